@@ -1,0 +1,5 @@
+#pragma once
+
+namespace app {
+const char* ProgramVersion();
+}  // namespace app

@@ -1,0 +1,189 @@
+#include "platform/DateUtils.h"
+
+#include "platform/SysUtils.h"
+
+#include <QDateTime>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+constexpr double kMSecsPerDay = 86400000.0;
+constexpr int kDateDelta = 693594;  // days from 1 January 0001 to 30 December 1899
+
+std::function<TDateTime()>& NowSource()
+{
+    static std::function<TDateTime()> source;
+    return source;
+}
+
+// Splits into whole days and milliseconds of the day the way the original does for negative dates:
+// the time part is always the absolute fraction.
+void SplitDateTime(TDateTime dt, int64_t& days, int64_t& msOfDay)
+{
+    double ms = std::round(std::fabs(dt) * kMSecsPerDay);
+    int64_t total = static_cast<int64_t>(ms);
+    days = total / static_cast<int64_t>(kMSecsPerDay);
+    msOfDay = total % static_cast<int64_t>(kMSecsPerDay);
+    if (dt < 0) days = -days;
+}
+
+}  // namespace
+
+bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+int DaysInMonth(int year, int month)
+{
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 0;
+    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+}
+
+bool TryEncodeDate(int year, int month, int day, TDateTime& result)
+{
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+        return false;
+    int d = day;
+    for (int m = 1; m < month; ++m) d += DaysInMonth(year, m);
+    int y = year - 1;
+    int64_t serial = static_cast<int64_t>(y) * 365 + y / 4 - y / 100 + y / 400 + d - kDateDelta;
+    result = static_cast<double>(serial);
+    return true;
+}
+
+bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& result)
+{
+    if (hour < 0 || hour > 23 || min < 0 || min > 59 || sec < 0 || sec > 59 || msec < 0 || msec > 999)
+        return false;
+    result = (hour * 3600000.0 + min * 60000.0 + sec * 1000.0 + msec) / kMSecsPerDay;
+    return true;
+}
+
+TDateTime EncodeDate(int year, int month, int day)
+{
+    TDateTime r = 0;
+    if (!TryEncodeDate(year, month, day, r)) throw EConvertError("Invalid argument to date encode");
+    return r;
+}
+
+TDateTime EncodeTime(int hour, int min, int sec, int msec)
+{
+    TDateTime r = 0;
+    if (!TryEncodeTime(hour, min, sec, msec, r)) throw EConvertError("Invalid argument to time encode");
+    return r;
+}
+
+TDateParts DecodeDate(TDateTime dt)
+{
+    int64_t days = 0, ms = 0;
+    SplitDateTime(dt, days, ms);
+    int64_t t = days + kDateDelta;  // days since 1 January 0001, 0-based
+    TDateParts p;
+    if (t <= 0) return p;
+    --t;
+    int64_t y = 1;
+    int64_t n400 = t / 146097; t %= 146097; y += n400 * 400;
+    int64_t n100 = t / 36524; if (n100 == 4) n100 = 3; t -= n100 * 36524; y += n100 * 100;
+    int64_t n4 = t / 1461; t %= 1461; y += n4 * 4;
+    int64_t n1 = t / 365; if (n1 == 4) n1 = 3; t -= n1 * 365; y += n1;
+    p.Year = static_cast<int>(y);
+    int m = 1;
+    while (t >= DaysInMonth(p.Year, m)) {
+        t -= DaysInMonth(p.Year, m);
+        ++m;
+    }
+    p.Month = m;
+    p.Day = static_cast<int>(t) + 1;
+    return p;
+}
+
+TTimeParts DecodeTime(TDateTime dt)
+{
+    int64_t days = 0, ms = 0;
+    SplitDateTime(dt, days, ms);
+    TTimeParts p;
+    p.Hour = static_cast<int>(ms / 3600000);
+    p.Min = static_cast<int>(ms / 60000 % 60);
+    p.Sec = static_cast<int>(ms / 1000 % 60);
+    p.MSec = static_cast<int>(ms % 1000);
+    return p;
+}
+
+int DayOfWeek(TDateTime dt)
+{
+    int64_t days = static_cast<int64_t>(std::floor(dt));
+    // 30 December 1899 was a Saturday.
+    int64_t r = ((days + 6) % 7 + 7) % 7;
+    return static_cast<int>(r) + 1;
+}
+
+TDateTime Now()
+{
+    if (const auto& source = NowSource()) return source();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    return EncodeDate(d.year(), d.month(), d.day()) + EncodeTime(t.hour(), t.minute(), t.second(), t.msec());
+}
+
+TDateTime Date() { return std::floor(Now()); }
+
+void SetNowSource(std::function<TDateTime()> source) { NowSource() = std::move(source); }
+
+std::string FormatDateTime(const std::string& format, TDateTime dt)
+{
+    const TDateParts d = DecodeDate(dt);
+    const TTimeParts t = DecodeTime(dt);
+    const TFormatSettings& fs = FormatSettings();
+    std::string out;
+    char buf[16];
+    auto num = [&](int v, int width) {
+        std::snprintf(buf, sizeof buf, "%0*d", width, v);
+        out += buf;
+    };
+    size_t i = 0;
+    while (i < format.size()) {
+        const char c = format[i];
+        const char lc = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        size_t run = 1;
+        while (i + run < format.size()) {
+            char n = format[i + run];
+            if (n >= 'A' && n <= 'Z') n = static_cast<char>(n - 'A' + 'a');
+            if (n != lc) break;
+            ++run;
+        }
+        switch (lc) {
+        case 'd': num(d.Day, run >= 2 ? 2 : 1); break;
+        case 'm': num(d.Month, run >= 2 ? 2 : 1); break;
+        case 'y': if (run >= 3) num(d.Year, 4); else num(d.Year % 100, 2); break;
+        case 'h': num(t.Hour, run >= 2 ? 2 : 1); break;
+        case 'n': num(t.Min, run >= 2 ? 2 : 1); break;
+        case 's': num(t.Sec, run >= 2 ? 2 : 1); break;
+        case 'z': num(t.MSec, run >= 3 ? 3 : 1); break;
+        case '/': out.append(run, fs.DateSeparator); break;
+        case ':': out.append(run, fs.TimeSeparator); break;
+        case '"': case '\'': {
+            size_t end = format.find(c, i + 1);
+            if (end == std::string::npos) end = format.size();
+            out += format.substr(i + 1, end - i - 1);
+            run = end - i + 1;
+            break;
+        }
+        default: out.append(format, i, run); break;
+        }
+        i += run;
+    }
+    return out;
+}
+
+int64_t GetTickCount64()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace platform

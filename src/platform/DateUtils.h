@@ -1,0 +1,50 @@
+// TDateTime: days since 30 December 1899 as a double, the fraction being the time of day.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+using TDateTime = double;
+
+struct TDateParts {
+    int Year = 0, Month = 0, Day = 0;
+};
+struct TTimeParts {
+    int Hour = 0, Min = 0, Sec = 0, MSec = 0;
+};
+
+bool IsLeapYear(int year);
+int DaysInMonth(int year, int month);
+bool TryEncodeDate(int year, int month, int day, TDateTime& result);
+bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& result);
+// Raise EConvertError for an invalid date or time.
+TDateTime EncodeDate(int year, int month, int day);
+TDateTime EncodeTime(int hour, int min, int sec, int msec);
+TDateParts DecodeDate(TDateTime dt);
+TTimeParts DecodeTime(TDateTime dt);
+int DayOfWeek(TDateTime dt);  // 1 = Sunday ... 7 = Saturday
+
+// The clock. Tests replace it with a fixed or stepping source; nullptr restores the system clock.
+TDateTime Now();
+TDateTime Date();
+void SetNowSource(std::function<TDateTime()> source);
+
+class ScopedNowSource {
+public:
+    explicit ScopedNowSource(std::function<TDateTime()> source) { SetNowSource(std::move(source)); }
+    ~ScopedNowSource() { SetNowSource(nullptr); }
+    ScopedNowSource(const ScopedNowSource&) = delete;
+    ScopedNowSource& operator=(const ScopedNowSource&) = delete;
+};
+
+// Tokens: d dd mm yy yyyy h hh n nn s ss z zzz, "/" and ":" become the locale's separators,
+// quoted text is copied. Enough for the formats the system writes.
+std::string FormatDateTime(const std::string& format, TDateTime dt);
+
+// Milliseconds since an arbitrary start, monotonic.
+int64_t GetTickCount64();
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#include "platform/Files.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <thread>
+
+namespace platform {
+
+namespace {
+std::string& ProgramFolderOverride()
+{
+    static std::string folder;
+    return folder;
+}
+}  // namespace
+
+std::string IncludeTrailingPathDelimiter(const std::string& path)
+{
+    if (!path.empty() && path.back() == '/') return path;
+    return path + "/";
+}
+
+std::string ProgramFolder()
+{
+    if (!ProgramFolderOverride().empty()) return ProgramFolderOverride();
+    QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    return IncludeTrailingPathDelimiter(dir.toStdString());
+}
+
+void SetProgramFolder(const std::string& folder)
+{
+    ProgramFolderOverride() = folder.empty() ? std::string() : IncludeTrailingPathDelimiter(folder);
+}
+
+std::string ProgramName()
+{
+    if (!QCoreApplication::instance()) return "qelsim";
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+}
+
+bool FileExists(const std::string& path)
+{
+    QFileInfo info(QString::fromStdString(path));
+    return info.exists() && !info.isDir();
+}
+
+bool DirectoryExists(const std::string& path) { return QFileInfo(QString::fromStdString(path)).isDir(); }
+
+bool ForceDirectories(const std::string& path) { return QDir().mkpath(QString::fromStdString(path)); }
+
+bool DeleteFile(const std::string& path) { return QFile::remove(QString::fromStdString(path)); }
+
+void Sleep(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+void Beep()
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+}
+
+}  // namespace platform

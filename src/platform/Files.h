@@ -1,0 +1,25 @@
+// The program folder and small file helpers.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The executable's folder, with a trailing "/". Tests point it at a temporary folder.
+std::string ProgramFolder();
+void SetProgramFolder(const std::string& folder);  // empty restores the executable's folder
+
+std::string IncludeTrailingPathDelimiter(const std::string& path);
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+bool ForceDirectories(const std::string& path);
+bool DeleteFile(const std::string& path);
+// The executable's file name without folder and extension.
+std::string ProgramName();
+
+// Blocks the calling thread; only for code that the original runs as a blocking wait off the GUI.
+void Sleep(int milliseconds);
+// The desktop's short beep.
+void Beep();
+
+}  // namespace platform

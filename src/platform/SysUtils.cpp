@@ -1,0 +1,436 @@
+#include "platform/SysUtils.h"
+
+#include <QLocale>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+std::optional<TFormatSettings>& CurrentSettings()
+{
+    static std::optional<TFormatSettings> settings;
+    return settings;
+}
+
+[[noreturn]] void ThrowInvalidInteger(const std::string& s)
+{
+    throw EConvertError("'" + s + "' is not a valid integer value");
+}
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Reads an integer the way the original run-time library does; nullopt when the text is not one.
+std::optional<int64_t> ParseInteger(const std::string& s, int64_t min, int64_t max)
+{
+    size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    int base = 10;
+    if (i < s.size() && s[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= s.size()) return std::nullopt;
+    // Accumulate as unsigned so that the most negative value still fits.
+    unsigned long long magnitude = 0;
+    const unsigned long long limit = negative ? static_cast<unsigned long long>(-(min + 1)) + 1
+                                              : static_cast<unsigned long long>(max);
+    for (; i < s.size(); ++i) {
+        int d = base == 16 ? HexDigit(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
+        if (d < 0) return std::nullopt;
+        magnitude = magnitude * base + d;
+        if (magnitude > limit) return std::nullopt;
+    }
+    if (negative) return magnitude == 0 ? 0 : -static_cast<int64_t>(magnitude - 1) - 1;
+    return static_cast<int64_t>(magnitude);
+}
+
+}  // namespace
+
+TFormatSettings TFormatSettings::FromSystemLocale()
+{
+    QLocale locale = QLocale::system();
+    TFormatSettings fs;
+    const QString dec = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+    if (dec.size() == 1 && dec[0].unicode() < 128) fs.DecimalSeparator = char(dec[0].unicode());
+    if (group.size() == 1 && group[0].unicode() < 128)
+        fs.ThousandSeparator = char(group[0].unicode());
+    else
+        fs.ThousandSeparator = fs.DecimalSeparator == ',' ? '.' : ',';
+    return fs;
+}
+
+TFormatSettings TFormatSettings::Comma()
+{
+    TFormatSettings fs;
+    fs.DecimalSeparator = ',';
+    fs.ThousandSeparator = '.';
+    return fs;
+}
+
+TFormatSettings TFormatSettings::Dot() { return TFormatSettings{}; }
+
+const TFormatSettings& FormatSettings()
+{
+    auto& current = CurrentSettings();
+    if (!current) current = TFormatSettings::FromSystemLocale();
+    return *current;
+}
+
+void SetFormatSettings(const TFormatSettings& settings) { CurrentSettings() = settings; }
+
+ScopedFormatSettings::ScopedFormatSettings(const TFormatSettings& settings) : m_saved(FormatSettings())
+{
+    SetFormatSettings(settings);
+}
+
+ScopedFormatSettings::~ScopedFormatSettings() { SetFormatSettings(m_saved); }
+
+int StrToInt(const std::string& s)
+{
+    auto v = ParseInteger(s, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    if (!v) ThrowInvalidInteger(s);
+    return static_cast<int>(*v);
+}
+
+int64_t StrToInt64(const std::string& s)
+{
+    auto v = ParseInteger(s, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
+    if (!v) ThrowInvalidInteger(s);
+    return *v;
+}
+
+int StrToIntDef(const std::string& s, int def)
+{
+    auto v = ParseInteger(s, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    return v ? static_cast<int>(*v) : def;
+}
+
+int HexToInt(const std::string& s)
+{
+    if (s.empty() || s.size() > 8) ThrowInvalidInteger("$" + s);
+    uint32_t v = 0;
+    for (char c : s) {
+        int d = HexDigit(c);
+        if (d < 0) ThrowInvalidInteger("$" + s);
+        v = v * 16 + static_cast<uint32_t>(d);
+    }
+    return static_cast<int>(v);
+}
+
+bool TryStrToFloat(const std::string& s, long double& value)
+{
+    const char dec = FormatSettings().DecimalSeparator;
+    size_t b = 0, e = s.size();
+    while (b < e && IsBlank(s[b])) ++b;
+    while (e > b && IsBlank(s[e - 1])) --e;
+    if (b == e) return false;
+    // Accept: [sign] digits [dec digits] [(e|E) [sign] digits], at least one mantissa digit.
+    std::string c;
+    size_t i = b;
+    if (s[i] == '+' || s[i] == '-') c += s[i++];
+    size_t mantissaDigits = 0;
+    while (i < e && s[i] >= '0' && s[i] <= '9') { c += s[i++]; ++mantissaDigits; }
+    if (i < e && s[i] == dec) {
+        c += '.';
+        ++i;
+        while (i < e && s[i] >= '0' && s[i] <= '9') { c += s[i++]; ++mantissaDigits; }
+    }
+    if (mantissaDigits == 0) return false;
+    if (i < e && (s[i] == 'e' || s[i] == 'E')) {
+        c += 'e';
+        ++i;
+        if (i < e && (s[i] == '+' || s[i] == '-')) c += s[i++];
+        size_t expDigits = 0;
+        while (i < e && s[i] >= '0' && s[i] <= '9') { c += s[i++]; ++expDigits; }
+        if (expDigits == 0) return false;
+    }
+    if (i != e) return false;
+    errno = 0;
+    char* end = nullptr;
+    long double v = std::strtold(c.c_str(), &end);
+    if (end != c.c_str() + c.size() || errno == ERANGE) return false;
+    value = v;
+    return true;
+}
+
+long double StrToFloat(const std::string& s)
+{
+    long double v = 0;
+    if (!TryStrToFloat(s, v)) throw EConvertError("'" + s + "' is not a valid floating point value");
+    return v;
+}
+
+std::string IntToStr(int64_t v) { return std::to_string(v); }
+
+std::string IntToHex(int64_t v, int digits)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(v));
+    std::string s = buf;
+    if (static_cast<int>(s.size()) < digits) s.insert(0, digits - s.size(), '0');
+    return s;
+}
+
+std::string FloatToStr(long double v)
+{
+    if (std::isnan(v)) return "NAN";
+    if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15Lg", v);
+    std::string s = buf;
+    const char dec = FormatSettings().DecimalSeparator;
+    for (char& ch : s)
+        if (ch == '.') ch = dec;
+    return s;
+}
+
+namespace {
+
+// The value's decimal digits with 18 significant digits, as the extended-precision original
+// converts before it rounds for display.
+struct DecimalForm {
+    bool negative = false;
+    std::string digits;  // without leading zeros; empty for zero
+    int exponent = 0;    // value = 0.digits * 10^exponent
+};
+
+DecimalForm ToDecimal(long double v)
+{
+    DecimalForm d;
+    d.negative = std::signbit(v) && v != 0;
+    v = std::fabs(v);
+    if (v == 0) return d;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17Le", v);  // d.ddddddddddddddddde±x : 18 digits
+    std::string s = buf;
+    size_t ePos = s.find('e');
+    std::string mant = s.substr(0, ePos);
+    int exp10 = std::atoi(s.c_str() + ePos + 1);
+    for (char ch : mant)
+        if (ch >= '0' && ch <= '9') d.digits += ch;
+    d.exponent = exp10 + 1;
+    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+    return d;
+}
+
+// Rounds the decimal form to `decimals` digits after the point, half away from zero.
+void RoundDecimal(DecimalForm& d, int decimals)
+{
+    if (d.digits.empty()) return;
+    int keep = d.exponent + decimals;  // digits kept before the rounding position
+    if (keep >= static_cast<int>(d.digits.size())) return;
+    if (keep < 0) {
+        d.digits.clear();
+        return;
+    }
+    bool up = d.digits[keep] >= '5';
+    d.digits.resize(keep);
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && d.digits[i] == '9') {
+            d.digits[i] = '0';
+            --i;
+        }
+        if (i < 0) {
+            d.digits.insert(0, "1");
+            ++d.exponent;
+        } else {
+            ++d.digits[i];
+        }
+    }
+    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+}
+
+// One section of a format string, reduced to what the number needs.
+struct Pattern {
+    std::string prefix, suffix;  // literal text around the placeholders
+    int intZeros = 0;            // '0' places before the point
+    int fracPlaces = 0;          // '0' and '#' places after the point
+    int fracZeros = 0;           // fraction places up to the last '0'
+    bool thousands = false;      // a ',' before the point
+    bool hasPlaceholders = false;
+};
+
+std::vector<std::string> SplitSections(const std::string& format)
+{
+    std::vector<std::string> sections(1);
+    char quote = 0;
+    for (char ch : format) {
+        if (quote) {
+            if (ch == quote) quote = 0;
+        } else if (ch == '"' || ch == '\'') {
+            quote = ch;
+        } else if (ch == ';') {
+            sections.emplace_back();
+            continue;
+        }
+        sections.back() += ch;
+    }
+    return sections;
+}
+
+Pattern ParsePattern(const std::string& section)
+{
+    Pattern p;
+    bool afterPoint = false;
+    char quote = 0;
+    std::string* literal = &p.prefix;
+    std::string pendingSuffix;  // literals after a placeholder, kept only if no placeholder follows
+    for (char ch : section) {
+        if (quote) {
+            if (ch == quote) quote = 0;
+            else (p.hasPlaceholders ? pendingSuffix : *literal) += ch;
+            continue;
+        }
+        switch (ch) {
+        case '"': case '\'':
+            quote = ch;
+            continue;
+        case '.': afterPoint = true; break;
+        case ',': if (!afterPoint) p.thousands = true; break;
+        case '0':
+            if (afterPoint) p.fracZeros = ++p.fracPlaces;
+            else ++p.intZeros;
+            break;
+        case '#':
+            if (afterPoint) ++p.fracPlaces;
+            break;
+        default:
+            (p.hasPlaceholders ? pendingSuffix : *literal) += ch;
+            continue;
+        }
+        p.hasPlaceholders = true;
+        pendingSuffix.clear();
+    }
+    p.suffix = pendingSuffix;
+    return p;
+}
+
+std::string ApplyPattern(const Pattern& p, DecimalForm d)
+{
+    if (!p.hasPlaceholders) return p.prefix;
+    const TFormatSettings& fs = FormatSettings();
+    RoundDecimal(d, p.fracPlaces);
+
+    std::string intDigits;
+    for (int i = 0; i < d.exponent; ++i)
+        intDigits += i < static_cast<int>(d.digits.size()) ? d.digits[i] : '0';
+    if (static_cast<int>(intDigits.size()) < p.intZeros)
+        intDigits.insert(0, p.intZeros - intDigits.size(), '0');
+
+    std::string frac;
+    for (int i = 0; i < p.fracPlaces; ++i) {
+        int idx = d.exponent + i;
+        frac += (idx >= 0 && idx < static_cast<int>(d.digits.size())) ? d.digits[idx] : '0';
+    }
+    while (static_cast<int>(frac.size()) > p.fracZeros && frac.back() == '0') frac.pop_back();
+
+    if (p.thousands && intDigits.size() > 3) {
+        std::string grouped;
+        const int n = static_cast<int>(intDigits.size());
+        for (int i = 0; i < n; ++i) {
+            if (i > 0 && (n - i) % 3 == 0) grouped += fs.ThousandSeparator;
+            grouped += intDigits[i];
+        }
+        intDigits = grouped;
+    }
+    std::string number = intDigits;
+    if (!frac.empty()) number += fs.DecimalSeparator + frac;
+    return p.prefix + number + p.suffix;
+}
+
+}  // namespace
+
+std::string FormatFloat(const std::string& format, long double value)
+{
+    const DecimalForm d = ToDecimal(value);
+    const std::vector<std::string> sections = SplitSections(format);
+    // With one section negatives get a leading minus; a second section formats them instead.
+    const bool ownNegativeSection = d.negative && sections.size() >= 2 && !sections[1].empty();
+    const Pattern p = ParsePattern(ownNegativeSection ? sections[1] : sections[0]);
+
+    DecimalForm rounded = d;
+    RoundDecimal(rounded, p.fracPlaces);
+    if (rounded.digits.empty()) {
+        // A value that rounds to zero prints without a sign, through the third section if any.
+        const bool zeroSection = sections.size() >= 3 && !sections[2].empty();
+        return ApplyPattern(ParsePattern(zeroSection ? sections[2] : sections[0]), DecimalForm{});
+    }
+    const std::string body = ApplyPattern(p, d);
+    return d.negative && !ownNegativeSection ? "-" + body : body;
+}
+
+std::string TrimLeft(const std::string& s)
+{
+    size_t b = 0;
+    while (b < s.size() && IsBlank(s[b])) ++b;
+    return s.substr(b);
+}
+
+std::string TrimRight(const std::string& s)
+{
+    size_t e = s.size();
+    while (e > 0 && IsBlank(s[e - 1])) --e;
+    return s.substr(0, e);
+}
+
+std::string Trim(const std::string& s) { return TrimLeft(TrimRight(s)); }
+
+std::string UpperCase(const std::string& s)
+{
+    std::string r = s;
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return r;
+}
+
+std::string LowerCase(const std::string& s)
+{
+    std::string r = s;
+    for (char& c : r)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return r;
+}
+
+std::string StringReplaceAll(const std::string& s, const std::string& from, const std::string& to)
+{
+    if (from.empty()) return s;
+    std::string r;
+    size_t pos = 0;
+    for (;;) {
+        size_t hit = s.find(from, pos);
+        if (hit == std::string::npos) break;
+        r.append(s, pos, hit - pos);
+        r += to;
+        pos = hit + from.size();
+    }
+    r.append(s, pos, std::string::npos);
+    return r;
+}
+
+}  // namespace platform

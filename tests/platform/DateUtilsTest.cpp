@@ -1,0 +1,66 @@
+#include "platform/DateUtils.h"
+#include "platform/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+TEST(DateTimeTest, EncodesKnownSerials)
+{
+    EXPECT_DOUBLE_EQ(EncodeDate(1899, 12, 30), 0.0);
+    EXPECT_DOUBLE_EQ(EncodeDate(1900, 1, 1), 2.0);
+    EXPECT_DOUBLE_EQ(EncodeDate(2000, 2, 29), 36585.0);
+    EXPECT_DOUBLE_EQ(EncodeTime(12, 0, 0, 0), 0.5);
+    EXPECT_THROW(EncodeDate(2026, 2, 29), EConvertError);
+    EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
+}
+
+TEST(DateTimeTest, DecodeRoundTripsAcrossYears)
+{
+    for (int year : {1900, 1999, 2000, 2024, 2026, 9999})
+        for (int month : {1, 2, 12}) {
+            const int day = DaysInMonth(year, month);
+            const TDateTime dt = EncodeDate(year, month, day) + EncodeTime(23, 59, 58, 999);
+            const TDateParts d = DecodeDate(dt);
+            const TTimeParts t = DecodeTime(dt);
+            SCOPED_TRACE(year * 100 + month);
+            EXPECT_EQ(d.Year, year);
+            EXPECT_EQ(d.Month, month);
+            EXPECT_EQ(d.Day, day);
+            EXPECT_EQ(t.Hour, 23);
+            EXPECT_EQ(t.Min, 59);
+            EXPECT_EQ(t.Sec, 58);
+            EXPECT_EQ(t.MSec, 999);
+        }
+}
+
+TEST(DateTimeTest, FormatsTheSystemFormats)
+{
+    const TDateTime dt = EncodeDate(2026, 3, 5) + EncodeTime(14, 7, 9, 42);
+    EXPECT_EQ(FormatDateTime("ddmmyyhhnnss", dt), "050326140709");
+    EXPECT_EQ(FormatDateTime("hhnnssddmmyy", dt), "140709050326");
+    EXPECT_EQ(FormatDateTime("dd/mm hh:nn:ss zzz", dt), "05/03 14:07:09 042");
+    EXPECT_EQ(FormatDateTime("dd/mm/yy hh:nn:ss.zzz", dt), "05/03/26 14:07:09.042");
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd", dt), "2026-03-05");
+}
+
+TEST(DateTimeTest, NowFollowsTheInjectedClock)
+{
+    const TDateTime fixed = EncodeDate(2026, 12, 12) + EncodeTime(10, 0, 0, 0);
+    {
+        ScopedNowSource clock([&] { return fixed; });
+        EXPECT_DOUBLE_EQ(Now(), fixed);
+        EXPECT_DOUBLE_EQ(Date(), EncodeDate(2026, 12, 12));
+    }
+    EXPECT_NE(Now(), fixed);
+}
+
+TEST(DateTimeTest, DayOfWeekStartsOnSunday)
+{
+    EXPECT_EQ(DayOfWeek(EncodeDate(1899, 12, 30)), 7);  // a Saturday
+    EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 13)), 1);  // a Sunday
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "platform/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+struct FormatCase {
+    const char* name;
+    const char* format;
+    long double value;
+    const char* comma;  // with decimal "," and thousands "."
+    const char* dot;    // with decimal "." and thousands ","
+};
+
+const FormatCase kFormatCases[] = {
+    {"IntegerHalfUp", "0", 1234.5L, "1235", "1235"},
+    {"IntegerHalfAwayNegative", "0", -2.5L, "-3", "-3"},
+    {"TwoDecimals", "0.00", 2.5L, "2,50", "2.50"},
+    {"HashLeadsNoZero", "#0.00", 0.5L, "0,50", "0.50"},
+    {"ThreeDecimals", "#0.000", 5.499L, "5,499", "5.499"},
+    {"Thousands", ",0.00", 1234567.891L, "1.234.567,89", "1,234,567.89"},
+    {"ThousandsSmall", ",0.00", 12.3L, "12,30", "12.30"},
+    {"SevenDecimals", ",0.0000000", 1.5L, "1,5000000", "1.5000000"},
+    {"NegativeZeroLosesSign", "0.00", -0.001L, "0,00", "0.00"},
+    {"CarryIntoNewDigit", "0.00", 9.995L, "10,00", "10.00"},
+    {"HashFractionDropsZeros", "0.##", 1.5L, "1,5", "1.5"},
+    {"Sections", "0.00;(0.00)", -1.25L, "(1,25)", "(1.25)"},
+    {"ZeroPaddedWidth", "0000", 7.0L, "0007", "0007"},
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
+class FormatFloatTest : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatFloatTest, FormatsUnderCommaAndDotLocales)
+{
+    const FormatCase& c = GetParam();
+    {
+        ScopedFormatSettings fs(TFormatSettings::Comma());
+        EXPECT_EQ(FormatFloat(c.format, c.value), c.comma);
+    }
+    {
+        ScopedFormatSettings fs(TFormatSettings::Dot());
+        EXPECT_EQ(FormatFloat(c.format, c.value), c.dot);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FormatFloatTest, ::testing::ValuesIn(kFormatCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct IntCase {
+    const char* text;
+    bool ok;
+    int value;
+};
+
+TEST(StrToIntTest, AcceptsDecimalAndRejectsTheRest)
+{
+    const IntCase cases[] = {
+        {"05", true, 5},          {"  12", true, 12},  {"-7", true, -7},     {"+3", true, 3},
+        {"$1F", true, 31},        {"0x10", true, 16},  {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},        {"2147483648", false, 0},
+        {"", false, 0},           {" ", false, 0},     {"1a", false, 0},     {"12 ", false, 0},
+        {"-", false, 0},          {"1.5", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.ok) {
+            EXPECT_EQ(StrToInt(c.text), c.value);
+        } else {
+            EXPECT_THROW(StrToInt(c.text), EConvertError);
+            EXPECT_EQ(StrToIntDef(c.text, -99), -99);
+        }
+    }
+}
+
+TEST(HexToIntTest, ReadsEitherCaseAndRejectsNonHex)
+{
+    EXPECT_EQ(HexToInt("0a"), 10);
+    EXPECT_EQ(HexToInt("FF"), 255);
+    EXPECT_EQ(HexToInt("005A"), 90);
+    for (const char* bad : {"", "G1", " 1", "-1", "1 "}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(HexToInt(bad), EConvertError);
+    }
+}
+
+TEST(StrToFloatTest, UsesTheLocaleDecimalSeparator)
+{
+    {
+        ScopedFormatSettings fs(TFormatSettings::Comma());
+        EXPECT_DOUBLE_EQ(static_cast<double>(StrToFloat("12,5")), 12.5);
+        EXPECT_DOUBLE_EQ(static_cast<double>(StrToFloat(" -0,25 ")), -0.25);
+        EXPECT_THROW(StrToFloat("12.5"), EConvertError);
+    }
+    {
+        ScopedFormatSettings fs(TFormatSettings::Dot());
+        EXPECT_DOUBLE_EQ(static_cast<double>(StrToFloat("12.5")), 12.5);
+        EXPECT_DOUBLE_EQ(static_cast<double>(StrToFloat("1e3")), 1000.0);
+        EXPECT_THROW(StrToFloat("12,5"), EConvertError);
+        for (const char* bad : {"", "abc", ".", "1e", "--1"}) {
+            SCOPED_TRACE(bad);
+            EXPECT_THROW(StrToFloat(bad), EConvertError);
+        }
+    }
+}
+
+TEST(TextTest, TrimCutsControlCharactersAndBlanks)
+{
+    EXPECT_EQ(Trim("\t  AB C \r\n"), "AB C");
+    EXPECT_EQ(Trim("   "), "");
+    EXPECT_EQ(IntToHex(90, 4), "005A");
+    EXPECT_EQ(IntToHex(0x12345, 4), "12345");
+    EXPECT_EQ(StringReplaceAll("1,5,0", ",", "."), "1.5.0");
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include "TestSupport.h"
+
+#include "platform/Files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace testsupport {
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs) return condition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void SpinFor(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+TempEnvironment::TempEnvironment()
+{
+    if (!m_dir.isValid()) throw std::runtime_error("cannot create a temporary folder");
+    m_hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    m_savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    QDir(m_dir.path()).mkpath("program");
+    QDir(m_dir.path()).mkpath("config");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(ConfigFolder()));
+    platform::SetProgramFolder(ProgramFolder());
+}
+
+TempEnvironment::~TempEnvironment()
+{
+    platform::SetProgramFolder("");
+    if (m_hadConfigHome)
+        qputenv("XDG_CONFIG_HOME", m_savedConfigHome);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+}
+
+std::string TempEnvironment::Path() const { return m_dir.path().toStdString(); }
+std::string TempEnvironment::File(const std::string& name) const { return Path() + "/" + name; }
+std::string TempEnvironment::ProgramFolder() const { return Path() + "/program/"; }
+std::string TempEnvironment::ConfigFolder() const { return Path() + "/config"; }
+
+QByteArray TempEnvironment::ReadAll(const std::string& path)
+{
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+void TempEnvironment::WriteAll(const std::string& path, const QByteArray& data)
+{
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+        throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,41 @@
+// Shared helpers for the test suites: event-loop waits and an isolated temporary environment.
+#pragma once
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace testsupport {
+
+// Spins the event loop until `condition` holds or `timeoutMs` passes; returns the condition.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+// Spins the event loop for about `ms` milliseconds (for checking that something does not happen).
+void SpinFor(int ms);
+
+// A temporary folder that stands in for the program folder and the per-user configuration
+// folder (XDG_CONFIG_HOME) while it lives; both are restored afterwards.
+class TempEnvironment {
+public:
+    TempEnvironment();
+    ~TempEnvironment();
+    TempEnvironment(const TempEnvironment&) = delete;
+    TempEnvironment& operator=(const TempEnvironment&) = delete;
+
+    std::string Path() const;                           // the folder, no trailing "/"
+    std::string File(const std::string& name) const;    // a path inside it
+    std::string ProgramFolder() const;                  // "<Path>/program/"
+    std::string ConfigFolder() const;                   // "<Path>/config"
+
+    static QByteArray ReadAll(const std::string& path);
+    static void WriteAll(const std::string& path, const QByteArray& data);
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_savedConfigHome;
+    bool m_hadConfigHome = false;
+};
+
+}  // namespace testsupport
