@@ -1,5 +1,5 @@
 // Test entry point: one QApplication (offscreen) for every suite, then GoogleTest.
-#include <QApplication>
+#include "platform/Application.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +8,7 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("TZ", "UTC", 1);
-    QApplication app(argc, argv);
+    platform::TApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

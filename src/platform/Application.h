@@ -1,0 +1,38 @@
+// The application object: title, and the handler that reports exceptions escaping an event
+// handler so the program keeps running.
+#pragma once
+
+#include <QApplication>
+
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+class TApplication : public QApplication {
+public:
+    TApplication(int& argc, char** argv);
+
+    // Exceptions never cross the event loop: what escapes a handler goes to HandleException.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    static void SetTitle(const std::string& title);
+    static std::string Title();
+};
+
+// Reports an exception that no handler caught: by default a non-blocking message box (and a line on
+// stderr). Tests and the program can replace the reporter.
+void HandleException(const std::exception& e);
+void HandleException(const std::string& className, const std::string& message);
+using ExceptionReporter = std::function<void(const std::string& className, const std::string& message)>;
+ExceptionReporter SetExceptionReporter(ExceptionReporter reporter);  // returns the previous one
+
+// Runs `action`, passing anything it throws to HandleException; for code called from the event loop
+// outside of a Qt event (timers, socket signals).
+void Guarded(const std::function<void()>& action);
+
+// The exception's dynamic class name, demangled, without namespace.
+std::string ExceptionClassName(const std::exception& e);
+
+}  // namespace platform

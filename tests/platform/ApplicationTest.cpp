@@ -1,0 +1,65 @@
+#include "platform/Application.h"
+#include "platform/SysUtils.h"
+
+#include "TestSupport.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace app_test {
+class EAbort : public platform::Exception {
+public:
+    using Exception::Exception;
+};
+}  // namespace app_test
+
+namespace {
+
+using namespace platform;
+
+struct CapturedReports {
+    std::vector<std::pair<std::string, std::string>> reports;
+    ExceptionReporter previous;
+    CapturedReports()
+    {
+        previous = SetExceptionReporter([this](const std::string& c, const std::string& m) { reports.emplace_back(c, m); });
+    }
+    ~CapturedReports() { SetExceptionReporter(previous); }
+};
+
+TEST(ApplicationTest, ClassNameIsDemangledWithoutNamespace)
+{
+    EXPECT_EQ(ExceptionClassName(app_test::EAbort("x")), "EAbort");
+    EXPECT_EQ(ExceptionClassName(EConvertError("x")), "EConvertError");
+    EXPECT_EQ(ExceptionClassName(std::runtime_error("x")), "runtime_error");
+}
+
+TEST(ApplicationTest, GuardedReportsAndContinues)
+{
+    CapturedReports captured;
+    bool after = false;
+    Guarded([] { throw EConvertError("'x' is not a valid integer value"); });
+    after = true;
+    ASSERT_EQ(captured.reports.size(), 1u);
+    EXPECT_EQ(captured.reports[0].first, "EConvertError");
+    EXPECT_EQ(captured.reports[0].second, "'x' is not a valid integer value");
+    EXPECT_TRUE(after);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ApplicationTest, ExceptionEscapingAnEventHandlerIsReportedAndTheLoopGoesOn)
+{
+    CapturedReports captured;
+    bool later = false;
+    QTimer::singleShot(0, [] { throw app_test::EAbort("stopped"); });
+    QTimer::singleShot(1, [&] { later = true; });
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return later; }));
+    ASSERT_EQ(captured.reports.size(), 1u);
+    EXPECT_EQ(captured.reports[0].first, "EAbort");
+    EXPECT_EQ(captured.reports[0].second, "stopped");
+}
+
+}  // namespace
