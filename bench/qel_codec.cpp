@@ -1,0 +1,77 @@
+// Per-frame cost of the QEL codec: decoding a request, encoding a reply, and building the
+// fuelling record text that the A and R replies carry.
+#include "qel/uQelClass.h"
+#include "qel/uQelClass_records.h"
+
+#include "platform/DateUtils.h"
+#include "platform/SysUtils.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+qel::TAbastecimento SampleFuelling()
+{
+    qel::TAbastecimento a;
+    a.Status = 'o';
+    a.SlotIndex = 12;
+    a.State = 'a';
+    a.Number = 7;
+    a.Nozzle = 3;
+    a.EndTime = platform::EncodeDate(2026, 3, 5) + platform::EncodeTime(14, 7, 9, 0);
+    a.Price = 5.499;
+    a.Litres = 10.5;
+    a.Amount = 57.74;
+    a.LitresTotal = 1234.56;
+    a.Duration = 90.0 / 86400;
+    return a;
+}
+
+void BM_FrameDecode(benchmark::State& state)
+{
+    qel::TQelPak reply;
+    reply.Address = 1;
+    reply.Command = "a";
+    reply.Payload = SampleFuelling().Encode();
+    const std::string text = reply.Encode();
+    qel::TQelPak pak;
+    for (auto _ : state) {
+        pak.Decode(text);
+        benchmark::DoNotOptimize(pak.Status);
+    }
+    state.SetLabel(std::to_string(text.size()) + "-character frame");
+}
+BENCHMARK(BM_FrameDecode);
+
+void BM_FrameDecodeShortRequest(benchmark::State& state)
+{
+    const std::string text = "{102S0565}";
+    qel::TQelPak pak;
+    for (auto _ : state) {
+        pak.Decode(text);
+        benchmark::DoNotOptimize(pak.Status);
+    }
+}
+BENCHMARK(BM_FrameDecodeShortRequest);
+
+void BM_FrameEncode(benchmark::State& state)
+{
+    qel::TQelPak pak;
+    pak.Address = 1;
+    pak.Command = "a";
+    pak.Payload = SampleFuelling().Encode();
+    for (auto _ : state) benchmark::DoNotOptimize(pak.Encode());
+}
+BENCHMARK(BM_FrameEncode);
+
+void BM_FuellingRecordEncode(benchmark::State& state)
+{
+    platform::ScopedFormatSettings fs(platform::TFormatSettings::Comma());
+    const qel::TAbastecimento a = SampleFuelling();
+    for (auto _ : state) benchmark::DoNotOptimize(a.Encode());
+}
+BENCHMARK(BM_FuellingRecordEncode);
+
+}  // namespace
+
+BENCHMARK_MAIN();
