@@ -112,55 +112,28 @@ TComPort::~TComPort() { Close(); }
 
 void TComPort::SetPort(const std::string& name) { m_port = name; }
 
-void TComPort::SetBaudRate(int baud)
+// Settings compare, store, then reach an open port at once.
+template <class T>
+void TComPort::Change(T& setting, T value)
 {
-    if (baud == m_baudRate) return;
-    m_baudRate = baud;
+    if (setting == value) return;
+    setting = value;
     m_impl->Apply(*this);
 }
 
-void TComPort::SetParity(TParity parity)
-{
-    if (parity == m_parity) return;
-    m_parity = parity;
-    m_impl->Apply(*this);
-}
+void TComPort::SetBaudRate(int baud) { Change(m_baudRate, baud); }
+void TComPort::SetParity(TParity parity) { Change(m_parity, parity); }
 
 void TComPort::SetDataBits(int bits)
 {
     if (bits < 5 || bits > 8) throw EComPort("Invalid data bits: " + std::to_string(bits));
-    if (bits == m_dataBits) return;
-    m_dataBits = bits;
-    m_impl->Apply(*this);
+    Change(m_dataBits, bits);
 }
 
-void TComPort::SetStopBits(TStopBits bits)
-{
-    if (bits == m_stopBits) return;
-    m_stopBits = bits;
-    m_impl->Apply(*this);
-}
-
-void TComPort::SetDTRControl(bool on)
-{
-    if (on == m_dtr) return;
-    m_dtr = on;
-    m_impl->Apply(*this);
-}
-
-void TComPort::SetRTSControl(bool on)
-{
-    if (on == m_rts) return;
-    m_rts = on;
-    m_impl->Apply(*this);
-}
-
-void TComPort::SetFlowControl(TFlowControl flow)
-{
-    if (flow == m_flowControl) return;
-    m_flowControl = flow;
-    m_impl->Apply(*this);
-}
+void TComPort::SetStopBits(TStopBits bits) { Change(m_stopBits, bits); }
+void TComPort::SetDTRControl(bool on) { Change(m_dtr, on); }
+void TComPort::SetRTSControl(bool on) { Change(m_rts, on); }
+void TComPort::SetFlowControl(TFlowControl flow) { Change(m_flowControl, flow); }
 
 void TComPort::Open()
 {

@@ -25,7 +25,8 @@ public:
     TComPort(const TComPort&) = delete;
     TComPort& operator=(const TComPort&) = delete;
 
-    // Settings take effect at the next Open. The port name is a Windows name ("COM1") or a device path.
+    // Line settings reach an open port at once; the port name, a Windows name ("COM1") or a device
+    // path, takes effect at the next Open.
     const std::string& Port() const { return m_port; }
     void SetPort(const std::string& name);
     int BaudRate() const { return m_baudRate; }
@@ -55,6 +56,9 @@ public:
     void WriteStr(const std::string& text);
 
 private:
+    template <class T>
+    void Change(T& setting, T value);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     std::string m_port;

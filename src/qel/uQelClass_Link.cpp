@@ -1,5 +1,6 @@
 #include "qel/uQelClass_Link.h"
 
+#include "qel/QelFields.h"
 #include "qel/ZimTextUtils.h"
 
 #include "platform/DateUtils.h"
@@ -20,14 +21,7 @@ namespace {
 constexpr int HostConnectAttempts = 1000;
 constexpr int HostConnectWaitMs = 5;
 
-// Characters `first` (1-based) to `first + count - 1`, fewer when the text is shorter.
-std::string Copy(const std::string& text, size_t first, size_t count)
-{
-    if (first < 1 || first > text.size()) return {};
-    return text.substr(first - 1, count);
-}
-
-std::string Field(int width, long double value) { return ZeroPadNumber(width, 0, value); }
+std::string Number(int width, long double value) { return ZeroPadNumber(width, 0, value); }
 
 }  // namespace
 
@@ -180,25 +174,25 @@ bool TQel::AppendExportLine(const std::string& line)
 
 std::string TQel::ExportLine(TAbastecimento& record)
 {
-    std::string line = Field(2, record.Nozzle) + Field(10, record.ExportId) +
+    std::string line = Number(2, record.Nozzle) + Number(10, record.ExportId) +
                        platform::FormatDateTime("ddmmyyyyhhnnss", record.EndTime) +
-                       Field(6, record.Price * 1000) + Field(8, record.Litres * 1000) +
-                       Field(8, record.Amount * 100);
+                       Number(6, record.Price * 1000) + Number(8, record.Litres * 1000) +
+                       Number(8, record.Amount * 100);
     const auto ident = std::find_if(Idents.begin(), Idents.end(), [&](const auto& id) {
         return id->Nozzle == record.Nozzle && id->State == 1;
     });
     if (ident != Idents.end()) {
         TIdentAbast& id = **ident;
-        line += Copy(id.Tag, 5, 4) + Copy(id.CodeB, 1, 8) + Field(2, id.Kind) + Field(2, id.Extra) +
-                Field(8, id.Number) + Field(4, id.Sequence);
+        line += Copy(id.Tag, 5, 4) + Copy(id.CodeB, 1, 8) + Number(2, id.Kind) + Number(2, id.Extra) +
+                Number(8, id.Number) + Number(4, id.Sequence);
         id.Clear();
     }
     const TIdentAbast& own = record.Ident;
-    line += Field(8, record.LitresTotal * 100) + PadLeftTo(own.CodeA, 8, "0") + Field(1, own.Kind) +
-            Field(4, record.Number) + Field(4, record.SlotIndex);
+    line += Number(8, record.LitresTotal * 100) + PadLeftTo(own.CodeA, 8, "0") + Number(1, own.Kind) +
+            Number(4, record.Number) + Number(4, record.SlotIndex);
     if (own.State == 2) {
-        line += "A" + PadLeftTo(own.CodeB, 8, "0") + Field(8, own.Number) + PadLeftTo(own.Tag, 8, "0") +
-                Field(4, own.Sequence) + Field(4, own.Extra);
+        line += "A" + PadLeftTo(own.CodeB, 8, "0") + Number(8, own.Number) + PadLeftTo(own.Tag, 8, "0") +
+                Number(4, own.Sequence) + Number(4, own.Extra);
     }
     return line;
 }

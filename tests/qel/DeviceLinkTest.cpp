@@ -210,13 +210,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnopenablePort,
                       BadPortCase{"MissingDevice", 8, "Erro na abertura da COM "}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LinkFixture, HostThatAnswersIsUsedInsteadOfThePort)
-{
+// The link pointed at a listening server on the loopback address.
+class HostLink : public LinkFixture {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.listen(QHostAddress::LocalHost)); }
+    void OpenOnServer(const std::string& host = "127.0.0.1")
+    {
+        sim.ClientHost = host;
+        sim.ClientPort = server.serverPort();
+        sim.Open();
+    }
+
     QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    sim.ClientHost = " 127.0.0.1 ";
-    sim.ClientPort = server.serverPort();
-    sim.Open();
+};
+
+TEST_F(HostLink, HostThatAnswersIsUsedInsteadOfThePort)
+{
+    OpenOnServer(" 127.0.0.1 ");
     EXPECT_TRUE(sim.Connected);
     EXPECT_FALSE(sim.Port->Connected());
     sim.Close();
@@ -224,13 +234,9 @@ TEST_F(LinkFixture, HostThatAnswersIsUsedInsteadOfThePort)
     EXPECT_EQ(Logged(), (std::vector<std::string>{"Conectado ao Host 127.0.0.1", "Cliente Concentrador desconectado"}));
 }
 
-TEST_F(LinkFixture, HostDroppingTheLinkClosesIt)
+TEST_F(HostLink, HostDroppingTheLinkClosesIt)
 {
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    sim.ClientHost = "127.0.0.1";
-    sim.ClientPort = server.serverPort();
-    sim.Open();
+    OpenOnServer();
     ASSERT_TRUE(sim.Connected);
     ASSERT_TRUE(WaitUntil([&] { return server.hasPendingConnections(); }));
     std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
@@ -239,10 +245,8 @@ TEST_F(LinkFixture, HostDroppingTheLinkClosesIt)
     EXPECT_EQ(Logged("Erro na conexão com o Concentrador").size(), 1u);
 }
 
-TEST_F(LinkFixture, HostThatRefusesIsReportedAndThePortIsTried)
+TEST_F(HostLink, HostThatRefusesIsReportedAndThePortIsTried)
 {
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     const quint16 port = server.serverPort();
     server.close();
     sim.ClientHost = "127.0.0.1";
