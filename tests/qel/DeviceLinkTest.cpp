@@ -90,10 +90,16 @@ protected:
         platform::SetComPortDevice(PtyComNumber, pty.SlavePath());
         sim.SetComNumber(PtyComNumber);
         sim.Open();
-        ASSERT_TRUE(sim.Connected);
+        ASSERT_TRUE(sim.Connected) << (logged.empty() ? "" : logged.back());
         logged.clear();
     }
-    void TearDown() override { platform::SetComPortDevice(PtyComNumber, ""); }
+    void TearDown() override
+    {
+        // The port's lock on the pseudo-terminal goes before the terminal, whose number the
+        // system may hand to another test at once.
+        sim.Close();
+        platform::SetComPortDevice(PtyComNumber, "");
+    }
 
     // Sends bytes and waits until the port has them all, so a read finds them at once.
     void Arrive(const std::string& bytes)
