@@ -72,7 +72,9 @@ TEST_P(RoundToDecimalsTest, Rounds)
 {
     const RoundCase& c = GetParam();
     EXPECT_EQ(static_cast<double>(RoundToDecimals(c.n, c.x, c.tolerance)), c.expected);
-    if (c.tolerance == 0) EXPECT_EQ(static_cast<double>(RoundValue(c.n, c.x)), c.expected);
+    if (c.tolerance == 0) {
+        EXPECT_EQ(static_cast<double>(RoundValue(c.n, c.x)), c.expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RoundToDecimalsTest, ::testing::ValuesIn(kRoundCases),
