@@ -1,6 +1,8 @@
 #include "widgets/fcBitmap.h"
 
+#include "platform/Errors.h"
 #include "platform/Random.h"
+#include "widgets/fcUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +11,11 @@
 #include <utility>
 
 namespace widgets {
+
+using platform::TBitmap;
+using platform::TCanvas;
+using platform::TPersistent;
+using platform::TRect;
 
 namespace {
 
@@ -41,33 +48,102 @@ void ForEachPixel(const TfcBitmap& bitmap, F f)
 
 int GrayOf(TfcColor p) { return p.b / 3 + p.g / 3 + p.r / 3; }
 
-// Nearest-pixel resampling of `source` into `target`'s size, sampling at pixel centres.
-void PlainStretch(const TfcBitmap& source, TfcBitmap& target)
-{
-    const int64_t sw = source.Width(), sh = source.Height();
-    const int64_t tw = target.Width(), th = target.Height();
-    for (int64_t y = 0; y < th; ++y) {
-        const TfcColor* src = source.ScanLine(static_cast<int>((2 * y + 1) * sh / (2 * th)));
-        TfcColor* dst = target.ScanLine(static_cast<int>(y));
-        for (int64_t x = 0; x < tw; ++x) dst[x] = src[(2 * x + 1) * sw / (2 * tw)];
-    }
-}
-
 }  // namespace
 
 TfcColor ColorToFc(TColor color)
 {
-    return {static_cast<uint8_t>(color >> 16), static_cast<uint8_t>(color >> 8), static_cast<uint8_t>(color)};
+    return {platform::GetBValue(color), platform::GetGValue(color), platform::GetRValue(color)};
 }
 
-TColor FcToColor(TfcColor pixel) { return pixel.r | (pixel.g << 8) | (pixel.b << 16); }
+TColor FcToColor(TfcColor pixel) { return platform::RGB(pixel.r, pixel.g, pixel.b); }
 
-TfcBitmap::TfcBitmap() = default;
+TfcBitmap::TfcBitmap() : m_canvas(&m_image) {}
 
 TfcBitmap::~TfcBitmap()
 {
     m_skipChangeNotify = true;
     CleanUp();
+}
+
+// ---- Graphic ----
+
+void TfcBitmap::Assign(const TPersistent* source)
+{
+    const auto* bitmap = dynamic_cast<const TBitmap*>(source);
+    if (!source || (bitmap && bitmap->Empty())) {
+        CleanUp();
+        Changed();
+    } else if (bitmap) {
+        AssignBitmap(*bitmap);
+    } else if (const auto* graphic = dynamic_cast<const platform::TGraphic*>(source);
+               graphic && !dynamic_cast<const TfcBitmap*>(source)) {
+        AssignGraphic(*graphic);
+    } else {
+        TGraphic::Assign(source);
+    }
+}
+
+void TfcBitmap::AssignTo(TPersistent* dest) const
+{
+    if (auto* bitmap = dynamic_cast<TBitmap*>(dest)) {
+        AssignToBitmap(*bitmap);
+        bitmap->SetTransparent(Transparent());
+        // A platform bitmap has no "top-left pixel" rule, so it is given the colour in force.
+        bitmap->SetTransparentColor(EffectiveTransparentColor());
+    } else if (auto* other = dynamic_cast<TfcBitmap*>(dest)) {
+        AssignToFcBitmap(*other);
+    } else {
+        TGraphic::AssignTo(dest);
+    }
+}
+
+void TfcBitmap::AssignToFcBitmap(TfcBitmap& dest) const
+{
+    if (&dest == this) return;
+    dest.ChangeQuietly([&] {
+        dest.CopyPixelsFrom(*this);
+        dest.SetTransparent(Transparent());
+        dest.m_smoothStretching = m_smoothStretching;
+        dest.m_transparentColor = m_transparentColor;
+        dest.m_pixelFormat = m_pixelFormat;
+    });
+}
+
+void TfcBitmap::ChangeQuietly(const std::function<void()>& change)
+{
+    // Several steps, one notice once they are all done.
+    const bool saved = std::exchange(m_skipChangeNotify, true);
+    try {
+        change();
+    } catch (...) {
+        m_skipChangeNotify = saved;
+        throw;
+    }
+    m_skipChangeNotify = saved;
+    Changed();
+}
+
+void TfcBitmap::Changed()
+{
+    m_maskBitmap.reset();
+    if (m_skipChangeNotify) return;
+    NotifyChangeLinks();
+    TGraphic::Changed();
+}
+
+void TfcBitmap::Draw(TCanvas& canvas, const TRect& rect)
+{
+    if (Empty()) return;
+    if (rect.Width() != m_width || rect.Height() != m_height) {
+        if (m_smoothStretching)
+            SmoothStretchDraw(canvas, rect);
+        else
+            StretchDraw(canvas, rect);
+    } else if (Transparent()) {
+        TransparentDraw(canvas, rect);
+    } else {
+        platform::BitBlt(canvas, rect.Left, rect.Top, m_width, m_height, m_canvas, 0, 0, canvas.CopyMode());
+    }
 }
 
 void TfcBitmap::SetWidth(int value)
@@ -80,11 +156,18 @@ void TfcBitmap::SetHeight(int value)
     if (value != m_height) SetSize(m_width, value);
 }
 
-void TfcBitmap::SetTransparent(bool value)
+void TfcBitmap::LoadFromStream(QIODevice& stream)
 {
-    if (value == m_transparent) return;
-    m_transparent = value;
-    Changed();
+    TBitmap bitmap;
+    bitmap.LoadFromStream(stream);
+    Assign(&bitmap);
+}
+
+void TfcBitmap::SaveToStream(QIODevice& stream) const
+{
+    TBitmap bitmap;
+    AssignTo(&bitmap);
+    bitmap.SaveToStream(stream);
 }
 
 void TfcBitmap::SetTransparentColor(TColor value)
@@ -94,14 +177,42 @@ void TfcBitmap::SetTransparentColor(TColor value)
     Changed();
 }
 
-void TfcBitmap::Changed()
+TColor TfcBitmap::EffectiveTransparentColor() const
 {
-    NotifyChangeLinks();
+    if (m_transparentColor != platform::clNone || Empty()) return m_transparentColor;
+    return FcToColor(Pixel(0, 0));
+}
+
+// ---- Pixel memory ----
+
+void TfcBitmap::CleanUp()
+{
+    m_canvas.SetImage(nullptr);
+    m_image = QImage();
+    m_bits.clear();
+    m_bits.shrink_to_fit();
+    m_rows.clear();
+    m_maskBitmap.reset();
+    m_width = m_height = 0;
+    m_rowInc = m_gap = 0;
+}
+
+void TfcBitmap::BuildRows()
+{
+    m_gap = m_width % 4;
+    m_rowInc = m_width * 3 + m_gap;
+    m_bits.resize(static_cast<size_t>(m_rowInc) * m_height, 0xFF);
+    m_rows.resize(m_height);
+    for (int y = 0; y < m_height; ++y)
+        m_rows[y] = reinterpret_cast<TfcColor*>(m_bits.data() + static_cast<size_t>(y) * m_rowInc);
+    // The canvas writes straight into the pixel memory through this view.
+    m_image = QImage(m_bits.data(), m_width, m_height, m_rowInc, QImage::Format_BGR888);
+    m_canvas.SetImage(&m_image);
+    Changed();
 }
 
 void TfcBitmap::NotifyChangeLinks()
 {
-    if (m_skipChangeNotify) return;
     // A callback may unregister links, so walk a snapshot.
     const std::vector<TfcChangeLink*> links = m_changeLinks;
     for (TfcChangeLink* link : links) {
@@ -122,26 +233,6 @@ void TfcBitmap::UnRegisterChanges(TfcChangeLink* link)
     m_changeLinks.erase(std::remove(m_changeLinks.begin(), m_changeLinks.end(), link), m_changeLinks.end());
 }
 
-void TfcBitmap::CleanUp()
-{
-    m_bits.clear();
-    m_bits.shrink_to_fit();
-    m_rows.clear();
-    m_width = m_height = 0;
-    m_rowInc = m_gap = 0;
-}
-
-void TfcBitmap::BuildRows()
-{
-    m_gap = m_width % 4;
-    m_rowInc = m_width * 3 + m_gap;
-    m_bits.resize(static_cast<size_t>(m_rowInc) * m_height, 0xFF);
-    m_rows.resize(m_height);
-    for (int y = 0; y < m_height; ++y)
-        m_rows[y] = reinterpret_cast<TfcColor*>(m_bits.data() + static_cast<size_t>(y) * m_rowInc);
-    Changed();
-}
-
 void TfcBitmap::Clear() { CleanUp(); }
 
 void TfcBitmap::FreeMemoryImage()
@@ -160,16 +251,38 @@ void TfcBitmap::SetSize(int width, int height)
     BuildRows();
 }
 
+void TfcBitmap::AssignBitmap(const TBitmap& bitmap)
+{
+    const QImage pixels = bitmap.Image().convertToFormat(QImage::Format_BGR888);
+    ChangeQuietly([&] {
+        SetSize(pixels.width(), pixels.height());
+        for (int y = 0; y < m_height; ++y) std::memcpy(m_rows[y], pixels.constScanLine(y), size_t(m_width) * 3);
+        m_pixelFormat = bitmap.PixelFormat();
+        SetTransparent(bitmap.Transparent());
+    });
+}
+
+void TfcBitmap::AssignGraphic(const platform::TGraphic& graphic)
+{
+    TBitmap bitmap(graphic.Width(), graphic.Height(), platform::TPixelFormat::pf24bit);
+    bitmap.Canvas().Draw(0, 0, const_cast<platform::TGraphic&>(graphic));
+    AssignBitmap(bitmap);
+}
+
 void TfcBitmap::LoadFromDIB(const uint8_t* bits, int size, int width, int height)
 {
-    {
-        // One notice, once the pixels are in.
-        const bool saved = std::exchange(m_skipChangeNotify, true);
+    ChangeQuietly([&] {
         SetSize(width, height);
-        m_skipChangeNotify = saved;
-    }
-    if (!Empty() && bits) std::memcpy(m_bits.data(), bits, std::min<size_t>(std::max(size, 0), m_bits.size()));
-    Changed();
+        if (!Empty() && bits) std::memcpy(m_bits.data(), bits, std::min<size_t>(std::max(size, 0), m_bits.size()));
+    });
+}
+
+void TfcBitmap::AssignToBitmap(TBitmap& bitmap) const
+{
+    bitmap.SetPixelFormat(m_pixelFormat);
+    bitmap.SetSize(m_width, m_height);
+    if (!Empty()) platform::BitBlt(bitmap.Canvas(), 0, 0, m_width, m_height, m_canvas, 0, 0, platform::cmSrcCopy);
+    bitmap.Changed();
 }
 
 void TfcBitmap::Resize(int width, int height)
@@ -182,10 +295,12 @@ void TfcBitmap::StretchTo(int width, int height)
     if (width == m_width && height == m_height) return;
     TfcBitmap copy;
     copy.CopyPixelsFrom(*this);
-    SetSize(width, height);
-    if (Empty() || copy.Empty()) return;
-    PlainStretch(copy, *this);
-    Changed();
+    ChangeQuietly([&] {
+        SetSize(width, height);
+        if (!Empty() && !copy.Empty())
+            platform::StretchBlt(m_canvas, 0, 0, m_width, m_height, copy.m_canvas, 0, 0, copy.m_width, copy.m_height,
+                                 platform::cmSrcCopy);
+    });
 }
 
 void TfcBitmap::SaveToMemory()
@@ -207,10 +322,70 @@ void TfcBitmap::CopyPixelsFrom(const TfcBitmap& source)
     LoadFromDIB(source.m_bits.data(), source.Size(), source.m_width, source.m_height);
 }
 
-TColor TfcBitmap::EffectiveTransparentColor() const
+// ---- Drawing ----
+
+// Draws a copy already scaled to the rectangle, transparently when this bitmap is transparent.
+void TfcBitmap::DrawScaledCopy(TfcBitmap& scaled, TCanvas& canvas, const TRect& rect)
 {
-    if (m_transparentColor != fcNoColor || Empty()) return m_transparentColor;
-    return FcToColor(Pixel(0, 0));
+    if (Transparent()) {
+        scaled.SetTransparent(true);
+        // The top-left pixel of the copy is the source's, so "none" keeps its meaning.
+        scaled.m_transparentColor = m_transparentColor;
+        scaled.TransparentDraw(canvas, rect);
+    } else {
+        platform::BitBlt(canvas, rect.Left, rect.Top, rect.Width(), rect.Height(), scaled.m_canvas, 0, 0,
+                         canvas.CopyMode());
+    }
+}
+
+void TfcBitmap::SmoothStretchDraw(TCanvas& canvas, const TRect& rect)
+{
+    if (Empty() || rect.IsEmpty()) return;
+    TfcBitmap scaled;
+    scaled.SetSize(rect.Width(), rect.Height());
+    SmoothStretchInto(scaled);
+    DrawScaledCopy(scaled, canvas, rect);
+}
+
+void TfcBitmap::StretchDraw(TCanvas& canvas, const TRect& rect)
+{
+    if (Empty() || rect.IsEmpty()) return;
+    if (Transparent()) {
+        TfcBitmap scaled;
+        scaled.SetSize(rect.Width(), rect.Height());
+        platform::StretchBlt(scaled.m_canvas, 0, 0, rect.Width(), rect.Height(), m_canvas, 0, 0, m_width, m_height,
+                             platform::cmSrcCopy);
+        DrawScaledCopy(scaled, canvas, rect);
+    } else {
+        platform::StretchBlt(canvas, rect.Left, rect.Top, rect.Width(), rect.Height(), m_canvas, 0, 0, m_width,
+                             m_height, canvas.CopyMode());
+    }
+}
+
+void TfcBitmap::TileDraw(TCanvas& canvas, const TRect& rect)
+{
+    fcTileDraw(*this, canvas, rect);
+}
+
+void TfcBitmap::TransparentDraw(TCanvas& canvas, const TRect& rect)
+{
+    if (Empty()) return;
+    fcTransparentBlt(canvas, rect, m_canvas, MaskBitmap().Canvas());
+}
+
+TBitmap& TfcBitmap::MaskBitmap()
+{
+    if (!m_maskBitmap) {
+        m_maskBitmap = std::make_unique<TBitmap>(m_width, m_height, platform::TPixelFormat::pf1bit);
+        QImage mask(m_width, m_height, QImage::Format_RGB32);
+        const TfcColor key = ColorToFc(EffectiveTransparentColor());
+        for (int y = 0; y < m_height; ++y) {
+            auto* out = reinterpret_cast<QRgb*>(mask.scanLine(y));
+            for (int x = 0; x < m_width; ++x) out[x] = m_rows[y][x] == key ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+        }
+        m_maskBitmap->SetImage(mask);
+    }
+    return *m_maskBitmap;
 }
 
 // ---- Effects ----
@@ -343,7 +518,7 @@ void TfcBitmap::AddRGB(int r, int g, int b)
 void TfcBitmap::Colorize(int r, int g, int b)
 {
     if (Empty()) return;
-    const bool hasKey = m_transparentColor != fcNoColor;
+    const bool hasKey = m_transparentColor != platform::clNone;
     const TfcColor key = ColorToFc(m_transparentColor);
     ForEachPixel(*this, [=](TfcColor& p) {
         if (hasKey && p == key) return;
@@ -452,7 +627,7 @@ void TfcBitmap::AlphaBlend(const TfcBitmap& other, int amount, bool allowStretch
 {
     const bool sameSize = other.Width() == m_width && other.Height() == m_height;
     if (!sameSize && !allowStretching)
-        throw EInvalidOperation("In Alpha Blend, Blend Bitmap must be same dimensions as Current Bitmap");
+        throw platform::EInvalidOperation("In Alpha Blend, Blend Bitmap must be same dimensions as Current Bitmap");
     if (Empty() || other.Empty()) return;
 
     TfcBitmap stretched;

@@ -1,7 +1,10 @@
-// TfcBitmap: a 24-bit top-down bitmap whose pixels the image effects change in place.
+// TfcBitmap: a 24-bit top-down bitmap whose pixels the image effects change in place, drawn
+// plainly, stretched (optionally smoothed), tiled or transparently.
 #pragma once
 
-#include "platform/SysUtils.h"
+#include "platform/Graphics.h"
+
+#include <QImage>
 
 #include <cstdint>
 #include <functional>
@@ -10,7 +13,7 @@
 
 namespace widgets {
 
-using TColor = int32_t;
+using platform::TColor;
 
 // One pixel as it lies in memory: blue, green, red.
 struct TfcColor {
@@ -19,73 +22,80 @@ struct TfcColor {
 };
 static_assert(sizeof(TfcColor) == 3, "pixels are packed three bytes each");
 
-// "No colour": the transparent colour of a new bitmap.
-constexpr TColor fcNoColor = 0x1FFFFFFF;
-
 TfcColor ColorToFc(TColor color);
 TColor FcToColor(TfcColor pixel);
 
-class EInvalidOperation : public platform::Exception {
-public:
-    using Exception::Exception;
-};
-
-class TfcBitmap;
-
-// A registration for change notices: the bitmap puts itself in Sender and calls OnChange.
+// A registration for change notices: the notifier puts itself in Sender and calls OnChange.
 class TfcChangeLink {
 public:
-    const void* Sender = nullptr;
+    platform::TObject* Sender = nullptr;
     std::function<void(TfcChangeLink& link)> OnChange;
 };
 
-class TfcBitmap {
+class TfcBitmap : public platform::TGraphic {
 public:
     TfcBitmap();
-    virtual ~TfcBitmap();
+    ~TfcBitmap() override;
     TfcBitmap(const TfcBitmap&) = delete;
     TfcBitmap& operator=(const TfcBitmap&) = delete;
 
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-    bool Empty() const { return m_width == 0 || m_height == 0; }
-    void SetWidth(int value);
-    void SetHeight(int value);
+    // A platform bitmap, another TfcBitmap, another graphic (drawn), or nothing (cleared).
+    void Assign(const platform::TPersistent* source) override;
+    // To a platform bitmap or another TfcBitmap.
+    void AssignTo(platform::TPersistent* dest) const override;
+    void Changed() override;
+    void Draw(platform::TCanvas& canvas, const platform::TRect& rect) override;
+    bool Empty() const override { return m_width == 0 || m_height == 0; }
+    int Height() const override { return m_height; }
+    int Width() const override { return m_width; }
+    void SetHeight(int value) override;
+    void SetWidth(int value) override;
+    void LoadFromStream(QIODevice& stream) override;
+    void SaveToStream(QIODevice& stream) const override;
 
-    // Pixel memory: rows of RowInc() bytes, Gap() of them padding, Size() bytes in all.
+    // Pixel memory: rows of RowInc() bytes, the last Gap() of them padding, Size() bytes in all.
     TfcColor* ScanLine(int y) const { return m_rows[y]; }
     TfcColor& Pixel(int x, int y) const { return m_rows[y][x]; }
     const uint8_t* Bits() const { return m_bits.data(); }
     int RowInc() const { return m_rowInc; }
     int Gap() const { return m_gap; }
     int Size() const { return static_cast<int>(m_bits.size()); }
+    // Draws on the pixel memory.
+    platform::TCanvas& Canvas() { return m_canvas; }
 
-    bool Transparent() const { return m_transparent; }
-    void SetTransparent(bool value);
+    // clNone: the top-left pixel's colour is the transparent one.
     TColor TransparentColor() const { return m_transparentColor; }
     void SetTransparentColor(TColor value);
     bool SmoothStretching() const { return m_smoothStretching; }
     void SetSmoothStretching(bool value) { m_smoothStretching = value; }
+    bool RespectPalette() const { return m_respectPalette; }
+    void SetRespectPalette(bool value) { m_respectPalette = value; }
+    bool UseHalftonePalette() const { return m_useHalftonePalette; }
+    void SetUseHalftonePalette(bool value) { m_useHalftonePalette = value; }
+    platform::TPixelFormat PixelFormat() const { return m_pixelFormat; }
 
-    // Notifies the change links and drops what was derived from the pixels.
-    virtual void Changed();
-
+    virtual void CleanUp();
+    virtual void BuildRows();
     virtual void NotifyChangeLinks();
     virtual void RegisterChanges(TfcChangeLink* link);
     virtual void UnRegisterChanges(TfcChangeLink* link);
-    virtual void CleanUp();
-    virtual void BuildRows();
     virtual void Clear();
     virtual void FreeMemoryImage();
-    virtual void SetSize(int width, int height);
+    virtual void SetSize(int width, int height);  // new pixels are white
+    virtual void AssignBitmap(const platform::TBitmap& bitmap);
+    virtual void AssignGraphic(const platform::TGraphic& graphic);
     virtual void LoadFromDIB(const uint8_t* bits, int size, int width, int height);
+    virtual void AssignToBitmap(platform::TBitmap& bitmap) const;
     virtual void Resize(int width, int height);
     virtual void StretchTo(int width, int height);
     virtual void SaveToMemory();
+    virtual void SmoothStretchDraw(platform::TCanvas& canvas, const platform::TRect& rect);
+    virtual void StretchDraw(platform::TCanvas& canvas, const platform::TRect& rect);
+    virtual void TileDraw(platform::TCanvas& canvas, const platform::TRect& rect);
+    virtual void TransparentDraw(platform::TCanvas& canvas, const platform::TRect& rect);
     virtual void RestoreFromMemory();
-    bool HasMemoryImage() const { return !m_memoryImage.empty(); }
 
-    // Effects, all in place.
+    // Effects, in place.
     virtual void Blur(int amount);
     virtual void Contrast(int amount);
     virtual void Emboss();
@@ -106,13 +116,19 @@ public:
 
     // Raises EInvalidOperation when the sizes differ and stretching is not allowed.
     void AlphaBlend(const TfcBitmap& other, int amount, bool allowStretching);
+    // The transparent colour black, everything else white; built once and kept until a change.
+    platform::TBitmap& MaskBitmap();
+    bool HasMemoryImage() const { return !m_memoryImage.empty(); }
 
     // Bilinear resampling of the whole bitmap into `target`, whose size is kept.
     void SmoothStretchInto(TfcBitmap& target) const;
 
 private:
+    void ChangeQuietly(const std::function<void()>& change);
     void CopyPixelsFrom(const TfcBitmap& source);
+    void AssignToFcBitmap(TfcBitmap& dest) const;
     TColor EffectiveTransparentColor() const;
+    void DrawScaledCopy(TfcBitmap& scaled, platform::TCanvas& canvas, const platform::TRect& rect);
 
     int m_width = 0;
     int m_height = 0;
@@ -120,10 +136,15 @@ private:
     int m_gap = 0;
     std::vector<uint8_t> m_bits;
     std::vector<TfcColor*> m_rows;
+    QImage m_image;  // a view of m_bits that the canvas draws on
+    platform::TCanvas m_canvas;
     std::vector<TfcChangeLink*> m_changeLinks;
+    std::unique_ptr<platform::TBitmap> m_maskBitmap;
 
-    bool m_transparent = false;
-    TColor m_transparentColor = fcNoColor;
+    TColor m_transparentColor = platform::clNone;
+    platform::TPixelFormat m_pixelFormat = platform::TPixelFormat::pf24bit;
+    bool m_respectPalette = false;
+    bool m_useHalftonePalette = false;
     bool m_smoothStretching = false;
     bool m_skipChangeNotify = false;
 

@@ -1,8 +1,13 @@
 // Pixel memory layout and the effects of TfcBitmap, on small fixtures with hand-computed values.
 #include "widgets/fcBitmap.h"
 
+#include "platform/Errors.h"
 #include "platform/Random.h"
 
+#include "PixelMap.h"
+
+#include <QBuffer>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -367,7 +372,7 @@ TEST(FcBitmap, AlphaBlendOfOtherSizeNeedsStretching)
     try {
         bitmap->AlphaBlend(*other, 256, false);
         FAIL() << "no error";
-    } catch (const EInvalidOperation& e) {
+    } catch (const platform::EInvalidOperation& e) {
         EXPECT_EQ(e.Message(), "In Alpha Blend, Blend Bitmap must be same dimensions as Current Bitmap");
     }
     EXPECT_EQ(GraysOf(*bitmap), (std::vector<int>{0, 0, 0, 0}));
@@ -414,6 +419,242 @@ TEST(FcBitmap, SmoothStretchOfOnePixelStaysInsideTheSource)
     target.SetSize(3, 2);
     source->SmoothStretchInto(target);
     EXPECT_EQ(PixelsOf(target), std::vector<TfcColor>(6, TfcColor{1, 2, 3}));
+}
+
+// ---- Drawing ----
+
+using platform::clBlack;
+using platform::clBlue;
+using platform::clLime;
+using platform::clRed;
+using platform::clWhite;
+using platform::Rect;
+using platform::TBitmap;
+using platform::TCanvas;
+using testsupport::PixelMap;
+
+constexpr TColor clGround = 0x808080;  // what the target shows before drawing
+const std::map<TColor, char> kLegend = {{clGround, '-'}, {clWhite, '.'}, {clRed, 'R'},
+                                        {clBlue, 'B'}, {clBlack, '#'}, {clLime, 'G'}};
+
+class FcBitmapDraw : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        target = QImage(6, 3, QImage::Format_RGB32);
+        target.fill(platform::ColorToQRgb(clGround));
+        canvas.SetImage(&target);
+    }
+    std::string Map() const { return PixelMap(target, kLegend); }
+    TColor At(int x, int y) const { return platform::QRgbToColor(target.pixel(x, y)); }
+
+    // Red red / blue white: the top-left colour repeats once so transparency has two pixels to hide.
+    static std::unique_ptr<TfcBitmap> Fixture()
+    {
+        return MakeBitmap(2, 2, {ColorToFc(clRed), ColorToFc(clLime), ColorToFc(clBlue), ColorToFc(clRed)});
+    }
+
+    QImage target;
+    TCanvas canvas;
+};
+
+TEST_F(FcBitmapDraw, SameSizeIsAPlainCopy)
+{
+    auto bitmap = Fixture();
+    canvas.Draw(1, 1, *bitmap);
+    EXPECT_EQ(Map(),
+              "------\n"
+              "-RG---\n"
+              "-BR---\n");
+}
+
+TEST_F(FcBitmapDraw, TransparentHidesTheTopLeftColourWhenNoneIsSet)
+{
+    auto bitmap = Fixture();
+    bitmap->SetTransparent(true);
+    canvas.Draw(1, 1, *bitmap);
+    EXPECT_EQ(Map(),
+              "------\n"
+              "--G---\n"
+              "-B----\n");
+    bitmap->SetTransparentColor(clBlue);
+    canvas.Draw(3, 1, *bitmap);
+    EXPECT_EQ(Map(),
+              "------\n"
+              "--GRG-\n"
+              "-B--R-\n");
+}
+
+TEST_F(FcBitmapDraw, MaskBitmapFollowsThePixels)
+{
+    auto bitmap = Fixture();
+    const QImage first = bitmap->MaskBitmap().Image();
+    EXPECT_EQ(PixelMap(first, kLegend), "#.\n.#\n");
+    EXPECT_EQ(bitmap->MaskBitmap().PixelFormat(), platform::TPixelFormat::pf1bit);
+    bitmap->Pixel(1, 0) = ColorToFc(clRed);
+    bitmap->Changed();
+    EXPECT_EQ(PixelMap(bitmap->MaskBitmap().Image(), kLegend), "##\n.#\n");
+    bitmap->SetTransparentColor(clBlue);
+    EXPECT_EQ(PixelMap(bitmap->MaskBitmap().Image(), kLegend), "..\n#.\n");
+}
+
+TEST_F(FcBitmapDraw, StretchPicksNearestPixels)
+{
+    auto bitmap = Fixture();
+    canvas.StretchDraw(Rect(0, 0, 4, 3), *bitmap);
+    EXPECT_EQ(Map(),
+              "RRGG--\n"
+              "BBRR--\n"
+              "BBRR--\n");
+}
+
+TEST_F(FcBitmapDraw, TransparentStretchKeepsTheBackground)
+{
+    auto bitmap = Fixture();
+    bitmap->SetTransparent(true);
+    canvas.StretchDraw(Rect(0, 0, 4, 3), *bitmap);
+    EXPECT_EQ(Map(),
+              "--GG--\n"
+              "BB----\n"
+              "BB----\n");
+}
+
+TEST_F(FcBitmapDraw, SmoothStretchBlendsNeighbours)
+{
+    auto bitmap = MakeGray(2, 1, {0, 255});
+    bitmap->SetSmoothStretching(true);
+    canvas.StretchDraw(Rect(1, 0, 5, 1), *bitmap);
+    EXPECT_EQ(At(0, 0), clGround);
+    EXPECT_EQ((std::vector<TColor>{At(1, 0), At(2, 0), At(3, 0), At(4, 0)}),
+              (std::vector<TColor>{0x000000, 0x3F3F3F, 0x7F7F7F, 0xBFBFBF}));
+    EXPECT_EQ(At(5, 0), clGround);
+}
+
+TEST_F(FcBitmapDraw, SmoothTransparentStretchHidesTheTopLeftColour)
+{
+    auto bitmap = MakeBitmap(2, 1, {ColorToFc(clRed), ColorToFc(clRed)});
+    bitmap->SetSmoothStretching(true);
+    bitmap->SetTransparent(true);
+    canvas.StretchDraw(Rect(0, 0, 5, 2), *bitmap);
+    EXPECT_EQ(Map(),
+              "------\n"
+              "------\n"
+              "------\n");
+}
+
+TEST_F(FcBitmapDraw, TileRepeatsFromTheRectanglesCorner)
+{
+    auto bitmap = Fixture();
+    bitmap->TileDraw(canvas, Rect(1, 0, 6, 3));
+    EXPECT_EQ(Map(),
+              "-RGRGR\n"
+              "-BRBRB\n"
+              "-RGRGR\n");
+}
+
+TEST_F(FcBitmapDraw, CanvasDrawsOnThePixelMemory)
+{
+    auto bitmap = Fixture();
+    bitmap->Canvas().Brush().SetColor(clWhite);
+    bitmap->Canvas().FillRect(Rect(1, 0, 2, 2));
+    EXPECT_EQ(bitmap->Pixel(1, 0), ColorToFc(clWhite));
+    EXPECT_EQ(bitmap->Pixel(1, 1), ColorToFc(clWhite));
+    EXPECT_EQ(bitmap->Pixel(0, 1), ColorToFc(clBlue));
+}
+
+// ---- Conversions ----
+
+TEST(FcBitmapAssign, FromPlatformBitmapTakesPixelsFormatAndTransparency)
+{
+    TBitmap source(3, 1, platform::TPixelFormat::pf8bit);
+    source.Canvas().SetPixel(0, 0, 0x123456);
+    source.Canvas().SetPixel(2, 0, clRed);
+    source.SetTransparent(true);
+    TfcBitmap bitmap;
+    int notices = 0;
+    bitmap.OnChange = [&](platform::TObject*) { ++notices; };
+    bitmap.Assign(&source);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(PixelsOf(bitmap), (std::vector<TfcColor>{ColorToFc(0x123456), ColorToFc(clWhite), ColorToFc(clRed)}));
+    EXPECT_EQ(bitmap.RowInc(), 12);
+    EXPECT_TRUE(bitmap.Transparent());
+    EXPECT_EQ(bitmap.PixelFormat(), platform::TPixelFormat::pf8bit);
+
+    TBitmap back;
+    bitmap.AssignTo(&back);
+    EXPECT_EQ(back.PixelFormat(), platform::TPixelFormat::pf8bit) << "the source's format is given back";
+}
+
+TEST(FcBitmapAssign, NothingOrAnEmptyBitmapClears)
+{
+    auto bitmap = MakeGray(2, 2, {1, 2, 3, 4});
+    int notices = 0;
+    bitmap->OnChange = [&](platform::TObject*) { ++notices; };
+    bitmap->Assign(nullptr);
+    EXPECT_TRUE(bitmap->Empty());
+    EXPECT_EQ(notices, 1);
+    bitmap->SetSize(1, 1);
+    TBitmap empty;
+    bitmap->Assign(&empty);
+    EXPECT_TRUE(bitmap->Empty());
+}
+
+TEST(FcBitmapAssign, ToPlatformBitmapGivesPixelsAndTheColourInForce)
+{
+    auto bitmap = MakeBitmap(2, 1, {ColorToFc(clBlue), ColorToFc(clLime)});
+    bitmap->SetTransparent(true);
+    TBitmap target;
+    bitmap->AssignTo(&target);
+    ASSERT_EQ(target.Width(), 2);
+    EXPECT_EQ(target.PixelFormat(), platform::TPixelFormat::pf24bit);
+    EXPECT_EQ(target.Canvas().Pixel(0, 0), clBlue);
+    EXPECT_EQ(target.Canvas().Pixel(1, 0), clLime);
+    EXPECT_TRUE(target.Transparent());
+    // "None" would make a platform bitmap hide white; it gets the top-left colour instead.
+    EXPECT_EQ(target.TransparentColor(), clBlue);
+
+    bitmap->SetTransparentColor(clLime);
+    bitmap->AssignTo(&target);
+    EXPECT_EQ(target.TransparentColor(), clLime);
+}
+
+TEST(FcBitmapAssign, ToAnotherFcBitmapCopiesEverything)
+{
+    auto source = MakeGray(3, 2, {1, 2, 3, 4, 5, 6});
+    source->SetTransparent(true);
+    source->SetTransparentColor(clLime);
+    source->SetSmoothStretching(true);
+    TfcBitmap copy;
+    copy.Assign(source.get());
+    EXPECT_EQ(GraysOf(copy), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(copy.Transparent());
+    EXPECT_EQ(copy.TransparentColor(), clLime);
+    EXPECT_TRUE(copy.SmoothStretching());
+    source->Invert();
+    EXPECT_EQ(copy.Pixel(0, 0).b, 1) << "a copy, not a shared memory";
+}
+
+TEST(FcBitmapAssign, OtherGraphicIsDrawn)
+{
+    TBitmap pixels(2, 1, platform::TPixelFormat::pf24bit);
+    pixels.Canvas().SetPixel(1, 0, clRed);
+    platform::TJPEGImage jpeg;
+    jpeg.Assign(&pixels);
+    TfcBitmap bitmap;
+    bitmap.Assign(&jpeg);
+    EXPECT_EQ(PixelsOf(bitmap), (std::vector<TfcColor>{ColorToFc(clWhite), ColorToFc(clRed)}));
+}
+
+TEST(FcBitmapAssign, StreamGoesThroughAPlatformBitmap)
+{
+    auto bitmap = MakeGray(3, 2, {0, 50, 100, 150, 200, 250});
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    bitmap->SaveToStream(buffer);
+    buffer.seek(0);
+    TfcBitmap loaded;
+    loaded.LoadFromStream(buffer);
+    EXPECT_EQ(GraysOf(loaded), (std::vector<int>{0, 50, 100, 150, 200, 250}));
 }
 
 }  // namespace
