@@ -57,6 +57,27 @@ TfcColor ColorToFc(TColor color)
 
 TColor FcToColor(TfcColor pixel) { return platform::RGB(pixel.r, pixel.g, pixel.b); }
 
+void TfcChangeLinks::Register(TfcChangeLink* link)
+{
+    if (link && std::find(m_links.begin(), m_links.end(), link) == m_links.end()) m_links.push_back(link);
+}
+
+void TfcChangeLinks::UnRegister(TfcChangeLink* link)
+{
+    m_links.erase(std::remove(m_links.begin(), m_links.end(), link), m_links.end());
+}
+
+void TfcChangeLinks::Notify(platform::TObject* sender) const
+{
+    // A callback may unregister links, so walk a snapshot.
+    const std::vector<TfcChangeLink*> links = m_links;
+    for (TfcChangeLink* link : links) {
+        if (std::find(m_links.begin(), m_links.end(), link) == m_links.end()) continue;
+        link->Sender = sender;
+        if (link->OnChange) link->OnChange(*link);
+    }
+}
+
 TfcBitmap::TfcBitmap() : m_canvas(&m_image) {}
 
 TfcBitmap::~TfcBitmap()
@@ -211,27 +232,11 @@ void TfcBitmap::BuildRows()
     Changed();
 }
 
-void TfcBitmap::NotifyChangeLinks()
-{
-    // A callback may unregister links, so walk a snapshot.
-    const std::vector<TfcChangeLink*> links = m_changeLinks;
-    for (TfcChangeLink* link : links) {
-        if (std::find(m_changeLinks.begin(), m_changeLinks.end(), link) == m_changeLinks.end()) continue;
-        link->Sender = this;
-        if (link->OnChange) link->OnChange(*link);
-    }
-}
+void TfcBitmap::NotifyChangeLinks() { m_changeLinks.Notify(this); }
 
-void TfcBitmap::RegisterChanges(TfcChangeLink* link)
-{
-    if (link && std::find(m_changeLinks.begin(), m_changeLinks.end(), link) == m_changeLinks.end())
-        m_changeLinks.push_back(link);
-}
+void TfcBitmap::RegisterChanges(TfcChangeLink* link) { m_changeLinks.Register(link); }
 
-void TfcBitmap::UnRegisterChanges(TfcChangeLink* link)
-{
-    m_changeLinks.erase(std::remove(m_changeLinks.begin(), m_changeLinks.end(), link), m_changeLinks.end());
-}
+void TfcBitmap::UnRegisterChanges(TfcChangeLink* link) { m_changeLinks.UnRegister(link); }
 
 void TfcBitmap::Clear() { CleanUp(); }
 

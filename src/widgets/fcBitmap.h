@@ -32,6 +32,18 @@ public:
     std::function<void(TfcChangeLink& link)> OnChange;
 };
 
+// The links registered with one notifier; a link is registered once.
+class TfcChangeLinks {
+public:
+    void Register(TfcChangeLink* link);
+    void UnRegister(TfcChangeLink* link);
+    // Links unregistered by an earlier callback of the same notice are skipped.
+    void Notify(platform::TObject* sender) const;
+
+private:
+    std::vector<TfcChangeLink*> m_links;
+};
+
 class TfcBitmap : public platform::TGraphic {
 public:
     TfcBitmap();
@@ -138,7 +150,7 @@ private:
     std::vector<TfcColor*> m_rows;
     QImage m_image;  // a view of m_bits that the canvas draws on
     platform::TCanvas m_canvas;
-    std::vector<TfcChangeLink*> m_changeLinks;
+    TfcChangeLinks m_changeLinks;
     std::unique_ptr<platform::TBitmap> m_maskBitmap;
 
     TColor m_transparentColor = platform::clNone;
