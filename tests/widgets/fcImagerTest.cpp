@@ -90,7 +90,8 @@ TEST(FcImager, SharedWriteAccessorsFollowTheirIndexes)
     TfcImager imager;
     TfcBitmapOptions& o = imager.BitmapOptions();
     for (int i = 0; i < 6; ++i) o.WriteIntegerOption(i, 10 + i);
-    EXPECT_EQ((std::vector<int>{o.Lightness(), o.Saturation(), o.Sponge(), o.GaussianBlur(), o.Contrast(), o.Sharpen()}),
+    EXPECT_EQ((std::vector<int>{o.Lightness(), o.Saturation(), o.Sponge(), o.GaussianBlur(), o.Contrast(),
+                                o.Sharpen()}),
               (std::vector<int>{10, 11, 12, 13, 14, 15}));
     o.WriteBooleanOption(1, true);
     o.WriteBooleanOption(3, true);
@@ -319,7 +320,7 @@ TEST(FcImagerSize, EffectsRunOnTheStretchedCopyWithoutPreProcess)
     imager.SetPreProcess(false);
     LoadPicture(imager, 2, 1, {Gray(0), Gray(200)});
     imager.BitmapOptions().SetInverted(true);
-    EXPECT_EQ(PixelsOf(imager.Bitmap()), (std::vector<TfcColor>{{255, 255, 255}, {255, 255, 255}, {55, 55, 55}, {55, 55, 55}}));
+    EXPECT_EQ(GraysOf(imager.Bitmap()), (std::vector<int>{255, 255, 55, 55}));
     imager.BitmapOptions().SetInverted(false);
     EXPECT_EQ(imager.Bitmap().Pixel(0, 0), (TfcColor{0, 0, 0}));
 }
@@ -381,6 +382,22 @@ void PrintTo(const StyleCase& c, std::ostream* os) { *os << c.name; }
 
 class FcImagerPaint : public ::testing::TestWithParam<StyleCase> {};
 
+// The 4 x 2 picture in an 8 x 6 control, centred and tiled; with or without PreProcess alike.
+constexpr const char* kCentered =
+    "--------\n"
+    "--------\n"
+    "--RRBB--\n"
+    "--GG..--\n"
+    "--------\n"
+    "--------\n";
+constexpr const char* kTiled =
+    "RRBBRRBB\n"
+    "GG..GG..\n"
+    "RRBBRRBB\n"
+    "GG..GG..\n"
+    "RRBBRRBB\n"
+    "GG..GG..\n";
+
 TEST_P(FcImagerPaint, DrawsTheProcessedBitmapInItsStyle)
 {
     TfcImager imager;
@@ -401,12 +418,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, FcImagerPaint,
                                                      "--------\n"
                                                      "--------\n"},
                                            StyleCase{"Center", TfcImagerDrawStyle::dsCenter, true,
-                                                     "--------\n"
-                                                     "--------\n"
-                                                     "--RRBB--\n"
-                                                     "--GG..--\n"
-                                                     "--------\n"
-                                                     "--------\n"},
+                                                     kCentered},
                                            StyleCase{"Stretch", TfcImagerDrawStyle::dsStretch, true,
                                                      "RRRRBBBB\n"
                                                      "RRRRBBBB\n"
@@ -415,12 +427,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, FcImagerPaint,
                                                      "GGGG....\n"
                                                      "GGGG....\n"},
                                            StyleCase{"Tile", TfcImagerDrawStyle::dsTile, true,
-                                                     "RRBBRRBB\n"
-                                                     "GG..GG..\n"
-                                                     "RRBBRRBB\n"
-                                                     "GG..GG..\n"
-                                                     "RRBBRRBB\n"
-                                                     "GG..GG..\n"},
+                                                     kTiled},
                                            // 8 x 6 is relatively narrower than 4 x 2: full width.
                                            StyleCase{"Proportional", TfcImagerDrawStyle::dsProportional, true,
                                                      "RRRRBBBB\n"
@@ -430,19 +437,9 @@ INSTANTIATE_TEST_SUITE_P(Styles, FcImagerPaint,
                                                      "--------\n"
                                                      "--------\n"},
                                            StyleCase{"CenterWithoutPreProcess", TfcImagerDrawStyle::dsCenter, false,
-                                                     "--------\n"
-                                                     "--------\n"
-                                                     "--RRBB--\n"
-                                                     "--GG..--\n"
-                                                     "--------\n"
-                                                     "--------\n"},
+                                                     kCentered},
                                            StyleCase{"TileWithoutPreProcess", TfcImagerDrawStyle::dsTile, false,
-                                                     "RRBBRRBB\n"
-                                                     "GG..GG..\n"
-                                                     "RRBBRRBB\n"
-                                                     "GG..GG..\n"
-                                                     "RRBBRRBB\n"
-                                                     "GG..GG..\n"}),
+                                                     kTiled}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FcImagerPaint, ProportionalInAWideControlTakesFullHeight)
