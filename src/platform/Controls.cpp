@@ -63,7 +63,7 @@ void TControl::Update()
 {
     if (!m_dirty) return;
     PaintSurface();
-    update();
+    FlushSurface();
 }
 
 void TControl::Paint()
@@ -79,7 +79,10 @@ void TControl::SetOpaque(bool opaque)
     setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
-void TControl::FlushSurface() { update(); }
+void TControl::FlushSurface()
+{
+    if (isVisible()) repaint();
+}
 
 // Qt's paint only shows the surface: painting runs outside it, from the event loop, because a
 // Paint handler may process events while it waits.

@@ -65,7 +65,7 @@ protected:
     // Opaque controls cover their area; the others start each paint from what their parent shows.
     void SetOpaque(bool opaque);
     bool Opaque() const { return m_opaque; }
-    // Shows the surface as it is now, from inside a running paint.
+    // Shows the surface on the screen at once (also from inside a running paint).
     void FlushSurface();
 
     void paintEvent(QPaintEvent* event) override;

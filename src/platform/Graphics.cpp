@@ -206,7 +206,8 @@ void DrawLine(QImage* image, const TPen& pen, int x0, int y0, int x1, int y1)
     }
 }
 
-// Alternate-rule scanline fill sampling pixel centres, so right and bottom edges stay outside.
+// Alternate-rule scanline fill. Pixel (x, y) stands for the lattice point (x, y), as in line
+// drawing, so the fill meets the pen outline without gaps; right and bottom edges stay outside.
 void FillPolygon(QImage* image, const std::vector<TPoint>& points, TColor color)
 {
     if (points.size() < 3) return;
@@ -218,7 +219,7 @@ void FillPolygon(QImage* image, const std::vector<TPoint>& points, TColor color)
     }
     std::vector<double> xs;
     for (int y = minY; y < maxY; ++y) {
-        const double yc = y + 0.5;
+        const double yc = y;
         xs.clear();
         for (size_t i = 0; i < points.size(); ++i) {
             const TPoint& a = points[i];
@@ -228,7 +229,7 @@ void FillPolygon(QImage* image, const std::vector<TPoint>& points, TColor color)
         }
         std::sort(xs.begin(), xs.end());
         for (size_t i = 0; i + 1 < xs.size(); i += 2)
-            plot.Span(y, int(std::ceil(xs[i] - 0.5)), int(std::ceil(xs[i + 1] - 0.5)));
+            plot.Span(y, int(std::ceil(xs[i])), int(std::ceil(xs[i + 1])));
     }
 }
 

@@ -68,10 +68,10 @@ TEST_F(CanvasTest, PolygonFillKeepsRightAndBottomEdgesOutside)
     canvas.Brush().SetColor(clRed);
     canvas.Polygon({{0, 0}, {4, 0}, {0, 4}});
     EXPECT_EQ(Map(),
+              "RRRR..\n"
               "RRR...\n"
               "RR....\n"
               "R.....\n"
-              "......\n"
               "......\n"
               "......\n");
 }
