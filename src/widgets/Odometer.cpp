@@ -140,50 +140,32 @@ void TOdometer::SetBounds(int left, int top, int, int)
     m_backBuffer->SetSize(width, m_glyphHeight);
 }
 
-void TOdometer::StepUp()
-{
-    m_rollTimer->stop();
-    const std::string oldText = FormatCounterText(m_baseType, m_value, m_digitCount);
-    m_value = m_value == std::uint32_t(m_limit) ? 0 : m_value + 1;
-    const std::string newText = FormatCounterText(m_baseType, m_value, m_digitCount);
-    switch (m_animationType) {
-    case TAnimationType::atNone: RedrawDigits(); break;
-    case TAnimationType::atSynchronous: RollSynchronously(oldText, newText, true); break;
-    case TAnimationType::atAsynchronous: RollAsynchronously(oldText, newText, true); break;
-    }
-}
+void TOdometer::StepUp() { Step(m_value == std::uint32_t(m_limit) ? 0 : m_value + 1, true); }
 
-void TOdometer::StepDown()
+void TOdometer::StepDown() { Step(m_value == 0 ? std::uint32_t(m_limit) : m_value - 1, false); }
+
+void TOdometer::Step(std::uint32_t newValue, bool rising)
 {
     m_rollTimer->stop();
     const std::string oldText = FormatCounterText(m_baseType, m_value, m_digitCount);
-    m_value = m_value == 0 ? std::uint32_t(m_limit) : m_value - 1;
+    m_value = newValue;
     const std::string newText = FormatCounterText(m_baseType, m_value, m_digitCount);
     switch (m_animationType) {
     case TAnimationType::atNone: RedrawDigits(); break;
-    case TAnimationType::atSynchronous: RollSynchronously(oldText, newText, false); break;
-    case TAnimationType::atAsynchronous: RollAsynchronously(oldText, newText, false); break;
+    case TAnimationType::atSynchronous: RollSynchronously(oldText, newText, rising); break;
+    case TAnimationType::atAsynchronous: RollAsynchronously(oldText, newText, rising); break;
     }
 }
 
 void TOdometer::RedrawDigits()
 {
-    const std::string text = FormatCounterText(m_baseType, m_value, m_digitCount);
-    const int glyphWidth = m_digitStrip->Width();
-    for (int i = 0; i < m_digitCount; ++i) {
-        ComposeDigitCell(' ', CellChar(text, i), false, 255);
-        m_backBuffer->Canvas().Draw(i * glyphWidth, 0, *m_cellBitmap);
-    }
-    Repaint();
+    DrawCells(std::string(), FormatCounterText(m_baseType, m_value, m_digitCount), false, 255);
 }
 
 void TOdometer::RollSynchronously(const std::string& fromText, const std::string& toText, bool rising)
 {
-    m_frameIndex = 0;
-    m_fromText = fromText;
-    m_toText = toText;
-    m_rising = rising;
-    // The caller waits for the whole roll, as a mechanical counter's reader would.
+    StartRoll(fromText, toText, rising);
+    // The caller waits for the whole roll, as the reader of a mechanical counter would.
     for (;;) {
         const int before = m_frameIndex;
         RollTimerTick();
@@ -194,28 +176,33 @@ void TOdometer::RollSynchronously(const std::string& fromText, const std::string
 
 void TOdometer::RollAsynchronously(const std::string& fromText, const std::string& toText, bool rising)
 {
+    StartRoll(fromText, toText, rising);
+    m_rollTimer->start();
+}
+
+void TOdometer::StartRoll(const std::string& fromText, const std::string& toText, bool rising)
+{
     m_frameIndex = 0;
     m_fromText = fromText;
     m_toText = toText;
     m_rising = rising;
-    m_rollTimer->start();
 }
 
 void TOdometer::RollTimerTick()
 {
-    ShowRollFrame();
+    DrawCells(m_fromText, m_toText, m_rising, m_glyphHeight > 0 ? m_frameIndex * 255 / m_glyphHeight : 255);
     if (m_frameIndex < m_glyphHeight)
         ++m_frameIndex;
     else
         m_rollTimer->stop();
 }
 
-void TOdometer::ShowRollFrame()
+// Composes every cell into the back buffer and shows it; missing characters are blanks.
+void TOdometer::DrawCells(const std::string& fromText, const std::string& toText, bool rising, int progress)
 {
-    const int progress = m_glyphHeight > 0 ? m_frameIndex * 255 / m_glyphHeight : 255;
     const int glyphWidth = m_digitStrip->Width();
     for (int i = 0; i < m_digitCount; ++i) {
-        ComposeDigitCell(CellChar(m_fromText, i), CellChar(m_toText, i), m_rising, progress);
+        ComposeDigitCell(CellChar(fromText, i), CellChar(toText, i), rising, progress);
         m_backBuffer->Canvas().Draw(i * glyphWidth, 0, *m_cellBitmap);
     }
     Repaint();

@@ -62,7 +62,9 @@ protected:
     void Paint() override;
 
 private:
-    void ShowRollFrame();
+    void Step(std::uint32_t newValue, bool rising);
+    void StartRoll(const std::string& fromText, const std::string& toText, bool rising);
+    void DrawCells(const std::string& fromText, const std::string& toText, bool rising, int progress);
 
     std::uint32_t m_value = 0;
     std::uint8_t m_digitCount = 8;
