@@ -615,7 +615,7 @@ void TBitmap::Assign(const TPersistent* source)
         m_pixelFormat = other->m_pixelFormat;
         m_transparentColor = other->m_transparentColor;
         m_transparentMode = other->m_transparentMode;
-        TGraphic::SetTransparent(other->Transparent());
+        m_transparent = other->Transparent();
         Changed();
         return;
     }

@@ -287,7 +287,7 @@ public:
 
     TNotifyEvent OnChange;
 
-private:
+protected:
     bool m_transparent = false;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -401,8 +402,12 @@ void TLCD99::Paint()
                 if (remaining > 0) platform::Sleep(int(remaining));
                 return;
             }
+            if (remaining <= 0) {  // late: still let waiting events run once
+                QCoreApplication::processEvents();
+                return;
+            }
             QEventLoop loop;
-            QTimer::singleShot(std::max<qint64>(0, remaining), &loop, &QEventLoop::quit);
+            QTimer::singleShot(remaining, &loop, &QEventLoop::quit);
             loop.exec();
         };
         const Cells shown = SplitCells(m_shownValue, m_digitNum);

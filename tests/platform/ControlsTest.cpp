@@ -67,6 +67,27 @@ TEST(ControlTest, HiddenControlsWaitUntilShown)
     EXPECT_TRUE(testsupport::WaitUntil([&] { return control->paints == 1; }));
 }
 
+class EmptyGraphic : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+
+protected:
+    void Paint() override { Canvas().SetPixel(0, 0, clBlue); }
+};
+
+TEST(ControlTest, ControlWithoutWindowDrawsOverWhatItsParentShows)
+{
+    CountingControl parent;
+    parent.SetBounds(0, 0, 10, 10);
+    parent.SetColor(clLime);
+    parent.Repaint();
+    auto* child = new EmptyGraphic(&parent);
+    child->SetBounds(2, 3, 3, 2);
+    child->Repaint();
+    EXPECT_EQ(testsupport::PixelMap(child->Surface(), {{clBlue, 'B'}, {clLime, 'G'}, {clRed, 'R'}}),
+              "BGG\nGGG\n");
+}
+
 TEST(ControlTest, LoadedRunsWhenLoadingEnds)
 {
     CountingControl control;
