@@ -124,9 +124,14 @@ int DayOfWeek(TDateTime dt)
 TDateTime Now()
 {
     if (const auto& source = NowSource()) return source();
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate d = now.date();
-    const QTime t = now.time();
+    return DateTimeFromQt(QDateTime::currentDateTime());
+}
+
+TDateTime DateTimeFromQt(const QDateTime& value)
+{
+    const QDateTime local = value.toLocalTime();
+    const QDate d = local.date();
+    const QTime t = local.time();
     return EncodeDate(d.year(), d.month(), d.day()) + EncodeTime(t.hour(), t.minute(), t.second(), t.msec());
 }
 

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+class QDateTime;
+
 namespace platform {
 
 using TDateTime = double;
@@ -30,6 +32,8 @@ int DayOfWeek(TDateTime dt);  // 1 = Sunday ... 7 = Saturday
 // The clock. Tests replace it with a fixed or stepping source; nullptr restores the system clock.
 TDateTime Now();
 TDateTime Date();
+// A Qt date-time in local time.
+TDateTime DateTimeFromQt(const QDateTime& value);
 void SetNowSource(std::function<TDateTime()> source);
 
 class ScopedNowSource {

@@ -43,6 +43,23 @@ std::string ProgramName()
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
 }
 
+std::string ProgramFileName()
+{
+    if (!QCoreApplication::instance()) return "qelsim";
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
+}
+
+std::string FindFileIgnoringCase(const std::string& folder, const std::string& name)
+{
+    const std::string exact = IncludeTrailingPathDelimiter(folder) + name;
+    if (FileExists(exact)) return exact;
+    const QString wanted = QString::fromStdString(name);
+    const QStringList files = QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& file : files)
+        if (file.compare(wanted, Qt::CaseInsensitive) == 0) return IncludeTrailingPathDelimiter(folder) + file.toStdString();
+    return exact;
+}
+
 bool FileExists(const std::string& path)
 {
     QFileInfo info(QString::fromStdString(path));

@@ -16,6 +16,11 @@ bool ForceDirectories(const std::string& path);
 bool DeleteFile(const std::string& path);
 // The executable's file name without folder and extension.
 std::string ProgramName();
+// The executable's file name without folder.
+std::string ProgramFileName();
+// The path of the file in `folder` whose name equals `name` without regard to case (the exact
+// spelling first), as a case-blind file system would find it; folder + name when there is none.
+std::string FindFileIgnoringCase(const std::string& folder, const std::string& name);
 
 // Blocks the calling thread; only for code that the original runs as a blocking wait off the GUI.
 void Sleep(int milliseconds);

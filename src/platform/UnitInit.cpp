@@ -1,0 +1,28 @@
+#include "platform/UnitInit.h"
+
+namespace platform {
+
+TUnitInitList::TUnitInitList(std::vector<TUnitInitialization> units) : m_units(std::move(units)) {}
+
+TUnitInitList::~TUnitInitList() { FinalizeAll(); }
+
+void TUnitInitList::InitializeAll()
+{
+    try {
+        for (; m_initialized < m_units.size(); ++m_initialized)
+            if (m_units[m_initialized].Initialize) m_units[m_initialized].Initialize();
+    } catch (...) {
+        FinalizeAll();
+        throw;
+    }
+}
+
+void TUnitInitList::FinalizeAll()
+{
+    while (m_initialized > 0) {
+        const TUnitInitialization& unit = m_units[--m_initialized];
+        if (unit.Finalize) unit.Finalize();
+    }
+}
+
+}  // namespace platform
