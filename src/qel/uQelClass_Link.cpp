@@ -2,6 +2,7 @@
 
 #include "qel/QelFields.h"
 #include "qel/ZimTextUtils.h"
+#include "qel/uQELConf.h"
 
 #include "platform/DateUtils.h"
 #include "platform/Files.h"
@@ -28,6 +29,7 @@ std::string Number(int width, long double value) { return ZeroPadNumber(width, 0
 TQel::TQel()
     : Port(std::make_unique<platform::TComPort>()),
       Clock(std::make_unique<TRelogio>()),
+      Config(std::make_unique<TQelConfig>()),
       PistaStatus(std::make_unique<TStatusPista>()),
       ClientSocket(std::make_unique<QTcpSocket>())
 {

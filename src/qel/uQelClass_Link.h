@@ -23,6 +23,8 @@ class TComPort;
 
 namespace qel {
 
+class TQelConfig;
+
 // Status texts of the forecourt; kept sorted, not otherwise used.
 class TStatusPista {
 public:
@@ -57,6 +59,7 @@ public:
     std::vector<TAbastecimento*> ExportQueue;  // not owned
     std::vector<std::unique_ptr<TIdentAbast>> Idents;
     std::unique_ptr<TRelogio> Clock;
+    std::unique_ptr<TQelConfig> Config;
     std::unique_ptr<TStatusPista> PistaStatus;
     std::string ExportPath;
     int32_t ComNumber = 0;

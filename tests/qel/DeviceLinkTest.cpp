@@ -60,6 +60,28 @@ protected:
     TQelSim sim;
 };
 
+TEST_F(LinkFixture, NewLinkIsClosedAndSetsThePortLineForTheController)
+{
+    EXPECT_EQ(sim.ComNumber, 0);
+    EXPECT_FALSE(sim.Connected);
+    EXPECT_FALSE(sim.LinkFlag);
+    EXPECT_EQ(sim.LogName, "qelwin");
+    ASSERT_NE(sim.Config, nullptr);
+    ASSERT_NE(sim.Request, nullptr);
+    sim.Port->SetDTRControl(true);
+    sim.Port->SetBaudRate(19200);
+    sim.SetComNumber(3);
+    const platform::TComPort& port = *sim.Port;
+    EXPECT_EQ(port.Port(), "COM3");
+    EXPECT_EQ(port.BaudRate(), 9600);
+    EXPECT_EQ(port.Parity(), platform::TParity::None);
+    EXPECT_EQ(port.DataBits(), 8);
+    EXPECT_EQ(port.StopBits(), platform::TStopBits::One);
+    EXPECT_FALSE(port.DTRControl());
+    EXPECT_FALSE(port.RTSControl());
+    EXPECT_EQ(port.FlowControl(), platform::TFlowControl::None);
+}
+
 // The link opened on a pseudo-terminal standing in for "COM4".
 class SerialLink : public LinkFixture {
 protected:
@@ -68,10 +90,16 @@ protected:
         platform::SetComPortDevice(PtyComNumber, pty.SlavePath());
         sim.SetComNumber(PtyComNumber);
         sim.Open();
-        ASSERT_TRUE(sim.Connected);
+        ASSERT_TRUE(sim.Connected) << (logged.empty() ? "" : logged.back());
         logged.clear();
     }
-    void TearDown() override { platform::SetComPortDevice(PtyComNumber, ""); }
+    void TearDown() override
+    {
+        // The port's lock on the pseudo-terminal goes before the terminal, whose number the
+        // system may hand to another test at once.
+        sim.Close();
+        platform::SetComPortDevice(PtyComNumber, "");
+    }
 
     // Sends bytes and waits until the port has them all, so a read finds them at once.
     void Arrive(const std::string& bytes)
