@@ -1,0 +1,437 @@
+#include "widgets/Lcd99.h"
+
+#include "platform/Files.h"
+#include "platform/SysUtils.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace widgets {
+
+using namespace platform;
+
+namespace {
+
+using SegmentOrder = std::array<int, 8>;
+
+// Segments: 1 top, 2 upper left, 3 upper right, 4 middle, 5 lower left, 6 lower right, 7 bottom, 8 colon.
+const SegmentOrder kOrders[] = {
+    {1, 2, 3, 8, 4, 5, 6, 7},  // none
+    {8, 4, 2, 1, 3, 6, 7, 5},  // spiral
+    {7, 6, 5, 8, 4, 3, 2, 1},  // up
+    {1, 2, 3, 8, 4, 5, 6, 7},  // down
+    {6, 3, 7, 8, 4, 1, 5, 2},  // left
+    {2, 5, 1, 8, 4, 7, 3, 6},  // right
+};
+
+constexpr unsigned Segs(std::initializer_list<int> lit)
+{
+    unsigned mask = 0;
+    for (int s : lit) mask |= 1u << s;
+    return mask;
+}
+
+unsigned LitSegments(char c)
+{
+    static const unsigned kDigits[] = {
+        Segs({1, 2, 3, 5, 6, 7}), Segs({3, 6}),          Segs({1, 3, 4, 5, 7}), Segs({1, 3, 4, 6, 7}),
+        Segs({2, 3, 4, 6}),       Segs({1, 2, 4, 6, 7}), Segs({1, 2, 4, 5, 6, 7}), Segs({1, 3, 6}),
+        Segs({1, 2, 3, 4, 5, 6, 7}), Segs({1, 2, 3, 4, 6, 7}),
+    };
+    static const unsigned kLetters[] = {
+        Segs({1, 2, 3, 4, 5, 6}), Segs({2, 4, 5, 6, 7}), Segs({1, 2, 5, 7}),    Segs({3, 4, 5, 6, 7}),  // A-D
+        Segs({1, 2, 4, 5, 7}),    Segs({1, 2, 4, 5}),    Segs({1, 2, 4, 5, 6, 7}), Segs({2, 4, 5, 6}),  // E-H
+        Segs({3, 6}),             Segs({3, 6, 7}),       Segs({2, 3, 4, 5, 6}), Segs({2, 5, 7}),        // I-L
+        Segs({4, 5, 6}),          Segs({4, 5, 6}),       Segs({4, 5, 6, 7}),    Segs({1, 2, 3, 4, 5}),  // M-P
+        Segs({1, 2, 3, 4, 6}),    Segs({4, 5}),          Segs({1, 2, 4, 6, 7}), Segs({2, 4, 5}),        // Q-T
+        Segs({2, 3, 5, 6, 7}),    Segs({2, 3, 5, 6, 7}), Segs({2, 3, 5, 6, 7}), Segs({2, 3, 4, 5, 6}),  // U-X
+        Segs({2, 3, 4, 6}),       Segs({1, 3, 4, 5, 7}),                                                // Y-Z
+    };
+    if (c >= '0' && c <= '9') return kDigits[c - '0'];
+    if (c >= 'A' && c <= 'Z') return kLetters[c - 'A'];
+    if (c == '-') return Segs({4});
+    if (c == ':') return Segs({8});
+    return 0;
+}
+
+bool Accepted(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == ' ' || c == '-' || c == '.' || c == ':';
+}
+
+std::string FilterValue(const std::string& value)
+{
+    std::string text = UpperCase(value);
+    if (!std::all_of(text.begin(), text.end(), Accepted)) return {};
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+}
+
+// One character per cell, and whether a decimal point stands at the cell's left edge.
+struct Cells {
+    std::string chars;
+    std::vector<bool> points;
+};
+
+Cells SplitCells(const std::string& text, int digitNum)
+{
+    Cells cells;
+    bool pointPending = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '.') {
+            cells.chars += text[i];
+            cells.points.push_back(pointPending);
+            pointPending = false;
+            continue;
+        }
+        if (i > 0 && text[i - 1] == '.') {  // a second point gets a blank cell of its own
+            cells.chars += ' ';
+            cells.points.push_back(true);
+        }
+        pointPending = true;
+    }
+    const int missing = digitNum - int(cells.chars.size());
+    if (missing > 0) {
+        cells.chars.insert(0, size_t(missing), ' ');
+        cells.points.insert(cells.points.begin(), size_t(missing), false);
+    }
+    return cells;
+}
+
+int RoundHalfEven(double v) { return int(std::nearbyint(v)); }
+
+// What one paint needs to know about the display.
+struct LcdStyle {
+    int digitNum, digitSpacing, segmentSize, gapX, gapY, dotSpacing;
+    bool dotDisplay;
+    TColor onColor, offColor;
+};
+
+struct LcdGeometry {
+    int s = 0, w = 0, h = 0, gx = 0, gy = 0, L = 0, V = 0, t = 0, half = 0, pitch = 0;
+    bool usable = false;
+
+    LcdGeometry(const LcdStyle& style, int W, int H)
+    {
+        t = style.segmentSize;
+        half = t / 2;
+        if (style.dotDisplay) {
+            s = style.digitSpacing;
+            pitch = style.segmentSize + style.dotSpacing;
+            if (pitch <= 0) return;  // no dot grid to lay out
+            w = (((W - 1) / style.digitNum + style.dotSpacing - s) / pitch) * pitch - style.dotSpacing;
+            h = (((H - style.segmentSize - 1) / 2) / pitch) * pitch * 2 + style.segmentSize;
+        } else {
+            s = style.digitSpacing + 1;
+            w = (W - s - style.digitNum * s - 1) / style.digitNum;
+            h = H - 1;
+            gx = style.gapX;
+            gy = style.gapY;
+        }
+        L = w - 2 * gx;
+        V = h / 2 - 2 * gy;
+        usable = true;
+    }
+    int CellLeft(int i) const { return i * (s + w) + s; }
+};
+
+// Draws passes of cells onto one canvas; frames of an animated pass are shown and paced by the
+// callbacks.
+class LcdPainter {
+public:
+    LcdPainter(TCanvas& canvas, const LcdStyle& style, const LcdGeometry& g) : m_canvas(canvas), m_style(style), m_g(g)
+    {
+    }
+
+    std::function<void()> ShowFrame;
+    std::function<void(qint64 untilMs, const QElapsedTimer& clock)> WaitUntil;
+
+    // `before` (may be null) holds what is drawn already: unchanged cells and points are skipped.
+    void DrawPass(const Cells& cells, const Cells* before, const SegmentOrder& order, int delayMs, bool animated)
+    {
+        const int cellCount = std::min(m_style.digitNum, int(cells.chars.size()));
+        for (int i = 0; i < cellCount; ++i)
+            if (!before || before->points[i] != cells.points[i]) DrawPoint(i, cells.points[i]);
+        const bool paced = animated && delayMs > 0;
+        const qint64 frameInterval = paced ? delayMs / 7 : 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (int k = 0; k < 8; ++k) {
+            if (paced && k > 0) WaitUntil(k * frameInterval, clock);  // a late frame shortens the next wait
+            for (int i = 0; i < cellCount; ++i)
+                if (!before || before->chars[i] != cells.chars[i]) DrawSegment(i, order[k], LitSegments(cells.chars[i]));
+            if (paced) ShowFrame();
+        }
+    }
+
+private:
+    void Use(TColor color)
+    {
+        m_canvas.Pen().SetStyle(TPenStyle::psSolid);
+        m_canvas.Pen().SetWidth(1);
+        m_canvas.Pen().SetColor(color);
+        m_canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+        m_canvas.Brush().SetColor(color);
+    }
+
+    void DrawPoint(int cell, bool lit)
+    {
+        const int e = std::min(m_g.s - 2, m_g.t);
+        if (e <= 0) return;
+        const int left = m_g.s + cell * (m_g.s + m_g.w) - (e + m_g.s) / 2;
+        Use(lit ? m_style.onColor : m_style.offColor);
+        if (m_style.dotDisplay)
+            m_canvas.Ellipse(left, m_g.h - e, left + e, m_g.h);
+        else
+            m_canvas.Rectangle(left, m_g.h - e, left + e, m_g.h);
+    }
+
+    void DrawSegment(int cell, int segment, unsigned litMask)
+    {
+        const bool lit = litMask & (1u << segment);
+        Use(lit ? m_style.onColor : m_style.offColor);
+        const int x = m_g.CellLeft(cell);
+        if (segment == 8)
+            DrawColon(x);
+        else if (m_style.dotDisplay)
+            DrawDotSegment(x, segment, lit ? ~0u : litMask);
+        else
+            DrawBarSegment(x, segment);
+    }
+
+    void DrawBarSegment(int x, int segment)
+    {
+        const int size = m_style.segmentSize;
+        switch (segment) {
+        case 1: Horizontal(x + m_g.gx, 0, size); break;
+        case 7: Horizontal(x + m_g.gx, m_g.h, -size); break;
+        case 4: Middle(x + m_g.gx, m_g.h / 2 - m_g.half, size); break;
+        case 2: Vertical(x, m_g.gy, size); break;
+        case 5: Vertical(x, m_g.h / 2 + m_g.gy, size); break;
+        case 3: Vertical(x + m_g.w, m_g.gy, -size); break;
+        case 6: Vertical(x + m_g.w, m_g.h / 2 + m_g.gy, -size); break;
+        }
+    }
+
+    // Top and bottom bars: bevelled ends a quarter of the thickness deep.
+    void Horizontal(int x, int y, int t)
+    {
+        const int size = m_style.segmentSize, half = m_g.half, L = m_g.L, q = RoundHalfEven(t / 4.0);
+        m_canvas.Polygon({{x, y + q}, {x + half, y}, {x + L - half, y}, {x + L, y + q}, {x + L - size, y + t},
+                          {x + size, y + t}});
+    }
+
+    // The middle bar points at both ends.
+    void Middle(int x, int y, int t)
+    {
+        const int size = m_style.segmentSize, L = m_g.L, q = RoundHalfEven(t / 2.0);
+        m_canvas.Polygon({{x, y + q}, {x + size, y}, {x + L - size, y}, {x + L, y + q}, {x + L - size, y + t},
+                          {x + size, y + t}});
+    }
+
+    void Vertical(int x, int y, int t)
+    {
+        const int size = m_style.segmentSize, half = m_g.half, V = m_g.V, q = RoundHalfEven(t / 4.0);
+        m_canvas.Polygon({{x + q, y}, {x, y + half}, {x, y + V - half}, {x + q, y + V}, {x + t, y + V - size},
+                          {x + t, y + size}});
+    }
+
+    void DrawColon(int x)
+    {
+        const int B = m_g.V / 3, width = m_g.L / 3, left = x + (m_g.w - width) / 2, mid = m_g.h / 2;
+        m_canvas.Ellipse(left, mid - 2 * B, left + width, mid - B);
+        m_canvas.Ellipse(left, mid + B, left + width, mid + 2 * B);
+    }
+
+    // An unlit segment leaves out an end dot shared with a lit neighbour, so the neighbour keeps it.
+    // `lit` has every bit set when the segment itself is lit.
+    void DrawDotSegment(int x, int segment, unsigned lit)
+    {
+        const auto on = [&](std::initializer_list<int> segments) {
+            return lit != ~0u && std::any_of(segments.begin(), segments.end(), [&](int s) { return lit & (1u << s); });
+        };
+        const int t = m_g.t, middle = m_g.h / 2 - m_g.half, right = x + m_g.w - t;
+        switch (segment) {
+        case 1: DotRow(x, 0, on({2}), on({3})); break;
+        case 7: DotRow(x, m_g.h - t, on({5}), on({6})); break;
+        case 4: DotRow(x, middle, on({2, 5}), on({3, 6})); break;
+        case 2: DotColumn(x, 0, on({1}), on({4, 5})); break;
+        case 3: DotColumn(right, 0, on({1}), on({4, 6})); break;
+        case 5: DotColumn(x, middle, on({2, 4}), on({7})); break;
+        case 6: DotColumn(right, middle, on({3, 4}), on({7})); break;
+        }
+    }
+
+    std::vector<int> DotOffsets(int length) const
+    {
+        std::vector<int> offsets;
+        for (int p = 0; p <= length - m_g.half; p += m_g.pitch) offsets.push_back(p);
+        return offsets;
+    }
+
+    void DotRow(int x, int y, bool skipFirst, bool skipLast) { DotLine(x, y, m_g.L, true, skipFirst, skipLast); }
+    void DotColumn(int x, int y, bool skipFirst, bool skipLast) { DotLine(x, y, m_g.V, false, skipFirst, skipLast); }
+
+    void DotLine(int x, int y, int length, bool horizontal, bool skipFirst, bool skipLast)
+    {
+        const std::vector<int> offsets = DotOffsets(length);
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            if ((i == 0 && skipFirst) || (i + 1 == offsets.size() && skipLast)) continue;
+            const int dx = horizontal ? x + offsets[i] : x, dy = horizontal ? y : y + offsets[i];
+            m_canvas.Ellipse(dx, dy, dx + m_g.t, dy + m_g.t);
+        }
+    }
+
+    TCanvas& m_canvas;
+    const LcdStyle& m_style;
+    const LcdGeometry& m_g;
+};
+
+const SegmentOrder& PickOrder(TLCDAnimation animation)
+{
+    if (animation == TLCDAnimation::anRandom)
+        return kOrders[1 + QRandomGenerator::global()->bounded(5)];  // spiral to right
+    return kOrders[int(animation)];
+}
+
+}  // namespace
+
+TLCD99::TLCD99(QWidget* parent) : TCustomControl(parent)
+{
+    SetOpaque(true);
+    SetColor(clBlack);
+    SetBounds(0, 0, 92, 34);
+}
+
+TLCD99::~TLCD99() = default;
+
+template <typename T>
+void TLCD99::Store(T& field, const T& value)
+{
+    if (field == value) return;
+    field = value;
+    Invalidate();
+}
+
+void TLCD99::SetValue(const std::string& value)
+{
+    if (value == m_value) return;
+    const std::string old = m_value;
+    m_value = FilterValue(value);
+    if (OnChange) OnChange(this, old, m_value);
+    m_valueChanged = true;
+    Invalidate();
+}
+
+void TLCD99::SetDigitNum(int value)
+{
+    if (value < 1) return;  // there is no display without a cell
+    Store(m_digitNum, value);
+}
+
+void TLCD99::SetDigitSpacing(int value) { Store(m_digitSpacing, value); }
+void TLCD99::SetSegmentSize(int value) { Store(m_segmentSize, value); }
+void TLCD99::SetGapX(int value) { Store(m_gapX, value); }
+void TLCD99::SetGapY(int value) { Store(m_gapY, value); }
+void TLCD99::SetDotDisplay(bool value) { Store(m_dotDisplay, value); }
+void TLCD99::SetDotSpacing(int value) { Store(m_dotSpacing, value); }
+void TLCD99::SetOnColor(TColor value) { Store(m_onColor, value); }
+void TLCD99::SetOffColor(TColor value) { Store(m_offColor, value); }
+void TLCD99::SetDoubleBuffer(bool value) { Store(m_doubleBuffer, value); }
+void TLCD99::SetPreview(bool value) { Store(m_preview, value); }
+
+void TLCD99::SetAbout(TLCDAbout value)
+{
+    if (value != TLCDAbout::abAbout) return;
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("About TLCD99"),
+                                QStringLiteral("TLCD99\nSeven-segment and dot-matrix LCD display."),
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void TLCD99::Paint()
+{
+    // An animated paint runs the event loop; a paint asked for meanwhile is done afterwards.
+    if (m_painting) {
+        m_paintRefused = true;
+        return;
+    }
+    m_painting = true;
+    QElapsedTimer started;
+    started.start();
+
+    TBitmap BackBuffer;
+    m_paintCanvas = &Canvas();
+    m_buffered = false;
+    if (m_doubleBuffer) {
+        BackBuffer.SetSize(ClientWidth(), ClientHeight());
+        if (!BackBuffer.Empty()) {  // else draw directly
+            m_paintCanvas = &BackBuffer.Canvas();
+            m_buffered = true;
+        }
+    }
+    if (Designing()) m_valueChanged = m_preview;
+
+    m_paintCanvas->Brush().SetStyle(TBrushStyle::bsSolid);
+    m_paintCanvas->Brush().SetColor(Color());
+    m_paintCanvas->FillRect(ClientRect());
+
+    const SegmentOrder& order = PickOrder(m_animation);
+    const std::string value = m_value;
+    const LcdStyle style{m_digitNum, m_digitSpacing, m_segmentSize, m_gapX, m_gapY, m_dotSpacing,
+                         m_dotDisplay, m_onColor, m_offColor};
+    const LcdGeometry geometry(style, ClientWidth(), ClientHeight());
+    if (geometry.usable) {
+        LcdPainter painter(*m_paintCanvas, style, geometry);
+        painter.ShowFrame = [&] {
+            if (m_buffered) Canvas().CopyRect(ClientRect(), BackBuffer.Canvas(), ClientRect());
+            FlushSurface();
+        };
+        painter.WaitUntil = [&](qint64 untilMs, const QElapsedTimer& clock) {
+            const qint64 remaining = untilMs - clock.elapsed();
+            if (Designing()) {
+                if (remaining > 0) platform::Sleep(int(remaining));
+                return;
+            }
+            if (remaining <= 0) {  // late: still let waiting events run once
+                QCoreApplication::processEvents();
+                return;
+            }
+            QEventLoop loop;
+            QTimer::singleShot(remaining, &loop, &QEventLoop::quit);
+            loop.exec();
+        };
+        const Cells shown = SplitCells(m_shownValue, m_digitNum);
+        painter.DrawPass(shown, nullptr, kOrders[0], 0, false);
+        if (!value.empty()) {
+            const int delay = std::max<qint64>(0, m_animationDelay - started.elapsed());
+            painter.DrawPass(SplitCells(value, m_digitNum), &shown, order, delay, m_valueChanged);
+        } else {
+            painter.DrawPass(SplitCells(std::string(size_t(m_digitNum), ' '), m_digitNum), nullptr, order,
+                             m_animationDelay, m_valueChanged);
+        }
+    }
+
+    m_shownValue = value;
+    if (m_buffered) Canvas().CopyRect(ClientRect(), BackBuffer.Canvas(), ClientRect());
+    m_paintCanvas = nullptr;
+    m_buffered = false;
+    m_valueChanged = m_value != value;  // a change made during the paint still animates
+    m_lastPaintDuration = int(started.elapsed());
+    m_painting = false;
+    if (m_paintRefused) {
+        m_paintRefused = false;
+        Invalidate();
+    }
+}
+
+}  // namespace widgets
