@@ -99,7 +99,16 @@ public:
     QLabel* NumberLabel = nullptr;
     QCheckBox* ErrorBox = nullptr;  // "Simular Erro"
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void LayOutChildren();  // the aligned children follow the panel's size
+    void HangUp();          // "Bc" goes up and its click runs
+    void AddToTotals();     // the hang-up's totals, counter and millions display
+    void QueueFinished();   // the finished-fuelling record
+    void SetCounter(long double litreTotal);
+
     bool m_arredonda = false;
     std::string m_modo;
     bool m_liberada = false;
