@@ -1,6 +1,9 @@
 #include "app/ProgramUnits.h"
 
 #include "framework/LogHook.h"
+#include "qel/SysUtilsQel_Tables.h"
+#include "qel/ZimCurrencyEdit.h"
+#include "qel/uKweUtils_Tables.h"
 
 namespace app {
 
@@ -9,6 +12,10 @@ std::vector<platform::TUnitInitialization> ProgramUnits()
     return {
         // The exception logger comes first so that it sees every exception from here on.
         {"LogHook", framework::LogHookInitialization, framework::LogHookFinalization},
+        {"ZimCurrencyEdit", qel::InitializeZimCurrencyEdit, qel::FinalizeZimCurrencyEdit},
+        {"uKweUtils", qel::InitializeKweUtils, qel::FinalizeKweUtils},
+        // Among the last: its service-control path asks the special folders.
+        {"SysUtilsQel", qel::InitializeSysUtilsQel, qel::FinalizeSysUtilsQel},
     };
 }
 
