@@ -22,6 +22,7 @@ TFormAberturaPiruxSim::TFormAberturaPiruxSim(QWidget* parent) : QWidget(parent)
     PanelTop->setFrameShape(QFrame::NoFrame);
     Image1 = new QLabel(PanelTop);
     Image1->setScaledContents(true);  // stretched over the panel
+    Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);  // the picture sets no size
     Image1->setPixmap(AberturaHeaderPicture());
     auto* panel = new QVBoxLayout(PanelTop);
     panel->setContentsMargins(0, 0, 0, 0);

@@ -56,8 +56,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 
 void TApplication::SetTitle(const std::string& title)
 {
+    // Kept apart from Qt's display name, which the window system appends to every window's caption.
     TitleText() = title;
-    QApplication::setApplicationDisplayName(QString::fromStdString(title));
 }
 
 std::string TApplication::Title() { return TitleText(); }
