@@ -8,6 +8,8 @@
 int main(int argc, char** argv)
 {
     platform::TApplication app(argc, argv);
+    // Stopping a run without a display ends the loop like closing the window, so the state is saved.
+    platform::QuitOnTerminationSignals();
     // Destroyed before the application object: the finalizations run while it still exists.
     platform::TUnitInitList units(app::ProgramUnits());
     units.InitializeAll();
