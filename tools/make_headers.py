@@ -5,16 +5,13 @@ A blue gradient with a fuel-pump mark and the program's name in a block font of 
 again after changing the drawing; it needs nothing beyond Python's standard library."""
 
 import os
-import struct
-import zlib
 
-# A 5 x 7 block font with the letters the banners use.
-FONT = {
-    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
-    "B": ["####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."],
-    "C": [".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."],
-    "D": ["####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."],
-    "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
+# The odometer's drawing script gives the PNG writer and the block font of digits and A-F.
+from make_digits import FONT as DIGIT_FONT, png
+
+# The 5 x 7 block font, with the letters the banners use besides those of the digit strip.
+FONT = dict(DIGIT_FONT)
+FONT.update({
     "I": [".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."],
     "L": ["#....", "#....", "#....", "#....", "#....", "#....", "#####"],
     "M": ["#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"],
@@ -26,8 +23,7 @@ FONT = {
     "U": ["#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
     "V": ["#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."],
     "Z": ["#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"],
-    " ": ["....."] * 7,
-}
+})
 
 TOP, BOTTOM = (16, 40, 96), (24, 112, 160)
 INK, SHADOW = (250, 250, 240), (8, 24, 56)
@@ -66,14 +62,7 @@ class Picture:
         self.fill(left + 7 * unit, top + 2 * unit, unit, 6 * unit, PUMP_HOSE)
 
     def png(self):
-        raw = b"".join(b"\x00" + bytes(c for pixel in row for c in pixel) for row in self.rows)
-
-        def chunk(kind, data):
-            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
-        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
-                + chunk(b"IEND", b""))
+        return png(self.width, self.rows)
 
 
 def banner(width, height, title, subtitle):

@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <climits>
+#include <initializer_list>
 
 namespace app {
 
@@ -55,6 +56,15 @@ QFont LayoutFont(const char* family, int pixelHeight)
     QFont font(QString::fromLatin1(family));
     font.setPixelSize(pixelHeight);
     return font;
+}
+
+// Stacks the children over the whole parent, as controls aligned to its client area.
+void FillWith(QWidget* parent, std::initializer_list<QWidget*> children)
+{
+    auto* layout = new QVBoxLayout(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QWidget* child : children) layout->addWidget(child);
 }
 
 QCheckBox* NewCheckBox(QWidget* parent, const char* caption, int left, int top)
@@ -113,10 +123,7 @@ void TFormQelSimMain::CreateLayout()
     fcImager1->SetVisible(false);
 
     PageControl1 = new QTabWidget(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(PageControl1);
+    FillWith(this, {PageControl1});
 
     CreateBombasPage();
     CreateLogPage();
@@ -133,9 +140,7 @@ void TFormQelSimMain::CreateBombasPage()
     TabSheet1 = new QWidget;
     PageControl1->addTab(TabSheet1, QStringLiteral("Bombas"));
     ScrollBox1 = new QScrollArea(TabSheet1);
-    auto* page = new QVBoxLayout(TabSheet1);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(ScrollBox1);
+    FillWith(TabSheet1, {ScrollBox1});
     auto* content = new QWidget;
     content->setAutoFillBackground(true);
     QPalette palette = content->palette();
@@ -150,19 +155,14 @@ void TFormQelSimMain::CreateLogPage()
     TabSheet2 = new QWidget;
     PageControl1->addTab(TabSheet2, QStringLiteral("Log"));
     Panel2 = new QWidget(TabSheet2);
-    auto* page = new QVBoxLayout(TabSheet2);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(Panel2);
+    FillWith(TabSheet2, {Panel2});
     ctrlLog = new QCheckBox(QStringLiteral("Logar Envio Recebimento"));
     Memo1 = new QPlainTextEdit;
     Memo1->setFont(LayoutFont("DejaVu Sans Mono", 12));  // "Fixedsys", height -12
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto* panel = new QVBoxLayout(Panel2);
-    panel->setContentsMargins(0, 0, 0, 0);
-    panel->addWidget(ctrlLog);
-    panel->addWidget(Memo1);
+    FillWith(Panel2, {ctrlLog, Memo1});
 }
 
 void TFormQelSimMain::CreateConfigPage()
@@ -170,9 +170,7 @@ void TFormQelSimMain::CreateConfigPage()
     TabSheet4 = new QWidget;
     PageControl1->addTab(TabSheet4, QString::fromUtf8("Configuracões"));
     Panel1 = new QWidget(TabSheet4);
-    auto* page = new QVBoxLayout(TabSheet4);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(Panel1);
+    FillWith(TabSheet4, {Panel1});
 
     LabelDadosQEL = NewLabel(Panel1, "0", 8, 8);
     LabelDadosQEL->setFont(LayoutFont("DejaVu Sans Mono", 11));  // "Courier New"
@@ -233,8 +231,7 @@ void TFormQelSimMain::CreateTecladosPage()
     const int index = PageControl1->addTab(TabSheet3, QStringLiteral("Teclados"));
     PageControl1->setTabVisible(index, false);
     PageControl2 = new QTabWidget(TabSheet3);
-    auto* page = new QVBoxLayout(TabSheet3);
-    page->addWidget(PageControl2);
+    FillWith(TabSheet3, {PageControl2});
     tbTec1 = new QWidget;
     tbTec2 = new QWidget;
     PageControl2->addTab(tbTec1, QStringLiteral("Teclado1"));
