@@ -160,7 +160,8 @@ TSimBomba::TSimBomba(QWidget* owner) : QFrame(owner)
     MillionsLcd = MakeLcd(DisplayPanel, platform::Bounds(3, 56, 13, 17), 1, 1, "0");
     MillionsLcd->setVisible(m_controlarDuracaoAbas);
     NumberLabel = new QLabel(DisplayPanel);
-    NumberLabel->move(2, 76);
+    // Room for the two-digit number, ending where "Bc" begins.
+    NumberLabel->setGeometry(2, 76, 28, NumberLabel->fontMetrics().height());
     NozzleButton = MakeToggleButton(DisplayPanel, "Bc", 30);
     connect(NozzleButton, &QToolButton::clicked, this, [this] { NozzleClick(); });
     FlowButton = MakeToggleButton(DisplayPanel, "Ab", 58);

@@ -10,6 +10,8 @@
 #include "widgets/Lcd99.h"
 #include "widgets/Odometer.h"
 
+#include "TestSupport.h"
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -289,8 +291,7 @@ TEST_F(PumpPanel, ErrorBoxWithdrawsTheReleaseAndGivesItBackInModeA)
     EXPECT_EQ(pump.Status(), "e");
     EXPECT_FALSE(pump.Liberada());
     EXPECT_FALSE(pump.FlowButton->isEnabled());
-    pump.SetLiberada(true);  // an error keeps the pump from flowing until it is cleared
-    pump.SetLiberada(false);
+    pump.SetLiberada(false);  // in error, mode "A" no longer forces the release
     EXPECT_FALSE(pump.Liberada());
 
     pump.SetEmErro(false);  // from code, as the window restores it: the click handler runs too
@@ -342,6 +343,8 @@ TEST_F(PumpPanel, LiftingStartsTheTimerAndHangingUpStopsIt)
     EXPECT_EQ(pump.Vlr(), 0);
     EXPECT_EQ(pump.Lts(), 0);
     EXPECT_TRUE(pump.FlowButton->isEnabled());
+    OpenFlow();
+    EXPECT_TRUE(testsupport::WaitUntil([this] { return pump.Lts() > 0; }));  // the timer runs the tick
     HangUpByHand();
     EXPECT_FALSE(pump.FlowTimer->isActive());
     EXPECT_FALSE(pump.FlowButton->isEnabled());
