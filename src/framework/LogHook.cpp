@@ -286,7 +286,11 @@ int TLogConfig::NextLogCount()
 
 // ---------------------------------------------------------------------------------------------
 
-TLogControl::TLogControl() : m_config(std::make_unique<TLogConfig>()) { FillMachineInfo(m_machineInfo); }
+TLogControl::TLogControl() : m_config(std::make_unique<TLogConfig>())
+{
+    FillMachineInfo(m_machineInfo);
+    GetErrorLogFileName();  // settles the program's name on the starting thread
+}
 
 bool TLogControl::ShouldLog(const std::string& className, const std::string& message) const
 {
@@ -377,7 +381,9 @@ std::string TWindowsVersion::GetExeFileVersion()
 
 std::string GetErrorLogFileName()
 {
-    return RemoveFirstIgnoringCase(platform::ProgramFileName(), ".exe") + "_" +
+    // Taken once: the notifier runs on any thread, and the program's file does not change.
+    static const std::string program = RemoveFirstIgnoringCase(platform::ProgramFileName(), ".exe");
+    return program + "_" +
            platform::FormatDateTime("yyyy-mm-dd", platform::Date()) + "_Error.log";
 }
 

@@ -78,7 +78,8 @@ std::string GetSharedSettingsIniPath()
 {
     std::string folder = GetSpecialFolder(1);
     folder = folder.empty() ? GetSpecialFolder(23) : platform::IncludeTrailingPathDelimiter(folder) + "Brenvolt/";
-    return platform::IncludeTrailingPathDelimiter(folder) + "Tavrinel.ini";
+    // Windows finds the file whatever the case of its name; so do we, for the logger's spelling.
+    return platform::FindFileIgnoringCase(folder, "Tavrinel.ini");
 }
 
 std::string GetCommonSpecialFolder(int csidl) { return platform::SHGetSpecialFolderPath(csidl); }

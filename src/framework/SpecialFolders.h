@@ -48,7 +48,8 @@ using TSpecialFolderKind = uint8_t;
 
 // Empty when the folder is not available or the kind is above 35; otherwise ends with "/".
 std::string GetSpecialFolder(TSpecialFolderKind kind);
-// The full path of "Tavrinel.ini": in "Brenvolt/" under kind 1, else in kind 23.
+// The full path of "Tavrinel.ini": in "Brenvolt/" under kind 1, else in kind 23; an existing file
+// whose name differs only in case is the one meant.
 std::string GetSharedSettingsIniPath();
 // The shell's folder for a CSIDL; empty when there is none.
 std::string GetCommonSpecialFolder(int csidl);

@@ -137,6 +137,14 @@ TEST_F(SpecialFoldersTest, RootDirIsReadFromSharedSettingsWithTrailingDelimiter)
     EXPECT_EQ(GetSpecialFolder(35), "/srv/brenvolt/");
 }
 
+TEST_F(SpecialFoldersTest, RootDirIsReadFromSharedSettingsSpelledInLowerCase)
+{
+    const std::string lowerCase = m_env.File("etc-xdg") + "/Brenvolt/tavrinel.ini";
+    platform::TIniFile(lowerCase).WriteString("Service", "RootDir", "/srv/brenvolt");
+    EXPECT_EQ(GetSharedSettingsIniPath(), lowerCase);
+    EXPECT_EQ(GetSpecialFolder(35), "/srv/brenvolt/");
+}
+
 TEST_F(SpecialFoldersTest, TempFolderWithoutTrailingDelimiterGetsOne)
 {
     m_vars.Set("TMPDIR", m_env.File("tmp"));
