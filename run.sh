@@ -6,7 +6,7 @@ tools/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --target qelsim
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  echo "No display found: running offscreen (the TCP server still serves hosts)."
+  echo "No display found: running offscreen (the TCP server still serves hosts; Ctrl+C stops it and saves its state)."
   export QT_QPA_PLATFORM=offscreen
 fi
 exec build/src/app/qelsim "$@"

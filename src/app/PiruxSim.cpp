@@ -1,19 +1,26 @@
-// The program block: the application, its title, the main window and the message loop.
+// The program block: the units' start-up, the application with its title, the frame window and
+// the message loop.
 #include "app/ProgramUnits.h"
+#include "app/uAberturaPiruxSim.h"
 
-#include <QApplication>
-#include <QLabel>
+#include "platform/Application.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    platform::TApplication app(argc, argv);
+    // Stopping a run without a display ends the loop like closing the window, so the state is saved.
+    platform::QuitOnTerminationSignals();
     // Destroyed before the application object: the finalizations run while it still exists.
     platform::TUnitInitList units(app::ProgramUnits());
     units.InitializeAll();
-    QApplication::setApplicationName(QStringLiteral("Zarizuzuz de Bombas de Combustiveis"));
-    QLabel window(QStringLiteral("Zarizuzuz QEL"));
-    window.setWindowTitle(QString::fromUtf8("Zarizuzuz de Bombas de Combustíveis"));
-    window.resize(690, 540);
-    window.show();
-    return app.exec();
+    platform::TApplication::SetTitle("Zarizuzuz de Bombas de Combustiveis");
+    int result = 0;
+    {
+        // Closing the frame window ends the loop; destroying it saves the simulator's state
+        // before the units finalize.
+        app::TFormAberturaPiruxSim frame;
+        frame.show();
+        result = platform::TApplication::exec();
+    }
+    return result;
 }

@@ -14,7 +14,7 @@ std::vector<platform::TUnitInitialization> ProgramUnits()
         {"LogHook", framework::LogHookInitialization, framework::LogHookFinalization},
         {"ZimCurrencyEdit", qel::InitializeZimCurrencyEdit, qel::FinalizeZimCurrencyEdit},
         {"uKweUtils", qel::InitializeKweUtils, qel::FinalizeKweUtils},
-        // Among the last: its service-control path depends on the special folders.
+        // Among the last: its service-control path asks the special folders.
         {"SysUtilsQel", qel::InitializeSysUtilsQel, qel::FinalizeSysUtilsQel},
     };
 }

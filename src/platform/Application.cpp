@@ -4,6 +4,10 @@
 
 #include <QMessageBox>
 #include <QPointer>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <unistd.h>
 
 #include <cxxabi.h>
 #include <cstdio>
@@ -38,6 +42,15 @@ std::string& TitleText()
     return title;
 }
 
+// A signal handler may only write to a pipe; the event loop reads it and quits.
+int g_signalPipe[2] = {-1, -1};
+
+void WriteSignalByte(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+}
+
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -56,11 +69,28 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 
 void TApplication::SetTitle(const std::string& title)
 {
+    // Kept apart from Qt's display name, which the window system appends to every window's caption.
     TitleText() = title;
-    QApplication::setApplicationDisplayName(QString::fromStdString(title));
 }
 
 std::string TApplication::Title() { return TitleText(); }
+
+void QuitOnTerminationSignals()
+{
+    if (g_signalPipe[0] >= 0 || ::pipe(g_signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t read = ::read(g_signalPipe[0], &byte, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = WriteSignalByte;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 std::string ExceptionClassName(const std::exception& e)
 {

@@ -32,6 +32,10 @@ ExceptionReporter SetExceptionReporter(ExceptionReporter reporter);  // returns 
 // outside of a Qt event (timers, socket signals).
 void Guarded(const std::function<void()>& action);
 
+// From now on SIGINT and SIGTERM end the message loop as closing the main window does, so that a
+// run without a display still saves its state when it is stopped.
+void QuitOnTerminationSignals();
+
 // The exception's dynamic class name, demangled, without namespace.
 std::string ExceptionClassName(const std::exception& e);
 

@@ -4,6 +4,8 @@
 #include "TestSupport.h"
 
 #include <QTimer>
+
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace app_test {
@@ -60,6 +62,22 @@ TEST(ApplicationTest, ExceptionEscapingAnEventHandlerIsReportedAndTheLoopGoesOn)
     ASSERT_EQ(captured.reports.size(), 1u);
     EXPECT_EQ(captured.reports[0].first, "EAbort");
     EXPECT_EQ(captured.reports[0].second, "stopped");
+}
+
+TEST(ApplicationTest, TerminationSignalEndsTheMessageLoop)
+{
+    QuitOnTerminationSignals();
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    QTimer fallback;  // ends a loop the signal failed to end, so the test fails instead of hanging
+    bool timedOut = false;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [&] {
+        timedOut = true;
+        QCoreApplication::quit();
+    });
+    fallback.start(10000);
+    QCoreApplication::exec();
+    EXPECT_FALSE(timedOut);
 }
 
 }  // namespace
