@@ -159,6 +159,8 @@ void TOdometer::Step(std::uint32_t newValue, bool rising)
 
 void TOdometer::RedrawDigits()
 {
+    // A roll still running would go on drawing texts of the layout before this redraw.
+    m_rollTimer->stop();
     DrawCells(std::string(), FormatCounterText(m_baseType, m_value, m_digitCount), false, 255);
 }
 

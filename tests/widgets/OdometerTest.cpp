@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -226,6 +228,38 @@ TEST(OdometerTest, AsynchronousRollRunsOnTheTimer)
     EXPECT_FALSE(odometer.Rolling());
     ExpectShows(odometer, "07");
 }
+
+struct LayoutChangeCase {
+    const char* name;
+    std::function<void(TOdometer&)> change;
+    const char* shown;
+};
+void PrintTo(const LayoutChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class OdometerLayoutChangeTest : public ::testing::TestWithParam<LayoutChangeCase> {};
+
+// A new layout is drawn at once; the roll of the old one must not paint over it afterwards.
+TEST_P(OdometerLayoutChangeTest, EndsARunningRoll)
+{
+    TOdometer odometer;
+    odometer.SetDigitCount(2);
+    odometer.SetAnimationType(TAnimationType::atAsynchronous);
+    odometer.SetFrameInterval(1);
+    odometer.SetValue(10);
+    odometer.SetValue(11);
+    ASSERT_TRUE(odometer.Rolling());
+    GetParam().change(odometer);
+    EXPECT_FALSE(odometer.Rolling());
+    testsupport::SpinFor(30);
+    ExpectShows(odometer, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, OdometerLayoutChangeTest,
+    ::testing::Values(LayoutChangeCase{"DigitCount", [](TOdometer& o) { o.SetDigitCount(4); }, "0011"},
+                      LayoutChangeCase{"BaseType", [](TOdometer& o) { o.SetBaseType(TBaseType::btHexadecimal); },
+                                       "0B"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RollCase {
     const char* name;
