@@ -38,10 +38,14 @@ bool TQelSim::ReadRequest()
     if (brace == std::string::npos) return false;
     text.erase(0, brace);
 
-    for (size_t round = brace + 1; text.find('}') == std::string::npos && round <= FrameWaitRounds; ++round) {
+    // Each round ends by counting on from the 1-based position of "{": a frame that came first waits
+    // 150 rounds, one behind more garbage fewer, but never less than one round.
+    size_t round = brace + 1;
+    while (text.find('}') == std::string::npos) {
         QCoreApplication::processEvents();
         AppendWaiting(*Port, text);
         platform::Sleep(1);
+        if (++round > FrameWaitRounds) break;
     }
     Request->Decode(text);
     Log("< " + text);

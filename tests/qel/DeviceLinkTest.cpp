@@ -157,16 +157,33 @@ TEST_F(SerialLink, FrameInThreeChunksIsJoinedAndParsedOnce)
     EXPECT_EQ(Logged("< "), std::vector<std::string>{"< " + frame});
 }
 
-TEST_F(SerialLink, FrameWithoutClosingBraceIsParsedAndLoggedAfterTheWait)
+struct UnclosedCase {
+    const char* name;
+    size_t garbage;  // bytes before "{"
+};
+void PrintTo(const UnclosedCase& c, std::ostream* os) { *os << c.name; }
+
+class UnclosedFrame : public SerialLink, public ::testing::WithParamInterface<UnclosedCase> {};
+
+// However far back "{" sits, the reader waits at least one round, running the window's events.
+TEST_P(UnclosedFrame, IsParsedAndLoggedAfterTheWait)
 {
     const std::string frame = Frame("S", "05");
     const std::string cut = frame.substr(0, frame.size() - 1);
-    Arrive(cut);
+    Arrive(std::string(GetParam().garbage, '#') + cut);
+    bool ranWhileReading = false;
+    QTimer::singleShot(0, [&] { ranWhileReading = sim.Reading; });
     EXPECT_FALSE(sim.ReadRequest());
+    EXPECT_TRUE(ranWhileReading);
     EXPECT_EQ(sim.Request->Status, 2);
     EXPECT_EQ(Logged("< "), std::vector<std::string>{"< " + cut});
     EXPECT_FALSE(sim.Reading);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnclosedFrame,
+    ::testing::Values(UnclosedCase{"BraceFirst", 0}, UnclosedCase{"BraceBehind149Bytes", 149},
+                      UnclosedCase{"BraceBehind200Bytes", 200}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SerialLink, TextWithoutOpeningBraceIsDroppedUnlogged)
 {
