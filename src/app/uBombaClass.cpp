@@ -359,12 +359,16 @@ void TSimBomba::FuelTimerTick()
             m_presetValor = 0;
             HangUp();
         }
-        // Only while the fuelling still runs: a second hang-up would count it twice.
-        if (NozzleButton->isChecked() && m_presetLitro > 0 && m_presetLitro <= m_lts) {
-            SetLts(m_presetLitro);
-            SetVlr(m_presetLitro * m_prc);
+        if (m_presetLitro > 0 && m_presetLitro <= m_lts) {
+            const long double preset = m_presetLitro;
             m_presetLitro = 0;
-            HangUp();
+            // When the value preset has just ended this fuelling, a second hang-up would count it
+            // twice: the reached litre preset is only used up.
+            if (NozzleButton->isChecked()) {
+                SetLts(preset);
+                SetVlr(preset * m_prc);
+                HangUp();
+            }
         }
     }
     Status();

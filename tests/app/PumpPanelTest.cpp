@@ -436,7 +436,7 @@ TEST_F(PumpPanel, BothPresetsReachedInOneTickEndTheFuellingOnce)
     EXPECT_DOUBLE_EQ(pump.LitreTotalEdit->Value(), 0.1);
     EXPECT_DOUBLE_EQ(pump.AmountTotalEdit->Value(), 0.5);
     EXPECT_EQ(pump.PresetValor(), 0);
-    EXPECT_EQ(pump.PresetLitro(), 0.1L);  // left for the next fuelling, as an unreached preset is
+    EXPECT_EQ(pump.PresetLitro(), 0);  // reached, so used up: it must not cut the next fuelling short
 }
 
 TEST_F(PumpPanel, HangingUpWithoutFuelQueuesNothingAndKeepsTheTotals)
