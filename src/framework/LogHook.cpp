@@ -48,16 +48,6 @@ constexpr int kOpenAttempts = 121;
 constexpr int kOpenRetryMs = 500;
 constexpr size_t kMaxStackFrames = 128;
 
-// Where the family's programs may be installed when the shared settings name no root folder. The
-// Windows program-files folders (32-bit and native, English and Portuguese names) map to Linux's
-// two folders for add-on programs, which have no translated names:
-//   C:\Program Files (x86)\Brenvolt, C:\Arquivos de Programas (x86)\Brenvolt  ->  /opt/Brenvolt
-//   C:\Program Files\Brenvolt, C:\Arquivos de Programas\Brenvolt              ->  /usr/local/Brenvolt
-const char* const kProgramFolderFallbacks[] = {"/opt/Brenvolt", "/usr/local/Brenvolt"};
-// What stands for the "ProgramFiles" variable when neither it nor "ProgramFiles(x86)" is set, as
-// on every Linux machine.
-const char* const kProgramFilesFallback = "/opt";
-
 // Serializes every write of a log file within the process.
 std::mutex& LogLock()
 {
@@ -113,13 +103,14 @@ std::string FindRootFolder(const std::string& settingsFolder)
 {
     const std::string settings = platform::FindFileIgnoringCase(settingsFolder, "tavrinel.ini");
     std::string root = platform::TIniFile(settings).ReadString("Service", "RootDir", "");
-    for (const char* folder : kProgramFolderFallbacks)
+    const detail::TRootFolderFallbacks& fallbacks = detail::RootFolderFallbacks();
+    for (const std::string& folder : fallbacks.InstallFolders)
         if (root.empty() && platform::DirectoryExists(folder)) root = folder;
     if (root.empty()) {
         const std::string x86 = qEnvironmentVariable("ProgramFiles(x86)").toStdString();
         std::string programFiles =
             !x86.empty() && platform::DirectoryExists(x86) ? x86 : qEnvironmentVariable("ProgramFiles").toStdString();
-        if (programFiles.empty()) programFiles = kProgramFilesFallback;
+        if (programFiles.empty()) programFiles = fallbacks.ProgramFiles;
         root = platform::IncludeTrailingPathDelimiter(programFiles) + "Brenvolt";
     }
     return platform::IncludeTrailingPathDelimiter(root);
@@ -219,6 +210,17 @@ int WriteAll(int fd, const std::string& data)
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+
+detail::TRootFolderFallbacks& detail::RootFolderFallbacks()
+{
+    // The Windows program-files folders (32-bit and native, English and Portuguese names) map to
+    // Linux's two folders for add-on programs, which have no translated names:
+    //   C:\Program Files (x86)\Brenvolt, C:\Arquivos de Programas (x86)\Brenvolt  ->  /opt/Brenvolt
+    //   C:\Program Files\Brenvolt, C:\Arquivos de Programas\Brenvolt              ->  /usr/local/Brenvolt
+    // "/opt" stands for the "ProgramFiles" variable, which no Linux machine sets.
+    static TRootFolderFallbacks fallbacks{{"/opt/Brenvolt", "/usr/local/Brenvolt"}, "/opt"};
+    return fallbacks;
+}
 
 TLogConfig::TLogConfig() { LoadLogConfig(true); }
 

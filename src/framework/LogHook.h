@@ -79,4 +79,17 @@ void LogExceptionNotifier(void* exceptionObject, const std::type_info& type) noe
 void LogHookInitialization();
 void LogHookFinalization();
 
+namespace detail {
+
+// Where the family's programs may be installed, tried in order when the shared settings name no
+// root folder, and the folder that stands for an unset "ProgramFiles" variable. Tests point them
+// at a temporary folder, so that what is installed on the machine does not decide the search.
+struct TRootFolderFallbacks {
+    std::vector<std::string> InstallFolders;
+    std::string ProgramFiles;
+};
+TRootFolderFallbacks& RootFolderFallbacks();
+
+}  // namespace detail
+
 }  // namespace framework

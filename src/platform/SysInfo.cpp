@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -45,6 +46,15 @@ std::vector<std::string> CommandLineArguments()
         if (end == std::string::npos) end = all.size();
         args.push_back(all.substr(start, end - start));
         start = end + 1;
+    }
+    // Argument 0 is whatever the starter passed (often a bare name found on PATH); the program's
+    // own path stands first instead, as Windows gives it.
+    char program[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program);
+    if (length > 0 && static_cast<size_t>(length) < sizeof program) {
+        const std::string path(program, static_cast<size_t>(length));
+        if (args.empty()) args.push_back(path);
+        else args[0] = path;
     }
     return args;
 }

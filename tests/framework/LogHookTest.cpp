@@ -7,13 +7,18 @@
 #include "platform/Files.h"
 #include "platform/IniFiles.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <barrier>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -65,6 +70,26 @@ std::vector<std::string> SplitLines(const std::string& text)
         lines.push_back(text.substr(start, end - start));
     if (start < text.size()) lines.push_back(text.substr(start));
     return lines;
+}
+
+// Runs this test program again with the given arguments, the first being its argument 0; returns
+// its exit status.
+int RunSelf(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string CurrentTestName()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "." + info->name();
 }
 
 // A temporary root folder named by the shared settings file, a fixed clock, and the logger
@@ -150,6 +175,32 @@ TEST_F(LogHookTest, CaughtExceptionIsLoggedWithHeaderAndStackOfTheThrow)
     EXPECT_NE(lines[10].find("[framework_tests]"), std::string::npos) << lines[10];
     EXPECT_EQ(lines.back(), "");
     EXPECT_EQ(LogText().substr(LogText().size() - 4), "\r\n\r\n");
+}
+
+// Set in the child process of the test below: where it writes its header's command line.
+const char* const kChildCommandLineFile = "LOGHOOK_TEST_COMMAND_LINE_FILE";
+
+TEST_F(LogHookTest, CommandLineStartsWithTheProgramPathWhateverArgumentZero)
+{
+    auto loggedCommandLine = [this] {
+        StartLogging();
+        Swallow([] { RaisePumpFault("Bico travado"); });
+        const std::vector<std::string> lines = SplitLines(LogText());
+        return lines.size() > 6 ? lines[6] : std::string();
+    };
+    if (const char* file = std::getenv(kChildCommandLineFile)) {
+        TempEnvironment::WriteAll(file, QByteArray::fromStdString(loggedCommandLine()));
+        return;
+    }
+    const std::string expected = "Parâmetros.: \"" + QCoreApplication::applicationFilePath().toStdString() + "\"";
+    EXPECT_EQ(loggedCommandLine().rfind(expected, 0), 0u);
+
+    // Started by a bare name, the program still appears by its path, followed by its arguments.
+    const std::string file = m_env.File("child-command-line.txt");
+    m_vars.Set(kChildCommandLineFile, file);
+    const std::string filter = "--gtest_filter=" + CurrentTestName();
+    ASSERT_EQ(RunSelf({"framework_tests", filter}), 0);
+    EXPECT_EQ(TempEnvironment::ReadAll(file).toStdString(), expected + "  \"" + filter + "\"");
 }
 
 TEST_F(LogHookTest, EntryNumberContinuesAcrossRuns)
@@ -364,6 +415,9 @@ TEST_F(LogHookTest, ThreadsThrowingTogetherWriteWholeEntries)
 
 struct RootCase {
     const char* name;
+    const char* rootDir;          // relative to the temporary folder; "": empty key; nullptr: no file
+    bool firstInstallFolder;      // whether the install folders exist
+    bool secondInstallFolder;
     const char* programFilesX86;  // relative to the temporary folder; nullptr: unset
     const char* programFiles;
     const char* expectedRoot;
@@ -371,14 +425,29 @@ struct RootCase {
 
 void PrintTo(const RootCase& c, std::ostream* os) { *os << c.name; }
 
-class LogRootFolderTest : public LogHookTest, public ::testing::WithParamInterface<RootCase> {};
+// The install folders and the "ProgramFiles" stand-in inside the temporary folder.
+class LogRootFolderTest : public LogHookTest, public ::testing::WithParamInterface<RootCase> {
+protected:
+    LogRootFolderTest() : m_saved(framework::detail::RootFolderFallbacks())
+    {
+        framework::detail::RootFolderFallbacks() = {
+            {m_env.File("install1/Brenvolt"), m_env.File("install2/Brenvolt")}, m_env.File("progfiles")};
+    }
+    ~LogRootFolderTest() override { framework::detail::RootFolderFallbacks() = m_saved; }
 
-TEST_P(LogRootFolderTest, EmptyRootDirFallsBackToProgramFilesVariables)
+    framework::detail::TRootFolderFallbacks m_saved;
+};
+
+TEST_P(LogRootFolderTest, FindsRootFolder)
 {
-    if (platform::DirectoryExists("/opt/Brenvolt") || platform::DirectoryExists("/usr/local/Brenvolt"))
-        GTEST_SKIP() << "an installed root folder comes before the variables";
     const RootCase& c = GetParam();
     platform::DeleteFile(SettingsFolder() + "tavrinel.ini");
+    if (c.rootDir) {
+        const std::string rootDir = *c.rootDir ? m_env.File(c.rootDir) : std::string();
+        TIniFile(SettingsFolder() + "tavrinel.ini").WriteString("Service", "RootDir", rootDir);
+    }
+    if (c.firstInstallFolder) platform::ForceDirectories(m_env.File("install1/Brenvolt"));
+    if (c.secondInstallFolder) platform::ForceDirectories(m_env.File("install2/Brenvolt"));
     platform::ForceDirectories(m_env.File("pf86"));
     platform::ForceDirectories(m_env.File("pf"));
     auto setOrUnset = [this](const char* name, const char* value) {
@@ -390,12 +459,18 @@ TEST_P(LogRootFolderTest, EmptyRootDirFallsBackToProgramFilesVariables)
     const framework::TLogConfig config;
     EXPECT_EQ(config.ConfigFileName, m_env.File(c.expectedRoot) + "/LogConfigV4.ini");
     EXPECT_EQ(config.LogDir, m_env.File(c.expectedRoot) + "/Logs/");
+    EXPECT_TRUE(platform::DirectoryExists(config.LogDir));
 }
 
 const RootCase kRootCases[] = {
-    {"X86FolderFirst", "pf86", "pf", "pf86/Brenvolt"},
-    {"MissingX86FolderSkipped", "missing", "pf", "pf/Brenvolt"},
-    {"X86Unset", nullptr, "pf", "pf/Brenvolt"},
+    {"SharedSettingsFirst", "named", true, true, "pf86", "pf", "named"},
+    {"FirstInstallFolder", nullptr, true, true, "pf86", "pf", "install1/Brenvolt"},
+    {"SecondInstallFolder", nullptr, false, true, "pf86", "pf", "install2/Brenvolt"},
+    {"EmptyRootDirCountsAsMissing", "", true, false, "pf86", "pf", "install1/Brenvolt"},
+    {"X86FolderFirst", nullptr, false, false, "pf86", "pf", "pf86/Brenvolt"},
+    {"MissingX86FolderSkipped", nullptr, false, false, "missing", "pf", "pf/Brenvolt"},
+    {"X86Unset", nullptr, false, false, nullptr, "pf", "pf/Brenvolt"},
+    {"NoVariables", nullptr, false, false, nullptr, nullptr, "progfiles/Brenvolt"},
 };
 INSTANTIATE_TEST_SUITE_P(RootFolder, LogRootFolderTest, ::testing::ValuesIn(kRootCases),
                          [](const auto& info) { return std::string(info.param.name); });
