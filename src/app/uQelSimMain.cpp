@@ -174,6 +174,7 @@ void TFormQelSimMain::CreateConfigPage()
 
     LabelDadosQEL = NewLabel(Panel1, "0", 8, 8);
     LabelDadosQEL->setFont(LayoutFont("DejaVu Sans Mono", 11));  // "Courier New"
+    LabelDadosQEL->setTextFormat(Qt::PlainText);  // the host's text, never markup
     LabelDadosQEL->setFixedWidth(660);
     Label1 = NewLabel(Panel1, "Conectado em", 8, 30);
     Label1->setWordWrap(true);
@@ -577,6 +578,11 @@ bool TFormQelSimMain::RequestsPending() const { return m_road && m_road->Busy();
 void TFormQelSimMain::AddLogLine(const std::string& line)
 {
     Memo1->appendPlainText(QString::fromStdString(line));
+}
+
+void TFormQelSimMain::AddLogFrame(const std::string& text)
+{
+    Memo1->appendPlainText(QString::fromLatin1(text));
 }
 
 }  // namespace app

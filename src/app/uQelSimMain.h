@@ -171,6 +171,8 @@ private:
     void RestartResponseTimer();
     void CloseClients();
     void AddLogLine(const std::string& line);
+    // Frames are 8-bit text: each byte is one character.
+    void AddLogFrame(const std::string& text);
 
     // Command handlers; each one writes the reply payload (and for I the address). A letter
     // without a handler leaves the previous payload.

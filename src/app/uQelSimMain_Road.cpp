@@ -75,7 +75,7 @@ std::optional<int> TFormQelSimMain::TRequestRoad::Start(TRequest& request)
     if (request.Serial) {
         *w.Sim->Request = request.Frame;
     } else {
-        if (w.ctrlLog->isChecked()) w.AddLogLine(request.Text);
+        if (w.ctrlLog->isChecked()) w.AddLogFrame(request.Text);
         w.Sim->Request->Decode(request.Text);
         if (w.Sim->Request->Status != qel::FrameValid) return std::nullopt;
     }
@@ -120,7 +120,7 @@ void TFormQelSimMain::TRequestRoad::SendReply()
         }
         if (!request.Connection || request.Connection->state() != QAbstractSocket::ConnectedState) return;
         request.Connection->write(text.data(), static_cast<qint64>(text.size()));
-        if (w.ctrlLog->isChecked()) w.AddLogLine(text);
+        if (w.ctrlLog->isChecked()) w.AddLogFrame(text);
     });
 }
 

@@ -123,6 +123,21 @@ const ReplyCase kReplies[] = {
     {"Identify", 'I', "", nullptr, "o", nullptr},
     {"LitrePreset", 'L', "05001234", nullptr, "o", [](auto& w) { EXPECT_EQ(P(w, 5).PresetLitro(), 12.34L); }},
     {"Message", 'M', "Posto 1", nullptr, "o", [](auto& w) { EXPECT_EQ(w.LabelDadosQEL->text(), "Posto 1"); }},
+    // 8-bit text, shown as it came: no markup is rendered.
+    {"MessageShownAsText", 'M', "<b>S\xE3" "o</b>", nullptr, "o",
+     [](auto& w) {
+         QLabel& label = *w.LabelDadosQEL;
+         EXPECT_EQ(label.text(), QString::fromLatin1("<b>S\xE3" "o</b>"));
+         // Drawn like a label that takes its text as plain text.
+         QLabel plain;
+         plain.setTextFormat(Qt::PlainText);
+         plain.setFont(label.font());
+         plain.setPalette(label.palette());
+         plain.setText(label.text());
+         plain.resize(label.size());
+         const auto image = [](QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+         EXPECT_EQ(image(label), image(plain));
+     }},
     {"StatusesToBelowFromRaised", 'N', "0503", nullptr, "0000" "05P", nullptr},
     {"StatusesOfLettersArePump1", 'N', "abcd", nullptr, "0000" "01P", nullptr},
     {"StatusesPastPump12", 'N', "1113", [](auto& w) { P(w, 11).SetEmErro(true); }, "0000" "11e" "12P" "13e",
@@ -429,11 +444,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CommandTest, LogBoxWritesRequestsAndRepliesToTheMemo)
 {
     W().ctrlLog->setChecked(true);
-    const std::string request = RequestFrame('W', "");
+    // Frames are 8-bit text: the memo shows their characters as they are.
+    const std::string request = RequestFrame('M', "S\xE3" "o Jo\xE3" "o");
     host->Send(request);
     const std::optional<std::string> reply = host->NextReply();
     ASSERT_TRUE(reply.has_value());
-    EXPECT_EQ(W().Memo1->toPlainText().toStdString(), request + "\n" + *reply);
+    EXPECT_EQ(W().Memo1->toPlainText(), QString::fromLatin1(request + "\n" + *reply));
 }
 
 }  // namespace
