@@ -1,6 +1,6 @@
 // Linux answers to the Windows calls that name system folders: the shell's special folders by
 // CSIDL and the Windows, system and temporary folders. Which Linux folder stands for which Windows
-// one is tabled, by folder kind, in framework/SpecialFolders.h.
+// one is tabled, by folder kind, in framework/ShellFolders.h.
 #pragma once
 
 #include <string>

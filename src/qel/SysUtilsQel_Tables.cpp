@@ -2,7 +2,7 @@
 
 #include "qel/UnitTables.h"
 
-#include "framework/SpecialFolders.h"
+#include "framework/ShellFolders.h"
 #include "platform/DateUtils.h"
 
 namespace qel {

@@ -1,4 +1,4 @@
-#include "framework/SpecialFolders.h"
+#include "framework/ShellFolders.h"
 
 #include "platform/Files.h"
 #include "platform/IniFiles.h"

@@ -1,4 +1,4 @@
-#include "framework/SpecialFolders.h"
+#include "framework/ShellFolders.h"
 
 #include "ScopedEnvironment.h"
 #include "TestSupport.h"
