@@ -14,6 +14,7 @@
 
 #include <ostream>
 #include <vector>
+#include "QelFixtures.h"
 
 using namespace qel;
 using platform::EncodeDate;
@@ -309,16 +310,8 @@ class Export : public LinkFixture {
 protected:
     Export()
     {
-        record.Status = 'o';
-        record.Nozzle = 3;
+        record = qeltest::SampleFuelling();
         record.ExportId = 42;
-        record.EndTime = EncodeDate(2026, 3, 5) + EncodeTime(14, 7, 9, 0);
-        record.Price = 5.499;
-        record.Litres = 10.5;
-        record.Amount = 57.74;
-        record.LitresTotal = 1234.56;
-        record.Number = 7;
-        record.SlotIndex = 12;
     }
     std::string ExportFile() const { return env.ProgramFolder() + "bombas.ugm"; }
 

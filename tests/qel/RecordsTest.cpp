@@ -4,6 +4,7 @@
 #include "platform/SysUtils.h"
 
 #include <gtest/gtest.h>
+#include "QelFixtures.h"
 
 using namespace qel;
 using platform::EncodeDate;
@@ -27,23 +28,7 @@ const TFormatSettings kLocales[] = {TFormatSettings::Comma(), TFormatSettings::D
 
 // ---- fuelling record
 
-TAbastecimento SampleFuelling()
-{
-    TAbastecimento a;
-    a.Status = 'o';
-    a.SlotIndex = 12;
-    a.State = 'a';
-    a.Number = 7;
-    a.Nozzle = 3;
-    a.EndTime = EncodeDate(2026, 3, 5) + EncodeTime(14, 7, 9, 0);
-    a.PriceDecimals = 3;
-    a.LitreDecimals = 2;
-    a.Price = 5.499;
-    a.Litres = 10.5;
-    a.Amount = 57.74;
-    a.LitresTotal = 1234.56;
-    return a;
-}
+using qeltest::SampleFuelling;
 
 const std::string kSampleText = "o" "0012" "a" "0007" "03" "140709050326" "3" "2" "5499" "00001050" "00005774" "00123456"
                                "00000000" "00000000" "0" "        " "00000000" "0000";
