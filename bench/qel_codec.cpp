@@ -8,21 +8,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../tests/qel/QelFixtures.h"
+
 namespace {
 
+// The tests' sample record, with a duration so the long form is measured.
 qel::TAbastecimento SampleFuelling()
 {
-    qel::TAbastecimento a;
-    a.Status = 'o';
-    a.SlotIndex = 12;
-    a.State = 'a';
-    a.Number = 7;
-    a.Nozzle = 3;
-    a.EndTime = platform::EncodeDate(2026, 3, 5) + platform::EncodeTime(14, 7, 9, 0);
-    a.Price = 5.499;
-    a.Litres = 10.5;
-    a.Amount = 57.74;
-    a.LitresTotal = 1234.56;
+    qel::TAbastecimento a = qeltest::SampleFuelling();
     a.Duration = 90.0 / 86400;
     return a;
 }
