@@ -12,8 +12,6 @@ namespace platform {
 
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
-enum TComponentStateFlag : unsigned { csLoading = 1, csDesigning = 2, csDestroying = 4 };
-
 class TControl : public QWidget, public TObject {
 public:
     explicit TControl(QWidget* parent = nullptr);

@@ -185,6 +185,109 @@ std::string FormatDateTime(const std::string& format, TDateTime dt)
     return out;
 }
 
+std::string DateTimeToStr(TDateTime dt)
+{
+    const TFormatSettings& fs = FormatSettings();
+    std::string text = FormatDateTime(fs.ShortDateFormat, dt);
+    const TTimeParts t = DecodeTime(dt);
+    if (t.Hour || t.Min || t.Sec || t.MSec) text += " " + FormatDateTime(fs.LongTimeFormat, dt);
+    return text;
+}
+
+namespace {
+
+// Unsigned decimal number of at most `maxDigits` digits at text[i]; false when there is none.
+bool ReadNumber(const std::string& text, size_t& i, int maxDigits, int& value)
+{
+    size_t start = i;
+    value = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && int(i - start) < maxDigits)
+        value = value * 10 + (text[i++] - '0');
+    return i > start;
+}
+
+bool ReadTime(const std::string& text, size_t& i, TDateTime& time)
+{
+    const char sep = FormatSettings().TimeSeparator;
+    int h = 0, n = 0, sec = 0, ms = 0;
+    if (!ReadNumber(text, i, 2, h) || i >= text.size() || text[i] != sep) return false;
+    ++i;
+    if (!ReadNumber(text, i, 2, n)) return false;
+    if (i < text.size() && text[i] == sep) {
+        ++i;
+        if (!ReadNumber(text, i, 2, sec)) return false;
+        if (i < text.size() && (text[i] == '.' || text[i] == FormatSettings().DecimalSeparator)) {
+            ++i;
+            if (!ReadNumber(text, i, 3, ms)) return false;
+        }
+    }
+    return TryEncodeTime(h, n, sec, ms, time);
+}
+
+}  // namespace
+
+bool TryStrToDateTime(const std::string& input, TDateTime& value)
+{
+    const std::string text = Trim(input);
+    const TFormatSettings& fs = FormatSettings();
+    size_t i = 0;
+    TDateTime time = 0;
+    if (text.find(fs.DateSeparator) == std::string::npos) {
+        if (!ReadTime(text, i, time) || i != text.size()) return false;
+        value = time;
+        return true;
+    }
+    // The order of day, month and year in the short date format.
+    std::string order;
+    for (char c : fs.ShortDateFormat) {
+        const char lc = char(c | 0x20);
+        if ((lc == 'd' || lc == 'm' || lc == 'y') && order.find(lc) == std::string::npos) order += lc;
+    }
+    if (order.size() != 3) order = "dmy";
+    int parts[3] = {0, 0, 0};
+    int digits[3] = {0, 0, 0};
+    int count = 0;
+    while (count < 3) {
+        const size_t start = i;
+        if (!ReadNumber(text, i, 4, parts[count])) return false;
+        digits[count] = int(i - start);
+        ++count;
+        if (i < text.size() && text[i] == fs.DateSeparator) {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    if (count < 2) return false;
+    int day = 0, month = 0, year = -1;
+    int yearDigits = 0;
+    for (int k = 0, p = 0; k < 3 && p < count; ++k) {
+        if (count == 2 && order[k] == 'y') continue;
+        if (order[k] == 'd') day = parts[p];
+        if (order[k] == 'm') month = parts[p];
+        if (order[k] == 'y') { year = parts[p]; yearDigits = digits[p]; }
+        ++p;
+    }
+    if (year < 0) year = DecodeDate(Date()).Year;
+    else if (yearDigits <= 2) year += year < 50 ? 2000 : 1900;
+    TDateTime date = 0;
+    if (!TryEncodeDate(year, month, day, date)) return false;
+    if (i < text.size()) {
+        if (text[i] != ' ') return false;
+        while (i < text.size() && text[i] == ' ') ++i;
+        if (!ReadTime(text, i, time) || i != text.size()) return false;
+    }
+    value = date < 0 ? date - time : date + time;
+    return true;
+}
+
+TDateTime StrToDateTime(const std::string& text)
+{
+    TDateTime value = 0;
+    if (!TryStrToDateTime(text, value)) throw EConvertError("'" + text + "' is not a valid date and time");
+    return value;
+}
+
 int64_t GetTickCount64()
 {
     using namespace std::chrono;

@@ -48,6 +48,14 @@ public:
 // quoted text is copied. Enough for the formats the system writes.
 std::string FormatDateTime(const std::string& format, TDateTime dt);
 
+// ShortDateFormat, then LongTimeFormat unless the time is exactly midnight.
+std::string DateTimeToStr(TDateTime dt);
+// Reads a date in the order of ShortDateFormat (day, month, year; a missing year is this year's,
+// a two-digit one within 1950..2049) with the date separator, optionally followed by a time
+// h:n[:s[.z]]; or a time alone (date 0).
+bool TryStrToDateTime(const std::string& text, TDateTime& value);
+TDateTime StrToDateTime(const std::string& text);  // raises EConvertError
+
 // Milliseconds since an arbitrary start, monotonic.
 int64_t GetTickCount64();
 

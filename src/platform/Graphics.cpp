@@ -14,27 +14,6 @@
 
 namespace platform {
 
-// ---- objects and geometry -------------------------------------------------------------------
-
-void TPersistent::Assign(const TPersistent* source)
-{
-    if (!source) throw EConvertError("Cannot assign nothing to an object");
-    source->AssignTo(this);
-}
-
-void TPersistent::AssignTo(TPersistent*) const
-{
-    throw EConvertError("Cannot assign between objects of these kinds");
-}
-
-TRect IntersectRect(const TRect& a, const TRect& b)
-{
-    TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-            std::min(a.Bottom, b.Bottom)};
-    if (r.IsEmpty()) return {};
-    return r;
-}
-
 // ---- colours --------------------------------------------------------------------------------
 
 namespace {

@@ -3,6 +3,9 @@
 // filled then outlined, no antialiasing), raster operations, bitmaps and a picture holder.
 #pragma once
 
+#include "platform/Classes.h"
+#include "platform/Types.h"
+
 #include <QFont>
 #include <QImage>
 
@@ -15,52 +18,6 @@
 class QIODevice;
 
 namespace platform {
-
-// ---- objects and geometry -------------------------------------------------------------------
-
-class TObject {
-public:
-    virtual ~TObject() = default;
-};
-
-using TNotifyEvent = std::function<void(TObject* sender)>;
-
-// Copying between objects of different classes: Assign asks the source to AssignTo this object;
-// a pair that neither side knows raises EConvertError.
-class TPersistent : public TObject {
-public:
-    virtual void Assign(const TPersistent* source);
-    virtual void AssignTo(TPersistent* dest) const;
-};
-
-struct TPoint {
-    int X = 0;
-    int Y = 0;
-    friend bool operator==(const TPoint&, const TPoint&) = default;
-};
-
-struct TSize {
-    int cx = 0;
-    int cy = 0;
-    friend bool operator==(const TSize&, const TSize&) = default;
-};
-
-// Right and Bottom lie outside the rectangle.
-struct TRect {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
-    bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-    friend bool operator==(const TRect&, const TRect&) = default;
-};
-
-inline TPoint Point(int x, int y) { return {x, y}; }
-inline TRect Rect(int left, int top, int right, int bottom) { return {left, top, right, bottom}; }
-inline TRect Bounds(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
-TRect IntersectRect(const TRect& a, const TRect& b);
 
 // ---- colours --------------------------------------------------------------------------------
 

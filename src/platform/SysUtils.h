@@ -27,6 +27,9 @@ struct TFormatSettings {
     char ThousandSeparator = ',';
     char DateSeparator = '/';
     char TimeSeparator = ':';
+    // Date and time texts of variants and DateTimeToStr ("/" and ":" stand for the separators).
+    std::string ShortDateFormat = "dd/mm/yyyy";
+    std::string LongTimeFormat = "hh:nn:ss";
 
     static TFormatSettings FromSystemLocale();
     static TFormatSettings Comma();  // decimal ",", thousands "." (the locale the system was made for)

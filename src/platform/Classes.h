@@ -1,0 +1,715 @@
+// The runtime's object model: TObject with class references, persistents, components with owners
+// and free notification, lists, collections, string lists, streams, and the one multicast
+// change notice that every unit uses to tell others about a change.
+#pragma once
+
+#include "platform/SysUtils.h"
+#include "platform/Types.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+class QFile;
+
+namespace platform {
+
+// ---- errors ---------------------------------------------------------------------------------
+
+class EListError : public Exception { public: using Exception::Exception; };
+class EStringListError : public Exception { public: using Exception::Exception; };
+class EComponentError : public Exception { public: using Exception::Exception; };
+class EClassNotFound : public Exception { public: using Exception::Exception; };
+class EAbstractError : public Exception { public: using Exception::Exception; };
+class EStreamError : public Exception { public: using Exception::Exception; };
+class EReadError : public EStreamError { public: using EStreamError::EStreamError; };
+class EWriteError : public EStreamError { public: using EStreamError::EStreamError; };
+class EFOpenError : public EStreamError { public: using EStreamError::EStreamError; };
+class EFCreateError : public EStreamError { public: using EStreamError::EStreamError; };
+class EFilerError : public EStreamError { public: using EStreamError::EStreamError; };
+
+// ---- class references -----------------------------------------------------------------------
+//
+// Every class referred to as a class declares PLATFORM_CLASS(T, Parent) after its nested TClass
+// (when it has one). T::TClass is the descriptor type: it derives from the parent's, carries the
+// name, the parent and InheritsFrom, and holds the class operations as virtual functions. A class
+// that adds no operation inherits its parent's descriptor type by name. "Virtual constructors":
+// a descriptor type declares CreateSignature and a virtual Create of that signature; each class's
+// descriptor object makes that class (or raises EAbstractError for an abstract class).
+
+class TObject {
+public:
+    class TClass {
+    public:
+        using CreateSignature = std::unique_ptr<TObject>();
+        TClass(const char* name, const TClass* parent) : m_name(name), m_parent(parent) {}
+        virtual ~TClass() = default;
+        TClass(const TClass&) = delete;
+        TClass& operator=(const TClass&) = delete;
+
+        QString ClassName() const { return QString::fromLatin1(m_name); }
+        const char* Name() const { return m_name; }
+        const TClass* ClassParent() const { return m_parent; }
+        // This class or a descendant of it (nullptr inherits from nothing).
+        bool InheritsFrom(const TClass* other) const;
+        virtual std::unique_ptr<TObject> Create() const;
+
+    private:
+        const char* m_name;
+        const TClass* m_parent;
+    };
+
+    TObject() = default;
+    TObject(const TObject&) = default;
+    TObject& operator=(const TObject&) = default;
+    virtual ~TObject() = default;
+
+    static const TClass* StaticClass();
+    virtual const TClass* ClassType() const { return StaticClass(); }
+    QString ClassName() const { return ClassType()->ClassName(); }
+    bool InheritsFrom(const TClass* cls) const { return ClassType()->InheritsFrom(cls); }
+};
+
+// The descriptor object of class T: a D (T's descriptor type) whose Create makes a T.
+template <class T, class D, class Sig = typename D::CreateSignature>
+class TClassOf;
+
+template <class T, class D, class R, class... A>
+class TClassOf<T, D, R(A...)> final : public D {
+public:
+    using D::D;
+    R Create(A... args) const override
+    {
+        if constexpr (std::is_abstract_v<T> || !std::is_constructible_v<T, A...>) {
+            ((void)args, ...);
+            throw EAbstractError("Cannot create an instance of the abstract class " + std::string(this->Name()));
+        } else if constexpr (std::is_pointer_v<R>) {
+            return new T(args...);  // the owner given in args takes it
+        } else {
+            return std::make_unique<T>(args...);
+        }
+    }
+};
+
+#define PLATFORM_CLASS(T, Parent)                                                             \
+public:                                                                                       \
+    static const TClass* StaticClass()                                                        \
+    {                                                                                         \
+        static const ::platform::TClassOf<T, TClass> cls(#T, Parent::StaticClass());          \
+        return &cls;                                                                          \
+    }                                                                                         \
+    const TClass* ClassType() const override { return StaticClass(); }                        \
+                                                                                              \
+private:
+
+// The instance's class descriptor as the descriptor type of Base (nullptr when it is none).
+template <class Base>
+const typename Base::TClass* ClassAs(const TObject::TClass* cls)
+{
+    if (!cls || !cls->InheritsFrom(Base::StaticClass())) return nullptr;
+    return static_cast<const typename Base::TClass*>(cls);
+}
+
+// ---- persistent -----------------------------------------------------------------------------
+
+// Copying between objects of different classes: Assign asks the source to AssignTo this object;
+// a pair that neither side knows raises EConvertError.
+class TPersistent : public TObject {
+    PLATFORM_CLASS(TPersistent, TObject)
+public:
+    virtual void Assign(const TPersistent* source);
+    virtual void AssignTo(TPersistent* dest) const;
+    virtual TPersistent* GetOwner() const { return nullptr; }
+};
+
+// The class registry used by streaming: classes found again by name.
+void RegisterClass(const TPersistent::TClass* cls);
+void UnRegisterClass(const TPersistent::TClass* cls);
+const TPersistent::TClass* GetClass(const QString& name);  // nullptr when not registered
+const TPersistent::TClass* FindClass(const QString& name);  // raises EClassNotFound
+
+// ---- multicast change notice ----------------------------------------------------------------
+//
+// Listeners connect and get a Connection that disconnects when it goes. A call reaches the
+// listeners connected when it starts, in order; one disconnected during the call is skipped.
+// The notice may die before its connections and the other way round.
+template <class... Args>
+class TNotice {
+    struct Slot {
+        std::uint64_t Id;
+        std::function<void(Args...)> Handler;
+    };
+    struct State {
+        std::vector<Slot> Slots;
+        std::uint64_t NextId = 1;
+    };
+
+public:
+    class Connection {
+    public:
+        Connection() = default;
+        Connection(Connection&& other) noexcept : m_state(std::move(other.m_state)), m_id(other.m_id) { other.m_id = 0; }
+        Connection& operator=(Connection&& other) noexcept
+        {
+            if (this != &other) {
+                Disconnect();
+                m_state = std::move(other.m_state);
+                m_id = other.m_id;
+                other.m_id = 0;
+            }
+            return *this;
+        }
+        ~Connection() { Disconnect(); }
+        void Disconnect()
+        {
+            if (auto state = m_state.lock()) Remove(*state, m_id);
+            m_state.reset();
+            m_id = 0;
+        }
+        bool Connected() const { return !m_state.expired() && m_id != 0; }
+
+    private:
+        friend class TNotice;
+        Connection(std::weak_ptr<State> state, std::uint64_t id) : m_state(std::move(state)), m_id(id) {}
+        std::weak_ptr<State> m_state;
+        std::uint64_t m_id = 0;
+    };
+
+    TNotice() : m_state(std::make_shared<State>()) {}
+    TNotice(const TNotice&) = delete;
+    TNotice& operator=(const TNotice&) = delete;
+
+    [[nodiscard]] Connection Connect(std::function<void(Args...)> handler)
+    {
+        const std::uint64_t id = m_state->NextId++;
+        m_state->Slots.push_back({id, std::move(handler)});
+        return Connection(m_state, id);
+    }
+    int Count() const { return int(m_state->Slots.size()); }
+    bool Empty() const { return m_state->Slots.empty(); }
+
+    void operator()(Args... args) const
+    {
+        if (m_state->Slots.empty()) return;
+        auto state = m_state;  // survives a listener that destroys the notice's owner
+        std::vector<std::uint64_t> ids;
+        ids.reserve(state->Slots.size());
+        for (const Slot& s : state->Slots) ids.push_back(s.Id);
+        for (std::uint64_t id : ids) {
+            for (const Slot& s : state->Slots) {
+                if (s.Id != id) continue;
+                auto handler = s.Handler;  // the slot may go while it runs
+                handler(args...);
+                break;
+            }
+        }
+    }
+
+private:
+    static void Remove(State& state, std::uint64_t id)
+    {
+        std::erase_if(state.Slots, [id](const Slot& s) { return s.Id == id; });
+    }
+    std::shared_ptr<State> m_state;
+};
+
+using TNotifyEvent = std::function<void(TObject* sender)>;
+// The change notice most units raise: who changed.
+using TChangeNotice = TNotice<TObject*>;
+
+// ---- lists ----------------------------------------------------------------------------------
+
+// A list of pointers it does not own. Indexes are checked: a bad one raises EListError.
+template <class T>
+class TList {
+public:
+    int Count() const { return int(m_items.size()); }
+    T* Items(int index) const { Check(index); return m_items[index]; }
+    T* operator[](int index) const { return Items(index); }
+    void SetItems(int index, T* item) { Check(index); m_items[index] = item; }
+    T* First() const { return Items(0); }
+    T* Last() const { return Items(Count() - 1); }
+    int Add(T* item) { m_items.push_back(item); return Count() - 1; }
+    void Insert(int index, T* item)
+    {
+        if (index < 0 || index > Count()) ThrowIndex(index);
+        m_items.insert(m_items.begin() + index, item);
+    }
+    void Delete(int index) { Check(index); m_items.erase(m_items.begin() + index); }
+    int IndexOf(const T* item) const
+    {
+        for (int i = 0; i < Count(); ++i)
+            if (m_items[i] == item) return i;
+        return -1;
+    }
+    // Removes the first occurrence; its former index or -1.
+    int Remove(const T* item)
+    {
+        const int i = IndexOf(item);
+        if (i >= 0) Delete(i);
+        return i;
+    }
+    void Exchange(int a, int b) { Check(a); Check(b); std::swap(m_items[a], m_items[b]); }
+    void Move(int from, int to)
+    {
+        if (from == to) return;
+        T* item = Items(from);
+        Check(to);
+        Delete(from);
+        Insert(to, item);
+    }
+    void Clear() { m_items.clear(); }
+    // Drops the nullptr entries.
+    void Pack() { std::erase(m_items, nullptr); }
+    void SetCapacity(int capacity) { if (capacity > 0) m_items.reserve(capacity); }
+    // Stable; compare returns <0, 0, >0.
+    template <class Compare>
+    void Sort(Compare compare)
+    {
+        std::stable_sort(m_items.begin(), m_items.end(), [&](T* a, T* b) { return compare(a, b) < 0; });
+    }
+    auto begin() const { return m_items.begin(); }
+    auto end() const { return m_items.end(); }
+
+private:
+    void Check(int index) const { if (index < 0 || index >= Count()) ThrowIndex(index); }
+    [[noreturn]] static void ThrowIndex(int index)
+    {
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    }
+    std::vector<T*> m_items;
+};
+
+// A list that owns its objects.
+template <class T>
+class TObjectList {
+public:
+    int Count() const { return int(m_items.size()); }
+    T* Items(int index) const { Check(index); return m_items[index].get(); }
+    T* operator[](int index) const { return Items(index); }
+    T* Add(std::unique_ptr<T> item) { m_items.push_back(std::move(item)); return m_items.back().get(); }
+    T* Insert(int index, std::unique_ptr<T> item)
+    {
+        if (index < 0 || index > Count()) ThrowIndex(index);
+        return m_items.insert(m_items.begin() + index, std::move(item))->get();
+    }
+    void Delete(int index) { Check(index); m_items.erase(m_items.begin() + index); }
+    // Takes the object out without freeing it.
+    std::unique_ptr<T> Extract(int index)
+    {
+        Check(index);
+        auto item = std::move(m_items[index]);
+        m_items.erase(m_items.begin() + index);
+        return item;
+    }
+    int IndexOf(const T* item) const
+    {
+        for (int i = 0; i < Count(); ++i)
+            if (m_items[i].get() == item) return i;
+        return -1;
+    }
+    int Remove(const T* item)
+    {
+        const int i = IndexOf(item);
+        if (i >= 0) Delete(i);
+        return i;
+    }
+    void Exchange(int a, int b) { Check(a); Check(b); std::swap(m_items[a], m_items[b]); }
+    void Move(int from, int to)
+    {
+        if (from == to) return;
+        Check(to);
+        auto item = Extract(from);
+        m_items.insert(m_items.begin() + to, std::move(item));
+    }
+    // Frees from the last to the first, as the runtime does.
+    void Clear()
+    {
+        while (!m_items.empty()) m_items.pop_back();
+    }
+    template <class Compare>
+    void Sort(Compare compare)
+    {
+        std::stable_sort(m_items.begin(), m_items.end(),
+                         [&](const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) { return compare(a.get(), b.get()) < 0; });
+    }
+    ~TObjectList() { Clear(); }
+
+private:
+    void Check(int index) const { if (index < 0 || index >= Count()) ThrowIndex(index); }
+    [[noreturn]] static void ThrowIndex(int index)
+    {
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    }
+    std::vector<std::unique_ptr<T>> m_items;
+};
+
+// ---- components -----------------------------------------------------------------------------
+
+enum TComponentStateFlag : unsigned { csLoading = 1, csDesigning = 2, csDestroying = 4, csReading = 8, csUpdating = 16 };
+enum class TOperation { opInsert, opRemove };
+
+// A component with an owner is owned by it: create it with `new T(owner)`, the owner frees it
+// (last first) when it goes. Without an owner the caller holds it in a unique_ptr. Destroying a
+// component directly also takes it out of its owner. Free notification: components that asked
+// are told (Notification opRemove) when it goes.
+class TComponent : public TPersistent {
+public:
+    class TClass : public TPersistent::TClass {
+    public:
+        // Owned by owner; with no owner, take the result into a unique_ptr at once.
+        using CreateSignature = TComponent*(TComponent*);
+        using TPersistent::TClass::TClass;
+        virtual TComponent* Create(TComponent* owner) const;
+    };
+    PLATFORM_CLASS(TComponent, TPersistent)
+
+public:
+    explicit TComponent(TComponent* owner = nullptr);
+    ~TComponent() override;
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+
+    TComponent* Owner() const { return m_owner; }
+    TPersistent* GetOwner() const override { return m_owner; }
+    const QString& Name() const { return m_name; }
+    void SetName(const QString& name);  // unique among the owner's components (case-insensitive)
+    int ComponentCount() const { return int(m_components.size()); }
+    TComponent* Components(int index) const;
+    int ComponentIndex() const;
+    TComponent* FindComponent(const QString& name) const;
+
+    // Ownership moves between owners; a component with no owner is the caller's.
+    void InsertComponent(std::unique_ptr<TComponent> component);
+    std::unique_ptr<TComponent> RemoveComponent(TComponent* component);
+    // Frees every owned component, the last one first.
+    void DestroyComponents();
+
+    unsigned ComponentState() const { return m_state; }
+    bool Designing() const { return m_state & csDesigning; }
+    bool Destroying() const { return m_state & csDestroying; }
+    void SetDesigning(bool value);
+    // Marks the component as going: called before the derived parts are torn down.
+    virtual void BeforeDestruction();
+    virtual void Loaded() { m_state &= ~csLoading; }
+    void BeginLoad() { m_state |= csLoading; }
+    void EndLoad() { Loaded(); }
+
+    void FreeNotification(TComponent* component);
+    void RemoveFreeNotification(TComponent* component);
+
+    std::intptr_t Tag() const { return m_tag; }
+    void SetTag(std::intptr_t tag) { m_tag = tag; }
+
+protected:
+    // Told about components inserted in or removed from the owner, and about freed components
+    // this one asked to hear about.
+    virtual void Notification(TComponent* component, TOperation operation);
+    void SetComponentState(unsigned flags, bool on) { m_state = on ? (m_state | flags) : (m_state & ~flags); }
+
+private:
+    void Insert(TComponent* component);
+    void ValidateRename(const QString& name) const;
+    TComponent* m_owner = nullptr;
+    QString m_name;
+    std::vector<std::unique_ptr<TComponent>> m_components;
+    std::vector<TComponent*> m_freeNotifies;  // both directions; not owned
+    unsigned m_state = 0;
+    std::intptr_t m_tag = 0;
+};
+
+// ---- collections ----------------------------------------------------------------------------
+
+class TCollection;
+
+enum class TCollectionNotification { cnAdded, cnExtracting, cnDeleting };
+
+class TCollectionItem : public TPersistent {
+public:
+    class TClass : public TPersistent::TClass {
+    public:
+        // Owned by the collection; with none, take the result into a unique_ptr at once.
+        using CreateSignature = TCollectionItem*(TCollection*);
+        using TPersistent::TClass::TClass;
+        virtual TCollectionItem* Create(TCollection* collection) const;
+    };
+    PLATFORM_CLASS(TCollectionItem, TPersistent)
+
+public:
+    // A new item joins the collection (ownership passes to it) and gets the next ID.
+    explicit TCollectionItem(TCollection* collection = nullptr);
+    ~TCollectionItem() override;
+
+    TCollection* Collection() const { return m_collection; }
+    // Moves the item into another collection (nullptr: the caller then owns it).
+    void SetCollection(TCollection* collection);
+    int ID() const { return m_id; }
+    int Index() const;
+    void SetIndex(int index);
+    virtual QString DisplayName() const { return ClassName(); }
+    TPersistent* GetOwner() const override;
+
+protected:
+    // Reports a change of this item (or of all items) to the collection.
+    void Changed(bool allItems);
+
+private:
+    friend class TCollection;
+    TCollection* m_collection = nullptr;
+    int m_id = 0;
+};
+
+// Items in order; BeginUpdate/EndUpdate batch changes into one Update(nullptr).
+class TCollection : public TPersistent {
+    PLATFORM_CLASS(TCollection, TPersistent)
+public:
+    explicit TCollection(const TCollectionItem::TClass* itemClass, TPersistent* owner = nullptr);
+    ~TCollection() override;
+
+    const TCollectionItem::TClass* ItemClass() const { return m_itemClass; }
+    int Count() const { return int(m_items.size()); }
+    TCollectionItem* Items(int index) const;
+    TCollectionItem* Add();                      // a new item of ItemClass
+    TCollectionItem* Insert(int index);
+    void Delete(int index);
+    void Clear();
+    TCollectionItem* FindItemID(int id) const;
+    void Assign(const TPersistent* source) override;  // a collection: cleared, then its items copied
+    TPersistent* GetOwner() const override { return m_owner; }
+
+    virtual void BeginUpdate() { ++m_updateCount; }
+    virtual void EndUpdate();
+    int UpdateCount() const { return m_updateCount; }
+
+    // Fires after every change that is not batched: the changed item, or nullptr for all.
+    TNotice<TCollection*, TCollectionItem*> OnChange;
+
+protected:
+    // Called when a change is due: an item, or nullptr for the whole collection.
+    virtual void Update(TCollectionItem* item);
+    virtual void Notify(TCollectionItem* item, TCollectionNotification action) {}
+    void Changed();
+
+private:
+    friend class TCollectionItem;
+    void InsertItem(TCollectionItem* item);
+    std::unique_ptr<TCollectionItem> RemoveItem(TCollectionItem* item);
+    void MoveItem(TCollectionItem* item, int index);
+
+    const TCollectionItem::TClass* m_itemClass;
+    TPersistent* m_owner;
+    std::vector<std::unique_ptr<TCollectionItem>> m_items;
+    int m_nextId = 0;
+    int m_updateCount = 0;
+};
+
+// ---- strings --------------------------------------------------------------------------------
+
+enum class TDuplicates { dupIgnore, dupAccept, dupError };
+
+// A list of texts with an untyped, unowned object beside each (a class reference, a resource
+// string, an item). Names and values are "name=value" lines.
+class TStrings : public TPersistent {
+    PLATFORM_CLASS(TStrings, TPersistent)
+public:
+    virtual int Count() const = 0;
+    virtual QString Strings(int index) const = 0;
+    virtual void SetStrings(int index, const QString& s) = 0;
+    virtual void* Objects(int index) const = 0;
+    virtual void SetObjects(int index, void* object) = 0;
+    virtual void Insert(int index, const QString& s, void* object = nullptr) = 0;
+    virtual void Delete(int index) = 0;
+    virtual void Clear() = 0;
+    virtual int Add(const QString& s) { return AddObject(s, nullptr); }
+    virtual int AddObject(const QString& s, void* object);
+    virtual int IndexOf(const QString& s) const;
+    int IndexOfObject(const void* object) const;
+    int IndexOfName(const QString& name) const;
+    virtual void Exchange(int a, int b);
+    virtual void Move(int from, int to);
+    void AddStrings(const TStrings& other);
+    void Assign(const TPersistent* source) override;
+    bool Equals(const TStrings& other) const;  // same texts in the same order
+
+    QString Names(int index) const;  // the part before the first separator, empty without one
+    QString ValueFromIndex(int index) const;
+    QString Values(const QString& name) const;
+    // An empty value removes the line.
+    void SetValues(const QString& name, const QString& value);
+    QChar NameValueSeparator() const { return m_nameValueSeparator; }
+    void SetNameValueSeparator(QChar c) { m_nameValueSeparator = c; }
+
+    // Lines joined by line breaks (a final one too); setting splits at CR, LF or CR LF.
+    QString Text() const;
+    void SetText(const QString& text);
+    // Delimited text: items quoted when they hold a blank, the quote, the delimiter or a control
+    // character; reading splits at the delimiter and, unless StrictDelimiter, at blanks.
+    QString DelimitedText() const;
+    void SetDelimitedText(const QString& text);
+    QString CommaText() const;
+    void SetCommaText(const QString& text);
+    QChar Delimiter() const { return m_delimiter; }
+    void SetDelimiter(QChar c) { m_delimiter = c; }
+    QChar QuoteChar() const { return m_quoteChar; }
+    void SetQuoteChar(QChar c) { m_quoteChar = c; }
+    bool StrictDelimiter() const { return m_strictDelimiter; }
+    void SetStrictDelimiter(bool v) { m_strictDelimiter = v; }
+
+    QStringList ToStringList() const;
+    void BeginUpdate();
+    void EndUpdate();
+    int UpdateCount() const { return m_updateCount; }
+
+protected:
+    virtual void SetUpdateState(bool updating) {}
+    // Text comparison used by IndexOf and sorting descendants: case-insensitive by default.
+    virtual int CompareStrings(const QString& a, const QString& b) const;
+
+private:
+    int m_updateCount = 0;
+    QChar m_nameValueSeparator = u'=';
+    QChar m_delimiter = u',';
+    QChar m_quoteChar = u'"';
+    bool m_strictDelimiter = false;
+};
+
+class TStringList;
+using TStringListSortCompare = std::function<int(const TStringList& list, int index1, int index2)>;
+
+// Sorted lists keep their order on Add and Find by binary search; Duplicates rules a text that
+// is already there (dupError raises EStringListError). Inserting into a sorted list raises.
+class TStringList : public TStrings {
+    PLATFORM_CLASS(TStringList, TStrings)
+public:
+    TStringList() = default;
+    explicit TStringList(const QStringList& lines);
+
+    int Count() const override { return int(m_items.size()); }
+    QString Strings(int index) const override;
+    const QString& operator[](int index) const;
+    void SetStrings(int index, const QString& s) override;
+    void* Objects(int index) const override;
+    void SetObjects(int index, void* object) override;
+    int AddObject(const QString& s, void* object) override;
+    void Insert(int index, const QString& s, void* object = nullptr) override;
+    void Delete(int index) override;
+    void Clear() override;
+    void Exchange(int a, int b) override;
+    int IndexOf(const QString& s) const override;
+    // Binary search of a sorted list: true with the index found, else false with the place
+    // where it would go.
+    virtual bool Find(const QString& s, int& index) const;
+    virtual void Sort();
+    // Stable; compare returns <0, 0, >0 for the texts at two indexes of the unsorted list.
+    virtual void CustomSort(const TStringListSortCompare& compare);
+
+    bool Sorted() const { return m_sorted; }
+    void SetSorted(bool value);
+    TDuplicates Duplicates() const { return m_duplicates; }
+    void SetDuplicates(TDuplicates value) { m_duplicates = value; }
+    bool CaseSensitive() const { return m_caseSensitive; }
+    void SetCaseSensitive(bool value);
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnChanging;
+
+protected:
+    void SetUpdateState(bool updating) override;
+    int CompareStrings(const QString& a, const QString& b) const override;
+    virtual void Changed();
+    virtual void Changing();
+
+private:
+    struct Item {
+        QString Text;
+        void* Object = nullptr;
+    };
+    void Check(int index) const;
+    void InsertItem(int index, const QString& s, void* object);
+    std::vector<Item> m_items;
+    bool m_sorted = false;
+    bool m_caseSensitive = false;
+    TDuplicates m_duplicates = TDuplicates::dupIgnore;
+};
+
+// ---- streams --------------------------------------------------------------------------------
+
+enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+// Read/Write move what they can and say how much; ReadBuffer/WriteBuffer move all or raise
+// EReadError/EWriteError.
+class TStream : public TObject {
+    PLATFORM_CLASS(TStream, TObject)
+public:
+    virtual std::int64_t Read(void* buffer, std::int64_t count) = 0;
+    virtual std::int64_t Write(const void* buffer, std::int64_t count) = 0;
+    virtual std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) = 0;
+    virtual std::int64_t Size() const;
+    virtual void SetSize(std::int64_t size);
+
+    std::int64_t Position() const { return const_cast<TStream*>(this)->Seek(0, TSeekOrigin::soCurrent); }
+    void SetPosition(std::int64_t pos) { Seek(pos, TSeekOrigin::soBeginning); }
+    std::int64_t Remaining() const { return Size() - Position(); }
+    void ReadBuffer(void* buffer, std::int64_t count);
+    void WriteBuffer(const void* buffer, std::int64_t count);
+    // Copies count bytes from source (0: all of it from its start).
+    std::int64_t CopyFrom(TStream& source, std::int64_t count);
+    // Raises EReadError unless count bytes remain: a length read from the data is checked
+    // against the data before anything is sized by it.
+    void CheckAvailable(std::int64_t count) const;
+};
+
+class TMemoryStream : public TStream {
+    PLATFORM_CLASS(TMemoryStream, TStream)
+public:
+    TMemoryStream() = default;
+    explicit TMemoryStream(const QByteArray& data) : m_data(data) {}
+    std::int64_t Read(void* buffer, std::int64_t count) override;
+    std::int64_t Write(const void* buffer, std::int64_t count) override;
+    std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+    std::int64_t Size() const override { return m_data.size(); }
+    void SetSize(std::int64_t size) override;
+    void Clear() { m_data.clear(); m_position = 0; }
+    const QByteArray& Data() const { return m_data; }
+    void LoadFromStream(TStream& stream);
+    void SaveToStream(TStream& stream) const;
+
+private:
+    QByteArray m_data;
+    std::int64_t m_position = 0;
+};
+
+enum TFileMode : unsigned {
+    fmOpenRead = 0x0000,
+    fmOpenWrite = 0x0001,
+    fmOpenReadWrite = 0x0002,
+    fmShareDenyWrite = 0x0020,
+    fmShareDenyNone = 0x0040,
+    fmCreate = 0xFF00,
+};
+
+// fmCreate makes or empties the file (EFCreateError); the others open an existing one
+// (EFOpenError). Sharing flags are accepted and not enforced.
+class TFileStream : public TStream {
+    PLATFORM_CLASS(TFileStream, TStream)
+public:
+    TFileStream(const QString& fileName, unsigned mode);
+    ~TFileStream() override;
+    std::int64_t Read(void* buffer, std::int64_t count) override;
+    std::int64_t Write(const void* buffer, std::int64_t count) override;
+    std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+    std::int64_t Size() const override;
+    void SetSize(std::int64_t size) override;
+    const QString& FileName() const { return m_fileName; }
+
+private:
+    QString m_fileName;
+    std::unique_ptr<QFile> m_file;
+};
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#include "platform/Messages.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+namespace platform {
+
+QEvent::Type TMessageKind::EventType() const
+{
+    int type = m_eventType.load(std::memory_order_acquire);
+    if (type == 0) {
+        const int fresh = QEvent::registerEventType();
+        if (m_eventType.compare_exchange_strong(type, fresh, std::memory_order_acq_rel))
+            type = fresh;  // else another thread won and `type` holds its value
+    }
+    return QEvent::Type(type);
+}
+
+std::intptr_t Perform(TMessageTarget& target, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    TMessage message{msg, wParam, lParam, 0, nullptr};
+    target.Dispatch(message);
+    return message.Result;
+}
+
+std::intptr_t Perform(TMessageTarget& target, const TMessageKind& kind, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    TMessage message{kind.Number(), wParam, lParam, 0, &kind};
+    target.Dispatch(message);
+    return message.Result;
+}
+
+QEvent::Type PlainMessageEventType()
+{
+    static const TMessageKind plain(0, "a plain numbered message");
+    return plain.EventType();
+}
+
+void PostMessage(QObject* receiver, const TMessageKind& kind, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    if (!receiver) return;
+    QCoreApplication::postEvent(receiver, new TMessageEvent(kind.EventType(), {kind.Number(), wParam, lParam, 0, &kind}));
+}
+
+void PostMessage(QObject* receiver, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    if (!receiver) return;
+    QCoreApplication::postEvent(receiver, new TMessageEvent(PlainMessageEventType(), {msg, wParam, lParam, 0, nullptr}));
+}
+
+void RemovePostedMessages(QObject* receiver, const TMessageKind& kind)
+{
+    if (receiver) QCoreApplication::removePostedEvents(receiver, kind.EventType());
+}
+
+bool DeliverPostedMessage(QEvent* event, TMessageTarget& target)
+{
+    auto* posted = dynamic_cast<TMessageEvent*>(event);
+    if (!posted) return false;
+    TMessage message = posted->Message;
+    target.Dispatch(message);
+    return true;
+}
+
+class TMessageWindow::Receiver : public QObject {
+public:
+    explicit Receiver(TMessageWindow& window) : m_window(window) {}
+    bool event(QEvent* e) override { return DeliverPostedMessage(e, m_window) || QObject::event(e); }
+
+private:
+    TMessageWindow& m_window;
+};
+
+TMessageWindow::TMessageWindow(std::function<void(TMessage&)> handler)
+    : m_handler(std::move(handler)), m_receiver(std::make_unique<Receiver>(*this))
+{
+}
+
+TMessageWindow::~TMessageWindow() = default;
+
+QObject* TMessageWindow::Handle() const { return m_receiver.get(); }
+
+void TMessageWindow::Dispatch(TMessage& message)
+{
+    if (m_handler)
+        m_handler(message);
+    else
+        DefaultHandler(message);
+}
+
+}  // namespace platform

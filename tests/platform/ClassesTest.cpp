@@ -1,0 +1,602 @@
+#include "platform/Classes.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using namespace platform;
+
+namespace {
+
+// ---- class references -----------------------------------------------------------------------
+
+class TShape : public TPersistent {
+public:
+    class TClass : public TPersistent::TClass {
+    public:
+        using CreateSignature = std::unique_ptr<TShape>(int);
+        using TPersistent::TClass::TClass;
+        virtual std::unique_ptr<TShape> Create(int size) const = 0;
+        virtual int Corners() const { return 0; }  // a class operation: no instance needed
+    };
+    PLATFORM_CLASS(TShape, TPersistent)
+public:
+    explicit TShape(int size) : Size(size) {}
+    int Size;
+};
+
+class TSquare : public TShape {
+public:
+    class TClass : public TShape::TClass {
+    public:
+        using TShape::TClass::TClass;
+        int Corners() const override { return 4; }
+    };
+    PLATFORM_CLASS(TSquare, TShape)
+public:
+    using TShape::TShape;
+};
+
+// Adds no class operation: keeps its parent's descriptor type.
+class TBigSquare : public TSquare {
+    PLATFORM_CLASS(TBigSquare, TSquare)
+public:
+    using TSquare::TSquare;
+};
+
+class TAbstractShape : public TShape {
+    PLATFORM_CLASS(TAbstractShape, TShape)
+public:
+    using TShape::TShape;
+    virtual void Draw() = 0;
+};
+
+TEST(ClassReferenceTest, DescriptorsKnowNameParentAndDescent)
+{
+    const TShape::TClass* big = TBigSquare::StaticClass();
+    EXPECT_EQ(big->ClassName(), "TBigSquare");
+    EXPECT_EQ(big->ClassParent(), TSquare::StaticClass());
+    EXPECT_TRUE(big->InheritsFrom(TShape::StaticClass()));
+    EXPECT_TRUE(big->InheritsFrom(TObject::StaticClass()));
+    EXPECT_FALSE(TShape::StaticClass()->InheritsFrom(TSquare::StaticClass()));
+    EXPECT_FALSE(big->InheritsFrom(nullptr));
+}
+
+TEST(ClassReferenceTest, VirtualConstructorMakesTheReferredClass)
+{
+    const TShape::TClass* cls = TBigSquare::StaticClass();
+    std::unique_ptr<TShape> shape = cls->Create(7);
+    EXPECT_EQ(shape->ClassType(), TBigSquare::StaticClass());
+    EXPECT_EQ(shape->ClassName(), "TBigSquare");
+    EXPECT_EQ(shape->Size, 7);
+    EXPECT_TRUE(shape->InheritsFrom(TSquare::StaticClass()));
+    EXPECT_THROW(TAbstractShape::StaticClass()->Create(1), EAbstractError);
+}
+
+TEST(ClassReferenceTest, ClassOperationsAnswerWithoutAnInstance)
+{
+    EXPECT_EQ(TShape::StaticClass()->Corners(), 0);
+    EXPECT_EQ(TSquare::StaticClass()->Corners(), 4);
+    EXPECT_EQ(TBigSquare::StaticClass()->Corners(), 4);
+    const TObject::TClass* plain = TBigSquare::StaticClass();
+    ASSERT_NE(ClassAs<TShape>(plain), nullptr);
+    EXPECT_EQ(ClassAs<TShape>(plain)->Corners(), 4);
+    EXPECT_EQ(ClassAs<TComponent>(plain), nullptr);
+}
+
+TEST(ClassReferenceTest, RegistryFindsByNameAnyCase)
+{
+    RegisterClass(TSquare::StaticClass());
+    RegisterClass(TSquare::StaticClass());  // again: ignored
+    EXPECT_EQ(GetClass("tsquare"), TSquare::StaticClass());
+    EXPECT_EQ(FindClass("TSquare"), TSquare::StaticClass());
+    EXPECT_EQ(GetClass("TCircle"), nullptr);
+    EXPECT_THROW(FindClass("TCircle"), EClassNotFound);
+    UnRegisterClass(TSquare::StaticClass());
+    EXPECT_EQ(GetClass("TSquare"), nullptr);
+}
+
+// ---- components -----------------------------------------------------------------------------
+
+// Records what it is told and when it goes.
+class TProbe : public TComponent {
+public:
+    TProbe(TComponent* owner, std::vector<std::string>* log, const char* name) : TComponent(owner), m_log(log)
+    {
+        SetName(name);
+    }
+    ~TProbe() override { m_log->push_back(Name().toStdString() + " freed"); }
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override
+    {
+        // The component's own part is still alive here, whatever derived part already went.
+        if (operation == TOperation::opRemove && component != this)
+            m_log->push_back(Name().toStdString() + " told " + component->Name().toStdString() + " goes");
+        TComponent::Notification(component, operation);
+    }
+
+private:
+    std::vector<std::string>* m_log;
+};
+
+TEST(ComponentTest, OwnerFreesItsComponentsLastFirst)
+{
+    std::vector<std::string> log;
+    auto owner = std::make_unique<TComponent>();
+    new TProbe(owner.get(), &log, "a");
+    new TProbe(owner.get(), &log, "b");
+    EXPECT_EQ(owner->ComponentCount(), 2);
+    owner.reset();
+    EXPECT_EQ(log, (std::vector<std::string>{"b freed", "a freed"}));
+}
+
+TEST(ComponentTest, FreeingAComponentTakesItOutOfItsOwner)
+{
+    std::vector<std::string> log;
+    TComponent owner;
+    auto* a = new TProbe(&owner, &log, "a");
+    auto* b = new TProbe(&owner, &log, "b");
+    delete a;
+    ASSERT_EQ(owner.ComponentCount(), 1);
+    EXPECT_EQ(owner.Components(0), b);
+    EXPECT_EQ(b->ComponentIndex(), 0);
+    // b hears that its sibling went: the owner passes removals on.
+    EXPECT_EQ(log, (std::vector<std::string>{"a freed", "b told a goes"}));
+}
+
+TEST(ComponentTest, FreeNotificationReachesAComponentOfAnotherOwner)
+{
+    std::vector<std::string> log;
+    TComponent formA, formB;
+    auto* watcher = new TProbe(&formA, &log, "watcher");
+    auto* target = new TProbe(&formB, &log, "target");
+    target->FreeNotification(watcher);
+    delete target;
+    EXPECT_EQ(log, (std::vector<std::string>{"target freed", "watcher told target goes"}));
+    log.clear();
+    // After the removal nothing dangles: freeing the watcher tells nobody.
+    delete watcher;
+    EXPECT_EQ(log, (std::vector<std::string>{"watcher freed"}));
+}
+
+TEST(ComponentTest, NamesAreUniqueWithinTheOwner)
+{
+    TComponent owner;
+    auto* a = new TComponent(&owner);
+    auto* b = new TComponent(&owner);
+    a->SetName("Edit1");
+    EXPECT_THROW(b->SetName("EDIT1"), EComponentError);
+    EXPECT_THROW(b->SetName("1Edit"), EComponentError);
+    b->SetName("Edit2");
+    EXPECT_EQ(owner.FindComponent("edit2"), b);
+}
+
+TEST(ComponentTest, OwnershipMovesBetweenOwners)
+{
+    TComponent first, second;
+    auto* c = new TComponent(&first);
+    std::unique_ptr<TComponent> taken = first.RemoveComponent(c);
+    EXPECT_EQ(first.ComponentCount(), 0);
+    EXPECT_EQ(c->Owner(), nullptr);
+    second.InsertComponent(std::move(taken));
+    EXPECT_EQ(c->Owner(), &second);
+    EXPECT_EQ(TComponent::StaticClass()->Create(&second)->Owner(), &second);
+    EXPECT_EQ(second.ComponentCount(), 2);
+}
+
+// ---- change notice --------------------------------------------------------------------------
+
+TEST(NoticeTest, ReachesConnectedListenersInOrder)
+{
+    TNotice<int> notice;
+    std::vector<int> calls;
+    auto c1 = notice.Connect([&](int v) { calls.push_back(v); });
+    auto c2 = notice.Connect([&](int v) { calls.push_back(v * 10); });
+    notice(2);
+    EXPECT_EQ(calls, (std::vector<int>{2, 20}));
+    c1.Disconnect();
+    notice(3);
+    EXPECT_EQ(calls, (std::vector<int>{2, 20, 30}));
+}
+
+TEST(NoticeTest, ListenerDisconnectedDuringACallIsSkipped)
+{
+    TNotice<> notice;
+    TNotice<>::Connection second;
+    int secondCalls = 0;
+    auto first = notice.Connect([&] { second.Disconnect(); });
+    second = notice.Connect([&] { ++secondCalls; });
+    notice();
+    EXPECT_EQ(secondCalls, 0);
+    EXPECT_EQ(notice.Count(), 1);
+}
+
+TEST(NoticeTest, NoticeAndConnectionMayGoInEitherOrder)
+{
+    TNotice<>::Connection survivor;
+    {
+        TNotice<> notice;
+        survivor = notice.Connect([] {});
+        {
+            auto scoped = notice.Connect([] {});
+            EXPECT_EQ(notice.Count(), 2);
+        }
+        EXPECT_EQ(notice.Count(), 1);
+    }
+    EXPECT_FALSE(survivor.Connected());
+    survivor.Disconnect();  // harmless
+}
+
+TEST(NoticeTest, ListenerMayDestroyTheNoticeOwner)
+{
+    auto owner = std::make_unique<TNotice<>>();
+    int later = 0;
+    auto c1 = owner->Connect([&] { owner.reset(); });
+    auto c2 = owner->Connect([&] { ++later; });
+    (*owner)();
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(later, 1);  // the call began with both listeners
+}
+
+// ---- lists ----------------------------------------------------------------------------------
+
+TEST(ListTest, BadIndexRaises)
+{
+    int x = 1, y = 2;
+    TList<int> list;
+    list.Add(&x);
+    list.Add(&y);
+    list.Move(0, 1);
+    EXPECT_EQ(list[0], &y);
+    EXPECT_EQ(list.IndexOf(&x), 1);
+    EXPECT_THROW(list.Items(2), EListError);
+    EXPECT_THROW(list.Insert(3, &x), EListError);
+    EXPECT_THROW(list.Delete(-1), EListError);
+}
+
+TEST(ObjectListTest, OwnsAndExtracts)
+{
+    std::vector<std::string> log;
+    {
+        TObjectList<TProbe> list;
+        list.Add(std::make_unique<TProbe>(nullptr, &log, "a"));
+        list.Add(std::make_unique<TProbe>(nullptr, &log, "b"));
+        list.Add(std::make_unique<TProbe>(nullptr, &log, "c"));
+        std::unique_ptr<TProbe> b = list.Extract(1);
+        list.Delete(0);
+        EXPECT_EQ(log, (std::vector<std::string>{"a freed"}));
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"a freed", "b freed", "c freed"}));
+}
+
+// ---- collections ----------------------------------------------------------------------------
+
+class TColumn : public TCollectionItem {
+    PLATFORM_CLASS(TColumn, TCollectionItem)
+public:
+    using TCollectionItem::TCollectionItem;
+    void Assign(const TPersistent* source) override
+    {
+        if (auto* other = dynamic_cast<const TColumn*>(source)) {
+            Width = other->Width;
+            Changed(false);
+        } else {
+            TCollectionItem::Assign(source);
+        }
+    }
+    void SetWidth(int w)
+    {
+        Width = w;
+        Changed(false);
+    }
+    int Width = 0;
+};
+
+struct CollectionFixture : ::testing::Test {
+    TCollection columns{TColumn::StaticClass()};
+    std::vector<TCollectionItem*> changes;
+    TNotice<TCollection*, TCollectionItem*>::Connection watch =
+        columns.OnChange.Connect([this](TCollection*, TCollectionItem* item) { changes.push_back(item); });
+};
+
+TEST_F(CollectionFixture, AddMakesTheItemClassWithRisingIds)
+{
+    auto* a = columns.Add();
+    auto* b = columns.Add();
+    EXPECT_EQ(a->ClassType(), TColumn::StaticClass());
+    EXPECT_EQ(a->ID(), 0);
+    EXPECT_EQ(b->ID(), 1);
+    columns.Delete(0);
+    EXPECT_EQ(columns.Add()->ID(), 2);
+    EXPECT_EQ(columns.FindItemID(1), b);
+    EXPECT_EQ(b->Index(), 0);
+}
+
+TEST_F(CollectionFixture, UpdateBatchReportsOnceForAll)
+{
+    auto* a = static_cast<TColumn*>(columns.Add());
+    changes.clear();
+    a->SetWidth(5);
+    EXPECT_EQ(changes, (std::vector<TCollectionItem*>{a}));
+    changes.clear();
+    columns.BeginUpdate();
+    a->SetWidth(6);
+    columns.Add();
+    columns.Add();
+    EXPECT_TRUE(changes.empty());
+    columns.EndUpdate();
+    EXPECT_EQ(changes, (std::vector<TCollectionItem*>{nullptr}));
+}
+
+TEST_F(CollectionFixture, SetIndexMovesAndFreeingAnItemLeaves)
+{
+    auto* a = columns.Add();
+    auto* b = columns.Add();
+    auto* c = columns.Add();
+    c->SetIndex(0);
+    EXPECT_EQ(columns.Items(0), c);
+    EXPECT_EQ(columns.Items(1), a);
+    delete a;
+    EXPECT_EQ(columns.Count(), 2);
+    EXPECT_EQ(columns.Items(1), b);
+    EXPECT_THROW(columns.Items(2), EListError);
+}
+
+TEST_F(CollectionFixture, AssignCopiesTheItems)
+{
+    static_cast<TColumn*>(columns.Add())->SetWidth(10);
+    static_cast<TColumn*>(columns.Add())->SetWidth(20);
+    TCollection copy(TColumn::StaticClass());
+    copy.Add();
+    copy.Assign(&columns);
+    ASSERT_EQ(copy.Count(), 2);
+    EXPECT_EQ(static_cast<TColumn*>(copy.Items(1))->Width, 20);
+}
+
+// ---- string lists ---------------------------------------------------------------------------
+
+struct SortedAddCase {
+    const char* name;
+    TDuplicates duplicates;
+    bool caseSensitive;
+    std::vector<const char*> adds;
+    std::vector<const char*> result;  // empty with raises
+    bool raises;
+};
+
+void PrintTo(const SortedAddCase& c, std::ostream* os) { *os << c.name; }
+
+const SortedAddCase kSortedAdds[] = {
+    {"IgnoreKeepsFirst", TDuplicates::dupIgnore, false, {"b", "a", "B"}, {"a", "b"}, false},
+    {"AcceptInsertsBeforeTheEqual", TDuplicates::dupAccept, false, {"b", "a", "B"}, {"a", "B", "b"}, false},
+    {"ErrorRaises", TDuplicates::dupError, false, {"b", "a", "B"}, {}, true},
+    {"CaseSensitiveAreDifferent", TDuplicates::dupError, true, {"b", "a", "B"}, {"B", "a", "b"}, false},
+};
+
+class SortedAddTest : public ::testing::TestWithParam<SortedAddCase> {};
+
+TEST_P(SortedAddTest, DuplicatesFollowTheRule)
+{
+    const SortedAddCase& c = GetParam();
+    TStringList list;
+    list.SetCaseSensitive(c.caseSensitive);
+    list.SetSorted(true);
+    list.SetDuplicates(c.duplicates);
+    auto addAll = [&] {
+        for (const char* s : c.adds) list.Add(s);
+    };
+    if (c.raises) {
+        EXPECT_THROW(addAll(), EStringListError);
+        return;
+    }
+    addAll();
+    QStringList expected;
+    for (const char* s : c.result) expected << s;
+    EXPECT_EQ(list.ToStringList(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SortedAddTest, ::testing::ValuesIn(kSortedAdds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StringListTest, FindGivesTheInsertionPlace)
+{
+    TStringList list;
+    list.SetSorted(true);
+    for (const char* s : {"delta", "alpha", "charlie"}) list.Add(s);
+    int index = -1;
+    EXPECT_TRUE(list.Find("CHARLIE", index));
+    EXPECT_EQ(index, 1);
+    EXPECT_FALSE(list.Find("bravo", index));
+    EXPECT_EQ(index, 1);
+    EXPECT_THROW(list.Insert(0, "x"), EStringListError);
+    EXPECT_THROW(list.SetStrings(0, "x"), EStringListError);
+}
+
+TEST(StringListTest, ObjectsTravelWithTheirTexts)
+{
+    int one = 1, two = 2;
+    TStringList list;
+    list.AddObject("b", &two);
+    list.AddObject("a", &one);
+    list.Sort();
+    EXPECT_EQ(list.Objects(0), &one);
+    EXPECT_EQ(list.IndexOfObject(&two), 1);
+}
+
+TEST(StringListTest, CustomSortIsStableAndSurvivesAnInconsistentCompare)
+{
+    TStringList list(QStringList{"b1", "a1", "b2", "a2", "c"});
+    list.CustomSort([](const TStringList& l, int i, int j) { return int(l[i][0].unicode()) - int(l[j][0].unicode()); });
+    EXPECT_EQ(list.ToStringList(), (QStringList{"a1", "a2", "b1", "b2", "c"}));
+    TStringList noisy(QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"});
+    int calls = 0;
+    noisy.CustomSort([&](const TStringList&, int, int) { return (calls++ % 3) - 1; });
+    EXPECT_EQ(noisy.Count(), 9);
+    QStringList sorted = noisy.ToStringList();
+    sorted.sort();
+    EXPECT_EQ(sorted, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+}
+
+TEST(StringListTest, NamesAndValues)
+{
+    TStringList list;
+    list.SetText("Port=COM1\nSpeed=9600\nplain\n");
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.Values("speed"), "9600");
+    EXPECT_EQ(list.Names(2), "");
+    EXPECT_EQ(list.ValueFromIndex(0), "COM1");
+    list.SetValues("Port", "COM2");
+    list.SetValues("Parity", "N");
+    list.SetValues("Speed", "");
+    EXPECT_EQ(list.Text(), "Port=COM2\nplain\nParity=N\n");
+}
+
+struct TextCase {
+    const char* name;
+    const char* text;
+    QStringList lines;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+const TextCase kTexts[] = {
+    {"Empty", "", {}},
+    {"OneLineNoBreak", "abc", {"abc"}},
+    {"FinalBreakEndsLine", "abc\n", {"abc"}},
+    {"LoneBreakIsEmptyLine", "\n", {""}},
+    {"CrLfAndCr", "a\r\nb\rc", {"a", "b", "c"}},
+    {"BlankLinesKept", "a\n\nb", {"a", "", "b"}},
+};
+
+class TextTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TextTest, SplitsAtLineBreaks)
+{
+    TStringList list;
+    list.SetText(GetParam().text);
+    EXPECT_EQ(list.ToStringList(), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextTest, ::testing::ValuesIn(kTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CommaCase {
+    const char* name;
+    const char* text;
+    QStringList items;
+    const char* written;  // CommaText of the items
+};
+
+void PrintTo(const CommaCase& c, std::ostream* os) { *os << c.name; }
+
+const CommaCase kCommas[] = {
+    {"Plain", "a,b,c", {"a", "b", "c"}, "a,b,c"},
+    {"BlanksSplit", "a b,c", {"a", "b", "c"}, "a,b,c"},
+    {"QuotedKeepsBlanks", "\"a b\",c", {"a b", "c"}, "\"a b\",c"},
+    {"DoubledQuote", "\"say \"\"hi\"\"\"", {"say \"hi\""}, "\"say \"\"hi\"\"\""},
+    {"TrailingDelimiterAddsEmpty", "a,", {"a", ""}, "a,"},
+    {"EmptyBetween", "a,,b", {"a", "", "b"}, "a,,b"},
+    {"UnclosedQuoteRunsToEnd", "\"abc", {"abc"}, "abc"},
+    {"OneEmptyItem", "\"\"", {""}, "\"\""},
+    {"DelimiterInsideIsQuoted", "\"x,y\"", {"x,y"}, "\"x,y\""},
+};
+
+class CommaTextTest : public ::testing::TestWithParam<CommaCase> {};
+
+TEST_P(CommaTextTest, ReadsAndWrites)
+{
+    const CommaCase& c = GetParam();
+    TStringList list;
+    list.SetCommaText(c.text);
+    EXPECT_EQ(list.ToStringList(), c.items);
+    EXPECT_EQ(list.CommaText(), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommaTextTest, ::testing::ValuesIn(kCommas),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StringListTest, StrictDelimiterKeepsBlanks)
+{
+    TStringList list;
+    list.SetDelimiter(u';');
+    list.SetStrictDelimiter(true);
+    list.SetDelimitedText(" a b ;c");
+    EXPECT_EQ(list.ToStringList(), (QStringList{" a b ", "c"}));
+}
+
+TEST(StringListTest, UpdateBatchReportsOneChange)
+{
+    TStringList list;
+    int changes = 0;
+    list.OnChange = [&](TObject*) { ++changes; };
+    list.BeginUpdate();
+    list.Add("a");
+    list.Add("b");
+    list.EndUpdate();
+    EXPECT_EQ(changes, 1);
+}
+
+// ---- streams --------------------------------------------------------------------------------
+
+TEST(MemoryStreamTest, ReadsWritesAndSeeks)
+{
+    TMemoryStream s;
+    s.WriteBuffer("abcdef", 6);
+    EXPECT_EQ(s.Size(), 6);
+    s.SetPosition(2);
+    char buf[8] = {};
+    EXPECT_EQ(s.Read(buf, 8), 4);
+    EXPECT_STREQ(buf, "cdef");
+    s.Seek(-3, TSeekOrigin::soEnd);
+    s.WriteBuffer("XYZW", 4);
+    EXPECT_EQ(s.Data(), QByteArray("abcXYZW"));
+    s.Seek(2, TSeekOrigin::soEnd);
+    s.WriteBuffer("!", 1);
+    EXPECT_EQ(s.Data(), QByteArray("abcXYZW\0\0!", 10));
+    EXPECT_THROW(s.Seek(-1, TSeekOrigin::soBeginning), EStreamError);
+}
+
+TEST(MemoryStreamTest, ShortReadsAndBadCountsRaise)
+{
+    TMemoryStream s(QByteArray("abc"));
+    char buf[8];
+    EXPECT_THROW(s.ReadBuffer(buf, 4), EReadError);
+    s.SetPosition(0);
+    EXPECT_THROW(s.ReadBuffer(buf, -1), EReadError);
+    EXPECT_THROW(s.CheckAvailable(4), EReadError);
+    EXPECT_THROW(s.CheckAvailable(-1), EReadError);
+    EXPECT_NO_THROW(s.CheckAvailable(3));
+    EXPECT_THROW(s.CheckAvailable(std::numeric_limits<std::int64_t>::max()), EReadError);
+}
+
+TEST(FileStreamTest, CreatesOpensAndReportsFailures)
+{
+    testsupport::TempEnvironment env;
+    const QString path = QString::fromStdString(env.File("data.bin"));
+    {
+        TFileStream out(path, fmCreate);
+        TMemoryStream source(QByteArray("0123456789"));
+        EXPECT_EQ(out.CopyFrom(source, 0), 10);
+    }
+    {
+        TFileStream rw(path, fmOpenReadWrite | fmShareDenyWrite);
+        EXPECT_EQ(rw.Size(), 10);
+        rw.Seek(-2, TSeekOrigin::soEnd);
+        rw.WriteBuffer("AB", 2);
+        rw.SetSize(9);
+    }
+    {
+        TFileStream in(path, fmOpenRead);
+        QByteArray data(9, '\0');
+        in.ReadBuffer(data.data(), 9);
+        EXPECT_EQ(data, QByteArray("01234567A"));
+        EXPECT_THROW(in.ReadBuffer(data.data(), 1), EReadError);
+    }
+    EXPECT_THROW(TFileStream(path + ".missing", fmOpenRead), EFOpenError);
+    EXPECT_THROW(TFileStream(QString::fromStdString(env.File("no/such/folder/x")), fmCreate), EFCreateError);
+}
+
+}  // namespace

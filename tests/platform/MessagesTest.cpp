@@ -1,0 +1,71 @@
+#include "platform/Messages.h"
+
+#include "TestSupport.h"
+
+#include <QObject>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+constexpr TMessageKind kRefresh{0x8065, "refresh the view"};
+constexpr TMessageKind kCloseUp{0x8065, "close the popup"};  // the same number, another purpose
+
+struct Recorder : TMessageTarget {
+    std::vector<TMessage> seen;
+    void Dispatch(TMessage& message) override
+    {
+        seen.push_back(message);
+        message.Result = std::intptr_t(message.WParam * 2);
+    }
+};
+
+TEST(MessagesTest, PerformIsADirectCallWithAResult)
+{
+    Recorder target;
+    EXPECT_EQ(Perform(target, WM_SETREDRAW, 21, 5), 42);
+    ASSERT_EQ(target.seen.size(), 1u);
+    EXPECT_EQ(target.seen[0].Msg, WM_SETREDRAW);
+    EXPECT_EQ(target.seen[0].LParam, 5);
+    EXPECT_EQ(target.seen[0].Kind, nullptr);
+    EXPECT_EQ(SendMessage(target, kRefresh, 1), 2);
+    EXPECT_EQ(target.seen[1].Kind, &kRefresh);
+    EXPECT_EQ(target.seen[1].Msg, 0x8065u);
+}
+
+TEST(MessagesTest, KindsSharingANumberHaveTheirOwnEventTypes)
+{
+    EXPECT_NE(kRefresh.EventType(), kCloseUp.EventType());
+    EXPECT_EQ(kRefresh.EventType(), kRefresh.EventType());
+    EXPECT_NE(kRefresh.EventType(), PlainMessageEventType());
+}
+
+TEST(MessagesTest, PostedMessagesArriveLaterAndCanBeRemoved)
+{
+    std::vector<std::pair<const TMessageKind*, unsigned>> seen;
+    TMessageWindow window([&](TMessage& m) { seen.emplace_back(m.Kind, m.Msg); });
+    PostMessage(window.Handle(), kRefresh, 1);
+    PostMessage(window.Handle(), kCloseUp, 2);
+    PostMessage(window.Handle(), WM_USER + 1);
+    EXPECT_TRUE(seen.empty());  // nothing runs inside PostMessage
+    RemovePostedMessages(window.Handle(), kRefresh);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen[0].first, &kCloseUp);
+    EXPECT_EQ(seen[1].first, nullptr);
+    EXPECT_EQ(seen[1].second, WM_USER + 1);
+    testsupport::SpinFor(20);
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST(MessagesTest, OtherEventsAreNotMessages)
+{
+    Recorder target;
+    QEvent other(QEvent::User);
+    EXPECT_FALSE(DeliverPostedMessage(&other, target));
+    EXPECT_TRUE(target.seen.empty());
+}
+
+}  // namespace
