@@ -3,20 +3,17 @@
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
-#include "qel/SysUtilsQel.h"
-#include "qel/ZimCurrencyEdit.h"
-#include "qel/uQelClass_records.h"
+#include "widgets/ZimCurrencyEdit.h"
 #include "widgets/Lcd99.h"
 #include "widgets/Odometer.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
 
-#include <cmath>
 #include <functional>
 #include <string_view>
 
@@ -86,9 +83,9 @@ widgets::TLCD99* MakeLcd(QWidget* parent, const platform::TRect& bounds, int dig
     return lcd;
 }
 
-qel::TZimCurrencyEdit* MakeTotalEdit(QWidget* parent, int top, const std::string& displayFormat)
+widgets::TZimCurrencyEdit* MakeTotalEdit(QWidget* parent, int top, const std::string& displayFormat)
 {
-    auto* edit = new qel::TZimCurrencyEdit(parent);
+    auto* edit = new widgets::TZimCurrencyEdit(parent);
     edit->setGeometry(7, top, 77, 16);
     QFont font(QStringLiteral("Serif"));
     font.setPixelSize(9);
@@ -107,39 +104,10 @@ QToolButton* MakeToggleButton(QWidget* parent, const char* caption, int left)
     return button;
 }
 
-// A number as an LCD shows it: the locale's decimal comma becomes a point.
-std::string LcdText(const std::string& format, long double value)
-{
-    return platform::StringReplaceAll(platform::FormatFloat(format, value), ",", ".");
-}
-
-std::string DecimalsFormat(int decimals) { return decimals == 3 ? "#0.000" : "#0.00"; }
-
-// The one-digit millions display's number; 0 when it shows no digit.
-int MillionsNumber(const widgets::TLCD99& lcd)
-{
-    const int n = platform::StrToIntDef(lcd.Value(), -1);
-    return n >= 0 && n <= 9 ? n : 0;
-}
-
-char StatusLetter(bool error, const std::string& mode, bool released, bool lifted)
-{
-    if (error) return 'e';
-    const bool a = mode == "A", c = mode == "C";
-    if (!a && !c) return 'P';
-    if (released) return lifted ? 'A' : 'P';
-    if (a) return 'B';
-    return lifted ? 'L' : 'B';
-}
-
-// A litre totalizer typed by the user: a number of litres the counter can hold.
-bool IsTotalizerValue(long double litres) { return std::isfinite(litres) && litres >= 0; }
-
 }  // namespace
 
-int TwoDecimalTextLength(long double x) { return static_cast<int>(platform::FormatFloat("#0.00", x).size()); }
-
-TSimBomba::TSimBomba(QWidget* owner) : QFrame(owner)
+TSimBomba::TSimBomba(QWidget* owner, TPump* model)
+    : QFrame(owner), m_ownModel(model ? nullptr : std::make_unique<TPump>()), m_model(model ? model : m_ownModel.get())
 {
     setVisible(false);
     setGeometry(10, 10, 99, 200);
@@ -148,8 +116,10 @@ TSimBomba::TSimBomba(QWidget* owner) : QFrame(owner)
     PaintBackground(this, platform::clOlive);
 
     FlowTimer = new QTimer(this);
-    FlowTimer->setInterval(50);
-    connect(FlowTimer, &QTimer::timeout, this, [this] { FuelTimerTick(); });
+    FlowTimer->setInterval(TPump::kTickMs);
+    // Never early, so that ticks never deliver ahead of the clock; late ones are made up.
+    FlowTimer->setTimerType(Qt::PreciseTimer);
+    connect(FlowTimer, &QTimer::timeout, this, [this] { m_model->FlowTimerTick(MonotonicMs()); });
 
     auto* display = new TDisplayPanel(this);
     display->OnDblClick = [this] { DisplayPanelDblClick(); };
@@ -158,14 +128,13 @@ TSimBomba::TSimBomba(QWidget* owner) : QFrame(owner)
     LitreLcd = MakeLcd(DisplayPanel, platform::Bounds(3, 32, 84, 17), 6, 4, "1.23");
     PriceLcd = MakeLcd(DisplayPanel, platform::Bounds(25, 56, 62, 17), 4, 4, "1.235");
     MillionsLcd = MakeLcd(DisplayPanel, platform::Bounds(3, 56, 13, 17), 1, 1, "0");
-    MillionsLcd->setVisible(m_controlarDuracaoAbas);
     NumberLabel = new QLabel(DisplayPanel);
     // Room for the two-digit number, ending where "Bc" begins.
     NumberLabel->setGeometry(2, 76, 28, NumberLabel->fontMetrics().height());
     NozzleButton = MakeToggleButton(DisplayPanel, "Bc", 30);
     connect(NozzleButton, &QToolButton::clicked, this, [this] { NozzleClick(); });
     FlowButton = MakeToggleButton(DisplayPanel, "Ab", 58);
-    FlowButton->setEnabled(false);
+    connect(FlowButton, &QToolButton::toggled, this, [this](bool down) { m_model->SetFlowing(down); });
     TotalOdometer = new widgets::TOdometer(DisplayPanel);
     TotalOdometer->SetDigitCount(6);
     TotalOdometer->SetBounds(0, 105, 0, 0);
@@ -183,15 +152,12 @@ TSimBomba::TSimBomba(QWidget* owner) : QFrame(owner)
     connect(ErrorBox, &QCheckBox::toggled, this, [this] { ErrorBoxClick(); });
 
     LayOutChildren();
+    m_model->OnChange = [this] { ShowModel(); };
+    ShowModel();
     setVisible(true);
-    SetVlr(0);
-    SetLts(0);
-    SetPrc(1.234L);
-    SetFator(0);
-    SetModo("C");
 }
 
-TSimBomba::~TSimBomba() = default;
+TSimBomba::~TSimBomba() { m_model->OnChange = nullptr; }
 
 void TSimBomba::resizeEvent(QResizeEvent* event)
 {
@@ -209,188 +175,52 @@ void TSimBomba::LayOutChildren()
     DisplayPanel->setGeometry(left, kPanelInset, width, bottomTop - kPanelInset);
 }
 
-std::string TSimBomba::Status() const
+void TSimBomba::ShowModel()
 {
-    const char letter = StatusLetter(EmErro(), m_modo, m_liberada, NozzleButton->isChecked());
-    PaintBackground(BottomPanel, kStatusColors[std::string_view(kStatusLetters).find(letter)]);
-    return std::string(1, letter);
-}
-
-void TSimBomba::SetModo(const std::string& v)
-{
-    m_modo = v;
-    SetLiberada(v != "C");
-}
-
-void TSimBomba::SetLiberada(bool v)
-{
-    m_liberada = v || (m_modo == "A" && !EmErro());
-    FlowButton->setEnabled(m_liberada && NozzleButton->isChecked());
-    Status();
-}
-
-void TSimBomba::SetVlr(long double v)
-{
-    m_vlr = v;
-    ValueLcd->SetValue(LcdText("#0.00", v));
-}
-
-void TSimBomba::SetLts(long double v)
-{
-    m_lts = v;
-    LitreLcd->SetValue(LcdText(DecimalsFormat(m_virgLt), v));
-    SetCounter(LitreTotalEdit->Value() + v);
-}
-
-void TSimBomba::SetPrc(long double v)
-{
-    m_prc = v;
-    PriceLcd->SetValue(LcdText(DecimalsFormat(m_virgPu), v));
-}
-
-void TSimBomba::SetFator(long double v)
-{
-    m_fator = v;
-    FactorEdit->SetValue(static_cast<double>(v));
-}
-
-bool TSimBomba::EmErro() const { return ErrorBox->isChecked(); }
-
-void TSimBomba::SetEmErro(bool v) { ErrorBox->setChecked(v); }
-
-void TSimBomba::SetControlarDuracaoAbas(bool v)
-{
-    m_controlarDuracaoAbas = v;
-    MillionsLcd->setVisible(v);
-}
-
-// The counter shows the totalizer's hundredths in its six digits; what lies above them is the
-// millions display's business.
-void TSimBomba::SetCounter(long double litreTotal)
-{
-    const long double modulus = static_cast<long double>(TotalOdometer->Limit()) + 1;
-    long double hundredths = std::fmod(std::nearbyint(litreTotal * 100), modulus);
-    if (hundredths < 0) hundredths += modulus;
-    TotalOdometer->SetValue(static_cast<uint32_t>(hundredths));
-}
-
-void TSimBomba::Block()
-{
-    m_liberada = false;
-    FlowButton->setEnabled(false);
-    Status();
-}
-
-void TSimBomba::NozzleClick()
-{
-    const bool lifted = NozzleButton->isChecked();
-    if (m_liberada) FlowButton->setEnabled(lifted);
-    if (lifted) {
-        SetVlr(0);
-        SetLts(0);
-        FlowStart = 0;
-        StartOdometer = TotalOdometer->Value();
-    } else {
-        AddToTotals();
-        if (m_lts > 0) QueueFinished();
+    const TPump& m = *m_model;
+    ValueLcd->SetValue(m.ValueText());
+    LitreLcd->SetValue(m.LitreText());
+    PriceLcd->SetValue(m.PriceText());
+    MillionsLcd->SetValue(m.MillionsText());
+    MillionsLcd->setVisible(m.ControlarDuracaoAbas());
+    if (TotalOdometer->Value() != m.Counter()) TotalOdometer->SetValue(m.Counter());
+    LitreTotalEdit->SetValue(m.LitreTotal());
+    AmountTotalEdit->SetValue(m.AmountTotal());
+    FactorEdit->SetValue(static_cast<double>(m.Fator()));
+    {
+        // The controls follow the nozzle; their own signals would drive it back.
+        const QSignalBlocker nozzle(NozzleButton), flow(FlowButton), error(ErrorBox);
+        NozzleButton->setChecked(m.NozzleLifted());
+        FlowButton->setChecked(m.Flowing());
+        ErrorBox->setChecked(m.EmErro());
     }
-    if (lifted)
-        FlowTimer->start();
-    else
-        FlowTimer->stop();
-    if (!FlowButton->isEnabled()) {
-        FlowButton->setChecked(false);
-        // A controlled pump needs a new authorization for each fuelling.
-        if (m_modo == "C") SetLiberada(false);
+    FlowButton->setEnabled(m.FlowEnabled());
+    if (m.NozzleLifted() != FlowTimer->isActive()) {
+        if (m.NozzleLifted())
+            FlowTimer->start();
+        else
+            FlowTimer->stop();
     }
-    Status();
+    PaintBackground(BottomPanel, kStatusColors[std::string_view(kStatusLetters).find(m.Status())]);
 }
 
-void TSimBomba::AddToTotals()
-{
-    AmountTotalEdit->SetValue(AmountTotalEdit->Value() + static_cast<double>(m_vlr));
-    LitreTotalEdit->SetValue(LitreTotalEdit->Value() + static_cast<double>(m_lts));
-    SetCounter(LitreTotalEdit->Value());
-    const uint32_t counter = TotalOdometer->Value();
-    if (counter < StartOdometer &&
-        TwoDecimalTextLength(StartOdometer) - TwoDecimalTextLength(counter / 100.0L) > 0) {
-        // One digit: past 9 it rolls over to 0 like the next wheel of a mechanical counter.
-        MillionsLcd->SetValue(platform::IntToStr((MillionsNumber(*MillionsLcd) + 1) % 10));
-    }
-}
+void TSimBomba::NozzleClick() { m_model->SetNozzle(NozzleButton->isChecked()); }
 
-void TSimBomba::QueueFinished()
-{
-    const platform::TDateTime now = platform::Now();
-    auto record = std::make_unique<qel::TAbastecimento>();
-    record->Status = 'o';
-    record->SlotIndex = 1;
-    record->State = 'a';
-    record->Number = 1;
-    record->Nozzle = PumpNumber;
-    record->EndTime = now;
-    record->PriceDecimals = static_cast<uint8_t>(m_virgPu);
-    record->LitreDecimals = static_cast<uint8_t>(m_virgLt);
-    record->Price = static_cast<double>(m_prc);
-    record->Litres = static_cast<double>(m_lts);
-    record->Amount = static_cast<double>(m_vlr);
-    record->LitresTotal = LitreTotalEdit->Value();
-    record->MillionsDigit = static_cast<uint16_t>(MillionsNumber(*MillionsLcd));
-    record->Duration = m_controlarDuracaoAbas ? now - FlowStart : 0;
-    Finished.push_back(std::move(record));
-}
+void TSimBomba::FuelTimerTick() { m_model->FuelTimerTick(); }
 
-void TSimBomba::HangUp()
-{
-    NozzleButton->setChecked(false);
-    NozzleClick();
-}
-
-void TSimBomba::FuelTimerTick()
-{
-    if (FlowButton->isChecked()) {
-        if (FlowStart == 0) FlowStart = platform::Now();
-        SetLts(m_lts + m_quantidadeIncremento);
-        const long double amount = m_lts * m_prc;
-        SetVlr(m_arredonda ? qel::RoundValue(2, amount) : qel::TruncateValue(2, amount));
-        if (m_presetValor > 0 && m_presetValor <= m_vlr) {
-            SetVlr(m_presetValor);
-            SetLts(m_presetValor / m_prc);
-            m_presetValor = 0;
-            HangUp();
-        }
-        if (m_presetLitro > 0 && m_presetLitro <= m_lts) {
-            const long double preset = m_presetLitro;
-            m_presetLitro = 0;
-            // When the value preset has just ended this fuelling, a second hang-up would count it
-            // twice: the reached litre preset is only used up.
-            if (NozzleButton->isChecked()) {
-                SetLts(preset);
-                SetVlr(preset * m_prc);
-                HangUp();
-            }
-        }
-    }
-    Status();
-}
-
-void TSimBomba::ErrorBoxClick() { SetLiberada(!ErrorBox->isChecked()); }
+void TSimBomba::ErrorBoxClick() { m_model->SetEmErro(ErrorBox->isChecked()); }
 
 void TSimBomba::DisplayPanelDblClick()
 {
-    const double oldTotal = LitreTotalEdit->Value();
+    const double oldTotal = m_model->LitreTotal();
     const std::string oldText = platform::FloatToStr(oldTotal);
     std::string text = oldText;
     // Accepting the default text unchanged is no change, whatever digits it left out.
     if (!platform::InputQuery("Novo Encerrante", "Digite o novo encerrante", text) || text == oldText) return;
     long double answer = 0;
-    if (!platform::TryStrToFloat(text, answer) || !IsTotalizerValue(answer)) return;
-    const double newTotal = static_cast<double>(answer);
-    if (newTotal == oldTotal) return;
-    LitreTotalEdit->SetValue(newTotal);
-    SetCounter(newTotal);
-    QCoreApplication::processEvents();
-    platform::ShowMessage("Encerrante da Bomba " + platform::IntToStr(PumpNumber) + " alterado !");
+    if (!platform::TryStrToFloat(text, answer)) return;
+    if (!m_model->SetLitreTotal(static_cast<double>(answer))) return;
+    platform::ShowMessage("Encerrante da Bomba " + platform::IntToStr(m_model->PumpNumber) + " alterado !");
 }
 
 }  // namespace app

@@ -1,10 +1,10 @@
-// TSimBomba: one simulated dispenser nozzle. LCD displays for value, litres and price, a rolling
-// litre totalizer, the "Bc" (nozzle) and "Ab" (flow) toggle buttons, a 50 ms fuelling timer with
-// value and litre presets, totalizer edits and the status colour, and the list of finished
-// fuellings that the simulator window moves into its fuelling table.
+// TSimBomba: the panel of one simulated dispenser nozzle. It shows the nozzle's state (TPump) on
+// LCD displays for value, litres and price, a rolling litre totalizer, totalizer edits and the
+// status colour, and drives it with the "Bc" (nozzle) and "Ab" (flow) toggle buttons, "Simular
+// Erro", the totalizer dialog and the 50 ms fuelling timer.
 #pragma once
 
-#include "platform/DateUtils.h"
+#include "app/Forecourt.h"
 
 #include <QFrame>
 
@@ -19,12 +19,12 @@ class QTimer;
 class QToolButton;
 
 namespace widgets {
+class TZimCurrencyEdit;
 class TLCD99;
 class TOdometer;
 }  // namespace widgets
 namespace qel {
 class TAbastecimento;
-class TZimCurrencyEdit;
 }  // namespace qel
 
 namespace app {
@@ -33,54 +33,54 @@ class TSimBomba : public QFrame {
     Q_OBJECT
 
 public:
-    explicit TSimBomba(QWidget* owner);
+    // Shows and drives `model`; without one the panel keeps a nozzle of its own.
+    explicit TSimBomba(QWidget* owner, TPump* model = nullptr);
     ~TSimBomba() override;
 
-    // Published properties.
-    bool Arredonda() const { return m_arredonda; }
-    void SetArredonda(bool v) { m_arredonda = v; }
-    std::string Status() const;  // status letter; also repaints the status colour
-    const std::string& Modo() const { return m_modo; }
-    void SetModo(const std::string& v);
-    bool Liberada() const { return m_liberada; }
-    void SetLiberada(bool v);
-    long double Vlr() const { return m_vlr; }
-    void SetVlr(long double v);
-    long double Lts() const { return m_lts; }
-    void SetLts(long double v);
-    long double Prc() const { return m_prc; }
-    void SetPrc(long double v);
-    long double PresetValor() const { return m_presetValor; }
-    void SetPresetValor(long double v) { m_presetValor = v; }
-    long double PresetLitro() const { return m_presetLitro; }
-    void SetPresetLitro(long double v) { m_presetLitro = v; }
-    int VirgPu() const { return m_virgPu; }
-    void SetVirgPu(int v) { m_virgPu = v; }
-    int VirgLt() const { return m_virgLt; }
-    void SetVirgLt(int v) { m_virgLt = v; }
-    long double Fator() const { return m_fator; }
-    void SetFator(long double v);
-    bool EmErro() const;
-    void SetEmErro(bool v);
-    const std::string& Identificador() const { return m_identificador; }
-    void SetIdentificador(const std::string& v) { m_identificador = v; }
-    double QuantidadeIncremento() const { return m_quantidadeIncremento; }
-    void SetQuantidadeIncremento(double v) { m_quantidadeIncremento = v; }
-    bool ControlarDuracaoAbas() const { return m_controlarDuracaoAbas; }
-    void SetControlarDuracaoAbas(bool v);
+    TPump& Model() { return *m_model; }
+    const TPump& Model() const { return *m_model; }
+
+    // Published properties: the nozzle's.
+    bool Arredonda() const { return m_model->Arredonda(); }
+    void SetArredonda(bool v) { m_model->SetArredonda(v); }
+    std::string Status() const { return std::string(1, m_model->Status()); }
+    const std::string& Modo() const { return m_model->Modo(); }
+    void SetModo(const std::string& v) { m_model->SetModo(v); }
+    bool Liberada() const { return m_model->Liberada(); }
+    void SetLiberada(bool v) { m_model->SetLiberada(v); }
+    long double Vlr() const { return m_model->Vlr(); }
+    void SetVlr(long double v) { m_model->SetVlr(v); }
+    long double Lts() const { return m_model->Lts(); }
+    void SetLts(long double v) { m_model->SetLts(v); }
+    long double Prc() const { return m_model->Prc(); }
+    void SetPrc(long double v) { m_model->SetPrc(v); }
+    long double PresetValor() const { return m_model->PresetValor(); }
+    void SetPresetValor(long double v) { m_model->SetPresetValor(v); }
+    long double PresetLitro() const { return m_model->PresetLitro(); }
+    void SetPresetLitro(long double v) { m_model->SetPresetLitro(v); }
+    int VirgPu() const { return m_model->VirgPu(); }
+    void SetVirgPu(int v) { m_model->SetVirgPu(v); }
+    int VirgLt() const { return m_model->VirgLt(); }
+    void SetVirgLt(int v) { m_model->SetVirgLt(v); }
+    long double Fator() const { return m_model->Fator(); }
+    void SetFator(long double v) { m_model->SetFator(v); }
+    bool EmErro() const { return m_model->EmErro(); }
+    void SetEmErro(bool v) { m_model->SetEmErro(v); }
+    const std::string& Identificador() const { return m_model->Identificador(); }
+    void SetIdentificador(const std::string& v) { m_model->SetIdentificador(v); }
+    double QuantidadeIncremento() const { return m_model->QuantidadeIncremento(); }
+    void SetQuantidadeIncremento(double v) { m_model->SetQuantidadeIncremento(v); }
+    bool ControlarDuracaoAbas() const { return m_model->ControlarDuracaoAbas(); }
+    void SetControlarDuracaoAbas(bool v) { m_model->SetControlarDuracaoAbas(v); }
 
     // Operations.
-    void Block();                 // release withdrawn directly (commands B and Z with "B")
+    void Block() { m_model->Block(); }
     void NozzleClick();           // after "Bc" toggled
-    void FuelTimerTick();         // the 50 ms fuelling tick
+    void FuelTimerTick();         // one 50 ms fuelling step
     void ErrorBoxClick();         // after "Simular Erro" toggled
     void DisplayPanelDblClick();  // the totalizer dialog
 
-    // Other fields, in their order.
-    platform::TDateTime FlowStart = 0;
-    uint32_t StartOdometer = 0;
-    int PumpNumber = 0;
-    std::deque<std::unique_ptr<qel::TAbastecimento>> Finished;  // oldest first
+    std::deque<std::unique_ptr<qel::TAbastecimento>>& Finished() { return m_model->Finished; }
 
     // Child controls (owned through Qt parents).
     QFrame* DisplayPanel = nullptr;
@@ -90,9 +90,9 @@ public:
     widgets::TLCD99* MillionsLcd = nullptr;
     widgets::TOdometer* TotalOdometer = nullptr;
     QFrame* BottomPanel = nullptr;
-    qel::TZimCurrencyEdit* LitreTotalEdit = nullptr;
-    qel::TZimCurrencyEdit* AmountTotalEdit = nullptr;
-    qel::TZimCurrencyEdit* FactorEdit = nullptr;
+    widgets::TZimCurrencyEdit* LitreTotalEdit = nullptr;
+    widgets::TZimCurrencyEdit* AmountTotalEdit = nullptr;
+    widgets::TZimCurrencyEdit* FactorEdit = nullptr;
     QToolButton* NozzleButton = nullptr;  // "Bc"
     QToolButton* FlowButton = nullptr;    // "Ab"
     QTimer* FlowTimer = nullptr;
@@ -104,24 +104,10 @@ protected:
 
 private:
     void LayOutChildren();  // the aligned children follow the panel's size
-    void HangUp();          // "Bc" goes up and its click runs
-    void AddToTotals();     // the hang-up's totals, counter and millions display
-    void QueueFinished();   // the finished-fuelling record
-    void SetCounter(long double litreTotal);
+    void ShowModel();       // every control from the nozzle's state
 
-    bool m_arredonda = false;
-    std::string m_modo;
-    bool m_liberada = false;
-    long double m_vlr = 0, m_lts = 0, m_prc = 0;
-    long double m_presetValor = 0, m_presetLitro = 0;
-    int m_virgPu = 3, m_virgLt = 3;
-    long double m_fator = 0;
-    std::string m_identificador;
-    double m_quantidadeIncremento = 0.034;
-    bool m_controlarDuracaoAbas = false;
+    std::unique_ptr<TPump> m_ownModel;
+    TPump* m_model = nullptr;
 };
-
-// The length of x formatted with "#0.00".
-int TwoDecimalTextLength(long double x);
 
 }  // namespace app

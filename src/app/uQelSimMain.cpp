@@ -3,8 +3,9 @@
 #include "app/HeaderPictures.h"
 #include "app/uBombaClass.h"
 #include "app/uQelSimMain_Road.h"
+#include "app/uQelSimMain_Settings.h"
 
-#include "qel/ZimCurrencyEdit.h"
+#include "widgets/ZimCurrencyEdit.h"
 #include "qel/ZimTextUtils.h"
 #include "qel/uQELConf.h"
 #include "qel/uQelSim.h"
@@ -16,6 +17,7 @@
 #include "platform/DateUtils.h"
 #include "platform/Files.h"
 #include "platform/IniFiles.h"
+#include "platform/SysUtils.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -42,13 +44,7 @@ QPointer<TFormQelSimMain> FormQelSimMain;
 namespace {
 
 constexpr const char* kConfig = "config";
-// Litres per 50 ms fuelling tick, normal and with "Intervalos maiores".
-constexpr double kIncrement = 0.034;
-constexpr double kLargeIncrement = 2.034;
-// A stored increment above this one means "Intervalos maiores" was on.
-constexpr double kLargeIncrementMark = 0.035;
-// "Litros / 2.5" divides by this, not by 2.5.
-constexpr double kLitreDivisor = 2.4982;
+constexpr int kLogMemoLines = 1000;
 
 // Windows fonts of the stored layout, by height in pixels, on the nearest installed family.
 QFont LayoutFont(const char* family, int pixelHeight)
@@ -82,8 +78,6 @@ QLabel* NewLabel(QWidget* parent, const char* caption, int left, int top)
     return label;
 }
 
-std::string PumpSection(int number) { return "Bico" + std::to_string(number); }
-
 // The client's address as the host knows it: IPv4 clients reach a dual-stack server mapped.
 std::string RemoteAddressText(const QTcpSocket& client)
 {
@@ -105,8 +99,6 @@ TFormQelSimMain::TFormQelSimMain(QWidget* owner) : QWidget(owner)
 TFormQelSimMain::~TFormQelSimMain() { FormDestroy(); }
 
 std::string TFormQelSimMain::SettingsFileName() { return "Simula.ini"; }
-
-std::string TFormQelSimMain::FirmwareVersion() { return "v3.1608.001"; }
 
 // ---- stored layout -------------------------------------------------------------------------
 
@@ -159,6 +151,8 @@ void TFormQelSimMain::CreateLogPage()
     ctrlLog = new QCheckBox(QStringLiteral("Logar Envio Recebimento"));
     Memo1 = new QPlainTextEdit;
     Memo1->setFont(LayoutFont("DejaVu Sans Mono", 12));  // "Fixedsys", height -12
+    // The newest lines are kept: a busy host must not make the memo grow without end.
+    Memo1->setMaximumBlockCount(kLogMemoLines);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -183,7 +177,7 @@ void TFormQelSimMain::CreateConfigPage()
     Panel8 = new QGroupBox(QString::fromUtf8("Comunicação"), Panel1);
     Panel8->setGeometry(8, 64, 250, 150);
     Label3 = NewLabel(Panel8, "Porta IP", 10, 26);
-    IPPort = new qel::TZimCurrencyEdit(Panel8);
+    IPPort = new widgets::TZimCurrencyEdit(Panel8);
     IPPort->SetDecimalPlaces(0);
     IPPort->SetDisplayFormat("0");
     IPPort->SetValue(3100);
@@ -251,6 +245,7 @@ void TFormQelSimMain::FormCreate()
                     [this, client] { platform::Guarded([&] { ServerSocketClientRead(client); }); });
             connect(client, &QTcpSocket::disconnected, this, [this, client] {
                 ServerSocketClientDisconnect(client);
+                if (m_road) m_road->ForgetConnection(client);
                 client->deleteLater();
             });
             ServerSocketClientConnect(client);
@@ -258,74 +253,61 @@ void TFormQelSimMain::FormCreate()
         }
     });
 
-    ClockOffset = 0;
-    LightnessLevel = 25;
     Sim = std::make_unique<qel::TQelSim>();
-    ReplyPak = std::make_unique<qel::TQelPak>();
+    Forecourt = std::make_unique<TForecourt>(*Sim->Config);
+    Forecourt->OnDisplay = [this] { ShowForecourt(); };
     m_road = std::make_unique<TRequestRoad>(*this);
+    // The road is told what to report; it never looks at the boxes itself.
+    const auto tellRoad = [this] {
+        if (!m_road) return;
+        m_road->LogFrames = ctrlLog->isChecked();
+        m_road->BeepOnRequest = ckbeep->isChecked();
+    };
+    connect(ctrlLog, &QCheckBox::toggled, this, tellRoad);
+    connect(ckbeep, &QCheckBox::toggled, this, tellRoad);
+    tellRoad();
 
+    // Read once: a large file costs one pass, and nothing is written before the link is open.
+    m_creating = true;
+    const auto created = qScopeGuard([this] { m_creating = false; });
+    const platform::TMemIniFile ini(SettingsFileName());
+    std::vector<std::string> problems;
+    for (int n = 1; n <= PumpCount; ++n) ReadPumpSection(ini, n, *Forecourt->Pump(n), problems);
+    CreatePumps();
     bool storedLargeIncrement = false;
-    CreatePumps(storedLargeIncrement);
-    ReadOptions();
+    for (const TPump& pump : Forecourt->Bombas)
+        storedLargeIncrement |= pump.QuantidadeIncremento() > TForecourt::kLargeIncrementMark;
+    ReadOptions(ini, problems);
     // A configuration file that cannot be read must not keep the link closed.
     platform::Guarded([this] { Sim->Config->LoadFromFile(platform::ProgramFolder() + qel::QelConfigFileName); });
-
-    RingIndex = 0;
-    FuellingCounter = 0;
-    for (qel::TAbastecimento& slot : Abastecimentos) {
-        slot = qel::TAbastecimento();
-        slot.State = 'x';
-    }
+    if (!problems.empty()) platform::Guarded([&] { throw ESettingsError(SettingsProblemsText(problems)); });
 
     const TSimBomba& last = *Bombas.back();
     resize(last.x() + last.width() + 35, last.y() + last.height() + fcImager1->height() + 70);
 
+    m_creating = false;
     btAbreClick();
     ctrlIntervalosMaiores->setChecked(storedLargeIncrement);
+    if (m_saveAfterCreation) QTimer::singleShot(0, this, [this] { platform::Guarded([this] { SaveAll(); }); });
 }
 
-void TFormQelSimMain::CreatePumps(bool& storedLargeIncrement)
+void TFormQelSimMain::CreatePumps()
 {
-    const platform::TIniFile ini(SettingsFileName());
     for (int n = 1; n <= PumpCount; ++n) {
-        auto* pump = new TSimBomba(ScrollBox1->widget());
+        TPump& model = *Forecourt->Pump(n);
+        model.SetControlarDuracaoAbas(ctrlFirmwareEnc->isChecked());
+        auto* pump = new TSimBomba(ScrollBox1->widget(), &model);
         Bombas[n - 1] = pump;
         pump->move(5 + 110 * ((n - 1) % 6), n <= 6 ? 10 : 210);
-        pump->SetModo("A");
-        pump->PumpNumber = n;
         pump->NumberLabel->setText(QString::fromStdString(qel::ZeroPadNumber(2, 0, n)));
-        ReadPump(ini, *pump, n);
-        pump->SetControlarDuracaoAbas(ctrlFirmwareEnc->isChecked());
-        if (pump->QuantidadeIncremento() > kLargeIncrementMark) storedLargeIncrement = true;
     }
 }
 
-void TFormQelSimMain::ReadPump(const platform::TIniFile& ini, TSimBomba& pump, int number)
+void TFormQelSimMain::ReadOptions(const platform::TMemIniFile& ini, std::vector<std::string>& problems)
 {
-    const std::string s = PumpSection(number);
-    pump.ValueLcd->SetValue(ini.ReadString(s, "LCDVlr", "0.00"));
-    pump.LitreLcd->SetValue(ini.ReadString(s, "LCDLts", "0.00"));
-    pump.TotalOdometer->SetValue(static_cast<uint32_t>(ini.ReadInteger(s, "Odomer", 0)));
-    pump.LitreTotalEdit->SetValue(ini.ReadFloat(s, "EncLit", 0));
-    pump.AmountTotalEdit->SetValue(ini.ReadFloat(s, "EncVlr", 0));
-    pump.SetPrc(ini.ReadFloat(s, "Prc", 0));
-    pump.FactorEdit->SetValue(ini.ReadFloat(s, "LCDFat", 0));
-    pump.SetModo(ini.ReadString(s, "Modo", "A"));
-    pump.SetLiberada(ini.ReadBool(s, "Liberada", true));
-    pump.SetVirgPu(ini.ReadInteger(s, "VirgPu", 3));
-    pump.SetVirgLt(ini.ReadInteger(s, "VirgLt", 2));
-    pump.SetFator(ini.ReadFloat(s, "Fator", 0));
-    pump.SetEmErro(ini.ReadBool(s, "EmErro", false));
-    pump.SetQuantidadeIncremento(ini.ReadFloat(s, "QuantidadeIncremento", 0));
-    pump.MillionsLcd->SetValue(ini.ReadString(s, "digito_milhao", "0"));
-}
-
-void TFormQelSimMain::ReadOptions()
-{
-    const platform::TIniFile ini(SettingsFileName());
     ckLAN->setChecked(ini.ReadBool(kConfig, "lan", true));
     seCom->setValue(ini.ReadInteger(kConfig, "com", 1));
-    IPPort->SetValue(ini.ReadInteger(kConfig, "port", 3100));
+    IPPort->SetValue(ReadPortSetting(ini, problems));
     ckAtiva->setChecked(ini.ReadBool(kConfig, "resposta", false));
     ckbeep->setChecked(ini.ReadBool(kConfig, "beep", false));
     ckIndy->setChecked(ini.ReadBool(kConfig, "indy", false));
@@ -333,36 +315,12 @@ void TFormQelSimMain::ReadOptions()
     ctrlIntervalosMaiores->setChecked(ini.ReadBool(kConfig, "int_maires", false));
     chkLitros->setChecked(ini.ReadBool(kConfig, "litros", false));
     ctrlFirmwareEnc->setChecked(ini.ReadBool(kConfig, "enc_dur", false));
-    for (TSimBomba* pump : Bombas) pump->SetArredonda(ckArred->isChecked());
+    for (TPump& pump : Forecourt->Bombas) pump.SetArredonda(ckArred->isChecked());
     ApplyFlowOptions();
 }
 
-void TFormQelSimMain::FormDestroy()
+void TFormQelSimMain::WriteOptions(platform::TMemIniFile& ini) const
 {
-    // Each step is kept apart, so that one failure to save does not lose the rest.
-    m_road.reset();
-    platform::Guarded([this] { SaveOptions(); });
-    platform::Guarded([this] {
-        if (!ServerSocket) return;
-        CloseClients();
-        ServerSocket->close();
-        delete ServerSocket;
-        ServerSocket = nullptr;
-    });
-    platform::Guarded([this] {
-        if (Sim) Sim->Config->SaveToFile(platform::ProgramFolder() + qel::QelConfigFileName);
-    });
-    for (int n = 1; n <= PumpCount; ++n) {
-        platform::Guarded([this, n] { SavePump(n); });
-        delete Bombas[n - 1];
-        Bombas[n - 1] = nullptr;
-    }
-    Sim.reset();
-}
-
-void TFormQelSimMain::SaveOptions()
-{
-    platform::TIniFile ini(SettingsFileName());
     ini.WriteBool(kConfig, "lan", ckLAN->isChecked());
     ini.WriteInteger(kConfig, "com", seCom->value());
     ini.WriteFloat(kConfig, "port", IPPort->Value());
@@ -375,38 +333,78 @@ void TFormQelSimMain::SaveOptions()
     ini.WriteBool(kConfig, "enc_dur", ctrlFirmwareEnc->isChecked());
 }
 
+void TFormQelSimMain::FormDestroy()
+{
+    // Each step is kept apart, so that one failure to save does not lose the rest.
+    m_road.reset();
+    platform::Guarded([this] {
+        if (!ServerSocket) return;
+        CloseClients();
+        ServerSocket->close();
+    });
+    platform::Guarded([this] {
+        if (Sim) Sim->Config->SaveToFile(platform::ProgramFolder() + qel::QelConfigFileName);
+    });
+    if (Forecourt) platform::Guarded([this] { SaveAll(); });
+    for (TSimBomba*& pump : Bombas) {
+        delete pump;  // before the forecourt it shows
+        pump = nullptr;
+    }
+    Forecourt.reset();
+    Sim.reset();
+}
+
+void TFormQelSimMain::SaveAll()
+{
+    platform::TMemIniFile ini(SettingsFileName());
+    WriteOptions(ini);
+    for (int n = 1; n <= PumpCount; ++n) WritePumpSection(ini, n, *Forecourt->Pump(n));
+    ini.UpdateFile();
+}
+
+void TFormQelSimMain::SaveOptions()
+{
+    platform::TMemIniFile ini(SettingsFileName());
+    WriteOptions(ini);
+    ini.UpdateFile();
+}
+
+void TFormQelSimMain::SavePumps(const std::vector<int>& numbers)
+{
+    if (numbers.empty()) return;
+    platform::TMemIniFile ini(SettingsFileName());
+    for (int n : numbers) WritePumpSection(ini, n, *Forecourt->Pump(n));
+    ini.UpdateFile();
+}
+
 void TFormQelSimMain::SavePump(int number)
 {
-    const TSimBomba* pump = Bomba(number);
-    if (!pump) return;
-    platform::TIniFile ini(SettingsFileName());
-    const std::string s = PumpSection(number);
-    ini.WriteString(s, "LCDVlr", pump->ValueLcd->Value());
-    ini.WriteString(s, "LCDLts", pump->LitreLcd->Value());
-    ini.WriteFloat(s, "Prc", static_cast<double>(pump->Prc()));
-    ini.WriteInteger(s, "Odomer", static_cast<int>(pump->TotalOdometer->Value()));
-    ini.WriteString(s, "digito_milhao", pump->MillionsLcd->Value());
-    ini.WriteFloat(s, "EncLit", pump->LitreTotalEdit->Value());
-    ini.WriteFloat(s, "EncVlr", pump->AmountTotalEdit->Value());
-    ini.WriteFloat(s, "LCDFat", pump->FactorEdit->Value());
-    ini.WriteString(s, "Modo", pump->Modo());
-    ini.WriteBool(s, "Liberada", pump->Liberada());
-    ini.WriteInteger(s, "VirgPu", pump->VirgPu());
-    ini.WriteInteger(s, "VirgLt", pump->VirgLt());
-    ini.WriteFloat(s, "Fator", static_cast<double>(pump->Fator()));
-    ini.WriteBool(s, "EmErro", pump->EmErro());
-    ini.WriteFloat(s, "QuantidadeIncremento", pump->QuantidadeIncremento());
+    if (Forecourt->Pump(number)) SavePumps({number});
 }
 
 void TFormQelSimMain::ApplyFlowOptions()
 {
-    for (int n = 1; n <= PumpCount; ++n) {
-        TSimBomba* pump = Bomba(n);
-        if (!pump) continue;
-        pump->SetQuantidadeIncremento(ctrlIntervalosMaiores->isChecked() ? kLargeIncrement : kIncrement);
-        pump->SetControlarDuracaoAbas(ctrlFirmwareEnc->isChecked());
-        SavePump(n);
+    OptionsToForecourt();
+    Forecourt->ApplyFlowOptions();
+    if (m_creating) {
+        m_saveAfterCreation = true;
+        return;
     }
+    SavePumps({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+}
+
+void TFormQelSimMain::OptionsToForecourt()
+{
+    TForecourtOptions& o = Forecourt->Options;
+    o.IntervalosMaiores = ctrlIntervalosMaiores->isChecked();
+    o.Litros = chkLitros->isChecked();
+    o.EncDur = ctrlFirmwareEnc->isChecked();
+}
+
+void TFormQelSimMain::ShowForecourt()
+{
+    LabelDadosQEL->setText(QString::fromLatin1(Forecourt->DisplayText()));
+    fcImager1->BitmapOptions().SetLightness(2 * Forecourt->LightnessLevel());
 }
 
 // ---- controls ------------------------------------------------------------------------------
@@ -479,14 +477,15 @@ void TFormQelSimMain::ServerSocketClientDisconnect(QTcpSocket*) { Label1->setTex
 
 void TFormQelSimMain::ServerSocketClientRead(QTcpSocket* client)
 {
-    m_road->EnqueueTcp(client, client->readAll().toStdString());
+    m_road->ReceiveTcp(client, client->readAll().toStdString());
 }
 
 // ---- response timer ------------------------------------------------------------------------
 
 void TFormQelSimMain::TimerRespostaTimer()
 {
-    lbRelogio->setText(QString::fromStdString(platform::FormatDateTime("dd/mm/yy hh:nn:ss.zzz", SimulatedClock())));
+    lbRelogio->setText(
+        QString::fromStdString(platform::FormatDateTime("dd/mm/yy hh:nn:ss.zzz", Forecourt->SimulatedClock())));
     TimerResposta->stop();
     bool serialPending = false;
     // The timer comes back after an error too; a serial request brings it back when answered.
@@ -507,41 +506,10 @@ void TFormQelSimMain::RestartResponseTimer()
 
 void TFormQelSimMain::MoveFinishedFuellings()
 {
-    for (int n = 1; n <= PumpCount; ++n) {
-        TSimBomba* pump = Bomba(n);
-        if (!pump || pump->Finished.empty()) continue;
-        StoreFuelling(*pump, *pump->Finished.front());
-        pump->Finished.pop_front();
-        SavePump(n);
-    }
-}
-
-void TFormQelSimMain::StoreFuelling(TSimBomba& pump, const qel::TAbastecimento& finished)
-{
-    ++FuellingCounter;
-    if (++RingIndex > SlotCount) RingIndex = 1;
-    // Overwritten in place: fields not named here keep the slot's previous use.
-    qel::TAbastecimento& slot = Abastecimentos[RingIndex - 1];
-    slot.Status = 'o';
-    slot.SlotIndex = RingIndex;
-    slot.State = 'a';
-    slot.Number = FuellingCounter;
-    slot.Nozzle = finished.Nozzle;
-    slot.EndTime = finished.EndTime;
-    slot.PriceDecimals = finished.PriceDecimals;
-    slot.LitreDecimals = finished.LitreDecimals;
-    slot.Price = finished.Price;
-    slot.Amount = finished.Amount;
-    slot.LitresTotal = finished.LitresTotal;
-    slot.Litres = chkLitros->isChecked() ? finished.Litres / kLitreDivisor : finished.Litres;
-    if (!pump.Identificador().empty()) {
-        slot.Ident.Tag = pump.Identificador().substr(0, 8);
-        pump.SetIdentificador("");
-    } else {
-        slot.Ident.Tag = "ABCD" + qel::ZeroPadNumber(4, 0, finished.Nozzle);
-    }
-    slot.MillionsDigit = finished.MillionsDigit;
-    slot.Duration = ctrlFirmwareEnc->isChecked() ? finished.Duration : 0;
+    OptionsToForecourt();
+    std::vector<int> moved;
+    Forecourt->MoveFinishedFuellings([&](int number) { moved.push_back(number); });
+    SavePumps(moved);
 }
 
 // ---- small queries and events --------------------------------------------------------------
@@ -558,20 +526,6 @@ TSimBomba* TFormQelSimMain::Bomba(int number) const
 {
     return number >= 1 && number <= PumpCount ? Bombas[number - 1] : nullptr;
 }
-
-qel::TAbastecimento* TFormQelSimMain::Abastecimento(int slot)
-{
-    return slot >= 1 && slot <= SlotCount ? &Abastecimentos[slot - 1] : nullptr;
-}
-
-int TFormQelSimMain::UnreadCount() const
-{
-    int count = 0;
-    for (const qel::TAbastecimento& slot : Abastecimentos) count += slot.State == 'a';
-    return count;
-}
-
-double TFormQelSimMain::SimulatedClock() const { return platform::Now() + ClockOffset; }
 
 bool TFormQelSimMain::RequestsPending() const { return m_road && m_road->Busy(); }
 

@@ -1,11 +1,13 @@
-// TFormQelSimMain: the simulated controller. It owns the twelve pump panels, the 100-slot fuelling
-// table, the device link with its serial port, the TCP server, the reply frame, the simulated clock
+// TFormQelSimMain: the simulated controller's window. It owns the forecourt (pumps, fuelling table,
+// clock), the twelve pump panels that show it, the device link with its serial port, the TCP server
 // and the options; it restores them from "Simula.ini" and "Zarizuzuz.Ini", answers the host's
-// requests over TCP or the serial port, and saves its state when it is destroyed.
+// requests over TCP or the serial port through the command handlers, and saves its state when it
+// is destroyed.
 #pragma once
 
+#include "app/Forecourt.h"
+
 #include "platform/SysUtils.h"
-#include "qel/uQelClass_records.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -28,14 +31,14 @@ class QTcpSocket;
 class QTimer;
 
 namespace platform {
-class TIniFile;
+class TMemIniFile;
 }
 namespace widgets {
+class TZimCurrencyEdit;
 class TfcImager;
 }
 namespace qel {
 class TQelSim;
-class TZimCurrencyEdit;
 }  // namespace qel
 
 namespace app {
@@ -52,8 +55,7 @@ class TFormQelSimMain : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int PumpCount = 12;
-    static constexpr int SlotCount = 100;
+    static constexpr int PumpCount = TForecourt::PumpCount;
 
     // Runs FormCreate: restores the state and opens the link. An error on the way is reported
     // through platform::HandleException and the window still opens.
@@ -62,7 +64,6 @@ public:
     ~TFormQelSimMain() override;
 
     static std::string SettingsFileName();  // "Simula.ini"
-    static std::string FirmwareVersion();   // sent by command S
 
     // Window events.
     void FormCreate();
@@ -87,29 +88,20 @@ public:
     void TimerRespostaTimer();
 
     void ApplyFlowOptions();
+    // The options and the pump's section into "Simula.ini", each written with the whole file once.
     void SaveOptions();
     void SavePump(int number);
 
-    // Pump 1..12 and fuelling slot 1..100; nullptr outside.
+    // The panel of pump 1..12; nullptr outside.
     TSimBomba* Bomba(int number) const;
-    qel::TAbastecimento* Abastecimento(int slot);
-    // Slots whose fuelling has not been read yet (state "a").
-    int UnreadCount() const;
-    // Local time plus the clock offset.
-    double SimulatedClock() const;
     // Whether a request is being answered or waits for its turn.
     bool RequestsPending() const;
 
     // Owned state.
     std::unique_ptr<qel::TQelSim> Sim;
-    std::unique_ptr<qel::TQelPak> ReplyPak;
-    double ClockOffset = 0;  // days
+    std::unique_ptr<TForecourt> Forecourt;
     std::array<TSimBomba*, PumpCount> Bombas{};  // owned through Qt parents
-    int32_t RingIndex = 0;
-    int32_t FuellingCounter = 0;
-    std::array<qel::TAbastecimento, SlotCount> Abastecimentos;
-    int32_t LightnessLevel = 25;
-    QTcpServer* ServerSocket = nullptr;
+    QTcpServer* ServerSocket = nullptr;  // owned through its Qt parent
 
     // Stored layout.
     widgets::TfcImager* fcImager1 = nullptr;
@@ -127,7 +119,7 @@ public:
     QGroupBox* Panel8 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Label7 = nullptr;
-    qel::TZimCurrencyEdit* IPPort = nullptr;
+    widgets::TZimCurrencyEdit* IPPort = nullptr;
     QSpinBox* seCom = nullptr;
     QCheckBox* ckLAN = nullptr;
     QPushButton* btAbre = nullptr;
@@ -163,49 +155,23 @@ private:
     void CreateConfigPage();
     void CreateTecladosPage();
 
-    void CreatePumps(bool& storedLargeIncrement);
-    void ReadPump(const platform::TIniFile& ini, TSimBomba& pump, int number);
-    void ReadOptions();
+    void CreatePumps();
+    void ReadOptions(const platform::TMemIniFile& ini, std::vector<std::string>& problems);
+    void WriteOptions(platform::TMemIniFile& ini) const;
+    void ShowForecourt();
+    void SaveAll();  // options and every pump, in one write
+    void SavePumps(const std::vector<int>& numbers);
+    void OptionsToForecourt();
     void MoveFinishedFuellings();
-    void StoreFuelling(TSimBomba& pump, const qel::TAbastecimento& finished);
     void RestartResponseTimer();
     void CloseClients();
     void AddLogLine(const std::string& line);
     // Frames are 8-bit text: each byte is one character.
     void AddLogFrame(const std::string& text);
 
-    // Command handlers; each one writes the reply payload (and for I the address). A letter
-    // without a handler leaves the previous payload.
-    void RunHandler(char letter);
-    void HandleA();
-    void HandleB();
-    void HandleC();
-    void HandleD();
-    void HandleE();
-    void HandleF();
-    void HandleG();
-    void HandleH();
-    void HandleI();
-    void HandleL();
-    void HandleM();
-    void HandleN();
-    void HandleP();
-    void HandleR();
-    void HandleS();
-    void HandleT();
-    void HandleU();
-    void HandleV();
-    void HandleW();
-    void HandleX();
-    void HandleY();
-    void HandleZ();
-    // The request's pump number (payload characters 1-2); raises EConvertError when not a number.
-    int RequestedPump() const;
-    const std::string& RequestPayload() const;
-    void Reply(const std::string& payload);
-    void CopyConfigToPumps();
-
     std::unique_ptr<TRequestRoad> m_road;
+    bool m_creating = false;
+    bool m_saveAfterCreation = false;
 };
 
 // The one simulator window of the process, set by the frame window.

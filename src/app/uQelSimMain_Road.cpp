@@ -3,28 +3,20 @@
 #include "qel/uQelSim.h"
 
 #include "platform/Application.h"
+#include "platform/DateUtils.h"
 #include "platform/Files.h"
 #include "platform/SerialPort.h"
 
-#include <QCheckBox>
 #include <QScopeGuard>
 
 #include <utility>
 
 namespace app {
 
-namespace {
-
-// The road's waits in ms: the display, totalizer, price and record commands take longer on the
-// controller, M is answered almost at once, everything else after the common wait.
-int ReplyWait(char letter, bool serial)
-{
-    const bool slowCommand = letter == 'D' || letter == 'E' || letter == 'P' || letter == 'R';
-    const int extra = slowCommand ? (serial ? 100 : 25 * 20) : 0;
-    return extra + (letter == 'M' ? 10 : 150);
-}
-
-}  // namespace
+struct TFormQelSimMain::TRequestRoad::TConnection {
+    explicit TConnection(int64_t waitMs) : Assembler(waitMs) {}
+    qel::TFrameAssembler Assembler;
+};
 
 TFormQelSimMain::TRequestRoad::TRequestRoad(TFormQelSimMain& window) : m_window(window)
 {
@@ -32,15 +24,43 @@ TFormQelSimMain::TRequestRoad::TRequestRoad(TFormQelSimMain& window) : m_window(
     // A precise timer never fires before its interval: the waits are minimums the hosts rely on.
     m_replyTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_replyTimer, &QTimer::timeout, [this] { SendReply(); });
+    m_expiryTimer.setInterval(TcpFrameWaitMs / 4);
+    QObject::connect(&m_expiryTimer, &QTimer::timeout, [this] { ExpirePartialFrames(); });
 }
 
-void TFormQelSimMain::TRequestRoad::EnqueueTcp(QTcpSocket* connection, std::string text)
+TFormQelSimMain::TRequestRoad::~TRequestRoad() = default;
+
+void TFormQelSimMain::TRequestRoad::ReceiveTcp(QTcpSocket* connection, const std::string& bytes)
 {
-    TRequest request;
-    request.Connection = connection;
-    request.Text = std::move(text);
-    m_queue.push_back(std::move(request));
-    Next();
+    std::unique_ptr<TConnection>& entry = m_connections[connection];
+    if (!entry) {
+        entry = std::make_unique<TConnection>(TcpFrameWaitMs);
+        entry->Assembler.OnFrame = [this, connection](std::string frame) {
+            TRequest request;
+            request.Connection = connection;
+            request.Text = std::move(frame);
+            Enqueue(connection, std::move(request));
+        };
+        entry->Assembler.OnDropped = [this](const std::string& partial, const char* reason) {
+            m_window.AddLogFrame(partial);
+            m_window.AddLogLine(std::string("Quadro descartado: ") + reason);
+        };
+    }
+    entry->Assembler.Feed(bytes, platform::GetTickCount64());
+    if (entry->Assembler.Pending() && !m_expiryTimer.isActive()) m_expiryTimer.start();
+}
+
+void TFormQelSimMain::TRequestRoad::ForgetConnection(QTcpSocket* connection) { m_connections.erase(connection); }
+
+void TFormQelSimMain::TRequestRoad::ExpirePartialFrames()
+{
+    bool pending = false;
+    const int64_t now = platform::GetTickCount64();
+    for (auto& [connection, entry] : m_connections) {
+        entry->Assembler.Expire(now);
+        pending |= entry->Assembler.Pending();
+    }
+    if (!pending) m_expiryTimer.stop();
 }
 
 void TFormQelSimMain::TRequestRoad::EnqueueSerial(const qel::TQelPak& frame)
@@ -48,7 +68,20 @@ void TFormQelSimMain::TRequestRoad::EnqueueSerial(const qel::TQelPak& frame)
     TRequest request;
     request.Serial = true;
     request.Frame = frame;
-    m_queue.push_back(std::move(request));
+    Enqueue(this, std::move(request));
+}
+
+void TFormQelSimMain::TRequestRoad::Enqueue(TSourceKey source, TRequest request)
+{
+    std::deque<TRequest>& queue = m_queues[source];
+    if (queue.size() >= MaxPendingPerSource) {
+        // A host that floods the controller loses its own newest requests, nobody else's.
+        m_window.AddLogLine("Pedido descartado, fila cheia: " + request.Text);
+        if (request.Serial) Finished(request);
+        return;
+    }
+    if (queue.empty()) m_turns.push_back(source);
+    queue.push_back(std::move(request));
     Next();
 }
 
@@ -57,9 +90,17 @@ void TFormQelSimMain::TRequestRoad::Next()
     if (m_starting) return;
     m_starting = true;
     const auto started = qScopeGuard([this] { m_starting = false; });
-    while (!m_current && !m_queue.empty()) {
-        TRequest request = std::move(m_queue.front());
-        m_queue.pop_front();
+    while (!m_current && !m_turns.empty()) {
+        const TSourceKey source = m_turns.front();
+        m_turns.pop_front();
+        std::deque<TRequest>& queue = m_queues[source];
+        TRequest request = std::move(queue.front());
+        queue.pop_front();
+        // The source's next request waits until every other source has had a turn.
+        if (queue.empty())
+            m_queues.erase(source);
+        else
+            m_turns.push_back(source);
         if (const std::optional<int> wait = Start(request)) {
             m_current = std::move(request);
             m_replyTimer.start(*wait);
@@ -72,33 +113,24 @@ void TFormQelSimMain::TRequestRoad::Next()
 std::optional<int> TFormQelSimMain::TRequestRoad::Start(TRequest& request)
 {
     TFormQelSimMain& w = m_window;
-    if (request.Serial) {
-        *w.Sim->Request = request.Frame;
-    } else {
-        if (w.ctrlLog->isChecked()) w.AddLogFrame(request.Text);
-        w.Sim->Request->Decode(request.Text);
-        if (w.Sim->Request->Status != qel::FrameValid) return std::nullopt;
+    if (!request.Serial) {
+        if (LogFrames) w.AddLogFrame(request.Text);
+        request.Frame.Decode(request.Text);
+        if (request.Frame.Status != qel::FrameValid) return std::nullopt;
     }
-    if (w.ckbeep->isChecked()) platform::Beep();  // 2500 Hz for 5 ms where the desktop can
-    return RunHandler(request);
-}
-
-std::optional<int> TFormQelSimMain::TRequestRoad::RunHandler(TRequest& request)
-{
-    TFormQelSimMain& w = m_window;
-    const qel::TQelPak& frame = *w.Sim->Request;
-    const char letter = frame.Command.empty() ? ' ' : frame.Command[0];
+    if (BeepOnRequest) platform::Beep();  // 2500 Hz for 5 ms where the desktop can
     try {
-        w.RunHandler(letter);
+        TCommandReply reply =
+            AnswerRequest(*w.Forecourt, request.Frame, request.Serial ? TRoad::Serial : TRoad::Tcp);
+        request.Reply = std::move(reply.Frame);
+        return reply.WaitMs;
     } catch (const std::exception& e) {
         // The request ends here without a reply; what the handler changed before stays changed.
-        w.AddLogLine(platform::ExceptionClassName(e) + ": " + e.what());
+        // The serial road reports to the application only.
+        if (!request.Serial) w.AddLogLine(platform::ExceptionClassName(e) + ": " + e.what());
         platform::HandleException(e);
         return std::nullopt;
     }
-    w.ReplyPak->Address = request.Serial || frame.Address == 0 ? 1 : frame.Address;
-    request.ReplyCommand = platform::LowerCase(frame.Command);
-    return ReplyWait(letter, request.Serial);
 }
 
 void TFormQelSimMain::TRequestRoad::SendReply()
@@ -111,8 +143,7 @@ void TFormQelSimMain::TRequestRoad::SendReply()
     });
     TFormQelSimMain& w = m_window;
     platform::Guarded([&] {
-        w.ReplyPak->Command = request.ReplyCommand;
-        const std::string text = w.ReplyPak->Encode();
+        const std::string text = request.Reply.Encode();
         if (request.Serial) {
             // A port closed meanwhile loses the reply, as a closed connection does.
             if (w.Sim->Port->Connected()) w.Sim->Port->WriteStr(text);
@@ -120,7 +151,7 @@ void TFormQelSimMain::TRequestRoad::SendReply()
         }
         if (!request.Connection || request.Connection->state() != QAbstractSocket::ConnectedState) return;
         request.Connection->write(text.data(), static_cast<qint64>(text.size()));
-        if (w.ctrlLog->isChecked()) w.AddLogFrame(text);
+        if (LogFrames) w.AddLogFrame(text);
     });
 }
 

@@ -264,7 +264,9 @@ void TLogConfig::LoadLogConfig(bool atCreation)
         IgnoreLogTypes = kDefaultIgnoreLogTypes;
         try {
             ini.WriteString(kSection, "IgnoreLogTypes", IgnoreLogTypes);
-        } catch (const platform::Exception&) {
+        } catch (const platform::Exception& e) {
+            // The repaired list is used all the same; only keeping it failed.
+            std::fprintf(stderr, "%s\n", e.what());
         }
     }
     IgnoreLogTypes += ";ExceptionNoInfo;";

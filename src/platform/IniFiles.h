@@ -1,9 +1,12 @@
 // TIniFile: the Windows profile-file format ("[section]", "key=value", CR LF lines), read anew on
 // every access and rewritten whole on every change, like the profile functions it stands for.
+// TMemIniFile: the same file read once, changed in memory and written whole by UpdateFile, so that
+// a program that reads or writes many keys touches the disk once.
 #pragma once
 
 #include "platform/SysUtils.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,43 @@ namespace platform {
 class EIniFileException : public Exception {
 public:
     using Exception::Exception;
+};
+
+class TMemIniFile {
+public:
+    // Reads the file once; a missing file is empty. A bare name as for TIniFile.
+    explicit TMemIniFile(const std::string& fileName);
+    ~TMemIniFile();
+    TMemIniFile(TMemIniFile&&) noexcept;
+    TMemIniFile& operator=(TMemIniFile&&) noexcept;
+
+    const std::string& FileName() const { return m_fileName; }
+
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
+    int ReadInteger(const std::string& section, const std::string& key, int def) const;
+    bool ReadBool(const std::string& section, const std::string& key, bool def) const;
+    double ReadFloat(const std::string& section, const std::string& key, double def) const;
+
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
+    void WriteInteger(const std::string& section, const std::string& key, int value);
+    void WriteBool(const std::string& section, const std::string& key, bool value);
+    void WriteFloat(const std::string& section, const std::string& key, double value);
+
+    bool SectionExists(const std::string& section) const;
+    bool ValueExists(const std::string& section, const std::string& key) const;
+    std::vector<std::string> ReadSection(const std::string& section) const;
+    std::vector<std::string> ReadSections() const;
+    void EraseSection(const std::string& section);
+    void DeleteKey(const std::string& section, const std::string& key);
+
+    // Writes the whole text in one go: a reader sees the old file or the new one, never a mix, and
+    // no temporary file stays behind. Raises EIniFileException when the file cannot be written.
+    void UpdateFile() const;
+
+private:
+    struct Text;
+    std::string m_fileName;
+    std::unique_ptr<Text> m_text;
 };
 
 class TIniFile {

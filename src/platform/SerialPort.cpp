@@ -106,7 +106,12 @@ struct TComPort::Impl {
     }
 };
 
-TComPort::TComPort() : m_impl(std::make_unique<Impl>()) {}
+TComPort::TComPort() : m_impl(std::make_unique<Impl>())
+{
+    QObject::connect(&m_impl->port, &QSerialPort::readyRead, [this] {
+        if (OnRxChar) OnRxChar();
+    });
+}
 
 TComPort::~TComPort() { Close(); }
 
@@ -172,16 +177,19 @@ std::string TComPort::ReadStr(int count)
     return port.read(count).toStdString();
 }
 
+std::string TComPort::ReadAvailable()
+{
+    QSerialPort& port = m_impl->port;
+    if (!port.isOpen()) return {};
+    return port.readAll().toStdString();
+}
+
 void TComPort::WriteStr(const std::string& text)
 {
     QSerialPort& port = m_impl->port;
     if (!port.isOpen()) throw EComPort("Port " + m_port + " is not open");
     if (port.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
         throw EComPort("Write to " + m_port + " failed: " + port.errorString().toStdString());
-    while (port.bytesToWrite() > 0) {
-        if (!port.waitForBytesWritten(5000))
-            throw EComPort("Write to " + m_port + " failed: " + port.errorString().toStdString());
-    }
 }
 
 }  // namespace platform

@@ -1,9 +1,10 @@
-// TComPort: a serial port used by polling, over QSerialPort. It offers only what the device link
-// needs: the line settings, Open/Close, the count of waiting bytes, and reading and writing texts.
+// TComPort: a serial port over QSerialPort. It offers only what the device link needs: the line
+// settings, Open/Close, a notice when bytes arrive, and reading and writing texts without waiting.
 #pragma once
 
 #include "platform/SysUtils.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,8 +53,14 @@ public:
     int InputCount();
     // Up to `count` waiting bytes, without waiting for more.
     std::string ReadStr(int count);
-    // Writes the whole text or raises EComPort.
+    // Every byte received so far, without waiting.
+    std::string ReadAvailable();
+    // Hands the whole text to the port, which sends it while the event loop runs; raises EComPort
+    // when the port refuses it.
     void WriteStr(const std::string& text);
+
+    // Called from the event loop when bytes have arrived.
+    std::function<void()> OnRxChar;
 
 private:
     template <class T>

@@ -61,8 +61,10 @@ std::optional<int64_t> ParseInteger(const std::string& s, int64_t min, int64_t m
     for (; i < s.size(); ++i) {
         int d = base == 16 ? HexDigit(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
         if (d < 0) return std::nullopt;
+        // Checked before it is computed, so that a long text cannot wrap round to a small number.
+        if (magnitude > (limit - static_cast<unsigned long long>(d)) / static_cast<unsigned long long>(base))
+            return std::nullopt;
         magnitude = magnitude * base + d;
-        if (magnitude > limit) return std::nullopt;
     }
     if (negative) return magnitude == 0 ? 0 : -static_cast<int64_t>(magnitude - 1) - 1;
     return static_cast<int64_t>(magnitude);

@@ -2,14 +2,13 @@
 
 #include "qel/UnitTables.h"
 
-#include "framework/ShellFolders.h"
 #include "platform/DateUtils.h"
+#include "platform/Files.h"
+#include "platform/SystemFolders.h"
 
 namespace qel {
 
 namespace {
-
-constexpr framework::TSpecialFolderKind SystemFolderKind = 24;
 
 TUnitTables<TSysUtilsTables>& Tables()
 {
@@ -29,7 +28,7 @@ TSysUtilsTables MakeTables()
     t.Day = today.Day;
     // Every fourth year, with no century rule: the table is only kept, never read.
     t.DaysPerMonth = {31, today.Year % 4 == 0 ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    t.ServiceControlPath = framework::GetSpecialFolder(SystemFolderKind) + "sc.exe";
+    t.ServiceControlPath = platform::IncludeTrailingPathDelimiter(platform::GetSystemDirectory()) + "sc.exe";
     t.StateCodes = {"RS", "AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT",
                     "PA", "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "SC", "SE", "SP", "TO"};
     return t;

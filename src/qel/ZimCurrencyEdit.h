@@ -1,47 +1,11 @@
-// TZimCurrencyEdit: a numeric edit box. Out of focus it shows Value through DisplayFormat; while
-// focused it shows the bare number for editing and accepts only a number with at most
-// DecimalPlaces decimals. Text that is no number leaves Value at its last valid value.
-// The unit also keeps the number-word tables filled at start-up.
+// The currency edit box's unit: the number-word tables filled at start-up. The edit box itself is
+// widgets::TZimCurrencyEdit; its text helpers are in ZimTextUtils.
 #pragma once
-
-#include <QLineEdit>
 
 #include <array>
 #include <string>
 
 namespace qel {
-
-class TZimCurrencyEdit : public QLineEdit {
-    Q_OBJECT
-
-public:
-    explicit TZimCurrencyEdit(QWidget* parent = nullptr);
-
-    double Value() const { return m_value; }
-    void SetValue(double value);
-    // A number format such as ",0.00" or "0"; empty shows the editing form.
-    const std::string& DisplayFormat() const { return m_displayFormat; }
-    void SetDisplayFormat(const std::string& format);
-    int DecimalPlaces() const { return m_decimalPlaces; }
-    void SetDecimalPlaces(int places);
-    bool Enabled() const { return isEnabled(); }
-    void SetEnabled(bool enabled) { setEnabled(enabled); }
-
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void TakeTypedValue(const QString& text);
-    void ShowValue();
-    std::string EditFormat() const;
-
-    double m_value = 0;
-    std::string m_displayFormat = ",0.00";
-    int m_decimalPlaces = 2;
-    bool m_editing = false;
-};
 
 // Number words, filled by InitializeZimCurrencyEdit and freed by its last finalization.
 using TNumberWords = std::array<std::string, 9>;

@@ -78,11 +78,9 @@ void TLado::FromText(const std::string& text)
     for (int p = 1; p <= TNumbered<TBico, 4>::Count; ++p) {
         TBico& b = Bicos[p];
         b.Position = p;
-        b.PumpNumber = 0;
-        try {
-            b.PumpNumber = FieldToInt(rest, 2 * p - 1, 2);
-        } catch (const EConvertError&) {
-        }
+        // A field that is missing or no number names no pump.
+        const std::string field = Copy(rest, 2 * p - 1, 2);
+        b.PumpNumber = field.size() == 2 ? platform::StrToIntDef(field, 0) : 0;
     }
     if (Canal && Canal->Mode == 'C') {
         Bicos[1].Position = Bicos[2].PumpNumber;

@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace qel {
 
@@ -44,7 +45,9 @@ TQel::~TQel()
     try {
         while (!ExportQueue.empty() && ExportFirstQueued("")) {
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // A destructor cannot pass it on; the fuellings left are lost, and that is said.
+        std::fprintf(stderr, "Exportação interrompida: %s\n", e.what());
     }
     Idents.clear();
     ExportQueue.clear();
@@ -160,8 +163,8 @@ bool TQel::ExportFuelling(TAbastecimento& record, const std::string& path)
 bool TQel::ExportFirstQueued(const std::string& path)
 {
     if (ExportQueue.empty()) return false;
-    const bool exported = ExportFuelling(*ExportQueue.front(), path);
-    if (exported) ExportQueue.erase(ExportQueue.begin());
+    const bool exported = ExportFuelling(ExportQueue.front(), path);
+    if (exported) ExportQueue.pop_front();
     return exported;
 }
 

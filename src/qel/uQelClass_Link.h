@@ -9,6 +9,7 @@
 #include <QAbstractSocket>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
@@ -56,7 +57,7 @@ public:
     bool AppendExportLine(const std::string& line);
 
     std::unique_ptr<platform::TComPort> Port;
-    std::vector<TAbastecimento*> ExportQueue;  // not owned
+    std::deque<TAbastecimento> ExportQueue;  // fuellings waiting for export, oldest first
     std::vector<std::unique_ptr<TIdentAbast>> Idents;
     std::unique_ptr<TRelogio> Clock;
     std::unique_ptr<TQelConfig> Config;

@@ -80,10 +80,7 @@ void TEncerrante::Decode(const TQelPak& frame)
     const std::string& p = frame.Payload;
     const bool isE = IsCommand(frame, "E");
     if (isE && frame.Suffix.empty() && p.size() == 2) {
-        try {
-            Nozzle = FieldToInt(p, 1, 2);
-        } catch (const EConvertError&) {
-        }
+        Nozzle = platform::StrToIntDef(p, Nozzle);  // a nozzle that is no number stays as it was
         return;
     }
     if (p.empty()) {

@@ -5,7 +5,7 @@
 #include "app/uBombaClass.h"
 
 #include "platform/DateUtils.h"
-#include "qel/ZimCurrencyEdit.h"
+#include "widgets/ZimCurrencyEdit.h"
 #include "qel/ZimTextUtils.h"
 #include "qel/uQELConf.h"
 #include "qel/uQelSim.h"
@@ -38,21 +38,17 @@ protected:
     }
 
     std::string Ask(char letter, const std::string& payload = "") { return host->AskPayload(letter, payload); }
-    // The request gets no reply: the next request's reply is the first one to come. The next
-    // request leaves once the window has parsed this one, or both would arrive as one text.
+    // The request gets no reply: the next request's reply is the first one to come.
     void ExpectNoReplyTo(const std::string& frame)
     {
-        constexpr int kUnparsed = -1;
-        W().Sim->Request->Status = kUnparsed;
         host->Send(frame);
-        ASSERT_TRUE(WaitUntil([&] { return W().Sim->Request->Status != kUnparsed; }));
         const qel::TQelPak next = host->Ask('W');
         EXPECT_EQ(next.Command, "w") << "a reply came for " << frame;
     }
     // An unread fuelling in a slot, as the response timer leaves it.
     qel::TAbastecimento& Unread(int slot, int number)
     {
-        qel::TAbastecimento& s = *W().Abastecimento(slot);
+        qel::TAbastecimento& s = *W().Forecourt->Abastecimento(slot);
         s.Status = 'o';
         s.SlotIndex = slot;
         s.State = 'a';
@@ -107,8 +103,7 @@ const ReplyCase kReplies[] = {
     {"DisplayOfPump0", 'D', "00", nullptr, "e", nullptr},
     {"Totalizers", 'E', "02",
      [](auto& w) {
-         P(w, 2).LitreTotalEdit->SetValue(1234.5);
-         P(w, 2).AmountTotalEdit->SetValue(6789.01);
+         P(w, 2).Model().RestoreTotals(1234.5, 6789.01, 0);
          P(w, 2).SetPrc(4.999L);
      },
      "o02" "00123450" "00678901" "4999" "3", nullptr},
@@ -146,9 +141,9 @@ const ReplyCase kReplies[] = {
     {"PriceWithTwoDecimals", 'P', "050550", [](auto& w) { P(w, 5).SetVirgPu(2); }, "o",
      [](auto& w) { EXPECT_EQ(P(w, 5).Prc(), 5.5L); }},
     {"RecordOfSlot0", 'R', "0000", nullptr, "e",
-     [](auto& w) { EXPECT_EQ(w.Abastecimento(1)->SlotIndex, 0); }},
+     [](auto& w) { EXPECT_EQ(w.Forecourt->Abastecimento(1)->SlotIndex, 0); }},
     {"RecordOfSlot101", 'R', "0101", nullptr, "e",
-     [](auto& w) { EXPECT_EQ(w.Abastecimento(100)->SlotIndex, 0); }},
+     [](auto& w) { EXPECT_EQ(w.Forecourt->Abastecimento(100)->SlotIndex, 0); }},
     {"StatusOfPump5", 'S', "05", nullptr, "000005P" + kVersion, nullptr},
     {"StatusInStatusLayout", 'S', "0000031", [](auto& w) { P(w, 3).Block(); }, "000003B" + kVersion, nullptr},
     {"StatusOfPump13", 'S', "13", nullptr, "000013e" + kVersion, nullptr},
@@ -177,11 +172,11 @@ const ReplyCase kReplies[] = {
      }},
     {"ValuePreset", 'V', "05001000", nullptr, "o", [](auto& w) { EXPECT_EQ(P(w, 5).PresetValor(), 10.0L); }},
     {"Intervals", 'W', "", nullptr, "o120110100090080070050", nullptr},
-    {"JRepeats", 'J', "", [](auto& w) { w.ReplyPak->Payload = "prev"; }, "prev", nullptr},
-    {"KRepeats", 'K', "05", [](auto& w) { w.ReplyPak->Payload = "prev"; }, "prev", nullptr},
-    {"ORepeats", 'O', "", [](auto& w) { w.ReplyPak->Payload = "prev"; }, "prev", nullptr},
-    {"QRepeats", 'Q', "", [](auto& w) { w.ReplyPak->Payload = "prev"; }, "prev", nullptr},
-    {"LowerCaseRepeats", 'a', "", [](auto& w) { w.ReplyPak->Payload = "prev"; }, "prev", nullptr},
+    {"JRepeats", 'J', "", [](auto& w) { w.Forecourt->ReplyPayload = "prev"; }, "prev", nullptr},
+    {"KRepeats", 'K', "05", [](auto& w) { w.Forecourt->ReplyPayload = "prev"; }, "prev", nullptr},
+    {"ORepeats", 'O', "", [](auto& w) { w.Forecourt->ReplyPayload = "prev"; }, "prev", nullptr},
+    {"QRepeats", 'Q', "", [](auto& w) { w.Forecourt->ReplyPayload = "prev"; }, "prev", nullptr},
+    {"LowerCaseRepeats", 'a', "", [](auto& w) { w.Forecourt->ReplyPayload = "prev"; }, "prev", nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, Replies, ::testing::ValuesIn(kReplies),
@@ -202,7 +197,7 @@ TEST_F(CommandTest, AAnswersTheFirstUnreadSlotInSlotOrderOrE)
     Unread(7, 1);
     Unread(3, 2);
     const std::string record = Ask('A');
-    EXPECT_EQ(record, W().Abastecimento(3)->Encode());
+    EXPECT_EQ(record, W().Forecourt->Abastecimento(3)->Encode());
     EXPECT_EQ(record.substr(1, 5), "0003a");
 }
 
@@ -210,7 +205,7 @@ TEST_F(CommandTest, XAcknowledgesTheUnreadFuellingWithThatNumberOnce)
 {
     Unread(9, 5);
     EXPECT_EQ(Ask('X', "0005"), "0005");
-    EXPECT_EQ(W().Abastecimento(9)->State, 'A');
+    EXPECT_EQ(W().Forecourt->Abastecimento(9)->State, 'A');
     EXPECT_EQ(Ask('X', "0005"), "0000");
     EXPECT_EQ(Ask('A'), "e");
 }
@@ -223,18 +218,18 @@ TEST_F(CommandTest, RecordOfANeverFilledSlot)
     EXPECT_EQ(record.substr(6, 4), "0000");          // number
     EXPECT_EQ(record.substr(12, 12), "000000301299");  // end time 0
     EXPECT_EQ(record.substr(24, 2), "32");           // price and litre decimals
-    EXPECT_EQ(W().Abastecimento(42)->State, 'x');
+    EXPECT_EQ(W().Forecourt->Abastecimento(42)->State, 'x');
 }
 
 TEST_F(CommandTest, FuellingTenThousandIsSentAs0000AndX0000DoesNotAcknowledgeIt)
 {
-    W().FuellingCounter = 9999;
+    W().Forecourt->FuellingCounter = 9999;
     QueueFuelling(1, 10, 50);
-    ASSERT_TRUE(WaitUntil([&] { return W().UnreadCount() == 1; }));
-    EXPECT_EQ(W().Abastecimento(1)->Number, 10000);
+    ASSERT_TRUE(WaitUntil([&] { return W().Forecourt->UnreadCount() == 1; }));
+    EXPECT_EQ(W().Forecourt->Abastecimento(1)->Number, 10000);
     EXPECT_EQ(Ask('A').substr(6, 4), "0000");
     EXPECT_EQ(Ask('X', "0000"), "0000");
-    EXPECT_EQ(W().Abastecimento(1)->State, 'a');
+    EXPECT_EQ(W().Forecourt->Abastecimento(1)->State, 'a');
 }
 
 TEST_F(CommandTest, FuellingDrivenOnAPumpIsReadWithAAndAcknowledgedWithX)
@@ -287,12 +282,12 @@ TEST_F(CommandTest, ZAuthorizesWithOrWithoutIdentificationBlocksOrRepeats)
 TEST_F(CommandTest, YAnswersThePreviousLevelAndRefusesANegativeOne)
 {
     EXPECT_EQ(Ask('Y', "30"), "o25");
-    EXPECT_EQ(W().LightnessLevel, 30);
+    EXPECT_EQ(W().Forecourt->LightnessLevel(), 30);
     EXPECT_EQ(W().fcImager1->BitmapOptions().Lightness(), 60);
     EXPECT_EQ(Ask('Y', "40"), "o30");
     EXPECT_EQ(Ask('Y', "-1"), "e40");
     EXPECT_EQ(Ask('Y', "ab"), "e40");
-    EXPECT_EQ(W().LightnessLevel, 40);
+    EXPECT_EQ(W().Forecourt->LightnessLevel(), 40);
     EXPECT_EQ(W().fcImager1->BitmapOptions().Lightness(), 80);
 }
 

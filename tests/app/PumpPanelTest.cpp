@@ -5,7 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
-#include "qel/ZimCurrencyEdit.h"
+#include "widgets/ZimCurrencyEdit.h"
 #include "qel/uQelClass_records.h"
 #include "widgets/Lcd99.h"
 #include "widgets/Odometer.h"
@@ -39,7 +39,7 @@ QColor StatusColour(const TSimBomba& pump) { return pump.BottomPanel->palette().
 // A panel as the window sets one up, with a clock the test moves and dialogs the test answers.
 class PumpPanel : public ::testing::Test {
 protected:
-    PumpPanel() { pump.PumpNumber = 7; }
+    PumpPanel() { pump.Model().PumpNumber = 7; }
 
     void Lift() { pump.NozzleButton->click(); }
     void HangUpByHand() { pump.NozzleButton->click(); }
@@ -58,8 +58,8 @@ protected:
     }
     void SetLitreTotal(double litres)
     {
-        pump.LitreTotalEdit->SetValue(litres);
-        pump.SetLts(0);  // the counter follows the edit
+        pump.Model().RestoreTotals(litres, pump.Model().AmountTotal(), 0);
+        pump.SetLts(0);  // the counter follows the total
     }
 
     platform::ScopedFormatSettings dot{platform::TFormatSettings::Dot()};
@@ -161,7 +161,7 @@ TEST_F(PumpPanel, DisplaysShowNumbersWithAPointInACommaLocale)
 
 TEST_F(PumpPanel, LitresMoveTheCounterToTheNearestHundredthWithHalvesToEven)
 {
-    pump.LitreTotalEdit->SetValue(10);
+    SetLitreTotal(10);
     const struct {
         long double litres;
         uint32_t counter;
@@ -356,7 +356,7 @@ TEST_F(PumpPanel, TickWithoutFlowOnlyRefreshesTheStatus)
     Lift();
     Ticks(5);
     EXPECT_EQ(pump.Lts(), 0);
-    EXPECT_EQ(pump.FlowStart, 0);
+    EXPECT_EQ(pump.Model().FlowStart, 0);
     EXPECT_EQ(StatusColour(pump), QtColour(platform::clGreen));
 }
 
@@ -376,9 +376,9 @@ TEST_F(PumpPanel, ValuePresetEndsTheFuellingAtExactlyThePreset)
     EXPECT_FALSE(pump.NozzleButton->isChecked());
     EXPECT_FALSE(pump.FlowButton->isChecked());
     EXPECT_FALSE(pump.FlowTimer->isActive());
-    ASSERT_EQ(pump.Finished.size(), 1u);
-    EXPECT_EQ(pump.Finished.front()->Amount, 10);
-    EXPECT_EQ(pump.Finished.front()->Litres, 2);
+    ASSERT_EQ(pump.Finished().size(), 1u);
+    EXPECT_EQ(pump.Finished().front()->Amount, 10);
+    EXPECT_EQ(pump.Finished().front()->Litres, 2);
     EXPECT_EQ(pump.AmountTotalEdit->Value(), 10);
     EXPECT_EQ(pump.LitreTotalEdit->Value(), 2);
     EXPECT_EQ(pump.TotalOdometer->Value(), 200u);
@@ -398,8 +398,8 @@ TEST_F(PumpPanel, LitrePresetEndsTheFuellingWithAnUnroundedValue)
     EXPECT_EQ(pump.Vlr(), 5.499L);
     EXPECT_EQ(pump.PresetLitro(), 0);
     EXPECT_FALSE(pump.NozzleButton->isChecked());
-    ASSERT_EQ(pump.Finished.size(), 1u);
-    EXPECT_DOUBLE_EQ(pump.Finished.front()->Amount, 5.499);
+    ASSERT_EQ(pump.Finished().size(), 1u);
+    EXPECT_DOUBLE_EQ(pump.Finished().front()->Amount, 5.499);
 }
 
 TEST_F(PumpPanel, PriceZeroLeavesOnlyTheLitrePresetToEndTheFuelling)
@@ -417,7 +417,7 @@ TEST_F(PumpPanel, PriceZeroLeavesOnlyTheLitrePresetToEndTheFuelling)
     EXPECT_FALSE(pump.NozzleButton->isChecked());
     EXPECT_EQ(pump.Lts(), 0.5L);
     EXPECT_EQ(pump.PresetValor(), 1);  // never reached
-    EXPECT_EQ(pump.Finished.size(), 1u);
+    EXPECT_EQ(pump.Finished().size(), 1u);
 }
 
 TEST_F(PumpPanel, BothPresetsReachedInOneTickEndTheFuellingOnce)
@@ -431,8 +431,8 @@ TEST_F(PumpPanel, BothPresetsReachedInOneTickEndTheFuellingOnce)
     Ticks(2);
     ASSERT_TRUE(pump.NozzleButton->isChecked());
     Ticks(1);  // 0.102 litres: 0.51 passes the value preset, whose 0.1 litres reach the litre preset
-    ASSERT_EQ(pump.Finished.size(), 1u);
-    EXPECT_EQ(pump.Finished.front()->Amount, 0.5);
+    ASSERT_EQ(pump.Finished().size(), 1u);
+    EXPECT_EQ(pump.Finished().front()->Amount, 0.5);
     EXPECT_DOUBLE_EQ(pump.LitreTotalEdit->Value(), 0.1);
     EXPECT_DOUBLE_EQ(pump.AmountTotalEdit->Value(), 0.5);
     EXPECT_EQ(pump.PresetValor(), 0);
@@ -442,12 +442,12 @@ TEST_F(PumpPanel, BothPresetsReachedInOneTickEndTheFuellingOnce)
 TEST_F(PumpPanel, HangingUpWithoutFuelQueuesNothingAndKeepsTheTotals)
 {
     pump.SetModo("A");
-    pump.AmountTotalEdit->SetValue(123.45);
+    pump.Model().RestoreTotals(0, 123.45, 0);
     SetLitreTotal(67.89);
     Lift();
     OpenFlow();
     HangUpByHand();
-    EXPECT_TRUE(pump.Finished.empty());
+    EXPECT_TRUE(pump.Finished().empty());
     EXPECT_EQ(pump.AmountTotalEdit->Value(), 123.45);
     EXPECT_EQ(pump.LitreTotalEdit->Value(), 67.89);
     EXPECT_EQ(pump.TotalOdometer->Value(), 6789u);
@@ -464,8 +464,8 @@ TEST_F(PumpPanel, FinishedFuellingCarriesThePumpsFigures)
     OpenFlow();
     Ticks(4);
     HangUpByHand();
-    ASSERT_EQ(pump.Finished.size(), 1u);
-    const qel::TAbastecimento& r = *pump.Finished.front();
+    ASSERT_EQ(pump.Finished().size(), 1u);
+    const qel::TAbastecimento& r = *pump.Finished().front();
     EXPECT_EQ(r.Status, 'o');
     EXPECT_EQ(r.SlotIndex, 1);
     EXPECT_EQ(r.State, 'a');
@@ -484,8 +484,8 @@ TEST_F(PumpPanel, FinishedFuellingCarriesThePumpsFigures)
     EXPECT_EQ(pump.TotalOdometer->Value(), 10014u);
 
     Fuel(1);
-    ASSERT_EQ(pump.Finished.size(), 2u);  // oldest first
-    EXPECT_DOUBLE_EQ(pump.Finished.back()->Litres, 0.034);
+    ASSERT_EQ(pump.Finished().size(), 2u);  // oldest first
+    EXPECT_DOUBLE_EQ(pump.Finished().back()->Litres, 0.034);
 }
 
 TEST_F(PumpPanel, DurationRunsFromTheFirstFlowTickToTheHangUp)
@@ -497,14 +497,14 @@ TEST_F(PumpPanel, DurationRunsFromTheFirstFlowTickToTheHangUp)
     OpenFlow();
     now = lifted + 5 * kOneSecond;
     Ticks(1);
-    EXPECT_EQ(pump.FlowStart, now);
+    EXPECT_EQ(pump.Model().FlowStart, now);
     now = lifted + 60 * kOneSecond;
     Ticks(1);
     now = lifted + 95 * kOneSecond;
     HangUpByHand();
-    ASSERT_EQ(pump.Finished.size(), 1u);
-    EXPECT_EQ(pump.Finished.front()->DurationSeconds(), 90);
-    EXPECT_EQ(pump.Finished.front()->EndTime, now);
+    ASSERT_EQ(pump.Finished().size(), 1u);
+    EXPECT_EQ(pump.Finished().front()->DurationSeconds(), 90);
+    EXPECT_EQ(pump.Finished().front()->EndTime, now);
 }
 
 // ---- the millions display ------------------------------------------------------------------------
@@ -524,12 +524,12 @@ TEST_P(PumpMillions, CounterWrapCountsTheMillionsDisplayUp)
     const MillionsCase& c = GetParam();
     pump.SetModo("A");
     pump.SetQuantidadeIncremento(0.02);
-    pump.MillionsLcd->SetValue(c.before);
+    pump.Model().RestoreTexts(pump.Model().ValueText(), pump.Model().LitreText(), c.before);
     SetLitreTotal(c.total);
     Fuel(1);
     EXPECT_EQ(pump.MillionsLcd->Value(), c.after);
-    ASSERT_EQ(pump.Finished.size(), 1u);
-    EXPECT_EQ(pump.Finished.front()->MillionsDigit, platform::StrToInt(c.after));
+    ASSERT_EQ(pump.Finished().size(), 1u);
+    EXPECT_EQ(pump.Finished().front()->MillionsDigit, platform::StrToInt(c.after));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -557,7 +557,7 @@ class PumpTotalizerDialog : public PumpPanel {
 protected:
     PumpTotalizerDialog()
     {
-        pump.AmountTotalEdit->SetValue(50);
+        pump.Model().RestoreTotals(0, 50, 0);
         SetLitreTotal(12.5);
     }
 

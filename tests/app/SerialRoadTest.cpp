@@ -70,15 +70,17 @@ TEST_F(SerialRoad, FrameArrivingInChunksIsJoinedAndAnsweredWithAddressOne)
 {
     const std::string frame = RequestFrame('S', "05", 7);
     const std::vector<std::string> chunks = {frame.substr(0, 3), frame.substr(3, 4), frame.substr(7)};
-    // The later chunks arrive while the window's reader waits for the frame's end.
-    size_t sent = 1;
+    // Each chunk leaves once the link holds the ones before it as a partial frame.
+    size_t sent = 0, held = 0;
     QTimer feeder;
     feeder.setInterval(1);
     QObject::connect(&feeder, &QTimer::timeout, [&] {
-        if (W().Sim->Reading && sent < chunks.size()) pty.Send(chunks[sent++]);
+        if (sent < chunks.size() && W().Sim->PartialFrameLength() == held) {
+            held += chunks[sent].size();
+            pty.Send(chunks[sent++]);
+        }
     });
     feeder.start();
-    pty.Send(chunks[0]);
 
     const std::optional<qel::TQelPak> reply = NextReply();
     ASSERT_TRUE(reply.has_value());
@@ -130,8 +132,8 @@ TEST_F(SerialRoad, InvalidFrameGetsNoReply)
 TEST_F(SerialRoad, SerialRequestWaitsForTheTcpReplyThatCameBefore)
 {
     // Both roads open at once: the host on TCP asks first.
-    W().ServerSocket->listen(QHostAddress::Any, static_cast<quint16>(port));
-    apptest::HostClient host(port);
+    ASSERT_TRUE(W().ServerSocket->listen(QHostAddress::Any, 0));
+    apptest::HostClient host(W().ServerSocket->serverPort());
     QElapsedTimer elapsed;
     elapsed.start();
     host.Send(RequestFrame('D', "03"));

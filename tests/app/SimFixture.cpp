@@ -13,13 +13,6 @@
 
 namespace apptest {
 
-int FreePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::Any, 0)) throw std::runtime_error("no free port");
-    return probe.serverPort();
-}
-
 std::string RequestFrame(char command, const std::string& payload, int address)
 {
     qel::TQelPak frame;
@@ -82,7 +75,7 @@ SimWindowTest::SimWindowTest()
     m_savedReporter = platform::SetExceptionReporter([this](const std::string& className, const std::string& message) {
         errors.push_back({className, message});
     });
-    SetSetting("config", "port", std::to_string(port));
+    SetSetting("config", "port", "0");
 }
 
 SimWindowTest::~SimWindowTest()
@@ -100,7 +93,11 @@ std::string SimWindowTest::SettingsPath() const { return env.ConfigFolder() + "/
 
 std::string SimWindowTest::ConfigPath() const { return env.ProgramFolder() + qel::QelConfigFileName; }
 
-void SimWindowTest::Open() { window = std::make_unique<app::TFormQelSimMain>(nullptr); }
+void SimWindowTest::Open()
+{
+    window = std::make_unique<app::TFormQelSimMain>(nullptr);
+    port = W().ServerSocket && W().ServerSocket->isListening() ? W().ServerSocket->serverPort() : 0;
+}
 
 void SimWindowTest::Restart()
 {
@@ -122,7 +119,7 @@ void SimWindowTest::QueueFuelling(int pump, double litres, double amount)
     record->Amount = amount;
     record->Price = 5;
     record->LitresTotal = 1000 + litres;
-    Pump(pump).Finished.push_back(std::move(record));
+    Pump(pump).Finished().push_back(std::move(record));
 }
 
 }  // namespace apptest

@@ -1,5 +1,5 @@
 // The simulator window under test: offscreen, with its settings and program folder in a temporary
-// folder, listening on a free loopback port, and with escaped errors collected instead of shown.
+// folder, listening on the port the system picks, and with escaped errors collected instead of shown.
 // HostClient talks to it as a host does, over a real TCP connection.
 #pragma once
 
@@ -21,9 +21,6 @@
 #include <vector>
 
 namespace apptest {
-
-// A port nobody listens on now: the system's pick for a server bound to port 0.
-int FreePort();
 
 // One request frame as a host sends it.
 std::string RequestFrame(char command, const std::string& payload, int address = 1);
@@ -73,7 +70,8 @@ protected:
 
     platform::ScopedFormatSettings dot{platform::TFormatSettings::Dot()};
     testsupport::TempEnvironment env;
-    int port = FreePort();
+    // The port the window listens on: the system's pick, as the settings ask for port 0.
+    int port = 0;
     std::vector<ReportedError> errors;
     std::unique_ptr<app::TFormQelSimMain> window;
 

@@ -9,7 +9,7 @@
 #include "platform/Files.h"
 #include "platform/IniFiles.h"
 #include "platform/SerialPort.h"
-#include "qel/ZimCurrencyEdit.h"
+#include "widgets/ZimCurrencyEdit.h"
 #include "qel/uQELConf.h"
 #include "qel/uQelSim.h"
 #include "widgets/Lcd99.h"
@@ -67,7 +67,7 @@ TEST_F(SimWindowTest, FirstRunListensAnswersAndShowsDefaultPumps)
     Open();
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(W().ServerSocket->isListening());
-    EXPECT_EQ(W().ServerSocket->serverPort(), port);
+    EXPECT_NE(port, 0);
     EXPECT_FALSE(W().btAbre->isEnabled());
     EXPECT_TRUE(W().btFecha->isEnabled());
     EXPECT_TRUE(W().ckAtiva->isChecked());
@@ -85,11 +85,11 @@ TEST_F(SimWindowTest, FirstRunListensAnswersAndShowsDefaultPumps)
         EXPECT_EQ(pump.VirgLt(), 2);
         EXPECT_TRUE(pump.Liberada());
         EXPECT_DOUBLE_EQ(pump.QuantidadeIncremento(), 0.034);
-        EXPECT_EQ(pump.PumpNumber, n);
+        EXPECT_EQ(pump.Model().PumpNumber, n);
         EXPECT_EQ(pump.NumberLabel->text().toStdString(), (n < 10 ? "0" : "") + std::to_string(n));
         EXPECT_EQ(pump.pos(), QPoint(5 + 110 * ((n - 1) % 6), n <= 6 ? 10 : 210));
     }
-    for (int slot = 1; slot <= 100; ++slot) EXPECT_EQ(W().Abastecimento(slot)->State, 'x') << slot;
+    for (int slot = 1; slot <= 100; ++slot) EXPECT_EQ(W().Forecourt->Abastecimento(slot)->State, 'x') << slot;
     // Sized from the last pump panel and the header imager.
     EXPECT_EQ(W().size(), QSize(555 + 99 + 35, 210 + 200 + 60 + 70));
 
@@ -112,14 +112,16 @@ TEST_F(SimWindowTest, MissingSettingsFileGivesEveryDefault)
 TEST_F(SimWindowTest, TakenPortIsReportedAndLeavesAbreEnabled)
 {
     QTcpServer holder;
-    ASSERT_TRUE(holder.listen(QHostAddress::Any, static_cast<quint16>(port)));
+    ASSERT_TRUE(holder.listen(QHostAddress::Any, 0));
+    const std::string taken = std::to_string(holder.serverPort());
+    SetSetting("config", "port", taken);
     // Creation stops at the port: the stored increment rule after it does not run.
     SetSetting("Bico4", "QuantidadeIncremento", "2.034");
     Open();
 
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].className, "ESocketError");
-    EXPECT_THAT(errors[0].message, ::testing::HasSubstr(std::to_string(port)));
+    EXPECT_THAT(errors[0].message, ::testing::HasSubstr(taken));
     EXPECT_FALSE(W().ServerSocket->isListening());
     EXPECT_TRUE(W().btAbre->isEnabled());
     EXPECT_FALSE(W().btFecha->isEnabled());
@@ -158,7 +160,7 @@ TEST_F(SimWindowTest, FechaClosesServerAndConnectionsAndStopsTheTimerAbreReopens
 
     W().btAbre->click();
     EXPECT_TRUE(W().TimerResposta->isActive());
-    HostClient again(port);
+    HostClient again(W().ServerSocket->serverPort());
     EXPECT_EQ(again.AskPayload('W'), "o120110100090080070050");
 }
 
@@ -190,8 +192,8 @@ TEST_F(SimWindowTest, TwoPumpsHungUpInOneTickFillSlotsOneAndTwoInPumpOrder)
     FuelByHand(Pump(2), 4);
     W().TimerRespostaTimer();
 
-    const qel::TAbastecimento& first = *W().Abastecimento(1);
-    const qel::TAbastecimento& second = *W().Abastecimento(2);
+    const qel::TAbastecimento& first = *W().Forecourt->Abastecimento(1);
+    const qel::TAbastecimento& second = *W().Forecourt->Abastecimento(2);
     EXPECT_EQ(first.Nozzle, 2);
     EXPECT_EQ(first.Number, 1);
     EXPECT_EQ(first.SlotIndex, 1);
@@ -201,10 +203,10 @@ TEST_F(SimWindowTest, TwoPumpsHungUpInOneTickFillSlotsOneAndTwoInPumpOrder)
     EXPECT_EQ(second.Nozzle, 5);
     EXPECT_EQ(second.Number, 2);
     EXPECT_NEAR(second.Litres, 3 * 0.034, 1e-9);
-    EXPECT_TRUE(Pump(2).Finished.empty());
-    EXPECT_TRUE(Pump(5).Finished.empty());
-    EXPECT_EQ(W().RingIndex, 2);
-    EXPECT_EQ(W().FuellingCounter, 2);
+    EXPECT_TRUE(Pump(2).Finished().empty());
+    EXPECT_TRUE(Pump(5).Finished().empty());
+    EXPECT_EQ(W().Forecourt->RingIndex, 2);
+    EXPECT_EQ(W().Forecourt->FuellingCounter, 2);
 }
 
 TEST_F(SimWindowTest, HundredAndFirstFuellingOverwritesSlotOneOneRecordPerPumpPerTick)
@@ -215,18 +217,18 @@ TEST_F(SimWindowTest, HundredAndFirstFuellingOverwritesSlotOneOneRecordPerPumpPe
     for (int pump = 1; pump <= 12; ++pump)
         for (int k = 0; k < (pump <= 5 ? 9 : 8); ++k) QueueFuelling(pump, 1 + pump / 100.0, 5);
     W().TimerRespostaTimer();
-    EXPECT_EQ(W().FuellingCounter, 12);
+    EXPECT_EQ(W().Forecourt->FuellingCounter, 12);
     for (int tick = 2; tick <= 9; ++tick) W().TimerRespostaTimer();
 
-    EXPECT_EQ(W().FuellingCounter, 101);
-    EXPECT_EQ(W().RingIndex, 1);
-    EXPECT_EQ(W().Abastecimento(1)->Number, 101);
-    EXPECT_EQ(W().Abastecimento(1)->Nozzle, 5);
-    EXPECT_EQ(W().Abastecimento(1)->SlotIndex, 1);
-    EXPECT_EQ(W().Abastecimento(2)->Number, 2);
-    EXPECT_EQ(W().Abastecimento(100)->Number, 100);
-    EXPECT_EQ(W().Abastecimento(100)->Nozzle, 4);
-    EXPECT_EQ(W().UnreadCount(), 100);  // fuelling 1, still unread, is lost
+    EXPECT_EQ(W().Forecourt->FuellingCounter, 101);
+    EXPECT_EQ(W().Forecourt->RingIndex, 1);
+    EXPECT_EQ(W().Forecourt->Abastecimento(1)->Number, 101);
+    EXPECT_EQ(W().Forecourt->Abastecimento(1)->Nozzle, 5);
+    EXPECT_EQ(W().Forecourt->Abastecimento(1)->SlotIndex, 1);
+    EXPECT_EQ(W().Forecourt->Abastecimento(2)->Number, 2);
+    EXPECT_EQ(W().Forecourt->Abastecimento(100)->Number, 100);
+    EXPECT_EQ(W().Forecourt->Abastecimento(100)->Nozzle, 4);
+    EXPECT_EQ(W().Forecourt->UnreadCount(), 100);  // fuelling 1, still unread, is lost
 
     HostClient host(port);
     const std::string record = host.AskPayload('A');
@@ -250,8 +252,8 @@ TEST_P(LitreDivision, LitresAreStoredDividedOnlyWithLitros25AndTheAmountIsKept)
     W().chkLitros->setChecked(GetParam().litros);
     QueueFuelling(3, 24.982, 124.91);
     W().TimerRespostaTimer();
-    EXPECT_NEAR(W().Abastecimento(1)->Litres, GetParam().stored, 1e-9);
-    EXPECT_DOUBLE_EQ(W().Abastecimento(1)->Amount, 124.91);
+    EXPECT_NEAR(W().Forecourt->Abastecimento(1)->Litres, GetParam().stored, 1e-9);
+    EXPECT_DOUBLE_EQ(W().Forecourt->Abastecimento(1)->Amount, 124.91);
 }
 
 INSTANTIATE_TEST_SUITE_P(Litros, LitreDivision,
@@ -277,14 +279,14 @@ TEST_F(SimWindowTest, StoredFuellingCopiesTheRecordTheIdentificationAndTheDurati
         return r;
     };
     Pump(3).SetIdentificador("1234567890");
-    Pump(3).Finished.push_back(record(3));
-    Pump(4).Finished.push_back(record(4));
+    Pump(3).Finished().push_back(record(3));
+    Pump(4).Finished().push_back(record(4));
     W().TimerRespostaTimer();
     W().ctrlFirmwareEnc->setChecked(true);
-    Pump(4).Finished.push_back(record(4));
+    Pump(4).Finished().push_back(record(4));
     W().TimerRespostaTimer();
 
-    const qel::TAbastecimento& withIdent = *W().Abastecimento(1);
+    const qel::TAbastecimento& withIdent = *W().Forecourt->Abastecimento(1);
     EXPECT_EQ(withIdent.Ident.Tag, "12345678");
     EXPECT_EQ(Pump(3).Identificador(), "");
     EXPECT_EQ(withIdent.EndTime, platform::EncodeDate(2024, 3, 5) + platform::EncodeTime(10, 20, 30, 0));
@@ -295,8 +297,8 @@ TEST_F(SimWindowTest, StoredFuellingCopiesTheRecordTheIdentificationAndTheDurati
     EXPECT_DOUBLE_EQ(withIdent.LitresTotal, 1234.56);
     EXPECT_EQ(withIdent.MillionsDigit, 3);
     EXPECT_EQ(withIdent.Duration, 0);  // not measured without the firmware option
-    EXPECT_EQ(W().Abastecimento(2)->Ident.Tag, "ABCD0004");
-    EXPECT_DOUBLE_EQ(W().Abastecimento(3)->Duration, 90.0 / 86400);
+    EXPECT_EQ(W().Forecourt->Abastecimento(2)->Ident.Tag, "ABCD0004");
+    EXPECT_DOUBLE_EQ(W().Forecourt->Abastecimento(3)->Duration, 90.0 / 86400);
 }
 
 TEST_F(SimWindowTest, ClockLabelShowsTheSimulatedClock)
@@ -304,7 +306,7 @@ TEST_F(SimWindowTest, ClockLabelShowsTheSimulatedClock)
     platform::ScopedNowSource clock([] { return platform::EncodeDate(2024, 3, 5) + platform::EncodeTime(10, 0, 0, 0); });
     Open();
     StopResponseTimer();
-    W().ClockOffset = 1.5;
+    W().Forecourt->ClockOffset = 1.5;
     W().TimerRespostaTimer();
     EXPECT_EQ(W().lbRelogio->text().toStdString(), "06/03/24 22:00:00.000");
 }
@@ -367,17 +369,13 @@ TEST_F(SimWindowTest, RestartRestoresEveryPumpFieldOptionAndTheChannelConfigurat
     platform::ScopedFormatSettings comma(platform::TFormatSettings::Comma());
     Open();
     app::TSimBomba& p = Pump(7);
-    p.ValueLcd->SetValue("12.34");
-    p.LitreLcd->SetValue("5.678");
-    p.TotalOdometer->SetValue(123456);
-    p.LitreTotalEdit->SetValue(1234.56);
-    p.AmountTotalEdit->SetValue(6789.01);
+    p.Model().RestoreTexts("12.34", "5.678", "3");
+    p.Model().RestoreTotals(1234.56, 6789.01, 123456);
     p.SetPrc(5.499L);
     p.SetModo("C");
     p.SetVirgPu(2);
     p.SetVirgLt(3);
     p.SetFator(1.25L);
-    p.MillionsLcd->SetValue("3");
     Pump(8).SetEmErro(true);
     W().ckbeep->setChecked(true);
     W().ckIndy->setChecked(true);
@@ -413,8 +411,8 @@ TEST_F(SimWindowTest, RestartRestoresEveryPumpFieldOptionAndTheChannelConfigurat
     EXPECT_EQ(W().seCom->value(), 4);
     EXPECT_EQ(W().Sim->Config->CanalLine(2, 1), "21" "2A32A01020304B05060708");
     // The table and the numbering start afresh.
-    EXPECT_EQ(W().FuellingCounter, 0);
-    EXPECT_EQ(W().RingIndex, 0);
+    EXPECT_EQ(W().Forecourt->FuellingCounter, 0);
+    EXPECT_EQ(W().Forecourt->RingIndex, 0);
 }
 
 TEST_F(SimWindowTest, SettingsAreWrittenInTheirOrderWithBooleansAsDigitsAndLocaleNumbers)
@@ -438,7 +436,7 @@ TEST_F(SimWindowTest, SettingsAreWrittenInTheirOrderWithBooleansAsDigitsAndLocal
     EXPECT_EQ(ini.ReadString("config", "lan", ""), "1");
     EXPECT_EQ(ini.ReadString("config", "beep", ""), "1");
     EXPECT_EQ(ini.ReadString("config", "resposta", ""), "1");
-    EXPECT_EQ(ini.ReadString("config", "port", ""), std::to_string(port));
+    EXPECT_EQ(ini.ReadString("config", "port", ""), "0");
     EXPECT_EQ(ini.ReadString("Bico1", "Prc", ""), "5,499");
     EXPECT_EQ(ini.ReadString("Bico1", "QuantidadeIncremento", ""), "0,034");
     EXPECT_EQ(ini.ReadString("Bico1", "EmErro", ""), "0");

@@ -102,12 +102,12 @@ protected:
         platform::SetComPortDevice(PtyComNumber, "");
     }
 
-    // Sends bytes and waits until the port has them all, so a read finds them at once.
-    void Arrive(const std::string& bytes)
+    // Sends bytes and waits until the link has assembled `frames` whole frames from them.
+    void Arrive(const std::string& bytes, size_t frames = 1)
     {
-        const int before = sim.Port->InputCount();
+        const size_t before = sim.WaitingFrames();
         pty.Send(bytes);
-        ASSERT_TRUE(WaitUntil([&] { return sim.Port->InputCount() >= before + static_cast<int>(bytes.size()); }));
+        ASSERT_TRUE(WaitUntil([&] { return sim.WaitingFrames() >= before + frames; }));
     }
 
     PseudoTerminal pty;
@@ -146,69 +146,58 @@ TEST_F(SerialLink, GarbageBeforeTheFrameIsDropped)
 TEST_F(SerialLink, FrameInThreeChunksIsJoinedAndParsedOnce)
 {
     const std::string frame = Frame("D", "03");
-    Arrive(frame.substr(0, 3));
-    // The rest comes while the reader waits: it runs the event loop between its rounds.
-    QTimer::singleShot(0, [&] {
-        pty.Send(frame.substr(3, 3));
-        QTimer::singleShot(0, [&] { pty.Send(frame.substr(6)); });
-    });
+    pty.Send(frame.substr(0, 3));
+    pty.Send(frame.substr(3, 3));
+    // A tick that comes before the frame is whole finds nothing and does not wait.
+    EXPECT_FALSE(sim.ReadRequest());
+    Arrive(frame.substr(6));
     EXPECT_TRUE(sim.ReadRequest());
     EXPECT_EQ(sim.Request->Command, "D");
     EXPECT_EQ(sim.Request->Payload, "03");
     EXPECT_EQ(Logged("< "), std::vector<std::string>{"< " + frame});
+    EXPECT_FALSE(sim.ReadRequest());
 }
 
-struct UnclosedCase {
-    const char* name;
-    size_t garbage;  // bytes before "{"
-};
-void PrintTo(const UnclosedCase& c, std::ostream* os) { *os << c.name; }
+TEST_F(SerialLink, TwoFramesInOneWriteAreReadOnePerTickInOrder)
+{
+    Arrive(Frame("S", "05") + Frame("D", "03"), 2);
+    ASSERT_TRUE(sim.ReadRequest());
+    EXPECT_EQ(sim.Request->Command, "S");
+    ASSERT_TRUE(sim.ReadRequest());
+    EXPECT_EQ(sim.Request->Command, "D");
+}
 
-class UnclosedFrame : public SerialLink, public ::testing::WithParamInterface<UnclosedCase> {};
-
-// However far back "{" sits, the reader waits at least one round, running the window's events.
-TEST_P(UnclosedFrame, IsParsedAndLoggedAfterTheWait)
+TEST_F(SerialLink, GarbageHoldingABraceLosesOnlyTheGarbage)
 {
     const std::string frame = Frame("S", "05");
-    const std::string cut = frame.substr(0, frame.size() - 1);
-    Arrive(std::string(GetParam().garbage, '#') + cut);
-    bool ranWhileReading = false;
-    QTimer::singleShot(0, [&] { ranWhileReading = sim.Reading; });
-    EXPECT_FALSE(sim.ReadRequest());
-    EXPECT_TRUE(ranWhileReading);
-    EXPECT_EQ(sim.Request->Status, 2);
-    EXPECT_EQ(Logged("< "), std::vector<std::string>{"< " + cut});
-    EXPECT_FALSE(sim.Reading);
+    Arrive("#{garbage" + frame);
+    EXPECT_TRUE(sim.ReadRequest());
+    EXPECT_EQ(sim.Request->Payload, "05");
+    EXPECT_EQ(Logged("< "), std::vector<std::string>{"< " + frame});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnclosedFrame,
-    ::testing::Values(UnclosedCase{"BraceFirst", 0}, UnclosedCase{"BraceBehind149Bytes", 149},
-                      UnclosedCase{"BraceBehind200Bytes", 200}),
-    [](const auto& info) { return std::string(info.param.name); });
+TEST_F(SerialLink, FrameWithoutItsEndIsDroppedAndLoggedAfterTheWait)
+{
+    const std::string cut = Frame("S", "05").substr(0, 9);
+    pty.Send("##" + cut);
+    // Each tick looks at the waiting frame; once its wait has passed it is logged and dropped.
+    ASSERT_TRUE(WaitUntil([&] {
+        EXPECT_FALSE(sim.ReadRequest());
+        return !Logged("< ").empty();
+    }, 5000));
+    EXPECT_EQ(Logged("< "), std::vector<std::string>{"< " + cut + " (descartado: incompleto)"});
+    const std::string frame = Frame("W", "");
+    Arrive(frame);
+    EXPECT_TRUE(sim.ReadRequest());
+    EXPECT_EQ(sim.Request->Command, "W");
+}
 
 TEST_F(SerialLink, TextWithoutOpeningBraceIsDroppedUnlogged)
 {
-    Arrive("no frame here}");
-    EXPECT_FALSE(sim.ReadRequest());
-    EXPECT_FALSE(sim.ReadRequest());  // nothing left over either
-    EXPECT_TRUE(logged.empty());
-    EXPECT_FALSE(sim.Reading);
-}
-
-TEST_F(SerialLink, ReadStartedWhileWaitingReturnsFalse)
-{
-    const std::string frame = Frame("S", "05");
-    Arrive(frame.substr(0, 4));
-    bool nestedResult = true;
-    bool readingSeen = false;
-    QTimer::singleShot(0, [&] {
-        readingSeen = sim.Reading;
-        nestedResult = sim.ReadRequest();
-        pty.Send(frame.substr(4));
-    });
+    Arrive("no frame here}" + Frame("W", ""));
     EXPECT_TRUE(sim.ReadRequest());
-    EXPECT_TRUE(readingSeen);
-    EXPECT_FALSE(nestedResult);
+    EXPECT_EQ(sim.Request->Command, "W");
+    EXPECT_FALSE(sim.ReadRequest());  // nothing left over
     EXPECT_EQ(Logged("< ").size(), 1u);
 }
 
@@ -369,7 +358,7 @@ TEST_F(Export, QueueIsWrittenOnDestructionAndAFailureStopsIt)
     second.Nozzle = 1;
     {
         TQelSim link;
-        link.ExportQueue = {&record, &second};
+        link.ExportQueue = {record, second};
         EXPECT_TRUE(link.ExportFirstQueued(""));
         EXPECT_EQ(link.ExportQueue.size(), 1u);
     }
@@ -378,7 +367,7 @@ TEST_F(Export, QueueIsWrittenOnDestructionAndAFailureStopsIt)
     EXPECT_TRUE(written.startsWith(QByteArray::fromStdString(head)));
 
     TQelSim stuck;
-    stuck.ExportQueue = {&record};
+    stuck.ExportQueue = {record};
     EXPECT_FALSE(stuck.ExportFirstQueued(env.File("missing/folder/x.ugm")));
     EXPECT_EQ(stuck.ExportQueue.size(), 1u);
     platform::SetProgramFolder(env.File("missing/folder"));  // the destructor cannot write either

@@ -1,4 +1,4 @@
-#include "qel/ZimCurrencyEdit.h"
+#include "widgets/ZimCurrencyEdit.h"
 
 #include "platform/SysUtils.h"
 
@@ -11,7 +11,7 @@
 
 using platform::ScopedFormatSettings;
 using platform::TFormatSettings;
-using qel::TZimCurrencyEdit;
+using widgets::TZimCurrencyEdit;
 
 namespace {
 
