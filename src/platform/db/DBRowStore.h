@@ -1,0 +1,112 @@
+// Row stores: where a dataset's rows come from. A dataset's cursor logic is written once against
+// this interface; the in-memory store and the SQL stores implement it.
+#pragma once
+
+#include "platform/db/DB.h"
+#include "platform/db/DBFilter.h"
+
+#include <QHash>
+
+#include <deque>
+#include <optional>
+
+namespace platform {
+
+struct TColumnInfo {
+    QString Name;
+    TFieldType DataType = ftUnknown;
+    int Size = 0;
+    int Precision = 0;
+    bool Required = false;
+    bool ReadOnly = false;  // filled by the store (auto-increment keys)
+};
+
+using TRowValues = std::vector<QVariant>;  // one cell per column, an invalid QVariant is null
+
+class TRowStore {
+public:
+    virtual ~TRowStore() = default;
+
+    // Reads the columns; the rows come with Reload (after the restriction is set).
+    virtual void Open() = 0;
+    virtual const std::vector<TColumnInfo>& Columns() const = 0;
+    // Rows that pass both expressions; takes effect at the next Open or Reload.
+    virtual void SetRestriction(const TFilterExpression& filter, const TFilterExpression& range) = 0;
+
+    // Positions are 0-based in the store's order.
+    virtual bool HasRow(int64_t pos) = 0;  // may read ahead
+    virtual int64_t Count() = 0;           // -1 when unknown (forward-only)
+    virtual const TRowValues& Read(int64_t pos) = 0;
+    virtual TBookmark Bookmark(int64_t pos) = 0;
+    virtual int64_t Position(const TBookmark& bookmark) = 0;  // -1 when not in the rows read
+    virtual bool Exists(const TBookmark& bookmark) = 0;       // the row is still stored
+
+    // Writes. Update and Remove act on the row at a position; Insert stores a new row in front of
+    // the row at `pos` (at the end when pos == Count) and answers its position. A failure raises
+    // EDatabaseError and leaves the rows as they were.
+    virtual void Update(int64_t pos, const TRowValues& values) = 0;
+    virtual int64_t Insert(int64_t pos, const TRowValues& values) = 0;
+    virtual void Remove(int64_t pos) = 0;
+    virtual void Reload() = 0;
+
+    virtual bool IsUniDirectional() const { return false; }
+    virtual bool CanModify() const { return true; }
+};
+
+// The common store: rows read once into a list of (row id, values); the subclass supplies reading
+// and writing by id. A forward-only store keeps only the current row.
+class TCachedRowStore : public TRowStore {
+public:
+    const std::vector<TColumnInfo>& Columns() const override { return m_columns; }
+    void Open() override;
+    void SetRestriction(const TFilterExpression& filter, const TFilterExpression& range) override;
+    bool HasRow(int64_t pos) override;
+    int64_t Count() override;
+    const TRowValues& Read(int64_t pos) override;
+    TBookmark Bookmark(int64_t pos) override;
+    int64_t Position(const TBookmark& bookmark) override;
+    bool Exists(const TBookmark& bookmark) override;
+    void Update(int64_t pos, const TRowValues& values) override;
+    int64_t Insert(int64_t pos, const TRowValues& values) override;
+    void Remove(int64_t pos) override;
+    void Reload() override;
+    bool IsUniDirectional() const override { return m_uniDirectional; }
+
+protected:
+    // The columns (called by Open before any row is read).
+    virtual std::vector<TColumnInfo> ReadColumns() = 0;
+    // Starts reading the rows that pass the restriction; then NextRow until it answers false.
+    virtual void StartRows(const TFilterExpression& filter, const TFilterExpression& range) = 0;
+    virtual bool NextRow(QVariant& id, TRowValues& values) = 0;
+    virtual bool RowExists(const QVariant& id) = 0;
+    // Writes; `values` may be completed by the store (generated keys, defaults). Update answers the
+    // row's id afterwards (a changed key changes it). `beforeId` is invalid for an append.
+    virtual QVariant WriteInsert(TRowValues& values, const QVariant& beforeId) = 0;
+    virtual QVariant WriteUpdate(const QVariant& id, const TRowValues& old, TRowValues& values) = 0;
+    virtual void WriteDelete(const QVariant& id) = 0;
+
+    void SetUniDirectional(bool on) { m_uniDirectional = on; }
+    std::vector<TFilterColumn> FilterColumns() const;
+    static TBookmark EncodeId(const QVariant& id);
+
+private:
+    struct Row {
+        QVariant Id;
+        TRowValues Values;
+    };
+    bool FetchOne();
+    void FetchAll();
+    Row& At(int64_t pos);
+    void Reindex();
+
+    std::vector<TColumnInfo> m_columns;
+    TFilterExpression m_filter, m_range;
+    std::deque<Row> m_rows;
+    int64_t m_first = 0;  // position of m_rows.front() (forward-only stores drop rows behind)
+    bool m_allRead = false;
+    bool m_uniDirectional = false;
+    QHash<QByteArray, int64_t> m_index;
+    bool m_indexDirty = true;
+};
+
+}  // namespace platform

@@ -1,0 +1,1018 @@
+// TDataSet: the cursor, the record window, the state machine and the notifications.
+#include "platform/db/DB.h"
+#include "platform/db/DBRowStore.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace platform {
+
+// Follows the master's current record for a detail dataset.
+class TDataSet::MasterLink : public TDataLink {
+public:
+    explicit MasterLink(TDataSet* detail) : m_detail(detail) {}
+
+protected:
+    void ActiveChanged() override { Changed(); }
+    void DataSetChanged() override { Changed(); }
+    void DataSetScrolled(int) override { Changed(); }
+
+private:
+    void Changed()
+    {
+        if (m_detail->Active()) m_detail->MasterChanged();
+    }
+    TDataSet* m_detail;
+};
+
+namespace {
+
+std::vector<TFilterColumn> FilterColumnsOf(const std::vector<TColumnInfo>& columns)
+{
+    std::vector<TFilterColumn> out;
+    out.reserve(columns.size());
+    for (const TColumnInfo& c : columns) out.push_back({c.Name, StorageType(c.DataType)});
+    return out;
+}
+
+bool IsEditing(TDataSetState s) { return s == dsEdit || s == dsInsert; }
+
+}  // namespace
+
+TDataSet::TDataSet() = default;
+
+TDataSet::~TDataSet()
+{
+    m_masterLink.reset();
+    if (Active()) {
+        CloseCursor();
+        m_state = dsInactive;
+        m_disableCount = 0;
+        try {
+            DispatchToSources(deUpdateState, 0);
+        } catch (const std::exception&) {
+            // A link that fails while its dataset goes away has nothing left to act on.
+        }
+    }
+    for (TDataSource* src : std::vector<TDataSource*>(m_sources)) {
+        src->m_dataSet = nullptr;
+        src->UpdateLinksActive();
+    }
+}
+
+void TDataSet::CheckActive() const
+{
+    if (!Active()) throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void TDataSet::CheckInactive() const
+{
+    if (Active()) throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+}
+
+// ---- opening and closing -----------------------------------------------------------------------
+
+void TDataSet::SetActive(bool on)
+{
+    if (on == Active()) return;
+    if (on) {
+        RunEvent(BeforeOpen);
+        OpenCursor();
+        SetState(dsBrowse);
+        RunEvent(AfterOpen);
+    } else {
+        RunEvent(BeforeClose);
+        CloseCursor();
+        SetState(dsInactive);
+        RunEvent(AfterClose);
+    }
+}
+
+void TDataSet::OpenCursor()
+{
+    try {
+        m_store = CreateRowStore();
+        m_store->Open();
+        BindFields();
+        RecalcBufferCount();
+        if (m_masterSource && !m_masterFields.isEmpty()) {
+            m_rangeFields = m_detailFields;
+            m_rangeValues = MasterValues();
+        }
+        ApplyRestriction();
+        m_store->Reload();
+        m_buffers.clear();
+        m_lastShift = 0;
+        m_modified = false;
+        FillWindow(0, 0);
+        m_bof = true;
+        m_eof = m_buffers.empty();
+    } catch (...) {
+        CloseCursor();
+        throw;
+    }
+}
+
+void TDataSet::CloseCursor()
+{
+    m_buffers.clear();
+    m_oldValues.clear();
+    m_keyValues.clear();
+    m_store.reset();
+    m_modified = false;
+    m_bof = m_eof = true;
+    if (m_defaultFields) {
+        m_fields.clear();
+        m_defaultFields = false;
+    } else {
+        for (auto& f : m_fields)
+            if (f->m_fieldKind == fkData) f->m_column = -1;
+    }
+}
+
+void TDataSet::BindFields()
+{
+    const auto& columns = m_store->Columns();
+    const bool persistent = !m_fields.empty();
+    if (!persistent) {
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const TColumnInfo& c = columns[i];
+            std::unique_ptr<TField> f(TField::Create(c.DataType));
+            f->m_fieldName = c.Name;
+            f->m_dataSet = this;
+            f->m_column = int(i);
+            if (c.Size > 0) f->m_size = c.Size;
+            f->m_required = c.Required;
+            f->m_readOnly = c.ReadOnly || f->m_readOnly;
+            if (auto* bcd = dynamic_cast<TFloatField*>(f.get()); bcd && c.Precision > 0) bcd->SetPrecision(c.Precision);
+            m_fields.push_back(std::move(f));
+        }
+        m_defaultFields = true;
+        return;
+    }
+    for (auto& f : m_fields) {
+        if (f->m_fieldKind != fkData) continue;
+        f->m_column = -1;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].Name.compare(f->m_fieldName, Qt::CaseInsensitive) == 0) {
+                f->m_column = int(i);
+                break;
+            }
+        }
+        if (f->m_column < 0) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(f->m_fieldName));
+        const TFieldType actual = columns[size_t(f->m_column)].DataType;
+        if (StorageType(actual) != StorageType(f->m_dataType))
+            throw EDatabaseError(QStringLiteral("Type mismatch for field '%1', expecting: %2 actual: %3")
+                                     .arg(f->m_fieldName, QLatin1String(FieldTypeName(f->m_dataType)),
+                                          QLatin1String(FieldTypeName(actual))));
+    }
+}
+
+void TDataSet::ApplyRestriction()
+{
+    const auto columns = FilterColumnsOf(m_store->Columns());
+    TFilterExpression filter;
+    if (m_filtered && !m_filter.trimmed().isEmpty()) {
+        TFilterExpression::Options o;
+        o.CaseInsensitive = m_filterOptions & foCaseInsensitive;
+        o.NoPartialCompare = m_filterOptions & foNoPartialCompare;
+        filter = TFilterExpression(m_filter, columns, o);
+    }
+    TFilterExpression range;
+    if (!m_rangeFields.isEmpty()) {
+        std::vector<int> cols;
+        for (const QString& name : m_rangeFields) {
+            const TField& f = FieldByName(name);
+            if (f.m_column < 0) throw EDatabaseError(QStringLiteral("Field '%1' cannot be a detail field").arg(name));
+            cols.push_back(f.m_column);
+        }
+        range = TFilterExpression::Equalities(cols, m_rangeValues, columns);
+    }
+    m_store->SetRestriction(filter, range);
+}
+
+void TDataSet::Requery()
+{
+    CheckActive();
+    if (IsEditing(m_state) || m_state == dsSetKey) Cancel();
+    ApplyRestriction();
+    m_store->Reload();
+    FillWindow(0, 0);
+    m_bof = true;
+    m_eof = m_buffers.empty();
+    DataEvent(deDataSetChange, 0);
+}
+
+void TDataSet::Refresh()
+{
+    CheckBrowseMode();
+    RunEvent(BeforeRefresh);
+    const TBookmark bm = Bookmark();
+    const int64_t oldPos = CurPos();
+    const int row = m_activeRecord;
+    m_store->Reload();
+    int64_t pos = bm.isEmpty() ? -1 : m_store->Position(bm);
+    if (pos < 0) {
+        pos = oldPos;
+        while (pos > 0 && !HasPos(pos)) --pos;
+    }
+    ResyncAfterChange(std::max<int64_t>(pos, 0), row);
+    DataEvent(deDataSetChange, 0);
+    RunEvent(AfterRefresh);
+}
+
+// ---- the window --------------------------------------------------------------------------------
+
+int64_t TDataSet::CurPos() const
+{
+    return m_buffers.empty() ? -1 : m_buffers[size_t(m_activeRecord)].Pos;
+}
+
+bool TDataSet::HasPos(int64_t pos) const
+{
+    return m_store && m_store->HasRow(pos);
+}
+
+int64_t TDataSet::KnownCount() const
+{
+    return m_store ? m_store->Count() : 0;
+}
+
+void TDataSet::FillWindow(int64_t top, int64_t current, bool reuse)
+{
+    const int64_t oldTop = m_buffers.empty() ? 0 : m_buffers.front().Pos;
+    const bool reusable = reuse && std::none_of(m_buffers.begin(), m_buffers.end(), [](const Buffer& b) { return b.New; });
+    std::vector<Buffer> fresh;
+    fresh.reserve(size_t(m_bufferCount));
+    for (int64_t p = top; int(fresh.size()) < m_bufferCount && HasPos(p); ++p) {
+        Buffer b;
+        b.Pos = p;
+        const int64_t old = p - oldTop;
+        if (reusable && old >= 0 && old < int64_t(m_buffers.size())) b.Values = std::move(m_buffers[size_t(old)].Values);
+        else b.Values = m_store->Read(p);
+        fresh.push_back(std::move(b));
+    }
+    m_buffers = std::move(fresh);
+    m_activeRecord = m_buffers.empty() ? 0 : int(std::clamp<int64_t>(current - top, 0, int64_t(m_buffers.size()) - 1));
+    m_lastShift = (m_buffers.empty() ? 0 : m_buffers.front().Pos) - oldTop;
+}
+
+void TDataSet::PlaceForMove(int64_t target)
+{
+    const int64_t top = m_buffers.empty() ? target : m_buffers.front().Pos;
+    const int64_t n = int64_t(m_buffers.size());
+    if (target >= top && target < top + n) {
+        m_activeRecord = int(target - top);
+        m_lastShift = 0;
+        return;
+    }
+    FillWindow(target >= top + n ? std::max<int64_t>(0, target - m_bufferCount + 1) : target, target, true);
+}
+
+void TDataSet::PlaceKeepingRow(int64_t target, int row)
+{
+    int64_t top = target - row;
+    if (!IsUniDirectional()) top = std::min(top, KnownCount() - m_bufferCount);
+    top = std::clamp<int64_t>(top, 0, target);
+    FillWindow(top, target);
+}
+
+void TDataSet::PlaceCentred(int64_t target)
+{
+    PlaceKeepingRow(target, (m_bufferCount - 1) / 2);
+}
+
+void TDataSet::ResyncAfterChange(int64_t target, int row)
+{
+    m_buffers.clear();
+    if (!HasPos(target)) {
+        FillWindow(0, 0);
+        m_bof = true;
+        m_eof = true;
+        return;
+    }
+    PlaceKeepingRow(target, row);
+    m_bof = m_eof = false;
+}
+
+void TDataSet::JumpTo(int64_t target)
+{
+    RunEvent(BeforeScroll);
+    PlaceCentred(target);
+    m_bof = m_eof = false;
+    DataEvent(deDataSetChange, 0);
+    RunEvent(AfterScroll);
+}
+
+void TDataSet::SetBufferCount(int count)
+{
+    count = IsUniDirectional() ? 1 : std::max(1, count);
+    if (count == m_bufferCount) return;
+    m_bufferCount = count;
+    if (!Active() || m_buffers.empty()) return;
+    // Keep the current record at its row; an inserted record stays in the window.
+    if (m_state == dsInsert) {
+        while (int(m_buffers.size()) > m_bufferCount) {
+            if (m_activeRecord > 0 && m_activeRecord == int(m_buffers.size()) - 1) {
+                m_buffers.erase(m_buffers.begin());
+                --m_activeRecord;
+            } else {
+                m_buffers.pop_back();
+            }
+        }
+        return;
+    }
+    std::vector<QVariant> edited;
+    if (m_state == dsEdit) edited = m_buffers[size_t(m_activeRecord)].Values;
+    const int64_t cur = CurPos();
+    PlaceKeepingRow(cur, std::min(m_activeRecord, m_bufferCount - 1));
+    if (m_state == dsEdit) m_buffers[size_t(m_activeRecord)].Values = std::move(edited);
+}
+
+void TDataSet::RecalcBufferCount()
+{
+    int count = 1;
+    for (TDataSource* src : m_sources)
+        for (TDataLink* link : src->m_links) count = std::max(count, link->m_bufferCount);
+    SetBufferCount(count);
+}
+
+std::vector<QVariant>& TDataSet::ActiveValues()
+{
+    if (m_state == dsSetKey) return m_keyValues;
+    if (m_buffers.empty()) {
+        // An empty dataset reads nulls.
+        m_keyValues.assign(m_store ? m_store->Columns().size() : 0, QVariant());
+        return m_keyValues;
+    }
+    return m_buffers[size_t(m_activeRecord)].Values;
+}
+
+const std::vector<QVariant>& TDataSet::ActiveValues() const
+{
+    return const_cast<TDataSet*>(this)->ActiveValues();
+}
+
+// ---- cursor ------------------------------------------------------------------------------------
+
+bool TDataSet::IsUniDirectional() const
+{
+    return m_store && m_store->IsUniDirectional();
+}
+
+bool TDataSet::IsSequenced() const
+{
+    return !IsUniDirectional();
+}
+
+bool TDataSet::IsEmpty() const
+{
+    return !Active() || m_buffers.empty();
+}
+
+int TDataSet::RecNo() const
+{
+    if (!Active() || m_buffers.empty() || m_state == dsInsert) return -1;
+    return int(CurPos() + 1);
+}
+
+void TDataSet::SetRecNo(int recNo)
+{
+    CheckActive();
+    if (recNo < 1 || m_buffers.empty()) return;
+    MoveBy(recNo - RecNo());
+}
+
+int TDataSet::RecordCount() const
+{
+    if (!Active()) return 0;
+    return int(m_store->Count());
+}
+
+void TDataSet::First()
+{
+    CheckBrowseMode();
+    RunEvent(BeforeScroll);
+    if (IsUniDirectional() && CurPos() > 0) m_store->Reload();
+    FillWindow(0, 0);
+    m_bof = true;
+    m_eof = m_buffers.empty();
+    DataEvent(deDataSetChange, 0);
+    RunEvent(AfterScroll);
+}
+
+void TDataSet::Last()
+{
+    CheckBrowseMode();
+    RunEvent(BeforeScroll);
+    if (IsUniDirectional()) {
+        int64_t p = std::max<int64_t>(CurPos(), 0);
+        while (HasPos(p + 1)) ++p;
+        FillWindow(p, p);
+    } else {
+        const int64_t count = KnownCount();
+        FillWindow(std::max<int64_t>(0, count - m_bufferCount), count - 1);
+    }
+    m_bof = m_buffers.empty();
+    m_eof = true;
+    DataEvent(deDataSetChange, 0);
+    RunEvent(AfterScroll);
+}
+
+int TDataSet::MoveBy(int distance)
+{
+    CheckBrowseMode();
+    if (distance < 0 && IsUniDirectional())
+        throw EDatabaseError(QStringLiteral("Operation not allowed on a unidirectional dataset"));
+    if (distance == 0) return 0;
+    if (m_buffers.empty()) {
+        if (distance > 0) m_eof = true;
+        else m_bof = true;
+        return 0;
+    }
+    RunEvent(BeforeScroll);
+    const int64_t cur = CurPos();
+    int64_t target = cur;
+    if (distance > 0) {
+        const int64_t count = IsUniDirectional() ? -1 : KnownCount();
+        if (count >= 0) target = std::min<int64_t>(cur + distance, count - 1);
+        else
+            while (target < cur + distance && HasPos(target + 1)) ++target;
+    } else {
+        target = std::max<int64_t>(cur + distance, 0);
+    }
+    const int moved = int(target - cur);
+    if (distance > 0) {
+        m_eof = moved < distance;
+        if (moved > 0) m_bof = false;
+    } else {
+        m_bof = moved > distance;
+        if (moved < 0) m_eof = false;
+    }
+    if (moved != 0) {
+        PlaceForMove(target);
+        DataEvent(deDataSetScroll, moved);
+        RunEvent(AfterScroll);
+    }
+    return moved;
+}
+
+// ---- bookmarks and searching -------------------------------------------------------------------
+
+TBookmark TDataSet::Bookmark() const
+{
+    if (!Active() || m_buffers.empty() || m_buffers[size_t(m_activeRecord)].New) return {};
+    return m_store->Bookmark(CurPos());
+}
+
+bool TDataSet::BookmarkValid(const TBookmark& b) const
+{
+    return Active() && !b.isEmpty() && m_store->Exists(b);
+}
+
+void TDataSet::GotoBookmark(const TBookmark& b)
+{
+    CheckBrowseMode();
+    if (!BookmarkValid(b)) throw EDatabaseError(QStringLiteral("Record not found"));
+    JumpTo(m_store->Position(b));
+}
+
+int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const
+{
+    if (a == b) return 0;
+    if (a.isEmpty()) return -1;
+    if (b.isEmpty()) return 1;
+    const int64_t pa = Active() ? m_store->Position(a) : -1;
+    const int64_t pb = Active() ? m_store->Position(b) : -1;
+    if (pa >= 0 && pb >= 0) return pa < pb ? -1 : 1;
+    return a < b ? -1 : 1;
+}
+
+QVariantList TDataSet::KeyValueList(const QVariant& values, int count) const
+{
+    if (count == 1) {
+        if (values.typeId() == QMetaType::QVariantList && values.toList().size() == 1) return values.toList();
+        return {values};
+    }
+    const QVariantList list = values.toList();
+    if (values.typeId() != QMetaType::QVariantList || list.size() < count)
+        throw EDatabaseError(QStringLiteral("%1 key values expected, %2 given")
+                                 .arg(count)
+                                 .arg(values.typeId() == QMetaType::QVariantList ? list.size() : 1));
+    return list;
+}
+
+int64_t TDataSet::FindRecord(const std::vector<TField*>& fields, const QVariantList& values, TLocateOptions options) const
+{
+    const bool ci = options & loCaseInsensitive;
+    const bool partial = options & loPartialKey;
+    QVariantList wanted;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const TField* f = fields[i];
+        if (f->m_column < 0) throw EDatabaseError(QStringLiteral("Field '%1' cannot be searched").arg(f->m_fieldName));
+        const QVariant& v = values[qsizetype(i)];
+        wanted << (partial && StorageType(f->m_dataType) == QMetaType::QString
+                       ? QVariant(v.isNull() ? QVariant() : QVariant(v.toString()))
+                       : ConvertStoredValue(v, StorageType(f->m_dataType), f->m_fieldName));
+    }
+    const int64_t start = IsUniDirectional() ? std::max<int64_t>(CurPos(), 0) : 0;
+    for (int64_t p = start; m_store->HasRow(p); ++p) {
+        const TRowValues& row = m_store->Read(p);
+        bool match = true;
+        for (size_t i = 0; i < fields.size() && match; ++i) {
+            const QVariant& cell = row[size_t(fields[i]->m_column)];
+            const QVariant& w = wanted[qsizetype(i)];
+            if (w.isNull() || cell.isNull()) match = w.isNull() && cell.isNull();
+            else if (partial && w.typeId() == QMetaType::QString)
+                match = cell.toString().startsWith(w.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            else match = CompareStoredValues(cell, w, ci) == 0;
+        }
+        if (match) return p;
+    }
+    return -1;
+}
+
+bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options)
+{
+    CheckBrowseMode();
+    std::vector<TField*> fields;
+    GetFieldList(fields, keyFields);
+    if (fields.empty()) throw EDatabaseError(QStringLiteral("No key fields given"));
+    const int64_t pos = FindRecord(fields, KeyValueList(keyValues, int(fields.size())), options);
+    if (pos < 0) return false;
+    JumpTo(pos);
+    return true;
+}
+
+QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields) const
+{
+    CheckActive();
+    std::vector<TField*> fields, results;
+    GetFieldList(fields, keyFields);
+    GetFieldList(results, resultFields);
+    if (fields.empty()) throw EDatabaseError(QStringLiteral("No key fields given"));
+    const int64_t pos = FindRecord(fields, KeyValueList(keyValues, int(fields.size())), 0);
+    if (pos < 0) return QVariant();
+    const TRowValues& row = m_store->Read(pos);
+    QVariantList out;
+    for (const TField* f : results) {
+        if (f->m_column < 0) throw EDatabaseError(QStringLiteral("Field '%1' cannot be looked up").arg(f->m_fieldName));
+        out << row[size_t(f->m_column)];
+    }
+    return out.size() == 1 ? out.first() : QVariant(out);
+}
+
+void TDataSet::SetKey()
+{
+    CheckBrowseMode();
+    m_keyValues.assign(m_store->Columns().size(), QVariant());
+    SetState(dsSetKey);
+}
+
+bool TDataSet::GotoKey()
+{
+    if (m_state != dsSetKey) throw EDatabaseError(QStringLiteral("Dataset not in set key mode"));
+    std::vector<TField*> fields;
+    GetFieldList(fields, m_indexFieldNames);
+    if (fields.empty()) throw EDatabaseError(QStringLiteral("No index fields set"));
+    QVariantList values;
+    for (const TField* f : fields) values << m_keyValues[size_t(f->m_column)];
+    SetState(dsBrowse);
+    const int64_t pos = FindRecord(fields, values, 0);
+    if (pos < 0) return false;
+    JumpTo(pos);
+    return true;
+}
+
+// ---- editing -----------------------------------------------------------------------------------
+
+bool TDataSet::CanModify() const
+{
+    return Active() && !m_readOnly && m_store->CanModify();
+}
+
+void TDataSet::SetReadOnly(bool on)
+{
+    m_readOnly = on;
+}
+
+void TDataSet::SetState(TDataSetState state)
+{
+    if (m_state == state) return;
+    m_state = state;
+    DataEvent(deUpdateState, 0);
+}
+
+void TDataSet::Edit()
+{
+    if (IsEditing(m_state)) return;
+    CheckActive();
+    if (m_state == dsSetKey) Cancel();
+    if (!CanModify()) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (m_buffers.empty()) {
+        Insert();
+        return;
+    }
+    RunEvent(BeforeEdit);
+    m_oldValues = m_buffers[size_t(m_activeRecord)].Values;
+    m_modified = false;
+    SetState(dsEdit);
+    RunEvent(AfterEdit);
+}
+
+void TDataSet::Insert()
+{
+    BeginInsert(false);
+}
+
+void TDataSet::Append()
+{
+    BeginInsert(true);
+}
+
+void TDataSet::BeginInsert(bool append)
+{
+    CheckBrowseMode();
+    if (!CanModify()) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    RunEvent(BeforeInsert);
+    RunEvent(BeforeScroll);
+    m_insertReturnPos = CurPos();
+    m_insertReturnRow = m_activeRecord;
+    Buffer fresh;
+    fresh.New = true;
+    fresh.Values.assign(m_store->Columns().size(), QVariant());
+    if (!append && !m_buffers.empty()) {
+        fresh.Pos = CurPos();
+        m_buffers.insert(m_buffers.begin() + m_activeRecord, std::move(fresh));
+        if (int(m_buffers.size()) > m_bufferCount) m_buffers.pop_back();
+        m_bof = m_eof = false;
+    } else {
+        int64_t end = 0;
+        if (IsUniDirectional()) {
+            end = std::max<int64_t>(CurPos(), -1) + 1;
+            while (HasPos(end)) ++end;
+            m_buffers.clear();
+        } else {
+            end = KnownCount();
+            FillWindow(std::max<int64_t>(0, end - (m_bufferCount - 1)), end - 1);
+            if (m_bufferCount == 1) m_buffers.clear();
+        }
+        fresh.Pos = end;
+        m_buffers.push_back(std::move(fresh));
+        m_activeRecord = int(m_buffers.size()) - 1;
+        m_bof = false;
+        m_eof = true;
+    }
+    m_oldValues = m_buffers[size_t(m_activeRecord)].Values;
+    SetState(dsInsert);
+    if (OnNewRecord) {
+        try {
+            OnNewRecord(this);
+        } catch (...) {
+            Cancel();
+            throw;
+        }
+    }
+    m_modified = false;
+    DataEvent(deDataSetChange, 0);
+    RunEvent(AfterInsert);
+    RunEvent(AfterScroll);
+}
+
+void TDataSet::CheckRequiredFields()
+{
+    for (auto& f : m_fields) {
+        if (f->m_fieldKind == fkData && f->m_required && !f->m_readOnly && f->IsNull()) {
+            f->FocusControl();
+            throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->DisplayName()));
+        }
+    }
+}
+
+void TDataSet::Post()
+{
+    CheckActive();
+    if (m_state == dsSetKey) {
+        SetState(dsBrowse);
+        return;
+    }
+    if (!IsEditing(m_state)) throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+    UpdateRecord();
+    CheckRequiredFields();
+    RunEvent(BeforePost);
+    const int row = m_activeRecord;
+    Buffer& b = m_buffers[size_t(row)];
+    int64_t pos = b.Pos;
+    if (m_state == dsInsert) pos = m_store->Insert(b.Pos, b.Values);
+    else m_store->Update(b.Pos, b.Values);
+    m_modified = false;
+    m_oldValues.clear();
+    ResyncAfterChange(pos, row);
+    SetState(dsBrowse);
+    DataEvent(deDataSetChange, 0);
+    RunEvent(AfterPost);
+}
+
+void TDataSet::Cancel()
+{
+    if (m_state == dsSetKey) {
+        SetState(dsBrowse);
+        return;
+    }
+    if (!IsEditing(m_state)) return;
+    RunEvent(BeforeCancel);
+    if (m_state == dsInsert) {
+        m_buffers.erase(m_buffers.begin() + m_activeRecord);
+        if (m_insertReturnPos >= 0) ResyncAfterChange(m_insertReturnPos, m_insertReturnRow);
+        else ResyncAfterChange(0, 0);
+    } else {
+        m_buffers[size_t(m_activeRecord)].Values = m_store->Read(CurPos());
+    }
+    m_modified = false;
+    m_oldValues.clear();
+    SetState(dsBrowse);
+    DataEvent(deDataSetChange, 0);
+    RunEvent(AfterCancel);
+}
+
+void TDataSet::Delete()
+{
+    CheckActive();
+    if (m_state == dsInsert || m_state == dsSetKey) {
+        Cancel();
+        return;
+    }
+    if (m_buffers.empty()) throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (!CanModify()) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    DataEvent(deCheckBrowseMode, 0);
+    RunEvent(BeforeDelete);
+    RunEvent(BeforeScroll);
+    const int64_t pos = CurPos();
+    const int row = m_activeRecord;
+    m_store->Remove(pos);
+    m_modified = false;
+    m_oldValues.clear();
+    int64_t target = pos;
+    if (!HasPos(target)) target = pos - 1;
+    ResyncAfterChange(std::max<int64_t>(target, 0), row);
+    SetState(dsBrowse);
+    DataEvent(deDataSetChange, 0);
+    RunEvent(AfterDelete);
+    RunEvent(AfterScroll);
+}
+
+void TDataSet::CheckBrowseMode()
+{
+    CheckActive();
+    DataEvent(deCheckBrowseMode, 0);
+    if (IsEditing(m_state)) {
+        UpdateRecord();
+        if (m_modified) Post();
+        else Cancel();
+    } else if (m_state == dsSetKey) {
+        Post();
+    }
+}
+
+void TDataSet::UpdateRecord()
+{
+    if (!IsEditing(m_state) && m_state != dsSetKey) throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+    DataEvent(deUpdateRecord, 0);
+}
+
+void TDataSet::FieldChanged(TField* field)
+{
+    if (m_state != dsSetKey) m_modified = true;
+    DataEvent(deFieldChange, reinterpret_cast<intptr_t>(field));
+    if (field->OnChange) field->OnChange(field);
+}
+
+void TDataSet::AppendRecord(const QVariantList& values)
+{
+    Append();
+    try {
+        for (int i = 0; i < values.size() && i < FieldCount(); ++i)
+            if (Fields(i)->m_fieldKind == fkData && !Fields(i)->m_readOnly) Fields(i)->SetStoredValue(values[i]);
+        Post();
+    } catch (...) {
+        Cancel();
+        throw;
+    }
+}
+
+void TDataSet::InsertRecord(const QVariantList& values)
+{
+    Insert();
+    try {
+        for (int i = 0; i < values.size() && i < FieldCount(); ++i)
+            if (Fields(i)->m_fieldKind == fkData && !Fields(i)->m_readOnly) Fields(i)->SetStoredValue(values[i]);
+        Post();
+    } catch (...) {
+        Cancel();
+        throw;
+    }
+}
+
+// ---- controls and events -----------------------------------------------------------------------
+
+void TDataSet::DisableControls()
+{
+    if (m_disableCount == 0) {
+        m_disabledState = m_state;
+        m_eventsWhileDisabled = false;
+        DataEvent(deDisabledStateChange, 1);
+    }
+    ++m_disableCount;
+}
+
+void TDataSet::EnableControls()
+{
+    if (m_disableCount == 0) return;
+    if (--m_disableCount > 0) return;
+    std::exception_ptr first;
+    auto send = [&](TDataEvent e) {
+        try {
+            DataEvent(e, 0);
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    };
+    send(deDisabledStateChange);
+    if (m_state != m_disabledState) send(deUpdateState);
+    if (Active()) send(deDataSetChange);
+    if (first) std::rethrow_exception(first);
+}
+
+void TDataSet::DataEvent(TDataEvent event, intptr_t info)
+{
+    if (m_disableCount > 0 && event != deDisabledStateChange) {
+        m_eventsWhileDisabled = true;
+        return;
+    }
+    DispatchToSources(event, info);
+}
+
+void TDataSet::DispatchToSources(TDataEvent event, intptr_t info)
+{
+    if (m_sources.empty()) return;
+    std::exception_ptr first;
+    const std::vector<TDataSource*> sources = m_sources;
+    for (TDataSource* src : sources) {
+        if (std::find(m_sources.begin(), m_sources.end(), src) == m_sources.end()) continue;
+        try {
+            src->DataEvent(event, info);
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
+}
+
+// ---- fields ------------------------------------------------------------------------------------
+
+TField* TDataSet::FindField(const QString& name) const
+{
+    for (const auto& f : m_fields)
+        if (f->m_fieldName.compare(name, Qt::CaseInsensitive) == 0) return f.get();
+    return nullptr;
+}
+
+TField& TDataSet::FieldByName(const QString& name) const
+{
+    TField* f = FindField(name);
+    if (!f) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    return *f;
+}
+
+void TDataSet::GetFieldList(std::vector<TField*>& list, const QString& names) const
+{
+    for (const QString& n : SplitFieldNames(names)) list.push_back(&FieldByName(n));
+}
+
+QVariant TDataSet::FieldValues(const QString& names) const
+{
+    std::vector<TField*> fields;
+    GetFieldList(fields, names);
+    if (fields.size() == 1) return fields[0]->StoredValue();
+    QVariantList out;
+    for (TField* f : fields) out << f->StoredValue();
+    return out;
+}
+
+TField* TDataSet::AddField(std::unique_ptr<TField> field)
+{
+    CheckInactive();
+    if (m_defaultFields) {
+        m_fields.clear();
+        m_defaultFields = false;
+    }
+    if (FindField(field->m_fieldName))
+        throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(field->m_fieldName));
+    field->m_dataSet = this;
+    m_fields.push_back(std::move(field));
+    return m_fields.back().get();
+}
+
+std::vector<TAggregateField*> TDataSet::AggFields() const
+{
+    std::vector<TAggregateField*> out;
+    for (const auto& f : m_fields)
+        if (f->m_fieldKind == fkAggregate) out.push_back(static_cast<TAggregateField*>(f.get()));
+    return out;
+}
+
+// ---- filter and master -------------------------------------------------------------------------
+
+void TDataSet::UpdateFilterExpression()
+{
+    if (!Active()) return;
+    CheckBrowseMode();
+    Requery();
+}
+
+void TDataSet::SetFilter(const QString& text)
+{
+    if (text == m_filter) return;
+    const QString old = m_filter;
+    m_filter = text;
+    if (!m_filtered) return;
+    try {
+        UpdateFilterExpression();
+    } catch (...) {
+        m_filter = old;
+        throw;
+    }
+}
+
+void TDataSet::SetFiltered(bool on)
+{
+    if (on == m_filtered) return;
+    m_filtered = on;
+    try {
+        UpdateFilterExpression();
+    } catch (...) {
+        m_filtered = !on;
+        throw;
+    }
+}
+
+void TDataSet::SetFilterOptions(TFilterOptions options)
+{
+    if (options == m_filterOptions) return;
+    const TFilterOptions old = m_filterOptions;
+    m_filterOptions = options;
+    if (!m_filtered) return;
+    try {
+        UpdateFilterExpression();
+    } catch (...) {
+        m_filterOptions = old;
+        throw;
+    }
+}
+
+void TDataSet::SetMasterSource(TDataSource* source)
+{
+    if (source && source->DataSet() == this) throw EDatabaseError(QStringLiteral("Circular datalinks are not allowed"));
+    m_masterSource = source;
+    if (!source) {
+        m_masterLink.reset();
+        return;
+    }
+    if (!m_masterLink) m_masterLink = std::make_unique<MasterLink>(this);
+    m_masterLink->SetDataSource(source);
+}
+
+void TDataSet::SetMasterFields(const QString& masterFields, const QString& detailFields)
+{
+    m_masterFields = SplitFieldNames(masterFields);
+    m_detailFields = SplitFieldNames(detailFields);
+    if (m_masterFields.size() != m_detailFields.size())
+        throw EDatabaseError(QStringLiteral("Master and detail fields do not match"));
+    if (Active()) MasterChanged();
+}
+
+void TDataSet::SetMasterRange(const QStringList& detailFields, const QVariantList& values)
+{
+    m_rangeFields = detailFields;
+    m_rangeValues = values;
+    Requery();
+}
+
+QVariantList TDataSet::MasterValues() const
+{
+    TDataSet* master = m_masterSource ? m_masterSource->DataSet() : nullptr;
+    QVariantList values;
+    for (const QString& name : m_masterFields)
+        values << (master && master->Active() ? master->FieldByName(name).StoredValue() : QVariant());
+    return values;
+}
+
+void TDataSet::MasterChanged()
+{
+    if (!m_masterSource || m_masterFields.isEmpty()) return;
+    const QVariantList values = MasterValues();
+    if (m_rangeFields == m_detailFields && m_rangeValues == values) return;
+    SetMasterRange(m_detailFields, values);
+}
+
+}  // namespace platform

@@ -1,0 +1,633 @@
+// Fields: conversions between the stored cell and the typed accessors, texts, validation.
+#include "platform/db/DB.h"
+#include "platform/db/DBRowStore.h"
+
+#include "platform/DateUtils.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+const QDate kDateBase(1899, 12, 30);
+
+TDateTime ToDateTime(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDate: return double(kDateBase.daysTo(v.toDate()));
+    case QMetaType::QTime: return v.toTime().msecsSinceStartOfDay() / 86400000.0;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return double(kDateBase.daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+    }
+    default: return v.toDouble();
+    }
+}
+
+QVariant FromDateTime(TDateTime value, QMetaType::Type type)
+{
+    const double days = std::floor(value);
+    const qint64 ms = std::llround((value - days) * 86400000.0);
+    const QDate date = kDateBase.addDays(qint64(days));
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(std::min<qint64>(ms, 86399999)));
+    switch (type) {
+    case QMetaType::QDate: return date;
+    case QMetaType::QTime: return time;
+    case QMetaType::QDateTime: return QDateTime(date, time);
+    default: return value;
+    }
+}
+
+QString FromStd(const std::string& s) { return QString::fromStdString(s); }
+
+bool IsTextType(TFieldType t)
+{
+    return t == ftString || t == ftWideString || t == ftFixedChar || t == ftFixedWideChar || t == ftMemo
+        || t == ftWideMemo || t == ftFmtMemo || t == ftOraClob;
+}
+
+}  // namespace
+
+QStringList SplitFieldNames(const QString& names)
+{
+    QStringList out;
+    for (const QString& part : names.split(u';')) {
+        const QString n = part.trimmed();
+        if (!n.isEmpty()) out << n;
+    }
+    return out;
+}
+
+QMetaType::Type StorageType(TFieldType type)
+{
+    switch (type) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: return QMetaType::Int;
+    case ftLargeint: return QMetaType::LongLong;
+    case ftBoolean: return QMetaType::Bool;
+    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd: return QMetaType::Double;
+    case ftDate: return QMetaType::QDate;
+    case ftTime: return QMetaType::QTime;
+    case ftDateTime: case ftTimeStamp: return QMetaType::QDateTime;
+    case ftBytes: case ftVarBytes: case ftBlob: case ftGraphic: case ftParadoxOle: case ftDBaseOle:
+    case ftTypedBinary: case ftOraBlob: return QMetaType::QByteArray;
+    default: return QMetaType::QString;
+    }
+}
+
+const char* FieldTypeName(TFieldType type)
+{
+    static const char* const names[] = {
+        "Unknown", "String", "Smallint", "Integer", "Word", "Boolean", "Float", "Currency", "BCD", "Date",
+        "Time", "DateTime", "Bytes", "VarBytes", "AutoInc", "Blob", "Memo", "Graphic", "FmtMemo", "ParadoxOle",
+        "DBaseOle", "TypedBinary", "Cursor", "FixedChar", "WideString", "Largeint", "ADT", "Array", "Reference",
+        "DataSet", "OraBlob", "OraClob", "Variant", "Interface", "IDispatch", "Guid", "TimeStamp", "FMTBcd",
+        "FixedWideChar", "WideMemo"};
+    const int i = int(type);
+    return i >= 0 && i < int(std::size(names)) ? names[i] : "Unknown";
+}
+
+// ---- field definitions -------------------------------------------------------------------------
+
+void TFieldDefs::Add(const QString& name, TFieldType type, int size, bool required)
+{
+    TFieldDef d;
+    d.Name = name;
+    d.DataType = type;
+    d.Size = size;
+    d.Required = required;
+    m_defs.push_back(d);
+}
+
+int TFieldDefs::IndexOf(const QString& name) const
+{
+    for (size_t i = 0; i < m_defs.size(); ++i)
+        if (m_defs[i].Name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+// ---- TField ------------------------------------------------------------------------------------
+
+TField::TField(TFieldType type) : m_dataType(type) {}
+TField::~TField() = default;
+
+TField* TField::Create(TFieldType type)
+{
+    switch (type) {
+    case ftString: case ftFixedChar: return new TStringField();
+    case ftWideString: case ftFixedWideChar: return new TWideStringField();
+    case ftSmallint: return new TSmallintField();
+    case ftInteger: return new TIntegerField();
+    case ftWord: return new TWordField();
+    case ftAutoInc: return new TAutoIncField();
+    case ftLargeint: return new TLargeintField();
+    case ftBoolean: return new TBooleanField();
+    case ftFloat: return new TFloatField();
+    case ftCurrency: return new TCurrencyField();
+    case ftBCD: return new TBCDField();
+    case ftFMTBcd: return new TFMTBCDField();
+    case ftDate: return new TDateField();
+    case ftTime: return new TTimeField();
+    case ftDateTime: return new TDateTimeField();
+    case ftTimeStamp: return new TSQLTimeStampField();
+    case ftMemo: case ftFmtMemo: case ftOraClob: return new TMemoField();
+    case ftWideMemo: return new TWideMemoField();
+    case ftGraphic: return new TGraphicField();
+    case ftBlob: case ftBytes: case ftVarBytes: case ftTypedBinary: case ftOraBlob: case ftParadoxOle:
+    case ftDBaseOle: return new TBlobField();
+    default:
+        throw EDatabaseError(QStringLiteral("Field type %1 is not supported").arg(QLatin1String(FieldTypeName(type))));
+    }
+}
+
+void TField::SetFieldName(const QString& name)
+{
+    if (m_dataSet && m_dataSet->Active())
+        throw EDatabaseError(QStringLiteral("Cannot rename field '%1' of an open dataset").arg(m_fieldName));
+    m_fieldName = name;
+}
+
+int TField::Index() const
+{
+    if (!m_dataSet) return -1;
+    for (int i = 0; i < m_dataSet->FieldCount(); ++i)
+        if (m_dataSet->Fields(i) == this) return i;
+    return -1;
+}
+
+int TField::DisplayWidth() const
+{
+    if (m_displayWidth > 0) return m_displayWidth;
+    return IsTextType(m_dataType) && !IsBlob() ? std::max(m_size, int(DisplayLabel().size())) : 10;
+}
+
+bool TField::IsBlob() const
+{
+    return (m_dataType >= ftBlob && m_dataType <= ftTypedBinary) || m_dataType == ftOraBlob || m_dataType == ftOraClob
+        || m_dataType == ftWideMemo;
+}
+
+bool TField::IsValidChar(QChar c) const
+{
+    return true;
+}
+
+bool TField::IsNull() const
+{
+    return StoredValue().isNull();
+}
+
+QVariant TField::StoredValue() const
+{
+    if (!m_dataSet || !m_dataSet->Active()) return QVariant();
+    if (m_fieldKind == fkLookup) return LookupValue();
+    if (m_fieldKind == fkAggregate) return static_cast<const TAggregateField*>(this)->Value();
+    if (m_column < 0) return QVariant();
+    const auto& row = m_dataSet->ActiveValues();
+    return size_t(m_column) < row.size() ? row[size_t(m_column)] : QVariant();
+}
+
+QVariant TField::OldStoredValue() const
+{
+    if (!m_dataSet || !m_dataSet->Active() || m_column < 0) return QVariant();
+    if (m_dataSet->State() == dsEdit) return m_dataSet->m_oldValues[size_t(m_column)];
+    if (m_dataSet->State() == dsInsert) return QVariant();
+    return StoredValue();
+}
+
+QVariant TField::LookupValue() const
+{
+    if (!m_lookupDataSet || !m_lookupDataSet->Active()) return QVariant();
+    std::vector<TField*> keys;
+    m_dataSet->GetFieldList(keys, m_keyFields);
+    QVariantList values;
+    for (TField* k : keys) {
+        if (k->IsNull()) return QVariant();
+        values << k->StoredValue();
+    }
+    const QVariant key = values.size() == 1 ? values.first() : QVariant(values);
+    return m_lookupDataSet->Lookup(m_lookupKeyFields, key, m_lookupResultField);
+}
+
+bool TField::CanModify() const
+{
+    if (m_readOnly || m_fieldKind != fkData || !m_dataSet) return false;
+    return m_dataSet->CanModify();
+}
+
+void TField::SetStoredValue(const QVariant& v)
+{
+    if (!m_dataSet) throw EDatabaseError(QStringLiteral("Field '%1' has no dataset").arg(m_fieldName));
+    const TDataSetState st = m_dataSet->State();
+    if (st != dsEdit && st != dsInsert && st != dsSetKey)
+        throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+    if (m_column < 0 || (st != dsSetKey && (m_readOnly || m_fieldKind != fkData)))
+        throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(DisplayName()));
+    QVariant converted = ConvertStoredValue(v, StorageType(m_dataType), DisplayName());
+    if (!converted.isNull() && IsTextType(m_dataType) && !IsBlob() && m_size > 0 && converted.toString().size() > m_size)
+        converted = converted.toString().left(m_size);
+    if (!converted.isNull()) CheckValue(converted);
+    QVariant& cell = m_dataSet->ActiveValues()[size_t(m_column)];
+    QVariant old = cell;
+    cell = converted;
+    if (OnValidate && st != dsSetKey) {
+        try {
+            OnValidate(this);
+        } catch (...) {
+            cell = std::move(old);
+            throw;
+        }
+    }
+    m_dataSet->FieldChanged(this);
+}
+
+void TField::AccessError(const char* typeName) const
+{
+    throw EDatabaseError(QStringLiteral("Cannot access field '%1' as type %2").arg(DisplayName(), QLatin1String(typeName)));
+}
+
+void TField::ValueError(const QString& text) const
+{
+    throw EDatabaseError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(text, DisplayName()));
+}
+
+QString TField::AsString() const
+{
+    const QVariant v = StoredValue();
+    return v.isNull() ? QString() : FormatText(v, false);
+}
+
+void TField::SetAsString(const QString& text)
+{
+    SetStoredValue(ParseText(text));
+}
+
+int TField::AsInteger() const
+{
+    const int64_t v = AsLargeInt();
+    if (v < INT32_MIN || v > INT32_MAX) ValueError(QString::number(v));
+    return int(v);
+}
+
+void TField::SetAsInteger(int v)
+{
+    SetAsLargeInt(v);
+}
+
+int64_t TField::AsLargeInt() const
+{
+    const QVariant v = StoredValue();
+    if (v.isNull()) return 0;
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: return v.toLongLong();
+    case QMetaType::Double: return std::llround(v.toDouble());
+    case QMetaType::QString: {
+        bool ok = false;
+        const qlonglong i = v.toString().trimmed().toLongLong(&ok);
+        if (!ok) ValueError(v.toString());
+        return i;
+    }
+    default: AccessError("Integer");
+    }
+}
+
+void TField::SetAsLargeInt(int64_t v)
+{
+    if (m_dataType == ftBoolean || StorageType(m_dataType) == QMetaType::QByteArray) AccessError("Integer");
+    SetStoredValue(QVariant(qlonglong(v)));
+}
+
+double TField::AsFloat() const
+{
+    const QVariant v = StoredValue();
+    if (v.isNull()) return 0;
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: return v.toDouble();
+    case QMetaType::QDate: case QMetaType::QTime: case QMetaType::QDateTime: return ToDateTime(v);
+    case QMetaType::QString: {
+        long double d = 0;
+        if (!TryStrToFloat(v.toString().trimmed().toStdString(), d)) ValueError(v.toString());
+        return double(d);
+    }
+    default: AccessError("Float");
+    }
+}
+
+void TField::SetAsFloat(double v)
+{
+    const QMetaType::Type st = StorageType(m_dataType);
+    if (st == QMetaType::QDate || st == QMetaType::QTime || st == QMetaType::QDateTime) {
+        SetStoredValue(FromDateTime(v, st));
+        return;
+    }
+    if (st == QMetaType::Bool || st == QMetaType::QByteArray) AccessError("Float");
+    if (st == QMetaType::Int || st == QMetaType::LongLong) {
+        if (v != std::floor(v)) ValueError(FromStd(FloatToStr(v)));
+        SetStoredValue(QVariant(qlonglong(v)));
+        return;
+    }
+    SetStoredValue(st == QMetaType::QString ? QVariant(FromStd(FloatToStr(v))) : QVariant(v));
+}
+
+bool TField::AsBoolean() const
+{
+    const QVariant v = StoredValue();
+    if (v.isNull()) return false;
+    if (v.typeId() == QMetaType::Bool) return v.toBool();
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed().toUpper();
+        if (t.startsWith(u'T') || t.startsWith(u'Y')) return true;
+        if (t.startsWith(u'F') || t.startsWith(u'N')) return false;
+        ValueError(v.toString());
+    }
+    AccessError("Boolean");
+}
+
+void TField::SetAsBoolean(bool v)
+{
+    const QMetaType::Type st = StorageType(m_dataType);
+    if (st == QMetaType::Bool) SetStoredValue(v);
+    else if (st == QMetaType::QString) SetStoredValue(v ? QStringLiteral("True") : QStringLiteral("False"));
+    else AccessError("Boolean");
+}
+
+TDateTime TField::AsDateTime() const
+{
+    const QVariant v = StoredValue();
+    if (v.isNull()) return 0;
+    switch (v.typeId()) {
+    case QMetaType::QDate: case QMetaType::QTime: case QMetaType::QDateTime: return ToDateTime(v);
+    case QMetaType::QString: return ToDateTime(ParseText(v.toString()));
+    default: AccessError("DateTime");
+    }
+}
+
+void TField::SetAsDateTime(TDateTime v)
+{
+    const QMetaType::Type st = StorageType(m_dataType);
+    if (st == QMetaType::QDate || st == QMetaType::QTime || st == QMetaType::QDateTime) SetStoredValue(FromDateTime(v, st));
+    else if (st == QMetaType::QString) SetStoredValue(FromStd(FormatDateTime("dd/mm/yyyy hh:nn:ss", v)));
+    else AccessError("DateTime");
+}
+
+QString TField::GetTextFor(bool display) const
+{
+    QString text;
+    if (OnGetText) {
+        OnGetText(const_cast<TField*>(this), text, display);
+        return text;
+    }
+    const QVariant v = StoredValue();
+    return v.isNull() ? QString() : FormatText(v, display);
+}
+
+void TField::SetText(const QString& text)
+{
+    if (OnSetText) OnSetText(this, text);
+    else SetStoredValue(ParseText(text));
+}
+
+QString TField::FormatText(const QVariant& value, bool display) const
+{
+    switch (value.typeId()) {
+    case QMetaType::Double: return FromStd(FloatToStr(value.toDouble()));
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default: return value.toString();
+    }
+}
+
+QVariant TField::ParseText(const QString& text) const
+{
+    if (text.isEmpty()) return QVariant();
+    return text;
+}
+
+void TField::CheckValue(const QVariant& value) const {}
+
+void TField::FocusControl()
+{
+    if (!m_dataSet) return;
+    TField* f = this;
+    m_dataSet->DataEvent(deFocusControl, reinterpret_cast<intptr_t>(&f));
+}
+
+// ---- typed fields ------------------------------------------------------------------------------
+
+QVariant TStringField::ParseText(const QString& text) const
+{
+    return text;  // an empty text stays an empty text, not null
+}
+
+TNumericField::TNumericField(TFieldType t) : TField(t)
+{
+    SetAlignment(taRightJustify);
+}
+
+bool TNumericField::IsValidChar(QChar c) const
+{
+    const char dec = FormatSettings().DecimalSeparator;
+    const bool fractional = StorageType(DataType()) == QMetaType::Double;
+    return c.isDigit() || c == u'+' || c == u'-' || (fractional && (c == QChar(dec) || c == u'e' || c == u'E'));
+}
+
+QString TNumericField::FormatText(const QVariant& value, bool display) const
+{
+    const QString& format = display || m_editFormat.isEmpty() ? m_displayFormat : m_editFormat;
+    if (!format.isEmpty() && (display || !m_editFormat.isEmpty()))
+        return FromStd(FormatFloat(format.toStdString(), value.toDouble()));
+    return value.typeId() == QMetaType::Double ? FromStd(FloatToStr(value.toDouble())) : value.toString();
+}
+
+QVariant TIntegerField::ParseText(const QString& text) const
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return QVariant();
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok);
+    if (!ok) ValueError(text);
+    return v;
+}
+
+void TIntegerField::CheckValue(const QVariant& value) const
+{
+    const qlonglong v = value.toLongLong();
+    if (DataType() != ftLargeint && (v < INT32_MIN || v > INT32_MAX)) ValueError(QString::number(v));
+    if ((m_min != 0 || m_max != 0) && (v < m_min || v > m_max))
+        throw EDatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                                 .arg(v).arg(DisplayName()).arg(m_min).arg(m_max));
+}
+
+QString TFloatField::FormatText(const QVariant& value, bool display) const
+{
+    const double v = value.toDouble();
+    if (display && !m_displayFormat.isEmpty()) return FromStd(FormatFloat(m_displayFormat.toStdString(), v));
+    if (!display && !m_editFormat.isEmpty()) return FromStd(FormatFloat(m_editFormat.toStdString(), v));
+    if (display && m_currency) return FromStd(FormatFloat("#,##0.00", v));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*g", std::clamp(m_precision, 1, 17), v);
+    QString s = QString::fromLatin1(buf);
+    s.replace(u'.', QChar(FormatSettings().DecimalSeparator));
+    return s;
+}
+
+QVariant TFloatField::ParseText(const QString& text) const
+{
+    QString t = text.trimmed();
+    if (t.isEmpty()) return QVariant();
+    t.remove(QChar(FormatSettings().ThousandSeparator));
+    long double d = 0;
+    if (!TryStrToFloat(t.toStdString(), d)) ValueError(text);
+    return double(d);
+}
+
+void TFloatField::CheckValue(const QVariant& value) const
+{
+    const double v = value.toDouble();
+    if (!std::isfinite(v)) ValueError(value.toString());
+    if ((m_min != 0 || m_max != 0) && (v < m_min || v > m_max))
+        throw EDatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                                 .arg(v).arg(DisplayName()).arg(m_min).arg(m_max));
+}
+
+QString TBooleanField::FormatText(const QVariant& value, bool display) const
+{
+    const QStringList parts = m_displayValues.split(u';');
+    const QString t = parts.value(0), f = parts.value(1);
+    return value.toBool() ? t : f;
+}
+
+QVariant TBooleanField::ParseText(const QString& text) const
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return QVariant();
+    const QStringList parts = m_displayValues.split(u';');
+    if (t.compare(parts.value(0), Qt::CaseInsensitive) == 0 || t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(parts.value(1), Qt::CaseInsensitive) == 0 || t.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    ValueError(text);
+}
+
+QString TDateTimeField::FormatText(const QVariant& value, bool display) const
+{
+    const TDateTime dt = ToDateTime(value);
+    if (display && !m_displayFormat.isEmpty()) return FromStd(FormatDateTime(m_displayFormat.toStdString(), dt));
+    switch (DataType()) {
+    case ftDate: return FromStd(FormatDateTime("dd/mm/yyyy", dt));
+    case ftTime: return FromStd(FormatDateTime("hh:nn:ss", dt));
+    default:
+        // A date-time without a time of day shows as a date.
+        return FromStd(FormatDateTime(dt == std::floor(dt) ? "dd/mm/yyyy" : "dd/mm/yyyy hh:nn:ss", dt));
+    }
+}
+
+QVariant TDateTimeField::ParseText(const QString& text) const
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return QVariant();
+    const QString ds = QString(QChar(FormatSettings().DateSeparator));
+    const QString ts = QString(QChar(FormatSettings().TimeSeparator));
+    const QStringList dateForms = {QStringLiteral("dd%1MM%1yyyy").arg(ds), QStringLiteral("d%1M%1yyyy").arg(ds)};
+    const QStringList timeForms = {QStringLiteral("HH%1mm%1ss").arg(ts), QStringLiteral("H%1mm").arg(ts),
+                                   QStringLiteral("HH%1mm").arg(ts), QStringLiteral("H%1mm%1ss").arg(ts)};
+    const QMetaType::Type st = StorageType(DataType());
+    if (st == QMetaType::QTime) {
+        for (const QString& f : timeForms) {
+            const QTime tm = QTime::fromString(t, f);
+            if (tm.isValid()) return tm;
+        }
+    } else {
+        for (const QString& df : dateForms) {
+            const QDate d = QDate::fromString(t, df);
+            if (d.isValid()) return st == QMetaType::QDate ? QVariant(d) : QVariant(QDateTime(d, QTime(0, 0)));
+            if (st == QMetaType::QDateTime) {
+                for (const QString& tf : timeForms) {
+                    const QDateTime dt = QDateTime::fromString(t, df + u' ' + tf);
+                    if (dt.isValid()) return dt;
+                }
+            }
+        }
+    }
+    try {
+        return ConvertStoredValue(t, st, DisplayName());
+    } catch (const EDatabaseError&) {
+        ValueError(text);
+    }
+}
+
+QByteArray TBlobField::AsBytes() const
+{
+    return StoredValue().toByteArray();
+}
+
+void TBlobField::SetAsBytes(const QByteArray& bytes)
+{
+    SetStoredValue(bytes);
+}
+
+QString TBlobField::FormatText(const QVariant& value, bool display) const
+{
+    if (!display) return QString::fromUtf8(value.toByteArray());
+    return DataType() == ftGraphic ? QStringLiteral("(GRAPHIC)") : QStringLiteral("(BLOB)");
+}
+
+QString TMemoField::FormatText(const QVariant& value, bool display) const
+{
+    return display ? QStringLiteral("(MEMO)") : value.toString();
+}
+
+TAggregateField::TAggregateField() : TField(ftFloat)
+{
+    SetFieldKind(fkAggregate);
+    SetAlignment(taRightJustify);
+}
+
+QVariant TAggregateField::Value() const
+{
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active() || !ds->Store()) return QVariant();
+    const QString e = m_expression.trimmed();
+    const qsizetype open = e.indexOf(u'('), close = e.lastIndexOf(u')');
+    if (open <= 0 || close < open)
+        throw EDatabaseError(QStringLiteral("Aggregate expression '%1' is not supported").arg(m_expression));
+    const QString fn = e.left(open).trimmed().toUpper();
+    const QString arg = e.mid(open + 1, close - open - 1).trimmed();
+    TRowStore* store = ds->Store();
+    if (store->IsUniDirectional()) return QVariant();
+    const int64_t n = store->Count();
+    if (fn == u"COUNT" && arg == u"*") return qlonglong(n);
+    const TField& f = ds->FieldByName(arg);
+    if (f.m_column < 0) throw EDatabaseError(QStringLiteral("Aggregate over field '%1' is not supported").arg(arg));
+    QVariant acc;
+    qlonglong count = 0;
+    double sum = 0;
+    for (int64_t p = 0; p < n; ++p) {
+        const QVariant& v = store->Read(p)[size_t(f.m_column)];
+        if (v.isNull()) continue;
+        ++count;
+        if (fn == u"SUM" || fn == u"AVG") sum += v.toDouble();
+        else if (fn == u"MIN") { if (acc.isNull() || CompareStoredValues(v, acc) < 0) acc = v; }
+        else if (fn == u"MAX") { if (acc.isNull() || CompareStoredValues(v, acc) > 0) acc = v; }
+        else if (fn != u"COUNT") throw EDatabaseError(QStringLiteral("Aggregate expression '%1' is not supported").arg(m_expression));
+    }
+    if (fn == u"COUNT") return count;
+    if (count == 0) return QVariant();
+    if (fn == u"SUM") return sum;
+    if (fn == u"AVG") return sum / double(count);
+    return acc;
+}
+
+QString TAggregateField::FormatText(const QVariant& value, bool display) const
+{
+    if (value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Int && value.typeId() != QMetaType::LongLong)
+        return value.toString();
+    if (display && !m_displayFormat.isEmpty()) return FromStd(FormatFloat(m_displayFormat.toStdString(), value.toDouble()));
+    if (display && m_currency) return FromStd(FormatFloat("#,##0.00", value.toDouble()));
+    return TField::FormatText(value, display);
+}
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+// The in-memory dataset: rows held by the program, for tests, client datasets and results that
+// come from elsewhere. Cursors made with CloneCursor share the rows: what one writes, the others
+// see after Refresh, and a row one of them deletes makes the others' bookmarks of it invalid.
+#pragma once
+
+#include "platform/db/DB.h"
+
+#include <memory>
+
+namespace platform {
+
+class TMemTable;
+
+class TMemDataSet : public TDataSet {
+public:
+    TMemDataSet();
+    ~TMemDataSet() override;
+
+    QString ClassName() const override { return QStringLiteral("TMemDataSet"); }
+
+    // Makes an empty table from FieldDefs (or, without them, from the persistent fields) and opens.
+    void CreateDataSet();
+    // Another cursor on the rows of `source` (which must have its table).
+    void CloneCursor(const TMemDataSet& source);
+    // Removes every row.
+    void EmptyDataSet();
+
+    // Master-detail: this dataset shows the rows whose detail fields equal the master's fields.
+    TDataSource* MasterSource() const { return DataSource(); }
+    void SetMasterSource(TDataSource* source) { TDataSet::SetMasterSource(source); }
+    void SetMasterFields(const QString& masterFields, const QString& detailFields)
+    {
+        TDataSet::SetMasterFields(masterFields, detailFields);
+    }
+
+protected:
+    std::unique_ptr<TRowStore> CreateRowStore() override;
+
+private:
+    std::shared_ptr<TMemTable> m_table;
+};
+
+// A client dataset is an in-memory dataset under the name data-access code expects.
+class TClientDataSet : public TMemDataSet {
+public:
+    QString ClassName() const override { return QStringLiteral("TClientDataSet"); }
+};
+
+}  // namespace platform

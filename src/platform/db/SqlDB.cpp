@@ -1,0 +1,705 @@
+#include "platform/db/SqlDB.h"
+
+#include "platform/db/DBRowStore.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
+
+#ifdef QELSIM_HAVE_FIREBIRD
+#include <ibase.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+[[noreturn]] void SqlFail(const QString& what, const QSqlError& error)
+{
+    const QString detail = error.text().trimmed();
+    throw EDatabaseError(detail.isEmpty() ? what : QStringLiteral("%1: %2").arg(what, detail));
+}
+
+// A plain identifier is written as it is (the engine folds its letter case); others are quoted.
+QString SqlName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    return plain.match(name).hasMatch() ? name : QuoteSqlIdentifier(name);
+}
+
+void BindAll(QSqlQuery& q, const QVariantList& values)
+{
+    for (const QVariant& v : values) q.addBindValue(v);
+}
+
+// Firebird's raw column types (the XSQLVAR codes without the null flag).
+QString FirebirdDeclared(const QSqlField& f)
+{
+    const int type = f.typeID() & ~1;
+    const int scale = f.precision();
+    switch (type) {
+    case 448: return QStringLiteral("VARCHAR(%1)").arg(std::max(1, f.length() / 4));
+    case 452: return QStringLiteral("CHAR(%1)").arg(std::max(1, f.length() / 4));
+    case 480: case 482: case 530: return QStringLiteral("DOUBLE PRECISION");
+    case 496: return scale > 0 ? QStringLiteral("NUMERIC(9,%1)").arg(scale) : QStringLiteral("INTEGER");
+    case 500: return scale > 0 ? QStringLiteral("NUMERIC(4,%1)").arg(scale) : QStringLiteral("SMALLINT");
+    case 580: return scale > 0 ? QStringLiteral("NUMERIC(18,%1)").arg(scale) : QStringLiteral("BIGINT");
+    case 510: return QStringLiteral("TIMESTAMP");
+    case 560: return QStringLiteral("TIME");
+    case 570: return QStringLiteral("DATE");
+    case 520: return f.metaType().id() == QMetaType::QString ? QStringLiteral("BLOB SUB_TYPE TEXT") : QStringLiteral("BLOB");
+    case 32764: return QStringLiteral("BOOLEAN");
+    default: return QString();
+    }
+}
+
+TFieldType TypeOfValue(int metaType)
+{
+    switch (metaType) {
+    case QMetaType::Int: case QMetaType::Short: return ftInteger;
+    case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong: return ftLargeint;
+    case QMetaType::Double: case QMetaType::Float: return ftFloat;
+    case QMetaType::Bool: return ftBoolean;
+    case QMetaType::QDate: return ftDate;
+    case QMetaType::QTime: return ftTime;
+    case QMetaType::QDateTime: return ftDateTime;
+    case QMetaType::QByteArray: return ftBlob;
+    default: return ftString;
+    }
+}
+
+// The columns of an executed (or prepared) query.
+std::vector<TColumnInfo> ColumnsOf(const QSqlQuery& q, const QString& driver, int skip)
+{
+    std::vector<TColumnInfo> out;
+    const QSqlRecord rec = q.record();
+    sqlite3_stmt* stmt = nullptr;
+    if (driver == u"QSQLITE") {
+        const QVariant h = q.result()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0) stmt = *static_cast<sqlite3_stmt* const*>(h.constData());
+    }
+    for (int i = skip; i < rec.count(); ++i) {
+        const QSqlField f = rec.field(i);
+        TColumnInfo c;
+        c.Name = f.name();
+        QString declared;
+        if (stmt) {
+            const char* d = sqlite3_column_decltype(stmt, i);
+            if (d) declared = QString::fromUtf8(d);
+        } else if (driver == u"QIBASE") {
+            declared = FirebirdDeclared(f);
+        }
+        const TDeclaredType t = DeclaredFieldType(declared);
+        c.DataType = t.DataType != ftUnknown ? t.DataType : TypeOfValue(f.metaType().id());
+        c.Size = t.Size;
+        if (c.DataType == ftString && c.Size == 0) c.Size = 255;
+        c.Precision = t.Precision;
+        c.Required = f.requiredStatus() == QSqlField::Required;
+        c.ReadOnly = f.isReadOnly() || f.isAutoValue();
+        out.push_back(c);
+    }
+    return out;
+}
+
+QVariant FromSql(const QVariant& v, const TColumnInfo& c)
+{
+    if (v.isNull()) return QVariant();
+    const QMetaType::Type st = StorageType(c.DataType);
+    if (v.typeId() == st) return v;
+    if (st == QMetaType::QDateTime && v.typeId() == QMetaType::QString) {
+        QString s = v.toString();
+        if (s.size() > 10 && s[10] == u' ') s[10] = u'T';
+        return ConvertStoredValue(s, st, c.Name);
+    }
+    return ConvertStoredValue(v, st, c.Name);
+}
+
+QVariant ToSql(const QVariant& v, const TColumnInfo& c, const QString& driver)
+{
+    if (v.isNull()) return QVariant(StorageType(c.DataType) == QMetaType::QByteArray ? QMetaType(QMetaType::QByteArray) : QMetaType(QMetaType::QString));
+    if (driver == u"QSQLITE") {
+        // SQLite keeps dates as ISO texts and truth values as 0/1.
+        switch (v.typeId()) {
+        case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
+        case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+        case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        case QMetaType::Bool: return v.toBool() ? 1 : 0;
+        default: break;
+        }
+    }
+    return v;
+}
+
+class TSqlRowStore : public TCachedRowStore {
+public:
+    // A table: keys are its primary key, or SQLite's rowid.
+    TSqlRowStore(TDatabase& db, const QString& table, const QStringList& order)
+        : m_db(db), m_table(table), m_order(order)
+    {
+    }
+    // A query: read only; `params` are read at every run.
+    TSqlRowStore(TDatabase& db, const QString& sql, const TParams* params, bool uni)
+        : m_db(db), m_sql(sql), m_params(params)
+    {
+        SetUniDirectional(uni);
+    }
+
+    bool CanModify() const override { return !m_table.isEmpty() && (!m_keys.isEmpty() || m_rowid); }
+
+protected:
+    std::vector<TColumnInfo> ReadColumns() override
+    {
+        const QString driver = m_db.DriverName();
+        QSqlQuery q(m_db.Connection());
+        if (!m_table.isEmpty()) {
+            const QSqlIndex pk = m_db.Connection().primaryIndex(m_table);
+            for (int i = 0; i < pk.count(); ++i) m_keys << pk.fieldName(i);
+            m_rowid = m_keys.isEmpty() && driver == u"QSQLITE";
+            if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(SqlName(m_table))))
+                SqlFail(QStringLiteral("Cannot open table '%1'").arg(m_table), q.lastError());
+            auto cols = ColumnsOf(q, driver, 0);
+            const QSqlRecord declared = m_db.Connection().record(m_table);
+            for (TColumnInfo& c : cols) {
+                const int i = declared.indexOf(c.Name);
+                if (i >= 0 && declared.field(i).requiredStatus() == QSqlField::Required) c.Required = true;
+            }
+            for (const QString& k : m_keys) {
+                for (int i = 0; i < int(cols.size()); ++i)
+                    if (cols[size_t(i)].Name.compare(k, Qt::CaseInsensitive) == 0) m_keyColumns.push_back(i);
+            }
+            // An SQLite integer primary key is the rowid: the store fills it when it is left empty.
+            if (driver == u"QSQLITE" && m_keyColumns.size() == 1 && cols[size_t(m_keyColumns[0])].DataType == ftInteger)
+                cols[size_t(m_keyColumns[0])].Required = false;
+            m_columns = cols;
+            return cols;
+        }
+        PrepareQuery(q, TFilterExpression(), TFilterExpression());
+        auto cols = ColumnsOf(q, driver, 0);
+        m_columns = cols;
+        return cols;
+    }
+
+    void StartRows(const TFilterExpression& filter, const TFilterExpression& range) override
+    {
+        m_query = std::make_unique<QSqlQuery>(m_db.Connection());
+        m_query->setForwardOnly(true);
+        PrepareQuery(*m_query, filter, range);
+        m_seq = 0;
+    }
+
+    bool NextRow(QVariant& id, TRowValues& values) override
+    {
+        if (!m_query || !m_query->next()) {
+            m_query.reset();
+            return false;
+        }
+        const int skip = m_rowid ? 1 : 0;
+        values.resize(m_columns.size());
+        for (size_t i = 0; i < m_columns.size(); ++i) values[i] = FromSql(m_query->value(int(i) + skip), m_columns[i]);
+        if (m_rowid) id = m_query->value(0).toLongLong();
+        else if (!m_keyColumns.empty()) id = KeyOf(values);
+        else id = ++m_seq;
+        return true;
+    }
+
+    bool RowExists(const QVariant& id) override
+    {
+        if (m_table.isEmpty()) return true;
+        QSqlQuery q(m_db.Connection());
+        q.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(SqlName(m_table), KeyCondition()));
+        BindAll(q, KeyValues(id));
+        if (!q.exec()) SqlFail(QStringLiteral("Cannot read table '%1'").arg(m_table), q.lastError());
+        return q.next();
+    }
+
+    QVariant WriteInsert(TRowValues& values, const QVariant&) override
+    {
+        CheckWritable();
+        QStringList names, marks;
+        QVariantList binds;
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            if (values[i].isNull()) continue;
+            names << SqlName(m_columns[i].Name);
+            marks << QStringLiteral("?");
+            binds << ToSql(values[i], m_columns[i], m_db.DriverName());
+        }
+        QSqlQuery q(m_db.Connection());
+        const QString sql = names.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(SqlName(m_table))
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(SqlName(m_table), names.join(u", "), marks.join(u", "));
+        if (!q.prepare(sql)) SqlFail(QStringLiteral("Cannot insert into '%1'").arg(m_table), q.lastError());
+        BindAll(q, binds);
+        if (!q.exec()) SqlFail(QStringLiteral("Cannot insert into '%1'").arg(m_table), q.lastError());
+        QVariant id;
+        if (m_rowid) {
+            id = q.lastInsertId().toLongLong();
+        } else {
+            if (m_keyColumns.size() == 1 && values[size_t(m_keyColumns[0])].isNull() && q.lastInsertId().isValid())
+                values[size_t(m_keyColumns[0])] = FromSql(q.lastInsertId(), m_columns[size_t(m_keyColumns[0])]);
+            id = KeyOf(values);
+        }
+        ReadBack(id, values);
+        return id;
+    }
+
+    QVariant WriteUpdate(const QVariant& id, const TRowValues& old, TRowValues& values) override
+    {
+        CheckWritable();
+        QStringList sets;
+        QVariantList binds;
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            if (old[i].isNull() == values[i].isNull() && old[i] == values[i]) continue;
+            sets << QStringLiteral("%1 = ?").arg(SqlName(m_columns[i].Name));
+            binds << ToSql(values[i], m_columns[i], m_db.DriverName());
+        }
+        if (sets.isEmpty()) return id;
+        QSqlQuery q(m_db.Connection());
+        if (!q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(SqlName(m_table), sets.join(u", "), KeyCondition())))
+            SqlFail(QStringLiteral("Cannot update '%1'").arg(m_table), q.lastError());
+        BindAll(q, binds);
+        BindAll(q, KeyValues(id));
+        if (!q.exec()) SqlFail(QStringLiteral("Cannot update '%1'").arg(m_table), q.lastError());
+        if (q.numRowsAffected() == 0) throw EDatabaseError(QStringLiteral("Record not found or changed by another user"));
+        const QVariant newId = m_rowid ? id : KeyOf(values);
+        ReadBack(newId, values);
+        return newId;
+    }
+
+    void WriteDelete(const QVariant& id) override
+    {
+        CheckWritable();
+        QSqlQuery q(m_db.Connection());
+        q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(SqlName(m_table), KeyCondition()));
+        BindAll(q, KeyValues(id));
+        if (!q.exec()) SqlFail(QStringLiteral("Cannot delete from '%1'").arg(m_table), q.lastError());
+        if (q.numRowsAffected() == 0) throw EDatabaseError(QStringLiteral("Record not found or changed by another user"));
+    }
+
+private:
+    void CheckWritable() const
+    {
+        if (m_table.isEmpty()) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+        if (m_keys.isEmpty() && !m_rowid)
+            throw EDatabaseError(QStringLiteral("Table '%1' has no primary key").arg(m_table));
+    }
+
+    QVariant KeyOf(const TRowValues& values) const
+    {
+        if (m_keyColumns.size() == 1) return values[size_t(m_keyColumns[0])];
+        QVariantList key;
+        for (int c : m_keyColumns) key << values[size_t(c)];
+        return key;
+    }
+
+    QVariantList KeyValues(const QVariant& id) const
+    {
+        if (m_rowid || m_keyColumns.size() == 1) {
+            if (m_rowid) return {id};
+            return {ToSql(id, m_columns[size_t(m_keyColumns[0])], m_db.DriverName())};
+        }
+        QVariantList out;
+        const QVariantList parts = id.toList();
+        for (size_t i = 0; i < m_keyColumns.size(); ++i)
+            out << ToSql(parts.value(qsizetype(i)), m_columns[size_t(m_keyColumns[i])], m_db.DriverName());
+        return out;
+    }
+
+    QString KeyCondition() const
+    {
+        if (m_rowid) return QStringLiteral("rowid = ?");
+        QStringList parts;
+        for (int c : m_keyColumns) parts << QStringLiteral("%1 = ?").arg(SqlName(m_columns[size_t(c)].Name));
+        return parts.join(QStringLiteral(" AND "));
+    }
+
+    // Re-reads a written row, so defaults and generated values show.
+    void ReadBack(const QVariant& id, TRowValues& values)
+    {
+        QSqlQuery q(m_db.Connection());
+        q.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(SqlName(m_table), KeyCondition()));
+        BindAll(q, KeyValues(id));
+        if (!q.exec() || !q.next()) return;
+        for (size_t i = 0; i < m_columns.size(); ++i) values[i] = FromSql(q.value(int(i)), m_columns[i]);
+    }
+
+    void PrepareQuery(QSqlQuery& q, const TFilterExpression& filter, const TFilterExpression& range)
+    {
+        QStringList conditions;
+        QVariantList binds;
+        for (const TFilterExpression* e : {&filter, &range}) {
+            if (e->IsEmpty()) continue;
+            const TFilterExpression::Sql sql = e->ToSql();
+            conditions << sql.Text;
+            for (const QVariant& v : sql.Values) binds << ToSqlLiteral(v);
+        }
+        const QString where = conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+        QString text;
+        QVariantList all;
+        if (!m_table.isEmpty()) {
+            QStringList order;
+            for (const QString& f : m_order) order << SqlName(f);
+            if (order.isEmpty()) {
+                if (m_rowid) order << QStringLiteral("rowid");
+                for (const QString& k : m_keys) order << SqlName(k);
+            }
+            text = QStringLiteral("SELECT %1* FROM %2%3").arg(m_rowid ? QStringLiteral("rowid, ") : QString(), SqlName(m_table), where);
+            if (!order.isEmpty()) text += QStringLiteral(" ORDER BY ") + order.join(u", ");
+            all = binds;
+        } else {
+            TParams scratch;
+            QStringList names;
+            const QString body = scratch.ParseSQL(m_sql, false, &names);
+            for (const QString& n : names) {
+                const TParam* p = m_params ? m_params->FindParam(n) : nullptr;
+                if (!p) throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(n));
+                all << (p->IsNull() ? QVariant(QMetaType(QMetaType::QString)) : p->Value());
+            }
+            text = conditions.isEmpty() ? body : QStringLiteral("SELECT * FROM (%1) q%2").arg(body, where);
+            all << binds;
+        }
+        if (!q.prepare(text)) SqlFail(QStringLiteral("Cannot prepare the query"), q.lastError());
+        BindAll(q, all);
+        if (!q.exec()) SqlFail(QStringLiteral("Cannot open the query"), q.lastError());
+        if (!q.isSelect()) throw EDatabaseError(QStringLiteral("The statement returns no rows"));
+    }
+
+    QVariant ToSqlLiteral(const QVariant& v) const
+    {
+        TColumnInfo c;
+        c.DataType = TypeOfValue(v.typeId());
+        return ToSql(v, c, m_db.DriverName());
+    }
+
+    TDatabase& m_db;
+    QString m_table, m_sql;
+    QStringList m_order;
+    const TParams* m_params = nullptr;
+    QStringList m_keys;
+    std::vector<int> m_keyColumns;
+    bool m_rowid = false;
+    std::vector<TColumnInfo> m_columns;
+    std::unique_ptr<QSqlQuery> m_query;
+    qint64 m_seq = 0;
+};
+
+}  // namespace
+
+// ---- declared types ----------------------------------------------------------------------------
+
+TDeclaredType DeclaredFieldType(const QString& declared)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*([A-Z_ 0-9]*?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*([A-Z_ 0-9]*)$"));
+    const QString text = declared.trimmed().toUpper();
+    const auto m = form.match(text);
+    if (text.isEmpty() || !m.hasMatch()) return {};
+    const QString base = (m.captured(1) + u' ' + m.captured(4)).simplified();
+    const int a = m.captured(2).toInt(), b = m.captured(3).toInt();
+    const bool hasSize = !m.captured(2).isEmpty();
+    struct Row {
+        const char* name;
+        TFieldType type;
+    };
+    static const Row exact[] = {
+        {"SMALLINT", ftSmallint}, {"TINYINT", ftSmallint}, {"INT2", ftSmallint},
+        {"INT", ftInteger}, {"INTEGER", ftInteger}, {"MEDIUMINT", ftInteger}, {"INT4", ftInteger},
+        {"BIGINT", ftLargeint}, {"INT8", ftLargeint}, {"INT64", ftLargeint},
+        {"BOOLEAN", ftBoolean}, {"BOOL", ftBoolean},
+        {"REAL", ftFloat}, {"FLOAT", ftFloat}, {"DOUBLE", ftFloat}, {"DOUBLE PRECISION", ftFloat},
+        {"MONEY", ftCurrency}, {"CURRENCY", ftCurrency},
+        {"DATE", ftDate}, {"TIME", ftTime}, {"DATETIME", ftDateTime}, {"TIMESTAMP", ftTimeStamp},
+        {"CHAR", ftFixedChar}, {"CHARACTER", ftFixedChar},
+        {"VARCHAR", ftString}, {"CHARACTER VARYING", ftString}, {"VARCHAR2", ftString},
+        {"NCHAR", ftWideString}, {"NVARCHAR", ftWideString},
+        {"TEXT", ftMemo}, {"CLOB", ftMemo}, {"MEMO", ftMemo}, {"BLOB SUB_TYPE TEXT", ftMemo},
+        {"BLOB SUB_TYPE 1", ftMemo}, {"NTEXT", ftWideMemo},
+        {"BLOB", ftBlob}, {"BINARY", ftBlob}, {"VARBINARY", ftBlob}, {"BYTEA", ftBlob}, {"BLOB SUB_TYPE 0", ftBlob},
+        {"IMAGE", ftGraphic}, {"GRAPHIC", ftGraphic},
+        {"NUMERIC", ftBCD}, {"DECIMAL", ftBCD},
+    };
+    for (const Row& r : exact) {
+        if (base != QLatin1String(r.name)) continue;
+        TDeclaredType t;
+        t.DataType = r.type;
+        if (r.type == ftBCD) {
+            t.Precision = hasSize ? a : 18;
+            t.Size = b;
+            if (t.Precision > 18 || t.Size > 4) t.DataType = ftFMTBcd;
+        } else if (r.type == ftString || r.type == ftFixedChar || r.type == ftWideString) {
+            t.Size = hasSize ? a : (r.type == ftFixedChar ? 1 : 0);
+        } else if (r.type == ftMemo && hasSize) {
+            t.DataType = ftString;  // TEXT(n) is a bounded text
+            t.Size = a;
+        }
+        return t;
+    }
+    return {};
+}
+
+// ---- TDatabase ---------------------------------------------------------------------------------
+
+TDatabase::TDatabase()
+{
+    static QAtomicInt counter;
+    m_connectionName = QStringLiteral("platform-db-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+TDatabase::~TDatabase()
+{
+    Close();
+    if (QSqlDatabase::contains(m_connectionName)) QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void TDatabase::SetDriverName(const QString& name)
+{
+    if (Connected()) throw EDatabaseError(QStringLiteral("Cannot change the driver of a connected database"));
+    m_driverName = name;
+}
+
+void TDatabase::SetDatabaseName(const QString& name)
+{
+    if (Connected()) throw EDatabaseError(QStringLiteral("Cannot change the name of a connected database"));
+    m_databaseName = name;
+}
+
+bool TDatabase::Connected() const
+{
+    return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+void TDatabase::Open()
+{
+    if (Connected()) return;
+    if (!QSqlDatabase::isDriverAvailable(m_driverName))
+        throw EDatabaseError(QStringLiteral("Database driver '%1' is not available").arg(m_driverName));
+    if (QSqlDatabase::contains(m_connectionName)) QSqlDatabase::removeDatabase(m_connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(m_driverName, m_connectionName);
+    db.setDatabaseName(m_databaseName);
+    db.setUserName(m_userName);
+    db.setPassword(m_password);
+    if (m_driverName == u"QIBASE") db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (!db.open()) SqlFail(QStringLiteral("Cannot connect to '%1'").arg(m_databaseName), db.lastError());
+    if (m_driverName == u"QSQLITE") {
+        // LIKE compares letter case as the other engines do; case-insensitive filters fold both sides.
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    }
+}
+
+void TDatabase::Close()
+{
+    if (!QSqlDatabase::contains(m_connectionName)) return;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (m_inTransaction) db.rollback();
+    m_inTransaction = false;
+    db.close();
+}
+
+QSqlDatabase TDatabase::Connection() const
+{
+    if (!Connected()) throw EDatabaseError(QStringLiteral("Database '%1' is not connected").arg(m_databaseName));
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void TDatabase::StartTransaction()
+{
+    if (m_inTransaction) throw EDatabaseError(QStringLiteral("Transaction is already active"));
+    QSqlDatabase db = Connection();
+    if (!db.transaction()) SqlFail(QStringLiteral("Cannot start a transaction"), db.lastError());
+    m_inTransaction = true;
+}
+
+void TDatabase::Commit()
+{
+    if (!m_inTransaction) throw EDatabaseError(QStringLiteral("Transaction is not active"));
+    QSqlDatabase db = Connection();
+    if (!db.commit()) SqlFail(QStringLiteral("Cannot commit"), db.lastError());
+    m_inTransaction = false;
+}
+
+void TDatabase::Rollback()
+{
+    if (!m_inTransaction) throw EDatabaseError(QStringLiteral("Transaction is not active"));
+    QSqlDatabase db = Connection();
+    if (!db.rollback()) SqlFail(QStringLiteral("Cannot roll back"), db.lastError());
+    m_inTransaction = false;
+}
+
+int TDatabase::ExecSQL(const QString& sql, const TParams* params)
+{
+    TParams scratch;
+    QStringList names;
+    const QString text = scratch.ParseSQL(sql, false, &names);
+    QSqlQuery q(Connection());
+    if (!q.prepare(text)) SqlFail(QStringLiteral("Cannot prepare the statement"), q.lastError());
+    for (const QString& n : names) {
+        const TParam* p = params ? params->FindParam(n) : nullptr;
+        if (!p) throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(n));
+        q.addBindValue(p->IsNull() ? QVariant(QMetaType(QMetaType::QString)) : p->Value());
+    }
+    if (!q.exec()) SqlFail(QStringLiteral("Cannot run the statement"), q.lastError());
+    return q.numRowsAffected();
+}
+
+bool TDatabase::FirebirdAvailable()
+{
+#ifdef QELSIM_HAVE_FIREBIRD
+    return QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE"));
+#else
+    return false;
+#endif
+}
+
+void TDatabase::CreateFirebirdDatabase(const QString& path, const QString& user)
+{
+#ifdef QELSIM_HAVE_FIREBIRD
+    if (QFileInfo::exists(path)) throw EDatabaseError(QStringLiteral("Database file '%1' already exists").arg(path));
+    QString quotedPath = path, quotedUser = user;
+    quotedPath.replace(u'\'', QStringLiteral("''"));
+    quotedUser.replace(u'\'', QStringLiteral("''"));
+    const QByteArray sql = QStringLiteral("CREATE DATABASE '%1' USER '%2' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8")
+                               .arg(quotedPath, quotedUser)
+                               .toUtf8();
+    ISC_STATUS_ARRAY status;
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), 3, nullptr)) {
+        QString text;
+        char buf[512];
+        const ISC_STATUS* p = status;
+        while (fb_interpret(buf, sizeof buf, &p)) text += QString::fromLocal8Bit(buf) + u' ';
+        throw EDatabaseError(QStringLiteral("Cannot create database '%1': %2").arg(path, text.trimmed()));
+    }
+    isc_detach_database(status, &db);
+#else
+    throw EDatabaseError(QStringLiteral("Firebird is not available in this build"));
+#endif
+}
+
+// ---- datasets ----------------------------------------------------------------------------------
+
+void TSQLDataSet::SetDatabase(TDatabase* db)
+{
+    CheckInactive();
+    m_database = db;
+}
+
+TDatabase& TSQLDataSet::CheckDatabase() const
+{
+    if (!m_database) throw EDatabaseError(QStringLiteral("Missing database"));
+    m_database->Open();
+    return *m_database;
+}
+
+TTable::~TTable()
+{
+    Close();
+}
+
+void TTable::SetTableName(const QString& name)
+{
+    CheckInactive();
+    m_tableName = name;
+}
+
+std::unique_ptr<TRowStore> TTable::CreateRowStore()
+{
+    if (m_tableName.isEmpty()) throw EDatabaseError(QStringLiteral("Missing table name"));
+    return std::make_unique<TSqlRowStore>(CheckDatabase(), m_tableName, SplitFieldNames(IndexFieldNames()));
+}
+
+TQuery::TQuery()
+{
+    m_params.OnChange = [this] { ParamsChanged(); };
+}
+
+TQuery::~TQuery()
+{
+    Close();
+}
+
+void TQuery::SetSQL(const QString& sql)
+{
+    if (Active()) Close();
+    m_sql = sql;
+    m_params.ParseSQL(sql, true);
+}
+
+void TQuery::SetUniDirectional(bool on)
+{
+    CheckInactive();
+    m_uniDirectional = on;
+}
+
+void TQuery::ParamsChanged()
+{
+    if (Active() && !m_applyingMaster) Requery();
+}
+
+std::unique_ptr<TRowStore> TQuery::CreateRowStore()
+{
+    if (m_sql.trimmed().isEmpty()) throw EDatabaseError(QStringLiteral("No SQL statement available"));
+    if (TDataSource* master = DataSource(); master && master->DataSet() && master->DataSet()->Active()) {
+        // Parameters named like the master's fields take its current values.
+        m_applyingMaster = true;
+        m_masterParams.clear();
+        for (int i = 0; i < m_params.Count(); ++i) {
+            if (TField* f = master->DataSet()->FindField(m_params[i].Name())) {
+                m_params[i].AssignField(f);
+                m_masterParams << m_params[i].Name();
+            }
+        }
+        m_applyingMaster = false;
+    }
+    return std::make_unique<TSqlRowStore>(CheckDatabase(), m_sql, &m_params, m_uniDirectional);
+}
+
+void TQuery::MasterChanged()
+{
+    TDataSource* master = DataSource();
+    if (!master || !master->DataSet()) return;
+    TDataSet* ds = master->DataSet();
+    bool changed = false;
+    m_applyingMaster = true;
+    try {
+        // A closed master leaves the parameters it filled empty, so the detail shows no rows.
+        if (ds->Active()) m_masterParams.clear();
+        for (int i = 0; i < m_params.Count(); ++i) {
+            TParam& p = m_params[i];
+            QVariant v;
+            if (ds->Active()) {
+                TField* f = ds->FindField(p.Name());
+                if (!f) continue;
+                m_masterParams << p.Name();
+                v = f->StoredValue();
+            } else if (!m_masterParams.contains(p.Name(), Qt::CaseInsensitive)) {
+                continue;
+            }
+            if (p.Value() != v || p.IsNull() != v.isNull()) {
+                p.SetValue(v);
+                changed = true;
+            }
+        }
+    } catch (...) {
+        m_applyingMaster = false;
+        throw;
+    }
+    m_applyingMaster = false;
+    if (changed) Requery();
+}
+
+int TQuery::ExecSQL()
+{
+    m_rowsAffected = CheckDatabase().ExecSQL(m_sql, &m_params);
+    return m_rowsAffected;
+}
+
+}  // namespace platform

@@ -1,0 +1,146 @@
+// SQL datasets over Qt Sql: a database connection, a table dataset and a query dataset.
+// SQLite ("QSQLITE") is the embedded default; Firebird ("QIBASE", embedded: a database file opened
+// without a server) stands for the InterBase back-end.
+//
+// - A table dataset reads "SELECT * FROM table" in the order of IndexFieldNames (else its key); its
+//   bookmarks are key values (SQLite tables without a key use the rowid). Writes go straight to the
+//   table (UPDATE/INSERT/DELETE by key); a row changed or deleted behind the dataset's back makes the
+//   write fail with EDatabaseError and its bookmark invalid.
+// - A query dataset runs its SQL with parameters bound as :NAME; a parameter change while it is open
+//   runs it again. A master DataSource fills parameters named like the master's fields and runs the
+//   query again whenever the master's record changes. A unidirectional query reads forward only.
+// - A filter becomes a WHERE clause (values bound, never pasted into the text).
+// - Field types come from the declared column types by the table of DeclaredFieldType.
+#pragma once
+
+#include "platform/db/DB.h"
+
+#include <QSqlDatabase>
+
+namespace platform {
+
+struct TDeclaredType {
+    TFieldType DataType = ftUnknown;
+    int Size = 0;       // characters, or digits after the point
+    int Precision = 0;  // total digits
+};
+
+// The data type of a declared SQL column type ("VARCHAR(40)", "NUMERIC(15,2)", "BLOB SUB_TYPE TEXT"):
+//   SMALLINT TINYINT -> ftSmallint; INT INTEGER MEDIUMINT -> ftInteger; BIGINT INT64 -> ftLargeint;
+//   BOOLEAN BOOL -> ftBoolean; REAL FLOAT DOUBLE [PRECISION] -> ftFloat; MONEY CURRENCY -> ftCurrency;
+//   NUMERIC/DECIMAL(p,s) -> ftBCD when p <= 18 and s <= 4, else ftFMTBcd; DATE -> ftDate;
+//   TIME -> ftTime; DATETIME -> ftDateTime; TIMESTAMP -> ftTimeStamp; CHAR(n) -> ftFixedChar;
+//   VARCHAR(n) CHARACTER VARYING(n) -> ftString; NCHAR NVARCHAR -> ftWideString; TEXT CLOB MEMO
+//   BLOB SUB_TYPE TEXT/1 -> ftMemo; NTEXT -> ftWideMemo; BLOB BINARY VARBINARY BYTEA -> ftBlob;
+//   IMAGE GRAPHIC -> ftGraphic; anything else -> ftUnknown.
+TDeclaredType DeclaredFieldType(const QString& declared);
+
+class TDatabase {
+public:
+    TDatabase();
+    ~TDatabase();
+    TDatabase(const TDatabase&) = delete;
+    TDatabase& operator=(const TDatabase&) = delete;
+
+    const QString& DriverName() const { return m_driverName; }
+    void SetDriverName(const QString& name);  // "QSQLITE" or "QIBASE"
+    const QString& DatabaseName() const { return m_databaseName; }
+    void SetDatabaseName(const QString& name);
+    void SetUserName(const QString& name) { m_userName = name; }
+    void SetPassword(const QString& password) { m_password = password; }
+
+    bool Connected() const;
+    void SetConnected(bool on) { on ? Open() : Close(); }
+    void Open();   // raises EDatabaseError with the driver's text when it cannot connect
+    void Close();
+
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return m_inTransaction; }
+
+    // Runs a statement; parameters bind as :NAME. Answers the rows affected.
+    int ExecSQL(const QString& sql, const TParams* params = nullptr);
+
+    // Creates an empty Firebird database file (no server needed); raises when it exists or fails.
+    static void CreateFirebirdDatabase(const QString& path, const QString& user = QStringLiteral("SYSDBA"));
+    static bool FirebirdAvailable();
+
+    QSqlDatabase Connection() const;  // the open Qt connection
+
+private:
+    QString m_connectionName;
+    QString m_driverName = QStringLiteral("QSQLITE");
+    QString m_databaseName, m_userName, m_password;
+    bool m_inTransaction = false;
+};
+
+class TSQLDataSet : public TDataSet {
+public:
+    TDatabase* Database() const { return m_database; }
+    void SetDatabase(TDatabase* db);
+
+protected:
+    TDatabase& CheckDatabase() const;
+
+private:
+    TDatabase* m_database = nullptr;
+};
+
+class TTable : public TSQLDataSet {
+public:
+    ~TTable() override;
+    QString ClassName() const override { return QStringLiteral("TTable"); }
+    const QString& TableName() const { return m_tableName; }
+    void SetTableName(const QString& name);
+
+    TDataSource* MasterSource() const { return DataSource(); }
+    void SetMasterSource(TDataSource* source) { TDataSet::SetMasterSource(source); }
+    void SetMasterFields(const QString& masterFields, const QString& detailFields)
+    {
+        TDataSet::SetMasterFields(masterFields, detailFields);
+    }
+
+protected:
+    std::unique_ptr<TRowStore> CreateRowStore() override;
+
+private:
+    QString m_tableName;
+};
+
+class TQuery : public TSQLDataSet {
+public:
+    TQuery();
+    ~TQuery() override;
+    QString ClassName() const override { return QStringLiteral("TQuery"); }
+
+    const QString& SQL() const { return m_sql; }
+    void SetSQL(const QString& sql);  // creates the parameters it names (existing ones keep values)
+    TParams* Params() override { return &m_params; }
+    TParam& ParamByName(const QString& name) { return m_params.ParamByName(name); }
+
+    // The master whose fields fill parameters of the same names.
+    void SetDataSource(TDataSource* source) { SetMasterSource(source); }
+    bool UniDirectional() const { return m_uniDirectional; }
+    void SetUniDirectional(bool on);
+
+    // Runs a statement that returns no rows; answers the rows affected.
+    int ExecSQL();
+    int RowsAffected() const { return m_rowsAffected; }
+
+protected:
+    std::unique_ptr<TRowStore> CreateRowStore() override;
+    void MasterChanged() override;
+
+private:
+    void ParamsChanged();
+
+    QString m_sql;
+    TParams m_params;
+    bool m_uniDirectional = false;
+    bool m_applyingMaster = false;
+    QStringList m_masterParams;  // parameters the master fills
+    int m_rowsAffected = -1;
+};
+
+}  // namespace platform

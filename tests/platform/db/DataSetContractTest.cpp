@@ -1,0 +1,714 @@
+// The dataset contract (DB.h), run over every store.
+#include "DbBackends.h"
+
+#include "platform/db/DB.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+using namespace platform;
+using namespace dbtest;
+
+namespace {
+
+// A link that records what reaches it.
+class RecordingLink : public TDataLink {
+public:
+    int changed = 0, scrolled = 0, editing = 0, active = 0, records = 0, layout = 0, updates = 0;
+    std::vector<int> distances;
+    std::function<void()> onScroll;
+    std::function<void()> onUpdateData;
+
+    void Reset()
+    {
+        changed = scrolled = editing = active = records = layout = updates = 0;
+        distances.clear();
+    }
+
+protected:
+    void ActiveChanged() override { ++active; }
+    void DataSetChanged() override { ++changed; }
+    void DataSetScrolled(int distance) override
+    {
+        ++scrolled;
+        distances.push_back(distance);
+        if (onScroll) onScroll();
+    }
+    void EditingChanged() override { ++editing; }
+    void LayoutChanged() override { ++layout; }
+    void RecordChanged(TField*) override { ++records; }
+    void UpdateData() override
+    {
+        ++updates;
+        if (onUpdateData) onUpdateData();
+    }
+};
+
+class DataSetContract : public ::testing::TestWithParam<Kind> {
+protected:
+    void SetUp() override { backend = MakeBackend(GetParam()); }
+
+    TDataSet& Open(int rows)
+    {
+        ds = backend->Items(rows);
+        source.SetDataSet(ds.get());
+        return *ds;
+    }
+    int Id() const { return ds->FieldByName(QStringLiteral("ID")).AsInteger(); }
+    QString Name() const { return ds->FieldByName(QStringLiteral("NAME")).AsString(); }
+    // Names of the rows a link sees, read through its ActiveRecord.
+    std::vector<int> LinkIds(TDataLink& link)
+    {
+        std::vector<int> ids;
+        const int saved = link.ActiveRecord();
+        for (int r = 0; r < link.RecordCount(); ++r) {
+            link.SetActiveRecord(r);
+            ids.push_back(Id());
+        }
+        link.SetActiveRecord(saved);
+        return ids;
+    }
+
+    std::unique_ptr<Backend> backend;
+    std::unique_ptr<TDataSet> ds;
+    TDataSource source;
+};
+
+TEST_P(DataSetContract, OpenStandsOnTheFirstRecord)
+{
+    TDataSet& d = Open(20);
+    EXPECT_EQ(d.State(), dsBrowse);
+    EXPECT_EQ(d.RecNo(), 1);
+    EXPECT_TRUE(d.BOF());
+    EXPECT_FALSE(d.Eof());
+    EXPECT_EQ(d.RecordCount(), 20);
+    EXPECT_EQ(Name(), ItemName(1));
+    EXPECT_EQ(d.FieldByName(QStringLiteral("PRICE")).AsFloat(), 1.5);
+    EXPECT_EQ(d.FieldByName(QStringLiteral("ID")).DataType(), ftInteger);
+    EXPECT_EQ(d.FieldByName(QStringLiteral("NAME")).DataType(), ftString);
+    EXPECT_EQ(d.FieldByName(QStringLiteral("NAME")).Size(), 40);
+    EXPECT_TRUE(d.FieldByName(QStringLiteral("NAME")).Required());
+}
+
+TEST_P(DataSetContract, EmptyDatasetHasBothEnds)
+{
+    TDataSet& d = Open(0);
+    EXPECT_TRUE(d.BOF());
+    EXPECT_TRUE(d.Eof());
+    EXPECT_TRUE(d.IsEmpty());
+    EXPECT_EQ(d.MoveBy(3), 0);
+    EXPECT_TRUE(d.FieldByName(QStringLiteral("NAME")).IsNull());
+    EXPECT_THROW(d.Delete(), EDatabaseError);
+}
+
+struct MoveCase {
+    const char* name;
+    int startRecNo, distance, moved, recNo;
+    bool bof, eof;
+};
+
+TEST_P(DataSetContract, MoveByAnswersTheDistanceMoved)
+{
+    static const MoveCase cases[] = {
+        {"forward inside", 1, 5, 5, 6, false, false},
+        {"forward past the end", 998, 5, 2, 1000, false, true},
+        {"next on the last", 1000, 1, 0, 1000, false, true},
+        {"back past the start", 3, -5, -2, 1, true, false},
+        {"prior on the first", 1, -1, 0, 1, true, false},
+        {"back inside", 500, -100, -100, 400, false, false},
+    };
+    TDataSet& d = Open(1000);
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        d.First();
+        d.SetRecNo(c.startRecNo);
+        ASSERT_EQ(d.RecNo(), c.startRecNo);
+        EXPECT_EQ(d.MoveBy(c.distance), c.moved);
+        EXPECT_EQ(d.RecNo(), c.recNo);
+        EXPECT_EQ(Id(), c.recNo);
+        EXPECT_EQ(d.BOF(), c.bof);
+        EXPECT_EQ(d.Eof(), c.eof);
+    }
+}
+
+TEST_P(DataSetContract, WalkVisitsEveryRecordOnceEachWay)
+{
+    TDataSet& d = Open(50);
+    int n = 0, expected = 1;
+    for (d.First(); !d.Eof(); d.Next()) EXPECT_EQ(Id(), expected++) << ++n;
+    EXPECT_EQ(expected, 51);
+    for (d.Last(); !d.BOF(); d.Prior()) EXPECT_EQ(Id(), --expected);
+    EXPECT_EQ(expected, 1);
+}
+
+TEST_P(DataSetContract, BufferWindowFollowsTheCursor)
+{
+    TDataSet& d = Open(1000);
+    RecordingLink grid, single;
+    grid.SetBufferCount(5);
+    grid.SetDataSource(&source);
+    single.SetDataSource(&source);
+    EXPECT_EQ(d.BufferCount(), 5);
+    EXPECT_EQ(grid.RecordCount(), 5);
+    EXPECT_EQ(LinkIds(grid), (std::vector<int>{1, 2, 3, 4, 5}));
+
+    // Inside the window only the active row moves.
+    for (int i = 0; i < 4; ++i) d.Next();
+    EXPECT_EQ(grid.ActiveRecord(), 4);
+    EXPECT_EQ(grid.distances, (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(single.distances, (std::vector<int>{1, 1, 1, 1}));
+    // Past the end the record becomes the last row.
+    grid.Reset();
+    d.Next();
+    EXPECT_EQ(grid.ActiveRecord(), 4);
+    EXPECT_EQ(grid.distances, (std::vector<int>{1}));
+    EXPECT_EQ(LinkIds(grid), (std::vector<int>{2, 3, 4, 5, 6}));
+    // A long move lands on the last row and reports how far the window went.
+    grid.Reset();
+    EXPECT_EQ(d.MoveBy(10), 10);
+    EXPECT_EQ(grid.ActiveRecord(), 4);
+    EXPECT_EQ(grid.distances, (std::vector<int>{10}));
+    EXPECT_EQ(LinkIds(grid), (std::vector<int>{12, 13, 14, 15, 16}));
+    // Before the start the record becomes the first row.
+    grid.Reset();
+    EXPECT_EQ(d.MoveBy(-6), -6);
+    EXPECT_EQ(grid.ActiveRecord(), 0);
+    EXPECT_EQ(grid.distances, (std::vector<int>{-2}));
+    EXPECT_EQ(LinkIds(grid), (std::vector<int>{10, 11, 12, 13, 14}));
+    // Jumps: Last fills the window up to the last record; Locate centres.
+    d.Last();
+    EXPECT_EQ(grid.ActiveRecord(), 4);
+    EXPECT_EQ(LinkIds(grid), (std::vector<int>{996, 997, 998, 999, 1000}));
+    ASSERT_TRUE(d.Locate(QStringLiteral("ID"), 500));
+    EXPECT_EQ(grid.ActiveRecord(), 2);
+    EXPECT_EQ(LinkIds(grid), (std::vector<int>{498, 499, 500, 501, 502}));
+    ASSERT_TRUE(d.Locate(QStringLiteral("ID"), 2));
+    EXPECT_EQ(grid.ActiveRecord(), 1);
+    EXPECT_EQ(LinkIds(grid), (std::vector<int>{1, 2, 3, 4, 5}));
+    d.First();
+    EXPECT_EQ(grid.ActiveRecord(), 0);
+    EXPECT_EQ(single.ActiveRecord(), 0);
+    EXPECT_EQ(single.RecordCount(), 1);
+}
+
+TEST_P(DataSetContract, SavedPositionReturnsToTheSameBufferRow)
+{
+    // Going to a bookmark and then moving out of the window and back by the saved row puts the
+    // record back on the row it had (what a grid does to restore its view).
+    TDataSet& d = Open(1000);
+    RecordingLink grid;
+    grid.SetBufferCount(5);
+    grid.SetDataSource(&source);
+    for (int savedRow = 0; savedRow < 5; ++savedRow) {
+        SCOPED_TRACE(savedRow);
+        ASSERT_TRUE(d.Locate(QStringLiteral("ID"), 300));
+        d.MoveBy(savedRow - grid.ActiveRecord());
+        ASSERT_EQ(grid.ActiveRecord(), savedRow);
+        const int savedId = Id();
+        const TBookmark bm = d.Bookmark();
+        d.Last();
+        d.GotoBookmark(bm);
+        const int buffers = grid.BufferCount();
+        if (grid.ActiveRecord() > savedRow) {
+            d.MoveBy(buffers - savedRow - 1);
+            d.MoveBy(savedRow - buffers + 1);
+        } else if (grid.ActiveRecord() < savedRow) {
+            d.MoveBy(-savedRow);
+            d.MoveBy(savedRow);
+        }
+        EXPECT_EQ(grid.ActiveRecord(), savedRow);
+        EXPECT_EQ(Id(), savedId);
+    }
+}
+
+TEST_P(DataSetContract, StateTransitions)
+{
+    TDataSet& d = Open(10);
+    std::vector<TDataSetState> seen;
+    source.OnStateChange = [&](TDataSource* s) { seen.push_back(s->State()); };
+    RecordingLink link;
+    link.SetDataSource(&source);
+    d.Edit();
+    d.Cancel();
+    d.Insert();
+    d.Cancel();
+    d.Append();
+    d.Cancel();
+    d.SetKey();
+    d.Cancel();
+    d.Edit();
+    d.FieldByName(QStringLiteral("QTY")).SetAsInteger(77);
+    d.Post();
+    d.Close();
+    EXPECT_EQ(seen, (std::vector<TDataSetState>{dsEdit, dsBrowse, dsInsert, dsBrowse, dsInsert, dsBrowse, dsSetKey, dsBrowse,
+                                                dsEdit, dsBrowse, dsInactive}));
+    EXPECT_EQ(link.editing, 10);
+    EXPECT_EQ(link.active, 2);  // attached to an open dataset, then closed
+    EXPECT_FALSE(link.Active());
+    d.Open();
+    EXPECT_EQ(d.FieldByName(QStringLiteral("QTY")).AsInteger(), 77);
+    EXPECT_TRUE(link.Active());
+}
+
+TEST_P(DataSetContract, EditOnAnEmptyDatasetInserts)
+{
+    TDataSet& d = Open(0);
+    d.Edit();
+    EXPECT_EQ(d.State(), dsInsert);
+}
+
+TEST_P(DataSetContract, CloseDiscardsAnEdit)
+{
+    TDataSet& d = Open(5);
+    d.Edit();
+    d.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("changed"));
+    d.Close();
+    d.Open();
+    EXPECT_EQ(Name(), ItemName(1));
+}
+
+TEST_P(DataSetContract, PostKeepsTheRecordAndWritesTheStore)
+{
+    TDataSet& d = Open(20);
+    d.SetRecNo(10);
+    d.Edit();
+    d.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Renamed"));
+    EXPECT_TRUE(d.Modified());
+    d.Post();
+    EXPECT_FALSE(d.Modified());
+    EXPECT_EQ(d.RecNo(), 10);
+    EXPECT_EQ(Name(), QStringLiteral("Renamed"));
+    d.Close();
+    d.Open();
+    d.SetRecNo(10);
+    EXPECT_EQ(Name(), QStringLiteral("Renamed"));
+}
+
+TEST_P(DataSetContract, InsertPostsWhereItWasInserted)
+{
+    TDataSet& d = Open(20);
+    d.SetRecNo(10);
+    d.Insert();
+    EXPECT_EQ(d.RecNo(), -1);
+    d.FieldByName(QStringLiteral("ID")).SetAsInteger(100);
+    d.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("New"));
+    d.Post();
+    EXPECT_EQ(d.RecNo(), 10);
+    EXPECT_EQ(Id(), 100);
+    EXPECT_EQ(d.RecordCount(), 21);
+    d.Next();
+    EXPECT_EQ(Id(), 10);
+}
+
+TEST_P(DataSetContract, AppendPostsAtTheEnd)
+{
+    TDataSet& d = Open(20);
+    d.SetRecNo(3);
+    d.Append();
+    EXPECT_TRUE(d.Eof());
+    d.FieldByName(QStringLiteral("ID")).SetAsInteger(100);
+    d.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("New"));
+    d.Post();
+    EXPECT_EQ(d.RecNo(), 21);
+    EXPECT_EQ(Id(), 100);
+    d.Prior();
+    EXPECT_EQ(Id(), 20);
+}
+
+TEST_P(DataSetContract, CancelOfAnInsertionReturnsToTheRecordBefore)
+{
+    TDataSet& d = Open(20);
+    for (bool append : {false, true}) {
+        SCOPED_TRACE(append);
+        d.SetRecNo(7);
+        append ? d.Append() : d.Insert();
+        d.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Gone"));
+        d.Cancel();
+        EXPECT_EQ(d.RecNo(), 7);
+        EXPECT_EQ(Id(), 7);
+        EXPECT_EQ(d.RecordCount(), 20);
+    }
+}
+
+TEST_P(DataSetContract, InsertAndAppendInTheWindow)
+{
+    TDataSet& d = Open(20);
+    RecordingLink grid;
+    grid.SetBufferCount(5);
+    grid.SetDataSource(&source);
+    d.MoveBy(2);
+    d.Insert();
+    EXPECT_EQ(grid.ActiveRecord(), 2);
+    EXPECT_EQ(grid.RecordCount(), 5);
+    grid.SetActiveRecord(3);
+    EXPECT_EQ(Id(), 3);  // the records after the new one moved down a row
+    grid.SetActiveRecord(2);
+    EXPECT_TRUE(d.FieldByName(QStringLiteral("ID")).IsNull());
+    d.Cancel();
+    d.Append();
+    EXPECT_EQ(grid.ActiveRecord(), 4);
+    grid.SetActiveRecord(3);
+    EXPECT_EQ(Id(), 20);
+    grid.SetActiveRecord(4);
+    d.Cancel();
+    EXPECT_EQ(Id(), 3);
+}
+
+TEST_P(DataSetContract, DeleteLandsOnTheNextOrTheNewLast)
+{
+    TDataSet& d = Open(10);
+    d.SetRecNo(4);
+    d.Delete();
+    EXPECT_EQ(d.RecNo(), 4);
+    EXPECT_EQ(Id(), 5);
+    EXPECT_EQ(d.RecordCount(), 9);
+    d.Last();
+    d.Delete();
+    EXPECT_EQ(Id(), 9);
+    EXPECT_EQ(d.RecNo(), 8);
+    d.Close();
+    d.Open();
+    EXPECT_EQ(d.RecordCount(), 8);
+    EXPECT_FALSE(d.Locate(QStringLiteral("ID"), 4));
+}
+
+TEST_P(DataSetContract, CheckBrowseModePostsOnlyAModifiedRecord)
+{
+    TDataSet& d = Open(10);
+    RecordingLink link;
+    link.SetDataSource(&source);
+    d.Edit();
+    d.CheckBrowseMode();
+    EXPECT_EQ(d.State(), dsBrowse);
+    d.Edit();
+    link.onUpdateData = [&] { d.FieldByName(QStringLiteral("QTY")).SetAsInteger(55); };
+    d.Next();  // a move posts first, after the link wrote its pending edit
+    link.onUpdateData = nullptr;
+    EXPECT_EQ(d.State(), dsBrowse);
+    d.Prior();
+    EXPECT_EQ(d.FieldByName(QStringLiteral("QTY")).AsInteger(), 55);
+}
+
+TEST_P(DataSetContract, BookmarksAfterADeleteBehindTheDatasetsBack)
+{
+    TDataSet& d = Open(20);
+    d.SetRecNo(10);
+    const TBookmark ten = d.Bookmark();
+    d.SetRecNo(12);
+    const TBookmark twelve = d.Bookmark();
+    EXPECT_LT(d.CompareBookmarks(ten, twelve), 0);
+    EXPECT_GT(d.CompareBookmarks(twelve, ten), 0);
+    EXPECT_EQ(d.CompareBookmarks(ten, ten), 0);
+    EXPECT_TRUE(d.BookmarkValid(ten));
+
+    backend->DeleteBehind(10);
+    EXPECT_FALSE(d.BookmarkValid(ten));
+    EXPECT_TRUE(d.BookmarkValid(twelve));
+    EXPECT_THROW(d.GotoBookmark(ten), EDatabaseError);
+    EXPECT_EQ(Id(), 12);  // a failed jump leaves the cursor
+    d.First();
+    d.GotoBookmark(twelve);
+    EXPECT_EQ(Id(), 12);
+    EXPECT_FALSE(d.BookmarkValid(TBookmark()));
+}
+
+TEST_P(DataSetContract, EditingARowDeletedBehindTheBackFails)
+{
+    TDataSet& d = Open(10);
+    d.SetRecNo(3);
+    backend->DeleteBehind(3);
+    d.Edit();
+    d.FieldByName(QStringLiteral("QTY")).SetAsInteger(1);
+    EXPECT_THROW(d.Post(), EDatabaseError);
+    EXPECT_EQ(d.State(), dsEdit);
+    d.Cancel();
+    d.Refresh();
+    EXPECT_EQ(d.RecordCount(), 9);
+}
+
+struct LocateCase {
+    const char* name;
+    const char* fields;
+    QVariant values;
+    TLocateOptions options;
+    int foundId;  // 0: not found
+};
+
+TEST_P(DataSetContract, LocateOptions)
+{
+    const LocateCase cases[] = {
+        {"exact", "NAME", QStringLiteral("Item 0042"), 0, 42},
+        {"letter case differs", "NAME", QStringLiteral("ITEM 0042"), 0, 0},
+        {"case-insensitive", "name", QStringLiteral("ITEM 0042"), loCaseInsensitive, 42},
+        {"partial", "NAME", QStringLiteral("Item 004"), loPartialKey, 40},
+        {"partial without option", "NAME", QStringLiteral("Item 004"), 0, 0},
+        {"partial and case", "NAME", QStringLiteral("item 005"), loCaseInsensitive | loPartialKey, 50},
+        {"two fields", "CAT;QTY", QVariantList{2, 3}, 0, 23},
+        {"number as text", "ID", QStringLiteral("77"), 0, 77},
+        {"missing", "ID", 5000, 0, 0},
+    };
+    TDataSet& d = Open(100);
+    for (const LocateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        d.SetRecNo(5);
+        const bool found = d.Locate(QString::fromLatin1(c.fields), c.values, c.options);
+        EXPECT_EQ(found, c.foundId != 0);
+        EXPECT_EQ(Id(), c.foundId ? c.foundId : 5);
+    }
+    EXPECT_EQ(d.Lookup(QStringLiteral("ID"), 33, QStringLiteral("NAME")).toString(), ItemName(33));
+    EXPECT_EQ(Id(), 5);  // Lookup does not move
+    EXPECT_THROW(d.Locate(QStringLiteral("NOPE"), 1), EDatabaseError);
+    EXPECT_THROW(d.Locate(QStringLiteral("CAT;QTY"), 1), EDatabaseError);
+}
+
+TEST_P(DataSetContract, SetKeyAndGotoKey)
+{
+    TDataSet& d = Open(30);
+    d.SetIndexFieldNames(QStringLiteral("ID"));
+    d.SetKey();
+    d.FieldByName(QStringLiteral("ID")).SetAsInteger(17);
+    EXPECT_TRUE(d.GotoKey());
+    EXPECT_EQ(Id(), 17);
+    EXPECT_EQ(d.State(), dsBrowse);
+}
+
+TEST_P(DataSetContract, EnablingControlsSendsOneChange)
+{
+    TDataSet& d = Open(30);
+    RecordingLink link;
+    link.SetDataSource(&source);
+    std::vector<intptr_t> disabledInfo;
+    struct Watcher : TDataLink {
+        std::vector<intptr_t>* out;
+        void DataEvent(TDataEvent e, intptr_t info) override
+        {
+            if (e == deDisabledStateChange) out->push_back(info);
+            TDataLink::DataEvent(e, info);
+        }
+    } watcher;
+    watcher.out = &disabledInfo;
+    watcher.SetDataSource(&source);
+    link.Reset();
+    d.DisableControls();
+    d.DisableControls();
+    EXPECT_TRUE(d.ControlsDisabled());
+    for (int i = 0; i < 10; ++i) d.Next();
+    d.Edit();
+    d.FieldByName(QStringLiteral("QTY")).SetAsInteger(1);
+    d.Post();
+    d.Locate(QStringLiteral("ID"), 20);
+    d.EnableControls();
+    EXPECT_EQ(link.changed + link.scrolled + link.editing + link.records, 0);
+    d.EnableControls();
+    EXPECT_FALSE(d.ControlsDisabled());
+    EXPECT_EQ(link.changed, 1);
+    EXPECT_EQ(link.scrolled, 0);
+    EXPECT_EQ(link.editing, 0);
+    EXPECT_EQ(disabledInfo, (std::vector<intptr_t>{1, 0}));
+    EXPECT_EQ(Id(), 20);
+    d.EnableControls();  // an extra call changes nothing
+    EXPECT_EQ(link.changed, 1);
+}
+
+TEST_P(DataSetContract, ReopeningWhileDisabledReportsOnceWhenEnabled)
+{
+    TDataSet& d = Open(10);
+    RecordingLink link;
+    link.SetDataSource(&source);
+    link.Reset();
+    d.DisableControls();
+    d.Close();
+    d.Open();
+    d.EnableControls();
+    EXPECT_EQ(link.active, 0);  // the state at enabling equals the state at disabling
+    EXPECT_EQ(link.changed, 1);
+}
+
+TEST_P(DataSetContract, DetailFollowsTheMaster)
+{
+    TDataSet& master = Open(20);
+    auto detail = backend->Lines(&source);
+    ASSERT_TRUE(detail->Active());
+    for (int item : {1, 2, 3, 7, 20}) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(master.Locate(QStringLiteral("ID"), item));
+        EXPECT_EQ(detail->RecordCount(), item % 3 + 1);
+        EXPECT_EQ(detail->RecNo(), 1);
+        for (detail->First(); !detail->Eof(); detail->Next())
+            EXPECT_EQ(detail->FieldByName(QStringLiteral("ITEM_ID")).AsInteger(), item);
+    }
+    master.Prior();
+    EXPECT_EQ(detail->FieldByName(QStringLiteral("ITEM_ID")).AsInteger(), 19);
+    master.Close();
+    EXPECT_TRUE(detail->IsEmpty());
+    master.Open();
+    EXPECT_EQ(detail->FieldByName(QStringLiteral("ITEM_ID")).AsInteger(), 1);
+}
+
+struct FilterCase {
+    const char* name;
+    const char* filter;
+    TFilterOptions options;
+    int count;
+    int firstId;
+};
+
+TEST_P(DataSetContract, Filters)
+{
+    static const FilterCase cases[] = {
+        {"equality", "QTY = 3", 0, 10, 3},
+        {"and/or", "(CAT = 0 AND QTY < 5) OR ID = 1", 0, 17, 1},
+        {"partial text", "NAME = 'Item 002*'", 0, 10, 20},
+        {"no partial compare", "NAME = 'Item 002*'", foNoPartialCompare, 0, 0},
+        {"case-insensitive like", "name like 'ITEM 001%'", foCaseInsensitive, 10, 10},
+        {"like keeps case", "NAME LIKE 'ITEM 001%'", 0, 0, 0},
+        {"in", "ID IN (5, 7, 300)", 0, 2, 5},
+        {"between", "PRICE BETWEEN 3 AND 6", 0, 3, 2},
+        {"not", "NOT (ID > 2)", 0, 2, 1},
+        {"is null", "QTY IS NULL", 0, 0, 0},
+        {"quote in value", "NAME = 'it''s'", 0, 0, 0},
+    };
+    TDataSet& d = Open(100);
+    RecordingLink link;
+    link.SetDataSource(&source);
+    for (const FilterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        d.SetFilterOptions(c.options);
+        d.SetFilter(QString::fromLatin1(c.filter));
+        d.SetFiltered(true);
+        EXPECT_EQ(d.RecordCount(), c.count);
+        if (c.count) EXPECT_EQ(Id(), c.firstId);
+        EXPECT_EQ(d.RecNo(), c.count ? 1 : -1);
+        d.SetFiltered(false);
+    }
+    EXPECT_EQ(d.RecordCount(), 100);
+}
+
+TEST_P(DataSetContract, BadFilterKeepsTheOldOne)
+{
+    TDataSet& d = Open(20);
+    d.SetFilter(QStringLiteral("QTY = 3"));
+    d.SetFiltered(true);
+    ASSERT_EQ(d.RecordCount(), 2);
+    EXPECT_THROW(d.SetFilter(QStringLiteral("QTY = = 3")), EDatabaseError);
+    EXPECT_THROW(d.SetFilter(QStringLiteral("NOPE = 3")), EDatabaseError);
+    EXPECT_THROW(d.SetFilter(QStringLiteral("QTY = 'abc'")), EDatabaseError);
+    EXPECT_EQ(d.Filter(), QStringLiteral("QTY = 3"));
+    EXPECT_EQ(d.RecordCount(), 2);
+}
+
+TEST_P(DataSetContract, ExceptionInALinkCallbackLeavesTheDatasetConsistent)
+{
+    TDataSet& d = Open(20);
+    RecordingLink thrower, other;
+    thrower.SetDataSource(&source);
+    other.SetDataSource(&source);
+    thrower.onScroll = [] { throw std::runtime_error("link failed"); };
+    EXPECT_THROW(d.Next(), std::runtime_error);
+    EXPECT_EQ(d.RecNo(), 2);
+    EXPECT_EQ(d.State(), dsBrowse);
+    EXPECT_EQ(other.scrolled, 1);  // the others were still told
+
+    thrower.onScroll = nullptr;
+    thrower.onUpdateData = [] { throw std::runtime_error("cannot write"); };
+    d.Edit();
+    d.FieldByName(QStringLiteral("QTY")).SetAsInteger(9);
+    EXPECT_THROW(d.Post(), std::runtime_error);
+    EXPECT_EQ(d.State(), dsEdit);  // nothing was written
+    thrower.onUpdateData = nullptr;
+    d.Post();
+    EXPECT_EQ(d.FieldByName(QStringLiteral("QTY")).AsInteger(), 9);
+    EXPECT_EQ(d.MoveBy(3), 3);
+    EXPECT_EQ(Id(), 5);
+}
+
+TEST_P(DataSetContract, CallbacksMayMoveTheCursor)
+{
+    TDataSet& d = Open(20);
+    RecordingLink link;
+    link.SetDataSource(&source);
+    bool once = true;
+    link.onScroll = [&] {
+        if (std::exchange(once, false)) d.Next();  // re-entrant move from inside a notification
+    };
+    d.Next();
+    EXPECT_EQ(Id(), 3);
+    EXPECT_EQ(link.scrolled, 2);
+}
+
+TEST_P(DataSetContract, BadInputIsRefusedAndNothingIsHalfWritten)
+{
+    TDataSet& d = Open(10);
+    EXPECT_THROW(d.FieldByName(QStringLiteral("NOPE")), EDatabaseError);
+    EXPECT_EQ(d.FindField(QStringLiteral("NOPE")), nullptr);
+    EXPECT_THROW(d.FieldByName(QStringLiteral("QTY")).SetAsInteger(3), EDatabaseError);  // not editing
+
+    d.Edit();
+    TField& qty = d.FieldByName(QStringLiteral("QTY"));
+    EXPECT_THROW(qty.SetAsString(QStringLiteral("abc")), EDatabaseError);
+    EXPECT_THROW(qty.SetAsDateTime(1.0), EDatabaseError);
+    EXPECT_EQ(qty.AsInteger(), 1);
+    EXPECT_FALSE(d.Modified());
+    d.Cancel();
+
+    d.Insert();
+    d.FieldByName(QStringLiteral("ID")).SetAsInteger(99);
+    try {
+        d.Post();
+        FAIL() << "a required null was posted";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Text(), QStringLiteral("Field 'NAME' must have a value"));
+    }
+    EXPECT_EQ(d.State(), dsInsert);
+    d.Cancel();
+    EXPECT_EQ(d.RecordCount(), 10);
+    d.Close();
+    d.Open();
+    EXPECT_EQ(d.RecordCount(), 10);
+}
+
+TEST_P(DataSetContract, BeforeEventsAbortOperations)
+{
+    TDataSet& d = Open(10);
+    d.BeforePost = [](TDataSet*) { throw EDatabaseError(QStringLiteral("refused")); };
+    d.Edit();
+    d.FieldByName(QStringLiteral("QTY")).SetAsInteger(5);
+    EXPECT_THROW(d.Post(), EDatabaseError);
+    EXPECT_EQ(d.State(), dsEdit);
+    d.Cancel();
+    EXPECT_EQ(d.FieldByName(QStringLiteral("QTY")).AsInteger(), 1);
+    d.BeforePost = nullptr;
+    d.BeforeDelete = [](TDataSet*) { throw EDatabaseError(QStringLiteral("refused")); };
+    EXPECT_THROW(d.Delete(), EDatabaseError);
+    EXPECT_EQ(d.RecordCount(), 10);
+    std::vector<std::string> order;
+    d.BeforeDelete = nullptr;
+    d.AfterScroll = [&](TDataSet*) { order.push_back("scroll"); };
+    d.OnNewRecord = [&](TDataSet* ds) {
+        order.push_back("new");
+        ds->FieldByName(QStringLiteral("QTY")).SetAsInteger(4);
+    };
+    d.Insert();
+    EXPECT_FALSE(d.Modified());
+    EXPECT_EQ(d.FieldByName(QStringLiteral("QTY")).AsInteger(), 4);
+    EXPECT_EQ(order, (std::vector<std::string>{"new", "scroll"}));
+}
+
+TEST_P(DataSetContract, RefreshShowsOtherWritersChanges)
+{
+    TDataSet& d = Open(10);
+    d.SetRecNo(5);
+    backend->DeleteBehind(2);
+    d.Refresh();
+    EXPECT_EQ(d.RecordCount(), 9);
+    EXPECT_EQ(Id(), 5);
+    EXPECT_EQ(d.RecNo(), 4);
+}
+
+std::string ParamName(const ::testing::TestParamInfo<Kind>& info) { return KindName(info.param); }
+
+INSTANTIATE_TEST_SUITE_P(Stores, DataSetContract, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), ParamName);
+
+}  // namespace

@@ -1,0 +1,36 @@
+// The stores the dataset contract runs over: each makes the same tables and offers a way to change
+// rows behind a dataset's back.
+//   ITEMS(ID integer key, NAME varchar(40) required, QTY integer, CAT integer, PRICE double)
+//     row i (1-based): ID i, NAME "Item %04d", QTY i % 10, CAT i % 3, PRICE i * 1.5
+//   LINES(ID integer key, ITEM_ID integer, TEXT varchar(40)): item i has i % 3 + 1 lines
+#pragma once
+
+#include "platform/db/DB.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+namespace dbtest {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // An open dataset on ITEMS with `rows` rows.
+    virtual std::unique_ptr<platform::TDataSet> Items(int rows) = 0;
+    // Deletes the ITEMS row with this ID without the dataset.
+    virtual void DeleteBehind(int id) = 0;
+    // An open dataset on LINES showing the lines of the master's current ITEMS record.
+    virtual std::unique_ptr<platform::TDataSet> Lines(platform::TDataSource* master) = 0;
+    virtual bool IsSql() const = 0;
+};
+
+enum class Kind { Memory, SQLite, Firebird };
+std::unique_ptr<Backend> MakeBackend(Kind kind);
+std::string KindName(Kind kind);
+
+QString ItemName(int i);
+
+}  // namespace dbtest
