@@ -187,6 +187,19 @@ long double StrToFloat(const std::string& s)
     return v;
 }
 
+int MulDiv(int number, int numerator, int denominator)
+{
+    if (denominator == 0) return -1;
+    int64_t product = int64_t(number) * numerator;
+    const bool negative = (product < 0) != (denominator < 0);
+    const int64_t a = product < 0 ? -product : product;
+    const int64_t d = denominator < 0 ? -int64_t(denominator) : denominator;
+    int64_t q = (a + d / 2) / d;  // half away from zero on the magnitude
+    if (negative) q = -q;
+    if (q < std::numeric_limits<int32_t>::min() || q > std::numeric_limits<int32_t>::max()) return -1;
+    return int(q);
+}
+
 std::string IntToStr(int64_t v) { return std::to_string(v); }
 
 std::string IntToHex(int64_t v, int digits)

@@ -71,6 +71,10 @@ std::string FloatToStr(long double v);
 // decimal form, as the extended-precision original does.
 std::string FormatFloat(const std::string& format, long double value);
 
+// number * numerator / denominator in 64 bits, rounded half away from zero; -1 when the
+// denominator is 0 or the result leaves the 32-bit range, as the Windows call answers.
+int MulDiv(int number, int numerator, int denominator);
+
 // Removes leading and trailing characters with codes 32 or below.
 std::string Trim(const std::string& s);
 std::string TrimLeft(const std::string& s);
