@@ -7,7 +7,7 @@ packages=(
   # datasets: SQLite, and Firebird embedded (its engine provider lives in the server core package)
   libsqlite3-dev libqt6sql6-ibase firebird-dev libfbclient2 firebird3.0-server-core
   libgtest-dev libgmock-dev libbenchmark-dev libboost-stacktrace-dev
-  fonts-dejavu-core
+  fonts-dejavu-core libicu-dev
 )
 missing=()
 for p in "${packages[@]}"; do

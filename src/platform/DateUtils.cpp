@@ -121,6 +121,15 @@ int DayOfWeek(TDateTime dt)
     return static_cast<int>(r) + 1;
 }
 
+TDateTime DateOf(TDateTime dt) { return std::trunc(dt); }
+
+TDateTime TimeOf(TDateTime dt) { return std::fabs(dt - std::trunc(dt)); }
+
+TDateTime ComposeDateTime(TDateTime date, TDateTime time)
+{
+    return date < 0 ? date - std::fabs(time) : date + std::fabs(time);
+}
+
 TDateTime Now()
 {
     if (const auto& source = NowSource()) return source();
@@ -188,9 +197,9 @@ std::string FormatDateTime(const std::string& format, TDateTime dt)
 std::string DateTimeToStr(TDateTime dt)
 {
     const TFormatSettings& fs = FormatSettings();
-    std::string text = FormatDateTime(fs.ShortDateFormat, dt);
+    std::string text = FormatDateTime(fs.ShortDateFormat.toStdString(), dt);
     const TTimeParts t = DecodeTime(dt);
-    if (t.Hour || t.Min || t.Sec || t.MSec) text += " " + FormatDateTime(fs.LongTimeFormat, dt);
+    if (t.Hour || t.Min || t.Sec || t.MSec) text += " " + FormatDateTime(fs.LongTimeFormat.toStdString(), dt);
     return text;
 }
 
@@ -239,8 +248,9 @@ bool TryStrToDateTime(const std::string& input, TDateTime& value)
     }
     // The order of day, month and year in the short date format.
     std::string order;
-    for (char c : fs.ShortDateFormat) {
-        const char lc = char(c | 0x20);
+    for (QChar qc : fs.ShortDateFormat) {
+        if (qc.unicode() >= 128) continue;
+        const char lc = char(qc.unicode() | 0x20);
         if ((lc == 'd' || lc == 'm' || lc == 'y') && order.find(lc) == std::string::npos) order += lc;
     }
     if (order.size() != 3) order = "dmy";
@@ -277,7 +287,7 @@ bool TryStrToDateTime(const std::string& input, TDateTime& value)
         while (i < text.size() && text[i] == ' ') ++i;
         if (!ReadTime(text, i, time) || i != text.size()) return false;
     }
-    value = date < 0 ? date - time : date + time;
+    value = ComposeDateTime(date, time);
     return true;
 }
 

@@ -28,6 +28,11 @@ TDateTime EncodeTime(int hour, int min, int sec, int msec);
 TDateParts DecodeDate(TDateTime dt);
 TTimeParts DecodeTime(TDateTime dt);
 int DayOfWeek(TDateTime dt);  // 1 = Sunday ... 7 = Saturday
+// The whole days (truncated) and the time of day (the absolute fraction), and their sum again: a value
+// before 30 December 1899 carries its time of day as a negative fraction.
+TDateTime DateOf(TDateTime dt);
+TDateTime TimeOf(TDateTime dt);
+TDateTime ComposeDateTime(TDateTime date, TDateTime time);
 
 // The clock. Tests replace it with a fixed or stepping source; nullptr restores the system clock.
 TDateTime Now();

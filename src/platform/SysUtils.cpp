@@ -72,10 +72,117 @@ std::optional<int64_t> ParseInteger(const std::string& s, int64_t min, int64_t m
 
 }  // namespace
 
-TFormatSettings TFormatSettings::FromSystemLocale()
+namespace {
+
+bool IsAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// The first character of a format, outside quotes, that is neither a letter nor a blank.
+QChar SeparatorOf(const QString& qtFormat, QChar fallback)
 {
-    QLocale locale = QLocale::system();
+    bool quoted = false;
+    for (QChar c : qtFormat) {
+        if (c == u'\'') quoted = !quoted;
+        else if (!quoted && !c.isLetter() && !c.isSpace() && c.category() != QChar::Other_Format) return c;
+    }
+    return fallback;
+}
+
+// Bidirectional marks and no-break blanks of locale texts, as plain text.
+QString PlainText(QString text)
+{
+    text.remove(QChar(0x200E)).remove(QChar(0x200F)).remove(QChar(0x061C));
+    text.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
+    return text;
+}
+
+// The locale's money layout as the Windows pattern numbers ("$" the symbol, "1" the amount).
+void CurrencyPatterns(const QLocale& locale, TFormatSettings& fs)
+{
+    static const char* const positive[] = {"$1", "1$", "$ 1", "1 $"};
+    static const char* const negative[] = {"($1)", "-$1",  "$-1",  "$1-",  "(1$)", "-1$",  "1-$",   "1$-",
+                                           "-1 $", "-$ 1", "1 $-", "$ 1-", "$ -1", "1- $", "($ 1)", "(1 $)"};
+    const QString symbol = PlainText(locale.currencySymbol());
+    const QString one = PlainText(locale.toCurrencyString(1.0));
+    const QString point = PlainText(locale.decimalPoint());
+    const qsizetype at = one.indexOf(point);
+    fs.CurrencyDecimals = 0;
+    if (at >= 0)
+        while (at + 1 + fs.CurrencyDecimals < one.size() && one[at + 1 + fs.CurrencyDecimals].isDigit())
+            ++fs.CurrencyDecimals;
+    const QString amount = PlainText(locale.toString(1.0, 'f', fs.CurrencyDecimals));
+    auto pattern = [&](double value) {
+        QString text = PlainText(locale.toCurrencyString(value));
+        text.replace(symbol, QStringLiteral("$")).replace(amount, QStringLiteral("1"));
+        text.replace(PlainText(locale.negativeSign()), QStringLiteral("-"));
+        return text;
+    };
+    const QString pos = pattern(1.0), neg = pattern(-1.0);
+    fs.CurrencyFormat = 0;
+    for (int i = 0; i < 4; ++i)
+        if (pos == QLatin1String(positive[i])) fs.CurrencyFormat = i;
+    fs.NegCurrFormat = 1;
+    for (int i = 0; i < 16; ++i)
+        if (neg == QLatin1String(negative[i])) fs.NegCurrFormat = i;
+}
+
+char AsciiOr(QChar c, char fallback) { return c.unicode() < 128 ? char(c.unicode()) : fallback; }
+
+}  // namespace
+
+QString FormatFromQt(const QString& qtFormat, QChar dateSeparator, QChar timeSeparator)
+{
+    QString out;
+    const qsizetype n = qtFormat.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = qtFormat[i];
+        qsizetype run = 1;
+        while (i + run < n && qtFormat[i + run] == c) ++run;
+        if (c == u'\'') {
+            if (run >= 2) {  // '' is a quote character
+                out += QStringLiteral("\"'\"");
+                i += 2;
+                continue;
+            }
+            const qsizetype end = qtFormat.indexOf(u'\'', i + 1);
+            const qsizetype stop = end < 0 ? n : end;
+            out += u'\'' + qtFormat.mid(i + 1, stop - i - 1) + u'\'';
+            i = stop + 1;
+            continue;
+        }
+        const char16_t u = c.unicode();
+        if (u == 'a' || u == 'A') {
+            out += QStringLiteral("AMPM");
+            if (i + 1 < n && (qtFormat[i + 1] == u'p' || qtFormat[i + 1] == u'P')) ++i;
+            i += 1;
+            continue;
+        }
+        if (u == 't') {  // time zone: not shown
+            while (out.endsWith(u' ')) out.chop(1);
+        } else if (u == 'm') {
+            out += QString(run, u'n');
+        } else if (u == 'H' || u == 'h') {
+            out += QString(run, u'h');
+        } else if (u == 'd' || u == 'M' || u == 'y' || u == 's' || u == 'z') {
+            out += QString(run, c);
+        } else if (!dateSeparator.isNull() && c == dateSeparator) {
+            out += QString(run, u'/');
+        } else if (!timeSeparator.isNull() && c == timeSeparator) {
+            out += QString(run, u':');
+        } else if (IsAsciiLetter(c) || c == u'"' || c == u'/' || c == u':') {
+            out += u'\'' + QString(run, c) + u'\'';
+        } else {
+            out += QString(run, c);
+        }
+        i += run;
+    }
+    return out.trimmed();
+}
+
+TFormatSettings TFormatSettings::FromLocale(const QLocale& locale)
+{
     TFormatSettings fs;
+    fs.LocaleName = locale.name();
     const QString dec = locale.decimalPoint();
     const QString group = locale.groupSeparator();
     if (dec.size() == 1 && dec[0].unicode() < 128) fs.DecimalSeparator = char(dec[0].unicode());
@@ -83,18 +190,60 @@ TFormatSettings TFormatSettings::FromSystemLocale()
         fs.ThousandSeparator = char(group[0].unicode());
     else
         fs.ThousandSeparator = fs.DecimalSeparator == ',' ? '.' : ',';
+    fs.ListSeparator = fs.DecimalSeparator == ',' ? ';' : ',';
+
+    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+    const QString longTime = locale.timeFormat(QLocale::LongFormat);
+    const QChar dateSep = SeparatorOf(shortDate, u'/');
+    const QChar timeSep = SeparatorOf(longTime, u':');
+    fs.DateSeparator = AsciiOr(dateSep, '/');
+    fs.TimeSeparator = AsciiOr(timeSep, ':');
+    if (locale.language() != QLocale::C) {
+        fs.ShortDateFormat = FormatFromQt(shortDate, dateSep, QChar());
+        fs.LongDateFormat = FormatFromQt(locale.dateFormat(QLocale::LongFormat), QChar(), QChar());
+        fs.ShortTimeFormat = FormatFromQt(locale.timeFormat(QLocale::ShortFormat), QChar(), timeSep);
+        fs.LongTimeFormat = FormatFromQt(longTime, QChar(), timeSep);
+    }
+    fs.TimeAMString = locale.amText();
+    fs.TimePMString = locale.pmText();
+    for (int m = 1; m <= 12; ++m) {
+        fs.ShortMonthNames[m - 1] = locale.monthName(m, QLocale::ShortFormat);
+        fs.LongMonthNames[m - 1] = locale.monthName(m, QLocale::LongFormat);
+    }
+    for (int d = 0; d < 7; ++d) {
+        const int qtDay = d == 0 ? 7 : d;  // Qt counts Monday = 1 ... Sunday = 7
+        fs.ShortDayNames[d] = locale.dayName(qtDay, QLocale::ShortFormat);
+        fs.LongDayNames[d] = locale.dayName(qtDay, QLocale::LongFormat);
+    }
+    fs.CurrencyString = locale.currencySymbol();
+    CurrencyPatterns(locale, fs);
+    fs.FirstDayOfWeek = locale.firstDayOfWeek() % 7;
+    // Where weeks begin on Monday the first week of the year is the first one with four days.
+    fs.FirstWeekOfYear = fs.FirstDayOfWeek == 1 ? 2 : 0;
     return fs;
 }
+
+TFormatSettings TFormatSettings::FromSystemLocale() { return FromLocale(QLocale::system()); }
 
 TFormatSettings TFormatSettings::Comma()
 {
-    TFormatSettings fs;
+    TFormatSettings fs = FromLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     fs.DecimalSeparator = ',';
     fs.ThousandSeparator = '.';
+    fs.DateSeparator = '/';
+    fs.TimeSeparator = ':';
     return fs;
 }
 
-TFormatSettings TFormatSettings::Dot() { return TFormatSettings{}; }
+TFormatSettings TFormatSettings::Dot()
+{
+    TFormatSettings fs = FromLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    fs.DecimalSeparator = '.';
+    fs.ThousandSeparator = ',';
+    fs.DateSeparator = '/';
+    fs.TimeSeparator = ':';
+    return fs;
+}
 
 const TFormatSettings& FormatSettings()
 {

@@ -2,9 +2,14 @@
 // EConvertError, and FormatFloat with half-away-from-zero rounding.
 #pragma once
 
+#include <QList>
+#include <QString>
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+
+class QLocale;
 
 namespace platform {
 
@@ -20,21 +25,51 @@ public:
     using Exception::Exception;
 };
 
-// Separators used to format and read numbers. Taken from the user's locale at first use;
-// tests force a comma or a dot locale with ScopedFormatSettings.
+// Separators, names and formats used to format and read numbers, dates and money. Taken from the user's
+// locale at first use; tests force a locale with ScopedFormatSettings. Date and time formats use the
+// letters d m y h n s z, "ampm" and quoted text, with "/" and ":" standing for the separators.
 struct TFormatSettings {
     char DecimalSeparator = '.';
     char ThousandSeparator = ',';
     char DateSeparator = '/';
     char TimeSeparator = ':';
-    // Date and time texts of variants and DateTimeToStr ("/" and ":" stand for the separators).
-    std::string ShortDateFormat = "dd/mm/yyyy";
-    std::string LongTimeFormat = "hh:nn:ss";
+    char ListSeparator = ',';
+
+    QString LocaleName;  // the QLocale the values came from ("C" when none)
+    QString ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    QString LongDateFormat = QStringLiteral("dddd, d mmmm yyyy");
+    QString ShortTimeFormat = QStringLiteral("hh:nn");
+    QString LongTimeFormat = QStringLiteral("hh:nn:ss");
+    QString TimeAMString = QStringLiteral("AM");
+    QString TimePMString = QStringLiteral("PM");
+    QString ShortMonthNames[12];
+    QString LongMonthNames[12];
+    QString ShortDayNames[7];  // [0] is Sunday
+    QString LongDayNames[7];
+    QString CurrencyString = QStringLiteral("$");
+    int CurrencyFormat = 0;     // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
+    int NegCurrFormat = 0;      // 0 "($1)" ... 15 "(1 $)", the Windows negative-currency patterns
+    int CurrencyDecimals = 2;
+    int FirstDayOfWeek = 0;     // 0 = Sunday ... 6 = Saturday
+    int FirstWeekOfYear = 0;    // 0 the week of 1 January, 1 the first full week, 2 the first four-day week
+    int CalendarType = 1;       // Windows calendar type of the locale (1 Gregorian)
+    int TwoDigitYearMax = 2049; // a two-digit year n means the latest year not above this ending in n
+    struct TEra {
+        QString Name;
+        int YearOffset = 0;  // added to an era year to give the Gregorian year
+    };
+    QList<TEra> Eras;  // the eras of the locale's calendar, oldest first
 
     static TFormatSettings FromSystemLocale();
-    static TFormatSettings Comma();  // decimal ",", thousands "." (the locale the system was made for)
-    static TFormatSettings Dot();    // decimal ".", thousands ","
+    // The C locale keeps the default date and time formats above.
+    static TFormatSettings FromLocale(const QLocale& locale);
+    static TFormatSettings Comma();  // Brazilian Portuguese: decimal ",", thousands "." (the system's own)
+    static TFormatSettings Dot();    // British English: decimal ".", thousands ",", dd/mm/yyyy dates
 };
+
+// A Qt date-time format ("dd/MM/yyyy", "h:mm AP") in the letters above; `dateSeparator` and
+// `timeSeparator` outside quotes become "/" and ":".
+QString FormatFromQt(const QString& qtFormat, QChar dateSeparator, QChar timeSeparator);
 
 const TFormatSettings& FormatSettings();
 void SetFormatSettings(const TFormatSettings& settings);

@@ -64,3 +64,14 @@ TEST(DateTimeTest, DayOfWeekStartsOnSunday)
 }
 
 }  // namespace
+
+// A value before 30 December 1899 carries its time as a negative fraction.
+TEST(DateTimeTest, ComposesDateAndTimeOnBothSidesOfDayZero)
+{
+    const TDateTime noon = EncodeTime(12, 0, 0, 0);
+    EXPECT_EQ(ComposeDateTime(-2, noon), -2.5);
+    EXPECT_EQ(ComposeDateTime(3, noon), 3.5);
+    EXPECT_EQ(DateOf(-2.25), -2);
+    EXPECT_EQ(TimeOf(-2.25), 0.25);
+    EXPECT_EQ(DecodeTime(ComposeDateTime(-2, noon)).Hour, 12);
+}

@@ -1,5 +1,7 @@
 #include "platform/SysUtils.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -117,3 +119,57 @@ TEST(TextTest, TrimCutsControlCharactersAndBlanks)
 }
 
 }  // namespace
+
+struct LocaleCase {
+    const char* name;
+    QLocale::Language language;
+    QLocale::Territory territory;
+    const char* shortDate;
+    const char* longTime;
+    char dateSeparator;
+    int currencyFormat, negCurrFormat, currencyDecimals, firstDayOfWeek;
+};
+
+const LocaleCase kLocales[] = {
+    {"UnitedStates", QLocale::English, QLocale::UnitedStates, "M/d/yy", "h:nn:ss AMPM", '/', 0, 0, 2, 0},
+    {"Brazil", QLocale::Portuguese, QLocale::Brazil, "dd/MM/yyyy", "hh:nn:ss", '/', 2, 12, 2, 0},
+    {"Germany", QLocale::German, QLocale::Germany, "dd/MM/yy", "hh:nn:ss", '.', 3, 8, 2, 1},
+    {"Japan", QLocale::Japanese, QLocale::Japan, "yyyy/MM/dd", "h時nn分ss秒", '/', 0, 0, 0, 0},
+    {"Korea", QLocale::Korean, QLocale::SouthKorea, "yy/ M/ d/", "AMPM h시 n분 s초", '.', 0, 0, 0, 0},
+};
+
+class LocaleSettingsTest : public ::testing::TestWithParam<LocaleCase> {};
+
+// Qt's locale formats arrive in the settings' letters, with "/" for the locale's date separator.
+TEST_P(LocaleSettingsTest, TakesFormatsAndMoneyFromTheLocale)
+{
+    const LocaleCase& c = GetParam();
+    const TFormatSettings fs = TFormatSettings::FromLocale(QLocale(c.language, c.territory));
+    EXPECT_EQ(fs.ShortDateFormat, QString::fromUtf8(c.shortDate));
+    EXPECT_EQ(fs.LongTimeFormat, QString::fromUtf8(c.longTime));
+    EXPECT_EQ(fs.DateSeparator, c.dateSeparator);
+    EXPECT_EQ(fs.CurrencyFormat, c.currencyFormat);
+    EXPECT_EQ(fs.NegCurrFormat, c.negCurrFormat);
+    EXPECT_EQ(fs.CurrencyDecimals, c.currencyDecimals);
+    EXPECT_EQ(fs.FirstDayOfWeek, c.firstDayOfWeek);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleSettingsTest, ::testing::ValuesIn(kLocales),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LocaleSettingsTest, NamesAreUnicode)
+{
+    const TFormatSettings fs = TFormatSettings::FromLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    EXPECT_EQ(fs.LongMonthNames[2], QString::fromUtf8("março"));
+    EXPECT_EQ(fs.LongDayNames[0], QString::fromUtf8("domingo"));
+    EXPECT_EQ(fs.CurrencyString, QString::fromUtf8("R$"));
+}
+
+TEST(LocaleSettingsTest, QtFormatLettersThatMeanOtherThingsAreQuoted)
+{
+    EXPECT_EQ(FormatFromQt("HH:mm:ss t", QChar(), u':'), "hh:nn:ss");
+    EXPECT_EQ(FormatFromQt("d 'de' MMMM", QChar(), QChar()), "d 'de' MMMM");
+    EXPECT_EQ(FormatFromQt("dd.MM.yyyy 'g'", u'.', QChar()), "dd/MM/yyyy 'g'");
+    EXPECT_EQ(FormatFromQt("h:mm ap", QChar(), u':'), "h:nn AMPM");
+    EXPECT_EQ(FormatFromQt("yyyy-MM-dd e", u'-', QChar()), "yyyy/MM/dd 'e'");
+}
