@@ -819,34 +819,47 @@ bool TStringList::Find(const QString& s, int& index) const
     return found;
 }
 
-void TStringList::Sort()
-{
-    CustomSort([](const TStringList& list, int a, int b) {
-        return list.CompareStrings(list.m_items[a].Text, list.m_items[b].Text);
-    });
-}
+namespace {
 
-void TStringList::CustomSort(const TStringListSortCompare& compare)
+// Merge sort of positions: the compare sees the list unchanged, and a compare that is not a
+// consistent order gives some order rather than a fault. Returns the positions in sorted order.
+template <class Compare>
+std::vector<int> SortedOrder(int n, Compare compare)
 {
-    const int n = Count();
-    if (m_sorted || n < 2) return;
-    // Merge sort of positions: the compare sees the list unchanged, and a compare that is not
-    // a consistent order gives some order rather than a fault.
     std::vector<int> order(n), scratch(n);
     for (int i = 0; i < n; ++i) order[i] = i;
     for (int width = 1; width < n; width *= 2) {
         for (int left = 0; left < n; left += 2 * width) {
             const int mid = std::min(left + width, n), right = std::min(left + 2 * width, n);
             int i = left, j = mid, k = left;
-            while (i < mid && j < right) scratch[k++] = compare(*this, order[j], order[i]) < 0 ? order[j++] : order[i++];
+            while (i < mid && j < right) scratch[k++] = compare(order[j], order[i]) < 0 ? order[j++] : order[i++];
             while (i < mid) scratch[k++] = order[i++];
             while (j < right) scratch[k++] = order[j++];
         }
         order.swap(scratch);
     }
+    return order;
+}
+
+}  // namespace
+
+void TStringList::Sort()
+{
+    if (m_sorted || Count() < 2) return;
+    ApplyOrder(SortedOrder(Count(), [this](int a, int b) { return CompareStrings(m_items[a].Text, m_items[b].Text); }));
+}
+
+void TStringList::CustomSort(const TStringListSortCompare& compare)
+{
+    if (m_sorted || Count() < 2) return;
+    ApplyOrder(SortedOrder(Count(), [&](int a, int b) { return compare(*this, a, b); }));
+}
+
+void TStringList::ApplyOrder(const std::vector<int>& order)
+{
     Changing();
     std::vector<Item> sorted;
-    sorted.reserve(n);
+    sorted.reserve(order.size());
     for (int i : order) sorted.push_back(std::move(m_items[i]));
     m_items.swap(sorted);
     Changed();
@@ -939,6 +952,14 @@ std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count)
 void TStream::CheckAvailable(std::int64_t count) const
 {
     if (count < 0 || count > Remaining()) throw EReadError("Stream read error");
+}
+
+QByteArray TStream::ReadBytes(std::int64_t count)
+{
+    CheckAvailable(count);
+    QByteArray bytes(qsizetype(count), '\0');
+    ReadBuffer(bytes.data(), count);
+    return bytes;
 }
 
 std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count)

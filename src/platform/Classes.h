@@ -9,7 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -631,6 +634,7 @@ private:
     };
     void Check(int index) const;
     void InsertItem(int index, const QString& s, void* object);
+    void ApplyOrder(const std::vector<int>& order);
     std::vector<Item> m_items;
     bool m_sorted = false;
     bool m_caseSensitive = false;
@@ -662,6 +666,30 @@ public:
     // Raises EReadError unless count bytes remain: a length read from the data is checked
     // against the data before anything is sized by it.
     void CheckAvailable(std::int64_t count) const;
+    // count bytes, checked first (a negative count or one beyond the data raises EReadError).
+    QByteArray ReadBytes(std::int64_t count);
+
+    // Numbers in little-endian byte order, as the streams of the library store them.
+    template <class T>
+    T ReadValue()
+    {
+        static_assert(std::is_arithmetic_v<T>);
+        unsigned char bytes[sizeof(T)];
+        ReadBuffer(bytes, sizeof(T));
+        if constexpr (std::endian::native == std::endian::big) std::reverse(std::begin(bytes), std::end(bytes));
+        T value;
+        std::memcpy(&value, bytes, sizeof(T));
+        return value;
+    }
+    template <class T>
+    void WriteValue(T value)
+    {
+        static_assert(std::is_arithmetic_v<T>);
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        if constexpr (std::endian::native == std::endian::big) std::reverse(std::begin(bytes), std::end(bytes));
+        WriteBuffer(bytes, sizeof(T));
+    }
 };
 
 class TMemoryStream : public TStream {

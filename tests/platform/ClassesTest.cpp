@@ -600,3 +600,80 @@ TEST(FileStreamTest, CreatesOpensAndReportsFailures)
 }
 
 }  // namespace
+
+namespace {
+
+// ---- every stream kind round-trips; bad lengths raise ----------------------------------------
+
+enum class StreamKind { Memory, File };
+
+class StreamRoundTripTest : public ::testing::TestWithParam<StreamKind> {
+protected:
+    std::unique_ptr<TStream> Make()
+    {
+        if (GetParam() == StreamKind::Memory) return std::make_unique<TMemoryStream>();
+        return std::make_unique<TFileStream>(QString::fromStdString(m_env.File("round.bin")), fmCreate);
+    }
+    testsupport::TempEnvironment m_env;
+};
+
+TEST_P(StreamRoundTripTest, ValuesAndBytesComeBack)
+{
+    auto s = Make();
+    s->WriteValue<std::int8_t>(-5);
+    s->WriteValue<std::uint16_t>(65535);
+    s->WriteValue<std::int32_t>(-123456789);
+    s->WriteValue<std::int64_t>(std::numeric_limits<std::int64_t>::min());
+    s->WriteValue<double>(1.5);
+    s->WriteValue<float>(-0.25f);
+    s->WriteBuffer("tail", 4);
+    EXPECT_EQ(s->Size(), 1 + 2 + 4 + 8 + 8 + 4 + 4);
+    s->SetPosition(0);
+    EXPECT_EQ(s->ReadValue<std::int8_t>(), -5);
+    EXPECT_EQ(s->ReadValue<std::uint16_t>(), 65535);
+    EXPECT_EQ(s->ReadValue<std::int32_t>(), -123456789);
+    EXPECT_EQ(s->ReadValue<std::int64_t>(), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(s->ReadValue<double>(), 1.5);
+    EXPECT_EQ(s->ReadValue<float>(), -0.25f);
+    EXPECT_EQ(s->ReadBytes(4), "tail");
+    EXPECT_EQ(s->Remaining(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StreamRoundTripTest, ::testing::Values(StreamKind::Memory, StreamKind::File),
+                         [](const auto& info) { return info.param == StreamKind::Memory ? "Memory" : "File"; });
+
+TEST(StreamLayoutTest, NumbersAreLittleEndian)
+{
+    TMemoryStream s;
+    s.WriteValue<std::int32_t>(0x01020304);
+    EXPECT_EQ(s.Data(), QByteArray("\x04\x03\x02\x01", 4));
+}
+
+struct BadLengthCase {
+    const char* name;
+    QByteArray data;  // a 32-bit length, then what follows
+};
+
+void PrintTo(const BadLengthCase& c, std::ostream* os) { *os << c.name; }
+
+const BadLengthCase kBadLengths[] = {
+    {"LengthBeyondTheData", QByteArray("\x10\x00\x00\x00" "abc", 7)},
+    {"NegativeCount", QByteArray("\xff\xff\xff\xff" "abc", 7)},
+    {"HugeCount", QByteArray("\xff\xff\xff\x7f", 4)},
+    {"TruncatedLength", QByteArray("\x03\x00", 2)},
+    {"Nothing", QByteArray()},
+};
+
+class BadLengthTest : public ::testing::TestWithParam<BadLengthCase> {};
+
+TEST_P(BadLengthTest, RaisesReadErrorBeforeAllocating)
+{
+    TMemoryStream s(GetParam().data);
+    auto readText = [&] { return s.ReadBytes(s.ReadValue<std::int32_t>()); };
+    EXPECT_THROW(readText(), EReadError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadLengthTest, ::testing::ValuesIn(kBadLengths),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

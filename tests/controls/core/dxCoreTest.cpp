@@ -327,3 +327,26 @@ TEST(BitmapPixelsTest, ScanlinesOfThirtyTwoBitBitmapsOnly)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DxStreamTest, WrapperRoundTripsAndReportsShortData)
+{
+    TMemoryStream inner;
+    WriteAnsiFormatSignature(inner);
+    inner.WriteValue<std::int32_t>(3);
+    inner.WriteBuffer("abc", 3);
+    inner.SetPosition(0);
+    TdxStream s(&inner);
+    EXPECT_FALSE(s.HasWideSignature());
+    EXPECT_EQ(s.ReadBytes(s.ReadValue<std::int32_t>()), "abc");
+    EXPECT_THROW(s.ReadValue<std::int32_t>(), EReadError);
+
+    TMemoryStream shorter(QByteArray("DXU"));
+    TdxStream wrapper(&shorter);  // shorter than a signature: read as unsigned data
+    EXPECT_FALSE(wrapper.HasWideSignature());
+    EXPECT_EQ(wrapper.Position(), 0);
+    EXPECT_THROW(TdxStream(nullptr), EdxException);
+}
+
+}  // namespace
