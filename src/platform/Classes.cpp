@@ -7,6 +7,11 @@
 
 namespace platform {
 
+void ThrowListIndexError(int index)
+{
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
 // ---- class references -----------------------------------------------------------------------
 
 bool TObject::TClass::InheritsFrom(const TClass* other) const
@@ -118,8 +123,7 @@ void TComponent::BeforeDestruction()
 
 TComponent* TComponent::Components(int index) const
 {
-    if (index < 0 || index >= ComponentCount())
-        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= ComponentCount()) ThrowListIndexError(index);
     return m_components[index].get();
 }
 
@@ -301,8 +305,7 @@ TCollection::~TCollection()
 
 TCollectionItem* TCollection::Items(int index) const
 {
-    if (index < 0 || index >= Count())
-        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= Count()) ThrowListIndexError(index);
     return m_items[index].get();
 }
 

@@ -227,31 +227,25 @@ using TChangeNotice = TNotice<TObject*>;
 
 // ---- lists ----------------------------------------------------------------------------------
 
-// A list of pointers it does not own. Indexes are checked: a bad one raises EListError.
-template <class T>
-class TList {
+[[noreturn]] void ThrowListIndexError(int index);  // EListError
+
+// The list operations shared by the pointer lists: indexes are checked, a bad one raises
+// EListError. E is a pointer or an owning pointer.
+template <class E>
+class TListStorage {
 public:
     int Count() const { return int(m_items.size()); }
-    T* Items(int index) const { Check(index); return m_items[index]; }
-    T* operator[](int index) const { return Items(index); }
-    void SetItems(int index, T* item) { Check(index); m_items[index] = item; }
-    T* First() const { return Items(0); }
-    T* Last() const { return Items(Count() - 1); }
-    int Add(T* item) { m_items.push_back(item); return Count() - 1; }
-    void Insert(int index, T* item)
-    {
-        if (index < 0 || index > Count()) ThrowIndex(index);
-        m_items.insert(m_items.begin() + index, item);
-    }
     void Delete(int index) { Check(index); m_items.erase(m_items.begin() + index); }
-    int IndexOf(const T* item) const
+    template <class P>
+    int IndexOf(const P* item) const
     {
         for (int i = 0; i < Count(); ++i)
-            if (m_items[i] == item) return i;
+            if (Raw(m_items[i]) == item) return i;
         return -1;
     }
     // Removes the first occurrence; its former index or -1.
-    int Remove(const T* item)
+    template <class P>
+    int Remove(const P* item)
     {
         const int i = IndexOf(item);
         if (i >= 0) Delete(i);
@@ -261,95 +255,75 @@ public:
     void Move(int from, int to)
     {
         if (from == to) return;
-        T* item = Items(from);
+        Check(from);
         Check(to);
-        Delete(from);
-        Insert(to, item);
+        E item = std::move(m_items[from]);
+        m_items.erase(m_items.begin() + from);
+        m_items.insert(m_items.begin() + to, std::move(item));
     }
-    void Clear() { m_items.clear(); }
-    // Drops the nullptr entries.
-    void Pack() { std::erase(m_items, nullptr); }
-    void SetCapacity(int capacity) { if (capacity > 0) m_items.reserve(capacity); }
+    // The last first, as the runtime frees.
+    void Clear() { while (!m_items.empty()) m_items.pop_back(); }
     // Stable; compare returns <0, 0, >0.
     template <class Compare>
     void Sort(Compare compare)
     {
-        std::stable_sort(m_items.begin(), m_items.end(), [&](T* a, T* b) { return compare(a, b) < 0; });
+        std::stable_sort(m_items.begin(), m_items.end(), [&](const E& a, const E& b) { return compare(Raw(a), Raw(b)) < 0; });
     }
-    auto begin() const { return m_items.begin(); }
-    auto end() const { return m_items.end(); }
 
-private:
-    void Check(int index) const { if (index < 0 || index >= Count()) ThrowIndex(index); }
-    [[noreturn]] static void ThrowIndex(int index)
+protected:
+    void Check(int index) const { if (index < 0 || index >= Count()) ThrowListIndexError(index); }
+    void CheckInsert(int index) const { if (index < 0 || index > Count()) ThrowListIndexError(index); }
+    static auto Raw(const E& e)
     {
-        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+        if constexpr (std::is_pointer_v<E>) return e;
+        else return e.get();
     }
-    std::vector<T*> m_items;
+    std::vector<E> m_items;
+};
+
+// A list of pointers it does not own.
+template <class T>
+class TList : public TListStorage<T*> {
+    using Base = TListStorage<T*>;
+public:
+    T* Items(int index) const { this->Check(index); return this->m_items[index]; }
+    T* operator[](int index) const { return Items(index); }
+    void SetItems(int index, T* item) { this->Check(index); this->m_items[index] = item; }
+    T* First() const { return Items(0); }
+    T* Last() const { return Items(this->Count() - 1); }
+    int Add(T* item) { this->m_items.push_back(item); return this->Count() - 1; }
+    void Insert(int index, T* item) { this->CheckInsert(index); this->m_items.insert(this->m_items.begin() + index, item); }
+    // Drops the nullptr entries.
+    void Pack() { std::erase(this->m_items, nullptr); }
+    void SetCapacity(int capacity) { if (capacity > 0) this->m_items.reserve(capacity); }
+    auto begin() const { return this->m_items.begin(); }
+    auto end() const { return this->m_items.end(); }
 };
 
 // A list that owns its objects.
 template <class T>
-class TObjectList {
+class TObjectList : public TListStorage<std::unique_ptr<T>> {
 public:
-    int Count() const { return int(m_items.size()); }
-    T* Items(int index) const { Check(index); return m_items[index].get(); }
+    TObjectList() = default;
+    TObjectList(const TObjectList&) = delete;
+    TObjectList& operator=(const TObjectList&) = delete;
+    ~TObjectList() { this->Clear(); }
+    T* Items(int index) const { this->Check(index); return this->m_items[index].get(); }
     T* operator[](int index) const { return Items(index); }
-    T* Add(std::unique_ptr<T> item) { m_items.push_back(std::move(item)); return m_items.back().get(); }
+    T* Add(std::unique_ptr<T> item) { this->m_items.push_back(std::move(item)); return this->m_items.back().get(); }
     T* Insert(int index, std::unique_ptr<T> item)
     {
-        if (index < 0 || index > Count()) ThrowIndex(index);
-        return m_items.insert(m_items.begin() + index, std::move(item))->get();
+        this->CheckInsert(index);
+        return this->m_items.insert(this->m_items.begin() + index, std::move(item))->get();
     }
-    void Delete(int index) { Check(index); m_items.erase(m_items.begin() + index); }
     // Takes the object out without freeing it.
     std::unique_ptr<T> Extract(int index)
     {
-        Check(index);
-        auto item = std::move(m_items[index]);
-        m_items.erase(m_items.begin() + index);
+        this->Check(index);
+        auto item = std::move(this->m_items[index]);
+        this->m_items.erase(this->m_items.begin() + index);
         return item;
     }
-    int IndexOf(const T* item) const
-    {
-        for (int i = 0; i < Count(); ++i)
-            if (m_items[i].get() == item) return i;
-        return -1;
-    }
-    int Remove(const T* item)
-    {
-        const int i = IndexOf(item);
-        if (i >= 0) Delete(i);
-        return i;
-    }
-    void Exchange(int a, int b) { Check(a); Check(b); std::swap(m_items[a], m_items[b]); }
-    void Move(int from, int to)
-    {
-        if (from == to) return;
-        Check(to);
-        auto item = Extract(from);
-        m_items.insert(m_items.begin() + to, std::move(item));
-    }
-    // Frees from the last to the first, as the runtime does.
-    void Clear()
-    {
-        while (!m_items.empty()) m_items.pop_back();
-    }
-    template <class Compare>
-    void Sort(Compare compare)
-    {
-        std::stable_sort(m_items.begin(), m_items.end(),
-                         [&](const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) { return compare(a.get(), b.get()) < 0; });
-    }
-    ~TObjectList() { Clear(); }
-
-private:
-    void Check(int index) const { if (index < 0 || index >= Count()) ThrowIndex(index); }
-    [[noreturn]] static void ThrowIndex(int index)
-    {
-        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
-    }
-    std::vector<std::unique_ptr<T>> m_items;
 };
 
 // ---- components -----------------------------------------------------------------------------

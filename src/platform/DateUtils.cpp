@@ -278,8 +278,13 @@ bool TryStrToDateTime(const std::string& input, TDateTime& value)
         if (order[k] == 'y') { year = parts[p]; yearDigits = digits[p]; }
         ++p;
     }
-    if (year < 0) year = DecodeDate(Date()).Year;
-    else if (yearDigits <= 2) year += year < 50 ? 2000 : 1900;
+    if (year < 0) {
+        year = DecodeDate(Date()).Year;
+    } else if (yearDigits <= 2) {
+        // The latest year not above TwoDigitYearMax that ends in these two digits.
+        const int max = fs.TwoDigitYearMax;
+        year = max - ((max % 100 - year) % 100 + 100) % 100;
+    }
     TDateTime date = 0;
     if (!TryEncodeDate(year, month, day, date)) return false;
     if (i < text.size()) {

@@ -56,7 +56,7 @@ std::string FormatDateTime(const std::string& format, TDateTime dt);
 // ShortDateFormat, then LongTimeFormat unless the time is exactly midnight.
 std::string DateTimeToStr(TDateTime dt);
 // Reads a date in the order of ShortDateFormat (day, month, year; a missing year is this year's,
-// a two-digit one within 1950..2049) with the date separator, optionally followed by a time
+// a two-digit one the latest up to TwoDigitYearMax) with the date separator, optionally followed by a time
 // h:n[:s[.z]]; or a time alone (date 0).
 bool TryStrToDateTime(const std::string& text, TDateTime& value);
 TDateTime StrToDateTime(const std::string& text);  // raises EConvertError

@@ -125,6 +125,8 @@ const ConversionCase kConversions[] = {
     {"StringYesToBoolean", Variant("yes"), varBoolean, kCast, kCast},
     {"StringToDate", Variant("09/03/2024"), varDate, V(Date(2024, 3, 9)), V(Date(2024, 3, 9))},
     {"StringWithTimeToDate", Variant("09/03/2024 13:05"), varDate, V(Date(2024, 3, 9, 13, 5)), V(Date(2024, 3, 9, 13, 5))},
+    {"TwoDigitYearUpToTheMaximum", Variant("09/03/49"), varDate, V(Date(2049, 3, 9)), V(Date(2049, 3, 9))},
+    {"TwoDigitYearAboveTheMaximum", Variant("09/03/50"), varDate, V(Date(1950, 3, 9)), V(Date(1950, 3, 9))},
     {"ImpossibleDateString", Variant("31/02/2024"), varDate, kCast, kCast},
     {"ArrayToInteger", VarArrayOf({1}), varInteger, kCast, kCast},
     {"ErrorToString", Variant::FromError(5), varString, kCast, kCast},

@@ -149,62 +149,35 @@ private:
 };
 
 // A list of objects that owns them when created owning (CreateOwning(true)).
+template <class T>
+struct TcxObjectListHolder {
+    bool Frees = false;
+    void operator()(T* p) const
+    {
+        if (Frees) delete p;
+    }
+};
+
 template <class T = TObject>
-class TcxObjectList {
+class TcxObjectList : public platform::TListStorage<std::unique_ptr<T, TcxObjectListHolder<T>>> {
 public:
     explicit TcxObjectList(bool freesObjects = false) : m_freesObjects(freesObjects) {}
-    ~TcxObjectList() { Clear(); }
+    ~TcxObjectList() { this->Clear(); }
     TcxObjectList(const TcxObjectList&) = delete;
     TcxObjectList& operator=(const TcxObjectList&) = delete;
 
     bool FreesObjects() const { return m_freesObjects; }
-    int Count() const { return int(m_items.size()); }
-    T* ItemAt(int index) const
-    {
-        if (index < 0 || index >= Count())
-            throw platform::EListError("List index out of bounds (" + std::to_string(index) + ")");
-        return m_items[index].get();
-    }
+    T* ItemAt(int index) const { this->Check(index); return this->m_items[index].get(); }
     // An owning list takes the object.
     int Add(T* item)
     {
-        m_items.emplace_back(item, Holder{m_freesObjects});
-        return Count() - 1;
+        this->m_items.emplace_back(item, TcxObjectListHolder<T>{m_freesObjects});
+        return this->Count() - 1;
     }
     int Add(std::unique_ptr<T> item) { return Add(item.release()); }
-    int IndexOf(const T* item) const
-    {
-        for (int i = 0; i < Count(); ++i)
-            if (m_items[i].get() == item) return i;
-        return -1;
-    }
-    // Removes (and, when owning, frees) the object.
-    void Delete(int index)
-    {
-        ItemAt(index);
-        m_items.erase(m_items.begin() + index);
-    }
-    void Remove(const T* item)
-    {
-        const int i = IndexOf(item);
-        if (i >= 0) Delete(i);
-    }
-    // Frees every object first when it owns them, the last first.
-    void Clear()
-    {
-        while (!m_items.empty()) m_items.pop_back();
-    }
 
 private:
-    struct Holder {
-        bool Frees;
-        void operator()(T* p) const
-        {
-            if (Frees) delete p;
-        }
-    };
     bool m_freesObjects;
-    std::vector<std::unique_ptr<T, Holder>> m_items;
 };
 
 // ---- class registries -----------------------------------------------------------------------

@@ -222,7 +222,10 @@ int FirstDayOfWeekFromLocaleValue(int localeValue)
 
 int LocaleFirstDayOfWeek()
 {
-    return FirstDayOfWeekFromLocaleValue(LocaleInfoOrDefault(QLocale(), LOCALE_IFIRSTDAYOFWEEK, "0").toInt());
+    // The format settings stand for the thread locale; they count from Sunday, the locale item
+    // from Monday.
+    const int localeValue = (FormatSettings().FirstDayOfWeek + 6) % 7;
+    return FirstDayOfWeekFromLocaleValue(localeValue);
 }
 
 int StartOfWeekDay()

@@ -227,7 +227,7 @@ constexpr int LOCALE_IFIRSTDAYOFWEEK = 0x100C;  // "0" Monday ... "6" Sunday
 QString LocaleInfoOrDefault(const QLocale& locale, int item, const QString& def);
 // A locale's first-day value (0 Monday ... 6 Sunday) in the library's numbering (0 Sunday).
 int FirstDayOfWeekFromLocaleValue(int localeValue);
-// The default locale's first day, 0 = Sunday ... 6 = Saturday.
+// The first day of the format settings' locale, 0 = Sunday ... 6 = Saturday.
 int LocaleFirstDayOfWeek();
 // An assigned first day when there is one, else LocaleFirstDayOfWeek read anew.
 int StartOfWeekDay();

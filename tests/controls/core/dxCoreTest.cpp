@@ -159,16 +159,19 @@ TEST(LocaleTest, FirstDayMapping)
     EXPECT_EQ(FirstDayOfWeekFromLocaleValue(5), 6);  // Saturday
 }
 
-TEST(LocaleTest, FirstDayComesFromTheDefaultLocale)
+TEST(LocaleTest, FirstDayComesFromTheFormatSettings)
 {
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(LocaleInfoOrDefault(QLocale(), LOCALE_IFIRSTDAYOFWEEK, "0"), "6");
-    EXPECT_EQ(LocaleFirstDayOfWeek(), 0);
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(StartOfWeekDay(), 1);
-    EXPECT_EQ(LocaleInfoOrDefault(QLocale(), 0x7777, "none"), "none");
-    QLocale::setDefault(saved);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(LocaleInfoOrDefault(us, LOCALE_IFIRSTDAYOFWEEK, "0"), "6");
+    EXPECT_EQ(LocaleInfoOrDefault(us, 0x7777, "none"), "none");
+    {
+        ScopedFormatSettings fs(TFormatSettings::FromLocale(us));
+        EXPECT_EQ(LocaleFirstDayOfWeek(), 0);
+    }
+    {
+        ScopedFormatSettings fs(TFormatSettings::FromLocale(QLocale(QLocale::German, QLocale::Germany)));
+        EXPECT_EQ(StartOfWeekDay(), 1);
+    }
 }
 
 // ---- platform flags -------------------------------------------------------------------------
