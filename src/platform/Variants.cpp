@@ -1,5 +1,7 @@
 #include "platform/Variants.h"
 
+#include "platform/FMTBcd.h"
+
 #include <cfenv>
 #include <cmath>
 #include <cstring>
@@ -28,7 +30,8 @@ bool IsIntKind(TVarType t)
 bool IsScalarKind(TVarType t)
 {
     return IsIntKind(t) || VarTypeIsStr(t) || t == varEmpty || t == varNull || t == varSingle || t == varDouble ||
-           t == varCurrency || t == varDate || t == varBoolean || t == varError;
+           t == varCurrency || t == varDate || t == varBoolean || t == varError || t == varFMTBcd ||
+           t == varSQLTimeStamp;
 }
 
 void IntRange(TVarType t, std::int64_t& lo, std::int64_t& hi)
@@ -231,6 +234,8 @@ QString VarTypeAsText(TVarType kind)
     case varInt64: return "Int64";
     case varString: return "String";
     case varUString: return "UnicodeString";
+    case varSQLTimeStamp: return "SQLTimeStamp";
+    case varFMTBcd: return "FMTBcd";
     default: return QStringLiteral("$%1").arg(kind, 4, 16, QChar(u'0')).toUpper();
     }
 }
@@ -264,6 +269,7 @@ void Variant::Destroy() noexcept
 {
     if (VarTypeIsStr(m_type)) m_string.~QString();
     else if (m_type & varArray) m_array.~shared_ptr();
+    else if (m_type == varFMTBcd) m_bcd.~shared_ptr();
     m_type = varEmpty;
     m_int = 0;
 }
@@ -272,6 +278,8 @@ void Variant::CopyFrom(const Variant& other)
 {
     if (VarTypeIsStr(other.m_type)) new (&m_string) QString(other.m_string);
     else if (other.m_type & varArray) new (&m_array) std::shared_ptr<ArrayData>(other.m_array);
+    else if (other.m_type == varFMTBcd) new (&m_bcd) std::shared_ptr<const TBcd>(other.m_bcd);
+    else if (other.m_type == varSQLTimeStamp) m_stamp = other.m_stamp;
     else std::memcpy(&m_int, &other.m_int, sizeof m_int);
     m_type = other.m_type;
 }
@@ -282,6 +290,10 @@ void Variant::MoveFrom(Variant&& other) noexcept
         new (&m_string) QString(std::move(other.m_string));
     } else if (other.m_type & varArray) {
         new (&m_array) std::shared_ptr<ArrayData>(std::move(other.m_array));
+    } else if (other.m_type == varFMTBcd) {
+        new (&m_bcd) std::shared_ptr<const TBcd>(std::move(other.m_bcd));
+    } else if (other.m_type == varSQLTimeStamp) {
+        m_stamp = other.m_stamp;
     } else {
         std::memcpy(&m_int, &other.m_int, sizeof m_int);
     }
@@ -328,6 +340,22 @@ Variant Variant::FromError(std::int32_t code)
     return v;
 }
 
+Variant Variant::FromBcd(const TBcd& value)
+{
+    Variant v;
+    new (&v.m_bcd) std::shared_ptr<const TBcd>(std::make_shared<const TBcd>(value));
+    v.m_type = varFMTBcd;
+    return v;
+}
+
+Variant Variant::FromSQLTimeStamp(const TSQLTimeStamp& value)
+{
+    Variant v;
+    v.m_stamp = value;
+    v.m_type = varSQLTimeStamp;
+    return v;
+}
+
 Variant Variant::FromInteger(std::int64_t value, TVarType kind)
 {
     if (!IsIntKind(kind)) CastError(varInt64, kind);
@@ -354,9 +382,14 @@ std::int64_t IntegerOf(const Variant& v, TVarType target)
         return v.ToBool() ? -1 : 0;
     case varCurrency:
         return std::int64_t(DivRoundEven(v.ToCurrency().Scaled, Currency::Scale));
-    case varSingle: case varDouble: case varDate: {
+    case varSingle: case varDouble: case varDate: case varSQLTimeStamp: {
         std::int64_t r = 0;
         if (!RoundToInt64(v.ToDouble(), r)) OverflowError(t, target);
+        return r;
+    }
+    case varFMTBcd: {
+        std::int64_t r = 0;
+        if (!BcdToInt64(v.ToBcd(), r)) OverflowError(t, target);
         return r;
     }
     default:
@@ -394,6 +427,8 @@ double Variant::ToDouble() const
     case varSingle: case varDouble: case varDate: return m_double;
     case varCurrency: return double(m_int) / Currency::Scale;
     case varBoolean: return m_int ? -1.0 : 0.0;
+    case varFMTBcd: return BcdToDouble(*m_bcd);
+    case varSQLTimeStamp: return ToDateTime();
     default: break;
     }
     if (IsIntKind(m_type)) return double(m_int);
@@ -411,10 +446,15 @@ Currency Variant::ToCurrency() const
     case varEmpty: return {};
     case varCurrency: return {m_int};
     case varBoolean: return {m_int ? -Currency::Scale : 0};
-    case varSingle: case varDouble: case varDate: {
+    case varSingle: case varDouble: case varDate: case varSQLTimeStamp: {
         std::int64_t scaled = 0;
-        if (!RoundToInt64(m_double * Currency::Scale, scaled)) OverflowError(m_type, varCurrency);
+        if (!RoundToInt64(ToDouble() * Currency::Scale, scaled)) OverflowError(m_type, varCurrency);
         return {scaled};
+    }
+    case varFMTBcd: {
+        Currency c;
+        if (!BcdToCurr(*m_bcd, c)) OverflowError(m_type, varCurrency);
+        return c;
     }
     default: break;
     }
@@ -438,6 +478,11 @@ TDateTime Variant::ToDateTime() const
         if (!TryStrToDateTime(m_string.toStdString(), d)) CastError(m_type, varDate);
         return d;
     }
+    if (m_type == varSQLTimeStamp) {
+        TDateTime d = 0;
+        if (!TrySQLTimeStampToDateTime(m_stamp, d)) CastError(m_type, varDate);
+        return d;
+    }
     if (m_type == varNull || m_type == varError || IsArray()) CastError(m_type, varDate);
     return ToDouble();
 }
@@ -449,6 +494,8 @@ bool Variant::ToBool() const
     case varBoolean: return m_int != 0;
     case varCurrency: return m_int != 0;
     case varSingle: case varDouble: case varDate: return m_double != 0;
+    case varFMTBcd: return BcdCompare(*m_bcd, IntegerToBcd(0)) != 0;
+    case varSQLTimeStamp: return ToDateTime() != 0;
     default: break;
     }
     if (IsIntKind(m_type)) return m_int != 0;
@@ -473,10 +520,39 @@ QString Variant::ToString() const
     case varSingle: return SingleToStr(m_double);
     case varDouble: return QString::fromStdString(FloatToStr(m_double));
     case varDate: return QString::fromStdString(DateTimeToStr(m_double));
+    case varFMTBcd: return BcdToStr(*m_bcd);
+    case varSQLTimeStamp: return QString::fromStdString(DateTimeToStr(ToDateTime()));
     default: break;
     }
     if (IsIntKind(m_type)) return QString::number(m_int);
     CastError(m_type, varString);
+}
+
+TBcd Variant::ToBcd() const
+{
+    switch (m_type) {
+    case varEmpty: return IntegerToBcd(0);
+    case varFMTBcd: return *m_bcd;
+    case varBoolean: return IntegerToBcd(m_int ? -1 : 0);
+    case varCurrency: return CurrToBcd({m_int});
+    case varSingle: case varDouble: case varDate:
+        if (!std::isfinite(m_double)) OverflowError(m_type, varFMTBcd);
+        return DoubleToBcd(m_double);
+    default: break;
+    }
+    if (IsIntKind(m_type)) return IntegerToBcd(m_int);
+    if (VarTypeIsStr(m_type)) {
+        TBcd b;
+        if (!TryStrToBcd(m_string, b)) CastError(m_type, varFMTBcd);
+        return b;
+    }
+    CastError(m_type, varFMTBcd);
+}
+
+TSQLTimeStamp Variant::ToSQLTimeStamp() const
+{
+    if (m_type == varSQLTimeStamp) return m_stamp;
+    return DateTimeToSQLTimeStamp(ToDateTime());
 }
 
 Variant VarAsType(const Variant& v, TVarType kind)
@@ -516,6 +592,8 @@ Variant VarAsType(const Variant& v, TVarType kind)
     case varBoolean: return Variant(v.ToBool());
     case varString: return Variant(v.ToString());
     case varOleStr: return Variant::FromWide(v.ToString());
+    case varFMTBcd: return Variant::FromBcd(v.ToBcd());
+    case varSQLTimeStamp: return Variant::FromSQLTimeStamp(v.ToSQLTimeStamp());
     case varUString: {
         Variant r(v.ToString());
         r.m_type = varUString;
@@ -546,6 +624,8 @@ Variant ZeroOf(TVarType kind)
     case varCurrency: return Variant(Currency{});
     case varSingle: return Variant(0.0f);
     case varDouble: return Variant(0.0);
+    case varFMTBcd: return Variant::FromBcd(IntegerToBcd(0));
+    case varSQLTimeStamp: return Variant::FromSQLTimeStamp(DateTimeToSQLTimeStamp(0));
     default: break;
     }
     if (IsIntKind(kind)) return Variant::FromInteger(0, kind);
@@ -562,7 +642,9 @@ Variant NumberFromString(const Variant& v)
     CastError(v.VarType(), varDouble);
 }
 
-bool IsExactNumber(TVarType t) { return IsIntKind(t) || t == varBoolean || t == varCurrency; }
+bool IsExactNumber(TVarType t) { return IsIntKind(t) || t == varBoolean || t == varCurrency || t == varFMTBcd; }
+
+bool IsDateKind(TVarType t) { return t == varDate || t == varSQLTimeStamp; }
 
 // Scaled by 10,000 so that currency and integers compare exactly.
 int128 ExactScaled(const Variant& v)
@@ -591,10 +673,13 @@ int Relate(const Variant& x, const Variant& y)
     }
     if (a == varBoolean && (b == varBoolean || bStr)) return Sign3(x.ToBool(), y.ToBool());
     if (b == varBoolean && aStr) return Sign3(x.ToBool(), y.ToBool());
-    if (a == varDate || b == varDate) return Sign3(x.ToDateTime(), y.ToDateTime());
+    if (IsDateKind(a) || IsDateKind(b)) return Sign3(x.ToDateTime(), y.ToDateTime());
     if (aStr) return Relate(NumberFromString(x), y);
     if (bStr) return Relate(x, NumberFromString(y));
-    if (IsExactNumber(a) && IsExactNumber(b)) return Sign3(ExactScaled(x), ExactScaled(y));
+    if (IsExactNumber(a) && IsExactNumber(b)) {
+        if (a == varFMTBcd || b == varFMTBcd) return BcdCompare(x.ToBcd(), y.ToBcd());
+        return Sign3(ExactScaled(x), ExactScaled(y));
+    }
     return Sign3(x.ToDouble(), y.ToDouble());
 }
 
@@ -648,7 +733,22 @@ Variant Arith(Op op, const Variant& x, const Variant& y)
     Variant b = y.IsEmpty() ? Variant(0) : (yStr ? NumberFromString(y) : y);
     const TVarType ta = a.VarType(), tb = b.VarType();
     const bool floating = xStr || yStr || ta == varDouble || tb == varDouble || ta == varSingle || tb == varSingle;
-    const bool date = ta == varDate || tb == varDate;
+    const bool date = IsDateKind(ta) || IsDateKind(tb);
+    if (!floating && !date && (ta == varFMTBcd || tb == varFMTBcd)) {
+        const TBcd ba = a.ToBcd(), bb = b.ToBcd();
+        try {
+            switch (op) {
+            case Op::Add: return Variant::FromBcd(BcdAdd(ba, bb));
+            case Op::Sub: return Variant::FromBcd(BcdSubtract(ba, bb));
+            case Op::Mul: return Variant::FromBcd(BcdMultiply(ba, bb));
+            case Op::Div:
+                if (BcdCompare(bb, IntegerToBcd(0)) == 0) ZeroDivide();
+                return Variant::FromBcd(BcdDivide(ba, bb));
+            }
+        } catch (const EBcdOverflowException&) {
+            throw EVariantOverflowError("Arithmetic overflow");
+        }
+    }
     if (floating || date || op == Op::Div) {
         const bool currency = !floating && !date && (ta == varCurrency || tb == varCurrency);
         if (currency) {
@@ -669,7 +769,8 @@ Variant Arith(Op op, const Variant& x, const Variant& y)
             r = da / db;
             break;
         }
-        const bool dateResult = !floating && date && (op == Op::Add || (op == Op::Sub && !(ta == varDate && tb == varDate)));
+        const bool dateResult =
+            !floating && date && (op == Op::Add || (op == Op::Sub && !(IsDateKind(ta) && IsDateKind(tb))));
         return dateResult ? Variant::FromDateTime(r) : Variant(r);
     }
     if (ta == varCurrency || tb == varCurrency) {

@@ -17,8 +17,13 @@
 //   date       | rounded           | as is            | rounded to 4 dec.  | as is         | value <> 0     | ShortDateFormat + time (omitted at midnight)
 //   boolean    | true -1, false 0  | -1.0 / 0.0       | -1 / 0             | -1 / 0        | as is          | "True" / "False"
 //   string     | integer text, else number text rounded; else cast error | number text (locale decimal separator) | date text | "True"/"False" any case, or a number; else cast error | as is
+//   FMTBcd     | rounded           | nearest          | rounded to 4 dec.  | as double     | value <> 0     | BcdToStr (no trailing zeros)
+//   time stamp | the date, rounded | the date         | the date           | the date      | the date <> 0  | the date's text
 //   error      | cast error        | cast error       | cast error         | cast error    | cast error     | cast error
 //   array      | cast error        | cast error       | cast error         | cast error    | cast error     | cast error
+// To FMTBcd: Empty 0, ints and currency exactly, doubles and dates by their 15 significant
+// digits, boolean -1/0, a string by its number text (else cast error); a time stamp is a cast
+// error. To a time stamp: whatever converts to a date, by that date.
 // Any kind converts to Empty and to Null. Number texts allow blanks around them; integer texts
 // allow "$" hexadecimal. NaN and infinities do not become integers or currency (overflow).
 //
@@ -31,21 +36,23 @@
 //   3. string with string: case-sensitive, by UTF-16 code units.
 //   4. boolean with boolean: false < true.
 //   5. boolean with string: the string becomes a boolean, then row 4.
-//   6. date with date, number or string: as doubles (a string is read as a date).
+//   6. date (or time stamp) with date, number or string: as doubles (a string is read as a date).
 //   7. string with a number: the string is read as a number, then row 8.
-//   8. numbers (int, boolean as -1/0, currency, single, double): exactly when both are int,
-//      boolean or currency (currency at its scale); as doubles otherwise.
+//   8. numbers (int, boolean as -1/0, currency, FMTBcd, single, double): exactly when both are
+//      int, boolean, currency or FMTBcd; as doubles otherwise.
 //
 // ---- Arithmetic (+ - * /) ----------------------------------------------------------------------
 // Null with anything gives Null; Empty acts as the other side's zero (Empty with Empty: Empty).
 // string + string concatenates; otherwise strings are read as numbers. Result kind: double when a
 // double, single or string takes part; else date for date +/- number (date - date is a double);
-// else currency when a currency takes part (also for /); else integer when it fits 32 bits and
+// else FMTBcd when an FMTBcd takes part (exact; / to 18 decimals); else currency when a currency
+// takes part (also for /); a time stamp counts as a date; else integer when it fits 32 bits and
 // no int64 took part, int64 otherwise; / of two ints gives a double. Division by zero and int64
 // overflow raise EVariantOverflowError.
 #pragma once
 
 #include "platform/DateUtils.h"
+#include "platform/SqlTimSt.h"
 #include "platform/SysUtils.h"
 
 #include <QString>
@@ -78,6 +85,9 @@ constexpr TVarType varLongWord = 0x0013;
 constexpr TVarType varInt64 = 0x0014;
 constexpr TVarType varString = 0x0100;   // ANSI text
 constexpr TVarType varUString = 0x0102;  // Unicode text
+// The database library's two kinds, with fixed codes of our own above the runtime's.
+constexpr TVarType varSQLTimeStamp = 0x010F;
+constexpr TVarType varFMTBcd = 0x0110;
 constexpr TVarType varTypeMask = 0x0FFF;
 constexpr TVarType varArray = 0x2000;
 
@@ -102,6 +112,8 @@ struct Currency {
 // Up to four decimals, trailing zeros dropped, the locale's decimal separator.
 QString CurrToStr(Currency value);
 bool TryStrToCurr(const QString& text, Currency& value);
+
+struct TBcd;  // FMTBcd.h
 
 struct TVarArrayBound {
     int LowBound = 0;
@@ -130,6 +142,8 @@ public:
     static Variant FromDateTime(TDateTime v);
     static Variant FromWide(const QString& v);  // varOleStr
     static Variant FromError(std::int32_t code);
+    static Variant FromBcd(const TBcd& v);                 // varFMTBcd
+    static Variant FromSQLTimeStamp(const TSQLTimeStamp& v);  // varSQLTimeStamp
     // An integer of a given integer kind; raises EVariantOverflowError when it does not fit.
     static Variant FromInteger(std::int64_t v, TVarType kind);
 
@@ -147,6 +161,8 @@ public:
     TDateTime ToDateTime() const;
     bool ToBool() const;
     QString ToString() const;
+    TBcd ToBcd() const;
+    TSQLTimeStamp ToSQLTimeStamp() const;
 
     // ---- arrays ----
     int DimCount() const;
@@ -194,6 +210,8 @@ private:
         double m_double;                      // single, double, date
         QString m_string;                     // the string kinds
         std::shared_ptr<ArrayData> m_array;   // arrays, shared until written (copy on write)
+        std::shared_ptr<const TBcd> m_bcd;    // FMTBcd, never written
+        TSQLTimeStamp m_stamp;
     };
 };
 

@@ -1,6 +1,8 @@
 // The conversion and comparison tables of Variants.h, row by row, under a comma and a dot locale.
 #include "platform/Variants.h"
 
+#include "platform/FMTBcd.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -26,6 +28,12 @@ Variant Date(int y, int m, int d, int h = 0, int n = 0, int s = 0)
 }
 
 Variant Curr(std::int64_t scaled) { return Variant(Currency::FromScaled(scaled)); }
+Variant Bcd(const char* dotText)
+{
+    ScopedFormatSettings fs(TFormatSettings::Dot());
+    return Variant::FromBcd(StrToBcd(dotText));
+}
+Variant Stamp(int y, int m, int d, int h = 0) { return Variant::FromSQLTimeStamp({std::int16_t(y), std::uint16_t(m), std::uint16_t(d), std::uint16_t(h), 0, 0, 0}); }
 Variant Typed(std::int64_t v, TVarType kind) { return Variant::FromInteger(v, kind); }
 Variant Wide(const char* s) { return Variant::FromWide(QString::fromUtf8(s)); }
 
@@ -128,6 +136,21 @@ const ConversionCase kConversions[] = {
     {"TwoDigitYearUpToTheMaximum", Variant("09/03/49"), varDate, V(Date(2049, 3, 9)), V(Date(2049, 3, 9))},
     {"TwoDigitYearAboveTheMaximum", Variant("09/03/50"), varDate, V(Date(1950, 3, 9)), V(Date(1950, 3, 9))},
     {"ImpossibleDateString", Variant("31/02/2024"), varDate, kCast, kCast},
+    {"BcdToIntegerHalfToEven", Bcd("2.5"), varInteger, V(2), V(2)},
+    {"BcdToByteOverflow", Bcd("256"), varByte, kOverflow, kOverflow},
+    {"BcdToString", Bcd("-1234.50"), varString, V("-1234,5"), V("-1234.5")},
+    {"BcdToCurrencyRounds", Bcd("0.00005"), varCurrency, V(Curr(0)), V(Curr(0))},
+    {"HugeBcdToInt64Overflow", Bcd("99999999999999999999"), varInt64, kOverflow, kOverflow},
+    {"IntegerToBcd", Variant(-7), varFMTBcd, V(Bcd("-7")), V(Bcd("-7"))},
+    {"CurrencyToBcd", Curr(12345), varFMTBcd, V(Bcd("1.2345")), V(Bcd("1.2345"))},
+    {"DoubleToBcdFifteenDigits", Variant(0.1), varFMTBcd, V(Bcd("0.1")), V(Bcd("0.1"))},
+    {"StringToBcd", Variant("12,5"), varFMTBcd, V(Bcd("12.5")), kCast},
+    {"NullToBcd", Variant::Null(), varFMTBcd, kCast, kCast},
+    {"StampToDate", Stamp(2024, 3, 9, 13), varDate, V(Date(2024, 3, 9, 13)), V(Date(2024, 3, 9, 13))},
+    {"StampToString", Stamp(2024, 3, 9), varString, V("09/03/2024"), V("09/03/2024")},
+    {"ImpossibleStampToDate", Stamp(2024, 2, 30), varDate, kCast, kCast},
+    {"DateToStamp", Date(2024, 3, 9, 13), varSQLTimeStamp, V(Stamp(2024, 3, 9, 13)), V(Stamp(2024, 3, 9, 13))},
+    {"StringToStamp", Variant("09/03/2024"), varSQLTimeStamp, V(Stamp(2024, 3, 9)), V(Stamp(2024, 3, 9))},
     {"ArrayToInteger", VarArrayOf({1}), varInteger, kCast, kCast},
     {"ErrorToString", Variant::FromError(5), varString, kCast, kCast},
 };
@@ -195,6 +218,12 @@ const CompareCase kComparisons[] = {
     {"Int64Exact", Variant(9007199254740993LL), Variant(9007199254740992LL), Rel::Greater, Rel::Greater},
     {"Int64AgainstDouble", Variant(9007199254740993LL), Variant(9007199254740992.0), Rel::Equal, Rel::Equal},
     {"ByteInteger", Typed(200, varByte), Variant(200), Rel::Equal, Rel::Equal},
+    {"BcdExactAgainstInt64", Bcd("9007199254740993"), Variant(9007199254740992LL), Rel::Greater, Rel::Greater},
+    {"BcdAgainstCurrency", Bcd("1.23450"), Curr(12345), Rel::Equal, Rel::Equal},
+    {"BcdAgainstDouble", Bcd("0.5"), Variant(0.25), Rel::Greater, Rel::Greater},
+    {"BcdAgainstText", Bcd("10"), Variant("9"), Rel::Greater, Rel::Greater},
+    {"StampAgainstDate", Stamp(2024, 3, 9), Date(2024, 3, 9), Rel::Equal, Rel::Equal},
+    {"StampAgainstLaterStamp", Stamp(2024, 3, 9), Stamp(2024, 3, 9, 1), Rel::Less, Rel::Less},
     {"ArrayScalar", VarArrayOf({1}), Variant(1), Rel::InvalidOp, Rel::InvalidOp},
     {"ErrorValue", Variant::FromError(1), Variant(1), Rel::InvalidOp, Rel::InvalidOp},
 };
@@ -295,6 +324,12 @@ const ArithmeticCase kArithmetic[] = {
     {"BooleanIsMinusOne", Op::Add, Variant(true), Variant(1), V(0)},
     {"NegateInteger", Op::Neg, Variant(5), Variant(), V(-5)},
     {"NegateCurrency", Op::Neg, Curr(5), Variant(), V(Curr(-5))},
+    {"BcdSumIsExact", Op::Add, Bcd("0.1"), Bcd("0.2"), V(Bcd("0.3"))},
+    {"BcdPlusIntegerStaysBcd", Op::Add, Bcd("0.5"), Variant(1), V(Bcd("1.5"))},
+    {"BcdDividedStaysBcd", Op::Div, Bcd("1"), Variant(4), V(Bcd("0.25"))},
+    {"BcdByZero", Op::Div, Bcd("1"), Bcd("0"), kOverflow},
+    {"BcdPlusDoubleIsDouble", Op::Add, Bcd("0.5"), Variant(0.25), V(0.75)},
+    {"StampPlusDaysIsDate", Op::Add, Stamp(2024, 3, 9), Variant(1), V(Date(2024, 3, 10))},
     {"ArrayOperand", Op::Add, VarArrayOf({1}), Variant(1), Expect{Outcome::InvalidOp, {}}},
 };
 
