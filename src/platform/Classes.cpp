@@ -198,6 +198,7 @@ void TComponent::DestroyComponents()
         std::unique_ptr<TComponent> last = std::move(m_components.back());
         m_components.pop_back();
         last->m_owner = nullptr;
+        last->BeforeDestruction();  // marked before its own destructors run
         last.reset();
     }
 }
