@@ -850,7 +850,11 @@ std::vector<int> SortedOrder(int n, Compare compare)
 void TStringList::Sort()
 {
     if (m_sorted || Count() < 2) return;
-    ApplyOrder(SortedOrder(Count(), [this](int a, int b) { return CompareStrings(m_items[a].Text, m_items[b].Text); }));
+    // The text order is a consistent one, so the items sort in place.
+    Changing();
+    std::stable_sort(m_items.begin(), m_items.end(),
+                     [this](const Item& a, const Item& b) { return CompareStrings(a.Text, b.Text) < 0; });
+    Changed();
 }
 
 void TStringList::CustomSort(const TStringListSortCompare& compare)

@@ -685,10 +685,15 @@ int Relate(const Variant& x, const Variant& y)
 
 }  // namespace
 
-bool operator==(const Variant& a, const Variant& b) { return Relate(a, b) == 0; }
+bool operator==(const Variant& a, const Variant& b)
+{
+    if (IsIntKind(a.m_type) && IsIntKind(b.m_type)) return a.m_int == b.m_int;  // the common case, at once
+    return Relate(a, b) == 0;
+}
 
 bool operator<(const Variant& a, const Variant& b)
 {
+    if (IsIntKind(a.m_type) && IsIntKind(b.m_type)) return a.m_int < b.m_int;
     const int r = Relate(a, b);
     return r == -1 || (r == 2 && a.IsNull());
 }
