@@ -25,6 +25,12 @@ public:
     using Exception::Exception;
 };
 
+// A run-time package (a Qt plug-in) that cannot be loaded.
+class EPackageError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // Separators, names and formats used to format and read numbers, dates and money. Taken from the user's
 // locale at first use; tests force a locale with ScopedFormatSettings. Date and time formats use the
 // letters d m y h n s z, "ampm" and quoted text, with "/" and ":" standing for the separators.

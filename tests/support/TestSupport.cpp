@@ -24,6 +24,16 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
+std::string ThrownMessage(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "(nothing thrown)";
+}
+
 void SpinFor(int ms)
 {
     QElapsedTimer timer;

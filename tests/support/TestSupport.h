@@ -14,6 +14,8 @@ namespace testsupport {
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 // Spins the event loop for about `ms` milliseconds (for checking that something does not happen).
 void SpinFor(int ms);
+// The message of the exception the action throws, or "(nothing thrown)".
+std::string ThrownMessage(const std::function<void()>& action);
 
 // A temporary folder that stands in for the program folder and the per-user configuration
 // folder (XDG_CONFIG_HOME) while it lives; both are restored afterwards.
