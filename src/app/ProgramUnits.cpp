@@ -1,5 +1,6 @@
 #include "app/ProgramUnits.h"
 
+#include "framework/DAOSPickupEngine.h"
 #include "framework/LogHook.h"
 #include "qel/SysUtilsQel_Tables.h"
 #include "qel/ZimCurrencyEdit.h"
@@ -12,6 +13,8 @@ std::vector<platform::TUnitInitialization> ProgramUnits()
     return {
         // The exception logger comes first so that it sees every exception from here on.
         {"LogHook", framework::LogHookInitialization, framework::LogHookFinalization},
+        // Makes its factory on demand; its finalization frees it.
+        {"DAOSPickupEngine", nullptr, framework::DAOSPickupEngineFinalization},
         {"ZimCurrencyEdit", qel::InitializeZimCurrencyEdit, qel::FinalizeZimCurrencyEdit},
         {"uKweUtils", qel::InitializeKweUtils, qel::FinalizeKweUtils},
         // Among the last: its service-control path asks the special folders.

@@ -1,9 +1,7 @@
 #include "qel/uKweUtils.h"
 
+#include "platform/Hashes.h"
 #include "qel/QelFields.h"
-
-#include <QByteArray>
-#include <QCryptographicHash>
 
 #include <cmath>
 #include <cstdlib>
@@ -57,11 +55,6 @@ std::string PadRightCut(const std::string& text, int width, const std::string& f
 
 int StringLength(const std::string& text) { return static_cast<int>(text.size()); }
 
-std::string Algorithm::Md5Hex(const std::string& text)
-{
-    const QByteArray digest = QCryptographicHash::hash(
-        QByteArray(text.data(), static_cast<qsizetype>(text.size())), QCryptographicHash::Md5);
-    return digest.toHex().toUpper().toStdString();
-}
+std::string Algorithm::Md5Hex(const std::string& text) { return platform::Md5Hex(text); }
 
 }  // namespace qel
