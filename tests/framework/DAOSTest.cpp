@@ -405,6 +405,27 @@ TEST_F(GeneratorFixture, ModuleAnsweringAnotherObjectIsAnError)
     EXPECT_THROW(person.GeneratorFields(), EDAOException);
 }
 
+// Logs its hooks, which the owning list runs.
+class TRecordingProperty : public TDAOProperty {
+public:
+    using TDAOProperty::TDAOProperty;
+    static inline std::vector<std::string> Log;
+    void InitializeProperty() override { Log.push_back("initialize " + Name()); }
+    void FinalizeProperty() override { Log.push_back("finalize " + Name()); }
+};
+
+TEST(PropertyList, RunsThePropertyHooksLastFreedFirst)
+{
+    TRecordingProperty::Log.clear();
+    {
+        TDAOPropertyList list;
+        list.Add<TRecordingProperty>("A");
+        list.Add<TRecordingProperty>("B");
+    }
+    EXPECT_EQ(TRecordingProperty::Log,
+              (std::vector<std::string>{"initialize A", "initialize B", "finalize B", "finalize A"}));
+}
+
 TEST(PickupEngine, FactoryMadeOnDemandAndFreedByFinalization)
 {
     DAOSPickupEngineFinalization();

@@ -188,6 +188,43 @@ TEST(ArgumentConversion, InterfaceAndWideStringAreRefused)
     EXPECT_EQ(ThrownMessage([&] { value->AssignFrom(TVarRec::WideString(u"largo")); }), expected);
 }
 
+// ---- object hooks -----------------------------------------------------------------------------
+
+// Logs its hooks: they must see the whole object, after construction and before destruction.
+class TRecordingObject : public TPluginCustomObject {
+public:
+    explicit TRecordingObject(std::vector<std::string>* log) : m_log(log) {}
+    ~TRecordingObject() override { m_log->push_back("destroyed"); }
+    void InitializeObject() override { m_log->push_back("initialize"); }
+    void FinalizeObject() override { m_log->push_back("finalize"); }
+
+private:
+    std::vector<std::string>* m_log;
+};
+
+TEST(PluginObject, HooksRunOnTheWholeObject)
+{
+    std::vector<std::string> log;
+    {
+        auto object = NewPluginObject<TRecordingObject>(&log);
+        EXPECT_EQ(log, std::vector<std::string>{"initialize"});
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"initialize", "finalize", "destroyed"}));
+}
+
+TEST(PluginObject, ListsFreeTheirItemsThroughTheHook)
+{
+    std::vector<std::string> log;
+    {
+        auto list = NewPluginObject<TPluginMethodListenerList>();
+        EXPECT_EQ(list->ItemAt(5), nullptr);
+        TPluginCustomObject* item = list->AddItem(NewPluginObject<TRecordingObject>(&log));
+        EXPECT_EQ(list->ItemAt(0), item);
+        EXPECT_THROW(list->ItemAt(1), platform::EListError);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"initialize", "finalize", "destroyed"}));
+}
+
 // ---- class modules ----------------------------------------------------------------------------
 
 TEST(PluginModule, NameIsTheClassName)
