@@ -75,6 +75,14 @@ void TApplication::SetTitle(const std::string& title)
 
 std::string TApplication::Title() { return TitleText(); }
 
+namespace {
+bool g_updateFormatSettings = true;
+}
+
+void TApplication::SetUpdateFormatSettings(bool value) { g_updateFormatSettings = value; }
+
+bool TApplication::UpdateFormatSettings() { return g_updateFormatSettings; }
+
 void QuitOnTerminationSignals()
 {
     if (g_signalPipe[0] >= 0 || ::pipe(g_signalPipe) != 0) return;

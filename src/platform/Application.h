@@ -19,6 +19,9 @@ public:
 
     static void SetTitle(const std::string& title);
     static std::string Title();
+    // Whether a change of the locale reloads the format settings (on by default).
+    static void SetUpdateFormatSettings(bool value);
+    static bool UpdateFormatSettings();
 };
 
 // Reports an exception that no handler caught: by default a non-blocking message box (and a line on

@@ -3,7 +3,9 @@
 #include "platform/SysUtils.h"
 
 #include <QDateTime>
+#include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -33,6 +35,11 @@ void SplitDateTime(TDateTime dt, int64_t& days, int64_t& msOfDay)
 }
 
 }  // namespace
+
+int CenturyYear(int year, int twoDigitYearMax)
+{
+    return twoDigitYearMax - ((twoDigitYearMax % 100 - year % 100) % 100 + 100) % 100;
+}
 
 bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
@@ -148,50 +155,125 @@ TDateTime Date() { return std::floor(Now()); }
 
 void SetNowSource(std::function<TDateTime()> source) { NowSource() = std::move(source); }
 
-std::string FormatDateTime(const std::string& format, TDateTime dt)
+namespace {
+
+QChar LowerAscii(QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c; }
+
+void AppendNumber(QString& out, int value, int width) { out += QString::number(value).rightJustified(width, u'0'); }
+
+void FormatInto(QString& out, const QString& format, TDateTime dt, const TFormatSettings& fs, int depth)
 {
+    if (depth > 2) return;
     const TDateParts d = DecodeDate(dt);
     const TTimeParts t = DecodeTime(dt);
-    const TFormatSettings& fs = FormatSettings();
-    std::string out;
-    char buf[16];
-    auto num = [&](int v, int width) {
-        std::snprintf(buf, sizeof buf, "%0*d", width, v);
-        out += buf;
-    };
-    size_t i = 0;
-    while (i < format.size()) {
-        const char c = format[i];
-        const char lc = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        size_t run = 1;
-        while (i + run < format.size()) {
-            char n = format[i + run];
-            if (n >= 'A' && n <= 'Z') n = static_cast<char>(n - 'A' + 'a');
-            if (n != lc) break;
-            ++run;
+    // Twelve-hour clock when the format has an AM/PM item outside quotes.
+    bool twelveHour = false;
+    {
+        bool quoted = false;
+        QChar quote;
+        for (qsizetype k = 0; k < format.size(); ++k) {
+            const QChar c = format[k];
+            if (quoted) {
+                if (c == quote) quoted = false;
+            } else if (c == u'\'' || c == u'"') {
+                quoted = true;
+                quote = c;
+            } else if ((c == u'a' || c == u'A') &&
+                       (format.mid(k, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0 ||
+                        format.mid(k, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0 ||
+                        format.mid(k, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0)) {
+                twelveHour = true;
+            }
         }
-        switch (lc) {
-        case 'd': num(d.Day, run >= 2 ? 2 : 1); break;
-        case 'm': num(d.Month, run >= 2 ? 2 : 1); break;
-        case 'y': if (run >= 3) num(d.Year, 4); else num(d.Year % 100, 2); break;
-        case 'h': num(t.Hour, run >= 2 ? 2 : 1); break;
-        case 'n': num(t.Min, run >= 2 ? 2 : 1); break;
-        case 's': num(t.Sec, run >= 2 ? 2 : 1); break;
-        case 'z': num(t.MSec, run >= 3 ? 3 : 1); break;
-        case '/': out.append(run, fs.DateSeparator); break;
-        case ':': out.append(run, fs.TimeSeparator); break;
-        case '"': case '\'': {
-            size_t end = format.find(c, i + 1);
-            if (end == std::string::npos) end = format.size();
-            out += format.substr(i + 1, end - i - 1);
-            run = end - i + 1;
+    }
+    const int hour12 = t.Hour % 12 == 0 ? 12 : t.Hour % 12;
+    QChar lastToken;
+    const qsizetype n = format.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = format[i];
+        const QChar lc = LowerAscii(c);
+        if (c == u'\'' || c == u'"') {
+            const qsizetype end = format.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? n : end;
+            out += format.mid(i + 1, stop - i - 1);
+            i = stop + 1;
+            continue;
+        }
+        if (lc == u'a') {
+            const QString rest = format.mid(i);
+            if (rest.startsWith(QLatin1String("am/pm"), Qt::CaseInsensitive)) {
+                const QString word = rest.left(5);
+                out += t.Hour < 12 ? word.left(2) : word.mid(3, 2);
+                i += 5;
+            } else if (rest.startsWith(QLatin1String("a/p"), Qt::CaseInsensitive)) {
+                out += t.Hour < 12 ? rest[0] : rest[2];
+                i += 3;
+            } else if (rest.startsWith(QLatin1String("ampm"), Qt::CaseInsensitive)) {
+                out += t.Hour < 12 ? fs.TimeAMString : fs.TimePMString;
+                i += 4;
+            } else {
+                out += c;
+                ++i;
+            }
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < n && LowerAscii(format[i + run]) == lc) ++run;
+        const int count = static_cast<int>(run);
+        switch (lc.unicode()) {
+        case 'c':
+            FormatInto(out, fs.ShortDateFormat, dt, fs, depth + 1);
+            if (t.Hour || t.Min || t.Sec || t.MSec) {
+                out += u' ';
+                FormatInto(out, fs.LongTimeFormat, dt, fs, depth + 1);
+            }
             break;
+        case 'd':
+            if (count <= 2) AppendNumber(out, d.Day, count);
+            else if (count == 3) out += fs.ShortDayNames[DayOfWeek(dt) - 1];
+            else if (count == 4) out += fs.LongDayNames[DayOfWeek(dt) - 1];
+            else FormatInto(out, count == 5 ? fs.ShortDateFormat : fs.LongDateFormat, dt, fs, depth + 1);
+            break;
+        case 'm':
+            if (lastToken == u'h' && count <= 2) {
+                AppendNumber(out, t.Min, count);
+            } else if (count <= 2) {
+                AppendNumber(out, d.Month, count);
+            } else {
+                out += count == 3 ? fs.ShortMonthNames[d.Month - 1] : fs.LongMonthNames[d.Month - 1];
+            }
+            break;
+        case 'y':
+            if (count <= 2) AppendNumber(out, d.Year % 100, 2);
+            else AppendNumber(out, d.Year % 10000, 4);
+            break;
+        case 'h': AppendNumber(out, twelveHour ? hour12 : t.Hour, std::min(count, 2)); break;
+        case 'n': AppendNumber(out, t.Min, std::min(count, 2)); break;
+        case 's': AppendNumber(out, t.Sec, std::min(count, 2)); break;
+        case 'z': AppendNumber(out, t.MSec, count >= 3 ? 3 : 1); break;
+        case 't': FormatInto(out, count == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, dt, fs, depth + 1); break;
+        case '/': out += QString(run, QChar(fs.DateSeparator)); break;
+        case ':': out += QString(run, QChar(fs.TimeSeparator)); break;
+        default: out += format.mid(i, run); break;
         }
-        default: out.append(format, i, run); break;
-        }
+        if (lc.isLetter()) lastToken = lc;
         i += run;
     }
+}
+
+}  // namespace
+
+QString FormatDateTime(const QString& format, TDateTime dt, const TFormatSettings& settings)
+{
+    QString out;
+    FormatInto(out, format, dt, settings, 0);
     return out;
+}
+
+std::string FormatDateTime(const std::string& format, TDateTime dt)
+{
+    return FormatDateTime(QString::fromStdString(format), dt, FormatSettings()).toStdString();
 }
 
 std::string DateTimeToStr(TDateTime dt)
@@ -281,9 +363,7 @@ bool TryStrToDateTime(const std::string& input, TDateTime& value)
     if (year < 0) {
         year = DecodeDate(Date()).Year;
     } else if (yearDigits <= 2) {
-        // The latest year not above TwoDigitYearMax that ends in these two digits.
-        const int max = fs.TwoDigitYearMax;
-        year = max - ((max % 100 - year) % 100 + 100) % 100;
+        year = CenturyYear(year, fs.TwoDigitYearMax);
     }
     TDateTime date = 0;
     if (!TryEncodeDate(year, month, day, date)) return false;

@@ -6,8 +6,11 @@
 #include <string>
 
 class QDateTime;
+class QString;
 
 namespace platform {
+
+struct TFormatSettings;
 
 using TDateTime = double;
 
@@ -19,6 +22,8 @@ struct TTimeParts {
 };
 
 bool IsLeapYear(int year);
+// The latest year not above `twoDigitYearMax` that ends in the two digits of `year`.
+int CenturyYear(int year, int twoDigitYearMax);
 int DaysInMonth(int year, int month);
 bool TryEncodeDate(int year, int month, int day, TDateTime& result);
 bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& result);
@@ -49,9 +54,11 @@ public:
     ScopedNowSource& operator=(const ScopedNowSource&) = delete;
 };
 
-// Tokens: d dd mm yy yyyy h hh n nn s ss z zzz, "/" and ":" become the locale's separators,
-// quoted text is copied. Enough for the formats the system writes.
-std::string FormatDateTime(const std::string& format, TDateTime dt);
+// Tokens: c, d dd ddd dddd ddddd dddddd, m mm mmm mmmm (minutes right after an hour), yy yyyy,
+// h hh (twelve-hour with an AM/PM item), n nn, s ss, z zzz, t tt, am/pm a/p ampm; "/" and ":"
+// become the settings' separators; quoted text is copied; anything else as written.
+QString FormatDateTime(const QString& format, TDateTime dt, const TFormatSettings& settings);
+std::string FormatDateTime(const std::string& format, TDateTime dt);  // with FormatSettings()
 
 // ShortDateFormat, then LongTimeFormat unless the time is exactly midnight.
 std::string DateTimeToStr(TDateTime dt);

@@ -75,3 +75,33 @@ TEST(DateTimeTest, ComposesDateAndTimeOnBothSidesOfDayZero)
     EXPECT_EQ(TimeOf(-2.25), 0.25);
     EXPECT_EQ(DecodeTime(ComposeDateTime(-2, noon)).Hour, 12);
 }
+
+struct FormatCase {
+    const char* name;
+    const char* format;
+    const char* text;
+};
+
+const FormatCase kFormatCases[] = {
+    {"Names", "dddd, d mmmm yyyy", "Thursday, 5 March 2026"},
+    {"ShortNames", "ddd d mmm yy", "Thu 5 Mar 26"},
+    {"MinutesAfterHour", "h:mm", "14:07"},
+    {"MonthAfterDay", "hh:nn dd/mm", "14:07 05/03"},
+    {"TwelveHourLocale", "h:nn ampm", "2:07 pm"},
+    {"TwelveHourWritten", "hh:nn AM/PM", "02:07 PM"},
+    {"Letter", "h a/p", "2 p"},
+    {"ShortDateInside", "ddddd 'at' t", "05/03/2026 at 14:07"},
+    {"AllOfIt", "c", "05/03/2026 14:07:09"},
+};
+
+class FormatDateTimeTest : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatDateTimeTest, FormatsWithTheSettings)
+{
+    const FormatCase& c = GetParam();
+    const TDateTime dt = EncodeDate(2026, 3, 5) + EncodeTime(14, 7, 9, 42);
+    EXPECT_EQ(FormatDateTime(QString::fromUtf8(c.format), dt, TFormatSettings::Dot()).toStdString(), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FormatDateTimeTest, ::testing::ValuesIn(kFormatCases),
+                         [](const auto& info) { return std::string(info.param.name); });

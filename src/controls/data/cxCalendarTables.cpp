@@ -290,6 +290,13 @@ TDateTime TcxCustomCalendarTable::ToDateValue(int year, int month, int day, int 
 
 int TcxCustomCalendarTable::DayNumberOfText(const QString& text) const { return NumberOfText(text); }
 
+QString TcxCustomCalendarTable::LocaleMonthName(int year, int month, bool shortName) const
+{
+    if (month < 1 || month > 12) return QString();
+    const platform::TFormatSettings& fs = platform::FormatSettings();
+    return shortName ? fs.ShortMonthNames[month - 1] : fs.LongMonthNames[month - 1];
+}
+
 int TcxCustomCalendarTable::MonthNumberOfText(int year, const QString& text) const
 {
     const platform::TFormatSettings& fs = platform::FormatSettings();
@@ -298,15 +305,22 @@ int TcxCustomCalendarTable::MonthNumberOfText(int year, const QString& text) con
     return NumberOfText(text);
 }
 
+int TcxCustomCalendarTable::MonthOfLocaleName(int year, const QString& text) const
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return 0;
+    for (int m = 1; m <= MonthsInYear(year); ++m)
+        for (bool shortName : {false, true})
+            if (t.compare(LocaleMonthName(year, m, shortName), Qt::CaseInsensitive) == 0) return m;
+    return 0;
+}
+
 int TcxCustomCalendarTable::YearNumberOfText(const QString& text) const
 {
     const QString t = text.trimmed();
     const int n = NumberOfText(t);
     if (t.size() > 2) return n;
-    const int max = TwoDigitYearMax();
-    int year = n + max / 100 * 100;
-    if (max % 100 < n) year -= 100;
-    return year;
+    return platform::CenturyYear(n, TwoDigitYearMax());
 }
 
 int TcxCustomCalendarTable::TwoDigitYearMax() const { return platform::FormatSettings().TwoDigitYearMax; }
@@ -564,15 +578,17 @@ TDateTime TcxHijriCalendarTable::ToDateValue(const TcxCalendarDateTime& date) co
     return ComposeDateTime(static_cast<TDateTime>(kFirstOfJanuaryOne + days - 1), TimeOf(date));
 }
 
-int TcxHijriCalendarTable::MonthNumberOfText(int year, const QString& text) const
+QString TcxHijriCalendarTable::LocaleMonthName(int year, int month, bool shortName) const
 {
     const QCalendar calendar(QCalendar::System::IslamicCivil);
-    const QLocale locale(platform::FormatSettings().LocaleName);
-    const QString t = text.trimmed();
-    for (int m = 1; m <= 12 && calendar.isValid() && !t.isEmpty(); ++m)
-        if (t.compare(calendar.monthName(locale, m, QCalendar::Unspecified, QLocale::LongFormat), Qt::CaseInsensitive) == 0 ||
-            t.compare(calendar.monthName(locale, m, QCalendar::Unspecified, QLocale::ShortFormat), Qt::CaseInsensitive) == 0)
-            return m;
+    if (!calendar.isValid() || month < 1 || month > 12) return QString();
+    return calendar.monthName(QLocale(platform::FormatSettings().LocaleName), month, QCalendar::Unspecified,
+                              shortName ? QLocale::ShortFormat : QLocale::LongFormat);
+}
+
+int TcxHijriCalendarTable::MonthNumberOfText(int year, const QString& text) const
+{
+    if (const int m = MonthOfLocaleName(year, text)) return m;
     return TcxCustomCalendarTable::MonthNumberOfText(year, text);
 }
 
@@ -741,14 +757,14 @@ int TcxHebrewCalendarTable::MonthNumberOfText(int year, const QString& text) con
 {
     const int value = LetterNumeralValue(text);
     if (value != 0 && IsValidMonth(year, value)) return value;
-    const QString t = text.trimmed();
-    const bool leap = IsLeapYear(year);
-    const int count = leap ? 13 : 12;
-    for (int m = 1; m <= count && !t.isEmpty(); ++m)
-        if (t.compare(QString::fromUtf16(leap ? kHebrewLeapMonthNames[m - 1] : kHebrewMonthNames[m - 1]),
-                      Qt::CaseInsensitive) == 0)
-            return m;
+    if (const int m = MonthOfLocaleName(year, text)) return m;
     return TcxCustomCalendarTable::MonthNumberOfText(year, text);
+}
+
+QString TcxHebrewCalendarTable::LocaleMonthName(int year, int month, bool shortName) const
+{
+    if (month < 1 || month > MonthsInYear(year)) return QString();
+    return QString::fromUtf16(IsLeapYear(year) ? kHebrewLeapMonthNames[month - 1] : kHebrewMonthNames[month - 1]);
 }
 
 int TcxHebrewCalendarTable::TwoDigitYearMax() const { return 5810; }

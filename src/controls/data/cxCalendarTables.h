@@ -182,6 +182,8 @@ public:
     TDateTime ToDateValue(int year, int month, int day, int hour, int minute, int second, int millisecond) const;
     virtual TDateTime ToDateValue(const TcxCalendarDateTime& date) const = 0;
 
+    // The locale's name of a month of this calendar; empty for a month the year does not have.
+    virtual QString LocaleMonthName(int year, int month, bool shortName) const;
     // Numbers typed as text; 0 when the text is no number.
     virtual int DayNumberOfText(const QString& text) const;
     virtual int MonthNumberOfText(int year, const QString& text) const;
@@ -191,6 +193,8 @@ protected:
     // The latest year a two-digit year text may mean.
     virtual int TwoDigitYearMax() const;
     TcxEras& ErasForUpdate() { return m_eras; }
+    // The month whose locale name (long or short) is the text, ignoring case; 0 when none.
+    int MonthOfLocaleName(int year, const QString& text) const;
     // The era at a position, the default era for -1 or a position outside the list.
     const TcxEra& EraAt(int era) const;
     static TDateTime TimeOf(const TcxCalendarDateTime& date);
@@ -354,6 +358,7 @@ public:
     bool IsLeapYear(int era, int year) const override;
     TDateTime ToDateValue(const TcxCalendarDateTime& date) const override;
     int MonthNumberOfText(int year, const QString& text) const override;
+    QString LocaleMonthName(int year, int month, bool shortName) const override;
 
 protected:
     int TwoDigitYearMax() const override;
@@ -398,6 +403,7 @@ public:
     int DayNumberOfText(const QString& text) const override;
     int MonthNumberOfText(int year, const QString& text) const override;
     int YearNumberOfText(const QString& text) const override;
+    QString LocaleMonthName(int year, int month, bool shortName) const override;
 
     // 1 to 3 common years (deficient, regular, complete), 4 to 6 the leap years of those kinds; 0 outside
     // the table.
