@@ -223,6 +223,9 @@ void TPluginLibrary::LoadModule()
     if (ModuleLoaded()) return;
     m_fileName = ModuleFileName();
     auto library = std::make_unique<QLibrary>(QString::fromStdString(m_fileName));
+    // Every symbol bound now: a library that needs what the program lacks is refused here
+    // instead of ending the process at its first call.
+    library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
     // A missing file is no error here: the module then answers with its class's methods.
     if (library->load()) m_library = std::move(library);
 }
@@ -248,6 +251,7 @@ void TPluginPackage::LoadModule()
     if (ModuleLoaded()) return;
     m_fileName = ModuleFileName();
     auto loader = std::make_unique<QPluginLoader>(QString::fromStdString(m_fileName));
+    loader->setLoadHints(QLibrary::ResolveAllSymbolsHint);
     if (!loader->load() || !loader->instance())
         throw platform::EPackageError("Cannot load package " + m_fileName + ": " + loader->errorString().toStdString());
     m_loader = std::move(loader);

@@ -265,8 +265,8 @@ public:
     explicit TPluginLibrary(TPluginCustomObject* owner = nullptr);
     ~TPluginLibrary() override;
 
-    // Loads "<program folder>/<name>.so" when no library is held; a missing or broken file leaves
-    // the module without a library.
+    // Loads "<program folder>/<name>.so" when no library is held; a missing or broken file, or one
+    // needing symbols the program lacks, leaves the module without a library.
     void LoadModule() override;
     bool ModuleLoaded() const override;
     const std::string& FileName() const { return m_fileName; }

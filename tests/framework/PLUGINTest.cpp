@@ -60,6 +60,15 @@ public:
     Q_INVOKABLE void Hello(framework::TPluginMethodContext* context) { context->Result().Value = Variant("hello"); }
 };
 
+// The library "TBrokenLibraryModule.so" of the test build needs a function the program lacks.
+class TBrokenLibraryModule : public TPluginLibrary {
+    Q_OBJECT
+    PLATFORM_CLASS(TBrokenLibraryModule, TPluginLibrary)
+public:
+    using TPluginLibrary::TPluginLibrary;
+    Q_INVOKABLE void Call(framework::TPluginMethodContext* context) { context->Result().Value = Variant("class"); }
+};
+
 // The Qt plug-in "TTestPackageModule.so" of the test build.
 class TTestPackageModule : public TPluginPackage {
     Q_OBJECT
@@ -435,6 +444,14 @@ TEST_F(LibraryModule, MissingFileFallsBackToTheClassMethods)
         EXPECT_EQ(error.Message(),
                   "MAPE (TPluginMethod): Método \"Echo\" não encontrado no módulo \"TMissingLibraryModule\"!");
     }
+}
+
+TEST_F(LibraryModule, LibraryWithUnresolvedSymbolsIsNotLoaded)
+{
+    auto module = NewPluginObject<TBrokenLibraryModule>();
+    module->LoadModule();
+    EXPECT_FALSE(module->ModuleLoaded());
+    EXPECT_EQ(InvokeMethod(*module, "Call", {})->ResultString(), "class");
 }
 
 TEST_F(LibraryModule, NeverLoadsFromTheCurrentFolder)
