@@ -1,10 +1,10 @@
 #include "platform/Graphics.h"
+#include "platform/GraphicsRaster.h"
 
 #include "platform/SysUtils.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QFontMetrics>
 #include <QImageReader>
 #include <QPainter>
 
@@ -14,12 +14,16 @@
 
 namespace platform {
 
+using raster::Bgr;
+using raster::ReadBgr;
+using raster::StretchImage;
+
 // ---- colours --------------------------------------------------------------------------------
 
 namespace {
 
 // A classic light scheme, indexed by system colour number.
-constexpr TColor kSystemPalette[] = {
+constexpr TSystemColorTable kClassicScheme = {
     RGB(212, 208, 200), RGB(58, 110, 165),  RGB(10, 36, 106),   RGB(128, 128, 128), RGB(212, 208, 200),
     RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),
     RGB(212, 208, 200), RGB(212, 208, 200), RGB(128, 128, 128), RGB(10, 36, 106),   RGB(255, 255, 255),
@@ -29,212 +33,206 @@ constexpr TColor kSystemPalette[] = {
     RGB(236, 233, 216),
 };
 
-std::uint32_t BgrOf(QRgb q) { return ((q >> 16) & 0xFF) | (q & 0xFF00) | ((q & 0xFF) << 16); }
-QRgb QRgbOf(std::uint32_t bgr) { return 0xFF000000u | ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF); }
+TSystemColorTable& CurrentScheme()
+{
+    static TSystemColorTable table = kClassicScheme;
+    return table;
+}
 
 }  // namespace
+
+const TSystemColorTable& DefaultSystemColors() { return kClassicScheme; }
+const TSystemColorTable& SystemColors() { return CurrentScheme(); }
+void SetSystemColors(const TSystemColorTable& table) { CurrentScheme() = table; }
+
+TColor GetSysColor(int index)
+{
+    return index >= 0 && index < kSystemColorCount ? CurrentScheme()[size_t(index)] : clBlack;
+}
 
 TColor ColorToRGB(TColor color)
 {
     if (color >= 0) return color;
-    const unsigned index = unsigned(color) & 0xFF;
-    return index < std::size(kSystemPalette) ? kSystemPalette[index] : clBlack;
+    return GetSysColor(int(unsigned(color) & 0xFF));
 }
 
-QRgb ColorToQRgb(TColor color) { return QRgbOf(std::uint32_t(ColorToRGB(color)) & 0xFFFFFF); }
+QRgb ColorToQRgb(TColor color) { return raster::QRgbOf(std::uint32_t(ColorToRGB(color)) & 0xFFFFFF); }
 
-TColor QRgbToColor(QRgb rgb) { return TColor(BgrOf(rgb)); }
+TColor QRgbToColor(QRgb rgb) { return TColor(raster::BgrOf(rgb)); }
 
-// ---- pixel access ---------------------------------------------------------------------------
+// ---- drawing objects ------------------------------------------------------------------------
 
 namespace {
 
-int NearestIndex(const QImage& image, std::uint32_t bgr)
-{
-    const QRgb want = QRgbOf(bgr);
-    int best = 0;
-    int bestDistance = 1 << 30;
-    for (int i = 0; i < image.colorCount(); ++i) {
-        const QRgb c = image.color(i);
-        const int d = std::abs(qRed(c) - qRed(want)) + std::abs(qGreen(c) - qGreen(want)) +
-                      std::abs(qBlue(c) - qBlue(want));
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-        }
-    }
-    return best;
-}
-
-// Colours as $BBGGRR; the caller keeps x and y inside the image.
-std::uint32_t ReadBgr(const QImage& image, int x, int y)
-{
-    const uchar* line = image.constScanLine(y);
-    switch (image.format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        return BgrOf(reinterpret_cast<const QRgb*>(line)[x]);
-    case QImage::Format_BGR888: {
-        const uchar* p = line + 3 * x;
-        return (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
-    }
-    case QImage::Format_RGB888: {
-        const uchar* p = line + 3 * x;
-        return (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
-    }
-    default:
-        return BgrOf(image.pixel(x, y));
-    }
-}
-
-void WriteBgr(QImage& image, int x, int y, std::uint32_t bgr)
-{
-    uchar* line = image.scanLine(y);
-    switch (image.format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        reinterpret_cast<QRgb*>(line)[x] = QRgbOf(bgr);
-        return;
-    case QImage::Format_BGR888: {
-        uchar* p = line + 3 * x;
-        p[0] = uchar(bgr >> 16);
-        p[1] = uchar(bgr >> 8);
-        p[2] = uchar(bgr);
-        return;
-    }
-    case QImage::Format_RGB888: {
-        uchar* p = line + 3 * x;
-        p[0] = uchar(bgr);
-        p[1] = uchar(bgr >> 8);
-        p[2] = uchar(bgr >> 16);
-        return;
-    }
-    default:
-        if (image.colorCount() > 0)
-            image.setPixel(x, y, uint(NearestIndex(image, bgr)));
-        else
-            image.setPixel(x, y, QRgbOf(bgr));
-    }
-}
-
-bool Inside(const QImage& image, int x, int y) { return x >= 0 && y >= 0 && x < image.width() && y < image.height(); }
-
-// Writes pixels of one colour, clipped to the image.
-class Plotter {
-public:
-    Plotter(QImage* image, TColor color)
-        : m_image(image), m_bgr(std::uint32_t(ColorToRGB(color)) & 0xFFFFFF)
-    {
-    }
-    void Plot(int x, int y) const
-    {
-        if (m_image && Inside(*m_image, x, y)) WriteBgr(*m_image, x, y, m_bgr);
-    }
-    void Span(int y, int x0, int x1) const  // x1 excluded
-    {
-        if (!m_image || y < 0 || y >= m_image->height()) return;
-        x0 = std::max(x0, 0);
-        x1 = std::min(x1, m_image->width());
-        for (int x = x0; x < x1; ++x) WriteBgr(*m_image, x, y, m_bgr);
-    }
-
-private:
-    QImage* m_image;
-    std::uint32_t m_bgr;
-};
-
-bool DrawsPen(const TPen& pen) { return pen.Style() != TPenStyle::psClear && pen.Color() != clNone; }
-bool DrawsBrush(const TBrush& brush) { return brush.Style() != TBrushStyle::bsClear && brush.Color() != clNone; }
-
-// On/off run lengths of the cosmetic pen styles.
-bool PenDotOn(TPenStyle style, int step)
-{
-    switch (style) {
-    case TPenStyle::psDash: return step % 24 < 18;
-    case TPenStyle::psDot: return step % 6 < 3;
-    default: return true;
-    }
-}
-
-// Bresenham from (x0, y0) to (x1, y1) without the end point; wide pens stamp squares.
-void DrawLine(QImage* image, const TPen& pen, int x0, int y0, int x1, int y1)
-{
-    if (!DrawsPen(pen)) return;
-    const Plotter plot(image, pen.Color());
-    const int w = pen.Width();
-    const int lo = -(w - 1) / 2;
-    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    for (int step = 0; !(x0 == x1 && y0 == y1); ++step) {
-        if (PenDotOn(pen.Style(), step)) {
-            for (int j = lo; j < lo + w; ++j)
-                for (int i = lo; i < lo + w; ++i) plot.Plot(x0 + i, y0 + j);
-        }
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
-        }
-    }
-}
-
-// Alternate-rule scanline fill. Pixel (x, y) stands for the lattice point (x, y), as in line
-// drawing, so the fill meets the pen outline without gaps; right and bottom edges stay outside.
-void FillPolygon(QImage* image, const std::vector<TPoint>& points, TColor color)
-{
-    if (points.size() < 3) return;
-    const Plotter plot(image, color);
-    int minY = points[0].Y, maxY = points[0].Y;
-    for (const TPoint& p : points) {
-        minY = std::min(minY, p.Y);
-        maxY = std::max(maxY, p.Y);
-    }
-    std::vector<double> xs;
-    for (int y = minY; y < maxY; ++y) {
-        const double yc = y;
-        xs.clear();
-        for (size_t i = 0; i < points.size(); ++i) {
-            const TPoint& a = points[i];
-            const TPoint& b = points[(i + 1) % points.size()];
-            if ((a.Y <= yc && yc < b.Y) || (b.Y <= yc && yc < a.Y))
-                xs.push_back(a.X + (yc - a.Y) * (b.X - a.X) / double(b.Y - a.Y));
-        }
-        std::sort(xs.begin(), xs.end());
-        for (size_t i = 0; i + 1 < xs.size(); i += 2)
-            plot.Span(y, int(std::ceil(xs[i])), int(std::ceil(xs[i + 1])));
-    }
-}
+// R2 codes of the pen modes, in the modes' order.
+constexpr int kPenModeRop2[] = {R2_BLACK,      R2_WHITE,      R2_NOP,         R2_NOT,
+                                R2_COPYPEN,    R2_NOTCOPYPEN, R2_MERGEPENNOT, R2_MASKPENNOT,
+                                R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN,   R2_NOTMERGEPEN,
+                                R2_MASKPEN,    R2_NOTMASKPEN, R2_XORPEN,      R2_NOTXORPEN};
 
 }  // namespace
 
-// ---- fonts ----------------------------------------------------------------------------------
+int PenModeToRop2(TPenMode mode) { return kPenModeRop2[int(mode)]; }
 
-QFont TFont::ToQFont() const
+TPenMode Rop2ToPenMode(int rop2)
 {
-    static const std::pair<const char*, const char*> kFamilies[] = {
-        {"MS Sans Serif", "DejaVu Sans"}, {"Arial", "DejaVu Sans"},        {"Tahoma", "DejaVu Sans"},
-        {"Verdana", "DejaVu Sans"},       {"Fixedsys", "DejaVu Sans Mono"}, {"Courier New", "DejaVu Sans Mono"},
-        {"Times New Roman", "DejaVu Serif"},
-    };
-    QString family = QString::fromStdString(m_name);
-    for (const auto& [windows, linux] : kFamilies)
-        if (family.compare(QLatin1String(windows), Qt::CaseInsensitive) == 0) family = QLatin1String(linux);
-    QFont font(family);
-    font.setPointSize(std::max(1, m_size));
-    font.setBold(m_style & fsBold);
-    font.setItalic(m_style & fsItalic);
-    font.setUnderline(m_style & fsUnderline);
-    font.setStrikeOut(m_style & fsStrikeOut);
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
+    for (int i = 0; i < int(std::size(kPenModeRop2)); ++i)
+        if (kPenModeRop2[i] == rop2) return TPenMode(i);
+    return TPenMode::pmCopy;
 }
+
+void TGraphicsObject::Changed()
+{
+    ++m_generation;
+    if (OnChange) OnChange(this);
+}
+
+void TPen::SetColor(TColor c)
+{
+    if (c == m_log.Color) return;
+    m_log.Color = c;
+    Changed();
+}
+
+void TPen::SetWidth(int w)
+{
+    w = std::max(1, w);
+    if (w == m_log.Width) return;
+    m_log.Width = w;
+    Changed();
+}
+
+void TPen::SetStyle(TPenStyle s)
+{
+    if (s == m_log.Style) return;
+    m_log.Style = s;
+    Changed();
+}
+
+void TPen::SetMode(TPenMode m)
+{
+    if (m == m_mode) return;
+    m_mode = m;
+    Changed();
+}
+
+void TPen::SetLogPen(const TLogPen& log)
+{
+    m_log = log;
+    m_log.Width = std::max(1, m_log.Width);
+    Changed();
+}
+
+void TPen::Assign(const TPersistent* source)
+{
+    if (const auto* pen = dynamic_cast<const TPen*>(source)) {
+        m_log = pen->m_log;
+        m_mode = pen->m_mode;
+        Changed();
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+void TBrush::SetColor(TColor c)
+{
+    if (c == m_log.Color && m_log.Style != TBrushStyle::bsClear) return;
+    m_log.Color = c;
+    if (m_log.Style == TBrushStyle::bsClear) m_log.Style = TBrushStyle::bsSolid;
+    Changed();
+}
+
+void TBrush::SetStyle(TBrushStyle s)
+{
+    if (s == m_log.Style && m_log.Pattern.isNull()) return;
+    m_log.Style = s;
+    m_log.Pattern = QImage();
+    Changed();
+}
+
+void TBrush::SetBitmap(const TBitmap* bitmap)
+{
+    m_log.Pattern = bitmap && !bitmap->Empty() ? bitmap->Image().convertToFormat(QImage::Format_RGB32) : QImage();
+    Changed();
+}
+
+void TBrush::SetLogBrush(const TLogBrush& log)
+{
+    m_log = log;
+    Changed();
+}
+
+void TBrush::Assign(const TPersistent* source)
+{
+    if (const auto* brush = dynamic_cast<const TBrush*>(source)) {
+        m_log = brush->m_log;
+        Changed();
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+void TFont::SetName(const QString& n)
+{
+    if (n == m_log.FaceName) return;
+    m_log.FaceName = n;
+    Changed();
+}
+
+int TFont::Size() const
+{
+    if (m_log.Height < 0) return int(std::lround(-m_log.Height * 72.0 / kScreenPixelsPerInch));
+    return int(std::lround(m_log.Height * 72.0 / kScreenPixelsPerInch));
+}
+
+void TFont::SetSize(int points) { SetHeight(-int(std::lround(points * double(kScreenPixelsPerInch) / 72.0))); }
+
+void TFont::SetHeight(int pixels)
+{
+    if (pixels == m_log.Height) return;
+    m_log.Height = pixels;
+    Changed();
+}
+
+void TFont::SetColor(TColor c)
+{
+    if (c == m_color) return;
+    m_color = c;
+    Changed();
+}
+
+void TFont::SetStyle(unsigned s)
+{
+    if (s == m_log.Style) return;
+    m_log.Style = s;
+    Changed();
+}
+
+void TFont::SetOrientation(int tenths)
+{
+    if (tenths == m_log.Escapement) return;
+    m_log.Escapement = tenths;
+    Changed();
+}
+
+void TFont::SetLogFont(const TLogFont& log)
+{
+    m_log = log;
+    Changed();
+}
+
+void TFont::Assign(const TPersistent* source)
+{
+    if (const auto* font = dynamic_cast<const TFont*>(source)) {
+        m_log = font->m_log;
+        m_color = font->m_color;
+        Changed();
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+QFont TFont::ToQFont() const { return LogFontToQFont(m_log); }
 
 // ---- raster operations ----------------------------------------------------------------------
 
@@ -247,6 +245,9 @@ std::uint32_t ApplyRop(TCopyMode rop, std::uint32_t pattern, std::uint32_t sourc
     case 0x88: return (source & dest) & 0xFFFFFF;
     case 0xEE: return (source | dest) & 0xFFFFFF;
     case 0x22: return (dest & ~source) & 0xFFFFFF;
+    case 0xF0: return pattern & 0xFFFFFF;
+    case 0x5A: return (pattern ^ dest) & 0xFFFFFF;
+    case 0x55: return ~dest & 0xFFFFFF;
     default: break;
     }
     std::uint32_t result = 0;
@@ -257,250 +258,188 @@ std::uint32_t ApplyRop(TCopyMode rop, std::uint32_t pattern, std::uint32_t sourc
     return result & 0xFFFFFF;
 }
 
-namespace {
-
-struct Axis {
-    int dest, size, src, srcSize;
-    bool mirrored;
-};
-
-// A negative extent on one side only mirrors the copy, as StretchBlt does.
-Axis NormalizeAxis(int dest, int size, int src, int srcSize)
-{
-    bool mirrored = false;
-    if (size < 0) {
-        dest += size;
-        size = -size;
-        mirrored = !mirrored;
-    }
-    if (srcSize < 0) {
-        src += srcSize;
-        srcSize = -srcSize;
-        mirrored = !mirrored;
-    }
-    return {dest, size, src, srcSize, mirrored};
-}
-
-int SourceIndex(const Axis& a, int i)
-{
-    int s = int((std::int64_t(2 * i + 1) * a.srcSize) / (2 * std::int64_t(a.size)));
-    if (a.mirrored) s = a.srcSize - 1 - s;
-    return a.src + s;
-}
-
-void StretchImage(QImage* dest, std::uint32_t pattern, int x, int y, int w, int h, const QImage& source, int sx,
-                  int sy, int sw, int sh, TCopyMode rop, const std::uint32_t* transparent = nullptr)
-{
-    if (!dest || dest->isNull() || source.isNull()) return;
-    const Axis ax = NormalizeAxis(x, w, sx, sw);
-    const Axis ay = NormalizeAxis(y, h, sy, sh);
-    if (ax.size == 0 || ay.size == 0 || ax.srcSize == 0 || ay.srcSize == 0) return;
-    // Copying within one image must read the source before it is overwritten.
-    QImage copy;
-    const QImage* src = &source;
-    if (source.constBits() == dest->constBits()) {
-        copy = source.copy();
-        src = &copy;
-    }
-    for (int j = 0; j < ay.size; ++j) {
-        const int dy = ay.dest + j;
-        const int syy = SourceIndex(ay, j);
-        if (dy < 0 || dy >= dest->height() || syy < 0 || syy >= src->height()) continue;
-        for (int i = 0; i < ax.size; ++i) {
-            const int dx = ax.dest + i;
-            const int sxx = SourceIndex(ax, i);
-            if (dx < 0 || dx >= dest->width() || sxx < 0 || sxx >= src->width()) continue;
-            const std::uint32_t s = ReadBgr(*src, sxx, syy);
-            if (transparent && s == *transparent) continue;
-            const std::uint32_t d = rop == cmSrcCopy ? 0 : ReadBgr(*dest, dx, dy);
-            WriteBgr(*dest, dx, dy, ApplyRop(rop, pattern, s, d));
-        }
-    }
-}
-
-std::uint32_t PatternOf(TCanvas& canvas) { return std::uint32_t(ColorToRGB(canvas.Brush().Color())) & 0xFFFFFF; }
-
-}  // namespace
-
 void BitBlt(TCanvas& dest, int x, int y, int w, int h, const TCanvas& source, int sx, int sy, TCopyMode rop)
 {
-    StretchBlt(dest, x, y, w, h, source, sx, sy, w, h, rop);
+    dest.RequiredState();
+    BitBlt(*dest.Handle(), x, y, w, h, *source.Handle(), sx, sy, rop);
 }
 
 void StretchBlt(TCanvas& dest, int x, int y, int w, int h, const TCanvas& source, int sx, int sy, int sw, int sh,
                 TCopyMode rop)
 {
-    if (!source.Image()) return;
-    StretchImage(dest.Image(), PatternOf(dest), x, y, w, h, *source.Image(), sx, sy, sw, sh, rop);
+    dest.RequiredState();
+    StretchBlt(*dest.Handle(), x, y, w, h, *source.Handle(), sx, sy, sw, sh, rop);
 }
 
 // ---- canvas ---------------------------------------------------------------------------------
 
-TCanvas::TCanvas(QImage* image) : m_image(image) {}
+TCanvas::TCanvas(QImage* image) : m_ownDC(std::make_unique<TDeviceContext>(image)) {}
+TCanvas::~TCanvas() = default;
 
-int TCanvas::Width() const { return m_image ? m_image->width() : 0; }
-int TCanvas::Height() const { return m_image ? m_image->height() : 0; }
-TRect TCanvas::ClipRect() const { return {0, 0, Width(), Height()}; }
+void TCanvas::SetHandle(TDeviceContext* dc) { m_dc = dc == m_ownDC.get() ? nullptr : dc; }
+
+int TCanvas::Width() const { return Image() ? Image()->width() : 0; }
+int TCanvas::Height() const { return Image() ? Image()->height() : 0; }
+
+TRect TCanvas::ClipRect() const
+{
+    TRect r;
+    Handle()->GetClipBox(r);
+    return r;
+}
+
+void TCanvas::RequiredState()
+{
+    TDeviceContext* dc = Handle();
+    const bool fresh = dc != m_selectedDC || dc->SelectionSerial() != m_selectedSerial;
+    if (fresh || m_pen.Generation() != m_penGen) {
+        dc->SelectPen(m_pen.LogPen());
+        dc->SetROP2(PenModeToRop2(m_pen.Mode()));
+        m_penGen = m_pen.Generation();
+    }
+    if (fresh || m_brush.Generation() != m_brushGen) {
+        dc->SelectBrush(m_brush.LogBrush());
+        dc->SetBkColor(m_brush.Color());
+        dc->SetBkMode(m_brush.Style() == TBrushStyle::bsClear ? TRANSPARENT : OPAQUE);
+        m_brushGen = m_brush.Generation();
+    }
+    if (fresh || m_font.Generation() != m_fontGen) {
+        dc->SelectFont(m_font.LogFont());
+        dc->SetTextColor(m_font.Color());
+        m_fontGen = m_font.Generation();
+    }
+    m_selectedDC = dc;
+    m_selectedSerial = dc->SelectionSerial();
+}
 
 void TCanvas::FillRect(const TRect& rect)
 {
-    if (!DrawsBrush(m_brush)) return;
-    const Plotter plot(m_image, m_brush.Color());
-    for (int y = rect.Top; y < rect.Bottom; ++y) plot.Span(y, rect.Left, rect.Right);
+    RequiredState();
+    Handle()->FillRect(rect, m_brush.LogBrush());
 }
 
 void TCanvas::FrameRect(const TRect& rect)
 {
-    if (rect.IsEmpty() || !DrawsBrush(m_brush)) return;
-    const Plotter plot(m_image, m_brush.Color());
-    plot.Span(rect.Top, rect.Left, rect.Right);
-    plot.Span(rect.Bottom - 1, rect.Left, rect.Right);
-    for (int y = rect.Top + 1; y < rect.Bottom - 1; ++y) {
-        plot.Plot(rect.Left, y);
-        plot.Plot(rect.Right - 1, y);
-    }
+    RequiredState();
+    Handle()->FrameRect(rect, m_brush.LogBrush());
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
 {
-    if (x2 < x1) std::swap(x1, x2);
-    if (y2 < y1) std::swap(y1, y2);
-    if (!DrawsPen(m_pen)) {  // without a pen the filled area is one pixel smaller
-        FillRect({x1, y1, x2 - 1, y2 - 1});
-        return;
-    }
-    const int w = m_pen.Width();
-    FillRect({x1 + w, y1 + w, x2 - w, y2 - w});
-    // The frame lies inside the rectangle, so wide pens grow inwards.
-    const Plotter plot(m_image, m_pen.Color());
-    for (int k = 0; k < w; ++k) {
-        const TRect r{x1 + k, y1 + k, x2 - k, y2 - k};
-        if (r.IsEmpty()) break;
-        if (m_pen.Style() == TPenStyle::psSolid) {
-            plot.Span(r.Top, r.Left, r.Right);
-            plot.Span(r.Bottom - 1, r.Left, r.Right);
-            for (int y = r.Top + 1; y < r.Bottom - 1; ++y) {
-                plot.Plot(r.Left, y);
-                plot.Plot(r.Right - 1, y);
-            }
-        } else {
-            TPen thin = m_pen;
-            thin.SetWidth(1);
-            const int r1 = r.Right - 1, b1 = r.Bottom - 1;
-            DrawLine(m_image, thin, r.Left, r.Top, r1, r.Top);
-            DrawLine(m_image, thin, r1, r.Top, r1, b1);
-            DrawLine(m_image, thin, r1, b1, r.Left, b1);
-            DrawLine(m_image, thin, r.Left, b1, r.Left, r.Top);
-        }
-    }
+    RequiredState();
+    Handle()->Rectangle({x1, y1, x2, y2});
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
 {
-    if (x2 < x1) std::swap(x1, x2);
-    if (y2 < y1) std::swap(y1, y2);
-    const bool pen = DrawsPen(m_pen);
-    if (!pen) {
-        --x2;
-        --y2;
-    }
-    if (x2 <= x1 || y2 <= y1) return;
-    const double a = (x2 - x1) / 2.0, b = (y2 - y1) / 2.0;
-    const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
-    const auto inside = [&](int x, int y) {
-        const double u = (x + 0.5 - cx) / a, v = (y + 0.5 - cy) / b;
-        return u * u + v * v <= 1.0 + 1e-9;
-    };
-    const Plotter penPlot(m_image, m_pen.Color());
-    const Plotter brushPlot(m_image, m_brush.Color());
-    const bool brush = DrawsBrush(m_brush);
-    const int w = pen ? m_pen.Width() : 0;
-    for (int y = y1; y < y2; ++y) {
-        for (int x = x1; x < x2; ++x) {
-            if (!inside(x, y)) continue;
-            // A pixel is on the outline when a pixel within the pen width is outside the ellipse.
-            bool edge = false;
-            for (int k = 1; k <= w && !edge; ++k)
-                edge = !inside(x - k, y) || !inside(x + k, y) || !inside(x, y - k) || !inside(x, y + k);
-            if (edge)
-                penPlot.Plot(x, y);
-            else if (brush)
-                brushPlot.Plot(x, y);
-        }
-    }
+    RequiredState();
+    Handle()->Ellipse({x1, y1, x2, y2});
+}
+
+void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3)
+{
+    RequiredState();
+    Handle()->RoundRect({x1, y1, x2, y2}, x3, y3);
+}
+
+void TCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    RequiredState();
+    Handle()->Arc({x1, y1, x2, y2}, {x3, y3}, {x4, y4});
+}
+
+void TCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    RequiredState();
+    Handle()->Pie({x1, y1, x2, y2}, {x3, y3}, {x4, y4});
 }
 
 void TCanvas::Polygon(const std::vector<TPoint>& points)
 {
-    if (points.empty()) return;
-    if (DrawsBrush(m_brush)) FillPolygon(m_image, points, m_brush.Color());
-    std::vector<TPoint> closed = points;
-    closed.push_back(points.front());
-    Polyline(closed);
+    RequiredState();
+    Handle()->Polygon(points);
 }
 
 void TCanvas::Polyline(const std::vector<TPoint>& points)
 {
-    if (points.empty()) return;
-    MoveTo(points[0].X, points[0].Y);
-    for (size_t i = 1; i < points.size(); ++i) LineTo(points[i].X, points[i].Y);
+    RequiredState();
+    Handle()->Polyline(points);
 }
 
-void TCanvas::MoveTo(int x, int y) { m_penPos = {x, y}; }
+void TCanvas::MoveTo(int x, int y) { Handle()->MoveTo({x, y}); }
 
 void TCanvas::LineTo(int x, int y)
 {
-    DrawLine(m_image, m_pen, m_penPos.X, m_penPos.Y, x, y);
-    m_penPos = {x, y};
+    RequiredState();
+    Handle()->LineTo({x, y});
 }
 
-void TCanvas::TextOut(int x, int y, const std::string& text)
+void TCanvas::DrawFocusRect(const TRect& rect)
 {
-    if (!m_image || m_image->isNull()) return;
-    const QString s = QString::fromStdString(text);
-    const QFont font = m_font.ToQFont();
-    const QFontMetrics metrics(font);
-    const TSize size = TextExtent(text);
-    if (DrawsBrush(m_brush)) FillRect(Bounds(x, y, size.cx, size.cy));
-    QPainter painter(m_image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(font);
-    painter.setPen(QColor::fromRgb(ColorToQRgb(m_font.Color())));
-    painter.drawText(x, y + metrics.ascent(), s);
-    m_penPos = {x + size.cx, y};
+    RequiredState();
+    Handle()->DrawFocusRect(rect);
 }
 
-TSize TCanvas::TextExtent(const std::string& text) const
+void TCanvas::FillRgn(const QRegion& region)
 {
-    const QFontMetrics metrics(m_font.ToQFont());
-    return {metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+    RequiredState();
+    Handle()->FillRgn(region, m_brush.LogBrush());
 }
 
-TColor TCanvas::Pixel(int x, int y) const
+void TCanvas::FrameRgn(const QRegion& region, int width, int height)
 {
-    if (!m_image || !Inside(*m_image, x, y)) return clNone;
-    return TColor(ReadBgr(*m_image, x, y));
+    RequiredState();
+    Handle()->FrameRgn(region, m_brush.LogBrush(), width, height);
 }
 
-void TCanvas::SetPixel(int x, int y, TColor color) { Plotter(m_image, color).Plot(x, y); }
+void TCanvas::TextOut(int x, int y, const QString& text)
+{
+    RequiredState();
+    Handle()->TextOut({x, y}, text);
+    Handle()->MoveTo({x + Handle()->GetTextExtent(text).cx, y});
+}
+
+void TCanvas::TextRect(const TRect& rect, int x, int y, const QString& text)
+{
+    RequiredState();
+    const unsigned options = ETO_CLIPPED | (m_brush.Style() != TBrushStyle::bsClear ? ETO_OPAQUE : 0);
+    Handle()->ExtTextOut({x, y}, options, &rect, text);
+}
+
+int TCanvas::DrawText(const QString& text, TRect& rect, unsigned format)
+{
+    RequiredState();
+    return Handle()->DrawText(text, rect, format);
+}
+
+TSize TCanvas::TextExtent(const QString& text)
+{
+    RequiredState();
+    return Handle()->GetTextExtent(text);
+}
+
+TColor TCanvas::Pixel(int x, int y) const { return Handle()->GetPixel({x, y}); }
+
+void TCanvas::SetPixel(int x, int y, TColor color) { Handle()->SetPixel({x, y}, color); }
 
 void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect)
 {
-    if (!source.Image()) return;
-    StretchImage(m_image, PatternOf(*this), dest.Left, dest.Top, dest.Width(), dest.Height(), *source.Image(),
-                 sourceRect.Left, sourceRect.Top, sourceRect.Width(), sourceRect.Height(), m_copyMode);
+    RequiredState();
+    StretchBlt(*Handle(), dest.Left, dest.Top, dest.Width(), dest.Height(), *source.Handle(), sourceRect.Left,
+               sourceRect.Top, sourceRect.Width(), sourceRect.Height(), m_copyMode);
 }
 
 void TCanvas::Draw(int x, int y, TGraphic& graphic)
 {
     if (graphic.Empty()) return;
+    RequiredState();
     graphic.Draw(*this, Bounds(x, y, graphic.Width(), graphic.Height()));
 }
 
 void TCanvas::StretchDraw(const TRect& rect, TGraphic& graphic)
 {
     if (graphic.Empty()) return;
+    RequiredState();
     graphic.Draw(*this, rect);
 }
 
@@ -623,10 +562,10 @@ void TBitmap::SetSize(int w, int h)
 void TBitmap::Draw(TCanvas& canvas, const TRect& rect)
 {
     if (Empty()) return;
-    const std::uint32_t transparent = std::uint32_t(ColorToRGB(TransparentColor())) & 0xFFFFFF;
-    StretchImage(canvas.Image(), PatternOf(canvas), rect.Left, rect.Top, rect.Width(), rect.Height(), m_image, 0, 0,
-                 Width(), Height(), Transparent() ? cmSrcCopy : canvas.CopyMode(),
-                 Transparent() ? &transparent : nullptr);
+    const std::uint32_t transparent = Bgr(TransparentColor());
+    canvas.RequiredState();
+    StretchImage(*canvas.Handle(), rect.Left, rect.Top, rect.Width(), rect.Height(), m_image, 0, 0, Width(), Height(),
+                 Transparent() ? cmSrcCopy : canvas.CopyMode(), Transparent() ? &transparent : nullptr);
 }
 
 void TBitmap::LoadFromStream(QIODevice& stream)
@@ -721,8 +660,9 @@ void TJPEGImage::AssignTo(TPersistent* dest) const
 
 void TJPEGImage::Draw(TCanvas& canvas, const TRect& rect)
 {
-    StretchImage(canvas.Image(), PatternOf(canvas), rect.Left, rect.Top, rect.Width(), rect.Height(), m_image, 0, 0,
-                 Width(), Height(), canvas.CopyMode());
+    canvas.RequiredState();
+    StretchImage(*canvas.Handle(), rect.Left, rect.Top, rect.Width(), rect.Height(), m_image, 0, 0, Width(), Height(),
+                 canvas.CopyMode());
 }
 
 void TJPEGImage::LoadFromStream(QIODevice& stream)

@@ -1,6 +1,9 @@
-// A small GDI-like drawing layer over QImage: colours, pens, brushes, fonts, a canvas that keeps the
-// Windows raster rules (right and bottom edges excluded, lines without their last pixel, polygons
-// filled then outlined, no antialiasing), raster operations, bitmaps and a picture holder.
+// A GDI-like drawing layer over QImage: colours, pens, brushes, fonts, a device context (clip
+// region, origins, numbered saved states, selected objects, text and background colours, mix
+// modes), the TCanvas over it, regions, raster operations, bitmaps and a picture holder.
+// Shapes keep the Windows raster rules: right and bottom edges excluded, lines without their
+// last pixel, polygons filled then outlined, no antialiasing. Spans are written straight into
+// the scan lines of the target image; 32-bit targets are the fast path.
 #pragma once
 
 #include "platform/Classes.h"
@@ -8,7 +11,10 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRegion>
+#include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -69,71 +75,172 @@ constexpr TColor cl3DDkShadow = clSystemColor | 21;
 constexpr TColor cl3DLight = clSystemColor | 22;
 constexpr TColor clInfoText = clSystemColor | 23;
 constexpr TColor clInfoBk = clSystemColor | 24;
+constexpr TColor clHotLight = clSystemColor | 26;
+constexpr TColor clGradientActiveCaption = clSystemColor | 27;
+constexpr TColor clGradientInactiveCaption = clSystemColor | 28;
+constexpr TColor clMenuHighlight = clSystemColor | 29;
+constexpr TColor clMenuBar = clSystemColor | 30;
 
 constexpr TColor RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return TColor(r | (g << 8) | (b << 16)); }
 constexpr std::uint8_t GetRValue(TColor c) { return std::uint8_t(c & 0xFF); }
 constexpr std::uint8_t GetGValue(TColor c) { return std::uint8_t((c >> 8) & 0xFF); }
 constexpr std::uint8_t GetBValue(TColor c) { return std::uint8_t((c >> 16) & 0xFF); }
 
-// System colours come from one fixed palette (a classic light scheme), never from the desktop
-// theme, so painting is the same on every machine. Other values are returned as they are.
+// System colours come from one table (a classic light scheme by default), never from the desktop
+// theme, so painting is the same on every machine; the running program may replace the table once
+// at start-up and tests may inject their own. Other values are returned as they are.
+constexpr int kSystemColorCount = 31;
+using TSystemColorTable = std::array<TColor, kSystemColorCount>;
+const TSystemColorTable& DefaultSystemColors();
+const TSystemColorTable& SystemColors();
+void SetSystemColors(const TSystemColorTable& table);
+TColor GetSysColor(int index);  // $BBGGRR; black for an unknown index
 TColor ColorToRGB(TColor color);
 QRgb ColorToQRgb(TColor color);  // resolved and opaque
 TColor QRgbToColor(QRgb rgb);    // alpha dropped
 
 // ---- drawing objects ------------------------------------------------------------------------
 
-enum class TPenStyle { psSolid, psDash, psDot, psClear };
-enum class TBrushStyle { bsSolid, bsClear };
+enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+// Pen mix modes in the runtime's order; PenModeToRop2 gives the device context's R2 code.
+enum class TPenMode {
+    pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
+    pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
+};
+enum class TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
 
-class TPen {
-public:
-    TColor Color() const { return m_color; }
-    void SetColor(TColor c) { m_color = c; }
-    int Width() const { return m_width; }
-    void SetWidth(int w) { m_width = w < 1 ? 1 : w; }
-    TPenStyle Style() const { return m_style; }
-    void SetStyle(TPenStyle s) { m_style = s; }
+// Mix modes of the device context (SetROP2): a 4-bit truth table over pen and destination, plus one.
+constexpr int R2_BLACK = 1, R2_NOTMERGEPEN = 2, R2_MASKNOTPEN = 3, R2_NOTCOPYPEN = 4, R2_MASKPENNOT = 5,
+              R2_NOT = 6, R2_XORPEN = 7, R2_NOTMASKPEN = 8, R2_MASKPEN = 9, R2_NOTXORPEN = 10, R2_NOP = 11,
+              R2_MERGENOTPEN = 12, R2_COPYPEN = 13, R2_MERGEPENNOT = 14, R2_MERGEPEN = 15, R2_WHITE = 16;
+int PenModeToRop2(TPenMode mode);
+TPenMode Rop2ToPenMode(int rop2);  // pmCopy when no mode has that code
 
-private:
-    TColor m_color = clBlack;
-    int m_width = 1;
-    TPenStyle m_style = TPenStyle::psSolid;
+// What a device context holds of a selected pen, brush and font.
+struct TLogPen {
+    TPenStyle Style = TPenStyle::psSolid;
+    int Width = 1;
+    TColor Color = clBlack;
+    friend bool operator==(const TLogPen&, const TLogPen&) = default;
 };
 
-class TBrush {
-public:
-    TColor Color() const { return m_color; }
-    void SetColor(TColor c) { m_color = c; }
-    TBrushStyle Style() const { return m_style; }
-    void SetStyle(TBrushStyle s) { m_style = s; }
-
-private:
-    TColor m_color = clWhite;
-    TBrushStyle m_style = TBrushStyle::bsSolid;
+struct TLogBrush {
+    TBrushStyle Style = TBrushStyle::bsSolid;
+    TColor Color = clWhite;
+    QImage Pattern;  // a pattern bitmap tiled from the brush origin; wins over Style when set
+    bool operator==(const TLogBrush& o) const
+    {
+        return Style == o.Style && Color == o.Color && Pattern.cacheKey() == o.Pattern.cacheKey();
+    }
 };
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
-// Windows font names the platform lacks map to the nearest installed family.
-class TFont {
+struct TLogFont {
+    QString FaceName = QStringLiteral("MS Sans Serif");
+    int Height = -11;      // pixels: negative = character height, positive = cell height
+    int Escapement = 0;    // tenths of a degree, counter-clockwise
+    unsigned Style = 0;    // TFontStyle bits
+    friend bool operator==(const TLogFont&, const TLogFont&) = default;
+};
+
+// Windows font names the platform lacks map to the nearest installed family (DejaVu).
+QString MapFontFamily(const QString& faceName);
+constexpr int kScreenPixelsPerInch = 96;
+
+// Pens, brushes and fonts notify their changes; the canvas re-selects a changed object before it
+// next draws.
+class TGraphicsObject : public TPersistent {
 public:
-    const std::string& Name() const { return m_name; }
-    void SetName(const std::string& n) { m_name = n; }
-    int Size() const { return m_size; }  // points
-    void SetSize(int s) { m_size = s; }
-    TColor Color() const { return m_color; }
-    void SetColor(TColor c) { m_color = c; }
-    unsigned Style() const { return m_style; }  // TFontStyle bits
-    void SetStyle(unsigned s) { m_style = s; }
-    QFont ToQFont() const;
+    TNotifyEvent OnChange;
+    unsigned Generation() const { return m_generation; }
+
+protected:
+    void Changed();
 
 private:
-    std::string m_name = "MS Sans Serif";
-    int m_size = 8;
-    TColor m_color = clWindowText;
-    unsigned m_style = 0;
+    unsigned m_generation = 0;
 };
+
+class TPen : public TGraphicsObject {
+public:
+    TColor Color() const { return m_log.Color; }
+    void SetColor(TColor c);
+    int Width() const { return m_log.Width; }
+    void SetWidth(int w);
+    TPenStyle Style() const { return m_log.Style; }
+    void SetStyle(TPenStyle s);
+    TPenMode Mode() const { return m_mode; }
+    void SetMode(TPenMode m);
+    const TLogPen& LogPen() const { return m_log; }
+    void SetLogPen(const TLogPen& log);
+    void Assign(const TPersistent* source) override;
+
+private:
+    TLogPen m_log;
+    TPenMode m_mode = TPenMode::pmCopy;
+};
+
+class TBitmap;
+
+class TBrush : public TGraphicsObject {
+public:
+    TColor Color() const { return m_log.Color; }
+    void SetColor(TColor c);  // a colour makes a clear brush solid again
+    TBrushStyle Style() const { return m_log.Style; }
+    void SetStyle(TBrushStyle s);
+    // A pattern brush copies the bitmap's pixels; nullptr drops the pattern.
+    void SetBitmap(const TBitmap* bitmap);
+    bool HasBitmap() const { return !m_log.Pattern.isNull(); }
+    const TLogBrush& LogBrush() const { return m_log; }
+    void SetLogBrush(const TLogBrush& log);
+    void Assign(const TPersistent* source) override;
+
+private:
+    TLogBrush m_log;
+};
+
+class TFont : public TGraphicsObject {
+public:
+    const QString& Name() const { return m_log.FaceName; }
+    void SetName(const QString& n);
+    int Size() const;  // points at 96 pixels per inch
+    void SetSize(int points);
+    int Height() const { return m_log.Height; }
+    void SetHeight(int pixels);
+    TColor Color() const { return m_color; }
+    void SetColor(TColor c);
+    unsigned Style() const { return m_log.Style; }  // TFontStyle bits
+    void SetStyle(unsigned s);
+    int Orientation() const { return m_log.Escapement; }  // tenths of a degree
+    void SetOrientation(int tenths);
+    const TLogFont& LogFont() const { return m_log; }
+    void SetLogFont(const TLogFont& log);
+    void Assign(const TPersistent* source) override;
+    QFont ToQFont() const;  // aliased, pixel-sized
+
+private:
+    TLogFont m_log;
+    TColor m_color = clWindowText;
+};
+
+QFont LogFontToQFont(const TLogFont& font);
+
+// ---- regions --------------------------------------------------------------------------------
+
+// Regions are QRegion values in device pixels. Combining modes and region kinds as GDI numbers them.
+constexpr int RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5;
+constexpr int RGN_ERROR = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3;
+constexpr int ALTERNATE = 1, WINDING = 2;
+
+int RegionKind(const QRegion& region);  // NULLREGION, SIMPLEREGION or COMPLEXREGION
+QRegion CombineRgn(const QRegion& a, const QRegion& b, int mode);
+QRegion RectToRegion(const TRect& rect);
+TRect RegionBox(const QRegion& region);
+// The pixels the canvas fills for these shapes (no pen), so a region matches its painted shape.
+QRegion CreateEllipticRgn(const TRect& rect);
+QRegion CreateRoundRectRgn(const TRect& rect, int ellipseWidth, int ellipseHeight);
+QRegion CreatePolygonRgn(const std::vector<TPoint>& points, int fillMode = ALTERNATE);
 
 // ---- raster operations ----------------------------------------------------------------------
 
@@ -160,45 +267,248 @@ constexpr TCopyMode ropDSna = 0x00220326;  // destination AND NOT source: clears
 // Result of one raster operation on 24-bit colours (pattern, source, destination as $BBGGRR).
 std::uint32_t ApplyRop(TCopyMode rop, std::uint32_t pattern, std::uint32_t source, std::uint32_t dest);
 
+// ---- device context -------------------------------------------------------------------------
+
+constexpr int TRANSPARENT = 1, OPAQUE = 2;  // background modes
+
+// Text alignment (SetTextAlign): reference point of TextOut/ExtTextOut.
+constexpr unsigned TA_LEFT = 0, TA_RIGHT = 2, TA_CENTER = 6, TA_TOP = 0, TA_BOTTOM = 8, TA_BASELINE = 24;
+
+// ExtTextOut options.
+constexpr unsigned ETO_OPAQUE = 2, ETO_CLIPPED = 4;
+
+// DrawText flags.
+constexpr unsigned DT_TOP = 0, DT_LEFT = 0, DT_CENTER = 1, DT_RIGHT = 2, DT_VCENTER = 4, DT_BOTTOM = 8,
+                   DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20, DT_EXPANDTABS = 0x40, DT_NOCLIP = 0x100,
+                   DT_CALCRECT = 0x400, DT_NOPREFIX = 0x800, DT_EDITCONTROL = 0x2000,
+                   DT_PATH_ELLIPSIS = 0x4000, DT_END_ELLIPSIS = 0x8000, DT_NOFULLWIDTHCHARBREAK = 0x80000;
+
+// DrawEdge: edge kinds and the sides drawn.
+constexpr unsigned BDR_RAISEDOUTER = 1, BDR_SUNKENOUTER = 2, BDR_RAISEDINNER = 4, BDR_SUNKENINNER = 8;
+constexpr unsigned EDGE_RAISED = 5, EDGE_SUNKEN = 10, EDGE_ETCHED = 6, EDGE_BUMP = 9;
+constexpr unsigned BF_LEFT = 1, BF_TOP = 2, BF_RIGHT = 4, BF_BOTTOM = 8, BF_RECT = 15, BF_MIDDLE = 0x800,
+                   BF_SOFT = 0x1000, BF_ADJUST = 0x2000, BF_FLAT = 0x4000, BF_MONO = 0x8000;
+
+struct TTextMetric {
+    int tmHeight = 0;
+    int tmAscent = 0;
+    int tmDescent = 0;
+    int tmInternalLeading = 0;
+    int tmExternalLeading = 0;
+    int tmAveCharWidth = 0;
+    int tmMaxCharWidth = 0;
+};
+
+namespace raster { class FontFace; }
+
+// A device context over a QImage it does not own (a "DC" without a surface draws nothing).
+// Drawing calls take logical coordinates: device = logical - window origin + viewport origin.
+// The clip region is kept in device pixels, as GDI keeps it.
+class TDeviceContext {
+public:
+    explicit TDeviceContext(QImage* surface = nullptr);
+    ~TDeviceContext();
+    TDeviceContext(const TDeviceContext&) = delete;
+    TDeviceContext& operator=(const TDeviceContext&) = delete;
+
+    QImage* Surface() const { return m_surface; }
+    void SetSurface(QImage* surface) { m_surface = surface; }
+
+    // Selected objects. Every selection or RestoreDC moves SelectionSerial on.
+    const TLogPen& Pen() const { return m_state.pen; }
+    void SelectPen(const TLogPen& pen);
+    const TLogBrush& Brush() const { return m_state.brush; }
+    void SelectBrush(const TLogBrush& brush);
+    const TLogFont& Font() const { return m_state.font; }
+    void SelectFont(const TLogFont& font);
+    unsigned SelectionSerial() const { return m_selectionSerial; }
+
+    // Attributes; the setters return the former value.
+    TColor TextColor() const { return m_state.textColor; }
+    TColor SetTextColor(TColor color);
+    TColor BkColor() const { return m_state.bkColor; }
+    TColor SetBkColor(TColor color);
+    int BkMode() const { return m_state.bkMode; }
+    int SetBkMode(int mode);
+    int Rop2() const { return m_state.rop2; }
+    int SetROP2(int rop2);
+    int PolyFillMode() const { return m_state.polyFillMode; }
+    int SetPolyFillMode(int mode);
+    unsigned TextAlign() const { return m_state.textAlign; }
+    unsigned SetTextAlign(unsigned align);
+    TPoint BrushOrg() const { return m_state.brushOrg; }  // device pixels
+    TPoint SetBrushOrg(TPoint org);
+
+    // Coordinates.
+    TPoint WindowOrg() const { return m_state.windowOrg; }
+    TPoint SetWindowOrg(TPoint org);
+    TPoint OffsetWindowOrg(int dx, int dy);
+    TPoint ViewportOrg() const { return m_state.viewportOrg; }
+    TPoint SetViewportOrg(TPoint org);
+    TPoint OffsetViewportOrg(int dx, int dy);
+    TPoint DCOrigin() const;  // viewport origin minus window origin: add to a logical point
+    TPoint LPtoDP(TPoint p) const;
+    TPoint DPtoLP(TPoint p) const;
+
+    // Clipping. GetClipRgn answers 0 without a clip region and 1 with one (copied to `region`).
+    int SelectClipRgn(const QRegion* region);              // nullptr removes the clip region
+    int ExtSelectClipRgn(const QRegion* region, int mode);  // RGN_COPY with nullptr removes it
+    int GetClipRgn(QRegion& region) const;
+    bool HasClipRegion() const { return m_state.hasClip; }
+    int IntersectClipRect(const TRect& rect);  // logical
+    int ExcludeClipRect(const TRect& rect);    // logical
+    int OffsetClipRgn(int dx, int dy);         // logical units, i.e. device pixels here
+    int GetClipBox(TRect& rect) const;         // logical; the answer is the region kind
+    bool RectVisible(const TRect& rect) const;  // logical
+    bool PtVisible(TPoint p) const;            // logical
+    // The device rectangles drawing reaches: the clip region within the surface.
+    const std::vector<QRect>& VisibleRects() const;
+
+    // Saved states: SaveDC answers the new level (1 for the first); RestoreDC(n) goes back to
+    // level n and drops the later ones, RestoreDC(-k) to k levels before the current one.
+    int SaveDC();
+    bool RestoreDC(int level);
+    int SaveLevel() const { return int(m_saved.size()); }
+
+    // Paths: between BeginPath and EndPath, shapes record the area they would fill instead of
+    // drawing; PathToRegion hands it over as a region in device pixels and empties the path.
+    void BeginPath();
+    void EndPath();
+    void AbortPath();
+    bool InPath() const { return m_pathOpen; }
+    QRegion PathToRegion();
+
+    // Shapes with the selected pen, brush and mix mode.
+    TPoint CurrentPos() const { return m_state.penPos; }
+    TPoint MoveTo(TPoint p);  // answers the former position
+    void LineTo(TPoint p);    // leaves out the end point
+    void Polyline(const std::vector<TPoint>& points);
+    void Polygon(const std::vector<TPoint>& points);  // brush fill (poly-fill mode), then pen outline
+    void Rectangle(const TRect& rect);   // pen frame inside, brush within; one pixel smaller without a pen
+    void Ellipse(const TRect& rect);
+    void RoundRect(const TRect& rect, int ellipseWidth, int ellipseHeight);
+    // Counter-clockwise from the radial through `start` to the radial through `end`.
+    void Arc(const TRect& rect, TPoint start, TPoint end);
+    void Pie(const TRect& rect, TPoint start, TPoint end);
+    void FillRect(const TRect& rect, const TLogBrush& brush);  // right and bottom edge excluded, copy mode
+    void FillRect(const TRect& rect, TColor color);           // a solid brush of that colour
+    void FrameRect(const TRect& rect, const TLogBrush& brush);
+    void InvertRect(const TRect& rect);
+    void PatBlt(const TRect& rect, TCopyMode rop);  // selected brush as the pattern
+    void FillRgn(const QRegion& region, const TLogBrush& brush);  // device pixels
+    void PaintRgn(const QRegion& region);                        // the selected brush
+    void FrameRgn(const QRegion& region, const TLogBrush& brush, int width, int height);
+    void InvertRgn(const QRegion& region);
+    void DrawFocusRect(const TRect& rect);  // a dotted frame inverted: drawn twice it is gone
+    // Edges of three-dimensional frames in system colours; with BF_ADJUST `rect` becomes the inside.
+    bool DrawEdge(TRect& rect, unsigned edge, unsigned flags);
+    TColor GetPixel(TPoint p) const;  // clNone outside the surface
+    void SetPixel(TPoint p, TColor color);
+
+    // Text in the selected font and text colour; the background follows the background mode.
+    void TextOut(TPoint p, const QString& text);
+    void ExtTextOut(TPoint p, unsigned options, const TRect* rect, const QString& text);
+    // Answers the height of the text; with DT_CALCRECT only measures and sets rect's right and bottom.
+    int DrawText(const QString& text, TRect& rect, unsigned format);
+    TSize GetTextExtent(const QString& text) const;
+    TTextMetric GetTextMetrics() const;
+
+private:
+    friend class TCanvas;
+    struct State {
+        TLogPen pen;
+        TLogBrush brush;
+        TLogFont font;
+        TColor textColor = clBlack;
+        TColor bkColor = clWhite;
+        int bkMode = OPAQUE;
+        int rop2 = R2_COPYPEN;
+        int polyFillMode = ALTERNATE;
+        unsigned textAlign = 0;
+        TPoint windowOrg, viewportOrg, brushOrg, penPos;
+        bool hasClip = false;
+        QRegion clip;
+    };
+    const raster::FontFace& Face() const;
+    void ClipChanged() { m_clipValid = false; }
+    QRegion ClipOrSurface() const;
+    void TextRun(TPoint devicePos, const QString& text, const std::vector<int>& underlined, bool expandTabs,
+                 const std::vector<QRect>& clip, bool fillBackground);
+
+    QImage* m_surface;
+    State m_state;
+    std::vector<State> m_saved;
+    unsigned m_selectionSerial = 0;
+    bool m_pathOpen = false;
+    std::vector<QRect> m_path;
+    mutable const raster::FontFace* m_face = nullptr;
+    mutable std::vector<QRect> m_clipRects;
+    mutable QSize m_clipSurfaceSize;
+    mutable bool m_clipValid = false;
+};
+
+// ---- canvas ---------------------------------------------------------------------------------
+
 class TGraphic;
 
-// Draws into a QImage it does not own. Every shape is drawn pixel by pixel so that edges follow
-// the Windows rules exactly; only text goes through QPainter.
+// The canvas of a bitmap or a control: pen, brush and font objects selected into its device
+// context before each drawing call (text colour = font colour, background colour = brush colour,
+// transparent background for a clear brush, mix mode = pen mode). Handle() is its own device
+// context over the image unless SetHandle pointed it at another.
 class TCanvas {
 public:
     explicit TCanvas(QImage* image = nullptr);
+    ~TCanvas();
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
 
-    QImage* Image() const { return m_image; }
-    void SetImage(QImage* image) { m_image = image; }
+    QImage* Image() const { return Handle()->Surface(); }
+    void SetImage(QImage* image) { m_ownDC->SetSurface(image); }
     int Width() const;
     int Height() const;
-    TRect ClipRect() const;  // the whole target
+    TRect ClipRect() const;  // the clip box in logical coordinates
+
+    TDeviceContext* Handle() const { return m_dc ? m_dc : m_ownDC.get(); }
+    void SetHandle(TDeviceContext* dc);  // nullptr goes back to the canvas's own context
+    // Locked canvases keep their context (a saved state refers to it); counted.
+    void Lock() { ++m_lockCount; }
+    void Unlock() { if (m_lockCount > 0) --m_lockCount; }
+    int LockCount() const { return m_lockCount; }
 
     TPen& Pen() { return m_pen; }
     TBrush& Brush() { return m_brush; }
     TFont& Font() { return m_font; }
+    const TPen& Pen() const { return m_pen; }
+    const TBrush& Brush() const { return m_brush; }
+    const TFont& Font() const { return m_font; }
     TCopyMode CopyMode() const { return m_copyMode; }
     void SetCopyMode(TCopyMode mode) { m_copyMode = mode; }
-    TPoint PenPos() const { return m_penPos; }
-    void SetPenPos(TPoint p) { m_penPos = p; }
+    TPoint PenPos() const { return Handle()->CurrentPos(); }
+    void SetPenPos(TPoint p) { Handle()->MoveTo(p); }
 
     void FillRect(const TRect& rect);                   // brush, right and bottom edge excluded
-    void FrameRect(const TRect& rect);                  // one-pixel frame in the brush colour
+    void FrameRect(const TRect& rect);                  // one-pixel frame in the brush
     void Rectangle(int x1, int y1, int x2, int y2);     // pen frame, brush inside
     void Rectangle(const TRect& rect) { Rectangle(rect.Left, rect.Top, rect.Right, rect.Bottom); }
     void Ellipse(int x1, int y1, int x2, int y2);       // inscribed in the rectangle, pen outline, brush inside
     void Ellipse(const TRect& rect) { Ellipse(rect.Left, rect.Top, rect.Right, rect.Bottom); }
-    void Polygon(const std::vector<TPoint>& points);    // brush fill (alternate rule), then pen outline
+    void RoundRect(int x1, int y1, int x2, int y2, int x3, int y3);
+    void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+    void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+    void Polygon(const std::vector<TPoint>& points);    // brush fill, then pen outline
     void Polyline(const std::vector<TPoint>& points);
     void MoveTo(int x, int y);
     void LineTo(int x, int y);                          // leaves out the end point
+    void DrawFocusRect(const TRect& rect);
+    void FillRgn(const QRegion& region);               // with the brush; device pixels
+    void FrameRgn(const QRegion& region, int width, int height);
 
-    void TextOut(int x, int y, const std::string& text);  // opaque background unless the brush is clear
-    TSize TextExtent(const std::string& text) const;
-    int TextWidth(const std::string& text) const { return TextExtent(text).cx; }
-    int TextHeight(const std::string& text) const { return TextExtent(text).cy; }
+    void TextOut(int x, int y, const QString& text);    // opaque background unless the brush is clear
+    void TextRect(const TRect& rect, int x, int y, const QString& text);  // clipped to rect
+    int DrawText(const QString& text, TRect& rect, unsigned format);
+    TSize TextExtent(const QString& text);
+    int TextWidth(const QString& text) { return TextExtent(text).cx; }
+    int TextHeight(const QString& text) { return TextExtent(text).cy; }
 
     TColor Pixel(int x, int y) const;                   // clNone outside the target
     void SetPixel(int x, int y, TColor color);
@@ -208,20 +518,36 @@ public:
     void Draw(int x, int y, TGraphic& graphic);
     void StretchDraw(const TRect& rect, TGraphic& graphic);
 
+    // Selects whatever changed of pen, brush and font into the context (done by every call above).
+    void RequiredState();
+
 private:
-    QImage* m_image;
+    std::unique_ptr<TDeviceContext> m_ownDC;
+    TDeviceContext* m_dc = nullptr;
     TPen m_pen;
     TBrush m_brush;
     TFont m_font;
     TCopyMode m_copyMode = cmSrcCopy;
-    TPoint m_penPos;
+    int m_lockCount = 0;
+    const TDeviceContext* m_selectedDC = nullptr;
+    unsigned m_selectedSerial = ~0u;
+    unsigned m_penGen = ~0u, m_brushGen = ~0u, m_fontGen = ~0u;
 };
 
-// Block transfers between canvases with any raster operation; the brush of the destination is the
-// pattern. StretchBlt picks the nearest source pixel (colour-on-colour stretching).
+// Block transfers between contexts with any raster operation, in logical coordinates, clipped by
+// the destination's clip region; the destination's selected brush is the pattern. StretchBlt picks
+// the nearest source pixel (colour-on-colour stretching); a negative extent mirrors.
+void BitBlt(TDeviceContext& dest, int x, int y, int w, int h, const TDeviceContext& source, int sx, int sy,
+            TCopyMode rop);
+void StretchBlt(TDeviceContext& dest, int x, int y, int w, int h, const TDeviceContext& source, int sx, int sy,
+                int sw, int sh, TCopyMode rop);
 void BitBlt(TCanvas& dest, int x, int y, int w, int h, const TCanvas& source, int sx, int sy, TCopyMode rop);
 void StretchBlt(TCanvas& dest, int x, int y, int w, int h, const TCanvas& source, int sx, int sy, int sw,
                 int sh, TCopyMode rop);
+// Draws `image` with its alpha (premultiplied source-over) at the logical rectangle, stretched by
+// nearest pixel, `alpha` 0..255 scaling the whole image; clipped as every drawing call.
+void AlphaDraw(TDeviceContext& dest, const TRect& destRect, const QImage& image, const TRect& sourceRect,
+               int alpha = 255);
 
 // ---- graphics -------------------------------------------------------------------------------
 

@@ -1,0 +1,173 @@
+// Private to the graphics units: the span writer every shape ends in, a coverage mask for shapes
+// whose parts overlap, and the cached font faces text is drawn with.
+#pragma once
+
+#include "platform/Graphics.h"
+
+#include <QRect>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::raster {
+
+inline std::uint32_t Bgr(TColor c) { return std::uint32_t(ColorToRGB(c)) & 0xFFFFFF; }
+inline std::uint32_t BgrOf(QRgb q) { return ((q >> 16) & 0xFF) | (q & 0xFF00) | ((q & 0xFF) << 16); }
+inline QRgb QRgbOf(std::uint32_t bgr)
+{
+    return 0xFF000000u | ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+}
+
+// R2 mix of pen and destination colours.
+inline std::uint32_t Mix2(int rop2, std::uint32_t p, std::uint32_t d)
+{
+    const unsigned t = unsigned(rop2 - 1) & 15;
+    std::uint32_t r = 0;
+    if (t & 8) r |= p & d;
+    if (t & 4) r |= p & ~d;
+    if (t & 2) r |= ~p & d;
+    if (t & 1) r |= ~p & ~d;
+    return r & 0xFFFFFF;
+}
+
+// What a span is painted with.
+struct Paint {
+    enum class Kind { Solid, Hatch, Pattern, Checker };
+    Kind kind = Kind::Solid;
+    std::uint32_t color = 0;  // $BBGGRR: the solid colour or the hatch lines
+    std::uint32_t bk = 0;     // hatch background
+    bool bkOpaque = false;
+    TBrushStyle hatch = TBrushStyle::bsSolid;
+    const QImage* pattern = nullptr;
+    TPoint org;               // brush origin, device pixels
+    int rop2 = R2_COPYPEN;
+    TCopyMode rop3 = 0;       // PatBlt: a ternary operation instead of rop2
+
+    static Paint Solid(std::uint32_t bgr, int rop2 = R2_COPYPEN)
+    {
+        Paint p;
+        p.color = bgr;
+        p.rop2 = rop2;
+        return p;
+    }
+};
+
+// A brush as a paint; `drawn` is false for a clear brush (or clNone).
+Paint BrushPaint(const TLogBrush& brush, TColor bkColor, int bkMode, TPoint org, int rop2, bool& drawn);
+
+// Writes horizontal spans in device pixels through the clip rectangles (already inside the
+// surface), or records them into a path.
+class Spans {
+public:
+    Spans(QImage* surface, const std::vector<QRect>& clip, const Paint& paint, std::vector<QRect>* path = nullptr);
+    void Span(int y, int x0, int x1);  // x1 excluded
+    void Plot(int x, int y) { Span(y, x, x + 1); }
+    void Rect(int left, int top, int right, int bottom)
+    {
+        for (int y = top; y < bottom; ++y) Span(y, left, right);
+    }
+
+private:
+    void Write(int y, int x0, int x1);
+    QImage* m_surface;
+    const std::vector<QRect>& m_clip;
+    Paint m_paint;
+    std::vector<QRect>* m_path;
+    bool m_singleClip;
+    QImage::Format m_format = QImage::Format_Invalid;
+    QRgb m_solid = 0;
+    uchar* m_bits = nullptr;  // the surface's pixels, detached once
+    qsizetype m_bytesPerLine = 0;
+};
+
+// Pixels marked inside a bounding box, emitted as spans once, so a pixel covered twice by one
+// shape is written once (an XOR pen stays reversible).
+class Mask {
+public:
+    explicit Mask(const QRect& bounds) : m_bounds(bounds), m_bits(size_t(std::max(0, bounds.width()) * std::max(0, bounds.height())), 0) {}
+    void Set(int x, int y)
+    {
+        if (m_bounds.contains(x, y)) m_bits[size_t((y - m_bounds.top()) * m_bounds.width() + (x - m_bounds.left()))] = 1;
+    }
+    bool Get(int x, int y) const
+    {
+        return m_bounds.contains(x, y) && m_bits[size_t((y - m_bounds.top()) * m_bounds.width() + (x - m_bounds.left()))];
+    }
+    void Clear(int x, int y)
+    {
+        if (m_bounds.contains(x, y)) m_bits[size_t((y - m_bounds.top()) * m_bounds.width() + (x - m_bounds.left()))] = 0;
+    }
+    void Emit(Spans& spans) const;
+    std::vector<QRect> Rects() const;
+
+private:
+    QRect m_bounds;
+    std::vector<std::uint8_t> m_bits;
+};
+
+// ---- shapes (device pixels) -----------------------------------------------------------------
+
+// Bresenham without the end point, with the pen's dash pattern; a wide pen marks squares.
+void LinePixels(int x0, int y0, int x1, int y1, TPenStyle style, int width, Mask* mask, Spans* spans);
+// Spans of a polygon's inside (alternate or winding rule), lattice points as pixels.
+void PolygonSpans(const std::vector<TPoint>& points, int fillMode, const std::function<void(int, int, int)>& span);
+// Inside and pen ring of a shape given by an inside test over its box (ellipse, rounded rectangle).
+void ShapeMasks(const QRect& box, const std::function<bool(int, int)>& inside, int penWidth, Mask& brush, Mask& pen);
+std::function<bool(int, int)> EllipseInside(int x1, int y1, int x2, int y2);
+std::function<bool(int, int)> RoundRectInside(int x1, int y1, int x2, int y2, int w, int h);
+
+// ---- fonts ----------------------------------------------------------------------------------
+
+struct Run {
+    int dy, x0, x1;  // row relative to the baseline; columns relative to the pen position
+};
+
+struct Glyph {
+    int advance = 0;
+    std::vector<Run> runs;
+};
+
+// One font at one size, with its metrics and the glyphs drawn so far (aliased, as spans).
+class FontFace {
+public:
+    explicit FontFace(const TLogFont& font);
+    const TTextMetric& Metrics() const { return m_metrics; }
+    int UnderlinePos() const { return m_underlinePos; }  // below the baseline
+    int StrikeOutPos() const { return m_strikeOutPos; }  // above the baseline
+    int LineWidth() const { return m_lineWidth; }
+    const Glyph& GlyphOf(char32_t code) const;
+    int Advance(char32_t code) const { return GlyphOf(code).advance; }
+    int Width(const QString& text, int from = 0, int to = -1) const;
+    const QFont& Font() const { return m_font; }
+
+private:
+    QFont m_font;
+    TTextMetric m_metrics;
+    int m_underlinePos = 1, m_strikeOutPos = 3, m_lineWidth = 1;
+    mutable Glyph m_ascii[128];
+    mutable bool m_asciiReady[128] = {};
+    mutable std::unordered_map<char32_t, Glyph> m_others;
+};
+
+const FontFace& FaceOf(const TLogFont& font);  // cached for the life of the process
+
+// Code point at i (a surrogate pair counts as one), advancing i.
+char32_t NextCode(const QString& text, int& i);
+
+}  // namespace platform::raster
+
+namespace platform::raster {
+
+// Pixel access for any surface format (colours as $BBGGRR); the caller keeps x and y inside.
+std::uint32_t ReadBgr(const QImage& image, int x, int y);
+void WriteBgr(QImage& image, int x, int y, std::uint32_t bgr);
+
+// Copies (stretching by nearest pixel) `source` to the logical rectangle of `dest` through its clip,
+// combining with `rop`; source pixels of the colour `transparent` points at are skipped.
+void StretchImage(TDeviceContext& dest, int x, int y, int w, int h, const QImage& source, int sx, int sy, int sw,
+                  int sh, TCopyMode rop, const std::uint32_t* transparent = nullptr);
+
+}  // namespace platform::raster
