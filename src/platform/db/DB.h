@@ -61,8 +61,10 @@
 // not found: the cursor stays and the answer is false.
 #pragma once
 
+#include "platform/Classes.h"
 #include "platform/DateUtils.h"
 #include "platform/SysUtils.h"
+#include "platform/Variants.h"
 #include "platform/db/DBFilter.h"
 
 #include <QByteArray>
@@ -130,6 +132,10 @@ QStringList SplitFieldNames(const QString& names);
 // The storage type of a data type (what a row store holds in its cells).
 QMetaType::Type StorageType(TFieldType type);
 const char* FieldTypeName(TFieldType type);
+// A stored cell as the Variant a field of that type answers, and back. A value that cannot be
+// stored in the type raises EDatabaseError naming the field.
+Variant VariantFromStored(const QVariant& value, TFieldType type);
+QVariant StoredFromVariant(const Variant& value, TFieldType type, const QString& fieldName);
 
 // ---- field definitions -------------------------------------------------------------------------
 
@@ -159,17 +165,16 @@ private:
 
 // ---- fields ------------------------------------------------------------------------------------
 
-class TField {
+// Fields are components: a persistent field is made by its owner (`new TIntegerField(owner)`) and
+// attached with SetDataSet before the dataset opens; default fields are made by the dataset when it
+// opens (owned by it) and freed when it closes.
+class TField : public TComponent {
+    PLATFORM_CLASS(TField, TComponent)
 public:
-    explicit TField(TFieldType type);
-    virtual ~TField();
-    TField(const TField&) = delete;
-    TField& operator=(const TField&) = delete;
-
-    // Attaches the field to a dataset as a persistent field; the dataset then owns it.
-    static TField* Create(TFieldType type);  // the field class for a data type (default fields)
+    ~TField() override;
 
     TDataSet* DataSet() const { return m_dataSet; }
+    void SetDataSet(TDataSet* ds);  // only while the datasets involved are closed
     const QString& FieldName() const { return m_fieldName; }
     void SetFieldName(const QString& name);
     QString DisplayLabel() const { return m_displayLabel.isEmpty() ? m_fieldName : m_displayLabel; }
@@ -204,7 +209,7 @@ public:
     bool Lookup() const { return m_fieldKind == fkLookup; }
     void SetLookup(bool on) { m_fieldKind = on ? fkLookup : fkData; }
     TDataSet* LookupDataSet() const { return m_lookupDataSet; }
-    void SetLookupDataSet(TDataSet* ds) { m_lookupDataSet = ds; }
+    void SetLookupDataSet(TDataSet* ds);
     const QString& KeyFields() const { return m_keyFields; }
     void SetKeyFields(const QString& names) { m_keyFields = names; }
     const QString& LookupKeyFields() const { return m_lookupKeyFields; }
@@ -214,11 +219,19 @@ public:
 
     // Value access. Reading needs an open dataset; writing needs dsEdit, dsInsert or dsSetKey and a
     // modifiable field. A value that does not fit the field raises EDatabaseError and changes nothing.
+    // Value kinds: integers by size (smallint, word, integer, int64), float double, currency and
+    // BCD currency, boolean, dates as dates, texts as strings (wide fields as wide strings), blobs
+    // as byte arrays; a null field is Null.
+    Variant Value() const;
+    void SetValue(const Variant& v);
+    Variant AsVariant() const { return Value(); }
+    void SetAsVariant(const Variant& v) { SetValue(v); }
+    Variant OldValue() const;  // the value before the current edit
     bool IsNull() const;
-    QVariant StoredValue() const;           // the cell as the store holds it (invalid = null)
+    // The cell as a row store holds it (an invalid QVariant is null), for stores and SQL binding.
+    QVariant StoredValue() const;
     void SetStoredValue(const QVariant& v);  // converts to the storage type, validates, stores
     void Clear() { SetStoredValue(QVariant()); }
-    QVariant OldStoredValue() const;         // the value before the current edit
 
     virtual QString AsString() const;
     virtual void SetAsString(const QString& text);
@@ -251,6 +264,8 @@ public:
     TFieldNotifyEvent OnChange;
 
 protected:
+    TField(TComponent* owner, TFieldType type);
+    void Notification(TComponent* component, TOperation operation) override;
     // The field's own text of a non-null value (display or edit form).
     virtual QString FormatText(const QVariant& value, bool display) const;
     // Text typed by the user into a stored value; bad text raises EDatabaseError.
@@ -285,13 +300,14 @@ private:
 };
 
 class TStringField : public TField {
+    PLATFORM_CLASS(TStringField, TField)
 public:
-    TStringField() : TField(ftString) { SetSize(20); }
+    explicit TStringField(TComponent* owner = nullptr) : TField(owner, ftString) { SetSize(20); }
     bool FixedChar() const { return m_fixedChar; }
     void SetFixedChar(bool on) { m_fixedChar = on; }
 
 protected:
-    explicit TStringField(TFieldType t) : TField(t) { SetSize(20); }
+    TStringField(TComponent* owner, TFieldType t) : TField(owner, t) { SetSize(20); }
     QVariant ParseText(const QString& text) const override;
 
 private:
@@ -299,12 +315,14 @@ private:
 };
 
 class TWideStringField : public TStringField {
+    PLATFORM_CLASS(TWideStringField, TStringField)
 public:
-    TWideStringField() : TStringField(ftWideString) {}
+    explicit TWideStringField(TComponent* owner = nullptr) : TStringField(owner, ftWideString) {}
 };
 
 // Numbers: right-aligned, DisplayFormat/EditFormat in FormatFloat notation.
 class TNumericField : public TField {
+    PLATFORM_CLASS(TNumericField, TField)
 public:
     const QString& DisplayFormat() const { return m_displayFormat; }
     void SetDisplayFormat(const QString& f) { m_displayFormat = f; }
@@ -313,14 +331,15 @@ public:
     bool IsValidChar(QChar c) const override;
 
 protected:
-    explicit TNumericField(TFieldType t);
+    TNumericField(TComponent* owner, TFieldType t);
     QString FormatText(const QVariant& value, bool display) const override;
     QString m_displayFormat, m_editFormat;
 };
 
 class TIntegerField : public TNumericField {
+    PLATFORM_CLASS(TIntegerField, TNumericField)
 public:
-    TIntegerField() : TNumericField(ftInteger) {}
+    explicit TIntegerField(TComponent* owner = nullptr) : TNumericField(owner, ftInteger) {}
     // 0 and 0 mean no limit.
     int64_t MinValue() const { return m_min; }
     int64_t MaxValue() const { return m_max; }
@@ -328,32 +347,37 @@ public:
     void SetMaxValue(int64_t v) { m_max = v; }
 
 protected:
-    explicit TIntegerField(TFieldType t) : TNumericField(t) {}
+    TIntegerField(TComponent* owner, TFieldType t) : TNumericField(owner, t) {}
     QVariant ParseText(const QString& text) const override;
     void CheckValue(const QVariant& value) const override;
     int64_t m_min = 0, m_max = 0;
 };
 
 class TSmallintField : public TIntegerField {
+    PLATFORM_CLASS(TSmallintField, TIntegerField)
 public:
-    TSmallintField() : TIntegerField(ftSmallint) { m_min = -32768; m_max = 32767; }
+    explicit TSmallintField(TComponent* owner = nullptr) : TIntegerField(owner, ftSmallint) { m_min = -32768; m_max = 32767; }
 };
 class TWordField : public TIntegerField {
+    PLATFORM_CLASS(TWordField, TIntegerField)
 public:
-    TWordField() : TIntegerField(ftWord) { m_min = 0; m_max = 65535; }
+    explicit TWordField(TComponent* owner = nullptr) : TIntegerField(owner, ftWord) { m_min = 0; m_max = 65535; }
 };
 class TAutoIncField : public TIntegerField {
+    PLATFORM_CLASS(TAutoIncField, TIntegerField)
 public:
-    TAutoIncField() : TIntegerField(ftAutoInc) { SetReadOnly(true); }
+    explicit TAutoIncField(TComponent* owner = nullptr) : TIntegerField(owner, ftAutoInc) { SetReadOnly(true); }
 };
 class TLargeintField : public TIntegerField {
+    PLATFORM_CLASS(TLargeintField, TIntegerField)
 public:
-    TLargeintField() : TIntegerField(ftLargeint) {}
+    explicit TLargeintField(TComponent* owner = nullptr) : TIntegerField(owner, ftLargeint) {}
 };
 
 class TFloatField : public TNumericField {
+    PLATFORM_CLASS(TFloatField, TNumericField)
 public:
-    TFloatField() : TNumericField(ftFloat) {}
+    explicit TFloatField(TComponent* owner = nullptr) : TNumericField(owner, ftFloat) {}
     bool Currency() const { return m_currency; }
     void SetCurrency(bool on) { m_currency = on; }
     int Precision() const { return m_precision; }
@@ -365,7 +389,7 @@ public:
     void SetMaxValue(double v) { m_max = v; }
 
 protected:
-    explicit TFloatField(TFieldType t) : TNumericField(t) {}
+    TFloatField(TComponent* owner, TFieldType t) : TNumericField(owner, t) {}
     QString FormatText(const QVariant& value, bool display) const override;
     QVariant ParseText(const QString& text) const override;
     void CheckValue(const QVariant& value) const override;
@@ -375,26 +399,30 @@ protected:
 };
 
 class TCurrencyField : public TFloatField {
+    PLATFORM_CLASS(TCurrencyField, TFloatField)
 public:
-    TCurrencyField() : TFloatField(ftCurrency) { m_currency = true; }
+    explicit TCurrencyField(TComponent* owner = nullptr) : TFloatField(owner, ftCurrency) { m_currency = true; }
 };
 
 // Fixed-point decimals; Size is the digits after the point, Precision the total digits.
 class TBCDField : public TFloatField {
+    PLATFORM_CLASS(TBCDField, TFloatField)
 public:
-    TBCDField() : TFloatField(ftBCD) { SetSize(4); m_precision = 18; }
+    explicit TBCDField(TComponent* owner = nullptr) : TFloatField(owner, ftBCD) { SetSize(4); m_precision = 18; }
 
 protected:
-    explicit TBCDField(TFieldType t) : TFloatField(t) { SetSize(4); m_precision = 18; }
+    TBCDField(TComponent* owner, TFieldType t) : TFloatField(owner, t) { SetSize(4); m_precision = 18; }
 };
 class TFMTBCDField : public TBCDField {
+    PLATFORM_CLASS(TFMTBCDField, TBCDField)
 public:
-    TFMTBCDField() : TBCDField(ftFMTBcd) { SetSize(8); m_precision = 32; }
+    explicit TFMTBCDField(TComponent* owner = nullptr) : TBCDField(owner, ftFMTBcd) { SetSize(8); m_precision = 32; }
 };
 
 class TBooleanField : public TField {
+    PLATFORM_CLASS(TBooleanField, TField)
 public:
-    TBooleanField() : TField(ftBoolean) {}
+    explicit TBooleanField(TComponent* owner = nullptr) : TField(owner, ftBoolean) {}
     // "True text;False text".
     const QString& DisplayValues() const { return m_displayValues; }
     void SetDisplayValues(const QString& v) { m_displayValues = v; }
@@ -408,61 +436,70 @@ private:
 };
 
 class TDateTimeField : public TField {
+    PLATFORM_CLASS(TDateTimeField, TField)
 public:
-    TDateTimeField() : TField(ftDateTime) {}
+    explicit TDateTimeField(TComponent* owner = nullptr) : TField(owner, ftDateTime) {}
     const QString& DisplayFormat() const { return m_displayFormat; }
     void SetDisplayFormat(const QString& f) { m_displayFormat = f; }
 
 protected:
-    explicit TDateTimeField(TFieldType t) : TField(t) {}
+    TDateTimeField(TComponent* owner, TFieldType t) : TField(owner, t) {}
     QString FormatText(const QVariant& value, bool display) const override;
     QVariant ParseText(const QString& text) const override;
     QString m_displayFormat;
 };
 class TDateField : public TDateTimeField {
+    PLATFORM_CLASS(TDateField, TDateTimeField)
 public:
-    TDateField() : TDateTimeField(ftDate) {}
+    explicit TDateField(TComponent* owner = nullptr) : TDateTimeField(owner, ftDate) {}
 };
 class TTimeField : public TDateTimeField {
+    PLATFORM_CLASS(TTimeField, TDateTimeField)
 public:
-    TTimeField() : TDateTimeField(ftTime) {}
+    explicit TTimeField(TComponent* owner = nullptr) : TDateTimeField(owner, ftTime) {}
 };
 class TSQLTimeStampField : public TDateTimeField {
+    PLATFORM_CLASS(TSQLTimeStampField, TDateTimeField)
 public:
-    TSQLTimeStampField() : TDateTimeField(ftTimeStamp) {}
+    explicit TSQLTimeStampField(TComponent* owner = nullptr) : TDateTimeField(owner, ftTimeStamp) {}
 };
 
 class TBlobField : public TField {
+    PLATFORM_CLASS(TBlobField, TField)
 public:
-    TBlobField() : TField(ftBlob) {}
+    explicit TBlobField(TComponent* owner = nullptr) : TField(owner, ftBlob) {}
     QByteArray AsBytes() const;
     void SetAsBytes(const QByteArray& bytes);
 
 protected:
-    explicit TBlobField(TFieldType t) : TField(t) {}
+    TBlobField(TComponent* owner, TFieldType t) : TField(owner, t) {}
     QString FormatText(const QVariant& value, bool display) const override;
 };
 class TMemoField : public TBlobField {
+    PLATFORM_CLASS(TMemoField, TBlobField)
 public:
-    TMemoField() : TBlobField(ftMemo) {}
+    explicit TMemoField(TComponent* owner = nullptr) : TBlobField(owner, ftMemo) {}
 
 protected:
-    explicit TMemoField(TFieldType t) : TBlobField(t) {}
+    TMemoField(TComponent* owner, TFieldType t) : TBlobField(owner, t) {}
     QString FormatText(const QVariant& value, bool display) const override;
 };
 class TWideMemoField : public TMemoField {
+    PLATFORM_CLASS(TWideMemoField, TMemoField)
 public:
-    TWideMemoField() : TMemoField(ftWideMemo) {}
+    explicit TWideMemoField(TComponent* owner = nullptr) : TMemoField(owner, ftWideMemo) {}
 };
 class TGraphicField : public TBlobField {
+    PLATFORM_CLASS(TGraphicField, TBlobField)
 public:
-    TGraphicField() : TBlobField(ftGraphic) {}
+    explicit TGraphicField(TComponent* owner = nullptr) : TBlobField(owner, ftGraphic) {}
 };
 
 // Aggregates over the dataset's records: SUM, MIN, MAX, AVG or COUNT of a field, or COUNT(*).
 class TAggregateField : public TField {
+    PLATFORM_CLASS(TAggregateField, TField)
 public:
-    TAggregateField();
+    explicit TAggregateField(TComponent* owner = nullptr);
     const QString& Expression() const { return m_expression; }
     void SetExpression(const QString& e) { m_expression = e; }
     bool Currency() const { return m_currency; }
@@ -471,16 +508,20 @@ public:
     void SetPrecision(int p) { m_precision = p; }
     const QString& DisplayFormat() const { return m_displayFormat; }
     void SetDisplayFormat(const QString& f) { m_displayFormat = f; }
-    QVariant Value() const;  // null over no records (COUNT answers 0)
 
 protected:
     QString FormatText(const QVariant& value, bool display) const override;
 
 private:
+    friend class TField;
+    QVariant Compute() const;  // null over no records (COUNT answers 0)
     QString m_expression, m_displayFormat;
     bool m_currency = false;
     int m_precision = 15;
 };
+
+// The field class a dataset makes for a column of this type (EDatabaseError when there is none).
+const TField::TClass* DefaultFieldClass(TFieldType type);
 
 // ---- parameters --------------------------------------------------------------------------------
 
@@ -498,9 +539,11 @@ public:
     void SetParamType(TParamType t) { m_paramType = t; }
     bool IsNull() const { return m_value.isNull(); }
     bool Bound() const { return m_bound; }
-    const QVariant& Value() const { return m_value; }
-    void SetValue(const QVariant& v);  // a change tells the owner (a query re-opens)
-    void Clear() { SetValue(QVariant()); }
+    Variant Value() const { return VariantFromStored(m_value, m_dataType); }
+    void SetValue(const Variant& v);  // a change tells the owner (a query runs again)
+    const QVariant& StoredValue() const { return m_value; }  // as bound to SQL
+    void SetStoredValue(const QVariant& v);
+    void Clear() { SetStoredValue(QVariant()); }
     QString AsString() const { return m_value.toString(); }
     void SetAsString(const QString& v);
     int AsInteger() const { return m_value.toInt(); }
@@ -537,9 +580,9 @@ public:
     TParam& ParamByName(const QString& name) const;  // raises EDatabaseError when absent
     TParam& CreateParam(TFieldType type, const QString& name, TParamType paramType = ptInput);
     void Clear() { m_items.clear(); }
-    // Values of ";"-separated parameters: one value, or a list for several names.
-    QVariant ParamValues(const QString& names) const;
-    void SetParamValues(const QString& names, const QVariant& values);
+    // Values of ";"-separated parameters: one value, or a variant array for several names.
+    Variant ParamValues(const QString& names) const;
+    void SetParamValues(const QString& names, const Variant& values);
 
     // Finds the :NAME placeholders of an SQL text (outside quotes and comments; "::" is kept) and
     // answers the text with "?" in their place and the names in order. With `create`, parameters
@@ -555,12 +598,11 @@ private:
 
 // ---- data sources and links --------------------------------------------------------------------
 
-class TDataSource {
+class TDataSource : public TComponent {
+    PLATFORM_CLASS(TDataSource, TComponent)
 public:
-    TDataSource() = default;
-    ~TDataSource();
-    TDataSource(const TDataSource&) = delete;
-    TDataSource& operator=(const TDataSource&) = delete;
+    explicit TDataSource(TComponent* owner = nullptr) : TComponent(owner) {}
+    ~TDataSource() override;
 
     TDataSet* DataSet() const { return m_dataSet; }
     void SetDataSet(TDataSet* ds);
@@ -653,15 +695,11 @@ private:
 
 // ---- datasets ----------------------------------------------------------------------------------
 
-class TDataSet {
+class TDataSet : public TComponent {
+    PLATFORM_CLASS(TDataSet, TComponent)
 public:
-    TDataSet();
-    virtual ~TDataSet();
-    TDataSet(const TDataSet&) = delete;
-    TDataSet& operator=(const TDataSet&) = delete;
-
-    // Class name used where behaviour depends on the kind of dataset ("Query" datasets, tables).
-    virtual QString ClassName() const { return QStringLiteral("TDataSet"); }
+    explicit TDataSet(TComponent* owner = nullptr);
+    ~TDataSet() override;
 
     // Opening and closing
     bool Active() const { return m_state != dsInactive; }
@@ -694,9 +732,10 @@ public:
     bool BookmarkValid(const TBookmark& b) const;
     int CompareBookmarks(const TBookmark& a, const TBookmark& b) const;
 
-    // Searching; values hold one value or, for several fields, a QVariantList.
-    bool Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options = 0);
-    QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields) const;
+    // Searching; values hold one value or, for several fields, a variant array (one element each).
+    bool Locate(const QString& keyFields, const Variant& keyValues, TLocateOptions options = 0);
+    // The result fields' values (one value or an array) of the first match; Null when none.
+    Variant Lookup(const QString& keyFields, const Variant& keyValues, const QString& resultFields) const;
     void SetKey();   // dsSetKey: field writes fill the key of GotoKey
     bool GotoKey();  // locates the key of the IndexFieldNames fields
     const QString& IndexFieldNames() const { return m_indexFieldNames; }
@@ -715,8 +754,8 @@ public:
     virtual bool CanModify() const;
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool on);
-    void AppendRecord(const QVariantList& values);  // Append, values by field order, Post
-    void InsertRecord(const QVariantList& values);
+    void AppendRecord(const std::vector<Variant>& values);  // Append, values by field order, Post
+    void InsertRecord(const std::vector<Variant>& values);
 
     // Controls
     void DisableControls();
@@ -726,18 +765,21 @@ public:
     // Fields. Fields added before opening are persistent (they stay, bound to columns by name);
     // otherwise opening creates a default field per column and closing frees them.
     int FieldCount() const { return int(m_fields.size()); }
-    TField* Fields(int i) const { return m_fields[size_t(i)].get(); }
+    TField* Fields(int i) const { return m_fields[size_t(i)]; }
     TField* FindField(const QString& name) const;
     TField& FieldByName(const QString& name) const;  // raises EDatabaseError when absent
     void GetFieldList(std::vector<TField*>& list, const QString& names) const;  // raises for unknown
-    QVariant FieldValues(const QString& names) const;
-    TField* AddField(std::unique_ptr<TField> field);  // a persistent field; the dataset owns it
+    // Values of ";"-separated fields: one value, or a variant array for several names.
+    Variant FieldValues(const QString& names) const;
+    void SetFieldValues(const QString& names, const Variant& values);
+    // A persistent field owned by the dataset (what `new F(owner)` plus SetDataSet does).
     template <class F>
     F* AddField(const QString& name)
     {
-        auto f = std::make_unique<F>();
+        auto* f = new F(this);
         f->SetFieldName(name);
-        return static_cast<F*>(AddField(std::move(f)));
+        f->SetDataSet(this);
+        return f;
     }
     bool DefaultFields() const { return m_defaultFields; }
     TFieldDefs& FieldDefs() { return m_fieldDefs; }
@@ -780,6 +822,7 @@ protected:
     void CheckInactive() const;
     // Sends an event to the data sources (respecting DisableControls).
     void DataEvent(TDataEvent event, intptr_t info);
+    void Notification(TComponent* component, TOperation operation) override;
     // Re-applies filter and range and re-reads the rows; then a jump to the first record.
     void Requery();
 
@@ -817,8 +860,8 @@ private:
     std::vector<QVariant>& ActiveValues();
     const std::vector<QVariant>& ActiveValues() const;
     void FieldChanged(TField* field);
-    int64_t FindRecord(const std::vector<TField*>& fields, const QVariantList& values, TLocateOptions options) const;
-    QVariantList KeyValueList(const QVariant& values, int count) const;
+    int64_t FindRecord(const std::vector<TField*>& fields, const std::vector<Variant>& values, TLocateOptions options) const;
+    std::vector<Variant> KeyValueList(const Variant& values, int count) const;
     void CheckRequiredFields();
     void DispatchToSources(TDataEvent event, intptr_t info);
     void UpdateFilterExpression();
@@ -826,7 +869,7 @@ private:
 
     std::unique_ptr<TRowStore> m_store;
     TDataSetState m_state = dsInactive;
-    std::vector<std::unique_ptr<TField>> m_fields;
+    std::vector<TField*> m_fields;  // default fields are owned by the dataset, persistent ones by their owner
     bool m_defaultFields = false;
     TFieldDefs m_fieldDefs;
     std::vector<Buffer> m_buffers;

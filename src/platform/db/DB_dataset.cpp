@@ -39,11 +39,12 @@ bool IsEditing(TDataSetState s) { return s == dsEdit || s == dsInsert; }
 
 }  // namespace
 
-TDataSet::TDataSet() = default;
+TDataSet::TDataSet(TComponent* owner) : TComponent(owner) {}
 
 TDataSet::~TDataSet()
 {
     m_masterLink.reset();
+    if (m_masterSource) m_masterSource->RemoveFreeNotification(this);
     if (Active()) {
         CloseCursor();
         m_state = dsInactive;
@@ -57,6 +58,18 @@ TDataSet::~TDataSet()
     for (TDataSource* src : std::vector<TDataSource*>(m_sources)) {
         src->m_dataSet = nullptr;
         src->UpdateLinksActive();
+    }
+    // Persistent fields stay with their owners; fields this dataset owns go with it.
+    for (TField* f : m_fields) f->m_dataSet = nullptr;
+    m_fields.clear();
+}
+
+void TDataSet::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == TOperation::opRemove && component == m_masterSource) {
+        m_masterSource = nullptr;
+        m_masterLink.reset();
     }
 }
 
@@ -122,10 +135,11 @@ void TDataSet::CloseCursor()
     m_modified = false;
     m_bof = m_eof = true;
     if (m_defaultFields) {
-        m_fields.clear();
         m_defaultFields = false;
+        for (TField* f : std::vector<TField*>(m_fields)) delete f;
+        m_fields.clear();
     } else {
-        for (auto& f : m_fields)
+        for (TField* f : m_fields)
             if (f->m_fieldKind == fkData) f->m_column = -1;
     }
 }
@@ -137,20 +151,20 @@ void TDataSet::BindFields()
     if (!persistent) {
         for (size_t i = 0; i < columns.size(); ++i) {
             const TColumnInfo& c = columns[i];
-            std::unique_ptr<TField> f(TField::Create(c.DataType));
+            auto* f = static_cast<TField*>(DefaultFieldClass(c.DataType)->Create(this));
             f->m_fieldName = c.Name;
             f->m_dataSet = this;
             f->m_column = int(i);
             if (c.Size > 0) f->m_size = c.Size;
             f->m_required = c.Required;
             f->m_readOnly = c.ReadOnly || f->m_readOnly;
-            if (auto* bcd = dynamic_cast<TFloatField*>(f.get()); bcd && c.Precision > 0) bcd->SetPrecision(c.Precision);
-            m_fields.push_back(std::move(f));
+            if (auto* bcd = dynamic_cast<TFloatField*>(f); bcd && c.Precision > 0) bcd->SetPrecision(c.Precision);
+            m_fields.push_back(f);
         }
         m_defaultFields = true;
         return;
     }
-    for (auto& f : m_fields) {
+    for (TField* f : m_fields) {
         if (f->m_fieldKind != fkData) continue;
         f->m_column = -1;
         for (size_t i = 0; i < columns.size(); ++i) {
@@ -488,21 +502,18 @@ int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const
     return a < b ? -1 : 1;
 }
 
-QVariantList TDataSet::KeyValueList(const QVariant& values, int count) const
+std::vector<Variant> TDataSet::KeyValueList(const Variant& values, int count) const
 {
-    if (count == 1) {
-        if (values.typeId() == QMetaType::QVariantList && values.toList().size() == 1) return values.toList();
-        return {values};
+    if (values.IsArray()) {
+        if (values.DimCount() != 1 || int(values.Elements().size()) < count)
+            throw EDatabaseError(QStringLiteral("%1 key values expected, %2 given").arg(count).arg(values.Elements().size()));
+        return values.Elements();
     }
-    const QVariantList list = values.toList();
-    if (values.typeId() != QMetaType::QVariantList || list.size() < count)
-        throw EDatabaseError(QStringLiteral("%1 key values expected, %2 given")
-                                 .arg(count)
-                                 .arg(values.typeId() == QMetaType::QVariantList ? list.size() : 1));
-    return list;
+    if (count != 1) throw EDatabaseError(QStringLiteral("%1 key values expected, 1 given").arg(count));
+    return {values};
 }
 
-int64_t TDataSet::FindRecord(const std::vector<TField*>& fields, const QVariantList& values, TLocateOptions options) const
+int64_t TDataSet::FindRecord(const std::vector<TField*>& fields, const std::vector<Variant>& values, TLocateOptions options) const
 {
     const bool ci = options & loCaseInsensitive;
     const bool partial = options & loPartialKey;
@@ -510,10 +521,10 @@ int64_t TDataSet::FindRecord(const std::vector<TField*>& fields, const QVariantL
     for (size_t i = 0; i < fields.size(); ++i) {
         const TField* f = fields[i];
         if (f->m_column < 0) throw EDatabaseError(QStringLiteral("Field '%1' cannot be searched").arg(f->m_fieldName));
-        const QVariant& v = values[qsizetype(i)];
+        const Variant& v = values[i];
         wanted << (partial && StorageType(f->m_dataType) == QMetaType::QString
-                       ? QVariant(v.isNull() ? QVariant() : QVariant(v.toString()))
-                       : ConvertStoredValue(v, StorageType(f->m_dataType), f->m_fieldName));
+                       ? (v.IsNull() || v.IsEmpty() ? QVariant() : QVariant(VarToStr(v)))
+                       : StoredFromVariant(v, f->m_dataType, f->m_fieldName));
     }
     const int64_t start = IsUniDirectional() ? std::max<int64_t>(CurPos(), 0) : 0;
     for (int64_t p = start; m_store->HasRow(p); ++p) {
@@ -532,7 +543,7 @@ int64_t TDataSet::FindRecord(const std::vector<TField*>& fields, const QVariantL
     return -1;
 }
 
-bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options)
+bool TDataSet::Locate(const QString& keyFields, const Variant& keyValues, TLocateOptions options)
 {
     CheckBrowseMode();
     std::vector<TField*> fields;
@@ -544,7 +555,7 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
     return true;
 }
 
-QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields) const
+Variant TDataSet::Lookup(const QString& keyFields, const Variant& keyValues, const QString& resultFields) const
 {
     CheckActive();
     std::vector<TField*> fields, results;
@@ -552,14 +563,14 @@ QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, c
     GetFieldList(results, resultFields);
     if (fields.empty()) throw EDatabaseError(QStringLiteral("No key fields given"));
     const int64_t pos = FindRecord(fields, KeyValueList(keyValues, int(fields.size())), 0);
-    if (pos < 0) return QVariant();
+    if (pos < 0) return Null();
     const TRowValues& row = m_store->Read(pos);
-    QVariantList out;
+    std::vector<Variant> out;
     for (const TField* f : results) {
         if (f->m_column < 0) throw EDatabaseError(QStringLiteral("Field '%1' cannot be looked up").arg(f->m_fieldName));
-        out << row[size_t(f->m_column)];
+        out.push_back(VariantFromStored(row[size_t(f->m_column)], f->m_dataType));
     }
-    return out.size() == 1 ? out.first() : QVariant(out);
+    return out.size() == 1 ? out.front() : VarArrayOf(out);
 }
 
 void TDataSet::SetKey()
@@ -575,8 +586,8 @@ bool TDataSet::GotoKey()
     std::vector<TField*> fields;
     GetFieldList(fields, m_indexFieldNames);
     if (fields.empty()) throw EDatabaseError(QStringLiteral("No index fields set"));
-    QVariantList values;
-    for (const TField* f : fields) values << m_keyValues[size_t(f->m_column)];
+    std::vector<Variant> values;
+    for (const TField* f : fields) values.push_back(VariantFromStored(m_keyValues[size_t(f->m_column)], f->m_dataType));
     SetState(dsBrowse);
     const int64_t pos = FindRecord(fields, values, 0);
     if (pos < 0) return false;
@@ -681,7 +692,7 @@ void TDataSet::BeginInsert(bool append)
 
 void TDataSet::CheckRequiredFields()
 {
-    for (auto& f : m_fields) {
+    for (TField* f : m_fields) {
         if (f->m_fieldKind == fkData && f->m_required && !f->m_readOnly && f->IsNull()) {
             f->FocusControl();
             throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->DisplayName()));
@@ -787,12 +798,12 @@ void TDataSet::FieldChanged(TField* field)
     if (field->OnChange) field->OnChange(field);
 }
 
-void TDataSet::AppendRecord(const QVariantList& values)
+void TDataSet::AppendRecord(const std::vector<Variant>& values)
 {
     Append();
     try {
-        for (int i = 0; i < values.size() && i < FieldCount(); ++i)
-            if (Fields(i)->m_fieldKind == fkData && !Fields(i)->m_readOnly) Fields(i)->SetStoredValue(values[i]);
+        for (int i = 0; i < int(values.size()) && i < FieldCount(); ++i)
+            if (Fields(i)->m_fieldKind == fkData && !Fields(i)->m_readOnly) Fields(i)->SetValue(values[size_t(i)]);
         Post();
     } catch (...) {
         Cancel();
@@ -800,12 +811,12 @@ void TDataSet::AppendRecord(const QVariantList& values)
     }
 }
 
-void TDataSet::InsertRecord(const QVariantList& values)
+void TDataSet::InsertRecord(const std::vector<Variant>& values)
 {
     Insert();
     try {
-        for (int i = 0; i < values.size() && i < FieldCount(); ++i)
-            if (Fields(i)->m_fieldKind == fkData && !Fields(i)->m_readOnly) Fields(i)->SetStoredValue(values[i]);
+        for (int i = 0; i < int(values.size()) && i < FieldCount(); ++i)
+            if (Fields(i)->m_fieldKind == fkData && !Fields(i)->m_readOnly) Fields(i)->SetValue(values[size_t(i)]);
         Post();
     } catch (...) {
         Cancel();
@@ -872,8 +883,8 @@ void TDataSet::DispatchToSources(TDataEvent event, intptr_t info)
 
 TField* TDataSet::FindField(const QString& name) const
 {
-    for (const auto& f : m_fields)
-        if (f->m_fieldName.compare(name, Qt::CaseInsensitive) == 0) return f.get();
+    for (TField* f : m_fields)
+        if (f->m_fieldName.compare(name, Qt::CaseInsensitive) == 0) return f;
     return nullptr;
 }
 
@@ -889,35 +900,29 @@ void TDataSet::GetFieldList(std::vector<TField*>& list, const QString& names) co
     for (const QString& n : SplitFieldNames(names)) list.push_back(&FieldByName(n));
 }
 
-QVariant TDataSet::FieldValues(const QString& names) const
+Variant TDataSet::FieldValues(const QString& names) const
 {
     std::vector<TField*> fields;
     GetFieldList(fields, names);
-    if (fields.size() == 1) return fields[0]->StoredValue();
-    QVariantList out;
-    for (TField* f : fields) out << f->StoredValue();
-    return out;
+    if (fields.size() == 1) return fields[0]->Value();
+    std::vector<Variant> out;
+    for (TField* f : fields) out.push_back(f->Value());
+    return VarArrayOf(out);
 }
 
-TField* TDataSet::AddField(std::unique_ptr<TField> field)
+void TDataSet::SetFieldValues(const QString& names, const Variant& values)
 {
-    CheckInactive();
-    if (m_defaultFields) {
-        m_fields.clear();
-        m_defaultFields = false;
-    }
-    if (FindField(field->m_fieldName))
-        throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(field->m_fieldName));
-    field->m_dataSet = this;
-    m_fields.push_back(std::move(field));
-    return m_fields.back().get();
+    std::vector<TField*> fields;
+    GetFieldList(fields, names);
+    const std::vector<Variant> list = KeyValueList(values, int(fields.size()));
+    for (size_t i = 0; i < fields.size(); ++i) fields[i]->SetValue(list[i]);
 }
 
 std::vector<TAggregateField*> TDataSet::AggFields() const
 {
     std::vector<TAggregateField*> out;
-    for (const auto& f : m_fields)
-        if (f->m_fieldKind == fkAggregate) out.push_back(static_cast<TAggregateField*>(f.get()));
+    for (TField* f : m_fields)
+        if (f->m_fieldKind == fkAggregate) out.push_back(static_cast<TAggregateField*>(f));
     return out;
 }
 
@@ -972,8 +977,10 @@ void TDataSet::SetFilterOptions(TFilterOptions options)
 
 void TDataSet::SetMasterSource(TDataSource* source)
 {
-    if (source && source->DataSet() == this) throw EDatabaseError(QStringLiteral("Circular datalinks are not allowed"));
+    if (source && source->IsLinkedTo(this)) throw EDatabaseError(QStringLiteral("Circular datalinks are not allowed"));
+    if (m_masterSource) m_masterSource->RemoveFreeNotification(this);
     m_masterSource = source;
+    if (source) source->FreeNotification(this);
     if (!source) {
         m_masterLink.reset();
         return;

@@ -79,6 +79,61 @@ QMetaType::Type StorageType(TFieldType type)
     }
 }
 
+Variant VariantFromStored(const QVariant& value, TFieldType type)
+{
+    if (value.isNull()) return Null();
+    switch (value.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: {
+        const qlonglong v = value.toLongLong();
+        switch (type) {
+        case ftSmallint: return Variant::FromInteger(v, varSmallint);
+        case ftWord: return Variant::FromInteger(v, varWord);
+        case ftLargeint: return Variant(static_cast<long long>(v));
+        case ftFloat: return Variant(double(v));
+        default: return v >= INT32_MIN && v <= INT32_MAX ? Variant(int(v)) : Variant(static_cast<long long>(v));
+        }
+    }
+    case QMetaType::Double:
+        if (type == ftCurrency || type == ftBCD) return Variant(Currency::FromDouble(value.toDouble()));
+        return Variant(value.toDouble());
+    case QMetaType::Bool: return Variant(value.toBool());
+    case QMetaType::QDate: case QMetaType::QTime: case QMetaType::QDateTime: return Variant::FromDateTime(ToDateTime(value));
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        Variant a = VarArrayCreate(0, int(bytes.size()) - 1, varByte);
+        for (int i = 0; i < bytes.size(); ++i) a.PutElement(i, Variant::FromInteger(quint8(bytes[i]), varByte));
+        return a;
+    }
+    default:
+        if (type == ftWideString || type == ftWideMemo || type == ftFixedWideChar) return Variant::FromWide(value.toString());
+        return Variant(value.toString());
+    }
+}
+
+QVariant StoredFromVariant(const Variant& value, TFieldType type, const QString& fieldName)
+{
+    if (value.IsNull() || value.IsEmpty()) return QVariant();
+    const QMetaType::Type st = StorageType(type);
+    try {
+        if (value.IsArray()) {
+            if (st != QMetaType::QByteArray || value.DimCount() != 1) throw EVariantTypeCastError("array");
+            QByteArray bytes;
+            for (const Variant& e : value.Elements()) bytes.append(char(e.ToInt()));
+            return bytes;
+        }
+        switch (st) {
+        case QMetaType::Int: case QMetaType::LongLong: return qlonglong(value.ToInt64());
+        case QMetaType::Double: return value.VarType() == varCurrency ? value.ToCurrency().ToDouble() : value.ToDouble();
+        case QMetaType::Bool: return value.ToBool();
+        case QMetaType::QDate: case QMetaType::QTime: case QMetaType::QDateTime: return FromDateTime(value.ToDateTime(), st);
+        case QMetaType::QByteArray: return value.ToString().toUtf8();
+        default: return value.ToString();
+        }
+    } catch (const EVariantError&) {
+        throw EDatabaseError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(VarToStr(value), fieldName));
+    }
+}
+
 const char* FieldTypeName(TFieldType type)
 {
     static const char* const names[] = {
@@ -112,36 +167,71 @@ int TFieldDefs::IndexOf(const QString& name) const
 
 // ---- TField ------------------------------------------------------------------------------------
 
-TField::TField(TFieldType type) : m_dataType(type) {}
-TField::~TField() = default;
+TField::TField(TComponent* owner, TFieldType type) : TComponent(owner), m_dataType(type) {}
 
-TField* TField::Create(TFieldType type)
+TField::~TField()
+{
+    if (m_dataSet) std::erase(m_dataSet->m_fields, this);
+    if (m_lookupDataSet) m_lookupDataSet->RemoveFreeNotification(this);
+}
+
+const TField::TClass* DefaultFieldClass(TFieldType type)
 {
     switch (type) {
-    case ftString: case ftFixedChar: return new TStringField();
-    case ftWideString: case ftFixedWideChar: return new TWideStringField();
-    case ftSmallint: return new TSmallintField();
-    case ftInteger: return new TIntegerField();
-    case ftWord: return new TWordField();
-    case ftAutoInc: return new TAutoIncField();
-    case ftLargeint: return new TLargeintField();
-    case ftBoolean: return new TBooleanField();
-    case ftFloat: return new TFloatField();
-    case ftCurrency: return new TCurrencyField();
-    case ftBCD: return new TBCDField();
-    case ftFMTBcd: return new TFMTBCDField();
-    case ftDate: return new TDateField();
-    case ftTime: return new TTimeField();
-    case ftDateTime: return new TDateTimeField();
-    case ftTimeStamp: return new TSQLTimeStampField();
-    case ftMemo: case ftFmtMemo: case ftOraClob: return new TMemoField();
-    case ftWideMemo: return new TWideMemoField();
-    case ftGraphic: return new TGraphicField();
+    case ftString: case ftFixedChar: return TStringField::StaticClass();
+    case ftWideString: case ftFixedWideChar: return TWideStringField::StaticClass();
+    case ftSmallint: return TSmallintField::StaticClass();
+    case ftInteger: return TIntegerField::StaticClass();
+    case ftWord: return TWordField::StaticClass();
+    case ftAutoInc: return TAutoIncField::StaticClass();
+    case ftLargeint: return TLargeintField::StaticClass();
+    case ftBoolean: return TBooleanField::StaticClass();
+    case ftFloat: return TFloatField::StaticClass();
+    case ftCurrency: return TCurrencyField::StaticClass();
+    case ftBCD: return TBCDField::StaticClass();
+    case ftFMTBcd: return TFMTBCDField::StaticClass();
+    case ftDate: return TDateField::StaticClass();
+    case ftTime: return TTimeField::StaticClass();
+    case ftDateTime: return TDateTimeField::StaticClass();
+    case ftTimeStamp: return TSQLTimeStampField::StaticClass();
+    case ftMemo: case ftFmtMemo: case ftOraClob: return TMemoField::StaticClass();
+    case ftWideMemo: return TWideMemoField::StaticClass();
+    case ftGraphic: return TGraphicField::StaticClass();
     case ftBlob: case ftBytes: case ftVarBytes: case ftTypedBinary: case ftOraBlob: case ftParadoxOle:
-    case ftDBaseOle: return new TBlobField();
+    case ftDBaseOle: return TBlobField::StaticClass();
     default:
         throw EDatabaseError(QStringLiteral("Field type %1 is not supported").arg(QLatin1String(FieldTypeName(type))));
     }
+}
+
+void TField::SetDataSet(TDataSet* ds)
+{
+    if (ds == m_dataSet) return;
+    if ((m_dataSet && m_dataSet->Active()) || (ds && ds->Active()))
+        throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+    if (ds) {
+        if (ds->m_defaultFields) ds->CloseCursor();
+        if (ds->FindField(m_fieldName))
+            throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(m_fieldName));
+    }
+    if (m_dataSet) std::erase(m_dataSet->m_fields, this);
+    m_dataSet = ds;
+    m_column = -1;
+    if (ds) ds->m_fields.push_back(this);
+}
+
+void TField::SetLookupDataSet(TDataSet* ds)
+{
+    if (ds == m_lookupDataSet) return;
+    if (m_lookupDataSet) m_lookupDataSet->RemoveFreeNotification(this);
+    m_lookupDataSet = ds;
+    if (ds) ds->FreeNotification(this);
+}
+
+void TField::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == TOperation::opRemove && component == m_lookupDataSet) m_lookupDataSet = nullptr;
 }
 
 void TField::SetFieldName(const QString& name)
@@ -185,18 +275,28 @@ QVariant TField::StoredValue() const
 {
     if (!m_dataSet || !m_dataSet->Active()) return QVariant();
     if (m_fieldKind == fkLookup) return LookupValue();
-    if (m_fieldKind == fkAggregate) return static_cast<const TAggregateField*>(this)->Value();
+    if (m_fieldKind == fkAggregate) return static_cast<const TAggregateField*>(this)->Compute();
     if (m_column < 0) return QVariant();
     const auto& row = m_dataSet->ActiveValues();
     return size_t(m_column) < row.size() ? row[size_t(m_column)] : QVariant();
 }
 
-QVariant TField::OldStoredValue() const
+Variant TField::Value() const
 {
-    if (!m_dataSet || !m_dataSet->Active() || m_column < 0) return QVariant();
-    if (m_dataSet->State() == dsEdit) return m_dataSet->m_oldValues[size_t(m_column)];
-    if (m_dataSet->State() == dsInsert) return QVariant();
-    return StoredValue();
+    return VariantFromStored(StoredValue(), m_dataType);
+}
+
+void TField::SetValue(const Variant& v)
+{
+    SetStoredValue(StoredFromVariant(v, m_dataType, DisplayName()));
+}
+
+Variant TField::OldValue() const
+{
+    if (!m_dataSet || !m_dataSet->Active() || m_column < 0) return Null();
+    if (m_dataSet->State() == dsEdit) return VariantFromStored(m_dataSet->m_oldValues[size_t(m_column)], m_dataType);
+    if (m_dataSet->State() == dsInsert) return Null();
+    return Value();
 }
 
 QVariant TField::LookupValue() const
@@ -204,13 +304,16 @@ QVariant TField::LookupValue() const
     if (!m_lookupDataSet || !m_lookupDataSet->Active()) return QVariant();
     std::vector<TField*> keys;
     m_dataSet->GetFieldList(keys, m_keyFields);
-    QVariantList values;
+    std::vector<Variant> values;
     for (TField* k : keys) {
         if (k->IsNull()) return QVariant();
-        values << k->StoredValue();
+        values.push_back(k->Value());
     }
-    const QVariant key = values.size() == 1 ? values.first() : QVariant(values);
-    return m_lookupDataSet->Lookup(m_lookupKeyFields, key, m_lookupResultField);
+    const Variant key = values.size() == 1 ? values.front() : VarArrayOf(values);
+    const TField* result = m_lookupDataSet->FindField(m_lookupResultField);
+    if (!result) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(m_lookupResultField));
+    return StoredFromVariant(m_lookupDataSet->Lookup(m_lookupKeyFields, key, m_lookupResultField), result->DataType(),
+                             m_lookupResultField);
 }
 
 bool TField::CanModify() const
@@ -422,7 +525,7 @@ QVariant TStringField::ParseText(const QString& text) const
     return text;  // an empty text stays an empty text, not null
 }
 
-TNumericField::TNumericField(TFieldType t) : TField(t)
+TNumericField::TNumericField(TComponent* owner, TFieldType t) : TField(owner, t)
 {
     SetAlignment(taRightJustify);
 }
@@ -580,13 +683,13 @@ QString TMemoField::FormatText(const QVariant& value, bool display) const
     return display ? QStringLiteral("(MEMO)") : value.toString();
 }
 
-TAggregateField::TAggregateField() : TField(ftFloat)
+TAggregateField::TAggregateField(TComponent* owner) : TField(owner, ftFloat)
 {
     SetFieldKind(fkAggregate);
     SetAlignment(taRightJustify);
 }
 
-QVariant TAggregateField::Value() const
+QVariant TAggregateField::Compute() const
 {
     TDataSet* ds = DataSet();
     if (!ds || !ds->Active() || !ds->Store()) return QVariant();

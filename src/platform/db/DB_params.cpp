@@ -8,9 +8,35 @@
 
 namespace platform {
 
+namespace {
+
+TFieldType ParamTypeOf(const Variant& v)
+{
+    switch (v.VarType()) {
+    case varSmallint: case varShortInt: case varByte: return ftSmallint;
+    case varInteger: case varWord: return ftInteger;
+    case varLongWord: case varInt64: return ftLargeint;
+    case varSingle: case varDouble: return ftFloat;
+    case varCurrency: return ftCurrency;
+    case varDate: return ftDateTime;
+    case varBoolean: return ftBoolean;
+    case varOleStr: return ftWideString;
+    default: return v.IsArray() ? ftBlob : ftString;
+    }
+}
+
+}  // namespace
+
 TParam::TParam(TParams* owner, const QString& name, TParamType type) : m_owner(owner), m_name(name), m_paramType(type) {}
 
-void TParam::SetValue(const QVariant& v)
+void TParam::SetValue(const Variant& v)
+{
+    const TFieldType type = m_dataType != ftUnknown ? m_dataType : ParamTypeOf(v);
+    if (m_dataType == ftUnknown) m_dataType = type;
+    SetStoredValue(StoredFromVariant(v, type, m_name));
+}
+
+void TParam::SetStoredValue(const QVariant& v)
 {
     const bool changed = v.isNull() != m_value.isNull() || v != m_value || v.typeId() != m_value.typeId();
     m_value = v;
@@ -34,31 +60,31 @@ void TParam::SetValue(const QVariant& v)
 void TParam::SetAsString(const QString& v)
 {
     m_dataType = ftString;
-    SetValue(v);
+    SetStoredValue(v);
 }
 
 void TParam::SetAsInteger(int v)
 {
     m_dataType = ftInteger;
-    SetValue(v);
+    SetStoredValue(v);
 }
 
 void TParam::SetAsLargeInt(int64_t v)
 {
     m_dataType = ftLargeint;
-    SetValue(qlonglong(v));
+    SetStoredValue(qlonglong(v));
 }
 
 void TParam::SetAsFloat(double v)
 {
     m_dataType = ftFloat;
-    SetValue(v);
+    SetStoredValue(v);
 }
 
 void TParam::SetAsBoolean(bool v)
 {
     m_dataType = ftBoolean;
-    SetValue(v);
+    SetStoredValue(v);
 }
 
 TDateTime TParam::AsDateTime() const
@@ -79,13 +105,13 @@ void TParam::SetAsDateTime(TDateTime v)
     const QDate d = base.addDays(qint64(days));
     const QTime t = QTime::fromMSecsSinceStartOfDay(int(std::min<qint64>(std::llround((v - days) * 86400000.0), 86399999)));
     m_dataType = ftDateTime;
-    SetValue(QDateTime(d, t));
+    SetStoredValue(QDateTime(d, t));
 }
 
 void TParam::AssignField(const TField* field)
 {
     m_dataType = field->DataType();
-    SetValue(field->StoredValue());
+    SetStoredValue(field->StoredValue());
 }
 
 TParam* TParams::FindParam(const QString& name) const
@@ -109,26 +135,25 @@ TParam& TParams::CreateParam(TFieldType type, const QString& name, TParamType pa
     return *m_items.back();
 }
 
-QVariant TParams::ParamValues(const QString& names) const
+Variant TParams::ParamValues(const QString& names) const
 {
     const QStringList list = SplitFieldNames(names);
     if (list.size() == 1) return ParamByName(list.first()).Value();
-    QVariantList out;
-    for (const QString& n : list) out << ParamByName(n).Value();
-    return out;
+    std::vector<Variant> out;
+    for (const QString& n : list) out.push_back(ParamByName(n).Value());
+    return VarArrayOf(out);
 }
 
-void TParams::SetParamValues(const QString& names, const QVariant& values)
+void TParams::SetParamValues(const QString& names, const Variant& values)
 {
     const QStringList list = SplitFieldNames(names);
     if (list.size() == 1) {
         ParamByName(list.first()).SetValue(values);
         return;
     }
-    const QVariantList v = values.toList();
-    if (v.size() < list.size())
-        throw EDatabaseError(QStringLiteral("%1 parameter values expected, %2 given").arg(list.size()).arg(v.size()));
-    for (int i = 0; i < list.size(); ++i) ParamByName(list[i]).SetValue(v[i]);
+    if (!values.IsArray() || int(values.Elements().size()) < list.size())
+        throw EDatabaseError(QStringLiteral("%1 parameter values expected").arg(list.size()));
+    for (int i = 0; i < list.size(); ++i) ParamByName(list[i]).SetValue(values.Elements()[size_t(i)]);
 }
 
 QString TParams::ParseSQL(const QString& sql, bool create, QStringList* namesInOrder)

@@ -98,7 +98,7 @@ private:
 
 }  // namespace
 
-TMemDataSet::TMemDataSet() = default;
+TMemDataSet::TMemDataSet(TComponent* owner) : TDataSet(owner) {}
 
 TMemDataSet::~TMemDataSet()
 {

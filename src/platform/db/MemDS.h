@@ -12,11 +12,10 @@ namespace platform {
 class TMemTable;
 
 class TMemDataSet : public TDataSet {
+    PLATFORM_CLASS(TMemDataSet, TDataSet)
 public:
-    TMemDataSet();
+    explicit TMemDataSet(TComponent* owner = nullptr);
     ~TMemDataSet() override;
-
-    QString ClassName() const override { return QStringLiteral("TMemDataSet"); }
 
     // Makes an empty table from FieldDefs (or, without them, from the persistent fields) and opens.
     void CreateDataSet();
@@ -42,8 +41,9 @@ private:
 
 // A client dataset is an in-memory dataset under the name data-access code expects.
 class TClientDataSet : public TMemDataSet {
+    PLATFORM_CLASS(TClientDataSet, TMemDataSet)
 public:
-    QString ClassName() const override { return QStringLiteral("TClientDataSet"); }
+    explicit TClientDataSet(TComponent* owner = nullptr) : TMemDataSet(owner) {}
 };
 
 }  // namespace platform

@@ -361,7 +361,7 @@ private:
             for (const QString& n : names) {
                 const TParam* p = m_params ? m_params->FindParam(n) : nullptr;
                 if (!p) throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(n));
-                all << (p->IsNull() ? QVariant(QMetaType(QMetaType::QString)) : p->Value());
+                all << (p->IsNull() ? QVariant(QMetaType(QMetaType::QString)) : p->StoredValue());
             }
             text = conditions.isEmpty() ? body : QStringLiteral("SELECT * FROM (%1) q%2").arg(body, where);
             all << binds;
@@ -543,7 +543,7 @@ int TDatabase::ExecSQL(const QString& sql, const TParams* params)
     for (const QString& n : names) {
         const TParam* p = params ? params->FindParam(n) : nullptr;
         if (!p) throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(n));
-        q.addBindValue(p->IsNull() ? QVariant(QMetaType(QMetaType::QString)) : p->Value());
+        q.addBindValue(p->IsNull() ? QVariant(QMetaType(QMetaType::QString)) : p->StoredValue());
     }
     if (!q.exec()) SqlFail(QStringLiteral("Cannot run the statement"), q.lastError());
     return q.numRowsAffected();
@@ -616,7 +616,7 @@ std::unique_ptr<TRowStore> TTable::CreateRowStore()
     return std::make_unique<TSqlRowStore>(CheckDatabase(), m_tableName, SplitFieldNames(IndexFieldNames()));
 }
 
-TQuery::TQuery()
+TQuery::TQuery(TComponent* owner) : TSQLDataSet(owner)
 {
     m_params.OnChange = [this] { ParamsChanged(); };
 }
@@ -683,8 +683,8 @@ void TQuery::MasterChanged()
             } else if (!m_masterParams.contains(p.Name(), Qt::CaseInsensitive)) {
                 continue;
             }
-            if (p.Value() != v || p.IsNull() != v.isNull()) {
-                p.SetValue(v);
+            if (p.StoredValue() != v || p.IsNull() != v.isNull()) {
+                p.SetStoredValue(v);
                 changed = true;
             }
         }

@@ -76,7 +76,9 @@ private:
 };
 
 class TSQLDataSet : public TDataSet {
+    PLATFORM_CLASS(TSQLDataSet, TDataSet)
 public:
+    explicit TSQLDataSet(TComponent* owner = nullptr) : TDataSet(owner) {}
     TDatabase* Database() const { return m_database; }
     void SetDatabase(TDatabase* db);
 
@@ -88,9 +90,10 @@ private:
 };
 
 class TTable : public TSQLDataSet {
+    PLATFORM_CLASS(TTable, TSQLDataSet)
 public:
+    explicit TTable(TComponent* owner = nullptr) : TSQLDataSet(owner) {}
     ~TTable() override;
-    QString ClassName() const override { return QStringLiteral("TTable"); }
     const QString& TableName() const { return m_tableName; }
     void SetTableName(const QString& name);
 
@@ -109,10 +112,10 @@ private:
 };
 
 class TQuery : public TSQLDataSet {
+    PLATFORM_CLASS(TQuery, TSQLDataSet)
 public:
-    TQuery();
+    explicit TQuery(TComponent* owner = nullptr);
     ~TQuery() override;
-    QString ClassName() const override { return QStringLiteral("TQuery"); }
 
     const QString& SQL() const { return m_sql; }
     void SetSQL(const QString& sql);  // creates the parameters it names (existing ones keep values)

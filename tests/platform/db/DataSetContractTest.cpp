@@ -431,7 +431,7 @@ TEST_P(DataSetContract, EditingARowDeletedBehindTheBackFails)
 struct LocateCase {
     const char* name;
     const char* fields;
-    QVariant values;
+    Variant values;
     TLocateOptions options;
     int foundId;  // 0: not found
 };
@@ -445,7 +445,7 @@ TEST_P(DataSetContract, LocateOptions)
         {"partial", "NAME", QStringLiteral("Item 004"), loPartialKey, 40},
         {"partial without option", "NAME", QStringLiteral("Item 004"), 0, 0},
         {"partial and case", "NAME", QStringLiteral("item 005"), loCaseInsensitive | loPartialKey, 50},
-        {"two fields", "CAT;QTY", QVariantList{2, 3}, 0, 23},
+        {"two fields", "CAT;QTY", VarArrayOf({2, 3}), 0, 23},
         {"number as text", "ID", QStringLiteral("77"), 0, 77},
         {"missing", "ID", 5000, 0, 0},
     };
@@ -457,7 +457,8 @@ TEST_P(DataSetContract, LocateOptions)
         EXPECT_EQ(found, c.foundId != 0);
         EXPECT_EQ(Id(), c.foundId ? c.foundId : 5);
     }
-    EXPECT_EQ(d.Lookup(QStringLiteral("ID"), 33, QStringLiteral("NAME")).toString(), ItemName(33));
+    EXPECT_EQ(VarToStr(d.Lookup(QStringLiteral("ID"), 33, QStringLiteral("NAME"))), ItemName(33));
+    EXPECT_TRUE(d.Lookup(QStringLiteral("ID"), 5000, QStringLiteral("NAME")).IsNull());
     EXPECT_EQ(Id(), 5);  // Lookup does not move
     EXPECT_THROW(d.Locate(QStringLiteral("NOPE"), 1), EDatabaseError);
     EXPECT_THROW(d.Locate(QStringLiteral("CAT;QTY"), 1), EDatabaseError);
