@@ -870,6 +870,7 @@ private:
     std::unique_ptr<TRowStore> m_store;
     TDataSetState m_state = dsInactive;
     std::vector<TField*> m_fields;  // default fields are owned by the dataset, persistent ones by their owner
+    std::vector<TField*> m_aggFields;  // aggregates, apart from the fields
     bool m_defaultFields = false;
     TFieldDefs m_fieldDefs;
     std::vector<Buffer> m_buffers;

@@ -63,7 +63,7 @@ QVariant ConvertStoredValue(const QVariant& value, QMetaType::Type type, const Q
     switch (type) {
     case QMetaType::Int: case QMetaType::LongLong: {
         const qlonglong v = IsNumberType(value.typeId()) && IsIntegerType(value.typeId()) ? value.toLongLong() : text.toLongLong(&ok);
-        if (!ok) return fail();
+        if (!ok || (type == QMetaType::Int && (v < INT32_MIN || v > INT32_MAX))) return fail();
         return type == QMetaType::Int ? QVariant(int(v)) : QVariant(v);
     }
     case QMetaType::Double: {

@@ -61,7 +61,9 @@ TDataSet::~TDataSet()
     }
     // Persistent fields stay with their owners; fields this dataset owns go with it.
     for (TField* f : m_fields) f->m_dataSet = nullptr;
+    for (TField* f : m_aggFields) f->m_dataSet = nullptr;
     m_fields.clear();
+    m_aggFields.clear();
 }
 
 void TDataSet::Notification(TComponent* component, TOperation operation)
@@ -883,8 +885,9 @@ void TDataSet::DispatchToSources(TDataEvent event, intptr_t info)
 
 TField* TDataSet::FindField(const QString& name) const
 {
-    for (TField* f : m_fields)
-        if (f->m_fieldName.compare(name, Qt::CaseInsensitive) == 0) return f;
+    for (const auto* list : {&m_fields, &m_aggFields})
+        for (TField* f : *list)
+            if (f->m_fieldName.compare(name, Qt::CaseInsensitive) == 0) return f;
     return nullptr;
 }
 
@@ -921,8 +924,7 @@ void TDataSet::SetFieldValues(const QString& names, const Variant& values)
 std::vector<TAggregateField*> TDataSet::AggFields() const
 {
     std::vector<TAggregateField*> out;
-    for (TField* f : m_fields)
-        if (f->m_fieldKind == fkAggregate) out.push_back(static_cast<TAggregateField*>(f));
+    for (TField* f : m_aggFields) out.push_back(static_cast<TAggregateField*>(f));
     return out;
 }
 

@@ -130,7 +130,8 @@ QVariant StoredFromVariant(const Variant& value, TFieldType type, const QString&
         default: return value.ToString();
         }
     } catch (const EVariantError&) {
-        throw EDatabaseError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(VarToStr(value), fieldName));
+        const QString shown = value.IsArray() ? VarTypeAsText(value.VarType()) : VarToStr(value);
+        throw EDatabaseError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(shown, fieldName));
     }
 }
 
@@ -171,7 +172,10 @@ TField::TField(TComponent* owner, TFieldType type) : TComponent(owner), m_dataTy
 
 TField::~TField()
 {
-    if (m_dataSet) std::erase(m_dataSet->m_fields, this);
+    if (m_dataSet) {
+        std::erase(m_dataSet->m_fields, this);
+        std::erase(m_dataSet->m_aggFields, this);
+    }
     if (m_lookupDataSet) m_lookupDataSet->RemoveFreeNotification(this);
 }
 
@@ -210,14 +214,17 @@ void TField::SetDataSet(TDataSet* ds)
     if ((m_dataSet && m_dataSet->Active()) || (ds && ds->Active()))
         throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
     if (ds) {
-        if (ds->m_defaultFields) ds->CloseCursor();
         if (ds->FindField(m_fieldName))
             throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(m_fieldName));
+        if (ds->m_defaultFields && m_fieldKind != fkAggregate) ds->CloseCursor();
     }
-    if (m_dataSet) std::erase(m_dataSet->m_fields, this);
+    if (m_dataSet) {
+        std::erase(m_dataSet->m_fields, this);
+        std::erase(m_dataSet->m_aggFields, this);
+    }
     m_dataSet = ds;
     m_column = -1;
-    if (ds) ds->m_fields.push_back(this);
+    if (ds) (m_fieldKind == fkAggregate ? ds->m_aggFields : ds->m_fields).push_back(this);
 }
 
 void TField::SetLookupDataSet(TDataSet* ds)

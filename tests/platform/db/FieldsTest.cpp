@@ -1,0 +1,344 @@
+// Fields: value kinds, texts, validation, persistent and lookup fields, class descriptors.
+#include "platform/db/DB.h"
+#include "platform/db/MemDS.h"
+#include "platform/db/SqlDB.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// One dataset with a column of every common type and one row of values.
+class FieldsFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ds.FieldDefs().Add(QStringLiteral("S"), ftString, 5);
+        ds.FieldDefs().Add(QStringLiteral("W"), ftWideString, 10);
+        ds.FieldDefs().Add(QStringLiteral("SI"), ftSmallint);
+        ds.FieldDefs().Add(QStringLiteral("I"), ftInteger);
+        ds.FieldDefs().Add(QStringLiteral("L"), ftLargeint);
+        ds.FieldDefs().Add(QStringLiteral("F"), ftFloat);
+        ds.FieldDefs().Add(QStringLiteral("C"), ftCurrency);
+        ds.FieldDefs().Add(QStringLiteral("B"), ftBoolean);
+        ds.FieldDefs().Add(QStringLiteral("D"), ftDate);
+        ds.FieldDefs().Add(QStringLiteral("DT"), ftDateTime);
+        ds.FieldDefs().Add(QStringLiteral("BL"), ftBlob);
+        ds.FieldDefs().Add(QStringLiteral("M"), ftMemo);
+        ds.CreateDataSet();
+        ds.Append();
+        F("S").SetAsString(QStringLiteral("abc"));
+        F("W").SetAsString(QStringLiteral("wide"));
+        F("SI").SetAsInteger(-7);
+        F("I").SetAsInteger(1234567);
+        F("L").SetAsLargeInt(int64_t(1) << 40);
+        F("F").SetAsFloat(2.5);
+        F("C").SetAsFloat(1234.5);
+        F("B").SetAsBoolean(true);
+        F("D").SetAsDateTime(EncodeDate(2024, 2, 29));
+        F("DT").SetAsDateTime(EncodeDate(2024, 2, 29) + EncodeTime(13, 45, 10, 0));
+        F("BL").SetValue(VarArrayOf({Variant::FromInteger(1, varByte), Variant::FromInteger(255, varByte)}));
+        F("M").SetAsString(QStringLiteral("long text"));
+        ds.Post();
+    }
+    TField& F(const char* name) { return ds.FieldByName(QString::fromLatin1(name)); }
+
+    ScopedFormatSettings dot{TFormatSettings::Dot()};
+    TMemDataSet ds;
+};
+
+TEST_F(FieldsFixture, DefaultFieldClassesAndVariantKinds)
+{
+    struct Row {
+        const char* field;
+        const char* className;
+        TVarType kind;
+    };
+    static const Row rows[] = {
+        {"S", "TStringField", varString},   {"W", "TWideStringField", varOleStr}, {"SI", "TSmallintField", varSmallint},
+        {"I", "TIntegerField", varInteger}, {"L", "TLargeintField", varInt64},    {"F", "TFloatField", varDouble},
+        {"C", "TCurrencyField", varCurrency}, {"B", "TBooleanField", varBoolean}, {"D", "TDateField", varDate},
+        {"DT", "TDateTimeField", varDate},  {"BL", "TBlobField", varArray | varByte}, {"M", "TMemoField", varString},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.field);
+        EXPECT_EQ(F(r.field).ClassName(), QLatin1String(r.className));
+        EXPECT_EQ(F(r.field).Value().VarType(), r.kind);
+    }
+    EXPECT_EQ(F("C").Value().ToCurrency().Scaled, 12345000);
+    EXPECT_EQ(F("BL").Value().Elements().at(1).ToInt(), 255);
+    EXPECT_TRUE(F("I").InheritsFrom(TNumericField::StaticClass()));
+    EXPECT_FALSE(F("B").InheritsFrom(TNumericField::StaticClass()));
+}
+
+TEST_F(FieldsFixture, NullReadsAsNullAndZero)
+{
+    ds.Append();
+    EXPECT_TRUE(F("I").Value().IsNull());
+    EXPECT_EQ(F("I").AsInteger(), 0);
+    EXPECT_EQ(F("S").AsString(), QString());
+    EXPECT_EQ(F("I").DisplayText(), QString());
+    ds.Cancel();
+}
+
+struct TextCase {
+    const char* field;
+    const char* display;
+    const char* edit;
+};
+
+TEST_F(FieldsFixture, DisplayAndEditTexts)
+{
+    static_cast<TFloatField&>(F("F")).SetDisplayFormat(QStringLiteral("#,##0.000"));
+    static_cast<TDateTimeField&>(F("D")).SetDisplayFormat(QStringLiteral("yyyy/mm/dd"));
+    static const TextCase cases[] = {
+        {"S", "abc", "abc"},
+        {"I", "1234567", "1234567"},
+        {"F", "2.500", "2.5"},
+        {"C", "1,234.50", "1234.5"},
+        {"B", "True", "True"},
+        {"D", "2024/02/29", "29/02/2024"},
+        {"DT", "29/02/2024 13:45:10", "29/02/2024 13:45:10"},
+        {"M", "(MEMO)", "long text"},
+        {"BL", "(BLOB)", "\x01\xc3\xbf"},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(F(c.field).DisplayText(), QString::fromUtf8(c.display));
+        if (std::string(c.field) != "BL") EXPECT_EQ(F(c.field).Text(), QString::fromUtf8(c.edit));
+    }
+    static_cast<TBooleanField&>(F("B")).SetDisplayValues(QStringLiteral("Sim;Não"));
+    EXPECT_EQ(F("B").DisplayText(), QStringLiteral("Sim"));
+    ds.Edit();
+    F("B").SetText(QStringLiteral("não"));
+    EXPECT_FALSE(F("B").AsBoolean());
+    ds.Cancel();
+}
+
+TEST_F(FieldsFixture, CommaLocaleTexts)
+{
+    ScopedFormatSettings comma{TFormatSettings::Comma()};
+    EXPECT_EQ(F("F").Text(), QStringLiteral("2,5"));
+    EXPECT_EQ(F("C").DisplayText(), QStringLiteral("1.234,50"));
+    ds.Edit();
+    F("F").SetText(QStringLiteral("3,75"));
+    EXPECT_EQ(F("F").AsFloat(), 3.75);
+    ds.Cancel();
+}
+
+TEST_F(FieldsFixture, TextHandlersReplaceTheFieldsOwn)
+{
+    F("I").OnGetText = [](TField* f, QString& text, bool display) {
+        text = display ? QStringLiteral("#%1").arg(f->AsInteger()) : QStringLiteral("edit");
+    };
+    F("I").OnSetText = [](TField* f, const QString& text) { f->SetAsInteger(int(text.size())); };
+    EXPECT_EQ(F("I").DisplayText(), QStringLiteral("#1234567"));
+    EXPECT_EQ(F("I").Text(), QStringLiteral("edit"));
+    ds.Edit();
+    F("I").SetText(QStringLiteral("four"));
+    EXPECT_EQ(F("I").AsInteger(), 4);
+    ds.Cancel();
+}
+
+struct BadValueCase {
+    const char* field;
+    Variant value;
+};
+
+TEST_F(FieldsFixture, ValuesThatDoNotFitAreRefusedAndChangeNothing)
+{
+    const BadValueCase cases[] = {
+        {"I", Variant("12x")},
+        {"I", Variant(1e12)},
+        {"SI", Variant(40000)},
+        {"D", Variant("not a date")},
+        {"B", Variant("perhaps")},
+        {"F", VarArrayOf({1, 2})},
+    };
+    ds.Edit();
+    for (const BadValueCase& c : cases) {
+        SCOPED_TRACE(c.field);
+        const Variant before = F(c.field).Value();
+        EXPECT_THROW(F(c.field).SetValue(c.value), EDatabaseError);
+        EXPECT_TRUE(F(c.field).Value() == before);
+    }
+    EXPECT_FALSE(ds.Modified());
+    EXPECT_THROW(F("B").AsDateTime(), EDatabaseError);
+    EXPECT_THROW(F("D").SetAsBoolean(true), EDatabaseError);
+    ds.Cancel();
+}
+
+TEST_F(FieldsFixture, TextsLongerThanTheSizeAreCut)
+{
+    ds.Edit();
+    F("S").SetAsString(QStringLiteral("abcdefgh"));
+    EXPECT_EQ(F("S").AsString(), QStringLiteral("abcde"));
+    ds.Cancel();
+}
+
+TEST_F(FieldsFixture, ValidationAndRanges)
+{
+    auto& i = static_cast<TIntegerField&>(F("I"));
+    i.SetMinValue(0);
+    i.SetMaxValue(100);
+    int validated = 0;
+    F("F").OnValidate = [&](TField* f) {
+        ++validated;
+        if (f->AsFloat() < 0) throw EDatabaseError(QStringLiteral("negative"));
+    };
+    ds.Edit();
+    EXPECT_THROW(i.SetAsInteger(101), EDatabaseError);
+    i.SetAsInteger(100);
+    EXPECT_THROW(F("F").SetAsFloat(-1), EDatabaseError);
+    EXPECT_EQ(F("F").AsFloat(), 2.5);
+    F("F").SetAsFloat(1);
+    EXPECT_EQ(validated, 2);
+    EXPECT_TRUE(F("F").OldValue() == Variant(2.5));
+    ds.Post();
+    EXPECT_EQ(i.AsInteger(), 100);
+}
+
+TEST_F(FieldsFixture, ChangeNoticesReachTheField)
+{
+    std::vector<QString> changed;
+    F("S").OnChange = [&](TField* f) { changed.push_back(f->AsString()); };
+    ds.Edit();
+    F("S").SetAsString(QStringLiteral("x"));
+    ds.Cancel();
+    EXPECT_EQ(changed, (std::vector<QString>{QStringLiteral("x")}));
+    EXPECT_EQ(F("S").AsString(), QStringLiteral("abc"));
+}
+
+TEST(Fields, PersistentFieldsBindByNameAndCheckTheirType)
+{
+    TMemDataSet source;
+    source.FieldDefs().Add(QStringLiteral("ID"), ftInteger);
+    source.FieldDefs().Add(QStringLiteral("NAME"), ftString, 10);
+    source.CreateDataSet();
+    source.AppendRecord({1, "one"});
+
+    TMemDataSet clone;
+    auto* name = clone.AddField<TStringField>(QStringLiteral("name"));
+    name->SetDisplayLabel(QStringLiteral("Name"));
+    clone.CloneCursor(source);
+    EXPECT_EQ(clone.FieldCount(), 1);  // only the persistent field
+    EXPECT_EQ(name->AsString(), QStringLiteral("one"));
+    clone.Close();
+    EXPECT_EQ(clone.FieldCount(), 1);  // persistent fields stay
+
+    TMemDataSet wrong;
+    wrong.AddField<TDateField>(QStringLiteral("NAME"));
+    EXPECT_THROW(wrong.CloneCursor(source), EDatabaseError);
+    EXPECT_FALSE(wrong.Active());
+    TMemDataSet missing;
+    missing.AddField<TIntegerField>(QStringLiteral("NOPE"));
+    EXPECT_THROW(missing.CloneCursor(source), EDatabaseError);
+}
+
+TEST(Fields, FieldsOwnedElsewhereLeaveTheirDatasetWhenFreed)
+{
+    TComponent form;
+    TMemDataSet ds;
+    auto* f = new TIntegerField(&form);
+    f->SetFieldName(QStringLiteral("ID"));
+    f->SetDataSet(&ds);
+    EXPECT_EQ(ds.FieldCount(), 1);
+    delete f;
+    EXPECT_EQ(ds.FieldCount(), 0);
+    ds.FieldDefs().Add(QStringLiteral("ID"), ftInteger);
+    ds.CreateDataSet();
+    EXPECT_EQ(ds.FieldCount(), 1);  // a default field again
+}
+
+TEST(Fields, LookupFieldShowsTheResultOfTheKey)
+{
+    auto categories = std::make_unique<TMemDataSet>();
+    categories->FieldDefs().Add(QStringLiteral("CODE"), ftInteger);
+    categories->FieldDefs().Add(QStringLiteral("TITLE"), ftString, 20);
+    categories->CreateDataSet();
+    categories->AppendRecord({1, "Fuel"});
+    categories->AppendRecord({2, "Oil"});
+
+    TMemDataSet items;
+    items.AddField<TIntegerField>(QStringLiteral("ID"));
+    items.AddField<TIntegerField>(QStringLiteral("CAT"));
+    auto* title = items.AddField<TStringField>(QStringLiteral("CAT_TITLE"));
+    title->SetLookup(true);
+    title->SetKeyFields(QStringLiteral("CAT"));
+    title->SetLookupDataSet(categories.get());
+    title->SetLookupKeyFields(QStringLiteral("CODE"));
+    title->SetLookupResultField(QStringLiteral("TITLE"));
+    items.CreateDataSet();
+    items.AppendRecord({10, 2});
+    items.AppendRecord({11, 7});
+    items.First();
+    categories->First();
+    EXPECT_EQ(title->AsString(), QStringLiteral("Oil"));
+    EXPECT_FALSE(title->CanModify());
+    items.Next();
+    EXPECT_TRUE(title->IsNull());
+    EXPECT_EQ(categories->RecNo(), 1);  // looking up does not move the lookup dataset
+    categories.reset();
+    EXPECT_EQ(title->LookupDataSet(), nullptr);
+    EXPECT_TRUE(title->IsNull());
+}
+
+TEST(Fields, AggregatesOverTheRecords)
+{
+    TMemDataSet ds;
+    ds.FieldDefs().Add(QStringLiteral("V"), ftFloat);
+    auto* sum = new TAggregateField(&ds);
+    sum->SetFieldName(QStringLiteral("TOTAL"));
+    sum->SetExpression(QStringLiteral("SUM(V)"));
+    sum->SetCurrency(true);
+    sum->SetDataSet(&ds);
+    ds.CreateDataSet();
+    EXPECT_EQ(ds.FieldCount(), 1);  // aggregates stand apart from the default fields
+    EXPECT_TRUE(sum->IsNull());  // over no records
+    for (double v : {1.5, 2.5, 4.0}) ds.AppendRecord({v});
+    ds.Append();
+    ds.Post();  // a null value does not count
+    EXPECT_DOUBLE_EQ(sum->AsFloat(), 8.0);
+    ScopedFormatSettings dot{TFormatSettings::Dot()};
+    EXPECT_EQ(sum->DisplayText(), QStringLiteral("8.00"));
+    sum->SetExpression(QStringLiteral("COUNT(V)"));
+    EXPECT_EQ(sum->AsInteger(), 3);
+    sum->SetExpression(QStringLiteral("MAX(V)"));
+    EXPECT_DOUBLE_EQ(sum->AsFloat(), 4.0);
+    sum->SetExpression(QStringLiteral("MEDIAN(V)"));
+    EXPECT_THROW(sum->AsFloat(), EDatabaseError);
+    EXPECT_EQ(ds.AggFields().size(), 1u);
+}
+
+TEST(Fields, ClassDescriptorsTellQueriesFromTables)
+{
+    EXPECT_TRUE(TQuery::StaticClass()->ClassName().toUpper().contains(QStringLiteral("QUERY")));
+    EXPECT_FALSE(TTable::StaticClass()->ClassName().toUpper().contains(QStringLiteral("QUERY")));
+    EXPECT_TRUE(TClientDataSet::StaticClass()->InheritsFrom(TDataSet::StaticClass()));
+    EXPECT_THROW(TDataSet::StaticClass()->Create(nullptr), EAbstractError);
+    std::unique_ptr<TComponent> made(TMemDataSet::StaticClass()->Create(nullptr));
+    EXPECT_EQ(made->ClassName(), QStringLiteral("TMemDataSet"));
+    EXPECT_EQ(DefaultFieldClass(ftWideMemo)->ClassName(), QStringLiteral("TWideMemoField"));
+    EXPECT_THROW(DefaultFieldClass(ftADT), EDatabaseError);
+}
+
+TEST(Fields, FreedMasterSourceIsForgotten)
+{
+    TMemDataSet master, detail;
+    master.FieldDefs().Add(QStringLiteral("ID"), ftInteger);
+    master.CreateDataSet();
+    detail.FieldDefs().Add(QStringLiteral("ID"), ftInteger);
+    detail.CreateDataSet();
+    auto source = std::make_unique<TDataSource>();
+    source->SetDataSet(&master);
+    detail.SetMasterSource(source.get());
+    EXPECT_EQ(detail.DataSource(), source.get());
+    source.reset();
+    EXPECT_EQ(detail.DataSource(), nullptr);
+    TDataSource own;
+    own.SetDataSet(&detail);
+    EXPECT_THROW(detail.SetMasterSource(&own), EDatabaseError);  // circular
+}
+
+}  // namespace
