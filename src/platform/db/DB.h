@@ -834,8 +834,9 @@ private:
     class MasterLink;
     struct Buffer {
         int64_t Pos = 0;
-        std::vector<QVariant> Values;
+        std::vector<QVariant> Values;  // only when Owned
         bool New = false;
+        bool Owned = false;  // the record is held here (new or being edited), else read from the store
     };
 
     void OpenCursor();
@@ -846,8 +847,7 @@ private:
     int64_t CurPos() const;
     bool HasPos(int64_t pos) const;
     int64_t KnownCount() const;
-    // Reads the window's rows; `reuse` keeps values of rows already in it (moves without re-reading).
-    void FillWindow(int64_t top, int64_t current, bool reuse = false);
+    void FillWindow(int64_t top, int64_t current);
     void PlaceForMove(int64_t target);
     void PlaceCentred(int64_t target);
     void PlaceKeepingRow(int64_t target, int row);
@@ -857,8 +857,8 @@ private:
     void BeginInsert(bool append);
     void SetBufferCount(int count);
     void RecalcBufferCount();
-    std::vector<QVariant>& ActiveValues();
-    const std::vector<QVariant>& ActiveValues() const;
+    const QVariant& Cell(int column) const;  // of the active record
+    std::vector<QVariant>& EditValues();      // the active record's own copy, made on first use
     void FieldChanged(TField* field);
     int64_t FindRecord(const std::vector<TField*>& fields, const std::vector<Variant>& values, TLocateOptions options) const;
     std::vector<Variant> KeyValueList(const Variant& values, int count) const;

@@ -24,7 +24,8 @@ std::vector<TFilterColumn> TCachedRowStore::FilterColumns() const
 void TCachedRowStore::Open()
 {
     m_columns = ReadColumns();
-    m_rows.clear();
+    m_ids.clear();
+    m_cells.clear();
     m_first = 0;
     m_allRead = true;  // no rows until Reload
     m_indexDirty = true;
@@ -38,7 +39,8 @@ void TCachedRowStore::SetRestriction(const TFilterExpression& filter, const TFil
 
 void TCachedRowStore::Reload()
 {
-    m_rows.clear();
+    m_ids.clear();
+    m_cells.clear();
     m_first = 0;
     m_allRead = false;
     m_indexDirty = true;
@@ -48,16 +50,19 @@ void TCachedRowStore::Reload()
 bool TCachedRowStore::FetchOne()
 {
     if (m_allRead) return false;
-    Row row;
-    if (!NextRow(row.Id, row.Values)) {
+    QVariant id;
+    m_scratch.resize(m_columns.size());
+    if (!NextRow(id, m_scratch)) {
         m_allRead = true;
         return false;
     }
-    if (m_uniDirectional && !m_rows.empty()) {
-        m_rows.pop_front();
-        ++m_first;
+    if (m_uniDirectional && !m_ids.empty()) {
+        m_first += RowCount();
+        m_ids.clear();
+        m_cells.clear();
     }
-    m_rows.push_back(std::move(row));
+    m_ids.push_back(std::move(id));
+    for (QVariant& cell : m_scratch) m_cells.push_back(std::move(cell));
     m_indexDirty = true;
     return true;
 }
@@ -70,7 +75,7 @@ void TCachedRowStore::FetchAll()
 bool TCachedRowStore::HasRow(int64_t pos)
 {
     if (pos < 0) return false;
-    while (pos >= m_first + int64_t(m_rows.size())) {
+    while (pos >= m_first + RowCount()) {
         if (!FetchOne()) return false;
     }
     return pos >= m_first;
@@ -80,35 +85,37 @@ int64_t TCachedRowStore::Count()
 {
     if (m_uniDirectional) return -1;
     FetchAll();
-    return int64_t(m_rows.size());
+    return RowCount();
 }
 
-TCachedRowStore::Row& TCachedRowStore::At(int64_t pos)
+size_t TCachedRowStore::At(int64_t pos)
 {
     if (!HasRow(pos)) {
         if (pos >= 0 && pos < m_first)
             throw EDatabaseError(QStringLiteral("Operation not allowed on a unidirectional dataset"));
         throw EDatabaseError(QStringLiteral("Record %1 does not exist").arg(pos + 1));
     }
-    return m_rows[size_t(pos - m_first)];
+    return size_t(pos - m_first);
 }
 
-const TRowValues& TCachedRowStore::Read(int64_t pos)
+TRowView TCachedRowStore::Read(int64_t pos)
 {
-    return At(pos).Values;
+    const size_t i = At(pos);
+    const size_t n = m_columns.size();
+    return TRowView(m_cells.constData() + i * n, n);
 }
 
 TBookmark TCachedRowStore::Bookmark(int64_t pos)
 {
-    return EncodeId(At(pos).Id);
+    return EncodeId(m_ids[qsizetype(At(pos))]);
 }
 
 void TCachedRowStore::Reindex()
 {
     if (!m_indexDirty) return;
     m_index.clear();
-    m_index.reserve(qsizetype(m_rows.size()));
-    for (size_t i = 0; i < m_rows.size(); ++i) m_index.insert(EncodeId(m_rows[i].Id), m_first + int64_t(i));
+    m_index.reserve(m_ids.size());
+    for (qsizetype i = 0; i < m_ids.size(); ++i) m_index.insert(EncodeId(m_ids[i]), m_first + int64_t(i));
     m_indexDirty = false;
 }
 
@@ -120,9 +127,9 @@ int64_t TCachedRowStore::Position(const TBookmark& bookmark)
     if (it != m_index.constEnd()) return *it;
     // Not read yet: read on until it appears.
     while (FetchOne()) {
-        if (EncodeId(m_rows.back().Id) == bookmark) {
+        if (EncodeId(m_ids.back()) == bookmark) {
             Reindex();
-            return m_first + int64_t(m_rows.size()) - 1;
+            return m_first + RowCount() - 1;
         }
     }
     return -1;
@@ -139,39 +146,45 @@ bool TCachedRowStore::Exists(const TBookmark& bookmark)
 
 void TCachedRowStore::Update(int64_t pos, const TRowValues& values)
 {
-    Row& row = At(pos);
+    const size_t i = At(pos);
+    const size_t n = m_columns.size();
+    const TRowValues old(m_cells.cbegin() + qsizetype(i * n), m_cells.cbegin() + qsizetype((i + 1) * n));
     TRowValues written = values;
-    const QVariant newId = WriteUpdate(row.Id, row.Values, written);
-    if (newId != row.Id) m_indexDirty = true;
-    row.Id = newId;
-    row.Values = std::move(written);
+    const QVariant newId = WriteUpdate(m_ids[qsizetype(i)], old, written);
+    if (newId != m_ids[qsizetype(i)]) m_indexDirty = true;
+    m_ids[qsizetype(i)] = newId;
+    for (size_t c = 0; c < n; ++c) m_cells[qsizetype(i * n + c)] = std::move(written[c]);
 }
 
 int64_t TCachedRowStore::Insert(int64_t pos, const TRowValues& values)
 {
     const bool append = !HasRow(pos);
     if (append) FetchAll();
-    const int64_t at = append ? m_first + int64_t(m_rows.size()) : pos;
-    Row row;
-    row.Values = values;
-    row.Id = WriteInsert(row.Values, append ? QVariant() : At(pos).Id);
+    const int64_t at = append ? m_first + RowCount() : pos;
+    TRowValues written = values;
+    const QVariant id = WriteInsert(written, append ? QVariant() : m_ids[qsizetype(At(pos))]);
+    const size_t n = m_columns.size();
     if (m_uniDirectional) {
         // A forward-only store shows only the row it stands on.
-        m_rows.clear();
+        m_ids.clear();
+        m_cells.clear();
         m_first = at;
-        m_rows.push_back(std::move(row));
-    } else {
-        m_rows.insert(m_rows.begin() + (at - m_first), std::move(row));
     }
+    const size_t i = size_t(at - m_first);
+    m_ids.insert(qsizetype(i), id);
+    m_cells.insert(qsizetype(i * n), qsizetype(n), QVariant());
+    for (size_t c = 0; c < n; ++c) m_cells[qsizetype(i * n + c)] = std::move(written[c]);
     m_indexDirty = true;
     return at;
 }
 
 void TCachedRowStore::Remove(int64_t pos)
 {
-    Row& row = At(pos);
-    WriteDelete(row.Id);
-    m_rows.erase(m_rows.begin() + (pos - m_first));
+    const size_t i = At(pos);
+    WriteDelete(m_ids[qsizetype(i)]);
+    const size_t n = m_columns.size();
+    m_ids.remove(qsizetype(i));
+    m_cells.remove(qsizetype(i * n), qsizetype(n));
     m_indexDirty = true;
 }
 

@@ -7,8 +7,7 @@
 
 #include <QHash>
 
-#include <deque>
-#include <optional>
+#include <span>
 
 namespace platform {
 
@@ -22,6 +21,7 @@ struct TColumnInfo {
 };
 
 using TRowValues = std::vector<QVariant>;  // one cell per column, an invalid QVariant is null
+using TRowView = std::span<const QVariant>;  // a stored row, valid until the store changes
 
 class TRowStore {
 public:
@@ -36,7 +36,7 @@ public:
     // Positions are 0-based in the store's order.
     virtual bool HasRow(int64_t pos) = 0;  // may read ahead
     virtual int64_t Count() = 0;           // -1 when unknown (forward-only)
-    virtual const TRowValues& Read(int64_t pos) = 0;
+    virtual TRowView Read(int64_t pos) = 0;
     virtual TBookmark Bookmark(int64_t pos) = 0;
     virtual int64_t Position(const TBookmark& bookmark) = 0;  // -1 when not in the rows read
     virtual bool Exists(const TBookmark& bookmark) = 0;       // the row is still stored
@@ -62,7 +62,7 @@ public:
     void SetRestriction(const TFilterExpression& filter, const TFilterExpression& range) override;
     bool HasRow(int64_t pos) override;
     int64_t Count() override;
-    const TRowValues& Read(int64_t pos) override;
+    TRowView Read(int64_t pos) override;
     TBookmark Bookmark(int64_t pos) override;
     int64_t Position(const TBookmark& bookmark) override;
     bool Exists(const TBookmark& bookmark) override;
@@ -75,7 +75,8 @@ public:
 protected:
     // The columns (called by Open before any row is read).
     virtual std::vector<TColumnInfo> ReadColumns() = 0;
-    // Starts reading the rows that pass the restriction; then NextRow until it answers false.
+    // Starts reading the rows that pass the restriction; then NextRow until it answers false
+    // (`values` comes sized to the columns).
     virtual void StartRows(const TFilterExpression& filter, const TFilterExpression& range) = 0;
     virtual bool NextRow(QVariant& id, TRowValues& values) = 0;
     virtual bool RowExists(const QVariant& id) = 0;
@@ -90,19 +91,20 @@ protected:
     static TBookmark EncodeId(const QVariant& id);
 
 private:
-    struct Row {
-        QVariant Id;
-        TRowValues Values;
-    };
     bool FetchOne();
     void FetchAll();
-    Row& At(int64_t pos);
+    size_t At(int64_t pos);  // index of the row in m_ids; raises when it is not there
+    int64_t RowCount() const { return int64_t(m_ids.size()); }
     void Reindex();
 
     std::vector<TColumnInfo> m_columns;
     TFilterExpression m_filter, m_range;
-    std::deque<Row> m_rows;
-    int64_t m_first = 0;  // position of m_rows.front() (forward-only stores drop rows behind)
+    // Rows read so far: their ids, and their cells one row after the other (fewer allocations
+    // than a list per row; Qt's list moves its values by memory copy when it grows).
+    QList<QVariant> m_ids;
+    QList<QVariant> m_cells;
+    TRowValues m_scratch;
+    int64_t m_first = 0;  // position of the first row held (forward-only stores drop rows behind)
     bool m_allRead = false;
     bool m_uniDirectional = false;
     QHash<QByteArray, int64_t> m_index;

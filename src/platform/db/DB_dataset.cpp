@@ -254,21 +254,17 @@ int64_t TDataSet::KnownCount() const
     return m_store ? m_store->Count() : 0;
 }
 
-void TDataSet::FillWindow(int64_t top, int64_t current, bool reuse)
+void TDataSet::FillWindow(int64_t top, int64_t current)
 {
+    // Rows of the window are read from the store when a field asks; only a record being edited or
+    // inserted has its own copy.
     const int64_t oldTop = m_buffers.empty() ? 0 : m_buffers.front().Pos;
-    const bool reusable = reuse && std::none_of(m_buffers.begin(), m_buffers.end(), [](const Buffer& b) { return b.New; });
-    std::vector<Buffer> fresh;
-    fresh.reserve(size_t(m_bufferCount));
-    for (int64_t p = top; int(fresh.size()) < m_bufferCount && HasPos(p); ++p) {
-        Buffer b;
-        b.Pos = p;
-        const int64_t old = p - oldTop;
-        if (reusable && old >= 0 && old < int64_t(m_buffers.size())) b.Values = std::move(m_buffers[size_t(old)].Values);
-        else b.Values = m_store->Read(p);
-        fresh.push_back(std::move(b));
+    size_t n = 0;
+    for (int64_t p = top; int(n) < m_bufferCount && HasPos(p); ++p, ++n) {
+        if (n < m_buffers.size()) m_buffers[n] = Buffer{p, {}, false, false};
+        else m_buffers.push_back(Buffer{p, {}, false, false});
     }
-    m_buffers = std::move(fresh);
+    m_buffers.resize(n);
     m_activeRecord = m_buffers.empty() ? 0 : int(std::clamp<int64_t>(current - top, 0, int64_t(m_buffers.size()) - 1));
     m_lastShift = (m_buffers.empty() ? 0 : m_buffers.front().Pos) - oldTop;
 }
@@ -282,7 +278,7 @@ void TDataSet::PlaceForMove(int64_t target)
         m_lastShift = 0;
         return;
     }
-    FillWindow(target >= top + n ? std::max<int64_t>(0, target - m_bufferCount + 1) : target, target, true);
+    FillWindow(target >= top + n ? std::max<int64_t>(0, target - m_bufferCount + 1) : target, target);
 }
 
 void TDataSet::PlaceKeepingRow(int64_t target, int row)
@@ -338,11 +334,9 @@ void TDataSet::SetBufferCount(int count)
         }
         return;
     }
-    std::vector<QVariant> edited;
-    if (m_state == dsEdit) edited = m_buffers[size_t(m_activeRecord)].Values;
-    const int64_t cur = CurPos();
-    PlaceKeepingRow(cur, std::min(m_activeRecord, m_bufferCount - 1));
-    if (m_state == dsEdit) m_buffers[size_t(m_activeRecord)].Values = std::move(edited);
+    Buffer edited = m_buffers[size_t(m_activeRecord)];
+    PlaceKeepingRow(edited.Pos, std::min(m_activeRecord, m_bufferCount - 1));
+    if (edited.Owned) m_buffers[size_t(m_activeRecord)] = std::move(edited);
 }
 
 void TDataSet::RecalcBufferCount()
@@ -353,20 +347,27 @@ void TDataSet::RecalcBufferCount()
     SetBufferCount(count);
 }
 
-std::vector<QVariant>& TDataSet::ActiveValues()
+const QVariant& TDataSet::Cell(int column) const
 {
-    if (m_state == dsSetKey) return m_keyValues;
-    if (m_buffers.empty()) {
-        // An empty dataset reads nulls.
-        m_keyValues.assign(m_store ? m_store->Columns().size() : 0, QVariant());
-        return m_keyValues;
-    }
-    return m_buffers[size_t(m_activeRecord)].Values;
+    static const QVariant null;
+    if (m_state == dsSetKey) return m_keyValues[size_t(column)];
+    if (m_buffers.empty()) return null;  // an empty dataset reads nulls
+    const Buffer& b = m_buffers[size_t(m_activeRecord)];
+    if (b.Owned) return b.Values[size_t(column)];
+    return m_store->Read(b.Pos)[size_t(column)];
 }
 
-const std::vector<QVariant>& TDataSet::ActiveValues() const
+std::vector<QVariant>& TDataSet::EditValues()
 {
-    return const_cast<TDataSet*>(this)->ActiveValues();
+    if (m_state == dsSetKey) return m_keyValues;
+    if (m_buffers.empty()) throw EDatabaseError(QStringLiteral("No current record"));
+    Buffer& b = m_buffers[size_t(m_activeRecord)];
+    if (!b.Owned) {
+        const TRowView row = m_store->Read(b.Pos);
+        b.Values.assign(row.begin(), row.end());
+        b.Owned = true;
+    }
+    return b.Values;
 }
 
 // ---- cursor ------------------------------------------------------------------------------------
@@ -530,7 +531,7 @@ int64_t TDataSet::FindRecord(const std::vector<TField*>& fields, const std::vect
     }
     const int64_t start = IsUniDirectional() ? std::max<int64_t>(CurPos(), 0) : 0;
     for (int64_t p = start; m_store->HasRow(p); ++p) {
-        const TRowValues& row = m_store->Read(p);
+        const TRowView row = m_store->Read(p);
         bool match = true;
         for (size_t i = 0; i < fields.size() && match; ++i) {
             const QVariant& cell = row[size_t(fields[i]->m_column)];
@@ -566,7 +567,7 @@ Variant TDataSet::Lookup(const QString& keyFields, const Variant& keyValues, con
     if (fields.empty()) throw EDatabaseError(QStringLiteral("No key fields given"));
     const int64_t pos = FindRecord(fields, KeyValueList(keyValues, int(fields.size())), 0);
     if (pos < 0) return Null();
-    const TRowValues& row = m_store->Read(pos);
+    const TRowView row = m_store->Read(pos);
     std::vector<Variant> out;
     for (const TField* f : results) {
         if (f->m_column < 0) throw EDatabaseError(QStringLiteral("Field '%1' cannot be looked up").arg(f->m_fieldName));
@@ -627,7 +628,7 @@ void TDataSet::Edit()
         return;
     }
     RunEvent(BeforeEdit);
-    m_oldValues = m_buffers[size_t(m_activeRecord)].Values;
+    m_oldValues = EditValues();
     m_modified = false;
     SetState(dsEdit);
     RunEvent(AfterEdit);
@@ -653,6 +654,7 @@ void TDataSet::BeginInsert(bool append)
     m_insertReturnRow = m_activeRecord;
     Buffer fresh;
     fresh.New = true;
+    fresh.Owned = true;
     fresh.Values.assign(m_store->Columns().size(), QVariant());
     if (!append && !m_buffers.empty()) {
         fresh.Pos = CurPos();
@@ -739,7 +741,9 @@ void TDataSet::Cancel()
         if (m_insertReturnPos >= 0) ResyncAfterChange(m_insertReturnPos, m_insertReturnRow);
         else ResyncAfterChange(0, 0);
     } else {
-        m_buffers[size_t(m_activeRecord)].Values = m_store->Read(CurPos());
+        Buffer& b = m_buffers[size_t(m_activeRecord)];
+        b.Owned = false;
+        b.Values.clear();
     }
     m_modified = false;
     m_oldValues.clear();

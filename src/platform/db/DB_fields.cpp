@@ -284,12 +284,13 @@ QVariant TField::StoredValue() const
     if (m_fieldKind == fkLookup) return LookupValue();
     if (m_fieldKind == fkAggregate) return static_cast<const TAggregateField*>(this)->Compute();
     if (m_column < 0) return QVariant();
-    const auto& row = m_dataSet->ActiveValues();
-    return size_t(m_column) < row.size() ? row[size_t(m_column)] : QVariant();
+    return m_dataSet->Cell(m_column);
 }
 
 Variant TField::Value() const
 {
+    if (m_fieldKind == fkData && m_column >= 0 && m_dataSet && m_dataSet->Active())
+        return VariantFromStored(m_dataSet->Cell(m_column), m_dataType);  // no copy of the cell
     return VariantFromStored(StoredValue(), m_dataType);
 }
 
@@ -341,7 +342,7 @@ void TField::SetStoredValue(const QVariant& v)
     if (!converted.isNull() && IsTextType(m_dataType) && !IsBlob() && m_size > 0 && converted.toString().size() > m_size)
         converted = converted.toString().left(m_size);
     if (!converted.isNull()) CheckValue(converted);
-    QVariant& cell = m_dataSet->ActiveValues()[size_t(m_column)];
+    QVariant& cell = m_dataSet->EditValues()[size_t(m_column)];
     QVariant old = cell;
     cell = converted;
     if (OnValidate && st != dsSetKey) {

@@ -110,11 +110,16 @@ std::vector<TColumnInfo> ColumnsOf(const QSqlQuery& q, const QString& driver, in
     return out;
 }
 
-QVariant FromSql(const QVariant& v, const TColumnInfo& c)
+QVariant FromSql(QVariant v, const TColumnInfo& c)
 {
     if (v.isNull()) return QVariant();
     const QMetaType::Type st = StorageType(c.DataType);
     if (v.typeId() == st) return v;
+    if (st == QMetaType::Int && v.typeId() == QMetaType::LongLong) {
+        // SQLite answers every integer as 64 bits.
+        const qlonglong i = v.toLongLong();
+        if (i >= INT32_MIN && i <= INT32_MAX) return int(i);
+    }
     if (st == QMetaType::QDateTime && v.typeId() == QMetaType::QString) {
         QString s = v.toString();
         if (s.size() > 10 && s[10] == u' ') s[10] = u'T';
@@ -167,6 +172,7 @@ protected:
             if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(SqlName(m_table))))
                 SqlFail(QStringLiteral("Cannot open table '%1'").arg(m_table), q.lastError());
             auto cols = ColumnsOf(q, driver, 0);
+            if (driver == u"QIBASE") ApplyFirebirdDeclaredTypes(cols);
             const QSqlRecord declared = m_db.Connection().record(m_table);
             for (TColumnInfo& c : cols) {
                 const int i = declared.indexOf(c.Name);
@@ -203,7 +209,6 @@ protected:
             return false;
         }
         const int skip = m_rowid ? 1 : 0;
-        values.resize(m_columns.size());
         for (size_t i = 0; i < m_columns.size(); ++i) values[i] = FromSql(m_query->value(int(i) + skip), m_columns[i]);
         if (m_rowid) id = m_query->value(0).toLongLong();
         else if (!m_keyColumns.empty()) id = KeyOf(values);
@@ -285,6 +290,47 @@ protected:
     }
 
 private:
+    // Firebird tells a text blob from a binary one only in its system tables.
+    void ApplyFirebirdDeclaredTypes(std::vector<TColumnInfo>& cols)
+    {
+        QSqlQuery q(m_db.Connection());
+        q.prepare(QStringLiteral(
+            "SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$FIELD_SUB_TYPE, f.RDB$FIELD_PRECISION, "
+            "f.RDB$FIELD_SCALE, f.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS rf "
+            "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = ?"));
+        q.addBindValue(m_table.toUpper());
+        if (!q.exec()) return;
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            const int type = q.value(1).toInt(), sub = q.value(2).toInt();
+            const int precision = q.value(3).toInt(), scale = -q.value(4).toInt(), chars = q.value(5).toInt();
+            QString declared;
+            switch (type) {
+            case 7: case 8: case 16:
+                if (scale > 0 || sub > 0)
+                    declared = QStringLiteral("NUMERIC(%1,%2)").arg(precision > 0 ? precision : 18).arg(scale);
+                else declared = type == 7 ? QStringLiteral("SMALLINT") : type == 8 ? QStringLiteral("INTEGER") : QStringLiteral("BIGINT");
+                break;
+            case 10: case 27: declared = QStringLiteral("DOUBLE PRECISION"); break;
+            case 12: declared = QStringLiteral("DATE"); break;
+            case 13: declared = QStringLiteral("TIME"); break;
+            case 35: declared = QStringLiteral("TIMESTAMP"); break;
+            case 14: declared = QStringLiteral("CHAR(%1)").arg(chars); break;
+            case 37: declared = QStringLiteral("VARCHAR(%1)").arg(chars); break;
+            case 261: declared = sub == 1 ? QStringLiteral("BLOB SUB_TYPE TEXT") : QStringLiteral("BLOB"); break;
+            case 23: declared = QStringLiteral("BOOLEAN"); break;
+            default: continue;
+            }
+            const TDeclaredType t = DeclaredFieldType(declared);
+            for (TColumnInfo& c : cols) {
+                if (c.Name != name || t.DataType == ftUnknown) continue;
+                c.DataType = t.DataType;
+                c.Size = t.Size;
+                c.Precision = t.Precision;
+            }
+        }
+    }
+
     void CheckWritable() const
     {
         if (m_table.isEmpty()) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));

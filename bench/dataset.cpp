@@ -1,0 +1,131 @@
+// Dataset layer: opening and walking 100,000 SQLite rows through a table dataset beside a bare
+// QSqlQuery loop (goal: within 2x), and locating by key in those rows.
+#include "platform/db/SqlDB.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+using namespace platform;
+
+namespace {
+
+constexpr int kRows = 100000;
+
+struct Fixture {
+    QTemporaryDir dir;
+    TDatabase db;
+
+    Fixture()
+    {
+        db.SetDatabaseName(dir.filePath(QStringLiteral("bench.db")));
+        db.Open();
+        db.ExecSQL(QStringLiteral("CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40) NOT NULL, "
+                                  "QTY INTEGER, CAT INTEGER, PRICE DOUBLE PRECISION)"));
+        db.StartTransaction();
+        QSqlQuery q(db.Connection());
+        q.prepare(QStringLiteral("INSERT INTO ITEMS VALUES (?, ?, ?, ?, ?)"));
+        for (int i = 1; i <= kRows; ++i) {
+            q.addBindValue(i);
+            q.addBindValue(QStringLiteral("Item %1").arg(i));
+            q.addBindValue(i % 10);
+            q.addBindValue(i % 3);
+            q.addBindValue(i * 1.5);
+            q.exec();
+        }
+        db.Commit();
+    }
+};
+
+Fixture& Data()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_BareQueryWalk(benchmark::State& state)
+{
+    Fixture& f = Data();
+    for (auto _ : state) {
+        QSqlQuery q(f.db.Connection());
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("SELECT * FROM ITEMS ORDER BY ID"));
+        int64_t rows = 0;
+        while (q.next()) {
+            for (int c = 0; c < 5; ++c) benchmark::DoNotOptimize(q.value(c));
+            ++rows;
+        }
+        if (rows != kRows) state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_DataSetWalk(benchmark::State& state)
+{
+    Fixture& f = Data();
+    for (auto _ : state) {
+        TTable t;
+        t.SetDatabase(&f.db);
+        t.SetTableName(QStringLiteral("ITEMS"));
+        t.Open();
+        std::vector<TField*> fields;
+        for (int c = 0; c < t.FieldCount(); ++c) fields.push_back(t.Fields(c));
+        int64_t rows = 0;
+        for (; !t.Eof(); t.Next()) {
+            for (TField* field : fields) benchmark::DoNotOptimize(field->Value());
+            ++rows;
+        }
+        if (rows != kRows) state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// Opening alone: every row read into the dataset's store.
+void BM_DataSetOpenAll(benchmark::State& state)
+{
+    Fixture& f = Data();
+    for (auto _ : state) {
+        TTable t;
+        t.SetDatabase(&f.db);
+        t.SetTableName(QStringLiteral("ITEMS"));
+        t.Open();
+        if (t.RecordCount() != kRows) state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_LocateByKey(benchmark::State& state)
+{
+    Fixture& f = Data();
+    TTable t;
+    t.SetDatabase(&f.db);
+    t.SetTableName(QStringLiteral("ITEMS"));
+    t.Open();
+    t.RecordCount();  // read every row once, as a grid would
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> key(1, kRows);
+    for (auto _ : state) {
+        if (!t.Locate(QStringLiteral("ID"), key(random))) state.SkipWithError("key not found");
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_BareQueryWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataSetWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataSetOpenAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LocateByKey)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,247 @@
+// What only the SQL datasets do: declared types, queries with parameters, forward-only reading,
+// engine errors, statements and transactions; over SQLite and embedded Firebird.
+#include "platform/db/SqlDB.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+struct DeclaredCase {
+    const char* declared;
+    TFieldType type;
+    int size;
+    int precision;
+};
+
+TEST(DeclaredFieldType, MapsDeclaredColumnTypes)
+{
+    static const DeclaredCase cases[] = {
+        {"INTEGER", ftInteger, 0, 0},          {"int", ftInteger, 0, 0},
+        {"SMALLINT", ftSmallint, 0, 0},        {"BIGINT", ftLargeint, 0, 0},
+        {"VARCHAR(40)", ftString, 40, 0},      {"character varying (12)", ftString, 12, 0},
+        {"CHAR(3)", ftFixedChar, 3, 0},        {"NVARCHAR(8)", ftWideString, 8, 0},
+        {"NUMERIC(15,2)", ftBCD, 2, 15},       {"DECIMAL(18, 4)", ftBCD, 4, 18},
+        {"NUMERIC(18,6)", ftFMTBcd, 6, 18},    {"DECIMAL(30,2)", ftFMTBcd, 2, 30},
+        {"DOUBLE PRECISION", ftFloat, 0, 0},   {"REAL", ftFloat, 0, 0},
+        {"MONEY", ftCurrency, 0, 0},           {"BOOLEAN", ftBoolean, 0, 0},
+        {"DATE", ftDate, 0, 0},                {"TIME", ftTime, 0, 0},
+        {"TIMESTAMP", ftTimeStamp, 0, 0},      {"DATETIME", ftDateTime, 0, 0},
+        {"TEXT", ftMemo, 0, 0},                {"TEXT(20)", ftString, 20, 0},
+        {"BLOB SUB_TYPE TEXT", ftMemo, 0, 0},  {"BLOB", ftBlob, 0, 0},
+        {"IMAGE", ftGraphic, 0, 0},            {"GEOMETRY", ftUnknown, 0, 0},
+        {"", ftUnknown, 0, 0},                 {"VARCHAR(", ftUnknown, 0, 0},
+    };
+    for (const DeclaredCase& c : cases) {
+        SCOPED_TRACE(c.declared);
+        const TDeclaredType t = DeclaredFieldType(QString::fromLatin1(c.declared));
+        EXPECT_EQ(t.DataType, c.type);
+        EXPECT_EQ(t.Size, c.size);
+        if (c.precision) EXPECT_EQ(t.Precision, c.precision);
+    }
+}
+
+class SqlDataSets : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const bool firebird = GetParam();
+        const QString path = dir.filePath(firebird ? QStringLiteral("t.fdb") : QStringLiteral("t.db"));
+        if (firebird) {
+            static QTemporaryDir lockDir;
+            qputenv("FIREBIRD_LOCK", lockDir.path().toLocal8Bit());
+            ASSERT_TRUE(TDatabase::FirebirdAvailable()) << "the Firebird driver or client is missing (tools/deps.sh)";
+            TDatabase::CreateFirebirdDatabase(path);
+            db.SetDriverName(QStringLiteral("QIBASE"));
+            db.SetUserName(QStringLiteral("SYSDBA"));
+        }
+        db.SetDatabaseName(path);
+        db.Open();
+        db.ExecSQL(QStringLiteral("CREATE TABLE KINDS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), "
+                                  "AMOUNT NUMERIC(15,2), RATE DOUBLE PRECISION, ACTIVE BOOLEAN, DUE DATE, "
+                                  "STAMP TIMESTAMP, NOTE BLOB SUB_TYPE TEXT, SMALL SMALLINT, BIG BIGINT)"));
+        TParams p;
+        p.ParseSQL(QStringLiteral(":ID :NAME"), true);
+        for (int i = 1; i <= 5; ++i) {
+            p.SetParamValues(QStringLiteral("ID;NAME"), VarArrayOf({i, QStringLiteral("n%1").arg(i)}));
+            db.ExecSQL(QStringLiteral("INSERT INTO KINDS (ID, NAME) VALUES (:ID, :NAME)"), &p);
+        }
+    }
+
+    std::unique_ptr<TTable> Table()
+    {
+        auto t = std::make_unique<TTable>();
+        t->SetDatabase(&db);
+        t->SetTableName(QStringLiteral("KINDS"));
+        t->Open();
+        return t;
+    }
+
+    QTemporaryDir dir;
+    TDatabase db;
+};
+
+TEST_P(SqlDataSets, FieldTypesComeFromTheDeclaredColumns)
+{
+    auto t = Table();
+    struct Row {
+        const char* field;
+        TFieldType type;
+    };
+    static const Row rows[] = {{"ID", ftInteger},  {"NAME", ftString},   {"AMOUNT", ftBCD},    {"RATE", ftFloat},
+                               {"ACTIVE", ftBoolean}, {"DUE", ftDate},   {"STAMP", ftTimeStamp}, {"NOTE", ftMemo},
+                               {"SMALL", ftSmallint}, {"BIG", ftLargeint}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.field);
+        EXPECT_EQ(t->FieldByName(QString::fromLatin1(r.field)).DataType(), r.type);
+    }
+    EXPECT_EQ(t->FieldByName(QStringLiteral("NAME")).Size(), 20);
+    // SQLite fills an empty integer key itself (it is the row id), so only Firebird requires one.
+    EXPECT_EQ(t->FieldByName(QStringLiteral("ID")).Required(), GetParam());
+}
+
+TEST_P(SqlDataSets, ValuesSurviveTheRoundTrip)
+{
+    auto t = Table();
+    t->Edit();
+    t->FieldByName(QStringLiteral("AMOUNT")).SetValue(Variant(Currency::FromScaled(123456700)));
+    t->FieldByName(QStringLiteral("RATE")).SetAsFloat(0.125);
+    t->FieldByName(QStringLiteral("ACTIVE")).SetAsBoolean(true);
+    t->FieldByName(QStringLiteral("DUE")).SetAsDateTime(EncodeDate(2024, 12, 31));
+    t->FieldByName(QStringLiteral("STAMP")).SetAsDateTime(EncodeDate(2024, 1, 2) + EncodeTime(3, 4, 5, 600));
+    t->FieldByName(QStringLiteral("NOTE")).SetAsString(QStringLiteral("açúcar\nlinha 2"));
+    t->FieldByName(QStringLiteral("SMALL")).SetAsInteger(-300);
+    t->FieldByName(QStringLiteral("BIG")).SetAsLargeInt(int64_t(1) << 50);
+    t->Post();
+    t->Close();
+    t->Open();
+    EXPECT_EQ(t->FieldByName(QStringLiteral("AMOUNT")).Value().ToCurrency().Scaled, 123456700);
+    EXPECT_EQ(t->FieldByName(QStringLiteral("RATE")).AsFloat(), 0.125);
+    EXPECT_TRUE(t->FieldByName(QStringLiteral("ACTIVE")).AsBoolean());
+    EXPECT_EQ(t->FieldByName(QStringLiteral("DUE")).AsDateTime(), EncodeDate(2024, 12, 31));
+    EXPECT_NEAR(t->FieldByName(QStringLiteral("STAMP")).AsDateTime(), EncodeDate(2024, 1, 2) + EncodeTime(3, 4, 5, 600), 1e-8);
+    EXPECT_EQ(t->FieldByName(QStringLiteral("NOTE")).AsString(), QStringLiteral("açúcar\nlinha 2"));
+    EXPECT_EQ(t->FieldByName(QStringLiteral("SMALL")).AsInteger(), -300);
+    EXPECT_EQ(t->FieldByName(QStringLiteral("BIG")).AsLargeInt(), int64_t(1) << 50);
+    EXPECT_TRUE(t->FieldByName(QStringLiteral("AMOUNT")).Value().VarType() == varCurrency);
+}
+
+TEST_P(SqlDataSets, EngineErrorsLeaveTheRecordAndTheTable)
+{
+    auto t = Table();
+    t->Append();
+    t->FieldByName(QStringLiteral("ID")).SetAsInteger(3);  // taken
+    try {
+        t->Post();
+        FAIL() << "a duplicate key was posted";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Text().startsWith(QStringLiteral("Cannot insert into 'KINDS'"))) << e.Text().toStdString();
+    }
+    EXPECT_EQ(t->State(), dsInsert);
+    EXPECT_EQ(t->FieldByName(QStringLiteral("ID")).AsInteger(), 3);
+    t->FieldByName(QStringLiteral("ID")).SetAsInteger(6);
+    t->Post();
+    EXPECT_EQ(t->RecordCount(), 6);
+    EXPECT_THROW(db.ExecSQL(QStringLiteral("SELEC nothing")), EDatabaseError);
+    EXPECT_THROW(db.ExecSQL(QStringLiteral("DELETE FROM KINDS WHERE ID = :X")), EDatabaseError);  // no value for :X
+}
+
+TEST_P(SqlDataSets, QueryRunsAgainWhenAParameterChanges)
+{
+    TQuery q;
+    q.SetDatabase(&db);
+    q.SetSQL(QStringLiteral("SELECT ID, NAME FROM KINDS WHERE ID >= :LOW ORDER BY ID"));
+    ASSERT_EQ(q.Params()->Count(), 1);
+    q.ParamByName(QStringLiteral("LOW")).SetValue(2);
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 4);
+    EXPECT_FALSE(q.CanModify());
+    EXPECT_THROW(q.Edit(), EDatabaseError);
+    TDataSource source;
+    source.SetDataSet(&q);
+    int changes = 0;
+    source.OnDataChange = [&](TDataSource*, TField*) { ++changes; };
+    q.Next();
+    changes = 0;
+    q.ParamByName(QStringLiteral("LOW")).SetValue(4);
+    EXPECT_EQ(q.RecordCount(), 2);
+    EXPECT_EQ(q.RecNo(), 1);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).AsInteger(), 4);
+    EXPECT_EQ(changes, 1);
+    q.ParamByName(QStringLiteral("LOW")).SetValue(4);  // same value: no new run
+    EXPECT_EQ(changes, 1);
+    q.SetFilter(QStringLiteral("NAME = 'n5'"));
+    q.SetFiltered(true);
+    EXPECT_EQ(q.RecordCount(), 1);
+}
+
+TEST_P(SqlDataSets, UniDirectionalQueryReadsForwardOnly)
+{
+    TQuery q;
+    q.SetDatabase(&db);
+    q.SetSQL(QStringLiteral("SELECT ID FROM KINDS ORDER BY ID"));
+    q.SetUniDirectional(true);
+    q.Open();
+    EXPECT_TRUE(q.IsUniDirectional());
+    EXPECT_FALSE(q.IsSequenced());
+    EXPECT_EQ(q.RecordCount(), -1);
+    TDataLink grid;
+    grid.SetBufferCount(10);
+    TDataSource source;
+    source.SetDataSet(&q);
+    grid.SetDataSource(&source);
+    EXPECT_EQ(q.BufferCount(), 1);
+    std::vector<int> ids;
+    for (; !q.Eof(); q.Next()) ids.push_back(q.FieldByName(QStringLiteral("ID")).AsInteger());
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_THROW(q.Prior(), EDatabaseError);
+    q.First();  // runs it again
+    EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).AsInteger(), 1);
+    EXPECT_TRUE(q.Locate(QStringLiteral("ID"), 3));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).AsInteger(), 3);
+}
+
+TEST_P(SqlDataSets, StatementsAndTransactions)
+{
+    TParams p;
+    p.ParseSQL(QStringLiteral(":N"), true);
+    p.ParamByName(QStringLiteral("N")).SetValue(QStringLiteral("x"));
+    EXPECT_EQ(db.ExecSQL(QStringLiteral("UPDATE KINDS SET NAME = :N WHERE ID > 3"), &p), 2);
+    db.StartTransaction();
+    EXPECT_THROW(db.StartTransaction(), EDatabaseError);
+    db.ExecSQL(QStringLiteral("DELETE FROM KINDS"));
+    db.Rollback();
+    auto t = Table();
+    EXPECT_EQ(t->RecordCount(), 5);
+    EXPECT_TRUE(t->Locate(QStringLiteral("NAME"), QStringLiteral("x")));
+    EXPECT_EQ(t->FieldByName(QStringLiteral("ID")).AsInteger(), 4);
+}
+
+TEST_P(SqlDataSets, MissingTablesAndDatabasesAreClearErrors)
+{
+    TTable t;
+    t.SetDatabase(&db);
+    t.SetTableName(QStringLiteral("NOPE"));
+    EXPECT_THROW(t.Open(), EDatabaseError);
+    EXPECT_FALSE(t.Active());
+    EXPECT_EQ(t.FieldCount(), 0);
+    TDatabase other;
+    if (GetParam()) {
+        other.SetDriverName(QStringLiteral("QIBASE"));
+        other.SetUserName(QStringLiteral("SYSDBA"));
+    }
+    other.SetDatabaseName(dir.filePath(QStringLiteral("missing/folder/x.db")));
+    EXPECT_THROW(other.Open(), EDatabaseError);
+    if (GetParam()) EXPECT_THROW(TDatabase::CreateFirebirdDatabase(dir.filePath(QStringLiteral("t.fdb"))), EDatabaseError);
+}
+
+std::string EngineName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Firebird" : "SQLite"; }
+
+INSTANTIATE_TEST_SUITE_P(Engines, SqlDataSets, ::testing::Values(false, true), EngineName);
+
+}  // namespace
