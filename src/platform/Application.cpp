@@ -19,15 +19,28 @@ namespace platform {
 
 namespace {
 
+// One box at a time: errors that come while it is open are counted in it, so that a peer that
+// provokes an error per request cannot pile up windows. Without a screen to show it on, standard
+// error is the report.
 void ShowNonBlocking(const std::string& className, const std::string& message)
 {
     std::fprintf(stderr, "%s: %s\n", className.c_str(), message.c_str());
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+    static QPointer<QMessageBox> open;
+    static int more = 0;
+    if (open) {
+        ++more;
+        open->setInformativeText(QStringLiteral("(+%1)").arg(more));
+        return;
+    }
+    more = 0;
     auto* box = new QMessageBox(QMessageBox::Critical, QString::fromStdString(TApplication::Title()),
                                 QString::fromStdString(message), QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+    open = box;
 }
 
 ExceptionReporter& Reporter()

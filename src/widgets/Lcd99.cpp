@@ -1,11 +1,8 @@
 #include "widgets/Lcd99.h"
 
-#include "platform/Files.h"
 #include "platform/SysUtils.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -143,33 +140,24 @@ struct LcdGeometry {
     int CellLeft(int i) const { return i * (s + w) + s; }
 };
 
-// Draws passes of cells onto one canvas; frames of an animated pass are shown and paced by the
-// callbacks.
+// Draws passes of cells onto one canvas.
 class LcdPainter {
 public:
     LcdPainter(TCanvas& canvas, const LcdStyle& style, const LcdGeometry& g) : m_canvas(canvas), m_style(style), m_g(g)
     {
     }
 
-    std::function<void()> ShowFrame;
-    std::function<void(qint64 untilMs, const QElapsedTimer& clock)> WaitUntil;
-
-    // `before` (may be null) holds what is drawn already: unchanged cells and points are skipped.
-    void DrawPass(const Cells& cells, const Cells* before, const SegmentOrder& order, int delayMs, bool animated)
+    // The decimal points, then the first `frames` of the eight frames; frame k draws segment
+    // order[k] of every cell. `before` (may be null) holds what is drawn already: unchanged cells
+    // and points are skipped.
+    void DrawPass(const Cells& cells, const Cells* before, const SegmentOrder& order, int frames = 8)
     {
         const int cellCount = std::min(m_style.digitNum, int(cells.chars.size()));
         for (int i = 0; i < cellCount; ++i)
             if (!before || before->points[i] != cells.points[i]) DrawPoint(i, cells.points[i]);
-        const bool paced = animated && delayMs > 0;
-        const qint64 frameInterval = paced ? delayMs / 7 : 0;
-        QElapsedTimer clock;
-        clock.start();
-        for (int k = 0; k < 8; ++k) {
-            if (paced && k > 0) WaitUntil(k * frameInterval, clock);  // a late frame shortens the next wait
+        for (int k = 0; k < frames; ++k)
             for (int i = 0; i < cellCount; ++i)
                 if (!before || before->chars[i] != cells.chars[i]) DrawSegment(i, order[k], LitSegments(cells.chars[i]));
-            if (paced) ShowFrame();
-        }
     }
 
 private:
@@ -309,6 +297,14 @@ TLCD99::TLCD99(QWidget* parent) : TCustomControl(parent)
     SetOpaque(true);
     SetColor(clBlack);
     SetBounds(0, 0, 92, 34);
+    m_frameTimer.setSingleShot(true);
+    // Never early: a frame is not shown before its time; a late one shortens the next wait.
+    m_frameTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_frameTimer, &QTimer::timeout, this, [this] {
+        if (!m_animationState.has_value()) return;
+        ++m_animationState->Frames;
+        Invalidate();
+    });
 }
 
 TLCD99::~TLCD99() = default;
@@ -358,14 +354,10 @@ void TLCD99::SetAbout(TLCDAbout value)
     box->open();
 }
 
+// A change is drawn at once, or, animated, as eight frames that a timer paces over the animation
+// delay: each paint shows the frames due so far, and the event loop runs freely in between.
 void TLCD99::Paint()
 {
-    // An animated paint runs the event loop; a paint asked for meanwhile is done afterwards.
-    if (m_painting) {
-        m_paintRefused = true;
-        return;
-    }
-    m_painting = true;
     QElapsedTimer started;
     started.start();
 
@@ -385,53 +377,49 @@ void TLCD99::Paint()
     m_paintCanvas->Brush().SetColor(Color());
     m_paintCanvas->FillRect(ClientRect());
 
-    const SegmentOrder& order = PickOrder(m_animation);
-    const std::string value = m_value;
-    const LcdStyle style{m_digitNum, m_digitSpacing, m_segmentSize, m_gapX, m_gapY, m_dotSpacing,
-                         m_dotDisplay, m_onColor, m_offColor};
-    const LcdGeometry geometry(style, ClientWidth(), ClientHeight());
-    if (geometry.usable) {
-        LcdPainter painter(*m_paintCanvas, style, geometry);
-        painter.ShowFrame = [&] {
-            if (m_buffered) Canvas().CopyRect(ClientRect(), BackBuffer.Canvas(), ClientRect());
-            FlushSurface();
-        };
-        painter.WaitUntil = [&](qint64 untilMs, const QElapsedTimer& clock) {
-            const qint64 remaining = untilMs - clock.elapsed();
-            if (Designing()) {
-                if (remaining > 0) platform::Sleep(int(remaining));
-                return;
-            }
-            if (remaining <= 0) {  // late: still let waiting events run once
-                QCoreApplication::processEvents();
-                return;
-            }
-            QEventLoop loop;
-            QTimer::singleShot(remaining, &loop, &QEventLoop::quit);
-            loop.exec();
-        };
-        const Cells shown = SplitCells(m_shownValue, m_digitNum);
-        painter.DrawPass(shown, nullptr, kOrders[0], 0, false);
-        if (!value.empty()) {
-            const int delay = std::max<qint64>(0, m_animationDelay - started.elapsed());
-            painter.DrawPass(SplitCells(value, m_digitNum), &shown, order, delay, m_valueChanged);
+    if (!m_animationState.has_value()) {
+        // A new change: the text, or blank cells over the previous one with the whole delay.
+        const bool blank = m_value.empty();
+        const std::string target = blank ? std::string(size_t(m_digitNum), ' ') : m_value;
+        const int delay = blank ? m_animationDelay : std::max<int>(0, m_animationDelay - int(started.elapsed()));
+        if (m_valueChanged && delay > 0) {
+            m_animationState = TAnimationState{m_shownValue, target, m_value, &PickOrder(m_animation), delay, 1, {}};
+            m_animationState->Clock.start();
         } else {
-            painter.DrawPass(SplitCells(std::string(size_t(m_digitNum), ' '), m_digitNum), nullptr, order,
-                             m_animationDelay, m_valueChanged);
+            m_paintedTarget = target;
         }
     }
 
-    m_shownValue = value;
+    const LcdStyle style{m_digitNum, m_digitSpacing, m_segmentSize, m_gapX, m_gapY, m_dotSpacing,
+                         m_dotDisplay, m_onColor, m_offColor};
+    const LcdGeometry geometry(style, ClientWidth(), ClientHeight());
+    const std::string& from = m_animationState ? m_animationState->From : m_shownValue;
+    const std::string& to = m_animationState ? m_animationState->To : m_paintedTarget;
+    if (geometry.usable) {
+        LcdPainter painter(*m_paintCanvas, style, geometry);
+        const Cells shown = SplitCells(from, m_digitNum);
+        painter.DrawPass(shown, nullptr, kOrders[0]);
+        if (m_animationState)
+            painter.DrawPass(SplitCells(to, m_digitNum), &shown, *m_animationState->Order, m_animationState->Frames);
+        else
+            painter.DrawPass(SplitCells(to, m_digitNum), &shown, kOrders[0]);
+    }
     if (m_buffered) Canvas().CopyRect(ClientRect(), BackBuffer.Canvas(), ClientRect());
     m_paintCanvas = nullptr;
     m_buffered = false;
-    m_valueChanged = m_value != value;  // a change made during the paint still animates
     m_lastPaintDuration = int(started.elapsed());
-    m_painting = false;
-    if (m_paintRefused) {
-        m_paintRefused = false;
-        Invalidate();
+
+    if (m_animationState && m_animationState->Frames < 8) {
+        // Frame k is due k sevenths of the delay after the change began.
+        const qint64 due = m_animationState->Frames * (m_animationState->Delay / 7);
+        if (!m_frameTimer.isActive()) m_frameTimer.start(int(std::max<qint64>(0, due - m_animationState->Clock.elapsed())));
+        return;
     }
+    const std::string value = m_animationState ? m_animationState->Value : m_value;
+    m_animationState.reset();
+    m_shownValue = value;
+    m_valueChanged = m_value != value;  // a change made during the animation animates next
+    if (m_valueChanged) Invalidate();
 }
 
 }  // namespace widgets

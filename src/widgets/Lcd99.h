@@ -4,7 +4,12 @@
 
 #include "platform/Controls.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,12 +87,23 @@ private:
     int m_animationDelay = 0;
     bool m_preview = false;
 
+    // An animated change under way: drawn from `From` to `To` (the text `Value`, or blanks when
+    // it is empty), `Frames` of its eight frames so far.
+    struct TAnimationState {
+        std::string From, To, Value;
+        const std::array<int, 8>* Order;
+        int Delay;
+        int Frames;
+        QElapsedTimer Clock;
+    };
+
     bool m_buffered = false;       // the running paint draws into a back buffer
     bool m_valueChanged = false;   // Value changed since the last paint
     std::string m_shownValue;
+    std::string m_paintedTarget;   // what the last paint without animation drew
     platform::TCanvas* m_paintCanvas = nullptr;
-    bool m_painting = false;
-    bool m_paintRefused = false;   // a paint was asked for while one ran
+    std::optional<TAnimationState> m_animationState;
+    QTimer m_frameTimer;
     int m_lastPaintDuration = 0;
 };
 

@@ -166,14 +166,11 @@ void TOdometer::RedrawDigits()
 
 void TOdometer::RollSynchronously(const std::string& fromText, const std::string& toText, bool rising)
 {
+    // The roll starts before the call returns; its other frames follow from the timer, so that
+    // nothing waits on the caller's thread.
     StartRoll(fromText, toText, rising);
-    // The caller waits for the whole roll, as the reader of a mechanical counter would.
-    for (;;) {
-        const int before = m_frameIndex;
-        RollTimerTick();
-        if (m_frameIndex == before) break;
-        platform::Sleep(m_rollTimer->interval());
-    }
+    RollTimerTick();
+    if (m_frameIndex > 0) m_rollTimer->start();
 }
 
 void TOdometer::RollAsynchronously(const std::string& fromText, const std::string& toText, bool rising)

@@ -7,7 +7,9 @@
 #include "platform/SerialPort.h"
 #include "qel/uQelSim.h"
 
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTimer>
@@ -91,6 +93,36 @@ TEST_F(SerialRoad, FrameArrivingInChunksIsJoinedAndAnsweredWithAddressOne)
     EXPECT_EQ(reply->Payload, "000005Pv3.1608.001");
 }
 
+TEST_F(SerialRoad, FrameInTwoWritesApartIsAnswered)
+{
+    const std::string frame = RequestFrame('Y', "30");
+    pty.Send(frame.substr(0, 4));
+    // The rest comes well within the link's 150 ms wait for the frame's end.
+    QTimer::singleShot(50, [&] { pty.Send(frame.substr(4)); });
+    const std::optional<qel::TQelPak> reply = NextReply();
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->Command, "y");
+    EXPECT_EQ(reply->Payload, "o25");
+}
+
+TEST_F(SerialRoad, TwoFramesInOneWriteAreBothAnsweredInOrder)
+{
+    pty.Send(RequestFrame('Y', "30") + RequestFrame('Y', "40"));
+    const std::optional<qel::TQelPak> first = NextReply();
+    const std::optional<qel::TQelPak> second = NextReply();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->Payload, "o25");
+    EXPECT_EQ(second->Payload, "o30");
+}
+
+TEST_F(SerialRoad, GarbageHoldingABraceBeforeAValidFrameLosesOnlyTheGarbage)
+{
+    pty.Send("#{ruido" + RequestFrame('Y', "30"));
+    const std::optional<qel::TQelPak> reply = NextReply();
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->Payload, "o25");
+}
+
 TEST_F(SerialRoad, JIsAnsweredWithThePreviousPayload)
 {
     EXPECT_EQ(Ask('W').Payload, "o120110100090080070050");
@@ -113,10 +145,13 @@ TEST_F(SerialRoad, ReplyWaitsAreMeasuredFromTheRequest)
 
 TEST_F(SerialRoad, FieldThatIsNoNumberGetsNoReplyAndTheResponseTimerComesBack)
 {
+    W().ctrlLog->setChecked(true);
     pty.Send(RequestFrame('B', "xx"));
     ASSERT_TRUE(WaitUntil([&] { return errors.size() == 1 && W().TimerResposta->isActive(); }));
     EXPECT_EQ(errors[0].className, "EConvertError");
     EXPECT_EQ(Ask('W').Command, "w");
+    // The serial road writes nothing to the log memo, its errors neither.
+    EXPECT_TRUE(W().Memo1->toPlainText().isEmpty());
 }
 
 TEST_F(SerialRoad, InvalidFrameGetsNoReply)
@@ -140,12 +175,12 @@ TEST_F(SerialRoad, SerialRequestWaitsForTheTcpReplyThatCameBefore)
     ASSERT_TRUE(WaitUntil([&] { return W().RequestsPending(); }));
     pty.Send(RequestFrame('W', ""));
     const std::optional<std::string> tcp = host.NextReply();
-    const qint64 tcpAt = elapsed.elapsed();
     const std::optional<qel::TQelPak> serial = NextReply();
     ASSERT_TRUE(tcp && serial);
     EXPECT_EQ(tcp->substr(4, 1), "d");
     EXPECT_EQ(serial->Command, "w");
-    EXPECT_GE(elapsed.elapsed(), tcpAt + 150);
+    // The serial request waited for the TCP reply (650 ms), then for its own wait.
+    EXPECT_GE(elapsed.elapsed(), 650 + 150);
 }
 
 }  // namespace

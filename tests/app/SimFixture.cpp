@@ -72,7 +72,7 @@ void HostClient::Close()
 
 SimWindowTest::SimWindowTest()
 {
-    m_savedReporter = platform::SetExceptionReporter([this](const std::string& className, const std::string& message) {
+    programReporter = platform::SetExceptionReporter([this](const std::string& className, const std::string& message) {
         errors.push_back({className, message});
     });
     SetSetting("config", "port", "0");
@@ -81,7 +81,7 @@ SimWindowTest::SimWindowTest()
 SimWindowTest::~SimWindowTest()
 {
     window.reset();
-    platform::SetExceptionReporter(m_savedReporter);
+    platform::SetExceptionReporter(programReporter);
 }
 
 void SimWindowTest::SetSetting(const std::string& section, const std::string& key, const std::string& value)

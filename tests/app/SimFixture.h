@@ -74,9 +74,8 @@ protected:
     int port = 0;
     std::vector<ReportedError> errors;
     std::unique_ptr<app::TFormQelSimMain> window;
-
-private:
-    platform::ExceptionReporter m_savedReporter;
+    // The reporter the program uses, set aside while the test collects errors.
+    platform::ExceptionReporter programReporter;
 };
 
 }  // namespace apptest

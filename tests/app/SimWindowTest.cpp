@@ -442,6 +442,65 @@ TEST_F(SimWindowTest, SettingsAreWrittenInTheirOrderWithBooleansAsDigitsAndLocal
     EXPECT_EQ(ini.ReadString("Bico1", "EmErro", ""), "0");
 }
 
+TEST_F(SimWindowTest, StartUpWritesNothingBeforeTheServerListensAndSavesOnceAfter)
+{
+    SetSetting("Bico1", "Prc", "5.5");
+    const QByteArray stored = testsupport::TempEnvironment::ReadAll(SettingsPath());
+    Open();
+    EXPECT_TRUE(W().ServerSocket->isListening());
+    EXPECT_EQ(testsupport::TempEnvironment::ReadAll(SettingsPath()), stored);
+    ASSERT_TRUE(WaitUntil([&] { return testsupport::TempEnvironment::ReadAll(SettingsPath()) != stored; }));
+    EXPECT_EQ(KeysOf(SettingsPath(), "Bico12").size(), 15u);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SimWindowTest, StoredValuesOutOfRangeAreReportedAndReplacedByDefaults)
+{
+    SetSetting("Bico3", "VirgPu", "-5");
+    SetSetting("Bico3", "VirgLt", "99999");
+    SetSetting("Bico3", "Prc", "1e300");
+    SetSetting("Bico3", "Odomer", "5000000");
+    SetSetting("Bico3", "EncLit", "-12");
+    SetSetting("Bico3", "Fator", "INF");
+    Open();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].className, "ESettingsError");
+    for (const char* key : {"VirgPu=-5", "VirgLt=99999", "Prc=1e300", "Odomer=5000000", "EncLit=-12"})
+        EXPECT_THAT(errors[0].message, ::testing::HasSubstr(std::string("[Bico3] ") + key));
+    const app::TSimBomba& pump = Pump(3);
+    EXPECT_EQ(pump.VirgPu(), 3);
+    EXPECT_EQ(pump.VirgLt(), 2);
+    EXPECT_EQ(pump.Prc(), 0);
+    EXPECT_EQ(pump.Model().Counter(), 0u);
+    EXPECT_EQ(pump.Model().LitreTotal(), 0);
+    EXPECT_EQ(pump.Fator(), 0);  // "INF" is no number: the default, as for any text
+    HostClient host(port);
+    EXPECT_EQ(host.AskPayload('E', "03"), "o03" "00000000" "00000000" "0000" "3");
+}
+
+TEST_F(SimWindowTest, PortAbove65535IsReportedAndTheDefaultUsed)
+{
+    SetSetting("config", "port", "70000");
+    Open();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].className, "ESettingsError");
+    EXPECT_THAT(errors[0].message, ::testing::HasSubstr("[config] port=70000"));
+    EXPECT_EQ(W().IPPort->Value(), 3100);
+}
+
+TEST_F(SimWindowTest, SettingsFileThatCannotBeWrittenIsReportedAndTheServerStillListens)
+{
+    Open();
+    // A folder where the file should be, before the first save.
+    platform::DeleteFile(SettingsPath());
+    ASSERT_TRUE(platform::ForceDirectories(SettingsPath()));
+    EXPECT_TRUE(W().ServerSocket->isListening());
+    ASSERT_TRUE(WaitUntil([&] { return !errors.empty(); }));
+    EXPECT_EQ(errors[0].className, "EIniFileException");
+    HostClient host(port);
+    EXPECT_EQ(host.AskPayload('W'), "o120110100090080070050");
+}
+
 TEST_F(SimWindowTest, UnreadableChannelConfigurationIsReportedAndTheServerStillListens)
 {
     testsupport::TempEnvironment::WriteAll(ConfigPath(), "TQelConfig\r\n71" "0x33A00000000A00000000\r\n");

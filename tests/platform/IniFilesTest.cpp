@@ -2,9 +2,14 @@
 
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace platform;
 using testsupport::TempEnvironment;
@@ -77,6 +82,79 @@ TEST(IniFileTest, UnwritableFileRaises)
     TIniFile ini(env.File("plain/x.ini"));
     EXPECT_THROW(ini.WriteString("s", "k", "v"), EIniFileException);
     EXPECT_EQ(ini.ReadString("s", "k", "def"), "def");
+}
+
+TEST(MemIniFileTest, ReadsOnceWritesWholeOnceAndLeavesNoTemporaryFile)
+{
+    TempEnvironment env;
+    const std::string path = env.File("m.ini");
+    TempEnvironment::WriteAll(path, "; note\r\n[Bico1]\r\nPrc=5,499\r\n\r\n[config]\r\nbeep=1\r\n");
+    TMemIniFile ini(path);
+    TempEnvironment::WriteAll(path, "changed behind its back");
+    EXPECT_EQ(ini.ReadString("bico1", "prc", ""), "5,499");  // what was read at the start
+    ini.WriteString("Bico1", "Prc", "6");
+    ini.WriteString("Bico2", "Prc", "7");
+    ini.DeleteKey("config", "beep");
+    EXPECT_EQ(TempEnvironment::ReadAll(path), "changed behind its back");
+    ini.UpdateFile();
+    EXPECT_EQ(TempEnvironment::ReadAll(path),
+              "; note\r\n[Bico1]\r\nPrc=6\r\n\r\n[config]\r\n\r\n[Bico2]\r\nPrc=7\r\n");
+    EXPECT_EQ(QDir(QString::fromStdString(env.Path())).entryList(QDir::Files),
+              QStringList{QStringLiteral("m.ini")});
+}
+
+TEST(MemIniFileTest, FirstSectionAndFirstKeyOfAName)
+{
+    TempEnvironment env;
+    const std::string path = env.File("d.ini");
+    TempEnvironment::WriteAll(path, "k=0\r\n[A]\r\nk=1\r\nk=2\r\n[a]\r\nk=3\r\n");
+    TMemIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("A", "k", ""), "1");
+    ini.WriteString("a", "K", "9");
+    EXPECT_EQ(ini.ReadString("A", "k", ""), "9");
+    EXPECT_EQ(ini.ReadSection("A"), (std::vector<std::string>{"K", "k"}));
+}
+
+// A save cut short by the end of the process leaves the old file or the new one, never a mix.
+TEST(MemIniFileTest, KillDuringSaveLeavesTheOldOrTheNewFile)
+{
+    TempEnvironment env;
+    const std::string path = env.File("Simula.ini");
+    // Twelve sections of fifteen keys, every value the generation's number.
+    const auto fileOf = [&](const char* generation) {
+        const std::string other = env.File(std::string("g") + generation + ".ini");
+        TMemIniFile text(other);
+        for (int pump = 1; pump <= 12; ++pump)
+            for (int key = 0; key < 15; ++key)
+                text.WriteString("Bico" + std::to_string(pump), "Key" + std::to_string(key), generation);
+        text.UpdateFile();
+        return TempEnvironment::ReadAll(other);
+    };
+    const QByteArray old = fileOf("1"), renewed = fileOf("2");
+    const auto rewrite = [&](const char* value) {
+        TMemIniFile ini(path);
+        for (const std::string& section : ini.ReadSections())
+            for (const std::string& key : ini.ReadSection(section)) ini.WriteString(section, key, value);
+        ini.UpdateFile();
+    };
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        TempEnvironment::WriteAll(path, old);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves the new text and the old one in turn until it is killed.
+            for (;;) {
+                rewrite("2");
+                rewrite("1");
+            }
+        }
+        usleep(static_cast<useconds_t>(2000 + attempt * 1500));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const QByteArray now = TempEnvironment::ReadAll(path);
+        EXPECT_TRUE(now == old || now == renewed) << "attempt " << attempt << ": " << now.size() << " bytes";
+    }
 }
 
 }  // namespace

@@ -78,6 +78,16 @@ TEST(StrToIntTest, AcceptsDecimalAndRejectsTheRest)
     }
 }
 
+TEST(StrToInt64Test, RefusesWhatDoesNotFitInsteadOfWrappingRound)
+{
+    EXPECT_EQ(StrToInt64("9223372036854775807"), INT64_MAX);
+    EXPECT_EQ(StrToInt64("-9223372036854775808"), INT64_MIN);
+    for (const char* text : {"9223372036854775808", "18446744073709551616", "184467440737095516160"}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(StrToInt64(text), EConvertError);
+    }
+}
+
 TEST(HexToIntTest, ReadsEitherCaseAndRejectsNonHex)
 {
     EXPECT_EQ(HexToInt("0a"), 10);

@@ -4,9 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -15,13 +16,27 @@ namespace testsupport {
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) return condition();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    if (condition()) return true;
+    // The loop sleeps until an event comes; the condition is looked at every millisecond.
+    QEventLoop loop;
+    QTimer check;
+    check.setTimerType(Qt::PreciseTimer);
+    check.setInterval(1);
+    check.setSingleShot(true);
+    // A condition that runs the event loop itself must not be looked at again from inside.
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+        else
+            check.start();
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    check.start();
+    deadline.start(timeoutMs);
+    loop.exec();
+    return condition();
 }
 
 std::string ThrownMessage(const std::function<void()>& action)
@@ -36,9 +51,9 @@ std::string ThrownMessage(const std::function<void()>& action)
 
 void SpinFor(int ms)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 TempEnvironment::TempEnvironment()

@@ -10,9 +10,10 @@
 
 namespace testsupport {
 
-// Spins the event loop until `condition` holds or `timeoutMs` passes; returns the condition.
+// Runs the event loop until `condition` holds or `timeoutMs` passes; returns the condition. The
+// loop blocks between events instead of spinning.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
-// Spins the event loop for about `ms` milliseconds (for checking that something does not happen).
+// Runs the event loop for `ms` milliseconds (for checking that something does not happen).
 void SpinFor(int ms);
 // The message of the exception the action throws, or "(nothing thrown)".
 std::string ThrownMessage(const std::function<void()>& action);

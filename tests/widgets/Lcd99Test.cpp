@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <QMessageBox>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -309,6 +310,8 @@ TEST_F(LcdTest, AnimatedChangeDrawsTheSegmentsInTheOrderOfTheAnimation)
     lcd.SetBounds(0, 0, 40, 60);
     lcd.SetAnimation(TLCDAnimation::anUp);  // 7 6 5 8 4 3 2 1
     lcd.SetAnimationDelay(140);
+    lcd.show();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return lcd.paints > 0; }));
     std::vector<std::set<int>> frames;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
@@ -316,14 +319,18 @@ TEST_F(LcdTest, AnimatedChangeDrawsTheSegmentsInTheOrderOfTheAnimation)
         if (frames.empty() || frames.back() != lit) frames.push_back(lit);
     });
     watcher.start(0);
+    QElapsedTimer elapsed;
+    elapsed.start();
     lcd.SetValue("8");
-    lcd.Repaint();  // returns when the animation is over, having run the event loop between frames
+    lcd.Repaint();  // returns at once: the frames follow from a timer
+    EXPECT_LT(lcd.LastPaintDuration(), 100);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return lcd.ShownValue() == "8"; }));
+    // The last frame is due six sevenths of the delay after the change began, not earlier.
+    EXPECT_GE(elapsed.elapsed(), 140 / 7 * 6);
     watcher.stop();
     const std::vector<std::set<int>> expected = {
-        {7}, {6, 7}, {5, 6, 7}, {4, 5, 6, 7}, {3, 4, 5, 6, 7}, {2, 3, 4, 5, 6, 7}};
+        {7}, {6, 7}, {5, 6, 7}, {4, 5, 6, 7}, {3, 4, 5, 6, 7}, {2, 3, 4, 5, 6, 7}, {1, 2, 3, 4, 5, 6, 7}};
     EXPECT_EQ(frames, expected);
-    EXPECT_EQ(Lit(0), (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_GE(lcd.LastPaintDuration(), 100);
 }
 
 TEST_F(LcdTest, ChangeWithoutDelayIsDrawnAtOnceWithoutRunningTheEventLoop)
@@ -338,7 +345,7 @@ TEST_F(LcdTest, ChangeWithoutDelayIsDrawnAtOnceWithoutRunningTheEventLoop)
     EXPECT_EQ(Lit(3), (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
 }
 
-TEST_F(LcdTest, PaintAskedForDuringAnAnimationReturnsAtOnceAndFollowsLater)
+TEST_F(LcdTest, ChangeDuringAnAnimationFollowsWhenItEnds)
 {
     lcd.SetDigitNum(1);
     lcd.SetBounds(0, 0, 40, 60);
@@ -346,22 +353,12 @@ TEST_F(LcdTest, PaintAskedForDuringAnAnimationReturnsAtOnceAndFollowsLater)
     lcd.SetAnimationDelay(140);
     lcd.show();
     ASSERT_TRUE(testsupport::WaitUntil([&] { return lcd.paints > 0; }));
-    bool interrupted = false;
-    std::string shownDuringNestedPaint;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (interrupted || Lit(0).empty()) return;  // wait for the first animated frame
-        interrupted = true;
-        lcd.SetValue("1");
-        lcd.Repaint();
-        shownDuringNestedPaint = lcd.ShownValue();
-    });
-    watcher.start(0);
     lcd.SetValue("8");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !Lit(0).empty(); }));  // the first animated frame
+    lcd.SetValue("1");
+    lcd.Repaint();
+    EXPECT_EQ(lcd.ShownValue(), "");  // the running change goes on
     ASSERT_TRUE(testsupport::WaitUntil([&] { return lcd.ShownValue() == "8"; }));
-    EXPECT_TRUE(interrupted);
-    EXPECT_EQ(shownDuringNestedPaint, "");  // the nested paint drew nothing
-    watcher.stop();
     ASSERT_TRUE(testsupport::WaitUntil([&] { return lcd.ShownValue() == "1"; }));
     EXPECT_EQ(Lit(0), (std::set<int>{3, 6}));
 }

@@ -200,13 +200,31 @@ TEST(OdometerTest, AStepOfOneRollsAndAnyOtherChangeIsDrawnAtOnce)
     odometer.SetValue(13);
     EXPECT_EQ(odometer.paints, paints + 1);
     paints = odometer.paints;
-    odometer.SetValue(14);  // synchronous: every frame is drawn before the call returns
+    odometer.SetValue(14);  // synchronous: the first frame is drawn before the call returns
+    EXPECT_EQ(odometer.paints, paints + 1);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !odometer.Rolling(); }));
     EXPECT_EQ(odometer.paints, paints + kGlyphHeight + 1);
     ExpectShows(odometer, "0014");
     paints = odometer.paints;
     odometer.SetValue(13);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !odometer.Rolling(); }));
     EXPECT_EQ(odometer.paints, paints + kGlyphHeight + 1);
     ExpectShows(odometer, "0013");
+}
+
+TEST(OdometerTest, HexadecimalCounterRollsFromFTo10)
+{
+    TOdometer odometer;
+    odometer.SetDigitCount(2);
+    odometer.SetBaseType(TBaseType::btHexadecimal);
+    odometer.SetAnimationType(TAnimationType::atAsynchronous);
+    odometer.SetFrameInterval(1);
+    odometer.SetValue(0xF);
+    ExpectShows(odometer, "0F");
+    odometer.StepUp();
+    EXPECT_EQ(odometer.Value(), 0x10u);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !odometer.Rolling(); }));
+    ExpectShows(odometer, "10");
 }
 
 TEST(OdometerTest, AsynchronousRollRunsOnTheTimer)
