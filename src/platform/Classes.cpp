@@ -33,16 +33,6 @@ const TObject::TClass* TObject::StaticClass()
     return &cls;
 }
 
-TComponent* TComponent::TClass::Create(TComponent*) const
-{
-    throw EAbstractError("Cannot create an instance of the abstract class " + std::string(Name()));
-}
-
-TCollectionItem* TCollectionItem::TClass::Create(TCollection*) const
-{
-    throw EAbstractError("Cannot create an instance of the abstract class " + std::string(Name()));
-}
-
 // ---- persistent and the class registry ------------------------------------------------------
 
 void TPersistent::Assign(const TPersistent* source)

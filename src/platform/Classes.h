@@ -42,8 +42,9 @@ class EFilerError : public EStreamError { public: using EStreamError::EStreamErr
 // (when it has one). T::TClass is the descriptor type: it derives from the parent's, carries the
 // name, the parent and InheritsFrom, and holds the class operations as virtual functions. A class
 // that adds no operation inherits its parent's descriptor type by name. "Virtual constructors":
-// a descriptor type declares CreateSignature and a virtual Create of that signature; each class's
-// descriptor object makes that class (or raises EAbstractError for an abstract class).
+// a descriptor type declares CreateSignature and a virtual Create of that signature
+// (TClassWithCreate below); each class's descriptor object makes that class (or raises
+// EAbstractError for an abstract class).
 
 class TObject {
 public:
@@ -97,6 +98,20 @@ public:
             return std::make_unique<T>(args...);
         }
     }
+};
+
+// A descriptor type that adds a virtual constructor of the given signature to its parent's:
+//   using TClass = TClassWithCreate<TPersistent::TClass, std::unique_ptr<TMine>(TPersistent*)>;
+// or derive from it to add class operations too.
+template <class ParentDescriptor, class Signature>
+class TClassWithCreate;
+
+template <class ParentDescriptor, class R, class... A>
+class TClassWithCreate<ParentDescriptor, R(A...)> : public ParentDescriptor {
+public:
+    using CreateSignature = R(A...);
+    using ParentDescriptor::ParentDescriptor;
+    virtual R Create(A... args) const = 0;
 };
 
 #define PLATFORM_CLASS(T, Parent)                                                             \
@@ -337,13 +352,8 @@ enum class TOperation { opInsert, opRemove };
 // are told (Notification opRemove) when it goes.
 class TComponent : public TPersistent {
 public:
-    class TClass : public TPersistent::TClass {
-    public:
-        // Owned by owner; with no owner, take the result into a unique_ptr at once.
-        using CreateSignature = TComponent*(TComponent*);
-        using TPersistent::TClass::TClass;
-        virtual TComponent* Create(TComponent* owner) const;
-    };
+    // Create(owner): owned by the owner; with no owner, take the result into a unique_ptr at once.
+    using TClass = TClassWithCreate<TPersistent::TClass, TComponent*(TComponent*)>;
     PLATFORM_CLASS(TComponent, TPersistent)
 
 public:
@@ -408,13 +418,8 @@ enum class TCollectionNotification { cnAdded, cnExtracting, cnDeleting };
 
 class TCollectionItem : public TPersistent {
 public:
-    class TClass : public TPersistent::TClass {
-    public:
-        // Owned by the collection; with none, take the result into a unique_ptr at once.
-        using CreateSignature = TCollectionItem*(TCollection*);
-        using TPersistent::TClass::TClass;
-        virtual TCollectionItem* Create(TCollection* collection) const;
-    };
+    // Create(collection): owned by the collection; with none, take the result into a unique_ptr.
+    using TClass = TClassWithCreate<TPersistent::TClass, TCollectionItem*(TCollection*)>;
     PLATFORM_CLASS(TCollectionItem, TPersistent)
 
 public:

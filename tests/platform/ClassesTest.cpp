@@ -14,11 +14,9 @@ namespace {
 
 class TShape : public TPersistent {
 public:
-    class TClass : public TPersistent::TClass {
+    class TClass : public TClassWithCreate<TPersistent::TClass, std::unique_ptr<TShape>(int)> {
     public:
-        using CreateSignature = std::unique_ptr<TShape>(int);
-        using TPersistent::TClass::TClass;
-        virtual std::unique_ptr<TShape> Create(int size) const = 0;
+        using TClassWithCreate::TClassWithCreate;
         virtual int Corners() const { return 0; }  // a class operation: no instance needed
     };
     PLATFORM_CLASS(TShape, TPersistent)

@@ -56,12 +56,8 @@ I* Supports(T* object)
 
 class TcxInterfacedPersistent : public TPersistent {
 public:
-    class TClass : public TPersistent::TClass {
-    public:
-        using CreateSignature = std::unique_ptr<TcxInterfacedPersistent>(TPersistent*);
-        using TPersistent::TClass::TClass;
-        virtual std::unique_ptr<TcxInterfacedPersistent> Create(TPersistent* owner) const = 0;  // CreateOwned
-    };
+    // Create(owner) is CreateOwned.
+    using TClass = platform::TClassWithCreate<TPersistent::TClass, std::unique_ptr<TcxInterfacedPersistent>(TPersistent*)>;
     PLATFORM_CLASS(TcxInterfacedPersistent, TPersistent)
 
 public:

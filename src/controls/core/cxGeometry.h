@@ -45,12 +45,7 @@ inline int SignOf(double x) { return x >= 0 ? 1 : -1; }
 // result fires nothing, a changed one fires OnRectChanged.
 class TcxRect : public platform::TPersistent {
 public:
-    class TClass : public platform::TPersistent::TClass {
-    public:
-        using CreateSignature = std::unique_ptr<TcxRect>(platform::TPersistent*);
-        using platform::TPersistent::TClass::TClass;
-        virtual std::unique_ptr<TcxRect> Create(platform::TPersistent* owner) const = 0;
-    };
+    using TClass = platform::TClassWithCreate<platform::TPersistent::TClass, std::unique_ptr<TcxRect>(platform::TPersistent*)>;
     PLATFORM_CLASS(TcxRect, platform::TPersistent)
 
 public:

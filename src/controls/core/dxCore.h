@@ -97,12 +97,8 @@ using TdxAddResourceStringsProc = std::function<void(TdxProductResourceStrings& 
 // The strings of one product group, sorted by name, each with its resource string as object.
 class TdxProductResourceStrings : public platform::TObject {
 public:
-    class TClass : public platform::TObject::TClass {
-    public:
-        using CreateSignature = std::unique_ptr<TdxProductResourceStrings>(const QString&, TdxAddResourceStringsProc);
-        using platform::TObject::TClass::TClass;
-        virtual std::unique_ptr<TdxProductResourceStrings> Create(const QString& key, TdxAddResourceStringsProc fill) const = 0;
-    };
+    using TClass = platform::TClassWithCreate<platform::TObject::TClass,
+                                              std::unique_ptr<TdxProductResourceStrings>(const QString&, TdxAddResourceStringsProc)>;
     PLATFORM_CLASS(TdxProductResourceStrings, platform::TObject)
 
 public:
@@ -163,12 +159,8 @@ void WriteAnsiFormatSignature(platform::TStream& stream);
 // Wraps a stream it does not own, having read its signature; everything else forwards.
 class TdxStream : public platform::TStream {
 public:
-    class TClass : public platform::TStream::TClass {
-    public:
-        using CreateSignature = std::unique_ptr<TdxStream>(platform::TStream*);
-        using platform::TStream::TClass::TClass;
-        virtual std::unique_ptr<TdxStream> Create(platform::TStream* inner) const = 0;
-    };
+    // Create(inner) is CreateOnStream.
+    using TClass = platform::TClassWithCreate<platform::TStream::TClass, std::unique_ptr<TdxStream>(platform::TStream*)>;
     PLATFORM_CLASS(TdxStream, platform::TStream)
 
 public:
