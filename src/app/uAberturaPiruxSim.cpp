@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace app {
@@ -36,15 +37,28 @@ TFormAberturaPiruxSim::TFormAberturaPiruxSim(QWidget* parent) : QWidget(parent)
     FormCreate();
 }
 
-TFormAberturaPiruxSim::~TFormAberturaPiruxSim()
+// The simulator window, a child, goes (and saves its state) with this window.
+TFormAberturaPiruxSim::~TFormAberturaPiruxSim() = default;
+
+void TFormAberturaPiruxSim::showEvent(QShowEvent* event)
 {
-    // The simulator window saves its state while this window still exists.
-    delete FormQelSimMain.data();
+    QWidget::showEvent(event);
+    // 690 x 540 is the outer size: once the window manager has framed the window, the client
+    // area gives up what the frame takes. Without a frame nothing changes.
+    QTimer::singleShot(0, this, [this] { FitOuterSize(); });
+}
+
+void TFormAberturaPiruxSim::FitOuterSize()
+{
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.isEmpty() || m_outerSizeFitted) return;
+    m_outerSizeFitted = true;
+    resize(kOuterSize - frame);
 }
 
 void TFormAberturaPiruxSim::FormCreate()
 {
-    resize(690, 540);
+    resize(kOuterSize);
     auto* simulator = new TFormQelSimMain(this);
     FormQelSimMain = simulator;
     simulator->setWindowFlags(Qt::Widget | Qt::FramelessWindowHint);

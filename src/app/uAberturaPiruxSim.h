@@ -2,6 +2,7 @@
 // simulator window, borderless, in the rest of its client area.
 #pragma once
 
+#include <QSize>
 #include <QWidget>
 
 class QFrame;
@@ -21,6 +22,15 @@ public:
 
     QFrame* PanelTop = nullptr;
     QLabel* Image1 = nullptr;
+
+    static constexpr QSize kOuterSize{690, 540};
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FitOuterSize();
+    bool m_outerSizeFitted = false;
 };
 
 }  // namespace app

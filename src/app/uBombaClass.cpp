@@ -149,6 +149,11 @@ TSimBomba::TSimBomba(QWidget* owner, TPump* model)
 
     ErrorBox = new QCheckBox(QStringLiteral("Simular Erro"), this);
     PaintBackground(ErrorBox, platform::clGray);
+    // The box is drawn in grey too, not in the style's light colours.
+    QPalette errorPalette = ErrorBox->palette();
+    for (QPalette::ColorRole role : {QPalette::Button, QPalette::Base})
+        errorPalette.setColor(role, errorPalette.color(QPalette::Window));
+    ErrorBox->setPalette(errorPalette);
     connect(ErrorBox, &QCheckBox::toggled, this, [this] { ErrorBoxClick(); });
 
     LayOutChildren();
@@ -157,7 +162,15 @@ TSimBomba::TSimBomba(QWidget* owner, TPump* model)
     setVisible(true);
 }
 
-TSimBomba::~TSimBomba() { m_model->OnChange = nullptr; }
+TSimBomba::~TSimBomba() { Detach(); }
+
+void TSimBomba::Detach()
+{
+    if (!m_model) return;
+    FlowTimer->stop();
+    m_model->OnChange = nullptr;
+    m_model = nullptr;
+}
 
 void TSimBomba::resizeEvent(QResizeEvent* event)
 {

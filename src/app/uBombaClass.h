@@ -79,6 +79,8 @@ public:
     void FuelTimerTick();         // one 50 ms fuelling step
     void ErrorBoxClick();         // after "Simular Erro" toggled
     void DisplayPanelDblClick();  // the totalizer dialog
+    // Stops showing and driving the nozzle, which is about to go; the panel only waits to be freed.
+    void Detach();
 
     std::deque<std::unique_ptr<qel::TAbastecimento>>& Finished() { return m_model->Finished; }
 

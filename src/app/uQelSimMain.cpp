@@ -134,10 +134,15 @@ void TFormQelSimMain::CreateBombasPage()
     ScrollBox1 = new QScrollArea(TabSheet1);
     FillWith(TabSheet1, {ScrollBox1});
     auto* content = new QWidget;
-    content->setAutoFillBackground(true);
-    QPalette palette = content->palette();
-    palette.setColor(QPalette::Window, QColor(0xD4, 0xD0, 0xC8));  // the colour of an inactive border
-    content->setPalette(palette);
+    // The whole page, the scroll box's margins and corner included, has the colour of an inactive
+    // border; the pumps' area is no lighter strip inside it.
+    QPalette palette = ScrollBox1->palette();
+    palette.setColor(QPalette::Window, QColor(0xD4, 0xD0, 0xC8));
+    for (QWidget* part : {static_cast<QWidget*>(ScrollBox1), ScrollBox1->viewport(), content}) {
+        part->setPalette(palette);
+        part->setAutoFillBackground(true);
+    }
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
     content->resize(5 + 110 * 6, 210 + 200 + 5);
     ScrollBox1->setWidget(content);
 }
@@ -346,10 +351,9 @@ void TFormQelSimMain::FormDestroy()
         if (Sim) Sim->Config->SaveToFile(platform::ProgramFolder() + qel::QelConfigFileName);
     });
     if (Forecourt) platform::Guarded([this] { SaveAll(); });
-    for (TSimBomba*& pump : Bombas) {
-        delete pump;  // before the forecourt it shows
-        pump = nullptr;
-    }
+    // The panels go with this window, after the forecourt: they let go of it first.
+    for (TSimBomba* pump : Bombas)
+        if (pump) pump->Detach();
     Forecourt.reset();
     Sim.reset();
 }

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QThread>
+#include <QCoreApplication>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -31,6 +33,7 @@
 #include <exception>
 #include <mutex>
 #include <shared_mutex>
+#include <thread>
 
 namespace framework {
 
@@ -57,6 +60,15 @@ std::mutex& LogLock()
 
 // The logger of the process and the guard that keeps it alive while a notifier uses it.
 std::shared_mutex g_controlGuard;
+// Names one stack while the program starts; joined at finalization or at the latest at exit.
+struct TWarmUp {
+    std::thread Worker;
+    void Join()
+    {
+        if (Worker.joinable()) Worker.join();
+    }
+    ~TWarmUp() { Join(); }
+} g_warmUp;
 std::unique_ptr<TLogControl> g_control;
 std::atomic<bool> g_loggingOn{false};
 // Set while this thread is inside the logger: whatever it throws there is not logged again.
@@ -179,19 +191,29 @@ struct FileHandle {
     FileHandle& operator=(const FileHandle&) = delete;
 };
 
+// The GUI thread: a file in use there is given up at once instead of waiting for it, so that a
+// logged exception never holds up the window.
+bool OnGuiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
 // Opens the log for appending: a file over the limit is moved to its first free backup name
-// first; an existing file that cannot be opened is retried for about a minute.
+// first; an existing file that cannot be opened is retried for about a minute, except on the GUI
+// thread.
 int OpenLogFile(const std::string& path, int64_t limit)
 {
     if (!PathExists(path)) return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (TLogControl::GetLogFileSize(path) > limit &&
         ::rename(path.c_str(), TLogControl::NextBackupName(path).c_str()) == 0)
         return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
-    for (int attempt = 1; attempt <= kOpenAttempts; ++attempt) {
+    const int attempts = OnGuiThread() ? 1 : kOpenAttempts;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
         if (fd >= 0) return fd;
         platform::OutputDebugString("Arquivo de Log em Uso [" + path + "]");
-        if (attempt < kOpenAttempts) platform::Sleep(kOpenRetryMs);
+        if (attempt < attempts) platform::Sleep(kOpenRetryMs);
     }
     return -1;
 }
@@ -455,12 +477,19 @@ void LogHookInitialization()
     g_control->CleanOldLogs();
     detail::SetThrowObserver(&LogExceptionNotifier);
     g_loggingOn.store(g_control->Config().Active, std::memory_order_relaxed);
+    // Naming the frames of a stack reads the program's debugging information once; a worker
+    // does it now, so that the first logged exception does not pay for it on the GUI thread.
+    if (g_control->Config().Active) {
+        g_warmUp.Join();
+        g_warmUp.Worker = std::thread([] { StackOfRaise(); });
+    }
 }
 
 void LogHookFinalization()
 {
     g_loggingOn.store(false, std::memory_order_relaxed);
     detail::SetThrowObserver(nullptr);
+    g_warmUp.Join();
     std::unique_lock<std::shared_mutex> guard(g_controlGuard);
     g_control.reset();
 }

@@ -170,14 +170,17 @@ void TQelConfig::LoadFromFile(const std::string& fileName)
         throw EQelConfigError("Não foi possível abrir a configuração de canais \"" + fileName +
                               "\": " + file.errorString().toStdString());
     if (ReadLine(file, fileName) != kHeaderLine) return;
+    // A bad line is skipped and reported once the lines after it are loaded.
+    std::string problems;
     for (int line = 2; line <= kLinesInFile + 1; ++line) {
         const std::string text = ReadLine(file, fileName);
         try {
             ApplyCanalLine("o" + text);
         } catch (const EQelConfigError& e) {
-            throw EQelConfigError("Linha " + std::to_string(line) + " de \"" + fileName + "\": " + e.Message());
+            problems += "\nLinha " + std::to_string(line) + " de \"" + fileName + "\": " + e.Message();
         }
     }
+    if (!problems.empty()) throw EQelConfigError("Configuração de canais com linhas ignoradas:" + problems);
 }
 
 void TQelConfig::SaveToFile(const std::string& fileName) const

@@ -13,15 +13,12 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 
 namespace qel {
 
 namespace {
-
-// Attempts of 5 ms each to reach the host.
-constexpr int HostConnectAttempts = 1000;
-constexpr int HostConnectWaitMs = 5;
 
 std::string Number(int width, long double value) { return ZeroPadNumber(width, 0, value); }
 
@@ -35,6 +32,7 @@ TQel::TQel()
       ClientSocket(std::make_unique<QTcpSocket>())
 {
     QObject::connect(ClientSocket.get(), &QTcpSocket::disconnected, [this] { ClientSocketDisconnect(); });
+    QObject::connect(ClientSocket.get(), &QTcpSocket::connected, [this] { ClientSocketConnect(); });
     QObject::connect(ClientSocket.get(), &QAbstractSocket::errorOccurred,
                      [this](QAbstractSocket::SocketError error) { ClientSocketError(error); });
 }
@@ -84,6 +82,7 @@ void TQel::SetLinkFlag(bool value) { LinkFlag = value; }
 void TQel::Close()
 {
     // The link is down afterwards whatever the log does.
+    m_connectingHost.clear();
     const auto down = qScopeGuard([this] {
         Connected = false;
         LinkFlag = false;
@@ -104,28 +103,20 @@ void TQel::Open()
     Connected = false;
     if (ClientSocket->state() != QAbstractSocket::UnconnectedState) ClientSocket->abort();
     const std::string host = platform::Trim(ClientHost);
-    if (!host.empty()) Connected = ConnectToHost(host);
-    if (!Connected) OpenComPort();
+    if (host.empty()) {
+        OpenComPort();
+        return;
+    }
+    // The answer comes from the event loop: connected, or an error after which the port is tried.
+    m_connectingHost = host;
+    ClientSocket->connectToHost(QString::fromStdString(host), ClientPort);
 }
 
-bool TQel::ConnectToHost(const std::string& host)
+void TQel::ClientSocketConnect()
 {
-    bool linked = false;
-    try {
-        for (int attempt = 0; attempt < HostConnectAttempts && !linked; ++attempt) {
-            if (ClientSocket->state() == QAbstractSocket::UnconnectedState)
-                ClientSocket->connectToHost(QString::fromStdString(host), ClientPort);
-            linked = ClientSocket->waitForConnected(HostConnectWaitMs);
-        }
-        // Only a socket that is really up is reported as connected.
-        if (linked)
-            Log("Conectado ao Host " + host);
-        else
-            Log("Erro na conexão com host " + host + " " + ClientSocket->errorString().toStdString());
-    } catch (const std::exception& e) {
-        Log("Erro na conexão com host " + host + " " + e.what());
-    }
-    return linked;
+    // Only a socket that is really up is reported as connected.
+    Connected = true;
+    Log("Conectado ao Host " + std::exchange(m_connectingHost, std::string()));
 }
 
 void TQel::OpenComPort()
@@ -147,6 +138,10 @@ void TQel::ClientSocketError(QAbstractSocket::SocketError)
 {
     if (!Connected) {
         Log("Servidor não localizado");
+        if (m_connectingHost.empty()) return;
+        const std::string host = std::exchange(m_connectingHost, std::string());
+        Log("Erro na conexão com host " + host + " " + ClientSocket->errorString().toStdString());
+        OpenComPort();
         return;
     }
     // A send or receive failure on a link that was up ends the link.

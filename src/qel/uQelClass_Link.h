@@ -43,7 +43,8 @@ public:
     void SetComNumber(int32_t n);
     // "COM" + ComNumber, 9600 baud, no parity, 8 data bits, 1 stop bit, DTR and RTS off, no flow control.
     void ConfigurePort();
-    // Connects to the host when one is set, else opens the serial port; failures go to the log only.
+    // Connects to the host when one is set (without waiting: the port is opened when the host
+    // cannot be reached), else opens the serial port; failures go to the log only.
     void Open();
     void Close();
     // Appends a line to today's log file, then tells OnLog. Raises EDeviceLog on a file error.
@@ -74,11 +75,13 @@ public:
     uint16_t ClientPort = 0;
 
 private:
+    void ClientSocketConnect();
     void ClientSocketDisconnect();
     void ClientSocketError(QAbstractSocket::SocketError error);
-    bool ConnectToHost(const std::string& host);
     void OpenComPort();
     std::string ExportLine(TAbastecimento& record);
+
+    std::string m_connectingHost;  // while a connection to the host is under way
 };
 
 }  // namespace qel

@@ -70,6 +70,19 @@ protected:
 
 // ---- construction -----------------------------------------------------------------------------
 
+TEST_F(PumpPanel, ErrorBoxIsGreyBoxAndAll)
+{
+    pump.show();
+    const QImage image = pump.ErrorBox->grab().toImage();
+    const QRgb grey = QtColour(platform::clGray).rgb();
+    EXPECT_EQ(image.pixel(image.width() - 2, image.height() / 2), grey);
+    // The indicator square, left of the caption, is no lighter than the box around it.
+    int light = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.height(); ++x) light += qGray(image.pixel(x, y)) > 0xC0;
+    EXPECT_EQ(light, 0);
+}
+
 TEST_F(PumpPanel, ChildControlsSitWhereThePanelPutsThem)
 {
     // The panel is 99 x 200 with a 4-pixel bevel and border; the display panel fills what the

@@ -17,6 +17,8 @@
 #include "widgets/fcdbimager.h"
 
 #include <QCheckBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QHostAddress>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -360,6 +362,20 @@ TEST_F(SimWindowTest, ArredondarIsRestoredAfterARestartAndReachesThePumps)
     Restart();
     EXPECT_TRUE(W().ckArred->isChecked());
     for (int n = 1; n <= 12; ++n) EXPECT_TRUE(Pump(n).Arredonda()) << n;
+}
+
+TEST_F(SimWindowTest, WholePumpPageHasTheInactiveBorderColour)
+{
+    Open();
+    W().resize(800, 600);  // wider and higher than the pumps need
+    W().show();
+    // Once laid out, the pumps fit: no scroll bar is left.
+    ASSERT_TRUE(WaitUntil([&] { return !W().ScrollBox1->verticalScrollBar()->isVisible(); }));
+    const QImage page = W().TabSheet1->grab().toImage();
+    const QRgb inactiveBorder = qRgb(0xD4, 0xD0, 0xC8);
+    for (const QPoint& p : {QPoint(page.width() - 3, page.height() / 2), QPoint(page.width() / 2, page.height() - 3),
+                            QPoint(page.width() - 3, page.height() - 3), QPoint(2, 2)})
+        EXPECT_EQ(page.pixel(p), inactiveBorder) << p.x() << "," << p.y();
 }
 
 // ---- saving and restoring ------------------------------------------------------------------

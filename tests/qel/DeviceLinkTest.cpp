@@ -262,7 +262,7 @@ protected:
 TEST_F(HostLink, HostThatAnswersIsUsedInsteadOfThePort)
 {
     OpenOnServer(" 127.0.0.1 ");
-    EXPECT_TRUE(sim.Connected);
+    ASSERT_TRUE(WaitUntil([&] { return sim.Connected; }));
     EXPECT_FALSE(sim.Port->Connected());
     sim.Close();
     EXPECT_FALSE(sim.Connected);
@@ -272,7 +272,7 @@ TEST_F(HostLink, HostThatAnswersIsUsedInsteadOfThePort)
 TEST_F(HostLink, HostDroppingTheLinkClosesIt)
 {
     OpenOnServer();
-    ASSERT_TRUE(sim.Connected);
+    ASSERT_TRUE(WaitUntil([&] { return sim.Connected; }));
     ASSERT_TRUE(WaitUntil([&] { return server.hasPendingConnections(); }));
     std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
     peer->close();
@@ -287,6 +287,7 @@ TEST_F(HostLink, HostThatRefusesIsReportedAndThePortIsTried)
     sim.ClientHost = "127.0.0.1";
     sim.ClientPort = port;
     sim.Open();
+    ASSERT_TRUE(WaitUntil([&] { return !Logged("Não foi possivel abrir a COM").empty(); }));
     EXPECT_FALSE(sim.Connected);
     EXPECT_FALSE(Logged("Servidor não localizado").empty());
     EXPECT_EQ(Logged("Conectado").size(), 0u);

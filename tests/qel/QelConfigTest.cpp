@@ -227,18 +227,23 @@ TEST(QelConfigFileTest, MissingFileChangesNothing)
     EXPECT_EQ(AllLines(config), before);
 }
 
-TEST(QelConfigFileTest, LineOutsideTheTreeRaisesNamingTheLine)
+TEST(QelConfigFileTest, LineOutsideTheTreeIsReportedAndSkippedAndTheLinesAfterItLoad)
 {
     TempEnvironment env;
     const std::string path = env.File(QelConfigFileName);
-    TempEnvironment::WriteAll(path, QByteArray::fromStdString(FileText({kLine11, "712A32A01020304B05060708"})));
+    TempEnvironment::WriteAll(
+        path, QByteArray::fromStdString(FileText({kLine11, "712A32A01020304B05060708", "152A32A01020304B05060708",
+                                                  "212A32A01020304B05060708"})));
     TQelConfig config;
     try {
         config.LoadFromFile(path);
         FAIL() << "no error";
     } catch (const EQelConfigError& e) {
         EXPECT_NE(e.Message().find("Linha 3"), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find("Linha 4"), std::string::npos) << e.Message();
     }
+    EXPECT_EQ(config.CanalLine(1, 1), kLine11);
+    EXPECT_EQ(config.CanalLine(2, 1), "212A32A01020304B05060708");
 }
 
 TEST(QelConfigFileTest, UnreadableFileRaises)
