@@ -57,6 +57,26 @@ void BM_FrameEncode(benchmark::State& state)
 }
 BENCHMARK(BM_FrameEncode);
 
+// A request read and its reply written, as the road does for every frame; the texts reuse their
+// storage as the road's buffers do.
+void BM_FrameDecodeAndEncode(benchmark::State& state)
+{
+    qel::TQelPak reply;
+    reply.Address = 1;
+    reply.Command = "a";
+    reply.Payload = SampleFuelling().Encode();
+    const std::string text = reply.Encode();
+    qel::TQelPak pak;
+    std::string out;
+    for (auto _ : state) {
+        pak.Decode(text);
+        pak.EncodeTo(out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetLabel(std::to_string(text.size()) + "-character frame");
+}
+BENCHMARK(BM_FrameDecodeAndEncode);
+
 void BM_FuellingRecordEncode(benchmark::State& state)
 {
     platform::ScopedFormatSettings fs(platform::TFormatSettings::Comma());

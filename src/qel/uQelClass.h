@@ -29,6 +29,8 @@ public:
     void Decode(const std::string& text);
     // The length field counts the payload only; the suffix follows the payload uncounted.
     std::string Encode() const;
+    // Encode into `text`, reusing its storage.
+    void EncodeTo(std::string& text) const;
 
     static uint8_t XorChecksum(const std::string& text);
     // The text followed by its XOR as two upper-case hexadecimal digits.
