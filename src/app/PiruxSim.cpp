@@ -4,12 +4,14 @@
 #include "app/uAberturaPiruxSim.h"
 
 #include "platform/Application.h"
+#include "platform/SerialPort.h"
 
 int main(int argc, char** argv)
 {
     platform::TApplication app(argc, argv);
     // Stopping a run without a display ends the loop like closing the window, so the state is saved.
     platform::QuitOnTerminationSignals();
+    platform::SetComPortLookup(app::ComPortFromEnvironment);
     // Destroyed before the application object: the finalizations run while it still exists.
     platform::TUnitInitList units(app::ProgramUnits());
     units.InitializeAll();

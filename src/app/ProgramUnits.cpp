@@ -6,6 +6,10 @@
 #include "qel/ZimCurrencyEdit.h"
 #include "qel/uKweUtils_Tables.h"
 
+#include <QtGlobal>
+
+#include <string>
+
 namespace app {
 
 std::vector<platform::TUnitInitialization> ProgramUnits()
@@ -20,6 +24,11 @@ std::vector<platform::TUnitInitialization> ProgramUnits()
         // Among the last: its service-control path asks the special folders.
         {"SysUtilsQel", qel::InitializeSysUtilsQel, qel::FinalizeSysUtilsQel},
     };
+}
+
+std::string ComPortFromEnvironment(int number)
+{
+    return qEnvironmentVariable(("QELSIM_COM" + std::to_string(number)).c_str()).toStdString();
 }
 
 }  // namespace app

@@ -37,17 +37,20 @@ void SetProgramFolder(const std::string& folder)
     ProgramFolderOverride() = folder.empty() ? std::string() : IncludeTrailingPathDelimiter(folder);
 }
 
-std::string ProgramName()
+namespace {
+
+// The running executable, also before the application object exists.
+QFileInfo ProgramFile()
 {
-    if (!QCoreApplication::instance()) return "qelsim";
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+    if (QCoreApplication::instance()) return QFileInfo(QCoreApplication::applicationFilePath());
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
 }
 
-std::string ProgramFileName()
-{
-    if (!QCoreApplication::instance()) return "qelsim";
-    return QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
-}
+}  // namespace
+
+std::string ProgramName() { return ProgramFile().completeBaseName().toStdString(); }
+
+std::string ProgramFileName() { return ProgramFile().fileName().toStdString(); }
 
 std::string FindFileIgnoringCase(const std::string& folder, const std::string& name)
 {

@@ -15,6 +15,12 @@ std::map<int, std::string>& ComPortDevices()
     return devices;
 }
 
+TComPortLookup& ComPortLookup()
+{
+    static TComPortLookup lookup;
+    return lookup;
+}
+
 // n of "COM" + n (either case), or 0 when the name is not of that form.
 int ComNumber(const std::string& portName)
 {
@@ -64,10 +70,14 @@ std::string ComPortDevice(const std::string& portName)
     if (n <= 0) return portName;
     const auto it = ComPortDevices().find(n);
     if (it != ComPortDevices().end()) return it->second;
-    const QByteArray fromEnvironment = qgetenv(("QELSIM_COM" + std::to_string(n)).c_str());
-    if (!fromEnvironment.isEmpty()) return fromEnvironment.toStdString();
+    if (const TComPortLookup& lookup = ComPortLookup()) {
+        std::string device = lookup(n);
+        if (!device.empty()) return device;
+    }
     return "/dev/ttyS" + std::to_string(n - 1);
 }
+
+void SetComPortLookup(TComPortLookup lookup) { ComPortLookup() = std::move(lookup); }
 
 void SetComPortDevice(int number, const std::string& devicePath)
 {

@@ -79,10 +79,13 @@ private:
 };
 
 // Where a port name leads on this machine. "COM" + n (n >= 1) is, in this order: the device set
-// with SetComPortDevice(n, ...); the environment variable QELSIM_COM<n>; "/dev/ttyS" + (n - 1),
-// the Linux name of the n-th built-in serial port. Any other name is used as a device path.
+// with SetComPortDevice(n, ...); what the program's lookup answers; "/dev/ttyS" + (n - 1), the
+// Linux name of the n-th built-in serial port. Any other name is used as a device path.
 std::string ComPortDevice(const std::string& portName);
 // Points "COM" + n at a device (a pseudo-terminal in tests); an empty path removes the setting.
 void SetComPortDevice(int number, const std::string& devicePath);
+// The program's own mapping of port numbers (an empty answer: none); null removes it.
+using TComPortLookup = std::function<std::string(int number)>;
+void SetComPortLookup(TComPortLookup lookup);
 
 }  // namespace platform

@@ -39,14 +39,15 @@ INSTANTIATE_TEST_SUITE_P(Names, ComPortDeviceTest,
                       DeviceCase{"NotANumber", "COM1x", "COM1x"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ComPortDevice, SetDeviceWinsOverEnvironmentWhichWinsOverDefault)
+TEST(ComPortDevice, SetDeviceWinsOverTheProgramsLookupWhichWinsOverDefault)
 {
-    qputenv("QELSIM_COM9", "/dev/ttyUSB3");
+    platform::SetComPortLookup([](int n) { return n == 9 ? std::string("/dev/ttyUSB3") : std::string(); });
     EXPECT_EQ(ComPortDevice("COM9"), "/dev/ttyUSB3");
+    EXPECT_EQ(ComPortDevice("COM8"), "/dev/ttyS7");
     SetComPortDevice(9, "/dev/pts/77");
     EXPECT_EQ(ComPortDevice("COM9"), "/dev/pts/77");
     SetComPortDevice(9, "");
-    qunsetenv("QELSIM_COM9");
+    platform::SetComPortLookup(nullptr);
     EXPECT_EQ(ComPortDevice("COM9"), "/dev/ttyS8");
 }
 
