@@ -1,28 +1,13 @@
 #include "platform/Registry.h"
 
+#include "platform/KnownFolders.h"
 #include "platform/SysUtils.h"
 
-#include <QStandardPaths>
-
-#include <functional>
 #include <map>
 
 namespace platform {
 
 namespace {
-
-using ValueSource = std::function<std::string()>;
-
-std::string Writable(QStandardPaths::StandardLocation location)
-{
-    return QStandardPaths::writableLocation(location).toStdString();
-}
-
-std::string WritableSub(QStandardPaths::StandardLocation location, const char* sub)
-{
-    const std::string base = Writable(location);
-    return base.empty() ? base : base + "/" + sub;
-}
 
 std::string NormaliseKey(const std::string& key)
 {
@@ -35,37 +20,30 @@ std::string NormaliseKey(const std::string& key)
 const std::string kUserShellFolders = NormaliseKey("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
 const std::string kMachineCurrentVersion = NormaliseKey("SOFTWARE\\Microsoft\\Windows\\CurrentVersion");
 
-// Values are computed on every read so that a changed environment (HOME, XDG_*) is followed.
-const std::map<std::string, ValueSource>& UserShellFolders()
+// The values name known folders; their paths are read on every access.
+const std::map<std::string, TKnownFolder>& UserShellFolders()
 {
-    static const std::map<std::string, ValueSource> values = {
-        {"DESKTOP", [] { return Writable(QStandardPaths::DesktopLocation); }},
-        {"START MENU", [] { return Writable(QStandardPaths::ApplicationsLocation); }},
-        {"PROGRAMS", [] { return Writable(QStandardPaths::ApplicationsLocation); }},
-        {"STARTUP", [] { return WritableSub(QStandardPaths::GenericConfigLocation, "autostart"); }},
-        {"PERSONAL", [] { return Writable(QStandardPaths::DocumentsLocation); }},
-        {"APPDATA", [] { return Writable(QStandardPaths::GenericConfigLocation); }},
-        {"FONTS", [] { return Writable(QStandardPaths::FontsLocation); }},
-        {"CACHE", [] { return Writable(QStandardPaths::GenericCacheLocation); }},
-        {"TEMPLATES", [] { return Writable(QStandardPaths::TemplatesLocation); }},
-        {"LOCAL APPDATA", [] { return Writable(QStandardPaths::GenericDataLocation); }},
+    static const std::map<std::string, TKnownFolder> values = {
+        {"DESKTOP", TKnownFolder::Desktop},     {"START MENU", TKnownFolder::StartMenu},
+        {"PROGRAMS", TKnownFolder::Programs},   {"STARTUP", TKnownFolder::Startup},
+        {"PERSONAL", TKnownFolder::Personal},   {"APPDATA", TKnownFolder::AppData},
+        {"FONTS", TKnownFolder::Fonts},         {"CACHE", TKnownFolder::Cache},
+        {"TEMPLATES", TKnownFolder::Templates}, {"LOCAL APPDATA", TKnownFolder::LocalAppData},
     };
     return values;
 }
 
-const std::map<std::string, ValueSource>& MachineCurrentVersion()
+const std::map<std::string, TKnownFolder>& MachineCurrentVersion()
 {
-    static const std::map<std::string, ValueSource> values = {
-        {"PROGRAMFILESDIR", [] { return std::string("/opt"); }},
-        {"COMMONFILESDIR", [] { return std::string("/usr/share"); }},
-        {"CONFIGPATH", [] { return std::string("/etc"); }},
-        {"MEDIAPATH", [] { return std::string("/usr/share/sounds"); }},
-        {"WALLPAPERDIR", [] { return std::string("/usr/share/backgrounds"); }},
+    static const std::map<std::string, TKnownFolder> values = {
+        {"PROGRAMFILESDIR", TKnownFolder::ProgramFiles}, {"COMMONFILESDIR", TKnownFolder::CommonFiles},
+        {"CONFIGPATH", TKnownFolder::Config},            {"MEDIAPATH", TKnownFolder::Media},
+        {"WALLPAPERDIR", TKnownFolder::Wallpaper},
     };
     return values;
 }
 
-const std::map<std::string, ValueSource>* ValuesOf(HKEY root, const std::string& key)
+const std::map<std::string, TKnownFolder>* ValuesOf(HKEY root, const std::string& key)
 {
     if (root == HKEY_CURRENT_USER && key == kUserShellFolders) return &UserShellFolders();
     if (root == HKEY_LOCAL_MACHINE && key == kMachineCurrentVersion) return &MachineCurrentVersion();
@@ -105,7 +83,7 @@ bool TRegistry::ValueExists(const std::string& name) const
 std::string TRegistry::ReadString(const std::string& name) const
 {
     if (!ValueExists(name)) return {};
-    return ValuesOf(m_rootKey, m_currentKey)->at(UpperCase(name))();
+    return KnownFolderPath(ValuesOf(m_rootKey, m_currentKey)->at(UpperCase(name)));
 }
 
 }  // namespace platform

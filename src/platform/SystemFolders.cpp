@@ -1,47 +1,27 @@
 #include "platform/SystemFolders.h"
 
+#include "platform/KnownFolders.h"
+
 #include <QDir>
-#include <QStandardPaths>
-#include <QStringList>
 
 namespace platform {
-
-namespace {
-
-// First entry of an XDG search path variable, or its default when unset or empty.
-std::string FirstXdgDir(const char* variable, const char* fallback)
-{
-    const QStringList dirs = qEnvironmentVariable(variable).split(u':', Qt::SkipEmptyParts);
-    for (const QString& dir : dirs)
-        if (QDir::isAbsolutePath(dir)) return QDir::cleanPath(dir).toStdString();
-    return fallback;
-}
-
-std::string CommonConfigDir() { return FirstXdgDir("XDG_CONFIG_DIRS", "/etc/xdg"); }
-std::string CommonDataDir() { return FirstXdgDir("XDG_DATA_DIRS", "/usr/local/share"); }
-
-}  // namespace
 
 std::string SHGetSpecialFolderPath(int csidl)
 {
     switch (csidl) {
-    case CSIDL_COMMON_STARTMENU:
-    case CSIDL_COMMON_PROGRAMS:
-        return CommonDataDir() + "/applications";
-    case CSIDL_COMMON_STARTUP:
-        return CommonConfigDir() + "/autostart";
-    case CSIDL_COMMON_APPDATA:
-        return CommonConfigDir();
-    case CSIDL_COMMON_DOCUMENTS:
-        return QStandardPaths::writableLocation(QStandardPaths::PublicShareLocation).toStdString();
-    default:  // CSIDL_COMMON_DESKTOPDIRECTORY included: no desktop is shared by all users
-        return {};
+    case CSIDL_COMMON_STARTMENU: return KnownFolderPath(TKnownFolder::CommonStartMenu);
+    case CSIDL_COMMON_PROGRAMS: return KnownFolderPath(TKnownFolder::CommonPrograms);
+    case CSIDL_COMMON_STARTUP: return KnownFolderPath(TKnownFolder::CommonStartup);
+    case CSIDL_COMMON_APPDATA: return KnownFolderPath(TKnownFolder::CommonAppData);
+    case CSIDL_COMMON_DOCUMENTS: return KnownFolderPath(TKnownFolder::CommonDocuments);
+    case CSIDL_COMMON_DESKTOPDIRECTORY: return KnownFolderPath(TKnownFolder::CommonDesktop);
+    default: return {};
     }
 }
 
-std::string GetWindowsDirectory() { return "/etc"; }
+std::string GetWindowsDirectory() { return KnownFolderPath(TKnownFolder::Windows); }
 
-std::string GetSystemDirectory() { return "/usr/bin"; }
+std::string GetSystemDirectory() { return KnownFolderPath(TKnownFolder::System); }
 
 std::string GetTempPath()
 {
