@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
@@ -683,20 +684,19 @@ TPicture::~TPicture() = default;
 
 namespace {
 
+// A new graphic of the same class holding the same picture.
 std::unique_ptr<TGraphic> CopyOf(const TGraphic& graphic)
 {
-    std::unique_ptr<TGraphic> copy;
-    if (dynamic_cast<const TJPEGImage*>(&graphic)) {
-        copy = std::make_unique<TJPEGImage>();
-        copy->Assign(&graphic);
-    } else if (dynamic_cast<const TBitmap*>(&graphic)) {
-        copy = std::make_unique<TBitmap>();
-        copy->Assign(&graphic);
-    } else {  // another kind of graphic is kept as a drawing of it
+    if (graphic.ClassType() == TGraphic::StaticClass()) {  // a class without a descriptor: kept as a drawing
         auto bitmap = std::make_unique<TBitmap>(graphic.Width(), graphic.Height());
         bitmap->Canvas().Draw(0, 0, const_cast<TGraphic&>(graphic));
-        copy = std::move(bitmap);
+        return bitmap;
     }
+    std::unique_ptr<TObject> made = graphic.ClassType()->Create();
+    std::unique_ptr<TGraphic> copy(dynamic_cast<TGraphic*>(made.get()));
+    if (copy) made.release();
+    else copy = std::make_unique<TBitmap>();
+    copy->Assign(&graphic);
     return copy;
 }
 
@@ -738,14 +738,68 @@ TBitmap& TPicture::Bitmap()
 int TPicture::Width() const { return m_graphic ? m_graphic->Width() : 0; }
 int TPicture::Height() const { return m_graphic ? m_graphic->Height() : 0; }
 
+namespace {
+
+struct FileFormat {
+    QString extension;  // lower case, no dot
+    QString description;
+    const TObject::TClass* graphicClass;
+};
+
+std::vector<FileFormat>& FileFormats()
+{
+    static std::vector<FileFormat> formats = {
+        {"bmp", "Bitmaps", TBitmap::StaticClass()},
+        {"jpg", "JPEG Image File", TJPEGImage::StaticClass()},
+        {"jpeg", "JPEG Image File", TJPEGImage::StaticClass()},
+    };
+    return formats;
+}
+
+}  // namespace
+
+void TPicture::RegisterFileFormat(const QString& extension, const QString& description, const TClass* graphicClass)
+{
+    const QString ext = extension.toLower();
+    std::erase_if(FileFormats(), [&](const FileFormat& f) { return f.extension == ext; });
+    FileFormats().push_back({ext, description, graphicClass});
+}
+
+void TPicture::UnregisterGraphicClass(const TClass* graphicClass)
+{
+    std::erase_if(FileFormats(), [&](const FileFormat& f) { return f.graphicClass == graphicClass; });
+}
+
+const TObject::TClass* TPicture::GraphicClassForExtension(const QString& extension)
+{
+    const QString ext = extension.toLower();
+    for (const FileFormat& f : FileFormats())
+        if (f.extension == ext) return f.graphicClass;
+    return nullptr;
+}
+
+QString TPicture::FileFormatDescription(const QString& extension)
+{
+    const QString ext = extension.toLower();
+    for (const FileFormat& f : FileFormats())
+        if (f.extension == ext) return f.description;
+    return {};
+}
+
 void TPicture::LoadFromFile(const std::string& fileName)
 {
-    const QByteArray kind = QImageReader::imageFormat(QString::fromStdString(fileName));
+    const QString name = QString::fromStdString(fileName);
+    const TClass* cls = GraphicClassForExtension(QString::fromLatin1(QImageReader::imageFormat(name)));
+    if (!cls) cls = GraphicClassForExtension(QFileInfo(name).suffix());
     std::unique_ptr<TGraphic> graphic;
-    if (kind == "jpeg" || kind == "jpg")
-        graphic = std::make_unique<TJPEGImage>();
-    else
-        graphic = std::make_unique<TBitmap>();
+    if (cls) {
+        std::unique_ptr<TObject> made = cls->Create();
+        if (auto* g = dynamic_cast<TGraphic*>(made.get())) {
+            made.release();
+            graphic.reset(g);
+        }
+    }
+    if (!graphic) graphic = std::make_unique<TBitmap>();
     graphic->LoadFromFile(fileName);
     SetGraphic(std::move(graphic));
 }

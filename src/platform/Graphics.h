@@ -552,6 +552,7 @@ void AlphaDraw(TDeviceContext& dest, const TRect& destRect, const QImage& image,
 // ---- graphics -------------------------------------------------------------------------------
 
 class TGraphic : public TPersistent {
+    PLATFORM_CLASS(TGraphic, TPersistent)
 public:
     virtual bool Empty() const = 0;
     virtual int Width() const = 0;
@@ -581,6 +582,7 @@ enum class TTransparentMode { tmAuto, tmFixed };
 // Windows DIB section does), 32-bit ones blue-green-red-unused; the other formats are kept at
 // 32 bits and only remember the format they were given.
 class TBitmap : public TGraphic {
+    PLATFORM_CLASS(TBitmap, TGraphic)
 public:
     TBitmap();
     TBitmap(int width, int height, TPixelFormat format = TPixelFormat::pfDevice);
@@ -624,6 +626,7 @@ private:
 
 // A JPEG picture, decoded once; drawn like a bitmap.
 class TJPEGImage : public TGraphic {
+    PLATFORM_CLASS(TJPEGImage, TGraphic)
 public:
     void Assign(const TPersistent* source) override;
     void AssignTo(TPersistent* dest) const override;  // to a TBitmap
@@ -641,9 +644,16 @@ private:
     QImage m_image;
 };
 
-// Holds one graphic (a bitmap or a JPEG picture) and reports its changes.
+// Holds one graphic and reports its changes. Graphic classes are registered by file extension
+// (bitmaps and JPEG pictures from the start); a file is read by the class registered for the
+// format its contents show, else for its extension, else as a bitmap.
 class TPicture : public TPersistent {
 public:
+    static void RegisterFileFormat(const QString& extension, const QString& description, const TClass* graphicClass);
+    static void UnregisterGraphicClass(const TClass* graphicClass);
+    static const TClass* GraphicClassForExtension(const QString& extension);  // nullptr when none
+    static QString FileFormatDescription(const QString& extension);
+
     TPicture();
     ~TPicture() override;
 
