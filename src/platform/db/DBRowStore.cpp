@@ -5,6 +5,52 @@
 
 namespace platform {
 
+int64_t TRowStore::FindFirst(int column, const QVariant& value)
+{
+    for (int64_t p = 0; HasRow(p); ++p)
+        if (CompareStoredValues(Read(p)[size_t(column)], value) == 0) return p;
+    return -1;
+}
+
+namespace {
+
+// Equal cells of one column give equal keys.
+QString ValueKey(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Bool: return QString::number(v.toLongLong());
+    case QMetaType::Double: return QString::number(v.toDouble() + 0.0, 'g', 17);
+    case QMetaType::QByteArray: return QString::fromLatin1(v.toByteArray().toBase64());
+    default: return v.toString();
+    }
+}
+
+}  // namespace
+
+void TCachedRowStore::Changed()
+{
+    m_indexDirty = true;
+    m_valueIndex.clear();
+}
+
+int64_t TCachedRowStore::FindFirst(int column, const QVariant& value)
+{
+    if (m_uniDirectional) return TRowStore::FindFirst(column, value);
+    FetchAll();
+    if (m_valueIndex.size() != m_columns.size()) m_valueIndex.assign(m_columns.size(), std::nullopt);
+    auto& index = m_valueIndex[size_t(column)];
+    if (!index) {
+        index.emplace();
+        const size_t n = m_columns.size();
+        index->reserve(m_ids.size());
+        for (qsizetype i = m_ids.size() - 1; i >= 0; --i) {
+            const QVariant& cell = m_cells[qsizetype(size_t(i) * n + size_t(column))];
+            if (!cell.isNull()) index->insert(ValueKey(cell), m_first + i);  // the first row wins
+        }
+    }
+    return index->value(ValueKey(value), -1);
+}
+
 TBookmark TCachedRowStore::EncodeId(const QVariant& id)
 {
     QByteArray out;
@@ -28,7 +74,7 @@ void TCachedRowStore::Open()
     m_cells.clear();
     m_first = 0;
     m_allRead = true;  // no rows until Reload
-    m_indexDirty = true;
+    Changed();
 }
 
 void TCachedRowStore::SetRestriction(const TFilterExpression& filter, const TFilterExpression& range)
@@ -43,7 +89,7 @@ void TCachedRowStore::Reload()
     m_cells.clear();
     m_first = 0;
     m_allRead = false;
-    m_indexDirty = true;
+    Changed();
     StartRows(m_filter, m_range);
 }
 
@@ -63,7 +109,7 @@ bool TCachedRowStore::FetchOne()
     }
     m_ids.push_back(std::move(id));
     for (QVariant& cell : m_scratch) m_cells.push_back(std::move(cell));
-    m_indexDirty = true;
+    Changed();
     return true;
 }
 
@@ -151,7 +197,7 @@ void TCachedRowStore::Update(int64_t pos, const TRowValues& values)
     const TRowValues old(m_cells.cbegin() + qsizetype(i * n), m_cells.cbegin() + qsizetype((i + 1) * n));
     TRowValues written = values;
     const QVariant newId = WriteUpdate(m_ids[qsizetype(i)], old, written);
-    if (newId != m_ids[qsizetype(i)]) m_indexDirty = true;
+    Changed();
     m_ids[qsizetype(i)] = newId;
     for (size_t c = 0; c < n; ++c) m_cells[qsizetype(i * n + c)] = std::move(written[c]);
 }
@@ -174,7 +220,7 @@ int64_t TCachedRowStore::Insert(int64_t pos, const TRowValues& values)
     m_ids.insert(qsizetype(i), id);
     m_cells.insert(qsizetype(i * n), qsizetype(n), QVariant());
     for (size_t c = 0; c < n; ++c) m_cells[qsizetype(i * n + c)] = std::move(written[c]);
-    m_indexDirty = true;
+    Changed();
     return at;
 }
 
@@ -185,7 +231,7 @@ void TCachedRowStore::Remove(int64_t pos)
     const size_t n = m_columns.size();
     m_ids.remove(qsizetype(i));
     m_cells.remove(qsizetype(i * n), qsizetype(n));
-    m_indexDirty = true;
+    Changed();
 }
 
 }  // namespace platform

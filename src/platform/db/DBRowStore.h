@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <optional>
 #include <span>
 
 namespace platform {
@@ -40,6 +41,9 @@ public:
     virtual TBookmark Bookmark(int64_t pos) = 0;
     virtual int64_t Position(const TBookmark& bookmark) = 0;  // -1 when not in the rows read
     virtual bool Exists(const TBookmark& bookmark) = 0;       // the row is still stored
+    // Position of the first row whose cell in `column` equals `value` (a non-null value of the
+    // column's storage type), -1 when none.
+    virtual int64_t FindFirst(int column, const QVariant& value);
 
     // Writes. Update and Remove act on the row at a position; Insert stores a new row in front of
     // the row at `pos` (at the end when pos == Count) and answers its position. A failure raises
@@ -66,6 +70,7 @@ public:
     TBookmark Bookmark(int64_t pos) override;
     int64_t Position(const TBookmark& bookmark) override;
     bool Exists(const TBookmark& bookmark) override;
+    int64_t FindFirst(int column, const QVariant& value) override;
     void Update(int64_t pos, const TRowValues& values) override;
     int64_t Insert(int64_t pos, const TRowValues& values) override;
     void Remove(int64_t pos) override;
@@ -109,6 +114,9 @@ private:
     bool m_uniDirectional = false;
     QHash<QByteArray, int64_t> m_index;
     bool m_indexDirty = true;
+    // First position of each value, per column, made when a search first needs it.
+    std::vector<std::optional<QHash<QString, int64_t>>> m_valueIndex;
+    void Changed();  // the rows changed: drop the indexes
 };
 
 }  // namespace platform

@@ -529,6 +529,10 @@ int64_t TDataSet::FindRecord(const std::vector<TField*>& fields, const std::vect
                        ? (v.IsNull() || v.IsEmpty() ? QVariant() : QVariant(VarToStr(v)))
                        : StoredFromVariant(v, f->m_dataType, f->m_fieldName));
     }
+    // One exact key: the store's value index answers at once.
+    if (fields.size() == 1 && !IsUniDirectional() && !wanted.first().isNull() && !partial
+        && (!ci || wanted.first().typeId() != QMetaType::QString))
+        return m_store->FindFirst(fields[0]->m_column, wanted.first());
     const int64_t start = IsUniDirectional() ? std::max<int64_t>(CurPos(), 0) : 0;
     for (int64_t p = start; m_store->HasRow(p); ++p) {
         const TRowView row = m_store->Read(p);

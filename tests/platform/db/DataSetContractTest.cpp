@@ -464,6 +464,29 @@ TEST_P(DataSetContract, LocateOptions)
     EXPECT_THROW(d.Locate(QStringLiteral("CAT;QTY"), 1), EDatabaseError);
 }
 
+TEST_P(DataSetContract, LocateSeesPostedChanges)
+{
+    TDataSet& d = Open(50);
+    ASSERT_TRUE(d.Locate(QStringLiteral("NAME"), ItemName(30)));
+    d.Edit();
+    d.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Moved"));
+    d.Post();
+    EXPECT_FALSE(d.Locate(QStringLiteral("NAME"), ItemName(30)));
+    ASSERT_TRUE(d.Locate(QStringLiteral("NAME"), QStringLiteral("Moved")));
+    EXPECT_EQ(Id(), 30);
+    d.Delete();
+    EXPECT_FALSE(d.Locate(QStringLiteral("NAME"), QStringLiteral("Moved")));
+    d.First();
+    d.Insert();
+    d.FieldByName(QStringLiteral("ID")).SetAsInteger(30);
+    d.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Back"));
+    d.Post();
+    d.Last();
+    ASSERT_TRUE(d.Locate(QStringLiteral("ID"), 30));
+    EXPECT_EQ(d.RecNo(), 1);
+    EXPECT_EQ(Name(), QStringLiteral("Back"));
+}
+
 TEST_P(DataSetContract, SetKeyAndGotoKey)
 {
     TDataSet& d = Open(30);
