@@ -48,6 +48,13 @@ Fixture& Data()
     return f;
 }
 
+void OpenItems(TTable& t)
+{
+    t.SetDatabase(&Data().db);
+    t.SetTableName(QStringLiteral("ITEMS"));
+    t.Open();
+}
+
 void BM_BareQueryWalk(benchmark::State& state)
 {
     Fixture& f = Data();
@@ -67,12 +74,9 @@ void BM_BareQueryWalk(benchmark::State& state)
 
 void BM_DataSetWalk(benchmark::State& state)
 {
-    Fixture& f = Data();
     for (auto _ : state) {
         TTable t;
-        t.SetDatabase(&f.db);
-        t.SetTableName(QStringLiteral("ITEMS"));
-        t.Open();
+        OpenItems(t);
         std::vector<TField*> fields;
         for (int c = 0; c < t.FieldCount(); ++c) fields.push_back(t.Fields(c));
         int64_t rows = 0;
@@ -88,12 +92,9 @@ void BM_DataSetWalk(benchmark::State& state)
 // Opening alone: every row read into the dataset's store.
 void BM_DataSetOpenAll(benchmark::State& state)
 {
-    Fixture& f = Data();
     for (auto _ : state) {
         TTable t;
-        t.SetDatabase(&f.db);
-        t.SetTableName(QStringLiteral("ITEMS"));
-        t.Open();
+        OpenItems(t);
         if (t.RecordCount() != kRows) state.SkipWithError("wrong row count");
     }
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -101,11 +102,8 @@ void BM_DataSetOpenAll(benchmark::State& state)
 
 void BM_LocateByKey(benchmark::State& state)
 {
-    Fixture& f = Data();
     TTable t;
-    t.SetDatabase(&f.db);
-    t.SetTableName(QStringLiteral("ITEMS"));
-    t.Open();
+    OpenItems(t);
     t.RecordCount();  // read every row once, as a grid would
     std::mt19937 random(7);
     std::uniform_int_distribution<int> key(1, kRows);

@@ -796,6 +796,11 @@ public:
 
     // The master data source of a detail dataset (a query's DataSource, a table's MasterSource).
     virtual TDataSource* DataSource() const { return m_masterSource; }
+    // Master-detail by fields: the dataset shows the rows whose detail fields equal the master's
+    // current values of the master fields (names ";"-separated, in pairs).
+    TDataSource* MasterSource() const { return m_masterSource; }
+    void SetMasterSource(TDataSource* source);
+    void SetMasterFields(const QString& masterFields, const QString& detailFields);
     // Parameters of parameterised datasets; nullptr for datasets without them.
     virtual TParams* Params() { return nullptr; }
 
@@ -813,8 +818,6 @@ protected:
     virtual std::unique_ptr<TRowStore> CreateRowStore() = 0;
     // Restriction of a detail dataset (fields and values), or none.
     virtual void SetMasterRange(const QStringList& detailFields, const QVariantList& values);
-    void SetMasterSource(TDataSource* source);
-    void SetMasterFields(const QString& masterFields, const QString& detailFields);
     // Called when the master's record changes; the base applies the master range.
     virtual void MasterChanged();
     TRowStore* Store() const { return m_store.get(); }
@@ -865,6 +868,9 @@ private:
     void CheckRequiredFields();
     void DispatchToSources(TDataEvent event, intptr_t info);
     void UpdateFilterExpression();
+    template <class T>
+    void ChangeFilterSetting(T& setting, const T& value);
+    void AddRecord(const std::vector<Variant>& values, bool append);
     QVariantList MasterValues() const;
 
     std::unique_ptr<TRowStore> m_store;

@@ -255,24 +255,19 @@ private:
         return n;
     }
 
-    CNode ParseOr()
+    // term { word term }, joined to the left.
+    CNode ParseChain(const char* word, TFilterNode::Kind kind, CNode (Parser::*term)())
     {
-        CNode left = ParseAnd();
-        while (IsWord("OR")) {
+        CNode left = (this->*term)();
+        while (IsWord(word)) {
             Advance();
-            left = Make(TFilterNode::Or, {left, ParseAnd()});
+            CNode right = (this->*term)();
+            left = Make(kind, {left, right});
         }
         return left;
     }
-    CNode ParseAnd()
-    {
-        CNode left = ParseNot();
-        while (IsWord("AND")) {
-            Advance();
-            left = Make(TFilterNode::And, {left, ParseNot()});
-        }
-        return left;
-    }
+    CNode ParseOr() { return ParseChain("OR", TFilterNode::Or, &Parser::ParseAnd); }
+    CNode ParseAnd() { return ParseChain("AND", TFilterNode::And, &Parser::ParseNot); }
     CNode ParseNot()
     {
         if (IsWord("NOT")) {

@@ -1,5 +1,6 @@
 // TDataSet: the cursor, the record window, the state machine and the notifications.
 #include "platform/db/DB.h"
+#include "platform/db/DBNotify.h"
 #include "platform/db/DBRowStore.h"
 
 #include <algorithm>
@@ -810,20 +811,17 @@ void TDataSet::FieldChanged(TField* field)
 
 void TDataSet::AppendRecord(const std::vector<Variant>& values)
 {
-    Append();
-    try {
-        for (int i = 0; i < int(values.size()) && i < FieldCount(); ++i)
-            if (Fields(i)->m_fieldKind == fkData && !Fields(i)->m_readOnly) Fields(i)->SetValue(values[size_t(i)]);
-        Post();
-    } catch (...) {
-        Cancel();
-        throw;
-    }
+    AddRecord(values, true);
 }
 
 void TDataSet::InsertRecord(const std::vector<Variant>& values)
 {
-    Insert();
+    AddRecord(values, false);
+}
+
+void TDataSet::AddRecord(const std::vector<Variant>& values, bool append)
+{
+    BeginInsert(append);
     try {
         for (int i = 0; i < int(values.size()) && i < FieldCount(); ++i)
             if (Fields(i)->m_fieldKind == fkData && !Fields(i)->m_readOnly) Fields(i)->SetValue(values[size_t(i)]);
@@ -876,17 +874,7 @@ void TDataSet::DataEvent(TDataEvent event, intptr_t info)
 void TDataSet::DispatchToSources(TDataEvent event, intptr_t info)
 {
     if (m_sources.empty()) return;
-    std::exception_ptr first;
-    const std::vector<TDataSource*> sources = m_sources;
-    for (TDataSource* src : sources) {
-        if (std::find(m_sources.begin(), m_sources.end(), src) == m_sources.end()) continue;
-        try {
-            src->DataEvent(event, info);
-        } catch (...) {
-            if (!first) first = std::current_exception();
-        }
-    }
-    if (first) std::rethrow_exception(first);
+    NotifyEach(m_sources, [&](TDataSource* src) { src->DataEvent(event, info); });
 }
 
 // ---- fields ------------------------------------------------------------------------------------
@@ -945,44 +933,34 @@ void TDataSet::UpdateFilterExpression()
     Requery();
 }
 
-void TDataSet::SetFilter(const QString& text)
+template <class T>
+void TDataSet::ChangeFilterSetting(T& setting, const T& value)
 {
-    if (text == m_filter) return;
-    const QString old = m_filter;
-    m_filter = text;
-    if (!m_filtered) return;
+    if (setting == value) return;
+    const T old = setting;
+    setting = value;
+    if (!m_filtered && &setting != static_cast<void*>(&m_filtered)) return;
     try {
         UpdateFilterExpression();
     } catch (...) {
-        m_filter = old;
+        setting = old;  // a filter that cannot be used leaves the one before
         throw;
     }
+}
+
+void TDataSet::SetFilter(const QString& text)
+{
+    ChangeFilterSetting(m_filter, text);
 }
 
 void TDataSet::SetFiltered(bool on)
 {
-    if (on == m_filtered) return;
-    m_filtered = on;
-    try {
-        UpdateFilterExpression();
-    } catch (...) {
-        m_filtered = !on;
-        throw;
-    }
+    ChangeFilterSetting(m_filtered, on);
 }
 
 void TDataSet::SetFilterOptions(TFilterOptions options)
 {
-    if (options == m_filterOptions) return;
-    const TFilterOptions old = m_filterOptions;
-    m_filterOptions = options;
-    if (!m_filtered) return;
-    try {
-        UpdateFilterExpression();
-    } catch (...) {
-        m_filterOptions = old;
-        throw;
-    }
+    ChangeFilterSetting(m_filterOptions, options);
 }
 
 void TDataSet::SetMasterSource(TDataSource* source)

@@ -1,5 +1,6 @@
 // Data sources and data links: how a dataset's events reach data-aware objects.
 #include "platform/db/DB.h"
+#include "platform/db/DBNotify.h"
 
 #include <algorithm>
 #include <exception>
@@ -63,30 +64,12 @@ bool TDataSource::IsLinkedTo(const TDataSet* ds) const
 
 void TDataSource::UpdateLinksActive()
 {
-    std::exception_ptr first;
-    for (TDataLink* link : std::vector<TDataLink*>(m_links)) {
-        if (std::find(m_links.begin(), m_links.end(), link) == m_links.end()) continue;
-        try {
-            link->UpdateActive();
-        } catch (...) {
-            if (!first) first = std::current_exception();
-        }
-    }
-    if (first) std::rethrow_exception(first);
+    NotifyEach(m_links, [](TDataLink* link) { link->UpdateActive(); });
 }
 
 void TDataSource::NotifyLinks(TDataEvent event, intptr_t info)
 {
-    std::exception_ptr first;
-    for (TDataLink* link : std::vector<TDataLink*>(m_links)) {
-        if (std::find(m_links.begin(), m_links.end(), link) == m_links.end()) continue;
-        try {
-            link->DataEvent(event, info);
-        } catch (...) {
-            if (!first) first = std::current_exception();
-        }
-    }
-    if (first) std::rethrow_exception(first);
+    NotifyEach(m_links, [&](TDataLink* link) { link->DataEvent(event, info); });
 }
 
 void TDataSource::DataEvent(TDataEvent event, intptr_t info)

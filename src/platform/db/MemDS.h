@@ -24,14 +24,6 @@ public:
     // Removes every row.
     void EmptyDataSet();
 
-    // Master-detail: this dataset shows the rows whose detail fields equal the master's fields.
-    TDataSource* MasterSource() const { return DataSource(); }
-    void SetMasterSource(TDataSource* source) { TDataSet::SetMasterSource(source); }
-    void SetMasterFields(const QString& masterFields, const QString& detailFields)
-    {
-        TDataSet::SetMasterFields(masterFields, detailFields);
-    }
-
 protected:
     std::unique_ptr<TRowStore> CreateRowStore() override;
 

@@ -97,13 +97,6 @@ public:
     const QString& TableName() const { return m_tableName; }
     void SetTableName(const QString& name);
 
-    TDataSource* MasterSource() const { return DataSource(); }
-    void SetMasterSource(TDataSource* source) { TDataSet::SetMasterSource(source); }
-    void SetMasterFields(const QString& masterFields, const QString& detailFields)
-    {
-        TDataSet::SetMasterFields(masterFields, detailFields);
-    }
-
 protected:
     std::unique_ptr<TRowStore> CreateRowStore() override;
 
