@@ -299,7 +299,7 @@ struct TTextMetric {
     int tmMaxCharWidth = 0;
 };
 
-namespace raster { class FontFace; }
+namespace raster { class FontFace; class Mask; }
 
 // A device context over a QImage it does not own (a "DC" without a surface draws nothing).
 // Drawing calls take logical coordinates: device = logical - window origin + viewport origin.
@@ -430,6 +430,7 @@ private:
         QRegion clip;
     };
     const raster::FontFace& Face() const;
+    void PaintShape(const raster::Mask& brushMask, const raster::Mask& penMask, bool pen);
     void ClipChanged() { m_clipValid = false; }
     QRegion ClipOrSurface() const;
     void TextRun(TPoint devicePos, const QString& text, const std::vector<int>& underlined, bool expandTabs,

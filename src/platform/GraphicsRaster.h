@@ -100,6 +100,8 @@ public:
     {
         if (m_bounds.contains(x, y)) m_bits[size_t((y - m_bounds.top()) * m_bounds.width() + (x - m_bounds.left()))] = 0;
     }
+    // Each run of set pixels: row, first column, column after the last.
+    void Runs(const std::function<void(int, int, int)>& run) const;
     void Emit(Spans& spans) const;
     std::vector<QRect> Rects() const;
 

@@ -234,7 +234,7 @@ void Spans::Write(int y, int x0, int x1)
     }
 }
 
-void Mask::Emit(Spans& spans) const
+void Mask::Runs(const std::function<void(int, int, int)>& run) const
 {
     const int w = m_bounds.width();
     for (int j = 0; j < m_bounds.height(); ++j) {
@@ -244,25 +244,20 @@ void Mask::Emit(Spans& spans) const
             while (i < w && !row[i]) ++i;
             const int start = i;
             while (i < w && row[i]) ++i;
-            if (i > start) spans.Span(m_bounds.top() + j, m_bounds.left() + start, m_bounds.left() + i);
+            if (i > start) run(m_bounds.top() + j, m_bounds.left() + start, m_bounds.left() + i);
         }
     }
+}
+
+void Mask::Emit(Spans& spans) const
+{
+    Runs([&](int y, int x0, int x1) { spans.Span(y, x0, x1); });
 }
 
 std::vector<QRect> Mask::Rects() const
 {
     std::vector<QRect> rects;
-    const int w = m_bounds.width();
-    for (int j = 0; j < m_bounds.height(); ++j) {
-        const std::uint8_t* row = m_bits.data() + size_t(j) * size_t(w);
-        int i = 0;
-        while (i < w) {
-            while (i < w && !row[i]) ++i;
-            const int start = i;
-            while (i < w && row[i]) ++i;
-            if (i > start) rects.emplace_back(m_bounds.left() + start, m_bounds.top() + j, i - start, 1);
-        }
-    }
+    Runs([&](int y, int x0, int x1) { rects.emplace_back(x0, y, x1 - x0, 1); });
     return rects;
 }
 
@@ -838,17 +833,9 @@ bool InSweep(double a, double start, double end)
 
 }  // namespace
 
-void TDeviceContext::Ellipse(const TRect& rect)
+// A shape's inside with the brush, then its outline with the pen (or both into an open path).
+void TDeviceContext::PaintShape(const Mask& brushMask, const Mask& penMask, bool pen)
 {
-    const TRect r = Normalized(rect);
-    const bool pen = DrawsPen(m_state.pen) || m_pathOpen;
-    const int x2 = pen ? r.Right : r.Right - 1, y2 = pen ? r.Bottom : r.Bottom - 1;
-    if (x2 <= r.Left || y2 <= r.Top) return;
-    const TPoint o = DCOrigin();
-    const QRect box(r.Left + o.X, r.Top + o.Y, x2 - r.Left, y2 - r.Top);
-    Mask brushMask(box), penMask(box);
-    ShapeMasks(box, EllipseInside(box.left(), box.top(), box.right() + 1, box.bottom() + 1),
-               pen ? std::max(1, m_state.pen.Width) : 0, brushMask, penMask);
     if (m_pathOpen) {
         Spans spans(m_surface, VisibleRects(), Paint(), &m_path);
         brushMask.Emit(spans);
@@ -867,6 +854,20 @@ void TDeviceContext::Ellipse(const TRect& rect)
     }
 }
 
+void TDeviceContext::Ellipse(const TRect& rect)
+{
+    const TRect r = Normalized(rect);
+    const bool pen = DrawsPen(m_state.pen) || m_pathOpen;
+    const int x2 = pen ? r.Right : r.Right - 1, y2 = pen ? r.Bottom : r.Bottom - 1;
+    if (x2 <= r.Left || y2 <= r.Top) return;
+    const TPoint o = DCOrigin();
+    const QRect box(r.Left + o.X, r.Top + o.Y, x2 - r.Left, y2 - r.Top);
+    Mask brushMask(box), penMask(box);
+    ShapeMasks(box, EllipseInside(box.left(), box.top(), box.right() + 1, box.bottom() + 1),
+               pen ? std::max(1, m_state.pen.Width) : 0, brushMask, penMask);
+    PaintShape(brushMask, penMask, pen);
+}
+
 void TDeviceContext::RoundRect(const TRect& rect, int ellipseWidth, int ellipseHeight)
 {
     const TRect r = Normalized(rect);
@@ -878,22 +879,7 @@ void TDeviceContext::RoundRect(const TRect& rect, int ellipseWidth, int ellipseH
     Mask brushMask(box), penMask(box);
     ShapeMasks(box, RoundRectInside(box.left(), box.top(), box.right() + 1, box.bottom() + 1, ellipseWidth, ellipseHeight),
                pen ? std::max(1, m_state.pen.Width) : 0, brushMask, penMask);
-    Spans pathSpans(m_surface, VisibleRects(), Paint(), &m_path);
-    if (m_pathOpen) {
-        brushMask.Emit(pathSpans);
-        penMask.Emit(pathSpans);
-        return;
-    }
-    bool drawn = false;
-    const Paint brush = BrushPaint(m_state.brush, m_state.bkColor, m_state.bkMode, m_state.brushOrg, m_state.rop2, drawn);
-    if (drawn) {
-        Spans spans(m_surface, VisibleRects(), brush);
-        brushMask.Emit(spans);
-    }
-    if (pen) {
-        Spans spans(m_surface, VisibleRects(), Paint::Solid(Bgr(m_state.pen.Color), m_state.rop2));
-        penMask.Emit(spans);
-    }
+    PaintShape(brushMask, penMask, pen);
 }
 
 namespace {
@@ -949,22 +935,7 @@ void TDeviceContext::Pie(const TRect& rect, TPoint start, TPoint end)
     const QRect box(r.Left + o.X, r.Top + o.Y, r.Width(), r.Height());
     Mask brushMask(box), penMask(box);
     CurveMasks(box, LPtoDP(start), LPtoDP(end), Curve::Pie, std::max(1, m_state.pen.Width), brushMask, penMask);
-    if (m_pathOpen) {
-        Spans spans(m_surface, VisibleRects(), Paint(), &m_path);
-        brushMask.Emit(spans);
-        penMask.Emit(spans);
-        return;
-    }
-    bool drawn = false;
-    const Paint brush = BrushPaint(m_state.brush, m_state.bkColor, m_state.bkMode, m_state.brushOrg, m_state.rop2, drawn);
-    if (drawn) {
-        Spans spans(m_surface, VisibleRects(), brush);
-        brushMask.Emit(spans);
-    }
-    if (pen) {
-        Spans spans(m_surface, VisibleRects(), Paint::Solid(Bgr(m_state.pen.Color), m_state.rop2));
-        penMask.Emit(spans);
-    }
+    PaintShape(brushMask, penMask, pen);
 }
 
 void TDeviceContext::FillRect(const TRect& rect, const TLogBrush& brush)
