@@ -125,12 +125,13 @@ public:                                                                         
                                                                                               \
 private:
 
-// The instance's class descriptor as the descriptor type of Base (nullptr when it is none).
+// A class reference as one to Base or a descendant (nullptr when the class is none), with Base's
+// class operations.
 template <class Base>
 const typename Base::TClass* ClassAs(const TObject::TClass* cls)
 {
     if (!cls || !cls->InheritsFrom(Base::StaticClass())) return nullptr;
-    return static_cast<const typename Base::TClass*>(cls);
+    return dynamic_cast<const typename Base::TClass*>(cls);
 }
 
 // ---- persistent -----------------------------------------------------------------------------
