@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace platform {
 
@@ -166,62 +167,25 @@ void FormatInto(QString& out, const QString& format, TDateTime dt, const TFormat
     if (depth > 2) return;
     const TDateParts d = DecodeDate(dt);
     const TTimeParts t = DecodeTime(dt);
-    // Twelve-hour clock when the format has an AM/PM item outside quotes.
+    // Twelve-hour clock when the format has an AM/PM item.
     bool twelveHour = false;
-    {
-        bool quoted = false;
-        QChar quote;
-        for (qsizetype k = 0; k < format.size(); ++k) {
-            const QChar c = format[k];
-            if (quoted) {
-                if (c == quote) quoted = false;
-            } else if (c == u'\'' || c == u'"') {
-                quoted = true;
-                quote = c;
-            } else if ((c == u'a' || c == u'A') &&
-                       (format.mid(k, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0 ||
-                        format.mid(k, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0 ||
-                        format.mid(k, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0)) {
-                twelveHour = true;
-            }
-        }
-    }
+    ScanDateTimeFormat(format, [&](const TDateTimeFormatToken& token) { twelveHour |= token.Kind == TDateTimeFormatToken::AmPm; });
     const int hour12 = t.Hour % 12 == 0 ? 12 : t.Hour % 12;
     QChar lastToken;
-    const qsizetype n = format.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = format[i];
-        const QChar lc = LowerAscii(c);
-        if (c == u'\'' || c == u'"') {
-            const qsizetype end = format.indexOf(c, i + 1);
-            const qsizetype stop = end < 0 ? n : end;
-            out += format.mid(i + 1, stop - i - 1);
-            i = stop + 1;
-            continue;
+    ScanDateTimeFormat(format, [&](const TDateTimeFormatToken& token) {
+        if (token.Kind == TDateTimeFormatToken::Quoted) {
+            out += token.Text;
+            return;
         }
-        if (lc == u'a') {
-            const QString rest = format.mid(i);
-            if (rest.startsWith(QLatin1String("am/pm"), Qt::CaseInsensitive)) {
-                const QString word = rest.left(5);
-                out += t.Hour < 12 ? word.left(2) : word.mid(3, 2);
-                i += 5;
-            } else if (rest.startsWith(QLatin1String("a/p"), Qt::CaseInsensitive)) {
-                out += t.Hour < 12 ? rest[0] : rest[2];
-                i += 3;
-            } else if (rest.startsWith(QLatin1String("ampm"), Qt::CaseInsensitive)) {
-                out += t.Hour < 12 ? fs.TimeAMString : fs.TimePMString;
-                i += 4;
-            } else {
-                out += c;
-                ++i;
-            }
-            continue;
+        if (token.Kind == TDateTimeFormatToken::AmPm) {
+            const QString& w = token.Text;
+            if (w.size() == 4) out += t.Hour < 12 ? fs.TimeAMString : fs.TimePMString;      // ampm
+            else if (w.size() == 5) out += t.Hour < 12 ? w.left(2) : w.mid(3, 2);          // am/pm
+            else out += t.Hour < 12 ? w[0] : w[2];                                          // a/p
+            return;
         }
-        qsizetype run = 1;
-        while (i + run < n && LowerAscii(format[i + run]) == lc) ++run;
-        const int count = static_cast<int>(run);
-        switch (lc.unicode()) {
+        const int count = token.Count;
+        switch (token.Letter.unicode()) {
         case 'c':
             FormatInto(out, fs.ShortDateFormat, dt, fs, depth + 1);
             if (t.Hour || t.Min || t.Sec || t.MSec) {
@@ -236,13 +200,9 @@ void FormatInto(QString& out, const QString& format, TDateTime dt, const TFormat
             else FormatInto(out, count == 5 ? fs.ShortDateFormat : fs.LongDateFormat, dt, fs, depth + 1);
             break;
         case 'm':
-            if (lastToken == u'h' && count <= 2) {
-                AppendNumber(out, t.Min, count);
-            } else if (count <= 2) {
-                AppendNumber(out, d.Month, count);
-            } else {
-                out += count == 3 ? fs.ShortMonthNames[d.Month - 1] : fs.LongMonthNames[d.Month - 1];
-            }
+            if (lastToken == u'h' && count <= 2) AppendNumber(out, t.Min, count);
+            else if (count <= 2) AppendNumber(out, d.Month, count);
+            else out += count == 3 ? fs.ShortMonthNames[d.Month - 1] : fs.LongMonthNames[d.Month - 1];
             break;
         case 'y':
             if (count <= 2) AppendNumber(out, d.Year % 100, 2);
@@ -253,16 +213,51 @@ void FormatInto(QString& out, const QString& format, TDateTime dt, const TFormat
         case 's': AppendNumber(out, t.Sec, std::min(count, 2)); break;
         case 'z': AppendNumber(out, t.MSec, count >= 3 ? 3 : 1); break;
         case 't': FormatInto(out, count == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, dt, fs, depth + 1); break;
-        case '/': out += QString(run, QChar(fs.DateSeparator)); break;
-        case ':': out += QString(run, QChar(fs.TimeSeparator)); break;
-        default: out += format.mid(i, run); break;
+        case '/': out += QString(count, QChar(fs.DateSeparator)); break;
+        case ':': out += QString(count, QChar(fs.TimeSeparator)); break;
+        default: out += token.Text; break;
         }
-        if (lc.isLetter()) lastToken = lc;
-        i += run;
-    }
+        if (token.Letter.isLetter()) lastToken = token.Letter;
+    });
 }
 
 }  // namespace
+
+void ScanDateTimeFormat(const QString& format, const std::function<void(const TDateTimeFormatToken&)>& visit)
+{
+    const qsizetype n = format.size();
+    qsizetype i = 0;
+    TDateTimeFormatToken token;
+    while (i < n) {
+        const QChar c = format[i];
+        if (c == u'\'' || c == u'"') {
+            const qsizetype end = format.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? n : end;
+            token = {TDateTimeFormatToken::Quoted, QChar(), 0, format.mid(i + 1, stop - i - 1)};
+            visit(token);
+            i = stop + 1;
+            continue;
+        }
+        const QChar lc = LowerAscii(c);
+        if (lc == u'a') {
+            qsizetype length = 0;
+            for (const char* item : {"am/pm", "a/p", "ampm"})
+                if (length == 0 && format.mid(i, qsizetype(std::strlen(item))).compare(QLatin1String(item), Qt::CaseInsensitive) == 0)
+                    length = qsizetype(std::strlen(item));
+            if (length > 0) {
+                token = {TDateTimeFormatToken::AmPm, QChar(), 0, format.mid(i, length)};
+                visit(token);
+                i += length;
+                continue;
+            }
+        }
+        qsizetype run = 1;
+        while (i + run < n && LowerAscii(format[i + run]) == lc) ++run;
+        token = {TDateTimeFormatToken::Run, lc, int(run), format.mid(i, run)};
+        visit(token);
+        i += run;
+    }
+}
 
 QString FormatDateTime(const QString& format, TDateTime dt, const TFormatSettings& settings)
 {

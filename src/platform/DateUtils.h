@@ -1,12 +1,13 @@
 // TDateTime: days since 30 December 1899 as a double, the fraction being the time of day.
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <string>
 
 class QDateTime;
-class QString;
 
 namespace platform {
 
@@ -58,6 +59,17 @@ public:
 // h hh (twelve-hour with an AM/PM item), n nn, s ss, z zzz, t tt, am/pm a/p ampm; "/" and ":"
 // become the settings' separators; quoted text is copied; anything else as written.
 QString FormatDateTime(const QString& format, TDateTime dt, const TFormatSettings& settings);
+
+// One piece of a date-time format: quoted text, an AM/PM item ("am/pm", "a/p" or "ampm" in any
+// case), or a run of one character (ASCII letters compared without case).
+struct TDateTimeFormatToken {
+    enum TKind { Quoted, AmPm, Run };
+    TKind Kind = Run;
+    QChar Letter;   // a run's character, in lower case for ASCII letters
+    int Count = 0;  // a run's length
+    QString Text;   // the quoted text, the AM/PM item or the run, as written
+};
+void ScanDateTimeFormat(const QString& format, const std::function<void(const TDateTimeFormatToken&)>& visit);
 std::string FormatDateTime(const std::string& format, TDateTime dt);  // with FormatSettings()
 
 // ShortDateFormat, then LongTimeFormat unless the time is exactly midnight.

@@ -225,25 +225,22 @@ TFormatSettings TFormatSettings::FromLocale(const QLocale& locale)
 
 TFormatSettings TFormatSettings::FromSystemLocale() { return FromLocale(QLocale::system()); }
 
-TFormatSettings TFormatSettings::Comma()
+namespace {
+// A test locale with the separators pinned, whatever the Qt data says.
+TFormatSettings PinnedLocale(const QLocale& locale, char decimal, char thousand)
 {
-    TFormatSettings fs = FromLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    fs.DecimalSeparator = ',';
-    fs.ThousandSeparator = '.';
+    TFormatSettings fs = TFormatSettings::FromLocale(locale);
+    fs.DecimalSeparator = decimal;
+    fs.ThousandSeparator = thousand;
     fs.DateSeparator = '/';
     fs.TimeSeparator = ':';
     return fs;
 }
+}  // namespace
 
-TFormatSettings TFormatSettings::Dot()
-{
-    TFormatSettings fs = FromLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    fs.DecimalSeparator = '.';
-    fs.ThousandSeparator = ',';
-    fs.DateSeparator = '/';
-    fs.TimeSeparator = ':';
-    return fs;
-}
+TFormatSettings TFormatSettings::Comma() { return PinnedLocale(QLocale(QLocale::Portuguese, QLocale::Brazil), ',', '.'); }
+
+TFormatSettings TFormatSettings::Dot() { return PinnedLocale(QLocale(QLocale::English, QLocale::UnitedKingdom), '.', ','); }
 
 const TFormatSettings& FormatSettings()
 {

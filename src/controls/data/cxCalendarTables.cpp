@@ -229,6 +229,15 @@ TDateTime TcxCustomCalendarTable::WeekStartFrom(int firstWeekDay, TDateTime valu
     return ComposeDateTime(DateOf(value) - back, platform::TimeOf(value));
 }
 
+int TcxCustomCalendarTable::WeekNumberInOwnYears(const TcxCalendarDateTime& date, int firstWeekDay, int rule) const
+{
+    return WeekNumberIn(ToDateValue(date), date.Year, firstWeekDay, rule, [this](int y, TDateTime& first) {
+        if (!IsValidYear(y)) return false;
+        first = ToDateValue(y, 1, 1);
+        return true;
+    });
+}
+
 TDateTime TcxCustomCalendarTable::WeekStart(TDateTime value) const { return WeekStartFrom(FirstWeekDay(), value); }
 
 TcxCalendarDateTime TcxCustomCalendarTable::WeekStart(const TcxCalendarDateTime& date) const
@@ -550,11 +559,7 @@ int TcxHijriCalendarTable::YearLength(int era, int year) const { return IsLeapYe
 
 int TcxHijriCalendarTable::WeekNumber(const TcxCalendarDateTime& date, int firstWeekDay, int rule) const
 {
-    return WeekNumberIn(ToDateValue(date), date.Year, firstWeekDay, rule, [this](int y, TDateTime& first) {
-        if (!IsValidYear(y)) return false;
-        first = ToDateValue(y, 1, 1);
-        return true;
-    });
+    return WeekNumberInOwnYears(date, firstWeekDay, rule);
 }
 
 bool TcxHijriCalendarTable::IsLeapDay(int era, int year, int month, int day) const
@@ -677,11 +682,7 @@ int TcxHebrewCalendarTable::MonthsInYear(int era, int year) const
 
 int TcxHebrewCalendarTable::WeekNumber(const TcxCalendarDateTime& date, int firstWeekDay, int rule) const
 {
-    return WeekNumberIn(ToDateValue(date), date.Year, firstWeekDay, rule, [this](int y, TDateTime& first) {
-        if (!IsValidYear(y)) return false;
-        first = ToDateValue(y, 1, 1);
-        return true;
-    });
+    return WeekNumberInOwnYears(date, firstWeekDay, rule);
 }
 
 bool TcxHebrewCalendarTable::IsLeapDay(int era, int year, int month, int day) const

@@ -193,6 +193,8 @@ protected:
     // The latest year a two-digit year text may mean.
     virtual int TwoDigitYearMax() const;
     TcxEras& ErasForUpdate() { return m_eras; }
+    // The week number counted from the first weeks of this calendar's own years.
+    int WeekNumberInOwnYears(const TcxCalendarDateTime& date, int firstWeekDay, int rule) const;
     // The month whose locale name (long or short) is the text, ignoring case; 0 when none.
     int MonthOfLocaleName(int year, const QString& text) const;
     // The era at a position, the default era for -1 or a position outside the list.

@@ -54,8 +54,6 @@ bool UsesPlatformFormats(const TcxCustomCalendarTable& table)
     return CalendarIsGregorian(&table) && FormatControllerInstance().UsePlatformFormats();
 }
 
-QChar LowerAscii(QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c; }
-
 QString Padded(int value, int width) { return QString::number(value).rightJustified(width, u'0'); }
 
 // Replaces the format's literal texts (other than separators and designators) by blanks and
@@ -161,22 +159,13 @@ QString CalendarDateText(const TcxCustomCalendarTable& table, const QString& for
     const TcxCalendarDateTime c = table.ToCalendarDateTime(date);
     const int weekDay = TcxCustomCalendarTable::WeekDayOf(date);
     QString out;
-    const qsizetype n = format.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar ch = format[i];
-        if (ch == u'\'' || ch == u'"') {
-            const qsizetype end = format.indexOf(ch, i + 1);
-            const qsizetype stop = end < 0 ? n : end;
-            out += format.mid(i + 1, stop - i - 1);
-            i = stop + 1;
-            continue;
+    platform::ScanDateTimeFormat(format, [&](const platform::TDateTimeFormatToken& token) {
+        const int count = token.Count;
+        if (token.Kind != platform::TDateTimeFormatToken::Run) {
+            out += token.Text;
+            return;
         }
-        const QChar lc = LowerAscii(ch);
-        qsizetype run = 1;
-        while (i + run < n && LowerAscii(format[i + run]) == lc) ++run;
-        const int count = static_cast<int>(run);
-        switch (lc.unicode()) {
+        switch (token.Letter.unicode()) {
         case 'd':
             out += count <= 2 ? Padded(c.Day, count) : count == 3 ? fs.ShortDayNames[weekDay] : fs.LongDayNames[weekDay];
             break;
@@ -192,12 +181,11 @@ QString CalendarDateText(const TcxCustomCalendarTable& table, const QString& for
                 if (e.YearOffset == eraNumber) out += e.Name;
             break;
         }
-        case '/': out += QString(run, QChar(fs.DateSeparator)); break;
-        case ':': out += QString(run, QChar(fs.TimeSeparator)); break;
-        default: out += format.mid(i, run); break;
+        case '/': out += QString(count, QChar(fs.DateSeparator)); break;
+        case ':': out += QString(count, QChar(fs.TimeSeparator)); break;
+        default: out += token.Text; break;
         }
-        i += run;
-    }
+    });
     return out;
 }
 
@@ -283,23 +271,7 @@ QString SmartDateRegExpr(const QString& mask, bool withNow)
 {
     QStringList words;
     const int count = withNow ? cxDateWordCount : cxDateWordCount - 1;
-    for (int i = 0; i < count; ++i) {
-        QString quoted;
-        bool open = false;
-        for (QChar c : DateWord(i)) {
-            if (c == u'\'') {
-                if (open) quoted += u'\'';
-                open = false;
-                quoted += QStringLiteral("\\'");
-            } else {
-                if (!open) quoted += u'\'';
-                open = true;
-                quoted += c;
-            }
-        }
-        if (open) quoted += u'\'';
-        words << quoted;
-    }
+    for (int i = 0; i < count; ++i) words << RegExprQuotedText(DateWord(i));
     return u'(' + mask + QStringLiteral(")|(") + words.join(u'|') + QStringLiteral(")((\\+|-)\\d(\\d(\\d\\d?)?)?)?");
 }
 
@@ -352,24 +324,11 @@ QString OwnDateText(const QString& format, TDateTime date, QChar separator)
         pending.clear();
         out += text;
     };
-    const qsizetype n = format.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar ch = format[i];
-        const QChar lc = LowerAscii(ch);
-        if (ch == u'\'' || ch == u'"') {
-            const qsizetype end = format.indexOf(ch, i + 1);
-            const qsizetype stop = end < 0 ? n : end;
-            if (started) pending += format.mid(i + 1, stop - i - 1);
-            i = stop + 1;
-            continue;
-        }
-        qsizetype run = 1;
-        while (i + run < n && LowerAscii(format[i + run]) == lc) ++run;
-        const int count = static_cast<int>(run);
-        const bool letter = lc == u'd' || lc == u'm' || lc == u'y' || lc == u'e';
-        if (letter) started = true;
-        switch (lc.unicode()) {
+    platform::ScanDateTimeFormat(format, [&](const platform::TDateTimeFormatToken& token) {
+        const int count = token.Count;
+        const QChar letter = token.Kind == platform::TDateTimeFormatToken::Run ? token.Letter : QChar();
+        if (letter == u'd' || letter == u'm' || letter == u'y' || letter == u'e') started = true;
+        switch (letter.unicode()) {
         case 'd': {
             const int weekDay = platform::DayOfWeek(date) - 1;
             part(count <= 2 ? Padded(d.Day, count) : count == 3 ? fs.ShortDayNames[weekDay] : fs.LongDayNames[weekDay]);
@@ -379,11 +338,10 @@ QString OwnDateText(const QString& format, TDateTime date, QChar separator)
         case 'y': part(count >= 4 ? Padded(d.Year % 10000, 4) : Padded(d.Year % 100, 2)); break;
         case 'e': break;
         default:
-            if (started) pending += format.mid(i, run);
+            if (started) pending += token.Text;
             break;
         }
-        i += run;
-    }
+    });
     return out;
 }
 

@@ -112,8 +112,9 @@ bool IsAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c
 
 QChar Upper(QChar c) { return c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c; }
 
-// Quotes for the library's regular expressions: the text in single quotes, a quote outside them.
-QString QuotedRegExprText(const QString& text)
+}  // namespace
+
+QString RegExprQuotedText(const QString& text)
 {
     QString out;
     bool open = false;
@@ -131,6 +132,8 @@ QString QuotedRegExprText(const QString& text)
     if (open) out += u'\'';
     return out;
 }
+
+namespace {
 
 QString SeparatorRegExpr(char separator)
 {
@@ -425,12 +428,12 @@ QString TcxFormatController::DateRegExpr(const TcxDateTimeFormatInfo& info)
     QString out;
     for (const auto& item : info.Items) {
         switch (item.Kind) {
-        case dtikString: out += QuotedRegExprText(item.Data); break;
+        case dtikString: out += RegExprQuotedText(item.Data); break;
         case dtikYear: out += item.Data == QLatin1String("YY") ? QStringLiteral("\\d\\d") : QStringLiteral("\\d\\d\\d\\d"); break;
         case dtikMonth: {
             QStringList names;
             for (int m = 0; m < 12; ++m)
-                names << QuotedRegExprText(item.Data.size() == 4 ? fs.LongMonthNames[m] : fs.ShortMonthNames[m]);
+                names << RegExprQuotedText(item.Data.size() == 4 ? fs.LongMonthNames[m] : fs.ShortMonthNames[m]);
             out += QStringLiteral("((0?[1-9]|1[012])|(") + names.join(u'|') + QStringLiteral("))");
             break;
         }
@@ -438,7 +441,7 @@ QString TcxFormatController::DateRegExpr(const TcxDateTimeFormatInfo& info)
         case dtikDateSeparator: out += SeparatorRegExpr(fs.DateSeparator); break;
         case dtikEra: {
             QStringList names;
-            for (const auto& era : fs.Eras) names << QuotedRegExprText(era.Name);
+            for (const auto& era : fs.Eras) names << RegExprQuotedText(era.Name);
             if (!names.isEmpty()) out += u'(' + names.join(u'|') + u')';
             break;
         }
@@ -454,7 +457,7 @@ QString TcxFormatController::TimeRegExpr(const TcxDateTimeFormatInfo& info)
     QString out;
     for (const auto& item : info.Items) {
         switch (item.Kind) {
-        case dtikString: out += QuotedRegExprText(item.Data); break;
+        case dtikString: out += RegExprQuotedText(item.Data); break;
         case dtikHour:
             out += item.Data.startsWith(QLatin1String("12")) ? QStringLiteral("(0?[1-9]|1[012])")
                                                              : QStringLiteral("([01]?\\d|2[0-3])");
@@ -469,7 +472,7 @@ QString TcxFormatController::TimeRegExpr(const TcxDateTimeFormatInfo& info)
             } else {
                 QStringList designators;
                 for (const QString& d : {fs.TimeAMString, fs.TimePMString})
-                    if (!d.isEmpty()) designators << QuotedRegExprText(d);
+                    if (!d.isEmpty()) designators << RegExprQuotedText(d);
                 if (!designators.isEmpty()) out += u'(' + designators.join(u'|') + QStringLiteral(")?");
             }
             break;

@@ -151,6 +151,9 @@ private:
     std::unique_ptr<TcxFormatControllerWindow> m_window;
 };
 
+// A text for the library's regular expressions: its characters in single quotes, a quote as \'.
+QString RegExprQuotedText(const QString& text);
+
 // The one controller, created on first use.
 TcxFormatController& FormatControllerInstance();
 // Frees the instance (the unit's finalization).
