@@ -2,6 +2,7 @@
 #include "app/Commands.h"
 #include "app/Forecourt.h"
 
+#include "platform/DateUtils.h"
 #include "platform/SysUtils.h"
 #include "qel/uQELConf.h"
 
@@ -76,6 +77,21 @@ TEST_F(ForecourtTest, ReplyCarriesLetterAddressAndTheRoadsWait)
         EXPECT_EQ(reply.Frame.Address, c.replyAddress);
         EXPECT_EQ(reply.Frame.Command, std::string(1, static_cast<char>(std::tolower(c.letter))));
         EXPECT_EQ(reply.WaitMs, c.waitMs);
+    }
+}
+
+// The window is the hundred years that start fifty years before today.
+TEST_F(ForecourtTest, TwoDigitYearOfTheClockFallsInTheCenturyWindow)
+{
+    const platform::ScopedNowSource now([] { return platform::EncodeDate(2026, 3, 5) + 0.5; });
+    const struct {
+        const char* payload;
+        int year;
+    } cases[] = {{"010176120000", 1976}, {"010175120000", 2075}, {"010126120000", 2026}, {"010100120000", 2000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.payload);
+        EXPECT_EQ(Answer('H', c.payload), "o");
+        EXPECT_EQ(platform::DecodeDate(forecourt.SimulatedClock()).Year, c.year);
     }
 }
 

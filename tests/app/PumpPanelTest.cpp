@@ -399,6 +399,19 @@ TEST_F(PumpPanel, ValuePresetEndsTheFuellingAtExactlyThePreset)
     EXPECT_EQ(pump.LitreLcd->Value(), "2.000");
 }
 
+TEST_F(PumpPanel, ValuePresetReachedExactlyOnATickEndsTheFuellingInThatTick)
+{
+    pump.SetModo("A");
+    pump.SetPrc(5);
+    pump.SetPresetValor(0.51L);  // 3 ticks: 0.102 L x 5
+    Lift();
+    OpenFlow();
+    Ticks(3);
+    EXPECT_FALSE(pump.NozzleButton->isChecked());
+    ASSERT_EQ(pump.Finished().size(), 1u);
+    EXPECT_DOUBLE_EQ(pump.Finished().front()->Amount, 0.51);
+}
+
 TEST_F(PumpPanel, LitrePresetEndsTheFuellingWithAnUnroundedValue)
 {
     pump.SetModo("A");

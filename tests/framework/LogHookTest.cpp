@@ -306,6 +306,16 @@ const SizeCase kSizeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Sizes, LogSizeTest, ::testing::ValuesIn(kSizeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(LogBackupNameTest, UpperCaseLogExtensionIsReplacedToo)
+{
+    TempEnvironment env;
+    const std::string folder = env.Path() + "/x.logs/";
+    ASSERT_TRUE(platform::ForceDirectories(folder));
+    EXPECT_EQ(framework::TLogControl::NextBackupName(folder + "App_Error.LOG"), folder + "App_Error.bkp1");
+    TempEnvironment::WriteAll(folder + "App_Error.bkp1", "old");
+    EXPECT_EQ(framework::TLogControl::NextBackupName(folder + "App_Error.Log"), folder + "App_Error.bkp2");
+}
+
 TEST_F(LogHookTest, FullLogMovesToFirstFreeBackupNumber)
 {
     StartLogging({{"LogSize", "1"}});

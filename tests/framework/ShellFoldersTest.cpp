@@ -151,6 +151,12 @@ TEST_F(SpecialFoldersTest, TempFolderWithoutTrailingDelimiterGetsOne)
     EXPECT_EQ(GetSpecialFolder(25), m_env.File("tmp") + "/");
 }
 
+TEST_F(SpecialFoldersTest, RootAsTempFolderStaysOneDelimiter)
+{
+    m_vars.Set("TMPDIR", "/");
+    EXPECT_EQ(GetSpecialFolder(25), "/");
+}
+
 TEST_F(SpecialFoldersTest, MissingTempFolderFallsBackToTmp)
 {
     m_vars.Set("TMPDIR", m_env.File("no-such-folder"));

@@ -85,6 +85,7 @@ struct FormatCase {
 const FormatCase kFormatCases[] = {
     {"Names", "dddd, d mmmm yyyy", "Thursday, 5 March 2026"},
     {"ShortNames", "ddd d mmm yy", "Thu 5 Mar 26"},
+    {"ThreeYsAreTheFullYear", "yyy", "2026"},
     {"MinutesAfterHour", "h:mm", "14:07"},
     {"MonthAfterDay", "hh:nn dd/mm", "14:07 05/03"},
     {"TwelveHourLocale", "h:nn ampm", "2:07 pm"},

@@ -75,6 +75,19 @@ TEST(IniFileTest, SectionsKeysAndErase)
     EXPECT_EQ(ini.ReadString("B", "k", ""), "3");
 }
 
+TEST(IniFileTest, AnyIntegerButZeroIsTrueAndTextIsTheDefault)
+{
+    TempEnvironment env;
+    const std::string path = env.File("b.ini");
+    TempEnvironment::WriteAll(path, "[s]\r\ntwo=2\r\nminus=-1\r\nzero=0\r\nword=yes\r\n");
+    const TIniFile ini(path);
+    EXPECT_TRUE(ini.ReadBool("s", "two", false));
+    EXPECT_TRUE(ini.ReadBool("s", "minus", false));
+    EXPECT_FALSE(ini.ReadBool("s", "zero", true));
+    EXPECT_TRUE(ini.ReadBool("s", "word", true));
+    EXPECT_FALSE(ini.ReadBool("s", "word", false));
+}
+
 TEST(IniFileTest, UnwritableFileRaises)
 {
     TempEnvironment env;

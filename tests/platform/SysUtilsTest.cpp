@@ -23,6 +23,7 @@ const FormatCase kFormatCases[] = {
     {"HashLeadsNoZero", "#0.00", 0.5L, "0,50", "0.50"},
     {"ThreeDecimals", "#0.000", 5.499L, "5,499", "5.499"},
     {"Thousands", ",0.00", 1234567.891L, "1.234.567,89", "1,234,567.89"},
+    {"ThousandsSixIntegerDigits", ",0.00", 123456.78L, "123.456,78", "123,456.78"},
     {"ThousandsSmall", ",0.00", 12.3L, "12,30", "12.30"},
     {"SevenDecimals", ",0.0000000", 1.5L, "1,5000000", "1.5000000"},
     {"NegativeZeroLosesSign", "0.00", -0.001L, "0,00", "0.00"},
@@ -93,6 +94,8 @@ TEST(HexToIntTest, ReadsEitherCaseAndRejectsNonHex)
     EXPECT_EQ(HexToInt("0a"), 10);
     EXPECT_EQ(HexToInt("FF"), 255);
     EXPECT_EQ(HexToInt("005A"), 90);
+    EXPECT_EQ(HexToInt("7FFFFFFF"), 0x7FFFFFFF);  // eight digits are the most it reads
+    EXPECT_THROW(HexToInt("000000001"), EConvertError);
     for (const char* bad : {"", "G1", " 1", "-1", "1 "}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(HexToInt(bad), EConvertError);
