@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <vector>
 
@@ -26,7 +27,7 @@ const std::vector<QString>& Texts()
         std::vector<QString> t;
         t.reserve(kCount);
         for (int i = 0; i < kCount; ++i)
-            t.push_back(QStringLiteral("Customer %1 of region %2").arg(i * 7919 % 100003).arg(i % 97));
+            t.push_back(QStringLiteral("Customer %1 of region %2").arg(std::int64_t(i) * 7919 % 100003).arg(i % 97));
         return t;
     }();
     return texts;
@@ -126,7 +127,7 @@ void BM_StorageSortByIntegerColumn(benchmark::State& state)
     cx::TcxDataStorage storage;
     cx::TcxValueDef* def = storage.ValueDefs().AppendValueDef(cx::TcxIntegerValueType::Instance());
     storage.ResizeRecordCount(kCount);
-    for (int i = 0; i < kCount; ++i) storage.StoreValueAt(i, def, platform::Variant(i * 7919 % 1000003));
+    for (int i = 0; i < kCount; ++i) storage.StoreValueAt(i, def, platform::Variant(int(std::int64_t(i) * 7919 % 1000003)));
     std::vector<int> order(kCount);
     for (auto _ : state) {
         std::iota(order.begin(), order.end(), 0);
