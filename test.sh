@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test suite.
+# Builds everything and runs every test suite (build/, g++).
+# With --asan first: the same suite plus the fuzz corpora in a clang build with AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan/, no benchmarks). Other arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_BUILD_TESTS=ON -DQELSIM_BUILD_BENCH=ON
-cmake --build build
-cd build
+if [[ ${1:-} == --asan ]]; then
+  shift
+  dir=build-asan
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQELSIM_BUILD_TESTS=ON -DQELSIM_BUILD_BENCH=OFF -DQELSIM_SANITIZE=ON -DQELSIM_BUILD_FUZZ=ON
+else
+  dir=build
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_BUILD_TESTS=ON -DQELSIM_BUILD_BENCH=ON
+fi
+cmake --build "$dir"
+cd "$dir"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" "$@"

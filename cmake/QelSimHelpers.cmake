@@ -13,15 +13,73 @@ function(qelsim_folder_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# qelsim_test_suite(<name> [DEPS ...]): one GoogleTest program of every source in the calling folder.
+# The environment of every test process: offscreen widgets, UTC, a fixed locale.
+set(QELSIM_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;LC_ALL=C.UTF-8")
+if(QELSIM_SANITIZE)
+  list(APPEND QELSIM_TEST_ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1")
+endif()
+set(QELSIM_TEST_SHARDS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QelSimTestShards.cmake)
+
+# qelsim_test_suite(<name> [DEPS ...] [TESTS_PER_PROCESS n]): one GoogleTest program of every source
+# in the calling folder. CTest runs it as one process per test suite, split into shards of at most
+# n tests (default 20) so that slow suites still run in parallel; the entries are named
+# "<folder>.<suite>" (plus ".<k>of<shards>") and labelled with the folder under tests/.
 function(qelsim_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TESTS_PER_PROCESS" "DEPS" ${ARGN})
+  if(NOT ARG_TESTS_PER_PROCESS)
+    set(ARG_TESTS_PER_PROCESS 20)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;LC_ALL=C.UTF-8"
-               TIMEOUT 120)
+
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  # A nested folder (controls/core) is labelled with its path and with its top folder.
+  string(REGEX REPLACE "/.*" "" top_folder "${folder}")
+  set(labels "${folder}")
+  if(NOT top_folder STREQUAL folder)
+    list(APPEND labels "${top_folder}")
+  endif()
+
+  # The list of entries is made when CTest starts, from the program's own list of tests, and
+  # remade only when the program or the way entries are made is newer than it.
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(QELSIM_TEST_EXECUTABLE [==[$<TARGET_FILE:${name}>]==])
+set(QELSIM_TESTS_FILE [==[${tests_file}]==])
+if(NOT EXISTS \"\${QELSIM_TEST_EXECUTABLE}\")
+  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])
+  return()
+endif()
+if(NOT EXISTS \"\${QELSIM_TESTS_FILE}\" OR
+   NOT \"\${QELSIM_TESTS_FILE}\" IS_NEWER_THAN \"\${QELSIM_TEST_EXECUTABLE}\" OR
+   NOT \"\${QELSIM_TESTS_FILE}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR
+   NOT \"\${QELSIM_TESTS_FILE}\" IS_NEWER_THAN [==[${QELSIM_TEST_SHARDS_SCRIPT}]==])
+  set(QELSIM_TEST_PREFIX [==[${folder}]==])
+  set(QELSIM_TEST_LABELS [==[${labels}]==])
+  set(QELSIM_TEST_ENVIRONMENT [==[${QELSIM_TEST_ENVIRONMENT}]==])
+  set(QELSIM_TEST_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+  set(QELSIM_TESTS_PER_PROCESS ${ARG_TESTS_PER_PROCESS})
+  include([==[${QELSIM_TEST_SHARDS_SCRIPT}]==])
+endif()
+include(\"\${QELSIM_TESTS_FILE}\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+
+# qelsim_fuzz_target(<name> [DEPS ...]): the libFuzzer program fuzz_<name> from <name>.cpp in the
+# calling folder, and the test fuzz.<name> that replays its corpus, corpus/<name>/, once.
+function(qelsim_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(fuzz_${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+  target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  if(NOT IS_DIRECTORY ${corpus})
+    message(FATAL_ERROR "fuzz target ${name} has no corpus folder ${corpus}")
+  endif()
+  # -runs=0: run every input of the corpus once, mutate nothing, write nothing.
+  add_test(NAME fuzz.${name} COMMAND fuzz_${name} -runs=0 ${corpus})
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz ENVIRONMENT "${QELSIM_TEST_ENVIRONMENT}" TIMEOUT 300)
 endfunction()

@@ -11,7 +11,6 @@
 #include "platform/SysUtils.h"
 #include "platform/SystemFolders.h"
 
-#define BOOST_STACKTRACE_USE_BACKTRACE
 #include <boost/core/demangle.hpp>
 #include <boost/stacktrace.hpp>
 
