@@ -16,7 +16,8 @@ endfunction()
 # The environment of every test process: offscreen widgets, UTC, a fixed locale.
 set(QELSIM_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;LC_ALL=C.UTF-8")
 if(QELSIM_SANITIZE)
-  list(APPEND QELSIM_TEST_ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1")
+  list(APPEND QELSIM_TEST_ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1"
+       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0")
 endif()
 set(QELSIM_TEST_SHARDS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QelSimTestShards.cmake)
 
