@@ -10,6 +10,15 @@
 
 namespace testsupport {
 
+// A build under AddressSanitizer (QELSIM_SANITIZE): its quarantine keeps freed memory resident, so
+// resident-memory figures say nothing there.
+inline constexpr bool kAddressSanitizer =
+#ifdef QELSIM_SANITIZED
+    true;
+#else
+    false;
+#endif
+
 // Runs the event loop until `condition` holds or `timeoutMs` passes; returns the condition. The
 // loop blocks between events instead of spinning.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
