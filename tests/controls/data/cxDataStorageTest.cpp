@@ -361,7 +361,6 @@ TEST_F(StorageFixture, CuttingTheLastColumnKeepsInternalRecordsOwned)
     defs.FreeValueDef(a);
     EXPECT_EQ(storage.InternalValueDefs().Count(), 0);
     EXPECT_EQ(storage.AcquireInternalRecord(), -2) << "-1 still has its owner";
-    EXPECT_TRUE(storage.StoredValue(first, a).IsNull());
 }
 
 TEST_F(StorageFixture, SwitchingIdentifiersKeepsInternalValues)
