@@ -1,5 +1,6 @@
 #include "app/ProgramUnits.h"
 
+#include "framework/DAOSCommPlugin.h"
 #include "framework/DAOSPickupEngine.h"
 #include "framework/LogHook.h"
 #include "qel/SysUtilsQel_Tables.h"
@@ -19,6 +20,8 @@ std::vector<platform::TUnitInitialization> ProgramUnits()
         {"LogHook", framework::LogHookInitialization, framework::LogHookFinalization},
         // Makes its factory on demand; its finalization frees it.
         {"DAOSPickupEngine", nullptr, framework::DAOSPickupEngineFinalization},
+        // The data-access back-ends, chosen by class name.
+        {"DAOSCommPlugin", framework::DAOSCommPluginsInitialization, framework::DAOSCommPluginsFinalization},
         {"ZimCurrencyEdit", qel::InitializeZimCurrencyEdit, qel::FinalizeZimCurrencyEdit},
         {"uKweUtils", qel::InitializeKweUtils, qel::FinalizeKweUtils},
         // Among the last: its service-control path asks the special folders.

@@ -15,26 +15,6 @@ using namespace framework;
 using namespace daostest;
 using platform::Variant;
 
-namespace daostest {
-
-// A class module that supplies the table properties.
-class TTestPropertyModule : public TPluginModule {
-    Q_OBJECT
-    PLATFORM_CLASS(TTestPropertyModule, TPluginModule)
-public:
-    using TPluginModule::TPluginModule;
-
-    TDAOPropertyList Properties;
-    platform::TObject* Answer = &Properties;
-
-    Q_INVOKABLE void GetEntityPropertyList(framework::TPluginMethodContext* context)
-    {
-        context->Result().Object = Answer;
-    }
-};
-
-}  // namespace daostest
-
 namespace {
 
 using testsupport::ThrownMessage;
@@ -438,4 +418,3 @@ TEST(PickupEngine, FactoryMadeOnDemandAndFreedByFinalization)
 
 }  // namespace
 
-#include "DAOSTest.moc"

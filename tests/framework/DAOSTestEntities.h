@@ -3,6 +3,8 @@
 #pragma once
 
 #include "framework/DAOS.h"
+#include "framework/DAOSProperty.h"
+#include "framework/PLUGIN.h"
 
 #include <map>
 #include <optional>
@@ -106,6 +108,22 @@ public:
     TTestCity* City() const { return static_cast<TTestCity*>(ForeignKeyList().Keys(0)->Entity()); }
 
     int CitiesCreated = 0;
+};
+
+// A class module that supplies the table properties.
+class TTestPropertyModule : public framework::TPluginModule {
+    Q_OBJECT
+    PLATFORM_CLASS(TTestPropertyModule, framework::TPluginModule)
+public:
+    using framework::TPluginModule::TPluginModule;
+
+    framework::TDAOPropertyList Properties;
+    platform::TObject* Answer = &Properties;
+
+    Q_INVOKABLE void GetEntityPropertyList(framework::TPluginMethodContext* context)
+    {
+        context->Result().Object = Answer;
+    }
 };
 
 }  // namespace daostest

@@ -1,5 +1,7 @@
 #include "DbBackends.h"
 
+#include "FirebirdTestDatabase.h"
+
 #include "platform/db/MemDS.h"
 #include "platform/db/SqlDB.h"
 
@@ -74,12 +76,9 @@ public:
     explicit SqlBackend(bool firebird) : m_firebird(firebird)
     {
         if (!m_dir.isValid()) throw std::runtime_error("no temporary folder");
-        const QString path = m_dir.filePath(firebird ? QStringLiteral("test.fdb") : QStringLiteral("test.db"));
+        const QString path = firebird ? testsupport::CreateFirebirdTestDatabase(m_dir, QStringLiteral("test.fdb"))
+                                      : m_dir.filePath(QStringLiteral("test.db"));
         if (firebird) {
-            // The embedded engine keeps its lock files in a folder of ours for the whole run.
-            static QTemporaryDir lockDir;
-            qputenv("FIREBIRD_LOCK", lockDir.path().toLocal8Bit());
-            TDatabase::CreateFirebirdDatabase(path);
             m_db.SetDriverName(QStringLiteral("QIBASE"));
             m_db.SetUserName(QStringLiteral("SYSDBA"));
         }
