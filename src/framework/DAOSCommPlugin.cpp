@@ -1,6 +1,7 @@
 #include "framework/DAOSCommPlugin.h"
 
 #include "framework/DAOSCommPluginADO.h"
+#include "framework/DAOSCommPluginIBX.h"
 #include "platform/db/DB.h"
 
 namespace framework {
@@ -42,6 +43,7 @@ namespace {
 
 const platform::TPersistent::TClass* const kPluginClasses[] = {
     TDAOCommPluginADO::StaticClass(),
+    TDAOCommPluginIBX::StaticClass(),
 };
 
 }  // namespace

@@ -53,6 +53,7 @@ TEST(CommPluginBase, BackEndsAreFoundByClassNameOnceRegistered)
     ASSERT_EQ(cls, TDAOCommPluginADO::StaticClass());
     const std::unique_ptr<platform::TObject> plugin = cls->Create();
     EXPECT_TRUE(plugin->InheritsFrom(TDAOCommPlugin::StaticClass()));
+    EXPECT_NE(platform::GetClass("TDAOCommPluginIBX"), nullptr);
     DAOSCommPluginsFinalization();
     EXPECT_EQ(platform::GetClass("TDAOCommPluginADO"), nullptr);
 }
