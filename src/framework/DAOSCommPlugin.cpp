@@ -2,6 +2,7 @@
 
 #include "framework/DAOSCommPluginADO.h"
 #include "framework/DAOSCommPluginIBX.h"
+#include "framework/DAOSCommPluginTCPIP.h"
 #include "platform/db/DB.h"
 
 namespace framework {
@@ -44,6 +45,7 @@ namespace {
 const platform::TPersistent::TClass* const kPluginClasses[] = {
     TDAOCommPluginADO::StaticClass(),
     TDAOCommPluginIBX::StaticClass(),
+    TDAOCommPluginTCPIP::StaticClass(),
 };
 
 }  // namespace
