@@ -126,6 +126,20 @@ std::string StatementLine(const std::string& statement)
 
 // ---- streams ------------------------------------------------------------------------------------
 
+QByteArray StreamHeader(quint64 size)
+{
+    QByteArray header(8, '\0');
+    for (int i = 0; i < 8; ++i) header[i] = char(size >> (56 - 8 * i));
+    return header;
+}
+
+quint64 StreamLength(const QByteArray& header)
+{
+    quint64 size = 0;
+    for (char c : header.left(8)) size = size << 8 | quint8(c);
+    return size;
+}
+
 QByteArray DeflateStream(const QByteArray& data)
 {
     uLongf size = compressBound(uLong(data.size()));
@@ -375,9 +389,8 @@ std::string TDAOTCPIPClient::ReadLine()
     return text;
 }
 
-void TDAOTCPIPClient::WriteLine(const std::string& line)
+void TDAOTCPIPClient::WriteBytes(const QByteArray& bytes)
 {
-    const QByteArray bytes = QByteArray::fromStdString(line + "\r\n");
     try {
         if (m_tcp->write(bytes) != bytes.size()) throw TransportError(*m_tcp, "write failed");
         while (m_tcp->bytesToWrite() > 0)
@@ -385,6 +398,11 @@ void TDAOTCPIPClient::WriteLine(const std::string& line)
     } catch (const std::exception& error) {
         TransportFailure(error);
     }
+}
+
+void TDAOTCPIPClient::WriteLine(const std::string& line)
+{
+    WriteBytes(QByteArray::fromStdString(line + "\r\n"));
 }
 
 void TDAOTCPIPClient::WriteBlock(const platform::TStringList& block)
@@ -398,17 +416,7 @@ void TDAOTCPIPClient::WriteStream(const QByteArray& data)
 {
     Trace("SEND > [..stream..]");
     const QByteArray compressed = DeflateStream(data);
-    QByteArray bytes(8, '\0');
-    const quint64 size = quint64(compressed.size());
-    for (int i = 0; i < 8; ++i) bytes[i] = char(size >> (56 - 8 * i));
-    bytes += compressed;
-    try {
-        if (m_tcp->write(bytes) != bytes.size()) throw TransportError(*m_tcp, "write failed");
-        while (m_tcp->bytesToWrite() > 0)
-            if (!m_tcp->waitForBytesWritten(m_readTimeOut)) throw TransportError(*m_tcp, "write timed out");
-    } catch (const std::exception& error) {
-        TransportFailure(error);
-    }
+    WriteBytes(StreamHeader(quint64(compressed.size())) + compressed);
 }
 
 QByteArray TDAOTCPIPClient::ReadStream()
@@ -420,9 +428,7 @@ QByteArray TDAOTCPIPClient::ReadStream()
     };
     QByteArray compressed;
     try {
-        const QByteArray header = readExactly(8);
-        quint64 size = 0;
-        for (char c : header) size = size << 8 | quint8(c);
+        const quint64 size = StreamLength(readExactly(8));
         if (size > quint64(m_maxStreamSize)) throw std::runtime_error("Buffer maior que o permitido!");
         compressed = readExactly(qint64(size));
     } catch (const std::exception& error) {

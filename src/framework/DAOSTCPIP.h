@@ -18,6 +18,8 @@
 #include "framework/DAOS.h"
 #include "platform/Classes.h"
 
+#include <QByteArray>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -115,6 +117,7 @@ private:
     void SendRequest(const std::string& command, const std::string& parameter);
     int ReadReply(const std::string& command);
     std::string ReadLine();
+    void WriteBytes(const QByteArray& bytes);
     void WriteLine(const std::string& line);
     void WriteStream(const QByteArray& data);
     QByteArray ReadStream();
@@ -152,6 +155,9 @@ TAckResult CheckAcknowledgement(const std::string& line, std::uint64_t request);
 int ReplyResult(const platform::TStringList& reply, const std::string& command);
 // A statement as one line: line breaks outside string literals become blanks; trimmed.
 std::string StatementLine(const std::string& statement);
+// The 8-byte big-endian length in front of a stream's bytes, and back.
+QByteArray StreamHeader(quint64 size);
+quint64 StreamLength(const QByteArray& header);
 // zlib stream with header and checksum, default level.
 QByteArray DeflateStream(const QByteArray& data);
 // Inflates in chunks of 4096 bytes; raises DAOTCPIPConnectionException for a corrupt stream or one

@@ -57,10 +57,9 @@ public:
     std::unique_ptr<TStringList> ReadBlock() { return ParseBlock(ReadLine()); }
     QByteArray ReadStream()
     {
-        unsigned char header[8];
-        if (!Read(header, 8)) return {};
-        quint64 size = 0;
-        for (unsigned char b : header) size = size << 8 | b;
+        QByteArray header(8, '\0');
+        if (!Read(header.data(), 8)) return {};
+        const quint64 size = StreamLength(header);
         QByteArray data(qsizetype(size), '\0');
         if (!Read(data.data(), size)) return {};
         return InflateStream(data, 1 << 20);
@@ -73,12 +72,7 @@ public:
         block.Add(QString::fromStdString("p0=" + p0));
         WriteLine(EscapeLine(BlockText(block)));
     }
-    static QByteArray Frame(const QByteArray& compressed, quint64 size)
-    {
-        QByteArray bytes(8, '\0');
-        for (int i = 0; i < 8; ++i) bytes[i] = char(size >> (56 - 8 * i));
-        return bytes + compressed;
-    }
+    static QByteArray Frame(const QByteArray& compressed, quint64 size) { return StreamHeader(size) + compressed; }
     void WriteStream(const QByteArray& data)
     {
         const QByteArray compressed = DeflateStream(data);
