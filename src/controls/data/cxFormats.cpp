@@ -84,9 +84,9 @@ private:
     }
     bool ArmClockTimer()
     {
-        itimerspec spec{};
-        spec.it_value.tv_sec = std::numeric_limits<time_t>::max() / 2;
-        return ::timerfd_settime(m_clockFd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) == 0;
+        itimerspec farFuture{};
+        farFuture.it_value.tv_sec = std::numeric_limits<time_t>::max() / 2;
+        return ::timerfd_settime(m_clockFd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &farFuture, nullptr) == 0;
     }
 
     TcxFormatController& m_controller;
