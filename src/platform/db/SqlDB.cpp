@@ -19,9 +19,22 @@
 #include <ibase.h>
 #endif
 
+#include <cstdlib>
+#include <mutex>
+
 namespace platform {
 
 namespace {
+
+// The embedded Firebird engine runs threads of its own; they are stopped once, when the process
+// ends, so that none of them is still working while the process tears its libraries down.
+void StopFirebirdEngineAtExit()
+{
+#ifdef QELSIM_HAVE_FIREBIRD
+    static std::once_flag once;
+    std::call_once(once, [] { std::atexit([] { fb_shutdown(0, fb_shutrsn_app_stopped); }); });
+#endif
+}
 
 [[noreturn]] void SqlFail(const QString& what, const QSqlError& error)
 {
@@ -531,7 +544,10 @@ void TDatabase::Open()
     db.setDatabaseName(m_databaseName);
     db.setUserName(m_userName);
     db.setPassword(m_password);
-    if (m_driverName == u"QIBASE") db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (m_driverName == u"QIBASE") {
+        StopFirebirdEngineAtExit();
+        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    }
     if (!db.open()) SqlFail(QStringLiteral("Cannot connect to '%1'").arg(m_databaseName), db.lastError());
     if (m_driverName == u"QSQLITE") {
         // LIKE compares letter case as the other engines do; case-insensitive filters fold both sides.
@@ -608,6 +624,7 @@ void TDatabase::CreateFirebirdDatabase(const QString& path, const QString& user)
 {
 #ifdef QELSIM_HAVE_FIREBIRD
     if (QFileInfo::exists(path)) throw EDatabaseError(QStringLiteral("Database file '%1' already exists").arg(path));
+    StopFirebirdEngineAtExit();
     QString quotedPath = path, quotedUser = user;
     quotedPath.replace(u'\'', QStringLiteral("''"));
     quotedUser.replace(u'\'', QStringLiteral("''"));
