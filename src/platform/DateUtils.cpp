@@ -156,6 +156,8 @@ TDateTime Date() { return std::floor(Now()); }
 
 void SetNowSource(std::function<TDateTime()> source) { NowSource() = std::move(source); }
 
+bool HasNowSource() { return bool(NowSource()); }
+
 namespace {
 
 QChar LowerAscii(QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c; }

@@ -46,6 +46,8 @@ TDateTime Date();
 // A Qt date-time in local time.
 TDateTime DateTimeFromQt(const QDateTime& value);
 void SetNowSource(std::function<TDateTime()> source);
+// Whether a source replaces the system clock.
+bool HasNowSource();
 
 class ScopedNowSource {
 public:
