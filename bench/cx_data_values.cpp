@@ -1,7 +1,8 @@
 // Data-layer values: the LIKE matcher beside a precompiled regular expression built from the same
-// wildcard pattern, the variant stream beside QDataStream of QVariant, and ordering a million
-// stored records by one column.
+// wildcard pattern, the variant stream beside QDataStream of QVariant, ordering a million stored
+// records by one column, and a three-condition filter over a million records.
 #include "controls/data/cxDataStorage.h"
+#include "controls/data/cxFilter.h"
 #include "controls/data/cxLike.h"
 #include "controls/data/cxVariants.h"
 
@@ -11,6 +12,8 @@
 #include <QVariant>
 
 #include <benchmark/benchmark.h>
+
+#include "../tests/controls/data/FilterTestSupport.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -137,6 +140,33 @@ void BM_StorageSortByIntegerColumn(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 BENCHMARK(BM_StorageSortByIntegerColumn)->Unit(benchmark::kMillisecond);
+
+// (Price < 500 or Name LIKE 'Customer 1%') and Region in (1, 2, 3, 5, 8): a condition of each
+// common family, on a criteria that reads its records from memory.
+void BM_CriteriaEvaluation(benchmark::State& state)
+{
+    using platform::Variant;
+    cxtest::TestCriteria criteria;
+    cxtest::TestField* name = criteria.AddField("Name", "Name", 1);
+    cxtest::TestField* price = criteria.AddField("Price", "Price", 2);
+    cxtest::TestField* region = criteria.AddField("Region", "Region", 3);
+    const auto& texts = Texts();
+    criteria.Rows.reserve(kCount);
+    for (int i = 0; i < kCount; ++i)
+        criteria.AddRow({Variant(texts[std::size_t(i)]), Variant(double(std::int64_t(i) * 7919 % 1000)), Variant(i % 13)});
+    cx::TcxFilterCriteriaItemList* group = criteria.Root()->AppendGroup(cx::fboOr);
+    criteria.NewCondition(group, price, cx::foLess, Variant(500));
+    criteria.NewCondition(group, name, cx::foLike, Variant("Customer 1%"));
+    criteria.NewCondition(nullptr, region, cx::foInList,
+                          platform::VarArrayOf({Variant(1), Variant(2), Variant(3), Variant(5), Variant(8)}));
+    for (auto _ : state) {
+        int hits = 0;
+        for (int i = 0; i < kCount; ++i) hits += criteria.MatchesRecord(i);
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_CriteriaEvaluation)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

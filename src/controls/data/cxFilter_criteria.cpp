@@ -85,7 +85,13 @@ void ReadChildren(TcxFilterCriteriaItemList* group, std::int32_t count, platform
             child = group->AppendCondition(nullptr, foEqual, QString(), Variant());
         else
             FilterReadError();
-        child->LoadNode(stream);
+        try {
+            child->LoadNode(stream);
+        } catch (...) {
+            // A child read only in part stays when it already holds conditions.
+            if (child->IsVoid()) group->RemoveChild(child);
+            throw;
+        }
         if (child->IsVoid()) group->RemoveChild(child);
     }
 }
