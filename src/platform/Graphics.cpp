@@ -476,7 +476,11 @@ namespace {
 
 QImage::Format StorageFormat(TPixelFormat format)
 {
-    return format == TPixelFormat::pf24bit ? QImage::Format_BGR888 : QImage::Format_RGB32;
+    switch (format) {
+    case TPixelFormat::pf24bit: return QImage::Format_BGR888;
+    case TPixelFormat::pf32bit: return QImage::Format_ARGB32;  // the fourth byte is data
+    default: return QImage::Format_RGB32;
+    }
 }
 
 TPixelFormat PixelFormatOf(const QImage& image)
@@ -501,14 +505,99 @@ QImage ReadImage(QIODevice& stream)
     return image;
 }
 
-// Transparent images are flattened on white, as a bitmap has no alpha.
-QImage Flattened(const QImage& image, QImage::Format format)
+QImage FlattenedOnWhite(const QImage& image)
 {
-    if (!image.hasAlphaChannel()) return image.convertToFormat(format);
+    if (!image.hasAlphaChannel()) return image;
     QImage flat(image.size(), QImage::Format_RGB32);
     flat.fill(Qt::white);
     QPainter(&flat).drawImage(0, 0, image);
-    return flat.convertToFormat(format);
+    return flat;
+}
+
+// A 32-bit bitmap takes an image's alpha as its fourth byte; an opaque image leaves that byte 0,
+// as drawing would. The other formats have no alpha: an image's transparency is flattened on
+// white, or, when a bitmap changes its own format (dropAlpha), the fourth byte is dropped.
+QImage ToStorage(const QImage& image, QImage::Format format, bool dropAlpha = false)
+{
+    if (format == QImage::Format_ARGB32) {
+        QImage converted = image.convertToFormat(format);
+        if (!image.hasAlphaChannel()) {
+            for (int y = 0; y < converted.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(converted.scanLine(y));
+                for (int x = 0; x < converted.width(); ++x) line[x] &= 0xFFFFFFu;
+            }
+        }
+        return converted;
+    }
+    return (dropAlpha ? image : FlattenedOnWhite(image)).convertToFormat(format);
+}
+
+// A 32-bit bitmap's four bytes as they are: an uncompressed 32-bit DIB file.
+constexpr int kFileHeaderSize = 14, kInfoHeaderSize = 40;
+
+void WriteDib32(QIODevice& stream, const QImage& image)
+{
+    const int w = image.width(), h = image.height();
+    const std::uint32_t pixels = std::uint32_t(w) * std::uint32_t(h) * 4u;
+    QByteArray data(kFileHeaderSize + kInfoHeaderSize, '\0');
+    auto put16 = [&](int at, std::uint16_t v) { data[at] = char(v & 0xFF); data[at + 1] = char(v >> 8); };
+    auto put32 = [&](int at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) data[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    data[0] = 'B';
+    data[1] = 'M';
+    put32(2, kFileHeaderSize + kInfoHeaderSize + pixels);
+    put32(10, kFileHeaderSize + kInfoHeaderSize);
+    put32(14, kInfoHeaderSize);
+    put32(18, std::uint32_t(w));
+    put32(22, std::uint32_t(h));
+    put16(26, 1);
+    put16(28, 32);
+    put32(34, pixels);
+    data.reserve(data.size() + qsizetype(pixels));
+    for (int y = h - 1; y >= 0; --y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = line[x];
+            const char quad[4] = {char(qBlue(p)), char(qGreen(p)), char(qRed(p)), char(qAlpha(p))};
+            data.append(quad, 4);
+        }
+    }
+    if (stream.write(data) != data.size()) throw Exception("Cannot write the bitmap");
+}
+
+// Reads an uncompressed 32-bit DIB file keeping the fourth byte; false (nothing read) for any
+// other kind of file. Sizes are checked against the data before anything is made from them.
+bool ReadDib32(QIODevice& stream, QImage& image)
+{
+    const QByteArray head = stream.peek(kFileHeaderSize + kInfoHeaderSize);
+    if (head.size() < kFileHeaderSize + kInfoHeaderSize || !head.startsWith("BM")) return false;
+    auto get16 = [&](int at) { return std::uint16_t(std::uint8_t(head[at]) | (std::uint8_t(head[at + 1]) << 8)); };
+    auto get32 = [&](int at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = (v << 8) | std::uint8_t(head[at + i]);
+        return v;
+    };
+    const std::uint32_t offset = get32(10), infoSize = get32(14);
+    const std::int32_t w = std::int32_t(get32(18)), h = std::int32_t(get32(22));
+    if (infoSize < std::uint32_t(kInfoHeaderSize) || get16(26) != 1 || get16(28) != 32 || get32(30) != 0) return false;
+    if (w <= 0 || h == 0 || h == INT32_MIN) return false;
+    const std::int64_t rows = std::abs(std::int64_t(h));
+    const std::int64_t bytes = std::int64_t(w) * rows * 4;
+    if (offset < std::uint32_t(kFileHeaderSize) + infoSize || stream.bytesAvailable() < std::int64_t(offset) + bytes)
+        throw Exception("Invalid picture: the pixel data is shorter than its header says");
+    stream.read(offset);
+    const QByteArray pixels = stream.read(bytes);
+    QImage read(w, int(rows), QImage::Format_ARGB32);
+    if (read.isNull()) throw Exception("Invalid picture: too large");
+    for (std::int64_t row = 0; row < rows; ++row) {
+        const int y = h > 0 ? int(rows - 1 - row) : int(row);  // a positive height is stored bottom-up
+        auto* line = reinterpret_cast<QRgb*>(read.scanLine(y));
+        const auto* q = reinterpret_cast<const std::uint8_t*>(pixels.constData()) + row * w * 4;
+        for (int x = 0; x < w; ++x, q += 4) line[x] = qRgba(q[2], q[1], q[0], q[3]);
+    }
+    image = read;
+    return true;
 }
 
 }  // namespace
@@ -551,7 +640,7 @@ void TBitmap::SetSize(int w, int h)
     QImage resized;
     if (w > 0 && h > 0) {
         resized = QImage(w, h, StorageFormat(m_pixelFormat));
-        resized.fill(Qt::white);
+        resized.fill(raster::PackBgr(resized.format(), 0xFFFFFF));
         const int rows = std::min(h, Height());
         const qsizetype bytes = std::min(w, Width()) * (resized.depth() / 8);
         for (int y = 0; y < rows; ++y) std::memcpy(resized.scanLine(y), m_image.constScanLine(y), size_t(bytes));
@@ -571,14 +660,21 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& rect)
 
 void TBitmap::LoadFromStream(QIODevice& stream)
 {
-    const QImage image = ReadImage(stream);
-    m_pixelFormat = PixelFormatOf(image);
-    m_image = Flattened(image, StorageFormat(m_pixelFormat));
+    QImage image;
+    if (ReadDib32(stream, image)) {
+        m_pixelFormat = TPixelFormat::pf32bit;
+        m_image = image;
+    } else {
+        image = ReadImage(stream);
+        m_pixelFormat = PixelFormatOf(image);
+        m_image = ToStorage(FlattenedOnWhite(image), StorageFormat(m_pixelFormat));
+    }
     Changed();
 }
 
 void TBitmap::SaveToStream(QIODevice& stream) const
 {
+    if (m_image.format() == QImage::Format_ARGB32) return WriteDib32(stream, m_image);
     if (!m_image.save(&stream, "BMP")) throw Exception("Cannot write the bitmap");
 }
 
@@ -586,7 +682,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format)
 {
     if (format == m_pixelFormat) return;
     m_pixelFormat = format;
-    if (!m_image.isNull()) m_image = m_image.convertToFormat(StorageFormat(format));
+    if (!m_image.isNull()) m_image = ToStorage(m_image, StorageFormat(format), true);
     Changed();
 }
 
@@ -631,7 +727,7 @@ void TBitmap::SetImage(const QImage& image)
     if (image.isNull()) {
         m_image = QImage();
     } else {
-        m_image = Flattened(image, StorageFormat(m_pixelFormat));
+        m_image = ToStorage(image, StorageFormat(m_pixelFormat));
     }
     Changed();
 }

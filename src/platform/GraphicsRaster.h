@@ -21,6 +21,13 @@ inline QRgb QRgbOf(std::uint32_t bgr)
     return 0xFF000000u | ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
 }
 
+// A 32-bit bitmap (Format_ARGB32) keeps its fourth byte as data that drawing clears, as in a
+// 32-bit DIB section; the other 32-bit surfaces stay opaque.
+inline QRgb PackBgr(QImage::Format format, std::uint32_t bgr)
+{
+    return format == QImage::Format_ARGB32 ? (QRgbOf(bgr) & 0xFFFFFFu) : QRgbOf(bgr);
+}
+
 // R2 mix of pen and destination colours.
 inline std::uint32_t Mix2(int rop2, std::uint32_t p, std::uint32_t d)
 {

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 using namespace raster;
@@ -69,7 +73,7 @@ void WriteBgr(QImage& image, int x, int y, std::uint32_t bgr)
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
     case QImage::Format_ARGB32_Premultiplied:
-        reinterpret_cast<QRgb*>(line)[x] = QRgbOf(bgr);
+        reinterpret_cast<QRgb*>(line)[x] = PackBgr(image.format(), bgr);
         return;
     case QImage::Format_BGR888: {
         uchar* p = line + 3 * x;
@@ -153,7 +157,7 @@ Spans::Spans(QImage* surface, const std::vector<QRect>& clip, const Paint& paint
 {
     if (m_surface && !m_surface->isNull()) {
         m_format = m_surface->format();
-        m_solid = QRgbOf(m_paint.color);
+        m_solid = PackBgr(m_format, m_paint.color);
         m_bits = m_surface->bits();
         m_bytesPerLine = m_surface->bytesPerLine();
     }
@@ -189,7 +193,7 @@ void Spans::Write(int y, int x0, int x1)
             if (p.rop2 == R2_COPYPEN) {
                 FillRow(line + x0, x1 - x0, m_solid);
             } else if (p.rop2 != R2_NOP) {
-                for (int x = x0; x < x1; ++x) line[x] = QRgbOf(Mix2(p.rop2, p.color, BgrOf(line[x])));
+                for (int x = x0; x < x1; ++x) line[x] = PackBgr(m_format, Mix2(p.rop2, p.color, BgrOf(line[x])));
             }
             return;
         }
@@ -228,7 +232,7 @@ void Spans::Write(int y, int x0, int x1)
         const std::uint32_t d = fast ? BgrOf(line32[x]) : ReadBgr(*m_surface, x, y);
         const std::uint32_t out = p.rop3 ? ApplyRop(p.rop3, source, 0, d) : Mix2(p.rop2, source, d);
         if (fast)
-            line32[x] = QRgbOf(out);
+            line32[x] = PackBgr(m_format, out);
         else
             WriteBgr(*m_surface, x, y, out);
     }
@@ -1147,6 +1151,7 @@ void StretchImage(TDeviceContext& dest, int x, int y, int w, int h, const QImage
     const bool plainCopy = rop == cmSrcCopy && !transparent && src->format() == target->format() &&
                            src->depth() == 32 && ax.size == ax.srcSize && ay.size == ay.srcSize && !ax.mirrored &&
                            !ay.mirrored;
+    const bool dibToDib = src->format() == QImage::Format_ARGB32 && target->format() == QImage::Format_ARGB32;
     ForClippedRows(dest.VisibleRects(), QRect(ax.dest, ay.dest, ax.size, ay.size), [&](int dy, int x0, int x1) {
         const int syy = SourceIndex(ay, dy - ay.dest);
         if (syy < 0 || syy >= src->height()) return;
@@ -1157,6 +1162,19 @@ void StretchImage(TDeviceContext& dest, int x, int y, int w, int h, const QImage
                 std::memcpy(reinterpret_cast<QRgb*>(target->scanLine(dy)) + from,
                             reinterpret_cast<const QRgb*>(src->constScanLine(syy)) + s0 + (from - x0),
                             size_t(to - from) * 4);
+            return;
+        }
+        if (dibToDib && !transparent) {  // all four bytes through the operation
+            const QRgb* sline = reinterpret_cast<const QRgb*>(src->constScanLine(syy));
+            QRgb* dline = reinterpret_cast<QRgb*>(target->scanLine(dy));
+            for (int dx = x0; dx < x1; ++dx) {
+                const int sxx = SourceIndex(ax, dx - ax.dest);
+                if (sxx < 0 || sxx >= src->width()) continue;
+                const QRgb s = sline[sxx], d = dline[dx];
+                const std::uint32_t rgb = ApplyRop(rop, pattern, BgrOf(s), BgrOf(d));
+                const std::uint32_t a = ApplyRop(rop, 0, qAlpha(s), qAlpha(d)) & 0xFF;
+                dline[dx] = (QRgbOf(rgb) & 0xFFFFFFu) | (a << 24);
+            }
             return;
         }
         for (int dx = x0; dx < x1; ++dx) {
@@ -1190,6 +1208,61 @@ void StretchBlt(TDeviceContext& dest, int x, int y, int w, int h, const TDeviceC
     StretchImage(dest, x, y, w, h, *source.Surface(), sx + so.X, sy + so.Y, sw, sh, rop);
 }
 
+namespace {
+
+// x / 255 rounded, for x up to 255 * 255 + 127.
+inline unsigned Div255(unsigned x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+
+// Source over for premultiplied pixels with a constant alpha, saturated: a pixel whose colour
+// exceeds its alpha does not wrap around.
+inline QRgb BlendOver(QRgb s, QRgb d, unsigned a)
+{
+    unsigned c[4] = {qBlue(s), qGreen(s), qRed(s), qAlpha(s)};
+    if (a != 255)
+        for (unsigned& v : c) v = Div255(v * a);
+    const unsigned inv = 255 - c[3];
+    return qRgba(std::min(255u, c[2] + Div255(qRed(d) * inv)), std::min(255u, c[1] + Div255(qGreen(d) * inv)),
+                 std::min(255u, c[0] + Div255(qBlue(d) * inv)), std::min(255u, c[3] + Div255(qAlpha(d) * inv)));
+}
+
+#if defined(__SSE2__)
+// Div255 on eight 16-bit lanes.
+inline __m128i Div255x8(__m128i x)
+{
+    const __m128i r = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(r, _mm_srli_epi16(r, 8)), 8);
+}
+#endif
+
+// BlendOver along a row, four pixels a step where the processor allows.
+void BlendOverRow(const QRgb* source, QRgb* dest, int count, unsigned a)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), constant = _mm_set1_epi16(short(a)), full = _mm_set1_epi16(255);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
+        __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+        if (a != 255) {
+            slo = Div255x8(_mm_mullo_epi16(slo, constant));
+            shi = Div255x8(_mm_mullo_epi16(shi, constant));
+        }
+        const auto inverse = [&](__m128i px) {
+            const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, 0xFF), 0xFF);
+            return _mm_sub_epi16(full, alpha);
+        };
+        const __m128i dlo = Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inverse(slo)));
+        const __m128i dhi = Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inverse(shi)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i),
+                         _mm_packus_epi16(_mm_add_epi16(slo, dlo), _mm_add_epi16(shi, dhi)));
+    }
+#endif
+    for (; i < count; ++i) dest[i] = BlendOver(source[i], dest[i], a);
+}
+
+}  // namespace
+
 void AlphaDraw(TDeviceContext& dest, const TRect& destRect, const QImage& image, const TRect& sourceRect, int alpha)
 {
     QImage* target = dest.Surface();
@@ -1203,27 +1276,29 @@ void AlphaDraw(TDeviceContext& dest, const TRect& destRect, const QImage& image,
     if (ax.size == 0 || ay.size == 0 || ax.srcSize == 0 || ay.srcSize == 0) return;
     const unsigned a = unsigned(std::min(alpha, 255));
     const bool is32 = target->depth() == 32;
+    const bool unstretched = ax.size == ax.srcSize && ay.size == ay.srcSize && !ax.mirrored && !ay.mirrored;
+    const auto over = [a](QRgb s, QRgb d) { return BlendOver(s, d, a); };
     ForClippedRows(dest.VisibleRects(), QRect(ax.dest, ay.dest, ax.size, ay.size), [&](int dy, int x0, int x1) {
         const int syy = SourceIndex(ay, dy - ay.dest);
         if (syy < 0 || syy >= src.height()) return;
         const QRgb* sline = reinterpret_cast<const QRgb*>(src.constScanLine(syy));
+        if (unstretched && is32) {  // straight along the row
+            const int s0 = ax.src + (x0 - ax.dest);
+            const int from = std::max(x0, x0 - s0), to = std::min(x1, x0 + (src.width() - s0));
+            QRgb* dline = reinterpret_cast<QRgb*>(target->scanLine(dy));
+            if (to > from) BlendOverRow(sline + s0 + (from - x0), dline + from, to - from, a);
+            return;
+        }
         for (int dx = x0; dx < x1; ++dx) {
             const int sxx = SourceIndex(ax, dx - ax.dest);
             if (sxx < 0 || sxx >= src.width()) continue;
-            QRgb s = sline[sxx];
-            if (a != 255) s = qRgba((qRed(s) * a + 127) / 255, (qGreen(s) * a + 127) / 255, (qBlue(s) * a + 127) / 255,
-                                    (qAlpha(s) * a + 127) / 255);
-            const unsigned sa = qAlpha(s);
-            if (sa == 0) continue;
-            const QRgb d = is32 ? reinterpret_cast<const QRgb*>(target->constScanLine(dy))[dx]
-                                : QRgbOf(ReadBgr(*target, dx, dy));
-            const unsigned inv = 255 - sa;
-            const QRgb out = qRgba(qRed(s) + (qRed(d) * inv + 127) / 255, qGreen(s) + (qGreen(d) * inv + 127) / 255,
-                                   qBlue(s) + (qBlue(d) * inv + 127) / 255, sa + (qAlpha(d) * inv + 127) / 255);
-            if (is32)
-                reinterpret_cast<QRgb*>(target->scanLine(dy))[dx] = out;
-            else
-                WriteBgr(*target, dx, dy, BgrOf(out));
+            const QRgb s = sline[sxx];
+            if (is32) {
+                QRgb& d = reinterpret_cast<QRgb*>(target->scanLine(dy))[dx];
+                d = over(s, d);
+            } else {
+                WriteBgr(*target, dx, dy, BgrOf(over(s, QRgbOf(ReadBgr(*target, dx, dy)))));
+            }
         }
     });
 }

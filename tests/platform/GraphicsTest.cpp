@@ -320,6 +320,70 @@ TEST(BitmapTest, StreamsRoundTripAsBmp)
     EXPECT_EQ(b.Width(), 3);  // unchanged after the failed load
 }
 
+// The fourth byte of a 32-bit bitmap, as the pixel's quad shows it.
+std::uint8_t FourthByte(const TBitmap& bitmap, int x, int y)
+{
+    return std::uint8_t(reinterpret_cast<const std::uint32_t*>(bitmap.ScanLine(y))[x] >> 24);
+}
+
+void SetFourthByte(TBitmap& bitmap, int x, int y, std::uint8_t value)
+{
+    auto& p = reinterpret_cast<std::uint32_t*>(bitmap.ScanLine(y))[x];
+    p = (p & 0xFFFFFFu) | (std::uint32_t(value) << 24);
+}
+
+TEST(BitmapTest, ThirtyTwoBitPixelsKeepTheirFourthByteThroughCopiesAndClearItWhenDrawnOn)
+{
+    TBitmap a(3, 1, TPixelFormat::pf32bit);
+    EXPECT_EQ(FourthByte(a, 0, 0), 0);  // new pixels carry none
+    for (int x = 0; x < 3; ++x) SetFourthByte(a, x, 0, std::uint8_t(0x40 * (x + 1)));
+    TBitmap b(3, 1, TPixelFormat::pf32bit);
+    BitBlt(b.Canvas(), 0, 0, 3, 1, a.Canvas(), 0, 0, cmSrcCopy);
+    EXPECT_EQ(FourthByte(b, 2, 0), 0xC0);
+    // Ternary operations work on all four bytes: AND NOT with a full mask clears the pixel.
+    TBitmap mask(3, 1, TPixelFormat::pf32bit);
+    reinterpret_cast<std::uint32_t*>(mask.ScanLine(0))[1] = 0xFFFFFFFFu;
+    reinterpret_cast<std::uint32_t*>(mask.ScanLine(0))[0] = 0;
+    BitBlt(b.Canvas(), 0, 0, 3, 1, mask.Canvas(), 0, 0, ropDSna);
+    EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(b.ScanLine(0))[1], 0u);
+    EXPECT_EQ(FourthByte(b, 0, 0), 0x40);
+    b.Canvas().Brush().SetColor(clRed);
+    b.Canvas().FillRect(Rect(0, 0, 1, 1));
+    EXPECT_EQ(FourthByte(b, 0, 0), 0);
+    EXPECT_EQ(b.Canvas().Pixel(0, 0), clRed);
+    // Into a bitmap of another kind only the colour goes.
+    TBitmap device(3, 1);
+    BitBlt(device.Canvas(), 0, 0, 3, 1, a.Canvas(), 0, 0, cmSrcCopy);
+    EXPECT_EQ(device.Canvas().Pixel(2, 0), clWhite);
+}
+
+TEST(BitmapTest, ThirtyTwoBitStreamsKeepTheFourthByteAndShortDataIsAnError)
+{
+    TBitmap a(2, 3, TPixelFormat::pf32bit);
+    a.Canvas().SetPixel(1, 2, RGB(9, 8, 7));
+    SetFourthByte(a, 1, 2, 0x7F);
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    a.SaveToStream(buffer);
+    EXPECT_EQ(buffer.size(), 14 + 40 + 2 * 3 * 4);
+    buffer.seek(0);
+    TBitmap b;
+    b.LoadFromStream(buffer);
+    EXPECT_EQ(b.PixelFormat(), TPixelFormat::pf32bit);
+    EXPECT_EQ(b.Canvas().Pixel(1, 2), RGB(9, 8, 7));
+    EXPECT_EQ(FourthByte(b, 1, 2), 0x7F);
+    QBuffer truncated;
+    truncated.setData(buffer.data().left(buffer.data().size() - 1));
+    truncated.open(QIODevice::ReadOnly);
+    EXPECT_THROW(b.LoadFromStream(truncated), Exception);
+    EXPECT_EQ(FourthByte(b, 1, 2), 0x7F);  // unchanged
+    // Losing the fourth byte when the format changes; an opaque picture brings none.
+    b.SetPixelFormat(TPixelFormat::pf24bit);
+    EXPECT_EQ(b.Canvas().Pixel(1, 2), RGB(9, 8, 7));
+    b.SetPixelFormat(TPixelFormat::pf32bit);
+    EXPECT_EQ(FourthByte(b, 1, 2), 0);
+}
+
 TEST(PictureTest, HoldsABitmapOrAJpegAndReportsChanges)
 {
     testsupport::TempEnvironment env;

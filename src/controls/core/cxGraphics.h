@@ -4,13 +4,19 @@
 // serve code without a window: the screen canvas (measuring) and the nestable paint canvas.
 #pragma once
 
+#include "controls/core/dxCore.h"
+#include "controls/core/dxOffice11.h"
 #include "platform/Graphics.h"
 #include "platform/UnitInit.h"
 
 #include <QRegion>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
+
+class QWidget;
 
 namespace cx {
 
@@ -230,6 +236,104 @@ private:
 // Created on first use; nil once the unit's finalization has begun.
 TcxScreenCanvas* ScreenCanvasInstance();
 TcxPaintCanvas* PaintCanvasInstance();
+
+// ---- process-wide graphics state ------------------------------------------------------------
+
+// A one-pixel checkerboard of black and white.
+const platform::TLogBrush& GrayPatternBrush();
+// A solid brush of system colour `index` (0 to 30).
+const platform::TLogBrush& SystemColorBrush(int index);
+// Pixels per logical inch of the screen, horizontally and vertically.
+TSize ScreenDPI();
+// Whether the block alpha blend is there; blending takes the software paths without it (tests
+// turn it off to reach them).
+bool AlphaBlendAvailable();
+void SetAlphaBlendAvailable(bool available);
+
+// ---- colours --------------------------------------------------------------------------------
+
+int ClampChannel(int value);  // 0..255
+inline TColor SystemLightColor(int facePercent, int highlightPercent, int windowPercent)
+{
+    return SystemBlendColor(facePercent, highlightPercent, windowPercent);
+}
+TColor PressedLightColor();
+TColor HotLightColor();
+// Premultiplied "over" with an extra constant alpha (0..255), rounded to nearest, ties to even.
+void BlendPixel(const TRGBQuad& source, TRGBQuad& dest, std::uint8_t constantAlpha);
+
+// ---- bitmaps and blits ----------------------------------------------------------------------
+
+void BlitRect(platform::TDeviceContext& dest, const platform::TDeviceContext& source, const TRect& destRect,
+              platform::TCopyMode rop = platform::cmSrcCopy, TPoint sourceTopLeft = {0, 0});
+void BlitBitmap(platform::TDeviceContext& dest, platform::TBitmap& source, const TRect& destRect,
+                platform::TCopyMode rop = platform::cmSrcCopy, TPoint sourceTopLeft = {0, 0});
+std::unique_ptr<platform::TBitmap> CreateSizedBitmap(int width, int height,
+                                                     platform::TPixelFormat format = platform::TPixelFormat::pfDevice);
+std::unique_ptr<platform::TBitmap> CreateBitmapFromSizeRecord(TSize size,
+                                                              platform::TPixelFormat format = platform::TPixelFormat::pfDevice);
+std::unique_ptr<platform::TBitmap> CreateBitmapForRect(const TRect& rect,
+                                                       platform::TPixelFormat format = platform::TPixelFormat::pfDevice);
+// A 32-bit bitmap of the rectangle's size holding the context's pixels there (black outside).
+std::unique_ptr<platform::TBitmap> CaptureDCArea(const platform::TDeviceContext& dc, const TRect& rect);
+bool SameRectSize(const TRect& a, const TRect& b);
+void StretchBitmapInto(platform::TBitmap& dest, const platform::TBitmap& source);
+// Lanczos-3 resampling of the whole source onto the whole destination; every channel, alpha too.
+// The platform has no halftone stretching, so `forceSoftware` changes nothing here.
+void ResampleBitmap(const platform::TBitmap& source, platform::TBitmap& dest, bool forceSoftware = false);
+// The block alpha blend (premultiplied source pixels with their own alpha and a constant one);
+// false when it is not available.
+bool AlphaBlendRect(platform::TDeviceContext& dest, const platform::TDeviceContext& source, const TRect& destRect,
+                    const TRect& sourceRect, std::uint8_t alpha = 255);
+void BlendDCAreas(platform::TDeviceContext& dest, const platform::TDeviceContext& source, const TRect& destRect,
+                  const TRect& sourceRect, std::uint8_t alpha = 255, bool smoothStretch = false);
+void BlendBitmaps(platform::TBitmap& dest, platform::TBitmap& source, const TRect& destRect, const TRect& sourceRect,
+                  std::uint8_t alpha = 255, bool smoothStretch = false);
+
+// ---- text -----------------------------------------------------------------------------------
+
+// count -1: the whole text.
+TSize TextExtentOfCount(const platform::TDeviceContext& dc, const QString& text, int count = -1);
+// One DrawText in `color` (unless clDefault) and background mode; both restored after.
+int DrawTextColored(platform::TDeviceContext& dc, const QString& text, TRect& rect, int bkMode, TColor color,
+                    int count, unsigned dtFlags);
+int DrawTextColored(TcxCanvas& canvas, const QString& text, TRect& rect, TColor color, int count, unsigned dtFlags);
+void ExtTextOutText(platform::TDeviceContext& dc, const QString& text, TPoint p, int count = -1,
+                    unsigned options = 0, const TRect* clip = nullptr);
+// Requests a repaint of the widget (its area `rect`, or all of it).
+void InvalidateWindowArea(QWidget* window, const TRect* rect = nullptr, bool erase = true);
+// Measured with a copy of the font, its size (points) replaced unless `size` is 0.
+int FontTextHeight(const platform::TFont& font, const QString& text = QStringLiteral("Wg"), int size = 0);
+int FontTextWidth(const platform::TFont& font, const QString& text, int size = 0);
+TSize FontTextExtent(const platform::TFont& font, const QString& text, int size = 0);
+TRect SingleLineTextSize(platform::TDeviceContext& dc, const QString& text);
+// The narrowest rectangle that shows the text word-wrapped in at most `rows` rows (0: any).
+TRect FitTextRect(platform::TDeviceContext& dc, const QString& text, int rows, bool setHeight = false);
+// Whether text of a charset breaks from its end (Chinese and Arabic charsets, text not
+// starting with ASCII).
+bool CharsetUsesTextEnd(int charset, const QString& text);
+inline unsigned ConvertTextFlags(unsigned flags) { return cxFlagsToDTFlags(flags); }
+
+// ---- backgrounds ----------------------------------------------------------------------------
+
+// The parent's look under the control's rectangle `rect` (in the control's coordinates).
+void DrawParentBackdrop(QWidget* control, TcxCanvas& canvas, const TRect& rect);
+void DrawParentBackdrop(QWidget* control, platform::TCanvas& canvas, const TRect& rect);
+// Renders the parent (and, with `children`, the visible siblings below the control) into the
+// canvas so that the control's area lands on `rect`. A control asking for its own backdrop again
+// while one is being painted gets nothing.
+void PaintBackgroundFromParent(QWidget* control, TcxCanvas& canvas, const TRect& rect, bool children = false);
+void PaintBackgroundFromParent(QWidget* control, platform::TCanvas& canvas, const TRect& rect, bool children = false);
+
+// ---- misc -----------------------------------------------------------------------------------
+
+void ReduceRectByMargins(TRect& rect, const TRect& margins);
+bool GlyphPresent(const platform::TBitmap* bitmap);
+// Visible rows of a cursor below its hot spot from its monochrome mask (stride: bytes per row,
+// an AND mask, with an XOR mask under it when the mask is twice as high as wide).
+int CursorMaskVisibleHeight(const std::vector<std::uint8_t>& mask, int width, int height, int hotSpotY);
+// The size of the mouse cursor as the user sees it.
+TSize MouseCursorExtent();
 
 // Finalization frees the shared canvases and keeps them from coming back.
 platform::TUnitInitialization cxGraphicsUnit();

@@ -264,7 +264,7 @@ void TdxPNGImage::SaveToClipboard() const
     bitmap.Canvas().Brush().SetColor(clWhite);
     bitmap.Canvas().FillRect({0, 0, Width(), Height()});
     bitmap.Canvas().Draw(0, 0, const_cast<TdxPNGImage&>(*this));
-    QGuiApplication::clipboard()->setImage(bitmap.Image());
+    QGuiApplication::clipboard()->setImage(bitmap.Image().convertToFormat(QImage::Format_RGB32));
 }
 
 // ---- registration ---------------------------------------------------------------------------

@@ -1,0 +1,580 @@
+// The free procedures of cxGraphics: colours, blits, resampling, alpha blending, text measures
+// and parent backgrounds.
+#include "controls/core/cxGraphics.h"
+
+#include "controls/core/dxUxTheme.h"
+#include "platform/Controls.h"
+#include "platform/SysUtils.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <cstring>
+#include <set>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace cx {
+
+using namespace platform;
+
+// ---- process-wide graphics state ------------------------------------------------------------
+
+namespace {
+
+TLogBrush MakeGrayPatternBrush()
+{
+    TLogBrush brush;
+    QImage pattern(8, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y) {
+        const unsigned bits = (y % 2 == 0) ? 0xAA : 0x55;  // bit 7 is the leftmost pixel
+        for (int x = 0; x < 8; ++x) pattern.setPixel(x, y, (bits & (0x80u >> x)) ? 0xFFFFFFFFu : 0xFF000000u);
+    }
+    brush.Pattern = pattern;
+    return brush;
+}
+
+bool& AlphaBlendFlag()
+{
+    static bool available = true;
+    return available;
+}
+
+}  // namespace
+
+const TLogBrush& GrayPatternBrush()
+{
+    static const TLogBrush brush = MakeGrayPatternBrush();
+    return brush;
+}
+
+const TLogBrush& SystemColorBrush(int index)
+{
+    static const std::array<TLogBrush, kSystemColorCount> brushes = [] {
+        std::array<TLogBrush, kSystemColorCount> made;
+        for (int i = 0; i < kSystemColorCount; ++i) made[size_t(i)].Color = clSystemColor | i;
+        return made;
+    }();
+    return brushes[size_t(std::clamp(index, 0, kSystemColorCount - 1))];
+}
+
+TSize ScreenDPI() { return {kScreenPixelsPerInch, kScreenPixelsPerInch}; }
+
+bool AlphaBlendAvailable() { return AlphaBlendFlag(); }
+void SetAlphaBlendAvailable(bool available) { AlphaBlendFlag() = available; }
+
+// ---- colours --------------------------------------------------------------------------------
+
+int ClampChannel(int value) { return std::clamp(value, 0, 255); }
+
+TColor PressedLightColor() { return NearestScreenColor(SystemLightColor(14, 44, 40)); }
+TColor HotLightColor() { return NearestScreenColor(SystemLightColor(-2, 30, 72)); }
+
+void BlendPixel(const TRGBQuad& source, TRGBQuad& dest, std::uint8_t constantAlpha)
+{
+    const float c = float(constantAlpha) / 255.0f;
+    const float a = c * float(source.rgbReserved);
+    const float e = 1.0f - a / 255.0f;
+    // nearbyint rounds to nearest, ties to even, in the default rounding mode.
+    const auto mix = [&](std::uint8_t s, std::uint8_t d) {
+        return std::uint8_t(ClampChannel(int(std::nearbyint(c * float(s) + e * float(d)))));
+    };
+    dest.rgbBlue = mix(source.rgbBlue, dest.rgbBlue);
+    dest.rgbGreen = mix(source.rgbGreen, dest.rgbGreen);
+    dest.rgbRed = mix(source.rgbRed, dest.rgbRed);
+    dest.rgbReserved = std::uint8_t(ClampChannel(int(std::nearbyint(a + e * float(dest.rgbReserved)))));
+}
+
+// ---- bitmaps and blits ----------------------------------------------------------------------
+
+void BlitRect(TDeviceContext& dest, const TDeviceContext& source, const TRect& destRect, TCopyMode rop,
+              TPoint sourceTopLeft)
+{
+    BitBlt(dest, destRect.Left, destRect.Top, destRect.Width(), destRect.Height(), source, sourceTopLeft.X,
+           sourceTopLeft.Y, rop);
+}
+
+// Bitmaps here hold true colours and displays have 32 bits: no palette to realize.
+void BlitBitmap(TDeviceContext& dest, TBitmap& source, const TRect& destRect, TCopyMode rop, TPoint sourceTopLeft)
+{
+    BlitRect(dest, *source.Canvas().Handle(), destRect, rop, sourceTopLeft);
+}
+
+std::unique_ptr<TBitmap> CreateSizedBitmap(int width, int height, TPixelFormat format)
+{
+    return std::make_unique<TBitmap>(width, height, format);
+}
+
+std::unique_ptr<TBitmap> CreateBitmapFromSizeRecord(TSize size, TPixelFormat format)
+{
+    return CreateSizedBitmap(size.cx, size.cy, format);
+}
+
+std::unique_ptr<TBitmap> CreateBitmapForRect(const TRect& rect, TPixelFormat format)
+{
+    return CreateSizedBitmap(rect.Width(), rect.Height(), format);
+}
+
+std::unique_ptr<TBitmap> CaptureDCArea(const TDeviceContext& dc, const TRect& rect)
+{
+    auto bitmap = CreateBitmapForRect(rect, TPixelFormat::pf32bit);
+    TDeviceContext& own = *bitmap->Canvas().Handle();
+    own.FillRect(Rect(0, 0, bitmap->Width(), bitmap->Height()), clBlack);
+    BitBlt(own, 0, 0, rect.Width(), rect.Height(), dc, rect.Left, rect.Top, cmSrcCopy);
+    return bitmap;
+}
+
+bool SameRectSize(const TRect& a, const TRect& b) { return a.Width() == b.Width() && a.Height() == b.Height(); }
+
+void StretchBitmapInto(TBitmap& dest, const TBitmap& source)
+{
+    StretchBlt(*dest.Canvas().Handle(), 0, 0, dest.Width(), dest.Height(),
+               *const_cast<TBitmap&>(source).Canvas().Handle(), 0, 0, source.Width(), source.Height(), cmSrcCopy);
+}
+
+// ---- resampling -----------------------------------------------------------------------------
+
+namespace {
+
+float Sinc(float x)
+{
+    if (x == 0.0f) return 1.0f;
+    const float px = std::numbers::pi_v<float> * x;
+    return std::sin(px) / px;
+}
+
+float Lanczos3(float x) { return std::fabs(x) < 3.0f ? Sinc(x) * Sinc(x / 3.0f) : 0.0f; }
+
+// Mirrors an index at the ends until it lies in 0..n-1 (a radius wider than the source
+// needs more than one reflection).
+int MirrorIndex(int j, int n)
+{
+    while (j < 0 || j >= n) j = j < 0 ? -j : 2 * n - 1 - j;
+    return j;
+}
+
+}  // namespace
+
+struct TContributor {
+    int Pixel;
+    int Weight;  // 1/256 units
+};
+using TContributorArray = std::vector<TContributor>;
+using TContributorList = std::vector<TContributorArray>;
+
+namespace {
+
+// The contributors of each destination pixel of a pass from n to m pixels at scale s, the
+// weights of each destination pixel made to add up to 256 exactly.
+TContributorList Contributors(int n, int m, float s)
+{
+    const float width = s >= 1.0f ? 1.0f : 1.0f / s;
+    const float radius = 3.0f * width;
+    TContributorList list(static_cast<size_t>(m));
+    for (int i = 0; i < m; ++i) {
+        const float center = float(i) / s;
+        TContributorArray& row = list[size_t(i)];
+        for (int j = int(std::floor(center - radius)); j <= int(std::ceil(center + radius)); ++j) {
+            const int weight = int(std::lround(Lanczos3((center - float(j)) / width) / width * 256.0f));
+            if (weight == 0) continue;
+            const int pixel = MirrorIndex(j, n);
+            auto same = std::find_if(row.begin(), row.end(), [&](const TContributor& c) { return c.Pixel == pixel; });
+            if (same != row.end())
+                same->Weight += weight;
+            else
+                row.push_back({pixel, weight});
+        }
+        int sum = 0;
+        for (const TContributor& c : row) sum += c.Weight;
+        if (sum <= 0) {
+            row.assign(1, {MirrorIndex(int(std::lround(center)), n), 256});
+            continue;
+        }
+        if (sum == 256) continue;
+        int scaledSum = 0;
+        size_t largest = 0;
+        for (size_t k = 0; k < row.size(); ++k) {
+            row[k].Weight = int(std::lround(double(row[k].Weight) * 256.0 / sum));
+            scaledSum += row[k].Weight;
+            if (row[k].Weight > row[largest].Weight) largest = k;
+        }
+        row[largest].Weight += 256 - scaledSum;
+    }
+    return list;
+}
+
+float PassScale(int sourceSize, int destSize)
+{
+    if (sourceSize == 1) return float(destSize);
+    if (destSize == 1) return 1.0f / float(sourceSize);
+    return float(destSize - 1) / float(sourceSize - 1);
+}
+
+inline std::uint8_t Channel(int sum) { return std::uint8_t(sum <= 0 ? 0 : std::min(sum >> 8, 255)); }
+
+// Across: each of `rows` lines of n pixels into a line of m pixels.
+void ResampleAcross(const TRGBQuad* in, TRGBQuad* out, int rows, int n, const TContributorList& list)
+{
+    const int m = int(list.size());
+    for (int y = 0; y < rows; ++y) {
+        const TRGBQuad* line = in + std::ptrdiff_t(y) * n;
+        TRGBQuad* target = out + std::ptrdiff_t(y) * m;
+        for (int i = 0; i < m; ++i) {
+#if defined(__SSE2__)
+            // Each tap: the pixel's four channels times the weight, summed in 32-bit lanes.
+            const __m128i zero = _mm_setzero_si128();
+            __m128i sum = zero;
+            for (const TContributor& c : list[size_t(i)]) {
+                std::int32_t bits;
+                std::memcpy(&bits, &line[c.Pixel], 4);
+                const __m128i px = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero);
+                sum = _mm_add_epi32(sum, _mm_madd_epi16(px, _mm_set1_epi32(c.Weight & 0xFFFF)));
+            }
+            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(sum, 8), zero), zero);
+            const std::int32_t packed = _mm_cvtsi128_si32(bytes);
+            std::memcpy(&target[i], &packed, 4);
+#else
+            int b = 0, g = 0, r = 0, a = 0;
+            for (const TContributor& c : list[size_t(i)]) {
+                const TRGBQuad& p = line[c.Pixel];
+                b += c.Weight * p.rgbBlue;
+                g += c.Weight * p.rgbGreen;
+                r += c.Weight * p.rgbRed;
+                a += c.Weight * p.rgbReserved;
+            }
+            target[i] = {Channel(b), Channel(g), Channel(r), Channel(a)};
+#endif
+        }
+    }
+}
+
+// Down: lines of `width` pixels into m lines, a whole line at a time so the reads run along rows.
+void ResampleDown(const TRGBQuad* in, TRGBQuad* out, int width, const TContributorList& list)
+{
+    const size_t channels = size_t(width) * 4;
+    std::vector<int> sums(channels);
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (const TContributor& c : list[i]) {
+            const auto* line = reinterpret_cast<const std::uint8_t*>(in + std::ptrdiff_t(c.Pixel) * width);
+            const int w = c.Weight;
+            int* sum = sums.data();
+            for (size_t k = 0; k < channels; ++k) sum[k] += w * line[k];
+        }
+        auto* target = reinterpret_cast<std::uint8_t*>(out + std::ptrdiff_t(i) * width);
+        for (size_t k = 0; k < channels; ++k) target[k] = Channel(sums[k]);
+    }
+}
+
+}  // namespace
+
+void ResampleBitmap(const TBitmap& source, TBitmap& dest, bool /*forceSoftware*/)
+{
+    const int sw = source.Width(), sh = source.Height(), dw = dest.Width(), dh = dest.Height();
+    if (sw == 0 || sh == 0 || dw == 0 || dh == 0) return;
+    TRGBColors in;
+    if (!GetBitmapColors(source, in, false)) return;
+    TRGBColors across(size_t(dw) * size_t(sh));
+    ResampleAcross(in.data(), across.data(), sh, sw, Contributors(sw, dw, PassScale(sw, dw)));
+    TRGBColors out(size_t(dw) * size_t(dh));
+    ResampleDown(across.data(), out.data(), dw, Contributors(sh, dh, PassScale(sh, dh)));
+    SetBitmapColors(dest, out, false);
+}
+
+// ---- alpha blending -------------------------------------------------------------------------
+
+namespace {
+
+// The source's pixels as premultiplied colours: a 32-bit bitmap's four bytes as they are,
+// other surfaces opaque.
+QImage PremultipliedView(const QImage& surface)
+{
+    if (surface.format() == QImage::Format_ARGB32)
+        return QImage(surface.constBits(), surface.width(), surface.height(), surface.bytesPerLine(),
+                      QImage::Format_ARGB32_Premultiplied);
+    if (surface.format() == QImage::Format_ARGB32_Premultiplied) return surface;
+    return surface.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+}  // namespace
+
+bool AlphaBlendRect(TDeviceContext& dest, const TDeviceContext& source, const TRect& destRect, const TRect& sourceRect,
+                    std::uint8_t alpha)
+{
+    if (!AlphaBlendAvailable()) return false;
+    if (!source.Surface() || source.Surface()->isNull()) return true;
+    const TPoint o = source.DCOrigin();
+    AlphaDraw(dest, destRect, PremultipliedView(*source.Surface()), OffsetRect(sourceRect, o.X, o.Y), alpha);
+    return true;
+}
+
+void BlendDCAreas(TDeviceContext& dest, const TDeviceContext& source, const TRect& destRect, const TRect& sourceRect,
+                  std::uint8_t alpha, bool smoothStretch)
+{
+    const bool smooth = smoothStretch && !SameRectSize(destRect, sourceRect);
+    if (AlphaBlendAvailable() && !IsPlatform9x && !IsPlatformWow64 && !smooth) {
+        AlphaBlendRect(dest, source, destRect, sourceRect, alpha);
+        return;
+    }
+    if (destRect.IsEmpty() || sourceRect.IsEmpty()) return;
+    const std::unique_ptr<TBitmap> sourceArea = CaptureDCArea(source, sourceRect);
+    const std::unique_ptr<TBitmap> destArea = CaptureDCArea(dest, destRect);
+    const std::unique_ptr<TBitmap> fitted = CreateBitmapForRect(destRect, TPixelFormat::pf32bit);
+    if (smooth)
+        ResampleBitmap(*sourceArea, *fitted, true);
+    else
+        StretchBitmapInto(*fitted, *sourceArea);
+    const TRect whole = Rect(0, 0, destRect.Width(), destRect.Height());
+    if (!AlphaBlendRect(*destArea->Canvas().Handle(), *fitted->Canvas().Handle(), whole, whole, alpha)) {
+        TRGBColors over, under;
+        GetBitmapColors(*fitted, over, true);
+        GetBitmapColors(*destArea, under, true);
+        for (size_t i = 0; i < under.size(); ++i) BlendPixel(over[i], under[i], alpha);
+        SetBitmapColors(*destArea, under, true);
+    }
+    BlitBitmap(dest, *destArea, destRect);
+}
+
+void BlendBitmaps(TBitmap& dest, TBitmap& source, const TRect& destRect, const TRect& sourceRect, std::uint8_t alpha,
+                  bool smoothStretch)
+{
+    BlendDCAreas(*dest.Canvas().Handle(), *source.Canvas().Handle(), destRect, sourceRect, alpha, smoothStretch);
+}
+
+// ---- text -----------------------------------------------------------------------------------
+
+namespace {
+
+QString Leading(const QString& text, int count) { return count < 0 ? text : text.left(count); }
+
+}  // namespace
+
+TSize TextExtentOfCount(const TDeviceContext& dc, const QString& text, int count)
+{
+    return dc.GetTextExtent(Leading(text, count));
+}
+
+int DrawTextColored(TDeviceContext& dc, const QString& text, TRect& rect, int bkMode, TColor color, int count,
+                    unsigned dtFlags)
+{
+    const TColor textColor = color != clDefault ? dc.SetTextColor(color) : dc.TextColor();
+    const int mode = dc.SetBkMode(bkMode);
+    const int result = dc.DrawText(Leading(text, count), rect, dtFlags);
+    dc.SetBkMode(mode);
+    dc.SetTextColor(textColor);
+    return result;
+}
+
+int DrawTextColored(TcxCanvas& canvas, const QString& text, TRect& rect, TColor color, int count, unsigned dtFlags)
+{
+    canvas.Canvas()->RequiredState();
+    return DrawTextColored(*canvas.DeviceContext(), text, rect, TRANSPARENT, color, count, dtFlags);
+}
+
+void ExtTextOutText(TDeviceContext& dc, const QString& text, TPoint p, int count, unsigned options, const TRect* clip)
+{
+    dc.ExtTextOut(p, options, clip, Leading(text, count));
+}
+
+void InvalidateWindowArea(QWidget* window, const TRect* rect, bool /*erase*/)
+{
+    if (!window) return;
+    if (auto* control = dynamic_cast<TControl*>(window)) {
+        control->Invalidate();  // a control paints its whole surface
+        return;
+    }
+    if (rect)
+        window->update(QRect(rect->Left, rect->Top, rect->Width(), rect->Height()));
+    else
+        window->update();
+}
+
+TSize FontTextExtent(const TFont& font, const QString& text, int size)
+{
+    TcxScreenCanvas* screen = ScreenCanvasInstance();
+    if (!screen) return {};
+    TFont copy;
+    copy.Assign(&font);
+    if (size != 0) copy.SetSize(size);
+    screen->AssignFont(copy);
+    const TSize extent = screen->MeasureText(text);
+    screen->ReleaseDeviceContext();
+    return extent;
+}
+
+int FontTextHeight(const TFont& font, const QString& text, int size) { return FontTextExtent(font, text, size).cy; }
+int FontTextWidth(const TFont& font, const QString& text, int size) { return FontTextExtent(font, text, size).cx; }
+
+TRect SingleLineTextSize(TDeviceContext& dc, const QString& text)
+{
+    TRect rect;
+    dc.DrawText(text, rect, DT_CALCRECT | DT_SINGLELINE);
+    return rect;
+}
+
+TRect FitTextRect(TDeviceContext& dc, const QString& text, int rows, bool setHeight)
+{
+    if (rows == 1) return SingleLineTextSize(dc, text);
+    const int limit = rows > 0 ? rows * dc.GetTextExtent(QStringLiteral("Wg")).cy : 32000;
+    const auto wrapped = [&](int width) {
+        TRect r = Rect(0, 0, width, 0);
+        dc.DrawText(text, r, DT_CALCRECT | DT_WORDBREAK | DT_NOFULLWIDTHCHARBREAK);
+        return r;
+    };
+    int narrow = wrapped(1).Width();
+    int wide = SingleLineTextSize(dc, text).Width();
+    int mid = (narrow + wide) / 2;
+    while (wide - narrow > 1) {
+        if (wrapped(mid).Height() > limit)
+            narrow = mid;
+        else
+            wide = mid;
+        mid = (narrow + wide) / 2;
+    }
+    TRect result = wrapped(narrow);
+    if (result.Height() > limit) result = wrapped(wide);
+    if (setHeight) result.Bottom = result.Top + limit;
+    return result;
+}
+
+bool CharsetUsesTextEnd(int charset, const QString& text)
+{
+    constexpr int DEFAULT_CHARSET = 1, ANSI_CHARSET = 0;
+    if (!text.isEmpty() && text.at(0).unicode() < 0x80) return false;
+    if (charset == DEFAULT_CHARSET) charset = ANSI_CHARSET;  // the system's default charset here
+    return charset == 134 || charset == 136 || charset == 178;
+}
+
+// ---- backgrounds ----------------------------------------------------------------------------
+
+namespace {
+
+// Controls whose backdrop is being painted now; asked again they get nothing.
+std::set<const QWidget*>& BackdropsInProgress()
+{
+    static std::set<const QWidget*> controls;
+    return controls;
+}
+
+}  // namespace
+
+void PaintBackgroundFromParent(QWidget* control, TcxCanvas& canvas, const TRect& rect, bool children)
+{
+    QWidget* parent = control ? control->parentWidget() : nullptr;
+    if (!parent || rect.IsEmpty()) return;
+    if (!canvas.DeviceContext()->RectVisible(rect)) return;
+    if (!BackdropsInProgress().insert(control).second) return;
+    struct Done {
+        const QWidget* c;
+        ~Done() { BackdropsInProgress().erase(c); }
+    } done{control};
+
+    // The rectangle in the parent's coordinates.
+    const QRect area(control->x() + rect.Left, control->y() + rect.Top, rect.Width(), rect.Height());
+    QImage backdrop(area.size(), QImage::Format_ARGB32_Premultiplied);
+    backdrop.fill(ColorToQRgb(clBtnFace));
+    {
+        QPainter painter(&backdrop);
+        parent->render(&painter, QPoint(), QRegion(area), QWidget::DrawWindowBackground);
+        if (children) {
+            // Siblings come bottom first; the walk stops at the control.
+            for (QObject* object : parent->children()) {
+                auto* sibling = qobject_cast<QWidget*>(object);
+                if (!sibling) continue;
+                if (sibling == control) break;
+                if (!sibling->isVisible() || sibling->isWindow()) continue;
+                const QRect own = sibling->geometry().intersected(area);
+                if (own.isEmpty()) continue;
+                QRegion source(own.translated(-sibling->pos()));
+                if (!sibling->mask().isEmpty()) source &= sibling->mask();
+                sibling->render(&painter, own.topLeft() - area.topLeft(), source,
+                                QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            }
+        }
+    }
+    TDeviceContext source(&backdrop);
+    BitBlt(*canvas.DeviceContext(), rect.Left, rect.Top, rect.Width(), rect.Height(), source, 0, 0, cmSrcCopy);
+}
+
+void PaintBackgroundFromParent(QWidget* control, TCanvas& canvas, const TRect& rect, bool children)
+{
+    TcxCanvas wrapper(&canvas);
+    PaintBackgroundFromParent(control, wrapper, rect, children);
+}
+
+void DrawParentBackdrop(QWidget* control, TcxCanvas& canvas, const TRect& rect)
+{
+    // Parents here are never double-buffered windows; the themed parent background is asked
+    // for only when a visual-styles library is there.
+    if (!ThemeLibraryLoaded() || !control || !control->parentWidget()) {
+        PaintBackgroundFromParent(control, canvas, rect);
+        return;
+    }
+    DrawThemeParentBackground(*canvas.DeviceContext(), &rect);
+}
+
+void DrawParentBackdrop(QWidget* control, TCanvas& canvas, const TRect& rect)
+{
+    TcxCanvas wrapper(&canvas);
+    DrawParentBackdrop(control, wrapper, rect);
+}
+
+// ---- misc -----------------------------------------------------------------------------------
+
+void ReduceRectByMargins(TRect& rect, const TRect& margins)
+{
+    rect.Left += margins.Left;
+    rect.Top += margins.Top;
+    rect.Right -= margins.Right;
+    rect.Bottom -= margins.Bottom;
+}
+
+bool GlyphPresent(const TBitmap* bitmap) { return bitmap && !bitmap->Empty(); }
+
+int CursorMaskVisibleHeight(const std::vector<std::uint8_t>& mask, int width, int height, int hotSpotY)
+{
+    const int stride = ((width + 31) / 32) * 4;
+    if (width <= 0 || height < width || mask.size() < size_t(stride) * size_t(height)) return height - hotSpotY;
+    // The last `width` rows: the AND mask of a colour cursor, the XOR half of a monochrome one.
+    const size_t start = size_t(stride) * size_t(height - width), end = size_t(stride) * size_t(height);
+    size_t first = start;
+    while (first < end && mask[first] == 0xFF) ++first;
+    size_t bytes = end - first;
+    if (bytes == 0 && height >= 2 * width) {
+        first = 0;
+        while (first < start && mask[first] == 0) ++first;
+        bytes = start - first;
+    }
+    const int rows = int((bytes + size_t(stride) - 1) / size_t(stride));
+    return rows - hotSpotY;
+}
+
+TSize MouseCursorExtent()
+{
+    constexpr int kCursorSize = 32;  // the system cursor cell
+    TSize extent{kCursorSize, kCursorSize};
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    if (!cursor || cursor->shape() != Qt::BitmapCursor) return extent;
+    const QImage mask = cursor->mask().toImage().convertToFormat(QImage::Format_Mono);
+    if (mask.isNull()) return extent;
+    const int w = mask.width(), h = mask.height(), stride = ((w + 31) / 32) * 4;
+    std::vector<std::uint8_t> bits(size_t(stride) * size_t(h), 0xFF);
+    for (int y = 0; y < h; ++y) {
+        // A Qt mask marks shown pixels with 1; a cursor's AND mask marks them with 0.
+        const uchar* line = mask.constScanLine(y);
+        for (int i = 0; i < (w + 7) / 8; ++i) bits[size_t(y) * size_t(stride) + size_t(i)] = std::uint8_t(~line[i]);
+    }
+    extent.cx = w;
+    extent.cy = CursorMaskVisibleHeight(bits, w, h, cursor->hotSpot().y());
+    return extent;
+}
+
+}  // namespace cx

@@ -1,0 +1,326 @@
+#include "controls/core/cxGraphics.h"
+
+#include "PixelMap.h"
+
+#include <QPainter>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace cx;
+using namespace platform;
+using testsupport::PixelMap;
+
+namespace {
+
+TRGBQuad Quad(int b, int g, int r, int a)
+{
+    return {std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), std::uint8_t(a)};
+}
+
+// A 32-bit bitmap of the given quads, top row first.
+std::unique_ptr<TBitmap> Bitmap32(int w, int h, const TRGBColors& quads)
+{
+    auto bitmap = std::make_unique<TBitmap>(w, h, TPixelFormat::pf32bit);
+    SetBitmapColors(*bitmap, quads, true);
+    return bitmap;
+}
+
+TRGBColors Quads(const TBitmap& bitmap)
+{
+    TRGBColors colors;
+    GetBitmapColors(bitmap, colors, true);
+    return colors;
+}
+
+// ---- colours --------------------------------------------------------------------------------
+
+TEST(ColorProcsTest, ChannelsAreClampedToAByte)
+{
+    EXPECT_EQ(ClampChannel(-5), 0);
+    EXPECT_EQ(ClampChannel(300), 255);
+    EXPECT_EQ(ClampChannel(77), 77);
+}
+
+struct BlendCase {
+    const char* name;
+    TRGBQuad source, dest;
+    int alpha;
+    TRGBQuad want;
+};
+
+class BlendPixelTest : public ::testing::TestWithParam<BlendCase> {};
+
+TEST_P(BlendPixelTest, IsSourceOverWithTheConstantAlpha)
+{
+    TRGBQuad dest = GetParam().dest;
+    BlendPixel(GetParam().source, dest, std::uint8_t(GetParam().alpha));
+    EXPECT_EQ(dest, GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BlendPixelTest,
+    ::testing::Values(BlendCase{"NoAlphaLeavesTheDestination", Quad(10, 20, 30, 255), Quad(1, 2, 3, 4), 0, Quad(1, 2, 3, 4)},
+                      BlendCase{"OpaqueSourceIsCopied", Quad(10, 20, 30, 255), Quad(1, 2, 3, 4), 255, Quad(10, 20, 30, 255)},
+                      // Half-covered premultiplied red over white: 128 + 255 * 127/255.
+                      BlendCase{"PremultipliedOver", Quad(0, 0, 128, 128), Quad(255, 255, 255, 255), 255, Quad(127, 127, 255, 255)},
+                      // A constant alpha of 51 (0.2) on an opaque source.
+                      BlendCase{"ConstantAlphaScalesTheSource", Quad(200, 0, 100, 255), Quad(0, 100, 0, 0), 51, Quad(40, 80, 20, 51)},
+                      BlendCase{"SaturatesAtTheTop", Quad(255, 255, 255, 0), Quad(255, 255, 255, 255), 255, Quad(255, 255, 255, 255)}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ColorProcsTest, LightColoursComeFromTheSystemColours)
+{
+    EXPECT_EQ(PressedLightColor(), SystemBlendColor(14, 44, 40));
+    EXPECT_EQ(HotLightColor(), SystemBlendColor(-2, 30, 72));
+}
+
+TEST(ColorProcsTest, GrayPatternIsAOnePixelCheckerboard)
+{
+    QImage image(4, 2, QImage::Format_RGB32);
+    TDeviceContext dc(&image);
+    dc.FillRect(Rect(0, 0, 4, 2), GrayPatternBrush());
+    EXPECT_EQ(PixelMap(image, {{clWhite, '.'}, {clBlack, '#'}}), ".#.#\n#.#.\n");
+}
+
+// ---- resampling -----------------------------------------------------------------------------
+
+TEST(ResampleTest, OnePixelFillsEveryDestinationPixelWithItsColour)
+{
+    const auto source = Bitmap32(1, 1, {Quad(10, 200, 77, 33)});
+    TBitmap dest(5, 5, TPixelFormat::pf32bit);
+    ResampleBitmap(*source, dest, true);
+    for (const TRGBQuad& q : Quads(dest)) ASSERT_EQ(q, Quad(10, 200, 77, 33));
+}
+
+TEST(ResampleTest, ShrinkingFarBelowTheKernelStaysInRangeAndKeepsAFlatColour)
+{
+    // 10 x 10 to 1 x 1 reaches thirty pixels each way: every index must be mirrored back.
+    const auto source = Bitmap32(10, 10, TRGBColors(100, Quad(90, 60, 30, 255)));
+    TBitmap dest(1, 1, TPixelFormat::pf32bit);
+    ResampleBitmap(*source, dest, true);
+    EXPECT_EQ(Quads(dest)[0], Quad(90, 60, 30, 255));
+}
+
+TEST(ResampleTest, EnlargingKeepsTheEndsAndPutsTheMiddleBetween)
+{
+    const auto source = Bitmap32(2, 1, {Quad(0, 0, 0, 0), Quad(200, 200, 200, 200)});
+    TBitmap dest(3, 1, TPixelFormat::pf32bit);
+    ResampleBitmap(*source, dest, true);
+    const TRGBColors q = Quads(dest);
+    EXPECT_EQ(q[0], Quad(0, 0, 0, 0));
+    EXPECT_EQ(q[2], Quad(200, 200, 200, 200));
+    EXPECT_GT(q[1].rgbBlue, 0);
+    EXPECT_LT(q[1].rgbBlue, 200);
+}
+
+TEST(ResampleTest, EmptyBitmapsAreLeftAlone)
+{
+    TBitmap empty(0, 3, TPixelFormat::pf32bit);
+    TBitmap dest(2, 2, TPixelFormat::pf32bit);
+    ResampleBitmap(empty, dest);
+    EXPECT_EQ(Quads(dest)[0], Quad(255, 255, 255, 0));
+}
+
+// ---- blending -------------------------------------------------------------------------------
+
+class BlendAreasTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { SetAlphaBlendAvailable(GetParam()); }
+    void TearDown() override { SetAlphaBlendAvailable(true); }
+};
+
+TEST_P(BlendAreasTest, BlendsThePremultipliedSourceOverTheDestination)
+{
+    // Left half-covered red, right fully transparent.
+    const auto source = Bitmap32(2, 1, {Quad(0, 0, 128, 128), Quad(0, 0, 0, 0)});
+    TBitmap dest(2, 1, TPixelFormat::pf32bit);
+    dest.Canvas().Brush().SetColor(clWhite);
+    dest.Canvas().FillRect(Rect(0, 0, 2, 1));
+    BlendBitmaps(dest, *source, Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), 255);
+    EXPECT_EQ(dest.Canvas().Pixel(0, 0), RGB(255, 127, 127));
+    EXPECT_EQ(dest.Canvas().Pixel(1, 0), clWhite);
+}
+
+TEST_P(BlendAreasTest, SmoothStretchResamplesTheSource)
+{
+    const auto source = Bitmap32(1, 1, {Quad(0, 255, 0, 255)});
+    QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    TDeviceContext dc(&image);
+    BlendDCAreas(dc, *source->Canvas().Handle(), Rect(1, 1, 3, 3), Rect(0, 0, 1, 1), 255, true);
+    EXPECT_EQ(PixelMap(image, {{clWhite, '.'}, {clLime, 'G'}}), "....\n.GG.\n.GG.\n....\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, BlendAreasTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "AlphaBlend" : "Software"; });
+
+TEST(BlendAreasTest, CaptureCopiesTheAreaWithoutAlpha)
+{
+    QImage image(3, 3, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    image.setPixel(2, 2, 0xFFFF0000u);
+    TDeviceContext dc(&image);
+    const auto captured = CaptureDCArea(dc, Rect(1, 2, 4, 3));
+    EXPECT_EQ(captured->PixelFormat(), TPixelFormat::pf32bit);
+    EXPECT_EQ(PixelMap(captured->Image(), {{clWhite, '.'}, {clRed, 'R'}, {clBlack, '#'}}), ".R#\n");
+    EXPECT_FALSE(BitmapUsesAlpha(*captured));
+}
+
+// ---- text -----------------------------------------------------------------------------------
+
+class TextProcsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TLogFont font;
+        font.FaceName = "DejaVu Sans";
+        font.Height = -12;
+        dc.SelectFont(font);
+    }
+    QImage image{200, 100, QImage::Format_RGB32};
+    TDeviceContext dc{&image};
+};
+
+TEST_F(TextProcsTest, FittingAnUnbreakableTextGivesItsSingleLineWidth)
+{
+    EXPECT_EQ(FitTextRect(dc, "Wonderful", 2).Width(), SingleLineTextSize(dc, "Wonderful").Width());
+    EXPECT_EQ(FitTextRect(dc, "one two", 1), SingleLineTextSize(dc, "one two"));
+}
+
+TEST_F(TextProcsTest, FittingIntoTwoRowsNarrowsTheTextToTwoLines)
+{
+    const QString text = "alpha beta gamma delta";
+    const int line = dc.GetTextExtent("Wg").cy;
+    const TRect fitted = FitTextRect(dc, text, 2, false);
+    EXPECT_LT(fitted.Width(), SingleLineTextSize(dc, text).Width());
+    EXPECT_LE(fitted.Height(), 2 * line);
+    TRect narrower = Rect(0, 0, fitted.Width() - 1, 0);
+    dc.DrawText(text, narrower, DT_CALCRECT | DT_WORDBREAK | DT_NOFULLWIDTHCHARBREAK);
+    EXPECT_GT(narrower.Height(), 2 * line);  // one pixel less needs a third row
+    EXPECT_EQ(FitTextRect(dc, text, 2, true).Height(), 2 * line);
+}
+
+TEST_F(TextProcsTest, ColouredTextRestoresTheContext)
+{
+    image.fill(Qt::white);
+    dc.SetTextColor(clBlue);
+    TRect r = Rect(0, 0, 100, 20);
+    DrawTextColored(dc, "x", r, TRANSPARENT, clRed, -1, DT_SINGLELINE);
+    EXPECT_EQ(dc.TextColor(), clBlue);
+    EXPECT_EQ(dc.BkMode(), OPAQUE);
+    EXPECT_TRUE(PixelMap(image, {{clWhite, '.'}, {clRed, 'R'}}).find('R') != std::string::npos);
+    EXPECT_EQ(TextExtentOfCount(dc, "abc", 1), dc.GetTextExtent("a"));
+}
+
+struct CharsetCase {
+    const char* name;
+    int charset;
+    const char16_t* text;
+    bool want;
+};
+
+class CharsetTextEndTest : public ::testing::TestWithParam<CharsetCase> {};
+
+TEST_P(CharsetTextEndTest, UsesTheTextEnd)
+{
+    EXPECT_EQ(CharsetUsesTextEnd(GetParam().charset, QString::fromUtf16(GetParam().text)), GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CharsetTextEndTest,
+                         ::testing::Values(CharsetCase{"AsciiStartIsNever", 134, u"a\u4E2D", false},
+                                           CharsetCase{"ChineseSimplified", 134, u"\u4E2D", true},
+                                           CharsetCase{"ChineseTraditional", 136, u"\u4E2D", true},
+                                           CharsetCase{"Arabic", 178, u"\u0627", true},
+                                           CharsetCase{"DefaultIsTheSystemsAnsi", 1, u"\u4E2D", false},
+                                           CharsetCase{"Greek", 161, u"\u03B1", false}),
+                         [](const auto& info) { return info.param.name; });
+
+// ---- cursor ---------------------------------------------------------------------------------
+
+TEST(CursorExtentTest, CountsTheRowsBelowTheFirstShownOneMinusTheHotSpot)
+{
+    // A 32 x 32 colour cursor: AND mask rows 0-9 hidden (0xFF), the rest shown.
+    const int stride = 4;
+    std::vector<std::uint8_t> mask(size_t(stride) * 32, 0xFF);
+    for (size_t i = size_t(stride) * 10; i < mask.size(); ++i) mask[i] = 0;
+    EXPECT_EQ(CursorMaskVisibleHeight(mask, 32, 32, 2), 22 - 2);
+    // A monochrome cursor (AND over XOR) with an empty XOR half: the AND half from its first
+    // non-zero byte counts.
+    std::vector<std::uint8_t> mono(size_t(stride) * 64, 0xFF);
+    std::fill(mono.begin(), mono.begin() + stride * 5, 0);
+    EXPECT_EQ(CursorMaskVisibleHeight(mono, 32, 64, 1), 27 - 1);
+    EXPECT_EQ(MouseCursorExtent(), (TSize{32, 32}));
+}
+
+// ---- backgrounds ----------------------------------------------------------------------------
+
+class Swatch : public QWidget {
+public:
+    Swatch(QWidget* parent, QColor color) : QWidget(parent), m_color(color) {}
+    std::function<void()> OnPaint;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), m_color);
+        if (OnPaint) OnPaint();
+    }
+
+private:
+    QColor m_color;
+};
+
+class BackdropTest : public ::testing::Test {
+protected:
+    BackdropTest()
+    {
+        parent.resize(20, 10);
+        sibling.setGeometry(0, 0, 10, 10);
+        control.setGeometry(5, 0, 10, 10);
+        parent.show();
+        image.fill(Qt::white);
+    }
+    std::string Map() const { return PixelMap(image, {{clWhite, '.'}, {clBlue, 'B'}, {clRed, 'R'}}); }
+
+    Swatch parent{nullptr, Qt::blue};
+    Swatch sibling{&parent, Qt::red};
+    QWidget control{&parent};
+    QImage image{10, 1, QImage::Format_RGB32};
+    TCanvas canvas{&image};
+};
+
+TEST_F(BackdropTest, ParentShowsUnderTheRectangleAndSiblingsBelowOnRequest)
+{
+    PaintBackgroundFromParent(&control, canvas, Rect(0, 0, 10, 1));
+    EXPECT_EQ(Map(), "BBBBBBBBBB\n");
+    PaintBackgroundFromParent(&control, canvas, Rect(0, 0, 10, 1), true);
+    EXPECT_EQ(Map(), "RRRRRBBBBB\n");
+    image.fill(Qt::white);
+    DrawParentBackdrop(&control, canvas, Rect(2, 0, 4, 1));
+    EXPECT_EQ(Map(), "..BB......\n");
+}
+
+TEST_F(BackdropTest, AControlAskingAgainWhileItsBackdropIsPaintedGetsNothing)
+{
+    QImage inner(10, 1, QImage::Format_RGB32);
+    inner.fill(Qt::white);
+    TCanvas innerCanvas(&inner);
+    int calls = 0;
+    sibling.OnPaint = [&] {
+        ++calls;
+        PaintBackgroundFromParent(&control, innerCanvas, Rect(0, 0, 10, 1), true);
+    };
+    PaintBackgroundFromParent(&control, canvas, Rect(0, 0, 10, 1), true);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(PixelMap(inner, {{clWhite, '.'}}), "..........\n");
+    EXPECT_EQ(Map(), "RRRRRBBBBB\n");
+}
+
+TEST_F(BackdropTest, NoParentNoBackdrop)
+{
+    QWidget lonely;
+    PaintBackgroundFromParent(&lonely, canvas, Rect(0, 0, 10, 1));
+    EXPECT_EQ(Map(), "..........\n");
+}
+
+}  // namespace
