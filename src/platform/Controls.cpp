@@ -1,69 +1,1033 @@
 #include "platform/Controls.h"
 
+#include "platform/Menus.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QVariant>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <map>
 
 namespace platform {
+
+static_assert(sizeof(std::intptr_t) == 8, "mouse points are packed whole into a 64-bit LParam");
+
+// ---- cursors --------------------------------------------------------------------------------
+
+namespace {
+
+std::map<TCursor, QCursor>& CursorTable()
+{
+    static std::map<TCursor, QCursor> table{
+        {crDefault, QCursor(Qt::ArrowCursor)},        {crNone, QCursor(Qt::BlankCursor)},
+        {crArrow, QCursor(Qt::ArrowCursor)},          {crCross, QCursor(Qt::CrossCursor)},
+        {crIBeam, QCursor(Qt::IBeamCursor)},          {crSizeNESW, QCursor(Qt::SizeBDiagCursor)},
+        {crSizeNS, QCursor(Qt::SizeVerCursor)},       {crSizeNWSE, QCursor(Qt::SizeFDiagCursor)},
+        {crSizeWE, QCursor(Qt::SizeHorCursor)},       {crUpArrow, QCursor(Qt::UpArrowCursor)},
+        {crHourGlass, QCursor(Qt::WaitCursor)},       {crDrag, QCursor(Qt::DragMoveCursor)},
+        {crNoDrop, QCursor(Qt::ForbiddenCursor)},     {crHSplit, QCursor(Qt::SplitHCursor)},
+        {crVSplit, QCursor(Qt::SplitVCursor)},        {crMultiDrag, QCursor(Qt::DragCopyCursor)},
+        {crSQLWait, QCursor(Qt::WaitCursor)},         {crNo, QCursor(Qt::ForbiddenCursor)},
+        {crAppStart, QCursor(Qt::BusyCursor)},        {crHelp, QCursor(Qt::WhatsThisCursor)},
+        {crHandPoint, QCursor(Qt::PointingHandCursor)}, {crSizeAll, QCursor(Qt::SizeAllCursor)},
+    };
+    return table;
+}
+
+TControl* g_captureControl = nullptr;
+
+// Each window remembers the control that was entered last (it had the focus within the window).
+constexpr const char* kEnteredControl = "platform.enteredControl";
+
+TControl* EnteredControl(const QWidget* window)
+{
+    return dynamic_cast<TControl*>(window->property(kEnteredControl).value<QObject*>());
+}
+
+void SetEnteredControl(QWidget* window, TControl* control)
+{
+    window->setProperty(kEnteredControl, QVariant::fromValue<QObject*>(control));
+}
+
+}  // namespace
+
+QCursor CursorShape(TCursor id)
+{
+    const auto& table = CursorTable();
+    const auto it = table.find(id);
+    return it != table.end() ? it->second : QCursor(Qt::ArrowCursor);
+}
+
+void SetCursorShape(TCursor id, const QCursor& cursor) { CursorTable()[id] = cursor; }
+
+// ---- constraints ----------------------------------------------------------------------------
+
+void TSizeConstraints::Set(int& field, int value)
+{
+    value = std::max(0, value);
+    if (field == value) return;
+    field = value;
+    if (OnChange) OnChange(this);
+}
+
+void TSizeConstraints::Assign(const TPersistent* source)
+{
+    const auto* other = dynamic_cast<const TSizeConstraints*>(source);
+    if (!other) return TPersistent::Assign(source);
+    m_minWidth = other->m_minWidth;
+    m_minHeight = other->m_minHeight;
+    m_maxWidth = other->m_maxWidth;
+    m_maxHeight = other->m_maxHeight;
+    if (OnChange) OnChange(this);
+}
+
+void TSizeConstraints::Apply(int& width, int& height) const
+{
+    if (m_maxWidth > 0) width = std::min(width, m_maxWidth);
+    if (m_maxHeight > 0) height = std::min(height, m_maxHeight);
+    width = std::max(width, m_minWidth);
+    height = std::max(height, m_minHeight);
+}
+
+// ---- control --------------------------------------------------------------------------------
 
 TControl::TControl(QWidget* parent) : QWidget(parent), m_canvas(&m_surface)
 {
     setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);  // moves without a button reach MouseMove, as they do on Windows
+    setFocusPolicy(Qt::NoFocus);
+    m_font.OnChange = [this](TObject*) { FontChanged(); };
+    m_constraints.OnChange = [this](TObject*) { SetBounds(Left(), Top(), Width(), Height()); };
+    // The parent heard of this child before it was a control.
+    if (TControl* p = Parent()) p->ChildListChanged(this, true);
+    ParentChanged();
+    // Controls are visible unless hidden; Qt shows a child created later only when asked.
+    if (parent && parent->isVisible()) setVisible(true);
 }
 
-TControl::~TControl() = default;
+TControl::~TControl()
+{
+    BeforeDestruction();
+    if (g_captureControl == this) g_captureControl = nullptr;
+    if (EnteredControl(window()) == this) SetEnteredControl(window(), nullptr);
+    m_tabList.clear();
+    if (TControl* p = Parent(); p && !p->Destroying()) p->ChildListChanged(this, false);
+    if (m_popupMenu) m_popupMenu->RemoveFreeNotification(this);
+}
+
+TControl* TControl::Parent() const { return dynamic_cast<TControl*>(parentWidget()); }
+
+void TControl::SetParent(QWidget* parent)
+{
+    if (parent == parentWidget()) return;
+    const bool wasVisible = m_visible;
+    setParent(parent);
+    // Qt hides a widget that changes parent; the Visible property stays what it was.
+    if (wasVisible && parent) setVisible(true);
+}
+
+int TControl::ControlCount() const
+{
+    int count = 0;
+    for (QObject* child : children())
+        if (dynamic_cast<TControl*>(child)) ++count;
+    return count;
+}
+
+TControl* TControl::Controls(int index) const
+{
+    int i = 0;
+    for (QObject* child : children()) {
+        auto* control = dynamic_cast<TControl*>(child);
+        if (!control) continue;
+        if (i == index) return control;
+        ++i;
+    }
+    ThrowListIndexError(index);
+}
+
+TPoint TControl::ClientToScreen(TPoint p) const
+{
+    const QPoint g = mapToGlobal(QPoint(p.X, p.Y));
+    return {g.x(), g.y()};
+}
+
+TPoint TControl::ScreenToClient(TPoint p) const
+{
+    const QPoint c = mapFromGlobal(QPoint(p.X, p.Y));
+    return {c.x(), c.y()};
+}
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
+    m_constraints.Apply(width, height);
+    const QSize oldSize = size();
     setGeometry(left, top, std::max(0, width), std::max(0, height));
+    // Qt keeps the resize of a hidden widget until it shows; the control re-lays out at once.
+    if (testAttribute(Qt::WA_PendingResizeEvent) && size() != oldSize) {
+        setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent resize(size(), oldSize);
+        QApplication::sendEvent(this, &resize);
+    }
+    if (!m_anchoring) AnchorToParent();
+    if (m_align != TAlign::alNone) RealignParent();
 }
+
+void TControl::SetAlign(TAlign align)
+{
+    if (align == m_align) return;
+    m_align = align;
+    RealignParent();
+}
+
+void TControl::SetAnchors(TAnchors anchors)
+{
+    if (anchors == m_anchors) return;
+    m_anchors = anchors;
+    AnchorToParent();
+}
+
+void TControl::AnchorToParent()
+{
+    m_anchorBounds = BoundsRect();
+    m_anchorParentSize = parentWidget() ? parentWidget()->size() : QSize();
+}
+
+// Anchored sides keep their distance from the parent's sides; a control anchored on neither side
+// of an axis keeps its place relative to the parent's size.
+void TControl::ApplyAnchors()
+{
+    if (m_align != TAlign::alNone || m_anchors == kDefaultAnchors || !parentWidget()) return;
+    const QSize now = parentWidget()->size();
+    const int dw = now.width() - m_anchorParentSize.width();
+    const int dh = now.height() - m_anchorParentSize.height();
+    int left = m_anchorBounds.Left, top = m_anchorBounds.Top;
+    int width = m_anchorBounds.Width(), height = m_anchorBounds.Height();
+    if ((m_anchors & akLeft) && (m_anchors & akRight))
+        width += dw;
+    else if (m_anchors & akRight)
+        left += dw;
+    else if (!(m_anchors & akLeft))
+        left += dw / 2;
+    if ((m_anchors & akTop) && (m_anchors & akBottom))
+        height += dh;
+    else if (m_anchors & akBottom)
+        top += dh;
+    else if (!(m_anchors & akTop))
+        top += dh / 2;
+    m_anchoring = true;
+    SetBounds(left, top, width, height);
+    m_anchoring = false;
+}
+
+void TControl::RealignParent()
+{
+    TControl* p = Parent();
+    if (p && !(p->m_controlState & csAligning)) p->Realign();
+}
+
+void TControl::Realign()
+{
+    if (m_controlState & csAligning) return;
+    TRect rect = ClientRect();
+    m_controlState |= csAligning;
+    try {
+        AlignControls(rect);
+    } catch (...) {
+        m_controlState &= ~unsigned(csAligning);
+        throw;
+    }
+    m_controlState &= ~unsigned(csAligning);
+}
+
+void TControl::AlignControls(TRect& rect)
+{
+    std::vector<TControl*> aligned;
+    for (QObject* child : children())
+        if (auto* c = dynamic_cast<TControl*>(child); c && c->m_visible && c->m_align != TAlign::alNone)
+            aligned.push_back(c);
+    if (aligned.empty()) return;
+    // Within one kind, the control nearest the side it aligns to is placed first.
+    auto key = [](const TControl* c) {
+        switch (c->m_align) {
+        case TAlign::alTop: return c->Top();
+        case TAlign::alBottom: return -(c->Top() + c->Height());
+        case TAlign::alLeft: return c->Left();
+        case TAlign::alRight: return -(c->Left() + c->Width());
+        default: return 0;
+        }
+    };
+    for (TAlign kind : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) {
+        std::vector<TControl*> group;
+        for (TControl* c : aligned)
+            if (c->m_align == kind) group.push_back(c);
+        std::stable_sort(group.begin(), group.end(), [&](const TControl* a, const TControl* b) { return key(a) < key(b); });
+        for (TControl* c : group) {
+            const int w = c->Width(), h = c->Height();
+            switch (kind) {
+            case TAlign::alTop:
+                c->SetBounds(rect.Left, rect.Top, rect.Width(), h);
+                rect.Top += c->Height();
+                break;
+            case TAlign::alBottom:
+                c->SetBounds(rect.Left, rect.Bottom - h, rect.Width(), h);
+                rect.Bottom -= c->Height();
+                break;
+            case TAlign::alLeft:
+                c->SetBounds(rect.Left, rect.Top, w, rect.Height());
+                rect.Left += c->Width();
+                break;
+            case TAlign::alRight:
+                c->SetBounds(rect.Right - w, rect.Top, w, rect.Height());
+                rect.Right -= c->Width();
+                break;
+            default:
+                c->SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
+                break;
+            }
+        }
+    }
+}
+
+// ---- appearance -----------------------------------------------------------------------------
 
 void TControl::SetColor(TColor color)
 {
-    if (color == m_color) return;
+    if (color == m_color && !m_parentColor) return;
     m_color = color;
-    Invalidate();
+    m_parentColor = false;
+    Perform(CM_COLORCHANGED);
 }
+
+void TControl::SetParentColor(bool value)
+{
+    if (value == m_parentColor) return;
+    m_parentColor = value;
+    if (value && Parent()) Perform(CM_PARENTCOLORCHANGED);
+}
+
+void TControl::SetParentFont(bool value)
+{
+    if (value == m_parentFont) return;
+    m_parentFont = value;
+    if (value && Parent()) Perform(CM_PARENTFONTCHANGED);
+}
+
+void TControl::FontChanged()
+{
+    if (!m_takingParentFont) m_parentFont = false;
+    Perform(CM_FONTCHANGED);
+}
+
+void TControl::SetText(const QString& text)
+{
+    if (text == m_text) return;
+    m_text = text;
+    Perform(CM_TEXTCHANGED);
+}
+
+void TControl::SetCursor(TCursor cursor)
+{
+    if (cursor == m_cursor) return;
+    m_cursor = cursor;
+    Perform(CM_CURSORCHANGED);
+}
+
+void TControl::SetHint(const QString& hint)
+{
+    if (hint == m_hint) return;
+    m_hint = hint;
+    Perform(CM_HINTCHANGED);
+}
+
+void TControl::SetShowHint(bool value)
+{
+    if (value == m_showHint) return;
+    m_showHint = value;
+    Perform(CM_HINTCHANGED);
+}
+
+// ---- state ----------------------------------------------------------------------------------
 
 void TControl::SetVisible(bool visible)
 {
     if (visible == m_visible) return;
     m_visible = visible;
-    // A top-level control is only shown by its owner; a child follows the flag at once.
-    if (parentWidget() || !visible) setVisible(visible);
+    // A top-level control is only shown by its owner (a form shows itself); a child follows at once.
+    if (parentWidget() || !visible || m_showsAtTop) setVisible(visible);
+    Perform(CM_VISIBLECHANGED, visible);
 }
 
-void TControl::SetDesigning(bool designing)
+void TControl::SetEnabled(bool enabled)
 {
-    if (designing)
-        m_componentState |= csDesigning;
-    else
-        m_componentState &= ~unsigned(csDesigning);
+    if (enabled == Enabled()) return;
+    setEnabled(enabled);  // Qt's EnabledChange brings CM_ENABLEDCHANGED
+}
+
+void TControl::SetControlStyle(unsigned style)
+{
+    m_controlStyle = style;
+    setAttribute(Qt::WA_OpaquePaintEvent, style & csOpaque);
+}
+
+void TControl::SetOpaque(bool opaque)
+{
+    SetControlStyle(opaque ? (m_controlStyle | csOpaque) : (m_controlStyle & ~unsigned(csOpaque)));
 }
 
 void TControl::EndLoad()
 {
-    if (!(m_componentState & csLoading)) return;
-    m_componentState &= ~unsigned(csLoading);
+    if (!(ComponentState() & csLoading)) return;
+    SetComponentState(csLoading, false);
     Loaded();
 }
 
-void TControl::Invalidate()
+// ---- focus ----------------------------------------------------------------------------------
+
+void TControl::SetTabStop(bool value)
 {
-    m_dirty = true;
+    if (value == m_tabStop) return;
+    m_tabStop = value;
+    UpdateFocusPolicy();
+    Perform(CM_TABSTOPCHANGED);
+}
+
+void TControl::UpdateFocusPolicy()
+{
+    // Clicks do not focus: a control that wants the focus on a click takes it in MouseDown.
+    setFocusPolicy(m_windowed && m_tabStop ? Qt::TabFocus : Qt::NoFocus);
+}
+
+int TControl::TabOrder() const
+{
+    const TControl* p = Parent();
+    if (!p) return -1;
+    const auto it = std::find(p->m_tabList.begin(), p->m_tabList.end(), this);
+    return it == p->m_tabList.end() ? -1 : int(it - p->m_tabList.begin());
+}
+
+void TControl::SetTabOrder(int order)
+{
+    TControl* p = Parent();
+    if (!p) return;
+    auto& list = p->m_tabList;
+    const auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    order = std::clamp(order, 0, int(list.size()));
+    list.insert(list.begin() + order, this);
+    p->UpdateTabChain();
+}
+
+void TControl::ChildListChanged(QObject* child, bool added)
+{
+    if (Destroying()) return;
+    if (added) {
+        auto* control = dynamic_cast<TControl*>(child);
+        if (!control || std::find(m_tabList.begin(), m_tabList.end(), control) != m_tabList.end()) return;
+        m_tabList.push_back(control);
+    } else {
+        // The child may be half destroyed: compare addresses only.
+        const auto it = std::find_if(m_tabList.begin(), m_tabList.end(),
+                                     [child](TControl* c) { return static_cast<QObject*>(c) == child; });
+        if (it == m_tabList.end()) return;
+        m_tabList.erase(it);
+    }
+    UpdateTabChain();
+}
+
+void TControl::UpdateTabChain()
+{
+    for (std::size_t i = 1; i < m_tabList.size(); ++i) QWidget::setTabOrder(m_tabList[i - 1], m_tabList[i]);
+}
+
+bool TControl::CanFocus() const
+{
+    if (!m_windowed) return false;
+    for (const QWidget* w = this; w; w = w->parentWidget()) {
+        const auto* c = dynamic_cast<const TControl*>(w);
+        const bool visible = c ? c->m_visible : !w->isHidden();
+        if (!visible || w->testAttribute(Qt::WA_ForceDisabled)) return false;
+        if (w->isWindow()) break;
+    }
+    return true;
+}
+
+void TControl::SetFocus()
+{
+    if (!CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    setFocus(Qt::OtherFocusReason);
+}
+
+// ---- mouse ----------------------------------------------------------------------------------
+
+TControl* TControl::CaptureControl() { return g_captureControl; }
+
+bool TControl::MouseCapture() const { return g_captureControl == this; }
+
+void TControl::SetMouseCapture(bool value)
+{
+    if (value == MouseCapture()) return;
+    if (value) {
+        TControl* previous = g_captureControl;
+        g_captureControl = this;
+        if (previous) previous->Perform(WM_CAPTURECHANGED, 0, std::intptr_t(this));
+        // Inside a button press Qt already sends every mouse event here until the release.
+        if (isVisible() && !m_inButtonPress) grabMouse();
+    } else {
+        g_captureControl = nullptr;
+        if (QWidget::mouseGrabber() == this) releaseMouse();
+        Perform(WM_CAPTURECHANGED);
+    }
+}
+
+void TControl::SetPopupMenu(TPopupMenu* menu)
+{
+    if (menu == m_popupMenu) return;
+    if (m_popupMenu) m_popupMenu->RemoveFreeNotification(this);
+    m_popupMenu = menu;
+    if (m_popupMenu) m_popupMenu->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == TOperation::opRemove && component == m_popupMenu) m_popupMenu = nullptr;
+}
+
+TPoint TMouse::CursorPos()
+{
+    const QPoint p = QCursor::pos();
+    return {p.x(), p.y()};
+}
+
+void TMouse::SetCursorPos(TPoint p) { QCursor::setPos(p.X, p.Y); }
+
+int TMouse::WheelScrollLines() { return QApplication::wheelScrollLines(); }
+
+// ---- messages -------------------------------------------------------------------------------
+
+void TControl::WndProc(TMessage& message)
+{
+    switch (message.Msg) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK: WMMouse(message); break;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL: WMMouseWheel(message); break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: WMKeyDown(message); break;
+    case WM_CHAR: WMChar(message); break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: WMKeyUp(message); break;
+    case WM_SETFOCUS: WMSetFocus(message); break;
+    case WM_KILLFOCUS: WMKillFocus(message); break;
+    case WM_SIZE: WMSize(message); break;
+    case WM_CONTEXTMENU: WMContextMenu(message); break;
+    case WM_GETDLGCODE: WMGetDlgCode(message); break;
+    case WM_CANCELMODE: WMCancelMode(message); break;
+    case CM_ENTER: CMEnter(message); break;
+    case CM_EXIT: CMExit(message); break;
+    case CM_FONTCHANGED: CMFontChanged(message); break;
+    case CM_COLORCHANGED: CMColorChanged(message); break;
+    case CM_PARENTFONTCHANGED: CMParentFontChanged(message); break;
+    case CM_PARENTCOLORCHANGED: CMParentColorChanged(message); break;
+    case CM_ENABLEDCHANGED: CMEnabledChanged(message); break;
+    case CM_VISIBLECHANGED: CMVisibleChanged(message); break;
+    case CM_TEXTCHANGED: CMTextChanged(message); break;
+    case CM_CURSORCHANGED: CMCursorChanged(message); break;
+    case CM_HINTCHANGED: setToolTip(m_showHint ? m_hint : QString()); break;
+    case CM_MOUSEENTER: CMMouseEnter(message); break;
+    case CM_MOUSELEAVE: CMMouseLeave(message); break;
+    case CM_DIALOGKEY: CMDialogKey(message); break;
+    case CM_INVALIDATE: CMInvalidate(message); break;
+    default: DefaultHandler(message); break;
+    }
+}
+
+void TControl::WMMouse(TMessage& message)
+{
+    const TShiftState shift = MouseKeysToShiftState(unsigned(message.WParam));
+    const int x = LParamX(message.LParam), y = LParamY(message.LParam);
+    switch (message.Msg) {
+    case WM_MOUSEMOVE: MouseMove(shift, x, y); break;
+    case WM_LBUTTONDOWN:
+        if (m_controlStyle & csCaptureMouse) SetMouseCapture(true);
+        if (m_controlStyle & csClickEvents) m_controlState |= csClicked;
+        MouseDown(TMouseButton::mbLeft, shift, x, y);
+        break;
+    case WM_LBUTTONDBLCLK:
+        if (!(m_controlStyle & csDoubleClicks)) {  // the second click is a plain one
+            message.Msg = WM_LBUTTONDOWN;
+            WMMouse(message);
+            break;
+        }
+        if (m_controlStyle & csCaptureMouse) SetMouseCapture(true);
+        if (m_controlStyle & csClickEvents) DblClick();
+        MouseDown(TMouseButton::mbLeft, shift | ssDouble, x, y);
+        break;
+    case WM_RBUTTONDOWN: MouseDown(TMouseButton::mbRight, shift, x, y); break;
+    case WM_RBUTTONDBLCLK: MouseDown(TMouseButton::mbRight, shift | ssDouble, x, y); break;
+    case WM_MBUTTONDOWN: MouseDown(TMouseButton::mbMiddle, shift, x, y); break;
+    case WM_MBUTTONDBLCLK: MouseDown(TMouseButton::mbMiddle, shift | ssDouble, x, y); break;
+    case WM_LBUTTONUP:
+        if (m_controlStyle & csCaptureMouse) SetMouseCapture(false);
+        if (m_controlState & csClicked) {
+            m_controlState &= ~unsigned(csClicked);
+            if (ClientRect().Contains({x, y})) Click();
+        }
+        MouseUp(TMouseButton::mbLeft, shift, x, y);
+        break;
+    case WM_RBUTTONUP: MouseUp(TMouseButton::mbRight, shift, x, y); break;
+    case WM_MBUTTONUP: MouseUp(TMouseButton::mbMiddle, shift, x, y); break;
+    default: break;
+    }
+}
+
+void TControl::WMMouseWheel(TMessage& message)
+{
+    const TShiftState shift = MouseKeysToShiftState(unsigned(message.WParam & 0xFFFFFFFFu));
+    const int delta = int(std::int32_t(std::uint32_t(std::uint64_t(message.WParam) >> 32)));
+    message.Result = DoMouseWheel(shift, delta, {LParamX(message.LParam), LParamY(message.LParam)}) ? 1 : 0;
+    // Unhandled, the wheel goes on to the parent, as the default window procedure passes it.
+    if (message.Result == 0)
+        if (TControl* p = Parent()) message.Result = p->Perform(message.Msg, message.WParam, message.LParam);
+}
+
+void TControl::WMKeyDown(TMessage& message)
+{
+    auto key = std::uint16_t(message.WParam);
+    KeyDown(key, KeyDataToShiftState(message.LParam));
+    message.WParam = key;
+}
+
+void TControl::WMChar(TMessage& message)
+{
+    QChar ch(char16_t(message.WParam));
+    KeyPress(ch);
+    message.WParam = ch.unicode();
+}
+
+void TControl::WMKeyUp(TMessage& message)
+{
+    auto key = std::uint16_t(message.WParam);
+    KeyUp(key, KeyDataToShiftState(message.LParam));
+    message.WParam = key;
+}
+
+void TControl::WMSize(TMessage&)
+{
+    Invalidate();
+    Realign();
+    for (QObject* child : children())
+        if (auto* c = dynamic_cast<TControl*>(child)) c->ApplyAnchors();
+    Resize();
+}
+
+void TControl::WMContextMenu(TMessage& message)
+{
+    const TPoint screen{LParamX(message.LParam), LParamY(message.LParam)};
+    const bool byKeyboard = screen.X == -1 && screen.Y == -1;
+    bool handled = false;
+    DoContextPopup(byKeyboard ? TPoint{-1, -1} : ScreenToClient(screen), handled);
+    if (handled) {
+        message.Result = 1;
+        return;
+    }
+    if (m_popupMenu && m_popupMenu->AutoPopup()) {
+        const TPoint at = byKeyboard ? ClientToScreen({0, 0}) : screen;
+        m_popupMenu->SetPopupComponent(this);
+        m_popupMenu->Popup(at.X, at.Y);
+        message.Result = 1;
+    }
+}
+
+void TControl::WMCancelMode(TMessage&)
+{
+    if (MouseCapture()) SetMouseCapture(false);
+}
+
+void TControl::CMFontChanged(TMessage&)
+{
+    Invalidate();
+    for (QObject* child : children())
+        if (auto* c = dynamic_cast<TControl*>(child)) c->Perform(CM_PARENTFONTCHANGED);
+}
+
+void TControl::CMColorChanged(TMessage&)
+{
+    Invalidate();
+    for (QObject* child : children())
+        if (auto* c = dynamic_cast<TControl*>(child)) c->Perform(CM_PARENTCOLORCHANGED);
+}
+
+void TControl::CMParentFontChanged(TMessage&)
+{
+    TControl* p = Parent();
+    if (!m_parentFont || !p) return;
+    m_takingParentFont = true;
+    try {
+        m_font.Assign(&p->m_font);
+    } catch (...) {
+        m_takingParentFont = false;
+        throw;
+    }
+    m_takingParentFont = false;
+}
+
+void TControl::CMParentColorChanged(TMessage&)
+{
+    TControl* p = Parent();
+    if (!m_parentColor || !p || p->m_color == m_color) return;
+    m_color = p->m_color;
+    Perform(CM_COLORCHANGED);
+}
+
+void TControl::CMVisibleChanged(TMessage&)
+{
+    if (m_align != TAlign::alNone) RealignParent();
+}
+
+void TControl::CMCursorChanged(TMessage&)
+{
+    if (m_cursor == crDefault)
+        unsetCursor();
+    else
+        setCursor(CursorShape(m_cursor));
+}
+
+void TControl::CMMouseEnter(TMessage& message)
+{
+    if (TControl* p = Parent()) p->Perform(CM_MOUSEENTER, 0, message.LParam ? message.LParam : std::intptr_t(this));
+    if (message.LParam == 0 && OnMouseEnter) OnMouseEnter(this);
+}
+
+void TControl::CMMouseLeave(TMessage& message)
+{
+    if (TControl* p = Parent()) p->Perform(CM_MOUSELEAVE, 0, message.LParam ? message.LParam : std::intptr_t(this));
+    if (message.LParam == 0 && OnMouseLeave) OnMouseLeave(this);
+}
+
+// Dialog keys a control does not want go up to its parents (the form answers them).
+void TControl::CMDialogKey(TMessage& message)
+{
+    if (TControl* p = Parent()) p->Dispatch(message);
+}
+
+void TControl::CMInvalidate(TMessage& message)
+{
+    if (message.WParam == 0) Invalidate();
+}
+
+// ---- handlers -------------------------------------------------------------------------------
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y)
+{
+    if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+void TControl::Click()
+{
+    if (OnClick) OnClick(this);
+}
+
+void TControl::DblClick()
+{
+    if (OnDblClick) OnDblClick(this);
+}
+
+void TControl::KeyDown(std::uint16_t& key, TShiftState shift)
+{
+    if (OnKeyDown) OnKeyDown(this, key, shift);
+}
+
+void TControl::KeyPress(QChar& key)
+{
+    if (OnKeyPress) OnKeyPress(this, key);
+}
+
+void TControl::KeyUp(std::uint16_t& key, TShiftState shift)
+{
+    if (OnKeyUp) OnKeyUp(this, key, shift);
+}
+
+bool TControl::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
+{
+    bool handled = false;
+    if (OnMouseWheel) OnMouseWheel(this, shift, wheelDelta, mousePos, handled);
+    return handled;
+}
+
+void TControl::DoContextPopup(TPoint mousePos, bool& handled)
+{
+    if (OnContextPopup) OnContextPopup(this, mousePos, handled);
+}
+
+void TControl::DoEnter()
+{
+    if (OnEnter) OnEnter(this);
+}
+
+void TControl::DoExit()
+{
+    if (OnExit) OnExit(this);
+}
+
+void TControl::Resize()
+{
+    if (OnResize) OnResize(this);
+}
+
+// ---- Qt events ------------------------------------------------------------------------------
+
+void TControl::DeliverMouse(unsigned msg, const QPointF& pos, Qt::KeyboardModifiers modifiers,
+                            Qt::MouseButtons buttons)
+{
+    const QPoint p = pos.toPoint();
+    const bool press = msg != WM_MOUSEMOVE && msg != WM_LBUTTONUP && msg != WM_RBUTTONUP && msg != WM_MBUTTONUP;
+    m_inButtonPress = press;
+    try {
+        Perform(msg, MouseKeysFromShiftState(ShiftStateFromQt(modifiers, buttons)), PointToLParam(p.x(), p.y()));
+    } catch (...) {
+        m_inButtonPress = false;
+        throw;
+    }
+    m_inButtonPress = false;
+}
+
+namespace {
+
+unsigned ButtonMessage(Qt::MouseButton button, unsigned left, unsigned right, unsigned middle)
+{
+    switch (button) {
+    case Qt::LeftButton: return left;
+    case Qt::RightButton: return right;
+    case Qt::MiddleButton: return middle;
+    default: return 0;
+    }
+}
+
+// Keys the dialog manager takes unless the control asks for them.
+unsigned DialogKeyMask(std::uint16_t key)
+{
+    switch (key) {
+    case VK_TAB: return DLGC_WANTTAB;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN: return DLGC_WANTARROWS;
+    case VK_RETURN:
+    case VK_EXECUTE:
+    case VK_ESCAPE:
+    case VK_CANCEL: return DLGC_WANTALLKEYS;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+bool TControl::DeliverKeyPress(QKeyEvent* event)
+{
+    const std::uint16_t vk = VirtualKeyFromQt(event->key(), event->modifiers());
+    const TShiftState shift = ShiftStateFromQt(event->modifiers());
+    const std::intptr_t keyData = KeyDataFromShiftState(shift);
+    const unsigned dlgCode = unsigned(Perform(WM_GETDLGCODE));
+    // Tab moves the focus (Qt's chain) unless the control wants it; Ctrl+Tab always does.
+    if (vk == VK_TAB && (!(dlgCode & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) || (shift & ssCtrl))) return false;
+    const bool sys = (shift & ssAlt) && !(shift & ssCtrl);
+    if (vk != 0) {
+        // The reflected notice first: a control or its popup menus may take the key as a short-cut.
+        if (Perform(sys ? CN_SYSKEYDOWN : CN_KEYDOWN, vk, keyData) != 0) return true;
+        const unsigned mask = DialogKeyMask(vk);
+        if (mask && !(dlgCode & (mask | DLGC_WANTALLKEYS)) && Perform(CM_DIALOGKEY, vk, keyData) != 0) return true;
+        TMessage down{sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, keyData, 0, nullptr};
+        Dispatch(down);
+        if (down.WParam == 0) return true;  // the control swallowed the key
+    }
+    if (const auto ch = KeyPressChar(*event)) Perform(WM_CHAR, ch->unicode(), keyData);
+    return true;
+}
+
+void TControl::DeliverKeyRelease(QKeyEvent* event)
+{
+    if (event->isAutoRepeat()) return;  // held keys repeat their key-down only
+    const std::uint16_t vk = VirtualKeyFromQt(event->key(), event->modifiers());
+    if (vk == 0) return;
+    const TShiftState shift = ShiftStateFromQt(event->modifiers());
+    const bool sys = (shift & ssAlt) && !(shift & ssCtrl);
+    Perform(sys ? WM_SYSKEYUP : WM_KEYUP, vk, KeyDataFromShiftState(shift));
+}
+
+bool TControl::event(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        unsigned msg = 0;
+        if (e->type() == QEvent::MouseButtonPress)
+            msg = ButtonMessage(me->button(), WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN);
+        else if (e->type() == QEvent::MouseButtonDblClick)
+            msg = ButtonMessage(me->button(), WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK);
+        else
+            msg = ButtonMessage(me->button(), WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP);
+        if (msg) DeliverMouse(msg, me->position(), me->modifiers(), me->buttons());
+        e->accept();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        DeliverMouse(WM_MOUSEMOVE, me->position(), me->modifiers(), me->buttons());
+        e->accept();
+        return true;
+    }
+    case QEvent::Wheel: {
+        auto* we = static_cast<QWheelEvent*>(e);
+        const QPoint angle = we->angleDelta();
+        const bool horizontal = angle.y() == 0 && angle.x() != 0;
+        const int delta = horizontal ? angle.x() : angle.y();
+        const unsigned keys = MouseKeysFromShiftState(ShiftStateFromQt(we->modifiers(), we->buttons()));
+        const QPoint global = we->globalPosition().toPoint();
+        const std::uintptr_t wParam = keys | (std::uintptr_t(std::uint32_t(delta)) << 32);
+        const bool handled =
+            Perform(horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, wParam, PointToLParam(global.x(), global.y())) != 0;
+        // The control parents had their turn; Qt offers what is left to the widgets above them.
+        const bool done = handled || Parent();
+        e->setAccepted(done);
+        return done;
+    }
+    case QEvent::KeyPress:
+        if (DeliverKeyPress(static_cast<QKeyEvent*>(e))) {
+            e->accept();
+            return true;
+        }
+        return QWidget::event(e);
+    case QEvent::KeyRelease:
+        DeliverKeyRelease(static_cast<QKeyEvent*>(e));
+        e->accept();
+        return true;
+    case QEvent::FocusIn:
+        Perform(WM_SETFOCUS);
+        // The window's focused control changes: a window coming back to the front gives the focus
+        // back to the control that had it, which was never left.
+        if (EnteredControl(window()) != this) {
+            SetEnteredControl(window(), this);
+            Perform(CM_ENTER);
+        }
+        return QWidget::event(e);
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            EnteredControl(window()) == this) {
+            SetEnteredControl(window(), nullptr);
+            Perform(CM_EXIT);
+        }
+        Perform(WM_KILLFOCUS);
+        return QWidget::event(e);
+    }
+    case QEvent::Enter:
+        Perform(CM_MOUSEENTER);
+        return QWidget::event(e);
+    case QEvent::Leave:
+        Perform(CM_MOUSELEAVE);
+        return QWidget::event(e);
+    case QEvent::EnabledChange:
+        Perform(CM_ENABLEDCHANGED);
+        return QWidget::event(e);
+    case QEvent::Resize: {
+        const bool result = QWidget::event(e);
+        Perform(WM_SIZE);
+        return result;
+    }
+    case QEvent::ContextMenu: {
+        auto* ce = static_cast<QContextMenuEvent*>(e);
+        const QPoint at = ce->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : ce->globalPos();
+        const bool handled = Perform(WM_CONTEXTMENU, 0, PointToLParam(at.x(), at.y())) != 0;
+        e->setAccepted(handled);  // unhandled, the parent is asked
+        return handled;
+    }
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+        ChildListChanged(static_cast<QChildEvent*>(e)->child(), e->type() == QEvent::ChildAdded);
+        return QWidget::event(e);
+    case QEvent::ParentChange:
+        ParentChanged();
+        return QWidget::event(e);
+    default: break;
+    }
+    if (e->type() >= QEvent::User && DeliverPostedMessage(e, *this)) return true;
+    return QWidget::event(e);
+}
+
+void TControl::ParentChanged()
+{
+    if (m_parentFont) Perform(CM_PARENTFONTCHANGED);
+    if (m_parentColor) Perform(CM_PARENTCOLORCHANGED);
+    AnchorToParent();
+    UpdateFocusPolicy();
+}
+
+// ---- painting -------------------------------------------------------------------------------
+
+void TControl::Invalidate() { InvalidateRgn(QRegion(rect())); }
+
+void TControl::InvalidateRect(const TRect& r)
+{
+    if (r.IsEmpty()) return;
+    InvalidateRgn(QRegion(r.Left, r.Top, r.Width(), r.Height()));
+}
+
+void TControl::InvalidateRgn(const QRegion& region)
+{
+    const QRegion part = region & rect();
+    if (part.isEmpty()) return;
+    m_dirty |= part;
     QueuePaint();
 }
 
 void TControl::Repaint()
 {
-    m_dirty = true;
+    Invalidate();
     Update();
 }
 
 void TControl::Update()
 {
-    if (!m_dirty) return;
-    PaintSurface();
-    FlushSurface();
+    // A control that shows its parent through needs the parent's pending paint first.
+    if (TControl* p = Parent(); p && !Opaque() && p->m_paintDepth == 0) {
+        if (p->m_surface.size() != p->size()) p->Invalidate();
+        if (!p->m_dirty.isEmpty()) p->Update();
+    }
+    if (m_dirty.isEmpty()) return;
+    QRegion region = m_dirty;
+    m_dirty = QRegion();
+    PaintSurface(region);
+    if (isVisible()) repaint(region);
 }
 
 void TControl::Paint()
@@ -71,12 +1035,6 @@ void TControl::Paint()
     Canvas().Brush().SetColor(m_color);
     Canvas().Brush().SetStyle(TBrushStyle::bsSolid);
     Canvas().FillRect(ClientRect());
-}
-
-void TControl::SetOpaque(bool opaque)
-{
-    m_opaque = opaque;
-    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
 void TControl::FlushSurface()
@@ -88,44 +1046,61 @@ void TControl::FlushSurface()
 // Paint handler may process events while it waits.
 void TControl::paintEvent(QPaintEvent* event)
 {
-    if (m_dirty) QueuePaint();
+    if (!m_dirty.isEmpty()) QueuePaint();
     QPainter painter(this);
-    painter.drawImage(event->rect(), m_surface, event->rect());
+    for (const QRect& r : event->region()) painter.drawImage(r, m_surface, r);
 }
 
-void TControl::resizeEvent(QResizeEvent* event)
+void TControl::PaintSurface(QRegion region)
 {
-    QWidget::resizeEvent(event);
-    Invalidate();
-}
-
-void TControl::PaintSurface()
-{
-    m_dirty = false;
     ++m_paintDepth;
-    if (m_paintDepth == 1) PrepareSurface();
+    if (m_paintDepth == 1) PrepareSurface(region);
+    TDeviceContext* dc = m_canvas.Handle();
+    const int saved = dc->SaveDC();
+    dc->SelectClipRgn(&region);
     try {
         Paint();
     } catch (...) {
+        dc->RestoreDC(saved);
         --m_paintDepth;
         throw;
     }
+    dc->RestoreDC(saved);
     --m_paintDepth;
+    InvalidateTransparentChildren(region);
 }
 
-void TControl::PrepareSurface()
+void TControl::PrepareSurface(QRegion& region)
 {
     if (m_surface.size() != size()) {
         QImage resized(size(), QImage::Format_ARGB32_Premultiplied);
         resized.fill(ColorToQRgb(m_color));
         m_surface = resized;
+        region = QRegion(rect());
     }
-    if (m_opaque || m_surface.isNull()) return;
-    // Without a window the control draws over whatever its parent shows beneath it.
-    m_surface.fill(Qt::transparent);
-    if (QWidget* parent = parentWidget()) {
-        QPainter painter(&m_surface);
-        parent->render(&painter, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
+    if (Opaque() || m_surface.isNull()) return;
+    // Without a window the control draws over whatever its parent shows beneath it: a control
+    // parent's surface is copied as it is, other widgets are asked to render their background.
+    QPainter painter(&m_surface);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setClipRegion(region);
+    painter.fillRect(rect(), Qt::transparent);
+    if (TControl* p = Parent(); p && p->m_surface.size() == p->size()) {
+        const QPoint offset = pos();
+        for (const QRect& r : region) painter.drawImage(r.topLeft(), p->m_surface, r.translated(offset));
+    } else if (QWidget* parent = parentWidget()) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        parent->render(&painter, region.boundingRect().topLeft(), region.translated(pos()),
+                       QWidget::DrawWindowBackground);
+    }
+}
+
+void TControl::InvalidateTransparentChildren(const QRegion& region)
+{
+    for (QObject* child : children()) {
+        auto* c = dynamic_cast<TControl*>(child);
+        if (!c || c->Opaque() || !c->m_visible) continue;
+        c->InvalidateRgn(region.translated(-c->pos()));
     }
 }
 
@@ -137,7 +1112,7 @@ void TControl::QueuePaint()
         this,
         [this] {
             m_paintQueued = false;
-            if (!m_dirty) return;
+            if (m_dirty.isEmpty()) return;
             if (!isVisible()) return;  // painted when it is shown
             Update();
         },

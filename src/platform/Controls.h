@@ -1,89 +1,336 @@
 // The control base: a QWidget whose Paint handler draws through a TCanvas into the control's own
 // surface image, which paintEvent then shows. Windowed controls and controls without a window
 // are both QWidgets here.
+//
+// Qt events are translated once, in event(), into the class library's messages (WM_LBUTTONDOWN,
+// WM_KEYDOWN, WM_CHAR, WM_SETFOCUS, CM_ENTER, CM_MOUSEENTER, ...), which WndProc dispatches to the
+// virtual handlers (MouseDown, KeyDown, KeyPress, DoEnter, Resize, the CM_ notices). Descendants
+// override WndProc to look at a message before or after the default handling, or a handler.
 #pragma once
 
+#include "platform/Classes.h"
 #include "platform/Graphics.h"
+#include "platform/Keys.h"
+#include "platform/Messages.h"
 
+#include <QCursor>
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
+
+#include <functional>
+#include <vector>
 
 namespace platform {
 
-enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+class TPopupMenu;
 
-class TControl : public QWidget, public TObject {
+inline TRect QRectToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+inline QRect RectToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+
+enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TAnchorKind : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+using TAnchors = unsigned;
+constexpr TAnchors kDefaultAnchors = akLeft | akTop;
+enum class TDragMode { dmManual, dmAutomatic };
+
+// Control style: what the control is and does.
+enum TControlStyleFlag : unsigned {
+    csAcceptsControls = 1, csCaptureMouse = 2, csClickEvents = 4, csFramed = 8, csOpaque = 16,
+    csDoubleClicks = 32, csNoDesignVisible = 64, csReplicatable = 128, csDisplayDragImage = 256,
+    csParentBackground = 512
+};
+// Control state: what the control is doing now.
+enum TControlStateFlag : unsigned { csLButtonDown = 1, csClicked = 2, csFocusing = 4, csAligning = 8 };
+
+// Cursor ids of the screen's cursor table; programs add their own (positive ids).
+using TCursor = int;
+constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,
+                  crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11,
+                  crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15, crMultiDrag = -16,
+                  crSQLWait = -17, crNo = -18, crAppStart = -19, crHelp = -20, crHandPoint = -21,
+                  crSizeAll = -22;
+// The cursor table: the standard ids map to Qt's shapes; an unknown id is the arrow.
+QCursor CursorShape(TCursor id);
+void SetCursorShape(TCursor id, const QCursor& cursor);
+
+// Minimum and maximum sizes; 0 sets no limit.
+class TSizeConstraints : public TPersistent {
+public:
+    int MinWidth() const { return m_minWidth; }
+    int MinHeight() const { return m_minHeight; }
+    int MaxWidth() const { return m_maxWidth; }
+    int MaxHeight() const { return m_maxHeight; }
+    void SetMinWidth(int v) { Set(m_minWidth, v); }
+    void SetMinHeight(int v) { Set(m_minHeight, v); }
+    void SetMaxWidth(int v) { Set(m_maxWidth, v); }
+    void SetMaxHeight(int v) { Set(m_maxHeight, v); }
+    void Assign(const TPersistent* source) override;
+    // The size after the limits; a maximum below the minimum gives way to the minimum.
+    void Apply(int& width, int& height) const;
+    TNotifyEvent OnChange;
+
+private:
+    void Set(int& field, int value);
+    int m_minWidth = 0, m_minHeight = 0, m_maxWidth = 0, m_maxHeight = 0;
+};
+
+using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
+using TKeyEvent = std::function<void(TObject* sender, std::uint16_t& key, TShiftState shift)>;
+using TKeyPressEvent = std::function<void(TObject* sender, QChar& key)>;
+using TMouseWheelEvent =
+    std::function<void(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
+using TContextPopupEvent = std::function<void(TObject* sender, TPoint mousePos, bool& handled)>;
+
+class TControl : public QWidget, public TComponent, public TMessageTarget {
+    PLATFORM_CLASS(TControl, TComponent)
 public:
     explicit TControl(QWidget* parent = nullptr);
     ~TControl() override;
 
+    // ---- place and size
     int Left() const { return x(); }
     int Top() const { return y(); }
     int Width() const { return width(); }
     int Height() const { return height(); }
+    // Within the constraints; the parent re-aligns its aligned controls afterwards.
     virtual void SetBounds(int left, int top, int width, int height);
     void SetLeft(int v) { SetBounds(v, Top(), Width(), Height()); }
     void SetTop(int v) { SetBounds(Left(), v, Width(), Height()); }
     void SetWidth(int v) { SetBounds(Left(), Top(), v, Height()); }
     void SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
+    void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Width(), r.Height()); }
     TRect BoundsRect() const { return Bounds(Left(), Top(), Width(), Height()); }
-    TRect ClientRect() const { return {0, 0, Width(), Height()}; }
-    int ClientWidth() const { return Width(); }
-    int ClientHeight() const { return Height(); }
+    virtual TRect ClientRect() const { return {0, 0, Width(), Height()}; }
+    int ClientWidth() const { return ClientRect().Width(); }
+    int ClientHeight() const { return ClientRect().Height(); }
+    TPoint ClientToScreen(TPoint p) const;
+    TPoint ScreenToClient(TPoint p) const;
 
+    TAlign Align() const { return m_align; }
+    void SetAlign(TAlign align);
+    TAnchors Anchors() const { return m_anchors; }
+    void SetAnchors(TAnchors anchors);
+    TSizeConstraints& Constraints() { return m_constraints; }
+
+    // The parent control (nullptr under a plain widget or at the top) and the child controls.
+    TControl* Parent() const;
+    void SetParent(QWidget* parent);
+    int ControlCount() const;
+    TControl* Controls(int index) const;
+    // Places the aligned child controls in the client area: top, bottom, left, right, then client.
+    void Realign();
+
+    // ---- appearance
     TColor Color() const { return m_color; }
     void SetColor(TColor color);
+    bool ParentColor() const { return m_parentColor; }
+    void SetParentColor(bool value);
+    TFont& Font() { return m_font; }
+    const TFont& Font() const { return m_font; }
+    void SetFont(const TFont& font) { m_font.Assign(&font); }
+    bool ParentFont() const { return m_parentFont; }
+    void SetParentFont(bool value);
+    QString Caption() const { return m_text; }
+    void SetCaption(const QString& text) { SetText(text); }
+    QString Text() const { return m_text; }
+    void SetText(const QString& text);
+    TCursor Cursor() const { return m_cursor; }
+    void SetCursor(TCursor cursor);
+    QString Hint() const { return m_hint; }
+    void SetHint(const QString& hint);
+    bool ShowHint() const { return m_showHint; }
+    void SetShowHint(bool value);
+
+    // ---- state
     bool Visible() const { return m_visible; }
     void SetVisible(bool visible);
-    TAlign Align() const { return m_align; }
-    void SetAlign(TAlign align) { m_align = align; }  // kept for the owner's layout
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    bool Showing() const { return isVisible(); }
+    bool Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
+    void SetEnabled(bool enabled);
+    unsigned ControlStyle() const { return m_controlStyle; }
+    void SetControlStyle(unsigned style);
+    unsigned ControlState() const { return m_controlState; }
+    void SetControlState(unsigned state) { m_controlState = state; }
+    TDragMode DragMode() const { return m_dragMode; }
+    void SetDragMode(TDragMode mode) { m_dragMode = mode; }
 
-    unsigned ComponentState() const { return m_componentState; }
-    bool Designing() const { return m_componentState & csDesigning; }
-    void SetDesigning(bool designing);
-    // Property loading: Loaded runs when EndLoad closes the bracket.
-    void BeginLoad() { m_componentState |= csLoading; }
-    void EndLoad();
+    // ---- focus
+    bool TabStop() const { return m_tabStop; }
+    void SetTabStop(bool value);
+    // Position among the parent's controls in the Tab order (-1 without a parent control).
+    int TabOrder() const;
+    void SetTabOrder(int order);
+    // Visible and enabled up to the top, and a control with a window.
+    virtual bool CanFocus() const;
+    bool Focused() const { return hasFocus(); }
+    // Raises EInvalidOperation for a control that cannot take the focus.
+    virtual void SetFocus();
 
-    // Requests a paint from the event loop (coalesced).
+    // ---- mouse
+    bool MouseCapture() const;
+    void SetMouseCapture(bool value);
+    static TControl* CaptureControl();
+
+    TPopupMenu* PopupMenu() const { return m_popupMenu; }
+    void SetPopupMenu(TPopupMenu* menu);
+
+    // ---- messages
+    void Dispatch(TMessage& message) override { WndProc(message); }
+    std::intptr_t Perform(unsigned msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0)
+    {
+        return platform::Perform(*this, msg, wParam, lParam);
+    }
+
+    // ---- painting
+    // Requests a paint of the whole control, a rectangle or a region from the event loop
+    // (requests add up until the paint runs).
     void Invalidate();
+    void InvalidateRect(const TRect& rect);
+    void InvalidateRgn(const QRegion& region);
     // Paints at once and shows the result.
     void Repaint();
     // Runs a pending paint now.
     void Update();
+    // The part waiting for a paint (empty when none).
+    const QRegion& InvalidRegion() const { return m_dirty; }
 
     // The surface the control shows; Canvas draws on it.
     TCanvas& Canvas() { return m_canvas; }
     const QImage& Surface() const { return m_surface; }
+    // Opaque controls cover their area; the others start each paint from what their parent shows.
+    bool Opaque() const { return m_controlStyle & csOpaque; }
+
+    // Loading: Loaded runs when EndLoad closes the bracket.
+    void EndLoad();
+
+    // ---- events
+    TNotifyEvent OnClick, OnDblClick, OnEnter, OnExit, OnResize, OnMouseEnter, OnMouseLeave;
+    TMouseEvent OnMouseDown, OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+    TKeyEvent OnKeyDown, OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+    TMouseWheelEvent OnMouseWheel;
+    TContextPopupEvent OnContextPopup;
 
 protected:
-    // Draws the whole client area through Canvas(); the default fills it with Color.
+    // Draws through Canvas(); the default fills the client area with Color. The canvas arrives
+    // clipped to the part that needs painting, in a state saved before and restored after.
     virtual void Paint();
-    virtual void Loaded() {}
-    // Opaque controls cover their area; the others start each paint from what their parent shows.
     void SetOpaque(bool opaque);
-    bool Opaque() const { return m_opaque; }
     // Shows the surface on the screen at once (also from inside a running paint).
     void FlushSurface();
 
+    // The message procedure: dispatches to the handlers below; unknown messages go to DefaultHandler.
+    virtual void WndProc(TMessage& message);
+
+    // Handlers in the class library's terms.
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void Click();
+    virtual void DblClick();
+    virtual void KeyDown(std::uint16_t& key, TShiftState shift);
+    virtual void KeyPress(QChar& key);
+    virtual void KeyUp(std::uint16_t& key, TShiftState shift);
+    // Answers whether the wheel was handled; the default asks OnMouseWheel.
+    virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
+    // Mouse position in client coordinates, (-1, -1) for a keyboard request.
+    virtual void DoContextPopup(TPoint mousePos, bool& handled);
+    virtual void DoEnter();
+    virtual void DoExit();
+    virtual void Resize();
+    // Places the aligned child controls within `rect` (the client area).
+    virtual void AlignControls(TRect& rect);
+    void Notification(TComponent* component, TOperation operation) override;
+
+    // Message handlers; each runs the step the class library gives the message.
+    virtual void WMMouse(TMessage& message);
+    virtual void WMMouseWheel(TMessage& message);
+    virtual void WMKeyDown(TMessage& message);
+    virtual void WMChar(TMessage& message);
+    virtual void WMKeyUp(TMessage& message);
+    virtual void WMSetFocus(TMessage&) {}
+    virtual void WMKillFocus(TMessage&) {}
+    virtual void WMSize(TMessage& message);
+    virtual void WMContextMenu(TMessage& message);
+    virtual void WMGetDlgCode(TMessage& message) { message.Result = 0; }
+    virtual void WMCancelMode(TMessage& message);
+    virtual void CMEnter(TMessage&) { DoEnter(); }
+    virtual void CMExit(TMessage&) { DoExit(); }
+    virtual void CMFontChanged(TMessage& message);
+    virtual void CMColorChanged(TMessage& message);
+    virtual void CMParentFontChanged(TMessage& message);
+    virtual void CMParentColorChanged(TMessage& message);
+    virtual void CMEnabledChanged(TMessage&) { Invalidate(); }
+    virtual void CMVisibleChanged(TMessage& message);
+    virtual void CMTextChanged(TMessage&) { Invalidate(); }
+    virtual void CMCursorChanged(TMessage& message);
+    virtual void CMMouseEnter(TMessage& message);
+    virtual void CMMouseLeave(TMessage& message);
+    virtual void CMDialogKey(TMessage& message);
+    virtual void CMInvalidate(TMessage& message);
+
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void PaintSurface();
-    void PrepareSurface();
+    void DeliverMouse(unsigned msg, const QPointF& pos, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+    bool DeliverKeyPress(QKeyEvent* event);
+    void DeliverKeyRelease(QKeyEvent* event);
+    void FontChanged();
+    void ParentChanged();
+    void ChildListChanged(QObject* child, bool added);
+    void UpdateTabChain();
+    void UpdateFocusPolicy();
+    void AnchorToParent();
+    void ApplyAnchors();
+    void RealignParent();
+    void PaintSurface(QRegion region);
+    void PrepareSurface(QRegion& region);
+    void InvalidateTransparentChildren(const QRegion& region);
     void QueuePaint();
 
     QImage m_surface;
     TCanvas m_canvas;
+    TFont m_font;
     TColor m_color = clBtnFace;
+    bool m_parentColor = false;
+    bool m_parentFont = true;
+    bool m_takingParentFont = false;
+    QString m_text;
+    QString m_hint;
+    bool m_showHint = false;
+    TCursor m_cursor = crDefault;
     TAlign m_align = TAlign::alNone;
-    unsigned m_componentState = 0;
+    TAnchors m_anchors = kDefaultAnchors;
+    // The bounds and parent size the anchors keep their distances from.
+    TRect m_anchorBounds;
+    QSize m_anchorParentSize;
+    bool m_anchoring = false;
+    TSizeConstraints m_constraints;
+    TDragMode m_dragMode = TDragMode::dmManual;
+    unsigned m_controlStyle = csCaptureMouse | csClickEvents | csDoubleClicks;
+    unsigned m_controlState = 0;
     bool m_visible = true;
-    bool m_opaque = false;
-    bool m_dirty = true;
+    bool m_tabStop = false;
+    std::vector<TControl*> m_tabList;  // child controls in Tab order
+    TPopupMenu* m_popupMenu = nullptr;
+    QRegion m_dirty;
     bool m_paintQueued = false;
     int m_paintDepth = 0;
+    bool m_inButtonPress = false;
+
+protected:
+    // Sets the Visible property alone (forms start hidden).
+    void SetVisibleFlag(bool visible) { m_visible = visible; }
+    // A control without a window of its own cannot take the focus.
+    bool m_windowed = true;
+    // Top-level windows show themselves when made visible; other top-level controls wait for an owner.
+    bool m_showsAtTop = false;
 };
 
 // A control that has a window of its own and a canvas.
@@ -95,7 +342,23 @@ public:
 // A control drawn on its parent's area, without a window of its own.
 class TGraphicControl : public TControl {
 public:
-    using TControl::TControl;
+    explicit TGraphicControl(QWidget* parent = nullptr) : TControl(parent) { m_windowed = false; }
 };
+
+// The mouse: where it is, and the system's settings for dragging and the wheel.
+class TMouse {
+public:
+    static TPoint CursorPos();
+    static void SetCursorPos(TPoint p);
+    static int DragThreshold() { return s_dragThreshold; }
+    static void SetDragThreshold(int pixels) { s_dragThreshold = pixels; }
+    static int WheelScrollLines();
+    static TControl* Capture() { return TControl::CaptureControl(); }
+
+private:
+    static inline int s_dragThreshold = 5;
+};
+
+class EInvalidOperation : public Exception { public: using Exception::Exception; };
 
 }  // namespace platform

@@ -130,6 +130,7 @@ constexpr unsigned WM_NCCALCSIZE = 0x0083;
 constexpr unsigned WM_NCHITTEST = 0x0084;
 constexpr unsigned WM_NCPAINT = 0x0085;
 constexpr unsigned WM_NCACTIVATE = 0x0086;
+constexpr unsigned WM_CONTEXTMENU = 0x007B;
 constexpr unsigned WM_GETDLGCODE = 0x0087;
 constexpr unsigned WM_NCRBUTTONDOWN = 0x00A4;
 constexpr unsigned WM_NCRBUTTONDBLCLK = 0x00A6;
@@ -154,7 +155,9 @@ constexpr unsigned WM_MBUTTONDOWN = 0x0207;
 constexpr unsigned WM_MBUTTONUP = 0x0208;
 constexpr unsigned WM_MBUTTONDBLCLK = 0x0209;
 constexpr unsigned WM_MOUSEWHEEL = 0x020A;
+constexpr unsigned WM_MOUSEHWHEEL = 0x020E;
 constexpr unsigned WM_CAPTURECHANGED = 0x0215;
+constexpr unsigned WM_MOUSELEAVE = 0x02A3;
 constexpr unsigned WM_CUT = 0x0300;
 constexpr unsigned WM_COPY = 0x0301;
 constexpr unsigned WM_PASTE = 0x0302;
@@ -197,6 +200,9 @@ constexpr unsigned CM_CHILDKEY = CM_BASE + 24;
 constexpr unsigned CM_RELEASE = CM_BASE + 25;
 constexpr unsigned CM_MOUSEWHEEL = CM_BASE + 26;
 constexpr unsigned CM_SYSFONTCHANGED = CM_BASE + 27;
+constexpr unsigned CM_CURSORCHANGED = CM_BASE + 28;
+constexpr unsigned CM_TABSTOPCHANGED = CM_BASE + 29;
+constexpr unsigned CM_HINTCHANGED = CM_BASE + 30;
 constexpr unsigned CN_BASE = 0xBC00;
 constexpr unsigned CN_KEYDOWN = CN_BASE + WM_KEYDOWN;
 constexpr unsigned CN_KEYUP = CN_BASE + WM_KEYUP;
@@ -204,5 +210,9 @@ constexpr unsigned CN_CHAR = CN_BASE + WM_CHAR;
 constexpr unsigned CN_SYSKEYDOWN = CN_BASE + WM_SYSKEYDOWN;
 constexpr unsigned CN_SYSCHAR = CN_BASE + WM_SYSCHAR;
 constexpr unsigned CN_CTLCOLOREDIT = CN_BASE + 0x0133;
+
+// Answers to WM_GETDLGCODE: the keys a control wants instead of the dialog manager.
+constexpr unsigned DLGC_WANTARROWS = 0x0001, DLGC_WANTTAB = 0x0002, DLGC_WANTALLKEYS = 0x0004,
+                   DLGC_WANTCHARS = 0x0080;
 
 }  // namespace platform

@@ -88,6 +88,100 @@ TEST(ControlTest, ControlWithoutWindowDrawsOverWhatItsParentShows)
               "BGG\nGGG\n");
 }
 
+// Paints itself in `color` and remembers the clip box of each paint.
+class Painter : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    TColor color = clBlue;
+    int paints = 0;
+    TRect lastClip;
+
+protected:
+    void Paint() override
+    {
+        ++paints;
+        lastClip = Canvas().ClipRect();
+        Canvas().Brush().SetColor(color);
+        Canvas().FillRect(ClientRect());
+    }
+};
+
+TEST(ControlTest, InvalidatedRectanglesAloneArePaintedAgain)
+{
+    Painter control;
+    control.SetBounds(0, 0, 6, 4);
+    control.Repaint();
+    control.color = clRed;
+    control.InvalidateRect(Rect(1, 1, 3, 2));
+    control.InvalidateRect(Rect(4, 2, 5, 4));
+    control.InvalidateRect(Rect(9, 9, 12, 12));  // outside: nothing
+    EXPECT_EQ(control.lastClip, Rect(0, 0, 6, 4));
+    control.Update();
+    EXPECT_EQ(control.paints, 2);
+    EXPECT_EQ(control.lastClip, Rect(1, 1, 5, 4));
+    EXPECT_EQ(testsupport::PixelMap(control.Surface(), {{clRed, 'R'}, {clBlue, 'B'}}),
+              "BBBBBB\n"
+              "BRRBBB\n"
+              "BBBBRB\n"
+              "BBBBRB\n");
+    control.Update();  // nothing left to paint
+    EXPECT_EQ(control.paints, 2);
+    EXPECT_TRUE(control.InvalidRegion().isEmpty());
+}
+
+TEST(ControlTest, APaintStartsFromAFreshCanvasState)
+{
+    struct Shifter : Painter {
+        using Painter::Painter;
+        void Paint() override
+        {
+            Painter::Paint();
+            Canvas().Handle()->SetWindowOrg({2, 2});  // left behind by a careless handler
+        }
+    };
+    Shifter control;
+    control.SetBounds(0, 0, 4, 4);
+    control.Repaint();
+    control.color = clRed;
+    control.Repaint();
+    EXPECT_EQ(testsupport::PixelMap(control.Surface(), {{clRed, 'R'}, {clBlue, 'B'}}), "RRRR\nRRRR\nRRRR\nRRRR\n");
+}
+
+TEST(ControlTest, ATransparentChildCopiesItsParentsSurfaceWithoutRepaintingIt)
+{
+    Painter parent;
+    parent.SetBounds(0, 0, 8, 6);
+    parent.color = clLime;
+    parent.Repaint();
+    auto* child = new EmptyGraphic(&parent);
+    child->SetBounds(2, 1, 4, 3);
+    child->Repaint();
+    child->Repaint();
+    EXPECT_EQ(parent.paints, 1);
+    EXPECT_EQ(testsupport::PixelMap(child->Surface(), {{clBlue, 'B'}, {clLime, 'G'}}), "BGGG\nGGGG\nGGGG\n");
+
+    // The parent painting a part again refreshes what the child shows of that part.
+    parent.color = clRed;
+    parent.InvalidateRect(Rect(0, 0, 4, 2));
+    parent.Update();
+    EXPECT_EQ(child->InvalidRegion(), QRegion(0, 0, 2, 1));
+    child->Update();
+    EXPECT_EQ(testsupport::PixelMap(child->Surface(), {{clBlue, 'B'}, {clLime, 'G'}, {clRed, 'R'}}),
+              "BRGG\nGGGG\nGGGG\n");
+}
+
+TEST(ControlTest, ATransparentChildWaitsForItsParentsPendingPaint)
+{
+    Painter parent;
+    parent.SetBounds(0, 0, 8, 6);
+    parent.color = clLime;
+    auto* child = new EmptyGraphic(&parent);
+    child->SetBounds(2, 1, 4, 3);
+    child->Repaint();  // the parent has never painted: it paints first
+    EXPECT_EQ(parent.paints, 1);
+    EXPECT_EQ(testsupport::PixelMap(child->Surface(), {{clBlue, 'B'}, {clLime, 'G'}}), "BGGG\nGGGG\nGGGG\n");
+}
+
 TEST(ControlTest, LoadedRunsWhenLoadingEnds)
 {
     CountingControl control;

@@ -1,0 +1,108 @@
+// Forms (top-level windows of controls) and the screen: its forms, the focused control, the
+// cursor table and the screen cursor, monitors and their work areas.
+#pragma once
+
+#include "platform/Controls.h"
+
+#include <QPointer>
+
+namespace platform {
+
+enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum class TFormStyle { fsNormal, fsStayOnTop };
+enum class TDefaultMonitor { dmDesktop, dmPrimary, dmMainForm, dmActiveForm };
+enum class TPopupMode { pmNone, pmAuto, pmExplicit };
+
+class TCustomForm : public TCustomControl {
+    PLATFORM_CLASS(TCustomForm, TCustomControl)
+public:
+    // A form is a window of its own; `parent` only keeps it above that window. It starts hidden.
+    explicit TCustomForm(QWidget* parent = nullptr);
+    ~TCustomForm() override;
+
+    TFormBorderStyle BorderStyle() const { return m_borderStyle; }
+    void SetBorderStyle(TFormBorderStyle style);
+    TFormStyle FormStyle() const { return m_formStyle; }
+    void SetFormStyle(TFormStyle style);
+    bool AlphaBlend() const { return m_alphaBlend; }
+    void SetAlphaBlend(bool value);
+    int AlphaBlendValue() const { return m_alphaBlendValue; }
+    void SetAlphaBlendValue(int value);
+    TDefaultMonitor DefaultMonitor() const { return m_defaultMonitor; }
+    void SetDefaultMonitor(TDefaultMonitor value) { m_defaultMonitor = value; }
+    TPopupMode PopupMode() const { return m_popupMode; }
+    void SetPopupMode(TPopupMode mode) { m_popupMode = mode; }
+    TCustomForm* PopupParent() const { return m_popupParent; }
+    void SetPopupParent(TCustomForm* form) { m_popupParent = form; }
+
+    // The control that has (or gets, when the form is shown) the focus within the form.
+    TControl* ActiveControl() const;
+    void SetActiveControl(TControl* control);
+    bool Active() const { return isActiveWindow(); }
+    void Close() { Hide(); }
+
+    TNotifyEvent OnActivate, OnDeactivate, OnShow, OnHide;
+
+protected:
+    virtual void Activate();
+    virtual void Deactivate();
+    virtual void DoShow();
+    virtual void DoHide();
+    void WndProc(TMessage& message) override;
+    void CMTextChanged(TMessage& message) override;
+    bool event(QEvent* event) override;
+
+private:
+    void ApplyWindowFlags();
+
+    TFormBorderStyle m_borderStyle = TFormBorderStyle::bsSizeable;
+    TFormStyle m_formStyle = TFormStyle::fsNormal;
+    bool m_alphaBlend = false;
+    int m_alphaBlendValue = 255;
+    TDefaultMonitor m_defaultMonitor = TDefaultMonitor::dmActiveForm;
+    TPopupMode m_popupMode = TPopupMode::pmNone;
+    TCustomForm* m_popupParent = nullptr;
+    QPointer<QWidget> m_pendingActiveControl;
+};
+
+class TForm : public TCustomForm {
+    PLATFORM_CLASS(TForm, TCustomForm)
+public:
+    using TCustomForm::TCustomForm;
+};
+
+// The form a control sits on, nullptr when none.
+TCustomForm* GetParentForm(const QWidget* control);
+
+class TScreen {
+public:
+    // The screen cursor, over every control; crDefault lets each control show its own.
+    TCursor Cursor() const { return m_cursor; }
+    void SetCursor(TCursor cursor);
+    QCursor Cursors(TCursor id) const { return CursorShape(id); }
+    void SetCursors(TCursor id, const QCursor& cursor) { SetCursorShape(id, cursor); }
+
+    TCustomForm* ActiveForm() const;
+    TControl* ActiveControl() const;
+    int FormCount() const;
+    TCustomForm* Forms(int index) const;
+
+    int Width() const;
+    int Height() const;
+    TRect DesktopRect() const;
+    TRect WorkAreaRect() const;  // of the primary monitor
+    // The work area of the monitor nearest to a point.
+    TRect MonitorWorkAreaAt(TPoint p) const;
+
+    TFont& MenuFont() { return m_menuFont; }
+    TFont& HintFont() { return m_hintFont; }
+
+private:
+    TCursor m_cursor = crDefault;
+    TFont m_menuFont;
+    TFont m_hintFont;
+};
+
+TScreen& Screen();
+
+}  // namespace platform

@@ -1,0 +1,129 @@
+// Key codes and short-cuts, and the timer component.
+#include "platform/Application.h"
+#include "platform/ExtCtrls.h"
+#include "platform/Keys.h"
+#include "platform/Menus.h"
+
+#include "TestSupport.h"
+
+#include <QKeyEvent>
+#include <QKeySequence>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+struct VirtualKeyCase {
+    const char* name;
+    int qtKey;
+    Qt::KeyboardModifiers modifiers;
+    std::uint16_t vk;
+};
+
+class VirtualKeyTest : public ::testing::TestWithParam<VirtualKeyCase> {};
+
+TEST_P(VirtualKeyTest, QtKeysMapToTheirVirtualKeysAndBack)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ(VirtualKeyFromQt(c.qtKey, c.modifiers), c.vk);
+    if (c.vk != 0 && !(c.modifiers & Qt::KeypadModifier)) {
+        EXPECT_EQ(VirtualKeyFromQt(QtKeyFromVirtualKey(c.vk), {}), c.vk);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, VirtualKeyTest,
+    ::testing::Values(VirtualKeyCase{"letter", Qt::Key_Q, {}, 'Q'}, VirtualKeyCase{"digit", Qt::Key_7, {}, '7'},
+                      VirtualKeyCase{"keypad_digit", Qt::Key_7, Qt::KeypadModifier, VK_NUMPAD0 + 7},
+                      VirtualKeyCase{"keypad_plus", Qt::Key_Plus, Qt::KeypadModifier, VK_ADD},
+                      VirtualKeyCase{"keypad_enter", Qt::Key_Enter, Qt::KeypadModifier, VK_RETURN},
+                      VirtualKeyCase{"f12", Qt::Key_F12, {}, VK_F1 + 11},
+                      VirtualKeyCase{"page_down", Qt::Key_PageDown, {}, VK_NEXT},
+                      VirtualKeyCase{"backtab_is_tab", Qt::Key_Backtab, Qt::ShiftModifier, VK_TAB},
+                      VirtualKeyCase{"oem_minus", Qt::Key_Minus, {}, VK_OEM_MINUS},
+                      VirtualKeyCase{"unknown", Qt::Key_Launch0, {}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeyDataTest, ShiftStatesTravelThroughKeyAndMouseMessages)
+{
+    for (TShiftState s : {0u, unsigned(ssShift), unsigned(ssCtrl | ssAlt), unsigned(ssShift | ssAlt)})
+        EXPECT_EQ(KeyDataToShiftState(KeyDataFromShiftState(s)), s);
+    EXPECT_TRUE(KeyDataFromShiftState(ssAlt) & (1 << 29));
+    const TShiftState mouse = ssShift | ssAlt | ssCtrl | ssLeft | ssRight | ssMiddle;
+    EXPECT_EQ(MouseKeysToShiftState(MouseKeysFromShiftState(mouse)), mouse);
+    // Points far beyond 16 bits and negative ones keep their values.
+    const std::intptr_t p = PointToLParam(-70000, 123456);
+    EXPECT_EQ(LParamX(p), -70000);
+    EXPECT_EQ(LParamY(p), 123456);
+}
+
+TEST(KeyPressCharTest, ControlCombinationsGiveControlCharacters)
+{
+    auto ch = [](Qt::Key key, Qt::KeyboardModifiers mods, const QString& text) {
+        QKeyEvent e(QEvent::KeyPress, key, mods, text);
+        const auto c = KeyPressChar(e);
+        return c ? int(c->unicode()) : -1;
+    };
+    EXPECT_EQ(ch(Qt::Key_V, Qt::ControlModifier, "\x16"), 22);
+    EXPECT_EQ(ch(Qt::Key_A, Qt::ControlModifier, ""), 1);
+    EXPECT_EQ(ch(Qt::Key_Return, Qt::ControlModifier, ""), 10);
+    EXPECT_EQ(ch(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, QString(QChar(0x20AC))), 0x20AC);  // AltGr
+    EXPECT_EQ(ch(Qt::Key_E, Qt::AltModifier, "e"), -1);
+    EXPECT_EQ(ch(Qt::Key_1, Qt::ControlModifier, "1"), -1);
+    EXPECT_EQ(ch(Qt::Key_Eacute, {}, QString(QChar(0xE9))), 0xE9);
+}
+
+TEST(ShortCutTest, ShortCutsPackTheKeyWithItsModifiers)
+{
+    const TShortCut sc = ShortCut('S', ssCtrl | ssShift);
+    EXPECT_EQ(sc, 'S' | scCtrl | scShift);
+    std::uint16_t key = 0;
+    TShiftState shift = 0;
+    ShortCutToKey(sc, key, shift);
+    EXPECT_EQ(key, 'S');
+    EXPECT_EQ(shift, TShiftState(ssCtrl | ssShift));
+    EXPECT_EQ(ShortCutToKeySequence(sc), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    EXPECT_EQ(ShortCut(0x1234, 0), scNone);
+}
+
+TEST(TimerTest, RunsOnlyWhenEnabledWithAnIntervalAndAHandler)
+{
+    TTimer timer;
+    EXPECT_FALSE(timer.Running());  // no handler yet
+    int ticks = 0;
+    timer.SetInterval(5);
+    timer.SetOnTimer([&](TObject* sender) {
+        EXPECT_EQ(sender, &timer);
+        ++ticks;
+    });
+    EXPECT_TRUE(timer.Running());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return ticks >= 2; }));
+    timer.SetEnabled(false);
+    EXPECT_FALSE(timer.Running());
+    const int stopped = ticks;
+    testsupport::SpinFor(30);
+    EXPECT_EQ(ticks, stopped);
+    timer.SetEnabled(true);
+    timer.SetInterval(0);
+    EXPECT_FALSE(timer.Running());
+}
+
+TEST(TimerTest, AnExceptionFromOnTimerIsReportedAndTheTimerGoesOn)
+{
+    std::vector<std::string> reported;
+    auto previous = SetExceptionReporter([&](const std::string&, const std::string& message) { reported.push_back(message); });
+    TTimer timer;
+    int ticks = 0;
+    timer.SetInterval(2);
+    timer.SetOnTimer([&](TObject*) {
+        if (++ticks == 1) throw Exception("tick failed");
+    });
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return ticks >= 2; }));
+    SetExceptionReporter(previous);
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported[0], "tick failed");
+}
+
+}  // namespace
