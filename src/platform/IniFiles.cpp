@@ -7,15 +7,27 @@
 #include <QStandardPaths>
 
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 namespace platform {
 
 namespace {
 
-// The file as lines, with the positions of sections and keys found on each read.
+// The file as blocks of lines: the lines before the first section header, then one block per
+// header with the lines under it. Sections are found by name through an index kept up to date on
+// every change, and a section's keys through an index of its own, made on the first lookup in it and
+// kept up to date as keys are added; so reading or writing many keys of a large file stays linear.
 struct IniText {
-    std::vector<std::string> lines;
+    struct Block {
+        std::string header;              // the header line as read; empty for the lines before any
+        std::vector<std::string> lines;  // the lines under it
+        // Upper-case key -> its first line; made on the first lookup.
+        mutable std::optional<std::unordered_map<std::string, size_t>> keys;
+    };
+    std::vector<Block> blocks{Block{}};
+    // Upper-case section name -> its first block: later blocks of the same name are not searched.
+    std::unordered_map<std::string, size_t> sections;
 
     static IniText Load(const std::string& path)
     {
@@ -23,20 +35,22 @@ struct IniText {
         QFile f(QString::fromStdString(path));
         if (!f.open(QIODevice::ReadOnly)) return t;
         const QByteArray data = f.readAll();
-        std::string line;
-        for (char c : data) {
-            if (c == '\n') {
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                t.lines.push_back(line);
-                line.clear();
+        const auto addLine = [&t](std::string_view line) {
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            if (auto name = SectionName(line)) {
+                t.sections.emplace(UpperCase(*name), t.blocks.size());
+                t.blocks.push_back(Block{std::string(line), {}, {}});
             } else {
-                line += c;
+                t.blocks.back().lines.emplace_back(line);
             }
+        };
+        const std::string_view all(data.constData(), static_cast<size_t>(data.size()));
+        size_t from = 0;
+        for (size_t nl = all.find('\n'); nl != std::string_view::npos; nl = all.find('\n', from)) {
+            addLine(all.substr(from, nl - from));
+            from = nl + 1;
         }
-        if (!line.empty()) {
-            if (line.back() == '\r') line.pop_back();
-            t.lines.push_back(line);
-        }
+        if (from < all.size()) addLine(all.substr(from));
         return t;
     }
 
@@ -46,70 +60,28 @@ struct IniText {
         QDir().mkpath(info.absolutePath());
         QSaveFile f(info.absoluteFilePath());
         std::string data;
-        for (const auto& l : lines) {
-            data += l;
+        const auto add = [&data](const std::string& line) {
+            data += line;
             data += "\r\n";
+        };
+        for (const Block& b : blocks) {
+            if (&b != &blocks.front()) add(b.header);
+            for (const auto& l : b.lines) add(l);
         }
         if (!f.open(QIODevice::WriteOnly) || f.write(data.data(), qint64(data.size())) != qint64(data.size()) ||
             !f.commit())
             throw EIniFileException("Unable to write to " + path);
     }
 
-    static std::optional<std::string> SectionName(const std::string& line)
+    static std::optional<std::string> SectionName(std::string_view line)
     {
-        const std::string t = Trim(line);
+        // Most lines are keys: they are told apart without a copy.
+        size_t first = 0;
+        while (first < line.size() && static_cast<unsigned char>(line[first]) <= ' ') ++first;
+        if (first == line.size() || line[first] != '[') return std::nullopt;
+        const std::string t = Trim(std::string(line));
         if (t.size() >= 2 && t.front() == '[' && t.back() == ']') return Trim(t.substr(1, t.size() - 2));
         return std::nullopt;
-    }
-
-    // Where each section (its first header) and each key of it (its first line) is, built on the
-    // first lookup so that reading many keys of a large file stays one pass. Adding or removing
-    // lines drops it; changing a key's value in place keeps it.
-    struct Index {
-        std::unordered_map<std::string, int> sections;
-        std::unordered_map<std::string, int> keys;  // section + "\n" + key, upper case
-    };
-    mutable std::optional<Index> index;
-
-    static std::string KeyName(const std::string& section, const std::string& key)
-    {
-        return UpperCase(section) + '\n' + UpperCase(key);
-    }
-
-    const Index& Indexed() const
-    {
-        if (index) return *index;
-        Index& ix = index.emplace();
-        std::string current;  // upper-case name of the section being read; empty before the first
-        bool first = false;   // the section's first header: later ones are not searched
-        std::string k, v;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (auto name = SectionName(lines[i])) {
-                current = UpperCase(*name);
-                first = ix.sections.emplace(current, static_cast<int>(i)).second;
-            } else if (first && SplitKey(lines[i], k, v)) {
-                ix.keys.emplace(current + '\n' + UpperCase(k), static_cast<int>(i));
-            }
-        }
-        return ix;
-    }
-
-    void LinesMoved() { index.reset(); }
-
-    // Index of the section's header line, or -1.
-    int FindSection(const std::string& section) const
-    {
-        const auto& sections = Indexed().sections;
-        const auto it = sections.find(UpperCase(section));
-        return it == sections.end() ? -1 : it->second;
-    }
-
-    // One past the last line of the section starting at `header`.
-    size_t SectionEnd(int header) const
-    {
-        size_t i = static_cast<size_t>(header) + 1;
-        while (i < lines.size() && !SectionName(lines[i])) ++i;
-        return i;
     }
 
     static bool SplitKey(const std::string& line, std::string& key, std::string& value)
@@ -123,12 +95,83 @@ struct IniText {
         return true;
     }
 
-    // Index of the key's line inside the section, or -1.
-    int FindKey(const std::string& section, const std::string& key) const
+    static const std::unordered_map<std::string, size_t>& Keys(const Block& b)
     {
-        const auto& keys = Indexed().keys;
-        const auto it = keys.find(KeyName(section, key));
-        return it == keys.end() ? -1 : it->second;
+        if (b.keys) return *b.keys;
+        auto& keys = b.keys.emplace();
+        std::string k, v;
+        for (size_t i = 0; i < b.lines.size(); ++i)
+            if (SplitKey(b.lines[i], k, v)) keys.emplace(UpperCase(k), i);
+        return keys;
+    }
+
+    // The section's first block, or nullptr.
+    const Block* FindSection(const std::string& section) const
+    {
+        const auto it = sections.find(UpperCase(section));
+        return it == sections.end() ? nullptr : &blocks[it->second];
+    }
+    Block* FindSection(const std::string& section)
+    {
+        return const_cast<Block*>(static_cast<const IniText&>(*this).FindSection(section));
+    }
+
+    // The key's line in the section, or nullptr.
+    const std::string* FindKey(const std::string& section, const std::string& key) const
+    {
+        const Block* b = FindSection(section);
+        if (!b) return nullptr;
+        const auto& keys = Keys(*b);
+        const auto it = keys.find(UpperCase(key));
+        return it == keys.end() ? nullptr : &b->lines[it->second];
+    }
+
+    void Write(const std::string& section, const std::string& key, std::string line)
+    {
+        Block* b = FindSection(section);
+        if (!b) {
+            // A blank line keeps the new section apart from the text before it.
+            Block& last = blocks.back();
+            const std::string& lastLine = last.lines.empty() ? last.header : last.lines.back();
+            if (!Trim(lastLine).empty()) last.lines.emplace_back();
+            sections.emplace(UpperCase(section), blocks.size());
+            blocks.push_back(Block{"[" + section + "]", {std::move(line)}, {}});
+            return;
+        }
+        auto& keys = Keys(*b);
+        const std::string upper = UpperCase(key);
+        if (const auto it = keys.find(upper); it != keys.end()) {
+            b->lines[it->second] = std::move(line);
+            return;
+        }
+        // After the section's last non-blank line, so blank separators stay between sections; the
+        // lines moved down are blank, so no key's place changes.
+        size_t end = b->lines.size();
+        while (end > 0 && Trim(b->lines[end - 1]).empty()) --end;
+        b->lines.insert(b->lines.begin() + static_cast<long>(end), std::move(line));
+        b->keys->emplace(upper, end);
+    }
+
+    void DeleteKey(const std::string& section, const std::string& key)
+    {
+        Block* b = FindSection(section);
+        if (!b) return;
+        const auto& keys = Keys(*b);
+        const auto it = keys.find(UpperCase(key));
+        if (it == keys.end()) return;
+        b->lines.erase(b->lines.begin() + static_cast<long>(it->second));
+        b->keys.reset();
+    }
+
+    void EraseSection(const std::string& section)
+    {
+        const auto it = sections.find(UpperCase(section));
+        if (it == sections.end()) return;
+        blocks.erase(blocks.begin() + static_cast<long>(it->second));
+        // Later blocks moved up, and a later block of the same name becomes the section.
+        sections.clear();
+        for (size_t i = 1; i < blocks.size(); ++i)
+            sections.emplace(UpperCase(SectionName(blocks[i].header).value_or("")), i);
     }
 };
 
@@ -173,10 +216,10 @@ TMemIniFile& TMemIniFile::operator=(TMemIniFile&&) noexcept = default;
 
 std::string TMemIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const
 {
-    const int i = m_text->FindKey(section, key);
-    if (i < 0) return def;
+    const std::string* line = m_text->FindKey(section, key);
+    if (!line) return def;
     std::string k, v;
-    IniText::SplitKey(m_text->lines[i], k, v);
+    IniText::SplitKey(*line, k, v);
     return Unquote(v);
 }
 
@@ -202,26 +245,7 @@ double TMemIniFile::ReadFloat(const std::string& section, const std::string& key
 
 void TMemIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {
-    IniText& t = *m_text;
-    const std::string line = key + "=" + value;
-    const int i = t.FindKey(section, key);
-    if (i >= 0) {
-        t.lines[i] = line;
-        return;
-    }
-    const int header = t.FindSection(section);
-    if (header < 0) {
-        t.LinesMoved();
-        if (!t.lines.empty() && !Trim(t.lines.back()).empty()) t.lines.emplace_back();
-        t.lines.push_back("[" + section + "]");
-        t.lines.push_back(line);
-        return;
-    }
-    // After the section's last non-blank line, so blank separators stay between sections.
-    size_t end = t.SectionEnd(header);
-    while (end > static_cast<size_t>(header) + 1 && Trim(t.lines[end - 1]).empty()) --end;
-    t.lines.insert(t.lines.begin() + static_cast<long>(end), line);
-    t.LinesMoved();
+    m_text->Write(section, key, key + "=" + value);
 }
 
 void TMemIniFile::WriteInteger(const std::string& section, const std::string& key, int value)
@@ -239,50 +263,35 @@ void TMemIniFile::WriteFloat(const std::string& section, const std::string& key,
     WriteString(section, key, FloatToStr(value));
 }
 
-bool TMemIniFile::SectionExists(const std::string& section) const { return m_text->FindSection(section) >= 0; }
+bool TMemIniFile::SectionExists(const std::string& section) const { return m_text->FindSection(section); }
 
 bool TMemIniFile::ValueExists(const std::string& section, const std::string& key) const
 {
-    return m_text->FindKey(section, key) >= 0;
+    return m_text->FindKey(section, key);
 }
 
 std::vector<std::string> TMemIniFile::ReadSection(const std::string& section) const
 {
-    const IniText& t = *m_text;
     std::vector<std::string> keys;
-    const int header = t.FindSection(section);
-    if (header < 0) return keys;
+    const IniText::Block* b = m_text->FindSection(section);
+    if (!b) return keys;
     std::string k, v;
-    for (size_t i = header + 1, end = t.SectionEnd(header); i < end; ++i)
-        if (IniText::SplitKey(t.lines[i], k, v)) keys.push_back(k);
+    for (const auto& line : b->lines)
+        if (IniText::SplitKey(line, k, v)) keys.push_back(k);
     return keys;
 }
 
 std::vector<std::string> TMemIniFile::ReadSections() const
 {
     std::vector<std::string> names;
-    for (const auto& l : m_text->lines)
-        if (auto n = IniText::SectionName(l)) names.push_back(*n);
+    for (size_t i = 1; i < m_text->blocks.size(); ++i)
+        names.push_back(IniText::SectionName(m_text->blocks[i].header).value_or(""));
     return names;
 }
 
-void TMemIniFile::EraseSection(const std::string& section)
-{
-    IniText& t = *m_text;
-    const int header = t.FindSection(section);
-    if (header < 0) return;
-    t.lines.erase(t.lines.begin() + header, t.lines.begin() + static_cast<long>(t.SectionEnd(header)));
-    t.LinesMoved();
-}
+void TMemIniFile::EraseSection(const std::string& section) { m_text->EraseSection(section); }
 
-void TMemIniFile::DeleteKey(const std::string& section, const std::string& key)
-{
-    IniText& t = *m_text;
-    const int i = t.FindKey(section, key);
-    if (i < 0) return;
-    t.lines.erase(t.lines.begin() + i);
-    t.LinesMoved();
-}
+void TMemIniFile::DeleteKey(const std::string& section, const std::string& key) { m_text->DeleteKey(section, key); }
 
 void TMemIniFile::UpdateFile() const { m_text->Save(m_fileName); }
 

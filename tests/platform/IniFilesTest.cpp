@@ -128,6 +128,34 @@ TEST(MemIniFileTest, FirstSectionAndFirstKeyOfAName)
     EXPECT_EQ(ini.ReadSection("A"), (std::vector<std::string>{"K", "k"}));
 }
 
+// Keys found right after each change, in sections followed by blank lines, after keys above them
+// went, and when erasing a section's first block makes a later block of its name the section.
+TEST(MemIniFileTest, KeysAreFoundAfterEveryChange)
+{
+    TempEnvironment env;
+    const std::string path = env.File("c.ini");
+    TempEnvironment::WriteAll(path, "[A]\r\na=1\r\n\r\n\r\n[B]\r\nb=1\r\n[A]\r\nlate=1\r\n");
+    TMemIniFile ini(path);
+    EXPECT_FALSE(ini.ValueExists("A", "late"));
+    ini.WriteString("A", "k1", "x");
+    EXPECT_EQ(ini.ReadString("a", "K1", ""), "x");
+    ini.DeleteKey("A", "a");
+    ini.WriteString("A", "k2", "y");
+    EXPECT_EQ(ini.ReadString("A", "k1", ""), "x");
+    EXPECT_EQ(ini.ReadString("A", "k2", ""), "y");
+    EXPECT_FALSE(ini.ValueExists("A", "a"));
+    ini.WriteString("C", "c", "z");
+    EXPECT_EQ(ini.ReadString("C", "c", ""), "z");
+    ini.UpdateFile();
+    EXPECT_EQ(TempEnvironment::ReadAll(path),
+              "[A]\r\nk1=x\r\nk2=y\r\n\r\n\r\n[B]\r\nb=1\r\n[A]\r\nlate=1\r\n\r\n[C]\r\nc=z\r\n");
+
+    ini.EraseSection("A");
+    EXPECT_EQ(ini.ReadString("A", "late", ""), "1");
+    EXPECT_EQ(ini.ReadString("C", "c", ""), "z");
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"B", "A", "C"}));
+}
+
 // A save cut short by the end of the process leaves the old file or the new one, never a mix.
 TEST(MemIniFileTest, KillDuringSaveLeavesTheOldOrTheNewFile)
 {
