@@ -39,9 +39,9 @@ std::unique_ptr<platform::TDataSet> TDAOCommPluginIBX::CreateEntityDataSet(platf
     auto dataSet = std::make_unique<TIBDataSet>();
     dataSet->SetTransaction(&CheckConnection<TIBTransaction>(connection));
     dataSet->SetSelectSQL(QString::fromStdString(entity.SelectStatement()));
-    dataSet->ModifySQL = QString::fromStdString(entity.UpdateStatement());
-    dataSet->InsertSQL = QString::fromStdString(entity.InsertStatement());
-    dataSet->DeleteSQL = QString::fromStdString(entity.DeleteStatement());
+    dataSet->SetModifySQL(QString::fromStdString(entity.UpdateStatement()));
+    dataSet->SetInsertSQL(QString::fromStdString(entity.InsertStatement()));
+    dataSet->SetDeleteSQL(QString::fromStdString(entity.DeleteStatement()));
     BindEntityParameters(*dataSet, entity);
     return dataSet;
 }

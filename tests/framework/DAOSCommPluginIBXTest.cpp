@@ -153,11 +153,18 @@ TEST_F(IbxFixture, EntityDataSetCarriesTheFourStatementsAndSelectsByTheOldKey)
     city.F("ID").SetOldValue(std::move(old));
     auto dataSet = plugin.CreateEntityDataSet(&transaction, city);
     auto& ibDataSet = static_cast<platform::TIBDataSet&>(*dataSet);
-    EXPECT_EQ(ibDataSet.ModifySQL.toStdString(), city.UpdateStatement());
-    EXPECT_EQ(ibDataSet.InsertSQL.toStdString(), city.InsertStatement());
-    EXPECT_EQ(ibDataSet.DeleteSQL.toStdString(), city.DeleteStatement());
+    EXPECT_EQ(ibDataSet.ModifySQL().toStdString(), city.UpdateStatement());
+    EXPECT_EQ(ibDataSet.InsertSQL().toStdString(), city.InsertStatement());
+    EXPECT_EQ(ibDataSet.DeleteSQL().toStdString(), city.DeleteStatement());
     dataSet->Open();
     EXPECT_EQ(dataSet->FieldByName("NOME").AsString(), "Dois");
+    // The row is written back through the update statement, found by its old key.
+    dataSet->Edit();
+    dataSet->FieldByName("NOME").SetAsString("Duas");
+    dataSet->Post();
+    dataSet->Close();
+    dataSet->Open();
+    EXPECT_EQ(dataSet->FieldByName("NOME").AsString(), "Duas");
 }
 
 TEST_F(IbxFixture, StatementsCommitOnlyWhenAsked)

@@ -190,11 +190,25 @@ bool TCachedRowStore::Exists(const TBookmark& bookmark)
     return RowExists(id);
 }
 
+void TCachedRowStore::ReadBeforeWriting()
+{
+    // A cursor still reading may meet the written row again (an engine's cursor can see its own
+    // connection's changes): the rows are read to the end first.
+    if (!m_uniDirectional) FetchAll();
+}
+
+TRowValues TCachedRowStore::CopyRow(size_t i) const
+{
+    const size_t n = m_columns.size();
+    return TRowValues(m_cells.cbegin() + qsizetype(i * n), m_cells.cbegin() + qsizetype((i + 1) * n));
+}
+
 void TCachedRowStore::Update(int64_t pos, const TRowValues& values)
 {
+    ReadBeforeWriting();
     const size_t i = At(pos);
     const size_t n = m_columns.size();
-    const TRowValues old(m_cells.cbegin() + qsizetype(i * n), m_cells.cbegin() + qsizetype((i + 1) * n));
+    const TRowValues old = CopyRow(i);
     TRowValues written = values;
     const QVariant newId = WriteUpdate(m_ids[qsizetype(i)], old, written);
     Changed();
@@ -204,6 +218,7 @@ void TCachedRowStore::Update(int64_t pos, const TRowValues& values)
 
 int64_t TCachedRowStore::Insert(int64_t pos, const TRowValues& values)
 {
+    ReadBeforeWriting();
     const bool append = !HasRow(pos);
     if (append) FetchAll();
     const int64_t at = append ? m_first + RowCount() : pos;
@@ -226,9 +241,10 @@ int64_t TCachedRowStore::Insert(int64_t pos, const TRowValues& values)
 
 void TCachedRowStore::Remove(int64_t pos)
 {
+    ReadBeforeWriting();
     const size_t i = At(pos);
-    WriteDelete(m_ids[qsizetype(i)]);
     const size_t n = m_columns.size();
+    WriteDelete(m_ids[qsizetype(i)], CopyRow(i));
     m_ids.remove(qsizetype(i));
     m_cells.remove(qsizetype(i * n), qsizetype(n));
     Changed();

@@ -89,7 +89,7 @@ protected:
     // row's id afterwards (a changed key changes it). `beforeId` is invalid for an append.
     virtual QVariant WriteInsert(TRowValues& values, const QVariant& beforeId) = 0;
     virtual QVariant WriteUpdate(const QVariant& id, const TRowValues& old, TRowValues& values) = 0;
-    virtual void WriteDelete(const QVariant& id) = 0;
+    virtual void WriteDelete(const QVariant& id, const TRowValues& old) = 0;
 
     void SetUniDirectional(bool on) { m_uniDirectional = on; }
     std::vector<TFilterColumn> FilterColumns() const;
@@ -99,6 +99,8 @@ private:
     bool FetchOne();
     void FetchAll();
     size_t At(int64_t pos);  // index of the row in m_ids; raises when it is not there
+    TRowValues CopyRow(size_t i) const;  // the cells of the row at index i
+    void ReadBeforeWriting();
     int64_t RowCount() const { return int64_t(m_ids.size()); }
     void Reindex();
 

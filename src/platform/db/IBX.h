@@ -89,14 +89,13 @@ private:
     bool m_prepared = false;
 };
 
-// Opening runs SelectSQL; the other three statements are kept for the program that writes rows.
+// Opening runs SelectSQL; InsertSQL, ModifySQL and DeleteSQL write its rows.
 class TIBDataSet : public TIBQuery {
     PLATFORM_CLASS(TIBDataSet, TIBQuery)
 public:
     explicit TIBDataSet(TComponent* owner = nullptr) : TIBQuery(owner) {}
     const QString& SelectSQL() const { return SQL(); }
     void SetSelectSQL(const QString& sql) { SetSQL(sql); }
-    QString ModifySQL, InsertSQL, DeleteSQL;
 };
 
 }  // namespace platform

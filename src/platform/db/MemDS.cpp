@@ -73,7 +73,7 @@ protected:
         return id;
     }
 
-    void WriteDelete(const QVariant& id) override
+    void WriteDelete(const QVariant& id, const TRowValues&) override
     {
         if (!m_table->Rows.remove(id.toLongLong())) throw EDatabaseError(NotFound());
         auto& order = m_table->Order;

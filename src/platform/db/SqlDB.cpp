@@ -15,6 +15,9 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+#include <optional>
+
 #ifdef QELSIM_HAVE_FIREBIRD
 #include <ibase.h>
 #endif
@@ -52,6 +55,43 @@ QString SqlName(const QString& name)
 void BindAll(QSqlQuery& q, const QVariantList& values)
 {
     for (const QVariant& v : values) q.addBindValue(v);
+}
+
+// The value a parameter name binds; nothing when the name is unknown.
+using TParamValue = std::function<std::optional<QVariant>(const QString& name)>;
+
+// A parameter of the list binds its value, a null one as a null text.
+std::optional<QVariant> ParamValue(const TParams* params, const QString& name)
+{
+    const TParam* p = params ? params->FindParam(name) : nullptr;
+    if (!p) return std::nullopt;
+    return p->IsNull() ? QVariant(QMetaType(QMetaType::QString)) : p->StoredValue();
+}
+
+// The statement with "?" for each :NAME; the names' values are added to `binds` in their order.
+QString BindNames(const QString& sql, const TParamValue& valueOf, QVariantList& binds)
+{
+    TParams scratch;
+    QStringList names;
+    const QString text = scratch.ParseSQL(sql, false, &names);
+    for (const QString& n : names) {
+        std::optional<QVariant> v = valueOf(n);
+        if (!v) throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(n));
+        binds << std::move(*v);
+    }
+    return text;
+}
+
+// Runs a statement that returns no rows; answers the rows affected.
+int RunStatement(const QSqlDatabase& connection, const QString& sql, const TParamValue& valueOf)
+{
+    QVariantList binds;
+    const QString text = BindNames(sql, valueOf, binds);
+    QSqlQuery q(connection);
+    if (!q.prepare(text)) SqlFail(QStringLiteral("Cannot prepare the statement"), q.lastError());
+    BindAll(q, binds);
+    if (!q.exec()) SqlFail(QStringLiteral("Cannot run the statement"), q.lastError());
+    return q.numRowsAffected();
 }
 
 // Firebird's raw column types (the XSQLVAR codes without the null flag).
@@ -164,14 +204,19 @@ public:
         : m_db(db), m_table(table), m_order(order)
     {
     }
-    // A query: read only; `params` are read at every run.
-    TSqlRowStore(TDatabase& db, const QString& sql, const TParams* params, bool uni)
-        : m_db(db), m_sql(sql), m_params(params)
+    // A query: `params` are read at every run; its rows are written by the statements of `writes`.
+    TSqlRowStore(TDatabase& db, const QString& sql, const TParams* params, const TQueryWrites* writes, bool uni)
+        : m_db(db), m_sql(sql), m_params(params), m_writes(writes)
     {
         SetUniDirectional(uni);
     }
 
-    bool CanModify() const override { return !m_table.isEmpty() && (!m_keys.isEmpty() || m_rowid); }
+    bool CanModify() const override
+    {
+        if (m_table.isEmpty())
+            return m_writes && !(m_writes->Insert.isEmpty() && m_writes->Modify.isEmpty() && m_writes->Delete.isEmpty());
+        return !m_keys.isEmpty() || m_rowid;
+    }
 
 protected:
     std::vector<TColumnInfo> ReadColumns() override
@@ -241,6 +286,10 @@ protected:
 
     QVariant WriteInsert(TRowValues& values, const QVariant&) override
     {
+        if (m_table.isEmpty()) {
+            RunWrite(QueryWrite(&TQueryWrites::Insert), values, TRowValues(values.size()), false);
+            return ++m_seq;
+        }
         CheckWritable();
         QStringList names, marks;
         QVariantList binds;
@@ -271,6 +320,10 @@ protected:
 
     QVariant WriteUpdate(const QVariant& id, const TRowValues& old, TRowValues& values) override
     {
+        if (m_table.isEmpty()) {
+            RunWrite(QueryWrite(&TQueryWrites::Modify), values, old, true);
+            return id;
+        }
         CheckWritable();
         QStringList sets;
         QVariantList binds;
@@ -292,8 +345,12 @@ protected:
         return newId;
     }
 
-    void WriteDelete(const QVariant& id) override
+    void WriteDelete(const QVariant& id, const TRowValues& old) override
     {
+        if (m_table.isEmpty()) {
+            RunWrite(QueryWrite(&TQueryWrites::Delete), old, old, true);
+            return;
+        }
         CheckWritable();
         QSqlQuery q(m_db.Connection());
         q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(SqlName(m_table), KeyCondition()));
@@ -344,9 +401,36 @@ private:
         }
     }
 
+    // The query's statement for a change; none makes the change refused.
+    const QString& QueryWrite(QString TQueryWrites::*statement) const
+    {
+        if (!m_writes || (m_writes->*statement).isEmpty())
+            throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+        return m_writes->*statement;
+    }
+
+    // Runs a query's write: :NAME binds the field's new value, :OLD_NAME its old one, any other name
+    // the query's parameter. A change of an existing row that reaches none fails.
+    void RunWrite(const QString& sql, const TRowValues& values, const TRowValues& old, bool existingRow)
+    {
+        const auto column = [this](QStringView name) {
+            for (size_t i = 0; i < m_columns.size(); ++i)
+                if (m_columns[i].Name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+            return -1;
+        };
+        const QString driver = m_db.DriverName();
+        const int rows = RunStatement(m_db.Connection(), sql, [&](const QString& name) -> std::optional<QVariant> {
+            if (const int i = column(name); i >= 0) return ToSql(values[size_t(i)], m_columns[size_t(i)], driver);
+            if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive))
+                if (const int i = column(QStringView(name).mid(4)); i >= 0)
+                    return ToSql(old[size_t(i)], m_columns[size_t(i)], driver);
+            return ParamValue(m_params, name);
+        });
+        if (existingRow && rows == 0) throw EDatabaseError(QStringLiteral("Record not found or changed by another user"));
+    }
+
     void CheckWritable() const
     {
-        if (m_table.isEmpty()) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
         if (m_keys.isEmpty() && !m_rowid)
             throw EDatabaseError(QStringLiteral("Table '%1' has no primary key").arg(m_table));
     }
@@ -414,14 +498,7 @@ private:
             if (!order.isEmpty()) text += QStringLiteral(" ORDER BY ") + order.join(u", ");
             all = binds;
         } else {
-            TParams scratch;
-            QStringList names;
-            const QString body = scratch.ParseSQL(m_sql, false, &names);
-            for (const QString& n : names) {
-                const TParam* p = m_params ? m_params->FindParam(n) : nullptr;
-                if (!p) throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(n));
-                all << (p->IsNull() ? QVariant(QMetaType(QMetaType::QString)) : p->StoredValue());
-            }
+            const QString body = BindNames(m_sql, [this](const QString& n) { return ParamValue(m_params, n); }, all);
             text = conditions.isEmpty() ? body : QStringLiteral("SELECT * FROM (%1) q%2").arg(body, where);
             all << binds;
         }
@@ -442,6 +519,7 @@ private:
     QString m_table, m_sql;
     QStringList m_order;
     const TParams* m_params = nullptr;
+    const TQueryWrites* m_writes = nullptr;
     QStringList m_keys;
     std::vector<int> m_keyColumns;
     bool m_rowid = false;
@@ -597,18 +675,7 @@ void TDatabase::Rollback()
 
 int TDatabase::ExecSQL(const QString& sql, const TParams* params)
 {
-    TParams scratch;
-    QStringList names;
-    const QString text = scratch.ParseSQL(sql, false, &names);
-    QSqlQuery q(Connection());
-    if (!q.prepare(text)) SqlFail(QStringLiteral("Cannot prepare the statement"), q.lastError());
-    for (const QString& n : names) {
-        const TParam* p = params ? params->FindParam(n) : nullptr;
-        if (!p) throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(n));
-        q.addBindValue(p->IsNull() ? QVariant(QMetaType(QMetaType::QString)) : p->StoredValue());
-    }
-    if (!q.exec()) SqlFail(QStringLiteral("Cannot run the statement"), q.lastError());
-    return q.numRowsAffected();
+    return RunStatement(Connection(), sql, [params](const QString& n) { return ParamValue(params, n); });
 }
 
 bool TDatabase::FirebirdAvailable()
@@ -722,7 +789,7 @@ std::unique_ptr<TRowStore> TQuery::CreateRowStore()
         }
         m_applyingMaster = false;
     }
-    return std::make_unique<TSqlRowStore>(CheckDatabase(), m_sql, &m_params, m_uniDirectional);
+    return std::make_unique<TSqlRowStore>(CheckDatabase(), m_sql, &m_params, &m_writes, m_uniDirectional);
 }
 
 void TQuery::MasterChanged()

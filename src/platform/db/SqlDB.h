@@ -7,7 +7,7 @@
 //   table (UPDATE/INSERT/DELETE by key); a row changed or deleted behind the dataset's back makes the
 //   write fail with EDatabaseError and its bookmark invalid.
 // - A query dataset runs its SQL with parameters bound as :NAME; a parameter change while it is open
-//   runs it again. A master DataSource fills parameters named like the master's fields and runs the
+//   runs it again. Its rows are read only unless it has statements that write them (TQueryWrites). A master DataSource fills parameters named like the master's fields and runs the
 //   query again whenever the master's record changes. A unidirectional query reads forward only.
 // - A filter becomes a WHERE clause (values bound, never pasted into the text).
 // - Field types come from the declared column types by the table of DeclaredFieldType.
@@ -104,6 +104,14 @@ private:
     QString m_tableName;
 };
 
+// Statements that write a query's rows, one per change; an empty one refuses its change with
+// EDatabaseError. In each, :NAME binds the field NAME's value after the change and :OLD_NAME its value
+// before it (null for an insertion); other names bind the query's parameters. A modification or
+// deletion that reaches no row fails as a row changed by another user.
+struct TQueryWrites {
+    QString Insert, Modify, Delete;
+};
+
 class TQuery : public TSQLDataSet {
     PLATFORM_CLASS(TQuery, TSQLDataSet)
 public:
@@ -120,6 +128,13 @@ public:
     bool UniDirectional() const { return m_uniDirectional; }
     void SetUniDirectional(bool on);
 
+    const QString& InsertSQL() const { return m_writes.Insert; }
+    void SetInsertSQL(const QString& sql) { m_writes.Insert = sql; }
+    const QString& ModifySQL() const { return m_writes.Modify; }
+    void SetModifySQL(const QString& sql) { m_writes.Modify = sql; }
+    const QString& DeleteSQL() const { return m_writes.Delete; }
+    void SetDeleteSQL(const QString& sql) { m_writes.Delete = sql; }
+
     // Runs a statement that returns no rows; answers the rows affected.
     int ExecSQL();
     int RowsAffected() const { return m_rowsAffected; }
@@ -133,6 +148,7 @@ private:
 
     QString m_sql;
     TParams m_params;
+    TQueryWrites m_writes;
     bool m_uniDirectional = false;
     bool m_applyingMaster = false;
     QStringList m_masterParams;  // parameters the master fills

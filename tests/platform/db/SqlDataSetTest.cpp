@@ -7,9 +7,22 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace platform;
 
 namespace {
+
+// The text of the database error the action raises.
+QString ThrownText(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const EDatabaseError& e) {
+        return e.Text();
+    }
+    return QStringLiteral("(nothing thrown)");
+}
 
 struct DeclaredCase {
     const char* declared;
@@ -178,6 +191,64 @@ TEST_P(SqlDataSets, QueryRunsAgainWhenAParameterChanges)
     q.SetFilter(QStringLiteral("NAME = 'n5'"));
     q.SetFiltered(true);
     EXPECT_EQ(q.RecordCount(), 1);
+}
+
+// A query's rows are written by its statements: :NAME binds the new value, :OLD_NAME the old one,
+// other names the query's parameters.
+TEST_P(SqlDataSets, QueryWritesItsRowsThroughItsStatements)
+{
+    TQuery q;
+    q.SetDatabase(&db);
+    q.SetSQL(QStringLiteral("SELECT ID, NAME FROM KINDS WHERE ID >= :LOW ORDER BY ID"));
+    q.ParamByName(QStringLiteral("LOW")).SetValue(2);
+    q.SetModifySQL(QStringLiteral("UPDATE KINDS SET ID = :ID, NAME = :NAME WHERE ID = :OLD_ID"));
+    q.SetInsertSQL(QStringLiteral("INSERT INTO KINDS (ID, NAME) VALUES (:ID, :NAME)"));
+    q.SetDeleteSQL(QStringLiteral("DELETE FROM KINDS WHERE ID = :OLD_ID AND ID >= :LOW"));
+    q.Open();
+    ASSERT_TRUE(q.CanModify());
+
+    q.Edit();  // ID 2, its key changed too
+    q.FieldByName(QStringLiteral("ID")).SetAsInteger(20);
+    q.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("vinte"));
+    q.Post();
+    q.Append();
+    q.FieldByName(QStringLiteral("ID")).SetAsInteger(30);
+    q.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("trinta"));
+    q.Post();
+    ASSERT_TRUE(q.Locate(QStringLiteral("ID"), 3));
+    q.Delete();
+    EXPECT_EQ(q.RecordCount(), 4);
+
+    auto t = Table();
+    std::vector<std::pair<int, QString>> rows;
+    for (t->First(); !t->Eof(); t->Next())
+        rows.emplace_back(t->FieldByName(QStringLiteral("ID")).AsInteger(), t->FieldByName(QStringLiteral("NAME")).AsString());
+    EXPECT_EQ(rows, (std::vector<std::pair<int, QString>>{
+                        {1, "n1"}, {4, "n4"}, {5, "n5"}, {20, "vinte"}, {30, "trinta"}}));
+}
+
+TEST_P(SqlDataSets, QueryWriteErrorsKeepTheEditAndTheRows)
+{
+    TQuery q;
+    q.SetDatabase(&db);
+    q.SetSQL(QStringLiteral("SELECT ID, NAME FROM KINDS ORDER BY ID"));
+    q.SetModifySQL(QStringLiteral("UPDATE KINDS SET NAME = :NOME WHERE ID = :OLD_ID"));
+    q.Open();
+    q.Edit();
+    q.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("x"));
+    EXPECT_EQ(ThrownText([&] { q.Post(); }), QStringLiteral("Parameter 'NOME' not found"));
+    EXPECT_EQ(q.State(), dsEdit);
+
+    q.Cancel();
+    q.SetModifySQL(QStringLiteral("UPDATE KINDS SET NAME = :NAME WHERE ID = :OLD_ID"));
+    db.ExecSQL(QStringLiteral("DELETE FROM KINDS WHERE ID = 1"));  // behind the query's back
+    q.Edit();
+    q.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("x"));
+    EXPECT_EQ(ThrownText([&] { q.Post(); }), QStringLiteral("Record not found or changed by another user"));
+    q.Cancel();
+    // Without a deletion statement the deletion is refused.
+    EXPECT_EQ(ThrownText([&] { q.Delete(); }), QStringLiteral("Cannot modify a read-only dataset"));
+    EXPECT_EQ(q.RecordCount(), 5);
 }
 
 TEST_P(SqlDataSets, UniDirectionalQueryReadsForwardOnly)
