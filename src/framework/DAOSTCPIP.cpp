@@ -273,7 +273,11 @@ std::unique_ptr<platform::TClientDataSet> ReadClientDataSet(const QByteArray& da
         }
         dataSet->CreateDataSet();
         const std::int32_t rows = s.ReadValue<std::int32_t>();
-        if (rows < 0) throw DAOTCPIPServerException("Conjunto de dados inválido!");
+        // Each row holds a tag byte per field: a count the bytes cannot hold, or rows of no field,
+        // would make rows out of nothing.
+        const int fieldCount = dataSet->FieldCount();
+        if (rows < 0 || (rows > 0 && (fieldCount == 0 || rows > s.Remaining() / fieldCount)))
+            throw DAOTCPIPServerException("Conjunto de dados inválido!");
         for (std::int32_t r = 0; r < rows; ++r) {
             dataSet->Append();
             for (int i = 0; i < dataSet->FieldCount(); ++i) {

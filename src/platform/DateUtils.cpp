@@ -28,6 +28,8 @@ std::function<TDateTime()>& NowSource()
 // the time part is always the absolute fraction.
 void SplitDateTime(TDateTime dt, int64_t& days, int64_t& msOfDay)
 {
+    // Far beyond any calendar date the milliseconds no longer fit in 64 bits.
+    if (!(std::fabs(dt) < 1e11)) throw EConvertError("Invalid date and time value");
     double ms = std::round(std::fabs(dt) * kMSecsPerDay);
     int64_t total = static_cast<int64_t>(ms);
     days = total / static_cast<int64_t>(kMSecsPerDay);

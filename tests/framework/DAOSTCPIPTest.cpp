@@ -361,6 +361,7 @@ const BadDataCase kBadDataCases[] = {
     {"HugeNameLength", [](QByteArray d) { return d.replace(8, 4, QByteArray("\xff\xff\xff\x7f", 4)); }},
     {"UnknownType", [](QByteArray d) { return d.replace(14, 4, QByteArray("\x63\0\0\0", 4)); }},
     {"UnknownTag", [](QByteArray d) { return d.replace(d.size() - 1, 1, "\x09"); }},
+    {"RowsWithoutFields", [](QByteArray) { return QByteArray("DSC1\0\0\0\0\xff\xff\xff\x7f", 12); }},
 };
 
 class BadClientDataSet : public ::testing::TestWithParam<BadDataCase> {};

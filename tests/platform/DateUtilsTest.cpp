@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace platform;
 
 namespace {
@@ -34,6 +36,16 @@ TEST(DateTimeTest, DecodeRoundTripsAcrossYears)
             EXPECT_EQ(t.Sec, 58);
             EXPECT_EQ(t.MSec, 999);
         }
+}
+
+// A value no calendar holds (a corrupt stored double) is an error, not a wrapped date.
+TEST(DateTimeTest, ValuesBeyondAnyCalendarAreRefused)
+{
+    for (double dt : {1e300, -1e15, std::nan("")}) {
+        SCOPED_TRACE(dt);
+        EXPECT_THROW(DecodeDate(dt), EConvertError);
+        EXPECT_THROW(FormatDateTime("dd/mm/yyyy", dt), EConvertError);
+    }
 }
 
 TEST(DateTimeTest, FormatsTheSystemFormats)

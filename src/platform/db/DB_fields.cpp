@@ -29,8 +29,17 @@ TDateTime ToDateTime(const QVariant& v)
     }
 }
 
+// A date and time from 01/01/0001 to 31/12/9999, as a date can be written.
+void CheckDateTime(TDateTime value)
+{
+    constexpr double kFirstDay = -693593, kDayAfterLast = 2958466;
+    if (!(value >= kFirstDay && value < kDayAfterLast))
+        throw EDatabaseError(QStringLiteral("'%1' is not a valid date and time").arg(value));
+}
+
 QVariant FromDateTime(TDateTime value, QMetaType::Type type)
 {
+    CheckDateTime(value);
     const double days = std::floor(value);
     const qint64 ms = std::llround((value - days) * 86400000.0);
     const QDate date = kDateBase.addDays(qint64(days));
@@ -437,7 +446,9 @@ void TField::SetAsFloat(double v)
     }
     if (st == QMetaType::Bool || st == QMetaType::QByteArray) AccessError("Float");
     if (st == QMetaType::Int || st == QMetaType::LongLong) {
-        if (v != std::floor(v)) ValueError(FromStd(FloatToStr(v)));
+        // Whole numbers that a 64-bit integer holds.
+        if (v != std::floor(v) || !(v >= -9223372036854775808.0 && v < 9223372036854775808.0))
+            ValueError(FromStd(FloatToStr(v)));
         SetStoredValue(QVariant(qlonglong(v)));
         return;
     }
@@ -481,7 +492,10 @@ void TField::SetAsDateTime(TDateTime v)
 {
     const QMetaType::Type st = StorageType(m_dataType);
     if (st == QMetaType::QDate || st == QMetaType::QTime || st == QMetaType::QDateTime) SetStoredValue(FromDateTime(v, st));
-    else if (st == QMetaType::QString) SetStoredValue(FromStd(FormatDateTime("dd/mm/yyyy hh:nn:ss", v)));
+    else if (st == QMetaType::QString) {
+        CheckDateTime(v);
+        SetStoredValue(FromStd(FormatDateTime("dd/mm/yyyy hh:nn:ss", v)));
+    }
     else AccessError("DateTime");
 }
 

@@ -166,6 +166,16 @@ TEST_F(FieldsFixture, ValuesThatDoNotFitAreRefusedAndChangeNothing)
     EXPECT_FALSE(ds.Modified());
     EXPECT_THROW(F("B").AsDateTime(), EDatabaseError);
     EXPECT_THROW(F("D").SetAsBoolean(true), EDatabaseError);
+    // Dates past 31/12/9999 or before 01/01/0001, and floats no 64-bit integer holds.
+    const Variant date = F("DT").Value();
+    EXPECT_THROW(F("DT").SetAsDateTime(2958466), EDatabaseError);
+    EXPECT_THROW(F("DT").SetAsFloat(-1e300), EDatabaseError);
+    EXPECT_TRUE(F("DT").Value() == date);
+    F("DT").SetAsDateTime(2958465.5);
+    EXPECT_EQ(F("DT").AsDateTime(), 2958465.5);
+    const Variant large = F("L").Value();
+    EXPECT_THROW(F("L").SetAsFloat(1e19), EDatabaseError);
+    EXPECT_TRUE(F("L").Value() == large);
     ds.Cancel();
 }
 
