@@ -283,6 +283,9 @@ constexpr unsigned DT_TOP = 0, DT_LEFT = 0, DT_CENTER = 1, DT_RIGHT = 2, DT_VCEN
                    DT_CALCRECT = 0x400, DT_NOPREFIX = 0x800, DT_EDITCONTROL = 0x2000,
                    DT_PATH_ELLIPSIS = 0x4000, DT_END_ELLIPSIS = 0x8000, DT_NOFULLWIDTHCHARBREAK = 0x80000;
 
+// The text DrawText shows without DT_NOPREFIX: "&x" is x, "&&" one "&", a lone "&" at the end dropped.
+QString RemovePrefixChars(const QString& text);
+
 // DrawEdge: edge kinds and the sides drawn.
 constexpr unsigned BDR_RAISEDOUTER = 1, BDR_SUNKENOUTER = 2, BDR_RAISEDINNER = 4, BDR_SUNKENINNER = 8;
 constexpr unsigned EDGE_RAISED = 5, EDGE_SUNKEN = 10, EDGE_ETCHED = 6, EDGE_BUMP = 9;
@@ -412,6 +415,15 @@ public:
     int DrawText(const QString& text, TRect& rect, unsigned format);
     TSize GetTextExtent(const QString& text) const;
     TTextMetric GetTextMetrics() const;
+    // How many units fit in `maxExtent` (a surrogate pair fits whole or not at all) and, when
+    // asked, the width up to the end of each unit; the answer is the width of the whole text.
+    TSize GetTextExtentExPoint(const QString& text, int maxExtent, int* fit, std::vector<int>* extents) const;
+    // With tabs expanded to stops every eight average character widths from the text's start.
+    TSize GetTabbedTextExtent(const QString& text) const;
+    void TabbedTextOut(TPoint p, const QString& text);  // tab stops counted from p.X
+    // The next text drawn and measured spreads `extra` pixels over its first `breakCount` spaces,
+    // the first extra mod breakCount of them one pixel wider; (0, 0) ends it.
+    void SetTextJustification(int extra, int breakCount);
 
 private:
     friend class TCanvas;
@@ -425,6 +437,7 @@ private:
         int rop2 = R2_COPYPEN;
         int polyFillMode = ALTERNATE;
         unsigned textAlign = 0;
+        int justifyExtra = 0, justifyBreaks = 0;
         TPoint windowOrg, viewportOrg, brushOrg, penPos;
         bool hasClip = false;
         QRegion clip;
@@ -433,6 +446,7 @@ private:
     void PaintShape(const raster::Mask& brushMask, const raster::Mask& penMask, bool pen);
     void ClipChanged() { m_clipValid = false; }
     QRegion ClipOrSurface() const;
+    int JustifyShare(int spaceIndex) const;
     void TextRun(TPoint devicePos, const QString& text, const std::vector<int>& underlined, bool expandTabs,
                  const std::vector<QRect>& clip, bool fillBackground);
 

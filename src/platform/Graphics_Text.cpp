@@ -169,9 +169,51 @@ int LineWidth(const FontFace& face, const QString& text, bool expandTabs, int fr
 
 }  // namespace
 
+int TDeviceContext::JustifyShare(int spaceIndex) const
+{
+    const int breaks = m_state.justifyBreaks;
+    if (breaks <= 0 || spaceIndex >= breaks) return 0;
+    return m_state.justifyExtra / breaks + (spaceIndex < m_state.justifyExtra % breaks ? 1 : 0);
+}
+
+void TDeviceContext::SetTextJustification(int extra, int breakCount)
+{
+    const bool on = extra > 0 && breakCount > 0;
+    m_state.justifyExtra = on ? extra : 0;
+    m_state.justifyBreaks = on ? breakCount : 0;
+}
+
 TSize TDeviceContext::GetTextExtent(const QString& text) const
 {
-    return {Face().Width(text), Face().Metrics().tmHeight};
+    int width = Face().Width(text);
+    if (m_state.justifyBreaks > 0)
+        for (int i = 0, spaces = 0; i < text.size(); ++i)
+            if (text[i] == u' ') width += JustifyShare(spaces++);
+    return {width, Face().Metrics().tmHeight};
+}
+
+TSize TDeviceContext::GetTextExtentExPoint(const QString& text, int maxExtent, int* fit,
+                                           std::vector<int>* extents) const
+{
+    const FontFace& face = Face();
+    if (extents) extents->assign(size_t(text.size()), 0);
+    int width = 0, fitting = 0, spaces = 0;
+    for (int i = 0; i < text.size();) {
+        const int unit = i;
+        const char32_t c = NextCode(text, i);
+        width += face.Advance(c);
+        if (c == U' ') width += JustifyShare(spaces++);
+        if (width <= maxExtent && fitting == unit) fitting = i;
+        if (extents)
+            for (int k = unit; k < i; ++k) (*extents)[size_t(k)] = width;
+    }
+    if (fit) *fit = fitting;
+    return {width, face.Metrics().tmHeight};
+}
+
+TSize TDeviceContext::GetTabbedTextExtent(const QString& text) const
+{
+    return {LineWidth(Face(), text, true), Face().Metrics().tmHeight};
 }
 
 // Draws one line of text with its cell's top-left at `pos` (device pixels), rotated by the font's
@@ -182,7 +224,10 @@ void TDeviceContext::TextRun(TPoint pos, const QString& text, const std::vector<
     if (!m_surface || m_surface->isNull()) return;
     const FontFace& face = Face();
     const TTextMetric& tm = face.Metrics();
-    const int width = LineWidth(face, text, expandTabs);
+    int width = LineWidth(face, text, expandTabs);
+    if (m_state.justifyBreaks > 0)
+        for (int i = 0, spaces = 0; i < text.size(); ++i)
+            if (text[i] == u' ') width += JustifyShare(spaces++);
     const int ascent = tm.tmAscent;
     const int escapement = m_state.font.Escapement % 3600;
 
@@ -210,6 +255,7 @@ void TDeviceContext::TextRun(TPoint pos, const QString& text, const std::vector<
         for (int k = 0; k < face.LineWidth(); ++k) paintRow(ink, top + k, u0, u1);
     };
     size_t nextUnderline = 0;
+    int spaces = 0;
     for (int i = 0, index = 0; i < text.size(); index = i) {
         const char32_t c = NextCode(text, i);
         if (c == U'\t' && expandTabs) {
@@ -222,12 +268,19 @@ void TDeviceContext::TextRun(TPoint pos, const QString& text, const std::vector<
         if (nextUnderline < underlined.size() && underlined[nextUnderline] == index)
             line(ascent + face.UnderlinePos(), x, x + g.advance);
         x += g.advance;
+        if (c == U' ') x += JustifyShare(spaces++);
     }
     if (m_state.font.Style & fsUnderline) line(ascent + face.UnderlinePos(), 0, width);
     if (m_state.font.Style & fsStrikeOut) line(ascent - face.StrikeOutPos(), 0, width);
 }
 
 void TDeviceContext::TextOut(TPoint p, const QString& text) { ExtTextOut(p, 0, nullptr, text); }
+
+void TDeviceContext::TabbedTextOut(TPoint p, const QString& text)
+{
+    if (m_pathOpen || text.isEmpty()) return;
+    TextRun(LPtoDP(p), text, {}, true, VisibleRects(), m_state.bkMode == OPAQUE);
+}
 
 void TDeviceContext::ExtTextOut(TPoint p, unsigned options, const TRect* rect, const QString& text)
 {
@@ -287,6 +340,12 @@ TextLine StripPrefixes(const QString& text)
     }
     return out;
 }
+
+}  // namespace
+
+QString RemovePrefixChars(const QString& text) { return StripPrefixes(text).text; }
+
+namespace {
 
 TextLine Slice(const TextLine& line, int from, int to)
 {

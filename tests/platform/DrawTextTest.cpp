@@ -276,3 +276,50 @@ TEST(CanvasDrawTextTest, CanvasSelectsFontColourAndBrushBackground)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawTextTest, ExtentExPointCountsWhatFitsAndNeverHalfAPair)
+{
+    const QString text = QStringLiteral("ab") + QString::fromUcs4(U"\U0001D400") + QStringLiteral("c");
+    std::vector<int> extents;
+    int fit = -1;
+    const TSize whole = dc.GetTextExtentExPoint(text, Width("ab") + 1, &fit, &extents);
+    EXPECT_EQ(fit, 2);
+    EXPECT_EQ(whole.cx, Width(text));
+    ASSERT_EQ(extents.size(), 5u);
+    EXPECT_EQ(extents[0], Width("a"));
+    EXPECT_EQ(extents[2], extents[3]);  // both halves of the pair end where the pair ends
+    EXPECT_EQ(extents[4], whole.cx);
+    dc.GetTextExtentExPoint(text, whole.cx, &fit, nullptr);
+    EXPECT_EQ(fit, 5);
+}
+
+TEST_F(DrawTextTest, JustificationSpreadsTheExtraOverTheSpaces)
+{
+    const int a = Width("a"), ab = Width("ab"), abc = Width("abc"), space = Width(" ");
+    dc.SetTextJustification(7, 2);
+    EXPECT_EQ(Width("a b c"), abc + 2 * space + 7);
+    dc.TextOut({0, 0}, "a b c");
+    dc.SetTextJustification(0, 0);
+    EXPECT_EQ(Width("a b c"), abc + 2 * space);
+    // The first space takes the odd pixel.
+    EXPECT_EQ(image, Expected({{{0, 0}, "a"}, {{a + space + 4, 0}, "b"}, {{ab + 2 * space + 7, 0}, "c"}}));
+}
+
+TEST_F(DrawTextTest, TabbedTextOutCountsStopsFromItsStart)
+{
+    const int stop = 8 * dc.GetTextMetrics().tmAveCharWidth;
+    EXPECT_EQ(dc.GetTabbedTextExtent("a\tb").cx, stop + Width("b"));
+    dc.TabbedTextOut({10, 0}, "a\tb");
+    EXPECT_EQ(image, Expected({{{10, 0}, "a"}, {{10 + stop, 0}, "b"}}));
+}
+
+TEST(PrefixTest, PrefixCharactersAreRemovedAsDrawTextShowsThem)
+{
+    EXPECT_EQ(RemovePrefixChars("&File"), "File");
+    EXPECT_EQ(RemovePrefixChars("a&&b"), "a&b");
+    EXPECT_EQ(RemovePrefixChars("end&"), "end");
+}
+
+}  // namespace
