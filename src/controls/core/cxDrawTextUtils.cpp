@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <tuple>
 
 namespace cx {
 
@@ -547,8 +548,12 @@ void DrawTextRowsHighlighted(TDeviceContext& dc, const TRect& rect, const TextPa
         const int from = std::max(highlightStart, rowStart);
         const int to = std::min(highlightStart + highlightLength, rowStart + length);
         if (highlightLength > 0 && from < to) {
-            const int x0 = x + RunWidth(dc, row.Text, from - rowStart, params.ExpandTabs);
-            const int x1 = x + RunWidth(dc, row.Text, to - rowStart, params.ExpandTabs);
+            int x0 = x + RunWidth(dc, row.Text, from - rowStart, params.ExpandTabs);
+            int x1 = x + RunWidth(dc, row.Text, to - rowStart, params.ExpandTabs);
+            if (CharsetUsesTextEnd(params.Charset, text)) {  // read from the row's end
+                const int end = 2 * x + width;
+                std::tie(x0, x1) = std::pair(end - x1, end - x0);
+            }
             const TRect marked{x0, rowRect.Top, x1, rowRect.Bottom};
             const int savedMark = dc.SaveDC();
             dc.IntersectClipRect(marked);

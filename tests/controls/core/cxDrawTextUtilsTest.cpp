@@ -658,3 +658,27 @@ TEST_F(TextEngine, GivenFontIsDrawnInItsColour)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextEngine, HighlightOfTextReadFromItsEndIsMirrored)
+{
+    const QString text = QString::fromUtf16(u"\u0627\u0628\u062C\u062F");
+    TextParams params;
+    TextParamsFromFlags(dc, 0, params);
+    params.Charset = 178;  // Arabic
+    const TRect rect{0, 0, 100, 30};
+    TcxTextRows rows;
+    int count = 0;
+    BuildTextRowsOnDC(dc, text, 0, count, rows, params, rect);
+    PositionTextRows(dc, rect, params, count, rows);
+    DrawTextRowsHighlighted(dc, rect, params, false, clRed, clRed, 1, 0, count, rows);
+    const int whole = dc.GetTextExtent(text).cx;
+    const int first = dc.GetTextExtent(text.left(1)).cx;
+    for (int x = 0; x < 100; ++x) {
+        const bool red = QRgbToColor(image.pixel(x, 1)) == clRed;
+        EXPECT_EQ(red, x >= whole - first && x < whole) << x;
+    }
+}
+
+}  // namespace
