@@ -1,0 +1,1293 @@
+// The data controller: the record and row model behind every grid-like and lookup control.
+//
+//   TcxCustomDataController       owns the value store, the field list, the provider, the row
+//                                 engine and the search; answers the owner with update notices
+//   TcxCustomDataProvider         the editing state of one record and the data-source side
+//   TcxExternalDataSource         the application's own record source (handles, values, keys)
+//   TcxCustomDataField(List)      one column each, owning or sharing a value definition
+//   TcxCustomDataRelation(List)   master-detail links; detail objects live in an internal field
+//   TcxCustomDataControllerInfo   the row engine: filtered and sorted record list, groups, rows,
+//                                 focus, expansion and selection, recomputed in one update pass
+//
+// Record indexes: 0.. stored records; negative: internal records of the store (new-item record,
+// saved copy of the edited record, search records); cxNoEditRecord: the provider edits nothing.
+// Record handles of an external source are pointer-sized; the record holding a handle is found
+// through an index that is rebuilt after records are added or removed.
+#pragma once
+
+#include "controls/data/cxDataConsts.h"
+#include "controls/data/cxDataStorage.h"
+#include "controls/data/cxVariants.h"
+
+#include "controls/core/dxCore.h"
+
+#include "platform/Classes.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace cx {
+
+class TcxCustomDataController;
+class TcxCustomDataControllerInfo;
+class TcxCustomDataField;
+class TcxCustomDataFieldList;
+class TcxCustomDataProvider;
+class TcxCustomDataRelation;
+class TcxCustomDataRelationList;
+class TcxDataSelection;
+class TcxExternalDataSource;
+
+class EcxInvalidDataControllerOperation : public EdxException {
+public:
+    using EdxException::EdxException;
+};
+
+[[noreturn]] void RaiseDataControllerError(const TResStringRec& message);
+
+// The provider's "no edit" record index (0x80000001).
+inline constexpr int cxNoEditRecord = -2147483647;
+
+using TcxRecordHandle = std::intptr_t;
+using TcxItemHandle = std::intptr_t;
+
+enum TcxDataSortOrder { soNone, soAscending, soDescending };
+
+// ---- external data source -------------------------------------------------------------------------
+
+// The application's record source. Every call from a provider first makes it the current one.
+class TcxExternalDataSource : public TObject {
+public:
+    TcxExternalDataSource() = default;
+    ~TcxExternalDataSource() override;
+    TcxExternalDataSource(const TcxExternalDataSource&) = delete;
+    TcxExternalDataSource& operator=(const TcxExternalDataSource&) = delete;
+
+    virtual TcxRecordHandle AddSourceRecord() { return 0; }
+    virtual void SortSourceRecords() {}
+    virtual void RemoveSourceRecord(TcxRecordHandle handle) {}
+    virtual bool ChildrenExist(int recordIndex, int relationIndex) { return false; }
+    virtual QString ReadItemText(TcxRecordHandle handle, TcxItemHandle item) { return QString(); }
+    // A pointer to the value as the field's value type resolves it (QString for texts, the
+    // scalar otherwise); false when the value is absent (counted as Null).
+    virtual bool ReadRawValue(TcxRecordHandle handle, TcxItemHandle item, const void*& value) { return false; }
+    virtual TcxItemHandle ItemHandleAt(int itemPosition) { return itemPosition; }
+    virtual bool SupportsInsertBefore() { return false; }
+    virtual Variant ReadRecordKey(TcxRecordHandle handle) { return Variant::Null(); }
+    virtual Variant ReadItemValue(TcxRecordHandle handle, TcxItemHandle item) { return Variant::Null(); }
+    virtual TcxRecordHandle InsertSourceRecordBefore(TcxRecordHandle before) { return 0; }
+    virtual bool SortsItself() { return false; }
+    virtual bool ComparesByRawValues() { return false; }
+    virtual bool HasCompareFunction() { return false; }
+    virtual bool SuppliesRecordKeys() { return false; }
+    // Calls the current provider's RegisterRecordHandle once per record.
+    virtual void LoadHandles() {}
+    virtual int CompareSourceRecords(TcxRecordHandle a, TcxRecordHandle b, TcxItemHandle item) { return 0; }
+    virtual void ResizeSource(int count) {}
+    virtual void StoreItemValue(TcxRecordHandle handle, TcxItemHandle item, const Variant& value) {}
+
+    TcxCustomDataProvider* CurrentProvider() const { return m_current; }
+    TcxCustomDataProvider* SecondProvider() const { return m_second; }
+    void SetSecondProvider(TcxCustomDataProvider* provider) { m_second = provider; }
+    // The controller of the calling provider, else of the second reference.
+    TcxCustomDataController* CallingController() const;
+    int ProviderCount() const { return int(m_providers.size()); }
+
+private:
+    friend class TcxCustomDataProvider;
+    TcxCustomDataProvider* m_current = nullptr;
+    TcxCustomDataProvider* m_second = nullptr;
+    std::vector<TcxCustomDataProvider*> m_providers;
+};
+
+// ---- provider -------------------------------------------------------------------------------------------
+
+class TcxCustomDataProvider : public TObject {
+public:
+    using TClass = platform::TClassWithCreate<TObject::TClass, std::unique_ptr<TcxCustomDataProvider>(TcxCustomDataController*)>;
+    PLATFORM_CLASS(TcxCustomDataProvider, TObject)
+
+public:
+    explicit TcxCustomDataProvider(TcxCustomDataController* controller);  // CreateForController
+    ~TcxCustomDataProvider() override;
+    TcxCustomDataProvider(const TcxCustomDataProvider&) = delete;
+    TcxCustomDataProvider& operator=(const TcxCustomDataProvider&) = delete;
+
+    virtual void SortInCustomDataSource();
+    virtual bool AcceptsCustomDataSource() { return true; }
+    virtual bool IsCustomDataSourceSorting();
+    virtual bool IsGridMode() { return false; }
+    virtual bool IsActive() { return false; }
+    virtual bool IsOtherProviderInserting() { return false; }
+    virtual bool ProvidesRecordIds();
+    virtual bool IsCursorSynchronized() { return false; }
+    virtual bool IsDataAvailable() { return m_source != nullptr; }
+    virtual bool AreFieldsAvailable() { return false; }
+    virtual bool IsAtFirst() { return true; }
+    virtual bool IsChanging() { return m_changing; }
+    virtual bool IsEditing() { return m_editingRecord != cxNoEditRecord; }
+    virtual bool IsAtLast() { return true; }
+    virtual bool IsInGridModeUpdate() { return false; }
+    virtual bool IsInserting() { return IsEditing() && m_inserting; }
+    virtual bool IsRecordModified() { return m_modified; }
+    virtual bool IsReadOnly() { return !CanModify(); }
+    virtual void CorrectRecordIndex(int recordIndex) {}
+    virtual void MoveFirst() { m_fieldsRecreated = false; }
+    virtual void MovePrior() {}
+    virtual void MoveNext() {}
+    virtual void MoveLast() {}
+    virtual void MoveByDistance(int distance) {}
+    virtual void ScrollByDistance(int distance) {}
+    virtual void SavePosition() {}
+    virtual void RestorePosition() {}
+    virtual bool CanAppend() { return CanModify(); }
+    virtual bool CanDelete();
+    virtual bool StartEditing(int recordIndex);
+    virtual bool CanInsert() { return CanModify(); }
+    virtual bool CanModify() { return true; }
+    virtual void Append() { AddNewRecord(true); }
+    virtual void Cancel();
+    virtual void UpdateEditedValues();
+    virtual void DeleteFocusedRecord();
+    virtual void DeleteRecordList(const std::vector<int>& records);
+    virtual void DeleteSelectedRecords();
+    virtual void Edit() { EnterEditState(); }
+    virtual Variant ReadEditValue(int recordIndex, TcxCustomDataField* field, int valueKind);
+    virtual void Insert() { AddNewRecord(false); }
+    virtual void Post(bool force);
+    virtual void ApplyEditorChanges();
+    virtual bool WriteEditValue(int recordIndex, TcxCustomDataField* field, int valueKind, const Variant& value);
+    virtual int FindNearestRecord();
+    virtual void ResetNearestRecord();
+    virtual void AssignItemValue(int recordIndex, TcxCustomDataField* field, const Variant& value);
+    virtual void InitializeInsertedRecord(int recordIndex, const std::vector<Variant>& groupingValues);
+    virtual void BeginEditing();
+    virtual void AddNewRecord(bool append);
+    virtual void ClearChanging() { m_changing = false; }
+    virtual void FinishEditing();
+    virtual void ClearModified() { m_modified = false; }
+    virtual void MarkChanging() { m_changing = true; }
+    virtual void EnterEditState() { BeginEditing(); }
+    virtual void MarkModified() { m_modified = true; }
+    virtual void EnterLocate() { ++m_locateCount; }
+    virtual void LeaveLocate() { --m_locateCount; }
+    virtual void FreezeUpdates() { ++m_freezeCount; }
+    virtual void UnfreezeUpdates() { --m_freezeCount; }
+    virtual int AppendSourceRecord();
+    virtual void DeleteSourceRecord(int recordIndex);
+    virtual bool HasDetailChildren(int recordIndex, int relationIndex);
+    virtual QString SourceDisplayText(int recordIndex, TcxCustomDataField* field);
+    virtual QString BufferDisplayText(int recordIndex, TcxCustomDataField* field) { return QString(); }
+    virtual Variant BufferValue(int recordIndex, TcxCustomDataField* field) { return Variant::Null(); }
+    virtual Variant SourceRecordId(int recordIndex);
+    virtual int CursorRecordIndex() { return -1; }
+    virtual Variant SourceValue(int recordIndex, TcxCustomDataField* field);
+    // The reader a full load fills one store record per source record with.
+    virtual std::unique_ptr<TcxValueDefReader> CreateValueDefReader();
+    virtual int InsertSourceRecord(int recordIndex);
+    virtual void LoadGridModeRecords() {}
+    virtual int CompareRecordValues(int a, int b, TcxCustomDataField* field);
+    virtual int NativeCompareRecords(int a, int b, TcxCustomDataField* field);
+    virtual void WriteDisplayText(int recordIndex, TcxCustomDataField* field, const QString& text) {}
+    virtual void ChangeRecordCount(int count);
+    virtual void WriteSourceValue(int recordIndex, TcxCustomDataField* field, const Variant& value);
+    virtual void NotifyActiveChanged(bool active);
+    virtual void NotifyDataChanged(int kind, int itemIndex, int recordIndex);
+    virtual void NotifyDataScrolled(int distance);
+    virtual void NotifyLayoutChanged(int flag);
+
+    void BindExternalSource(TcxExternalDataSource* source);
+    TcxExternalDataSource* ExternalSource() const { return m_source; }
+    // Appends a store record holding the handle; -1 without a source.
+    int RegisterRecordHandle(TcxRecordHandle handle);
+    TcxRecordHandle RecordHandleOf(int recordIndex) const;
+    // The first stored record holding the handle; -1 when none does.
+    int RecordOfHandle(TcxRecordHandle handle);
+    // Records were added, removed or reloaded: the handle index is rebuilt on the next lookup.
+    void InvalidateHandleIndex() { m_handleIndexValid = false; }
+    void LoadSourceHandles();
+    void MakeSavedCopy(int recordIndex);
+    void DropSavedCopy();
+    // The store dropped its internal records: the saved copy is gone already.
+    void ForgetSavedCopy() { m_savedRecord = 0; }
+
+    TcxCustomDataController* DataController() const { return m_controller; }
+    int EditingRecordIndex() const { return m_editingRecord; }
+    int PreviousNeighbour() const { return m_prevNeighbour; }
+    int NextNeighbour() const { return m_nextNeighbour; }
+    int InsertedRecordIndex() const { return m_insertedRecord; }
+    void SetInsertedRecordIndex(int index) { m_insertedRecord = index; }
+    int SavedRecordIndex() const { return m_savedRecord; }
+    int LocateCount() const { return m_locateCount; }
+    int FreezeCount() const { return m_freezeCount; }
+    bool FreshLoad() const { return m_freshLoad; }
+    void SetFreshLoad(bool value) { m_freshLoad = value; }
+    bool FieldsRecreated() const { return m_fieldsRecreated; }
+    void SetFieldsRecreated(bool value) { m_fieldsRecreated = value; }
+    bool DataChangedLocked() const { return m_dataChangedLock; }
+    bool InInserting() const { return m_inInserting; }
+    void SetInInserting(bool value) { m_inInserting = value; }
+    bool LoadAllNeeded() const { return m_loadAllNeeded; }
+    void SetLoadAllNeeded(bool value) { m_loadAllNeeded = value; }
+
+protected:
+    // The source, made aware that this provider calls it.
+    TcxExternalDataSource* Source() const;
+    TcxItemHandle ItemHandleOf(TcxCustomDataField* field) const;
+
+    bool m_freshLoad = false;
+    bool m_changing = false;
+    TcxExternalDataSource* m_source = nullptr;
+    bool m_dataChangedLock = false;
+    TcxCustomDataController* m_controller;
+    int m_editingRecord = cxNoEditRecord;
+    int m_prevNeighbour = cxNoEditRecord;
+    int m_nextNeighbour = cxNoEditRecord;
+    int m_insertedRecord = -1;
+    bool m_inUpdateData = false;
+    int m_locateCount = 0;
+    int m_freezeCount = 0;
+    bool m_modified = false;
+    bool m_fieldsRecreated = false;
+    int m_savedRecord = 0;
+    bool m_inInserting = false;
+    bool m_inserting = false;
+    bool m_loadAllNeeded = false;
+
+private:
+    std::unordered_map<TcxRecordHandle, int> m_handleIndex;
+    bool m_handleIndexValid = false;
+};
+
+// ---- fields ---------------------------------------------------------------------------------------------------
+
+class TcxCustomDataField : public TObject {
+public:
+    using TClass = platform::TClassWithCreate<TObject::TClass, std::unique_ptr<TcxCustomDataField>(TcxCustomDataFieldList*)>;
+    PLATFORM_CLASS(TcxCustomDataField, TObject)
+
+public:
+    explicit TcxCustomDataField(TcxCustomDataFieldList* list);  // CreateInList
+    ~TcxCustomDataField() override;
+    TcxCustomDataField(const TcxCustomDataField&) = delete;
+    TcxCustomDataField& operator=(const TcxCustomDataField&) = delete;
+
+    virtual void TakeOverValueDef(TcxCustomDataField* source);
+    virtual void ComponentRemoved(platform::TComponent* component) {}
+    virtual bool CanModifyValue(bool itemAllowsEditing);
+    virtual bool IsUnbound() const { return false; }
+    virtual bool IsInternal() const { return m_internal; }
+
+    TcxCustomDataFieldList* FieldList() const { return m_list; }
+    TcxCustomDataController* DataController() const;
+    int PositionInList() const;
+    TObject* Item() const { return m_item; }
+    void SetItem(TObject* item) { m_item = item; }
+    TcxCustomDataField* ReferenceField() const { return m_reference; }
+    // The end of the reference chain's value definition, value type and text-stored flag.
+    TcxValueDef* EffectiveValueDef() const;
+    TcxValueTypeClass EffectiveValueTypeClass() const;
+    bool IsTextStored() const;
+    void LinkToReferenceField(TcxCustomDataField* field);
+    void ChangeValueTypeClass(TcxValueTypeClass valueType);
+    void ChangeTextStored(bool value);
+    void ChangeIsInternal(bool value);
+    void MoveToPosition(int index);
+    std::uint8_t ItemOption() const { return m_itemOption; }
+    void SetItemOption(std::uint8_t value) { m_itemOption = value; }
+    // -1 stored values, 1 values read through the controller, 2 display texts; 0 outside a pass.
+    int ComparisonMode() const { return m_comparisonMode; }
+    void SetComparisonMode(int mode) { m_comparisonMode = mode; }
+    bool RefreshedMark() const { return m_refreshed; }
+    void SetRefreshedMark(bool value) { m_refreshed = value; }
+    // Frees the value definition it owns (before the field goes).
+    void ReleaseValueDef();
+
+private:
+    friend class TcxCustomDataFieldList;
+    void BeginRecreate();
+    void EndRecreate();
+    TcxCustomDataField* ChainEnd() const;
+
+    TcxCustomDataFieldList* m_list;
+    bool m_internal = false;
+    TObject* m_item = nullptr;
+    int m_recreateLock = 0;
+    std::uint8_t m_itemOption = 0;
+    int m_comparisonMode = 0;
+    bool m_refreshed = false;
+    TcxCustomDataField* m_reference = nullptr;
+    bool m_textStored = false;
+    TcxValueDef* m_valueDef = nullptr;  // owned through the store's definition list
+    TcxValueTypeClass m_valueType = nullptr;
+};
+
+class TcxCustomDataFieldList : public TObject {
+public:
+    explicit TcxCustomDataFieldList(TcxCustomDataController* controller);  // CreateInList
+    ~TcxCustomDataFieldList() override;
+    TcxCustomDataFieldList(const TcxCustomDataFieldList&) = delete;
+    TcxCustomDataFieldList& operator=(const TcxCustomDataFieldList&) = delete;
+
+    virtual void ComponentRemoved(platform::TComponent* component);
+
+    TcxCustomDataController* DataController() const { return m_controller; }
+    int FieldCount() const { return int(m_items.size()); }
+    TcxCustomDataField* FieldAt(int index) const { return m_items.at(std::size_t(index)).get(); }
+    TcxCustomDataField* FieldByItem(const TObject* item) const;
+    int IndexOf(const TcxCustomDataField* field) const;
+    TcxCustomDataField* AddField(std::unique_ptr<TcxCustomDataField> field);
+    // Re-points the fields that referred to it, takes it out of the list, tells the controller
+    // and frees it.
+    void RemoveField(TcxCustomDataField* field);
+    // From the last to the first.
+    void ClearFields();
+    int ItemFieldCount() const { return FieldCount() - m_internalCount; }
+    int InternalCount() const { return m_internalCount; }
+    bool FieldDestroyed() const { return m_fieldDestroyed; }
+    void SetFieldDestroyed(bool value) { m_fieldDestroyed = value; }
+    void RecountInternal();
+    void MoveField(TcxCustomDataField* field, int index);
+
+private:
+    TcxCustomDataController* m_controller;
+    bool m_fieldDestroyed = false;
+    int m_internalCount = 0;
+    std::vector<std::unique_ptr<TcxCustomDataField>> m_items;
+};
+
+// ---- relations and detail objects -------------------------------------------------------------------------------
+
+class TcxDetailInfoObject : public TObject {
+public:
+    std::unique_ptr<TObject> LinkObject;
+    bool Flag = false;
+    bool Changed = false;
+};
+
+class TcxDetailObject : public TObject {
+public:
+    int ActiveRelationIndex = -1;
+    std::vector<std::unique_ptr<TcxDetailInfoObject>> InfoObjects;
+    bool Expanded = false;
+
+    bool HasLinkObject(int relationIndex) const;
+    TObject* LinkObjectAt(int relationIndex) const;
+    // Grows the info list and creates the info object on first use.
+    void StoreLinkObject(int relationIndex, std::unique_ptr<TObject> link);
+    // -1: every relation. True when something was freed.
+    bool ClearLinkObjects(int relationIndex);
+};
+
+class TcxCustomDataRelation : public TObject {
+public:
+    using TClass = platform::TClassWithCreate<TObject::TClass, std::unique_ptr<TcxCustomDataRelation>(TcxCustomDataRelationList*, TObject*)>;
+    PLATFORM_CLASS(TcxCustomDataRelation, TObject)
+
+public:
+    TcxCustomDataRelation(TcxCustomDataRelationList* list, TObject* item);  // CreateInList
+    ~TcxCustomDataRelation() override;
+    TcxCustomDataRelation(const TcxCustomDataRelation&) = delete;
+    TcxCustomDataRelation& operator=(const TcxCustomDataRelation&) = delete;
+
+    virtual void DataFieldRemoved(TcxCustomDataField* field) {}
+    virtual void RelationChanged() {}
+
+    TcxCustomDataController* DetailDataController() const { return m_detail; }
+    void SetDetailDataController(TcxCustomDataController* controller) { m_detail = controller; }
+    TObject* Item() const { return m_item; }
+    TcxCustomDataRelationList* RelationList() const { return m_list; }
+    int Index() const;
+
+private:
+    friend class TcxCustomDataRelationList;
+    TcxCustomDataController* m_detail = nullptr;
+    TObject* m_item;
+    TcxCustomDataRelationList* m_list;
+};
+
+class TcxCustomDataRelationList : public TObject {
+public:
+    explicit TcxCustomDataRelationList(TcxCustomDataController* controller);
+    ~TcxCustomDataRelationList() override;
+    TcxCustomDataRelationList(const TcxCustomDataRelationList&) = delete;
+    TcxCustomDataRelationList& operator=(const TcxCustomDataRelationList&) = delete;
+
+    TcxCustomDataController* DataController() const { return m_controller; }
+    int RelationCount() const { return int(m_items.size()); }
+    TcxCustomDataRelation* RelationAt(int index) const { return m_items.at(std::size_t(index)).get(); }
+    TcxCustomDataRelation* RelationByItem(const TObject* item) const;
+    int IndexOf(const TcxCustomDataRelation* relation) const;
+    // A relation of the controller's DataRelationClass for the item, added to the list.
+    TcxCustomDataRelation* AddRelation(TObject* item);
+    void RemoveRelation(TcxCustomDataRelation* relation);
+    void ClearRelations();
+    TcxCustomDataField* DetailField() const { return m_detailField; }
+    // Get or create, normalized against the pattern's relations; nullptr when none applies.
+    TcxDetailObject* DetailObjectOf(int recordIndex);
+    TcxDetailObject* ReadDetailObject(int recordIndex) const;
+    bool HasDetailLink(int recordIndex, int relationIndex) const;
+    bool ClearDetailLinks(int recordIndex, int relationIndex);
+    void FieldRemoved(TcxCustomDataField* field);
+
+private:
+    friend class TcxCustomDataRelation;
+    void Update(TcxCustomDataRelation* relation);
+    void DropDetailObject(int recordIndex);
+    TcxCustomDataController* m_controller;
+    TcxCustomDataField* m_detailField = nullptr;
+    std::vector<std::unique_ptr<TcxCustomDataRelation>> m_items;
+    int m_lockCount = 0;
+};
+
+// ---- update notices ------------------------------------------------------------------------------------------
+
+class TcxUpdateControlInfo : public TObject {};
+
+class TcxDataChangedInfo : public TcxUpdateControlInfo {
+public:
+    TcxDataChangedInfo(int kind, int itemIndex, int recordIndex) : Kind(kind), ItemIndex(itemIndex), RecordIndex(recordIndex) {}
+    int Kind;
+    int ItemIndex;
+    int RecordIndex;
+};
+class TcxLayoutChangedInfo : public TcxUpdateControlInfo {};
+class TcxUpdateRecordInfo : public TcxUpdateControlInfo {
+public:
+    explicit TcxUpdateRecordInfo(int recordIndex) : RecordIndex(recordIndex) {}
+    int RecordIndex;
+};
+class TcxFocusedRowChangedInfo : public TcxUpdateControlInfo {
+public:
+    TcxFocusedRowChangedInfo(int row, int prevRow) : FocusedRowIndex(row), PrevFocusedRowIndex(prevRow) {}
+    int FocusedRowIndex;
+    int PrevFocusedRowIndex;
+};
+class TcxFocusedRecordChangedInfo : public TcxUpdateControlInfo {
+public:
+    TcxFocusedRecordChangedInfo(int record, int prevRecord, int row, int prevRow, bool newItemRowChanged)
+        : FocusedRecordIndex(record), PrevFocusedRecordIndex(prevRecord), FocusedRowIndex(row), PrevFocusedRowIndex(prevRow),
+          NewItemRowFocusingChanged(newItemRowChanged) {}
+    int FocusedRecordIndex;
+    int PrevFocusedRecordIndex;
+    int FocusedRowIndex;
+    int PrevFocusedRowIndex;
+    bool NewItemRowFocusingChanged;
+};
+class TcxSelectionChangedInfo : public TcxUpdateControlInfo {
+public:
+    std::vector<int> RowIndexes;  // empty: every row
+};
+class TcxSearchChangedInfo : public TcxUpdateControlInfo {};
+class TcxBookmarkChangedInfo : public TcxUpdateControlInfo {};
+class TcxGroupingChangingInfo : public TcxUpdateControlInfo {};
+
+// Data change kinds.
+enum : int { dckItem = 0, dckRecord = 1, dckInserted = 2, dckDeleted = 3, dckAll = 4 };
+
+// ---- row engine ---------------------------------------------------------------------------------------------
+
+struct TcxDataSortInfo {
+    TcxCustomDataField* Field;
+    TcxDataSortOrder SortOrder;
+};
+
+class TcxSortingFieldList : public TObject {
+public:
+    virtual ~TcxSortingFieldList() override = default;
+    // A present field takes the order (soNone removes it); an absent one is appended.
+    virtual void ChangeSorting(TcxCustomDataField* field, TcxDataSortOrder order);
+    int Count() const { return int(m_items.size()); }
+    const TcxDataSortInfo& Items(int index) const { return m_items.at(std::size_t(index)); }
+    int IndexOfField(const TcxCustomDataField* field) const;
+    TcxDataSortOrder SortOrderOf(const TcxCustomDataField* field) const;
+    void Clear();
+    void Delete(int index);
+    void Append(TcxCustomDataField* field, TcxDataSortOrder order);
+    void SetSortOrderAt(int index, TcxDataSortOrder order) { m_items.at(std::size_t(index)).SortOrder = order; }
+    std::function<void()> OnChanged;
+
+protected:
+    void Changed()
+    {
+        if (OnChanged) OnChanged();
+    }
+    std::vector<TcxDataSortInfo> m_items;
+};
+
+// soNone counts as soAscending: a grouping field always sorts.
+class TcxGroupingFieldList : public TcxSortingFieldList {
+public:
+    void ChangeSorting(TcxCustomDataField* field, TcxDataSortOrder order) override;
+    // Takes the field out of the grouping.
+    void RemoveField(TcxCustomDataField* field);
+};
+
+struct TcxDataGroupInfo {
+    int RowIndex = 0;
+    bool Expanded = false;
+    int Level = 0;
+    int FirstIndex = 0;
+    int LastIndex = 0;
+    Variant SummaryValues;
+};
+
+class TcxDataGroups : public TObject {
+public:
+    int Count() const { return int(m_items.size()); }
+    TcxDataGroupInfo& Items(int index) { return m_items.at(std::size_t(index)); }
+    const TcxDataGroupInfo& Items(int index) const { return m_items.at(std::size_t(index)); }
+    int LevelCount() const { return int(m_fields.size()); }
+    TcxCustomDataField* FieldAt(int level) const { return m_fields.at(std::size_t(level)); }
+    void Clear();
+
+    // -1: the top-level groups; a deepest group: its records; else its direct sub-groups.
+    int ChildCount(int group) const;
+    int ChildGroup(int group, int index) const;
+    int ChildRecordPosition(int group, int index) const;
+    int FirstRecordPosition(int group) const;
+    int LastRecordPosition(int group) const;
+    int RecordCountOf(int group) const;
+    int GroupOfRow(int row) const;
+    int GroupOfRowAtLevel(int row, int level) const;
+    int LevelOf(int group) const { return Items(group).Level; }
+    // The group shown at the row; false with the group before it in nearest.
+    bool FindGroupByRow(int row, int& group) const;
+    // The group of the level holding the list position; -1 when none.
+    int GroupOfRecordPosition(int position, int level) const;
+    int ParentOf(int group) const;
+    bool IsGroupVisible(int group) const;
+    // Expands every ancestor and, with expandItself, the group; true when something changed.
+    bool MakeGroupVisible(int group, bool expandItself);
+    void ExpandAllGroups(bool expand);
+    int GroupRowCount() const { return m_rowCount; }
+    void Renumber();
+
+private:
+    friend class TcxCustomDataControllerInfo;
+    std::vector<TcxCustomDataField*> m_fields;
+    std::vector<TcxDataGroupInfo> m_items;
+    std::vector<int> m_parents;  // the enclosing group of each group, -1 at level 0
+    std::vector<int> m_deepest;  // the deepest-level groups in list order
+    int m_rowCount = 0;
+};
+
+struct TcxDataFocusingInfo {
+    bool Changed = false;
+    int Level = -1;
+    bool PrevNewItemRowFocused = false;
+    int PrevRecordIndex = -1;
+    int RecordIndex = -1;
+    int RowIndex = -1;
+};
+
+struct TcxDataExpandingInfo {
+    int Level;
+    Variant Value;
+    int State;  // bit 0 expanded, bit 1 selected
+};
+
+struct TcxDataSelectionEntry {
+    int Level;        // -1 for a group row
+    int RecordIndex;  // a group row: its group index
+    int RowIndex;
+};
+
+class TcxDataSelection : public TObject {
+public:
+    using TClass = platform::TClassWithCreate<TObject::TClass, std::unique_ptr<TcxDataSelection>(TcxCustomDataController*)>;
+    PLATFORM_CLASS(TcxDataSelection, TObject)
+
+public:
+    explicit TcxDataSelection(TcxCustomDataController* controller) : m_controller(controller) {}
+
+    virtual void ClearAnchor() { m_anchor = -1; }
+    virtual void InsertEntry(int index, int rowIndex, int level, int recordIndex);
+    virtual void RemoveAllEntries();
+    virtual void DeleteEntry(int index);
+    virtual void ResizeEntries(int count);
+    virtual void InsertEntryAndSignal(int index, int rowIndex, int level, int recordIndex);
+    virtual bool FindRowIndex(int rowIndex, int& position) const;
+
+    void DeleteEntryAndSignal(int index);
+    void SignalChanged()
+    {
+        if (OnChanged) OnChanged();
+    }
+    int EntryCount() const { return int(m_entries.size()); }
+    const TcxDataSelectionEntry& Entry(int index) const { return m_entries.at(std::size_t(index)); }
+    TcxDataSelectionEntry& Entry(int index) { return m_entries.at(std::size_t(index)); }
+    void SortByRow();
+    int AnchorRowIndex() const { return m_anchor; }
+    void SetAnchorRowIndex(int row) { m_anchor = row; }
+    TcxCustomDataController* DataController() const { return m_controller; }
+    std::function<void()> OnChanged;
+
+private:
+    int m_anchor = -1;
+    TcxCustomDataController* m_controller;
+    std::vector<TcxDataSelectionEntry> m_entries;
+};
+
+struct TcxRowInfo {
+    bool Expanded = false;
+    int Level = 0;
+    int RecordIndex = -1;
+    int GroupIndex = -1;  // -1 for a data row
+    int RowIndex = -1;
+};
+
+class TcxCustomDataControllerInfo : public TObject {
+public:
+    using TClass = platform::TClassWithCreate<TObject::TClass, std::unique_ptr<TcxCustomDataControllerInfo>(TcxCustomDataController*)>;
+    PLATFORM_CLASS(TcxCustomDataControllerInfo, TObject)
+
+public:
+    // Change mask bits.
+    enum : std::uint16_t {
+        dcicRecords = 0x0001, dcicGrouping = 0x0002, dcicSorting = 0x0004, dcicFocusedRow = 0x0008,
+        dcicLayout = 0x0010, dcicExpanding = 0x0020, dcicResetFocusedRecord = 0x0040, dcicSelection = 0x0080,
+        dcicSummary = 0x0100, dcicFocusedRecord = 0x0200,
+    };
+
+    explicit TcxCustomDataControllerInfo(TcxCustomDataController* controller);  // CreateForController
+    ~TcxCustomDataControllerInfo() override;
+    TcxCustomDataControllerInfo(const TcxCustomDataControllerInfo&) = delete;
+    TcxCustomDataControllerInfo& operator=(const TcxCustomDataControllerInfo&) = delete;
+
+    virtual void ValidateSelection();
+    virtual void RunUpdatePass();
+
+    void BeginUpdate() { ++m_lockCount; }
+    void EndUpdate();
+    bool IsLocked() const { return m_lockCount > 0; }
+    void ProcessPendingChanges();
+    void RecordsChanged();
+    void ResolveFocus();
+    void SummaryChanged(bool flag);
+    void LayoutChanged();
+    void ExpansionChanged();
+    void FocusedRecordChanged(bool flag);
+    void FieldRemoved(TcxCustomDataField* field);
+    void FieldChanged(TcxCustomDataField* field);
+    void ChangeSortOrder(TcxCustomDataField* field, TcxDataSortOrder order);
+    void ClearSorting(bool keepGrouped);
+    bool InCalculation() const { return m_inCalculation; }
+    std::uint16_t ChangeMask() const { return m_mask; }
+
+    TcxSortingFieldList& SortingFieldList() { return m_sorting; }
+    TcxGroupingFieldList& GroupingFieldList() { return m_grouping; }
+    const TcxSortingFieldList& TotalSortingFieldList() const { return m_totalSorting; }
+    TcxDataGroups& DataGroups() { return m_groups; }
+    const TcxDataGroups& DataGroups() const { return m_groups; }
+    TcxDataSelection& Selection() { return *m_selection; }
+    const TcxDataFocusingInfo& FocusingInfo() const { return m_focusing; }
+    TcxDataFocusingInfo& FocusingInfo() { return m_focusing; }
+    TcxDataFocusingInfo& PrevFocusingInfo() { return m_prevFocusing; }
+
+    // Rows.
+    int RowCount() const;
+    TcxRowInfo RowInfo(int row) const;
+    int RowOfRecord(int recordIndex, bool makeVisible);
+    int FocusedRowIndex() const { return m_focusing.RowIndex; }
+    int FocusedRecordIndex() const;
+    void ValidateRowIndex(int row) const;
+    bool IsGroupRow(int row) const;
+
+    // The record list.
+    int RecordCount() const { return int(m_records.size()); }
+    int RecordAt(int position) const { return m_records.at(std::size_t(position)); }
+    const std::vector<int>& RecordList() const { return m_records; }
+    // The list position of a stored record, -1 when filtered out (an index kept per pass).
+    int PositionOf(int recordIndex) const;
+
+    // Selection.
+    int SelectedCount() const { return m_selection->EntryCount(); }
+    int SelectedRow(int index) const { return m_selection->Entry(index).RowIndex; }
+    bool IsRowSelected(int row) const;
+    bool IsRecordSelected(int recordIndex) const;
+    void ChangeRowSelection(int row, bool select);
+    void ClearSelection();
+    bool SummaryCountsSelectedRecords() const;
+
+    // Focus.
+    void ChangeFocus(int row, bool forced);
+    void FocusRowAfterReset(int row);
+    void FocusRowInBatch(int row);
+
+    // Expansion of the group at a row.
+    void ChangeExpanding(int row, bool expand, bool recursive);
+    void ExpandAll(bool expand);
+
+    // The comparisons of one pass.
+    void PrepareComparisonModes(const TcxSortingFieldList& list);
+    void ResetComparisonModes(const TcxSortingFieldList& list);
+    int CompareForSort(int a, int b) const;
+    int CompareForGroup(int a, int b, int level) const;
+
+private:
+    friend class TcxCustomDataController;
+    void GroupingListChanged();
+    void SortingListChanged();
+    void SelectionChanged();
+    void SyncGroupingOrders();
+    void DropExpandingInfosOf(TcxCustomDataField* field);
+    void Filter();
+    void Sort();
+    void Group();
+    void QuickSort(int left, int right);
+    void SaveStates();
+    void RestoreStates();
+    void RestoreFocus();
+    void FinishPass();
+    void PublishMask();
+    void RefreshSelectionRows();
+    int RowOfRecordAtLevel(int recordIndex, int level, bool expand);
+    void InvalidatePositions() { m_positionsValid = false; }
+    // Stored records at or after `from` moved by delta; a deleted one is forgotten.
+    void RecordsShifted(int from, int delta);
+    void RebuildPositions() const;
+
+    std::uint16_t m_mask = 0;
+    TcxCustomDataController* m_controller;
+    std::vector<int> m_records;
+    TcxGroupingFieldList m_grouping;
+    TcxSortingFieldList m_sorting;
+    TcxSortingFieldList m_totalSorting;
+    TcxDataGroups m_groups;
+    std::vector<TcxCustomDataField*> m_expandingFields;
+    std::vector<TcxDataExpandingInfo> m_expandingInfos;
+    int m_saveMask = 0;
+    TcxDataFocusingInfo m_focusing;
+    TcxDataFocusingInfo m_prevFocusing;
+    std::unique_ptr<TcxDataSelection> m_selection;
+    int m_lockCount = 0;
+    bool m_inCalculation = false;
+    bool m_expansionChanged = false;
+    bool m_focusingFlag = false;
+    bool m_focusQuery = false;
+    // Sort entries of the pass: field, descending, store compare (no value comparison).
+    struct SortKey {
+        TcxCustomDataField* Field;
+        bool Descending;
+        TcxValueDef* StoreDef;
+    };
+    std::vector<SortKey> m_sortKeys;
+    mutable std::vector<int> m_positions;
+    mutable bool m_positionsValid = false;
+};
+
+// The controller's public view of the groups.
+class TcxDataControllerGroups : public TObject {
+public:
+    explicit TcxDataControllerGroups(TcxCustomDataController* controller) : m_controller(controller) {}
+    std::vector<int> LoadRecordIndexes(int group) const;
+    std::vector<int> LoadRecordIndexesByRowIndex(int row) const;
+    int ChildCount(int group) const;
+    int ChildGroup(int group, int index) const;
+    int ChildRecordIndex(int group, int index) const;
+    int GroupOfRow(int row) const;
+    int LevelCount() const;
+    int GroupingItemIndex(int level) const;
+    int LevelOf(int group) const;
+
+private:
+    const TcxDataGroups& Groups() const;
+    TcxCustomDataController* m_controller;
+};
+
+// Lets an operation learn whether the controller survived an event handler.
+class TcxDataListenerLink {
+public:
+    explicit TcxDataListenerLink(TcxCustomDataController* controller);
+    ~TcxDataListenerLink();
+    TcxDataListenerLink(const TcxDataListenerLink&) = delete;
+    TcxDataListenerLink& operator=(const TcxDataListenerLink&) = delete;
+    TcxCustomDataController* DataController() const { return m_controller; }
+
+private:
+    friend class TcxCustomDataController;
+    TcxCustomDataController* m_controller;
+};
+
+// ---- controller -------------------------------------------------------------------------------------------------
+
+class TcxCustomDataController : public platform::TPersistent {
+    PLATFORM_CLASS(TcxCustomDataController, platform::TPersistent)
+
+public:
+    // Option flags.
+    enum : std::uint16_t {
+        dcoAnsiSort = 0x0001, dcoCaseInsensitive = 0x0002, dcoAssignGroupingValues = 0x0004, dcoDefault3 = 0x0008,
+        dcoSaveExpanding = 0x0010, dcoSortByDisplayText = 0x0020, dcoFocusTopRowAfterSorting = 0x0040,
+        dcoGroupsAlwaysExpanded = 0x0080, dcoImmediatePost = 0x0100, dcoInsertOnNewItemRowFocusing = 0x0200,
+    };
+    // Change mask bits.
+    enum : std::uint16_t {
+        dccLayout = 0x0001, dccData = 0x0002, dccFocus = 0x0004, dccSelection = 0x0008, dccDetailLayout = 0x0010,
+        dccSummary = 0x0020, dccSearch = 0x0040, dccSorting = 0x0080, dccGrouping = 0x0100,
+        dccDetailDataLoaded = 0x0200, dccBookmark = 0x0400, dccUpdateRecord = 0x0800,
+    };
+    // EditState flags.
+    enum : int { dceInsert = 1, dceEdit = 2, dceChanging = 4, dceModified = 8 };
+    // AllowedEditOperations flags.
+    enum : int { dceoAppend = 1, dceoDelete = 2, dceoEdit = 4, dceoInsert = 8, dceoShowEdit = 16 };
+
+    explicit TcxCustomDataController(platform::TComponent* owner = nullptr);  // Create
+    ~TcxCustomDataController() override;
+    TcxCustomDataController(const TcxCustomDataController&) = delete;
+    TcxCustomDataController& operator=(const TcxCustomDataController&) = delete;
+
+    // Builds the engines from the class answers, which a constructor cannot reach in a derived
+    // class: Create does it, an owner that constructs a controller itself calls it once.
+    void Initialize();
+    template <class T, class... A>
+    static std::unique_ptr<T> Create(A&&... args)
+    {
+        auto controller = std::make_unique<T>(std::forward<A>(args)...);
+        controller->Initialize();
+        return controller;
+    }
+
+    // ---- virtual operations -------------------------------------------------------------------------------
+    virtual TcxCustomDataField* AddInternalDataField();
+    virtual TcxCustomDataField* AddDataField();
+    virtual int LoadRecordOnDemand() { return -1; }
+    virtual void PostBeforeSortingChange();
+    virtual int RecordIndexForEditing();
+    virtual bool CanChangeDetailExpansion(int recordIndex, bool expand);
+    virtual bool MakeRecordCurrent(int recordIndex);
+    virtual bool CanSelectRow(int row) { return true; }
+    virtual void CheckBookmark(int removedRecord);
+    virtual void AfterFocusedRowChange(int row) {}
+    virtual void CheckEditingRecordIndex(int recordIndex);
+    virtual bool EnsureDetailsBrowseMode() { return true; }
+    virtual bool CanChangeFocusedRow() { return true; }
+    virtual void CopyRecord(int from, int to);
+    virtual void AfterRecordInserted(int recordIndex) {}
+    virtual void AfterRecordDeleted(int recordIndex) {}
+    virtual void DeleteRecordOnDemand(int recordIndex) {}
+    virtual void BeforeChangesProcessed() {}
+    virtual void NotifyAfterCancel();
+    virtual void NotifyAfterDelete();
+    virtual void NotifyAfterInsert();
+    virtual void NotifyAfterPost();
+    virtual void NotifyBeforeCancel();
+    virtual void NotifyBeforeDelete(int recordIndex);
+    virtual void NotifyBeforeInsert();
+    virtual void NotifyBeforePost();
+    virtual bool FilterRecordByEvent(int recordIndex);
+    virtual bool HasFilterRecordEvent() const { return bool(m_onFilterRecord); }
+    virtual void NotifyNewRecord(int recordIndex);
+    virtual void NotifyDataChanged();
+    virtual void NotifyDetailExpanding(int recordIndex, bool& allow);
+    virtual void NotifyDetailExpanded(int recordIndex);
+    virtual void NotifyDetailCollapsing(int recordIndex, bool& allow);
+    virtual void NotifyDetailCollapsed(int recordIndex);
+    virtual bool MatchesIncrementalFilter(int recordIndex);
+    virtual void RecordLoaded(int recordIndex) {}
+    virtual bool SearchInGridMode(const QString& text, bool forward, bool next) { return false; }
+    virtual int FindItemByID(int id);
+    virtual int FindItemByName(const QString& name);
+    virtual int ResolveItem(TObject* item);
+    virtual int CurrentSourceRecordIndex() { return -1; }
+    virtual const TcxCustomDataProvider::TClass* DataProviderClass() const { return TcxCustomDataProvider::StaticClass(); }
+    virtual const TcxDataSelection::TClass* DataSelectionClass() const { return TcxDataSelection::StaticClass(); }
+    virtual int AllowedEditOperations();
+    virtual int EditState();
+    virtual int DefaultActiveRelationIndex() { return 0; }
+    virtual const TcxCustomDataField::TClass* DataFieldClass() const { return TcxCustomDataField::StaticClass(); }
+    virtual QString ReadFieldDisplayText(int recordIndex, TcxCustomDataField* field);
+    virtual int ItemID(TObject* item) { return -1; }
+    virtual QString ItemName(TObject* item);
+    virtual Variant ReadRecordKeyValue(int recordIndex, const std::vector<TcxCustomDataField*>& keyFields);
+    virtual Variant ReadFieldValue(int recordIndex, TcxCustomDataField* field);
+    virtual void CollectKeyFields(std::vector<TcxCustomDataField*>& list) {}
+    virtual int ResolveFocusedRecordIndex();
+    virtual const TcxCustomDataRelation::TClass* DataRelationClass() const { return TcxCustomDataRelation::StaticClass(); }
+    virtual bool IsBookmarkLost(int recordIndex);
+    virtual void ClearBookmark();
+    virtual void FocusBookmark();
+    virtual bool SaveBookmark();
+    virtual bool IsSourceField(TcxCustomDataField* field) const;
+    virtual bool IsOwnerDestroying() const;
+    virtual bool IsSingleSelectMode() const { return !m_multiSelect; }
+    virtual bool NeedsImmediatePost();
+    virtual bool SupportsRecordKeys();
+    virtual bool IsOwnerLoading() const;
+    virtual bool ShouldReloadData();
+    virtual bool IsOnDemandLoading() { return false; }
+    virtual bool UsesSmartRefresh() { return false; }
+    virtual bool UsesValueStore() { return true; }
+    virtual void ReloadStore();
+    virtual bool SuppressesSummary() { return false; }
+    virtual void DataLoadFinished() {}
+    virtual void RefreshField(TcxCustomDataField* field) {}
+    virtual void CopyValueToProvider(int recordIndex, TcxCustomDataField* field, const Variant& value, const QString& text, bool hasText);
+    virtual void ComponentRemoved(platform::TComponent* component);
+    virtual void RestructureData();
+    virtual bool DetailsFollowMasterFocus() { return false; }
+    virtual void FinishDataLoad();
+    virtual void RefreshFields();
+    virtual void RefreshFocusedRow();
+    virtual void RelationListChanged(TcxCustomDataRelation* relation);
+    virtual bool NeedsRecordIDs() { return false; }
+    virtual void ValueStoreCleared();
+    virtual void FieldRemoved(TcxCustomDataField* field);
+    virtual void FilterChanged();
+    virtual void SummaryChanged(bool flag);
+    virtual void ActiveChanged(bool active);
+    virtual void DataChanged(int kind, int itemIndex, int recordIndex);
+    virtual void DataScrolled(int distance);
+    virtual void StructureChanged(int flag);
+    virtual void CustomDataSourceChanged() {}
+    virtual void FocusedRowChanging(int row) {}
+    virtual void ItemValueTypeChanged(int itemIndex) {}
+    virtual void NotifyControl(TcxUpdateControlInfo& info);
+    virtual QString IncrementalSearchText(int recordIndex, int itemIndex);
+    virtual QString FilterDisplayText(int recordIndex, int itemIndex);
+    virtual int CompareRecords(int a, int b, TcxCustomDataField* field);
+    virtual int CompareRecordIndexes(int a, int b) { return a - b; }
+    virtual int CompareForSorting(int a, int b, bool forGrouping, const TcxDataSortInfo& entry);
+    virtual Variant ReadComparisonValue(int recordIndex, TcxCustomDataField* field);
+    virtual bool NeedsValueComparison(TcxCustomDataField* field);
+    virtual bool UseDisplayTextForFilter(int itemIndex);
+    virtual bool NeedsLocaleComparison(TcxCustomDataField* field);
+    virtual bool UseDisplayTextForSort(TcxCustomDataField* field);
+    virtual void BeginFullLoad();
+    virtual void EndFullLoad();
+    virtual void BeginLocateRead() {}
+    virtual void EndLocateRead() {}
+    virtual void BeginBatchUpdate();
+    virtual void EndBatchUpdate();
+    virtual bool UsesCustomDataSource() const { return m_provider && m_provider->ExternalSource() != nullptr; }
+    virtual void RegisterItem(TObject* item);
+    virtual bool ResortIfItemSorted(int itemIndex);
+    virtual void OwnerLoaded();
+    virtual void UnregisterItem(TObject* item);
+    virtual void ReorderFieldsByItems();
+    virtual bool IsDataChangeLocked() const { return m_dataChangeLock > 0; }
+    virtual void ChangeItemOption(int itemIndex, std::uint8_t option);
+    virtual void ChangeItemTextStored(int itemIndex, bool value);
+    virtual void ChangeItemValueTypeClass(int itemIndex, TcxValueTypeClass valueType);
+    virtual TObject* ItemAt(int itemIndex) const = 0;
+    virtual int ItemCount() const;
+    virtual std::uint8_t ItemOption(int itemIndex) { return 0; }
+    virtual bool IsItemTextStored(int itemIndex);
+    virtual bool UsesStoredDisplayText(int itemIndex) { return IsItemTextStored(itemIndex); }
+    virtual Variant ReadGroupingValue(int recordIndex, TcxCustomDataField* field) { return ReadFieldValue(recordIndex, field); }
+    virtual std::vector<Variant> ReadGroupingValues(int recordIndex);
+    virtual QString ReadItemDisplayText(int recordIndex, int itemIndex);
+    virtual int StoredRecordCount() const;
+    virtual Variant ReadRecordID(int recordIndex);
+    virtual Variant ReadItemValue(int recordIndex, int itemIndex);
+    virtual void RebuildRows();
+    virtual void WriteItemDisplayText(int recordIndex, int itemIndex, const QString& text);
+    virtual void ChangeRecordCount(int count);
+    virtual void WriteItemValue(int recordIndex, int itemIndex, const Variant& value);
+    virtual void StartAppend();
+    virtual void CancelEditing();
+    virtual bool CanStartItemEditing(int itemIndex);
+    virtual void EnsureBrowseMode() {}
+    virtual void DeleteFocusedRow();
+    virtual void DeleteSelectedRows();
+    virtual void StartEdit();
+    virtual Variant ReadItemEditValue(int itemIndex, int valueKind);
+    virtual bool ItemAllowsEditing(int itemIndex) { return true; }
+    virtual void StartInsert();
+    virtual void PostEditing(bool force = false);
+    virtual void FlushEditing();
+    virtual void WriteItemEditValue(int itemIndex, const Variant& value, int valueKind = 0);
+    virtual void UpdateEditingValues() {}
+    virtual int EditingRecordIndex();
+    virtual int NewItemRecordIndex();
+    virtual bool FocusSelectedRow(int index);
+    virtual bool HasBookmark() const { return m_bookmark != -1; }
+    virtual bool IsBookmarkedRow(int row);
+    virtual Variant ReadFilterValue(int recordIndex, TcxCustomDataField* field);
+    virtual QString FilterItemCaption(TObject* item) { return ItemName(item); }
+    virtual QString FilterItemName(TObject* item) { return ItemName(item); }
+    virtual int FindRowByItemText(int start, int itemIndex, bool forward, bool wrap, bool prefix, const QString& text);
+    virtual QString IncrementalFilterText() const { return m_incFilterText; }
+    virtual bool IsIncrementalFilterActive() const { return m_incFilterField && !m_incFilterText.isEmpty(); }
+    virtual void ClearIncrementalFilter();
+    virtual int ApplyIncrementalFilter(int itemIndex, const QString& text);
+    virtual bool ItemSortsByDisplayText(int itemIndex, bool byDefault) { return false; }
+    virtual void ChangeRowSelection(int row, bool select);
+    virtual void ClearSelectionAnchor();
+    virtual Variant RowSelectionKey(int row) { return Variant(row); }
+    virtual int SelectedRowIndex(int index);
+    virtual int SelectionAnchorRowIndex();
+    virtual bool HasSelectionAnchor();
+    virtual void SelectAllRows();
+    virtual void SelectRangeFromAnchor(int row, bool keep);
+    virtual void SetSelectionAnchor(int row);
+    virtual void SyncSelectionWithFocus();
+
+    // ---- items, fields and records -------------------------------------------------------------------------
+    TcxCustomDataFieldList& Fields() { return *m_fields; }
+    TcxCustomDataField* FieldOfItem(int itemIndex);
+    TcxDataStorage& DataStorage() { return *m_store; }
+    TcxCustomDataProvider& Provider() { return *m_provider; }
+    TcxCustomDataControllerInfo& Info() { return *m_info; }
+    TcxDataControllerGroups& Groups() { return *m_groupsView; }
+    TcxCustomDataRelationList& Relations();
+    bool HasRelations() const { return m_relations != nullptr; }
+    void ValidateItemIndex(int itemIndex) const;
+    void ValidateRecordIndex(int recordIndex) const;
+    int AppendNewRecord();
+    int InsertNewRecord(int recordIndex);
+    void RemoveRecord(int recordIndex);
+    TcxCustomDataField* RecordHandlesField() const { return m_recordHandlesField; }
+    void ChangeCustomDataSource(TcxExternalDataSource* source);
+    TcxExternalDataSource* CustomDataSource() const { return m_provider->ExternalSource(); }
+    bool InGridMode() const { return m_provider->IsGridMode(); }
+
+    // ---- options and change processing ---------------------------------------------------------------------
+    std::uint16_t OptionFlags() const { return m_options; }
+    void ChangeOptionFlags(std::uint16_t flags);
+    void MarkChanged(std::uint16_t bits);
+    std::uint16_t ChangeMask() const { return m_changes; }
+    void BeginUpdate() { BeginBatchUpdate(); }
+    void EndUpdate() { EndBatchUpdate(); }
+    void LockDataChange() { ++m_dataChangeLock; }
+    void UnlockDataChange() { --m_dataChangeLock; }
+    void BeginLocate();
+    void EndLocate();
+    int LocateCount() const { return m_locateCount; }
+    bool Active() const { return m_active; }
+    platform::TComponent* Owner() const { return m_owner; }
+    bool Destroying() const { return m_destroying; }
+
+    // ---- rows, focus, selection ---------------------------------------------------------------------------------
+    int RowCount() const { return m_info->RowCount(); }
+    TcxRowInfo ReadRowInfo(int row) const { return m_info->RowInfo(row); }
+    int RecordCount() const { return m_info->RecordCount(); }
+    int FilteredRecordIndex(int position) const { return m_info->RecordAt(position); }
+    int FocusedRowIndex() const { return m_info->FocusedRowIndex(); }
+    int FocusedRecordIndex() const { return m_info->FocusedRecordIndex(); }
+    bool ChangeFocusedRow(int row);
+    void ChangeFocusedRecordIndex(int recordIndex) { FocusRecord(recordIndex); }
+    void FocusRecord(int recordIndex);
+    void GoToFirstRow();
+    void GoToLastRow();
+    void GoToNextRow();
+    void GoToPriorRow();
+    void MoveFocusBy(int distance);
+    bool IsFirstRowFocused();
+    bool IsLastRowFocused();
+    void ScrollGridModeWindow(int distance);
+    int SelectedRowCount();
+    bool IsRowSelected(int row);
+    bool MultiSelect() const { return m_multiSelect; }
+    void ChangeMultiSelect(bool value);
+    void ChangeFocusedRowSelected(bool value);
+    void SelectRange(int from, int to);
+    void SelectOnlyFocusedRow();
+    void ClearSelection();
+    void ForEachRow(bool selectedOnly, const std::function<void(int row, const TcxRowInfo& info)>& proc);
+    void ChangeExpanding(int row, bool expand, bool recursive) { m_info->ChangeExpanding(row, expand, recursive); }
+    void FullExpand() { m_info->ExpandAll(true); }
+    void FullCollapse() { m_info->ExpandAll(false); }
+    void RefreshPreviousSelectionInfo();
+    int NearestRecordIndex() const { return m_nearestRecord; }
+    void SetNearestRecordIndex(int recordIndex) { m_nearestRecord = recordIndex; }
+    void DeleteRecordList(std::vector<int> records);
+    bool DeletingSelection() const { return m_deletingSelection; }
+
+    // New-item row.
+    bool NewItemRowFocused() const { return m_newItemRowFocused; }
+    void ChangeNewItemRowFocused(bool value);
+    bool UseNewItemRowForEditing() const { return m_useNewItemRowForEditing; }
+    void SetUseNewItemRowForEditing(bool value) { m_useNewItemRowForEditing = value; }
+    bool IsNewItemRowEditing();
+    bool NewItemRecordCreated() const { return m_newItemRecord != 0; }
+
+    // Sorting.
+    void ChangeItemSortOrder(int itemIndex, TcxDataSortOrder order);
+    void ClearItemSorting(bool keepGrouped);
+    TcxDataSortOrder ItemSortOrder(int itemIndex);
+    bool SortingChangedFlag() const { return m_sortingChanged; }
+    void SetSortingChangedFlag(bool value) { m_sortingChanged = value; }
+    bool GroupingChangedFlag() const { return m_groupingChanged; }
+    void SetGroupingChangedFlag(bool value) { m_groupingChanged = value; }
+
+    // Bookmark.
+    int BookmarkRecordIndex() const { return m_bookmark; }
+
+    // Incremental filter.
+    TcxCustomDataField* IncrementalFilterField() const { return m_incFilterField; }
+
+    // Incremental search.
+    void CancelSearch();
+    bool IsSearching() const { return m_searching; }
+    QString SearchText() const { return m_searchText; }
+    TcxCustomDataField* SearchField() const { return m_searchField; }
+
+    // Master-detail.
+    TcxCustomDataRelation* MasterRelation() const { return m_masterRelation; }
+    int MasterRecordIndex() const { return m_masterRecord; }
+    bool IsDetail() const { return m_masterRelation != nullptr; }
+    // 0 plain, 1 a pattern or a detail without master record, 2 a clone bound to a master record.
+    int DetailMode() const;
+    bool IsPattern() const { return m_isPattern; }
+    TcxCustomDataController* MasterDataController() const;
+    // For a detail: the pattern controller of its relation found from the root master; else itself.
+    TcxCustomDataController* PatternDataController();
+    virtual TcxCustomDataController* DetailControllerOf(TObject* link) { return nullptr; }
+    // Every detail controller linked through the relation loses its master relation.
+    void DetachDetailsOfRelation(int relationIndex);
+
+    // Filtering by the criteria (the filter binding's answer).
+    bool IsFilteringByCriteria();
+    bool CriteriaAcceptsRecord(int recordIndex);
+    bool SummaryCountsSelectedRecords() const { return false; }
+
+    // After a delete: the remembered nearest record, else the last row when nothing is focused.
+    void FocusNearestRecord();
+    // The data field whose value definition this is (main or internal), or nullptr.
+    static TcxCustomDataField* FieldOfValueDef(TcxValueDef* def);
+
+    // Listeners.
+    void AddDataChangedListener(TObject* object, std::function<void(TObject*)> event);
+    void RemoveDataChangedListener(TObject* object);
+
+    // Flags the row engine reads.
+    bool CheckFocusingAfterFilter() const { return m_checkFocusingAfterFilter; }
+    void SetCheckFocusingAfterFilter(bool value) { m_checkFocusingAfterFilter = value; }
+    bool FilterChangedFlag() const { return m_filterChanged; }
+    void SetFilterChangedFlag(bool value) { m_filterChanged = value; }
+    bool StorageReloaded() const { return m_storageReloaded; }
+    void SetStorageReloaded(bool value) { m_storageReloaded = value; }
+    bool InternalFind() const { return m_internalFind; }
+    void SetInternalFind(bool value) { m_internalFind = value; }
+    bool InNotifyControl() const { return m_inNotifyControl; }
+    bool SortingBySummary() const { return m_sortingBySummaryChanged; }
+
+    // ---- events ------------------------------------------------------------------------------------------------
+    using TcxDataControllerNotifyEvent = std::function<void(TcxCustomDataController*)>;
+    using TcxDataControllerRecordEvent = std::function<void(TcxCustomDataController*, int recordIndex)>;
+    using TcxDataControllerAllowEvent = std::function<void(TcxCustomDataController*, int recordIndex, bool& allow)>;
+    using TcxDataControllerCompareEvent =
+        std::function<void(TcxCustomDataController*, int recordIndex1, int recordIndex2, int itemIndex, const Variant& v1,
+                           const Variant& v2, int& compare)>;
+    TcxDataControllerNotifyEvent OnAfterCancel, OnAfterDelete, OnAfterInsert, OnAfterPost;
+    TcxDataControllerNotifyEvent OnBeforeCancel;
+    TcxDataControllerRecordEvent OnBeforeDelete;
+    TcxDataControllerNotifyEvent OnBeforeInsert, OnBeforePost;
+    TcxDataControllerRecordEvent OnNewRecord;
+    TcxDataControllerCompareEvent OnCompare;
+    TcxDataControllerNotifyEvent OnDataChanged;
+    TcxDataControllerAllowEvent OnDetailCollapsing;
+    TcxDataControllerRecordEvent OnDetailCollapsed;
+    TcxDataControllerAllowEvent OnDetailExpanding;
+    TcxDataControllerRecordEvent OnDetailExpanded;
+    TcxDataControllerNotifyEvent OnGroupingChanged;
+    std::function<void(TcxCustomDataController*, int recordIndex, int itemIndex)> OnRecordChanged;
+    TcxDataControllerNotifyEvent OnSortingChanged;
+    // The filter-record event: setting it re-filters.
+    using TcxDataControllerFilterRecordEvent = std::function<void(TcxCustomDataController*, int recordIndex, bool& accept)>;
+    void SetOnFilterRecord(TcxDataControllerFilterRecordEvent event);
+    // The owner's update handler.
+    std::function<void(TcxUpdateControlInfo& info)> OnUpdateControl;
+
+protected:
+    friend class TcxCustomDataProvider;
+    friend class TcxCustomDataControllerInfo;
+    friend class TcxCustomDataFieldList;
+    friend class TcxDataListenerLink;
+    friend class TcxCustomDataRelation;
+    friend class TcxCustomDataRelationList;
+
+    bool IsRecordNoted() const;
+    void ProcessChanges();
+    void ReloadFieldsAndData();
+    void FullLoad();
+    void DoStructureReload();
+    void PostChangedRecordCount(int oldCount, int newCount);
+
+    platform::TComponent* m_owner;
+    std::uint16_t m_options = 28;
+    bool m_active = false;
+    std::unique_ptr<TcxDataStorage> m_store;
+    std::unique_ptr<TcxCustomDataControllerInfo> m_info;
+    std::unique_ptr<TcxDataControllerGroups> m_groupsView;
+    std::unique_ptr<TcxCustomDataFieldList> m_fields;
+    std::unique_ptr<TcxCustomDataProvider> m_provider;
+    std::unique_ptr<TcxCustomDataRelationList> m_relations;
+
+    int m_newItemRecord = 0;
+    bool m_newItemRowFocused = false;
+    bool m_useNewItemRowForEditing = false;
+    int m_nearestRecord = -1;
+    bool m_multiSelect = false;
+    bool m_focusedRowSelected = true;
+    struct SelectionInfo {
+        int Count = 0;
+        int Row = -1;
+    };
+    SelectionInfo m_selectionInfo;
+    SelectionInfo m_prevSelectionInfo;
+    int m_bookmark = -1;
+
+    TcxCustomDataField* m_searchField = nullptr;
+    QString m_searchText;
+    bool m_searching = false;
+    int m_searchLock = 0;
+    TcxCustomDataField* m_incFilterField = nullptr;
+    QString m_incFilterText;
+
+    TcxCustomDataField* m_recordHandlesField = nullptr;
+    TcxCustomDataRelation* m_masterRelation = nullptr;
+    int m_masterRecord = -1;
+    bool m_isPattern = false;
+
+    std::uint16_t m_changes = 0;
+    struct DataChangeInfo {
+        int Kind = dckAll;
+        int ItemIndex = -1;
+        int RecordIndex = -1;
+    };
+    DataChangeInfo m_dataChange;
+    bool m_structureChanged = false;
+    bool m_structureRecreated = false;
+    bool m_groupingChanged = false;
+    bool m_sortingChanged = false;
+    bool m_filterChanged = false;
+    bool m_sortingBySummaryChanged = false;
+    bool m_storageReloaded = false;
+    bool m_dataChangedPending = false;
+    bool m_checkFocusingAfterFilter = false;
+    int m_dataChangeLock = 0;
+    int m_locateCount = 0;
+
+    bool m_destroying = false;
+    bool m_inCancel = false;
+    bool m_inStorageLoad = false;
+    bool m_inNotifyControl = false;
+    bool m_inSortingChangedEvent = false;
+    bool m_internalFind = false;
+    bool m_inStructureReload = false;
+    bool m_settingDataSource = false;
+    bool m_onDemandLoad = false;
+    bool m_deletingSelection = false;
+
+    TcxDataControllerFilterRecordEvent m_onFilterRecord;
+    struct Listener {
+        TObject* Object;
+        std::function<void(TObject*)> Event;
+    };
+    std::vector<Listener> m_listeners;
+    std::vector<TcxDataListenerLink*> m_listenerLinks;
+
+    friend class TcxDataControllerSearch;
+};
+
+// ---- search -----------------------------------------------------------------------------------------------------
+
+}  // namespace cx

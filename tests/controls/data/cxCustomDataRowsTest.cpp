@@ -1,0 +1,250 @@
+// Row engine scenarios: sorting, grouping, expansion, focus and selection across update passes.
+#include "DataControllerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace cx;
+using namespace cxtest;
+
+namespace {
+
+const Variant N = Variant::Null();
+
+RecordingOwner People()
+{
+    RecordingOwner o({TcxIntegerValueType::Instance(), TcxStringValueType::Instance(), TcxFloatValueType::Instance(),
+                      TcxDateTimeValueType::Instance()});
+    o.Load({
+        {3, "b", 1.5, Variant::FromDateTime(45000)},   // 0
+        {1, "a", N, Variant::FromDateTime(45001)},     // 1
+        {2, "b", 0.5, N},                              // 2
+        {N, "a", 2.5, Variant::FromDateTime(44999)},   // 3
+        {1, N, 1.5, Variant::FromDateTime(45001)},     // 4
+        {2, "a", 0.5, Variant::FromDateTime(45000)},   // 5
+    });
+    return o;
+}
+
+// ---- sorting on several keys ----------------------------------------------------------------------
+
+struct SortCase {
+    const char* name;
+    std::vector<std::pair<int, TcxDataSortOrder>> keys;
+    const char* rows;
+};
+
+class SortScenario : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(SortScenario, OrdersRowsByEveryKeyThenByRecordIndex)
+{
+    RecordingOwner o = People();
+    for (const auto& [item, order] : GetParam().keys) o.controller->ChangeItemSortOrder(item, order);
+    EXPECT_EQ(o.Rows(), GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SortScenario,
+    ::testing::Values(
+        SortCase{"IntegerNullsFirst", {{0, soAscending}}, "3 1 4 2 5 0"},
+        SortCase{"IntegerDescendingKeepsRecordOrderOfEquals", {{0, soDescending}}, "0 2 5 1 4 3"},
+        SortCase{"StringThenFloat", {{1, soAscending}, {2, soAscending}}, "4 1 5 3 2 0"},
+        SortCase{"StringDescendingThenDateDescending", {{1, soDescending}, {3, soDescending}}, "0 2 1 5 3 4"},
+        SortCase{"DateThenInteger", {{3, soAscending}, {0, soDescending}}, "2 3 0 5 1 4"},
+        SortCase{"FloatNullFirstThenString", {{2, soAscending}, {1, soAscending}}, "1 5 2 4 0 3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RowEngine, RemovingASortKeyRestoresRecordOrder)
+{
+    RecordingOwner o = People();
+    o.controller->ChangeItemSortOrder(0, soAscending);
+    o.controller->ChangeItemSortOrder(0, soNone);
+    EXPECT_EQ(o.Rows(), "0 1 2 3 4 5");
+}
+
+TEST(RowEngine, SortingNotifiesLayoutFocusAndTheSortingEvent)
+{
+    RecordingOwner o = People();
+    o.controller->ChangeFocusedRow(0);
+    o.log.clear();
+    o.controller->ChangeItemSortOrder(0, soAscending);
+    // The focused record 0 moved from row 0 to row 5.
+    EXPECT_EQ(o.Log(), "Layout | FocusedRow 0>5 | FocusedRecord 0>0 | SortingChanged");
+    EXPECT_EQ(o.Rows(), "3 1 4 2 5 *0");
+}
+
+TEST(RowEngine, SortsManyEqualAndPresortedRecordsWithoutDeepRecursion)
+{
+    RecordingOwner o({TcxIntegerValueType::Instance()});
+    TestController& c = *o.controller;
+    const int n = 200000;
+    c.BeginUpdate();
+    c.ChangeRecordCount(n);
+    for (int i = 0; i < n; ++i) c.WriteItemValue(i, 0, i / 1000);
+    c.EndUpdate();
+    c.ChangeItemSortOrder(0, soDescending);
+    ASSERT_EQ(c.RowCount(), n);
+    EXPECT_EQ(c.ReadRowInfo(0).RecordIndex, 199000);
+    EXPECT_EQ(c.ReadRowInfo(999).RecordIndex, 199999);
+    EXPECT_EQ(c.ReadRowInfo(n - 1).RecordIndex, 999);
+}
+
+// ---- editing keeps the row in place ---------------------------------------------------------------
+
+TEST(RowEngine, AnEditedSortValueMovesTheRowOnlyWhenPosted)
+{
+    RecordingOwner o = People();
+    TestController& c = *o.controller;
+    c.ChangeItemSortOrder(0, soAscending);  // 3 1 4 2 5 0
+    c.ChangeFocusedRow(1);                  // record 1
+    c.WriteItemEditValue(0, Variant(9));
+    EXPECT_EQ(o.Rows(), "3 *1 4 2 5 0");
+    c.PostEditing();
+    EXPECT_EQ(o.Rows(), "3 4 2 5 0 *1");
+}
+
+TEST(RowEngine, AnInsertedRowStaysBeforeTheFocusedRowUntilPosted)
+{
+    RecordingOwner o = People();
+    TestController& c = *o.controller;
+    c.ChangeItemSortOrder(0, soAscending);  // 3 1 4 2 5 0
+    c.ChangeFocusedRow(3);                  // record 2
+    c.StartInsert();                        // a new record 2; the old ones from 2 move up
+    EXPECT_EQ(o.Rows(), "4 1 5 *2 3 6 0");
+    c.WriteItemEditValue(0, Variant(0));
+    EXPECT_EQ(o.Rows(), "4 1 5 *2 3 6 0");
+    c.PostEditing();
+    EXPECT_EQ(o.Rows(), "4 *2 1 5 3 6 0");
+}
+
+// ---- grouping ---------------------------------------------------------------------------------------
+
+TEST(RowEngine, TwoLevelGroupingExpandsAndCollapses)
+{
+    RecordingOwner o = People();
+    TestController& c = *o.controller;
+    o.Group(1);
+    o.Group(0);
+    EXPECT_EQ(o.Rows(), "[0:-] [0:a-] [0:b-]");
+    c.ChangeExpanding(1, true, false);
+    EXPECT_EQ(o.Rows(), "[0:-] [0:a+] [1:-] [1:1-] [1:2-] [0:b-]");
+    c.ChangeExpanding(4, true, false);
+    EXPECT_EQ(o.Rows(), "[0:-] [0:a+] [1:-] [1:1-] [1:2+] 5 [0:b-]");
+    // Collapsing the outer group hides its sub-groups; the next group takes the next row.
+    c.ChangeExpanding(1, false, false);
+    EXPECT_EQ(o.Rows(), "[0:-] [0:a-] [0:b-]");
+    EXPECT_EQ(c.Groups().GroupOfRow(1), 2);
+    c.ChangeExpanding(1, true, false);
+    EXPECT_EQ(o.Rows(), "[0:-] [0:a+] [1:-] [1:1-] [1:2+] 5 [0:b-]");
+    c.FullExpand();
+    EXPECT_EQ(o.Rows(), "[0:+] [1:1+] 4 [0:a+] [1:+] 3 [1:1+] 1 [1:2+] 5 [0:b+] [1:2+] 2 [1:3+] 0");
+}
+
+TEST(RowEngine, ARowLookupOnACollapsedInnerGroupReturnsThatGroup)
+{
+    RecordingOwner o = People();
+    TestController& c = *o.controller;
+    o.Group(1);
+    o.Group(0);
+    c.ChangeExpanding(1, true, false);  // [0:a+] with inner groups at rows 2, 3, 4
+    const int group = c.Groups().GroupOfRow(3);
+    ASSERT_GE(group, 0);
+    EXPECT_EQ(c.Groups().LevelOf(group), 1);
+    EXPECT_EQ(c.Groups().ChildCount(group), 1);
+    EXPECT_EQ(c.Groups().ChildRecordIndex(group, 0), 1);
+}
+
+TEST(RowEngine, FocusStaysOnItsRecordWhenAnotherGroupCollapses)
+{
+    RecordingOwner o = People();
+    TestController& c = *o.controller;
+    o.Group(1);
+    c.FullExpand();  // [0:-] 4 [0:a+] 1 3 5 [0:b+] 0 2
+    c.FocusRecord(0);
+    EXPECT_EQ(c.FocusedRowIndex(), 7);
+    c.ChangeExpanding(2, false, false);
+    EXPECT_EQ(o.Rows(), "[0:+] 4 [0:a-] [0:b+] *0 2");
+    EXPECT_EQ(c.FocusedRecordIndex(), 0);
+    c.ChangeExpanding(2, true, false);
+    EXPECT_EQ(c.FocusedRowIndex(), 7);
+}
+
+TEST(RowEngine, CollapsingTheGroupOfTheFocusMovesTheFocusToTheGroupRow)
+{
+    RecordingOwner o = People();
+    TestController& c = *o.controller;
+    o.Group(1);
+    c.FullExpand();
+    c.FocusRecord(5);  // row 5 in [0:a+]
+    c.ChangeExpanding(2, false, false);
+    EXPECT_EQ(o.Rows(), "[0:+] 4 *[0:a-] [0:b+] 0 2");
+}
+
+TEST(RowEngine, KeepExpansionFindsGroupsAgainByTheirValues)
+{
+    RecordingOwner o = People();
+    TestController& c = *o.controller;
+    ASSERT_TRUE(c.OptionFlags() & TcxCustomDataController::dcoSaveExpanding);
+    o.Group(1);
+    c.ChangeExpanding(2, true, false);  // [0:b+]
+    EXPECT_EQ(o.Rows(), "[0:-] [0:a-] [0:b+] 0 2");
+    // New records and a resort rebuild the groups; "b" stays expanded.
+    o.Load({{0, "b", 9.0, N}, {0, "c", 9.0, N}});
+    c.ChangeItemSortOrder(0, soAscending);
+    EXPECT_EQ(o.Rows(), "[0:-] [0:a-] [0:b+] 6 2 0 [0:c-]");
+}
+
+TEST(RowEngine, GroupingNotifiesTheOwnerBeforeTheGroupsAreBuilt)
+{
+    RecordingOwner o = People();
+    o.Group(1);
+    EXPECT_EQ(o.Log(), "GroupingChanging | Data 4 -1 -1 | DataChanged | GroupingChanged");
+}
+
+// ---- filtering ------------------------------------------------------------------------------------------
+
+TEST(RowEngine, TheFilterEventNeverRemovesTheEditingRecord)
+{
+    RecordingOwner o = People();
+    TestController& c = *o.controller;
+    c.ChangeFocusedRow(2);
+    c.StartEdit();
+    c.SetOnFilterRecord([](TcxCustomDataController* dc, int r, bool& accept) {
+        accept = platform::VarToStr(dc->ReadItemValue(r, 1)) == "a";
+    });
+    // A filter change cancels the edit and refocuses the same row index.
+    EXPECT_EQ(o.Rows(), "1 3 *5");
+    c.ChangeFocusedRow(1);
+    c.WriteItemEditValue(1, Variant("z"));
+    c.RebuildRows();
+    EXPECT_EQ(o.Rows(), "1 *3 5");
+    c.PostEditing();
+    EXPECT_EQ(o.Rows(), "*1 5");
+}
+
+TEST(RowEngine, SelectionAndFocusSurviveResortAndRefilter)
+{
+    RecordingOwner o = People();
+    TestController& c = *o.controller;
+    c.ChangeMultiSelect(true);
+    c.ChangeFocusedRow(5);
+    c.ChangeRowSelection(1, true);
+    c.ChangeRowSelection(5, true);
+    EXPECT_EQ(o.Rows(), "0 #1 2 3 4 *#5");
+    c.ChangeItemSortOrder(0, soAscending);
+    EXPECT_EQ(o.Rows(), "3 #1 4 2 *#5 0");
+    c.SetOnFilterRecord([](TcxCustomDataController* dc, int r, bool& accept) { accept = r != 1; });
+    EXPECT_EQ(o.Rows(), "3 4 2 *#5 0");
+    c.SetOnFilterRecord(nullptr);
+    EXPECT_EQ(o.Rows(), "3 1 4 2 *#5 0");
+}
+
+TEST(RowEngine, RowIndexesOutOfRangeRaise)
+{
+    RecordingOwner o = People();
+    EXPECT_THROW(o.controller->ReadRowInfo(6), EcxInvalidDataControllerOperation);
+    EXPECT_THROW(o.controller->ReadRowInfo(-1), EcxInvalidDataControllerOperation);
+    o.controller->ChangeMultiSelect(true);
+    EXPECT_THROW(o.controller->ChangeRowSelection(6, true), EcxInvalidDataControllerOperation);
+}
+
+}  // namespace

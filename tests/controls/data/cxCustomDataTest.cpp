@@ -1,0 +1,584 @@
+// Data controller: provider editing steps, fields and relations, change notices, comparison,
+// focus and selection, external record sources.
+#include "DataControllerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace cx;
+using namespace cxtest;
+
+namespace {
+
+const Variant N = Variant::Null();
+
+RecordingOwner Names()
+{
+    RecordingOwner o({TcxIntegerValueType::Instance(), TcxStringValueType::Instance()});
+    o.Load({{10, "ann"}, {20, "Bob"}, {30, "bill"}, {40, "Al"}});
+    return o;
+}
+
+std::vector<std::string> Column1(TestController& c)
+{
+    std::vector<std::string> out;
+    for (int row = 0; row < c.RowCount(); ++row)
+        out.push_back(platform::VarToStr(c.ReadItemValue(c.ReadRowInfo(row).RecordIndex, 1)).toStdString());
+    return out;
+}
+
+// ---- provider: editing steps ---------------------------------------------------------------------
+
+TEST(Provider, EditAndPostReportTheRecordAndTheEventsInOrder)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    c.ChangeFocusedRow(1);
+    o.log.clear();
+    c.WriteItemEditValue(0, Variant(21));
+    EXPECT_EQ(c.EditState(), TcxCustomDataController::dceEdit | TcxCustomDataController::dceChanging | TcxCustomDataController::dceModified);
+    c.PostEditing();
+    // The post runs in one batch: its notice follows the after-post event.
+    EXPECT_EQ(o.Log(), "UpdateRecord 1 | Data 0 0 1 | RecordChanged 1 0 | DataChanged | BeforePost | AfterPost | "
+                       "Data 1 -1 1 | RecordChanged 1 -1 | DataChanged");
+    EXPECT_EQ(c.EditState(), 0);
+    EXPECT_EQ(c.ReadItemValue(1, 0).ToInt(), 21);
+}
+
+TEST(Provider, CancelRestoresEveryValueFromTheSavedCopy)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    c.ChangeFocusedRow(2);
+    c.WriteItemEditValue(0, Variant(99));
+    c.WriteItemEditValue(1, Variant("changed"));
+    c.CancelEditing();
+    EXPECT_EQ(c.ReadItemValue(2, 0).ToInt(), 30);
+    EXPECT_EQ(c.ReadItemValue(2, 1).ToString(), "bill");
+    EXPECT_FALSE(c.Provider().IsEditing());
+    EXPECT_EQ(c.Provider().SavedRecordIndex(), 0);
+}
+
+TEST(Provider, AppendTwiceWithoutTypingCreatesOneRecord)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    c.StartAppend();
+    c.StartAppend();
+    EXPECT_EQ(c.StoredRecordCount(), 5);
+    EXPECT_EQ(c.FocusedRecordIndex(), 4);
+    EXPECT_EQ(o.Log().find("BeforeInsert"), o.Log().rfind("BeforeInsert"));
+}
+
+TEST(Provider, PostingAnUnmodifiedInsertCancelsIt)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    c.ChangeFocusedRow(1);
+    c.StartInsert();
+    EXPECT_EQ(c.StoredRecordCount(), 5);
+    o.log.clear();
+    c.PostEditing();
+    EXPECT_EQ(c.StoredRecordCount(), 4);
+    EXPECT_EQ(o.Log().find("BeforePost"), std::string::npos);
+    EXPECT_NE(o.Log().find("BeforeCancel"), std::string::npos);
+    EXPECT_EQ(Column1(c), (std::vector<std::string>{"ann", "Bob", "bill", "Al"}));
+}
+
+TEST(Provider, CancellingAnInsertGivesTheFocusBackToTheRecordItWasInsertedAt)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    c.ChangeFocusedRow(3);
+    c.StartInsert();
+    c.WriteItemEditValue(1, Variant("tmp"));
+    EXPECT_EQ(c.FocusedRecordIndex(), 3);
+    c.CancelEditing();
+    EXPECT_EQ(c.StoredRecordCount(), 4);
+    EXPECT_EQ(c.FocusedRecordIndex(), 3);
+    EXPECT_EQ(c.ReadItemValue(3, 1).ToString(), "Al");
+}
+
+TEST(Provider, ForcedPostKeepsAnUnmodifiedInsert)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    c.StartInsert();
+    c.PostEditing(true);
+    EXPECT_EQ(c.StoredRecordCount(), 5);
+}
+
+TEST(Provider, ReadingTheEditValueWithoutAnEditRaises)
+{
+    RecordingOwner o = Names();
+    EXPECT_THROW(o.controller->Provider().ReadEditValue(cxNoEditRecord, o.controller->Fields().FieldAt(0), 0),
+                 EcxInvalidDataControllerOperation);
+    EXPECT_THROW(o.controller->Provider().StartEditing(7), EcxInvalidDataControllerOperation);
+}
+
+TEST(Provider, AnEmptyTextWritesNull)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    c.ChangeFocusedRow(0);
+    c.WriteItemEditValue(1, Variant(""), 1);
+    EXPECT_TRUE(c.ReadItemValue(0, 1).IsNull());
+    c.WriteItemEditValue(1, Variant(""), 0);
+    EXPECT_FALSE(c.ReadItemValue(0, 1).IsNull());
+}
+
+TEST(Provider, FrozenUpdatesEndTheEditWithoutRefreshing)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    c.ChangeFocusedRow(0);
+    c.StartEdit();
+    c.Provider().FreezeUpdates();
+    o.log.clear();
+    c.Provider().NotifyDataChanged(dckAll, -1, -1);
+    EXPECT_EQ(o.Log(), "");
+    EXPECT_FALSE(c.Provider().IsEditing());
+    c.Provider().UnfreezeUpdates();
+}
+
+struct DeleteCase {
+    const char* name;
+    int focusedRow;
+    std::vector<std::string> rest;
+    int focusedAfter;
+};
+
+class DeleteFocused : public ::testing::TestWithParam<DeleteCase> {};
+
+TEST_P(DeleteFocused, FocusesTheNearestRow)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    c.ChangeFocusedRow(GetParam().focusedRow);
+    c.DeleteFocusedRow();
+    EXPECT_EQ(Column1(c), GetParam().rest);
+    EXPECT_EQ(c.FocusedRowIndex(), GetParam().focusedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DeleteFocused,
+                         ::testing::Values(DeleteCase{"First", 0, {"Bob", "bill", "Al"}, 0},
+                                           DeleteCase{"Middle", 1, {"ann", "bill", "Al"}, 1},
+                                           DeleteCase{"Last", 3, {"ann", "Bob", "bill"}, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Provider, DeletingAGroupRowDeletesEveryRecordOfTheGroup)
+{
+    RecordingOwner o({TcxIntegerValueType::Instance(), TcxStringValueType::Instance()});
+    o.Load({{1, "x"}, {2, "y"}, {1, "z"}, {3, "w"}});
+    TestController& c = *o.controller;
+    o.Group(0);
+    c.ChangeFocusedRow(0);  // the group of 1
+    o.log.clear();
+    c.DeleteFocusedRow();
+    EXPECT_EQ(c.StoredRecordCount(), 2);
+    EXPECT_EQ(o.Log().rfind("BeforeDelete 2 | AfterDelete | BeforeDelete 0 | AfterDelete", 0), 0u);
+    c.FullExpand();
+    EXPECT_EQ(Column1(c), (std::vector<std::string>{"y", "y", "w", "w"}));
+}
+
+// ---- fields and relations ---------------------------------------------------------------------------
+
+TEST(DataFields, ItemFieldsStayBeforeInternalFields)
+{
+    RecordingOwner o({TcxIntegerValueType::Instance()});
+    TestController& c = *o.controller;
+    TcxCustomDataField* internal = c.AddInternalDataField();
+    Column late;
+    c.RegisterItem(&late);
+    EXPECT_EQ(c.ItemCount(), 2);
+    EXPECT_EQ(c.Fields().FieldAt(1)->Item(), &late);
+    EXPECT_EQ(c.Fields().FieldAt(2), internal);
+    EXPECT_THROW(c.RegisterItem(&late), EcxInvalidDataControllerOperation);
+}
+
+TEST(DataFields, RemovingAReferredFieldHandsItsValuesToTheFirstReferrer)
+{
+    RecordingOwner o({TcxIntegerValueType::Instance(), TcxIntegerValueType::Instance(), TcxIntegerValueType::Instance()});
+    TestController& c = *o.controller;
+    TcxCustomDataField* owner = c.Fields().FieldAt(0);
+    TcxCustomDataField* first = c.Fields().FieldAt(1);
+    TcxCustomDataField* second = c.Fields().FieldAt(2);
+    o.Load({{5, N, N}, {6, N, N}});
+    first->LinkToReferenceField(owner);
+    second->LinkToReferenceField(owner);
+    EXPECT_EQ(c.ReadItemValue(1, 2).ToInt(), 6);
+    c.UnregisterItem(o.columns[0].get());
+    EXPECT_EQ(first->ReferenceField(), nullptr);
+    EXPECT_EQ(second->ReferenceField(), first);
+    EXPECT_EQ(c.ReadItemValue(0, 0).ToInt(), 5);
+    EXPECT_EQ(c.ReadItemValue(1, 1).ToInt(), 6);
+}
+
+TEST(DataFields, AReferenceChainNeverLoopsBack)
+{
+    RecordingOwner o({TcxIntegerValueType::Instance(), TcxIntegerValueType::Instance()});
+    TcxCustomDataField* a = o.controller->Fields().FieldAt(0);
+    TcxCustomDataField* b = o.controller->Fields().FieldAt(1);
+    b->LinkToReferenceField(a);
+    a->LinkToReferenceField(b);
+    EXPECT_EQ(a->ReferenceField(), nullptr);
+    EXPECT_EQ(b->EffectiveValueDef(), a->EffectiveValueDef());
+}
+
+TEST(DataFields, ChangingTheValueTypeEmptiesTheColumnOnlyWhenItDiffers)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    c.ChangeItemValueTypeClass(0, TcxIntegerValueType::Instance());
+    EXPECT_EQ(c.ReadItemValue(0, 0).ToInt(), 10);
+    c.ChangeItemValueTypeClass(0, TcxFloatValueType::Instance());
+    EXPECT_TRUE(c.ReadItemValue(0, 0).IsNull());
+    EXPECT_EQ(c.ReadItemValue(0, 1).ToString(), "ann");
+}
+
+class DetailLink : public platform::TObject {
+public:
+    explicit DetailLink(TcxCustomDataController* d) : Detail(d) {}
+    TcxCustomDataController* Detail;
+};
+
+TEST(DataRelations, DetailObjectsExistOnlyWhileARelationHasADetailController)
+{
+    RecordingOwner master = Names();
+    RecordingOwner detail({TcxIntegerValueType::Instance()});
+    TestController& c = *master.controller;
+    Column relationItem;
+    TcxCustomDataRelation* relation = c.Relations().AddRelation(&relationItem);
+    ASSERT_NE(c.Relations().DetailField(), nullptr);
+    EXPECT_EQ(c.ItemCount(), 2);
+    EXPECT_EQ(c.Relations().DetailObjectOf(1), nullptr);
+    relation->SetDetailDataController(detail.controller.get());
+    TcxDetailObject* object = c.Relations().DetailObjectOf(1);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->ActiveRelationIndex, 0);
+    object->StoreLinkObject(0, std::make_unique<DetailLink>(detail.controller.get()));
+    EXPECT_TRUE(c.Relations().HasDetailLink(1, -1));
+    EXPECT_FALSE(c.Relations().HasDetailLink(0, 0));
+    relation->SetDetailDataController(nullptr);
+    EXPECT_EQ(c.Relations().DetailObjectOf(1), nullptr);
+    EXPECT_EQ(c.Relations().ReadDetailObject(1), nullptr);
+    EXPECT_THROW(c.Relations().DetailObjectOf(4), EcxInvalidDataControllerOperation);
+    c.Relations().RemoveRelation(relation);
+    EXPECT_EQ(c.Relations().DetailField(), nullptr);
+    EXPECT_EQ(c.Fields().FieldCount(), 2);
+}
+
+// ---- change notices ---------------------------------------------------------------------------------
+
+struct MergeCase {
+    const char* name;
+    std::vector<std::pair<int, int>> writes;  // (record, item)
+    const char* log;
+};
+
+class DataChangeMerge : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(DataChangeMerge, OneBatchReportsOneMergedChange)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    c.BeginUpdate();
+    for (const auto& [record, item] : GetParam().writes) c.WriteItemValue(record, item, item == 0 ? Variant(1) : Variant("x"));
+    c.EndUpdate();
+    EXPECT_EQ(o.Log(), GetParam().log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DataChangeMerge,
+    ::testing::Values(MergeCase{"OneItem", {{1, 0}, {1, 0}}, "Data 0 0 1 | RecordChanged 1 0 | DataChanged"},
+                      MergeCase{"TwoItemsOfOneRecord", {{1, 0}, {1, 1}}, "Data 1 -1 1 | RecordChanged 1 -1 | DataChanged"},
+                      MergeCase{"TwoRecords", {{1, 0}, {2, 0}}, "Data 4 0 2 | DataChanged"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DataController, ChangingTheRecordCount)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    c.ChangeRecordCount(4);
+    EXPECT_EQ(o.Log(), "");
+    c.ChangeFocusedRow(3);
+    c.StartEdit();
+    o.log.clear();
+    c.ChangeRecordCount(2);
+    EXPECT_FALSE(c.Provider().IsEditing());
+    EXPECT_EQ(o.Log().substr(0, 12), "Data 3 -1 -1");
+    EXPECT_EQ(c.RowCount(), 2);
+    c.ChangeRecordCount(-5);
+    EXPECT_EQ(c.StoredRecordCount(), 0);
+}
+
+TEST(DataController, ADataChangeWhileTheOwnerLoadsFiresOnceLoaded)
+{
+    platform::TComponent owner;
+    owner.BeginLoad();
+    auto c = TcxCustomDataController::Create<TestController>(&owner);
+    Column item;
+    c->RegisterItem(&item);
+    c->ChangeItemValueTypeClass(0, TcxIntegerValueType::Instance());
+    int fired = 0;
+    c->OnDataChanged = [&](TcxCustomDataController*) { ++fired; };
+    c->ChangeRecordCount(1);
+    c->WriteItemValue(0, 0, Variant(1));
+    EXPECT_EQ(fired, 0);
+    owner.EndLoad();
+    c->OwnerLoaded();
+    c->OwnerLoaded();
+    EXPECT_EQ(fired, 1);
+}
+
+TEST(DataController, IndexChecks)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    EXPECT_THROW(c.ReadItemValue(4, 0), EcxInvalidDataControllerOperation);
+    EXPECT_THROW(c.ReadItemValue(0, 2), EcxInvalidDataControllerOperation);
+    EXPECT_THROW(c.WriteItemValue(-3, 0, Variant(1)), EcxInvalidDataControllerOperation);
+    EXPECT_THROW(c.ReadRecordID(4), EcxInvalidDataControllerOperation);
+}
+
+// ---- comparison ---------------------------------------------------------------------------------------
+
+struct CompareCase {
+    const char* name;
+    std::uint16_t options;
+    TcxDataSortOrder order;
+    std::vector<std::string> column;
+};
+
+class StringOrder : public ::testing::TestWithParam<CompareCase> {};
+
+TEST_P(StringOrder, FollowsTheCaseOptions)
+{
+    RecordingOwner o({TcxIntegerValueType::Instance(), TcxStringValueType::Instance()});
+    o.Load({{0, "b"}, {0, "A"}, {0, "a"}, {0, "B"}});
+    TestController& c = *o.controller;
+    c.ChangeOptionFlags(GetParam().options);
+    c.ChangeItemSortOrder(1, GetParam().order);
+    EXPECT_EQ(Column1(c), GetParam().column);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StringOrder,
+    ::testing::Values(CompareCase{"Ordinal", 28, soAscending, {"A", "B", "a", "b"}},
+                      // Equal texts keep record order in both directions.
+                      CompareCase{"CaseInsensitive", 28 | 2, soAscending, {"A", "a", "b", "B"}},
+                      CompareCase{"CaseInsensitiveDescending", 28 | 2, soDescending, {"b", "B", "A", "a"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DataController, TheCompareEventDecidesAloneAndNeverSeesInternalFields)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    std::vector<int> items;
+    c.OnCompare = [&](TcxCustomDataController*, int, int, int item, const Variant& v1, const Variant& v2, int& compare) {
+        items.push_back(item);
+        EXPECT_EQ(compare, 0);
+        compare = -CompareVariants(v1, v2);  // reversed
+    };
+    c.ChangeItemSortOrder(0, soAscending);
+    EXPECT_EQ(Column1(c), (std::vector<std::string>{"Al", "bill", "Bob", "ann"}));
+    EXPECT_TRUE(std::all_of(items.begin(), items.end(), [](int i) { return i == 0; }));
+    TcxCustomDataField* internal = c.AddInternalDataField();
+    internal->ChangeValueTypeClass(TcxIntegerValueType::Instance());
+    items.clear();
+    EXPECT_EQ(c.CompareRecords(0, 1, internal), 0);
+    EXPECT_TRUE(items.empty());
+}
+
+// ---- focus, selection, bookmark, new-item row ------------------------------------------------------------
+
+TEST(DataController, SingleSelectionFollowsTheFocus)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    c.ChangeFocusedRow(2);
+    EXPECT_EQ(c.SelectedRowCount(), 1);
+    EXPECT_EQ(c.SelectedRowIndex(0), 2);
+    o.log.clear();
+    c.ChangeFocusedRowSelected(false);
+    EXPECT_EQ(c.SelectedRowCount(), 0);
+    EXPECT_EQ(o.Log(), "Selection 2");
+}
+
+TEST(DataController, RangeSelectionFromTheAnchor)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    c.ChangeMultiSelect(true);
+    c.SetSelectionAnchor(3);
+    c.SelectRangeFromAnchor(1, false);
+    EXPECT_EQ(o.Rows(), "0 #1 #2 #3");
+    c.SetSelectionAnchor(0);
+    c.SelectRangeFromAnchor(0, true);
+    EXPECT_EQ(o.Rows(), "#0 #1 #2 #3");
+    c.ChangeFocusedRow(2);
+    c.SyncSelectionWithFocus();
+    EXPECT_EQ(o.Rows(), "0 1 *#2 3");
+}
+
+TEST(DataController, ABookmarkIsLostWithItsRecord)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    c.ChangeFocusedRow(2);
+    EXPECT_TRUE(c.SaveBookmark());
+    EXPECT_FALSE(c.SaveBookmark());
+    c.ChangeFocusedRow(0);
+    c.FocusBookmark();
+    EXPECT_EQ(c.FocusedRowIndex(), 2);
+    o.log.clear();
+    c.RemoveRecord(1);
+    EXPECT_EQ(c.BookmarkRecordIndex(), 1);  // the same record, one place down
+    c.RemoveRecord(1);
+    EXPECT_FALSE(c.HasBookmark());
+    EXPECT_NE(o.Log().find("Bookmark"), std::string::npos);
+}
+
+TEST(DataController, TheNewItemRowStartsAnInsertAndPostsWhenLeft)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    c.ChangeOptionFlags(c.OptionFlags() | TcxCustomDataController::dcoInsertOnNewItemRowFocusing);
+    c.SetUseNewItemRowForEditing(true);
+    c.ChangeFocusedRow(1);
+    c.ChangeNewItemRowFocused(true);
+    EXPECT_TRUE(c.Provider().IsInserting());
+    EXPECT_EQ(c.FocusedRowIndex(), -1);
+    EXPECT_EQ(c.StoredRecordCount(), 4);  // the new-item record is internal
+    c.WriteItemEditValue(1, Variant("new"));
+    EXPECT_EQ(c.ReadItemEditValue(1, 0).ToString(), "new");
+    c.ChangeNewItemRowFocused(false);
+    EXPECT_FALSE(c.Provider().IsEditing());
+    ASSERT_EQ(c.StoredRecordCount(), 5);
+    EXPECT_EQ(c.ReadItemValue(4, 1).ToString(), "new");
+    EXPECT_TRUE(c.ReadItemValue(4, 0).IsNull());
+}
+
+// ---- incremental filter and text search -----------------------------------------------------------------
+
+TEST(DataController, IncrementalFilterMatchesCaseInsensitivePrefixes)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    EXPECT_EQ(c.ApplyIncrementalFilter(1, "B"), 1);
+    EXPECT_EQ(Column1(c), (std::vector<std::string>{"Bob", "bill"}));
+    EXPECT_EQ(c.ApplyIncrementalFilter(1, "zz"), -1);
+    EXPECT_EQ(c.RowCount(), 0);
+    c.ClearIncrementalFilter();
+    EXPECT_EQ(c.RowCount(), 4);
+}
+
+struct FindCase {
+    const char* name;
+    int start;
+    bool forward;
+    bool wrap;
+    bool prefix;
+    const char* text;
+    int found;
+};
+
+class FindRowByText : public ::testing::TestWithParam<FindCase> {};
+
+TEST_P(FindRowByText, SearchesFromTheStartAndWrapsWhenAsked)
+{
+    RecordingOwner o = Names();
+    const FindCase& f = GetParam();
+    EXPECT_EQ(o.controller->FindRowByItemText(f.start, 1, f.forward, f.wrap, f.prefix, f.text), f.found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FindRowByText,
+                         ::testing::Values(FindCase{"ForwardPrefix", 0, true, false, true, "b", 1},
+                                           FindCase{"ForwardWholeText", 0, true, false, false, "BILL", 2},
+                                           FindCase{"ForwardNoWrap", 2, true, false, true, "a", 3},
+                                           FindCase{"ForwardWraps", 3, true, true, true, "b", 1},
+                                           FindCase{"BackwardWraps", 0, false, true, true, "b", -1},
+                                           FindCase{"BackwardFromLast", 3, false, false, true, "b", 2},
+                                           FindCase{"StartOutOfRange", 4, true, true, true, "a", -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- external record source ---------------------------------------------------------------------------
+
+// Records with pointer-sized handles beyond 32 bits; logs the handles it is called with.
+class FakeSource : public TcxExternalDataSource {
+public:
+    explicit FakeSource(std::vector<std::vector<Variant>> rows)
+    {
+        for (auto& row : rows) Add(std::move(row));
+    }
+    TcxRecordHandle Add(std::vector<Variant> row)
+    {
+        const TcxRecordHandle h = (TcxRecordHandle(1) << 40) + TcxRecordHandle(next++) * 16;
+        order.push_back(h);
+        values[h] = std::move(row);
+        return h;
+    }
+    void LoadHandles() override
+    {
+        for (TcxRecordHandle h : order) CurrentProvider()->RegisterRecordHandle(h);
+    }
+    Variant ReadItemValue(TcxRecordHandle h, TcxItemHandle item) override
+    {
+        calls.push_back(h);
+        return values.at(h).at(std::size_t(item));
+    }
+    QString ReadItemText(TcxRecordHandle h, TcxItemHandle item) override { return platform::VarToStr(ReadItemValue(h, item)); }
+    void StoreItemValue(TcxRecordHandle h, TcxItemHandle item, const Variant& v) override { values.at(h).at(std::size_t(item)) = v; }
+    void RemoveSourceRecord(TcxRecordHandle h) override
+    {
+        removed.push_back(h);
+        std::erase(order, h);
+        values.erase(h);
+        CurrentProvider()->NotifyDataChanged(dckAll, -1, -1);
+    }
+    bool ChildrenExist(int recordIndex, int relationIndex) override
+    {
+        childQueries.push_back(recordIndex);
+        return false;
+    }
+
+    std::vector<TcxRecordHandle> order;
+    std::map<TcxRecordHandle, std::vector<Variant>> values;
+    std::vector<TcxRecordHandle> calls, removed;
+    std::vector<int> childQueries;
+    int next = 1;
+};
+
+TEST(ExternalSource, RecordsCarryPointerSizedHandles)
+{
+    RecordingOwner o({TcxIntegerValueType::Instance(), TcxStringValueType::Instance()});
+    FakeSource source({{3, "c"}, {1, "a"}, {2, "b"}});
+    TestController& c = *o.controller;
+    c.ChangeCustomDataSource(&source);
+    ASSERT_EQ(c.StoredRecordCount(), 3);
+    EXPECT_EQ(c.ItemCount(), 2);
+    EXPECT_EQ(c.Provider().RecordHandleOf(1), source.order[1]);
+    EXPECT_EQ(c.Provider().RecordOfHandle(source.order[2]), 2);
+    EXPECT_EQ(c.Provider().RecordOfHandle(TcxRecordHandle(1) << 41), -1);
+    source.calls.clear();
+    EXPECT_EQ(c.ReadItemValue(2, 1).ToString(), "b");
+    EXPECT_EQ(source.calls, std::vector<TcxRecordHandle>{source.order[2]});
+    c.Provider().HasDetailChildren(2, 0);
+    EXPECT_EQ(source.childQueries, std::vector<int>{2});
+    c.ChangeItemSortOrder(0, soAscending);
+    EXPECT_EQ(Column1(c), (std::vector<std::string>{"a", "b", "c"}));
+    c.WriteItemValue(0, 1, Variant("z"));
+    EXPECT_EQ(source.values[source.order[0]][1].ToString(), "z");
+    c.ChangeFocusedRow(0);  // record 1
+    const TcxRecordHandle doomed = source.order[1];
+    c.DeleteFocusedRow();
+    EXPECT_EQ(source.removed, std::vector<TcxRecordHandle>{doomed});
+    EXPECT_EQ(c.StoredRecordCount(), 2);
+    EXPECT_EQ(Column1(c), (std::vector<std::string>{"b", "z"}));
+    c.ChangeCustomDataSource(nullptr);
+    EXPECT_EQ(c.StoredRecordCount(), 0);
+    EXPECT_EQ(c.RecordHandlesField(), nullptr);
+}
+
+}  // namespace
