@@ -1,7 +1,10 @@
 #include "platform/Messages.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QMutex>
 #include <QObject>
+#include <QString>
 
 namespace platform {
 
@@ -60,6 +63,20 @@ bool DeliverPostedMessage(QEvent* event, TMessageTarget& target)
     TMessage message = posted->Message;
     target.Dispatch(message);
     return true;
+}
+
+unsigned RegisterWindowMessage(const QString& name)
+{
+    static QMutex mutex;
+    static QHash<QString, unsigned> numbers;
+    if (name.isEmpty()) return 0;
+    QMutexLocker lock(&mutex);
+    const QString key = name.toUpper();
+    if (const auto it = numbers.constFind(key); it != numbers.constEnd()) return it.value();
+    const unsigned number = 0xC000u + unsigned(numbers.size());
+    if (number > 0xFFFFu) return 0;
+    numbers.insert(key, number);
+    return number;
 }
 
 class TMessageWindow::Receiver : public QObject {

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QObject;
+class QString;
 
 namespace platform {
 
@@ -96,6 +97,10 @@ private:
     std::function<void(TMessage&)> m_handler;
     std::unique_ptr<Receiver> m_receiver;
 };
+
+// A message number unique to the name for the life of the process (0xC000 to 0xFFFF); the same name,
+// in any letter case, gets the same number. 0 when the range is used up.
+unsigned RegisterWindowMessage(const QString& name);
 
 // ---- message numbers ------------------------------------------------------------------------
 
