@@ -1018,16 +1018,22 @@ void TControl::Repaint()
 
 void TControl::Update()
 {
+    const QRegion region = PaintPending();
+    if (!region.isEmpty() && isVisible()) repaint(region);
+}
+
+QRegion TControl::PaintPending()
+{
     // A control that shows its parent through needs the parent's pending paint first.
     if (TControl* p = Parent(); p && !Opaque() && p->m_paintDepth == 0) {
         if (p->m_surface.size() != p->size()) p->Invalidate();
         if (!p->m_dirty.isEmpty()) p->Update();
     }
-    if (m_dirty.isEmpty()) return;
+    if (m_dirty.isEmpty()) return QRegion();
     QRegion region = m_dirty;
     m_dirty = QRegion();
     PaintSurface(region);
-    if (isVisible()) repaint(region);
+    return region;
 }
 
 void TControl::Paint()
@@ -1114,7 +1120,9 @@ void TControl::QueuePaint()
             m_paintQueued = false;
             if (m_dirty.isEmpty()) return;
             if (!isVisible()) return;  // painted when it is shown
-            Update();
+            // The screen takes the new surface with the window's other changes, in one flush.
+            const QRegion region = PaintPending();
+            if (!region.isEmpty()) update(region);
         },
         Qt::QueuedConnection);
 }

@@ -293,6 +293,9 @@ private:
     void PrepareSurface(QRegion& region);
     void InvalidateTransparentChildren(const QRegion& region);
     void QueuePaint();
+    // Paints the pending region into the surface (the parent's first when it shows through) and
+    // answers it; the screen is not touched.
+    QRegion PaintPending();
 
     QImage m_surface;
     TCanvas m_canvas;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -41,6 +42,31 @@ int NearestIndex(const QImage& image, std::uint32_t bgr)
         }
     }
     return best;
+}
+
+// Formats whose rows ReadBgrRow reads.
+bool RowFormat(QImage::Format f)
+{
+    return Is32(f) || f == QImage::Format_BGR888 || f == QImage::Format_RGB888;
+}
+
+// `n` pixels of row y from x0 as colours, for a format RowFormat accepts.
+void ReadBgrRow(const QImage& image, int y, int x0, int n, std::uint32_t* out)
+{
+    const uchar* line = image.constScanLine(y);
+    switch (image.format()) {
+    case QImage::Format_BGR888:
+        for (const uchar* p = line + 3 * x0; n-- > 0; p += 3)
+            *out++ = (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+        return;
+    case QImage::Format_RGB888:
+        for (const uchar* p = line + 3 * x0; n-- > 0; p += 3)
+            *out++ = (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
+        return;
+    default:
+        for (const QRgb* p = reinterpret_cast<const QRgb*>(line) + x0; n-- > 0;) *out++ = BgrOf(*p++);
+        return;
+    }
 }
 
 }  // namespace
@@ -336,16 +362,23 @@ void PolygonSpans(const std::vector<TPoint>& points, int fillMode, const std::fu
         int dir;
     };
     std::vector<Cross> xs;
+    xs.reserve(points.size());
     for (int y = minY; y < maxY; ++y) {
         const double yc = y;
         xs.clear();
         for (size_t i = 0; i < points.size(); ++i) {
             const TPoint& a = points[i];
-            const TPoint& b = points[(i + 1) % points.size()];
+            const TPoint& b = points[i + 1 < points.size() ? i + 1 : 0];
             if ((a.Y <= yc && yc < b.Y) || (b.Y <= yc && yc < a.Y))
                 xs.push_back({a.X + (yc - a.Y) * (b.X - a.X) / double(b.Y - a.Y), a.Y < b.Y ? 1 : -1});
         }
-        std::sort(xs.begin(), xs.end(), [](const Cross& l, const Cross& r) { return l.x < r.x; });
+        // A row crosses few edges: an insertion sort in place beats the library's general one.
+        for (size_t i = 1; i < xs.size(); ++i) {
+            const Cross c = xs[i];
+            size_t j = i;
+            for (; j > 0 && xs[j - 1].x > c.x; --j) xs[j] = xs[j - 1];
+            xs[j] = c;
+        }
         if (fillMode == WINDING) {
             int wind = 0;
             for (size_t i = 0; i + 1 < xs.size(); ++i) {
@@ -1148,20 +1181,38 @@ void StretchImage(TDeviceContext& dest, int x, int y, int w, int h, const QImage
         src = &copy;
     }
     const std::uint32_t pattern = Bgr(dest.Brush().Color);
-    const bool plainCopy = rop == cmSrcCopy && !transparent && src->format() == target->format() &&
-                           src->depth() == 32 && ax.size == ax.srcSize && ay.size == ay.srcSize && !ax.mirrored &&
-                           !ay.mirrored;
+    const bool sameGeometry = ax.size == ax.srcSize && ay.size == ay.srcSize && !ax.mirrored && !ay.mirrored;
+    // A straight copy moves whole rows of bytes: the same format, or opaque pixels onto an opaque
+    // premultiplied surface (the bytes are the same).
+    const bool plainCopy =
+        rop == cmSrcCopy && !transparent && sameGeometry &&
+        ((src->format() == target->format() && (src->depth() == 32 || src->depth() == 24)) ||
+         (src->format() == QImage::Format_RGB32 && target->format() == QImage::Format_ARGB32_Premultiplied));
+    const int bytesPerPixel = src->depth() / 8;
+    // Other copies read each source row once into colours, then combine pixel by pixel.
+    const bool rowSource = RowFormat(src->format());
+    const QImage::Format targetFormat = target->format();
+    const bool target32 = Is32(targetFormat);
+    std::vector<std::uint32_t> sourceRow;
+    // A straight copy between other formats converts whole rows.
+    const bool convertCopy = rop == cmSrcCopy && !transparent && sameGeometry && rowSource && target32;
     const bool dibToDib = src->format() == QImage::Format_ARGB32 && target->format() == QImage::Format_ARGB32;
     ForClippedRows(dest.VisibleRects(), QRect(ax.dest, ay.dest, ax.size, ay.size), [&](int dy, int x0, int x1) {
         const int syy = SourceIndex(ay, dy - ay.dest);
         if (syy < 0 || syy >= src->height()) return;
-        if (plainCopy) {  // a straight copy of a row
+        if (plainCopy || convertCopy) {
             const int s0 = ax.src + (x0 - ax.dest);
             const int from = std::max(x0, x0 - s0), to = std::min(x1, x0 + (src->width() - s0));
-            if (to > from)
-                std::memcpy(reinterpret_cast<QRgb*>(target->scanLine(dy)) + from,
-                            reinterpret_cast<const QRgb*>(src->constScanLine(syy)) + s0 + (from - x0),
-                            size_t(to - from) * 4);
+            if (to <= from) return;
+            if (plainCopy) {
+                std::memcpy(target->scanLine(dy) + size_t(from) * bytesPerPixel,
+                            src->constScanLine(syy) + size_t(s0 + (from - x0)) * bytesPerPixel,
+                            size_t(to - from) * bytesPerPixel);
+                return;
+            }
+            auto* row = reinterpret_cast<std::uint32_t*>(target->scanLine(dy)) + from;
+            ReadBgrRow(*src, syy, s0 + (from - x0), to - from, row);
+            for (int i = 0; i < to - from; ++i) row[i] = PackBgr(targetFormat, row[i]);
             return;
         }
         if (dibToDib && !transparent) {  // all four bytes through the operation
@@ -1177,13 +1228,28 @@ void StretchImage(TDeviceContext& dest, int x, int y, int w, int h, const QImage
             }
             return;
         }
+        int lo = 0, hi = src->width() - 1;
+        if (rowSource) {
+            int first = SourceIndex(ax, x0 - ax.dest), last = SourceIndex(ax, x1 - 1 - ax.dest);
+            if (first > last) std::swap(first, last);
+            lo = std::max(first, 0);
+            hi = std::min(last, src->width() - 1);
+            if (lo > hi) return;
+            sourceRow.resize(size_t(hi - lo + 1));
+            ReadBgrRow(*src, syy, lo, hi - lo + 1, sourceRow.data());
+        }
+        QRgb* line32 = target32 ? reinterpret_cast<QRgb*>(target->scanLine(dy)) : nullptr;
         for (int dx = x0; dx < x1; ++dx) {
             const int sxx = SourceIndex(ax, dx - ax.dest);
-            if (sxx < 0 || sxx >= src->width()) continue;
-            const std::uint32_t s = ReadBgr(*src, sxx, syy);
+            if (sxx < lo || sxx > hi) continue;
+            const std::uint32_t s = rowSource ? sourceRow[size_t(sxx - lo)] : ReadBgr(*src, sxx, syy);
             if (transparent && s == *transparent) continue;
-            const std::uint32_t d = rop == cmSrcCopy ? 0 : ReadBgr(*target, dx, dy);
-            WriteBgr(*target, dx, dy, ApplyRop(rop, pattern, s, d));
+            const std::uint32_t d = rop == cmSrcCopy ? 0 : target32 ? BgrOf(line32[dx]) : ReadBgr(*target, dx, dy);
+            const std::uint32_t out = rop == cmSrcCopy ? s : ApplyRop(rop, pattern, s, d);
+            if (target32)
+                line32[dx] = PackBgr(targetFormat, out);
+            else
+                WriteBgr(*target, dx, dy, out);
         }
     });
 }

@@ -204,7 +204,8 @@ void TOdometer::DrawCells(const std::string& fromText, const std::string& toText
         ComposeDigitCell(CellChar(fromText, i), CellChar(toText, i), rising, progress);
         m_backBuffer->Canvas().Draw(i * glyphWidth, 0, *m_cellBitmap);
     }
-    Repaint();
+    // Shown at the event loop's next turn: frames composed meanwhile cost no paint of their own.
+    Invalidate();
 }
 
 void TOdometer::UpdateLimit()

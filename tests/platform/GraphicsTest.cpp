@@ -357,6 +357,43 @@ TEST(BitmapTest, ThirtyTwoBitPixelsKeepTheirFourthByteThroughCopiesAndClearItWhe
     EXPECT_EQ(device.Canvas().Pixel(2, 0), clWhite);
 }
 
+struct CopyFormats {
+    const char* name;
+    TPixelFormat from, to;
+};
+
+class BitmapCopyTest : public ::testing::TestWithParam<CopyFormats> {};
+
+// A copy between bitmaps of any two kinds moves each pixel's colour to its place and nothing else;
+// into a 32-bit bitmap from another kind the fourth byte is clear.
+TEST_P(BitmapCopyTest, MovesEachColourToItsPlace)
+{
+    TBitmap source(5, 3, GetParam().from);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) source.Canvas().SetPixel(x, y, RGB(40 * x + 1, 60 * y + 2, 3 + x * y));
+    TBitmap dest(6, 4, GetParam().to);
+    dest.Canvas().Brush().SetColor(clWhite);
+    dest.Canvas().FillRect(Rect(0, 0, 6, 4));
+    BitBlt(dest.Canvas(), 1, 1, 4, 2, source.Canvas(), 1, 0, cmSrcCopy);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            const bool inside = x >= 1 && x < 5 && y >= 1 && y < 3;
+            EXPECT_EQ(dest.Canvas().Pixel(x, y), inside ? RGB(40 * x + 1, 60 * (y - 1) + 2, 3 + x * (y - 1)) : clWhite);
+        }
+    if (GetParam().to == TPixelFormat::pf32bit && GetParam().from != TPixelFormat::pf32bit)
+        EXPECT_EQ(FourthByte(dest, 2, 1), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BitmapCopyTest,
+                         ::testing::Values(CopyFormats{"Rgb24ToDevice", TPixelFormat::pf24bit, TPixelFormat::pfDevice},
+                                           CopyFormats{"Rgb24ToRgb24", TPixelFormat::pf24bit, TPixelFormat::pf24bit},
+                                           CopyFormats{"Rgb24To32", TPixelFormat::pf24bit, TPixelFormat::pf32bit},
+                                           CopyFormats{"DeviceToRgb24", TPixelFormat::pfDevice, TPixelFormat::pf24bit},
+                                           CopyFormats{"DeviceTo32", TPixelFormat::pfDevice, TPixelFormat::pf32bit},
+                                           CopyFormats{"ThirtyTwoToDevice", TPixelFormat::pf32bit, TPixelFormat::pfDevice}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(BitmapTest, ThirtyTwoBitStreamsKeepTheFourthByteAndShortDataIsAnError)
 {
     TBitmap a(2, 3, TPixelFormat::pf32bit);

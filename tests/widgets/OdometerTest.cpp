@@ -70,13 +70,16 @@ QImage ExpectedCell(const TBitmap& strip, const CellLook& look, int o)
     return cell;
 }
 
-QImage ShownCell(const TOdometer& odometer, int cell)
+// What the counter shows once its pending paint has run.
+QImage ShownCell(TOdometer& odometer, int cell)
 {
+    odometer.Update();
     return Opaque(odometer.Surface()).copy(cell * kGlyphWidth, 0, kGlyphWidth, kGlyphHeight);
 }
 
-void ExpectShows(const TOdometer& odometer, const std::string& text)
+void ExpectShows(TOdometer& odometer, const std::string& text)
 {
+    odometer.Update();
     ASSERT_EQ(odometer.Surface().width(), kGlyphWidth * int(text.size()));
     for (int i = 0; i < int(text.size()); ++i)
         EXPECT_EQ(ShownCell(odometer, i), ExpectedCell(odometer.DigitStrip(), {CellLook::Still, ' ', text[i]}, 0))
@@ -192,24 +195,40 @@ TEST(OdometerTest, StepsWrapBetweenZeroAndTheLimit)
 
 TEST(OdometerTest, AStepOfOneRollsAndAnyOtherChangeIsDrawnAtOnce)
 {
-    CountingOdometer odometer;
+    TOdometer odometer;
     odometer.SetDigitCount(4);
     odometer.SetFrameInterval(1);
     odometer.SetValue(10);
-    int paints = odometer.paints;
     odometer.SetValue(13);
-    EXPECT_EQ(odometer.paints, paints + 1);
-    paints = odometer.paints;
-    odometer.SetValue(14);  // synchronous: the first frame is drawn before the call returns
-    EXPECT_EQ(odometer.paints, paints + 1);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !odometer.Rolling(); }));
-    EXPECT_EQ(odometer.paints, paints + kGlyphHeight + 1);
-    ExpectShows(odometer, "0014");
-    paints = odometer.paints;
-    odometer.SetValue(13);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !odometer.Rolling(); }));
-    EXPECT_EQ(odometer.paints, paints + kGlyphHeight + 1);
+    EXPECT_FALSE(odometer.Rolling());
     ExpectShows(odometer, "0013");
+    odometer.SetValue(14);  // synchronous: the first frame is composed before the call returns
+    EXPECT_TRUE(odometer.Rolling());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !odometer.Rolling(); }));
+    ExpectShows(odometer, "0014");
+    odometer.SetValue(13);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !odometer.Rolling(); }));
+    ExpectShows(odometer, "0013");
+}
+
+// Frames composed in one turn of the event loop are shown by one paint, of the last of them.
+TEST(OdometerTest, FramesOfOneTurnCostOnePaint)
+{
+    CountingOdometer odometer;
+    odometer.SetDigitCount(2);
+    odometer.SetAnimationType(TAnimationType::atAsynchronous);
+    odometer.SetFrameInterval(200);  // the roll's own timer stays out of the way
+    odometer.show();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return odometer.paints > 0; }));
+    const int paints = odometer.paints;
+    odometer.SetValue(1);
+    for (int frame = 0; frame <= 10; ++frame) odometer.RollTimerTick();
+    EXPECT_EQ(odometer.paints, paints);
+    testsupport::SpinFor(20);
+    EXPECT_EQ(odometer.paints, paints + 1);
+    const int o = kGlyphHeight * (10 * 255 / kGlyphHeight) / 255;
+    EXPECT_EQ(ShownCell(odometer, 1), ExpectedCell(odometer.DigitStrip(), {CellLook::Up, '0', '1'}, o));
+    EXPECT_EQ(odometer.paints, paints + 1);
 }
 
 TEST(OdometerTest, HexadecimalCounterRollsFromFTo10)

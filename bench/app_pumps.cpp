@@ -1,0 +1,104 @@
+// Twelve pumps fuelling at once: each pump's model steps and its panel shows it (the value and litre
+// LCDs, the totalizer, the total edits). One tick of all twelve, model and widgets drawn; and one
+// second of real time with the panels' own timers, whose process CPU time over real time is the
+// share of a core the simulator spends on fuelling ("core_%").
+#include "app/uBombaClass.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kPumps = 12;
+
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// A shown page of twelve panels, every nozzle lifted and flowing.
+struct TForecourtPage {
+    TForecourtPage()
+    {
+        page.resize(5 + 110 * 6, 420);
+        for (int n = 0; n < kPumps; ++n) {
+            auto* panel = new app::TSimBomba(&page);
+            panel->move(5 + 110 * (n % 6), n < 6 ? 10 : 210);
+            app::TPump& pump = panel->Model();
+            pump.SetModo("A");
+            pump.SetPrc(5.499);
+            pump.SetNozzle(true);
+            pump.SetFlowing(true);
+            panels.push_back(panel);
+        }
+        page.show();
+        QCoreApplication::processEvents();
+    }
+
+    bool AllFlowing() const
+    {
+        for (const app::TSimBomba* panel : panels)
+            if (!panel->Model().Flowing()) return false;
+        return true;
+    }
+
+    QWidget page;
+    std::vector<app::TSimBomba*> panels;  // owned by the page
+};
+
+void BM_TwelvePumpsOneTick(benchmark::State& state)
+{
+    TForecourtPage forecourt;
+    if (!forecourt.AllFlowing()) state.SkipWithError("the pumps do not flow");
+    for (app::TSimBomba* panel : forecourt.panels) panel->FlowTimer->stop();
+    for (auto _ : state) {
+        for (app::TSimBomba* panel : forecourt.panels) panel->FuelTimerTick();
+        // The event loop's turn that draws what the tick changed.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_TwelvePumpsOneTick)->Unit(benchmark::kMicrosecond);
+
+void BM_TwelvePumpsFuellingOneSecond(benchmark::State& state)
+{
+    TForecourtPage forecourt;
+    if (!forecourt.AllFlowing()) state.SkipWithError("the pumps do not flow");
+    double cpu = 0, real = 0;
+    for (auto _ : state) {
+        const double cpuStart = ProcessCpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        QEventLoop loop;
+        QTimer::singleShot(1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+        cpu += ProcessCpuSeconds() - cpuStart;
+        real += double(clock.nsecsElapsed()) * 1e-9;
+    }
+    state.counters["core_%"] = real > 0 ? 100 * cpu / real : 0;
+}
+BENCHMARK(BM_TwelvePumpsFuellingOneSecond)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
