@@ -1283,7 +1283,7 @@ inline unsigned Div255(unsigned x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
 // exceeds its alpha does not wrap around.
 inline QRgb BlendOver(QRgb s, QRgb d, unsigned a)
 {
-    unsigned c[4] = {qBlue(s), qGreen(s), qRed(s), qAlpha(s)};
+    unsigned c[4] = {unsigned(qBlue(s)), unsigned(qGreen(s)), unsigned(qRed(s)), unsigned(qAlpha(s))};
     if (a != 255)
         for (unsigned& v : c) v = Div255(v * a);
     const unsigned inv = 255 - c[3];
