@@ -1,8 +1,10 @@
 // The library's raster procedures beside Qt on the same pictures: Lanczos resampling of a
-// 1000 x 1000 bitmap to 333 x 333 beside QImage::scaled (smooth), and the block alpha blend of
-// 1000 x 1000 premultiplied pixels beside QPainter's source-over.
+// 1000 x 1000 bitmap to 333 x 333 beside QImage::scaled (smooth), the block alpha blend of
+// 1000 x 1000 premultiplied pixels beside QPainter's source-over; then a per-pixel effect and the
+// compressed stream form of a 1000 x 1000 bitmap.
 #include "controls/core/cxGraphics.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
@@ -99,6 +101,37 @@ void BlendPixelLoop(benchmark::State& state)
     }
 }
 BENCHMARK(BlendPixelLoop)->Unit(benchmark::kMillisecond);
+
+// A per-pixel effect over a 32-bit bitmap: pixels read, changed and written back.
+void AlphaEffectDisabled(benchmark::State& state)
+{
+    TcxAlphaBitmap bitmap(kSide, kSide);
+    bitmap.SetPixels(Pattern());
+    bitmap.SetTransparentColor(clFuchsia);
+    for (auto _ : state) {
+        bitmap.ApplyEffect(aeDisabled);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(AlphaEffectDisabled)->Unit(benchmark::kMillisecond);
+
+// The compressed stream form of a 1000 x 1000 picture with runs, written and read back.
+void CompressedStreamRoundTrip(benchmark::State& state)
+{
+    TcxBitmap32 bitmap(kSide, kSide, true);
+    bitmap.cxCanvas().FillRectangleWithColor(Rect(100, 100, 900, 900), clRed);
+    bitmap.SetCompressData(true);
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        bitmap.SaveToStream(buffer);
+        buffer.seek(0);
+        TcxBitmap32 read;
+        read.LoadFromStream(buffer);
+        benchmark::DoNotOptimize(read.Width());
+    }
+}
+BENCHMARK(CompressedStreamRoundTrip)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -609,7 +609,7 @@ public:
     int Height() const override { return m_image.height(); }
     void SetWidth(int w) override { SetSize(w, Height()); }
     void SetHeight(int h) override { SetSize(Width(), h); }
-    void SetSize(int w, int h);  // keeps the overlapping pixels, new ones white
+    virtual void SetSize(int w, int h);  // keeps the overlapping pixels, new ones white
     void Draw(TCanvas& canvas, const TRect& rect) override;
     void LoadFromStream(QIODevice& stream) override;
     void SaveToStream(QIODevice& stream) const override;

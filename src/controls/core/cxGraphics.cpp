@@ -520,8 +520,15 @@ TcxPaintCanvas* PaintCanvasInstance()
 
 TUnitInitialization cxGraphicsUnit()
 {
-    return {"cxGraphics", [] { Shared().finalized = false; },
+    return {"cxGraphics",
             [] {
+                Shared().finalized = false;
+                RegisterClass(TcxBitmap::StaticClass());
+                RegisterClass(TcxBitmap32::StaticClass());
+            },
+            [] {
+                UnRegisterClass(TcxBitmap32::StaticClass());
+                UnRegisterClass(TcxBitmap::StaticClass());
                 SharedCanvases& s = Shared();
                 s.finalized = true;
                 s.screen.reset();

@@ -325,6 +325,119 @@ void DrawParentBackdrop(QWidget* control, platform::TCanvas& canvas, const TRect
 void PaintBackgroundFromParent(QWidget* control, TcxCanvas& canvas, const TRect& rect, bool children = false);
 void PaintBackgroundFromParent(QWidget* control, platform::TCanvas& canvas, const TRect& rect, bool children = false);
 
+// ---- bitmaps ------------------------------------------------------------------------------
+
+// A bitmap with its own library canvas, batched change notices, rotation and an optional
+// compressed stream form ("XDBM" run-length blocks) that plain bitmap data still reads into.
+class TcxBitmap : public platform::TBitmap {
+    PLATFORM_CLASS(TcxBitmap, platform::TBitmap)
+public:
+    TcxBitmap();  // 0 by 0
+    TcxBitmap(int width, int height, platform::TPixelFormat format);
+    // CreateWithSize: 24 bits per pixel.
+    static std::unique_ptr<TcxBitmap> CreateWithSize(int width, int height);
+    static std::unique_ptr<TcxBitmap> CreateForRect(const TRect& rect);
+    static std::unique_ptr<TcxBitmap> CreateForRectWithFormat(const TRect& rect, platform::TPixelFormat format);
+    ~TcxBitmap() override;
+
+    TcxCanvas& cxCanvas() { return *m_cxCanvas; }
+    bool CompressData() const { return m_compressData; }
+    void SetCompressData(bool value) { m_compressData = value; }
+
+    void LockChanges() { ++m_changeLockDepth; }
+    void UnlockChanges(bool force = false);
+    void Changed() override;
+    void SetSize(int width, int height) override;  // negative sizes become 0
+
+    void CopyBitmap(platform::TBitmap& source, platform::TCopyMode rop = platform::cmSrcCopy);
+    void CopyBitmapRect(platform::TBitmap& source, const TRect& rect, platform::TCopyMode rop = platform::cmSrcCopy,
+                        TPoint sourcePoint = {0, 0});
+    void RotateImage(TcxRotationAngle rotation, bool flip = false) { TcxCanvas::RotateBitmap(*this, rotation, flip); }
+    TRect ImageRect() const { return {0, 0, Width(), Height()}; }
+
+    // The stream data: compressed when CompressData is set; either form is read.
+    void LoadFromStream(QIODevice& stream) override;
+    void SaveToStream(QIODevice& stream) const override;
+
+protected:
+    virtual void AfterChange() {}
+
+private:
+    std::unique_ptr<TcxCanvas> m_cxCanvas;
+    int m_changeLockDepth = 0;
+    bool m_changePending = false;
+    bool m_compressData = false;
+};
+
+// The compressed stream form on its own: `plain` coded as an "XDBM" block with block size
+// `blockSize` (bytes per pixel), and the plain data back from a block. Reading raises
+// EReadError for a block that is cut short or whose runs reach past its end; an unknown version
+// gives empty data. ReadCompressedBlock answers false (reading nothing) when the stream does not
+// start with an "XDBM" block.
+QByteArray CompressBitmapData(const QByteArray& plain, int blockSize);
+bool ReadCompressedBlock(QIODevice& stream, QByteArray& plain);
+
+// A 32-bit bitmap whose pixels are reachable as an array (bottom row first).
+class TcxBitmap32 : public TcxBitmap {
+    PLATFORM_CLASS(TcxBitmap32, TcxBitmap)
+public:
+    TcxBitmap32() : TcxBitmap(0, 0, platform::TPixelFormat::pf32bit) {}
+    TcxBitmap32(int width, int height, bool clear = false);  // CreateSized
+    static std::unique_ptr<TcxBitmap32> CreateWithSize(int width, int height);
+
+    void GetPixels(TRGBColors& colors) const;
+    void SetPixels(const TRGBColors& colors);
+    bool HasAlpha() const { return BitmapUsesAlpha(*this); }
+    virtual void ClearImage();
+    void LoadFromStream(QIODevice& stream) override;  // stays 32-bit
+
+protected:
+    void AfterChange() override;  // EdxException "Wrong PixelFormat" for another format
+};
+
+// 24-bit colours (blue, green, red) as list items.
+using TcxColorList = std::vector<std::uint32_t>;
+
+enum TcxAlphaEffect {
+    aeWashedOut = 0, aeSoiled = 1, aeGray = 2, aeOpaque = 3, aeMask = 4, aeFaded = 5, aeDisabled = 6,
+    aeTransparentFromColor = 7, aeChecker = 8, aeClear = 9, aeAlphaReset = 10
+};
+
+// A 32-bit bitmap with transparency by colour and per-pixel effects.
+class TcxAlphaBitmap : public TcxBitmap32 {
+    PLATFORM_CLASS(TcxAlphaBitmap, TcxBitmap32)
+public:
+    TcxAlphaBitmap() = default;
+    TcxAlphaBitmap(int width, int height);
+    TcxAlphaBitmap(int width, int height, const TRGBQuad& transparentBackground);
+
+    const TRGBQuad& TransparentBackground() const { return m_transparentBackground; }
+    void SetTransparentBackground(const TRGBQuad& quad) { m_transparentBackground = quad; }
+    TcxColorList& TransparentColors() { return m_transparentColors; }
+    TPoint CurrentPixel() const { return m_currentPixel; }
+    void SetCheckerColors(const TRGBQuad& color1, std::uint8_t alpha1, const TRGBQuad& color2, std::uint8_t alpha2,
+                          int step);
+
+    void SetTransparentColor(TColor color);
+    bool IsTransparentPixel(const TRGBQuad& quad) const;
+    void ResizeAndClear(int width, int height);
+    void ApplyEffect(TcxAlphaEffect effect);
+    void ClearImage() override;
+    // Draws `source` with a shadow `offset` pixels away in `color` into this bitmap; with `grow`
+    // the bitmap grows by the offset to hold it.
+    void DrawDropShadow(platform::TBitmap& source, int offset, bool grow, TColor color);
+
+private:
+    void EffectOn(TRGBQuad& pixel, TcxAlphaEffect effect) const;
+
+    TRGBQuad m_transparentBackground{};
+    TcxColorList m_transparentColors;
+    TPoint m_currentPixel;
+    TRGBQuad m_checkerColor1{255, 255, 255, 255}, m_checkerColor2{192, 192, 192, 255};
+    std::uint8_t m_checkerAlpha1 = 255, m_checkerAlpha2 = 255;
+    int m_checkerStep = 8;
+};
+
 // ---- misc -----------------------------------------------------------------------------------
 
 void ReduceRectByMargins(TRect& rect, const TRect& margins);
