@@ -134,6 +134,9 @@ const typename Base::TClass* ClassAs(const TObject::TClass* cls)
     return dynamic_cast<const typename Base::TClass*>(cls);
 }
 
+// Horizontal alignment of text in a field, a column or a cell.
+enum TAlignment : int { taLeftJustify = 0, taRightJustify, taCenter };
+
 // ---- persistent -----------------------------------------------------------------------------
 
 // Copying between objects of different classes: Assign asks the source to AssignTo this object;

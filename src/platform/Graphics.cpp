@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 namespace platform {
 
@@ -50,6 +51,27 @@ TColor GetSysColor(int index)
 {
     return index >= 0 && index < kSystemColorCount ? CurrentScheme()[size_t(index)] : clBlack;
 }
+
+namespace {
+std::map<int, int> DefaultSystemMetrics()
+{
+    return {{SM_CXVSCROLL, 17}, {SM_CYHSCROLL, 17}, {SM_CXSIZE, 18}, {SM_CYSIZE, 18}, {SM_CXMENUCHECK, 13},
+            {SM_CYMENUCHECK, 13}};
+}
+std::map<int, int>& CurrentMetrics()
+{
+    static std::map<int, int> metrics = DefaultSystemMetrics();
+    return metrics;
+}
+}  // namespace
+
+int GetSystemMetrics(int index)
+{
+    const auto it = CurrentMetrics().find(index);
+    return it == CurrentMetrics().end() ? 0 : it->second;
+}
+void SetSystemMetric(int index, int value) { CurrentMetrics()[index] = value; }
+void ResetSystemMetrics() { CurrentMetrics() = DefaultSystemMetrics(); }
 
 TColor ColorToRGB(TColor color)
 {

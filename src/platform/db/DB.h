@@ -112,7 +112,6 @@ enum TDataEvent : int {
 };
 
 enum TFieldKind : int { fkData = 0, fkCalculated, fkLookup, fkInternalCalc, fkAggregate };
-enum TAlignment : int { taLeftJustify = 0, taRightJustify, taCenter };
 
 enum TLocateOption : unsigned { loCaseInsensitive = 1, loPartialKey = 2 };
 using TLocateOptions = unsigned;
