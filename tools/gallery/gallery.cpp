@@ -1,0 +1,310 @@
+// Writes one PNG sheet per painter into the folder given on the command line: every element in
+// its states, labelled, magnified so that single pixels can be judged.
+//   gallery <folder> [--scale n]
+#include "controls/core/cxGraphics.h"
+#include "controls/core/cxLookAndFeelPainters.h"
+#include "controls/core/cxLookAndFeels.h"
+#include "controls/core/dxOffice11.h"
+#include "controls/core/dxThemeManager.h"
+#include "controls/core/dxUxTheme.h"
+#include "platform/Application.h"
+#include "platform/UnitInit.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace cx;
+using namespace platform;
+
+namespace {
+
+constexpr const char* kStateNames[5] = {"default", "normal", "hot", "pressed", "disabled"};
+
+// Lays labelled elements out in rows on one sheet.
+class Sheet {
+public:
+    explicit Sheet(const QString& title) : m_image(760, 980, QImage::Format_RGB32), m_canvas(&m_image), m_cx(&m_canvas)
+    {
+        m_image.fill(ColorToQRgb(clBtnFace));
+        m_canvas.Font().SetName("DejaVu Sans");
+        m_canvas.Font().SetHeight(-11);
+        Text(title, 8, 6, true);
+        m_y = 28;
+    }
+
+    // A new row under a heading.
+    void Row(const QString& heading)
+    {
+        m_y += m_rowHeight + (m_rowHeight ? 8 : 0);
+        m_rowHeight = 0;
+        m_x = 8;
+        Text(heading, 8, m_y, true);
+        m_y += 16;
+    }
+
+    // One element of w by h with a label under it, drawn by `draw` into its rectangle.
+    void Item(const QString& label, int w, int h, const std::function<void(TcxCanvas&, const TRect&)>& draw)
+    {
+        const int cellWidth = std::max(w, m_cx.WidthOfText(label)) + 12;
+        if (m_x + cellWidth > m_image.width()) {
+            m_y += m_rowHeight + 4;
+            m_x = 8;
+            m_rowHeight = 0;
+        }
+        const TRect r = Bounds(m_x, m_y, w, h);
+        m_cx.PushClipRegion();
+        m_cx.IntersectClip(r);
+        draw(m_cx, r);
+        m_cx.PopClipRegion();
+        m_canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+        Text(label, m_x, m_y + h + 2, false);
+        m_x += cellWidth;
+        m_rowHeight = std::max(m_rowHeight, h + 16);
+    }
+
+    bool Save(const QString& fileName, int scale) const
+    {
+        const int height = std::min(m_image.height(), m_y + m_rowHeight + 8);
+        const QImage used = m_image.copy(0, 0, m_image.width(), height);
+        return used.scaled(used.width() * scale, used.height() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .save(fileName, "PNG");
+    }
+
+private:
+    void Text(const QString& text, int x, int y, bool bold)
+    {
+        m_canvas.Font().SetStyle(bold ? fsBold : 0);
+        m_canvas.Font().SetColor(clBtnText);
+        m_canvas.Brush().SetStyle(TBrushStyle::bsClear);
+        m_canvas.TextOut(x, y, text);
+        m_canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+        m_canvas.Font().SetStyle(0);
+    }
+
+    QImage m_image;
+    TCanvas m_canvas;
+    TcxCanvas m_cx;
+    int m_x = 8, m_y = 0, m_rowHeight = 0;
+};
+
+void DrawSheet(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    TFont font;
+    font.SetName("DejaVu Sans");
+    font.SetHeight(-11);
+    const TcxViewParams view{nullptr, clWindow, &font, clWindowText};
+
+    s.Row("Buttons");
+    for (int st = cxbsDefault; st <= cxbsDisabled; ++st)
+        s.Item(kStateNames[st], 64, 23, [&](TcxCanvas& c, const TRect& r) {
+            p->PaintButton(c, r, "&Pump", TcxButtonState(st));
+        });
+    s.Item("tool hot", 23, 22, [&](TcxCanvas& c, const TRect& r) { p->PaintToolBarButton(c, r, cxbsHot); });
+    for (int i = 0; i < 3; ++i)
+        s.Item(i == 1 ? "grouped hot" : "grouped", 30, 22, [&](TcxCanvas& c, const TRect& r) {
+            p->PaintGroupedButton(c, r, i == 1 ? cxbsHot : cxbsNormal, 3, i, p->FrameLineColor());
+        });
+
+    s.Row("Check boxes: unchecked, checked, grayed");
+    const TSize check = p->CheckBoxDimensions();
+    for (int st = cxbsNormal; st <= cxbsDisabled; ++st)
+        for (int cs = cbsUnchecked; cs <= cbsGrayed; ++cs)
+            s.Item(cs == cbsUnchecked ? kStateNames[st] : "", check.cx, check.cy, [&](TcxCanvas& c, const TRect& r) {
+                p->PaintCheckBox(c, r, TcxButtonState(st), TcxCheckBoxState(cs));
+            });
+
+    s.Row("Radio buttons: unchecked, checked");
+    const TSize radio = p->RadioButtonDimensions();
+    for (int st = cxbsNormal; st <= cxbsDisabled; ++st)
+        for (int checked = 0; checked <= 1; ++checked)
+            s.Item(checked ? "" : kStateNames[st], radio.cx, radio.cy, [&](TcxCanvas& c, const TRect& r) {
+                p->PaintRadioButton(c, r.Left, r.Top, TcxButtonState(st), checked);
+            });
+
+    s.Row("Arrows");
+    constexpr const char* kDirections[4] = {"up", "down", "left", "right"};
+    for (int d = 0; d < 4; ++d)
+        s.Item(kDirections[d], 17, 17, [&](TcxCanvas& c, const TRect& r) {
+            p->PaintArrowButton(c, r, cxbsNormal, TcxArrowDirection(d));
+        });
+    for (int st = cxbsNormal; st <= cxbsDisabled; ++st)
+        s.Item(QString("state %1").arg(kStateNames[st]), 17, 17, [&](TcxCanvas& c, const TRect& r) {
+            c.FillRectangleWithColor(r, p->ButtonFaceColor(TcxButtonState(st)));
+            p->PaintStateArrow(c, r, TcxButtonState(st), adDown);
+        });
+    s.Item("drop-down mark", 15, 17, [&](TcxCanvas& c, const TRect& r) { p->PaintDownArrowMark(c, r, clBtnText); });
+
+    s.Row("Headers");
+    for (int st = cxbsNormal; st <= cxbsPressed; ++st)
+        s.Item(kStateNames[st], 90, 20, [&](TcxCanvas& c, const TRect& r) {
+            p->PaintHeader(c, r, InflateRect(r, -3, -2), st == cxbsNormal ? 0u : unsigned(nLeft), cxBordersAllSides,
+                           TcxButtonState(st), taLeftJustify, vaCenter, false, true, "Volume", &font,
+                           p->HeaderTextColor(), p->HeaderColor());
+            const TSize mark = p->SortMarkAreaDimensions();
+            p->PaintSortMark(c, {r.Right - mark.cx - 2, r.Top, r.Right - 2, r.Bottom}, st != cxbsHot);
+        });
+    s.Item("control section", 90, 20, [&](TcxCanvas& c, const TRect& r) {
+        p->PaintHeaderControlSection(c, r, InflateRect(r, -3, -2), 0, cxBordersAllSides, cxbsNormal, taCenter,
+                                     vaCenter, false, false, "Price", &font, clBtnText, clBtnFace);
+    });
+    s.Item("navigation header", 120, 20, [&](TcxCanvas& c, const TRect& r) {
+        p->PaintNavigationHeader(c, r, "December", 0, view, 3, 8);
+    });
+
+    s.Row("Scroll bars: normal, hot, pressed, disabled");
+    for (int st = cxbsNormal; st <= cxbsDisabled; ++st)
+        s.Item(kStateNames[st], 17, 72, [&](TcxCanvas& c, const TRect& r) {
+            const auto state = TcxButtonState(st);
+            p->PaintScrollBarPart(c, false, {r.Left, r.Top, r.Right, r.Top + 17}, sbpLineUp, state);
+            p->PaintScrollBarPart(c, false, {r.Left, r.Top + 17, r.Right, r.Top + 26}, sbpPageUp, state);
+            p->PaintScrollBarPart(c, false, {r.Left, r.Top + 26, r.Right, r.Top + 46}, sbpThumbnail, state);
+            p->PaintScrollBarPart(c, false, {r.Left, r.Top + 46, r.Right, r.Top + 55}, sbpPageDown, state);
+            p->PaintScrollBarPart(c, false, {r.Left, r.Top + 55, r.Right, r.Bottom}, sbpLineDown, state);
+        });
+    s.Item("horizontal", 90, 17, [&](TcxCanvas& c, const TRect& r) {
+        p->PaintScrollBarPart(c, true, {r.Left, r.Top, r.Left + 17, r.Bottom}, sbpLineUp, cxbsNormal);
+        p->PaintScrollBarPart(c, true, {r.Left + 17, r.Top, r.Left + 30, r.Bottom}, sbpPageUp, cxbsNormal);
+        p->PaintScrollBarPart(c, true, {r.Left + 30, r.Top, r.Left + 55, r.Bottom}, sbpThumbnail, cxbsNormal);
+        p->PaintScrollBarPart(c, true, {r.Left + 55, r.Top, r.Right - 17, r.Bottom}, sbpPageDown, cxbsPressed);
+        p->PaintScrollBarPart(c, true, {r.Right - 17, r.Top, r.Right, r.Bottom}, sbpLineDown, cxbsNormal);
+    });
+    s.Item("size grip", 17, 17, [&](TcxCanvas& c, const TRect& r) {
+        c.FillRectangleWithColor(r, p->SizeGripAreaColor());
+        p->PaintSizeGrip(c, r);
+    });
+    s.Item("top-left grip", 17, 17, [&](TcxCanvas& c, const TRect& r) { p->PaintCornerSizeGrip(c, r, clBtnFace, 0); });
+
+    s.Row("Indicators, expand buttons, filter buttons");
+    constexpr const char* kIndicators[7] = {"none", "arrow", "edit", "insert", "multi-dot", "multi-arrow", "filter"};
+    for (int k = ikArrow; k <= ikFilter; ++k)
+        s.Item(kIndicators[k], 14, 18, [&](TcxCanvas& c, const TRect& r) {
+            p->PaintIndicatorCell(c, r, TcxIndicatorKind(k), p->HeaderColor());
+        });
+    const int extent = std::max(p->ExpandButtonExtent(), 9);
+    for (int expanded = 0; expanded <= 1; ++expanded)
+        s.Item(expanded ? "expanded" : "collapsed", extent, extent, [&](TcxCanvas& c, const TRect& r) {
+            c.PushClipRegion();
+            p->PaintExpandButton(c, r, expanded);
+            c.PopClipRegion();
+        });
+    for (int expanded = 0; expanded <= 1; ++expanded)
+        s.Item(expanded ? "group expanded" : "group collapsed", 15, 15, [&](TcxCanvas& c, const TRect& r) {
+            p->PaintGroupExpandButton(c, r, expanded, cxbsNormal);
+        });
+    const int small = p->SmallExpandButtonExtent();
+    s.Item("small", small, small, [&](TcxCanvas& c, const TRect& r) {
+        p->PaintSmallExpandButton(c, r, false, clBtnShadow, clWindow);
+    });
+    s.Item("filter close", 16, 14, [&](TcxCanvas& c, const TRect& r) { p->PaintFilterCloseButton(c, r, cxbsNormal); });
+    s.Item("filter drop-down", 15, 17, [&](TcxCanvas& c, const TRect& r) {
+        p->PaintFilterDropDownButton(c, r, cxbsNormal, true);
+    });
+    s.Item("small close", 14, 14, [&](TcxCanvas& c, const TRect& r) {
+        p->PaintSmallCloseButton(c, r, true, false, false, clBtnShadow);
+    });
+
+    s.Row("Borders, footers, group boxes, tabs");
+    s.Item("border", 40, 24, [&](TcxCanvas& c, const TRect& r) {
+        c.FillRectangleWithColor(r, clWindow);
+        p->PaintBorder(c, r);
+    });
+    s.Item("separator", 24, 24, [&](TcxCanvas& c, const TRect& r) { p->PaintSeparator(c, r, true); });
+    s.Item("footer cell", 70, 20, [&](TcxCanvas& c, const TRect& r) {
+        p->PaintFooterCell(c, r, taRightJustify, vaCenter, false, "1,234.50", &font, clWindowText, clWindow);
+    });
+    s.Item("group box", 90, 40, [&](TcxCanvas& c, const TRect& r) {
+        c.PushClipRegion();
+        p->PaintGroupBoxFrame(c, {r.Left, r.Top + 6, r.Right, r.Bottom}, false, false, cxBordersAllSides);
+        c.PopClipRegion();
+        c.Font().SetColor(p->GroupBoxCaptionTextColor(true, 0));
+        c.Brush().SetColor(clBtnFace);
+        c.Canvas()->TextOut(r.Left + 6, r.Top, " Nozzle ");
+    });
+    s.Item("tab pane", 80, 30, [&](TcxCanvas& c, const TRect& r) {
+        p->PaintTabPane(c, {r.Left, r.Top + 12, r.Right, r.Bottom}, bLeft | bRight | bBottom, false);
+        p->PaintTabBorder(c, {r.Left, r.Top, r.Left + 1, r.Top + 12}, bLeft, bTop, false);
+        p->PaintTabBorder(c, {r.Left, r.Top, r.Left + 40, r.Top + 1}, bTop, bTop, false);
+        p->PaintTabBorder(c, {r.Left + 39, r.Top, r.Left + 40, r.Top + 12}, bRight, bTop, false);
+    });
+
+    s.Row("Track bars, splitters, progress, navigation, clock, page");
+    s.Item("track and thumbs", 110, 24, [&](TcxCanvas& c, const TRect& r) {
+        p->PaintTrackBarTrack(c, {r.Left, r.Top + 10, r.Right, r.Top + 14}, true, clWindow);
+        for (int shape = 0; shape < 3; ++shape) {
+            TRect thumb = Bounds(r.Left + 10 + 35 * shape, r.Top + 2, 11, 20);
+            p->TrackBarThumbPaintBounds(c, thumb, true, shape);
+            p->PaintTrackBarThumb(c, thumb, cxbsNormal, true, shape, clBtnFace);
+        }
+    });
+    s.Item("splitter", 40, 8, [&](TcxCanvas& c, const TRect& r) { p->PaintSplitter(c, r, false, false, true); });
+    s.Item("splitter borders", 40, 8, [&](TcxCanvas& c, const TRect& r) {
+        p->PaintSplitterWithBorders(c, r, view, true);
+    });
+    s.Item("progress", 90, 16, [&](TcxCanvas& c, const TRect& r) {
+        p->PaintProgressBar(c, r, {r.Left + 1, r.Top + 1, r.Left + 50, r.Bottom - 1}, view, false);
+        p->PaintProgressText(c, false, false, "55%", {r.Left + 33, r.Top + 1, r.Right, r.Bottom}, false,
+                             {r.Left + 1, r.Top + 1, r.Left + 50, r.Bottom - 1}, clDefault);
+    });
+    s.Item("navigation", 40, 60, [&](TcxCanvas& c, const TRect& r) {
+        for (int next = 0; next <= 1; ++next) {
+            TRect button = next ? TRect{r.Left + 20, r.Top, r.Right, r.Bottom} : TRect{r.Left, r.Top, r.Left + 20, r.Bottom};
+            TRect text, arrow;
+            p->NavigationButtonLayout(next, true, 0, 0, button, text, arrow);
+            p->PaintNavigationButton(c, button, arrow, next, next ? cxbsHot : cxbsNormal);
+        }
+    });
+    s.Item("clock", 64, 64, [&](TcxCanvas& c, const TRect& r) { p->PaintClockFace(c, r, 0.4, clWindow); });
+    s.Item("page", 40, 50, [&](TcxCanvas& c, const TRect& r) {
+        p->PaintPageWorkspace(c, r);
+        p->PaintPage(c, InflateRect(r, -4, -4), InflateRect(r, -8, -8), true, true);
+    });
+    s.Item("grip lines", 30, 14, [&](TcxCanvas& c, const TRect& r) { p->PaintGripLines(c, r, clBtnShadow); });
+    s.Item("gradient", 40, 20, [&](TcxCanvas& c, const TRect& r) { p->PaintGradientArea(c, r); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: gallery <folder> [--scale n]\n");
+        return 2;
+    }
+    int scale = 2;
+    if (argc >= 4 && std::string(argv[2]) == "--scale") scale = std::max(1, std::atoi(argv[3]));
+    TApplication app(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "gallery: cannot make folder %s\n", argv[1]);
+        return 1;
+    }
+    TUnitInitList units({dxUxThemeUnit(), dxThemeManagerUnit(), dxOffice11Unit(), cxGraphicsUnit(),
+                         cxLookAndFeelPaintersUnit(), cxLookAndFeelsUnit()});
+    units.InitializeAll();
+    const std::pair<const char*, TcxCustomLookAndFeelPainterClass> painters[] = {
+        {"Standard", TcxStandardLookAndFeelPainter::Instance()},
+        {"Flat", TcxFlatLookAndFeelPainter::Instance()},
+        {"UltraFlat", TcxUltraFlatLookAndFeelPainter::Instance()},
+        {"Office2003", TcxOffice11LookAndFeelPainter::Instance()},
+        {"Native-without-visual-styles", TcxWinXPLookAndFeelPainter::Instance()},
+    };
+    int failures = 0;
+    for (const auto& [name, painter] : painters) {
+        Sheet sheet(QString("%1 painter").arg(name));
+        DrawSheet(sheet, painter);
+        const QString file = QDir(folder).filePath(QString("painter-%1.png").arg(name));
+        if (sheet.Save(file, scale)) {
+            std::printf("%s\n", qPrintable(file));
+        } else {
+            std::fprintf(stderr, "gallery: cannot write %s\n", qPrintable(file));
+            ++failures;
+        }
+    }
+    return failures ? 1 : 0;
+}
