@@ -30,10 +30,10 @@ PICTURES = {
                         '...#....', '........'],
     # Office-2003 expand buttons, 11 by 11: a framed light face with a minus or a plus.
     'DXEXPANDBUTTON_MINUS': ['BBBBBBBBBBB', 'Blllllllllb', 'Bllllllllmb', 'Bllllllmmmb', 'Blllllmmmmb',
-                             'Blggggggmmb', 'Bllmmmmmddb', 'Blmmmmmmddb', 'Bmmmmmddddb', 'Bmmdddddddb',
+                             'Bllgggggmmb', 'Bllmmmmmddb', 'Blmmmmmmddb', 'Bmmmmmddddb', 'Bmmdddddddb',
                              'BBBBBBBBBBB'],
-    'DXEXPANDBUTTON_PLUS': ['BBBBBBBBBBB', 'Blllllllllb', 'Blllllglllb', 'Bllllglmmmb', 'Bllllgmmmmb',
-                            'Blggggggmmb', 'Bllmmgmmddb', 'Blmmmgmmddb', 'Bmmmmgddddb', 'Bmmdddddddb',
+    'DXEXPANDBUTTON_PLUS': ['BBBBBBBBBBB', 'Blllllllllb', 'Bllllllllmb', 'Bllllglmmmb', 'Bllllgmmmmb',
+                            'Bllgggggmmb', 'Bllmmgmmddb', 'Blmmmgmmddb', 'Bmmmmmddddb', 'Bmmdddddddb',
                             'BBBBBBBBBBB'],
 }
 COLORS['b'] = COLORS['B']

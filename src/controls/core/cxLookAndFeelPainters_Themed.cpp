@@ -678,9 +678,9 @@ void TcxWinXPLookAndFeelPainter::PaintNavigationHeader(TcxCanvas& canvas, const 
                                                        int arrows, int arrowOffset,
                                                        const TcxDrawBackgroundEvent& onDrawBackground) const
 {
-    PaintHeader(canvas, rect, rect, neighbors, HeaderDrawnSides(neighbors), cxbsNormal, taCenter, vaCenter, false,
-                false, text, viewParams.Font, viewParams.TextColor, viewParams.Color, onDrawBackground);
-    DrawHeaderNavigationArrows(canvas, rect, arrows, arrowOffset);
+    // The themed header under the arrows, not the Standard painter's framed one.
+    TcxCustomLookAndFeelPainter::PaintNavigationHeader(canvas, rect, text, neighbors, viewParams, arrows, arrowOffset,
+                                                       onDrawBackground);
 }
 
 void TcxWinXPLookAndFeelPainter::PaintProgressBar(TcxCanvas& canvas, const TRect& rect, const TRect& barRect,

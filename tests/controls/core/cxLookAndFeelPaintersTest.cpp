@@ -509,4 +509,99 @@ TEST_F(PaintersTest, SplitterLineHasGapsAroundItsCentre)
     EXPECT_EQ(Map(), Rows({"SSSSS.SS.SS.SS.SSSSS", ".wwwww.ww.ww.ww.wwww"}));
 }
 
+TEST_F(PaintersTest, StandardHeaderBorderBlendsIntoItsNeighbours)
+{
+    Reset(6, 5);
+    Standard()->PaintHeaderBorder(*cx, {0, 0, 6, 5}, nLeft | nRight, cxBordersAllSides);
+    EXPECT_EQ(Map(), Rows({"HHHHHH", "F....F", "H....S", "F....F", "SSSSSS"}));
+}
+
+TEST_F(PaintersTest, UltraFlatHotGroupedButtonHasSeparatorsInTheHotColour)
+{
+    Reset(8, 6);
+    UltraFlat()->PaintGroupedButton(*cx, {0, 0, 8, 6}, cxbsHot, 3, 1, clBtnShadow);
+    const std::string map = Map();
+    EXPECT_EQ(map.substr(0, 9), "........\n");  // one row off at the top
+    EXPECT_EQ(map[size_t(9 + 0)], 'h');          // left separator
+    EXPECT_EQ(map[size_t(9 + 7)], 'h');          // right separator
+    EXPECT_EQ(canvas->Pixel(3, 2), ColorToRGB(HotLightColor()));
+    Reset(8, 6);
+    UltraFlat()->PaintGroupedButton(*cx, {0, 0, 8, 6}, cxbsNormal, 3, 0, clBtnShadow);
+    EXPECT_EQ(Map(), Rows({"........", ".SSSSSSS", ".SFFFFFS", ".SFFFFFS", ".SSSSSSS", "........"}));
+}
+
+TEST_F(PaintersTest, CornerSizeGripTurnsTheGripIntoItsCorner)
+{
+    Reset(12, 12);
+    Base()->PaintCornerSizeGrip(*cx, {0, 0, 12, 12}, clBtnFace, 3);
+    const QImage bottomRight = image.copy();
+    Reset(12, 12);
+    Base()->PaintSizeGrip(*cx, {0, 0, 12, 12});
+    EXPECT_EQ(QRgbToColor(bottomRight.pixel(11, 11)), QRgbToColor(image.pixel(11, 11)));
+    Reset(12, 12);
+    Base()->PaintCornerSizeGrip(*cx, {0, 0, 12, 12}, clBtnFace, 0);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            ASSERT_EQ(canvas->Pixel(x, y), QRgbToColor(bottomRight.pixel(11 - x, 11 - y))) << x << "," << y;
+}
+
+TEST_F(PaintersTest, RotatedGroupExpandButtonKeepsTheButtonBorder)
+{
+    Reset(10, 9);
+    Standard()->PaintRotatedGroupExpandButton(*cx, {0, 0, 10, 9}, cxbsNormal, true, raPlus90);
+    const std::string map = Map();
+    EXPECT_EQ(map.substr(0, 10), "HHHHHHHHHD");
+    EXPECT_EQ(map.substr(size_t(8 * 11), 10), "DDDDDDDDDD");
+    EXPECT_NE(map.find('T'), std::string::npos);  // the chevrons
+}
+
+TEST_F(PaintersTest, ProgressTextOverTheBarIsInverted)
+{
+    Reset(40, 16);
+    cx->FillRectangleWithColor({0, 0, 40, 16}, clBlack);
+    Base()->PaintProgressText(*cx, false, false, "88", {2, 0, 40, 16}, false, {0, 0, 40, 16}, clDefault);
+    int white = 0, other = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const TColor c = canvas->Pixel(x, y);
+            if (c == clWhite) ++white;
+            else if (c != clBlack) ++other;
+        }
+    EXPECT_GT(white, 10);
+    EXPECT_EQ(other, 0);
+}
+
+TEST_F(PaintersTest, StandardRectangularThumbIsRaised)
+{
+    Reset(6, 6);
+    Standard()->PaintTrackBarThumb(*cx, {0, 0, 6, 6}, cxbsNormal, true, 2, clBtnFace);
+    EXPECT_EQ(Map(), Rows({"HHHHHD", "HLLLSD", "HLFFSD", "HLFFSD", "HSSSSD", "DDDDDD"}));
+}
+
+TEST_F(PaintersTest, Office11ContentAreaEndsInAGradientUnlessFlat)
+{
+    const TcxOffice11LookAndFeelPainter* office = TcxOffice11LookAndFeelPainter::Instance();
+    Reset(4, 10);
+    office->PaintContentArea(*cx, {0, 0, 4, 10}, {}, cxbsNormal, taLeftJustify, vaTop, false, false, {}, nullptr,
+                             clNone, clBlack, {}, false);
+    EXPECT_EQ(canvas->Pixel(1, 0), ColorToRGB(office->SchemeHeaderColor()));
+    EXPECT_EQ(canvas->Pixel(1, 9), ColorToRGB(office->SchemeShadeColor()));
+    Reset(4, 10);
+    office->PaintContentArea(*cx, {0, 0, 4, 10}, {}, cxbsNormal, taLeftJustify, vaTop, false, false, {}, nullptr,
+                             clNone, clBlack, {}, true);
+    EXPECT_EQ(canvas->Pixel(1, 9), ColorToRGB(office->SchemeHeaderColor()));
+}
+
+TEST_F(PaintersTest, Office11ExpandButtonBlendsItsCornersWithTheBackground)
+{
+    Reset(11, 11);
+    cx->FillRectangleWithColor({0, 0, 11, 11}, clWhite);
+    Office11()->PaintExpandButton(*cx, {0, 0, 11, 11}, false);
+    EXPECT_EQ(canvas->Pixel(0, 0), MixColors(RGB(158, 174, 191), clWhite, 25));
+    EXPECT_EQ(canvas->Pixel(10, 10), MixColors(RGB(46, 70, 95), clWhite, 25));
+    EXPECT_EQ(canvas->Pixel(5, 5), clBlack);  // the middle of the plus
+    EXPECT_EQ(canvas->Pixel(5, 3), clBlack);
+    EXPECT_NE(canvas->Pixel(5, 2), clBlack);
+}
+
 }  // namespace
