@@ -749,7 +749,7 @@ void TcxCustomLookAndFeelPainter::PaintProgressText(TcxCanvas& canvas, bool vert
                                                     const QString& text, const TRect& textRect, bool,
                                                     const TRect& barRect, TColor color) const
 {
-    canvas.PushState();
+    const SavedState saved(canvas);
     if (vertical) canvas.SetFontAngle(270);
     const TColor textColor = color == clDefault || solid ? ProgressTextColor() : color;
     const TPoint at{vertical ? textRect.Right : textRect.Left, textRect.Top};
@@ -780,13 +780,11 @@ void TcxCustomLookAndFeelPainter::PaintProgressText(TcxCanvas& canvas, bool vert
         drawAt(ProgressTextColorOver(false));
         const TRect over = IntersectRect(barRect, textRect);
         if (!over.IsEmpty()) {
-            canvas.PushClipRegion();
+            const SavedClip clip(canvas);
             canvas.IntersectClip(over);
             drawAt(ProgressTextColorOver(true));
-            canvas.PopClipRegion();
         }
     }
-    canvas.PopState();
 }
 
 void TcxCustomLookAndFeelPainter::PaintClockFace(TcxCanvas& canvas, const TRect& rect, TDateTime time,
@@ -795,18 +793,19 @@ void TcxCustomLookAndFeelPainter::PaintClockFace(TcxCanvas& canvas, const TRect&
     const double w = rect.Width(), h = rect.Height();
     const double cx = rect.Left + w / 2, cy = rect.Top + h / 2;
     const TColor teal = RGB(0, 128, 128);
-    canvas.PushClipRegion();
-    for (int i = 0; i < 60; i += 5) {
-        const double angle = i * 2 * std::numbers::pi / 60;
-        const int x = int(std::lround((w / 2 - 2) * std::cos(angle) + cx));
-        const int y = int(std::lround((h / 2 - 2) * std::sin(angle) + cy));
-        canvas.PutPixel(x - 1, y - 1, RGB(0, 255, 255));
-        canvas.PutPixel(x, y, teal);
-        canvas.PutPixel(x + 1, y + 1, clBtnText);
-        canvas.ExcludeFromClip({x - 1, y - 1, x + 2, y + 2});
+    {
+        const SavedClip clip(canvas);
+        for (int i = 0; i < 60; i += 5) {
+            const double angle = i * 2 * std::numbers::pi / 60;
+            const int x = int(std::lround((w / 2 - 2) * std::cos(angle) + cx));
+            const int y = int(std::lround((h / 2 - 2) * std::sin(angle) + cy));
+            canvas.PutPixel(x - 1, y - 1, RGB(0, 255, 255));
+            canvas.PutPixel(x, y, teal);
+            canvas.PutPixel(x + 1, y + 1, clBtnText);
+            canvas.ExcludeFromClip({x - 1, y - 1, x + 2, y + 2});
+        }
+        Fill(canvas, rect, backgroundColor);
     }
-    Fill(canvas, rect, backgroundColor);
-    canvas.PopClipRegion();
 
     double days = 0;
     const double dayFraction = std::modf(time, &days);
@@ -935,7 +934,7 @@ void TcxCustomLookAndFeelPainter::PaintPageWorkspace(TcxCanvas& canvas, const TR
 void TcxCustomLookAndFeelPainter::PaintPage(TcxCanvas& canvas, const TRect& pageRect, const TRect& contentRect,
                                             bool selected, bool fillContent) const
 {
-    canvas.PushClipRegion();
+    const SavedClip clip(canvas);
     TRect frame{pageRect.Left, pageRect.Top, pageRect.Right - 2, pageRect.Bottom - 2};
     if (fillContent) Fill(canvas, contentRect, clWindow);
     if (!selected) frame = Deflated(frame, 1);
@@ -943,7 +942,6 @@ void TcxCustomLookAndFeelPainter::PaintPage(TcxCanvas& canvas, const TRect& page
     Fill(canvas, frame, selected ? clHighlight : clWindowText);
     canvas.ExcludeFromClip(frame);
     Fill(canvas, OffsetRect(frame, 2, 2), clWindowText);
-    canvas.PopClipRegion();
 }
 
 // ---- hooks the base leaves empty ------------------------------------------------------------

@@ -340,10 +340,9 @@ void TcxWinXPLookAndFeelPainter::PaintArrowButtonFrame(TcxCanvas& canvas, const 
 void TcxWinXPLookAndFeelPainter::PaintBorder(TcxCanvas& canvas, const TRect& rect) const
 {
     if (TdxTheme theme = Theme(totListView)) {
-        canvas.PushDeviceContext();
+        const SavedClip clip(canvas);
         canvas.ExcludeFromClip(Deflated(rect, 1));
         DrawPart(canvas, theme, LVP_LISTDETAIL, 0, rect);
-        canvas.PopDeviceContext();
         return;
     }
     Standard().PaintBorder(canvas, rect);

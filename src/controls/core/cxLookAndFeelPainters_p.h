@@ -37,6 +37,29 @@ inline void OuterRaisedEdge(TcxCanvas& c, const TRect& r, TcxBorders s = cxBorde
 inline void InnerSunkenEdge(TcxCanvas& c, const TRect& r, TcxBorders s = cxBordersAllSides) { c.DrawEdgeFrame(r, true, false, s); }
 inline void InnerRaisedEdge(TcxCanvas& c, const TRect& r, TcxBorders s = cxBordersAllSides) { c.DrawEdgeFrame(r, false, false, s); }
 
+// The clip region, or the whole canvas state, saved for a scope and restored also when drawing fails.
+class SavedClip {
+public:
+    explicit SavedClip(TcxCanvas& canvas) : m_canvas(canvas) { m_canvas.PushClipRegion(); }
+    ~SavedClip() { m_canvas.PopClipRegion(); }
+    SavedClip(const SavedClip&) = delete;
+    SavedClip& operator=(const SavedClip&) = delete;
+
+private:
+    TcxCanvas& m_canvas;
+};
+
+class SavedState {
+public:
+    explicit SavedState(TcxCanvas& canvas) : m_canvas(canvas) { m_canvas.PushState(); }
+    ~SavedState() { m_canvas.PopState(); }
+    SavedState(const SavedState&) = delete;
+    SavedState& operator=(const SavedState&) = delete;
+
+private:
+    TcxCanvas& m_canvas;
+};
+
 // A pixel-exact line: from `from` to `to`, both ends included.
 void Line(TcxCanvas& canvas, TPoint from, TPoint to, TColor color);
 // Filled and outlined in one colour.

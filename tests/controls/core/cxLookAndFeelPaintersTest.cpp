@@ -474,6 +474,24 @@ TEST(PainterResources, CheckerBrushesAlternateByParity)
     EXPECT_EQ(QRgbToColor(pressed->Image().pixel(0, 0)), clBlack);
 }
 
+TEST(PainterResources, GlyphSizesFollowTheSystemMetrics)
+{
+    SetSystemMetric(SM_CXMENUCHECK, 17);
+    SetSystemMetric(SM_CYMENUCHECK, 17);
+    {
+        PainterUnits units;
+        EXPECT_EQ(Base()->CheckBoxDimensions().cx, 17);
+        EXPECT_EQ(Standard()->RadioButtonDimensions().cx, 16);
+        QImage image(16, 16, QImage::Format_RGB32);
+        TCanvas canvas(&image);
+        TcxCanvas cx(&canvas);
+        Standard()->PaintRadioButton(cx, 0, 0, cxbsNormal, true);
+        EXPECT_EQ(canvas.Pixel(8, 8), ColorToRGB(clWindowText));  // the dot grew with the glyph
+        EXPECT_EQ(canvas.Pixel(6, 6), ColorToRGB(clWindowText));
+    }
+    ResetSystemMetrics();
+}
+
 TEST(PainterResources, CheckBoxSizeIsTheSystemCell)
 {
     PainterUnits units;

@@ -1,5 +1,8 @@
 #include "PainterTestSupport.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <vector>
 
 using namespace paintertest;
@@ -260,6 +263,16 @@ TEST_F(LookAndFeelTest, AChangeOfSystemColoursMakesEveryWatcherRepaint)
     // Told by the look-and-feel itself and again through the root it inherits from.
     ASSERT_FALSE(watcher.notices.empty());
     for (TcxLookAndFeelValues v : watcher.notices) EXPECT_EQ(v, lfvNativeStyle);
+}
+
+TEST_F(LookAndFeelTest, TheApplicationsPaletteChangeIsAChangeOfSystemColours)
+{
+    RecordingWatcher watcher;
+    TcxLookAndFeel lf;
+    lf.AddWatcher(&watcher);
+    QEvent change(QEvent::ApplicationPaletteChange);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+    EXPECT_FALSE(watcher.notices.empty());
 }
 
 TEST_F(LookAndFeelTest, EmptySkinNameSetExplicitlyIsKeptForStreaming)
