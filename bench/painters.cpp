@@ -42,8 +42,26 @@ TcxCustomLookAndFeelPainterClass PainterOf(int style)
 
 const char* kStyleNames[4] = {"Standard", "Flat", "UltraFlat", "Office2003"};
 
+// The application and the painter units, started once for every benchmark.
+void StartPainters()
+{
+    static int argc = 1;
+    static char name[] = "bench_painters";
+    static char* argv[] = {name, nullptr};
+    static const bool started = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static QApplication app(argc, argv);
+        static TUnitInitList units({dxUxThemeUnit(), dxThemeManagerUnit(), dxOffice11Unit(),
+                                    cxLookAndFeelPaintersUnit(), cxLookAndFeelsUnit()});
+        units.InitializeAll();
+        return true;
+    }();
+    (void)started;
+}
+
 void PainterButtons(benchmark::State& state)
 {
+    StartPainters();
     const TcxCustomLookAndFeelPainterClass painter = PainterOf(int(state.range(0)));
     state.SetLabel(kStyleNames[state.range(0)]);
     QImage image = Surface();
@@ -61,6 +79,7 @@ BENCHMARK(PainterButtons)->DenseRange(0, 3);
 
 void PainterCheckBoxes(benchmark::State& state)
 {
+    StartPainters();
     const TcxCustomLookAndFeelPainterClass painter = PainterOf(int(state.range(0)));
     state.SetLabel(kStyleNames[state.range(0)]);
     QImage image = Surface();
@@ -89,6 +108,7 @@ QStyle::State FusionState(int i)
 
 void FusionButtons(benchmark::State& state)
 {
+    StartPainters();
     std::unique_ptr<QStyle> style(QStyleFactory::create("Fusion"));
     QImage image = Surface();
     QPainter painter(&image);
@@ -110,6 +130,7 @@ BENCHMARK(FusionButtons);
 
 void FusionCheckBoxes(benchmark::State& state)
 {
+    StartPainters();
     std::unique_ptr<QStyle> style(QStyleFactory::create("Fusion"));
     QImage image = Surface();
     QPainter painter(&image);
@@ -131,15 +152,4 @@ BENCHMARK(FusionCheckBoxes);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    TUnitInitList units({dxUxThemeUnit(), dxThemeManagerUnit(), dxOffice11Unit(), cxLookAndFeelPaintersUnit(),
-                         cxLookAndFeelsUnit()});
-    units.InitializeAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
