@@ -29,7 +29,7 @@ constexpr const char* kStateNames[5] = {"default", "normal", "hot", "pressed", "
 // Lays labelled elements out in rows on one sheet.
 class Sheet {
 public:
-    explicit Sheet(const QString& title) : m_image(760, 980, QImage::Format_RGB32), m_canvas(&m_image), m_cx(&m_canvas)
+    explicit Sheet(const QString& title) : m_image(760, 3000, QImage::Format_RGB32), m_canvas(&m_image), m_cx(&m_canvas)
     {
         m_image.fill(ColorToQRgb(clBtnFace));
         m_canvas.Font().SetName("DejaVu Sans");
@@ -93,7 +93,8 @@ private:
     int m_x = 8, m_y = 0, m_rowHeight = 0;
 };
 
-void DrawSheet(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+// The painters' own elements.
+void DrawPainterElements(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 {
     TFont font;
     font.SetName("DejaVu Sans");
@@ -268,6 +269,16 @@ void DrawSheet(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     s.Item("gradient", 40, 20, [&](TcxCanvas& c, const TRect& r) { p->PaintGradientArea(c, r); });
 }
 
+// Each section adds its rows to every style's sheet; a control joins the gallery with a section.
+struct GallerySection {
+    const char* name;
+    void (*draw)(Sheet& sheet, TcxCustomLookAndFeelPainterClass painter);
+};
+
+const GallerySection kSections[] = {
+    {"painter elements", &DrawPainterElements},
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -297,7 +308,7 @@ int main(int argc, char** argv)
     int failures = 0;
     for (const auto& [name, painter] : painters) {
         Sheet sheet(QString("%1 painter").arg(name));
-        DrawSheet(sheet, painter);
+        for (const GallerySection& section : kSections) section.draw(sheet, painter);
         const QString file = QDir(folder).filePath(QString("painter-%1.png").arg(name));
         if (sheet.Save(file, scale)) {
             std::printf("%s\n", qPrintable(file));
