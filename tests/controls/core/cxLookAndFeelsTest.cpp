@@ -350,7 +350,32 @@ INSTANTIATE_TEST_SUITE_P(
                       {{1, 1}}},
         ThemeCallCase{"TrackBarThumbPointingDown", "TrackBar",
                       [](TcxCanvas& c) { XP()->PaintTrackBarThumb(c, {0, 0, 10, 20}, cxbsDisabled, true, 1, clDefault); },
-                      {{4, 5}}}),
+                      {{4, 5}}},
+        // The gripper's size is unknown here, so it is drawn over the thumb.
+        ThemeCallCase{"HorizontalThumbWithItsGripper", "ScrollBar",
+                      [](TcxCanvas& c) { XP()->PaintScrollBarPart(c, true, {0, 0, 40, 16}, sbpThumbnail, cxbsPressed); },
+                      {{2, 3}, {8, 3}}},
+        ThemeCallCase{"VerticalPageDownTrack", "ScrollBar",
+                      [](TcxCanvas& c) { XP()->PaintScrollBarPart(c, false, {0, 0, 16, 40}, sbpPageDown, cxbsNormal); },
+                      {{7, 1}}},
+        ThemeCallCase{"SelectedTab", "Tab",
+                      [](TcxCanvas& c) {
+                          XP()->PaintTab(c, {0, 0, 40, 20}, cxBordersAllSides, {}, cxbsPressed, false, nullptr,
+                                         clDefault, clDefault);
+                      },
+                      {{1, 3}}},
+        ThemeCallCase{"ExpandedTreeGlyph", "TreeView",
+                      [](TcxCanvas& c) { XP()->PaintExpandButton(c, {0, 0, 9, 9}, true); }, {{2, 2}}},
+        ThemeCallCase{"ExpandedGroupCollapses", "ExplorerBar",
+                      [](TcxCanvas& c) { XP()->PaintGroupExpandButton(c, {0, 0, 15, 15}, true, cxbsHot); }, {{6, 2}}},
+        ThemeCallCase{"PressedSmallClose", "Window",
+                      [](TcxCanvas& c) { XP()->PaintSmallCloseButton(c, {0, 0, 14, 14}, true, true, false, clBtnFace); },
+                      {{19, 3}}},
+        ThemeCallCase{"ProgressBarAndChunk", "Progress",
+                      [](TcxCanvas& c) { XP()->PaintProgressBar(c, {0, 0, 40, 10}, {1, 1, 20, 9}, {}, false); },
+                      {{1, 0}, {3, 0}}},
+        ThemeCallCase{"VerticalSeparator", "ToolBar",
+                      [](TcxCanvas& c) { XP()->PaintSeparator(c, {0, 0, 6, 20}, true); }, {{5, 1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
