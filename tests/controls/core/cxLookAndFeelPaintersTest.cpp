@@ -435,6 +435,27 @@ TEST_F(PaintersTest, RadioGlyphKeepsTheCanvasOutsideTheCircleUnlessGivenABackgro
     EXPECT_EQ(Map()[size_t(13 * 6 + 6)], 'W');  // unchecked: the body colour
 }
 
+// Outer ring shadow above the diagonal and highlight below it, the inner ring dark and light the
+// same way, the window-coloured body and the dot.
+TEST_F(PaintersTest, StandardRadioGlyphRings)
+{
+    Reset(12, 12);
+    Standard()->PaintRadioButton(*cx, 0, 0, cxbsNormal, true);
+    EXPECT_EQ(Map(), Rows({"....SSSS....", "..SSDDDDSS..", ".SDDWWWWDLH.", ".SDWWWWWWLH.", "SDWWWXXWWWLH",
+                           "SDWWXXXXWWLH", "SDWWXXXXWWLH", "SDWWWXXWWWLH", ".SDWWWWWWLH.", ".SDLWWWWLLH.",
+                           "..HHLLLLHH..", "....HHHH...."}));
+}
+
+TEST_F(PaintersTest, UltraFlatHotRadioGlyphIsTintedAndRingedInTheSelectionColour)
+{
+    Reset(12, 12);
+    UltraFlat()->PaintRadioButton(*cx, 0, 0, cxbsHot, false);
+    EXPECT_EQ(canvas->Pixel(0, 5), ColorToRGB(clHighlight));
+    EXPECT_EQ(canvas->Pixel(11, 5), ColorToRGB(clHighlight));
+    EXPECT_EQ(canvas->Pixel(1, 5), ColorToRGB(HotLightColor()));  // no inner ring in this style
+    EXPECT_EQ(canvas->Pixel(6, 6), ColorToRGB(HotLightColor()));
+}
+
 TEST_F(PaintersTest, RadioGlyphsFollowAChangeOfSystemColours)
 {
     Reset(12, 12);
