@@ -284,6 +284,25 @@ TEST_F(LookAndFeelTest, EmptySkinNameSetExplicitlyIsKeptForStreaming)
     EXPECT_TRUE(lf.WritesEmptySkinName());
 }
 
+TEST(LookAndFeelUnits, RootAndRegistryLiveOnlyWhileTheUnitsRun)
+{
+    EXPECT_EQ(SharedRootLookAndFeel(), nullptr);
+    EXPECT_EQ(ExtendedStylePainters(), nullptr);
+    {
+        PainterUnits units;
+        EXPECT_NE(SharedRootLookAndFeel(), nullptr);
+        EXPECT_NE(ExtendedStylePainters(), nullptr);
+        EXPECT_NE(SystemPaletteChangedListener(), nullptr);
+    }
+    EXPECT_EQ(SharedRootLookAndFeel(), nullptr);
+    EXPECT_EQ(ExtendedStylePainters(), nullptr);
+    EXPECT_EQ(SystemPaletteChangedListener(), nullptr);
+    // A look-and-feel made without the units still answers with the defaults.
+    TcxLookAndFeel lf;
+    EXPECT_EQ(lf.Kind(), lfUltraFlat);
+    EXPECT_EQ(lf.Painter(), TcxUltraFlatLookAndFeelPainter::Instance());
+}
+
 // ---- with visual styles --------------------------------------------------------------------
 
 class ThemedLookAndFeelTest : public ::testing::Test {
