@@ -1,5 +1,7 @@
 // Throw-and-catch with the exception logger's hook: not installed, installed with logging off,
 // logging on for a filtered class, and logging on with an entry written per throw.
+#include "QtBenchmarkMain.h"
+
 #include "framework/LogHook.h"
 
 #include "platform/IniFiles.h"
@@ -82,11 +84,5 @@ BENCHMARK(BM_ThrowCatch_LoggingOn);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);  // the machine header's host look-up needs it
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+// The machine header's host look-up needs an application object.
+QELSIM_BENCHMARK_MAIN(QCoreApplication)

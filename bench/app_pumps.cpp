@@ -2,6 +2,8 @@
 // LCDs, the totalizer, the total edits). One tick of all twelve, model and widgets drawn; and one
 // second of real time with the panels' own timers, whose process CPU time over real time is the
 // share of a core the simulator spends on fuelling ("core_%").
+#include "QtBenchmarkMain.h"
+
 #include "app/uBombaClass.h"
 
 #include <QApplication>
@@ -93,12 +95,4 @@ BENCHMARK(BM_TwelvePumpsFuellingOneSecond)->Unit(benchmark::kMillisecond)->Itera
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QELSIM_BENCHMARK_MAIN(QApplication)

@@ -1,5 +1,7 @@
 // The library's text engine on 100 KB of words in 300-pixel rows, beside QTextLayout breaking the
 // same text in the same font: building the rows, counting them, and measuring the text.
+#include "QtBenchmarkMain.h"
+
 #include "controls/core/cxDrawTextUtils.h"
 
 #include <QGuiApplication>
@@ -111,12 +113,4 @@ BENCHMARK(QtTextLayout)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QELSIM_BENCHMARK_MAIN(QGuiApplication)

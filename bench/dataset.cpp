@@ -1,5 +1,7 @@
 // Dataset layer: opening and walking 100,000 SQLite rows through a table dataset beside a bare
 // QSqlQuery loop (goal: within 2x), and locating by key in those rows.
+#include "QtBenchmarkMain.h"
+
 #include "platform/db/SqlDB.h"
 
 #include <QCoreApplication>
@@ -119,11 +121,4 @@ BENCHMARK(BM_DataSetWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataSetOpenAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LocateByKey)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QELSIM_BENCHMARK_MAIN(QCoreApplication)

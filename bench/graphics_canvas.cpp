@@ -1,5 +1,7 @@
 // The device context beside QPainter on the same 32-bit image, aliased: a 1000 x 1000 fill,
 // 10,000 LineTo calls and 1,000 DrawText calls of short strings.
+#include "QtBenchmarkMain.h"
+
 #include "platform/Graphics.h"
 
 #include <QGuiApplication>
@@ -121,12 +123,4 @@ BENCHMARK(QPainterDrawText);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QELSIM_BENCHMARK_MAIN(QGuiApplication)

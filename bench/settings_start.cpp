@@ -1,6 +1,8 @@
 // The simulator's start-up settings in a large Simula.ini (about 5 MB): writing the file key by key
 // in memory, reading every pump's section through one in-memory read as the window does, and key by
 // key with a fresh read each time; and the window's start to listening with a full Simula.ini.
+#include "QtBenchmarkMain.h"
+
 #include "app/Forecourt.h"
 #include "app/uQelSimMain.h"
 #include "app/uQelSimMain_Settings.h"
@@ -126,12 +128,4 @@ BENCHMARK(BM_StartToListening)->Arg(0)->Arg(kOtherKeys)->Unit(benchmark::kMillis
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QELSIM_BENCHMARK_MAIN(QApplication)
