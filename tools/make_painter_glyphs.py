@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the painters' small pictures (grid indicators, Office-2003 expand buttons) as 24-bit
+"""Writes the painters' small pictures (grid indicators, Office-2003 expand buttons and submenu glyph) as 24-bit
 BMP files into resources/cx/, from the letter drawings below. Run it after changing a drawing."""
 import os
 import struct
@@ -11,6 +11,7 @@ OUT = os.path.join(HERE, '..', 'resources', 'cx')
 COLORS = {
     '.': (255, 255, 255), '#': (0, 0, 0),
     'B': (120, 152, 181), 'l': (255, 255, 255), 'm': (236, 241, 246), 'd': (214, 223, 233), 'g': (0, 0, 0),
+    'x': (255, 0, 255),
 }
 
 PICTURES = {
@@ -35,6 +36,10 @@ PICTURES = {
     'DXEXPANDBUTTON_PLUS': ['BBBBBBBBBBB', 'Blllllllllb', 'Bllllllllmb', 'Bllllglmmmb', 'Bllllgmmmmb',
                             'Bllgggggmmb', 'Bllmmgmmddb', 'Blmmmgmmddb', 'Bmmmmmddddb', 'Bmmdddddddb',
                             'BBBBBBBBBBB'],
+    # Office-2003 menu expand glyph, 9 by 8: two chevrons shaded light to dark towards black tips on
+    # a magenta ground; the colour set recolours the shades by their red value.
+    'DXSUBMENUEXPAND': ['xxxxxxxxx', 'xlxxxxxlx', 'xxmxxxmxx', 'xxxdxdxxx', 'xlxx#xxlx', 'xxmxxxmxx',
+                        'xxxdxdxxx', 'xxxx#xxxx'],
 }
 COLORS['b'] = COLORS['B']
 

@@ -4,9 +4,13 @@
 #include "platform/SysUtils.h"
 
 #include <QFileInfo>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <functional>
+
+// The library's pictures are compiled into its static library; registered before first use.
+static void InitializeGlyphResources() { Q_INIT_RESOURCE(cx_core); }
 
 namespace cx {
 
@@ -225,19 +229,78 @@ const TdxOffice11ColorSet& Office11Colors()
 
 TColor dxOffice11Color(int n) { return n >= 1 && n <= 79 ? Office11Colors()[n] : clNone; }
 
+void RecolorSubmenuExpandGlyph(TBitmap& bitmap, TColor color3, TColor color4)
+{
+    if (bitmap.Empty()) return;
+    TCanvas& canvas = bitmap.Canvas();
+    const TColor ground = canvas.Pixel(0, 0);
+    const auto shaded = [&](TColor c) { return c != ground && c != clBlack; };
+    int smallest = 255, largest = 0;
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            if (const TColor c = canvas.Pixel(x, y); shaded(c)) {
+                smallest = std::min<int>(smallest, GetRValue(c));
+                largest = std::max<int>(largest, GetRValue(c));
+            }
+    const TColor c3 = ColorToRGB(color3), c4 = ColorToRGB(color4);
+    const TColor other = c3 != c4 ? c4 : (c3 != clBlack ? clBlack : clWhite);
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            if (const TColor c = canvas.Pixel(x, y); shaded(c)) {
+                // One shade only has no range to spread over: it takes the second colour.
+                const int p = largest > smallest ? MulDiv(GetRValue(c) - smallest, 100, largest - smallest) : 0;
+                canvas.SetPixel(x, y, MixColors(c3, other, p));
+            }
+}
+
+namespace {
+
+std::unique_ptr<TBitmap> ResourceBitmap(const char* name)
+{
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->LoadFromResourceName(name);
+    return bitmap;
+}
+
+void MakeBitmaps()
+{
+    InitializeGlyphResources();
+    TdxOffice11ColorSet& set = State().set;
+    set.SubmenuExpandBitmap = ResourceBitmap("DXSUBMENUEXPAND");
+    RecolorSubmenuExpandGlyph(*set.SubmenuExpandBitmap, set.Colors[3], set.Colors[4]);
+    set.ExpandButtonMinusBitmap = ResourceBitmap("DXEXPANDBUTTON_MINUS");
+    set.ExpandButtonPlusBitmap = ResourceBitmap("DXEXPANDBUTTON_PLUS");
+}
+
+void FreeBitmaps()
+{
+    TdxOffice11ColorSet& set = State().set;
+    set.SubmenuExpandBitmap.reset();
+    set.ExpandButtonMinusBitmap.reset();
+    set.ExpandButtonPlusBitmap.reset();
+}
+
+}  // namespace
+
 void AcquireOffice11ColorSet()
 {
-    if (State().users++ == 0) Compute();
+    if (State().users++ > 0) return;
+    Compute();
+    MakeBitmaps();
 }
 
 void ReleaseOffice11ColorSet()
 {
-    if (State().users > 0) --State().users;
+    if (State().users > 0 && --State().users == 0) FreeBitmaps();
 }
 
 int Office11ColorSetUsers() { return State().users; }
 
-void RecomputeOffice11Colors() { Compute(); }
+void RecomputeOffice11Colors()
+{
+    Compute();
+    if (State().users > 0) MakeBitmaps();
+}
 
 // ---- gradient and size grip -----------------------------------------------------------------
 
@@ -290,6 +353,7 @@ TUnitInitialization dxOffice11Unit()
 {
     return {"dxOffice11", [] {},
             [] {
+                FreeBitmaps();
                 State().users = 0;
                 State().computed = false;
             }};

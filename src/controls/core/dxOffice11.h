@@ -7,6 +7,7 @@
 #include "platform/UnitInit.h"
 
 #include <array>
+#include <memory>
 
 namespace cx {
 
@@ -20,6 +21,11 @@ struct TdxOffice11ColorSet {
     int Setting = 75;
     TColor ExpandButtonColor1 = platform::RGB(158, 174, 191);
     TColor ExpandButtonColor2 = platform::RGB(46, 70, 95);
+    // Made by the first user and by every recomputation while there are users, freed by the last
+    // user: "DXSUBMENUEXPAND" recoloured, "DXEXPANDBUTTON_MINUS" and "DXEXPANDBUTTON_PLUS" as they are.
+    std::unique_ptr<platform::TBitmap> SubmenuExpandBitmap;
+    std::unique_ptr<platform::TBitmap> ExpandButtonMinusBitmap;
+    std::unique_ptr<platform::TBitmap> ExpandButtonPlusBitmap;
     TColor operator[](int n) const { return Colors[size_t(n)]; }
 };
 
@@ -32,6 +38,11 @@ void AcquireOffice11ColorSet();
 void ReleaseOffice11ColorSet();
 int Office11ColorSetUsers();
 void RecomputeOffice11Colors();
+
+// The top-left pixel's colour is the ground. Every other pixel that is neither ground nor black
+// becomes MixColors(color3, c, p), p running from 0 at the smallest red value to 100 at the largest;
+// c is color4, or, when the two are equal, black (white when color3 is black).
+void RecolorSubmenuExpandGlyph(platform::TBitmap& bitmap, TColor color3, TColor color4);
 
 TOffice11Scheme DetectOffice11Scheme();
 bool SchemeColorsInUse();

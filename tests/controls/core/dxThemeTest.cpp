@@ -240,3 +240,99 @@ TEST(Office11SizeGripTest, ThreeRowsOfShadowedDots)
 }
 
 }  // namespace
+
+namespace {
+
+// A 4-by-1 glyph: ground, black, and shades of red 100 and 200 (and 150 in the middle).
+std::unique_ptr<TBitmap> ShadedGlyph(const std::vector<TColor>& pixels)
+{
+    auto bitmap = std::make_unique<TBitmap>(int(pixels.size()), 1, TPixelFormat::pf24bit);
+    for (int x = 0; x < int(pixels.size()); ++x) bitmap->Canvas().SetPixel(x, 0, pixels[size_t(x)]);
+    return bitmap;
+}
+
+std::vector<TColor> Pixels(TBitmap& bitmap)
+{
+    std::vector<TColor> out;
+    for (int x = 0; x < bitmap.Width(); ++x) out.push_back(bitmap.Canvas().Pixel(x, 0));
+    return out;
+}
+
+struct RecolorCase {
+    const char* name;
+    std::vector<TColor> glyph;
+    TColor color3, color4;
+    std::vector<TColor> recoloured;
+};
+
+class SubmenuGlyphRecolor : public ::testing::TestWithParam<RecolorCase> {};
+
+TEST_P(SubmenuGlyphRecolor, ShadesRunFromTheSecondColourToTheFirstByTheirRed)
+{
+    const RecolorCase& c = GetParam();
+    const auto bitmap = ShadedGlyph(c.glyph);
+    RecolorSubmenuExpandGlyph(*bitmap, c.color3, c.color4);
+    EXPECT_EQ(Pixels(*bitmap), c.recoloured);
+}
+
+constexpr TColor kGround = RGB(255, 0, 255);
+constexpr TColor kLight = RGB(200, 10, 10), kMiddle = RGB(150, 10, 10), kDark = RGB(100, 10, 10);
+constexpr TColor kFirst = RGB(0, 0, 200), kSecond = RGB(0, 200, 0);
+
+const RecolorCase kRecolorCases[] = {
+    {"GroundAndBlackStay", {kGround, clBlack, kLight, kDark, kGround}, kFirst, kSecond,
+     {kGround, clBlack, kFirst, kSecond, kGround}},
+    {"MiddleShadeIsMixedByItsRed", {kGround, kLight, kMiddle, kDark}, kFirst, kSecond,
+     {kGround, kFirst, MixColors(kFirst, kSecond, 50), kSecond}},
+    {"EqualColoursMixWithBlack", {kGround, kLight, kMiddle, kDark}, kFirst, kFirst,
+     {kGround, kFirst, MixColors(kFirst, clBlack, 50), clBlack}},
+    {"EqualBlackColoursMixWithWhite", {kGround, kLight, kDark}, clBlack, clBlack, {kGround, clBlack, clWhite}},
+    {"OneShadeTakesTheSecondColour", {kGround, kMiddle, kMiddle}, kFirst, kSecond, {kGround, kSecond, kSecond}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SubmenuGlyphRecolor, ::testing::ValuesIn(kRecolorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Office11BitmapsTest, MadeForTheFirstUserAndFreedByTheLast)
+{
+    TUnitInitList units({dxOffice11Unit()});
+    units.InitializeAll();
+    const TdxOffice11ColorSet& set = Office11Colors();
+    EXPECT_FALSE(set.SubmenuExpandBitmap);
+    AcquireOffice11ColorSet();
+    AcquireOffice11ColorSet();
+    ASSERT_TRUE(set.SubmenuExpandBitmap && set.ExpandButtonMinusBitmap && set.ExpandButtonPlusBitmap);
+    EXPECT_EQ(set.ExpandButtonPlusBitmap->Width(), 11);
+    EXPECT_EQ(set.ExpandButtonMinusBitmap->Height(), 11);
+    // The submenu glyph's shades are now the set's colours 3 and 4; its ground and tips are kept.
+    TBitmap& glyph = *set.SubmenuExpandBitmap;
+    EXPECT_EQ(glyph.Canvas().Pixel(0, 0), RGB(255, 0, 255));
+    EXPECT_EQ(glyph.Canvas().Pixel(1, 1), set[3]);  // lightest shade
+    EXPECT_EQ(glyph.Canvas().Pixel(3, 3), set[4]);  // darkest shade
+    EXPECT_EQ(glyph.Canvas().Pixel(4, 7), clBlack);
+    ReleaseOffice11ColorSet();
+    EXPECT_TRUE(set.SubmenuExpandBitmap);
+    ReleaseOffice11ColorSet();
+    EXPECT_FALSE(set.SubmenuExpandBitmap);
+    EXPECT_FALSE(set.ExpandButtonPlusBitmap);
+}
+
+TEST(Office11BitmapsTest, RecomputingWhileInUseRecoloursTheGlyph)
+{
+    TUnitInitList units({dxOffice11Unit()});
+    units.InitializeAll();
+    AcquireOffice11ColorSet();
+    const TdxOffice11ColorSet& set = Office11Colors();
+    const TColor before = set[3];
+    TSystemColorTable colors = DefaultSystemColors();
+    colors[15] = RGB(200, 100, 50);  // button face
+    SetSystemColors(colors);
+    RecomputeOffice11Colors();
+    ASSERT_NE(set[3], before);
+    EXPECT_EQ(set.SubmenuExpandBitmap->Canvas().Pixel(1, 1), set[3]);
+    SetSystemColors(DefaultSystemColors());
+    RecomputeOffice11Colors();
+    ReleaseOffice11ColorSet();
+}
+
+}  // namespace
