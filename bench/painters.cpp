@@ -7,6 +7,8 @@
 #include "controls/core/dxUxTheme.h"
 #include "platform/UnitInit.h"
 
+#include "QtBenchmarkMain.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QStyleFactory>
@@ -42,15 +44,10 @@ TcxCustomLookAndFeelPainterClass PainterOf(int style)
 
 const char* kStyleNames[4] = {"Standard", "Flat", "UltraFlat", "Office2003"};
 
-// The application and the painter units, started once for every benchmark.
+// The painter units, started once for every benchmark (the application exists by then).
 void StartPainters()
 {
-    static int argc = 1;
-    static char name[] = "bench_painters";
-    static char* argv[] = {name, nullptr};
     static const bool started = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static QApplication app(argc, argv);
         static TUnitInitList units({dxUxThemeUnit(), dxThemeManagerUnit(), dxOffice11Unit(),
                                     cxLookAndFeelPaintersUnit(), cxLookAndFeelsUnit()});
         units.InitializeAll();
@@ -152,4 +149,4 @@ BENCHMARK(FusionCheckBoxes);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QELSIM_BENCHMARK_MAIN(QApplication)

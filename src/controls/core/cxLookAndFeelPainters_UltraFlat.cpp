@@ -451,19 +451,17 @@ void TcxOffice11LookAndFeelPainter::PaintButtonBorder(TcxCanvas& canvas, const T
 void TcxOffice11LookAndFeelPainter::PaintExpandButton(TcxCanvas& canvas, const TRect& rect, bool expanded,
                                                       TColor) const
 {
+    const TdxOffice11ColorSet& set = Office11Colors();
+    const TBitmap* picture = expanded ? set.ExpandButtonMinusBitmap.get() : set.ExpandButtonPlusBitmap.get();
+    if (!picture || picture->Empty()) return;  // the colour set is not in use
     TBitmap bitmap;
-    try {
-        bitmap.LoadFromResourceName(expanded ? "DXEXPANDBUTTON_MINUS" : "DXEXPANDBUTTON_PLUS");
-    } catch (const std::exception& e) {
-        qWarning("Expand button picture not loaded: %s", e.what());
-        return;
-    }
+    bitmap.Assign(picture);
     const TColor topLeft = canvas.Canvas()->Pixel(rect.Left, rect.Top);
     const TColor bottomRight = canvas.Canvas()->Pixel(rect.Right - 1, rect.Bottom - 1);
     const int last = bitmap.Width() - 1;
-    if (topLeft != clNone) bitmap.Canvas().SetPixel(0, 0, MixColors(RGB(158, 174, 191), topLeft, 25));
+    if (topLeft != clNone) bitmap.Canvas().SetPixel(0, 0, MixColors(set.ExpandButtonColor1, topLeft, 25));
     if (bottomRight != clNone) {
-        const TColor corner = MixColors(RGB(46, 70, 95), bottomRight, 25);
+        const TColor corner = MixColors(set.ExpandButtonColor2, bottomRight, 25);
         bitmap.Canvas().SetPixel(last, last, corner);
         bitmap.Canvas().SetPixel(0, last, corner);
         bitmap.Canvas().SetPixel(last, 0, corner);
