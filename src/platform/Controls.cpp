@@ -119,7 +119,6 @@ TControl::~TControl()
     if (EnteredControl(window()) == this) SetEnteredControl(window(), nullptr);
     m_tabList.clear();
     if (TControl* p = Parent(); p && !p->Destroying()) p->ChildListChanged(this, false);
-    if (m_popupMenu) m_popupMenu->RemoveFreeNotification(this);
 }
 
 TControl* TControl::Parent() const { return dynamic_cast<TControl*>(parentWidget()); }
@@ -491,7 +490,8 @@ void TControl::SetMouseCapture(bool value)
 void TControl::SetPopupMenu(TPopupMenu* menu)
 {
     if (menu == m_popupMenu) return;
-    if (m_popupMenu) m_popupMenu->RemoveFreeNotification(this);
+    // A free-notification link serves both sides (the menu also watches the control it pops up
+    // for), so the old one stays; hearing of a menu that is no longer this one's changes nothing.
     m_popupMenu = menu;
     if (m_popupMenu) m_popupMenu->FreeNotification(this);
 }
@@ -710,17 +710,17 @@ void TControl::CMCursorChanged(TMessage&)
         setCursor(CursorShape(m_cursor));
 }
 
-void TControl::CMMouseEnter(TMessage& message)
+// The parents hear which control the mouse entered or left; the control's own event fires only
+// for its own crossing.
+void TControl::NotifyMouseCrossing(const TMessage& message, const TNotifyEvent& event)
 {
-    if (TControl* p = Parent()) p->Perform(CM_MOUSEENTER, 0, message.LParam ? message.LParam : std::intptr_t(this));
-    if (message.LParam == 0 && OnMouseEnter) OnMouseEnter(this);
+    if (TControl* p = Parent()) p->Perform(message.Msg, 0, message.LParam ? message.LParam : std::intptr_t(this));
+    if (message.LParam == 0 && event) event(this);
 }
 
-void TControl::CMMouseLeave(TMessage& message)
-{
-    if (TControl* p = Parent()) p->Perform(CM_MOUSELEAVE, 0, message.LParam ? message.LParam : std::intptr_t(this));
-    if (message.LParam == 0 && OnMouseLeave) OnMouseLeave(this);
-}
+void TControl::CMMouseEnter(TMessage& message) { NotifyMouseCrossing(message, OnMouseEnter); }
+
+void TControl::CMMouseLeave(TMessage& message) { NotifyMouseCrossing(message, OnMouseLeave); }
 
 // Dialog keys a control does not want go up to its parents (the form answers them).
 void TControl::CMDialogKey(TMessage& message)

@@ -281,6 +281,7 @@ private:
     void DeliverMouse(unsigned msg, const QPointF& pos, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
     bool DeliverKeyPress(QKeyEvent* event);
     void DeliverKeyRelease(QKeyEvent* event);
+    void NotifyMouseCrossing(const TMessage& message, const TNotifyEvent& event);
     void FontChanged();
     void ParentChanged();
     void ChildListChanged(QObject* child, bool added);

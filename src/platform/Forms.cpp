@@ -12,6 +12,7 @@ TCustomForm::TCustomForm(QWidget* parent) : TCustomControl(parent)
 {
     m_showsAtTop = true;
     SetVisibleFlag(false);
+    QWidget::setVisible(false);  // a form waits for Show even under a visible parent
     ApplyWindowFlags();
 }
 

@@ -118,27 +118,28 @@ TShiftState KeyDataToShiftState(std::intptr_t keyData)
     return shift;
 }
 
+namespace {
+
+constexpr std::array<std::pair<TShiftState, unsigned>, 6> kMouseKeys{{
+    {ssShift, MK_SHIFT}, {ssCtrl, MK_CONTROL}, {ssAlt, MK_ALT},
+    {ssLeft, MK_LBUTTON}, {ssRight, MK_RBUTTON}, {ssMiddle, MK_MBUTTON},
+}};
+
+}  // namespace
+
 unsigned MouseKeysFromShiftState(TShiftState shift)
 {
     unsigned keys = 0;
-    if (shift & ssShift) keys |= MK_SHIFT;
-    if (shift & ssCtrl) keys |= MK_CONTROL;
-    if (shift & ssAlt) keys |= MK_ALT;
-    if (shift & ssLeft) keys |= MK_LBUTTON;
-    if (shift & ssRight) keys |= MK_RBUTTON;
-    if (shift & ssMiddle) keys |= MK_MBUTTON;
+    for (const auto& [state, key] : kMouseKeys)
+        if (shift & state) keys |= key;
     return keys;
 }
 
 TShiftState MouseKeysToShiftState(unsigned keys)
 {
     TShiftState shift = 0;
-    if (keys & MK_SHIFT) shift |= ssShift;
-    if (keys & MK_CONTROL) shift |= ssCtrl;
-    if (keys & MK_ALT) shift |= ssAlt;
-    if (keys & MK_LBUTTON) shift |= ssLeft;
-    if (keys & MK_RBUTTON) shift |= ssRight;
-    if (keys & MK_MBUTTON) shift |= ssMiddle;
+    for (const auto& [state, key] : kMouseKeys)
+        if (keys & key) shift |= state;
     return shift;
 }
 

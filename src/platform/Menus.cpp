@@ -121,7 +121,7 @@ TPopupMenu::~TPopupMenu()
 void TPopupMenu::SetPopupComponent(TComponent* component)
 {
     if (component == m_popupComponent) return;
-    if (m_popupComponent) m_popupComponent->RemoveFreeNotification(this);
+    // The link is kept: the component may hold this menu as its popup menu through it.
     m_popupComponent = component;
     if (m_popupComponent) m_popupComponent->FreeNotification(this);
 }

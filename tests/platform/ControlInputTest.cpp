@@ -411,11 +411,25 @@ TEST_F(ContextMenuTest, AControlWithoutAMenuLeavesTheRequestToItsParent)
     EXPECT_EQ(menu->Menu()->pos(), child->mapToGlobal(QPoint(2, 2)));
 }
 
-TEST_F(ContextMenuTest, AFreedMenuIsForgotten)
+TEST_F(ContextMenuTest, AFreedMenuIsForgottenEvenAfterItPoppedUpForTheControl)
 {
+    RightClickContextMenu(a, QPoint(5, 6));
+    ASSERT_EQ(menu->PopupComponent(), a);
+    menu->SetPopupComponent(nullptr);
     delete menu;
     EXPECT_EQ(a->PopupMenu(), nullptr);
     RightClickContextMenu(a, QPoint(5, 6));  // nothing to show, nothing breaks
+}
+
+TEST_F(ContextMenuTest, AMenuForgetsTheControlItPoppedUpForWhenTheControlGoes)
+{
+    auto* c = new Recorder(&form);
+    c->SetPopupMenu(menu);
+    RightClickContextMenu(c, QPoint(1, 1));
+    ASSERT_EQ(menu->PopupComponent(), c);
+    c->SetPopupMenu(nullptr);
+    delete c;
+    EXPECT_EQ(menu->PopupComponent(), nullptr);
 }
 
 TEST_F(ContextMenuTest, ShortCutsOfEnabledVisibleItemsRunThem)

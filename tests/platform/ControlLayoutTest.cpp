@@ -248,6 +248,17 @@ TEST(FormTest, CaptionBorderStyleAndStayOnTopShapeTheWindow)
     EXPECT_EQ(GetParentForm(new TCustomControl(&form)), &form);
 }
 
+TEST(FormTest, AFormUnderAVisibleWindowWaitsForShow)
+{
+    TForm main;
+    main.Show();
+    TForm second(&main);
+    EXPECT_FALSE(second.isVisible());
+    EXPECT_TRUE(second.isWindow());
+    second.Show();
+    EXPECT_TRUE(second.isVisible());
+}
+
 TEST(FormTest, TheWorkAreaOfAPointIsItsScreensAvailableArea)
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
