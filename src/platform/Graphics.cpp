@@ -605,8 +605,11 @@ bool ReadDib32(QIODevice& stream, QImage& image)
     if (infoSize < std::uint32_t(kInfoHeaderSize) || get16(26) != 1 || get16(28) != 32 || get32(30) != 0) return false;
     if (w <= 0 || h == 0 || h == INT32_MIN) return false;
     const std::int64_t rows = std::abs(std::int64_t(h));
-    const std::int64_t bytes = std::int64_t(w) * rows * 4;
-    if (offset < std::uint32_t(kFileHeaderSize) + infoSize || stream.bytesAvailable() < std::int64_t(offset) + bytes)
+    // Both sides are below 2^31, so the product fits; four bytes a pixel may not.
+    const std::int64_t area = std::int64_t(w) * rows;
+    const std::int64_t bytes = area > stream.bytesAvailable() ? -1 : area * 4;
+    if (bytes < 0 || std::int64_t(offset) < std::int64_t(kFileHeaderSize) + infoSize ||
+        stream.bytesAvailable() < std::int64_t(offset) + bytes)
         throw Exception("Invalid picture: the pixel data is shorter than its header says");
     stream.read(offset);
     const QByteArray pixels = stream.read(bytes);

@@ -414,6 +414,15 @@ TEST(BitmapTest, ThirtyTwoBitStreamsKeepTheFourthByteAndShortDataIsAnError)
     truncated.open(QIODevice::ReadOnly);
     EXPECT_THROW(b.LoadFromStream(truncated), Exception);
     EXPECT_EQ(FourthByte(b, 1, 2), 0x7F);  // unchanged
+    QByteArray huge = buffer.data();
+    for (int at : {18, 22}) {  // width and height near 2^31
+        huge[at] = char(0xF0);
+        huge[at + 1] = huge[at + 2] = char(0xFF);
+        huge[at + 3] = 0x7F;
+    }
+    QBuffer hugeBuffer(&huge);
+    hugeBuffer.open(QIODevice::ReadOnly);
+    EXPECT_THROW(b.LoadFromStream(hugeBuffer), Exception);
     // Losing the fourth byte when the format changes; an opaque picture brings none.
     b.SetPixelFormat(TPixelFormat::pf24bit);
     EXPECT_EQ(b.Canvas().Pixel(1, 2), RGB(9, 8, 7));

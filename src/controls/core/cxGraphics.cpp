@@ -3,6 +3,7 @@
 #include "controls/core/dxCore.h"
 
 #include <algorithm>
+#include <array>
 
 namespace cx {
 
@@ -491,6 +492,7 @@ namespace {
 struct SharedCanvases {
     std::unique_ptr<TcxScreenCanvas> screen;
     std::unique_ptr<TcxPaintCanvas> paint;
+    std::array<std::unique_ptr<TcxAlphaBitmap>, 3> scratch;
     bool finalized = false;
 };
 
@@ -518,6 +520,17 @@ TcxPaintCanvas* PaintCanvasInstance()
     return s.paint.get();
 }
 
+TcxAlphaBitmap* GlyphScratchBitmap(int number, int width, int height)
+{
+    SharedCanvases& s = Shared();
+    if (s.finalized || number < 1 || number > 3) return nullptr;
+    std::unique_ptr<TcxAlphaBitmap>& bitmap = s.scratch[size_t(number - 1)];
+    if (!bitmap) bitmap = std::make_unique<TcxAlphaBitmap>(width, height);
+    bitmap->SetTransparentBackground(TRGBQuad{});
+    bitmap->ResizeAndClear(width, height);
+    return bitmap.get();
+}
+
 TUnitInitialization cxGraphicsUnit()
 {
     return {"cxGraphics",
@@ -533,6 +546,7 @@ TUnitInitialization cxGraphicsUnit()
                 s.finalized = true;
                 s.screen.reset();
                 s.paint.reset();
+                for (auto& bitmap : s.scratch) bitmap.reset();
             }};
 }
 

@@ -7,6 +7,7 @@
 #include "controls/core/dxCore.h"
 #include "controls/core/dxOffice11.h"
 #include "platform/Graphics.h"
+#include "platform/ImgList.h"
 #include "platform/UnitInit.h"
 
 #include <QRegion>
@@ -239,6 +240,10 @@ TcxPaintCanvas* PaintCanvasInstance();
 
 // ---- process-wide graphics state ------------------------------------------------------------
 
+class TcxAlphaBitmap;
+// Shared scratch bitmap 1 to 3 of glyph drawing, resized and cleared; nil after finalization.
+TcxAlphaBitmap* GlyphScratchBitmap(int number, int width, int height);
+
 // A one-pixel checkerboard of black and white.
 const platform::TLogBrush& GrayPatternBrush();
 // A solid brush of system colour `index` (0 to 30).
@@ -437,6 +442,162 @@ private:
     std::uint8_t m_checkerAlpha1 = 255, m_checkerAlpha2 = 255;
     int m_checkerStep = 8;
 };
+
+// ---- image list -----------------------------------------------------------------------------
+
+// The bitmap, mask and mask colour an image was added with.
+class TcxImageInfo : public platform::TPersistent {
+    PLATFORM_CLASS(TcxImageInfo, platform::TPersistent)
+public:
+    TcxImageInfo();
+    ~TcxImageInfo() override;
+    void Assign(const platform::TPersistent* source) override;
+    virtual void AssignImage(const platform::TBitmap& image);
+    virtual void AssignMask(const platform::TBitmap& mask);
+    TcxBitmap& Image() const { return *m_image; }
+    TcxBitmap& Mask() const { return *m_mask; }
+    TColor MaskColor() const { return m_maskColor; }
+    void SetMaskColor(TColor color) { m_maskColor = color; }
+
+private:
+    std::unique_ptr<TcxBitmap> m_image, m_mask;
+    TColor m_maskColor = platform::clNone;
+};
+
+class TcxImageInfoItem : public platform::TCollectionItem {
+    PLATFORM_CLASS(TcxImageInfoItem, platform::TCollectionItem)
+public:
+    explicit TcxImageInfoItem(platform::TCollection* collection = nullptr);
+    ~TcxImageInfoItem() override;
+    void Assign(const platform::TPersistent* source) override;
+    TcxImageInfo& ImageInfo() const { return *m_info; }
+    TcxBitmap& Image() const { return m_info->Image(); }
+    TcxBitmap& Mask() const { return m_info->Mask(); }
+    TColor MaskColor() const { return m_info->MaskColor(); }
+    void SetMaskColor(TColor color) { m_info->SetMaskColor(color); }
+    // Both bitmaps compressed; setting it sets both.
+    bool CompressData() const { return Image().CompressData() && Mask().CompressData(); }
+    void SetCompressData(bool value);
+
+private:
+    std::unique_ptr<TcxImageInfo> m_info;
+};
+
+class TcxImageList;
+
+class TcxImageInfoCollection : public platform::TCollection {
+public:
+    explicit TcxImageInfoCollection(TcxImageList* imageList);
+    TcxImageList* ImageList() const { return m_imageList; }
+    TcxImageInfoItem* Items(int index) const { return static_cast<TcxImageInfoItem*>(platform::TCollection::Items(index)); }
+    TcxImageInfoItem* Add(const platform::TBitmap& image, const platform::TBitmap* mask, TColor maskColor);
+    bool CompressData() const { return m_compressData; }
+    void SetCompressData(bool value);
+
+private:
+    TcxImageList* m_imageList;
+    bool m_compressData = false;
+};
+
+// An image list that keeps, beside the system list, the bitmap, mask and mask colour each image
+// was added with, so 32-bit images with alpha survive its stored form; it draws its images with
+// their alpha, disabled ones in the disabled look.
+class TcxImageList : public platform::TCustomImageList {
+    PLATFORM_CLASS(TcxImageList, platform::TCustomImageList)
+public:
+    explicit TcxImageList(platform::TComponent* owner = nullptr);
+    ~TcxImageList() override;
+
+    TcxImageInfoCollection& InfoItems() const { return *m_infoItems; }
+    bool CompressData() const { return m_infoItems->CompressData(); }
+    void SetCompressData(bool value) { m_infoItems->SetCompressData(value); }
+    bool DrawWithAlpha() const { return m_drawWithAlpha; }
+    void SetDrawWithAlpha(bool value) { m_drawWithAlpha = value; }
+    int FormatVersion() const { return m_formatVersion; }
+
+    int AddBitmapWithMask(const platform::TBitmap& image, const platform::TBitmap* mask);  // -1 on failure
+    int AddBitmapMasked(const platform::TBitmap& image, TColor maskColor);
+    void MoveImage(int currentIndex, int newIndex);
+    void DeleteImage(int index);  // -1: all
+    void ClearImages() { DeleteImage(-1); }
+    void Delete(int index) override { DeleteImage(index); }
+    void InsertBitmap(int index, const platform::TBitmap& bitmap, const platform::TBitmap* mask);
+    void ReplaceBitmap(int index, const platform::TBitmap& bitmap, const platform::TBitmap* mask);
+    void GetImageBitmaps(int index, platform::TBitmap* image, platform::TBitmap* mask) const;
+    void GetImageInfoAt(int index, TcxImageInfo& info) const;
+    static void ExtractImageBitmaps(const platform::TImageListHandle& list, int index, platform::TBitmap* mask,
+                                    platform::TBitmap* image);
+    static int SystemListBitsPerPixel(const platform::TImageListHandle& list) { return list.BitsPerPixel(); }
+    void LockList() { ++m_changeLockDepth; }
+    void UnlockList(bool signalChange = true);
+    void Assign(const platform::TPersistent* source) override;
+    // The collection afresh from the system list (after the list was read in its own form).
+    void RebuildImageInfo();
+
+    // The stored form: "FormatVersion", "DesignInfo" unless the ancestor has the same, and
+    // "ImageInfo" when it differs from the ancestor's or, without one, when there are images.
+    // Reading also takes the system list's own form ("Bitmap"). Bad data raises EReadError
+    // (or the bitmap reader's error) and leaves the list as it was.
+    void WriteStoredProperties(platform::TStream& stream, const TcxImageList* ancestor = nullptr) const;
+    void ReadStoredProperties(platform::TStream& stream);
+
+protected:
+    void DoDraw(int index, platform::TCanvas& canvas, int x, int y, platform::TDrawingStyle style,
+                bool enabled) override;
+    void Change() override;
+    void Initialize() override;
+
+private:
+    void RecordImageInfo(const platform::TBitmap& image, const platform::TBitmap* mask, TColor maskColor);
+    void AddImageInfo(const TcxImageInfo& info);
+    void SynchronizeFromInfo();
+
+    std::unique_ptr<TcxImageInfoCollection> m_infoItems;
+    bool m_drawWithAlpha = true;
+    int m_changeLockDepth = 0;
+    bool m_synchronizing = false;
+    int m_formatVersion = 0;
+};
+
+bool ImageListsEqual(const platform::TCustomImageList* a, const platform::TCustomImageList* b);
+// 1 unless the bitmap is whole cells; then the number of cells.
+int CellCount(const platform::TBitmap& bitmap, int cellWidth, int cellHeight);
+void CopyBitmapInto(platform::TBitmap& dest, platform::TBitmap& source);
+std::unique_ptr<platform::TBitmap> CloneBitmap(const platform::TBitmap& bitmap);
+bool ImageIndexValid(const platform::TCustomImageList* list, int index);
+// Moves `field` to `list`: the old list loses the owner's free notification and the link,
+// the new one gains them, and the link fires.
+void ReplaceImageListReference(platform::TCustomImageList* list, platform::TCustomImageList*& field,
+                               platform::TChangeLink* link, platform::TComponent* owner);
+
+// ---- glyphs ---------------------------------------------------------------------------------
+
+enum TcxGlyphDrawState { gdsNormal = 0, gdsDisabled = 1, gdsFaded = 2, gdsGrayScale = 3, gdsWashedOut = 4, gdsShadowed = 5 };
+
+// What lies under a glyph: a brush, or another context's pixels from a point; neither: the
+// destination's own pixels.
+struct TcxGlyphBackground {
+    const platform::TLogBrush* Brush = nullptr;
+    const platform::TDeviceContext* DC = nullptr;
+    TPoint Origin;
+};
+
+// Draws a glyph bitmap, or image `imageIndex` of `images`, into `glyphRect` within `destRect`
+// in a state; pixels of `maskColor` (unless clNone) and, for a transparent glyph, its
+// transparent colour are left out. Nothing when there is neither.
+void PaintGlyphWithState(platform::TDeviceContext& dc, const TRect& destRect, const TRect& glyphRect,
+                         TcxGlyphDrawState state, const platform::TCustomImageList* images, int imageIndex,
+                         const platform::TBitmap* glyph, TColor maskColor = platform::clNone, bool smooth = false,
+                         const TcxGlyphBackground& background = {});
+
+using TcxGlyphDrawHook = std::function<bool(platform::TDeviceContext& dc, const platform::TCustomImageList* images,
+                                            int imageIndex, TcxGlyphDrawState state, const TRect& rect,
+                                            const platform::TBitmap* glyph)>;
+// When set and it answers true, glyph drawing stops there (nothing here sets one).
+TcxGlyphDrawHook& CustomGlyphDrawHook();
+
+// The bitmap's mask (white where transparent) into `dest`.
+void BuildMaskBitmap(const platform::TBitmap& bitmap, platform::TBitmap& dest);
 
 // ---- misc -----------------------------------------------------------------------------------
 
