@@ -20,6 +20,12 @@ public:
     std::string Message() const { return what(); }
 };
 
+// A checked cast ("as") of an object to a class it is not.
+class EInvalidCast : public Exception {
+public:
+    using Exception::Exception;
+};
+
 class EConvertError : public Exception {
 public:
     using Exception::Exception;

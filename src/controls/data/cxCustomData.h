@@ -17,6 +17,7 @@
 
 #include "controls/data/cxDataConsts.h"
 #include "controls/data/cxDataStorage.h"
+#include "controls/data/cxFilter.h"
 #include "controls/data/cxVariants.h"
 
 #include "controls/core/dxCore.h"
@@ -815,6 +816,96 @@ private:
     TcxCustomDataController* m_controller;
 };
 
+// ---- filter binding ----------------------------------------------------------------------------------------
+
+class TcxDataFilterCriteria;
+
+// A condition linked to a data field of the criteria's controller.
+class TcxDataFilterCriteriaItem : public TcxFilterCriteriaItem {
+    PLATFORM_CLASS(TcxDataFilterCriteriaItem, TcxFilterCriteriaItem)
+public:
+    using TcxFilterCriteriaItem::TcxFilterCriteriaItem;
+
+    Variant RecordValue(int recordIndex) const override;
+    QString LinkedItemCaption() const override;
+    QString LinkedItemName() const override;
+    // An owner's item is replaced by its field (nullptr when the controller has none).
+    void ChangeLinkedItem(TObject* item) override;
+
+    TcxCustomDataField* Field() const { return dynamic_cast<TcxCustomDataField*>(LinkedItem()); }
+    // The owner's object the linked field stands for, or nullptr.
+    TObject* LinkedItemObject() const;
+    // The owning criteria; EInvalidCast when it is not bound to a controller.
+    TcxDataFilterCriteria* DataCriteria() const;
+};
+
+// The drop-down values of one column.
+class TcxDataFilterValueList : public TcxFilterValueList {
+    PLATFORM_CLASS(TcxDataFilterValueList, TcxFilterValueList)
+public:
+    using TcxFilterValueList::TcxFilterValueList;
+    // "(All)", "(Custom...)", then the column's values (of the filtered records when asked and
+    // there are any), "(Blanks)" and "(NonBlanks)" as the values call for them.
+    void Load(int itemIndex, bool useDisplayText = true, bool useFilteredRecords = false);
+};
+
+class TcxDataFilterCriteria : public TcxFilterCriteria {
+public:
+    using TClass = platform::TClassWithCreate<TcxFilterCriteria::TClass, std::unique_ptr<TcxDataFilterCriteria>(TcxCustomDataController*)>;
+    PLATFORM_CLASS(TcxDataFilterCriteria, TcxFilterCriteria)
+
+public:
+    explicit TcxDataFilterCriteria(TcxCustomDataController* controller);  // CreateForController
+    ~TcxDataFilterCriteria() override;
+
+    virtual std::unique_ptr<TcxDataFilterValueList> NewValueList();
+    virtual bool IsFiltering() const;
+
+    void Assign(const platform::TPersistent* source) override;
+    std::int32_t ItemLinkId(TObject* linkedItem) const override;
+    QString ItemLinkName(TObject* linkedItem) const override;
+    const TcxFilterCriteriaItem::TClass* ConditionClass() const override { return TcxDataFilterCriteriaItem::StaticClass(); }
+    TObject* ItemLinkById(std::int32_t id) const override;
+    TObject* ItemLinkByName(const QString& name) const override;
+    const TcxFilterValueList::TClass* ValueListClass() const override { return TcxDataFilterValueList::StaticClass(); }
+    void FireChanged() override;
+    void TakeEvents(const TcxFilterCriteria& source) override;
+
+    // The first condition of an item or of a field.
+    TcxFilterCriteriaItem* ConditionForItem(TObject* itemOrField) const;
+    bool Active() const { return m_active; }
+    void SetActive(bool value);
+    void FieldRemoved(TcxCustomDataField* field) { RemoveConditionsForLink(field); }
+    TcxCustomDataController* DataController() const { return m_controller; }
+    // Maps an owner's item to its field; a field stays as it is.
+    TcxCustomDataField* FieldOfLink(TObject* itemOrField) const;
+
+    std::function<void(TcxFilterCriteria* sender, int itemIndex, TcxDataFilterValueList* valueList)> OnGetValueList;
+
+private:
+    bool m_active = false;
+    TcxCustomDataController* m_controller;
+    bool m_destroying = false;
+};
+
+// The additional criteria a controller makes on request; it owns them.
+class TcxDataFilterList {
+public:
+    ~TcxDataFilterList() { Clear(); }
+    int Count() const { return int(m_items.size()); }
+    TcxDataFilterCriteria* CriteriaAt(int index) const { return m_items.at(std::size_t(index)).get(); }
+    bool Contains(const TcxDataFilterCriteria* criteria) const;
+    TcxDataFilterCriteria* Add(std::unique_ptr<TcxDataFilterCriteria> criteria);
+    // Takes the criteria out without freeing it (nullptr when absent).
+    std::unique_ptr<TcxDataFilterCriteria> Extract(const TcxDataFilterCriteria* criteria);
+    // From the last to the first.
+    void Clear();
+    void FieldRemoved(TcxCustomDataField* field);
+
+private:
+    std::vector<std::unique_ptr<TcxDataFilterCriteria>> m_items;
+};
+
 // ---- controller -------------------------------------------------------------------------------------------------
 
 class TcxCustomDataController : public platform::TPersistent {
@@ -902,6 +993,7 @@ public:
     virtual int EditState();
     virtual int DefaultActiveRelationIndex() { return 0; }
     virtual const TcxCustomDataField::TClass* DataFieldClass() const { return TcxCustomDataField::StaticClass(); }
+    virtual const TcxDataFilterCriteria::TClass* FilterCriteriaClass() const { return TcxDataFilterCriteria::StaticClass(); }
     virtual QString ReadFieldDisplayText(int recordIndex, TcxCustomDataField* field);
     virtual int ItemID(TObject* item) { return -1; }
     virtual QString ItemName(TObject* item);
@@ -965,6 +1057,8 @@ public:
     virtual void EndLocateRead() {}
     virtual void BeginBatchUpdate();
     virtual void EndBatchUpdate();
+    // An additional criteria of FilterCriteriaClass that the controller owns; it does not filter rows.
+    virtual TcxDataFilterCriteria* NewFilterCriteria();
     virtual bool UsesCustomDataSource() const { return m_provider && m_provider->ExternalSource() != nullptr; }
     virtual void RegisterItem(TObject* item);
     virtual bool ResortIfItemSorted(int itemIndex);
@@ -1033,6 +1127,8 @@ public:
     TcxCustomDataFieldList& Fields() { return *m_fields; }
     TcxCustomDataField* FieldOfItem(int itemIndex);
     TcxDataStorage& DataStorage() { return *m_store; }
+    TcxDataFilterCriteria& Filter() { return *m_filter; }
+    TcxDataFilterList& FilterList() { return m_filterList; }
     TcxCustomDataProvider& Provider() { return *m_provider; }
     TcxCustomDataControllerInfo& Info() { return *m_info; }
     TcxDataControllerGroups& Groups() { return *m_groupsView; }
@@ -1219,6 +1315,8 @@ protected:
     std::unique_ptr<TcxDataControllerGroups> m_groupsView;
     std::unique_ptr<TcxCustomDataFieldList> m_fields;
     std::unique_ptr<TcxCustomDataProvider> m_provider;
+    TcxDataFilterList m_filterList;
+    std::unique_ptr<TcxDataFilterCriteria> m_filter;
     std::unique_ptr<TcxCustomDataRelationList> m_relations;
 
     int m_newItemRecord = 0;

@@ -95,6 +95,7 @@ void TcxCustomDataController::Initialize()
     m_store = std::make_unique<TcxDataStorage>();
     m_groupsView = std::make_unique<TcxDataControllerGroups>(this);
     m_fields = std::make_unique<TcxCustomDataFieldList>(this);
+    m_filter = FilterCriteriaClass()->Create(this);
     m_provider = DataProviderClass()->Create(this);
     m_info = std::make_unique<TcxCustomDataControllerInfo>(this);
     m_store->OnInternalRecordsCleared = [this](TObject*) { ValueStoreCleared(); };
@@ -106,6 +107,8 @@ TcxCustomDataController::~TcxCustomDataController()
     m_destroying = true;
     m_relations.reset();
     m_info.reset();
+    m_filter.reset();
+    m_filterList.Clear();
     if (m_store) m_store->RemoveAllRecords();
     m_groupsView.reset();
     m_fields.reset();
@@ -251,6 +254,8 @@ void TcxCustomDataController::FieldRemoved(TcxCustomDataField* field)
     if (m_destroying) return;
     if (field == m_recordHandlesField) m_recordHandlesField = nullptr;
     if (m_relations) m_relations->FieldRemoved(field);
+    m_filterList.FieldRemoved(field);
+    m_filter->FieldRemoved(field);
     if (field == m_incFilterField) {
         m_incFilterField = nullptr;
         m_incFilterText.clear();
@@ -885,10 +890,6 @@ bool TcxCustomDataController::FilterRecordByEvent(int recordIndex)
     if (m_onFilterRecord) m_onFilterRecord(this, recordIndex, accept);
     return accept;
 }
-
-bool TcxCustomDataController::IsFilteringByCriteria() { return false; }
-
-bool TcxCustomDataController::CriteriaAcceptsRecord(int) { return true; }
 
 // ---- event notifications ------------------------------------------------------------------------------------
 

@@ -248,3 +248,108 @@ TEST(RowEngine, RowIndexesOutOfRangeRaise)
 }
 
 }  // namespace
+
+namespace {
+
+// ---- filtering with criteria -------------------------------------------------------------------------
+
+TEST(FilterBinding, TwoConditionsFilterTheRowsWhileActive)
+{
+    RecordingOwner o = People();
+    TestController& c = *o.controller;
+    TcxDataFilterCriteria& filter = c.Filter();
+    filter.NewCondition(nullptr, o.columns[1].get(), foEqual, Variant("a"));
+    filter.NewCondition(nullptr, o.columns[2].get(), foGreater, Variant(1.0));
+    EXPECT_EQ(o.Rows(), "0 1 2 3 4 5");  // not active yet
+    o.log.clear();
+    filter.SetActive(true);
+    // With nothing focused, a filter change focuses the first row.
+    EXPECT_EQ(o.Rows(), "*3");
+    EXPECT_EQ(o.Log(), "Data 4 -1 -1 | DataChanged | FocusedRow -1>0 | FocusedRecord -1>3");
+    o.log.clear();
+    filter.SetActive(true);
+    EXPECT_EQ(o.Log(), "");
+    filter.Root()->ChangeBoolOperator(fboOr);
+    EXPECT_EQ(o.Rows(), "0 1 *3 4 5");
+    c.ChangeItemSortOrder(2, soDescending);
+    EXPECT_EQ(o.Rows(), "*3 0 4 5 1");
+    filter.SetActive(false);
+    EXPECT_EQ(o.Rows(), "*3 0 4 2 5 1");
+}
+
+TEST(FilterBinding, AChangedCriteriaPostsThePendingEditFirst)
+{
+    RecordingOwner o = People();
+    TestController& c = *o.controller;
+    c.ChangeFocusedRow(0);
+    c.WriteItemEditValue(1, Variant("a"));
+    c.Filter().SetActive(true);
+    c.Filter().NewCondition(nullptr, o.columns[1].get(), foEqual, Variant("a"));
+    EXPECT_FALSE(c.Provider().IsEditing());
+    EXPECT_EQ(o.Rows(), "*0 1 3 5");
+}
+
+TEST(FilterBinding, AdditionalCriteriaDoNotTouchTheRows)
+{
+    RecordingOwner o = People();
+    TestController& c = *o.controller;
+    TcxDataFilterCriteria* extra = c.NewFilterCriteria();
+    int changes = 0;
+    extra->OnChanged = [&](TcxFilterCriteria*) { ++changes; };
+    extra->SetActive(true);
+    extra->NewCondition(nullptr, o.columns[0].get(), foEqual, Variant(1));
+    EXPECT_EQ(o.Rows(), "0 1 2 3 4 5");
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(o.Log(), "");
+    EXPECT_TRUE(extra->MatchesRecord(1));
+    EXPECT_FALSE(extra->MatchesRecord(0));
+}
+
+TEST(FilterBinding, ConditionsFollowTheirFieldsAndLinkOnlyToKnownItems)
+{
+    RecordingOwner o = People();
+    TestController& c = *o.controller;
+    Column stranger;
+    TcxFilterCriteriaItem* lost = c.Filter().NewCondition(nullptr, &stranger, foEqual, Variant(1));
+    EXPECT_EQ(lost->LinkedItem(), nullptr);
+    auto* bound = static_cast<TcxDataFilterCriteriaItem*>(c.Filter().NewCondition(nullptr, o.columns[0].get(), foEqual, Variant(2)));
+    EXPECT_EQ(bound->Field(), c.Fields().FieldAt(0));
+    EXPECT_EQ(bound->LinkedItemObject(), o.columns[0].get());
+    EXPECT_EQ(c.Filter().ConditionForItem(o.columns[0].get()), bound);
+    c.UnregisterItem(o.columns[0].get());
+    EXPECT_EQ(c.Filter().ConditionForItem(c.Fields().FieldAt(0)), nullptr);
+}
+
+TEST(FilterBinding, ValueListOfAColumnOfNullsHasOnlyTheSpecialEntries)
+{
+    RecordingOwner o({TcxIntegerValueType::Instance(), TcxStringValueType::Instance()});
+    o.Load({{N, "x"}, {N, "y"}});
+    std::unique_ptr<TcxDataFilterValueList> list = o.controller->Filter().NewValueList();
+    list->Load(0);
+    std::vector<std::string> texts;
+    for (int i = 0; i < list->Count(); ++i) texts.push_back(list->Item(i).DisplayText.toStdString());
+    EXPECT_EQ(texts, (std::vector<std::string>{"(All)", "(Custom...)", "(Blanks)", "(NonBlanks)"}));
+}
+
+TEST(FilterBinding, ValueListHoldsEachValueOnceInOrder)
+{
+    RecordingOwner o = People();
+    TestController& c = *o.controller;
+    int asked = -1;
+    c.Filter().OnGetValueList = [&](TcxFilterCriteria*, int item, TcxDataFilterValueList*) { asked = item; };
+    std::unique_ptr<TcxDataFilterValueList> list = c.Filter().NewValueList();
+    list->Load(0);
+    std::vector<std::string> texts;
+    for (int i = 0; i < list->Count(); ++i) texts.push_back(list->Item(i).DisplayText.toStdString());
+    EXPECT_EQ(texts, (std::vector<std::string>{"(All)", "(Custom...)", "(Blanks)", "(NonBlanks)", "1", "2", "3"}));
+    EXPECT_EQ(asked, 0);
+    // Only the filtered records' values when asked.
+    c.Filter().NewCondition(nullptr, o.columns[1].get(), foEqual, Variant("b"));
+    c.Filter().SetActive(true);
+    list->Load(0, true, true);
+    texts.clear();
+    for (int i = 0; i < list->Count(); ++i) texts.push_back(list->Item(i).DisplayText.toStdString());
+    EXPECT_EQ(texts, (std::vector<std::string>{"(All)", "(Custom...)", "2", "3"}));
+}
+
+}  // namespace
