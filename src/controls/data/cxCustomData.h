@@ -17,6 +17,7 @@
 
 #include "controls/data/cxDataConsts.h"
 #include "controls/data/cxDataStorage.h"
+#include "controls/data/cxDataUtils.h"
 #include "controls/data/cxFilter.h"
 #include "controls/data/cxVariants.h"
 
@@ -906,6 +907,370 @@ private:
     std::vector<std::unique_ptr<TcxDataFilterCriteria>> m_items;
 };
 
+// ---- search and locate ---------------------------------------------------------------------------------------
+
+// The incremental search of a controller; its state (field, text, searching) lives in the controller.
+class TcxDataControllerSearch : public TObject {
+public:
+    using TClass = platform::TClassWithCreate<TObject::TClass, std::unique_ptr<TcxDataControllerSearch>(TcxCustomDataController*)>;
+    PLATFORM_CLASS(TcxDataControllerSearch, TObject)
+
+public:
+    explicit TcxDataControllerSearch(TcxCustomDataController* controller) : m_controller(controller) {}  // CreateForController
+
+    // Focuses the record at the list position without ending the search.
+    virtual void FocusFoundRow(int position);
+    // The first list position from `from` towards `to` (-1: the end in that direction) whose
+    // search text begins with the text; -1 when none.
+    virtual int FindInRows(int from, int to, bool forward, const QString& text);
+    virtual bool Locate(int itemIndex, const QString& text);
+    virtual bool LocateNext(bool forward);
+    virtual void Lock() { ++m_lock; }
+    virtual void Unlock() { --m_lock; }
+
+    void CancelSearch();
+    int SearchItemIndex() const;
+    bool IsSearching() const;
+    QString SearchText() const;
+    void ChangeSearchItem(int itemIndex);
+    bool Locked() const { return m_lock > 0; }
+
+private:
+    TcxCustomDataController* m_controller;
+    int m_lock = 0;
+};
+
+// Finds records by writing the searched values into an internal search record and comparing with
+// the controller's record compare, so every comparison rule of the controller applies.
+class TcxDataControllerLocateObject : public TObject {
+public:
+    explicit TcxDataControllerLocateObject(TcxCustomDataController* controller) : m_controller(controller) {}
+    ~TcxDataControllerLocateObject() override;
+    TcxDataControllerLocateObject(const TcxDataControllerLocateObject&) = delete;
+    TcxDataControllerLocateObject& operator=(const TcxDataControllerLocateObject&) = delete;
+
+    virtual void DiscardSearchRecord();
+    virtual int LocateRecordIndex() = 0;
+
+    // Fills the search record (made on first use) from the reader.
+    void ReadLocateValues(TcxValueDefReader& reader);
+    int SearchRecord() const { return m_searchRecord; }
+
+protected:
+    TcxCustomDataController* m_controller;
+    int m_searchRecord = 0;
+};
+
+// The first stored record, in record order, whose key fields all equal the searched values.
+class TcxDataControllerKeyLocateObject : public TcxDataControllerLocateObject {
+public:
+    using TcxDataControllerLocateObject::TcxDataControllerLocateObject;
+    int LocateRecordIndex() override;
+    std::vector<TcxCustomDataField*> KeyFields;
+};
+
+// A record of the group whose grouping values of levels 0 to Level equal the searched ones.
+class TcxDataControllerGroupLocateObject : public TcxDataControllerLocateObject {
+public:
+    explicit TcxDataControllerGroupLocateObject(TcxCustomDataController* controller);
+    int LocateRecordIndex() override;
+    int Level = 0;
+    bool GroupDataSorted() const { return m_sorted; }
+
+private:
+    bool m_sorted = true;
+};
+
+// Values given per value definition.
+class TcxValueDefUnboundReader : public TcxValueDefReader {
+public:
+    Variant ReadValue(TcxValueDef* def) override;
+    bool IsInternalValueDef(TcxValueDef* def) override;
+    void SetValue(TcxValueDef* def, const Variant& value);
+    // Frees the values from the end while more than count remain; the definitions stay.
+    void Truncate(int count);
+    void ClearValues() { Truncate(0); }
+
+private:
+    std::vector<TcxValueDef*> m_defs;
+    std::vector<std::unique_ptr<Variant>> m_values;
+};
+
+// Reads one record of a controller; CopyRecord and locates use it.
+class TcxValueDefRecordReader : public TcxValueDefReader {
+public:
+    TcxValueDefRecordReader(TcxCustomDataController* controller, int recordIndex) : m_controller(controller), m_record(recordIndex) {}
+    QString ReadDisplayText(TcxValueDef* def) override;
+    Variant ReadValue(TcxValueDef* def) override;
+    bool IsInternalValueDef(TcxValueDef* def) override;
+
+private:
+    TcxCustomDataController* m_controller;
+    int m_record;
+};
+
+// ---- summary ----------------------------------------------------------------------------------------------------
+
+enum TcxSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
+enum TcxSummaryPosition { spGroup, spFooter };
+using TcxSummaryOptions = unsigned;
+enum : TcxSummaryOptions { soNullIgnore = 1, soSelectedRecords = 2, soMultipleSelectedRecords = 4 };
+
+class TcxDataSummary;
+class TcxDataSummaryItems;
+
+// The default display format of a summary kind: row 0 with a caption, row 1 without; style 1
+// money, style 2 a prefix for dates, any other style the fixed pattern.
+QString DefaultSummaryDisplayFormat(TcxSummaryKind kind, int row, int style);
+
+class TcxCustomDataSummaryItem : public platform::TCollectionItem {
+    PLATFORM_CLASS(TcxCustomDataSummaryItem, platform::TCollectionItem)
+public:
+    using platform::TCollectionItem::TCollectionItem;
+
+    void Assign(const platform::TPersistent* source) override;
+    // Takes the source's linked item (found again by its ID), Format and Kind.
+    virtual void CopySettings(const TcxCustomDataSummaryItem& source);
+    virtual TcxCustomDataController* OwningController() const = 0;
+    // Value category: 0 numbers, 1 money, 2 dates.
+    virtual QString EffectiveFormat(int category, TcxSummaryKind kind, bool isFooter) const { return m_format; }
+    virtual bool IsCurrencyKind(platform::TVarType kind) const { return IsCurrencyVarType(kind); }
+    virtual void LinkedFieldChanging(TcxCustomDataField* field) {}
+    virtual QString ValueToText(const Variant& value, bool isFooter) const;
+
+    TcxCustomDataField* Field() const { return m_field; }
+    void ChangeField(TcxCustomDataField* field);
+    TObject* LinkedItemObject() const { return m_field ? m_field->Item() : nullptr; }
+    void ChangeLinkedItemObject(TObject* item);
+    const QString& Format() const { return m_format; }
+    void SetFormat(const QString& value);
+    TcxSummaryKind Kind() const { return m_kind; }
+    void SetKind(TcxSummaryKind value);
+
+protected:
+    // A change of what is computed recomputes the summary; a text-only change redraws.
+    void ReportChange(bool recompute) { Changed(recompute); }
+
+private:
+    TcxCustomDataField* m_field = nullptr;
+    QString m_format;
+    TcxSummaryKind m_kind = skNone;
+};
+
+class TcxDataSummaryItem : public TcxCustomDataSummaryItem {
+    PLATFORM_CLASS(TcxDataSummaryItem, TcxCustomDataSummaryItem)
+public:
+    using TcxCustomDataSummaryItem::TcxCustomDataSummaryItem;
+
+    void Assign(const platform::TPersistent* source) override;
+    void CopySettings(const TcxCustomDataSummaryItem& source) override;
+    TcxCustomDataController* OwningController() const override;
+    QString EffectiveFormat(int category, TcxSummaryKind kind, bool isFooter) const override;
+    QString ValueToText(const Variant& value, bool isFooter) const override;
+    virtual bool CanCalculate() const;
+    virtual bool PositionNeedsStoring() const;
+    virtual TcxCustomDataField* LinkedDataField() const { return Field(); }
+
+    TcxDataSummaryItems* OwningItems() const;
+    TcxSummaryPosition Position() const;
+    void SetPosition(TcxSummaryPosition value);
+    TcxSummaryPosition StoredPosition() const { return m_position; }
+    bool Sorted() const { return m_sorted; }
+    void ChangeSorted(bool value);
+    std::intptr_t Tag = 0;
+    std::function<void(TcxDataSummaryItem* sender, const Variant& value, bool isFooter, QString& text)> OnGetText;
+
+private:
+    bool m_sorted = false;
+    TcxSummaryPosition m_position = spGroup;
+};
+
+struct TcxSummaryEventArguments {
+    int RecordIndex;
+    TcxDataSummaryItem* SummaryItem;
+};
+struct TcxSummaryEventOutArguments {
+    Variant Value;         // the record's value
+    Variant SummaryValue;  // the summary so far
+    int Count;             // the count so far
+    bool Done;
+};
+
+// The collections of the summary: a change notifies the summary, except the one an insertion
+// fires from inside the new item's base constructor (the item cannot be used yet; its own
+// settings report their changes once it exists).
+class TcxSummaryCollection : public TcxCollection {
+public:
+    TcxSummaryCollection(TcxDataSummary* summary, const platform::TCollectionItem::TClass* itemClass, platform::TPersistent* owner)
+        : TcxCollection(itemClass, owner), m_notifiedSummary(summary)
+    {
+    }
+
+protected:
+    void Notify(platform::TCollectionItem* item, platform::TCollectionNotification action) override;
+    void Update(platform::TCollectionItem* item) override;
+    TcxDataSummary* m_notifiedSummary;
+
+private:
+    bool m_inserting = false;
+};
+
+class TcxDataSummaryItems : public TcxSummaryCollection {
+    PLATFORM_CLASS(TcxDataSummaryItems, TcxSummaryCollection)
+public:
+    TcxDataSummaryItems(TcxDataSummary* summary, const platform::TCollectionItem::TClass* itemClass);  // CreateForSummary
+
+    void Assign(const platform::TPersistent* source) override;
+    virtual void SortedChanging(TcxDataSummaryItem* item, bool sorted) {}
+    virtual TcxSummaryPosition SummaryPositionOf(const TcxDataSummaryItem* item) const { return item->StoredPosition(); }
+    virtual bool PositionIsStored(const TcxDataSummaryItem* item) const { return item->StoredPosition() != spGroup; }
+    virtual void TakeEvents(const TcxDataSummaryItems& source) { OnSummary = source.OnSummary; }
+    virtual QString DefaultValueFormat(int category, TcxSummaryKind kind, bool isFooter) const;
+    virtual QString GroupSummaryText(const Variant& values) const { return QString(); }
+    // The first item of the item index's field at the position (and of the kind when asked).
+    virtual TcxDataSummaryItem* FindSummaryItem(int itemIndex, TcxSummaryPosition position, TcxSummaryKind kind, bool matchKind) const;
+
+    TcxDataSummaryItem* Item(int index) const { return static_cast<TcxDataSummaryItem*>(Items(index)); }
+    TcxDataSummaryItem* AddItem() { return static_cast<TcxDataSummaryItem*>(Add()); }
+    TcxDataSummary* Summary() const { return m_summary; }
+    int IndexOfField(const TcxCustomDataField* field) const;
+    TcxDataSummaryItem* ItemOfField(const TcxCustomDataField* field) const;
+    // Reports a change of the first item so that the texts are rebuilt.
+    void RefreshTexts();
+
+    std::function<void(TcxDataSummaryItems* sender, const TcxSummaryEventArguments& arguments, TcxSummaryEventOutArguments& out)> OnSummary;
+
+private:
+    TcxDataSummary* m_summary;
+};
+
+class TcxDataFooterSummaryItems : public TcxDataSummaryItems {
+    PLATFORM_CLASS(TcxDataFooterSummaryItems, TcxDataSummaryItems)
+public:
+    using TcxDataSummaryItems::TcxDataSummaryItems;
+    TcxSummaryPosition SummaryPositionOf(const TcxDataSummaryItem*) const override { return spFooter; }
+    bool PositionIsStored(const TcxDataSummaryItem*) const override { return false; }
+};
+
+class TcxDataGroupSummaryItems : public TcxDataSummaryItems {
+    PLATFORM_CLASS(TcxDataGroupSummaryItems, TcxDataSummaryItems)
+public:
+    using TcxDataSummaryItems::TcxDataSummaryItems;
+    void SortedChanging(TcxDataSummaryItem* item, bool sorted) override;
+    // Texts of the group-positioned items joined by the separator and a blank, in the brackets.
+    QString GroupSummaryText(const Variant& values) const override;
+    TcxDataSummaryItem* SortedItem() const;
+    const QString& BeginText() const { return m_beginText; }
+    void SetBeginText(const QString& value);
+    const QString& EndText() const { return m_endText; }
+    void SetEndText(const QString& value);
+    const QString& Separator() const { return m_separator; }
+    void SetSeparator(const QString& value);
+
+private:
+    QString m_beginText = QStringLiteral("(");
+    QString m_endText = QStringLiteral(")");
+    QString m_separator = QStringLiteral(",");
+};
+
+// One grouping field linked to a summary group.
+class TcxDataSummaryGroupItemLink : public TcxCustomDataSummaryItem {
+    PLATFORM_CLASS(TcxDataSummaryGroupItemLink, TcxCustomDataSummaryItem)
+public:
+    using TcxCustomDataSummaryItem::TcxCustomDataSummaryItem;
+    TcxCustomDataController* OwningController() const override;
+    // A field is linked by one summary group at most.
+    void LinkedFieldChanging(TcxCustomDataField* field) override;
+};
+
+class TcxDataSummaryGroup : public platform::TCollectionItem {
+    PLATFORM_CLASS(TcxDataSummaryGroup, platform::TCollectionItem)
+public:
+    explicit TcxDataSummaryGroup(platform::TCollection* collection = nullptr);
+    ~TcxDataSummaryGroup() override;
+    void Assign(const platform::TPersistent* source) override;
+    TcxCollection& Links();
+    TcxDataGroupSummaryItems& SummaryItems() { return *m_items; }
+    TcxDataSummary* Summary() const;
+    bool LinksField(const TcxCustomDataField* field) const;
+
+private:
+    std::unique_ptr<TcxCollection> m_links;
+    std::unique_ptr<TcxDataGroupSummaryItems> m_items;
+};
+
+class TcxDataSummaryGroups : public TcxSummaryCollection {
+public:
+    explicit TcxDataSummaryGroups(TcxDataSummary* summary);
+    TcxDataSummaryGroup* Group(int index) const { return static_cast<TcxDataSummaryGroup*>(Items(index)); }
+    TcxDataSummaryGroup* AddGroup() { return static_cast<TcxDataSummaryGroup*>(Add()); }
+    // The first group whose links hold the item object.
+    TcxDataSummaryGroup* GroupOfLinkedObject(const TObject* item) const;
+    TcxDataSummary* Summary() const { return m_summary; }
+
+private:
+    TcxDataSummary* m_summary;
+};
+
+class TcxDataSummary : public platform::TPersistent {
+public:
+    using TClass = platform::TClassWithCreate<platform::TPersistent::TClass, std::unique_ptr<TcxDataSummary>(TcxCustomDataController*)>;
+    PLATFORM_CLASS(TcxDataSummary, platform::TPersistent)
+
+public:
+    explicit TcxDataSummary(TcxCustomDataController* controller);  // CreateForController
+    ~TcxDataSummary() override;
+
+    void Assign(const platform::TPersistent* source) override;
+    virtual void ResetAccumulators(const TcxDataSummaryItems& items, std::vector<int>& counts, std::vector<Variant>& values);
+    virtual void AccumulateRows(const TcxDataSummaryItems& items, int first, int last, std::vector<Variant>& values,
+                                std::vector<int>& counts);
+    virtual void NotifySummaryChanged(bool itemChanged);
+    virtual void FireAfterSummary();
+    virtual void FinishItemValue(const TcxDataSummaryItem& item, Variant& value, int count);
+    virtual void AccumulateRecord(const TcxDataSummaryItem& item, int recordIndex, int& count, Variant& value);
+    virtual Variant StoreItemValues(const TcxDataSummaryItems& items, std::vector<int>& counts, std::vector<Variant>& values);
+    virtual int RecordIndexForPosition(int position);
+    virtual bool HasSummaryValueAt(const Variant& values, int index) const;
+    virtual void NotifyController(bool itemChanged);
+    virtual void TakeEvents(const TcxDataSummary& source) { OnAfterSummary = source.OnAfterSummary; }
+    virtual void StartCalculation() { CalculateFooterValues(); }
+    virtual void FinishCalculation();
+    virtual void RunCalculation();
+    virtual void CalculateFooterValues();
+    virtual void CalculateGroupValues();
+
+    void LockSummary();
+    void UnlockSummary();
+    void UnlockSummarySilently();
+    void UnlinkField(TcxCustomDataField* field);
+    // The summary group linked to the level's grouping field, else the default group items.
+    TcxDataSummaryItems* GroupItemsForLevel(int level);
+
+    TcxCustomDataController* DataController() const { return m_controller; }
+    TcxDataFooterSummaryItems& FooterSummaryItems() { return *m_footer; }
+    TcxDataGroupSummaryItems& DefaultGroupSummaryItems() { return *m_defaultGroup; }
+    TcxDataSummaryGroups& SummaryGroups() { return *m_groups; }
+    const Variant& FooterValues() const { return m_footerValues; }
+    Variant FooterValue(int index) const;
+    TcxSummaryOptions Options() const { return m_options; }
+    void SetOptions(TcxSummaryOptions value);
+    bool Destroying() const { return m_destroying; }
+
+    std::function<void(TcxDataSummary* sender)> OnAfterSummary;
+
+private:
+    TcxCustomDataController* m_controller;
+    std::unique_ptr<TcxDataGroupSummaryItems> m_defaultGroup;
+    bool m_destroying = false;
+    std::unique_ptr<TcxDataFooterSummaryItems> m_footer;
+    Variant m_footerValues = Variant::Null();
+    bool m_inAfterSummary = false;
+    int m_lockCount = 0;
+    TcxSummaryOptions m_options = 0;
+    std::unique_ptr<TcxDataSummaryGroups> m_groups;
+};
+
 // ---- controller -------------------------------------------------------------------------------------------------
 
 class TcxCustomDataController : public platform::TPersistent {
@@ -994,6 +1359,13 @@ public:
     virtual int DefaultActiveRelationIndex() { return 0; }
     virtual const TcxCustomDataField::TClass* DataFieldClass() const { return TcxCustomDataField::StaticClass(); }
     virtual const TcxDataFilterCriteria::TClass* FilterCriteriaClass() const { return TcxDataFilterCriteria::StaticClass(); }
+    virtual const TcxDataControllerSearch::TClass* SearchClass() const { return TcxDataControllerSearch::StaticClass(); }
+    virtual const TcxDataSummary::TClass* SummaryClass() const { return TcxDataSummary::StaticClass(); }
+    virtual const platform::TCollectionItem::TClass* SummaryItemClass() const { return TcxDataSummaryItem::StaticClass(); }
+    virtual const platform::TCollectionItem::TClass* SummaryGroupItemLinkClass() const
+    {
+        return TcxDataSummaryGroupItemLink::StaticClass();
+    }
     virtual QString ReadFieldDisplayText(int recordIndex, TcxCustomDataField* field);
     virtual int ItemID(TObject* item) { return -1; }
     virtual QString ItemName(TObject* item);
@@ -1129,6 +1501,14 @@ public:
     TcxDataStorage& DataStorage() { return *m_store; }
     TcxDataFilterCriteria& Filter() { return *m_filter; }
     TcxDataFilterList& FilterList() { return m_filterList; }
+    TcxDataControllerSearch& Search() { return *m_search; }
+    TcxDataSummary& Summary() { return *m_summary; }
+    // The position of the field whose summary orders the groups; -1 without one.
+    int SortingBySummaryItemIndex() const { return m_sortingBySummaryField ? m_sortingBySummaryField->PositionInList() : -1; }
+    void ChangeSortingBySummaryItem(int itemIndex);
+    // The next pass resorts and regroups.
+    void SortingBySummaryChanged();
+    void SetAfterSummaryPending(bool value) { m_afterSummaryPending = value; }
     TcxCustomDataProvider& Provider() { return *m_provider; }
     TcxCustomDataControllerInfo& Info() { return *m_info; }
     TcxDataControllerGroups& Groups() { return *m_groupsView; }
@@ -1242,7 +1622,7 @@ public:
     // Filtering by the criteria (the filter binding's answer).
     bool IsFilteringByCriteria();
     bool CriteriaAcceptsRecord(int recordIndex);
-    bool SummaryCountsSelectedRecords() const { return false; }
+    bool SummaryCountsSelectedRecords() const;
 
     // After a delete: the remembered nearest record, else the last row when nothing is focused.
     void FocusNearestRecord();
@@ -1317,6 +1697,10 @@ protected:
     std::unique_ptr<TcxCustomDataProvider> m_provider;
     TcxDataFilterList m_filterList;
     std::unique_ptr<TcxDataFilterCriteria> m_filter;
+    std::unique_ptr<TcxDataControllerSearch> m_search;
+    std::unique_ptr<TcxDataSummary> m_summary;
+    TcxCustomDataField* m_sortingBySummaryField = nullptr;
+    bool m_afterSummaryPending = false;
     std::unique_ptr<TcxCustomDataRelationList> m_relations;
 
     int m_newItemRecord = 0;
@@ -1336,7 +1720,6 @@ protected:
     TcxCustomDataField* m_searchField = nullptr;
     QString m_searchText;
     bool m_searching = false;
-    int m_searchLock = 0;
     TcxCustomDataField* m_incFilterField = nullptr;
     QString m_incFilterText;
 

@@ -5,34 +5,6 @@
 
 namespace cx {
 
-namespace {
-
-// Reads one record of a controller, so that the store can copy it into another record.
-class TcxValueDefRecordReader : public TcxValueDefReader {
-public:
-    TcxValueDefRecordReader(TcxCustomDataController* controller, int recordIndex) : m_controller(controller), m_record(recordIndex) {}
-    QString ReadDisplayText(TcxValueDef* def) override
-    {
-        TcxCustomDataField* field = TcxCustomDataController::FieldOfValueDef(def);
-        return !field || field->IsInternal() ? QString() : m_controller->ReadFieldDisplayText(m_record, field);
-    }
-    Variant ReadValue(TcxValueDef* def) override
-    {
-        TcxCustomDataField* field = TcxCustomDataController::FieldOfValueDef(def);
-        return field ? m_controller->ReadFieldValue(m_record, field) : Variant::Null();
-    }
-    bool IsInternalValueDef(TcxValueDef* def) override
-    {
-        TcxCustomDataField* field = TcxCustomDataController::FieldOfValueDef(def);
-        return field && field->IsInternal();
-    }
-
-private:
-    TcxCustomDataController* m_controller;
-    int m_record;
-};
-
-}  // namespace
 
 // ---- listener links --------------------------------------------------------------------------------------
 
@@ -96,6 +68,8 @@ void TcxCustomDataController::Initialize()
     m_groupsView = std::make_unique<TcxDataControllerGroups>(this);
     m_fields = std::make_unique<TcxCustomDataFieldList>(this);
     m_filter = FilterCriteriaClass()->Create(this);
+    m_search = SearchClass()->Create(this);
+    m_summary = SummaryClass()->Create(this);
     m_provider = DataProviderClass()->Create(this);
     m_info = std::make_unique<TcxCustomDataControllerInfo>(this);
     m_store->OnInternalRecordsCleared = [this](TObject*) { ValueStoreCleared(); };
@@ -107,6 +81,7 @@ TcxCustomDataController::~TcxCustomDataController()
     m_destroying = true;
     m_relations.reset();
     m_info.reset();
+    m_summary.reset();
     m_filter.reset();
     m_filterList.Clear();
     if (m_store) m_store->RemoveAllRecords();
@@ -115,6 +90,7 @@ TcxCustomDataController::~TcxCustomDataController()
     if (m_provider) m_provider->DropSavedCopy();
     m_store.reset();
     m_provider.reset();
+    m_search.reset();
     for (TcxDataListenerLink* link : m_listenerLinks) link->m_controller = nullptr;
 }
 
@@ -260,10 +236,11 @@ void TcxCustomDataController::FieldRemoved(TcxCustomDataField* field)
         m_incFilterField = nullptr;
         m_incFilterText.clear();
     }
+    m_summary->UnlinkField(field);
+    if (field == m_sortingBySummaryField) m_sortingBySummaryField = nullptr;
     if (field == m_searchField) {
+        CancelSearch();
         m_searchField = nullptr;
-        m_searchText.clear();
-        m_searching = false;
     }
     m_info->FieldRemoved(field);
 }
@@ -655,6 +632,28 @@ void TcxCustomDataController::NotifyDataChanged()
 void TcxCustomDataController::OwnerLoaded()
 {
     if (m_dataChangedPending) NotifyDataChanged();
+    if (m_afterSummaryPending) m_summary->FireAfterSummary();
+}
+
+bool TcxCustomDataController::SummaryCountsSelectedRecords() const
+{
+    const TcxSummaryOptions options = m_summary ? m_summary->Options() : 0;
+    return (options & soSelectedRecords) || ((options & soMultipleSelectedRecords) && m_info->SelectedCount() > 1);
+}
+
+void TcxCustomDataController::ChangeSortingBySummaryItem(int itemIndex)
+{
+    TcxCustomDataField* field = itemIndex == -1 ? nullptr : FieldOfItem(itemIndex);
+    if (field == m_sortingBySummaryField) return;
+    m_sortingBySummaryField = field;
+    if (!IsOwnerDestroying()) SortingBySummaryChanged();
+}
+
+void TcxCustomDataController::SortingBySummaryChanged()
+{
+    m_sortingBySummaryChanged = true;
+    m_sortingChanged = true;
+    m_info->SortingListChanged();
 }
 
 void TcxCustomDataController::AddDataChangedListener(TObject* object, std::function<void(TObject*)> event)

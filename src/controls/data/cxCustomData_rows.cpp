@@ -838,6 +838,8 @@ void TcxCustomDataControllerInfo::RunUpdatePass()
     try {
         c.Provider().SetLoadAllNeeded(m_grouping.Count() > 0);
         if (c.m_sortingBySummaryChanged) m_mask |= dcicSorting | dcicGrouping | dcicSummary;
+        const bool summaryNeeded = (m_mask & dcicSummary) && !c.IsOwnerDestroying()
+                                   && !(c.Owner() && (c.Owner()->ComponentState() & platform::csReading));
         m_expansionChanged = false;
         SaveStates();
         if (m_mask & dcicRecords) {
@@ -847,6 +849,7 @@ void TcxCustomDataControllerInfo::RunUpdatePass()
             InvalidatePositions();
             Filter();
         }
+        if (summaryNeeded && !SummaryCountsSelectedRecords()) c.Summary().StartCalculation();
         if (m_mask & (dcicGrouping | dcicSorting)) Sort();
         if (m_mask & dcicGrouping) {
             TcxGroupingChangingInfo info;
@@ -862,6 +865,12 @@ void TcxCustomDataControllerInfo::RunUpdatePass()
         RestoreStates();
         RestoreFocus();
         c.CheckBookmark(-1);
+        if (summaryNeeded) {
+            if (SummaryCountsSelectedRecords())
+                c.Summary().RunCalculation();
+            else
+                c.Summary().FinishCalculation();
+        }
     } catch (...) {
         FinishPass();
         throw;

@@ -1,0 +1,388 @@
+// The data controller's row engine on a million records of (integer, text, float, date): load,
+// sort by one and by two keys, a two-condition filter, grouping by two columns with every group
+// expanded. Beside each: the same work through a QSortFilterProxyModel over a plain
+// QAbstractTableModel holding the same values, and a bare std::sort of the keys. The last line
+// compares the proxy's times with the controller's.
+#include "controls/data/cxCustomData.h"
+
+#include <QAbstractTableModel>
+#include <QDate>
+#include <QSortFilterProxyModel>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::Variant;
+
+constexpr int kCount = 1000000;
+
+struct Rows {
+    std::vector<int> Ints;
+    std::vector<QString> Texts;
+    std::vector<double> Floats;
+    std::vector<double> Dates;  // days since 30 December 1899
+};
+
+const Rows& Data()
+{
+    static const Rows rows = [] {
+        Rows r;
+        r.Ints.reserve(kCount);
+        r.Texts.reserve(kCount);
+        r.Floats.reserve(kCount);
+        r.Dates.reserve(kCount);
+        std::uint64_t x = 88172645463325252ull;
+        auto next = [&x] {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            return x;
+        };
+        for (int i = 0; i < kCount; ++i) {
+            r.Ints.push_back(int(next() % 100000));
+            r.Texts.push_back(QStringLiteral("name %1").arg(int(next() % 1000), 4, 10, QLatin1Char('0')));
+            r.Floats.push_back(double(next() % 1000000) / 1000.0);
+            r.Dates.push_back(44000.0 + double(next() % 365));
+        }
+        return r;
+    }();
+    return rows;
+}
+
+// ---- the data controller ---------------------------------------------------------------------------------
+
+class Column : public platform::TObject {};
+
+class BenchController : public cx::TcxCustomDataController {
+public:
+    TObject* ItemAt(int itemIndex) const override { return m_fields->FieldAt(itemIndex)->Item(); }
+};
+
+struct Controller {
+    std::unique_ptr<BenchController> C;
+    std::vector<std::unique_ptr<Column>> Columns;
+};
+
+std::unique_ptr<Controller> LoadController()
+{
+    const Rows& rows = Data();
+    auto result = std::make_unique<Controller>();
+    result->C = cx::TcxCustomDataController::Create<BenchController>();
+    BenchController& c = *result->C;
+    const cx::TcxValueTypeClass types[] = {cx::TcxIntegerValueType::Instance(), cx::TcxStringValueType::Instance(),
+                                           cx::TcxFloatValueType::Instance(), cx::TcxDateTimeValueType::Instance()};
+    for (cx::TcxValueTypeClass type : types) {
+        result->Columns.push_back(std::make_unique<Column>());
+        c.RegisterItem(result->Columns.back().get());
+        c.ChangeItemValueTypeClass(c.ItemCount() - 1, type);
+    }
+    c.BeginUpdate();
+    c.ChangeRecordCount(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        c.WriteItemValue(i, 0, Variant(rows.Ints[std::size_t(i)]));
+        c.WriteItemValue(i, 1, Variant(rows.Texts[std::size_t(i)]));
+        c.WriteItemValue(i, 2, Variant(rows.Floats[std::size_t(i)]));
+        c.WriteItemValue(i, 3, Variant::FromDateTime(rows.Dates[std::size_t(i)]));
+    }
+    c.EndUpdate();
+    return result;
+}
+
+Controller& Shared()
+{
+    static std::unique_ptr<Controller> shared = LoadController();
+    return *shared;
+}
+
+void BM_Controller_Load(benchmark::State& state)
+{
+    Data();
+    for (auto _ : state) {
+        const std::size_t before = mallinfo2().uordblks;
+        std::unique_ptr<Controller> c = LoadController();
+        const std::size_t after = mallinfo2().uordblks;
+        state.counters["bytes_per_record"] = double(after - before) / kCount;
+        benchmark::DoNotOptimize(c->C->RowCount());
+    }
+    // The raw values: 4 + 8 + 8 bytes and the text's UTF-16 units.
+    state.counters["raw_bytes_per_record"] = 4 + 8 + 8 + 2.0 * double(Data().Texts[0].size());
+}
+BENCHMARK(BM_Controller_Load)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void SortController(benchmark::State& state, const std::vector<int>& items)
+{
+    BenchController& c = *Shared().C;
+    for (auto _ : state) {
+        for (int item : items) c.ChangeItemSortOrder(item, cx::soAscending);
+        benchmark::DoNotOptimize(c.ReadRowInfo(0).RecordIndex);
+        state.PauseTiming();
+        c.ClearItemSorting(false);
+        state.ResumeTiming();
+    }
+}
+
+void BM_Controller_SortOneKey(benchmark::State& state) { SortController(state, {0}); }
+BENCHMARK(BM_Controller_SortOneKey)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Controller_SortTwoKeys(benchmark::State& state) { SortController(state, {1, 0}); }
+BENCHMARK(BM_Controller_SortTwoKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Controller_FilterTwoConditions(benchmark::State& state)
+{
+    Controller& shared = Shared();
+    BenchController& c = *shared.C;
+    c.Filter().ClearConditions();
+    c.Filter().NewCondition(nullptr, shared.Columns[0].get(), cx::foLess, Variant(50000));
+    c.Filter().NewCondition(nullptr, shared.Columns[2].get(), cx::foGreater, Variant(500.0));
+    for (auto _ : state) {
+        c.Filter().SetActive(true);
+        benchmark::DoNotOptimize(c.RowCount());
+        state.PauseTiming();
+        state.counters["rows"] = c.RowCount();
+        c.Filter().SetActive(false);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Controller_FilterTwoConditions)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Controller_GroupTwoColumnsExpandAll(benchmark::State& state)
+{
+    Controller& shared = Shared();
+    BenchController& c = *shared.C;
+    for (auto _ : state) {
+        c.BeginUpdate();
+        c.Info().GroupingFieldList().ChangeSorting(c.Fields().FieldAt(1), cx::soAscending);
+        c.Info().GroupingFieldList().ChangeSorting(c.Fields().FieldAt(3), cx::soAscending);
+        c.EndUpdate();
+        c.FullExpand();
+        benchmark::DoNotOptimize(c.RowCount());
+        state.PauseTiming();
+        state.counters["groups"] = c.Info().DataGroups().Count();
+        state.counters["rows"] = c.RowCount();
+        c.BeginUpdate();
+        c.Info().GroupingFieldList().Clear();
+        c.ClearItemSorting(false);
+        c.EndUpdate();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Controller_GroupTwoColumnsExpandAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- QSortFilterProxyModel over a plain table model ------------------------------------------------------
+
+class TableModel : public QAbstractTableModel {
+public:
+    explicit TableModel(const Rows& rows) : m_rows(rows) {}
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.Ints.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 4; }
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override
+    {
+        if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+        const std::size_t r = std::size_t(index.row());
+        switch (index.column()) {
+        case 0: return m_rows.Ints[r];
+        case 1: return m_rows.Texts[r];
+        case 2: return m_rows.Floats[r];
+        default: return QDate(1899, 12, 30).addDays(qint64(m_rows.Dates[r]));
+        }
+    }
+
+private:
+    const Rows& m_rows;
+};
+
+// Sorts by a list of columns (the proxy sorts by one) and filters by the two conditions.
+class Proxy : public QSortFilterProxyModel {
+public:
+    std::vector<int> Keys;
+    bool Filtering = false;
+
+protected:
+    bool lessThan(const QModelIndex& a, const QModelIndex& b) const override
+    {
+        for (int column : Keys) {
+            const QVariant va = sourceModel()->data(a.siblingAtColumn(column));
+            const QVariant vb = sourceModel()->data(b.siblingAtColumn(column));
+            const QPartialOrdering order = QVariant::compare(va, vb);
+            if (order == QPartialOrdering::Less) return true;
+            if (order == QPartialOrdering::Greater) return false;
+        }
+        return a.row() < b.row();
+    }
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        if (!Filtering) return true;
+        const QAbstractItemModel* m = sourceModel();
+        return m->data(m->index(row, 0, parent)).toInt() < 50000 && m->data(m->index(row, 2, parent)).toDouble() > 500.0;
+    }
+};
+
+struct ProxyData {
+    TableModel Model{Data()};
+    Proxy View;
+    ProxyData()
+    {
+        View.setDynamicSortFilter(false);
+        View.setSourceModel(&Model);
+    }
+};
+
+ProxyData& SharedProxy()
+{
+    static ProxyData shared;
+    return shared;
+}
+
+void BM_Proxy_Load(benchmark::State& state)
+{
+    Data();
+    for (auto _ : state) {
+        auto p = std::make_unique<ProxyData>();
+        benchmark::DoNotOptimize(p->View.rowCount());
+    }
+}
+BENCHMARK(BM_Proxy_Load)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void SortProxy(benchmark::State& state, std::vector<int> keys)
+{
+    Proxy& view = SharedProxy().View;
+    for (auto _ : state) {
+        view.Keys = keys;
+        view.sort(keys[0]);
+        benchmark::DoNotOptimize(view.mapToSource(view.index(0, 0)).row());
+        state.PauseTiming();
+        view.sort(-1);
+        state.ResumeTiming();
+    }
+}
+
+void BM_Proxy_SortOneKey(benchmark::State& state) { SortProxy(state, {0}); }
+BENCHMARK(BM_Proxy_SortOneKey)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Proxy_SortTwoKeys(benchmark::State& state) { SortProxy(state, {1, 0}); }
+BENCHMARK(BM_Proxy_SortTwoKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Proxy_FilterTwoConditions(benchmark::State& state)
+{
+    Proxy& view = SharedProxy().View;
+    for (auto _ : state) {
+        view.Filtering = true;
+        view.invalidate();
+        benchmark::DoNotOptimize(view.rowCount());
+        state.PauseTiming();
+        state.counters["rows"] = view.rowCount();
+        view.Filtering = false;
+        view.invalidate();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Proxy_FilterTwoConditions)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The proxy has no groups: sorting by both columns and finding the group breaks is the same work.
+void BM_Proxy_GroupTwoColumnsExpandAll(benchmark::State& state)
+{
+    Proxy& view = SharedProxy().View;
+    for (auto _ : state) {
+        view.Keys = {1, 3};
+        view.sort(1);
+        int groups = 0;
+        QVariant outer, inner;
+        for (int row = 0; row < view.rowCount(); ++row) {
+            const QVariant o = view.data(view.index(row, 1));
+            const QVariant i = view.data(view.index(row, 3));
+            if (row == 0 || o != outer) {
+                groups += 2;
+                outer = o;
+                inner = i;
+            } else if (i != inner) {
+                ++groups;
+                inner = i;
+            }
+        }
+        state.PauseTiming();
+        state.counters["groups"] = groups;
+        view.sort(-1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Proxy_GroupTwoColumnsExpandAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- bare sorts of the keys ---------------------------------------------------------------------------------
+
+void BM_StdSort_OneKey(benchmark::State& state)
+{
+    const Rows& rows = Data();
+    for (auto _ : state) {
+        std::vector<int> order(kCount);
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const int ka = rows.Ints[std::size_t(a)], kb = rows.Ints[std::size_t(b)];
+            return ka != kb ? ka < kb : a < b;
+        });
+        benchmark::DoNotOptimize(order[0]);
+    }
+}
+BENCHMARK(BM_StdSort_OneKey)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_StdSort_TwoKeys(benchmark::State& state)
+{
+    const Rows& rows = Data();
+    for (auto _ : state) {
+        std::vector<int> order(kCount);
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const int t = QString::compare(rows.Texts[std::size_t(a)], rows.Texts[std::size_t(b)]);
+            if (t != 0) return t < 0;
+            const int ka = rows.Ints[std::size_t(a)], kb = rows.Ints[std::size_t(b)];
+            return ka != kb ? ka < kb : a < b;
+        });
+        benchmark::DoNotOptimize(order[0]);
+    }
+}
+BENCHMARK(BM_StdSort_TwoKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Keeps the mean real time of every run for the comparison line.
+class Recorder : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Time(const std::string& prefix) const
+    {
+        for (const auto& [name, time] : Times)
+            if (name.rfind(prefix, 0) == 0) return time;
+        return 0;
+    }
+    std::map<std::string, double> Times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    Recorder recorder;
+    benchmark::RunSpecifiedBenchmarks(&recorder);
+    benchmark::Shutdown();
+    const double ours = recorder.Time("BM_Controller_SortOneKey") + recorder.Time("BM_Controller_SortTwoKeys");
+    const double proxy = recorder.Time("BM_Proxy_SortOneKey") + recorder.Time("BM_Proxy_SortTwoKeys");
+    const double oursFilter = recorder.Time("BM_Controller_FilterTwoConditions");
+    const double proxyFilter = recorder.Time("BM_Proxy_FilterTwoConditions");
+    std::printf("data controller vs QSortFilterProxyModel: sort %.1fx, filter %.1fx\n", ours > 0 ? proxy / ours : 0.0,
+                oursFilter > 0 ? proxyFilter / oursFilter : 0.0);
+    return 0;
+}
