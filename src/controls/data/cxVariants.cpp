@@ -257,6 +257,15 @@ Variant ReadList(TStream& stream, int depth)
     return VarArrayOf(items);
 }
 
+// A date outside the years 1 to 9999 (or no number at all) is no stored date: nothing could show
+// or decode it.
+platform::TDateTime ReadCalendarDate(TStream& stream)
+{
+    const platform::TDateTime date = ReadStreamDateTime(stream);
+    if (!(date > -693594.0 && date < 2958466.0)) DataReadError();
+    return date;
+}
+
 Variant ReadVariant(TStream& stream, int depth)
 {
     switch (ReadStreamByte(stream)) {
@@ -273,7 +282,7 @@ Variant ReadVariant(TStream& stream, int depth)
     case vscNil: return Variant();
     case vscSingle: return Variant(stream.ReadValue<float>());
     case vscCurrency: return Variant(ReadStreamCurrency(stream));
-    case vscDate: return Variant::FromDateTime(ReadStreamDateTime(stream));
+    case vscDate: return Variant::FromDateTime(ReadCalendarDate(stream));
     case vscWString: return Variant::FromWide(ReadStreamWideText(stream));
     case vscInt64: return Variant(static_cast<long long>(ReadStreamInt64(stream)));
     default: DataReadError();

@@ -35,7 +35,7 @@
 //   19    Int64     8 bytes                               integers beyond 32 bits    Int64
 // Numbers are little-endian; ANSI text is in the default ANSI code page (UTF-8 here). Other codes
 // raise EReadError "Stream read error"; counts and lengths beyond what the stream holds raise it
-// too, before anything is allocated. An array of more dimensions, or a kind that has no text,
+// too, before anything is allocated, and so does a date outside the years 1 to 9999 (or NaN). An array of more dimensions, or a kind that has no text,
 // raises EWriteError "Stream write error".
 #pragma once
 

@@ -319,6 +319,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadStreamCase{"ListHugeCount", "0104ffffff7f00"},
                       BadStreamCase{"ListHugeInt64Count", "0113ffffffffffffff7f00"},
                       BadStreamCase{"ListElementsMissing", "01020300"},
+                      BadStreamCase{"DateNaN", "11000000000000f87f"},
+                      BadStreamCase{"DateBeyondYear9999", "1100000000389c6c41"},
+                      BadStreamCase{"DateBeforeYearOne", "1100000000000036c1"},
                       BadStreamCase{"ListWithBadElement", "01020107"}),
     [](const auto& info) { return std::string(info.param.name); });
 
