@@ -141,12 +141,16 @@ enum TAlignment : int { taLeftJustify = 0, taRightJustify, taCenter };
 
 // Copying between objects of different classes: Assign asks the source to AssignTo this object;
 // a pair that neither side knows raises EConvertError.
+class TFiler;  // ComponentStreams.h
+
 class TPersistent : public TObject {
     PLATFORM_CLASS(TPersistent, TObject)
 public:
     virtual void Assign(const TPersistent* source);
     virtual void AssignTo(TPersistent* dest) const;
     virtual TPersistent* GetOwner() const { return nullptr; }
+    // The properties a component stream stores for this object (none by default).
+    virtual void DefineProperties(TFiler& filer) {}
 };
 
 // The class registry used by streaming: classes found again by name.

@@ -29,6 +29,7 @@
 #include "controls/data/cxVariants.h"
 
 #include "platform/Classes.h"
+#include "platform/ComponentStreams.h"
 #include "platform/DateUtils.h"
 #include "platform/Variants.h"
 
@@ -580,6 +581,15 @@ public:
     TcxFilterCriteria& operator=(const TcxFilterCriteria&) = delete;
 
     void Assign(const TPersistent* source) override;
+    // MaxValueListCount, Options, PercentWildcard and UnderscoreWildcard, each when it differs
+    // from its default; a descendant adds what it stores besides (the data controller's criteria:
+    // its conditions as the binary "Criteria").
+    void DefineProperties(platform::TFiler& filer) override;
+    // The criteria as the Filter of a TFilterWrapper component stream.
+    void SaveToWrapper(platform::TStream& stream);
+    // Reads such a stream into this criteria, inside one lock.
+    void LoadFromWrapper(platform::TStream& stream);
+    bool SavingThroughWrapper() const { return m_savingThroughWrapper; }
 
     // When changed and not locked: clears the flag, prepares the operators, fires OnChanged.
     virtual void CheckChanged();
@@ -692,6 +702,19 @@ private:
     bool m_expandBetween = false, m_expandLike = false, m_expandIn = false;
     QChar m_underscoreWildcard = u'_';
     int m_version = 2;
+};
+
+// Carries a criteria through the component streaming as its one property, Filter.
+class TFilterWrapper : public platform::TComponent {
+    PLATFORM_CLASS(TFilterWrapper, platform::TComponent)
+public:
+    using platform::TComponent::TComponent;
+    TcxFilterCriteria* Filter() const { return m_filter; }
+    void SetFilter(TcxFilterCriteria* filter) { m_filter = filter; }
+    void DefineProperties(platform::TFiler& filer) override { filer.DefinePersistent(QStringLiteral("Filter"), m_filter); }
+
+private:
+    TcxFilterCriteria* m_filter = nullptr;
 };
 
 }  // namespace cx

@@ -801,6 +801,75 @@ bool TcxFilterCriteria::SameContent(const TcxFilterCriteria& source, bool linksB
     return StreamsHaveSameBytes(mine, theirs);
 }
 
+namespace {
+
+const char* const kOptionNames[] = {"fcoCaseInsensitive", "fcoShowOperatorDescription", "fcoSoftNull",
+                                    "fcoSoftCompare", "fcoIgnoreNull"};
+
+QChar ReadWildcard(platform::TReader& reader)
+{
+    const QString text = reader.ReadString();
+    if (text.size() != 1) throw platform::EReadError("Invalid property value: a wildcard is one character");
+    return text[0];
+}
+
+}  // namespace
+
+void TcxFilterCriteria::DefineProperties(platform::TFiler& filer)
+{
+    filer.DefineProperty(
+        QStringLiteral("MaxValueListCount"), [this](platform::TReader& r) { SetMaxValueListCount(r.ReadInt()); },
+        [this](platform::TWriter& w) { w.WriteInteger(m_maxValueListCount); }, m_maxValueListCount != 0);
+    filer.DefineProperty(
+        QStringLiteral("Options"),
+        [this](platform::TReader& r) {
+            TcxFilterCriteriaOptions options = 0;
+            for (const QString& member : r.ReadSet()) {
+                const auto found = std::find(std::begin(kOptionNames), std::end(kOptionNames), member.toStdString());
+                if (found == std::end(kOptionNames))
+                    throw platform::EReadError("Invalid property value: no option " + member.toStdString());
+                options |= 1u << unsigned(found - std::begin(kOptionNames));
+            }
+            SetOptions(options);
+        },
+        [this](platform::TWriter& w) {
+            QStringList members;
+            for (unsigned i = 0; i < std::size(kOptionNames); ++i)
+                if (m_options & (1u << i)) members << QString::fromLatin1(kOptionNames[i]);
+            w.WriteSet(members);
+        },
+        m_options != 0);
+    filer.DefineProperty(
+        QStringLiteral("PercentWildcard"), [this](platform::TReader& r) { SetPercentWildcard(ReadWildcard(r)); },
+        [this](platform::TWriter& w) { w.WriteString(m_percentWildcard); }, m_percentWildcard != u'%');
+    filer.DefineProperty(
+        QStringLiteral("UnderscoreWildcard"), [this](platform::TReader& r) { SetUnderscoreWildcard(ReadWildcard(r)); },
+        [this](platform::TWriter& w) { w.WriteString(m_underscoreWildcard); }, m_underscoreWildcard != u'_');
+}
+
+void TcxFilterCriteria::SaveToWrapper(platform::TStream& stream)
+{
+    m_savingThroughWrapper = true;
+    try {
+        TFilterWrapper wrapper;
+        wrapper.SetFilter(this);
+        platform::TWriter(stream).WriteComponent(wrapper);
+    } catch (...) {
+        m_savingThroughWrapper = false;
+        throw;
+    }
+    m_savingThroughWrapper = false;
+}
+
+void TcxFilterCriteria::LoadFromWrapper(platform::TStream& stream)
+{
+    InsideLock(this, [&] {
+        TFilterWrapper wrapper;
+        wrapper.SetFilter(this);
+        platform::TReader(stream).ReadComponent(wrapper);
+    });
+}
+
 void TcxFilterCriteria::SetOptions(TcxFilterCriteriaOptions value)
 {
     if (m_options == value) return;

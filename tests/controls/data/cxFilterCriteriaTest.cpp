@@ -13,6 +13,13 @@ namespace {
 
 QByteArray Hex(const char* hex) { return QByteArray::fromHex(hex); }
 
+// A literal's bytes, zeros included.
+template <std::size_t N>
+QByteArray Bytes(const char (&text)[N])
+{
+    return QByteArray(text, qsizetype(N - 1));
+}
+
 QByteArray Saved(TcxFilterCriteria& criteria, int limit = 0)
 {
     platform::TMemoryStream stream;
@@ -351,6 +358,75 @@ TEST_F(FilterCriteriaTest, ShouldStoreItemsUnlessTheRootIsAnEmptyAnd)
     EXPECT_TRUE(criteria.ShouldStoreItems());
     criteria.ClearConditions();
     EXPECT_FALSE(criteria.ShouldStoreItems());
+}
+
+// ---- wrapper form -------------------------------------------------------------------------------------
+
+// The conditions go in the binary "Criteria", as the data controller's criteria stores them.
+struct StoredCriteria : TestCriteria {
+    StoredCriteria()
+    {
+        AddField("Name", "Customer", 1, "CustName");
+        AddField("Price", "Unit price", 2, "UnitPrice");
+    }
+    void DefineProperties(platform::TFiler& filer) override
+    {
+        TestCriteria::DefineProperties(filer);
+        filer.DefineBinaryProperty(
+            "Criteria", [this](platform::TStream& s) { LoadItems(s); }, [this](platform::TStream& s) { SaveItems(s); },
+            ShouldStoreItems());
+    }
+};
+
+TEST(FilterWrapper, CriteriaGoesThroughTheComponentStream)
+{
+    StoredCriteria criteria;
+    criteria.SetOptions(FilterOptionBit(fcoCaseInsensitive) | FilterOptionBit(fcoIgnoreNull));
+    criteria.SetUnderscoreWildcard(u'?');
+    criteria.SetMaxValueListCount(12);
+    criteria.NewCondition(nullptr, criteria.Fields[1].get(), foGreater, Variant(5), "5");
+    platform::TMemoryStream stream;
+    criteria.SaveToWrapper(stream);
+    EXPECT_FALSE(criteria.SavingThroughWrapper());
+    EXPECT_TRUE(stream.Data().startsWith(Bytes("TPF0\x0eTFilterWrapper\x00\x18" "Filter.MaxValueListCount")));
+    EXPECT_TRUE(stream.Data().contains(Bytes("Filter.Options\x0b\x12" "fcoCaseInsensitive\x0d" "fcoIgnoreNull\x00")));
+
+    StoredCriteria copy;
+    int changes = 0;
+    copy.OnChanged = [&](TcxFilterCriteria*) { ++changes; };
+    stream.SetPosition(0);
+    copy.LoadFromWrapper(stream);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(copy.Options(), criteria.Options());
+    EXPECT_EQ(copy.UnderscoreWildcard(), u'?');
+    EXPECT_EQ(copy.PercentWildcard(), u'%');
+    EXPECT_EQ(copy.MaxValueListCount(), 12);
+    EXPECT_EQ(copy.FilterExpression(), "(Price > 5)");
+}
+
+TEST(FilterWrapper, AnEmptyFilterIsStoredWhileSavingThroughTheWrapper)
+{
+    StoredCriteria criteria, copy;
+    copy.NewCondition(nullptr, copy.Fields[0].get(), foEqual, Variant(1));
+    platform::TMemoryStream stream;
+    criteria.SaveToWrapper(stream);
+    EXPECT_TRUE(stream.Data().contains("Filter.Criteria"));
+    stream.SetPosition(0);
+    copy.LoadFromWrapper(stream);
+    EXPECT_TRUE(copy.HasNoConditions());  // the stored empty filter replaced the condition
+}
+
+TEST(FilterWrapper, BadWildcardOrOptionIsAReadError)
+{
+    StoredCriteria criteria;
+    platform::TMemoryStream options(QByteArray::fromHex("54504630" "0e") + "TFilterWrapper" + QByteArray::fromHex("00" "0e") +
+                                    "Filter.Options" + QByteArray::fromHex("0b" "03") + "fco" + QByteArray::fromHex("00" "00" "00"));
+    EXPECT_THROW(criteria.LoadFromWrapper(options), platform::EReadError);
+    platform::TMemoryStream wildcard(QByteArray::fromHex("54504630" "0e") + "TFilterWrapper" + QByteArray::fromHex("00" "16") +
+                                     "Filter.PercentWildcard" + QByteArray::fromHex("06" "02") + "**" + QByteArray::fromHex("00" "00"));
+    EXPECT_THROW(criteria.LoadFromWrapper(wildcard), platform::EReadError);
+    EXPECT_EQ(criteria.LockCount(), 0);
+    EXPECT_EQ(criteria.PercentWildcard(), u'%');
 }
 
 // ---- value list ---------------------------------------------------------------------------------------

@@ -1,0 +1,261 @@
+#include "platform/ComponentStreams.h"
+
+#include <limits>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr char kSignature[4] = {'T', 'P', 'F', '0'};
+
+// One stored property as a class defines it.
+struct TPropertyDef {
+    QString Name;
+    TFiler::TReaderProc Read;
+    TFiler::TWriterProc Write;
+    TFiler::TStreamProc ReadBinary;
+    TFiler::TStreamProc WriteBinary;
+    bool HasData = false;
+};
+
+// Collects what an object and its persistent properties define.
+class TPropertyCollector final : public TFiler {
+public:
+    TPropertyCollector(std::vector<TPropertyDef>& defs, QString prefix, int depth)
+        : m_defs(defs), m_prefix(std::move(prefix)), m_depth(depth)
+    {
+    }
+    void DefineProperty(const QString& name, TReaderProc read, TWriterProc write, bool hasData) override
+    {
+        m_defs.push_back({m_prefix + name, std::move(read), std::move(write), nullptr, nullptr, hasData});
+    }
+    void DefineBinaryProperty(const QString& name, TStreamProc read, TStreamProc write, bool hasData) override
+    {
+        m_defs.push_back({m_prefix + name, nullptr, nullptr, std::move(read), std::move(write), hasData});
+    }
+    void DefinePersistent(const QString& name, TPersistent* object) override
+    {
+        // A persistent that refers back to its owner would never end.
+        if (!object || m_depth >= 16) return;
+        TPropertyCollector nested(m_defs, m_prefix + name + u'.', m_depth + 1);
+        object->DefineProperties(nested);
+    }
+
+private:
+    std::vector<TPropertyDef>& m_defs;
+    QString m_prefix;
+    int m_depth;
+};
+
+std::vector<TPropertyDef> PropertiesOf(TComponent& root)
+{
+    std::vector<TPropertyDef> defs;
+    TPropertyCollector collector(defs, QString(), 0);
+    root.DefineProperties(collector);
+    return defs;
+}
+
+}  // namespace
+
+// ---- writer ---------------------------------------------------------------------------------------
+
+void TWriter::WriteValueType(TValueType type) { m_stream.WriteValue<std::uint8_t>(std::uint8_t(type)); }
+
+void TWriter::WriteShortName(const QString& name)
+{
+    const QByteArray bytes = name.toUtf8();
+    if (bytes.size() > 255) throw EWriteError("Name too long for a component stream: " + name.toStdString());
+    m_stream.WriteValue<std::uint8_t>(std::uint8_t(bytes.size()));
+    m_stream.WriteBuffer(bytes.constData(), bytes.size());
+}
+
+void TWriter::WriteInteger(std::int64_t value)
+{
+    if (value >= std::numeric_limits<std::int8_t>::min() && value <= std::numeric_limits<std::int8_t>::max()) {
+        WriteValueType(TValueType::vaInt8);
+        m_stream.WriteValue(std::int8_t(value));
+    } else if (value >= std::numeric_limits<std::int16_t>::min() && value <= std::numeric_limits<std::int16_t>::max()) {
+        WriteValueType(TValueType::vaInt16);
+        m_stream.WriteValue(std::int16_t(value));
+    } else if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) {
+        WriteValueType(TValueType::vaInt32);
+        m_stream.WriteValue(std::int32_t(value));
+    } else {
+        WriteValueType(TValueType::vaInt64);
+        m_stream.WriteValue(value);
+    }
+}
+
+void TWriter::WriteBoolean(bool value) { WriteValueType(value ? TValueType::vaTrue : TValueType::vaFalse); }
+
+void TWriter::WriteString(const QString& value)
+{
+    const QByteArray bytes = value.toUtf8();
+    if (bytes.size() <= 255) {
+        WriteValueType(TValueType::vaString);
+        m_stream.WriteValue<std::uint8_t>(std::uint8_t(bytes.size()));
+    } else {
+        WriteValueType(TValueType::vaLString);
+        m_stream.WriteValue<std::int32_t>(std::int32_t(bytes.size()));
+    }
+    m_stream.WriteBuffer(bytes.constData(), bytes.size());
+}
+
+void TWriter::WriteIdent(const QString& value)
+{
+    WriteValueType(TValueType::vaIdent);
+    WriteShortName(value);
+}
+
+void TWriter::WriteSet(const QStringList& members)
+{
+    WriteValueType(TValueType::vaSet);
+    for (const QString& member : members) WriteShortName(member);
+    WriteShortName(QString());
+}
+
+void TWriter::WriteBinary(const QByteArray& bytes)
+{
+    WriteValueType(TValueType::vaBinary);
+    m_stream.WriteValue<std::int32_t>(std::int32_t(bytes.size()));
+    m_stream.WriteBuffer(bytes.constData(), bytes.size());
+}
+
+void TWriter::WriteComponent(TComponent& root)
+{
+    m_stream.WriteBuffer(kSignature, sizeof kSignature);
+    WriteShortName(root.ClassName());
+    WriteShortName(root.Name());
+    for (const TPropertyDef& def : PropertiesOf(root)) {
+        if (!def.HasData) continue;
+        WriteShortName(def.Name);
+        if (def.WriteBinary) {
+            TMemoryStream bytes;
+            def.WriteBinary(bytes);
+            WriteBinary(bytes.Data());
+        } else {
+            def.Write(*this);
+        }
+    }
+    WriteShortName(QString());  // end of the properties
+    WriteShortName(QString());  // no child components
+}
+
+// ---- reader ---------------------------------------------------------------------------------------
+
+void TReader::Fail(const QString& what) const { throw EReadError(what.toStdString()); }
+
+TValueType TReader::ReadValueType() { return TValueType(m_stream.ReadValue<std::uint8_t>()); }
+
+QString TReader::ReadShortName()
+{
+    const int length = m_stream.ReadValue<std::uint8_t>();
+    return QString::fromUtf8(m_stream.ReadBytes(length));
+}
+
+std::int64_t TReader::ReadInteger()
+{
+    switch (ReadValueType()) {
+    case TValueType::vaInt8: return m_stream.ReadValue<std::int8_t>();
+    case TValueType::vaInt16: return m_stream.ReadValue<std::int16_t>();
+    case TValueType::vaInt32: return m_stream.ReadValue<std::int32_t>();
+    case TValueType::vaInt64: return m_stream.ReadValue<std::int64_t>();
+    default: Fail(QStringLiteral("Invalid property value: an integer was expected"));
+    }
+}
+
+int TReader::ReadInt()
+{
+    const std::int64_t value = ReadInteger();
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        Fail(QStringLiteral("Invalid property value: %1 is out of range").arg(value));
+    return int(value);
+}
+
+bool TReader::ReadBoolean()
+{
+    const TValueType type = ReadValueType();
+    if (type != TValueType::vaFalse && type != TValueType::vaTrue)
+        Fail(QStringLiteral("Invalid property value: a Boolean was expected"));
+    return type == TValueType::vaTrue;
+}
+
+QString TReader::ReadString()
+{
+    switch (ReadValueType()) {
+    case TValueType::vaString: return QString::fromUtf8(m_stream.ReadBytes(m_stream.ReadValue<std::uint8_t>()));
+    case TValueType::vaLString:
+    case TValueType::vaUTF8String: return QString::fromUtf8(m_stream.ReadBytes(m_stream.ReadValue<std::int32_t>()));
+    case TValueType::vaWString: {
+        const std::int32_t count = m_stream.ReadValue<std::int32_t>();
+        const QByteArray bytes = m_stream.ReadBytes(std::int64_t(count) * 2);
+        QString text(count, Qt::Uninitialized);
+        for (std::int32_t i = 0; i < count; ++i)
+            text[i] = QChar(char16_t(std::uint8_t(bytes[2 * i]) | std::uint8_t(bytes[2 * i + 1]) << 8));
+        return text;
+    }
+    default: Fail(QStringLiteral("Invalid property value: a string was expected"));
+    }
+}
+
+QString TReader::ReadIdent()
+{
+    const TValueType type = ReadValueType();
+    if (type == TValueType::vaIdent) return ReadShortName();
+    if (type == TValueType::vaFalse) return QStringLiteral("False");
+    if (type == TValueType::vaTrue) return QStringLiteral("True");
+    if (type == TValueType::vaNil) return QStringLiteral("nil");
+    if (type == TValueType::vaNull) return QStringLiteral("Null");
+    Fail(QStringLiteral("Invalid property value: an identifier was expected"));
+}
+
+QStringList TReader::ReadSet()
+{
+    if (ReadValueType() != TValueType::vaSet) Fail(QStringLiteral("Invalid property value: a set was expected"));
+    QStringList members;
+    for (QString member = ReadShortName(); !member.isEmpty(); member = ReadShortName()) members << member;
+    return members;
+}
+
+QByteArray TReader::ReadBinary()
+{
+    if (ReadValueType() != TValueType::vaBinary) Fail(QStringLiteral("Invalid property value: binary data was expected"));
+    return m_stream.ReadBytes(m_stream.ReadValue<std::int32_t>());
+}
+
+void TReader::ReadComponent(TComponent& root)
+{
+    char signature[sizeof kSignature];
+    m_stream.ReadBuffer(signature, sizeof signature);
+    if (!std::equal(std::begin(signature), std::end(signature), std::begin(kSignature)))
+        Fail(QStringLiteral("Invalid stream format"));
+    const QString className = ReadShortName();
+    if (className != root.ClassName())
+        Fail(QStringLiteral("Stream holds a %1 where a %2 was expected").arg(className, root.ClassName()));
+    const QString name = ReadShortName();
+    if (!name.isEmpty() && name != root.Name()) root.SetName(name);
+
+    const std::vector<TPropertyDef> defs = PropertiesOf(root);
+    root.BeginLoad();
+    try {
+        for (QString property = ReadShortName(); !property.isEmpty(); property = ReadShortName()) {
+            const auto def = std::find_if(defs.begin(), defs.end(), [&](const TPropertyDef& d) { return d.Name == property; });
+            if (def == defs.end())
+                Fail(QStringLiteral("Error reading %1.%2: Property %2 does not exist").arg(className, property));
+            if (def->ReadBinary) {
+                TMemoryStream bytes(ReadBinary());
+                def->ReadBinary(bytes);
+            } else {
+                def->Read(*this);
+            }
+        }
+        if (m_stream.ReadValue<std::uint8_t>() != 0) Fail(QStringLiteral("Child components cannot be read here"));
+    } catch (...) {
+        root.EndLoad();
+        throw;
+    }
+    root.EndLoad();
+}
+
+}  // namespace platform
