@@ -24,7 +24,10 @@
 #include <memory>
 #include <vector>
 
-namespace platform { class TControl; }
+namespace platform {
+class TControl;
+class TCustomImageList;
+}
 
 namespace cx {
 
@@ -411,6 +414,8 @@ public:
     virtual TColor EditorButtonCaptionColor(TcxButtonState state) const;
     virtual TColor ContainerBorderColor(bool highlighted) const;
     virtual void PaintCalendarHeader(TcxCanvas& canvas, TRect& rect) const;
+    virtual void PaintListImage(TcxCanvas& canvas, platform::TCustomImageList* imageList, int imageIndex,
+                                TPoint point) const;
     virtual TSize AuxiliaryGlyphDimensions() const;
     virtual void PaintExtraPartA(TcxCanvas& canvas, const TRect& rect, TcxButtonState state) const;
     virtual void PaintExtraPartB(TcxCanvas& canvas, const TRect& rect, TcxButtonState state) const;

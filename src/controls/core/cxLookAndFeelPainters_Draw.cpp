@@ -5,6 +5,7 @@
 #include "controls/core/cxLookAndFeelPainters_p.h"
 
 #include "controls/core/cxGeometry.h"
+#include "platform/ImgList.h"
 #include "platform/SysUtils.h"
 
 #include <cmath>
@@ -743,6 +744,12 @@ void TcxCustomLookAndFeelPainter::PaintCalendarHeader(TcxCanvas& canvas, TRect& 
     Fill(canvas, rect, CalendarHeaderColor());
     InnerRaisedEdge(canvas, rect);
     rect = Deflated(rect, 1);
+}
+
+void TcxCustomLookAndFeelPainter::PaintListImage(TcxCanvas& canvas, TCustomImageList* imageList, int imageIndex,
+                                                 TPoint point) const
+{
+    if (imageList) imageList->Draw(*canvas.Canvas(), point.X, point.Y, imageIndex);
 }
 
 void TcxCustomLookAndFeelPainter::PaintProgressText(TcxCanvas& canvas, bool vertical, bool solid,

@@ -2,6 +2,8 @@
 
 #include "controls/core/cxGeometry.h"
 
+#include "platform/ImgList.h"
+
 #include <QImage>
 
 using namespace paintertest;
@@ -521,6 +523,21 @@ TEST(PainterResources, CheckBoxSizeIsTheSystemCell)
 }
 
 // ---- other shared algorithms -----------------------------------------------------------------
+
+TEST_F(PaintersTest, ListImageIsDrawnAtThePointWhenAListIsGiven)
+{
+    Reset(6, 6);
+    Base()->PaintListImage(*cx, nullptr, 0, {1, 1});
+    EXPECT_EQ(Map().find_first_not_of(".\n"), std::string::npos);
+    TCustomImageList images;
+    images.SetSize(2, 2);
+    TBitmap picture(2, 2, TPixelFormat::pf24bit);
+    picture.Canvas().Brush().SetColor(clBlue);
+    picture.Canvas().FillRect({0, 0, 2, 2});
+    images.Add(picture, nullptr);
+    Base()->PaintListImage(*cx, &images, 0, {3, 1});
+    EXPECT_EQ(Map(), Rows({"......", "...BB.", "...BB.", "......", "......", "......"}));
+}
 
 TEST_F(PaintersTest, ClockFaceMarksOnlyTheTwelveHourPositions)
 {
