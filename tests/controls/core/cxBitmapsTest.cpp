@@ -1,20 +1,17 @@
 #include "controls/core/cxGraphics.h"
 
 #include "PixelMap.h"
+#include "cxTestQuads.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
 
 using namespace cx;
 using namespace platform;
+using cxtest::Quad;
 using testsupport::PixelMap;
 
 namespace {
-
-TRGBQuad Quad(int b, int g, int r, int a)
-{
-    return {std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), std::uint8_t(a)};
-}
 
 TRGBColors TopDown(const TBitmap& bitmap)
 {

@@ -1,6 +1,7 @@
 #include "controls/core/cxGraphics.h"
 
 #include "PixelMap.h"
+#include "cxTestQuads.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -8,14 +9,10 @@
 
 using namespace cx;
 using namespace platform;
+using cxtest::Quad;
 using testsupport::PixelMap;
 
 namespace {
-
-TRGBQuad Quad(int b, int g, int r, int a)
-{
-    return {std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), std::uint8_t(a)};
-}
 
 // A 32-bit bitmap of the given quads, top row first.
 std::unique_ptr<TBitmap> Bitmap32(int w, int h, const TRGBColors& quads)

@@ -1,19 +1,16 @@
 #include "controls/core/cxGraphics.h"
 
 #include "PixelMap.h"
+#include "cxTestQuads.h"
 
 #include <gtest/gtest.h>
 
 using namespace cx;
 using namespace platform;
+using cxtest::Quad;
 using testsupport::PixelMap;
 
 namespace {
-
-TRGBQuad Quad(int b, int g, int r, int a)
-{
-    return {std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), std::uint8_t(a)};
-}
 
 // A 24-bit bitmap filled with one colour per 16-pixel cell, left to right.
 std::unique_ptr<TBitmap> Strip(const std::vector<TColor>& colors, int cell = 16)
