@@ -138,6 +138,7 @@ void TOdometer::SetBounds(int left, int top, int, int)
     const int width = m_digitStrip->Width() * m_digitCount;
     TGraphicControl::SetBounds(left, top, width, m_glyphHeight);
     m_backBuffer->SetSize(width, m_glyphHeight);
+    m_stillText.clear();
 }
 
 void TOdometer::StepUp() { Step(m_value == std::uint32_t(m_limit) ? 0 : m_value + 1, true); }
@@ -200,10 +201,17 @@ void TOdometer::RollTimerTick()
 void TOdometer::DrawCells(const std::string& fromText, const std::string& toText, bool rising, int progress)
 {
     const int glyphWidth = m_digitStrip->Width();
+    // A still text (nothing rolling) shows each cell's whole glyph: cells already showing theirs
+    // stay as they are.
+    const bool still = fromText.empty() && progress == 255;
     for (int i = 0; i < m_digitCount; ++i) {
+        if (still && i < int(m_stillText.size()) && m_stillText[size_t(i)] == CellChar(toText, i)) continue;
         ComposeDigitCell(CellChar(fromText, i), CellChar(toText, i), rising, progress);
         m_backBuffer->Canvas().Draw(i * glyphWidth, 0, *m_cellBitmap);
     }
+    m_stillText.clear();
+    if (still)
+        for (int i = 0; i < m_digitCount; ++i) m_stillText += CellChar(toText, i);
     // Shown at the event loop's next turn: frames composed meanwhile cost no paint of their own.
     Invalidate();
 }

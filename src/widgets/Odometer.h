@@ -80,6 +80,7 @@ private:
     std::unique_ptr<QTimer> m_rollTimer;
     std::string m_fromText;
     std::string m_toText;
+    std::string m_stillText;  // the cells the back buffer shows still; empty when unknown
     int m_frameIndex = 0;
     bool m_rising = false;
 };
