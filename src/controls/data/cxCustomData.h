@@ -26,6 +26,7 @@
 #include "platform/Classes.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <functional>
@@ -727,7 +728,8 @@ public:
     void ExpandAll(bool expand);
 
     // The comparisons of one pass.
-    void PrepareComparisonModes(const TcxSortingFieldList& list);
+    // With takeKeys, the stored values of the entries are taken out for the compares of a pass.
+    void PrepareComparisonModes(const TcxSortingFieldList& list, bool takeKeys = false);
     void ResetComparisonModes(const TcxSortingFieldList& list);
     int CompareForSort(int a, int b) const;
     int CompareForGroup(int a, int b, int level) const;
@@ -773,13 +775,21 @@ private:
     bool m_expansionChanged = false;
     bool m_focusingFlag = false;
     bool m_focusQuery = false;
-    // Sort entries of the pass: field, descending, store compare (no value comparison).
-    struct SortKey {
-        TcxCustomDataField* Field;
+    // The keys of one sort or group pass taken out of the stored records, when every entry would
+    // compare stored values: the compare then reads contiguous arrays instead of record buffers.
+    struct FastKey {
+        enum TKind { Integer, Real, Text } Kind;
         bool Descending;
-        TcxValueDef* StoreDef;
+        std::vector<char> Null;
+        std::vector<std::int64_t> Integers;
+        std::vector<double> Reals;
+        std::vector<QStringView> Texts;  // a null view: no text block
     };
-    std::vector<SortKey> m_sortKeys;
+    bool PrepareFastKeys(const TcxSortingFieldList& list);
+    int CompareFastKeys(int a, int b, int first, int last) const;
+    std::vector<FastKey> m_fastKeys;
+    int m_fastEditing = cxNoEditRecord;
+    int CompareForSortSlow(int a, int b) const;
     mutable std::vector<int> m_positions;
     mutable bool m_positionsValid = false;
 };
@@ -1417,6 +1427,10 @@ public:
     virtual QString FilterDisplayText(int recordIndex, int itemIndex);
     virtual int CompareRecords(int a, int b, TcxCustomDataField* field);
     virtual int CompareRecordIndexes(int a, int b) { return a - b; }
+    // True while CompareRecords, CompareForSorting and CompareRecordIndexes are the ones of this
+    // class: the sort may then compare stored values taken out of the records. A controller that
+    // overrides one of them answers false.
+    virtual bool ComparesStoredValuesOnly() const { return true; }
     virtual int CompareForSorting(int a, int b, bool forGrouping, const TcxDataSortInfo& entry);
     virtual Variant ReadComparisonValue(int recordIndex, TcxCustomDataField* field);
     virtual bool NeedsValueComparison(TcxCustomDataField* field);

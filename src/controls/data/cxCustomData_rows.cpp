@@ -759,27 +759,122 @@ void TcxCustomDataControllerInfo::ExpandAll(bool expand)
 
 // ---- comparisons ------------------------------------------------------------------------------------------------
 
-void TcxCustomDataControllerInfo::PrepareComparisonModes(const TcxSortingFieldList& list)
+void TcxCustomDataControllerInfo::PrepareComparisonModes(const TcxSortingFieldList& list, bool takeKeys)
 {
-    m_sortKeys.clear();
     for (int i = 0; i < list.Count(); ++i) {
         TcxCustomDataField* field = list.Items(i).Field;
         field->SetComparisonMode(0);
         int mode = -1;
         if (m_controller->NeedsValueComparison(field)) mode = m_controller->UseDisplayTextForSort(field) ? 2 : 1;
         field->SetComparisonMode(mode);
-        m_sortKeys.push_back({field, list.Items(i).SortOrder == soDescending, nullptr});
     }
+    m_fastKeys.clear();
+    if (takeKeys && !PrepareFastKeys(list)) m_fastKeys.clear();
+    // The edited record and the internal records take the full compare.
+    m_fastEditing = m_controller->Provider().IsEditing() ? m_controller->Provider().EditingRecordIndex() : cxNoEditRecord;
+    if (m_fastEditing < 0) m_fastEditing = cxNoEditRecord;
+}
+
+bool TcxCustomDataControllerInfo::PrepareFastKeys(const TcxSortingFieldList& list)
+{
+    TcxCustomDataController& c = *m_controller;
+    if (!c.ComparesStoredValuesOnly() || c.UsesCustomDataSource() || list.Count() == 0) return false;
+    TcxDataStorage& store = c.DataStorage();
+    const int stored = c.StoredRecordCount();
+    for (int i = 0; i < list.Count(); ++i) {
+        TcxCustomDataField* field = list.Items(i).Field;
+        TcxValueDef* def = field->EffectiveValueDef();
+        if (field->ComparisonMode() != -1 || (c.OnCompare && !field->IsInternal()) || !def) return false;
+        const TcxValueType* type = def->ValueType();
+        FastKey key;
+        key.Descending = list.Items(i).SortOrder == soDescending;
+        if (type == TcxIntegerValueType::Instance() || type == TcxSmallintValueType::Instance() || type == TcxWordValueType::Instance()
+            || type == TcxBooleanValueType::Instance() || type == TcxLargeIntValueType::Instance() || type == TcxCurrencyValueType::Instance())
+            key.Kind = FastKey::Integer;
+        else if (type == TcxFloatValueType::Instance() || type == TcxDateTimeValueType::Instance())
+            key.Kind = FastKey::Real;
+        else if (type == TcxStringValueType::Instance() || type == TcxWideStringValueType::Instance())
+            key.Kind = FastKey::Text;
+        else
+            return false;
+        key.Null.resize(std::size_t(stored));
+        if (key.Kind == FastKey::Integer) key.Integers.resize(std::size_t(stored));
+        if (key.Kind == FastKey::Real) key.Reals.resize(std::size_t(stored));
+        if (key.Kind == FastKey::Text) key.Texts.resize(std::size_t(stored));
+        for (int r = 0; r < stored; ++r) {
+            const void* value = nullptr;
+            const std::size_t at = std::size_t(r);
+            key.Null[at] = store.ValueForCompare(r, def, value);
+            if (key.Null[at]) continue;
+            const auto* slot = static_cast<const std::byte*>(value);
+            switch (key.Kind) {
+            case FastKey::Integer:
+                if (type == TcxIntegerValueType::Instance())
+                    key.Integers[at] = TcxIntegerValueType::Get(slot);
+                else if (type == TcxSmallintValueType::Instance())
+                    key.Integers[at] = TcxSmallintValueType::Get(slot);
+                else if (type == TcxWordValueType::Instance())
+                    key.Integers[at] = TcxWordValueType::Get(slot);
+                else if (type == TcxBooleanValueType::Instance())
+                    key.Integers[at] = TcxBooleanValueType::Get(slot);
+                else
+                    key.Integers[at] = TcxLargeIntValueType::Get(slot);
+                break;
+            case FastKey::Real: key.Reals[at] = TcxFloatValueType::Get(slot); break;
+            case FastKey::Text:
+                if (value) key.Texts[at] = QStringView(*static_cast<const QString*>(value));
+                break;
+            }
+        }
+        m_fastKeys.push_back(std::move(key));
+    }
+    return true;
+}
+
+int TcxCustomDataControllerInfo::CompareFastKeys(int a, int b, int first, int last) const
+{
+    const std::size_t ia = std::size_t(a), ib = std::size_t(b);
+    for (int k = first; k <= last; ++k) {
+        const FastKey& key = m_fastKeys[std::size_t(k)];
+        int r;
+        const bool nullA = key.Null[ia], nullB = key.Null[ib];
+        if (nullA || nullB) {
+            r = int(!nullA) - int(!nullB);  // Null before any value
+        } else if (key.Kind == FastKey::Integer) {
+            r = (key.Integers[ia] > key.Integers[ib]) - (key.Integers[ia] < key.Integers[ib]);
+        } else if (key.Kind == FastKey::Real) {
+            r = (key.Reals[ia] > key.Reals[ib]) - (key.Reals[ia] < key.Reals[ib]);
+        } else {
+            // As the text type orders them: no text block first, then by UTF-16 units.
+            const QStringView ta = key.Texts[ia], tb = key.Texts[ib];
+            if (ta.isNull() || tb.isNull()) {
+                r = int(!ta.isNull()) - int(!tb.isNull());
+            } else {
+                const int c = ta.compare(tb, Qt::CaseSensitive);
+                r = (c > 0) - (c < 0);
+            }
+        }
+        if (r != 0) return key.Descending ? -r : r;
+    }
+    return 0;
 }
 
 void TcxCustomDataControllerInfo::ResetComparisonModes(const TcxSortingFieldList& list)
 {
     for (int i = 0; i < list.Count(); ++i) list.Items(i).Field->SetComparisonMode(0);
+    m_fastKeys.clear();
 }
 
 int TcxCustomDataControllerInfo::CompareForSort(int a, int b) const
 {
     if (a == b) return 0;
+    if (m_fastKeys.empty() || a == m_fastEditing || b == m_fastEditing) return CompareForSortSlow(a, b);
+    const int r = CompareFastKeys(a, b, 0, int(m_fastKeys.size()) - 1);
+    return r != 0 ? r : a - b;
+}
+
+int TcxCustomDataControllerInfo::CompareForSortSlow(int a, int b) const
+{
     TcxCustomDataProvider& provider = m_controller->Provider();
     if (provider.IsEditing()) {
         const int editing = provider.EditingRecordIndex();
@@ -798,6 +893,10 @@ int TcxCustomDataControllerInfo::CompareForSort(int a, int b) const
                 if (a == b) return 0;
             }
         }
+    }
+    if (!m_fastKeys.empty() && a >= 0 && b >= 0) {
+        const int r = CompareFastKeys(a, b, 0, int(m_fastKeys.size()) - 1);
+        return r != 0 ? r : a - b;
     }
     for (int i = 0; i < m_totalSorting.Count(); ++i) {
         const int r = m_controller->CompareForSorting(a, b, false, m_totalSorting.Items(i));
@@ -826,6 +925,7 @@ int TcxCustomDataControllerInfo::CompareForGroup(int a, int b, int level) const
             if (a == b) return 0;
         }
     }
+    if (!m_fastKeys.empty() && a >= 0 && b >= 0 && level < int(m_fastKeys.size())) return CompareFastKeys(a, b, level, level);
     return m_controller->CompareForSorting(a, b, true, m_totalSorting.Items(level));
 }
 
@@ -976,7 +1076,7 @@ void TcxCustomDataControllerInfo::Sort()
         if (m_grouping.IndexOfField(m_sorting.Items(i).Field) < 0)
             m_totalSorting.Append(m_sorting.Items(i).Field, m_sorting.Items(i).SortOrder);
     if (c.InGridMode() || m_records.empty()) return;
-    PrepareComparisonModes(m_totalSorting);
+    PrepareComparisonModes(m_totalSorting, true);
     try {
         if (c.UsesCustomDataSource() && c.Provider().IsCustomDataSourceSorting())
             c.Provider().SortInCustomDataSource();
@@ -1025,7 +1125,7 @@ void TcxCustomDataControllerInfo::Group()
     const int levels = m_groups.LevelCount();
     const int n = int(m_records.size());
     if (n == 0 || levels == 0) return;
-    PrepareComparisonModes(m_totalSorting);
+    PrepareComparisonModes(m_totalSorting, true);
     try {
         std::vector<int> open(std::size_t(levels), -1);
         std::vector<int> openFirst(std::size_t(levels), 0);  // the first position of each open group
