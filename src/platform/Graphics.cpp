@@ -55,8 +55,8 @@ TColor GetSysColor(int index)
 namespace {
 std::map<int, int> DefaultSystemMetrics()
 {
-    return {{SM_CXVSCROLL, 17}, {SM_CYHSCROLL, 17}, {SM_CXSIZE, 18}, {SM_CYSIZE, 18}, {SM_CXMENUCHECK, 13},
-            {SM_CYMENUCHECK, 13}};
+    return {{SM_CXVSCROLL, 17}, {SM_CYHSCROLL, 17}, {SM_CYVTHUMB, 17}, {SM_CXHTHUMB, 17}, {SM_CXSIZE, 18},
+            {SM_CYSIZE, 18}, {SM_CXMENUCHECK, 13}, {SM_CYMENUCHECK, 13}};
 }
 std::map<int, int>& CurrentMetrics()
 {

@@ -100,8 +100,8 @@ QRgb ColorToQRgb(TColor color);  // resolved and opaque
 TColor QRgbToColor(QRgb rgb);    // alpha dropped
 
 // System metrics as the classic desktop at 96 pixels per inch reports them; tests may replace one.
-constexpr int SM_CXVSCROLL = 2, SM_CYHSCROLL = 3, SM_CXSIZE = 30, SM_CYSIZE = 31, SM_CXMENUCHECK = 71,
-              SM_CYMENUCHECK = 72;
+constexpr int SM_CXVSCROLL = 2, SM_CYHSCROLL = 3, SM_CYVTHUMB = 9, SM_CXHTHUMB = 10, SM_CXSIZE = 30,
+              SM_CYSIZE = 31, SM_CXMENUCHECK = 71, SM_CYMENUCHECK = 72;
 int GetSystemMetrics(int index);  // 0 for an index the table does not hold
 void SetSystemMetric(int index, int value);
 void ResetSystemMetrics();

@@ -4,13 +4,16 @@
 #include "controls/core/cxGraphics.h"
 #include "controls/core/cxLookAndFeelPainters.h"
 #include "controls/core/cxLookAndFeels.h"
+#include "controls/core/cxScrollBar.h"
 #include "controls/core/dxOffice11.h"
 #include "controls/core/dxThemeManager.h"
 #include "controls/core/dxUxTheme.h"
 #include "platform/Application.h"
 #include "platform/UnitInit.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QImage>
 
 #include <cstdio>
@@ -269,6 +272,58 @@ void DrawPainterElements(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     s.Item("gradient", 40, 20, [&](TcxCanvas& c, const TRect& r) { p->PaintGradientArea(c, r); });
 }
 
+// The scroll-bar control in the look-and-feel that brings this painter, driven by mouse events.
+void DrawScrollBarControl(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    auto makeBar = [p](TScrollBarKind kind) -> std::unique_ptr<TcxScrollBar> {
+        auto bar = std::make_unique<TcxScrollBar>();
+        for (bool native : {false, true})
+            for (TcxLookAndFeelKind k : {lfStandard, lfFlat, lfUltraFlat, lfOffice11}) {
+                bar->LookAndFeel().SetNativeStyle(native);
+                bar->LookAndFeel().SetKind(k);
+                if (bar->Painter() == p) {
+                    bar->SetKind(kind);
+                    return bar;
+                }
+            }
+        return nullptr;
+    };
+    auto send = [](QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    auto show = [&s](const QString& label, TcxScrollBar& bar) {
+        bar.Repaint();
+        const QImage image = bar.Surface();
+        s.Item(label, image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
+            AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
+        });
+    };
+    s.Row("Scroll-bar control: normal, hot arrow, pressed page, dragged thumb, disabled");
+    auto bar = makeBar(sbHorizontal);
+    if (!bar) return;
+    bar->SetBounds(0, 0, 160, 17);
+    bar->SetScrollParams(0, 99, 20, 25);
+    show("normal", *bar);
+    send(bar.get(), QEvent::MouseMove, {5, 8}, Qt::NoButton);
+    show("hot", *bar);
+    send(bar.get(), QEvent::MouseButtonPress, {130, 8}, Qt::LeftButton);
+    show("pressed", *bar);
+    send(bar.get(), QEvent::MouseButtonRelease, {130, 8}, Qt::NoButton);
+    const TRect thumb = bar->ViewInfo().ThumbRect();
+    send(bar.get(), QEvent::MouseButtonPress, {thumb.Left + 4, 8}, Qt::LeftButton);
+    send(bar.get(), QEvent::MouseMove, {thumb.Left + 30, 8}, Qt::LeftButton);
+    show("thumb", *bar);
+    send(bar.get(), QEvent::MouseButtonRelease, {thumb.Left + 30, 8}, Qt::NoButton);
+    bar->SetEnabled(false);
+    show("disabled", *bar);
+    auto vertical = makeBar(sbVertical);
+    vertical->SetBounds(0, 0, 17, 90);
+    vertical->SetScrollParams(0, 9, 3, 4);
+    show("vertical", *vertical);
+}
+
 // Each section adds its rows to every style's sheet; a control joins the gallery with a section.
 struct GallerySection {
     const char* name;
@@ -277,6 +332,7 @@ struct GallerySection {
 
 const GallerySection kSections[] = {
     {"painter elements", &DrawPainterElements},
+    {"scroll bar", &DrawScrollBarControl},
 };
 
 }  // namespace
