@@ -1,0 +1,267 @@
+// The page-control tab styles: the standard base with navigator buttons, tab metrics, the tab
+// drawing sequence and frames; "Tabs", "Flat", "Buttons" and "FlatButtons"; the flat family
+// ("ExtraFlat", "UltraFlat", "Office11"); the slanted styles ("Slanted", "OneNote"); and the
+// drawing helpers they share (outline lists, border lines, hue/saturation/brightness colours).
+#pragma once
+
+#include "controls/core/cxPC.h"
+
+#include <array>
+
+namespace cx {
+
+// ---- drawing helpers -------------------------------------------------------------------------
+
+void AppendPoints(TPoints& points, TLinePositions& positions, std::initializer_list<TPoint> newPoints,
+                  std::initializer_list<TLinePosition> newPositions);
+bool HasLinePosition(const TLinePositions& positions, TLinePosition position);
+// One-pixel lines along the sides (0 left, 1 top, 2 right, 3 bottom) in their colours, each
+// moving its side inward; optionally the drawn frame leaves the clip.
+void DrawBorderLines(TcxCanvas& canvas, TRect& rect, std::initializer_list<std::pair<int, TColor>> sides,
+                     bool excludeFromClip = false);
+int RectSizeAlong(const TRect& rect, bool vertical);
+
+struct TcxHSB {
+    int Hue = 0, Saturation = 0, Brightness = 0;  // degrees 0..360, percent, percent
+};
+TcxHSB ColorToHSB(TColor color);
+TColor HSBToColor(const TcxHSB& hsb);
+// The brightness raised by `percent` per cent (capped at 100).
+TColor Light(TColor color, int percent);
+
+// Draws a 3-D frame of two lines per side and shrinks the rectangle by 2.
+void DrawPC3DFrame(TcxCanvas& canvas, TRect& rect, TColor outerLT, TColor outerRB, TColor innerLT, TColor innerRB);
+// One-pixel frame: left/top and right/bottom colours; shrinks the rectangle by 1.
+void DrawPCFlatFrame(TcxCanvas& canvas, TRect& rect, TColor leftTop, TColor rightBottom);
+
+// ---- the standard base -----------------------------------------------------------------------
+
+struct TcxPCNavigatorButtonColors {
+    TColor Brush = platform::clBtnText;
+    TColor Pen = platform::clBtnText;
+    bool Enabled = true;
+    bool NarrowCross = false;
+    bool Embossed = true;  // a disabled glyph drawn twice, highlight then shadow
+    TColor DisabledFill = platform::clNone;  // a disabled arrow filled with this, outlined in Pen
+};
+
+class TcxPCStandardPainter : public TcxPCCustomPainter {
+    PLATFORM_CLASS(TcxPCStandardPainter, TcxPCCustomPainter)
+public:
+    using TcxPCCustomPainter::TcxPCCustomPainter;
+
+    virtual void DrawTab(int visibleIndex);
+    virtual TcxPCNavigatorButtonColors NavigatorButtonColors(TcxPCNavigatorButton button) const;
+    virtual void CalculateNavigatorArea(TcxPCNavigatorButtons buttons);
+    virtual void PlaceNavigatorButtons(TcxPCNavigatorButtons buttons);
+    virtual int NavigatorAreaLength(TcxPCNavigatorButtons buttons) const;
+    virtual TColor NavigatorButtonFaceColor(TcxPCNavigatorButtonState) const { return platform::clBtnFace; }
+    virtual TColor NavigatorGlyphColor(TcxPCNavigatorButtonState state) const;
+    virtual TPoint NavigatorGlyphOffset(TcxPCNavigatorButton button, const TRect& rect) const;
+    virtual int NavigatorButtonThickness() const { return 20; }
+    virtual int NavigatorButtonLength(TcxPCNavigatorButton button) const;
+    virtual int MinTabsHeight() const;
+    virtual int StyleMetric() const;
+    virtual int MinTabWidthConstant() const { return 42; }
+    virtual TColor BackgroundColor() const { return Owner().Color(); }
+    virtual int FrameMinSize() const { return 2 * FrameWidth(); }
+    virtual int TabOverlap(int) const { return 2; }
+    virtual int ImageAreaWidth(int visibleIndex) const;
+    virtual TRect LayoutMargins() const { return {}; }
+    virtual int BaseTabsHeight();
+    virtual void DrawFocusRect(int visibleIndex, const TRect& rect);
+    virtual void DrawNavigatorButton(TcxPCNavigatorButton button, const TRect& rect);
+    virtual void FillNavigatorButton(const TRect& rect, TcxPCNavigatorButtonState state);
+    virtual void DrawNavigatorButtonFrame(TRect& rect, TcxPCNavigatorButtonState state);
+    virtual void DrawPageFrame(const TRect& rect);
+    virtual void DrawTabFrame(TcxTab& tab, int visibleIndex) = 0;
+    virtual void DrawNativeTabBackground(TcxTab&, int) {}
+    virtual std::vector<TcxPCNavigatorButton> NavigatorButtonsOrder(TcxPCNavigatorButtons buttons) const;
+
+    int TabWidth(const TcxTab& tab) override;
+    TcxPCMargins ImageMargins(int visibleIndex) const override;
+    TcxPCPair ImageOnlyMargins(int) const override { return {0, 0}; }
+    TcxPCMargins TextMargins(int visibleIndex) const override;
+    int FrameWidth() const override { return 2; }
+    bool GoDialogPopupPoint(TSize popupSize, TPoint& point) const override;
+    int ImageTextGap(int) const override { return 6; }
+    int MinTabWidth(int tabIndex) override;
+    TcxPCPair ExtraSpacing() const override { return {4, 4}; }
+    TcxPCPair TextPadding(int visibleIndex) const override;
+    TcxPCPair TabsDistance() const override;
+    void CalculateLayout(TcxPCNavigatorButtons buttons, TcxPCLayout& layout) override;
+    TcxPCPair TextPaddingWide(int visibleIndex) const override;
+    void StoreTabImageAndTextRects(int visibleIndex, const TRect& imageRect, const TRect& textRect) override;
+    bool NavigatorButtonAt(TPoint p, TcxPCNavigatorButton& button) const override;
+    bool IsTabActiveLook(int visibleIndex) const override { return IsMainTab(visibleIndex); }
+    void PaintAll() override;
+    void PaintNavigatorButtons() override;
+    void PaintFrame() override;
+    void PaintTabs() override;
+    void RepaintNavigatorButton(TcxPCNavigatorButton button) override;
+    void RepaintNavigatorArea() override;
+    void TabChanged(int visibleIndex) override;
+    int TabsHeight() override;
+    TRect GoDialogButtonRect() const override;
+
+    const TcxPCNavigatorButtonPositions& NavigatorButtons() const { return m_navigatorButtons; }
+    const TRect& NavigatorArea() const { return m_navigatorArea; }
+    TcxPCStandardStyle Standard() const { return ClassType()->StandardStyle(); }
+    bool SidesPosition() const { return Owner().TabPosition() == tpLeft || Owner().TabPosition() == tpRight; }
+    // Draws one glyph of a navigator button with its top-left at `origin`.
+    void DrawNavigatorGlyph(TcxPCNavigatorButton button, TPoint origin, const TcxPCNavigatorButtonColors& colors);
+    static TSize NavigatorGlyphSize(TcxPCNavigatorButton button, bool sides, bool narrowCross);
+
+protected:
+    void FillRectColor(const TRect& rect, TColor color) { Canvas().FillRectangleWithColor(rect, color); }
+    void LayoutWithFrameOffsets(TcxPCNavigatorButtons buttons, TcxPCLayout& layout, int extra);
+
+    TcxPCNavigatorButtonPositions m_navigatorButtons;
+    TRect m_navigatorArea;
+};
+
+class TcxPCTabsPainter : public TcxPCStandardPainter {
+public:
+    class TClass : public TcxPCStandardPainter::TClass {
+    public:
+        using TcxPCStandardPainter::TClass::TClass;
+        int StyleID() const override { return 1; }
+        QString StyleName() const override { return QStringLiteral("Tabs"); }
+        bool IsDefaultForLookAndFeel(const TcxLookAndFeel* lookAndFeel) const override;
+        bool AllowsNativeStyle(const TcxLookAndFeel* lookAndFeel) const override;
+        bool StyleFlagE() const override { return true; }
+    };
+    PLATFORM_CLASS(TcxPCTabsPainter, TcxPCStandardPainter)
+public:
+    using TcxPCStandardPainter::TcxPCStandardPainter;
+
+    virtual TRect TabFocusRect(const TRect& tabRect) const { return InflateRect(tabRect, -2, -2); }
+    virtual void TabCornerColors(int visibleIndex, TColor& first, TColor& second) const;
+    virtual void DrawTabCorners(int visibleIndex);
+    virtual void DrawTabOutline(int visibleIndex);
+
+    bool IsNativePainting() const override;
+    void MainTabOffsets(int visibleIndex, TRect& offsets) const override;
+    TRect ContentRect() const override;
+    TRect PageRect() const override;
+    TColor TabBackgroundColor(int visibleIndex) const override;
+    std::unique_ptr<TcxRegion> TabRegion(int visibleIndex) override;
+    TcxRegionOperation TabClipMode(int visibleIndex) const override;
+    TRect FrameOffsets() const override { return {2, 2, 2, 0}; }
+    int BaseTabsHeight() override;
+    int NavigatorIndentAcross() const override { return Owner().FrameFlag() ? 2 : 0; }
+    int NavigatorIndentAlong() const override { return Owner().FrameFlag() ? 2 : 0; }
+    TcxPCMargins ImageMargins(int visibleIndex) const override;
+    TcxPCMargins TextMargins(int visibleIndex) const override;
+    TcxPCPair ImageOnlyMargins(int visibleIndex) const override;
+    TcxPCPair TextPadding(int visibleIndex) const override;
+    TcxPCPair TextPaddingWide(int visibleIndex) const override { return TextPadding(visibleIndex); }
+    void ThemePartAndState(int visibleIndex, int& part, int& state) const override;
+    void CalculateLayout(TcxPCNavigatorButtons buttons, TcxPCLayout& layout) override;
+    void DrawTabFrame(TcxTab& tab, int visibleIndex) override;
+    void PaintFrame() override;
+    void PaintTabs() override;
+    void TabChanged(int visibleIndex) override;
+
+protected:
+    // The classic body, focus rectangle and strip toward the page shared with "Flat".
+    void DrawClassicTabBody(int visibleIndex);
+    // The main tab opens into the page over the page frame.
+    void DrawMainTabOpening(int visibleIndex);
+    int TabShapeOf(int visibleIndex) const { return TabShape(Owner(), Tab(visibleIndex)); }
+};
+
+class TcxPCFlatPainter : public TcxPCTabsPainter {
+public:
+    class TClass : public TcxPCTabsPainter::TClass {
+    public:
+        using TcxPCTabsPainter::TClass::TClass;
+        int StyleID() const override { return 7; }
+        QString StyleName() const override { return QStringLiteral("Flat"); }
+        bool IsDefaultForLookAndFeel(const TcxLookAndFeel* lookAndFeel) const override;
+        bool AllowsNativeStyle(const TcxLookAndFeel*) const override { return false; }
+    };
+    PLATFORM_CLASS(TcxPCFlatPainter, TcxPCTabsPainter)
+public:
+    using TcxPCTabsPainter::TcxPCTabsPainter;
+    bool IsNativePainting() const override { return false; }
+    int FrameWidth() const override { return 1; }
+    std::unique_ptr<TcxRegion> TabRegion(int visibleIndex) override;
+    TcxRegionOperation TabClipMode(int) const override { return roIntersect; }
+    int NavigatorButtonThickness() const override { return TcxPCTabsPainter::NavigatorButtonThickness() - 2; }
+    int NavigatorButtonLength(TcxPCNavigatorButton button) const override
+    {
+        return TcxPCTabsPainter::NavigatorButtonLength(button) - 2;
+    }
+    TPoint NavigatorGlyphOffset(TcxPCNavigatorButton button, const TRect& rect) const override;
+    void DrawNavigatorButtonFrame(TRect& rect, TcxPCNavigatorButtonState state) override;
+    void DrawPageFrame(const TRect& rect) override;
+    void DrawTabFrame(TcxTab& tab, int visibleIndex) override;
+    void DrawTabOutline(int visibleIndex) override;
+};
+
+class TcxPCButtonedPainter : public TcxPCStandardPainter {
+    PLATFORM_CLASS(TcxPCButtonedPainter, TcxPCStandardPainter)
+public:
+    explicit TcxPCButtonedPainter(IcxPCOwner& owner);
+    ~TcxPCButtonedPainter() override;
+    int NavigatorIndentAcross() const override { return Owner().FrameFlag() ? 2 : 0; }
+    int NavigatorIndentAlong() const override { return Owner().FrameFlag() ? 2 : 0; }
+    TRect ContentRect() const override;
+    TColor TabBackgroundColor(int visibleIndex) const override;
+    TcxPCPair TextPadding(int visibleIndex) const override;
+    TcxPCPair TextPaddingWide(int visibleIndex) const override { return TextPadding(visibleIndex); }
+    TRect FrameOffsets() const override { return {2, 2, 2, 0}; }
+    bool IsTabActiveLook(int visibleIndex) const override;
+    // Pressed, marked, main or tracked.
+    bool IsTabDownLook(int visibleIndex) const;
+    const platform::TBitmap& PatternBitmap() const { return *m_pattern; }
+
+private:
+    std::unique_ptr<platform::TBitmap> m_pattern;
+};
+
+class TcxPCButtonsPainter : public TcxPCButtonedPainter {
+public:
+    class TClass : public TcxPCButtonedPainter::TClass {
+    public:
+        using TcxPCButtonedPainter::TClass::TClass;
+        TcxPCStandardStyle StandardStyle() const override { return tsButtons; }
+        int StyleID() const override { return 2; }
+        QString StyleName() const override { return QStringLiteral("Buttons"); }
+        bool FlipsMarginsForMirroredTabs() const override { return false; }
+        bool StyleFlagE() const override { return true; }
+    };
+    PLATFORM_CLASS(TcxPCButtonsPainter, TcxPCButtonedPainter)
+public:
+    using TcxPCButtonedPainter::TcxPCButtonedPainter;
+    void DrawTabFrame(TcxTab& tab, int visibleIndex) override;
+};
+
+class TcxPCFlatButtonsPainter : public TcxPCButtonedPainter {
+public:
+    class TClass : public TcxPCButtonedPainter::TClass {
+    public:
+        using TcxPCButtonedPainter::TClass::TClass;
+        TcxPCStandardStyle StandardStyle() const override { return tsFlatButtons; }
+        int StyleID() const override { return 3; }
+        QString StyleName() const override { return QStringLiteral("FlatButtons"); }
+        bool FlipsMarginsForMirroredTabs() const override { return false; }
+        bool StyleFlagD() const override { return true; }
+        bool StyleFlagE() const override { return true; }
+        bool ShiftsActiveContent() const override { return true; }
+    };
+    PLATFORM_CLASS(TcxPCFlatButtonsPainter, TcxPCButtonedPainter)
+public:
+    using TcxPCButtonedPainter::TcxPCButtonedPainter;
+    void DrawTabFrame(TcxTab& tab, int visibleIndex) override;
+    void PaintTabs() override;
+
+private:
+    void DrawSeparator(int visibleIndex);
+};
+
+// Registers the styles at start-up (in their order) and unregisters them at exit.
+platform::TUnitInitialization cxPCPaintersUnit();
+
+}  // namespace cx

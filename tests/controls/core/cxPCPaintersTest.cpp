@@ -1,0 +1,328 @@
+#include "controls/core/cxPCPainters.h"
+
+#include "PageControlTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace cx;
+using namespace platform;
+using pagetest::TestPageControl;
+
+std::string Rows(std::initializer_list<const char*> rows)
+{
+    std::string s;
+    for (const char* row : rows) s += std::string(row) + "\n";
+    return s;
+}
+
+class PageControlFixture : public ::testing::Test {
+protected:
+    paintertest::PainterUnits units;
+};
+
+// ---- geometry --------------------------------------------------------------------------------
+
+struct GeometryCase {
+    const char* name;
+    TcxTabPosition position;
+    TRect first, main, content, mainVisible;
+};
+
+class cxPCTabsGeometry : public PageControlFixture, public ::testing::WithParamInterface<GeometryCase> {};
+
+// Three tabs of fixed length, the middle one selected: the main tab grows by two along the row
+// and away from the page and one toward it; the page reaches one pixel into the tabs area.
+TEST_P(cxPCTabsGeometry, PlacesTabsAndPageForEverySide)
+{
+    TestPageControl pc(80, 80);
+    pc.position = GetParam().position;
+    pc.fixedTabWidth = 12;
+    pc.mainTab = 1;
+    pc.AddTabs({"a", "b", "c"});
+    pc.Use<TcxPCTabsPainter>();
+    pc.Layout();
+    ASSERT_EQ(pc.thickness, 18);
+    EXPECT_EQ(pc.Rect(0), GetParam().first);
+    EXPECT_EQ(pc.Rect(1), GetParam().main);
+    EXPECT_EQ(pc.painter->ContentRect(), GetParam().content);
+    EXPECT_EQ(pc.VisibleRect(1), GetParam().mainVisible);
+    EXPECT_EQ(TabAtPoint(pc, *pc.painter, {GetParam().main.Left, GetParam().main.Top}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, cxPCTabsGeometry,
+    ::testing::Values(GeometryCase{"Top", tpTop, {2, 2, 14, 20}, {12, 0, 28, 21}, {0, 20, 80, 80}, {12, 0, 28, 21}},
+                      GeometryCase{"Bottom", tpBottom, {2, 60, 14, 78}, {12, 59, 28, 80}, {0, 0, 80, 60}, {12, 59, 28, 80}},
+                      GeometryCase{"Left", tpLeft, {2, 2, 20, 14}, {0, 12, 21, 28}, {20, 0, 80, 80}, {0, 12, 21, 28}},
+                      GeometryCase{"Right", tpRight, {60, 2, 78, 14}, {59, 12, 80, 28}, {0, 0, 60, 80}, {59, 12, 80, 28}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PageControlFixture, RowsBeforeTheNearCountAreTopTabsAndTheOthersBottomTabs)
+{
+    TestPageControl pc(80, 90);
+    pc.fixedTabWidth = 14;
+    pc.AddTabs({"a", "b"}, 0);
+    pc.AddTabs({"c"}, 1);
+    pc.AddTabs({"d", "e"}, 2);
+    pc.nearRows = 2;
+    pc.Use<TcxPCTabsPainter>();
+    pc.Layout();
+    EXPECT_EQ(TabSide(pc, pc.visible.Tab(1)), tpTop);
+    EXPECT_EQ(TabSide(pc, pc.visible.Tab(2)), tpTop);
+    EXPECT_EQ(TabSide(pc, pc.visible.Tab(3)), tpBottom);
+    EXPECT_TRUE(pc.painter->ParentInfo().TabsOnBothSides());
+    const auto bounds = LineIndexBounds(pc);
+    ASSERT_EQ(bounds.size(), 3u);
+    EXPECT_EQ(bounds[0], (TcxPCPair{0, 1}));
+    EXPECT_EQ(bounds[1], (TcxPCPair{2, 2}));
+    EXPECT_EQ(bounds[2], (TcxPCPair{3, 4}));
+    // The page lies between the two tab areas, each reaching one pixel into it.
+    const TRect content = pc.painter->ContentRect();
+    EXPECT_EQ(content.Top, pc.nearRect.Bottom - 1);
+    EXPECT_EQ(content.Bottom, pc.farRect.Top + 1);
+    EXPECT_GT(pc.farRect.Top, pc.nearRect.Bottom);
+}
+
+TEST_F(PageControlFixture, SingleLineTabsOutsideTheVisibleRangeHaveNoVisibleRectangle)
+{
+    TestPageControl pc(80, 40);
+    pc.multiLine = false;
+    pc.fixedTabWidth = 20;
+    pc.AddTabs({"a", "b", "c", "d"});
+    pc.first = 1;
+    pc.last = 2;
+    pc.Use<TcxPCTabsPainter>();
+    pc.Layout();
+    EXPECT_TRUE(pc.VisibleRect(0).IsEmpty());
+    EXPECT_FALSE(pc.VisibleRect(1).IsEmpty());
+    EXPECT_TRUE(pc.VisibleRect(3).IsEmpty());
+    EXPECT_EQ(TabAtPoint(pc, *pc.painter, {3, 5}), -1);
+    EXPECT_EQ(TabAtPoint(pc, *pc.painter, {45, 5}), 2);
+    pc.Paint();
+    EXPECT_EQ(pc.drawnTabs, (std::vector<int>{1, 2}));
+}
+
+TEST_F(PageControlFixture, TabsDrawsTheMainTabFirstSoThatItsNeighboursNeverCoverIt)
+{
+    TestPageControl pc(80, 40);
+    pc.fixedTabWidth = 20;
+    pc.mainTab = 2;
+    pc.AddTabs({"a", "b", "c", "d"});
+    pc.Use<TcxPCTabsPainter>();
+    pc.Layout();
+    pc.Paint();
+    EXPECT_EQ(pc.drawnTabs, (std::vector<int>{2, 0, 1, 3}));
+    // The main tab's own pixels over its neighbour's place: its outer highlight line.
+    const TRect main = pc.Rect(2);
+    EXPECT_EQ(pc.canvas->Pixel(main.Left, main.Top + 5), ColorToRGB(clBtnHighlight));
+}
+
+TEST_F(PageControlFixture, RotatedTabsWithImagesGrowByOneForAnOddRemainder)
+{
+    TestPageControl pc(80, 80);
+    TcxPCBaseImages base;
+    base.Width = 16;
+    pc.images.SetBaseImages(&base);
+    pc.AddTabs({"a"});
+    pc.Use<TcxPCTabsPainter>();
+    pc.rotate = true;
+    std::vector<int> heights;
+    for (int imageHeight : {3, 4}) {
+        base.Height = imageHeight;
+        heights.push_back(pc.painter->TabsHeight());
+        EXPECT_EQ((heights.back() - imageHeight) % 2, 0) << imageHeight;
+    }
+    // One of the two needed the extra pixel.
+    EXPECT_EQ(std::abs(heights[0] - heights[1]), 1);
+}
+
+// ---- text --------------------------------------------------------------------------------------
+
+TEST_F(PageControlFixture, ALongCaptionIsShortenedToItsTabAndALonePrefixIsNotDrawn)
+{
+    TestPageControl pc(200, 40);
+    pc.fixedTabWidth = 60;
+    pc.AddTabs({"Forecourt controller settings", "&Pumps"});
+    pc.Use<TcxPCTabsPainter>();
+    pc.Layout();
+    pc.Paint();
+    pc.painter->DrawTabImageAndText(pc.visible.Tab(0), 0);
+    const TRect text = pc.painter->ImageAndText().TextRect;
+    const TRect tab = pc.Rect(0);
+    EXPECT_FALSE(text.IsEmpty());
+    EXPECT_GE(text.Left, tab.Left);
+    EXPECT_LE(text.Right, tab.Right);
+    // Only "&..." fits: nothing of the caption would show, so nothing is drawn.
+    const int dots = pc.Canvas().WidthOfText("...");
+    pc.fixedTabWidth = dots + 2 + 2;
+    pc.Layout();
+    pc.painter->DrawTabImageAndText(pc.visible.Tab(1), 1);
+    EXPECT_TRUE(pc.painter->ImageAndText().TextRect.IsEmpty());
+}
+
+TEST_F(PageControlFixture, ADisabledCaptionIsEmbossedInHighlightAndShadow)
+{
+    TestPageControl pc(80, 30);
+    pc.fixedTabWidth = 60;
+    pc.AddTabs({"Pump"});
+    pc.tabs[0].Enabled = false;
+    pc.Use<TcxPCTabsPainter>();
+    pc.Layout();
+    pc.Paint();
+    pc.painter->DrawTabImageAndText(pc.visible.Tab(0), 0);
+    const TRect text = pc.painter->ImageAndText().TextRect;
+    const std::string map = pc.Map(text.Left, text.Top, text.Right, text.Bottom);
+    EXPECT_NE(map.find('H'), std::string::npos) << map;
+    EXPECT_NE(map.find('S'), std::string::npos) << map;
+    EXPECT_EQ(map.find('T'), std::string::npos) << map;
+}
+
+// ---- navigator buttons -------------------------------------------------------------------------
+
+TEST_F(PageControlFixture, NavigatorButtonsAtTheRightEndPutTheCloseButtonOutermost)
+{
+    TestPageControl pc(120, 40);
+    pc.navigatorButtons = NavigatorButtonBit(nbTopLeft) | NavigatorButtonBit(nbBottomRight) |
+                          NavigatorButtonBit(nbGoDialog) | NavigatorButtonBit(nbClose);
+    pc.navigatorPosition = 2;
+    pc.AddTabs({"a"});
+    pc.Use<TcxPCTabsPainter>();
+    pc.Layout();
+    const auto& placed = pc.P().NavigatorButtons();
+    ASSERT_EQ(placed.size(), 4u);
+    EXPECT_EQ(placed[0].Button, nbGoDialog);
+    EXPECT_EQ(placed[3].Button, nbClose);
+    EXPECT_EQ(placed[3].Rect, (TRect{100, 0, 120, 20}));
+    EXPECT_EQ(placed[0].Rect, (TRect{48, 0, 60, 20}));
+    TcxPCNavigatorButton hit;
+    ASSERT_TRUE(pc.painter->NavigatorButtonAt({70, 5}, hit));
+    EXPECT_EQ(hit, nbTopLeft);
+    EXPECT_FALSE(pc.painter->NavigatorButtonAt({20, 5}, hit));
+    TPoint popup;
+    ASSERT_TRUE(pc.painter->GoDialogPopupPoint({30, 50}, popup));
+    EXPECT_EQ(popup, (TPoint{60 - 30, 20}));
+    // Tab space ends before the buttons.
+    TcxPCLayout layout;
+    pc.painter->CalculateLayout(pc.navigatorButtons, layout);
+    EXPECT_LE(layout.TabsArea.Right, 48);
+}
+
+TEST_F(PageControlFixture, ADisabledNavigatorGlyphIsEmbossed)
+{
+    TestPageControl pc(40, 40);
+    pc.navigatorButtons = NavigatorButtonBit(nbBottomRight);
+    pc.buttonStates[nbBottomRight] = nbsDisabled;
+    pc.AddTabs({"a"});
+    pc.Use<TcxPCTabsPainter>();
+    pc.Layout();
+    pc.Paint();
+    EXPECT_EQ(pc.Map(0, 0, 20, 20),
+              Rows({"LLLLLLLLLLLLLLLLLLLD", "LHHHHHHHHHHHHHHHHHSD", "LHFFFFFFFFFFFFFFFFSD", "LHFFFFFFFFFFFFFFFFSD",
+                    "LHFFFFFFFFFFFFFFFFSD", "LHFFFFFSFFFFFFFFFFSD", "LHFFFFFSSFFFFFFFFFSD", "LHFFFFFSSSFFFFFFFFSD",
+                    "LHFFFFFSSSSFFFFFFFSD", "LHFFFFFSSSSSFFFFFFSD", "LHFFFFFSSSSHHFFFFFSD", "LHFFFFFSSSHHFFFFFFSD",
+                    "LHFFFFFSSHHFFFFFFFSD", "LHFFFFFSHHFFFFFFFFSD", "LHFFFFFFHFFFFFFFFFSD", "LHFFFFFFFFFFFFFFFFSD",
+                    "LHFFFFFFFFFFFFFFFFSD", "LHFFFFFFFFFFFFFFFFSD", "LSSSSSSSSSSSSSSSSSSD", "DDDDDDDDDDDDDDDDDDDD"}));
+}
+
+// ---- pixel maps of one tab per style and state ---------------------------------------------------
+
+struct TabMapCase {
+    const char* name;
+    std::function<void(TestPageControl&)> use;
+    std::function<void(TestPageControl&)> state;
+    std::string map;
+};
+
+class cxPCTabMaps : public PageControlFixture, public ::testing::WithParamInterface<TabMapCase> {};
+
+// One tab without caption, 14 wide, over the top of the page.
+TEST_P(cxPCTabMaps, DrawsTheTabOfItsStyle)
+{
+    TestPageControl pc(20, 26);
+    pc.fixedTabWidth = 14;
+    pc.showFrame = true;
+    pc.color = clWindow;
+    pc.AddTabs({""});
+    pc.AddTabs({""});
+    GetParam().use(pc);
+    GetParam().state(pc);
+    pc.Layout();
+    pc.Paint();
+    EXPECT_EQ(pc.Map(0, 0, 20, 24), GetParam().map);
+}
+
+void UseTabs(TestPageControl& pc) { pc.Use<TcxPCTabsPainter>(); }
+void UseFlat(TestPageControl& pc) { pc.Use<TcxPCFlatPainter>(); }
+void UseButtons(TestPageControl& pc) { pc.Use<TcxPCButtonsPainter>(); }
+void UseFlatButtons(TestPageControl& pc) { pc.Use<TcxPCFlatButtonsPainter>(); }
+void Normal(TestPageControl&) {}
+void Main(TestPageControl& pc) { pc.mainTab = 0; }
+void Hot(TestPageControl& pc) { pc.hotTab = 0; }
+void Highlighted(TestPageControl& pc) { pc.tabs[0].Highlighted = true; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, cxPCTabMaps,
+    ::testing::Values(
+    TabMapCase{"TabsNormal", UseTabs, Normal,
+               Rows({"WWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWW", "WWWWHHHHHHHHHHWWWWHH", "WWWHLLLLLLLLLLDWWHLL",
+                                "WWHLFFFFFFFFFFSDHLFF", "WWHLFFFFFFFFFFSDHLFF", "WWHLFFFFFFFFFFSDHLFF", "WWHLFFFFFFFFFFSDHLFF",
+                                "WWHLFFFFFFFFFFSDHLFF", "WWHLFFFFFFFFFFSDHLFF", "WWHLFFFFFFFFFFSDHLFF", "WWHLFFFFFFFFFFSDHLFF",
+                                "WWHLFFFFFFFFFFSDHLFF", "WWHLFFFFFFFFFFSDHLFF", "WWHLFFFFFFFFFFSDHLFF", "WWHLFFFFFFFFFFSDHLFF",
+                                "WWHLFFFFFFFFFFSDHLFF", "WWHLFFFFFFFFFFSDHLFF", "WWHLWWWWWWWWWWSDHLWW", "HHHLWWWWWWWWWWSDHLWW",
+                                "HLLLLLLLLLLLLLLLLLSD", "HLWWWWWWWWWWWWWWWWSD", "HLWWWWWWWWWWWWWWWWSD", "HLWWWWWWWWWWWWWWWWSD"})},
+    TabMapCase{"TabsMain", UseTabs, Main,
+               Rows({"WWHHHHHHHHHHHHHHWWWW", "WHLLLLLLLLLLLLLLDWWW", "HLFFFFFFFFFFFFFFSDHH", "HLFFFFFFFFFFFFFFSDLL",
+                                "HLFFFFFFFFFFFFFFSDFF", "HLFFFFFFFFFFFFFFSDFF", "HLFFFFFFFFFFFFFFSDFF", "HLFFFFFFFFFFFFFFSDFF",
+                                "HLFFFFFFFFFFFFFFSDFF", "HLFFFFFFFFFFFFFFSDFF", "HLFFFFFFFFFFFFFFSDFF", "HLFFFFFFFFFFFFFFSDFF",
+                                "HLFFFFFFFFFFFFFFSDFF", "HLFFFFFFFFFFFFFFSDFF", "HLFFFFFFFFFFFFFFSDFF", "HLFFFFFFFFFFFFFFSDFF",
+                                "HLFFFFFFFFFFFFFFSDFF", "HLFFFFFFFFFFFFFFSDFF", "HLFFFFFFFFFFFFFFSDWW", "HLFFFFFFFFFFFFFFSDWW",
+                                "HLFFFFFFFFFFFFFFSDHD", "HLFFFFFFFFFFFFFFFFSD", "HLWWWWWWWWWWWWWWWWSD", "HLWWWWWWWWWWWWWWWWSD"})},
+    TabMapCase{"FlatMain", UseFlat, Main,
+               Rows({"WWHHHHHHHHHHHHHHWWWW", "WHwwwwwwwwwwwwwwHWWW", "HwFFFFFFFFFFFFFFwSHH", "HwFFFFFFFFFFFFFFwSww",
+                                "HwFFFFFFFFFFFFFFwSFF", "HwFFFFFFFFFFFFFFwSFF", "HwFFFFFFFFFFFFFFwSFF", "HwFFFFFFFFFFFFFFwSFF",
+                                "HwFFFFFFFFFFFFFFwSFF", "HwFFFFFFFFFFFFFFwSFF", "HwFFFFFFFFFFFFFFwSFF", "HwFFFFFFFFFFFFFFwSFF",
+                                "HwFFFFFFFFFFFFFFwSFF", "HwFFFFFFFFFFFFFFwSFF", "HwFFFFFFFFFFFFFFwSFF", "HwFFFFFFFFFFFFFFwSFF",
+                                "HwFFFFFFFFFFFFFFwSFF", "HwFFFFFFFFFFFFFFwSFF", "HwFFFFFFFFFFFFFFwSWW", "HwFFFFFFFFFFFFFFwSWW",
+                                "HwFFFFFFFFFFFFFFwSHS", "HWWWWWWWWWWWWWWWWWWS", "HWWWWWWWWWWWWWWWWWWS", "HWWWWWWWWWWWWWWWWWWS"})},
+    TabMapCase{"FlatHighlighted", UseFlat, Highlighted,
+               Rows({"WWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWW", "WWWWHHHHHHHHHHWWWWHH", "WWWHBBBBBBBBBBHWWHww",
+                                "WWHBhhhhhhhhhhBSHwFF", "WWHBhhhhhhhhhhBSHwFF", "WWHBhhhhhhhhhhBSHwFF", "WWHBhhhhhhhhhhBSHwFF",
+                                "WWHBhhhhhhhhhhBSHwFF", "WWHBhhhhhhhhhhBSHwFF", "WWHBhhhhhhhhhhBSHwFF", "WWHBhhhhhhhhhhBSHwFF",
+                                "WWHBhhhhhhhhhhBSHwFF", "WWHBhhhhhhhhhhBSHwFF", "WWHBhhhhhhhhhhBSHwFF", "WWHBhhhhhhhhhhBSHwFF",
+                                "WWHBhhhhhhhhhhBSHwFF", "WWHBhhhhhhhhhhBSHwFF", "WWHBWWWWWWWWWWBSHwWW", "HHHBWWWWWWWWWWBSHwWW",
+                                "HWWWWWWWWWWWWWWWWWWS", "HWWWWWWWWWWWWWWWWWWS", "HWWWWWWWWWWWWWWWWWWS", "HWWWWWWWWWWWWWWWWWWS"})},
+    TabMapCase{"ButtonsNormal", UseButtons, Normal,
+               Rows({"HHHHHHHHHHHHHDWWWHHH", "HLLLLLLLLLLLSDWWWHLL", "HLFFFFFFFFFFSDWWWHLF", "HLFFFFFFFFFFSDWWWHLF",
+                                "HLFFFFFFFFFFSDWWWHLF", "HLFFFFFFFFFFSDWWWHLF", "HLFFFFFFFFFFSDWWWHLF", "HLFFFFFFFFFFSDWWWHLF",
+                                "HLFFFFFFFFFFSDWWWHLF", "HLFFFFFFFFFFSDWWWHLF", "HLFFFFFFFFFFSDWWWHLF", "HLFFFFFFFFFFSDWWWHLF",
+                                "HLFFFFFFFFFFSDWWWHLF", "HLFFFFFFFFFFSDWWWHLF", "HLFFFFFFFFFFSDWWWHLF", "HLFFFFFFFFFFSDWWWHLF",
+                                "HLFFFFFFFFFFSDWWWHLF", "HLFFFFFFFFFFSDWWWHLF", "HLFFFFFFFFFFSDWWWHLF", "HSSSSSSSSSSSSDWWWHSS",
+                                "DDDDDDDDDDDDDDWWWDDD", "WWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWW", "HHHHHHHHHHHHHHHHHHHD"})},
+    TabMapCase{"ButtonsMain", UseButtons, Main,
+               Rows({"DDDDDDDDDDDDDHWWWHHH", "DSSSSSSSSSSSLHWWWHLL", "DSHHHHHHHHHHLHWWWHLF", "DSHHHHHHHHHHLHWWWHLF",
+                                "DSHHHHHHHHHHLHWWWHLF", "DSHHHHHHHHHHLHWWWHLF", "DSHHHHHHHHHHLHWWWHLF", "DSHHHHHHHHHHLHWWWHLF",
+                                "DSHHHHHHHHHHLHWWWHLF", "DSHHHHHHHHHHLHWWWHLF", "DSHHHHHHHHHHLHWWWHLF", "DSHHHHHHHHHHLHWWWHLF",
+                                "DSHHHHHHHHHHLHWWWHLF", "DSHHHHHHHHHHLHWWWHLF", "DSHHHHHHHHHHLHWWWHLF", "DSHHHHHHHHHHLHWWWHLF",
+                                "DSHHHHHHHHHHLHWWWHLF", "DSHHHHHHHHHHLHWWWHLF", "DSHHHHHHHHHHLHWWWHLF", "DLLLLLLLLLLLLHWWWHSS",
+                                "HHHHHHHHHHHHHHWWWDDD", "WWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWW", "HHHHHHHHHHHHHHHHHHHD"})},
+    TabMapCase{"FlatButtonsHot", UseFlatButtons, Hot,
+               Rows({"HHHHHHHHHHHHHSWWWWSH", "HFFFFFFFFFFFFSWWWWSH", "HFFFFFFFFFFFFSWWWWSH", "HFFFFFFFFFFFFSWWWWSH",
+                                "HFFFFFFFFFFFFSWWWWSH", "HFFFFFFFFFFFFSWWWWSH", "HFFFFFFFFFFFFSWWWWSH", "HFFFFFFFFFFFFSWWWWSH",
+                                "HFFFFFFFFFFFFSWWWWSH", "HFFFFFFFFFFFFSWWWWSH", "HFFFFFFFFFFFFSWWWWSH", "HFFFFFFFFFFFFSWWWWSH",
+                                "HFFFFFFFFFFFFSWWWWSH", "HFFFFFFFFFFFFSWWWWSH", "HFFFFFFFFFFFFSWWWWSH", "HFFFFFFFFFFFFSWWWWSH",
+                                "HFFFFFFFFFFFFSWWWWSH", "HFFFFFFFFFFFFSWWWWSH", "HFFFFFFFFFFFFSWWWWSH", "HFFFFFFFFFFFFSWWWWSH",
+                                "SSSSSSSSSSSSSSWWWWSH", "WWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWW", "HHHHHHHHHHHHHHHHHHHD"})},
+    TabMapCase{"FlatButtonsMain", UseFlatButtons, Main,
+               Rows({"DDDDDDDDDDDDDLWWWWSH", "DHHHHHHHHHHHHLWWWWSH", "DHHHHHHHHHHHHLWWWWSH", "DHHHHHHHHHHHHLWWWWSH",
+                                "DHHHHHHHHHHHHLWWWWSH", "DHHHHHHHHHHHHLWWWWSH", "DHHHHHHHHHHHHLWWWWSH", "DHHHHHHHHHHHHLWWWWSH",
+                                "DHHHHHHHHHHHHLWWWWSH", "DHHHHHHHHHHHHLWWWWSH", "DHHHHHHHHHHHHLWWWWSH", "DHHHHHHHHHHHHLWWWWSH",
+                                "DHHHHHHHHHHHHLWWWWSH", "DHHHHHHHHHHHHLWWWWSH", "DHHHHHHHHHHHHLWWWWSH", "DHHHHHHHHHHHHLWWWWSH",
+                                "DHHHHHHHHHHHHLWWWWSH", "DHHHHHHHHHHHHLWWWWSH", "DHHHHHHHHHHHHLWWWWSH", "DHHHHHHHHHHHHLWWWWSH",
+                                "LLLLLLLLLLLLLLWWWWSH", "WWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWW", "HHHHHHHHHHHHHHHHHHHD"})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

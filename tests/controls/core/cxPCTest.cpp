@@ -1,0 +1,280 @@
+#include "controls/core/cxPC.h"
+#include "controls/core/cxPCPainters.h"
+
+#include "PageControlTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace cx;
+using namespace platform;
+using pagetest::TestPageControl;
+
+std::string Rows(std::initializer_list<const char*> rows)
+{
+    std::string s;
+    for (const char* row : rows) s += std::string(row) + "\n";
+    return s;
+}
+
+std::string ErrorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const EdxException& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+// ---- visible tab list ------------------------------------------------------------------------
+
+TEST(cxPCVisibleTabList, AnEmptyListRaisesItsOwnMessage)
+{
+    std::vector<TcxTab> tabs;
+    TcxVisibleTabList list(&tabs);
+    list.Rebuild();
+    EXPECT_EQ(ErrorOf([&] { list.Tab(0); }), "TcxVisibleTabList.GetTab: There are no visible tabs");
+}
+
+TEST(cxPCVisibleTabList, ABadVisibleIndexNamesTheIndexAndTheLastOne)
+{
+    std::vector<TcxTab> tabs(3);
+    TcxVisibleTabList list(&tabs);
+    list.Rebuild();
+    EXPECT_EQ(ErrorOf([&] { list.Tab(3); }), "TcxVisibleTabList.GetTab: TabVisibleIndex (3) must be between 0 and 2");
+    EXPECT_EQ(ErrorOf([&] { list.Tab(-1); }), "TcxVisibleTabList.GetTab: TabVisibleIndex (-1) must be between 0 and 2");
+}
+
+struct SearchCase {
+    const char* name;
+    std::vector<bool> visible;
+    int tabIndex;
+    int expected;
+};
+
+class cxPCVisibleIndexSearch : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(cxPCVisibleIndexSearch, FindsTheVisibleIndexOfATab)
+{
+    std::vector<TcxTab> tabs(GetParam().visible.size());
+    for (size_t i = 0; i < tabs.size(); ++i) tabs[i].Visible = GetParam().visible[i];
+    TcxVisibleTabList list(&tabs);
+    list.Rebuild();
+    EXPECT_EQ(list.VisibleIndexOf(GetParam().tabIndex), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, cxPCVisibleIndexSearch,
+    ::testing::Values(SearchCase{"EmptyList", {}, 0, -1}, SearchCase{"AllHidden", {false, false}, 1, -1},
+                      SearchCase{"First", {true, true, true}, 0, 0}, SearchCase{"Last", {true, true, true}, 2, 2},
+                      SearchCase{"BeforeFirst", {false, true, true}, 0, -1},
+                      SearchCase{"AfterLast", {true, true, false}, 2, -1},
+                      SearchCase{"Middle", {true, false, true, true, false, true, true}, 5, 3},
+                      SearchCase{"HiddenInTheMiddle", {true, false, true, true, false, true, true}, 4, -1},
+                      SearchCase{"OnlyOne", {false, true, false}, 1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- image list ------------------------------------------------------------------------------
+
+TEST(cxPCImageList, DrawingWithoutImagesOrOutOfRangeRaises)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    TCanvas canvas(&image);
+    TcxCanvas cx(&canvas);
+    TcxPCImageList list;
+    EXPECT_EQ(ErrorOf([&] { list.Draw(cx, 0, 0, 0, true, clWhite, false); }),
+              "TcxPCImageList.Draw: BaseImages is not assigned");
+    TcxPCBaseImages base;
+    base.Width = base.Height = 4;
+    base.Images.push_back(std::make_unique<TBitmap>());
+    base.Images.back()->SetSize(4, 4);
+    list.SetBaseImages(&base);
+    EXPECT_EQ(ErrorOf([&] { list.Draw(cx, 0, 0, 1, true, clWhite, false); }),
+              "TcxPCImageList.Draw: Index (1) must be between 0 and 0");
+}
+
+TEST(cxPCImageList, RotatingSwapsTheImageSize)
+{
+    TcxPCBaseImages base;
+    base.Width = 6;
+    base.Height = 4;
+    TcxPCImageList list;
+    list.SetBaseImages(&base);
+    EXPECT_EQ(list.ImageSize(), (TSize{6, 4}));
+    list.SetRotate(true);
+    EXPECT_EQ(list.RotatedImageSize(), (TSize{4, 6}));
+    base.Height = 0;
+    EXPECT_EQ(list.ImageSize(), (TSize{0, 0}));
+}
+
+// ---- geometry helpers ------------------------------------------------------------------------
+
+struct MarginsCase {
+    const char* name;
+    TcxTabPosition position;
+    TRect expected;
+};
+
+class cxPCRotateMargins : public ::testing::TestWithParam<MarginsCase> {};
+
+TEST_P(cxPCRotateMargins, TurnsTopMarginsWithTheTabs)
+{
+    EXPECT_EQ(RotateMargins({1, 2, 3, 4}, GetParam().position), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, cxPCRotateMargins,
+                         ::testing::Values(MarginsCase{"Top", tpTop, {1, 2, 3, 4}},
+                                           MarginsCase{"Bottom", tpBottom, {3, 4, 1, 2}},
+                                           MarginsCase{"Left", tpLeft, {2, 3, 4, 1}},
+                                           MarginsCase{"Right", tpRight, {4, 1, 2, 3}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An outline given for a top tab: a 45-degree first end and a flat top; turned to each side
+// inside the tab's own rectangle. Left tabs are turned, right tabs mirrored, so that on both the
+// first end is at the bottom where their text starts.
+struct OutlineCase {
+    const char* name;
+    TcxTabPosition position;
+    TRect rect;
+    std::string map;
+};
+
+class cxPCRotatePoint : public ::testing::TestWithParam<OutlineCase> {};
+
+TEST_P(cxPCRotatePoint, KeepsTheOutlineInsideTheTab)
+{
+    const TRect r = GetParam().rect;
+    const bool sides = GetParam().position == tpLeft || GetParam().position == tpRight;
+    const int W = sides ? r.Height() : r.Width(), H = sides ? r.Width() : r.Height();
+    const int L = r.Left, B = r.Bottom;
+    const TPoints outline = {{L, B - 1}, {L + 1, B - 2}, {L + 2, B - H}, {L + W - 1, B - H}, {L + W - 1, B - 1}};
+    std::string map(size_t(12 * 13), '.');
+    for (int y = 0; y < 12; ++y) map[size_t(y * 13 + 12)] = '\n';
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const TPoint p = RotatePoint(r, outline[i], GetParam().position);
+        ASSERT_TRUE(r.Contains(p)) << "point " << i << " at " << p.X << "," << p.Y;
+        map[size_t(p.Y * 13 + p.X)] = char('0' + i);
+    }
+    EXPECT_EQ(map, GetParam().map);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, cxPCRotatePoint,
+    ::testing::Values(
+        OutlineCase{"Top", tpTop, {1, 1, 9, 5},
+                    Rows({"............", "...2....3...", "............", "..1.........", ".0......4...", "............", "............", "............", "............", "............", "............", "............"})},
+        OutlineCase{"Bottom", tpBottom, {1, 1, 9, 5},
+                    Rows({"............", ".0......4...", "..1.........", "............", "...2....3...", "............", "............", "............", "............", "............", "............", "............"})},
+        OutlineCase{"Left", tpLeft, {1, 1, 5, 10},
+                    Rows({"............", ".3..4.......", "............", "............", "............", "............", "............", ".2..........", "...1........", "....0.......", "............", "............"})},
+        OutlineCase{"Right", tpRight, {1, 1, 5, 10},
+                    Rows({"............", ".4..3.......", "............", "............", "............", "............", "............", "....2.......", "..1.........", ".0..........", "............", "............"})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ShapeCase {
+    const char* name;
+    TcxTabPosition position;
+    bool rotate;
+    unsigned options;
+    int nearRows;
+    int row;
+    int shape;
+    bool reversed;
+};
+
+class cxPCTabShape : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(cxPCTabShape, FollowsTheSideAndTheTextDirection)
+{
+    TestPageControl pc(60, 60);
+    pc.position = GetParam().position;
+    pc.rotate = GetParam().rotate;
+    pc.options = GetParam().options;
+    pc.AddTabs({"a"}, 0);
+    pc.AddTabs({"b"}, 1);
+    pc.nearRows = GetParam().nearRows;
+    pc.Use<TcxPCTabsPainter>();
+    pc.Layout();
+    EXPECT_EQ(TabShape(pc, pc.visible.Tab(GetParam().row)), GetParam().shape);
+    EXPECT_EQ(RowRunsReversed(pc), GetParam().reversed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, cxPCTabShape,
+    ::testing::Values(ShapeCase{"Top", tpTop, false, 0, 2, 0, 1, false},
+                      ShapeCase{"TopRotated", tpTop, true, 0, 2, 0, 2, false},
+                      ShapeCase{"TopRotatedDown", tpTop, true, pcoTopToBottomText, 2, 0, 3, true},
+                      ShapeCase{"TopFarRowIsBottom", tpTop, false, 0, 1, 1, 10, false},
+                      ShapeCase{"Bottom", tpBottom, false, 0, 0, 0, 10, false},
+                      ShapeCase{"BottomRotated", tpBottom, true, 0, 0, 1, 11, false},
+                      ShapeCase{"BottomNearRowIsTop", tpBottom, false, 0, 1, 0, 1, false},
+                      ShapeCase{"Left", tpLeft, false, 0, 2, 0, 4, true},
+                      ShapeCase{"LeftDown", tpLeft, false, pcoTopToBottomText, 2, 0, 5, false},
+                      ShapeCase{"LeftRotated", tpLeft, true, 0, 2, 1, 6, false},
+                      ShapeCase{"Right", tpRight, false, 0, 0, 0, 7, true},
+                      ShapeCase{"RightDown", tpRight, false, pcoTopToBottomText, 0, 0, 8, false},
+                      ShapeCase{"RightRotated", tpRight, true, 0, 0, 0, 9, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(cxPCFitTabCaption, ShortensWithAnEllipsisAndGivesUpOnALonePrefix)
+{
+    TestPageControl pc(10, 10);
+    TcxCanvas& c = pc.Canvas();
+    const int full = c.WidthOfText("Forecourt");
+    EXPECT_EQ(FitTabCaption(c, "Forecourt", full).Text, "Forecourt");
+    const TcxPCFittedText shortened = FitTabCaption(c, "Forecourt", full - 1);
+    EXPECT_TRUE(shortened.Text.endsWith("...")) << shortened.Text.toStdString();
+    EXPECT_LE(shortened.Width, full - 1);
+    EXPECT_GT(shortened.Width, 0);
+    // The prefix is not shown: "&Pumps" measures as "Pumps".
+    EXPECT_EQ(FitTabCaption(c, "&Pumps", c.WidthOfText("Pumps")).Text, "&Pumps");
+    const int dots = c.WidthOfText("...");
+    const TcxPCFittedText lone = FitTabCaption(c, "&Pumps", dots);
+    EXPECT_EQ(lone.Width, 0) << lone.Text.toStdString();
+    EXPECT_EQ(FitTabCaption(c, "Pumps", 0).Width, 0);
+}
+
+TEST(cxPCLightBrushColor, LiftsTheButtonFaceAndSaturatesNearWhite)
+{
+    paintertest::PainterUnits units;
+    EXPECT_EQ(LightBrushColor(), RGB(220, 220, 220));  // the test face is 200, 200, 200
+    TSystemColorTable table = paintertest::TestPalette();
+    table[15] = RGB(236, 10, 235);
+    SetSystemColors(table);
+    EXPECT_EQ(LightBrushColor(), RGB(255, 30, 255));
+}
+
+// ---- the factory -----------------------------------------------------------------------------
+
+TEST(cxPCPaintersFactory, KeepsOneEntryPerClassAndFreesItselfWhenEmpty)
+{
+    TcxPCPaintersFactory::Free();
+    TcxPCPaintersFactory::RegisterPainterClass(TcxPCTabsPainter::StaticClass());
+    TcxPCPaintersFactory::RegisterPainterClass(TcxPCTabsPainter::StaticClass());
+    ASSERT_NE(TcxPCPaintersFactory::Instance(), nullptr);
+    EXPECT_EQ(TcxPCPaintersFactory::Instance()->Count(), 1);
+    TcxPCPaintersFactory::UnregisterPainterClass(TcxPCTabsPainter::StaticClass());
+    EXPECT_EQ(TcxPCPaintersFactory::Instance(), nullptr);
+}
+
+TEST(cxPCPaintersFactory, TheStyleUnitRegistersEveryStyleFindableByIdNameAndStandardStyle)
+{
+    TUnitInitList units({cxPCUnit(), cxPCPaintersUnit()});
+    units.InitializeAll();
+    TcxPCPaintersFactory* f = TcxPCPaintersFactory::Instance();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->ByStyleID(1), TcxPCTabsPainter::StaticClass());
+    EXPECT_EQ(f->ByStyleName("flatbuttons"), TcxPCFlatButtonsPainter::StaticClass());
+    EXPECT_EQ(f->ByStandardStyle(tsButtons), TcxPCButtonsPainter::StaticClass());
+    EXPECT_EQ(f->ByStyleID(4), nullptr);
+    EXPECT_EQ(f->PainterClass(0), TcxPCTabsPainter::StaticClass());
+    TestPageControl pc(4, 4);
+    auto painter = f->ByStyleID(7)->Create(pc);
+    EXPECT_EQ(painter->ClassName(), "TcxPCFlatPainter");
+    units.FinalizeAll();
+    EXPECT_EQ(TcxPCPaintersFactory::Instance(), nullptr);
+}
+
+}  // namespace
