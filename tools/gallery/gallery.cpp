@@ -4,12 +4,16 @@
 #include "controls/core/cxGraphics.h"
 #include "controls/core/cxLookAndFeelPainters.h"
 #include "controls/core/cxLookAndFeels.h"
+#include "controls/core/cxPC.h"
+#include "controls/core/cxPCPainters.h"
 #include "controls/core/cxScrollBar.h"
 #include "controls/core/dxOffice11.h"
 #include "controls/core/dxThemeManager.h"
 #include "controls/core/dxUxTheme.h"
 #include "platform/Application.h"
 #include "platform/UnitInit.h"
+
+#include "SamplePageControl.h"
 
 #include <QApplication>
 #include <QDir>
@@ -322,6 +326,82 @@ void DrawScrollBarControl(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     vertical->SetBounds(0, 0, 17, 90);
     vertical->SetScrollParams(0, 9, 3, 4);
     show("vertical", *vertical);
+// The page-control styles shown on a look-and-feel's sheet: each style once, beside the painter
+// it goes with best.
+QStringList PageStylesFor(TcxCustomLookAndFeelPainterClass p)
+{
+    switch (p->PainterStyle()) {
+    case lfsStandard: return {"Tabs", "Buttons", "FlatButtons"};
+    case lfsFlat: return {"Flat", "Slanted"};
+    case lfsUltraFlat: return {"ExtraFlat", "UltraFlat"};
+    case lfsOffice11: return {"Office11", "OneNote"};
+    default: return {};
+    }
+}
+
+// One page control of a style: five tabs in their states (hot with an image, selected, disabled,
+// highlighted with a long caption, pressed), optionally rotated or with navigator buttons.
+void DrawPageControl(TcxCanvas& c, const TRect& r, TcxPCPainterClass style, TcxTabPosition position, bool rotate,
+                     bool navigator, const TcxPCBaseImages& images)
+{
+    samplepc::SamplePageControl pc(r.Width(), r.Height(), clBtnFace);
+    pc.position = position;
+    pc.rotate = rotate;
+    pc.showFrame = true;
+    pc.focused = true;
+    pc.images.SetBaseImages(&images);
+    pc.AddTabs({"Pumps", "Tanks", "Prices", "Forecourt controller settings", "Log"});
+    pc.tabs[0].ImageIndex = 0;
+    pc.tabs[2].Enabled = false;
+    pc.tabs[3].Highlighted = true;
+    pc.hotTab = 0;
+    pc.mainTab = 1;
+    pc.pressedTab = 4;
+    if (position == tpLeft || position == tpRight) pc.fixedTabWidth = 62;
+    if (navigator) {
+        pc.navigatorButtons = NavigatorButtonBit(nbTopLeft) | NavigatorButtonBit(nbBottomRight) |
+                              NavigatorButtonBit(nbGoDialog) | NavigatorButtonBit(nbClose);
+        pc.navigatorPosition = 2;
+        pc.buttonStates[nbTopLeft] = nbsDisabled;
+        pc.buttonStates[nbBottomRight] = nbsHot;
+    }
+    pc.painter = style->Create(pc);
+    pc.Layout();
+    pc.Paint();
+    c.Canvas()->CopyRect(r, *pc.canvas, {0, 0, r.Width(), r.Height()});
+}
+
+void DrawPageControls(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    const TcxPCPaintersFactory* factory = TcxPCPaintersFactory::Instance();
+    if (!factory) return;
+    TcxPCBaseImages images;
+    images.Width = images.Height = 12;
+    auto glyph = std::make_unique<TBitmap>();
+    glyph->SetSize(12, 12);
+    glyph->Canvas().Brush().SetColor(clTeal);
+    glyph->Canvas().FillRect({0, 0, 12, 12});
+    glyph->Canvas().Brush().SetColor(clYellow);
+    glyph->Canvas().FillRect({3, 3, 9, 9});
+    images.Images.push_back(std::move(glyph));
+    for (const QString& name : PageStylesFor(p)) {
+        const TcxPCPainterClass style = factory->ByStyleName(name);
+        if (!style) continue;
+        s.Row(QString("page control: %1 (hot with image, selected, disabled, highlighted, pressed)").arg(name));
+        const std::pair<const char*, TcxTabPosition> sides[] = {{"top", tpTop}, {"bottom", tpBottom}};
+        for (const auto& [label, position] : sides)
+            s.Item(label, 730, 70, [&](TcxCanvas& c, const TRect& r) {
+                DrawPageControl(c, r, style, position, false, position == tpTop, images);
+            });
+        const std::pair<const char*, TcxTabPosition> vertical[] = {{"left", tpLeft}, {"right", tpRight}};
+        for (const auto& [label, position] : vertical)
+            s.Item(label, 150, 330, [&](TcxCanvas& c, const TRect& r) {
+                DrawPageControl(c, r, style, position, false, false, images);
+            });
+        s.Item("top, rotated", 200, 330, [&](TcxCanvas& c, const TRect& r) {
+            DrawPageControl(c, r, style, tpTop, true, false, images);
+        });
+    }
 }
 
 // Each section adds its rows to every style's sheet; a control joins the gallery with a section.
@@ -333,6 +413,7 @@ struct GallerySection {
 const GallerySection kSections[] = {
     {"painter elements", &DrawPainterElements},
     {"scroll bar", &DrawScrollBarControl},
+    {"page controls", &DrawPageControls},
 };
 
 }  // namespace
@@ -352,7 +433,7 @@ int main(int argc, char** argv)
         return 1;
     }
     TUnitInitList units({dxUxThemeUnit(), dxThemeManagerUnit(), dxOffice11Unit(), cxGraphicsUnit(),
-                         cxLookAndFeelPaintersUnit(), cxLookAndFeelsUnit()});
+                         cxLookAndFeelPaintersUnit(), cxLookAndFeelsUnit(), cxPCUnit(), cxPCPaintersUnit()});
     units.InitializeAll();
     const std::pair<const char*, TcxCustomLookAndFeelPainterClass> painters[] = {
         {"Standard", TcxStandardLookAndFeelPainter::Instance()},

@@ -1147,8 +1147,9 @@ void TcxPCFlatButtonsPainter::PaintTabs()
 namespace {
 std::vector<TcxPCPainterClass> RegisteredStyles()
 {
-    return {TcxPCTabsPainter::StaticClass(), TcxPCButtonsPainter::StaticClass(), TcxPCFlatButtonsPainter::StaticClass(),
-            TcxPCFlatPainter::StaticClass()};
+    return {TcxPCTabsPainter::StaticClass(),      TcxPCButtonsPainter::StaticClass(),   TcxPCFlatButtonsPainter::StaticClass(),
+            TcxPCExtraFlatPainter::StaticClass(), TcxPCUltraFlatPainter::StaticClass(), TcxPCFlatPainter::StaticClass(),
+            TcxPCOffice11Painter::StaticClass(),  TcxPCSlantedPainter::StaticClass(),   TcxPCOneNotePainter::StaticClass()};
 }
 }  // namespace
 

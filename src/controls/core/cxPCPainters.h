@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/core/cxPC.h"
+#include "controls/core/dxOffice11.h"
 
 #include <array>
 
@@ -259,6 +260,255 @@ public:
 
 private:
     void DrawSeparator(int visibleIndex);
+};
+
+// ---- slanted styles --------------------------------------------------------------------------
+
+// The six OneNote colours (1 to 6) of the current Office-2003 colour scheme.
+TColor OneNoteColor(int n);
+
+class TcxPCSlantedPainter : public TcxPCStandardPainter {
+public:
+    class TClass : public TcxPCStandardPainter::TClass {
+    public:
+        using TcxPCStandardPainter::TClass::TClass;
+        int StyleID() const override { return 9; }
+        QString StyleName() const override { return QStringLiteral("Slanted"); }
+    };
+    PLATFORM_CLASS(TcxPCSlantedPainter, TcxPCStandardPainter)
+public:
+    using TcxPCStandardPainter::TcxPCStandardPainter;
+
+    virtual bool GradientForHotMainTab() const { return false; }
+    virtual void FillTabBackground(TcxCanvas& canvas, const TRect& rect, bool reversed, int visibleIndex);
+    virtual void FillTabBody(int visibleIndex);
+    virtual void TabGradientColors(int visibleIndex, TColor& first, TColor& second) const;
+    virtual int SlantExtraWidth() const;
+    virtual TColor OutlineColor() const { return platform::clBtnShadow; }
+    virtual unsigned SlantedEnds() const;
+    virtual TSize ImageBoxSize() const;
+    virtual int ExtraLength() const { return 0; }
+    virtual int CutValue();
+    // The outline of a tab turned to its side: the region inside the line (inner) or with it.
+    virtual std::unique_ptr<TcxRegion> TabOutlineRegion(int visibleIndex, bool inner);
+    virtual void DrawTabOutline(int visibleIndex);
+    virtual void DrawHighlightBar(int visibleIndex);
+
+    void PrepareLayout() override { m_cut = CutValue(); }
+    int TabWidth(const TcxTab& tab) override;
+    int ImageAreaWidth(int visibleIndex) const override;
+    int MinTabWidth(int tabIndex) override;
+    int ImageTextGap(int) const override { return 3; }
+    TcxPCPair TabsDistance() const override;
+    int FrameWidth() const override { return 1; }
+    int MinTabsHeight() const override { return 0; }
+    bool UsesPageColorForTabs() const override { return true; }
+    bool IsTabActiveLook(int) const override { return false; }
+    int BaseTabsHeight() override;
+    TcxPCPair TextPadding(int visibleIndex) const override;
+    TcxPCPair TextPaddingWide(int visibleIndex) const override { return TextPadding(visibleIndex); }
+    TcxPCMargins ImageMargins(int visibleIndex) const override;
+    TcxPCMargins TextMargins(int visibleIndex) const override;
+    std::unique_ptr<TcxRegion> TabRegion(int visibleIndex) override;
+    bool TabContainsPoint(int visibleIndex, TPoint p) override;
+    TColor TabBackgroundColor(int visibleIndex) const override;
+    TColor PageColor() const override;
+    int NavigatorButtonThickness() const override { return 17; }
+    int NavigatorButtonLength(TcxPCNavigatorButton button) const override;
+    int NavigatorButtonsGap(TcxPCNavigatorButton a, TcxPCNavigatorButton b) const override;
+    int NavigatorAreaExtra() const override { return 1; }
+    int NavigatorIndentAcross() const override { return Owner().FrameFlag() ? 2 : 1; }
+    int NavigatorIndentAlong() const override { return Owner().FrameFlag() ? 2 : 0; }
+    TColor NavigatorButtonFaceColor(TcxPCNavigatorButtonState state) const override;
+    TcxPCNavigatorButtonColors NavigatorButtonColors(TcxPCNavigatorButton button) const override;
+    void DrawNavigatorButtonFrame(TRect& rect, TcxPCNavigatorButtonState state) override;
+    void FillPageArea() override;
+    void PaintFrame() override;
+    void PaintTabs() override;
+    void DrawTabFrame(TcxTab& tab, int visibleIndex) override;
+    void PrepareTextBitmap(TcxBitmap& bitmap, const TRect& textRect, int visibleIndex) override;
+
+    int Cut() const { return m_cut; }
+    // The outline as a top tab in `rect` (length w along the row, thickness h), before turning.
+    void OutlinePoints(const TRect& rect, TPoints& points, TLinePositions& positions) const;
+    // Slant positions that shape the outline: the settings' ends, none for kind 1 on rotated tabs.
+    unsigned OutlineEnds() const;
+
+protected:
+    TcxTabPosition SideOf(int visibleIndex) const { return TabSide(Owner(), Tab(visibleIndex)); }
+    TRect TowardPageLine(int visibleIndex) const;
+    void DrawRowLines(int row, const TcxPCPair& bounds);
+    int m_cut = 6;
+};
+
+class TcxPCOneNotePainter : public TcxPCSlantedPainter {
+public:
+    class TClass : public TcxPCSlantedPainter::TClass {
+    public:
+        using TcxPCSlantedPainter::TClass::TClass;
+        int StyleID() const override { return 10; }
+        QString StyleName() const override { return QStringLiteral("OneNote"); }
+    };
+    PLATFORM_CLASS(TcxPCOneNotePainter, TcxPCSlantedPainter)
+public:
+    using TcxPCSlantedPainter::TcxPCSlantedPainter;
+    bool StyleFlagA() const override { return false; }
+    bool GradientForHotMainTab() const override { return true; }
+    void DrawHighlightBar(int) override {}
+    unsigned SlantedEnds() const override { return 1; }
+    int CutValue() override { return TabsHeight() + 2; }
+    int SlantExtraWidth() const override { return m_cut + 4; }
+    TColor OutlineColor() const override { return OneNoteColor(1); }
+    TcxPCPair TextPadding(int visibleIndex) const override;
+    TcxPCMargins ImageMargins(int) const override { return {0, 3, 0, 1}; }
+    TcxPCMargins TextMargins(int) const override { return {0, 4, 0, 1}; }
+    TRect FrameOffsets() const override { return Owner().FrameFlag() ? TRect{0, 2, 0, 0} : TRect{}; }
+    TRect LayoutMargins() const override;
+    TcxPCPair TabsDistance() const override;
+    int NavigatorIndentAcross() const override { return Owner().FrameFlag() ? 2 : 0; }
+    std::unique_ptr<TcxRegion> TabOutlineRegion(int visibleIndex, bool inner) override;
+    void DrawTabOutline(int visibleIndex) override;
+    void FillTabBody(int visibleIndex) override;
+};
+
+// ---- flat family ------------------------------------------------------------------------------
+
+class TcxPCExtraFlatPainter : public TcxPCStandardPainter {
+public:
+    class TClass : public TcxPCStandardPainter::TClass {
+    public:
+        using TcxPCStandardPainter::TClass::TClass;
+        int StyleID() const override { return 5; }
+        QString StyleName() const override { return QStringLiteral("ExtraFlat"); }
+    };
+    PLATFORM_CLASS(TcxPCExtraFlatPainter, TcxPCStandardPainter)
+public:
+    using TcxPCStandardPainter::TcxPCStandardPainter;
+
+    virtual int RowGap() const { return 3; }
+    virtual TRect MainTabBounds() const;
+    virtual TcxPCPair SeparatorMargins() const { return {2, 2}; }
+    virtual void FillTabBody(TcxCanvas& canvas, const TRect& rect, int visibleIndex);
+    virtual TRect AdjustPageRect(TRect rect) const;
+    virtual TColor TabsAreaColor() const;
+    virtual TRect TabsAreaRect() const;
+    virtual TRect RowBounds(int visibleIndex, bool wholeRow) const;
+    virtual int SeparatorWidth() const { return 1; }
+    virtual TColor RowBackgroundColor() const;
+    virtual bool TabsOnFrame() const { return false; }
+    virtual void DrawMainTabBorder(const TRect& rect);
+    virtual void DrawSeparator(const TRect& rect);
+    virtual void DrawRowEdge(TRect& rect, int row);
+    // The colours of the main tab's border: the two sides facing up and left, the others.
+    virtual void MainTabBorderColors(TColor& leftTop, TColor& rightBottom) const;
+    virtual void PaintFrameLines(TColor light, TColor dark);
+
+    int TabWidth(const TcxTab& tab) override;
+    int ImageAreaWidth(int visibleIndex) const override;
+    int MinTabWidth(int tabIndex) override { return ImageAreaWidth(tabIndex < 0 ? -1 : Owner().VisibleTabs().VisibleIndexOf(tabIndex)); }
+    int TabsHeight() override;
+    int MinTabsHeight() const override { return 17; }
+    int BaseTabsHeight() override { return TcxPCStandardPainter::BaseTabsHeight() - 3; }
+    int StyleMetric() const override { return 2; }
+    int FrameWidth() const override { return 1; }
+    TColor BackgroundColor() const override { return platform::clBtnFace; }
+    TColor ParentColor() const override { return Owner().ActivePage() ? Owner().Color() : BackgroundColor(); }
+    void MainTabOffsets(int visibleIndex, TRect& offsets) const override;
+    int TabOverlap(int visibleIndex) const override { return IsMainTab(visibleIndex) ? 1 : 0; }
+    TcxPCMargins ImageMargins(int visibleIndex) const override;
+    TcxPCMargins TextMargins(int visibleIndex) const override;
+    TcxPCPair TextPadding(int visibleIndex) const override;
+    TcxPCPair TextPaddingWide(int visibleIndex) const override { return TextPadding(visibleIndex); }
+    TcxPCPair TabsDistance() const override;
+    TColor TabBackgroundColor(int visibleIndex) const override;
+    TRect ContentRect() const override;
+    TRect PageRect() const override;
+    int NavigatorButtonThickness() const override { return 13; }
+    int NavigatorButtonLength(TcxPCNavigatorButton) const override { return 13; }
+    int NavigatorButtonsGap(TcxPCNavigatorButton a, TcxPCNavigatorButton b) const override;
+    int NavigatorIndentAcross() const override { return 6; }
+    int NavigatorIndentAlong() const override { return TabsOnFrame() ? FrameWidth() + 1 : 1; }
+    TPoint NavigatorGlyphOffset(TcxPCNavigatorButton button, const TRect& rect) const override;
+    TColor NavigatorButtonFaceColor(TcxPCNavigatorButtonState state) const override;
+    TColor NavigatorGlyphColor(TcxPCNavigatorButtonState state) const override;
+    TcxPCNavigatorButtonColors NavigatorButtonColors(TcxPCNavigatorButton button) const override;
+    void DrawNavigatorButton(TcxPCNavigatorButton button, const TRect& rect) override;
+    void Paint() override;
+    void PaintClientArea() override;
+    void PaintFrame() override { PaintFrameLines(platform::clBtnHighlight, platform::clBtnShadow); }
+    void PaintTabs() override;
+    void DrawTabFrame(TcxTab& tab, int visibleIndex) override;
+
+protected:
+    TcxTabPosition SideOf(int visibleIndex) const { return TabSide(Owner(), Tab(visibleIndex)); }
+    // The row that holds the main tab (without one: the innermost row on the tab side).
+    int MainRow() const;
+};
+
+class TcxPCUltraFlatPainter : public TcxPCExtraFlatPainter {
+public:
+    class TClass : public TcxPCExtraFlatPainter::TClass {
+    public:
+        using TcxPCExtraFlatPainter::TClass::TClass;
+        int StyleID() const override { return 6; }
+        QString StyleName() const override { return QStringLiteral("UltraFlat"); }
+        bool IsDefaultForLookAndFeel(const TcxLookAndFeel* lookAndFeel) const override;
+    };
+    PLATFORM_CLASS(TcxPCUltraFlatPainter, TcxPCExtraFlatPainter)
+public:
+    using TcxPCExtraFlatPainter::TcxPCExtraFlatPainter;
+    int NavigatorButtonThickness() const override { return 15; }
+    int NavigatorButtonLength(TcxPCNavigatorButton button) const override;
+    int NavigatorButtonsGap(TcxPCNavigatorButton a, TcxPCNavigatorButton b) const override;
+    int NavigatorIndentAcross() const override { return 3; }
+    TPoint NavigatorGlyphOffset(TcxPCNavigatorButton button, const TRect& rect) const override;
+    TColor NavigatorButtonFaceColor(TcxPCNavigatorButtonState state) const override;
+    TcxPCNavigatorButtonColors NavigatorButtonColors(TcxPCNavigatorButton button) const override;
+    void DrawNavigatorButton(TcxPCNavigatorButton button, const TRect& rect) override;
+    void DrawNavigatorButtonFrame(TRect& rect, TcxPCNavigatorButtonState state) override;
+    TRect MainTabBounds() const override;
+    void MainTabBorderColors(TColor& leftTop, TColor& rightBottom) const override;
+    void PaintFrame() override { PaintFrameLines(platform::clBtnShadow, platform::clBtnShadow); }
+    void DrawRowEdge(TRect& rect, int row) override;
+};
+
+class TcxPCOffice11Painter : public TcxPCUltraFlatPainter {
+public:
+    class TClass : public TcxPCUltraFlatPainter::TClass {
+    public:
+        using TcxPCUltraFlatPainter::TClass::TClass;
+        int StyleID() const override { return 8; }
+        QString StyleName() const override { return QStringLiteral("Office11"); }
+        bool IsDefaultForLookAndFeel(const TcxLookAndFeel* lookAndFeel) const override;
+        virtual TColor SchemeFrameColor() const { return dxOffice11Color(42); }
+    };
+    PLATFORM_CLASS(TcxPCOffice11Painter, TcxPCUltraFlatPainter)
+public:
+    using TcxPCUltraFlatPainter::TcxPCUltraFlatPainter;
+    TColor SchemeFrameColor() const { return ClassType()->SchemeFrameColor(); }
+    int RowGap() const override { return 1; }
+    int SeparatorWidth() const override { return 2; }
+    TcxPCPair SeparatorMargins() const override;
+    bool TabsOnFrame() const override { return HasFrame(); }
+    bool PaintsPageBackground() const override;
+    void FillPageArea() override;
+    void FillTabBody(TcxCanvas& canvas, const TRect& rect, int visibleIndex) override;
+    TColor TabsAreaColor() const override;
+    TColor NavigatorButtonFaceColor(TcxPCNavigatorButtonState state) const override;
+    TColor NavigatorGlyphColor(TcxPCNavigatorButtonState state) const override;
+    void FillNavigatorButton(const TRect& rect, TcxPCNavigatorButtonState state) override;
+    void DrawNavigatorButtonFrame(TRect& rect, TcxPCNavigatorButtonState state) override;
+    void PaintFrame() override;
+    bool IsTabTransparent(int visibleIndex) const override;
+    void DrawSeparator(const TRect& rect) override;
+    void MainTabBorderColors(TColor& leftTop, TColor& rightBottom) const override;
+    void DrawRowEdge(TRect& rect, int row) override;
+    TColor BackgroundColor() const override { return SchemeFrameColor(); }
+    void PrepareTextBitmap(TcxBitmap& bitmap, const TRect& textRect, int visibleIndex) override;
+
+private:
+    // Gradient pair and whether a gradient runs (else their blend is solid).
+    void FillPair(TcxCanvas& canvas, const TRect& rect, int first, int second, bool vertical, bool reversed) const;
 };
 
 // Registers the styles at start-up (in their order) and unregisters them at exit.

@@ -325,4 +325,109 @@ INSTANTIATE_TEST_SUITE_P(
                                 "LLLLLLLLLLLLLLWWWWSH", "WWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWW", "HHHHHHHHHHHHHHHHHHHD"})}),
     [](const auto& info) { return std::string(info.param.name); });
 
+
+// ---- slanted styles ----------------------------------------------------------------------------
+
+struct OutlineCase {
+    const char* name;
+    int kind;
+    unsigned ends;
+    TPoints points;
+    TLinePositions positions;
+};
+
+class cxPCSlantedOutline : public PageControlFixture, public ::testing::WithParamInterface<OutlineCase> {};
+
+// A top tab 20 long and 10 thick at the origin.
+TEST_P(cxPCSlantedOutline, CutsOrSlantsTheEndsNamedInTheSettings)
+{
+    TestPageControl pc(40, 40);
+    pc.slants = {GetParam().kind, GetParam().ends};
+    pc.AddTabs({"a"});
+    pc.Use<TcxPCSlantedPainter>();
+    TPoints points;
+    TLinePositions positions;
+    static_cast<TcxPCSlantedPainter&>(*pc.painter).OutlinePoints({0, 0, 20, 10}, points, positions);
+    EXPECT_EQ(points, GetParam().points);
+    EXPECT_EQ(positions, GetParam().positions);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, cxPCSlantedOutline,
+    ::testing::Values(
+        OutlineCase{"SlantsAtBothEnds", 1, 3, {{0, 9}, {9, 0}, {10, 0}, {19, 9}}, {lpLT, lpT, lpRT}},
+        OutlineCase{"SlantAtTheFirstEnd", 1, 1, {{0, 9}, {9, 0}, {19, 0}, {19, 9}}, {lpLT, lpT, lpR}},
+        OutlineCase{"NoSlant", 1, 0, {{0, 9}, {0, 0}, {19, 0}, {19, 9}}, {lpL, lpT, lpR}},
+        OutlineCase{"CutCornersAtBothEnds", 0, 3, {{0, 9}, {0, 6}, {6, 0}, {13, 0}, {19, 6}, {19, 9}},
+                    {lpL, lpLT, lpT, lpRT, lpR}},
+        OutlineCase{"CutFirstCornerSmallSecond", 0, 1, {{0, 9}, {0, 6}, {6, 0}, {17, 0}, {19, 2}, {19, 9}},
+                    {lpL, lpLT, lpT, lpRT, lpR}},
+        OutlineCase{"CutSecondCornerSmallFirst", 0, 2, {{0, 9}, {0, 2}, {2, 0}, {13, 0}, {19, 6}, {19, 9}},
+                    {lpL, lpLT, lpT, lpRT, lpR}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PageControlFixture, SlantedTabsOverlapAndTheMainTabWinsTheOverlap)
+{
+    TestPageControl pc(200, 40);
+    pc.slants = {1, 3};
+    pc.AddTabs({"Pumps", "Tanks", "Prices"});
+    pc.Use<TcxPCSlantedPainter>();
+    pc.Layout();
+    const int cut = static_cast<TcxPCSlantedPainter&>(*pc.painter).Cut();
+    EXPECT_EQ(cut, pc.thickness - 1);
+    EXPECT_EQ(pc.painter->TabsDistance().First, -(cut / 2) * 2);
+    const TRect a = pc.Rect(0), b = pc.Rect(1);
+    ASSERT_LT(b.Left, a.Right);
+    // Low in the overlap both outlines hold the point.
+    const TPoint p{(b.Left + a.Right) / 2, a.Bottom - 2};
+    EXPECT_EQ(TabAtPoint(pc, *pc.painter, p), 0);
+    pc.mainTab = 1;
+    EXPECT_EQ(TabAtPoint(pc, *pc.painter, p), 1);
+}
+
+TEST_F(PageControlFixture, RotatedSlantedTabsTakeNoSlantAndNoExtraWidth)
+{
+    TestPageControl pc(200, 200);
+    pc.slants = {1, 3};
+    pc.rotate = true;
+    pc.AddTabs({"Pumps"});
+    pc.Use<TcxPCSlantedPainter>();
+    pc.Layout();
+    auto& slanted = static_cast<TcxPCSlantedPainter&>(*pc.painter);
+    EXPECT_EQ(slanted.SlantExtraWidth(), 0);
+    EXPECT_EQ(slanted.OutlineEnds(), 0u);
+    EXPECT_EQ(slanted.SlantedEnds(), 0u);
+}
+
+TEST_F(PageControlFixture, SlantedGradientFollowsTheGradientOption)
+{
+    TestPageControl pc(60, 40);
+    pc.fixedTabWidth = 40;
+    pc.slants = {0, 0};
+    pc.AddTabs({""});
+    pc.Use<TcxPCSlantedPainter>();
+    pc.Layout();
+    pc.Paint();
+    const TRect r = pc.Rect(0);
+    EXPECT_EQ(pc.canvas->Pixel(r.Left + 10, r.Top + 3), pc.canvas->Pixel(r.Left + 10, r.Bottom - 3));
+    pc.options = pcoGradient;
+    pc.Paint();
+    EXPECT_NE(pc.canvas->Pixel(r.Left + 10, r.Top + 3), pc.canvas->Pixel(r.Left + 10, r.Bottom - 3));
+}
+
+TEST_F(PageControlFixture, OneNoteOutlinesInTheSchemeColours)
+{
+    TestPageControl pc(80, 40);
+    pc.fixedTabWidth = 50;
+    pc.AddTabs({"", ""});
+    pc.mainTab = 0;
+    pc.Use<TcxPCOneNotePainter>();
+    pc.Layout();
+    pc.Paint();
+    // Without a colour scheme the outline of every tab is the button shadow.
+    const TRect r = pc.Rect(0);
+    const int H = r.Height();
+    EXPECT_EQ(pc.canvas->Pixel(r.Left + H + 4, r.Top), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(OneNoteColor(3), clWhite);
+}
 }  // namespace

@@ -1,0 +1,88 @@
+// A page control of 50 tabs (in rows, the third one selected) painted whole by each registered
+// page-control style, beside a QTabBar of 50 tabs drawn by Qt's Fusion style.
+#include "controls/core/cxLookAndFeelPainters.h"
+#include "controls/core/cxLookAndFeels.h"
+#include "controls/core/cxPC.h"
+#include "controls/core/cxPCPainters.h"
+#include "controls/core/dxOffice11.h"
+#include "controls/core/dxThemeManager.h"
+#include "controls/core/dxUxTheme.h"
+#include "platform/UnitInit.h"
+
+#include "QtBenchmarkMain.h"
+#include "SamplePageControl.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTabBar>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace cx;
+using namespace platform;
+
+namespace {
+
+constexpr int kTabs = 50;
+
+void StartPainters()
+{
+    static const bool started = [] {
+        static TUnitInitList units({dxUxThemeUnit(), dxThemeManagerUnit(), dxOffice11Unit(), cxLookAndFeelPaintersUnit(),
+                                    cxLookAndFeelsUnit(), cxPCUnit(), cxPCPaintersUnit()});
+        units.InitializeAll();
+        return true;
+    }();
+    (void)started;
+}
+
+void PageControlStyle(benchmark::State& state)
+{
+    StartPainters();
+    const TcxPCPaintersFactory* factory = TcxPCPaintersFactory::Instance();
+    if (!factory || state.range(0) >= factory->Count()) {
+        state.SkipWithError("no such style");
+        return;
+    }
+    const TcxPCPainterClass style = factory->PainterClass(int(state.range(0)));
+    state.SetLabel(style->StyleName().toStdString());
+    samplepc::SamplePageControl pc(800, 600, clBtnFace);
+    pc.showFrame = true;
+    for (int i = 0; i < kTabs; ++i) pc.AddTabs({qPrintable(QString("Pump %1").arg(i + 1))}, i / 10);
+    pc.mainTab = 2;
+    pc.hotTab = 7;
+    pc.painter = style->Create(pc);
+    pc.Layout();
+    for (auto _ : state) {
+        pc.Paint();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kTabs);
+}
+BENCHMARK(PageControlStyle)->DenseRange(0, 8)->Unit(benchmark::kMicrosecond);
+
+void FusionTabBar(benchmark::State& state)
+{
+    StartPainters();
+    std::unique_ptr<QStyle> style(QStyleFactory::create("Fusion"));
+    QTabBar bar;
+    bar.setStyle(style.get());
+    bar.setUsesScrollButtons(false);
+    bar.setExpanding(false);
+    for (int i = 0; i < kTabs; ++i) bar.addTab(QString("Pump %1").arg(i + 1));
+    bar.setCurrentIndex(2);
+    bar.resize(bar.sizeHint());
+    QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        bar.render(&image);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kTabs);
+}
+BENCHMARK(FusionTabBar)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+QELSIM_BENCHMARK_MAIN(QApplication)
