@@ -488,6 +488,16 @@ int TcxPCCustomPainter::MaxCaptionHeight()
     return result;
 }
 
+int TcxPCCustomPainter::CaptionWidth(const TcxTab& tab)
+{
+    Canvas().PushState();
+    m_owner.PrepareTabCanvasFont(tab, Canvas());
+    TRect r{0, 0, 0, 0};
+    Canvas().Canvas()->DrawText(tab.Caption, r, DT_SINGLELINE | DT_CALCRECT);
+    Canvas().PopState();
+    return r.Width();
+}
+
 bool TcxPCCustomPainter::HasImages() const { return ImageSize().cx > 0; }
 
 bool TcxPCCustomPainter::TabHasImage(int visibleIndex) const

@@ -372,6 +372,8 @@ public:
     TColor ThemedTextColor(int visibleIndex, TColor defaultColor) const;
     int MaxCaptionHeight();
     bool HasImages() const;
+    // The caption's width in the tab's own font ("&" marks an underlined character).
+    int CaptionWidth(const TcxTab& tab);
     bool HasOwnerDrawTabs() const { return m_owner.OwnerDraw() && m_owner.HasDrawTabEvent(); }
     bool TabHasImage(int visibleIndex) const;
     TSize ImageSize() const { return m_owner.Images().ImageSize(); }

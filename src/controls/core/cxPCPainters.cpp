@@ -205,12 +205,7 @@ int TcxPCStandardPainter::TabWidth(const TcxTab& tab)
     const int visibleIndex = Owner().VisibleTabs().VisibleIndexOf(tab.Index);
     int width = ImageAreaWidth(visibleIndex);
     if (!tab.Caption.isEmpty()) {
-        Canvas().PushState();
-        Owner().PrepareTabCanvasFont(tab, Canvas());
-        TRect r{0, 0, 0, 0};
-        Canvas().Canvas()->DrawText(tab.Caption, r, DT_SINGLELINE | DT_CALCRECT);
-        Canvas().PopState();
-        width += r.Width();
+        width += CaptionWidth(tab);
     }
     return std::max(width, MinTabWidth(tab.Index));
 }

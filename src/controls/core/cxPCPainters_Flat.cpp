@@ -37,12 +37,7 @@ int TcxPCExtraFlatPainter::TabWidth(const TcxTab& tab)
     if (tab.Caption.isEmpty()) {
         width += 12;
     } else {
-        Canvas().PushState();
-        Owner().PrepareTabCanvasFont(tab, Canvas());
-        TRect r{0, 0, 0, 0};
-        Canvas().Canvas()->DrawText(tab.Caption, r, DT_SINGLELINE | DT_CALCRECT);
-        Canvas().PopState();
-        width += r.Width() + 9;
+        width += CaptionWidth(tab) + 9;
     }
     return std::max(width, MinTabWidth(tab.Index));
 }

@@ -56,6 +56,14 @@ inline std::map<TColor, char> TestLegend()
 
 constexpr TColor kMarker = RGB(255, 0, 255);  // the untouched background, '.'
 
+// Rows of a pixel map, each ended by a line break.
+inline std::string MapRows(std::initializer_list<const char*> rows)
+{
+    std::string s;
+    for (const char* row : rows) s += std::string(row) + "\n";
+    return s;
+}
+
 // Starts the units the painters need, in the program's order, with the test palette.
 class PainterUnits {
 public:
@@ -91,12 +99,7 @@ protected:
     }
     void SetUp() override { Reset(12, 12); }
     std::string Map() const { return testsupport::PixelMap(image, TestLegend()); }
-    static std::string Rows(std::initializer_list<const char*> rows)
-    {
-        std::string s;
-        for (const char* row : rows) s += std::string(row) + "\n";
-        return s;
-    }
+    static std::string Rows(std::initializer_list<const char*> rows) { return MapRows(rows); }
 
     PainterUnits units;
     QImage image;

@@ -12,12 +12,7 @@ using namespace cx;
 using namespace platform;
 using pagetest::TestPageControl;
 
-std::string Rows(std::initializer_list<const char*> rows)
-{
-    std::string s;
-    for (const char* row : rows) s += std::string(row) + "\n";
-    return s;
-}
+constexpr auto Rows = &paintertest::MapRows;
 
 class PageControlFixture : public ::testing::Test {
 protected:
@@ -429,5 +424,65 @@ TEST_F(PageControlFixture, OneNoteOutlinesInTheSchemeColours)
     const int H = r.Height();
     EXPECT_EQ(pc.canvas->Pixel(r.Left + H + 4, r.Top), ColorToRGB(clBtnShadow));
     EXPECT_EQ(OneNoteColor(3), clWhite);
+}
+
+// ---- flat family -------------------------------------------------------------------------------
+
+TEST_F(PageControlFixture, ExtraFlatSeparatesTabsButNotBesideTheMainTabNorAfterTheLastOfARow)
+{
+    TestPageControl pc(200, 50);
+    pc.fixedTabWidth = 30;
+    pc.mainTab = 2;
+    pc.AddTabs({"", "", "", ""});
+    pc.Use<TcxPCExtraFlatPainter>();
+    pc.Layout();
+    pc.Paint();
+    const TColor shadow = ColorToRGB(clBtnShadow);
+    auto separatorAfter = [&](int i) {
+        const TRect t = pc.Rect(i);
+        return pc.canvas->Pixel(t.Right, (t.Top + t.Bottom) / 2) == shadow;
+    };
+    EXPECT_TRUE(separatorAfter(0));
+    EXPECT_FALSE(separatorAfter(1));  // the main tab follows
+    EXPECT_FALSE(separatorAfter(3));  // the last of its row
+    const TRect t = pc.Rect(0);
+    // Inset by two pixels at both ends.
+    EXPECT_NE(pc.canvas->Pixel(t.Right, t.Top + 1), shadow);
+    EXPECT_EQ(pc.canvas->Pixel(t.Right, t.Top + 2), shadow);
+}
+
+TEST_F(PageControlFixture, ADisabledExtraFlatArrowIsAnOutlineWithALightFill)
+{
+    TestPageControl pc(60, 40);
+    pc.navigatorButtons = NavigatorButtonBit(nbBottomRight);
+    pc.buttonStates[nbBottomRight] = nbsDisabled;
+    pc.AddTabs({"a"});
+    pc.Use<TcxPCExtraFlatPainter>();
+    pc.Layout();
+    pc.Paint();
+    const TRect button = pc.P().NavigatorButtons().at(0).Rect;
+    ASSERT_EQ(button.Width(), 13);
+    std::map<TColor, char> legend = paintertest::TestLegend();
+    legend[LightBrushColor()] = 'l';
+    EXPECT_EQ(testsupport::PixelMap(pc.image, legend, button.Left + 3, button.Top + 2, button.Left + 8, button.Top + 11),
+              Rows({"S....", "SS...", "SlS..", "SllS.", "SlllS", "SllS.", "SlS..", "SS...", "S...."}));
+}
+
+TEST_F(PageControlFixture, Office11WithoutTheGradientOptionFillsTabsWithOneBlendedColour)
+{
+    TestPageControl pc(120, 50);
+    pc.fixedTabWidth = 40;
+    pc.mainTab = 0;
+    pc.AddTabs({"", ""});
+    pc.Use<TcxPCOffice11Painter>();
+    pc.Layout();
+    pc.Paint();
+    const TRect t = pc.Rect(1);
+    const TColor blend = MixColors(dxOffice11Color(3), dxOffice11Color(4), 50);
+    EXPECT_EQ(pc.canvas->Pixel(t.Left + 10, t.Top + 2), ColorToRGB(blend));
+    EXPECT_EQ(pc.canvas->Pixel(t.Left + 10, t.Bottom - 3), ColorToRGB(blend));
+    pc.options = pcoGradient;
+    pc.Paint();
+    EXPECT_NE(pc.canvas->Pixel(t.Left + 10, t.Top + 2), pc.canvas->Pixel(t.Left + 10, t.Bottom - 3));
 }
 }  // namespace

@@ -11,12 +11,7 @@ using namespace cx;
 using namespace platform;
 using pagetest::TestPageControl;
 
-std::string Rows(std::initializer_list<const char*> rows)
-{
-    std::string s;
-    for (const char* row : rows) s += std::string(row) + "\n";
-    return s;
-}
+constexpr auto Rows = &paintertest::MapRows;
 
 std::string ErrorOf(const std::function<void()>& f)
 {
