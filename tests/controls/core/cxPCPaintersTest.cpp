@@ -456,6 +456,7 @@ TEST_F(PageControlFixture, ADisabledExtraFlatArrowIsAnOutlineWithALightFill)
     TestPageControl pc(60, 40);
     pc.navigatorButtons = NavigatorButtonBit(nbBottomRight);
     pc.buttonStates[nbBottomRight] = nbsDisabled;
+    pc.frameFlag = true;  // the button's face is the control's colour then
     pc.AddTabs({"a"});
     pc.Use<TcxPCExtraFlatPainter>();
     pc.Layout();
@@ -465,7 +466,7 @@ TEST_F(PageControlFixture, ADisabledExtraFlatArrowIsAnOutlineWithALightFill)
     std::map<TColor, char> legend = paintertest::TestLegend();
     legend[LightBrushColor()] = 'l';
     EXPECT_EQ(testsupport::PixelMap(pc.image, legend, button.Left + 3, button.Top + 2, button.Left + 8, button.Top + 11),
-              Rows({"S....", "SS...", "SlS..", "SllS.", "SlllS", "SllS.", "SlS..", "SS...", "S...."}));
+              Rows({"SFFFF", "SSFFF", "SlSFF", "SllSF", "SlllS", "SllSF", "SlSFF", "SSFFF", "SFFFF"}));
 }
 
 TEST_F(PageControlFixture, Office11WithoutTheGradientOptionFillsTabsWithOneBlendedColour)
