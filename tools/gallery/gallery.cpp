@@ -326,6 +326,8 @@ void DrawScrollBarControl(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     vertical->SetBounds(0, 0, 17, 90);
     vertical->SetScrollParams(0, 9, 3, 4);
     show("vertical", *vertical);
+}
+
 // The page-control styles shown on a look-and-feel's sheet: each style once, beside the painter
 // it goes with best.
 QStringList PageStylesFor(TcxCustomLookAndFeelPainterClass p)
