@@ -321,6 +321,101 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 
+// ---- pixel maps of the flat and slanted styles -------------------------------------------------
+
+// The flat and slanted styles paint in scheme colours as well: these get letters of their own.
+std::map<TColor, char> FlatStylesLegend()
+{
+    std::map<TColor, char> legend = paintertest::TestLegend();
+    legend[ColorToRGB(dxOffice11Color(3))] = 'a';
+    legend[ColorToRGB(dxOffice11Color(4))] = 'b';
+    legend[ColorToRGB(MixColors(dxOffice11Color(3), dxOffice11Color(4), 50))] = 'm';
+    legend[ColorToRGB(dxOffice11Color(43))] = 'c';
+    legend[ColorToRGB(dxOffice11Color(44))] = 'd';
+    legend[ColorToRGB(MixColors(dxOffice11Color(43), dxOffice11Color(44), 50))] = 'n';
+    legend[ColorToRGB(OneNoteColor(4))] = 'o';
+    return legend;
+}
+
+class cxPCFlatTabMaps : public PageControlFixture, public ::testing::WithParamInterface<TabMapCase> {};
+
+// One tab without caption, 14 wide, in a small font so that the tab stays low; the map runs from
+// the top of the control to two rows into the page.
+TEST_P(cxPCFlatTabMaps, DrawsTheTabOfItsStyle)
+{
+    TestPageControl pc(22, 22);
+    pc.font.SetHeight(-5);
+    pc.fixedTabWidth = 14;
+    pc.showFrame = true;
+    pc.color = clWindow;
+    pc.AddTabs({""});
+    GetParam().use(pc);
+    GetParam().state(pc);
+    pc.Layout();
+    pc.Paint();
+    const int bottom = pc.NearTabsRect().Bottom + 2;
+    EXPECT_EQ(testsupport::PixelMap(pc.image, FlatStylesLegend(), 0, 0, 22, bottom), GetParam().map);
+}
+
+void UseExtraFlat(TestPageControl& pc) { pc.Use<TcxPCExtraFlatPainter>(); }
+void UseUltraFlat(TestPageControl& pc) { pc.Use<TcxPCUltraFlatPainter>(); }
+void UseOffice11(TestPageControl& pc) { pc.Use<TcxPCOffice11Painter>(); }
+void UseSlanted(TestPageControl& pc) { pc.Use<TcxPCSlantedPainter>(); }
+void UseOneNote(TestPageControl& pc) { pc.Use<TcxPCOneNotePainter>(); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, cxPCFlatTabMaps,
+    ::testing::Values(
+    TabMapCase{"ExtraFlatNormal", UseExtraFlat, Normal,
+               Rows({"LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL",
+                      "LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL",
+                      "LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL",
+                      "LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL",
+                      "FFFFFFFFFFFFFFFFFFFFFF", "FFFFFFFFFFFFFFFFFFFFFF", "H....................S"})},
+    TabMapCase{"UltraFlatNormal", UseUltraFlat, Normal,
+               Rows({"LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL",
+                      "LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL",
+                      "LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL",
+                      "LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLLLL",
+                      "FFFFFFFFFFFFFFFFFFFFFF", "FFFFFFFFFFFFFFFFFFFFFF", "S....................S"})},
+    TabMapCase{"Office11Normal", UseOffice11, Normal,
+               Rows({"hmmmmmmmmmmmmmmmmmmmmh", "hmmmmmmmmmmmmmmmmmmmmh", "hmmmmmmmmmmmmmmmmmmmmh", "hmmmmmmmmmmmmmmmmmmmmh",
+                      "hmmmmmmmmmmmmmmmmmmmmh", "hmmmmmmmmmmmmmmmmmmmmh", "hmmmmmmmmmmmmmmmmmmmmh", "hmmmmmmmmmmmmmmmmmmmmh",
+                      "hmmmmmmmmmmmmmmmmmmmmh", "hmmmmmmmmmmmmmmmmmmmmh", "hmmmmmmmmmmmmmmmmmmmmh", "hmmmmmmmmmmmmmmmmmmmmh",
+                      "hmmmmmmmmmmmmmmmmmmmmh", "hmmmmmmmmmmmmmmmmmmmmh", "hmmmmmmmmmmmmmmmmmmmmh", "hmmmmmmmmmmmmmmmmmmmmh",
+                      "nnnnnnnnnnnnnnnnnnnnnn", "nnnnnnnnnnnnnnnnnnnnnn", "hhhhhhhhhhhhhhhhhhhhhh"})},
+    TabMapCase{"SlantedNormal", UseSlanted, Normal,
+               Rows({"WWWWWWWWWWSSSSWWWWWWWW", "WWWWWWWWWSWWWSWWWWWWWW", "WWWWWWWWSWWWWSWWWWWWWW", "WWWWWWWSWWWWWSWWWWWWWW",
+                      "WWWWWWSWWWWWWSWWWWWWWW", "WWWWWSWWWWWWWSWWWWWWWW", "WWWWSWWWWWWWWSWWWWWWWW", "WWWSWWWWWWWWWSWWWWWWWW",
+                      "WWSWWWWWWWWWWSWWWWWWWW", "WSWWWWWWWWWWWSWWWWWWWW", "SWWWWWWWWWWWWSWWWWWWWW", "SSSSSSSSSSSSSSSSSSSSSS",
+                      "SWWWWWWWWWWWWWWWWWWWWS"})},
+    TabMapCase{"SlantedMain", UseSlanted, Main,
+               Rows({"WWWWWWWWWWSSSSWWWWWWWW", "WWWWWWWWWShhhSWWWWWWWW", "WWWWWWWWShhhhSWWWWWWWW", "WWWWWWWShhhhhSWWWWWWWW",
+                      "WWWWWWSWWWWWWSWWWWWWWW", "WWWWWSWWWWWWWSWWWWWWWW", "WWWWSWWWWWWWWSWWWWWWWW", "WWWSWWWWWWWWWSWWWWWWWW",
+                      "WWSWWWWWWWWWWSWWWWWWWW", "WSWWWWWWWWWWWSWWWWWWWW", "SWWWWWWWWWWWWSWWWWWWWW", "WWWWWWWWWWWWWSSSSSSSSS",
+                      "SWWWWWWWWWWWWWWWWWWWWS"})},
+    TabMapCase{"SlantedHot", UseSlanted, Hot,
+               Rows({"WWWWWWWWWWSSSSWWWWWWWW", "WWWWWWWWWShhhSWWWWWWWW", "WWWWWWWWShhhhSWWWWWWWW", "WWWWWWWShhhhhSWWWWWWWW",
+                      "WWWWWWSWWWWWWSWWWWWWWW", "WWWWWSWWWWWWWSWWWWWWWW", "WWWWSWWWWWWWWSWWWWWWWW", "WWWSWWWWWWWWWSWWWWWWWW",
+                      "WWSWWWWWWWWWWSWWWWWWWW", "WSWWWWWWWWWWWSWWWWWWWW", "SWWWWWWWWWWWWSWWWWWWWW", "SSSSSSSSSSSSSSSSSSSSSS",
+                      "SWWWWWWWWWWWWWWWWWWWWS"})},
+    TabMapCase{"OneNoteNormal", UseOneNote, Normal,
+               Rows({"WWWWWWWWWWWWWWWSS?WWWW", "WWWWWWWWWWWWWW?W?WWWWW", "WWWWWWWWWWWWWSWWWSWWWW", "WWWWWWWWWWWWSWWWWSWWWW",
+                      "WWWWWWWWWWWSWWWWWSWWWW", "WWWWWWWWWWSWWWWWWSWWWW", "WWWWWWWWWSWWWWWWWSWWWW", "WWWWWWWWSWWWWWWWWSWWWW",
+                      "WWWWWWWSWWWWWWWWWSWWWW", "WWWWWWSWWWWWWWWWWSWWWW", "WWWW?SWWWWWWWWWWWSWWWW", "SSSSSSSSSSSSSSSSSSSSSS",
+                      "SWWWWWWWWWWWWWWWWWWWWS"})},
+    TabMapCase{"OneNoteMain", UseOneNote, Main,
+               Rows({"WWWWWWWWWWWWWWWSS?WWWW", "WWWWWWWWWWWWWW?W?WWWWW", "WWWWWWWWWWWWWSWWWSWWWW", "WWWWWWWWWWWWSWWWWSWWWW",
+                      "WWWWWWWWWWWSWWWWWSWWWW", "WWWWWWWWWWSWWWWWWSWWWW", "WWWWWWWWWSWWWWWWWSWWWW", "WWWWWWWWSWWWWWWWWSWWWW",
+                      "WWWWWWWSWWWWWWWWWSWWWW", "WWWWWWSWWWWWWWWWWSWWWW", "WWWW?SWWWWWWWWWWWSWWWW", "SSSS?WWWWWWWWWWWWWSSSS",
+                      "SWWWWWWWWWWWWWWWWWWWWS"})},
+    TabMapCase{"OneNoteHot", UseOneNote, Hot,
+               Rows({"WWWWWWWWWWWWWWWoo?WWWW", "WWWWWWWWWWWWWWoWoWWWWW", "WWWWWWWWWWWWWoWWWoWWWW", "WWWWWWWWWWWWoWWWWoWWWW",
+                      "WWWWWWWWWWWoWWWWWoWWWW", "WWWWWWWWWWoWWWWWWoWWWW", "WWWWWWWWWoWWWWWWWoWWWW", "WWWWWWWWoWWWWWWWWoWWWW",
+                      "WWWWWWWoWWWWWWWWWoWWWW", "WWWWWWoWWWWWWWWWWoWWWW", "WWWW?oWWWWWWWWWWWoWWWW", "SSSSSSSSSSSSSSSSSSSSSS",
+                      "SWWWWWWWWWWWWWWWWWWWWS"})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- slanted styles ----------------------------------------------------------------------------
 
 struct OutlineCase {
