@@ -385,6 +385,7 @@ public:
 public:
     using TcxPCStandardPainter::TcxPCStandardPainter;
 
+    void CalculateLayout(TcxPCNavigatorButtons buttons, TcxPCLayout& layout) override;
     virtual int RowGap() const { return 3; }
     virtual TRect MainTabBounds() const;
     virtual TcxPCPair SeparatorMargins() const { return {2, 2}; }

@@ -52,6 +52,15 @@ int TcxPCExtraFlatPainter::TabsHeight()
     return height;
 }
 
+// The main tab grows by a pixel on its sides away from the page: the tabs keep that pixel free
+// so that its outline stays inside the control.
+void TcxPCExtraFlatPainter::CalculateLayout(TcxPCNavigatorButtons buttons, TcxPCLayout& layout)
+{
+    LayoutWithFrameOffsets(buttons, layout, 1);
+    CalculateNavigatorArea(buttons);
+    PlaceNavigatorButtons(buttons);
+}
+
 void TcxPCExtraFlatPainter::MainTabOffsets(int visibleIndex, TRect& offsets) const
 {
     offsets = IsMainTab(visibleIndex) ? TRect{-1, -1, 1, 1} : TRect{};
