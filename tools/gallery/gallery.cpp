@@ -391,13 +391,13 @@ void DrawPageControls(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         if (!style) continue;
         s.Row(QString("page control: %1 (hot with image, selected, disabled, highlighted, pressed)").arg(name));
         const std::pair<const char*, TcxTabPosition> sides[] = {{"top", tpTop}, {"bottom", tpBottom}};
-        for (const auto& [label, position] : sides)
-            s.Item(label, 730, 70, [&](TcxCanvas& c, const TRect& r) {
+        for (const auto& [label, side] : sides)
+            s.Item(label, 730, 70, [&, position = side](TcxCanvas& c, const TRect& r) {
                 DrawPageControl(c, r, style, position, false, position == tpTop, images);
             });
         const std::pair<const char*, TcxTabPosition> vertical[] = {{"left", tpLeft}, {"right", tpRight}};
-        for (const auto& [label, position] : vertical)
-            s.Item(label, 150, 330, [&](TcxCanvas& c, const TRect& r) {
+        for (const auto& [label, side] : vertical)
+            s.Item(label, 150, 330, [&, position = side](TcxCanvas& c, const TRect& r) {
                 DrawPageControl(c, r, style, position, false, false, images);
             });
         s.Item("top, rotated", 200, 330, [&](TcxCanvas& c, const TRect& r) {
