@@ -33,6 +33,8 @@ enum TAnchorKind : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 }
 using TAnchors = unsigned;
 constexpr TAnchors kDefaultAnchors = akLeft | akTop;
 enum class TDragMode { dmManual, dmAutomatic };
+// Which scroll bars a control may show.
+enum TScrollStyle : unsigned char { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 // Control style: what the control is and does.
 enum TControlStyleFlag : unsigned {

@@ -335,27 +335,6 @@ int MouseTrackingTimerCount() { return int(State().mouseTracking.size()); }
 
 // ---- control and child components -----------------------------------------------------------
 
-TcxControl::TcxControl(QWidget* parent)
-    : TCustomControl(parent), m_canvas(std::make_unique<TcxCanvas>(&TCustomControl::Canvas()))
-{
-}
-
-TcxControl::~TcxControl()
-{
-    BeforeDestruction();
-    ClearObjectLinks(this);
-}
-
-void TcxControl::AddChildComponent(TcxControlChildComponent* child)
-{
-    if (child) child->AttachToControl(this);
-}
-
-void TcxControl::RemoveChildComponent(TcxControlChildComponent* child)
-{
-    if (child) child->AttachToControl(nullptr);
-}
-
 TcxControlChildComponent::TcxControlChildComponent(TcxControl* control, bool takeOwner)
     : TcxComponent(takeOwner && control ? control->Owner() : nullptr)
 {

@@ -7,6 +7,8 @@
 
 #include "controls/core/cxClasses.h"
 #include "controls/core/cxGraphics.h"
+#include "controls/core/cxLookAndFeels.h"
+#include "controls/core/dxCore.h"
 
 #include "platform/Controls.h"
 #include "platform/Forms.h"
@@ -210,20 +212,310 @@ bool MouseTrackingActive(IcxMouseTrackingCaller* caller);
 TMouseTrackingTimer* FindMouseTrackingTimer(IcxMouseTrackingCaller* caller);
 int MouseTrackingTimerCount();
 
-// ---- the library's control base, as far as these services use it ---------------------------
+// ---- the library's control base ------------------------------------------------------------
 
-class TcxControl : public platform::TCustomControl {
+class TcxControlScrollBar;
+class TcxSizeGrip;
+class TcxPanning;
+class TcxDragAndDropObject;
+class TcxLookAndFeel;
+
+// Whether the painter draws a border around the control.
+enum class TcxControlBorderStyle : std::uint8_t { None, Single };
+
+// Key kinds a control asks the dialog manager to leave to it.
+enum TcxKey : unsigned { kAll = 1, kArrows = 2, kChars = 4, kTab = 8 };
+using TcxKeys = unsigned;
+
+// States of the control's own drag and drop.
+enum class TcxDragAndDropState : std::uint8_t { None, Starting, Dragging };
+
+enum TScrollBarKind { sbHorizontal, sbVertical };
+enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
+
+enum class TcxWheelScrollKind : std::uint8_t { None, Horizontal, Vertical };
+
+// Directions of one scroll step.
+enum TcxDirection { dirNone, dirLeft, dirRight, dirUp, dirDown };
+
+// The parameters a control describes one of its scroll bars with.
+struct TcxScrollBarData {
+    int Min = 0;
+    int Max = 100;
+    int Position = 0;
+    int PageSize = 0;
+    std::int16_t SmallChange = 1;
+    std::int16_t LargeChange = 1;
+    bool Enabled = true;
+    bool Visible = false;
+    bool AllowShow = true;
+    bool AllowHide = true;
+};
+
+// An object that owns the control's mouse capture and is told when it loses it.
+class IcxMouseCaptureObject {
+public:
+    virtual ~IcxMouseCaptureObject() = default;
+    virtual void DoCancelMode() = 0;
+};
+
+// Told when the font of a control it listens to changes.
+class IcxFontListener {
+public:
+    virtual ~IcxFontListener() = default;
+    virtual void Changed(platform::TObject* sender, platform::TFont& font) = 0;
+};
+
+// Answers the look-and-feel in force for an object.
+class IcxLookAndFeelOwner {
+public:
+    virtual ~IcxLookAndFeelOwner() = default;
+    virtual TcxLookAndFeel* EffectiveLookAndFeel() = 0;
+};
+
+// Told when the library's texts were translated anew.
+class IcxResourceStringsListener {
+public:
+    virtual ~IcxResourceStringsListener() = default;
+    virtual void ResourceStringsChanged() = 0;
+};
+
+// The base of every windowed control of the library: a look-and-feel and its painter, the border,
+// two scroll bars of its own with a size grip between them, the wheel and middle-button panning,
+// focus on click, a mouse-capture object, its own drag and drop, popup-menu short-cuts and the keys
+// it wants from the dialog manager.
+class TcxControl : public platform::TCustomControl,
+                   public IcxLookAndFeelOwner,
+                   public IcxResourceStringsListener,
+                   private IdxLocalizerListener {
     PLATFORM_CLASS(TcxControl, platform::TCustomControl)
 public:
     explicit TcxControl(QWidget* parent = nullptr);
     ~TcxControl() override;
+
     // The library's canvas over the control's surface.
     TcxCanvas& Canvas() { return *m_canvas; }
+    TcxCanvas* ActiveCanvas() const { return m_activeCanvas.get(); }
+    void SetActiveCanvas(std::unique_ptr<TcxCanvas> canvas) { m_activeCanvas = std::move(canvas); }
+
+    TcxLookAndFeel& LookAndFeel() { return *m_lookAndFeel; }
+    void SetLookAndFeel(const TcxLookAndFeel& value);
+    TcxCustomLookAndFeelPainterClass LookAndFeelPainter() const { return PainterClass(); }
+
+    TcxControlBorderStyle BorderStyle() const { return m_borderStyle; }
+    void SetBorderStyle(TcxControlBorderStyle value);
+    platform::TScrollStyle ScrollBars() const { return m_scrollBars; }
+    void SetScrollBars(platform::TScrollStyle value);
+    bool FocusOnClick() const { return m_focusOnClick; }
+    void SetFocusOnClick(bool value) { m_focusOnClick = value; }
+    TcxKeys Keys() const { return m_keys; }
+    void AssignKeys(TcxKeys keys) { m_keys = keys; }
+
+    // A TPopupMenu or a component with IcxPopupMenu; anything else is stored as none.
+    TComponent* PopupMenu() const { return m_popupMenu; }
+    void SetPopupMenu(TComponent* menu);
+
+    TcxControlScrollBar* HScrollBar() const { return m_hScrollBar.get(); }
+    TcxControlScrollBar* VScrollBar() const { return m_vScrollBar.get(); }
+    TcxSizeGrip* SizeGrip() const { return m_sizeGrip.get(); }
+    bool HorzScrollBarShown() const;
+    bool VertScrollBarShown() const;
+    // While above zero a recalculation only records that it is needed.
+    int ScrollBarsLockCount() const { return m_scrollBarsLockCount; }
+    void LockScrollBars() { ++m_scrollBarsLockCount; }
+    void UnlockScrollBars();
+    bool ScrollBarsUpdateNeeded() const { return m_updateScrollBarsNeeded; }
+    // Stores the parameters of one bar; see the recalculation for how they are applied.
+    void SetScrollBarData(TScrollBarKind kind, int min, int max, int position, int pageSize, int smallChange,
+                          bool allowShow, bool allowHide);
+    const TcxScrollBarData& ScrollBarData(TScrollBarKind kind) const;
+
+    TObject* MouseCaptureObject() const { return m_mouseCaptureObject; }
+    void SetMouseCaptureObject(TObject* object);
+    TPoint MouseDownPos() const { return m_mouseDownPos; }
+    bool MouseButtonPressed() const { return m_mouseButtonPressed; }
+    bool RightButtonReleased() const { return m_rightButtonReleased; }
+    bool IsScrollingContent() const { return m_scrollingContent; }
+
+    // The own drag and drop.
+    TcxDragAndDropState DragAndDropState() const { return m_dragAndDropState; }
+    TcxDragAndDropObject* DragAndDropObject();  // created on first use
+    bool HasDragAndDropObject() const { return m_dragAndDropObject != nullptr; }
+    using TDragAndDropObjectFactory = std::function<std::unique_ptr<TcxDragAndDropObject>(TcxControl*)>;
+    // Replaces the class of the drag-and-drop object (nullptr: the library's own).
+    void SetDragAndDropObjectClass(TDragAndDropObjectFactory factory) { m_dragAndDropObjectClass = std::move(factory); }
+    // Finishes a running own drag and drop (Escape, cancel, mouse-up).
+    void FinishDragAndDrop(bool accepted);
+
+    const TRect& ExplicitBounds() const { return m_explicitBounds; }
+    void SetExplicitBounds(const TRect& r) { m_explicitBounds = r; }
+
+    void AddFontListener(IcxFontListener* listener);
+    void RemoveFontListener(IcxFontListener* listener);
+
+    void InvalidateArea(const TRect& r, bool eraseBackground);
+    bool InLoadingState() const { return ComponentState() & platform::csLoading; }
+    // Notifies the parent, invalidates the control and, when asked, its non-opaque children.
+    static void InvalidateControlAndChildren(TControl* control, bool withChildren);
+
+    // One scroll step in a direction, as the wheel and panning take it.
+    void ScrollStep(TcxDirection direction);
+
+    // IcxLookAndFeelOwner, IcxResourceStringsListener.
+    TcxLookAndFeel* EffectiveLookAndFeel() override { return m_lookAndFeel.get(); }
+    void ResourceStringsChanged() override {}
+
+    platform::TNotifyEvent OnFocusChanged;
+
+    virtual bool ShowPopupMenuAt(TComponent* menu, int x, int y);
+    virtual void NotifyDesignerOfChange();
     virtual void AddChildComponent(TcxControlChildComponent* child);
     virtual void RemoveChildComponent(TcxControlChildComponent* child);
+    virtual int BorderThickness() const;
+    virtual TRect OuterBounds() const;
+    virtual TRect ClientBounds() const;
+    virtual TCursor CursorAt(int x, int y);
+    virtual bool InDesignMode() const { return Designing(); }
+    virtual bool HasFocus() const { return Focused(); }
+    virtual bool IsInternalChild(const TControl* control) const;
+    virtual bool CanReceiveFocus() const;
+    virtual bool TakesFocus() const { return true; }
+    virtual void RecalculateScrollBars();
+    virtual void BoundsChanged();
+    void CMTextChanged(TMessage& message) override;
+
+protected:
+    // ---- operations descendants override
+    virtual void PreviewMouseButtonDown(platform::TMouseButton button, int x, int y);
+    virtual void PrepareMouseDown(platform::TMouseButton, TShiftState, int, int) {}
+    virtual void BringScrollBarsToFront();
+    virtual void FinishMouseOperations();
+    virtual void CancelMouseOperations();
+    virtual TcxWheelScrollKind WheelScrollKind() const;
+    // The class of the control's scroll bars.
+    virtual std::unique_ptr<TcxControlScrollBar> CreateScrollBar(TScrollBarKind kind);
+    virtual void AttachInternalControls();
+    virtual bool FocusOnClickAllowed() const;
+    virtual bool FocusOnClickAt(int, int) const { return FocusOnClickAllowed(); }
+    virtual bool FocusOnScrollBarClick() const { return FocusOnClickAllowed(); }
+    virtual bool NeedsEraseBackground() const { return false; }
+    virtual bool NeedsFullRedraw() const { return false; }
+    virtual bool CompensateFocusShift() const { return true; }
+    virtual void HandleParentBackgroundChange() {}
+    virtual TcxCustomLookAndFeelPainterClass PainterClass() const;
+    virtual void LookAndFeelUpdated(TcxLookAndFeel*, TcxLookAndFeelValues) {}
+    virtual bool CanScrollWithoutBars(TcxDirection) const { return false; }
+    virtual TRect HorzScrollBarBounds() const;
+    virtual TRect SizeGripBounds() const;
+    virtual TRect VertScrollBarBounds() const;
+    // Descendants call SetScrollBarData for both kinds here.
+    virtual void FillScrollBarsParameters() {}
+    virtual bool ScrollsInPixels(TScrollBarKind) const { return false; }
+    virtual bool UsesScrollBars() const { return true; }
+    virtual bool KeepScrollBarsOnTop() const { return !InDesignMode(); }
+    // Descendants scroll here.
+    virtual void ScrollContent(TScrollBarKind, TScrollCode, int& /*position*/) {}
+    virtual void PlaceScrollBars();
+    virtual void RefreshScrollBarWindows();
+    virtual bool AllowDesignTimeDrag(int, int, TShiftState) const { return true; }
+    virtual std::unique_ptr<TcxDragAndDropObject> NewDragAndDropObject();
+    virtual void PaintDragImage(TcxCanvas&, const TRect&) {}
+    virtual TPoint DragImageSize() const { return {0, 0}; }
+    virtual bool IsCopyDragOperation() const;
+    virtual bool HasDragImages() const { return false; }
+    virtual bool WithinClickArea(int x, int y) const;
+    virtual bool DesignTimeMouseHit(int, int, TShiftState) const;
+    virtual void MouseEntered(TControl* control);
+    virtual void MouseExited(TControl* control);
+    virtual void HandleColorChange() {}
+    virtual void HandleCursorChange() { m_defaultCursor = Cursor(); }
+    virtual void HandleFocusChange();
+    virtual void HandleFontChange();
+    virtual void HandleTextChange() {}
+    virtual void HandleVisibilityChange() {}
+    virtual bool AllowUnfocusedMouseDown() const { return false; }
+    virtual void DragAndDropMove(const TPoint& p, bool& accepted);
+    virtual void EndDragAndDrop(bool accepted);
+    virtual bool StartsDragAndDropAt(const TPoint&) { return false; }
+    virtual bool AutoDragAllowedAt(int, int) const { return m_dragAndDropState == TcxDragAndDropState::None; }
+    virtual void BeginDragAndDrop();
+
+    // ---- platform steps
+    void WndProc(TMessage& message) override;
+    void Paint() override;
+    void Resize() override;
+    void MouseDown(platform::TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(platform::TMouseButton button, TShiftState shift, int x, int y) override;
+    bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+    void DoContextPopup(TPoint mousePos, bool& handled) override;
+    void Notification(TComponent* component, platform::TOperation operation) override;
+    void WMGetDlgCode(TMessage& message) override;
+    void WMCancelMode(TMessage& message) override;
+    void CMColorChanged(TMessage& message) override;
+    void CMCursorChanged(TMessage& message) override;
+    void CMFontChanged(TMessage& message) override;
+    void CMVisibleChanged(TMessage& message) override;
+    void CMMouseEnter(TMessage& message) override;
+    void CMMouseLeave(TMessage& message) override;
 
 private:
+    friend class TcxControlScrollBar;
+    friend class TcxPanning;
+    void TranslationChanged() override { ResourceStringsChanged(); }
+    void LookAndFeelChangeHandler(TcxLookAndFeel* sender, TcxLookAndFeelValues changed);
+    void CreateScrollBarObjects();
+    void DestroyScrollBarObjects();
+    void SyncScrollBarObjects();
+    void ScrollBarScrolled(TcxControlScrollBar* bar, TScrollCode code, int& position);
+    void ReadScrollBarMetrics();
+    bool HandlePopupMenuShortCut(TMessage& message);
+    bool DoScrollBarsNeedUpdate();
+    void CalculateScrollBarsParameters();
+    void SetDragAndDropState(TcxDragAndDropState state);
+    void StartPanning();
+    void StartAutomaticDrag();
+    // The window's creation step: the bars follow UsesScrollBars and take the system's sizes.
+    void CreateWnd();
+
+    std::unique_ptr<TcxCanvas> m_activeCanvas;
+    TcxControlBorderStyle m_borderStyle = TcxControlBorderStyle::None;
+    bool m_calculatingScrollBarsParams = false;
     std::unique_ptr<TcxCanvas> m_canvas;
+    TCursor m_defaultCursor = platform::crDefault;
+    std::unique_ptr<TcxDragAndDropObject> m_dragAndDropObject;
+    TDragAndDropObjectFactory m_dragAndDropObjectClass;
+    TCursor m_dragAndDropPrevCursor = platform::crDefault;
+    TcxDragAndDropState m_dragAndDropState = TcxDragAndDropState::None;
+    bool m_finishingDragAndDrop = false;
+    bool m_focusOnClick = true;
+    std::vector<IcxFontListener*> m_fontListeners;
+    bool m_initialHScrollBarVisible = false;
+    bool m_initialVScrollBarVisible = false;
+    bool m_isInitialScrollBarsParams = false;
+    TcxKeys m_keys = 0;
+    std::unique_ptr<TcxLookAndFeel> m_lookAndFeel;
+    bool m_mouseButtonPressed = false;
+    TObject* m_mouseCaptureObject = nullptr;
+    TPoint m_mouseDownPos;
+    bool m_rightButtonReleased = false;
+    TComponent* m_popupMenu = nullptr;
+    platform::TScrollStyle m_scrollBars = platform::ssBoth;
+    int m_scrollBarsLockCount = 0;
+    bool m_updateScrollBarsNeeded = false;
+    bool m_updatingScrollBars = false;
+    bool m_scrollingContent = false;
+    bool m_lastParentBackground = true;
+    bool m_windowCreated = false;
+    int m_recalculationDepth = 0;
+    TRect m_explicitBounds;
+    // The wheel turns that did not yet make a whole notch (touchpads send small deltas).
+    int m_wheelRemainder = 0;
+    // Declared last: the bars and the grip go first, while the control is whole.
+    std::unique_ptr<TcxControlScrollBar> m_hScrollBar;
+    std::unique_ptr<TcxControlScrollBar> m_vScrollBar;
+    std::unique_ptr<TcxSizeGrip> m_sizeGrip;
+    std::unique_ptr<TcxPanning> m_panning;
 };
 
 // A component streamed as a child of a control.
@@ -468,3 +760,6 @@ platform::TUnitInitialization cxControlsUnit();
 bool cxControlsFinalizing();
 
 }  // namespace cx
+
+// The control's scroll bars and size grip are scroll bars of the library.
+#include "controls/core/cxScrollBar.h"

@@ -10,8 +10,6 @@
 
 namespace cx {
 
-enum TScrollBarKind { sbHorizontal, sbVertical };
-enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
 using TScrollEvent = std::function<void(TObject* sender, TScrollCode code, int& scrollPos)>;
 
 class TcxScrollBar;
@@ -148,5 +146,41 @@ private:
 
 // The system width of a vertical bar or height of a horizontal one.
 int StandardScrollBarSize(TScrollBarKind kind);
+
+// A scroll bar of a library control: it takes the parameters the control computed for it, and a
+// click on it focuses the control first when the control wants that.
+class TcxControlScrollBar : public TcxScrollBar {
+    PLATFORM_CLASS(TcxControlScrollBar, TcxScrollBar)
+public:
+    explicit TcxControlScrollBar(QWidget* parent = nullptr);
+    ~TcxControlScrollBar() override;
+    TcxScrollBarData& Data() { return m_data; }
+    const TcxScrollBarData& Data() const { return m_data; }
+    // Puts the parameters on the bar: range, page and position while visible, then the enabled
+    // state, then shows or hides it.
+    virtual void ApplyData();
+    bool IsShown() const { return Visible(); }
+
+protected:
+    void WndProc(TMessage& message) override;
+
+private:
+    TcxScrollBarData m_data;
+};
+
+// The corner between the control's two scroll bars.
+class TcxSizeGrip : public platform::TCustomControl {
+    PLATFORM_CLASS(TcxSizeGrip, platform::TCustomControl)
+public:
+    explicit TcxSizeGrip(QWidget* parent = nullptr);
+    ~TcxSizeGrip() override;
+    TcxLookAndFeel& LookAndFeel() { return *m_lookAndFeel; }
+
+protected:
+    void Paint() override;
+
+private:
+    std::unique_ptr<TcxLookAndFeel> m_lookAndFeel;
+};
 
 }  // namespace cx

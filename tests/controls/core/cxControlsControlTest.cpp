@@ -1,0 +1,562 @@
+// The library's control base driven with real Qt input: its scroll bars, the wheel, focus on click,
+// popup-menu short-cuts, the keys it asks for, its own drag and drop and the border it paints.
+#include "controls/core/cxControls.h"
+
+#include "PainterTestSupport.h"
+#include "SampleListControl.h"
+#include "TestSupport.h"
+
+#include "platform/Forms.h"
+#include "platform/Menus.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace cx;
+using namespace platform;
+using samplelist::SampleListControl;
+
+namespace {
+
+// A control with content of a given size in pixels, the whole of it one page when it fits.
+class ContentControl : public TcxControl {
+public:
+    using TcxControl::TcxControl;
+    int contentWidth = 0, contentHeight = 0;
+    int verticalPosition = 0;
+    bool allowHide = true;
+    // Replaces the content height (a layout that depends on the real bars, say).
+    std::function<int()> heightNow;
+    // Pages as the descendant reports them; the client size when unset.
+    std::function<TSize()> pageNow;
+
+    void Recalculate() { RecalculateScrollBars(); }
+
+protected:
+    void FillScrollBarsParameters() override
+    {
+        const TRect client = ClientBounds();
+        const TSize page = pageNow ? pageNow() : TSize{client.Width(), client.Height()};
+        const int height = heightNow ? heightNow() : contentHeight;
+        SetScrollBarData(sbHorizontal, 0, contentWidth - 1, 0, page.cx, 1, true, allowHide);
+        SetScrollBarData(sbVertical, 0, height - 1, verticalPosition, page.cy, 1, true, allowHide);
+    }
+    bool ScrollsInPixels(TScrollBarKind) const override { return true; }
+};
+
+class ControlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TimerWindow()->SetManualClock(true);
+        form = std::make_unique<TForm>();
+        form->SetBounds(0, 0, 400, 300);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        TimerWindow()->SetManualClock(false);
+        Screen().SetCursor(crDefault);
+    }
+    void ShowActive()
+    {
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    paintertest::PainterUnits units;
+    std::unique_ptr<TForm> form;
+};
+
+std::string Shown(const TcxControl& c)
+{
+    std::string s;
+    if (c.HorzScrollBarShown()) s += "h";
+    if (c.VertScrollBarShown()) s += "v";
+    if (c.SizeGrip()->Visible()) s += "+grip";
+    return s.empty() ? "none" : s;
+}
+
+// ---- scroll bars ----------------------------------------------------------------------------
+
+struct LayoutCase {
+    const char* name;
+    int width, height;  // of the content, in a 100 x 100 control with 17-pixel bars
+    const char* shown;
+};
+
+class ScrollBarLayoutTest : public ControlTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(ScrollBarLayoutTest, EachBarShowsExactlyWhenTheContentNeedsItBesideTheOtherOne)
+{
+    const LayoutCase& c = GetParam();
+    ContentControl control(form.get());
+    control.SetBounds(0, 0, 100, 100);
+    control.contentWidth = c.width;
+    control.contentHeight = c.height;
+    control.Recalculate();
+    EXPECT_EQ(Shown(control), c.shown);
+    // The client area gives way to the bars, which sit beside it with the grip in the corner.
+    const TRect client = control.ClientBounds();
+    EXPECT_EQ(client, Rect(0, 0, control.VertScrollBarShown() ? 83 : 100, control.HorzScrollBarShown() ? 83 : 100));
+    if (control.HorzScrollBarShown()) EXPECT_EQ(control.HScrollBar()->BoundsRect(), Rect(0, 83, client.Right, 100));
+    if (control.VertScrollBarShown()) EXPECT_EQ(control.VScrollBar()->BoundsRect(), Rect(83, 0, 100, client.Bottom));
+    if (control.SizeGrip()->Visible()) EXPECT_EQ(control.SizeGrip()->BoundsRect(), Rect(83, 83, 100, 100));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, ScrollBarLayoutTest,
+    ::testing::Values(LayoutCase{"empty", 0, 0, "none"}, LayoutCase{"fits_exactly", 100, 100, "none"},
+                      LayoutCase{"one_pixel_too_high", 100, 101, "hv+grip"},
+                      LayoutCase{"high_but_narrow_enough_for_the_bar", 83, 200, "v"},
+                      LayoutCase{"wide_but_low_enough_for_the_bar", 200, 83, "h"},
+                      LayoutCase{"one_pixel_too_wide_beside_the_bar", 84, 101, "hv+grip"},
+                      LayoutCase{"large", 200, 200, "hv+grip"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ControlTest, ResizingAndShrinkingContentTakeTheBarsAwayAgain)
+{
+    ContentControl control(form.get());
+    control.SetBounds(0, 0, 100, 100);
+    control.contentWidth = 140;
+    control.contentHeight = 150;
+    control.Recalculate();
+    EXPECT_EQ(Shown(control), "hv+grip");
+    control.SetBounds(0, 0, 160, 160);  // a resize recalculates
+    EXPECT_EQ(Shown(control), "none");
+    control.SetBounds(0, 0, 160, 120);
+    EXPECT_EQ(Shown(control), "v");
+    control.contentHeight = 50;
+    control.Recalculate();
+    EXPECT_EQ(Shown(control), "none");
+}
+
+TEST_F(ControlTest, ContentThatFitsOnceTheOtherBarIsGoneHidesBothBars)
+{
+    ContentControl control(form.get());
+    control.SetBounds(0, 0, 100, 100);
+    control.contentWidth = 100;
+    control.contentHeight = 100;
+    control.pageNow = [] { return TSize{83, 83}; };  // pages reported as if both bars were there
+    control.Recalculate();
+    EXPECT_EQ(Shown(control), "none");
+}
+
+TEST_F(ControlTest, ABarThatTogglesBetweenRoundsStaysShownButDisabled)
+{
+    ContentControl control(form.get());
+    control.SetBounds(0, 0, 100, 100);
+    control.contentWidth = 50;
+    // Content that needs the bar only while the bar is not there.
+    control.heightNow = [&] { return control.VScrollBar()->Visible() ? 50 : 150; };
+    control.Recalculate();
+    EXPECT_EQ(Shown(control), "v");
+    EXPECT_FALSE(control.VScrollBar()->Enabled());
+}
+
+TEST_F(ControlTest, NothingToScrollShowsADisabledBarWhenItMayNotHide)
+{
+    ContentControl control(form.get());
+    control.SetBounds(0, 0, 100, 100);
+    control.contentWidth = 50;
+    control.contentHeight = 50;
+    control.allowHide = false;
+    control.Recalculate();
+    EXPECT_EQ(Shown(control), "hv+grip");
+    EXPECT_FALSE(control.HScrollBar()->Enabled());
+    EXPECT_FALSE(control.VScrollBar()->Enabled());
+}
+
+TEST_F(ControlTest, APositionBelowTheRangeIsClampedAndTheBarStays)
+{
+    ContentControl control(form.get());
+    control.SetBounds(0, 0, 100, 100);
+    control.contentWidth = 50;
+    control.contentHeight = 300;
+    control.verticalPosition = -40;
+    control.Recalculate();
+    EXPECT_EQ(Shown(control), "v");
+    EXPECT_TRUE(control.VScrollBar()->Enabled());
+    EXPECT_EQ(control.VScrollBar()->Position(), 0);
+}
+
+TEST_F(ControlTest, TheScrollBarsChoiceKeepsTheOtherBarAway)
+{
+    ContentControl control(form.get());
+    control.SetBounds(0, 0, 100, 100);
+    control.contentWidth = 300;
+    control.contentHeight = 300;
+    control.SetScrollBars(ssVertical);
+    control.Recalculate();
+    EXPECT_EQ(Shown(control), "v");
+    control.SetScrollBars(ssNone);
+    EXPECT_EQ(Shown(control), "none");
+}
+
+TEST_F(ControlTest, ScrollBarClicksScrollTheContent)
+{
+    SampleListControl list(100, form.get());
+    list.SetBounds(0, 0, 120, 160);  // ten rows
+    ShowActive();
+    ASSERT_TRUE(list.VertScrollBarShown());
+    TcxControlScrollBar* bar = list.VScrollBar();
+    const QPoint lineDown(8, bar->Height() - 5);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, lineDown);
+    EXPECT_EQ(list.TopRow(), 1);
+    EXPECT_EQ(bar->Position(), 1);
+    EXPECT_TRUE(list.Focused());  // the click on the bar focused its control
+}
+
+// ---- the wheel ------------------------------------------------------------------------------
+
+struct WheelCase {
+    const char* name;
+    std::vector<int> deltas;
+    int topRow;  // starting at row 30, three rows a notch
+};
+
+class WheelTest : public ControlTest, public ::testing::WithParamInterface<WheelCase> {
+protected:
+    void Turn(TcxControl& c, int delta, bool horizontal = false)
+    {
+        const QPointF at(20, 20);
+        QWheelEvent wheel(at, c.mapToGlobal(at), QPoint(), horizontal ? QPoint(delta, 0) : QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&c, &wheel);
+    }
+};
+
+TEST_P(WheelTest, StepsOnceForEveryWholeNotchOfTheTurnsThatCame)
+{
+    QApplication::setWheelScrollLines(3);
+    SampleListControl list(1000, form.get());
+    list.SetBounds(0, 0, 120, 160);
+    ShowActive();
+    Turn(list, -1200);
+    ASSERT_EQ(list.TopRow(), 30);
+    for (int delta : GetParam().deltas) Turn(list, delta);
+    EXPECT_EQ(list.TopRow(), GetParam().topRow);
+    EXPECT_EQ(list.VScrollBar()->Position(), GetParam().topRow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, WheelTest,
+                         ::testing::Values(WheelCase{"one_notch_down", {-120}, 33}, WheelCase{"one_notch_up", {120}, 27},
+                                           WheelCase{"two_notches_at_once", {-240}, 36},
+                                           WheelCase{"touchpad_thirds", {-40, -40}, 30},
+                                           WheelCase{"touchpad_thirds_make_a_notch", {-40, -40, -40}, 33},
+                                           WheelCase{"the_rest_is_kept", {-100, -50, -90}, 36},
+                                           WheelCase{"a_turn_back_starts_afresh", {-80, 40, -80}, 30},
+                                           WheelCase{"far_past_the_end", {-1200000}, 990}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ControlTest, WithoutAVerticalBarTheWheelGoesToTheParent)
+{
+    ContentControl outer(form.get());
+    outer.SetBounds(0, 0, 200, 200);
+    int parentWheels = 0;
+    outer.OnMouseWheel = [&](TObject*, TShiftState, int, TPoint, bool& handled) {
+        ++parentWheels;
+        handled = true;
+    };
+    SampleListControl list(3, &outer);  // everything fits
+    list.SetBounds(0, 0, 120, 160);
+    ShowActive();
+    QWheelEvent wheel(QPointF(10, 10), list.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&list, &wheel);
+    EXPECT_EQ(parentWheels, 1);
+    EXPECT_EQ(list.TopRow(), 0);
+}
+
+// ---- focus and keys -------------------------------------------------------------------------
+
+TEST_F(ControlTest, AClickFocusesTheControlUnlessFocusOnClickIsOff)
+{
+    SampleListControl first(5, form.get()), second(5, form.get());
+    first.SetBounds(0, 0, 100, 100);
+    second.SetBounds(120, 0, 100, 100);
+    int focusChanges = 0;
+    second.OnFocusChanged = [&](TObject*) { ++focusChanges; };
+    ShowActive();
+    first.SetFocus();
+    QTest::mouseClick(&second, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(second.Focused());
+    EXPECT_EQ(focusChanges, 1);
+    first.SetFocusOnClick(false);
+    QTest::mouseClick(&first, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(second.Focused());
+}
+
+// A control that moves when it takes the focus: the click point follows it.
+class JumpingControl : public SampleListControl {
+public:
+    using SampleListControl::SampleListControl;
+
+protected:
+    void HandleFocusChange() override
+    {
+        SampleListControl::HandleFocusChange();
+        if (Focused()) SetLeft(Left() + 10);
+    }
+};
+
+TEST_F(ControlTest, TheMouseDownPointFollowsAControlThatMovedWhenFocused)
+{
+    SampleListControl other(5, form.get());
+    other.SetBounds(200, 0, 100, 100);
+    JumpingControl control(5, form.get());
+    control.SetBounds(20, 0, 100, 100);
+    TPoint down{-1, -1};
+    control.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) { down = {x, y}; };
+    ShowActive();
+    other.SetFocus();
+    ASSERT_EQ(control.Left(), 20);
+    QTest::mouseClick(&control, Qt::LeftButton, {}, QPoint(30, 20));
+    EXPECT_EQ(control.Left(), 30);
+    EXPECT_EQ(down, (TPoint{20, 20}));
+}
+
+TEST_F(ControlTest, PopupMenuShortCutsWorkFromTheControlAndItsParents)
+{
+    TPopupMenu own, parents;
+    int ownClicks = 0, parentClicks = 0;
+    TMenuItem* item = own.Items().Add(std::make_unique<TMenuItem>());
+    item->SetShortCut(ShortCut('K', ssCtrl));
+    item->OnClick = [&](TObject*) { ++ownClicks; };
+    item = parents.Items().Add(std::make_unique<TMenuItem>());
+    item->SetShortCut(ShortCut('J', ssCtrl));
+    item->OnClick = [&](TObject*) { ++parentClicks; };
+
+    ContentControl outer(form.get());
+    outer.SetBounds(0, 0, 300, 200);
+    outer.SetPopupMenu(&parents);
+    SampleListControl inner(5, &outer);
+    inner.SetBounds(10, 10, 100, 100);
+    inner.SetPopupMenu(&own);
+    std::vector<std::uint16_t> keys;
+    inner.OnKeyDown = [&](TObject*, std::uint16_t& key, TShiftState) { keys.push_back(key); };
+    ShowActive();
+    inner.SetFocus();
+    QTest::keyClick(&inner, Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(&inner, Qt::Key_J, Qt::ControlModifier);
+    QTest::keyClick(&inner, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(ownClicks, 1);
+    EXPECT_EQ(parentClicks, 1);
+    // Only the key no menu took reached the control (with the Ctrl keys themselves).
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), std::uint16_t('L')), 1);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), std::uint16_t('K')), 0);
+}
+
+TEST_F(ControlTest, APopupMenuOfAnotherKindIsStoredAsNone)
+{
+    ContentControl control(form.get());
+    TMenuItem notAMenu;
+    control.SetPopupMenu(&notAMenu);
+    EXPECT_EQ(control.PopupMenu(), nullptr);
+    auto menu = std::make_unique<TPopupMenu>();
+    control.SetPopupMenu(menu.get());
+    EXPECT_EQ(control.PopupMenu(), menu.get());
+    menu.reset();  // freed: the control forgets it
+    EXPECT_EQ(control.PopupMenu(), nullptr);
+}
+
+TEST_F(ControlTest, TheTabKeyReachesTheControlOnlyWhenItAsksForIt)
+{
+    SampleListControl first(5, form.get()), second(5, form.get());
+    first.SetBounds(0, 0, 100, 100);
+    second.SetBounds(120, 0, 100, 100);
+    int tabs = 0;
+    first.OnKeyDown = [&](TObject*, std::uint16_t& key, TShiftState) { tabs += key == VK_TAB; };
+    ShowActive();
+    first.SetFocus();
+    first.AssignKeys(kTab | kArrows);
+    QTest::keyClick(&first, Qt::Key_Tab);
+    EXPECT_EQ(tabs, 1);
+    EXPECT_TRUE(first.Focused());
+    first.AssignKeys(kArrows);
+    QTest::keyClick(&first, Qt::Key_Tab);
+    EXPECT_EQ(tabs, 1);
+    EXPECT_TRUE(second.Focused());
+}
+
+// ---- own drag and drop ----------------------------------------------------------------------
+
+class RecordingDragObject : public TcxDragAndDropObject {
+public:
+    RecordingDragObject(TcxControl* control, std::vector<std::string>& log) : TcxDragAndDropObject(control), m_log(log)
+    {
+    }
+
+protected:
+    void StartDragAndDrop() override
+    {
+        TcxDragAndDropObject::StartDragAndDrop();
+        m_log.push_back("start");
+    }
+    void MoveDragAndDrop(const TPoint& p, bool& accepted) override
+    {
+        accepted = p.X < 150;
+        TcxDragAndDropObject::MoveDragAndDrop(p, accepted);
+        m_log.push_back("move " + std::to_string(p.X) + (accepted ? " yes" : " no"));
+    }
+    void FinishDragAndDrop(bool accepted) override { m_log.push_back(accepted ? "drop" : "cancel"); }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+class DraggingControl : public SampleListControl {
+public:
+    using SampleListControl::SampleListControl;
+
+protected:
+    bool StartsDragAndDropAt(const TPoint& p) override { return p.Y < 50; }
+};
+
+class OwnDragTest : public ControlTest {
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        control = std::make_unique<DraggingControl>(5, form.get());
+        control->SetBounds(0, 0, 200, 150);
+        control->SetDragAndDropObjectClass(
+            [this](TcxControl* c) { return std::make_unique<RecordingDragObject>(c, log); });
+        ShowActive();
+    }
+    void TearDown() override
+    {
+        control.reset();
+        ControlTest::TearDown();
+    }
+    void Press(QPoint p)
+    {
+        QCursor::setPos(control->mapToGlobal(p));
+        QTest::mousePress(control.get(), Qt::LeftButton, {}, p);
+    }
+    void Move(QPoint p)
+    {
+        QCursor::setPos(control->mapToGlobal(p));
+        QTest::mouseMove(control.get(), p);
+    }
+    std::string Log()
+    {
+        std::string all;
+        for (const auto& line : log) all += (all.empty() ? "" : " | ") + line;
+        log.clear();
+        return all;
+    }
+
+    std::unique_ptr<DraggingControl> control;
+    std::vector<std::string> log;
+};
+
+TEST_F(OwnDragTest, StartsOnceTheMouseLeavesTheClickAreaAndDropsOnRelease)
+{
+    Press({10, 10});
+    Move({12, 12});  // still within the drag threshold
+    EXPECT_EQ(control->DragAndDropState(), TcxDragAndDropState::Starting);
+    EXPECT_EQ(Log(), "");
+    Move({40, 12});
+    EXPECT_EQ(control->DragAndDropState(), TcxDragAndDropState::Dragging);
+    Move({60, 12});
+    Move({170, 12});
+    EXPECT_EQ(Screen().Cursor(), crNoDrop);
+    Move({100, 12});
+    EXPECT_EQ(Screen().Cursor(), crDrag);
+    QTest::mouseRelease(control.get(), Qt::LeftButton, {}, QPoint(100, 12));
+    EXPECT_EQ(Log(), "start | move 60 yes | move 170 no | move 100 yes | drop");
+    EXPECT_EQ(control->DragAndDropState(), TcxDragAndDropState::None);
+    EXPECT_FALSE(control->HasDragAndDropObject());
+    EXPECT_EQ(Screen().Cursor(), crDefault);
+    EXPECT_FALSE(control->MouseCapture());
+}
+
+TEST_F(OwnDragTest, EscapeCancelsARunningDrag)
+{
+    control->SetFocus();
+    Press({10, 10});
+    Move({40, 12});
+    QTest::keyClick(control.get(), Qt::Key_Escape);
+    EXPECT_EQ(Log(), "start | cancel");
+    EXPECT_EQ(control->DragAndDropState(), TcxDragAndDropState::None);
+    EXPECT_FALSE(control->MouseCapture());
+}
+
+TEST_F(OwnDragTest, AClickWithoutMovingNeverStartsIt)
+{
+    Press({10, 10});
+    QTest::mouseRelease(control.get(), Qt::LeftButton, {}, QPoint(10, 10));
+    Press({10, 100});  // outside the part that drags
+    Move({100, 100});
+    QTest::mouseRelease(control.get(), Qt::LeftButton, {}, QPoint(100, 100));
+    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(control->DragAndDropState(), TcxDragAndDropState::None);
+}
+
+// ---- border ---------------------------------------------------------------------------------
+
+struct BorderCase {
+    const char* name;
+    TcxLookAndFeelKind kind;
+    TcxControlBorderStyle style;
+};
+
+class BorderTest : public ControlTest, public ::testing::WithParamInterface<BorderCase> {};
+
+TEST_P(BorderTest, PaintsThePaintersBorderAroundTheClientArea)
+{
+    const BorderCase& c = GetParam();
+    ContentControl control(form.get());
+    control.SetColor(clWindow);
+    control.LookAndFeel().SetKind(c.kind);
+    control.SetBorderStyle(c.style);
+    control.SetBounds(0, 0, 40, 30);
+    control.Repaint();
+
+    const TcxCustomLookAndFeelPainterClass painter = control.LookAndFeel().Painter();
+    const int border = c.style == TcxControlBorderStyle::None ? 0 : painter->BorderWidth();
+    EXPECT_EQ(control.ClientBounds(), Rect(border, border, 40 - border, 30 - border));
+    TBitmap expected(40, 30);
+    TcxCanvas canvas(&expected.Canvas());
+    canvas.FillRectangleWithColor(Rect(0, 0, 40, 30), clWindow);
+    if (c.style != TcxControlBorderStyle::None) painter->PaintBorder(canvas, Rect(0, 0, 40, 30));
+    EXPECT_TRUE(control.Surface().convertToFormat(QImage::Format_RGB32) ==
+                expected.Image().convertToFormat(QImage::Format_RGB32));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, BorderTest,
+    ::testing::Values(BorderCase{"none", lfStandard, TcxControlBorderStyle::None},
+                      BorderCase{"standard", lfStandard, TcxControlBorderStyle::Single},
+                      BorderCase{"flat", lfFlat, TcxControlBorderStyle::Single},
+                      BorderCase{"ultraflat", lfUltraFlat, TcxControlBorderStyle::Single},
+                      BorderCase{"office2003", lfOffice11, TcxControlBorderStyle::Single}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ControlTest, TheBarsSitInsideTheBorderAndFollowAChangeOfItsWidth)
+{
+    ContentControl control(form.get());
+    control.LookAndFeel().SetKind(lfUltraFlat);
+    control.SetBorderStyle(TcxControlBorderStyle::Single);
+    control.SetBounds(0, 0, 100, 100);
+    control.contentWidth = 50;
+    control.contentHeight = 300;
+    control.Recalculate();
+    const int thin = control.LookAndFeel().Painter()->BorderWidth();
+    EXPECT_EQ(control.VScrollBar()->BoundsRect(), Rect(100 - thin - 17, thin, 100 - thin, 100 - thin));
+    control.LookAndFeel().SetKind(lfStandard);
+    const int thick = control.LookAndFeel().Painter()->BorderWidth();
+    ASSERT_NE(thin, thick);
+    EXPECT_EQ(control.VScrollBar()->BoundsRect(), Rect(100 - thick - 17, thick, 100 - thick, 100 - thick));
+}
+
+}  // namespace
