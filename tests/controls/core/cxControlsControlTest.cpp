@@ -560,3 +560,133 @@ TEST_F(ControlTest, TheBarsSitInsideTheBorderAndFollowAChangeOfItsWidth)
 }
 
 }  // namespace
+
+// ---- middle-button panning ------------------------------------------------------------------
+
+namespace {
+
+class PanningTest : public ControlTest {
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        list = std::make_unique<SampleListControl>(1000, form.get());
+        list->SetBounds(0, 0, 120, 160);
+        list->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { ++mouseDowns; };
+        ShowActive();
+    }
+    void TearDown() override
+    {
+        list.reset();
+        ControlTest::TearDown();
+    }
+    void Press(Qt::MouseButton button, QPoint p)
+    {
+        QCursor::setPos(list->mapToGlobal(p));
+        QTest::mousePress(list.get(), button, {}, p);
+    }
+    void Release(Qt::MouseButton button, QPoint p) { QTest::mouseRelease(list.get(), button, {}, p); }
+    void Move(QPoint p)
+    {
+        QCursor::setPos(list->mapToGlobal(p));
+        QTest::mouseMove(list.get(), p);
+    }
+    static void Ticks(int n) { TimerWindow()->AdvanceClock(20 * unsigned(n)); }
+
+    std::unique_ptr<SampleListControl> list;
+    int mouseDowns = 0;
+};
+
+}  // namespace
+
+struct PanningSpeedCase {
+    const char* name;
+    int distance;  // below the anchor
+    int ticks;
+    int rows;
+};
+
+class PanningSpeedTest : public PanningTest, public ::testing::WithParamInterface<PanningSpeedCase> {};
+
+TEST_P(PanningSpeedTest, ScrollsEveryThirteenMinusSpeedTicks)
+{
+    const PanningSpeedCase& c = GetParam();
+    Press(Qt::MiddleButton, {50, 50});
+    ASSERT_TRUE(list->IsScrollingContent());
+    Move({50, 50 + c.distance});
+    Ticks(c.ticks);
+    EXPECT_EQ(list->TopRow(), c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, PanningSpeedTest,
+                         ::testing::Values(PanningSpeedCase{"within_the_still_square", 15, 60, 0},
+                                           PanningSpeedCase{"speed_1_every_twelfth_tick", 16, 24, 2},
+                                           PanningSpeedCase{"speed_2_every_eleventh_tick", 21, 22, 2},
+                                           PanningSpeedCase{"speed_12_every_tick", 71, 5, 5},
+                                           PanningSpeedCase{"far_away_still_speed_12", 400, 5, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PanningTest, ScrollsUpAboveTheAnchorAndIgnoresSidewaysWithoutAHorizontalBar)
+{
+    Press(Qt::MiddleButton, {50, 40});
+    Move({50, 111});
+    Ticks(10);
+    EXPECT_EQ(list->TopRow(), 10);
+    Move({119, 40});  // only sideways: nothing to scroll that way
+    EXPECT_EQ(Screen().Cursor(), crVerScroll);
+    Ticks(100);
+    EXPECT_EQ(list->TopRow(), 10);
+    Move({50, 20});  // 20 above: speed 1
+    EXPECT_EQ(Screen().Cursor(), crUpScroll);
+    Ticks(24);
+    EXPECT_EQ(list->TopRow(), 8);
+}
+
+TEST_F(PanningTest, ReleasingTheMovedMiddleButtonEndsIt)
+{
+    Press(Qt::MiddleButton, {50, 50});
+    EXPECT_EQ(Screen().Cursor(), crVerScroll);
+    EXPECT_TRUE(list->MouseCapture());
+    Move({50, 130});
+    EXPECT_EQ(Screen().Cursor(), crDownScroll);
+    Release(Qt::MiddleButton, {50, 130});
+    EXPECT_FALSE(list->IsScrollingContent());
+    EXPECT_FALSE(list->MouseCapture());
+    EXPECT_EQ(Screen().Cursor(), crDefault);
+    Ticks(50);
+    EXPECT_EQ(list->TopRow(), 0);
+}
+
+TEST_F(PanningTest, APlainMiddleClickPansUntilTheNextButtonWhichGoesNowhere)
+{
+    Press(Qt::MiddleButton, {50, 50});
+    Release(Qt::MiddleButton, {50, 50});
+    EXPECT_TRUE(list->IsScrollingContent());
+    Move({50, 130});
+    Ticks(3);
+    EXPECT_EQ(list->TopRow(), 3);
+    const int downsBefore = mouseDowns;
+    Press(Qt::LeftButton, {50, 130});
+    EXPECT_FALSE(list->IsScrollingContent());
+    EXPECT_EQ(mouseDowns, downsBefore);  // the ending click is not passed on
+    Release(Qt::LeftButton, {50, 130});
+}
+
+TEST_F(PanningTest, EscapeEndsIt)
+{
+    list->SetFocus();
+    Press(Qt::MiddleButton, {50, 50});
+    Move({50, 130});
+    QTest::keyClick(list.get(), Qt::Key_Escape);
+    EXPECT_FALSE(list->IsScrollingContent());
+    EXPECT_FALSE(list->MouseCapture());
+    Release(Qt::MiddleButton, {50, 130});
+}
+
+TEST_F(PanningTest, NeedsABarToPan)
+{
+    list->SetRowCount(3);
+    Press(Qt::MiddleButton, {50, 50});
+    EXPECT_FALSE(list->IsScrollingContent());
+    Release(Qt::MiddleButton, {50, 50});
+}
