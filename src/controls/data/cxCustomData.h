@@ -45,6 +45,7 @@ class TcxCustomDataRelation;
 class TcxCustomDataRelationList;
 class TcxDataSelection;
 class TcxExternalDataSource;
+class TcxSaveObject;
 
 class EcxInvalidDataControllerOperation : public EdxException {
 public:
@@ -440,6 +441,7 @@ public:
 
 private:
     friend class TcxCustomDataRelation;
+    friend class TcxCustomDataController;
     void Update(TcxCustomDataRelation* relation);
     void DropDetailObject(int recordIndex);
     TcxCustomDataController* m_controller;
@@ -675,6 +677,9 @@ public:
     void SummaryChanged(bool flag);
     void LayoutChanged();
     void ExpansionChanged();
+    // Saves group expansion and selection with both state bits before the records are replaced;
+    // the next pass restores from them instead of saving anew.
+    void SaveAllStates();
     void FocusedRecordChanged(bool flag);
     void FieldRemoved(TcxCustomDataField* field);
     void FieldChanged(TcxCustomDataField* field);
@@ -746,6 +751,7 @@ private:
     void Group();
     void QuickSort(int left, int right);
     void SaveStates();
+    void SaveStatesWithMask(int mask);
     void RestoreStates();
     void RestoreFocus();
     void FinishPass();
@@ -767,6 +773,7 @@ private:
     std::vector<TcxCustomDataField*> m_expandingFields;
     std::vector<TcxDataExpandingInfo> m_expandingInfos;
     int m_saveMask = 0;
+    bool m_statesKept = false;
     TcxDataFocusingInfo m_focusing;
     TcxDataFocusingInfo m_prevFocusing;
     std::unique_ptr<TcxDataSelection> m_selection;
@@ -1332,11 +1339,11 @@ public:
     virtual void CheckBookmark(int removedRecord);
     virtual void AfterFocusedRowChange(int row) {}
     virtual void CheckEditingRecordIndex(int recordIndex);
-    virtual bool EnsureDetailsBrowseMode() { return true; }
+    virtual bool EnsureDetailsBrowseMode();
     virtual bool CanChangeFocusedRow() { return true; }
     virtual void CopyRecord(int from, int to);
-    virtual void AfterRecordInserted(int recordIndex) {}
-    virtual void AfterRecordDeleted(int recordIndex) {}
+    virtual void AfterRecordInserted(int recordIndex);
+    virtual void AfterRecordDeleted(int recordIndex);
     virtual void DeleteRecordOnDemand(int recordIndex) {}
     virtual void BeforeChangesProcessed() {}
     virtual void NotifyAfterCancel();
@@ -1632,6 +1639,45 @@ public:
     virtual TcxCustomDataController* DetailControllerOf(TObject* link) { return nullptr; }
     // Every detail controller linked through the relation loses its master relation.
     void DetachDetailsOfRelation(int relationIndex);
+    // A relation and -1 attach a pattern; a relation and a master record attach a clone; none
+    // and -1 detach. A master chain that would lead back to this controller is refused.
+    virtual void AttachToMaster(TcxCustomDataRelation* relation, int masterRecordIndex);
+    // The owner ties a master record to a detail controller through a link object it makes.
+    virtual std::unique_ptr<TObject> CreateDetailLinkObject(TcxCustomDataRelation* relation, int recordIndex) { return nullptr; }
+    virtual void ResetRelationDetails(TObject* relationItem);
+    // Get or create; nullptr when the record shows no details or the owner made no link.
+    TObject* DetailLinkObject(int recordIndex, int relationIndex);
+    TcxCustomDataController* DetailController(int recordIndex, int relationIndex);
+    bool HasDetailController(int recordIndex, int relationIndex) const;
+    int ActiveRelationIndex(int recordIndex);
+    void ChangeActiveRelation(int recordIndex, int relationIndex);
+    bool IsDetailExpanded(int recordIndex) const;
+    // False when the record is not stored, shows no details or the event refused.
+    bool ChangeDetailExpanded(int recordIndex, bool expand);
+    void CollapseAllDetails();
+    // -1: every relation.
+    void ClearDetails(int recordIndex, int relationIndex);
+    void ClearAllDetails();
+    // Calls the procedure with every detail controller at the relation's level, walking from
+    // the root master through the detail controllers of every record.
+    void ForEachDetailOfRelation(TcxCustomDataRelation* relation, const std::function<void(TcxCustomDataController*)>& proc);
+    bool RequestedIsPattern() const { return m_requestedIsPattern; }
+    void ChangeIsPattern(bool value);
+    // The owner's count of what uses this controller as a detail.
+    int UsageCount() const { return m_usageCount; }
+    // The master collects the changed marks of its records' detail links.
+    void CheckDetailsChanged();
+    bool DetailExpanding() const { return m_detailExpanding; }
+    bool FocusingDetails() const { return m_focusingDetails; }
+    bool CreatingLinkObject() const { return m_creatingLinkObject; }
+    TcxCustomDataController* DetailBeingCreated() const { return m_creatingDetail; }
+
+    // Saved record keys: the expanded details and the selected rows of an external source are
+    // saved by key on the first Begin and found again by key on the last End.
+    void BeginKeyState();
+    void EndKeyState();
+    void SaveKeysTo(TcxSaveObject& state);
+    void RestoreKeysFrom(TcxSaveObject& state);
 
     // Filtering by the criteria (the filter binding's answer).
     bool IsFilteringByCriteria();
@@ -1700,6 +1746,12 @@ protected:
     void FullLoad();
     void DoStructureReload();
     void PostChangedRecordCount(int oldCount, int newCount);
+    // Clones linked from the records from `from` on follow a record inserted or deleted before them.
+    void ShiftDetailMasterRecords(int from, int delta);
+    // The detail of the focused record's active relation gets a focused row.
+    void FocusDetailsWithMaster();
+    // A master sees its detail's data change.
+    void NotifyMasterOfDetailChange();
 
     platform::TComponent* m_owner;
     std::uint16_t m_options = 28;
@@ -1741,6 +1793,11 @@ protected:
     TcxCustomDataRelation* m_masterRelation = nullptr;
     int m_masterRecord = -1;
     bool m_isPattern = false;
+    bool m_requestedIsPattern = false;
+    int m_usageCount = 0;
+    TcxCustomDataController* m_creatingDetail = nullptr;
+    std::unique_ptr<TcxSaveObject> m_keyState;
+    int m_keyStateCount = 0;
 
     std::uint16_t m_changes = 0;
     struct DataChangeInfo {
@@ -1771,6 +1828,10 @@ protected:
     bool m_settingDataSource = false;
     bool m_onDemandLoad = false;
     bool m_deletingSelection = false;
+    bool m_detailExpanding = false;
+    bool m_focusingDetails = false;
+    bool m_creatingLinkObject = false;
+    bool m_recreatingLinkObject = false;
 
     TcxDataControllerFilterRecordEvent m_onFilterRecord;
     struct Listener {
@@ -1783,6 +1844,70 @@ protected:
     friend class TcxDataControllerSearch;
 };
 
-// ---- search -----------------------------------------------------------------------------------------------------
+// ---- saved record keys ------------------------------------------------------------------------------------------
+
+class TcxKeyInfo {
+public:
+    virtual ~TcxKeyInfo() = default;
+    Variant Key;
+    bool Taken = false;  // a selected key already given to a record
+};
+
+class TcxDetailKeyInfo : public TcxKeyInfo {
+public:
+    int ActiveRelationIndex = -1;
+    std::unique_ptr<TcxSaveObject> SubDetails;
+};
+
+class TcxSelectedKeyInfo : public TcxKeyInfo {
+public:
+    int SelectedIndex = 0;  // position of the entry in the selection
+    int Level = 0;
+};
+
+// The saved keys of one kind; kept in key order, so a record's key is found by search.
+class TcxKeys : public TObject {
+public:
+    ~TcxKeys() override = default;
+    virtual void RestoreKeys() = 0;
+    virtual void SaveKeys() = 0;
+    virtual void ClearKeys() { m_keys.clear(); }
+
+    void Save(TcxCustomDataController* controller);
+    void Restore(TcxCustomDataController* controller);
+    int Count() const { return int(m_keys.size()); }
+    TcxKeyInfo& KeyInfo(int index) { return *m_keys.at(std::size_t(index)); }
+    // The first saved key equal to the record's key (skipping taken ones when asked); nullptr
+    // when none is.
+    TcxKeyInfo* FindKey(int recordIndex, bool skipTaken = false);
+
+protected:
+    void AddKey(std::unique_ptr<TcxKeyInfo> info) { m_keys.push_back(std::move(info)); }
+    TcxCustomDataController* m_controller = nullptr;
+    std::vector<TcxCustomDataField*> m_keyFields;
+
+private:
+    void Order();
+    std::vector<std::unique_ptr<TcxKeyInfo>> m_keys;
+    bool m_ordered = false;  // every key of one comparable kind: sorted, searched by halving
+};
+
+class TcxDetailKeys : public TcxKeys {
+public:
+    void RestoreKeys() override;
+    void SaveKeys() override;
+};
+
+class TcxSelectedKeys : public TcxKeys {
+public:
+    void RestoreKeys() override;
+    void SaveKeys() override;
+};
+
+class TcxSaveObject : public TObject {
+public:
+    TcxDetailKeys DetailKeys;
+    TcxSelectedKeys SelectedKeys;
+};
 
 }  // namespace cx

@@ -79,6 +79,9 @@ void TcxCustomDataController::Initialize()
 TcxCustomDataController::~TcxCustomDataController()
 {
     m_destroying = true;
+    // A pattern leaves its relation, which would otherwise keep naming it.
+    if (m_masterRelation && m_masterRecord < 0 && m_masterRelation->DetailDataController() == this)
+        m_masterRelation->SetDetailDataController(nullptr);
     m_relations.reset();
     m_info.reset();
     m_summary.reset();
@@ -606,6 +609,7 @@ void TcxCustomDataController::DataChanged(int kind, int itemIndex, int recordInd
     if (incoming == dckAll && ShouldReloadData()) ReloadFieldsAndData();
     if (kind == dckInserted || kind == dckDeleted) m_info->FocusedRecordChanged(false);
     m_info->RecordsChanged();
+    NotifyMasterOfDetailChange();
 }
 
 void TcxCustomDataController::NotifyDataChanged()
@@ -797,6 +801,7 @@ void TcxCustomDataController::ActiveChanged(bool active)
 {
     m_active = active;
     DoStructureReload();
+    NotifyMasterOfDetailChange();
 }
 
 void TcxCustomDataController::DataScrolled(int distance) { RefreshFocusedRow(); }
@@ -962,14 +967,19 @@ TcxCustomDataController* TcxCustomDataController::PatternDataController()
 {
     if (!m_masterRelation) return this;
     TcxCustomDataController* root = this;
-    while (TcxCustomDataController* master = root->MasterDataController()) root = master;
+    for (int depth = 0; TcxCustomDataController* master = root->MasterDataController(); ++depth) {
+        if (master == this || depth > 1000) return this;  // a master chain that loops
+        root = master;
+    }
     const TObject* item = m_masterRelation->Item();
-    // Depth-first through the relations and their pattern controllers.
+    // Depth-first through the relations and their pattern controllers, each visited once.
     std::vector<TcxCustomDataController*> stack{root};
+    std::vector<TcxCustomDataController*> visited;
     while (!stack.empty()) {
         TcxCustomDataController* c = stack.back();
         stack.pop_back();
-        if (!c->HasRelations()) continue;
+        if (!c->HasRelations() || std::find(visited.begin(), visited.end(), c) != visited.end()) continue;
+        visited.push_back(c);
         TcxCustomDataRelationList& relations = c->Relations();
         for (int i = relations.RelationCount() - 1; i >= 0; --i) {
             TcxCustomDataRelation* r = relations.RelationAt(i);

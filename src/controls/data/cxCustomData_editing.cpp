@@ -237,8 +237,10 @@ bool Ctrl::ChangeFocusedRow(int row)
 {
     if (m_provider->IsCursorSynchronized() && !m_provider->IsInserting() && row != FocusedRowIndex() && !CanChangeFocusedRow())
         return false;
-    if (row != FocusedRowIndex()) EnsureDetailsBrowseMode();
+    const int old = FocusedRowIndex();
+    if (row != old) EnsureDetailsBrowseMode();
     m_info->FocusRowInBatch(row);
+    if (FocusedRowIndex() != old) FocusDetailsWithMaster();
     return true;
 }
 

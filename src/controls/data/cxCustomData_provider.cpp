@@ -135,7 +135,17 @@ void TcxCustomDataProvider::DeleteFocusedRecord()
     const int record = c.FocusedRecordIndex();
     if (record < 0) return;
     c.NotifyBeforeDelete(record);
-    c.RemoveRecord(record);
+    // The source reloads every record: expanded details and selected rows are found again by key.
+    // The nearest record is focused once the rows are rebuilt.
+    const bool keys = c.UsesCustomDataSource();
+    if (keys) c.BeginKeyState();
+    try {
+        c.RemoveRecord(record);
+    } catch (...) {
+        if (keys) c.EndKeyState();
+        throw;
+    }
+    if (keys) c.EndKeyState();
     c.FocusNearestRecord();
     c.NotifyAfterDelete();
 }
@@ -143,19 +153,27 @@ void TcxCustomDataProvider::DeleteFocusedRecord()
 void TcxCustomDataProvider::DeleteRecordList(const std::vector<int>& records)
 {
     TcxCustomDataController& c = *m_controller;
-    c.BeginBatchUpdate();
+    const bool keys = c.UsesCustomDataSource();
+    if (keys) c.BeginKeyState();
     try {
-        for (auto it = records.rbegin(); it != records.rend(); ++it) {
-            c.NotifyBeforeDelete(*it);
-            c.RemoveRecord(*it);
-            c.NotifyAfterDelete();
+        c.BeginBatchUpdate();
+        try {
+            for (auto it = records.rbegin(); it != records.rend(); ++it) {
+                c.NotifyBeforeDelete(*it);
+                c.RemoveRecord(*it);
+                c.NotifyAfterDelete();
+            }
+            if (c.m_deletingSelection) c.ClearSelection();
+        } catch (...) {
+            c.EndBatchUpdate();
+            throw;
         }
-        if (c.m_deletingSelection) c.ClearSelection();
-    } catch (...) {
         c.EndBatchUpdate();
+    } catch (...) {
+        if (keys) c.EndKeyState();
         throw;
     }
-    c.EndBatchUpdate();
+    if (keys) c.EndKeyState();
     c.FocusNearestRecord();
 }
 

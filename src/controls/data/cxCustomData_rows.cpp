@@ -317,7 +317,11 @@ void TcxCustomDataControllerInfo::SummaryChanged(bool flag)
     ProcessPendingChanges();
 }
 
-void TcxCustomDataControllerInfo::LayoutChanged() { m_mask |= dcicLayout; }
+void TcxCustomDataControllerInfo::LayoutChanged()
+{
+    m_mask |= dcicLayout;
+    ProcessPendingChanges();
+}
 
 void TcxCustomDataControllerInfo::ExpansionChanged()
 {
@@ -982,6 +986,7 @@ void TcxCustomDataControllerInfo::FinishPass()
 {
     m_expandingInfos.clear();
     m_expandingFields.clear();
+    m_statesKept = false;
     if (m_expansionChanged) {
         RefreshSelectionRows();
         m_selection->SortByRow();
@@ -1168,9 +1173,27 @@ void TcxCustomDataControllerInfo::Group()
 void TcxCustomDataControllerInfo::SaveStates()
 {
     TcxCustomDataController& c = *m_controller;
-    m_saveMask = 0;
-    if ((c.OptionFlags() & TcxCustomDataController::dcoSaveExpanding) && (m_mask & (dcicRecords | dcicGrouping))) m_saveMask |= 1;
-    if (m_selection->EntryCount() > 0 && (m_mask & (dcicRecords | dcicGrouping | dcicSorting | dcicExpanding))) m_saveMask |= 2;
+    int mask = 0;
+    if ((c.OptionFlags() & TcxCustomDataController::dcoSaveExpanding) && (m_mask & (dcicRecords | dcicGrouping))) mask |= 1;
+    if (m_selection->EntryCount() > 0 && (m_mask & (dcicRecords | dcicGrouping | dcicSorting | dcicExpanding))) mask |= 2;
+    if (m_statesKept && (mask & ~m_saveMask) == 0) {
+        // Saved before the records were replaced: the groups no longer match the store.
+        m_saveMask = mask;
+        return;
+    }
+    SaveStatesWithMask(mask);
+}
+
+void TcxCustomDataControllerInfo::SaveAllStates()
+{
+    SaveStatesWithMask(3);
+    m_statesKept = true;
+}
+
+void TcxCustomDataControllerInfo::SaveStatesWithMask(int mask)
+{
+    TcxCustomDataController& c = *m_controller;
+    m_saveMask = mask;
     m_expandingInfos.clear();
     m_expandingFields = m_groups.m_fields;
     if (m_saveMask == 0) return;

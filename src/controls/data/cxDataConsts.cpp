@@ -10,7 +10,8 @@ void AddDataControllerStrings(TdxProductResourceStrings& product)
                                    &cxSDataRecordIndexError, &cxSDataItemIndexError, &cxSDataProviderModeError,
                                    &cxSDataInvalidStreamFormat, &cxSDataRowIndexError,
                                    &cxSDataCustomDataSourceInvalidCompare, &cxSDBDetailFilterControllerNotFound,
-                                   &cxSDBNotInGridMode, &cxSDBKeyFieldNotFound})
+                                   &cxSDBNotInGridMode, &cxSDBKeyFieldNotFound, &cxSDataPatternInUseError,
+                                   &cxSDataDetailCycleError})
         product.AddResourceString(QString::fromLatin1(s->Identifier), s);
 }
 

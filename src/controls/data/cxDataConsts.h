@@ -22,6 +22,8 @@ CX_RESOURCE_STRING(cxSDataCustomDataSourceInvalidCompare, "GetInfoForCompare not
 CX_RESOURCE_STRING(cxSDBDetailFilterControllerNotFound, "DetailFilterController not found");
 CX_RESOURCE_STRING(cxSDBNotInGridMode, "DataController not in GridMode");
 CX_RESOURCE_STRING(cxSDBKeyFieldNotFound, "Key Field not found");
+CX_RESOURCE_STRING(cxSDataPatternInUseError, "A detail data controller that is in use cannot become a pattern");
+CX_RESOURCE_STRING(cxSDataDetailCycleError, "A data controller cannot be a detail of itself or of its own details");
 
 // Registers the strings above in this order; the finalization unregisters the product.
 platform::TUnitInitialization cxDataConstsUnit();

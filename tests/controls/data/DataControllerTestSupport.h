@@ -8,7 +8,10 @@
 
 #include <QString>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,15 @@ using platform::Variant;
 
 class Column : public platform::TObject {};
 
+// A provider whose cursor synchronization a test switches on.
+class TestProvider : public cx::TcxCustomDataProvider {
+    PLATFORM_CLASS(TestProvider, cx::TcxCustomDataProvider)
+public:
+    using TcxCustomDataProvider::TcxCustomDataProvider;
+    bool IsCursorSynchronized() override { return CursorSynchronized; }
+    bool CursorSynchronized = false;
+};
+
 class TestController : public TcxCustomDataController {
 public:
     using TcxCustomDataController::TcxCustomDataController;
@@ -27,6 +39,89 @@ public:
         ValidateItemIndex(itemIndex);
         return m_fields->FieldAt(itemIndex)->Item();
     }
+    const cx::TcxCustomDataProvider::TClass* DataProviderClass() const override { return TestProvider::StaticClass(); }
+    std::unique_ptr<TObject> CreateDetailLinkObject(cx::TcxCustomDataRelation* relation, int recordIndex) override
+    {
+        return OnCreateDetailLink ? OnCreateDetailLink(relation, recordIndex) : nullptr;
+    }
+    TcxCustomDataController* DetailControllerOf(TObject* link) override;
+    bool DetailsFollowMasterFocus() override { return FollowMasterFocus; }
+    void CollectKeyFields(std::vector<cx::TcxCustomDataField*>& list) override
+    {
+        for (int item : KeyItems) list.push_back(FieldOfItem(item));
+    }
+    void SetUsageCount(int count) { m_usageCount = count; }
+    TestProvider& Sync() { return static_cast<TestProvider&>(Provider()); }
+
+    std::function<std::unique_ptr<TObject>(cx::TcxCustomDataRelation*, int)> OnCreateDetailLink;
+    bool FollowMasterFocus = false;
+    std::vector<int> KeyItems;  // the items whose values make a record's key; none: the source's key
+};
+
+// A link object that names the detail controller it ties a master record to, and may own it.
+class DetailControllerLink : public platform::TObject {
+public:
+    TcxCustomDataController* Detail = nullptr;
+    std::shared_ptr<void> Owned;
+};
+
+inline TcxCustomDataController* TestController::DetailControllerOf(TObject* link)
+{
+    auto* l = dynamic_cast<DetailControllerLink*>(link);
+    return l ? l->Detail : nullptr;
+}
+
+// Records with pointer-sized handles beyond 32 bits; logs the handles it is called with. With a
+// key item set, the value of that item is the record's key.
+class FakeSource : public cx::TcxExternalDataSource {
+public:
+    using TcxRecordHandle = cx::TcxRecordHandle;
+    using TcxItemHandle = cx::TcxItemHandle;
+    explicit FakeSource(std::vector<std::vector<Variant>> rows)
+    {
+        for (auto& row : rows) Add(std::move(row));
+    }
+    TcxRecordHandle Add(std::vector<Variant> row)
+    {
+        const TcxRecordHandle h = (TcxRecordHandle(1) << 40) + TcxRecordHandle(next++) * 16;
+        order.push_back(h);
+        values[h] = std::move(row);
+        return h;
+    }
+    void LoadHandles() override
+    {
+        for (TcxRecordHandle h : order) CurrentProvider()->RegisterRecordHandle(h);
+    }
+    Variant ReadItemValue(TcxRecordHandle h, TcxItemHandle item) override
+    {
+        calls.push_back(h);
+        return values.at(h).at(std::size_t(item));
+    }
+    QString ReadItemText(TcxRecordHandle h, TcxItemHandle item) override { return platform::VarToStr(ReadItemValue(h, item)); }
+    void StoreItemValue(TcxRecordHandle h, TcxItemHandle item, const Variant& v) override { values.at(h).at(std::size_t(item)) = v; }
+    void RemoveSourceRecord(TcxRecordHandle h) override
+    {
+        removed.push_back(h);
+        std::erase(order, h);
+        values.erase(h);
+        CurrentProvider()->NotifyDataChanged(cx::dckAll, -1, -1);
+        if (failAfterRemoval) throw std::runtime_error("the source failed after removing the record");
+    }
+    bool ChildrenExist(int recordIndex, int relationIndex) override
+    {
+        childQueries.push_back(recordIndex);
+        return false;
+    }
+    bool SuppliesRecordKeys() override { return keyItem >= 0; }
+    Variant ReadRecordKey(TcxRecordHandle h) override { return values.at(h).at(std::size_t(keyItem)); }
+
+    std::vector<TcxRecordHandle> order;
+    std::map<TcxRecordHandle, std::vector<Variant>> values;
+    std::vector<TcxRecordHandle> calls, removed;
+    std::vector<int> childQueries;
+    int next = 1;
+    int keyItem = -1;
+    bool failAfterRemoval = false;
 };
 
 // Owns a controller with one column per value type and logs what the controller reports.
@@ -62,6 +157,16 @@ public:
         };
         c.OnGroupingChanged = [this](TcxCustomDataController*) { log.push_back("GroupingChanged"); };
         c.OnSortingChanged = [this](TcxCustomDataController*) { log.push_back("SortingChanged"); };
+        c.OnDetailExpanding = [this](TcxCustomDataController*, int r, bool& allow) {
+            log.push_back("DetailExpanding " + std::to_string(r));
+            allow = allowDetailChange;
+        };
+        c.OnDetailExpanded = [this](TcxCustomDataController*, int r) { log.push_back("DetailExpanded " + std::to_string(r)); };
+        c.OnDetailCollapsing = [this](TcxCustomDataController*, int r, bool& allow) {
+            log.push_back("DetailCollapsing " + std::to_string(r));
+            allow = allowDetailChange;
+        };
+        c.OnDetailCollapsed = [this](TcxCustomDataController*, int r) { log.push_back("DetailCollapsed " + std::to_string(r)); };
     }
 
     static std::string Describe(cx::TcxUpdateControlInfo& info)
@@ -137,6 +242,7 @@ public:
     std::unique_ptr<TestController> controller;
     std::vector<std::unique_ptr<Column>> columns;
     std::vector<std::string> log;
+    bool allowDetailChange = true;
 };
 
 }  // namespace cxtest

@@ -505,51 +505,6 @@ INSTANTIATE_TEST_SUITE_P(Table, FindRowByText,
 
 // ---- external record source ---------------------------------------------------------------------------
 
-// Records with pointer-sized handles beyond 32 bits; logs the handles it is called with.
-class FakeSource : public TcxExternalDataSource {
-public:
-    explicit FakeSource(std::vector<std::vector<Variant>> rows)
-    {
-        for (auto& row : rows) Add(std::move(row));
-    }
-    TcxRecordHandle Add(std::vector<Variant> row)
-    {
-        const TcxRecordHandle h = (TcxRecordHandle(1) << 40) + TcxRecordHandle(next++) * 16;
-        order.push_back(h);
-        values[h] = std::move(row);
-        return h;
-    }
-    void LoadHandles() override
-    {
-        for (TcxRecordHandle h : order) CurrentProvider()->RegisterRecordHandle(h);
-    }
-    Variant ReadItemValue(TcxRecordHandle h, TcxItemHandle item) override
-    {
-        calls.push_back(h);
-        return values.at(h).at(std::size_t(item));
-    }
-    QString ReadItemText(TcxRecordHandle h, TcxItemHandle item) override { return platform::VarToStr(ReadItemValue(h, item)); }
-    void StoreItemValue(TcxRecordHandle h, TcxItemHandle item, const Variant& v) override { values.at(h).at(std::size_t(item)) = v; }
-    void RemoveSourceRecord(TcxRecordHandle h) override
-    {
-        removed.push_back(h);
-        std::erase(order, h);
-        values.erase(h);
-        CurrentProvider()->NotifyDataChanged(dckAll, -1, -1);
-    }
-    bool ChildrenExist(int recordIndex, int relationIndex) override
-    {
-        childQueries.push_back(recordIndex);
-        return false;
-    }
-
-    std::vector<TcxRecordHandle> order;
-    std::map<TcxRecordHandle, std::vector<Variant>> values;
-    std::vector<TcxRecordHandle> calls, removed;
-    std::vector<int> childQueries;
-    int next = 1;
-};
-
 TEST(ExternalSource, RecordsCarryPointerSizedHandles)
 {
     RecordingOwner o({TcxIntegerValueType::Instance(), TcxStringValueType::Instance()});

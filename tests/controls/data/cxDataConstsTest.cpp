@@ -16,7 +16,7 @@ TEST(cxDataConsts, UnitRegistersTheStringsUnderItsProductKey)
     const int index = repository.ProductIndex(cxDataControllerProductKey);
     ASSERT_GE(index, 0);
     const platform::TStringList& entries = repository.ProductAt(index)->StringEntries();
-    EXPECT_EQ(entries.Count(), 12);
+    EXPECT_EQ(entries.Count(), 14);
     const int read = entries.IndexOf("cxSDataReadError");
     ASSERT_GE(read, 0);
     EXPECT_EQ(entries.Objects(read), &cxSDataReadError);

@@ -1,0 +1,557 @@
+// Master-detail roles of the data controller, detail links and expansion, and the saved record keys.
+#include "controls/data/cxCustomData.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+namespace cx {
+
+namespace {
+
+// Restores a flag on the way out, also on failure.
+class FlagScope {
+public:
+    FlagScope(bool& flag, bool value) : m_flag(flag), m_old(flag) { m_flag = value; }
+    ~FlagScope() { m_flag = m_old; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
+
+// Runs the step inside a batch update of the controller, closed also on failure.
+template <class Step>
+void InBatch(TcxCustomDataController& controller, Step&& step)
+{
+    controller.BeginBatchUpdate();
+    try {
+        step();
+    } catch (...) {
+        controller.EndBatchUpdate();
+        throw;
+    }
+    controller.EndBatchUpdate();
+}
+
+bool SameClass(const TcxCustomDataController& a, const TcxCustomDataController& b) { return typeid(a) == typeid(b); }
+
+}  // namespace
+
+// ---- roles ----------------------------------------------------------------------------------------------------
+
+void TcxCustomDataController::AttachToMaster(TcxCustomDataRelation* relation, int masterRecordIndex)
+{
+    if (!relation && !m_masterRelation && masterRecordIndex == -1 && m_masterRecord == -1) return;
+    if (relation) {
+        // The new master, or one of its masters, must not be this controller.
+        TcxCustomDataController* master = relation->RelationList() ? relation->RelationList()->DataController() : nullptr;
+        for (int depth = 0; master; ++depth) {
+            if (master == this || depth > 1000) RaiseDataControllerError(cxSDataDetailCycleError);
+            master = master->MasterDataController();
+        }
+    }
+    InBatch(*this, [&] {
+        if (m_masterRelation) {
+            if (m_masterRelation->DetailDataController() == this && masterRecordIndex == -1)
+                m_masterRelation->SetDetailDataController(nullptr);
+            else
+                ChangeCustomDataSource(nullptr);
+            if (TcxCustomDataController* old = MasterDataController(); old && old->m_creatingDetail == this) old->m_creatingDetail = nullptr;
+            if (m_relations) m_relations->Update(nullptr);
+        }
+        m_masterRelation = relation;
+        if (relation && masterRecordIndex == -1) {
+            // The pattern this one replaces is no detail of the relation any more.
+            if (TcxCustomDataController* old = relation->DetailDataController(); old && old != this && old->m_masterRelation == relation)
+                old->m_masterRelation = nullptr;
+            relation->SetDetailDataController(this);
+            if (relation->RelationList()) relation->RelationList()->Update(relation);
+        } else if (relation) {
+            TcxCustomDataController* pattern = relation->DetailDataController();
+            if (!pattern) pattern = PatternDataController();
+            if (pattern && pattern != this) ChangeCustomDataSource(pattern->CustomDataSource());
+            if (TcxCustomDataController* master = MasterDataController()) master->m_creatingDetail = this;
+        }
+        m_masterRecord = masterRecordIndex;
+        StructureChanged(2);
+    });
+}
+
+void TcxCustomDataController::ChangeIsPattern(bool value)
+{
+    if (value && m_masterRelation && m_usageCount != 0) RaiseDataControllerError(cxSDataPatternInUseError);
+    m_requestedIsPattern = value;
+    const bool wasPatternMode = DetailMode() == 1;
+    m_isPattern = m_usageCount == 0 ? value : false;
+    if ((DetailMode() == 1) != wasPatternMode && !IsOwnerDestroying()) RestructureData();
+}
+
+// ---- detail links --------------------------------------------------------------------------------------------------
+
+TObject* TcxCustomDataController::DetailLinkObject(int recordIndex, int relationIndex)
+{
+    TcxDetailObject* detail = Relations().DetailObjectOf(recordIndex);
+    if (!detail) return nullptr;
+    if (TObject* link = detail->LinkObjectAt(relationIndex)) return link;
+    if (m_creatingLinkObject) return nullptr;
+    if (relationIndex < 0 || relationIndex >= m_relations->RelationCount()) return nullptr;
+    TObject* result = nullptr;
+    for (;;) {
+        std::unique_ptr<TObject> link;
+        {
+            FlagScope creating(m_creatingLinkObject, true);
+            TcxCustomDataController* pattern = PatternDataController();
+            FlagScope patternCreating(pattern->m_creatingLinkObject, true);
+            try {
+                link = CreateDetailLinkObject(m_relations->RelationAt(relationIndex), recordIndex);
+            } catch (...) {
+                m_creatingDetail = nullptr;
+                throw;
+            }
+            m_creatingDetail = nullptr;
+        }
+        // The owner's handler may have replaced the record; such a link belongs to nobody.
+        if (link && recordIndex < StoredRecordCount() && m_relations->ReadDetailObject(recordIndex) == detail) {
+            result = link.get();
+            detail->StoreLinkObject(relationIndex, std::move(link));
+        }
+        if (result || m_recreatingLinkObject) break;
+        m_recreatingLinkObject = true;
+    }
+    m_recreatingLinkObject = false;
+    return result;
+}
+
+TcxCustomDataController* TcxCustomDataController::DetailController(int recordIndex, int relationIndex)
+{
+    TObject* link = DetailLinkObject(recordIndex, relationIndex);
+    return link ? DetailControllerOf(link) : nullptr;
+}
+
+bool TcxCustomDataController::HasDetailController(int recordIndex, int relationIndex) const
+{
+    return m_relations && m_relations->HasDetailLink(recordIndex, relationIndex);
+}
+
+int TcxCustomDataController::ActiveRelationIndex(int recordIndex)
+{
+    TcxDetailObject* detail = m_relations ? m_relations->DetailObjectOf(recordIndex) : nullptr;
+    return detail ? detail->ActiveRelationIndex : -1;
+}
+
+void TcxCustomDataController::ChangeActiveRelation(int recordIndex, int relationIndex)
+{
+    if (ActiveRelationIndex(recordIndex) == relationIndex) return;
+    EnsureBrowseMode();
+    TcxDetailObject* detail = m_relations ? m_relations->DetailObjectOf(recordIndex) : nullptr;
+    if (!detail) return;
+    detail->ActiveRelationIndex = relationIndex;
+    MarkChanged(dccDetailLayout);
+}
+
+bool TcxCustomDataController::IsDetailExpanded(int recordIndex) const
+{
+    const TcxDetailObject* detail = m_relations ? m_relations->ReadDetailObject(recordIndex) : nullptr;
+    return detail && detail->Expanded;
+}
+
+bool TcxCustomDataController::ChangeDetailExpanded(int recordIndex, bool expand)
+{
+    if (recordIndex >= 0 && recordIndex < StoredRecordCount() && IsDetailExpanded(recordIndex) == expand) return true;
+    FlagScope expanding(m_detailExpanding, true);
+    EnsureBrowseMode();
+    if (recordIndex < 0 || recordIndex >= StoredRecordCount()) return false;
+    TcxDetailObject* detail = m_relations ? m_relations->DetailObjectOf(recordIndex) : nullptr;
+    if (!detail || !CanChangeDetailExpansion(recordIndex, expand)) return false;
+    // The event handler may have removed the record or its details.
+    if (recordIndex >= StoredRecordCount() || m_relations->ReadDetailObject(recordIndex) != detail) return false;
+    detail->Expanded = expand;
+    MarkChanged(dccDetailLayout);
+    if (expand)
+        NotifyDetailExpanded(recordIndex);
+    else
+        NotifyDetailCollapsed(recordIndex);
+    return true;
+}
+
+void TcxCustomDataController::CollapseAllDetails()
+{
+    EnsureBrowseMode();
+    FlagScope expanding(m_detailExpanding, true);
+    InBatch(*this, [this] {
+        for (int r = 0; r < StoredRecordCount(); ++r) ChangeDetailExpanded(r, false);
+    });
+}
+
+void TcxCustomDataController::ClearDetails(int recordIndex, int relationIndex)
+{
+    if (m_relations && m_relations->ClearDetailLinks(recordIndex, relationIndex)) MarkChanged(dccDetailLayout);
+}
+
+void TcxCustomDataController::ClearAllDetails()
+{
+    InBatch(*this, [this] {
+        for (int r = 0; r < StoredRecordCount(); ++r) ClearDetails(r, -1);
+    });
+}
+
+void TcxCustomDataController::ResetRelationDetails(TObject* relationItem)
+{
+    if (!m_relations) return;
+    if (m_relations->RelationByItem(relationItem)) {
+        ClearAllDetails();
+        return;
+    }
+    for (int r = 0; r < StoredRecordCount(); ++r) {
+        const TcxDetailObject* detail = m_relations->ReadDetailObject(r);
+        if (!detail) continue;
+        for (int i = 0; i < int(detail->InfoObjects.size()); ++i)
+            if (TObject* link = detail->LinkObjectAt(i))
+                if (TcxCustomDataController* d = DetailControllerOf(link)) d->ResetRelationDetails(relationItem);
+    }
+}
+
+void TcxCustomDataController::ForEachDetailOfRelation(TcxCustomDataRelation* relation,
+                                                      const std::function<void(TcxCustomDataController*)>& proc)
+{
+    // The relation indexes from the root master down to the relation.
+    std::vector<int> levels;
+    TcxCustomDataController* root = nullptr;
+    for (TcxCustomDataRelation* r = relation; r && r->RelationList(); r = root->MasterRelation()) {
+        levels.push_back(r->Index());
+        root = r->RelationList()->DataController();
+        if (levels.size() > 1000) RaiseDataControllerError(cxSDataDetailCycleError);
+    }
+    if (!root) return;
+    std::reverse(levels.begin(), levels.end());
+    std::function<void(TcxCustomDataController*, std::size_t)> walk = [&](TcxCustomDataController* c, std::size_t level) {
+        const int relationIndex = levels[level];
+        bool creatingTaken = false;
+        for (int r = 0; r < c->StoredRecordCount(); ++r) {
+            TcxCustomDataController* detail = nullptr;
+            const TcxDetailObject* object = c->m_relations ? c->m_relations->ReadDetailObject(r) : nullptr;
+            if (TObject* link = object ? object->LinkObjectAt(relationIndex) : nullptr) {
+                detail = c->DetailControllerOf(link);
+            } else if (!creatingTaken) {
+                // The detail being created has no link yet: it is visited once.
+                detail = c->m_creatingDetail;
+                creatingTaken = detail != nullptr;
+            }
+            if (!detail) continue;
+            if (level + 1 == levels.size())
+                proc(detail);
+            else
+                walk(detail, level + 1);
+        }
+    };
+    walk(root, 0);
+}
+
+bool TcxCustomDataController::EnsureDetailsBrowseMode()
+{
+    if (!m_relations) return true;
+    for (int r = 0; r < StoredRecordCount(); ++r) {
+        const TcxDetailObject* detail = m_relations->ReadDetailObject(r);
+        if (!detail) continue;
+        for (int i = 0; i < int(detail->InfoObjects.size()); ++i)
+            if (TObject* link = detail->LinkObjectAt(i))
+                if (TcxCustomDataController* d = DetailControllerOf(link)) d->EnsureBrowseMode();
+    }
+    return true;
+}
+
+// ---- master records of clones ---------------------------------------------------------------------------------
+
+void TcxCustomDataController::ShiftDetailMasterRecords(int from, int delta)
+{
+    if (!m_relations) return;
+    for (int r = std::max(from, 0); r < StoredRecordCount(); ++r) {
+        const TcxDetailObject* detail = m_relations->ReadDetailObject(r);
+        if (!detail) continue;
+        for (int i = 0; i < int(detail->InfoObjects.size()); ++i)
+            if (TObject* link = detail->LinkObjectAt(i))
+                if (TcxCustomDataController* d = DetailControllerOf(link)) d->m_masterRecord += delta;
+    }
+}
+
+void TcxCustomDataController::AfterRecordInserted(int recordIndex) { ShiftDetailMasterRecords(recordIndex + 1, 1); }
+
+void TcxCustomDataController::AfterRecordDeleted(int recordIndex)
+{
+    CheckEditingRecordIndex(recordIndex);
+    ShiftDetailMasterRecords(recordIndex, -1);
+}
+
+// ---- changes and focus between master and details -----------------------------------------------------------------
+
+void TcxCustomDataController::NotifyMasterOfDetailChange()
+{
+    if (!(UsesCustomDataSource() || m_provider->IsActive())) return;
+    TcxCustomDataController* master = MasterDataController();
+    if (master && !m_provider->IsEditing()) master->CheckDetailsChanged();
+}
+
+void TcxCustomDataController::CheckDetailsChanged()
+{
+    if (!m_relations) return;
+    bool changed = false;
+    for (int r = 0; r < StoredRecordCount(); ++r) {
+        TcxDetailObject* detail = m_relations->DetailObjectOf(r);
+        if (!detail) continue;
+        for (const auto& info : detail->InfoObjects)
+            if (info && info->Changed) {
+                info->Changed = false;
+                changed = true;
+            }
+    }
+    if (changed) m_info->LayoutChanged();
+}
+
+void TcxCustomDataController::FocusDetailsWithMaster()
+{
+    const int record = FocusedRecordIndex();
+    if (record < 0 || !m_provider->IsCursorSynchronized() || !DetailsFollowMasterFocus()) return;
+    const int relation = ActiveRelationIndex(record);
+    if (relation < 0 || !HasDetailController(record, relation)) return;
+    TcxCustomDataController* detail = DetailController(record, relation);
+    if (!detail || detail->FocusedRowIndex() >= 0 || detail->IsNewItemRowEditing()) return;
+    FlagScope focusing(m_focusingDetails, true);
+    detail->ChangeFocusedRow(0);
+}
+
+// ---- saved record keys -----------------------------------------------------------------------------------------
+
+void TcxCustomDataController::BeginKeyState()
+{
+    if (m_keyStateCount == 0) {
+        BeginBatchUpdate();
+        try {
+            auto state = std::make_unique<TcxSaveObject>();
+            SaveKeysTo(*state);
+            m_keyState = std::move(state);
+        } catch (...) {
+            m_keyState.reset();
+            EndBatchUpdate();
+            throw;
+        }
+    }
+    ++m_keyStateCount;
+}
+
+void TcxCustomDataController::EndKeyState()
+{
+    if (m_keyStateCount == 0) return;
+    if (--m_keyStateCount > 0) return;
+    std::unique_ptr<TcxSaveObject> state = std::move(m_keyState);
+    // Closes the bracket BeginKeyState opened; states saved for a pass that did not run must not
+    // outlive it.
+    auto close = [this] {
+        EndBatchUpdate();
+        if (!m_info->IsLocked()) {
+            m_info->m_statesKept = false;
+            m_info->m_expandingInfos.clear();
+        }
+    };
+    try {
+        if (state) RestoreKeysFrom(*state);
+    } catch (...) {
+        close();
+        throw;
+    }
+    close();
+}
+
+void TcxCustomDataController::SaveKeysTo(TcxSaveObject& state)
+{
+    if (m_creatingLinkObject || IsOwnerDestroying() || !SupportsRecordKeys()) return;
+    state.DetailKeys.Save(this);
+    state.SelectedKeys.Save(this);
+}
+
+void TcxCustomDataController::RestoreKeysFrom(TcxSaveObject& state)
+{
+    if (m_creatingLinkObject) return;
+    if (SupportsRecordKeys()) {
+        state.DetailKeys.Restore(this);
+        state.SelectedKeys.Restore(this);
+    } else {
+        m_info->ValidateSelection();
+        CheckBookmark(-1);
+    }
+}
+
+namespace {
+
+// Kinds that the variant order ranks among themselves without conversions between them.
+enum KeyKind { kkNone, kkNumber, kkText, kkOther };
+
+KeyKind KindOf(const Variant& v)
+{
+    if (v.IsNull() || v.IsEmpty()) return kkNone;
+    const TVarType t = v.VarType();
+    if (platform::VarTypeIsStr(t)) return kkText;
+    if (t == platform::varBoolean) return kkOther;
+    if (platform::VarTypeIsOrdinal(t) || platform::VarTypeIsFloat(t) || t == platform::varDate) return kkNumber;
+    return kkOther;
+}
+
+// The kinds at each element position (a scalar key has one position); false when a position
+// mixes kinds or holds a kind that does not order by itself.
+bool CollectKinds(const Variant& key, std::vector<KeyKind>& kinds)
+{
+    const std::vector<Variant> single{key};
+    const std::vector<Variant>& elements = key.IsArray() ? key.Elements() : single;
+    if (kinds.size() < elements.size()) kinds.resize(elements.size(), kkNone);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (elements[i].IsArray()) return false;
+        const KeyKind k = KindOf(elements[i]);
+        if (k == kkOther) return false;
+        if (k == kkNone) continue;
+        if (kinds[i] != kkNone && kinds[i] != k) return false;
+        kinds[i] = k;
+    }
+    return true;
+}
+
+}  // namespace
+
+void TcxKeys::Save(TcxCustomDataController* controller)
+{
+    ClearKeys();
+    m_controller = controller;
+    m_keyFields.clear();
+    controller->CollectKeyFields(m_keyFields);
+    SaveKeys();
+    Order();
+}
+
+void TcxKeys::Order()
+{
+    // The variant order is a total order only among keys of one kind per position; other sets
+    // are searched in saved order.
+    std::vector<KeyKind> kinds;
+    m_ordered = true;
+    bool arrays = false, scalars = false;
+    for (const auto& info : m_keys) {
+        (info->Key.IsArray() ? arrays : scalars) = true;
+        if (!CollectKinds(info->Key, kinds)) m_ordered = false;
+    }
+    if (arrays && scalars) m_ordered = false;
+    if (m_ordered)
+        std::stable_sort(m_keys.begin(), m_keys.end(),
+                         [](const auto& a, const auto& b) { return CompareVariants(a->Key, b->Key) < 0; });
+}
+
+void TcxKeys::Restore(TcxCustomDataController* controller)
+{
+    m_controller = controller;
+    m_keyFields.clear();
+    controller->CollectKeyFields(m_keyFields);
+    if (m_keys.empty()) return;
+    RestoreKeys();
+    ClearKeys();
+}
+
+TcxKeyInfo* TcxKeys::FindKey(int recordIndex, bool skipTaken)
+{
+    if (m_keys.empty()) return nullptr;
+    const Variant key = m_controller->ReadRecordKeyValue(recordIndex, m_keyFields);
+    bool searchable = m_ordered;
+    if (searchable) {
+        // A key of another kind than the saved ones is compared one by one.
+        std::vector<KeyKind> kinds;
+        CollectKinds(m_keys.front()->Key, kinds);
+        for (const auto& info : m_keys) CollectKinds(info->Key, kinds);
+        searchable = CollectKinds(key, kinds) && key.IsArray() == m_keys.front()->Key.IsArray();
+    }
+    if (searchable) {
+        auto it = std::lower_bound(m_keys.begin(), m_keys.end(), key,
+                                   [](const auto& info, const Variant& k) { return CompareVariants(info->Key, k) < 0; });
+        for (; it != m_keys.end() && VariantsEqual((*it)->Key, key); ++it)
+            if (!(skipTaken && (*it)->Taken)) return it->get();
+        return nullptr;
+    }
+    for (const auto& info : m_keys)
+        if (!(skipTaken && info->Taken) && VariantsEqual(info->Key, key)) return info.get();
+    return nullptr;
+}
+
+void TcxDetailKeys::SaveKeys()
+{
+    TcxCustomDataController& c = *m_controller;
+    for (int r = 0; r < c.StoredRecordCount(); ++r) {
+        if (!c.IsDetailExpanded(r)) continue;
+        auto info = std::make_unique<TcxDetailKeyInfo>();
+        info->Key = c.ReadRecordKeyValue(r, m_keyFields);
+        info->ActiveRelationIndex = c.ActiveRelationIndex(r);
+        if (info->ActiveRelationIndex >= 0 && c.HasDetailController(r, info->ActiveRelationIndex)) {
+            TcxCustomDataController* detail = c.DetailController(r, info->ActiveRelationIndex);
+            if (detail && SameClass(*detail, c)) {
+                info->SubDetails = std::make_unique<TcxSaveObject>();
+                detail->SaveKeysTo(*info->SubDetails);
+            }
+        }
+        AddKey(std::move(info));
+    }
+}
+
+void TcxDetailKeys::RestoreKeys()
+{
+    TcxCustomDataController& c = *m_controller;
+    for (int r = 0; r < c.StoredRecordCount(); ++r) {
+        auto* info = static_cast<TcxDetailKeyInfo*>(FindKey(r));
+        if (!info) continue;
+        c.ChangeDetailExpanded(r, true);
+        c.ChangeActiveRelation(r, info->ActiveRelationIndex);
+        if (!info->SubDetails || !c.IsDetailExpanded(r) || c.ActiveRelationIndex(r) != info->ActiveRelationIndex) continue;
+        TcxCustomDataController* detail = c.DetailController(r, info->ActiveRelationIndex);
+        if (detail && SameClass(*detail, c)) detail->RestoreKeysFrom(*info->SubDetails);
+    }
+}
+
+void TcxSelectedKeys::SaveKeys()
+{
+    TcxCustomDataController& c = *m_controller;
+    TcxCustomDataControllerInfo& engine = c.Info();
+    TcxDataSelection& selection = engine.Selection();
+    for (int i = 0; i < selection.EntryCount(); ++i) {
+        const TcxDataSelectionEntry& e = selection.Entry(i);
+        if (e.Level < 0 || e.RecordIndex < 0 || e.RecordIndex >= c.StoredRecordCount()) continue;
+        auto info = std::make_unique<TcxSelectedKeyInfo>();
+        info->Key = c.ReadRecordKeyValue(e.RecordIndex, m_keyFields);
+        info->SelectedIndex = i;
+        info->Level = e.Level;
+        AddKey(std::move(info));
+    }
+    engine.SaveAllStates();
+}
+
+void TcxSelectedKeys::RestoreKeys()
+{
+    TcxCustomDataController& c = *m_controller;
+    TcxCustomDataControllerInfo& engine = c.Info();
+    TcxDataSelection& selection = engine.Selection();
+    if (selection.EntryCount() == 0) return;
+    // A reload may have validated entries away: every saved position gets its entry back, and
+    // an entry nobody claims is dropped below.
+    int needed = selection.EntryCount();
+    for (int k = 0; k < Count(); ++k) needed = std::max(needed, static_cast<TcxSelectedKeyInfo&>(KeyInfo(k)).SelectedIndex + 1);
+    std::vector<char> claimed(std::size_t(needed), 0);
+    while (selection.EntryCount() < needed) selection.InsertEntry(selection.EntryCount(), -1, 0, -1);
+    for (int r = 0; r < c.StoredRecordCount(); ++r) {
+        auto* info = static_cast<TcxSelectedKeyInfo*>(FindKey(r, true));
+        if (!info) continue;
+        info->Taken = true;
+        TcxDataSelectionEntry& e = selection.Entry(info->SelectedIndex);
+        e.RecordIndex = r;
+        e.Level = info->Level;
+        claimed[std::size_t(info->SelectedIndex)] = 1;
+    }
+    for (int i = selection.EntryCount() - 1; i >= 0; --i)
+        if (selection.Entry(i).Level >= 0 && !claimed[std::size_t(i)]) selection.DeleteEntry(i);
+    engine.ExpansionChanged();
+}
+
+}  // namespace cx

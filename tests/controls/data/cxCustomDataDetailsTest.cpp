@@ -1,0 +1,464 @@
+// Master-detail: relations and their patterns, clones per master record, master record indexes
+// following inserts and deletes, changes and focus between master and details, and the saved
+// record keys of an external source.
+#include "DataControllerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace cx;
+using namespace cxtest;
+
+namespace {
+
+const TcxValueTypeClass Int = TcxIntegerValueType::Instance();
+const TcxValueTypeClass Str = TcxStringValueType::Instance();
+
+// A master with two relations, "orders" and "notes", each with its pattern; the owner makes a
+// clone of the pattern for every master record whose detail controller is asked for.
+class MasterDetail {
+public:
+    explicit MasterDetail(FakeSource* source = nullptr)
+    {
+        TestController& m = *master.controller;
+        orders = m.Relations().AddRelation(&ordersItem);
+        notes = m.Relations().AddRelation(&notesItem);
+        ordersPattern.controller->AttachToMaster(orders, -1);
+        notesPattern.controller->AttachToMaster(notes, -1);
+        m.OnCreateDetailLink = [this](TcxCustomDataRelation* relation, int record) { return MakeClone(relation, record); };
+        if (source)
+            m.ChangeCustomDataSource(source);
+        else
+            master.Load({{10, "ann"}, {20, "bob"}, {30, "cid"}, {40, "dan"}});
+        master.log.clear();
+    }
+
+    std::unique_ptr<TObject> MakeClone(TcxCustomDataRelation* relation, int record)
+    {
+        auto clone = std::make_shared<RecordingOwner>(std::vector<TcxValueTypeClass>{Int});
+        clone->controller->AttachToMaster(relation, record);
+        if (!clone->controller->UsesCustomDataSource()) clone->Load({{record * 10 + 1}, {record * 10 + 2}, {record * 10 + 3}});
+        auto link = std::make_unique<DetailControllerLink>();
+        link->Detail = clone->controller.get();
+        link->Owned = clone;
+        ++created;
+        return link;
+    }
+
+    // The master records in row order: the index, '+' when the details are expanded, then for
+    // every clone linked from the record its relation ('o' or 'n') and its master record index.
+    std::string Details() const
+    {
+        TestController& m = *master.controller;
+        std::string out;
+        for (int row = 0; row < m.RowCount(); ++row) {
+            const int r = m.ReadRowInfo(row).RecordIndex;
+            out += (out.empty() ? "" : " ") + std::to_string(r);
+            if (m.IsDetailExpanded(r)) out += '+';
+            const TcxDetailObject* detail = m.Relations().ReadDetailObject(r);
+            for (int i = 0; detail && i < 2; ++i)
+                if (TObject* link = detail->LinkObjectAt(i))
+                    out += (i == 0 ? "o" : "n") + std::to_string(m.DetailControllerOf(link)->MasterRecordIndex());
+        }
+        return out;
+    }
+
+    // Expands the record and makes the clone of its active relation.
+    TcxCustomDataController* Open(int record)
+    {
+        TestController& m = *master.controller;
+        m.ChangeDetailExpanded(record, true);
+        return m.DetailController(record, m.ActiveRelationIndex(record));
+    }
+
+    TestController& M() { return *master.controller; }
+
+    // The patterns outlive the master, whose relations refer to them.
+    RecordingOwner ordersPattern{{Int}};
+    RecordingOwner notesPattern{{Int}};
+    Column ordersItem, notesItem;
+    RecordingOwner master{{Int, Str}};
+    TcxCustomDataRelation* orders = nullptr;
+    TcxCustomDataRelation* notes = nullptr;
+    int created = 0;
+};
+
+// ---- scenarios: expansion, clones and their master records ----------------------------------------
+
+struct DetailScenario {
+    const char* name;
+    std::function<void(MasterDetail&)> steps;  // the master's log is cleared before the last step
+    const char* log;
+    const char* details;
+};
+
+class DetailScenarios : public ::testing::TestWithParam<DetailScenario> {};
+
+TEST_P(DetailScenarios, RowsAndNotices)
+{
+    MasterDetail f;
+    GetParam().steps(f);
+    EXPECT_EQ(f.master.Log(), GetParam().log);
+    EXPECT_EQ(f.Details(), GetParam().details);
+}
+
+const DetailScenario kDetailScenarios[] = {
+        DetailScenario{"ExpandingShowsTheDetailsOfTheFirstRelation",
+                       [](MasterDetail& f) {
+                           EXPECT_TRUE(f.M().ChangeDetailExpanded(1, true));
+                           EXPECT_EQ(f.M().ActiveRelationIndex(1), 0);
+                           ASSERT_NE(f.M().DetailController(1, 0), nullptr);
+                           EXPECT_EQ(f.M().DetailController(1, 0), f.M().DetailController(1, 0));
+                       },
+                       "DetailExpanding 1 | Layout | DetailExpanded 1", "0 1+o1 2 3"},
+        DetailScenario{"EachRelationGetsItsOwnClone",
+                       [](MasterDetail& f) {
+                           f.Open(2);
+                           f.master.log.clear();
+                           f.M().ChangeActiveRelation(2, 1);
+                           f.M().ChangeActiveRelation(2, 1);
+                           f.M().DetailController(2, 1);
+                           EXPECT_EQ(f.created, 2);
+                       },
+                       "Layout", "0 1 2+o2n2 3"},
+        DetailScenario{"AlreadyExpandedIsTrueWithoutEvents",
+                       [](MasterDetail& f) {
+                           f.Open(0);
+                           f.master.log.clear();
+                           EXPECT_TRUE(f.M().ChangeDetailExpanded(0, true));
+                           EXPECT_FALSE(f.M().ChangeDetailExpanded(7, true));
+                       },
+                       "", "0+o0 1 2 3"},
+        DetailScenario{"InsertingBeforeAnOpenDetailMovesItsClone",
+                       [](MasterDetail& f) {
+                           f.Open(2);
+                           f.Open(0);
+                           f.master.log.clear();
+                           f.M().InsertNewRecord(1);
+                       },
+                       "Data 2 -1 -1 | DataChanged", "0+o0 1 2 3+o3 4"},
+        DetailScenario{"DeletingBeforeItMovesItBack",
+                       [](MasterDetail& f) {
+                           f.Open(2);
+                           f.M().InsertNewRecord(1);
+                           f.master.log.clear();
+                           f.M().RemoveRecord(0);
+                       },
+                       "Data 3 -1 -1 | DataChanged", "0 1 2+o2 3"},
+        DetailScenario{"DeletingTheMasterRecordFreesItsClone",
+                       [](MasterDetail& f) {
+                           f.Open(1);
+                           f.Open(3);
+                           f.master.log.clear();
+                           f.M().RemoveRecord(1);
+                       },
+                       "Data 3 -1 -1 | DataChanged", "0 1 2+o2"},
+        DetailScenario{"ARefusedCollapseLeavesTheDetailsExpanded",
+                       [](MasterDetail& f) {
+                           f.Open(1);
+                           f.master.allowDetailChange = false;
+                           f.master.log.clear();
+                           EXPECT_FALSE(f.M().ChangeDetailExpanded(1, false));
+                       },
+                       "DetailCollapsing 1", "0 1+o1 2 3"},
+        DetailScenario{"ARefusedExpandLeavesThemCollapsed",
+                       [](MasterDetail& f) {
+                           f.master.allowDetailChange = false;
+                           EXPECT_FALSE(f.M().ChangeDetailExpanded(2, true));
+                       },
+                       "DetailExpanding 2", "0 1 2 3"},
+        DetailScenario{"CollapsingAllReportsTheLayoutOnce",
+                       [](MasterDetail& f) {
+                           f.Open(1);
+                           f.Open(3);
+                           f.master.log.clear();
+                           f.M().CollapseAllDetails();
+                       },
+                       "DetailCollapsing 1 | DetailCollapsed 1 | DetailCollapsing 3 | DetailCollapsed 3 | Layout",
+                       "0 1o1 2 3o3"},
+        DetailScenario{"AResortKeepsTheExpandedDetailsWithTheirRecords",
+                       [](MasterDetail& f) {
+                           f.Open(1);
+                           f.master.log.clear();
+                           f.M().ChangeItemSortOrder(0, soDescending);
+                       },
+                       "Layout | SortingChanged", "3 2 1+o1 0"},
+        DetailScenario{"ClearingAllDetailsFreesTheClonesAndKeepsTheExpansion",
+                       [](MasterDetail& f) {
+                           f.Open(1);
+                           f.Open(2);
+                           f.master.log.clear();
+                           f.M().ClearAllDetails();
+                       },
+                       "Layout", "0 1+ 2+ 3"},
+        DetailScenario{"ResettingARelationOfTheMasterClearsItsDetails",
+                       [](MasterDetail& f) {
+                           f.Open(1);
+                           f.master.log.clear();
+                           f.M().ResetRelationDetails(&f.notesItem);
+                       },
+                       "Layout", "0 1+ 2 3"},
+        DetailScenario{"ClearingOneRelationKeepsTheOther",
+                       [](MasterDetail& f) {
+                           f.Open(1);
+                           f.M().ChangeActiveRelation(1, 1);
+                           f.M().DetailController(1, 1);
+                           f.master.log.clear();
+                           f.M().ClearDetails(1, 0);
+                           f.M().ClearDetails(1, 0);
+                       },
+                       "Layout", "0 1+n1 2 3"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, DetailScenarios, ::testing::ValuesIn(kDetailScenarios),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MasterDetail, PatternsAndClonesTakeTheirRoles)
+{
+    MasterDetail f;
+    EXPECT_EQ(f.orders->DetailDataController(), f.ordersPattern.controller.get());
+    EXPECT_EQ(f.ordersPattern.controller->DetailMode(), 1);
+    EXPECT_EQ(f.ordersPattern.controller->MasterDataController(), &f.M());
+    TcxCustomDataController* clone = f.Open(2);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->DetailMode(), 2);
+    EXPECT_EQ(clone->PatternDataController(), f.ordersPattern.controller.get());
+    EXPECT_EQ(f.M().DetailBeingCreated(), nullptr);
+    // The pattern leaves: the master's records show no details any more.
+    f.ordersPattern.controller->AttachToMaster(nullptr, -1);
+    f.notesPattern.controller->AttachToMaster(nullptr, -1);
+    EXPECT_EQ(f.orders->DetailDataController(), nullptr);
+    EXPECT_EQ(f.ordersPattern.controller->DetailMode(), 0);
+    EXPECT_EQ(f.M().ActiveRelationIndex(2), -1);
+    EXPECT_EQ(f.Details(), "0 1 2 3");
+}
+
+TEST(MasterDetail, AMasterChainNeverLoopsBack)
+{
+    MasterDetail f;
+    Column deeper;
+    TcxCustomDataRelation* below = f.ordersPattern.controller->Relations().AddRelation(&deeper);
+    EXPECT_THROW(f.M().AttachToMaster(below, -1), EcxInvalidDataControllerOperation);
+    EXPECT_THROW(f.M().AttachToMaster(f.orders, 1), EcxInvalidDataControllerOperation);
+    EXPECT_EQ(f.M().MasterRelation(), nullptr);
+    EXPECT_EQ(below->DetailDataController(), nullptr);
+    // A relation pointed at an ancestor behind the controller's back does not hang the lookup.
+    below->SetDetailDataController(&f.M());
+    TcxCustomDataController* clone = f.Open(1);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->PatternDataController(), f.ordersPattern.controller.get());
+    below->SetDetailDataController(nullptr);
+}
+
+TEST(MasterDetail, ALinkMadeWhileItsRecordWasReplacedIsFreed)
+{
+    MasterDetail f;
+    f.M().ChangeDetailExpanded(1, true);
+    auto make = f.M().OnCreateDetailLink;
+    int calls = 0;
+    f.M().OnCreateDetailLink = [&](TcxCustomDataRelation* relation, int record) {
+        if (++calls == 1) f.M().RemoveRecord(0);  // the record the link is made for moves
+        return make(relation, record);
+    };
+    // The step is tried once more; record 1 is another record by then, so that link goes too.
+    EXPECT_EQ(f.M().DetailController(1, 0), nullptr);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(f.created, 2);
+    EXPECT_EQ(f.Details(), "0+ 1 2");
+    EXPECT_FALSE(f.M().CreatingLinkObject());
+}
+
+TEST(MasterDetail, ChangeIsPatternRefusesADetailInUse)
+{
+    MasterDetail f;
+    TestController& plain = *f.notesPattern.controller;
+    plain.AttachToMaster(nullptr, -1);
+    plain.ChangeIsPattern(true);
+    EXPECT_EQ(plain.DetailMode(), 1);
+    plain.ChangeIsPattern(false);
+    EXPECT_EQ(plain.DetailMode(), 0);
+
+    auto* clone = static_cast<TestController*>(f.Open(1));
+    clone->SetUsageCount(1);
+    try {
+        clone->ChangeIsPattern(true);
+        FAIL() << "no error";
+    } catch (const EcxInvalidDataControllerOperation& e) {
+        EXPECT_STREQ(e.what(), "A detail data controller that is in use cannot become a pattern");
+    }
+    EXPECT_FALSE(clone->IsPattern());
+    // Asking for it while in use is remembered but does not take effect.
+    clone->ChangeIsPattern(false);
+    EXPECT_FALSE(clone->RequestedIsPattern());
+}
+
+TEST(MasterDetail, ForEachDetailOfRelationVisitsTheClonesOfThatLevel)
+{
+    MasterDetail f;
+    f.Open(0);
+    f.Open(2);
+    f.M().ChangeDetailExpanded(3, true);
+    f.M().ChangeActiveRelation(3, 1);
+    f.M().DetailController(3, 1);
+    std::vector<int> orders, notes;
+    f.M().ForEachDetailOfRelation(f.orders, [&](TcxCustomDataController* d) { orders.push_back(d->MasterRecordIndex()); });
+    f.M().ForEachDetailOfRelation(f.notes, [&](TcxCustomDataController* d) { notes.push_back(d->MasterRecordIndex()); });
+    EXPECT_EQ(orders, (std::vector<int>{0, 2}));
+    EXPECT_EQ(notes, (std::vector<int>{3}));
+}
+
+// ---- changes and focus between master and details ------------------------------------------------
+
+TEST(MasterDetail, ADetailChangeMarkedOnItsLinkReachesTheMaster)
+{
+    FakeSource lines({{1}, {2}, {3}});
+    MasterDetail f;
+    f.ordersPattern.controller->ChangeCustomDataSource(&lines);
+    TcxCustomDataController* clone = f.Open(1);
+    ASSERT_NE(clone, nullptr);
+    ASSERT_EQ(clone->StoredRecordCount(), 3);
+    TcxDetailInfoObject& info = *f.M().Relations().ReadDetailObject(1)->InfoObjects[0];
+    // An unmarked change tells the master nothing.
+    f.master.log.clear();
+    clone->WriteItemValue(0, 0, Variant(7));
+    EXPECT_EQ(f.master.Log(), "");
+    // The detail link marks a change; the master collects it once.
+    info.Changed = true;
+    clone->WriteItemValue(1, 0, Variant(8));
+    EXPECT_EQ(f.master.Log(), "Layout");
+    EXPECT_FALSE(info.Changed);
+    clone->WriteItemValue(1, 0, Variant(9));
+    EXPECT_EQ(f.master.Log(), "Layout");
+    // Not while the detail edits.
+    info.Changed = true;
+    clone->ChangeFocusedRow(0);
+    clone->WriteItemEditValue(0, Variant(5));
+    EXPECT_EQ(f.master.Log(), "Layout");
+    clone->PostEditing();
+    EXPECT_EQ(f.master.Log(), "Layout | Layout");
+    EXPECT_EQ(lines.values[lines.order[0]][0].ToInt(), 5);
+    f.ordersPattern.controller->AttachToMaster(nullptr, -1);
+}
+
+struct FollowCase {
+    const char* name;
+    bool synchronized;
+    bool follows;
+    int detailFocusBefore;  // -1: none
+    int detailFocusAfter;
+};
+
+class DetailFocus : public ::testing::TestWithParam<FollowCase> {};
+
+TEST_P(DetailFocus, FollowsTheMasterWhenAsked)
+{
+    const FollowCase& p = GetParam();
+    MasterDetail f;
+    f.M().Sync().CursorSynchronized = p.synchronized;
+    f.M().FollowMasterFocus = p.follows;
+    TcxCustomDataController* clone = f.Open(1);
+    ASSERT_NE(clone, nullptr);
+    if (p.detailFocusBefore >= 0) clone->ChangeFocusedRow(p.detailFocusBefore);
+    ASSERT_EQ(clone->FocusedRowIndex(), p.detailFocusBefore);
+    f.M().ChangeFocusedRow(1);
+    EXPECT_EQ(clone->FocusedRowIndex(), p.detailFocusAfter);
+    EXPECT_FALSE(f.M().FocusingDetails());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DetailFocus,
+                         ::testing::Values(FollowCase{"UnfocusedDetailGetsItsFirstRow", true, true, -1, 0},
+                                           FollowCase{"AFocusedDetailKeepsItsRow", true, true, 2, 2},
+                                           FollowCase{"NotWithoutCursorSynchronization", false, true, -1, -1},
+                                           FollowCase{"NotWhenTheControllerDoesNotAsk", true, false, -1, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- saved record keys ---------------------------------------------------------------------------
+
+struct KeyCase {
+    const char* name;
+    std::vector<Variant> keys;  // of the four source records, in order
+    int sourceKey;               // the source's key item; -1: the source has no keys
+    std::vector<int> keyItems;   // the controller's key fields; none: the source's key
+    const char* details;         // after record 0 was deleted
+    const char* rows;
+};
+
+class SavedKeys : public ::testing::TestWithParam<KeyCase> {};
+
+// Records 1 and 3 show details, records 2 and 3 are selected; deleting record 0 reloads every
+// record from the source.
+TEST_P(SavedKeys, ExpansionAndSelectionSurviveAnExternalDelete)
+{
+    const KeyCase& p = GetParam();
+    const std::vector<const char*> names{"ann", "bob", "cid", "dan"};
+    std::vector<std::vector<Variant>> rows;
+    for (std::size_t i = 0; i < p.keys.size(); ++i) rows.push_back({p.keys[i], Variant(names[i])});
+    FakeSource source(rows);
+    source.keyItem = p.sourceKey;
+    MasterDetail f(&source);
+    TestController& m = f.M();
+    m.KeyItems = p.keyItems;
+    ASSERT_EQ(m.StoredRecordCount(), 4);
+    f.Open(1);
+    f.Open(3);
+    m.ChangeMultiSelect(true);
+    m.ChangeRowSelection(2, true);
+    m.ChangeRowSelection(3, true);
+    ASSERT_EQ(f.Details(), "0 1+o1 2 3+o3");
+    m.DeleteRecordList({0});
+    EXPECT_EQ(source.removed.size(), 1U);
+    EXPECT_EQ(f.Details(), p.details);
+    EXPECT_EQ(f.master.Rows(), p.rows);
+    // Every saved state is gone once the bracket closed.
+    m.BeginKeyState();
+    m.EndKeyState();
+    EXPECT_EQ(f.Details(), p.details);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SavedKeys,
+    ::testing::Values(
+        KeyCase{"IntegerKeysOfTheSource", {Variant(10), Variant(20), Variant(30), Variant(40)}, 0, {}, "0+o0 1 2+o2", "0 #1 *#2"},
+        KeyCase{"TextKeysOfAField", {Variant(1), Variant(2), Variant(3), Variant(4)}, 0, {1}, "0+o0 1 2+o2", "0 #1 *#2"},
+        KeyCase{"KeysOfTwoFields", {Variant(7), Variant(7), Variant(8), Variant(8)}, 0, {0, 1}, "0+o0 1 2+o2", "0 #1 *#2"},
+        KeyCase{"KeysOfMixedKinds", {Variant(10), Variant("b"), Variant(2.5), Variant("d")}, 0, {}, "0+o0 1 2+o2", "0 #1 *#2"},
+        // Without keys the reloaded records start afresh: a selection entry keeps its index.
+        KeyCase{"WithoutKeysNothingIsFoundAgain", {Variant(10), Variant(20), Variant(30), Variant(40)}, -1, {}, "0 1 2",
+                "0 1 *#2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SavedKeys, OnlyTheOuterBracketSavesAndRestores)
+{
+    FakeSource source({{Variant(1), Variant("a")}, {Variant(2), Variant("b")}, {Variant(3), Variant("c")}});
+    source.keyItem = 0;
+    MasterDetail f(&source);
+    TestController& m = f.M();
+    f.Open(2);
+    m.ChangeMultiSelect(true);
+    m.ChangeRowSelection(1, true);
+    m.BeginKeyState();
+    m.BeginKeyState();
+    m.ChangeDetailExpanded(2, false);
+    m.EndKeyState();
+    EXPECT_EQ(f.Details(), "0 1 2o2");
+    m.EndKeyState();
+    EXPECT_EQ(f.Details(), "0 1 2+o2");
+    EXPECT_EQ(f.master.Rows(), "0 #1 2");
+    EXPECT_FALSE(m.Info().IsLocked());
+}
+
+TEST(SavedKeys, AFailedDeleteStillRestoresAndClosesTheBracket)
+{
+    FakeSource source({{Variant(1), Variant("a")}, {Variant(2), Variant("b")}, {Variant(3), Variant("c")}});
+    source.keyItem = 0;
+    MasterDetail f(&source);
+    TestController& m = f.M();
+    f.Open(2);
+    source.failAfterRemoval = true;
+    EXPECT_THROW(m.DeleteRecordList({0}), std::runtime_error);
+    EXPECT_FALSE(m.Info().IsLocked());
+    EXPECT_EQ(f.Details(), "0 1+o1");
+}
+
+}  // namespace
