@@ -115,6 +115,7 @@ TControl::TControl(QWidget* parent) : QWidget(parent), m_canvas(&m_surface)
 TControl::~TControl()
 {
     BeforeDestruction();
+    SourceOfDragDestroyed();
     if (g_captureControl == this) g_captureControl = nullptr;
     if (EnteredControl(window()) == this) SetEnteredControl(window(), nullptr);
     m_tabList.clear();
@@ -516,6 +517,12 @@ int TMouse::WheelScrollLines() { return QApplication::wheelScrollLines(); }
 
 void TControl::WndProc(TMessage& message)
 {
+    // An automatic drag takes the left button instead of the mouse-down handlers.
+    if ((message.Msg == WM_LBUTTONDOWN || message.Msg == WM_LBUTTONDBLCLK) && m_dragMode == TDragMode::dmAutomatic &&
+        !Designing()) {
+        BeginDrag(false);
+        return;
+    }
     switch (message.Msg) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
@@ -555,6 +562,7 @@ void TControl::WndProc(TMessage& message)
     case CM_MOUSELEAVE: CMMouseLeave(message); break;
     case CM_DIALOGKEY: CMDialogKey(message); break;
     case CM_INVALIDATE: CMInvalidate(message); break;
+    case CM_DRAG: CMDrag(message); break;
     default: DefaultHandler(message); break;
     }
 }

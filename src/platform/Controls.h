@@ -10,6 +10,7 @@
 
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
+#include "platform/ImgList.h"
 #include "platform/Keys.h"
 #include "platform/Messages.h"
 
@@ -19,11 +20,15 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace platform {
 
 class TPopupMenu;
+class TControl;
+class TDragTracker;
+class TDragImageList;
 
 inline TRect QRectToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 inline QRect RectToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
@@ -76,6 +81,79 @@ private:
     void Set(int& field, int value);
     int m_minWidth = 0, m_minHeight = 0, m_maxWidth = 0, m_maxHeight = 0;
 };
+
+// ---- drag and drop --------------------------------------------------------------------------
+
+enum class TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+// What a CM_DRAG notice asks (WParam); LParam points to the TDragRec.
+enum TDragMessage : unsigned { dmDragEnter, dmDragLeave, dmDragMove, dmDragDrop, dmDragCancel };
+
+// What is being dragged. The platform's drag runs on mouse events, without a loop of its own:
+// the source keeps the mouse, each move finds the control under the pointer and asks it whether it
+// takes the drop, the release drops, Escape or another button cancels.
+class TDragObject : public TObject {
+    PLATFORM_CLASS(TDragObject, TObject)
+public:
+    ~TDragObject() override;
+    // The control under the pointer (nullptr over no control) and the pointer on the screen.
+    TControl* DragTarget() const { return m_dragTarget; }
+    TPoint DragPos() const { return m_dragPos; }
+    bool Dropped() const { return m_dropped; }
+    bool Cancelling() const { return m_cancelling; }
+    // The cursor over a target that takes the drop or not.
+    virtual TCursor GetDragCursor(bool accepted, int x, int y);
+    // The images shown under the pointer; nullptr for none.
+    virtual TDragImageList* GetDragImages() { return nullptr; }
+    virtual void HideDragImage();
+    virtual void ShowDragImage();
+    // The drag is over: dropped on `target` when accepted.
+    virtual void Finished(TObject* target, int x, int y, bool accepted) {}
+
+private:
+    friend class TDragTracker;
+    TControl* m_dragTarget = nullptr;
+    TPoint m_dragPos;
+    bool m_dropped = false;
+    bool m_cancelling = false;
+};
+
+// A drag whose source is a control: the control hears of the end.
+class TBaseDragControlObject : public TDragObject {
+    PLATFORM_CLASS(TBaseDragControlObject, TDragObject)
+public:
+    explicit TBaseDragControlObject(TControl* control) : m_control(control) {}
+    TControl* Control() const { return m_control; }
+    void Finished(TObject* target, int x, int y, bool accepted) override;
+
+protected:
+    virtual void EndDrag(TObject* target, int x, int y);
+
+private:
+    TControl* m_control;
+};
+
+// The drag of a control: its drag cursor and its drag images.
+class TDragControlObject : public TBaseDragControlObject {
+    PLATFORM_CLASS(TDragControlObject, TBaseDragControlObject)
+public:
+    using TBaseDragControlObject::TBaseDragControlObject;
+    TCursor GetDragCursor(bool accepted, int x, int y) override;
+    TDragImageList* GetDragImages() override;
+};
+
+struct TDragRec {
+    TPoint Pos;  // on the screen
+    TDragObject* Source = nullptr;
+    TControl* Target = nullptr;
+    // The source control when the platform made the drag object: targets see the control.
+    TControl* SourceControl = nullptr;
+};
+
+using TDragOverEvent =
+    std::function<void(TObject* sender, TObject* source, int x, int y, TDragState state, bool& accept)>;
+using TDragDropEvent = std::function<void(TObject* sender, TObject* source, int x, int y)>;
+using TEndDragEvent = std::function<void(TObject* sender, TObject* target, int x, int y)>;
+using TStartDragEvent = std::function<void(TObject* sender, std::unique_ptr<TDragObject>& dragObject)>;
 
 using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
@@ -159,6 +237,20 @@ public:
     void SetControlState(unsigned state) { m_controlState = state; }
     TDragMode DragMode() const { return m_dragMode; }
     void SetDragMode(TDragMode mode) { m_dragMode = mode; }
+    TCursor DragCursor() const { return m_dragCursor; }
+    void SetDragCursor(TCursor cursor) { m_dragCursor = cursor; }
+
+    // ---- drag and drop
+    // Starts dragging this control: at once, or once the mouse moved `threshold` pixels (the
+    // system's threshold when negative) with the button still down.
+    void BeginDrag(bool immediate, int threshold = -1);
+    // Ends this control's drag, dropping where the pointer is when `drop`.
+    void EndDrag(bool drop);
+    bool Dragging() const;
+    // Ends whatever drag runs, without a drop.
+    static void CancelDrag();
+    // The drag that runs now, nullptr when none.
+    static TDragObject* CurrentDrag();
 
     // ---- focus
     bool TabStop() const { return m_tabStop; }
@@ -217,6 +309,10 @@ public:
     TKeyPressEvent OnKeyPress;
     TMouseWheelEvent OnMouseWheel;
     TContextPopupEvent OnContextPopup;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
+    TStartDragEvent OnStartDrag;
 
 protected:
     // Draws through Canvas(); the default fills the client area with Color. The canvas arrives
@@ -245,6 +341,16 @@ protected:
     virtual void DoEnter();
     virtual void DoExit();
     virtual void Resize();
+    // Drag and drop: the source starts (OnStartDrag may supply the drag object) and ends
+    // (OnEndDrag, the target nullptr when nothing took the drop); a target is asked whether it
+    // takes the source (OnDragOver; without a handler it does not) and gets the drop (OnDragDrop).
+    // The source is the drag object, or the source control when the platform made the object.
+    virtual void DoStartDrag(std::unique_ptr<TDragObject>& dragObject);
+    virtual void DoEndDrag(TObject* target, int x, int y);
+    virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
+    virtual void DragDrop(TObject* source, int x, int y);
+    virtual void DragCanceled() {}
+    virtual TDragImageList* GetDragImages() { return nullptr; }
     // Places the aligned child controls within `rect` (the client area).
     virtual void AlignControls(TRect& rect);
     void Notification(TComponent* component, TOperation operation) override;
@@ -275,11 +381,15 @@ protected:
     virtual void CMMouseLeave(TMessage& message);
     virtual void CMDialogKey(TMessage& message);
     virtual void CMInvalidate(TMessage& message);
+    virtual void CMDrag(TMessage& message);
 
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    friend class TDragTracker;
+    friend class TBaseDragControlObject;
+    friend class TDragControlObject;
     void DeliverMouse(unsigned msg, const QPointF& pos, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
     bool DeliverKeyPress(QKeyEvent* event);
     void DeliverKeyRelease(QKeyEvent* event);
@@ -294,6 +404,7 @@ private:
     void RealignParent();
     void PaintSurface(QRegion region);
     void PrepareSurface(QRegion& region);
+    void SourceOfDragDestroyed();
     void InvalidateTransparentChildren(const QRegion& region);
     void QueuePaint();
     // Paints the pending region into the surface (the parent's first when it shows through) and
@@ -319,6 +430,7 @@ private:
     bool m_anchoring = false;
     TSizeConstraints m_constraints;
     TDragMode m_dragMode = TDragMode::dmManual;
+    TCursor m_dragCursor = crDrag;
     unsigned m_controlStyle = csCaptureMouse | csClickEvents | csDoubleClicks;
     unsigned m_controlState = 0;
     bool m_visible = true;
@@ -349,6 +461,33 @@ public:
 class TGraphicControl : public TControl {
 public:
     explicit TGraphicControl(QWidget* parent = nullptr) : TControl(parent) { m_windowed = false; }
+};
+
+// An image list one of whose images follows the pointer during a drag, in a window of its own that
+// never takes the mouse.
+class TDragImageList : public TCustomImageList {
+    PLATFORM_CLASS(TDragImageList, TCustomImageList)
+public:
+    using TCustomImageList::TCustomImageList;
+    ~TDragImageList() override;
+    // The image shown and the point of it that sits under the pointer.
+    bool SetDragImage(int index, int hotspotX, int hotspotY);
+    int DragIndex() const { return m_dragIndex; }
+    TPoint DragHotspot() const { return m_hotspot; }
+    // Shows the image at a screen point, follows the pointer, goes.
+    void BeginDrag(TPoint screen);
+    void DragMove(TPoint screen);
+    void EndDrag();
+    void HideDragImage();
+    void ShowDragImage();
+    bool Dragging() const { return m_window != nullptr; }
+    // The window of the image while it is dragged.
+    QWidget* DragWindow() const { return m_window.get(); }
+
+private:
+    std::unique_ptr<QWidget> m_window;
+    int m_dragIndex = 0;
+    TPoint m_hotspot;
 };
 
 // The mouse: where it is, and the system's settings for dragging and the wheel.

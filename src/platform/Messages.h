@@ -208,6 +208,7 @@ constexpr unsigned CM_SYSFONTCHANGED = CM_BASE + 27;
 constexpr unsigned CM_CURSORCHANGED = CM_BASE + 28;
 constexpr unsigned CM_TABSTOPCHANGED = CM_BASE + 29;
 constexpr unsigned CM_HINTCHANGED = CM_BASE + 30;
+constexpr unsigned CM_DRAG = CM_BASE + 31;
 constexpr unsigned CN_BASE = 0xBC00;
 constexpr unsigned CN_KEYDOWN = CN_BASE + WM_KEYDOWN;
 constexpr unsigned CN_KEYUP = CN_BASE + WM_KEYUP;

@@ -445,3 +445,87 @@ TEST_F(ContextMenuTest, ShortCutsOfEnabledVisibleItemsRunThem)
 }
 
 }  // namespace
+
+// ---- drag and drop --------------------------------------------------------------------------
+
+namespace {
+
+class PlatformDragTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form.SetBounds(0, 0, 300, 120);
+        source.SetBounds(0, 0, 100, 100);
+        source.SetDragMode(TDragMode::dmAutomatic);
+        source.SetDragCursor(crMultiDrag);
+        target.SetBounds(150, 0, 100, 100);
+        source.OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { log.push_back("down"); };
+        source.OnEndDrag = [this](TObject*, TObject* t, int x, int y) {
+            log.push_back(std::string("end ") + (t == &target ? "target " : "nowhere ") + std::to_string(x) + "," +
+                          std::to_string(y));
+        };
+        target.OnDragOver = [this](TObject*, TObject* s, int, int, TDragState, bool& accept) {
+            accept = s == &source;
+        };
+        target.OnDragDrop = [this](TObject*, TObject* s, int x, int y) {
+            log.push_back(std::string("drop ") + (s == &source ? "source " : "? ") + std::to_string(x) + "," +
+                          std::to_string(y));
+        };
+        form.Show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    void TearDown() override { Screen().SetCursor(crDefault); }
+    void Move(QPoint p)
+    {
+        QCursor::setPos(source.mapToGlobal(p));
+        QTest::mouseMove(&source, p);
+    }
+    std::string Log()
+    {
+        std::string all;
+        for (const auto& line : log) all += (all.empty() ? "" : " | ") + line;
+        log.clear();
+        return all;
+    }
+
+    TForm form;
+    TCustomControl source{&form}, target{&form};
+    std::vector<std::string> log;
+};
+
+}  // namespace
+
+TEST_F(PlatformDragTest, AnAutomaticDragTakesThePressAndDropsTheControlOnTheTarget)
+{
+    QCursor::setPos(source.mapToGlobal(QPoint(10, 10)));
+    QTest::mousePress(&source, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(source.Dragging());
+    Move({12, 12});  // within the threshold
+    EXPECT_FALSE(source.Dragging());
+    Move({20, 10});
+    ASSERT_TRUE(source.Dragging());
+    EXPECT_EQ(Screen().Cursor(), crNoDrop);
+    Move({160, 10});
+    EXPECT_EQ(Screen().Cursor(), crMultiDrag);  // the source's drag cursor over a taker
+    QTest::mouseRelease(&source, Qt::LeftButton, {}, QPoint(160, 10));
+    EXPECT_EQ(Log(), "drop source 10,10 | end target 10,10");
+    EXPECT_FALSE(source.Dragging());
+    EXPECT_FALSE(source.MouseCapture());
+    EXPECT_EQ(Screen().Cursor(), crDefault);
+}
+
+TEST_F(PlatformDragTest, ASourceFreedDuringTheDragEndsItQuietly)
+{
+    auto doomed = std::make_unique<TCustomControl>(&form);
+    doomed->SetBounds(0, 0, 100, 100);
+    doomed->show();
+    bool ended = false;
+    doomed->OnEndDrag = [&](TObject*, TObject*, int, int) { ended = true; };
+    doomed->BeginDrag(true);
+    ASSERT_NE(TControl::CurrentDrag(), nullptr);
+    doomed.reset();
+    EXPECT_EQ(TControl::CurrentDrag(), nullptr);
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(Screen().Cursor(), crDefault);
+}

@@ -218,6 +218,7 @@ class TcxControlScrollBar;
 class TcxSizeGrip;
 class TcxPanning;
 class TcxDragAndDropObject;
+class TcxDragImageList;
 class TcxLookAndFeel;
 
 // Whether the painter draws a border around the control.
@@ -420,6 +421,9 @@ protected:
     virtual bool AllowDesignTimeDrag(int, int, TShiftState) const { return true; }
     virtual std::unique_ptr<TcxDragAndDropObject> NewDragAndDropObject();
     virtual void PaintDragImage(TcxCanvas&, const TRect&) {}
+    // The class of the drag images (DragImagesClass).
+    virtual std::unique_ptr<TcxDragImageList> NewDragImages();
+    virtual void BuildDragImages(TcxDragImageList& images);
     virtual TPoint DragImageSize() const { return {0, 0}; }
     virtual bool IsCopyDragOperation() const;
     virtual bool HasDragImages() const { return false; }
@@ -438,6 +442,10 @@ protected:
     virtual void EndDragAndDrop(bool accepted);
     virtual bool StartsDragAndDropAt(const TPoint&) { return false; }
     virtual bool AutoDragAllowedAt(int, int) const { return m_dragAndDropState == TcxDragAndDropState::None; }
+    virtual bool AcceptsDragObject(platform::TDragObject*) { return true; }
+    // The class of the platform drag object the control makes when a drag starts
+    // (DragControlObjectClass).
+    virtual std::unique_ptr<platform::TDragObject> NewDragControlObject();
     virtual void BeginDragAndDrop();
 
     // ---- platform steps
@@ -458,10 +466,15 @@ protected:
     void CMVisibleChanged(TMessage& message) override;
     void CMMouseEnter(TMessage& message) override;
     void CMMouseLeave(TMessage& message) override;
+    void DoStartDrag(std::unique_ptr<platform::TDragObject>& dragObject) override;
+    void DoEndDrag(TObject* target, int x, int y) override;
+    void DragOver(TObject* source, int x, int y, platform::TDragState state, bool& accept) override;
+    platform::TDragImageList* GetDragImages() override;
 
 private:
     friend class TcxControlScrollBar;
     friend class TcxPanning;
+    friend class TcxDragControlObject;
     void TranslationChanged() override { ResourceStringsChanged(); }
     void LookAndFeelChangeHandler(TcxLookAndFeel* sender, TcxLookAndFeelValues changed);
     void CreateScrollBarObjects();
@@ -487,6 +500,7 @@ private:
     TDragAndDropObjectFactory m_dragAndDropObjectClass;
     TCursor m_dragAndDropPrevCursor = platform::crDefault;
     TcxDragAndDropState m_dragAndDropState = TcxDragAndDropState::None;
+    std::unique_ptr<TcxDragImageList> m_dragImages;
     bool m_finishingDragAndDrop = false;
     bool m_focusOnClick = true;
     std::vector<IcxFontListener*> m_fontListeners;
@@ -569,6 +583,24 @@ private:
     bool m_dirty = false;
     TPoint m_curMousePos, m_prevMousePos;
 };
+
+// The platform drag of a library control: over a target that takes it, the copy cursor while the
+// control's drag copies.
+class TcxDragControlObject : public platform::TDragControlObject {
+    PLATFORM_CLASS(TcxDragControlObject, platform::TDragControlObject)
+public:
+    using TDragControlObject::TDragControlObject;
+    TCursor GetDragCursor(bool accepted, int x, int y) override;
+};
+
+class TcxDragImageList : public platform::TDragImageList {
+    PLATFORM_CLASS(TcxDragImageList, platform::TDragImageList)
+public:
+    using TDragImageList::TDragImageList;
+};
+
+// The platform drag object last seen over a library control; nullptr when it left or ended.
+platform::TDragObject* CurrentDragObject();
 
 // ---- popup form -----------------------------------------------------------------------------
 

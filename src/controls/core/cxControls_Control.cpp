@@ -137,6 +137,7 @@ TcxControl::~TcxControl()
 {
     BeforeDestruction();
     ResourceStringsRepositoryInstance().RemoveListener(this);
+    EndDrag(false);
     m_panning.reset();
     DestroyScrollBarObjects();
     m_fontListeners.clear();
@@ -704,6 +705,73 @@ void TcxControl::FinishDragAndDrop(bool accepted)
 
 bool TcxControl::IsCopyDragOperation() const { return IsCtrlKeyDown(); }
 
+// ---- platform drag and drop -----------------------------------------------------------------
+
+namespace {
+
+TDragObject* g_currentDragObject = nullptr;
+
+}  // namespace
+
+TDragObject* CurrentDragObject() { return TControl::CurrentDrag() == g_currentDragObject ? g_currentDragObject : nullptr; }
+
+TCursor TcxDragControlObject::GetDragCursor(bool accepted, int x, int y)
+{
+    auto* control = dynamic_cast<TcxControl*>(Control());
+    if (accepted && control && control->IsCopyDragOperation()) return crDragCopy;
+    return TDragControlObject::GetDragCursor(accepted, x, y);
+}
+
+std::unique_ptr<TDragObject> TcxControl::NewDragControlObject() { return std::make_unique<TcxDragControlObject>(this); }
+
+void TcxControl::DoStartDrag(std::unique_ptr<TDragObject>& dragObject)
+{
+    Update();
+    TCustomControl::DoStartDrag(dragObject);
+    if (!dragObject) dragObject = NewDragControlObject();
+    if (!AcceptsDragObject(dragObject.get())) {
+        dragObject.reset();
+        CancelDrag();
+    }
+}
+
+void TcxControl::DoEndDrag(TObject* target, int x, int y)
+{
+    AliveGuard guard(this);
+    TCustomControl::DoEndDrag(target, x, y);
+    if (guard.Alive()) m_dragImages.reset();
+}
+
+void TcxControl::DragOver(TObject* source, int x, int y, TDragState state, bool& accept)
+{
+    if (auto* object = dynamic_cast<TDragObject*>(source))
+        g_currentDragObject = state == TDragState::dsDragLeave ? nullptr : object;
+    TCustomControl::DragOver(source, x, y, state, accept);
+}
+
+TDragImageList* TcxControl::GetDragImages()
+{
+    if (!HasDragImages()) return nullptr;
+    if (!m_dragImages) {
+        m_dragImages = NewDragImages();
+        BuildDragImages(*m_dragImages);
+    }
+    return m_dragImages->Count() > 0 ? m_dragImages.get() : nullptr;
+}
+
+std::unique_ptr<TcxDragImageList> TcxControl::NewDragImages() { return std::make_unique<TcxDragImageList>(); }
+
+void TcxControl::BuildDragImages(TcxDragImageList& images)
+{
+    const TPoint size = DragImageSize();
+    images.SetSize(size.X, size.Y);
+    if (size.X == 0 || size.Y == 0) return;
+    TBitmap bitmap(size.X, size.Y);
+    TcxCanvas canvas(&bitmap.Canvas());
+    PaintDragImage(canvas, {0, 0, size.X, size.Y});
+    images.AddMasked(bitmap, bitmap.TransparentColor());
+}
+
 // ---- messages -------------------------------------------------------------------------------
 
 void TcxControl::WndProc(TMessage& message)
@@ -738,7 +806,18 @@ void TcxControl::WndProc(TMessage& message)
     }
     if (!m_windowCreated) CreateWnd();
     AliveGuard guard(this);
-    TCustomControl::WndProc(message);
+    const bool leftDown = message.Msg == WM_LBUTTONDOWN || message.Msg == WM_LBUTTONDBLCLK;
+    const int x = LParamX(message.LParam), y = LParamY(message.LParam);
+    if (leftDown && !CurrentDrag() &&
+        (InDesignMode() ? DesignTimeMouseHit(x, y, MouseKeysToShiftState(unsigned(message.WParam)))
+                        : DragMode() == TDragMode::dmAutomatic)) {
+        // The control takes the click itself; the automatic drag starts from the drag detection.
+        SetControlState(ControlState() | csLButtonDown);
+        WMMouse(message);
+        if (guard.Alive()) SetControlState(ControlState() & ~unsigned(csLButtonDown));
+    } else {
+        TCustomControl::WndProc(message);
+    }
     if (!guard.Alive() || Destroying()) return;
     switch (message.Msg) {
     case WM_SETFOCUS:

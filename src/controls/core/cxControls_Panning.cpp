@@ -1,5 +1,6 @@
-// Middle-button panning: no loop of its own. The control holds the mouse, an application event
-// filter sees the pointer and the buttons, and a library timer takes the scroll steps.
+// Middle-button panning and the start of an automatic drag, with no loop of their own. While
+// panning, the control holds the mouse, an application event filter sees the pointer and the
+// buttons, and a library timer takes the scroll steps.
 #include "controls/core/cxControls_p.h"
 
 #include "platform/Forms.h"
@@ -200,6 +201,13 @@ void TcxControl::StartPanning()
     m_panning->Start();
 }
 
-void TcxControl::StartAutomaticDrag() {}
+void TcxControl::StartAutomaticDrag()
+{
+    QPointer<TcxControl> self(this);
+    DetectDragStart(this, [self](TcxDragDetect result) {
+        if (self && result == ddDrag && self->AutoDragAllowedAt(self->m_mouseDownPos.X, self->m_mouseDownPos.Y))
+            self->BeginDrag(true, -1);
+    });
+}
 
 }  // namespace cx

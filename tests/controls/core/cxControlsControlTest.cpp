@@ -690,3 +690,168 @@ TEST_F(PanningTest, NeedsABarToPan)
     EXPECT_FALSE(list->IsScrollingContent());
     Release(Qt::MiddleButton, {50, 50});
 }
+
+// ---- the platform's drag and drop between controls ------------------------------------------
+
+namespace {
+
+// A list that shows a red square under the pointer while it is dragged.
+class ImageDragList : public SampleListControl {
+public:
+    using SampleListControl::SampleListControl;
+
+protected:
+    bool HasDragImages() const override { return true; }
+    TPoint DragImageSize() const override { return {12, 10}; }
+    void PaintDragImage(TcxCanvas& canvas, const TRect& r) override { canvas.FillRectangleWithColor(r, clRed); }
+};
+
+class DragDropTest : public ControlTest {
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        source = std::make_unique<ImageDragList>(5, form.get());
+        source->SetBounds(0, 0, 100, 100);
+        source->SetDragMode(TDragMode::dmAutomatic);
+        source->OnEndDrag = [this](TObject*, TObject* t, int x, int y) {
+            log.push_back(std::string("end ") + (t == target.get() ? "target " : "nowhere ") + std::to_string(x) +
+                          "," + std::to_string(y));
+        };
+        target = std::make_unique<SampleListControl>(5, form.get());
+        target->SetBounds(150, 0, 100, 100);
+        target->OnDragOver = [this](TObject*, TObject* s, int x, int, TDragState state, bool& accept) {
+            accept = dynamic_cast<TcxDragControlObject*>(s) && x < 80;
+            if (state != TDragState::dsDragMove) log.push_back(state == TDragState::dsDragEnter ? "enter" : "leave");
+        };
+        target->OnDragDrop = [this](TObject*, TObject* s, int x, int y) {
+            auto* object = dynamic_cast<TcxDragControlObject*>(s);
+            log.push_back(std::string("drop from ") + (object && object->Control() == source.get() ? "source " : "? ") +
+                          std::to_string(x) + "," + std::to_string(y));
+        };
+        ShowActive();
+    }
+    void TearDown() override
+    {
+        source.reset();
+        target.reset();
+        ControlTest::TearDown();
+    }
+    // Points are in the source's coordinates; the target begins at x = 150.
+    void Press(QPoint p)
+    {
+        QCursor::setPos(source->mapToGlobal(p));
+        QTest::mousePress(source.get(), Qt::LeftButton, {}, p);
+    }
+    void Move(QPoint p)
+    {
+        QCursor::setPos(source->mapToGlobal(p));
+        QTest::mouseMove(source.get(), p);
+    }
+    void Release(QPoint p) { QTest::mouseRelease(source.get(), Qt::LeftButton, {}, p); }
+    std::string Log()
+    {
+        std::string all;
+        for (const auto& line : log) all += (all.empty() ? "" : " | ") + line;
+        log.clear();
+        return all;
+    }
+
+    std::unique_ptr<ImageDragList> source;
+    std::unique_ptr<SampleListControl> target;
+    std::vector<std::string> log;
+};
+
+}  // namespace
+
+TEST_F(DragDropTest, DraggingOntoAnAcceptingControlDropsThere)
+{
+    Press({20, 20});
+    EXPECT_FALSE(source->Dragging());
+    EXPECT_TRUE(source->Focused());  // the click focused the source before the drag began
+    Move({30, 20});                  // past the drag threshold
+    ASSERT_TRUE(source->Dragging());
+    EXPECT_EQ(Screen().Cursor(), crNoDrop);  // over the source, which takes nothing
+    Move({170, 20});
+    EXPECT_EQ(Screen().Cursor(), crDrag);
+    EXPECT_EQ(CurrentDragObject(), TControl::CurrentDrag());
+    Move({240, 20});  // over the part that refuses
+    EXPECT_EQ(Screen().Cursor(), crNoDrop);
+    Move({175, 30});
+    Release({175, 30});
+    EXPECT_EQ(Log(), "enter | drop from source 25,30 | end target 25,30");
+    EXPECT_FALSE(source->Dragging());
+    EXPECT_EQ(TControl::CurrentDrag(), nullptr);
+    EXPECT_EQ(CurrentDragObject(), nullptr);
+    EXPECT_EQ(Screen().Cursor(), crDefault);
+    EXPECT_FALSE(source->MouseCapture());
+    EXPECT_FALSE(source->MouseButtonPressed());
+}
+
+TEST_F(DragDropTest, ReleasingWhereNothingTakesItDropsNothing)
+{
+    Press({20, 20});
+    Move({30, 20});
+    Move({170, 20});
+    Move({240, 20});
+    Release({240, 20});
+    EXPECT_EQ(Log(), "enter | leave | end nowhere " + std::to_string(source->mapToGlobal(QPoint(240, 20)).x()) + "," +
+                         std::to_string(source->mapToGlobal(QPoint(240, 20)).y()));
+}
+
+TEST_F(DragDropTest, EscapeCancelsTheDrag)
+{
+    Press({20, 20});
+    Move({30, 20});
+    Move({170, 20});
+    QTest::keyClick(source.get(), Qt::Key_Escape);
+    EXPECT_FALSE(source->Dragging());
+    Release({170, 20});
+    EXPECT_EQ(Log().substr(0, 25), "enter | leave | end nowhe");
+    EXPECT_EQ(Screen().Cursor(), crDefault);
+}
+
+TEST_F(DragDropTest, AClickWithoutMovingIsNoDrag)
+{
+    Press({20, 20});
+    Release({20, 20});
+    Move({170, 20});
+    EXPECT_FALSE(source->Dragging());
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(DragDropTest, TheDragImageFollowsThePointerAndGoesWithTheDrag)
+{
+    Press({20, 20});
+    Move({30, 20});
+    TDragImageList* images = TControl::CurrentDrag()->GetDragImages();
+    ASSERT_NE(images, nullptr);
+    ASSERT_TRUE(images->Dragging());
+    Move({170, 40});
+    const QPoint at = source->mapToGlobal(QPoint(170, 40));
+    EXPECT_EQ(images->DragWindow()->pos(), at);
+    EXPECT_EQ(images->DragWindow()->size(), QSize(12, 10));
+    EXPECT_EQ(Screen().Cursor(), crDrag);  // the image does not hide the target
+    Release({170, 40});
+    EXPECT_EQ(TControl::CurrentDrag(), nullptr);
+}
+
+TEST_F(DragDropTest, TheOwnDragAndDropBlocksTheAutomaticDrag)
+{
+    class Both : public SampleListControl {
+    public:
+        using SampleListControl::SampleListControl;
+
+    protected:
+        bool StartsDragAndDropAt(const TPoint&) override { return true; }
+    };
+    Both both(5, form.get());
+    both.SetBounds(0, 110, 100, 100);
+    both.SetDragMode(TDragMode::dmAutomatic);
+    QCursor::setPos(both.mapToGlobal(QPoint(20, 20)));
+    QTest::mousePress(&both, Qt::LeftButton, {}, QPoint(20, 20));
+    QCursor::setPos(both.mapToGlobal(QPoint(40, 20)));
+    QTest::mouseMove(&both, QPoint(40, 20));
+    EXPECT_FALSE(both.Dragging());
+    QTest::mouseRelease(&both, Qt::LeftButton, {}, QPoint(40, 20));
+}
