@@ -9,9 +9,15 @@
 #include "controls/core/cxGraphics.h"
 #include "controls/core/cxLookAndFeelPainters.h"
 #include "controls/core/cxLookAndFeels.h"
+#include "controls/core/cxScrollBar.h"
+#include "controls/core/dxThemeManager.h"
 
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
+#include "platform/StdCtrls.h"
+
+#include <QPointer>
+#include <QRegion>
 
 #include <cstdint>
 #include <functional>
@@ -201,6 +207,7 @@ protected:
 
 private:
     friend class TcxStyleController;
+    friend class TcxContainer;
     bool IsControllerReachable(TcxStyleController* controller) const;
     TcxStyleController* StyleControllerOfOwner() const;
     void HookFont();
@@ -318,9 +325,75 @@ private:
 TcxStyleController* DefaultStyleController();
 void SetDefaultStyleController(TcxStyleController* controller);
 
+// ---- view info ------------------------------------------------------------------------------
+
+// Flags of the container's state.
+enum TcxContainerStateFlag : unsigned { csfNormal = 1, csfFocused = 2, csfDisabled = 4, csfHot = 8 };
+using TcxContainerState = unsigned;
+
+// The painting record of a container: what its state and style give for border, shadow and
+// background, and where the inner control goes.
+class TcxContainerViewInfo : public platform::TObject {
+    PLATFORM_CLASS(TcxContainerViewInfo, platform::TObject)
+
+public:
+    TcxContainerViewInfo() = default;  // CreateDefault
+
+    TColor BackgroundColor = platform::clWindow;
+    TColor BorderColor = platform::clWindowFrame;
+    TRect BorderRect;
+    TcxContainerBorderStyle BorderStyle = cbsNone;
+    int BorderWidth = 0;
+    TRect Bounds;
+    TRect ClientRect;
+    TcxContainerState ContainerState = csfNormal;
+    TcxBorders Edges = cxBordersAllSides;
+    int HotState = 0;
+    int NativePart = 0, NativeState = 0;
+    bool NativeStyle = false;
+    TcxCustomLookAndFeelPainterClass Painter = nullptr;
+    bool Shadow = false;
+    TdxThemedObjectType ThemedObjectType = totEdit;
+
+    // ---- virtual operations
+    virtual void PaintBorder(TcxCanvas& canvas, const TRect& rect);
+    virtual TcxContainerBorderStyle FrameStyle() const { return BorderStyle; }
+    virtual void PaintCore(TcxCanvas& canvas);
+    virtual void AssignBackgroundColor(TColor color) { BackgroundColor = color; }
+    virtual void CopyFrom(const TcxContainerViewInfo& viewInfo) { ClientRect = viewInfo.ClientRect; }
+    // The area that changed since the other view info (none here; descendants answer it).
+    virtual std::unique_ptr<TcxRegion> ChangedRegionSince(const TcxContainerViewInfo& viewInfo) const;
+    virtual void MoveBy(int dx, int dy);
+    virtual void PaintTo(TcxCanvas& canvas) { PaintCore(canvas); }
+
+protected:
+    void PaintPlain(TcxCanvas& canvas);
+    void PaintNative(TcxCanvas& canvas);
+};
+
+// A class reference to TcxContainerViewInfo or a descendant.
+using TcxContainerViewInfoClass = const platform::TObject::TClass*;
+
+// An inner control tells which container it belongs to.
+class IcxContainerInnerControl {
+public:
+    virtual ~IcxContainerInnerControl() = default;
+    virtual TcxContainer* OwnerContainer() const = 0;
+};
+
+// What takes the input of a container: its inner control, or the container itself.
+class IcxContainerInputControl {
+public:
+    virtual ~IcxContainerInputControl() = default;
+    virtual platform::TControl* InputControl() = 0;
+};
+
+using platform::TScrollBarInfo;
+constexpr int OBJID_HSCROLL = -6, OBJID_VSCROLL = -5;
+
 // ---- container ------------------------------------------------------------------------------
 
-class TcxContainer : public TcxControl {
+class TcxContainer : public TcxControl, public IcxMouseTrackingCaller, public IcxContainerInputControl {
     PLATFORM_CLASS(TcxContainer, TcxControl)
 public:
     explicit TcxContainer(QWidget* parent = nullptr);
@@ -337,25 +410,245 @@ public:
     void SetStyleDisabled(const TcxContainerStyle& value) { StyleDisabled().Assign(&value); }
     void SetStyleFocused(const TcxContainerStyle& value) { StyleFocused().Assign(&value); }
     void SetStyleHot(const TcxContainerStyle& value) { StyleHot().Assign(&value); }
+    TcxStyleController* FakeStyleController() { return Style().StyleController(); }
+    void SetFakeStyleController(TcxStyleController*) {}
+    // Made from ViewInfoClass on first use.
+    TcxContainerViewInfo& ViewInfo();
     bool IsBeingDestroyed() const { return Destroying() || m_destroying; }
     bool IsCreating() const { return m_creating; }
+    bool ViewInfoCalculated() const { return m_viewInfoCalculated; }
+    int RefreshLockCount() const { return m_refreshLockCount; }
+    // Refreshes skipped while refreshing was not allowed (the last one is run by the next paint).
+    bool RefreshRequested() const { return m_refreshRequested; }
 
     // Whether a style property of that name is stored in a form.
     bool StoresStyleProperty(const QString& name, bool stateStyle);
 
+    // ---- inner control
+    platform::TControl* InnerControl() const { return m_innerControl; }
+    void AttachInnerControl(platform::TControl* control);
+    // Called by inner controls for their messages: whether the container handled it.
+    static bool TryHandleInnerMessage(TcxContainer* container, TMessage& message);
+    // The current style's display font, in the painter's text colour when it gives one.
+    TFont& DisplayFont();
+    platform::TControl* InputControl() override;
+
+    // ---- refreshing
+    void RefreshAtCursor(bool fromMouse = false);
+    void EnsureViewInfoReady();
+    void PostScrollBarsUpdate();
+    void SuspendChildAlignment(bool suspend);
+
+    // ---- focus
+    void SetFocus() override;
+    bool CanFocus() const override;
+    bool IsFocused();
+
+    // ---- platform overrides
+    void Invalidate();
+    void Update();
+    void SetDragMode(platform::TDragMode mode);
+    platform::TDragMode ReadDragKind() const { return m_dragKind; }
+    void Loaded() override;
+    // Scales the control; M/D, as the form scales its controls.
+    void ChangeScale(int m, int d, bool scaleFont = true);
+
+    // ---- IcxMouseTrackingCaller
+    void MouseLeave() override { TrackedMouseLeft(); }
+
+    // ---- overrides of the control base
+    TcxLookAndFeel* EffectiveLookAndFeel() override;
+    TRect ClientBounds() const override;
+    TRect ClientRect() const override;
+    void RecalculateScrollBars() override;
+    bool TakesFocus() const override;
+    void ResourceStringsChanged() override { RefreshAtCursor(); }
+
     // ---- virtual operations
+    virtual void ApplyStyleToInnerControl();
+    virtual void AlignScrollBarToInner(TcxControlScrollBar* bar);
+    virtual void ComputeViewInfo(const TPoint& p, bool hotTrackable);
+    virtual bool HandlesTabKey() const { return true; }
+    virtual bool DrawsOwnBorder();
+    virtual bool IsRefreshAllowed() const;
+    virtual bool AcceptsContextPopupAt(const TPoint&) const { return true; }
     virtual void StyleValuesChanged(TcxContainerStyle* style);
+    virtual QRegion ComposeWindowRegion();
+    virtual void SpareNotifyHook() {}
+    virtual void SpareRefreshHook() { RefreshAtCursor(); }
     virtual bool DefaultsToParentColor() const { return false; }
+    virtual bool PreviewInnerControlMessage(TMessage& message);
+    virtual void AfterMouseStateRefresh() {}
+    virtual bool RecalculateAndRepaint(const TPoint& p, int button, TShiftState shift, bool fromMouse);
+    virtual void TrackedMouseLeft();
+    virtual TcxContainerStyle& CurrentStyle();
+    virtual TColor ContentBackgroundColor();
+    virtual TColor CurrentBorderColor();
+    virtual void BorderExtent(TRect& extent);
+    virtual void PainterColors(TColor& background, TColor& text);
+    virtual int PainterColorState() const;
+    virtual void ComputeChildClip(const TRect& rect, platform::TControl* control, bool& empty, TRect& clip);
+    virtual void VisibleBounds(TRect& bounds);
+    virtual void ShadowBoundsExtent(TRect& extent) { extent = {}; }
     virtual TcxContainerStyleClass StyleClass() const { return TcxContainerStyle::StaticClass(); }
     virtual TcxContainerStylesClass StylesClass() const { return TcxContainerStyles::StaticClass(); }
+    virtual TcxContainerViewInfoClass ViewInfoClass() const { return TcxContainerViewInfo::StaticClass(); }
+    virtual bool ShowsShadow();
+    virtual void ForwardToInnerWndProc(TMessage& message);
+    virtual TcxContainerStyle& StyleForViewState();
     virtual TcxContainerStyleValues IgnoredStyleValues() const { return 0; }
+    virtual bool IsNativeScrollBarShown(const TScrollBarInfo& info) const;
+    virtual bool ContainsFocus() { return IsFocused(); }
+    virtual bool HasStandardChildren() const { return false; }
+    virtual bool TracksMouse();
+    virtual bool UsesNativeTheme();
+    virtual bool ShowsReadOnlyState() const { return false; }
+    virtual bool IsBackgroundTransparent() const { return false; }
+    virtual void PlaceInnerControl();
+    virtual void ClipCanvasToShadowRegion(TcxCanvas& canvas);
+    virtual void SpareUpdateHook() {}
+    virtual void ApplyWindowRegion();
+    virtual TdxThemedObjectType ThemeObjectKind() const { return totEdit; }
+    virtual int ThemePart() const;
+    virtual int ThemeState();
+    virtual void ScrollBarRectFromInfo(const TScrollBarInfo& info, TRect& rect);
+    virtual bool IsScrollBarUsable(TcxControlScrollBar* bar, const TScrollBarInfo& info);
+    virtual bool QueryInnerScrollBarInfo(TScrollBarInfo& info, TScrollBarKind kind);
+    virtual void FocusInnerControl();
+    virtual void WriteDragKind(platform::TDragMode kind);
+    virtual void ApplyScrollBarVisibility(TcxControlScrollBar* bar, bool visible);
+    virtual void ResetInnerControlClip() { m_innerClipEmpty = true; }
+    virtual void HotZoneRect(TRect& rect);
+    virtual bool IsPopupOpen() const { return false; }
+    virtual bool HandleInnerMenuShortCut(TMessage& message);
     virtual bool IsEmbeddedInHost() const { return false; }
+    virtual void MirrorInnerScrollBars(bool keepBounds);
+    virtual void HandleEnabledChange();
+
+    // The mouse-button code of a refresh: left 1, right 2, middle 3.
+    static int MouseButtonCode(platform::TMouseButton button);
+
+    // ---- message handlers the editors call by name
+    void HandleWmSetFocus(TMessage& message);
+    void HandleCmCtl3DChanged(TMessage& message);
+    void HandleCmParentColorChanged(TMessage& message);
+
+protected:
+    // Runs the refresh (recalculation and repaint) when it is allowed, else records it.
+    void Refresh(const TPoint& p, int button, TShiftState shift, bool fromMouse);
+    bool OnGlass() const { return m_onGlass; }
+    void SetOnGlass(bool value) { m_onGlass = value; }
+    void SetInnerControlMouseDown(bool value) { m_innerControlMouseDown = value; }
+    int PopupMenuLockCount() const { return m_popupMenuLockCount; }
+    void LockPopupMenu(bool lock) { m_popupMenuLockCount += lock ? 1 : (m_popupMenuLockCount > 0 ? -1 : 0); }
+    bool ScrollBarsCalculating() const { return m_scrollBarsCalculating; }
+
+    bool UsesScrollBars() const override { return false; }
+    bool FocusOnClickAllowed() const override;
+    bool FocusOnScrollBarClick() const override { return false; }
+    bool AllowDesignTimeDrag(int, int, TShiftState) const override { return false; }
+    void HandleColorChange() override;
+    void HandleCursorChange() override;
+    void HandleFocusChange() override;
+    void MouseEntered(platform::TControl* control) override;
+    void MouseExited(platform::TControl* control) override;
+
+    void WndProc(TMessage& message) override;
+    void Paint() override;
+    void Resize() override;
+    void KeyDown(std::uint16_t& key, TShiftState shift) override;
+    void MouseDown(platform::TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(platform::TMouseButton button, TShiftState shift, int x, int y) override;
+    void DoContextPopup(TPoint mousePos, bool& handled) override;
+    void AlignControls(TRect& rect) override;
+    void Notification(TComponent* component, platform::TOperation operation) override;
+    void CMFontChanged(TMessage& message) override;
+    void CMParentFontChanged(TMessage& message) override;
+    void CMParentColorChanged(TMessage& message) override;
+    void CMEnabledChanged(TMessage& message) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::unique_ptr<TcxContainerStyles> m_styles;
-    bool m_creating = false;
-    bool m_destroying = false;
+    void ApplyChildClip(platform::TControl* control, const TRect& rect);
+    // The application's focus moved: entering or leaving the container and its inner control.
+    void ApplicationFocusChanged(QWidget* old, QWidget* now);
+    bool ContainsWidget(const QWidget* widget) const;
+
+    TcxContainerState m_cachedState = csfNormal;
+    TcxContainerStyle* m_cachedStyle = nullptr;
+    QPointer<platform::TControl> m_innerControl;
+    bool m_innerClipEmpty = true;
+    TRect m_innerClip;
+    bool m_innerBufferedPaintPending = false;
+    bool m_innerControlMouseDown = false;
+    bool m_viewInfoCalculated = false;
+    int m_alignLockCount = 0;
+    bool m_onGlass = false;
+    int m_popupMenuLockCount = 0;
+    int m_refreshGuard = 0;
+    int m_refreshLockCount = 0;
+    bool m_repaintOnGlassPending = false;
+    bool m_scrollBarsCalculating = false;
+    TRect m_sizeGripRect;
+    bool m_sizeGripVisible = false;
     bool m_internalSetting = false;
+    bool m_creating = false;
+    std::unique_ptr<TcxContainerStyles> m_styles;
+    std::unique_ptr<TcxContainerViewInfo> m_viewInfo;
+    bool m_refreshRequested = false;
+    bool m_destroying = false;
+    bool m_focusing = false;
+    TShiftState m_shiftState = 0;
+    platform::TDragMode m_dragKind = platform::TDragMode::dmManual;
+    QMetaObject::Connection m_focusConnection;
 };
+
+// ---- unit procedures ------------------------------------------------------------------------
+
+// The information of a window's native bar, OBJID_HSCROLL or OBJID_VSCROLL.
+bool QueryScrollBarInfo(const platform::TControl* window, int objectId, TScrollBarInfo& info);
+bool CustomScrollBarsEnabled();
+void PaintContainerShadow(TcxCanvas& canvas, const TRect& rect);
+void GrowRectOnEdges(TRect& rect, int width, TcxBorders edges);
+void ShrinkRectOnMissingEdges(TRect& rect, int width, TcxBorders edges);
+QWidget* TopLevelAncestorWindow(QWidget* window);
+int BorderWidthForStyle(TcxContainerBorderStyle style);
+int PainterBorderWidth(TcxContainerBorderStyle style, TcxCustomLookAndFeelPainterClass painter);
+TRect ControlBoundsAtOrigin(const platform::TControl* control);
+TcxContainer* ContainerOfControl(QWidget* control);
+bool OwnsWindowHandle(const QWidget* control, const QWidget* window, bool withDescendants);
+bool IsDescendantWindow(const QWidget* control, const QWidget* window);
+bool TextsEqual(const QString& a, const QString& b, bool caseSensitive);
+void FillFrameArea(TcxCanvas& canvas, const TRect& outer, const TRect& inner, TColor color);
+void InvalidateFrameArea(platform::TControl* window, const TRect& outer, const TRect& inner, bool erase);
+TPoint QueryCursorPos();
+TShiftState CurrentShiftState();
+void InvalidateControlRect(platform::TControl* control, const TRect& rect, bool erase);
+void CopyFontFrom(TFont& font, const TFont& source);
+// Removes the posted messages of that kind for the window.
+void DiscardPendingMessages(QObject* window, const platform::TMessageKind& kind);
+void ApplyShadowRegionToWindow(QWidget* window, const TRect& bounds, const TRect& shadowExtent,
+                               const TRect& cutOut, bool shadow, bool nativeBorder);
+QRegion ComposeShadowRegion(const TRect& bounds, const TRect& shadowExtent, const TRect& cutOut, bool shadow,
+                            bool nativeBorder);
+// Sets the window's region (its mask; an empty region is none) when it differs from the current.
+void ReplaceWindowRegion(QWidget* window, const QRegion& region);
+bool NativeThemeApplies(bool nativeStyle, TdxThemedObjectType kind);
+bool InnerControlSizeGripRect(TcxContainer* container, TRect& rect);
+void PaintContainerSizeGrip(TcxContainer* container);
+void FillSizeGripArea(TcxContainer* container, const TRect& rect);
+// Disables every enabled top-level window of the program while a modal piece runs (nested).
+void DisableProcessWindows(bool disable);
+void ReenableProcessWindows();
+bool IsTogglingProcessWindows();
+void RepaintWindowBuffered(platform::TControl* window);
+void PaintWindowBuffered(platform::TControl* window);
+
+// Private messages of containers (numbers kept beside each purpose).
+extern const platform::TMessageKind CXM_CONTAINERREFRESH;     // 0x807F: refresh at the cursor
+extern const platform::TMessageKind CXM_UPDATESCROLLBARS;     // 0x8080: mirror the inner scroll bars
+extern const platform::TMessageKind CXM_BUFFEREDPAINTONGLASS;  // 0x8081: repaint through a buffer on glass
 
 }  // namespace cx

@@ -1,0 +1,450 @@
+// The container driven with real Qt input: its inner control takes the focus and the keys, the
+// mouse makes it hot, styles repaint it; its borders and shadow as pixels.
+#include "controls/core/cxContainer.h"
+
+#include "PainterTestSupport.h"
+
+#include "platform/Forms.h"
+#include "platform/StdCtrls.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace paintertest;
+
+namespace {
+
+class ContainerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TimerWindow()->SetManualClock(true);
+        form = std::make_unique<TForm>();
+        form->SetBounds(0, 0, 300, 200);
+        form->SetColor(kMarker);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        TimerWindow()->SetManualClock(false);
+    }
+    void ShowActive()
+    {
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    // The container's surface after a paint, over the form's marker colour.
+    static std::string Pixels(TcxContainer& container)
+    {
+        container.Repaint();
+        return testsupport::PixelMap(container.Surface(), TestLegend());
+    }
+
+    PainterUnits units;
+    std::unique_ptr<TForm> form;
+};
+
+// ---- geometry -------------------------------------------------------------------------------
+
+struct GeometryCase {
+    const char* name;
+    std::function<void(TcxContainer&)> setup;
+    TRect borderRect;  // of a 40 x 20 container
+};
+
+const GeometryCase kGeometry[] = {
+    {"TransparentBorderIsTwoPixelsOnEverySide", [](TcxContainer&) {}, {2, 2, 38, 18}},
+    {"TransparentBorderIgnoresMissingEdges", [](TcxContainer& c) { c.Style().SetEdges(bLeft); }, {2, 2, 38, 18}},
+    {"SingleBorderIsOnePixel",
+     [](TcxContainer& c) {
+         c.Style().SetTransparentBorder(false);
+         c.Style().SetBorderStyle(cbsSingle);
+     },
+     {1, 1, 39, 19}},
+    {"FlatBorderIsTwoPixelsOnTheEdgesOnly",
+     [](TcxContainer& c) {
+         c.Style().SetTransparentBorder(false);
+         c.Style().SetBorderStyle(cbsFlat);
+         c.Style().SetEdges(bLeft | bBottom);
+     },
+     {2, 0, 40, 18}},
+    {"NoBorderStyleHasNoExtent",
+     [](TcxContainer& c) {
+         c.Style().SetTransparentBorder(false);
+         c.Style().SetBorderStyle(cbsNone);
+     },
+     {0, 0, 40, 20}},
+    {"ShadowAddsThreePixelsRightAndBelow",
+     [](TcxContainer& c) {
+         c.Style().SetTransparentBorder(false);
+         c.Style().SetBorderStyle(cbsSingle);
+         c.Style().SetShadow(true);
+     },
+     {1, 1, 36, 16}},
+};
+
+class ContainerGeometryTest : public ContainerTest, public ::testing::WithParamInterface<GeometryCase> {};
+
+TEST_P(ContainerGeometryTest, BorderExtentGivesTheClientRectangle)
+{
+    TcxContainer container(form.get());
+    container.SetBounds(0, 0, 40, 20);
+    GetParam().setup(container);
+    EXPECT_EQ(container.ViewInfo().BorderRect, GetParam().borderRect);
+    EXPECT_EQ(container.ClientBounds(), GetParam().borderRect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, ContainerGeometryTest, ::testing::ValuesIn(kGeometry),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- pixels ---------------------------------------------------------------------------------
+
+struct BorderPixelCase {
+    const char* name;
+    TcxContainerBorderStyle style;
+    bool transparent;
+    const char* rows;
+};
+
+const BorderPixelCase kBorderPixels[] = {
+    {"Single", cbsSingle, false,
+     "KKKKKKKK\n"
+     "KWWWWWWK\n"
+     "KWWWWWWK\n"
+     "KWWWWWWK\n"
+     "KWWWWWWK\n"
+     "KKKKKKKK\n"},
+    {"Thick", cbsThick, false,
+     "KKKKKKKK\n"
+     "KKKKKKKK\n"
+     "KKWWWWKK\n"
+     "KKWWWWKK\n"
+     "KKKKKKKK\n"
+     "KKKKKKKK\n"},
+    {"Flat", cbsFlat, false,
+     "SSSSSSSH\n"
+     "SFFFFFFH\n"
+     "SFWWWWFH\n"
+     "SFWWWWFH\n"
+     "SFFFFFFH\n"
+     "HHHHHHHH\n"},
+    {"ThreeD", cbs3D, false,
+     "SSSSSSSH\n"
+     "SDDDDDLH\n"
+     "SDWWWWLH\n"
+     "SDWWWWLH\n"
+     "SLLLLLLH\n"
+     "HHHHHHHH\n"},
+    {"UltraFlatInATransparentFrame", cbsUltraFlat, true,
+     "........\n"
+     ".SSSSSS.\n"
+     ".SWWWWS.\n"
+     ".SWWWWS.\n"
+     ".SSSSSS.\n"
+     "........\n"},
+    {"NoBorder", cbsNone, false,
+     "WWWWWWWW\n"
+     "WWWWWWWW\n"
+     "WWWWWWWW\n"
+     "WWWWWWWW\n"
+     "WWWWWWWW\n"
+     "WWWWWWWW\n"},
+};
+
+class ContainerBorderPixelTest : public ContainerTest, public ::testing::WithParamInterface<BorderPixelCase> {};
+
+TEST_P(ContainerBorderPixelTest, PaintsTheBorderOfItsStyle)
+{
+    const BorderPixelCase& c = GetParam();
+    TcxContainer container(form.get());
+    container.SetBounds(0, 0, 8, 6);
+    container.Style().SetTransparentBorder(c.transparent);
+    container.Style().SetBorderStyle(c.style);
+    EXPECT_EQ(Pixels(container), c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, ContainerBorderPixelTest, ::testing::ValuesIn(kBorderPixels),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContainerTest, ShadowIsAThreePixelStripBelowAndRightOfTheBorder)
+{
+    TcxContainer container(form.get());
+    container.SetBounds(0, 0, 10, 8);
+    container.Style().SetTransparentBorder(false);
+    container.Style().SetBorderStyle(cbsSingle);
+    container.Style().SetShadow(true);
+    EXPECT_EQ(Pixels(container), MapRows({"KKKKKKK...",  //
+                                          "KWWWWWK...",  //
+                                          "KWWWWWK...",  //
+                                          "KWWWWWKSSS",  //
+                                          "KKKKKKKSSS",  //
+                                          "...SSSSSSS",  //
+                                          "...SSSSSSS",  //
+                                          "...SSSSSSS"}));
+    // The window takes the shape of the border and its shadow: the corners show what is below.
+    const QRegion mask = container.mask();
+    EXPECT_TRUE(mask.contains(QPoint(0, 0)));
+    EXPECT_TRUE(mask.contains(QPoint(9, 7)));
+    EXPECT_FALSE(mask.contains(QPoint(9, 0)));
+    EXPECT_FALSE(mask.contains(QPoint(0, 7)));
+}
+
+TEST_F(ContainerTest, MissingEdgesAreNotDrawn)
+{
+    TcxContainer container(form.get());
+    container.SetBounds(0, 0, 6, 4);
+    container.Style().SetTransparentBorder(false);
+    container.Style().SetBorderStyle(cbsSingle);
+    container.Style().SetEdges(bLeft | bTop);
+    EXPECT_EQ(Pixels(container), MapRows({"KKKKKK", "KWWWWW", "KWWWWW", "KWWWWW"}));
+}
+
+// The colour of a single-line border per look-and-feel style and state.
+struct BorderColourCase {
+    const char* name;
+    TcxContainerBorderStyle style;
+    TcxContainerState state;
+    std::function<TColor()> expected;
+};
+
+const BorderColourCase kBorderColours[] = {
+    {"UltraFlatNormal", cbsUltraFlat, csfNormal, [] { return clBtnShadow; }},
+    {"UltraFlatFocused", cbsUltraFlat, csfFocused, [] { return clHighlight; }},
+    {"UltraFlatHot", cbsUltraFlat, csfHot, [] { return clHighlight; }},
+    {"UltraFlatDisabled", cbsUltraFlat, csfDisabled, [] { return clBtnShadow; }},
+    {"Office11Normal", cbsOffice11, csfNormal, [] { return clBtnShadow; }},
+    {"Office11Focused", cbsOffice11, csfFocused, [] { return dxOffice11Color(42); }},
+    {"Office11Hot", cbsOffice11, csfHot, [] { return dxOffice11Color(42); }},
+    {"SingleFocusedKeepsItsColour", cbsSingle, csfFocused, [] { return clWindowFrame; }},
+    {"SingleDisabledTakesTheDisabledColour", cbsSingle, csfDisabled, [] { return clBtnShadow; }},
+};
+
+class ContainerBorderColourTest : public ContainerTest, public ::testing::WithParamInterface<BorderColourCase> {};
+
+TEST_P(ContainerBorderColourTest, FrameColourFollowsTheState)
+{
+    const BorderColourCase& c = GetParam();
+    TcxContainer container(form.get());
+    container.SetBounds(0, 0, 8, 6);
+    container.Style().SetBorderStyle(c.style);
+    container.ViewInfo().ContainerState = c.state;
+    EXPECT_EQ(container.CurrentBorderColor(), c.expected());
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ContainerBorderColourTest, ::testing::ValuesIn(kBorderColours),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- input ----------------------------------------------------------------------------------
+
+TEST_F(ContainerTest, KeysSentToTheContainerReachItsInnerEdit)
+{
+    TcxContainer container(form.get());
+    container.SetBounds(10, 10, 120, 24);
+    auto* edit = new TEdit(&container);
+    container.AttachInnerControl(edit);
+    ShowActive();
+    QTest::keyClicks(&container, "abc");
+    EXPECT_EQ(edit->Text(), QStringLiteral("abc"));
+    EXPECT_EQ(edit->BoundsRect(), container.ViewInfo().ClientRect);
+}
+
+TEST_F(ContainerTest, FocusPassesToTheInnerControlWithoutBouncing)
+{
+    TEdit other(form.get());
+    other.SetBounds(10, 100, 80, 24);
+    TcxContainer container(form.get());
+    container.SetBounds(10, 10, 120, 24);
+    auto* edit = new TEdit(&container);
+    container.AttachInnerControl(edit);
+    int enters = 0, exits = 0;
+    container.OnEnter = [&](TObject*) { ++enters; };
+    container.OnExit = [&](TObject*) { ++exits; };
+    ShowActive();
+    other.SetFocus();
+    container.SetFocus();
+    EXPECT_TRUE(edit->LineEdit()->hasFocus());
+    EXPECT_TRUE(container.IsFocused());
+    EXPECT_TRUE(container.ViewInfo().ContainerState & csfFocused);
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(exits, 0);
+
+    other.SetFocus();
+    EXPECT_FALSE(container.IsFocused());
+    EXPECT_FALSE(container.ViewInfo().ContainerState & csfFocused);
+    EXPECT_EQ(exits, 1);
+
+    // Tab from the other edit lands in the inner edit.
+    QTest::keyClick(other.LineEdit(), Qt::Key_Tab);
+    EXPECT_TRUE(edit->LineEdit()->hasFocus());
+    EXPECT_EQ(enters, 2);
+}
+
+TEST_F(ContainerTest, MouseMakesItHotUntilTheTrackedPointerLeaves)
+{
+    TcxContainer container(form.get());
+    container.SetBounds(10, 10, 60, 24);
+    container.Style().SetBorderStyle(cbsUltraFlat);
+    TEdit other(form.get());  // holds the focus
+    other.SetBounds(10, 100, 80, 24);
+    ShowActive();
+    other.SetFocus();
+    const QPoint inside(30, 12);
+    TMouse::SetCursorPos(container.ClientToScreen({inside.x(), inside.y()}));
+    QTest::mouseMove(&container, inside);
+    EXPECT_TRUE(container.ViewInfo().ContainerState & csfHot);
+    EXPECT_EQ(container.ViewInfo().BorderColor, clHighlight);
+    EXPECT_TRUE(container.TracksMouse());
+
+    TMouse::SetCursorPos(form->ClientToScreen({200, 150}));
+    TimerWindow()->AdvanceClock(50);
+    EXPECT_FALSE(container.ViewInfo().ContainerState & csfHot);
+    EXPECT_EQ(container.ViewInfo().BorderColor, clBtnShadow);
+    EXPECT_FALSE(container.TracksMouse());
+}
+
+TEST_F(ContainerTest, HotTrackingOffKeepsTheNormalState)
+{
+    TcxContainer container(form.get());
+    container.SetBounds(10, 10, 60, 24);
+    container.Style().SetHotTrack(false);
+    TEdit other(form.get());  // holds the focus
+    other.SetBounds(10, 100, 80, 24);
+    ShowActive();
+    other.SetFocus();
+    TMouse::SetCursorPos(container.ClientToScreen({30, 12}));
+    QTest::mouseMove(&container, QPoint(30, 12));
+    EXPECT_EQ(container.ViewInfo().ContainerState, unsigned(csfNormal));
+    EXPECT_EQ(container.ViewInfo().HotState, 0);
+}
+
+// With the pointer over another window the refresh takes no point of this container.
+TEST_F(ContainerTest, RefreshWithThePointerOverAnotherWindowIsNotHot)
+{
+    TcxContainer container(form.get());
+    container.SetBounds(0, 0, 60, 24);
+    container.Style().SetTransparentBorder(false);
+    TForm elsewhere;
+    elsewhere.SetBounds(400, 300, 100, 100);
+    ShowActive();
+    elsewhere.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
+    TMouse::SetCursorPos(elsewhere.ClientToScreen({50, 50}));
+    container.RefreshAtCursor(true);
+    EXPECT_FALSE(container.ViewInfo().ContainerState & csfHot);
+}
+
+TEST_F(ContainerTest, StyleChangeRecalculatesAndRepaintsTheFrame)
+{
+    TcxContainer container(form.get());
+    container.SetBounds(10, 10, 40, 20);
+    container.Style().SetTransparentBorder(false);
+    ShowActive();
+    container.Repaint();
+    ASSERT_TRUE(container.InvalidRegion().isEmpty());
+    container.Style().SetBorderStyle(cbsThick);
+    EXPECT_EQ(container.ViewInfo().BorderStyle, cbsThick);
+    EXPECT_EQ(container.ViewInfo().BorderRect, Rect(2, 2, 38, 18));
+    EXPECT_TRUE(container.InvalidRegion().contains(QRect(0, 0, 40, 20)));
+    container.Style().SetColor(clYellow);
+    EXPECT_EQ(container.ViewInfo().BackgroundColor, clYellow);
+    EXPECT_EQ(container.Color(), clYellow);
+}
+
+TEST_F(ContainerTest, DisablingPaintsTheDisabledStyle)
+{
+    TcxContainer container(form.get());
+    container.SetBounds(0, 0, 8, 6);
+    container.StyleDisabled().SetColor(clBtnFace);
+    container.SetEnabled(false);
+    EXPECT_EQ(container.ViewInfo().ContainerState, unsigned(csfDisabled));
+    EXPECT_EQ(Pixels(container), MapRows({"........", ".SSSSSS.", ".SFFFFS.", ".SFFFFS.", ".SSSSSS.", "........"}));
+}
+
+// A container that shows library scroll bars over the native ones of its inner list.
+class ListContainer : public TcxContainer {
+public:
+    using TcxContainer::TcxContainer;
+
+protected:
+    bool UsesScrollBars() const override { return true; }
+};
+
+TEST_F(ContainerTest, InnerScrollBarsAreMirroredExactlyOverTheNativeOnes)
+{
+    ListContainer container(form.get());
+    container.SetBounds(10, 10, 120, 80);
+    auto* list = new TListBox(&container);
+    for (int i = 0; i < 50; ++i) list->Items().Add(QStringLiteral("item %1").arg(i));
+    container.AttachInnerControl(list);
+    ShowActive();
+    list->SetTopIndex(10);
+    container.MirrorInnerScrollBars(false);
+
+    TScrollBarInfo native;
+    ASSERT_TRUE(GetScrollBarInfo(list, SB_VERT, native));
+    ASSERT_TRUE(native.Visible);
+    TcxControlScrollBar* bar = container.VScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->Visible());
+    EXPECT_EQ(MapRectBetweenWindows(&container, nullptr, bar->BoundsRect()), native.ScreenBounds);
+    TScrollInfo info;
+    ASSERT_TRUE(GetScrollInfo(list, SB_VERT, info));
+    EXPECT_EQ(bar->Max(), info.Max);
+    EXPECT_EQ(bar->PageSize(), info.Page);
+    EXPECT_EQ(bar->Position(), info.Pos);
+    EXPECT_FALSE(container.HScrollBar() && container.HScrollBar()->Visible());
+}
+
+TEST_F(ContainerTest, AnInnerControlSpillingOverTheBorderIsClipped)
+{
+    TcxContainer container(form.get());
+    container.SetBounds(0, 0, 40, 20);
+    container.Style().SetTransparentBorder(false);
+    container.Style().SetBorderStyle(cbsSingle);
+    auto* child = new TcxControl(&container);
+    child->SetBounds(-5, 2, 20, 10);
+    TRect rect = container.ViewInfo().ClientRect;
+    bool noRegion = true;
+    TRect clip;
+    container.ComputeChildClip(rect, child, noRegion, clip);
+    EXPECT_FALSE(noRegion);
+    EXPECT_EQ(clip, Rect(6, 0, 20, 10));
+}
+
+// ---- unit procedures ------------------------------------------------------------------------
+
+TEST(ContainerProcs, TextsEqualHonoursCaseSensitivity)
+{
+    EXPECT_TRUE(TextsEqual(QStringLiteral("Pump"), QStringLiteral("pUMP"), false));
+    EXPECT_FALSE(TextsEqual(QStringLiteral("Pump"), QStringLiteral("pUMP"), true));
+    EXPECT_TRUE(TextsEqual(QStringLiteral("Pump"), QStringLiteral("Pump"), true));
+}
+
+TEST(ContainerProcs, EdgeHelpersMoveOnlyTheirSides)
+{
+    TRect r{10, 10, 20, 20};
+    GrowRectOnEdges(r, 2, bLeft | bBottom);
+    EXPECT_EQ(r, Rect(8, 10, 20, 22));
+    ShrinkRectOnMissingEdges(r, 1, bLeft | bBottom);
+    EXPECT_EQ(r, Rect(8, 11, 19, 22));
+}
+
+TEST(ContainerProcs, ShadowRegionCoversTheBoundsAndTheShiftedCopy)
+{
+    EXPECT_TRUE(ComposeShadowRegion({0, 0, 10, 10}, {}, {}, false, false).isEmpty());
+    EXPECT_TRUE(ComposeShadowRegion({0, 0, 10, 10}, {}, {}, true, true).isEmpty());
+    const QRegion region = ComposeShadowRegion({0, 0, 10, 10}, {}, {4, 4, 6, 6}, true, false);
+    EXPECT_TRUE(region.contains(QPoint(12, 12)));
+    EXPECT_FALSE(region.contains(QPoint(12, 1)));
+    EXPECT_FALSE(region.contains(QPoint(5, 5)));
+}
+
+}  // namespace
