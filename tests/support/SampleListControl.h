@@ -36,6 +36,11 @@ public:
         Changed();
     }
     int TopRow() const { return m_topRow; }
+    void ScrollToRow(int row)
+    {
+        int position = row;
+        ScrollContent(sbVertical, scPosition, position);
+    }
     int LeftOffset() const { return m_leftOffset; }
     int VisibleRows() const { return std::max(0, ClientBounds().Height() / kRowHeight); }
     int Paints() const { return m_paints; }

@@ -13,11 +13,13 @@
 #include "platform/Application.h"
 #include "platform/UnitInit.h"
 
+#include "SampleListControl.h"
 #include "SamplePageControl.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QImage>
 
 #include <cstdio>
@@ -276,21 +278,27 @@ void DrawPainterElements(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     s.Item("gradient", 40, 20, [&](TcxCanvas& c, const TRect& r) { p->PaintGradientArea(c, r); });
 }
 
+// Sets the look-and-feel whose painter (as `painter` answers it) is `p`; false when none brings it.
+bool ChooseLookAndFeel(TcxLookAndFeel& lookAndFeel, TcxCustomLookAndFeelPainterClass p,
+                       const std::function<TcxCustomLookAndFeelPainterClass()>& painter)
+{
+    for (bool native : {false, true})
+        for (TcxLookAndFeelKind k : {lfStandard, lfFlat, lfUltraFlat, lfOffice11}) {
+            lookAndFeel.SetNativeStyle(native);
+            lookAndFeel.SetKind(k);
+            if (painter() == p) return true;
+        }
+    return false;
+}
+
 // The scroll-bar control in the look-and-feel that brings this painter, driven by mouse events.
 void DrawScrollBarControl(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 {
     auto makeBar = [p](TScrollBarKind kind) -> std::unique_ptr<TcxScrollBar> {
         auto bar = std::make_unique<TcxScrollBar>();
-        for (bool native : {false, true})
-            for (TcxLookAndFeelKind k : {lfStandard, lfFlat, lfUltraFlat, lfOffice11}) {
-                bar->LookAndFeel().SetNativeStyle(native);
-                bar->LookAndFeel().SetKind(k);
-                if (bar->Painter() == p) {
-                    bar->SetKind(kind);
-                    return bar;
-                }
-            }
-        return nullptr;
+        if (!ChooseLookAndFeel(bar->LookAndFeel(), p, [&bar] { return bar->Painter(); })) return nullptr;
+        bar->SetKind(kind);
+        return bar;
     };
     auto send = [](QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
         QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
@@ -326,6 +334,36 @@ void DrawScrollBarControl(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     vertical->SetBounds(0, 0, 17, 90);
     vertical->SetScrollParams(0, 9, 3, 4);
     show("vertical", *vertical);
+}
+
+// A list on the library's control base with its border, its two bars and the grip between them,
+// scrolled by the wheel.
+void DrawScrollingControl(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    samplelist::SampleListControl list(1000);
+    if (!ChooseLookAndFeel(list.LookAndFeel(), p, [&list] { return list.LookAndFeel().Painter(); })) return;
+    list.SetBorderStyle(TcxControlBorderStyle::Single);
+    list.SetBounds(0, 0, 160, 120);
+    list.SetLineWidth(300);
+    auto show = [&s, &list](const QString& label) {
+        list.Repaint();
+        for (TControl* c : std::initializer_list<TControl*>{list.HScrollBar(), list.VScrollBar(), list.SizeGrip()})
+            if (c->Visible()) c->Repaint();
+        const QImage image = list.grab().toImage();
+        s.Item(label, image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
+            AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
+        });
+    };
+    s.Row("Control base: border, both scroll bars and the size grip; scrolled by the wheel; one bar");
+    show("both bars");
+    for (int notch = 0; notch < 4; ++notch) {
+        QWheelEvent wheel(QPointF(20, 20), list.mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&list, &wheel);
+    }
+    show("scrolled");
+    list.SetLineWidth(0);
+    show("vertical only");
 }
 
 // The page-control styles shown on a look-and-feel's sheet: each style once, beside the painter
@@ -415,6 +453,7 @@ struct GallerySection {
 const GallerySection kSections[] = {
     {"painter elements", &DrawPainterElements},
     {"scroll bar", &DrawScrollBarControl},
+    {"scrolling control", &DrawScrollingControl},
     {"page controls", &DrawPageControls},
 };
 
