@@ -4,12 +4,16 @@
 
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QRegion>
 #include <QRandomGenerator>
 #include <QTimer>
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 namespace widgets {
 
@@ -103,20 +107,30 @@ Cells SplitCells(const std::string& text, int digitNum)
     return cells;
 }
 
+bool SameCell(const Cells& a, const Cells& b, int i)
+{
+    return a.chars[size_t(i)] == b.chars[size_t(i)] && a.points[size_t(i)] == b.points[size_t(i)];
+}
+
 int RoundHalfEven(double v) { return int(std::nearbyint(v)); }
+
+}  // namespace
 
 // What one paint needs to know about the display.
 struct LcdStyle {
     int digitNum, digitSpacing, segmentSize, gapX, gapY, dotSpacing;
     bool dotDisplay;
     TColor onColor, offColor;
+    friend bool operator==(const LcdStyle&, const LcdStyle&) = default;
 };
 
 struct LcdGeometry {
     int s = 0, w = 0, h = 0, gx = 0, gy = 0, L = 0, V = 0, t = 0, half = 0, pitch = 0;
     bool usable = false;
 
-    LcdGeometry(const LcdStyle& style, int W, int H)
+    int width = 0, height = 0;  // the client area
+
+    LcdGeometry(const LcdStyle& style, int W, int H) : width(W), height(H)
     {
         t = style.segmentSize;
         half = t / 2;
@@ -138,14 +152,34 @@ struct LcdGeometry {
         usable = true;
     }
     int CellLeft(int i) const { return i * (s + w) + s; }
+    // The columns that belong to cell i: its decimal point's gap on the left, then the cell.
+    TRect CellColumns(int i) const { return {i * (s + w) + 1, 0, (i + 1) * (s + w) + 1, height}; }
 };
 
-// Draws passes of cells onto one canvas.
+namespace {
+
+// Where a cell's drawing may reach, in pixels, both ends included.
+struct LcdExtent {
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+
+    bool Empty() const { return left > right; }
+    void Add(int x, int y)
+    {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+};
+
+// Draws passes of cells onto one canvas, or, without a canvas, only measures where they reach.
 class LcdPainter {
 public:
-    LcdPainter(TCanvas& canvas, const LcdStyle& style, const LcdGeometry& g) : m_canvas(canvas), m_style(style), m_g(g)
+    LcdPainter(TCanvas* canvas, const LcdStyle& style, const LcdGeometry& g) : m_canvas(canvas), m_style(style), m_g(g)
     {
     }
+
+    LcdExtent pointExtent, segmentExtent;  // measured so far
 
     // The decimal points, then the first `frames` of the eight frames; frame k draws segment
     // order[k] of every cell. `before` (may be null) holds what is drawn already: unchanged cells
@@ -163,11 +197,12 @@ public:
 private:
     void Use(TColor color)
     {
-        m_canvas.Pen().SetStyle(TPenStyle::psSolid);
-        m_canvas.Pen().SetWidth(1);
-        m_canvas.Pen().SetColor(color);
-        m_canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-        m_canvas.Brush().SetColor(color);
+        if (!m_canvas) return;
+        m_canvas->Pen().SetStyle(TPenStyle::psSolid);
+        m_canvas->Pen().SetWidth(1);
+        m_canvas->Pen().SetColor(color);
+        m_canvas->Brush().SetStyle(TBrushStyle::bsSolid);
+        m_canvas->Brush().SetColor(color);
     }
 
     void DrawPoint(int cell, bool lit)
@@ -176,10 +211,36 @@ private:
         if (e <= 0) return;
         const int left = m_g.s + cell * (m_g.s + m_g.w) - (e + m_g.s) / 2;
         Use(lit ? m_style.onColor : m_style.offColor);
-        if (m_style.dotDisplay)
-            m_canvas.Ellipse(left, m_g.h - e, left + e, m_g.h);
+        if (!m_canvas)
+            Box(pointExtent, left, m_g.h - e, left + e, m_g.h);
+        else if (m_style.dotDisplay)
+            m_canvas->Ellipse(left, m_g.h - e, left + e, m_g.h);
         else
-            m_canvas.Rectangle(left, m_g.h - e, left + e, m_g.h);
+            m_canvas->Rectangle(left, m_g.h - e, left + e, m_g.h);
+    }
+
+    // An ellipse or rectangle stays inside its box (taken with both ends, to be safe).
+    static void Box(LcdExtent& extent, int x1, int y1, int x2, int y2)
+    {
+        extent.Add(x1, y1);
+        extent.Add(x2, y2);
+    }
+
+    void Polygon(const std::vector<TPoint>& points)
+    {
+        if (!m_canvas) {
+            for (const TPoint& p : points) segmentExtent.Add(p.X, p.Y);
+            return;
+        }
+        m_canvas->Polygon(points);
+    }
+
+    void Ellipse(int x1, int y1, int x2, int y2)
+    {
+        if (m_canvas)
+            m_canvas->Ellipse(x1, y1, x2, y2);
+        else
+            Box(segmentExtent, x1, y1, x2, y2);
     }
 
     void DrawSegment(int cell, int segment, unsigned litMask)
@@ -213,30 +274,30 @@ private:
     void Horizontal(int x, int y, int t)
     {
         const int size = m_style.segmentSize, half = m_g.half, L = m_g.L, q = RoundHalfEven(t / 4.0);
-        m_canvas.Polygon({{x, y + q}, {x + half, y}, {x + L - half, y}, {x + L, y + q}, {x + L - size, y + t},
-                          {x + size, y + t}});
+        Polygon({{x, y + q}, {x + half, y}, {x + L - half, y}, {x + L, y + q}, {x + L - size, y + t},
+                 {x + size, y + t}});
     }
 
     // The middle bar points at both ends.
     void Middle(int x, int y, int t)
     {
         const int size = m_style.segmentSize, L = m_g.L, q = RoundHalfEven(t / 2.0);
-        m_canvas.Polygon({{x, y + q}, {x + size, y}, {x + L - size, y}, {x + L, y + q}, {x + L - size, y + t},
-                          {x + size, y + t}});
+        Polygon({{x, y + q}, {x + size, y}, {x + L - size, y}, {x + L, y + q}, {x + L - size, y + t},
+                 {x + size, y + t}});
     }
 
     void Vertical(int x, int y, int t)
     {
         const int size = m_style.segmentSize, half = m_g.half, V = m_g.V, q = RoundHalfEven(t / 4.0);
-        m_canvas.Polygon({{x + q, y}, {x, y + half}, {x, y + V - half}, {x + q, y + V}, {x + t, y + V - size},
-                          {x + t, y + size}});
+        Polygon({{x + q, y}, {x, y + half}, {x, y + V - half}, {x + q, y + V}, {x + t, y + V - size},
+                 {x + t, y + size}});
     }
 
     void DrawColon(int x)
     {
         const int B = m_g.V / 3, width = m_g.L / 3, left = x + (m_g.w - width) / 2, mid = m_g.h / 2;
-        m_canvas.Ellipse(left, mid - 2 * B, left + width, mid - B);
-        m_canvas.Ellipse(left, mid + B, left + width, mid + 2 * B);
+        Ellipse(left, mid - 2 * B, left + width, mid - B);
+        Ellipse(left, mid + B, left + width, mid + 2 * B);
     }
 
     // An unlit segment leaves out an end dot shared with a lit neighbour, so the neighbour keeps it.
@@ -274,14 +335,30 @@ private:
         for (size_t i = 0; i < offsets.size(); ++i) {
             if ((i == 0 && skipFirst) || (i + 1 == offsets.size() && skipLast)) continue;
             const int dx = horizontal ? x + offsets[i] : x, dy = horizontal ? y : y + offsets[i];
-            m_canvas.Ellipse(dx, dy, dx + m_g.t, dy + m_g.t);
+            Ellipse(dx, dy, dx + m_g.t, dy + m_g.t);
         }
     }
 
-    TCanvas& m_canvas;
+    TCanvas* m_canvas;  // null: measure only
     const LcdStyle& m_style;
     const LcdGeometry& m_g;
 };
+
+// Whether each cell's drawing stays inside its own columns, its point left of its segments: then
+// cells can be drawn one by one in any order and give the picture a whole paint gives.
+bool CellsDrawApart(const LcdStyle& style, const LcdGeometry& g)
+{
+    if (!g.usable || g.s + g.w < 1 || g.CellColumns(style.digitNum - 1).Right > g.width) return false;
+    LcdPainter probe(nullptr, style, g);
+    probe.DrawPass(Cells{"8", {true}}, nullptr, kOrders[0]);  // every segment, dot and the point
+    const TRect columns = g.CellColumns(0);
+    const auto inside = [&](const LcdExtent& e) {
+        return e.Empty() ||
+               (e.left >= columns.Left && e.right < columns.Right && e.top >= 0 && e.bottom < g.height);
+    };
+    const LcdExtent &point = probe.pointExtent, &segments = probe.segmentExtent;
+    return inside(point) && inside(segments) && (point.Empty() || segments.Empty() || point.right < segments.left);
+}
 
 const SegmentOrder& PickOrder(TLCDAnimation animation)
 {
@@ -292,7 +369,53 @@ const SegmentOrder& PickOrder(TLCDAnimation animation)
 
 }  // namespace
 
-TLCD99::TLCD99(QWidget* parent) : TCustomControl(parent)
+// The picture of each cell look (character and point), drawn once for the display's look, and
+// what each cell of the surface shows; used while cells draw apart.
+struct TLCD99::TCellCache {
+    LcdStyle style{};
+    TColor color = clNone;
+    int width = -1, height = -1;
+    bool apart = false;
+    std::array<std::unique_ptr<TBitmap>, 256> pictures;  // by character (ASCII) and point
+    std::optional<Cells> shown;  // unknown after a whole-display paint
+
+    bool For(const LcdStyle& lookStyle, TColor background, int w, int h) const
+    {
+        return lookStyle == style && background == color && w == width && h == height;
+    }
+
+    // Forgets pictures and shown cells drawn for another look; answers whether cells draw apart.
+    bool Prepare(const LcdStyle& lookStyle, TColor background, const LcdGeometry& g)
+    {
+        if (For(lookStyle, background, g.width, g.height)) return apart;
+        style = lookStyle;
+        color = background;
+        width = g.width;
+        height = g.height;
+        for (std::unique_ptr<TBitmap>& picture : pictures) picture.reset();
+        shown.reset();
+        apart = CellsDrawApart(style, g);
+        return apart;
+    }
+
+    // Cell 0 drawn over the background, in a picture as wide as the columns up to its end.
+    TBitmap& Picture(const LcdGeometry& g, char c, bool point)
+    {
+        std::unique_ptr<TBitmap>& picture = pictures[size_t(c & 0x7F) * 2 + (point ? 1 : 0)];
+        if (!picture) {
+            picture = std::make_unique<TBitmap>();
+            picture->SetSize(g.CellColumns(0).Right, g.height);
+            TCanvas& canvas = picture->Canvas();
+            canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+            canvas.Brush().SetColor(color);
+            canvas.FillRect(Rect(0, 0, picture->Width(), picture->Height()));
+            LcdPainter(&canvas, style, g).DrawPass(Cells{std::string(1, c), {point}}, nullptr, kOrders[0]);
+        }
+        return *picture;
+    }
+};
+
+TLCD99::TLCD99(QWidget* parent) : TCustomControl(parent), m_cells(std::make_unique<TCellCache>())
 {
     SetOpaque(true);
     SetColor(clBlack);
@@ -324,7 +447,29 @@ void TLCD99::SetValue(const std::string& value)
     m_value = FilterValue(value);
     if (OnChange) OnChange(this, old, m_value);
     m_valueChanged = true;
-    Invalidate();
+    InvalidateChangedCells();
+}
+
+// Only the cells whose look changed need a paint, while the surface's cells are known.
+void TLCD99::InvalidateChangedCells()
+{
+    const TCellCache& cache = *m_cells;
+    if (!cache.shown || !cache.For(Style(), Color(), ClientWidth(), ClientHeight()) || m_animationState ||
+        m_animationDelay > 0 || Designing()) {
+        Invalidate();
+        return;
+    }
+    // One rectangle from the first to the last changed cell: the cells between are not drawn again.
+    const Cells cells = SplitCells(m_value, m_digitNum);
+    int first = m_digitNum, last = -1;
+    for (int i = 0; i < m_digitNum; ++i) {
+        if (SameCell(cells, *cache.shown, i)) continue;
+        first = std::min(first, i);
+        last = i;
+    }
+    if (last < 0) return;
+    const LcdGeometry geometry(cache.style, cache.width, cache.height);
+    InvalidateRect({geometry.CellColumns(first).Left, 0, geometry.CellColumns(last).Right, cache.height});
 }
 
 void TLCD99::SetDigitNum(int value)
@@ -360,22 +505,7 @@ void TLCD99::Paint()
 {
     QElapsedTimer started;
     started.start();
-
-    TBitmap BackBuffer;
-    m_paintCanvas = &Canvas();
-    m_buffered = false;
-    if (m_doubleBuffer) {
-        BackBuffer.SetSize(ClientWidth(), ClientHeight());
-        if (!BackBuffer.Empty()) {  // else draw directly
-            m_paintCanvas = &BackBuffer.Canvas();
-            m_buffered = true;
-        }
-    }
     if (Designing()) m_valueChanged = m_preview;
-
-    m_paintCanvas->Brush().SetStyle(TBrushStyle::bsSolid);
-    m_paintCanvas->Brush().SetColor(Color());
-    m_paintCanvas->FillRect(ClientRect());
 
     if (!m_animationState.has_value()) {
         // A new change: the text, or blank cells over the previous one with the whole delay.
@@ -390,23 +520,12 @@ void TLCD99::Paint()
         }
     }
 
-    const LcdStyle style{m_digitNum, m_digitSpacing, m_segmentSize, m_gapX, m_gapY, m_dotSpacing,
-                         m_dotDisplay, m_onColor, m_offColor};
+    const LcdStyle style = Style();
     const LcdGeometry geometry(style, ClientWidth(), ClientHeight());
-    const std::string& from = m_animationState ? m_animationState->From : m_shownValue;
-    const std::string& to = m_animationState ? m_animationState->To : m_paintedTarget;
-    if (geometry.usable) {
-        LcdPainter painter(*m_paintCanvas, style, geometry);
-        const Cells shown = SplitCells(from, m_digitNum);
-        painter.DrawPass(shown, nullptr, kOrders[0]);
-        if (m_animationState)
-            painter.DrawPass(SplitCells(to, m_digitNum), &shown, *m_animationState->Order, m_animationState->Frames);
-        else
-            painter.DrawPass(SplitCells(to, m_digitNum), &shown, kOrders[0]);
-    }
-    if (m_buffered) Canvas().CopyRect(ClientRect(), BackBuffer.Canvas(), ClientRect());
-    m_paintCanvas = nullptr;
-    m_buffered = false;
+    if (m_cells->Prepare(style, Color(), geometry) && !m_animationState)
+        PaintChangedCells(geometry);
+    else
+        PaintWhole(geometry);
     m_lastPaintDuration = int(started.elapsed());
 
     if (m_animationState && m_animationState->Frames < 8) {
@@ -420,6 +539,64 @@ void TLCD99::Paint()
     m_shownValue = value;
     m_valueChanged = m_value != value;  // a change made during the animation animates next
     if (m_valueChanged) Invalidate();
+}
+
+// Copies the pictures of the cells that show something else now.
+void TLCD99::PaintChangedCells(const LcdGeometry& geometry)
+{
+    TCellCache& cache = *m_cells;
+    const Cells cells = SplitCells(m_paintedTarget, m_digitNum);
+    const bool whole = !cache.shown;
+    if (whole) {
+        Canvas().Brush().SetStyle(TBrushStyle::bsSolid);
+        Canvas().Brush().SetColor(Color());
+        Canvas().FillRect(ClientRect());
+    }
+    for (int i = 0; i < m_digitNum; ++i) {
+        const char c = cells.chars[size_t(i)];
+        const bool point = cells.points[size_t(i)];
+        if (!whole && SameCell(cells, *cache.shown, i)) continue;
+        Canvas().CopyRect(geometry.CellColumns(i), cache.Picture(geometry, c, point).Canvas(), geometry.CellColumns(0));
+    }
+    cache.shown = cells;
+    // A first paint that did not reach the whole display leaves the other cells unknown.
+    QRegion clip;
+    if (whole && Canvas().Handle()->GetClipRgn(clip) != 0 && !(QRegion(rect()) - clip).isEmpty()) cache.shown.reset();
+}
+
+// Fills the display and draws every cell, in a back buffer when asked.
+void TLCD99::PaintWhole(const LcdGeometry& geometry)
+{
+    m_cells->shown.reset();
+    TBitmap BackBuffer;
+    TCanvas* canvas = &Canvas();
+    if (m_doubleBuffer) {
+        BackBuffer.SetSize(ClientWidth(), ClientHeight());
+        if (!BackBuffer.Empty()) canvas = &BackBuffer.Canvas();  // else draw directly
+    }
+    canvas->Brush().SetStyle(TBrushStyle::bsSolid);
+    canvas->Brush().SetColor(Color());
+    canvas->FillRect(ClientRect());
+
+    const std::string& from = m_animationState ? m_animationState->From : m_shownValue;
+    const std::string& to = m_animationState ? m_animationState->To : m_paintedTarget;
+    if (geometry.usable) {
+        const LcdStyle& style = m_cells->style;
+        LcdPainter painter(canvas, style, geometry);
+        const Cells shown = SplitCells(from, m_digitNum);
+        painter.DrawPass(shown, nullptr, kOrders[0]);
+        if (m_animationState)
+            painter.DrawPass(SplitCells(to, m_digitNum), &shown, *m_animationState->Order, m_animationState->Frames);
+        else
+            painter.DrawPass(SplitCells(to, m_digitNum), &shown, kOrders[0]);
+    }
+    if (canvas != &Canvas()) Canvas().CopyRect(ClientRect(), BackBuffer.Canvas(), ClientRect());
+}
+
+LcdStyle TLCD99::Style() const
+{
+    return {m_digitNum,   m_digitSpacing, m_segmentSize, m_gapX,    m_gapY,
+            m_dotSpacing, m_dotDisplay,   m_onColor,     m_offColor};
 }
 
 }  // namespace widgets

@@ -9,11 +9,15 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace widgets {
+
+struct LcdStyle;
+struct LcdGeometry;
 
 enum class TLCDAnimation { anNone, anSpiral, anUp, anDown, anLeft, anRight, anRandom };
 enum class TLCDAbout { abNone, abAbout };
@@ -69,8 +73,14 @@ protected:
     void Paint() override;
 
 private:
+    struct TCellCache;
+
     template <typename T>
     void Store(T& field, const T& value);
+    LcdStyle Style() const;
+    void InvalidateChangedCells();
+    void PaintChangedCells(const LcdGeometry& geometry);
+    void PaintWhole(const LcdGeometry& geometry);
 
     std::string m_value;
     int m_digitNum = 4;
@@ -97,12 +107,11 @@ private:
         QElapsedTimer Clock;
     };
 
-    bool m_buffered = false;       // the running paint draws into a back buffer
     bool m_valueChanged = false;   // Value changed since the last paint
     std::string m_shownValue;
     std::string m_paintedTarget;   // what the last paint without animation drew
-    platform::TCanvas* m_paintCanvas = nullptr;
     std::optional<TAnimationState> m_animationState;
+    std::unique_ptr<TCellCache> m_cells;
     QTimer m_frameTimer;
     int m_lastPaintDuration = 0;
 };

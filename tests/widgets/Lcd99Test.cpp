@@ -77,6 +77,17 @@ private:
 class LcdTest : public ::testing::Test {
 protected:
     void SetUp() override { lcd.SetOffColor(kOff); }
+    // The picture of a new display with this one's look showing `value`.
+    QImage FreshDisplay(const std::string& value) const
+    {
+        TLCD99 fresh;
+        fresh.SetOffColor(kOff);
+        fresh.SetDigitNum(lcd.DigitNum());
+        fresh.SetBounds(0, 0, lcd.Width(), lcd.Height());
+        fresh.SetValue(value);
+        fresh.Repaint();
+        return fresh.Surface().copy();
+    }
     std::set<int> Lit(int cell) const { return SegmentProbe(lcd).Lit(lcd.Surface(), cell); }
     void Show(const std::string& value)
     {
@@ -379,6 +390,131 @@ TEST_F(LcdTest, SettersRepaintOnlyOnChange)
     EXPECT_EQ(lcd.paints, paints);
     EXPECT_EQ(lcd.DigitNum(), 4);
 }
+
+// Two cells, seven-segment bars or a dot matrix with decimal points, wide enough to draw apart.
+struct LookCase {
+    const char* name;
+    bool dots;
+};
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
+
+void SetTwoCellLook(TLCD99& lcd, bool dots)
+{
+    lcd.SetOffColor(kOff);
+    lcd.SetDigitNum(2);
+    lcd.SetDotDisplay(dots);
+    lcd.SetDigitSpacing(4);
+    lcd.SetBounds(0, 0, dots ? 41 : 50, 34);
+}
+
+QImage FreshPicture(bool dots, const std::string& value)
+{
+    TLCD99 fresh;
+    SetTwoCellLook(fresh, dots);
+    fresh.SetValue(value);
+    fresh.Repaint();
+    return fresh.Surface().copy();
+}
+
+class LcdChangeTest : public ::testing::TestWithParam<LookCase> {};
+
+// A change repaints only what changed, and must leave the picture a display drawn whole gives: an
+// animated change draws the whole display, the old text and the new one over it, at its last frame;
+// a new display paints the text at once.
+TEST_P(LcdChangeTest, ChangedCellsRepaintAsTheWholeDisplayDrawsThem)
+{
+    const bool dots = GetParam().dots;
+    TLCD99 changed;
+    SetTwoCellLook(changed, dots);
+    changed.SetValue("88");
+    changed.Repaint();
+    TLCD99 animated;
+    SetTwoCellLook(animated, dots);
+    animated.SetAnimationDelay(6);  // every frame due at once, each at its own turn of the event loop
+    animated.show();
+    const std::string characters = "0123456789-: AEHLPU";
+    int k = 0;
+    for (char a : characters) {
+        for (char b : characters) {
+            ++k;
+            const std::string from = std::string(1, a) + (k % 2 ? ".8" : "8");
+            const std::string to = std::string(1, b) + (k % 3 ? "8" : ".8");
+            for (const std::string& value : {from, to}) {
+                changed.SetValue(value);
+                changed.Update();  // only the part the change invalidated
+                animated.SetValue(value);
+                ASSERT_TRUE(testsupport::WaitUntil([&] { return animated.ShownValue() == value; }));
+            }
+            ASSERT_EQ(changed.Surface(), animated.Surface()) << "'" << from << "' to '" << to << "'";
+            ASSERT_EQ(changed.Surface(), FreshPicture(dots, to)) << "'" << from << "' to '" << to << "'";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, LcdChangeTest,
+                         ::testing::Values(LookCase{"Segments", false}, LookCase{"Dots", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LcdTest, ChangeInvalidatesOnlyTheCellsThatChanged)
+{
+    lcd.SetDigitNum(6);
+    lcd.SetBounds(0, 0, 130, 34);
+    Show("12.34");
+    // Cell i and the gap for its point, left of it, take the columns from pitch * i + 1 on.
+    const int pitch = 20;  // 130 pixels: 6-pixel gaps, 14-pixel cells
+    lcd.SetValue("12.35");
+    EXPECT_EQ(lcd.InvalidRegion().boundingRect(), QRect(5 * pitch + 1, 0, pitch, 34));
+    lcd.Update();
+    EXPECT_EQ(lcd.Surface(), FreshDisplay("12.35"));
+    lcd.SetValue("1.235");  // the point moves from cell 4 to cell 3
+    EXPECT_EQ(lcd.InvalidRegion().boundingRect(), QRect(3 * pitch + 1, 0, 2 * pitch, 34));
+    lcd.Update();
+    EXPECT_EQ(lcd.Surface(), FreshDisplay("1.235"));
+}
+
+// Every setting the picture depends on redraws the cells that did not change.
+struct LookChangeCase {
+    const char* name;
+    void (*change)(TLCD99&);
+};
+void PrintTo(const LookChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class LcdLookChangeTest : public ::testing::TestWithParam<LookChangeCase> {};
+
+TEST_P(LcdLookChangeTest, RepaintsAsANewDisplayWithThatLook)
+{
+    const auto look = [](TLCD99& lcd) {
+        lcd.SetOffColor(kOff);
+        lcd.SetDigitNum(5);
+        lcd.SetBounds(0, 0, 110, 34);
+    };
+    TLCD99 lcd;
+    look(lcd);
+    lcd.SetValue("12.34");
+    lcd.Repaint();
+    GetParam().change(lcd);
+    lcd.Update();
+    TLCD99 fresh;
+    look(fresh);
+    GetParam().change(fresh);
+    fresh.SetValue("12.34");
+    fresh.Repaint();
+    EXPECT_EQ(lcd.Surface(), fresh.Surface());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, LcdLookChangeTest,
+    ::testing::Values(LookChangeCase{"OnColor", [](TLCD99& l) { l.SetOnColor(clRed); }},
+                      LookChangeCase{"OffColor", [](TLCD99& l) { l.SetOffColor(clNavy); }},
+                      LookChangeCase{"Background", [](TLCD99& l) { l.SetColor(clMaroon); }},
+                      LookChangeCase{"Size", [](TLCD99& l) { l.SetBounds(0, 0, 140, 40); }},
+                      LookChangeCase{"DigitNum", [](TLCD99& l) { l.SetDigitNum(6); }},
+                      LookChangeCase{"DigitSpacing", [](TLCD99& l) { l.SetDigitSpacing(3); }},
+                      LookChangeCase{"SegmentSize", [](TLCD99& l) { l.SetSegmentSize(3); }},
+                      LookChangeCase{"Gaps", [](TLCD99& l) { l.SetGapX(1); l.SetGapY(3); }},
+                      LookChangeCase{"DotDisplay", [](TLCD99& l) { l.SetDotDisplay(true); }},
+                      LookChangeCase{"DotSpacing", [](TLCD99& l) { l.SetDotDisplay(true); l.SetDotSpacing(1); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LcdTest, DegenerateDotGridPaintsOnlyTheBackground)
 {
