@@ -5,6 +5,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cctype>
 
 // The library's resources are compiled into a static library, so they are registered by hand.
@@ -87,6 +88,8 @@ TOdometer::TOdometer(QWidget* parent)
     RegisterWidgetResources();
     SetOpaque(true);
     m_digitStrip->LoadFromResourceName("DIGITS");
+    // In the cells' own format, a glyph's rows are copied as they are.
+    m_digitStrip->SetPixelFormat(m_cellBitmap->PixelFormat());
     m_glyphHeight = m_digitStrip->Height() / kGlyphCount;
     m_cellBitmap->SetSize(m_digitStrip->Width(), m_glyphHeight);
     m_rollTimer->setInterval(30);
@@ -204,16 +207,20 @@ void TOdometer::DrawCells(const std::string& fromText, const std::string& toText
     // A still text (nothing rolling) shows each cell's whole glyph: cells already showing theirs
     // stay as they are.
     const bool still = fromText.empty() && progress == 255;
+    int first = m_digitCount, last = -1;
     for (int i = 0; i < m_digitCount; ++i) {
         if (still && i < int(m_stillText.size()) && m_stillText[size_t(i)] == CellChar(toText, i)) continue;
         ComposeDigitCell(CellChar(fromText, i), CellChar(toText, i), rising, progress);
         m_backBuffer->Canvas().Draw(i * glyphWidth, 0, *m_cellBitmap);
+        first = std::min(first, i);
+        last = i;
     }
     m_stillText.clear();
     if (still)
         for (int i = 0; i < m_digitCount; ++i) m_stillText += CellChar(toText, i);
-    // Shown at the event loop's next turn: frames composed meanwhile cost no paint of their own.
-    Invalidate();
+    // The composed cells are shown at the event loop's next turn: frames composed meanwhile cost
+    // no paint of their own.
+    if (last >= 0) InvalidateRect(Rect(first * glyphWidth, 0, (last + 1) * glyphWidth, m_glyphHeight));
 }
 
 void TOdometer::UpdateLimit()
