@@ -1890,6 +1890,8 @@ private:
     void Order();
     std::vector<std::unique_ptr<TcxKeyInfo>> m_keys;
     bool m_ordered = false;  // every key of one comparable kind: sorted, searched by halving
+    bool m_arrays = false;   // the keys are arrays (several key fields)
+    std::vector<int> m_kinds;  // the kind at each key position
 };
 
 class TcxDetailKeys : public TcxKeys {

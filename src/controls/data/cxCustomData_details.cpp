@@ -132,7 +132,7 @@ TcxCustomDataController* TcxCustomDataController::DetailController(int recordInd
 
 bool TcxCustomDataController::HasDetailController(int recordIndex, int relationIndex) const
 {
-    return m_relations && m_relations->HasDetailLink(recordIndex, relationIndex);
+    return m_relations && recordIndex >= 0 && recordIndex < StoredRecordCount() && m_relations->HasDetailLink(recordIndex, relationIndex);
 }
 
 int TcxCustomDataController::ActiveRelationIndex(int recordIndex)
@@ -153,7 +153,8 @@ void TcxCustomDataController::ChangeActiveRelation(int recordIndex, int relation
 
 bool TcxCustomDataController::IsDetailExpanded(int recordIndex) const
 {
-    const TcxDetailObject* detail = m_relations ? m_relations->ReadDetailObject(recordIndex) : nullptr;
+    if (!m_relations || recordIndex < 0 || recordIndex >= StoredRecordCount()) return false;
+    const TcxDetailObject* detail = m_relations->ReadDetailObject(recordIndex);
     return detail && detail->Expanded;
 }
 
@@ -397,20 +398,39 @@ KeyKind KindOf(const Variant& v)
     return kkOther;
 }
 
-// The kinds at each element position (a scalar key has one position); false when a position
-// mixes kinds or holds a kind that does not order by itself.
-bool CollectKinds(const Variant& key, std::vector<KeyKind>& kinds)
+const std::vector<Variant>& ElementsOf(const Variant& key, std::vector<Variant>& single)
 {
-    const std::vector<Variant> single{key};
-    const std::vector<Variant>& elements = key.IsArray() ? key.Elements() : single;
+    if (key.IsArray()) return key.Elements();
+    single.assign(1, key);
+    return single;
+}
+
+// Adds the key's kind at each element position (a scalar key has one position); false when a
+// position mixes kinds or holds a kind that does not order by itself.
+bool CollectKinds(const Variant& key, std::vector<int>& kinds)
+{
+    std::vector<Variant> single;
+    const std::vector<Variant>& elements = ElementsOf(key, single);
     if (kinds.size() < elements.size()) kinds.resize(elements.size(), kkNone);
     for (std::size_t i = 0; i < elements.size(); ++i) {
-        if (elements[i].IsArray()) return false;
-        const KeyKind k = KindOf(elements[i]);
+        const KeyKind k = elements[i].IsArray() ? kkOther : KindOf(elements[i]);
         if (k == kkOther) return false;
         if (k == kkNone) continue;
         if (kinds[i] != kkNone && kinds[i] != k) return false;
         kinds[i] = k;
+    }
+    return true;
+}
+
+// Whether the key ranks among keys of the collected kinds without a conversion between kinds.
+bool FitsKinds(const Variant& key, const std::vector<int>& kinds)
+{
+    std::vector<Variant> single;
+    const std::vector<Variant>& elements = ElementsOf(key, single);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const KeyKind k = elements[i].IsArray() ? kkOther : KindOf(elements[i]);
+        if (k == kkOther) return false;
+        if (k != kkNone && i < kinds.size() && kinds[i] != kkNone && kinds[i] != k) return false;
     }
     return true;
 }
@@ -431,13 +451,14 @@ void TcxKeys::Order()
 {
     // The variant order is a total order only among keys of one kind per position; other sets
     // are searched in saved order.
-    std::vector<KeyKind> kinds;
+    m_kinds.clear();
     m_ordered = true;
     bool arrays = false, scalars = false;
     for (const auto& info : m_keys) {
         (info->Key.IsArray() ? arrays : scalars) = true;
-        if (!CollectKinds(info->Key, kinds)) m_ordered = false;
+        if (!CollectKinds(info->Key, m_kinds)) m_ordered = false;
     }
+    m_arrays = arrays;
     if (arrays && scalars) m_ordered = false;
     if (m_ordered)
         std::stable_sort(m_keys.begin(), m_keys.end(),
@@ -458,15 +479,8 @@ TcxKeyInfo* TcxKeys::FindKey(int recordIndex, bool skipTaken)
 {
     if (m_keys.empty()) return nullptr;
     const Variant key = m_controller->ReadRecordKeyValue(recordIndex, m_keyFields);
-    bool searchable = m_ordered;
-    if (searchable) {
-        // A key of another kind than the saved ones is compared one by one.
-        std::vector<KeyKind> kinds;
-        CollectKinds(m_keys.front()->Key, kinds);
-        for (const auto& info : m_keys) CollectKinds(info->Key, kinds);
-        searchable = CollectKinds(key, kinds) && key.IsArray() == m_keys.front()->Key.IsArray();
-    }
-    if (searchable) {
+    // A key of another kind than the saved ones is compared one by one.
+    if (m_ordered && key.IsArray() == m_arrays && FitsKinds(key, m_kinds)) {
         auto it = std::lower_bound(m_keys.begin(), m_keys.end(), key,
                                    [](const auto& info, const Variant& k) { return CompareVariants(info->Key, k) < 0; });
         for (; it != m_keys.end() && VariantsEqual((*it)->Key, key); ++it)

@@ -308,6 +308,81 @@ TEST(MasterDetail, ForEachDetailOfRelationVisitsTheClonesOfThatLevel)
     EXPECT_EQ(notes, (std::vector<int>{3}));
 }
 
+// A second level: the orders pattern has a "lines" relation; every orders clone gets the same
+// relation and makes line clones for its own records.
+struct TwoLevels {
+    explicit TwoLevels(FakeSource* source = nullptr) : f(source)
+    {
+        lines = f.ordersPattern.controller->Relations().AddRelation(&linesItem);
+        linesPattern.controller->AttachToMaster(lines, -1);
+        f.M().OnCreateDetailLink = [this](TcxCustomDataRelation* relation, int record) {
+            std::unique_ptr<TObject> link = f.MakeClone(relation, record);
+            auto* clone = static_cast<TestController*>(static_cast<DetailControllerLink*>(link.get())->Detail);
+            if (relation == f.orders) {
+                clone->Relations().AddRelation(&linesItem);
+                clone->OnCreateDetailLink = [this](TcxCustomDataRelation* r, int rec) { return f.MakeClone(r, rec); };
+            }
+            return link;
+        };
+    }
+    TestController* Orders(int masterRecord) { return static_cast<TestController*>(f.M().DetailController(masterRecord, 0)); }
+
+    RecordingOwner linesPattern{{Int}};
+    Column linesItem;
+    MasterDetail f;
+    TcxCustomDataRelation* lines = nullptr;
+};
+
+TEST(MasterDetail, ForEachDetailOfRelationWalksDownFromTheRootMaster)
+{
+    TwoLevels t;
+    t.f.Open(0);
+    t.f.Open(2);
+    TestController* orders0 = t.Orders(0);
+    TestController* orders2 = t.Orders(2);
+    ASSERT_TRUE(orders0 && orders2);
+    orders0->ChangeDetailExpanded(1, true);
+    TcxCustomDataController* line = orders0->DetailController(1, 0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->PatternDataController(), t.linesPattern.controller.get());
+    orders2->ChangeDetailExpanded(0, true);
+    orders2->DetailController(0, 0);
+    orders2->DetailController(2, 0);  // made on demand, not expanded
+    std::vector<std::pair<TcxCustomDataController*, int>> visited;
+    t.linesPattern.controller->ForEachDetailOfRelation(t.lines, [&](TcxCustomDataController* d) {
+        visited.emplace_back(d->MasterDataController(), d->MasterRecordIndex());
+    });
+    using Visit = std::pair<TcxCustomDataController*, int>;
+    EXPECT_EQ(visited, (std::vector<Visit>{{orders0, 1}, {orders2, 0}, {orders2, 2}}));
+}
+
+TEST(SavedKeys, DetailsOfDetailsAreFoundAgainThroughTheirOwnKeys)
+{
+    FakeSource masters({{Variant(10), Variant("ann")}, {Variant(20), Variant("bob")}, {Variant(30), Variant("cid")}});
+    FakeSource orderRows({{Variant(1)}, {Variant(2)}, {Variant(3)}});
+    masters.keyItem = 0;
+    orderRows.keyItem = 0;
+    TwoLevels t(&masters);
+    t.f.ordersPattern.controller->ChangeCustomDataSource(&orderRows);
+    t.f.Open(2);
+    TestController* orders = t.Orders(2);
+    ASSERT_NE(orders, nullptr);
+    ASSERT_EQ(orders->StoredRecordCount(), 3);
+    orders->ChangeDetailExpanded(1, true);
+    ASSERT_NE(orders->DetailController(1, 0), nullptr);
+    t.f.M().DeleteRecordList({0});
+    // The master record with key 30 is record 1 now; its new orders clone shows the same lines.
+    EXPECT_EQ(t.f.Details(), "0 1+o1");
+    const int made = t.f.created;
+    TestController* again = t.Orders(1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(t.f.created, made);  // made while the keys were restored
+    EXPECT_TRUE(again->IsDetailExpanded(1));
+    EXPECT_FALSE(again->IsDetailExpanded(0));
+    ASSERT_TRUE(again->HasDetailController(1, 0));
+    EXPECT_EQ(again->DetailController(1, 0)->MasterRecordIndex(), 1);
+}
+
 // ---- changes and focus between master and details ------------------------------------------------
 
 TEST(MasterDetail, ADetailChangeMarkedOnItsLinkReachesTheMaster)
