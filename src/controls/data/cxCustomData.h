@@ -1746,6 +1746,9 @@ protected:
     void FullLoad();
     void DoStructureReload();
     void PostChangedRecordCount(int oldCount, int newCount);
+    // Every detail controller linked from the records from `fromRecord` on, through the relation
+    // (-1: every relation).
+    void ForEachLinkedDetail(int fromRecord, int relationIndex, const std::function<void(TcxCustomDataController*)>& proc);
     // Clones linked from the records from `from` on follow a record inserted or deleted before them.
     void ShiftDetailMasterRecords(int from, int delta);
     // The detail of the focused record's active relation gets a focused row.

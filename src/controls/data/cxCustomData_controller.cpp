@@ -993,13 +993,8 @@ TcxCustomDataController* TcxCustomDataController::PatternDataController()
 
 void TcxCustomDataController::DetachDetailsOfRelation(int relationIndex)
 {
-    if (!m_relations) return;
-    for (int r = 0; r < StoredRecordCount(); ++r) {
-        TcxDetailObject* detail = m_relations->ReadDetailObject(r);
-        if (!detail) continue;
-        if (TObject* link = detail->LinkObjectAt(relationIndex))
-            if (TcxCustomDataController* d = DetailControllerOf(link)) d->m_masterRelation = nullptr;
-    }
+    if (relationIndex < 0) return;
+    ForEachLinkedDetail(0, relationIndex, [](TcxCustomDataController* d) { d->m_masterRelation = nullptr; });
 }
 
 void TcxCustomDataController::RelationListChanged(TcxCustomDataRelation*) { MarkChanged(dccDetailLayout); }

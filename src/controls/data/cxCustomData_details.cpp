@@ -205,12 +205,20 @@ void TcxCustomDataController::ResetRelationDetails(TObject* relationItem)
         ClearAllDetails();
         return;
     }
-    for (int r = 0; r < StoredRecordCount(); ++r) {
+    ForEachLinkedDetail(0, -1, [relationItem](TcxCustomDataController* d) { d->ResetRelationDetails(relationItem); });
+}
+
+void TcxCustomDataController::ForEachLinkedDetail(int fromRecord, int relationIndex,
+                                                  const std::function<void(TcxCustomDataController*)>& proc)
+{
+    if (!m_relations) return;
+    for (int r = std::max(fromRecord, 0); r < StoredRecordCount(); ++r) {
         const TcxDetailObject* detail = m_relations->ReadDetailObject(r);
         if (!detail) continue;
         for (int i = 0; i < int(detail->InfoObjects.size()); ++i)
-            if (TObject* link = detail->LinkObjectAt(i))
-                if (TcxCustomDataController* d = DetailControllerOf(link)) d->ResetRelationDetails(relationItem);
+            if (relationIndex == -1 || i == relationIndex)
+                if (TObject* link = detail->LinkObjectAt(i))
+                    if (TcxCustomDataController* d = DetailControllerOf(link)) proc(d);
     }
 }
 
@@ -252,14 +260,7 @@ void TcxCustomDataController::ForEachDetailOfRelation(TcxCustomDataRelation* rel
 
 bool TcxCustomDataController::EnsureDetailsBrowseMode()
 {
-    if (!m_relations) return true;
-    for (int r = 0; r < StoredRecordCount(); ++r) {
-        const TcxDetailObject* detail = m_relations->ReadDetailObject(r);
-        if (!detail) continue;
-        for (int i = 0; i < int(detail->InfoObjects.size()); ++i)
-            if (TObject* link = detail->LinkObjectAt(i))
-                if (TcxCustomDataController* d = DetailControllerOf(link)) d->EnsureBrowseMode();
-    }
+    ForEachLinkedDetail(0, -1, [](TcxCustomDataController* d) { d->EnsureBrowseMode(); });
     return true;
 }
 
@@ -267,14 +268,7 @@ bool TcxCustomDataController::EnsureDetailsBrowseMode()
 
 void TcxCustomDataController::ShiftDetailMasterRecords(int from, int delta)
 {
-    if (!m_relations) return;
-    for (int r = std::max(from, 0); r < StoredRecordCount(); ++r) {
-        const TcxDetailObject* detail = m_relations->ReadDetailObject(r);
-        if (!detail) continue;
-        for (int i = 0; i < int(detail->InfoObjects.size()); ++i)
-            if (TObject* link = detail->LinkObjectAt(i))
-                if (TcxCustomDataController* d = DetailControllerOf(link)) d->m_masterRecord += delta;
-    }
+    ForEachLinkedDetail(from, -1, [delta](TcxCustomDataController* d) { d->m_masterRecord += delta; });
 }
 
 void TcxCustomDataController::AfterRecordInserted(int recordIndex) { ShiftDetailMasterRecords(recordIndex + 1, 1); }
