@@ -10,6 +10,7 @@
 #include "platform/Menus.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -854,4 +855,105 @@ TEST_F(DragDropTest, TheOwnDragAndDropBlocksTheAutomaticDrag)
     QTest::mouseMove(&both, QPoint(40, 20));
     EXPECT_FALSE(both.Dragging());
     QTest::mouseRelease(&both, Qt::LeftButton, {}, QPoint(40, 20));
+}
+
+// ---- context popup, capture object, font listeners, system metrics --------------------------
+
+namespace {
+
+class RecordingPopupMenu : public TComponent, public IcxPopupMenu {
+public:
+    std::vector<TPoint> shownAt;
+    bool IsShortCutKey(const TMessage&) override { return false; }
+    void Popup(int x, int y) override { shownAt.push_back({x, y}); }
+};
+
+class CaptureOwner : public TObject, public IcxMouseCaptureObject {
+public:
+    int lost = 0;
+    void DoCancelMode() override { ++lost; }
+};
+
+class FontRecorder : public IcxFontListener {
+public:
+    std::vector<int> sizes;
+    void Changed(TObject*, TFont& font) override { sizes.push_back(font.Size()); }
+};
+
+}  // namespace
+
+TEST_F(ControlTest, TheContextMenuPopsUpAtThePointerOrAtTheTopLeftByKeyboard)
+{
+    SampleListControl list(5, form.get());
+    list.SetBounds(10, 10, 100, 100);
+    RecordingPopupMenu menu;
+    list.SetPopupMenu(&menu);
+    ShowActive();
+    const QPoint at(30, 40);
+    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, at, list.mapToGlobal(at));
+    QApplication::sendEvent(&list, &byMouse);
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(0, 0), list.mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(&list, &byKey);
+    ASSERT_EQ(menu.shownAt.size(), 2u);
+    const QPoint mouse = list.mapToGlobal(at), origin = list.mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(menu.shownAt[0], (TPoint{mouse.x(), mouse.y()}));
+    EXPECT_EQ(menu.shownAt[1], (TPoint{origin.x(), origin.y()}));
+}
+
+TEST_F(ControlTest, AMouseCaptureObjectHearsWhenAnotherOneTakesTheMouse)
+{
+    SampleListControl list(5, form.get());
+    ShowActive();
+    CaptureOwner first, second;
+    list.SetMouseCaptureObject(&first);
+    EXPECT_TRUE(list.MouseCapture());
+    list.SetMouseCaptureObject(&second);
+    EXPECT_EQ(first.lost, 1);
+    EXPECT_EQ(second.lost, 0);
+    // A button that comes up ends every mouse operation.
+    QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(second.lost, 1);
+    EXPECT_EQ(list.MouseCaptureObject(), nullptr);
+    EXPECT_FALSE(list.MouseCapture());
+}
+
+TEST_F(ControlTest, FontListenersHearOfEachFontChange)
+{
+    SampleListControl list(5, form.get());
+    FontRecorder recorder;
+    list.AddFontListener(&recorder);
+    list.Font().SetSize(14);
+    list.RemoveFontListener(&recorder);
+    list.Font().SetSize(16);
+    EXPECT_EQ(recorder.sizes, std::vector<int>{14});
+}
+
+TEST_F(ControlTest, ChangedScrollBarMetricsResizeTheBars)
+{
+    ContentControl control(form.get());
+    control.SetBounds(0, 0, 100, 100);
+    control.contentWidth = 300;
+    control.contentHeight = 300;
+    control.Recalculate();
+    SetSystemMetric(SM_CXVSCROLL, 21);
+    SetSystemMetric(SM_CYHSCROLL, 19);
+    TMessage change{WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0, 0, nullptr};
+    SettingsController()->Window()->Dispatch(change);
+    const TRect vertical = control.VScrollBar()->BoundsRect(), horizontal = control.HScrollBar()->BoundsRect();
+    ResetSystemMetrics();
+    EXPECT_EQ(vertical, Rect(79, 0, 100, 81));
+    EXPECT_EQ(horizontal, Rect(0, 81, 79, 100));
+    EXPECT_EQ(control.ClientBounds(), Rect(0, 0, 79, 81));
+}
+
+TEST_F(ControlTest, UnderTheLockARecalculationWaitsForTheUnlock)
+{
+    ContentControl control(form.get());
+    control.SetBounds(0, 0, 100, 100);
+    control.LockScrollBars();
+    control.contentHeight = 300;
+    control.Recalculate();
+    EXPECT_EQ(Shown(control), "none");
+    control.UnlockScrollBars();
+    EXPECT_EQ(Shown(control), "v");
 }
