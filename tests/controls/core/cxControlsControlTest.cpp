@@ -62,6 +62,7 @@ protected:
     }
     void TearDown() override
     {
+        content.reset();
         form.reset();
         TimerWindow()->SetManualClock(false);
         Screen().SetCursor(crDefault);
@@ -72,9 +73,39 @@ protected:
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
+    // The cursor is where the mouse event says it is.
+    static void PressOn(QWidget* w, Qt::MouseButton button, QPoint p)
+    {
+        QCursor::setPos(w->mapToGlobal(p));
+        QTest::mousePress(w, button, {}, p);
+    }
+    static void MoveOn(QWidget* w, QPoint p)
+    {
+        QCursor::setPos(w->mapToGlobal(p));
+        QTest::mouseMove(w, p);
+    }
+    // The lines written so far, joined; the log starts afresh.
+    static std::string Joined(std::vector<std::string>& log)
+    {
+        std::string all;
+        for (const auto& line : log) all += (all.empty() ? "" : " | ") + line;
+        log.clear();
+        return all;
+    }
+
+    // A 100 x 100 control on the form with content of the given size.
+    ContentControl& Content(int width, int height)
+    {
+        content = std::make_unique<ContentControl>(form.get());
+        content->SetBounds(0, 0, 100, 100);
+        content->contentWidth = width;
+        content->contentHeight = height;
+        return *content;
+    }
 
     paintertest::PainterUnits units;
     std::unique_ptr<TForm> form;
+    std::unique_ptr<ContentControl> content;
 };
 
 std::string Shown(const TcxControl& c)
@@ -99,10 +130,7 @@ class ScrollBarLayoutTest : public ControlTest, public ::testing::WithParamInter
 TEST_P(ScrollBarLayoutTest, EachBarShowsExactlyWhenTheContentNeedsItBesideTheOtherOne)
 {
     const LayoutCase& c = GetParam();
-    ContentControl control(form.get());
-    control.SetBounds(0, 0, 100, 100);
-    control.contentWidth = c.width;
-    control.contentHeight = c.height;
+    ContentControl& control = Content(c.width, c.height);
     control.Recalculate();
     EXPECT_EQ(Shown(control), c.shown);
     // The client area gives way to the bars, which sit beside it with the grip in the corner.
@@ -125,10 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ControlTest, ResizingAndShrinkingContentTakeTheBarsAwayAgain)
 {
-    ContentControl control(form.get());
-    control.SetBounds(0, 0, 100, 100);
-    control.contentWidth = 140;
-    control.contentHeight = 150;
+    ContentControl& control = Content(140, 150);
     control.Recalculate();
     EXPECT_EQ(Shown(control), "hv+grip");
     control.SetBounds(0, 0, 160, 160);  // a resize recalculates
@@ -142,10 +167,7 @@ TEST_F(ControlTest, ResizingAndShrinkingContentTakeTheBarsAwayAgain)
 
 TEST_F(ControlTest, ContentThatFitsOnceTheOtherBarIsGoneHidesBothBars)
 {
-    ContentControl control(form.get());
-    control.SetBounds(0, 0, 100, 100);
-    control.contentWidth = 100;
-    control.contentHeight = 100;
+    ContentControl& control = Content(100, 100);
     control.pageNow = [] { return TSize{83, 83}; };  // pages reported as if both bars were there
     control.Recalculate();
     EXPECT_EQ(Shown(control), "none");
@@ -153,9 +175,7 @@ TEST_F(ControlTest, ContentThatFitsOnceTheOtherBarIsGoneHidesBothBars)
 
 TEST_F(ControlTest, ABarThatTogglesBetweenRoundsStaysShownButDisabled)
 {
-    ContentControl control(form.get());
-    control.SetBounds(0, 0, 100, 100);
-    control.contentWidth = 50;
+    ContentControl& control = Content(50, 0);
     // Content that needs the bar only while the bar is not there.
     control.heightNow = [&] { return control.VScrollBar()->Visible() ? 50 : 150; };
     control.Recalculate();
@@ -165,10 +185,7 @@ TEST_F(ControlTest, ABarThatTogglesBetweenRoundsStaysShownButDisabled)
 
 TEST_F(ControlTest, NothingToScrollShowsADisabledBarWhenItMayNotHide)
 {
-    ContentControl control(form.get());
-    control.SetBounds(0, 0, 100, 100);
-    control.contentWidth = 50;
-    control.contentHeight = 50;
+    ContentControl& control = Content(50, 50);
     control.allowHide = false;
     control.Recalculate();
     EXPECT_EQ(Shown(control), "hv+grip");
@@ -178,10 +195,7 @@ TEST_F(ControlTest, NothingToScrollShowsADisabledBarWhenItMayNotHide)
 
 TEST_F(ControlTest, APositionBelowTheRangeIsClampedAndTheBarStays)
 {
-    ContentControl control(form.get());
-    control.SetBounds(0, 0, 100, 100);
-    control.contentWidth = 50;
-    control.contentHeight = 300;
+    ContentControl& control = Content(50, 300);
     control.verticalPosition = -40;
     control.Recalculate();
     EXPECT_EQ(Shown(control), "v");
@@ -191,10 +205,7 @@ TEST_F(ControlTest, APositionBelowTheRangeIsClampedAndTheBarStays)
 
 TEST_F(ControlTest, TheScrollBarsChoiceKeepsTheOtherBarAway)
 {
-    ContentControl control(form.get());
-    control.SetBounds(0, 0, 100, 100);
-    control.contentWidth = 300;
-    control.contentHeight = 300;
+    ContentControl& control = Content(300, 300);
     control.SetScrollBars(ssVertical);
     control.Recalculate();
     EXPECT_EQ(Shown(control), "v");
@@ -438,23 +449,9 @@ protected:
         control.reset();
         ControlTest::TearDown();
     }
-    void Press(QPoint p)
-    {
-        QCursor::setPos(control->mapToGlobal(p));
-        QTest::mousePress(control.get(), Qt::LeftButton, {}, p);
-    }
-    void Move(QPoint p)
-    {
-        QCursor::setPos(control->mapToGlobal(p));
-        QTest::mouseMove(control.get(), p);
-    }
-    std::string Log()
-    {
-        std::string all;
-        for (const auto& line : log) all += (all.empty() ? "" : " | ") + line;
-        log.clear();
-        return all;
-    }
+    void Press(QPoint p) { PressOn(control.get(), Qt::LeftButton, p); }
+    void Move(QPoint p) { MoveOn(control.get(), p); }
+    std::string Log() { return Joined(log); }
 
     std::unique_ptr<DraggingControl> control;
     std::vector<std::string> log;
@@ -581,17 +578,9 @@ protected:
         list.reset();
         ControlTest::TearDown();
     }
-    void Press(Qt::MouseButton button, QPoint p)
-    {
-        QCursor::setPos(list->mapToGlobal(p));
-        QTest::mousePress(list.get(), button, {}, p);
-    }
+    void Press(Qt::MouseButton button, QPoint p) { PressOn(list.get(), button, p); }
     void Release(Qt::MouseButton button, QPoint p) { QTest::mouseRelease(list.get(), button, {}, p); }
-    void Move(QPoint p)
-    {
-        QCursor::setPos(list->mapToGlobal(p));
-        QTest::mouseMove(list.get(), p);
-    }
+    void Move(QPoint p) { MoveOn(list.get(), p); }
     static void Ticks(int n) { TimerWindow()->AdvanceClock(20 * unsigned(n)); }
 
     std::unique_ptr<SampleListControl> list;
@@ -739,24 +728,10 @@ protected:
         ControlTest::TearDown();
     }
     // Points are in the source's coordinates; the target begins at x = 150.
-    void Press(QPoint p)
-    {
-        QCursor::setPos(source->mapToGlobal(p));
-        QTest::mousePress(source.get(), Qt::LeftButton, {}, p);
-    }
-    void Move(QPoint p)
-    {
-        QCursor::setPos(source->mapToGlobal(p));
-        QTest::mouseMove(source.get(), p);
-    }
+    void Press(QPoint p) { PressOn(source.get(), Qt::LeftButton, p); }
+    void Move(QPoint p) { MoveOn(source.get(), p); }
     void Release(QPoint p) { QTest::mouseRelease(source.get(), Qt::LeftButton, {}, p); }
-    std::string Log()
-    {
-        std::string all;
-        for (const auto& line : log) all += (all.empty() ? "" : " | ") + line;
-        log.clear();
-        return all;
-    }
+    std::string Log() { return Joined(log); }
 
     std::unique_ptr<ImageDragList> source;
     std::unique_ptr<SampleListControl> target;
@@ -849,10 +824,8 @@ TEST_F(DragDropTest, TheOwnDragAndDropBlocksTheAutomaticDrag)
     Both both(5, form.get());
     both.SetBounds(0, 110, 100, 100);
     both.SetDragMode(TDragMode::dmAutomatic);
-    QCursor::setPos(both.mapToGlobal(QPoint(20, 20)));
-    QTest::mousePress(&both, Qt::LeftButton, {}, QPoint(20, 20));
-    QCursor::setPos(both.mapToGlobal(QPoint(40, 20)));
-    QTest::mouseMove(&both, QPoint(40, 20));
+    PressOn(&both, Qt::LeftButton, {20, 20});
+    MoveOn(&both, {40, 20});
     EXPECT_FALSE(both.Dragging());
     QTest::mouseRelease(&both, Qt::LeftButton, {}, QPoint(40, 20));
 }
@@ -930,10 +903,7 @@ TEST_F(ControlTest, FontListenersHearOfEachFontChange)
 
 TEST_F(ControlTest, ChangedScrollBarMetricsResizeTheBars)
 {
-    ContentControl control(form.get());
-    control.SetBounds(0, 0, 100, 100);
-    control.contentWidth = 300;
-    control.contentHeight = 300;
+    ContentControl& control = Content(300, 300);
     control.Recalculate();
     SetSystemMetric(SM_CXVSCROLL, 21);
     SetSystemMetric(SM_CYHSCROLL, 19);
