@@ -109,15 +109,20 @@ Controller& Shared()
 void BM_Controller_Load(benchmark::State& state)
 {
     Data();
+    // Small blocks and the large ones the allocator maps on their own (the record lists).
+    auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
     for (auto _ : state) {
-        const std::size_t before = mallinfo2().uordblks;
+        const std::size_t before = inUse();
         std::unique_ptr<Controller> c = LoadController();
-        const std::size_t after = mallinfo2().uordblks;
+        const std::size_t after = inUse();
         state.counters["bytes_per_record"] = double(after - before) / kCount;
         benchmark::DoNotOptimize(c->C->RowCount());
     }
-    // The raw values: 4 + 8 + 8 bytes and the text's UTF-16 units.
-    state.counters["raw_bytes_per_record"] = 4 + 8 + 8 + 2.0 * double(Data().Texts[0].size());
+    // The raw values: the integer, the float, the date and the text's UTF-16 units.
+    state.counters["raw_bytes_per_record"] = 4 + 8 + 8 + 8 + 2.0 * double(Data().Texts[0].size());
 }
 BENCHMARK(BM_Controller_Load)->Unit(benchmark::kMillisecond)->Iterations(1);
 

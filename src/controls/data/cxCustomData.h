@@ -750,6 +750,7 @@ private:
     void Sort();
     void Group();
     void QuickSort(int left, int right);
+    void QuickSortFastKeys(int left, int right);
     void SaveStates();
     void SaveStatesWithMask(int mask);
     void RestoreStates();
@@ -784,13 +785,13 @@ private:
     bool m_focusQuery = false;
     // The keys of one sort or group pass taken out of the stored records, when every entry would
     // compare stored values: the compare then reads contiguous arrays instead of record buffers.
+    // Texts are taken out as their ranks (Integer).
     struct FastKey {
-        enum TKind { Integer, Real, Text } Kind;
+        enum TKind { Integer, Real } Kind;
         bool Descending;
         std::vector<char> Null;
         std::vector<std::int64_t> Integers;
         std::vector<double> Reals;
-        std::vector<QStringView> Texts;  // a null view: no text block
     };
     bool PrepareFastKeys(const TcxSortingFieldList& list);
     int CompareFastKeys(int a, int b, int first, int last) const;
@@ -1438,6 +1439,10 @@ public:
     // class: the sort may then compare stored values taken out of the records. A controller that
     // overrides one of them answers false.
     virtual bool ComparesStoredValuesOnly() const { return true; }
+    // True while ReadFilterValue and ReadFieldValue are the ones of this class: a filtering pass
+    // may then read stored values straight from the records. A controller that overrides one of
+    // them answers false.
+    virtual bool FiltersStoredValuesOnly() const { return true; }
     virtual int CompareForSorting(int a, int b, bool forGrouping, const TcxDataSortInfo& entry);
     virtual Variant ReadComparisonValue(int recordIndex, TcxCustomDataField* field);
     virtual bool NeedsValueComparison(TcxCustomDataField* field);
@@ -1681,7 +1686,11 @@ public:
 
     // Filtering by the criteria (the filter binding's answer).
     bool IsFilteringByCriteria();
-    bool CriteriaAcceptsRecord(int recordIndex);
+    // The criteria taken out for one filtering pass; conditions on stored numbers and dates get
+    // quick tests that read the stored columns (Nulls and anything else take the full test).
+    std::unique_ptr<TcxFilterCriteriaPass> NewCriteriaPass();
+    // The quick test of one condition for such a pass; empty when it needs the full test.
+    TcxFilterCriteriaPass::TQuickTest QuickFilterTest(TcxFilterCriteriaItem* condition);
     bool SummaryCountsSelectedRecords() const;
 
     // After a delete: the remembered nearest record, else the last row when nothing is focused.

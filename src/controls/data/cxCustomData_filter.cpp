@@ -8,6 +8,7 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace cx {
 
@@ -224,6 +225,122 @@ TcxDataFilterCriteria* TcxCustomDataController::NewFilterCriteria() { return m_f
 
 bool TcxCustomDataController::IsFilteringByCriteria() { return m_filter && m_filter->IsFiltering(); }
 
-bool TcxCustomDataController::CriteriaAcceptsRecord(int recordIndex) { return m_filter->MatchesRecord(recordIndex); }
+namespace {
+
+// The six orderings of a number against the operand, by the compare's sign.
+enum class TQuickOrder { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
+
+bool QuickOrderOf(const TcxFilterOperator* op, TQuickOrder& order)
+{
+    const std::type_info& type = typeid(*op);
+    if (type == typeid(TcxFilterEqualOperator)) order = TQuickOrder::Equal;
+    else if (type == typeid(TcxFilterNotEqualOperator)) order = TQuickOrder::NotEqual;
+    else if (type == typeid(TcxFilterLessOperator)) order = TQuickOrder::Less;
+    else if (type == typeid(TcxFilterLessEqualOperator)) order = TQuickOrder::LessEqual;
+    else if (type == typeid(TcxFilterGreaterOperator)) order = TQuickOrder::Greater;
+    else if (type == typeid(TcxFilterGreaterEqualOperator)) order = TQuickOrder::GreaterEqual;
+    else return false;
+    return true;
+}
+
+// Fills the answers of the records that hold a value; the ordering is fixed for the loop.
+template <TQuickOrder Order, class ValueType, class Key>
+void AnswerColumn(const TcxStoredColumn& column, int count, Key operand, std::vector<signed char>& answers)
+{
+    for (int r = 0; r < count; ++r) {
+        const Key value = Key(ValueType::Get(column.Slot(r)));
+        const bool less = value < operand, greater = operand < value;  // neither: equal, as the variant compare says
+        bool holds;
+        if constexpr (Order == TQuickOrder::Equal) holds = !less & !greater;
+        else if constexpr (Order == TQuickOrder::NotEqual) holds = less | greater;
+        else if constexpr (Order == TQuickOrder::Less) holds = less;
+        else if constexpr (Order == TQuickOrder::LessEqual) holds = !greater;
+        else if constexpr (Order == TQuickOrder::Greater) holds = greater;
+        else holds = !less;
+        // A Null record keeps -1: its full test runs.
+        answers[std::size_t(r)] = static_cast<signed char>(column.HasValue[std::size_t(r)] ? int(holds) : -1);
+    }
+}
+
+// The stored number against the operand as the variant compare orders them (Key: the common
+// type).
+template <class ValueType, class Key>
+TcxFilterCriteriaPass::TQuickTest QuickTest(const TcxDataStorage* store, const TcxValueDef* def, TQuickOrder order, Key operand)
+{
+    return [store, def, order, operand](int count, std::vector<signed char>& answers) {
+        const TcxStoredColumn* column = store->StoredColumn(def);
+        if (!column) return;
+        count = std::min(count, int(column->HasValue.size()));
+        switch (order) {
+        case TQuickOrder::Equal: AnswerColumn<TQuickOrder::Equal, ValueType>(*column, count, operand, answers); break;
+        case TQuickOrder::NotEqual: AnswerColumn<TQuickOrder::NotEqual, ValueType>(*column, count, operand, answers); break;
+        case TQuickOrder::Less: AnswerColumn<TQuickOrder::Less, ValueType>(*column, count, operand, answers); break;
+        case TQuickOrder::LessEqual: AnswerColumn<TQuickOrder::LessEqual, ValueType>(*column, count, operand, answers); break;
+        case TQuickOrder::Greater: AnswerColumn<TQuickOrder::Greater, ValueType>(*column, count, operand, answers); break;
+        case TQuickOrder::GreaterEqual: AnswerColumn<TQuickOrder::GreaterEqual, ValueType>(*column, count, operand, answers); break;
+        }
+    };
+}
+
+template <class ValueType>
+TcxFilterCriteriaPass::TQuickTest QuickTestOf(const TcxDataStorage* store, const TcxValueDef* def, TQuickOrder order, bool exact,
+                                              std::int64_t wholeOperand, double realOperand)
+{
+    if (exact) return QuickTest<ValueType, std::int64_t>(store, def, order, wholeOperand);
+    return QuickTest<ValueType, double>(store, def, order, realOperand);
+}
+
+}  // namespace
+
+TcxFilterCriteriaPass::TQuickTest TcxCustomDataController::QuickFilterTest(TcxFilterCriteriaItem* condition)
+{
+    if (typeid(*condition) != typeid(TcxDataFilterCriteriaItem)) return {};
+    TcxCustomDataField* field = static_cast<TcxDataFilterCriteriaItem*>(condition)->Field();
+    TQuickOrder order;
+    if (!field || !condition->Operator() || !QuickOrderOf(condition->Operator(), order)) return {};
+    TcxValueDef* def = field->EffectiveValueDef();
+    if (!def || def->Owner() != &m_store->ValueDefs() || def->BufferSize() == 0) return {};
+    if (UseDisplayTextForFilter(field->PositionInList())) return {};
+    // The variant compare of a stored number: with a date on either side both are read as dates
+    // (doubles), two whole numbers exactly, anything else as doubles.
+    const TcxValueTypeClass type = def->ValueType();
+    const bool wholeValue = type == TcxIntegerValueType::Instance() || type == TcxSmallintValueType::Instance()
+                            || type == TcxWordValueType::Instance() || type == TcxLargeIntValueType::Instance();
+    const bool dateValue = type == TcxDateTimeValueType::Instance();
+    if (!wholeValue && !dateValue && type != TcxFloatValueType::Instance()) return {};
+    const Variant& operand = condition->PreparedOperand();
+    const platform::TVarType kind = operand.VarType();
+    const bool wholeOperand = kind == platform::varSmallint || kind == platform::varInteger || kind == platform::varShortInt
+                              || kind == platform::varByte || kind == platform::varWord || kind == platform::varLongWord
+                              || kind == platform::varInt64;
+    const bool dateOperand = kind == platform::varDate;
+    if (!wholeOperand && !dateOperand && kind != platform::varDouble && kind != platform::varSingle) return {};
+    const bool exact = wholeValue && wholeOperand;
+    const std::int64_t whole = exact ? operand.ToInt64() : 0;
+    const double real = exact ? 0.0 : operand.ToDouble();
+    const TcxDataStorage* store = m_store.get();
+    if (type == TcxIntegerValueType::Instance()) return QuickTestOf<TcxIntegerValueType>(store, def, order, exact, whole, real);
+    if (type == TcxSmallintValueType::Instance()) return QuickTestOf<TcxSmallintValueType>(store, def, order, exact, whole, real);
+    if (type == TcxWordValueType::Instance()) return QuickTestOf<TcxWordValueType>(store, def, order, exact, whole, real);
+    if (type == TcxLargeIntValueType::Instance()) return QuickTestOf<TcxLargeIntValueType>(store, def, order, exact, whole, real);
+    if (dateValue) return QuickTest<TcxDateTimeValueType, double>(store, def, order, real);
+    return QuickTest<TcxFloatValueType, double>(store, def, order, real);
+}
+
+std::unique_ptr<TcxFilterCriteriaPass> TcxCustomDataController::NewCriteriaPass()
+{
+    auto pass = std::make_unique<TcxFilterCriteriaPass>(*m_filter);
+    // Prepared values and the null tests are the criteria's: only its own class is known to leave
+    // a stored number as it is.
+    if (!FiltersStoredValuesOnly() || UsesCustomDataSource() || InGridMode() || typeid(*m_filter) != typeid(TcxDataFilterCriteria))
+        return pass;
+    std::vector<const TcxValueDef*> columns;
+    for (std::size_t i = 0; i < pass->Conditions().size(); ++i) {
+        pass->SetQuickTest(i, QuickFilterTest(pass->Conditions()[i]));
+        if (pass->HasQuickTest(i)) columns.push_back(static_cast<TcxDataFilterCriteriaItem*>(pass->Conditions()[i])->Field()->EffectiveValueDef());
+    }
+    m_store->TakeOutColumns(columns);  // one sweep over the records for all of them
+    return pass;
+}
 
 }  // namespace cx

@@ -1,7 +1,12 @@
 // The row engine: record list, filtering, sorting, grouping, rows, focus, expansion, selection.
 #include "controls/data/cxCustomData.h"
 
+#include <QHash>
+#include <QStringView>
+
 #include <algorithm>
+#include <cstring>
+#include <numeric>
 
 namespace cx {
 
@@ -779,56 +784,92 @@ void TcxCustomDataControllerInfo::PrepareComparisonModes(const TcxSortingFieldLi
     if (m_fastEditing < 0) m_fastEditing = cxNoEditRecord;
 }
 
+namespace {
+
+// Dense ranks of the texts of a key as the text type orders them: no text block first (rank 0),
+// then by UTF-16 units, equal texts sharing a rank. Compares of the ranks answer as the texts do.
+void RankTexts(const TcxStoredColumn& column, std::vector<std::int64_t>& ranks)
+{
+    const std::size_t count = column.HasValue.size();
+    QHash<QStringView, int> ids;
+    std::vector<QStringView> texts;  // by id
+    std::vector<int> idOf(count, -1);
+    for (std::size_t r = 0; r < count; ++r) {
+        if (!column.HasValue[r]) continue;
+        const QString* text;
+        std::memcpy(&text, column.Slot(int(r)), sizeof text);
+        if (!text) continue;
+        const QStringView view(*text);
+        const auto found = ids.constFind(view);
+        if (found != ids.constEnd()) {
+            idOf[r] = found.value();
+        } else {
+            idOf[r] = int(texts.size());
+            ids.insert(view, idOf[r]);
+            texts.push_back(view);
+        }
+    }
+    std::vector<int> order(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&texts](int x, int y) { return texts[std::size_t(x)].compare(texts[std::size_t(y)], Qt::CaseSensitive) < 0; });
+    std::vector<std::int64_t> rankOfId(texts.size());
+    for (std::size_t k = 0; k < order.size(); ++k) rankOfId[std::size_t(order[k])] = std::int64_t(k) + 1;
+    for (std::size_t r = 0; r < count; ++r) ranks[r] = idOf[r] < 0 ? 0 : rankOfId[std::size_t(idOf[r])];
+}
+
+}  // namespace
+
 bool TcxCustomDataControllerInfo::PrepareFastKeys(const TcxSortingFieldList& list)
 {
     TcxCustomDataController& c = *m_controller;
     if (!c.ComparesStoredValuesOnly() || c.UsesCustomDataSource() || list.Count() == 0) return false;
     TcxDataStorage& store = c.DataStorage();
-    const int stored = c.StoredRecordCount();
+    const std::size_t stored = std::size_t(c.StoredRecordCount());
+    std::vector<const TcxValueDef*> defs;
     for (int i = 0; i < list.Count(); ++i) {
         TcxCustomDataField* field = list.Items(i).Field;
         TcxValueDef* def = field->EffectiveValueDef();
         if (field->ComparisonMode() != -1 || (c.OnCompare && !field->IsInternal()) || !def) return false;
         const TcxValueType* type = def->ValueType();
+        if (type != TcxIntegerValueType::Instance() && type != TcxSmallintValueType::Instance() && type != TcxWordValueType::Instance()
+            && type != TcxBooleanValueType::Instance() && type != TcxLargeIntValueType::Instance() && type != TcxCurrencyValueType::Instance()
+            && type != TcxFloatValueType::Instance() && type != TcxDateTimeValueType::Instance() && type != TcxStringValueType::Instance()
+            && type != TcxWideStringValueType::Instance())
+            return false;
+        defs.push_back(def);
+    }
+    store.TakeOutColumns(defs);  // one sweep over the records for every key
+    for (int i = 0; i < list.Count(); ++i) {
+        const TcxValueDef* def = defs[std::size_t(i)];
+        const TcxValueType* type = def->ValueType();
+        const TcxStoredColumn* column = store.StoredColumn(def);
+        if (column && column->HasValue.size() != stored) return false;
         FastKey key;
         key.Descending = list.Items(i).SortOrder == soDescending;
-        if (type == TcxIntegerValueType::Instance() || type == TcxSmallintValueType::Instance() || type == TcxWordValueType::Instance()
-            || type == TcxBooleanValueType::Instance() || type == TcxLargeIntValueType::Instance() || type == TcxCurrencyValueType::Instance())
-            key.Kind = FastKey::Integer;
-        else if (type == TcxFloatValueType::Instance() || type == TcxDateTimeValueType::Instance())
-            key.Kind = FastKey::Real;
-        else if (type == TcxStringValueType::Instance() || type == TcxWideStringValueType::Instance())
-            key.Kind = FastKey::Text;
-        else
-            return false;
-        key.Null.resize(std::size_t(stored));
-        if (key.Kind == FastKey::Integer) key.Integers.resize(std::size_t(stored));
-        if (key.Kind == FastKey::Real) key.Reals.resize(std::size_t(stored));
-        if (key.Kind == FastKey::Text) key.Texts.resize(std::size_t(stored));
-        for (int r = 0; r < stored; ++r) {
-            const void* value = nullptr;
-            const std::size_t at = std::size_t(r);
-            key.Null[at] = store.ValueForCompare(r, def, value);
-            if (key.Null[at]) continue;
-            const auto* slot = static_cast<const std::byte*>(value);
-            switch (key.Kind) {
-            case FastKey::Integer:
-                if (type == TcxIntegerValueType::Instance())
-                    key.Integers[at] = TcxIntegerValueType::Get(slot);
-                else if (type == TcxSmallintValueType::Instance())
-                    key.Integers[at] = TcxSmallintValueType::Get(slot);
-                else if (type == TcxWordValueType::Instance())
-                    key.Integers[at] = TcxWordValueType::Get(slot);
-                else if (type == TcxBooleanValueType::Instance())
-                    key.Integers[at] = TcxBooleanValueType::Get(slot);
-                else
-                    key.Integers[at] = TcxLargeIntValueType::Get(slot);
-                break;
-            case FastKey::Real: key.Reals[at] = TcxFloatValueType::Get(slot); break;
-            case FastKey::Text:
-                if (value) key.Texts[at] = QStringView(*static_cast<const QString*>(value));
-                break;
-            }
+        key.Kind = type == TcxFloatValueType::Instance() || type == TcxDateTimeValueType::Instance() ? FastKey::Real : FastKey::Integer;
+        key.Null.assign(stored, 1);  // a definition without a place reads Null everywhere
+        if (key.Kind == FastKey::Integer) key.Integers.resize(stored);
+        if (key.Kind == FastKey::Real) key.Reals.resize(stored);
+        if (column) {
+            for (std::size_t r = 0; r < stored; ++r) key.Null[r] = char(!column->HasValue[r]);
+            const int slot = column->SlotSize;
+            auto fill = [&](auto get) {
+                for (std::size_t r = 0; r < stored; ++r) key.Integers[r] = get(column->Slots.data() + r * std::size_t(slot));
+            };
+            if (type == TcxIntegerValueType::Instance())
+                fill(TcxIntegerValueType::Get);
+            else if (type == TcxSmallintValueType::Instance())
+                fill(TcxSmallintValueType::Get);
+            else if (type == TcxWordValueType::Instance())
+                fill(TcxWordValueType::Get);
+            else if (type == TcxBooleanValueType::Instance())
+                fill(TcxBooleanValueType::Get);
+            else if (type == TcxLargeIntValueType::Instance() || type == TcxCurrencyValueType::Instance())
+                fill(TcxLargeIntValueType::Get);
+            else if (key.Kind == FastKey::Real)
+                for (std::size_t r = 0; r < stored; ++r) key.Reals[r] = TcxFloatValueType::Get(column->Slots.data() + r * std::size_t(slot));
+            else
+                RankTexts(*column, key.Integers);
         }
         m_fastKeys.push_back(std::move(key));
     }
@@ -842,22 +883,12 @@ int TcxCustomDataControllerInfo::CompareFastKeys(int a, int b, int first, int la
         const FastKey& key = m_fastKeys[std::size_t(k)];
         int r;
         const bool nullA = key.Null[ia], nullB = key.Null[ib];
-        if (nullA || nullB) {
+        if (nullA || nullB)
             r = int(!nullA) - int(!nullB);  // Null before any value
-        } else if (key.Kind == FastKey::Integer) {
+        else if (key.Kind == FastKey::Integer)
             r = (key.Integers[ia] > key.Integers[ib]) - (key.Integers[ia] < key.Integers[ib]);
-        } else if (key.Kind == FastKey::Real) {
+        else
             r = (key.Reals[ia] > key.Reals[ib]) - (key.Reals[ia] < key.Reals[ib]);
-        } else {
-            // As the text type orders them: no text block first, then by UTF-16 units.
-            const QStringView ta = key.Texts[ia], tb = key.Texts[ib];
-            if (ta.isNull() || tb.isNull()) {
-                r = int(!ta.isNull()) - int(!tb.isNull());
-            } else {
-                const int c = ta.compare(tb, Qt::CaseSensitive);
-                r = (c > 0) - (c < 0);
-            }
-        }
         if (r != 0) return key.Descending ? -r : r;
     }
     return 0;
@@ -1033,6 +1064,8 @@ void TcxCustomDataControllerInfo::Filter()
     const bool byCriteria = c.IsFilteringByCriteria();
     if (!byEvent && !byIncremental && !byCriteria) return;
     const int editing = c.Provider().IsEditing() ? c.Provider().EditingRecordIndex() : cxNoEditRecord;
+    const std::unique_ptr<TcxFilterCriteriaPass> criteria = byCriteria ? c.NewCriteriaPass() : nullptr;
+    if (criteria) criteria->Prepare(c.StoredRecordCount());
     // Tested from the last position to the first, as the event sees them; kept in order.
     std::vector<char> keep(m_records.size(), 1);
     bool removed = false;
@@ -1045,16 +1078,16 @@ void TcxCustomDataControllerInfo::Filter()
         else if (byIncremental && !c.MatchesIncrementalFilter(r))
             reject = true;
         else
-            reject = byCriteria && !c.CriteriaAcceptsRecord(r);
-        if (reject) {
-            keep[p] = 0;
-            removed = true;
-        }
+            reject = criteria && !criteria->Matches(r);
+        keep[p] = char(!reject);
+        removed |= reject;
     }
     if (!removed) return;
     std::size_t out = 0;
-    for (std::size_t p = 0; p < m_records.size(); ++p)
-        if (keep[p]) m_records[out++] = m_records[p];
+    for (std::size_t p = 0; p < m_records.size(); ++p) {
+        m_records[out] = m_records[p];
+        out += std::size_t(keep[p]);
+    }
     m_records.resize(out);
     InvalidatePositions();
     bool selectionChanged = false;
@@ -1095,32 +1128,99 @@ void TcxCustomDataControllerInfo::Sort()
     InvalidatePositions();
 }
 
-void TcxCustomDataControllerInfo::QuickSort(int left, int right)
+namespace {
+
+// Hoare partitioning around the middle item; the smaller part recurses, the larger one loops, so
+// the depth stays logarithmic. The bounds guard the scans against a compare that is not a strict
+// weak ordering. Compare answers -1, 0 or 1 for two items.
+template <class T, class Compare>
+void HoareSort(T* items, int left, int right, const Compare& compare)
 {
-    // Hoare partitioning around the middle value; the smaller part recurses, the larger one
-    // loops, so the depth stays logarithmic. The bounds guard the scans against a compare that
-    // is not a strict weak ordering.
     while (left < right) {
         int i = left;
         int j = right;
-        const int pivot = m_records[std::size_t((unsigned(left) + unsigned(right)) >> 1)];
+        const T pivot = items[(unsigned(left) + unsigned(right)) >> 1];
         do {
-            while (i < right && CompareForSort(m_records[std::size_t(i)], pivot) < 0) ++i;
-            while (j > left && CompareForSort(m_records[std::size_t(j)], pivot) > 0) --j;
+            while (i < right && compare(items[i], pivot) < 0) ++i;
+            while (j > left && compare(items[j], pivot) > 0) --j;
             if (i <= j) {
-                std::swap(m_records[std::size_t(i)], m_records[std::size_t(j)]);
+                std::swap(items[i], items[j]);
                 ++i;
                 --j;
             }
         } while (i <= j);
         if (j - left < right - i) {
-            if (left < j) QuickSort(left, j);
+            if (left < j) HoareSort(items, left, j, compare);
             left = i;
         } else {
-            if (i < right) QuickSort(i, right);
+            if (i < right) HoareSort(items, i, right, compare);
             right = j;
         }
     }
+}
+
+}  // namespace
+
+void TcxCustomDataControllerInfo::QuickSort(int left, int right)
+{
+    if (!m_fastKeys.empty() && std::find(m_records.begin(), m_records.end(), m_fastEditing) == m_records.end()) {
+        QuickSortFastKeys(left, right);
+        return;
+    }
+    HoareSort(m_records.data(), left, right, [this](int a, int b) { return CompareForSort(a, b); });
+}
+
+// The same sort with the first two keys carried beside each record, so that most compares read
+// the items being moved instead of the key arrays: the compares answer as CompareForSort does,
+// so the order is the same.
+void TcxCustomDataControllerInfo::QuickSortFastKeys(int left, int right)
+{
+    struct Item {
+        union {
+            std::int64_t Whole;
+            double Real;
+        } Keys[2];
+        int Record;
+        bool HasValue[2];
+    };
+    const int carried = std::min(int(m_fastKeys.size()), 2);
+    const int last = int(m_fastKeys.size()) - 1;
+    std::vector<Item> items(std::size_t(right - left + 1));
+    for (std::size_t p = 0; p < items.size(); ++p) {
+        Item& item = items[p];
+        item.Record = m_records[std::size_t(left) + p];
+        const std::size_t r = std::size_t(item.Record);
+        for (int k = 0; k < 2; ++k) {
+            item.Keys[k].Whole = 0;
+            item.HasValue[k] = false;
+            if (k >= carried) continue;
+            const FastKey& key = m_fastKeys[std::size_t(k)];
+            item.HasValue[k] = !key.Null[r];
+            if (key.Kind == FastKey::Integer)
+                item.Keys[k].Whole = key.Integers[r];
+            else
+                item.Keys[k].Real = key.Reals[r];
+        }
+    }
+    const FastKey* keys = m_fastKeys.data();
+    auto compare = [this, keys, carried, last](const Item& x, const Item& y) -> int {
+        if (x.Record == y.Record) return 0;
+        for (int k = 0; k < carried; ++k) {
+            int r;
+            if (!x.HasValue[k] || !y.HasValue[k])
+                r = int(x.HasValue[k]) - int(y.HasValue[k]);  // Null before any value
+            else if (keys[k].Kind == FastKey::Integer)
+                r = (x.Keys[k].Whole > y.Keys[k].Whole) - (x.Keys[k].Whole < y.Keys[k].Whole);
+            else
+                r = (x.Keys[k].Real > y.Keys[k].Real) - (x.Keys[k].Real < y.Keys[k].Real);
+            if (r != 0) return keys[k].Descending ? -r : r;
+        }
+        if (last >= carried)
+            if (const int r = CompareFastKeys(x.Record, y.Record, carried, last)) return r;
+        return x.Record - y.Record;
+    };
+    HoareSort(items.data(), 0, int(items.size()) - 1, compare);
+    for (std::size_t p = 0; p < items.size(); ++p) m_records[std::size_t(left) + p] = items[p].Record;
 }
 
 void TcxCustomDataControllerInfo::Group()

@@ -438,6 +438,7 @@ void TcxDataSummary::ResetAccumulators(const TcxDataSummaryItems& items, std::ve
 void TcxDataSummary::AccumulateRows(const TcxDataSummaryItems& items, int first, int last, std::vector<Variant>& values,
                                     std::vector<int>& counts)
 {
+    if (items.Count() == 0) return;  // nothing to add up: the positions need no walk
     for (int p = first; p <= last; ++p) {
         const int record = RecordIndexForPosition(p);
         if (record == -1) continue;

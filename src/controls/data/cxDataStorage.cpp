@@ -549,7 +549,11 @@ TcxDataStorage::~TcxDataStorage()
     m_internalDefs.reset();
 }
 
-void TcxDataStorage::LayOutRecords(TcxValueDefs& defs) { defs.PrepareLayout(HeaderSize()); }
+void TcxDataStorage::LayOutRecords(TcxValueDefs& defs)
+{
+    ForgetColumns();
+    defs.PrepareLayout(HeaderSize());
+}
 
 TcxValueDefs& TcxDataStorage::ValueDefsForRecord(int recordIndex)
 {
@@ -592,6 +596,7 @@ void TcxDataStorage::ReleaseBuffer(TcxRecordBuffer& buffer, const TcxValueDefs& 
 
 void TcxDataStorage::ReleaseAllMainBuffers()
 {
+    ForgetColumns();
     for (TcxRecordBuffer& buffer : m_records) ReleaseBuffer(buffer, *m_valueDefs);
 }
 
@@ -607,6 +612,7 @@ void TcxDataStorage::GiveRecordId(int recordIndex)
 
 int TcxDataStorage::AppendEmptyRecord()
 {
+    ForgetColumns();
     m_records.emplace_back();
     const int index = RecordCount() - 1;
     if (m_keepRecordIds) GiveRecordId(index);
@@ -615,6 +621,7 @@ int TcxDataStorage::AppendEmptyRecord()
 
 void TcxDataStorage::InsertEmptyRecord(int index)
 {
+    ForgetColumns();
     if (index < 0 || index > RecordCount()) throw EListError("Record index out of range (" + std::to_string(index) + ")");
     m_records.emplace(m_records.begin() + index);
     if (m_keepRecordIds) GiveRecordId(index);
@@ -622,6 +629,7 @@ void TcxDataStorage::InsertEmptyRecord(int index)
 
 void TcxDataStorage::RemoveRecordAt(int index)
 {
+    ForgetColumns();
     if (index < 0) {
         ReleaseInternalRecord(index);
         return;
@@ -633,6 +641,7 @@ void TcxDataStorage::RemoveRecordAt(int index)
 
 void TcxDataStorage::RemoveAllRecords(bool keepInternal)
 {
+    ForgetColumns();
     if (!keepInternal) FreeInternalRecords();
     ReleaseAllMainBuffers();
     m_records.clear();
@@ -685,6 +694,7 @@ TcxValueDef* TcxDataStorage::DefForRecord(int recordIndex, TcxValueDef* def) con
 
 void TcxDataStorage::StoreValueAt(int recordIndex, TcxValueDef* def, const Variant& value)
 {
+    if (recordIndex >= 0) ForgetColumns();
     if (TcxValueDef* d = DefForRecord(recordIndex, def)) d->WriteValueToRecord(CreateBuffer(recordIndex), value);
 }
 
@@ -706,6 +716,42 @@ QString TcxDataStorage::StoredDisplayText(int recordIndex, TcxValueDef* def) con
     const TcxValueDef* d = DefForRecord(recordIndex, def);
     const std::byte* buffer = const_cast<TcxDataStorage*>(this)->BufferRef(recordIndex).get();
     return d ? d->ReadTextFromRecord(buffer) : QString();
+}
+
+const TcxStoredColumn* TcxDataStorage::StoredColumn(const TcxValueDef* def) const
+{
+    if (def->Owner() != m_valueDefs.get() || def->BufferSize() == 0) return nullptr;
+    for (const auto& [owner, column] : m_columns)
+        if (owner == def) return column.get();
+    TakeOutColumns({def});
+    return m_columns.back().second.get();
+}
+
+void TcxDataStorage::TakeOutColumns(const std::vector<const TcxValueDef*>& defs) const
+{
+    std::vector<std::pair<const TcxValueDef*, TcxStoredColumn*>> missing;
+    for (const TcxValueDef* def : defs) {
+        if (def->Owner() != m_valueDefs.get() || def->BufferSize() == 0) continue;
+        const bool known = std::any_of(m_columns.begin(), m_columns.end(), [def](const auto& c) { return c.first == def; })
+                           || std::any_of(missing.begin(), missing.end(), [def](const auto& c) { return c.first == def; });
+        if (known) continue;
+        auto column = std::make_unique<TcxStoredColumn>();
+        column->SlotSize = def->SlotSize();
+        column->HasValue.assign(m_records.size(), 0);
+        column->Slots.assign(m_records.size() * std::size_t(def->SlotSize()), std::byte{0});
+        missing.emplace_back(def, column.get());
+        m_columns.emplace_back(def, std::move(column));
+    }
+    if (missing.empty()) return;
+    for (std::size_t r = 0; r < m_records.size(); ++r) {
+        const std::byte* buffer = m_records[r].get();
+        if (!buffer) continue;
+        for (const auto& [def, column] : missing) {
+            if (buffer[def->Offset()] == std::byte{0}) continue;
+            column->HasValue[r] = 1;
+            std::memcpy(column->Slots.data() + r * std::size_t(column->SlotSize), def->Slot(buffer), std::size_t(column->SlotSize));
+        }
+    }
 }
 
 bool TcxDataStorage::ValueForCompare(int recordIndex, TcxValueDef* def, const void*& value) const
@@ -732,6 +778,7 @@ void TcxDataStorage::AssignRecordId(int recordIndex, std::int32_t id)
 
 void TcxDataStorage::LoadRecord(int recordIndex, TcxValueDefReader& reader)
 {
+    if (recordIndex >= 0) ForgetColumns();
     std::byte* buffer = CreateBuffer(recordIndex);
     TcxValueDefs& defs = ValueDefsForRecord(recordIndex);
     for (int i = 0; i < defs.Count(); ++i) {
@@ -816,6 +863,7 @@ void CloseGap(TcxRecordBuffer& buffer, std::size_t oldSize, std::size_t offset, 
 // zero (so the column reads Null everywhere).
 void TcxDataStorage::SpliceValueDef(TcxValueDefs& defs, TcxValueDef* def)
 {
+    ForgetColumns();
     if (!defs.IsInternal())
         m_internalDefs->AppendValueDef(def->ValueType(), true, def, def->m_textStored);
     if (!def->BufferSize()) return;
@@ -826,6 +874,7 @@ void TcxDataStorage::SpliceValueDef(TcxValueDefs& defs, TcxValueDef* def)
 
 void TcxDataStorage::CutValueDef(TcxValueDefs& defs, TcxValueDef* def)
 {
+    ForgetColumns();
     if (!defs.IsInternal()) m_internalDefs->FreeByLink(def);
     if (!def->BufferSize()) return;
     // A main record without stored columns goes whole, its identifier with it; an internal record
@@ -844,6 +893,7 @@ void TcxDataStorage::CutValueDef(TcxValueDefs& defs, TcxValueDef* def)
 
 void TcxDataStorage::ChangeDefLayout(TcxValueDefs& defs, TcxValueDef* def, const std::function<void()>& change)
 {
+    ForgetColumns();
     const int oldBufferSize = def->BufferSize(), oldOffset = def->Offset();
     change();
     if (defs.IndexOf(def) < 0 || def->LaidOutSize() == oldBufferSize) return;

@@ -459,6 +459,16 @@ struct TcxFreeDeleter {
 };
 using TcxRecordBuffer = std::unique_ptr<std::byte, TcxFreeDeleter>;
 
+// The slots of one main definition for every record, in record order: passes over many records
+// (filtering, sorting) read them contiguously instead of visiting every record buffer. Reference
+// slots hold the same pointers as the records.
+struct TcxStoredColumn {
+    std::vector<std::uint8_t> HasValue;  // 0: Null (also a record never written)
+    std::vector<std::byte> Slots;        // SlotSize bytes per record
+    int SlotSize = 0;
+    const std::byte* Slot(int recordIndex) const { return Slots.data() + std::size_t(recordIndex) * std::size_t(SlotSize); }
+};
+
 class TcxDataStorage : public TObject {
 public:
     TcxDataStorage();  // CreateStorage
@@ -514,6 +524,12 @@ public:
     std::int32_t NextRecordId() const { return m_nextRecordId; }
     int HeaderSize() const { return m_keepRecordIds ? 5 : 1; }
 
+    // The column of a main definition that has a place in the records (nullptr otherwise), taken
+    // out on first use and kept until any record or definition changes.
+    const TcxStoredColumn* StoredColumn(const TcxValueDef* def) const;
+    // Takes out the columns of several definitions in one sweep over the records.
+    void TakeOutColumns(const std::vector<const TcxValueDef*>& defs) const;
+
     // The buffer of a record, nullptr while it has none (main records 0.., internal -1..).
     const std::byte* BufferAt(int recordIndex) const
     {
@@ -541,6 +557,9 @@ private:
     void CutValueDef(TcxValueDefs& defs, TcxValueDef* def);
     void ChangeHeaderOfInternalRecords(int oldHeader, int newHeader);
 
+    // Every change of the main records or definitions drops the columns taken out.
+    void ForgetColumns() { if (!m_columns.empty()) m_columns.clear(); }
+
     bool m_destroying = false;
     bool m_storedOnly = false;
     bool m_keepRecordIds = false;
@@ -549,6 +568,7 @@ private:
     std::vector<TcxRecordBuffer> m_internal;
     std::unique_ptr<TcxValueDefs> m_valueDefs;
     std::unique_ptr<TcxInternalValueDefs> m_internalDefs;
+    mutable std::vector<std::pair<const TcxValueDef*, std::unique_ptr<TcxStoredColumn>>> m_columns;
 };
 
 // ---- lookup list ---------------------------------------------------------------------------------------------

@@ -646,6 +646,21 @@ public:
     // Frees every condition and sets the root to AND (inside one lock).
     void ClearConditions();
     bool MatchesRecord(int recordIndex);
+    // One condition on a record: the prepared record value through Evaluate; with fcoSoftCompare a
+    // value that cannot be compared does not match.
+    bool EvaluateCondition(TcxFilterCriteriaItem* item, int recordIndex);
+    // Adds one child's result to its group's result (the first child starts it).
+    static bool CombineResults(TcxFilterBoolOperatorKind kind, bool first, bool result, bool child)
+    {
+        if (first) return (kind == fboAnd || kind == fboOr) ? child : !child;
+        switch (kind) {
+        case fboAnd: return result & child;
+        case fboOr: return result | child;
+        case fboNotAnd: return result | !child;
+        case fboNotOr: return result & !child;
+        }
+        return result;
+    }
     void RemoveConditionsForLink(const TObject* linkedItem);
     // True while saving through the wrapper; else false only for an AND root without children.
     bool ShouldStoreItems() const;
@@ -702,6 +717,44 @@ private:
     bool m_expandBetween = false, m_expandLike = false, m_expandIn = false;
     QChar m_underscoreWildcard = u'_';
     int m_version = 2;
+};
+
+// The conditions of a criteria taken out once for a pass over many records. A condition may get
+// a quick test that answers for all records at once without reading variants; a record it cannot
+// answer for (-1) takes the condition's full test. Whenever a record takes a full test, every
+// condition is tested for it, as MatchesRecord does, so errors surface alike.
+class TcxFilterCriteriaPass {
+public:
+    // Fills one answer per record 0..count-1: 1 or 0, or -1 for the full test.
+    using TQuickTest = std::function<void(int count, std::vector<signed char>& answers)>;
+
+    explicit TcxFilterCriteriaPass(TcxFilterCriteria& criteria);
+    // Depth first.
+    const std::vector<TcxFilterCriteriaItem*>& Conditions() const { return m_conditions; }
+    void SetQuickTest(std::size_t condition, TQuickTest test) { m_quick.at(condition) = std::move(test); }
+    bool HasQuickTest(std::size_t condition) const { return bool(m_quick.at(condition)); }
+    // Runs the quick tests for the records 0..count-1; Matches asks them afterwards.
+    void Prepare(int recordCount);
+    bool Matches(int recordIndex) const;
+
+private:
+    struct Node {
+        TcxFilterBoolOperatorKind Kind;
+        int ChildCount;
+        int Condition;  // -1 for a group
+    };
+    void TakeGroup(TcxFilterCriteriaItemList* group);
+    bool EvaluateNode(std::size_t& node, int recordIndex) const;
+    // The answers of a node for every record, -1 where one of its conditions has none.
+    void FoldNode(std::size_t& node, std::vector<signed char>& result) const;
+
+    TcxFilterCriteria& m_criteria;
+    std::vector<Node> m_nodes;  // depth first, a group before its children
+    std::vector<TcxFilterCriteriaItem*> m_conditions;
+    std::vector<TQuickTest> m_quick;
+    std::vector<std::vector<signed char>> m_answers;  // per condition, once prepared
+    std::vector<signed char> m_whole;  // of the root, when every condition has a quick test
+    int m_prepared = 0;
 };
 
 // Carries a criteria through the component streaming as its one property, Filter.

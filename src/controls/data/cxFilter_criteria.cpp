@@ -723,39 +723,142 @@ void TcxFilterCriteria::ClearConditions()
     });
 }
 
+bool TcxFilterCriteria::EvaluateCondition(TcxFilterCriteriaItem* item, int recordIndex)
+{
+    try {
+        return item->Evaluate(PrepareValue(item->RecordValue(recordIndex)));
+    } catch (const platform::EVariantError&) {
+        if (!HasOption(fcoSoftCompare)) throw;
+        return false;  // soft compare: a value that cannot be compared does not match
+    }
+}
+
 bool TcxFilterCriteria::EvaluateGroup(TcxFilterCriteriaItemList* group, int recordIndex)
 {
     const TcxFilterBoolOperatorKind kind = group->BoolOperatorKind();
     bool result = true;
     for (int i = 0; i < group->ChildCount(); ++i) {
         TcxCustomFilterCriteriaItem* child = group->ChildAt(i);
-        bool c;
-        if (child->IsList()) {
-            c = EvaluateGroup(static_cast<TcxFilterCriteriaItemList*>(child), recordIndex);
-        } else {
-            auto* item = static_cast<TcxFilterCriteriaItem*>(child);
-            try {
-                c = item->Evaluate(PrepareValue(item->RecordValue(recordIndex)));
-            } catch (const platform::EVariantError&) {
-                if (!HasOption(fcoSoftCompare)) throw;
-                c = false;  // soft compare: a value that cannot be compared does not match
-            }
-        }
-        if (i == 0) {
-            result = (kind == fboAnd || kind == fboOr) ? c : !c;
-        } else {
-            switch (kind) {
-            case fboAnd: result = result && c; break;
-            case fboOr: result = result || c; break;
-            case fboNotAnd: result = result || !c; break;
-            case fboNotOr: result = result && !c; break;
-            }
-        }
+        const bool c = child->IsList() ? EvaluateGroup(static_cast<TcxFilterCriteriaItemList*>(child), recordIndex)
+                                       : EvaluateCondition(static_cast<TcxFilterCriteriaItem*>(child), recordIndex);
+        result = CombineResults(kind, i == 0, result, c);
     }
     return result;
 }
 
 bool TcxFilterCriteria::MatchesRecord(int recordIndex) { return EvaluateGroup(m_root.get(), recordIndex); }
+
+// ---- a filtering pass ---------------------------------------------------------------------------------------
+
+TcxFilterCriteriaPass::TcxFilterCriteriaPass(TcxFilterCriteria& criteria) : m_criteria(criteria)
+{
+    TakeGroup(criteria.Root());
+    m_quick.resize(m_conditions.size());
+}
+
+void TcxFilterCriteriaPass::TakeGroup(TcxFilterCriteriaItemList* group)
+{
+    m_nodes.push_back({group->BoolOperatorKind(), group->ChildCount(), -1});
+    for (int i = 0; i < group->ChildCount(); ++i) {
+        TcxCustomFilterCriteriaItem* child = group->ChildAt(i);
+        if (child->IsList()) {
+            TakeGroup(static_cast<TcxFilterCriteriaItemList*>(child));
+        } else {
+            m_nodes.push_back({fboAnd, 0, int(m_conditions.size())});
+            m_conditions.push_back(static_cast<TcxFilterCriteriaItem*>(child));
+        }
+    }
+}
+
+void TcxFilterCriteriaPass::Prepare(int recordCount)
+{
+    m_prepared = std::max(recordCount, 0);
+    m_answers.assign(m_conditions.size(), {});
+    bool all = true;
+    for (std::size_t c = 0; c < m_conditions.size(); ++c) {
+        if (!m_quick[c]) {
+            all = false;
+            continue;
+        }
+        m_answers[c].assign(std::size_t(m_prepared), -1);
+        m_quick[c](m_prepared, m_answers[c]);
+    }
+    m_whole.clear();
+    if (all) {
+        std::size_t node = 0;
+        FoldNode(node, m_whole);
+    }
+}
+
+namespace {
+
+// Answers of a group so far with one child's, record by record, without branching on them; an
+// unknown (-1) on either side stays unknown.
+template <class Combine>
+void CombineAnswers(std::vector<signed char>& result, const std::vector<signed char>& child, Combine combine)
+{
+    signed char* a = result.data();
+    const signed char* c = child.data();
+    for (std::size_t r = 0; r < result.size(); ++r) {
+        const bool unknown = (a[r] < 0) | (c[r] < 0);
+        a[r] = static_cast<signed char>(unknown ? -1 : int(combine(a[r] > 0, c[r] > 0)));
+    }
+}
+
+}  // namespace
+
+void TcxFilterCriteriaPass::FoldNode(std::size_t& node, std::vector<signed char>& result) const
+{
+    const Node& n = m_nodes[node++];
+    if (n.Condition >= 0) {
+        result = m_answers[std::size_t(n.Condition)];
+        return;
+    }
+    result.assign(std::size_t(m_prepared), 1);  // an empty group matches
+    std::vector<signed char> group;
+    for (int i = 0; i < n.ChildCount; ++i) {
+        const std::vector<signed char>* child;
+        if (m_nodes[node].Condition >= 0) {
+            child = &m_answers[std::size_t(m_nodes[node++].Condition)];
+        } else {
+            FoldNode(node, group);
+            child = &group;
+        }
+        const bool first = i == 0;
+        switch (first ? (n.Kind == fboAnd || n.Kind == fboOr ? 4 : 5) : int(n.Kind)) {
+        case fboAnd: CombineAnswers(result, *child, [](bool a, bool c) { return a & c; }); break;
+        case fboOr: CombineAnswers(result, *child, [](bool a, bool c) { return a | c; }); break;
+        case fboNotAnd: CombineAnswers(result, *child, [](bool a, bool c) { return a | !c; }); break;
+        case fboNotOr: CombineAnswers(result, *child, [](bool a, bool c) { return a & !c; }); break;
+        case 4: result = *child; break;
+        default: CombineAnswers(result, *child, [](bool, bool c) { return !c; }); break;  // still all 1 before the first
+        }
+    }
+}
+
+bool TcxFilterCriteriaPass::Matches(int recordIndex) const
+{
+    const bool prepared = recordIndex >= 0 && recordIndex < m_prepared;
+    if (prepared && !m_whole.empty() && m_whole[std::size_t(recordIndex)] >= 0) return m_whole[std::size_t(recordIndex)] != 0;
+    std::size_t node = 0;
+    return EvaluateNode(node, recordIndex);
+}
+
+bool TcxFilterCriteriaPass::EvaluateNode(std::size_t& node, int recordIndex) const
+{
+    const Node& n = m_nodes[node++];
+    if (n.Condition >= 0) {
+        if (!m_answers.empty()) {
+            const std::vector<signed char>& answers = m_answers[std::size_t(n.Condition)];
+            if (recordIndex >= 0 && recordIndex < int(answers.size()) && answers[std::size_t(recordIndex)] >= 0)
+                return answers[std::size_t(recordIndex)] != 0;
+        }
+        return m_criteria.EvaluateCondition(m_conditions[std::size_t(n.Condition)], recordIndex);
+    }
+    bool result = true;
+    for (int i = 0; i < n.ChildCount; ++i) result = TcxFilterCriteria::CombineResults(n.Kind, i == 0, result, EvaluateNode(node, recordIndex));
+    return result;
+}
 
 void TcxFilterCriteria::RemoveConditionsForLink(const TObject* linkedItem)
 {
