@@ -87,7 +87,7 @@ void TcxControlScrollBar::WndProc(TMessage& message)
     if (message.Msg == WM_LBUTTONDOWN) {
         AliveGuard guard(this);
         if (auto* control = dynamic_cast<TcxControl*>(Parent())) {
-            if (control->FocusOnScrollBarClick()) control->SetFocus();
+            if (control->FocusOnScrollBarClick() && control->CanFocus()) control->SetFocus();
         } else if (TControl* parent = Parent(); parent && parent->CanFocus()) {
             parent->SetFocus();
         }
@@ -129,7 +129,8 @@ TcxControl::TcxControl(QWidget* parent)
     SetTabStop(TakesFocus());
     SetControlStyle(ControlStyle() | csParentBackground);
     ResourceStringsRepositoryInstance().AddListener(this);
-    // The window exists once the descendant is whole: the bars follow what it answers then.
+    // The window's creation step runs once the descendant is whole (its constructor may send
+    // messages already): the bars then follow what it answers.
     QMetaObject::invokeMethod(this, [this] { CreateWnd(); }, Qt::QueuedConnection);
 }
 
@@ -804,7 +805,6 @@ void TcxControl::WndProc(TMessage& message)
     case WM_RBUTTONUP: m_rightButtonReleased = true; break;
     default: break;
     }
-    if (!m_windowCreated) CreateWnd();
     AliveGuard guard(this);
     const bool leftDown = message.Msg == WM_LBUTTONDOWN || message.Msg == WM_LBUTTONDBLCLK;
     const int x = LParamX(message.LParam), y = LParamY(message.LParam);

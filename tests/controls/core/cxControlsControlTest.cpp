@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QEnterEvent>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -926,4 +927,58 @@ TEST_F(ControlTest, UnderTheLockARecalculationWaitsForTheUnlock)
     EXPECT_EQ(Shown(control), "none");
     control.UnlockScrollBars();
     EXPECT_EQ(Shown(control), "v");
+}
+
+TEST_F(ControlTest, AControlWithoutScrollBarsLosesThemWhenItsWindowIsMade)
+{
+    class Plain : public TcxControl {
+    public:
+        using TcxControl::TcxControl;
+
+    protected:
+        bool UsesScrollBars() const override { return false; }
+    };
+    Plain plain(form.get());
+    plain.SetBounds(0, 0, 50, 50);
+    EXPECT_FALSE(plain.HorzScrollBarShown());
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return plain.HScrollBar() == nullptr; }));
+    EXPECT_EQ(plain.VScrollBar(), nullptr);
+    EXPECT_EQ(plain.SizeGrip(), nullptr);
+    EXPECT_EQ(plain.ClientBounds(), Rect(0, 0, 50, 50));
+}
+
+TEST_F(ControlTest, ThePointerTakesTheCursorOfThePartUnderIt)
+{
+    class Parts : public SampleListControl {
+    public:
+        using SampleListControl::SampleListControl;
+
+    protected:
+        TCursor CursorAt(int x, int y) override { return x < 20 ? crHandPoint : SampleListControl::CursorAt(x, y); }
+    };
+    Parts control(5, form.get());
+    control.SetBounds(0, 0, 100, 100);
+    control.SetCursor(crIBeam);
+    ShowActive();
+    MoveOn(&control, {10, 10});
+    EXPECT_EQ(control.cursor().shape(), Qt::PointingHandCursor);
+    MoveOn(&control, {50, 10});
+    EXPECT_EQ(control.cursor().shape(), Qt::IBeamCursor);
+    EXPECT_EQ(control.Cursor(), crIBeam);  // the property stays what it was set to
+}
+
+TEST_F(ControlTest, MouseEnterAndLeaveFireOnceWithTheControlCrossed)
+{
+    SampleListControl list(5, form.get());
+    list.SetBounds(0, 0, 100, 100);
+    std::vector<std::string> log;
+    list.OnMouseEnter = [&](TObject* sender) { log.push_back(sender == &list ? "enter list" : "enter other"); };
+    list.OnMouseLeave = [&](TObject* sender) { log.push_back(sender == &list ? "leave list" : "leave other"); };
+    ShowActive();
+    log.clear();  // the pointer may have been over the list when it showed
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), list.mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(&list, &enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&list, &leave);
+    EXPECT_EQ(Joined(log), "enter list | leave list");
 }
