@@ -651,4 +651,111 @@ extern const platform::TMessageKind CXM_CONTAINERREFRESH;     // 0x807F: refresh
 extern const platform::TMessageKind CXM_UPDATESCROLLBARS;     // 0x8080: mirror the inner scroll bars
 extern const platform::TMessageKind CXM_BUFFEREDPAINTONGLASS;  // 0x8081: repaint through a buffer on glass
 
+// ---- custom popup window --------------------------------------------------------------------
+
+// A popup form opened by a control: it joins the list of open popups, which one application
+// event filter watches to close them the way a user expects (a click outside, the owner hidden or
+// closed, the application deactivated) and to hold back Alt combinations. The filter is installed
+// while a popup is open.
+class TcxCustomPopupWindow : public TcxPopupWindow {
+    PLATFORM_CLASS(TcxCustomPopupWindow, TcxPopupWindow)
+public:
+    explicit TcxCustomPopupWindow(platform::TControl* ownerControl);  // CreateForOwner
+    ~TcxCustomPopupWindow() override;
+
+    platform::TControl* OwnerControl() const { return m_ownerControl; }
+    // Whether the popup is in the list of open popups.
+    bool IsOpen() const;
+    // Whether the owner control has a visible window.
+    bool OwnerIsVisible() const;
+    // Focus-capturing: a top-level window that takes the focus; else a tool window that never
+    // activates. Changing it reopens an open popup with the same focused control.
+    bool CaptureFocus() const { return m_captureFocus; }
+    void SetFocusCapturing(bool value);
+    bool TopMost() const { return m_topMost; }
+    void SetTopMost(bool value);
+    // Modal mode is a state, not a loop: while a modal popup is open the keyboard and the wheel
+    // reach no other window, and a ModalResult closes it (CloseQuery permitting).
+    bool ModalMode() const { return m_modalMode; }
+    void SetModalMode(bool value) { m_modalMode = value; }
+    int ModalResult() const { return m_modalResult; }
+    void SetModalResult(int value);
+    // Set when the click that closed the popup landed on the owner and was meant for the popup.
+    bool JustClosed() const { return m_justClosed; }
+    void SetJustClosed(bool value) { m_justClosed = value; }
+    platform::TControl* FocusedControl() const { return m_focusedControl; }
+    // While above zero, deactivation leaves the popup open.
+    void LockDeactivate(bool lock);
+    int DeactivateLockCount() const { return m_deactivateLockCount; }
+    bool Focused() const;
+    bool CanFocus() const override { return Visible(); }
+    TcxContainerStyle& Style();
+    // Closes on the event loop, then gives the owner back the focus (0x807D).
+    void PostDeferredClose();
+
+    // ---- virtual operations
+    virtual bool ShrinksToWorkArea() const { return false; }
+    virtual void NotifyClosed();
+    virtual void NotifyClosing();
+    virtual void NotifyShown();
+    virtual void NotifyShowing();
+    virtual bool NeedsEraseBackground() const { return false; }
+    // The Alt combinations a popup takes: Page Up/Down, End, Home, the arrows and F4.
+    virtual bool AcceptsSysKey(std::uint16_t key) const;
+    virtual void CloseByModalResult() { ClosePopup(); }
+    // Whether a click outside that closes the popup is used up by it.
+    virtual bool ConsumesClosingClick(QWidget* window, unsigned message, const TPoint& p, TShiftState shift);
+    virtual void HandleStyleChange() {}
+    // Within the work area of the monitor at the point (when ShrinksToWorkArea).
+    virtual void FitToWorkArea(TPoint& p);
+    virtual TcxContainerStyleClass StyleClass() const { return TcxContainerStyle::StaticClass(); }
+    virtual void OpenPopupWithFocus(platform::TControl* control);
+    virtual bool CloseQuery() { return true; }
+
+    void ClosePopup() override;
+    void OpenPopup() override { OpenPopupWithFocus(nullptr); }
+    // The owner's rectangle on the screen: OwnerBounds through the owner parent for a child owner
+    // window, as they are otherwise; the owner control's own rectangle when no bounds were set.
+    TRect OwnerScreenBounds() const override;
+    void TakeOwnerFont() override {}
+
+    platform::TNotifyEvent OnClosed, OnClosing, OnShown, OnShowing;
+
+protected:
+    virtual void MouseEnter(platform::TControl*) {}
+    virtual void MouseLeave(platform::TControl*) {}
+    void KeyDown(std::uint16_t& key, TShiftState shift) override;
+    void Deactivate() override;
+    void HandleVisibilityChange() override;
+    void WndProc(TMessage& message) override;
+
+private:
+    friend class PopupEventFilter;
+    void ApplyWindowKind();
+    platform::TControl* FirstTabStop(platform::TControl* parent) const;
+
+    bool m_captureFocus = true;
+    int m_deactivateLockCount = 0;
+    bool m_deactivationFlag = false;
+    QPointer<platform::TControl> m_focusedControl;
+    bool m_topMost = false;
+    bool m_justClosed = false;
+    bool m_modalMode = true;
+    int m_modalResult = 0;
+    QPointer<platform::TControl> m_ownerControl;
+    std::unique_ptr<TcxContainerStyle> m_style;
+};
+
+// The open popups in opening order (the last is the topmost).
+const std::vector<TcxCustomPopupWindow*>& OpenPopupWindows();
+// Whether the application event filter of the popups is installed.
+bool PopupEventFilterInstalled();
+// The closing-click check: closes the popups a click on `clicked` at the screen point ends and
+// answers whether the click goes on to the window.
+bool CheckPopupClosingClick(QWidget* clicked, unsigned message, const TPoint& p, TShiftState shift);
+
+// Private messages of the popup window (numbers kept beside each purpose).
+extern const platform::TMessageKind CXM_POPUPDEFERREDCLOSE;  // 0x807D: close, then focus the owner
+extern const platform::TMessageKind CXM_POPUPREOPEN;         // 0x807E: open with a focused control
+
 }  // namespace cx

@@ -1,0 +1,317 @@
+// The custom popup window driven with real Qt input offscreen: where it opens, what closes it
+// (a click outside, Escape, the owner hidden, the application deactivated, another window taking
+// the activation) and the application event filter that lives only while popups are open.
+#include "controls/core/cxContainer.h"
+
+#include "platform/StdCtrls.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace cx;
+using namespace platform;
+
+namespace {
+
+// A control that writes down its mouse downs and key downs.
+class Target : public TCustomControl {
+public:
+    explicit Target(QWidget* parent) : TCustomControl(parent) { SetTabStop(true); }
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+
+protected:
+    void MouseDown(TMouseButton, TShiftState, int, int) override { log->push_back(name + " down"); }
+    void KeyDown(std::uint16_t& key, TShiftState shift) override
+    {
+        log->push_back(name + " key " + std::to_string(key) + ((shift & ssAlt) ? " alt" : ""));
+    }
+};
+
+class TestPopup : public TcxCustomPopupWindow {
+public:
+    using TcxCustomPopupWindow::TcxCustomPopupWindow;
+    bool consumes = false;
+    bool allowClose = true;
+    bool shrinks = false;
+    bool ConsumesClosingClick(QWidget*, unsigned, const TPoint&, TShiftState) override { return consumes; }
+    bool CloseQuery() override { return allowClose; }
+    bool ShrinksToWorkArea() const override { return shrinks; }
+};
+
+class CustomPopupWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form.SetBounds(100, 100, 320, 240);
+        owner = new TEdit(&form);
+        owner->SetBounds(20, 20, 120, 22);
+        other = new Target(&form);
+        other->SetBounds(20, 150, 100, 40);
+        other->log = &log;
+        other->name = "other";
+        popup = std::make_unique<TestPopup>(owner);
+        list = new TListBox(popup.get());
+        list->SetBounds(0, 0, 150, 96);
+        for (int i = 0; i < 20; ++i) list->Items().Add(QStringLiteral("line %1").arg(i));
+        popup->OnShowing = [this](TObject*) { log.push_back("showing"); };
+        popup->OnShown = [this](TObject*) { log.push_back("shown"); };
+        popup->OnClosing = [this](TObject*) { log.push_back("closing"); };
+        popup->OnClosed = [this](TObject*) { log.push_back("closed"); };
+        form.Show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        owner->SetFocus();
+    }
+    void TearDown() override { popup.reset(); }
+
+    void Open()
+    {
+        popup->OpenPopupWithFocus(nullptr);
+        ASSERT_TRUE(popup->IsOpen());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(popup.get()));
+        log.clear();
+    }
+    TRect OwnerOnScreen() const
+    {
+        const TPoint o = owner->ClientToScreen({0, 0});
+        return Bounds(o.X, o.Y, owner->Width(), owner->Height());
+    }
+    std::string Log() const
+    {
+        std::string all;
+        for (const auto& line : log) all += (all.empty() ? "" : " | ") + line;
+        return all;
+    }
+
+    TForm form;
+    TEdit* owner = nullptr;
+    Target* other = nullptr;
+    std::unique_ptr<TestPopup> popup;
+    TListBox* list = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(CustomPopupWindowTest, OpensBelowItsOwnerAroundItsControlsWithTheFirstTabStopFocused)
+{
+    EXPECT_FALSE(PopupEventFilterInstalled());
+    popup->OpenPopupWithFocus(nullptr);
+    EXPECT_EQ(Log(), "showing | shown");
+    EXPECT_TRUE(popup->IsOpen());
+    EXPECT_TRUE(PopupEventFilterInstalled());
+    const TRect o = OwnerOnScreen();
+    EXPECT_EQ(popup->Left(), o.Left);
+    EXPECT_EQ(popup->Top(), o.Bottom);
+    EXPECT_EQ(popup->Width(), 150);
+    EXPECT_EQ(popup->Height(), 96);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(popup.get()));
+    EXPECT_TRUE(list->Focused());
+    EXPECT_EQ(popup->FocusedControl(), list);
+    EXPECT_TRUE(popup->Focused());
+}
+
+TEST_F(CustomPopupWindowTest, FlipsAboveItsOwnerAtTheBottomOfTheWorkArea)
+{
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    form.SetBounds(100, work.bottom() - 80, 320, 70);
+    QTest::qWait(0);
+    popup->OpenPopupWithFocus(nullptr);
+    const TRect o = OwnerOnScreen();
+    ASSERT_GT(o.Bottom + 96, work.bottom());
+    EXPECT_EQ(popup->Top() + popup->Height(), o.Top);
+    EXPECT_EQ(popup->Left(), o.Left);
+}
+
+TEST_F(CustomPopupWindowTest, AShrinkingPopupKeepsToTheSpaceBelowThePoint)
+{
+    popup->shrinks = true;
+    popup->SetAdjustable(false);
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    popup->SetBounds(0, 0, 150, work.height() + 50);
+    popup->SetOwnerBounds(Bounds(work.left() + 10, work.top() - 30, 50, 20));
+    popup->OpenPopupWithFocus(nullptr);
+    EXPECT_EQ(popup->Top(), work.top());
+    EXPECT_EQ(popup->Top() + popup->Height(), work.top() + work.height());
+}
+
+TEST_F(CustomPopupWindowTest, AClickOutsideClosesThePopupAndGoesOnAndTheFilterGoes)
+{
+    Open();
+    QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(popup->IsOpen());
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(Log(), "closing | closed | other down");
+    EXPECT_FALSE(PopupEventFilterInstalled());
+}
+
+TEST_F(CustomPopupWindowTest, APopupThatConsumesTheClosingClickKeepsItFromTheWindow)
+{
+    Open();
+    popup->consumes = true;
+    QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(popup->IsOpen());
+    EXPECT_EQ(Log(), "closing | closed");
+    EXPECT_FALSE(popup->JustClosed());
+}
+
+TEST_F(CustomPopupWindowTest, AClickOnTheOwnerClosesAndMarksThePopupJustClosed)
+{
+    Open();
+    popup->consumes = true;
+    QTest::mouseClick(owner->NativeWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(popup->IsOpen());
+    EXPECT_TRUE(popup->JustClosed());
+}
+
+TEST_F(CustomPopupWindowTest, AClickInsideThePopupLeavesItOpen)
+{
+    Open();
+    QTest::mouseClick(list->View()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(popup->IsOpen());
+    EXPECT_EQ(list->ItemIndex(), 0);
+}
+
+TEST_F(CustomPopupWindowTest, EscapeClosesThePopupAndTheOwnerHasTheFocusAgain)
+{
+    Open();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(popup->IsOpen());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_TRUE(owner->Focused());
+}
+
+TEST_F(CustomPopupWindowTest, HidingTheOwnerClosesItsPopupAndThoseOpenedAfterIt)
+{
+    Open();
+    TestPopup second(list);
+    auto* inner = new Target(&second);
+    inner->SetBounds(0, 0, 40, 40);
+    second.OpenPopupWithFocus(nullptr);
+    ASSERT_TRUE(second.IsOpen());
+    owner->Hide();
+    EXPECT_FALSE(popup->IsOpen());
+    EXPECT_FALSE(second.IsOpen());
+    EXPECT_TRUE(OpenPopupWindows().empty());
+}
+
+TEST_F(CustomPopupWindowTest, HidingThePopupsOwnControlClosesOnlyThePopupItOwns)
+{
+    Open();
+    TestPopup second(list);
+    auto* inner = new Target(&second);
+    inner->SetBounds(0, 0, 40, 40);
+    second.OpenPopupWithFocus(nullptr);
+    list->Hide();
+    EXPECT_TRUE(popup->IsOpen());
+    EXPECT_FALSE(second.IsOpen());
+}
+
+TEST_F(CustomPopupWindowTest, ANonModalPopupTakesOnlyItsAltKeys)
+{
+    popup->SetModalMode(false);
+    auto* target = new Target(popup.get());
+    target->SetBounds(0, 100, 40, 20);
+    target->log = &log;
+    target->name = "target";
+    popup->OpenPopupWithFocus(target);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(popup.get()));
+    ASSERT_TRUE(target->Focused());
+    log.clear();
+    QTest::keyClick(target, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(target, Qt::Key_X, Qt::AltModifier);
+    QTest::keyClick(target, Qt::Key_X);
+    EXPECT_EQ(Log(), "target key " + std::to_string(VK_DOWN) + " alt | target key " + std::to_string('X'));
+}
+
+TEST_F(CustomPopupWindowTest, AModalPopupHoldsBackTheKeysOfOtherWindows)
+{
+    Open();
+    other->setFocus();  // as if the focus stayed in the owner's form
+    QTest::keyClick(other, Qt::Key_A);
+    EXPECT_EQ(Log(), "");
+    EXPECT_TRUE(popup->IsOpen());
+}
+
+TEST_F(CustomPopupWindowTest, ModalResultClosesWhenCloseQueryAgrees)
+{
+    Open();
+    popup->allowClose = false;
+    popup->SetModalResult(1);
+    EXPECT_TRUE(popup->IsOpen());
+    EXPECT_EQ(popup->ModalResult(), 0);
+    popup->allowClose = true;
+    popup->SetModalResult(2);
+    EXPECT_FALSE(popup->IsOpen());
+    EXPECT_EQ(popup->ModalResult(), 2);
+}
+
+TEST_F(CustomPopupWindowTest, ApplicationDeactivationClosesAPopupThatDoesNotCaptureTheFocus)
+{
+    popup->SetFocusCapturing(false);
+    popup->OpenPopupWithFocus(nullptr);
+    ASSERT_TRUE(popup->IsOpen());
+    EXPECT_TRUE(form.isActiveWindow());  // it never takes the activation
+    QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
+    QCoreApplication::sendEvent(qApp, &inactive);
+    EXPECT_FALSE(popup->IsOpen());
+}
+
+TEST_F(CustomPopupWindowTest, AnotherWindowTakingTheActivationClosesThePopup)
+{
+    Open();
+    TForm another;
+    another.SetBounds(500, 100, 100, 100);
+    another.Show();
+    another.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&another));
+    EXPECT_FALSE(popup->IsOpen());
+}
+
+TEST_F(CustomPopupWindowTest, ADeactivateLockKeepsThePopupOpen)
+{
+    Open();
+    popup->LockDeactivate(true);
+    TForm another;
+    another.SetBounds(500, 100, 100, 100);
+    another.Show();
+    another.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&another));
+    EXPECT_TRUE(popup->IsOpen());
+    popup->LockDeactivate(false);
+    popup->ClosePopup();
+}
+
+TEST_F(CustomPopupWindowTest, APopupWhoseOwnerIsNotShownDoesNotOpen)
+{
+    owner->Hide();
+    popup->OpenPopupWithFocus(nullptr);
+    EXPECT_FALSE(popup->IsOpen());
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(CustomPopupWindowTest, ADeferredCloseClosesOnTheEventLoop)
+{
+    Open();
+    popup->PostDeferredClose();
+    EXPECT_TRUE(popup->IsOpen());
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !popup->IsOpen(); }));
+}
+
+TEST_F(CustomPopupWindowTest, DestroyingAnOpenPopupTakesItOffTheList)
+{
+    Open();
+    popup.reset();
+    EXPECT_TRUE(OpenPopupWindows().empty());
+    EXPECT_FALSE(PopupEventFilterInstalled());
+}
+
+}  // namespace
