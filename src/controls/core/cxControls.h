@@ -525,6 +525,8 @@ private:
     TRect m_explicitBounds;
     // The wheel turns that did not yet make a whole notch (touchpads send small deltas).
     int m_wheelRemainder = 0;
+    TcxWheelScrollKind m_wheelRemainderKind = TcxWheelScrollKind::None;
+    bool m_sidewaysWheel = false;  // while WM_MOUSEHWHEEL is dispatched
     // Declared last: the bars and the grip go first, while the control is whole.
     std::unique_ptr<TcxControlScrollBar> m_hScrollBar;
     std::unique_ptr<TcxControlScrollBar> m_vScrollBar;

@@ -501,13 +501,19 @@ void TcxControl::ScrollStep(TcxDirection direction)
 bool TcxControl::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
 {
     if (TCustomControl::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
-    const TcxWheelScrollKind kind = WheelScrollKind();
+    // A sideways wheel (a tilted wheel, a touchpad) scrolls sideways, never down the content.
+    const TcxWheelScrollKind kind =
+        m_sidewaysWheel ? (HorzScrollBarShown() ? TcxWheelScrollKind::Horizontal : TcxWheelScrollKind::None)
+                        : WheelScrollKind();
     if (kind == TcxWheelScrollKind::None) {
         m_wheelRemainder = 0;
         return false;
     }
-    // Small deltas add up to a notch; a turn back starts counting afresh.
-    if ((m_wheelRemainder > 0 && wheelDelta < 0) || (m_wheelRemainder < 0 && wheelDelta > 0)) m_wheelRemainder = 0;
+    // Small deltas add up to a notch; a turn back or to the other axis starts counting afresh.
+    if (kind != m_wheelRemainderKind || (m_wheelRemainder > 0 && wheelDelta < 0) ||
+        (m_wheelRemainder < 0 && wheelDelta > 0))
+        m_wheelRemainder = 0;
+    m_wheelRemainderKind = kind;
     const std::int64_t total = std::int64_t(m_wheelRemainder) + wheelDelta;
     const std::int64_t notches = total / kWheelDelta;
     m_wheelRemainder = int(total - notches * kWheelDelta);
@@ -803,6 +809,12 @@ void TcxControl::WndProc(TMessage& message)
                                  : 0;
         return;
     case WM_RBUTTONUP: m_rightButtonReleased = true; break;
+    case WM_MOUSEHWHEEL: {
+        m_sidewaysWheel = true;
+        Finally sideways([this] { m_sidewaysWheel = false; });
+        TCustomControl::WndProc(message);
+        return;
+    }
     default: break;
     }
     AliveGuard guard(this);

@@ -270,6 +270,25 @@ INSTANTIATE_TEST_SUITE_P(Turns, WheelTest,
                                            WheelCase{"far_past_the_end", {-1200000}, 990}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(WheelTest, ASidewaysWheelScrollsSidewaysOnly)
+{
+    QApplication::setWheelScrollLines(3);
+    SampleListControl list(1000, form.get());
+    list.SetBounds(0, 0, 120, 160);
+    list.SetLineWidth(1000);
+    ShowActive();
+    Turn(list, -120, true);
+    EXPECT_EQ(list.LeftOffset(), 24);  // three steps of eight pixels
+    EXPECT_EQ(list.TopRow(), 0);
+    Turn(list, -60, true);
+    Turn(list, -60);  // the other axis: the sideways half notch is forgotten
+    Turn(list, -60, true);
+    EXPECT_EQ(list.LeftOffset(), 24);
+    list.SetLineWidth(0);  // no horizontal bar: a sideways turn scrolls nothing
+    Turn(list, -240, true);
+    EXPECT_EQ(list.TopRow(), 0);
+}
+
 TEST_F(ControlTest, WithoutAVerticalBarTheWheelGoesToTheParent)
 {
     ContentControl outer(form.get());
