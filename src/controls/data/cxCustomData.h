@@ -881,6 +881,9 @@ public:
     virtual bool IsFiltering() const;
 
     void Assign(const platform::TPersistent* source) override;
+    // The base's properties, "Active" when set, and the conditions as the binary "Criteria" in
+    // the criteria stream, when there is something to store.
+    void DefineProperties(platform::TFiler& filer) override;
     std::int32_t ItemLinkId(TObject* linkedItem) const override;
     QString ItemLinkName(TObject* linkedItem) const override;
     const TcxFilterCriteriaItem::TClass* ConditionClass() const override { return TcxDataFilterCriteriaItem::StaticClass(); }

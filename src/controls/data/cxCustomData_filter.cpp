@@ -5,6 +5,7 @@
 #include "controls/core/cxClasses.h"
 #include "controls/data/cxFilterConsts.h"
 
+#include "platform/ComponentStreams.h"
 #include "platform/SysUtils.h"
 
 #include <algorithm>
@@ -134,6 +135,17 @@ void TcxDataFilterCriteria::Assign(const platform::TPersistent* source)
         throw;
     }
     UnlockChanges();
+}
+
+void TcxDataFilterCriteria::DefineProperties(platform::TFiler& filer)
+{
+    TcxFilterCriteria::DefineProperties(filer);
+    filer.DefineProperty(
+        QStringLiteral("Active"), [this](platform::TReader& r) { SetActive(r.ReadBoolean()); },
+        [this](platform::TWriter& w) { w.WriteBoolean(m_active); }, m_active);
+    filer.DefineBinaryProperty(
+        QStringLiteral("Criteria"), [this](platform::TStream& s) { LoadItems(s); }, [this](platform::TStream& s) { SaveItems(s); },
+        ShouldStoreItems());
 }
 
 void TcxDataFilterCriteria::TakeEvents(const TcxFilterCriteria& source)
