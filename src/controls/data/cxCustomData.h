@@ -1323,6 +1323,9 @@ public:
     // Builds the engines from the class answers, which a constructor cannot reach in a derived
     // class: Create does it, an owner that constructs a controller itself calls it once.
     void Initialize();
+    // From another controller: the option flags, the filter criteria, the summary and every event
+    // handler but the owner's update handler, in one batch.
+    void Assign(const platform::TPersistent* source) override;
     template <class T, class... A>
     static std::unique_ptr<T> Create(A&&... args)
     {

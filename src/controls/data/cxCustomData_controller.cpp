@@ -451,6 +451,45 @@ void TcxCustomDataController::ValueStoreCleared()
 
 // ---- options and change processing -------------------------------------------------------------------------------
 
+void TcxCustomDataController::Assign(const platform::TPersistent* source)
+{
+    const auto* c = dynamic_cast<const TcxCustomDataController*>(source);
+    if (!c) {
+        TPersistent::Assign(source);
+        return;
+    }
+    if (c == this) return;
+    BeginUpdate();
+    try {
+        ChangeOptionFlags(c->m_options);
+        m_filter->Assign(c->m_filter.get());
+        m_summary->Assign(c->m_summary.get());
+        OnAfterCancel = c->OnAfterCancel;
+        OnAfterDelete = c->OnAfterDelete;
+        OnAfterInsert = c->OnAfterInsert;
+        OnAfterPost = c->OnAfterPost;
+        OnBeforeCancel = c->OnBeforeCancel;
+        OnBeforeDelete = c->OnBeforeDelete;
+        OnBeforeInsert = c->OnBeforeInsert;
+        OnBeforePost = c->OnBeforePost;
+        OnNewRecord = c->OnNewRecord;
+        OnCompare = c->OnCompare;
+        OnDataChanged = c->OnDataChanged;
+        OnDetailCollapsing = c->OnDetailCollapsing;
+        OnDetailCollapsed = c->OnDetailCollapsed;
+        OnDetailExpanding = c->OnDetailExpanding;
+        OnDetailExpanded = c->OnDetailExpanded;
+        OnGroupingChanged = c->OnGroupingChanged;
+        OnRecordChanged = c->OnRecordChanged;
+        OnSortingChanged = c->OnSortingChanged;
+        SetOnFilterRecord(c->m_onFilterRecord);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
 void TcxCustomDataController::ChangeOptionFlags(std::uint16_t flags)
 {
     if (flags == m_options) return;

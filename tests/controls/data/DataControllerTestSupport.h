@@ -124,12 +124,31 @@ public:
     bool failAfterRemoval = false;
 };
 
+// Items are known by an ID (their position + 10) and a name, so that criteria streams link them.
+class IdentifiedController : public TestController {
+public:
+    int ItemID(TObject* item) override
+    {
+        for (int i = 0; i < ItemCount(); ++i)
+            if (ItemAt(i) == item) return i + 10;
+        return -1;
+    }
+    QString ItemName(TObject* item) override
+    {
+        const int id = ItemID(item);
+        return id < 0 ? QString() : QStringLiteral("Column%1").arg(id);
+    }
+};
+
 // Owns a controller with one column per value type and logs what the controller reports.
 class RecordingOwner {
 public:
-    explicit RecordingOwner(std::vector<cx::TcxValueTypeClass> types)
+    explicit RecordingOwner(std::vector<cx::TcxValueTypeClass> types, bool identified = false)
     {
-        controller = TcxCustomDataController::Create<TestController>();
+        if (identified)
+            controller = TcxCustomDataController::Create<IdentifiedController>();
+        else
+            controller = TcxCustomDataController::Create<TestController>();
         for (cx::TcxValueTypeClass type : types) {
             columns.push_back(std::make_unique<Column>());
             controller->RegisterItem(columns.back().get());

@@ -11,22 +11,6 @@ namespace {
 
 using namespace cx;
 
-// Items are known by an ID (their position + 10) and a name.
-class IdentifiedController : public TestController {
-public:
-    int ItemID(TObject* item) override
-    {
-        for (int i = 0; i < ItemCount(); ++i)
-            if (ItemAt(i) == item) return i + 10;
-        return -1;
-    }
-    QString ItemName(TObject* item) override
-    {
-        const int id = ItemID(item);
-        return id < 0 ? QString() : QStringLiteral("Column%1").arg(id);
-    }
-};
-
 struct Owner {
     std::unique_ptr<IdentifiedController> C = TcxCustomDataController::Create<IdentifiedController>();
     std::vector<std::unique_ptr<Column>> Columns;

@@ -536,4 +536,50 @@ TEST(ExternalSource, RecordsCarryPointerSizedHandles)
     EXPECT_EQ(c.RecordHandlesField(), nullptr);
 }
 
+// ---- assign -------------------------------------------------------------------------------------------
+
+TEST(ControllerAssign, TakesOptionsCriteriaSummaryAndEventsButNotTheUpdateHandler)
+{
+    RecordingOwner from({TcxIntegerValueType::Instance(), TcxStringValueType::Instance()}, true);
+    RecordingOwner to({TcxIntegerValueType::Instance(), TcxStringValueType::Instance()}, true);
+    const std::vector<std::vector<Variant>> rows{{Variant(3), Variant("c")}, {Variant(1), Variant("a")}, {Variant(2), Variant("b")}};
+    from.Load(rows);
+    to.Load(rows);
+    TestController& source = *from.controller;
+    TestController& target = *to.controller;
+    source.ChangeOptionFlags(source.OptionFlags() | TcxCustomDataController::dcoCaseInsensitive);
+    source.Filter().NewCondition(nullptr, from.columns[0].get(), foGreater, Variant(1));
+    source.Filter().SetActive(true);
+    source.Summary().FooterSummaryItems().AddItem()->SetKind(skMax);
+    source.Summary().SetOptions(soNullIgnore);
+    int sortings = 0;
+    source.OnSortingChanged = [&](TcxCustomDataController*) { ++sortings; };
+    source.SetOnFilterRecord([](TcxCustomDataController*, int record, bool& accept) { accept = record != 2; });
+    int sourceUpdates = 0;
+    source.OnUpdateControl = [&](TcxUpdateControlInfo&) { ++sourceUpdates; };
+
+    target.Assign(&source);
+    EXPECT_EQ(target.OptionFlags(), source.OptionFlags());
+    EXPECT_TRUE(target.Filter().Active());
+    EXPECT_EQ(target.Filter().ConditionForItem(to.columns[0].get())->LinkedItem(), target.Fields().FieldAt(0));
+    EXPECT_EQ(target.Summary().FooterSummaryItems().Count(), 1);
+    EXPECT_EQ(target.Summary().Options(), soNullIgnore);
+    EXPECT_EQ(to.Rows(), "*0");  // the criteria drops record 1, the filter-record event record 2
+
+    sourceUpdates = 0;
+    to.log.clear();
+    target.ChangeItemSortOrder(0, soDescending);
+    EXPECT_EQ(sortings, 1);
+    EXPECT_EQ(sourceUpdates, 0);  // the owner's update handler stays the target's own
+    EXPECT_FALSE(to.log.empty());
+}
+
+TEST(ControllerAssign, FromAnotherKindOfObjectIsAConvertError)
+{
+    RecordingOwner o({TcxIntegerValueType::Instance()});
+    TcxDataSummary& summary = o.controller->Summary();
+    EXPECT_THROW(o.controller->Assign(&summary), platform::EConvertError);
+    EXPECT_THROW(o.controller->Assign(nullptr), platform::EConvertError);
+}
+
 }  // namespace
