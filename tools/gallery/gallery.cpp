@@ -1,6 +1,7 @@
 // Writes one PNG sheet per painter into the folder given on the command line: every element in
 // its states, labelled, magnified so that single pixels can be judged.
 //   gallery <folder> [--scale n]
+#include "controls/core/cxContainer.h"
 #include "controls/core/cxGraphics.h"
 #include "controls/core/cxLookAndFeelPainters.h"
 #include "controls/core/cxLookAndFeels.h"
@@ -11,6 +12,7 @@
 #include "controls/core/dxThemeManager.h"
 #include "controls/core/dxUxTheme.h"
 #include "platform/Application.h"
+#include "platform/StdCtrls.h"
 #include "platform/UnitInit.h"
 
 #include "SampleListControl.h"
@@ -366,6 +368,44 @@ void DrawScrollingControl(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     show("vertical only");
 }
 
+// A container with an inner edit in the look-and-feel kind of this painter: normal, hot under the
+// mouse, with a shadow, with a 3-D border and disabled.
+void DrawContainers(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    s.Row("Container with an inner edit: normal, hot, shadow, 3-D border, disabled");
+    const std::pair<const char*, std::function<void(TcxContainer&)>> states[] = {
+        {"normal", [](TcxContainer&) {}},
+        {"hot",
+         [](TcxContainer& c) {
+             QMouseEvent e(QEvent::MouseMove, QPointF(3, 3), c.mapToGlobal(QPointF(3, 3)), Qt::NoButton, Qt::NoButton,
+                           Qt::NoModifier);
+             QApplication::sendEvent(&c, &e);
+         }},
+        {"shadow", [](TcxContainer& c) { c.Style().SetShadow(true); }},
+        {"3-D", [](TcxContainer& c) { c.Style().SetBorderStyle(cbs3D); }},
+        {"disabled", [](TcxContainer& c) { c.SetEnabled(false); }},
+    };
+    for (const auto& [label, setup] : states) {
+        TCustomControl host;
+        host.SetColor(clBtnFace);
+        host.SetBounds(0, 0, 110, 30);
+        TcxContainer container(&host);
+        if (!ChooseLookAndFeel(container.Style().LookAndFeel(), p, [&container] { return container.LookAndFeelPainter(); }))
+            return;
+        container.SetBounds(4, 4, 100, 24);
+        auto* edit = new TEdit(&container);
+        edit->SetText(QStringLiteral("12.345"));
+        container.AttachInnerControl(edit);
+        setup(container);
+        host.Repaint();
+        container.Repaint();
+        const QImage image = host.grab().toImage();
+        s.Item(label, image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
+            AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
+        });
+    }
+}
+
 // The page-control styles shown on a look-and-feel's sheet: each style once, beside the painter
 // it goes with best.
 QStringList PageStylesFor(TcxCustomLookAndFeelPainterClass p)
@@ -454,6 +494,7 @@ const GallerySection kSections[] = {
     {"painter elements", &DrawPainterElements},
     {"scroll bar", &DrawScrollBarControl},
     {"scrolling control", &DrawScrollingControl},
+    {"containers", &DrawContainers},
     {"page controls", &DrawPageControls},
 };
 
