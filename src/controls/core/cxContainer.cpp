@@ -11,7 +11,9 @@
 #include "platform/Keys.h"
 #include "platform/SysUtils.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QScrollBar>
 #include <QKeyEvent>
 
 namespace cx {
@@ -56,6 +58,7 @@ TcxContainer::~TcxContainer()
 {
     m_destroying = true;
     disconnect(m_focusConnection);
+    for (const QMetaObject::Connection& c : m_innerBarConnections) disconnect(c);
     StopMouseTracking(this);
     if (m_innerControl) m_innerControl->removeEventFilter(this);
     m_viewInfo.reset();
@@ -386,9 +389,12 @@ void TcxContainer::EnsureViewInfoReady()
     if (!m_viewInfoCalculated) RefreshAtCursor();
 }
 
+// Posts coalesce: one mirroring answers every change that came before it.
 void TcxContainer::PostScrollBarsUpdate()
 {
-    if (!IsBeingDestroyed() && m_innerControl) PostMessage(this, CXM_UPDATESCROLLBARS);
+    if (IsBeingDestroyed() || !m_innerControl) return;
+    DiscardPendingMessages(this, CXM_UPDATESCROLLBARS);
+    PostMessage(this, CXM_UPDATESCROLLBARS);
 }
 
 void TcxContainer::SuspendChildAlignment(bool suspend)
@@ -409,6 +415,19 @@ void TcxContainer::TrackedMouseLeft()
 
 // ---- inner control --------------------------------------------------------------------------
 
+namespace {
+
+QAbstractScrollArea* InnerScrollArea(TControl* control)
+{
+    auto* native = dynamic_cast<TNativeWinControl*>(control);
+    QWidget* widget = native ? native->NativeWidget() : nullptr;
+    if (!widget) return nullptr;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) return area;
+    return widget->findChild<QAbstractScrollArea*>();
+}
+
+}  // namespace
+
 void TcxContainer::AttachInnerControl(TControl* control)
 {
     if (control == m_innerControl) return;
@@ -417,6 +436,8 @@ void TcxContainer::AttachInnerControl(TControl* control)
         m_innerControl->RemoveFreeNotification(this);
         setFocusProxy(nullptr);
     }
+    for (const QMetaObject::Connection& c : m_innerBarConnections) disconnect(c);
+    m_innerBarConnections.clear();
     m_innerControl = control;
     ResetInnerControlClip();
     if (!control) return;
@@ -428,6 +449,14 @@ void TcxContainer::AttachInnerControl(TControl* control)
         m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
                                     [this](QWidget* old, QWidget* now) { ApplicationFocusChanged(old, now); });
     control->SetDragMode(m_dragKind);
+    // The native bars of an inner scroll area report every move: the library bars follow.
+    if (QAbstractScrollArea* area = InnerScrollArea(control))
+        for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+            m_innerBarConnections.push_back(
+                connect(bar, &QAbstractSlider::rangeChanged, this, [this] { PostScrollBarsUpdate(); }));
+            m_innerBarConnections.push_back(
+                connect(bar, &QAbstractSlider::valueChanged, this, [this] { PostScrollBarsUpdate(); }));
+        }
     if (IsRefreshAllowed()) RefreshAtCursor();
 }
 
@@ -466,7 +495,10 @@ void TcxContainer::ApplyStyleToInnerControl()
 {
     if (!m_innerControl) return;
     m_innerControl->SetColor(ViewInfo().BackgroundColor);
-    m_innerControl->SetFont(DisplayFont());
+    // Every refresh comes here: an unchanged font is not given again (that would relayout the control).
+    const TFont& font = DisplayFont();
+    if (!(m_innerControl->Font().LogFont() == font.LogFont()) || m_innerControl->Font().Color() != font.Color())
+        m_innerControl->SetFont(font);
 }
 
 void TcxContainer::PlaceInnerControl()
@@ -816,12 +848,15 @@ void TcxContainer::HandleCmCtl3DChanged(TMessage& message)
 
 void TcxContainer::HandleColorChange()
 {
-    if (m_internalSetting || m_creating || !m_styles) {
+    if (m_internalSetting || m_creating) {
         TcxControl::HandleColorChange();
-        if (!m_creating && m_styles) RefreshAtCursor();
+        if (m_styles) RefreshAtCursor();
         return;
     }
-    Style().WriteColor(Color());
+    // A colour set before the styles exist is the root style's too, once they are made.
+    const TColor color = Color();
+    Styles();
+    Style().WriteColor(color);
 }
 
 void TcxContainer::HandleCursorChange()
@@ -851,17 +886,19 @@ void TcxContainer::CMEnabledChanged(TMessage& message)
 
 void TcxContainer::CMFontChanged(TMessage& message)
 {
-    if (m_internalSetting || m_creating || !m_styles) {
+    if (m_internalSetting || m_creating) {
         TcxControl::CMFontChanged(message);
-        if (m_creating || !m_styles) return;
+        if (!m_styles) return;
         PlaceInnerControl();
         MirrorInnerScrollBars(false);
         RefreshAtCursor();
         return;
     }
+    TFont font;
+    font.Assign(&Font());
     TcxContainerStyle& root = Style();
     const bool wasAssigned = root.ReadAssignedValues() & StyleValueBit(svFont);
-    root.WriteFont(&Font());
+    root.WriteFont(&font);
     if (!wasAssigned) root.WriteAssignedValues(root.ReadAssignedValues() & ~StyleValueBit(svFont));
     TcxControl::CMFontChanged(message);
 }

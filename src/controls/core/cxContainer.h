@@ -603,6 +603,7 @@ private:
     TShiftState m_shiftState = 0;
     platform::TDragMode m_dragKind = platform::TDragMode::dmManual;
     QMetaObject::Connection m_focusConnection;
+    std::vector<QMetaObject::Connection> m_innerBarConnections;
 };
 
 // ---- unit procedures ------------------------------------------------------------------------

@@ -23,9 +23,8 @@ const TMessageKind CXM_BUFFEREDPAINTONGLASS(0x8081, "buffered repaint on glass")
 
 namespace {
 
-// Theme properties of the colours a native container frame takes.
+// The theme property of the colour a native container frame takes.
 constexpr int TMT_BORDERCOLOR = 3801;
-constexpr int TMT_FILLCOLOR = 3802;
 
 }  // namespace
 

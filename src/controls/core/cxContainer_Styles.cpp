@@ -713,6 +713,10 @@ void TcxStyleController::DefineProperties(platform::TFiler& filer)
     filer.DefineProperty(
         QStringLiteral("PixelsPerInch"), [this](TReader& r) { ReadPixelsPerInch(r.ReadInt()); },
         [](TWriter& w) { w.WriteInteger(ScreenDPI().cy); }, true);
+    filer.DefinePersistent(QStringLiteral("Style"), &Style());
+    filer.DefinePersistent(QStringLiteral("StyleDisabled"), &StyleDisabled());
+    filer.DefinePersistent(QStringLiteral("StyleFocused"), &StyleFocused());
+    filer.DefinePersistent(QStringLiteral("StyleHot"), &StyleHot());
 }
 
 }  // namespace cx

@@ -2,6 +2,8 @@
 
 #include "PainterTestSupport.h"
 
+#include "platform/ComponentStreams.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -383,6 +385,48 @@ TEST_F(StyleTest, StoredPixelsPerInchScalesAssignedFontsToTheScreen)
     controller->ReadPixelsPerInch(ScreenDPI().cy * 2);  // unchanged: nothing
     EXPECT_EQ(controller->Style().Font().Height(), -11);
     EXPECT_EQ(notices, 1);
+}
+
+TEST_F(StyleTest, ControllerStylesGoThroughAFormStreamWithTheirAssignedValues)
+{
+    controller->Style().SetColor(clTeal);
+    controller->Style().SetEdges(bLeft | bRight);
+    controller->Style().SetTransparentBorder(false);
+    TFont font;
+    font.SetName(QStringLiteral("Arial"));
+    controller->Style().SetFont(&font);
+    controller->StyleHot().SetBorderStyle(cbsThick);
+    controller->StyleDisabled().SetTextStyle(fsItalic | fsStrikeOut);
+    TMemoryStream stream;
+    TWriter(stream).WriteComponent(*controller);
+    stream.SetPosition(0);
+    TcxStyleController copy;
+    TReader(stream).ReadComponent(copy);
+    for (int state = cssNormal; state <= cssHot; ++state)
+        EXPECT_EQ(copy.Styles().StyleOfState(state).AssignedValues(),
+                  controller->Styles().StyleOfState(state).AssignedValues())
+            << "state " << state;
+    EXPECT_EQ(copy.Style().Color(), clTeal);
+    EXPECT_EQ(copy.Style().Edges(), unsigned(bLeft | bRight));
+    EXPECT_FALSE(copy.Style().TransparentBorder());
+    EXPECT_EQ(copy.StyleHot().BorderStyle(), cbsThick);
+    EXPECT_EQ(copy.StyleDisabled().TextStyle(), unsigned(fsItalic | fsStrikeOut));
+    EXPECT_EQ(copy.PixelsPerInch(), ScreenDPI().cy);
+}
+
+TEST_F(StyleTest, UnknownBorderStyleInAStreamIsAReadError)
+{
+    TcxStyleController source;
+    source.Style().SetBorderStyle(cbsSingle);
+    TMemoryStream stream;
+    TWriter(stream).WriteComponent(source);
+    QByteArray bytes = stream.Data();
+    const int at = bytes.indexOf("cbsSingle");
+    ASSERT_GE(at, 0);
+    bytes.replace(at, 9, "cbsSinglX");
+    TMemoryStream bad(bytes);
+    TcxStyleController copy;
+    EXPECT_THROW(TReader(bad).ReadComponent(copy), EReadError);
 }
 
 // ---- with a container -----------------------------------------------------------------------

@@ -401,6 +401,11 @@ TEST_F(ContainerTest, InnerScrollBarsAreMirroredExactlyOverTheNativeOnes)
     EXPECT_EQ(bar->PageSize(), info.Page);
     EXPECT_EQ(bar->Position(), info.Pos);
     EXPECT_FALSE(container.HScrollBar() && container.HScrollBar()->Visible());
+
+    // The list scrolled by itself: the library bar follows once the posted update runs.
+    list->SetTopIndex(30);
+    ASSERT_TRUE(GetScrollInfo(list, SB_VERT, info));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->Position() == info.Pos; }, 2000));
 }
 
 TEST_F(ContainerTest, AnInnerControlSpillingOverTheBorderIsClipped)
