@@ -5,6 +5,7 @@
 #include "controls/core/dxOffice11.h"
 #include "controls/core/dxUxTheme.h"
 
+#include "platform/Forms.h"
 #include "platform/Keys.h"
 
 #include <QApplication>
@@ -172,13 +173,32 @@ bool OwnsWindowHandle(const QWidget* control, const QWidget* window, bool withDe
     return withDescendants && IsDescendantWindow(control, window);
 }
 
-// A popup window opened for a control has the control as its parent widget: it counts as part of it.
-bool IsDescendantWindow(const QWidget* control, const QWidget* window)
+namespace {
+
+// Popups open from controls inside other popups: a chain deeper than this is not followed.
+constexpr int kMaxPopupDepth = 16;
+
+bool IsDescendantWindowAt(const QWidget* control, const QWidget* window, int depth)
 {
-    if (!control || !window) return false;
+    if (!control || !window || depth > kMaxPopupDepth) return false;
     for (const QWidget* w = window->parentWidget(); w; w = w->parentWidget())
         if (w == control) return true;
+    // An open popup belongs to the control it was opened for, and so does what it holds.
+    for (TcxCustomPopupWindow* popup : OpenPopupWindows()) {
+        if (popup != window && !popup->isAncestorOf(window)) continue;
+        const TControl* owner = popup->OwnerControl();
+        if (!owner) continue;
+        if (owner == control || GetParentForm(owner) == control) return true;
+        if (IsDescendantWindowAt(control, owner, depth + 1)) return true;
+    }
     return false;
+}
+
+}  // namespace
+
+bool IsDescendantWindow(const QWidget* control, const QWidget* window)
+{
+    return IsDescendantWindowAt(control, window, 0);
 }
 
 bool TextsEqual(const QString& a, const QString& b, bool caseSensitive)
@@ -318,7 +338,7 @@ void DisableProcessWindows(bool disable)
     if (!disable || w.count != 1) return;
     w.toggling = true;
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isEnabled() && top->isVisible()) {
+        if (top->isEnabled()) {
             top->setEnabled(false);
             w.disabled.emplace_back(top);
         }

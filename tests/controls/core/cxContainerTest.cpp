@@ -424,6 +424,31 @@ TEST_F(ContainerTest, AnInnerControlSpillingOverTheBorderIsClipped)
     EXPECT_EQ(clip, Rect(6, 0, 20, 10));
 }
 
+TEST_F(ContainerTest, WhatAnOpenPopupOfTheContainerHoldsBelongsToIt)
+{
+    TcxContainer container(form.get());
+    container.SetBounds(10, 10, 120, 24);
+    auto* edit = new TEdit(&container);
+    container.AttachInnerControl(edit);
+    TEdit other(form.get());
+    other.SetBounds(10, 100, 80, 24);
+    ShowActive();
+    TcxCustomPopupWindow popup(edit);
+    popup.SetBounds(0, 0, 100, 60);
+    auto* inPopup = new TEdit(&popup);
+    inPopup->SetBounds(4, 4, 80, 20);
+    EXPECT_TRUE(IsDescendantWindow(&container, edit));
+    EXPECT_FALSE(IsDescendantWindow(&container, inPopup));
+    popup.OpenPopup();
+    ASSERT_TRUE(popup.IsOpen());
+    EXPECT_TRUE(IsDescendantWindow(&container, inPopup));
+    EXPECT_TRUE(OwnsWindowHandle(&container, inPopup, true));
+    EXPECT_FALSE(OwnsWindowHandle(&container, inPopup, false));
+    EXPECT_FALSE(IsDescendantWindow(&other, inPopup));
+    popup.ClosePopup();
+    EXPECT_FALSE(IsDescendantWindow(&container, inPopup));
+}
+
 // ---- unit procedures ------------------------------------------------------------------------
 
 TEST(ContainerProcs, TextsEqualHonoursCaseSensitivity)
@@ -431,6 +456,49 @@ TEST(ContainerProcs, TextsEqualHonoursCaseSensitivity)
     EXPECT_TRUE(TextsEqual(QStringLiteral("Pump"), QStringLiteral("pUMP"), false));
     EXPECT_FALSE(TextsEqual(QStringLiteral("Pump"), QStringLiteral("pUMP"), true));
     EXPECT_TRUE(TextsEqual(QStringLiteral("Pump"), QStringLiteral("Pump"), true));
+}
+
+TEST(ContainerProcs, FrameAreaIsTheOuterRectangleLessTheInnerOne)
+{
+    PainterUnits units;
+    struct Row {
+        const char* name;
+        TRect outer, inner;
+        const char* rows;
+    };
+    const Row table[] = {
+        {"band", {0, 0, 5, 4}, {1, 1, 4, 3}, "SSSSS\nS...S\nS...S\nSSSSS\n"},
+        {"emptyInnerFillsAll", {1, 1, 4, 3}, {}, ".....\n.SSS.\n.SSS.\n.....\n"},
+        {"equalPaintsNothing", {0, 0, 5, 4}, {0, 0, 5, 4}, ".....\n.....\n.....\n.....\n"},
+        {"emptyOuterPaintsNothing", {2, 2, 2, 4}, {}, ".....\n.....\n.....\n.....\n"},
+    };
+    for (const Row& row : table) {
+        TBitmap bitmap(5, 4);
+        bitmap.Canvas().Brush().SetColor(kMarker);
+        bitmap.Canvas().FillRect({0, 0, 5, 4});
+        TcxCanvas canvas(&bitmap.Canvas());
+        FillFrameArea(canvas, row.outer, row.inner, clBtnShadow);
+        EXPECT_EQ(testsupport::PixelMap(bitmap.Image(), TestLegend()), row.rows) << row.name;
+    }
+}
+
+TEST_F(ContainerTest, ProcessWindowsAreDisabledOnceAndReenabledByTheLastCall)
+{
+    ShowActive();
+    TForm disabledBefore;
+    disabledBefore.SetBounds(400, 0, 50, 50);
+    disabledBefore.Show();
+    disabledBefore.SetEnabled(false);
+    DisableProcessWindows(true);
+    DisableProcessWindows(true);
+    EXPECT_FALSE(form->isEnabled());
+    ReenableProcessWindows();
+    EXPECT_FALSE(form->isEnabled());
+    ReenableProcessWindows();
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_FALSE(disabledBefore.isEnabled());
+    ReenableProcessWindows();  // one too many: nothing
+    EXPECT_TRUE(form->isEnabled());
 }
 
 TEST(ContainerProcs, EdgeHelpersMoveOnlyTheirSides)
