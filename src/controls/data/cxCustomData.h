@@ -722,6 +722,9 @@ public:
     void ChangeRowSelection(int row, bool select);
     void ClearSelection();
     bool SummaryCountsSelectedRecords() const;
+    // The summary options do not count selected records and a grouping level has a summary item
+    // that orders its groups.
+    bool GroupsSortedBySummary() const;
 
     // Focus.
     void ChangeFocus(int row, bool forced);
@@ -800,6 +803,23 @@ private:
     int CompareForSortSlow(int a, int b) const;
     mutable std::vector<int> m_positions;
     mutable bool m_positionsValid = false;
+};
+
+// Orders the groups by their summary values. The owning control supplies the class; the row
+// engine makes one when a pass leaves the groups sorted by a summary item, asks it to sort and
+// frees it.
+class TcxGroupSummarySorter : public TObject {
+public:
+    using TClass = platform::TClassWithCreate<TObject::TClass, std::unique_ptr<TcxGroupSummarySorter>(TcxCustomDataControllerInfo*)>;
+    PLATFORM_CLASS(TcxGroupSummarySorter, TObject)
+
+public:
+    explicit TcxGroupSummarySorter(TcxCustomDataControllerInfo* info) : m_info(info) {}
+    virtual void Sort() = 0;
+    TcxCustomDataControllerInfo* Info() const { return m_info; }
+
+protected:
+    TcxCustomDataControllerInfo* m_info;
 };
 
 // The controller's public view of the groups.
@@ -1385,6 +1405,8 @@ public:
     virtual const TcxDataFilterCriteria::TClass* FilterCriteriaClass() const { return TcxDataFilterCriteria::StaticClass(); }
     virtual const TcxDataControllerSearch::TClass* SearchClass() const { return TcxDataControllerSearch::StaticClass(); }
     virtual const TcxDataSummary::TClass* SummaryClass() const { return TcxDataSummary::StaticClass(); }
+    // None here: the owning control that sorts groups by summary gives its own.
+    virtual const TcxGroupSummarySorter::TClass* GroupSummarySorterClass() const { return nullptr; }
     virtual const platform::TCollectionItem::TClass* SummaryItemClass() const { return TcxDataSummaryItem::StaticClass(); }
     virtual const platform::TCollectionItem::TClass* SummaryGroupItemLinkClass() const
     {

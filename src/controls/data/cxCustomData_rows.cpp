@@ -318,8 +318,21 @@ void TcxCustomDataControllerInfo::ResolveFocus()
 
 void TcxCustomDataControllerInfo::SummaryChanged(bool flag)
 {
-    m_mask |= flag ? dcicLayout : dcicSummary;
+    const bool sortedBySummary = GroupsSortedBySummary();
+    m_mask |= !flag || sortedBySummary ? dcicSummary : dcicLayout;
+    if (sortedBySummary) m_mask |= dcicGrouping;
     ProcessPendingChanges();
+}
+
+bool TcxCustomDataControllerInfo::GroupsSortedBySummary() const
+{
+    if (SummaryCountsSelectedRecords()) return false;
+    for (int level = 0; level < m_grouping.Count(); ++level) {
+        TcxDataSummaryItems* items = m_controller->Summary().GroupItemsForLevel(level);
+        auto* groupItems = dynamic_cast<TcxDataGroupSummaryItems*>(items);
+        if (groupItems && groupItems->SortedItem()) return true;
+    }
+    return false;
 }
 
 void TcxCustomDataControllerInfo::LayoutChanged()
@@ -972,7 +985,10 @@ void TcxCustomDataControllerInfo::RunUpdatePass()
     m_inCalculation = true;
     try {
         c.Provider().SetLoadAllNeeded(m_grouping.Count() > 0);
-        if (c.m_sortingBySummaryChanged) m_mask |= dcicSorting | dcicGrouping | dcicSummary;
+        if (c.m_sortingBySummaryChanged) {
+            m_mask |= dcicSorting;
+            if (!GroupsSortedBySummary()) m_mask |= dcicGrouping | dcicSummary;
+        }
         const bool summaryNeeded = (m_mask & dcicSummary) && !c.IsOwnerDestroying()
                                    && !(c.Owner() && (c.Owner()->ComponentState() & platform::csReading));
         m_expansionChanged = false;
@@ -1005,6 +1021,14 @@ void TcxCustomDataControllerInfo::RunUpdatePass()
                 c.Summary().RunCalculation();
             else
                 c.Summary().FinishCalculation();
+        }
+        if ((summaryNeeded || (m_mask & (dcicGrouping | dcicSorting))) && GroupsSortedBySummary()) {
+            // The owning control orders the groups by their summary values; states and focus
+            // are found again in the new order.
+            if (const TcxGroupSummarySorter::TClass* sorterClass = c.GroupSummarySorterClass()) sorterClass->Create(this)->Sort();
+            RestoreStates();
+            RestoreFocus();
+            c.CheckBookmark(-1);
         }
     } catch (...) {
         FinishPass();

@@ -1,0 +1,108 @@
+// Groups sorted by a summary item: the pass hands the groups, with their summary values, to the
+// owning control's sorter and regroups when the summary changes.
+#include "DataControllerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace cxtest {
+namespace {
+
+using namespace cx;
+
+// Logs each sort with whether the groups had their summary values by then.
+struct SorterLog {
+    int Sorts = 0;
+    bool ValuesReady = true;
+};
+SorterLog* g_sorterLog = nullptr;
+
+class LoggingSorter : public TcxGroupSummarySorter {
+    PLATFORM_CLASS(LoggingSorter, TcxGroupSummarySorter)
+public:
+    using TcxGroupSummarySorter::TcxGroupSummarySorter;
+    void Sort() override
+    {
+        ++g_sorterLog->Sorts;
+        const TcxDataGroups& groups = Info()->DataGroups();
+        for (int g = 0; g < groups.Count(); ++g) g_sorterLog->ValuesReady = g_sorterLog->ValuesReady && groups.Items(g).SummaryValues.IsArray();
+    }
+};
+
+class SortingController : public TestController {
+public:
+    const TcxGroupSummarySorter::TClass* GroupSummarySorterClass() const override { return LoggingSorter::StaticClass(); }
+};
+
+struct GroupSummaryFixture : ::testing::Test {
+    SorterLog log;
+    std::unique_ptr<SortingController> c = TcxCustomDataController::Create<SortingController>();
+    std::vector<std::unique_ptr<Column>> columns;
+    TcxDataSummaryItem* item = nullptr;
+
+    void SetUp() override
+    {
+        g_sorterLog = &log;
+        for (int i = 0; i < 2; ++i) {
+            columns.push_back(std::make_unique<Column>());
+            c->RegisterItem(columns.back().get());
+            c->ChangeItemValueTypeClass(i, TcxIntegerValueType::Instance());
+        }
+        c->BeginUpdate();
+        c->ChangeRecordCount(6);
+        for (int r = 0; r < 6; ++r) {
+            c->WriteItemValue(r, 0, Variant(r % 3));
+            c->WriteItemValue(r, 1, Variant(r * 10));
+        }
+        c->Info().GroupingFieldList().ChangeSorting(c->Fields().FieldAt(0), soAscending);
+        item = c->Summary().DefaultGroupSummaryItems().AddItem();
+        item->ChangeField(c->Fields().FieldAt(1));
+        item->SetKind(skSum);
+        c->EndUpdate();
+    }
+    void TearDown() override { g_sorterLog = nullptr; }
+};
+
+TEST_F(GroupSummaryFixture, TheSorterRunsOnlyWhileAnItemSortsTheGroups)
+{
+    EXPECT_EQ(log.Sorts, 0);
+    EXPECT_FALSE(c->Info().GroupsSortedBySummary());
+    item->ChangeSorted(true);
+    EXPECT_TRUE(c->Info().GroupsSortedBySummary());
+    EXPECT_GT(log.Sorts, 0);
+    EXPECT_TRUE(log.ValuesReady);  // the group summaries come first
+    const int sorted = log.Sorts;
+    c->ChangeItemSortOrder(1, soDescending);
+    EXPECT_EQ(log.Sorts, sorted + 1);
+    item->ChangeSorted(false);
+    const int before = log.Sorts;
+    c->ChangeItemSortOrder(1, soAscending);
+    EXPECT_EQ(log.Sorts, before);
+}
+
+TEST_F(GroupSummaryFixture, CountingSelectedRecordsLeavesTheGroupsUnsorted)
+{
+    item->ChangeSorted(true);
+    const int before = log.Sorts;
+    c->Summary().SetOptions(soSelectedRecords);
+    EXPECT_FALSE(c->Info().GroupsSortedBySummary());
+    c->ChangeItemSortOrder(1, soDescending);
+    EXPECT_EQ(log.Sorts, before);
+}
+
+// A summary change that would only redraw regroups while groups are sorted by summary.
+TEST_F(GroupSummaryFixture, ASummaryChangeRegroupsGroupsSortedBySummary)
+{
+    int groupings = 0;
+    c->OnUpdateControl = [&](TcxUpdateControlInfo& info) { groupings += dynamic_cast<TcxGroupingChangingInfo*>(&info) != nullptr; };
+    c->SummaryChanged(true);
+    EXPECT_EQ(groupings, 0);
+    item->ChangeSorted(true);
+    groupings = 0;
+    const int before = log.Sorts;
+    c->SummaryChanged(true);
+    EXPECT_EQ(groupings, 1);
+    EXPECT_EQ(log.Sorts, before + 1);
+}
+
+}  // namespace
+}  // namespace cxtest
