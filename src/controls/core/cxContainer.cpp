@@ -90,13 +90,16 @@ TcxContainerStyles& TcxContainer::Styles()
 
 TcxContainerViewInfo& TcxContainer::ViewInfo()
 {
-    if (!m_viewInfo) {
-        std::unique_ptr<TObject> made = ViewInfoClass()->Create();
-        if (!dynamic_cast<TcxContainerViewInfo*>(made.get()))
-            throw EInvalidOperation("The view info class of a container must be a container view info");
-        m_viewInfo.reset(static_cast<TcxContainerViewInfo*>(made.release()));
-    }
+    if (!m_viewInfo) m_viewInfo = MakeContainerViewInfo(ViewInfoClass());
     return *m_viewInfo;
+}
+
+std::unique_ptr<TcxContainerViewInfo> MakeContainerViewInfo(TcxContainerViewInfoClass viewInfoClass)
+{
+    std::unique_ptr<TObject> made = viewInfoClass->Create();
+    if (!dynamic_cast<TcxContainerViewInfo*>(made.get()))
+        throw EInvalidOperation("The view info class of a container must be a container view info");
+    return std::unique_ptr<TcxContainerViewInfo>(static_cast<TcxContainerViewInfo*>(made.release()));
 }
 
 bool TcxContainer::StoresStyleProperty(const QString& name, bool stateStyle)

@@ -712,6 +712,9 @@ public:
     virtual TcxContainerStyleClass StyleClass() const { return TcxContainerStyle::StaticClass(); }
     virtual void OpenPopupWithFocus(platform::TControl* control);
     virtual bool CloseQuery() { return true; }
+    virtual TcxContainerViewInfoClass ViewInfoClass() const { return TcxContainerViewInfo::StaticClass(); }
+    // The frame's painting record, made from ViewInfoClass on first use.
+    TcxContainerViewInfo& ViewInfo();
 
     void ClosePopup() override;
     void OpenPopup() override { OpenPopupWithFocus(nullptr); }
@@ -729,6 +732,7 @@ protected:
     void Deactivate() override;
     void HandleVisibilityChange() override;
     void WndProc(TMessage& message) override;
+    void Paint() override;
 
 private:
     friend class PopupEventFilter;
@@ -745,6 +749,73 @@ private:
     int m_modalResult = 0;
     QPointer<platform::TControl> m_ownerControl;
     std::unique_ptr<TcxContainerStyle> m_style;
+    std::unique_ptr<TcxContainerViewInfo> m_viewInfo;
+};
+
+// A view info of the class given (which must be a container view info).
+std::unique_ptr<TcxContainerViewInfo> MakeContainerViewInfo(TcxContainerViewInfoClass viewInfoClass);
+
+// ---- inner list box -------------------------------------------------------------------------
+
+// A list box inside a container: its input goes on to the container, its native scroll bars are
+// mirrored by library scroll bars on its parent, and typing searches the items incrementally.
+class TcxCustomInnerListBox : public platform::TListBox, public IcxContainerInnerControl {
+    PLATFORM_CLASS(TcxCustomInnerListBox, platform::TListBox)
+public:
+    explicit TcxCustomInnerListBox(QWidget* parent = nullptr);
+    ~TcxCustomInnerListBox() override;
+
+    TcxContainer* Container() const { return m_container; }
+    void SetContainer(TcxContainer* container) { m_container = container; }
+    TcxContainer* OwnerContainer() const override { return m_container; }
+    TcxLookAndFeel& LookAndFeel() { return *m_lookAndFeel; }
+    TcxCanvas& ItemCanvasWrapper() { return *m_canvas; }
+    TcxScrollBar* HScrollBar() const { return m_hScrollBar; }
+    TcxScrollBar* VScrollBar() const { return m_vScrollBar; }
+    // The incremental-search text typed so far.
+    const QString& AutoCompleteFilter() const { return m_filter; }
+    // Milliseconds of a monotonic clock; tests give their own.
+    static void SetTickSource(std::function<std::int64_t()> source);
+
+    // ---- virtual operations
+    virtual void AutoCompleteKey(QChar& key);
+    virtual void LookAndFeelChanged();
+    bool DrawsFocusRect() const override { return !OnDrawItem; }
+    virtual void MirrorNativeScrollBars();
+
+protected:
+    virtual void MouseEnter(platform::TControl*) {}
+    // The container refreshes at the cursor, from a mouse event.
+    virtual void MouseLeave(platform::TControl* control);
+
+    void KeyDown(std::uint16_t& key, TShiftState shift) override;
+    void KeyPress(QChar& key) override;
+    void KeyUp(std::uint16_t& key, TShiftState shift) override;
+    void MouseDown(platform::TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(platform::TMouseButton button, TShiftState shift, int x, int y) override;
+    void Click() override;
+    void DblClick() override;
+    bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+    void DoContextPopup(TPoint mousePos, bool& handled) override;
+    void DefaultHandler(TMessage& message) override;
+    void WndProc(TMessage& message) override;
+    void WMGetDlgCode(TMessage& message) override;
+    void NativeScrollBarsChanged() override;
+
+private:
+    void ScrollByBar(TScrollBarKind kind, TScrollCode code, int& position);
+
+    QString m_filter;
+    std::unique_ptr<TcxCanvas> m_canvas;
+    // On the list box's parent while they show (freed with the list box unless the parent went first).
+    QPointer<TcxScrollBar> m_hScrollBar;
+    QPointer<TcxScrollBar> m_vScrollBar;
+    std::unique_ptr<TcxLookAndFeel> m_lookAndFeel;
+    std::int64_t m_lastKeyTime = 0;
+    bool m_scrollBarsCalculating = false;
+    int m_scrollBarLockCount = 0;
+    QPointer<TcxContainer> m_container;
 };
 
 // The open popups in opening order (the last is the topmost).

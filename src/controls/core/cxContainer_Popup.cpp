@@ -2,9 +2,11 @@
 // them.
 #include "controls/core/cxContainer.h"
 
+#include "platform/DateUtils.h"
 #include "platform/Keys.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
@@ -35,9 +37,43 @@ struct ActivationSuppression {
     ~ActivationSuppression() { --g_activationSuppression; }
 };
 
-// The control base's protected handler, as the popups call it on an owner container.
-struct ControlAccess : TcxControl {
-    static void HandleFocusChangeOf(TcxControl* control) { (control->*(&ControlAccess::HandleFocusChange))(); }
+// The container's protected handlers, as its popups and inner controls call them.
+struct ContainerAccess : TcxContainer {
+    static void HandleFocusChangeOf(TcxContainer* c) { (c->*(&ContainerAccess::HandleFocusChange))(); }
+    static void KeyDownOf(TcxContainer* c, std::uint16_t& key, TShiftState shift)
+    {
+        (c->*(&ContainerAccess::KeyDown))(key, shift);
+    }
+    static void KeyPressOf(TcxContainer* c, QChar& key) { (c->*(&ContainerAccess::KeyPress))(key); }
+    static void KeyUpOf(TcxContainer* c, std::uint16_t& key, TShiftState shift)
+    {
+        (c->*(&ContainerAccess::KeyUp))(key, shift);
+    }
+    static void MouseDownOf(TcxContainer* c, TMouseButton button, TShiftState shift, int x, int y)
+    {
+        (c->*(&ContainerAccess::SetInnerControlMouseDown))(true);
+        try {
+            (c->*(&ContainerAccess::MouseDown))(button, shift, x, y);
+        } catch (...) {
+            (c->*(&ContainerAccess::SetInnerControlMouseDown))(false);
+            throw;
+        }
+        (c->*(&ContainerAccess::SetInnerControlMouseDown))(false);
+    }
+    static void MouseMoveOf(TcxContainer* c, TShiftState shift, int x, int y)
+    {
+        (c->*(&ContainerAccess::MouseMove))(shift, x, y);
+    }
+    static void MouseUpOf(TcxContainer* c, TMouseButton button, TShiftState shift, int x, int y)
+    {
+        (c->*(&ContainerAccess::MouseUp))(button, shift, x, y);
+    }
+    static void ClickOf(TcxContainer* c) { (c->*(&ContainerAccess::Click))(); }
+    static void DblClickOf(TcxContainer* c) { (c->*(&ContainerAccess::DblClick))(); }
+    static bool MouseWheelOf(TcxContainer* c, TShiftState shift, int delta, TPoint p)
+    {
+        return (c->*(&ContainerAccess::DoMouseWheel))(shift, delta, p);
+    }
 };
 
 bool Contains(const QWidget* outer, const QWidget* w)
@@ -207,7 +243,7 @@ private:
                 if ((popup->CaptureFocus() && popup->isActiveWindow()) || !popup->isEnabled()) continue;
                 QPointer<TControl> owner = popup->OwnerControl();
                 popup->ClosePopup();
-                if (auto* container = dynamic_cast<TcxContainer*>(owner.data())) ControlAccess::HandleFocusChangeOf(container);
+                if (auto* container = dynamic_cast<TcxContainer*>(owner.data())) ContainerAccess::HandleFocusChangeOf(container);
                 again = true;
                 break;
             }
@@ -302,7 +338,20 @@ TcxCustomPopupWindow::~TcxCustomPopupWindow()
     BeforeDestruction();
     SetPopupMode(TPopupMode::pmNone);
     LeaveOpenList(this);
+    m_viewInfo.reset();
     if (m_style) m_style->OnChanged = nullptr;
+}
+
+TcxContainerViewInfo& TcxCustomPopupWindow::ViewInfo()
+{
+    if (!m_viewInfo) m_viewInfo = MakeContainerViewInfo(ViewInfoClass());
+    return *m_viewInfo;
+}
+
+void TcxCustomPopupWindow::Paint()
+{
+    TcxPopupWindow::Paint();
+    ViewInfo().PaintTo(Canvas());
 }
 
 TcxContainerStyle& TcxCustomPopupWindow::Style()
@@ -577,6 +626,254 @@ void TcxCustomPopupWindow::WndProc(TMessage& message)
         return;
     default: TcxPopupWindow::WndProc(message); return;
     }
+}
+
+// ---- inner list box -------------------------------------------------------------------------
+
+namespace {
+
+std::function<std::int64_t()>& TickSource()
+{
+    static std::function<std::int64_t()> source = [] { return std::int64_t(GetTickCount64()); };
+    return source;
+}
+
+}  // namespace
+
+void TcxCustomInnerListBox::SetTickSource(std::function<std::int64_t()> source)
+{
+    TickSource() = source ? std::move(source) : [] { return std::int64_t(GetTickCount64()); };
+}
+
+TcxCustomInnerListBox::TcxCustomInnerListBox(QWidget* parent)
+    : TListBox(parent),
+      m_canvas(std::make_unique<TcxCanvas>(&ItemCanvas())),
+      m_lookAndFeel(std::make_unique<TcxLookAndFeel>(this))
+{
+    m_lookAndFeel->OnChanged = [this](TcxLookAndFeel*, TcxLookAndFeelValues) { LookAndFeelChanged(); };
+    for (TScrollBarKind kind : {sbHorizontal, sbVertical}) {
+        auto* bar = new TcxScrollBar(this);
+        bar->Hide();
+        bar->SetKind(kind);
+        bar->SetSmallChange(1);
+        bar->LookAndFeel().AttachToMaster(m_lookAndFeel.get());
+        bar->OnScroll = [this, kind](TObject*, TScrollCode code, int& position) { ScrollByBar(kind, code, position); };
+        (kind == sbHorizontal ? m_hScrollBar : m_vScrollBar) = bar;
+    }
+    SetBorderStyle(TBorderStyle::bsNone);
+    SetControlStyle((ControlStyle() & ~unsigned(csOpaque)) | csDoubleClicks);
+    SetParentColor(false);
+    SetParentFont(true);
+}
+
+TcxCustomInnerListBox::~TcxCustomInnerListBox()
+{
+    BeforeDestruction();
+    delete m_hScrollBar.data();
+    delete m_vScrollBar.data();
+}
+
+void TcxCustomInnerListBox::LookAndFeelChanged() { Invalidate(); }
+
+void TcxCustomInnerListBox::KeyDown(std::uint16_t& key, TShiftState shift)
+{
+    if (m_container) {
+        ContainerAccess::KeyDownOf(m_container, key, shift);
+        if (key == 0) return;
+    }
+    TListBox::KeyDown(key, shift);
+}
+
+void TcxCustomInnerListBox::KeyPress(QChar& key)
+{
+    if (key == QChar(VK_TAB)) key = QChar();
+    if (m_container && !key.isNull()) ContainerAccess::KeyPressOf(m_container, key);
+    if (key == QChar(VK_RETURN)) key = QChar();
+    if (key.isNull()) return;
+    TListBox::KeyPress(key);
+    if (!key.isNull()) AutoCompleteKey(key);
+}
+
+void TcxCustomInnerListBox::KeyUp(std::uint16_t& key, TShiftState shift)
+{
+    if (key == VK_TAB) key = 0;
+    if (m_container && key != 0) ContainerAccess::KeyUpOf(m_container, key, shift);
+    if (key != 0) TListBox::KeyUp(key, shift);
+}
+
+void TcxCustomInnerListBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    TListBox::MouseDown(button, shift, x, y);
+    if (m_container) ContainerAccess::MouseDownOf(m_container, button, shift, x + Left(), y + Top());
+}
+
+void TcxCustomInnerListBox::MouseMove(TShiftState shift, int x, int y)
+{
+    TListBox::MouseMove(shift, x, y);
+    if (m_container) ContainerAccess::MouseMoveOf(m_container, shift, x + Left(), y + Top());
+}
+
+void TcxCustomInnerListBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    TListBox::MouseUp(button, shift, x, y);
+    if (m_container) ContainerAccess::MouseUpOf(m_container, button, shift, x + Left(), y + Top());
+}
+
+void TcxCustomInnerListBox::Click()
+{
+    TListBox::Click();
+    if (m_vScrollBar) m_vScrollBar->SetPosition(TopIndex());
+    if (m_container) ContainerAccess::ClickOf(m_container);
+}
+
+void TcxCustomInnerListBox::DblClick()
+{
+    TListBox::DblClick();
+    if (m_container) ContainerAccess::DblClickOf(m_container);
+}
+
+bool TcxCustomInnerListBox::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
+{
+    if (m_container && ContainerAccess::MouseWheelOf(m_container, shift, wheelDelta, mousePos)) return true;
+    return TListBox::DoMouseWheel(shift, wheelDelta, mousePos);
+}
+
+// The container's popup menu serves its inner list.
+void TcxCustomInnerListBox::DoContextPopup(TPoint mousePos, bool& handled)
+{
+    TListBox::DoContextPopup(mousePos, handled);
+    if (handled || !m_container) return;
+    const TPoint at = mousePos.X == -1 && mousePos.Y == -1 ? ClientToScreen({0, 0}) : ClientToScreen(mousePos);
+    handled = ShowPopupMenuControl(m_container, m_container->PopupMenu(), at.X, at.Y);
+}
+
+void TcxCustomInnerListBox::DefaultHandler(TMessage& message)
+{
+    if (TcxContainer::TryHandleInnerMessage(m_container, message)) return;
+    TListBox::DefaultHandler(message);
+}
+
+void TcxCustomInnerListBox::WndProc(TMessage& message)
+{
+    if (m_container && m_container->HandleInnerMenuShortCut(message)) return;
+    TListBox::WndProc(message);
+    if (message.Msg == CM_MOUSEENTER || message.Msg == CM_MOUSELEAVE) {
+        TControl* control = message.LParam ? reinterpret_cast<TControl*>(message.LParam) : this;
+        if (message.Msg == CM_MOUSEENTER)
+            MouseEnter(control);
+        else
+            MouseLeave(control);
+    }
+}
+
+void TcxCustomInnerListBox::MouseLeave(TControl*)
+{
+    if (m_container) m_container->RefreshAtCursor(true);
+}
+
+void TcxCustomInnerListBox::WMGetDlgCode(TMessage& message)
+{
+    TListBox::WMGetDlgCode(message);
+    if (m_container) message.Result |= DLGC_WANTCHARS;
+    if (!(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier)) message.Result |= DLGC_WANTTAB;
+}
+
+void TcxCustomInnerListBox::NativeScrollBarsChanged()
+{
+    if (!m_scrollBarsCalculating) MirrorNativeScrollBars();
+}
+
+void TcxCustomInnerListBox::MirrorNativeScrollBars()
+{
+    if (Destroying() || m_scrollBarLockCount > 0 || !RedrawEnabled() || !m_hScrollBar || !m_vScrollBar) return;
+    m_scrollBarsCalculating = true;
+    try {
+        QWidget* parent = parentWidget();
+        for (TcxScrollBar* bar : {m_hScrollBar.data(), m_vScrollBar.data()}) {
+            const int kind = bar == m_hScrollBar ? SB_HORZ : SB_VERT;
+            bool visible = false;
+            TRect bounds;
+            TScrollBarInfo info;
+            if (parent && GetScrollBarInfo(kind, info) && info.Visible) {
+                visible = true;
+                bar->SetEnabled(info.Enabled && parent->isEnabled());
+                const QPoint at = parent->mapFromGlobal(QPoint(info.ScreenBounds.Left, info.ScreenBounds.Top));
+                bounds = Bounds(at.x(), at.y(), info.ScreenBounds.Width(), info.ScreenBounds.Height());
+                if (bounds.Left < 0 || bounds.Top < 0 || bounds.Width() > Width() || bounds.Height() > Height())
+                    visible = false;
+            }
+            if (visible) {
+                ++m_scrollBarLockCount;
+                bar->SetParent(parent);
+                --m_scrollBarLockCount;
+                bar->SetBoundsRect(bounds);
+                bar->raise();
+            } else {
+                bar->SetBounds(0, 0, 0, 0);
+            }
+            bar->SetVisible(visible);
+            TScrollInfo scroll;
+            if (visible && GetScrollInfo(kind, scroll))
+                bar->SetScrollParams(scroll.Min, scroll.Max, scroll.Pos, std::min(scroll.Page, scroll.Max));
+        }
+    } catch (...) {
+        m_scrollBarsCalculating = false;
+        throw;
+    }
+    m_scrollBarsCalculating = false;
+}
+
+void TcxCustomInnerListBox::ScrollByBar(TScrollBarKind kind, TScrollCode code, int& position)
+{
+    const int bar = kind == sbHorizontal ? SB_HORZ : SB_VERT;
+    if (kind == sbVertical && (code == scLineUp || code == scLineDown)) {
+        SetTopIndex(position);
+        return;
+    }
+    if (kind == sbVertical && (code == scPosition || code == scTrack))
+        SetTopIndex(position);
+    else
+        NativeScroll(bar, int(code), position);
+    TScrollInfo scroll;
+    if (GetScrollInfo(bar, scroll)) position = scroll.Pos;
+}
+
+// Typing selects the first item that starts with what was typed within the delay.
+void TcxCustomInnerListBox::AutoCompleteKey(QChar& key)
+{
+    if (!AutoComplete()) return;
+    const std::int64_t now = TickSource()();
+    if (now - m_lastKeyTime >= AutoCompleteDelay()) m_filter.clear();
+    m_lastKeyTime = now;
+    const bool backspace = key == QChar(VK_BACK);
+    if (backspace) {
+        if (!m_filter.isEmpty()) m_filter.chop(m_filter.size() > 1 && m_filter.back().isLowSurrogate() ? 2 : 1);
+    } else if (key.unicode() >= 32) {
+        m_filter += key;
+    }
+    if (m_filter.isEmpty()) {
+        if (Count() > 0) {
+            SetItemIndex(0);
+            Click();
+        }
+    } else {
+        int found = -1;
+        if (IsVirtual()) {
+            if (OnDataFind) found = OnDataFind(this, m_filter);
+        } else {
+            for (int i = 0; i < Count() && found < 0; ++i)
+                if (ItemText(i).startsWith(m_filter, Qt::CaseInsensitive)) found = i;
+        }
+        if (found >= 0 && found < Count()) {
+            if (MultiSelect()) {
+                ClearSelection();
+                SetSelected(found, true);
+            }
+            SetItemIndex(found);
+            Click();
+        }
+    }
+    if (!backspace && key != QChar(VK_RETURN) && key != QChar(VK_ESCAPE)) key = QChar();
 }
 
 }  // namespace cx
