@@ -778,6 +778,7 @@ private:
     std::vector<TcxDataExpandingInfo> m_expandingInfos;
     int m_saveMask = 0;
     bool m_statesKept = false;
+    bool m_recordsReplaced = false;  // the store was reloaded: the groups' records are gone
     TcxDataFocusingInfo m_focusing;
     TcxDataFocusingInfo m_prevFocusing;
     std::unique_ptr<TcxDataSelection> m_selection;

@@ -730,7 +730,17 @@ void TcxCustomDataController::ReloadFieldsAndData()
 void TcxCustomDataController::ReloadStore()
 {
     if (!m_onDemandLoad) {
+        // Group states are read while the records still exist; a source or a grid buffer has
+        // changed already, so the groups' old records cannot be read any more.
+        if (!m_info->InCalculation() && !m_info->m_statesKept) {
+            if (UsesCustomDataSource() || InGridMode())
+                m_info->m_recordsReplaced = true;
+            else if (m_info->DataGroups().Count() > 0)
+                m_info->SaveAllStates();
+        }
         m_store->RemoveAllRecords(m_provider->DataChangedLocked());
+        // The next pass, whatever asks for it, rebuilds the rows from the new records.
+        m_info->RecordsChanged();
         m_provider->InvalidateHandleIndex();
     }
     if (m_provider->IsDataAvailable() && !m_onDemandLoad) {

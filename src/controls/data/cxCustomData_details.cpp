@@ -326,6 +326,8 @@ void TcxCustomDataController::BeginKeyState()
             auto state = std::make_unique<TcxSaveObject>();
             SaveKeysTo(*state);
             m_keyState = std::move(state);
+            // Group states go by grouping values: they are saved with or without record keys.
+            if (!m_info->m_statesKept && !IsOwnerDestroying()) m_info->SaveAllStates();
         } catch (...) {
             m_keyState.reset();
             EndBatchUpdate();

@@ -1042,6 +1042,7 @@ void TcxCustomDataControllerInfo::FinishPass()
     m_expandingInfos.clear();
     m_expandingFields.clear();
     m_statesKept = false;
+    m_recordsReplaced = false;
     if (m_expansionChanged) {
         RefreshSelectionRows();
         m_selection->SortByRow();
@@ -1321,7 +1322,7 @@ void TcxCustomDataControllerInfo::SaveStatesWithMask(int mask)
     m_expandingInfos.clear();
     m_expandingFields = m_groups.m_fields;
     if (m_saveMask == 0) return;
-    bool match = m_groups.LevelCount() == m_grouping.Count() && c.StoredRecordCount() > 0;
+    bool match = m_groups.LevelCount() == m_grouping.Count() && c.StoredRecordCount() > 0 && !m_recordsReplaced;
     for (int i = 0; match && i < m_grouping.Count(); ++i) match = m_groups.FieldAt(i) == m_grouping.Items(i).Field;
     if (!match || m_groups.Count() == 0) return;
     for (std::size_t i = 0; i < m_expandingFields.size(); ++i)

@@ -537,3 +537,44 @@ TEST(SavedKeys, AFailedDeleteStillRestoresAndClosesTheBracket)
 }
 
 }  // namespace
+
+namespace {
+
+struct GroupKeyCase {
+    const char* name;
+    int sourceKey;
+    bool bySource;  // the source removes the record by itself and reports that everything changed
+    const char* after;
+};
+
+class GroupedExternalDelete : public ::testing::TestWithParam<GroupKeyCase> {};
+
+// Grouped by name; the groups "x" and "z" are expanded. Deleting the first record reloads the
+// records from the source, which ends the groups the rows were built from.
+TEST_P(GroupedExternalDelete, KeepsTheExpandedGroups)
+{
+    FakeSource source({{Variant(1), Variant("x")}, {Variant(2), Variant("y")}, {Variant(3), Variant("z")},
+                       {Variant(4), Variant("x")}, {Variant(5), Variant("z")}, {Variant(6), Variant("z")}});
+    source.keyItem = GetParam().sourceKey;
+    RecordingOwner o({Int, Str});
+    TestController& c = *o.controller;
+    c.ChangeCustomDataSource(&source);
+    o.Group(1);
+    c.ChangeExpanding(0, true, false);
+    c.ChangeExpanding(c.RowCount() - 1, true, false);
+    EXPECT_EQ(o.Rows(), "[0:x+] 0 3 [0:y-] [0:z+] 2 4 5");
+    if (GetParam().bySource)
+        source.RemoveSourceRecord(source.order[0]);
+    else
+        c.DeleteRecordList({0});
+    EXPECT_EQ(o.Rows(), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GroupedExternalDelete,
+                         ::testing::Values(GroupKeyCase{"WithKeys", 0, false, "[0:x+] 2 [0:y-] [0:z+] 1 3 *4"},
+                                           GroupKeyCase{"WithoutKeys", -1, false, "[0:x+] 2 [0:y-] [0:z+] 1 3 *4"},
+                                           // The old records cannot be read any more: the groups start collapsed.
+                                           GroupKeyCase{"ReportedByTheSource", 0, true, "[0:x-] [0:y-] [0:z-]"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
