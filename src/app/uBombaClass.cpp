@@ -119,7 +119,11 @@ TSimBomba::TSimBomba(QWidget* owner, TPump* model)
     FlowTimer->setInterval(TPump::kTickMs);
     // Never early, so that ticks never deliver ahead of the clock; late ones are made up.
     FlowTimer->setTimerType(Qt::PreciseTimer);
-    connect(FlowTimer, &QTimer::timeout, this, [this] { m_model->FlowTimerTick(MonotonicMs()); });
+    FlowTimer->setSingleShot(true);
+    connect(FlowTimer, &QTimer::timeout, this, [this] {
+        m_model->FlowTimerTick(MonotonicMs());
+        if (m_model && m_model->NozzleLifted() && !FlowTimer->isActive()) StartFlowTimer();
+    });
 
     auto* display = new TDisplayPanel(this);
     display->OnDblClick = [this] { DisplayPanelDblClick(); };
@@ -210,11 +214,21 @@ void TSimBomba::ShowModel()
     FlowButton->setEnabled(m.FlowEnabled());
     if (m.NozzleLifted() != FlowTimer->isActive()) {
         if (m.NozzleLifted())
-            FlowTimer->start();
+            StartFlowTimer();
         else
             FlowTimer->stop();
     }
     PaintBackground(BottomPanel, kStatusColors[std::string_view(kStatusLetters).find(m.Status())]);
+}
+
+// Every panel ticks on the same 50 ms steps of the monotonic clock, so that the pumps flowing
+// together are shown by one repaint of the window, not one each.
+void TSimBomba::StartFlowTimer()
+{
+    const int64_t phase = MonotonicMs() % TPump::kTickMs;
+    int64_t wait = TPump::kTickMs - phase;
+    if (wait < TPump::kTickMs / 2) wait += TPump::kTickMs;  // a step too close is skipped
+    FlowTimer->start(int(wait));
 }
 
 void TSimBomba::NozzleClick() { m_model->SetNozzle(NozzleButton->isChecked()); }

@@ -107,6 +107,7 @@ protected:
 private:
     void LayOutChildren();  // the aligned children follow the panel's size
     void ShowModel();       // every control from the nozzle's state
+    void StartFlowTimer();  // for the next step of the shared tick clock
 
     std::unique_ptr<TPump> m_ownModel;
     TPump* m_model = nullptr;

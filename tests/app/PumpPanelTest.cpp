@@ -27,6 +27,8 @@
 
 namespace {
 
+using app::MonotonicMs;
+using app::TPump;
 using app::TSimBomba;
 using platform::TDateTime;
 
@@ -361,6 +363,38 @@ TEST_F(PumpPanel, LiftingStartsTheTimerAndHangingUpStopsIt)
     HangUpByHand();
     EXPECT_FALSE(pump.FlowTimer->isActive());
     EXPECT_FALSE(pump.FlowButton->isEnabled());
+}
+
+// When the next tick of a panel's timer is due, on the monotonic clock.
+int64_t NextTickDue(const TSimBomba& panel) { return MonotonicMs() + panel.FlowTimer->remainingTime(); }
+
+// Whether two moments fall on the same 50 ms step grid, give or take the few milliseconds that
+// reading a timer and the clock may take on a busy machine.
+bool OnTheSameSteps(int64_t a, int64_t b)
+{
+    const int64_t offset = ((a - b) % TPump::kTickMs + TPump::kTickMs) % TPump::kTickMs;
+    return offset <= 5 || offset >= TPump::kTickMs - 5;
+}
+
+// Pumps lifted at different moments tick together, so that one repaint shows them all; the first
+// tick still comes at least half a tick after the lift.
+TEST(PumpPanels, NozzlesLiftedApartTickOnTheSameSteps)
+{
+    TSimBomba first{nullptr}, second{nullptr};
+    for (TSimBomba* panel : {&first, &second}) panel->Model().SetModo("A");
+    first.Model().SetNozzle(true);
+    EXPECT_GE(first.FlowTimer->remainingTime(), TPump::kTickMs / 2 - 1);
+    const int64_t lifted = MonotonicMs();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return MonotonicMs() >= lifted + 20; }));
+    second.Model().SetNozzle(true);
+    EXPECT_GE(second.FlowTimer->remainingTime(), TPump::kTickMs / 2 - 1);
+    EXPECT_TRUE(OnTheSameSteps(NextTickDue(first), NextTickDue(second)));
+
+    second.Model().SetFlowing(true);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return second.Model().Lts() > 0; }));
+    ASSERT_TRUE(second.FlowTimer->isActive());  // on to the next step
+    EXPECT_TRUE(OnTheSameSteps(NextTickDue(first), NextTickDue(second)));
+    EXPECT_TRUE(OnTheSameSteps(NextTickDue(second), 0));
 }
 
 TEST_F(PumpPanel, TickWithoutFlowOnlyRefreshesTheStatus)
