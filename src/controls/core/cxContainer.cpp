@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QKeyEvent>
+#include <QScopeGuard>
 
 namespace cx {
 
@@ -27,18 +28,6 @@ constexpr int kTransparentBorderWidth = 2;
 constexpr int kNativeBorderWidth = 2;
 constexpr int kThemeFillColor = 3802;  // TMT_FILLCOLOR
 constexpr unsigned CN_CTLCOLORSTATIC = CN_BASE + 0x0138;
-
-// Raises a counter for the length of a scope.
-class CountGuard {
-public:
-    explicit CountGuard(int& counter) : m_counter(counter) { ++m_counter; }
-    ~CountGuard() { --m_counter; }
-    CountGuard(const CountGuard&) = delete;
-    CountGuard& operator=(const CountGuard&) = delete;
-
-private:
-    int& m_counter;
-};
 
 }  // namespace
 
@@ -350,13 +339,15 @@ void TcxContainer::Refresh(const TPoint& p, int button, TShiftState shift, bool 
     m_refreshRequested = true;
     bool ran = false;
     if (IsRefreshAllowed()) {
-        CountGuard lock(m_refreshLockCount);
+        ++m_refreshLockCount;
+        const auto unlock = qScopeGuard([this] { --m_refreshLockCount; });
         m_refreshRequested = false;
         RecalculateAndRepaint(p, button, shift, fromMouse);
         ran = true;
     }
     if (fromMouse && IsRefreshAllowed() && m_refreshGuard == 0) {
-        CountGuard guard(m_refreshGuard);
+        ++m_refreshGuard;
+        const auto release = qScopeGuard([this] { --m_refreshGuard; });
         AfterMouseStateRefresh();
     }
     m_viewInfoCalculated = ran && !m_refreshRequested;
@@ -509,7 +500,8 @@ void TcxContainer::PlaceInnerControl()
     if (!m_innerControl) return;
     const TRect& client = ViewInfo().ClientRect;
     if (m_innerControl->BoundsRect() == client) return;
-    CountGuard lock(m_refreshLockCount);
+    ++m_refreshLockCount;
+    const auto unlock = qScopeGuard([this] { --m_refreshLockCount; });
     m_innerControl->SetBoundsRect(client);
 }
 
@@ -659,10 +651,7 @@ void TcxContainer::MirrorInnerScrollBars(bool keepBounds)
     if (!m_innerControl || !UsesScrollBars() || IsBeingDestroyed() || !CustomScrollBarsEnabled()) return;
     if (m_scrollBarsCalculating) return;
     m_scrollBarsCalculating = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{m_scrollBarsCalculating};
+    const auto reset = qScopeGuard([this] { m_scrollBarsCalculating = false; });
     for (TcxControlScrollBar* bar : {HScrollBar(), VScrollBar()}) {
         if (!bar) continue;
         if (!keepBounds) AlignScrollBarToInner(bar);
@@ -704,10 +693,7 @@ void TcxContainer::SetFocus()
 {
     if (InDesignMode() || ContainsFocus()) return;
     m_focusing = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{m_focusing};
+    const auto reset = qScopeGuard([this] { m_focusing = false; });
     TcxControl::SetFocus();
     if (QApplication::focusWidget() == this && m_innerControl) FocusInnerControl();
 }

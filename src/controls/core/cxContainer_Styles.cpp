@@ -569,9 +569,19 @@ void TcxContainerStyle::ResetToDefaults()
 
 void TcxContainerStyle::DefineProperties(platform::TFiler& filer)
 {
-    filer.DefineProperty(
-        QStringLiteral("BorderColor"), [this](TReader& r) { WriteBorderColor(TColor(r.ReadInteger())); },
-        [this](TWriter& w) { w.WriteInteger(m_borderColor); }, IsValueStored(svBorderColor));
+    const auto defineColor = [&](const QString& name, const TColor& field, void (TcxContainerStyle::*write)(TColor),
+                                 int index) {
+        filer.DefineProperty(
+            name, [this, write](TReader& r) { (this->*write)(TColor(r.ReadInteger())); },
+            [&field](TWriter& w) { w.WriteInteger(field); }, IsValueStored(index));
+    };
+    const auto defineBoolean = [&](const QString& name, const bool& field, void (TcxContainerStyle::*write)(bool),
+                                   int index) {
+        filer.DefineProperty(
+            name, [this, write](TReader& r) { (this->*write)(r.ReadBoolean()); },
+            [&field](TWriter& w) { w.WriteBoolean(field); }, IsValueStored(index));
+    };
+    defineColor(QStringLiteral("BorderColor"), m_borderColor, &TcxContainerStyle::WriteBorderColor, svBorderColor);
     filer.DefineProperty(
         QStringLiteral("BorderStyle"),
         [this](TReader& r) {
@@ -584,27 +594,17 @@ void TcxContainerStyle::DefineProperties(platform::TFiler& filer)
         },
         [this](TWriter& w) { w.WriteIdent(QString::fromLatin1(kBorderStyleNames[m_borderStyle])); },
         IsValueStored(svBorderStyle));
-    filer.DefineProperty(
-        QStringLiteral("Color"), [this](TReader& r) { WriteColor(TColor(r.ReadInteger())); },
-        [this](TWriter& w) { w.WriteInteger(m_color); }, IsValueStored(svColor));
+    defineColor(QStringLiteral("Color"), m_color, &TcxContainerStyle::WriteColor, svColor);
     filer.DefineProperty(
         QStringLiteral("Edges"), [this](TReader& r) { WriteEdges(ReadNamedSet(r, kEdgeNames)); },
         [this](TWriter& w) { WriteNamedSet(w, m_edges, kEdgeNames); }, IsValueStored(svEdges));
-    filer.DefineProperty(
-        QStringLiteral("HotTrack"), [this](TReader& r) { WriteHotTrack(r.ReadBoolean()); },
-        [this](TWriter& w) { w.WriteBoolean(m_hotTrack); }, IsValueStored(svHotTrack));
-    filer.DefineProperty(
-        QStringLiteral("Shadow"), [this](TReader& r) { WriteShadow(r.ReadBoolean()); },
-        [this](TWriter& w) { w.WriteBoolean(m_shadow); }, IsValueStored(svShadow));
-    filer.DefineProperty(
-        QStringLiteral("TextColor"), [this](TReader& r) { WriteTextColor(TColor(r.ReadInteger())); },
-        [this](TWriter& w) { w.WriteInteger(m_textColor); }, IsValueStored(svTextColor));
+    defineBoolean(QStringLiteral("HotTrack"), m_hotTrack, &TcxContainerStyle::WriteHotTrack, svHotTrack);
+    defineBoolean(QStringLiteral("Shadow"), m_shadow, &TcxContainerStyle::WriteShadow, svShadow);
+    defineColor(QStringLiteral("TextColor"), m_textColor, &TcxContainerStyle::WriteTextColor, svTextColor);
     filer.DefineProperty(
         QStringLiteral("TextStyle"), [this](TReader& r) { WriteTextStyle(ReadNamedSet(r, kFontStyleNames)); },
         [this](TWriter& w) { WriteNamedSet(w, m_textStyle, kFontStyleNames); }, IsValueStored(svTextStyle));
-    filer.DefineProperty(
-        QStringLiteral("TransparentBorder"), [this](TReader& r) { WriteTransparentBorder(r.ReadBoolean()); },
-        [this](TWriter& w) { w.WriteBoolean(m_transparentBorder); }, IsValueStored(svTransparentBorder));
+    defineBoolean(QStringLiteral("TransparentBorder"), m_transparentBorder, &TcxContainerStyle::WriteTransparentBorder, svTransparentBorder);
     if (IsRootStyle())
         filer.DefineProperty(
             QStringLiteral("IsFontAssigned"),
