@@ -443,6 +443,8 @@ void TcxContainer::AttachInnerControl(TControl* control)
         m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
                                     [this](QWidget* old, QWidget* now) { ApplicationFocusChanged(old, now); });
     control->SetDragMode(m_dragKind);
+    control->SetCursor(Cursor());
+    setCursor(CursorShape(crArrow));
     // The native bars of an inner scroll area report every move: the library bars follow.
     if (QAbstractScrollArea* area = InnerScrollArea(control))
         for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
@@ -852,6 +854,14 @@ void TcxContainer::HandleCursorChange()
 {
     TcxControl::HandleCursorChange();
     if (m_innerControl) m_innerControl->SetCursor(Cursor());
+}
+
+// Over the frame around an inner control the pointer is the arrow, whatever cursor the inner
+// control shows.
+void TcxContainer::CMCursorChanged(TMessage& message)
+{
+    TcxControl::CMCursorChanged(message);
+    if (m_innerControl) setCursor(CursorShape(crArrow));
 }
 
 void TcxContainer::HandleFocusChange()

@@ -564,6 +564,7 @@ protected:
     void AlignControls(TRect& rect) override;
     void Notification(TComponent* component, platform::TOperation operation) override;
     void CMFontChanged(TMessage& message) override;
+    void CMCursorChanged(TMessage& message) override;
     void CMParentFontChanged(TMessage& message) override;
     void CMParentColorChanged(TMessage& message) override;
     void CMEnabledChanged(TMessage& message) override;

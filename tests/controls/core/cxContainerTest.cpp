@@ -242,6 +242,46 @@ TEST_P(ContainerBorderColourTest, FrameColourFollowsTheState)
 INSTANTIATE_TEST_SUITE_P(States, ContainerBorderColourTest, ::testing::ValuesIn(kBorderColours),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Visual styles present: every theme opens, the content lies one pixel inside, the frame is navy
+// and the fill white.
+class FramingThemeBackend : public TdxThemeBackend {
+public:
+    bool LibraryLoaded() const override { return true; }
+    bool IsThemeActive() const override { return true; }
+    TdxTheme OpenThemeData(const QString&) override { return ++m_opened; }
+    bool GetThemeBackgroundContentRect(TdxTheme, TDeviceContext*, int, int, const TRect& bounds,
+                                       TRect& content) override
+    {
+        content = InflateRect(bounds, -1, -1);
+        return true;
+    }
+    bool GetThemeColor(TdxTheme, int, int, int property, TColor& color) override
+    {
+        color = property == 3801 ? clNavy : clWhite;  // TMT_BORDERCOLOR, else the fill
+        return true;
+    }
+
+private:
+    TdxTheme m_opened = 0;
+};
+
+TEST(ContainerNativeTest, ThemedBorderIsDrawnByTheThemeAndHasNoShadow)
+{
+    PainterUnits units(std::make_unique<FramingThemeBackend>());
+    TForm form;
+    TcxContainer container(&form);
+    container.SetBounds(0, 0, 8, 6);
+    container.Style().LookAndFeel().SetNativeStyle(true);
+    container.Style().SetShadow(true);
+    EXPECT_TRUE(container.ViewInfo().NativeStyle);
+    EXPECT_FALSE(container.ViewInfo().Shadow);
+    EXPECT_EQ(container.ViewInfo().BorderRect, Rect(2, 2, 6, 4));
+    container.Repaint();
+    EXPECT_EQ(testsupport::PixelMap(container.Surface(), TestLegend()),
+              MapRows({"NNNNNNNN", "NwwwwwwN", "NwwwwwwN", "NwwwwwwN", "NwwwwwwN", "NNNNNNNN"}));
+    EXPECT_TRUE(container.mask().isEmpty());  // the theme draws the whole border
+}
+
 // ---- input ----------------------------------------------------------------------------------
 
 TEST_F(ContainerTest, KeysSentToTheContainerReachItsInnerEdit)
@@ -254,6 +294,18 @@ TEST_F(ContainerTest, KeysSentToTheContainerReachItsInnerEdit)
     QTest::keyClicks(&container, "abc");
     EXPECT_EQ(edit->Text(), QStringLiteral("abc"));
     EXPECT_EQ(edit->BoundsRect(), container.ViewInfo().ClientRect);
+}
+
+TEST_F(ContainerTest, TheInnerControlTakesTheCursorAndTheFrameShowsTheArrow)
+{
+    TcxContainer container(form.get());
+    container.SetBounds(10, 10, 120, 24);
+    auto* edit = new TEdit(&container);
+    container.AttachInnerControl(edit);
+    container.SetCursor(crHandPoint);
+    EXPECT_EQ(edit->Cursor(), crHandPoint);
+    EXPECT_EQ(edit->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(container.cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(ContainerTest, FocusPassesToTheInnerControlWithoutBouncing)
