@@ -605,6 +605,23 @@ void TcxContainerStyle::DefineProperties(platform::TFiler& filer)
         QStringLiteral("TextStyle"), [this](TReader& r) { WriteTextStyle(ReadNamedSet(r, kFontStyleNames)); },
         [this](TWriter& w) { WriteNamedSet(w, m_textStyle, kFontStyleNames); }, IsValueStored(svTextStyle));
     defineBoolean(QStringLiteral("TransparentBorder"), m_transparentBorder, &TcxContainerStyle::WriteTransparentBorder, svTransparentBorder);
+    if (IsRootStyle() && !m_directAccess) {
+        // The font's own properties, as a form stores a font; reading one assigns the font.
+        const bool fontStored = IsValueStored(svFont);
+        TFont& font = *m_ownFont;
+        filer.DefineProperty(
+            QStringLiteral("Font.Color"), [&font](TReader& r) { font.SetColor(TColor(r.ReadInteger())); },
+            [&font](TWriter& w) { w.WriteInteger(font.Color()); }, fontStored);
+        filer.DefineProperty(
+            QStringLiteral("Font.Height"), [&font](TReader& r) { font.SetHeight(r.ReadInt()); },
+            [&font](TWriter& w) { w.WriteInteger(font.Height()); }, fontStored);
+        filer.DefineProperty(
+            QStringLiteral("Font.Name"), [&font](TReader& r) { font.SetName(r.ReadString()); },
+            [&font](TWriter& w) { w.WriteString(font.Name()); }, fontStored);
+        filer.DefineProperty(
+            QStringLiteral("Font.Style"), [&font](TReader& r) { font.SetStyle(ReadNamedSet(r, kFontStyleNames)); },
+            [&font](TWriter& w) { WriteNamedSet(w, font.Style(), kFontStyleNames); }, fontStored);
+    }
     if (IsRootStyle())
         filer.DefineProperty(
             QStringLiteral("IsFontAssigned"),

@@ -394,6 +394,8 @@ TEST_F(StyleTest, ControllerStylesGoThroughAFormStreamWithTheirAssignedValues)
     controller->Style().SetTransparentBorder(false);
     TFont font;
     font.SetName(QStringLiteral("Arial"));
+    font.SetHeight(-15);
+    font.SetStyle(fsBold);
     controller->Style().SetFont(&font);
     controller->StyleHot().SetBorderStyle(cbsThick);
     controller->StyleDisabled().SetTextStyle(fsItalic | fsStrikeOut);
@@ -411,7 +413,22 @@ TEST_F(StyleTest, ControllerStylesGoThroughAFormStreamWithTheirAssignedValues)
     EXPECT_FALSE(copy.Style().TransparentBorder());
     EXPECT_EQ(copy.StyleHot().BorderStyle(), cbsThick);
     EXPECT_EQ(copy.StyleDisabled().TextStyle(), unsigned(fsItalic | fsStrikeOut));
+    EXPECT_EQ(copy.Style().Font().Name(), QStringLiteral("Arial"));
+    EXPECT_EQ(copy.Style().Font().Height(), -15);
+    EXPECT_EQ(copy.Style().Font().Style(), unsigned(fsBold));
     EXPECT_EQ(copy.PixelsPerInch(), ScreenDPI().cy);
+}
+
+TEST_F(StyleTest, AnUnassignedFontIsNotStoredAndStaysUnassigned)
+{
+    controller->Style().SetColor(clTeal);
+    TMemoryStream stream;
+    TWriter(stream).WriteComponent(*controller);
+    EXPECT_EQ(stream.Data().indexOf("Font."), -1);
+    stream.SetPosition(0);
+    TcxStyleController copy;
+    TReader(stream).ReadComponent(copy);
+    EXPECT_FALSE(copy.Style().AssignedValues() & StyleValueBit(svFont));
 }
 
 TEST_F(StyleTest, UnknownBorderStyleInAStreamIsAReadError)
