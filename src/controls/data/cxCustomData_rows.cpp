@@ -801,18 +801,16 @@ namespace {
 
 // Dense ranks of the texts of a key as the text type orders them: no text block first (rank 0),
 // then by UTF-16 units, equal texts sharing a rank. Compares of the ranks answer as the texts do.
-void RankTexts(const TcxStoredColumn& column, std::vector<std::int64_t>& ranks)
+void RankTexts(const TcxStringValueType& type, const TcxStoredColumn& column, std::vector<std::int64_t>& ranks)
 {
     const std::size_t count = column.HasValue.size();
     QHash<QStringView, int> ids;
     std::vector<QStringView> texts;  // by id
     std::vector<int> idOf(count, -1);
     for (std::size_t r = 0; r < count; ++r) {
-        if (!column.HasValue[r]) continue;
-        const QString* text;
-        std::memcpy(&text, column.Slot(int(r)), sizeof text);
-        if (!text) continue;
-        const QStringView view(*text);
+        if (!column.HasValue[r] || type.HasNoText(column.Slot(int(r)))) continue;
+        const TcxSlotText image(column.Slot(int(r)));
+        const QStringView view(image.Text());  // the text's units stay in the record
         const auto found = ids.constFind(view);
         if (found != ids.constEnd()) {
             idOf[r] = found.value();
@@ -882,7 +880,7 @@ bool TcxCustomDataControllerInfo::PrepareFastKeys(const TcxSortingFieldList& lis
             else if (key.Kind == FastKey::Real)
                 for (std::size_t r = 0; r < stored; ++r) key.Reals[r] = TcxFloatValueType::Get(column->Slots.data() + r * std::size_t(slot));
             else
-                RankTexts(*column, key.Integers);
+                RankTexts(*static_cast<const TcxStringValueType*>(type), *column, key.Integers);
         }
         m_fastKeys.push_back(std::move(key));
     }

@@ -50,13 +50,6 @@ void SetPointerIn(std::byte* place, T* p)
     std::memcpy(place, &p, sizeof p);
 }
 
-int CompareTexts(const QString* a, const QString* b)
-{
-    if (!a || !b) return int(a != nullptr) - int(b != nullptr);
-    const int c = QString::compare(*a, *b, Qt::CaseSensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-
 }  // namespace
 
 bool TcxValueType::InheritsFrom(TcxValueTypeClass other) const
@@ -151,17 +144,45 @@ void TcxValueType::SaveTextHolder(const std::byte* holder, TdxStream& stream)
         WriteStreamAnsiText(stream, text);
 }
 
-// String: a heap text for every stored value, "" included.
+// String: the text itself in the slot, moved bitwise (texts may be relocated that way); a
+// zero-filled slot holds the null text.
 
-const QString* TcxStringValueType::Text(const std::byte* slot) { return PointerIn<QString>(slot); }
+namespace {
 
-void TcxStringValueType::StoreText(std::byte* slot, const QString& text) { StoreTextHolder(slot, text); }
+// Exchanges the text held in a slot with a text object, bitwise: neither text is copied.
+void ExchangeSlotText(std::byte* slot, QString& text)
+{
+    alignas(QString) std::byte held[sizeof(QString)];
+    std::memcpy(held, slot, sizeof(QString));
+    std::memcpy(slot, static_cast<const void*>(&text), sizeof(QString));
+    std::memcpy(static_cast<void*>(&text), held, sizeof(QString));
+}
 
-int TcxStringValueType::OrderSlots(const std::byte* a, const std::byte* b) const { return CompareTexts(Text(a), Text(b)); }
+}  // namespace
 
-void TcxStringValueType::ReleaseSlot(std::byte* slot) const { ReleaseTextHolder(slot); }
+QString TcxStringValueType::Text(const std::byte* slot)
+{
+    TcxSlotText image(slot);
+    return image.Text();
+}
 
-Variant TcxStringValueType::SlotToVariant(const std::byte* slot) const { return ResolvedToVariant(Text(slot)); }
+void TcxStringValueType::StoreText(std::byte* slot, const QString& text)
+{
+    QString fresh = text;
+    ExchangeSlotText(slot, fresh);  // fresh now holds the old text and frees it
+}
+
+bool TcxStringValueType::HasNoText(const std::byte* slot) const { return false; }
+
+int TcxStringValueType::OrderSlots(const std::byte* a, const std::byte* b) const { return OrderValues(a, b); }
+
+void TcxStringValueType::ReleaseSlot(std::byte* slot) const
+{
+    QString none;
+    ExchangeSlotText(slot, none);
+}
+
+Variant TcxStringValueType::SlotToVariant(const std::byte* slot) const { return ResolvedToVariant(slot); }
 
 void TcxStringValueType::LoadSlot(std::byte* slot, TdxStream& stream) const
 {
@@ -170,24 +191,36 @@ void TcxStringValueType::LoadSlot(std::byte* slot, TdxStream& stream) const
 
 void TcxStringValueType::VariantToSlot(std::byte* slot, const Variant& value) const { StoreText(slot, value.ToString()); }
 
-void TcxStringValueType::SaveSlot(const std::byte* slot, TdxStream& stream) const { SaveTextHolder(slot, stream); }
+void TcxStringValueType::SaveSlot(const std::byte* slot, TdxStream& stream) const
+{
+    const QString text = Text(slot);
+    if (stream.HasWideSignature())
+        WriteStreamWideText(stream, text);
+    else
+        WriteStreamAnsiText(stream, text);
+}
 
+// No text first, then by UTF-16 units.
 int TcxStringValueType::OrderValues(const void* a, const void* b) const
 {
-    return CompareTexts(static_cast<const QString*>(a), static_cast<const QString*>(b));
+    const auto* x = static_cast<const std::byte*>(a);
+    const auto* y = static_cast<const std::byte*>(b);
+    const bool noA = HasNoText(x), noB = HasNoText(y);
+    if (noA || noB) return int(!noA) - int(!noB);
+    const TcxSlotText ta(x), tb(y);
+    const int c = QString::compare(ta.Text(), tb.Text(), Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-Variant TcxStringValueType::ResolvedToVariant(const void* value) const
-{
-    const QString* text = static_cast<const QString*>(value);
-    return text ? Variant(*text) : Variant::Null();
-}
+Variant TcxStringValueType::ResolvedToVariant(const void* value) const { return Variant(Text(static_cast<const std::byte*>(value))); }
 
-const void* TcxStringValueType::ResolveSlot(const std::byte* slot) const { return Text(slot); }
+const void* TcxStringValueType::ResolveSlot(const std::byte* slot) const { return slot; }
 
-// Wide string: no block for the empty text, which still reads back as "".
+// Wide string: the empty text is not held (the null text), and still reads back as "".
 
-Variant TcxWideStringValueType::SlotToVariant(const std::byte* slot) const { return ResolvedToVariant(Text(slot)); }
+bool TcxWideStringValueType::HasNoText(const std::byte* slot) const { return TcxSlotText(slot).Text().isNull(); }
+
+Variant TcxWideStringValueType::SlotToVariant(const std::byte* slot) const { return ResolvedToVariant(slot); }
 
 void TcxWideStringValueType::LoadSlot(std::byte* slot, TdxStream& stream) const
 {
@@ -203,16 +236,11 @@ void TcxWideStringValueType::VariantToSlot(std::byte* slot, const Variant& value
         StoreText(slot, text);
 }
 
-void TcxWideStringValueType::SaveSlot(const std::byte* slot, TdxStream& stream) const
-{
-    const QString* text = Text(slot);
-    WriteStreamWideText(stream, text ? *text : QString());
-}
+void TcxWideStringValueType::SaveSlot(const std::byte* slot, TdxStream& stream) const { WriteStreamWideText(stream, Text(slot)); }
 
 Variant TcxWideStringValueType::ResolvedToVariant(const void* value) const
 {
-    const QString* text = static_cast<const QString*>(value);
-    return Variant::FromWide(text ? *text : QString());
+    return Variant::FromWide(Text(static_cast<const std::byte*>(value)));
 }
 
 // Scalars.

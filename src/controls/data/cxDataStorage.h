@@ -10,12 +10,13 @@
 //   per stored definition, in list order:
 //                     null flag (0 Null, 1 a value), the slot, and, when the display text is
 //                     stored, a pointer to the heap text
-// Slots are packed (read and written with memcpy). Reference slots (texts, variants, objects)
-// and text holders are pointer-sized; the stream forms do not depend on it.
+// Slots are packed (read and written with memcpy). A text slot holds the text object itself,
+// moved bitwise; variant and object slots and display-text holders are pointer-sized. The stream
+// forms do not depend on it.
 //
 //   type                      caption       variant kind  slot  order              stream form
-//   TcxStringValueType        String        string        ptr   UTF-16 units       ANSI, wide on a wide stream
-//   TcxWideStringValueType    WideString    wide string   ptr   UTF-16 units       wide text
+//   TcxStringValueType        String        string        text  UTF-16 units       ANSI, wide on a wide stream
+//   TcxWideStringValueType    WideString    wide string   text  UTF-16 units       wide text
 //   TcxSmallintValueType      Smallint      smallint      2     numeric            Int16
 //   TcxIntegerValueType       Integer       integer       4     numeric            Int32
 //   TcxWordValueType          Word          word          2     numeric            Word
@@ -28,7 +29,8 @@
 //   TcxSQLTimeStampValueType  SQLTimeStamp  time stamp    16    field by field     variant (as a date)
 //   TcxVariantValueType       Variant       any           ptr   CompareVariants    variant
 //   TcxObjectValueType        Object        int64         ptr   as the address     nothing
-// The empty text of both text types reads back as "" (the wide one keeps no block for it).
+// The empty text of both text types reads back as "" (the wide one holds no text for it, which
+// orders first).
 #pragma once
 
 #include "controls/data/cxVariants.h"
@@ -47,6 +49,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace cx {
@@ -108,12 +111,25 @@ public:                                                                         
                                                                                      \
 private:
 
+// The text held bitwise in a text slot, read without copying it or touching its reference count:
+// valid while the slot keeps it.
+class TcxSlotText {
+public:
+    explicit TcxSlotText(const std::byte* slot) { std::memcpy(m_image, slot, sizeof(QString)); }
+    TcxSlotText(const TcxSlotText&) = delete;
+    TcxSlotText& operator=(const TcxSlotText&) = delete;
+    const QString& Text() const { return *std::launder(reinterpret_cast<const QString*>(m_image)); }
+
+private:
+    alignas(QString) std::byte m_image[sizeof(QString)];
+};
+
 class TcxStringValueType : public TcxValueType {
     CX_VALUE_TYPE(TcxStringValueType, TcxValueType)
 public:
     int OrderSlots(const std::byte* a, const std::byte* b) const override;
     void ReleaseSlot(std::byte* slot) const override;
-    int SlotSize() const override { return sizeof(void*); }
+    int SlotSize() const override { return sizeof(QString); }
     Variant SlotToVariant(const std::byte* slot) const override;
     void LoadSlot(std::byte* slot, TdxStream& stream) const override;
     void VariantToSlot(std::byte* slot, const Variant& value) const override;
@@ -122,10 +138,12 @@ public:
     Variant ResolvedToVariant(const void* value) const override;
     TVarType VariantKind() const override { return platform::varString; }
     bool IsTextType() const override { return true; }
-    const void* ResolveSlot(const std::byte* slot) const override;  // the QString, or nullptr
+    const void* ResolveSlot(const std::byte* slot) const override;  // the slot itself
+    // The slot holds no text (ordered before any text): never here, the empty wide text there.
+    virtual bool HasNoText(const std::byte* slot) const;
+    static QString Text(const std::byte* slot);
 
 protected:
-    static const QString* Text(const std::byte* slot);
     static void StoreText(std::byte* slot, const QString& text);
 };
 
@@ -138,6 +156,7 @@ public:
     void SaveSlot(const std::byte* slot, TdxStream& stream) const override;
     Variant ResolvedToVariant(const void* value) const override;
     TVarType VariantKind() const override { return platform::varOleStr; }
+    bool HasNoText(const std::byte* slot) const override;
 };
 
 // Scalars held as they are in the slot: T is the slot's C++ type.

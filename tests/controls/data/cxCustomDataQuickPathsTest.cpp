@@ -86,7 +86,7 @@ std::vector<int> RecordsOf(TestController& c) { return c.Info().RecordList(); }
 
 struct SortCase {
     const char* Name;
-    std::vector<std::pair<int, TcxDataSortOrder>> Keys;
+    std::vector<std::pair<int, TcxDataSortOrder>> Keys = {};
     int GroupBy = -1;
 };
 
@@ -132,7 +132,7 @@ struct FilterCase {
     int QuickTests;  // conditions that take the quick test
     std::vector<Condition> Conditions;
     TcxFilterBoolOperatorKind Root = fboAnd;
-    std::vector<Condition> Nested;  // a group after the conditions
+    std::vector<Condition> Nested = {};  // a group after the conditions
     TcxFilterBoolOperatorKind NestedKind = fboAnd;
     TcxFilterCriteriaOptions Options = 0;
 };

@@ -211,6 +211,30 @@ TEST_F(StorageFixture, CuttingAColumnKeepsTheOthers)
     EXPECT_TRUE(storage.StoredValue(1, c).IsNull());
 }
 
+// Text slots hold the texts themselves: moving them with their column's bytes keeps them whole.
+TEST_F(StorageFixture, TextsMoveWithTheLayout)
+{
+    TcxValueDef* a = defs.AppendValueDef(TcxIntegerValueType::Instance());
+    TcxValueDef* text = defs.AppendValueDef(TcxStringValueType::Instance());
+    TcxValueDef* wide = defs.AppendValueDef(TcxWideStringValueType::Instance());
+    storage.ResizeRecordCount(3);
+    const QString shared = QStringLiteral("shared text");
+    for (int r = 0; r < 3; ++r) {
+        storage.StoreValueAt(r, a, Variant(r));
+        storage.StoreValueAt(r, text, Variant(shared));
+        storage.StoreValueAt(r, wide, Variant::FromWide(r == 1 ? QString() : shared + QString::number(r)));
+    }
+    a->ChangeTextStored(true);  // the bytes before the texts grow
+    defs.FreeValueDef(a);       // and go
+    storage.RemoveRecordAt(0);
+    storage.StoreValueAt(0, text, Variant("changed"));
+    EXPECT_EQ(storage.StoredValue(0, text).ToString(), "changed");
+    EXPECT_EQ(storage.StoredValue(1, text).ToString(), shared);
+    EXPECT_EQ(storage.StoredValue(0, wide).ToString(), "");
+    EXPECT_EQ(storage.StoredValue(1, wide).ToString(), shared + "2");
+    EXPECT_LT(storage.CompareStoredRecords(0, 1, wide), 0);  // the empty wide text holds none and comes first
+}
+
 TEST_F(StorageFixture, RemovingTheOnlyStoredColumnReleasesEveryBuffer)
 {
     storage.ChangeKeepsRecordIds(true);
@@ -465,7 +489,7 @@ TEST(SlotStream, TextsFollowTheWideSignature)
     memory.SetPosition(0);
     TdxStream wide(&memory);
     ASSERT_TRUE(wide.HasWideSignature());
-    alignas(8) std::byte slot[8] = {};
+    alignas(8) std::byte slot[sizeof(QString)] = {};
     TcxStringValueType::Instance()->LoadSlot(slot, wide);
     EXPECT_EQ(TcxStringValueType::Instance()->SlotToVariant(slot).ToString(), QStringLiteral("\u00e9"));
     TcxStringValueType::Instance()->ReleaseSlot(slot);
