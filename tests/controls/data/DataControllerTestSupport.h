@@ -51,6 +51,8 @@ public:
         for (int item : KeyItems) list.push_back(FieldOfItem(item));
     }
     void SetUsageCount(int count) { m_usageCount = count; }
+    void EnsureBrowseMode() override { ++BrowseModeRequests; }
+    int BrowseModeRequests = 0;
     TestProvider& Sync() { return static_cast<TestProvider&>(Provider()); }
 
     std::function<std::unique_ptr<TObject>(cx::TcxCustomDataRelation*, int)> OnCreateDetailLink;

@@ -416,6 +416,24 @@ TEST(MasterDetail, ADetailChangeMarkedOnItsLinkReachesTheMaster)
     f.ordersPattern.controller->AttachToMaster(nullptr, -1);
 }
 
+TEST(MasterDetail, MovingTheMasterFocusEndsTheEditsOfEveryDetail)
+{
+    MasterDetail f;
+    auto* first = static_cast<TestController*>(f.Open(0));
+    auto* second = static_cast<TestController*>(f.Open(3));
+    ASSERT_TRUE(first && second);
+    f.M().ChangeFocusedRow(2);
+    EXPECT_EQ(first->BrowseModeRequests, 1);
+    EXPECT_EQ(second->BrowseModeRequests, 1);
+    f.M().ChangeFocusedRow(2);  // no move, no request
+    EXPECT_EQ(first->BrowseModeRequests, 1);
+    // The master ends its own edit before switching a record's relation or expanding.
+    const int own = f.M().BrowseModeRequests;
+    f.M().ChangeActiveRelation(0, 1);
+    f.M().ChangeDetailExpanded(1, true);
+    EXPECT_EQ(f.M().BrowseModeRequests, own + 2);
+}
+
 struct FollowCase {
     const char* name;
     bool synchronized;
@@ -457,6 +475,7 @@ struct KeyCase {
     std::vector<int> keyItems;   // the controller's key fields; none: the source's key
     const char* details;         // after record 0 was deleted
     const char* rows;
+    const char* restored = "DetailExpanding 0 | DetailExpanded 0 | DetailExpanding 2 | DetailExpanded 2 | ";
 };
 
 class SavedKeys : public ::testing::TestWithParam<KeyCase> {};
@@ -481,10 +500,14 @@ TEST_P(SavedKeys, ExpansionAndSelectionSurviveAnExternalDelete)
     m.ChangeRowSelection(2, true);
     m.ChangeRowSelection(3, true);
     ASSERT_EQ(f.Details(), "0 1+o1 2 3+o3");
+    f.master.log.clear();
     m.DeleteRecordList({0});
     EXPECT_EQ(source.removed.size(), 1U);
     EXPECT_EQ(f.Details(), p.details);
     EXPECT_EQ(f.master.Rows(), p.rows);
+    // One data notice for the whole delete; restored details report their expansion first.
+    EXPECT_EQ(f.master.Log(), std::string("BeforeDelete 0 | AfterDelete | ") + p.restored
+                                  + "Data 4 -1 -1 | DataChanged | Selection | FocusedRow -1>2 | FocusedRecord -1>2");
     // Every saved state is gone once the bracket closed.
     m.BeginKeyState();
     m.EndKeyState();
@@ -500,7 +523,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"KeysOfMixedKinds", {Variant(10), Variant("b"), Variant(2.5), Variant("d")}, 0, {}, "0+o0 1 2+o2", "0 #1 *#2"},
         // Without keys the reloaded records start afresh: a selection entry keeps its index.
         KeyCase{"WithoutKeysNothingIsFoundAgain", {Variant(10), Variant(20), Variant(30), Variant(40)}, -1, {}, "0 1 2",
-                "0 1 *#2"}),
+                "0 1 *#2", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SavedKeys, OnlyTheOuterBracketSavesAndRestores)
