@@ -95,10 +95,9 @@ TObject* TcxCustomDataController::DetailLinkObject(int recordIndex, int relation
     TcxDetailObject* detail = Relations().DetailObjectOf(recordIndex);
     if (!detail) return nullptr;
     if (TObject* link = detail->LinkObjectAt(relationIndex)) return link;
-    if (m_creatingLinkObject) return nullptr;
+    if (m_creatingLinkObject || m_recreatingLinkObject) return nullptr;
     if (relationIndex < 0 || relationIndex >= m_relations->RelationCount()) return nullptr;
-    TObject* result = nullptr;
-    for (;;) {
+    auto attempt = [&]() -> TObject* {
         std::unique_ptr<TObject> link;
         {
             FlagScope creating(m_creatingLinkObject, true);
@@ -113,15 +112,19 @@ TObject* TcxCustomDataController::DetailLinkObject(int recordIndex, int relation
             m_creatingDetail = nullptr;
         }
         // The owner's handler may have replaced the record; such a link belongs to nobody.
-        if (link && recordIndex < StoredRecordCount() && m_relations->ReadDetailObject(recordIndex) == detail) {
-            result = link.get();
-            detail->StoreLinkObject(relationIndex, std::move(link));
-        }
-        if (result || m_recreatingLinkObject) break;
-        m_recreatingLinkObject = true;
-    }
-    m_recreatingLinkObject = false;
-    return result;
+        if (!link || recordIndex >= StoredRecordCount() || m_relations->ReadDetailObject(recordIndex) != detail) return nullptr;
+        TObject* stored = link.get();
+        detail->StoreLinkObject(relationIndex, std::move(link));
+        return stored;
+    };
+    if (TObject* link = attempt()) return link;
+    // Once more, for the record now at this index.
+    FlagScope recreating(m_recreatingLinkObject, true);
+    if (recordIndex >= StoredRecordCount()) return nullptr;
+    detail = m_relations->DetailObjectOf(recordIndex);
+    if (!detail) return nullptr;
+    if (TObject* link = detail->LinkObjectAt(relationIndex)) return link;
+    return attempt();
 }
 
 TcxCustomDataController* TcxCustomDataController::DetailController(int recordIndex, int relationIndex)

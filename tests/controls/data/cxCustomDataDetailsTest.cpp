@@ -261,12 +261,27 @@ TEST(MasterDetail, ALinkMadeWhileItsRecordWasReplacedIsFreed)
         if (++calls == 1) f.M().RemoveRecord(0);  // the record the link is made for moves
         return make(relation, record);
     };
-    // The step is tried once more; record 1 is another record by then, so that link goes too.
-    EXPECT_EQ(f.M().DetailController(1, 0), nullptr);
+    // The first link is freed; the step runs once more for the record now at index 1.
+    TcxCustomDataController* detail = f.M().DetailController(1, 0);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->MasterRecordIndex(), 1);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(f.created, 2);
-    EXPECT_EQ(f.Details(), "0+ 1 2");
+    EXPECT_EQ(f.Details(), "0+ 1o1 2");
     EXPECT_FALSE(f.M().CreatingLinkObject());
+}
+
+TEST(MasterDetail, AnOwnerThatMakesNoLinkIsAskedTwice)
+{
+    MasterDetail f;
+    int calls = 0;
+    f.M().OnCreateDetailLink = [&](TcxCustomDataRelation*, int) -> std::unique_ptr<TObject> {
+        ++calls;
+        return nullptr;
+    };
+    EXPECT_EQ(f.M().DetailController(2, 0), nullptr);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(f.M().HasDetailController(2, 0));
 }
 
 TEST(MasterDetail, ChangeIsPatternRefusesADetailInUse)
