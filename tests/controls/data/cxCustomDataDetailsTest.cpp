@@ -271,6 +271,25 @@ TEST(MasterDetail, ALinkMadeWhileItsRecordWasReplacedIsFreed)
     EXPECT_FALSE(f.M().CreatingLinkObject());
 }
 
+TEST(MasterDetail, RemovingARelationDetachesItsClones)
+{
+    MasterDetail f;
+    f.Open(1);
+    f.M().ChangeActiveRelation(2, 1);
+    auto* orderLink = static_cast<DetailControllerLink*>(f.M().DetailLinkObject(1, 0));
+    auto* noteLink = static_cast<DetailControllerLink*>(f.M().DetailLinkObject(2, 1));
+    ASSERT_TRUE(orderLink && noteLink);
+    // The owner keeps the clones alive beyond their links.
+    const std::shared_ptr<void> keepOrder = orderLink->Owned, keepNote = noteLink->Owned;
+    TcxCustomDataController* order = orderLink->Detail;
+    TcxCustomDataController* note = noteLink->Detail;
+    f.M().Relations().RemoveRelation(f.orders);
+    EXPECT_EQ(order->MasterRelation(), nullptr);
+    EXPECT_EQ(note->MasterRelation(), f.notes);
+    EXPECT_EQ(f.ordersPattern.controller->MasterRelation(), nullptr);
+    EXPECT_EQ(f.Details(), "0 1+ 2 3");
+}
+
 TEST(MasterDetail, AnOwnerThatMakesNoLinkIsAskedTwice)
 {
     MasterDetail f;
