@@ -406,6 +406,44 @@ void DrawContainers(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     }
 }
 
+// An open popup below its owner edit, holding an inner list box with a selected item and the
+// library scroll bar laid over the list's own.
+void DrawPopup(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    TForm form;
+    form.SetBounds(0, 0, 180, 40);
+    auto* owner = new TEdit(&form);
+    owner->SetBounds(8, 8, 150, 22);
+    owner->SetText(QStringLiteral("Diesel"));
+    TcxCustomPopupWindow popup(owner);
+    auto* list = new TcxCustomInnerListBox(&popup);
+    if (!ChooseLookAndFeel(list->LookAndFeel(), p, [list] { return list->LookAndFeel().Painter(); })) return;
+    list->SetBounds(0, 0, 150, 8 * list->ItemHeight());
+    for (const char* grade : {"Unleaded 95", "Unleaded 98", "Diesel", "Premium diesel", "LPG", "AdBlue",
+                              "Kerosene", "Red diesel", "E85", "Two-stroke mix", "Heating oil"})
+        list->Items().Add(grade);
+    popup.SetBorderStyle(p->PainterStyle() == lfsStandard ? pbs3D : p->PainterStyle() == lfsFlat ? pbsFlat : pbsUltraFlat);
+    form.Show();
+    popup.OpenPopupWithFocus(list);
+    list->SetItemIndex(2);
+    list->MirrorNativeScrollBars();
+    s.Row("Popup window: open below its owner with an inner list box");
+    const QImage ownerImage = form.grab().toImage();
+    popup.Repaint();
+    if (TcxScrollBar* bar = list->VScrollBar(); bar && bar->Visible()) bar->Repaint();
+    const QImage popupImage = popup.grab().toImage();
+    const TPoint at = owner->ClientToScreen({0, 0});
+    const int dx = popup.Left() - (at.X - owner->Left()), dy = popup.Top() - (at.Y - owner->Top());
+    const int w = std::max(ownerImage.width(), dx + popupImage.width()), h = std::max(ownerImage.height(), dy + popupImage.height());
+    s.Item("open", w, h, [&](TcxCanvas& c, const TRect& r) {
+        AlphaDraw(*c.DeviceContext(), Bounds(r.Left, r.Top, ownerImage.width(), ownerImage.height()), ownerImage,
+                  {0, 0, ownerImage.width(), ownerImage.height()});
+        AlphaDraw(*c.DeviceContext(), Bounds(r.Left + dx, r.Top + dy, popupImage.width(), popupImage.height()),
+                  popupImage, {0, 0, popupImage.width(), popupImage.height()});
+    });
+    popup.ClosePopup();
+}
+
 // The page-control styles shown on a look-and-feel's sheet: each style once, beside the painter
 // it goes with best.
 QStringList PageStylesFor(TcxCustomLookAndFeelPainterClass p)
@@ -495,6 +533,7 @@ const GallerySection kSections[] = {
     {"scroll bar", &DrawScrollBarControl},
     {"scrolling control", &DrawScrollingControl},
     {"containers", &DrawContainers},
+    {"popup window", &DrawPopup},
     {"page controls", &DrawPageControls},
 };
 
