@@ -280,7 +280,6 @@ private:
     Line* m_line = nullptr;
     int m_maxLength = 0;
     bool m_modified = false;
-    bool m_userEdit = false;
 };
 
 class TEdit : public TCustomEdit {
