@@ -43,12 +43,7 @@ protected:
         return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     }
     QWidget* ListInput() const { return list->View()->viewport(); }
-    std::string Log() const
-    {
-        std::string all;
-        for (const auto& line : log) all += (all.empty() ? "" : " | ") + line;
-        return all;
-    }
+    std::string Log() const { return testsupport::JoinedLog(log); }
 
     TForm form;
     TListBox* list = nullptr;

@@ -39,6 +39,13 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
     return condition();
 }
 
+std::string JoinedLog(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const auto& line : lines) all += (all.empty() ? "" : " | ") + line;
+    return all;
+}
+
 std::string ThrownMessage(const std::function<void()>& action)
 {
     try {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -24,6 +25,8 @@ inline constexpr bool kAddressSanitizer =
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 // Runs the event loop for `ms` milliseconds (for checking that something does not happen).
 void SpinFor(int ms);
+// The lines of a log joined by " | ", for comparing a whole sequence at once.
+std::string JoinedLog(const std::vector<std::string>& lines);
 // The message of the exception the action throws, or "(nothing thrown)".
 std::string ThrownMessage(const std::function<void()>& action);
 

@@ -799,6 +799,8 @@ protected:
     void DblClick() override;
     bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
     void DoContextPopup(TPoint mousePos, bool& handled) override;
+    void DragOver(TObject* source, int x, int y, platform::TDragState state, bool& accept) override;
+    void DragDrop(TObject* source, int x, int y) override;
     void DefaultHandler(TMessage& message) override;
     void WndProc(TMessage& message) override;
     void WMGetDlgCode(TMessage& message) override;
@@ -806,6 +808,8 @@ protected:
 
 private:
     void ScrollByBar(TScrollBarKind kind, TScrollCode code, int& position);
+    // A left click while the container drags automatically: the list selects, the container drags.
+    void ClickWithContainerDrag(TMessage& message);
 
     QString m_filter;
     std::unique_ptr<TcxCanvas> m_canvas;

@@ -74,6 +74,14 @@ struct ContainerAccess : TcxContainer {
     {
         return (c->*(&ContainerAccess::DoMouseWheel))(shift, delta, p);
     }
+    static void DragOverOf(TcxContainer* c, TObject* source, int x, int y, TDragState state, bool& accept)
+    {
+        (c->*(&ContainerAccess::DragOver))(source, x, y, state, accept);
+    }
+    static void DragDropOf(TcxContainer* c, TObject* source, int x, int y)
+    {
+        (c->*(&ContainerAccess::DragDrop))(source, x, y);
+    }
 };
 
 bool Contains(const QWidget* outer, const QWidget* w)
@@ -747,6 +755,36 @@ void TcxCustomInnerListBox::DoContextPopup(TPoint mousePos, bool& handled)
     handled = ShowPopupMenuControl(m_container, m_container->PopupMenu(), at.X, at.Y);
 }
 
+void TcxCustomInnerListBox::DragOver(TObject* source, int x, int y, TDragState state, bool& accept)
+{
+    if (m_container) ContainerAccess::DragOverOf(m_container, source, x + Left(), y + Top(), state, accept);
+}
+
+void TcxCustomInnerListBox::DragDrop(TObject* source, int x, int y)
+{
+    if (m_container) ContainerAccess::DragDropOf(m_container, source, x + Left(), y + Top());
+}
+
+void TcxCustomInnerListBox::ClickWithContainerDrag(TMessage& message)
+{
+    SetDragMode(TDragMode::dmManual);
+    try {
+        const TShiftState shift = MouseKeysToShiftState(unsigned(message.WParam));
+        const int index = ItemAtPos({LParamX(message.LParam), LParamY(message.LParam)}, true);
+        const bool onlyShift = (shift & (ssShift | ssCtrl | ssAlt)) == ssShift;
+        if (MultiSelect() && index >= 0 && Selected(index) && !onlyShift) {
+            m_container->BeginDrag(false);  // the selection stays as it is
+        } else {
+            TListBox::WndProc(message);
+            if (!(MultiSelect() && (shift & (ssShift | ssCtrl)))) m_container->BeginDrag(false);
+        }
+    } catch (...) {
+        SetDragMode(TDragMode::dmAutomatic);
+        throw;
+    }
+    SetDragMode(TDragMode::dmAutomatic);
+}
+
 void TcxCustomInnerListBox::DefaultHandler(TMessage& message)
 {
     if (TcxContainer::TryHandleInnerMessage(m_container, message)) return;
@@ -756,6 +794,11 @@ void TcxCustomInnerListBox::DefaultHandler(TMessage& message)
 void TcxCustomInnerListBox::WndProc(TMessage& message)
 {
     if (m_container && m_container->HandleInnerMenuShortCut(message)) return;
+    if (message.Msg == WM_LBUTTONDOWN && m_container && DragMode() == TDragMode::dmAutomatic &&
+        !m_container->InDesignMode()) {
+        ClickWithContainerDrag(message);
+        return;
+    }
     TListBox::WndProc(message);
     if (message.Msg == CM_MOUSEENTER || message.Msg == CM_MOUSELEAVE) {
         TControl* control = message.LParam ? reinterpret_cast<TControl*>(message.LParam) : this;

@@ -131,6 +131,23 @@ TEST_F(InnerListBoxTest, MouseDownReachesTheContainerInItsCoordinatesAfterTheSel
     EXPECT_EQ(container->log.back(), "down " + std::to_string(5 + list->Left()) + "," + std::to_string(item.Top + 2 + list->Top()));
 }
 
+TEST_F(InnerListBoxTest, WithAnAutomaticDragTheListSelectsAndTheContainerDrags)
+{
+    container->SetDragMode(TDragMode::dmAutomatic);
+    ASSERT_EQ(list->DragMode(), TDragMode::dmAutomatic);
+    QWidget* viewport = list->View()->viewport();
+    const TRect item = list->ItemRect(3);
+    const QPoint at(10, item.Top + 2);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    EXPECT_EQ(list->ItemIndex(), 3);
+    QTest::mouseMove(viewport, at + QPoint(0, 20));
+    EXPECT_TRUE(container->Dragging());
+    EXPECT_FALSE(list->Dragging());
+    TControl::CancelDrag();
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at + QPoint(0, 20));
+    EXPECT_EQ(list->DragMode(), TDragMode::dmAutomatic);
+}
+
 TEST_F(InnerListBoxTest, TheContainerMayTakeTheWheelBeforeTheListScrolls)
 {
     for (int i = 0; i < 50; ++i) list->Items().Add(QStringLiteral("more %1").arg(i));

@@ -86,12 +86,7 @@ protected:
         const TPoint o = owner->ClientToScreen({0, 0});
         return Bounds(o.X, o.Y, owner->Width(), owner->Height());
     }
-    std::string Log() const
-    {
-        std::string all;
-        for (const auto& line : log) all += (all.empty() ? "" : " | ") + line;
-        return all;
-    }
+    std::string Log() const { return testsupport::JoinedLog(log); }
 
     TForm form;
     TEdit* owner = nullptr;
