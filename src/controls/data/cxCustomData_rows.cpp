@@ -882,6 +882,8 @@ bool TcxCustomDataControllerInfo::PrepareFastKeys(const TcxSortingFieldList& lis
             else
                 RankTexts(*static_cast<const TcxStringValueType*>(type), *column, key.Integers);
         }
+        // The ranks serve the pass; a column of texts is large and is taken out again when needed.
+        if (type->IsTextType()) store.ForgetColumn(def);
         m_fastKeys.push_back(std::move(key));
     }
     return true;

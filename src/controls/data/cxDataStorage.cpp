@@ -755,6 +755,11 @@ const TcxStoredColumn* TcxDataStorage::StoredColumn(const TcxValueDef* def) cons
     return m_columns.back().second.get();
 }
 
+void TcxDataStorage::ForgetColumn(const TcxValueDef* def) const
+{
+    std::erase_if(m_columns, [def](const auto& c) { return c.first == def; });
+}
+
 void TcxDataStorage::TakeOutColumns(const std::vector<const TcxValueDef*>& defs) const
 {
     std::vector<std::pair<const TcxValueDef*, TcxStoredColumn*>> missing;

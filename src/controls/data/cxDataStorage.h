@@ -548,6 +548,8 @@ public:
     const TcxStoredColumn* StoredColumn(const TcxValueDef* def) const;
     // Takes out the columns of several definitions in one sweep over the records.
     void TakeOutColumns(const std::vector<const TcxValueDef*>& defs) const;
+    // Drops one column taken out (a large one that a pass needed once).
+    void ForgetColumn(const TcxValueDef* def) const;
 
     // The buffer of a record, nullptr while it has none (main records 0.., internal -1..).
     const std::byte* BufferAt(int recordIndex) const
