@@ -1,25 +1,14 @@
 // Master-detail roles of the data controller, detail links and expansion, and the saved record keys.
 #include "controls/data/cxCustomData.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <typeinfo>
 
 namespace cx {
 
 namespace {
-
-// Restores a flag on the way out, also on failure.
-class FlagScope {
-public:
-    FlagScope(bool& flag, bool value) : m_flag(flag), m_old(flag) { m_flag = value; }
-    ~FlagScope() { m_flag = m_old; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
 
 // Runs the step inside a batch update of the controller, closed also on failure.
 template <class Step>
@@ -100,9 +89,9 @@ TObject* TcxCustomDataController::DetailLinkObject(int recordIndex, int relation
     auto attempt = [&]() -> TObject* {
         std::unique_ptr<TObject> link;
         {
-            FlagScope creating(m_creatingLinkObject, true);
+            QScopedValueRollback<bool> creating(m_creatingLinkObject, true);
             TcxCustomDataController* pattern = PatternDataController();
-            FlagScope patternCreating(pattern->m_creatingLinkObject, true);
+            QScopedValueRollback<bool> patternCreating(pattern->m_creatingLinkObject, true);
             try {
                 link = CreateDetailLinkObject(m_relations->RelationAt(relationIndex), recordIndex);
             } catch (...) {
@@ -119,7 +108,7 @@ TObject* TcxCustomDataController::DetailLinkObject(int recordIndex, int relation
     };
     if (TObject* link = attempt()) return link;
     // Once more, for the record now at this index.
-    FlagScope recreating(m_recreatingLinkObject, true);
+    QScopedValueRollback<bool> recreating(m_recreatingLinkObject, true);
     if (recordIndex >= StoredRecordCount()) return nullptr;
     detail = m_relations->DetailObjectOf(recordIndex);
     if (!detail) return nullptr;
@@ -164,7 +153,7 @@ bool TcxCustomDataController::IsDetailExpanded(int recordIndex) const
 bool TcxCustomDataController::ChangeDetailExpanded(int recordIndex, bool expand)
 {
     if (recordIndex >= 0 && recordIndex < StoredRecordCount() && IsDetailExpanded(recordIndex) == expand) return true;
-    FlagScope expanding(m_detailExpanding, true);
+    QScopedValueRollback<bool> expanding(m_detailExpanding, true);
     EnsureBrowseMode();
     if (recordIndex < 0 || recordIndex >= StoredRecordCount()) return false;
     TcxDetailObject* detail = m_relations ? m_relations->DetailObjectOf(recordIndex) : nullptr;
@@ -183,7 +172,7 @@ bool TcxCustomDataController::ChangeDetailExpanded(int recordIndex, bool expand)
 void TcxCustomDataController::CollapseAllDetails()
 {
     EnsureBrowseMode();
-    FlagScope expanding(m_detailExpanding, true);
+    QScopedValueRollback<bool> expanding(m_detailExpanding, true);
     InBatch(*this, [this] {
         for (int r = 0; r < StoredRecordCount(); ++r) ChangeDetailExpanded(r, false);
     });
@@ -315,7 +304,7 @@ void TcxCustomDataController::FocusDetailsWithMaster()
     if (relation < 0 || !HasDetailController(record, relation)) return;
     TcxCustomDataController* detail = DetailController(record, relation);
     if (!detail || detail->FocusedRowIndex() >= 0 || detail->IsNewItemRowEditing()) return;
-    FlagScope focusing(m_focusingDetails, true);
+    QScopedValueRollback<bool> focusing(m_focusingDetails, true);
     detail->ChangeFocusedRow(0);
 }
 
