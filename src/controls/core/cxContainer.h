@@ -742,7 +742,6 @@ private:
 
     bool m_captureFocus = true;
     int m_deactivateLockCount = 0;
-    bool m_deactivationFlag = false;
     QPointer<platform::TControl> m_focusedControl;
     bool m_topMost = false;
     bool m_justClosed = false;

@@ -589,7 +589,6 @@ void TcxCustomPopupWindow::KeyDown(std::uint16_t& key, TShiftState shift)
 void TcxCustomPopupWindow::Deactivate()
 {
     TForm::Deactivate();
-    m_deactivationFlag = false;
     if (m_deactivateLockCount > 0 || !IsOpen()) return;
     const QWidget* active = QApplication::activeWindow();
     std::vector<QPointer<TcxCustomPopupWindow>> scan(OpenList().begin(), OpenList().end());

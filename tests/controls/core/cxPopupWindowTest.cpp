@@ -285,6 +285,27 @@ TEST_F(CustomPopupWindowTest, ADeactivateLockKeepsThePopupOpen)
     popup->ClosePopup();
 }
 
+TEST_F(CustomPopupWindowTest, ClosingTheOwnersFormClosesThePopup)
+{
+    Open();
+    form.close();
+    EXPECT_FALSE(popup->IsOpen());
+}
+
+TEST_F(CustomPopupWindowTest, ChangingTheFocusCapturingReopensWithTheSameFocusedControl)
+{
+    auto* target = new Target(popup.get());
+    target->SetBounds(0, 100, 40, 20);
+    target->log = &log;
+    popup->OpenPopupWithFocus(target);
+    ASSERT_EQ(popup->FocusedControl(), target);
+    popup->SetFocusCapturing(false);
+    EXPECT_TRUE(popup->IsOpen());
+    EXPECT_EQ(popup->FocusedControl(), target);
+    EXPECT_TRUE(popup->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_EQ(Log(), "showing | shown | closing | closed | showing | shown");
+}
+
 TEST_F(CustomPopupWindowTest, APopupWhoseOwnerIsNotShownDoesNotOpen)
 {
     owner->Hide();
