@@ -1,7 +1,8 @@
 // The platform's list box with 10,000 rows: filling it one item at a time, and scrolling it with the
 // wheel one notch per iteration from the top to the bottom (back to the top untimed), each wheel
-// event going through the control's message mapping before Qt's list view scrolls; beside the
-// same wheel on a bare QListView. An open popup holding the list, closed by a click outside.
+// event going through the control's message mapping before Qt's list view scrolls (the same wheel
+// on a bare QListView is WheelThroughQListView of bench_cx_control_scroll). An open popup holding
+// the list, closed by a click outside.
 #include "controls/core/cxContainer.h"
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QListView>
 #include <QScrollBar>
-#include <QStringListModel>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -68,36 +68,6 @@ void WheelThroughListBox(benchmark::State& state)
     state.counters["to_the_bottom"] = cycles;
 }
 BENCHMARK(WheelThroughListBox);
-
-void WheelThroughQListView(benchmark::State& state)
-{
-    QApplication::setWheelScrollLines(3);
-    QStringList rows;
-    rows.reserve(kRows);
-    for (int i = 0; i < kRows; ++i) rows << QStringLiteral("Row %1").arg(i);
-    QStringListModel model(rows);
-    QListView view;
-    view.setModel(&model);
-    view.setUniformItemSizes(true);
-    view.setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    view.resize(kWidth, kHeight);
-    view.show();
-    QImage surface(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    QScrollBar* bar = view.verticalScrollBar();
-    int cycles = 0;
-    for (auto _ : state) {
-        Turn(view.viewport(), -120);
-        view.viewport()->render(&surface);
-        if (bar->value() >= bar->maximum()) {
-            state.PauseTiming();
-            bar->setValue(0);
-            ++cycles;
-            state.ResumeTiming();
-        }
-    }
-    state.counters["to_the_bottom"] = cycles;
-}
-BENCHMARK(WheelThroughQListView);
 
 // Opening a non-activating popup with a 10,000-row list below its owner and closing it with a click outside.
 void OpenAndCloseListPopup(benchmark::State& state)
