@@ -1715,8 +1715,9 @@ public:
 
     // Filtering by the criteria (the filter binding's answer).
     bool IsFilteringByCriteria();
-    // The criteria taken out for one filtering pass; conditions on stored numbers and dates get
-    // quick tests that read the stored columns (Nulls and anything else take the full test).
+    // The criteria taken out for one filtering pass; orderings of stored numbers, dates and texts
+    // against a fixed operand get quick tests that read the stored columns (Nulls and anything
+    // else take the full test).
     std::unique_ptr<TcxFilterCriteriaPass> NewCriteriaPass();
     // The quick test of one condition for such a pass; empty when it needs the full test.
     TcxFilterCriteriaPass::TQuickTest QuickFilterTest(TcxFilterCriteriaItem* condition);

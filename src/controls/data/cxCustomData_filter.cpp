@@ -256,12 +256,13 @@ bool QuickOrderOf(const TcxFilterOperator* op, TQuickOrder& order)
 }
 
 // Fills the answers of the records that hold a value; the ordering is fixed for the loop.
-template <TQuickOrder Order, class ValueType, class Key>
-void AnswerColumn(const TcxStoredColumn& column, int count, Key operand, std::vector<signed char>& answers)
+// Relate gives (less, greater) of a slot against the operand; neither: equal, as the variant
+// compare says.
+template <TQuickOrder Order, class Relate>
+void AnswerColumn(const TcxStoredColumn& column, int count, const Relate& relate, std::vector<signed char>& answers)
 {
     for (int r = 0; r < count; ++r) {
-        const Key value = Key(ValueType::Get(column.Slot(r)));
-        const bool less = value < operand, greater = operand < value;  // neither: equal, as the variant compare says
+        const auto [less, greater] = relate(column.Slot(r));
         bool holds;
         if constexpr (Order == TQuickOrder::Equal) holds = !less & !greater;
         else if constexpr (Order == TQuickOrder::NotEqual) holds = less | greater;
@@ -274,24 +275,43 @@ void AnswerColumn(const TcxStoredColumn& column, int count, Key operand, std::ve
     }
 }
 
+template <class Relate>
+TcxFilterCriteriaPass::TQuickTest QuickTestWith(const TcxDataStorage* store, const TcxValueDef* def, TQuickOrder order, Relate relate)
+{
+    return [store, def, order, relate](int count, std::vector<signed char>& answers) {
+        const TcxStoredColumn* column = store->StoredColumn(def);
+        if (!column) return;
+        count = std::min(count, int(column->HasValue.size()));
+        switch (order) {
+        case TQuickOrder::Equal: AnswerColumn<TQuickOrder::Equal>(*column, count, relate, answers); break;
+        case TQuickOrder::NotEqual: AnswerColumn<TQuickOrder::NotEqual>(*column, count, relate, answers); break;
+        case TQuickOrder::Less: AnswerColumn<TQuickOrder::Less>(*column, count, relate, answers); break;
+        case TQuickOrder::LessEqual: AnswerColumn<TQuickOrder::LessEqual>(*column, count, relate, answers); break;
+        case TQuickOrder::Greater: AnswerColumn<TQuickOrder::Greater>(*column, count, relate, answers); break;
+        case TQuickOrder::GreaterEqual: AnswerColumn<TQuickOrder::GreaterEqual>(*column, count, relate, answers); break;
+        }
+    };
+}
+
 // The stored number against the operand as the variant compare orders them (Key: the common
 // type).
 template <class ValueType, class Key>
 TcxFilterCriteriaPass::TQuickTest QuickTest(const TcxDataStorage* store, const TcxValueDef* def, TQuickOrder order, Key operand)
 {
-    return [store, def, order, operand](int count, std::vector<signed char>& answers) {
-        const TcxStoredColumn* column = store->StoredColumn(def);
-        if (!column) return;
-        count = std::min(count, int(column->HasValue.size()));
-        switch (order) {
-        case TQuickOrder::Equal: AnswerColumn<TQuickOrder::Equal, ValueType>(*column, count, operand, answers); break;
-        case TQuickOrder::NotEqual: AnswerColumn<TQuickOrder::NotEqual, ValueType>(*column, count, operand, answers); break;
-        case TQuickOrder::Less: AnswerColumn<TQuickOrder::Less, ValueType>(*column, count, operand, answers); break;
-        case TQuickOrder::LessEqual: AnswerColumn<TQuickOrder::LessEqual, ValueType>(*column, count, operand, answers); break;
-        case TQuickOrder::Greater: AnswerColumn<TQuickOrder::Greater, ValueType>(*column, count, operand, answers); break;
-        case TQuickOrder::GreaterEqual: AnswerColumn<TQuickOrder::GreaterEqual, ValueType>(*column, count, operand, answers); break;
-        }
-    };
+    return QuickTestWith(store, def, order, [operand](const std::byte* slot) {
+        const Key value = Key(ValueType::Get(slot));
+        return std::pair<bool, bool>{value < operand, operand < value};
+    });
+}
+
+// The stored text against a text operand: two texts compare by their UTF-16 units.
+TcxFilterCriteriaPass::TQuickTest QuickTextTest(const TcxDataStorage* store, const TcxValueDef* def, TQuickOrder order, QString operand)
+{
+    return QuickTestWith(store, def, order, [operand](const std::byte* slot) {
+        const TcxSlotText text(slot);
+        const int c = QString::compare(text.Text(), operand, Qt::CaseSensitive);
+        return std::pair<bool, bool>{c < 0, c > 0};
+    });
 }
 
 template <class ValueType>
@@ -316,11 +336,17 @@ TcxFilterCriteriaPass::TQuickTest TcxCustomDataController::QuickFilterTest(TcxFi
     // The variant compare of a stored number: with a date on either side both are read as dates
     // (doubles), two whole numbers exactly, anything else as doubles.
     const TcxValueTypeClass type = def->ValueType();
+    const Variant& operand = condition->PreparedOperand();
+    // Texts: unless the criteria upper-cases them, a stored text and a text operand compare as
+    // they are.
+    if (type == TcxStringValueType::Instance() || type == TcxWideStringValueType::Instance()) {
+        if (!platform::VarIsStr(operand) || m_filter->HasOption(fcoCaseInsensitive)) return {};
+        return QuickTextTest(m_store.get(), def, order, operand.ToString());
+    }
     const bool wholeValue = type == TcxIntegerValueType::Instance() || type == TcxSmallintValueType::Instance()
                             || type == TcxWordValueType::Instance() || type == TcxLargeIntValueType::Instance();
     const bool dateValue = type == TcxDateTimeValueType::Instance();
     if (!wholeValue && !dateValue && type != TcxFloatValueType::Instance()) return {};
-    const Variant& operand = condition->PreparedOperand();
     const platform::TVarType kind = operand.VarType();
     const bool wholeOperand = kind == platform::varSmallint || kind == platform::varInteger || kind == platform::varShortInt
                               || kind == platform::varByte || kind == platform::varWord || kind == platform::varLongWord
