@@ -14,6 +14,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace widgets {
 
@@ -369,49 +370,78 @@ const SegmentOrder& PickOrder(TLCDAnimation animation)
 
 }  // namespace
 
-// The picture of each cell look (character and point), drawn once for the display's look, and
-// what each cell of the surface shows; used while cells draw apart.
-struct TLCD99::TCellCache {
+// What the pictures of a display's cells depend on.
+struct LcdLook {
     LcdStyle style{};
     TColor color = clNone;
     int width = -1, height = -1;
-    bool apart = false;
-    std::array<std::unique_ptr<TBitmap>, 256> pictures;  // by character (ASCII) and point
-    std::optional<Cells> shown;  // unknown after a whole-display paint
+    friend bool operator==(const LcdLook&, const LcdLook&) = default;
+};
 
-    bool For(const LcdStyle& lookStyle, TColor background, int w, int h) const
-    {
-        return lookStyle == style && background == color && w == width && h == height;
-    }
+namespace {
 
-    // Forgets pictures and shown cells drawn for another look; answers whether cells draw apart.
-    bool Prepare(const LcdStyle& lookStyle, TColor background, const LcdGeometry& g)
-    {
-        if (For(lookStyle, background, g.width, g.height)) return apart;
-        style = lookStyle;
-        color = background;
-        width = g.width;
-        height = g.height;
-        for (std::unique_ptr<TBitmap>& picture : pictures) picture.reset();
-        shown.reset();
-        apart = CellsDrawApart(style, g);
-        return apart;
-    }
+// The picture of each cell look (character and point) for one display look, each drawn once and
+// shared by the displays with that look (a forecourt's pumps show alike displays).
+class LcdPictures {
+public:
+    explicit LcdPictures(const LcdLook& look) : Look(look), Apart(CellsDrawApart(look.style, Geometry())) {}
+
+    const LcdLook Look;
+    const bool Apart;  // cells draw apart: the pictures are used
+
+    LcdGeometry Geometry() const { return {Look.style, Look.width, Look.height}; }
 
     // Cell 0 drawn over the background, in a picture as wide as the columns up to its end.
-    TBitmap& Picture(const LcdGeometry& g, char c, bool point)
+    TBitmap& Picture(char c, bool point)
     {
-        std::unique_ptr<TBitmap>& picture = pictures[size_t(c & 0x7F) * 2 + (point ? 1 : 0)];
+        std::unique_ptr<TBitmap>& picture = m_pictures[size_t(c & 0x7F) * 2 + (point ? 1 : 0)];
         if (!picture) {
+            const LcdGeometry g = Geometry();
             picture = std::make_unique<TBitmap>();
             picture->SetSize(g.CellColumns(0).Right, g.height);
             TCanvas& canvas = picture->Canvas();
             canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-            canvas.Brush().SetColor(color);
+            canvas.Brush().SetColor(Look.color);
             canvas.FillRect(Rect(0, 0, picture->Width(), picture->Height()));
-            LcdPainter(&canvas, style, g).DrawPass(Cells{std::string(1, c), {point}}, nullptr, kOrders[0]);
+            LcdPainter(&canvas, Look.style, g).DrawPass(Cells{std::string(1, c), {point}}, nullptr, kOrders[0]);
         }
         return *picture;
+    }
+
+    // The pictures of `look`, kept while a display with that look holds them.
+    static std::shared_ptr<LcdPictures> Of(const LcdLook& look)
+    {
+        static std::vector<std::weak_ptr<LcdPictures>> held;
+        std::erase_if(held, [](const std::weak_ptr<LcdPictures>& p) { return p.expired(); });
+        for (const std::weak_ptr<LcdPictures>& p : held)
+            if (std::shared_ptr<LcdPictures> pictures = p.lock(); pictures && pictures->Look == look) return pictures;
+        auto pictures = std::make_shared<LcdPictures>(look);
+        held.push_back(pictures);
+        return pictures;
+    }
+
+private:
+    std::array<std::unique_ptr<TBitmap>, 256> m_pictures;  // by character (ASCII) and point
+};
+
+}  // namespace
+
+// The pictures of the display's look and what each cell of the surface shows.
+struct TLCD99::TCellCache {
+    std::shared_ptr<LcdPictures> pictures;
+    std::optional<Cells> shown;  // unknown after a whole-display paint
+
+    bool For(const LcdLook& look) const { return pictures && pictures->Look == look; }
+
+    // Takes the pictures of `look`, forgetting the shown cells of another; answers whether cells
+    // draw apart.
+    bool Prepare(const LcdLook& look)
+    {
+        if (!For(look)) {
+            pictures = LcdPictures::Of(look);
+            shown.reset();
+        }
+        return pictures->Apart;
     }
 };
 
@@ -454,8 +484,7 @@ void TLCD99::SetValue(const std::string& value)
 void TLCD99::InvalidateChangedCells()
 {
     const TCellCache& cache = *m_cells;
-    if (!cache.shown || !cache.For(Style(), Color(), ClientWidth(), ClientHeight()) || m_animationState ||
-        m_animationDelay > 0 || Designing()) {
+    if (!cache.shown || !cache.For(Look()) || m_animationState || m_animationDelay > 0 || Designing()) {
         Invalidate();
         return;
     }
@@ -468,8 +497,8 @@ void TLCD99::InvalidateChangedCells()
         last = i;
     }
     if (last < 0) return;
-    const LcdGeometry geometry(cache.style, cache.width, cache.height);
-    InvalidateRect({geometry.CellColumns(first).Left, 0, geometry.CellColumns(last).Right, cache.height});
+    const LcdGeometry geometry = cache.pictures->Geometry();
+    InvalidateRect({geometry.CellColumns(first).Left, 0, geometry.CellColumns(last).Right, geometry.height});
 }
 
 void TLCD99::SetDigitNum(int value)
@@ -520,9 +549,9 @@ void TLCD99::Paint()
         }
     }
 
-    const LcdStyle style = Style();
-    const LcdGeometry geometry(style, ClientWidth(), ClientHeight());
-    if (m_cells->Prepare(style, Color(), geometry) && !m_animationState)
+    const LcdLook look = Look();
+    const LcdGeometry geometry(look.style, look.width, look.height);
+    if (m_cells->Prepare(look) && !m_animationState)
         PaintChangedCells(geometry);
     else
         PaintWhole(geometry);
@@ -556,7 +585,7 @@ void TLCD99::PaintChangedCells(const LcdGeometry& geometry)
         const char c = cells.chars[size_t(i)];
         const bool point = cells.points[size_t(i)];
         if (!whole && SameCell(cells, *cache.shown, i)) continue;
-        Canvas().CopyRect(geometry.CellColumns(i), cache.Picture(geometry, c, point).Canvas(), geometry.CellColumns(0));
+        Canvas().CopyRect(geometry.CellColumns(i), cache.pictures->Picture(c, point).Canvas(), geometry.CellColumns(0));
     }
     cache.shown = cells;
     // A first paint that did not reach the whole display leaves the other cells unknown.
@@ -581,8 +610,7 @@ void TLCD99::PaintWhole(const LcdGeometry& geometry)
     const std::string& from = m_animationState ? m_animationState->From : m_shownValue;
     const std::string& to = m_animationState ? m_animationState->To : m_paintedTarget;
     if (geometry.usable) {
-        const LcdStyle& style = m_cells->style;
-        LcdPainter painter(canvas, style, geometry);
+        LcdPainter painter(canvas, m_cells->pictures->Look.style, geometry);
         const Cells shown = SplitCells(from, m_digitNum);
         painter.DrawPass(shown, nullptr, kOrders[0]);
         if (m_animationState)
@@ -593,10 +621,11 @@ void TLCD99::PaintWhole(const LcdGeometry& geometry)
     if (canvas != &Canvas()) Canvas().CopyRect(ClientRect(), BackBuffer.Canvas(), ClientRect());
 }
 
-LcdStyle TLCD99::Style() const
+LcdLook TLCD99::Look() const
 {
-    return {m_digitNum,   m_digitSpacing, m_segmentSize, m_gapX,    m_gapY,
-            m_dotSpacing, m_dotDisplay,   m_onColor,     m_offColor};
+    const LcdStyle style{m_digitNum,   m_digitSpacing, m_segmentSize, m_gapX,    m_gapY,
+                         m_dotSpacing, m_dotDisplay,   m_onColor,     m_offColor};
+    return {style, Color(), ClientWidth(), ClientHeight()};
 }
 
 }  // namespace widgets

@@ -16,7 +16,7 @@
 
 namespace widgets {
 
-struct LcdStyle;
+struct LcdLook;
 struct LcdGeometry;
 
 enum class TLCDAnimation { anNone, anSpiral, anUp, anDown, anLeft, anRight, anRandom };
@@ -77,7 +77,7 @@ private:
 
     template <typename T>
     void Store(T& field, const T& value);
-    LcdStyle Style() const;
+    LcdLook Look() const;
     void InvalidateChangedCells();
     void PaintChangedCells(const LcdGeometry& geometry);
     void PaintWhole(const LcdGeometry& geometry);

@@ -516,6 +516,22 @@ INSTANTIATE_TEST_SUITE_P(
                       LookChangeCase{"DotSpacing", [](TLCD99& l) { l.SetDotDisplay(true); l.SetDotSpacing(1); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Displays that look alike draw the same pictures; one that changes its look leaves the others'.
+TEST_F(LcdTest, AlikeDisplayKeepsItsLookWhenAnotherChangesIts)
+{
+    Show("12.34");
+    TLCD99 other;
+    other.SetOffColor(kOff);
+    other.SetValue("56.78");
+    other.Repaint();
+    lcd.SetOnColor(clRed);
+    Show("12.35");
+    other.SetValue("12.35");
+    other.Update();
+    EXPECT_EQ(other.Surface(), FreshDisplay("12.35"));
+    EXPECT_NE(lcd.Surface(), other.Surface());
+}
+
 TEST_F(LcdTest, DegenerateDotGridPaintsOnlyTheBackground)
 {
     lcd.SetDotDisplay(true);
