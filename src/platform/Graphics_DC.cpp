@@ -1197,19 +1197,32 @@ void StretchImage(TDeviceContext& dest, int x, int y, int w, int h, const QImage
     // A straight copy between other formats converts whole rows.
     const bool convertCopy = rop == cmSrcCopy && !transparent && sameGeometry && rowSource && target32;
     const bool dibToDib = src->format() == QImage::Format_ARGB32 && target->format() == QImage::Format_ARGB32;
-    ForClippedRows(dest.VisibleRects(), QRect(ax.dest, ay.dest, ax.size, ay.size), [&](int dy, int x0, int x1) {
+    const QRect box(ax.dest, ay.dest, ax.size, ay.size);
+    if (plainCopy) {
+        // The rows' addresses are taken once: a small copy is mostly its rows' bookkeeping.
+        uchar* const targetBits = target->bits();
+        const uchar* const sourceBits = src->constBits();
+        const qsizetype targetStride = target->bytesPerLine(), sourceStride = src->bytesPerLine();
+        const int sourceWidth = src->width(), sourceHeight = src->height();
+        ForClippedRows(dest.VisibleRects(), box, [&](int dy, int x0, int x1) {
+            const int syy = ay.src + (dy - ay.dest);
+            if (syy < 0 || syy >= sourceHeight) return;
+            const int s0 = ax.src + (x0 - ax.dest);
+            const int from = std::max(x0, x0 - s0), to = std::min(x1, x0 + (sourceWidth - s0));
+            if (to <= from) return;
+            std::memcpy(targetBits + dy * targetStride + qsizetype(from) * bytesPerPixel,
+                        sourceBits + syy * sourceStride + qsizetype(s0 + (from - x0)) * bytesPerPixel,
+                        size_t(to - from) * size_t(bytesPerPixel));
+        });
+        return;
+    }
+    ForClippedRows(dest.VisibleRects(), box, [&](int dy, int x0, int x1) {
         const int syy = SourceIndex(ay, dy - ay.dest);
         if (syy < 0 || syy >= src->height()) return;
-        if (plainCopy || convertCopy) {
+        if (convertCopy) {
             const int s0 = ax.src + (x0 - ax.dest);
             const int from = std::max(x0, x0 - s0), to = std::min(x1, x0 + (src->width() - s0));
             if (to <= from) return;
-            if (plainCopy) {
-                std::memcpy(target->scanLine(dy) + size_t(from) * bytesPerPixel,
-                            src->constScanLine(syy) + size_t(s0 + (from - x0)) * bytesPerPixel,
-                            size_t(to - from) * bytesPerPixel);
-                return;
-            }
             auto* row = reinterpret_cast<std::uint32_t*>(target->scanLine(dy)) + from;
             ReadBgrRow(*src, syy, s0 + (from - x0), to - from, row);
             for (int i = 0; i < to - from; ++i) row[i] = PackBgr(targetFormat, row[i]);

@@ -74,6 +74,29 @@ TEST_F(DCTest, OriginsMoveLogicalDrawingButNotTheDeviceClip)
     EXPECT_EQ(dc.DPtoLP(dc.LPtoDP({4, 5})), Point(4, 5));
 }
 
+// A straight copy between images of one format moves whole rows: it still keeps to the clip
+// region's parts, follows the origin, and takes nothing from beyond the source's edges.
+TEST_F(DCTest, StraightCopyKeepsToTheClipTheOriginAndTheSource)
+{
+    QImage source(3, 2, QImage::Format_RGB32);
+    source.fill(Qt::red);
+    source.setPixel(2, 1, qRgb(0, 0, 255));
+    TDeviceContext from;
+    from.SetSurface(&source);
+    QRegion clip = QRegion(0, 0, 4, 2) + QRegion(5, 2, 3, 3);
+    dc.SelectClipRgn(&clip);
+    dc.SetWindowOrg({-1, 0});  // logical (0,0) is device (1,0)
+    BitBlt(dc, 1, 1, 5, 4, from, 0, 0, cmSrcCopy);  // from (2,1) on; the source is 3 by 2
+    BitBlt(dc, 4, 2, 3, 2, from, 1, 0, cmSrcCopy);  // from (5,2) on
+    EXPECT_EQ(Map(),
+              "........\n"
+              "..RR....\n"
+              ".....RR.\n"
+              ".....RB.\n"
+              "........\n"
+              "........\n");
+}
+
 TEST_F(DCTest, ExcludeClipRectWithoutARegionExcludesFromTheWholeSurface)
 {
     dc.ExcludeClipRect(Rect(1, 1, 7, 5));
