@@ -210,8 +210,14 @@ void TOdometer::DrawCells(const std::string& fromText, const std::string& toText
     int first = m_digitCount, last = -1;
     for (int i = 0; i < m_digitCount; ++i) {
         if (still && i < int(m_stillText.size()) && m_stillText[size_t(i)] == CellChar(toText, i)) continue;
-        ComposeDigitCell(CellChar(fromText, i), CellChar(toText, i), rising, progress);
-        m_backBuffer->Canvas().Draw(i * glyphWidth, 0, *m_cellBitmap);
+        if (still) {  // the whole glyph, straight from the strip
+            const TRect cell = Rect(i * glyphWidth, 0, (i + 1) * glyphWidth, m_glyphHeight);
+            m_backBuffer->Canvas().CopyRect(cell, m_digitStrip->Canvas(),
+                                            GlyphRows(GlyphIndex(CellChar(toText, i)), 0, m_glyphHeight));
+        } else {
+            ComposeDigitCell(CellChar(fromText, i), CellChar(toText, i), rising, progress);
+            m_backBuffer->Canvas().Draw(i * glyphWidth, 0, *m_cellBitmap);
+        }
         first = std::min(first, i);
         last = i;
     }
@@ -241,6 +247,12 @@ void TOdometer::UpdateLimit()
     m_limit = limit;
 }
 
+// Rows `from` to `to` of a glyph in the strip.
+TRect TOdometer::GlyphRows(int glyph, int from, int to) const
+{
+    return Rect(0, glyph * m_glyphHeight + from, m_digitStrip->Width(), glyph * m_glyphHeight + to);
+}
+
 void TOdometer::ComposeDigitCell(char oldChar, char newChar, bool rising, int progress)
 {
     const int H = m_glyphHeight, W = m_digitStrip->Width();
@@ -249,7 +261,6 @@ void TOdometer::ComposeDigitCell(char oldChar, char newChar, bool rising, int pr
     const int m = LargestDigit(m_baseType);
     TCanvas& cell = m_cellBitmap->Canvas();
     const TCanvas& strip = m_digitStrip->Canvas();
-    const auto glyphRows = [&](int glyph, int from, int to) { return Rect(0, glyph * H + from, W, glyph * H + to); };
 
     // A digit passing its largest value wraps to 0 and back; unchanged cells never move.
     const bool wrapFall = oldIndex == 0 && !rising && oldIndex != newIndex &&
@@ -261,15 +272,15 @@ void TOdometer::ComposeDigitCell(char oldChar, char newChar, bool rising, int pr
     } else if (newIndex == oldIndex + 1 || newIndex == oldIndex - 1) {
         rise = newIndex == oldIndex + 1;
     } else {
-        cell.CopyRect(Rect(0, 0, W, H), strip, glyphRows(newIndex, 0, H));
+        cell.CopyRect(Rect(0, 0, W, H), strip, GlyphRows(newIndex, 0, H));
         return;
     }
     if (rise != m_incTopToBottom) {  // the old figure moves up, the new one follows from below
-        cell.CopyRect(Rect(0, 0, W, H - o), strip, glyphRows(oldIndex, o, H));
-        cell.CopyRect(Rect(0, H - o, W, H), strip, glyphRows(newIndex, 0, o));
+        cell.CopyRect(Rect(0, 0, W, H - o), strip, GlyphRows(oldIndex, o, H));
+        cell.CopyRect(Rect(0, H - o, W, H), strip, GlyphRows(newIndex, 0, o));
     } else {  // the old figure moves down, the new one comes in from above
-        cell.CopyRect(Rect(0, 0, W, o), strip, glyphRows(newIndex, H - o, H));
-        cell.CopyRect(Rect(0, o, W, H), strip, glyphRows(oldIndex, 0, H - o));
+        cell.CopyRect(Rect(0, 0, W, o), strip, GlyphRows(newIndex, H - o, H));
+        cell.CopyRect(Rect(0, o, W, H), strip, GlyphRows(oldIndex, 0, H - o));
     }
 }
 

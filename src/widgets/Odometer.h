@@ -64,6 +64,7 @@ protected:
 private:
     void Step(std::uint32_t newValue, bool rising);
     void StartRoll(const std::string& fromText, const std::string& toText, bool rising);
+    platform::TRect GlyphRows(int glyph, int from, int to) const;
     void DrawCells(const std::string& fromText, const std::string& toText, bool rising, int progress);
 
     std::uint32_t m_value = 0;
