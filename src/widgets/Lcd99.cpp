@@ -621,11 +621,14 @@ void TLCD99::PaintWhole(const LcdGeometry& geometry)
     if (canvas != &Canvas()) Canvas().CopyRect(ClientRect(), BackBuffer.Canvas(), ClientRect());
 }
 
+// Colours are taken as the scheme shows them now: a system colour that the scheme changes is
+// another look, whose pictures are drawn anew.
 LcdLook TLCD99::Look() const
 {
-    const LcdStyle style{m_digitNum,   m_digitSpacing, m_segmentSize, m_gapX,    m_gapY,
-                         m_dotSpacing, m_dotDisplay,   m_onColor,     m_offColor};
-    return {style, Color(), ClientWidth(), ClientHeight()};
+    const LcdStyle style{m_digitNum,  m_digitSpacing, m_segmentSize,          m_gapX,
+                         m_gapY,      m_dotSpacing,   m_dotDisplay,           ColorToRGB(m_onColor),
+                         ColorToRGB(m_offColor)};
+    return {style, ColorToRGB(Color()), ClientWidth(), ClientHeight()};
 }
 
 }  // namespace widgets

@@ -481,24 +481,25 @@ void PrintTo(const LookChangeCase& c, std::ostream* os) { *os << c.name; }
 
 class LcdLookChangeTest : public ::testing::TestWithParam<LookChangeCase> {};
 
+// Five cells; `look` (may be null) is set after them, then `value` is drawn whole.
+void ShowFiveCells(TLCD99& lcd, void (*look)(TLCD99&), const std::string& value)
+{
+    lcd.SetOffColor(kOff);
+    lcd.SetDigitNum(5);
+    lcd.SetBounds(0, 0, 110, 34);
+    if (look) look(lcd);
+    lcd.SetValue(value);
+    lcd.Repaint();
+}
+
 TEST_P(LcdLookChangeTest, RepaintsAsANewDisplayWithThatLook)
 {
-    const auto look = [](TLCD99& lcd) {
-        lcd.SetOffColor(kOff);
-        lcd.SetDigitNum(5);
-        lcd.SetBounds(0, 0, 110, 34);
-    };
     TLCD99 lcd;
-    look(lcd);
-    lcd.SetValue("12.34");
-    lcd.Repaint();
+    ShowFiveCells(lcd, nullptr, "12.34");
     GetParam().change(lcd);
     lcd.Update();
     TLCD99 fresh;
-    look(fresh);
-    GetParam().change(fresh);
-    fresh.SetValue("12.34");
-    fresh.Repaint();
+    ShowFiveCells(fresh, GetParam().change, "12.34");
     EXPECT_EQ(lcd.Surface(), fresh.Surface());
 }
 
@@ -530,6 +531,32 @@ TEST_F(LcdTest, AlikeDisplayKeepsItsLookWhenAnotherChangesIts)
     other.Update();
     EXPECT_EQ(other.Surface(), FreshDisplay("12.35"));
     EXPECT_NE(lcd.Surface(), other.Surface());
+}
+
+// The pictures of a display drawn in system colours follow the scheme: after a scheme change a
+// changed cell repaints the whole display in the new colours, as a new display draws it.
+TEST(LcdSchemeTest, SchemeChangeRedrawsTheDisplayInTheNewColours)
+{
+    const auto systemColours = [](TLCD99& lcd) {
+        lcd.SetColor(clBtnShadow);
+        lcd.SetOffColor(clBtnFace);
+        lcd.SetOnColor(clHighlight);
+    };
+    TLCD99 lcd;
+    ShowFiveCells(lcd, systemColours, "12.34");
+    struct RestoreScheme {
+        ~RestoreScheme() { SetSystemColors(DefaultSystemColors()); }
+    } restore;
+    TSystemColorTable scheme = DefaultSystemColors();
+    for (const TColor color : {clBtnShadow, clBtnFace, clHighlight})
+        scheme[size_t(color & 0xFF)] = RGB(200, 10 * int(color & 0xFF), 40);
+    SetSystemColors(scheme);
+    lcd.SetValue("12.35");
+    lcd.Update();
+    TLCD99 fresh;
+    ShowFiveCells(fresh, systemColours, "12.35");
+    EXPECT_EQ(lcd.Surface(), fresh.Surface());
+    EXPECT_EQ(QRgbToColor(fresh.Surface().pixel(0, 0)), RGB(200, 160, 40));  // the new button shadow
 }
 
 TEST_F(LcdTest, DegenerateDotGridPaintsOnlyTheBackground)
