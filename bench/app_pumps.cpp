@@ -5,9 +5,11 @@
 #include "QtBenchmarkMain.h"
 
 #include "app/uBombaClass.h"
+#include "widgets/Lcd99.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
@@ -74,10 +76,26 @@ void BM_TwelvePumpsOneTick(benchmark::State& state)
 }
 BENCHMARK(BM_TwelvePumpsOneTick)->Unit(benchmark::kMicrosecond);
 
+// Counts the paints Qt delivers to the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    long paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 void BM_TwelvePumpsFuellingOneSecond(benchmark::State& state)
 {
     TForecourtPage forecourt;
     if (!forecourt.AllFlowing()) state.SkipWithError("the pumps do not flow");
+    // The value displays' paints show that the panels are drawn on screen, about once a tick.
+    PaintCounter valuePaints;
+    for (app::TSimBomba* panel : forecourt.panels) panel->ValueLcd->installEventFilter(&valuePaints);
     double cpu = 0, real = 0;
     for (auto _ : state) {
         const double cpuStart = ProcessCpuSeconds();
@@ -90,6 +108,7 @@ void BM_TwelvePumpsFuellingOneSecond(benchmark::State& state)
         real += double(clock.nsecsElapsed()) * 1e-9;
     }
     state.counters["core_%"] = real > 0 ? 100 * cpu / real : 0;
+    state.counters["value_paints/pump/s"] = real > 0 ? double(valuePaints.paints) / kPumps / real : 0;
 }
 BENCHMARK(BM_TwelvePumpsFuellingOneSecond)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
