@@ -184,9 +184,15 @@ private:
         const std::uint16_t vk = VirtualKeyFromQt(e->key(), e->modifiers());
         const TShiftState shift = ShiftStateFromQt(e->modifiers());
         TcxCustomPopupWindow* top = OpenList().back();
-        if ((shift & ssAlt) && !(shift & ssCtrl) && (!top->CaptureFocus() || !top->ModalMode()) &&
-            !top->AcceptsSysKey(vk))
-            return true;
+        // A system key: an Alt combination or the Alt key itself, however its press reports Alt.
+        const bool sysKey = !(shift & ssCtrl) && ((shift & ssAlt) || vk == VK_MENU);
+        if (sysKey) {
+            const bool modal = top->CaptureFocus() && top->ModalMode();
+            if (!modal && !top->AcceptsSysKey(vk)) return true;
+            // A modal popup keeps Alt, Alt+Enter and Alt+Space from every window: no menu bar or
+            // window menu opens under it.
+            if (modal && (vk == VK_MENU || vk == VK_RETURN || vk == VK_SPACE)) return true;
+        }
         if (HeldBackByModalPopup(watched)) return true;
         // The popup previews the keys of its controls.
         if (TcxCustomPopupWindow* popup = PopupContaining(w); popup && vk != 0) {

@@ -87,6 +87,19 @@ protected:
         return Bounds(o.X, o.Y, owner->Width(), owner->Height());
     }
     std::string Log() const { return testsupport::JoinedLog(log); }
+    // Opens the popup with a logging control of its own focused.
+    Target* OpenWithTarget()
+    {
+        auto* target = new Target(popup.get());
+        target->SetBounds(0, 100, 40, 20);
+        target->log = &log;
+        target->name = "target";
+        popup->OpenPopupWithFocus(target);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(popup.get()));
+        EXPECT_TRUE(target->Focused());
+        log.clear();
+        return target;
+    }
 
     TForm form;
     TEdit* owner = nullptr;
@@ -213,18 +226,38 @@ TEST_F(CustomPopupWindowTest, HidingThePopupsOwnControlClosesOnlyThePopupItOwns)
 TEST_F(CustomPopupWindowTest, ANonModalPopupTakesOnlyItsAltKeys)
 {
     popup->SetModalMode(false);
-    auto* target = new Target(popup.get());
-    target->SetBounds(0, 100, 40, 20);
-    target->log = &log;
-    target->name = "target";
-    popup->OpenPopupWithFocus(target);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(popup.get()));
-    ASSERT_TRUE(target->Focused());
-    log.clear();
+    Target* target = OpenWithTarget();
     QTest::keyClick(target, Qt::Key_Down, Qt::AltModifier);
     QTest::keyClick(target, Qt::Key_X, Qt::AltModifier);
     QTest::keyClick(target, Qt::Key_X);
     EXPECT_EQ(Log(), "target key " + std::to_string(VK_DOWN) + " alt | target key " + std::to_string('X'));
+}
+
+TEST_F(CustomPopupWindowTest, AModalPopupDropsAltAltEnterAndAltSpaceAndTakesOtherAltKeys)
+{
+    Target* target = OpenWithTarget();
+    const std::string alt = " alt";
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::string logged;
+    } cases[] = {
+        {Qt::Key_Alt, Qt::NoModifier, ""},
+        {Qt::Key_Return, Qt::AltModifier, ""},
+        {Qt::Key_Space, Qt::AltModifier, ""},
+        {Qt::Key_X, Qt::AltModifier, "target key " + std::to_string('X') + alt},
+        {Qt::Key_Down, Qt::AltModifier, "target key " + std::to_string(VK_DOWN) + alt},
+        {Qt::Key_Return, Qt::NoModifier, "target key " + std::to_string(VK_RETURN)},
+        {Qt::Key_Space, Qt::ControlModifier,
+         "target key " + std::to_string(VK_CONTROL) + " | target key " + std::to_string(VK_SPACE)},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        QTest::keyPress(target, c.key, c.modifiers);
+        QTest::keyRelease(target, c.key, c.modifiers);
+        EXPECT_EQ(Log(), c.logged) << QTest::toString(c.key);
+    }
+    EXPECT_TRUE(popup->IsOpen());
 }
 
 TEST_F(CustomPopupWindowTest, AModalPopupHoldsBackTheKeysOfOtherWindows)
