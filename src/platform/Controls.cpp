@@ -155,13 +155,13 @@ TControl* TControl::Controls(int index) const
 
 TPoint TControl::ClientToScreen(TPoint p) const
 {
-    const QPoint g = mapToGlobal(QPoint(p.X, p.Y));
+    const QPoint g = ClientAreaWidget()->mapToGlobal(QPoint(p.X, p.Y));
     return {g.x(), g.y()};
 }
 
 TPoint TControl::ScreenToClient(TPoint p) const
 {
-    const QPoint c = mapFromGlobal(QPoint(p.X, p.Y));
+    const QPoint c = ClientAreaWidget()->mapFromGlobal(QPoint(p.X, p.Y));
     return {c.x(), c.y()};
 }
 

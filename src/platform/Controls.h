@@ -185,6 +185,7 @@ public:
     virtual TRect ClientRect() const { return {0, 0, Width(), Height()}; }
     int ClientWidth() const { return ClientRect().Width(); }
     int ClientHeight() const { return ClientRect().Height(); }
+    // Client coordinates start at the client area's corner, inside any frame of the window.
     TPoint ClientToScreen(TPoint p) const;
     TPoint ScreenToClient(TPoint p) const;
 
@@ -315,6 +316,9 @@ public:
     TStartDragEvent OnStartDrag;
 
 protected:
+    // The widget whose corner is the client area's: the control itself unless a frame lies around
+    // the area its input arrives on.
+    virtual const QWidget* ClientAreaWidget() const { return this; }
     // Draws through Canvas(); the default fills the client area with Color. The canvas arrives
     // clipped to the part that needs painting, in a state saved before and restored after.
     virtual void Paint();

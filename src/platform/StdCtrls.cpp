@@ -138,6 +138,11 @@ void TNativeWinControl::WatchScrollBars()
     }
 }
 
+const QWidget* TNativeWinControl::ClientAreaWidget() const
+{
+    return m_inputWidget ? m_inputWidget.data() : TCustomControl::ClientAreaWidget();
+}
+
 void TNativeWinControl::SetBorderStyle(TBorderStyle style)
 {
     if (style == m_borderStyle) return;

@@ -77,6 +77,8 @@ public:
     QWidget* NativeWidget() const { return m_native; }
 
 protected:
+    // The area the window's input arrives on: inside its frame.
+    const QWidget* ClientAreaWidget() const override;
     explicit TNativeWinControl(QWidget* parent);
     // The Qt widget (a child of this control) and the widget its mouse input arrives on (the
     // viewport of a scroll area). `native` handles an event of either as the platform would.

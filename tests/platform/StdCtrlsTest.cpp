@@ -76,6 +76,32 @@ TEST_F(StdCtrlsTest, MousePointsAreInTheListsClientCoordinates)
     EXPECT_EQ(list->ItemAtPos(at, true), 20 / list->ItemHeight());
 }
 
+TEST_F(StdCtrlsTest, ClientCoordinatesOfAFramedListStartInsideItsFrame)
+{
+    Fill(5);
+    ASSERT_EQ(list->BorderStyle(), TBorderStyle::bsSingle);
+    const QPoint window = list->mapToGlobal(QPoint(0, 0));
+    const QPoint client = ListInput()->mapToGlobal(QPoint(0, 0));
+    ASSERT_GT(client.x(), window.x());  // the frame lies between them
+    ASSERT_GT(client.y(), window.y());
+    TPoint at{-1, -1};
+    list->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) { at = {x, y}; };
+    QTest::mouseClick(ListInput(), Qt::LeftButton, {}, QPoint(7, 20));
+    const QPoint clicked = ListInput()->mapToGlobal(QPoint(7, 20));
+    // The point MouseDown gets is the point clicked on the screen, and back.
+    const TPoint onScreen = list->ClientToScreen(at);
+    EXPECT_EQ(onScreen.X, clicked.x());
+    EXPECT_EQ(onScreen.Y, clicked.y());
+    const TPoint back = list->ScreenToClient({clicked.x(), clicked.y()});
+    EXPECT_EQ(back.X, at.X);
+    EXPECT_EQ(back.Y, at.Y);
+    // Without a frame the client area is the whole window.
+    list->SetBorderStyle(TBorderStyle::bsNone);
+    const TPoint corner = list->ClientToScreen({0, 0});
+    EXPECT_EQ(corner.X, window.x());
+    EXPECT_EQ(corner.Y, window.y());
+}
+
 TEST_F(StdCtrlsTest, ArrowKeysMoveTheSelectionUnlessKeyDownTakesTheKey)
 {
     Fill(5);

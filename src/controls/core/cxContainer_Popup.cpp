@@ -505,10 +505,9 @@ void TcxCustomPopupWindow::FitToWorkArea(TPoint& p)
 TRect TcxCustomPopupWindow::OwnerScreenBounds() const
 {
     TControl* owner = m_ownerControl;
-    if (OwnerBounds().IsEmpty() && owner) {
-        const TPoint origin = owner->ClientToScreen({0, 0});
-        return Bounds(origin.X, origin.Y, owner->Width(), owner->Height());
-    }
+    // The owner's window rectangle, frame included.
+    if (OwnerBounds().IsEmpty() && owner)
+        return MapRectBetweenWindows(owner, nullptr, {0, 0, owner->Width(), owner->Height()});
     // The bounds of an owner that is a window of its own are screen coordinates already.
     if (owner && owner->isWindow()) return OwnerBounds();
     return TcxPopupWindow::OwnerScreenBounds();

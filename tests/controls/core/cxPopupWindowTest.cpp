@@ -139,6 +139,21 @@ TEST_F(CustomPopupWindowTest, FlipsAboveItsOwnerAtTheBottomOfTheWorkArea)
     EXPECT_EQ(popup->Left(), o.Left);
 }
 
+TEST_F(CustomPopupWindowTest, APopupOfAFramedOwnerOpensBelowTheOwnersFrame)
+{
+    auto* framed = new TListBox(&form);
+    framed->SetBounds(160, 20, 120, 60);
+    ASSERT_EQ(framed->BorderStyle(), TBorderStyle::bsSingle);
+    TestPopup second(framed);
+    auto* inner = new Target(&second);
+    inner->SetBounds(0, 0, 40, 40);
+    second.OpenPopupWithFocus(nullptr);
+    const QPoint corner = framed->mapToGlobal(QPoint(0, 0));
+    ASSERT_NE(framed->ClientToScreen({0, 0}).X, corner.x());  // the client area starts inside the frame
+    EXPECT_EQ(second.Left(), corner.x());
+    EXPECT_EQ(second.Top(), corner.y() + framed->Height());
+}
+
 TEST_F(CustomPopupWindowTest, AShrinkingPopupKeepsToTheSpaceBelowThePoint)
 {
     popup->shrinks = true;
