@@ -572,6 +572,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The popups' event filter and the inner list box hand their input and focus changes on to
+    // the container's handlers.
+    friend class PopupEventFilter;
+    friend class TcxCustomInnerListBox;
+
     void ApplyChildClip(platform::TControl* control, const TRect& rect);
     // The application's focus moved: entering or leaving the container and its inner control.
     void ApplicationFocusChanged(QWidget* old, QWidget* now);

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QWindow>
 
 #include <algorithm>
@@ -35,53 +36,6 @@ int g_activationSuppression = 0;
 struct ActivationSuppression {
     ActivationSuppression() { ++g_activationSuppression; }
     ~ActivationSuppression() { --g_activationSuppression; }
-};
-
-// The container's protected handlers, as its popups and inner controls call them.
-struct ContainerAccess : TcxContainer {
-    static void HandleFocusChangeOf(TcxContainer* c) { (c->*(&ContainerAccess::HandleFocusChange))(); }
-    static void KeyDownOf(TcxContainer* c, std::uint16_t& key, TShiftState shift)
-    {
-        (c->*(&ContainerAccess::KeyDown))(key, shift);
-    }
-    static void KeyPressOf(TcxContainer* c, QChar& key) { (c->*(&ContainerAccess::KeyPress))(key); }
-    static void KeyUpOf(TcxContainer* c, std::uint16_t& key, TShiftState shift)
-    {
-        (c->*(&ContainerAccess::KeyUp))(key, shift);
-    }
-    static void MouseDownOf(TcxContainer* c, TMouseButton button, TShiftState shift, int x, int y)
-    {
-        (c->*(&ContainerAccess::SetInnerControlMouseDown))(true);
-        try {
-            (c->*(&ContainerAccess::MouseDown))(button, shift, x, y);
-        } catch (...) {
-            (c->*(&ContainerAccess::SetInnerControlMouseDown))(false);
-            throw;
-        }
-        (c->*(&ContainerAccess::SetInnerControlMouseDown))(false);
-    }
-    static void MouseMoveOf(TcxContainer* c, TShiftState shift, int x, int y)
-    {
-        (c->*(&ContainerAccess::MouseMove))(shift, x, y);
-    }
-    static void MouseUpOf(TcxContainer* c, TMouseButton button, TShiftState shift, int x, int y)
-    {
-        (c->*(&ContainerAccess::MouseUp))(button, shift, x, y);
-    }
-    static void ClickOf(TcxContainer* c) { (c->*(&ContainerAccess::Click))(); }
-    static void DblClickOf(TcxContainer* c) { (c->*(&ContainerAccess::DblClick))(); }
-    static bool MouseWheelOf(TcxContainer* c, TShiftState shift, int delta, TPoint p)
-    {
-        return (c->*(&ContainerAccess::DoMouseWheel))(shift, delta, p);
-    }
-    static void DragOverOf(TcxContainer* c, TObject* source, int x, int y, TDragState state, bool& accept)
-    {
-        (c->*(&ContainerAccess::DragOver))(source, x, y, state, accept);
-    }
-    static void DragDropOf(TcxContainer* c, TObject* source, int x, int y)
-    {
-        (c->*(&ContainerAccess::DragDrop))(source, x, y);
-    }
 };
 
 bool Contains(const QWidget* outer, const QWidget* w)
@@ -257,7 +211,7 @@ private:
                 if ((popup->CaptureFocus() && popup->isActiveWindow()) || !popup->isEnabled()) continue;
                 QPointer<TControl> owner = popup->OwnerControl();
                 popup->ClosePopup();
-                if (auto* container = dynamic_cast<TcxContainer*>(owner.data())) ContainerAccess::HandleFocusChangeOf(container);
+                if (auto* container = dynamic_cast<TcxContainer*>(owner.data())) container->HandleFocusChange();
                 again = true;
                 break;
             }
@@ -690,7 +644,7 @@ void TcxCustomInnerListBox::LookAndFeelChanged() { Invalidate(); }
 void TcxCustomInnerListBox::KeyDown(std::uint16_t& key, TShiftState shift)
 {
     if (m_container) {
-        ContainerAccess::KeyDownOf(m_container, key, shift);
+        m_container->KeyDown(key, shift);
         if (key == 0) return;
     }
     TListBox::KeyDown(key, shift);
@@ -699,7 +653,7 @@ void TcxCustomInnerListBox::KeyDown(std::uint16_t& key, TShiftState shift)
 void TcxCustomInnerListBox::KeyPress(QChar& key)
 {
     if (key == QChar(VK_TAB)) key = QChar();
-    if (m_container && !key.isNull()) ContainerAccess::KeyPressOf(m_container, key);
+    if (m_container && !key.isNull()) m_container->KeyPress(key);
     if (key == QChar(VK_RETURN)) key = QChar();
     if (key.isNull()) return;
     TListBox::KeyPress(key);
@@ -709,44 +663,51 @@ void TcxCustomInnerListBox::KeyPress(QChar& key)
 void TcxCustomInnerListBox::KeyUp(std::uint16_t& key, TShiftState shift)
 {
     if (key == VK_TAB) key = 0;
-    if (m_container && key != 0) ContainerAccess::KeyUpOf(m_container, key, shift);
+    if (m_container && key != 0) m_container->KeyUp(key, shift);
     if (key != 0) TListBox::KeyUp(key, shift);
 }
 
 void TcxCustomInnerListBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
     TListBox::MouseDown(button, shift, x, y);
-    if (m_container) ContainerAccess::MouseDownOf(m_container, button, shift, x + Left(), y + Top());
+    if (!m_container) return;
+    // The container tells a press on its inner control by this flag while its MouseDown runs.
+    const QPointer<TcxContainer> container = m_container;
+    container->SetInnerControlMouseDown(true);
+    const auto cleared = qScopeGuard([container] {
+        if (container) container->SetInnerControlMouseDown(false);
+    });
+    container->MouseDown(button, shift, x + Left(), y + Top());
 }
 
 void TcxCustomInnerListBox::MouseMove(TShiftState shift, int x, int y)
 {
     TListBox::MouseMove(shift, x, y);
-    if (m_container) ContainerAccess::MouseMoveOf(m_container, shift, x + Left(), y + Top());
+    if (m_container) m_container->MouseMove(shift, x + Left(), y + Top());
 }
 
 void TcxCustomInnerListBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     TListBox::MouseUp(button, shift, x, y);
-    if (m_container) ContainerAccess::MouseUpOf(m_container, button, shift, x + Left(), y + Top());
+    if (m_container) m_container->MouseUp(button, shift, x + Left(), y + Top());
 }
 
 void TcxCustomInnerListBox::Click()
 {
     TListBox::Click();
     if (m_vScrollBar) m_vScrollBar->SetPosition(TopIndex());
-    if (m_container) ContainerAccess::ClickOf(m_container);
+    if (m_container) m_container->Click();
 }
 
 void TcxCustomInnerListBox::DblClick()
 {
     TListBox::DblClick();
-    if (m_container) ContainerAccess::DblClickOf(m_container);
+    if (m_container) m_container->DblClick();
 }
 
 bool TcxCustomInnerListBox::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
 {
-    if (m_container && ContainerAccess::MouseWheelOf(m_container, shift, wheelDelta, mousePos)) return true;
+    if (m_container && m_container->DoMouseWheel(shift, wheelDelta, mousePos)) return true;
     return TListBox::DoMouseWheel(shift, wheelDelta, mousePos);
 }
 
@@ -761,12 +722,12 @@ void TcxCustomInnerListBox::DoContextPopup(TPoint mousePos, bool& handled)
 
 void TcxCustomInnerListBox::DragOver(TObject* source, int x, int y, TDragState state, bool& accept)
 {
-    if (m_container) ContainerAccess::DragOverOf(m_container, source, x + Left(), y + Top(), state, accept);
+    if (m_container) m_container->DragOver(source, x + Left(), y + Top(), state, accept);
 }
 
 void TcxCustomInnerListBox::DragDrop(TObject* source, int x, int y)
 {
-    if (m_container) ContainerAccess::DragDropOf(m_container, source, x + Left(), y + Top());
+    if (m_container) m_container->DragDrop(source, x + Left(), y + Top());
 }
 
 void TcxCustomInnerListBox::ClickWithContainerDrag(TMessage& message)
