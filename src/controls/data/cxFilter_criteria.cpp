@@ -619,7 +619,6 @@ void TcxFilterCriteria::TakeItems(const TcxFilterCriteria& source, bool linksByI
 {
     if (&source == this || SameContent(source, linksByIdOnly)) return;
     InsideLock(this, [&] {
-        ClearConditions();
         platform::TMemoryStream stream;
         int version = source.m_version;
         if (linksByIdOnly) version = std::min(version, 2);
@@ -669,19 +668,35 @@ void TcxFilterCriteria::ResetToDefaults()
 
 void TcxFilterCriteria::LoadItems(platform::TStream& stream)
 {
-    InsideLock(this, [&] {
-        ClearConditions();
+    // The conditions are read into a tree of their own and replace the current ones only when the
+    // whole block was read: a truncated or corrupt block leaves the criteria as it was.
+    auto read = std::make_unique<TcxFilterCriteriaItemList>(nullptr, fboAnd);
+    read->m_criteria = this;
+    const int previousVersion = m_loadedVersion;
+    const bool previousChanged = m_changed;
+    LockChanges();
+    try {
         const std::int32_t header = ReadStreamInt32(stream);
         if (header == -1 || header == -2) {
             m_loadedVersion = header == -1 ? 2 : 3;
-            m_root->LoadNode(stream);
+            read->LoadNode(stream);
         } else if (header < 0) {
             throw EcxFilterStreamError(LoadLocalizedString(cxSDataInvalidStreamFormat).toStdString());
         } else {
             m_loadedVersion = 1;
-            ReadChildren(m_root.get(), header, stream);
+            ReadChildren(read.get(), header, stream);
         }
-    });
+    } catch (...) {
+        m_loadedVersion = previousVersion;
+        m_changed = previousChanged;
+        read.reset();
+        UnlockChanges();
+        throw;
+    }
+    if (!m_root->IsVoid() || m_root->BoolOperatorKind() != fboAnd) m_changed = true;
+    m_root.swap(read);
+    read.reset();  // the former conditions, freed while the changes are locked
+    UnlockChanges();
 }
 
 void TcxFilterCriteria::WriteItems(platform::TStream& stream, int version) const

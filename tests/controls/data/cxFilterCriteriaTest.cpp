@@ -277,37 +277,43 @@ TEST_F(FilterCriteriaTest, LinksResolveByNameThenByIdAndUnknownLinksVanish)
 struct BadStreamCase {
     const char* name;
     const char* hex;
-    int conditionsKept;
 };
 
 class FilterBadStreamTest : public FilterCriteriaTest, public ::testing::WithParamInterface<BadStreamCase> {};
 
-TEST_P(FilterBadStreamTest, RaisesTheStreamErrorAndReleasesTheLock)
+TEST_P(FilterBadStreamTest, RaisesTheStreamErrorAndKeepsTheConditions)
 {
     const BadStreamCase& c = GetParam();
+    criteria.Root()->ChangeBoolOperator(fboOr);
     criteria.NewCondition(nullptr, price, foEqual, Variant(1));
+    criteria.NewCondition(nullptr, name, foLike, Variant("A%"));
+    const QString before = criteria.FilterExpression();
+    const int version = criteria.LoadedVersion();
+    changes = 0;
     EXPECT_THROW(Load(criteria, Hex(c.hex)), platform::EReadError);
     EXPECT_EQ(criteria.LockCount(), 0);
-    EXPECT_EQ(criteria.Root()->ChildCount(), c.conditionsKept);
+    EXPECT_EQ(criteria.FilterExpression(), before);
+    EXPECT_EQ(criteria.LoadedVersion(), version);
+    EXPECT_EQ(changes, 0);
 }
 
 #define CONDITION "00" "445841464d54" "00" "0100000078" "01000000" "0601" "78"
 INSTANTIATE_TEST_SUITE_P(
     Table, FilterBadStreamTest,
-    ::testing::Values(BadStreamCase{"Empty", "", 0},
-                      BadStreamCase{"TruncatedHeader", "ffff", 0},
-                      BadStreamCase{"UnknownVersion", "fdffffff" "00" "00000000", 0},
-                      BadStreamCase{"BadBooleanKind", "ffffffff" "04" "00000000", 0},
-                      BadStreamCase{"BadChildType", "ffffffff" "00" "02000000" CONDITION "02", 1},
-                      BadStreamCase{"BadOperatorKind", "ffffffff" "00" "01000000" "00" "445841464d54" "24", 0},
-                      BadStreamCase{"NegativeCount", "ffffffff" "00" "ffffffff", 0},
-                      BadStreamCase{"HugeCount", "ffffffff" "00" "ffffff7f" CONDITION, 0},
-                      BadStreamCase{"HugeVersionOneCount", "ffffff7f" CONDITION, 0},
-                      BadStreamCase{"HugeTextLength", "ffffffff" "00" "01000000" "00" "445841464d54" "00" "ffffff7f", 0},
+    ::testing::Values(BadStreamCase{"Empty", ""},
+                      BadStreamCase{"TruncatedHeader", "ffff"},
+                      BadStreamCase{"UnknownVersion", "fdffffff" "00" "00000000"},
+                      BadStreamCase{"BadBooleanKind", "ffffffff" "04" "00000000"},
+                      BadStreamCase{"BadChildType", "ffffffff" "00" "02000000" CONDITION "02"},
+                      BadStreamCase{"BadOperatorKind", "ffffffff" "00" "01000000" "00" "445841464d54" "24"},
+                      BadStreamCase{"NegativeCount", "ffffffff" "00" "ffffffff"},
+                      BadStreamCase{"HugeCount", "ffffffff" "00" "ffffff7f" CONDITION},
+                      BadStreamCase{"HugeVersionOneCount", "ffffff7f" CONDITION},
+                      BadStreamCase{"HugeTextLength", "ffffffff" "00" "01000000" "00" "445841464d54" "00" "ffffff7f"},
                       BadStreamCase{"TruncatedOperand", "ffffffff" "00" "02000000" CONDITION "00" "445841464d54" "00"
-                                                        "0100000078" "01000000" "06", 1},
+                                                        "0100000078" "01000000" "06"},
                       BadStreamCase{"BadValueCode", "ffffffff" "00" "01000000" "00" "445841464d54" "00" "00000000"
-                                                    "01000000" "07", 0}),
+                                                    "01000000" "07"}),
     [](const auto& info) { return std::string(info.param.name); });
 #undef CONDITION
 
