@@ -1,8 +1,9 @@
 // The data controller's row engine on a million records of (integer, text, float, date): load,
 // sort by one and by two keys, a two-condition filter, grouping by two columns with every group
 // expanded. Beside each: the same work through a QSortFilterProxyModel over a plain
-// QAbstractTableModel holding the same values, and a bare std::sort of the keys. The last line
-// compares the proxy's times with the controller's.
+// QAbstractTableModel holding the same values, and a bare std::sort of the keys. Also: every
+// record asked whether it is selected while a tenth of the rows are, beside a walk through the
+// selection per record. The last line compares the proxy's times with the controller's.
 #include "controls/data/cxCustomData.h"
 
 #include <QAbstractTableModel>
@@ -184,6 +185,62 @@ void BM_Controller_GroupTwoColumnsExpandAll(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Controller_GroupTwoColumnsExpandAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every tenth row selected (100,000 of the million), then each record asked whether it is
+// selected, through the controller's lookup.
+constexpr int kSelectionStep = 10;
+
+void SelectEveryTenthRow(BenchController& c)
+{
+    c.ChangeMultiSelect(true);
+    c.BeginUpdate();
+    for (int row = 0; row < c.RowCount(); row += kSelectionStep) c.ChangeRowSelection(row, true);
+    c.EndUpdate();
+}
+
+void ClearBenchSelection(BenchController& c)
+{
+    c.ClearSelection();
+    c.ChangeMultiSelect(false);
+}
+
+void BM_Controller_IsRecordSelectedEveryRecord(benchmark::State& state)
+{
+    BenchController& c = *Shared().C;
+    SelectEveryTenthRow(c);
+    for (auto _ : state) {
+        int selected = 0;
+        for (int r = 0; r < kCount; ++r) selected += c.Info().IsRecordSelected(r);
+        benchmark::DoNotOptimize(selected);
+        state.counters["selected"] = selected;
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+    ClearBenchSelection(c);
+}
+BENCHMARK(BM_Controller_IsRecordSelectedEveryRecord)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The former answer, a walk through the selection per record: a thousand records only, the
+// million would take minutes. Compare the items per second.
+void BM_SelectionWalk_IsRecordSelectedThousandRecords(benchmark::State& state)
+{
+    BenchController& c = *Shared().C;
+    SelectEveryTenthRow(c);
+    const cx::TcxDataSelection& selection = c.Info().Selection();
+    constexpr int kAsked = 1000;
+    for (auto _ : state) {
+        int selected = 0;
+        for (int r = 0; r < kAsked * (kCount / kAsked); r += kCount / kAsked) {
+            bool found = false;
+            for (int i = 0; i < selection.EntryCount() && !found; ++i)
+                found = selection.Entry(i).Level >= 0 && selection.Entry(i).RecordIndex == r;
+            selected += found;
+        }
+        benchmark::DoNotOptimize(selected);
+    }
+    state.SetItemsProcessed(state.iterations() * kAsked);
+    ClearBenchSelection(c);
+}
+BENCHMARK(BM_SelectionWalk_IsRecordSelectedThousandRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- QSortFilterProxyModel over a plain table model ------------------------------------------------------
 

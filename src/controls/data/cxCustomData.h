@@ -626,7 +626,16 @@ public:
     }
     int EntryCount() const { return int(m_entries.size()); }
     const TcxDataSelectionEntry& Entry(int index) const { return m_entries.at(std::size_t(index)); }
-    TcxDataSelectionEntry& Entry(int index) { return m_entries.at(std::size_t(index)); }
+    // An entry to change: the record and group lookups are made again on their next use.
+    TcxDataSelectionEntry& Entry(int index)
+    {
+        m_lookupStale = true;
+        return m_entries.at(std::size_t(index));
+    }
+    // Whether a record row, or the row of a group, is selected: a binary search, not a walk through
+    // the entries, which stay in row order.
+    bool ContainsRecord(int recordIndex) const;
+    bool ContainsGroup(int groupIndex) const;
     void SortByRow();
     int AnchorRowIndex() const { return m_anchor; }
     void SetAnchorRowIndex(int row) { m_anchor = row; }
@@ -634,9 +643,14 @@ public:
     std::function<void()> OnChanged;
 
 private:
+    // Sorts the selected records' and groups' indexes again when the entries changed since.
+    void RefreshLookup() const;
+
     int m_anchor = -1;
     TcxCustomDataController* m_controller;
     std::vector<TcxDataSelectionEntry> m_entries;
+    mutable std::vector<int> m_selectedRecords, m_selectedGroups;
+    mutable bool m_lookupStale = false;
 };
 
 struct TcxRowInfo {

@@ -225,6 +225,7 @@ void TcxDataGroups::Renumber()
 
 void TcxDataSelection::InsertEntry(int index, int rowIndex, int level, int recordIndex)
 {
+    m_lookupStale = true;
     const TcxDataSelectionEntry entry{level, recordIndex, rowIndex};
     if (index < 0 || index >= EntryCount())
         m_entries.push_back(entry);
@@ -234,6 +235,7 @@ void TcxDataSelection::InsertEntry(int index, int rowIndex, int level, int recor
 
 void TcxDataSelection::RemoveAllEntries()
 {
+    m_lookupStale = true;
     m_entries.clear();
     m_anchor = -1;
 }
@@ -241,11 +243,13 @@ void TcxDataSelection::RemoveAllEntries()
 void TcxDataSelection::DeleteEntry(int index)
 {
     if (m_entries.at(std::size_t(index)).RowIndex == m_anchor) ClearAnchor();
+    m_lookupStale = true;
     m_entries.erase(m_entries.begin() + index);
 }
 
 void TcxDataSelection::ResizeEntries(int count)
 {
+    m_lookupStale = true;
     while (EntryCount() > count) m_entries.pop_back();
     while (EntryCount() < count) m_entries.push_back({0, EntryCount(), EntryCount()});
 }
@@ -268,6 +272,29 @@ bool TcxDataSelection::FindRowIndex(int rowIndex, int& position) const
                                      [](const TcxDataSelectionEntry& e, int r) { return e.RowIndex < r; });
     position = int(it - m_entries.begin());
     return it != m_entries.end() && it->RowIndex == rowIndex;
+}
+
+void TcxDataSelection::RefreshLookup() const
+{
+    if (!m_lookupStale) return;
+    m_selectedRecords.clear();
+    m_selectedGroups.clear();
+    for (const TcxDataSelectionEntry& e : m_entries) (e.Level >= 0 ? m_selectedRecords : m_selectedGroups).push_back(e.RecordIndex);
+    std::sort(m_selectedRecords.begin(), m_selectedRecords.end());
+    std::sort(m_selectedGroups.begin(), m_selectedGroups.end());
+    m_lookupStale = false;
+}
+
+bool TcxDataSelection::ContainsRecord(int recordIndex) const
+{
+    RefreshLookup();
+    return std::binary_search(m_selectedRecords.begin(), m_selectedRecords.end(), recordIndex);
+}
+
+bool TcxDataSelection::ContainsGroup(int groupIndex) const
+{
+    RefreshLookup();
+    return std::binary_search(m_selectedGroups.begin(), m_selectedGroups.end(), groupIndex);
 }
 
 void TcxDataSelection::SortByRow()
@@ -582,14 +609,7 @@ bool TcxCustomDataControllerInfo::IsRowSelected(int row) const
     return m_selection->FindRowIndex(row, position);
 }
 
-bool TcxCustomDataControllerInfo::IsRecordSelected(int recordIndex) const
-{
-    for (int i = 0; i < m_selection->EntryCount(); ++i) {
-        const TcxDataSelectionEntry& e = m_selection->Entry(i);
-        if (e.Level >= 0 && e.RecordIndex == recordIndex) return true;
-    }
-    return false;
-}
+bool TcxCustomDataControllerInfo::IsRecordSelected(int recordIndex) const { return m_selection->ContainsRecord(recordIndex); }
 
 void TcxCustomDataControllerInfo::ChangeRowSelection(int row, bool select)
 {
@@ -1334,13 +1354,7 @@ void TcxCustomDataControllerInfo::SaveStatesWithMask(int mask)
         const TcxDataGroupInfo& info = m_groups.Items(g);
         int state = 0;
         if (info.Expanded && !expandAll) state |= 1;
-        if (m_saveMask & 2) {
-            for (int e = 0; e < m_selection->EntryCount(); ++e)
-                if (m_selection->Entry(e).Level < 0 && m_selection->Entry(e).RecordIndex == g) {
-                    state |= 2;
-                    break;
-                }
-        }
+        if ((m_saveMask & 2) && m_selection->ContainsGroup(g)) state |= 2;
         if (state == 0) continue;
         const int record = m_records[std::size_t(m_groups.FirstRecordPosition(g))];
         m_expandingInfos.push_back({info.Level, c.ReadGroupingValue(record, m_groups.FieldAt(info.Level)), state});

@@ -238,6 +238,51 @@ TEST(RowEngine, SelectionAndFocusSurviveResortAndRefilter)
     EXPECT_EQ(o.Rows(), "3 1 4 2 *#5 0");
 }
 
+// The records the selection holds, as IsRecordSelected answers for each stored record.
+std::vector<int> RecordsSelected(TestController& c)
+{
+    std::vector<int> out;
+    for (int r = 0; r < c.StoredRecordCount(); ++r)
+        if (c.Info().IsRecordSelected(r)) out.push_back(r);
+    return out;
+}
+
+TEST(RowEngine, SelectedRecordsAreKnownAfterEveryChangeOfTheSelectionOrTheRows)
+{
+    RecordingOwner o = People();
+    TestController& c = *o.controller;
+    c.ChangeMultiSelect(true);
+    for (int row : {5, 1, 2}) c.ChangeRowSelection(row, true);
+    EXPECT_EQ(RecordsSelected(c), (std::vector<int>{1, 2, 5}));
+    c.ChangeItemSortOrder(0, soAscending);
+    EXPECT_EQ(o.Rows(), "3 #1 4 #2 #5 0");
+    EXPECT_EQ(RecordsSelected(c), (std::vector<int>{1, 2, 5}));
+    c.ChangeRowSelection(3, false);
+    EXPECT_EQ(RecordsSelected(c), (std::vector<int>{1, 5}));
+    c.SetOnFilterRecord([](TcxCustomDataController*, int r, bool& accept) { accept = r != 1; });
+    EXPECT_EQ(RecordsSelected(c), (std::vector<int>{5}));
+    c.SetOnFilterRecord(nullptr);
+    c.DeleteRecordList({0});  // the later records move up by one
+    EXPECT_EQ(o.Rows(), "*2 0 3 1 #4");
+    EXPECT_EQ(RecordsSelected(c), (std::vector<int>{4}));
+    c.ClearSelection();
+    EXPECT_EQ(RecordsSelected(c), (std::vector<int>{}));
+}
+
+TEST(RowEngine, ASelectedGroupRowSelectsNoRecordOfTheSameIndexAndSurvivesAResort)
+{
+    RecordingOwner o = People();
+    TestController& c = *o.controller;
+    c.ChangeMultiSelect(true);
+    o.Group(1);
+    c.ChangeRowSelection(0, true);  // the group of index 0
+    EXPECT_EQ(o.Rows(), "#[0:-] [0:a-] [0:b-]");
+    EXPECT_EQ(RecordsSelected(c), (std::vector<int>{}));
+    c.ChangeItemSortOrder(1, soDescending);
+    EXPECT_EQ(o.Rows(), "[0:b-] [0:a-] #[0:-]");
+    EXPECT_EQ(RecordsSelected(c), (std::vector<int>{}));
+}
+
 TEST(RowEngine, RowIndexesOutOfRangeRaise)
 {
     RecordingOwner o = People();
