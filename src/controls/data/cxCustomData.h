@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -1356,8 +1357,16 @@ public:
     TcxCustomDataController& operator=(const TcxCustomDataController&) = delete;
 
     // Builds the engines from the class answers, which a constructor cannot reach in a derived
-    // class: Create does it, an owner that constructs a controller itself calls it once.
-    void Initialize();
+    // class, and notes whether T compares or reads values its own way: Create does it, an owner
+    // that constructs a controller itself calls Initialize<its class>() once.
+    template <class T>
+    void Initialize()
+    {
+        static_assert(std::is_base_of_v<TcxCustomDataController, T>);
+        m_storedComparisons = InheritsStoredComparisons<T>();
+        m_storedFilterValues = InheritsStoredFilterValues<T>();
+        BuildEngines();
+    }
     // From another controller: the option flags, the filter criteria, the summary and every event
     // handler but the owner's update handler, in one batch.
     void Assign(const platform::TPersistent* source) override;
@@ -1365,7 +1374,7 @@ public:
     static std::unique_ptr<T> Create(A&&... args)
     {
         auto controller = std::make_unique<T>(std::forward<A>(args)...);
-        controller->Initialize();
+        controller->template Initialize<T>();
         return controller;
     }
 
@@ -1479,13 +1488,13 @@ public:
     virtual int CompareRecords(int a, int b, TcxCustomDataField* field);
     virtual int CompareRecordIndexes(int a, int b) { return a - b; }
     // True while CompareRecords, CompareForSorting and CompareRecordIndexes are the ones of this
-    // class: the sort may then compare stored values taken out of the records. A controller that
-    // overrides one of them answers false.
-    virtual bool ComparesStoredValuesOnly() const { return true; }
+    // class: the sort may then compare stored values taken out of the records. The answer is
+    // found when the controller is made: a class that overrides, hides or overloads one of them
+    // gets its own compares. A controller whose compares change with its state answers here.
+    virtual bool ComparesStoredValuesOnly() const { return m_storedComparisons; }
     // True while ReadFilterValue and ReadFieldValue are the ones of this class: a filtering pass
-    // may then read stored values straight from the records. A controller that overrides one of
-    // them answers false.
-    virtual bool FiltersStoredValuesOnly() const { return true; }
+    // may then read stored values straight from the records. Found as for the compares.
+    virtual bool FiltersStoredValuesOnly() const { return m_storedFilterValues; }
     virtual int CompareForSorting(int a, int b, bool forGrouping, const TcxDataSortInfo& entry);
     virtual Variant ReadComparisonValue(int recordIndex, TcxCustomDataField* field);
     virtual bool NeedsValueComparison(TcxCustomDataField* field);
@@ -1896,8 +1905,32 @@ protected:
     };
     std::vector<Listener> m_listeners;
     std::vector<TcxDataListenerLink*> m_listenerLinks;
+    bool m_storedComparisons = false, m_storedFilterValues = false;
 
     friend class TcxDataControllerSearch;
+
+private:
+    void BuildEngines();
+    // A pointer to a member declared in this class has this class in its type; one that T
+    // overrides has T's (or a class's between them). A name that T overloads or makes private
+    // cannot be taken here at all: that counts as T's own too.
+    template <class M>
+    struct DeclaredHere : std::false_type {};
+    template <class R, class... A>
+    struct DeclaredHere<R (TcxCustomDataController::*)(A...)> : std::true_type {};
+    template <class T>
+    static constexpr bool InheritsStoredComparisons()
+    {
+        return requires { requires DeclaredHere<decltype(&T::CompareRecords)>::value; }
+               && requires { requires DeclaredHere<decltype(&T::CompareForSorting)>::value; }
+               && requires { requires DeclaredHere<decltype(&T::CompareRecordIndexes)>::value; };
+    }
+    template <class T>
+    static constexpr bool InheritsStoredFilterValues()
+    {
+        return requires { requires DeclaredHere<decltype(&T::ReadFilterValue)>::value; }
+               && requires { requires DeclaredHere<decltype(&T::ReadFieldValue)>::value; };
+    }
 };
 
 // ---- saved record keys ------------------------------------------------------------------------------------------

@@ -61,7 +61,7 @@ int TcxDataControllerGroups::LevelOf(int group) const { return Groups().LevelOf(
 
 TcxCustomDataController::TcxCustomDataController(platform::TComponent* owner) : m_owner(owner) {}
 
-void TcxCustomDataController::Initialize()
+void TcxCustomDataController::BuildEngines()
 {
     if (m_info) return;
     m_store = std::make_unique<TcxDataStorage>();

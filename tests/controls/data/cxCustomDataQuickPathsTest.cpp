@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -208,6 +210,100 @@ TEST(QuickFilterPass, FollowsValuesWrittenAfterAPass)
     EXPECT_EQ(c.RecordCount(), before + 1);
     EXPECT_GE(c.Info().PositionOf(low), 0);
 }
+
+// ---- controllers that compare or read values their own way ----------------------------------------
+
+// Ties in reverse record order.
+class ReversedTies : public TestController {
+public:
+    int CompareRecordIndexes(int a, int b) override { return b - a; }
+};
+
+// Whole numbers by their distance from 1, nearest first.
+class DistanceFromOne : public TestController {
+public:
+    int CompareRecords(int a, int b, TcxCustomDataField* field) override
+    {
+        const auto distance = [&](int r) { return std::abs(ReadFieldValue(r, field).ToInt() - 1); };
+        return distance(a) - distance(b);
+    }
+};
+
+// Every key in the opposite order of the one asked for.
+class OppositeOrders : public TestController {
+public:
+    int CompareForSorting(int a, int b, bool forGrouping, const TcxDataSortInfo& entry) override
+    {
+        return -TestController::CompareForSorting(a, b, forGrouping, entry);
+    }
+};
+
+// The filter sees every value ten higher.
+class RaisedFilterValues : public TestController {
+public:
+    Variant ReadFilterValue(int recordIndex, TcxCustomDataField* field) override
+    {
+        return Variant(TestController::ReadFilterValue(recordIndex, field).ToInt() + 10);
+    }
+};
+
+// Every value read ten higher, the filter's among them.
+class RaisedValues : public TestController {
+public:
+    Variant ReadFieldValue(int recordIndex, TcxCustomDataField* field) override
+    {
+        return Variant(TestController::ReadFieldValue(recordIndex, field).ToInt() + 10);
+    }
+};
+
+// One whole-number column of 2, 0, 1, 2, 0.
+template <class T>
+std::unique_ptr<TestController> WholeNumbers(std::vector<std::unique_ptr<Column>>& columns)
+{
+    std::unique_ptr<TestController> c = TcxCustomDataController::Create<T>();
+    columns.push_back(std::make_unique<Column>());
+    c->RegisterItem(columns.back().get());
+    c->ChangeItemValueTypeClass(0, TcxIntegerValueType::Instance());
+    c->ChangeRecordCount(5);
+    const int values[] = {2, 0, 1, 2, 0};
+    for (int r = 0; r < 5; ++r) c->WriteItemValue(r, 0, Variant(values[r]));
+    return c;
+}
+
+struct OwnWayCase {
+    const char* Name;
+    std::function<std::unique_ptr<TestController>(std::vector<std::unique_ptr<Column>>&)> Make;
+    bool StoredComparisons, StoredFilterValues;
+    std::vector<int> Sorted;    // by the column, ascending
+    std::vector<int> Filtered;  // values of 11 or more
+};
+
+class OwnWayTest : public ::testing::TestWithParam<OwnWayCase> {};
+
+TEST_P(OwnWayTest, TheControllersOwnCompareAndValuesAreUsed)
+{
+    const OwnWayCase& row = GetParam();
+    std::vector<std::unique_ptr<Column>> columns;
+    std::unique_ptr<TestController> c = row.Make(columns);
+    EXPECT_EQ(c->ComparesStoredValuesOnly(), row.StoredComparisons);
+    EXPECT_EQ(c->FiltersStoredValuesOnly(), row.StoredFilterValues);
+    c->ChangeItemSortOrder(0, soAscending);
+    EXPECT_EQ(RecordsOf(*c), row.Sorted);
+    c->ClearItemSorting(false);
+    c->Filter().NewCondition(nullptr, columns[0].get(), foGreaterEqual, Variant(11));
+    c->Filter().SetActive(true);
+    EXPECT_EQ(RecordsOf(*c), row.Filtered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OwnWayTest,
+    ::testing::Values(OwnWayCase{"StoredValues", WholeNumbers<TestController>, true, true, {1, 4, 2, 0, 3}, {}},
+                      OwnWayCase{"ReversedTies", WholeNumbers<ReversedTies>, false, true, {4, 1, 2, 3, 0}, {}},
+                      OwnWayCase{"DistanceFromOne", WholeNumbers<DistanceFromOne>, false, true, {2, 0, 1, 3, 4}, {}},
+                      OwnWayCase{"OppositeOrders", WholeNumbers<OppositeOrders>, false, true, {0, 3, 2, 1, 4}, {}},
+                      OwnWayCase{"RaisedFilterValues", WholeNumbers<RaisedFilterValues>, true, false, {1, 4, 2, 0, 3}, {0, 2, 3}},
+                      OwnWayCase{"RaisedValues", WholeNumbers<RaisedValues>, true, false, {1, 4, 2, 0, 3}, {0, 2, 3}}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace cxtest
