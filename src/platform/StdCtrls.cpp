@@ -163,10 +163,15 @@ void TNativeWinControl::ApplyFontAndColor()
     QPalette palette = m_native->palette();
     const QColor back = QColor::fromRgb(ColorToQRgb(Color()));
     const QColor text = QColor::fromRgb(ColorToQRgb(Font().Color()));
+    // The selection shows in the system's highlight colours, as in every other control.
+    const QColor highlight = QColor::fromRgb(ColorToQRgb(clHighlight));
+    const QColor highlightText = QColor::fromRgb(ColorToQRgb(clHighlightText));
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Base, back);
         palette.setColor(group, QPalette::Window, back);
         palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::Highlight, highlight);
+        palette.setColor(group, QPalette::HighlightedText, highlightText);
     }
     m_native->setPalette(palette);
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,24 @@ TEST_F(StdCtrlsTest, AClickSelectsTheItemBeforeMouseDownAndClickRun)
     QTest::mouseClick(ListInput(), Qt::LeftButton, {}, ItemCentre(2));
     EXPECT_EQ(Log(), "click 2 | down 2 | up");
     EXPECT_TRUE(list->Focused());
+}
+
+TEST_F(StdCtrlsTest, TheSelectedItemShowsInTheSystemHighlightColours)
+{
+    Fill(5);
+    QTest::mouseClick(ListInput(), Qt::LeftButton, {}, ItemCentre(1));
+    ASSERT_EQ(list->ItemIndex(), 1);
+    const QImage shown = ListInput()->grab().toImage();
+    const TRect selected = list->ItemRect(1), other = list->ItemRect(3);
+    const int x = selected.Right - 3;  // right of the text
+    // The style may shade the selection by a step or two.
+    const auto near = [](QRgb a, TColor b) {
+        const QRgb c = ColorToQRgb(b);
+        return std::abs(qRed(a) - qRed(c)) <= 2 && std::abs(qGreen(a) - qGreen(c)) <= 2 &&
+               std::abs(qBlue(a) - qBlue(c)) <= 2;
+    };
+    EXPECT_TRUE(near(shown.pixel(x, (selected.Top + selected.Bottom) / 2), clHighlight));
+    EXPECT_TRUE(near(shown.pixel(x, (other.Top + other.Bottom) / 2), clWindow));
 }
 
 TEST_F(StdCtrlsTest, MousePointsAreInTheListsClientCoordinates)
