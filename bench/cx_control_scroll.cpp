@@ -4,29 +4,22 @@
 #include "controls/core/cxControls.h"
 
 #include "QtBenchmarkMain.h"
+#include "WheelTurn.h"
 #include "SampleListControl.h"
 
 #include <QApplication>
 #include <QListView>
 #include <QScrollBar>
 #include <QStringListModel>
-#include <QWheelEvent>
 
 using namespace cx;
 using namespace platform;
+using testsupport::TurnWheel;
 
 namespace {
 
 constexpr int kRows = 10000;
 constexpr int kWidth = 300, kHeight = 400;
-
-void Turn(QWidget* receiver, int delta)
-{
-    const QPointF at(20, 20);
-    QWheelEvent wheel(at, receiver->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(receiver, &wheel);
-}
 
 void WheelThroughLibraryList(benchmark::State& state)
 {
@@ -38,7 +31,7 @@ void WheelThroughLibraryList(benchmark::State& state)
     const int last = kRows - list.VisibleRows();
     int cycles = 0;
     for (auto _ : state) {
-        Turn(&list, -120);
+        TurnWheel(&list, -120);
         list.Update();
         if (list.TopRow() >= last) {
             state.PauseTiming();
@@ -69,7 +62,7 @@ void WheelThroughQListView(benchmark::State& state)
     QScrollBar* bar = view.verticalScrollBar();
     int cycles = 0;
     for (auto _ : state) {
-        Turn(view.viewport(), -120);
+        TurnWheel(view.viewport(), -120);
         view.viewport()->render(&surface);
         if (bar->value() >= bar->maximum()) {
             state.PauseTiming();

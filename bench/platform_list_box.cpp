@@ -8,28 +8,21 @@
 #include "platform/StdCtrls.h"
 
 #include "QtBenchmarkMain.h"
+#include "WheelTurn.h"
 
 #include <QApplication>
 #include <QListView>
 #include <QScrollBar>
 #include <QMouseEvent>
-#include <QWheelEvent>
 
 using namespace cx;
 using namespace platform;
+using testsupport::TurnWheel;
 
 namespace {
 
 constexpr int kRows = 10000;
 constexpr int kWidth = 300, kHeight = 400;
-
-void Turn(QWidget* receiver, int delta)
-{
-    const QPointF at(20, 20);
-    QWheelEvent wheel(at, receiver->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(receiver, &wheel);
-}
 
 void FillListBox(benchmark::State& state)
 {
@@ -56,7 +49,7 @@ void WheelThroughListBox(benchmark::State& state)
     QScrollBar* bar = list.View()->verticalScrollBar();
     int cycles = 0;
     for (auto _ : state) {
-        Turn(&list, -120);
+        TurnWheel(&list, -120);
         viewport->render(&surface);
         if (bar->value() >= bar->maximum()) {
             state.PauseTiming();

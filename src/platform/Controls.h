@@ -383,6 +383,11 @@ protected:
     virtual void CMCursorChanged(TMessage& message);
     virtual void CMMouseEnter(TMessage& message);
     virtual void CMMouseLeave(TMessage& message);
+    // The control a mouse crossing (CM_MOUSEENTER, CM_MOUSELEAVE) names: a child, else this one.
+    TControl* CrossedControl(const TMessage& message)
+    {
+        return message.LParam ? reinterpret_cast<TControl*>(message.LParam) : this;
+    }
     virtual void CMDialogKey(TMessage& message);
     virtual void CMInvalidate(TMessage& message);
     virtual void CMDrag(TMessage& message);

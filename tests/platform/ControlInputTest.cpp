@@ -5,12 +5,12 @@
 #include "platform/Menus.h"
 
 #include "TestSupport.h"
+#include "WheelTurn.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
-#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -300,11 +300,7 @@ TEST_F(ControlInputTest, TheWheelGoesToTheParentWhenTheControlLeavesItUnhandled)
     };
     const QPoint local(3, 4);
     const QPoint global = child->mapToGlobal(local);
-    auto wheel = [&](int delta) {
-        QWheelEvent e(local, global, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
-                      false);
-        QApplication::sendEvent(child, &e);
-    };
+    auto wheel = [&](int delta) { testsupport::TurnWheel(child, delta, local, Qt::Vertical, Qt::ControlModifier); };
     wheel(-30);
     childHandles = true;
     wheel(120);

@@ -4,6 +4,7 @@
 #include "platform/StdCtrls.h"
 
 #include "TestSupport.h"
+#include "WheelTurn.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -200,12 +201,7 @@ TEST_F(StdCtrlsTest, TheWheelScrollsOnlyWhenTheHandlerLeavesIt)
     list->OnMouseWheel = [&](TObject*, TShiftState, int, TPoint, bool& handled) { handled = handle; };
     // Qt passes a wheel event from the list's viewport up to the control only when it comes from
     // the window system; a sent one goes to the control itself.
-    auto wheel = [&] {
-        const QPoint local = ItemCentre(1);
-        QWheelEvent e(local, list->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-        QApplication::sendEvent(list, &e);
-    };
+    auto wheel = [&] { testsupport::TurnWheel(list, -120, ItemCentre(1)); };
     wheel();
     EXPECT_EQ(list->TopIndex(), 0);
     handle = false;

@@ -743,6 +743,7 @@ protected:
 private:
     friend class PopupEventFilter;
     void ApplyWindowKind();
+    void ChangeWindowKind(bool& flag, bool value);
     platform::TControl* FirstTabStop(platform::TControl* parent) const;
 
     bool m_captureFocus = true;

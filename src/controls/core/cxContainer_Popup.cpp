@@ -364,27 +364,21 @@ void TcxCustomPopupWindow::ApplyWindowKind()
     if (wasVisible) show();
 }
 
-void TcxCustomPopupWindow::SetFocusCapturing(bool value)
+// A new kind of window: an open popup closes and opens again with the same focused control.
+void TcxCustomPopupWindow::ChangeWindowKind(bool& flag, bool value)
 {
-    if (value == m_captureFocus) return;
+    if (value == flag) return;
     const bool wasOpen = IsOpen();
     QPointer<TControl> focused = m_focusedControl;
     if (wasOpen) ClosePopup();
-    m_captureFocus = value;
+    flag = value;
     ApplyWindowKind();
     if (wasOpen) OpenPopupWithFocus(focused);
 }
 
-void TcxCustomPopupWindow::SetTopMost(bool value)
-{
-    if (value == m_topMost) return;
-    const bool wasOpen = IsOpen();
-    QPointer<TControl> focused = m_focusedControl;
-    if (wasOpen) ClosePopup();
-    m_topMost = value;
-    ApplyWindowKind();
-    if (wasOpen) OpenPopupWithFocus(focused);
-}
+void TcxCustomPopupWindow::SetFocusCapturing(bool value) { ChangeWindowKind(m_captureFocus, value); }
+
+void TcxCustomPopupWindow::SetTopMost(bool value) { ChangeWindowKind(m_topMost, value); }
 
 void TcxCustomPopupWindow::SetModalResult(int value)
 {
@@ -584,11 +578,11 @@ void TcxCustomPopupWindow::WndProc(TMessage& message)
     switch (message.Msg) {
     case CM_MOUSEENTER:
         TcxPopupWindow::WndProc(message);
-        MouseEnter(message.LParam ? reinterpret_cast<TControl*>(message.LParam) : this);
+        MouseEnter(CrossedControl(message));
         return;
     case CM_MOUSELEAVE:
         TcxPopupWindow::WndProc(message);
-        MouseLeave(message.LParam ? reinterpret_cast<TControl*>(message.LParam) : this);
+        MouseLeave(CrossedControl(message));
         return;
     default: TcxPopupWindow::WndProc(message); return;
     }
@@ -766,7 +760,7 @@ void TcxCustomInnerListBox::WndProc(TMessage& message)
     }
     TListBox::WndProc(message);
     if (message.Msg == CM_MOUSEENTER || message.Msg == CM_MOUSELEAVE) {
-        TControl* control = message.LParam ? reinterpret_cast<TControl*>(message.LParam) : this;
+        TControl* control = CrossedControl(message);
         if (message.Msg == CM_MOUSEENTER)
             MouseEnter(control);
         else

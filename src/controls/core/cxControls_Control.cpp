@@ -7,6 +7,7 @@
 #include "platform/Menus.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,18 +27,15 @@ constexpr int kMaxParameterRounds = 4;
 // Nested recalculations before the bars are kept as they are.
 constexpr int kMaxRecalculationDepth = 8;
 
-// Runs on every way out of a scope.
-template <class F>
-class Finally {
-public:
-    explicit Finally(F f) : m_f(std::move(f)) {}
-    ~Finally() { m_f(); }
-    Finally(const Finally&) = delete;
-    Finally& operator=(const Finally&) = delete;
-
-private:
-    F m_f;
-};
+// Runs a step of the platform without the event: it is fired once, by the control itself.
+template <class Step>
+void WithEventHeldBack(TNotifyEvent& event, Step step)
+{
+    TNotifyEvent own = std::move(event);
+    event = nullptr;
+    const auto restore = qScopeGuard([&event, &own] { event = std::move(own); });
+    step();
+}
 
 // A weak link to the control while a step may destroy it.
 class AliveGuard {
@@ -387,7 +385,7 @@ void TcxControl::CalculateScrollBarsParameters()
     TcxScrollBarData& h = m_hScrollBar->Data();
     TcxScrollBarData& v = m_vScrollBar->Data();
     m_calculatingScrollBarsParams = true;
-    Finally restore([this] { m_calculatingScrollBarsParams = false; });
+    const auto restore = qScopeGuard([this] { m_calculatingScrollBarsParams = false; });
     h.Visible = false;
     v.Visible = false;
     for (int round = 0; round < kMaxParameterRounds; ++round) {
@@ -413,7 +411,7 @@ void TcxControl::RecalculateScrollBars()
     const bool savedUpdating = m_updatingScrollBars;
     m_updatingScrollBars = true;
     ++m_recalculationDepth;
-    Finally restore([this, nested, savedUpdating] {
+    const auto restore = qScopeGuard([this, nested, savedUpdating] {
         if (!nested) m_isInitialScrollBarsParams = false;
         m_updatingScrollBars = savedUpdating;
         --m_recalculationDepth;
@@ -559,7 +557,7 @@ void TcxControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
     m_mouseDownPos = {x, y};
     AliveGuard guard(this);
-    Finally pressed([this, &guard] {
+    const auto pressed = qScopeGuard([this, &guard] {
         if (guard.Alive() && MouseCapture()) m_mouseButtonPressed = true;
     });
     if (FocusOnClickAt(x, y) && !(shift & ssDouble)) {
@@ -702,7 +700,7 @@ void TcxControl::FinishDragAndDrop(bool accepted)
 {
     if (m_finishingDragAndDrop) return;
     m_finishingDragAndDrop = true;
-    Finally restore([this] { m_finishingDragAndDrop = false; });
+    const auto restore = qScopeGuard([this] { m_finishingDragAndDrop = false; });
     if (m_dragAndDropState == TcxDragAndDropState::Dragging)
         EndDragAndDrop(accepted);
     else
@@ -811,7 +809,7 @@ void TcxControl::WndProc(TMessage& message)
     case WM_RBUTTONUP: m_rightButtonReleased = true; break;
     case WM_MOUSEHWHEEL: {
         m_sidewaysWheel = true;
-        Finally sideways([this] { m_sidewaysWheel = false; });
+        const auto sideways = qScopeGuard([this] { m_sidewaysWheel = false; });
         TCustomControl::WndProc(message);
         return;
     }
@@ -902,24 +900,14 @@ void TcxControl::CMVisibleChanged(TMessage& message)
 // fires once, for the control the mouse crossed into or out of.
 void TcxControl::CMMouseEnter(TMessage& message)
 {
-    TNotifyEvent own = std::move(OnMouseEnter);
-    OnMouseEnter = nullptr;
-    {
-        Finally restore([this, &own] { OnMouseEnter = std::move(own); });
-        TCustomControl::CMMouseEnter(message);
-    }
-    MouseEntered(message.LParam ? reinterpret_cast<TControl*>(message.LParam) : this);
+    WithEventHeldBack(OnMouseEnter, [&] { TCustomControl::CMMouseEnter(message); });
+    MouseEntered(CrossedControl(message));
 }
 
 void TcxControl::CMMouseLeave(TMessage& message)
 {
-    TNotifyEvent own = std::move(OnMouseLeave);
-    OnMouseLeave = nullptr;
-    {
-        Finally restore([this, &own] { OnMouseLeave = std::move(own); });
-        TCustomControl::CMMouseLeave(message);
-    }
-    MouseExited(message.LParam ? reinterpret_cast<TControl*>(message.LParam) : this);
+    WithEventHeldBack(OnMouseLeave, [&] { TCustomControl::CMMouseLeave(message); });
+    MouseExited(CrossedControl(message));
 }
 
 void TcxControl::MouseEntered(TControl* control)

@@ -431,13 +431,13 @@ void TcxScrollBar::MouseLeave(TControl*)
 void TcxScrollBar::CMMouseEnter(TMessage& message)
 {
     TCustomControl::CMMouseEnter(message);
-    MouseEnter(message.LParam ? reinterpret_cast<TControl*>(message.LParam) : this);
+    MouseEnter(CrossedControl(message));
 }
 
 void TcxScrollBar::CMMouseLeave(TMessage& message)
 {
     TCustomControl::CMMouseLeave(message);
-    MouseLeave(message.LParam ? reinterpret_cast<TControl*>(message.LParam) : this);
+    MouseLeave(CrossedControl(message));
 }
 
 void TcxScrollBar::CMEnabledChanged(TMessage& message)

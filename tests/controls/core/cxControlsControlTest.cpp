@@ -5,6 +5,7 @@
 #include "PainterTestSupport.h"
 #include "SampleListControl.h"
 #include "TestSupport.h"
+#include "WheelTurn.h"
 
 #include "platform/Forms.h"
 #include "platform/Menus.h"
@@ -13,7 +14,6 @@
 #include <QContextMenuEvent>
 #include <QEnterEvent>
 #include <QTest>
-#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -240,10 +240,7 @@ class WheelTest : public ControlTest, public ::testing::WithParamInterface<Wheel
 protected:
     void Turn(TcxControl& c, int delta, bool horizontal = false)
     {
-        const QPointF at(20, 20);
-        QWheelEvent wheel(at, c.mapToGlobal(at), QPoint(), horizontal ? QPoint(delta, 0) : QPoint(0, delta),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&c, &wheel);
+        testsupport::TurnWheel(&c, delta, QPointF(20, 20), horizontal ? Qt::Horizontal : Qt::Vertical);
     }
 };
 
@@ -301,9 +298,7 @@ TEST_F(ControlTest, WithoutAVerticalBarTheWheelGoesToTheParent)
     SampleListControl list(3, &outer);  // everything fits
     list.SetBounds(0, 0, 120, 160);
     ShowActive();
-    QWheelEvent wheel(QPointF(10, 10), list.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&list, &wheel);
+    testsupport::TurnWheel(&list, -120, QPointF(10, 10));
     EXPECT_EQ(parentWheels, 1);
     EXPECT_EQ(list.TopRow(), 0);
 }

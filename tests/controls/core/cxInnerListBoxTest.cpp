@@ -3,6 +3,7 @@
 #include "controls/core/cxContainer.h"
 
 #include "TestSupport.h"
+#include "WheelTurn.h"
 
 #include <QListView>
 #include <QScrollBar>
@@ -151,11 +152,7 @@ TEST_F(InnerListBoxTest, WithAnAutomaticDragTheListSelectsAndTheContainerDrags)
 TEST_F(InnerListBoxTest, TheContainerMayTakeTheWheelBeforeTheListScrolls)
 {
     for (int i = 0; i < 50; ++i) list->Items().Add(QStringLiteral("more %1").arg(i));
-    auto wheel = [&] {
-        QWheelEvent e(QPointF(5, 5), list->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(list, &e);
-    };
+    auto wheel = [&] { testsupport::TurnWheel(list, -120, QPointF(5, 5)); };
     container->takeWheel = true;
     wheel();
     EXPECT_EQ(list->TopIndex(), 0);

@@ -87,6 +87,14 @@ protected:
         return Bounds(o.X, o.Y, owner->Width(), owner->Height());
     }
     std::string Log() const { return testsupport::JoinedLog(log); }
+    // Another form of the program takes the activation.
+    static void ActivateAnother(TForm& another)
+    {
+        another.SetBounds(500, 100, 100, 100);
+        another.Show();
+        another.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&another));
+    }
     // Opens the popup with a logging control of its own focused.
     Target* OpenWithTarget()
     {
@@ -312,10 +320,7 @@ TEST_F(CustomPopupWindowTest, AnotherWindowTakingTheActivationClosesThePopup)
 {
     Open();
     TForm another;
-    another.SetBounds(500, 100, 100, 100);
-    another.Show();
-    another.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&another));
+    ActivateAnother(another);
     EXPECT_FALSE(popup->IsOpen());
 }
 
@@ -324,10 +329,7 @@ TEST_F(CustomPopupWindowTest, ADeactivateLockKeepsThePopupOpen)
     Open();
     popup->LockDeactivate(true);
     TForm another;
-    another.SetBounds(500, 100, 100, 100);
-    another.Show();
-    another.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&another));
+    ActivateAnother(another);
     EXPECT_TRUE(popup->IsOpen());
     popup->LockDeactivate(false);
     popup->ClosePopup();
