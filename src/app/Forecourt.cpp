@@ -78,9 +78,21 @@ TPump::TPump()
     SetModo("C");
 }
 
+// While it lives, the changes a step makes are announced only by the Changed() that follows it:
+// a panel shows the step's outcome once, not each value it moved.
+struct TPump::TQuietChanges {
+    explicit TQuietChanges(TPump& pump) : m_pump(pump) { ++m_pump.m_quietChanges; }
+    ~TQuietChanges() { --m_pump.m_quietChanges; }
+    TQuietChanges(const TQuietChanges&) = delete;
+    TQuietChanges& operator=(const TQuietChanges&) = delete;
+
+private:
+    TPump& m_pump;
+};
+
 void TPump::Changed() const
 {
-    if (OnChange) OnChange();
+    if (m_quietChanges == 0 && OnChange) OnChange();
 }
 
 char TPump::Status() const { return StatusLetter(m_emErro, m_modo, m_liberada, m_nozzleLifted); }
@@ -235,6 +247,7 @@ void TPump::HangUp() { SetNozzle(false); }
 void TPump::FuelTimerTick()
 {
     if (m_flowing) {
+        const TQuietChanges quiet(*this);
         if (FlowStart == 0) FlowStart = platform::Now();
         SetLts(m_lts + m_quantidadeIncremento);
         const long double amount = m_lts * m_prc;
@@ -272,10 +285,14 @@ void TPump::FlowTimerTick(int64_t nowMs)
     }
     const int64_t due = 1 + (nowMs - m_flowAnchorMs) / kTickMs;
     const int64_t steps = std::max<int64_t>(1, due - m_flowSteps);
-    for (int64_t i = 0; i < steps && m_flowing; ++i) {
-        FuelTimerTick();
-        ++m_flowSteps;
+    {
+        const TQuietChanges quiet(*this);  // steps made up late are shown together
+        for (int64_t i = 0; i < steps && m_flowing; ++i) {
+            FuelTimerTick();
+            ++m_flowSteps;
+        }
     }
+    Changed();
 }
 
 bool TPump::SetLitreTotal(double litres)

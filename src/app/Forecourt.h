@@ -99,6 +99,8 @@ public:
     std::function<void()> OnChange;
 
 private:
+    struct TQuietChanges;
+
     void Changed() const;
     void SetCounterFromLitres(long double litreTotal);
     void AddToTotals();
@@ -123,6 +125,7 @@ private:
     // Steps of the current flow, counted from its first tick on the monotonic clock.
     int64_t m_flowAnchorMs = -1;
     int64_t m_flowSteps = 0;
+    int m_quietChanges = 0;  // above 0: changes wait for the Changed() that ends the step
 };
 
 // The length of x formatted with "#0.00".

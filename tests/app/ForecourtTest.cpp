@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -151,6 +153,31 @@ TEST_F(PumpFlow, PresetReachedDuringAMakeUpEndsTheFuellingThere)
     EXPECT_FALSE(pump.NozzleLifted());
     ASSERT_EQ(pump.Finished.size(), 1u);
     EXPECT_DOUBLE_EQ(pump.Finished.front()->Litres, 0.34);
+}
+
+// A panel repaints on each change it hears of: a tick, even one that makes up late steps and
+// ends the fuelling on a preset, is one change, heard when the tick's values are all in place.
+TEST_F(PumpFlow, EachTickIsOneChangeHeardWithItsOutcome)
+{
+    struct Heard {
+        std::string litres;
+        bool lifted;
+    };
+    std::vector<Heard> heard;
+    pump.OnChange = [&] { heard.push_back({pump.LitreText(), pump.NozzleLifted()}); };
+    pump.SetPresetLitro(0.34L);  // ten steps
+    pump.FlowTimerTick(0);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard.back().litres, "0.034");
+    pump.FlowTimerTick(150);  // three steps due
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard.back().litres, "0.136");
+    pump.FlowTimerTick(5000);  // the preset is reached during the make-up
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard.back().litres, "0.340");
+    EXPECT_FALSE(heard.back().lifted);
+    pump.FuelTimerTick();  // a tick that delivers nothing still says so once
+    EXPECT_EQ(heard.size(), 4u);
 }
 
 TEST_F(PumpFlow, PauseIsNotMadeUp)
