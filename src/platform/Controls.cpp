@@ -8,12 +8,16 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QVariant>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <map>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -1118,21 +1122,80 @@ void TControl::InvalidateTransparentChildren(const QRegion& region)
     }
 }
 
+namespace {
+
+// The controls whose paint waits for the event loop's next turn, in the order they asked.
+struct TPaintQueue {
+    std::vector<QPointer<TControl>> controls;
+    QPointer<QCoreApplication> postedTo;  // the application whose next turn paints them
+};
+
+TPaintQueue& PaintQueue()
+{
+    static TPaintQueue queue;
+    return queue;
+}
+
+}  // namespace
+
+// The controls that ask for a paint before the event loop's next turn are painted together then,
+// in the order they asked.
 void TControl::QueuePaint()
 {
     if (m_paintQueued) return;
     m_paintQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_paintQueued = false;
-            if (m_dirty.isEmpty()) return;
-            if (!isVisible()) return;  // painted when it is shown
-            // The screen takes the new surface with the window's other changes, in one flush.
-            const QRegion region = PaintPending();
-            if (!region.isEmpty()) update(region);
-        },
-        Qt::QueuedConnection);
+    TPaintQueue& queue = PaintQueue();
+    queue.controls.emplace_back(this);
+    if (queue.postedTo && queue.postedTo == QCoreApplication::instance()) return;
+    queue.postedTo = QCoreApplication::instance();
+    QMetaObject::invokeMethod(queue.postedTo, &TControl::PaintQueuedControls, Qt::QueuedConnection);
+}
+
+void TControl::PaintQueuedControls()
+{
+    TPaintQueue& queue = PaintQueue();
+    queue.postedTo = nullptr;
+    const std::vector<QPointer<TControl>> controls = std::exchange(queue.controls, {});
+    struct Painted {
+        QPointer<TControl> control;
+        QRegion region;
+        std::tuple<quintptr, int, int> place;  // window, top, left
+    };
+    std::vector<Painted> painted;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        TControl* control = controls[i];
+        if (!control) continue;
+        control->m_paintQueued = false;
+        if (control->m_dirty.isEmpty()) continue;
+        if (!control->isVisible()) continue;  // painted when it is shown
+        try {
+            QRegion region = control->PaintPending();
+            if (!region.isEmpty()) painted.push_back({control, std::move(region), {}});
+        } catch (...) {
+            // What was painted is still shown, and the controls after the failed one keep their turn.
+            for (const Painted& p : painted)
+                if (p.control) p.control->update(p.region);
+            for (size_t j = i + 1; j < controls.size(); ++j)
+                if (controls[j]) {
+                    controls[j]->m_paintQueued = false;
+                    controls[j]->QueuePaint();
+                }
+            throw;
+        }
+    }
+    // The screen takes the new surfaces with the window's other changes, in one flush. Handed
+    // over in reading order (each window top to bottom, left to right), the changed parts join
+    // the window's region at its end instead of being merged into its middle.
+    std::erase_if(painted, [](const Painted& p) { return !p.control; });
+    for (Painted& p : painted) {
+        const QWidget* window = p.control->window();
+        const QPoint at = p.control->mapTo(window, p.region.boundingRect().topLeft());
+        p.place = {quintptr(window), at.y(), at.x()};
+    }
+    std::stable_sort(painted.begin(), painted.end(),
+                     [](const Painted& a, const Painted& b) { return a.place < b.place; });
+    for (const Painted& p : painted)
+        if (p.control) p.control->update(p.region);
 }
 
 }  // namespace platform

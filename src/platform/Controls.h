@@ -416,6 +416,7 @@ private:
     void SourceOfDragDestroyed();
     void InvalidateTransparentChildren(const QRegion& region);
     void QueuePaint();
+    static void PaintQueuedControls();
     // Paints the pending region into the surface (the parent's first when it shows through) and
     // answers it; the screen is not touched.
     QRegion PaintPending();

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -51,6 +55,62 @@ TEST(ControlTest, InvalidatePaintsOnceFromTheEventLoopWhenShown)
     control.SetColor(clRed);  // unchanged: no paint
     testsupport::SpinFor(50);
     EXPECT_EQ(control.paints, before + 1);
+}
+
+// Logs its name at each paint of its surface, and counts the paints Qt asks of it.
+class LoggingControl : public TCustomControl {
+public:
+    LoggingControl(QWidget* parent, std::string name, std::vector<std::string>& log)
+        : TCustomControl(parent), m_name(std::move(name)), m_log(log)
+    {
+    }
+    int screenPaints = 0;
+
+protected:
+    void Paint() override
+    {
+        m_log.push_back(m_name);
+        TCustomControl::Paint();
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        ++screenPaints;
+        TCustomControl::paintEvent(event);
+    }
+
+private:
+    std::string m_name;
+    std::vector<std::string>& m_log;
+};
+
+// Controls that ask for a paint before the event loop's next turn are painted then, once each and
+// in the order they asked, and the screen is asked to show them; one destroyed meanwhile is left
+// out.
+TEST(ControlTest, ControlsThatAskBeforeATurnArePaintedAtItInTheirOrder)
+{
+    QWidget window;
+    window.resize(20, 20);
+    std::vector<std::string> log;
+    std::map<std::string, LoggingControl*> controls;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        auto* control = new LoggingControl(&window, name, log);
+        const int n = int(controls.size());
+        control->SetBounds(10 * (n % 2), 10 * (n / 2), 10, 10);
+        controls[name] = control;
+    }
+    window.show();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return log.size() == 4; }));
+    testsupport::SpinFor(20);
+    log.clear();
+    for (auto& [name, control] : controls) control->screenPaints = 0;
+
+    for (const char* name : {"c", "a", "d", "b", "a"}) controls[name]->Invalidate();
+    delete controls["d"];
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return log.size() >= 3; }));
+    testsupport::SpinFor(20);
+    EXPECT_EQ(log, (std::vector<std::string>{"c", "a", "b"}));
+    for (const char* name : {"a", "b", "c"})
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return controls[name]->screenPaints > 0; })) << name;
 }
 
 TEST(ControlTest, HiddenControlsWaitUntilShown)
