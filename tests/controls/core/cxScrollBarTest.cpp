@@ -2,12 +2,14 @@
 #include "controls/core/cxScrollBar.h"
 
 #include "PainterTestSupport.h"
+#include "PixelMap.h"
 #include "TestSupport.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -330,4 +332,116 @@ INSTANTIATE_TEST_SUITE_P(Styles, ScrollBarStyleTest,
                                            StyleCase{"ultraflat", lfUltraFlat}, StyleCase{"office2003", lfOffice11}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- pixels --------------------------------------------------------------------------------
+
+// A 36 by 9 bar with 9-pixel arrows and its thumb on pixels 13 to 20, in the test palette (o, p: the
+// UltraFlat faces of a hot and a pressed part).
+#define ROWS9(a, b, c, d, e, f, g, h, i) a "\n" b "\n" c "\n" d "\n" e "\n" f "\n" g "\n" h "\n" i "\n"
+const char* const kStandardNormal = ROWS9(
+    "FFFFFFFFDHFHFFFFFFFFDHFHFHFFFFFFFFFD", "FHHHHHHSDFHFHFHHHHHSDFHFHFHFHHHHHHSD", "FHFFFFFSDHFHFFHFFFFSDHFHFHFFHFFFFFSD",
+    "FHFFTFFSDFHFHFHFFFFSDFHFHFHFHFTFFFSD", "FHFTTFFSDHFHFFHFFFFSDHFHFHFFHFTTFFSD", "FHFFTFFSDFHFHFHFFFFSDFHFHFHFHFTFFFSD",
+    "FHFFFFFSDHFHFFHFFFFSDHFHFHFFHFFFFFSD", "FSSSSSSSDFHFHFSSSSSSDFHFHFHFSSSSSSSD", "DDDDDDDDDHFHFDDDDDDDDHFHFHFDDDDDDDDD");
+const char* const kStandardPressedLineDown = ROWS9(
+    "FFFFFFFFDHFHFFFFFFFFDHFHFHFSSSSSSSSS", "FHHHHHHSDFHFHFHHHHHSDFHFHFHSFFFFFFFS", "FHFFFFFSDHFHFFHFFFFSDHFHFHFSFFFFFFFS",
+    "FHFFTFFSDFHFHFHFFFFSDFHFHFHSFFFFFFFS", "FHFTTFFSDHFHFFHFFFFSDHFHFHFSFFFTFFFS", "FHFFTFFSDFHFHFHFFFFSDFHFHFHSFFFTTFFS",
+    "FHFFFFFSDHFHFFHFFFFSDHFHFHFSFFFTFFFS", "FSSSSSSSDFHFHFSSSSSSDFHFHFHSFFFFFFFS", "DDDDDDDDDHFHFDDDDDDDDHFHFHFSSSSSSSSS");
+const char* const kStandardDisabled = ROWS9(
+    "FFFFFFFFDHFHFHFHFHFHFHFHFHFFFFFFFFFD", "FHHHHHHSDFHFHFHFHFHFHFHFHFHFHHHHHHSD", "FHFFFFFSDHFHFHFHFHFHFHFHFHFFHFFFFFSD",
+    "FHFFSFFSDFHFHFHFHFHFHFHFHFHFHFSFFFSD", "FHFSSHFSDHFHFHFHFHFHFHFHFHFFHFSSFFSD", "FHFFSHFSDFHFHFHFHFHFHFHFHFHFHFSHHFSD",
+    "FHFFFHFSDHFHFHFHFHFHFHFHFHFFHFFHFFSD", "FSSSSSSSDFHFHFHFHFHFHFHFHFHFSSSSSSSD", "DDDDDDDDDHFHFHFHFHFHFHFHFHFDDDDDDDDD");
+const char* const kFlatNormal = ROWS9(
+    "HHHHHHHHSHFHFHHHHHHHSHFHFHFHHHHHHHHS", "HFFFFFFFSFHFHHFFFFFFSFHFHFHHFFFFFFFS", "HFFFFFFFSHFHFHFFFFFFSHFHFHFHFFFFFFFS",
+    "HFFFTFFFSFHFHHFFFFFFSFHFHFHHFFTFFFFS", "HFFTTFFFSHFHFHFFFFFFSHFHFHFHFFTTFFFS", "HFFFTFFFSFHFHHFFFFFFSFHFHFHHFFTFFFFS",
+    "HFFFFFFFSHFHFHFFFFFFSHFHFHFHFFFFFFFS", "HFFFFFFFSFHFHHFFFFFFSFHFHFHHFFFFFFFS", "SSSSSSSSSHFHFSSSSSSSSHFHFHFSSSSSSSSS");
+const char* const kFlatPressedLineDown = ROWS9(
+    "HHHHHHHHSHFHFHHHHHHHSHFHFHFSSSSSSSSH", "HFFFFFFFSFHFHHFFFFFFSFHFHFHSFFFFFFFH", "HFFFFFFFSHFHFHFFFFFFSHFHFHFSFFFFFFFH",
+    "HFFFTFFFSFHFHHFFFFFFSFHFHFHSFFFFFFFH", "HFFTTFFFSHFHFHFFFFFFSHFHFHFSFFFTFFFH", "HFFFTFFFSFHFHHFFFFFFSFHFHFHSFFFTTFFH",
+    "HFFFFFFFSHFHFHFFFFFFSHFHFHFSFFFTFFFH", "HFFFFFFFSFHFHHFFFFFFSFHFHFHSFFFFFFFH", "SSSSSSSSSHFHFSSSSSSSSHFHFHFHHHHHHHHH");
+const char* const kFlatDisabled = ROWS9(
+    "HHHHHHHHSHFHFHFHFHFHFHFHFHFHHHHHHHHS", "HFFFFFFFSFHFHFHFHFHFHFHFHFHHFFFFFFFS", "HFFFFFFFSHFHFHFHFHFHFHFHFHFHFFFFFFFS",
+    "HFFFSFFFSFHFHFHFHFHFHFHFHFHHFFSFFFFS", "HFFSSHFFSHFHFHFHFHFHFHFHFHFHFFSSFFFS", "HFFFSHFFSFHFHFHFHFHFHFHFHFHHFFSHHFFS",
+    "HFFFFHFFSHFHFHFHFHFHFHFHFHFHFFFHFFFS", "HFFFFFFFSFHFHFHFHFHFHFHFHFHHFFFFFFFS", "SSSSSSSSSHFHFHFHFHFHFHFHFHFSSSSSSSSS");
+const char* const kUltraFlatNormal = ROWS9(
+    "TTTTTTTTTHFHFTTTTTTTTHFHFHFTTTTTTTTT", "TFFFFFFFTFHFHTFFFFFFTFHFHFHTFFFFFFFT", "TFFFFTFFTHFHFTFFFFFFTHFHFHFTFFTFFFFT",
+    "TFFFTTFFTFHFHTFFFFFFTFHFHFHTFFTTFFFT", "TFFTTTFFTHFHFTFFFFFFTHFHFHFTFFTTTFFT", "TFFFTTFFTFHFHTFFFFFFTFHFHFHTFFTTFFFT",
+    "TFFFFTFFTHFHFTFFFFFFTHFHFHFTFFTFFFFT", "TFFFFFFFTFHFHTFFFFFFTFHFHFHTFFFFFFFT", "TTTTTTTTTHFHFTTTTTTTTHFHFHFTTTTTTTTT");
+const char* const kUltraFlatHotLineUp = ROWS9(
+    "hhhhhhhhhHFHFTTTTTTTTHFHFHFTTTTTTTTT", "hooooooohFHFHTFFFFFFTFHFHFHTFFFFFFFT", "hooooToohHFHFTFFFFFFTHFHFHFTFFTFFFFT",
+    "hoooTToohFHFHTFFFFFFTFHFHFHTFFTTFFFT", "hooTTToohHFHFTFFFFFFTHFHFHFTFFTTTFFT", "hoooTToohFHFHTFFFFFFTFHFHFHTFFTTFFFT",
+    "hooooToohHFHFTFFFFFFTHFHFHFTFFTFFFFT", "hooooooohFHFHTFFFFFFTFHFHFHTFFFFFFFT", "hhhhhhhhhHFHFTTTTTTTTHFHFHFTTTTTTTTT");
+const char* const kUltraFlatPressedLineDown = ROWS9(
+    "TTTTTTTTTHFHFTTTTTTTTHFHFHFhhhhhhhhh", "TFFFFFFFTFHFHTFFFFFFTFHFHFHhppppppph", "TFFFFTFFTHFHFTFFFFFFTHFHFHFhpptpppph",
+    "TFFFTTFFTFHFHTFFFFFFTFHFHFHhppttppph", "TFFTTTFFTHFHFTFFFFFFTHFHFHFhpptttpph", "TFFFTTFFTFHFHTFFFFFFTFHFHFHhppttppph",
+    "TFFFFTFFTHFHFTFFFFFFTHFHFHFhpptpppph", "TFFFFFFFTFHFHTFFFFFFTFHFHFHhppppppph", "TTTTTTTTTHFHFTTTTTTTTHFHFHFhhhhhhhhh");
+const char* const kUltraFlatDisabled = ROWS9(
+    "SSSSSSSSSHFHFHFHFHFHFHFHFHFSSSSSSSSS", "SFFFFFFFSFHFHFHFHFHFHFHFHFHSFFFFFFFS", "SFFFFSFFSHFHFHFHFHFHFHFHFHFSFFSFFFFS",
+    "SFFFSSHFSFHFHFHFHFHFHFHFHFHSFFSSFFFS", "SFFSSSHFSHFHFHFHFHFHFHFHFHFSFFSSSFFS", "SFFFSSHFSFHFHFHFHFHFHFHFHFHSFFSSHHFS",
+    "SFFFFSHFSHFHFHFHFHFHFHFHFHFSFFSHHFFS", "SFFFFFHFSFHFHFHFHFHFHFHFHFHSFFFHFFFS", "SSSSSSSSSHFHFHFHFHFHFHFHFHFSSSSSSSSS");
+#undef ROWS9
+
+enum class BarState { Normal, HotLineUp, PressedLineDown, Disabled };
+
+struct PixelCase {
+    const char* name;
+    TcxLookAndFeelKind kind;
+    BarState state;
+    const char* rows;
+};
+
+class ScrollBarPixelTest : public ScrollBarTest, public ::testing::WithParamInterface<PixelCase> {
+protected:
+    void SetUp() override
+    {
+        SetSystemMetric(SM_CYHSCROLL, 9);
+        ScrollBarTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ScrollBarTest::TearDown();
+        ResetSystemMetrics();
+    }
+};
+
+TEST_P(ScrollBarPixelTest, ShowsEachPartOfItsStyleInItsState)
+{
+    const PixelCase& c = GetParam();
+    bar->LookAndFeel().SetKind(c.kind);
+    bar->SetBounds(0, 0, 36, 9);
+    bar->SetScrollParams(0, 99, 30, 25);
+    switch (c.state) {
+    case BarState::Normal: break;
+    case BarState::HotLineUp: Move({4, 4}); break;
+    case BarState::PressedLineDown: Press({31, 4}); break;
+    case BarState::Disabled: bar->SetEnabled(false); break;
+    }
+    bar->Repaint();
+    std::map<TColor, char> legend = paintertest::TestLegend();
+    legend[TcxUltraFlatLookAndFeelPainter::Instance()->ButtonFaceColor(cxbsHot)] = 'o';
+    legend[TcxUltraFlatLookAndFeelPainter::Instance()->ButtonFaceColor(cxbsPressed)] = 'p';
+    EXPECT_EQ(testsupport::PixelMap(bar->Surface(), legend), c.rows);
+    if (c.state == BarState::PressedLineDown) Release({31, 4});
+}
+
+// Hot parts of the Standard and Flat styles look normal; without visual styles the Office 2003
+// style draws its bar as Standard does.
+INSTANTIATE_TEST_SUITE_P(
+    Styles, ScrollBarPixelTest,
+    ::testing::Values(PixelCase{"standard_normal", lfStandard, BarState::Normal, kStandardNormal},
+                      PixelCase{"standard_hot", lfStandard, BarState::HotLineUp, kStandardNormal},
+                      PixelCase{"standard_pressed", lfStandard, BarState::PressedLineDown, kStandardPressedLineDown},
+                      PixelCase{"standard_disabled", lfStandard, BarState::Disabled, kStandardDisabled},
+                      PixelCase{"flat_normal", lfFlat, BarState::Normal, kFlatNormal},
+                      PixelCase{"flat_hot", lfFlat, BarState::HotLineUp, kFlatNormal},
+                      PixelCase{"flat_pressed", lfFlat, BarState::PressedLineDown, kFlatPressedLineDown},
+                      PixelCase{"flat_disabled", lfFlat, BarState::Disabled, kFlatDisabled},
+                      PixelCase{"ultraflat_normal", lfUltraFlat, BarState::Normal, kUltraFlatNormal},
+                      PixelCase{"ultraflat_hot", lfUltraFlat, BarState::HotLineUp, kUltraFlatHotLineUp},
+                      PixelCase{"ultraflat_pressed", lfUltraFlat, BarState::PressedLineDown, kUltraFlatPressedLineDown},
+                      PixelCase{"ultraflat_disabled", lfUltraFlat, BarState::Disabled, kUltraFlatDisabled},
+                      PixelCase{"office2003_normal", lfOffice11, BarState::Normal, kStandardNormal},
+                      PixelCase{"office2003_pressed", lfOffice11, BarState::PressedLineDown, kStandardPressedLineDown},
+                      PixelCase{"office2003_disabled", lfOffice11, BarState::Disabled, kStandardDisabled}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
+
