@@ -163,6 +163,29 @@ void BM_Controller_FilterTwoConditions(benchmark::State& state)
 }
 BENCHMARK(BM_Controller_FilterTwoConditions)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same filter when the records changed since the last pass: the two columns it reads are
+// taken out of the records again first.
+void BM_Controller_FilterWithColumnsTakenOut(benchmark::State& state)
+{
+    Controller& shared = Shared();
+    BenchController& c = *shared.C;
+    const cx::TcxValueDef* columns[] = {c.Fields().FieldAt(0)->EffectiveValueDef(), c.Fields().FieldAt(2)->EffectiveValueDef()};
+    c.Filter().ClearConditions();
+    c.Filter().NewCondition(nullptr, shared.Columns[0].get(), cx::foLess, Variant(50000));
+    c.Filter().NewCondition(nullptr, shared.Columns[2].get(), cx::foGreater, Variant(500.0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const cx::TcxValueDef* def : columns) c.DataStorage().ForgetColumn(def);
+        state.ResumeTiming();
+        c.Filter().SetActive(true);
+        benchmark::DoNotOptimize(c.RowCount());
+        state.PauseTiming();
+        c.Filter().SetActive(false);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Controller_FilterWithColumnsTakenOut)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_Controller_GroupTwoColumnsExpandAll(benchmark::State& state)
 {
     Controller& shared = Shared();

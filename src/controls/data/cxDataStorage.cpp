@@ -776,13 +776,21 @@ void TcxDataStorage::TakeOutColumns(const std::vector<const TcxValueDef*>& defs)
         m_columns.emplace_back(def, std::move(column));
     }
     if (missing.empty()) return;
+    // The sweep waits on the records' memory: each record is asked for a few ahead of its turn,
+    // and the slots of the common sizes are copied by single moves instead of a call each.
     for (std::size_t r = 0; r < m_records.size(); ++r) {
+        if (r + 8 < m_records.size()) __builtin_prefetch(m_records[r + 8].get());
         const std::byte* buffer = m_records[r].get();
         if (!buffer) continue;
         for (const auto& [def, column] : missing) {
             if (buffer[def->Offset()] == std::byte{0}) continue;
             column->HasValue[r] = 1;
-            std::memcpy(column->Slots.data() + r * std::size_t(column->SlotSize), def->Slot(buffer), std::size_t(column->SlotSize));
+            std::byte* to = column->Slots.data() + r * std::size_t(column->SlotSize);
+            switch (column->SlotSize) {
+            case 4: std::memcpy(to, def->Slot(buffer), 4); break;
+            case 8: std::memcpy(to, def->Slot(buffer), 8); break;
+            default: std::memcpy(to, def->Slot(buffer), std::size_t(column->SlotSize)); break;
+            }
         }
     }
 }
