@@ -288,6 +288,8 @@ TEST_F(CustomPopupWindowTest, AModalPopupHoldsBackTheKeysOfOtherWindows)
     Open();
     other->setFocus();  // as if the focus stayed in the owner's form
     QTest::keyClick(other, Qt::Key_A);
+    QTest::keyClick(other, Qt::Key_X, Qt::AltModifier);  // an Alt combination, its Alt press first
+    QTest::keyClick(other, Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(Log(), "");
     EXPECT_TRUE(popup->IsOpen());
 }
