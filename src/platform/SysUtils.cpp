@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -388,13 +389,11 @@ DecimalForm ToDecimal(long double v)
     if (v == 0) return d;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.17Le", v);  // d.ddddddddddddddddde±x : 18 digits
-    std::string s = buf;
-    size_t ePos = s.find('e');
-    std::string mant = s.substr(0, ePos);
-    int exp10 = std::atoi(s.c_str() + ePos + 1);
-    for (char ch : mant)
-        if (ch >= '0' && ch <= '9') d.digits += ch;
-    d.exponent = exp10 + 1;
+    const char* p = buf;
+    d.digits.reserve(18);
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') d.digits += *p;
+    d.exponent = (*p ? std::atoi(p + 1) : 0) + 1;
     while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
     return d;
 }
@@ -542,7 +541,7 @@ std::string FormatFloat(const std::string& format, long double value)
         const bool zeroSection = sections.size() >= 3 && !sections[2].empty();
         return ApplyPattern(ParsePattern(zeroSection ? sections[2] : sections[0]), DecimalForm{});
     }
-    const std::string body = ApplyPattern(p, d);
+    const std::string body = ApplyPattern(p, std::move(rounded));  // rounding again changes nothing
     return d.negative && !ownNegativeSection ? "-" + body : body;
 }
 
