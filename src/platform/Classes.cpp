@@ -228,38 +228,45 @@ void TComponent::Notification(TComponent* component, TOperation operation)
 
 // ---- collections ----------------------------------------------------------------------------
 
-TCollectionItem::TCollectionItem(TCollection* collection)
+TCollectionItem::TCollectionItem(TCollection*)
 {
-    if (collection) collection->InsertItem(this);
 }
 
 TCollectionItem::~TCollectionItem()
 {
-    if (m_collection) {
-        auto self = m_collection->RemoveItem(this);
-        (void)self.release();  // already being destroyed
-    }
+    // Only an item destroyed without delete can still be listed here: it leaves without notices,
+    // as it is no longer whole.
+    if (!m_collection) return;
+    const auto it = m_collection->Find(this);
+    if (it == m_collection->m_items.end()) return;
+    (void)it->release();
+    m_collection->m_items.erase(it);
+}
+
+void TCollectionItem::operator delete(TCollectionItem* item, std::destroying_delete_t)
+{
+    if (!item) return;
+    if (item->m_collection) (void)item->m_collection->RemoveItem(item).release();  // freed below
+    void* whole = dynamic_cast<void*>(item);
+    item->~TCollectionItem();
+    ::operator delete(whole);
 }
 
 void TCollectionItem::SetCollection(TCollection* collection)
 {
     if (collection == m_collection) return;
-    std::unique_ptr<TCollectionItem> self;
-    if (m_collection) self = m_collection->RemoveItem(this);
-    if (collection) {
-        collection->InsertItem(this);
-        (void)self.release();  // held by the new collection
-    } else {
+    std::unique_ptr<TCollectionItem> self = m_collection ? m_collection->RemoveItem(this) : std::unique_ptr<TCollectionItem>(this);
+    if (collection)
+        collection->InsertItem(std::move(self), collection->Count());
+    else
         (void)self.release();  // the caller holds it now
-    }
 }
 
 int TCollectionItem::Index() const
 {
     if (!m_collection) return -1;
-    for (int i = 0; i < m_collection->Count(); ++i)
-        if (m_collection->m_items[i].get() == this) return i;
-    return -1;
+    const auto it = m_collection->Find(this);
+    return it == m_collection->m_items.end() ? -1 : int(it - m_collection->m_items.begin());
 }
 
 void TCollectionItem::SetIndex(int index)
@@ -302,15 +309,16 @@ TCollectionItem* TCollection::Items(int index) const
 
 TCollectionItem* TCollection::Add()
 {
-    if (!m_itemClass) throw EAbstractError("The collection has no item class");
-    return m_itemClass->Create(this);
+    return Insert(Count());
 }
 
 TCollectionItem* TCollection::Insert(int index)
 {
-    TCollectionItem* item = Add();
-    item->SetIndex(index);
-    return item;
+    if (!m_itemClass) throw EAbstractError("The collection has no item class");
+    std::unique_ptr<TCollectionItem> item = m_itemClass->Create(this);
+    TCollectionItem* added = item.get();
+    InsertItem(std::move(item), index);
+    return added;
 }
 
 void TCollection::Delete(int index)
@@ -375,18 +383,24 @@ void TCollection::Update(TCollectionItem* item)
     OnChange(this, item);
 }
 
-void TCollection::InsertItem(TCollectionItem* item)
+void TCollection::InsertItem(std::unique_ptr<TCollectionItem> item, int index)
 {
-    m_items.emplace_back(item);
-    item->m_collection = this;
-    item->m_id = m_nextId++;
-    Notify(item, TCollectionNotification::cnAdded);
+    if (!item) throw EListError("No item to add to the collection");
+    if (item->m_collection) {
+        (void)item.release();  // it stays with the collection it is in
+        throw EListError("The item is already in a collection");
+    }
+    TCollectionItem* added = item.get();
+    m_items.insert(m_items.begin() + std::clamp(index, 0, Count()), std::move(item));
+    added->m_collection = this;
+    added->m_id = m_nextId++;
+    Notify(added, TCollectionNotification::cnAdded);
     Changed();
 }
 
 std::unique_ptr<TCollectionItem> TCollection::RemoveItem(TCollectionItem* item)
 {
-    auto it = std::find_if(m_items.begin(), m_items.end(), [item](const auto& p) { return p.get() == item; });
+    const auto it = Find(item);
     if (it == m_items.end()) return nullptr;
     Notify(item, TCollectionNotification::cnExtracting);
     std::unique_ptr<TCollectionItem> owned = std::move(*it);
@@ -394,6 +408,11 @@ std::unique_ptr<TCollectionItem> TCollection::RemoveItem(TCollectionItem* item)
     owned->m_collection = nullptr;
     Changed();
     return owned;
+}
+
+std::vector<std::unique_ptr<TCollectionItem>>::iterator TCollection::Find(const TCollectionItem* item)
+{
+    return std::find_if(m_items.begin(), m_items.end(), [item](const auto& p) { return p.get() == item; });
 }
 
 void TCollection::MoveItem(TCollectionItem* item, int index)

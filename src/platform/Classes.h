@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -424,19 +425,30 @@ class TCollection;
 
 enum class TCollectionNotification { cnAdded, cnExtracting, cnDeleting };
 
+// An item is owned by the collection it is in. It joins only once it is whole: the collection
+// makes it through its class reference (Add, Insert) or takes one the caller made (Add of a
+// unique_ptr), then places it, gives it the next ID and tells Notify(cnAdded) and Update. Freeing an
+// item that is in a collection (delete, Delete, Clear) takes it out while it is still whole.
 class TCollectionItem : public TPersistent {
 public:
-    // Create(collection): owned by the collection; with none, take the result into a unique_ptr.
-    using TClass = TClassWithCreate<TPersistent::TClass, TCollectionItem*(TCollection*)>;
+    // Create(collection): a new item made for the collection, not yet in it.
+    using TClass = TClassWithCreate<TPersistent::TClass, std::unique_ptr<TCollectionItem>(TCollection*)>;
     PLATFORM_CLASS(TCollectionItem, TPersistent)
 
 public:
-    // A new item joins the collection (ownership passes to it) and gets the next ID.
+    // `collection` is the one the item is made for: a derived constructor may read its settings.
+    // The item is in no collection (Collection() is nullptr, changes are not reported) until added.
     explicit TCollectionItem(TCollection* collection = nullptr);
     ~TCollectionItem() override;
+    TCollectionItem(const TCollectionItem&) = delete;
+    TCollectionItem& operator=(const TCollectionItem&) = delete;
+    // Deleting an item that is in a collection takes it out (cnExtracting, Update) before any of its
+    // destructors runs.
+    static void operator delete(TCollectionItem* item, std::destroying_delete_t);
 
     TCollection* Collection() const { return m_collection; }
-    // Moves the item into another collection (nullptr: the caller then owns it).
+    // Moves the item into another collection. nullptr takes it out: the caller then owns it; a
+    // free item given to a collection is the collection's.
     void SetCollection(TCollection* collection);
     int ID() const { return m_id; }
     int Index() const;
@@ -454,7 +466,9 @@ private:
     int m_id = 0;
 };
 
-// Items in order; BeginUpdate/EndUpdate batch changes into one Update(nullptr).
+// Items in order; BeginUpdate/EndUpdate batch changes into one Update(nullptr). Notify is told at
+// once, batched or not: cnAdded when an item has joined; cnDeleting (Delete, Clear) before
+// cnExtracting, which comes while the item is still in the list.
 class TCollection : public TPersistent {
     PLATFORM_CLASS(TCollection, TPersistent)
 public:
@@ -464,8 +478,17 @@ public:
     const TCollectionItem::TClass* ItemClass() const { return m_itemClass; }
     int Count() const { return int(m_items.size()); }
     TCollectionItem* Items(int index) const;
-    TCollectionItem* Add();                      // a new item of ItemClass
-    TCollectionItem* Insert(int index);
+    TCollectionItem* Add();                      // a new item of ItemClass, last
+    TCollectionItem* Insert(int index);          // a new item of ItemClass at the index
+    // Adds an item the caller made (of any item class), last.
+    template <class T>
+    T* Add(std::unique_ptr<T> item)
+    {
+        static_assert(std::is_base_of_v<TCollectionItem, T>, "a collection holds collection items");
+        T* added = item.get();
+        InsertItem(std::move(item), Count());
+        return added;
+    }
     void Delete(int index);
     void Clear();
     TCollectionItem* FindItemID(int id) const;
@@ -487,9 +510,11 @@ protected:
 
 private:
     friend class TCollectionItem;
-    void InsertItem(TCollectionItem* item);
+    // Places a whole item at the index (clamped), numbers it and tells.
+    void InsertItem(std::unique_ptr<TCollectionItem> item, int index);
     std::unique_ptr<TCollectionItem> RemoveItem(TCollectionItem* item);
     void MoveItem(TCollectionItem* item, int index);
+    std::vector<std::unique_ptr<TCollectionItem>>::iterator Find(const TCollectionItem* item);
 
     const TCollectionItem::TClass* m_itemClass;
     TPersistent* m_owner;

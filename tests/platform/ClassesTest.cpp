@@ -6,6 +6,11 @@
 
 #include <QFile>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -352,6 +357,154 @@ TEST_F(CollectionFixture, AssignCopiesTheItems)
     copy.Assign(&columns);
     ASSERT_EQ(copy.Count(), 2);
     EXPECT_EQ(static_cast<TColumn*>(copy.Items(1))->Width, 20);
+}
+
+// An item whose own part is set by its constructor, and a collection whose overrides read it: a
+// half-made item would show as a plain collection item.
+class TMarkedColumn : public TColumn {
+    PLATFORM_CLASS(TMarkedColumn, TColumn)
+public:
+    explicit TMarkedColumn(TCollection* collection = nullptr) : TColumn(collection) { Mark = "whole"; }
+    std::string Mark;
+};
+
+class TWatchingCollection : public TCollection {
+public:
+    TWatchingCollection() : TCollection(TMarkedColumn::StaticClass()) {}
+    std::vector<std::string> log;
+
+protected:
+    void Notify(TCollectionItem* item, TCollectionNotification action) override
+    {
+        static const char* const names[] = {"added", "extracting", "deleting"};
+        log.push_back(std::string(names[int(action)]) + " " + Seen(item) + "@" + std::to_string(item->Index()));
+    }
+    void Update(TCollectionItem* item) override
+    {
+        log.push_back("update " + (item ? Seen(item) : std::string("all")));
+        TCollection::Update(item);
+    }
+
+private:
+    static std::string Seen(TCollectionItem* item)
+    {
+        auto* marked = dynamic_cast<TMarkedColumn*>(item);
+        return std::to_string(item->ID()) + ":" + (marked ? marked->Mark : item->ClassName().toStdString());
+    }
+};
+
+struct NoticeCase {
+    const char* name;
+    std::function<void(TWatchingCollection&)> act;
+    std::vector<std::string> alone;    // outside BeginUpdate/EndUpdate
+    std::vector<std::string> batched;  // inside, EndUpdate included
+};
+
+void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
+
+using Log = std::vector<std::string>;
+
+const NoticeCase kNoticeCases[] = {
+    {"Add", [](TWatchingCollection& c) { c.Add(); }, Log{"added 2:whole@2", "update all"}, Log{"added 2:whole@2", "update all"}},
+    {"AddTwice", [](TWatchingCollection& c) {
+         c.Add();
+         c.Add();
+     },
+     Log{"added 2:whole@2", "update all", "added 3:whole@3", "update all"}, Log{"added 2:whole@2", "added 3:whole@3", "update all"}},
+    {"Insert", [](TWatchingCollection& c) { c.Insert(0); }, Log{"added 2:whole@0", "update all"}, Log{"added 2:whole@0", "update all"}},
+    {"AddMadeByTheCaller", [](TWatchingCollection& c) { c.Add(std::make_unique<TMarkedColumn>(&c)); },
+     Log{"added 2:whole@2", "update all"}, Log{"added 2:whole@2", "update all"}},
+    {"ItemChange", [](TWatchingCollection& c) { static_cast<TColumn*>(c.Items(0))->SetWidth(3); }, Log{"update 0:whole"},
+     Log{"update all"}},
+    {"DeleteTheItem", [](TWatchingCollection& c) { delete c.Items(0); }, Log{"extracting 0:whole@0", "update all"},
+     Log{"extracting 0:whole@0", "update all"}},
+    {"DeleteByIndex", [](TWatchingCollection& c) { c.Delete(1); }, Log{"deleting 1:whole@1", "extracting 1:whole@1", "update all"},
+     Log{"deleting 1:whole@1", "extracting 1:whole@1", "update all"}},
+    {"TakeOut",
+     [](TWatchingCollection& c) {
+         TCollectionItem* item = c.Items(0);
+         item->SetCollection(nullptr);
+         std::unique_ptr<TCollectionItem> mine(item);
+     },
+     Log{"extracting 0:whole@0", "update all"}, Log{"extracting 0:whole@0", "update all"}},
+    {"Clear", [](TWatchingCollection& c) { c.Clear(); },
+     Log{"deleting 1:whole@1", "extracting 1:whole@1", "deleting 0:whole@0", "extracting 0:whole@0", "update all"},
+     Log{"deleting 1:whole@1", "extracting 1:whole@1", "deleting 0:whole@0", "extracting 0:whole@0", "update all"}},
+    {"Assign",
+     [](TWatchingCollection& c) {
+         TCollection source(TColumn::StaticClass());
+         source.Add();
+         c.Assign(&source);
+     },
+     Log{"deleting 1:whole@1", "extracting 1:whole@1", "deleting 0:whole@0", "extracting 0:whole@0", "added 2:whole@0", "update all"},
+     Log{"deleting 1:whole@1", "extracting 1:whole@1", "deleting 0:whole@0", "extracting 0:whole@0", "added 2:whole@0", "update all"}},
+};
+
+class CollectionNotices : public ::testing::TestWithParam<NoticeCase> {
+protected:
+    // Two items, IDs 0 and 1, told of before the log starts.
+    void SetUp() override
+    {
+        columns.Add();
+        columns.Add();
+        columns.log.clear();
+    }
+    TWatchingCollection columns;
+};
+
+TEST_P(CollectionNotices, ComeInOrderWithTheItemWhole)
+{
+    GetParam().act(columns);
+    EXPECT_EQ(columns.log, GetParam().alone);
+}
+
+TEST_P(CollectionNotices, BatchedComeAtOnceAndOneUpdateAtTheEnd)
+{
+    columns.BeginUpdate();
+    GetParam().act(columns);
+    columns.EndUpdate();
+    EXPECT_EQ(columns.log, GetParam().batched);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CollectionNotices, ::testing::ValuesIn(kNoticeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CollectionItem, IsInTheCollectionOnlyOnceWhole)
+{
+    struct TProbeColumn : TColumn {
+        explicit TProbeColumn(TCollection* collection) : TColumn(collection), MadeFor(collection), InDuringConstruction(Collection()) {}
+        TCollection* MadeFor;
+        TCollection* InDuringConstruction;
+    };
+    TCollection columns(TColumn::StaticClass());
+    auto* item = columns.Add(std::make_unique<TProbeColumn>(&columns));
+    EXPECT_EQ(item->MadeFor, &columns);
+    EXPECT_EQ(item->InDuringConstruction, nullptr);
+    EXPECT_EQ(item->Collection(), &columns);
+    EXPECT_EQ(columns.Items(0), item);
+}
+
+TEST(CollectionItem, AddRefusesNoItemAndOneAlreadyHeld)
+{
+    TCollection columns(TColumn::StaticClass()), other(TColumn::StaticClass());
+    EXPECT_THROW(columns.Add(std::unique_ptr<TColumn>()), EListError);
+    TCollectionItem* held = other.Add();
+    EXPECT_THROW(columns.Add(std::unique_ptr<TCollectionItem>(held)), EListError);
+    EXPECT_EQ(columns.Count(), 0);
+    EXPECT_EQ(held->Collection(), &other);
+    EXPECT_EQ(other.Items(0), held);
+}
+
+TEST(CollectionItem, MovesBetweenCollectionsWhole)
+{
+    TWatchingCollection from, to;
+    TCollectionItem* item = from.Add();
+    from.log.clear();
+    item->SetCollection(&to);
+    EXPECT_EQ(from.log, (Log{"extracting 0:whole@0", "update all"}));
+    EXPECT_EQ(to.log, (Log{"added 0:whole@0", "update all"}));
+    EXPECT_EQ(from.Count(), 0);
+    EXPECT_EQ(to.Items(0), item);
 }
 
 // ---- string lists ---------------------------------------------------------------------------

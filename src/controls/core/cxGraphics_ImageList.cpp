@@ -39,10 +39,9 @@ void TcxImageInfo::AssignMask(const TBitmap& mask)
 }
 
 TcxImageInfoItem::TcxImageInfoItem(TCollection* collection)
-    : TCollectionItem(nullptr), m_info(std::make_unique<TcxImageInfo>())
+    : TCollectionItem(collection), m_info(std::make_unique<TcxImageInfo>())
 {
     if (auto* infos = dynamic_cast<TcxImageInfoCollection*>(collection)) SetCompressData(infos->CompressData());
-    SetCollection(collection);
 }
 
 TcxImageInfoItem::~TcxImageInfoItem() = default;

@@ -1153,9 +1153,7 @@ struct TcxSummaryEventOutArguments {
     bool Done;
 };
 
-// The collections of the summary: a change notifies the summary, except the one an insertion
-// fires from inside the new item's base constructor (the item cannot be used yet; its own
-// settings report their changes once it exists).
+// The collections of the summary: every change, an added item included, notifies the summary.
 class TcxSummaryCollection : public TcxCollection {
 public:
     TcxSummaryCollection(TcxDataSummary* summary, const platform::TCollectionItem::TClass* itemClass, platform::TPersistent* owner)
@@ -1164,12 +1162,8 @@ public:
     }
 
 protected:
-    void Notify(platform::TCollectionItem* item, platform::TCollectionNotification action) override;
     void Update(platform::TCollectionItem* item) override;
     TcxDataSummary* m_notifiedSummary;
-
-private:
-    bool m_inserting = false;
 };
 
 class TcxDataSummaryItems : public TcxSummaryCollection {

@@ -178,19 +178,9 @@ void TcxDataSummaryItem::ChangeSorted(bool value)
 
 // ---- item collections ------------------------------------------------------------------------------------------
 
-void TcxSummaryCollection::Notify(platform::TCollectionItem* item, platform::TCollectionNotification action)
-{
-    TcxCollection::Notify(item, action);
-    m_inserting = action == platform::TCollectionNotification::cnAdded;
-}
-
 void TcxSummaryCollection::Update(platform::TCollectionItem* item)
 {
     TcxCollection::Update(item);
-    if (m_inserting) {
-        m_inserting = false;
-        return;
-    }
     if (m_notifiedSummary) m_notifiedSummary->NotifySummaryChanged(item != nullptr);
 }
 
@@ -328,9 +318,19 @@ void TcxDataSummaryGroupItemLink::LinkedFieldChanging(TcxCustomDataField* field)
     }
 }
 
+namespace {
+
+TcxDataSummary* SummaryOfGroups(const platform::TCollection* collection)
+{
+    auto* groups = dynamic_cast<const TcxDataSummaryGroups*>(collection);
+    return groups ? groups->Summary() : nullptr;
+}
+
+}  // namespace
+
 TcxDataSummaryGroup::TcxDataSummaryGroup(platform::TCollection* collection) : TCollectionItem(collection)
 {
-    TcxDataSummary* summary = Summary();
+    TcxDataSummary* summary = SummaryOfGroups(collection);
     TcxCustomDataController* controller = summary ? summary->DataController() : nullptr;
     m_items = std::make_unique<TcxDataGroupSummaryItems>(
         summary, controller ? controller->SummaryItemClass() : TcxDataSummaryItem::StaticClass());
@@ -338,11 +338,7 @@ TcxDataSummaryGroup::TcxDataSummaryGroup(platform::TCollection* collection) : TC
 
 TcxDataSummaryGroup::~TcxDataSummaryGroup() = default;
 
-TcxDataSummary* TcxDataSummaryGroup::Summary() const
-{
-    auto* groups = dynamic_cast<TcxDataSummaryGroups*>(Collection());
-    return groups ? groups->Summary() : nullptr;
-}
+TcxDataSummary* TcxDataSummaryGroup::Summary() const { return SummaryOfGroups(Collection()); }
 
 TcxCollection& TcxDataSummaryGroup::Links()
 {

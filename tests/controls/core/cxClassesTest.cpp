@@ -275,6 +275,30 @@ TEST(OwnedCollectionTest, WithoutACompareTheIndexOrderStays)
     EXPECT_EQ(items.Items(1), second);
 }
 
+// Each new item ranks before the ones made earlier, from its constructor on.
+class TRankedItem : public TcxInterfacedCollectionItem {
+    PLATFORM_CLASS(TRankedItem, TcxInterfacedCollectionItem)
+public:
+    explicit TRankedItem(TCollection* collection = nullptr) : TcxInterfacedCollectionItem(collection), Rank(--s_lastRank) {}
+    int Rank;
+    static inline int s_lastRank = 0;
+};
+
+TEST(OwnedCollectionTest, KeepSortedPlacesEachItemAddedAloneByWhatItsConstructorSet)
+{
+    TcxOwnedInterfacedCollection items(nullptr, TRankedItem::StaticClass());
+    items.SetKeepSorted(true);
+    items.OnItemCompare = [](TcxOwnedInterfacedCollection*, TCollectionItem* a, TCollectionItem* b) {
+        return static_cast<TRankedItem*>(a)->Rank - static_cast<TRankedItem*>(b)->Rank;
+    };
+    TCollectionItem* first = items.Add();
+    TCollectionItem* second = items.Add();
+    TCollectionItem* third = items.Add();
+    EXPECT_EQ(items.Items(0), third);
+    EXPECT_EQ(items.Items(1), second);
+    EXPECT_EQ(items.Items(2), first);
+}
+
 TEST(CxStringListTest, SortsByItsCompareWhenSet)
 {
     TcxStringList list;

@@ -1,8 +1,12 @@
 // Groups sorted by a summary item: the pass hands the groups, with their summary values, to the
-// owning control's sorter and regroups when the summary changes.
+// owning control's sorter and regroups when the summary changes. Summary items and groups joining
+// their collections.
 #include "DataControllerTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace cxtest {
 namespace {
@@ -102,6 +106,83 @@ TEST_F(GroupSummaryFixture, ASummaryChangeRegroupsGroupsSortedBySummary)
     c->SummaryChanged(true);
     EXPECT_EQ(groupings, 1);
     EXPECT_EQ(log.Sorts, before + 1);
+}
+
+// What the pass read from the own part of each summary item it looked at.
+std::vector<std::string>* g_seenMarks = nullptr;
+
+// A summary item whose own part is set by its constructor.
+class MarkedSummaryItem : public TcxDataSummaryItem {
+    PLATFORM_CLASS(MarkedSummaryItem, TcxDataSummaryItem)
+public:
+    explicit MarkedSummaryItem(platform::TCollection* collection = nullptr) : TcxDataSummaryItem(collection) { Mark = "whole"; }
+    bool CanCalculate() const override
+    {
+        g_seenMarks->push_back(Mark);
+        return TcxDataSummaryItem::CanCalculate();
+    }
+    std::string Mark;
+};
+
+class MarkedItemsController : public TestController {
+public:
+    const platform::TCollectionItem::TClass* SummaryItemClass() const override { return MarkedSummaryItem::StaticClass(); }
+};
+
+// Three records 1, 2, 3; counts the summary's calculations and logs what the owner is told.
+struct AddedSummaryFixture : ::testing::Test {
+    std::vector<std::string> marks;
+    Column column;
+    std::unique_ptr<MarkedItemsController> c = TcxCustomDataController::Create<MarkedItemsController>();
+    int calculations = 0;
+    std::vector<std::string> told;
+
+    void SetUp() override
+    {
+        g_seenMarks = &marks;
+        c->RegisterItem(&column);
+        c->ChangeItemValueTypeClass(0, TcxIntegerValueType::Instance());
+        c->BeginUpdate();
+        c->ChangeRecordCount(3);
+        for (int r = 0; r < 3; ++r) c->WriteItemValue(r, 0, Variant(r + 1));
+        c->EndUpdate();
+        c->Summary().OnAfterSummary = [this](TcxDataSummary*) { ++calculations; };
+        c->OnUpdateControl = [this](TcxUpdateControlInfo& info) { told.push_back(RecordingOwner::Describe(info)); };
+    }
+    void TearDown() override { g_seenMarks = nullptr; }
+};
+
+TEST_F(AddedSummaryFixture, AnAddedItemIsWholeWhenTheSummaryRecomputesOnce)
+{
+    c->Summary().FooterSummaryItems().AddItem();
+    EXPECT_EQ(calculations, 1);
+    EXPECT_EQ(told, (std::vector<std::string>{"Layout"}));
+    ASSERT_FALSE(marks.empty());
+    for (const std::string& mark : marks) EXPECT_EQ(mark, "whole");
+    EXPECT_TRUE(c->Summary().FooterValue(0).IsEmpty());  // calculated: nothing to add up without a field
+}
+
+TEST_F(AddedSummaryFixture, ItemsSetUpInABatchRecomputeOnceAtItsEnd)
+{
+    TcxDataFooterSummaryItems& items = c->Summary().FooterSummaryItems();
+    items.BeginUpdate();
+    TcxDataSummaryItem* item = items.AddItem();
+    item->ChangeField(c->Fields().FieldAt(0));
+    item->SetKind(skSum);
+    EXPECT_EQ(calculations, 0);
+    items.EndUpdate();
+    EXPECT_EQ(calculations, 1);
+    EXPECT_EQ(told, (std::vector<std::string>{"Layout"}));
+    EXPECT_EQ(c->Summary().FooterValue(0).ToInt(), 6);
+}
+
+TEST_F(AddedSummaryFixture, AnAddedGroupKnowsItsSummaryAndRecomputesOnce)
+{
+    TcxDataSummaryGroup* group = c->Summary().SummaryGroups().AddGroup();
+    EXPECT_EQ(group->Summary(), &c->Summary());
+    EXPECT_EQ(group->SummaryItems().Summary(), &c->Summary());
+    EXPECT_EQ(calculations, 1);
+    EXPECT_EQ(told, (std::vector<std::string>{"Layout"}));
 }
 
 }  // namespace
