@@ -11,17 +11,26 @@
 #include <QSignalBlocker>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace app {
 
 using platform::TColor;
 
 namespace {
+
+// The panels in being, so that the first of them whose step comes ticks the others due on it.
+std::vector<QPointer<TSimBomba>>& Panels()
+{
+    static std::vector<QPointer<TSimBomba>> panels;
+    return panels;
+}
 
 constexpr int kPanelInset = 4;  // outer bevel 2 + border 2
 constexpr int kBottomPanelHeight = 52;
@@ -120,10 +129,15 @@ TSimBomba::TSimBomba(QWidget* owner, TPump* model)
     // Never early, so that ticks never deliver ahead of the clock; late ones are made up.
     FlowTimer->setTimerType(Qt::PreciseTimer);
     FlowTimer->setSingleShot(true);
+    // The first timer of a step ticks every panel whose step has come, so that the panels
+    // ticking together are shown by one repaint and wake the event loop once.
     connect(FlowTimer, &QTimer::timeout, this, [this] {
-        m_model->FlowTimerTick(MonotonicMs());
-        if (m_model && m_model->NozzleLifted() && !FlowTimer->isActive()) StartFlowTimer();
+        const int64_t now = MonotonicMs();
+        for (const QPointer<TSimBomba>& panel : std::vector(Panels()))
+            if (panel && (panel == this || (panel->FlowTimer->isActive() && panel->m_stepDueMs <= now)))
+                panel->FlowStep(now);
     });
+    Panels().emplace_back(this);
 
     auto* display = new TDisplayPanel(this);
     display->OnDblClick = [this] { DisplayPanelDblClick(); };
@@ -166,7 +180,11 @@ TSimBomba::TSimBomba(QWidget* owner, TPump* model)
     setVisible(true);
 }
 
-TSimBomba::~TSimBomba() { Detach(); }
+TSimBomba::~TSimBomba()
+{
+    Detach();
+    std::erase_if(Panels(), [this](const QPointer<TSimBomba>& panel) { return !panel || panel == this; });
+}
 
 void TSimBomba::Detach()
 {
@@ -223,12 +241,20 @@ void TSimBomba::ShowModel()
 
 // Every panel ticks on the same 50 ms steps of the monotonic clock, so that the pumps flowing
 // together are shown by one repaint of the window, not one each.
-void TSimBomba::StartFlowTimer()
+void TSimBomba::StartFlowTimer(int64_t now)
 {
-    const int64_t phase = MonotonicMs() % TPump::kTickMs;
+    const int64_t phase = now % TPump::kTickMs;
     int64_t wait = TPump::kTickMs - phase;
     if (wait < TPump::kTickMs / 2) wait += TPump::kTickMs;  // a step too close is skipped
+    m_stepDueMs = now + wait;
     FlowTimer->start(int(wait));
+}
+
+void TSimBomba::FlowStep(int64_t now)
+{
+    FlowTimer->stop();
+    m_model->FlowTimerTick(now);
+    if (m_model && m_model->NozzleLifted() && !FlowTimer->isActive()) StartFlowTimer(now);
 }
 
 void TSimBomba::NozzleClick() { m_model->SetNozzle(NozzleButton->isChecked()); }

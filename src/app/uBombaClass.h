@@ -107,10 +107,13 @@ protected:
 private:
     void LayOutChildren();  // the aligned children follow the panel's size
     void ShowModel();       // every control from the nozzle's state
-    void StartFlowTimer();  // for the next step of the shared tick clock
+    // For the next step of the shared tick clock, at least half a tick after `now`.
+    void StartFlowTimer(int64_t now = MonotonicMs());
+    void FlowStep(int64_t now);  // the tick of a step that has come
 
     std::unique_ptr<TPump> m_ownModel;
     TPump* m_model = nullptr;
+    int64_t m_stepDueMs = 0;  // the step the flow timer waits for, on the monotonic clock
 };
 
 }  // namespace app

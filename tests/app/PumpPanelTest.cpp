@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -395,6 +396,30 @@ TEST(PumpPanels, NozzlesLiftedApartTickOnTheSameSteps)
     ASSERT_TRUE(second.FlowTimer->isActive());  // on to the next step
     EXPECT_TRUE(OnTheSameSteps(NextTickDue(first), NextTickDue(second)));
     EXPECT_TRUE(OnTheSameSteps(NextTickDue(second), 0));
+}
+
+// Whichever panel's timer comes first on a step ticks every panel due on it, in one pass: when
+// any timer has run, the pumps flowing together have taken the same steps.
+TEST(PumpPanels, PanelsOnOneStepTickInOnePass)
+{
+    TSimBomba first{nullptr}, second{nullptr};
+    for (TSimBomba* panel : {&first, &second}) {
+        panel->Model().SetModo("A");
+        panel->Model().SetNozzle(true);
+        panel->Model().SetFlowing(true);
+    }
+    const auto steps = [](const TSimBomba& panel) {
+        return std::llround(static_cast<double>(panel.Model().Lts() / TPump::kIncrement));
+    };
+    // Lifted a moment apart, the two may start a step apart; from their first ticks on they
+    // share the steps.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return steps(first) > 0 && steps(second) > 0; }));
+    const long long apart = steps(first) - steps(second);
+    std::vector<long long> seen;  // how far apart the pumps are after a timer ran
+    for (TSimBomba* panel : {&first, &second})
+        QObject::connect(panel->FlowTimer, &QTimer::timeout, [&] { seen.push_back(steps(first) - steps(second)); });
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return seen.size() >= 4; }));
+    for (const long long difference : seen) EXPECT_EQ(difference, apart);
 }
 
 TEST_F(PumpPanel, TickWithoutFlowOnlyRefreshesTheStatus)
