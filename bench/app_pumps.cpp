@@ -76,26 +76,33 @@ void BM_TwelvePumpsOneTick(benchmark::State& state)
 }
 BENCHMARK(BM_TwelvePumpsOneTick)->Unit(benchmark::kMicrosecond);
 
-// Counts the paints Qt delivers to the widgets it watches.
-class PaintCounter : public QObject {
+// Counts the events of one kind that Qt delivers to the objects it watches.
+class EventCounter : public QObject {
 public:
-    long paints = 0;
+    explicit EventCounter(QEvent::Type type) : m_type(type) {}
+    long count = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) ++paints;
+        if (event->type() == m_type) ++count;
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    QEvent::Type m_type;
 };
 
 void BM_TwelvePumpsFuellingOneSecond(benchmark::State& state)
 {
     TForecourtPage forecourt;
     if (!forecourt.AllFlowing()) state.SkipWithError("the pumps do not flow");
-    // The value displays' paints show that the panels are drawn on screen, about once a tick.
-    PaintCounter valuePaints;
+    // The value displays' paints show that the panels are drawn on screen, about once a tick; the
+    // window's updates (each repaints and flushes what changed), that the panels ticking together
+    // are shown together.
+    EventCounter valuePaints(QEvent::Paint), windowUpdates(QEvent::UpdateRequest);
     for (app::TSimBomba* panel : forecourt.panels) panel->ValueLcd->installEventFilter(&valuePaints);
+    forecourt.page.installEventFilter(&windowUpdates);
     double cpu = 0, real = 0;
     for (auto _ : state) {
         const double cpuStart = ProcessCpuSeconds();
@@ -108,7 +115,8 @@ void BM_TwelvePumpsFuellingOneSecond(benchmark::State& state)
         real += double(clock.nsecsElapsed()) * 1e-9;
     }
     state.counters["core_%"] = real > 0 ? 100 * cpu / real : 0;
-    state.counters["value_paints/pump/s"] = real > 0 ? double(valuePaints.paints) / kPumps / real : 0;
+    state.counters["window_updates/s"] = real > 0 ? double(windowUpdates.count) / real : 0;
+    state.counters["value_paints/pump/s"] = real > 0 ? double(valuePaints.count) / kPumps / real : 0;
 }
 BENCHMARK(BM_TwelvePumpsFuellingOneSecond)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
