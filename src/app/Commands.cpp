@@ -201,7 +201,9 @@ void HandleN(const TContext& c)
     const int from = platform::StrToIntDef(Copy(p, 1, 2), 1);
     const int to = std::max(from, platform::StrToIntDef(Copy(p, 3, 2), 1));
     std::string reply = Digits(4, c.F.UnreadCount());
-    for (int number = from; number <= to; ++number) {
+    // A range wider than one frame can carry is answered as far as it fits: a longer payload
+    // would need a third length digit, and no host could read the reply.
+    for (int number = from; number <= to && reply.size() + 3 <= qel::TQelPak::MaxPayload; ++number) {
         const TPump* pump = c.F.Pump(number);
         reply += Digits(2, number);
         reply += pump ? pump->Status() : 'e';

@@ -2,6 +2,7 @@
 // payload, two hexadecimal XOR checksum digits, "}".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,9 @@ enum TQelPakStatus : int {
 
 class TQelPak {
 public:
+    // The two length digits count a payload of at most this many characters.
+    static constexpr std::size_t MaxPayload = 0xFF;
+
     TQelPak();
 
     void Clear();

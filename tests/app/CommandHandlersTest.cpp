@@ -189,6 +189,18 @@ TEST_F(CommandTest, FirstReplyWithoutHandlerCarriesTheNewFramePayload)
     EXPECT_EQ(Ask('Q'), "o120110100090080070050");
 }
 
+TEST_F(CommandTest, AStatusRangeWiderThanAFrameIsAnsweredAsFarAsItFits)
+{
+    // 4 + 3 characters per pump: pumps 01 to 83 fill 253 of the 255 characters a frame counts.
+    std::string expected = "0000";
+    for (int number = 1; number <= 83; ++number)
+        expected += (number < 10 ? "0" : "") + std::to_string(number) + (number <= 12 ? 'P' : 'e');
+    EXPECT_EQ(Ask('N', "0199"), expected);
+    EXPECT_EQ(Ask('N', "0183"), expected);
+    EXPECT_EQ(Ask('N', "8399"), "0000" "83e" "84e" "85e" "86e" "87e" "88e" "89e" "90e" "91e" "92e" "93e" "94e"
+                                "95e" "96e" "97e" "98e" "99e");
+}
+
 // ---- fuelling table ------------------------------------------------------------------------
 
 TEST_F(CommandTest, AAnswersTheFirstUnreadSlotInSlotOrderOrE)
