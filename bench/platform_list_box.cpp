@@ -86,6 +86,9 @@ void OpenAndCloseListPopup(benchmark::State& state)
             QApplication::sendEvent(target, &click);
         }
         if (popup.IsOpen()) state.SkipWithError("the click outside left the popup open");
+        // What opening and closing posted (paints, deferred deletes) is handled as the event loop
+        // would; left waiting, the queue would grow and every later post would search it.
+        QCoreApplication::sendPostedEvents();
     }
 }
 BENCHMARK(OpenAndCloseListPopup)->Unit(benchmark::kMicrosecond);
