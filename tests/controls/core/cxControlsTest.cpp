@@ -97,10 +97,17 @@ TEST_F(TimerTest, ATimerFreedByAnotherTimersTickNeverTicksAgain)
 
 TEST_F(TimerTest, AWindowTimerOfAnUnknownIdentityIsIgnored)
 {
-    TcxTimer other;
-    TMessage message{WM_TIMER, reinterpret_cast<std::uintptr_t>(&other), 0, 0, nullptr};
-    TimerWindow()->Window().Dispatch(message);  // not running: nothing happens
-    SUCCEED();
+    TcxTimer running;
+    TcxTimer stopped;
+    int ticks = 0;
+    for (TcxTimer* timer : {&running, &stopped}) {
+        timer->SetInterval(1000);
+        timer->SetOnTimer([&](TObject*) { ++ticks; });
+    }
+    stopped.SetEnabled(false);
+    TMessage message{WM_TIMER, reinterpret_cast<std::uintptr_t>(&stopped), 0, 0, nullptr};
+    TimerWindow()->Window().Dispatch(message);
+    EXPECT_EQ(ticks, 0);
 }
 
 TEST(TimerRealClockTest, TicksFromTheEventLoop)
