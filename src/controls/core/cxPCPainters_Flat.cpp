@@ -12,8 +12,6 @@ using namespace platform;
 
 namespace {
 
-bool IsSides(TcxTabPosition p) { return p == tpLeft || p == tpRight; }
-
 // Sides as the border-line helper numbers them.
 constexpr int kLeft = 0, kTop = 1, kRight = 2, kBottom = 3;
 // The side toward the page for tabs on each side.
