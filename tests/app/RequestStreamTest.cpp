@@ -153,7 +153,9 @@ TEST_F(RequestStream, FiveThousandBadRequestsLeaveMemoryFlat)
     const long before = ResidentKiB();
     sendBad(5000);
     const long grown = ResidentKiB() - before;
-    if (!testsupport::kAddressSanitizer) EXPECT_LT(grown, 8 * 1024) << "KiB";
+    if (!testsupport::kAddressSanitizer) {
+        EXPECT_LT(grown, 8 * 1024) << "KiB";
+    }
     EXPECT_LE(W().Memo1->blockCount(), 1000);
     host->Send(RequestFrame('W', ""));
     EXPECT_EQ(NextCommand(*host), "wo120110100090080070050");

@@ -137,7 +137,9 @@ TEST_P(FooterSummary, FollowsTheNullRules)
     item->SetKind(s.kind);
     const Variant value = c.Summary().FooterValue(0);
     EXPECT_EQ(value.IsNull(), s.expected.IsNull());
-    if (!s.expected.IsNull()) EXPECT_DOUBLE_EQ(value.ToDouble(), s.expected.ToDouble());
+    if (!s.expected.IsNull()) {
+        EXPECT_DOUBLE_EQ(value.ToDouble(), s.expected.ToDouble());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

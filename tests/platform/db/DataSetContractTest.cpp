@@ -603,7 +603,9 @@ TEST_P(DataSetContract, Filters)
         d.SetFilter(QString::fromLatin1(c.filter));
         d.SetFiltered(true);
         EXPECT_EQ(d.RecordCount(), c.count);
-        if (c.count) EXPECT_EQ(Id(), c.firstId);
+        if (c.count) {
+            EXPECT_EQ(Id(), c.firstId);
+        }
         EXPECT_EQ(d.RecNo(), c.count ? 1 : -1);
         d.SetFiltered(false);
     }

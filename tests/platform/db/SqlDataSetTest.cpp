@@ -54,7 +54,9 @@ TEST(DeclaredFieldType, MapsDeclaredColumnTypes)
         const TDeclaredType t = DeclaredFieldType(QString::fromLatin1(c.declared));
         EXPECT_EQ(t.DataType, c.type);
         EXPECT_EQ(t.Size, c.size);
-        if (c.precision) EXPECT_EQ(t.Precision, c.precision);
+        if (c.precision) {
+            EXPECT_EQ(t.Precision, c.precision);
+        }
     }
 }
 
@@ -308,7 +310,9 @@ TEST_P(SqlDataSets, MissingTablesAndDatabasesAreClearErrors)
     }
     other.SetDatabaseName(dir.filePath(QStringLiteral("missing/folder/x.db")));
     EXPECT_THROW(other.Open(), EDatabaseError);
-    if (GetParam()) EXPECT_THROW(TDatabase::CreateFirebirdDatabase(dir.filePath(QStringLiteral("t.fdb"))), EDatabaseError);
+    if (GetParam()) {
+        EXPECT_THROW(TDatabase::CreateFirebirdDatabase(dir.filePath(QStringLiteral("t.fdb"))), EDatabaseError);
+    }
 }
 
 std::string EngineName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Firebird" : "SQLite"; }
