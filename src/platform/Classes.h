@@ -113,6 +113,11 @@ public:
     using CreateSignature = R(A...);
     using ParentDescriptor::ParentDescriptor;
     virtual R Create(A... args) const = 0;
+
+protected:
+    // A class is made with its own arguments: the parent's Create is for descriptors that take them
+    // too and say so with a public using-declaration.
+    using ParentDescriptor::Create;
 };
 
 #define PLATFORM_CLASS(T, Parent)                                                             \

@@ -22,13 +22,10 @@ using platform::TPersistent;
 
 class TcxCustomDataBinding : public TPersistent {
 public:
-    class TClass : public TPersistent::TClass {
-    public:
-        using CreateSignature = std::unique_ptr<TcxCustomDataBinding>(TComponent*, TComponent*);
-        using TPersistent::TClass::TClass;
-        // CreateForComponents: the owner that holds the binding and the component with the data.
-        virtual std::unique_ptr<TcxCustomDataBinding> Create(TComponent* owner, TComponent* dataComponent) const = 0;
-    };
+    // CreateForComponents(owner, data component): the owner that holds the binding and the
+    // component with the data.
+    using TClass = platform::TClassWithCreate<TPersistent::TClass,
+                                              std::unique_ptr<TcxCustomDataBinding>(TComponent*, TComponent*)>;
     PLATFORM_CLASS(TcxCustomDataBinding, TPersistent)
 
 public:
