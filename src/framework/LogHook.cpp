@@ -453,8 +453,7 @@ void LogExceptionNotifier(void* exceptionObject, const std::type_info& type) noe
     try {
         std::shared_lock<std::shared_mutex> guard(g_controlGuard);
         if (g_control) LogException(*g_control, exceptionObject, type);
-    } catch (...) {
-        // nothing the logger raises may replace the exception being thrown
+    } catch (...) {  // nothing the logger raises may replace the exception being thrown
     }
     t_inLogger = false;
 }

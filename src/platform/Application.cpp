@@ -74,7 +74,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
         HandleException(e);
-    } catch (...) {
+    } catch (...) {  // nothing crosses Qt's event loop: the reporter hears it instead
         HandleException("Exception", "Unknown exception");
     }
     return false;
@@ -147,7 +147,7 @@ void Guarded(const std::function<void()>& action)
         action();
     } catch (const std::exception& e) {
         HandleException(e);
-    } catch (...) {
+    } catch (...) {  // work outside a Qt event reports its failure like an event would
         HandleException("Exception", "Unknown exception");
     }
 }

@@ -1,5 +1,7 @@
 #include "platform/ComponentStreams.h"
 
+#include <QScopeGuard>
+
 #include <limits>
 #include <vector>
 
@@ -238,23 +240,21 @@ void TReader::ReadComponent(TComponent& root)
 
     const std::vector<TPropertyDef> defs = PropertiesOf(root);
     root.BeginLoad();
-    try {
-        for (QString property = ReadShortName(); !property.isEmpty(); property = ReadShortName()) {
-            const auto def = std::find_if(defs.begin(), defs.end(), [&](const TPropertyDef& d) { return d.Name == property; });
-            if (def == defs.end())
-                Fail(QStringLiteral("Error reading %1.%2: Property %2 does not exist").arg(className, property));
-            if (def->ReadBinary) {
-                TMemoryStream bytes(ReadBinary());
-                def->ReadBinary(bytes);
-            } else {
-                def->Read(*this);
-            }
+    // EndLoad runs the component's Loaded, which may throw: on success it runs outside the guard.
+    auto endOnFailure = qScopeGuard([&root] { root.EndLoad(); });
+    for (QString property = ReadShortName(); !property.isEmpty(); property = ReadShortName()) {
+        const auto def = std::find_if(defs.begin(), defs.end(), [&](const TPropertyDef& d) { return d.Name == property; });
+        if (def == defs.end())
+            Fail(QStringLiteral("Error reading %1.%2: Property %2 does not exist").arg(className, property));
+        if (def->ReadBinary) {
+            TMemoryStream bytes(ReadBinary());
+            def->ReadBinary(bytes);
+        } else {
+            def->Read(*this);
         }
-        if (m_stream.ReadValue<std::uint8_t>() != 0) Fail(QStringLiteral("Child components cannot be read here"));
-    } catch (...) {
-        root.EndLoad();
-        throw;
     }
+    if (m_stream.ReadValue<std::uint8_t>() != 0) Fail(QStringLiteral("Child components cannot be read here"));
+    endOnFailure.dismiss();
     root.EndLoad();
 }
 

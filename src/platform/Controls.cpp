@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QVariant>
 #include <QWheelEvent>
 
@@ -242,13 +243,8 @@ void TControl::Realign()
     if (m_controlState & csAligning) return;
     TRect rect = ClientRect();
     m_controlState |= csAligning;
-    try {
-        AlignControls(rect);
-    } catch (...) {
-        m_controlState &= ~unsigned(csAligning);
-        throw;
-    }
-    m_controlState &= ~unsigned(csAligning);
+    const auto aligned = qScopeGuard([this] { m_controlState &= ~unsigned(csAligning); });
+    AlignControls(rect);
 }
 
 void TControl::AlignControls(TRect& rect)
@@ -692,13 +688,8 @@ void TControl::CMParentFontChanged(TMessage&)
     TControl* p = Parent();
     if (!m_parentFont || !p) return;
     m_takingParentFont = true;
-    try {
-        m_font.Assign(&p->m_font);
-    } catch (...) {
-        m_takingParentFont = false;
-        throw;
-    }
-    m_takingParentFont = false;
+    const auto taken = qScopeGuard([this] { m_takingParentFont = false; });
+    m_font.Assign(&p->m_font);
 }
 
 void TControl::CMParentColorChanged(TMessage&)
@@ -822,13 +813,8 @@ void TControl::DeliverMouse(unsigned msg, const QPointF& pos, Qt::KeyboardModifi
     const QPoint p = pos.toPoint();
     const bool press = msg != WM_MOUSEMOVE && msg != WM_LBUTTONUP && msg != WM_RBUTTONUP && msg != WM_MBUTTONUP;
     m_inButtonPress = press;
-    try {
-        Perform(msg, MouseKeysFromShiftState(ShiftStateFromQt(modifiers, buttons)), PointToLParam(p.x(), p.y()));
-    } catch (...) {
-        m_inButtonPress = false;
-        throw;
-    }
-    m_inButtonPress = false;
+    const auto delivered = qScopeGuard([this] { m_inButtonPress = false; });
+    Perform(msg, MouseKeysFromShiftState(ShiftStateFromQt(modifiers, buttons)), PointToLParam(p.x(), p.y()));
 }
 
 namespace {
@@ -1076,15 +1062,14 @@ void TControl::PaintSurface(QRegion region)
     TDeviceContext* dc = m_canvas.Handle();
     const int saved = dc->SaveDC();
     dc->SelectClipRgn(&region);
-    try {
+    {
+        // The children are told once this paint has given its state back.
+        const auto painted = qScopeGuard([&] {
+            dc->RestoreDC(saved);
+            --m_paintDepth;
+        });
         Paint();
-    } catch (...) {
-        dc->RestoreDC(saved);
-        --m_paintDepth;
-        throw;
     }
-    dc->RestoreDC(saved);
-    --m_paintDepth;
     InvalidateTransparentChildren(region);
 }
 
@@ -1168,11 +1153,8 @@ void TControl::PaintQueuedControls()
         control->m_paintQueued = false;
         if (control->m_dirty.isEmpty()) continue;
         if (!control->isVisible()) continue;  // painted when it is shown
-        try {
-            QRegion region = control->PaintPending();
-            if (!region.isEmpty()) painted.push_back({control, std::move(region), {}});
-        } catch (...) {
-            // What was painted is still shown, and the controls after the failed one keep their turn.
+        // What was painted is still shown, and the controls after the failed one keep their turn.
+        auto requeueOnFailure = qScopeGuard([&] {
             for (const Painted& p : painted)
                 if (p.control) p.control->update(p.region);
             for (size_t j = i + 1; j < controls.size(); ++j)
@@ -1180,8 +1162,10 @@ void TControl::PaintQueuedControls()
                     controls[j]->m_paintQueued = false;
                     controls[j]->QueuePaint();
                 }
-            throw;
-        }
+        });
+        QRegion region = control->PaintPending();
+        if (!region.isEmpty()) painted.push_back({control, std::move(region), {}});
+        requeueOnFailure.dismiss();
     }
     // The screen takes the new surfaces with the window's other changes, in one flush. Handed
     // over in reading order (each window top to bottom, left to right), the changed parts join

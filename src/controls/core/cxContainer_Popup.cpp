@@ -727,21 +727,16 @@ void TcxCustomInnerListBox::DragDrop(TObject* source, int x, int y)
 void TcxCustomInnerListBox::ClickWithContainerDrag(TMessage& message)
 {
     SetDragMode(TDragMode::dmManual);
-    try {
-        const TShiftState shift = MouseKeysToShiftState(unsigned(message.WParam));
-        const int index = ItemAtPos({LParamX(message.LParam), LParamY(message.LParam)}, true);
-        const bool onlyShift = (shift & (ssShift | ssCtrl | ssAlt)) == ssShift;
-        if (MultiSelect() && index >= 0 && Selected(index) && !onlyShift) {
-            m_container->BeginDrag(false);  // the selection stays as it is
-        } else {
-            TListBox::WndProc(message);
-            if (!(MultiSelect() && (shift & (ssShift | ssCtrl)))) m_container->BeginDrag(false);
-        }
-    } catch (...) {
-        SetDragMode(TDragMode::dmAutomatic);
-        throw;
+    const auto automatic = qScopeGuard([this] { SetDragMode(TDragMode::dmAutomatic); });
+    const TShiftState shift = MouseKeysToShiftState(unsigned(message.WParam));
+    const int index = ItemAtPos({LParamX(message.LParam), LParamY(message.LParam)}, true);
+    const bool onlyShift = (shift & (ssShift | ssCtrl | ssAlt)) == ssShift;
+    if (MultiSelect() && index >= 0 && Selected(index) && !onlyShift) {
+        m_container->BeginDrag(false);  // the selection stays as it is
+    } else {
+        TListBox::WndProc(message);
+        if (!(MultiSelect() && (shift & (ssShift | ssCtrl)))) m_container->BeginDrag(false);
     }
-    SetDragMode(TDragMode::dmAutomatic);
 }
 
 void TcxCustomInnerListBox::DefaultHandler(TMessage& message)
@@ -789,40 +784,35 @@ void TcxCustomInnerListBox::MirrorNativeScrollBars()
 {
     if (Destroying() || m_scrollBarLockCount > 0 || !RedrawEnabled() || !m_hScrollBar || !m_vScrollBar) return;
     m_scrollBarsCalculating = true;
-    try {
-        QWidget* parent = parentWidget();
-        for (TcxScrollBar* bar : {m_hScrollBar.data(), m_vScrollBar.data()}) {
-            const int kind = bar == m_hScrollBar ? SB_HORZ : SB_VERT;
-            bool visible = false;
-            TRect bounds;
-            TScrollBarInfo info;
-            if (parent && GetScrollBarInfo(kind, info) && info.Visible) {
-                visible = true;
-                bar->SetEnabled(info.Enabled && parent->isEnabled());
-                const QPoint at = parent->mapFromGlobal(QPoint(info.ScreenBounds.Left, info.ScreenBounds.Top));
-                bounds = Bounds(at.x(), at.y(), info.ScreenBounds.Width(), info.ScreenBounds.Height());
-                if (bounds.Left < 0 || bounds.Top < 0 || bounds.Width() > Width() || bounds.Height() > Height())
-                    visible = false;
-            }
-            if (visible) {
-                ++m_scrollBarLockCount;
-                bar->SetParent(parent);
-                --m_scrollBarLockCount;
-                bar->SetBoundsRect(bounds);
-                bar->raise();
-            } else {
-                bar->SetBounds(0, 0, 0, 0);
-            }
-            bar->SetVisible(visible);
-            TScrollInfo scroll;
-            if (visible && GetScrollInfo(kind, scroll))
-                bar->SetScrollParams(scroll.Min, scroll.Max, scroll.Pos, std::min(scroll.Page, scroll.Max));
+    const auto calculated = qScopeGuard([this] { m_scrollBarsCalculating = false; });
+    QWidget* parent = parentWidget();
+    for (TcxScrollBar* bar : {m_hScrollBar.data(), m_vScrollBar.data()}) {
+        const int kind = bar == m_hScrollBar ? SB_HORZ : SB_VERT;
+        bool visible = false;
+        TRect bounds;
+        TScrollBarInfo info;
+        if (parent && GetScrollBarInfo(kind, info) && info.Visible) {
+            visible = true;
+            bar->SetEnabled(info.Enabled && parent->isEnabled());
+            const QPoint at = parent->mapFromGlobal(QPoint(info.ScreenBounds.Left, info.ScreenBounds.Top));
+            bounds = Bounds(at.x(), at.y(), info.ScreenBounds.Width(), info.ScreenBounds.Height());
+            if (bounds.Left < 0 || bounds.Top < 0 || bounds.Width() > Width() || bounds.Height() > Height())
+                visible = false;
         }
-    } catch (...) {
-        m_scrollBarsCalculating = false;
-        throw;
+        if (visible) {
+            ++m_scrollBarLockCount;
+            bar->SetParent(parent);
+            --m_scrollBarLockCount;
+            bar->SetBoundsRect(bounds);
+            bar->raise();
+        } else {
+            bar->SetBounds(0, 0, 0, 0);
+        }
+        bar->SetVisible(visible);
+        TScrollInfo scroll;
+        if (visible && GetScrollInfo(kind, scroll))
+            bar->SetScrollParams(scroll.Min, scroll.Max, scroll.Pos, std::min(scroll.Page, scroll.Max));
     }
-    m_scrollBarsCalculating = false;
 }
 
 void TcxCustomInnerListBox::ScrollByBar(TScrollBarKind kind, TScrollCode code, int& position)

@@ -4,6 +4,8 @@
 #include "platform/ComponentStreams.h"
 #include "platform/SysUtils.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <iterator>
 
@@ -505,65 +507,61 @@ void TcxContainerStyle::Assign(const TPersistent* source)
     if (!style) return TcxInterfacedPersistent::Assign(source);
     if (style == this) return;
     BeginUpdate();
-    try {
-        if (IsRootStyle()) {
-            WriteStyleController(style->ReadStyleController());
-            ReadLookAndFeel().Assign(&style->ReadLookAndFeel());
-        }
-        m_borderColor = style->m_borderColor;
-        m_borderStyle = style->m_borderStyle;
-        m_edges = style->m_edges;
-        m_hotTrack = style->m_hotTrack;
-        m_shadow = style->m_shadow;
-        m_transparentBorder = style->m_transparentBorder;
-        m_color = style->m_color;
-        const TColor textColor = style->ReadTextColor();
-        const unsigned textStyle = style->ReadTextStyle();
-        if (m_directAccess) {
-            if (IsRootStyle()) m_font = &style->ReadFont();
-            m_textColor = textColor;
-        } else {
-            if (IsRootStyle()) {
-                m_ownFont->Assign(&style->ReadFont());
-                if (style->m_directAccess) m_ownFont->SetColor(textColor);
-            }
-            m_textColor = textColor;
-            m_textStyle = textStyle;
-        }
-        m_assignedValues = style->m_assignedValues;
-        NotifyChanged();
-    } catch (...) {
-        EndUpdate();
-        throw;
+    // EndUpdate tells the style's owner, who may throw: on success it runs outside the guard.
+    auto endOnFailure = qScopeGuard([this] { EndUpdate(); });
+    if (IsRootStyle()) {
+        WriteStyleController(style->ReadStyleController());
+        ReadLookAndFeel().Assign(&style->ReadLookAndFeel());
     }
+    m_borderColor = style->m_borderColor;
+    m_borderStyle = style->m_borderStyle;
+    m_edges = style->m_edges;
+    m_hotTrack = style->m_hotTrack;
+    m_shadow = style->m_shadow;
+    m_transparentBorder = style->m_transparentBorder;
+    m_color = style->m_color;
+    const TColor textColor = style->ReadTextColor();
+    const unsigned textStyle = style->ReadTextStyle();
+    if (m_directAccess) {
+        if (IsRootStyle()) m_font = &style->ReadFont();
+        m_textColor = textColor;
+    } else {
+        if (IsRootStyle()) {
+            m_ownFont->Assign(&style->ReadFont());
+            if (style->m_directAccess) m_ownFont->SetColor(textColor);
+        }
+        m_textColor = textColor;
+        m_textStyle = textStyle;
+    }
+    m_assignedValues = style->m_assignedValues;
+    NotifyChanged();
+    endOnFailure.dismiss();
     EndUpdate();
 }
 
 void TcxContainerStyle::ResetToDefaults()
 {
     BeginUpdate();
-    try {
-        m_assignedValues = 0;
-        if (IsRootStyle()) {
-            ReadLookAndFeel().ResetAssignedValues();
-            if (TcxContainer* container = OwnerContainer()) {
-                container->SetParentColor(false);
-                container->SetParentFont(true);
-            } else if (!m_directAccess) {
-                RefreshFont();
-            }
-            if (TcxContainer* container = OwnerContainer(); container && container->DefaultsToParentColor()) {
-                TcxStyleController* controller = ControllerInEffect();
-                const bool controllerColor =
-                    controller && (controller->Style().ReadAssignedValues() & StyleValueBit(svColor));
-                if (!controllerColor) container->SetParentColor(true);
-            }
+    // EndUpdate tells the style's owner, who may throw: on success it runs outside the guard.
+    auto endOnFailure = qScopeGuard([this] { EndUpdate(); });
+    m_assignedValues = 0;
+    if (IsRootStyle()) {
+        ReadLookAndFeel().ResetAssignedValues();
+        if (TcxContainer* container = OwnerContainer()) {
+            container->SetParentColor(false);
+            container->SetParentFont(true);
+        } else if (!m_directAccess) {
+            RefreshFont();
         }
-        NotifyChanged();
-    } catch (...) {
-        EndUpdate();
-        throw;
+        if (TcxContainer* container = OwnerContainer(); container && container->DefaultsToParentColor()) {
+            TcxStyleController* controller = ControllerInEffect();
+            const bool controllerColor =
+                controller && (controller->Style().ReadAssignedValues() & StyleValueBit(svColor));
+            if (!controllerColor) container->SetParentColor(true);
+        }
     }
+    NotifyChanged();
+    endOnFailure.dismiss();
     EndUpdate();
 }
 

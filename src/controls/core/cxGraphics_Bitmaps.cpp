@@ -5,6 +5,7 @@
 #include "platform/SysUtils.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -219,13 +220,11 @@ void TcxBitmap32::ClearImage()
 void TcxBitmap32::LoadFromStream(QIODevice& stream)
 {
     LockChanges();
-    try {
-        TcxBitmap::LoadFromStream(stream);
-        SetPixelFormat(TPixelFormat::pf32bit);
-    } catch (...) {
-        UnlockChanges(true);
-        throw;
-    }
+    // The change notice checks the format and may throw: on success it runs outside the guard.
+    auto unlockOnFailure = qScopeGuard([this] { UnlockChanges(true); });
+    TcxBitmap::LoadFromStream(stream);
+    SetPixelFormat(TPixelFormat::pf32bit);
+    unlockOnFailure.dismiss();
     UnlockChanges(true);
 }
 

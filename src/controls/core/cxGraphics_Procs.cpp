@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <algorithm>
@@ -470,10 +471,7 @@ void PaintBackgroundFromParent(QWidget* control, TcxCanvas& canvas, const TRect&
     if (!parent || rect.IsEmpty()) return;
     if (!canvas.DeviceContext()->RectVisible(rect)) return;
     if (!BackdropsInProgress().insert(control).second) return;
-    struct Done {
-        const QWidget* c;
-        ~Done() { BackdropsInProgress().erase(c); }
-    } done{control};
+    const auto done = qScopeGuard([control] { BackdropsInProgress().erase(control); });
 
     // The rectangle in the parent's coordinates.
     const QRect area(control->x() + rect.Left, control->y() + rect.Top, rect.Width(), rect.Height());

@@ -4,6 +4,8 @@
 
 #include "platform/Variants.h"
 
+#include <QScopeGuard>
+
 #include <cmath>
 
 namespace cx {
@@ -46,13 +48,11 @@ void TcxCollection::Assign(const TPersistent* source)
     }
     if (Count() == 0 && other->Count() == 0) return;
     BeginUpdate();
-    try {
-        for (int i = 0; i < other->Count(); ++i) (i < Count() ? Items(i) : Add())->Assign(other->Items(i));
-        while (Count() > other->Count()) Delete(Count() - 1);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
+    // EndUpdate tells the listeners, who may throw: on success it runs outside the guard.
+    auto endOnFailure = qScopeGuard([this] { EndUpdate(); });
+    for (int i = 0; i < other->Count(); ++i) (i < Count() ? Items(i) : Add())->Assign(other->Items(i));
+    while (Count() > other->Count()) Delete(Count() - 1);
+    endOnFailure.dismiss();
     EndUpdate();
 }
 

@@ -5,6 +5,7 @@
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -798,8 +799,10 @@ void TQuery::MasterChanged()
     if (!master || !master->DataSet()) return;
     TDataSet* ds = master->DataSet();
     bool changed = false;
-    m_applyingMaster = true;
-    try {
+    {
+        // The flag is down again before the detail asks its server.
+        m_applyingMaster = true;
+        const auto applied = qScopeGuard([this] { m_applyingMaster = false; });
         // A closed master leaves the parameters it filled empty, so the detail shows no rows.
         if (ds->Active()) m_masterParams.clear();
         for (int i = 0; i < m_params.Count(); ++i) {
@@ -818,11 +821,7 @@ void TQuery::MasterChanged()
                 changed = true;
             }
         }
-    } catch (...) {
-        m_applyingMaster = false;
-        throw;
     }
-    m_applyingMaster = false;
     if (changed) Requery();
 }
 
