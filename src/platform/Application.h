@@ -1,6 +1,8 @@
-// The application object: title, and the handler that reports exceptions escaping an event
-// handler so the program keeps running.
+// The application object: title, the services of the program's shared state, and the handler that
+// reports exceptions escaping an event handler so the program keeps running.
 #pragma once
+
+#include "platform/Services.h"
 
 #include <QApplication>
 
@@ -22,6 +24,10 @@ public:
     // Whether a change of the locale reloads the format settings (on by default).
     static void SetUpdateFormatSettings(bool value);
     static bool UpdateFormatSettings();
+
+private:
+    // In force while the application lives; gone before Qt's application object goes.
+    TServicesScope m_services;
 };
 
 // Reports an exception that no handler caught: by default a non-blocking message box (and a line on

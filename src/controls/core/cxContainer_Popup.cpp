@@ -4,6 +4,7 @@
 
 #include "platform/DateUtils.h"
 #include "platform/Keys.h"
+#include "platform/Services.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -21,21 +22,31 @@ using namespace platform;
 const TMessageKind CXM_POPUPDEFERREDCLOSE(0x807D, "popup deferred close");
 const TMessageKind CXM_POPUPREOPEN(0x807E, "popup reopen with focus");
 
+class PopupEventFilter;
+
 namespace {
 
-std::vector<TcxCustomPopupWindow*>& OpenList()
-{
-    static std::vector<TcxCustomPopupWindow*> list;
-    return list;
-}
+// The popups' part of the shared state: the open popups, newest last, and the application event
+// filter that watches for what closes them.
+struct PopupServices : TService {
+    PopupServices();
+    ~PopupServices() override;
+    void Shutdown() override;
 
-// Raised while a popup closes or sets its focused control: the activation changes that causes
-// reach no form.
-int g_activationSuppression = 0;
+    std::vector<TcxCustomPopupWindow*> open;
+    // Raised while a popup closes or sets its focused control: the activation changes that causes
+    // reach no form.
+    int activationSuppression = 0;
+    std::unique_ptr<PopupEventFilter> filter;
+};
+
+PopupServices& Popups() { return Services().Get<PopupServices>(); }
+
+std::vector<TcxCustomPopupWindow*>& OpenList() { return Popups().open; }
 
 struct ActivationSuppression {
-    ActivationSuppression() { ++g_activationSuppression; }
-    ~ActivationSuppression() { --g_activationSuppression; }
+    ActivationSuppression() { ++Popups().activationSuppression; }
+    ~ActivationSuppression() { --Popups().activationSuppression; }
 };
 
 bool Contains(const QWidget* outer, const QWidget* w)
@@ -56,11 +67,7 @@ TcxCustomPopupWindow* PopupContaining(const QWidget* w)
 
 class PopupEventFilter : public QObject {
 public:
-    static PopupEventFilter& Instance()
-    {
-        static PopupEventFilter filter;
-        return filter;
-    }
+    static PopupEventFilter& Instance() { return *Popups().filter; }
     void Update()
     {
         const bool wanted = !OpenList().empty() && qApp;
@@ -91,7 +98,7 @@ protected:
             return false;
         case QEvent::WindowActivate:
         case QEvent::WindowDeactivate:
-            return g_activationSuppression > 0 && dynamic_cast<TCustomForm*>(watched) != nullptr;
+            return Popups().activationSuppression > 0 && dynamic_cast<TCustomForm*>(watched) != nullptr;
         default: return false;
         }
     }
@@ -220,6 +227,20 @@ private:
 
     bool m_installed = false;
 };
+
+namespace {
+
+PopupServices::PopupServices() : filter(std::make_unique<PopupEventFilter>()) {}
+
+PopupServices::~PopupServices() = default;
+
+void PopupServices::Shutdown()
+{
+    open.clear();
+    filter->Update();
+}
+
+}  // namespace
 
 const std::vector<TcxCustomPopupWindow*>& OpenPopupWindows() { return OpenList(); }
 

@@ -2,6 +2,7 @@
 #include "controls/core/cxContainer.h"
 
 #include "platform/ComponentStreams.h"
+#include "platform/Services.h"
 #include "platform/SysUtils.h"
 
 #include <QScopeGuard>
@@ -31,10 +32,14 @@ constexpr TcxContainerStyleValues kDirectAccessValues = StyleValueBit(svColor) |
 // A controller chain is refused at assignment when it loops; this bounds a walk all the same.
 constexpr int kMaxControllerDepth = 64;
 
+// The controller that styles a container without one of its own.
+struct DefaultStyleControllerService : platform::TService {
+    TcxStyleController* controller = nullptr;
+};
+
 TcxStyleController*& DefaultStyleControllerVariable()
 {
-    static TcxStyleController* controller = nullptr;
-    return controller;
+    return platform::Services().Get<DefaultStyleControllerService>().controller;
 }
 
 template <size_t N>

@@ -65,8 +65,6 @@ protected:
     {
         content.reset();
         form.reset();
-        TimerWindow()->SetManualClock(false);
-        Screen().SetCursor(crDefault);
     }
     void ShowActive()
     {
