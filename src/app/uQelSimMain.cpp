@@ -17,6 +17,7 @@
 #include "platform/DateUtils.h"
 #include "platform/Files.h"
 #include "platform/IniFiles.h"
+#include "platform/SerialPort.h"
 #include "platform/SysUtils.h"
 
 #include <QCheckBox>
@@ -261,7 +262,15 @@ void TFormQelSimMain::FormCreate()
     Sim = std::make_unique<qel::TQelSim>();
     Forecourt = std::make_unique<TForecourt>(*Sim->Config);
     Forecourt->OnDisplay = [this] { ShowForecourt(); };
-    m_road = std::make_unique<TRequestRoad>(*this);
+    TRoadSink sink;
+    sink.LogLine = [this](const std::string& line) { AddLogLine(line); };
+    sink.LogFrame = [this](const std::string& text) { AddLogFrame(text); };
+    // A port closed meanwhile loses the reply, as a closed connection does.
+    sink.WriteSerial = [this](const std::string& text) {
+        if (Sim->Port->Connected()) Sim->Port->WriteStr(text);
+    };
+    sink.SerialRequestDone = [this] { RestartResponseTimer(); };
+    m_road = std::make_unique<TRequestRoad>(*Forecourt, std::move(sink));
     // The road is told what to report; it never looks at the boxes itself.
     const auto tellRoad = [this] {
         if (!m_road) return;
