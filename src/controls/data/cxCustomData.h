@@ -1811,6 +1811,7 @@ protected:
     void FocusDetailsWithMaster();
     // A master sees its detail's data change.
     void NotifyMasterOfDetailChange();
+    void DeleteFocusedRecordKeepingNearest(int focused);
 
     platform::TComponent* m_owner;
     std::uint16_t m_options = 28;

@@ -1,6 +1,8 @@
 // Data fields, field lists, relations and detail objects.
 #include "controls/data/cxCustomData.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace cx {
@@ -278,14 +280,11 @@ void TcxCustomDataRelationList::RemoveRelation(TcxCustomDataRelation* relation)
 
 void TcxCustomDataRelationList::ClearRelations()
 {
-    ++m_lockCount;
-    try {
+    {
+        ++m_lockCount;
+        const auto unlock = qScopeGuard([this] { --m_lockCount; });
         while (!m_items.empty()) RemoveRelation(m_items.back().get());
-    } catch (...) {
-        --m_lockCount;
-        throw;
     }
-    --m_lockCount;
     Update(nullptr);
 }
 
@@ -294,25 +293,22 @@ void TcxCustomDataRelationList::Update(TcxCustomDataRelation* relation)
     if (m_lockCount > 0) return;
     TcxCustomDataController& c = *m_controller;
     c.BeginUpdate();
-    try {
-        if (m_items.empty()) {
-            if (m_detailField) {
-                TcxCustomDataField* field = m_detailField;
-                m_detailField = nullptr;
-                c.Fields().RemoveField(field);
-            }
-        } else if (m_detailField) {
-            for (int r = 0; r < c.StoredRecordCount(); ++r) ClearDetailLinks(r, -1);
-        } else {
-            TcxCustomDataField* field = c.AddInternalDataField();
-            field->ChangeValueTypeClass(TcxObjectValueType::Instance());
-            m_detailField = field;
+    auto endOnFailure = qScopeGuard([&] { c.EndUpdate(); });
+    if (m_items.empty()) {
+        if (m_detailField) {
+            TcxCustomDataField* field = m_detailField;
+            m_detailField = nullptr;
+            c.Fields().RemoveField(field);
         }
-        c.RelationListChanged(relation);
-    } catch (...) {
-        c.EndUpdate();
-        throw;
+    } else if (m_detailField) {
+        for (int r = 0; r < c.StoredRecordCount(); ++r) ClearDetailLinks(r, -1);
+    } else {
+        TcxCustomDataField* field = c.AddInternalDataField();
+        field->ChangeValueTypeClass(TcxObjectValueType::Instance());
+        m_detailField = field;
     }
+    c.RelationListChanged(relation);
+    endOnFailure.dismiss();
     c.EndUpdate();
 }
 

@@ -3,6 +3,9 @@
 
 #include "controls/core/cxClasses.h"
 
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 namespace cx {
@@ -85,31 +88,23 @@ void TcxCustomDataProvider::Cancel()
     c.NotifyBeforeCancel();
     int refocusRow = -1;
     c.BeginUpdate();
-    try {
-        const bool storedRecord = m_editingRecord >= 0 && m_editingRecord < c.StoredRecordCount();
-        const bool newItemRecord = m_editingRecord != cxNoEditRecord && m_editingRecord == c.m_newItemRecord && c.m_newItemRecord != 0;
-        if (storedRecord || newItemRecord) {
-            if (IsInserting()) {
-                const int focusedRow = c.FocusedRowIndex();
-                const bool onDemand = c.m_onDemandLoad;
-                c.m_onDemandLoad = c.IsOnDemandLoading();
-                try {
-                    c.RemoveRecord(m_editingRecord);
-                } catch (...) {
-                    c.m_onDemandLoad = onDemand;
-                    throw;
-                }
-                c.m_onDemandLoad = onDemand;
-                if (!c.m_inCancel && storedRecord) refocusRow = focusedRow;
-            } else if (m_savedRecord != 0) {
-                c.CopyRecord(m_savedRecord, m_editingRecord);  // the old values come back
+    auto endOnFailure = qScopeGuard([&] { c.EndUpdate(); });
+    const bool storedRecord = m_editingRecord >= 0 && m_editingRecord < c.StoredRecordCount();
+    const bool newItemRecord = m_editingRecord != cxNoEditRecord && m_editingRecord == c.m_newItemRecord && c.m_newItemRecord != 0;
+    if (storedRecord || newItemRecord) {
+        if (IsInserting()) {
+            const int focusedRow = c.FocusedRowIndex();
+            {
+                const QScopedValueRollback onDemand(c.m_onDemandLoad, c.IsOnDemandLoading());
+                c.RemoveRecord(m_editingRecord);
             }
+            if (!c.m_inCancel && storedRecord) refocusRow = focusedRow;
+        } else if (m_savedRecord != 0) {
+            c.CopyRecord(m_savedRecord, m_editingRecord);  // the old values come back
         }
-        FinishEditing();
-    } catch (...) {
-        c.EndUpdate();
-        throw;
     }
+    FinishEditing();
+    endOnFailure.dismiss();
     c.EndUpdate();
     // The focus went with the removed new record: its row, or the last one, takes it again.
     if (refocusRow >= 0 && c.FocusedRowIndex() < 0 && c.RowCount() > 0) c.ChangeFocusedRow(std::min(refocusRow, c.RowCount() - 1));
@@ -119,14 +114,8 @@ void TcxCustomDataProvider::Cancel()
 void TcxCustomDataProvider::UpdateEditedValues()
 {
     if (m_inUpdateData) return;
-    m_inUpdateData = true;
-    try {
-        if (IsChanging()) m_controller->UpdateEditingValues();
-    } catch (...) {
-        m_inUpdateData = false;
-        throw;
-    }
-    m_inUpdateData = false;
+    const QScopedValueRollback updating(m_inUpdateData, true);
+    if (IsChanging()) m_controller->UpdateEditingValues();
 }
 
 void TcxCustomDataProvider::DeleteFocusedRecord()
@@ -139,12 +128,9 @@ void TcxCustomDataProvider::DeleteFocusedRecord()
     // The nearest record is focused once the rows are rebuilt.
     const bool keys = c.UsesCustomDataSource();
     if (keys) c.BeginKeyState();
-    try {
-        c.RemoveRecord(record);
-    } catch (...) {
-        if (keys) c.EndKeyState();
-        throw;
-    }
+    auto endOnFailure = qScopeGuard([&] { if (keys) c.EndKeyState(); });
+    c.RemoveRecord(record);
+    endOnFailure.dismiss();
     if (keys) c.EndKeyState();
     c.FocusNearestRecord();
     c.NotifyAfterDelete();
@@ -155,24 +141,18 @@ void TcxCustomDataProvider::DeleteRecordList(const std::vector<int>& records)
     TcxCustomDataController& c = *m_controller;
     const bool keys = c.UsesCustomDataSource();
     if (keys) c.BeginKeyState();
-    try {
-        c.BeginBatchUpdate();
-        try {
-            for (auto it = records.rbegin(); it != records.rend(); ++it) {
-                c.NotifyBeforeDelete(*it);
-                c.RemoveRecord(*it);
-                c.NotifyAfterDelete();
-            }
-            if (c.m_deletingSelection) c.ClearSelection();
-        } catch (...) {
-            c.EndBatchUpdate();
-            throw;
-        }
-        c.EndBatchUpdate();
-    } catch (...) {
-        if (keys) c.EndKeyState();
-        throw;
+    auto endKeysOnFailure = qScopeGuard([&] { if (keys) c.EndKeyState(); });
+    c.BeginBatchUpdate();
+    auto endBatchOnFailure = qScopeGuard([&] { c.EndBatchUpdate(); });
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        c.NotifyBeforeDelete(*it);
+        c.RemoveRecord(*it);
+        c.NotifyAfterDelete();
     }
+    if (c.m_deletingSelection) c.ClearSelection();
+    endBatchOnFailure.dismiss();
+    c.EndBatchUpdate();
+    endKeysOnFailure.dismiss();
     if (keys) c.EndKeyState();
     c.FocusNearestRecord();
 }
@@ -193,15 +173,8 @@ void TcxCustomDataProvider::DeleteSelectedRecords()
             records.push_back(rowInfo.RecordIndex);
         }
     }
-    const bool old = c.m_deletingSelection;
-    c.m_deletingSelection = true;
-    try {
-        c.DeleteRecordList(std::move(records));
-    } catch (...) {
-        c.m_deletingSelection = old;
-        throw;
-    }
-    c.m_deletingSelection = old;
+    const QScopedValueRollback deleting(c.m_deletingSelection, true);
+    c.DeleteRecordList(std::move(records));
 }
 
 Variant TcxCustomDataProvider::ReadEditValue(int recordIndex, TcxCustomDataField* field, int valueKind)
@@ -214,38 +187,32 @@ void TcxCustomDataProvider::Post(bool force)
 {
     TcxCustomDataController& c = *m_controller;
     c.BeginBatchUpdate();
-    try {
-        UpdateEditedValues();
-        int posted = -1;
-        const bool real = !IsInserting() || IsRecordModified() || force;
-        if (real) {
-            c.NotifyBeforePost();
-            posted = m_editingRecord;
-            const bool throughNewItemRow = IsEditing() && c.m_newItemRecord != 0 && m_editingRecord == c.m_newItemRecord;
-            if (throughNewItemRow) {
+    auto endOnFailure = qScopeGuard([&] { c.EndBatchUpdate(); });
+    UpdateEditedValues();
+    int posted = -1;
+    const bool real = !IsInserting() || IsRecordModified() || force;
+    if (real) {
+        c.NotifyBeforePost();
+        posted = m_editingRecord;
+        const bool throughNewItemRow = IsEditing() && c.m_newItemRecord != 0 && m_editingRecord == c.m_newItemRecord;
+        if (throughNewItemRow) {
+            int appended;
+            {
                 m_dataChangedLock = m_source != nullptr;
-                int appended;
-                try {
-                    appended = c.AppendNewRecord();
-                } catch (...) {
-                    m_dataChangedLock = false;
-                    throw;
-                }
-                m_dataChangedLock = false;
-                m_insertedRecord = appended;
-                c.CopyRecord(m_editingRecord, appended);
-                posted = appended;
+                const auto unlock = qScopeGuard([this] { m_dataChangedLock = false; });
+                appended = c.AppendNewRecord();
             }
-            FinishEditing();
-        } else {
-            Cancel();
+            m_insertedRecord = appended;
+            c.CopyRecord(m_editingRecord, appended);
+            posted = appended;
         }
-        c.DataChanged(dckRecord, -1, posted);
-        if (real) c.NotifyAfterPost();
-    } catch (...) {
-        c.EndBatchUpdate();
-        throw;
+        FinishEditing();
+    } else {
+        Cancel();
     }
+    c.DataChanged(dckRecord, -1, posted);
+    if (real) c.NotifyAfterPost();
+    endOnFailure.dismiss();
     c.EndBatchUpdate();
 }
 
@@ -346,41 +313,38 @@ void TcxCustomDataProvider::AddNewRecord(bool append)
     }
     c.NotifyBeforeInsert();
     c.BeginUpdate();
-    try {
-        TcxCustomDataControllerInfo& info = c.Info();
-        int g;
-        if (c.UseNewItemRowForEditing() && c.IsNewItemRowEditing()) {
-            g = c.FocusedRecordIndex();
-            if (g < 0 && info.RowCount() > 0) g = info.RowInfo(0).RecordIndex;
-            m_editingRecord = c.NewItemRecordIndex();
-            c.m_newItemRowFocused = true;
+    auto endOnFailure = qScopeGuard([&] { c.EndUpdate(); });
+    TcxCustomDataControllerInfo& info = c.Info();
+    int g;
+    if (c.UseNewItemRowForEditing() && c.IsNewItemRowEditing()) {
+        g = c.FocusedRecordIndex();
+        if (g < 0 && info.RowCount() > 0) g = info.RowInfo(0).RecordIndex;
+        m_editingRecord = c.NewItemRecordIndex();
+        c.m_newItemRowFocused = true;
+    } else {
+        if (!append) c.ClearSelection();
+        if (IsGridMode()) {
+            g = c.CurrentSourceRecordIndex();
+            m_editingRecord = g;
+        } else if (append) {
+            g = info.RowCount() > 0 ? info.RowInfo(info.RowCount() - 1).RecordIndex : -1;
+            m_editingRecord = c.AppendNewRecord();
+            m_prevNeighbour = g;
         } else {
-            if (!append) c.ClearSelection();
-            if (IsGridMode()) {
-                g = c.CurrentSourceRecordIndex();
-                m_editingRecord = g;
-            } else if (append) {
-                g = info.RowCount() > 0 ? info.RowInfo(info.RowCount() - 1).RecordIndex : -1;
-                m_editingRecord = c.AppendNewRecord();
-                m_prevNeighbour = g;
-            } else {
-                const int row = c.FocusedRowIndex();
-                g = row >= 0 ? info.RowInfo(row).RecordIndex : 0;
-                m_editingRecord = c.InsertNewRecord(g);
-                m_nextNeighbour = g;
-                // The insert moved the following records one up.
-                if (m_nextNeighbour < c.StoredRecordCount() - 1) ++m_nextNeighbour;
-            }
+            const int row = c.FocusedRowIndex();
+            g = row >= 0 ? info.RowInfo(row).RecordIndex : 0;
+            m_editingRecord = c.InsertNewRecord(g);
+            m_nextNeighbour = g;
+            // The insert moved the following records one up.
+            if (m_nextNeighbour < c.StoredRecordCount() - 1) ++m_nextNeighbour;
         }
-        std::vector<Variant> groupingValues;
-        if (g >= 0 && g < c.StoredRecordCount()) groupingValues = c.ReadGroupingValues(g);
-        InitializeInsertedRecord(m_editingRecord, groupingValues);
-        ClearChanging();
-        m_inserting = true;
-    } catch (...) {
-        c.EndUpdate();
-        throw;
     }
+    std::vector<Variant> groupingValues;
+    if (g >= 0 && g < c.StoredRecordCount()) groupingValues = c.ReadGroupingValues(g);
+    InitializeInsertedRecord(m_editingRecord, groupingValues);
+    ClearChanging();
+    m_inserting = true;
+    endOnFailure.dismiss();
     c.EndUpdate();
     c.FocusRecord(m_editingRecord);
     c.NotifyAfterInsert();
@@ -521,15 +485,8 @@ void TcxCustomDataProvider::BindExternalSource(TcxExternalDataSource* source)
     if (m_source) m_source->m_providers.push_back(this);
     InvalidateHandleIndex();
     if (!m_controller->Destroying()) {
-        const bool old = m_controller->m_settingDataSource;
-        m_controller->m_settingDataSource = true;
-        try {
-            m_controller->RestructureData();
-        } catch (...) {
-            m_controller->m_settingDataSource = old;
-            throw;
-        }
-        m_controller->m_settingDataSource = old;
+        const QScopedValueRollback setting(m_controller->m_settingDataSource, true);
+        m_controller->RestructureData();
     }
 }
 

@@ -2,6 +2,7 @@
 #include "controls/data/cxCustomData.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QStringView>
 
 #include <algorithm>
@@ -418,26 +419,23 @@ void TcxCustomDataControllerInfo::DropExpandingInfosOf(TcxCustomDataField* field
 void TcxCustomDataControllerInfo::FieldRemoved(TcxCustomDataField* field)
 {
     BeginUpdate();
-    try {
-        const int s = m_sorting.IndexOfField(field);
-        if (s >= 0) m_sorting.Delete(s);
-        const int g = m_grouping.IndexOfField(field);
-        if (g >= 0) {
-            m_selection->RemoveAllEntries();
-            m_grouping.Delete(g);
-        }
-        for (auto& f : m_groups.m_fields)
-            if (f == field) {
-                m_groups.Clear();  // groups of a field that is gone are rebuilt
-                m_mask |= dcicGrouping;
-                break;
-            }
-        SyncGroupingOrders();
-        DropExpandingInfosOf(field);
-    } catch (...) {
-        EndUpdate();
-        throw;
+    auto endOnFailure = qScopeGuard([&] { EndUpdate(); });
+    const int s = m_sorting.IndexOfField(field);
+    if (s >= 0) m_sorting.Delete(s);
+    const int g = m_grouping.IndexOfField(field);
+    if (g >= 0) {
+        m_selection->RemoveAllEntries();
+        m_grouping.Delete(g);
     }
+    for (auto& f : m_groups.m_fields)
+        if (f == field) {
+            m_groups.Clear();  // groups of a field that is gone are rebuilt
+            m_mask |= dcicGrouping;
+            break;
+        }
+    SyncGroupingOrders();
+    DropExpandingInfosOf(field);
+    endOnFailure.dismiss();
     EndUpdate();
 }
 
@@ -445,33 +443,27 @@ void TcxCustomDataControllerInfo::FieldChanged(TcxCustomDataField* field)
 {
     m_mask |= dcicLayout;
     BeginUpdate();
-    try {
-        if (m_sorting.IndexOfField(field) >= 0) SortingListChanged();
-        if (m_grouping.IndexOfField(field) >= 0) {
-            m_selection->RemoveAllEntries();
-            GroupingListChanged();
-        }
-        DropExpandingInfosOf(field);
-    } catch (...) {
-        EndUpdate();
-        throw;
+    auto endOnFailure = qScopeGuard([&] { EndUpdate(); });
+    if (m_sorting.IndexOfField(field) >= 0) SortingListChanged();
+    if (m_grouping.IndexOfField(field) >= 0) {
+        m_selection->RemoveAllEntries();
+        GroupingListChanged();
     }
+    DropExpandingInfosOf(field);
+    endOnFailure.dismiss();
     EndUpdate();
 }
 
 void TcxCustomDataControllerInfo::ChangeSortOrder(TcxCustomDataField* field, TcxDataSortOrder order)
 {
     BeginUpdate();
-    try {
-        m_sorting.ChangeSorting(field, order);
-        if (m_grouping.IndexOfField(field) >= 0) {
-            SyncGroupingOrders();
-            m_mask |= dcicGrouping;
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
+    auto endOnFailure = qScopeGuard([&] { EndUpdate(); });
+    m_sorting.ChangeSorting(field, order);
+    if (m_grouping.IndexOfField(field) >= 0) {
+        SyncGroupingOrders();
+        m_mask |= dcicGrouping;
     }
+    endOnFailure.dismiss();
     EndUpdate();
 }
 
@@ -479,23 +471,20 @@ void TcxCustomDataControllerInfo::ClearSorting(bool keepGrouped)
 {
     const int before = m_sorting.Count();
     BeginUpdate();
-    try {
-        if (keepGrouped) {
-            for (int i = m_sorting.Count() - 1; i >= 0; --i)
-                if (m_grouping.IndexOfField(m_sorting.Items(i).Field) < 0) m_sorting.Delete(i);
-        } else {
-            m_sorting.Clear();
-            for (int i = 0; i < m_grouping.Count(); ++i) m_grouping.SetSortOrderAt(i, soAscending);
-            if (m_grouping.Count() > 0) m_mask |= dcicGrouping | dcicSorting;
-        }
-        if (m_sorting.Count() != before) {
-            m_controller->PostBeforeSortingChange();
-            m_controller->m_sortingChanged = true;
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
+    auto endOnFailure = qScopeGuard([&] { EndUpdate(); });
+    if (keepGrouped) {
+        for (int i = m_sorting.Count() - 1; i >= 0; --i)
+            if (m_grouping.IndexOfField(m_sorting.Items(i).Field) < 0) m_sorting.Delete(i);
+    } else {
+        m_sorting.Clear();
+        for (int i = 0; i < m_grouping.Count(); ++i) m_grouping.SetSortOrderAt(i, soAscending);
+        if (m_grouping.Count() > 0) m_mask |= dcicGrouping | dcicSorting;
     }
+    if (m_sorting.Count() != before) {
+        m_controller->PostBeforeSortingChange();
+        m_controller->m_sortingChanged = true;
+    }
+    endOnFailure.dismiss();
     EndUpdate();
 }
 
@@ -669,59 +658,49 @@ void TcxCustomDataControllerInfo::ChangeFocus(int row, bool forced)
     row = std::clamp(row, -1, RowCount() - 1);
     if (row == m_focusing.RowIndex) return;
     m_focusingFlag = true;
-    try {
-        if (!(m_mask & dcicFocusedRow)) m_prevFocusing = m_focusing;
-        bool allowed = true;
-        if (!forced) {
-            const int record = row >= 0 ? RowInfo(row).RecordIndex : -1;
-            m_focusQuery = true;
-            try {
-                allowed = m_controller->MakeRecordCurrent(record);
-            } catch (...) {
-                m_focusQuery = false;
-                throw;
-            }
-            m_focusQuery = false;
-        }
-        if (allowed) {
-            m_controller->FocusedRowChanging(row);
-            m_focusing.RowIndex = row;
-        }
-        const int rows = RowCount();
-        if (m_focusing.RowIndex >= rows) m_focusing.RowIndex = -1;
-        if (m_prevFocusing.RowIndex >= rows) m_prevFocusing.RowIndex = -1;
-        if (m_focusing.RowIndex >= 0) {
-            const TcxRowInfo info = RowInfo(m_focusing.RowIndex);
-            m_focusing.Level = info.GroupIndex >= 0 ? info.Level : -1;
-            m_focusing.RecordIndex = info.RecordIndex;
-            const int resolved = m_controller->ResolveFocusedRecordIndex();
-            if (resolved >= 0 && resolved != info.RecordIndex) {
-                // A provider that follows a cursor shows another record: its row is focused.
-                m_focusing.RecordIndex = resolved;
-                const int found = RowOfRecordAtLevel(resolved, m_focusing.Level, false);
-                m_focusing.RowIndex = std::min(found, RowCount() - 1);
-            }
-        } else {
-            m_focusing.Level = -1;
-            m_focusing.RecordIndex = -1;
-        }
-        const bool differs = m_focusing.RecordIndex != m_prevFocusing.RecordIndex || m_focusing.Level != m_prevFocusing.Level
-                             || ((m_mask & dcicSorting) && m_focusing.RowIndex != m_prevFocusing.RowIndex);
-        if (differs || m_focusing.RowIndex != m_prevFocusing.RowIndex) {
-            m_mask |= dcicFocusedRecord | dcicFocusedRow;
-            if (m_controller->IsSingleSelectMode() && SummaryCountsSelectedRecords()) m_mask |= dcicSummary;
-            if (m_controller->m_newItemRowFocused && m_focusing.RowIndex >= 0) {
-                m_controller->m_newItemRowFocused = false;
-                m_prevFocusing.Changed = true;
-            }
-            m_controller->AfterFocusedRowChange(m_focusing.RowIndex);
-            if (m_controller->IsSingleSelectMode()) m_controller->m_focusedRowSelected = true;
-        }
-    } catch (...) {
-        m_focusingFlag = false;
-        throw;
+    const auto focused = qScopeGuard([this] { m_focusingFlag = false; });
+    if (!(m_mask & dcicFocusedRow)) m_prevFocusing = m_focusing;
+    bool allowed = true;
+    if (!forced) {
+        const int record = row >= 0 ? RowInfo(row).RecordIndex : -1;
+        m_focusQuery = true;
+        const auto queried = qScopeGuard([this] { m_focusQuery = false; });
+        allowed = m_controller->MakeRecordCurrent(record);
     }
-    m_focusingFlag = false;
+    if (allowed) {
+        m_controller->FocusedRowChanging(row);
+        m_focusing.RowIndex = row;
+    }
+    const int rows = RowCount();
+    if (m_focusing.RowIndex >= rows) m_focusing.RowIndex = -1;
+    if (m_prevFocusing.RowIndex >= rows) m_prevFocusing.RowIndex = -1;
+    if (m_focusing.RowIndex >= 0) {
+        const TcxRowInfo info = RowInfo(m_focusing.RowIndex);
+        m_focusing.Level = info.GroupIndex >= 0 ? info.Level : -1;
+        m_focusing.RecordIndex = info.RecordIndex;
+        const int resolved = m_controller->ResolveFocusedRecordIndex();
+        if (resolved >= 0 && resolved != info.RecordIndex) {
+            // A provider that follows a cursor shows another record: its row is focused.
+            m_focusing.RecordIndex = resolved;
+            const int found = RowOfRecordAtLevel(resolved, m_focusing.Level, false);
+            m_focusing.RowIndex = std::min(found, RowCount() - 1);
+        }
+    } else {
+        m_focusing.Level = -1;
+        m_focusing.RecordIndex = -1;
+    }
+    const bool differs = m_focusing.RecordIndex != m_prevFocusing.RecordIndex || m_focusing.Level != m_prevFocusing.Level
+                         || ((m_mask & dcicSorting) && m_focusing.RowIndex != m_prevFocusing.RowIndex);
+    if (differs || m_focusing.RowIndex != m_prevFocusing.RowIndex) {
+        m_mask |= dcicFocusedRecord | dcicFocusedRow;
+        if (m_controller->IsSingleSelectMode() && SummaryCountsSelectedRecords()) m_mask |= dcicSummary;
+        if (m_controller->m_newItemRowFocused && m_focusing.RowIndex >= 0) {
+            m_controller->m_newItemRowFocused = false;
+            m_prevFocusing.Changed = true;
+        }
+        m_controller->AfterFocusedRowChange(m_focusing.RowIndex);
+        if (m_controller->IsSingleSelectMode()) m_controller->m_focusedRowSelected = true;
+    }
 }
 
 void TcxCustomDataControllerInfo::FocusRowAfterReset(int row)
@@ -736,12 +715,9 @@ void TcxCustomDataControllerInfo::FocusRowAfterReset(int row)
 void TcxCustomDataControllerInfo::FocusRowInBatch(int row)
 {
     m_controller->BeginBatchUpdate();
-    try {
-        ChangeFocus(row, false);
-    } catch (...) {
-        m_controller->EndBatchUpdate();
-        throw;
-    }
+    auto endOnFailure = qScopeGuard([&] { m_controller->EndBatchUpdate(); });
+    ChangeFocus(row, false);
+    endOnFailure.dismiss();
     m_controller->EndBatchUpdate();
 }
 
@@ -1003,57 +979,54 @@ void TcxCustomDataControllerInfo::RunUpdatePass()
 {
     TcxCustomDataController& c = *m_controller;
     m_inCalculation = true;
-    try {
-        c.Provider().SetLoadAllNeeded(m_grouping.Count() > 0);
-        if (c.m_sortingBySummaryChanged) {
-            m_mask |= dcicSorting;
-            if (!GroupsSortedBySummary()) m_mask |= dcicGrouping | dcicSummary;
-        }
-        const bool summaryNeeded = (m_mask & dcicSummary) && !c.IsOwnerDestroying()
-                                   && !(c.Owner() && (c.Owner()->ComponentState() & platform::csReading));
-        m_expansionChanged = false;
-        SaveStates();
-        if (m_mask & dcicRecords) {
-            const int stored = c.StoredRecordCount();
-            m_records.resize(std::size_t(stored));
-            for (int i = 0; i < stored; ++i) m_records[std::size_t(i)] = i;
-            InvalidatePositions();
-            Filter();
-        }
-        if (summaryNeeded && !SummaryCountsSelectedRecords()) c.Summary().StartCalculation();
-        if (m_mask & (dcicGrouping | dcicSorting)) Sort();
-        if (m_mask & dcicGrouping) {
-            TcxGroupingChangingInfo info;
-            c.NotifyControl(info);
-            Group();
-        }
-        if ((m_mask & (dcicGrouping | dcicSorting)) && (c.OptionFlags() & TcxCustomDataController::dcoFocusTopRowAfterSorting)
-            && (c.m_groupingChanged || c.m_sortingChanged || c.m_storageReloaded) && !c.m_inNotifyControl) {
-            c.m_storageReloaded = false;
-            if (m_selection->EntryCount() > 0) ClearSelection();
-            FocusRowAfterReset(0);
-        }
+    auto finishOnFailure = qScopeGuard([&] { FinishPass(); });
+    c.Provider().SetLoadAllNeeded(m_grouping.Count() > 0);
+    if (c.m_sortingBySummaryChanged) {
+        m_mask |= dcicSorting;
+        if (!GroupsSortedBySummary()) m_mask |= dcicGrouping | dcicSummary;
+    }
+    const bool summaryNeeded = (m_mask & dcicSummary) && !c.IsOwnerDestroying()
+                               && !(c.Owner() && (c.Owner()->ComponentState() & platform::csReading));
+    m_expansionChanged = false;
+    SaveStates();
+    if (m_mask & dcicRecords) {
+        const int stored = c.StoredRecordCount();
+        m_records.resize(std::size_t(stored));
+        for (int i = 0; i < stored; ++i) m_records[std::size_t(i)] = i;
+        InvalidatePositions();
+        Filter();
+    }
+    if (summaryNeeded && !SummaryCountsSelectedRecords()) c.Summary().StartCalculation();
+    if (m_mask & (dcicGrouping | dcicSorting)) Sort();
+    if (m_mask & dcicGrouping) {
+        TcxGroupingChangingInfo info;
+        c.NotifyControl(info);
+        Group();
+    }
+    if ((m_mask & (dcicGrouping | dcicSorting)) && (c.OptionFlags() & TcxCustomDataController::dcoFocusTopRowAfterSorting)
+        && (c.m_groupingChanged || c.m_sortingChanged || c.m_storageReloaded) && !c.m_inNotifyControl) {
+        c.m_storageReloaded = false;
+        if (m_selection->EntryCount() > 0) ClearSelection();
+        FocusRowAfterReset(0);
+    }
+    RestoreStates();
+    RestoreFocus();
+    c.CheckBookmark(-1);
+    if (summaryNeeded) {
+        if (SummaryCountsSelectedRecords())
+            c.Summary().RunCalculation();
+        else
+            c.Summary().FinishCalculation();
+    }
+    if ((summaryNeeded || (m_mask & (dcicGrouping | dcicSorting))) && GroupsSortedBySummary()) {
+        // The owning control orders the groups by their summary values; states and focus
+        // are found again in the new order.
+        if (const TcxGroupSummarySorter::TClass* sorterClass = c.GroupSummarySorterClass()) sorterClass->Create(this)->Sort();
         RestoreStates();
         RestoreFocus();
         c.CheckBookmark(-1);
-        if (summaryNeeded) {
-            if (SummaryCountsSelectedRecords())
-                c.Summary().RunCalculation();
-            else
-                c.Summary().FinishCalculation();
-        }
-        if ((summaryNeeded || (m_mask & (dcicGrouping | dcicSorting))) && GroupsSortedBySummary()) {
-            // The owning control orders the groups by their summary values; states and focus
-            // are found again in the new order.
-            if (const TcxGroupSummarySorter::TClass* sorterClass = c.GroupSummarySorterClass()) sorterClass->Create(this)->Sort();
-            RestoreStates();
-            RestoreFocus();
-            c.CheckBookmark(-1);
-        }
-    } catch (...) {
-        FinishPass();
-        throw;
     }
+    finishOnFailure.dismiss();
     FinishPass();
 }
 
@@ -1160,16 +1133,13 @@ void TcxCustomDataControllerInfo::Sort()
             m_totalSorting.Append(m_sorting.Items(i).Field, m_sorting.Items(i).SortOrder);
     if (c.InGridMode() || m_records.empty()) return;
     PrepareComparisonModes(m_totalSorting, true);
-    try {
+    {
+        const auto reset = qScopeGuard([&] { ResetComparisonModes(m_totalSorting); });
         if (c.UsesCustomDataSource() && c.Provider().IsCustomDataSourceSorting())
             c.Provider().SortInCustomDataSource();
         else
             QuickSort(0, int(m_records.size()) - 1);
-    } catch (...) {
-        ResetComparisonModes(m_totalSorting);
-        throw;
     }
-    ResetComparisonModes(m_totalSorting);
     InvalidatePositions();
 }
 
@@ -1276,7 +1246,8 @@ void TcxCustomDataControllerInfo::Group()
     const int n = int(m_records.size());
     if (n == 0 || levels == 0) return;
     PrepareComparisonModes(m_totalSorting, true);
-    try {
+    {
+        const auto reset = qScopeGuard([&] { ResetComparisonModes(m_totalSorting); });
         std::vector<int> open(std::size_t(levels), -1);
         std::vector<int> openFirst(std::size_t(levels), 0);  // the first position of each open group
         int topLevel = 0;
@@ -1307,11 +1278,7 @@ void TcxCustomDataControllerInfo::Group()
             }
         }
         for (int j = levels - 1; j >= 0; --j) closeGroup(j, n - 1);
-    } catch (...) {
-        ResetComparisonModes(m_totalSorting);
-        throw;
     }
-    ResetComparisonModes(m_totalSorting);
     m_groups.Renumber();
 }
 

@@ -3,6 +3,8 @@
 
 #include "controls/data/cxDataUtils.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace cx {
@@ -161,14 +163,9 @@ void TcxDataControllerSearch::FocusFoundRow(int position)
 {
     TcxCustomDataController& c = *m_controller;
     Lock();
-    try {
-        c.FocusRecord(c.FilteredRecordIndex(position));
-        c.SyncSelectionWithFocus();
-    } catch (...) {
-        Unlock();
-        throw;
-    }
-    Unlock();
+    const auto unlock = qScopeGuard([&] { Unlock(); });
+    c.FocusRecord(c.FilteredRecordIndex(position));
+    c.SyncSelectionWithFocus();
 }
 
 bool TcxDataControllerSearch::Locate(int itemIndex, const QString& text)
@@ -232,12 +229,9 @@ void TcxDataControllerLocateObject::ReadLocateValues(TcxValueDefReader& reader)
     TcxDataStorage& store = m_controller->DataStorage();
     if (m_searchRecord == 0) m_searchRecord = store.AcquireInternalRecord();
     m_controller->BeginLocateRead();
-    try {
-        store.LoadRecord(m_searchRecord, reader);
-    } catch (...) {
-        m_controller->EndLocateRead();
-        throw;
-    }
+    auto endOnFailure = qScopeGuard([&] { m_controller->EndLocateRead(); });
+    store.LoadRecord(m_searchRecord, reader);
+    endOnFailure.dismiss();
     m_controller->EndLocateRead();
 }
 
@@ -249,21 +243,16 @@ int TcxDataControllerKeyLocateObject::LocateRecordIndex()
     for (TcxCustomDataField* field : KeyFields) keys.Append(field, soAscending);
     c.Info().PrepareComparisonModes(keys);
     int found = -1;
-    try {
-        for (int r = 0; r < c.StoredRecordCount() && found < 0; ++r) {
-            bool equal = true;
-            for (TcxCustomDataField* field : KeyFields)
-                if (c.CompareRecords(r, m_searchRecord, field) != 0) {
-                    equal = false;
-                    break;
-                }
-            if (equal) found = r;
-        }
-    } catch (...) {
-        c.Info().ResetComparisonModes(keys);
-        throw;
+    const auto reset = qScopeGuard([&] { c.Info().ResetComparisonModes(keys); });
+    for (int r = 0; r < c.StoredRecordCount() && found < 0; ++r) {
+        bool equal = true;
+        for (TcxCustomDataField* field : KeyFields)
+            if (c.CompareRecords(r, m_searchRecord, field) != 0) {
+                equal = false;
+                break;
+            }
+        if (equal) found = r;
     }
-    c.Info().ResetComparisonModes(keys);
     return found;
 }
 
@@ -291,32 +280,28 @@ int TcxDataControllerGroupLocateObject::LocateRecordIndex()
     c.SetInternalFind(true);
     info.PrepareComparisonModes(total);
     int found = -1;
-    try {
-        if (levels >= 0) {
-            if (m_sorted) {
-                int lo = 0, hi = info.RecordCount() - 1;
-                while (lo <= hi && found < 0) {
-                    const int mid = (lo + hi) / 2;
-                    const int r = compare(mid);
-                    if (r < 0)
-                        lo = mid + 1;
-                    else if (r > 0)
-                        hi = mid - 1;
-                    else
-                        found = info.RecordAt(mid);
-                }
-            } else {
-                for (int p = 0; p < info.RecordCount() && found < 0; ++p)
-                    if (compare(p) == 0) found = info.RecordAt(p);
-            }
-        }
-    } catch (...) {
+    const auto restore = qScopeGuard([&] {
         info.ResetComparisonModes(total);
         c.SetInternalFind(oldFind);
-        throw;
+    });
+    if (levels >= 0) {
+        if (m_sorted) {
+            int lo = 0, hi = info.RecordCount() - 1;
+            while (lo <= hi && found < 0) {
+                const int mid = (lo + hi) / 2;
+                const int r = compare(mid);
+                if (r < 0)
+                    lo = mid + 1;
+                else if (r > 0)
+                    hi = mid - 1;
+                else
+                    found = info.RecordAt(mid);
+            }
+        } else {
+            for (int p = 0; p < info.RecordCount() && found < 0; ++p)
+                if (compare(p) == 0) found = info.RecordAt(p);
+        }
     }
-    info.ResetComparisonModes(total);
-    c.SetInternalFind(oldFind);
     return found;
 }
 
