@@ -102,9 +102,12 @@ public:
     // The controller of the calling provider, else of the second reference.
     TcxCustomDataController* CallingController() const;
     int ProviderCount() const { return int(m_providers.size()); }
+    // The providers bound to the source; a provider that calls the source makes itself the current one.
+    void AttachProvider(TcxCustomDataProvider* provider) { m_providers.push_back(provider); }
+    void DetachProvider(TcxCustomDataProvider* provider);
+    void MakeCurrent(TcxCustomDataProvider* provider) { m_current = provider; }
 
 private:
-    friend class TcxCustomDataProvider;
     TcxCustomDataProvider* m_current = nullptr;
     TcxCustomDataProvider* m_second = nullptr;
     std::vector<TcxCustomDataProvider*> m_providers;
@@ -314,7 +317,6 @@ public:
     void ReleaseValueDef();
 
 private:
-    friend class TcxCustomDataFieldList;
     void BeginRecreate();
     void EndRecreate();
     TcxCustomDataField* ChainEnd() const;
@@ -410,7 +412,6 @@ public:
     int Index() const;
 
 private:
-    friend class TcxCustomDataRelationList;
     TcxCustomDataController* m_detail = nullptr;
     TObject* m_item;
     TcxCustomDataRelationList* m_list;
@@ -439,11 +440,11 @@ public:
     bool HasDetailLink(int recordIndex, int relationIndex) const;
     bool ClearDetailLinks(int recordIndex, int relationIndex);
     void FieldRemoved(TcxCustomDataField* field);
+    // A relation was added, removed or changed (nullptr: the list): the detail field follows and
+    // the controller hears of it; nothing while the list is being cleared.
+    void Update(TcxCustomDataRelation* relation);
 
 private:
-    friend class TcxCustomDataRelation;
-    friend class TcxCustomDataController;
-    void Update(TcxCustomDataRelation* relation);
     void DropDetailObject(int recordIndex);
     TcxCustomDataController* m_controller;
     TcxCustomDataField* m_detailField = nullptr;
@@ -574,8 +575,13 @@ public:
     int GroupRowCount() const { return m_rowCount; }
     void Renumber();
 
+    // Building the groups of a pass: the grouping fields, then every group in list order.
+    const std::vector<TcxCustomDataField*>& LevelFields() const { return m_fields; }
+    void SetLevelFields(std::vector<TcxCustomDataField*> fields) { m_fields = std::move(fields); }
+    // Appends a group under the parent group (-1 at level 0); answers its index.
+    int AddGroup(TcxDataGroupInfo group, int parent);
+
 private:
-    friend class TcxCustomDataControllerInfo;
     std::vector<TcxCustomDataField*> m_fields;
     std::vector<TcxDataGroupInfo> m_items;
     std::vector<int> m_parents;  // the enclosing group of each group, -1 at level 0
@@ -702,6 +708,18 @@ public:
     void ClearSorting(bool keepGrouped);
     bool InCalculation() const { return m_inCalculation; }
     std::uint16_t ChangeMask() const { return m_mask; }
+    // Group states saved ahead of a pass (SaveAllStates) and not restored yet.
+    bool StatesKept() const { return m_statesKept; }
+    // Saved states whose pass did not run are dropped.
+    void DropKeptStates();
+    // The store is reloaded from a source whose old records cannot be read any more.
+    void MarkRecordsReplaced() { m_recordsReplaced = true; }
+    // Stored records at or after `from` moved by delta; a deleted one is forgotten.
+    void RecordsShifted(int from, int delta);
+    void SortingListChanged();
+    // Inside ChangeFocus; inside its query whether the record may become current.
+    bool IsChangingFocus() const { return m_focusingFlag; }
+    bool IsQueryingFocus() const { return m_focusQuery; }
 
     TcxSortingFieldList& SortingFieldList() { return m_sorting; }
     TcxGroupingFieldList& GroupingFieldList() { return m_grouping; }
@@ -758,9 +776,7 @@ public:
     int CompareForGroup(int a, int b, int level) const;
 
 private:
-    friend class TcxCustomDataController;
     void GroupingListChanged();
-    void SortingListChanged();
     void SelectionChanged();
     void SyncGroupingOrders();
     void DropExpandingInfosOf(TcxCustomDataField* field);
@@ -778,8 +794,6 @@ private:
     void RefreshSelectionRows();
     int RowOfRecordAtLevel(int recordIndex, int level, bool expand);
     void InvalidatePositions() { m_positionsValid = false; }
-    // Stored records at or after `from` moved by delta; a deleted one is forgotten.
-    void RecordsShifted(int from, int delta);
     void RebuildPositions() const;
 
     std::uint16_t m_mask = 0;
@@ -861,14 +875,14 @@ private:
 class TcxDataListenerLink {
 public:
     explicit TcxDataListenerLink(TcxCustomDataController* controller);
-    ~TcxDataListenerLink();
     TcxDataListenerLink(const TcxDataListenerLink&) = delete;
     TcxDataListenerLink& operator=(const TcxDataListenerLink&) = delete;
-    TcxCustomDataController* DataController() const { return m_controller; }
+    // nullptr once the controller is freed.
+    TcxCustomDataController* DataController() const;
 
 private:
-    friend class TcxCustomDataController;
     TcxCustomDataController* m_controller;
+    std::weak_ptr<const void> m_alive;
 };
 
 // ---- filter binding ----------------------------------------------------------------------------------------
@@ -1760,6 +1774,53 @@ public:
     void SetInternalFind(bool value) { m_internalFind = value; }
     bool InNotifyControl() const { return m_inNotifyControl; }
     bool SortingBySummary() const { return m_sortingBySummaryChanged; }
+    bool InStorageLoad() const { return m_inStorageLoad; }
+    // The row engine finished a pass with these change bits: the sorting and grouping changes
+    // join them, the pass's flags are cleared and the changes are processed.
+    void PublishPassChanges(std::uint16_t bits);
+
+    // Operations of the provider's editing steps.
+    bool IsCancelling() const { return m_inCancel; }
+    bool HasDataStorage() const { return m_store != nullptr; }
+    bool IsNewItemRecord(int recordIndex) const { return m_newItemRecord != 0 && recordIndex == m_newItemRecord; }
+    // Frees the new-item row's record once its edit is finished.
+    void DropNewItemRecord();
+    // The flag alone, without the notices of ChangeNewItemRowFocused: the provider and the row
+    // engine keep it in step with the row they focus.
+    void MarkNewItemRowFocused(bool value) { m_newItemRowFocused = value; }
+    // A row newly focused in single-select mode is the selected one.
+    void MarkFocusedRowSelected() { m_focusedRowSelected = true; }
+    // Removes the record a cancelled insert added; an on-demand controller does not reload for it.
+    void RemoveInsertedRecord(int recordIndex);
+    // Deletes the records of the selected rows, with DeletingSelection true meanwhile.
+    void DeleteSelectedRecordList(std::vector<int> records);
+    // A new external source was bound: the structure is rebuilt for it.
+    void RestructureForNewSource();
+
+    // The search's state, changed by the search object.
+    void StartSearching(const QString& text)
+    {
+        m_searching = true;
+        m_searchText = text;
+    }
+    void StopSearching()
+    {
+        m_searchText.clear();
+        m_searching = false;
+    }
+    void ChangeSearchField(TcxCustomDataField* field) { m_searchField = field; }
+
+    // The master's relation to this detail is gone (the master record stays); detaching also
+    // forgets the master record.
+    void DropMasterRelation() { m_masterRelation = nullptr; }
+    void DetachFromMaster()
+    {
+        m_masterRelation = nullptr;
+        m_masterRecord = -1;
+    }
+
+    // Expires when the controller is freed: an operation that calls out learns whether it survived.
+    std::weak_ptr<const void> LifeToken() const { return m_lifeToken; }
 
     // ---- events ------------------------------------------------------------------------------------------------
     using TcxDataControllerNotifyEvent = std::function<void(TcxCustomDataController*)>;
@@ -1789,13 +1850,6 @@ public:
     std::function<void(TcxUpdateControlInfo& info)> OnUpdateControl;
 
 protected:
-    friend class TcxCustomDataProvider;
-    friend class TcxCustomDataControllerInfo;
-    friend class TcxCustomDataFieldList;
-    friend class TcxDataListenerLink;
-    friend class TcxCustomDataRelation;
-    friend class TcxCustomDataRelationList;
-
     bool IsRecordNoted() const;
     void ProcessChanges();
     void ReloadFieldsAndData();
@@ -1899,10 +1953,8 @@ protected:
         std::function<void(TObject*)> Event;
     };
     std::vector<Listener> m_listeners;
-    std::vector<TcxDataListenerLink*> m_listenerLinks;
+    std::shared_ptr<const void> m_lifeToken = std::make_shared<char>();
     bool m_storedComparisons = false, m_storedFilterValues = false;
-
-    friend class TcxDataControllerSearch;
 
 private:
     void BuildEngines();

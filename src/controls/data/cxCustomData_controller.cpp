@@ -15,15 +15,12 @@ namespace cx {
 
 // ---- listener links --------------------------------------------------------------------------------------
 
-TcxDataListenerLink::TcxDataListenerLink(TcxCustomDataController* controller) : m_controller(controller)
+TcxDataListenerLink::TcxDataListenerLink(TcxCustomDataController* controller)
+    : m_controller(controller), m_alive(controller ? controller->LifeToken() : std::weak_ptr<const void>())
 {
-    if (m_controller) m_controller->m_listenerLinks.push_back(this);
 }
 
-TcxDataListenerLink::~TcxDataListenerLink()
-{
-    if (m_controller) std::erase(m_controller->m_listenerLinks, this);
-}
+TcxCustomDataController* TcxDataListenerLink::DataController() const { return m_alive.expired() ? nullptr : m_controller; }
 
 // ---- groups view ------------------------------------------------------------------------------------------
 
@@ -101,7 +98,7 @@ TcxCustomDataController::~TcxCustomDataController()
     m_store.reset();
     m_provider.reset();
     m_search.reset();
-    for (TcxDataListenerLink* link : m_listenerLinks) link->m_controller = nullptr;
+    m_lifeToken.reset();
 }
 
 TcxCustomDataRelationList& TcxCustomDataController::Relations()
@@ -527,6 +524,15 @@ void TcxCustomDataController::MarkChanged(std::uint16_t bits)
     ProcessChanges();
 }
 
+void TcxCustomDataController::PublishPassChanges(std::uint16_t bits)
+{
+    if (m_sortingChanged) bits |= dccSorting;
+    if (m_groupingChanged) bits |= dccGrouping;
+    m_groupingChanged = m_sortingChanged = m_filterChanged = m_sortingBySummaryChanged = false;
+    MarkChanged(bits);
+    m_storageReloaded = false;
+}
+
 void TcxCustomDataController::NotifyControl(TcxUpdateControlInfo& info)
 {
     if (!OnUpdateControl) return;
@@ -717,9 +723,9 @@ void TcxCustomDataController::ReloadStore()
     if (!m_onDemandLoad) {
         // Group states are read while the records still exist; a source or a grid buffer has
         // changed already, so the groups' old records cannot be read any more.
-        if (!m_info->InCalculation() && !m_info->m_statesKept) {
+        if (!m_info->InCalculation() && !m_info->StatesKept()) {
             if (UsesCustomDataSource() || InGridMode())
-                m_info->m_recordsReplaced = true;
+                m_info->MarkRecordsReplaced();
             else if (m_info->DataGroups().Count() > 0)
                 m_info->SaveAllStates();
         }
@@ -853,6 +859,12 @@ void TcxCustomDataController::RestructureData()
     EndBatchUpdate();
 }
 
+void TcxCustomDataController::RestructureForNewSource()
+{
+    const QScopedValueRollback setting(m_settingDataSource, true);
+    RestructureData();
+}
+
 void TcxCustomDataController::RefreshFields()
 {
     for (int i = 0; i < m_fields->FieldCount(); ++i) m_fields->FieldAt(i)->SetRefreshedMark(false);
@@ -875,7 +887,7 @@ void TcxCustomDataController::RefreshFields()
 
 void TcxCustomDataController::RefreshFocusedRow()
 {
-    if (m_locateCount > 0 && m_info->m_focusingFlag) return;
+    if (m_locateCount > 0 && m_info->IsChangingFocus()) return;
     m_info->ResolveFocus();
 }
 
@@ -1010,7 +1022,7 @@ TcxCustomDataController* TcxCustomDataController::PatternDataController()
 void TcxCustomDataController::DetachDetailsOfRelation(int relationIndex)
 {
     if (relationIndex < 0) return;
-    ForEachLinkedDetail(0, relationIndex, [](TcxCustomDataController* d) { d->m_masterRelation = nullptr; });
+    ForEachLinkedDetail(0, relationIndex, [](TcxCustomDataController* d) { d->DropMasterRelation(); });
 }
 
 void TcxCustomDataController::RelationListChanged(TcxCustomDataRelation*) { MarkChanged(dccDetailLayout); }

@@ -51,8 +51,8 @@ void TcxCustomDataController::AttachToMaster(TcxCustomDataRelation* relation, in
         m_masterRelation = relation;
         if (relation && masterRecordIndex == -1) {
             // The pattern this one replaces is no detail of the relation any more.
-            if (TcxCustomDataController* old = relation->DetailDataController(); old && old != this && old->m_masterRelation == relation)
-                old->m_masterRelation = nullptr;
+            if (TcxCustomDataController* old = relation->DetailDataController(); old && old != this && old->MasterRelation() == relation)
+                old->DropMasterRelation();
             relation->SetDetailDataController(this);
             if (relation->RelationList()) relation->RelationList()->Update(relation);
         } else if (relation) {
@@ -315,7 +315,7 @@ void TcxCustomDataController::BeginKeyState()
         SaveKeysTo(*state);
         m_keyState = std::move(state);
         // Group states go by grouping values: they are saved with or without record keys.
-        if (!m_info->m_statesKept && !IsOwnerDestroying()) m_info->SaveAllStates();
+        if (!m_info->StatesKept() && !IsOwnerDestroying()) m_info->SaveAllStates();
         undo.dismiss();
     }
     ++m_keyStateCount;
@@ -330,10 +330,7 @@ void TcxCustomDataController::EndKeyState()
     // outlive it.
     auto close = [this] {
         EndBatchUpdate();
-        if (!m_info->IsLocked()) {
-            m_info->m_statesKept = false;
-            m_info->m_expandingInfos.clear();
-        }
+        if (!m_info->IsLocked()) m_info->DropKeptStates();
     };
     auto closeOnFailure = qScopeGuard([&] { close(); });
     if (state) RestoreKeysFrom(*state);

@@ -114,7 +114,7 @@ void Ctrl::CancelEditing()
     const QScopedValueRollback cancelling(m_inCancel, true);
     const int row = FocusedRowIndex();
     if (m_provider->IsEditing()) m_provider->Cancel();
-    if (!m_info->m_focusQuery && row >= 0) {
+    if (!m_info->IsQueryingFocus() && row >= 0) {
         const int clamped = std::min(row, RowCount() - 1);
         if (clamped != FocusedRowIndex()) ChangeFocusedRow(clamped);
     }
@@ -185,6 +185,25 @@ void Ctrl::DeleteRecordList(std::vector<int> records)
     auto refocusNearest = qScopeGuard([this] { m_nearestRecord = FocusedRecordIndex(); });
     m_provider->DeleteRecordList(records);
     refocusNearest.dismiss();
+}
+
+void Ctrl::DeleteSelectedRecordList(std::vector<int> records)
+{
+    const QScopedValueRollback deleting(m_deletingSelection, true);
+    DeleteRecordList(std::move(records));
+}
+
+void Ctrl::RemoveInsertedRecord(int recordIndex)
+{
+    const QScopedValueRollback onDemand(m_onDemandLoad, IsOnDemandLoading());
+    RemoveRecord(recordIndex);
+}
+
+void Ctrl::DropNewItemRecord()
+{
+    if (m_newItemRecord == 0) return;
+    m_store->RemoveRecordAt(m_newItemRecord);
+    m_newItemRecord = 0;
 }
 
 void Ctrl::ChangeNewItemRowFocused(bool value)

@@ -134,7 +134,6 @@ int TcxCustomDataFieldList::IndexOf(const TcxCustomDataField* field) const
 TcxCustomDataField* TcxCustomDataFieldList::AddField(std::unique_ptr<TcxCustomDataField> field)
 {
     TcxCustomDataField* f = field.get();
-    f->m_list = this;
     if (f->IsInternal())
         m_items.push_back(std::move(field));
     else
@@ -151,12 +150,12 @@ void TcxCustomDataFieldList::RemoveField(TcxCustomDataField* field)
     // The first field that referred to it takes its definition over; later ones refer to that one.
     TcxCustomDataField* heir = nullptr;
     for (const auto& other : m_items) {
-        if (other.get() == field || other->m_reference != field) continue;
+        if (other.get() == field || other->ReferenceField() != field) continue;
         if (!heir) {
             heir = other.get();
             heir->TakeOverValueDef(field);
         } else {
-            other->m_reference = heir;
+            other->LinkToReferenceField(heir);
         }
     }
     std::unique_ptr<TcxCustomDataField> owned = std::move(m_items[std::size_t(index)]);
@@ -229,10 +228,7 @@ TcxCustomDataRelation::TcxCustomDataRelation(TcxCustomDataRelationList* list, TO
 TcxCustomDataRelation::~TcxCustomDataRelation()
 {
     // A relation's detail controller no longer has a master.
-    if (m_detail && m_detail->m_masterRelation == this) {
-        m_detail->m_masterRelation = nullptr;
-        m_detail->m_masterRecord = -1;
-    }
+    if (m_detail && m_detail->MasterRelation() == this) m_detail->DetachFromMaster();
 }
 
 int TcxCustomDataRelation::Index() const { return m_list ? m_list->IndexOf(this) : -1; }
@@ -366,7 +362,7 @@ TcxDetailObject* TcxCustomDataRelationList::DetailObjectOf(int recordIndex)
     if (detail) {
         for (std::size_t i = 0; i < detail->InfoObjects.size(); ++i)
             if (TObject* link = detail->LinkObjectAt(int(i)))
-                if (TcxCustomDataController* d = c.DetailControllerOf(link)) d->m_masterRelation = nullptr;
+                if (TcxCustomDataController* d = c.DetailControllerOf(link)) d->DropMasterRelation();
         DropDetailObject(recordIndex);
     }
     return nullptr;

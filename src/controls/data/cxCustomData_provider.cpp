@@ -24,6 +24,13 @@ TcxExternalDataSource::~TcxExternalDataSource()
     for (TcxCustomDataProvider* provider : providers) provider->BindExternalSource(nullptr);
 }
 
+void TcxExternalDataSource::DetachProvider(TcxCustomDataProvider* provider)
+{
+    std::erase(m_providers, provider);
+    if (m_current == provider) m_current = nullptr;
+    if (m_second == provider) m_second = nullptr;
+}
+
 TcxCustomDataController* TcxExternalDataSource::CallingController() const
 {
     if (m_current) return m_current->DataController();
@@ -37,16 +44,12 @@ TcxCustomDataProvider::TcxCustomDataProvider(TcxCustomDataController* controller
 TcxCustomDataProvider::~TcxCustomDataProvider()
 {
     DropSavedCopy();
-    if (m_source) {
-        std::erase(m_source->m_providers, this);
-        if (m_source->m_current == this) m_source->m_current = nullptr;
-        if (m_source->m_second == this) m_source->m_second = nullptr;
-    }
+    if (m_source) m_source->DetachProvider(this);
 }
 
 TcxExternalDataSource* TcxCustomDataProvider::Source() const
 {
-    if (m_source) m_source->m_current = const_cast<TcxCustomDataProvider*>(this);
+    if (m_source) m_source->MakeCurrent(const_cast<TcxCustomDataProvider*>(this));
     return m_source;
 }
 
@@ -90,15 +93,12 @@ void TcxCustomDataProvider::Cancel()
     c.BeginUpdate();
     auto endOnFailure = qScopeGuard([&] { c.EndUpdate(); });
     const bool storedRecord = m_editingRecord >= 0 && m_editingRecord < c.StoredRecordCount();
-    const bool newItemRecord = m_editingRecord != cxNoEditRecord && m_editingRecord == c.m_newItemRecord && c.m_newItemRecord != 0;
+    const bool newItemRecord = m_editingRecord != cxNoEditRecord && c.IsNewItemRecord(m_editingRecord);
     if (storedRecord || newItemRecord) {
         if (IsInserting()) {
             const int focusedRow = c.FocusedRowIndex();
-            {
-                const QScopedValueRollback onDemand(c.m_onDemandLoad, c.IsOnDemandLoading());
-                c.RemoveRecord(m_editingRecord);
-            }
-            if (!c.m_inCancel && storedRecord) refocusRow = focusedRow;
+            c.RemoveInsertedRecord(m_editingRecord);
+            if (!c.IsCancelling() && storedRecord) refocusRow = focusedRow;
         } else if (m_savedRecord != 0) {
             c.CopyRecord(m_savedRecord, m_editingRecord);  // the old values come back
         }
@@ -149,7 +149,7 @@ void TcxCustomDataProvider::DeleteRecordList(const std::vector<int>& records)
         c.RemoveRecord(*it);
         c.NotifyAfterDelete();
     }
-    if (c.m_deletingSelection) c.ClearSelection();
+    if (c.DeletingSelection()) c.ClearSelection();
     endBatchOnFailure.dismiss();
     c.EndBatchUpdate();
     endKeysOnFailure.dismiss();
@@ -173,8 +173,7 @@ void TcxCustomDataProvider::DeleteSelectedRecords()
             records.push_back(rowInfo.RecordIndex);
         }
     }
-    const QScopedValueRollback deleting(c.m_deletingSelection, true);
-    c.DeleteRecordList(std::move(records));
+    c.DeleteSelectedRecordList(std::move(records));
 }
 
 Variant TcxCustomDataProvider::ReadEditValue(int recordIndex, TcxCustomDataField* field, int valueKind)
@@ -194,7 +193,7 @@ void TcxCustomDataProvider::Post(bool force)
     if (real) {
         c.NotifyBeforePost();
         posted = m_editingRecord;
-        const bool throughNewItemRow = IsEditing() && c.m_newItemRecord != 0 && m_editingRecord == c.m_newItemRecord;
+        const bool throughNewItemRow = IsEditing() && c.IsNewItemRecord(m_editingRecord);
         if (throughNewItemRow) {
             int appended;
             {
@@ -233,11 +232,11 @@ bool TcxCustomDataProvider::WriteEditValue(int recordIndex, TcxCustomDataField* 
 int TcxCustomDataProvider::FindNearestRecord()
 {
     TcxCustomDataController& c = *m_controller;
-    if (IsGridMode()) return c.m_nearestRecord;
+    if (IsGridMode()) return c.NearestRecordIndex();
     TcxCustomDataControllerInfo& info = c.Info();
     int row = c.FocusedRowIndex();
     if (row < 0) {
-        c.m_nearestRecord = 0;
+        c.SetNearestRecordIndex(0);
         return 0;
     }
     const int last = info.RowCount() - 1;
@@ -256,11 +255,11 @@ int TcxCustomDataProvider::FindNearestRecord()
             row = row < last ? row + 1 : row - 1;
         }
     }
-    if (row >= 0 && row <= last) c.m_nearestRecord = info.RowInfo(row).RecordIndex;
-    return c.m_nearestRecord;
+    if (row >= 0 && row <= last) c.SetNearestRecordIndex(info.RowInfo(row).RecordIndex);
+    return c.NearestRecordIndex();
 }
 
-void TcxCustomDataProvider::ResetNearestRecord() { m_controller->m_nearestRecord = -1; }
+void TcxCustomDataProvider::ResetNearestRecord() { m_controller->SetNearestRecordIndex(-1); }
 
 void TcxCustomDataProvider::AssignItemValue(int recordIndex, TcxCustomDataField* field, const Variant& value)
 {
@@ -320,7 +319,7 @@ void TcxCustomDataProvider::AddNewRecord(bool append)
         g = c.FocusedRecordIndex();
         if (g < 0 && info.RowCount() > 0) g = info.RowInfo(0).RecordIndex;
         m_editingRecord = c.NewItemRecordIndex();
-        c.m_newItemRowFocused = true;
+        c.MarkNewItemRowFocused(true);
     } else {
         if (!append) c.ClearSelection();
         if (IsGridMode()) {
@@ -353,10 +352,7 @@ void TcxCustomDataProvider::AddNewRecord(bool append)
 void TcxCustomDataProvider::FinishEditing()
 {
     TcxCustomDataController& c = *m_controller;
-    if (m_editingRecord != cxNoEditRecord && m_editingRecord < 0 && m_editingRecord == c.m_newItemRecord) {
-        c.DataStorage().RemoveRecordAt(m_editingRecord);
-        c.m_newItemRecord = 0;
-    }
+    if (m_editingRecord != cxNoEditRecord && m_editingRecord < 0 && c.IsNewItemRecord(m_editingRecord)) c.DropNewItemRecord();
     m_editingRecord = m_prevNeighbour = m_nextNeighbour = cxNoEditRecord;
     m_inserting = false;
     ClearChanging();
@@ -476,17 +472,12 @@ void TcxCustomDataProvider::NotifyLayoutChanged(int flag) { m_controller->Struct
 void TcxCustomDataProvider::BindExternalSource(TcxExternalDataSource* source)
 {
     if (!AcceptsCustomDataSource() || source == m_source) return;
-    if (m_source) {
-        std::erase(m_source->m_providers, this);
-        if (m_source->m_current == this) m_source->m_current = nullptr;
-        if (m_source->m_second == this) m_source->m_second = nullptr;
-    }
+    if (m_source) m_source->DetachProvider(this);
     m_source = source;
-    if (m_source) m_source->m_providers.push_back(this);
+    if (m_source) m_source->AttachProvider(this);
     InvalidateHandleIndex();
     if (!m_controller->Destroying()) {
-        const QScopedValueRollback setting(m_controller->m_settingDataSource, true);
-        m_controller->RestructureData();
+        m_controller->RestructureForNewSource();
     }
 }
 
@@ -541,7 +532,7 @@ void TcxCustomDataProvider::DropSavedCopy()
     if (m_savedRecord == 0) return;
     const int saved = m_savedRecord;
     m_savedRecord = 0;
-    if (m_controller->m_store) m_controller->DataStorage().RemoveRecordAt(saved);
+    if (m_controller->HasDataStorage()) m_controller->DataStorage().RemoveRecordAt(saved);
 }
 
 }  // namespace cx

@@ -202,6 +202,16 @@ void TcxDataGroups::ExpandAllGroups(bool expand)
     for (auto& g : m_items) g.Expanded = expand;
 }
 
+int TcxDataGroups::AddGroup(TcxDataGroupInfo group, int parent)
+{
+    const bool deepest = group.Level == LevelCount() - 1;
+    m_parents.push_back(parent);
+    m_items.push_back(std::move(group));
+    const int index = Count() - 1;
+    if (deepest) m_deepest.push_back(index);
+    return index;
+}
+
 void TcxDataGroups::Renumber()
 {
     int row = 0;
@@ -384,7 +394,7 @@ void TcxCustomDataControllerInfo::FocusedRecordChanged(bool flag)
 void TcxCustomDataControllerInfo::GroupingListChanged()
 {
     m_mask |= dcicGrouping | dcicSorting | dcicSummary;
-    m_controller->m_groupingChanged = true;
+    m_controller->SetGroupingChangedFlag(true);
     ProcessPendingChanges();
 }
 
@@ -427,12 +437,11 @@ void TcxCustomDataControllerInfo::FieldRemoved(TcxCustomDataField* field)
         m_selection->RemoveAllEntries();
         m_grouping.Delete(g);
     }
-    for (auto& f : m_groups.m_fields)
-        if (f == field) {
-            m_groups.Clear();  // groups of a field that is gone are rebuilt
-            m_mask |= dcicGrouping;
-            break;
-        }
+    const std::vector<TcxCustomDataField*>& levelFields = m_groups.LevelFields();
+    if (std::find(levelFields.begin(), levelFields.end(), field) != levelFields.end()) {
+        m_groups.Clear();  // groups of a field that is gone are rebuilt
+        m_mask |= dcicGrouping;
+    }
     SyncGroupingOrders();
     DropExpandingInfosOf(field);
     endOnFailure.dismiss();
@@ -482,7 +491,7 @@ void TcxCustomDataControllerInfo::ClearSorting(bool keepGrouped)
     }
     if (m_sorting.Count() != before) {
         m_controller->PostBeforeSortingChange();
-        m_controller->m_sortingChanged = true;
+        m_controller->SetSortingChangedFlag(true);
     }
     endOnFailure.dismiss();
     EndUpdate();
@@ -638,7 +647,7 @@ void TcxCustomDataControllerInfo::ValidateSelection()
         ClearSelection();
         return;
     }
-    if (c.m_deletingSelection && !c.m_inStorageLoad) return;
+    if (c.DeletingSelection() && !c.InStorageLoad()) return;
     if (c.SupportsRecordKeys() && !(c.UsesSmartRefresh() || c.UsesCustomDataSource())) return;
     bool changed = false;
     for (int i = m_selection->EntryCount() - 1; i >= 0; --i) {
@@ -694,12 +703,12 @@ void TcxCustomDataControllerInfo::ChangeFocus(int row, bool forced)
     if (differs || m_focusing.RowIndex != m_prevFocusing.RowIndex) {
         m_mask |= dcicFocusedRecord | dcicFocusedRow;
         if (m_controller->IsSingleSelectMode() && SummaryCountsSelectedRecords()) m_mask |= dcicSummary;
-        if (m_controller->m_newItemRowFocused && m_focusing.RowIndex >= 0) {
-            m_controller->m_newItemRowFocused = false;
+        if (m_controller->NewItemRowFocused() && m_focusing.RowIndex >= 0) {
+            m_controller->MarkNewItemRowFocused(false);
             m_prevFocusing.Changed = true;
         }
         m_controller->AfterFocusedRowChange(m_focusing.RowIndex);
-        if (m_controller->IsSingleSelectMode()) m_controller->m_focusedRowSelected = true;
+        if (m_controller->IsSingleSelectMode()) m_controller->MarkFocusedRowSelected();
     }
 }
 
@@ -981,7 +990,7 @@ void TcxCustomDataControllerInfo::RunUpdatePass()
     m_inCalculation = true;
     auto finishOnFailure = qScopeGuard([&] { FinishPass(); });
     c.Provider().SetLoadAllNeeded(m_grouping.Count() > 0);
-    if (c.m_sortingBySummaryChanged) {
+    if (c.SortingBySummary()) {
         m_mask |= dcicSorting;
         if (!GroupsSortedBySummary()) m_mask |= dcicGrouping | dcicSummary;
     }
@@ -1004,8 +1013,8 @@ void TcxCustomDataControllerInfo::RunUpdatePass()
         Group();
     }
     if ((m_mask & (dcicGrouping | dcicSorting)) && (c.OptionFlags() & TcxCustomDataController::dcoFocusTopRowAfterSorting)
-        && (c.m_groupingChanged || c.m_sortingChanged || c.m_storageReloaded) && !c.m_inNotifyControl) {
-        c.m_storageReloaded = false;
+        && (c.GroupingChangedFlag() || c.SortingChangedFlag() || c.StorageReloaded()) && !c.InNotifyControl()) {
+        c.SetStorageReloaded(false);
         if (m_selection->EntryCount() > 0) ClearSelection();
         FocusRowAfterReset(0);
     }
@@ -1066,12 +1075,8 @@ void TcxCustomDataControllerInfo::PublishMask()
     if (mask & (dcicFocusedRow | dcicResetFocusedRecord | dcicFocusedRecord)) bits |= TcxCustomDataController::dccFocus;
     if (mask & dcicSelection) bits |= TcxCustomDataController::dccSelection;
     if (mask & dcicSummary) bits |= TcxCustomDataController::dccSummary;
-    if (c.m_sortingChanged) bits |= TcxCustomDataController::dccSorting;
-    if (c.m_groupingChanged) bits |= TcxCustomDataController::dccGrouping;
     m_mask = 0;
-    c.m_groupingChanged = c.m_sortingChanged = c.m_filterChanged = c.m_sortingBySummaryChanged = false;
-    c.MarkChanged(bits);
-    c.m_storageReloaded = false;
+    c.PublishPassChanges(bits);
 }
 
 void TcxCustomDataControllerInfo::Filter()
@@ -1117,9 +1122,9 @@ void TcxCustomDataControllerInfo::Filter()
         }
     }
     if (selectionChanged) m_mask |= dcicSelection;
-    if (c.m_checkFocusingAfterFilter) {
-        c.m_checkFocusingAfterFilter = false;
-        c.m_filterChanged = true;
+    if (c.CheckFocusingAfterFilter()) {
+        c.SetCheckFocusingAfterFilter(false);
+        c.SetFilterChangedFlag(true);
     }
 }
 
@@ -1241,7 +1246,9 @@ void TcxCustomDataControllerInfo::QuickSortFastKeys(int left, int right)
 void TcxCustomDataControllerInfo::Group()
 {
     m_groups.Clear();
-    for (int i = 0; i < m_grouping.Count(); ++i) m_groups.m_fields.push_back(m_grouping.Items(i).Field);
+    std::vector<TcxCustomDataField*> levelFields;
+    for (int i = 0; i < m_grouping.Count(); ++i) levelFields.push_back(m_grouping.Items(i).Field);
+    m_groups.SetLevelFields(std::move(levelFields));
     const int levels = m_groups.LevelCount();
     const int n = int(m_records.size());
     if (n == 0 || levels == 0) return;
@@ -1257,10 +1264,7 @@ void TcxCustomDataControllerInfo::Group()
             g.RowIndex = topLevel;
             g.FirstIndex = level < levels - 1 ? m_groups.Count() + 1 : position;
             if (level == 0) ++topLevel;
-            m_groups.m_parents.push_back(level > 0 ? open[std::size_t(level - 1)] : -1);
-            m_groups.m_items.push_back(std::move(g));
-            open[std::size_t(level)] = m_groups.Count() - 1;
-            if (level == levels - 1) m_groups.m_deepest.push_back(m_groups.Count() - 1);
+            open[std::size_t(level)] = m_groups.AddGroup(std::move(g), level > 0 ? open[std::size_t(level - 1)] : -1);
             openFirst[std::size_t(level)] = position;
         };
         auto closeGroup = [&](int level, int lastPosition) {
@@ -1296,6 +1300,12 @@ void TcxCustomDataControllerInfo::SaveStates()
     SaveStatesWithMask(mask);
 }
 
+void TcxCustomDataControllerInfo::DropKeptStates()
+{
+    m_statesKept = false;
+    m_expandingInfos.clear();
+}
+
 void TcxCustomDataControllerInfo::SaveAllStates()
 {
     SaveStatesWithMask(3);
@@ -1307,7 +1317,7 @@ void TcxCustomDataControllerInfo::SaveStatesWithMask(int mask)
     TcxCustomDataController& c = *m_controller;
     m_saveMask = mask;
     m_expandingInfos.clear();
-    m_expandingFields = m_groups.m_fields;
+    m_expandingFields = m_groups.LevelFields();
     if (m_saveMask == 0) return;
     bool match = m_groups.LevelCount() == m_grouping.Count() && c.StoredRecordCount() > 0 && !m_recordsReplaced;
     for (int i = 0; match && i < m_grouping.Count(); ++i) match = m_groups.FieldAt(i) == m_grouping.Items(i).Field;
@@ -1337,7 +1347,7 @@ void TcxCustomDataControllerInfo::RestoreStates()
         m_groups.Renumber();
     }
     if (m_saveMask == 0) return;
-    if (m_expandingFields != m_groups.m_fields) {
+    if (m_expandingFields != m_groups.LevelFields()) {
         if ((m_saveMask & 2) && m_selection->EntryCount() > 0) {
             m_selection->RemoveAllEntries();
             m_mask |= dcicSelection;
@@ -1402,9 +1412,9 @@ void TcxCustomDataControllerInfo::RestoreFocus()
         }
     }
     if ((m_mask & dcicFocusedRow) && m_prevFocusing.RowIndex >= RowCount()) m_prevFocusing.RowIndex = -1;
-    if (c.m_filterChanged && m_focusing.RowIndex < 0 && !c.IsNewItemRowEditing()) {
-        c.m_filterChanged = false;
-        if (c.m_locateCount == 0) FocusRowAfterReset(0);
+    if (c.FilterChangedFlag() && m_focusing.RowIndex < 0 && !c.IsNewItemRowEditing()) {
+        c.SetFilterChangedFlag(false);
+        if (c.LocateCount() == 0) FocusRowAfterReset(0);
     }
 }
 

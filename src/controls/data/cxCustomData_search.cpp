@@ -128,22 +128,22 @@ void TcxValueDefUnboundReader::Truncate(int count)
 void TcxDataControllerSearch::CancelSearch()
 {
     TcxCustomDataController& c = *m_controller;
-    if (m_lock > 0 || !c.m_searching) return;
-    c.m_searchText.clear();
-    c.m_searching = false;
+    if (m_lock > 0 || !c.IsSearching()) return;
+    c.StopSearching();
     c.MarkChanged(TcxCustomDataController::dccSearch);
 }
 
 int TcxDataControllerSearch::SearchItemIndex() const
 {
-    return m_controller->m_searchField ? m_controller->m_searchField->PositionInList() : -1;
+    const TcxCustomDataField* field = m_controller->SearchField();
+    return field ? field->PositionInList() : -1;
 }
 
-bool TcxDataControllerSearch::IsSearching() const { return m_controller->m_searching; }
+bool TcxDataControllerSearch::IsSearching() const { return m_controller->IsSearching(); }
 
-QString TcxDataControllerSearch::SearchText() const { return m_controller->m_searchText; }
+QString TcxDataControllerSearch::SearchText() const { return m_controller->SearchText(); }
 
-void TcxDataControllerSearch::ChangeSearchItem(int itemIndex) { m_controller->m_searchField = m_controller->FieldOfItem(itemIndex); }
+void TcxDataControllerSearch::ChangeSearchItem(int itemIndex) { m_controller->ChangeSearchField(m_controller->FieldOfItem(itemIndex)); }
 
 int TcxDataControllerSearch::FindInRows(int from, int to, bool forward, const QString& text)
 {
@@ -185,8 +185,7 @@ bool TcxDataControllerSearch::Locate(int itemIndex, const QString& text)
         found = position >= 0;
     }
     if (found) {
-        c.m_searching = true;
-        c.m_searchText = text;
+        c.StartSearching(text);
         c.MarkChanged(TcxCustomDataController::dccSearch);
         c.SelectOnlyFocusedRow();
     }
@@ -196,16 +195,16 @@ bool TcxDataControllerSearch::Locate(int itemIndex, const QString& text)
 bool TcxDataControllerSearch::LocateNext(bool forward)
 {
     TcxCustomDataController& c = *m_controller;
-    if (!c.m_searching || c.m_searchText.isEmpty() || !c.m_searchField || c.RecordCount() == 0) return false;
+    if (!c.IsSearching() || c.SearchText().isEmpty() || !c.SearchField() || c.RecordCount() == 0) return false;
     bool found;
     if (c.InGridMode()) {
-        found = c.SearchInGridMode(c.m_searchText, forward, true);
+        found = c.SearchInGridMode(c.SearchText(), forward, true);
     } else {
         const int focused = c.FocusedRecordIndex();
         if (focused < 0) return false;
         const int start = c.Info().PositionOf(focused) + (forward ? 1 : -1);
         if (start < 0 || start >= c.RecordCount()) return false;
-        const int position = FindInRows(start, -1, forward, c.m_searchText);
+        const int position = FindInRows(start, -1, forward, c.SearchText());
         if (position >= 0) FocusFoundRow(position);
         found = position >= 0;
     }
