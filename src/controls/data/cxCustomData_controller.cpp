@@ -4,6 +4,7 @@
 // only on failure: on success the guard is dismissed and the end runs after it, so that what the
 // notices throw reaches the caller (a guard's destructor cannot throw).
 #include "controls/data/cxCustomData.h"
+#include "controls/data/cxDataConsts.h"
 
 #include <QScopeGuard>
 #include <QScopedValueRollback>

@@ -1,5 +1,6 @@
 // Master-detail roles of the data controller, detail links and expansion, and the saved record keys.
 #include "controls/data/cxCustomData.h"
+#include "controls/data/cxDataConsts.h"
 
 #include <QScopeGuard>
 #include <QScopedValueRollback>

@@ -1,5 +1,6 @@
 // The data provider: editing steps of the one edited record, and calls into an external source.
 #include "controls/data/cxCustomData.h"
+#include "controls/data/cxDataConsts.h"
 
 #include "controls/core/cxClasses.h"
 

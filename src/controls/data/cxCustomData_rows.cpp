@@ -1,5 +1,6 @@
 // The row engine: record list, filtering, sorting, grouping, rows, focus, expansion, selection.
 #include "controls/data/cxCustomData.h"
+#include "controls/data/cxDataConsts.h"
 
 #include <QHash>
 #include <QScopeGuard>
