@@ -8,6 +8,8 @@
 #include "platform/ComponentStreams.h"
 #include "platform/SysUtils.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <typeinfo>
 
@@ -127,13 +129,10 @@ void TcxDataFilterCriteria::Assign(const platform::TPersistent* source)
         return;
     }
     LockChanges();
-    try {
-        TcxFilterCriteria::Assign(source);
-        SetActive(data->Active());
-    } catch (...) {
-        UnlockChanges();
-        throw;
-    }
+    auto unlockOnFailure = qScopeGuard([&] { UnlockChanges(); });
+    TcxFilterCriteria::Assign(source);
+    SetActive(data->Active());
+    unlockOnFailure.dismiss();
     UnlockChanges();
 }
 
