@@ -1,16 +1,28 @@
-# qelsim_folder_library(<name> [DEPS ...] [EXCLUDE ...]): a static library of every source in the
-# calling folder but the excluded file names.
+# qelsim_folder_library(<name> [SOURCES ...] [DEPS ...] [PRIVATE_DEPS ...] [EXCLUDE ...]): a static
+# library of every source in the calling folder but the excluded file names, or of the listed
+# SOURCES where one folder holds more than one library. DEPS are
+# what the library's headers need as well (public), PRIVATE_DEPS what only its sources use.
 function(qelsim_folder_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  else()
+    qelsim_folder_sources(sources)
+  endif()
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# qelsim_folder_sources(<variable>): every source of the calling folder.
+function(qelsim_folder_sources variable)
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  set(${variable} ${sources} PARENT_SCOPE)
 endfunction()
 
 # The environment of every test process: offscreen widgets, UTC, a fixed locale.

@@ -9,12 +9,6 @@
 #include <csignal>
 #include <unistd.h>
 
-#include <cxxabi.h>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <typeinfo>
-
 namespace platform {
 
 namespace {
@@ -24,7 +18,6 @@ namespace {
 // error is the report.
 void ShowNonBlocking(const std::string& className, const std::string& message)
 {
-    std::fprintf(stderr, "%s: %s\n", className.c_str(), message.c_str());
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
     static QPointer<QMessageBox> open;
@@ -43,10 +36,9 @@ void ShowNonBlocking(const std::string& className, const std::string& message)
     open = box;
 }
 
-ExceptionReporter& Reporter()
+void BeepWhereTheDesktopCan()
 {
-    static ExceptionReporter reporter = ShowNonBlocking;
-    return reporter;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
 }
 
 std::string& TitleText()
@@ -66,7 +58,10 @@ void WriteSignalByte(int)
 
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    SetDesktopHooks({ShowNonBlocking, BeepWhereTheDesktopCan});
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
@@ -88,14 +83,6 @@ void TApplication::SetTitle(const std::string& title)
 
 std::string TApplication::Title() { return TitleText(); }
 
-namespace {
-bool g_updateFormatSettings = true;
-}
-
-void TApplication::SetUpdateFormatSettings(bool value) { g_updateFormatSettings = value; }
-
-bool TApplication::UpdateFormatSettings() { return g_updateFormatSettings; }
-
 void QuitOnTerminationSignals()
 {
     if (g_signalPipe[0] >= 0 || ::pipe(g_signalPipe) != 0) return;
@@ -111,45 +98,6 @@ void QuitOnTerminationSignals()
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-}
-
-std::string ExceptionClassName(const std::exception& e)
-{
-    const char* mangled = typeid(e).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                     std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : mangled;
-    // Drop namespaces, not template arguments.
-    const size_t angle = name.find('<');
-    const size_t cut = name.rfind("::", angle == std::string::npos ? std::string::npos : angle);
-    if (cut != std::string::npos) name = name.substr(cut + 2);
-    return name;
-}
-
-void HandleException(const std::exception& e) { HandleException(ExceptionClassName(e), e.what()); }
-
-void HandleException(const std::string& className, const std::string& message)
-{
-    if (const auto& reporter = Reporter()) reporter(className, message);
-}
-
-ExceptionReporter SetExceptionReporter(ExceptionReporter reporter)
-{
-    ExceptionReporter previous = std::move(Reporter());
-    Reporter() = std::move(reporter);
-    return previous;
-}
-
-void Guarded(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        HandleException(e);
-    } catch (...) {  // work outside a Qt event reports its failure like an event would
-        HandleException("Exception", "Unknown exception");
-    }
 }
 
 }  // namespace platform

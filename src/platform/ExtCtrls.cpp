@@ -1,6 +1,6 @@
 #include "platform/ExtCtrls.h"
 
-#include "platform/Application.h"
+#include "platform/ApplicationCore.h"
 
 namespace platform {
 

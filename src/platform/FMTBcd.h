@@ -2,8 +2,8 @@
 // after the decimal point, exact in text, comparison and + - *.
 #pragma once
 
+#include "platform/Currency.h"
 #include "platform/SysUtils.h"
-#include "platform/Variants.h"
 
 #include <QString>
 

@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
-#include <QApplication>
+#include "platform/ApplicationCore.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -79,7 +80,7 @@ void Sleep(int milliseconds) { std::this_thread::sleep_for(std::chrono::millisec
 
 void Beep()
 {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+    if (const auto beep = DesktopHooks().Beep) beep();
 }
 
 }  // namespace platform

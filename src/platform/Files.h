@@ -24,7 +24,7 @@ std::string FindFileIgnoringCase(const std::string& folder, const std::string& n
 
 // Blocks the calling thread; only for code that the original runs as a blocking wait off the GUI.
 void Sleep(int milliseconds);
-// The desktop's short beep.
+// The desktop's short beep; silent without a desktop.
 void Beep();
 
 }  // namespace platform

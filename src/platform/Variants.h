@@ -51,6 +51,7 @@
 // overflow raise EVariantOverflowError.
 #pragma once
 
+#include "platform/Currency.h"
 #include "platform/DateUtils.h"
 #include "platform/SqlTimSt.h"
 #include "platform/SysUtils.h"
@@ -97,21 +98,6 @@ class EVariantOverflowError : public EVariantError { public: using EVariantError
 class EVariantInvalidOpError : public EVariantError { public: using EVariantError::EVariantError; };
 class EVariantBadIndexError : public EVariantError { public: using EVariantError::EVariantError; };
 class EVariantArrayCreateError : public EVariantError { public: using EVariantError::EVariantError; };
-
-// An amount with four decimals held as the amount times 10,000.
-struct Currency {
-    std::int64_t Scaled = 0;
-    static constexpr std::int64_t Scale = 10000;
-    static constexpr Currency FromScaled(std::int64_t scaled) { return {scaled}; }
-    // Half to even at the fourth decimal; raises EVariantOverflowError beyond the range.
-    static Currency FromDouble(double value);
-    double ToDouble() const { return double(Scaled) / Scale; }
-    friend auto operator<=>(const Currency&, const Currency&) = default;
-};
-
-// Up to four decimals, trailing zeros dropped, the locale's decimal separator.
-QString CurrToStr(Currency value);
-bool TryStrToCurr(const QString& text, Currency& value);
 
 struct TBcd;  // FMTBcd.h
 

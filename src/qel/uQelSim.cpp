@@ -1,6 +1,6 @@
 #include "qel/uQelSim.h"
 
-#include "platform/Application.h"
+#include "platform/ApplicationCore.h"
 #include "platform/DateUtils.h"
 #include "platform/SerialPort.h"
 

@@ -796,6 +796,3 @@ platform::TUnitInitialization cxControlsUnit();
 bool cxControlsFinalizing();
 
 }  // namespace cx
-
-// The control's scroll bars and size grip are scroll bars of the library.
-#include "controls/core/cxScrollBar.h"

@@ -3,6 +3,7 @@
 // and the keys wanted from the dialog manager.
 #include "controls/core/cxControls_p.h"
 
+#include "controls/core/cxScrollBar.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/Services.h"

@@ -3,6 +3,7 @@
 // buttons, and a library timer takes the scroll steps.
 #include "controls/core/cxControls_p.h"
 
+#include "controls/core/cxScrollBar.h"
 #include "platform/Forms.h"
 
 #include <QApplication>

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/core/dxCore.h"
+#include "controls/core/dxCoreGraphics.h"
 #include "controls/core/dxOffice11.h"
 #include "platform/Graphics.h"
 #include "platform/ImgList.h"

@@ -1,10 +1,9 @@
 // The lowest layer of the control library: the resource-string repository, the library stream
 // with its format signatures, the platform version flags, ANSI/wide text and variant-to-text
-// conversions, bitmap pixel helpers, the locale's first day of the week and EdxException.
+// conversions, the locale's first day of the week and EdxException.
 #pragma once
 
 #include "platform/Classes.h"
-#include "platform/Graphics.h"
 #include "platform/UnitInit.h"
 #include "platform/Variants.h"
 
@@ -223,29 +222,6 @@ int FirstDayOfWeekFromLocaleValue(int localeValue);
 int LocaleFirstDayOfWeek();
 // An assigned first day when there is one, else LocaleFirstDayOfWeek read anew.
 int StartOfWeekDay();
-
-// ---- bitmap pixels --------------------------------------------------------------------------
-
-struct TRGBQuad {
-    std::uint8_t rgbBlue = 0;
-    std::uint8_t rgbGreen = 0;
-    std::uint8_t rgbRed = 0;
-    std::uint8_t rgbReserved = 0;
-    friend bool operator==(const TRGBQuad&, const TRGBQuad&) = default;
-};
-using TRGBColors = std::vector<TRGBQuad>;
-
-// One quad per pixel, the top row first when topDown, else the bottom row first. The reserved
-// byte is the pixel's alpha in an image with an alpha channel, 0 otherwise. False for an empty
-// bitmap.
-bool GetBitmapColors(const platform::TBitmap& bitmap, TRGBColors& colors, bool topDown);
-// Writes the array back the same way; an array of another size is left unused.
-void SetBitmapColors(platform::TBitmap& bitmap, const TRGBColors& colors, bool topDown);
-// For 32-bit bitmaps: the raw scan lines, row 0 first.
-void CopyBitmapScanlines(const platform::TBitmap& bitmap, TRGBColors& colors);
-int BitmapBitsPerPixel(const platform::TBitmap& bitmap);
-TRGBQuad ColorAsRGBQuad(platform::TColor color, std::uint8_t reserved = 0);
-bool BitmapUsesAlpha(const platform::TBitmap& bitmap);
 
 // Assertions of the library are not shown anywhere.
 inline void CheckAssertion(bool, const char*) {}

@@ -3,6 +3,7 @@
 // 32-bit colours (blue, green, red, alpha) are premultiplied the same way.
 #pragma once
 
+#include "controls/core/dxCoreGraphics.h"
 #include "controls/core/dxGDIPlusAPI.h"
 
 #include <QIODevice>

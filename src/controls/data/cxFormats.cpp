@@ -1,7 +1,7 @@
 #include "controls/data/cxFormats.h"
 
 #include "controls/data/cxDateUtils.h"
-#include "platform/Application.h"
+#include "platform/ApplicationCore.h"
 #include "platform/SysUtils.h"
 
 #include <QCoreApplication>
@@ -40,7 +40,7 @@ public:
         try {
             if (message.Msg == platform::WM_SETTINGCHANGE && message.WParam == 0 && message.LParam != 0 &&
                 *reinterpret_cast<const QString*>(message.LParam) == QLatin1String("intl") &&
-                platform::TApplication::UpdateFormatSettings()) {
+                platform::UpdateFormatSettings()) {
                 m_controller.SettingChanged();
                 message.Result = 0;
                 return;

@@ -1,6 +1,7 @@
 // The library's control base driven with real Qt input: its scroll bars, the wheel, focus on click,
 // popup-menu short-cuts, the keys it asks for, its own drag and drop and the border it paints.
 #include "controls/core/cxControls.h"
+#include "controls/core/cxScrollBar.h"
 
 #include "PainterTestSupport.h"
 #include "SampleListControl.h"

@@ -1,7 +1,7 @@
 // Pixels as blue, green, red and alpha bytes for the bitmap tests.
 #pragma once
 
-#include "controls/core/dxCore.h"
+#include "controls/core/dxCoreGraphics.h"
 
 namespace cxtest {
 

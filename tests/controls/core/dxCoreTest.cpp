@@ -1,4 +1,5 @@
 #include "controls/core/dxCore.h"
+#include "controls/core/dxCoreGraphics.h"
 
 #include <gtest/gtest.h>
 

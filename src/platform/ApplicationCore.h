@@ -1,0 +1,40 @@
+// What of the application object needs no widgets: the report of exceptions that no handler
+// caught, the locale-change switch of the format settings, and the hooks through which the
+// desktop's application object (Application.h) shows what it can.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// Reports an exception that no handler caught: by default a line on stderr and, where the
+// desktop's application object runs, a non-blocking message box. Tests and the program can replace
+// the reporter.
+void HandleException(const std::exception& e);
+void HandleException(const std::string& className, const std::string& message);
+using ExceptionReporter = std::function<void(const std::string& className, const std::string& message)>;
+ExceptionReporter SetExceptionReporter(ExceptionReporter reporter);  // returns the previous one
+
+// Runs `action`, passing anything it throws to HandleException; for code called from the event loop
+// outside of a Qt event (timers, socket signals).
+void Guarded(const std::function<void()>& action);
+
+// The exception's dynamic class name, demangled, without namespace.
+std::string ExceptionClassName(const std::exception& e);
+
+// Whether a change of the locale reloads the format settings (on by default).
+void SetUpdateFormatSettings(bool value);
+bool UpdateFormatSettings();
+
+// What only a desktop can do; the desktop's application object installs them, and without one
+// they stay empty (the default report is then standard error alone, and a beep is silent).
+struct TDesktopHooks {
+    void (*ShowException)(const std::string& className, const std::string& message) = nullptr;
+    void (*Beep)() = nullptr;
+};
+void SetDesktopHooks(const TDesktopHooks& hooks);
+const TDesktopHooks& DesktopHooks();
+
+}  // namespace platform
