@@ -88,6 +88,7 @@ template <class T, class D, class R, class... A>
 class TClassOf<T, D, R(A...)> final : public D {
 public:
     using D::D;
+    using D::Create;  // the descriptor's other creators stay as it defines them
     R Create(A... args) const override
     {
         if constexpr (std::is_abstract_v<T> || !std::is_constructible_v<T, A...>) {
