@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test suite (build/, g++).
+# Builds everything, with warnings as errors, and runs every test suite (build/, g++).
 # With --asan first: the same suite plus the fuzz corpora in a clang build with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/, no benchmarks). Other arguments go to ctest.
 set -euo pipefail
@@ -9,10 +9,11 @@ if [[ ${1:-} == --asan ]]; then
   shift
   dir=build-asan
   cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQELSIM_BUILD_TESTS=ON -DQELSIM_BUILD_BENCH=OFF -DQELSIM_SANITIZE=ON -DQELSIM_BUILD_FUZZ=ON
+    -DQELSIM_BUILD_TESTS=ON -DQELSIM_BUILD_BENCH=OFF -DQELSIM_SANITIZE=ON -DQELSIM_BUILD_FUZZ=ON -DQELSIM_WERROR=ON
 else
   dir=build
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_BUILD_TESTS=ON -DQELSIM_BUILD_BENCH=ON
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_BUILD_TESTS=ON -DQELSIM_BUILD_BENCH=ON \
+    -DQELSIM_WERROR=ON
 fi
 cmake --build "$dir"
 cd "$dir"
