@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -438,22 +439,55 @@ void BM_StdSort_TwoKeys(benchmark::State& state)
 }
 BENCHMARK(BM_StdSort_TwoKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Keeps the mean real time of every run for the comparison line.
+// Keeps the mean real time of each benchmark over its repetitions (aggregate rows left out, so
+// the median or deviation row is never taken for the time) for the comparison line.
 class Recorder : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs) Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                Sum& sum = m_sums[run.run_name.function_name];
+                sum.total += run.GetAdjustedRealTime();
+                ++sum.count;
+            }
         ConsoleReporter::ReportRuns(runs);
     }
-    double Time(const std::string& prefix) const
+    // The mean, or nothing when the benchmark did not run.
+    std::optional<double> Mean(const std::string& function) const
     {
-        for (const auto& [name, time] : Times)
-            if (name.rfind(prefix, 0) == 0) return time;
-        return 0;
+        const auto it = m_sums.find(function);
+        if (it == m_sums.end() || it->second.count == 0) return std::nullopt;
+        return it->second.total / it->second.count;
     }
-    std::map<std::string, double> Times;
+
+private:
+    struct Sum {
+        double total = 0;
+        int count = 0;
+    };
+    std::map<std::string, Sum> m_sums;
 };
+
+// The peer's time over ours, "n/a" when either side did not run.
+std::string Ratio(const Recorder& recorder, std::initializer_list<const char*> ours,
+                  std::initializer_list<const char*> peer)
+{
+    const auto total = [&](std::initializer_list<const char*> names) -> std::optional<double> {
+        double sum = 0;
+        for (const char* name : names) {
+            const std::optional<double> mean = recorder.Mean(name);
+            if (!mean) return std::nullopt;
+            sum += *mean;
+        }
+        return sum;
+    };
+    const std::optional<double> a = total(ours), b = total(peer);
+    if (!a || !b || *a <= 0) return "n/a";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1fx", *b / *a);
+    return text;
+}
 
 }  // namespace
 
@@ -463,11 +497,9 @@ int main(int argc, char** argv)
     Recorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     benchmark::Shutdown();
-    const double ours = recorder.Time("BM_Controller_SortOneKey") + recorder.Time("BM_Controller_SortTwoKeys");
-    const double proxy = recorder.Time("BM_Proxy_SortOneKey") + recorder.Time("BM_Proxy_SortTwoKeys");
-    const double oursFilter = recorder.Time("BM_Controller_FilterTwoConditions");
-    const double proxyFilter = recorder.Time("BM_Proxy_FilterTwoConditions");
-    std::printf("data controller vs QSortFilterProxyModel: sort %.1fx, filter %.1fx\n", ours > 0 ? proxy / ours : 0.0,
-                oursFilter > 0 ? proxyFilter / oursFilter : 0.0);
+    const std::string sort = Ratio(recorder, {"BM_Controller_SortOneKey", "BM_Controller_SortTwoKeys"},
+                                   {"BM_Proxy_SortOneKey", "BM_Proxy_SortTwoKeys"});
+    const std::string filter = Ratio(recorder, {"BM_Controller_FilterTwoConditions"}, {"BM_Proxy_FilterTwoConditions"});
+    std::printf("data controller vs QSortFilterProxyModel: sort %s, filter %s\n", sort.c_str(), filter.c_str());
     return 0;
 }
