@@ -366,7 +366,7 @@ TcxFilterCriteriaPass::TQuickTest TcxCustomDataController::QuickFilterTest(TcxFi
 
 std::unique_ptr<TcxFilterCriteriaPass> TcxCustomDataController::NewCriteriaPass()
 {
-    const auto& criteria = *m_filter;
+    TcxFilterCriteria& criteria = *m_filter;
     auto pass = std::make_unique<TcxFilterCriteriaPass>(criteria);
     // Prepared values and the null tests are the criteria's: only its own class is known to leave
     // a stored number as it is.
