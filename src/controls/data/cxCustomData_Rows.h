@@ -216,6 +216,9 @@ public:
     // Saves group expansion and selection with both state bits before the records are replaced;
     // the next pass restores from them instead of saving anew.
     void SaveAllStates();
+    // Called just before records are inserted into or removed from the store: the groups read
+    // their values through record indexes that the change would shift.
+    void SaveStatesBeforeStoreChange();
     void FocusedRecordChanged(bool flag);
     void FieldRemoved(TcxCustomDataField* field);
     void FieldChanged(TcxCustomDataField* field);

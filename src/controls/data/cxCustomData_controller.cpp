@@ -398,6 +398,7 @@ int TcxCustomDataController::InsertNewRecord(int recordIndex)
 {
     if (recordIndex < 0 || recordIndex > StoredRecordCount()) RaiseDataControllerError(cxSDataRecordIndexError);
     if (UsesCustomDataSource()) return m_provider->InsertSourceRecord(recordIndex);
+    m_info->SaveStatesBeforeStoreChange();
     m_store->InsertEmptyRecord(recordIndex);
     m_provider->InvalidateHandleIndex();
     m_info->RecordsShifted(recordIndex, 1);
@@ -426,6 +427,7 @@ void TcxCustomDataController::RemoveRecord(int recordIndex)
         return;
     }
     CheckBookmark(recordIndex);
+    if (recordIndex >= 0) m_info->SaveStatesBeforeStoreChange();
     m_store->RemoveRecordAt(recordIndex);
     if (recordIndex >= 0) {
         m_provider->InvalidateHandleIndex();
@@ -727,8 +729,8 @@ void TcxCustomDataController::ReloadStore()
         if (!m_info->InCalculation() && !m_info->StatesKept()) {
             if (UsesCustomDataSource() || InGridMode())
                 m_info->MarkRecordsReplaced();
-            else if (m_info->DataGroups().Count() > 0)
-                m_info->SaveAllStates();
+            else
+                m_info->SaveStatesBeforeStoreChange();
         }
         m_store->RemoveAllRecords(m_provider->DataChangedLocked());
         // The next pass, whatever asks for it, rebuilds the rows from the new records.

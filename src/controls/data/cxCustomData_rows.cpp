@@ -1313,6 +1313,11 @@ void TcxCustomDataControllerInfo::SaveAllStates()
     m_statesKept = true;
 }
 
+void TcxCustomDataControllerInfo::SaveStatesBeforeStoreChange()
+{
+    if (!m_inCalculation && !m_statesKept && m_groups.Count() > 0) SaveAllStates();
+}
+
 void TcxCustomDataControllerInfo::SaveStatesWithMask(int mask)
 {
     TcxCustomDataController& c = *m_controller;
