@@ -100,6 +100,22 @@ TEST(Provider, CancellingAnInsertGivesTheFocusBackToTheRecordItWasInsertedAt)
     EXPECT_EQ(c.ReadItemValue(3, 1).ToString(), "Al");
 }
 
+TEST(Provider, ARecordInsertedInAGroupTakesTheGroupingValuesOfTheRecordItWasInsertedAt)
+{
+    RecordingOwner o({TcxIntegerValueType::Instance(), TcxStringValueType::Instance()});
+    o.Load({{1, "b"}, {2, "a"}, {3, "b"}});
+    TestController& c = *o.controller;
+    ASSERT_TRUE(c.OptionFlags() & TcxCustomDataController::dcoAssignGroupingValues);
+    o.Group(1);
+    c.FullExpand();  // [0:a+] 1 [0:b+] 0 2
+    c.FocusRecord(0);
+    c.StartInsert();  // the new record 0 goes before the focused one
+    c.WriteItemEditValue(0, Variant(9));
+    c.PostEditing();
+    EXPECT_EQ(c.ReadItemValue(0, 1).ToString(), "b");
+    EXPECT_EQ(o.Rows(), "[0:a+] 2 [0:b+] *0 1 3");
+}
+
 TEST(Provider, ForcedPostKeepsAnUnmodifiedInsert)
 {
     RecordingOwner o = Names();
