@@ -553,6 +553,8 @@ public:
 
 protected:
     bool IsRecordNoted() const;
+    // The kind of the pending change notice merged with an incoming one.
+    int MergedChangeKind(int kind, int& itemIndex, int recordIndex) const;
     void ProcessChanges();
     void ReloadFieldsAndData();
     void FullLoad();
@@ -622,6 +624,7 @@ protected:
         int RecordIndex = -1;
     };
     DataChangeInfo m_dataChange;
+    bool m_dataChangePending = false;  // m_dataChange holds a notice not reported yet
     bool m_structureChanged = false;
     bool m_structureRecreated = false;
     bool m_groupingChanged = false;

@@ -309,8 +309,22 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DataChangeMerge,
     ::testing::Values(MergeCase{"OneItem", {{1, 0}, {1, 0}}, "Data 0 0 1 | RecordChanged 1 0 | DataChanged"},
                       MergeCase{"TwoItemsOfOneRecord", {{1, 0}, {1, 1}}, "Data 1 -1 1 | RecordChanged 1 -1 | DataChanged"},
-                      MergeCase{"TwoRecords", {{1, 0}, {2, 0}}, "Data 4 0 2 | DataChanged"}),
+                      MergeCase{"TwoRecords", {{1, 0}, {2, 0}}, "Data 4 0 2 | DataChanged"},
+                      MergeCase{"ThreeWritesOverTwoRecords", {{1, 0}, {2, 0}, {2, 0}}, "Data 4 0 2 | DataChanged"},
+                      MergeCase{"BackToTheFirstRecord", {{1, 0}, {2, 1}, {1, 0}}, "Data 4 0 1 | DataChanged"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DataController, AWriteIntoARecordAddedInTheSameBatchStillReportsTheInsertion)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    c.BeginUpdate();
+    c.ChangeRecordCount(5);
+    c.WriteItemValue(4, 1, Variant("new"));
+    c.EndUpdate();
+    EXPECT_EQ(o.Log().substr(0, 7), "Data 2 ");
+    EXPECT_EQ(c.RowCount(), 5);
+}
 
 TEST(DataController, ChangingTheRecordCount)
 {
