@@ -207,6 +207,8 @@ public:
     virtual bool FiltersStoredValuesOnly() const { return m_storedFilterValues; }
     virtual int CompareForSorting(int a, int b, bool forGrouping, const TcxDataSortInfo& entry);
     virtual Variant ReadComparisonValue(int recordIndex, TcxCustomDataField* field);
+    // Two values compared as records are: strings by the case and locale options.
+    int CompareValuesByOptions(const Variant& v1, const Variant& v2) const;
     virtual bool NeedsValueComparison(TcxCustomDataField* field);
     virtual bool UseDisplayTextForFilter(int itemIndex);
     virtual bool NeedsLocaleComparison(TcxCustomDataField* field);

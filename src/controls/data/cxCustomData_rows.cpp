@@ -1376,7 +1376,7 @@ void TcxCustomDataControllerInfo::RestoreStates()
             for (int k = 0; k < children && found < 0; ++k) {
                 const int g = m_groups.ChildGroup(parent, k);
                 const int record = m_records[std::size_t(m_groups.FirstRecordPosition(g))];
-                if (VariantsEqual(c.ReadGroupingValue(record, field), info.Value)) found = g;
+                if (c.CompareValuesByOptions(c.ReadGroupingValue(record, field), info.Value) == 0) found = g;
             }
             path[std::size_t(info.Level)] = found;
             if (found < 0) continue;

@@ -193,6 +193,19 @@ TEST(RowEngine, KeepExpansionFindsGroupsAgainByTheirValues)
     EXPECT_EQ(o.Rows(), "[0:-] [0:a-] [0:b+] 6 2 0 [0:c-]");
 }
 
+TEST(RowEngine, KeepExpansionFindsACaseInsensitiveGroupByItsOtherSpelling)
+{
+    RecordingOwner o({TcxIntegerValueType::Instance(), TcxStringValueType::Instance()});
+    o.Load({{1, "a"}, {2, "A"}, {3, "b"}});
+    TestController& c = *o.controller;
+    c.ChangeOptionFlags(c.OptionFlags() | TcxCustomDataController::dcoCaseInsensitive);
+    o.Group(1);
+    c.ChangeExpanding(0, true, false);
+    ASSERT_EQ(o.Rows(), "[0:a+] 0 1 [0:b-]");
+    c.RemoveRecord(0);  // the group is known by "A" from now on
+    EXPECT_EQ(o.Rows(), "[0:A+] 0 [0:b-]");
+}
+
 // A record removed from or inserted into the store of a grouped view with an expanded group:
 // the rows follow the shifted records and the expansion stays with its group's value.
 struct StoreChangeCase {
