@@ -332,6 +332,7 @@ private:
     int m_lockCount = 0;
     bool m_inCalculation = false;
     bool m_expansionChanged = false;
+    bool m_summaryCountedSelection = false;  // the last summary was over the selected records
     bool m_focusingFlag = false;
     bool m_focusQuery = false;
     // The keys of one sort or group pass taken out of the stored records, when every entry would

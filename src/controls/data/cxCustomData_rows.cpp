@@ -408,7 +408,8 @@ void TcxCustomDataControllerInfo::SortingListChanged()
 void TcxCustomDataControllerInfo::SelectionChanged()
 {
     m_mask |= dcicSelection;
-    if (SummaryCountsSelectedRecords()) m_mask |= dcicSummary;
+    // Also when the summary stops counting the selection (multiple-selection mode down to one row).
+    if (SummaryCountsSelectedRecords() || m_summaryCountedSelection) m_mask |= dcicSummary;
     ProcessPendingChanges();
 }
 
@@ -1023,7 +1024,8 @@ void TcxCustomDataControllerInfo::RunUpdatePass()
     RestoreFocus();
     c.CheckBookmark(-1);
     if (summaryNeeded) {
-        if (SummaryCountsSelectedRecords())
+        m_summaryCountedSelection = SummaryCountsSelectedRecords();
+        if (m_summaryCountedSelection)
             c.Summary().RunCalculation();
         else
             c.Summary().FinishCalculation();

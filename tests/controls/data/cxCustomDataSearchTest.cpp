@@ -155,6 +155,26 @@ INSTANTIATE_TEST_SUITE_P(
                       SummaryCase{"CountIgnoringNull", skCount, soNullIgnore, {1, N, 2, N, 3}, Variant(3)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// With multiple-selection mode the footer counts the selected records while more than one is
+// selected, else every record.
+TEST(Summary, MultipleSelectionModeFollowsTheSelectionBackToOneRow)
+{
+    RecordingOwner o({TcxIntegerValueType::Instance()});
+    o.Load({{1}, {2}, {4}});
+    TestController& c = *o.controller;
+    c.ChangeMultiSelect(true);
+    c.Summary().SetOptions(soMultipleSelectedRecords);
+    TcxDataSummaryItem* item = c.Summary().FooterSummaryItems().AddItem();
+    item->ChangeField(c.Fields().FieldAt(0));
+    item->SetKind(skSum);
+    EXPECT_EQ(c.Summary().FooterValue(0).ToInt(), 7);
+    c.ChangeRowSelection(0, true);
+    c.ChangeRowSelection(1, true);
+    EXPECT_EQ(c.Summary().FooterValue(0).ToInt(), 3);
+    c.ChangeRowSelection(1, false);
+    EXPECT_EQ(c.Summary().FooterValue(0).ToInt(), 7);
+}
+
 TEST(Summary, ACountWithoutFieldCountsOnlyInGroups)
 {
     RecordingOwner o = Names();
