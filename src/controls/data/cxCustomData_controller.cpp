@@ -237,7 +237,11 @@ void TcxCustomDataController::FieldRemoved(TcxCustomDataField* field)
     if (m_relations) m_relations->FieldRemoved(field);
     m_filterList.FieldRemoved(field);
     m_filter->FieldRemoved(field);
+    // The rows it hid come back in the same pass that drops the field.
+    m_info->BeginUpdate();
+    const auto endUpdate = qScopeGuard([this] { m_info->EndUpdate(); });
     if (field == m_incFilterField) {
+        if (IsIncrementalFilterActive()) RebuildRows();
         m_incFilterField = nullptr;
         m_incFilterText.clear();
     }

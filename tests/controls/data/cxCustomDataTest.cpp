@@ -504,6 +504,17 @@ TEST(DataController, IncrementalFilterMatchesCaseInsensitivePrefixes)
     EXPECT_EQ(c.RowCount(), 4);
 }
 
+TEST(DataController, RemovingTheColumnOfTheIncrementalFilterShowsEveryRowAtOnce)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    c.ApplyIncrementalFilter(1, "B");
+    ASSERT_EQ(c.RowCount(), 2);
+    c.UnregisterItem(o.columns[1].get());
+    EXPECT_FALSE(c.IsIncrementalFilterActive());
+    EXPECT_EQ(c.RowCount(), 4);
+}
+
 struct FindCase {
     const char* name;
     int start;
