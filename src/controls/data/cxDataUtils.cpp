@@ -106,9 +106,11 @@ TDateTime TruncDatePart(TDateTime value) { return std::trunc(value); }
 
 TDateTime TimeFraction(TDateTime value) { return value - std::trunc(value); }
 
+int DayOfWeekOf(TDateTime date) { return platform::DayOfWeek(TruncDatePart(date)); }
+
 TDateTime WeekStartDate(TDateTime date, int firstDay)
 {
-    const int day = platform::DayOfWeek(date) - 1;
+    const int day = DayOfWeekOf(date) - 1;
     const TDateTime whole = TruncDatePart(date);
     return day < firstDay ? whole - 7 + (firstDay - day) : whole - (day - firstDay);
 }

@@ -89,6 +89,9 @@ QString BuildCurrencyFormat();
 // The whole days, truncated toward zero, and the fraction.
 TDateTime TruncDatePart(TDateTime value);
 TDateTime TimeFraction(TDateTime value);
+// The weekday of the date, 1 = Sunday ... 7 = Saturday. The day of a date before 1899-12-30 is its
+// integer part truncated toward zero (the time is the fraction's magnitude), never the floor.
+int DayOfWeekOf(TDateTime date);
 // The first day of the week holding the date; firstDay 0 = Sunday ... 6 = Saturday.
 TDateTime WeekStartDate(TDateTime date, int firstDay);
 // The same with the library's first day of the week (StartOfWeekDay).
