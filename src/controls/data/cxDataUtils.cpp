@@ -58,8 +58,9 @@ void TcxCollection::Assign(const TPersistent* source)
 
 namespace {
 
-// Every character of the symbol is a literal of the format: runs without "'" go in single quotes,
-// a "'" itself in double quotes.
+
+}  // namespace
+
 QString QuotedLiteral(const QString& text)
 {
     QString result;
@@ -79,8 +80,6 @@ QString QuotedLiteral(const QString& text)
     flush();
     return result;
 }
-
-}  // namespace
 
 QString BuildCurrencyFormat(const QString& currencyString, int currencyFormat, int currencyDecimals)
 {

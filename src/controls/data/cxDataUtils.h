@@ -79,6 +79,9 @@ public:
     void Assign(const TPersistent* source) override;
 };
 
+// Every character of the text as a literal of a number or date format: runs without "'" in single
+// quotes, a "'" itself in double quotes.
+QString QuotedLiteral(const QString& text);
 // A number format for money: grouped digits with the given decimals and the currency symbol,
 // quoted whole, placed by the currency format (0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"; other values and
 // an empty symbol leave the number alone).
