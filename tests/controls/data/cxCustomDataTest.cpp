@@ -452,6 +452,19 @@ TEST(DataController, RangeSelectionFromTheAnchor)
     EXPECT_EQ(o.Rows(), "0 1 *#2 3");
 }
 
+TEST(DataController, ARecordInsertedAtTheFocusedOnePushesFocusAndSelectionOn)
+{
+    RecordingOwner o({TcxIntegerValueType::Instance()});
+    o.Load({{0}, {1}, {2}, {3}, {4}});
+    TestController& c = *o.controller;
+    c.ChangeMultiSelect(true);
+    c.ChangeFocusedRow(2);
+    c.SyncSelectionWithFocus();
+    ASSERT_EQ(o.Rows(), "0 1 *#2 3 4");
+    c.InsertNewRecord(2);
+    EXPECT_EQ(o.Rows(), "0 1 2 *#3 4 5");
+}
+
 TEST(DataController, ABookmarkIsLostWithItsRecord)
 {
     RecordingOwner o = Names();
