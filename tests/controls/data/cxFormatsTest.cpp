@@ -171,7 +171,7 @@ TEST(FormatControllerTest, CurrencyFormatOfTheCommaLocale)
     FreeFormatControllerInstance();
     ScopedFormatSettings fs(TFormatSettings::Comma());
     TcxFormatController controller;
-    EXPECT_EQ(controller.CurrencyDisplayFormat(), QStringLiteral("R$ ,0.00;R$ -,0.00"));
+    EXPECT_EQ(controller.CurrencyDisplayFormat(), QStringLiteral("'R$' ,0.00;'R$' -,0.00"));
 }
 
 TEST(FormatControllerTest, PositionsFindTheirItems)
