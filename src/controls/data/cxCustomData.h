@@ -207,6 +207,8 @@ public:
     virtual bool FiltersStoredValuesOnly() const { return m_storedFilterValues; }
     virtual int CompareForSorting(int a, int b, bool forGrouping, const TcxDataSortInfo& entry);
     virtual Variant ReadComparisonValue(int recordIndex, TcxCustomDataField* field);
+    // Two values compared as records are: strings by the case and locale options.
+    int CompareValuesByOptions(const Variant& v1, const Variant& v2) const;
     virtual bool NeedsValueComparison(TcxCustomDataField* field);
     virtual bool UseDisplayTextForFilter(int itemIndex);
     virtual bool NeedsLocaleComparison(TcxCustomDataField* field);
@@ -553,6 +555,8 @@ public:
 
 protected:
     bool IsRecordNoted() const;
+    // The kind of the pending change notice merged with an incoming one.
+    int MergedChangeKind(int kind, int& itemIndex, int recordIndex) const;
     void ProcessChanges();
     void ReloadFieldsAndData();
     void FullLoad();
@@ -622,6 +626,7 @@ protected:
         int RecordIndex = -1;
     };
     DataChangeInfo m_dataChange;
+    bool m_dataChangePending = false;  // m_dataChange holds a notice not reported yet
     bool m_structureChanged = false;
     bool m_structureRecreated = false;
     bool m_groupingChanged = false;

@@ -216,6 +216,9 @@ public:
     // Saves group expansion and selection with both state bits before the records are replaced;
     // the next pass restores from them instead of saving anew.
     void SaveAllStates();
+    // Called just before records are inserted into or removed from the store: the groups read
+    // their values through record indexes that the change would shift.
+    void SaveStatesBeforeStoreChange();
     void FocusedRecordChanged(bool flag);
     void FieldRemoved(TcxCustomDataField* field);
     void FieldChanged(TcxCustomDataField* field);
@@ -329,6 +332,7 @@ private:
     int m_lockCount = 0;
     bool m_inCalculation = false;
     bool m_expansionChanged = false;
+    bool m_summaryCountedSelection = false;  // the last summary was over the selected records
     bool m_focusingFlag = false;
     bool m_focusQuery = false;
     // The keys of one sort or group pass taken out of the stored records, when every entry would

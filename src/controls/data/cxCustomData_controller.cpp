@@ -237,7 +237,11 @@ void TcxCustomDataController::FieldRemoved(TcxCustomDataField* field)
     if (m_relations) m_relations->FieldRemoved(field);
     m_filterList.FieldRemoved(field);
     m_filter->FieldRemoved(field);
+    // The rows it hid come back in the same pass that drops the field.
+    m_info->BeginUpdate();
+    const auto endUpdate = qScopeGuard([this] { m_info->EndUpdate(); });
     if (field == m_incFilterField) {
+        if (IsIncrementalFilterActive()) RebuildRows();
         m_incFilterField = nullptr;
         m_incFilterText.clear();
     }
@@ -398,6 +402,7 @@ int TcxCustomDataController::InsertNewRecord(int recordIndex)
 {
     if (recordIndex < 0 || recordIndex > StoredRecordCount()) RaiseDataControllerError(cxSDataRecordIndexError);
     if (UsesCustomDataSource()) return m_provider->InsertSourceRecord(recordIndex);
+    m_info->SaveStatesBeforeStoreChange();
     m_store->InsertEmptyRecord(recordIndex);
     m_provider->InvalidateHandleIndex();
     m_info->RecordsShifted(recordIndex, 1);
@@ -426,6 +431,7 @@ void TcxCustomDataController::RemoveRecord(int recordIndex)
         return;
     }
     CheckBookmark(recordIndex);
+    if (recordIndex >= 0) m_info->SaveStatesBeforeStoreChange();
     m_store->RemoveRecordAt(recordIndex);
     if (recordIndex >= 0) {
         m_provider->InvalidateHandleIndex();
@@ -561,6 +567,7 @@ void TcxCustomDataController::ProcessChanges()
         NotifyControl(info);
         NotifyDataChanged();
         m_dataChange = DataChangeInfo();
+        m_dataChangePending = false;
     } else if (mask & (dccLayout | dccDetailLayout | dccSummary)) {
         TcxLayoutChangedInfo info;
         NotifyControl(info);
@@ -628,20 +635,31 @@ bool TcxCustomDataController::IsRecordNoted() const
     return r >= 0 || (m_newItemRecord != 0 && r == m_newItemRecord);
 }
 
+int TcxCustomDataController::MergedChangeKind(int kind, int& itemIndex, int recordIndex) const
+{
+    // The notice not reported yet widens to cover both changes.
+    const int pending = m_dataChange.Kind;
+    const bool pendingRows = pending == dckInserted || pending == dckDeleted;
+    const bool incomingRows = kind == dckInserted || kind == dckDeleted;
+    if (pending == dckAll || kind == dckAll || (pendingRows && incomingRows && pending != kind)) return dckAll;
+    if (pendingRows) return pending;  // writes into the records just inserted, or beside a delete
+    if (incomingRows) return kind;
+    if (recordIndex != m_dataChange.RecordIndex) return dckAll;  // changes of several records
+    if (kind == dckItem && pending == dckItem && m_dataChange.ItemIndex == itemIndex) return dckItem;
+    itemIndex = -1;  // several items of one record
+    return dckRecord;
+}
+
 void TcxCustomDataController::DataChanged(int kind, int itemIndex, int recordIndex)
 {
     const int incoming = kind;
-    if (IsRecordNoted() && recordIndex != m_dataChange.RecordIndex) {
-        kind = dckAll;  // changes of several records
-    } else if (IsRecordNoted() && kind == dckItem && (m_dataChange.Kind != dckItem || m_dataChange.ItemIndex != itemIndex)) {
-        kind = dckRecord;  // several items of one record
-        itemIndex = -1;
-    }
+    if (m_dataChangePending) kind = MergedChangeKind(kind, itemIndex, recordIndex);
     m_dataChange = {kind, itemIndex, recordIndex};
+    m_dataChangePending = true;
     // A whole reload only when the source said everything changed; merged changes of the own
     // store keep their values.
     if (incoming == dckAll && ShouldReloadData()) ReloadFieldsAndData();
-    if (kind == dckInserted || kind == dckDeleted) m_info->FocusedRecordChanged(false);
+    if (incoming == dckInserted || incoming == dckDeleted) m_info->FocusedRecordChanged(false);
     m_info->RecordsChanged();
     NotifyMasterOfDetailChange();
 }
@@ -727,8 +745,8 @@ void TcxCustomDataController::ReloadStore()
         if (!m_info->InCalculation() && !m_info->StatesKept()) {
             if (UsesCustomDataSource() || InGridMode())
                 m_info->MarkRecordsReplaced();
-            else if (m_info->DataGroups().Count() > 0)
-                m_info->SaveAllStates();
+            else
+                m_info->SaveStatesBeforeStoreChange();
         }
         m_store->RemoveAllRecords(m_provider->DataChangedLocked());
         // The next pass, whatever asks for it, rebuilds the rows from the new records.

@@ -540,16 +540,7 @@ int Ctrl::CompareRecords(int a, int b, TcxCustomDataField* field)
             OnCompare(this, a, b, field->PositionInList(), v1, v2, compare);
             return compare;
         }
-        if (IsStringVariant(v1) && IsStringVariant(v2)) {
-            const QString s1 = v1.ToString();
-            const QString s2 = v2.ToString();
-            const bool locale = m_options & dcoAnsiSort;
-            const bool caseless = m_options & dcoCaseInsensitive;
-            if (locale && caseless) return Sign(QString::localeAwareCompare(s1.toUpper(), s2.toUpper()));
-            if (locale) return Sign(QString::localeAwareCompare(s1, s2));
-            if (caseless) return Sign(QString::compare(s1.toUpper(), s2.toUpper(), Qt::CaseSensitive));
-        }
-        return CompareVariants(v1, v2);
+        return CompareValuesByOptions(v1, v2);
     }
     TcxValueDef* def = field->EffectiveValueDef();
     if (!def) return 0;
@@ -561,6 +552,20 @@ int Ctrl::CompareRecords(int a, int b, TcxCustomDataField* field)
     const bool nullA = m_store->ValueForCompare(a, def, va);
     const bool nullB = m_store->ValueForCompare(b, def, vb);
     return def->CompareNullable(nullA, nullB, va, vb);
+}
+
+int Ctrl::CompareValuesByOptions(const Variant& v1, const Variant& v2) const
+{
+    if (IsStringVariant(v1) && IsStringVariant(v2)) {
+        const QString s1 = v1.ToString();
+        const QString s2 = v2.ToString();
+        const bool locale = m_options & dcoAnsiSort;
+        const bool caseless = m_options & dcoCaseInsensitive;
+        if (locale && caseless) return Sign(QString::localeAwareCompare(s1.toUpper(), s2.toUpper()));
+        if (locale) return Sign(QString::localeAwareCompare(s1, s2));
+        if (caseless) return Sign(QString::compare(s1.toUpper(), s2.toUpper(), Qt::CaseSensitive));
+    }
+    return CompareVariants(v1, v2);
 }
 
 Variant Ctrl::ReadComparisonValue(int recordIndex, TcxCustomDataField* field)

@@ -315,6 +315,12 @@ void TcxCustomDataProvider::AddNewRecord(bool append)
     c.BeginUpdate();
     auto endOnFailure = qScopeGuard([&] { c.EndUpdate(); });
     TcxCustomDataControllerInfo& info = c.Info();
+    std::vector<Variant> groupingValues;
+    bool groupingValuesKept = false;
+    auto keepGroupingValuesOf = [&](int record) {
+        if (record >= 0 && record < c.StoredRecordCount()) groupingValues = c.ReadGroupingValues(record);
+        groupingValuesKept = true;
+    };
     int g;
     if (c.UseNewItemRowForEditing() && c.IsNewItemRowEditing()) {
         g = c.FocusedRecordIndex();
@@ -333,14 +339,15 @@ void TcxCustomDataProvider::AddNewRecord(bool append)
         } else {
             const int row = c.FocusedRowIndex();
             g = row >= 0 ? info.RowInfo(row).RecordIndex : 0;
+            // The record inserted at g pushes the one whose groups it joins to g + 1.
+            keepGroupingValuesOf(g);
             m_editingRecord = c.InsertNewRecord(g);
             m_nextNeighbour = g;
             // The insert moved the following records one up.
             if (m_nextNeighbour < c.StoredRecordCount() - 1) ++m_nextNeighbour;
         }
     }
-    std::vector<Variant> groupingValues;
-    if (g >= 0 && g < c.StoredRecordCount()) groupingValues = c.ReadGroupingValues(g);
+    if (!groupingValuesKept) keepGroupingValuesOf(g);
     InitializeInsertedRecord(m_editingRecord, groupingValues);
     ClearChanging();
     m_inserting = true;

@@ -408,7 +408,8 @@ void TcxCustomDataControllerInfo::SortingListChanged()
 void TcxCustomDataControllerInfo::SelectionChanged()
 {
     m_mask |= dcicSelection;
-    if (SummaryCountsSelectedRecords()) m_mask |= dcicSummary;
+    // Also when the summary stops counting the selection (multiple-selection mode down to one row).
+    if (SummaryCountsSelectedRecords() || m_summaryCountedSelection) m_mask |= dcicSummary;
     ProcessPendingChanges();
 }
 
@@ -1023,7 +1024,8 @@ void TcxCustomDataControllerInfo::RunUpdatePass()
     RestoreFocus();
     c.CheckBookmark(-1);
     if (summaryNeeded) {
-        if (SummaryCountsSelectedRecords())
+        m_summaryCountedSelection = SummaryCountsSelectedRecords();
+        if (m_summaryCountedSelection)
             c.Summary().RunCalculation();
         else
             c.Summary().FinishCalculation();
@@ -1313,6 +1315,11 @@ void TcxCustomDataControllerInfo::SaveAllStates()
     m_statesKept = true;
 }
 
+void TcxCustomDataControllerInfo::SaveStatesBeforeStoreChange()
+{
+    if (!m_inCalculation && !m_statesKept && m_groups.Count() > 0) SaveAllStates();
+}
+
 void TcxCustomDataControllerInfo::SaveStatesWithMask(int mask)
 {
     TcxCustomDataController& c = *m_controller;
@@ -1371,7 +1378,7 @@ void TcxCustomDataControllerInfo::RestoreStates()
             for (int k = 0; k < children && found < 0; ++k) {
                 const int g = m_groups.ChildGroup(parent, k);
                 const int record = m_records[std::size_t(m_groups.FirstRecordPosition(g))];
-                if (VariantsEqual(c.ReadGroupingValue(record, field), info.Value)) found = g;
+                if (c.CompareValuesByOptions(c.ReadGroupingValue(record, field), info.Value) == 0) found = g;
             }
             path[std::size_t(info.Level)] = found;
             if (found < 0) continue;

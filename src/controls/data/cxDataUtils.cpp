@@ -58,8 +58,9 @@ void TcxCollection::Assign(const TPersistent* source)
 
 namespace {
 
-// Every character of the symbol is a literal of the format: runs without "'" go in single quotes,
-// a "'" itself in double quotes.
+
+}  // namespace
+
 QString QuotedLiteral(const QString& text)
 {
     QString result;
@@ -79,8 +80,6 @@ QString QuotedLiteral(const QString& text)
     flush();
     return result;
 }
-
-}  // namespace
 
 QString BuildCurrencyFormat(const QString& currencyString, int currencyFormat, int currencyDecimals)
 {
@@ -106,9 +105,11 @@ TDateTime TruncDatePart(TDateTime value) { return std::trunc(value); }
 
 TDateTime TimeFraction(TDateTime value) { return value - std::trunc(value); }
 
+int DayOfWeekOf(TDateTime date) { return platform::DayOfWeek(TruncDatePart(date)); }
+
 TDateTime WeekStartDate(TDateTime date, int firstDay)
 {
-    const int day = platform::DayOfWeek(date) - 1;
+    const int day = DayOfWeekOf(date) - 1;
     const TDateTime whole = TruncDatePart(date);
     return day < firstDay ? whole - 7 + (firstDay - day) : whole - (day - firstDay);
 }
