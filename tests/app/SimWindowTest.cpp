@@ -528,6 +528,21 @@ TEST_F(SimWindowTest, SettingsFileThatCannotBeWrittenIsReportedAndTheServerStill
     EXPECT_EQ(host.AskPayload('W'), "o120110100090080070050");
 }
 
+TEST_F(SimWindowTest, ClosingSavesTheSettingsBeforeTheChannelConfiguration)
+{
+    Open();
+    ASSERT_TRUE(WaitUntil([&] { return platform::FileExists(SettingsPath()); }));
+    // Folders where both files should be: each save fails and is reported in the order it ran.
+    platform::DeleteFile(SettingsPath());
+    platform::DeleteFile(ConfigPath());
+    ASSERT_TRUE(platform::ForceDirectories(SettingsPath()));
+    ASSERT_TRUE(platform::ForceDirectories(ConfigPath()));
+    window.reset();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].className, "EIniFileException");
+    EXPECT_EQ(errors[1].className, "EQelConfigError");
+}
+
 TEST_F(SimWindowTest, UnreadableChannelConfigurationIsReportedAndTheServerStillListens)
 {
     testsupport::TempEnvironment::WriteAll(ConfigPath(), "TQelConfig\r\n71" "0x33A00000000A00000000\r\n");
