@@ -255,9 +255,11 @@ protected:
 
     void StartRows(const TFilterExpression& filter, const TFilterExpression& range) override
     {
-        m_query = std::make_unique<QSqlQuery>(m_db.Connection());
-        m_query->setForwardOnly(true);
-        PrepareQuery(*m_query, filter, range);
+        // The old query stays until the new one has run.
+        auto query = std::make_unique<QSqlQuery>(m_db.Connection());
+        query->setForwardOnly(true);
+        PrepareQuery(*query, filter, range);
+        m_query = std::move(query);
         m_seq = 0;
     }
 

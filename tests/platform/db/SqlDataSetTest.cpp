@@ -314,6 +314,24 @@ TEST_P(SqlDataSets, TableDroppedByAnotherConnectionGivesTheEnginesErrorOnDelete)
     EXPECT_EQ(t->RecordCount(), 5);
 }
 
+TEST_P(SqlDataSets, RefreshThatFailsKeepsTheRowsAndTheRecord)
+{
+    if (GetParam()) GTEST_SKIP() << "SQLite only";
+    auto t = Table();
+    t->MoveBy(2);
+    TDatabase other;
+    other.SetDatabaseName(db.DatabaseName());
+    other.Open();
+    other.ExecSQL(QStringLiteral("DROP TABLE KINDS"));
+    EXPECT_THROW(t->Refresh(), EDatabaseError);
+    EXPECT_EQ(t->RecordCount(), 5);
+    EXPECT_EQ(t->RecNo(), 3);
+    EXPECT_EQ(t->FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("n3"));
+    t->Edit();
+    EXPECT_EQ(t->State(), dsEdit);
+    t->Cancel();
+}
+
 TEST_P(SqlDataSets, MissingTablesAndDatabasesAreClearErrors)
 {
     TTable t;
