@@ -300,6 +300,7 @@ TEST_P(SqlDataSets, TableDroppedByAnotherConnectionGivesTheEnginesErrorOnDelete)
     // Firebird does not drop a table another attachment has in use.
     if (GetParam()) GTEST_SKIP() << "SQLite only";
     auto t = Table();
+    t->Last();  // every row read, so no statement of this connection holds the table
     TDatabase other;
     other.SetDatabaseName(db.DatabaseName());
     other.Open();
@@ -318,6 +319,8 @@ TEST_P(SqlDataSets, RefreshThatFailsKeepsTheRowsAndTheRecord)
 {
     if (GetParam()) GTEST_SKIP() << "SQLite only";
     auto t = Table();
+    t->Last();  // every row read, so no statement of this connection holds the table
+    t->First();
     t->MoveBy(2);
     TDatabase other;
     other.SetDatabaseName(db.DatabaseName());
