@@ -349,8 +349,10 @@ void TFormQelSimMain::WriteOptions(platform::TMemIniFile& ini) const
 
 void TFormQelSimMain::FormDestroy()
 {
-    // Each step is kept apart, so that one failure to save does not lose the rest.
+    // Each step is kept apart, so that one failure to save does not lose the rest. The settings
+    // go first, then the channel configuration, as the window has always saved them.
     m_road.reset();
+    if (Forecourt) platform::Guarded([this] { SaveAll(); });
     platform::Guarded([this] {
         if (!ServerSocket) return;
         CloseClients();
@@ -359,7 +361,6 @@ void TFormQelSimMain::FormDestroy()
     platform::Guarded([this] {
         if (Sim) Sim->Config->SaveToFile(platform::ProgramFolder() + qel::QelConfigFileName);
     });
-    if (Forecourt) platform::Guarded([this] { SaveAll(); });
     // The panels go with this window, after the forecourt: they let go of it first.
     for (TSimBomba* pump : Bombas)
         if (pump) pump->Detach();

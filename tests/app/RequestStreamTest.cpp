@@ -62,6 +62,15 @@ TEST_F(RequestStream, GarbageHoldingABraceBeforeAValidFrameLosesOnlyTheGarbage)
     EXPECT_EQ(W().Forecourt->LightnessLevel(), 30);
 }
 
+TEST_F(RequestStream, TextWithBracesInItsPayloadIsAnsweredEvenSplitAtABrace)
+{
+    const std::string frame = RequestFrame('M', "A{}B");
+    host->Send(frame.substr(0, 6));
+    QTimer::singleShot(50, [&] { host->Send(frame.substr(6) + RequestFrame('W', "")); });
+    EXPECT_EQ(NextCommand(*host), "mo");
+    EXPECT_EQ(NextCommand(*host), "wo120110100090080070050");
+}
+
 TEST_F(RequestStream, FrameWithBadChecksumStillGetsNoReply)
 {
     std::string bad = RequestFrame('Y', "30");
