@@ -1,5 +1,7 @@
 #include "controls/shell/cxShellCommon.h"
 
+#include "controls/shell/cxShellCommon_Worker.h"
+
 #include "platform/ComponentStreams.h"
 #include "platform/Keys.h"
 
@@ -97,7 +99,10 @@ platform::TUnitInitialization cxShellCommonUnit()
 {
     return {"cxShellCommon",
             [] { ResourceStringsRepositoryInstance().RegisterProduct(cxShellProductKey, AddShellStrings); },
-            [] { ResourceStringsRepositoryInstance().UnregisterProduct(cxShellProductKey); }};
+            [] {
+                StopAllItemsInfoGatherers();
+                ResourceStringsRepositoryInstance().UnregisterProduct(cxShellProductKey);
+            }};
 }
 
 }  // namespace cx

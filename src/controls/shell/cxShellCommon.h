@@ -1,6 +1,7 @@
 // The common ground of the shell controls: their texts, their errors, the drag-and-drop settings
 // and the drop source of the views, file times as dates, and the unit's start-up and shut-down.
-// The namespace itself is in the topic headers (identifiers, folders, types, change notices).
+// The namespace itself is in the topic headers (identifiers, folders, types, change notices,
+// item information and the worker).
 #pragma once
 
 #include "controls/core/cxClasses.h"
@@ -108,7 +109,8 @@ public:
 
 // ---- the unit --------------------------------------------------------------------------------
 
-// Start-up registers the texts; shut-down unregisters them.
+// Start-up registers the texts; shut-down stops the worker of every live item-information
+// gatherer, then unregisters the texts.
 platform::TUnitInitialization cxShellCommonUnit();
 
 }  // namespace cx
