@@ -182,6 +182,9 @@ std::optional<TSFGAOF> TcxFileSystemFolder::GetAttributesOf(const TItemIDList& c
 {
     const QString path = ChildPath(child);
     if (path.isEmpty()) return std::nullopt;
+    // Making an item of every entry of a large folder asks only this: the listing knew it.
+    if (request == SFGAO_FOLDER)
+        return (PidlLastItemData(child)->Flags & cxShellItemFolder) ? SFGAO_FOLDER | SFGAO_FILESYSTEM : SFGAO_FILESYSTEM;
     const QByteArray encoded = QFile::encodeName(path);
     const std::optional<TEntryStatus> entry = StatEntry(encoded);
     if (!entry) return std::nullopt;

@@ -102,7 +102,8 @@ public:
     // Whether an enumeration with the flags would list anything, without listing everything.
     virtual bool HasChildren(TSHContF flags) const;
     // The child's attributes: at least the bits of `request` that hold (bits that cost nothing
-    // to find come along); nullopt when the child cannot be read.
+    // to find come along); nullopt when the child cannot be read. SFGAO_FOLDER asked alone may
+    // be answered from the identifier, as the child was when it was listed or parsed.
     virtual std::optional<TSFGAOF> GetAttributesOf(const TItemIDList& child, TSFGAOF request) const = 0;
     virtual std::optional<QString> GetDisplayNameOf(const TItemIDList& child, TSHGDNF flags) const = 0;
     // The identifier of a name typed in this folder ("a/b" goes through a sub-folder); nil when

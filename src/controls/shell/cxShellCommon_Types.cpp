@@ -74,6 +74,23 @@ struct TIconCache : platform::TService {
 
 QHash<int, QIcon>& IconCache() { return platform::Services().Get<TIconCache>().Icons; }
 
+// The description and icon name of a MIME type, asked of the database once per type: a folder of
+// many files has few types, and asking costs more than finding the type.
+TcxShellItemTypeInfo TypeInfoOf(const QMimeType& type)
+{
+    static std::mutex mutex;
+    static QHash<QString, TcxShellItemTypeInfo> known;
+    const QString name = type.name();
+    {
+        const std::lock_guard lock(mutex);
+        if (const auto found = known.constFind(name); found != known.constEnd()) return *found;
+    }
+    TcxShellItemTypeInfo info{type.comment(), type.iconName(), type.iconName()};
+    const std::lock_guard lock(mutex);
+    known.insert(name, info);
+    return info;
+}
+
 bool IsFolderIconName(const QString& name)
 {
     return name.startsWith(QLatin1String("folder")) || name.startsWith(QLatin1String("user-")) ||
@@ -99,8 +116,7 @@ TcxShellItemTypeInfo ShellFileTypeInfo(const QString& fileName, bool isFolder)
         const QMimeType folder = database.mimeTypeForName(QStringLiteral("inode/directory"));
         return {folder.comment(), QString::fromLatin1(kFolderIconName), QString::fromLatin1(kOpenFolderIconName)};
     }
-    const QMimeType type = database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
-    return {type.comment(), type.iconName(), type.iconName()};
+    return TypeInfoOf(database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension));
 }
 
 TcxShellItemTypeInfo ShellFolderTypeInfo(const QString& iconName)
