@@ -4,6 +4,8 @@
 // QAbstractTableModel holding the same values, and a bare std::sort of the keys. Also: every
 // record asked whether it is selected while a tenth of the rows are, beside a walk through the
 // selection per record. The last line compares the proxy's times with the controller's.
+#include "BenchmarkRecorder.h"
+
 #include "controls/data/cxCustomData.h"
 
 #include <QAbstractTableModel>
@@ -438,29 +440,12 @@ void BM_StdSort_TwoKeys(benchmark::State& state)
 }
 BENCHMARK(BM_StdSort_TwoKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Keeps the mean real time of every run for the comparison line.
-class Recorder : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& prefix) const
-    {
-        for (const auto& [name, time] : Times)
-            if (name.rfind(prefix, 0) == 0) return time;
-        return 0;
-    }
-    std::map<std::string, double> Times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    Recorder recorder;
+    BenchmarkRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     benchmark::Shutdown();
     const double ours = recorder.Time("BM_Controller_SortOneKey") + recorder.Time("BM_Controller_SortTwoKeys");
