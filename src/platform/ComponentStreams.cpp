@@ -3,6 +3,7 @@
 #include <QScopeGuard>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -126,6 +127,14 @@ void TWriter::WriteSet(const QStringList& members)
     WriteShortName(QString());
 }
 
+void TWriter::WriteNamedSet(unsigned bits, std::span<const char* const> names)
+{
+    QStringList members;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (bits & (1u << i)) members << QString::fromLatin1(names[i]);
+    WriteSet(members);
+}
+
 void TWriter::WriteBinary(const QByteArray& bytes)
 {
     WriteValueType(TValueType::vaBinary);
@@ -227,6 +236,35 @@ QStringList TReader::ReadSet()
     QStringList members;
     for (QString member = ReadShortName(); !member.isEmpty(); member = ReadShortName()) members << member;
     return members;
+}
+
+namespace {
+
+int IndexOfName(std::span<const char* const> names, const QString& name)
+{
+    const auto found = std::find_if(names.begin(), names.end(), [&](const char* n) { return name == QLatin1String(n); });
+    return found != names.end() ? int(found - names.begin()) : -1;
+}
+
+}  // namespace
+
+int TReader::ReadNamedIdent(std::span<const char* const> names)
+{
+    const QString ident = ReadIdent();
+    const int index = IndexOfName(names, ident);
+    if (index < 0) Fail(QStringLiteral("Invalid property value: no value ") + ident);
+    return index;
+}
+
+unsigned TReader::ReadNamedSet(std::span<const char* const> names)
+{
+    unsigned bits = 0;
+    for (const QString& member : ReadSet()) {
+        const int index = IndexOfName(names, member);
+        if (index < 0) Fail(QStringLiteral("Invalid property value: no set member ") + member);
+        bits |= 1u << unsigned(index);
+    }
+    return bits;
 }
 
 QByteArray TReader::ReadBinary()
