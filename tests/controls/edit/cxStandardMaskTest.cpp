@@ -221,7 +221,9 @@ TEST_P(StandardMaskValidTest, IsFullyValid)
     mask.Compile(QString::fromUtf8(c.mask));
     QString text = QString::fromUtf8(c.text);
     EXPECT_EQ(mask.IsFullyValid(text), c.valid);
-    if (c.valid) EXPECT_EQ(text, QString::fromUtf8(c.after));
+    if (c.valid) {
+        EXPECT_EQ(text, QString::fromUtf8(c.after));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
