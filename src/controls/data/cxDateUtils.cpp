@@ -80,6 +80,35 @@ QString NormalizeDateText(const QString& text, bool blankDateSeparators)
 // A text with a date separator has a date part; the platform reads a text without one as a time.
 bool HasDatePart(const QString& text) { return text.contains(QChar(FormatSettings().DateSeparator)); }
 
+// A word that names a month (long or short name, any case) becomes its number.
+QString MonthNumberWord(const platform::TFormatSettings& fs, const QString& word)
+{
+    for (int m = 0; m < 12; ++m)
+        if (word.compare(fs.LongMonthNames[m], Qt::CaseInsensitive) == 0 ||
+            word.compare(fs.ShortMonthNames[m], Qt::CaseInsensitive) == 0)
+            return QString::number(m + 1);
+    return word;
+}
+
+// The variant conversion: the date parts stand apart by blanks or date separators, in the order of
+// the short date format, a month also by its name; what follows them is the time. A text without
+// date parts is a time, unless a date is required.
+bool VariantTextToDateTime(const QString& text, bool dateRequired, TDateTime& date)
+{
+    const platform::TFormatSettings& fs = FormatSettings();
+    const QChar separator(fs.DateSeparator);
+    const QStringList words = QString(text).replace(separator, u' ').split(u' ', Qt::SkipEmptyParts);
+    QStringList parts;
+    qsizetype i = 0;
+    for (; i < words.size() && parts.size() < 3 && !words[i].contains(QChar(fs.TimeSeparator)); ++i)
+        parts << MonthNumberWord(fs, words[i]);
+    if (parts.size() == 1 || (parts.isEmpty() && dateRequired)) return false;
+    QString joined = parts.join(separator);
+    const QString time = words.mid(i).join(u' ');
+    if (!time.isEmpty()) joined += (joined.isEmpty() ? QString() : QStringLiteral(" ")) + time;
+    return platform::TryStrToDateTime(joined.toStdString(), date);
+}
+
 bool WithinDateRange(TDateTime d)
 {
     return d > static_cast<TDateTime>(INT_MIN) && d < static_cast<TDateTime>(INT_MAX) &&
@@ -286,8 +315,11 @@ TDateTime TextToDate(const QString& text, bool usePlatformFormats)
     TDateTime d = NullDate;
     if (!CalendarIsGregorian(&table)) return ParseInCalendar(table, t, d) ? d : NullDate;
     if (!SmartTextToDate(t, d)) {
-        const QString normalized = NormalizeDateText(t, false);
-        if (!HasDatePart(normalized) || !platform::TryStrToDateTime(normalized.toStdString(), d)) return NullDate;
+        const QString normalized = NormalizeDateText(t, !usePlatformFormats);
+        const bool read = usePlatformFormats
+                              ? HasDatePart(normalized) && platform::TryStrToDateTime(normalized.toStdString(), d)
+                              : VariantTextToDateTime(normalized, true, d);
+        if (!read) return NullDate;
     }
     return WithinDateRange(d) ? d : NullDate;
 }
@@ -305,8 +337,11 @@ bool TryTextToDateTime(const QString& text, bool variantConversion, TDateTime& d
     TDateTime d = NullDate;
     if (!CalendarIsGregorian(&table)) {
         if (!ParseInCalendar(table, text, d)) return false;
-    } else if (!platform::TryStrToDateTime(NormalizeDateText(text, false).toStdString(), d)) {
-        return false;
+    } else {
+        const QString normalized = NormalizeDateText(text, variantConversion);
+        const bool read = variantConversion ? VariantTextToDateTime(normalized, false, d)
+                                            : platform::TryStrToDateTime(normalized.toStdString(), d);
+        if (!read) return false;
     }
     date = d;
     return true;
