@@ -269,6 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Turns, WheelTest,
                                            WheelCase{"touchpad_thirds_make_a_notch", {-40, -40, -40}, 33},
                                            WheelCase{"the_rest_is_kept", {-100, -50, -90}, 36},
                                            WheelCase{"a_turn_back_starts_afresh", {-80, 40, -80}, 30},
+                                           WheelCase{"a_turn_back_up_starts_afresh", {80, -40, 80}, 30},
                                            WheelCase{"far_past_the_end", {-1200000}, 990}),
                          [](const auto& info) { return std::string(info.param.name); });
 

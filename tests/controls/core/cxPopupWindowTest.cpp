@@ -174,6 +174,18 @@ TEST_F(CustomPopupWindowTest, AShrinkingPopupKeepsToTheSpaceBelowThePoint)
     EXPECT_EQ(popup->Top() + popup->Height(), work.top() + work.height());
 }
 
+TEST_F(CustomPopupWindowTest, AShrinkingPopupWiderThanTheWorkAreaKeepsInsideItsRightEdge)
+{
+    popup->shrinks = true;
+    popup->SetAdjustable(false);
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    popup->SetBounds(0, 0, work.width() + 60, 96);
+    popup->SetOwnerBounds(Bounds(work.left() + 10, work.top() + 20, 50, 20));
+    popup->OpenPopupWithFocus(nullptr);
+    EXPECT_EQ(popup->Left(), work.left());
+    EXPECT_EQ(popup->Left() + popup->Width(), work.left() + work.width());
+}
+
 TEST_F(CustomPopupWindowTest, AClickOutsideClosesThePopupAndGoesOnAndTheFilterGoes)
 {
     Open();
