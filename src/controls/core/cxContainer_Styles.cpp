@@ -625,6 +625,7 @@ void TcxContainerStyle::DefineProperties(platform::TFiler& filer)
             QStringLiteral("Font.Style"), [&font](TReader& r) { font.SetStyle(ReadNamedSet(r, kFontStyleNames)); },
             [&font](TWriter& w) { WriteNamedSet(w, font.Style(), kFontStyleNames); }, fontStored);
     }
+    if (IsRootStyle()) filer.DefinePersistent(QStringLiteral("LookAndFeel"), &ReadLookAndFeel());
     if (IsRootStyle())
         filer.DefineProperty(
             QStringLiteral("IsFontAssigned"),

@@ -4,6 +4,7 @@
 #include "controls/core/cxControls_p.h"
 
 #include "controls/core/cxScrollBar.h"
+#include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/Services.h"
@@ -1026,6 +1027,11 @@ void TcxControl::AddChildComponent(TcxControlChildComponent* child)
 void TcxControl::RemoveChildComponent(TcxControlChildComponent* child)
 {
     if (child) child->AttachToControl(nullptr);
+}
+
+void TcxControl::DefineProperties(TFiler& filer)
+{
+    filer.DefinePersistent(QStringLiteral("LookAndFeel"), m_lookAndFeel.get());
 }
 
 }  // namespace cx

@@ -1,5 +1,6 @@
 #include "controls/core/cxScrollBar.h"
 
+#include "platform/ComponentStreams.h"
 #include "platform/SysUtils.h"
 
 #include <algorithm>
@@ -488,6 +489,11 @@ void TcxScrollBar::ThemeChanged()
     RepaintCheckerBrushes();
     Invalidate();
     if (TControl* p = Parent()) p->Realign();
+}
+
+void TcxScrollBar::DefineProperties(TFiler& filer)
+{
+    filer.DefinePersistent(QStringLiteral("LookAndFeel"), m_lookAndFeel.get());
 }
 
 }  // namespace cx
