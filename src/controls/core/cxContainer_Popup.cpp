@@ -855,13 +855,16 @@ void TcxCustomInnerListBox::ScrollByBar(TScrollBarKind kind, TScrollCode code, i
 void TcxCustomInnerListBox::AutoCompleteKey(QChar& key)
 {
     if (!AutoComplete()) return;
+    const bool backspace = key == QChar(VK_BACK);
+    // Escape, Enter and Ctrl+letters are no part of a search: they neither search again nor, after the
+    // delay, empty the search (which would select the first item over an arrow move).
+    if (!backspace && key.unicode() < 32) return;
     const std::int64_t now = TickSource()();
     if (now - m_lastKeyTime >= AutoCompleteDelay()) m_filter.clear();
     m_lastKeyTime = now;
-    const bool backspace = key == QChar(VK_BACK);
     if (backspace) {
         if (!m_filter.isEmpty()) m_filter.chop(m_filter.size() > 1 && m_filter.back().isLowSurrogate() ? 2 : 1);
-    } else if (key.unicode() >= 32) {
+    } else {
         m_filter += key;
     }
     if (m_filter.isEmpty()) {
@@ -886,7 +889,7 @@ void TcxCustomInnerListBox::AutoCompleteKey(QChar& key)
             Click();
         }
     }
-    if (!backspace && key != QChar(VK_RETURN) && key != QChar(VK_ESCAPE)) key = QChar();
+    if (!backspace) key = QChar();
 }
 
 }  // namespace cx
