@@ -378,11 +378,21 @@ void TcxCustomPopupWindow::LockDeactivate(bool lock)
 void TcxCustomPopupWindow::ApplyWindowKind()
 {
     const bool wasVisible = isVisible();
-    Qt::WindowFlags flags = Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    Qt::WindowFlags flags = Qt::FramelessWindowHint;
     flags |= m_captureFocus ? Qt::Window : (Qt::Tool | Qt::WindowDoesNotAcceptFocus);
+    if (StaysOnTop()) flags |= Qt::WindowStaysOnTopHint;
     setAttribute(Qt::WA_ShowWithoutActivating, !m_captureFocus);
     if (flags != windowFlags()) setWindowFlags(flags);
     if (wasVisible) show();
+}
+
+// A popup that never activates floats over everything; a focus-capturing one only when it is made
+// top-most and its owner's form, if any, stays on top itself.
+bool TcxCustomPopupWindow::StaysOnTop() const
+{
+    if (!m_captureFocus) return true;
+    const TCustomForm* ownerForm = m_ownerControl ? GetParentForm(m_ownerControl) : nullptr;
+    return m_topMost && (!ownerForm || ownerForm->FormStyle() == TFormStyle::fsStayOnTop);
 }
 
 // A new kind of window: an open popup closes and opens again with the same focused control.
@@ -499,6 +509,7 @@ void TcxCustomPopupWindow::OpenPopupWithFocus(TControl* control)
 {
     if (IsOpen() || !OwnerIsVisible()) return;
     TCustomForm* ownerForm = GetParentForm(m_ownerControl);
+    ApplyWindowKind();  // the owner's form may have gone on top or off it since
     TakeOwnerFont();
     FitToContents();
     TPoint p = ComputePopupPosition();
