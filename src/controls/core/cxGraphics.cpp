@@ -2,6 +2,8 @@
 
 #include "controls/core/dxCore.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <array>
 
@@ -111,6 +113,15 @@ void TcxCanvas::FillRectangle(const TRect& rect, const TBitmap* bitmap, bool exc
         }
     }
     if (exclude) ExcludeFromClip(rect);
+}
+
+void TcxCanvas::DrawImageListImage(TCustomImageList& images, int x, int y, int index, bool enabled)
+{
+    if (!ImageIndexValid(&images, index)) return;
+    TDeviceContext& dc = *DeviceContext();
+    const int saved = dc.SaveDC();
+    const auto restore = qScopeGuard([&dc, saved] { dc.RestoreDC(saved); });
+    images.Draw(*m_canvas, x, y, index, enabled);
 }
 
 void TcxCanvas::FillRectangleWithColor(const TRect& rect, TColor color)

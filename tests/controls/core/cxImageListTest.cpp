@@ -334,6 +334,22 @@ TEST_F(GlyphDrawTest, ImageListsDrawWithAlphaAndDisabledImagesLookDifferent)
     EXPECT_EQ(QRgbToColor(target.pixel(1, 0)), clWhite);
 }
 
+TEST_F(GlyphDrawTest, TheLibraryCanvasDrawsAListImageOnlyForAValidIndex)
+{
+    TcxImageList list;
+    list.SetSize(4, 2);
+    list.AddBitmapMasked(glyph, clFuchsia);
+    TCanvas canvas(&target);
+    TcxCanvas cx(&canvas);
+    cx.SetBrushColor(clBlue);
+    canvas.RequiredState();  // the brush is in the context
+    for (const int invalid : {-1, 1}) cx.DrawImageListImage(list, 0, 0, invalid);
+    EXPECT_EQ(Map(), "......\n......\n");
+    cx.DrawImageListImage(list, 2, 0, 0);
+    EXPECT_EQ(Map(), "..R.RR\n..R.RR\n");
+    EXPECT_EQ(cx.CurrentBrush().Color, clBlue);  // the context as it was
+}
+
 class MaskedListImageTest : public GlyphDrawTest, public ::testing::WithParamInterface<TPixelFormat> {};
 
 // A 32-bit image without alpha is masked by its colour as a 24-bit one is.
