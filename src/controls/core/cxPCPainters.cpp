@@ -1,6 +1,7 @@
 #include "controls/core/cxPCPainters.h"
 
 #include "controls/core/cxLookAndFeelPainters.h"
+#include "controls/core/cxPCPaintersFactory.h"
 #include "controls/core/cxLookAndFeels.h"
 #include "controls/core/dxOffice11.h"
 

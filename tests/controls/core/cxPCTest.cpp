@@ -1,4 +1,5 @@
 #include "controls/core/cxPC.h"
+#include "controls/core/cxPCPaintersFactory.h"
 #include "controls/core/cxPCPainters.h"
 
 #include "PageControlTestSupport.h"
