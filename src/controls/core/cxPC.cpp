@@ -142,13 +142,14 @@ void TcxPCImageList::Draw(TcxCanvas& canvas, int x, int y, int index, bool enabl
     if (m_rotate) {
         if (m_cache.size() < size_t(Count())) m_cache.resize(size_t(Count()));
         Cached& c = m_cache[size_t(index)];
-        if (!c.Valid || c.Background != background || !c.Bitmap) {
+        if (!c.Valid || c.Background != background || c.Enabled != enabled || !c.Bitmap) {
             c.Bitmap = std::make_unique<TcxBitmap32>(size.cx, size.cy);
             c.Bitmap->cxCanvas().FillRectangleWithColor(c.Bitmap->ImageRect(), background);
             if (m_hook) m_hook(*c.Bitmap);
             DrawImage(c.Bitmap->cxCanvas(), 0, 0, index, enabled);
             c.Bitmap->RotateImage(m_rotation);
             c.Background = background;
+            c.Enabled = enabled;
             c.Valid = true;
         }
         canvas.DrawGraphic(x, y, *c.Bitmap);

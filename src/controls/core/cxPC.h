@@ -114,7 +114,7 @@ struct TcxPCBaseImages {
     std::vector<std::unique_ptr<platform::TBitmap>> Images;
 };
 
-// The tab images, with rotated copies cached per image and background colour.
+// The tab images, with rotated copies cached per image, background colour and enabled state.
 class TcxPCImageList {
 public:
     using TBitmapHook = std::function<void(platform::TBitmap& bitmap)>;
@@ -135,6 +135,7 @@ public:
 private:
     struct Cached {
         TColor Background = platform::clNone;
+        bool Enabled = true;
         std::unique_ptr<TcxBitmap32> Bitmap;
         bool Valid = false;
     };
