@@ -3,6 +3,7 @@
 #include "controls/core/cxLookAndFeelPainters.h"
 #include "controls/core/cxLookAndFeels.h"
 #include "controls/core/cxPC.h"
+#include "controls/core/cxPCPaintersFactory.h"
 #include "controls/core/cxPCPainters.h"
 #include "controls/core/dxOffice11.h"
 #include "controls/core/dxThemeManager.h"

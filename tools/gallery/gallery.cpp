@@ -6,6 +6,7 @@
 #include "controls/core/cxLookAndFeelPainters.h"
 #include "controls/core/cxLookAndFeels.h"
 #include "controls/core/cxPC.h"
+#include "controls/core/cxPCPaintersFactory.h"
 #include "controls/core/cxPCPainters.h"
 #include "controls/core/cxScrollBar.h"
 #include "controls/core/dxOffice11.h"

@@ -679,8 +679,11 @@ public:
     // activates. Changing it reopens an open popup with the same focused control.
     bool CaptureFocus() const { return m_captureFocus; }
     void SetFocusCapturing(bool value);
+    // Made top-most when its owner's form is (a focus-capturing popup; the other kind always is).
     bool TopMost() const { return m_topMost; }
     void SetTopMost(bool value);
+    // Whether the window stays on top of other applications' windows.
+    bool StaysOnTop() const;
     // Modal mode is a state, not a loop: while a modal popup is open the keyboard and the wheel
     // reach no other window, and a ModalResult closes it (CloseQuery permitting).
     bool ModalMode() const { return m_modalMode; }

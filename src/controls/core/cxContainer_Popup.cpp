@@ -378,11 +378,21 @@ void TcxCustomPopupWindow::LockDeactivate(bool lock)
 void TcxCustomPopupWindow::ApplyWindowKind()
 {
     const bool wasVisible = isVisible();
-    Qt::WindowFlags flags = Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    Qt::WindowFlags flags = Qt::FramelessWindowHint;
     flags |= m_captureFocus ? Qt::Window : (Qt::Tool | Qt::WindowDoesNotAcceptFocus);
+    if (StaysOnTop()) flags |= Qt::WindowStaysOnTopHint;
     setAttribute(Qt::WA_ShowWithoutActivating, !m_captureFocus);
     if (flags != windowFlags()) setWindowFlags(flags);
     if (wasVisible) show();
+}
+
+// A popup that never activates floats over everything; a focus-capturing one only when it is made
+// top-most and its owner's form, if any, stays on top itself.
+bool TcxCustomPopupWindow::StaysOnTop() const
+{
+    if (!m_captureFocus) return true;
+    const TCustomForm* ownerForm = m_ownerControl ? GetParentForm(m_ownerControl) : nullptr;
+    return m_topMost && (!ownerForm || ownerForm->FormStyle() == TFormStyle::fsStayOnTop);
 }
 
 // A new kind of window: an open popup closes and opens again with the same focused control.
@@ -499,6 +509,7 @@ void TcxCustomPopupWindow::OpenPopupWithFocus(TControl* control)
 {
     if (IsOpen() || !OwnerIsVisible()) return;
     TCustomForm* ownerForm = GetParentForm(m_ownerControl);
+    ApplyWindowKind();  // the owner's form may have gone on top or off it since
     TakeOwnerFont();
     FitToContents();
     TPoint p = ComputePopupPosition();
@@ -855,13 +866,16 @@ void TcxCustomInnerListBox::ScrollByBar(TScrollBarKind kind, TScrollCode code, i
 void TcxCustomInnerListBox::AutoCompleteKey(QChar& key)
 {
     if (!AutoComplete()) return;
+    const bool backspace = key == QChar(VK_BACK);
+    // Escape, Enter and Ctrl+letters are no part of a search: they neither search again nor, after the
+    // delay, empty the search (which would select the first item over an arrow move).
+    if (!backspace && key.unicode() < 32) return;
     const std::int64_t now = TickSource()();
     if (now - m_lastKeyTime >= AutoCompleteDelay()) m_filter.clear();
     m_lastKeyTime = now;
-    const bool backspace = key == QChar(VK_BACK);
     if (backspace) {
         if (!m_filter.isEmpty()) m_filter.chop(m_filter.size() > 1 && m_filter.back().isLowSurrogate() ? 2 : 1);
-    } else if (key.unicode() >= 32) {
+    } else {
         m_filter += key;
     }
     if (m_filter.isEmpty()) {
@@ -886,7 +900,7 @@ void TcxCustomInnerListBox::AutoCompleteKey(QChar& key)
             Click();
         }
     }
-    if (!backspace && key != QChar(VK_RETURN) && key != QChar(VK_ESCAPE)) key = QChar();
+    if (!backspace) key = QChar();
 }
 
 }  // namespace cx

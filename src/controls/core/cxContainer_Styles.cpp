@@ -595,6 +595,7 @@ void TcxContainerStyle::DefineProperties(platform::TFiler& filer)
             QStringLiteral("Font.Style"), [&font](TReader& r) { font.SetStyle(r.ReadNamedSet(kFontStyleNames)); },
             [&font](TWriter& w) { w.WriteNamedSet(font.Style(), kFontStyleNames); }, fontStored);
     }
+    if (IsRootStyle()) filer.DefinePersistent(QStringLiteral("LookAndFeel"), &ReadLookAndFeel());
     if (IsRootStyle())
         filer.DefineProperty(
             QStringLiteral("IsFontAssigned"),

@@ -302,6 +302,7 @@ public:
     TcxLookAndFeel& LookAndFeel() { return *m_lookAndFeel; }
     void SetLookAndFeel(const TcxLookAndFeel& value);
     TcxCustomLookAndFeelPainterClass LookAndFeelPainter() const { return PainterClass(); }
+    void DefineProperties(platform::TFiler& filer) override;  // the look-and-feel's, under "LookAndFeel."
 
     TcxControlBorderStyle BorderStyle() const { return m_borderStyle; }
     void SetBorderStyle(TcxControlBorderStyle value);

@@ -126,6 +126,8 @@ public:
                            unsigned sides = cxBordersAll);
     void DrawEdgeFrame(const TRect& rect, bool sunken, bool outer, unsigned sides = cxBordersAll);
     void DrawFocusRectangle(const TRect& rect);
+    // Only for a valid index; the list's drawing leaves the context's state as it was.
+    void DrawImageListImage(platform::TCustomImageList& images, int x, int y, int index, bool enabled = true);
     void DrawTextInRect(const QString& text, const TRect& rect, unsigned flags, bool enabled = true);
     void DrawTextRotatedInRect(const QString& text, const TRect& rect, TcxRotationAngle rotation, bool enabled,
                                unsigned flags);

@@ -198,8 +198,8 @@ void TcxPCSlantedPainter::FillTabBackground(TcxCanvas& canvas, const TRect& rect
         return;
     }
     const TcxTabPosition side = SideOf(visibleIndex);
-    if ((main && (side == tpBottom || side == tpRight)) || reversed || side == tpBottom || side == tpRight)
-        std::swap(first, second);
+    // Only the hot main tab on the bottom or right side and the reversed flag exchange the colours.
+    if ((main && (side == tpBottom || side == tpRight)) || reversed) std::swap(first, second);
     canvas.Canvas()->RequiredState();
     FillGradientRectangle(*canvas.DeviceContext(), rect, first, second, side == tpLeft || side == tpRight);
 }

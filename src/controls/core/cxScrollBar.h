@@ -75,6 +75,7 @@ public:
     void SetUnlimitedTracking(bool v) { m_unlimitedTracking = v; }
     TcxLookAndFeel& LookAndFeel() { return *m_lookAndFeel; }
     void SetLookAndFeel(const TcxLookAndFeel& value) { m_lookAndFeel->Assign(&value); }
+    void DefineProperties(platform::TFiler& filer) override;  // the look-and-feel's, under "LookAndFeel."
 
     // The one way the range and position change. A range with Max below Min or a page larger than
     // the range raises EInvalidOperation and changes nothing; the position is clamped into it.

@@ -269,6 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Turns, WheelTest,
                                            WheelCase{"touchpad_thirds_make_a_notch", {-40, -40, -40}, 33},
                                            WheelCase{"the_rest_is_kept", {-100, -50, -90}, 36},
                                            WheelCase{"a_turn_back_starts_afresh", {-80, 40, -80}, 30},
+                                           WheelCase{"a_turn_back_up_starts_afresh", {80, -40, 80}, 30},
                                            WheelCase{"far_past_the_end", {-1200000}, 990}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -578,6 +579,75 @@ TEST_F(ControlTest, TheBarsSitInsideTheBorderAndFollowAChangeOfItsWidth)
 }
 
 }  // namespace
+
+// ---- repainting -----------------------------------------------------------------------------
+
+// An opaque child that shows its parent's background.
+class BackgroundChild : public TCustomControl {
+public:
+    explicit BackgroundChild(QWidget* parent) : TCustomControl(parent)
+    {
+        SetControlStyle(ControlStyle() | csOpaque | csParentBackground);
+    }
+};
+
+class RedrawingControl : public TcxControl {
+public:
+    using TcxControl::TcxControl;
+    bool fullRedraw = false;
+    int backgroundChanges = 0;
+
+protected:
+    bool NeedsFullRedraw() const override { return fullRedraw; }
+    void HandleParentBackgroundChange() override { ++backgroundChanges; }
+};
+
+struct FullRedrawCase {
+    const char* name;
+    bool fullRedraw;
+    bool byMessage;  // CM_INVALIDATE rather than a resize
+    bool childInvalidated;
+};
+
+class FullRedrawTest : public ControlTest, public ::testing::WithParamInterface<FullRedrawCase> {};
+
+TEST_P(FullRedrawTest, AControlThatRedrawsWholeTakesTheChildrenShowingItsBackgroundAlong)
+{
+    const FullRedrawCase& c = GetParam();
+    auto control = std::make_unique<RedrawingControl>(form.get());
+    control->SetBounds(0, 0, 100, 100);
+    control->fullRedraw = c.fullRedraw;
+    auto* child = new BackgroundChild(control.get());
+    child->SetBounds(10, 10, 30, 30);
+    ShowActive();
+    control->Update();
+    child->Update();
+    ASSERT_TRUE(child->InvalidRegion().isEmpty());
+    if (c.byMessage)
+        control->Perform(CM_INVALIDATE, 0);
+    else
+        control->SetBounds(0, 0, 120, 100);
+    EXPECT_EQ(!child->InvalidRegion().isEmpty(), c.childInvalidated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullRedrawTest,
+                         ::testing::Values(FullRedrawCase{"resized", true, false, true},
+                                           FullRedrawCase{"invalidated", true, true, true},
+                                           FullRedrawCase{"partial_redraw_resized", false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ControlTest, ATurnOfParentBackgroundIsHandledAtTheNextPaintOnce)
+{
+    auto control = std::make_unique<RedrawingControl>(form.get());
+    control->SetBounds(0, 0, 50, 50);
+    ShowActive();
+    control->Repaint();
+    EXPECT_EQ(control->backgroundChanges, 0);
+    control->SetControlStyle(control->ControlStyle() & ~unsigned(csParentBackground));
+    control->Repaint();
+    control->Repaint();
+    EXPECT_EQ(control->backgroundChanges, 1);
+}
 
 // ---- middle-button panning ------------------------------------------------------------------
 
