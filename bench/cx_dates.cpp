@@ -10,11 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSize.h"
 #include <vector>
 
 namespace {
 
-constexpr int kCount = 1000000;
+const int kCount = qelsim::bench::SmallRun() ? 10000 : 1000000;
 const QLocale kLocale(QLocale::English, QLocale::UnitedKingdom);
 
 struct Dates {
