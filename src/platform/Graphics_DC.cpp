@@ -202,11 +202,10 @@ void Spans::Span(int y, int x0, int x1)
         Write(y, std::max(x0, r.left()), std::min(x1, r.right() + 1));
         return;
     }
-    for (const QRect& r : m_clip) {
-        if (r.top() > y) break;  // rectangles of a region come in bands from the top
-        if (r.bottom() < y) continue;
-        Write(y, std::max(x0, r.left()), std::min(x1, r.right() + 1));
-    }
+    // A region's rectangles come in bands from the top, those of a band sharing top and bottom, so
+    // the bottoms never decrease: the band of row y starts at the first rectangle reaching it.
+    auto r = std::partition_point(m_clip.begin(), m_clip.end(), [y](const QRect& c) { return c.bottom() < y; });
+    for (; r != m_clip.end() && r->top() <= y; ++r) Write(y, std::max(x0, r->left()), std::min(x1, r->right() + 1));
 }
 
 void Spans::Write(int y, int x0, int x1)
