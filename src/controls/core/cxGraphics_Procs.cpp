@@ -5,6 +5,7 @@
 #include "controls/core/dxUxTheme.h"
 #include "platform/Controls.h"
 #include "platform/SysUtils.h"
+#include "platform/VectorKernels.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -24,11 +25,6 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-// Kernels built for wider vectors than the build's, chosen when the processor has them.
-#if defined(__x86_64__) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
-#define QELSIM_X86_DISPATCH 1
-#include <immintrin.h>
 #endif
 
 namespace cx {
@@ -353,11 +349,6 @@ template <class RowOf>
 void ResampleAcross(RowOf row, int from, int to, int n, TRGBQuad* out, const TAcrossWindows& w)
 {
     const int m = int(w.Start.size());
-#if defined(QELSIM_X86_DISPATCH)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-#else
-    constexpr bool avx2 = false;
-#endif
     std::vector<TRGBQuad> padded(w.Length > n ? size_t(w.Length) : 0);
     for (int y = from; y < to; ++y) {
         const TRGBQuad* line = row(y);
@@ -367,7 +358,7 @@ void ResampleAcross(RowOf row, int from, int to, int n, TRGBQuad* out, const TAc
         }
         TRGBQuad* target = out + std::ptrdiff_t(y) * m;
 #if defined(QELSIM_X86_DISPATCH)
-        if (avx2) {
+        if (HasAvx2()) {
             AcrossLineAvx2(line, target, w);
             continue;
         }
