@@ -369,6 +369,43 @@ void ResampleAcross(RowOf row, int from, int to, int n, TRGBQuad* out, const TAc
 
 // Down: destination lines [from, to) of `width` pixels, each from whole source lines, so the reads
 // run along rows.
+#if defined(QELSIM_X86_DISPATCH)
+// The pass down's vector loop with 256-bit vectors: thirty-two channels a step, as many whole
+// steps as the line holds; returns the channels done.
+__attribute__((target("avx2"))) int DownChannelsAvx2(const TRGBQuad* in, int width, const TContributorArray& taps,
+                                                     std::uint8_t* target)
+{
+    const int channels = width * 4;
+    const __m256i zero = _mm256_setzero_si256();
+    int k = 0;
+    for (; k + 32 <= channels; k += 32) {
+        __m256i acc[4] = {zero, zero, zero, zero};
+        for (size_t t = 0; t < taps.size(); t += 2) {
+            const bool pair = t + 1 < taps.size();
+            const auto* lineA = reinterpret_cast<const std::uint8_t*>(in + std::ptrdiff_t(taps[t].Pixel) * width);
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lineA + k));
+            __m256i b = zero;
+            if (pair) {
+                const auto* lineB = reinterpret_cast<const std::uint8_t*>(in + std::ptrdiff_t(taps[t + 1].Pixel) * width);
+                b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lineB + k));
+            }
+            const int wb = pair ? taps[t + 1].Weight : 0;
+            const __m256i weights = _mm256_set1_epi32(int(std::uint32_t(wb) << 16 | (std::uint32_t(taps[t].Weight) & 0xFFFF)));
+            const __m256i lo = _mm256_unpacklo_epi8(a, b), hi = _mm256_unpackhi_epi8(a, b);
+            acc[0] = _mm256_add_epi32(acc[0], _mm256_madd_epi16(_mm256_unpacklo_epi8(lo, zero), weights));
+            acc[1] = _mm256_add_epi32(acc[1], _mm256_madd_epi16(_mm256_unpackhi_epi8(lo, zero), weights));
+            acc[2] = _mm256_add_epi32(acc[2], _mm256_madd_epi16(_mm256_unpacklo_epi8(hi, zero), weights));
+            acc[3] = _mm256_add_epi32(acc[3], _mm256_madd_epi16(_mm256_unpackhi_epi8(hi, zero), weights));
+        }
+        for (__m256i& sum : acc) sum = _mm256_srai_epi32(sum, 8);
+        // Every step works within 128-bit lanes, so the channels come out in order.
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(acc[0], acc[1]), _mm256_packs_epi32(acc[2], acc[3]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + k), bytes);
+    }
+    return k;
+}
+#endif
+
 void ResampleDown(const TRGBQuad* in, int width, const TContributorList& list, int from, int to,
                   const std::function<std::uint8_t*(int)>& lineOf)
 {
@@ -378,11 +415,14 @@ void ResampleDown(const TRGBQuad* in, int width, const TContributorList& list, i
         std::uint8_t* target = lineOf(i);
         const auto lineAt = [&](size_t k) { return reinterpret_cast<const std::uint8_t*>(in + std::ptrdiff_t(taps[k].Pixel) * width); };
         int k0 = 0;
+#if defined(QELSIM_X86_DISPATCH)
+        if (HasAvx2()) k0 = DownChannelsAvx2(in, width, taps, target);
+#endif
 #if defined(__SSE2__)
         // Sixteen channels a step, two source lines interleaved byte by byte so that one
         // multiply-add weighs both; the last step may overlap the one before it.
         const __m128i zero = _mm_setzero_si128();
-        for (int k = 0; channels >= 16 && k < channels; k += 16) {
+        for (int k = k0; channels >= 16 && k < channels; k += 16) {
             k = std::min(k, channels - 16);
             __m128i acc[4] = {zero, zero, zero, zero};
             for (size_t t = 0; t < taps.size(); t += 2) {
