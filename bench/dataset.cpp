@@ -1,5 +1,6 @@
 // Dataset layer: opening and walking 100,000 SQLite rows through a table dataset beside a bare
 // QSqlQuery loop (goal: within 2x), and locating by key in those rows.
+// The last line: the dataset's walk time over the bare walk's.
 #include "QtBenchmarkMain.h"
 
 #include "platform/db/SqlDB.h"
@@ -121,4 +122,10 @@ BENCHMARK(BM_DataSetWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataSetOpenAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LocateByKey)->Unit(benchmark::kMicrosecond);
 
-QELSIM_BENCHMARK_MAIN(QCoreApplication)
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWith<QCoreApplication>(argc, argv, [](const BenchmarkRecorder& r) {
+        return "dataset open and walk vs bare QSqlQuery walk (dataset's time over the bare walk): " +
+               r.Ratio({"BM_BareQueryWalk"}, {"BM_DataSetWalk"});
+    });
+}
