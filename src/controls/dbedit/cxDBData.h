@@ -91,6 +91,9 @@ public:
     void RemoveAllEntries() override;
     void DeleteEntry(int index) override;
     bool FindRowIndex(int rowIndex, int& position) const override;
+    // In grid mode an entry stands for its bookmark, not for a stored record (its record index is
+    // -1): the store's checks of record indexes leave it alone.
+    void ResizeEntries(int count) override;
 
     // The bookmark of a buffer row; empty outside grid mode.
     TBookmark RowBookmark(int rowIndex) const;

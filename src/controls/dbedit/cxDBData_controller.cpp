@@ -469,8 +469,12 @@ void TcxDBDataController::AfterRecordDeleted(int recordIndex) { TcxCustomDataCon
 
 void TcxDBDataController::ReloadStore()
 {
-    BeginKeyState();
-    const auto end = qScopeGuard([this] { EndKeyState(); });
+    // Grid mode keeps its selection by bookmarks: the records' keys say nothing there.
+    const bool keys = !InGridMode();
+    if (keys) BeginKeyState();
+    const auto end = qScopeGuard([&] {
+        if (keys) EndKeyState();
+    });
     DBProvider().SetCursorRecord(-1);
     TcxCustomDataController::ReloadStore();
     DBProvider().ClearPositionChangedByLocate();

@@ -52,6 +52,13 @@ bool TcxDBDataSelection::FindRowIndex(int rowIndex, int& position) const
     return FindBookmark(RowBookmark(rowIndex), position);
 }
 
+void TcxDBDataSelection::ResizeEntries(int count)
+{
+    TcxDataSelection::ResizeEntries(count);
+    if (!Controller().InGridMode()) return;
+    for (int i = 0; i < EntryCount(); ++i) Entry(i).RecordIndex = -1;
+}
+
 TBookmark TcxDBDataSelection::RowBookmark(int rowIndex) const
 {
     if (!Controller().InGridMode()) return TBookmark();
