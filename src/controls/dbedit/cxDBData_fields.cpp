@@ -336,7 +336,14 @@ void TcxDBDataFilterCriteria::FireChanged()
     const bool destroying = c.Destroying() || c.IsOwnerDestroying();
     TDataSet* ds = c.DataSet();
     if (!destroying && ds && (ds->State() == dsEdit || ds->State() == dsInsert || ds->State() == dsSetKey)) {
-        auto deactivate = qScopeGuard([this] { SetActive(false); });
+        // A failed post leaves the criteria inactive, quietly (a change notice now would post
+        // again), and the rows unfiltered.
+        auto deactivate = qScopeGuard([this, &c] {
+            LockChanges();
+            SetActive(false);
+            UnlockSilently();
+            c.RebuildRows();
+        });
         c.EnsureBrowseMode();
         deactivate.dismiss();
     }
