@@ -4,6 +4,8 @@
 // QAbstractTableModel holding the same values, and a bare std::sort of the keys. Also: every
 // record asked whether it is selected while a tenth of the rows are, beside a walk through the
 // selection per record. The last line compares the proxy's times with the controller's.
+#include "BenchmarkRatio.h"
+
 #include "controls/data/cxCustomData.h"
 
 #include <QAbstractTableModel>
@@ -439,67 +441,17 @@ void BM_StdSort_TwoKeys(benchmark::State& state)
 }
 BENCHMARK(BM_StdSort_TwoKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Keeps the mean real time of each benchmark over its repetitions (aggregate rows left out, so
-// the median or deviation row is never taken for the time) for the comparison line.
-class Recorder : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                Sum& sum = m_sums[run.run_name.function_name];
-                sum.total += run.GetAdjustedRealTime();
-                ++sum.count;
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    // The mean, or nothing when the benchmark did not run.
-    std::optional<double> Mean(const std::string& function) const
-    {
-        const auto it = m_sums.find(function);
-        if (it == m_sums.end() || it->second.count == 0) return std::nullopt;
-        return it->second.total / it->second.count;
-    }
-
-private:
-    struct Sum {
-        double total = 0;
-        int count = 0;
-    };
-    std::map<std::string, Sum> m_sums;
-};
-
-// The peer's time over ours, "n/a" when either side did not run.
-std::string Ratio(const Recorder& recorder, std::initializer_list<const char*> ours,
-                  std::initializer_list<const char*> peer)
-{
-    const auto total = [&](std::initializer_list<const char*> names) -> std::optional<double> {
-        double sum = 0;
-        for (const char* name : names) {
-            const std::optional<double> mean = recorder.Mean(name);
-            if (!mean) return std::nullopt;
-            sum += *mean;
-        }
-        return sum;
-    };
-    const std::optional<double> a = total(ours), b = total(peer);
-    if (!a || !b || *a <= 0) return "n/a";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1fx", *b / *a);
-    return text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    Recorder recorder;
+    benchratio::Recorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     benchmark::Shutdown();
-    const std::string sort = Ratio(recorder, {"BM_Controller_SortOneKey", "BM_Controller_SortTwoKeys"},
+    const std::string sort = benchratio::Ratio(recorder, {"BM_Controller_SortOneKey", "BM_Controller_SortTwoKeys"},
                                    {"BM_Proxy_SortOneKey", "BM_Proxy_SortTwoKeys"});
-    const std::string filter = Ratio(recorder, {"BM_Controller_FilterTwoConditions"}, {"BM_Proxy_FilterTwoConditions"});
+    const std::string filter = benchratio::Ratio(recorder, {"BM_Controller_FilterTwoConditions"}, {"BM_Proxy_FilterTwoConditions"});
     std::printf("data controller vs QSortFilterProxyModel: sort %s, filter %s\n", sort.c_str(), filter.c_str());
     return 0;
 }
