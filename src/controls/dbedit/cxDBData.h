@@ -328,7 +328,7 @@ public:
     TcxDBDataField* SubFieldAt(int index) const;
     TcxDBDataField* ParentDataField() const { return m_parent; }
     bool IsLookupDataField() const;
-    bool IsCurrencyValue() const { return m_isCurrency; }
+    bool IsCurrencyValue() const { return ChainEnd()->m_isCurrency; }
     // Its sub-fields in order, or itself; nothing for nullptr.
     static void CollectBoundFields(TcxDBDataField* field, std::vector<TcxCustomDataField*>& list);
 
@@ -548,7 +548,7 @@ private:
     bool m_masterDetailKeyFieldsBuilt = false;
     Variant m_masterKeyValues;
     bool m_inDetailReset = false, m_inEnsureBrowseMode = false, m_inDetailQueryCheck = false;
-    bool m_inBufferCountChange = false, m_inUnboundValueCopy = false, m_inFieldRelease = false, m_inLoadFinished = false;
+    bool m_inBufferCountChange = false, m_inUnboundValueCopy = false, m_inFieldRelease = false;
 };
 
 }  // namespace cx

@@ -158,6 +158,7 @@ void TcxDBDataController::BindFieldName(TcxDBDataField* field, const QString& na
     const auto end = qScopeGuard([this] { EndUpdate(); });
     if (throughLookup || IsFieldNameList(names)) {
         field->LinkToReferenceField(nullptr);
+        if (!throughLookup) field->SetBoundField(nullptr);  // the sub-fields are bound instead
         for (const QString& name : SplitFieldNameList(names)) {
             auto* sub = static_cast<TcxDBDataField*>(AddInternalDataField());
             field->AddSubField(sub);
@@ -180,6 +181,8 @@ void TcxDBDataController::BindFieldName(TcxDBDataField* field, const QString& na
         return;
     }
     field->LinkToReferenceField(nullptr);
+    // Bound now: a reload that follows a change of the field list skips the field refresh.
+    BindDataFieldToDataSet(field, false);
     StructureChanged(1);
 }
 
@@ -484,8 +487,11 @@ bool TcxDBDataController::UsesSmartRefresh() { return DBProvider().IsSmartRefres
 
 void TcxDBDataController::DataLoadFinished()
 {
-    if (m_inLoadFinished) return;
-    const QScopedValueRollback finishing(m_inLoadFinished, true);
+    // One replay at a time for the whole process: a provider reloading for a replay would else
+    // replay the change its own walk announced back to the first, and so on.
+    static bool replaying = false;
+    if (replaying) return;
+    const QScopedValueRollback finishing(replaying, true);
     DBProvider().ReplayWaitingProviders();
 }
 
