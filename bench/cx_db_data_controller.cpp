@@ -3,6 +3,7 @@
 // (goal: 3x faster on sort and filter); grid mode paging end to end through a 50-row window,
 // beside a bare QSqlQuery walk (goal: within 2x per page). The last line compares the model's
 // sort and filter times with the controller's.
+#include "BenchItemsTable.h"
 #include "BenchmarkRatio.h"
 
 #include "controls/dbedit/cxDBData.h"
@@ -29,30 +30,9 @@ constexpr int kRows = 100000;
 constexpr int kPage = 50;
 enum Column { ID, NAME, QTY, CAT, PRICE };
 
-struct Fixture {
-    QTemporaryDir dir;
-    TDatabase db;
-
-    Fixture()
-    {
-        db.SetDatabaseName(dir.filePath(QStringLiteral("bench.db")));
-        db.Open();
-        db.ExecSQL(QStringLiteral("CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40) NOT NULL, "
-                                  "QTY INTEGER, CAT INTEGER, PRICE DOUBLE PRECISION)"));
-        db.StartTransaction();
-        QSqlQuery q(db.Connection());
-        q.prepare(QStringLiteral("INSERT INTO ITEMS VALUES (?, ?, ?, ?, ?)"));
-        // Quantities spread widely, so that sorting has work to do.
-        for (int i = 1; i <= kRows; ++i) {
-            q.addBindValue(i);
-            q.addBindValue(QStringLiteral("Item %1").arg(i));
-            q.addBindValue(int((i * 7919LL) % 1000));
-            q.addBindValue(i % 3);
-            q.addBindValue(i * 1.5);
-            q.exec();
-        }
-        db.Commit();
-    }
+// Quantities spread widely, so that sorting has work to do.
+struct Fixture : BenchItemsTable {
+    Fixture() : BenchItemsTable(kRows, [](int i) { return int((i * 7919LL) % 1000); }) {}
 };
 
 Fixture& Data()

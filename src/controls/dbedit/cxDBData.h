@@ -278,6 +278,8 @@ private:
     // Runs the operation with the dataset's controls disabled; enables them whatever happens.
     template <class F>
     void WithControlsDisabled(F&& operation);
+    template <class T, class Read>
+    T ReadBufferRow(int recordIndex, TField* field, const Read& read);
     void MarkPositionChangedByLocate();
     bool InEditingState() const;
 

@@ -667,30 +667,32 @@ void TcxDBDataProvider::MarkPositionChangedByLocate()
         if (p->DataController()->DetailMode() != 1) p->m_positionChangedByLocate = true;
 }
 
-QString TcxDBDataProvider::BufferDisplayText(int recordIndex, TcxCustomDataField* field)
+// A buffer row's field read with the link's active record moved there for the read; other rows
+// show the record being inserted, or nothing.
+template <class T, class Read>
+T TcxDBDataProvider::ReadBufferRow(int recordIndex, TField* f, const Read& read)
 {
-    TField* f = static_cast<TcxDBDataField*>(field)->BoundTField();
-    if (!f) return TcxCustomDataProvider::BufferDisplayText(recordIndex, field);
     if (recordIndex >= 0 && recordIndex < m_link->RecordCount()) {
         const int active = m_link->ActiveRecord();
         m_link->SetActiveRecord(recordIndex);
         const auto restore = qScopeGuard([&] { m_link->SetActiveRecord(active); });
-        return f->DisplayText();
+        return read(f);
     }
-    return IsInserting() ? f->DisplayText() : QString();
+    return IsInserting() ? read(f) : T();
+}
+
+QString TcxDBDataProvider::BufferDisplayText(int recordIndex, TcxCustomDataField* field)
+{
+    TField* f = static_cast<TcxDBDataField*>(field)->BoundTField();
+    if (!f) return TcxCustomDataProvider::BufferDisplayText(recordIndex, field);
+    return ReadBufferRow<QString>(recordIndex, f, [](TField* t) { return t->DisplayText(); });
 }
 
 Variant TcxDBDataProvider::BufferValue(int recordIndex, TcxCustomDataField* field)
 {
     TField* f = static_cast<TcxDBDataField*>(field)->BoundTField();
     if (!f) return TcxCustomDataProvider::BufferValue(recordIndex, field);
-    if (recordIndex >= 0 && recordIndex < m_link->RecordCount()) {
-        const int active = m_link->ActiveRecord();
-        m_link->SetActiveRecord(recordIndex);
-        const auto restore = qScopeGuard([&] { m_link->SetActiveRecord(active); });
-        return ReadFieldValue(f);
-    }
-    return IsInserting() ? ReadFieldValue(f) : Variant::Null();
+    return ReadBufferRow<Variant>(recordIndex, f, [](TField* t) { return ReadFieldValue(t); });
 }
 
 int TcxDBDataProvider::CursorRecordIndex()

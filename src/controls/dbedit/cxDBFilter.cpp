@@ -43,25 +43,25 @@ void TcxDBAdapterList::UnregisterAdapter(TDataSetClass dataSetClass, const TcxDB
     }
 }
 
-TcxDBAdapterList& FilterOperatorAdapters()
+namespace {
+
+// A process-wide registry made on first use, with TDataSet's base adapter registered.
+template <class Adapter>
+TcxDBAdapterList& RegistryWithBaseAdapter()
 {
     static TcxDBAdapterList* list = [] {
         static TcxDBAdapterList l;
-        l.RegisterAdapter(TDataSet::StaticClass(), TcxDBFilterOperatorAdapter::StaticClass());
+        l.RegisterAdapter(TDataSet::StaticClass(), Adapter::StaticClass());
         return &l;
     }();
     return *list;
 }
 
-TcxDBAdapterList& DetailFilterAdapters()
-{
-    static TcxDBAdapterList* list = [] {
-        static TcxDBAdapterList l;
-        l.RegisterAdapter(TDataSet::StaticClass(), TcxDBProviderDetailFilterAdapter::StaticClass());
-        return &l;
-    }();
-    return *list;
-}
+}  // namespace
+
+TcxDBAdapterList& FilterOperatorAdapters() { return RegistryWithBaseAdapter<TcxDBFilterOperatorAdapter>(); }
+
+TcxDBAdapterList& DetailFilterAdapters() { return RegistryWithBaseAdapter<TcxDBProviderDetailFilterAdapter>(); }
 
 TcxDBFilterOperatorAdapter* FilterOperatorAdapterFor(const TDataSet* dataSet)
 {

@@ -26,6 +26,12 @@ protected:
 
 std::string ParamName(const ::testing::TestParamInfo<Kind>& info) { return dbtest::KindName(info.param); }
 
+// The application refuses every post.
+void RefusePosts(TDataSet& ds)
+{
+    ds.BeforePost = [](TDataSet*) { throw EDatabaseError(QStringLiteral("refused by the application")); };
+}
+
 // Nothing of a finished operation is left half-done in the controller or the dataset.
 void ExpectSettled(DBOwner& owner, TDataSet& ds)
 {
@@ -47,7 +53,7 @@ TEST_P(DBDataFailure, ACallbackThrowingInTheMiddleOfAPostLeavesTheDataAsBefore)
     TcxDBDataController& c = *owner.controller;
     c.ChangeFocusedRow(1);
     c.WriteItemEditValue(1, Variant(QStringLiteral("Changed")));
-    items->BeforePost = [](TDataSet*) { throw EDatabaseError(QStringLiteral("refused by the application")); };
+    RefusePosts(*items);
     EXPECT_THROW(c.PostEditing(), EDatabaseError);
     ExpectSettled(owner, *items);
     // Still editing with the typed value: nothing is lost, nothing is written.
@@ -109,7 +115,7 @@ TEST_P(DBDataFailure, AFailingPostWhileTheFilterChangesLeavesTheFilterInactive)
     TcxDBDataController& c = *owner.controller;
     c.ChangeFocusedRow(0);
     c.WriteItemEditValue(1, Variant(QStringLiteral("Pending")));
-    items->BeforePost = [](TDataSet*) { throw EDatabaseError(QStringLiteral("refused by the application")); };
+    RefusePosts(*items);
     TcxDataFilterCriteria& filter = c.Filter();
     filter.LockChanges();
     filter.NewCondition(nullptr, owner.columns[2].get(), foGreater, Variant(2));
