@@ -144,7 +144,7 @@ QString TcxDataSummaryItem::ValueToText(const Variant& value, bool isFooter) con
     return text;
 }
 
-bool TcxDataSummaryItem::CanCalculate() const { return Field() || (Kind() == skCount && Position() == spGroup); }
+bool TcxDataSummaryItem::CanCalculate() const { return LinkedDataField() || (Kind() == skCount && Position() == spGroup); }
 
 bool TcxDataSummaryItem::PositionNeedsStoring() const { return OwningItems() && OwningItems()->PositionIsStored(this); }
 
@@ -448,7 +448,9 @@ void TcxDataSummary::AccumulateRows(const TcxDataSummaryItems& items, int first,
 void TcxDataSummary::AccumulateRecord(const TcxDataSummaryItem& item, int recordIndex, int& count, Variant& value)
 {
     if (!item.CanCalculate()) return;
-    Variant v = item.Field() ? m_controller->ReadFieldValue(recordIndex, item.Field()) : Variant::Null();
+    // The item's own field where it names one (a field of the data source), else its item's.
+    TcxCustomDataField* field = item.LinkedDataField();
+    Variant v = field ? m_controller->ReadFieldValue(recordIndex, field) : Variant::Null();
     bool done = false;
     TcxDataSummaryItems* items = item.OwningItems();
     if (items && items->OnSummary) {

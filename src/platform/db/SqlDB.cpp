@@ -613,6 +613,12 @@ void TDatabase::SetDatabaseName(const QString& name)
     m_databaseName = name;
 }
 
+void TDatabase::SetReadOnly(bool on)
+{
+    if (Connected()) throw EDatabaseError(QStringLiteral("Cannot change the mode of a connected database"));
+    m_readOnly = on;
+}
+
 bool TDatabase::Connected() const
 {
     return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
@@ -632,6 +638,7 @@ void TDatabase::Open()
         StopFirebirdEngineAtExit();
         db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     }
+    if (m_driverName == u"QSQLITE" && m_readOnly) db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open()) SqlFail(QStringLiteral("Cannot connect to '%1'").arg(m_databaseName), db.lastError());
     if (m_driverName == u"QSQLITE") {
         // LIKE compares letter case as the other engines do; case-insensitive filters fold both sides.

@@ -48,6 +48,10 @@ public:
     void SetDatabaseName(const QString& name);
     void SetUserName(const QString& name) { m_userName = name; }
     void SetPassword(const QString& password) { m_password = password; }
+    // Opens the file for reading only (SQLite): every write fails with EDatabaseError. Set it
+    // while disconnected.
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool on);
 
     bool Connected() const;
     void SetConnected(bool on) { on ? Open() : Close(); }
@@ -73,6 +77,7 @@ private:
     QString m_driverName = QStringLiteral("QSQLITE");
     QString m_databaseName, m_userName, m_password;
     bool m_inTransaction = false;
+    bool m_readOnly = false;
 };
 
 class TSQLDataSet : public TDataSet {
