@@ -33,8 +33,9 @@ constexpr int kPage = 50;
 enum Column { ID, NAME, QTY, CAT, PRICE };
 
 // Quantities spread widely, so that sorting has work to do.
+int Quantity(int i) { return int((i * 7919LL) % 1000); }
 struct Fixture : BenchItemsTable {
-    Fixture() : BenchItemsTable(kRows, [](int i) { return int((i * 7919LL) % 1000); }) {}
+    Fixture() : BenchItemsTable(kRows, Quantity) {}
 };
 
 Fixture& Data()
@@ -76,7 +77,12 @@ struct Bound {
 
 // QTY >= 500 and CAT = 1.
 bool Accepts(int qty, int cat) { return qty >= 500 && cat == 1; }
-constexpr int kAccepted = 16665;  // counted from the rows written above
+// The rows both filters must keep, counted from the rows written above.
+const int kAccepted = [] {
+    int accepted = 0;
+    for (int i = 1; i <= kRows; ++i) accepted += Accepts(Quantity(i), i % 3) ? 1 : 0;
+    return accepted;
+}();
 
 void BM_DBController_OpenAndLoad(benchmark::State& state)
 {
