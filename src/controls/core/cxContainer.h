@@ -196,14 +196,21 @@ protected:
     // on the root) when assigned there, else the controller's style of the same state, asked
     // the same way; nullptr when the fallback applies.
     const TcxContainerStyle* StyleHoldingValue(int index) const;
-    // Whether the value is kept on the root style for every state.
-    static bool IsRootValue(int index);
+    // Whether the value is kept on the root style for every state: a value a state style does not
+    // publish (HiddenExtendedStyleValues) is the root's.
+    bool IsRootValue(int index) const;
     // Copies the controller's font, or resets the font, while the Font bit is clear.
     void RefreshFont();
     void CheckChanges();
     // Sets a value: stores it, sets its bit and reports the change unless it is already in force.
     template <class T>
-    void WriteValue(int index, T& field, const T& value, bool unchanged);
+    void WriteValue(int index, T& field, const T& value, bool unchanged)
+    {
+        if ((m_assignedValues & StyleValueBit(index)) && unchanged) return;
+        field = value;
+        m_assignedValues |= StyleValueBit(index);
+        NotifyChanged();
+    }
 
 private:
     friend class TcxStyleController;

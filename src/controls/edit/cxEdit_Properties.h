@@ -16,6 +16,8 @@
 
 #include "controls/core/cxClasses.h"
 #include "controls/core/dxCore.h"
+#include "controls/edit/cxEdit_Buttons.h"
+#include "controls/edit/cxEdit_Styles.h"
 
 #include "platform/Classes.h"
 #include "platform/Variants.h"
@@ -229,6 +231,8 @@ public:
     class TClass : public TcxInterfacedPersistent::TClass {
     public:
         using TcxInterfacedPersistent::TClass::TClass;
+        virtual TcxContainerStyleClass StyleClass() const;
+        virtual TcxEditButtonsClass ButtonsClass() const;
         virtual TcxCustomEditPropertiesValuesClass AssignedValuesClass() const;
         // A properties object of this class; the owner is an edit, a repository item or nullptr.
         std::unique_ptr<TcxCustomEditProperties> CreateProperties(platform::TPersistent* owner) const;
@@ -266,6 +270,9 @@ public:
     void SetAutoSelect(bool value);
     bool BeepOnError() const { return m_beepOnError; }
     void SetBeepOnError(bool value);
+    // Made from ButtonsClass on first use.
+    TcxEditButtons& Buttons() const;
+    void SetButtons(const TcxEditButtons& value) { Buttons().Assign(&value); }
     TcxEditButtonsViewStyle ButtonsViewMode() const { return m_buttonsViewMode; }
     void SetButtonsViewMode(TcxEditButtonsViewStyle value);
     std::uint16_t ClearKey() const { return m_clearKey; }
@@ -336,7 +343,8 @@ public:
     virtual std::unique_ptr<TcxCustomEditProperties> CreateSameClassInstance() const;
     virtual void DisplayTextOfValue(const Variant& value, QString& text, bool fullText) const { text.clear(); }
     virtual unsigned FeatureFlags() const { return 0; }
-    virtual unsigned CapabilityFlags() const { return 0; }
+    // 32 while there is a button.
+    virtual unsigned CapabilityFlags() const;
     virtual bool IsActivatingChar(QChar c) const { return false; }
     virtual bool AcceptsEditValue(const Variant& value, bool focused) const { return true; }
     virtual bool CanRestoreOnEscape() const { return false; }
@@ -356,6 +364,7 @@ protected:
     // The owner's handler runs with the propagation depth raised, also when it raises.
     virtual void PropagateChange();
     virtual void HandleAlignmentChange() { SignalChanged(); }
+    virtual void HandleButtonsChange() { SignalChanged(); }
 
 private:
     bool OwnerIsBeingDestroyed() const;
@@ -363,6 +372,8 @@ private:
     template <class T>
     void WriteSetting(T& field, const T& value);
 
+    mutable std::unique_ptr<TcxEditButtons> m_buttons;
+    mutable platform::TNotice<platform::TCollection*, platform::TCollectionItem*>::Connection m_buttonsConnection;
     mutable std::unique_ptr<TcxCustomEditPropertiesValues> m_assignedValues;
     std::unique_ptr<TcxFreeNotificator> m_freeNotificator;
     TcxEditAlignment m_alignment;

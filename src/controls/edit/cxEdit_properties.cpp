@@ -198,6 +198,10 @@ std::unique_ptr<TcxCustomEditProperties> TcxCustomEditProperties::TClass::Create
     return std::unique_ptr<TcxCustomEditProperties>(static_cast<TcxCustomEditProperties*>(made.release()));
 }
 
+TcxContainerStyleClass TcxCustomEditProperties::TClass::StyleClass() const { return TcxEditStyle::StaticClass(); }
+
+TcxEditButtonsClass TcxCustomEditProperties::TClass::ButtonsClass() const { return TcxEditButtons::StaticClass(); }
+
 TcxCustomEditPropertiesValuesClass TcxCustomEditProperties::TClass::AssignedValuesClass() const
 {
     return TcxCustomEditPropertiesValues::StaticClass();
@@ -218,12 +222,25 @@ TcxCustomEditProperties::~TcxCustomEditProperties()
     m_ownerChanged = nullptr;
     m_alignment.OnChanged = nullptr;
     m_alignment.DefaultHorz = nullptr;
+    m_buttonsConnection.Disconnect();
+    m_buttons.reset();
     m_assignedValues.reset();
     m_freeNotificator.reset();
     std::erase(Instances(), this);
 }
 
 const std::vector<TcxCustomEditProperties*>& EditPropertiesInstances() { return Instances(); }
+
+TcxEditButtons& TcxCustomEditProperties::Buttons() const
+{
+    if (!m_buttons) {
+        auto* self = const_cast<TcxCustomEditProperties*>(this);
+        m_buttons = ClassType()->ButtonsClass()->Create(self);
+        m_buttonsConnection =
+            m_buttons->OnChange.Connect([self](platform::TCollection*, platform::TCollectionItem*) { self->HandleButtonsChange(); });
+    }
+    return *m_buttons;
+}
 
 TcxCustomEditPropertiesValues& TcxCustomEditProperties::AssignedValues() const
 {
@@ -438,6 +455,8 @@ bool TcxCustomEditProperties::ValuesAreEqual(const Variant& a, const Variant& b)
     }
 }
 
+unsigned TcxCustomEditProperties::CapabilityFlags() const { return m_buttons && m_buttons->Count() > 0 ? 32 : 0; }
+
 std::unique_ptr<TcxCustomEditProperties> TcxCustomEditProperties::CreateSameClassInstance() const
 {
     return ClassType()->CreateProperties(nullptr);
@@ -475,6 +494,7 @@ void TcxCustomEditProperties::Assign(const TPersistent* source)
     LockChanges();
     const auto unlock = qScopeGuard([this] { UnlockChanges(true); });
     SetAutoSelect(other->m_autoSelect);
+    SetButtons(other->Buttons());
     SetButtonsViewMode(other->m_buttonsViewMode);
     SetBeepOnError(other->m_beepOnError);
     SetClearKey(other->m_clearKey);
