@@ -374,7 +374,8 @@ public:
     virtual void PaintTo(TcxCanvas& canvas) { PaintCore(canvas); }
 
 protected:
-    void PaintPlain(TcxCanvas& canvas);
+    // Shadow, border and (when `fillBackground`) the background inside the border.
+    void PaintPlain(TcxCanvas& canvas, bool fillBackground = true);
     void PaintNative(TcxCanvas& canvas);
 };
 

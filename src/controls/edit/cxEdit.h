@@ -6,6 +6,8 @@
 //   TcxEditButtons            the buttons of a properties object (cxEdit_Buttons.h)
 //   TcxCustomEditStyle        the container style with the editors' values (cxEdit_Styles.h)
 //   TcxEditRepositoryItem     one properties object shared by many editors (cxEdit_Repository.h)
+//   TcxCustomEditViewData     lays an editor out for a style (cxEdit_ViewInfo.h)
+//   TcxCustomEditViewInfo     what painting, hit tests and hints read (cxEdit_ViewInfo.h)
 #pragma once
 
 #include "controls/edit/cxEditConsts.h"
@@ -13,6 +15,7 @@
 #include "controls/edit/cxEdit_Properties.h"
 #include "controls/edit/cxEdit_Repository.h"
 #include "controls/edit/cxEdit_Styles.h"
+#include "controls/edit/cxEdit_ViewInfo.h"
 
 #include "platform/UnitInit.h"
 

@@ -18,6 +18,7 @@
 #include "controls/core/dxCore.h"
 #include "controls/edit/cxEdit_Buttons.h"
 #include "controls/edit/cxEdit_Styles.h"
+#include "controls/edit/cxEdit_ViewInfo.h"
 
 #include "platform/Classes.h"
 #include "platform/Variants.h"
@@ -59,8 +60,6 @@ bool EditValuesEqual(const Variant& a, const Variant& b);
 bool VarSameTypeAndEqual(const Variant& a, const Variant& b);
 
 // ---- alignment ------------------------------------------------------------------------------
-
-enum TcxEditVertAlignment { taTopJustify, taBottomJustify, taVCenter };
 
 // Horizontal and vertical alignment of an editor's content. Horz reads the owner's default until
 // it is assigned (the properties' default comes from the data they are bound to).
@@ -231,6 +230,8 @@ public:
     class TClass : public TcxInterfacedPersistent::TClass {
     public:
         using TcxInterfacedPersistent::TClass::TClass;
+        virtual TcxCustomEditViewDataClass ViewDataClass() const;
+        virtual TcxCustomEditViewInfoClass ViewInfoClass() const;
         virtual TcxContainerStyleClass StyleClass() const;
         virtual TcxEditButtonsClass ButtonsClass() const;
         virtual TcxCustomEditPropertiesValuesClass AssignedValuesClass() const;
@@ -304,6 +305,9 @@ public:
     // True when ReadOnly is assigned false; false when read-only; else what the provider allows.
     bool AllowsModification() const;
     bool UsesFieldDisplayFormatUnfocused() const;
+    // The size an editor of these properties needs for a value, through a view data.
+    TSize EditSizeFor(TcxCanvas& canvas, TcxCustomEditStyle* style, bool inPlace, const TcxEditSizeProperties& params,
+                      const Variant& value);
 
     // ---- default values provider
     IcxEditDefaultValuesProvider* DefaultValuesProvider() const { return m_provider; }
@@ -341,6 +345,9 @@ public:
     // The two values shown unfocused compare equal; false where they cannot be compared.
     virtual bool ValuesAreEqual(const Variant& a, const Variant& b) const;
     virtual std::unique_ptr<TcxCustomEditProperties> CreateSameClassInstance() const;
+    // A view data of the family's class for the style; `extraFlag` is kept for descendants.
+    virtual std::unique_ptr<TcxCustomEditViewData> CreateViewData(TcxCustomEditStyle* style, bool inPlace,
+                                                                  bool extraFlag = false);
     virtual void DisplayTextOfValue(const Variant& value, QString& text, bool fullText) const { text.clear(); }
     virtual unsigned FeatureFlags() const { return 0; }
     // 32 while there is a button.

@@ -198,6 +198,16 @@ std::unique_ptr<TcxCustomEditProperties> TcxCustomEditProperties::TClass::Create
     return std::unique_ptr<TcxCustomEditProperties>(static_cast<TcxCustomEditProperties*>(made.release()));
 }
 
+TcxCustomEditViewDataClass TcxCustomEditProperties::TClass::ViewDataClass() const
+{
+    return TcxCustomEditViewData::StaticClass();
+}
+
+TcxCustomEditViewInfoClass TcxCustomEditProperties::TClass::ViewInfoClass() const
+{
+    return TcxCustomEditViewInfo::StaticClass();
+}
+
 TcxContainerStyleClass TcxCustomEditProperties::TClass::StyleClass() const { return TcxEditStyle::StaticClass(); }
 
 TcxEditButtonsClass TcxCustomEditProperties::TClass::ButtonsClass() const { return TcxEditButtons::StaticClass(); }
@@ -460,6 +470,20 @@ unsigned TcxCustomEditProperties::CapabilityFlags() const { return m_buttons && 
 std::unique_ptr<TcxCustomEditProperties> TcxCustomEditProperties::CreateSameClassInstance() const
 {
     return ClassType()->CreateProperties(nullptr);
+}
+
+std::unique_ptr<TcxCustomEditViewData> TcxCustomEditProperties::CreateViewData(TcxCustomEditStyle* style,
+                                                                               bool inPlace, bool extraFlag)
+{
+    std::unique_ptr<TcxCustomEditViewData> viewData = ClassType()->ViewDataClass()->CreateForProperties(this, style, inPlace);
+    viewData->ExtraFlag = extraFlag;
+    return viewData;
+}
+
+TSize TcxCustomEditProperties::EditSizeFor(TcxCanvas& canvas, TcxCustomEditStyle* style, bool inPlace,
+                                           const TcxEditSizeProperties& params, const Variant& value)
+{
+    return CreateViewData(style, inPlace)->EditSize(canvas, value, params);
 }
 
 void TcxCustomEditProperties::ValidateDisplayValue(Variant& displayValue, QString& errorText, TcxCustomEdit* edit,
