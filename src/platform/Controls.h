@@ -168,6 +168,7 @@ class TControl : public QWidget, public TComponent, public TMessageTarget {
 public:
     explicit TControl(QWidget* parent = nullptr);
     ~TControl() override;
+    bool IsHeld() const override { return TComponent::IsHeld() || parentWidget(); }
 
     // ---- place and size
     int Left() const { return x(); }
@@ -514,6 +515,5 @@ public:
     static TControl* Capture() { return TControl::CaptureControl(); }
 };
 
-class EInvalidOperation : public Exception { public: using Exception::Exception; };
 
 }  // namespace platform

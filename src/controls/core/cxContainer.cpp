@@ -39,8 +39,16 @@ TcxContainer::TcxContainer(QWidget* parent) : TcxControl(parent)
     m_sizeGripVisible = false;
     SetControlStyle(ControlStyle() | csCaptureMouse);
     SetTabStop(true);
-    ResetInnerControlClip();
     m_creating = false;
+}
+
+void TcxContainer::AfterConstruction()
+{
+    TcxControl::AfterConstruction();
+    ResetInnerControlClip();
+    // The styles set the container's colour: a container reads its own from the start.
+    Styles();
+    ViewInfo();
 }
 
 TcxContainer::~TcxContainer()

@@ -633,7 +633,7 @@ TcxCustomInnerListBox::TcxCustomInnerListBox(QWidget* parent)
 {
     m_lookAndFeel->OnChanged = [this](TcxLookAndFeel*, TcxLookAndFeelValues) { LookAndFeelChanged(); };
     for (TScrollBarKind kind : {sbHorizontal, sbVertical}) {
-        auto* bar = new TcxScrollBar(this);
+        auto* bar = CreateHeld<TcxScrollBar>(this);
         bar->Hide();
         bar->SetKind(kind);
         bar->SetSmallChange(1);
