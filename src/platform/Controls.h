@@ -397,7 +397,11 @@ protected:
     virtual void CMInvalidate(TMessage& message);
     virtual void CMDrag(TMessage& message);
 
-    bool event(QEvent* event) override;
+    // The one catch boundary of every library widget: what a handler raises for an event is
+    // reported (an abort silently) and never crosses Qt's event loop. Descendants look at events
+    // in ControlEvent.
+    bool event(QEvent* event) final;
+    virtual bool ControlEvent(QEvent* event);
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -571,7 +571,7 @@ protected:
     void CMParentFontChanged(TMessage& message) override;
     void CMParentColorChanged(TMessage& message) override;
     void CMEnabledChanged(TMessage& message) override;
-    bool event(QEvent* event) override;
+    bool ControlEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -2,6 +2,7 @@
 // them.
 #include "controls/core/cxContainer.h"
 
+#include "platform/ApplicationCore.h"
 #include "platform/DateUtils.h"
 #include "platform/Keys.h"
 #include "platform/Services.h"
@@ -81,7 +82,16 @@ public:
     bool Installed() const { return m_installed; }
 
 protected:
+    // A boundary like a widget's event(): what a popup's handlers raise is reported here.
     bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        bool held = false;
+        Guarded([&] { held = Filter(watched, e); });
+        return held;
+    }
+
+private:
+    bool Filter(QObject* watched, QEvent* e)
     {
         if (OpenList().empty()) return false;
         switch (e->type()) {
