@@ -893,6 +893,13 @@ void TControl::DeliverKeyRelease(QKeyEvent* event)
 
 bool TControl::event(QEvent* e)
 {
+    bool handled = true;  // an event whose handler failed is not passed on to the parent
+    Guarded([&] { handled = ControlEvent(e); });
+    return handled;
+}
+
+bool TControl::ControlEvent(QEvent* e)
+{
     switch (e->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

@@ -168,6 +168,7 @@ class TControl : public QWidget, public TComponent, public TMessageTarget {
 public:
     explicit TControl(QWidget* parent = nullptr);
     ~TControl() override;
+    bool IsHeld() const override { return TComponent::IsHeld() || parentWidget(); }
 
     // ---- place and size
     int Left() const { return x(); }
@@ -396,7 +397,11 @@ protected:
     virtual void CMInvalidate(TMessage& message);
     virtual void CMDrag(TMessage& message);
 
-    bool event(QEvent* event) override;
+    // The one catch boundary of every library widget: what a handler raises for an event is
+    // reported (an abort silently) and never crosses Qt's event loop. Descendants look at events
+    // in ControlEvent.
+    bool event(QEvent* event) final;
+    virtual bool ControlEvent(QEvent* event);
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -514,6 +519,5 @@ public:
     static TControl* Capture() { return TControl::CaptureControl(); }
 };
 
-class EInvalidOperation : public Exception { public: using Exception::Exception; };
 
 }  // namespace platform

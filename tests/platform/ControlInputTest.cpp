@@ -1,5 +1,6 @@
 // Controls driven with real Qt input: mouse, keys, wheel, focus and context menus reach the
 // handlers in the class library's terms.
+#include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,8 @@ public:
     std::vector<std::string> log;
     unsigned dlgCode = 0;
     bool swallowKeyDown = false;
+    // Run by the mouse-down, key-down and exit handlers after they logged: a test makes them fail.
+    std::function<void()> fail;
     std::string Log() const
     {
         std::string all;
@@ -62,6 +66,7 @@ protected:
     {
         log.push_back(std::string("down ") + ButtonText(b) + " " + ShiftText(s) + " " + std::to_string(x) + "," +
                       std::to_string(y));
+        if (fail) fail();
     }
     void MouseUp(TMouseButton b, TShiftState s, int x, int y) override
     {
@@ -72,17 +77,26 @@ protected:
     {
         log.push_back("move " + ShiftText(s) + " " + std::to_string(x) + "," + std::to_string(y));
     }
-    void Click() override { log.push_back("click"); }
+    void Click() override
+    {
+        log.push_back("click");
+        TCustomControl::Click();
+    }
     void DblClick() override { log.push_back("dblclick"); }
     void KeyDown(std::uint16_t& key, TShiftState s) override
     {
         log.push_back("keydown " + Hex(key) + " " + ShiftText(s));
         if (swallowKeyDown) key = 0;
+        if (fail) fail();
     }
     void KeyPress(QChar& key) override { log.push_back("keypress " + Hex(key.unicode())); }
     void KeyUp(std::uint16_t& key, TShiftState s) override { log.push_back("keyup " + Hex(key) + " " + ShiftText(s)); }
     void DoEnter() override { log.push_back("enter"); }
-    void DoExit() override { log.push_back("exit"); }
+    void DoExit() override
+    {
+        log.push_back("exit");
+        if (fail) fail();
+    }
     void WMGetDlgCode(TMessage& m) override { m.Result = dlgCode; }
 };
 
@@ -344,6 +358,39 @@ TEST_F(ControlInputTest, AFocusChangeExitsTheOldControlAndEntersTheNew)
     EXPECT_EQ(b->Log(), "enter");
     EXPECT_EQ(form.ActiveControl(), b);
     EXPECT_EQ(Screen().ActiveControl(), b);
+}
+
+// ---- the catch boundary ---------------------------------------------------------------------
+
+struct CapturedReports {
+    std::vector<std::string> reports;
+    ExceptionReporter previous;
+    CapturedReports()
+    {
+        previous = SetExceptionReporter([this](const std::string& c, const std::string& m) { reports.push_back(c + ": " + m); });
+    }
+    ~CapturedReports() { SetExceptionReporter(previous); }
+};
+
+// What a handler raises stops at the control's event(): it is reported, the rest of that event is
+// not handled, and the next event arrives as usual. An abort ends the handling without a report.
+TEST_F(ControlInputTest, AHandlerThatRaisesIsReportedAndTheNextEventArrives)
+{
+    CapturedReports captured;
+    a->fail = [] { throw EConvertError("'q' is not a valid key"); };
+    QTest::keyClick(a, Qt::Key_Q);
+    EXPECT_EQ(a->Log(), "keydown 51 - | keyup 51 -");  // no key press after the failed key-down
+    EXPECT_EQ(captured.reports, (std::vector<std::string>{"EConvertError: 'q' is not a valid key"}));
+    a->log.clear();
+    QTest::mouseClick(a, Qt::LeftButton, {}, QPoint(3, 4));
+    EXPECT_EQ(a->Log(), "down L l 3,4 | click | up L - 3,4");  // the release is an event of its own
+    EXPECT_EQ(captured.reports.size(), 2u);
+    a->log.clear();
+    a->fail = [] { Abort(); };
+    QTest::keyClick(a, Qt::Key_Q);
+    QTest::mouseClick(a, Qt::LeftButton, {}, QPoint(3, 4));
+    EXPECT_EQ(a->Log(), "keydown 51 - | keyup 51 - | down L l 3,4 | click | up L - 3,4");
+    EXPECT_EQ(captured.reports.size(), 2u);
 }
 
 // ---- context menu ---------------------------------------------------------------------------

@@ -297,7 +297,7 @@ bool ChooseLookAndFeel(TcxLookAndFeel& lookAndFeel, TcxCustomLookAndFeelPainterC
 void DrawScrollBarControl(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 {
     auto makeBar = [p](TScrollBarKind kind) -> std::unique_ptr<TcxScrollBar> {
-        auto bar = std::make_unique<TcxScrollBar>();
+        auto bar = Create<TcxScrollBar>();
         if (!ChooseLookAndFeel(bar->LookAndFeel(), p, [&bar] { return bar->Painter(); })) return nullptr;
         bar->SetKind(kind);
         return bar;
@@ -342,16 +342,16 @@ void DrawScrollBarControl(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 // scrolled by the wheel.
 void DrawScrollingControl(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 {
-    samplelist::SampleListControl list(1000);
-    if (!ChooseLookAndFeel(list.LookAndFeel(), p, [&list] { return list.LookAndFeel().Painter(); })) return;
-    list.SetBorderStyle(TcxControlBorderStyle::Single);
-    list.SetBounds(0, 0, 160, 120);
-    list.SetLineWidth(300);
-    auto show = [&s, &list](const QString& label) {
-        list.Repaint();
-        for (TControl* c : std::initializer_list<TControl*>{list.HScrollBar(), list.VScrollBar(), list.SizeGrip()})
+    auto list = Create<samplelist::SampleListControl>(1000);
+    if (!ChooseLookAndFeel(list->LookAndFeel(), p, [list.get()] { return list->LookAndFeel().Painter(); })) return;
+    list->SetBorderStyle(TcxControlBorderStyle::Single);
+    list->SetBounds(0, 0, 160, 120);
+    list->SetLineWidth(300);
+    auto show = [&s, list.get()](const QString& label) {
+        list->Repaint();
+        for (TControl* c : std::initializer_list<TControl*>{list->HScrollBar(), list->VScrollBar(), list->SizeGrip()})
             if (c->Visible()) c->Repaint();
-        const QImage image = list.grab().toImage();
+        const QImage image = list->grab().toImage();
         s.Item(label, image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
             AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
         });
@@ -359,12 +359,12 @@ void DrawScrollingControl(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     s.Row("Control base: border, both scroll bars and the size grip; scrolled by the wheel; one bar");
     show("both bars");
     for (int notch = 0; notch < 4; ++notch) {
-        QWheelEvent wheel(QPointF(20, 20), list.mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120), Qt::NoButton,
+        QWheelEvent wheel(QPointF(20, 20), list->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&list, &wheel);
+        QApplication::sendEvent(list.get(), &wheel);
     }
     show("scrolled");
-    list.SetLineWidth(0);
+    list->SetLineWidth(0);
     show("vertical only");
 }
 
@@ -389,16 +389,16 @@ void DrawContainers(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         TCustomControl host;
         host.SetColor(clBtnFace);
         host.SetBounds(0, 0, 110, 30);
-        TcxContainer container(&host);
-        if (!ChooseLookAndFeel(container.Style().LookAndFeel(), p, [&container] { return container.LookAndFeelPainter(); }))
+        auto container = Create<TcxContainer>(&host);
+        if (!ChooseLookAndFeel(container->Style().LookAndFeel(), p, [container.get()] { return container->LookAndFeelPainter(); }))
             return;
-        container.SetBounds(4, 4, 100, 24);
-        auto* edit = new TEdit(&container);
+        container->SetBounds(4, 4, 100, 24);
+        auto* edit = new TEdit(container.get());
         edit->SetText(QStringLiteral("12.345"));
-        container.AttachInnerControl(edit);
+        container->AttachInnerControl(edit);
         setup(container);
         host.Repaint();
-        container.Repaint();
+        container->Repaint();
         const QImage image = host.grab().toImage();
         s.Item(label, image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
             AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});

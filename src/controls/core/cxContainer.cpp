@@ -39,8 +39,16 @@ TcxContainer::TcxContainer(QWidget* parent) : TcxControl(parent)
     m_sizeGripVisible = false;
     SetControlStyle(ControlStyle() | csCaptureMouse);
     SetTabStop(true);
-    ResetInnerControlClip();
     m_creating = false;
+}
+
+void TcxContainer::AfterConstruction()
+{
+    TcxControl::AfterConstruction();
+    ResetInnerControlClip();
+    // The styles set the container's colour: a container reads its own from the start.
+    Styles();
+    ViewInfo();
 }
 
 TcxContainer::~TcxContainer()
@@ -754,14 +762,14 @@ void TcxContainer::KeyDown(std::uint16_t& key, TShiftState shift)
 // ---- messages -------------------------------------------------------------------------------
 
 // Keys that reach the container itself go to its inner control, which answers them. A key the focused inner control passed up is the container's own.
-bool TcxContainer::event(QEvent* e)
+bool TcxContainer::ControlEvent(QEvent* e)
 {
     if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && m_innerControl &&
         !m_innerControl->hasFocus() && !IsBeingDestroyed()) {
         QCoreApplication::sendEvent(m_innerControl, e);
         return true;
     }
-    return TcxControl::event(e);
+    return TcxControl::ControlEvent(e);
 }
 
 void TcxContainer::WndProc(TMessage& message)

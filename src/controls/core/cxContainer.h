@@ -404,8 +404,9 @@ constexpr int OBJID_HSCROLL = -6, OBJID_VSCROLL = -5;
 class TcxContainer : public TcxControl, public IcxMouseTrackingCaller, public IcxContainerInputControl {
     PLATFORM_CLASS(TcxContainer, TcxControl)
 public:
-    explicit TcxContainer(QWidget* parent = nullptr);
     ~TcxContainer() override;
+    // Made by Create: the styles and the view info come from class hooks.
+    void AfterConstruction() override;
 
     // The four state styles, made from StylesClass and StyleClass on first use.
     TcxContainerStyles& Styles();
@@ -542,6 +543,8 @@ public:
     void HandleCmParentColorChanged(TMessage& message);
 
 protected:
+    explicit TcxContainer(QWidget* parent = nullptr);
+
     // Runs the refresh (recalculation and repaint) when it is allowed, else records it.
     void Refresh(const TPoint& p, int button, TShiftState shift, bool fromMouse);
     bool OnGlass() const { return m_onGlass; }
@@ -576,7 +579,7 @@ protected:
     void CMParentFontChanged(TMessage& message) override;
     void CMParentColorChanged(TMessage& message) override;
     void CMEnabledChanged(TMessage& message) override;
-    bool event(QEvent* event) override;
+    bool ControlEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

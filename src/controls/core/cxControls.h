@@ -291,8 +291,9 @@ class TcxControl : public platform::TCustomControl,
                    private IdxLocalizerListener {
     PLATFORM_CLASS(TcxControl, platform::TCustomControl)
 public:
-    explicit TcxControl(QWidget* parent = nullptr);
     ~TcxControl() override;
+    // Made by Create: the scroll-bar objects and TabStop follow class hooks.
+    void AfterConstruction() override;
 
     // The library's canvas over the control's surface.
     TcxCanvas& Canvas() { return *m_canvas; }
@@ -386,6 +387,8 @@ public:
     void CMTextChanged(TMessage& message) override;
 
 protected:
+    explicit TcxControl(QWidget* parent = nullptr);
+
     // ---- operations descendants override
     virtual void PreviewMouseButtonDown(platform::TMouseButton button, int x, int y);
     virtual void PrepareMouseDown(platform::TMouseButton, TShiftState, int, int) {}

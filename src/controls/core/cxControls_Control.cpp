@@ -125,8 +125,6 @@ TcxControl::TcxControl(QWidget* parent)
         LookAndFeelChangeHandler(sender, changed);
     };
     m_scrollBars = ssBoth;
-    CreateScrollBarObjects();
-    SetTabStop(TakesFocus());
     SetControlStyle(ControlStyle() | csParentBackground);
     ResourceStringsRepositoryInstance().AddListener(this);
     // The window's creation step runs once the descendant is whole (its constructor may send
@@ -146,6 +144,13 @@ TcxControl::~TcxControl()
     m_activeCanvas.reset();
     m_lookAndFeel.reset();
     ClearObjectLinks(this);
+}
+
+void TcxControl::AfterConstruction()
+{
+    TCustomControl::AfterConstruction();
+    CreateScrollBarObjects();
+    SetTabStop(TakesFocus());
 }
 
 void TcxControl::CreateWnd()
@@ -245,7 +250,7 @@ void TcxControl::BoundsChanged()
 
 std::unique_ptr<TcxControlScrollBar> TcxControl::CreateScrollBar(TScrollBarKind kind)
 {
-    auto bar = std::make_unique<TcxControlScrollBar>(this);
+    auto bar = Create<TcxControlScrollBar>(this);
     bar->SetKind(kind);
     return bar;
 }
