@@ -214,6 +214,12 @@ TShiftState ShiftOfButtonCode(int code)
     return code >= 0 && code < int(std::size(shifts)) ? shifts[code] : 0;
 }
 
+QString GetShortHint(const QString& hint)
+{
+    const int bar = hint.indexOf(u'|');
+    return bar < 0 ? hint : hint.left(bar);
+}
+
 platform::TComponent* FindOwningComponent(const platform::TPersistent* persistent)
 {
     for (const platform::TPersistent* p = persistent; p; p = p->GetOwner())

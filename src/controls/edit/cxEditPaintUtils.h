@@ -80,6 +80,8 @@ void EnlargeSize(TSize& size, const TSize& other);
 platform::TShiftState MouseButtonShift(platform::TMouseButton button);
 // 0 none, 1 left, 2 right, 3 middle, as TcxContainer::MouseButtonCode numbers them.
 platform::TShiftState ShiftOfButtonCode(int code);
+// The short form of a hint: the part before "|".
+QString GetShortHint(const QString& hint);
 // The first component on the owner chain (the persistent itself when it is one).
 platform::TComponent* FindOwningComponent(const platform::TPersistent* persistent);
 

@@ -21,6 +21,7 @@
 #include "controls/edit/cxEdit_ViewInfo.h"
 
 #include "platform/Classes.h"
+#include "platform/Keys.h"
 #include "platform/Variants.h"
 
 #include <QString>
@@ -37,6 +38,9 @@ using platform::Variant;
 
 class TcxCustomEdit;
 class TcxCustomEditProperties;
+
+// A class reference to an editor class (TcxCustomEdit or a descendant).
+using TcxCustomEditClass = const platform::TComponent::TClass*;
 
 // ---- errors ---------------------------------------------------------------------------------
 
@@ -221,7 +225,7 @@ using TcxEditValidateEvent =
     std::function<void(platform::TObject* sender, Variant& displayValue, QString& errorText, bool& error)>;
 
 // Ctrl+Enter clicks the default button.
-constexpr std::uint16_t kDefaultClickKey = 0x400D;
+constexpr platform::TShortCut kDefaultClickKey = platform::scCtrl | platform::VK_RETURN;
 
 class TcxCustomEditProperties : public TcxInterfacedPersistent {
 public:
@@ -230,6 +234,7 @@ public:
     class TClass : public TcxInterfacedPersistent::TClass {
     public:
         using TcxInterfacedPersistent::TClass::TClass;
+        virtual TcxCustomEditClass EditClass() const;
         virtual TcxCustomEditViewDataClass ViewDataClass() const;
         virtual TcxCustomEditViewInfoClass ViewInfoClass() const;
         virtual TcxContainerStyleClass StyleClass() const;
@@ -276,10 +281,10 @@ public:
     void SetButtons(const TcxEditButtons& value) { Buttons().Assign(&value); }
     TcxEditButtonsViewStyle ButtonsViewMode() const { return m_buttonsViewMode; }
     void SetButtonsViewMode(TcxEditButtonsViewStyle value);
-    std::uint16_t ClearKey() const { return m_clearKey; }
-    void SetClearKey(std::uint16_t value);
-    std::uint16_t ClickKey() const { return m_clickKey; }
-    void SetClickKey(std::uint16_t value);
+    platform::TShortCut ClearKey() const { return m_clearKey; }
+    void SetClearKey(platform::TShortCut value);
+    platform::TShortCut ClickKey() const { return m_clickKey; }
+    void SetClickKey(platform::TShortCut value);
     bool ImmediatePost() const { return m_immediatePost; }
     void SetImmediatePost(bool value);
     double MaxValue() const { return ReadMaxValue(); }
@@ -390,8 +395,8 @@ private:
     double m_minValue = 0.0;
     unsigned m_lockCount = 0;
     int m_propagationDepth = 0;
-    std::uint16_t m_clearKey = 0;
-    std::uint16_t m_clickKey = kDefaultClickKey;
+    platform::TShortCut m_clearKey = platform::scNone;
+    platform::TShortCut m_clickKey = kDefaultClickKey;
     TcxEditButtonsViewStyle m_buttonsViewMode = bvsNormal;
     signed char m_useLeftAlignmentOnEditing = -1;  // -1: the class's default
     bool m_autoSelect = true;
@@ -410,5 +415,33 @@ using TcxCustomEditPropertiesClass = const TcxCustomEditProperties::TClass*;
 
 // Every live properties object, in the order they were made.
 const std::vector<TcxCustomEditProperties*>& EditPropertiesInstances();
+
+// ---- in-place editor lists ------------------------------------------------------------------
+
+// Pairs of an in-place editor and the properties it shows, kept by a host that reuses editors. The
+// list owns neither; a properties object that goes is forgotten by every registered list.
+class TcxInplaceEditorList {
+public:
+    struct TPair {
+        TcxCustomEdit* Edit = nullptr;
+        TcxCustomEditProperties* Properties = nullptr;
+    };
+
+    TcxInplaceEditorList();  // registers itself
+    ~TcxInplaceEditorList();
+    TcxInplaceEditorList(const TcxInplaceEditorList&) = delete;
+    TcxInplaceEditorList& operator=(const TcxInplaceEditorList&) = delete;
+
+    int Add(TcxCustomEdit* edit, TcxCustomEditProperties* properties = nullptr);
+    int Count() const { return int(m_pairs.size()); }
+    const TPair& Pair(int index) const { return m_pairs.at(size_t(index)); }
+    // The first pair of the properties; without one and when `claim`, the first free pair whose
+    // editor is exactly of the properties' EditClass takes them. -1 when none.
+    int FindEditorPair(TcxCustomEditProperties* properties, bool claim);
+    void ForgetProperties(const TcxCustomEditProperties* properties);
+
+private:
+    std::vector<TPair> m_pairs;
+};
 
 }  // namespace cx

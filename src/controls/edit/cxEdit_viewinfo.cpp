@@ -18,17 +18,6 @@ using platform::IntersectRect;
 using platform::OffsetRect;
 using platform::TColor;
 
-namespace {
-
-// The short form of a hint: the part before "|".
-QString ShortHint(const QString& hint)
-{
-    const int bar = hint.indexOf(u'|');
-    return bar < 0 ? hint : hint.left(bar);
-}
-
-}  // namespace
-
 // ---- button view info -----------------------------------------------------------------------
 
 void TcxEditButtonViewInfo::Assign(const TcxEditButtonViewInfo& source)
@@ -122,7 +111,7 @@ bool TcxCustomEditViewInfo::HintAt(const TPoint& p, QString& text, TRect& rect) 
     text.clear();
     const int part = PartAtPoint(p);
     if (part < 0) return false;
-    text = ShortHint(Button(part).Hint);
+    text = GetShortHint(Button(part).Hint);
     rect = Button(part).Bounds;
     return !text.isEmpty();
 }

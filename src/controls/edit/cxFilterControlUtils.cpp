@@ -37,6 +37,20 @@ void TcxCustomFilterEditHelper::TClass::ClearPropertiesEvents(TcxCustomEditPrope
     properties->OnValidate = nullptr;
 }
 
+void TcxCustomFilterEditHelper::TClass::PrepareFilterEdit(TcxCustomEdit& edit,
+                                                          const TcxCustomEditProperties& source) const
+{
+    SetUpFilterProperties(edit.EffectiveProperties(), source, KeepsButtons());
+}
+
+void TcxCustomFilterEditHelper::TClass::FilterValueAndText(TcxCustomEdit& edit,
+                                                           const TcxCustomEditProperties& properties, Variant& value,
+                                                           QString& text) const
+{
+    value = edit.ReadEditValue();
+    properties.DisplayTextOfValue(value, text, true);
+}
+
 void TcxCustomFilterEditHelper::TClass::FilterOperatorSet(TcxValueTypeClass valueType, TcxFilterOperators& operators,
                                                           bool extended) const
 {

@@ -25,6 +25,8 @@ public:
         using platform::TObject::TClass::TClass;
         // Clears OnButtonClick, OnChange, OnEditValueChanged and OnValidate (nothing for nullptr).
         virtual void ClearPropertiesEvents(TcxCustomEditProperties* properties) const;
+        // Makes the editor's properties in force a filter field of the source's.
+        virtual void PrepareFilterEdit(TcxCustomEdit& edit, const TcxCustomEditProperties& source) const;
         virtual bool KeepsDefaultValuesProvider(const TcxCustomEditProperties& source) const { return true; }
         virtual bool KeepsButtons() const { return false; }
         // The editor class of filter rows; nullptr here.
@@ -35,8 +37,16 @@ public:
         // writable, validated by Enter, no provider unless kept, no handlers.
         virtual void SetUpFilterProperties(TcxCustomEditProperties& properties, const TcxCustomEditProperties& source,
                                            bool keepButtons) const;
+        // The editor's value and its full display text under the properties.
+        virtual void FilterValueAndText(TcxCustomEdit& edit, const TcxCustomEditProperties& properties,
+                                        Variant& value, QString& text) const;
         // Null passes; another value must convert to the type's kind, and is replaced by it.
         virtual bool AcceptsFilterValue(TcxValueTypeClass valueType, Variant& value) const;
+        // Puts a condition's value into the editor (nothing here).
+        virtual void PutFilterValue(TcxCustomEdit& edit, const TcxCustomEditProperties& properties,
+                                    const Variant& value) const
+        {
+        }
         virtual bool FiltersByDisplayValue() const { return false; }
     };
     PLATFORM_CLASS(TcxCustomFilterEditHelper, platform::TObject)

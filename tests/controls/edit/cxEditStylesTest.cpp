@@ -16,10 +16,12 @@ namespace {
 class EditStyledContainer : public TcxContainer {
     PLATFORM_CLASS(EditStyledContainer, TcxContainer)
 public:
-    explicit EditStyledContainer(bool inPlace) : m_inPlace(inPlace) {}
     TcxContainerStyleClass StyleClass() const override { return TcxEditStyle::StaticClass(); }
     bool IsEmbeddedInHost() const override { return m_inPlace; }
     TcxEditStyle& EditStyle(int state = cssNormal) { return static_cast<TcxEditStyle&>(Styles().StyleOfState(state)); }
+
+protected:
+    explicit EditStyledContainer(bool inPlace) : m_inPlace(inPlace) {}
 
 private:
     bool m_inPlace;
@@ -218,12 +220,13 @@ TEST_F(EditStyleTest, AStandAloneEditorFollowsTheSharedControllerAnInPlaceOneDoe
 {
     ASSERT_NE(SharedEditStyleController(), nullptr);
     SharedEditStyleController()->Style().SetButtonStyle(btsOffice11);
-    EditStyledContainer standAlone(false), inPlace(true);
-    EXPECT_EQ(standAlone.EditStyle().ButtonStyle(), btsOffice11);
-    EXPECT_EQ(standAlone.EditStyle(cssFocused).ButtonStyle(), btsOffice11);
-    EXPECT_EQ(inPlace.EditStyle().ButtonStyle(), btsDefault);
-    EXPECT_EQ(inPlace.EditStyle().StyleController(), nullptr);
-    EXPECT_FALSE(inPlace.EditStyle().HasAssignedValue(svButtonStyle));
+    const auto standAlone = Create<EditStyledContainer>(false);
+    const auto inPlace = Create<EditStyledContainer>(true);
+    EXPECT_EQ(standAlone->EditStyle().ButtonStyle(), btsOffice11);
+    EXPECT_EQ(standAlone->EditStyle(cssFocused).ButtonStyle(), btsOffice11);
+    EXPECT_EQ(inPlace->EditStyle().ButtonStyle(), btsDefault);
+    EXPECT_EQ(inPlace->EditStyle().StyleController(), nullptr);
+    EXPECT_FALSE(inPlace->EditStyle().HasAssignedValue(svButtonStyle));
 }
 
 TEST_F(EditStyleTest, ADirectAccessStyleHasNoFallbackController)

@@ -1,0 +1,412 @@
+#include "EditTestSupport.h"
+
+#include "SampleTextEdit.h"
+
+#include "TestSupport.h"
+
+#include "platform/ApplicationCore.h"
+#include "platform/Forms.h"
+#include "platform/StdCtrls.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace edittest;
+using sampleedit::SampleTextEdit;
+using sampleedit::SampleTextProperties;
+
+namespace {
+
+// A form holding a sample text editor and a plain edit to move the focus to, shown and active;
+// exceptions the event loop reports are collected.
+class EditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TimerWindow()->SetManualClock(true);
+        previousReporter = SetExceptionReporter([this](const std::string& className, const std::string& message) {
+            reports.push_back(className + ": " + message);
+        });
+        form = std::make_unique<TForm>();
+        form->SetBounds(0, 0, 300, 200);
+        edit = CreateHeld<SampleTextEdit>(form.get());
+        edit->SetBounds(10, 10, 150, 21);
+        other = new TEdit(form.get());
+        other->SetBounds(10, 100, 80, 21);
+        edit->Properties().OnChange = [this](TObject*) { ++changes; };
+        edit->Properties().OnEditValueChanged = [this](TObject*) { ++valueChanges; };
+    }
+    void TearDown() override
+    {
+        form.reset();
+        SetExceptionReporter(previousReporter);
+    }
+    void ShowActive()
+    {
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void FocusEdit()
+    {
+        ShowActive();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(20, 10));
+        ASSERT_TRUE(edit->hasFocus());
+    }
+    QWidget* FocusTarget() { return QApplication::focusWidget(); }
+    // The pointer moves over the editor: the system's cursor with it.
+    void PointAt(QWidget* widget, QPoint at)
+    {
+        auto* control = dynamic_cast<TControl*>(widget);
+        TMouse::SetCursorPos(control->ClientToScreen({at.x(), at.y()}));
+        QTest::mouseMove(widget, at);
+    }
+    // Invalid whenever the text holds "x".
+    void RefuseTextWithX()
+    {
+        edit->Properties().OnValidate = [](TObject*, Variant& value, QString& errorText, bool& error) {
+            if (!value.ToString().contains('x')) return;
+            error = true;
+            errorText = QStringLiteral("No x here");
+        };
+    }
+
+    EditUnits units;
+    platform::ExceptionReporter previousReporter;
+    std::vector<std::string> reports;
+    std::unique_ptr<TForm> form;
+    SampleTextEdit* edit = nullptr;
+    TEdit* other = nullptr;
+    int changes = 0;
+    int valueChanges = 0;
+};
+
+// ---- typing, Enter, Escape ------------------------------------------------------------------
+
+TEST_F(EditTest, TypingChangesTheTextAndMarksItModifiedButLeavesTheValueUntilValidated)
+{
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "Diesel");
+    EXPECT_EQ(edit->Text(), "Diesel");
+    EXPECT_TRUE(edit->ModifiedAfterEnter());
+    EXPECT_TRUE(edit->Modified());
+    EXPECT_TRUE(edit->EditValue().IsNull());
+    EXPECT_EQ(changes, 6);
+}
+
+TEST_F(EditTest, EnterValidatesAndTakesTheValueOnce)
+{
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "95");
+    changes = valueChanges = 0;
+    QTest::keyClick(FocusTarget(), Qt::Key_Return);
+    EXPECT_EQ(edit->EditValue().ToString(), "95");
+    EXPECT_TRUE(edit->Validated());
+    EXPECT_TRUE(edit->hasFocus());
+}
+
+TEST_F(EditTest, WithoutValidateOnEnterEnterIsNotTheEditorsKey)
+{
+    edit->Properties().SetValidateOnEnter(false);
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "95");
+    QTest::keyClick(FocusTarget(), Qt::Key_Return);
+    EXPECT_TRUE(edit->EditValue().IsNull());
+}
+
+TEST_F(EditTest, EscapeRestoresTheValueOfEntryAndLeavesNothingToPost)
+{
+    edit->SetEditValue(Variant(QStringLiteral("Petrol")));
+    FocusEdit();
+    QChar swallowed;
+    edit->OnKeyPress = [&](TObject*, QChar& key) {
+        if (key == QChar(0x1B)) swallowed = key;
+    };
+    QTest::keyClicks(FocusTarget(), "xx");
+    ASSERT_EQ(edit->Text(), "Petrolxx");
+    valueChanges = 0;
+    QTest::keyClick(FocusTarget(), Qt::Key_Escape);
+    EXPECT_EQ(edit->Text(), "Petrol");
+    EXPECT_EQ(edit->EditValue().ToString(), "Petrol");
+    EXPECT_FALSE(edit->Modified());
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    EXPECT_TRUE(swallowed.isNull());  // the Escape character is not passed on
+    // Leaving now posts nothing and validates nothing.
+    RefuseTextWithX();
+    QTest::keyClick(FocusTarget(), Qt::Key_Tab);
+    EXPECT_TRUE(other->LineEdit()->hasFocus());
+    EXPECT_TRUE(reports.empty());
+}
+
+// ---- leaving --------------------------------------------------------------------------------
+
+TEST_F(EditTest, TabOutWithValidInputTakesTheValueAndMovesOn)
+{
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "Gas");
+    changes = valueChanges = 0;
+    QTest::keyClick(FocusTarget(), Qt::Key_Tab);
+    EXPECT_TRUE(other->LineEdit()->hasFocus());
+    EXPECT_EQ(edit->EditValue().ToString(), "Gas");
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    EXPECT_EQ(valueChanges, 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(EditTest, TabOutWithInvalidInputReportsTheErrorAndTheFocusComesBack)
+{
+    RefuseTextWithX();
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "Tax");
+    QTest::keyClick(FocusTarget(), Qt::Key_Tab);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return edit->hasFocus(); }, 3000));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("No x here"), std::string::npos);
+    EXPECT_TRUE(edit->EditValue().IsNull());
+    EXPECT_TRUE(edit->ModifiedAfterEnter());
+    EXPECT_TRUE(edit->AllSelected());
+    // Mended, the input leaves.
+    QTest::keyClick(FocusTarget(), Qt::Key_Backspace);
+    QTest::keyClicks(FocusTarget(), "Gas");
+    QTest::keyClick(FocusTarget(), Qt::Key_Tab);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return other->LineEdit()->hasFocus(); }, 3000));
+    EXPECT_EQ(edit->EditValue().ToString(), "Gas");
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+// ---- clipboard ------------------------------------------------------------------------------
+
+class ClipboardTest : public EditTest {
+protected:
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        // Application shortcuts on the same keys must not take them from the editor.
+        for (const QKeySequence::StandardKey keys : {QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo}) {
+            auto* shortcut = new QShortcut(keys, form.get());
+            shortcut->setContext(Qt::ApplicationShortcut);
+            QObject::connect(shortcut, &QShortcut::activated, [this] { ++shortcuts; });
+        }
+    }
+    int shortcuts = 0;
+};
+
+TEST_F(ClipboardTest, CopyPasteCutAndUndoReachTheEditorNotTheApplication)
+{
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "Pump");
+    QTest::keyClick(FocusTarget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Pump");
+    QTest::keyClick(FocusTarget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), "PumpPump");
+    QTest::keyClick(FocusTarget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), "Pump");
+    QTest::keyClick(FocusTarget(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), "");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Pump");
+    EXPECT_EQ(shortcuts, 0);
+}
+
+TEST_F(ClipboardTest, AReadOnlyEditorCopiesButNeitherPastesNorCuts)
+{
+    edit->SetEditValue(Variant(QStringLiteral("Fixed")));
+    edit->Properties().SetReadOnly(true);
+    FocusEdit();
+    QGuiApplication::clipboard()->setText("other");
+    QTest::keyClick(FocusTarget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), "Fixed");
+    QTest::keyClick(FocusTarget(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), "Fixed");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Fixed");
+    EXPECT_EQ(shortcuts, 0);
+}
+
+// ---- keys of the properties -----------------------------------------------------------------
+
+TEST_F(EditTest, TheClearKeyClearsTheValueWithOneChange)
+{
+    edit->Properties().SetClearKey(ShortCut(VK_DELETE, ssCtrl));
+    edit->SetEditValue(Variant(QStringLiteral("Old")));
+    FocusEdit();
+    changes = valueChanges = 0;
+    QTest::keyClick(FocusTarget(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(edit->EditValue().IsNull());
+    EXPECT_EQ(edit->Text(), "");
+    EXPECT_EQ(valueChanges, 1);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(EditTest, TheClickKeyClicksTheDefaultButton)
+{
+    edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+    edit->Properties().Buttons().AddButton()->SetDefault(true);
+    std::vector<int> clicked;
+    edit->Properties().OnButtonClick = [&](TObject*, int index) { clicked.push_back(index); };
+    FocusEdit();
+    QTest::keyClick(FocusTarget(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicked, std::vector<int>{1});
+    EXPECT_EQ(edit->Text(), "");
+}
+
+// ---- buttons --------------------------------------------------------------------------------
+
+TEST_F(EditTest, AClickOnAButtonPressesItAndClicksItOnRelease)
+{
+    edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+    edit->Properties().Buttons().AddButton()->SetKind(bkDown);
+    std::vector<int> clicked;
+    edit->Properties().OnButtonClick = [&](TObject*, int index) { clicked.push_back(index); };
+    ShowActive();
+    edit->RefreshViewInfoAtCursor();
+    const TRect ellipsis = edit->EditViewInfo().Button(0).Bounds;
+    const QPoint at(ellipsis.Left + 3, ellipsis.Top + 3);
+    PointAt(edit, at);
+    QTest::mousePress(edit, Qt::LeftButton, {}, at);
+    EXPECT_EQ(edit->EditViewInfo().Button(0).State, ebsPressed);
+    EXPECT_TRUE(clicked.empty());
+    QTest::mouseRelease(edit, Qt::LeftButton, {}, at);
+    EXPECT_EQ(clicked, std::vector<int>{0});
+    EXPECT_EQ(edit->EditViewInfo().Button(0).State, ebsSelected);
+}
+
+TEST_F(EditTest, AReleaseAwayFromThePressedButtonDoesNotClickIt)
+{
+    edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+    int clicks = 0;
+    edit->Properties().OnButtonClick = [&](TObject*, int) { ++clicks; };
+    ShowActive();
+    edit->RefreshViewInfoAtCursor();
+    const TRect button = edit->EditViewInfo().Button(0).Bounds;
+    PointAt(edit, QPoint(button.Left + 3, button.Top + 3));
+    QTest::mousePress(edit, Qt::LeftButton, {}, QPoint(button.Left + 3, button.Top + 3));
+    ASSERT_EQ(edit->EditViewInfo().Button(0).State, ebsPressed);
+    PointAt(edit, QPoint(20, 10));
+    QTest::mouseRelease(edit, Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(clicks, 0);
+}
+
+// ---- repository item ------------------------------------------------------------------------
+
+TEST_F(EditTest, ARepositoryItemsPropertiesRuleUntilTheItemGoes)
+{
+    auto item = std::make_unique<TcxEditRepositoryItem>();
+    EXPECT_THROW(edit->SetRepositoryItem(item.get()), EcxEditError);  // its properties are not the editor's kind
+    class SampleItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return SampleTextProperties::StaticClass(); }
+    };
+    auto sample = std::make_unique<SampleItem>();
+    sample->Properties().SetReadOnly(true);
+    edit->SetRepositoryItem(sample.get());
+    EXPECT_EQ(&edit->EffectiveProperties(), &sample->Properties());
+    EXPECT_TRUE(edit->IsReadOnlyNow());
+    sample.reset();
+    EXPECT_EQ(edit->RepositoryItem(), nullptr);
+    EXPECT_FALSE(edit->IsReadOnlyNow());
+}
+
+// ---- making ---------------------------------------------------------------------------------
+
+TEST_F(EditTest, TheClassHooksChooseTheFamilysClasses)
+{
+    EXPECT_EQ(edit->Properties().ClassType(), SampleTextProperties::StaticClass());
+    EXPECT_EQ(edit->EditStyle().ClassType(), TcxEditStyle::StaticClass());
+    EXPECT_EQ(edit->ViewInfo().ClassType(), TcxCustomEditViewInfo::StaticClass());
+    EXPECT_EQ(edit->Properties().ClassType()->EditClass(), SampleTextEdit::StaticClass());
+    EXPECT_TRUE(edit->AutoSize());
+    EXPECT_TRUE(edit->TabStop());
+}
+
+// ---- in place -------------------------------------------------------------------------------
+
+class InplaceTest : public EditTest {
+protected:
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        host = new TCustomControl(form.get());
+        host->SetBounds(0, 40, 200, 40);
+        cell = CreateHeld<SampleTextEdit>(host, true);
+        cell->SetBounds(10, 5, 100, 19);
+        cell->SetVisible(false);
+    }
+    TCustomControl* host = nullptr;
+    SampleTextEdit* cell = nullptr;
+    TcxCustomEditData* data = nullptr;
+};
+
+TEST_F(InplaceTest, ActivationByAKeyShowsTheEditorFocusedWithThatKeyTyped)
+{
+    ShowActive();
+    cell->SetEditValue(Variant(QStringLiteral("1")));
+    cell->ActivateByKeyPress(u'7', data);
+    EXPECT_TRUE(cell->isVisible());
+    EXPECT_TRUE(cell->hasFocus());
+    EXPECT_EQ(cell->Text(), "7");  // AutoSelect: the key replaces what was there
+    EXPECT_FALSE(cell->AutoSize());
+}
+
+TEST_F(InplaceTest, ActivationByTheMouseThenASecondClickIsADoubleClick)
+{
+    ShowActive();
+    int doubleClicks = 0;
+    cell->OnDblClick = [&](TObject*) { ++doubleClicks; };
+    cell->ActivateByMouse(ssLeft, 30, 12, data);
+    EXPECT_TRUE(cell->hasFocus());
+    QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(20, 7));
+    EXPECT_EQ(doubleClicks, 1);
+    // Once the double-click time has passed, a click is only a click.
+    cell->ActivateByMouse(ssLeft, 30, 12, data);
+    TimerWindow()->AdvanceClock(unsigned(DoubleClickInterval()) + 10);
+    QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(20, 7));
+    EXPECT_EQ(doubleClicks, 1);
+}
+
+TEST_F(InplaceTest, AFailingPostOfTheHostKeepsTheValueModifiedAndReachesTheHost)
+{
+    ShowActive();
+    cell->OnPostEditValue = [](TObject*) { throw EcxEditError("The record is locked"); };
+    cell->ActivateByKeyPress(u'5', data);
+    ASSERT_TRUE(cell->Modified());
+    EXPECT_THROW(cell->PostEditValue(), EcxEditError);
+    EXPECT_TRUE(cell->Modified());
+    EXPECT_FALSE(cell->IsPosting());
+}
+
+// ---- change events --------------------------------------------------------------------------
+
+TEST_F(EditTest, ChangesWhileEventsAreLockedFireOnceAtTheUnlock)
+{
+    edit->LockChangeEvents(true);
+    edit->SetEditValue(Variant(QStringLiteral("a")));
+    edit->SetEditValue(Variant(QStringLiteral("b")));
+    EXPECT_EQ(changes, 0);
+    edit->LockChangeEvents(false, false);
+    EXPECT_EQ(changes, 0);
+    edit->LockChangeEvents(true);
+    edit->SetEditValue(Variant(QStringLiteral("c")));
+    edit->LockChangeEvents(false);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(valueChanges, 1);
+}
+
+TEST_F(EditTest, AWriteWhileTheValueIsLockedChangesNothing)
+{
+    edit->ChangeEditValueLock(true);
+    edit->SetEditValue(Variant(42));
+    edit->ChangeEditValueLock(false);
+    EXPECT_TRUE(edit->EditValue().IsNull());
+    EXPECT_EQ(changes, 0);
+}
+
+}  // namespace
