@@ -730,7 +730,8 @@ bool TcxContainer::ContainsWidget(const QWidget* widget) const
 }
 
 // Focus moving between the container and its inner control is not a change of the container's
-// focus: only a focus that comes from or goes to elsewhere enters or leaves the container.
+// focus: only a focus that comes from elsewhere enters the container, and only one that goes
+// elsewhere leaves it (FocusLeavingDescendant, while the inner control loses it).
 void TcxContainer::ApplicationFocusChanged(QWidget* old, QWidget* now)
 {
     if (IsBeingDestroyed() || !m_innerControl) return;
@@ -738,8 +739,20 @@ void TcxContainer::ApplicationFocusChanged(QWidget* old, QWidget* now)
     if (!wasIn && !isIn) return;
     // The container's own window handles its focus messages itself.
     if (old == this || now == this) return;
-    if (wasIn != isIn) Perform(isIn ? CM_ENTER : CM_EXIT);
+    if (isIn && !m_focusEntered && !FocusNoticesHeld()) {
+        m_focusEntered = true;
+        Perform(CM_ENTER);
+    }
     HandleFocusChange();
+}
+
+// The exit comes before the control the focus goes to is entered, so that a failed exit (invalid
+// content) keeps the focus here and that control never hears of it.
+void TcxContainer::FocusLeavingDescendant(QWidget* now)
+{
+    if (!m_focusEntered || ContainsWidget(now) || IsBeingDestroyed()) return;
+    m_focusEntered = false;
+    if (!PerformExit()) m_focusEntered = true;
 }
 
 bool TcxContainer::eventFilter(QObject* watched, QEvent* event)

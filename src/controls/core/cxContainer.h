@@ -571,6 +571,7 @@ protected:
     void CMParentFontChanged(TMessage& message) override;
     void CMParentColorChanged(TMessage& message) override;
     void CMEnabledChanged(TMessage& message) override;
+    void FocusLeavingDescendant(QWidget* now) override;
     bool ControlEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -609,6 +610,7 @@ private:
     bool m_refreshRequested = false;
     bool m_destroying = false;
     bool m_focusing = false;
+    bool m_focusEntered = false;  // CM_ENTER was sent for a focus inside, CM_EXIT not yet
     TShiftState m_shiftState = 0;
     platform::TDragMode m_dragKind = platform::TDragMode::dmManual;
     QMetaObject::Connection m_focusConnection;

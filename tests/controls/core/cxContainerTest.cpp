@@ -3,12 +3,15 @@
 #include "controls/core/cxContainer.h"
 
 #include "PainterTestSupport.h"
+#include "TestSupport.h"
 
+#include "platform/Application.h"
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace paintertest;
 
@@ -333,6 +337,50 @@ TEST_F(ContainerTest, FocusPassesToTheInnerControlWithoutBouncing)
     QTest::keyClick(other.LineEdit(), Qt::Key_Tab);
     EXPECT_TRUE(edit->LineEdit()->hasFocus());
     EXPECT_EQ(enters, 2);
+}
+
+// Leaving with invalid content: the container's exit fails, the focus comes back to the inner
+// edit on the next turn of the event loop, and neither the edit it went to nor the container
+// hears of the round trip.
+TEST_F(ContainerTest, AFailedExitKeepsTheFocusInTheInnerControl)
+{
+    TEdit other(form.get());
+    other.SetBounds(10, 100, 80, 24);
+    auto container = Create<TcxContainer>(form.get());
+    container->SetBounds(10, 10, 120, 24);
+    auto* edit = new TEdit(container.get());
+    container->AttachInnerControl(edit);
+    bool invalid = true;
+    int enters = 0, exits = 0, otherEnters = 0;
+    container->OnEnter = [&](TObject*) { ++enters; };
+    container->OnExit = [&](TObject*) {
+        ++exits;
+        if (invalid) throw EConvertError("invalid input");
+    };
+    other.OnEnter = [&](TObject*) { ++otherEnters; };
+    std::vector<std::string> reports;
+    const ExceptionReporter previous =
+        SetExceptionReporter([&](const std::string&, const std::string& message) { reports.push_back(message); });
+    const auto restore = qScopeGuard([&] { SetExceptionReporter(previous); });
+    ShowActive();
+    container->SetFocus();
+    ASSERT_EQ(enters, 1);
+    otherEnters = 0;  // the window gave it the focus first
+
+    QTest::keyClick(edit->LineEdit(), Qt::Key_Tab);
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return edit->LineEdit()->hasFocus() && !container->FocusNoticesHeld(); }));
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(otherEnters, 0);
+    EXPECT_EQ(reports, std::vector<std::string>{"invalid input"});
+    EXPECT_TRUE(container->ViewInfo().ContainerState & csfFocused);
+
+    invalid = false;
+    QTest::keyClick(edit->LineEdit(), Qt::Key_Tab);
+    EXPECT_TRUE(other.LineEdit()->hasFocus());
+    EXPECT_EQ(exits, 2);
+    EXPECT_EQ(otherEnters, 1);
 }
 
 TEST_F(ContainerTest, MouseMakesItHotUntilTheTrackedPointerLeaves)
