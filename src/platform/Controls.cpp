@@ -339,7 +339,8 @@ void TControl::SetParentFont(bool value)
 {
     if (value == m_parentFont) return;
     m_parentFont = value;
-    if (value && Parent()) Perform(CM_PARENTFONTCHANGED);
+    // Turned off, the control hears it too: the font it has is its own from now on.
+    if (Parent()) Perform(CM_PARENTFONTCHANGED);
 }
 
 void TControl::FontChanged()

@@ -238,7 +238,8 @@ public:
     unsigned ControlState() const { return m_controlState; }
     void SetControlState(unsigned state) { m_controlState = state; }
     TDragMode DragMode() const { return m_dragMode; }
-    void SetDragMode(TDragMode mode) { m_dragMode = mode; }
+    // Virtual, as Invalidate and Update: a control made of others passes them on.
+    virtual void SetDragMode(TDragMode mode) { m_dragMode = mode; }
     TCursor DragCursor() const { return m_dragCursor; }
     void SetDragCursor(TCursor cursor) { m_dragCursor = cursor; }
 
@@ -292,13 +293,13 @@ public:
     // ---- painting
     // Requests a paint of the whole control, a rectangle or a region from the event loop
     // (requests add up until the paint runs).
-    void Invalidate();
+    virtual void Invalidate();
     void InvalidateRect(const TRect& rect);
     void InvalidateRgn(const QRegion& region);
     // Paints at once and shows the result.
     void Repaint();
     // Runs a pending paint now.
-    void Update();
+    virtual void Update();
     // The part waiting for a paint (empty when none).
     const QRegion& InvalidRegion() const { return m_dirty; }
 

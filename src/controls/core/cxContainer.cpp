@@ -914,23 +914,28 @@ void TcxContainer::CMFontChanged(TMessage& message)
         RefreshAtCursor();
         return;
     }
+    // The container's font is its root style's. Set on the container it is assigned there (and
+    // ParentFont is off); taken from the parent it is not, so that ParentFont stays on. The style
+    // tells of the change once, with the assigned flag already right.
     TFont font;
     font.Assign(&Font());
     TcxContainerStyle& root = Style();
-    const bool wasAssigned = root.ReadAssignedValues() & StyleValueBit(svFont);
-    root.WriteFont(&font);
-    if (!wasAssigned) root.WriteAssignedValues(root.ReadAssignedValues() & ~StyleValueBit(svFont));
+    {
+        root.BeginUpdate();
+        const auto notify = qScopeGuard([&root] { root.EndUpdate(); });
+        root.WriteFont(&font);
+        if (ParentFont()) root.WriteAssignedValues(root.ReadAssignedValues() & ~StyleValueBit(svFont));
+    }
     TcxControl::CMFontChanged(message);
 }
 
+// With ParentFont off the font the container has is its own: its root style keeps it as assigned.
 void TcxContainer::CMParentFontChanged(TMessage& message)
 {
     TcxControl::CMParentFontChanged(message);
-    if (!m_styles) return;
+    if (ParentFont() || !m_styles) return;
     TcxContainerStyle& root = Style();
-    const bool wasAssigned = root.ReadAssignedValues() & StyleValueBit(svFont);
-    if (!ParentFont()) root.RefreshFont();
-    if (!wasAssigned || ParentFont()) root.WriteAssignedValues(root.ReadAssignedValues() & ~StyleValueBit(svFont));
+    root.WriteAssignedValues(root.ReadAssignedValues() | StyleValueBit(svFont));
 }
 
 void TcxContainer::CMParentColorChanged(TMessage& message) { HandleCmParentColorChanged(message); }

@@ -446,9 +446,10 @@ public:
     bool IsFocused();
 
     // ---- platform overrides
-    void Invalidate();
-    void Update();
-    void SetDragMode(platform::TDragMode mode);
+    // The inner control follows.
+    void Invalidate() override;
+    void Update() override;
+    void SetDragMode(platform::TDragMode mode) override;
     platform::TDragMode ReadDragKind() const { return m_dragKind; }
     void Loaded() override;
     // Scales the control; M/D, as the form scales its controls.

@@ -383,6 +383,94 @@ TEST_F(ContainerTest, AFailedExitKeepsTheFocusInTheInnerControl)
     EXPECT_EQ(otherEnters, 1);
 }
 
+// ---- font ----------------------------------------------------------------------------------
+
+// A font set on the container or taken from its form is the container's, its root style's and its
+// inner control's; ParentFont decides whether the form's later fonts follow.
+struct FontCase {
+    const char* name;
+    std::function<void(TForm& form, TcxContainer& container)> steps;
+    const char* shown;  // the font name the container, its style and its inner edit end with
+    bool parentFont;
+    bool styleAssigned;  // whether the root style counts its font as its own
+};
+
+TFont Named(const char* name)
+{
+    TFont font;
+    font.SetName(QString::fromLatin1(name));
+    return font;
+}
+
+const FontCase kFonts[] = {
+    {"TheFormsFontReachesAContainerThatFollowsIt",
+     [](TForm& form, TcxContainer&) { form.SetFont(Named("Courier New")); }, "Courier New", true, false},
+    {"AFontSetOnTheContainerStaysWhenTheFormsChanges",
+     [](TForm& form, TcxContainer& container) {
+         container.SetFont(Named("Courier New"));
+         form.SetFont(Named("Arial"));
+     },
+     "Courier New", false, true},
+    {"ParentFontTurnedBackOnTakesTheFormsFont",
+     [](TForm& form, TcxContainer& container) {
+         container.SetFont(Named("Courier New"));
+         form.SetFont(Named("Arial"));
+         container.SetParentFont(true);
+     },
+     "Arial", true, false},
+    {"ParentFontTurnedOffKeepsTheFontTheContainerHad",
+     [](TForm& form, TcxContainer& container) {
+         form.SetFont(Named("Arial"));
+         container.SetParentFont(false);
+         form.SetFont(Named("Courier New"));
+     },
+     "Arial", false, true},
+    {"AFontSetThroughTheBaseIsTheContainers",
+     [](TForm&, TcxContainer& container) { static_cast<TControl&>(container).SetFont(Named("Tahoma")); },
+     "Tahoma", false, true},
+};
+
+class ContainerFontTest : public ContainerTest, public ::testing::WithParamInterface<FontCase> {};
+
+TEST_P(ContainerFontTest, ReachesTheContainerItsStyleAndItsInnerControl)
+{
+    const FontCase& c = GetParam();
+    auto container = Create<TcxContainer>(form.get());
+    container->SetBounds(10, 10, 120, 24);
+    auto* edit = new TEdit(container.get());
+    container->AttachInnerControl(edit);
+    c.steps(*form, *container);
+    EXPECT_EQ(container->Font().Name(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(container->Style().Font().Name(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(edit->Font().Name(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(container->ParentFont(), c.parentFont);
+    EXPECT_EQ(bool(container->Style().AssignedValues() & StyleValueBit(svFont)), c.styleAssigned);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ContainerFontTest, ::testing::ValuesIn(kFonts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the platform's operations through a pointer to the base -----------------------------
+
+// Invalidate, Update and SetDragMode are the container's through a TControl* as well: its inner
+// control follows.
+TEST_F(ContainerTest, BaseOperationsReachTheInnerControl)
+{
+    auto container = Create<TcxContainer>(form.get());
+    container->SetBounds(10, 10, 120, 24);
+    auto* edit = new TEdit(container.get());
+    container->AttachInnerControl(edit);
+    ShowActive();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return edit->InvalidRegion().isEmpty(); }));
+    TControl& base = *container;
+    base.Invalidate();
+    EXPECT_FALSE(edit->InvalidRegion().isEmpty());
+    base.Update();
+    EXPECT_TRUE(edit->InvalidRegion().isEmpty());
+    base.SetDragMode(TDragMode::dmAutomatic);
+    EXPECT_EQ(edit->DragMode(), TDragMode::dmAutomatic);
+}
+
 TEST_F(ContainerTest, MouseMakesItHotUntilTheTrackedPointerLeaves)
 {
     auto container = Create<TcxContainer>(form.get());
