@@ -393,6 +393,61 @@ TEST_F(ControlInputTest, AHandlerThatRaisesIsReportedAndTheNextEventArrives)
     EXPECT_EQ(captured.reports.size(), 2u);
 }
 
+// ---- keeping the focus on an invalid exit --------------------------------------------------
+
+// A control whose exit fails keeps the focus: Qt moved it already, so it comes back on the next
+// turn of the event loop. The control visited meanwhile neither enters nor exits, and the control
+// that kept the focus does not enter again.
+TEST_F(ControlInputTest, AFailedExitTakesTheFocusBack)
+{
+    CapturedReports captured;
+    a->fail = [] { throw EConvertError("invalid input"); };
+    QTest::keyPress(a, Qt::Key_Tab);
+    EXPECT_TRUE(a->FocusNoticesHeld());  // the focus is on its way back
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return a->Focused() && !a->FocusNoticesHeld(); }));
+    QTest::keyRelease(a, Qt::Key_Tab);
+    EXPECT_EQ(a->Log(), "exit | keyup 09 -");
+    EXPECT_EQ(b->Log(), "");
+    EXPECT_EQ(captured.reports, (std::vector<std::string>{"EConvertError: invalid input"}));
+
+    // Valid now: the next Tab leaves as usual.
+    a->log.clear();
+    a->fail = nullptr;
+    QTest::keyPress(a, Qt::Key_Tab);
+    ASSERT_TRUE(b->Focused());
+    QTest::keyRelease(b, Qt::Key_Tab);
+    EXPECT_EQ(a->Log(), "exit");
+    EXPECT_EQ(b->Log(), "enter | keyup 09 -");
+}
+
+TEST_F(ControlInputTest, AnAbortedExitKeepsTheFocusSilently)
+{
+    CapturedReports captured;
+    a->fail = [] { Abort(); };
+    EXPECT_THROW(b->SetFocus(), EAbort);  // the request ends with the exit
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return a->Focused() && !a->FocusNoticesHeld(); }));
+    EXPECT_TRUE(captured.reports.empty());
+    EXPECT_EQ(a->Log(), "exit");
+    EXPECT_EQ(b->Log(), "");
+}
+
+// What asked for the focus ends when the control that has it keeps it: a click handler that moves
+// the focus on does not go on as if it had moved.
+TEST_F(ControlInputTest, SetFocusAbortsTheActionThatAskedWhenTheExitFails)
+{
+    CapturedReports captured;
+    a->fail = [] { throw EConvertError("invalid input"); };
+    bool afterSetFocus = false;
+    b->OnClick = [&](TObject*) {
+        b->SetFocus();
+        afterSetFocus = true;
+    };
+    QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_FALSE(afterSetFocus);
+    EXPECT_EQ(captured.reports.size(), 1u);  // the exit's error, and nothing for the abort
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return a->Focused() && !a->FocusNoticesHeld(); }));
+}
+
 // ---- context menu ---------------------------------------------------------------------------
 
 class ContextMenuTest : public ControlInputTest {

@@ -343,11 +343,11 @@ void DrawScrollBarControl(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 void DrawScrollingControl(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 {
     auto list = Create<samplelist::SampleListControl>(1000);
-    if (!ChooseLookAndFeel(list->LookAndFeel(), p, [list.get()] { return list->LookAndFeel().Painter(); })) return;
+    if (!ChooseLookAndFeel(list->LookAndFeel(), p, [&list] { return list->LookAndFeel().Painter(); })) return;
     list->SetBorderStyle(TcxControlBorderStyle::Single);
     list->SetBounds(0, 0, 160, 120);
     list->SetLineWidth(300);
-    auto show = [&s, list.get()](const QString& label) {
+    auto show = [&s, &list](const QString& label) {
         list->Repaint();
         for (TControl* c : std::initializer_list<TControl*>{list->HScrollBar(), list->VScrollBar(), list->SizeGrip()})
             if (c->Visible()) c->Repaint();
@@ -390,13 +390,13 @@ void DrawContainers(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         host.SetColor(clBtnFace);
         host.SetBounds(0, 0, 110, 30);
         auto container = Create<TcxContainer>(&host);
-        if (!ChooseLookAndFeel(container->Style().LookAndFeel(), p, [container.get()] { return container->LookAndFeelPainter(); }))
+        if (!ChooseLookAndFeel(container->Style().LookAndFeel(), p, [&container] { return container->LookAndFeelPainter(); }))
             return;
         container->SetBounds(4, 4, 100, 24);
         auto* edit = new TEdit(container.get());
         edit->SetText(QStringLiteral("12.345"));
         container->AttachInnerControl(edit);
-        setup(container);
+        setup(*container);
         host.Repaint();
         container->Repaint();
         const QImage image = host.grab().toImage();

@@ -454,9 +454,10 @@ public:
     bool IsFocused();
 
     // ---- platform overrides
-    void Invalidate();
-    void Update();
-    void SetDragMode(platform::TDragMode mode);
+    // The inner control follows.
+    void Invalidate() override;
+    void Update() override;
+    void SetDragMode(platform::TDragMode mode) override;
     platform::TDragMode ReadDragKind() const { return m_dragKind; }
     void Loaded() override;
     // Scales the control; M/D, as the form scales its controls.
@@ -579,6 +580,7 @@ protected:
     void CMParentFontChanged(TMessage& message) override;
     void CMParentColorChanged(TMessage& message) override;
     void CMEnabledChanged(TMessage& message) override;
+    void FocusLeavingDescendant(QWidget* now) override;
     bool ControlEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -617,6 +619,7 @@ private:
     bool m_refreshRequested = false;
     bool m_destroying = false;
     bool m_focusing = false;
+    bool m_focusEntered = false;  // CM_ENTER was sent for a focus inside, CM_EXIT not yet
     TShiftState m_shiftState = 0;
     platform::TDragMode m_dragKind = platform::TDragMode::dmManual;
     QMetaObject::Connection m_focusConnection;

@@ -3,12 +3,15 @@
 #include "controls/core/cxContainer.h"
 
 #include "PainterTestSupport.h"
+#include "TestSupport.h"
 
+#include "platform/Application.h"
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace paintertest;
 
@@ -333,6 +337,138 @@ TEST_F(ContainerTest, FocusPassesToTheInnerControlWithoutBouncing)
     QTest::keyClick(other.LineEdit(), Qt::Key_Tab);
     EXPECT_TRUE(edit->LineEdit()->hasFocus());
     EXPECT_EQ(enters, 2);
+}
+
+// Leaving with invalid content: the container's exit fails, the focus comes back to the inner
+// edit on the next turn of the event loop, and neither the edit it went to nor the container
+// hears of the round trip.
+TEST_F(ContainerTest, AFailedExitKeepsTheFocusInTheInnerControl)
+{
+    TEdit other(form.get());
+    other.SetBounds(10, 100, 80, 24);
+    auto container = Create<TcxContainer>(form.get());
+    container->SetBounds(10, 10, 120, 24);
+    auto* edit = new TEdit(container.get());
+    container->AttachInnerControl(edit);
+    bool invalid = true;
+    int enters = 0, exits = 0, otherEnters = 0;
+    container->OnEnter = [&](TObject*) { ++enters; };
+    container->OnExit = [&](TObject*) {
+        ++exits;
+        if (invalid) throw EConvertError("invalid input");
+    };
+    other.OnEnter = [&](TObject*) { ++otherEnters; };
+    std::vector<std::string> reports;
+    const ExceptionReporter previous =
+        SetExceptionReporter([&](const std::string&, const std::string& message) { reports.push_back(message); });
+    const auto restore = qScopeGuard([&] { SetExceptionReporter(previous); });
+    ShowActive();
+    container->SetFocus();
+    ASSERT_EQ(enters, 1);
+    otherEnters = 0;  // the window gave it the focus first
+
+    QTest::keyClick(edit->LineEdit(), Qt::Key_Tab);
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return edit->LineEdit()->hasFocus() && !container->FocusNoticesHeld(); }));
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(otherEnters, 0);
+    EXPECT_EQ(reports, std::vector<std::string>{"invalid input"});
+    EXPECT_TRUE(container->ViewInfo().ContainerState & csfFocused);
+
+    invalid = false;
+    QTest::keyClick(edit->LineEdit(), Qt::Key_Tab);
+    EXPECT_TRUE(other.LineEdit()->hasFocus());
+    EXPECT_EQ(exits, 2);
+    EXPECT_EQ(otherEnters, 1);
+}
+
+// ---- font ----------------------------------------------------------------------------------
+
+// A font set on the container or taken from its form is the container's, its root style's and its
+// inner control's; ParentFont decides whether the form's later fonts follow.
+struct FontCase {
+    const char* name;
+    std::function<void(TForm& form, TcxContainer& container)> steps;
+    const char* shown;  // the font name the container, its style and its inner edit end with
+    bool parentFont;
+    bool styleAssigned;  // whether the root style counts its font as its own
+};
+
+TFont Named(const char* name)
+{
+    TFont font;
+    font.SetName(QString::fromLatin1(name));
+    return font;
+}
+
+const FontCase kFonts[] = {
+    {"TheFormsFontReachesAContainerThatFollowsIt",
+     [](TForm& form, TcxContainer&) { form.SetFont(Named("Courier New")); }, "Courier New", true, false},
+    {"AFontSetOnTheContainerStaysWhenTheFormsChanges",
+     [](TForm& form, TcxContainer& container) {
+         container.SetFont(Named("Courier New"));
+         form.SetFont(Named("Arial"));
+     },
+     "Courier New", false, true},
+    {"ParentFontTurnedBackOnTakesTheFormsFont",
+     [](TForm& form, TcxContainer& container) {
+         container.SetFont(Named("Courier New"));
+         form.SetFont(Named("Arial"));
+         container.SetParentFont(true);
+     },
+     "Arial", true, false},
+    {"ParentFontTurnedOffKeepsTheFontTheContainerHad",
+     [](TForm& form, TcxContainer& container) {
+         form.SetFont(Named("Arial"));
+         container.SetParentFont(false);
+         form.SetFont(Named("Courier New"));
+     },
+     "Arial", false, true},
+    {"AFontSetThroughTheBaseIsTheContainers",
+     [](TForm&, TcxContainer& container) { static_cast<TControl&>(container).SetFont(Named("Tahoma")); },
+     "Tahoma", false, true},
+};
+
+class ContainerFontTest : public ContainerTest, public ::testing::WithParamInterface<FontCase> {};
+
+TEST_P(ContainerFontTest, ReachesTheContainerItsStyleAndItsInnerControl)
+{
+    const FontCase& c = GetParam();
+    auto container = Create<TcxContainer>(form.get());
+    container->SetBounds(10, 10, 120, 24);
+    auto* edit = new TEdit(container.get());
+    container->AttachInnerControl(edit);
+    c.steps(*form, *container);
+    EXPECT_EQ(container->Font().Name(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(container->Style().Font().Name(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(edit->Font().Name(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(container->ParentFont(), c.parentFont);
+    EXPECT_EQ(bool(container->Style().AssignedValues() & StyleValueBit(svFont)), c.styleAssigned);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ContainerFontTest, ::testing::ValuesIn(kFonts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the platform's operations through a pointer to the base -----------------------------
+
+// Invalidate, Update and SetDragMode are the container's through a TControl* as well: its inner
+// control follows.
+TEST_F(ContainerTest, BaseOperationsReachTheInnerControl)
+{
+    auto container = Create<TcxContainer>(form.get());
+    container->SetBounds(10, 10, 120, 24);
+    auto* edit = new TEdit(container.get());
+    container->AttachInnerControl(edit);
+    ShowActive();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return edit->InvalidRegion().isEmpty(); }));
+    TControl& base = *container;
+    base.Invalidate();
+    EXPECT_FALSE(edit->InvalidRegion().isEmpty());
+    base.Update();
+    EXPECT_TRUE(edit->InvalidRegion().isEmpty());
+    base.SetDragMode(TDragMode::dmAutomatic);
+    EXPECT_EQ(edit->DragMode(), TDragMode::dmAutomatic);
 }
 
 TEST_F(ContainerTest, MouseMakesItHotUntilTheTrackedPointerLeaves)
