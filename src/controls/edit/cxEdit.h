@@ -393,6 +393,7 @@ private:
     bool m_modifiedAfterEnter = false;
     bool m_transparentView = false;
     bool m_validateErrorProcessing = false;
+    bool m_exiting = false;
     bool m_multiRow = false;
 };
 

@@ -15,6 +15,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QToolTip>
 
 #include <algorithm>
@@ -496,10 +497,13 @@ void TcxCustomEdit::ReportValidationError(const QString& errorText, bool raiseEr
         const bool processing = m_validateErrorProcessing;
         m_validateErrorProcessing = true;
         const auto reset = qScopeGuard([this, processing] { m_validateErrorProcessing = processing; });
-        if (m_innerEdit)
-            m_innerEdit->FocusKeepingSelection();
-        else if (!hasFocus())
-            setFocus(Qt::OtherFocusReason);
+        // An exit that fails gets the focus back from the platform, on the event loop's next turn.
+        if (!m_exiting) {
+            if (m_innerEdit)
+                m_innerEdit->FocusKeepingSelection();
+            else if (!hasFocus())
+                setFocus(Qt::OtherFocusReason);
+        }
         SelectWholeText();
     }
     if (EffectiveProperties().BeepOnError()) platform::Beep();
@@ -561,6 +565,7 @@ void TcxCustomEdit::DoExit()
     m_keyboardAction = false;
     const auto restoreAction = qScopeGuard([this, keyboardAction] { m_keyboardAction = keyboardAction; });
     if (IsBeingDestroyed() || m_validateErrorProcessing) return;
+    const QScopedValueRollback exiting(m_exiting, true);
     SaveModifiedState();
     bool saved = true;
     const auto restoreState = qScopeGuard([this, &saved] {

@@ -166,10 +166,15 @@ TEST_F(EditTest, TabOutWithValidInputTakesTheValueAndMovesOn)
 TEST_F(EditTest, TabOutWithInvalidInputReportsTheErrorAndTheFocusComesBack)
 {
     RefuseTextWithX();
+    int otherEntered = 0, editExits = 0;
+    other->OnEnter = [&](TObject*) { ++otherEntered; };
+    edit->OnExit = [&](TObject*) { ++editExits; };
     FocusEdit();
     QTest::keyClicks(FocusTarget(), "Tax");
     QTest::keyClick(FocusTarget(), Qt::Key_Tab);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return edit->hasFocus(); }, 3000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return edit->hasFocus() && !edit->FocusNoticesHeld(); }, 3000));
+    EXPECT_EQ(otherEntered, 0);  // the focus only passed through it
+    EXPECT_EQ(editExits, 0);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("No x here"), std::string::npos);
     EXPECT_TRUE(edit->EditValue().IsNull());
@@ -182,6 +187,8 @@ TEST_F(EditTest, TabOutWithInvalidInputReportsTheErrorAndTheFocusComesBack)
     EXPECT_TRUE(testsupport::WaitUntil([&] { return other->LineEdit()->hasFocus(); }, 3000));
     EXPECT_EQ(edit->EditValue().ToString(), "Gas");
     EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(otherEntered, 1);
+    EXPECT_EQ(editExits, 1);
 }
 
 // ---- clipboard ------------------------------------------------------------------------------
