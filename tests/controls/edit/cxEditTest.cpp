@@ -390,6 +390,27 @@ TEST_F(InplaceTest, AFailingPostOfTheHostKeepsTheValueModifiedAndReachesTheHost)
     EXPECT_FALSE(cell->IsPosting());
 }
 
+TEST_F(InplaceTest, EnterInACellWhoseHostRefusesThePostReportsItAndKeepsTheTypedValue)
+{
+    ShowActive();
+    cell->OnPostEditValue = [](TObject*) { throw EcxEditError("The record is locked"); };
+    cell->ActivateByKeyPress(u'5', data);
+    QTest::keyClicks(cell, "0");
+    QTest::keyClick(cell, Qt::Key_Return);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("The record is locked"), std::string::npos);
+    EXPECT_EQ(cell->Text(), "50");
+    EXPECT_TRUE(cell->Modified());
+    EXPECT_TRUE(cell->hasFocus());
+    // The host accepts it now: the next Enter posts and the value is no longer modified.
+    int posts = 0;
+    cell->OnPostEditValue = [&](TObject*) { ++posts; };
+    QTest::keyClick(cell, Qt::Key_Return);
+    EXPECT_EQ(posts, 1);
+    EXPECT_FALSE(cell->Modified());
+    EXPECT_EQ(cell->EditValue().ToString(), "50");
+}
+
 // ---- change events --------------------------------------------------------------------------
 
 TEST_F(EditTest, ChangesWhileEventsAreLockedFireOnceAtTheUnlock)
