@@ -320,6 +320,7 @@ public:
 
     // ---- overrides of the container
     void BorderExtent(TRect& extent) override;
+    void VisibleBounds(TRect& bounds) override;
     int PainterColorState() const override;
     TcxContainerStyleClass StyleClass() const override;
     TcxContainerViewInfoClass ViewInfoClass() const override;

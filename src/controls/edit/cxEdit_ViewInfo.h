@@ -83,6 +83,9 @@ using TcxEditDrawButtonBackgroundEvent =
 using TcxEditDrawButtonBorderEvent = std::function<void(TcxCustomEditViewInfo* sender, TcxCanvas& canvas, int index,
                                                         TRect& backgroundRect, TRect& contentRect, bool& done)>;
 using TcxEditGetButtonStateEvent = std::function<void(TcxCustomEditViewInfo* sender, int index, TcxEditButtonState& state)>;
+// The shadow a stand-alone editor casts on its right and bottom, in pixels.
+constexpr int kcxEditShadowSize = 3;
+
 using TcxEditPaintEvent = std::function<void(TcxCustomEditViewInfo* sender, TcxCanvas& canvas)>;
 
 // What a button's frame leaves for its background and content.

@@ -1156,11 +1156,23 @@ void TcxCustomEdit::Loaded()
 
 // ---- container overrides --------------------------------------------------------------------
 
+// The border alone: the buttons are inside it, and the window's region (made from the visible
+// bounds this gives) must keep them.
 void TcxCustomEdit::BorderExtent(TRect& extent)
 {
     const TcxCustomEditViewInfo& viewInfo = EditViewInfo();
-    extent = {viewInfo.ClientRect.Left - viewInfo.Bounds.Left, viewInfo.ClientRect.Top - viewInfo.Bounds.Top,
-              viewInfo.Bounds.Right - viewInfo.ClientRect.Right, viewInfo.Bounds.Bottom - viewInfo.ClientRect.Bottom};
+    extent = {viewInfo.BorderRect.Left - viewInfo.Bounds.Left, viewInfo.BorderRect.Top - viewInfo.Bounds.Top,
+              viewInfo.Bounds.Right - viewInfo.BorderRect.Right, viewInfo.Bounds.Bottom - viewInfo.BorderRect.Bottom};
+}
+
+// All of the editor but its shadow: border, content and buttons.
+void TcxCustomEdit::VisibleBounds(TRect& bounds)
+{
+    const TcxCustomEditViewInfo& viewInfo = EditViewInfo();
+    bounds = viewInfo.Bounds;
+    if (!viewInfo.Shadow) return;
+    bounds.Right -= kcxEditShadowSize;
+    bounds.Bottom -= kcxEditShadowSize;
 }
 
 int TcxCustomEdit::PainterColorState() const

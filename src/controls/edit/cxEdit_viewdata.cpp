@@ -15,7 +15,6 @@ using platform::TShiftState;
 
 namespace {
 
-constexpr int kShadowSize = 3;
 constexpr int kTransparentBorderWidth = 2;
 constexpr int kNativeBorderWidth = 2;
 constexpr int kUnlimited = INT_MAX;
@@ -309,8 +308,8 @@ TRect TcxCustomEditViewData::BorderExtent() const
         extent = BorderExtentForEdges(BorderWidthForStyle(EffectiveBorderStyle()));
     }
     if (HasShadow()) {
-        extent.Right += kShadowSize;
-        extent.Bottom += kShadowSize;
+        extent.Right += kcxEditShadowSize;
+        extent.Bottom += kcxEditShadowSize;
     }
     return extent;
 }

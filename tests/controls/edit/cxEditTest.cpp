@@ -286,6 +286,21 @@ TEST_F(EditTest, AClickOnAButtonPressesItAndClicksItOnRelease)
     EXPECT_EQ(edit->EditViewInfo().Button(0).State, ebsSelected);
 }
 
+TEST_F(EditTest, TheWindowKeepsItsButtonsAndItsBorder)
+{
+    edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+    edit->Properties().Buttons().AddButton()->SetKind(bkDown);
+    ShowActive();
+    edit->RefreshViewInfoAtCursor();
+    const QRegion shown = edit->mask().isEmpty() ? QRegion(edit->rect()) : edit->mask();
+    for (int i = 0; i < 2; ++i) {
+        const TRect b = edit->EditViewInfo().Button(i).Bounds;
+        EXPECT_TRUE(shown.contains(QRect(b.Left, b.Top, b.Width(), b.Height()))) << "button " << i;
+    }
+    EXPECT_TRUE(shown.contains(QPoint(0, 0)));
+    EXPECT_TRUE(shown.contains(QPoint(edit->Width() - 1, edit->Height() - 1)));
+}
+
 TEST_F(EditTest, AReleaseAwayFromThePressedButtonDoesNotClickIt)
 {
     edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
