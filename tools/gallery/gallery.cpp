@@ -11,14 +11,17 @@
 #include "controls/core/dxOffice11.h"
 #include "controls/core/dxThemeManager.h"
 #include "controls/core/dxUxTheme.h"
+#include "controls/edit/cxEdit.h"
 #include "platform/Application.h"
 #include "platform/StdCtrls.h"
 #include "platform/UnitInit.h"
 
 #include "SampleListControl.h"
 #include "SamplePageControl.h"
+#include "SampleTextEdit.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -444,6 +447,61 @@ void DrawPopup(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     popup.ClosePopup();
 }
 
+// A plain editor with an ellipsis and a drop-down button, in this painter's look-and-feel: normal,
+// hot and pressed on the first button (driven by mouse events), disabled, and focused.
+void DrawEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    auto send = [](QWidget* w, QEvent::Type type, QPoint at) {
+        QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    auto pointAtButton = [send](sampleedit::SampleTextEdit& edit, bool press) {
+        edit.RefreshViewInfoAtCursor();
+        const TRect b = edit.EditViewInfo().Button(0).Bounds;
+        const QPoint at((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+        TMouse::SetCursorPos(edit.ClientToScreen({at.x(), at.y()}));
+        send(&edit, QEvent::MouseMove, at);
+        if (press) send(&edit, QEvent::MouseButtonPress, at);
+    };
+    const std::pair<const char*, std::function<void(TForm&, sampleedit::SampleTextEdit&)>> states[] = {
+        {"normal", [](TForm&, sampleedit::SampleTextEdit&) {}},
+        {"hot button", [&](TForm&, sampleedit::SampleTextEdit& e) { pointAtButton(e, false); }},
+        {"pressed button", [&](TForm&, sampleedit::SampleTextEdit& e) { pointAtButton(e, true); }},
+        {"disabled", [](TForm&, sampleedit::SampleTextEdit& e) { e.SetEnabled(false); }},
+        {"focused",
+         [](TForm& form, sampleedit::SampleTextEdit& e) {
+             form.Show();
+             form.activateWindow();
+             for (int turn = 0; turn < 50 && !form.isActiveWindow(); ++turn) QCoreApplication::processEvents();
+             e.SetFocus();
+             QCoreApplication::processEvents();
+         }},
+    };
+    s.Row("Edit with an ellipsis and a drop-down button: normal, hot, pressed, disabled, focused");
+    for (const auto& [label, setup] : states) {
+        TForm form;
+        form.SetColor(clBtnFace);
+        form.SetBounds(0, 0, 148, 30);
+        auto edit = Create<sampleedit::SampleTextEdit>(&form);
+        if (!ChooseLookAndFeel(edit->Style().LookAndFeel(), p, [&edit] { return edit->LookAndFeelPainter(); })) return;
+        edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+        edit->Properties().Buttons().AddButton()->SetKind(bkDown);
+        edit->SetBounds(4, 4, 140, 21);
+        edit->SetEditValue(Variant(QStringLiteral("Unleaded 95")));
+        TMouse::SetCursorPos({-1000, -1000});  // away from the editor, whatever the last state pointed at
+        setup(form, *edit);
+        form.Repaint();
+        edit->Repaint();
+        const QImage image = form.grab(QRect(0, 0, 148, edit->Height() + 8)).toImage();
+        s.Item(label, image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
+            AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
+        });
+        if (edit->MouseCapture()) edit->SetMouseCapture(false);
+        form.Hide();
+    }
+}
+
 // The page-control styles shown on a look-and-feel's sheet: each style once, beside the painter
 // it goes with best.
 QStringList PageStylesFor(TcxCustomLookAndFeelPainterClass p)
@@ -534,6 +592,7 @@ const GallerySection kSections[] = {
     {"scrolling control", &DrawScrollingControl},
     {"containers", &DrawContainers},
     {"popup window", &DrawPopup},
+    {"edits", &DrawEdits},
     {"page controls", &DrawPageControls},
 };
 
@@ -554,7 +613,8 @@ int main(int argc, char** argv)
         return 1;
     }
     TUnitInitList units({dxUxThemeUnit(), dxThemeManagerUnit(), dxOffice11Unit(), cxGraphicsUnit(),
-                         cxLookAndFeelPaintersUnit(), cxLookAndFeelsUnit(), cxPCUnit(), cxPCPaintersUnit()});
+                         cxLookAndFeelPaintersUnit(), cxLookAndFeelsUnit(), cxPCUnit(), cxPCPaintersUnit(),
+                         cxEditUnit()});
     units.InitializeAll();
     const std::pair<const char*, TcxCustomLookAndFeelPainterClass> painters[] = {
         {"Standard", TcxStandardLookAndFeelPainter::Instance()},
