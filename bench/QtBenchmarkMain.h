@@ -6,13 +6,17 @@
 
 #include <cstdlib>
 
+// A program that sums its runs up (a comparison on its last line) passes its own reporter.
 template <class Application>
-int RunBenchmarksWith(int argc, char** argv)
+int RunBenchmarksWith(int argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr)
 {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (reporter)
+        benchmark::RunSpecifiedBenchmarks(reporter);
+    else
+        benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }
