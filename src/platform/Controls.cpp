@@ -998,7 +998,8 @@ bool TControl::ControlEvent(QEvent* e)
         return QWidget::event(e);
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) LeaveFocus();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            LeaveFocus(QApplication::focusWidget());
         Perform(WM_KILLFOCUS);
         return QWidget::event(e);
     }
@@ -1036,19 +1037,41 @@ bool TControl::ControlEvent(QEvent* e)
     return QWidget::event(e);
 }
 
-// The control, then the controls around it that are left as a whole, hear that the focus went.
-void TControl::LeaveFocus()
+// The control, then the controls around it that are left as a whole, hear that the focus went to
+// `now`. A refusal anywhere means that nothing was left.
+bool TControl::LeaveFocus(QWidget* now)
 {
-    if (FocusNoticesHeld()) return;
-    if (EnteredControl(window()) == this) {
-        SetEnteredControl(window(), nullptr);
+    if (FocusNoticesHeld()) return false;
+    QWidget* const w = window();
+    const bool entered = EnteredControl(w) == this;
+    if (entered) {
+        SetEnteredControl(w, nullptr);
         if (!PerformExit()) {
-            SetEnteredControl(window(), this);  // it never left
-            return;
+            SetEnteredControl(w, this);
+            return false;
         }
     }
-    QWidget* const now = QApplication::focusWidget();
     for (TControl* p = Parent(); p && !FocusNoticesHeld(); p = p->Parent()) p->FocusLeavingDescendant(now);
+    if (!FocusNoticesHeld()) return true;
+    if (entered) SetEnteredControl(w, this);  // the focus comes back to it
+    return false;
+}
+
+bool TControl::ExitFocus()
+{
+    if (!LeaveFocus(nullptr)) return false;
+    // It left: Qt's focus goes too, so that no exit is owed when the focus moves on.
+    QWidget* const focused = window()->focusWidget();
+    if (focused && (focused == this || isAncestorOf(focused))) focused->clearFocus();
+    return true;
+}
+
+bool ExitFocusedControl(QWidget* window)
+{
+    if (!window) return true;
+    for (QWidget* w = window->focusWidget(); w; w = w->parentWidget())
+        if (auto* control = dynamic_cast<TControl*>(w)) return control->ExitFocus();
+    return true;
 }
 
 void TControl::ParentChanged()

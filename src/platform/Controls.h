@@ -270,6 +270,10 @@ public:
     // A failed exit keeps the focus: Qt cannot refuse a focus change, so the control takes the focus
     // back on the event loop's next turn. Until then its window sends no enter or exit notices.
     bool FocusNoticesHeld() const;
+    // The control, and the controls around it that are left as a whole, exit as though the focus
+    // left its window; then the control gives the focus up. Answers false when an exit failed
+    // (reported, an abort silently): the focus stays and the control never left.
+    bool ExitFocus();
 
     // ---- mouse
     bool MouseCapture() const;
@@ -425,7 +429,7 @@ private:
     bool DeliverKeyPress(QKeyEvent* event);
     void DeliverKeyRelease(QKeyEvent* event);
     void NotifyMouseCrossing(const TMessage& message, const TNotifyEvent& event);
-    void LeaveFocus();
+    bool LeaveFocus(QWidget* now);
     void TakeFocusBack();
     void FontChanged();
     void ParentChanged();
@@ -534,5 +538,8 @@ public:
     static TControl* Capture() { return TControl::CaptureControl(); }
 };
 
+// The window's focused control exits as ExitFocus says (a window with no focused control answers
+// true): what a window that closes with a result asks before it goes.
+bool ExitFocusedControl(QWidget* window);
 
 }  // namespace platform

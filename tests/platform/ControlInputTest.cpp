@@ -448,6 +448,52 @@ TEST_F(ControlInputTest, SetFocusAbortsTheActionThatAskedWhenTheExitFails)
     ASSERT_TRUE(testsupport::WaitUntil([&] { return a->Focused() && !a->FocusNoticesHeld(); }));
 }
 
+// A window that closes with a result first has its focused control exit: a failed exit keeps
+// the focus where it is, a good one gives it up so that no second exit is owed later.
+struct ExitCase {
+    const char* name;
+    std::function<void()> fail;
+    bool left;
+    std::size_t reports;
+};
+
+class ExitFocusedControlTest : public ControlInputTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitFocusedControlTest, TheFocusedControlExitsOrKeepsTheFocus)
+{
+    const ExitCase& c = GetParam();
+    CapturedReports captured;
+    a->fail = c.fail;
+    EXPECT_EQ(ExitFocusedControl(&form), c.left);
+    EXPECT_EQ(a->Log(), "exit");
+    EXPECT_EQ(captured.reports.size(), c.reports);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !a->FocusNoticesHeld(); }));
+    EXPECT_EQ(a->Focused(), !c.left);
+    EXPECT_EQ(b->Log(), "");
+
+    a->log.clear();
+    a->fail = nullptr;
+    b->SetFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return b->Focused(); }));
+    EXPECT_EQ(a->Log(), c.left ? "" : "exit");
+    EXPECT_EQ(b->Log(), "enter");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExitFocusedControlTest,
+    ::testing::Values(ExitCase{"Valid", nullptr, true, 0},
+                      ExitCase{"Invalid", [] { throw EConvertError("invalid input"); }, false, 1},
+                      ExitCase{"Aborted", [] { Abort(); }, false, 0}),
+    [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ControlInputTest, AWindowWithoutAFocusedControlHasNothingToExit)
+{
+    TForm empty;
+    EXPECT_TRUE(ExitFocusedControl(&empty));
+    EXPECT_TRUE(ExitFocusedControl(nullptr));
+    EXPECT_EQ(a->Log(), "");
+}
+
 // ---- context menu ---------------------------------------------------------------------------
 
 class ContextMenuTest : public ControlInputTest {

@@ -388,6 +388,10 @@ public:
 
 protected:
     explicit TcxControl(QWidget* parent = nullptr);
+    // The window's creation step, queued to run once the control is whole: the bars follow
+    // UsesScrollBars and take the system's sizes. Descendants (an editor focusing its inner
+    // window) call the base first.
+    virtual void CreateWnd();
 
     // ---- operations descendants override
     virtual void PreviewMouseButtonDown(platform::TMouseButton button, int x, int y);
@@ -491,8 +495,6 @@ private:
     void SetDragAndDropState(TcxDragAndDropState state);
     void StartPanning();
     void StartAutomaticDrag();
-    // The window's creation step: the bars follow UsesScrollBars and take the system's sizes.
-    void CreateWnd();
 
     std::unique_ptr<TcxCanvas> m_activeCanvas;
     TcxControlBorderStyle m_borderStyle = TcxControlBorderStyle::None;
@@ -735,15 +737,29 @@ int PopupMenuHeight(platform::TPopupMenu* menu);
 bool PopupMenuHandlesShortCut(TComponent* menu, const TMessage& keyMessage);
 bool ShowPopupMenuControl(TControl* control, TComponent* menu, int x, int y);
 
-// The spell checker a spell-checking component may put into the library's slot.
+// The spell checker a spell-checking component may put into the library's slot; nothing sets it
+// here, and every notice is skipped while the slot is empty.
 class IcxSpellChecker {
 public:
     virtual ~IcxSpellChecker() = default;
     // Answers whether it showed its own menu for the point (client coordinates, (-1, -1) by key).
     virtual bool QueryPopup(TComponent* popupMenu, const TPoint& p) = 0;
+    // An editor was left (also when it goes), an editor's inner window entered, a character typed.
+    virtual void EditorExited(TControl* /*editor*/) {}
+    virtual void EditorEntered(QWidget* /*innerWindow*/) {}
+    virtual void CharacterTyped(QChar /*key*/) {}
 };
 IcxSpellChecker* SpellChecker();
 void SetSpellChecker(IcxSpellChecker* checker);
+// The spell checker's second slot, for the editors' key-down and key-up notices.
+class IcxSpellCheckerKeyHook {
+public:
+    virtual ~IcxSpellCheckerKeyHook() = default;
+    virtual void KeyDown(std::uint16_t key, TShiftState shift) = 0;
+    virtual void KeyUp(std::uint16_t key, TShiftState shift) = 0;
+};
+IcxSpellCheckerKeyHook* SpellCheckerKeyHook();
+void SetSpellCheckerKeyHook(IcxSpellCheckerKeyHook* hook);
 
 // ---- unit procedures ------------------------------------------------------------------------
 

@@ -229,6 +229,8 @@ public:
     virtual void ChangeItemOption(int itemIndex, std::uint8_t option);
     virtual void ChangeItemTextStored(int itemIndex, bool value);
     virtual void ChangeItemValueTypeClass(int itemIndex, TcxValueTypeClass valueType);
+    // The value type of the item's field (the index is checked).
+    TcxValueTypeClass ItemValueTypeClass(int itemIndex) const;
     virtual TObject* ItemAt(int itemIndex) const = 0;
     virtual int ItemCount() const;
     virtual std::uint8_t ItemOption(int itemIndex) { return 0; }
@@ -251,6 +253,15 @@ public:
     virtual void DeleteFocusedRow();
     virtual void DeleteSelectedRows();
     virtual void StartEdit();
+    // Asks the owner to focus the control showing the item; answers whether it did. A controller
+    // without controls of its own focuses none.
+    virtual bool FocusItemControl(int itemIndex) { return false; }
+    // Reads the data again from where it comes from; a controller whose data lives in its own
+    // store has nothing to re-read.
+    virtual void ReloadFromSource() {}
+    // Puts a detail that follows its master back on the master's record; controllers whose
+    // details are opened per master record do the work.
+    virtual void AlignDetailWithMaster() {}
     virtual Variant ReadItemEditValue(int itemIndex, int valueKind);
     virtual bool ItemAllowsEditing(int itemIndex) { return true; }
     virtual void StartInsert();

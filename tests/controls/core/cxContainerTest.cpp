@@ -383,6 +383,47 @@ TEST_F(ContainerTest, AFailedExitKeepsTheFocusInTheInnerControl)
     EXPECT_EQ(otherEnters, 1);
 }
 
+// Asked to exit without a focus change (a window closing with a result), the container runs the
+// same exit: invalid content keeps the focus in the inner edit, valid content gives it up once.
+TEST_F(ContainerTest, ExitingTheFocusedContainerOnRequest)
+{
+    TEdit other(form.get());
+    other.SetBounds(10, 100, 80, 24);
+    auto container = Create<TcxContainer>(form.get());
+    container->SetBounds(10, 10, 120, 24);
+    auto* edit = new TEdit(container.get());
+    container->AttachInnerControl(edit);
+    bool invalid = true;
+    int enters = 0, exits = 0;
+    container->OnEnter = [&](TObject*) { ++enters; };
+    container->OnExit = [&](TObject*) {
+        ++exits;
+        if (invalid) throw EConvertError("invalid input");
+    };
+    std::vector<std::string> reports;
+    const ExceptionReporter previous =
+        SetExceptionReporter([&](const std::string&, const std::string& message) { reports.push_back(message); });
+    const auto restore = qScopeGuard([&] { SetExceptionReporter(previous); });
+    ShowActive();
+    container->SetFocus();
+    ASSERT_EQ(enters, 1);
+
+    EXPECT_FALSE(ExitFocusedControl(form.get()));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !container->FocusNoticesHeld(); }));
+    EXPECT_TRUE(edit->LineEdit()->hasFocus());
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(reports, std::vector<std::string>{"invalid input"});
+
+    invalid = false;
+    EXPECT_TRUE(ExitFocusedControl(form.get()));
+    EXPECT_EQ(exits, 2);
+    EXPECT_FALSE(container->IsFocused());
+    other.SetFocus();
+    EXPECT_EQ(exits, 2);  // nothing owed
+    container->SetFocus();
+    EXPECT_EQ(enters, 2);
+}
+
 // ---- font ----------------------------------------------------------------------------------
 
 // A font set on the container or taken from its form is the container's, its root style's and its
