@@ -413,9 +413,12 @@ void TcxCustomPopupWindow::SetTopMost(bool value) { ChangeWindowKind(m_topMost, 
 
 void TcxCustomPopupWindow::SetModalResult(int value)
 {
+    constexpr int kCancelled = 2;
     m_modalResult = value;
     if (value == 0 || !IsOpen() || !m_captureFocus || !m_modalMode) return;
-    if (CloseQuery())
+    // A result other than Cancel takes what the focused control holds: when its exit fails
+    // (invalid input, reported there) the popup stays open with the focus where it was.
+    if ((value == kCancelled || platform::ExitFocusedControl(this)) && CloseQuery())
         CloseByModalResult();
     else
         m_modalResult = 0;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTest>
 
@@ -424,6 +425,82 @@ TEST_F(InplaceTest, EnterInACellWhoseHostRefusesThePostReportsItAndKeepsTheTyped
     EXPECT_EQ(posts, 1);
     EXPECT_FALSE(cell->Modified());
     EXPECT_EQ(cell->EditValue().ToString(), "50");
+}
+
+// ---- in a modal popup -----------------------------------------------------------------------
+
+// A modal popup holding an editor and an OK button that takes no focus, so that only closing
+// the popup asks the editor to give its input up.
+class ModalPopupTest : public EditTest {
+protected:
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        popup = std::make_unique<TcxCustomPopupWindow>(other);
+        popup->SetBounds(0, 0, 200, 70);
+        field = CreateHeld<SampleTextEdit>(popup.get());
+        field->SetBounds(4, 4, 150, 21);
+        ok = new QPushButton(QStringLiteral("OK"), popup.get());
+        ok->setGeometry(4, 36, 60, 24);
+        ok->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(ok, &QPushButton::clicked, [this] { popup->SetModalResult(1); });
+    }
+    void TearDown() override
+    {
+        popup.reset();
+        EditTest::TearDown();
+    }
+    void OpenAndType(const char* text)
+    {
+        ShowActive();
+        popup->OpenPopupWithFocus(field);
+        ASSERT_TRUE(popup->IsOpen());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(popup.get()));
+        ASSERT_TRUE(field->hasFocus());
+        QTest::keyClicks(field, text);
+    }
+    std::unique_ptr<TcxCustomPopupWindow> popup;
+    SampleTextEdit* field = nullptr;
+    QPushButton* ok = nullptr;
+};
+
+TEST_F(ModalPopupTest, OkWithInvalidInputReportsTheErrorAndTheFormStaysOpen)
+{
+    field->Properties().OnValidate = [](TObject*, Variant& value, QString& errorText, bool& error) {
+        error = value.ToString().contains('x');
+        if (error) errorText = QStringLiteral("No x here");
+    };
+    OpenAndType("Tax");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(popup->IsOpen());
+    EXPECT_EQ(popup->ModalResult(), 0);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("No x here"), std::string::npos);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return field->hasFocus() && !field->FocusNoticesHeld(); }, 3000));
+    EXPECT_TRUE(field->EditValue().IsNull());
+    // Retyped over the selected input, OK closes with the value taken.
+    EXPECT_TRUE(field->AllSelected());
+    QTest::keyClicks(field, "Tag");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(popup->IsOpen());
+    EXPECT_EQ(popup->ModalResult(), 1);
+    EXPECT_EQ(field->EditValue().ToString(), "Tag");
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST_F(ModalPopupTest, CancelClosesWithoutAskingTheEditor)
+{
+    int validations = 0;
+    field->Properties().OnValidate = [&](TObject*, Variant&, QString& errorText, bool& error) {
+        ++validations;
+        error = true;
+        errorText = QStringLiteral("Never valid");
+    };
+    OpenAndType("abc");
+    popup->SetModalResult(2);
+    EXPECT_FALSE(popup->IsOpen());
+    EXPECT_EQ(validations, 0);
+    EXPECT_TRUE(reports.empty());
 }
 
 // ---- change events --------------------------------------------------------------------------
