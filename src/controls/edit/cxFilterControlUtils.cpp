@@ -1,7 +1,7 @@
 // Filter-edit helpers and their controller.
 #include "controls/edit/cxFilterControlUtils.h"
 
-#include "controls/data/cxDataAliases.h"
+#include "controls/data/cxDataStorage.h"
 
 #include <QScopeGuard>
 
@@ -56,7 +56,7 @@ void TcxCustomFilterEditHelper::TClass::FilterOperatorSet(TcxValueTypeClass valu
 {
     operators = 0;
     for (int op = 1; op <= (extended ? 14 : 10); ++op) operators |= FilterOperatorBit(op);
-    if (valueType && !IsStringType(valueType))
+    if (valueType && !valueType->IsTextType())
         operators &= ~(FilterOperatorBit(cxFilterOperatorLike) | FilterOperatorBit(cxFilterOperatorNotLike));
 }
 
@@ -79,7 +79,7 @@ void TcxCustomFilterEditHelper::TClass::SetUpFilterProperties(TcxCustomEditPrope
 
 bool TcxCustomFilterEditHelper::TClass::AcceptsFilterValue(TcxValueTypeClass valueType, Variant& value) const
 {
-    return NormalizeValue(valueType, value);
+    return valueType->CoerceVariant(value);
 }
 
 // ---- controller -----------------------------------------------------------------------------
