@@ -362,6 +362,21 @@ protected:
         cell = CreateHeld<SampleTextEdit>(host, true);
         cell->SetBounds(10, 5, 100, 19);
         cell->SetVisible(false);
+        // The host activates its editor by a typed character or a click, as a grid does.
+        host->SetTabStop(true);
+        host->OnKeyPress = [this](TObject*, QChar& key) {
+            cell->ActivateByKeyPress(key, data);
+            key = QChar();
+        };
+        host->OnMouseDown = [this](TObject*, TMouseButton, TShiftState shift, int x, int y) {
+            cell->ActivateByMouse(shift, x, y, data);
+        };
+    }
+    void TypeIntoHost(Qt::Key key)
+    {
+        ShowActive();
+        host->SetFocus();
+        QTest::keyClick(host, key);
     }
     TCustomControl* host = nullptr;
     SampleTextEdit* cell = nullptr;
@@ -370,9 +385,8 @@ protected:
 
 TEST_F(InplaceTest, ActivationByAKeyShowsTheEditorFocusedWithThatKeyTyped)
 {
-    ShowActive();
     cell->SetEditValue(Variant(QStringLiteral("1")));
-    cell->ActivateByKeyPress(u'7', data);
+    TypeIntoHost(Qt::Key_7);
     EXPECT_TRUE(cell->isVisible());
     EXPECT_TRUE(cell->hasFocus());
     EXPECT_EQ(cell->Text(), "7");  // AutoSelect: the key replaces what was there
@@ -384,12 +398,15 @@ TEST_F(InplaceTest, ActivationByTheMouseThenASecondClickIsADoubleClick)
     ShowActive();
     int doubleClicks = 0;
     cell->OnDblClick = [&](TObject*) { ++doubleClicks; };
-    cell->ActivateByMouse(ssLeft, 30, 12, data);
+    QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(30, 12));
+    EXPECT_TRUE(cell->isVisible());
     EXPECT_TRUE(cell->hasFocus());
     QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(20, 7));
     EXPECT_EQ(doubleClicks, 1);
     // Once the double-click time has passed, a click is only a click.
-    cell->ActivateByMouse(ssLeft, 30, 12, data);
+    cell->SetVisible(false);
+    QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(30, 12));
+    ASSERT_TRUE(cell->isVisible());
     TimerWindow()->AdvanceClock(unsigned(DoubleClickInterval()) + 10);
     QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(20, 7));
     EXPECT_EQ(doubleClicks, 1);
@@ -397,9 +414,8 @@ TEST_F(InplaceTest, ActivationByTheMouseThenASecondClickIsADoubleClick)
 
 TEST_F(InplaceTest, AFailingPostOfTheHostKeepsTheValueModifiedAndReachesTheHost)
 {
-    ShowActive();
     cell->OnPostEditValue = [](TObject*) { throw EcxEditError("The record is locked"); };
-    cell->ActivateByKeyPress(u'5', data);
+    TypeIntoHost(Qt::Key_5);
     ASSERT_TRUE(cell->Modified());
     EXPECT_THROW(cell->PostEditValue(), EcxEditError);
     EXPECT_TRUE(cell->Modified());
@@ -408,9 +424,8 @@ TEST_F(InplaceTest, AFailingPostOfTheHostKeepsTheValueModifiedAndReachesTheHost)
 
 TEST_F(InplaceTest, EnterInACellWhoseHostRefusesThePostReportsItAndKeepsTheTypedValue)
 {
-    ShowActive();
     cell->OnPostEditValue = [](TObject*) { throw EcxEditError("The record is locked"); };
-    cell->ActivateByKeyPress(u'5', data);
+    TypeIntoHost(Qt::Key_5);
     QTest::keyClicks(cell, "0");
     QTest::keyClick(cell, Qt::Key_Return);
     ASSERT_EQ(reports.size(), 1u);
