@@ -3,6 +3,7 @@
 // change notice that every unit uses to tell others about a change.
 #pragma once
 
+#include "platform/Errors.h"
 #include "platform/SysUtils.h"
 #include "platform/Types.h"
 
@@ -95,10 +96,21 @@ public:
             ((void)args, ...);
             throw EAbstractError("Cannot create an instance of the abstract class " + std::string(this->Name()));
         } else if constexpr (std::is_pointer_v<R>) {
-            return new T(args...);  // the owner given in args takes it
+            std::unique_ptr<T> made = std::make_unique<T>(args...);
+            FinishMaking(*made);
+            return made.release();  // the owner given in args holds it
         } else {
-            return std::make_unique<T>(args...);
+            std::unique_ptr<T> made = std::make_unique<T>(args...);
+            FinishMaking(*made);
+            return made;
         }
+    }
+
+private:
+    // A component made through its class reference is made whole too (see Create).
+    static void FinishMaking(T& made)
+    {
+        if constexpr (requires { made.AfterConstruction(); }) made.AfterConstruction();
     }
 };
 
@@ -396,8 +408,14 @@ public:
     bool Designing() const { return m_state & csDesigning; }
     bool Destroying() const { return m_state & csDestroying; }
     void SetDesigning(bool value);
+    // The second step of making a component, once it is whole: class hooks (the classes of its
+    // parts, what it answers about itself) called here reach the descendant's overrides, which a
+    // constructor cannot. Create runs it once; an override calls its parent's first.
+    virtual void AfterConstruction() {}
     // Marks the component as going: called before the derived parts are torn down.
     virtual void BeforeDestruction();
+    // Whether something else frees it: its owner (a control also its parent).
+    virtual bool IsHeld() const { return m_owner != nullptr; }
     virtual void Loaded() { m_state &= ~csLoading; }
     void BeginLoad() { m_state |= csLoading; }
     void EndLoad() { Loaded(); }
@@ -424,6 +442,48 @@ private:
     unsigned m_state = 0;
     std::intptr_t m_tag = 0;
 };
+
+// ---- making components whole --------------------------------------------------------------------
+
+namespace detail {
+
+// Reaches a protected constructor: a class whose making needs its second step keeps its
+// constructors protected, so that nothing makes it but Create.
+template <class T>
+class TMadeWhole final : public T {
+public:
+    template <class... A>
+    explicit TMadeWhole(A&&... args) : T(std::forward<A>(args)...)
+    {
+    }
+};
+
+}  // namespace detail
+
+// Makes a component in its two steps: the constructor, then AfterConstruction. The caller holds
+// the result; one with an owner or a parent must go before them (or be released to them).
+template <class T, class... A>
+std::unique_ptr<T> Create(A&&... args)
+{
+    static_assert(std::is_base_of_v<TComponent, T>, "components are made whole by Create");
+    std::unique_ptr<T> made;
+    if constexpr (std::is_constructible_v<T, A...>)
+        made = std::make_unique<T>(std::forward<A>(args)...);
+    else
+        made = std::make_unique<detail::TMadeWhole<T>>(std::forward<A>(args)...);
+    made->AfterConstruction();
+    return made;
+}
+
+// Makes a component whole for the owner or parent among the arguments, which frees it; raises
+// EInvalidOperation (and frees it) when nothing holds it.
+template <class T, class... A>
+T* CreateHeld(A&&... args)
+{
+    std::unique_ptr<T> made = Create<T>(std::forward<A>(args)...);
+    if (!made->IsHeld()) throw EInvalidOperation("A component made for an owner has none");
+    return made.release();
+}
 
 // ---- collections ----------------------------------------------------------------------------
 

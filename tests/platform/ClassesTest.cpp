@@ -190,6 +190,63 @@ TEST(ComponentTest, OwnershipMovesBetweenOwners)
     EXPECT_EQ(second.ComponentCount(), 2);
 }
 
+// ---- making components whole ----------------------------------------------------------------
+
+// A base whose constructor would like to ask a class hook, and a descendant that answers it: the
+// answer is only the descendant's once the object is whole.
+class THooked : public TComponent {
+    PLATFORM_CLASS(THooked, TComponent)
+public:
+    ~THooked() override { ++freed; }
+    void AfterConstruction() override
+    {
+        TComponent::AfterConstruction();
+        log.push_back("whole: " + PartName());
+    }
+    virtual std::string PartName() const { return "base part"; }
+    std::vector<std::string> log;
+    static inline int freed = 0;
+
+protected:
+    explicit THooked(TComponent* owner = nullptr) : TComponent(owner) { log.push_back("made: " + PartName()); }
+};
+
+class TSpecialHooked : public THooked {
+    PLATFORM_CLASS(TSpecialHooked, THooked)
+public:
+    explicit TSpecialHooked(TComponent* owner = nullptr) : THooked(owner) {}
+    std::string PartName() const override { return "special part"; }
+};
+
+TEST(CreateTest, TheSecondStepReachesTheDescendantsHooksOnce)
+{
+    auto made = Create<TSpecialHooked>();
+    EXPECT_EQ(made->log, (std::vector<std::string>{"made: base part", "whole: special part"}));
+    auto base = Create<THooked>();  // a protected constructor, reached by Create alone
+    EXPECT_EQ(base->log, (std::vector<std::string>{"made: base part", "whole: base part"}));
+}
+
+TEST(CreateTest, AClassReferenceMakesItWholeToo)
+{
+    TComponent owner;
+    const TComponent::TClass* cls = TSpecialHooked::StaticClass();
+    auto* made = dynamic_cast<TSpecialHooked*>(cls->Create(&owner));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Owner(), &owner);
+    EXPECT_EQ(made->log.back(), "whole: special part");
+}
+
+TEST(CreateTest, AHeldComponentNeedsAnOwner)
+{
+    TComponent owner;
+    THooked::freed = 0;
+    TSpecialHooked* held = CreateHeld<TSpecialHooked>(&owner);
+    EXPECT_EQ(owner.ComponentCount(), 1);
+    EXPECT_EQ(owner.Components(0), held);
+    EXPECT_THROW(CreateHeld<TSpecialHooked>(), EInvalidOperation);
+    EXPECT_EQ(THooked::freed, 1);  // the one nobody held went at once
+}
+
 // ---- change notice --------------------------------------------------------------------------
 
 TEST(NoticeTest, ReachesConnectedListenersInOrder)

@@ -2,6 +2,7 @@
 // them.
 #include "controls/core/cxContainer.h"
 
+#include "platform/ApplicationCore.h"
 #include "platform/DateUtils.h"
 #include "platform/Keys.h"
 #include "platform/Services.h"
@@ -81,7 +82,16 @@ public:
     bool Installed() const { return m_installed; }
 
 protected:
+    // A boundary like a widget's event(): what a popup's handlers raise is reported here.
     bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        bool held = false;
+        Guarded([&] { held = Filter(watched, e); });
+        return held;
+    }
+
+private:
+    bool Filter(QObject* watched, QEvent* e)
     {
         if (OpenList().empty()) return false;
         switch (e->type()) {
@@ -413,9 +423,12 @@ void TcxCustomPopupWindow::SetTopMost(bool value) { ChangeWindowKind(m_topMost, 
 
 void TcxCustomPopupWindow::SetModalResult(int value)
 {
+    constexpr int kCancelled = 2;
     m_modalResult = value;
     if (value == 0 || !IsOpen() || !m_captureFocus || !m_modalMode) return;
-    if (CloseQuery())
+    // A result other than Cancel takes what the focused control holds: when its exit fails
+    // (invalid input, reported there) the popup stays open with the focus where it was.
+    if ((value == kCancelled || platform::ExitFocusedControl(this)) && CloseQuery())
         CloseByModalResult();
     else
         m_modalResult = 0;
@@ -644,7 +657,7 @@ TcxCustomInnerListBox::TcxCustomInnerListBox(QWidget* parent)
 {
     m_lookAndFeel->OnChanged = [this](TcxLookAndFeel*, TcxLookAndFeelValues) { LookAndFeelChanged(); };
     for (TScrollBarKind kind : {sbHorizontal, sbVertical}) {
-        auto* bar = new TcxScrollBar(this);
+        auto* bar = CreateHeld<TcxScrollBar>(this);
         bar->Hide();
         bar->SetKind(kind);
         bar->SetSmallChange(1);

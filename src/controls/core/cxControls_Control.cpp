@@ -127,8 +127,6 @@ TcxControl::TcxControl(QWidget* parent)
         LookAndFeelChangeHandler(sender, changed);
     };
     m_scrollBars = ssBoth;
-    CreateScrollBarObjects();
-    SetTabStop(TakesFocus());
     SetControlStyle(ControlStyle() | csParentBackground);
     ResourceStringsRepositoryInstance().AddListener(this);
     // The window's creation step runs once the descendant is whole (its constructor may send
@@ -148,6 +146,13 @@ TcxControl::~TcxControl()
     m_activeCanvas.reset();
     m_lookAndFeel.reset();
     ClearObjectLinks(this);
+}
+
+void TcxControl::AfterConstruction()
+{
+    TCustomControl::AfterConstruction();
+    CreateScrollBarObjects();
+    SetTabStop(TakesFocus());
 }
 
 void TcxControl::CreateWnd()
@@ -247,7 +252,7 @@ void TcxControl::BoundsChanged()
 
 std::unique_ptr<TcxControlScrollBar> TcxControl::CreateScrollBar(TScrollBarKind kind)
 {
-    auto bar = std::make_unique<TcxControlScrollBar>(this);
+    auto bar = Create<TcxControlScrollBar>(this);
     bar->SetKind(kind);
     return bar;
 }

@@ -133,6 +133,11 @@ public:
                                unsigned flags);
     void CopyRectFrom(const TRect& dest, const platform::TCanvas& source, const TRect& sourceRect);
     void DrawGraphic(int x, int y, platform::TGraphic& graphic) { m_canvas->Draw(x, y, graphic); }
+    // Image `index` of the list at (x, y), greyed when not enabled.
+    void DrawImageListImage(platform::TCustomImageList& images, int x, int y, int index, bool enabled = true)
+    {
+        images.Draw(*m_canvas, x, y, index, enabled);
+    }
     void PutPixel(int x, int y, TColor color) { m_canvas->SetPixel(x, y, color); }
     void MoveTo(int x, int y) { m_canvas->MoveTo(x, y); }
     void LineTo(int x, int y) { m_canvas->LineTo(x, y); }
@@ -321,6 +326,11 @@ TRect FitTextRect(platform::TDeviceContext& dc, const QString& text, int rows, b
 // starting with ASCII).
 bool CharsetUsesTextEnd(int charset, const QString& text);
 inline unsigned ConvertTextFlags(unsigned flags) { return cxFlagsToDTFlags(flags); }
+
+// An image of the list drawn through a bitmap the size of `rect` filled with `background` (the
+// caller's work bitmap when given, so that repeated glyphs reuse it), then copied onto the canvas.
+void PaintImageListGlyph(TcxCanvas& canvas, platform::TCustomImageList& images, int index, platform::TBitmap* work,
+                         bool enabled, TColor background, const TRect& rect);
 
 // ---- backgrounds ----------------------------------------------------------------------------
 

@@ -724,6 +724,21 @@ void PaintBackgroundFromParent(QWidget* control, TCanvas& canvas, const TRect& r
     PaintBackgroundFromParent(control, wrapper, rect, children);
 }
 
+void PaintImageListGlyph(TcxCanvas& canvas, TCustomImageList& images, int index, TBitmap* work, bool enabled,
+                         TColor background, const TRect& rect)
+{
+    if (rect.IsEmpty()) return;
+    TBitmap own;
+    TBitmap& bitmap = work ? *work : own;
+    bitmap.SetSize(rect.Width(), rect.Height());
+    TCanvas& surface = bitmap.Canvas();
+    surface.Brush().SetColor(background);
+    surface.Brush().SetStyle(TBrushStyle::bsSolid);
+    surface.FillRect({0, 0, rect.Width(), rect.Height()});
+    images.Draw(surface, 0, 0, index, enabled);
+    canvas.DrawGraphic(rect.Left, rect.Top, bitmap);
+}
+
 void DrawParentBackdrop(QWidget* control, TcxCanvas& canvas, const TRect& rect)
 {
     // Parents here are never double-buffered windows; the themed parent background is asked

@@ -158,7 +158,8 @@ TcxScrollBar::TcxScrollBar(QWidget* parent)
 {
     m_lookAndFeel = std::make_unique<TcxLookAndFeel>(this);
     m_lookAndFeel->OnChanged = [this](TcxLookAndFeel*, TcxLookAndFeelValues) { LookAndFeelChanged(); };
-    m_viewInfo = CreateViewInfo();
+    // The base's geometry until the class's own is made, once the bar is whole.
+    m_viewInfo = std::make_unique<TcxScrollBarViewInfo>(this);
     SetControlStyle(csCaptureMouse | csFramed | csOpaque);
     TCustomControl::SetBounds(Left(), Top(), 121, GetSystemMetrics(SM_CYHSCROLL));
     m_themeNotificator = std::make_unique<TdxThemeChangedNotificator>();
@@ -168,11 +169,17 @@ TcxScrollBar::TcxScrollBar(QWidget* parent)
     m_repeatTimer->SetInterval(400);
     m_repeatTimer->SetOnTimer([this](TObject*) { RepeatTimerTick(); });
     m_bitmap.SetSize(Width(), Height());
-    m_viewInfo->SetMinThumbLength(MinThumbLength());
-    m_viewInfo->Recalculate();
 }
 
 TcxScrollBar::~TcxScrollBar() { BeforeDestruction(); }
+
+void TcxScrollBar::AfterConstruction()
+{
+    TCustomControl::AfterConstruction();
+    m_viewInfo = CreateViewInfo();
+    m_viewInfo->SetMinThumbLength(MinThumbLength());
+    m_viewInfo->Recalculate();
+}
 
 std::unique_ptr<TcxScrollBarViewInfo> TcxScrollBar::CreateViewInfo()
 {

@@ -237,6 +237,8 @@ public:
     virtual void ChangeItemOption(int itemIndex, std::uint8_t option);
     virtual void ChangeItemTextStored(int itemIndex, bool value);
     virtual void ChangeItemValueTypeClass(int itemIndex, TcxValueTypeClass valueType);
+    // The value type of the item's field (the index is checked).
+    TcxValueTypeClass ItemValueTypeClass(int itemIndex) const;
     virtual TObject* ItemAt(int itemIndex) const = 0;
     virtual int ItemCount() const;
     virtual std::uint8_t ItemOption(int itemIndex) { return 0; }

@@ -207,6 +207,12 @@ void TcxCustomDataController::ChangeItemValueTypeClass(int itemIndex, TcxValueTy
     m_info->FieldChanged(field);
 }
 
+TcxValueTypeClass TcxCustomDataController::ItemValueTypeClass(int itemIndex) const
+{
+    ValidateItemIndex(itemIndex);
+    return m_fields->FieldAt(itemIndex)->EffectiveValueTypeClass();
+}
+
 bool TcxCustomDataController::IsItemTextStored(int itemIndex) { return FieldOfItem(itemIndex)->IsTextStored(); }
 
 int TcxCustomDataController::FindItemByID(int id)

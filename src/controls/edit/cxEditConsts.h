@@ -1,12 +1,17 @@
 // The texts the editors show. Each is a resource string: code reads it through
-// LoadLocalizedString, so that a localizer can replace it at run time.
+// LoadLocalizedString, so that a localizer can replace it at run time. The unit registers the
+// table, in this order, under its product key.
 #pragma once
 
 #include "controls/core/dxCore.h"
 
 #include "platform/UnitInit.h"
 
+#include <QString>
+
 namespace cx {
+
+inline const QString cxEditProductKey = QStringLiteral("cxEditors");
 
 // Edit values, validation and the check box.
 CX_RESOURCE_STRING(cxSEditButtonCancel, "Cancel");
@@ -120,4 +125,7 @@ CX_RESOURCE_STRING(scxMaskEditIllegalFileFormat, "Illegal file format");
 CX_RESOURCE_STRING(scxMaskEditEmptyMaskCollectionFile, "The mask collection file is empty");
 CX_RESOURCE_STRING(scxMaskEditMaskCollectionFiles, "Mask collection files");
 CX_RESOURCE_STRING(cxSSpinEditInvalidNumericValue, "Invalid numeric value");
+// Registers the table with the repository; the finalization unregisters it.
+platform::TUnitInitialization cxEditConstsUnit();
+
 }  // namespace cx

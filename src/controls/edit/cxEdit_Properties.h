@@ -16,8 +16,12 @@
 
 #include "controls/core/cxClasses.h"
 #include "controls/core/dxCore.h"
+#include "controls/edit/cxEdit_Buttons.h"
+#include "controls/edit/cxEdit_Styles.h"
+#include "controls/edit/cxEdit_ViewInfo.h"
 
 #include "platform/Classes.h"
+#include "platform/Keys.h"
 #include "platform/Variants.h"
 
 #include <QString>
@@ -34,6 +38,9 @@ using platform::Variant;
 
 class TcxCustomEdit;
 class TcxCustomEditProperties;
+
+// A class reference to an editor class (TcxCustomEdit or a descendant).
+using TcxCustomEditClass = const platform::TComponent::TClass*;
 
 // ---- errors ---------------------------------------------------------------------------------
 
@@ -57,8 +64,6 @@ bool EditValuesEqual(const Variant& a, const Variant& b);
 bool VarSameTypeAndEqual(const Variant& a, const Variant& b);
 
 // ---- alignment ------------------------------------------------------------------------------
-
-enum TcxEditVertAlignment { taTopJustify, taBottomJustify, taVCenter };
 
 // Horizontal and vertical alignment of an editor's content. Horz reads the owner's default until
 // it is assigned (the properties' default comes from the data they are bound to).
@@ -220,7 +225,7 @@ using TcxEditValidateEvent =
     std::function<void(platform::TObject* sender, Variant& displayValue, QString& errorText, bool& error)>;
 
 // Ctrl+Enter clicks the default button.
-constexpr std::uint16_t kDefaultClickKey = 0x400D;
+constexpr platform::TShortCut kDefaultClickKey = platform::scCtrl | platform::VK_RETURN;
 
 class TcxCustomEditProperties : public TcxInterfacedPersistent {
 public:
@@ -229,6 +234,11 @@ public:
     class TClass : public TcxInterfacedPersistent::TClass {
     public:
         using TcxInterfacedPersistent::TClass::TClass;
+        virtual TcxCustomEditClass EditClass() const;
+        virtual TcxCustomEditViewDataClass ViewDataClass() const;
+        virtual TcxCustomEditViewInfoClass ViewInfoClass() const;
+        virtual TcxContainerStyleClass StyleClass() const;
+        virtual TcxEditButtonsClass ButtonsClass() const;
         virtual TcxCustomEditPropertiesValuesClass AssignedValuesClass() const;
         // A properties object of this class; the owner is an edit, a repository item or nullptr.
         std::unique_ptr<TcxCustomEditProperties> CreateProperties(platform::TPersistent* owner) const;
@@ -266,12 +276,15 @@ public:
     void SetAutoSelect(bool value);
     bool BeepOnError() const { return m_beepOnError; }
     void SetBeepOnError(bool value);
+    // Made from ButtonsClass on first use.
+    TcxEditButtons& Buttons() const;
+    void SetButtons(const TcxEditButtons& value) { Buttons().Assign(&value); }
     TcxEditButtonsViewStyle ButtonsViewMode() const { return m_buttonsViewMode; }
     void SetButtonsViewMode(TcxEditButtonsViewStyle value);
-    std::uint16_t ClearKey() const { return m_clearKey; }
-    void SetClearKey(std::uint16_t value);
-    std::uint16_t ClickKey() const { return m_clickKey; }
-    void SetClickKey(std::uint16_t value);
+    platform::TShortCut ClearKey() const { return m_clearKey; }
+    void SetClearKey(platform::TShortCut value);
+    platform::TShortCut ClickKey() const { return m_clickKey; }
+    void SetClickKey(platform::TShortCut value);
     bool ImmediatePost() const { return m_immediatePost; }
     void SetImmediatePost(bool value);
     double MaxValue() const { return ReadMaxValue(); }
@@ -297,6 +310,9 @@ public:
     // True when ReadOnly is assigned false; false when read-only; else what the provider allows.
     bool AllowsModification() const;
     bool UsesFieldDisplayFormatUnfocused() const;
+    // The size an editor of these properties needs for a value, through a view data.
+    TSize EditSizeFor(TcxCanvas& canvas, TcxCustomEditStyle* style, bool inPlace, const TcxEditSizeProperties& params,
+                      const Variant& value);
 
     // ---- default values provider
     IcxEditDefaultValuesProvider* DefaultValuesProvider() const { return m_provider; }
@@ -334,9 +350,13 @@ public:
     // The two values shown unfocused compare equal; false where they cannot be compared.
     virtual bool ValuesAreEqual(const Variant& a, const Variant& b) const;
     virtual std::unique_ptr<TcxCustomEditProperties> CreateSameClassInstance() const;
+    // A view data of the family's class for the style; `extraFlag` is kept for descendants.
+    virtual std::unique_ptr<TcxCustomEditViewData> CreateViewData(TcxCustomEditStyle* style, bool inPlace,
+                                                                  bool extraFlag = false);
     virtual void DisplayTextOfValue(const Variant& value, QString& text, bool fullText) const { text.clear(); }
     virtual unsigned FeatureFlags() const { return 0; }
-    virtual unsigned CapabilityFlags() const { return 0; }
+    // 32 while there is a button.
+    virtual unsigned CapabilityFlags() const;
     virtual bool IsActivatingChar(QChar c) const { return false; }
     virtual bool AcceptsEditValue(const Variant& value, bool focused) const { return true; }
     virtual bool CanRestoreOnEscape() const { return false; }
@@ -356,6 +376,7 @@ protected:
     // The owner's handler runs with the propagation depth raised, also when it raises.
     virtual void PropagateChange();
     virtual void HandleAlignmentChange() { SignalChanged(); }
+    virtual void HandleButtonsChange() { SignalChanged(); }
 
 private:
     bool OwnerIsBeingDestroyed() const;
@@ -363,6 +384,8 @@ private:
     template <class T>
     void WriteSetting(T& field, const T& value);
 
+    mutable std::unique_ptr<TcxEditButtons> m_buttons;
+    mutable platform::TNotice<platform::TCollection*, platform::TCollectionItem*>::Connection m_buttonsConnection;
     mutable std::unique_ptr<TcxCustomEditPropertiesValues> m_assignedValues;
     std::unique_ptr<TcxFreeNotificator> m_freeNotificator;
     TcxEditAlignment m_alignment;
@@ -372,8 +395,8 @@ private:
     double m_minValue = 0.0;
     unsigned m_lockCount = 0;
     int m_propagationDepth = 0;
-    std::uint16_t m_clearKey = 0;
-    std::uint16_t m_clickKey = kDefaultClickKey;
+    platform::TShortCut m_clearKey = platform::scNone;
+    platform::TShortCut m_clickKey = kDefaultClickKey;
     TcxEditButtonsViewStyle m_buttonsViewMode = bvsNormal;
     signed char m_useLeftAlignmentOnEditing = -1;  // -1: the class's default
     bool m_autoSelect = true;
@@ -392,5 +415,33 @@ using TcxCustomEditPropertiesClass = const TcxCustomEditProperties::TClass*;
 
 // Every live properties object, in the order they were made.
 const std::vector<TcxCustomEditProperties*>& EditPropertiesInstances();
+
+// ---- in-place editor lists ------------------------------------------------------------------
+
+// Pairs of an in-place editor and the properties it shows, kept by a host that reuses editors. The
+// list owns neither; a properties object that goes is forgotten by every registered list.
+class TcxInplaceEditorList {
+public:
+    struct TPair {
+        TcxCustomEdit* Edit = nullptr;
+        TcxCustomEditProperties* Properties = nullptr;
+    };
+
+    TcxInplaceEditorList();  // registers itself
+    ~TcxInplaceEditorList();
+    TcxInplaceEditorList(const TcxInplaceEditorList&) = delete;
+    TcxInplaceEditorList& operator=(const TcxInplaceEditorList&) = delete;
+
+    int Add(TcxCustomEdit* edit, TcxCustomEditProperties* properties = nullptr);
+    int Count() const { return int(m_pairs.size()); }
+    const TPair& Pair(int index) const { return m_pairs.at(size_t(index)); }
+    // The first pair of the properties; without one and when `claim`, the first free pair whose
+    // editor is exactly of the properties' EditClass takes them. -1 when none.
+    int FindEditorPair(TcxCustomEditProperties* properties, bool claim);
+    void ForgetProperties(const TcxCustomEditProperties* properties);
+
+private:
+    std::vector<TPair> m_pairs;
+};
 
 }  // namespace cx

@@ -1,6 +1,6 @@
 // Edit properties: change batching, the fallback chain, the default-values provider and the
 // in-place editor lists.
-#include "controls/edit/cxEdit_Properties.h"
+#include "controls/edit/cxEdit.h"
 
 #include "controls/data/cxVariants.h"
 #include "controls/edit/cxEditConsts.h"
@@ -25,6 +25,12 @@ std::vector<TcxCustomEditProperties*>& Instances()
 {
     static std::vector<TcxCustomEditProperties*> instances;
     return instances;
+}
+
+std::vector<TcxInplaceEditorList*>& InplaceEditorLists()
+{
+    static std::vector<TcxInplaceEditorList*> lists;
+    return lists;
 }
 
 void DefineBoolean(TFiler& filer, const QString& name, bool value, bool stored, std::function<void(bool)> set)
@@ -198,6 +204,22 @@ std::unique_ptr<TcxCustomEditProperties> TcxCustomEditProperties::TClass::Create
     return std::unique_ptr<TcxCustomEditProperties>(static_cast<TcxCustomEditProperties*>(made.release()));
 }
 
+TcxCustomEditClass TcxCustomEditProperties::TClass::EditClass() const { return TcxCustomEdit::StaticClass(); }
+
+TcxCustomEditViewDataClass TcxCustomEditProperties::TClass::ViewDataClass() const
+{
+    return TcxCustomEditViewData::StaticClass();
+}
+
+TcxCustomEditViewInfoClass TcxCustomEditProperties::TClass::ViewInfoClass() const
+{
+    return TcxCustomEditViewInfo::StaticClass();
+}
+
+TcxContainerStyleClass TcxCustomEditProperties::TClass::StyleClass() const { return TcxEditStyle::StaticClass(); }
+
+TcxEditButtonsClass TcxCustomEditProperties::TClass::ButtonsClass() const { return TcxEditButtons::StaticClass(); }
+
 TcxCustomEditPropertiesValuesClass TcxCustomEditProperties::TClass::AssignedValuesClass() const
 {
     return TcxCustomEditPropertiesValues::StaticClass();
@@ -214,16 +236,30 @@ TcxCustomEditProperties::TcxCustomEditProperties(TPersistent* owner) : TcxInterf
 
 TcxCustomEditProperties::~TcxCustomEditProperties()
 {
+    for (TcxInplaceEditorList* list : InplaceEditorLists()) list->ForgetProperties(this);
     ReleaseDefaultValuesProvider();
     m_ownerChanged = nullptr;
     m_alignment.OnChanged = nullptr;
     m_alignment.DefaultHorz = nullptr;
+    m_buttonsConnection.Disconnect();
+    m_buttons.reset();
     m_assignedValues.reset();
     m_freeNotificator.reset();
     std::erase(Instances(), this);
 }
 
 const std::vector<TcxCustomEditProperties*>& EditPropertiesInstances() { return Instances(); }
+
+TcxEditButtons& TcxCustomEditProperties::Buttons() const
+{
+    if (!m_buttons) {
+        auto* self = const_cast<TcxCustomEditProperties*>(this);
+        m_buttons = ClassType()->ButtonsClass()->Create(self);
+        m_buttonsConnection =
+            m_buttons->OnChange.Connect([self](platform::TCollection*, platform::TCollectionItem*) { self->HandleButtonsChange(); });
+    }
+    return *m_buttons;
+}
 
 TcxCustomEditPropertiesValues& TcxCustomEditProperties::AssignedValues() const
 {
@@ -284,10 +320,7 @@ void TcxCustomEditProperties::PropagateChange()
     handler(this);
 }
 
-bool TcxCustomEditProperties::OwnerIsEdit() const
-{
-    return dynamic_cast<const platform::TControl*>(GetOwner()) != nullptr;
-}
+bool TcxCustomEditProperties::OwnerIsEdit() const { return dynamic_cast<const TcxCustomEdit*>(GetOwner()) != nullptr; }
 
 bool TcxCustomEditProperties::OwnerIsBeingDestroyed() const
 {
@@ -314,8 +347,8 @@ bool TcxCustomEditProperties::StoresAlignment() const { return m_alignment.Store
 void TcxCustomEditProperties::SetAutoSelect(bool value) { WriteSetting(m_autoSelect, value); }
 void TcxCustomEditProperties::SetBeepOnError(bool value) { WriteSetting(m_beepOnError, value); }
 void TcxCustomEditProperties::SetButtonsViewMode(TcxEditButtonsViewStyle value) { WriteSetting(m_buttonsViewMode, value); }
-void TcxCustomEditProperties::SetClearKey(std::uint16_t value) { WriteSetting(m_clearKey, value); }
-void TcxCustomEditProperties::SetClickKey(std::uint16_t value) { WriteSetting(m_clickKey, value); }
+void TcxCustomEditProperties::SetClearKey(platform::TShortCut value) { WriteSetting(m_clearKey, value); }
+void TcxCustomEditProperties::SetClickKey(platform::TShortCut value) { WriteSetting(m_clickKey, value); }
 void TcxCustomEditProperties::SetImmediatePost(bool value) { WriteSetting(m_immediatePost, value); }
 void TcxCustomEditProperties::SetTransparentView(bool value) { WriteSetting(m_transparentView, value); }
 void TcxCustomEditProperties::SetMouseWheelEnabled(bool value) { WriteSetting(m_mouseWheelEnabled, value); }
@@ -438,9 +471,25 @@ bool TcxCustomEditProperties::ValuesAreEqual(const Variant& a, const Variant& b)
     }
 }
 
+unsigned TcxCustomEditProperties::CapabilityFlags() const { return m_buttons && m_buttons->Count() > 0 ? 32 : 0; }
+
 std::unique_ptr<TcxCustomEditProperties> TcxCustomEditProperties::CreateSameClassInstance() const
 {
     return ClassType()->CreateProperties(nullptr);
+}
+
+std::unique_ptr<TcxCustomEditViewData> TcxCustomEditProperties::CreateViewData(TcxCustomEditStyle* style,
+                                                                               bool inPlace, bool extraFlag)
+{
+    std::unique_ptr<TcxCustomEditViewData> viewData = ClassType()->ViewDataClass()->CreateForProperties(this, style, inPlace);
+    viewData->ExtraFlag = extraFlag;
+    return viewData;
+}
+
+TSize TcxCustomEditProperties::EditSizeFor(TcxCanvas& canvas, TcxCustomEditStyle* style, bool inPlace,
+                                           const TcxEditSizeProperties& params, const Variant& value)
+{
+    return CreateViewData(style, inPlace)->EditSize(canvas, value, params);
 }
 
 void TcxCustomEditProperties::ValidateDisplayValue(Variant& displayValue, QString& errorText, TcxCustomEdit* edit,
@@ -451,13 +500,22 @@ void TcxCustomEditProperties::ValidateDisplayValue(Variant& displayValue, QStrin
     RunValidateHandlers(displayValue, errorText, edit, error);
 }
 
-bool TcxCustomEditProperties::RunValidateHandlers(Variant& displayValue, QString& errorText, TcxCustomEdit*,
+// The edit's own handler, then its repository item's. A handler that reported an error but left
+// the text as it was gets the text the edit shows.
+bool TcxCustomEditProperties::RunValidateHandlers(Variant& displayValue, QString& errorText, TcxCustomEdit* edit,
                                                   bool& error)
 {
-    if (!OnValidate) return false;
+    TcxCustomEditProperties* own = edit ? &edit->Properties() : this;
+    TcxCustomEditProperties* item = edit && edit->RepositoryItem() ? &edit->RepositoryItem()->Properties() : nullptr;
+    if (!own->OnValidate && !(item && item->OnValidate)) return false;
     const Variant before = displayValue;
-    OnValidate(this, displayValue, errorText, error);
-    return error && displayValue.ToString() != before.ToString();
+    platform::TObject* sender = edit ? static_cast<platform::TObject*>(edit) : this;
+    if (own->OnValidate) own->OnValidate(sender, displayValue, errorText, error);
+    if (item && item->OnValidate) item->OnValidate(sender, displayValue, errorText, error);
+    if (!error) return false;
+    if (displayValue.ToString() != before.ToString()) return true;
+    if (edit) displayValue = edit->CurrentDisplayText();
+    return false;
 }
 
 void TcxCustomEditProperties::RestoreDefaultSettings()
@@ -475,6 +533,7 @@ void TcxCustomEditProperties::Assign(const TPersistent* source)
     LockChanges();
     const auto unlock = qScopeGuard([this] { UnlockChanges(true); });
     SetAutoSelect(other->m_autoSelect);
+    SetButtons(other->Buttons());
     SetButtonsViewMode(other->m_buttonsViewMode);
     SetBeepOnError(other->m_beepOnError);
     SetClearKey(other->m_clearKey);
@@ -506,9 +565,9 @@ void TcxCustomEditProperties::DefineProperties(TFiler& filer)
     filer.DefinePersistent("AssignedValues", &AssignedValues());
     DefineBoolean(filer, "AutoSelect", m_autoSelect, !m_autoSelect, [this](bool v) { SetAutoSelect(v); });
     DefineBoolean(filer, "BeepOnError", m_beepOnError, m_beepOnError, [this](bool v) { SetBeepOnError(v); });
-    DefineInteger(filer, "ClearKey", m_clearKey, m_clearKey != 0, [this](int v) { SetClearKey(std::uint16_t(v)); });
+    DefineInteger(filer, "ClearKey", m_clearKey, m_clearKey != 0, [this](int v) { SetClearKey(platform::TShortCut(v)); });
     DefineInteger(filer, "ClickKey", m_clickKey, m_clickKey != kDefaultClickKey,
-                  [this](int v) { SetClickKey(std::uint16_t(v)); });
+                  [this](int v) { SetClickKey(platform::TShortCut(v)); });
     DefineBoolean(filer, "ImmediatePost", m_immediatePost, m_immediatePost, [this](bool v) { SetImmediatePost(v); });
     if (PublishesValueRange()) {
         // A zero is not stored here: the assigned-value flag carries it.
@@ -522,6 +581,43 @@ void TcxCustomEditProperties::DefineProperties(TFiler& filer)
                   [this](bool v) { SetUseLeftAlignmentOnEditing(v); });
     // Its default differs between editor classes, so it is always written.
     DefineBoolean(filer, "ValidateOnEnter", m_validateOnEnter, true, [this](bool v) { SetValidateOnEnter(v); });
+}
+
+// ---- in-place editor lists ------------------------------------------------------------------
+
+TcxInplaceEditorList::TcxInplaceEditorList() { InplaceEditorLists().push_back(this); }
+
+TcxInplaceEditorList::~TcxInplaceEditorList() { std::erase(InplaceEditorLists(), this); }
+
+int TcxInplaceEditorList::Add(TcxCustomEdit* edit, TcxCustomEditProperties* properties)
+{
+    m_pairs.push_back({edit, properties});
+    return Count() - 1;
+}
+
+int TcxInplaceEditorList::FindEditorPair(TcxCustomEditProperties* properties, bool claim)
+{
+    for (int i = 0; i < Count(); ++i)
+        if (m_pairs[size_t(i)].Properties == properties) return i;
+    if (!claim || !properties) return -1;
+    const platform::TObject::TClass* editClass = properties->ClassType()->EditClass();
+    for (int i = 0; i < Count(); ++i) {
+        TPair& pair = m_pairs[size_t(i)];
+        if (!pair.Properties && pair.Edit && pair.Edit->ClassType() == editClass) {
+            pair.Properties = properties;
+            return i;
+        }
+    }
+    return -1;
+}
+
+void TcxInplaceEditorList::ForgetProperties(const TcxCustomEditProperties* properties)
+{
+    for (TPair& pair : m_pairs)
+        if (pair.Properties == properties) {
+            pair.Properties = nullptr;
+            return;
+        }
 }
 
 }  // namespace cx

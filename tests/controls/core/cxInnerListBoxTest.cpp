@@ -46,7 +46,7 @@ protected:
     {
         TcxCustomInnerListBox::SetTickSource([this] { return now; });
         form.SetBounds(50, 50, 300, 260);
-        container = new RecordingContainer(&form);
+        container = CreateHeld<RecordingContainer>(&form);
         container->SetBounds(10, 10, 200, 164);
         list = new TcxCustomInnerListBox(container);
         list->SetBounds(2, 2, 196, 160);

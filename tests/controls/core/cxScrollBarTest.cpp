@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         TimerWindow()->SetManualClock(true);
-        bar = std::make_unique<TcxScrollBar>();
+        bar = Create<TcxScrollBar>();
         bar->SetBounds(0, 0, 121, 17);  // a track of 87 between two 17-pixel arrows
         bar->show();
         bar->OnChange = [this](TObject*) { log.push_back("change " + std::to_string(bar->Position())); };

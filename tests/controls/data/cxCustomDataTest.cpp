@@ -251,6 +251,8 @@ TEST(DataFields, ChangingTheValueTypeEmptiesTheColumnOnlyWhenItDiffers)
     c.ChangeItemValueTypeClass(0, TcxIntegerValueType::Instance());
     EXPECT_EQ(c.ReadItemValue(0, 0).ToInt(), 10);
     c.ChangeItemValueTypeClass(0, TcxFloatValueType::Instance());
+    EXPECT_EQ(c.ItemValueTypeClass(0), TcxFloatValueType::Instance());
+    EXPECT_EQ(c.ItemValueTypeClass(1), TcxStringValueType::Instance());
     EXPECT_TRUE(c.ReadItemValue(0, 0).IsNull());
     EXPECT_EQ(c.ReadItemValue(0, 1).ToString(), "ann");
 }
@@ -540,6 +542,7 @@ TEST(DataController, IndexChecks)
     EXPECT_THROW(c.ReadItemValue(0, 2), EcxInvalidDataControllerOperation);
     EXPECT_THROW(c.WriteItemValue(-3, 0, Variant(1)), EcxInvalidDataControllerOperation);
     EXPECT_THROW(c.ReadRecordID(4), EcxInvalidDataControllerOperation);
+    EXPECT_THROW(c.ItemValueTypeClass(2), EcxInvalidDataControllerOperation);
 }
 
 // ---- comparison ---------------------------------------------------------------------------------------
