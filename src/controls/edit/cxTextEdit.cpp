@@ -424,7 +424,7 @@ QString TcxCustomTextEdit::CurrentDisplayText() const
 
 void TcxCustomTextEdit::SetText(const QString& text)
 {
-    ShowDisplayValue(Variant(text));
+    SetEditValue(text.isEmpty() ? Variant::Null() : Variant(text));
 }
 
 bool TcxCustomTextEdit::InnerEditShowsValue() const

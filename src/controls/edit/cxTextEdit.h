@@ -216,7 +216,7 @@ public:
     IcxInnerTextEdit* InnerTextEdit() const { return static_cast<IcxInnerTextEdit*>(InnerEdit()); }
     TcxCustomInnerTextEdit* InnerLineEdit() const;
     QString Text() const { return CurrentDisplayText(); }
-    // Sets the shown text as the program's change (the value follows at validation).
+    // The program's text: it becomes the edit value and is shown.
     void SetText(const QString& text);
     bool BeepOnEnter() const { return m_beepOnEnter; }
     void SetBeepOnEnter(bool value) { m_beepOnEnter = value; }
