@@ -402,6 +402,13 @@ void TcxCustomTextEditProperties::Assign(const platform::TPersistent* source)
 
 TcxCustomTextEdit::TcxCustomTextEdit(QWidget* parent, bool inPlace) : TcxCustomEdit(parent, inPlace) {}
 
+TcxCustomTextEdit::~TcxCustomTextEdit() = default;
+
+std::unique_ptr<TcxCustomTextEditLookupData> TcxCustomTextEdit::CreateLookupData()
+{
+    return std::make_unique<TcxCustomTextEditLookupData>(*this);
+}
+
 IcxCustomInnerEdit* TcxCustomTextEdit::CreateInnerEdit() { return new TcxCustomInnerTextEdit(this); }
 
 TcxCustomInnerTextEdit* TcxCustomTextEdit::InnerLineEdit() const
@@ -413,7 +420,9 @@ void TcxCustomTextEdit::InitializeEdit()
 {
     TcxCustomEdit::InitializeEdit();
     m_beepOnEnter = true;
+    m_findSelection = false;
     SetBounds(Left(), Top(), 121, 21);
+    if ((m_lookupData = CreateLookupData())) m_lookupData->OnItemSelected = [this] { LookupKeyChanged(); };
     HandlePropertiesChange(&EffectiveProperties());
 }
 
@@ -509,10 +518,112 @@ bool TcxCustomTextEdit::CharModifiesContent(QChar c) const
 void TcxCustomTextEdit::HandleKeyPress(QChar& key)
 {
     if (!FilterKeyPress(key)) return;
+    if (key == QChar(platform::VK_BACK)) ChangeFindSelection(false);
     if (key.unicode() < 32) return;
     // A typed character in the letter case the editor forces.
     const QString cased = ApplyCharCase(QString(key), TextProperties().CharCase());
     if (cased.size() == 1) key = cased[0];
+    TcxCustomTextEditProperties& properties = TextProperties();
+    const TcxEditEditingStyle style = properties.EditingStyle();
+    const bool searches = style == TcxEditEditingStyle::esEditList || style == TcxEditEditingStyle::esFixedList ||
+                          (style == TcxEditEditingStyle::esEdit && properties.IncrementalSearch());
+    if (!m_lookupData || m_lookupData->HasNoItems() || !searches || !CanLocate() || !InnerTextEdit()) {
+        ChangeFindSelection(false);
+        return;
+    }
+    const QString text = CurrentDisplayText();
+    const int start = SelLength() > 0 ? SelStart() : InnerTextEdit()->CaretPosition();
+    const QString search = text.left(start) + key + (SelLength() > 0 ? QString() : text.mid(start));
+    if (!TryBeginEditing()) {
+        key = QChar();
+        return;
+    }
+    if (LocateText(search)) key = QChar();
+}
+
+bool TcxCustomTextEdit::CanLocate() const
+{
+    const TcxEditEditingStyle style = TextProperties().EditingStyle();
+    if (style == TcxEditEditingStyle::esEditList || style == TcxEditEditingStyle::esFixedList) return true;
+    if (!InnerTextEdit()) return false;
+    const bool atEnd = SelLength() == 0 && InnerTextEdit()->CaretPosition() == CurrentDisplayText().size();
+    return atEnd || m_findSelection || SelLength() > 0;
+}
+
+bool TcxCustomTextEdit::LocateText(QString text)
+{
+    QString tail;
+    const bool found = m_lookupData->Locate(text, tail, false);
+    ChangeFindSelection(found);
+    if (!found) return false;
+    {
+        QScopedValueRollback<bool> lock(m_lookupTextLock, true);
+        ShowDisplayValue(Variant(text + tail));
+    }
+    // The completion stays selected: the cursor sits after the typed text.
+    InnerLineEdit()->LineEdit()->setSelection(int(text.size() + tail.size()), -int(tail.size()));
+    HandleContentChange();
+    return true;
+}
+
+void TcxCustomTextEdit::ChangeFindSelection(bool value)
+{
+    if (m_findSelection == value) return;
+    m_findSelection = value;
+    RefreshDisplayText();
+}
+
+void TcxCustomTextEdit::LookupKeyChanged()
+{
+    if (m_lookupTextLock && m_findSelection) return;
+    const QString text = m_lookupData->DisplayTextOfKey(m_lookupData->CurrentKey());
+    if (text == CurrentDisplayText() || !TryBeginEditing()) return;
+    ShowDisplayValue(Variant(text));
+    SelectWholeText();
+    HandleContentChange();
+}
+
+void TcxCustomTextEdit::SetItemIndex(int index)
+{
+    if (!m_lookupData) return;
+    m_lookupData->WriteCurrentKey(index);
+    const QString text = m_lookupData->DisplayTextOfKey(m_lookupData->CurrentKey());
+    if (text != CurrentDisplayText()) SetEditValue(text.isEmpty() ? Variant::Null() : Variant(text));
+}
+
+void TcxCustomTextEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
+{
+    TcxCustomEdit::HandleKeyDown(key, shift);
+    if (key == 0) return;
+    if (key == platform::VK_RETURN && m_findSelection) {
+        m_lookupData->ChooseCurrentListItem();
+        SelectWholeText();
+        ChangeFindSelection(false);
+        return;
+    }
+    if (key == platform::VK_LEFT || key == platform::VK_RIGHT || key == platform::VK_DELETE) ChangeFindSelection(false);
+    const bool listKey = key == platform::VK_PRIOR || key == platform::VK_NEXT || key == platform::VK_UP ||
+                         key == platform::VK_DOWN;
+    if (!listKey || !m_lookupData || m_lookupData->HasNoItems() || (shift & platform::ssAlt)) return;
+    using M = TcxLookupMove;
+    const bool ctrl = shift & platform::ssCtrl;
+    M move = M::Next;
+    switch (key) {
+    case platform::VK_PRIOR: move = ctrl ? M::First : M::PageUp; break;
+    case platform::VK_NEXT: move = ctrl ? M::Last : M::PageDown; break;
+    case platform::VK_UP: move = M::Previous; break;
+    default: move = M::Next; break;
+    }
+    key = 0;
+    if (!TryBeginEditing()) return;
+    ChangeFindSelection(false);
+    m_lookupData->MoveCurrentItem(move, false);
+}
+
+void TcxCustomTextEdit::DoExit()
+{
+    ChangeFindSelection(false);
+    TcxCustomEdit::DoExit();
 }
 
 bool TcxCustomTextEdit::PrepareTextInsertion(const QString& text, QString& newText, int& caret, bool keyboardAction)
@@ -611,6 +722,7 @@ void TcxCustomTextEdit::HandlePropertiesChange(TcxCustomEditProperties* properti
     inner->SetHideSelection(text.HideSelection());
     inner->SetAlignment(text.Alignment().Horz());
     InnerLineEdit()->LineEdit()->setReadOnly(IsReadOnlyNow() || !IsEditable());
+    if (m_lookupData && !m_lookupTextLock) m_lookupData->SyncWithEditText();
     if (!InnerEditShowsValue()) RefreshDisplayText();
 }
 

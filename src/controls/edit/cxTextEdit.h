@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/edit/cxEdit.h"
+#include "controls/edit/cxTextEdit_Lookup.h"
 #include "controls/edit/cxTextEdit_Text.h"
 
 #include "platform/StdCtrls.h"
@@ -206,9 +207,26 @@ public:
 };
 
 // The text editor: the shown text lives in the inner line edit, the edit value in the editor.
-class TcxCustomTextEdit : public TcxCustomEdit {
+// With lookup items, typing searches them and completes the text (the completion stays
+// selected), and the list keys move through them.
+class TcxCustomTextEdit : public TcxCustomEdit, public IcxLookupDataOwner {
     PLATFORM_CLASS(TcxCustomTextEdit, TcxCustomEdit)
 public:
+    ~TcxCustomTextEdit() override;
+    TcxCustomTextEditLookupData* LookupData() const { return m_lookupData.get(); }
+    // The selection shows an automatic completion.
+    bool HasFindSelection() const override { return m_findSelection; }
+    // The current lookup item, -1 for none.
+    int ItemIndex() const { return m_lookupData ? m_lookupData->CurrentKey() : -1; }
+    void SetItemIndex(int index);
+
+    // ---- IcxLookupDataOwner
+    int LookupItemCount() const override { return int(TextProperties().LookupItems().size()); }
+    QString LookupItemText(int index) const override { return TextProperties().LookupItems().at(index); }
+    TcxEditEditingStyle LookupEditingStyle() const override { return TextProperties().EditingStyle(); }
+    QString LookupOwnerText() const override { return CurrentDisplayText(); }
+    void SetLookupTextLock(bool locked) override { m_lookupTextLock = locked; }
+
     TcxCustomTextEditProperties& TextProperties() const
     {
         return static_cast<TcxCustomTextEditProperties&>(EffectiveProperties());
@@ -246,6 +264,10 @@ public:
     // false when the insertion is refused.
     virtual bool PrepareTextInsertion(const QString& text, QString& newText, int& caret, bool keyboardAction);
     virtual void SyncInnerEditAppearance();
+    // Typing may search the lookup items now (list styles always; plain edit with the caret at
+    // the end, or over a selection).
+    virtual bool CanLocate() const;
+    virtual std::unique_ptr<TcxCustomTextEditLookupData> CreateLookupData();
 
 protected:
     explicit TcxCustomTextEdit(QWidget* parent = nullptr, bool inPlace = false);
@@ -260,6 +282,8 @@ protected:
     bool KeyModifiesContent(std::uint16_t key, platform::TShiftState shift) const override;
     bool CharModifiesContent(QChar c) const override;
     void HandleKeyPress(QChar& key) override;
+    void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
+    void DoExit() override;
     void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
     void CopyToClipboard() override;
     void CutToClipboard() override;
@@ -270,6 +294,14 @@ protected:
     bool RecalculateAndRepaint(const TPoint& p, int button, platform::TShiftState shift, bool fromMouse) override;
 
 private:
+    // Searches the lookup items for `text`; found: the item is shown with its rest selected.
+    bool LocateText(QString text);
+    void LookupKeyChanged();
+    void ChangeFindSelection(bool value);
+
+    std::unique_ptr<TcxCustomTextEditLookupData> m_lookupData;
+    bool m_findSelection = false;
+    bool m_lookupTextLock = false;
     bool m_beepOnEnter = true;
     bool m_adjustingBounds = false;
 };

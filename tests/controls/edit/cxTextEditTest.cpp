@@ -187,4 +187,63 @@ TEST_F(TextEditTest, TabMovesTheFocusAndInsertsNothing)
     EXPECT_FALSE(Inner()->hasFocus());
 }
 
+// Typing searches the lookup items: the found item is shown with its rest selected, Backspace
+// takes the completion away first and then the typed letter.
+TEST_F(TextEditTest, IncrementalSearchCompletesFromTheLookupItems)
+{
+    edit->Properties().SetLookupItems({"Apple", "Banana", "blueberry"});
+    Inner()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(Inner(), Qt::Key_B);
+    EXPECT_EQ(Read(Inner()), (State{"banana", 1, 5, 1}));  // plain edit keeps the typed letter's case
+    EXPECT_TRUE(edit->HasFindSelection());
+    EXPECT_EQ(edit->ItemIndex(), 1);
+    QTest::keyClick(Inner(), Qt::Key_L);
+    EXPECT_EQ(Read(Inner()), (State{"blueberry", 2, 7, 2}));
+    EXPECT_EQ(edit->ItemIndex(), 2);
+    QTest::keyClick(Inner(), Qt::Key_Backspace);
+    EXPECT_EQ(edit->Text(), "bl");
+    EXPECT_FALSE(edit->HasFindSelection());
+    QTest::keyClick(Inner(), Qt::Key_Backspace);
+    EXPECT_EQ(edit->Text(), "b");
+    QTest::keyClick(Inner(), Qt::Key_X);  // no item starts so: typed as it is
+    EXPECT_EQ(Read(Inner()), (State{"bx", 2, 0, 2}));
+    EXPECT_EQ(edit->ItemIndex(), -1);
+
+    // Typing in the middle of the text does not search.
+    edit->SetText("Ap");
+    Inner()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClick(Inner(), Qt::Key_A);
+    EXPECT_EQ(edit->Text(), "aAp");
+}
+
+// The list keys move through the lookup items, a page being the list's rows less one.
+TEST_F(TextEditTest, ListKeysMoveThroughTheLookupItems)
+{
+    QStringList items;
+    for (int i = 0; i < 20; ++i) items << QStringLiteral("item %1").arg(i);
+    edit->Properties().SetLookupItems(items);
+    Inner()->setFocus();
+    QApplication::processEvents();
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {Qt::Key_Down, Qt::NoModifier, "item 0"},        {Qt::Key_PageDown, Qt::NoModifier, "item 7"},
+        {Qt::Key_PageDown, Qt::NoModifier, "item 14"},   {Qt::Key_PageDown, Qt::NoModifier, "item 19"},
+        {Qt::Key_Down, Qt::NoModifier, "item 19"},       {Qt::Key_Up, Qt::NoModifier, "item 18"},
+        {Qt::Key_PageUp, Qt::ControlModifier, "item 0"}, {Qt::Key_PageDown, Qt::ControlModifier, "item 19"},
+        {Qt::Key_PageUp, Qt::NoModifier, "item 12"},
+    };
+    for (const Case& c : cases) {
+        QTest::keyClick(Inner(), c.key, c.modifiers);
+        EXPECT_EQ(edit->Text(), c.text) << QKeySequence(c.key | c.modifiers).toString().toStdString();
+    }
+    EXPECT_TRUE(edit->ModifiedAfterEnter());
+}
+
 }  // namespace
