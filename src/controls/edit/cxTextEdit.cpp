@@ -722,7 +722,10 @@ void TcxCustomTextEdit::HandlePropertiesChange(TcxCustomEditProperties* properti
     inner->SetHideSelection(text.HideSelection());
     inner->SetAlignment(text.Alignment().Horz());
     InnerLineEdit()->LineEdit()->setReadOnly(IsReadOnlyNow() || !IsEditable());
-    if (m_lookupData && !m_lookupTextLock) m_lookupData->SyncWithEditText();
+    if (m_lookupData) {
+        m_lookupData->ItemsChanged();
+        if (!m_lookupTextLock) m_lookupData->SyncWithEditText();
+    }
     if (!InnerEditShowsValue()) RefreshDisplayText();
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace cx {
 
@@ -52,7 +53,8 @@ public:
     void WriteCurrentKey(int key);
     void ChooseCurrentListItem();
     virtual void SyncWithEditText();
-    virtual void ItemsChanged() {}
+    // The items changed: what earlier searches found is forgotten.
+    virtual void ItemsChanged();
     void SetListShown(bool shown) { m_listShown = shown; }
     void SetListItemIndex(int index);
 
@@ -66,6 +68,16 @@ protected:
 private:
     // Whether the item-selection handler fired.
     bool WriteKey(int key);
+    // The first item in list order starting with `text` (letter case ignored), -1 for none. A
+    // text that extends the previous one searches only what the previous one matched.
+    int FirstMatch(const QString& text);
+
+    struct Matches {
+        QString Folded;           // the case-folded text searched
+        std::vector<int> Items;   // every matching item, in list order
+    };
+    std::vector<Matches> m_matches;  // a chain of prefixes, each extending the one before
+    int m_matchedCount = -1;         // the item count the chain was built for
 
     IcxLookupDataOwner& m_owner;
     int m_currentKey = -1;

@@ -62,13 +62,23 @@ bool TcxCustomTextEditLookupData::LocateByText(QString& text, QString& tail, boo
         clearKey();
         return false;
     }
-    const int start = fromNext ? m_listItemIndex : -1;
+    if (!fromNext) {
+        const int index = FirstMatch(text);
+        if (index < 0) {
+            clearKey();
+            return false;
+        }
+        const QString item = ItemText(index);
+        if (style != S::esEdit) text = item.left(text.size());
+        tail = item.mid(text.size());
+        ChangeCurrentKey(index);
+        return true;
+    }
+    const int start = m_listItemIndex;
     // Forward from the one after the start, wrapping once when searching from an item.
     for (int step = 1; step <= count; ++step) {
-        const int i = start + step;
-        const int index = fromNext ? (i % count) : i;
-        if (!fromNext && i >= count) break;
-        if (fromNext && index == start) break;
+        const int index = (start + step) % count;
+        if (index == start) break;
         const QString item = ItemText(index);
         if (!item.startsWith(text, Qt::CaseInsensitive)) continue;
         if (style != S::esEdit) text = item.left(text.size());
@@ -78,6 +88,38 @@ bool TcxCustomTextEditLookupData::LocateByText(QString& text, QString& tail, boo
     }
     clearKey();
     return false;
+}
+
+void TcxCustomTextEditLookupData::ItemsChanged()
+{
+    m_matches.clear();
+    m_matchedCount = -1;
+}
+
+int TcxCustomTextEditLookupData::FirstMatch(const QString& text)
+{
+    const int count = ItemCount();
+    if (count != m_matchedCount) ItemsChanged();
+    m_matchedCount = count;
+    const QString folded = text.toCaseFolded();
+    // Keep the chain's links that the new text extends; search the last of them.
+    while (!m_matches.empty() && !folded.startsWith(m_matches.back().Folded)) m_matches.pop_back();
+    if (!m_matches.empty() && m_matches.back().Folded == folded)
+        return m_matches.back().Items.empty() ? -1 : m_matches.back().Items.front();
+    Matches next{folded, {}};
+    auto test = [&](int i) {
+        if (ItemText(i).startsWith(text, Qt::CaseInsensitive)) next.Items.push_back(i);
+    };
+    if (m_matches.empty()) {
+        for (int i = 0; i < count; ++i) test(i);
+    } else {
+        for (int i : m_matches.back().Items) test(i);
+    }
+    // A short chain: typing goes forward a character at a time.
+    constexpr std::size_t kChainLength = 64;
+    if (m_matches.size() >= kChainLength) m_matches.erase(m_matches.begin());
+    m_matches.push_back(std::move(next));
+    return m_matches.back().Items.empty() ? -1 : m_matches.back().Items.front();
 }
 
 void TcxCustomTextEditLookupData::MoveCurrentItem(TcxLookupMove direction, bool cycle)

@@ -50,6 +50,18 @@ TEST(TextEditLookup, LocateFindsByPrefixAndContinuesFromTheCurrentItem)
     text.clear();
     EXPECT_FALSE(data.Locate(text, tail, true));  // an empty text never loops
 
+    // A text that extends an earlier one, a shorter one, then items replaced.
+    for (const char* typed : {"b", "ba", "ban", "b", "a"}) {
+        text = typed;
+        EXPECT_TRUE(data.Locate(text, tail, false)) << typed;
+    }
+    EXPECT_EQ(data.CurrentKey(), 0);
+    owner.items = {"Avocado", "Apple", "Banana"};
+    data.ItemsChanged();
+    text = "ap";
+    ASSERT_TRUE(data.Locate(text, tail, false));
+    EXPECT_EQ(data.CurrentKey(), 1);
+
     owner.style = TcxEditEditingStyle::esEdit;
     text = "BAN";
     ASSERT_TRUE(data.Locate(text, tail, false));

@@ -210,6 +210,15 @@ TEST_F(TextEditTest, IncrementalSearchCompletesFromTheLookupItems)
     EXPECT_EQ(Read(Inner()), (State{"bx", 2, 0, 2}));
     EXPECT_EQ(edit->ItemIndex(), -1);
 
+    // New items of the same number are searched, not what the old ones matched.
+    edit->Properties().SetLookupItems({"Apple", "Cherry", "bramble"});
+    edit->SetText({});
+    Inner()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(Inner(), Qt::Key_B);
+    EXPECT_EQ(edit->Text(), "bramble");
+    EXPECT_EQ(edit->ItemIndex(), 2);
+
     // Typing in the middle of the text does not search.
     edit->SetText("Ap");
     Inner()->setFocus();
