@@ -102,10 +102,12 @@ int TcxCustomTextEditLookupData::FirstMatch(const QString& text)
     if (count != m_matchedCount) ItemsChanged();
     m_matchedCount = count;
     const QString folded = text.toCaseFolded();
-    // Keep the chain's links that the new text extends; search the last of them.
-    while (!m_matches.empty() && !folded.startsWith(m_matches.back().Folded)) m_matches.pop_back();
-    if (!m_matches.empty() && m_matches.back().Folded == folded)
-        return m_matches.back().Items.empty() ? -1 : m_matches.back().Items.front();
+    // The deepest link the new text extends; an equal one answers at once, later links go.
+    std::size_t keep = 0;
+    while (keep < m_matches.size() && folded.startsWith(m_matches[keep].Folded)) ++keep;
+    if (keep > 0 && m_matches[keep - 1].Folded == folded)
+        return m_matches[keep - 1].Items.empty() ? -1 : m_matches[keep - 1].Items.front();
+    m_matches.resize(keep);
     Matches next{folded, {}};
     auto test = [&](int i) {
         if (ItemText(i).startsWith(text, Qt::CaseInsensitive)) next.Items.push_back(i);
