@@ -737,8 +737,10 @@ void TcxCustomTextEdit::SyncInnerEditAppearance()
     if (!inner) return;
     inner->LockBounds(true);
     const auto unlock = qScopeGuard([inner] { inner->LockBounds(false); });
-    inner->SetColor(CurrentEditStyle().Color());
-    inner->LineEdit()->setFont(CurrentEditStyle().DisplayFont().ToQFont());
+    if (inner->Color() != CurrentEditStyle().Color()) inner->SetColor(CurrentEditStyle().Color());
+    // Setting an equal font still lays the line edit out again.
+    const QFont font = CurrentEditStyle().DisplayFont().ToQFont();
+    if (inner->LineEdit()->font() != font) inner->LineEdit()->setFont(font);
 }
 
 bool TcxCustomTextEdit::RecalculateAndRepaint(const TPoint& p, int button, TShiftState shift, bool fromMouse)
