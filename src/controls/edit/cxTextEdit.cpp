@@ -172,6 +172,17 @@ void TcxCustomInnerTextEdit::WndProc(platform::TMessage& message)
     platform::TCustomEdit::WndProc(message);
 }
 
+// ---- view data ------------------------------------------------------------------------------
+
+TSize TcxCustomTextEditViewData::ContentSize(TcxCanvas& canvas, const Variant& value, const TcxEditSizeProperties&)
+{
+    canvas.AssignFont(Style->DisplayFont());
+    // "Zg": the height of the tallest letters and the deepest descender of the font.
+    const QString text = value.IsNull() || value.IsEmpty() ? QString() : value.ToString();
+    const TSize size = canvas.MeasureText(text + QStringLiteral("Zg"));
+    return {size.cx, size.cy + ContentParams.Offsets.Top + ContentParams.Offsets.Bottom};
+}
+
 // ---- properties -----------------------------------------------------------------------------
 
 void TcxTextEditPropertiesValues::ClearAssignedValues()
@@ -185,6 +196,11 @@ TcxCustomEditClass TcxCustomTextEditProperties::TClass::EditClass() const { retu
 TcxCustomEditPropertiesValuesClass TcxCustomTextEditProperties::TClass::AssignedValuesClass() const
 {
     return TcxTextEditPropertiesValues::StaticClass();
+}
+
+TcxCustomEditViewDataClass TcxCustomTextEditProperties::TClass::ViewDataClass() const
+{
+    return TcxCustomTextEditViewData::StaticClass();
 }
 
 TcxCustomTextEditProperties::TcxCustomTextEditProperties(platform::TPersistent* owner)

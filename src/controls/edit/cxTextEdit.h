@@ -101,6 +101,14 @@ private:
     bool m_composing = false;
 };
 
+// Lays a text editor out: its content is one line of the style's font.
+class TcxCustomTextEditViewData : public TcxCustomEditViewData {
+    PLATFORM_CLASS(TcxCustomTextEditViewData, TcxCustomEditViewData)
+public:
+    using TcxCustomEditViewData::TcxCustomEditViewData;
+    TSize ContentSize(TcxCanvas& canvas, const Variant& value, const TcxEditSizeProperties& params) override;
+};
+
 class TcxTextEditPropertiesValues : public TcxCustomEditPropertiesValues {
     PLATFORM_CLASS(TcxTextEditPropertiesValues, TcxCustomEditPropertiesValues)
 public:
@@ -126,6 +134,7 @@ public:
         using TcxCustomEditProperties::TClass::TClass;
         TcxCustomEditClass EditClass() const override;
         TcxCustomEditPropertiesValuesClass AssignedValuesClass() const override;
+        TcxCustomEditViewDataClass ViewDataClass() const override;
     };
     PLATFORM_CLASS(TcxCustomTextEditProperties, TcxCustomEditProperties)
 
