@@ -395,7 +395,6 @@ private:
     bool m_transparentView = false;
     bool m_validateErrorProcessing = false;
     bool m_exiting = false;
-    bool m_multiRow = false;
 };
 
 

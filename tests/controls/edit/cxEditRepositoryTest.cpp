@@ -55,8 +55,9 @@ TEST_F(RepositoryTest, ItemMakesThePropertiesOfItsClass)
 
 TEST_F(RepositoryTest, APropertiesChangeReachesEveryListenerTheLastRegisteredFirst)
 {
-    TcxEditRepositoryItem item;
+    // Made before the item, so that they outlive it: it tells its listeners when it goes.
     Listener first("first", log), second("second", log);
+    TcxEditRepositoryItem item;
     item.AddListener(&first);
     item.AddListener(&second);
     item.AddListener(&first);

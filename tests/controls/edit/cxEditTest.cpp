@@ -148,6 +148,48 @@ TEST_F(EditTest, EscapeRestoresTheValueOfEntryAndLeavesNothingToPost)
     EXPECT_TRUE(reports.empty());
 }
 
+// Data whose value the editor shows: Escape brings the data's value back.
+class LinkedProvider : public TcxCustomEditDefaultValuesProvider {
+    PLATFORM_CLASS(LinkedProvider, TcxCustomEditDefaultValuesProvider)
+public:
+    using TcxCustomEditDefaultValuesProvider::TcxCustomEditDefaultValuesProvider;
+    bool IsDataLinked() const override { return true; }
+};
+
+class LinkedBinding : public TcxEditDataBinding {
+    PLATFORM_CLASS(LinkedBinding, TcxEditDataBinding)
+public:
+    using TcxEditDataBinding::TcxEditDataBinding;
+    TcxCustomEditDefaultValuesProviderClass DefaultValuesProviderClass() const override
+    {
+        return LinkedProvider::StaticClass();
+    }
+};
+
+class LinkedEdit : public SampleTextEdit {
+    PLATFORM_CLASS(LinkedEdit, SampleTextEdit)
+public:
+    TcxEditDataBindingClass DataBindingClass() const override { return LinkedBinding::StaticClass(); }
+
+protected:
+    using SampleTextEdit::SampleTextEdit;
+};
+
+TEST_F(EditTest, EscapeInADataBoundEditorShowsTheDataAgainAndLeavesItModified)
+{
+    auto* linked = CreateHeld<LinkedEdit>(form.get());
+    linked->SetBounds(10, 50, 150, 21);
+    linked->SetEditValue(Variant(QStringLiteral("Petrol")));
+    ShowActive();
+    QTest::mouseClick(linked, Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_TRUE(linked->hasFocus());
+    QTest::keyClicks(linked, "xx");
+    QTest::keyClick(linked, Qt::Key_Escape);
+    EXPECT_EQ(linked->Text(), "Petrol");
+    EXPECT_EQ(linked->EditValue().ToString(), "Petrol");
+    EXPECT_TRUE(linked->Modified());  // the data decides what is posted, not the editor
+}
+
 // ---- leaving --------------------------------------------------------------------------------
 
 TEST_F(EditTest, TabOutWithValidInputTakesTheValueAndMovesOn)
