@@ -4,9 +4,11 @@
 #include "platform/SysUtils.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <QScopeGuard>
 
@@ -42,6 +44,18 @@ protected:
 
 private:
     TcxCustomInnerTextEdit* m_inner;
+};
+
+// The application's style with the editor's password character in place of the style's own.
+class TcxCustomInnerTextEdit::EchoStyle : public QProxyStyle {
+public:
+    QChar PasswordChar = QChar('*');
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter) return PasswordChar.unicode();
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
 };
 
 TcxCustomInnerTextEdit::TcxCustomInnerTextEdit(TcxCustomTextEdit* owner)
@@ -107,11 +121,19 @@ void TcxCustomInnerTextEdit::SetCaretPosition(int position) { LineEdit()->setCur
 
 void TcxCustomInnerTextEdit::SetEcho(TcxEditEchoMode echo, QChar passwordChar)
 {
-    LineEdit()->setEchoMode(echo == TcxEditEchoMode::eemPassword ? QLineEdit::Password : QLineEdit::Normal);
-    // The line edit's own mask character follows the style; the editor's character is drawn by
-    // the style sheet-free way: a palette-independent replacement is not offered, so a chosen
-    // character other than the default is shown by the view info when unfocused.
-    (void)passwordChar;
+    const bool password = echo == TcxEditEchoMode::eemPassword;
+    if (password) {
+        if (!m_echoStyle) {
+            m_echoStyle = new EchoStyle;
+            m_echoStyle->setParent(this);
+        }
+        m_echoStyle->PasswordChar = passwordChar.isNull() ? QChar('*') : passwordChar;
+        LineEdit()->setStyle(m_echoStyle);
+    }
+    LineEdit()->setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    // The line edit reads the character from its style when told the style changed.
+    QEvent changed(QEvent::StyleChange);
+    QCoreApplication::sendEvent(LineEdit(), &changed);
 }
 
 void TcxCustomInnerTextEdit::SetAlignment(platform::TAlignment alignment)

@@ -94,8 +94,10 @@ protected:
 
 private:
     class CompositionGate;
+    class EchoStyle;
     TcxCustomTextEdit* m_owner;
     std::unique_ptr<CompositionGate> m_gate;
+    EchoStyle* m_echoStyle = nullptr;  // a Qt child of this edit, so it outlives the line edit
     int m_boundsLock = 0;
     bool m_hideSelection = true;
     bool m_composing = false;

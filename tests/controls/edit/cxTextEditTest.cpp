@@ -163,6 +163,20 @@ TEST_F(TextEditTest, CharCaseAppliesToTypedText)
     EXPECT_EQ(edit->EditValue().ToString(), "ABC");
 }
 
+// A password editor hides every character behind '*' (or its own character) and keeps the text.
+TEST_F(TextEditTest, PasswordEchoShowsTheEditorsCharacter)
+{
+    edit->Properties().SetEchoMode(TcxEditEchoMode::eemPassword);
+    edit->SetText("secret");
+    EXPECT_EQ(Inner()->displayText(), "******");
+    edit->Properties().SetPasswordChar(QChar('#'));
+    EXPECT_EQ(Inner()->displayText(), "######");
+    EXPECT_EQ(edit->Text(), "secret");
+    QString shown;
+    edit->Properties().DisplayTextOfValue(Variant(QStringLiteral("abc")), shown, false);
+    EXPECT_EQ(shown, "###");
+}
+
 // A paste keeps what fits around the selection and puts the caret after the pasted text.
 TEST_F(TextEditTest, PasteTextKeepsWhatFitsAroundTheSelection)
 {
