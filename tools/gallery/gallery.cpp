@@ -20,6 +20,9 @@
 #include "SampleListControl.h"
 #include "SamplePageControl.h"
 #include "SampleTextEdit.h"
+#include "controls/edit/cxButtonEdit.h"
+
+#include <QLineEdit>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -503,6 +506,58 @@ void DrawEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     }
 }
 
+// Text edits and button edits in this painter's look-and-feel: normal, focused with a selection,
+// disabled, password, read-only, and a button edit with its default ellipsis button.
+void DrawTextEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    auto focus = [](TForm& form, TcxCustomTextEdit& e) {
+        form.Show();
+        form.activateWindow();
+        for (int turn = 0; turn < 50 && !form.isActiveWindow(); ++turn) QCoreApplication::processEvents();
+        e.InnerLineEdit()->LineEdit()->setFocus();
+        QCoreApplication::processEvents();
+    };
+    using Setup = std::function<void(TForm&, TcxCustomTextEdit&)>;
+    const std::pair<const char*, Setup> states[] = {
+        {"normal", [](TForm&, TcxCustomTextEdit&) {}},
+        {"selection", [&](TForm& f, TcxCustomTextEdit& e) {
+             focus(f, e);
+             e.SelectRange(9, 2);
+         }},
+        {"disabled", [](TForm&, TcxCustomTextEdit& e) { e.SetEnabled(false); }},
+        {"password", [](TForm&, TcxCustomTextEdit& e) {
+             static_cast<TcxCustomTextEditProperties&>(e.Properties()).SetEchoMode(TcxEditEchoMode::eemPassword);
+         }},
+        {"read-only", [](TForm&, TcxCustomTextEdit& e) { e.Properties().SetReadOnly(true); }},
+    };
+    for (bool buttons : {false, true}) {
+        s.Row(buttons ? "Button edit: normal, focused with a selection, disabled, password, read-only"
+                      : "Text edit: normal, focused with a selection, disabled, password, read-only");
+        for (const auto& [label, setup] : states) {
+            TForm form;
+            form.SetColor(clBtnFace);
+            form.SetBounds(0, 0, 148, 30);
+            std::unique_ptr<TcxCustomTextEdit> edit;
+            if (buttons)
+                edit = Create<TcxButtonEdit>(&form);
+            else
+                edit = Create<TcxTextEdit>(&form);
+            if (!ChooseLookAndFeel(edit->Style().LookAndFeel(), p, [&edit] { return edit->LookAndFeelPainter(); })) return;
+            edit->SetBounds(4, 4, 140, 21);
+            edit->SetEditValue(Variant(QStringLiteral("Unleaded 95")));
+            TMouse::SetCursorPos({-1000, -1000});
+            setup(form, *edit);
+            form.Repaint();
+            edit->Repaint();
+            const QImage image = form.grab(QRect(0, 0, 148, edit->Height() + 8)).toImage();
+            s.Item(label, image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
+                AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
+            });
+            form.Hide();
+        }
+    }
+}
+
 // The page-control styles shown on a look-and-feel's sheet: each style once, beside the painter
 // it goes with best.
 QStringList PageStylesFor(TcxCustomLookAndFeelPainterClass p)
@@ -594,6 +649,7 @@ const GallerySection kSections[] = {
     {"containers", &DrawContainers},
     {"popup window", &DrawPopup},
     {"edits", &DrawEdits},
+    {"text edits", &DrawTextEdits},
     {"page controls", &DrawPageControls},
 };
 
