@@ -262,7 +262,11 @@ std::unique_ptr<platform::TClientDataSet> ReadClientDataSet(const QByteArray& da
         if (s.ReadBytes(4) != "DSC1") throw DAOTCPIPServerException("Conjunto de dados inválido!");
         auto dataSet = std::make_unique<platform::TClientDataSet>();
         const std::int32_t fields = s.ReadValue<std::int32_t>();
-        if (fields < 0) throw DAOTCPIPServerException("Conjunto de dados inválido!");
+        // A field takes at least its name's count, its type, its size and its flag: a count the
+        // bytes cannot hold is refused before any field is made.
+        constexpr std::int64_t kLeastFieldBytes = 4 + 4 + 4 + 1;
+        if (fields < 0 || fields > s.Remaining() / kLeastFieldBytes)
+            throw DAOTCPIPServerException("Conjunto de dados inválido!");
         for (std::int32_t i = 0; i < fields; ++i) {
             const QString name = QString::fromUtf8(ReadText(s));
             const std::int32_t type = s.ReadValue<std::int32_t>();

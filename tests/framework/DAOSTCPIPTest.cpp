@@ -364,6 +364,8 @@ const BadDataCase kBadDataCases[] = {
     {"UnknownType", [](QByteArray d) { return d.replace(14, 4, QByteArray("\x63\0\0\0", 4)); }},
     {"UnknownTag", [](QByteArray d) { return d.replace(d.size() - 1, 1, "\x09"); }},
     {"RowsWithoutFields", [](QByteArray) { return QByteArray("DSC1\0\0\0\0\xff\xff\xff\x7f", 12); }},
+    // 13 bytes are the least a field takes: 100 fields cannot be in what follows.
+    {"FieldCountBeyondTheBytes", [](QByteArray d) { return d.replace(4, 4, QByteArray("\x64\0\0\0", 4)); }},
 };
 
 class BadClientDataSet : public ::testing::TestWithParam<BadDataCase> {};
