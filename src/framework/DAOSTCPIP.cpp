@@ -383,7 +383,7 @@ std::string TDAOTCPIPClient::ReadLine()
     try {
         while (!m_tcp->canReadLine()) {
             if (m_tcp->bytesAvailable() > kMaxLineLength) throw std::runtime_error("Linha maior que o permitido!");
-            if (!m_tcp->waitForReadyRead(m_readTimeOut)) throw TransportError(*m_tcp, "read timed out");
+            WaitForBytes();
         }
     } catch (const std::exception& error) {
         TransportFailure(error);
@@ -397,12 +397,21 @@ std::string TDAOTCPIPClient::ReadLine()
     return text;
 }
 
+void TDAOTCPIPClient::WaitForBytes()
+{
+    // One deadline for the whole request: a server sending a byte now and then cannot hold the
+    // caller longer than that.
+    if (m_deadline.hasExpired() || !m_tcp->waitForReadyRead(int(m_deadline.remainingTime())))
+        throw TransportError(*m_tcp, "read timed out");
+}
+
 void TDAOTCPIPClient::WriteBytes(const QByteArray& bytes)
 {
     try {
         if (m_tcp->write(bytes) != bytes.size()) throw TransportError(*m_tcp, "write failed");
         while (m_tcp->bytesToWrite() > 0)
-            if (!m_tcp->waitForBytesWritten(m_readTimeOut)) throw TransportError(*m_tcp, "write timed out");
+            if (m_deadline.hasExpired() || !m_tcp->waitForBytesWritten(int(m_deadline.remainingTime())))
+                throw TransportError(*m_tcp, "write timed out");
     } catch (const std::exception& error) {
         TransportFailure(error);
     }
@@ -430,8 +439,7 @@ void TDAOTCPIPClient::WriteStream(const QByteArray& data)
 QByteArray TDAOTCPIPClient::ReadStream()
 {
     auto readExactly = [&](qint64 count) {
-        while (m_tcp->bytesAvailable() < count)
-            if (!m_tcp->waitForReadyRead(m_readTimeOut)) throw TransportError(*m_tcp, "read timed out");
+        while (m_tcp->bytesAvailable() < count) WaitForBytes();
         return m_tcp->read(count);
     };
     QByteArray compressed;
@@ -446,7 +454,7 @@ QByteArray TDAOTCPIPClient::ReadStream()
     if (compressed.isEmpty()) HandleReadFailure();
     QByteArray inflated;
     try {
-        inflated = InflateStream(compressed, m_maxInflatedSize);
+        inflated = InflateStream(compressed, InflationLimit(compressed.size()));
     } catch (const DAOTCPIPConnectionException& error) {
         TransportFailure(error);
     }
@@ -454,10 +462,19 @@ QByteArray TDAOTCPIPClient::ReadStream()
     return inflated;
 }
 
+std::int64_t TDAOTCPIPClient::InflationLimit(std::int64_t compressedSize) const
+{
+    // A small stream may inflate to a MiB whatever its ratio (rows of nulls compress very well);
+    // beyond that a stream far smaller than what it claims to hold is refused before it is held.
+    constexpr std::int64_t kAnyRatioUpTo = 1 << 20;
+    return std::min(m_maxInflatedSize, std::max(kAnyRatioUpTo, compressedSize * m_maxInflationRatio));
+}
+
 // Every request's writes and reads follow from here; refused before the request counts.
 void TDAOTCPIPClient::SendRequest(const std::string& command, const std::string& parameter)
 {
     platform::CheckNotOnGuiThread("A request of the remote data-access client");
+    m_deadline.setRemainingTime(m_readTimeOut);
     ++m_counter;
     platform::TStringList block;
     block.Add(QString::fromStdString("cmd=" + command));
