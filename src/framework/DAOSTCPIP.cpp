@@ -115,8 +115,9 @@ std::string StatementLine(const std::string& statement)
     for (size_t i = 0; i < statement.size(); ++i) {
         const char c = statement[i];
         if (c == '\'') inLiteral = !inLiteral;
-        if (!inLiteral && (c == '\r' || c == '\n')) {
-            if (c == '\r' && i + 1 < statement.size() && statement[i + 1] == '\n') ++i;
+        // Only a CR LF pair becomes a blank: a lone line feed still ends a "--" comment.
+        if (!inLiteral && c == '\r' && i + 1 < statement.size() && statement[i + 1] == '\n') {
+            ++i;
             out += ' ';
         } else {
             out += c;

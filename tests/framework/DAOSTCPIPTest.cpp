@@ -297,7 +297,9 @@ struct StatementLineCase {
 };
 
 const StatementLineCase kStatementLineCases[] = {
-    {"LineBreaksBecomeBlanks", "select *\r\nfrom T\nwhere A = 1", "select * from T where A = 1"},
+    {"CrLfBecomesABlank", "select *\r\nfrom T\r\nwhere A = 1", "select * from T where A = 1"},
+    {"LoneLineFeedEndsAComment", "select A -- the key\nfrom T", "select A -- the key\nfrom T"},
+    {"LoneCarriageReturnStays", "select A\rfrom T\n\r\n", "select A\rfrom T"},
     {"Trimmed", "  select 1 \r\n", "select 1"},
     {"LiteralKeepsItsBreaks", "insert into T values ('a\r\nb')\r\n", "insert into T values ('a\r\nb')"},
     {"DoubledQuotes", "select 'it''s'\r\nfrom T", "select 'it''s' from T"},
