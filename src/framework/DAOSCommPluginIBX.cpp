@@ -27,6 +27,14 @@ void CommitWhenActive(bool commit, platform::TObject* connection)
     if (transaction.Active()) transaction.Commit();
 }
 
+bool HasKeyFields(const TDAOEntity& entity)
+{
+    const TDAOFieldList& fields = entity.FieldList();
+    for (int i = 0; i < fields.Count(); ++i)
+        if (fields.Fields(i)->IsPrimaryKey()) return true;
+    return false;
+}
+
 }  // namespace
 
 const platform::TObject::TClass* TDAOCommPluginIBX::ConnectionClass() const
@@ -40,9 +48,13 @@ std::unique_ptr<platform::TDataSet> TDAOCommPluginIBX::CreateEntityDataSet(platf
     auto dataSet = std::make_unique<TIBDataSet>();
     dataSet->SetTransaction(&CheckConnection<TIBTransaction>(connection));
     dataSet->SetSelectSQL(QString::fromStdString(entity.SelectStatement()));
-    dataSet->SetModifySQL(QString::fromStdString(entity.UpdateStatement()));
     dataSet->SetInsertSQL(QString::fromStdString(entity.InsertStatement()));
-    dataSet->SetDeleteSQL(QString::fromStdString(entity.DeleteStatement()));
+    // An entity read through its index alone has no key to find its row by: its rows are not
+    // changed or deleted through the dataset (an empty statement refuses the change).
+    if (HasKeyFields(entity)) {
+        dataSet->SetModifySQL(QString::fromStdString(entity.UpdateStatement()));
+        dataSet->SetDeleteSQL(QString::fromStdString(entity.DeleteStatement()));
+    }
     BindEntityParameters(*dataSet, entity);
     return dataSet;
 }

@@ -184,6 +184,28 @@ TEST_F(IbxFixture, EntityDataSetCarriesTheFourStatementsAndSelectsByTheOldKey)
     EXPECT_EQ(dataSet->FieldByName("NOME").AsString(), "Duas");
 }
 
+// A city read through an index of its own, without key fields: it reads and inserts, and its rows
+// cannot be changed or deleted through the dataset, as nothing identifies them.
+TEST_F(IbxFixture, EntityWithAnIndexAndNoKeyFieldsReadsAndInserts)
+{
+    TTestEntity city;
+    city.SetTableName("CIDADE");
+    city.Add("ID", dtInteger);
+    city.Add("NOME").Text = "Dois";
+    city.SetIndex("NOME");
+    std::unique_ptr<platform::TDataSet> dataSet;
+    ASSERT_NO_THROW(dataSet = plugin.CreateEntityDataSet(&transaction, city));
+    dataSet->Open();
+    EXPECT_EQ(dataSet->FieldByName("ID").AsInteger(), 2);
+    dataSet->Edit();
+    dataSet->FieldByName("NOME").SetAsString("Duas");
+    EXPECT_THROW(dataSet->Post(), platform::EDatabaseError);
+    dataSet->Cancel();
+    EXPECT_THROW(dataSet->Delete(), platform::EDatabaseError);
+    dataSet->AppendRecord({7, "Sete"});
+    EXPECT_EQ(CommittedNames(), (QStringList{"Um", "Dois", "Sete"}));
+}
+
 TEST_F(IbxFixture, StatementsCommitOnlyWhenAsked)
 {
     plugin.StartTransaction(&transaction);
