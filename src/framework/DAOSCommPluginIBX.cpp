@@ -113,18 +113,23 @@ void TDAOCommPluginIBX::DeadlockWait(int milliseconds)
 int TDAOCommPluginIBX::ExecSQL(bool commit, platform::TObject* connection, const std::string& statement)
 {
     TIBTransaction& transaction = CheckConnection<TIBTransaction>(connection);
+    // A statement outside a transaction runs alone in one of its own, and can simply run again. The
+    // caller's running transaction may hold earlier work that a retry in a new one would lose.
+    const bool alone = !transaction.Active();
     for (int attempt = 1;; ++attempt) {
         try {
             const int rows = ExecuteOnce(transaction, statement);
             if (commit && transaction.Active()) transaction.Commit();
             return rows;
         } catch (const std::exception& error) {
-            if (attempt > kDeadlockRetries || !IsDeadlock(error)) throw;
-            // The running transaction cannot succeed any more: a new one sees the winner's row.
-            const bool restart = transaction.Active();
-            if (restart) transaction.Rollback();
+            if (!IsDeadlock(error)) throw;
+            if (!alone) {
+                // The transaction cannot succeed any more: the caller redoes its unit of work.
+                if (transaction.Active()) transaction.Rollback();
+                throw;
+            }
+            if (attempt > kDeadlockRetries) throw;
             DeadlockWait(kDeadlockWaitMs);
-            if (restart) transaction.StartTransaction();
         }
     }
 }
