@@ -11,29 +11,23 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-QByteArray Saved(cx::TcxFilterCriteria& criteria)
-{
-    platform::TMemoryStream out;
-    criteria.SaveToWrapper(out);
-    return out.Data();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     cxtest::TestCriteria criteria;
+    const auto saved = [&criteria] {
+        platform::TMemoryStream out;
+        criteria.SaveToWrapper(out);
+        return out.Data();
+    };
     criteria.AddField("Name", "Customer", 1, "CustName");
     criteria.SetMaxValueListCount(7);
     criteria.SetPercentWildcard(u'*');
-    const QByteArray before = Saved(criteria);
+    const QByteArray before = saved();
     platform::TMemoryStream in(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     try {
         criteria.LoadFromWrapper(in);
     } catch (const platform::EReadError&) {
-        if (criteria.LockCount() != 0 || Saved(criteria) != before) std::abort();
+        if (criteria.LockCount() != 0 || saved() != before) std::abort();
     }
     return 0;
 }
