@@ -352,7 +352,8 @@ void TReader::ReadComponent(TComponent& root)
     const std::int64_t end = m_stream.Position();
 
     // A value of the wrong kind for its property is found only by the property's reader: the
-    // values applied before it are put back as they were.
+    // values applied before it are put back as they were (a reader that fails leaves its own
+    // property as it was).
     TMemoryStream before;
     TWriter keep(before);
     for (const TStoredValue& value : values) WriteProperty(keep, *value.Def);
@@ -372,8 +373,8 @@ void TReader::ReadComponent(TComponent& root)
     });
     for (const TStoredValue& value : values) {
         m_stream.SetPosition(value.Position);
-        ++applied;
         ReadProperty(*this, *value.Def);
+        ++applied;
     }
     m_stream.SetPosition(end);
     restoreOnFailure.dismiss();
