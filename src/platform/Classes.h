@@ -393,6 +393,8 @@ public:
     TPersistent* GetOwner() const override { return m_owner; }
     const QString& Name() const { return m_name; }
     void SetName(const QString& name);  // unique among the owner's components (case-insensitive)
+    // Raises EComponentError for a name SetName would refuse.
+    void ValidateRename(const QString& name) const;
     int ComponentCount() const { return int(m_components.size()); }
     TComponent* Components(int index) const;
     int ComponentIndex() const;
@@ -434,7 +436,6 @@ protected:
 
 private:
     void Insert(TComponent* component);
-    void ValidateRename(const QString& name) const;
     TComponent* m_owner = nullptr;
     QString m_name;
     std::vector<std::unique_ptr<TComponent>> m_components;
