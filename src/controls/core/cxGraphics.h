@@ -126,18 +126,14 @@ public:
                            unsigned sides = cxBordersAll);
     void DrawEdgeFrame(const TRect& rect, bool sunken, bool outer, unsigned sides = cxBordersAll);
     void DrawFocusRectangle(const TRect& rect);
-    // Only for a valid index; the list's drawing leaves the context's state as it was.
+    // Image `index` of the list at (x, y), greyed when not enabled; only for a valid index, and the
+    // list's drawing leaves the context's state as it was.
     void DrawImageListImage(platform::TCustomImageList& images, int x, int y, int index, bool enabled = true);
     void DrawTextInRect(const QString& text, const TRect& rect, unsigned flags, bool enabled = true);
     void DrawTextRotatedInRect(const QString& text, const TRect& rect, TcxRotationAngle rotation, bool enabled,
                                unsigned flags);
     void CopyRectFrom(const TRect& dest, const platform::TCanvas& source, const TRect& sourceRect);
     void DrawGraphic(int x, int y, platform::TGraphic& graphic) { m_canvas->Draw(x, y, graphic); }
-    // Image `index` of the list at (x, y), greyed when not enabled.
-    void DrawImageListImage(platform::TCustomImageList& images, int x, int y, int index, bool enabled = true)
-    {
-        images.Draw(*m_canvas, x, y, index, enabled);
-    }
     void PutPixel(int x, int y, TColor color) { m_canvas->SetPixel(x, y, color); }
     void MoveTo(int x, int y) { m_canvas->MoveTo(x, y); }
     void LineTo(int x, int y) { m_canvas->LineTo(x, y); }
