@@ -81,32 +81,61 @@ public:
     bool InheritsFrom(const TClass* cls) const { return ClassType()->InheritsFrom(cls); }
 };
 
-// The descriptor object of class T: a D (T's descriptor type) whose Create makes a T.
-template <class T, class D, class Sig = typename D::CreateSignature>
+namespace detail {
+
+// Makes a T from what it is given where T's constructors are reachable from: this one reaches the
+// public ones; PLATFORM_CLASS gives each class's descriptor one made inside the class, which
+// reaches its protected constructors too.
+// T, named through the arguments so that a question about making it waits for them.
+template <class T, class... A>
+struct TMade {
+    using Type = T;
+};
+
+template <class T>
+struct TPublicMaker {
+    template <class... A>
+    auto operator()(A&&... args) const -> decltype(new T(std::forward<A>(args)...))
+    {
+        return new T(std::forward<A>(args)...);
+    }
+};
+
+}  // namespace detail
+
+// The descriptor object of class T: a D (T's descriptor type) whose Create makes a T through Maker.
+template <class T, class D, class Maker = detail::TPublicMaker<T>, class Sig = typename D::CreateSignature>
 class TClassOf;
 
-template <class T, class D, class R, class... A>
-class TClassOf<T, D, R(A...)> final : public D {
+template <class T, class D, class Maker, class R, class... A>
+class TClassOf<T, D, Maker, R(A...)> final : public D {
 public:
     using D::D;
     using D::Create;  // the descriptor's other creators stay as it defines them
     R Create(A... args) const override
     {
-        if constexpr (std::is_abstract_v<T> || !std::is_constructible_v<T, A...>) {
+        if constexpr (!kMakeable) {
             ((void)args, ...);
             throw EAbstractError("Cannot create an instance of the abstract class " + std::string(this->Name()));
-        } else if constexpr (std::is_pointer_v<R>) {
-            std::unique_ptr<T> made = std::make_unique<T>(args...);
-            FinishMaking(*made);
-            return made.release();  // the owner given in args holds it
         } else {
-            std::unique_ptr<T> made = std::make_unique<T>(args...);
+            std::unique_ptr<T> made(Maker{}(std::forward<A>(args)...));
             FinishMaking(*made);
-            return made;
+            if constexpr (std::is_pointer_v<R>)
+                return made.release();  // the owner given in args holds it
+            else
+                return made;
         }
     }
 
 private:
+    // An abstract class is never asked about its constructors (some compilers reject even the question).
+    static constexpr bool kMakeable = [] {
+        if constexpr (std::is_abstract_v<T>)
+            return false;
+        else
+            return std::is_invocable_v<const Maker&, A...>;
+    }();
+
     // A component made through its class reference is made whole too (see Create).
     static void FinishMaking(T& made)
     {
@@ -133,11 +162,17 @@ protected:
     using ParentDescriptor::Create;
 };
 
+// The descriptor's maker is defined inside the class, so that a class whose constructors are
+// protected (made whole by Create alone) is made by its descriptor too.
 #define PLATFORM_CLASS(T, Parent)                                                             \
 public:                                                                                       \
     static const TClass* StaticClass()                                                        \
     {                                                                                         \
-        static const ::platform::TClassOf<T, TClass> cls(#T, Parent::StaticClass());          \
+        constexpr auto make = []<class... A>(A&&... args)                                     \
+            -> decltype(new typename ::platform::detail::TMade<T, A...>::Type(std::forward<A>(args)...)) { \
+            return new typename ::platform::detail::TMade<T, A...>::Type(std::forward<A>(args)...); \
+        };                                                                                    \
+        static const ::platform::TClassOf<T, TClass, decltype(make)> cls(#T, Parent::StaticClass()); \
         return &cls;                                                                          \
     }                                                                                         \
     const TClass* ClassType() const override { return StaticClass(); }                        \

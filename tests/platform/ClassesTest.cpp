@@ -226,14 +226,36 @@ TEST(CreateTest, TheSecondStepReachesTheDescendantsHooksOnce)
     EXPECT_EQ(base->log, (std::vector<std::string>{"made: base part", "whole: base part"}));
 }
 
+// Made only by Create or by its class reference, as a host makes a class it was handed.
+class TGuardedHooked : public TSpecialHooked {
+    PLATFORM_CLASS(TGuardedHooked, TSpecialHooked)
+public:
+    std::string PartName() const override { return "guarded part"; }
+
+protected:
+    using TSpecialHooked::TSpecialHooked;
+};
+
 TEST(CreateTest, AClassReferenceMakesItWholeToo)
 {
-    TComponent owner;
-    const TComponent::TClass* cls = TSpecialHooked::StaticClass();
-    auto* made = dynamic_cast<TSpecialHooked*>(cls->Create(&owner));
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->Owner(), &owner);
-    EXPECT_EQ(made->log.back(), "whole: special part");
+    struct Case {
+        const TComponent::TClass* cls;
+        const char* whole;
+    };
+    const Case cases[] = {
+        {TSpecialHooked::StaticClass(), "whole: special part"},
+        {THooked::StaticClass(), "whole: base part"},  // protected constructors
+        {TGuardedHooked::StaticClass(), "whole: guarded part"},
+    };
+    for (const Case& c : cases) {
+        TComponent owner;
+        auto* made = dynamic_cast<THooked*>(c.cls->Create(&owner));
+        ASSERT_NE(made, nullptr) << c.cls->Name();
+        EXPECT_EQ(made->ClassType(), c.cls);
+        EXPECT_EQ(made->Owner(), &owner);
+        EXPECT_EQ(made->log.size(), 2u) << c.cls->Name();
+        EXPECT_EQ(made->log.back(), c.whole);
+    }
 }
 
 TEST(CreateTest, AHeldComponentNeedsAnOwner)

@@ -102,8 +102,8 @@ const KeySequenceCase kKeySequences[] = {
     {TShortCut(VK_F1 + 3), QKeySequence(Qt::Key_F4)},
     {TShortCut(VK_RETURN | scCtrl), QKeySequence(Qt::CTRL | Qt::Key_Return)},
     {TShortCut(VK_ESCAPE), QKeySequence(Qt::Key_Escape)},
-    {TShortCut((VK_NUMPAD0 + 5) | scCtrl), QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_5)},
-    {TShortCut(VK_ADD | scShift), QKeySequence(Qt::SHIFT | Qt::KeypadModifier | Qt::Key_Plus)},
+    {TShortCut((VK_NUMPAD0 + 5) | scCtrl), QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_5))},
+    {TShortCut(VK_ADD | scShift), QKeySequence(QKeyCombination(Qt::ShiftModifier | Qt::KeypadModifier, Qt::Key_Plus))},
     {TShortCut(VK_OEM_PLUS | scCtrl), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
 };
 

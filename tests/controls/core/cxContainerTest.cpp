@@ -339,37 +339,60 @@ TEST_F(ContainerTest, FocusPassesToTheInnerControlWithoutBouncing)
     EXPECT_EQ(enters, 2);
 }
 
+// A container over an edit beside another edit on a shown form; its exit fails while `invalid`
+// is set, and what the failures report is kept.
+class ContainerExitTest : public ContainerTest {
+protected:
+    void SetUp() override
+    {
+        ContainerTest::SetUp();
+        other = std::make_unique<TEdit>(form.get());
+        other->SetBounds(10, 100, 80, 24);
+        container = Create<TcxContainer>(form.get());
+        container->SetBounds(10, 10, 120, 24);
+        edit = new TEdit(container.get());
+        container->AttachInnerControl(edit);
+        container->OnEnter = [this](TObject*) { ++enters; };
+        container->OnExit = [this](TObject*) {
+            ++exits;
+            if (invalid) throw EConvertError("invalid input");
+        };
+        other->OnEnter = [this](TObject*) { ++otherEnters; };
+        previous = SetExceptionReporter(
+            [this](const std::string&, const std::string& message) { reports.push_back(message); });
+        ShowActive();
+        container->SetFocus();
+        ASSERT_EQ(enters, 1);
+        otherEnters = 0;  // the window gave it the focus first
+    }
+    void TearDown() override
+    {
+        SetExceptionReporter(previous);
+        container.reset();
+        other.reset();
+        ContainerTest::TearDown();
+    }
+    bool FocusBackInTheEdit()
+    {
+        return testsupport::WaitUntil([&] { return edit->LineEdit()->hasFocus() && !container->FocusNoticesHeld(); });
+    }
+
+    std::unique_ptr<TEdit> other;
+    std::unique_ptr<TcxContainer> container;
+    TEdit* edit = nullptr;
+    bool invalid = true;
+    int enters = 0, exits = 0, otherEnters = 0;
+    std::vector<std::string> reports;
+    ExceptionReporter previous;
+};
+
 // Leaving with invalid content: the container's exit fails, the focus comes back to the inner
 // edit on the next turn of the event loop, and neither the edit it went to nor the container
 // hears of the round trip.
-TEST_F(ContainerTest, AFailedExitKeepsTheFocusInTheInnerControl)
+TEST_F(ContainerExitTest, AFailedExitKeepsTheFocusInTheInnerControl)
 {
-    TEdit other(form.get());
-    other.SetBounds(10, 100, 80, 24);
-    auto container = Create<TcxContainer>(form.get());
-    container->SetBounds(10, 10, 120, 24);
-    auto* edit = new TEdit(container.get());
-    container->AttachInnerControl(edit);
-    bool invalid = true;
-    int enters = 0, exits = 0, otherEnters = 0;
-    container->OnEnter = [&](TObject*) { ++enters; };
-    container->OnExit = [&](TObject*) {
-        ++exits;
-        if (invalid) throw EConvertError("invalid input");
-    };
-    other.OnEnter = [&](TObject*) { ++otherEnters; };
-    std::vector<std::string> reports;
-    const ExceptionReporter previous =
-        SetExceptionReporter([&](const std::string&, const std::string& message) { reports.push_back(message); });
-    const auto restore = qScopeGuard([&] { SetExceptionReporter(previous); });
-    ShowActive();
-    container->SetFocus();
-    ASSERT_EQ(enters, 1);
-    otherEnters = 0;  // the window gave it the focus first
-
     QTest::keyClick(edit->LineEdit(), Qt::Key_Tab);
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] { return edit->LineEdit()->hasFocus() && !container->FocusNoticesHeld(); }));
+    ASSERT_TRUE(FocusBackInTheEdit());
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(enters, 1);
     EXPECT_EQ(otherEnters, 0);
@@ -378,39 +401,17 @@ TEST_F(ContainerTest, AFailedExitKeepsTheFocusInTheInnerControl)
 
     invalid = false;
     QTest::keyClick(edit->LineEdit(), Qt::Key_Tab);
-    EXPECT_TRUE(other.LineEdit()->hasFocus());
+    EXPECT_TRUE(other->LineEdit()->hasFocus());
     EXPECT_EQ(exits, 2);
     EXPECT_EQ(otherEnters, 1);
 }
 
 // Asked to exit without a focus change (a window closing with a result), the container runs the
 // same exit: invalid content keeps the focus in the inner edit, valid content gives it up once.
-TEST_F(ContainerTest, ExitingTheFocusedContainerOnRequest)
+TEST_F(ContainerExitTest, ExitingTheFocusedContainerOnRequest)
 {
-    TEdit other(form.get());
-    other.SetBounds(10, 100, 80, 24);
-    auto container = Create<TcxContainer>(form.get());
-    container->SetBounds(10, 10, 120, 24);
-    auto* edit = new TEdit(container.get());
-    container->AttachInnerControl(edit);
-    bool invalid = true;
-    int enters = 0, exits = 0;
-    container->OnEnter = [&](TObject*) { ++enters; };
-    container->OnExit = [&](TObject*) {
-        ++exits;
-        if (invalid) throw EConvertError("invalid input");
-    };
-    std::vector<std::string> reports;
-    const ExceptionReporter previous =
-        SetExceptionReporter([&](const std::string&, const std::string& message) { reports.push_back(message); });
-    const auto restore = qScopeGuard([&] { SetExceptionReporter(previous); });
-    ShowActive();
-    container->SetFocus();
-    ASSERT_EQ(enters, 1);
-
     EXPECT_FALSE(ExitFocusedControl(form.get()));
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !container->FocusNoticesHeld(); }));
-    EXPECT_TRUE(edit->LineEdit()->hasFocus());
+    ASSERT_TRUE(FocusBackInTheEdit());
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(reports, std::vector<std::string>{"invalid input"});
 
@@ -418,7 +419,7 @@ TEST_F(ContainerTest, ExitingTheFocusedContainerOnRequest)
     EXPECT_TRUE(ExitFocusedControl(form.get()));
     EXPECT_EQ(exits, 2);
     EXPECT_FALSE(container->IsFocused());
-    other.SetFocus();
+    other->SetFocus();
     EXPECT_EQ(exits, 2);  // nothing owed
     container->SetFocus();
     EXPECT_EQ(enters, 2);
