@@ -147,38 +147,13 @@ void CompleterSearch(benchmark::State& state)
 }
 BENCHMARK(CompleterSearch)->Name("QCompleter/Search")->Unit(benchmark::kMillisecond);
 
-// The console's report, then our time divided by Qt's on one line.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
-            std::string name = run.benchmark_name();
-            m_times[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("text edit vs QLineEdit: typing %.1fx; lookup vs QCompleter: search %.1fx\n",
-                    Ratio("TextEdit", "QLineEdit"), Ratio("Lookup", "QCompleter"));
-    }
-
-private:
-    double Ratio(const std::string& ours, const std::string& qt) const
-    {
-        const auto a = m_times.find(ours), b = m_times.find(qt);
-        return a == m_times.end() || b == m_times.end() || b->second <= 0 ? 0.0 : a->second / b->second;
-    }
-    std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    RatioReporter reporter;
-    return RunBenchmarksWith<QApplication>(argc, argv, &reporter);
+    // Qt's time over ours, as every comparison line here: above 1 means faster.
+    return RunBenchmarksWith<QApplication>(argc, argv, [](const BenchmarkRecorder& r) {
+        return "text edit vs QLineEdit: typing " + r.Ratio({"TextEdit/Typing"}, {"QLineEdit/Typing"}) +
+               "; lookup vs QCompleter: search " + r.Ratio({"Lookup/Search"}, {"QCompleter/Search"});
+    });
 }

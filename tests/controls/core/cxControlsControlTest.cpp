@@ -616,7 +616,7 @@ class FullRedrawTest : public ControlTest, public ::testing::WithParamInterface<
 TEST_P(FullRedrawTest, AControlThatRedrawsWholeTakesTheChildrenShowingItsBackgroundAlong)
 {
     const FullRedrawCase& c = GetParam();
-    auto control = std::make_unique<RedrawingControl>(form.get());
+    auto control = Create<RedrawingControl>(form.get());
     control->SetBounds(0, 0, 100, 100);
     control->fullRedraw = c.fullRedraw;
     auto* child = new BackgroundChild(control.get());
@@ -640,7 +640,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FullRedrawTest,
 
 TEST_F(ControlTest, ATurnOfParentBackgroundIsHandledAtTheNextPaintOnce)
 {
-    auto control = std::make_unique<RedrawingControl>(form.get());
+    auto control = Create<RedrawingControl>(form.get());
     control->SetBounds(0, 0, 50, 50);
     ShowActive();
     control->Repaint();

@@ -309,7 +309,8 @@ class LookAndFeelStreamTest : public LookAndFeelTest, public ::testing::WithPara
 TEST_P(LookAndFeelStreamTest, AssignedValuesSurviveAControlsStream)
 {
     const StreamCase& c = GetParam();
-    TcxScrollBar source;
+    const auto made = platform::Create<TcxScrollBar>(nullptr);
+    TcxScrollBar& source = *made;
     if (c.kind) source.LookAndFeel().SetKind(*c.kind);
     if (c.nativeStyle) source.LookAndFeel().SetNativeStyle(*c.nativeStyle);
     if (c.skinName) source.LookAndFeel().SetSkinName(*c.skinName);
@@ -317,7 +318,8 @@ TEST_P(LookAndFeelStreamTest, AssignedValuesSurviveAControlsStream)
     TWriter(stream).WriteComponent(source);
     EXPECT_EQ(stream.Data().contains("LookAndFeel."), source.LookAndFeel().AssignedValues() != 0);
     stream.SetPosition(0);
-    TcxScrollBar copy;
+    const auto madeCopy = platform::Create<TcxScrollBar>(nullptr);
+    TcxScrollBar& copy = *madeCopy;
     TReader(stream).ReadComponent(copy);
     const TcxLookAndFeel& a = source.LookAndFeel();
     const TcxLookAndFeel& b = copy.LookAndFeel();

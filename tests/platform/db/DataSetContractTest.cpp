@@ -701,7 +701,9 @@ TEST_P(DataSetContract, BadInputIsRefusedAndNothingIsHalfWritten)
         d.Post();
         FAIL() << "a required null was posted";
     } catch (const EDatabaseError& e) {
-        if (backend->KnowsRequired()) EXPECT_EQ(e.Text(), QStringLiteral("Field 'NAME' must have a value"));
+        if (backend->KnowsRequired()) {
+            EXPECT_EQ(e.Text(), QStringLiteral("Field 'NAME' must have a value"));
+        }
     }
     EXPECT_EQ(d.State(), dsInsert);
     d.Cancel();
