@@ -17,6 +17,7 @@
 #include "controls/edit/cxEditPaintUtils.h"
 #include "platform/UnitInit.h"
 
+#include "BenchEditUnits.h"
 #include "QtBenchmarkMain.h"
 #include "SampleTextEdit.h"
 
@@ -48,14 +49,6 @@ constexpr int kRepaintedEditors = 200;
 constexpr int kColumns = 10;
 constexpr int kEditWidth = 150, kEditHeight = 21, kButtonWidth = 17;
 
-std::unique_ptr<TUnitInitList> StartEditUnits()
-{
-    auto units = std::make_unique<TUnitInitList>(std::vector<TUnitInitialization>{
-        dxUxThemeUnit(), dxThemeManagerUnit(), dxOffice11Unit(), cxGraphicsUnit(), cxLookAndFeelPaintersUnit(),
-        cxLookAndFeelsUnit(), cxEditUnit()});
-    units->InitializeAll();
-    return units;
-}
 
 QRect Cell(int i) { return {(i % kColumns) * (kEditWidth + 4), (i / kColumns) * (kEditHeight + 4), kEditWidth, kEditHeight}; }
 

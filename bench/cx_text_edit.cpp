@@ -11,6 +11,7 @@
 #include "platform/Forms.h"
 #include "platform/UnitInit.h"
 
+#include "BenchEditUnits.h"
 #include "QtBenchmarkMain.h"
 
 #include <QApplication>
@@ -35,14 +36,6 @@ namespace {
 constexpr int kTyped = 10000;
 constexpr int kItems = 100000;
 
-std::unique_ptr<TUnitInitList> StartEditUnits()
-{
-    auto units = std::make_unique<TUnitInitList>(std::vector<TUnitInitialization>{
-        dxUxThemeUnit(), dxThemeManagerUnit(), dxOffice11Unit(), cxGraphicsUnit(), cxLookAndFeelPaintersUnit(),
-        cxLookAndFeelsUnit(), cxEditUnit()});
-    units->InitializeAll();
-    return units;
-}
 
 // One character typed into `target` the way the keyboard delivers it, then `painted` repainted.
 void TypeChar(QWidget* target, QWidget* painted, QChar c)
