@@ -45,12 +45,13 @@ function(qelsim_thread_sanitized target)
 endfunction()
 set(QELSIM_TEST_SHARDS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QelSimTestShards.cmake)
 
-# qelsim_test_suite(<name> [DEPS ...] [TESTS_PER_PROCESS n]): one GoogleTest program of every source
-# in the calling folder. CTest runs it as one process per test suite, split into shards of at most
+# qelsim_test_suite(<name> [DEPS ...] [TESTS_PER_PROCESS n] [ENVIRONMENT ...]): one GoogleTest
+# program of every source in the calling folder; ENVIRONMENT adds to the environment of its tests. CTest runs it as one process per test suite, split into shards of at most
 # n tests (default 20) so that slow suites still run in parallel; the entries are named
 # "<folder>.<suite>" (plus ".<k>of<shards>") and labelled with the folder under tests/.
 function(qelsim_test_suite name)
-  cmake_parse_arguments(ARG "" "TESTS_PER_PROCESS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TESTS_PER_PROCESS" "DEPS;ENVIRONMENT" ${ARGN})
+  set(environment ${QELSIM_TEST_ENVIRONMENT} ${ARG_ENVIRONMENT})
   if(NOT ARG_TESTS_PER_PROCESS)
     set(ARG_TESTS_PER_PROCESS 20)
   endif()
@@ -83,7 +84,7 @@ if(NOT EXISTS \"\${QELSIM_TESTS_FILE}\" OR
    NOT \"\${QELSIM_TESTS_FILE}\" IS_NEWER_THAN [==[${QELSIM_TEST_SHARDS_SCRIPT}]==])
   set(QELSIM_TEST_PREFIX [==[${folder}]==])
   set(QELSIM_TEST_LABELS [==[${labels}]==])
-  set(QELSIM_TEST_ENVIRONMENT [==[${QELSIM_TEST_ENVIRONMENT}]==])
+  set(QELSIM_TEST_ENVIRONMENT [==[${environment}]==])
   set(QELSIM_TEST_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
   set(QELSIM_TESTS_PER_PROCESS ${ARG_TESTS_PER_PROCESS})
   include([==[${QELSIM_TEST_SHARDS_SCRIPT}]==])
