@@ -55,6 +55,17 @@ bool UsesPlatformFormats(const TcxCustomCalendarTable& table)
     return CalendarIsGregorian(&table) && FormatControllerInstance().UsePlatformFormats();
 }
 
+// Appends value in at least width digits; days, months and short years without a text of their own.
+void AppendPadded(QString& out, int value, int width)
+{
+    if (value >= 0 && value < 100 && width <= 2) {
+        if (value >= 10 || width == 2) out += QChar(u'0' + value / 10);
+        out += QChar(u'0' + value % 10);
+        return;
+    }
+    out += QString::number(value).rightJustified(width, u'0');
+}
+
 QString Padded(int value, int width)
 {
     if (value >= 0 && value < 100 && width <= 2) {  // days, months and short years, the usual case
@@ -91,6 +102,7 @@ bool HasDatePart(const QString& text) { return text.contains(QChar(FormatSetting
 // A word that names a month (long or short name, any case) becomes its number.
 QString MonthNumberWord(const platform::TFormatSettings& fs, const QString& word)
 {
+    if (std::all_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); })) return word;
     for (int m = 0; m < 12; ++m)
         if (word.compare(fs.LongMonthNames[m], Qt::CaseInsensitive) == 0 ||
             word.compare(fs.ShortMonthNames[m], Qt::CaseInsensitive) == 0)
@@ -222,13 +234,19 @@ QString CalendarDateText(const TcxCustomCalendarTable& table, const QString& for
         }
         switch (token.Letter.unicode()) {
         case 'd':
-            out += count <= 2 ? Padded(c.Day, count) : count == 3 ? fs.ShortDayNames[weekDay] : fs.LongDayNames[weekDay];
+            if (count <= 2)
+                AppendPadded(out, c.Day, count);
+            else
+                out += count == 3 ? fs.ShortDayNames[weekDay] : fs.LongDayNames[weekDay];
             break;
         case 'm':
-            out += count <= 2 ? Padded(c.Month, count) : table.LocaleMonthName(c.Year, c.Month, count == 3);
+            if (count <= 2)
+                AppendPadded(out, c.Month, count);
+            else
+                out += table.LocaleMonthName(c.Year, c.Month, count == 3);
             break;
         case 'y':
-            out += count == 1 ? QString::number(c.Year % 100) : count == 2 ? Padded(c.Year % 100, 2) : QString::number(c.Year);
+            AppendPadded(out, count <= 2 ? c.Year % 100 : c.Year, count == 2 ? 2 : 1);
             break;
         case 'g': {
             const int eraNumber = c.Era >= 0 && c.Era < table.Eras().Count() ? table.Eras().Items(c.Era)->YearOffset : INT_MIN;
