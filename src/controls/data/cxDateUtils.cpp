@@ -219,13 +219,13 @@ const std::vector<platform::TDateTimeFormatToken>& FormatTokens(const QString& f
     return tokens;
 }
 
-QString CalendarDateText(const TcxCustomCalendarTable& table, const QString& format, TDateTime date)
+// Appends to out, so that a caller writing many dates reuses one buffer.
+void AppendCalendarDateText(QString& out, const TcxCustomCalendarTable& table, const QString& format, TDateTime date)
 {
     const platform::TFormatSettings& fs = FormatSettings();
     const TcxCalendarDateTime c = table.ToCalendarDateTime(date);
     const int weekDay = TcxCustomCalendarTable::WeekDayOf(date);
-    QString out;
-    out.reserve(format.size() + 16);
+    out.reserve(out.size() + format.size() + 16);
     for (const platform::TDateTimeFormatToken& token : FormatTokens(format)) {
         const int count = token.Count;
         if (token.Kind != platform::TDateTimeFormatToken::Run) {
@@ -259,7 +259,6 @@ QString CalendarDateText(const TcxCustomCalendarTable& table, const QString& for
         default: out += token.Text; break;
         }
     }
-    return out;
 }
 
 TcxCalendarDate FirstOfMonth(const TcxCustomCalendarTable& table, TDateTime date)
@@ -426,7 +425,7 @@ QString OwnDateText(const QString& format, TDateTime date, QChar separator)
 
 bool LocaleDateText(QString& text, unsigned flags, const QString& format, TDateTime date)
 {
-    text.clear();
+    text.resize(0);  // keeps the buffer for the next date
     const platform::TFormatSettings& fs = FormatSettings();
     const TcxCustomCalendarTable& table = LocaleCalendarTable();
     if (UsesPlatformFormats(table)) {
@@ -437,7 +436,8 @@ bool LocaleDateText(QString& text, unsigned flags, const QString& format, TDateT
     QString f = format;
     if (f.isEmpty())
         f = flags & DATE_LONGDATE ? fs.LongDateFormat : flags & DATE_YEARMONTH ? QStringLiteral("MMMM yyyy") : fs.ShortDateFormat;
-    text = CalendarDateText(table, f, date).left(256);
+    AppendCalendarDateText(text, table, f, date);
+    text.truncate(256);
     return !text.isEmpty();
 }
 
@@ -479,7 +479,7 @@ QString WithFourDigitYears(const QString& format)
 
 void DateTimeToEditText(bool masked, bool withTime, bool fourDigitYears, QString& text, TDateTime date)
 {
-    text.clear();
+    text.resize(0);  // keeps the buffer for the next date
     if (date == NullDate) return;
     const platform::TFormatSettings& fs = FormatSettings();
     TcxFormatController& controller = FormatControllerInstance();
