@@ -5,6 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh
+# ccache (where installed) keeps its cache under the user's cache folder, which outlives this
+# checkout wherever the machine is kept, so the next run (or a CI clone) starts warm.
+if command -v ccache >/dev/null; then
+  export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/ccache}"
+fi
 if [[ ${1:-} == --asan ]]; then
   shift
   dir=build-asan

@@ -15,6 +15,34 @@ function(qelsim_folder_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  set(desktop_deps platform cx_core widgets app_core Qt6::Gui Qt6::Widgets)
+  set(floor core)
+  foreach(dep IN LISTS ARG_DEPS)
+    if(dep IN_LIST desktop_deps)
+      set(floor desktop)
+    endif()
+  endforeach()
+  qelsim_precompile_headers(${name} ${floor})
+endfunction()
+
+# Precompiled headers: the standard, Qt and platform headers that most sources include, parsed
+# once per library or test program instead of once per source. A library below the desktop gets
+# only what its floor may include (the layering test reads the sources' own includes).
+option(QELSIM_PRECOMPILED_HEADERS "Precompile the common headers of each library and test program" ON)
+set(QELSIM_PCH_core <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory> <optional>
+    <string> <vector> <QByteArray> <QObject> <QString> <QStringList> <platform/SysUtils.h>)
+set(QELSIM_PCH_desktop ${QELSIM_PCH_core} <QApplication> <QEvent> <QImage> <QPainter> <QTimer> <QWidget>)
+set(QELSIM_PCH_test ${QELSIM_PCH_desktop} <gtest/gtest.h> <gmock/gmock.h>)
+
+# qelsim_precompile_headers(<target> core|desktop|test): a target of a few sources compiles faster
+# without (the header is built once per target).
+function(qelsim_precompile_headers target floor)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  if(QELSIM_PRECOMPILED_HEADERS AND count GREATER_EQUAL 4)
+    target_precompile_headers(${target} PRIVATE ${QELSIM_PCH_${floor}})
+  endif()
 endfunction()
 
 # qelsim_folder_sources(<variable>): every source of the calling folder.
@@ -45,6 +73,7 @@ function(qelsim_test_suite name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
+  qelsim_precompile_headers(${name} test)
 
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   # A nested folder (controls/core) is labelled with its path and with its top folder.
