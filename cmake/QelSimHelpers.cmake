@@ -28,7 +28,10 @@ endfunction()
 # Precompiled headers: the standard, Qt and platform headers that most sources include, parsed
 # once per library or test program instead of once per source. A library below the desktop gets
 # only what its floor may include (the layering test reads the sources' own includes).
-option(QELSIM_PRECOMPILED_HEADERS "Precompile the common headers of each library and test program" ON)
+# Off by default: measured on 2 cores, g++ spends more time loading a 130 MB header per source
+# (system time) than it saves parsing, and clang saves nothing either; the compile time here is
+# in code generation, not in the headers.
+option(QELSIM_PRECOMPILED_HEADERS "Precompile the common headers of each library and test program" OFF)
 set(QELSIM_PCH_core <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory> <optional>
     <string> <vector> <QByteArray> <QObject> <QString> <QStringList> <platform/SysUtils.h>)
 set(QELSIM_PCH_desktop ${QELSIM_PCH_core} <QApplication> <QEvent> <QImage> <QPainter> <QTimer> <QWidget>)
