@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test suite (build/, g++).
+# Builds everything, with warnings as errors, and runs every test suite (build/, g++).
 # With --asan first: the same suite plus the fuzz corpora in a clang build with AddressSanitizer and
-# UndefinedBehaviorSanitizer (build-asan/, no benchmarks). Other arguments go to ctest.
+# UndefinedBehaviorSanitizer (build-asan/, no benchmarks).
+# With --tsan first: only the shell library, the one with a thread of its own, and its suites, in a
+# clang build with ThreadSanitizer (build-tsan/). Other arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh
@@ -10,15 +12,25 @@ tools/deps.sh
 if command -v ccache >/dev/null; then
   export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/ccache}"
 fi
+targets=()
+labels=()
 if [[ ${1:-} == --asan ]]; then
   shift
   dir=build-asan
   cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQELSIM_BUILD_TESTS=ON -DQELSIM_BUILD_BENCH=OFF -DQELSIM_SANITIZE=ON -DQELSIM_BUILD_FUZZ=ON
+    -DQELSIM_BUILD_TESTS=ON -DQELSIM_BUILD_BENCH=OFF -DQELSIM_SANITIZE=ON -DQELSIM_BUILD_FUZZ=ON -DQELSIM_WERROR=ON
+elif [[ ${1:-} == --tsan ]]; then
+  shift
+  dir=build-tsan
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQELSIM_BUILD_TESTS=ON -DQELSIM_BUILD_BENCH=OFF -DQELSIM_THREAD_SANITIZER=ON -DQELSIM_WERROR=ON
+  targets=(--target cx_shell_tests)
+  labels=(-L controls/shell)
 else
   dir=build
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_BUILD_TESTS=ON -DQELSIM_BUILD_BENCH=ON
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_BUILD_TESTS=ON -DQELSIM_BUILD_BENCH=ON \
+    -DQELSIM_WERROR=ON
 fi
-cmake --build "$dir"
+cmake --build "$dir" "${targets[@]}"
 cd "$dir"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" "$@"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" "${labels[@]}" "$@"

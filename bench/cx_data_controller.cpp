@@ -4,6 +4,8 @@
 // QAbstractTableModel holding the same values, and a bare std::sort of the keys. Also: every
 // record asked whether it is selected while a tenth of the rows are, beside a walk through the
 // selection per record. The last line compares the proxy's times with the controller's.
+#include "BenchmarkRecorder.h"
+
 #include "controls/data/cxCustomData.h"
 
 #include <QAbstractTableModel>
@@ -20,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -438,36 +441,17 @@ void BM_StdSort_TwoKeys(benchmark::State& state)
 }
 BENCHMARK(BM_StdSort_TwoKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Keeps the mean real time of every run for the comparison line.
-class Recorder : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& prefix) const
-    {
-        for (const auto& [name, time] : Times)
-            if (name.rfind(prefix, 0) == 0) return time;
-        return 0;
-    }
-    std::map<std::string, double> Times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    Recorder recorder;
+    BenchmarkRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     benchmark::Shutdown();
-    const double ours = recorder.Time("BM_Controller_SortOneKey") + recorder.Time("BM_Controller_SortTwoKeys");
-    const double proxy = recorder.Time("BM_Proxy_SortOneKey") + recorder.Time("BM_Proxy_SortTwoKeys");
-    const double oursFilter = recorder.Time("BM_Controller_FilterTwoConditions");
-    const double proxyFilter = recorder.Time("BM_Proxy_FilterTwoConditions");
-    std::printf("data controller vs QSortFilterProxyModel: sort %.1fx, filter %.1fx\n", ours > 0 ? proxy / ours : 0.0,
-                oursFilter > 0 ? proxyFilter / oursFilter : 0.0);
+    const std::string sort = recorder.Ratio({"BM_Controller_SortOneKey", "BM_Controller_SortTwoKeys"},
+                                   {"BM_Proxy_SortOneKey", "BM_Proxy_SortTwoKeys"});
+    const std::string filter = recorder.Ratio({"BM_Controller_FilterTwoConditions"}, {"BM_Proxy_FilterTwoConditions"});
+    std::printf("data controller vs QSortFilterProxyModel: sort %s, filter %s\n", sort.c_str(), filter.c_str());
     return 0;
 }

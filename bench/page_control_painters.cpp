@@ -33,6 +33,8 @@ void StartPainters()
         static TUnitInitList units({dxUxThemeUnit(), dxThemeManagerUnit(), dxOffice11Unit(), cxLookAndFeelPaintersUnit(),
                                     cxLookAndFeelsUnit(), cxPCUnit(), cxPCPaintersUnit()});
         units.InitializeAll();
+        // Finalized with the application, not in static destruction after what the units use.
+        qAddPostRoutine([] { units.FinalizeAll(); });
         return true;
     }();
     (void)started;

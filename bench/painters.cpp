@@ -44,13 +44,16 @@ TcxCustomLookAndFeelPainterClass PainterOf(int style)
 
 const char* kStyleNames[4] = {"Standard", "Flat", "UltraFlat", "Office2003"};
 
-// The painter units, started once for every benchmark (the application exists by then).
+// The painter units, started once for every benchmark (the application exists by then) and
+// finalized with the application: in static destruction the bitmaps and the palette listener
+// they free would outlive what they depend on.
 void StartPainters()
 {
     static const bool started = [] {
         static TUnitInitList units({dxUxThemeUnit(), dxThemeManagerUnit(), dxOffice11Unit(),
                                     cxLookAndFeelPaintersUnit(), cxLookAndFeelsUnit()});
         units.InitializeAll();
+        qAddPostRoutine([] { units.FinalizeAll(); });
         return true;
     }();
     (void)started;

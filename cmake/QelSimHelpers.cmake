@@ -62,6 +62,18 @@ if(QELSIM_SANITIZE)
   list(APPEND QELSIM_TEST_ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1"
        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0")
 endif()
+if(QELSIM_THREAD_SANITIZER)
+  list(APPEND QELSIM_TEST_ENVIRONMENT
+       "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${PROJECT_SOURCE_DIR}/tools/tsan.supp")
+endif()
+# qelsim_thread_sanitized(<target>): the target compiled (and, for a program, linked) with
+# ThreadSanitizer when QELSIM_THREAD_SANITIZER is on.
+function(qelsim_thread_sanitized target)
+  if(QELSIM_THREAD_SANITIZER)
+    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=thread)
+  endif()
+endfunction()
 set(QELSIM_TEST_SHARDS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QelSimTestShards.cmake)
 
 # qelsim_test_suite(<name> [DEPS ...] [TESTS_PER_PROCESS n]): one GoogleTest program of every source

@@ -42,11 +42,13 @@ char StatusLetter(bool error, const std::string& mode, bool released, bool lifte
     return lifted ? 'L' : 'B';
 }
 
+// The counter's own rule: a value above the limit wraps modulo the limit (1000001 shows 000002).
 uint32_t CounterOf(long double hundredths)
 {
-    const long double modulus = static_cast<long double>(TPump::kCounterLimit) + 1;
-    long double h = std::fmod(hundredths, modulus);
-    if (h < 0) h += modulus;
+    const long double limit = TPump::kCounterLimit;
+    if (hundredths >= 0 && hundredths <= limit) return static_cast<uint32_t>(hundredths);
+    long double h = std::fmod(hundredths, limit);
+    if (h < 0) h += limit;
     return static_cast<uint32_t>(h);
 }
 
@@ -155,7 +157,7 @@ void TPump::RestoreTotals(double litreTotal, double amountTotal, uint32_t counte
 {
     m_litreTotal = litreTotal;
     m_amountTotal = amountTotal;
-    m_counter = counter % (kCounterLimit + 1);
+    m_counter = CounterOf(counter);
     Changed();
 }
 

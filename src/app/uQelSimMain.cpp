@@ -17,6 +17,7 @@
 #include "platform/DateUtils.h"
 #include "platform/Files.h"
 #include "platform/IniFiles.h"
+#include "platform/SerialPort.h"
 #include "platform/SysUtils.h"
 
 #include <QCheckBox>
@@ -261,7 +262,15 @@ void TFormQelSimMain::FormCreate()
     Sim = std::make_unique<qel::TQelSim>();
     Forecourt = std::make_unique<TForecourt>(*Sim->Config);
     Forecourt->OnDisplay = [this] { ShowForecourt(); };
-    m_road = std::make_unique<TRequestRoad>(*this);
+    TRoadSink sink;
+    sink.LogLine = [this](const std::string& line) { AddLogLine(line); };
+    sink.LogFrame = [this](const std::string& text) { AddLogFrame(text); };
+    // A port closed meanwhile loses the reply, as a closed connection does.
+    sink.WriteSerial = [this](const std::string& text) {
+        if (Sim->Port->Connected()) Sim->Port->WriteStr(text);
+    };
+    sink.SerialRequestDone = [this] { RestartResponseTimer(); };
+    m_road = std::make_unique<TRequestRoad>(*Forecourt, std::move(sink));
     // The road is told what to report; it never looks at the boxes itself.
     const auto tellRoad = [this] {
         if (!m_road) return;
@@ -340,8 +349,10 @@ void TFormQelSimMain::WriteOptions(platform::TMemIniFile& ini) const
 
 void TFormQelSimMain::FormDestroy()
 {
-    // Each step is kept apart, so that one failure to save does not lose the rest.
+    // Each step is kept apart, so that one failure to save does not lose the rest. The settings
+    // go first, then the channel configuration, as the window has always saved them.
     m_road.reset();
+    if (Forecourt) platform::Guarded([this] { SaveAll(); });
     platform::Guarded([this] {
         if (!ServerSocket) return;
         CloseClients();
@@ -350,7 +361,6 @@ void TFormQelSimMain::FormDestroy()
     platform::Guarded([this] {
         if (Sim) Sim->Config->SaveToFile(platform::ProgramFolder() + qel::QelConfigFileName);
     });
-    if (Forecourt) platform::Guarded([this] { SaveAll(); });
     // The panels go with this window, after the forecourt: they let go of it first.
     for (TSimBomba* pump : Bombas)
         if (pump) pump->Detach();

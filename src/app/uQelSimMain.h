@@ -43,6 +43,7 @@ class TQelSim;
 
 namespace app {
 
+class TRequestRoad;
 class TSimBomba;
 
 // The listening port cannot be used.
@@ -143,11 +144,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The command road: requests of every connection and of the serial port, answered one at a
-    // time in arrival order, each reply sent after its wait by a timer.
-    struct TRequest;
-    class TRequestRoad;
-
     // Layout building, one step per page.
     void CreateLayout();
     void CreateBombasPage();
@@ -169,6 +165,8 @@ private:
     // Frames are 8-bit text: each byte is one character.
     void AddLogFrame(const std::string& text);
 
+    // The command road: requests of every connection and of the serial port, answered one at a
+    // time, each reply sent after its wait by a timer.
     std::unique_ptr<TRequestRoad> m_road;
     bool m_creating = false;
     bool m_saveAfterCreation = false;

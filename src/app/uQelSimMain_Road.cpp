@@ -1,11 +1,10 @@
 #include "app/uQelSimMain_Road.h"
 
-#include "qel/uQelSim.h"
+#include "qel/uQelClass_Assembler.h"
 
 #include "platform/Application.h"
 #include "platform/DateUtils.h"
 #include "platform/Files.h"
-#include "platform/SerialPort.h"
 
 #include <QScopeGuard>
 
@@ -13,12 +12,12 @@
 
 namespace app {
 
-struct TFormQelSimMain::TRequestRoad::TConnection {
+struct TRequestRoad::TConnection {
     explicit TConnection(int64_t waitMs) : Assembler(waitMs) {}
     qel::TFrameAssembler Assembler;
 };
 
-TFormQelSimMain::TRequestRoad::TRequestRoad(TFormQelSimMain& window) : m_window(window)
+TRequestRoad::TRequestRoad(TForecourt& forecourt, TRoadSink sink) : m_forecourt(forecourt), m_sink(std::move(sink))
 {
     m_replyTimer.setSingleShot(true);
     // A precise timer never fires before its interval: the waits are minimums the hosts rely on.
@@ -28,9 +27,9 @@ TFormQelSimMain::TRequestRoad::TRequestRoad(TFormQelSimMain& window) : m_window(
     QObject::connect(&m_expiryTimer, &QTimer::timeout, [this] { ExpirePartialFrames(); });
 }
 
-TFormQelSimMain::TRequestRoad::~TRequestRoad() = default;
+TRequestRoad::~TRequestRoad() = default;
 
-void TFormQelSimMain::TRequestRoad::ReceiveTcp(QTcpSocket* connection, const std::string& bytes)
+void TRequestRoad::ReceiveTcp(QTcpSocket* connection, const std::string& bytes)
 {
     std::unique_ptr<TConnection>& entry = m_connections[connection];
     if (!entry) {
@@ -42,17 +41,17 @@ void TFormQelSimMain::TRequestRoad::ReceiveTcp(QTcpSocket* connection, const std
             Enqueue(connection, std::move(request));
         };
         entry->Assembler.OnDropped = [this](const std::string& partial, const char* reason) {
-            m_window.AddLogFrame(partial);
-            m_window.AddLogLine(std::string("Quadro descartado: ") + reason);
+            m_sink.LogFrame(partial);
+            m_sink.LogLine(std::string("Quadro descartado: ") + reason);
         };
     }
     entry->Assembler.Feed(bytes, platform::GetTickCount64());
     if (entry->Assembler.Pending() && !m_expiryTimer.isActive()) m_expiryTimer.start();
 }
 
-void TFormQelSimMain::TRequestRoad::ForgetConnection(QTcpSocket* connection) { m_connections.erase(connection); }
+void TRequestRoad::ForgetConnection(QTcpSocket* connection) { m_connections.erase(connection); }
 
-void TFormQelSimMain::TRequestRoad::ExpirePartialFrames()
+void TRequestRoad::ExpirePartialFrames()
 {
     bool pending = false;
     const int64_t now = platform::GetTickCount64();
@@ -63,7 +62,7 @@ void TFormQelSimMain::TRequestRoad::ExpirePartialFrames()
     if (!pending) m_expiryTimer.stop();
 }
 
-void TFormQelSimMain::TRequestRoad::EnqueueSerial(const qel::TQelPak& frame)
+void TRequestRoad::EnqueueSerial(const qel::TQelPak& frame)
 {
     TRequest request;
     request.Serial = true;
@@ -71,12 +70,12 @@ void TFormQelSimMain::TRequestRoad::EnqueueSerial(const qel::TQelPak& frame)
     Enqueue(this, std::move(request));
 }
 
-void TFormQelSimMain::TRequestRoad::Enqueue(TSourceKey source, TRequest request)
+void TRequestRoad::Enqueue(TSourceKey source, TRequest request)
 {
     std::deque<TRequest>& queue = m_queues[source];
     if (queue.size() >= MaxPendingPerSource) {
         // A host that floods the controller loses its own newest requests, nobody else's.
-        m_window.AddLogLine("Pedido descartado, fila cheia: " + request.Text);
+        m_sink.LogLine("Pedido descartado, fila cheia: " + request.Text);
         if (request.Serial) Finished(request);
         return;
     }
@@ -85,7 +84,7 @@ void TFormQelSimMain::TRequestRoad::Enqueue(TSourceKey source, TRequest request)
     Next();
 }
 
-void TFormQelSimMain::TRequestRoad::Next()
+void TRequestRoad::Next()
 {
     if (m_starting) return;
     m_starting = true;
@@ -110,30 +109,29 @@ void TFormQelSimMain::TRequestRoad::Next()
     }
 }
 
-std::optional<int> TFormQelSimMain::TRequestRoad::Start(TRequest& request)
+std::optional<int> TRequestRoad::Start(TRequest& request)
 {
-    TFormQelSimMain& w = m_window;
     if (!request.Serial) {
-        if (LogFrames) w.AddLogFrame(request.Text);
+        if (LogFrames) m_sink.LogFrame(request.Text);
         request.Frame.Decode(request.Text);
         if (request.Frame.Status != qel::FrameValid) return std::nullopt;
     }
     if (BeepOnRequest) platform::Beep();  // 2500 Hz for 5 ms where the desktop can
     try {
         TCommandReply reply =
-            AnswerRequest(*w.Forecourt, request.Frame, request.Serial ? TRoad::Serial : TRoad::Tcp);
+            AnswerRequest(m_forecourt, request.Frame, request.Serial ? TRoad::Serial : TRoad::Tcp);
         request.Reply = std::move(reply.Frame);
         return reply.WaitMs;
     } catch (const std::exception& e) {
         // The request ends here without a reply; what the handler changed before stays changed.
         // The serial road reports to the application only.
-        if (!request.Serial) w.AddLogLine(platform::ExceptionClassName(e) + ": " + e.what());
+        if (!request.Serial) m_sink.LogLine(platform::ExceptionClassName(e) + ": " + e.what());
         platform::HandleException(e);
         return std::nullopt;
     }
 }
 
-void TFormQelSimMain::TRequestRoad::SendReply()
+void TRequestRoad::SendReply()
 {
     TRequest request = std::move(*m_current);
     m_current.reset();
@@ -141,24 +139,22 @@ void TFormQelSimMain::TRequestRoad::SendReply()
         Finished(request);
         Next();
     });
-    TFormQelSimMain& w = m_window;
     platform::Guarded([&] {
         const std::string text = request.Reply.Encode();
         if (request.Serial) {
-            // A port closed meanwhile loses the reply, as a closed connection does.
-            if (w.Sim->Port->Connected()) w.Sim->Port->WriteStr(text);
+            m_sink.WriteSerial(text);
             return;
         }
         if (!request.Connection || request.Connection->state() != QAbstractSocket::ConnectedState) return;
         request.Connection->write(text.data(), static_cast<qint64>(text.size()));
-        if (LogFrames) w.AddLogFrame(text);
+        if (LogFrames) m_sink.LogFrame(text);
     });
 }
 
-void TFormQelSimMain::TRequestRoad::Finished(const TRequest& request)
+void TRequestRoad::Finished(const TRequest& request)
 {
-    // The response timer waited for the serial request it read.
-    if (request.Serial) m_window.RestartResponseTimer();
+    // The serial reader waits for the request it read.
+    if (request.Serial) m_sink.SerialRequestDone();
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "platform/IniFiles.h"
 
 #include <cmath>
+#include <limits>
 
 namespace app {
 
@@ -63,7 +64,8 @@ void ReadPumpSection(const platform::TMemIniFile& ini, int number, TPump& pump, 
     pump.SetModo("A");
     const std::string valueText = r.Text("LCDVlr", "0.00");
     const std::string litreText = r.Text("LCDLts", "0.00");
-    const int counter = r.Integer("Odomer", 0, 0, static_cast<int>(TPump::kCounterLimit));
+    // A value above the counter's limit wraps as the counter itself would show it.
+    const int counter = r.Integer("Odomer", 0, 0, std::numeric_limits<int>::max());
     const double litreTotal = r.Float("EncLit", 0, 0, kMaxTotal);
     const double amountTotal = r.Float("EncVlr", 0, 0, kMaxTotal);
     pump.RestoreTotals(litreTotal, amountTotal, static_cast<uint32_t>(counter));

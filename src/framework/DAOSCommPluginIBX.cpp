@@ -1,6 +1,7 @@
 #include "framework/DAOSCommPluginIBX.h"
 
 #include "platform/Files.h"
+#include "platform/GuiThread.h"
 #include "platform/db/IBX.h"
 
 #include <QString>
@@ -93,6 +94,7 @@ int TDAOCommPluginIBX::ExecuteOnce(TIBTransaction& transaction, const std::strin
 
 void TDAOCommPluginIBX::DeadlockWait(int milliseconds)
 {
+    platform::CheckNotOnGuiThread("The wait before retrying a deadlocked statement");
     platform::Sleep(milliseconds);
 }
 

@@ -1,6 +1,7 @@
 #include "framework/DAOSTCPIP.h"
 
 #include "platform/DateUtils.h"
+#include "platform/GuiThread.h"
 #include "platform/SysUtils.h"
 #include "platform/db/MemDS.h"
 
@@ -307,16 +308,16 @@ std::unique_ptr<platform::TClientDataSet> ReadClientDataSet(const QByteArray& da
 
 // ---- the client ---------------------------------------------------------------------------------
 
-TDAOTCPIPClient::TDAOTCPIPClient(platform::TComponent* owner) : TDAOTCPIP(owner)
-{
-    RecreateClient();
-}
+TDAOTCPIPClient::TDAOTCPIPClient(platform::TComponent* owner) : TDAOTCPIP(owner) {}
 
 TDAOTCPIPClient::~TDAOTCPIPClient() = default;
 
-void TDAOTCPIPClient::RecreateClient()
+// Aborts the connection; the next connect makes a new socket, on its own thread: a blocking socket
+// belongs to the worker that waits on it.
+void TDAOTCPIPClient::DropClient()
 {
-    m_tcp = std::make_unique<QTcpSocket>();
+    if (m_tcp) m_tcp->abort();
+    m_tcp.reset();
     m_counter = 0;
 }
 
@@ -328,15 +329,16 @@ bool TDAOTCPIPClient::GetActive() const
 void TDAOTCPIPClient::SetActive(bool active)
 {
     if (!active) {
-        if (m_tcp) m_tcp->abort();
-        RecreateClient();
+        DropClient();
         return;
     }
+    platform::CheckNotOnGuiThread("Connecting the remote data-access client");
     if (GetActive()) return;
+    if (!m_tcp) m_tcp = std::make_unique<QTcpSocket>();
     m_tcp->connectToHost(QString::fromStdString(m_server), quint16(DefaultPort()));
     if (!m_tcp->waitForConnected(m_connectTimeout)) {
         const std::runtime_error error = TransportError(*m_tcp, "connect timed out");
-        RecreateClient();
+        DropClient();
         HandleError(error);
         Raise<DAOTCPIPConnectionException>(error.what());
     }
@@ -345,8 +347,7 @@ void TDAOTCPIPClient::SetActive(bool active)
 
 void TDAOTCPIPClient::HandleReadFailure()
 {
-    m_tcp->abort();
-    RecreateClient();
+    DropClient();
     SetActive(true);
     Raise<DAOTCPIPConnectionException>("Falha durante a leitura do buffer!");
 }
@@ -368,8 +369,7 @@ void TDAOTCPIPClient::Raise(const std::string& message)
 void TDAOTCPIPClient::TransportFailure(const std::exception& error)
 {
     // What the server still sends belongs to this request: the next one starts on a new connection.
-    m_tcp->abort();
-    RecreateClient();
+    DropClient();
     HandleError(error);
     Raise<DAOTCPIPConnectionException>(error.what());
 }
@@ -450,8 +450,10 @@ QByteArray TDAOTCPIPClient::ReadStream()
     return inflated;
 }
 
+// Every request's writes and reads follow from here; refused before the request counts.
 void TDAOTCPIPClient::SendRequest(const std::string& command, const std::string& parameter)
 {
+    platform::CheckNotOnGuiThread("A request of the remote data-access client");
     ++m_counter;
     platform::TStringList block;
     block.Add(QString::fromStdString("cmd=" + command));
@@ -463,8 +465,7 @@ void TDAOTCPIPClient::SendRequest(const std::string& command, const std::string&
     case TAckResult::Refused:
         Raise<DAOTCPIPServerException>("O servidor \"" + m_server + "\" retornou: \r\n" + ack);
     case TAckResult::WrongSequence:
-        m_tcp->abort();
-        RecreateClient();
+        DropClient();
         SetActive(true);
         Raise<DAOTCPIPConnectionException>("Sequência de requisição inválida!");
     }

@@ -95,9 +95,10 @@ public:
     void SetTraceFieldValues(bool on) { m_traceFieldValues = on; }
 
     bool GetActive() const override;
-    // True connects (the request counter starts again); false disconnects and makes a new TCP client.
+    // True connects (the request counter starts again); false disconnects, and the next connect
+    // makes a new TCP client. Connecting and every request block: not on the GUI thread.
     void SetActive(bool active) override;
-    // Makes a new TCP client, reconnects and raises "Falha durante a leitura do buffer!".
+    // Drops the TCP client, connects a new one and raises "Falha durante a leitura do buffer!".
     void HandleReadFailure() override;
 
     // The server's result code (0 = success); LOAD and SAVE read the entity back on success.
@@ -111,7 +112,7 @@ public:
     std::uint64_t RequestCounter() const { return m_counter; }
 
 private:
-    void RecreateClient();
+    void DropClient();
     void EnsureConnected();
     int EntityRequest(const char* operation, const char* command, TDAOEntity& entity, bool readsEntity);
     void SendRequest(const std::string& command, const std::string& parameter);

@@ -204,13 +204,14 @@ const XmlNode* FieldNode(const XmlNode* fields, const std::string& name)
     return nullptr;
 }
 
+// A field the entity lacks is left out: a server with one more column still loads.
 void CheckKnownFields(const TDAOEntity& entity, const XmlNode* fields)
 {
     if (!fields) return;
     for (const XmlNode& child : fields->Children) {
         const bool named = child.Attributes.hasAttribute(QLatin1String("name"));
         const std::string name = named ? Attribute(child, "name") : child.Name.toStdString();
-        if (!entity.FieldByName(name)) Fail("campo \"" + name + "\" desconhecido em " + entity.ClassType()->Name() + "!");
+        if (!entity.FieldByName(name)) continue;
         if (named && !child.Attributes.hasAttribute(QLatin1String("value")))
             Fail("campo \"" + name + "\" sem valor!");
     }

@@ -5,6 +5,7 @@
 #include "platform/AnsiText.h"
 #include "platform/DateUtils.h"
 #include "platform/FileLock.h"
+#include "platform/GuiThread.h"
 #include "platform/Files.h"
 #include "platform/IniFiles.h"
 #include "platform/SysInfo.h"
@@ -18,8 +19,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
-#include <QThread>
-#include <QCoreApplication>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -190,24 +189,16 @@ struct FileHandle {
     FileHandle& operator=(const FileHandle&) = delete;
 };
 
-// The GUI thread: a file in use there is given up at once instead of waiting for it, so that a
-// logged exception never holds up the window.
-bool OnGuiThread()
-{
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
 // Opens the log for appending: a file over the limit is moved to its first free backup name
 // first; an existing file that cannot be opened is retried for about a minute, except on the GUI
-// thread.
+// thread, where it is given up at once so that a logged exception never holds up the window.
 int OpenLogFile(const std::string& path, int64_t limit)
 {
     if (!PathExists(path)) return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (TLogControl::GetLogFileSize(path) > limit &&
         ::rename(path.c_str(), TLogControl::NextBackupName(path).c_str()) == 0)
         return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
-    const int attempts = OnGuiThread() ? 1 : kOpenAttempts;
+    const int attempts = platform::OnGuiThread() ? 1 : kOpenAttempts;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
         if (fd >= 0) return fd;
@@ -462,8 +453,7 @@ void LogExceptionNotifier(void* exceptionObject, const std::type_info& type) noe
     try {
         std::shared_lock<std::shared_mutex> guard(g_controlGuard);
         if (g_control) LogException(*g_control, exceptionObject, type);
-    } catch (...) {
-        // nothing the logger raises may replace the exception being thrown
+    } catch (...) {  // nothing the logger raises may replace the exception being thrown
     }
     t_inLogger = false;
 }

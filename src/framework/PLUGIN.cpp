@@ -5,6 +5,7 @@
 #include <QLibrary>
 #include <QMetaMethod>
 #include <QPluginLoader>
+#include <QScopeGuard>
 
 namespace framework {
 
@@ -170,13 +171,10 @@ TPluginMethod* TPluginModule::GetMethod(const std::string& name)
     } else {
         method = static_cast<TPluginMethod*>(m_methods->AddItem(NewPluginObject<TPluginMethod>(this, name)));
     }
-    try {
-        Resolve(*method);
-    } catch (...) {
-        // A failed lookup leaves nothing behind, so the next call reports it again.
-        m_methods->DeleteItem(method);
-        throw;
-    }
+    // A failed lookup leaves nothing behind, so the next call reports it again.
+    auto forgetOnFailure = qScopeGuard([this, method] { m_methods->DeleteItem(method); });
+    Resolve(*method);
+    forgetOnFailure.dismiss();
     return method;
 }
 

@@ -69,7 +69,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
         HandleException(e);
-    } catch (...) {
+    } catch (...) {  // nothing crosses Qt's event loop: the reporter hears it instead
         HandleException("Exception", "Unknown exception");
     }
     return false;

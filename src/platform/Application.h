@@ -1,9 +1,10 @@
-// The application object: title, and the handler that reports exceptions escaping an event
-// handler so the program keeps running. It shows reports in a message box and beeps through the
-// desktop hooks of ApplicationCore.h.
+// The application object: title, the services of the program's shared state, and the handler that
+// reports exceptions escaping an event handler so the program keeps running. It shows reports in a
+// message box and beeps through the desktop hooks of ApplicationCore.h.
 #pragma once
 
 #include "platform/ApplicationCore.h"
+#include "platform/Services.h"
 
 #include <QApplication>
 
@@ -23,6 +24,10 @@ public:
     // Whether a change of the locale reloads the format settings (on by default).
     static void SetUpdateFormatSettings(bool value) { platform::SetUpdateFormatSettings(value); }
     static bool UpdateFormatSettings() { return platform::UpdateFormatSettings(); }
+
+private:
+    // In force while the application lives; gone before Qt's application object goes.
+    TServicesScope m_services;
 };
 
 // From now on SIGINT and SIGTERM end the message loop as closing the main window does, so that a

@@ -61,7 +61,7 @@ void Guarded(const std::function<void()>& action)
         action();
     } catch (const std::exception& e) {
         HandleException(e);
-    } catch (...) {
+    } catch (...) {  // work outside a Qt event reports its failure like an event would
         HandleException("Exception", "Unknown exception");
     }
 }

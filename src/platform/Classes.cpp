@@ -1,6 +1,8 @@
 #include "platform/Classes.h"
 
 #include <QFile>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cstring>
@@ -333,12 +335,10 @@ void TCollection::Clear()
 {
     if (m_items.empty()) return;
     BeginUpdate();
-    try {
-        while (!m_items.empty()) Delete(Count() - 1);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
+    // EndUpdate tells the listeners, who may throw: on success it runs outside the guard.
+    auto endOnFailure = qScopeGuard([this] { EndUpdate(); });
+    while (!m_items.empty()) Delete(Count() - 1);
+    endOnFailure.dismiss();
     EndUpdate();
 }
 
@@ -357,13 +357,11 @@ void TCollection::Assign(const TPersistent* source)
         return;
     }
     BeginUpdate();
-    try {
-        Clear();
-        for (const auto& item : other->m_items) Add()->Assign(item.get());
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
+    // EndUpdate tells the listeners, who may throw: on success it runs outside the guard.
+    auto endOnFailure = qScopeGuard([this] { EndUpdate(); });
+    Clear();
+    for (const auto& item : other->m_items) Add()->Assign(item.get());
+    endOnFailure.dismiss();
     EndUpdate();
 }
 
@@ -659,22 +657,10 @@ QString TStrings::CommaText() const
 
 void TStrings::SetCommaText(const QString& text)
 {
-    const QChar d = m_delimiter, q = m_quoteChar;
-    const bool strict = m_strictDelimiter;
-    m_delimiter = u',';
-    m_quoteChar = u'"';
-    m_strictDelimiter = false;
-    try {
-        SetDelimitedText(text);
-    } catch (...) {
-        m_delimiter = d;
-        m_quoteChar = q;
-        m_strictDelimiter = strict;
-        throw;
-    }
-    m_delimiter = d;
-    m_quoteChar = q;
-    m_strictDelimiter = strict;
+    const QScopedValueRollback delimiter(m_delimiter, QChar(u','));
+    const QScopedValueRollback quoteChar(m_quoteChar, QChar(u'"'));
+    const QScopedValueRollback strictDelimiter(m_strictDelimiter, false);
+    SetDelimitedText(text);
 }
 
 QStringList TStrings::ToStringList() const

@@ -88,6 +88,7 @@ template <class T, class D, class R, class... A>
 class TClassOf<T, D, R(A...)> final : public D {
 public:
     using D::D;
+    using D::Create;  // the descriptor's other creators stay as it defines them
     R Create(A... args) const override
     {
         if constexpr (std::is_abstract_v<T> || !std::is_constructible_v<T, A...>) {
@@ -113,6 +114,11 @@ public:
     using CreateSignature = R(A...);
     using ParentDescriptor::ParentDescriptor;
     virtual R Create(A... args) const = 0;
+
+protected:
+    // A class is made with its own arguments: the parent's Create is for descriptors that take them
+    // too and say so with a public using-declaration.
+    using ParentDescriptor::Create;
 };
 
 #define PLATFORM_CLASS(T, Parent)                                                             \

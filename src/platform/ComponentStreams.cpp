@@ -1,5 +1,9 @@
 #include "platform/ComponentStreams.h"
 
+#include <QScopeGuard>
+#include <QStringDecoder>
+
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -8,6 +12,14 @@ namespace platform {
 namespace {
 
 constexpr char kSignature[4] = {'T', 'P', 'F', '0'};
+
+// A text comes back as it was written: a leading U+FEFF is kept, not taken for a byte-order mark.
+QString FromUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder(bytes);
+}
 
 // One stored property as a class defines it.
 struct TPropertyDef {
@@ -115,6 +127,14 @@ void TWriter::WriteSet(const QStringList& members)
     WriteShortName(QString());
 }
 
+void TWriter::WriteNamedSet(unsigned bits, std::span<const char* const> names)
+{
+    QStringList members;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (bits & (1u << i)) members << QString::fromLatin1(names[i]);
+    WriteSet(members);
+}
+
 void TWriter::WriteBinary(const QByteArray& bytes)
 {
     WriteValueType(TValueType::vaBinary);
@@ -151,7 +171,7 @@ TValueType TReader::ReadValueType() { return TValueType(m_stream.ReadValue<std::
 QString TReader::ReadShortName()
 {
     const int length = m_stream.ReadValue<std::uint8_t>();
-    return QString::fromUtf8(m_stream.ReadBytes(length));
+    return FromUtf8(m_stream.ReadBytes(length));
 }
 
 std::int64_t TReader::ReadInteger()
@@ -184,9 +204,9 @@ bool TReader::ReadBoolean()
 QString TReader::ReadString()
 {
     switch (ReadValueType()) {
-    case TValueType::vaString: return QString::fromUtf8(m_stream.ReadBytes(m_stream.ReadValue<std::uint8_t>()));
+    case TValueType::vaString: return FromUtf8(m_stream.ReadBytes(m_stream.ReadValue<std::uint8_t>()));
     case TValueType::vaLString:
-    case TValueType::vaUTF8String: return QString::fromUtf8(m_stream.ReadBytes(m_stream.ReadValue<std::int32_t>()));
+    case TValueType::vaUTF8String: return FromUtf8(m_stream.ReadBytes(m_stream.ReadValue<std::int32_t>()));
     case TValueType::vaWString: {
         const std::int32_t count = m_stream.ReadValue<std::int32_t>();
         const QByteArray bytes = m_stream.ReadBytes(std::int64_t(count) * 2);
@@ -218,6 +238,35 @@ QStringList TReader::ReadSet()
     return members;
 }
 
+namespace {
+
+int IndexOfName(std::span<const char* const> names, const QString& name)
+{
+    const auto found = std::find_if(names.begin(), names.end(), [&](const char* n) { return name == QLatin1String(n); });
+    return found != names.end() ? int(found - names.begin()) : -1;
+}
+
+}  // namespace
+
+int TReader::ReadNamedIdent(std::span<const char* const> names)
+{
+    const QString ident = ReadIdent();
+    const int index = IndexOfName(names, ident);
+    if (index < 0) Fail(QStringLiteral("Invalid property value: no value ") + ident);
+    return index;
+}
+
+unsigned TReader::ReadNamedSet(std::span<const char* const> names)
+{
+    unsigned bits = 0;
+    for (const QString& member : ReadSet()) {
+        const int index = IndexOfName(names, member);
+        if (index < 0) Fail(QStringLiteral("Invalid property value: no set member ") + member);
+        bits |= 1u << unsigned(index);
+    }
+    return bits;
+}
+
 QByteArray TReader::ReadBinary()
 {
     if (ReadValueType() != TValueType::vaBinary) Fail(QStringLiteral("Invalid property value: binary data was expected"));
@@ -238,23 +287,21 @@ void TReader::ReadComponent(TComponent& root)
 
     const std::vector<TPropertyDef> defs = PropertiesOf(root);
     root.BeginLoad();
-    try {
-        for (QString property = ReadShortName(); !property.isEmpty(); property = ReadShortName()) {
-            const auto def = std::find_if(defs.begin(), defs.end(), [&](const TPropertyDef& d) { return d.Name == property; });
-            if (def == defs.end())
-                Fail(QStringLiteral("Error reading %1.%2: Property %2 does not exist").arg(className, property));
-            if (def->ReadBinary) {
-                TMemoryStream bytes(ReadBinary());
-                def->ReadBinary(bytes);
-            } else {
-                def->Read(*this);
-            }
+    // EndLoad runs the component's Loaded, which may throw: on success it runs outside the guard.
+    auto endOnFailure = qScopeGuard([&root] { root.EndLoad(); });
+    for (QString property = ReadShortName(); !property.isEmpty(); property = ReadShortName()) {
+        const auto def = std::find_if(defs.begin(), defs.end(), [&](const TPropertyDef& d) { return d.Name == property; });
+        if (def == defs.end())
+            Fail(QStringLiteral("Error reading %1.%2: Property %2 does not exist").arg(className, property));
+        if (def->ReadBinary) {
+            TMemoryStream bytes(ReadBinary());
+            def->ReadBinary(bytes);
+        } else {
+            def->Read(*this);
         }
-        if (m_stream.ReadValue<std::uint8_t>() != 0) Fail(QStringLiteral("Child components cannot be read here"));
-    } catch (...) {
-        root.EndLoad();
-        throw;
     }
+    if (m_stream.ReadValue<std::uint8_t>() != 0) Fail(QStringLiteral("Child components cannot be read here"));
+    endOnFailure.dismiss();
     root.EndLoad();
 }
 

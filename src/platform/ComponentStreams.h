@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 namespace platform {
 
@@ -62,6 +63,8 @@ public:
     void WriteString(const QString& value);
     void WriteIdent(const QString& value);
     void WriteSet(const QStringList& members);
+    // The set of the names whose bit (1 << index) is on.
+    void WriteNamedSet(unsigned bits, std::span<const char* const> names);
     void WriteBinary(const QByteArray& bytes);
     void WriteComponent(TComponent& root);
 
@@ -84,6 +87,10 @@ public:
     QString ReadString();
     QString ReadIdent();
     QStringList ReadSet();
+    // An enumeration stored by its names: the index of the identifier read, a set as bits
+    // (1 << index). Raises EReadError for a name not among them.
+    int ReadNamedIdent(std::span<const char* const> names);
+    unsigned ReadNamedSet(std::span<const char* const> names);
     QByteArray ReadBinary();
     // Reads a stream of the root's class into the root.
     void ReadComponent(TComponent& root);

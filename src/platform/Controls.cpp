@@ -1,5 +1,7 @@
 #include "platform/Controls.h"
 
+#include "platform/Application.h"
+#include "platform/ControlServices.h"
 #include "platform/Menus.h"
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QVariant>
 #include <QWheelEvent>
 
@@ -25,27 +28,33 @@ static_assert(sizeof(std::intptr_t) == 8, "mouse points are packed whole into a 
 
 // ---- cursors --------------------------------------------------------------------------------
 
-namespace {
-
-std::map<TCursor, QCursor>& CursorTable()
+TControlServices::TControlServices()
+    : cursors{
+              {crDefault, QCursor(Qt::ArrowCursor)},        {crNone, QCursor(Qt::BlankCursor)},
+              {crArrow, QCursor(Qt::ArrowCursor)},          {crCross, QCursor(Qt::CrossCursor)},
+              {crIBeam, QCursor(Qt::IBeamCursor)},          {crSizeNESW, QCursor(Qt::SizeBDiagCursor)},
+              {crSizeNS, QCursor(Qt::SizeVerCursor)},       {crSizeNWSE, QCursor(Qt::SizeFDiagCursor)},
+              {crSizeWE, QCursor(Qt::SizeHorCursor)},       {crUpArrow, QCursor(Qt::UpArrowCursor)},
+              {crHourGlass, QCursor(Qt::WaitCursor)},       {crDrag, QCursor(Qt::DragMoveCursor)},
+              {crNoDrop, QCursor(Qt::ForbiddenCursor)},     {crHSplit, QCursor(Qt::SplitHCursor)},
+              {crVSplit, QCursor(Qt::SplitVCursor)},        {crMultiDrag, QCursor(Qt::DragCopyCursor)},
+              {crSQLWait, QCursor(Qt::WaitCursor)},         {crNo, QCursor(Qt::ForbiddenCursor)},
+              {crAppStart, QCursor(Qt::BusyCursor)},        {crHelp, QCursor(Qt::WhatsThisCursor)},
+              {crHandPoint, QCursor(Qt::PointingHandCursor)}, {crSizeAll, QCursor(Qt::SizeAllCursor)},
+      }
 {
-    static std::map<TCursor, QCursor> table{
-        {crDefault, QCursor(Qt::ArrowCursor)},        {crNone, QCursor(Qt::BlankCursor)},
-        {crArrow, QCursor(Qt::ArrowCursor)},          {crCross, QCursor(Qt::CrossCursor)},
-        {crIBeam, QCursor(Qt::IBeamCursor)},          {crSizeNESW, QCursor(Qt::SizeBDiagCursor)},
-        {crSizeNS, QCursor(Qt::SizeVerCursor)},       {crSizeNWSE, QCursor(Qt::SizeFDiagCursor)},
-        {crSizeWE, QCursor(Qt::SizeHorCursor)},       {crUpArrow, QCursor(Qt::UpArrowCursor)},
-        {crHourGlass, QCursor(Qt::WaitCursor)},       {crDrag, QCursor(Qt::DragMoveCursor)},
-        {crNoDrop, QCursor(Qt::ForbiddenCursor)},     {crHSplit, QCursor(Qt::SplitHCursor)},
-        {crVSplit, QCursor(Qt::SplitVCursor)},        {crMultiDrag, QCursor(Qt::DragCopyCursor)},
-        {crSQLWait, QCursor(Qt::WaitCursor)},         {crNo, QCursor(Qt::ForbiddenCursor)},
-        {crAppStart, QCursor(Qt::BusyCursor)},        {crHelp, QCursor(Qt::WhatsThisCursor)},
-        {crHandPoint, QCursor(Qt::PointingHandCursor)}, {crSizeAll, QCursor(Qt::SizeAllCursor)},
-    };
-    return table;
 }
 
-TControl* g_captureControl = nullptr;
+void TControlServices::Shutdown()
+{
+    if (!QCoreApplication::instance()) return;
+    TControl::CancelDrag();
+    if (captureControl) captureControl->SetMouseCapture(false);
+    Guarded(TControl::PaintQueuedControls);
+    screen.SetCursor(crDefault);
+}
+
+namespace {
 
 // Each window remembers the control that was entered last (it had the focus within the window).
 constexpr const char* kEnteredControl = "platform.enteredControl";
@@ -64,12 +73,12 @@ void SetEnteredControl(QWidget* window, TControl* control)
 
 QCursor CursorShape(TCursor id)
 {
-    const auto& table = CursorTable();
+    const auto& table = ControlServices().cursors;
     const auto it = table.find(id);
     return it != table.end() ? it->second : QCursor(Qt::ArrowCursor);
 }
 
-void SetCursorShape(TCursor id, const QCursor& cursor) { CursorTable()[id] = cursor; }
+void SetCursorShape(TCursor id, const QCursor& cursor) { ControlServices().cursors[id] = cursor; }
 
 // ---- constraints ----------------------------------------------------------------------------
 
@@ -120,7 +129,7 @@ TControl::~TControl()
 {
     BeforeDestruction();
     SourceOfDragDestroyed();
-    if (g_captureControl == this) g_captureControl = nullptr;
+    if (TControlServices& services = ControlServices(); services.captureControl == this) services.captureControl = nullptr;
     if (EnteredControl(window()) == this) SetEnteredControl(window(), nullptr);
     m_tabList.clear();
     if (TControl* p = Parent(); p && !p->Destroying()) p->ChildListChanged(this, false);
@@ -242,13 +251,8 @@ void TControl::Realign()
     if (m_controlState & csAligning) return;
     TRect rect = ClientRect();
     m_controlState |= csAligning;
-    try {
-        AlignControls(rect);
-    } catch (...) {
-        m_controlState &= ~unsigned(csAligning);
-        throw;
-    }
-    m_controlState &= ~unsigned(csAligning);
+    const auto aligned = qScopeGuard([this] { m_controlState &= ~unsigned(csAligning); });
+    AlignControls(rect);
 }
 
 void TControl::AlignControls(TRect& rect)
@@ -472,21 +476,20 @@ void TControl::SetFocus()
 
 // ---- mouse ----------------------------------------------------------------------------------
 
-TControl* TControl::CaptureControl() { return g_captureControl; }
+TControl* TControl::CaptureControl() { return ControlServices().captureControl; }
 
-bool TControl::MouseCapture() const { return g_captureControl == this; }
+bool TControl::MouseCapture() const { return ControlServices().captureControl == this; }
 
 void TControl::SetMouseCapture(bool value)
 {
     if (value == MouseCapture()) return;
     if (value) {
-        TControl* previous = g_captureControl;
-        g_captureControl = this;
+        TControl* previous = std::exchange(ControlServices().captureControl, this);
         if (previous) previous->Perform(WM_CAPTURECHANGED, 0, std::intptr_t(this));
         // Inside a button press Qt already sends every mouse event here until the release.
         if (isVisible() && !m_inButtonPress) grabMouse();
     } else {
-        g_captureControl = nullptr;
+        ControlServices().captureControl = nullptr;
         if (QWidget::mouseGrabber() == this) releaseMouse();
         Perform(WM_CAPTURECHANGED);
     }
@@ -516,6 +519,10 @@ TPoint TMouse::CursorPos()
 void TMouse::SetCursorPos(TPoint p) { QCursor::setPos(p.X, p.Y); }
 
 int TMouse::WheelScrollLines() { return QApplication::wheelScrollLines(); }
+
+int TMouse::DragThreshold() { return ControlServices().dragThreshold; }
+
+void TMouse::SetDragThreshold(int pixels) { ControlServices().dragThreshold = pixels; }
 
 // ---- messages -------------------------------------------------------------------------------
 
@@ -692,13 +699,8 @@ void TControl::CMParentFontChanged(TMessage&)
     TControl* p = Parent();
     if (!m_parentFont || !p) return;
     m_takingParentFont = true;
-    try {
-        m_font.Assign(&p->m_font);
-    } catch (...) {
-        m_takingParentFont = false;
-        throw;
-    }
-    m_takingParentFont = false;
+    const auto taken = qScopeGuard([this] { m_takingParentFont = false; });
+    m_font.Assign(&p->m_font);
 }
 
 void TControl::CMParentColorChanged(TMessage&)
@@ -822,13 +824,8 @@ void TControl::DeliverMouse(unsigned msg, const QPointF& pos, Qt::KeyboardModifi
     const QPoint p = pos.toPoint();
     const bool press = msg != WM_MOUSEMOVE && msg != WM_LBUTTONUP && msg != WM_RBUTTONUP && msg != WM_MBUTTONUP;
     m_inButtonPress = press;
-    try {
-        Perform(msg, MouseKeysFromShiftState(ShiftStateFromQt(modifiers, buttons)), PointToLParam(p.x(), p.y()));
-    } catch (...) {
-        m_inButtonPress = false;
-        throw;
-    }
-    m_inButtonPress = false;
+    const auto delivered = qScopeGuard([this] { m_inButtonPress = false; });
+    Perform(msg, MouseKeysFromShiftState(ShiftStateFromQt(modifiers, buttons)), PointToLParam(p.x(), p.y()));
 }
 
 namespace {
@@ -1076,15 +1073,14 @@ void TControl::PaintSurface(QRegion region)
     TDeviceContext* dc = m_canvas.Handle();
     const int saved = dc->SaveDC();
     dc->SelectClipRgn(&region);
-    try {
+    {
+        // The children are told once this paint has given its state back.
+        const auto painted = qScopeGuard([&] {
+            dc->RestoreDC(saved);
+            --m_paintDepth;
+        });
         Paint();
-    } catch (...) {
-        dc->RestoreDC(saved);
-        --m_paintDepth;
-        throw;
     }
-    dc->RestoreDC(saved);
-    --m_paintDepth;
     InvalidateTransparentChildren(region);
 }
 
@@ -1122,40 +1118,24 @@ void TControl::InvalidateTransparentChildren(const QRegion& region)
     }
 }
 
-namespace {
-
-// The controls whose paint waits for the event loop's next turn, in the order they asked.
-struct TPaintQueue {
-    std::vector<QPointer<TControl>> controls;
-    QPointer<QCoreApplication> postedTo;  // the application whose next turn paints them
-};
-
-TPaintQueue& PaintQueue()
-{
-    static TPaintQueue queue;
-    return queue;
-}
-
-}  // namespace
-
 // The controls that ask for a paint before the event loop's next turn are painted together then,
 // in the order they asked.
 void TControl::QueuePaint()
 {
     if (m_paintQueued) return;
     m_paintQueued = true;
-    TPaintQueue& queue = PaintQueue();
-    queue.controls.emplace_back(this);
-    if (queue.postedTo && queue.postedTo == QCoreApplication::instance()) return;
-    queue.postedTo = QCoreApplication::instance();
-    QMetaObject::invokeMethod(queue.postedTo, &TControl::PaintQueuedControls, Qt::QueuedConnection);
+    TControlServices& services = ControlServices();
+    services.paintQueue.emplace_back(this);
+    if (services.paintPostedTo && services.paintPostedTo == QCoreApplication::instance()) return;
+    services.paintPostedTo = QCoreApplication::instance();
+    QMetaObject::invokeMethod(services.paintPostedTo, &TControl::PaintQueuedControls, Qt::QueuedConnection);
 }
 
 void TControl::PaintQueuedControls()
 {
-    TPaintQueue& queue = PaintQueue();
-    queue.postedTo = nullptr;
-    const std::vector<QPointer<TControl>> controls = std::exchange(queue.controls, {});
+    TControlServices& services = ControlServices();
+    services.paintPostedTo = nullptr;
+    const std::vector<QPointer<TControl>> controls = std::exchange(services.paintQueue, {});
     struct Painted {
         QPointer<TControl> control;
         QRegion region;
@@ -1168,11 +1148,8 @@ void TControl::PaintQueuedControls()
         control->m_paintQueued = false;
         if (control->m_dirty.isEmpty()) continue;
         if (!control->isVisible()) continue;  // painted when it is shown
-        try {
-            QRegion region = control->PaintPending();
-            if (!region.isEmpty()) painted.push_back({control, std::move(region), {}});
-        } catch (...) {
-            // What was painted is still shown, and the controls after the failed one keep their turn.
+        // What was painted is still shown, and the controls after the failed one keep their turn.
+        auto requeueOnFailure = qScopeGuard([&] {
             for (const Painted& p : painted)
                 if (p.control) p.control->update(p.region);
             for (size_t j = i + 1; j < controls.size(); ++j)
@@ -1180,8 +1157,10 @@ void TControl::PaintQueuedControls()
                     controls[j]->m_paintQueued = false;
                     controls[j]->QueuePaint();
                 }
-            throw;
-        }
+        });
+        QRegion region = control->PaintPending();
+        if (!region.isEmpty()) painted.push_back({control, std::move(region), {}});
+        requeueOnFailure.dismiss();
     }
     // The screen takes the new surfaces with the window's other changes, in one flush. Handed
     // over in reading order (each window top to bottom, left to right), the changed parts join

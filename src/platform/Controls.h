@@ -270,6 +270,10 @@ public:
     void SetMouseCapture(bool value);
     static TControl* CaptureControl();
 
+    // ---- painting
+    // Paints now the controls that wait for the event loop's next turn.
+    static void PaintQueuedControls();
+
     TPopupMenu* PopupMenu() const { return m_popupMenu; }
     void SetPopupMenu(TPopupMenu* menu);
 
@@ -416,7 +420,6 @@ private:
     void SourceOfDragDestroyed();
     void InvalidateTransparentChildren(const QRegion& region);
     void QueuePaint();
-    static void PaintQueuedControls();
     // Paints the pending region into the surface (the parent's first when it shows through) and
     // answers it; the screen is not touched.
     QRegion PaintPending();
@@ -505,13 +508,10 @@ class TMouse {
 public:
     static TPoint CursorPos();
     static void SetCursorPos(TPoint p);
-    static int DragThreshold() { return s_dragThreshold; }
-    static void SetDragThreshold(int pixels) { s_dragThreshold = pixels; }
+    static int DragThreshold();
+    static void SetDragThreshold(int pixels);
     static int WheelScrollLines();
     static TControl* Capture() { return TControl::CaptureControl(); }
-
-private:
-    static inline int s_dragThreshold = 5;
 };
 
 class EInvalidOperation : public Exception { public: using Exception::Exception; };

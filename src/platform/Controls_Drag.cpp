@@ -2,7 +2,7 @@
 // filter takes the mouse while a drag runs, so no loop of its own ever runs.
 #include "platform/Controls.h"
 
-#include "platform/Forms.h"
+#include "platform/ControlServices.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -63,7 +63,7 @@ private:
 
 namespace {
 
-TDragTracker* g_drag = nullptr;
+TDragTracker*& CurrentTracker() { return ControlServices().drag; }
 
 }  // namespace
 
@@ -71,7 +71,7 @@ void TDragTracker::Start()
 {
     m_started = true;
     m_source->DoStartDrag(m_object);
-    if (g_drag != this) return;  // cancelled while starting
+    if (CurrentTracker() != this) return;  // cancelled while starting
     if (!m_object) {
         m_object = std::make_unique<TDragControlObject>(m_source);
         m_sourceIsControl = true;
@@ -110,16 +110,16 @@ void TDragTracker::DragTo(TPoint screen)
     if (target != m_target) {
         if (m_target) {
             Notify(m_target, dmDragLeave, screen);
-            if (g_drag != this) return;
+            if (CurrentTracker() != this) return;
         }
         m_target = target;
         if (m_target) {
             Notify(m_target, dmDragEnter, screen);
-            if (g_drag != this) return;
+            if (CurrentTracker() != this) return;
         }
     }
     m_accepted = m_target && Notify(m_target, dmDragMove, screen) != 0;
-    if (g_drag != this) return;
+    if (CurrentTracker() != this) return;
     m_object->m_dragTarget = m_target;
     m_object->m_dragPos = screen;
     const TPoint local = m_target ? m_target->ScreenToClient(screen) : screen;
@@ -131,7 +131,7 @@ void TDragTracker::Finish(bool drop)
 {
     if (m_finishing) return;
     m_finishing = true;
-    g_drag = nullptr;
+    CurrentTracker() = nullptr;
     qApp->removeEventFilter(this);
     deleteLater();  // not at once: this may run inside the tracker's own event filter
     if (!m_started) return;
@@ -169,7 +169,7 @@ bool TDragTracker::eventFilter(QObject*, QEvent* event)
         if (!m_started) {
             if (std::abs(g.x() - m_start.X) < m_threshold && std::abs(g.y() - m_start.Y) < m_threshold) return false;
             Start();
-            if (g_drag != this) return true;
+            if (CurrentTracker() != this) return true;
         }
         DragTo({g.x(), g.y()});
         return true;
@@ -234,28 +234,37 @@ TDragImageList* TDragControlObject::GetDragImages() { return Control()->GetDragI
 
 void TControl::BeginDrag(bool immediate, int threshold)
 {
-    if (g_drag) return;
-    g_drag = new TDragTracker(this, threshold);  // goes when the drag ends
-    if (immediate) g_drag->StartNow();
+    TDragTracker*& drag = CurrentTracker();
+    if (drag) return;
+    drag = new TDragTracker(this, threshold);  // goes when the drag ends
+    if (immediate) drag->StartNow();
 }
 
 void TControl::EndDrag(bool drop)
 {
-    if (g_drag && g_drag->Source() == this) g_drag->Finish(drop);
+    if (TDragTracker* drag = CurrentTracker(); drag && drag->Source() == this) drag->Finish(drop);
 }
 
-bool TControl::Dragging() const { return g_drag && g_drag->Source() == this && g_drag->Started(); }
+bool TControl::Dragging() const
+{
+    const TDragTracker* drag = CurrentTracker();
+    return drag && drag->Source() == this && drag->Started();
+}
 
 void TControl::CancelDrag()
 {
-    if (g_drag) g_drag->Finish(false);
+    if (TDragTracker* drag = CurrentTracker()) drag->Finish(false);
 }
 
-TDragObject* TControl::CurrentDrag() { return g_drag ? g_drag->Object() : nullptr; }
+TDragObject* TControl::CurrentDrag()
+{
+    const TDragTracker* drag = CurrentTracker();
+    return drag ? drag->Object() : nullptr;
+}
 
 void TControl::SourceOfDragDestroyed()
 {
-    if (g_drag && g_drag->Source() == this) g_drag->SourceDestroyed();
+    if (TDragTracker* drag = CurrentTracker(); drag && drag->Source() == this) drag->SourceDestroyed();
 }
 
 void TControl::DoStartDrag(std::unique_ptr<TDragObject>& dragObject)

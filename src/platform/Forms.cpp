@@ -1,5 +1,7 @@
 #include "platform/Forms.h"
 
+#include "platform/ControlServices.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -146,11 +148,7 @@ TCustomForm* GetParentForm(const QWidget* control)
 
 // ---- screen ---------------------------------------------------------------------------------
 
-TScreen& Screen()
-{
-    static TScreen screen;
-    return screen;
-}
+TScreen& Screen() { return ControlServices().screen; }
 
 void TScreen::SetCursor(TCursor cursor)
 {

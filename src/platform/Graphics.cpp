@@ -519,8 +519,34 @@ TPixelFormat PixelFormatOf(const QImage& image)
     }
 }
 
+constexpr int kFileHeaderSize = 14, kInfoHeaderSize = 40;
+
+// A DIB file of another depth is read by the image reader, which allocates what the header
+// declares: a size the data cannot hold is refused first. Run-length data holds at most 256
+// pixels in its two bytes a run.
+void CheckDibHoldsItsSize(QIODevice& stream)
+{
+    const QByteArray head = stream.peek(kFileHeaderSize + kInfoHeaderSize);
+    if (head.size() < kFileHeaderSize + kInfoHeaderSize || !head.startsWith("BM")) return;
+    auto get = [&](int at, int bytes) {
+        std::uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | std::uint8_t(head[at + i]);
+        return v;
+    };
+    const std::int64_t w = std::int32_t(get(18, 4)), h = std::int32_t(get(22, 4));
+    const std::int64_t bitCount = get(28, 2), compression = get(30, 4), offset = get(10, 4);
+    if (w <= 0 || h == 0 || bitCount == 0) return;  // the reader refuses these itself
+    const std::int64_t rows = h < 0 ? -h : h;
+    const std::int64_t data = stream.bytesAvailable() - offset;
+    const std::int64_t stride = (w * bitCount + 31) / 32 * 4;
+    const bool runLength = compression == 1 || compression == 2;
+    if (data < 0 || (runLength ? w * rows / 128 > data : stride * rows > data))
+        throw Exception("Invalid picture: the pixel data is shorter than its header says");
+}
+
 QImage ReadImage(QIODevice& stream)
 {
+    CheckDibHoldsItsSize(stream);
     QImageReader reader(&stream);
     QImage image = reader.read();
     if (image.isNull()) throw Exception("Invalid picture: " + reader.errorString().toStdString());
@@ -555,8 +581,6 @@ QImage ToStorage(const QImage& image, QImage::Format format, bool dropAlpha = fa
 }
 
 // A 32-bit bitmap's four bytes as they are: an uncompressed 32-bit DIB file.
-constexpr int kFileHeaderSize = 14, kInfoHeaderSize = 40;
-
 void WriteDib32(QIODevice& stream, const QImage& image)
 {
     const int w = image.width(), h = image.height();

@@ -43,6 +43,7 @@ std::string KnownFolderPath(TKnownFolder folder)
     case TKnownFolder::CommonPrograms:
     case TKnownFolder::CommonStartMenu: return CommonDataDir() + "/applications";
     case TKnownFolder::CommonStartup: return CommonConfigDir() + "/autostart";
+    case TKnownFolder::Profile: return Writable(QSP::HomeLocation);
     case TKnownFolder::Desktop: return Writable(QSP::DesktopLocation);
     case TKnownFolder::StartMenu:
     case TKnownFolder::Programs: return Writable(QSP::ApplicationsLocation);
@@ -52,6 +53,9 @@ std::string KnownFolderPath(TKnownFolder folder)
     case TKnownFolder::Fonts: return Writable(QSP::FontsLocation);
     case TKnownFolder::Cache: return Writable(QSP::GenericCacheLocation);
     case TKnownFolder::Templates: return Writable(QSP::TemplatesLocation);
+    case TKnownFolder::Music: return Writable(QSP::MusicLocation);
+    case TKnownFolder::Pictures: return Writable(QSP::PicturesLocation);
+    case TKnownFolder::Videos: return Writable(QSP::MoviesLocation);
     case TKnownFolder::LocalAppData: return Writable(QSP::GenericDataLocation);
     case TKnownFolder::Windows: return "/etc";
     case TKnownFolder::System: return "/usr/bin";

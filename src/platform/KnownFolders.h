@@ -15,6 +15,7 @@ enum class TKnownFolder {
     CommonStartup,    // first of $XDG_CONFIG_DIRS + /autostart
     CommonStartMenu,  // first of $XDG_DATA_DIRS + /applications
     // The user's "Shell Folders".
+    Profile,       // the home folder
     Desktop,       // XDG desktop folder (default ~/Desktop)
     StartMenu,     // $XDG_DATA_HOME/applications
     Programs,      // $XDG_DATA_HOME/applications
@@ -24,6 +25,9 @@ enum class TKnownFolder {
     Fonts,         // $XDG_DATA_HOME/fonts
     Cache,         // $XDG_CACHE_HOME (default ~/.cache)
     Templates,     // XDG templates folder (default ~/Templates)
+    Music,         // XDG music folder (default ~/Music)
+    Pictures,      // XDG pictures folder (default ~/Pictures)
+    Videos,        // XDG videos folder (default ~/Videos)
     LocalAppData,  // $XDG_DATA_HOME (default ~/.local/share)
     // The machine's folders.
     Windows,       // /etc

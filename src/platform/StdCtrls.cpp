@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 
@@ -220,32 +221,22 @@ void TNativeWinControl::NativeScroll(int bar, int code, int position)
 bool TNativeWinControl::event(QEvent* e)
 {
     if (!m_native || !m_inputWidget || !IsTranslatedInput(e->type())) return TCustomControl::event(e);
-    QEvent* const outer = m_translating;
-    const bool outerDone = m_nativeDone;
-    m_nativeDone = false;
-    bool result = false;
-    try {
-        if (IsMouseInput(e->type())) {
-            // Client coordinates are those of the window's input area (inside its frame).
-            auto* me = static_cast<QMouseEvent*>(e);
-            QMouseEvent local(me->type(), m_inputWidget->mapFrom(this, me->position()), me->scenePosition(),
-                              me->globalPosition(), me->button(), me->buttons(), me->modifiers(), me->pointingDevice());
-            local.setTimestamp(me->timestamp());
-            m_translating = &local;
-            result = TCustomControl::event(&local);
-            e->setAccepted(local.isAccepted());
-        } else {
-            m_translating = e;
-            result = TCustomControl::event(e);
-        }
-    } catch (...) {
-        m_translating = outer;
-        m_nativeDone = outerDone;
-        throw;
+    // A nested event gives the outer one back its translation when it ends.
+    const QScopedValueRollback translating(m_translating);
+    const QScopedValueRollback nativeDone(m_nativeDone, false);
+    if (IsMouseInput(e->type())) {
+        // Client coordinates are those of the window's input area (inside its frame).
+        auto* me = static_cast<QMouseEvent*>(e);
+        QMouseEvent local(me->type(), m_inputWidget->mapFrom(this, me->position()), me->scenePosition(),
+                          me->globalPosition(), me->button(), me->buttons(), me->modifiers(), me->pointingDevice());
+        local.setTimestamp(me->timestamp());
+        m_translating = &local;
+        const bool result = TCustomControl::event(&local);
+        e->setAccepted(local.isAccepted());
+        return result;
     }
-    m_translating = outer;
-    m_nativeDone = outerDone;
-    return result;
+    m_translating = e;
+    return TCustomControl::event(e);
 }
 
 void TNativeWinControl::NativeStep()

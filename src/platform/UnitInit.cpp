@@ -1,5 +1,7 @@
 #include "platform/UnitInit.h"
 
+#include <QScopeGuard>
+
 namespace platform {
 
 TUnitInitList::TUnitInitList(std::vector<TUnitInitialization> units) : m_units(std::move(units)) {}
@@ -8,13 +10,11 @@ TUnitInitList::~TUnitInitList() { FinalizeAll(); }
 
 void TUnitInitList::InitializeAll()
 {
-    try {
-        for (; m_initialized < m_units.size(); ++m_initialized)
-            if (m_units[m_initialized].Initialize) m_units[m_initialized].Initialize();
-    } catch (...) {
-        FinalizeAll();
-        throw;
-    }
+    // A unit that fails to start takes down the ones started before it.
+    auto finalizeOnFailure = qScopeGuard([this] { FinalizeAll(); });
+    for (; m_initialized < m_units.size(); ++m_initialized)
+        if (m_units[m_initialized].Initialize) m_units[m_initialized].Initialize();
+    finalizeOnFailure.dismiss();
 }
 
 void TUnitInitList::FinalizeAll()

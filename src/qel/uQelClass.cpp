@@ -2,6 +2,8 @@
 
 #include "platform/SysUtils.h"
 
+#include <cstring>
+
 namespace qel {
 
 using platform::EConvertError;
@@ -37,6 +39,23 @@ int HexByte(const char* p)
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
+// XOR of n bytes, eight at a time, the word then folded to one byte.
+uint8_t XorBytes(const char* p, size_t n)
+{
+    uint64_t word = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t chunk;
+        std::memcpy(&chunk, p, 8);
+        word ^= chunk;
+    }
+    word ^= word >> 32;
+    word ^= word >> 16;
+    word ^= word >> 8;
+    auto x = static_cast<uint8_t>(word);
+    for (; n > 0; ++p, --n) x ^= static_cast<uint8_t>(*p);
+    return x;
+}
+
 void AppendHexByte(std::string& out, unsigned value)
 {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -46,43 +65,34 @@ void AppendHexByte(std::string& out, unsigned value)
 
 }  // namespace
 
-// Read in place: the command and the payload are the only fields copied.
+// Read in place: the command and the payload are the only fields copied, and are reset only
+// when the frame is rejected before they are read.
 void TQelPak::Decode(const std::string& text)
 {
-    Clear();
-    if (text.empty() || text.front() != '{') {
-        Status = FrameNoOpeningBrace;
-        return;
-    }
-    if (text.back() != '}') {
-        Status = FrameNoClosingBrace;
-        return;
-    }
+    Address = 0;
+    DataLength = 0;
+    Suffix.clear();
+    Checksum = 0;
+    Status = FrameValid;
+    const auto reject = [this](TQelPakStatus status) {
+        Command = " ";
+        Payload = "x";
+        Status = status;
+    };
+    if (text.empty() || text.front() != '{') return reject(FrameNoOpeningBrace);
+    if (text.back() != '}') return reject(FrameNoClosingBrace);
     const char* body = text.data() + 1;
     const size_t bodySize = text.size() - 2;
-    if (bodySize < 5) {
-        Status = FrameTooShort;
-        return;
-    }
-    if (body[0] < '0' || body[0] > '9') {
-        Status = FrameBadAddressOrLength;
-        return;
-    }
+    if (bodySize < 5) return reject(FrameTooShort);
+    if (body[0] < '0' || body[0] > '9') return reject(FrameBadAddressOrLength);
     Address = body[0] - '0';
     const int length = HexByte(body + 1);
-    if (length < 0) {
-        Status = FrameBadAddressOrLength;
-        return;
-    }
+    if (length < 0) return reject(FrameBadAddressOrLength);
     DataLength = length;
-    if (bodySize != static_cast<size_t>(length) + 6) {
-        Status = FrameLengthMismatch;
-        return;
-    }
+    if (bodySize != static_cast<size_t>(length) + 6) return reject(FrameLengthMismatch);
     Command.assign(body + 3, 1);
     Payload.assign(body + 4, static_cast<size_t>(length));
-    uint8_t computed = 0;
-    for (size_t i = 0; i < static_cast<size_t>(length) + 4; ++i) computed ^= static_cast<uint8_t>(body[i]);
+    const uint8_t computed = XorBytes(body, static_cast<size_t>(length) + 4);
     const int checksum = HexByte(body + length + 4);
     if (checksum < 0) {
         Status = FrameBadChecksumText;
@@ -115,17 +125,13 @@ void TQelPak::EncodeTo(std::string& text) const
     text += Command;
     text += Payload;
     text += Suffix;
-    uint8_t x = 0;
-    for (size_t i = 1; i < text.size(); ++i) x ^= static_cast<uint8_t>(text[i]);
-    AppendHexByte(text, x);
+    AppendHexByte(text, XorBytes(text.data() + 1, text.size() - 1));
     text += '}';
 }
 
 uint8_t TQelPak::XorChecksum(const std::string& text)
 {
-    uint8_t x = 0;
-    for (char c : text) x ^= static_cast<uint8_t>(c);
-    return x;
+    return XorBytes(text.data(), text.size());
 }
 
 std::string TQelPak::AppendChecksum(const std::string& text)

@@ -1,6 +1,7 @@
 // TFrameAssembler: QEL frames out of a byte stream, for the TCP and the serial link alike. Bytes
-// before a "{" are dropped; a frame ends at its "}", however the bytes were split into reads, and
-// several frames in one read come out one by one, in order. A partial frame older than the link's
+// before a "{" are dropped; a frame ends where its length field says (its payload may hold "{" and
+// "}"), or at its first "}" when the header is unreadable or the length field lies, however the
+// bytes were split into reads, and several frames in one read come out one by one, in order. A partial frame older than the link's
 // wait or longer than MaxFrameLength is dropped.
 #pragma once
 
@@ -27,18 +28,27 @@ public:
     void Expire(int64_t nowMs);
     bool Pending() const { return !m_partial.empty(); }
     size_t PendingLength() const { return m_partial.size(); }
-    void Clear() { m_partial.clear(); }
+    void Clear()
+    {
+        m_partial.clear();
+        m_scanForEnd = false;
+    }
 
     std::function<void(std::string frame)> OnFrame;
     std::function<void(const std::string& partial, const char* reason)> OnDropped;
 
 private:
+    // Whole length of the partial frame by its header, or 0 when that is not known.
+    size_t ExpectedLength() const;
+    // The length field lied: the frame ends at its first "}"; what follows is fed again.
+    void CutAtFirstClosingBrace(int64_t nowMs);
     void Complete();
     void Drop(const char* reason);
 
     int64_t m_waitMs;
     std::string m_partial;  // from its "{"; empty between frames
     int64_t m_since = 0;    // when its "{" came
+    bool m_scanForEnd = false;  // the header gave no usable length
 };
 
 }  // namespace qel

@@ -4,6 +4,8 @@
 #include "platform/Random.h"
 #include "widgets/fcUtils.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -133,14 +135,10 @@ void TfcBitmap::AssignToFcBitmap(TfcBitmap& dest) const
 void TfcBitmap::ChangeQuietly(const std::function<void()>& change)
 {
     // Several steps, one notice once they are all done.
-    const bool saved = std::exchange(m_skipChangeNotify, true);
-    try {
+    {
+        const QScopedValueRollback quiet(m_skipChangeNotify, true);
         change();
-    } catch (...) {
-        m_skipChangeNotify = saved;
-        throw;
     }
-    m_skipChangeNotify = saved;
     Changed();
 }
 

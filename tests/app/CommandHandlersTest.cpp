@@ -1,10 +1,16 @@
-// The command handlers over TCP, end to end: a host connected to the window's server on a free
-// loopback port sends request frames and reads the replies.
+// The command handlers. Their table runs on a bare forecourt, request frame text in and reply
+// frame text out, as the road hands them over but without its waits. A few rows, the window's
+// share (the header text and lightness, the fuelling table and the pump panels) and the road's
+// own behaviour (address, waits, order, lost connections, bad frames, the log) run end to end:
+// a host connected to the window's server on a free loopback port sends requests and reads replies.
 #include "SimFixture.h"
 
+#include "app/Commands.h"
 #include "app/uBombaClass.h"
+#include "app/uQelSimMain_Settings.h"
 
 #include "platform/DateUtils.h"
+#include "platform/IniFiles.h"
 #include "widgets/ZimCurrencyEdit.h"
 #include "qel/ZimTextUtils.h"
 #include "qel/uQELConf.h"
@@ -19,15 +25,66 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 namespace {
 
+using app::TForecourt;
 using app::TFormQelSimMain;
+using app::TPump;
 using apptest::HostClient;
 using apptest::RequestFrame;
 using testsupport::WaitUntil;
 
+// An unread fuelling in a slot, as the response timer leaves it.
+qel::TAbastecimento& Unread(TForecourt& forecourt, int slot, int number)
+{
+    qel::TAbastecimento& s = *forecourt.Abastecimento(slot);
+    s.Status = 'o';
+    s.SlotIndex = slot;
+    s.State = 'a';
+    s.Number = number;
+    s.Nozzle = 1;
+    return s;
+}
+
+// The forecourt alone, its pumps as the window sets them up from a settings file without them.
+class ForecourtCommandTest : public ::testing::Test {
+protected:
+    ForecourtCommandTest()
+    {
+        const platform::TMemIniFile none(env.File("none.ini"));
+        std::vector<std::string> problems;
+        for (int n = 1; n <= TForecourt::PumpCount; ++n) app::ReadPumpSection(none, n, *forecourt.Pump(n), problems);
+    }
+
+    // The request framed and read back as the road reads it; the reply framed and read back as a host does.
+    qel::TQelPak AskFrame(char letter, const std::string& payload = "", int address = 1)
+    {
+        qel::TQelPak request;
+        request.Decode(RequestFrame(letter, payload, address));
+        EXPECT_EQ(request.Status, qel::FrameValid);
+        qel::TQelPak reply;
+        reply.Decode(app::AnswerRequest(forecourt, request, app::TRoad::Tcp).Frame.Encode());
+        return reply;
+    }
+    std::string Ask(char letter, const std::string& payload = "")
+    {
+        const qel::TQelPak reply = AskFrame(letter, payload);
+        return reply.Status == qel::FrameValid ? reply.Payload : "<none>";
+    }
+    TPump& Pump(int number) { return *forecourt.Pump(number); }
+
+    platform::ScopedFormatSettings dot{platform::TFormatSettings::Dot()};
+    testsupport::TempEnvironment env;
+    qel::TQelConfig config;
+    TForecourt forecourt{config};
+};
+
+// The window, with a host connected to its server.
 class CommandTest : public apptest::SimWindowTest {
 protected:
     void SetUp() override
@@ -45,17 +102,6 @@ protected:
         const qel::TQelPak next = host->Ask('W');
         EXPECT_EQ(next.Command, "w") << "a reply came for " << frame;
     }
-    // An unread fuelling in a slot, as the response timer leaves it.
-    qel::TAbastecimento& Unread(int slot, int number)
-    {
-        qel::TAbastecimento& s = *W().Forecourt->Abastecimento(slot);
-        s.Status = 'o';
-        s.SlotIndex = slot;
-        s.State = 'a';
-        s.Number = number;
-        s.Nozzle = 1;
-        return s;
-    }
 
     std::unique_ptr<HostClient> host;
 };
@@ -66,86 +112,87 @@ struct ReplyCase {
     const char* name;
     char letter;
     std::string payload;
-    std::function<void(TFormQelSimMain&)> setup;
+    std::function<void(TForecourt&)> setup;
     std::string reply;
-    std::function<void(TFormQelSimMain&)> check;
+    std::function<void(TForecourt&)> check;
 };
 void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
 
-class Replies : public CommandTest, public ::testing::WithParamInterface<ReplyCase> {};
+// Sets up, asks, and checks the reply and what the command changed.
+void ExpectReply(const ReplyCase& c, TForecourt& forecourt, const std::function<qel::TQelPak()>& ask)
+{
+    if (c.setup) c.setup(forecourt);
+    const qel::TQelPak reply = ask();
+    ASSERT_EQ(reply.Status, qel::FrameValid);
+    EXPECT_EQ(reply.Command, std::string(1, static_cast<char>(std::tolower(c.letter))));
+    EXPECT_EQ(reply.Payload, c.reply);
+    if (c.check) c.check(forecourt);
+}
+
+class Replies : public ForecourtCommandTest, public ::testing::WithParamInterface<ReplyCase> {};
 
 TEST_P(Replies, AnswerWithThePayloadAndChangeWhatTheCommandNames)
 {
     const ReplyCase& c = GetParam();
-    if (c.setup) c.setup(W());
-    const qel::TQelPak reply = host->Ask(c.letter, c.payload);
-    ASSERT_EQ(reply.Status, qel::FrameValid);
-    EXPECT_EQ(reply.Command, std::string(1, static_cast<char>(std::tolower(c.letter))));
-    EXPECT_EQ(reply.Payload, c.reply);
-    if (c.check) c.check(W());
+    ExpectReply(c, forecourt, [&] { return AskFrame(c.letter, c.payload); });
+}
+
+class TcpReplies : public CommandTest, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(TcpReplies, TheRoadCarriesTheRequestToTheHandlerAndTheReplyBack)
+{
+    const ReplyCase& c = GetParam();
+    ExpectReply(c, *W().Forecourt, [&] { return host->Ask(c.letter, c.payload); });
     EXPECT_TRUE(errors.empty());
 }
 
-app::TSimBomba& P(TFormQelSimMain& w, int n) { return *w.Bomba(n); }
+TPump& P(TForecourt& f, int n) { return *f.Pump(n); }
 const std::string kDefaultCanal = "0x33A00000000A00000000";
 const std::string kVersion = "v3.1608.001";
 
 const ReplyCase kReplies[] = {
-    {"BlockPump", 'B', "05", nullptr, "o", [](auto& w) { EXPECT_FALSE(P(w, 5).Liberada()); }},
+    {"BlockPump", 'B', "05", nullptr, "o", [](auto& f) { EXPECT_FALSE(P(f, 5).Liberada()); }},
     {"BlockPumpOutsideRange", 'B', "13", nullptr, "e", nullptr},
     {"DisplayOfPump3", 'D', "03",
-     [](auto& w) {
-         P(w, 3).SetVirgLt(3);
-         P(w, 3).SetLts(12.345L);
-         P(w, 3).SetVlr(61.73L);
+     [](auto& f) {
+         P(f, 3).SetVirgLt(3);
+         P(f, 3).SetLts(12.345L);
+         P(f, 3).SetVlr(61.73L);
      },
      "o03300012345" "00006173", nullptr},
     {"DisplayOfPump0", 'D', "00", nullptr, "e", nullptr},
     {"Totalizers", 'E', "02",
-     [](auto& w) {
-         P(w, 2).Model().RestoreTotals(1234.5, 6789.01, 0);
-         P(w, 2).SetPrc(4.999L);
+     [](auto& f) {
+         P(f, 2).RestoreTotals(1234.5, 6789.01, 0);
+         P(f, 2).SetPrc(4.999L);
      },
      "o02" "00123450" "00678901" "4999" "3", nullptr},
     {"TotalizersAskedInReplyForm", 'E', "o07", nullptr, "o07" "00000000" "00000000" "0000" "3", nullptr},
     {"TotalizersOfNoNumber", 'E', "xx", nullptr, "e", nullptr},
-    {"FactorWithDot", 'F', "0512.5", nullptr, "o", [](auto& w) { EXPECT_EQ(P(w, 5).Fator(), 12.5L); }},
-    {"FactorNotANumberIsZero", 'F', "05abc", [](auto& w) { P(w, 5).SetFator(3); }, "o",
-     [](auto& w) { EXPECT_EQ(P(w, 5).Fator(), 0); }},
+    {"FactorWithDot", 'F', "0512.5", nullptr, "o", [](auto& f) { EXPECT_EQ(P(f, 5).Fator(), 12.5L); }},
+    {"FactorNotANumberIsZero", 'F', "05abc", [](auto& f) { P(f, 5).SetFator(3); }, "o",
+     [](auto& f) { EXPECT_EQ(P(f, 5).Fator(), 0); }},
     {"FactorOfPump13", 'F', "1312.5", nullptr, "e", nullptr},
-    {"ReadFactor", 'G', "05", [](auto& w) { P(w, 5).SetFator(1.25L); }, "05001.2500000", nullptr},
+    {"ReadFactor", 'G', "05", [](auto& f) { P(f, 5).SetFator(1.25L); }, "05001.2500000", nullptr},
     {"ReadFactorOfPump0", 'G', "00", nullptr, "e", nullptr},
     {"Identify", 'I', "", nullptr, "o", nullptr},
-    {"LitrePreset", 'L', "05001234", nullptr, "o", [](auto& w) { EXPECT_EQ(P(w, 5).PresetLitro(), 12.34L); }},
-    {"Message", 'M', "Posto 1", nullptr, "o", [](auto& w) { EXPECT_EQ(w.LabelDadosQEL->text(), "Posto 1"); }},
-    // 8-bit text, shown as it came: no markup is rendered.
-    {"MessageShownAsText", 'M', "<b>S\xE3" "o</b>", nullptr, "o",
-     [](auto& w) {
-         QLabel& label = *w.LabelDadosQEL;
-         EXPECT_EQ(label.text(), QString::fromLatin1("<b>S\xE3" "o</b>"));
-         // Drawn like a label that takes its text as plain text.
-         QLabel plain;
-         plain.setTextFormat(Qt::PlainText);
-         plain.setFont(label.font());
-         plain.setPalette(label.palette());
-         plain.setText(label.text());
-         plain.resize(label.size());
-         const auto image = [](QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_RGB32); };
-         EXPECT_EQ(image(label), image(plain));
-     }},
+    {"LitrePreset", 'L', "05001234", nullptr, "o", [](auto& f) { EXPECT_EQ(P(f, 5).PresetLitro(), 12.34L); }},
+    {"Message", 'M', "Posto 1", nullptr, "o", [](auto& f) { EXPECT_EQ(f.DisplayText(), "Posto 1"); }},
+    {"MessageOf8BitText", 'M', "<b>S\xE3" "o</b>", nullptr, "o",
+     [](auto& f) { EXPECT_EQ(f.DisplayText(), "<b>S\xE3" "o</b>"); }},
     {"StatusesToBelowFromRaised", 'N', "0503", nullptr, "0000" "05P", nullptr},
     {"StatusesOfLettersArePump1", 'N', "abcd", nullptr, "0000" "01P", nullptr},
-    {"StatusesPastPump12", 'N', "1113", [](auto& w) { P(w, 11).SetEmErro(true); }, "0000" "11e" "12P" "13e",
+    {"StatusesPastPump12", 'N', "1113", [](auto& f) { P(f, 11).SetEmErro(true); }, "0000" "11e" "12P" "13e",
      nullptr},
-    {"PriceWithThreeDecimals", 'P', "050550", nullptr, "o", [](auto& w) { EXPECT_EQ(P(w, 5).Prc(), 0.55L); }},
-    {"PriceWithTwoDecimals", 'P', "050550", [](auto& w) { P(w, 5).SetVirgPu(2); }, "o",
-     [](auto& w) { EXPECT_EQ(P(w, 5).Prc(), 5.5L); }},
+    {"PriceWithThreeDecimals", 'P', "050550", nullptr, "o", [](auto& f) { EXPECT_EQ(P(f, 5).Prc(), 0.55L); }},
+    {"PriceWithTwoDecimals", 'P', "050550", [](auto& f) { P(f, 5).SetVirgPu(2); }, "o",
+     [](auto& f) { EXPECT_EQ(P(f, 5).Prc(), 5.5L); }},
     {"RecordOfSlot0", 'R', "0000", nullptr, "e",
-     [](auto& w) { EXPECT_EQ(w.Forecourt->Abastecimento(1)->SlotIndex, 0); }},
+     [](auto& f) { EXPECT_EQ(f.Abastecimento(1)->SlotIndex, 0); }},
     {"RecordOfSlot101", 'R', "0101", nullptr, "e",
-     [](auto& w) { EXPECT_EQ(w.Forecourt->Abastecimento(100)->SlotIndex, 0); }},
+     [](auto& f) { EXPECT_EQ(f.Abastecimento(100)->SlotIndex, 0); }},
     {"StatusOfPump5", 'S', "05", nullptr, "000005P" + kVersion, nullptr},
-    {"StatusInStatusLayout", 'S', "0000031", [](auto& w) { P(w, 3).Block(); }, "000003B" + kVersion, nullptr},
+    {"StatusInStatusLayout", 'S', "0000031", [](auto& f) { P(f, 3).Block(); }, "000003B" + kVersion, nullptr},
     {"StatusOfPump13", 'S', "13", nullptr, "000013e" + kVersion, nullptr},
     {"StatusOfLetters", 'S', "ab", nullptr, "000000e" + kVersion, nullptr},
     {"CanalLine", 'U', "11", nullptr, "o11" + kDefaultCanal, nullptr},
@@ -154,42 +201,85 @@ const ReplyCase kReplies[] = {
     {"CanalLineOfCanal5", 'U', "15", nullptr, "e", nullptr},
     {"CanalLineOfCanal0", 'U', "10", nullptr, "e", nullptr},
     {"WriteCanalLine", 'C', "11" "2A32A01020304B05060708", nullptr, "o",
-     [](auto& w) {
-         EXPECT_EQ(w.Sim->Config->CanalLine(1, 1), "11" "2A32A01020304B05060708");
+     [](auto& f) {
+         EXPECT_EQ(f.Config.CanalLine(1, 1), "11" "2A32A01020304B05060708");
          for (int n = 1; n <= 8; ++n) {
-             EXPECT_EQ(P(w, n).Modo(), n <= 4 ? "A" : "B") << n;
-             EXPECT_EQ(P(w, n).VirgPu(), 3) << n;
-             EXPECT_EQ(P(w, n).VirgLt(), 2) << n;
+             EXPECT_EQ(P(f, n).Modo(), n <= 4 ? "A" : "B") << n;
+             EXPECT_EQ(P(f, n).VirgPu(), 3) << n;
+             EXPECT_EQ(P(f, n).VirgLt(), 2) << n;
          }
-         EXPECT_EQ(P(w, 9).Modo(), "A");
+         EXPECT_EQ(P(f, 9).Modo(), "A");
      }},
-    {"WriteCanalLineOfSlot7", 'C', "71" "2A32A01020304B05060708", [](auto& w) { P(w, 1).SetVirgLt(3); }, "e",
-     [](auto& w) { EXPECT_EQ(P(w, 1).VirgLt(), 3); }},
-    {"WriteCanalLineOfCanal0", 'C', "10" "2A32A01020304B05060708", [](auto& w) { P(w, 1).SetVirgLt(3); }, "e",
-     [](auto& w) {
-         EXPECT_EQ(P(w, 1).VirgLt(), 3);
-         for (int canal = 1; canal <= 4; ++canal) EXPECT_EQ(w.Sim->Config->CanalLine(1, canal).substr(2), kDefaultCanal);
+    {"WriteCanalLineOfSlot7", 'C', "71" "2A32A01020304B05060708", [](auto& f) { P(f, 1).SetVirgLt(3); }, "e",
+     [](auto& f) { EXPECT_EQ(P(f, 1).VirgLt(), 3); }},
+    {"WriteCanalLineOfCanal0", 'C', "10" "2A32A01020304B05060708", [](auto& f) { P(f, 1).SetVirgLt(3); }, "e",
+     [](auto& f) {
+         EXPECT_EQ(P(f, 1).VirgLt(), 3);
+         for (int canal = 1; canal <= 4; ++canal) EXPECT_EQ(f.Config.CanalLine(1, canal).substr(2), kDefaultCanal);
      }},
-    {"ValuePreset", 'V', "05001000", nullptr, "o", [](auto& w) { EXPECT_EQ(P(w, 5).PresetValor(), 10.0L); }},
+    {"ValuePreset", 'V', "05001000", nullptr, "o", [](auto& f) { EXPECT_EQ(P(f, 5).PresetValor(), 10.0L); }},
     {"Intervals", 'W', "", nullptr, "o120110100090080070050", nullptr},
-    {"JRepeats", 'J', "", [](auto& w) { w.Forecourt->ReplyPayload = "prev"; }, "prev", nullptr},
-    {"KRepeats", 'K', "05", [](auto& w) { w.Forecourt->ReplyPayload = "prev"; }, "prev", nullptr},
-    {"ORepeats", 'O', "", [](auto& w) { w.Forecourt->ReplyPayload = "prev"; }, "prev", nullptr},
-    {"QRepeats", 'Q', "", [](auto& w) { w.Forecourt->ReplyPayload = "prev"; }, "prev", nullptr},
-    {"LowerCaseRepeats", 'a', "", [](auto& w) { w.Forecourt->ReplyPayload = "prev"; }, "prev", nullptr},
+    {"JRepeats", 'J', "", [](auto& f) { f.ReplyPayload = "prev"; }, "prev", nullptr},
+    {"KRepeats", 'K', "05", [](auto& f) { f.ReplyPayload = "prev"; }, "prev", nullptr},
+    {"ORepeats", 'O', "", [](auto& f) { f.ReplyPayload = "prev"; }, "prev", nullptr},
+    {"QRepeats", 'Q', "", [](auto& f) { f.ReplyPayload = "prev"; }, "prev", nullptr},
+    {"LowerCaseRepeats", 'a', "", [](auto& f) { f.ReplyPayload = "prev"; }, "prev", nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, Replies, ::testing::ValuesIn(kReplies),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CommandTest, FirstReplyWithoutHandlerCarriesTheNewFramePayload)
+// The rows named, from the table.
+std::vector<ReplyCase> Rows(std::initializer_list<std::string_view> names)
+{
+    std::vector<ReplyCase> rows;
+    for (std::string_view name : names) {
+        const auto named = [&](const ReplyCase& c) { return c.name == name; };
+        const auto row = std::find_if(std::begin(kReplies), std::end(kReplies), named);
+        if (row != std::end(kReplies)) rows.push_back(*row);
+    }
+    EXPECT_EQ(rows.size(), names.size()) << "a row named here is not in the table";
+    return rows;
+}
+
+// A pump command, a slow reply, the display text, the configuration and a repeat.
+INSTANTIATE_TEST_SUITE_P(Tcp, TcpReplies,
+                         ::testing::ValuesIn(Rows({"BlockPump", "DisplayOfPump3", "Message", "WriteCanalLine",
+                                                   "JRepeats"})),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandTest, TheHeaderShowsTheMessageAsText)
+{
+    EXPECT_EQ(Ask('M', "<b>S\xE3" "o</b>"), "o");
+    QLabel& label = *W().LabelDadosQEL;
+    EXPECT_EQ(label.text(), QString::fromLatin1("<b>S\xE3" "o</b>"));
+    // Drawn like a label that takes its text as plain text: no markup is rendered.
+    QLabel plain;
+    plain.setTextFormat(Qt::PlainText);
+    plain.setFont(label.font());
+    plain.setPalette(label.palette());
+    plain.setText(label.text());
+    plain.resize(label.size());
+    const auto image = [](QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    EXPECT_EQ(image(label), image(plain));
+}
+
+TEST_F(CommandTest, TheHeaderShowsTheLightnessThatYSets)
+{
+    EXPECT_EQ(Ask('Y', "30"), "o25");
+    EXPECT_EQ(W().fcImager1->BitmapOptions().Lightness(), 60);
+    EXPECT_EQ(Ask('Y', "-1"), "e30");
+    EXPECT_EQ(W().fcImager1->BitmapOptions().Lightness(), 60);
+}
+
+TEST_F(ForecourtCommandTest, FirstReplyWithoutHandlerCarriesTheNewFramePayload)
 {
     EXPECT_EQ(Ask('O'), "x");
     EXPECT_EQ(Ask('W'), "o120110100090080070050");
     EXPECT_EQ(Ask('Q'), "o120110100090080070050");
 }
 
-TEST_F(CommandTest, AStatusRangeWiderThanAFrameIsAnsweredAsFarAsItFits)
+TEST_F(ForecourtCommandTest, AStatusRangeWiderThanAFrameIsAnsweredAsFarAsItFits)
 {
     // 4 + 3 characters per pump: pumps 01 to 83 fill 253 of the 255 characters a frame counts.
     std::string expected = "0000";
@@ -203,26 +293,26 @@ TEST_F(CommandTest, AStatusRangeWiderThanAFrameIsAnsweredAsFarAsItFits)
 
 // ---- fuelling table ------------------------------------------------------------------------
 
-TEST_F(CommandTest, AAnswersTheFirstUnreadSlotInSlotOrderOrE)
+TEST_F(ForecourtCommandTest, AAnswersTheFirstUnreadSlotInSlotOrderOrE)
 {
     EXPECT_EQ(Ask('A'), "e");
-    Unread(7, 1);
-    Unread(3, 2);
+    Unread(forecourt, 7, 1);
+    Unread(forecourt, 3, 2);
     const std::string record = Ask('A');
-    EXPECT_EQ(record, W().Forecourt->Abastecimento(3)->Encode());
+    EXPECT_EQ(record, forecourt.Abastecimento(3)->Encode());
     EXPECT_EQ(record.substr(1, 5), "0003a");
 }
 
-TEST_F(CommandTest, XAcknowledgesTheUnreadFuellingWithThatNumberOnce)
+TEST_F(ForecourtCommandTest, XAcknowledgesTheUnreadFuellingWithThatNumberOnce)
 {
-    Unread(9, 5);
+    Unread(forecourt, 9, 5);
     EXPECT_EQ(Ask('X', "0005"), "0005");
-    EXPECT_EQ(W().Forecourt->Abastecimento(9)->State, 'A');
+    EXPECT_EQ(forecourt.Abastecimento(9)->State, 'A');
     EXPECT_EQ(Ask('X', "0005"), "0000");
     EXPECT_EQ(Ask('A'), "e");
 }
 
-TEST_F(CommandTest, RecordOfANeverFilledSlot)
+TEST_F(ForecourtCommandTest, RecordOfANeverFilledSlot)
 {
     const std::string record = Ask('R', "0042");
     ASSERT_EQ(record.size(), 91u);
@@ -230,7 +320,7 @@ TEST_F(CommandTest, RecordOfANeverFilledSlot)
     EXPECT_EQ(record.substr(6, 4), "0000");          // number
     EXPECT_EQ(record.substr(12, 12), "000000301299");  // end time 0
     EXPECT_EQ(record.substr(24, 2), "32");           // price and litre decimals
-    EXPECT_EQ(W().Forecourt->Abastecimento(42)->State, 'x');
+    EXPECT_EQ(forecourt.Abastecimento(42)->State, 'x');
 }
 
 TEST_F(CommandTest, FuellingTenThousandIsSentAs0000AndX0000DoesNotAcknowledgeIt)
@@ -267,9 +357,9 @@ TEST_F(CommandTest, FuellingDrivenOnAPumpIsReadWithAAndAcknowledgedWithX)
 
 // ---- pumps, clock, level -------------------------------------------------------------------
 
-TEST_F(CommandTest, ZAuthorizesWithOrWithoutIdentificationBlocksOrRepeats)
+TEST_F(ForecourtCommandTest, ZAuthorizesWithOrWithoutIdentificationBlocksOrRepeats)
 {
-    app::TSimBomba& pump = Pump(5);
+    TPump& pump = Pump(5);
     pump.SetModo("C");
     ASSERT_FALSE(pump.Liberada());
     for (const char* payload : {"05", "05L"}) {
@@ -291,19 +381,17 @@ TEST_F(CommandTest, ZAuthorizesWithOrWithoutIdentificationBlocksOrRepeats)
     EXPECT_EQ(Ask('Z', "13"), "e");
 }
 
-TEST_F(CommandTest, YAnswersThePreviousLevelAndRefusesANegativeOne)
+TEST_F(ForecourtCommandTest, YAnswersThePreviousLevelAndRefusesANegativeOne)
 {
     EXPECT_EQ(Ask('Y', "30"), "o25");
-    EXPECT_EQ(W().Forecourt->LightnessLevel(), 30);
-    EXPECT_EQ(W().fcImager1->BitmapOptions().Lightness(), 60);
+    EXPECT_EQ(forecourt.LightnessLevel(), 30);
     EXPECT_EQ(Ask('Y', "40"), "o30");
     EXPECT_EQ(Ask('Y', "-1"), "e40");
     EXPECT_EQ(Ask('Y', "ab"), "e40");
-    EXPECT_EQ(W().Forecourt->LightnessLevel(), 40);
-    EXPECT_EQ(W().fcImager1->BitmapOptions().Lightness(), 80);
+    EXPECT_EQ(forecourt.LightnessLevel(), 40);
 }
 
-TEST_F(CommandTest, HSetsTheSimulatedClockThatTReads)
+TEST_F(ForecourtCommandTest, HSetsTheSimulatedClockThatTReads)
 {
     platform::TDateTime now = platform::EncodeDate(2026, 3, 5) + platform::EncodeTime(14, 0, 0, 0);
     platform::ScopedNowSource clock([&] { return now; });
@@ -312,7 +400,7 @@ TEST_F(CommandTest, HSetsTheSimulatedClockThatTReads)
     EXPECT_EQ(Ask('T'), "o010126080130");
 }
 
-TEST_F(CommandTest, GAndFUseADotWhateverTheLocale)
+TEST_F(ForecourtCommandTest, GAndFUseADotWhateverTheLocale)
 {
     platform::ScopedFormatSettings comma(platform::TFormatSettings::Comma());
     Pump(5).SetFator(1.25L);
@@ -422,9 +510,29 @@ struct NotANumberCase {
 };
 void PrintTo(const NotANumberCase& c, std::ostream* os) { *os << c.name; }
 
-class NotANumber : public CommandTest, public ::testing::WithParamInterface<NotANumberCase> {};
+class NotANumber : public ForecourtCommandTest, public ::testing::WithParamInterface<NotANumberCase> {};
 
-TEST_P(NotANumber, EndsTheRequestWithoutReplyReportsItAndTheNextIsAnswered)
+TEST_P(NotANumber, EndsTheRequestWithoutReplyAndTheNextIsAnswered)
+{
+    const NotANumberCase& c = GetParam();
+    EXPECT_THROW(AskFrame(c.letter, c.payload), platform::EConvertError);
+    EXPECT_EQ(Ask('W'), "o120110100090080070050");
+}
+
+const NotANumberCase kNotANumber[] = {
+    {"BlockPump", 'B', "xx"},          {"Display", 'D', "x3"},         {"FactorPump", 'F', "ab12.5"},
+    {"ReadFactor", 'G', ""},           {"InvalidDate", 'H', "320126080000"}, {"ShortDate", 'H', "0101"},
+    {"LitrePreset", 'L', "05abcdef"},  {"Price", 'P', "05x1"},         {"Record", 'R', "ab"},
+    {"Canal", 'U', "a1"},              {"ValuePreset", 'V', "zz001000"}, {"Acknowledge", 'X', "zz"},
+    {"Authorize", 'Z', "zz"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, NotANumber, ::testing::ValuesIn(kNotANumber),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class TcpNotANumber : public CommandTest, public ::testing::WithParamInterface<NotANumberCase> {};
+
+TEST_P(TcpNotANumber, EndsTheRequestWithoutReplyReportsItAndTheNextIsAnswered)
 {
     const NotANumberCase& c = GetParam();
     ExpectNoReplyTo(RequestFrame(c.letter, c.payload));
@@ -433,16 +541,8 @@ TEST_P(NotANumber, EndsTheRequestWithoutReplyReportsItAndTheNextIsAnswered)
     EXPECT_THAT(W().Memo1->toPlainText().toStdString(), ::testing::HasSubstr("EConvertError"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, NotANumber,
-    ::testing::Values(NotANumberCase{"BlockPump", 'B', "xx"}, NotANumberCase{"Display", 'D', "x3"},
-                      NotANumberCase{"FactorPump", 'F', "ab12.5"}, NotANumberCase{"ReadFactor", 'G', ""},
-                      NotANumberCase{"InvalidDate", 'H', "320126080000"}, NotANumberCase{"ShortDate", 'H', "0101"},
-                      NotANumberCase{"LitrePreset", 'L', "05abcdef"}, NotANumberCase{"Price", 'P', "05x1"},
-                      NotANumberCase{"Record", 'R', "ab"}, NotANumberCase{"Canal", 'U', "a1"},
-                      NotANumberCase{"ValuePreset", 'V', "zz001000"}, NotANumberCase{"Acknowledge", 'X', "zz"},
-                      NotANumberCase{"Authorize", 'Z', "zz"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tcp, TcpNotANumber, ::testing::Values(kNotANumber[0], kNotANumber[4]),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandTest, LogBoxWritesRequestsAndRepliesToTheMemo)
 {

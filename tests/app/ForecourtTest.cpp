@@ -209,7 +209,7 @@ TEST_P(PumpTotal, TotalizerAnswerCutsTheHundredthsTowardsZero)
 INSTANTIATE_TEST_SUITE_P(Cases, PumpTotal,
                          ::testing::Values(TotalCase{"ThirdDecimalIsCut", 12.347, 1234},
                                            TotalCase{"ExactHundredths", 0.29, 29},
-                                           TotalCase{"AboveTheCounterWraps", 10000.5, 50}),
+                                           TotalCase{"AboveTheCounterWraps", 10000.5, 51}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PumpTotalRefused, NegativeOrNotFiniteChangesNothing)

@@ -625,7 +625,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MillionsCase{"no_wrap", 9999.97, "3", "3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PumpPanel, CounterShowsTheLowSixDigitsAfterAWrap)
+TEST_F(PumpPanel, CounterWrapsModuloItsLimit)
 {
     pump.SetModo("A");
     pump.SetQuantidadeIncremento(0.02);
@@ -633,7 +633,8 @@ TEST_F(PumpPanel, CounterShowsTheLowSixDigitsAfterAWrap)
     EXPECT_EQ(pump.TotalOdometer->Value(), 999999u);
     Fuel(1);
     EXPECT_DOUBLE_EQ(pump.LitreTotalEdit->Value(), 10000.01);
-    EXPECT_EQ(pump.TotalOdometer->Value(), 1u);
+    // 1000001 hundredths on a counter whose limit is 999999.
+    EXPECT_EQ(pump.TotalOdometer->Value(), 2u);
 }
 
 // ---- the totalizer dialog ----------------------------------------------------------------------

@@ -62,6 +62,15 @@ TEST_F(RequestStream, GarbageHoldingABraceBeforeAValidFrameLosesOnlyTheGarbage)
     EXPECT_EQ(W().Forecourt->LightnessLevel(), 30);
 }
 
+TEST_F(RequestStream, TextWithBracesInItsPayloadIsAnsweredEvenSplitAtABrace)
+{
+    const std::string frame = RequestFrame('M', "A{}B");
+    host->Send(frame.substr(0, 6));
+    QTimer::singleShot(50, [&] { host->Send(frame.substr(6) + RequestFrame('W', "")); });
+    EXPECT_EQ(NextCommand(*host), "mo");
+    EXPECT_EQ(NextCommand(*host), "wo120110100090080070050");
+}
+
 TEST_F(RequestStream, FrameWithBadChecksumStillGetsNoReply)
 {
     std::string bad = RequestFrame('Y', "30");
@@ -153,7 +162,9 @@ TEST_F(RequestStream, FiveThousandBadRequestsLeaveMemoryFlat)
     const long before = ResidentKiB();
     sendBad(5000);
     const long grown = ResidentKiB() - before;
-    if (!testsupport::kAddressSanitizer) EXPECT_LT(grown, 8 * 1024) << "KiB";
+    if (!testsupport::kAddressSanitizer) {
+        EXPECT_LT(grown, 8 * 1024) << "KiB";
+    }
     EXPECT_LE(W().Memo1->blockCount(), 1000);
     host->Send(RequestFrame('W', ""));
     EXPECT_EQ(NextCommand(*host), "wo120110100090080070050");

@@ -123,6 +123,17 @@ TEST_F(SerialRoad, GarbageHoldingABraceBeforeAValidFrameLosesOnlyTheGarbage)
     EXPECT_EQ(reply->Payload, "o25");
 }
 
+TEST_F(SerialRoad, TextWithBracesInItsPayloadIsAnswered)
+{
+    pty.Send(RequestFrame('M', "}{") + RequestFrame('Y', "30"));
+    const std::optional<qel::TQelPak> first = NextReply();
+    const std::optional<qel::TQelPak> second = NextReply();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->Command, "m");
+    EXPECT_EQ(first->Payload, "o");
+    EXPECT_EQ(second->Payload, "o25");
+}
+
 TEST_F(SerialRoad, JIsAnsweredWithThePreviousPayload)
 {
     EXPECT_EQ(Ask('W').Payload, "o120110100090080070050");

@@ -475,13 +475,13 @@ TEST_F(SimWindowTest, StoredValuesOutOfRangeAreReportedAndReplacedByDefaults)
     SetSetting("Bico3", "VirgPu", "-5");
     SetSetting("Bico3", "VirgLt", "99999");
     SetSetting("Bico3", "Prc", "1e300");
-    SetSetting("Bico3", "Odomer", "5000000");
+    SetSetting("Bico3", "Odomer", "-1");
     SetSetting("Bico3", "EncLit", "-12");
     SetSetting("Bico3", "Fator", "INF");
     Open();
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors[0].className, "ESettingsError");
-    for (const char* key : {"VirgPu=-5", "VirgLt=99999", "Prc=1e300", "Odomer=5000000", "EncLit=-12"})
+    for (const char* key : {"VirgPu=-5", "VirgLt=99999", "Prc=1e300", "Odomer=-1", "EncLit=-12"})
         EXPECT_THAT(errors[0].message, ::testing::HasSubstr(std::string("[Bico3] ") + key));
     const app::TSimBomba& pump = Pump(3);
     EXPECT_EQ(pump.VirgPu(), 3);
@@ -492,6 +492,17 @@ TEST_F(SimWindowTest, StoredValuesOutOfRangeAreReportedAndReplacedByDefaults)
     EXPECT_EQ(pump.Fator(), 0);  // "INF" is no number: the default, as for any text
     HostClient host(port);
     EXPECT_EQ(host.AskPayload('E', "03"), "o03" "00000000" "00000000" "0000" "3");
+}
+
+TEST_F(SimWindowTest, StoredCounterAboveItsLimitWrapsModuloTheLimitWithoutAReport)
+{
+    SetSetting("Bico3", "Odomer", "1000001");
+    SetSetting("Bico4", "Odomer", "999999");
+    Open();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(Pump(3).Model().Counter(), 2u);
+    EXPECT_EQ(Pump(3).TotalOdometer->Value(), 2u);
+    EXPECT_EQ(Pump(4).Model().Counter(), 999999u);
 }
 
 TEST_F(SimWindowTest, PortAbove65535IsReportedAndTheDefaultUsed)
@@ -515,6 +526,21 @@ TEST_F(SimWindowTest, SettingsFileThatCannotBeWrittenIsReportedAndTheServerStill
     EXPECT_EQ(errors[0].className, "EIniFileException");
     HostClient host(port);
     EXPECT_EQ(host.AskPayload('W'), "o120110100090080070050");
+}
+
+TEST_F(SimWindowTest, ClosingSavesTheSettingsBeforeTheChannelConfiguration)
+{
+    Open();
+    ASSERT_TRUE(WaitUntil([&] { return platform::FileExists(SettingsPath()); }));
+    // Folders where both files should be: each save fails and is reported in the order it ran.
+    platform::DeleteFile(SettingsPath());
+    platform::DeleteFile(ConfigPath());
+    ASSERT_TRUE(platform::ForceDirectories(SettingsPath()));
+    ASSERT_TRUE(platform::ForceDirectories(ConfigPath()));
+    window.reset();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].className, "EIniFileException");
+    EXPECT_EQ(errors[1].className, "EQelConfigError");
 }
 
 TEST_F(SimWindowTest, UnreadableChannelConfigurationIsReportedAndTheServerStillListens)

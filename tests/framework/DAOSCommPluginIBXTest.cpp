@@ -5,6 +5,7 @@
 #include "FirebirdTestDatabase.h"
 #include "TestSupport.h"
 
+#include "platform/GuiThread.h"
 #include "platform/db/IBX.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ public:
     std::function<int(TIBTransaction&, const std::string&)> Executor;
     int Attempts = 0;
     std::vector<int> Waits;
+    bool RealWait = false;  // counts and then waits as the plug-in does
 
 protected:
     int ExecuteOnce(TIBTransaction& transaction, const std::string& statement) override
@@ -29,7 +31,11 @@ protected:
         ++Attempts;
         return Executor ? Executor(transaction, statement) : TDAOCommPluginIBX::ExecuteOnce(transaction, statement);
     }
-    void DeadlockWait(int milliseconds) override { Waits.push_back(milliseconds); }
+    void DeadlockWait(int milliseconds) override
+    {
+        Waits.push_back(milliseconds);
+        if (RealWait) TDAOCommPluginIBX::DeadlockWait(milliseconds);
+    }
 };
 
 // ---- the retry, with a scripted executor --------------------------------------------------------
@@ -73,6 +79,17 @@ TEST_P(DeadlockRetry, RetriesOnlyDeadlocksAndAtMostTenTimes)
 
 INSTANTIATE_TEST_SUITE_P(Attempts, DeadlockRetry, ::testing::ValuesIn(kRetryCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The wait sleeps: on the GUI thread the deadlock is refused instead of freezing every window.
+TEST(DeadlockWait, IsRefusedOnTheGuiThread)
+{
+    TCountingPlugin plugin;
+    plugin.RealWait = true;
+    plugin.Executor = [](TIBTransaction&, const std::string&) -> int { throw platform::EDatabaseError("deadlock"); };
+    TIBTransaction transaction;
+    EXPECT_THROW(plugin.ExecSQL(false, &transaction, "update X set A = 1"), platform::EBlockingOnGuiThread);
+    EXPECT_EQ(plugin.Attempts, 1);
+}
 
 // ---- Firebird -----------------------------------------------------------------------------------
 

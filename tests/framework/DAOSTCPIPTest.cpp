@@ -5,6 +5,7 @@
 #include "DAOSTestEntities.h"
 #include "TestSupport.h"
 
+#include "platform/GuiThread.h"
 #include "platform/db/MemDS.h"
 
 #include <QDir>
@@ -29,6 +30,7 @@
 using namespace framework;
 using namespace daostest;
 using platform::TStringList;
+using testsupport::OnWorker;
 using testsupport::ThrownMessage;
 
 namespace {
@@ -385,8 +387,10 @@ TEST_F(ClientFixture, FirstRequestCarriesSequenceOneAndOKPasses)
         Acknowledge(p, "OK#2");
         p.WriteBlock("EXECSTAT", "0");
     }});
-    EXPECT_EQ(plugin.ExecSQL(true, &client, "update T set A = 1"), 5);
-    EXPECT_EQ(client.RemoteStatement("delete from T"), 0);
+    OnWorker([&] {
+        EXPECT_EQ(plugin.ExecSQL(true, &client, "update T set A = 1"), 5);
+        EXPECT_EQ(client.RemoteStatement("delete from T"), 0);
+    });
     EXPECT_EQ(server->Received(),
               (std::vector<std::string>{"cmd=EXECSTAT\r\np0=update T set A = 1\r\n", "cmd=EXECSTAT\r\np0=delete from T\r\n"}));
 }
@@ -398,17 +402,19 @@ TEST_F(ClientFixture, WrongSequenceRaisesAndReconnectsWithTheCounterAtZero)
                Acknowledge(p, "OK#1");
                p.WriteBlock("EXECSTAT", "0");
            }});
-    EXPECT_EQ(ThrownMessage([&] { client.RemoteStatement("select 1"); }), "Sequência de requisição inválida!");
-    EXPECT_TRUE(client.Active());
-    EXPECT_EQ(client.RequestCounter(), 0u);
-    EXPECT_EQ(client.RemoteStatement("select 1"), 0);
+    OnWorker([&] {
+        EXPECT_EQ(ThrownMessage([&] { client.RemoteStatement("select 1"); }), "Sequência de requisição inválida!");
+        EXPECT_TRUE(client.Active());
+        EXPECT_EQ(client.RequestCounter(), 0u);
+        EXPECT_EQ(client.RemoteStatement("select 1"), 0);
+    });
     EXPECT_EQ(server->Connections(), 2);
 }
 
 TEST_F(ClientFixture, RefusalNamesTheServerAndItsLine)
 {
     Serve({[&](Peer& p) { Acknowledge(p, "ERR x"); }});
-    EXPECT_EQ(ThrownMessage([&] { client.RemoteStatement("select 1"); }),
+    EXPECT_EQ(ThrownMessage([&] { OnWorker([&] { client.RemoteStatement("select 1"); }); }),
               "O servidor \"127.0.0.1\" retornou: \r\nERR x");
 }
 
@@ -418,14 +424,14 @@ TEST_F(ClientFixture, ReplyForAnotherCommandIsAServerError)
         Acknowledge(p, "OK");
         p.WriteBlock("LOAD", "0");
     }});
-    EXPECT_THROW(client.RemoteStatement("select 1"), DAOTCPIPServerException);
+    EXPECT_THROW(OnWorker([&] { client.RemoteStatement("select 1"); }), DAOTCPIPServerException);
 }
 
 TEST_F(ClientFixture, EmptyLineIsAReadFailureAndReconnects)
 {
     Serve({[&](Peer& p) { Acknowledge(p, "  "); }, [&](Peer&) {}});
     try {
-        client.RemoteStatement("select 1");
+        OnWorker([&] { client.RemoteStatement("select 1"); });
         ADD_FAILURE() << "nothing thrown";
     } catch (const DAOTCPIPConnectionException& error) {
         EXPECT_EQ(error.Message(), "Falha durante a leitura do buffer!");
@@ -440,14 +446,14 @@ TEST_F(ClientFixture, ConnectFailureIsAConnectionError)
     server.reset();
     client.SetServer("127.0.0.1");
     client.SetDefaultPort(port);
-    EXPECT_THROW(client.RemoteStatement("select 1"), DAOTCPIPConnectionException);
+    EXPECT_THROW(OnWorker([&] { client.RemoteStatement("select 1"); }), DAOTCPIPConnectionException);
     EXPECT_FALSE(client.Active());
 }
 
 TEST_F(ClientFixture, ActivationConnectsAndDeactivationDisconnects)
 {
     Serve({[&](Peer& p) { p.ReadLine(); }});
-    client.SetActive(true);
+    OnWorker([&] { client.SetActive(true); });
     EXPECT_TRUE(client.Active());
     client.SetActive(false);
     EXPECT_FALSE(client.Active());
@@ -457,8 +463,23 @@ TEST_F(ClientFixture, ActivationConnectsAndDeactivationDisconnects)
 TEST_F(ClientFixture, ServerGoingAwayIsAConnectionError)
 {
     Serve({[&](Peer& p) { p.ReadLine(); }});
-    EXPECT_THROW(client.RemoteStatement("select 1"), DAOTCPIPConnectionException);
+    EXPECT_THROW(OnWorker([&] { client.RemoteStatement("select 1"); }), DAOTCPIPConnectionException);
     EXPECT_FALSE(client.Active());
+}
+
+TEST_F(ClientFixture, ConnectingAndRequestsAreRefusedOnTheGuiThreadAndLeaveTheClientInStep)
+{
+    Serve({[&](Peer& p) {
+        Acknowledge(p, "OK#1");
+        p.WriteBlock("EXECSTAT", "0");
+    }});
+    EXPECT_THROW(client.SetActive(true), platform::EBlockingOnGuiThread);
+    EXPECT_FALSE(client.Active());
+    OnWorker([&] { client.SetActive(true); });
+    EXPECT_THROW(client.RemoteStatement("select 1"), platform::EBlockingOnGuiThread);
+    EXPECT_EQ(client.RequestCounter(), 0u);
+    EXPECT_EQ(OnWorker([&] { return client.RemoteStatement("select 1"); }), 0);
+    EXPECT_EQ(server->Connections(), 1);
 }
 
 // The city the server keeps: the client's entity comes back named "Carregada".
@@ -509,13 +530,15 @@ TEST_P(EntityCommands, SendClassNameAndXmlAndReadTheResult)
     const std::string sentXml = city.XMLText();
     bool handled = true;
     const std::string command = c.command;
-    const int code = command == "LOAD"   ? plugin.LoadEntity(&client, city, handled)
-                     : command == "SAVE" ? plugin.SaveEntity(&client, city, handled)
-                                         : plugin.RemoveEntity(&client, city, handled);
-    EXPECT_EQ(code, c.code);
+    OnWorker([&] {
+        const int code = command == "LOAD"   ? plugin.LoadEntity(&client, city, handled)
+                         : command == "SAVE" ? plugin.SaveEntity(&client, city, handled)
+                                             : plugin.RemoveEntity(&client, city, handled);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(client.RemoteStatement("select 1"), 0);
+    });
     EXPECT_FALSE(handled);
     EXPECT_EQ(city.F("NOME").Text, c.nameAfter);
-    EXPECT_EQ(client.RemoteStatement("select 1"), 0);
     const auto received = server->Received();
     ASSERT_GE(received.size(), 2u);
     EXPECT_EQ(received[0], "cmd=" + command + "\r\np0=TTestCity\r\n");
@@ -531,7 +554,7 @@ TEST_F(ClientFixture, SqlReturnsTheServersRows)
         Acknowledge(p, "OK#1");
         p.WriteStream(WriteClientDataSet(*SampleDataSet()));
     }});
-    auto rows = plugin.CreateQuery(&client, "select *\r\nfrom CIDADE");
+    auto rows = OnWorker([&] { return plugin.CreateQuery(&client, "select *\r\nfrom CIDADE"); });
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(rows->RecordCount(), 2);
     EXPECT_EQ(rows->FieldByName("NOME").AsString(), "Ação");
@@ -569,13 +592,15 @@ TEST_P(BadStreams, AreConnectionErrorsAndTheNextRequestStartsAfresh)
            }});
     client.SetMaxInflatedSize(4096);
     client.SetMaxStreamSize(1 << 20);
-    try {
-        client.RemoteDataSet("select 1");
-        ADD_FAILURE() << "nothing thrown";
-    } catch (const DAOTCPIPConnectionException& error) {
-        EXPECT_EQ(error.Message(), GetParam().message);
-    }
-    EXPECT_EQ(client.RemoteStatement("select 1"), 0);
+    OnWorker([&] {
+        try {
+            client.RemoteDataSet("select 1");
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const DAOTCPIPConnectionException& error) {
+            EXPECT_EQ(error.Message(), GetParam().message);
+        }
+        EXPECT_EQ(client.RemoteStatement("select 1"), 0);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, BadStreams, ::testing::ValuesIn(kStreamCases),
@@ -591,7 +616,7 @@ protected:
         TTestCity city;
         city.F("ID").Text = "4";
         city.F("NOME").Text = "Segredo";
-        client.RemoteLoad(city);
+        OnWorker([&] { client.RemoteLoad(city); });
     }
     QString Trace() const
     {
@@ -631,7 +656,7 @@ TEST_F(TraceFixture, FieldValuesAndErrorsWhenAsked)
     Serve({[&](Peer& p) { Acknowledge(p, "ERR x"); }});
     TTestCity city;
     city.F("NOME").Text = "Segredo";
-    EXPECT_THROW(client.RemoteRemove(city), DAOTCPIPServerException);
+    EXPECT_THROW(OnWorker([&] { client.RemoteRemove(city); }), DAOTCPIPServerException);
     const QString trace = Trace();
     EXPECT_TRUE(trace.contains("@OBJ TTestCity NOME=Segredo\n"));
     EXPECT_TRUE(trace.contains("@ERR[DAOTCPIPServerException]:O servidor \"127.0.0.1\" retornou:  ERR x\n"));

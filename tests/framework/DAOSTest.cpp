@@ -288,6 +288,8 @@ TEST_F(FieldListFixture, NextSkipsWhatIsNotAcceptedPriorDoesNot)
     KeyFieldIterator it(entity.FieldList());
     ASSERT_TRUE(it.First());
     EXPECT_EQ(it.CurrentField()->Name(), "A");
+    EXPECT_FALSE(it.Prior());  // nothing before the first item: it stays current
+    EXPECT_EQ(it.CurrentField()->Name(), "A");
     ASSERT_TRUE(it.Next());
     EXPECT_EQ(it.CurrentField()->Name(), "C");
     EXPECT_FALSE(it.Next());

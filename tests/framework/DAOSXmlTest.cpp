@@ -122,6 +122,16 @@ TEST_F(XmlFixture, ElementNamedAfterTheFieldCarriesItsText)
     EXPECT_EQ(city.F("ID").Text, "3");
 }
 
+// A server with more columns than the entity: the fields it lacks are left out.
+TEST_F(XmlFixture, FieldsTheEntityLacksAreIgnored)
+{
+    TTestCity city;
+    Read(city, "<dao><fields><f0 name=\"ID\" value=\"3\"/><f1 name=\"IDADE\" value=\"3\"/><f2 name=\"X\"/>"
+               "<CEP>1</CEP><NOME>Belém</NOME></fields></dao>");
+    EXPECT_EQ(city.F("ID").Text, "3");
+    EXPECT_EQ(city.F("NOME").Text, "Belém");
+}
+
 TEST_F(XmlFixture, NoStreamReturnsOne)
 {
     EXPECT_EQ(person.WriteToStream(nullptr), 1);
@@ -162,8 +172,6 @@ const BadXmlCase kBadXmlCases[] = {
     {"TrailingGarbage", "<dao/><dao/>"},
     {"UnsupportedEncoding", "<?xml version=\"1.0\" encoding=\"x-nenhuma\"?><dao/>"},
     {"NotUtf8AsDeclared", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><dao index=\"\xE3\"/>"},
-    {"UnknownField", "<dao><fields><f0 name=\"ID\" value=\"1\"/><f1 name=\"IDADE\" value=\"3\"/></fields></dao>"},
-    {"UnknownElement", "<dao><fields><IDADE>3</IDADE></fields></dao>"},
     {"FieldWithoutValue", "<dao><fields><f0 name=\"NOME\"/></fields></dao>"},
     {"ValueTheFieldRefuses", "<dao><fields><f0 name=\"NOME\" value=\"Rui\"/><f1 name=\"ID\" value=\"um\"/></fields></dao>"},
     {"OldValueTheFieldRefuses", "<dao><fields><f0 name=\"ID\" value=\"1\" old=\"um\"/></fields></dao>"},

@@ -58,7 +58,7 @@ void Swallow(const std::function<void()>& raise)
 {
     try {
         raise();
-    } catch (...) {
+    } catch (...) {  // the log the raise left is what these tests look at
     }
 }
 

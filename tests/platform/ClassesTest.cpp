@@ -469,6 +469,53 @@ TEST_P(CollectionNotices, BatchedComeAtOnceAndOneUpdateAtTheEnd)
 INSTANTIATE_TEST_SUITE_P(Table, CollectionNotices, ::testing::ValuesIn(kNoticeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A collection that will not let its first item go.
+class TClingingCollection : public TCollection {
+public:
+    TClingingCollection() : TCollection(TColumn::StaticClass()) {}
+
+protected:
+    void Notify(TCollectionItem* item, TCollectionNotification action) override
+    {
+        if (action == TCollectionNotification::cnDeleting && item->ID() == 0) throw EListError("kept");
+    }
+};
+
+struct FailedBatchCase {
+    const char* name;
+    std::function<void(TCollection&)> act;
+};
+
+void PrintTo(const FailedBatchCase& c, std::ostream* os) { *os << c.name; }
+
+const FailedBatchCase kFailedBatches[] = {
+    {"Clear", [](TCollection& c) { c.Clear(); }},
+    {"Assign",
+     [](TCollection& c) {
+         TCollection source(TColumn::StaticClass());
+         source.Add();
+         c.Assign(&source);
+     }},
+};
+
+class FailedBatchTest : public ::testing::TestWithParam<FailedBatchCase> {};
+
+TEST_P(FailedBatchTest, EndsTheUpdateAndReportsWhatWasDone)
+{
+    TClingingCollection columns;
+    columns.Add();
+    columns.Add();
+    std::vector<TCollectionItem*> changes;
+    const auto watch = columns.OnChange.Connect([&](TCollection*, TCollectionItem* item) { changes.push_back(item); });
+    EXPECT_THROW(GetParam().act(columns), EListError);
+    EXPECT_EQ(columns.UpdateCount(), 0);
+    EXPECT_EQ(columns.Count(), 1);
+    EXPECT_EQ(changes, (std::vector<TCollectionItem*>{nullptr}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FailedBatchTest, ::testing::ValuesIn(kFailedBatches),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CollectionItem, IsInTheCollectionOnlyOnceWhole)
 {
     struct TProbeColumn : TColumn {
@@ -676,6 +723,19 @@ TEST(StringListTest, StrictDelimiterKeepsBlanks)
     list.SetStrictDelimiter(true);
     list.SetDelimitedText(" a b ;c");
     EXPECT_EQ(list.ToStringList(), (QStringList{" a b ", "c"}));
+}
+
+TEST(StringListTest, RefusedCommaTextKeepsTheListsOwnDelimiters)
+{
+    TStringList list;
+    list.SetDelimiter(u';');
+    list.SetQuoteChar(u'\'');
+    list.SetStrictDelimiter(true);
+    list.OnChange = [](TObject*) { throw EListError("refused"); };
+    EXPECT_THROW(list.SetCommaText("a,b"), EListError);
+    EXPECT_EQ(list.Delimiter(), u';');
+    EXPECT_EQ(list.QuoteChar(), u'\'');
+    EXPECT_TRUE(list.StrictDelimiter());
 }
 
 TEST(StringListTest, UpdateBatchReportsOneChange)

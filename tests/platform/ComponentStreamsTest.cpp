@@ -75,6 +75,21 @@ TEST(ComponentStreams, RoundTrip)
     EXPECT_EQ(stream.Remaining(), 0);
 }
 
+class TextRoundTrip : public ::testing::TestWithParam<int> {};
+
+// A text starting with U+FEFF is a text like any other, short or long.
+TEST_P(TextRoundTrip, ALeadingByteOrderMarkIsKept)
+{
+    Holder holder;
+    holder.Inner.Title = QChar(0xFEFF) + QString("a").repeated(GetParam());
+    Holder copy;
+    TMemoryStream stream(Written(holder));
+    TReader(stream).ReadComponent(copy);
+    EXPECT_EQ(copy.Inner.Title, holder.Inner.Title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, TextRoundTrip, ::testing::Values(0, 3, 300));
+
 struct BadCase {
     const char* name;
     const char* hex;

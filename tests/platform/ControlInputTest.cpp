@@ -471,7 +471,6 @@ protected:
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     }
-    void TearDown() override { Screen().SetCursor(crDefault); }
     void Move(QPoint p)
     {
         QCursor::setPos(source.mapToGlobal(p));

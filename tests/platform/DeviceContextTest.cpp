@@ -318,7 +318,9 @@ TEST_F(DCTest, PieKeepsToItsQuarterAndArcDrawsOnlyOutline)
     dc.Pie(Rect(0, 0, 12, 12), {12, 6}, {6, 0});  // the upper right quarter
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x)
-            if (dc.GetPixel({x, y}) != clWhite) EXPECT_TRUE(x >= 5 && y <= 6) << x << "," << y;
+            if (dc.GetPixel({x, y}) != clWhite) {
+                EXPECT_TRUE(x >= 5 && y <= 6) << x << "," << y;
+            }
     EXPECT_EQ(dc.GetPixel({8, 3}), clRed);
     Reset(12, 12);
     dc.Arc(Rect(0, 0, 12, 12), {12, 6}, {6, 0});

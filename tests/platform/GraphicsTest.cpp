@@ -381,8 +381,9 @@ TEST_P(BitmapCopyTest, MovesEachColourToItsPlace)
             const bool inside = x >= 1 && x < 5 && y >= 1 && y < 3;
             EXPECT_EQ(dest.Canvas().Pixel(x, y), inside ? RGB(40 * x + 1, 60 * (y - 1) + 2, 3 + x * (y - 1)) : clWhite);
         }
-    if (GetParam().to == TPixelFormat::pf32bit && GetParam().from != TPixelFormat::pf32bit)
+    if (GetParam().to == TPixelFormat::pf32bit && GetParam().from != TPixelFormat::pf32bit) {
         EXPECT_EQ(FourthByte(dest, 2, 1), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BitmapCopyTest,

@@ -23,6 +23,9 @@ std::string Frame(const std::string& command, const std::string& payload)
 
 const std::string S05 = Frame("S", "05");
 const std::string D03 = Frame("D", "03");
+// A text whose payload holds braces is a valid frame: only its first and last characters count.
+const std::string MBraces = Frame("M", "A{}B");
+const std::string MClosing = Frame("M", "}}");
 
 struct Read {
     std::string bytes;
@@ -71,7 +74,23 @@ INSTANTIATE_TEST_SUITE_P(
         AssemblyCase{"LongerThanTheBoundIsDropped", {{"{" + kLong, 0}, {S05, 1}}, {S05}, {"{" + kLong}},
         AssemblyCase{"LongWithItsEndIsDroppedAndTheNextFrameKept", {{"{" + kLong + "}" + S05, 0}}, {S05},
                      {"{" + kLong + "}"}},
-        AssemblyCase{"NothingButNoise", {{"no frame here}", 0}}, {}, {}}),
+        AssemblyCase{"NothingButNoise", {{"no frame here}", 0}}, {}, {}},
+        AssemblyCase{"BracesInThePayload", {{MBraces, 0}}, {MBraces}, {}},
+        AssemblyCase{"BracesInThePayloadThenAnotherFrame", {{MClosing + S05, 0}}, {MClosing, S05}, {}},
+        AssemblyCase{"BracesInThePayloadSplitAtTheBrace",
+                     {{MBraces.substr(0, 6), 0}, {MBraces.substr(6, 1), 1}, {MBraces.substr(7), 2}},
+                     {MBraces}, {}},
+        AssemblyCase{"BracesInThePayloadByteByByte",
+                     {{MClosing.substr(0, 1), 0}, {MClosing.substr(1, 1), 1}, {MClosing.substr(2, 1), 2},
+                      {MClosing.substr(3, 1), 3}, {MClosing.substr(4, 1), 4}, {MClosing.substr(5, 1), 5},
+                      {MClosing.substr(6), 6}},
+                     {MClosing}, {}},
+        // The length field says more than the frame holds: it still ends at its "}".
+        AssemblyCase{"LengthLongerThanTheFrameThenAFrame", {{"{109S0565}" + S05, 0}},
+                     {"{109S0565}", S05}, {}},
+        AssemblyCase{"LengthLongerThanTheFrameEndsAtItsBraceOnceTheWaitHasPassed",
+                     {{"{109S0565}", 0}, {S05, 151}}, {"{109S0565}", S05}, {}},
+        AssemblyCase{"TooShortEndsAtItsBrace", {{"{1}" + S05, 0}}, {"{1}", S05}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AssemblyExpiry, ExpireDropsAPartialWhoseWaitHasPassedWithoutNewBytes)

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,13 @@ void SpinFor(int ms);
 std::string JoinedLog(const std::vector<std::string>& lines);
 // The message of the exception the action throws, or "(nothing thrown)".
 std::string ThrownMessage(const std::function<void()>& action);
+// Runs the call on a thread of its own and hands back its result or rethrows its exception: for
+// what blocks, which refuses the GUI thread.
+template <class Call>
+auto OnWorker(Call&& call)
+{
+    return std::async(std::launch::async, std::forward<Call>(call)).get();
+}
 
 // A temporary folder that stands in for the program folder and the per-user configuration
 // folder (XDG_CONFIG_HOME) while it lives; both are restored afterwards.

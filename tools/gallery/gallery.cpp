@@ -90,7 +90,7 @@ public:
 private:
     void Text(const QString& text, int x, int y, bool bold)
     {
-        m_canvas.Font().SetStyle(bold ? fsBold : 0);
+        m_canvas.Font().SetStyle(bold ? unsigned(fsBold) : 0u);
         m_canvas.Font().SetColor(clBtnText);
         m_canvas.Brush().SetStyle(TBrushStyle::bsClear);
         m_canvas.TextOut(x, y, text);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <libintl.h>
@@ -129,10 +130,7 @@ void TcxOwnedInterfacedCollection::Update(TCollectionItem* item)
 {
     if (m_state & cxcsUpdating) return;
     m_state |= cxcsUpdating;
-    struct Clear {
-        unsigned& state;
-        ~Clear() { state &= ~unsigned(cxcsUpdating); }
-    } clear{m_state};
+    const auto updated = qScopeGuard([this] { m_state &= ~unsigned(cxcsUpdating); });
     if (m_keepSorted && !item) ReorderSorted();
     TCollection::Update(item);
     if (!BeingDestroyed() && OnItemsChanged) OnItemsChanged(this, item);
@@ -142,10 +140,7 @@ void TcxOwnedInterfacedCollection::ReorderSorted()
 {
     if (UpdateCount() >= 1 || (m_state & cxcsSorting)) return;
     m_state |= cxcsSorting;
-    struct Clear {
-        unsigned& state;
-        ~Clear() { state &= ~unsigned(cxcsSorting); }
-    } clear{m_state};
+    const auto sorted = qScopeGuard([this] { m_state &= ~unsigned(cxcsSorting); });
     TcxStringList list;
     for (int i = 0; i < Count(); ++i) list.AddObject(QString::number(i), Items(i));
     list.SetCompare([this](const TcxStringList& l, int a, int b) {
@@ -155,12 +150,10 @@ void TcxOwnedInterfacedCollection::ReorderSorted()
     });
     list.Sort();
     BeginUpdate();
-    try {
-        for (int i = 0; i < list.Count(); ++i) static_cast<TCollectionItem*>(list.Objects(i))->SetIndex(i);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
+    // EndUpdate tells the listeners, who may throw: on success it runs outside the guard.
+    auto endOnFailure = qScopeGuard([this] { EndUpdate(); });
+    for (int i = 0; i < list.Count(); ++i) static_cast<TCollectionItem*>(list.Objects(i))->SetIndex(i);
+    endOnFailure.dismiss();
     EndUpdate();
 }
 

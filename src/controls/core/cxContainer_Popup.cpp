@@ -4,6 +4,7 @@
 
 #include "platform/DateUtils.h"
 #include "platform/Keys.h"
+#include "platform/Services.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -21,21 +22,31 @@ using namespace platform;
 const TMessageKind CXM_POPUPDEFERREDCLOSE(0x807D, "popup deferred close");
 const TMessageKind CXM_POPUPREOPEN(0x807E, "popup reopen with focus");
 
+class PopupEventFilter;
+
 namespace {
 
-std::vector<TcxCustomPopupWindow*>& OpenList()
-{
-    static std::vector<TcxCustomPopupWindow*> list;
-    return list;
-}
+// The popups' part of the shared state: the open popups, newest last, and the application event
+// filter that watches for what closes them.
+struct PopupServices : TService {
+    PopupServices();
+    ~PopupServices() override;
+    void Shutdown() override;
 
-// Raised while a popup closes or sets its focused control: the activation changes that causes
-// reach no form.
-int g_activationSuppression = 0;
+    std::vector<TcxCustomPopupWindow*> open;
+    // Raised while a popup closes or sets its focused control: the activation changes that causes
+    // reach no form.
+    int activationSuppression = 0;
+    std::unique_ptr<PopupEventFilter> filter;
+};
+
+PopupServices& Popups() { return Services().Get<PopupServices>(); }
+
+std::vector<TcxCustomPopupWindow*>& OpenList() { return Popups().open; }
 
 struct ActivationSuppression {
-    ActivationSuppression() { ++g_activationSuppression; }
-    ~ActivationSuppression() { --g_activationSuppression; }
+    ActivationSuppression() { ++Popups().activationSuppression; }
+    ~ActivationSuppression() { --Popups().activationSuppression; }
 };
 
 bool Contains(const QWidget* outer, const QWidget* w)
@@ -56,11 +67,7 @@ TcxCustomPopupWindow* PopupContaining(const QWidget* w)
 
 class PopupEventFilter : public QObject {
 public:
-    static PopupEventFilter& Instance()
-    {
-        static PopupEventFilter filter;
-        return filter;
-    }
+    static PopupEventFilter& Instance() { return *Popups().filter; }
     void Update()
     {
         const bool wanted = !OpenList().empty() && qApp;
@@ -91,7 +98,7 @@ protected:
             return false;
         case QEvent::WindowActivate:
         case QEvent::WindowDeactivate:
-            return g_activationSuppression > 0 && dynamic_cast<TCustomForm*>(watched) != nullptr;
+            return Popups().activationSuppression > 0 && dynamic_cast<TCustomForm*>(watched) != nullptr;
         default: return false;
         }
     }
@@ -220,6 +227,20 @@ private:
 
     bool m_installed = false;
 };
+
+namespace {
+
+PopupServices::PopupServices() : filter(std::make_unique<PopupEventFilter>()) {}
+
+PopupServices::~PopupServices() = default;
+
+void PopupServices::Shutdown()
+{
+    open.clear();
+    filter->Update();
+}
+
+}  // namespace
 
 const std::vector<TcxCustomPopupWindow*>& OpenPopupWindows() { return OpenList(); }
 
@@ -727,21 +748,16 @@ void TcxCustomInnerListBox::DragDrop(TObject* source, int x, int y)
 void TcxCustomInnerListBox::ClickWithContainerDrag(TMessage& message)
 {
     SetDragMode(TDragMode::dmManual);
-    try {
-        const TShiftState shift = MouseKeysToShiftState(unsigned(message.WParam));
-        const int index = ItemAtPos({LParamX(message.LParam), LParamY(message.LParam)}, true);
-        const bool onlyShift = (shift & (ssShift | ssCtrl | ssAlt)) == ssShift;
-        if (MultiSelect() && index >= 0 && Selected(index) && !onlyShift) {
-            m_container->BeginDrag(false);  // the selection stays as it is
-        } else {
-            TListBox::WndProc(message);
-            if (!(MultiSelect() && (shift & (ssShift | ssCtrl)))) m_container->BeginDrag(false);
-        }
-    } catch (...) {
-        SetDragMode(TDragMode::dmAutomatic);
-        throw;
+    const auto automatic = qScopeGuard([this] { SetDragMode(TDragMode::dmAutomatic); });
+    const TShiftState shift = MouseKeysToShiftState(unsigned(message.WParam));
+    const int index = ItemAtPos({LParamX(message.LParam), LParamY(message.LParam)}, true);
+    const bool onlyShift = (shift & (ssShift | ssCtrl | ssAlt)) == ssShift;
+    if (MultiSelect() && index >= 0 && Selected(index) && !onlyShift) {
+        m_container->BeginDrag(false);  // the selection stays as it is
+    } else {
+        TListBox::WndProc(message);
+        if (!(MultiSelect() && (shift & (ssShift | ssCtrl)))) m_container->BeginDrag(false);
     }
-    SetDragMode(TDragMode::dmAutomatic);
 }
 
 void TcxCustomInnerListBox::DefaultHandler(TMessage& message)
@@ -789,40 +805,35 @@ void TcxCustomInnerListBox::MirrorNativeScrollBars()
 {
     if (Destroying() || m_scrollBarLockCount > 0 || !RedrawEnabled() || !m_hScrollBar || !m_vScrollBar) return;
     m_scrollBarsCalculating = true;
-    try {
-        QWidget* parent = parentWidget();
-        for (TcxScrollBar* bar : {m_hScrollBar.data(), m_vScrollBar.data()}) {
-            const int kind = bar == m_hScrollBar ? SB_HORZ : SB_VERT;
-            bool visible = false;
-            TRect bounds;
-            TScrollBarInfo info;
-            if (parent && GetScrollBarInfo(kind, info) && info.Visible) {
-                visible = true;
-                bar->SetEnabled(info.Enabled && parent->isEnabled());
-                const QPoint at = parent->mapFromGlobal(QPoint(info.ScreenBounds.Left, info.ScreenBounds.Top));
-                bounds = Bounds(at.x(), at.y(), info.ScreenBounds.Width(), info.ScreenBounds.Height());
-                if (bounds.Left < 0 || bounds.Top < 0 || bounds.Width() > Width() || bounds.Height() > Height())
-                    visible = false;
-            }
-            if (visible) {
-                ++m_scrollBarLockCount;
-                bar->SetParent(parent);
-                --m_scrollBarLockCount;
-                bar->SetBoundsRect(bounds);
-                bar->raise();
-            } else {
-                bar->SetBounds(0, 0, 0, 0);
-            }
-            bar->SetVisible(visible);
-            TScrollInfo scroll;
-            if (visible && GetScrollInfo(kind, scroll))
-                bar->SetScrollParams(scroll.Min, scroll.Max, scroll.Pos, std::min(scroll.Page, scroll.Max));
+    const auto calculated = qScopeGuard([this] { m_scrollBarsCalculating = false; });
+    QWidget* parent = parentWidget();
+    for (TcxScrollBar* bar : {m_hScrollBar.data(), m_vScrollBar.data()}) {
+        const int kind = bar == m_hScrollBar ? SB_HORZ : SB_VERT;
+        bool visible = false;
+        TRect bounds;
+        TScrollBarInfo info;
+        if (parent && GetScrollBarInfo(kind, info) && info.Visible) {
+            visible = true;
+            bar->SetEnabled(info.Enabled && parent->isEnabled());
+            const QPoint at = parent->mapFromGlobal(QPoint(info.ScreenBounds.Left, info.ScreenBounds.Top));
+            bounds = Bounds(at.x(), at.y(), info.ScreenBounds.Width(), info.ScreenBounds.Height());
+            if (bounds.Left < 0 || bounds.Top < 0 || bounds.Width() > Width() || bounds.Height() > Height())
+                visible = false;
         }
-    } catch (...) {
-        m_scrollBarsCalculating = false;
-        throw;
+        if (visible) {
+            ++m_scrollBarLockCount;
+            bar->SetParent(parent);
+            --m_scrollBarLockCount;
+            bar->SetBoundsRect(bounds);
+            bar->raise();
+        } else {
+            bar->SetBounds(0, 0, 0, 0);
+        }
+        bar->SetVisible(visible);
+        TScrollInfo scroll;
+        if (visible && GetScrollInfo(kind, scroll))
+            bar->SetScrollParams(scroll.Min, scroll.Max, scroll.Pos, std::min(scroll.Page, scroll.Max));
     }
-    m_scrollBarsCalculating = false;
 }
 
 void TcxCustomInnerListBox::ScrollByBar(TScrollBarKind kind, TScrollCode code, int& position)

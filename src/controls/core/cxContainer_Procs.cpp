@@ -7,6 +7,7 @@
 
 #include "platform/Forms.h"
 #include "platform/Keys.h"
+#include "platform/Services.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -317,17 +318,14 @@ void PaintContainerSizeGrip(TcxContainer* container)
 
 namespace {
 
-struct ProcessWindows {
+// The windows disabled while a modal popup runs, and how many asked for it.
+struct ProcessWindows : TService {
     int count = 0;
     bool toggling = false;
     std::vector<QPointer<QWidget>> disabled;
 };
 
-ProcessWindows& TheProcessWindows()
-{
-    static ProcessWindows windows;
-    return windows;
-}
+ProcessWindows& TheProcessWindows() { return Services().Get<ProcessWindows>(); }
 
 }  // namespace
 

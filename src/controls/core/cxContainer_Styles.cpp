@@ -2,7 +2,10 @@
 #include "controls/core/cxContainer.h"
 
 #include "platform/ComponentStreams.h"
+#include "platform/Services.h"
 #include "platform/SysUtils.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <iterator>
@@ -29,33 +32,14 @@ constexpr TcxContainerStyleValues kDirectAccessValues = StyleValueBit(svColor) |
 // A controller chain is refused at assignment when it loops; this bounds a walk all the same.
 constexpr int kMaxControllerDepth = 64;
 
+// The controller that styles a container without one of its own.
+struct DefaultStyleControllerService : platform::TService {
+    TcxStyleController* controller = nullptr;
+};
+
 TcxStyleController*& DefaultStyleControllerVariable()
 {
-    static TcxStyleController* controller = nullptr;
-    return controller;
-}
-
-template <size_t N>
-unsigned ReadNamedSet(TReader& reader, const char* const (&names)[N])
-{
-    unsigned bits = 0;
-    for (const QString& member : reader.ReadSet()) {
-        const auto found = std::find_if(std::begin(names), std::end(names),
-                                        [&](const char* name) { return member == QLatin1String(name); });
-        if (found == std::end(names))
-            throw platform::EReadError("Invalid property value: no set member " + member.toStdString());
-        bits |= 1u << unsigned(found - std::begin(names));
-    }
-    return bits;
-}
-
-template <size_t N>
-void WriteNamedSet(TWriter& writer, unsigned bits, const char* const (&names)[N])
-{
-    QStringList members;
-    for (unsigned i = 0; i < N; ++i)
-        if (bits & (1u << i)) members << QString::fromLatin1(names[i]);
-    writer.WriteSet(members);
+    return platform::Services().Get<DefaultStyleControllerService>().controller;
 }
 
 TcxContainerBorderStyle StateBorderStyle(TcxContainerBorderStyle rootStyle)
@@ -505,65 +489,61 @@ void TcxContainerStyle::Assign(const TPersistent* source)
     if (!style) return TcxInterfacedPersistent::Assign(source);
     if (style == this) return;
     BeginUpdate();
-    try {
-        if (IsRootStyle()) {
-            WriteStyleController(style->ReadStyleController());
-            ReadLookAndFeel().Assign(&style->ReadLookAndFeel());
-        }
-        m_borderColor = style->m_borderColor;
-        m_borderStyle = style->m_borderStyle;
-        m_edges = style->m_edges;
-        m_hotTrack = style->m_hotTrack;
-        m_shadow = style->m_shadow;
-        m_transparentBorder = style->m_transparentBorder;
-        m_color = style->m_color;
-        const TColor textColor = style->ReadTextColor();
-        const unsigned textStyle = style->ReadTextStyle();
-        if (m_directAccess) {
-            if (IsRootStyle()) m_font = &style->ReadFont();
-            m_textColor = textColor;
-        } else {
-            if (IsRootStyle()) {
-                m_ownFont->Assign(&style->ReadFont());
-                if (style->m_directAccess) m_ownFont->SetColor(textColor);
-            }
-            m_textColor = textColor;
-            m_textStyle = textStyle;
-        }
-        m_assignedValues = style->m_assignedValues;
-        NotifyChanged();
-    } catch (...) {
-        EndUpdate();
-        throw;
+    // EndUpdate tells the style's owner, who may throw: on success it runs outside the guard.
+    auto endOnFailure = qScopeGuard([this] { EndUpdate(); });
+    if (IsRootStyle()) {
+        WriteStyleController(style->ReadStyleController());
+        ReadLookAndFeel().Assign(&style->ReadLookAndFeel());
     }
+    m_borderColor = style->m_borderColor;
+    m_borderStyle = style->m_borderStyle;
+    m_edges = style->m_edges;
+    m_hotTrack = style->m_hotTrack;
+    m_shadow = style->m_shadow;
+    m_transparentBorder = style->m_transparentBorder;
+    m_color = style->m_color;
+    const TColor textColor = style->ReadTextColor();
+    const unsigned textStyle = style->ReadTextStyle();
+    if (m_directAccess) {
+        if (IsRootStyle()) m_font = &style->ReadFont();
+        m_textColor = textColor;
+    } else {
+        if (IsRootStyle()) {
+            m_ownFont->Assign(&style->ReadFont());
+            if (style->m_directAccess) m_ownFont->SetColor(textColor);
+        }
+        m_textColor = textColor;
+        m_textStyle = textStyle;
+    }
+    m_assignedValues = style->m_assignedValues;
+    NotifyChanged();
+    endOnFailure.dismiss();
     EndUpdate();
 }
 
 void TcxContainerStyle::ResetToDefaults()
 {
     BeginUpdate();
-    try {
-        m_assignedValues = 0;
-        if (IsRootStyle()) {
-            ReadLookAndFeel().ResetAssignedValues();
-            if (TcxContainer* container = OwnerContainer()) {
-                container->SetParentColor(false);
-                container->SetParentFont(true);
-            } else if (!m_directAccess) {
-                RefreshFont();
-            }
-            if (TcxContainer* container = OwnerContainer(); container && container->DefaultsToParentColor()) {
-                TcxStyleController* controller = ControllerInEffect();
-                const bool controllerColor =
-                    controller && (controller->Style().ReadAssignedValues() & StyleValueBit(svColor));
-                if (!controllerColor) container->SetParentColor(true);
-            }
+    // EndUpdate tells the style's owner, who may throw: on success it runs outside the guard.
+    auto endOnFailure = qScopeGuard([this] { EndUpdate(); });
+    m_assignedValues = 0;
+    if (IsRootStyle()) {
+        ReadLookAndFeel().ResetAssignedValues();
+        if (TcxContainer* container = OwnerContainer()) {
+            container->SetParentColor(false);
+            container->SetParentFont(true);
+        } else if (!m_directAccess) {
+            RefreshFont();
         }
-        NotifyChanged();
-    } catch (...) {
-        EndUpdate();
-        throw;
+        if (TcxContainer* container = OwnerContainer(); container && container->DefaultsToParentColor()) {
+            TcxStyleController* controller = ControllerInEffect();
+            const bool controllerColor =
+                controller && (controller->Style().ReadAssignedValues() & StyleValueBit(svColor));
+            if (!controllerColor) container->SetParentColor(true);
+        }
     }
+    NotifyChanged();
+    endOnFailure.dismiss();
     EndUpdate();
 }
 
@@ -584,26 +564,19 @@ void TcxContainerStyle::DefineProperties(platform::TFiler& filer)
     defineColor(QStringLiteral("BorderColor"), m_borderColor, &TcxContainerStyle::WriteBorderColor, svBorderColor);
     filer.DefineProperty(
         QStringLiteral("BorderStyle"),
-        [this](TReader& r) {
-            const QString ident = r.ReadIdent();
-            const auto found = std::find_if(std::begin(kBorderStyleNames), std::end(kBorderStyleNames),
-                                            [&](const char* name) { return ident == QLatin1String(name); });
-            if (found == std::end(kBorderStyleNames))
-                throw platform::EReadError("Invalid property value: no border style " + ident.toStdString());
-            WriteBorderStyle(TcxContainerBorderStyle(found - std::begin(kBorderStyleNames)));
-        },
+        [this](TReader& r) { WriteBorderStyle(TcxContainerBorderStyle(r.ReadNamedIdent(kBorderStyleNames))); },
         [this](TWriter& w) { w.WriteIdent(QString::fromLatin1(kBorderStyleNames[m_borderStyle])); },
         IsValueStored(svBorderStyle));
     defineColor(QStringLiteral("Color"), m_color, &TcxContainerStyle::WriteColor, svColor);
     filer.DefineProperty(
-        QStringLiteral("Edges"), [this](TReader& r) { WriteEdges(ReadNamedSet(r, kEdgeNames)); },
-        [this](TWriter& w) { WriteNamedSet(w, m_edges, kEdgeNames); }, IsValueStored(svEdges));
+        QStringLiteral("Edges"), [this](TReader& r) { WriteEdges(r.ReadNamedSet(kEdgeNames)); },
+        [this](TWriter& w) { w.WriteNamedSet(m_edges, kEdgeNames); }, IsValueStored(svEdges));
     defineBoolean(QStringLiteral("HotTrack"), m_hotTrack, &TcxContainerStyle::WriteHotTrack, svHotTrack);
     defineBoolean(QStringLiteral("Shadow"), m_shadow, &TcxContainerStyle::WriteShadow, svShadow);
     defineColor(QStringLiteral("TextColor"), m_textColor, &TcxContainerStyle::WriteTextColor, svTextColor);
     filer.DefineProperty(
-        QStringLiteral("TextStyle"), [this](TReader& r) { WriteTextStyle(ReadNamedSet(r, kFontStyleNames)); },
-        [this](TWriter& w) { WriteNamedSet(w, m_textStyle, kFontStyleNames); }, IsValueStored(svTextStyle));
+        QStringLiteral("TextStyle"), [this](TReader& r) { WriteTextStyle(r.ReadNamedSet(kFontStyleNames)); },
+        [this](TWriter& w) { w.WriteNamedSet(m_textStyle, kFontStyleNames); }, IsValueStored(svTextStyle));
     defineBoolean(QStringLiteral("TransparentBorder"), m_transparentBorder, &TcxContainerStyle::WriteTransparentBorder, svTransparentBorder);
     if (IsRootStyle() && !m_directAccess) {
         // The font's own properties, as a form stores a font; reading one assigns the font.
@@ -619,8 +592,8 @@ void TcxContainerStyle::DefineProperties(platform::TFiler& filer)
             QStringLiteral("Font.Name"), [&font](TReader& r) { font.SetName(r.ReadString()); },
             [&font](TWriter& w) { w.WriteString(font.Name()); }, fontStored);
         filer.DefineProperty(
-            QStringLiteral("Font.Style"), [&font](TReader& r) { font.SetStyle(ReadNamedSet(r, kFontStyleNames)); },
-            [&font](TWriter& w) { WriteNamedSet(w, font.Style(), kFontStyleNames); }, fontStored);
+            QStringLiteral("Font.Style"), [&font](TReader& r) { font.SetStyle(r.ReadNamedSet(kFontStyleNames)); },
+            [&font](TWriter& w) { w.WriteNamedSet(font.Style(), kFontStyleNames); }, fontStored);
     }
     if (IsRootStyle())
         filer.DefineProperty(

@@ -3,6 +3,7 @@
 #include "controls/core/dxThemeManager.h"
 
 #include "platform/Application.h"
+#include "platform/Services.h"
 #include "platform/SysUtils.h"
 
 #include <QApplication>
@@ -24,7 +25,11 @@ const TMessageKind DXM_SYNCHRONIZE(0x8066, "pending synchronized calls");
 
 namespace {
 
-struct UnitState {
+// The unit's part of the shared state; its shutdown is the unit's finalization.
+struct UnitState : TService {
+    void Shutdown() override { Finalize(); }
+    void Finalize();
+
     bool finalizing = false;
     unsigned registered1 = 0, registered2 = 0;
     std::unique_ptr<TcxSystemController> systemController;
@@ -39,11 +44,7 @@ struct UnitState {
     TCursor cursorBeforeHourglass = crDefault;
 };
 
-UnitState& State()
-{
-    static UnitState state;
-    return state;
-}
+UnitState& State() { return Services().Get<UnitState>(); }
 
 }  // namespace
 
@@ -626,25 +627,24 @@ void RegisterCursors()
         Screen().SetCursors(id, MakeLibraryCursor(id));
 }
 
-void FinalizeUnit()
+}  // namespace
+
+void UnitState::Finalize()
 {
-    UnitState& s = State();
-    s.finalizing = true;
-    s.systemController.reset();
-    if (!s.mouseTracking.empty()) {
+    finalizing = true;
+    systemController.reset();
+    if (!mouseTracking.empty()) {
         // Tracking left running is stopped here and reported, not raised at exit.
         qWarning("cxControls: %d mouse-tracking timer(s) still running at exit were stopped",
-                 int(s.mouseTracking.size()));
-        s.mouseTracking.clear();
+                 int(mouseTracking.size()));
+        mouseTracking.clear();
     }
-    s.settingsController.reset();
-    s.timerWindow.reset();
-    s.activeTimers.clear();
-    s.sharedMessageWindow.reset();
-    s.spellChecker = nullptr;
+    settingsController.reset();
+    timerWindow.reset();
+    activeTimers.clear();
+    sharedMessageWindow.reset();
+    spellChecker = nullptr;
 }
-
-}  // namespace
 
 TUnitInitialization cxControlsUnit()
 {
@@ -657,7 +657,7 @@ TUnitInitialization cxControlsUnit()
                 s.registered2 = RegisterWindowMessage("{B2CE3777-44D8-1321-4656-12C54AA613BB}");
                 s.systemController = std::make_unique<TcxSystemController>();
             },
-            FinalizeUnit};
+            [] { State().Finalize(); }};
 }
 
 }  // namespace cx

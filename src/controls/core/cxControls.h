@@ -699,7 +699,9 @@ public:
 class TcxSizeFrame : public TcxCustomDragImage {
 public:
     explicit TcxSizeFrame(int frameWidth);  // CreateWithFrameWidth
+    // The frame's own width, beside the popup's border width on a side.
     int FrameWidth() const { return m_frameWidth; }
+    using TcxCustomDragImage::FrameWidth;
     bool FillSelection() const { return m_fillSelection; }
     void SetFillSelection(bool value) { m_fillSelection = value; }
     const TcxRegion& Region() const { return m_region; }

@@ -6,6 +6,7 @@
 #include "controls/core/cxScrollBar.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
+#include "platform/Services.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -715,11 +716,20 @@ bool TcxControl::IsCopyDragOperation() const { return IsCtrlKeyDown(); }
 
 namespace {
 
-TDragObject* g_currentDragObject = nullptr;
+// The drag object that the last drag notice to a library control named.
+struct DragOverService : TService {
+    TDragObject* object = nullptr;
+};
+
+TDragObject*& DragObjectOver() { return Services().Get<DragOverService>().object; }
 
 }  // namespace
 
-TDragObject* CurrentDragObject() { return TControl::CurrentDrag() == g_currentDragObject ? g_currentDragObject : nullptr; }
+TDragObject* CurrentDragObject()
+{
+    TDragObject* over = DragObjectOver();
+    return TControl::CurrentDrag() == over ? over : nullptr;
+}
 
 TCursor TcxDragControlObject::GetDragCursor(bool accepted, int x, int y)
 {
@@ -751,7 +761,7 @@ void TcxControl::DoEndDrag(TObject* target, int x, int y)
 void TcxControl::DragOver(TObject* source, int x, int y, TDragState state, bool& accept)
 {
     if (auto* object = dynamic_cast<TDragObject*>(source))
-        g_currentDragObject = state == TDragState::dsDragLeave ? nullptr : object;
+        DragObjectOver() = state == TDragState::dsDragLeave ? nullptr : object;
     TCustomControl::DragOver(source, x, y, state, accept);
 }
 

@@ -379,9 +379,10 @@ private:
 // `blockSize` (bytes per pixel), and the plain data back from a block. Reading raises
 // EReadError for a block that is cut short or whose runs reach past its end; an unknown version
 // gives empty data. ReadCompressedBlock answers false (reading nothing) when the stream does not
-// start with an "XDBM" block.
+// start with an "XDBM" block. Plain data that is a bitmap file never grows past the size its
+// header declares; with `bitmapFile`, plain data that is no bitmap file is refused as well.
 QByteArray CompressBitmapData(const QByteArray& plain, int blockSize);
-bool ReadCompressedBlock(QIODevice& stream, QByteArray& plain);
+bool ReadCompressedBlock(QIODevice& stream, QByteArray& plain, bool bitmapFile = false);
 
 // A 32-bit bitmap whose pixels are reachable as an array (bottom row first).
 class TcxBitmap32 : public TcxBitmap {

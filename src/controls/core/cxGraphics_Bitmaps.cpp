@@ -5,6 +5,7 @@
 #include "platform/SysUtils.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -89,8 +90,24 @@ void Put32(QByteArray& data, int at, std::uint32_t v)
     for (int i = 0; i < 4; ++i) data[at + i] = char((v >> (8 * i)) & 0xFF);
 }
 
+constexpr int kBitmapFileHeaderSize = 6;  // "BM" and the file's size
+
+// Plain data that is a bitmap file declares its size in its header: runs may not make more,
+// whatever the block says. With `bitmapFile`, plain data of another kind is refused.
+void CheckPlainSize(const QByteArray& plain, bool bitmapFile)
+{
+    if (plain.size() < kBitmapFileHeaderSize) return;
+    if (!plain.startsWith("BM")) {
+        if (bitmapFile) throw EReadError("Stream read error");
+        return;
+    }
+    std::uint32_t declared = 0;
+    for (int i = 5; i >= 2; --i) declared = (declared << 8) | std::uint8_t(plain[i]);
+    if (plain.size() > qint64(declared)) throw EReadError("Stream read error");
+}
+
 // Runs of B-byte blocks from `from` to the end of `data`, coded as the header describes.
-void DecodeRuns(const QByteArray& data, qsizetype from, int blockSize, QByteArray& plain)
+void DecodeRuns(const QByteArray& data, qsizetype from, int blockSize, QByteArray& plain, bool bitmapFile)
 {
     qsizetype at = from;
     while (at < data.size()) {
@@ -104,6 +121,7 @@ void DecodeRuns(const QByteArray& data, qsizetype from, int blockSize, QByteArra
             for (int k = 0; k < count; ++k) plain.append(data.constData() + at, blockSize);
         }
         at += dataBytes;
+        CheckPlainSize(plain, bitmapFile);
     }
 }
 
@@ -149,7 +167,7 @@ QByteArray CompressBitmapData(const QByteArray& plain, int blockSize)
     return out;
 }
 
-bool ReadCompressedBlock(QIODevice& stream, QByteArray& plain)
+bool ReadCompressedBlock(QIODevice& stream, QByteArray& plain, bool bitmapFile)
 {
     const QByteArray head = stream.peek(kHeaderSize);
     if (head.size() < kHeaderSize || std::memcmp(head.constData() + 4, kSignature, 4) != 0) return false;
@@ -161,13 +179,14 @@ bool ReadCompressedBlock(QIODevice& stream, QByteArray& plain)
     const QByteArray body = stream.read(qint64(size));
     plain.clear();
     if (version == 1) {
-        DecodeRuns(body, 0, 1, plain);
+        DecodeRuns(body, 0, 1, plain, bitmapFile);
     } else if (version == 2) {
         if (body.size() < 2) throw EReadError("Stream read error");
         const int b = std::uint8_t(body[0]), lead = std::uint8_t(body[1]);
         if (b == 0 || lead > body.size() - 2) throw EReadError("Stream read error");
         plain.append(body.constData() + 2, lead);
-        DecodeRuns(body, 2 + lead, b, plain);
+        CheckPlainSize(plain, bitmapFile);
+        DecodeRuns(body, 2 + lead, b, plain, bitmapFile);
     }
     return true;
 }
@@ -175,7 +194,7 @@ bool ReadCompressedBlock(QIODevice& stream, QByteArray& plain)
 void TcxBitmap::LoadFromStream(QIODevice& stream)
 {
     QByteArray plain;
-    if (!ReadCompressedBlock(stream, plain)) return TBitmap::LoadFromStream(stream);
+    if (!ReadCompressedBlock(stream, plain, true)) return TBitmap::LoadFromStream(stream);
     QBuffer buffer(&plain);
     buffer.open(QIODevice::ReadOnly);
     TBitmap::LoadFromStream(buffer);
@@ -219,13 +238,11 @@ void TcxBitmap32::ClearImage()
 void TcxBitmap32::LoadFromStream(QIODevice& stream)
 {
     LockChanges();
-    try {
-        TcxBitmap::LoadFromStream(stream);
-        SetPixelFormat(TPixelFormat::pf32bit);
-    } catch (...) {
-        UnlockChanges(true);
-        throw;
-    }
+    // The change notice checks the format and may throw: on success it runs outside the guard.
+    auto unlockOnFailure = qScopeGuard([this] { UnlockChanges(true); });
+    TcxBitmap::LoadFromStream(stream);
+    SetPixelFormat(TPixelFormat::pf32bit);
+    unlockOnFailure.dismiss();
     UnlockChanges(true);
 }
 

@@ -9,13 +9,14 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <numbers>
-#include <cstring>
 #include <set>
 
 #if defined(__SSE2__)
@@ -233,14 +234,12 @@ void ResampleAcross(const TRGBQuad* in, TRGBQuad* out, int rows, int n, const TC
             const __m128i zero = _mm_setzero_si128();
             __m128i sum = zero;
             for (const TContributor& c : list[size_t(i)]) {
-                std::int32_t bits;
-                std::memcpy(&bits, &line[c.Pixel], 4);
+                const auto bits = std::bit_cast<std::int32_t>(line[c.Pixel]);
                 const __m128i px = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero);
                 sum = _mm_add_epi32(sum, _mm_madd_epi16(px, _mm_set1_epi32(c.Weight & 0xFFFF)));
             }
             const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(sum, 8), zero), zero);
-            const std::int32_t packed = _mm_cvtsi128_si32(bytes);
-            std::memcpy(&target[i], &packed, 4);
+            target[i] = std::bit_cast<TRGBQuad>(_mm_cvtsi128_si32(bytes));
 #else
             int b = 0, g = 0, r = 0, a = 0;
             for (const TContributor& c : list[size_t(i)]) {
@@ -472,10 +471,7 @@ void PaintBackgroundFromParent(QWidget* control, TcxCanvas& canvas, const TRect&
     if (!parent || rect.IsEmpty()) return;
     if (!canvas.DeviceContext()->RectVisible(rect)) return;
     if (!BackdropsInProgress().insert(control).second) return;
-    struct Done {
-        const QWidget* c;
-        ~Done() { BackdropsInProgress().erase(c); }
-    } done{control};
+    const auto done = qScopeGuard([control] { BackdropsInProgress().erase(control); });
 
     // The rectangle in the parent's coordinates.
     const QRect area(control->x() + rect.Left, control->y() + rect.Top, rect.Width(), rect.Height());

@@ -187,14 +187,79 @@ bool TcxPCPainterParentInfo::TabsOnBothSides() const
 
 // ---- geometry --------------------------------------------------------------------------------
 
+TcxTabSideMap::TcxTabSideMap(TcxTabPosition side, const TRect& bounds, TAlong along)
+    : m_sides(side == tpLeft || side == tpRight),
+      m_reversedAlong(along == alTurned ? side == tpBottom || side == tpLeft : along == alUpward && m_sides),
+      m_reversedAcross(side == tpBottom || side == tpRight),
+      m_bounds(bounds)
+{
+}
+
+int TcxTabSideMap::Length() const { return m_sides ? m_bounds.Height() : m_bounds.Width(); }
+
+int TcxTabSideMap::Thickness() const { return m_sides ? m_bounds.Width() : m_bounds.Height(); }
+
+namespace {
+// An interval [first, last) measured from one end of [low, high), or from the other when reversed.
+std::pair<int, int> Interval(int first, int last, int low, int high, bool reversed)
+{
+    return reversed ? std::pair{high - last, high - first} : std::pair{low + first, low + last};
+}
+}  // namespace
+
+TRect TcxTabSideMap::Rect(const TRect& local) const
+{
+    const TRect& b = m_bounds;
+    const auto [along0, along1] = m_sides ? Interval(local.Left, local.Right, b.Top, b.Bottom, m_reversedAlong)
+                                          : Interval(local.Left, local.Right, b.Left, b.Right, m_reversedAlong);
+    const auto [across0, across1] = m_sides ? Interval(local.Top, local.Bottom, b.Left, b.Right, m_reversedAcross)
+                                            : Interval(local.Top, local.Bottom, b.Top, b.Bottom, m_reversedAcross);
+    return m_sides ? TRect{across0, along0, across1, along1} : TRect{along0, across0, along1, across1};
+}
+
+TRect TcxTabSideMap::Local(const TRect& r) const
+{
+    // Measured from the bounds' origin, each interval's mapping undoes itself.
+    const TRect& b = m_bounds;
+    const TRect o{r.Left - b.Left, r.Top - b.Top, r.Right - b.Left, r.Bottom - b.Top};
+    const auto [along0, along1] = m_sides ? Interval(o.Top, o.Bottom, 0, Length(), m_reversedAlong)
+                                          : Interval(o.Left, o.Right, 0, Length(), m_reversedAlong);
+    const auto [across0, across1] = m_sides ? Interval(o.Left, o.Right, 0, Thickness(), m_reversedAcross)
+                                            : Interval(o.Top, o.Bottom, 0, Thickness(), m_reversedAcross);
+    return {along0, across0, along1, across1};
+}
+
+TPoint TcxTabSideMap::Point(TPoint local) const
+{
+    const TRect r = Rect({local.X, local.Y, local.X + 1, local.Y + 1});
+    return {r.Left, r.Top};
+}
+
+TPoints TcxTabSideMap::Points(TPoints local) const
+{
+    for (TPoint& p : local) p = Point(p);
+    return local;
+}
+
+int TcxTabSideMap::Side(int localSide) const
+{
+    const bool along = localSide % 2 == 0;
+    const bool high = (localSide >= 2) != (along ? m_reversedAlong : m_reversedAcross);
+    const bool vertical = along == m_sides;  // the screen axis the local one lies on is y
+    return (vertical ? 1 : 0) + (high ? 2 : 0);
+}
+
+TRect MoveLocalSides(const TRect& rect, TcxTabPosition side, const TRect& localMoves, TcxTabSideMap::TAlong along)
+{
+    // Mapped within an empty rectangle at the origin, a local rectangle becomes screen moves.
+    const TRect d = TcxTabSideMap(side, {}, along).Rect(localMoves);
+    return {rect.Left + d.Left, rect.Top + d.Top, rect.Right + d.Right, rect.Bottom + d.Bottom};
+}
+
 TcxPCMargins RotateMargins(const TcxPCMargins& m, TcxTabPosition position)
 {
-    switch (position) {
-    case tpBottom: return {m.Right, m.Bottom, m.Left, m.Top};
-    case tpLeft: return {m.Top, m.Right, m.Bottom, m.Left};
-    case tpRight: return {m.Bottom, m.Left, m.Top, m.Right};
-    default: return m;
-    }
+    const TRect d = MoveLocalSides({}, position, {m.Left, m.Top, -m.Right, -m.Bottom}, TcxTabSideMap::alTurned);
+    return {d.Left, d.Top, -d.Right, -d.Bottom};
 }
 
 TRect ApplyRotatedMargins(const TRect& rect, const TcxPCMargins& margins, TcxTabPosition position)
@@ -205,12 +270,9 @@ TRect ApplyRotatedMargins(const TRect& rect, const TcxPCMargins& margins, TcxTab
 
 TPoint RotatePoint(const TRect& r, TPoint p, TcxTabPosition position)
 {
-    switch (position) {
-    case tpBottom: return {p.X, r.Bottom + r.Top - p.Y - 1};
-    case tpLeft: return {p.Y + r.Right - r.Bottom, r.Bottom + r.Left - p.X - 1};
-    case tpRight: return {r.Bottom + r.Left - p.Y - 1, r.Bottom + r.Left - p.X - 1};
-    default: return p;
-    }
+    // The outline is given for a top tab whose outer edge lies the tab's thickness above r.Bottom.
+    const TcxTabSideMap map(position, r, TcxTabSideMap::alUpward);
+    return map.Point({p.X - r.Left, p.Y - (r.Bottom - map.Thickness())});
 }
 
 void RotatePolyline(const TRect& rect, TPoints& points, TcxTabPosition position)

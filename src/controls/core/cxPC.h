@@ -237,6 +237,38 @@ private:
 
 // ---- geometry shared by every style ----------------------------------------------------------
 
+// Tab-local coordinates: every tab drawn as if it stood on top of its page. X runs along the row,
+// Y across it from the tab's outer edge toward the page; a local rectangle's Left and Right are
+// its two ends along the row, its Top the outer side and its Bottom the side toward the page.
+// The map carries such coordinates, measured within `bounds`, to the side the tab is on, and back.
+class TcxTabSideMap {
+public:
+    // How the row runs on the screen: with the screen's axes (first end left or top); as a top
+    // tab turned by quarter or half turns; or up from the bottom on the sides, as side text reads.
+    enum TAlong { alScreen, alTurned, alUpward };
+
+    TcxTabSideMap(TcxTabPosition side, const TRect& bounds, TAlong along = alScreen);
+
+    int Length() const;     // of `bounds` along the row
+    int Thickness() const;  // of `bounds` across it
+    TRect Rect(const TRect& local) const;
+    TRect Local(const TRect& onScreen) const;
+    TPoint Point(TPoint local) const;  // the pixel at `local`
+    TPoints Points(TPoints local) const;
+    // The screen side (0 left, 1 top, 2 right, 3 bottom) of a local side numbered the same way.
+    int Side(int localSide) const;
+
+private:
+    bool m_sides, m_reversedAlong, m_reversedAcross;
+    TRect m_bounds;
+};
+
+// `rect` with each side moved by a local amount: positive toward the row's end and toward the page.
+TRect MoveLocalSides(const TRect& rect, TcxTabPosition side, const TRect& localMoves,
+                     TcxTabSideMap::TAlong along = TcxTabSideMap::alScreen);
+// Top and left: the sides whose outer edges face the light in three-dimensional drawing.
+inline bool IsNearSide(TcxTabPosition side) { return side == tpTop || side == tpLeft; }
+
 // Margins given for top tabs turned with the tabs.
 TcxPCMargins RotateMargins(const TcxPCMargins& margins, TcxTabPosition position);
 // The rectangle with each side moved inward by the margins turned to the position.

@@ -109,6 +109,21 @@ void Line(TcxCanvas& canvas, const TPoints& points, TColor color)
     canvas.PutPixel(points.back().X, points.back().Y, color);
 }
 
+// A rectangle's side by number: 0 left, 1 top, 2 right, 3 bottom.
+int SideOfRect(const TRect& r, int side)
+{
+    const int sides[4] = {r.Left, r.Top, r.Right, r.Bottom};
+    return sides[side & 3];
+}
+
+// The navigator stands at the end of the row (right, or bottom on the sides).
+bool NavigatorAtRowEnd(const IcxPCOwner& owner)
+{
+    const int np = owner.NavigatorPosition();
+    const bool sides = owner.TabPosition() == tpLeft || owner.TabPosition() == tpRight;
+    return sides ? (np & 1) != 0 : np >= 2;
+}
+
 // Left/top side from the bottom-left corner up and across; right/bottom from the bottom-left
 // across and up.
 void FrameLines(TcxCanvas& canvas, const TRect& r, TColor leftTop, TColor rightBottom)
@@ -228,16 +243,14 @@ bool TcxPCStandardPainter::GoDialogPopupPoint(TSize popupSize, TPoint& point) co
 {
     const TRect button = GoDialogButtonRect();
     if (button.IsEmpty()) return false;
-    const int np = Owner().NavigatorPosition();
-    int code = 0;
-    switch (Owner().TabPosition()) {
-    case tpTop: code = np >= 2 ? 2 : 0; break;
-    case tpBottom: code = np >= 2 ? 3 : 1; break;
-    case tpLeft: code = (np & 1) ? 1 : 0; break;
-    case tpRight: code = (np & 1) ? 3 : 2; break;
-    }
-    point.X = code >= 2 ? button.Right - popupSize.cx : button.Left;
-    point.Y = (code & 1) ? button.Top - popupSize.cy : button.Bottom;
+    // The popup opens below the button, or above it where it would run off the control: under
+    // bottom tabs and at the lower end of side tabs; it is right-aligned at the right end.
+    const TcxTabPosition p = Owner().TabPosition();
+    const bool atEnd = NavigatorAtRowEnd(Owner());
+    const bool above = p == tpBottom || (SidesPosition() && atEnd);
+    const bool rightAligned = p == tpRight || (!SidesPosition() && atEnd);
+    point.X = rightAligned ? button.Right - popupSize.cx : button.Left;
+    point.Y = above ? button.Top - popupSize.cy : button.Bottom;
     return true;
 }
 
@@ -256,8 +269,7 @@ int TcxPCStandardPainter::NavigatorButtonLength(TcxPCNavigatorButton button) con
 
 std::vector<TcxPCNavigatorButton> TcxPCStandardPainter::NavigatorButtonsOrder(TcxPCNavigatorButtons buttons) const
 {
-    const int np = Owner().NavigatorPosition();
-    const bool atEnd = SidesPosition() ? (np & 1) != 0 : np >= 2;
+    const bool atEnd = NavigatorAtRowEnd(Owner());
     const std::array<TcxPCNavigatorButton, 4> order =
         atEnd ? std::array{nbGoDialog, nbTopLeft, nbBottomRight, nbClose} : std::array{nbClose, nbTopLeft, nbBottomRight, nbGoDialog};
     std::vector<TcxPCNavigatorButton> result;
@@ -286,27 +298,12 @@ void TcxPCStandardPainter::CalculateNavigatorArea(TcxPCNavigatorButtons buttons)
         length += NavigatorButtonLength(order[i]);
         if (i + 1 < order.size()) length += NavigatorButtonsGap(order[i], order[i + 1]);
     }
-    const int thickness = NavigatorButtonThickness();
-    const int np = Owner().NavigatorPosition();
-    const int w = Owner().Width(), h = Owner().Height();
-    const int across = NavigatorIndentAcross(), along = NavigatorIndentAlong();
-    TRect& a = m_navigatorArea;
-    switch (Owner().TabPosition()) {
-    case tpTop:
-    case tpBottom: {
-        const int left = np >= 2 ? w - along - length : along;
-        const int top = Owner().TabPosition() == tpTop ? across : h - across - thickness;
-        a = Bounds(left, top, length, thickness);
-        break;
-    }
-    default: {
-        const int top = (np & 1) ? h - along - length : along;
-        const int left = Owner().TabPosition() == tpLeft ? across : w - across - thickness;
-        a = Bounds(left, top, thickness, length);
-        break;
-    }
-    }
-    if (order.empty()) a = {};
+    const int across = NavigatorIndentAcross();
+    const TcxTabSideMap control(Owner().TabPosition(), {0, 0, Owner().Width(), Owner().Height()});
+    const int along = NavigatorIndentAlong();
+    const int start = NavigatorAtRowEnd(Owner()) ? control.Length() - along - length : along;
+    m_navigatorArea =
+        order.empty() ? TRect{} : control.Rect({start, across, start + length, across + NavigatorButtonThickness()});
 }
 
 void TcxPCStandardPainter::PlaceNavigatorButtons(TcxPCNavigatorButtons buttons)
@@ -336,26 +333,21 @@ void TcxPCStandardPainter::LayoutWithFrameOffsets(TcxPCNavigatorButtons buttons,
     TRect area = ApplyRotatedMargins({0, 0, Owner().Width(), Owner().Height()}, LayoutMargins(), tpTop);
     TcxPCMargins offsets = Owner().FrameFlag() ? FrameOffsets() : TRect{};
     offsets = {offsets.Left + extra, offsets.Top + extra, offsets.Right + extra, offsets.Bottom + extra};
+    // The frame offsets turn with the tabs; each is then read at the side of the row it lies on.
     const TcxPCMargins turned = RotateMargins(offsets, pos);
+    const TcxTabSideMap sides(pos, {});
+    const auto margin = [&](int localSide) { return SideOfRect(turned, sides.Side(localSide)); };
+    TRect moves{margin(0), margin(1), -margin(2), -margin(3)};
     if (Owner().NavigatorVisible() && buttons) {
+        // The navigator takes its end of the row, and the side toward the page keeps its place.
         const int navLength = NavigatorAreaLength(buttons);
-        const int np = Owner().NavigatorPosition();
-        switch (pos) {
-        case tpTop: area.Top += turned.Top; break;
-        case tpBottom: area.Bottom -= turned.Bottom; break;
-        case tpLeft: area.Left += turned.Left; break;
-        case tpRight: area.Right -= turned.Right; break;
-        }
-        if (SidesPosition()) {
-            if (np & 1) { area.Bottom -= navLength; area.Top += turned.Top; }
-            else { area.Top += navLength; area.Bottom -= turned.Bottom; }
-        } else {
-            if (np >= 2) { area.Right -= navLength; area.Left += turned.Left; }
-            else { area.Left += navLength; area.Right -= turned.Right; }
-        }
-    } else {
-        area = {area.Left + turned.Left, area.Top + turned.Top, area.Right - turned.Right, area.Bottom - turned.Bottom};
+        moves.Bottom = 0;
+        if (NavigatorAtRowEnd(Owner()))
+            moves.Right = -navLength;
+        else
+            moves.Left = navLength;
     }
+    area = MoveLocalSides(area, pos, moves);
     layout.TabsArea = area;
     layout.TabsAreaCopy = area;
     layout.RowLength = SidesPosition() ? area.Height() : area.Width();
@@ -607,13 +599,8 @@ bool TcxPCTabsPainter::IsNativePainting() const
 void TcxPCTabsPainter::MainTabOffsets(int visibleIndex, TRect& offsets) const
 {
     offsets = {};
-    if (!IsMainTab(visibleIndex)) return;
-    switch (TabSide(Owner(), Tab(visibleIndex))) {
-    case tpTop: offsets = {-2, -2, 2, 1}; break;
-    case tpBottom: offsets = {-2, -1, 2, 2}; break;
-    case tpLeft: offsets = {-2, -2, 1, 2}; break;
-    case tpRight: offsets = {-1, -2, 2, 2}; break;
-    }
+    // The main tab stands out by two pixels at its ends and outer edge, and one toward the page.
+    if (IsMainTab(visibleIndex)) offsets = MoveLocalSides({}, TabSide(Owner(), Tab(visibleIndex)), {-2, -2, 2, 1});
 }
 
 namespace {
@@ -653,14 +640,9 @@ TColor TcxPCTabsPainter::TabBackgroundColor(int visibleIndex) const
 std::unique_ptr<TcxRegion> TcxPCTabsPainter::TabRegion(int visibleIndex)
 {
     TRect r = TabVisibleRect(Owner(), visibleIndex);
-    if (IsMainTab(visibleIndex) && !r.IsEmpty()) {
-        switch (TabSide(Owner(), Tab(visibleIndex))) {
-        case tpTop: ++r.Bottom; break;
-        case tpBottom: --r.Top; break;
-        case tpLeft: ++r.Right; break;
-        case tpRight: --r.Left; break;
-        }
-    }
+    // The main tab reaches a pixel into the page.
+    if (IsMainTab(visibleIndex) && !r.IsEmpty())
+        r = MoveLocalSides(r, TabSide(Owner(), Tab(visibleIndex)), {0, 0, 0, 1});
     return std::make_unique<TcxRegion>(r);
 }
 
@@ -745,26 +727,16 @@ void TcxPCTabsPainter::CalculateLayout(TcxPCNavigatorButtons buttons, TcxPCLayou
 void TcxPCTabsPainter::DrawClassicTabBody(int visibleIndex)
 {
     const TcxTab& tab = Tab(visibleIndex);
-    const TRect r = TabRect(Owner(), tab);
     const TcxTabPosition side = TabSide(Owner(), tab);
-    TRect body = InflateRect(r, -2, -2);
-    TRect strip = r;
-    switch (side) {
-    case tpTop: body.Bottom += 2; strip.Top = r.Bottom - 2; break;
-    case tpBottom: body.Top -= 2; strip.Bottom = r.Top + 2; break;
-    case tpLeft: body.Right += 2; strip.Left = r.Right - 2; break;
-    case tpRight: body.Left -= 2; strip.Right = r.Left + 2; break;
-    }
+    const TcxTabSideMap m(side, TabRect(Owner(), tab));
+    const int U = m.Length(), V = m.Thickness();
+    // Inside the outline, down to the page; a tab that is not the main one leaves a strip of the
+    // control's colour on the page side.
+    const TRect body = m.Rect({2, 2, U - 2, V});
+    const TRect strip = m.Rect({0, V - 2, U, V});
     FillRectColor(body, TabBackgroundColor(visibleIndex));
     if (IsMainTab(visibleIndex)) {
-        TRect focus = body;
-        switch (side) {
-        case tpTop: --focus.Bottom; break;
-        case tpBottom: ++focus.Top; break;
-        case tpLeft: --focus.Right; break;
-        case tpRight: ++focus.Left; break;
-        }
-        DrawFocusRect(visibleIndex, focus);
+        DrawFocusRect(visibleIndex, m.Rect({2, 2, U - 2, V - 1}));
     } else {
         FillRectColor(strip, Owner().Color());
     }
@@ -773,106 +745,59 @@ void TcxPCTabsPainter::DrawClassicTabBody(int visibleIndex)
 void TcxPCTabsPainter::DrawTabOutline(int visibleIndex)
 {
     const TcxTab& tab = Tab(visibleIndex);
-    const TRect t = TabRect(Owner(), tab);
-    const int L = t.Left, T = t.Top, R = t.Right, B = t.Bottom;
+    const TcxTabPosition side = TabSide(Owner(), tab);
+    const TcxTabSideMap m(side, TabRect(Owner(), tab));
+    const int U = m.Length(), V = m.Thickness();
+    const bool lit = IsNearSide(side);
     TcxCanvas& c = Canvas();
-    switch (TabSide(Owner(), tab)) {
-    case tpTop:
-        Line(c, {{L, B - 1}, {L, T + 2}, {L + 2, T}, {R - 3, T}}, clBtnHighlight);
-        Line(c, {{L + 1, B - 1}, {L + 1, T + 2}, {L + 2, T + 1}, {R - 3, T + 1}}, cl3DLight);
-        Line(c, {{R - 1, B - 1}, {R - 1, T + 2}, {R - 2, T + 1}}, cl3DDkShadow);
-        Line(c, {{R - 2, B - 1}, {R - 2, T + 2}}, clBtnShadow);
-        break;
-    case tpBottom:
-        Line(c, {{L, T}, {L, B - 3}, {L + 1, B - 2}}, clBtnHighlight);
-        Line(c, {{L + 1, T}, {L + 1, B - 3}}, cl3DLight);
-        Line(c, {{L + 2, B - 1}, {R - 3, B - 1}, {R - 1, B - 3}, {R - 1, T}}, cl3DDkShadow);
-        Line(c, {{L + 2, B - 2}, {R - 3, B - 2}, {R - 2, B - 3}, {R - 2, T}}, clBtnShadow);
-        break;
-    case tpLeft:
-        Line(c, {{L, B - 3}, {L, T + 2}, {L + 2, T}, {R - 1, T}}, clBtnHighlight);
-        Line(c, {{L + 1, B - 3}, {L + 1, T + 2}, {L + 2, T + 1}, {R - 1, T + 1}}, cl3DLight);
-        Line(c, {{L + 2, B - 2}, {L + 3, B - 1}, {R - 1, B - 1}}, cl3DDkShadow);
-        Line(c, {{L + 1, B - 2}, {L + 2, B - 1}, {L + 3, B - 2}, {R - 1, B - 2}}, clBtnShadow);
-        break;
-    case tpRight:
-        Line(c, {{L, T}, {R - 3, T}, {R - 2, T + 1}}, clBtnHighlight);
-        Line(c, {{L, T + 1}, {R - 3, T + 1}}, cl3DLight);
-        Line(c, {{L, B - 1}, {R - 3, B - 1}, {R - 1, B - 3}, {R - 1, T + 2}}, cl3DDkShadow);
-        Line(c, {{L, B - 2}, {R - 3, B - 2}, {R - 2, B - 3}, {R - 2, T + 2}}, clBtnShadow);
-        break;
+    const auto line = [&](TPoints points, TColor color) { Line(c, m.Points(std::move(points)), color); };
+    // Two bevel lines each way: the first end is lit, the second in shadow, and the outer edge lit
+    // on near sides only. Each colour is drawn in turn, lightest first.
+    line({{0, V - 1}, {0, 2}, {1, 1}}, clBtnHighlight);
+    if (lit) line({{2, 0}, {U - 3, 0}}, clBtnHighlight);
+    line({{1, V - 1}, {1, 2}}, cl3DLight);
+    if (lit) line({{2, 1}, {U - 3, 1}}, cl3DLight);
+    if (!lit) line({{2, 0}, {U - 3, 0}}, cl3DDkShadow);
+    if (side == tpLeft) {
+        // Left tabs bevel their second end one pixel nearer the page.
+        line({{U - 2, 2}, {U - 1, 3}, {U - 1, V - 1}}, cl3DDkShadow);
+        line({{U - 2, 1}, {U - 1, 2}, {U - 2, 3}, {U - 2, V - 1}}, clBtnShadow);
+        return;
     }
+    line({{U - 2, 1}, {U - 1, 2}, {U - 1, V - 1}}, cl3DDkShadow);
+    if (!lit) line({{2, 1}, {U - 3, 1}}, clBtnShadow);
+    line({{U - 2, 2}, {U - 2, V - 1}}, clBtnShadow);
 }
 
 void TcxPCTabsPainter::DrawMainTabOpening(int visibleIndex)
 {
     const TcxTab& tab = Tab(visibleIndex);
+    const TcxTabPosition side = TabSide(Owner(), tab);
     const TRect t = TabRect(Owner(), tab);
-    const int L = t.Left, T = t.Top, R = t.Right, B = t.Bottom;
+    const TcxTabSideMap m(side, t);
+    const int U = m.Length(), V = m.Thickness();
+    // Where the tab meets the control's ends, the page frame's corners show; elsewhere the opening
+    // joins the frame's line under it, lit under near tabs and in shadow under far ones.
+    const TcxTabSideMap control(side, {0, 0, Owner().Width(), Owner().Height()});
+    const TRect along = control.Local(t);
+    const bool atStart = along.Left == 0, atEnd = along.Right == control.Length();
+    const bool lit = IsNearSide(side);
     const TColor body = Owner().FrameFlag() ? clBtnFace : TabBackgroundColor(visibleIndex);
-    const int w = Owner().Width(), h = Owner().Height();
     TcxCanvas& c = Canvas();
-    switch (TabSide(Owner(), tab)) {
-    case tpTop:
-        if (L == 0) {
-            c.PutPixel(L, B, clBtnHighlight);
-            c.PutPixel(L + 1, B, cl3DLight);
-        } else {
-            Line(c, {{L, B}, {L + 1, B}}, cl3DLight);
-        }
-        if (R == w) {
-            Line(c, {{L + 2, B}, {R - 3, B}}, body);
-            c.PutPixel(R - 2, B, clBtnShadow);
-            c.PutPixel(R - 1, B, cl3DDkShadow);
-        } else {
-            Line(c, {{L + 2, B}, {R - 1, B}}, body);
-        }
-        break;
-    case tpBottom:
-        if (L == 0) {
-            c.PutPixel(L, T - 1, clBtnHighlight);
-            c.PutPixel(L + 1, T - 1, cl3DLight);
-            Line(c, {{L + 2, T - 1}, {R - 3, T - 1}}, body);
-        } else {
-            Line(c, {{L, T - 1}, {R - 3, T - 1}}, body);
-        }
-        if (R == w) {
-            c.PutPixel(R - 2, T - 1, clBtnShadow);
-            c.PutPixel(R - 1, T - 1, cl3DDkShadow);
-        } else {
-            Line(c, {{R - 2, T - 1}, {R - 1, T - 1}}, clBtnShadow);
-        }
-        break;
-    case tpLeft:
-        if (T == 0) {
-            c.PutPixel(R, T, clBtnHighlight);
-            c.PutPixel(R, T + 1, cl3DLight);
-        } else {
-            Line(c, {{R, T}, {R, T + 1}}, cl3DLight);
-        }
-        if (B == h) {
-            Line(c, {{R, T + 2}, {R, B - 3}}, body);
-            c.PutPixel(R, B - 2, clBtnShadow);
-            c.PutPixel(R, B - 1, cl3DDkShadow);
-        } else {
-            Line(c, {{R, T + 2}, {R, B - 1}}, body);
-        }
-        break;
-    case tpRight:
-        if (T == 0) {
-            c.PutPixel(L - 1, T, clBtnHighlight);
-            c.PutPixel(L - 1, T + 1, cl3DLight);
-            Line(c, {{L - 1, T + 2}, {L - 1, B - 3}}, body);
-        } else {
-            Line(c, {{L - 1, T}, {L - 1, B - 3}}, body);
-        }
-        if (B == h) {
-            c.PutPixel(L - 1, B - 2, clBtnShadow);
-            c.PutPixel(L - 1, B - 1, cl3DDkShadow);
-        } else {
-            Line(c, {{L - 1, B - 2}, {L - 1, B - 1}}, clBtnShadow);
-        }
-        break;
+    // The opening is the line just past the tab's side toward the page.
+    const auto line = [&](int first, int last, TColor color) { Line(c, m.Points({{first, V}, {last, V}}), color); };
+    if (atStart) {
+        line(0, 0, clBtnHighlight);
+        line(1, 1, cl3DLight);
+    } else {
+        line(0, 1, lit ? cl3DLight : body);
+    }
+    line(2, U - 3, body);
+    if (atEnd) {
+        line(U - 2, U - 2, clBtnShadow);
+        line(U - 1, U - 1, cl3DDkShadow);
+    } else {
+        line(U - 2, U - 1, lit ? body : clBtnShadow);
     }
 }
 
@@ -899,29 +824,12 @@ void TcxPCTabsPainter::TabCornerColors(int visibleIndex, TColor& first, TColor& 
 void TcxPCTabsPainter::DrawTabCorners(int visibleIndex)
 {
     const TcxTab& tab = Tab(visibleIndex);
-    const TRect t = TabRect(Owner(), tab);
-    const int L = t.Left, T = t.Top, R = t.Right, B = t.Bottom;
+    const TcxTabSideMap m(TabSide(Owner(), tab), TabRect(Owner(), tab));
+    const int U = m.Length();
     TColor first, second;
     TabCornerColors(visibleIndex, first, second);
-    TcxCanvas& c = Canvas();
-    switch (TabSide(Owner(), tab)) {
-    case tpTop:
-        Line(c, {{L, T + 1}, {L, T}, {L + 1, T}}, first);
-        Line(c, {{R - 2, T}, {R - 1, T}, {R - 1, T + 1}}, second);
-        break;
-    case tpBottom:
-        Line(c, {{L, B - 2}, {L, B - 1}, {L + 1, B - 1}}, first);
-        Line(c, {{R - 2, B - 1}, {R - 1, B - 1}, {R - 1, B - 2}}, second);
-        break;
-    case tpLeft:
-        Line(c, {{L, T + 1}, {L, T}, {L + 1, T}}, first);
-        Line(c, {{L, B - 2}, {L, B - 1}, {L + 1, B - 1}}, second);
-        break;
-    case tpRight:
-        Line(c, {{R - 2, T}, {R - 1, T}, {R - 1, T + 1}}, first);
-        Line(c, {{R - 2, B - 1}, {R - 1, B - 1}, {R - 1, B - 2}}, second);
-        break;
-    }
+    Line(Canvas(), m.Points({{0, 1}, {0, 0}, {1, 0}}), first);
+    Line(Canvas(), m.Points({{U - 2, 0}, {U - 1, 0}, {U - 1, 1}}), second);
 }
 
 void TcxPCTabsPainter::DrawTabFrame(TcxTab&, int visibleIndex)
@@ -992,34 +900,19 @@ void TcxPCFlatPainter::DrawPageFrame(const TRect& rect)
 void TcxPCFlatPainter::DrawTabOutline(int visibleIndex)
 {
     const TcxTab& tab = Tab(visibleIndex);
-    const TRect t = TabRect(Owner(), tab);
-    const int L = t.Left, T = t.Top, R = t.Right, B = t.Bottom;
+    const TcxTabPosition side = TabSide(Owner(), tab);
+    const TcxTabSideMap m(side, TabRect(Owner(), tab));
+    const int U = m.Length(), V = m.Thickness();
+    const bool lit = IsNearSide(side);
     const TColor lt = Light(TabBackgroundColor(visibleIndex), 85);
     TcxCanvas& c = Canvas();
-    switch (TabSide(Owner(), tab)) {
-    case tpTop:
-        Line(c, {{L, B - 1}, {L, T + 2}, {L + 2, T}, {R - 3, T}, {R - 2, T + 1}}, clBtnHighlight);
-        Line(c, {{R - 1, T + 2}, {R - 1, B - 1}}, clBtnShadow);
-        Line(c, {{L + 1, B - 1}, {L + 1, T + 2}, {L + 2, T + 1}, {R - 3, T + 1}, {R - 2, T + 2}, {R - 2, B - 1}}, lt);
-        break;
-    case tpBottom:
-        Line(c, {{L, T}, {L, B - 3}, {L + 1, B - 2}}, clBtnHighlight);
-        Line(c, {{L + 2, B - 1}, {R - 3, B - 1}, {R - 1, B - 3}, {R - 1, T}}, clBtnShadow);
-        Line(c, {{L + 1, T}, {L + 1, B - 3}}, lt);
-        Line(c, {{L + 2, B - 2}, {R - 3, B - 2}, {R - 2, B - 3}, {R - 2, T}}, clBtnFace);
-        break;
-    case tpLeft:
-        Line(c, {{R - 1, B - 1}, {L + 2, B - 1}}, clBtnShadow);
-        Line(c, {{L + 1, B - 2}, {L, B - 3}, {L, T + 2}, {L + 2, T}, {R - 1, T}}, clBtnHighlight);
-        Line(c, {{R - 1, B - 2}, {L + 2, B - 2}, {L + 1, B - 3}, {L + 1, T + 2}, {L + 2, T + 1}, {R - 1, T + 1}}, lt);
-        break;
-    case tpRight:
-        Line(c, {{L, T}, {R - 3, T}, {R - 2, T + 1}}, clBtnHighlight);
-        Line(c, {{R - 1, T + 2}, {R - 1, B - 3}, {R - 3, B - 1}, {L, B - 1}}, clBtnShadow);
-        Line(c, {{L, T + 1}, {R - 3, T + 1}}, lt);
-        Line(c, {{R - 2, T + 2}, {R - 2, B - 3}, {R - 3, B - 2}, {L, B - 2}}, clBtnFace);
-        break;
-    }
+    const auto line = [&](TPoints points, TColor color) { Line(c, m.Points(std::move(points)), color); };
+    // The outer edge and its inner line take the first end's colours on near sides only.
+    line({{0, V - 1}, {0, 2}, {1, 1}}, clBtnHighlight);
+    line({{2, 0}, {U - 3, 0}, {U - 2, 1}}, lit ? clBtnHighlight : clBtnShadow);
+    line({{U - 1, 2}, {U - 1, V - 1}}, clBtnShadow);
+    line({{1, V - 1}, {1, 2}}, lt);
+    line({{2, 1}, {U - 3, 1}, {U - 2, 2}, {U - 2, V - 1}}, lit ? lt : clBtnFace);
 }
 
 void TcxPCFlatPainter::DrawTabFrame(TcxTab&, int visibleIndex)

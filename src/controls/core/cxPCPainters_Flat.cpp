@@ -12,12 +12,12 @@ using namespace platform;
 
 namespace {
 
-bool IsSides(TcxTabPosition p) { return p == tpLeft || p == tpRight; }
-
-// Sides as the border-line helper numbers them.
+// Sides as the border-line helper numbers them; a tab's local sides are numbered the same way.
 constexpr int kLeft = 0, kTop = 1, kRight = 2, kBottom = 3;
-// The side toward the page for tabs on each side.
-constexpr int kPageSide[4] = {kBottom, kTop, kRight, kLeft};
+constexpr int kRowStart = kLeft, kOuter = kTop, kRowEnd = kRight, kTowardPage = kBottom;
+
+// The screen side toward the page of tabs on `position`.
+int PageSideOf(TcxTabPosition position) { return TcxTabSideMap(position, {}).Side(kTowardPage); }
 
 }  // namespace
 
@@ -109,12 +109,7 @@ TRect TcxPCExtraFlatPainter::ContentRect() const
     TRect r = TcxPCStandardPainter::ContentRect();
     if (!ParentInfo().TabsOnBothSides() || Owner().TabsHidden()) return r;
     // The far side's margin grows by 3.
-    switch (Owner().TabPosition()) {
-    case tpTop: r.Bottom -= 3; break;
-    case tpBottom: r.Top += 3; break;
-    case tpLeft: r.Right -= 3; break;
-    case tpRight: r.Left += 3; break;
-    }
+    r = MoveLocalSides(r, Owner().TabPosition(), {0, 0, 0, -3});
     if (r.Bottom < r.Top) r.Bottom = r.Top;
     if (r.Right < r.Left) r.Right = r.Left;
     return r;
@@ -123,26 +118,13 @@ TRect TcxPCExtraFlatPainter::ContentRect() const
 TRect TcxPCExtraFlatPainter::AdjustPageRect(TRect r) const
 {
     if (!HasFrame() || Owner().TabsHidden() || Owner().RowCount() <= 0) return r;
-    switch (Owner().TabPosition()) {
-    case tpTop: --r.Top; break;
-    case tpBottom: ++r.Bottom; break;
-    case tpLeft: --r.Left; break;
-    case tpRight: ++r.Right; break;
-    }
-    return r;
+    return MoveLocalSides(r, Owner().TabPosition(), {0, -1, 0, 0});
 }
 
 TRect TcxPCExtraFlatPainter::PageRect() const
 {
     TRect r = TcxPCStandardPainter::PageRect();
-    if (!Owner().TabsHidden() && Owner().RowCount() > 0) {
-        switch (Owner().TabPosition()) {
-        case tpTop: r.Top += 2; break;
-        case tpBottom: r.Bottom -= 2; break;
-        case tpLeft: r.Left += 2; break;
-        case tpRight: r.Right -= 2; break;
-        }
-    }
+    if (!Owner().TabsHidden() && Owner().RowCount() > 0) r = MoveLocalSides(r, Owner().TabPosition(), {0, 2, 0, 0});
     return AdjustPageRect(r);
 }
 
@@ -159,12 +141,9 @@ TRect TcxPCExtraFlatPainter::TabsAreaRect() const
     if (Owner().TabsHidden() || Owner().RowCount() <= 0) return {};
     const TRect p = TcxPCExtraFlatPainter::PageRect();
     const TRect page = HasFrame() ? InflateRect(p, FrameWidth(), FrameWidth()) : p;
-    switch (Owner().TabPosition()) {
-    case tpTop: return {page.Left, page.Top - 2, page.Right, page.Top};
-    case tpBottom: return {page.Left, page.Bottom, page.Right, page.Bottom + 2};
-    case tpLeft: return {page.Left - 2, page.Top, page.Left, page.Bottom};
-    default: return {page.Right, page.Top, page.Right + 2, page.Bottom};
-    }
+    // Two pixels along the page's side toward the tabs, outside the page.
+    const TcxTabSideMap m(Owner().TabPosition(), page);
+    return m.Rect({0, -2, m.Length(), 0});
 }
 
 TRect TcxPCExtraFlatPainter::RowBounds(int visibleIndex, bool wholeRow) const
@@ -186,13 +165,13 @@ TRect TcxPCExtraFlatPainter::MainTabBounds() const
 {
     const int main = Owner().MainTabVisibleIndex();
     if (main < 0) return {};
-    // The rectangle without the main tab's enlargement, moved by the style's own offsets per side.
+    // The rectangle without the main tab's enlargement, a pixel shorter at the row's end and a pixel
+    // deeper into the page; far tabs also step in a pixel at their first end and outer edge.
     const TRect& e = Tab(main).ContentOffsets;
     TRect r = TabRect(Owner(), Tab(main));
     r = {r.Left - e.Left, r.Top - e.Top, r.Right - e.Right, r.Bottom - e.Bottom};
-    static constexpr TRect perSide[4] = {{0, 0, -1, 1}, {1, -1, -1, -1}, {0, 0, 1, -1}, {-1, 1, -1, -1}};
-    const TRect& o = perSide[SideOf(main)];
-    return {r.Left + o.Left, r.Top + o.Top, r.Right + o.Right, r.Bottom + o.Bottom};
+    const TcxTabPosition side = SideOf(main);
+    return MoveLocalSides(r, side, IsNearSide(side) ? TRect{0, 0, -1, 1} : TRect{1, 1, -1, 1});
 }
 
 void TcxPCExtraFlatPainter::FillTabBody(TcxCanvas& canvas, const TRect& rect, int visibleIndex)
@@ -217,25 +196,13 @@ void TcxPCExtraFlatPainter::DrawMainTabBorder(const TRect& rect)
     MainTabBorderColors(lt, rb);
     TRect r = rect;
     const TcxTabPosition side = SideOf(Owner().MainTabVisibleIndex());
+    const TcxTabSideMap m(side, rect);
     TcxCanvas& c = Canvas();
-    switch (side) {
-    case tpTop:
-        DrawBorderLines(c, r, {{kLeft, lt}, {kTop, lt}, {kRight, rb}});
-        c.PutPixel(rect.Right - 1, rect.Bottom - 1, rb);
-        break;
-    case tpBottom:
-        DrawBorderLines(c, r, {{kLeft, lt}, {kBottom, rb}, {kRight, rb}});
-        c.PutPixel(rect.Right - 1, rect.Top, rb);
-        break;
-    case tpLeft:
-        DrawBorderLines(c, r, {{kLeft, lt}, {kTop, lt}, {kBottom, rb}});
-        c.PutPixel(rect.Right - 1, rect.Bottom - 1, rb);
-        break;
-    case tpRight:
-        DrawBorderLines(c, r, {{kTop, lt}, {kRight, rb}, {kBottom, rb}});
-        c.PutPixel(rect.Left, rect.Bottom - 1, rb);
-        break;
-    }
+    // Open toward the page; the outer edge is lit on near sides only.
+    const TColor outer = IsNearSide(side) ? lt : rb;
+    DrawBorderLines(c, r, {{m.Side(kRowStart), lt}, {m.Side(kOuter), outer}, {m.Side(kRowEnd), rb}});
+    const TPoint corner = m.Point({m.Length() - 1, m.Thickness() - 1});
+    c.PutPixel(corner.X, corner.Y, rb);
 }
 
 void TcxPCExtraFlatPainter::DrawSeparator(const TRect& rect)
@@ -247,8 +214,8 @@ void TcxPCExtraFlatPainter::DrawSeparator(const TRect& rect)
 void TcxPCExtraFlatPainter::DrawRowEdge(TRect& rect, int)
 {
     const TcxTabPosition p = Owner().TabPosition();
-    const int side = kPageSide[p];
-    const TColor last = p == tpBottom || p == tpRight ? clBlack : clWhite;
+    const int side = PageSideOf(p);
+    const TColor last = IsNearSide(p) ? clWhite : clBlack;
     const TColor colors[3] = {clBtnFace, clBtnFace, last};
     for (int i = 0; i < RowGap(); ++i) DrawBorderLines(Canvas(), rect, {{side, colors[std::min(i, 2)]}});
 }
@@ -337,12 +304,11 @@ void TcxPCExtraFlatPainter::PaintFrameLines(TColor light, TColor dark)
         DrawPCFlatFrame(Canvas(), r, light, dark);
         return;
     }
-    switch (Owner().TabPosition()) {
-    case tpTop: DrawBorderLines(Canvas(), r, {{kRight, dark}, {kBottom, dark}, {kLeft, light}}); break;
-    case tpBottom: DrawBorderLines(Canvas(), r, {{kRight, dark}, {kTop, light}, {kLeft, light}}); break;
-    case tpLeft: DrawBorderLines(Canvas(), r, {{kBottom, dark}, {kRight, dark}, {kTop, light}}); break;
-    case tpRight: DrawBorderLines(Canvas(), r, {{kBottom, dark}, {kLeft, light}, {kTop, light}}); break;
-    }
+    // Open toward the tabs; the far side faces the light where the tabs do not.
+    const TcxTabPosition p = Owner().TabPosition();
+    const TcxTabSideMap m(p, r);
+    const TColor far = IsNearSide(p) ? dark : light;
+    DrawBorderLines(Canvas(), r, {{m.Side(kRowEnd), dark}, {m.Side(kTowardPage), far}, {m.Side(kRowStart), light}});
 }
 
 int TcxPCExtraFlatPainter::MainRow() const
@@ -479,7 +445,7 @@ void TcxPCUltraFlatPainter::MainTabBorderColors(TColor& leftTop, TColor& rightBo
 
 void TcxPCUltraFlatPainter::DrawRowEdge(TRect& rect, int row)
 {
-    const int side = kPageSide[Owner().TabPosition()];
+    const int side = PageSideOf(Owner().TabPosition());
     const bool mainRow = row == MainRow();
     const TColor colors[3] = {clBtnFace, mainRow ? clBtnFace : clBlack, mainRow ? clBlack : clBtnFace};
     for (int i = 0; i < RowGap(); ++i) DrawBorderLines(Canvas(), rect, {{side, colors[std::min(i, 2)]}});
@@ -542,8 +508,7 @@ void TcxPCOffice11Painter::FillTabBody(TcxCanvas& canvas, const TRect& rect, int
         const TColor fill = Tab(visibleIndex).Highlighted ? clHighlight : own;
         canvas.FillRectangleWithColor(rect, fill);
         TRect r = rect;
-        static constexpr int away[4] = {kTop, kBottom, kLeft, kRight};
-        DrawBorderLines(canvas, r, {{away[p], dxOffice11Color(3)}});
+        DrawBorderLines(canvas, r, {{TcxTabSideMap(p, rect).Side(kOuter), dxOffice11Color(3)}});
         return;
     }
     if (IsMainTab(visibleIndex))
@@ -627,7 +592,7 @@ void TcxPCOffice11Painter::MainTabBorderColors(TColor& leftTop, TColor& rightBot
 
 void TcxPCOffice11Painter::DrawRowEdge(TRect& rect, int)
 {
-    DrawBorderLines(Canvas(), rect, {{kPageSide[Owner().TabPosition()], SchemeFrameColor()}});
+    DrawBorderLines(Canvas(), rect, {{PageSideOf(Owner().TabPosition()), SchemeFrameColor()}});
 }
 
 void TcxPCOffice11Painter::PrepareTextBitmap(TcxBitmap& bitmap, const TRect& textRect, int visibleIndex)

@@ -279,27 +279,15 @@ void TcxPCSlantedPainter::DrawTabOutline(int visibleIndex)
 
 TRect TcxPCSlantedPainter::TowardPageLine(int visibleIndex) const
 {
-    const TRect r = TabRect(Owner(), Tab(visibleIndex));
-    switch (SideOf(visibleIndex)) {
-    case tpTop: return {r.Left, r.Bottom, r.Right, r.Bottom + 1};
-    case tpBottom: return {r.Left, r.Top - 1, r.Right, r.Top};
-    case tpLeft: return {r.Right, r.Top, r.Right + 1, r.Bottom};
-    default: return {r.Left - 1, r.Top, r.Left, r.Bottom};
-    }
+    const TcxTabSideMap m(SideOf(visibleIndex), TabRect(Owner(), Tab(visibleIndex)));
+    return m.Rect({0, m.Thickness(), m.Length(), m.Thickness() + 1});
 }
 
 void TcxPCSlantedPainter::DrawHighlightBar(int visibleIndex)
 {
     if (!IsMainTab(visibleIndex) && visibleIndex != Owner().HotTrackVisibleIndex()) return;
-    const TRect r = TabRect(Owner(), Tab(visibleIndex));
-    const int n = FrameWidth() + 3;
-    TRect bar = r;
-    switch (SideOf(visibleIndex)) {
-    case tpTop: bar.Bottom = r.Top + n; break;
-    case tpBottom: bar.Top = r.Bottom - n; break;
-    case tpLeft: bar.Right = r.Left + n; break;
-    case tpRight: bar.Left = r.Right - n; break;
-    }
+    const TcxTabSideMap m(SideOf(visibleIndex), TabRect(Owner(), Tab(visibleIndex)));
+    const TRect bar = m.Rect({0, 0, m.Length(), FrameWidth() + 3});
     FillRectColor(bar, clHighlight);
     Canvas().ExcludeFromClip(bar);
 }
@@ -309,10 +297,9 @@ void TcxPCSlantedPainter::FillTabBody(int visibleIndex)
     const TRect line = TowardPageLine(visibleIndex);
     FillRectColor(line, TabBackgroundColor(visibleIndex));
     const unsigned ends = OutlineEnds();
-    const bool sides = SideOf(visibleIndex) == tpLeft || SideOf(visibleIndex) == tpRight;
-    // The ends that are not slanted close the line in the outline colour.
-    const TPoint firstEnd = sides ? TPoint{line.Left, line.Bottom - 1} : TPoint{line.Left, line.Top};
-    const TPoint secondEnd = sides ? TPoint{line.Left, line.Top} : TPoint{line.Right - 1, line.Top};
+    // The ends that are not slanted close the line in the outline colour; side rows start at the bottom.
+    const TcxTabSideMap m(SideOf(visibleIndex), line, TcxTabSideMap::alUpward);
+    const TPoint firstEnd = m.Point({0, 0}), secondEnd = m.Point({m.Length() - 1, 0});
     if (!(ends & 1)) Canvas().PutPixel(firstEnd.X, firstEnd.Y, OutlineColor());
     if (!(ends & 2)) Canvas().PutPixel(secondEnd.X, secondEnd.Y, OutlineColor());
 }
@@ -376,15 +363,9 @@ void TcxPCSlantedPainter::DrawNavigatorButtonFrame(TRect& rect, TcxPCNavigatorBu
 }
 
 namespace {
-TRect GrowTowardTabs(const IcxPCOwner& owner, TRect r, int by)
+TRect GrowTowardTabs(const IcxPCOwner& owner, const TRect& r, int by)
 {
-    switch (owner.TabPosition()) {
-    case tpTop: r.Top -= by; break;
-    case tpBottom: r.Bottom += by; break;
-    case tpLeft: r.Left -= by; break;
-    case tpRight: r.Right += by; break;
-    }
-    return r;
+    return MoveLocalSides(r, owner.TabPosition(), {0, -by, 0, 0});
 }
 }  // namespace
 

@@ -46,6 +46,13 @@ std::unique_ptr<TdxGPImage> TdxGPImage::NewFromBits(int width, int height, const
     return image;
 }
 
+namespace {
+
+// A bitmap file header: no picture of any kind is shorter.
+constexpr qint64 kSmallestPicture = 14;
+
+}  // namespace
+
 std::unique_ptr<TdxGPImage> TdxGPImage::NewFromStream(QIODevice& stream)
 {
     auto image = NewImage();
@@ -83,8 +90,8 @@ void TdxGPImage::CreateFromBits(int width, int height, const TRGBColors& bits, b
 
 void TdxGPImage::CreateFromStream(QIODevice& stream)
 {
-    if (!GdiPlusAvailable() || stream.bytesAvailable() < 14) return;
-    const QByteArray head = stream.peek(14);
+    if (!GdiPlusAvailable() || stream.bytesAvailable() < kSmallestPicture) return;
+    const QByteArray head = stream.peek(kSmallestPicture);
     if (head.startsWith("BM")) {
         TBitmap bitmap;
         bitmap.LoadFromStream(stream);
@@ -239,6 +246,8 @@ void TdxPNGImage::LoadFromStream(QIODevice& stream)
         SetImage(nullptr);
         return;
     }
+    // Too short to be any picture: refused like other garbage, so the picture is kept.
+    if (stream.bytesAvailable() < kSmallestPicture) throw EdxGdipException(gpUnknownImageFormat);
     SetImage(TdxGPImage::NewFromStream(stream));
 }
 

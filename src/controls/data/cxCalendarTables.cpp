@@ -1,4 +1,5 @@
 #include "controls/data/cxCalendarTables.h"
+#include "controls/data/cxDataUtils.h"
 
 #include "platform/SysUtils.h"
 
@@ -250,7 +251,7 @@ TcxCalendarDateTime TcxCustomCalendarTable::WeekStartFrom(const TcxCalendarDateT
     return ToCalendarDateTime(WeekStartFrom(firstWeekDay, ToDateValue(date)));
 }
 
-int TcxCustomCalendarTable::WeekDayOf(TDateTime value) { return platform::DayOfWeek(value) - 1; }
+int TcxCustomCalendarTable::WeekDayOf(TDateTime value) { return DayOfWeekOf(value) - 1; }
 
 bool TcxCustomCalendarTable::IsValidYear(int era, int year) const
 {

@@ -1,5 +1,13 @@
 // The data controller: items and fields, records and values, change processing and loading.
+//
+// A bracket whose end processes changes and notifies (EndUpdate and the like) closes in its guard
+// only on failure: on success the guard is dismissed and the end runs after it, so that what the
+// notices throw reaches the caller (a guard's destructor cannot throw).
 #include "controls/data/cxCustomData.h"
+#include "controls/data/cxDataConsts.h"
+
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -8,15 +16,12 @@ namespace cx {
 
 // ---- listener links --------------------------------------------------------------------------------------
 
-TcxDataListenerLink::TcxDataListenerLink(TcxCustomDataController* controller) : m_controller(controller)
+TcxDataListenerLink::TcxDataListenerLink(TcxCustomDataController* controller)
+    : m_controller(controller), m_alive(controller ? controller->LifeToken() : std::weak_ptr<const void>())
 {
-    if (m_controller) m_controller->m_listenerLinks.push_back(this);
 }
 
-TcxDataListenerLink::~TcxDataListenerLink()
-{
-    if (m_controller) std::erase(m_controller->m_listenerLinks, this);
-}
+TcxCustomDataController* TcxDataListenerLink::DataController() const { return m_alive.expired() ? nullptr : m_controller; }
 
 // ---- groups view ------------------------------------------------------------------------------------------
 
@@ -94,7 +99,7 @@ TcxCustomDataController::~TcxCustomDataController()
     m_store.reset();
     m_provider.reset();
     m_search.reset();
-    for (TcxDataListenerLink* link : m_listenerLinks) link->m_controller = nullptr;
+    m_lifeToken.reset();
 }
 
 TcxCustomDataRelationList& TcxCustomDataController::Relations()
@@ -137,13 +142,10 @@ void TcxCustomDataController::UnregisterItem(TObject* item)
     TcxCustomDataField* field = m_fields->FieldByItem(item);
     if (!field) return;
     BeginUpdate();
-    try {
-        m_info->FieldRemoved(field);
-        m_fields->RemoveField(field);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
+    auto endOnFailure = qScopeGuard([&] { EndUpdate(); });
+    m_info->FieldRemoved(field);
+    m_fields->RemoveField(field);
+    endOnFailure.dismiss();
     EndUpdate();
 }
 
@@ -235,7 +237,11 @@ void TcxCustomDataController::FieldRemoved(TcxCustomDataField* field)
     if (m_relations) m_relations->FieldRemoved(field);
     m_filterList.FieldRemoved(field);
     m_filter->FieldRemoved(field);
+    // The rows it hid come back in the same pass that drops the field.
+    m_info->BeginUpdate();
+    const auto endUpdate = qScopeGuard([this] { m_info->EndUpdate(); });
     if (field == m_incFilterField) {
+        if (IsIncrementalFilterActive()) RebuildRows();
         m_incFilterField = nullptr;
         m_incFilterText.clear();
     }
@@ -396,6 +402,7 @@ int TcxCustomDataController::InsertNewRecord(int recordIndex)
 {
     if (recordIndex < 0 || recordIndex > StoredRecordCount()) RaiseDataControllerError(cxSDataRecordIndexError);
     if (UsesCustomDataSource()) return m_provider->InsertSourceRecord(recordIndex);
+    m_info->SaveStatesBeforeStoreChange();
     m_store->InsertEmptyRecord(recordIndex);
     m_provider->InvalidateHandleIndex();
     m_info->RecordsShifted(recordIndex, 1);
@@ -424,6 +431,7 @@ void TcxCustomDataController::RemoveRecord(int recordIndex)
         return;
     }
     CheckBookmark(recordIndex);
+    if (recordIndex >= 0) m_info->SaveStatesBeforeStoreChange();
     m_store->RemoveRecordAt(recordIndex);
     if (recordIndex >= 0) {
         m_provider->InvalidateHandleIndex();
@@ -460,33 +468,30 @@ void TcxCustomDataController::Assign(const platform::TPersistent* source)
     }
     if (c == this) return;
     BeginUpdate();
-    try {
-        ChangeOptionFlags(c->m_options);
-        m_filter->Assign(c->m_filter.get());
-        m_summary->Assign(c->m_summary.get());
-        OnAfterCancel = c->OnAfterCancel;
-        OnAfterDelete = c->OnAfterDelete;
-        OnAfterInsert = c->OnAfterInsert;
-        OnAfterPost = c->OnAfterPost;
-        OnBeforeCancel = c->OnBeforeCancel;
-        OnBeforeDelete = c->OnBeforeDelete;
-        OnBeforeInsert = c->OnBeforeInsert;
-        OnBeforePost = c->OnBeforePost;
-        OnNewRecord = c->OnNewRecord;
-        OnCompare = c->OnCompare;
-        OnDataChanged = c->OnDataChanged;
-        OnDetailCollapsing = c->OnDetailCollapsing;
-        OnDetailCollapsed = c->OnDetailCollapsed;
-        OnDetailExpanding = c->OnDetailExpanding;
-        OnDetailExpanded = c->OnDetailExpanded;
-        OnGroupingChanged = c->OnGroupingChanged;
-        OnRecordChanged = c->OnRecordChanged;
-        OnSortingChanged = c->OnSortingChanged;
-        SetOnFilterRecord(c->m_onFilterRecord);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
+    auto endOnFailure = qScopeGuard([&] { EndUpdate(); });
+    ChangeOptionFlags(c->m_options);
+    m_filter->Assign(c->m_filter.get());
+    m_summary->Assign(c->m_summary.get());
+    OnAfterCancel = c->OnAfterCancel;
+    OnAfterDelete = c->OnAfterDelete;
+    OnAfterInsert = c->OnAfterInsert;
+    OnAfterPost = c->OnAfterPost;
+    OnBeforeCancel = c->OnBeforeCancel;
+    OnBeforeDelete = c->OnBeforeDelete;
+    OnBeforeInsert = c->OnBeforeInsert;
+    OnBeforePost = c->OnBeforePost;
+    OnNewRecord = c->OnNewRecord;
+    OnCompare = c->OnCompare;
+    OnDataChanged = c->OnDataChanged;
+    OnDetailCollapsing = c->OnDetailCollapsing;
+    OnDetailCollapsed = c->OnDetailCollapsed;
+    OnDetailExpanding = c->OnDetailExpanding;
+    OnDetailExpanded = c->OnDetailExpanded;
+    OnGroupingChanged = c->OnGroupingChanged;
+    OnRecordChanged = c->OnRecordChanged;
+    OnSortingChanged = c->OnSortingChanged;
+    SetOnFilterRecord(c->m_onFilterRecord);
+    endOnFailure.dismiss();
     EndUpdate();
 }
 
@@ -526,18 +531,20 @@ void TcxCustomDataController::MarkChanged(std::uint16_t bits)
     ProcessChanges();
 }
 
+void TcxCustomDataController::PublishPassChanges(std::uint16_t bits)
+{
+    if (m_sortingChanged) bits |= dccSorting;
+    if (m_groupingChanged) bits |= dccGrouping;
+    m_groupingChanged = m_sortingChanged = m_filterChanged = m_sortingBySummaryChanged = false;
+    MarkChanged(bits);
+    m_storageReloaded = false;
+}
+
 void TcxCustomDataController::NotifyControl(TcxUpdateControlInfo& info)
 {
     if (!OnUpdateControl) return;
-    const bool old = m_inNotifyControl;
-    m_inNotifyControl = true;
-    try {
-        OnUpdateControl(info);
-    } catch (...) {
-        m_inNotifyControl = old;
-        throw;
-    }
-    m_inNotifyControl = old;
+    const QScopedValueRollback notifying(m_inNotifyControl, true);
+    OnUpdateControl(info);
 }
 
 void TcxCustomDataController::ProcessChanges()
@@ -560,6 +567,7 @@ void TcxCustomDataController::ProcessChanges()
         NotifyControl(info);
         NotifyDataChanged();
         m_dataChange = DataChangeInfo();
+        m_dataChangePending = false;
     } else if (mask & (dccLayout | dccDetailLayout | dccSummary)) {
         TcxLayoutChangedInfo info;
         NotifyControl(info);
@@ -607,14 +615,8 @@ void TcxCustomDataController::ProcessChanges()
     }
     if ((mask & dccGrouping) && !IsOwnerLoading() && OnGroupingChanged) OnGroupingChanged(this);
     if ((mask & dccSorting) && !IsOwnerLoading() && !m_inSortingChangedEvent && OnSortingChanged) {
-        m_inSortingChangedEvent = true;
-        try {
-            OnSortingChanged(this);
-        } catch (...) {
-            m_inSortingChangedEvent = false;
-            throw;
-        }
-        m_inSortingChangedEvent = false;
+        const QScopedValueRollback inEvent(m_inSortingChangedEvent, true);
+        OnSortingChanged(this);
     }
     if ((mask & dccDetailDataLoaded) && m_masterRelation && m_masterRecord >= 0)
         if (TcxCustomDataController* pattern = PatternDataController(); pattern && pattern != this) pattern->RefreshFocusedRow();
@@ -633,20 +635,31 @@ bool TcxCustomDataController::IsRecordNoted() const
     return r >= 0 || (m_newItemRecord != 0 && r == m_newItemRecord);
 }
 
+int TcxCustomDataController::MergedChangeKind(int kind, int& itemIndex, int recordIndex) const
+{
+    // The notice not reported yet widens to cover both changes.
+    const int pending = m_dataChange.Kind;
+    const bool pendingRows = pending == dckInserted || pending == dckDeleted;
+    const bool incomingRows = kind == dckInserted || kind == dckDeleted;
+    if (pending == dckAll || kind == dckAll || (pendingRows && incomingRows && pending != kind)) return dckAll;
+    if (pendingRows) return pending;  // writes into the records just inserted, or beside a delete
+    if (incomingRows) return kind;
+    if (recordIndex != m_dataChange.RecordIndex) return dckAll;  // changes of several records
+    if (kind == dckItem && pending == dckItem && m_dataChange.ItemIndex == itemIndex) return dckItem;
+    itemIndex = -1;  // several items of one record
+    return dckRecord;
+}
+
 void TcxCustomDataController::DataChanged(int kind, int itemIndex, int recordIndex)
 {
     const int incoming = kind;
-    if (IsRecordNoted() && recordIndex != m_dataChange.RecordIndex) {
-        kind = dckAll;  // changes of several records
-    } else if (IsRecordNoted() && kind == dckItem && (m_dataChange.Kind != dckItem || m_dataChange.ItemIndex != itemIndex)) {
-        kind = dckRecord;  // several items of one record
-        itemIndex = -1;
-    }
+    if (m_dataChangePending) kind = MergedChangeKind(kind, itemIndex, recordIndex);
     m_dataChange = {kind, itemIndex, recordIndex};
+    m_dataChangePending = true;
     // A whole reload only when the source said everything changed; merged changes of the own
     // store keep their values.
     if (incoming == dckAll && ShouldReloadData()) ReloadFieldsAndData();
-    if (kind == dckInserted || kind == dckDeleted) m_info->FocusedRecordChanged(false);
+    if (incoming == dckInserted || incoming == dckDeleted) m_info->FocusedRecordChanged(false);
     m_info->RecordsChanged();
     NotifyMasterOfDetailChange();
 }
@@ -717,13 +730,10 @@ bool TcxCustomDataController::ShouldReloadData() { return UsesCustomDataSource()
 void TcxCustomDataController::ReloadFieldsAndData()
 {
     BeginBatchUpdate();
-    try {
-        RefreshFields();
-        ReloadStore();
-    } catch (...) {
-        EndBatchUpdate();
-        throw;
-    }
+    auto endOnFailure = qScopeGuard([&] { EndBatchUpdate(); });
+    RefreshFields();
+    ReloadStore();
+    endOnFailure.dismiss();
     EndBatchUpdate();
 }
 
@@ -732,11 +742,11 @@ void TcxCustomDataController::ReloadStore()
     if (!m_onDemandLoad) {
         // Group states are read while the records still exist; a source or a grid buffer has
         // changed already, so the groups' old records cannot be read any more.
-        if (!m_info->InCalculation() && !m_info->m_statesKept) {
+        if (!m_info->InCalculation() && !m_info->StatesKept()) {
             if (UsesCustomDataSource() || InGridMode())
-                m_info->m_recordsReplaced = true;
-            else if (m_info->DataGroups().Count() > 0)
-                m_info->SaveAllStates();
+                m_info->MarkRecordsReplaced();
+            else
+                m_info->SaveStatesBeforeStoreChange();
         }
         m_store->RemoveAllRecords(m_provider->DataChangedLocked());
         // The next pass, whatever asks for it, rebuilds the rows from the new records.
@@ -746,15 +756,10 @@ void TcxCustomDataController::ReloadStore()
     if (m_provider->IsDataAvailable() && !m_onDemandLoad) {
         if (DetailMode() != 1) FullLoad();
         m_inStorageLoad = true;
-        try {
-            m_info->ValidateSelection();
-            CheckBookmark(-1);
-            RefreshFocusedRow();
-        } catch (...) {
-            m_inStorageLoad = false;
-            throw;
-        }
-        m_inStorageLoad = false;
+        const auto loaded = qScopeGuard([this] { m_inStorageLoad = false; });
+        m_info->ValidateSelection();
+        CheckBookmark(-1);
+        RefreshFocusedRow();
     }
     MarkChanged(dccData);
     FinishDataLoad();
@@ -774,12 +779,9 @@ void TcxCustomDataController::FullLoad()
 {
     if (InGridMode()) {
         BeginFullLoad();
-        try {
-            m_provider->LoadGridModeRecords();
-        } catch (...) {
-            EndFullLoad();
-            throw;
-        }
+        auto endOnFailure = qScopeGuard([&] { EndFullLoad(); });
+        m_provider->LoadGridModeRecords();
+        endOnFailure.dismiss();
         EndFullLoad();
         return;
     }
@@ -789,32 +791,26 @@ void TcxCustomDataController::FullLoad()
         m_provider->RestorePosition();
         m_provider->UnfreezeUpdates();
     };
-    try {
-        m_provider->MoveFirst();
-        if (m_provider->FieldsRecreated()) RefreshFields();
-        BeginFullLoad();
-        try {
-            if (UsesCustomDataSource()) {
-                m_provider->LoadSourceHandles();
-            } else {
-                std::unique_ptr<TcxValueDefReader> reader = m_provider->CreateValueDefReader();
-                while (!m_provider->IsAtLast()) {
-                    const int record = m_store->AppendEmptyRecord();
-                    m_store->LoadRecord(record, *reader);
-                    RecordLoaded(record);
-                    m_provider->MoveNext();
-                }
-            }
-        } catch (...) {
-            EndFullLoad();
-            throw;
+    auto restoreOnFailure = qScopeGuard([&] { restore(); });
+    m_provider->MoveFirst();
+    if (m_provider->FieldsRecreated()) RefreshFields();
+    BeginFullLoad();
+    auto endOnFailure = qScopeGuard([&] { EndFullLoad(); });
+    if (UsesCustomDataSource()) {
+        m_provider->LoadSourceHandles();
+    } else {
+        std::unique_ptr<TcxValueDefReader> reader = m_provider->CreateValueDefReader();
+        while (!m_provider->IsAtLast()) {
+            const int record = m_store->AppendEmptyRecord();
+            m_store->LoadRecord(record, *reader);
+            RecordLoaded(record);
+            m_provider->MoveNext();
         }
-        EndFullLoad();
-        m_storageReloaded = m_provider->FreshLoad();
-    } catch (...) {
-        restore();
-        throw;
     }
+    endOnFailure.dismiss();
+    EndFullLoad();
+    m_storageReloaded = m_provider->FreshLoad();
+    restoreOnFailure.dismiss();
     restore();
 }
 
@@ -829,17 +825,16 @@ void TcxCustomDataController::DoStructureReload()
     if (!ShouldReloadData()) return;
     m_inStructureReload = true;
     BeginBatchUpdate();
-    try {
-        if (!m_provider->IsInGridModeUpdate() && !m_fields->FieldDestroyed()) RefreshFields();
-        m_fields->SetFieldDestroyed(false);
-        if (!m_structureChanged) ReloadStore();
-        m_structureRecreated = false;
-        m_info->RecordsChanged();
-    } catch (...) {
+    auto endOnFailure = qScopeGuard([&] {
         m_inStructureReload = false;
         EndBatchUpdate();
-        throw;
-    }
+    });
+    if (!m_provider->IsInGridModeUpdate() && !m_fields->FieldDestroyed()) RefreshFields();
+    m_fields->SetFieldDestroyed(false);
+    if (!m_structureChanged) ReloadStore();
+    m_structureRecreated = false;
+    m_info->RecordsChanged();
+    endOnFailure.dismiss();
     m_inStructureReload = false;
     EndBatchUpdate();
 }
@@ -858,32 +853,35 @@ void TcxCustomDataController::DataScrolled(int distance) { RefreshFocusedRow(); 
 void TcxCustomDataController::RestructureData()
 {
     BeginBatchUpdate();
-    try {
-        m_provider->FinishEditing();
-        if (!UsesValueStore() || (m_settingDataSource && !UsesCustomDataSource())) m_store->RemoveAllRecords();
-        ClearBookmark();
-        m_info->ValidateSelection();
-        const bool custom = UsesCustomDataSource();
-        m_store->ChangeStoredOnlyMode(custom || InGridMode());
-        m_store->ChangeKeepsRecordIds(UsesValueStore() && NeedsRecordIDs());
-        if (!custom && m_recordHandlesField) {
-            TcxCustomDataField* field = m_recordHandlesField;
-            m_recordHandlesField = nullptr;
-            m_fields->RemoveField(field);
-        } else if (custom && !m_recordHandlesField) {
-            TcxCustomDataField* field = AddInternalDataField();
-            // Handles are pointer-sized.
-            field->ChangeValueTypeClass(TcxLargeIntValueType::Instance());
-            m_recordHandlesField = field;
-        }
-        m_provider->InvalidateHandleIndex();
-        m_structureRecreated = true;
-        StructureChanged(2);
-    } catch (...) {
-        EndBatchUpdate();
-        throw;
+    auto endOnFailure = qScopeGuard([&] { EndBatchUpdate(); });
+    m_provider->FinishEditing();
+    if (!UsesValueStore() || (m_settingDataSource && !UsesCustomDataSource())) m_store->RemoveAllRecords();
+    ClearBookmark();
+    m_info->ValidateSelection();
+    const bool custom = UsesCustomDataSource();
+    m_store->ChangeStoredOnlyMode(custom || InGridMode());
+    m_store->ChangeKeepsRecordIds(UsesValueStore() && NeedsRecordIDs());
+    if (!custom && m_recordHandlesField) {
+        TcxCustomDataField* field = m_recordHandlesField;
+        m_recordHandlesField = nullptr;
+        m_fields->RemoveField(field);
+    } else if (custom && !m_recordHandlesField) {
+        TcxCustomDataField* field = AddInternalDataField();
+        // Handles are pointer-sized.
+        field->ChangeValueTypeClass(TcxLargeIntValueType::Instance());
+        m_recordHandlesField = field;
     }
+    m_provider->InvalidateHandleIndex();
+    m_structureRecreated = true;
+    StructureChanged(2);
+    endOnFailure.dismiss();
     EndBatchUpdate();
+}
+
+void TcxCustomDataController::RestructureForNewSource()
+{
+    const QScopedValueRollback setting(m_settingDataSource, true);
+    RestructureData();
 }
 
 void TcxCustomDataController::RefreshFields()
@@ -908,7 +906,7 @@ void TcxCustomDataController::RefreshFields()
 
 void TcxCustomDataController::RefreshFocusedRow()
 {
-    if (m_locateCount > 0 && m_info->m_focusingFlag) return;
+    if (m_locateCount > 0 && m_info->IsChangingFocus()) return;
     m_info->ResolveFocus();
 }
 
@@ -1043,7 +1041,7 @@ TcxCustomDataController* TcxCustomDataController::PatternDataController()
 void TcxCustomDataController::DetachDetailsOfRelation(int relationIndex)
 {
     if (relationIndex < 0) return;
-    ForEachLinkedDetail(0, relationIndex, [](TcxCustomDataController* d) { d->m_masterRelation = nullptr; });
+    ForEachLinkedDetail(0, relationIndex, [](TcxCustomDataController* d) { d->DropMasterRelation(); });
 }
 
 void TcxCustomDataController::RelationListChanged(TcxCustomDataRelation*) { MarkChanged(dccDetailLayout); }

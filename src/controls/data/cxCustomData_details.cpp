@@ -1,6 +1,8 @@
 // Master-detail roles of the data controller, detail links and expansion, and the saved record keys.
 #include "controls/data/cxCustomData.h"
+#include "controls/data/cxDataConsts.h"
 
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -15,12 +17,9 @@ template <class Step>
 void InBatch(TcxCustomDataController& controller, Step&& step)
 {
     controller.BeginBatchUpdate();
-    try {
-        step();
-    } catch (...) {
-        controller.EndBatchUpdate();
-        throw;
-    }
+    auto endOnFailure = qScopeGuard([&] { controller.EndBatchUpdate(); });
+    step();
+    endOnFailure.dismiss();
     controller.EndBatchUpdate();
 }
 
@@ -53,8 +52,8 @@ void TcxCustomDataController::AttachToMaster(TcxCustomDataRelation* relation, in
         m_masterRelation = relation;
         if (relation && masterRecordIndex == -1) {
             // The pattern this one replaces is no detail of the relation any more.
-            if (TcxCustomDataController* old = relation->DetailDataController(); old && old != this && old->m_masterRelation == relation)
-                old->m_masterRelation = nullptr;
+            if (TcxCustomDataController* old = relation->DetailDataController(); old && old != this && old->MasterRelation() == relation)
+                old->DropMasterRelation();
             relation->SetDetailDataController(this);
             if (relation->RelationList()) relation->RelationList()->Update(relation);
         } else if (relation) {
@@ -92,13 +91,8 @@ TObject* TcxCustomDataController::DetailLinkObject(int recordIndex, int relation
             QScopedValueRollback<bool> creating(m_creatingLinkObject, true);
             TcxCustomDataController* pattern = PatternDataController();
             QScopedValueRollback<bool> patternCreating(pattern->m_creatingLinkObject, true);
-            try {
-                link = CreateDetailLinkObject(m_relations->RelationAt(relationIndex), recordIndex);
-            } catch (...) {
-                m_creatingDetail = nullptr;
-                throw;
-            }
-            m_creatingDetail = nullptr;
+            const auto created = qScopeGuard([&] { m_creatingDetail = nullptr; });
+            link = CreateDetailLinkObject(m_relations->RelationAt(relationIndex), recordIndex);
         }
         // The owner's handler may have replaced the record; such a link belongs to nobody.
         if (!link || recordIndex >= StoredRecordCount() || m_relations->ReadDetailObject(recordIndex) != detail) return nullptr;
@@ -314,17 +308,16 @@ void TcxCustomDataController::BeginKeyState()
 {
     if (m_keyStateCount == 0) {
         BeginBatchUpdate();
-        try {
-            auto state = std::make_unique<TcxSaveObject>();
-            SaveKeysTo(*state);
-            m_keyState = std::move(state);
-            // Group states go by grouping values: they are saved with or without record keys.
-            if (!m_info->m_statesKept && !IsOwnerDestroying()) m_info->SaveAllStates();
-        } catch (...) {
+        auto undo = qScopeGuard([this] {
             m_keyState.reset();
             EndBatchUpdate();
-            throw;
-        }
+        });
+        auto state = std::make_unique<TcxSaveObject>();
+        SaveKeysTo(*state);
+        m_keyState = std::move(state);
+        // Group states go by grouping values: they are saved with or without record keys.
+        if (!m_info->StatesKept() && !IsOwnerDestroying()) m_info->SaveAllStates();
+        undo.dismiss();
     }
     ++m_keyStateCount;
 }
@@ -338,17 +331,11 @@ void TcxCustomDataController::EndKeyState()
     // outlive it.
     auto close = [this] {
         EndBatchUpdate();
-        if (!m_info->IsLocked()) {
-            m_info->m_statesKept = false;
-            m_info->m_expandingInfos.clear();
-        }
+        if (!m_info->IsLocked()) m_info->DropKeptStates();
     };
-    try {
-        if (state) RestoreKeysFrom(*state);
-    } catch (...) {
-        close();
-        throw;
-    }
+    auto closeOnFailure = qScopeGuard([&] { close(); });
+    if (state) RestoreKeysFrom(*state);
+    closeOnFailure.dismiss();
     close();
 }
 

@@ -2,6 +2,9 @@
 // the record comparison of the sort, group and locate passes.
 #include "controls/data/cxCustomData.h"
 
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 namespace cx {
@@ -108,19 +111,13 @@ void Ctrl::PostBeforeSortingChange()
 void Ctrl::CancelEditing()
 {
     if (m_inCancel) return;
-    m_inCancel = true;
-    try {
-        const int row = FocusedRowIndex();
-        if (m_provider->IsEditing()) m_provider->Cancel();
-        if (!m_info->m_focusQuery && row >= 0) {
-            const int clamped = std::min(row, RowCount() - 1);
-            if (clamped != FocusedRowIndex()) ChangeFocusedRow(clamped);
-        }
-    } catch (...) {
-        m_inCancel = false;
-        throw;
+    const QScopedValueRollback cancelling(m_inCancel, true);
+    const int row = FocusedRowIndex();
+    if (m_provider->IsEditing()) m_provider->Cancel();
+    if (!m_info->IsQueryingFocus() && row >= 0) {
+        const int clamped = std::min(row, RowCount() - 1);
+        if (clamped != FocusedRowIndex()) ChangeFocusedRow(clamped);
     }
-    m_inCancel = false;
 }
 
 bool Ctrl::MakeRecordCurrent(int recordIndex)
@@ -148,51 +145,34 @@ void Ctrl::DeleteFocusedRow()
 {
     const int row = FocusedRowIndex();
     if (row < 0 || !m_provider->CanDelete()) return;
-    try {
-        m_provider->FindNearestRecord();
-        const TcxRowInfo info = m_info->RowInfo(row);
-        if (info.GroupIndex >= 0) {
-            DeleteRecordList(m_groupsView->LoadRecordIndexes(info.GroupIndex));
-        } else {
-            const int focused = info.RecordIndex;
-            if (m_nearestRecord >= focused) --m_nearestRecord;
-            try {
-                m_provider->DeleteFocusedRecord();
-            } catch (...) {
-                m_nearestRecord = focused;
-                throw;
-            }
-        }
-        ClearSelection();
-    } catch (...) {
-        m_provider->ResetNearestRecord();
-        throw;
-    }
-    m_provider->ResetNearestRecord();
+    const auto forgetNearest = qScopeGuard([this] { m_provider->ResetNearestRecord(); });
+    m_provider->FindNearestRecord();
+    const TcxRowInfo info = m_info->RowInfo(row);
+    if (info.GroupIndex >= 0)
+        DeleteRecordList(m_groupsView->LoadRecordIndexes(info.GroupIndex));
+    else
+        DeleteFocusedRecordKeepingNearest(info.RecordIndex);
+    ClearSelection();
 }
 
 void Ctrl::DeleteSelectedRows()
 {
     if (SelectedRowCount() == 0 || !m_provider->CanDelete()) return;
-    try {
-        m_provider->FindNearestRecord();
-        if (IsSingleSelectMode()) {
-            const int focused = FocusedRecordIndex();
-            if (m_nearestRecord >= focused) --m_nearestRecord;
-            try {
-                m_provider->DeleteFocusedRecord();
-            } catch (...) {
-                m_nearestRecord = focused;
-                throw;
-            }
-        } else {
-            m_provider->DeleteSelectedRecords();
-        }
-    } catch (...) {
-        m_provider->ResetNearestRecord();
-        throw;
-    }
-    m_provider->ResetNearestRecord();
+    const auto forgetNearest = qScopeGuard([this] { m_provider->ResetNearestRecord(); });
+    m_provider->FindNearestRecord();
+    if (IsSingleSelectMode())
+        DeleteFocusedRecordKeepingNearest(FocusedRecordIndex());
+    else
+        m_provider->DeleteSelectedRecords();
+}
+
+void Ctrl::DeleteFocusedRecordKeepingNearest(int focused)
+{
+    // The nearest record moves up with the records after the deleted one, and back when the delete fails.
+    if (m_nearestRecord >= focused) --m_nearestRecord;
+    auto restoreNearest = qScopeGuard([this, focused] { m_nearestRecord = focused; });
+    m_provider->DeleteFocusedRecord();
+    restoreNearest.dismiss();
 }
 
 void Ctrl::DeleteRecordList(std::vector<int> records)
@@ -202,31 +182,44 @@ void Ctrl::DeleteRecordList(std::vector<int> records)
     const int nearest = m_nearestRecord;
     for (const int r : records)
         if (r <= nearest) --m_nearestRecord;
-    try {
-        m_provider->DeleteRecordList(records);
-    } catch (...) {
-        m_nearestRecord = FocusedRecordIndex();
-        throw;
-    }
+    auto refocusNearest = qScopeGuard([this] { m_nearestRecord = FocusedRecordIndex(); });
+    m_provider->DeleteRecordList(records);
+    refocusNearest.dismiss();
+}
+
+void Ctrl::DeleteSelectedRecordList(std::vector<int> records)
+{
+    const QScopedValueRollback deleting(m_deletingSelection, true);
+    DeleteRecordList(std::move(records));
+}
+
+void Ctrl::RemoveInsertedRecord(int recordIndex)
+{
+    const QScopedValueRollback onDemand(m_onDemandLoad, IsOnDemandLoading());
+    RemoveRecord(recordIndex);
+}
+
+void Ctrl::DropNewItemRecord()
+{
+    if (m_newItemRecord == 0) return;
+    m_store->RemoveRecordAt(m_newItemRecord);
+    m_newItemRecord = 0;
 }
 
 void Ctrl::ChangeNewItemRowFocused(bool value)
 {
     if (value == m_newItemRowFocused) return;
     BeginUpdate();
-    try {
-        if (value) {
-            m_info->ChangeFocus(-1, true);
-            m_newItemRowFocused = true;
-        } else {
-            m_newItemRowFocused = false;
-            if (!IsOwnerDestroying() && m_provider->IsEditing()) PostEditing(false);
-        }
-        m_info->FocusedRecordChanged(true);
-    } catch (...) {
-        EndUpdate();
-        throw;
+    auto endOnFailure = qScopeGuard([&] { EndUpdate(); });
+    if (value) {
+        m_info->ChangeFocus(-1, true);
+        m_newItemRowFocused = true;
+    } else {
+        m_newItemRowFocused = false;
+        if (!IsOwnerDestroying() && m_provider->IsEditing()) PostEditing(false);
     }
+    m_info->FocusedRecordChanged(true);
+    endOnFailure.dismiss();
     EndUpdate();
     if ((m_options & dcoInsertOnNewItemRowFocusing) && IsNewItemRowEditing() && !m_provider->IsInserting()) StartInsert();
 }
@@ -247,17 +240,14 @@ bool Ctrl::ChangeFocusedRow(int row)
 void Ctrl::FocusRecord(int recordIndex)
 {
     BeginBatchUpdate();
-    try {
-        if (recordIndex < 0) {
-            m_info->ChangeFocus(-1, true);
-        } else {
-            const int row = m_info->RowOfRecord(recordIndex, true);
-            m_info->ChangeFocus(row, false);
-        }
-    } catch (...) {
-        EndBatchUpdate();
-        throw;
+    auto endOnFailure = qScopeGuard([&] { EndBatchUpdate(); });
+    if (recordIndex < 0) {
+        m_info->ChangeFocus(-1, true);
+    } else {
+        const int row = m_info->RowOfRecord(recordIndex, true);
+        m_info->ChangeFocus(row, false);
     }
+    endOnFailure.dismiss();
     EndBatchUpdate();
 }
 
@@ -330,14 +320,11 @@ void Ctrl::ChangeMultiSelect(bool value)
 {
     if (value == m_multiSelect) return;
     BeginUpdate();
-    try {
-        m_multiSelect = value;
-        m_info->ClearSelection();
-        MarkChanged(dccSelection);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
+    auto endOnFailure = qScopeGuard([&] { EndUpdate(); });
+    m_multiSelect = value;
+    m_info->ClearSelection();
+    MarkChanged(dccSelection);
+    endOnFailure.dismiss();
     EndUpdate();
 }
 
@@ -379,12 +366,9 @@ void Ctrl::SelectRange(int from, int to)
     if (!m_multiSelect) return;
     if (from > to) std::swap(from, to);
     BeginUpdate();
-    try {
-        for (int row = from; row <= to; ++row) m_info->ChangeRowSelection(row, true);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
+    auto endOnFailure = qScopeGuard([&] { EndUpdate(); });
+    for (int row = from; row <= to; ++row) m_info->ChangeRowSelection(row, true);
+    endOnFailure.dismiss();
     EndUpdate();
 }
 
@@ -410,16 +394,13 @@ void Ctrl::SelectRangeFromAnchor(int row, bool keep)
     if (!HasSelectionAnchor()) return;
     const int anchor = SelectionAnchorRowIndex();
     BeginUpdate();
-    try {
-        if (!keep) {
-            m_info->ClearSelection();
-            m_info->Selection().SetAnchorRowIndex(anchor);
-        }
-        SelectRange(anchor, row);
-    } catch (...) {
-        EndUpdate();
-        throw;
+    auto endOnFailure = qScopeGuard([&] { EndUpdate(); });
+    if (!keep) {
+        m_info->ClearSelection();
+        m_info->Selection().SetAnchorRowIndex(anchor);
     }
+    SelectRange(anchor, row);
+    endOnFailure.dismiss();
     EndUpdate();
 }
 
@@ -438,13 +419,10 @@ void Ctrl::SelectOnlyFocusedRow()
 {
     if (!m_multiSelect) return;
     BeginUpdate();
-    try {
-        m_info->ClearSelection();
-        if (FocusedRowIndex() >= 0) m_info->ChangeRowSelection(FocusedRowIndex(), true);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
+    auto endOnFailure = qScopeGuard([&] { EndUpdate(); });
+    m_info->ClearSelection();
+    if (FocusedRowIndex() >= 0) m_info->ChangeRowSelection(FocusedRowIndex(), true);
+    endOnFailure.dismiss();
     EndUpdate();
 }
 
@@ -562,16 +540,7 @@ int Ctrl::CompareRecords(int a, int b, TcxCustomDataField* field)
             OnCompare(this, a, b, field->PositionInList(), v1, v2, compare);
             return compare;
         }
-        if (IsStringVariant(v1) && IsStringVariant(v2)) {
-            const QString s1 = v1.ToString();
-            const QString s2 = v2.ToString();
-            const bool locale = m_options & dcoAnsiSort;
-            const bool caseless = m_options & dcoCaseInsensitive;
-            if (locale && caseless) return Sign(QString::localeAwareCompare(s1.toUpper(), s2.toUpper()));
-            if (locale) return Sign(QString::localeAwareCompare(s1, s2));
-            if (caseless) return Sign(QString::compare(s1.toUpper(), s2.toUpper(), Qt::CaseSensitive));
-        }
-        return CompareVariants(v1, v2);
+        return CompareValuesByOptions(v1, v2);
     }
     TcxValueDef* def = field->EffectiveValueDef();
     if (!def) return 0;
@@ -583,6 +552,20 @@ int Ctrl::CompareRecords(int a, int b, TcxCustomDataField* field)
     const bool nullA = m_store->ValueForCompare(a, def, va);
     const bool nullB = m_store->ValueForCompare(b, def, vb);
     return def->CompareNullable(nullA, nullB, va, vb);
+}
+
+int Ctrl::CompareValuesByOptions(const Variant& v1, const Variant& v2) const
+{
+    if (IsStringVariant(v1) && IsStringVariant(v2)) {
+        const QString s1 = v1.ToString();
+        const QString s2 = v2.ToString();
+        const bool locale = m_options & dcoAnsiSort;
+        const bool caseless = m_options & dcoCaseInsensitive;
+        if (locale && caseless) return Sign(QString::localeAwareCompare(s1.toUpper(), s2.toUpper()));
+        if (locale) return Sign(QString::localeAwareCompare(s1, s2));
+        if (caseless) return Sign(QString::compare(s1.toUpper(), s2.toUpper(), Qt::CaseSensitive));
+    }
+    return CompareVariants(v1, v2);
 }
 
 Variant Ctrl::ReadComparisonValue(int recordIndex, TcxCustomDataField* field)

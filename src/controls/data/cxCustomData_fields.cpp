@@ -1,6 +1,8 @@
 // Data fields, field lists, relations and detail objects.
 #include "controls/data/cxCustomData.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace cx {
@@ -132,7 +134,6 @@ int TcxCustomDataFieldList::IndexOf(const TcxCustomDataField* field) const
 TcxCustomDataField* TcxCustomDataFieldList::AddField(std::unique_ptr<TcxCustomDataField> field)
 {
     TcxCustomDataField* f = field.get();
-    f->m_list = this;
     if (f->IsInternal())
         m_items.push_back(std::move(field));
     else
@@ -149,12 +150,12 @@ void TcxCustomDataFieldList::RemoveField(TcxCustomDataField* field)
     // The first field that referred to it takes its definition over; later ones refer to that one.
     TcxCustomDataField* heir = nullptr;
     for (const auto& other : m_items) {
-        if (other.get() == field || other->m_reference != field) continue;
+        if (other.get() == field || other->ReferenceField() != field) continue;
         if (!heir) {
             heir = other.get();
             heir->TakeOverValueDef(field);
         } else {
-            other->m_reference = heir;
+            other->LinkToReferenceField(heir);
         }
     }
     std::unique_ptr<TcxCustomDataField> owned = std::move(m_items[std::size_t(index)]);
@@ -227,10 +228,7 @@ TcxCustomDataRelation::TcxCustomDataRelation(TcxCustomDataRelationList* list, TO
 TcxCustomDataRelation::~TcxCustomDataRelation()
 {
     // A relation's detail controller no longer has a master.
-    if (m_detail && m_detail->m_masterRelation == this) {
-        m_detail->m_masterRelation = nullptr;
-        m_detail->m_masterRecord = -1;
-    }
+    if (m_detail && m_detail->MasterRelation() == this) m_detail->DetachFromMaster();
 }
 
 int TcxCustomDataRelation::Index() const { return m_list ? m_list->IndexOf(this) : -1; }
@@ -278,14 +276,11 @@ void TcxCustomDataRelationList::RemoveRelation(TcxCustomDataRelation* relation)
 
 void TcxCustomDataRelationList::ClearRelations()
 {
-    ++m_lockCount;
-    try {
+    {
+        ++m_lockCount;
+        const auto unlock = qScopeGuard([this] { --m_lockCount; });
         while (!m_items.empty()) RemoveRelation(m_items.back().get());
-    } catch (...) {
-        --m_lockCount;
-        throw;
     }
-    --m_lockCount;
     Update(nullptr);
 }
 
@@ -294,25 +289,22 @@ void TcxCustomDataRelationList::Update(TcxCustomDataRelation* relation)
     if (m_lockCount > 0) return;
     TcxCustomDataController& c = *m_controller;
     c.BeginUpdate();
-    try {
-        if (m_items.empty()) {
-            if (m_detailField) {
-                TcxCustomDataField* field = m_detailField;
-                m_detailField = nullptr;
-                c.Fields().RemoveField(field);
-            }
-        } else if (m_detailField) {
-            for (int r = 0; r < c.StoredRecordCount(); ++r) ClearDetailLinks(r, -1);
-        } else {
-            TcxCustomDataField* field = c.AddInternalDataField();
-            field->ChangeValueTypeClass(TcxObjectValueType::Instance());
-            m_detailField = field;
+    auto endOnFailure = qScopeGuard([&] { c.EndUpdate(); });
+    if (m_items.empty()) {
+        if (m_detailField) {
+            TcxCustomDataField* field = m_detailField;
+            m_detailField = nullptr;
+            c.Fields().RemoveField(field);
         }
-        c.RelationListChanged(relation);
-    } catch (...) {
-        c.EndUpdate();
-        throw;
+    } else if (m_detailField) {
+        for (int r = 0; r < c.StoredRecordCount(); ++r) ClearDetailLinks(r, -1);
+    } else {
+        TcxCustomDataField* field = c.AddInternalDataField();
+        field->ChangeValueTypeClass(TcxObjectValueType::Instance());
+        m_detailField = field;
     }
+    c.RelationListChanged(relation);
+    endOnFailure.dismiss();
     c.EndUpdate();
 }
 
@@ -370,7 +362,7 @@ TcxDetailObject* TcxCustomDataRelationList::DetailObjectOf(int recordIndex)
     if (detail) {
         for (std::size_t i = 0; i < detail->InfoObjects.size(); ++i)
             if (TObject* link = detail->LinkObjectAt(int(i)))
-                if (TcxCustomDataController* d = c.DetailControllerOf(link)) d->m_masterRelation = nullptr;
+                if (TcxCustomDataController* d = c.DetailControllerOf(link)) d->DropMasterRelation();
         DropDetailObject(recordIndex);
     }
     return nullptr;

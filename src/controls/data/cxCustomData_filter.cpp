@@ -8,6 +8,8 @@
 #include "platform/ComponentStreams.h"
 #include "platform/SysUtils.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <typeinfo>
 
@@ -127,13 +129,10 @@ void TcxDataFilterCriteria::Assign(const platform::TPersistent* source)
         return;
     }
     LockChanges();
-    try {
-        TcxFilterCriteria::Assign(source);
-        SetActive(data->Active());
-    } catch (...) {
-        UnlockChanges();
-        throw;
-    }
+    auto unlockOnFailure = qScopeGuard([&] { UnlockChanges(); });
+    TcxFilterCriteria::Assign(source);
+    SetActive(data->Active());
+    unlockOnFailure.dismiss();
     UnlockChanges();
 }
 
@@ -367,10 +366,11 @@ TcxFilterCriteriaPass::TQuickTest TcxCustomDataController::QuickFilterTest(TcxFi
 
 std::unique_ptr<TcxFilterCriteriaPass> TcxCustomDataController::NewCriteriaPass()
 {
-    auto pass = std::make_unique<TcxFilterCriteriaPass>(*m_filter);
+    auto& criteria = *m_filter;
+    auto pass = std::make_unique<TcxFilterCriteriaPass>(criteria);
     // Prepared values and the null tests are the criteria's: only its own class is known to leave
     // a stored number as it is.
-    if (!FiltersStoredValuesOnly() || UsesCustomDataSource() || InGridMode() || typeid(*m_filter) != typeid(TcxDataFilterCriteria))
+    if (!FiltersStoredValuesOnly() || UsesCustomDataSource() || InGridMode() || typeid(criteria) != typeid(TcxDataFilterCriteria))
         return pass;
     std::vector<const TcxValueDef*> columns;
     for (std::size_t i = 0; i < pass->Conditions().size(); ++i) {

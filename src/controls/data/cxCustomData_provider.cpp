@@ -1,7 +1,11 @@
 // The data provider: editing steps of the one edited record, and calls into an external source.
 #include "controls/data/cxCustomData.h"
+#include "controls/data/cxDataConsts.h"
 
 #include "controls/core/cxClasses.h"
+
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -21,6 +25,13 @@ TcxExternalDataSource::~TcxExternalDataSource()
     for (TcxCustomDataProvider* provider : providers) provider->BindExternalSource(nullptr);
 }
 
+void TcxExternalDataSource::DetachProvider(TcxCustomDataProvider* provider)
+{
+    std::erase(m_providers, provider);
+    if (m_current == provider) m_current = nullptr;
+    if (m_second == provider) m_second = nullptr;
+}
+
 TcxCustomDataController* TcxExternalDataSource::CallingController() const
 {
     if (m_current) return m_current->DataController();
@@ -34,16 +45,12 @@ TcxCustomDataProvider::TcxCustomDataProvider(TcxCustomDataController* controller
 TcxCustomDataProvider::~TcxCustomDataProvider()
 {
     DropSavedCopy();
-    if (m_source) {
-        std::erase(m_source->m_providers, this);
-        if (m_source->m_current == this) m_source->m_current = nullptr;
-        if (m_source->m_second == this) m_source->m_second = nullptr;
-    }
+    if (m_source) m_source->DetachProvider(this);
 }
 
 TcxExternalDataSource* TcxCustomDataProvider::Source() const
 {
-    if (m_source) m_source->m_current = const_cast<TcxCustomDataProvider*>(this);
+    if (m_source) m_source->MakeCurrent(const_cast<TcxCustomDataProvider*>(this));
     return m_source;
 }
 
@@ -85,31 +92,20 @@ void TcxCustomDataProvider::Cancel()
     c.NotifyBeforeCancel();
     int refocusRow = -1;
     c.BeginUpdate();
-    try {
-        const bool storedRecord = m_editingRecord >= 0 && m_editingRecord < c.StoredRecordCount();
-        const bool newItemRecord = m_editingRecord != cxNoEditRecord && m_editingRecord == c.m_newItemRecord && c.m_newItemRecord != 0;
-        if (storedRecord || newItemRecord) {
-            if (IsInserting()) {
-                const int focusedRow = c.FocusedRowIndex();
-                const bool onDemand = c.m_onDemandLoad;
-                c.m_onDemandLoad = c.IsOnDemandLoading();
-                try {
-                    c.RemoveRecord(m_editingRecord);
-                } catch (...) {
-                    c.m_onDemandLoad = onDemand;
-                    throw;
-                }
-                c.m_onDemandLoad = onDemand;
-                if (!c.m_inCancel && storedRecord) refocusRow = focusedRow;
-            } else if (m_savedRecord != 0) {
-                c.CopyRecord(m_savedRecord, m_editingRecord);  // the old values come back
-            }
+    auto endOnFailure = qScopeGuard([&] { c.EndUpdate(); });
+    const bool storedRecord = m_editingRecord >= 0 && m_editingRecord < c.StoredRecordCount();
+    const bool newItemRecord = m_editingRecord != cxNoEditRecord && c.IsNewItemRecord(m_editingRecord);
+    if (storedRecord || newItemRecord) {
+        if (IsInserting()) {
+            const int focusedRow = c.FocusedRowIndex();
+            c.RemoveInsertedRecord(m_editingRecord);
+            if (!c.IsCancelling() && storedRecord) refocusRow = focusedRow;
+        } else if (m_savedRecord != 0) {
+            c.CopyRecord(m_savedRecord, m_editingRecord);  // the old values come back
         }
-        FinishEditing();
-    } catch (...) {
-        c.EndUpdate();
-        throw;
     }
+    FinishEditing();
+    endOnFailure.dismiss();
     c.EndUpdate();
     // The focus went with the removed new record: its row, or the last one, takes it again.
     if (refocusRow >= 0 && c.FocusedRowIndex() < 0 && c.RowCount() > 0) c.ChangeFocusedRow(std::min(refocusRow, c.RowCount() - 1));
@@ -119,14 +115,8 @@ void TcxCustomDataProvider::Cancel()
 void TcxCustomDataProvider::UpdateEditedValues()
 {
     if (m_inUpdateData) return;
-    m_inUpdateData = true;
-    try {
-        if (IsChanging()) m_controller->UpdateEditingValues();
-    } catch (...) {
-        m_inUpdateData = false;
-        throw;
-    }
-    m_inUpdateData = false;
+    const QScopedValueRollback updating(m_inUpdateData, true);
+    if (IsChanging()) m_controller->UpdateEditingValues();
 }
 
 void TcxCustomDataProvider::DeleteFocusedRecord()
@@ -139,12 +129,9 @@ void TcxCustomDataProvider::DeleteFocusedRecord()
     // The nearest record is focused once the rows are rebuilt.
     const bool keys = c.UsesCustomDataSource();
     if (keys) c.BeginKeyState();
-    try {
-        c.RemoveRecord(record);
-    } catch (...) {
-        if (keys) c.EndKeyState();
-        throw;
-    }
+    auto endOnFailure = qScopeGuard([&] { if (keys) c.EndKeyState(); });
+    c.RemoveRecord(record);
+    endOnFailure.dismiss();
     if (keys) c.EndKeyState();
     c.FocusNearestRecord();
     c.NotifyAfterDelete();
@@ -155,24 +142,18 @@ void TcxCustomDataProvider::DeleteRecordList(const std::vector<int>& records)
     TcxCustomDataController& c = *m_controller;
     const bool keys = c.UsesCustomDataSource();
     if (keys) c.BeginKeyState();
-    try {
-        c.BeginBatchUpdate();
-        try {
-            for (auto it = records.rbegin(); it != records.rend(); ++it) {
-                c.NotifyBeforeDelete(*it);
-                c.RemoveRecord(*it);
-                c.NotifyAfterDelete();
-            }
-            if (c.m_deletingSelection) c.ClearSelection();
-        } catch (...) {
-            c.EndBatchUpdate();
-            throw;
-        }
-        c.EndBatchUpdate();
-    } catch (...) {
-        if (keys) c.EndKeyState();
-        throw;
+    auto endKeysOnFailure = qScopeGuard([&] { if (keys) c.EndKeyState(); });
+    c.BeginBatchUpdate();
+    auto endBatchOnFailure = qScopeGuard([&] { c.EndBatchUpdate(); });
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        c.NotifyBeforeDelete(*it);
+        c.RemoveRecord(*it);
+        c.NotifyAfterDelete();
     }
+    if (c.DeletingSelection()) c.ClearSelection();
+    endBatchOnFailure.dismiss();
+    c.EndBatchUpdate();
+    endKeysOnFailure.dismiss();
     if (keys) c.EndKeyState();
     c.FocusNearestRecord();
 }
@@ -193,15 +174,7 @@ void TcxCustomDataProvider::DeleteSelectedRecords()
             records.push_back(rowInfo.RecordIndex);
         }
     }
-    const bool old = c.m_deletingSelection;
-    c.m_deletingSelection = true;
-    try {
-        c.DeleteRecordList(std::move(records));
-    } catch (...) {
-        c.m_deletingSelection = old;
-        throw;
-    }
-    c.m_deletingSelection = old;
+    c.DeleteSelectedRecordList(std::move(records));
 }
 
 Variant TcxCustomDataProvider::ReadEditValue(int recordIndex, TcxCustomDataField* field, int valueKind)
@@ -214,38 +187,32 @@ void TcxCustomDataProvider::Post(bool force)
 {
     TcxCustomDataController& c = *m_controller;
     c.BeginBatchUpdate();
-    try {
-        UpdateEditedValues();
-        int posted = -1;
-        const bool real = !IsInserting() || IsRecordModified() || force;
-        if (real) {
-            c.NotifyBeforePost();
-            posted = m_editingRecord;
-            const bool throughNewItemRow = IsEditing() && c.m_newItemRecord != 0 && m_editingRecord == c.m_newItemRecord;
-            if (throughNewItemRow) {
+    auto endOnFailure = qScopeGuard([&] { c.EndBatchUpdate(); });
+    UpdateEditedValues();
+    int posted = -1;
+    const bool real = !IsInserting() || IsRecordModified() || force;
+    if (real) {
+        c.NotifyBeforePost();
+        posted = m_editingRecord;
+        const bool throughNewItemRow = IsEditing() && c.IsNewItemRecord(m_editingRecord);
+        if (throughNewItemRow) {
+            int appended;
+            {
                 m_dataChangedLock = m_source != nullptr;
-                int appended;
-                try {
-                    appended = c.AppendNewRecord();
-                } catch (...) {
-                    m_dataChangedLock = false;
-                    throw;
-                }
-                m_dataChangedLock = false;
-                m_insertedRecord = appended;
-                c.CopyRecord(m_editingRecord, appended);
-                posted = appended;
+                const auto unlock = qScopeGuard([this] { m_dataChangedLock = false; });
+                appended = c.AppendNewRecord();
             }
-            FinishEditing();
-        } else {
-            Cancel();
+            m_insertedRecord = appended;
+            c.CopyRecord(m_editingRecord, appended);
+            posted = appended;
         }
-        c.DataChanged(dckRecord, -1, posted);
-        if (real) c.NotifyAfterPost();
-    } catch (...) {
-        c.EndBatchUpdate();
-        throw;
+        FinishEditing();
+    } else {
+        Cancel();
     }
+    c.DataChanged(dckRecord, -1, posted);
+    if (real) c.NotifyAfterPost();
+    endOnFailure.dismiss();
     c.EndBatchUpdate();
 }
 
@@ -266,11 +233,11 @@ bool TcxCustomDataProvider::WriteEditValue(int recordIndex, TcxCustomDataField* 
 int TcxCustomDataProvider::FindNearestRecord()
 {
     TcxCustomDataController& c = *m_controller;
-    if (IsGridMode()) return c.m_nearestRecord;
+    if (IsGridMode()) return c.NearestRecordIndex();
     TcxCustomDataControllerInfo& info = c.Info();
     int row = c.FocusedRowIndex();
     if (row < 0) {
-        c.m_nearestRecord = 0;
+        c.SetNearestRecordIndex(0);
         return 0;
     }
     const int last = info.RowCount() - 1;
@@ -289,11 +256,11 @@ int TcxCustomDataProvider::FindNearestRecord()
             row = row < last ? row + 1 : row - 1;
         }
     }
-    if (row >= 0 && row <= last) c.m_nearestRecord = info.RowInfo(row).RecordIndex;
-    return c.m_nearestRecord;
+    if (row >= 0 && row <= last) c.SetNearestRecordIndex(info.RowInfo(row).RecordIndex);
+    return c.NearestRecordIndex();
 }
 
-void TcxCustomDataProvider::ResetNearestRecord() { m_controller->m_nearestRecord = -1; }
+void TcxCustomDataProvider::ResetNearestRecord() { m_controller->SetNearestRecordIndex(-1); }
 
 void TcxCustomDataProvider::AssignItemValue(int recordIndex, TcxCustomDataField* field, const Variant& value)
 {
@@ -346,41 +313,45 @@ void TcxCustomDataProvider::AddNewRecord(bool append)
     }
     c.NotifyBeforeInsert();
     c.BeginUpdate();
-    try {
-        TcxCustomDataControllerInfo& info = c.Info();
-        int g;
-        if (c.UseNewItemRowForEditing() && c.IsNewItemRowEditing()) {
-            g = c.FocusedRecordIndex();
-            if (g < 0 && info.RowCount() > 0) g = info.RowInfo(0).RecordIndex;
-            m_editingRecord = c.NewItemRecordIndex();
-            c.m_newItemRowFocused = true;
+    auto endOnFailure = qScopeGuard([&] { c.EndUpdate(); });
+    TcxCustomDataControllerInfo& info = c.Info();
+    std::vector<Variant> groupingValues;
+    bool groupingValuesKept = false;
+    auto keepGroupingValuesOf = [&](int record) {
+        if (record >= 0 && record < c.StoredRecordCount()) groupingValues = c.ReadGroupingValues(record);
+        groupingValuesKept = true;
+    };
+    int g;
+    if (c.UseNewItemRowForEditing() && c.IsNewItemRowEditing()) {
+        g = c.FocusedRecordIndex();
+        if (g < 0 && info.RowCount() > 0) g = info.RowInfo(0).RecordIndex;
+        m_editingRecord = c.NewItemRecordIndex();
+        c.MarkNewItemRowFocused(true);
+    } else {
+        if (!append) c.ClearSelection();
+        if (IsGridMode()) {
+            g = c.CurrentSourceRecordIndex();
+            m_editingRecord = g;
+        } else if (append) {
+            g = info.RowCount() > 0 ? info.RowInfo(info.RowCount() - 1).RecordIndex : -1;
+            m_editingRecord = c.AppendNewRecord();
+            m_prevNeighbour = g;
         } else {
-            if (!append) c.ClearSelection();
-            if (IsGridMode()) {
-                g = c.CurrentSourceRecordIndex();
-                m_editingRecord = g;
-            } else if (append) {
-                g = info.RowCount() > 0 ? info.RowInfo(info.RowCount() - 1).RecordIndex : -1;
-                m_editingRecord = c.AppendNewRecord();
-                m_prevNeighbour = g;
-            } else {
-                const int row = c.FocusedRowIndex();
-                g = row >= 0 ? info.RowInfo(row).RecordIndex : 0;
-                m_editingRecord = c.InsertNewRecord(g);
-                m_nextNeighbour = g;
-                // The insert moved the following records one up.
-                if (m_nextNeighbour < c.StoredRecordCount() - 1) ++m_nextNeighbour;
-            }
+            const int row = c.FocusedRowIndex();
+            g = row >= 0 ? info.RowInfo(row).RecordIndex : 0;
+            // The record inserted at g pushes the one whose groups it joins to g + 1.
+            keepGroupingValuesOf(g);
+            m_editingRecord = c.InsertNewRecord(g);
+            m_nextNeighbour = g;
+            // The insert moved the following records one up.
+            if (m_nextNeighbour < c.StoredRecordCount() - 1) ++m_nextNeighbour;
         }
-        std::vector<Variant> groupingValues;
-        if (g >= 0 && g < c.StoredRecordCount()) groupingValues = c.ReadGroupingValues(g);
-        InitializeInsertedRecord(m_editingRecord, groupingValues);
-        ClearChanging();
-        m_inserting = true;
-    } catch (...) {
-        c.EndUpdate();
-        throw;
     }
+    if (!groupingValuesKept) keepGroupingValuesOf(g);
+    InitializeInsertedRecord(m_editingRecord, groupingValues);
+    ClearChanging();
+    m_inserting = true;
+    endOnFailure.dismiss();
     c.EndUpdate();
     c.FocusRecord(m_editingRecord);
     c.NotifyAfterInsert();
@@ -389,10 +360,7 @@ void TcxCustomDataProvider::AddNewRecord(bool append)
 void TcxCustomDataProvider::FinishEditing()
 {
     TcxCustomDataController& c = *m_controller;
-    if (m_editingRecord != cxNoEditRecord && m_editingRecord < 0 && m_editingRecord == c.m_newItemRecord) {
-        c.DataStorage().RemoveRecordAt(m_editingRecord);
-        c.m_newItemRecord = 0;
-    }
+    if (m_editingRecord != cxNoEditRecord && m_editingRecord < 0 && c.IsNewItemRecord(m_editingRecord)) c.DropNewItemRecord();
     m_editingRecord = m_prevNeighbour = m_nextNeighbour = cxNoEditRecord;
     m_inserting = false;
     ClearChanging();
@@ -512,24 +480,12 @@ void TcxCustomDataProvider::NotifyLayoutChanged(int flag) { m_controller->Struct
 void TcxCustomDataProvider::BindExternalSource(TcxExternalDataSource* source)
 {
     if (!AcceptsCustomDataSource() || source == m_source) return;
-    if (m_source) {
-        std::erase(m_source->m_providers, this);
-        if (m_source->m_current == this) m_source->m_current = nullptr;
-        if (m_source->m_second == this) m_source->m_second = nullptr;
-    }
+    if (m_source) m_source->DetachProvider(this);
     m_source = source;
-    if (m_source) m_source->m_providers.push_back(this);
+    if (m_source) m_source->AttachProvider(this);
     InvalidateHandleIndex();
     if (!m_controller->Destroying()) {
-        const bool old = m_controller->m_settingDataSource;
-        m_controller->m_settingDataSource = true;
-        try {
-            m_controller->RestructureData();
-        } catch (...) {
-            m_controller->m_settingDataSource = old;
-            throw;
-        }
-        m_controller->m_settingDataSource = old;
+        m_controller->RestructureForNewSource();
     }
 }
 
@@ -584,7 +540,7 @@ void TcxCustomDataProvider::DropSavedCopy()
     if (m_savedRecord == 0) return;
     const int saved = m_savedRecord;
     m_savedRecord = 0;
-    if (m_controller->m_store) m_controller->DataStorage().RemoveRecordAt(saved);
+    if (m_controller->HasDataStorage()) m_controller->DataStorage().RemoveRecordAt(saved);
 }
 
 }  // namespace cx

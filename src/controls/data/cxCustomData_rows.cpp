@@ -1,7 +1,9 @@
 // The row engine: record list, filtering, sorting, grouping, rows, focus, expansion, selection.
 #include "controls/data/cxCustomData.h"
+#include "controls/data/cxDataConsts.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QStringView>
 
 #include <algorithm>
@@ -201,6 +203,16 @@ void TcxDataGroups::ExpandAllGroups(bool expand)
     for (auto& g : m_items) g.Expanded = expand;
 }
 
+int TcxDataGroups::AddGroup(TcxDataGroupInfo group, int parent)
+{
+    const bool deepest = group.Level == LevelCount() - 1;
+    m_parents.push_back(parent);
+    m_items.push_back(std::move(group));
+    const int index = Count() - 1;
+    if (deepest) m_deepest.push_back(index);
+    return index;
+}
+
 void TcxDataGroups::Renumber()
 {
     int row = 0;
@@ -383,7 +395,7 @@ void TcxCustomDataControllerInfo::FocusedRecordChanged(bool flag)
 void TcxCustomDataControllerInfo::GroupingListChanged()
 {
     m_mask |= dcicGrouping | dcicSorting | dcicSummary;
-    m_controller->m_groupingChanged = true;
+    m_controller->SetGroupingChangedFlag(true);
     ProcessPendingChanges();
 }
 
@@ -396,7 +408,8 @@ void TcxCustomDataControllerInfo::SortingListChanged()
 void TcxCustomDataControllerInfo::SelectionChanged()
 {
     m_mask |= dcicSelection;
-    if (SummaryCountsSelectedRecords()) m_mask |= dcicSummary;
+    // Also when the summary stops counting the selection (multiple-selection mode down to one row).
+    if (SummaryCountsSelectedRecords() || m_summaryCountedSelection) m_mask |= dcicSummary;
     ProcessPendingChanges();
 }
 
@@ -418,26 +431,22 @@ void TcxCustomDataControllerInfo::DropExpandingInfosOf(TcxCustomDataField* field
 void TcxCustomDataControllerInfo::FieldRemoved(TcxCustomDataField* field)
 {
     BeginUpdate();
-    try {
-        const int s = m_sorting.IndexOfField(field);
-        if (s >= 0) m_sorting.Delete(s);
-        const int g = m_grouping.IndexOfField(field);
-        if (g >= 0) {
-            m_selection->RemoveAllEntries();
-            m_grouping.Delete(g);
-        }
-        for (auto& f : m_groups.m_fields)
-            if (f == field) {
-                m_groups.Clear();  // groups of a field that is gone are rebuilt
-                m_mask |= dcicGrouping;
-                break;
-            }
-        SyncGroupingOrders();
-        DropExpandingInfosOf(field);
-    } catch (...) {
-        EndUpdate();
-        throw;
+    auto endOnFailure = qScopeGuard([&] { EndUpdate(); });
+    const int s = m_sorting.IndexOfField(field);
+    if (s >= 0) m_sorting.Delete(s);
+    const int g = m_grouping.IndexOfField(field);
+    if (g >= 0) {
+        m_selection->RemoveAllEntries();
+        m_grouping.Delete(g);
     }
+    const std::vector<TcxCustomDataField*>& levelFields = m_groups.LevelFields();
+    if (std::find(levelFields.begin(), levelFields.end(), field) != levelFields.end()) {
+        m_groups.Clear();  // groups of a field that is gone are rebuilt
+        m_mask |= dcicGrouping;
+    }
+    SyncGroupingOrders();
+    DropExpandingInfosOf(field);
+    endOnFailure.dismiss();
     EndUpdate();
 }
 
@@ -445,33 +454,27 @@ void TcxCustomDataControllerInfo::FieldChanged(TcxCustomDataField* field)
 {
     m_mask |= dcicLayout;
     BeginUpdate();
-    try {
-        if (m_sorting.IndexOfField(field) >= 0) SortingListChanged();
-        if (m_grouping.IndexOfField(field) >= 0) {
-            m_selection->RemoveAllEntries();
-            GroupingListChanged();
-        }
-        DropExpandingInfosOf(field);
-    } catch (...) {
-        EndUpdate();
-        throw;
+    auto endOnFailure = qScopeGuard([&] { EndUpdate(); });
+    if (m_sorting.IndexOfField(field) >= 0) SortingListChanged();
+    if (m_grouping.IndexOfField(field) >= 0) {
+        m_selection->RemoveAllEntries();
+        GroupingListChanged();
     }
+    DropExpandingInfosOf(field);
+    endOnFailure.dismiss();
     EndUpdate();
 }
 
 void TcxCustomDataControllerInfo::ChangeSortOrder(TcxCustomDataField* field, TcxDataSortOrder order)
 {
     BeginUpdate();
-    try {
-        m_sorting.ChangeSorting(field, order);
-        if (m_grouping.IndexOfField(field) >= 0) {
-            SyncGroupingOrders();
-            m_mask |= dcicGrouping;
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
+    auto endOnFailure = qScopeGuard([&] { EndUpdate(); });
+    m_sorting.ChangeSorting(field, order);
+    if (m_grouping.IndexOfField(field) >= 0) {
+        SyncGroupingOrders();
+        m_mask |= dcicGrouping;
     }
+    endOnFailure.dismiss();
     EndUpdate();
 }
 
@@ -479,23 +482,20 @@ void TcxCustomDataControllerInfo::ClearSorting(bool keepGrouped)
 {
     const int before = m_sorting.Count();
     BeginUpdate();
-    try {
-        if (keepGrouped) {
-            for (int i = m_sorting.Count() - 1; i >= 0; --i)
-                if (m_grouping.IndexOfField(m_sorting.Items(i).Field) < 0) m_sorting.Delete(i);
-        } else {
-            m_sorting.Clear();
-            for (int i = 0; i < m_grouping.Count(); ++i) m_grouping.SetSortOrderAt(i, soAscending);
-            if (m_grouping.Count() > 0) m_mask |= dcicGrouping | dcicSorting;
-        }
-        if (m_sorting.Count() != before) {
-            m_controller->PostBeforeSortingChange();
-            m_controller->m_sortingChanged = true;
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
+    auto endOnFailure = qScopeGuard([&] { EndUpdate(); });
+    if (keepGrouped) {
+        for (int i = m_sorting.Count() - 1; i >= 0; --i)
+            if (m_grouping.IndexOfField(m_sorting.Items(i).Field) < 0) m_sorting.Delete(i);
+    } else {
+        m_sorting.Clear();
+        for (int i = 0; i < m_grouping.Count(); ++i) m_grouping.SetSortOrderAt(i, soAscending);
+        if (m_grouping.Count() > 0) m_mask |= dcicGrouping | dcicSorting;
     }
+    if (m_sorting.Count() != before) {
+        m_controller->PostBeforeSortingChange();
+        m_controller->SetSortingChangedFlag(true);
+    }
+    endOnFailure.dismiss();
     EndUpdate();
 }
 
@@ -649,7 +649,7 @@ void TcxCustomDataControllerInfo::ValidateSelection()
         ClearSelection();
         return;
     }
-    if (c.m_deletingSelection && !c.m_inStorageLoad) return;
+    if (c.DeletingSelection() && !c.InStorageLoad()) return;
     if (c.SupportsRecordKeys() && !(c.UsesSmartRefresh() || c.UsesCustomDataSource())) return;
     bool changed = false;
     for (int i = m_selection->EntryCount() - 1; i >= 0; --i) {
@@ -669,59 +669,49 @@ void TcxCustomDataControllerInfo::ChangeFocus(int row, bool forced)
     row = std::clamp(row, -1, RowCount() - 1);
     if (row == m_focusing.RowIndex) return;
     m_focusingFlag = true;
-    try {
-        if (!(m_mask & dcicFocusedRow)) m_prevFocusing = m_focusing;
-        bool allowed = true;
-        if (!forced) {
-            const int record = row >= 0 ? RowInfo(row).RecordIndex : -1;
-            m_focusQuery = true;
-            try {
-                allowed = m_controller->MakeRecordCurrent(record);
-            } catch (...) {
-                m_focusQuery = false;
-                throw;
-            }
-            m_focusQuery = false;
-        }
-        if (allowed) {
-            m_controller->FocusedRowChanging(row);
-            m_focusing.RowIndex = row;
-        }
-        const int rows = RowCount();
-        if (m_focusing.RowIndex >= rows) m_focusing.RowIndex = -1;
-        if (m_prevFocusing.RowIndex >= rows) m_prevFocusing.RowIndex = -1;
-        if (m_focusing.RowIndex >= 0) {
-            const TcxRowInfo info = RowInfo(m_focusing.RowIndex);
-            m_focusing.Level = info.GroupIndex >= 0 ? info.Level : -1;
-            m_focusing.RecordIndex = info.RecordIndex;
-            const int resolved = m_controller->ResolveFocusedRecordIndex();
-            if (resolved >= 0 && resolved != info.RecordIndex) {
-                // A provider that follows a cursor shows another record: its row is focused.
-                m_focusing.RecordIndex = resolved;
-                const int found = RowOfRecordAtLevel(resolved, m_focusing.Level, false);
-                m_focusing.RowIndex = std::min(found, RowCount() - 1);
-            }
-        } else {
-            m_focusing.Level = -1;
-            m_focusing.RecordIndex = -1;
-        }
-        const bool differs = m_focusing.RecordIndex != m_prevFocusing.RecordIndex || m_focusing.Level != m_prevFocusing.Level
-                             || ((m_mask & dcicSorting) && m_focusing.RowIndex != m_prevFocusing.RowIndex);
-        if (differs || m_focusing.RowIndex != m_prevFocusing.RowIndex) {
-            m_mask |= dcicFocusedRecord | dcicFocusedRow;
-            if (m_controller->IsSingleSelectMode() && SummaryCountsSelectedRecords()) m_mask |= dcicSummary;
-            if (m_controller->m_newItemRowFocused && m_focusing.RowIndex >= 0) {
-                m_controller->m_newItemRowFocused = false;
-                m_prevFocusing.Changed = true;
-            }
-            m_controller->AfterFocusedRowChange(m_focusing.RowIndex);
-            if (m_controller->IsSingleSelectMode()) m_controller->m_focusedRowSelected = true;
-        }
-    } catch (...) {
-        m_focusingFlag = false;
-        throw;
+    const auto focused = qScopeGuard([this] { m_focusingFlag = false; });
+    if (!(m_mask & dcicFocusedRow)) m_prevFocusing = m_focusing;
+    bool allowed = true;
+    if (!forced) {
+        const int record = row >= 0 ? RowInfo(row).RecordIndex : -1;
+        m_focusQuery = true;
+        const auto queried = qScopeGuard([this] { m_focusQuery = false; });
+        allowed = m_controller->MakeRecordCurrent(record);
     }
-    m_focusingFlag = false;
+    if (allowed) {
+        m_controller->FocusedRowChanging(row);
+        m_focusing.RowIndex = row;
+    }
+    const int rows = RowCount();
+    if (m_focusing.RowIndex >= rows) m_focusing.RowIndex = -1;
+    if (m_prevFocusing.RowIndex >= rows) m_prevFocusing.RowIndex = -1;
+    if (m_focusing.RowIndex >= 0) {
+        const TcxRowInfo info = RowInfo(m_focusing.RowIndex);
+        m_focusing.Level = info.GroupIndex >= 0 ? info.Level : -1;
+        m_focusing.RecordIndex = info.RecordIndex;
+        const int resolved = m_controller->ResolveFocusedRecordIndex();
+        if (resolved >= 0 && resolved != info.RecordIndex) {
+            // A provider that follows a cursor shows another record: its row is focused.
+            m_focusing.RecordIndex = resolved;
+            const int found = RowOfRecordAtLevel(resolved, m_focusing.Level, false);
+            m_focusing.RowIndex = std::min(found, RowCount() - 1);
+        }
+    } else {
+        m_focusing.Level = -1;
+        m_focusing.RecordIndex = -1;
+    }
+    const bool differs = m_focusing.RecordIndex != m_prevFocusing.RecordIndex || m_focusing.Level != m_prevFocusing.Level
+                         || ((m_mask & dcicSorting) && m_focusing.RowIndex != m_prevFocusing.RowIndex);
+    if (differs || m_focusing.RowIndex != m_prevFocusing.RowIndex) {
+        m_mask |= dcicFocusedRecord | dcicFocusedRow;
+        if (m_controller->IsSingleSelectMode() && SummaryCountsSelectedRecords()) m_mask |= dcicSummary;
+        if (m_controller->NewItemRowFocused() && m_focusing.RowIndex >= 0) {
+            m_controller->MarkNewItemRowFocused(false);
+            m_prevFocusing.Changed = true;
+        }
+        m_controller->AfterFocusedRowChange(m_focusing.RowIndex);
+        if (m_controller->IsSingleSelectMode()) m_controller->MarkFocusedRowSelected();
+    }
 }
 
 void TcxCustomDataControllerInfo::FocusRowAfterReset(int row)
@@ -736,12 +726,9 @@ void TcxCustomDataControllerInfo::FocusRowAfterReset(int row)
 void TcxCustomDataControllerInfo::FocusRowInBatch(int row)
 {
     m_controller->BeginBatchUpdate();
-    try {
-        ChangeFocus(row, false);
-    } catch (...) {
-        m_controller->EndBatchUpdate();
-        throw;
-    }
+    auto endOnFailure = qScopeGuard([&] { m_controller->EndBatchUpdate(); });
+    ChangeFocus(row, false);
+    endOnFailure.dismiss();
     m_controller->EndBatchUpdate();
 }
 
@@ -1003,57 +990,55 @@ void TcxCustomDataControllerInfo::RunUpdatePass()
 {
     TcxCustomDataController& c = *m_controller;
     m_inCalculation = true;
-    try {
-        c.Provider().SetLoadAllNeeded(m_grouping.Count() > 0);
-        if (c.m_sortingBySummaryChanged) {
-            m_mask |= dcicSorting;
-            if (!GroupsSortedBySummary()) m_mask |= dcicGrouping | dcicSummary;
-        }
-        const bool summaryNeeded = (m_mask & dcicSummary) && !c.IsOwnerDestroying()
-                                   && !(c.Owner() && (c.Owner()->ComponentState() & platform::csReading));
-        m_expansionChanged = false;
-        SaveStates();
-        if (m_mask & dcicRecords) {
-            const int stored = c.StoredRecordCount();
-            m_records.resize(std::size_t(stored));
-            for (int i = 0; i < stored; ++i) m_records[std::size_t(i)] = i;
-            InvalidatePositions();
-            Filter();
-        }
-        if (summaryNeeded && !SummaryCountsSelectedRecords()) c.Summary().StartCalculation();
-        if (m_mask & (dcicGrouping | dcicSorting)) Sort();
-        if (m_mask & dcicGrouping) {
-            TcxGroupingChangingInfo info;
-            c.NotifyControl(info);
-            Group();
-        }
-        if ((m_mask & (dcicGrouping | dcicSorting)) && (c.OptionFlags() & TcxCustomDataController::dcoFocusTopRowAfterSorting)
-            && (c.m_groupingChanged || c.m_sortingChanged || c.m_storageReloaded) && !c.m_inNotifyControl) {
-            c.m_storageReloaded = false;
-            if (m_selection->EntryCount() > 0) ClearSelection();
-            FocusRowAfterReset(0);
-        }
+    auto finishOnFailure = qScopeGuard([&] { FinishPass(); });
+    c.Provider().SetLoadAllNeeded(m_grouping.Count() > 0);
+    if (c.SortingBySummary()) {
+        m_mask |= dcicSorting;
+        if (!GroupsSortedBySummary()) m_mask |= dcicGrouping | dcicSummary;
+    }
+    const bool summaryNeeded = (m_mask & dcicSummary) && !c.IsOwnerDestroying()
+                               && !(c.Owner() && (c.Owner()->ComponentState() & platform::csReading));
+    m_expansionChanged = false;
+    SaveStates();
+    if (m_mask & dcicRecords) {
+        const int stored = c.StoredRecordCount();
+        m_records.resize(std::size_t(stored));
+        for (int i = 0; i < stored; ++i) m_records[std::size_t(i)] = i;
+        InvalidatePositions();
+        Filter();
+    }
+    if (summaryNeeded && !SummaryCountsSelectedRecords()) c.Summary().StartCalculation();
+    if (m_mask & (dcicGrouping | dcicSorting)) Sort();
+    if (m_mask & dcicGrouping) {
+        TcxGroupingChangingInfo info;
+        c.NotifyControl(info);
+        Group();
+    }
+    if ((m_mask & (dcicGrouping | dcicSorting)) && (c.OptionFlags() & TcxCustomDataController::dcoFocusTopRowAfterSorting)
+        && (c.GroupingChangedFlag() || c.SortingChangedFlag() || c.StorageReloaded()) && !c.InNotifyControl()) {
+        c.SetStorageReloaded(false);
+        if (m_selection->EntryCount() > 0) ClearSelection();
+        FocusRowAfterReset(0);
+    }
+    RestoreStates();
+    RestoreFocus();
+    c.CheckBookmark(-1);
+    if (summaryNeeded) {
+        m_summaryCountedSelection = SummaryCountsSelectedRecords();
+        if (m_summaryCountedSelection)
+            c.Summary().RunCalculation();
+        else
+            c.Summary().FinishCalculation();
+    }
+    if ((summaryNeeded || (m_mask & (dcicGrouping | dcicSorting))) && GroupsSortedBySummary()) {
+        // The owning control orders the groups by their summary values; states and focus
+        // are found again in the new order.
+        if (const TcxGroupSummarySorter::TClass* sorterClass = c.GroupSummarySorterClass()) sorterClass->Create(this)->Sort();
         RestoreStates();
         RestoreFocus();
         c.CheckBookmark(-1);
-        if (summaryNeeded) {
-            if (SummaryCountsSelectedRecords())
-                c.Summary().RunCalculation();
-            else
-                c.Summary().FinishCalculation();
-        }
-        if ((summaryNeeded || (m_mask & (dcicGrouping | dcicSorting))) && GroupsSortedBySummary()) {
-            // The owning control orders the groups by their summary values; states and focus
-            // are found again in the new order.
-            if (const TcxGroupSummarySorter::TClass* sorterClass = c.GroupSummarySorterClass()) sorterClass->Create(this)->Sort();
-            RestoreStates();
-            RestoreFocus();
-            c.CheckBookmark(-1);
-        }
-    } catch (...) {
-        FinishPass();
-        throw;
     }
+    finishOnFailure.dismiss();
     FinishPass();
 }
 
@@ -1093,12 +1078,8 @@ void TcxCustomDataControllerInfo::PublishMask()
     if (mask & (dcicFocusedRow | dcicResetFocusedRecord | dcicFocusedRecord)) bits |= TcxCustomDataController::dccFocus;
     if (mask & dcicSelection) bits |= TcxCustomDataController::dccSelection;
     if (mask & dcicSummary) bits |= TcxCustomDataController::dccSummary;
-    if (c.m_sortingChanged) bits |= TcxCustomDataController::dccSorting;
-    if (c.m_groupingChanged) bits |= TcxCustomDataController::dccGrouping;
     m_mask = 0;
-    c.m_groupingChanged = c.m_sortingChanged = c.m_filterChanged = c.m_sortingBySummaryChanged = false;
-    c.MarkChanged(bits);
-    c.m_storageReloaded = false;
+    c.PublishPassChanges(bits);
 }
 
 void TcxCustomDataControllerInfo::Filter()
@@ -1144,9 +1125,9 @@ void TcxCustomDataControllerInfo::Filter()
         }
     }
     if (selectionChanged) m_mask |= dcicSelection;
-    if (c.m_checkFocusingAfterFilter) {
-        c.m_checkFocusingAfterFilter = false;
-        c.m_filterChanged = true;
+    if (c.CheckFocusingAfterFilter()) {
+        c.SetCheckFocusingAfterFilter(false);
+        c.SetFilterChangedFlag(true);
     }
 }
 
@@ -1160,16 +1141,13 @@ void TcxCustomDataControllerInfo::Sort()
             m_totalSorting.Append(m_sorting.Items(i).Field, m_sorting.Items(i).SortOrder);
     if (c.InGridMode() || m_records.empty()) return;
     PrepareComparisonModes(m_totalSorting, true);
-    try {
+    {
+        const auto reset = qScopeGuard([&] { ResetComparisonModes(m_totalSorting); });
         if (c.UsesCustomDataSource() && c.Provider().IsCustomDataSourceSorting())
             c.Provider().SortInCustomDataSource();
         else
             QuickSort(0, int(m_records.size()) - 1);
-    } catch (...) {
-        ResetComparisonModes(m_totalSorting);
-        throw;
     }
-    ResetComparisonModes(m_totalSorting);
     InvalidatePositions();
 }
 
@@ -1271,12 +1249,15 @@ void TcxCustomDataControllerInfo::QuickSortFastKeys(int left, int right)
 void TcxCustomDataControllerInfo::Group()
 {
     m_groups.Clear();
-    for (int i = 0; i < m_grouping.Count(); ++i) m_groups.m_fields.push_back(m_grouping.Items(i).Field);
+    std::vector<TcxCustomDataField*> levelFields;
+    for (int i = 0; i < m_grouping.Count(); ++i) levelFields.push_back(m_grouping.Items(i).Field);
+    m_groups.SetLevelFields(std::move(levelFields));
     const int levels = m_groups.LevelCount();
     const int n = int(m_records.size());
     if (n == 0 || levels == 0) return;
     PrepareComparisonModes(m_totalSorting, true);
-    try {
+    {
+        const auto reset = qScopeGuard([&] { ResetComparisonModes(m_totalSorting); });
         std::vector<int> open(std::size_t(levels), -1);
         std::vector<int> openFirst(std::size_t(levels), 0);  // the first position of each open group
         int topLevel = 0;
@@ -1286,10 +1267,7 @@ void TcxCustomDataControllerInfo::Group()
             g.RowIndex = topLevel;
             g.FirstIndex = level < levels - 1 ? m_groups.Count() + 1 : position;
             if (level == 0) ++topLevel;
-            m_groups.m_parents.push_back(level > 0 ? open[std::size_t(level - 1)] : -1);
-            m_groups.m_items.push_back(std::move(g));
-            open[std::size_t(level)] = m_groups.Count() - 1;
-            if (level == levels - 1) m_groups.m_deepest.push_back(m_groups.Count() - 1);
+            open[std::size_t(level)] = m_groups.AddGroup(std::move(g), level > 0 ? open[std::size_t(level - 1)] : -1);
             openFirst[std::size_t(level)] = position;
         };
         auto closeGroup = [&](int level, int lastPosition) {
@@ -1307,11 +1285,7 @@ void TcxCustomDataControllerInfo::Group()
             }
         }
         for (int j = levels - 1; j >= 0; --j) closeGroup(j, n - 1);
-    } catch (...) {
-        ResetComparisonModes(m_totalSorting);
-        throw;
     }
-    ResetComparisonModes(m_totalSorting);
     m_groups.Renumber();
 }
 
@@ -1329,10 +1303,21 @@ void TcxCustomDataControllerInfo::SaveStates()
     SaveStatesWithMask(mask);
 }
 
+void TcxCustomDataControllerInfo::DropKeptStates()
+{
+    m_statesKept = false;
+    m_expandingInfos.clear();
+}
+
 void TcxCustomDataControllerInfo::SaveAllStates()
 {
     SaveStatesWithMask(3);
     m_statesKept = true;
+}
+
+void TcxCustomDataControllerInfo::SaveStatesBeforeStoreChange()
+{
+    if (!m_inCalculation && !m_statesKept && m_groups.Count() > 0) SaveAllStates();
 }
 
 void TcxCustomDataControllerInfo::SaveStatesWithMask(int mask)
@@ -1340,7 +1325,7 @@ void TcxCustomDataControllerInfo::SaveStatesWithMask(int mask)
     TcxCustomDataController& c = *m_controller;
     m_saveMask = mask;
     m_expandingInfos.clear();
-    m_expandingFields = m_groups.m_fields;
+    m_expandingFields = m_groups.LevelFields();
     if (m_saveMask == 0) return;
     bool match = m_groups.LevelCount() == m_grouping.Count() && c.StoredRecordCount() > 0 && !m_recordsReplaced;
     for (int i = 0; match && i < m_grouping.Count(); ++i) match = m_groups.FieldAt(i) == m_grouping.Items(i).Field;
@@ -1370,7 +1355,7 @@ void TcxCustomDataControllerInfo::RestoreStates()
         m_groups.Renumber();
     }
     if (m_saveMask == 0) return;
-    if (m_expandingFields != m_groups.m_fields) {
+    if (m_expandingFields != m_groups.LevelFields()) {
         if ((m_saveMask & 2) && m_selection->EntryCount() > 0) {
             m_selection->RemoveAllEntries();
             m_mask |= dcicSelection;
@@ -1393,7 +1378,7 @@ void TcxCustomDataControllerInfo::RestoreStates()
             for (int k = 0; k < children && found < 0; ++k) {
                 const int g = m_groups.ChildGroup(parent, k);
                 const int record = m_records[std::size_t(m_groups.FirstRecordPosition(g))];
-                if (VariantsEqual(c.ReadGroupingValue(record, field), info.Value)) found = g;
+                if (c.CompareValuesByOptions(c.ReadGroupingValue(record, field), info.Value) == 0) found = g;
             }
             path[std::size_t(info.Level)] = found;
             if (found < 0) continue;
@@ -1435,9 +1420,9 @@ void TcxCustomDataControllerInfo::RestoreFocus()
         }
     }
     if ((m_mask & dcicFocusedRow) && m_prevFocusing.RowIndex >= RowCount()) m_prevFocusing.RowIndex = -1;
-    if (c.m_filterChanged && m_focusing.RowIndex < 0 && !c.IsNewItemRowEditing()) {
-        c.m_filterChanged = false;
-        if (c.m_locateCount == 0) FocusRowAfterReset(0);
+    if (c.FilterChangedFlag() && m_focusing.RowIndex < 0 && !c.IsNewItemRowEditing()) {
+        c.SetFilterChangedFlag(false);
+        if (c.LocateCount() == 0) FocusRowAfterReset(0);
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "controls/data/cxDataUtils.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace cx {
@@ -126,22 +128,22 @@ void TcxValueDefUnboundReader::Truncate(int count)
 void TcxDataControllerSearch::CancelSearch()
 {
     TcxCustomDataController& c = *m_controller;
-    if (m_lock > 0 || !c.m_searching) return;
-    c.m_searchText.clear();
-    c.m_searching = false;
+    if (m_lock > 0 || !c.IsSearching()) return;
+    c.StopSearching();
     c.MarkChanged(TcxCustomDataController::dccSearch);
 }
 
 int TcxDataControllerSearch::SearchItemIndex() const
 {
-    return m_controller->m_searchField ? m_controller->m_searchField->PositionInList() : -1;
+    const TcxCustomDataField* field = m_controller->SearchField();
+    return field ? field->PositionInList() : -1;
 }
 
-bool TcxDataControllerSearch::IsSearching() const { return m_controller->m_searching; }
+bool TcxDataControllerSearch::IsSearching() const { return m_controller->IsSearching(); }
 
-QString TcxDataControllerSearch::SearchText() const { return m_controller->m_searchText; }
+QString TcxDataControllerSearch::SearchText() const { return m_controller->SearchText(); }
 
-void TcxDataControllerSearch::ChangeSearchItem(int itemIndex) { m_controller->m_searchField = m_controller->FieldOfItem(itemIndex); }
+void TcxDataControllerSearch::ChangeSearchItem(int itemIndex) { m_controller->ChangeSearchField(m_controller->FieldOfItem(itemIndex)); }
 
 int TcxDataControllerSearch::FindInRows(int from, int to, bool forward, const QString& text)
 {
@@ -161,14 +163,9 @@ void TcxDataControllerSearch::FocusFoundRow(int position)
 {
     TcxCustomDataController& c = *m_controller;
     Lock();
-    try {
-        c.FocusRecord(c.FilteredRecordIndex(position));
-        c.SyncSelectionWithFocus();
-    } catch (...) {
-        Unlock();
-        throw;
-    }
-    Unlock();
+    const auto unlock = qScopeGuard([&] { Unlock(); });
+    c.FocusRecord(c.FilteredRecordIndex(position));
+    c.SyncSelectionWithFocus();
 }
 
 bool TcxDataControllerSearch::Locate(int itemIndex, const QString& text)
@@ -188,8 +185,7 @@ bool TcxDataControllerSearch::Locate(int itemIndex, const QString& text)
         found = position >= 0;
     }
     if (found) {
-        c.m_searching = true;
-        c.m_searchText = text;
+        c.StartSearching(text);
         c.MarkChanged(TcxCustomDataController::dccSearch);
         c.SelectOnlyFocusedRow();
     }
@@ -199,16 +195,16 @@ bool TcxDataControllerSearch::Locate(int itemIndex, const QString& text)
 bool TcxDataControllerSearch::LocateNext(bool forward)
 {
     TcxCustomDataController& c = *m_controller;
-    if (!c.m_searching || c.m_searchText.isEmpty() || !c.m_searchField || c.RecordCount() == 0) return false;
+    if (!c.IsSearching() || c.SearchText().isEmpty() || !c.SearchField() || c.RecordCount() == 0) return false;
     bool found;
     if (c.InGridMode()) {
-        found = c.SearchInGridMode(c.m_searchText, forward, true);
+        found = c.SearchInGridMode(c.SearchText(), forward, true);
     } else {
         const int focused = c.FocusedRecordIndex();
         if (focused < 0) return false;
         const int start = c.Info().PositionOf(focused) + (forward ? 1 : -1);
         if (start < 0 || start >= c.RecordCount()) return false;
-        const int position = FindInRows(start, -1, forward, c.m_searchText);
+        const int position = FindInRows(start, -1, forward, c.SearchText());
         if (position >= 0) FocusFoundRow(position);
         found = position >= 0;
     }
@@ -232,12 +228,9 @@ void TcxDataControllerLocateObject::ReadLocateValues(TcxValueDefReader& reader)
     TcxDataStorage& store = m_controller->DataStorage();
     if (m_searchRecord == 0) m_searchRecord = store.AcquireInternalRecord();
     m_controller->BeginLocateRead();
-    try {
-        store.LoadRecord(m_searchRecord, reader);
-    } catch (...) {
-        m_controller->EndLocateRead();
-        throw;
-    }
+    auto endOnFailure = qScopeGuard([&] { m_controller->EndLocateRead(); });
+    store.LoadRecord(m_searchRecord, reader);
+    endOnFailure.dismiss();
     m_controller->EndLocateRead();
 }
 
@@ -249,21 +242,16 @@ int TcxDataControllerKeyLocateObject::LocateRecordIndex()
     for (TcxCustomDataField* field : KeyFields) keys.Append(field, soAscending);
     c.Info().PrepareComparisonModes(keys);
     int found = -1;
-    try {
-        for (int r = 0; r < c.StoredRecordCount() && found < 0; ++r) {
-            bool equal = true;
-            for (TcxCustomDataField* field : KeyFields)
-                if (c.CompareRecords(r, m_searchRecord, field) != 0) {
-                    equal = false;
-                    break;
-                }
-            if (equal) found = r;
-        }
-    } catch (...) {
-        c.Info().ResetComparisonModes(keys);
-        throw;
+    const auto reset = qScopeGuard([&] { c.Info().ResetComparisonModes(keys); });
+    for (int r = 0; r < c.StoredRecordCount() && found < 0; ++r) {
+        bool equal = true;
+        for (TcxCustomDataField* field : KeyFields)
+            if (c.CompareRecords(r, m_searchRecord, field) != 0) {
+                equal = false;
+                break;
+            }
+        if (equal) found = r;
     }
-    c.Info().ResetComparisonModes(keys);
     return found;
 }
 
@@ -291,32 +279,28 @@ int TcxDataControllerGroupLocateObject::LocateRecordIndex()
     c.SetInternalFind(true);
     info.PrepareComparisonModes(total);
     int found = -1;
-    try {
-        if (levels >= 0) {
-            if (m_sorted) {
-                int lo = 0, hi = info.RecordCount() - 1;
-                while (lo <= hi && found < 0) {
-                    const int mid = (lo + hi) / 2;
-                    const int r = compare(mid);
-                    if (r < 0)
-                        lo = mid + 1;
-                    else if (r > 0)
-                        hi = mid - 1;
-                    else
-                        found = info.RecordAt(mid);
-                }
-            } else {
-                for (int p = 0; p < info.RecordCount() && found < 0; ++p)
-                    if (compare(p) == 0) found = info.RecordAt(p);
-            }
-        }
-    } catch (...) {
+    const auto restore = qScopeGuard([&] {
         info.ResetComparisonModes(total);
         c.SetInternalFind(oldFind);
-        throw;
+    });
+    if (levels >= 0) {
+        if (m_sorted) {
+            int lo = 0, hi = info.RecordCount() - 1;
+            while (lo <= hi && found < 0) {
+                const int mid = (lo + hi) / 2;
+                const int r = compare(mid);
+                if (r < 0)
+                    lo = mid + 1;
+                else if (r > 0)
+                    hi = mid - 1;
+                else
+                    found = info.RecordAt(mid);
+            }
+        } else {
+            for (int p = 0; p < info.RecordCount() && found < 0; ++p)
+                if (compare(p) == 0) found = info.RecordAt(p);
+        }
     }
-    info.ResetComparisonModes(total);
-    c.SetInternalFind(oldFind);
     return found;
 }
 

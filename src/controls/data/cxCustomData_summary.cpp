@@ -4,6 +4,8 @@
 #include "platform/DateUtils.h"
 #include "platform/SysUtils.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace cx {
@@ -39,12 +41,9 @@ void TcxCustomDataSummaryItem::Assign(const platform::TPersistent* source)
     }
     platform::TCollection* owner = Collection();
     if (owner) owner->BeginUpdate();
-    try {
-        CopySettings(*item);
-    } catch (...) {
-        if (owner) owner->EndUpdate();
-        throw;
-    }
+    auto endOnFailure = qScopeGuard([&] { if (owner) owner->EndUpdate(); });
+    CopySettings(*item);
+    endOnFailure.dismiss();
     if (owner) owner->EndUpdate();
 }
 
@@ -164,15 +163,12 @@ void TcxDataSummaryItem::ChangeSorted(bool value)
     if (value == m_sorted || (controller && controller->SortingBySummaryItemIndex() != -1)) return;
     TcxDataSummaryItems* items = OwningItems();
     if (items) items->BeginUpdate();
-    try {
-        if (items) items->SortedChanging(this, value);
-        m_sorted = value;
-        if (controller && !controller->IsOwnerDestroying()) controller->SortingBySummaryChanged();
-        ReportChange(false);
-    } catch (...) {
-        if (items) items->EndUpdate();
-        throw;
-    }
+    auto endOnFailure = qScopeGuard([&] { if (items) items->EndUpdate(); });
+    if (items) items->SortedChanging(this, value);
+    m_sorted = value;
+    if (controller && !controller->IsOwnerDestroying()) controller->SortingBySummaryChanged();
+    ReportChange(false);
+    endOnFailure.dismiss();
     if (items) items->EndUpdate();
 }
 
@@ -412,16 +408,13 @@ void TcxDataSummary::Assign(const platform::TPersistent* source)
         return;
     }
     LockSummary();
-    try {
-        m_defaultGroup->Assign(summary->m_defaultGroup.get());
-        m_footer->Assign(summary->m_footer.get());
-        m_groups->Assign(summary->m_groups.get());
-        SetOptions(summary->m_options);
-        TakeEvents(*summary);
-    } catch (...) {
-        UnlockSummary();
-        throw;
-    }
+    auto unlockOnFailure = qScopeGuard([&] { UnlockSummary(); });
+    m_defaultGroup->Assign(summary->m_defaultGroup.get());
+    m_footer->Assign(summary->m_footer.get());
+    m_groups->Assign(summary->m_groups.get());
+    SetOptions(summary->m_options);
+    TakeEvents(*summary);
+    unlockOnFailure.dismiss();
     UnlockSummary();
 }
 
@@ -545,13 +538,8 @@ void TcxDataSummary::FireAfterSummary()
     m_controller->SetAfterSummaryPending(false);
     if (m_controller->DetailMode() == 1 || m_controller->SuppressesSummary()) return;
     m_inAfterSummary = true;
-    try {
-        OnAfterSummary(this);
-    } catch (...) {
-        m_inAfterSummary = false;
-        throw;
-    }
-    m_inAfterSummary = false;
+    const auto done = qScopeGuard([this] { m_inAfterSummary = false; });
+    OnAfterSummary(this);
 }
 
 void TcxDataSummary::FinishCalculation()
@@ -640,26 +628,23 @@ void TcxDataSummary::UnlinkField(TcxCustomDataField* field)
 {
     bool changed = false;
     LockSummary();
-    try {
-        auto unlink = [&](TcxCollection& items) {
-            for (int i = 0; i < items.Count(); ++i) {
-                auto* item = static_cast<TcxCustomDataSummaryItem*>(items.Items(i));
-                if (item->Field() == field) {
-                    item->ChangeField(nullptr);
-                    changed = true;
-                }
+    auto unlockOnFailure = qScopeGuard([this] { UnlockSummarySilently(); });
+    auto unlink = [&](TcxCollection& items) {
+        for (int i = 0; i < items.Count(); ++i) {
+            auto* item = static_cast<TcxCustomDataSummaryItem*>(items.Items(i));
+            if (item->Field() == field) {
+                item->ChangeField(nullptr);
+                changed = true;
             }
-        };
-        unlink(*m_footer);
-        unlink(*m_defaultGroup);
-        for (int g = 0; g < m_groups->Count(); ++g) {
-            unlink(m_groups->Group(g)->SummaryItems());
-            unlink(m_groups->Group(g)->Links());
         }
-    } catch (...) {
-        UnlockSummarySilently();
-        throw;
+    };
+    unlink(*m_footer);
+    unlink(*m_defaultGroup);
+    for (int g = 0; g < m_groups->Count(); ++g) {
+        unlink(m_groups->Group(g)->SummaryItems());
+        unlink(m_groups->Group(g)->Links());
     }
+    unlockOnFailure.dismiss();
     if (changed)
         UnlockSummary();
     else

@@ -4,6 +4,8 @@
 
 #include "platform/Variants.h"
 
+#include <QScopeGuard>
+
 #include <cmath>
 
 namespace cx {
@@ -46,20 +48,19 @@ void TcxCollection::Assign(const TPersistent* source)
     }
     if (Count() == 0 && other->Count() == 0) return;
     BeginUpdate();
-    try {
-        for (int i = 0; i < other->Count(); ++i) (i < Count() ? Items(i) : Add())->Assign(other->Items(i));
-        while (Count() > other->Count()) Delete(Count() - 1);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
+    // EndUpdate tells the listeners, who may throw: on success it runs outside the guard.
+    auto endOnFailure = qScopeGuard([this] { EndUpdate(); });
+    for (int i = 0; i < other->Count(); ++i) (i < Count() ? Items(i) : Add())->Assign(other->Items(i));
+    while (Count() > other->Count()) Delete(Count() - 1);
+    endOnFailure.dismiss();
     EndUpdate();
 }
 
 namespace {
 
-// Every character of the symbol is a literal of the format: runs without "'" go in single quotes,
-// a "'" itself in double quotes.
+
+}  // namespace
+
 QString QuotedLiteral(const QString& text)
 {
     QString result;
@@ -79,8 +80,6 @@ QString QuotedLiteral(const QString& text)
     flush();
     return result;
 }
-
-}  // namespace
 
 QString BuildCurrencyFormat(const QString& currencyString, int currencyFormat, int currencyDecimals)
 {
@@ -106,9 +105,11 @@ TDateTime TruncDatePart(TDateTime value) { return std::trunc(value); }
 
 TDateTime TimeFraction(TDateTime value) { return value - std::trunc(value); }
 
+int DayOfWeekOf(TDateTime date) { return platform::DayOfWeek(TruncDatePart(date)); }
+
 TDateTime WeekStartDate(TDateTime date, int firstDay)
 {
-    const int day = platform::DayOfWeek(date) - 1;
+    const int day = DayOfWeekOf(date) - 1;
     const TDateTime whole = TruncDatePart(date);
     return day < firstDay ? whole - 7 + (firstDay - day) : whole - (day - firstDay);
 }

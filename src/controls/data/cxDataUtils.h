@@ -22,13 +22,10 @@ using platform::TPersistent;
 
 class TcxCustomDataBinding : public TPersistent {
 public:
-    class TClass : public TPersistent::TClass {
-    public:
-        using CreateSignature = std::unique_ptr<TcxCustomDataBinding>(TComponent*, TComponent*);
-        using TPersistent::TClass::TClass;
-        // CreateForComponents: the owner that holds the binding and the component with the data.
-        virtual std::unique_ptr<TcxCustomDataBinding> Create(TComponent* owner, TComponent* dataComponent) const = 0;
-    };
+    // CreateForComponents(owner, data component): the owner that holds the binding and the
+    // component with the data.
+    using TClass = platform::TClassWithCreate<TPersistent::TClass,
+                                              std::unique_ptr<TcxCustomDataBinding>(TComponent*, TComponent*)>;
     PLATFORM_CLASS(TcxCustomDataBinding, TPersistent)
 
 public:
@@ -82,6 +79,9 @@ public:
     void Assign(const TPersistent* source) override;
 };
 
+// Every character of the text as a literal of a number or date format: runs without "'" in single
+// quotes, a "'" itself in double quotes.
+QString QuotedLiteral(const QString& text);
 // A number format for money: grouped digits with the given decimals and the currency symbol,
 // quoted whole, placed by the currency format (0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"; other values and
 // an empty symbol leave the number alone).
@@ -92,6 +92,9 @@ QString BuildCurrencyFormat();
 // The whole days, truncated toward zero, and the fraction.
 TDateTime TruncDatePart(TDateTime value);
 TDateTime TimeFraction(TDateTime value);
+// The weekday of the date, 1 = Sunday ... 7 = Saturday. The day of a date before 1899-12-30 is its
+// integer part truncated toward zero (the time is the fraction's magnitude), never the floor.
+int DayOfWeekOf(TDateTime date);
 // The first day of the week holding the date; firstDay 0 = Sunday ... 6 = Saturday.
 TDateTime WeekStartDate(TDateTime date, int firstDay);
 // The same with the library's first day of the week (StartOfWeekDay).

@@ -1,4 +1,5 @@
 #include "controls/data/cxDateUtils.h"
+#include "controls/data/cxDataUtils.h"
 
 #include "controls/core/cxClasses.h"
 #include "controls/data/cxFormats.h"
@@ -236,7 +237,7 @@ bool SmartTextToDate(const QString& text, TDateTime& date)
         } else if (word == kTomorrow) {
             result = today + 1;
         } else if (word >= kSunday && word <= kSaturday) {
-            const int k = word - 2 - platform::DayOfWeek(today);
+            const int k = word - 2 - DayOfWeekOf(today);
             result = k >= 0 ? today + k : today + 7 + k;
         } else if (word >= kFirst && word <= kSeventh) {
             result = today - WeekDayIndexOf(today) + (word - kFirst);
@@ -330,7 +331,7 @@ QString OwnDateText(const QString& format, TDateTime date, QChar separator)
         if (letter == u'd' || letter == u'm' || letter == u'y' || letter == u'e') started = true;
         switch (letter.unicode()) {
         case 'd': {
-            const int weekDay = platform::DayOfWeek(date) - 1;
+            const int weekDay = DayOfWeekOf(date) - 1;
             part(count <= 2 ? Padded(d.Day, count) : count == 3 ? fs.ShortDayNames[weekDay] : fs.LongDayNames[weekDay]);
             break;
         }
@@ -480,7 +481,7 @@ bool CalendarIsGregorian(const TcxCustomCalendarTable* table)
 
 int WeekDayIndexOf(TDateTime date)
 {
-    return ((platform::DayOfWeek(date) - 1 - TcxFormatController::FirstDayOfWeek()) % 7 + 7) % 7;
+    return ((DayOfWeekOf(date) - 1 - TcxFormatController::FirstDayOfWeek()) % 7 + 7) % 7;
 }
 
 int MonthDayCount(int year, int month) { return platform::DaysInMonth(year, month); }

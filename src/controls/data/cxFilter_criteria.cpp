@@ -6,6 +6,8 @@
 
 #include "platform/Errors.h"
 
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QStringList>
 
 #include <algorithm>
@@ -43,12 +45,10 @@ void InsideLock(TcxFilterCriteria* criteria, F&& body)
         return;
     }
     criteria->LockChanges();
-    try {
-        body();
-    } catch (...) {
-        criteria->UnlockChanges();
-        throw;
-    }
+    // Unlocking reports the change, which may throw: on success it runs outside the guard.
+    auto unlockOnFailure = qScopeGuard([criteria] { criteria->UnlockChanges(); });
+    body();
+    unlockOnFailure.dismiss();
     criteria->UnlockChanges();
 }
 
@@ -85,14 +85,11 @@ void ReadChildren(TcxFilterCriteriaItemList* group, std::int32_t count, platform
             child = group->AppendCondition(nullptr, foEqual, QString(), Variant());
         else
             FilterReadError();
-        try {
-            child->LoadNode(stream);
-        } catch (...) {
-            // A child read only in part stays when it already holds conditions.
+        // A child read only in part stays when it already holds conditions.
+        const auto dropVoid = qScopeGuard([group, child] {
             if (child->IsVoid()) group->RemoveChild(child);
-            throw;
-        }
-        if (child->IsVoid()) group->RemoveChild(child);
+        });
+        child->LoadNode(stream);
     }
 }
 
@@ -675,24 +672,23 @@ void TcxFilterCriteria::LoadItems(platform::TStream& stream)
     const int previousVersion = m_loadedVersion;
     const bool previousChanged = m_changed;
     LockChanges();
-    try {
-        const std::int32_t header = ReadStreamInt32(stream);
-        if (header == -1 || header == -2) {
-            m_loadedVersion = header == -1 ? 2 : 3;
-            read->LoadNode(stream);
-        } else if (header < 0) {
-            throw EcxFilterStreamError(LoadLocalizedString(cxSDataInvalidStreamFormat).toStdString());
-        } else {
-            m_loadedVersion = 1;
-            ReadChildren(read.get(), header, stream);
-        }
-    } catch (...) {
+    auto restoreOnFailure = qScopeGuard([&] {
         m_loadedVersion = previousVersion;
         m_changed = previousChanged;
         read.reset();
         UnlockChanges();
-        throw;
+    });
+    const std::int32_t header = ReadStreamInt32(stream);
+    if (header == -1 || header == -2) {
+        m_loadedVersion = header == -1 ? 2 : 3;
+        read->LoadNode(stream);
+    } else if (header < 0) {
+        throw EcxFilterStreamError(LoadLocalizedString(cxSDataInvalidStreamFormat).toStdString());
+    } else {
+        m_loadedVersion = 1;
+        ReadChildren(read.get(), header, stream);
     }
+    restoreOnFailure.dismiss();
     if (!m_root->IsVoid() || m_root->BoolOperatorKind() != fboAnd) m_changed = true;
     m_root.swap(read);
     read.reset();  // the former conditions, freed while the changes are locked
@@ -701,20 +697,13 @@ void TcxFilterCriteria::LoadItems(platform::TStream& stream)
 
 void TcxFilterCriteria::WriteItems(platform::TStream& stream, int version) const
 {
-    const int previous = m_savedVersion;
-    m_savedVersion = version;
-    try {
-        if (version >= 2) {
-            WriteStreamInt32(stream, version == 2 ? -1 : -2);
-            m_root->SaveNode(stream);
-        } else {
-            m_root->SaveChildren(stream);  // the count is the header
-        }
-    } catch (...) {
-        m_savedVersion = previous;
-        throw;
+    const QScopedValueRollback saving(m_savedVersion, version);
+    if (version >= 2) {
+        WriteStreamInt32(stream, version == 2 ? -1 : -2);
+        m_root->SaveNode(stream);
+    } else {
+        m_root->SaveChildren(stream);  // the count is the header
     }
-    m_savedVersion = previous;
 }
 
 void TcxFilterCriteria::SaveItems(platform::TStream& stream, int versionLimit)
@@ -879,26 +868,24 @@ void TcxFilterCriteria::RemoveConditionsForLink(const TObject* linkedItem)
 {
     LockChanges();
     bool removed = false;
-    try {
-        while (TcxFilterCriteriaItem* condition = ConditionForLink(linkedItem)) {
-            removed = true;
-            TcxFilterCriteriaItemList* group = condition->Parent();
-            group->RemoveChild(condition);
-            while (group != m_root.get() && group->IsVoid()) {
-                TcxFilterCriteriaItemList* parent = group->Parent();
-                parent->RemoveChild(group);
-                group = parent;
-            }
-            if (group != m_root.get() && group->ChildCount() == 1) {
-                TcxFilterCriteriaItemList* grandparent = group->Parent();
-                grandparent->AdoptChild(group->ExtractChild(group->ChildAt(0)));
-                grandparent->RemoveChild(group);
-            }
+    // Unlocking reports the change, which may throw: on success it runs outside the guard.
+    auto unlockOnFailure = qScopeGuard([this] { UnlockChanges(); });
+    while (TcxFilterCriteriaItem* condition = ConditionForLink(linkedItem)) {
+        removed = true;
+        TcxFilterCriteriaItemList* group = condition->Parent();
+        group->RemoveChild(condition);
+        while (group != m_root.get() && group->IsVoid()) {
+            TcxFilterCriteriaItemList* parent = group->Parent();
+            parent->RemoveChild(group);
+            group = parent;
         }
-    } catch (...) {
-        UnlockChanges();
-        throw;
+        if (group != m_root.get() && group->ChildCount() == 1) {
+            TcxFilterCriteriaItemList* grandparent = group->Parent();
+            grandparent->AdoptChild(group->ExtractChild(group->ChildAt(0)));
+            grandparent->RemoveChild(group);
+        }
     }
+    unlockOnFailure.dismiss();
     if (removed)
         UnlockChanges();
     else
@@ -968,15 +955,10 @@ void TcxFilterCriteria::DefineProperties(platform::TFiler& filer)
 void TcxFilterCriteria::SaveToWrapper(platform::TStream& stream)
 {
     m_savingThroughWrapper = true;
-    try {
-        TFilterWrapper wrapper;
-        wrapper.SetFilter(this);
-        platform::TWriter(stream).WriteComponent(wrapper);
-    } catch (...) {
-        m_savingThroughWrapper = false;
-        throw;
-    }
-    m_savingThroughWrapper = false;
+    const auto saved = qScopeGuard([this] { m_savingThroughWrapper = false; });
+    TFilterWrapper wrapper;
+    wrapper.SetFilter(this);
+    platform::TWriter(stream).WriteComponent(wrapper);
 }
 
 void TcxFilterCriteria::LoadFromWrapper(platform::TStream& stream)

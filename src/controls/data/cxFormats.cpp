@@ -1,5 +1,6 @@
 #include "controls/data/cxFormats.h"
 
+#include "controls/data/cxDataUtils.h"
 #include "controls/data/cxDateUtils.h"
 #include "platform/ApplicationCore.h"
 #include "platform/SysUtils.h"
@@ -540,8 +541,7 @@ QString CurrencyDisplayFormatOf(const platform::TFormatSettings& fs)
     static const char* const positive[] = {"$1", "1$", "$ 1", "1 $"};
     static const char* const negative[] = {"($1)", "-$1",  "$-1",  "$1-",  "(1$)", "-1$",  "1-$",   "1$-",
                                            "-1 $", "-$ 1", "1 $-", "$ 1-", "$ -1", "1- $", "($ 1)", "(1 $)"};
-    QString symbol;
-    for (QChar c : fs.CurrencyString) symbol += c == u',' || c == u'.' ? u'\'' + QString(c) + u'\'' : QString(c);
+    const QString symbol = QuotedLiteral(fs.CurrencyString);
     const QString number = QStringLiteral(",0.") + QString(std::max(fs.CurrencyDecimals, 0), u'0');
     auto expand = [&](const char* pattern) {
         QString out;

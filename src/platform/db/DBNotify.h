@@ -17,7 +17,7 @@ void NotifyEach(const std::vector<T*>& live, F&& notify)
         if (std::find(live.begin(), live.end(), item) == live.end()) continue;
         try {
             notify(item);
-        } catch (...) {
+        } catch (...) {  // kept for the caller, so that the listeners after this one still hear
             if (!first) first = std::current_exception();
         }
     }

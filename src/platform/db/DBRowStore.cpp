@@ -85,12 +85,13 @@ void TCachedRowStore::SetRestriction(const TFilterExpression& filter, const TFil
 
 void TCachedRowStore::Reload()
 {
+    // The rows read so far stay when the new reading cannot start.
+    StartRows(m_filter, m_range);
     m_ids.clear();
     m_cells.clear();
     m_first = 0;
     m_allRead = false;
     Changed();
-    StartRows(m_filter, m_range);
 }
 
 bool TCachedRowStore::FetchOne()

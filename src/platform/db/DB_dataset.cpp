@@ -3,6 +3,8 @@
 #include "platform/db/DBNotify.h"
 #include "platform/db/DBRowStore.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <exception>
 
@@ -106,27 +108,24 @@ void TDataSet::SetActive(bool on)
 
 void TDataSet::OpenCursor()
 {
-    try {
-        m_store = CreateRowStore();
-        m_store->Open();
-        BindFields();
-        RecalcBufferCount();
-        if (m_masterSource && !m_masterFields.isEmpty()) {
-            m_rangeFields = m_detailFields;
-            m_rangeValues = MasterValues();
-        }
-        ApplyRestriction();
-        m_store->Reload();
-        m_buffers.clear();
-        m_lastShift = 0;
-        m_modified = false;
-        FillWindow(0, 0);
-        m_bof = true;
-        m_eof = m_buffers.empty();
-    } catch (...) {
-        CloseCursor();
-        throw;
+    auto closeOnFailure = qScopeGuard([this] { CloseCursor(); });
+    m_store = CreateRowStore();
+    m_store->Open();
+    BindFields();
+    RecalcBufferCount();
+    if (m_masterSource && !m_masterFields.isEmpty()) {
+        m_rangeFields = m_detailFields;
+        m_rangeValues = MasterValues();
     }
+    ApplyRestriction();
+    m_store->Reload();
+    m_buffers.clear();
+    m_lastShift = 0;
+    m_modified = false;
+    FillWindow(0, 0);
+    m_bof = true;
+    m_eof = m_buffers.empty();
+    closeOnFailure.dismiss();
 }
 
 void TDataSet::CloseCursor()
@@ -686,12 +685,9 @@ void TDataSet::BeginInsert(bool append)
     m_oldValues = m_buffers[size_t(m_activeRecord)].Values;
     SetState(dsInsert);
     if (OnNewRecord) {
-        try {
-            OnNewRecord(this);
-        } catch (...) {
-            Cancel();
-            throw;
-        }
+        auto cancelOnFailure = qScopeGuard([this] { Cancel(); });
+        OnNewRecord(this);
+        cancelOnFailure.dismiss();
     }
     m_modified = false;
     DataEvent(deDataSetChange, 0);
@@ -822,14 +818,11 @@ void TDataSet::InsertRecord(const std::vector<Variant>& values)
 void TDataSet::AddRecord(const std::vector<Variant>& values, bool append)
 {
     BeginInsert(append);
-    try {
-        for (int i = 0; i < int(values.size()) && i < FieldCount(); ++i)
-            if (Fields(i)->m_fieldKind == fkData && !Fields(i)->m_readOnly) Fields(i)->SetValue(values[size_t(i)]);
-        Post();
-    } catch (...) {
-        Cancel();
-        throw;
-    }
+    auto cancelOnFailure = qScopeGuard([this] { Cancel(); });
+    for (int i = 0; i < int(values.size()) && i < FieldCount(); ++i)
+        if (Fields(i)->m_fieldKind == fkData && !Fields(i)->m_readOnly) Fields(i)->SetValue(values[size_t(i)]);
+    Post();
+    cancelOnFailure.dismiss();
 }
 
 // ---- controls and events -----------------------------------------------------------------------
@@ -852,7 +845,7 @@ void TDataSet::EnableControls()
     auto send = [&](TDataEvent e) {
         try {
             DataEvent(e, 0);
-        } catch (...) {
+        } catch (...) {  // kept for the caller, so that the other notices are still sent
             if (!first) first = std::current_exception();
         }
     };
@@ -940,12 +933,10 @@ void TDataSet::ChangeFilterSetting(T& setting, const T& value)
     const T old = setting;
     setting = value;
     if (!m_filtered && &setting != static_cast<void*>(&m_filtered)) return;
-    try {
-        UpdateFilterExpression();
-    } catch (...) {
-        setting = old;  // a filter that cannot be used leaves the one before
-        throw;
-    }
+    // A filter that cannot be used leaves the one before.
+    auto restoreOnFailure = qScopeGuard([&] { setting = old; });
+    UpdateFilterExpression();
+    restoreOnFailure.dismiss();
 }
 
 void TDataSet::SetFilter(const QString& text)

@@ -5,6 +5,7 @@
 #include "platform/DateUtils.h"
 
 #include <QDate>
+#include <QScopeGuard>
 #include <QDateTime>
 #include <QTime>
 
@@ -355,12 +356,9 @@ void TField::SetStoredValue(const QVariant& v)
     QVariant old = cell;
     cell = converted;
     if (OnValidate && st != dsSetKey) {
-        try {
-            OnValidate(this);
-        } catch (...) {
-            cell = std::move(old);
-            throw;
-        }
+        auto restoreOnFailure = qScopeGuard([&] { cell = std::move(old); });
+        OnValidate(this);
+        restoreOnFailure.dismiss();
     }
     m_dataSet->FieldChanged(this);
 }

@@ -2,6 +2,8 @@
 #include "platform/db/DB.h"
 #include "platform/db/DBNotify.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <exception>
 
@@ -78,7 +80,7 @@ void TDataSource::DataEvent(TDataEvent event, intptr_t info)
     if (m_enabled) {
         try {
             NotifyLinks(event, info);
-        } catch (...) {
+        } catch (...) {  // kept for the caller, so that the source's own events still run
             first = std::current_exception();
         }
     }
@@ -97,7 +99,7 @@ void TDataSource::DataEvent(TDataEvent event, intptr_t info)
                 if (OnDataChange) OnDataChange(this, event == deFieldChange ? reinterpret_cast<TField*>(info) : nullptr);
             }
         }
-    } catch (...) {
+    } catch (...) {  // kept for the caller, behind a failure of the links if there was one
         if (!first) first = std::current_exception();
     }
     if (first) std::rethrow_exception(first);
@@ -207,13 +209,8 @@ bool TDataLink::Edit()
 void TDataLink::UpdateRecord()
 {
     m_updating = true;
-    try {
-        UpdateData();
-    } catch (...) {
-        m_updating = false;
-        throw;
-    }
-    m_updating = false;
+    const auto updated = qScopeGuard([this] { m_updating = false; });
+    UpdateData();
 }
 
 void TDataLink::AlignWindow(bool scrolled)

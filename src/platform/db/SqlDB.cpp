@@ -5,6 +5,7 @@
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -254,9 +255,11 @@ protected:
 
     void StartRows(const TFilterExpression& filter, const TFilterExpression& range) override
     {
-        m_query = std::make_unique<QSqlQuery>(m_db.Connection());
-        m_query->setForwardOnly(true);
-        PrepareQuery(*m_query, filter, range);
+        // The old query stays until the new one has run.
+        auto query = std::make_unique<QSqlQuery>(m_db.Connection());
+        query->setForwardOnly(true);
+        PrepareQuery(*query, filter, range);
+        m_query = std::move(query);
         m_seq = 0;
     }
 
@@ -278,7 +281,8 @@ protected:
     {
         if (m_table.isEmpty()) return true;
         QSqlQuery q(m_db.Connection());
-        q.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(SqlName(m_table), KeyCondition()));
+        if (!q.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(SqlName(m_table), KeyCondition())))
+            SqlFail(QStringLiteral("Cannot read table '%1'").arg(m_table), q.lastError());
         BindAll(q, KeyValues(id));
         if (!q.exec()) SqlFail(QStringLiteral("Cannot read table '%1'").arg(m_table), q.lastError());
         return q.next();
@@ -353,7 +357,8 @@ protected:
         }
         CheckWritable();
         QSqlQuery q(m_db.Connection());
-        q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(SqlName(m_table), KeyCondition()));
+        if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(SqlName(m_table), KeyCondition())))
+            SqlFail(QStringLiteral("Cannot delete from '%1'").arg(m_table), q.lastError());
         BindAll(q, KeyValues(id));
         if (!q.exec()) SqlFail(QStringLiteral("Cannot delete from '%1'").arg(m_table), q.lastError());
         if (q.numRowsAffected() == 0) throw EDatabaseError(QStringLiteral("Record not found or changed by another user"));
@@ -468,7 +473,8 @@ private:
     void ReadBack(const QVariant& id, TRowValues& values)
     {
         QSqlQuery q(m_db.Connection());
-        q.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(SqlName(m_table), KeyCondition()));
+        if (!q.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(SqlName(m_table), KeyCondition())))
+            SqlFail(QStringLiteral("Cannot read table '%1'").arg(m_table), q.lastError());
         BindAll(q, KeyValues(id));
         if (!q.exec() || !q.next()) return;
         for (size_t i = 0; i < m_columns.size(); ++i) values[i] = FromSql(q.value(int(i)), m_columns[i]);
@@ -798,8 +804,10 @@ void TQuery::MasterChanged()
     if (!master || !master->DataSet()) return;
     TDataSet* ds = master->DataSet();
     bool changed = false;
-    m_applyingMaster = true;
-    try {
+    {
+        // The flag is down again before the detail asks its server.
+        m_applyingMaster = true;
+        const auto applied = qScopeGuard([this] { m_applyingMaster = false; });
         // A closed master leaves the parameters it filled empty, so the detail shows no rows.
         if (ds->Active()) m_masterParams.clear();
         for (int i = 0; i < m_params.Count(); ++i) {
@@ -818,11 +826,7 @@ void TQuery::MasterChanged()
                 changed = true;
             }
         }
-    } catch (...) {
-        m_applyingMaster = false;
-        throw;
     }
-    m_applyingMaster = false;
     if (changed) Requery();
 }
 

@@ -182,6 +182,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadBlock{"HeaderCutShort", {0xEE, 0, 0, 0, 'X', 'D', 'B', 'M', 2, 0}, true},
         BadBlock{"UnknownVersionReadsEmptyData", {0xEE, 0, 0, 0, 'X', 'D', 'B', 'M', 9, 0, 1, 2, 3}, false},
         BadBlock{"DecodedDataIsNoPicture", {0xEE, 0, 0, 0, 'X', 'D', 'B', 'M', 2, 0, 1, 0, 100, 'B'}, false},
+        // A bitmap file declaring 16 bytes whose runs go on far past them.
+        BadBlock{"RunsPastTheDeclaredFileSize",
+                 {0xEE, 0, 0, 0, 'X', 'D', 'B', 'M', 2, 0, 1, 0, 0x86, 'B', 'M', 16, 0, 0, 0, 125, 'x', 125, 'x'},
+                 true},
+        BadBlock{"PlainDataThatIsNoBitmapFile", {0xEE, 0, 0, 0, 'X', 'D', 'B', 'M', 2, 0, 1, 0, 125, 'x'}, true},
         BadBlock{"WrongSignatureIsPlainGarbage", {10, 0, 0, 0, 'X', 'D', 'B', 'N', 2, 0, 4, 0}, false}),
     [](const auto& info) { return info.param.name; });
 

@@ -30,11 +30,7 @@ protected:
         form->SetBounds(0, 0, 300, 200);
         form->SetColor(kMarker);
     }
-    void TearDown() override
-    {
-        form.reset();
-        TimerWindow()->SetManualClock(false);
-    }
+    void TearDown() override { form.reset(); }
     void ShowActive()
     {
         form->Show();

@@ -66,8 +66,6 @@ protected:
     {
         content.reset();
         form.reset();
-        TimerWindow()->SetManualClock(false);
-        Screen().SetCursor(crDefault);
     }
     void ShowActive()
     {
@@ -138,9 +136,15 @@ TEST_P(ScrollBarLayoutTest, EachBarShowsExactlyWhenTheContentNeedsItBesideTheOth
     // The client area gives way to the bars, which sit beside it with the grip in the corner.
     const TRect client = control.ClientBounds();
     EXPECT_EQ(client, Rect(0, 0, control.VertScrollBarShown() ? 83 : 100, control.HorzScrollBarShown() ? 83 : 100));
-    if (control.HorzScrollBarShown()) EXPECT_EQ(control.HScrollBar()->BoundsRect(), Rect(0, 83, client.Right, 100));
-    if (control.VertScrollBarShown()) EXPECT_EQ(control.VScrollBar()->BoundsRect(), Rect(83, 0, 100, client.Bottom));
-    if (control.SizeGrip()->Visible()) EXPECT_EQ(control.SizeGrip()->BoundsRect(), Rect(83, 83, 100, 100));
+    if (control.HorzScrollBarShown()) {
+        EXPECT_EQ(control.HScrollBar()->BoundsRect(), Rect(0, 83, client.Right, 100));
+    }
+    if (control.VertScrollBarShown()) {
+        EXPECT_EQ(control.VScrollBar()->BoundsRect(), Rect(83, 0, 100, client.Bottom));
+    }
+    if (control.SizeGrip()->Visible()) {
+        EXPECT_EQ(control.SizeGrip()->BoundsRect(), Rect(83, 83, 100, 100));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

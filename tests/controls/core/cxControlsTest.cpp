@@ -24,11 +24,6 @@ namespace {
 class ManualClock : public ::testing::Test {
 protected:
     void SetUp() override { TimerWindow()->SetManualClock(true); }
-    void TearDown() override
-    {
-        TimerWindow()->SetManualClock(false);
-        Screen().SetCursor(crDefault);
-    }
     static void Advance(unsigned ms) { TimerWindow()->AdvanceClock(ms); }
 };
 
@@ -97,10 +92,17 @@ TEST_F(TimerTest, ATimerFreedByAnotherTimersTickNeverTicksAgain)
 
 TEST_F(TimerTest, AWindowTimerOfAnUnknownIdentityIsIgnored)
 {
-    TcxTimer other;
-    TMessage message{WM_TIMER, reinterpret_cast<std::uintptr_t>(&other), 0, 0, nullptr};
-    TimerWindow()->Window().Dispatch(message);  // not running: nothing happens
-    SUCCEED();
+    TcxTimer running;
+    TcxTimer stopped;
+    int ticks = 0;
+    for (TcxTimer* timer : {&running, &stopped}) {
+        timer->SetInterval(1000);
+        timer->SetOnTimer([&](TObject*) { ++ticks; });
+    }
+    stopped.SetEnabled(false);
+    TMessage message{WM_TIMER, reinterpret_cast<std::uintptr_t>(&stopped), 0, 0, nullptr};
+    TimerWindow()->Window().Dispatch(message);
+    EXPECT_EQ(ticks, 0);
 }
 
 TEST(TimerRealClockTest, TicksFromTheEventLoop)
@@ -247,7 +249,6 @@ TEST_F(MouseTrackingTest, TrackingLeftRunningAtExitIsStoppedAndLoggedNotRaised)
     EXPECT_EQ(SharedMessageWindow(), nullptr);
     unit.Initialize();
     EXPECT_NE(SystemController(), nullptr);
-    TimerWindow()->SetManualClock(true);
 }
 
 // ---- start-up -------------------------------------------------------------------------------
@@ -511,7 +512,6 @@ TEST(DragAndDropObjectTest, BeginMovesAndEndKeepThePointsTheCursorAndTheDirtyFla
     EXPECT_TRUE(drag.Dirty());
     EXPECT_EQ(drag.finished, std::vector<bool>{true});
     EXPECT_EQ(&drag.Canvas(), &control.Canvas());
-    Screen().SetCursor(crDefault);
 }
 
 TEST(ChildComponentTest, BindsToItsControlAndLetsGoWhenFreed)
@@ -550,7 +550,6 @@ protected:
     {
         control.SetBounds(0, 0, 100, 100);
         control.show();
-        TMouse::SetDragThreshold(5);
         QCursor::setPos(control.mapToGlobal(QPoint(50, 50)));
         QTest::mousePress(&control, Qt::LeftButton, {}, QPoint(50, 50));
         DetectDragStart(&control, [this](TcxDragDetect r) { results.push_back(r); });
@@ -682,7 +681,6 @@ TEST(UnitProceduresTest, KeyAndShiftClasses)
 
 TEST(UnitProceduresTest, DragAreaWindowsAndPoints)
 {
-    TMouse::SetDragThreshold(5);
     EXPECT_TRUE(WithinDragDetectArea({10, 10}, 14, 6));
     EXPECT_FALSE(WithinDragDetectArea({10, 10}, 15, 10));
     TForm form;
@@ -717,7 +715,6 @@ TEST(UnitProceduresTest, TheHourglassNests)
     EXPECT_EQ(Screen().Cursor(), crHandPoint);
     RestoreCursorAfterHourglass();  // at 0: nothing
     EXPECT_EQ(Screen().Cursor(), crHandPoint);
-    Screen().SetCursor(crDefault);
 }
 
 TEST(UnitProceduresTest, TheDesignerHearsOnlyOfControlsAtDesignTime)
@@ -732,7 +729,6 @@ TEST(UnitProceduresTest, TheDesignerHearsOnlyOfControlsAtDesignTime)
     NotifyDesignerModified(inner);  // a parent is loading
     form.EndLoad();
     NotifyDesignerModified(inner);
-    SetDesignerModifiedHandler(nullptr);
     EXPECT_EQ(told, std::vector<QWidget*>{&form});
 }
 

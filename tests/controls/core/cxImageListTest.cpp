@@ -206,6 +206,21 @@ QByteArray Property(const char* name, const QByteArray& value)
 
 QByteArray Int32(std::int32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); }
 
+QByteArray Int16(std::int16_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 2); }
+
+// A 24-bit DIB file declaring `width` x `height` and holding `pixelBytes` bytes of pixels.
+QByteArray Dib24(std::int32_t width, std::int32_t height, int pixelBytes)
+{
+    return "BM" + Int32(54 + pixelBytes) + Int32(0) + Int32(54) + Int32(40) + Int32(width) + Int32(height) + Int16(1) +
+           Int16(24) + Int32(0) + Int32(0) + Int32(0) + Int32(0) + Int32(0) + Int32(0) + QByteArray(pixelBytes, '\x7f');
+}
+
+// An image list of one item whose image is `image` and whose mask is empty.
+QByteArray OneImage(const QByteArray& image)
+{
+    return Property("ImageInfo", Int32(1) + Int32(std::int32_t(image.size())) + image + Int32(0) + Int32(0));
+}
+
 class BadStoredFormTest : public ::testing::TestWithParam<BadStored> {};
 
 TEST_P(BadStoredFormTest, IsAnErrorAndLeavesTheListAsItWas)
@@ -228,6 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadStored{"RunsPastTheBlock",
                                 Property("ImageInfo", Int32(1) + Int32(14) + Int32(4) + "XDBM" + QByteArray("\x02\x00\x04\x00\x85\x01", 6) +
                                                           Int32(0) + Int32(0))},
+                      BadStored{"Dib24LargerThanItsData", OneImage(Dib24(10000, 4000, 300))},
+                      BadStored{"Dib24OneRowShort", OneImage(Dib24(4, 3, 12 * 2))},
                       BadStored{"SystemListCutShort", Property("Bitmap", Int32(8) + QByteArray("IL\x01\x00\x10\x00\x00\x00", 8))},
                       BadStored{"SystemListWithHugeCells",
                                 Property("Bitmap", Int32(22) + QByteArray("IL\x01\x00", 4) + Int32(100000) + Int32(16) +

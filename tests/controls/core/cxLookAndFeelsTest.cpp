@@ -86,13 +86,13 @@ TEST_P(PainterForKindTest, EachKindHasItsPainterAndNativeStyleWithoutThemesKeeps
 INSTANTIATE_TEST_SUITE_P(
     Table, PainterForKindTest,
     ::testing::Values(
-        KindCase{"Flat", lfFlat, [] -> TcxCustomLookAndFeelPainterClass { return TcxFlatLookAndFeelPainter::Instance(); }},
+        KindCase{"Flat", lfFlat, []() -> TcxCustomLookAndFeelPainterClass { return TcxFlatLookAndFeelPainter::Instance(); }},
         KindCase{"Standard", lfStandard,
-                 [] -> TcxCustomLookAndFeelPainterClass { return TcxStandardLookAndFeelPainter::Instance(); }},
+                 []() -> TcxCustomLookAndFeelPainterClass { return TcxStandardLookAndFeelPainter::Instance(); }},
         KindCase{"UltraFlat", lfUltraFlat,
-                 [] -> TcxCustomLookAndFeelPainterClass { return TcxUltraFlatLookAndFeelPainter::Instance(); }},
+                 []() -> TcxCustomLookAndFeelPainterClass { return TcxUltraFlatLookAndFeelPainter::Instance(); }},
         KindCase{"Office11", lfOffice11,
-                 [] -> TcxCustomLookAndFeelPainterClass { return TcxOffice11LookAndFeelPainter::Instance(); }}),
+                 []() -> TcxCustomLookAndFeelPainterClass { return TcxOffice11LookAndFeelPainter::Instance(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LookAndFeelTest, SettingTheValueInForceMarksItAssignedAndStopsInheriting)

@@ -213,6 +213,50 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"RightRotated", tpRight, true, 0, 0, 0, 9, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A tab-local rectangle {row start, outer edge, row end, toward the page} on a 30 x 12 strip:
+// where it lands for tabs on each side, with the row running with the screen's axes.
+struct SideMapCase {
+    const char* name;
+    TcxTabPosition side;
+    TRect bounds;
+    TRect expected;   // of the local rectangle {2, 1, 6, 3}
+    int pageSide;     // the screen side toward the page
+};
+
+class cxPCTabSideMap : public ::testing::TestWithParam<SideMapCase> {};
+
+TEST_P(cxPCTabSideMap, MapsTabLocalRectanglesToTheSideAndBack)
+{
+    const SideMapCase& c = GetParam();
+    const TcxTabSideMap m(c.side, c.bounds);
+    EXPECT_EQ(m.Length(), 30);
+    EXPECT_EQ(m.Thickness(), 12);
+    const TRect local{2, 1, 6, 3};
+    EXPECT_EQ(m.Rect(local), c.expected);
+    EXPECT_EQ(m.Local(c.expected), local);
+    EXPECT_EQ(m.Rect({0, 0, 30, 12}), c.bounds);
+    EXPECT_EQ(m.Point({2, 1}), m.Points({{2, 1}}).front());
+    EXPECT_EQ(m.Side(3), c.pageSide);
+    // Moving a local side moves the screen side the map names for it, and that one only.
+    for (int side = 0; side < 4; ++side) {
+        TRect moved = MoveLocalSides(c.expected, c.side, side == 0 ? TRect{1, 0, 0, 0}
+                                                         : side == 1 ? TRect{0, 1, 0, 0}
+                                                         : side == 2 ? TRect{0, 0, 1, 0}
+                                                                     : TRect{0, 0, 0, 1});
+        const int before[4] = {c.expected.Left, c.expected.Top, c.expected.Right, c.expected.Bottom};
+        const int after[4] = {moved.Left, moved.Top, moved.Right, moved.Bottom};
+        for (int screen = 0; screen < 4; ++screen)
+            EXPECT_EQ(after[screen] != before[screen], screen == m.Side(side)) << "local side " << side;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, cxPCTabSideMap,
+                         ::testing::Values(SideMapCase{"Top", tpTop, {10, 20, 40, 32}, {12, 21, 16, 23}, 3},
+                                           SideMapCase{"Bottom", tpBottom, {10, 20, 40, 32}, {12, 29, 16, 31}, 1},
+                                           SideMapCase{"Left", tpLeft, {10, 20, 22, 50}, {11, 22, 13, 26}, 2},
+                                           SideMapCase{"Right", tpRight, {10, 20, 22, 50}, {19, 22, 21, 26}, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(cxPCFitTabCaption, ShortensWithAnEllipsisAndGivesUpOnALonePrefix)
 {
     TestPageControl pc(10, 10);

@@ -382,4 +382,42 @@ TEST_F(CustomPopupWindowTest, DestroyingAnOpenPopupTakesItOffTheList)
     EXPECT_FALSE(PopupEventFilterInstalled());
 }
 
+// ---- one test's popups are not the next one's ----------------------------------------------------
+
+// A popup (and the timer clock) left open by one test on purpose; the next one frees it.
+struct LeftOpen {
+    TForm form;
+    TEdit* owner = new TEdit(&form);
+    std::unique_ptr<TestPopup> popup = std::make_unique<TestPopup>(owner);
+};
+
+std::unique_ptr<LeftOpen>& Leftover()
+{
+    static std::unique_ptr<LeftOpen> leftover;
+    return leftover;
+}
+
+TEST(PopupIsolationTest, AFirstTestLeavesAPopupOpenAndTheClockManual)
+{
+    Leftover() = std::make_unique<LeftOpen>();
+    Leftover()->form.SetBounds(100, 100, 200, 100);
+    Leftover()->form.Show();
+    Leftover()->popup->OpenPopupWithFocus(nullptr);
+    TimerWindow()->SetManualClock(true);
+    ASSERT_TRUE(Leftover()->popup->IsOpen());
+    EXPECT_EQ(OpenPopupWindows().size(), 1u);
+    EXPECT_TRUE(PopupEventFilterInstalled());
+}
+
+TEST(PopupIsolationTest, TheNextTestFindsNoPopupOpenNoFilterAndTheRealClock)
+{
+    const std::unique_ptr<LeftOpen> leftover = std::move(Leftover());
+    EXPECT_TRUE(OpenPopupWindows().empty());
+    EXPECT_FALSE(PopupEventFilterInstalled());
+    if (leftover) {
+        EXPECT_FALSE(leftover->popup->IsOpen());
+    }
+    EXPECT_FALSE(TimerWindow()->ManualClock());
+}
+
 }  // namespace

@@ -37,11 +37,7 @@ protected:
             log.push_back(std::string(CodeName(code)) + " " + std::to_string(p));
         };
     }
-    void TearDown() override
-    {
-        bar.reset();
-        TimerWindow()->SetManualClock(false);
-    }
+    void TearDown() override { bar.reset(); }
     // The cursor is where the mouse event says it is.
     void Press(QPoint p)
     {

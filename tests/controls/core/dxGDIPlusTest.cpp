@@ -146,6 +146,20 @@ TEST_F(PngTest, BadDataRaisesTheImageError)
     EXPECT_NO_THROW(CheckGdipStatus(gpOk));
 }
 
+class PngGarbage : public PngTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PngGarbage, IsRefusedWithTheImageErrorAndKeepsThePicture)
+{
+    TdxPNGImage png;
+    Load(png, PngOf(Sample()));
+    ASSERT_EQ(png.Width(), 4);
+    EXPECT_THROW(Load(png, QByteArray(GetParam(), 'x')), EdxGdipException);
+    EXPECT_EQ(png.Width(), 4);
+    EXPECT_EQ(png.Height(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, PngGarbage, ::testing::Values(1, 13, 14, 64));
+
 TEST_F(PngTest, PictureReadsPngFilesWhileTheFormatIsRegistered)
 {
     EXPECT_EQ(dxGPImageClass(), TdxGPImage::StaticClass());

@@ -193,6 +193,59 @@ TEST(RowEngine, KeepExpansionFindsGroupsAgainByTheirValues)
     EXPECT_EQ(o.Rows(), "[0:-] [0:a-] [0:b+] 6 2 0 [0:c-]");
 }
 
+TEST(RowEngine, KeepExpansionFindsACaseInsensitiveGroupByItsOtherSpelling)
+{
+    RecordingOwner o({TcxIntegerValueType::Instance(), TcxStringValueType::Instance()});
+    o.Load({{1, "a"}, {2, "A"}, {3, "b"}});
+    TestController& c = *o.controller;
+    c.ChangeOptionFlags(c.OptionFlags() | TcxCustomDataController::dcoCaseInsensitive);
+    o.Group(1);
+    c.ChangeExpanding(0, true, false);
+    ASSERT_EQ(o.Rows(), "[0:a+] 0 1 [0:b-]");
+    c.RemoveRecord(0);  // the group is known by "A" from now on
+    EXPECT_EQ(o.Rows(), "[0:A+] 0 [0:b-]");
+}
+
+// A record removed from or inserted into the store of a grouped view with an expanded group:
+// the rows follow the shifted records and the expansion stays with its group's value.
+struct StoreChangeCase {
+    const char* name;
+    void (*change)(TestController&);
+    const char* rows;
+};
+
+class GroupedStoreChange : public ::testing::TestWithParam<StoreChangeCase> {};
+
+TEST_P(GroupedStoreChange, KeepsTheExpansionOfTheGroupByItsValue)
+{
+    RecordingOwner o = People();
+    TestController& c = *o.controller;
+    o.Group(1);
+    c.ChangeExpanding(2, true, false);  // [0:b+] 0 2
+    ASSERT_EQ(o.Rows(), "[0:-] [0:a-] [0:b+] 0 2");
+    GetParam().change(c);
+    EXPECT_EQ(o.Rows(), GetParam().rows);
+    // Later passes read the new record list, not the one from before the change.
+    c.ChangeItemSortOrder(0, soDescending);
+    c.ChangeItemSortOrder(0, soNone);
+    EXPECT_EQ(o.Rows(), GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RowEngine, GroupedStoreChange,
+    ::testing::Values(
+        StoreChangeCase{"RemoveFirstOfGroup", [](TestController& c) { c.RemoveRecord(0); }, "[0:-] [0:a-] [0:b+] 1"},
+        StoreChangeCase{"RemoveLastRecord", [](TestController& c) { c.RemoveRecord(5); }, "[0:-] [0:a-] [0:b+] 0 2"},
+        StoreChangeCase{"RemoveBeforeGroup", [](TestController& c) { c.RemoveRecord(1); }, "[0:-] [0:a-] [0:b+] 0 1"},
+        StoreChangeCase{"DeleteFocusedRow",
+                        [](TestController& c) {
+                            c.FocusRecord(0);
+                            c.DeleteFocusedRow();
+                        },
+                        "[0:-] [0:a-] [0:b+] *1"},
+        StoreChangeCase{"InsertAtFirst", [](TestController& c) { c.InsertNewRecord(0); }, "[0:-] [0:a-] [0:b+] 1 3"}),
+    [](const ::testing::TestParamInfo<StoreChangeCase>& info) { return std::string(info.param.name); });
+
 TEST(RowEngine, GroupingNotifiesTheOwnerBeforeTheGroupsAreBuilt)
 {
     RecordingOwner o = People();

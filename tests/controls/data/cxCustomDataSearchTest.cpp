@@ -45,6 +45,15 @@ TEST(Search, TypingWrapsToTheTopButLocateNextDoesNot)
     EXPECT_EQ(o.Log(), "FocusedRow 0>4 | FocusedRecord 0>4 | Search");
 }
 
+TEST(Search, WrappingFindsTheRowJustAboveTheFocus)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    c.ChangeFocusedRow(3);
+    EXPECT_TRUE(c.Search().Locate(1, "abd"));
+    EXPECT_EQ(c.FocusedRowIndex(), 2);
+}
+
 TEST(Search, AnEmptyTextOrNoMatchNeverStartsASearch)
 {
     RecordingOwner o = Names();
@@ -137,7 +146,9 @@ TEST_P(FooterSummary, FollowsTheNullRules)
     item->SetKind(s.kind);
     const Variant value = c.Summary().FooterValue(0);
     EXPECT_EQ(value.IsNull(), s.expected.IsNull());
-    if (!s.expected.IsNull()) EXPECT_DOUBLE_EQ(value.ToDouble(), s.expected.ToDouble());
+    if (!s.expected.IsNull()) {
+        EXPECT_DOUBLE_EQ(value.ToDouble(), s.expected.ToDouble());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,12 +157,33 @@ INSTANTIATE_TEST_SUITE_P(
                       // Without null-ignore a Null counts as 0 in the average.
                       SummaryCase{"AverageCountsNull", skAverage, 0, {1, N, 2}, Variant(1)},
                       SummaryCase{"AverageIgnoringNull", skAverage, soNullIgnore, {1, N, 2}, Variant(1.5)},
+                      SummaryCase{"AverageCountsALeadingNull", skAverage, 0, {N, 1, 2}, Variant(1)},
                       SummaryCase{"SumOfNullAlone", skSum, 0, {N}, Variant(0)},
                       SummaryCase{"MaxOfNullAlone", skMax, 0, {N}, N},
                       SummaryCase{"Min", skMin, 0, {N, 5, 3, 4}, Variant(3)},
                       SummaryCase{"Count", skCount, 0, {1, N, 2, N, 3}, Variant(5)},
                       SummaryCase{"CountIgnoringNull", skCount, soNullIgnore, {1, N, 2, N, 3}, Variant(3)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// With multiple-selection mode the footer counts the selected records while more than one is
+// selected, else every record.
+TEST(Summary, MultipleSelectionModeFollowsTheSelectionBackToOneRow)
+{
+    RecordingOwner o({TcxIntegerValueType::Instance()});
+    o.Load({{1}, {2}, {4}});
+    TestController& c = *o.controller;
+    c.ChangeMultiSelect(true);
+    c.Summary().SetOptions(soMultipleSelectedRecords);
+    TcxDataSummaryItem* item = c.Summary().FooterSummaryItems().AddItem();
+    item->ChangeField(c.Fields().FieldAt(0));
+    item->SetKind(skSum);
+    EXPECT_EQ(c.Summary().FooterValue(0).ToInt(), 7);
+    c.ChangeRowSelection(0, true);
+    c.ChangeRowSelection(1, true);
+    EXPECT_EQ(c.Summary().FooterValue(0).ToInt(), 3);
+    c.ChangeRowSelection(1, false);
+    EXPECT_EQ(c.Summary().FooterValue(0).ToInt(), 7);
+}
 
 TEST(Summary, ACountWithoutFieldCountsOnlyInGroups)
 {

@@ -100,6 +100,22 @@ TEST(Provider, CancellingAnInsertGivesTheFocusBackToTheRecordItWasInsertedAt)
     EXPECT_EQ(c.ReadItemValue(3, 1).ToString(), "Al");
 }
 
+TEST(Provider, ARecordInsertedInAGroupTakesTheGroupingValuesOfTheRecordItWasInsertedAt)
+{
+    RecordingOwner o({TcxIntegerValueType::Instance(), TcxStringValueType::Instance()});
+    o.Load({{1, "b"}, {2, "a"}, {3, "b"}});
+    TestController& c = *o.controller;
+    ASSERT_TRUE(c.OptionFlags() & TcxCustomDataController::dcoAssignGroupingValues);
+    o.Group(1);
+    c.FullExpand();  // [0:a+] 1 [0:b+] 0 2
+    c.FocusRecord(0);
+    c.StartInsert();  // the new record 0 goes before the focused one
+    c.WriteItemEditValue(0, Variant(9));
+    c.PostEditing();
+    EXPECT_EQ(c.ReadItemValue(0, 1).ToString(), "b");
+    EXPECT_EQ(o.Rows(), "[0:a+] 2 [0:b+] *0 1 3");
+}
+
 TEST(Provider, ForcedPostKeepsAnUnmodifiedInsert)
 {
     RecordingOwner o = Names();
@@ -293,8 +309,22 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DataChangeMerge,
     ::testing::Values(MergeCase{"OneItem", {{1, 0}, {1, 0}}, "Data 0 0 1 | RecordChanged 1 0 | DataChanged"},
                       MergeCase{"TwoItemsOfOneRecord", {{1, 0}, {1, 1}}, "Data 1 -1 1 | RecordChanged 1 -1 | DataChanged"},
-                      MergeCase{"TwoRecords", {{1, 0}, {2, 0}}, "Data 4 0 2 | DataChanged"}),
+                      MergeCase{"TwoRecords", {{1, 0}, {2, 0}}, "Data 4 0 2 | DataChanged"},
+                      MergeCase{"ThreeWritesOverTwoRecords", {{1, 0}, {2, 0}, {2, 0}}, "Data 4 0 2 | DataChanged"},
+                      MergeCase{"BackToTheFirstRecord", {{1, 0}, {2, 1}, {1, 0}}, "Data 4 0 1 | DataChanged"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DataController, AWriteIntoARecordAddedInTheSameBatchStillReportsTheInsertion)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    c.BeginUpdate();
+    c.ChangeRecordCount(5);
+    c.WriteItemValue(4, 1, Variant("new"));
+    c.EndUpdate();
+    EXPECT_EQ(o.Log().substr(0, 7), "Data 2 ");
+    EXPECT_EQ(c.RowCount(), 5);
+}
 
 TEST(DataController, ChangingTheRecordCount)
 {
@@ -422,6 +452,19 @@ TEST(DataController, RangeSelectionFromTheAnchor)
     EXPECT_EQ(o.Rows(), "0 1 *#2 3");
 }
 
+TEST(DataController, ARecordInsertedAtTheFocusedOnePushesFocusAndSelectionOn)
+{
+    RecordingOwner o({TcxIntegerValueType::Instance()});
+    o.Load({{0}, {1}, {2}, {3}, {4}});
+    TestController& c = *o.controller;
+    c.ChangeMultiSelect(true);
+    c.ChangeFocusedRow(2);
+    c.SyncSelectionWithFocus();
+    ASSERT_EQ(o.Rows(), "0 1 *#2 3 4");
+    c.InsertNewRecord(2);
+    EXPECT_EQ(o.Rows(), "0 1 2 *#3 4 5");
+}
+
 TEST(DataController, ABookmarkIsLostWithItsRecord)
 {
     RecordingOwner o = Names();
@@ -471,6 +514,17 @@ TEST(DataController, IncrementalFilterMatchesCaseInsensitivePrefixes)
     EXPECT_EQ(c.ApplyIncrementalFilter(1, "zz"), -1);
     EXPECT_EQ(c.RowCount(), 0);
     c.ClearIncrementalFilter();
+    EXPECT_EQ(c.RowCount(), 4);
+}
+
+TEST(DataController, RemovingTheColumnOfTheIncrementalFilterShowsEveryRowAtOnce)
+{
+    RecordingOwner o = Names();
+    TestController& c = *o.controller;
+    c.ApplyIncrementalFilter(1, "B");
+    ASSERT_EQ(c.RowCount(), 2);
+    c.UnregisterItem(o.columns[1].get());
+    EXPECT_FALSE(c.IsIncrementalFilterActive());
     EXPECT_EQ(c.RowCount(), 4);
 }
 

@@ -71,6 +71,14 @@ TEST(WeekStartDate, FromEachFirstDay)
     EXPECT_EQ(WeekStartDate(wednesday, 3), wednesday);
 }
 
+TEST(WeekStartDate, ADateBefore1900WithATimeKeepsItsDay)
+{
+    // 1899-12-20 18:00 is -10.75: the day is the truncated -10, a Wednesday.
+    const platform::TDateTime wednesdayEvening = platform::EncodeDate(1899, 12, 20) - 0.75;
+    EXPECT_EQ(DayOfWeekOf(wednesdayEvening), 4);
+    EXPECT_EQ(WeekStartDate(wednesdayEvening, 1), platform::EncodeDate(1899, 12, 18));
+}
+
 TEST(SameTextOrPrefix, Table)
 {
     EXPECT_TRUE(SameTextOrPrefix("Apple", "ap", true));

@@ -138,13 +138,16 @@ struct CurrencyCase {
 };
 
 const CurrencyCase kCurrencyCases[] = {
-    {"Dollar", "$", 0, 0, 2, "$,0.00;($,0.00)"},
-    {"Real", "R$", 2, 12, 2, "R$ ,0.00;R$ -,0.00"},
-    {"Euro", "€", 3, 8, 2, ",0.00 €;-,0.00 €"},
-    {"SymbolWithDots", "ر.س.", 3, 5, 2, ",0.00 ر'.'س'.';-,0.00ر'.'س'.'"},
-    {"NoDecimals", "¥", 0, 1, 0, "¥,0.;-¥,0."},
-    {"TrailingMinusAfterBlank", "kr", 3, 10, 2, ",0.00 kr;,0.00 kr-"},
-    {"ParenthesesWithBlank", "CHF", 2, 14, 2, "CHF ,0.00;(CHF ,0.00)"},
+    {"Dollar", "$", 0, 0, 2, "'$',0.00;('$',0.00)"},
+    {"Real", "R$", 2, 12, 2, "'R$' ,0.00;'R$' -,0.00"},
+    {"Euro", "€", 3, 8, 2, ",0.00 '€';-,0.00 '€'"},
+    {"SymbolWithDots", "ر.س.", 3, 5, 2, ",0.00 'ر.س.';-,0.00'ر.س.'"},
+    {"NoDecimals", "¥", 0, 1, 0, "'¥',0.;-'¥',0."},
+    {"TrailingMinusAfterBlank", "kr", 3, 10, 2, ",0.00 'kr';,0.00 'kr'-"},
+    {"ParenthesesWithBlank", "CHF", 2, 14, 2, "'CHF' ,0.00;('CHF' ,0.00)"},
+    // Letters and digits of the number format in a symbol are its own text.
+    {"SymbolWithFormatCharacters", "E0#", 1, 5, 2, ",0.00'E0#';-,0.00'E0#'"},
+    {"SymbolWithQuote", "a'b", 0, 1, 2, "'a'\"'\"'b',0.00;-'a'\"'\"'b',0.00"},
 };
 
 class CurrencyFormatTest : public ::testing::TestWithParam<CurrencyCase> {};
@@ -168,7 +171,7 @@ TEST(FormatControllerTest, CurrencyFormatOfTheCommaLocale)
     FreeFormatControllerInstance();
     ScopedFormatSettings fs(TFormatSettings::Comma());
     TcxFormatController controller;
-    EXPECT_EQ(controller.CurrencyDisplayFormat(), QStringLiteral("R$ ,0.00;R$ -,0.00"));
+    EXPECT_EQ(controller.CurrencyDisplayFormat(), QStringLiteral("'R$' ,0.00;'R$' -,0.00"));
 }
 
 TEST(FormatControllerTest, PositionsFindTheirItems)

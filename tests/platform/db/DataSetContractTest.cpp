@@ -332,6 +332,22 @@ TEST_P(DataSetContract, CancelOfAnInsertionReturnsToTheRecordBefore)
     }
 }
 
+TEST_P(DataSetContract, AnInsertionThatFailsIsCancelled)
+{
+    TDataSet& d = Open(20);
+    d.SetRecNo(7);
+    d.OnNewRecord = [](TDataSet*) { throw EDatabaseError(QStringLiteral("no defaults")); };
+    EXPECT_THROW(d.Insert(), EDatabaseError);
+    EXPECT_EQ(d.State(), dsBrowse);
+    EXPECT_EQ(Id(), 7);
+    d.OnNewRecord = nullptr;
+    d.FieldByName(QStringLiteral("NAME")).OnValidate = [](TField*) { throw EDatabaseError(QStringLiteral("refused")); };
+    EXPECT_THROW(d.AppendRecord({100, "New"}), EDatabaseError);
+    EXPECT_EQ(d.State(), dsBrowse);
+    EXPECT_EQ(Id(), 7);
+    EXPECT_EQ(d.RecordCount(), 20);
+}
+
 TEST_P(DataSetContract, InsertAndAppendInTheWindow)
 {
     TDataSet& d = Open(20);
@@ -603,7 +619,9 @@ TEST_P(DataSetContract, Filters)
         d.SetFilter(QString::fromLatin1(c.filter));
         d.SetFiltered(true);
         EXPECT_EQ(d.RecordCount(), c.count);
-        if (c.count) EXPECT_EQ(Id(), c.firstId);
+        if (c.count) {
+            EXPECT_EQ(Id(), c.firstId);
+        }
         EXPECT_EQ(d.RecNo(), c.count ? 1 : -1);
         d.SetFiltered(false);
     }

@@ -73,7 +73,7 @@ private:
 
 class SqlBackend : public Backend {
 public:
-    explicit SqlBackend(bool firebird) : m_firebird(firebird)
+    explicit SqlBackend(bool firebird)
     {
         if (!m_dir.isValid()) throw std::runtime_error("no temporary folder");
         const QString path = firebird ? testsupport::CreateFirebirdTestDatabase(m_dir, QStringLiteral("test.fdb"))
@@ -152,7 +152,6 @@ private:
         if (!q.exec(sql)) throw std::runtime_error(q.lastError().text().toStdString());
     }
 
-    bool m_firebird;
     QTemporaryDir m_dir;
     TDatabase m_db;
 };

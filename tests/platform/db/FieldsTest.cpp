@@ -106,7 +106,9 @@ TEST_F(FieldsFixture, DisplayAndEditTexts)
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.field);
         EXPECT_EQ(F(c.field).DisplayText(), QString::fromUtf8(c.display));
-        if (std::string(c.field) != "BL") EXPECT_EQ(F(c.field).Text(), QString::fromUtf8(c.edit));
+        if (std::string(c.field) != "BL") {
+            EXPECT_EQ(F(c.field).Text(), QString::fromUtf8(c.edit));
+        }
     }
     static_cast<TBooleanField&>(F("B")).SetDisplayValues(QStringLiteral("Sim;Não"));
     EXPECT_EQ(F("B").DisplayText(), QStringLiteral("Sim"));

@@ -54,7 +54,9 @@ TEST(DeclaredFieldType, MapsDeclaredColumnTypes)
         const TDeclaredType t = DeclaredFieldType(QString::fromLatin1(c.declared));
         EXPECT_EQ(t.DataType, c.type);
         EXPECT_EQ(t.Size, c.size);
-        if (c.precision) EXPECT_EQ(t.Precision, c.precision);
+        if (c.precision) {
+            EXPECT_EQ(t.Precision, c.precision);
+        }
     }
 }
 
@@ -293,6 +295,46 @@ TEST_P(SqlDataSets, StatementsAndTransactions)
     EXPECT_EQ(t->FieldByName(QStringLiteral("ID")).AsInteger(), 4);
 }
 
+TEST_P(SqlDataSets, TableDroppedByAnotherConnectionGivesTheEnginesErrorOnDelete)
+{
+    // Firebird does not drop a table another attachment has in use.
+    if (GetParam()) GTEST_SKIP() << "SQLite only";
+    auto t = Table();
+    t->Last();  // every row read, so no statement of this connection holds the table
+    TDatabase other;
+    other.SetDatabaseName(db.DatabaseName());
+    other.Open();
+    other.ExecSQL(QStringLiteral("DROP TABLE KINDS"));
+    try {
+        t->Delete();
+        FAIL() << "a row of a dropped table was deleted";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Text().startsWith(QStringLiteral("Cannot delete from 'KINDS'"))) << e.Text().toStdString();
+        EXPECT_TRUE(e.Text().contains(QStringLiteral("no such table"))) << e.Text().toStdString();
+    }
+    EXPECT_EQ(t->RecordCount(), 5);
+}
+
+TEST_P(SqlDataSets, RefreshThatFailsKeepsTheRowsAndTheRecord)
+{
+    if (GetParam()) GTEST_SKIP() << "SQLite only";
+    auto t = Table();
+    t->Last();  // every row read, so no statement of this connection holds the table
+    t->First();
+    t->MoveBy(2);
+    TDatabase other;
+    other.SetDatabaseName(db.DatabaseName());
+    other.Open();
+    other.ExecSQL(QStringLiteral("DROP TABLE KINDS"));
+    EXPECT_THROW(t->Refresh(), EDatabaseError);
+    EXPECT_EQ(t->RecordCount(), 5);
+    EXPECT_EQ(t->RecNo(), 3);
+    EXPECT_EQ(t->FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("n3"));
+    t->Edit();
+    EXPECT_EQ(t->State(), dsEdit);
+    t->Cancel();
+}
+
 TEST_P(SqlDataSets, MissingTablesAndDatabasesAreClearErrors)
 {
     TTable t;
@@ -308,7 +350,9 @@ TEST_P(SqlDataSets, MissingTablesAndDatabasesAreClearErrors)
     }
     other.SetDatabaseName(dir.filePath(QStringLiteral("missing/folder/x.db")));
     EXPECT_THROW(other.Open(), EDatabaseError);
-    if (GetParam()) EXPECT_THROW(TDatabase::CreateFirebirdDatabase(dir.filePath(QStringLiteral("t.fdb"))), EDatabaseError);
+    if (GetParam()) {
+        EXPECT_THROW(TDatabase::CreateFirebirdDatabase(dir.filePath(QStringLiteral("t.fdb"))), EDatabaseError);
+    }
 }
 
 std::string EngineName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Firebird" : "SQLite"; }

@@ -1,0 +1,62 @@
+// A console reporter that also keeps the mean real time of every benchmark over its repetitions,
+// for a program's last line comparing two of them.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class BenchmarkRecorder : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        // Aggregate rows (mean, median, deviation) are left out so that only real runs are averaged.
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                Sum& sum = m_sums[run.run_name.function_name];
+                sum.total += run.GetAdjustedRealTime();
+                ++sum.count;
+            }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // The mean of a benchmark (its function name, without arguments), or nothing when it did not run.
+    std::optional<double> Mean(const std::string& function) const
+    {
+        const auto it = m_sums.find(function);
+        if (it == m_sums.end() || it->second.count == 0) return std::nullopt;
+        return it->second.total / it->second.count;
+    }
+    // The mean, 0 when the benchmark did not run.
+    double Time(const std::string& function) const { return Mean(function).value_or(0.0); }
+
+    // The peer's summed means over ours as "N.Nx", "n/a" when any of them did not run.
+    std::string Ratio(std::initializer_list<const char*> ours, std::initializer_list<const char*> peer) const
+    {
+        const auto total = [&](std::initializer_list<const char*> names) -> std::optional<double> {
+            double sum = 0;
+            for (const char* name : names) {
+                const std::optional<double> mean = Mean(name);
+                if (!mean) return std::nullopt;
+                sum += *mean;
+            }
+            return sum;
+        };
+        const std::optional<double> a = total(ours), b = total(peer);
+        if (!a || !b || *a <= 0) return "n/a";
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1fx", *b / *a);
+        return text;
+    }
+
+private:
+    struct Sum {
+        double total = 0;
+        int count = 0;
+    };
+    std::map<std::string, Sum> m_sums;
+};

@@ -1,0 +1,98 @@
+// Change notices of a watched folder after entries are created, renamed and removed, and after
+// the folder itself goes. Waits run the event loop with a time-out.
+#include "ShellTestSupport.h"
+
+#include "controls/shell/cxShellCommon_Watch.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace cx;
+using shelltest::TempHome;
+
+struct Notice {
+    unsigned EventId;
+    TItemIDList Pidl1, Pidl2;
+};
+
+class ShellChangeNotifyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home.MakeFolder("watched");
+        folder = ParseShellName(home.File("watched"));
+        ASSERT_TRUE(registration.Register(folder, [this](unsigned id, const TItemIDList& p1, const TItemIDList& p2) {
+            notices.push_back({id, p1, p2});
+        }));
+    }
+
+    // Runs the event loop until a notice newer than `seen` arrives.
+    bool NextNotice(std::size_t seen) { return testsupport::WaitUntil([&] { return notices.size() > seen; }, 5000); }
+
+    TempHome home;
+    TItemIDList folder;
+    TcxShellChangeRegistration registration;
+    std::vector<Notice> notices;
+};
+
+TEST_F(ShellChangeNotifyTest, CreatingRenamingAndRemovingAnEntryEachBringANotice)
+{
+    const struct {
+        const char* label;
+        std::function<void()> change;
+    } steps[] = {
+        {"created", [&] { home.WriteFile("watched/new.txt"); }},
+        {"renamed", [&] { QFile::rename(home.File("watched/new.txt"), home.File("watched/renamed.txt")); }},
+        {"removed", [&] { QFile::remove(home.File("watched/renamed.txt")); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.label);
+        const std::size_t seen = notices.size();
+        step.change();
+        ASSERT_TRUE(NextNotice(seen));
+        EXPECT_EQ(notices.back().EventId, SHCNE_UPDATEDIR);
+        EXPECT_EQ(notices.back().Pidl1, folder);
+        EXPECT_TRUE(notices.back().Pidl2.IsNil());
+    }
+}
+
+TEST_F(ShellChangeNotifyTest, TheFolderGoingIsItsOwnNotice)
+{
+    const std::size_t seen = notices.size();
+    QDir(home.File("watched")).removeRecursively();
+    ASSERT_TRUE(NextNotice(seen));
+    EXPECT_EQ(notices.back().EventId, SHCNE_RMDIR);
+}
+
+TEST_F(ShellChangeNotifyTest, AHandlerMayDropItsRegistration)
+{
+    TcxShellChangeRegistration own;
+    int calls = 0;
+    ASSERT_TRUE(own.Register(folder, [&](unsigned, const TItemIDList&, const TItemIDList&) {
+        ++calls;
+        own.Deregister();
+    }));
+    home.WriteFile("watched/a");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return calls > 0; }, 5000));
+    EXPECT_FALSE(own.IsRegistered());
+    home.WriteFile("watched/b");
+    const std::size_t seen = notices.size();
+    ASSERT_TRUE(NextNotice(seen));  // the other registration still hears it
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ShellChangeNotifyTest, NothingIsWatchedWithoutAFolderOnDisk)
+{
+    TcxShellChangeRegistration other;
+    const auto ignore = [](unsigned, const TItemIDList&, const TItemIDList&) {};
+    EXPECT_FALSE(other.Register(VirtualFolderPidl(cxShellComputerKey), ignore));
+    EXPECT_FALSE(other.Register(ParseShellName(home.File("missing")), ignore));
+    EXPECT_FALSE(other.IsRegistered());
+    EXPECT_TRUE(other.Register(folder, ignore));
+    EXPECT_EQ(other.Folder(), folder);
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// Folders on disk through the folder interface, on temporary trees: listing, attributes, names in
+// several scripts, parsing, renaming, the trash, drops, MIME data and context actions.
+#include "ShellTestSupport.h"
+
+#include "controls/shell/cxShellCommon_Types.h"
+
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace cx;
+using shelltest::TempHome;
+
+class ShellFileSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home.MakeFolder("tree/sub");
+        home.MakeFolder("tree/.hidden-folder");
+        home.WriteFile("tree/a.txt", "hello");
+        home.WriteFile("tree/.hidden.txt");
+        home.WriteFile("tree/sub/inner.png");
+        QFile::link(home.File("tree/a.txt"), home.File("tree/link.txt"));
+        folder = ShellFolderOfPath(home.File("tree"));
+        ASSERT_TRUE(folder);
+    }
+
+    QStringList ListedNames(TSHContF flags) const
+    {
+        QStringList names;
+        const std::vector<TItemIDList> children = folder->EnumObjects(flags).value();
+        for (const TItemIDList& child : children) names << ItemDisplayName(*folder, child);
+        names.sort();
+        return names;
+    }
+
+    TItemIDList Child(const QString& name) const { return folder->ParseDisplayName(name); }
+
+    TempHome home;
+    IShellFolderPtr folder;
+};
+
+TEST_F(ShellFileSystemTest, EnumerationListsWhatTheFlagsAskFor)
+{
+    const struct {
+        const char* label;
+        TSHContF flags;
+        QStringList names;
+    } cases[] = {
+        {"folders", SHCONTF_FOLDERS, {"sub"}},
+        {"files", SHCONTF_NONFOLDERS, {"a.txt", "link.txt"}},
+        {"both", SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, {"a.txt", "link.txt", "sub"}},
+        {"with hidden", SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN,
+         {".hidden-folder", ".hidden.txt", "a.txt", "link.txt", "sub"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(ListedNames(c.flags), c.names);
+    }
+    EXPECT_FALSE(ShellFolderOfPath(home.File("tree/missing")));
+    EXPECT_FALSE(ShellFolderOfPath(home.File("tree/a.txt")));  // a file is no folder
+}
+
+TEST_F(ShellFileSystemTest, AttributesOfEntries)
+{
+    constexpr TSFGAOF all = 0xFFFFFFFF;
+    const struct {
+        const char* label;
+        const char* name;
+        TSFGAOF set, clear;
+    } cases[] = {
+        {"file", "a.txt", SFGAO_FILESYSTEM | SFGAO_STREAM | SFGAO_CANRENAME | SFGAO_CANDELETE,
+         SFGAO_FOLDER | SFGAO_HIDDEN | SFGAO_LINK},
+        {"folder", "sub", SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_DROPTARGET | SFGAO_CANRENAME,
+         SFGAO_STREAM | SFGAO_HIDDEN | SFGAO_HASSUBFOLDER},
+        {"hidden file", ".hidden.txt", SFGAO_HIDDEN, SFGAO_FOLDER},
+        {"hidden folder", ".hidden-folder", SFGAO_HIDDEN | SFGAO_FOLDER, 0},
+        {"link", "link.txt", SFGAO_LINK | SFGAO_STREAM, SFGAO_FOLDER},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::optional<TSFGAOF> attributes = folder->GetAttributesOf(Child(c.name), all);
+        ASSERT_TRUE(attributes);
+        EXPECT_EQ(*attributes & c.set, c.set);
+        EXPECT_EQ(*attributes & c.clear, 0u);
+    }
+    EXPECT_FALSE(folder->GetAttributesOf(TItemIDList::FromItem({TcxShellItemKind::FileSystem, 0, "gone"}), all));
+}
+
+TEST_F(ShellFileSystemTest, EntriesOfAReadOnlyFolderCannotBeRenamed)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+    const IShellFolderPtr sub = folder->BindToObject(Child("sub"));
+    ASSERT_TRUE(sub);
+    ASSERT_EQ(::chmod(home.File("tree/sub").toUtf8().constData(), 0555), 0);
+    const std::optional<TSFGAOF> attributes = sub->GetAttributesOf(sub->ParseDisplayName("inner.png"), SFGAO_CAPABILITYMASK);
+    ::chmod(home.File("tree/sub").toUtf8().constData(), 0755);
+    ASSERT_TRUE(attributes);
+    EXPECT_EQ(*attributes & (SFGAO_CANRENAME | SFGAO_CANDELETE | SFGAO_CANMOVE), 0u);
+    EXPECT_TRUE(*attributes & SFGAO_CANCOPY);
+}
+
+TEST_F(ShellFileSystemTest, SubFoldersAreSeenOnlyWhenAsked)
+{
+    home.MakeFolder("tree/sub/deeper");
+    const std::optional<TSFGAOF> attributes = folder->GetAttributesOf(Child("sub"), SFGAO_HASSUBFOLDER);
+    ASSERT_TRUE(attributes);
+    EXPECT_TRUE(*attributes & SFGAO_HASSUBFOLDER);
+    home.MakeFolder("tree/empty");
+    EXPECT_FALSE(FolderHasSubItems(*folder, Child("empty"), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS));
+    EXPECT_TRUE(FolderHasSubItems(*folder, Child("sub"), SHCONTF_NONFOLDERS));
+    EXPECT_FALSE(FolderHasSubItems(*folder, Child("a.txt"), SHCONTF_NONFOLDERS));
+}
+
+TEST_F(ShellFileSystemTest, NamesInSeveralScriptsSurviveEveryStep)
+{
+    const QStringList names{QString::fromUtf8("Ελληνικά.txt"), QString::fromUtf8("日本語のファイル"),
+                            QString::fromUtf8("עברית.md"), QString::fromUtf8("Кириллица"),
+                            QString::fromUtf8("emoji 🦊.png"), QString::fromUtf8("e\u0301cole")};
+    for (const QString& name : names) home.WriteFile("tree/" + name);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const TItemIDList child = Child(name);
+        ASSERT_FALSE(child.IsNil());
+        EXPECT_EQ(ItemDisplayName(*folder, child), name);
+        EXPECT_EQ(folder->GetDisplayNameOf(child, SHGDN_FORPARSING), home.File("tree/" + name));
+        const TItemIDList absolute = JoinPidls(folder->AbsoluteIdList(), child);
+        EXPECT_EQ(PidlToFileSystemPath(absolute), home.File("tree/" + name));
+        EXPECT_EQ(ParseShellName(home.File("tree/" + name)), absolute);
+    }
+    EXPECT_TRUE(ListedNames(SHCONTF_NONFOLDERS).contains(names[1]));
+}
+
+TEST_F(ShellFileSystemTest, ParsingWalksDownAndRefusesWhatIsNotThere)
+{
+    EXPECT_EQ(PidlDepth(folder->ParseDisplayName("sub/inner.png")), 2);
+    EXPECT_EQ(folder->ParseDisplayName("./sub"), Child("sub"));
+    for (const char* name : {"missing", "sub/missing", "../tree", "/etc"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(folder->ParseDisplayName(name).IsNil());
+    }
+    const IShellFolderPtr sub = folder->BindToObject(folder->ParseDisplayName("sub"));
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->AbsoluteIdList(), JoinPidls(folder->AbsoluteIdList(), Child("sub")));
+    EXPECT_FALSE(folder->BindToObject(Child("a.txt")));
+}
+
+TEST_F(ShellFileSystemTest, ComparingOrdersNamesWithoutCaseFirst)
+{
+    for (const char* name : {"B.txt", "c.txt", "Ä.txt", "ä.txt"}) home.WriteFile(QString("tree/") + name);
+    const struct {
+        const char* a;
+        const char* b;
+        int order;
+    } cases[] = {
+        {"a.txt", "B.txt", -1}, {"B.txt", "a.txt", 1}, {"B.txt", "c.txt", -1},
+        {"a.txt", "a.txt", 0},  {"Ä.txt", "ä.txt", -1}, {"ä.txt", "c.txt", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " " + c.b);
+        const int order = folder->CompareIDs(0, Child(QString::fromUtf8(c.a)), Child(QString::fromUtf8(c.b)));
+        EXPECT_EQ((order > 0) - (order < 0), c.order);
+    }
+    home.WriteFile("tree/big.txt", QByteArray(100, 'x'));
+    EXPECT_GT(folder->CompareIDs(1, Child("big.txt"), Child("a.txt")), 0);  // by size
+    EXPECT_LT(folder->CompareIDs(1, Child("a.txt"), Child("link.txt")), 0);  // the same size: by name
+}
+
+TEST_F(ShellFileSystemTest, RenameKeepsWhatIsThereAndRefusesBadNames)
+{
+    const TItemIDList renamed = folder->SetNameOf(Child("a.txt"), QString::fromUtf8("ñame.txt"));
+    ASSERT_FALSE(renamed.IsNil());
+    EXPECT_EQ(ItemDisplayName(*folder, renamed), QString::fromUtf8("ñame.txt"));
+    EXPECT_TRUE(QFileInfo::exists(home.File(QString::fromUtf8("tree/ñame.txt"))));
+
+    home.WriteFile("tree/b.txt", "keep me");
+    for (const QString& name : {QString("b.txt"), QString(""), QString("x/y"), QString(".."), QString(".")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(folder->SetNameOf(renamed, name).IsNil());
+    }
+    QFile kept(home.File("tree/b.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "keep me");
+}
+
+TEST_F(ShellFileSystemTest, MovingToTheTrashLeavesTheEntryInTheTrashFolder)
+{
+    ASSERT_TRUE(folder->InvokeAction("trash", {Child("a.txt")}));
+    EXPECT_FALSE(QFileInfo::exists(home.File("tree/a.txt")));
+
+    const IShellFolderPtr trash = BindToFolder(VirtualFolderPidl(cxShellTrashKey));
+    ASSERT_TRUE(trash);
+    const std::vector<TItemIDList> trashed = trash->EnumObjects(SHCONTF_NONFOLDERS).value();
+    ASSERT_EQ(trashed.size(), 1u);
+    EXPECT_EQ(ItemDisplayName(*trash, trashed[0]), "a.txt");
+    const std::optional<TSFGAOF> attributes = trash->GetAttributesOf(trashed[0], SFGAO_CAPABILITYMASK);
+    ASSERT_TRUE(attributes);
+    EXPECT_EQ(*attributes & (SFGAO_CANRENAME | SFGAO_CANDELETE), 0u);
+    EXPECT_TRUE(trash->SetNameOf(trashed[0], "b.txt").IsNil());
+}
+
+TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
+{
+    home.MakeFolder("target");
+    home.MakeFolder("source/folder");
+    home.WriteFile("source/folder/f.txt", "f");
+    home.WriteFile("source/copy.txt", "c");
+    home.WriteFile("source/move.txt", "m");
+    home.WriteFile("source/link.txt", "l");
+    const IShellFolderPtr target = ShellFolderOfPath(home.File("target"));
+    ASSERT_TRUE(target);
+    const auto drop = [&](const QString& name, std::uint32_t effect) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(home.File("source/" + name))});
+        return target->Drop(data, effect);
+    };
+    EXPECT_TRUE(drop("copy.txt", DROPEFFECT_COPY));
+    EXPECT_TRUE(drop("folder", DROPEFFECT_COPY));
+    EXPECT_TRUE(drop("move.txt", DROPEFFECT_MOVE));
+    EXPECT_TRUE(drop("link.txt", DROPEFFECT_LINK));
+    EXPECT_TRUE(QFileInfo::exists(home.File("source/copy.txt")));
+    EXPECT_TRUE(QFileInfo::exists(home.File("target/copy.txt")));
+    EXPECT_TRUE(QFileInfo::exists(home.File("target/folder/f.txt")));
+    EXPECT_FALSE(QFileInfo::exists(home.File("source/move.txt")));
+    EXPECT_TRUE(QFileInfo::exists(home.File("target/move.txt")));
+    EXPECT_TRUE(QFileInfo(home.File("target/link.txt")).isSymLink());
+
+    EXPECT_FALSE(drop("copy.txt", DROPEFFECT_COPY));  // the copy is there already
+    home.MakeFolder("source/folder/inside");
+    const IShellFolderPtr inside = ShellFolderOfPath(home.File("source/folder/inside"));
+    QMimeData self;
+    self.setUrls({QUrl::fromLocalFile(home.File("source/folder"))});
+    EXPECT_FALSE(inside->Drop(self, DROPEFFECT_COPY));
+    EXPECT_EQ(target->DropEffects(QMimeData()), DROPEFFECT_NONE);
+}
+
+TEST_F(ShellFileSystemTest, MimeDataCarriesUrlsAndIdentifiers)
+{
+    const std::vector<TItemIDList> children{Child("a.txt"), Child("sub")};
+    const std::unique_ptr<QMimeData> data = folder->GetMimeData(children);
+    EXPECT_EQ(data->urls(), (QList<QUrl>{QUrl::fromLocalFile(home.File("tree/a.txt")),
+                                        QUrl::fromLocalFile(home.File("tree/sub"))}));
+    const std::optional<std::vector<TItemIDList>> lists = IdListsFromMimeData(*data);
+    ASSERT_TRUE(lists);
+    EXPECT_EQ(lists->at(0), JoinPidls(folder->AbsoluteIdList(), children[0]));
+}
+
+TEST_F(ShellFileSystemTest, OpeningGoesThroughTheLauncher)
+{
+    std::vector<QUrl> opened;
+    const TcxShellLauncher previous = SetShellLauncher([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const std::vector<TcxShellAction> actions = folder->ContextActions({Child("a.txt")});
+    std::vector<QString> verbs;
+    for (const TcxShellAction& action : actions) verbs.push_back(action.Verb);
+    EXPECT_EQ(verbs, (std::vector<QString>{"open", "copy", "trash", "rename"}));
+    EXPECT_TRUE(folder->InvokeAction("open", {Child("a.txt")}));
+    EXPECT_FALSE(folder->InvokeAction("rename", {Child("a.txt")}));
+    EXPECT_FALSE(folder->InvokeAction("unknown", {Child("a.txt")}));
+    SetShellLauncher(previous);
+    EXPECT_EQ(opened, (std::vector<QUrl>{QUrl::fromLocalFile(home.File("tree/a.txt"))}));
+}
+
+TEST_F(ShellFileSystemTest, TypesAndIconsComeFromTheNameAlone)
+{
+    home.WriteFile("tree/fake.png", "not a picture at all");
+    const TcxShellItemTypeInfo png = folder->GetTypeInfo(Child("fake.png"));
+    EXPECT_EQ(png.IconName, "image-png");
+    const TcxShellItemTypeInfo sub = folder->GetTypeInfo(Child("sub"));
+    EXPECT_EQ(sub.IconName, "folder");
+    EXPECT_EQ(sub.OpenIconName, "folder-open");
+    EXPECT_EQ(ShellIconIndex("folder"), DefaultFolderIconIndex());
+    EXPECT_EQ(ShellIconIndex("folder-open"), DefaultOpenFolderIconIndex());
+    const int index = ShellIconIndex(png.IconName);
+    EXPECT_GT(index, DefaultOpenFolderIconIndex());
+    EXPECT_EQ(ShellIconIndex(png.IconName), index);
+    EXPECT_EQ(ShellIconName(index), "image-png");
+    EXPECT_FALSE(ShellIcon(index).isNull());
+    EXPECT_TRUE(ShellIcon(ShellIconCount()).isNull());
+}
+
+}  // namespace

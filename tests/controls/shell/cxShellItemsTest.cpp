@@ -1,0 +1,395 @@
+// Items, their details and detail texts, the producer's list, the detail columns, the root, the
+// options and the drag-and-drop settings.
+#include "ShellProducerSupport.h"
+
+#include "controls/shell/cxShellCommon_Types.h"
+
+#include "platform/ComponentStreams.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <latch>
+#include <thread>
+
+namespace {
+
+using namespace cx;
+using shelltest::FakeFolder;
+using shelltest::RecordingOwner;
+using shelltest::TempHome;
+using shelltest::TestProducer;
+
+std::shared_ptr<FakeFolder> SampleFolder()
+{
+    auto folder = std::make_shared<FakeFolder>();
+    folder->Add({"zeta.txt", SFGAO_FILESYSTEM | SFGAO_CANRENAME, "text", "text-plain"});
+    folder->Add({"alpha", SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_DROPTARGET, "folder", "folder"});
+    folder->Add({"beta.lnk", SFGAO_LINK | SFGAO_SHARE, "link", "emblem-symbolic-link"});
+    folder->Add({"omega", SFGAO_FOLDER, "folder", "folder"});
+    folder->Add({".secret", SFGAO_HIDDEN | SFGAO_REMOVABLE, "hidden", "text-plain"});
+    return folder;
+}
+
+QStringList Names(const TcxCustomItemProducer& producer)
+{
+    const auto lock = producer.LockForRead();
+    QStringList names;
+    for (int i = 0; i < producer.ItemCount(); ++i) names << producer.Item(i).DisplayName();
+    return names;
+}
+
+class ShellItemsTest : public ::testing::Test {
+protected:
+    RecordingOwner owner;
+    TestProducer producer{&owner, nullptr};
+    std::shared_ptr<FakeFolder> folder = SampleFolder();
+};
+
+TEST_F(ShellItemsTest, FetchingListsSortedContainersFirstAndTellsTheCount)
+{
+    producer.Flags |= SHCONTF_INCLUDEHIDDEN;
+    producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
+    EXPECT_EQ(Names(producer), (QStringList{"alpha", "omega", ".secret", "beta.lnk", "zeta.txt"}));
+    ASSERT_EQ(owner.Count(SCM_SETCOUNT.Number()), 1);
+    EXPECT_EQ(owner.Messages.back().WParam, 5u);
+    EXPECT_EQ(producer.IndexOfIdList(FakeFolder::ChildId("beta.lnk")), 3);
+    EXPECT_EQ(producer.IndexOfIdList(FakeFolder::ChildId("nothing")), -1);
+}
+
+TEST_F(ShellItemsTest, ItemsWithoutNameOrRefusedAreNotListed)
+{
+    folder->NamelessNames << "zeta.txt";
+    producer.AddFolderFilter = [](const TcxShellFolder& f) { return PidlLastItemData(f.AbsoluteIdList())->Name != "omega"; };
+    producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
+    EXPECT_EQ(Names(producer), (QStringList{"alpha", "beta.lnk"}));
+}
+
+TEST_F(ShellItemsTest, TheFirstItemsComeWithTheirDetails)
+{
+    producer.ProcessItems(folder, folder->AbsoluteIdList(), 2);
+    const auto lock = producer.LockForRead();
+    int fetched = 0;
+    for (int i = 0; i < producer.ItemCount(); ++i) fetched += producer.Item(i).DetailsFetched();
+    EXPECT_EQ(fetched, 2);
+}
+
+TEST_F(ShellItemsTest, DetailsMapTheAttributesAndIcons)
+{
+    producer.Flags |= SHCONTF_INCLUDEHIDDEN;
+    producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
+    const struct {
+        const char* name;
+        bool fileSystem, hidden, shared, shortcut, removable, drops, renamable;
+        const char* icon;
+        const char* openIcon;
+    } cases[] = {
+        {"zeta.txt", true, false, false, false, false, false, true, "text-plain", "text-plain"},
+        {"alpha", true, false, false, false, false, true, false, "folder", "folder"},
+        {"beta.lnk", false, false, true, true, false, false, false, "emblem-symbolic-link", "emblem-symbolic-link"},
+        {".secret", false, true, false, false, true, false, false, "text-plain", "text-plain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int index = producer.IndexOfIdList(FakeFolder::ChildId(c.name));
+        ASSERT_GE(index, 0);
+        TcxShellItemInfo& item = producer.Item(index);
+        EXPECT_FALSE(item.DetailsFetched());
+        item.FetchDetails(*folder);
+        ASSERT_TRUE(item.DetailsFetched());
+        EXPECT_EQ(item.IsFileSystemItem(), c.fileSystem);
+        EXPECT_EQ(item.IsHiddenItem(), c.hidden);
+        EXPECT_EQ(item.IsSharedItem(), c.shared);
+        EXPECT_EQ(item.IsShortcut(), c.shortcut);
+        EXPECT_EQ(item.IsRemovableItem(), c.removable);
+        EXPECT_EQ(item.AcceptsDrops(), c.drops);
+        EXPECT_EQ(item.Renamable(), c.renamable);
+        EXPECT_EQ(ShellIconName(item.SysIconIndex()), c.icon);
+        EXPECT_EQ(ShellIconName(item.SysOpenIconIndex()), c.openIcon);
+    }
+}
+
+TEST_F(ShellItemsTest, AnItemWhoseAttributesCannotBeReadKeepsWhatItKnew)
+{
+    folder->UnreadableNames << "zeta.txt";
+    producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
+    TcxShellItemInfo& item = producer.Item(producer.IndexOfIdList(FakeFolder::ChildId("zeta.txt")));
+    EXPECT_FALSE(item.IsContainer());
+    EXPECT_TRUE(item.AcceptsDrops());
+    EXPECT_TRUE(item.Renamable());
+    EXPECT_EQ(item.SysIconIndex(), DefaultFileIconIndex());
+    item.FetchDetails(*folder);
+    EXPECT_TRUE(item.DetailsFetched());
+    EXPECT_TRUE(item.Renamable());
+    EXPECT_EQ(ShellIconName(item.SysIconIndex()), "text-plain");
+}
+
+TEST_F(ShellItemsTest, AFetchThatThrowsLeavesTheItemToBeFetchedAgain)
+{
+    producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
+    TcxShellItemInfo& item = producer.Item(producer.IndexOfIdList(FakeFolder::ChildId("alpha")));
+    folder->OnAttributes = [](const QString&) { throw std::runtime_error("disk gone"); };
+    EXPECT_THROW(item.FetchDetails(*folder), std::runtime_error);
+    EXPECT_FALSE(item.DetailsFetched());
+    EXPECT_FALSE(item.FetchingDetails());
+    folder->OnAttributes = nullptr;
+    item.FetchDetails(*folder);
+    EXPECT_TRUE(item.DetailsFetched());
+}
+
+TEST_F(ShellItemsTest, ASecondFetcherReturnsAtOnceWhileTheFirstWorks)
+{
+    producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
+    TcxShellItemInfo& item = producer.Item(producer.IndexOfIdList(FakeFolder::ChildId("zeta.txt")));
+    std::latch entered(1), release(1);
+    folder->OnAttributes = [&](const QString&) {
+        entered.count_down();
+        release.wait();
+    };
+    std::thread first([&] { item.FetchDetails(*folder); });
+    entered.wait();
+    EXPECT_TRUE(item.FetchingDetails());
+    const int callsBefore = folder->AttributeCalls();
+    item.FetchDetails(*folder);  // returns at once: the other thread owns the fetch
+    EXPECT_EQ(folder->AttributeCalls(), callsBefore);
+    EXPECT_FALSE(item.DetailsFetched());
+    EXPECT_EQ(item.SysIconIndex(), DefaultFileIconIndex());  // still the details known from creation
+    release.count_down();
+    first.join();
+    EXPECT_TRUE(item.DetailsFetched());
+    EXPECT_EQ(ShellIconName(item.SysIconIndex()), "text-plain");
+}
+
+TEST_F(ShellItemsTest, DetailTextsComeFromTheFoldersOwnColumns)
+{
+    folder->Columns = {{"Name", 20}, {"Kind", 10}, {"Hidden column", 5, platform::taLeftJustify, false}, {"Owner", 8}};
+    folder->Add({"with-details", 0, "", "", {"kind 1", "secret", "me"}});
+    producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
+    const TcxShellDetails& columns = producer.DetailColumns();
+    ASSERT_EQ(columns.ColumnCount(), 3);
+    EXPECT_EQ(columns.ColumnAt(1).Caption, "Kind");
+    EXPECT_EQ(columns.ColumnAt(1).ColumnWidth, 80);
+    EXPECT_EQ(columns.ColumnAt(2).ColumnId, 3);
+    TcxShellItemInfo& item = producer.Item(producer.IndexOfIdList(FakeFolder::ChildId("with-details")));
+    item.FetchDetailTexts(*folder, columns);
+    EXPECT_EQ(item.DetailTexts(), (QStringList{"kind 1", "me"}));
+}
+
+TEST(ShellDetailsTest, FileSystemItemsShowSizeTypeAndModified)
+{
+    TempHome home;
+    home.WriteFile("f/notes.txt", QByteArray(1500, 'x'));
+    home.MakeFolder("f/sub");
+    const TItemIDList pidl = ParseShellName(home.File("f"));
+    const IShellFolderPtr folder = BindToFolder(pidl);
+    RecordingOwner owner;
+    TestProducer producer(&owner, nullptr);
+    producer.ProcessItems(folder, pidl, 0);
+    const TcxShellDetails& columns = producer.DetailColumns();
+    ASSERT_EQ(columns.ColumnCount(), 4);
+    EXPECT_EQ(columns.ColumnAt(1).ColumnAlignment, platform::taRightJustify);
+    EXPECT_EQ(columns.ColumnAt(3).Caption, "Modified");
+
+    TcxShellItemInfo& file = producer.Item(producer.IndexOfIdList(folder->ParseDisplayName("notes.txt")));
+    file.FetchDetails(*folder);
+    file.FetchDetailTexts(*folder, columns);
+    ASSERT_EQ(file.DetailTexts().size(), 3);
+    EXPECT_EQ(file.DetailTexts()[0], "          2 KB");
+    EXPECT_EQ(file.DetailTexts()[1], folder->GetTypeInfo(folder->ParseDisplayName("notes.txt")).TypeName);
+    EXPECT_FALSE(file.DetailTexts()[2].isEmpty());
+    TcxShellItemInfo& sub = producer.Item(producer.IndexOfIdList(folder->ParseDisplayName("sub")));
+    sub.FetchDetails(*folder);
+    sub.FetchDetailTexts(*folder, columns);
+    EXPECT_EQ(sub.DetailTexts().size(), 3);
+    EXPECT_FALSE(producer.ItemInfoTip(producer.IndexOfIdList(folder->ParseDisplayName("notes.txt"))).isEmpty());
+}
+
+TEST(ShellProducerTest, ARenamedItemTakesItsNewIdentifier)
+{
+    TempHome home;
+    home.WriteFile("r/old.txt");
+    const TItemIDList pidl = ParseShellName(home.File("r"));
+    const IShellFolderPtr folder = BindToFolder(pidl);
+    TestProducer producer(nullptr, nullptr);
+    producer.ProcessItems(folder, pidl, 1);
+    const auto lock = producer.LockForWrite();
+    TcxShellItemInfo& item = producer.Item(0);
+    const TItemIDList renamed = folder->SetNameOf(item.RelativeIdList(), "new.txt");
+    item.ReplaceIdList(*folder, pidl, renamed);
+    EXPECT_EQ(item.DisplayName(), "new.txt");
+    EXPECT_EQ(item.AbsoluteIdList(), ParseShellName(home.File("r/new.txt")));
+    EXPECT_TRUE(item.DetailsFetched());
+}
+
+TEST(ShellProducerTest, AFolderThatCannotBeListedLeavesTheListEmpty)
+{
+    RecordingOwner owner;
+    TestProducer producer(&owner, nullptr);
+    auto folder = SampleFolder();
+    folder->FailEnumeration = true;
+    producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
+    EXPECT_EQ(producer.ItemCount(), 0);
+    ASSERT_EQ(owner.Count(SCM_SETCOUNT.Number()), 1);
+    EXPECT_EQ(owner.Messages.back().WParam, 0u);
+}
+
+// ---- the root --------------------------------------------------------------------------------
+
+class ShellRootTest : public ::testing::Test {
+protected:
+    TempHome home;
+    TcxCustomShellRoot root;
+    int changes = 0;
+    void SetUp() override
+    {
+        home.MakeFolder("first");
+        home.MakeFolder("second");
+        root.OnRootChange = [this](platform::TObject*) { ++changes; };
+    }
+};
+
+TEST_F(ShellRootTest, ResolvesSpecialFoldersAndPaths)
+{
+    root.ResolveRoot();
+    EXPECT_TRUE(root.IsValid());
+    EXPECT_TRUE(root.Pidl().IsEmpty());
+    EXPECT_EQ(root.Attributes(), SFGAO_FILESYSTEM);
+
+    root.SetBrowseFolder(bfCustomPath);  // with no path: the desktop
+    EXPECT_TRUE(root.Pidl().IsEmpty());
+    root.SetCustomPath(home.File("first"));
+    EXPECT_EQ(root.Pidl(), ParseShellName(home.File("first")));
+    EXPECT_EQ(root.RootParsingName(), home.File("first"));
+    EXPECT_TRUE(root.Attributes() & SFGAO_FOLDER);
+    ASSERT_TRUE(root.FolderObject());
+    EXPECT_EQ(root.FolderObject()->AbsoluteIdList(), root.Pidl());
+
+    root.SetBrowseFolder(bfProfile);
+    EXPECT_EQ(root.Pidl(), VirtualFolderPidl(cxShellHomeKey));
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(ShellRootTest, APathThatCannotBeOpenedKeepsThePreviousOne)
+{
+    root.SetBrowseFolder(bfCustomPath);
+    root.SetCustomPath(home.File("first"));
+    const int before = changes;
+    const std::string message = testsupport::ThrownMessage([&] { root.SetCustomPath(home.File("missing")); });
+    EXPECT_NE(message.find("missing"), std::string::npos);
+    EXPECT_THROW(root.SetCustomPath(home.File("missing")), EcxShellError);
+    EXPECT_EQ(root.CustomPath(), home.File("first"));
+    EXPECT_EQ(root.Pidl(), ParseShellName(home.File("first")));
+    EXPECT_EQ(changes, before);
+
+    // Outside a property change a folder that went leaves the root unresolved, without raising.
+    root.SetCustomPath(home.File("second"));
+    QDir(home.File("second")).removeRecursively();
+    EXPECT_NO_THROW(root.ResolveRoot());
+    EXPECT_FALSE(root.IsValid());
+    EXPECT_TRUE(root.Pidl().IsNil());
+}
+
+TEST_F(ShellRootTest, AssignResolvesAndCanStaySilent)
+{
+    TcxCustomShellRoot source;
+    source.SetBrowseFolder(bfCustomPath);
+    source.SetCustomPath(home.File("second"));
+    root.Assign(&source);
+    EXPECT_EQ(root.Pidl(), source.Pidl());
+    EXPECT_EQ(changes, 1);
+    source.SetCustomPath(home.File("first"));
+    root.AssignWithoutNotify(&source);
+    EXPECT_EQ(root.Pidl(), ParseShellName(home.File("first")));
+    EXPECT_EQ(changes, 1);
+}
+
+// ---- options and settings --------------------------------------------------------------------
+
+TEST(ShellOptionsTest, ListingOptionsTellTheOwnerAndMakeTheFlags)
+{
+    RecordingOwner owner;
+    TcxShellListViewOptions options(&owner);
+    int tipChanges = 0;
+    options.OnToolTipOptionChange = [&](platform::TObject*) { ++tipChanges; };
+    EXPECT_EQ(options.ShellEnumFlags(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS);
+    options.SetShowHidden(true);
+    options.SetShowFolders(false);
+    EXPECT_EQ(options.ShellEnumFlags(), SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN);
+    EXPECT_EQ(owner.Count(SCM_OPTIONSCHANGED.Number()), 2);
+    options.SetContextMenus(false);
+    options.SetShowToolTip(true);
+    options.SetShowToolTip(false);
+    EXPECT_EQ(tipChanges, 1);
+    EXPECT_EQ(owner.Count(SCM_OPTIONSCHANGED.Number()), 2);
+
+    TcxShellListViewOptions copy;
+    options.SetAutoNavigate(false);
+    copy.Assign(&options);
+    EXPECT_FALSE(copy.AutoNavigate());
+    EXPECT_TRUE(copy.AutoExecute());
+    EXPECT_FALSE(copy.ShowToolTip());
+    EXPECT_EQ(copy.ShellEnumFlags(), options.ShellEnumFlags());
+}
+
+// ---- stored forms ----------------------------------------------------------------------------
+
+class ShellSettingsHolder : public platform::TComponent {
+    PLATFORM_CLASS(ShellSettingsHolder, platform::TComponent)
+public:
+    TcxCustomShellRoot Root;
+    TcxShellListViewOptions Options;
+    void DefineProperties(platform::TFiler& filer) override
+    {
+        filer.DefinePersistent("Root", &Root);
+        filer.DefinePersistent("Options", &Options);
+    }
+};
+
+QByteArray Stored(ShellSettingsHolder& holder)
+{
+    platform::TMemoryStream stream;
+    platform::TWriter(stream).WriteComponent(holder);
+    return stream.Data();
+}
+
+TEST(ShellStreamingTest, OnlyValuesOffTheirDefaultsAreStoredAndTheyComeBack)
+{
+    ShellSettingsHolder defaults;
+    EXPECT_EQ(Stored(defaults).size(), 4 + 1 + QByteArray("ShellSettingsHolder").size() + 1 + 1 + 1);
+
+    TempHome home;
+    home.MakeFolder(QString::fromUtf8("données"));
+    ShellSettingsHolder holder;
+    holder.Root.SetBrowseFolder(bfCustomPath);
+    holder.Root.SetCustomPath(home.File(QString::fromUtf8("données")));
+    holder.Options.SetShowHidden(true);
+    holder.Options.SetAutoExecute(false);
+
+    ShellSettingsHolder copy;
+    platform::TMemoryStream stream(Stored(holder));
+    platform::TReader(stream).ReadComponent(copy);
+    EXPECT_EQ(copy.Root.BrowseFolder(), bfCustomPath);
+    EXPECT_EQ(copy.Root.CustomPath(), home.File(QString::fromUtf8("données")));
+    EXPECT_FALSE(copy.Root.IsValid());  // read, not yet resolved
+    copy.Root.ResolveRoot();
+    EXPECT_EQ(copy.Root.Pidl(), holder.Root.Pidl());
+    EXPECT_TRUE(copy.Options.ShowHidden());
+    EXPECT_FALSE(copy.Options.AutoExecute());
+    EXPECT_TRUE(copy.Options.AutoNavigate());
+}
+
+TEST(ShellStreamingTest, AnUnknownFolderNameIsAReadError)
+{
+    const auto shortString = [](const char* text) { return char(std::strlen(text)) + QByteArray(text); };
+    const QByteArray bytes = "TPF0" + shortString("ShellSettingsHolder") + shortString("") +
+                             shortString("Root.BrowseFolder") + char(platform::TValueType::vaIdent) +
+                             shortString("bfNowhere") + shortString("") + shortString("");
+    ShellSettingsHolder holder;
+    platform::TMemoryStream input(bytes);
+    EXPECT_THROW(platform::TReader(input).ReadComponent(holder), platform::EReadError);
+    EXPECT_EQ(holder.Root.BrowseFolder(), bfDesktop);
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// The item-information worker, held at known points by latches inside the folder it asks: the
+// queue's order, pausing with a request in flight, a request that throws, stopping while busy,
+// and notices of an older list generation.
+#include "ShellProducerSupport.h"
+
+#include "TestSupport.h"
+
+#include "controls/shell/cxShellCommon_Types.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <latch>
+#include <thread>
+
+namespace {
+
+using namespace cx;
+using namespace std::chrono_literals;
+using shelltest::FakeFolder;
+using shelltest::RecordingOwner;
+using shelltest::TestProducer;
+
+std::shared_ptr<FakeFolder> NumberedFolder(int count)
+{
+    auto folder = std::make_shared<FakeFolder>();
+    for (int i = 0; i < count; ++i) folder->Add({QStringLiteral("item%1").arg(i), SFGAO_FILESYSTEM, "", "text-plain"});
+    return folder;
+}
+
+// Holds the worker inside the request for one item until released.
+struct Gate {
+    std::latch Entered{1};
+    std::latch Release{1};
+    void Hold() { Entered.count_down(), Release.wait(); }
+};
+
+class ShellWorkerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder->OnAttributes = [this](const QString& name) {
+            {
+                const std::lock_guard lock(mutex);
+                order.push_back(name);
+            }
+            if (name == heldName) gate.Hold();
+            if (name == failingName) throw std::runtime_error("cannot read " + name.toStdString());
+        };
+        producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
+        order.clear();  // what making the items asked
+    }
+
+    std::vector<QString> Order()
+    {
+        const std::lock_guard lock(mutex);
+        return order;
+    }
+    bool Fetched(int index) { return producer.Item(index).DetailsFetched(); }
+    std::vector<int> QueuedIndexes() const
+    {
+        std::vector<int> indexes;
+        for (const TcxShellItemRequest& request : gatherer.QueuedRequests()) indexes.push_back(request.ItemIndex);
+        return indexes;
+    }
+
+    // What the folder's hook uses outlives the worker that calls it: declared first, gone last.
+    Gate gate;
+    QString heldName, failingName;
+    std::mutex mutex;
+    std::vector<QString> order;
+    std::shared_ptr<FakeFolder> folder = NumberedFolder(5);
+    RecordingOwner owner;
+    TcxShellItemsInfoGatherer gatherer{&owner};
+    TestProducer producer{&owner, &gatherer};
+};
+
+TEST_F(ShellWorkerTest, PriorityGoesToTheHeadAndRequestsAreNotDoubled)
+{
+    const TcxGathererPause pause(gatherer);
+    producer.QueueItemRequest(0, false);
+    producer.QueueItemRequest(1, false);
+    producer.QueueItemRequest(2, true);
+    producer.QueueItemRequest(0, false);  // stays where it is
+    EXPECT_EQ(QueuedIndexes(), (std::vector<int>{2, 0, 1}));
+    producer.QueueItemRequest(1, true);  // moves to the head
+    EXPECT_EQ(QueuedIndexes(), (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(gatherer.FindRequest(&producer, 0), 2);
+    EXPECT_EQ(gatherer.FindRequest(&producer, 4), -1);
+}
+
+TEST_F(ShellWorkerTest, ClearingKeepsTheOtherProducersRequestsInOrder)
+{
+    TestProducer other(&owner, &gatherer);
+    other.ProcessItems(folder, folder->AbsoluteIdList(), 0);
+    const TcxGathererPause pause(gatherer);
+    producer.QueueItemRequest(0, false);
+    other.QueueItemRequest(3, false);
+    producer.QueueItemRequest(1, false);
+    other.QueueItemRequest(1, false);
+    gatherer.ClearRequests(&producer);
+    std::vector<std::pair<const TcxCustomItemProducer*, int>> left;
+    for (const TcxShellItemRequest& request : gatherer.QueuedRequests()) left.emplace_back(request.Producer, request.ItemIndex);
+    EXPECT_EQ(left, (std::vector<std::pair<const TcxCustomItemProducer*, int>>{{&other, 3}, {&other, 1}}));
+    gatherer.ClearRequests(nullptr);
+    EXPECT_TRUE(gatherer.QueuedRequests().empty());
+}
+
+TEST_F(ShellWorkerTest, PauseWaitsForTheRequestInFlightAndHoldsTheRest)
+{
+    heldName = "item0";
+    producer.QueueItemRequest(0, false);
+    producer.QueueItemRequest(1, false);
+    producer.QueueItemRequest(2, false);
+    gate.Entered.wait();  // the worker is inside item0's request
+
+    std::future<void> paused = std::async(std::launch::async, [&] { gatherer.Pause(); });
+    EXPECT_EQ(paused.wait_for(50ms), std::future_status::timeout);  // it cannot return while item0 is in flight
+    gate.Release.count_down();
+    paused.get();
+    EXPECT_TRUE(Fetched(0));
+    EXPECT_EQ(QueuedIndexes(), (std::vector<int>{1, 2}));  // nothing taken while paused
+
+    gatherer.Pause();  // nested: returns at once
+    gatherer.Resume();
+    EXPECT_EQ(QueuedIndexes(), (std::vector<int>{1, 2}));
+    gatherer.Resume();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Fetched(1) && Fetched(2); }));
+    EXPECT_EQ(Order(), (std::vector<QString>{"item0", "item1", "item2"}));
+}
+
+TEST_F(ShellWorkerTest, ARequestThatThrowsEndsTheWorkerAndPauseStillReturns)
+{
+    failingName = "item1";
+    producer.QueueItemRequest(0, false);
+    producer.QueueItemRequest(1, false);
+    producer.QueueItemRequest(2, false);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !gatherer.WorkerRunning(); }));
+    EXPECT_TRUE(gatherer.WorkerFailure().contains("cannot read item1"));
+    EXPECT_TRUE(Fetched(0));
+    EXPECT_FALSE(Fetched(1));
+    EXPECT_FALSE(producer.Item(1).FetchingDetails());  // free for the GUI thread to fetch
+    EXPECT_FALSE(Fetched(2));
+
+    gatherer.Pause();  // returns: the worker has ended
+    gatherer.Resume();
+    gatherer.ClearRequests(&producer);
+    failingName.clear();
+    producer.Item(1).FetchDetails(*folder);
+    EXPECT_TRUE(Fetched(1));
+}
+
+TEST_F(ShellWorkerTest, StoppingWhileBusyWaitsOnlyForTheRequestInFlight)
+{
+    heldName = "item0";
+    for (int i = 0; i < 5; ++i) producer.QueueItemRequest(i, false);
+    gate.Entered.wait();
+    std::future<void> stopped = std::async(std::launch::async, [&] { gatherer.StopWorker(); });
+    EXPECT_EQ(stopped.wait_for(50ms), std::future_status::timeout);
+    gate.Release.count_down();
+    stopped.get();
+    EXPECT_FALSE(gatherer.WorkerRunning());
+    EXPECT_EQ(Order(), std::vector<QString>{"item0"});
+    EXPECT_EQ(gatherer.QueuedRequests().size(), 4u);  // dropped with the gatherer, never run
+}
+
+TEST_F(ShellWorkerTest, ADestroyedProducerIsNeverVisited)
+{
+    auto doomed = std::make_unique<TestProducer>(&owner, &gatherer);
+    doomed->ProcessItems(folder, folder->AbsoluteIdList(), 0);
+    heldName = "item0";
+    doomed->QueueItemRequest(0, false);
+    doomed->QueueItemRequest(1, false);
+    gate.Entered.wait();
+    std::future<void> destroyed = std::async(std::launch::async, [&] { doomed.reset(); });
+    EXPECT_EQ(destroyed.wait_for(50ms), std::future_status::timeout);  // waits for its request in flight
+    gate.Release.count_down();
+    destroyed.get();
+    EXPECT_TRUE(gatherer.QueuedRequests().empty());
+    EXPECT_TRUE(gatherer.WorkerRunning());
+}
+
+TEST_F(ShellWorkerTest, NoticesCarryTheGenerationAndStaleRequestsAreDropped)
+{
+    {
+        const TcxGathererPause pause(gatherer);
+        producer.QueueItemRequest(0, false);  // of the list as it is now
+        producer.FetchItems(0);               // the list grows: a new generation
+        producer.QueueItemRequest(1, false);
+    }
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return owner.Count(SCM_UPDATEITEM.Number()) == 1; }));
+    EXPECT_FALSE(Fetched(0));
+    EXPECT_TRUE(Fetched(1));
+    const TcxShellItemNotice notice = UnpackItemNotice(owner.Messages.back().WParam);
+    EXPECT_EQ(notice.Index, 1);
+    EXPECT_EQ(notice.Generation, producer.Generation());
+    EXPECT_EQ(producer.Updates.load(), 1);
+}
+
+TEST_F(ShellWorkerTest, AllDetailsAreFetchedInTheBackground)
+{
+    TestProducer background(&owner, &gatherer, true);
+    background.ProcessItems(folder, folder->AbsoluteIdList(), 1);
+    // The GUI thread alone changes the list, so it reads it without the lock; the worker's part of
+    // an item is seen once the item says it is fetched.
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        for (int i = 0; i < background.ItemCount(); ++i)
+            if (!background.Item(i).DetailsFetched()) return false;
+        return true;
+    }));
+    for (int i = 0; i < background.ItemCount(); ++i) EXPECT_EQ(ShellIconName(background.Item(i).SysIconIndex()), "text-plain");
+    EXPECT_EQ(background.Updates.load(), 4);  // the first came at once
+}
+
+TEST(ShellWorkerShutdownTest, TheUnitStopsEveryWorker)
+{
+    TcxShellItemsInfoGatherer first, second;
+    StopAllItemsInfoGatherers();
+    EXPECT_FALSE(first.WorkerRunning());
+    EXPECT_FALSE(second.WorkerRunning());
+    first.StartWorker();
+    EXPECT_TRUE(first.WorkerRunning());
+}
+
+}  // namespace
