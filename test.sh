@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything, with warnings as errors, and runs every test suite (build/, g++).
+# Builds everything, with warnings as errors, and runs every test suite (build/, g++). The objects
+# carry line-only debug information: backtraces and sanitizer reports keep their lines, and the full
+# information would cost a third of the compile time.
 # With --asan first: the same suite plus the fuzz corpora in a clang build with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/, no benchmarks).
 # With --tsan first: only the shell library, the one with a thread of its own, and its suites, in a
@@ -14,22 +16,23 @@ if command -v ccache >/dev/null; then
 fi
 targets=()
 labels=()
+common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_DEBUG_INFO=lines -DQELSIM_BUILD_TESTS=ON
+        -DQELSIM_WERROR=ON)
 if [[ ${1:-} == --asan ]]; then
   shift
   dir=build-asan
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQELSIM_BUILD_TESTS=ON -DQELSIM_BUILD_BENCH=OFF -DQELSIM_SANITIZE=ON -DQELSIM_BUILD_FUZZ=ON -DQELSIM_WERROR=ON
+  cmake -S . -B "$dir" "${common[@]}" -DCMAKE_CXX_COMPILER=clang++ -DQELSIM_BUILD_BENCH=OFF \
+    -DQELSIM_SANITIZE=ON -DQELSIM_BUILD_FUZZ=ON
 elif [[ ${1:-} == --tsan ]]; then
   shift
   dir=build-tsan
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQELSIM_BUILD_TESTS=ON -DQELSIM_BUILD_BENCH=OFF -DQELSIM_THREAD_SANITIZER=ON -DQELSIM_WERROR=ON
+  cmake -S . -B "$dir" "${common[@]}" -DCMAKE_CXX_COMPILER=clang++ -DQELSIM_BUILD_BENCH=OFF \
+    -DQELSIM_THREAD_SANITIZER=ON
   targets=(--target cx_shell_tests)
   labels=(-L controls/shell)
 else
   dir=build
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_BUILD_TESTS=ON -DQELSIM_BUILD_BENCH=ON \
-    -DQELSIM_WERROR=ON
+  cmake -S . -B "$dir" "${common[@]}" -DQELSIM_BUILD_BENCH=ON
 fi
 cmake --build "$dir" "${targets[@]}"
 cd "$dir"
