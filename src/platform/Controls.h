@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/Classes.h"
+#include "platform/Errors.h"
 #include "platform/Graphics.h"
 #include "platform/ImgList.h"
 #include "platform/Keys.h"
@@ -513,7 +514,5 @@ public:
     static int WheelScrollLines();
     static TControl* Capture() { return TControl::CaptureControl(); }
 };
-
-class EInvalidOperation : public Exception { public: using Exception::Exception; };
 
 }  // namespace platform
