@@ -23,6 +23,22 @@ function(qelsim_folder_library name)
     endif()
   endforeach()
   qelsim_precompile_headers(${name} ${floor})
+  qelsim_unity_build(${name})
+endfunction()
+
+# Unity builds: a library compiled as batches of its sources, so that the standard and Qt headers,
+# most of each source's compile time, are parsed once per batch. CI builds this way; a developer's
+# build, recompiling one source after an edit, leaves it off.
+option(QELSIM_UNITY_BUILD "Compile each library's sources in batches (faster clean builds)" OFF)
+function(qelsim_unity_build target)
+  if(QELSIM_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # g++ takes every source of a batch for a header, and warns that a class of it derives from
+      # one in an anonymous namespace: true of a header, not of a source.
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
 endfunction()
 
 # Precompiled headers: the standard, Qt and platform headers that most sources include, parsed
