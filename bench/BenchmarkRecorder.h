@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -18,13 +19,14 @@ public:
         // Aggregate rows (mean, median, deviation) are left out so that only real runs are averaged.
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                Sum& sum = m_sums[run.run_name.function_name];
-                sum.total += run.GetAdjustedRealTime();
-                ++sum.count;
+                Add(run.run_name.function_name, run.GetAdjustedRealTime());
+                if (!run.run_name.args.empty())
+                    Add(run.run_name.function_name + "/" + run.run_name.args, run.GetAdjustedRealTime());
             }
         ConsoleReporter::ReportRuns(runs);
     }
-    // The mean of a benchmark (its function name, without arguments), or nothing when it did not run.
+    // The mean of a benchmark (its function name, over all its arguments, or "name/args" for one of
+    // them), or nothing when it did not run.
     std::optional<double> Mean(const std::string& function) const
     {
         const auto it = m_sums.find(function);
@@ -58,5 +60,24 @@ private:
         double total = 0;
         int count = 0;
     };
+    void Add(const std::string& name, double time)
+    {
+        Sum& sum = m_sums[name];
+        sum.total += time;
+        ++sum.count;
+    }
     std::map<std::string, Sum> m_sums;
 };
+
+// Runs the benchmarks the command line selects, then prints the line `summary` makes from their
+// means, last.
+inline int RunBenchmarksWithSummary(int& argc, char** argv,
+                                    const std::function<std::string(const BenchmarkRecorder&)>& summary)
+{
+    benchmark::Initialize(&argc, argv);
+    BenchmarkRecorder recorder;
+    benchmark::RunSpecifiedBenchmarks(&recorder);
+    benchmark::Shutdown();
+    if (summary) std::printf("%s\n", summary(recorder).c_str());
+    return 0;
+}

@@ -2,19 +2,20 @@
 // windows go offscreen unless QT_QPA_PLATFORM names another platform.
 #pragma once
 
+#include "BenchmarkRecorder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
+// `summary`, when given, makes the last line from the benchmarks' means.
 template <class Application>
-int RunBenchmarksWith(int argc, char** argv)
+int RunBenchmarksWith(int argc, char** argv,
+                      const std::function<std::string(const BenchmarkRecorder&)>& summary = {})
 {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     Application app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithSummary(argc, argv, summary);
 }
 
 #define QELSIM_BENCHMARK_MAIN(Application) \

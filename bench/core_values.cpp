@@ -1,5 +1,8 @@
 // The platform's Variant and TStringList beside QVariant and QStringList: building, comparing
 // and converting values, and sorting 100,000 texts.
+// The last line: Qt's times over ours.
+#include "BenchmarkRecorder.h"
+
 #include "platform/Classes.h"
 #include "platform/Variants.h"
 
@@ -179,4 +182,11 @@ BENCHMARK(QVariantStringToDouble);
 BENCHMARK(StringListSort)->Unit(benchmark::kMillisecond);
 BENCHMARK(QStringListSort)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithSummary(argc, argv, [](const BenchmarkRecorder& r) {
+        return "values vs Qt (Qt's time over ours): compare texts " + r.Ratio({"VariantCompareStrings"}, {"QVariantCompareStrings"}) +
+               ", compare integers " + r.Ratio({"VariantCompareInts"}, {"QVariantCompareInts"}) + ", sort texts " +
+               r.Ratio({"StringListSort"}, {"QStringListSort"});
+    });
+}

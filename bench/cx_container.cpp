@@ -36,15 +36,15 @@ void ContainerResize(benchmark::State& state)
     const bool paint = state.range(0) != 0;
     TCustomControl host;
     host.SetBounds(0, 0, 400, 100);
-    TcxContainer container(&host);
-    container.Style().SetShadow(true);
-    auto* edit = new TEdit(&container);
+    auto container = Create<TcxContainer>(&host);
+    container->Style().SetShadow(true);
+    auto* edit = new TEdit(container.get());
     edit->SetText(QStringLiteral("12.345"));
-    container.AttachInnerControl(edit);
+    container->AttachInnerControl(edit);
     for (auto _ : state) {
         for (int i = 0; i < kResizes; ++i) {
-            container.SetBounds(0, 0, 120 + i % 200, 21 + i % 7);
-            if (paint) container.Repaint();
+            container->SetBounds(0, 0, 120 + i % 200, 21 + i % 7);
+            if (paint) container->Repaint();
         }
     }
     state.SetItemsProcessed(state.iterations() * kResizes);

@@ -24,19 +24,19 @@ constexpr int kWidth = 300, kHeight = 400;
 void WheelThroughLibraryList(benchmark::State& state)
 {
     QApplication::setWheelScrollLines(3);
-    samplelist::SampleListControl list(kRows);
-    list.SetBounds(0, 0, kWidth, kHeight);
-    list.show();
-    list.Repaint();
-    const int last = kRows - list.VisibleRows();
+    auto list = Create<samplelist::SampleListControl>(kRows);
+    list->SetBounds(0, 0, kWidth, kHeight);
+    list->show();
+    list->Repaint();
+    const int last = kRows - list->VisibleRows();
     int cycles = 0;
     for (auto _ : state) {
-        TurnWheel(&list, -120);
-        list.Update();
-        if (list.TopRow() >= last) {
+        TurnWheel(list.get(), -120);
+        list->Update();
+        if (list->TopRow() >= last) {
             state.PauseTiming();
-            list.ScrollToRow(0);
-            list.Update();
+            list->ScrollToRow(0);
+            list->Update();
             ++cycles;
             state.ResumeTiming();
         }

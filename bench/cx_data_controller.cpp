@@ -4,6 +4,7 @@
 // QAbstractTableModel holding the same values, and a bare std::sort of the keys. Also: every
 // record asked whether it is selected while a tenth of the rows are, beside a walk through the
 // selection per record. The last line compares the proxy's times with the controller's.
+#include "BenchSize.h"
 #include "BenchmarkRecorder.h"
 
 #include "controls/data/cxCustomData.h"
@@ -30,7 +31,9 @@ namespace {
 
 using platform::Variant;
 
-constexpr int kCount = 1000000;
+// A million records by hand; the suite's single run (which sets QELSIM_BENCH_SMALL) takes ten
+// thousand, so it checks that everything runs without spending minutes on figures nobody reads.
+const int kCount = qelsim::bench::SmallRun() ? 10000 : 1000000;
 
 struct Rows {
     std::vector<int> Ints;

@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSize.h"
 #include "../tests/controls/data/FilterTestSupport.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int kCount = 1000000;
+const int kCount = qelsim::bench::SmallRun() ? 10000 : 1000000;
 
 const std::vector<QString>& Texts()
 {

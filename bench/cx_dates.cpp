@@ -1,5 +1,8 @@
 // Reading 1,000,000 date texts and writing 1,000,000 dates with the library's date utilities, beside
 // Qt's own QDate::fromString and QLocale::toString on the same dates, in the British locale.
+// The last line: Qt's times over ours.
+#include "BenchmarkRecorder.h"
+
 #include "controls/data/cxDateUtils.h"
 #include "controls/data/cxFormats.h"
 #include "platform/SysUtils.h"
@@ -10,11 +13,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSize.h"
+
 #include <vector>
 
 namespace {
 
-constexpr int kCount = 1000000;
+const int kCount = qelsim::bench::SmallRun() ? 10000 : 1000000;
 const QLocale kLocale(QLocale::English, QLocale::UnitedKingdom);
 
 struct Dates {
@@ -85,4 +90,10 @@ BENCHMARK(FormatQLocaleToString)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithSummary(argc, argv, [](const BenchmarkRecorder& r) {
+        return "dates vs Qt (Qt's time over ours): parse " + r.Ratio({"ParseTextToDate"}, {"ParseQDateFromString"}) +
+               ", format " + r.Ratio({"FormatEditText"}, {"FormatQLocaleToString"});
+    });
+}

@@ -1,7 +1,9 @@
 // The library's raster procedures beside Qt on the same pictures: Lanczos resampling of a
 // 1000 x 1000 bitmap to 333 x 333 beside QImage::scaled (smooth), the block alpha blend of
 // 1000 x 1000 premultiplied pixels beside QPainter's source-over; then a per-pixel effect and the
-// compressed stream form of a 1000 x 1000 bitmap.
+// compressed stream form of a 1000 x 1000 bitmap. The last line: Qt's times over ours.
+#include "BenchmarkRecorder.h"
+
 #include "controls/core/cxGraphics.h"
 
 #include <QBuffer>
@@ -135,4 +137,11 @@ BENCHMARK(CompressedStreamRoundTrip)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithSummary(argc, argv, [](const BenchmarkRecorder& r) {
+        return "cx graphics vs Qt (peer's time over ours): Lanczos vs QImage::scaled " +
+               r.Ratio({"ResampleLanczos"}, {"QImageScaledSmooth"}) + ", alpha blend vs QPainter " +
+               r.Ratio({"AlphaBlend"}, {"QPainterSourceOver"});
+    });
+}

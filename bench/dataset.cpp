@@ -1,5 +1,7 @@
 // Dataset layer: opening and walking 100,000 SQLite rows through a table dataset beside a bare
 // QSqlQuery loop (goal: within 2x), and locating by key in those rows.
+// The last line: the dataset's walk time over the bare walk's.
+#include "BenchItemsTable.h"
 #include "QtBenchmarkMain.h"
 
 #include "platform/db/SqlDB.h"
@@ -19,29 +21,8 @@ namespace {
 
 constexpr int kRows = 100000;
 
-struct Fixture {
-    QTemporaryDir dir;
-    TDatabase db;
-
-    Fixture()
-    {
-        db.SetDatabaseName(dir.filePath(QStringLiteral("bench.db")));
-        db.Open();
-        db.ExecSQL(QStringLiteral("CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40) NOT NULL, "
-                                  "QTY INTEGER, CAT INTEGER, PRICE DOUBLE PRECISION)"));
-        db.StartTransaction();
-        QSqlQuery q(db.Connection());
-        q.prepare(QStringLiteral("INSERT INTO ITEMS VALUES (?, ?, ?, ?, ?)"));
-        for (int i = 1; i <= kRows; ++i) {
-            q.addBindValue(i);
-            q.addBindValue(QStringLiteral("Item %1").arg(i));
-            q.addBindValue(i % 10);
-            q.addBindValue(i % 3);
-            q.addBindValue(i * 1.5);
-            q.exec();
-        }
-        db.Commit();
-    }
+struct Fixture : BenchItemsTable {
+    Fixture() : BenchItemsTable(kRows, [](int i) { return i % 10; }) {}
 };
 
 Fixture& Data()
@@ -121,4 +102,10 @@ BENCHMARK(BM_DataSetWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataSetOpenAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LocateByKey)->Unit(benchmark::kMicrosecond);
 
-QELSIM_BENCHMARK_MAIN(QCoreApplication)
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWith<QCoreApplication>(argc, argv, [](const BenchmarkRecorder& r) {
+        return "dataset open and walk vs bare QSqlQuery walk (dataset's time over the bare walk): " +
+               r.Ratio({"BM_BareQueryWalk"}, {"BM_DataSetWalk"});
+    });
+}

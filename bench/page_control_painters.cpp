@@ -1,8 +1,10 @@
 // A page control of 50 tabs (in rows, the third one selected) painted whole by each registered
 // page-control style, beside a QTabBar of 50 tabs drawn by Qt's Fusion style.
+// The last line: QTabBar's time over the slanted and OneNote styles' (above 1, ours are faster).
 #include "controls/core/cxLookAndFeelPainters.h"
 #include "controls/core/cxLookAndFeels.h"
 #include "controls/core/cxPC.h"
+#include "controls/core/cxPCPaintersFactory.h"
 #include "controls/core/cxPCPainters.h"
 #include "controls/core/dxOffice11.h"
 #include "controls/core/dxThemeManager.h"
@@ -87,4 +89,11 @@ BENCHMARK(FusionTabBar)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-QELSIM_BENCHMARK_MAIN(QApplication)
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWith<QApplication>(argc, argv, [](const BenchmarkRecorder& r) {
+        // Styles 7 and 8 are the slanted and OneNote tabs.
+        return "page control vs QTabBar (Fusion), 50 tabs: Slanted " + r.Ratio({"PageControlStyle/7"}, {"FusionTabBar"}) +
+               ", OneNote " + r.Ratio({"PageControlStyle/8"}, {"FusionTabBar"});
+    });
+}

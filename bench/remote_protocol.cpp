@@ -39,6 +39,28 @@ void BM_ClientDataSetRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_ClientDataSetRoundTrip)->Arg(1000);
 
+// A dataset of many fields and no rows, as a peer may send it: the cost must grow with the fields,
+// not with their square.
+void BM_ClientDataSetManyFields(benchmark::State& state)
+{
+    platform::TMemoryStream s;
+    s.WriteBuffer("DSC1", 4);
+    s.WriteValue<std::int32_t>(std::int32_t(state.range(0)));
+    for (int i = 0; i < state.range(0); ++i) {
+        const QByteArray name = "CAMPO" + QByteArray::number(i);
+        s.WriteValue<std::int32_t>(std::int32_t(name.size()));
+        s.WriteBuffer(name.constData(), name.size());
+        s.WriteValue<std::int32_t>(platform::ftInteger);
+        s.WriteValue<std::int32_t>(0);
+        s.WriteValue<std::uint8_t>(0);
+    }
+    s.WriteValue<std::int32_t>(0);
+    const QByteArray data = s.Data();
+    for (auto _ : state) benchmark::DoNotOptimize(framework::ReadClientDataSet(data));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ClientDataSetManyFields)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSize.h"
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@
 namespace {
 
 constexpr int kPumps = app::TForecourt::PumpCount;
-constexpr int kOtherKeys = 160000;  // with the pumps' sections, about 5 MB
+const int kOtherKeys = qelsim::bench::SmallRun() ? 2000 : 160000;  // with the pumps' sections, about 5 MB
 
 // The pumps' sections as the simulator writes them, the options listening on a port the system
 // picks, and `otherKeys` keys of another section.

@@ -1,7 +1,9 @@
 // What a data-access server sends the remote client: a reply line (unescaped, split into its block,
-// its result read for a command) and the client dataset's bytes. Bad input must be refused with
-// DAOTCPIPServerException, never crash or grow without bound; a line escapes and unescapes back to
-// itself; a dataset read writes bytes that read back to the same bytes.
+// its result read for a command), a compressed stream and the client dataset's bytes. Bad input
+// must be refused with DAOTCPIPServerException (a stream with DAOTCPIPConnectionException), never
+// crash or grow without bound; a line escapes and unescapes back to itself; a stream inflates to no
+// more than the client allows for its length; a dataset read writes bytes that read back to the
+// same bytes.
 #include "framework/DAOSTCPIP.h"
 
 #include "platform/Classes.h"
@@ -35,6 +37,17 @@ void ReplyLine(const std::string& line)
     }
 }
 
+void StreamBytes(const QByteArray& data)
+{
+    const framework::TDAOTCPIPClient client;
+    const std::int64_t limit = client.InflationLimit(data.size());
+    try {
+        Check(framework::InflateStream(data, limit).size() <= limit, "a stream inflated beyond its limit");
+    } catch (const framework::DAOTCPIPConnectionException&) {
+        // corrupt, or inflating beyond what its length allows: refused
+    }
+}
+
 void DataSetBytes(const QByteArray& data)
 {
     std::unique_ptr<platform::TClientDataSet> dataSet;
@@ -54,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     ReplyLine(text);
-    DataSetBytes(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    StreamBytes(bytes);
+    DataSetBytes(bytes);
     return 0;
 }

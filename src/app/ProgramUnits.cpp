@@ -1,5 +1,9 @@
 #include "app/ProgramUnits.h"
 
+#include "controls/data/cxDataConsts.h"
+#include "controls/data/cxDataStorage.h"
+#include "controls/data/cxDateUtils.h"
+#include "controls/data/cxFilterConsts.h"
 #include "framework/DAOSCommPlugin.h"
 #include "framework/DAOSPickupEngine.h"
 #include "framework/LogHook.h"
@@ -22,6 +26,12 @@ std::vector<platform::TUnitInitialization> ProgramUnits()
         {"DAOSPickupEngine", nullptr, framework::DAOSPickupEngineFinalization},
         // The data-access back-ends, chosen by class name.
         {"DAOSCommPlugin", framework::DAOSCommPluginsInitialization, framework::DAOSCommPluginsFinalization},
+        // The data layer: its texts and date words with the resource-string repository, and the
+        // registry of its value types.
+        cx::cxDataConstsUnit(),
+        cx::cxFilterConstsUnit(),
+        cx::cxDateUtilsUnit(),
+        cx::cxDataStorageUnit(),
         {"ZimCurrencyEdit", qel::InitializeZimCurrencyEdit, qel::FinalizeZimCurrencyEdit},
         {"uKweUtils", qel::InitializeKweUtils, qel::FinalizeKweUtils},
         // Among the last: its service-control path asks the special folders.

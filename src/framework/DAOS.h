@@ -276,8 +276,8 @@ public:
 
     // The XML form (iso-8859-1). Both return 0, or 1 without a stream. Writing saves at the
     // stream's position and rewinds it; reading rewinds and loads all of it, and raises
-    // EDAOException for bad XML, an unknown field or a value the field refuses, leaving the
-    // entity as it was.
+    // EDAOException for bad XML, a field with neither value nor old value or a value the field
+    // refuses, leaving the entity as it was. A null field with an old value keeps the old value.
     int WriteToStream(platform::TStream* stream) const;
     int ReadFromStream(platform::TStream* stream);
     // The XML form's bytes.

@@ -27,6 +27,14 @@ void CommitWhenActive(bool commit, platform::TObject* connection)
     if (transaction.Active()) transaction.Commit();
 }
 
+bool HasKeyFields(const TDAOEntity& entity)
+{
+    const TDAOFieldList& fields = entity.FieldList();
+    for (int i = 0; i < fields.Count(); ++i)
+        if (fields.Fields(i)->IsPrimaryKey()) return true;
+    return false;
+}
+
 }  // namespace
 
 const platform::TObject::TClass* TDAOCommPluginIBX::ConnectionClass() const
@@ -40,9 +48,13 @@ std::unique_ptr<platform::TDataSet> TDAOCommPluginIBX::CreateEntityDataSet(platf
     auto dataSet = std::make_unique<TIBDataSet>();
     dataSet->SetTransaction(&CheckConnection<TIBTransaction>(connection));
     dataSet->SetSelectSQL(QString::fromStdString(entity.SelectStatement()));
-    dataSet->SetModifySQL(QString::fromStdString(entity.UpdateStatement()));
     dataSet->SetInsertSQL(QString::fromStdString(entity.InsertStatement()));
-    dataSet->SetDeleteSQL(QString::fromStdString(entity.DeleteStatement()));
+    // An entity read through its index alone has no key to find its row by: its rows are not
+    // changed or deleted through the dataset (an empty statement refuses the change).
+    if (HasKeyFields(entity)) {
+        dataSet->SetModifySQL(QString::fromStdString(entity.UpdateStatement()));
+        dataSet->SetDeleteSQL(QString::fromStdString(entity.DeleteStatement()));
+    }
     BindEntityParameters(*dataSet, entity);
     return dataSet;
 }
@@ -101,18 +113,23 @@ void TDAOCommPluginIBX::DeadlockWait(int milliseconds)
 int TDAOCommPluginIBX::ExecSQL(bool commit, platform::TObject* connection, const std::string& statement)
 {
     TIBTransaction& transaction = CheckConnection<TIBTransaction>(connection);
+    // A statement outside a transaction runs alone in one of its own, and can simply run again. The
+    // caller's running transaction may hold earlier work that a retry in a new one would lose.
+    const bool alone = !transaction.Active();
     for (int attempt = 1;; ++attempt) {
         try {
             const int rows = ExecuteOnce(transaction, statement);
             if (commit && transaction.Active()) transaction.Commit();
             return rows;
         } catch (const std::exception& error) {
-            if (attempt > kDeadlockRetries || !IsDeadlock(error)) throw;
-            // The running transaction cannot succeed any more: a new one sees the winner's row.
-            const bool restart = transaction.Active();
-            if (restart) transaction.Rollback();
+            if (!IsDeadlock(error)) throw;
+            if (!alone) {
+                // The transaction cannot succeed any more: the caller redoes its unit of work.
+                if (transaction.Active()) transaction.Rollback();
+                throw;
+            }
+            if (attempt > kDeadlockRetries) throw;
             DeadlockWait(kDeadlockWaitMs);
-            if (restart) transaction.StartTransaction();
         }
     }
 }

@@ -30,8 +30,10 @@ public:
     void EntityCompleted(bool commit, platform::TObject* connection, platform::TObject* dataSource,
                          TDAOEntity* entity) override;
     void OperationCompleted(bool commit, platform::TObject* connection, platform::TObject* dataSource) override;
-    // Runs the statement and commits when asked. A deadlock rolls the running transaction back,
-    // waits, starts it again and retries, up to kDeadlockRetries times; then it propagates.
+    // Runs the statement and commits when asked. A deadlock of a statement run outside a
+    // transaction waits and retries, up to kDeadlockRetries times, then propagates; in a running
+    // transaction it rolls the transaction back and propagates at once, as a retry would lose the
+    // transaction's earlier work.
     int ExecSQL(bool commit, platform::TObject* connection, const std::string& statement) override;
     // Raises EDatabaseError when a transaction is already running (nothing is committed or lost).
     void StartTransaction(platform::TObject* connection) override;

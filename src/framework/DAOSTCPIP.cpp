@@ -115,8 +115,9 @@ std::string StatementLine(const std::string& statement)
     for (size_t i = 0; i < statement.size(); ++i) {
         const char c = statement[i];
         if (c == '\'') inLiteral = !inLiteral;
-        if (!inLiteral && (c == '\r' || c == '\n')) {
-            if (c == '\r' && i + 1 < statement.size() && statement[i + 1] == '\n') ++i;
+        // Only a CR LF pair becomes a blank: a lone line feed still ends a "--" comment.
+        if (!inLiteral && c == '\r' && i + 1 < statement.size() && statement[i + 1] == '\n') {
+            ++i;
             out += ' ';
         } else {
             out += c;
@@ -262,7 +263,11 @@ std::unique_ptr<platform::TClientDataSet> ReadClientDataSet(const QByteArray& da
         if (s.ReadBytes(4) != "DSC1") throw DAOTCPIPServerException("Conjunto de dados inválido!");
         auto dataSet = std::make_unique<platform::TClientDataSet>();
         const std::int32_t fields = s.ReadValue<std::int32_t>();
-        if (fields < 0) throw DAOTCPIPServerException("Conjunto de dados inválido!");
+        // A field takes at least its name's count, its type, its size and its flag: a count the
+        // bytes cannot hold is refused before any field is made.
+        constexpr std::int64_t kLeastFieldBytes = 4 + 4 + 4 + 1;
+        if (fields < 0 || fields > s.Remaining() / kLeastFieldBytes)
+            throw DAOTCPIPServerException("Conjunto de dados inválido!");
         for (std::int32_t i = 0; i < fields; ++i) {
             const QString name = QString::fromUtf8(ReadText(s));
             const std::int32_t type = s.ReadValue<std::int32_t>();
@@ -379,7 +384,7 @@ std::string TDAOTCPIPClient::ReadLine()
     try {
         while (!m_tcp->canReadLine()) {
             if (m_tcp->bytesAvailable() > kMaxLineLength) throw std::runtime_error("Linha maior que o permitido!");
-            if (!m_tcp->waitForReadyRead(m_readTimeOut)) throw TransportError(*m_tcp, "read timed out");
+            WaitForBytes();
         }
     } catch (const std::exception& error) {
         TransportFailure(error);
@@ -393,12 +398,21 @@ std::string TDAOTCPIPClient::ReadLine()
     return text;
 }
 
+void TDAOTCPIPClient::WaitForBytes()
+{
+    // One deadline for the whole request: a server sending a byte now and then cannot hold the
+    // caller longer than that.
+    if (m_deadline.hasExpired() || !m_tcp->waitForReadyRead(int(m_deadline.remainingTime())))
+        throw TransportError(*m_tcp, "read timed out");
+}
+
 void TDAOTCPIPClient::WriteBytes(const QByteArray& bytes)
 {
     try {
         if (m_tcp->write(bytes) != bytes.size()) throw TransportError(*m_tcp, "write failed");
         while (m_tcp->bytesToWrite() > 0)
-            if (!m_tcp->waitForBytesWritten(m_readTimeOut)) throw TransportError(*m_tcp, "write timed out");
+            if (m_deadline.hasExpired() || !m_tcp->waitForBytesWritten(int(m_deadline.remainingTime())))
+                throw TransportError(*m_tcp, "write timed out");
     } catch (const std::exception& error) {
         TransportFailure(error);
     }
@@ -426,8 +440,7 @@ void TDAOTCPIPClient::WriteStream(const QByteArray& data)
 QByteArray TDAOTCPIPClient::ReadStream()
 {
     auto readExactly = [&](qint64 count) {
-        while (m_tcp->bytesAvailable() < count)
-            if (!m_tcp->waitForReadyRead(m_readTimeOut)) throw TransportError(*m_tcp, "read timed out");
+        while (m_tcp->bytesAvailable() < count) WaitForBytes();
         return m_tcp->read(count);
     };
     QByteArray compressed;
@@ -442,7 +455,7 @@ QByteArray TDAOTCPIPClient::ReadStream()
     if (compressed.isEmpty()) HandleReadFailure();
     QByteArray inflated;
     try {
-        inflated = InflateStream(compressed, m_maxInflatedSize);
+        inflated = InflateStream(compressed, InflationLimit(compressed.size()));
     } catch (const DAOTCPIPConnectionException& error) {
         TransportFailure(error);
     }
@@ -450,10 +463,19 @@ QByteArray TDAOTCPIPClient::ReadStream()
     return inflated;
 }
 
+std::int64_t TDAOTCPIPClient::InflationLimit(std::int64_t compressedSize) const
+{
+    // A small stream may inflate to a MiB whatever its ratio (rows of nulls compress very well);
+    // beyond that a stream far smaller than what it claims to hold is refused before it is held.
+    constexpr std::int64_t kAnyRatioUpTo = 1 << 20;
+    return std::min(m_maxInflatedSize, std::max(kAnyRatioUpTo, compressedSize * m_maxInflationRatio));
+}
+
 // Every request's writes and reads follow from here; refused before the request counts.
 void TDAOTCPIPClient::SendRequest(const std::string& command, const std::string& parameter)
 {
     platform::CheckNotOnGuiThread("A request of the remote data-access client");
+    m_deadline.setRemainingTime(m_readTimeOut);
     ++m_counter;
     platform::TStringList block;
     block.Add(QString::fromStdString("cmd=" + command));

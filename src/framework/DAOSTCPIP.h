@@ -8,17 +8,20 @@
 // - A block is a list of name=value lines, joined with CR LF after each, escaped and sent as one line.
 // - A stream is 8 bytes of big-endian length and that many bytes of a zlib stream (header and
 //   checksum, default level). Its length and its inflated size are capped (MaxStreamSize,
-//   MaxInflatedSize).
+//   MaxInflatedSize), and beyond its first MiB a stream may not inflate to more than
+//   MaxInflationRatio times its length.
 // - A request is the block "cmd=<command>" "p0=<parameter>"; the server acknowledges it with a line
 //   starting "OK", optionally "OK#<sequence>" (the request's number since connecting, or
 //   "UNSUPPORTED"), then the command's exchange follows (see the operations).
-// A client blocks its caller while it waits for the server: run it on a worker thread.
+// A client blocks its caller while it waits for the server, at most ReadTimeOut for a whole request
+// however slowly the server sends: run it on a worker thread.
 #pragma once
 
 #include "framework/DAOS.h"
 #include "platform/Classes.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 
 #include <cstdint>
 #include <memory>
@@ -78,6 +81,7 @@ public:
     void SetServer(const std::string& server) { m_server = server; }
     int ConnectTimeout() const { return m_connectTimeout; }
     void SetConnectTimeout(int ms) { m_connectTimeout = ms; }
+    // The time a request may take from its first byte sent to its last byte read.
     int ReadTimeOut() const { return m_readTimeOut; }
     void SetReadTimeOut(int ms) { m_readTimeOut = ms; }
     // Caps on what a server may send: a stream's compressed and inflated size, a line's length.
@@ -85,6 +89,10 @@ public:
     void SetMaxStreamSize(std::int64_t bytes) { m_maxStreamSize = bytes; }
     std::int64_t MaxInflatedSize() const { return m_maxInflatedSize; }
     void SetMaxInflatedSize(std::int64_t bytes) { m_maxInflatedSize = bytes; }
+    int MaxInflationRatio() const { return m_maxInflationRatio; }
+    void SetMaxInflationRatio(int ratio) { m_maxInflationRatio = ratio; }
+    // What a stream of compressedSize bytes may inflate to.
+    std::int64_t InflationLimit(std::int64_t compressedSize) const;
     static constexpr std::int64_t kMaxLineLength = 1 << 20;
 
     // The trace file: empty (the default) traces nothing; a name without a folder lives in the
@@ -118,6 +126,8 @@ private:
     void SendRequest(const std::string& command, const std::string& parameter);
     int ReadReply(const std::string& command);
     std::string ReadLine();
+    // Waits for more bytes until the request's deadline; raises the transport error at it.
+    void WaitForBytes();
     void WriteBytes(const QByteArray& bytes);
     void WriteLine(const std::string& line);
     void WriteStream(const QByteArray& data);
@@ -131,13 +141,15 @@ private:
 
     std::string m_server;
     int m_connectTimeout = 7000;
-    int m_readTimeOut = 120000;
+    int m_readTimeOut = 5000;
     std::int64_t m_maxStreamSize = 64 << 20;
-    std::int64_t m_maxInflatedSize = 256 << 20;
+    std::int64_t m_maxInflatedSize = 32 << 20;
+    int m_maxInflationRatio = 100;
     std::string m_traceFile;
     bool m_traceFieldValues = false;
     std::unique_ptr<QTcpSocket> m_tcp;
     std::uint64_t m_counter = 0;
+    QDeadlineTimer m_deadline;  // of the request under way
 };
 
 // ---- the protocol's texts and streams, for both ends --------------------------------------------
@@ -154,7 +166,8 @@ TAckResult CheckAcknowledgement(const std::string& line, std::uint64_t request);
 // The reply's result for a command: p0 as a number (1 when it is none); raises
 // DAOTCPIPServerException with the whole reply when the command differs or p0 is missing.
 int ReplyResult(const platform::TStringList& reply, const std::string& command);
-// A statement as one line: line breaks outside string literals become blanks; trimmed.
+// A statement as one line: each CR LF outside string literals becomes a blank, a lone CR or LF
+// stays (the line's escaping carries it); trimmed.
 std::string StatementLine(const std::string& statement);
 // The 8-byte big-endian length in front of a stream's bytes, and back.
 QByteArray StreamHeader(quint64 size);

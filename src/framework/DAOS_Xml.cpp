@@ -1,6 +1,6 @@
 // The entity's XML form: root "dao" with the attributes "class", "index" and "ignored", the
-// child "fields" (one "f<n>" per field that is not null: "name", "value" and, with an old value,
-// "old") and the child "references" (one element per referenced entity, named after its key).
+// child "fields" (one "f<n>" per field that is not null or has an old value: "name", "value"
+// unless the field is null, and, with an old value, "old") and the child "references" (one element per referenced entity, named after its key).
 // The document is iso-8859-1; characters beyond it are written as character references.
 #include "framework/DAOS.h"
 
@@ -65,12 +65,15 @@ void WriteEntity(QXmlStreamWriter& writer, const TDAOEntity& entity)
     const TDAOFieldList& fields = entity.FieldList();
     for (int i = 0; i < fields.Count(); ++i) {
         const TDAOField* field = fields.Fields(i);
-        if (field->IsNull()) continue;
+        // A cleared field keeps its old value: the row it came from is found by it.
+        const bool hasOld = field->OldValue() && !field->OldValue()->IsNull();
+        if (field->IsNull() && !hasOld) continue;
         writer.writeStartElement(QStringLiteral("f%1").arg(written++));
         writer.writeAttribute(QStringLiteral("name"), FromText(field->Name(), "nome de campo"));
-        writer.writeAttribute(QStringLiteral("value"), FromText(field->AsText(), "campo " + field->Name()));
+        if (!field->IsNull())
+            writer.writeAttribute(QStringLiteral("value"), FromText(field->AsText(), "campo " + field->Name()));
         // An empty old value is a value: without it the key's old binding would take the edited one.
-        if (field->OldValue() && !field->OldValue()->IsNull())
+        if (hasOld)
             writer.writeAttribute(QStringLiteral("old"), FromText(field->OldValue()->AsText(), "campo " + field->Name()));
         writer.writeEndElement();
     }
@@ -171,13 +174,14 @@ struct StagedEntity {
     std::vector<std::pair<TDAOForeignKey*, std::unique_ptr<TDAOEntity>>> References;
 };
 
-std::unique_ptr<TDAOField> StageValue(const TDAOField& field, const std::string& text, const std::string* oldText)
+// text nullptr: the field is null.
+std::unique_ptr<TDAOField> StageValue(const TDAOField& field, const std::string* text, const std::string* oldText)
 {
     try {
         std::unique_ptr<TDAOField> value = field.CreateCopy();
         value->Clear();
         value->SetOldValue(nullptr);
-        value->SetAsText(text);
+        if (text) value->SetAsText(*text);
         if (oldText) {
             std::unique_ptr<TDAOField> old = value->CreateCopy();
             old->SetAsText(*oldText);
@@ -212,7 +216,9 @@ void CheckKnownFields(const TDAOEntity& entity, const XmlNode* fields)
         const bool named = child.Attributes.hasAttribute(QLatin1String("name"));
         const std::string name = named ? Attribute(child, "name") : child.Name.toStdString();
         if (!entity.FieldByName(name)) continue;
-        if (named && !child.Attributes.hasAttribute(QLatin1String("value")))
+        // Without a value the field is null, and then only its old value is worth sending.
+        if (named && !child.Attributes.hasAttribute(QLatin1String("value")) &&
+            !child.Attributes.hasAttribute(QLatin1String("old")))
             Fail("campo \"" + name + "\" sem valor!");
     }
 }
@@ -233,11 +239,14 @@ StagedEntity Stage(TDAOEntity& entity, const XmlNode& node)
         StagedField stagedField{field, nullptr};
         if (const XmlNode* child = FieldNode(fields, field->Name())) {
             if (!child->Attributes.hasAttribute(QLatin1String("name"))) {
-                stagedField.Value = StageValue(*field, child->Text.toStdString(), nullptr);
+                const std::string text = child->Text.toStdString();
+                stagedField.Value = StageValue(*field, &text, nullptr);
             } else {
+                const bool hasValue = child->Attributes.hasAttribute(QLatin1String("value"));
                 const bool hasOld = child->Attributes.hasAttribute(QLatin1String("old"));
+                const std::string value = Attribute(*child, "value");
                 const std::string old = Attribute(*child, "old");
-                stagedField.Value = StageValue(*field, Attribute(*child, "value"), hasOld ? &old : nullptr);
+                stagedField.Value = StageValue(*field, hasValue ? &value : nullptr, hasOld ? &old : nullptr);
             }
         }
         staged.Fields.push_back(std::move(stagedField));

@@ -67,10 +67,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        HandleException(e);
     } catch (...) {  // nothing crosses Qt's event loop: the reporter hears it instead
-        HandleException("Exception", "Unknown exception");
+        HandleCurrentException();
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #include "platform/ApplicationCore.h"
 
+#include "platform/SysUtils.h"
+
 #include <cxxabi.h>
 #include <cstdio>
 #include <cstdlib>
@@ -55,13 +57,13 @@ ExceptionReporter SetExceptionReporter(ExceptionReporter reporter)
     return previous;
 }
 
-void Guarded(const std::function<void()>& action)
+void HandleCurrentException()
 {
     try {
-        action();
+        throw;
     } catch (const std::exception& e) {
-        HandleException(e);
-    } catch (...) {  // work outside a Qt event reports its failure like an event would
+        if (!dynamic_cast<const EAbort*>(&e)) HandleException(e);
+    } catch (...) {  // not a std::exception: reported under a name of its own
         HandleException("Exception", "Unknown exception");
     }
 }

@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -17,9 +18,24 @@ void HandleException(const std::string& className, const std::string& message);
 using ExceptionReporter = std::function<void(const std::string& className, const std::string& message)>;
 ExceptionReporter SetExceptionReporter(ExceptionReporter reporter);  // returns the previous one
 
-// Runs `action`, passing anything it throws to HandleException; for code called from the event loop
-// outside of a Qt event (timers, socket signals).
-void Guarded(const std::function<void()>& action);
+// Reports the exception being handled, from inside a catch block: an abort (EAbort) ends the
+// action silently, anything else goes to HandleException.
+void HandleCurrentException();
+
+// The catch boundary of code the event loop runs: a widget's event(), an event filter, a timer or
+// a socket signal. Runs `action` and answers whether it ran to its end; what it raised is reported
+// as HandleCurrentException does and never passed on.
+template <class F>
+bool Guarded(F&& action)
+{
+    try {
+        std::forward<F>(action)();
+        return true;
+    } catch (...) {  // the boundary: reported, never passed on to Qt
+        HandleCurrentException();
+        return false;
+    }
+}
 
 // The exception's dynamic class name, demangled, without namespace.
 std::string ExceptionClassName(const std::exception& e);

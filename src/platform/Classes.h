@@ -3,6 +3,7 @@
 // change notice that every unit uses to tell others about a change.
 #pragma once
 
+#include "platform/Errors.h"
 #include "platform/SysUtils.h"
 #include "platform/Types.h"
 
@@ -80,25 +81,65 @@ public:
     bool InheritsFrom(const TClass* cls) const { return ClassType()->InheritsFrom(cls); }
 };
 
-// The descriptor object of class T: a D (T's descriptor type) whose Create makes a T.
-template <class T, class D, class Sig = typename D::CreateSignature>
+namespace detail {
+
+// Makes a T from what it is given where T's constructors are reachable from: this one reaches the
+// public ones; PLATFORM_CLASS gives each class's descriptor one made inside the class, which
+// reaches its protected constructors too.
+// T, named through the arguments so that a question about making it waits for them.
+template <class T, class... A>
+struct TMade {
+    using Type = T;
+};
+
+template <class T>
+struct TPublicMaker {
+    template <class... A>
+    auto operator()(A&&... args) const -> decltype(new T(std::forward<A>(args)...))
+    {
+        return new T(std::forward<A>(args)...);
+    }
+};
+
+}  // namespace detail
+
+// The descriptor object of class T: a D (T's descriptor type) whose Create makes a T through Maker.
+template <class T, class D, class Maker = detail::TPublicMaker<T>, class Sig = typename D::CreateSignature>
 class TClassOf;
 
-template <class T, class D, class R, class... A>
-class TClassOf<T, D, R(A...)> final : public D {
+template <class T, class D, class Maker, class R, class... A>
+class TClassOf<T, D, Maker, R(A...)> final : public D {
 public:
     using D::D;
     using D::Create;  // the descriptor's other creators stay as it defines them
     R Create(A... args) const override
     {
-        if constexpr (std::is_abstract_v<T> || !std::is_constructible_v<T, A...>) {
+        if constexpr (!kMakeable) {
             ((void)args, ...);
             throw EAbstractError("Cannot create an instance of the abstract class " + std::string(this->Name()));
-        } else if constexpr (std::is_pointer_v<R>) {
-            return new T(args...);  // the owner given in args takes it
         } else {
-            return std::make_unique<T>(args...);
+            std::unique_ptr<T> made(Maker{}(std::forward<A>(args)...));
+            FinishMaking(*made);
+            if constexpr (std::is_pointer_v<R>)
+                return made.release();  // the owner given in args holds it
+            else
+                return made;
         }
+    }
+
+private:
+    // An abstract class is never asked about its constructors (some compilers reject even the question).
+    static constexpr bool kMakeable = [] {
+        if constexpr (std::is_abstract_v<T>)
+            return false;
+        else
+            return std::is_invocable_v<const Maker&, A...>;
+    }();
+
+    // A component made through its class reference is made whole too (see Create).
+    static void FinishMaking(T& made)
+    {
+        if constexpr (requires { made.AfterConstruction(); }) made.AfterConstruction();
     }
 };
 
@@ -121,11 +162,17 @@ protected:
     using ParentDescriptor::Create;
 };
 
+// The descriptor's maker is defined inside the class, so that a class whose constructors are
+// protected (made whole by Create alone) is made by its descriptor too.
 #define PLATFORM_CLASS(T, Parent)                                                             \
 public:                                                                                       \
     static const TClass* StaticClass()                                                        \
     {                                                                                         \
-        static const ::platform::TClassOf<T, TClass> cls(#T, Parent::StaticClass());          \
+        constexpr auto make = []<class... A>(A&&... args)                                     \
+            -> decltype(new typename ::platform::detail::TMade<T, A...>::Type(std::forward<A>(args)...)) { \
+            return new typename ::platform::detail::TMade<T, A...>::Type(std::forward<A>(args)...); \
+        };                                                                                    \
+        static const ::platform::TClassOf<T, TClass, decltype(make)> cls(#T, Parent::StaticClass()); \
         return &cls;                                                                          \
     }                                                                                         \
     const TClass* ClassType() const override { return StaticClass(); }                        \
@@ -381,6 +428,8 @@ public:
     TPersistent* GetOwner() const override { return m_owner; }
     const QString& Name() const { return m_name; }
     void SetName(const QString& name);  // unique among the owner's components (case-insensitive)
+    // Raises EComponentError for a name SetName would refuse.
+    void ValidateRename(const QString& name) const;
     int ComponentCount() const { return int(m_components.size()); }
     TComponent* Components(int index) const;
     int ComponentIndex() const;
@@ -396,8 +445,14 @@ public:
     bool Designing() const { return m_state & csDesigning; }
     bool Destroying() const { return m_state & csDestroying; }
     void SetDesigning(bool value);
+    // The second step of making a component, once it is whole: class hooks (the classes of its
+    // parts, what it answers about itself) called here reach the descendant's overrides, which a
+    // constructor cannot. Create runs it once; an override calls its parent's first.
+    virtual void AfterConstruction() {}
     // Marks the component as going: called before the derived parts are torn down.
     virtual void BeforeDestruction();
+    // Whether something else frees it: its owner (a control also its parent).
+    virtual bool IsHeld() const { return m_owner != nullptr; }
     virtual void Loaded() { m_state &= ~csLoading; }
     void BeginLoad() { m_state |= csLoading; }
     void EndLoad() { Loaded(); }
@@ -416,7 +471,6 @@ protected:
 
 private:
     void Insert(TComponent* component);
-    void ValidateRename(const QString& name) const;
     TComponent* m_owner = nullptr;
     QString m_name;
     std::vector<std::unique_ptr<TComponent>> m_components;
@@ -424,6 +478,48 @@ private:
     unsigned m_state = 0;
     std::intptr_t m_tag = 0;
 };
+
+// ---- making components whole --------------------------------------------------------------------
+
+namespace detail {
+
+// Reaches a protected constructor: a class whose making needs its second step keeps its
+// constructors protected, so that nothing makes it but Create.
+template <class T>
+class TMadeWhole final : public T {
+public:
+    template <class... A>
+    explicit TMadeWhole(A&&... args) : T(std::forward<A>(args)...)
+    {
+    }
+};
+
+}  // namespace detail
+
+// Makes a component in its two steps: the constructor, then AfterConstruction. The caller holds
+// the result; one with an owner or a parent must go before them (or be released to them).
+template <class T, class... A>
+std::unique_ptr<T> Create(A&&... args)
+{
+    static_assert(std::is_base_of_v<TComponent, T>, "components are made whole by Create");
+    std::unique_ptr<T> made;
+    if constexpr (std::is_constructible_v<T, A...>)
+        made = std::make_unique<T>(std::forward<A>(args)...);
+    else
+        made = std::make_unique<detail::TMadeWhole<T>>(std::forward<A>(args)...);
+    made->AfterConstruction();
+    return made;
+}
+
+// Makes a component whole for the owner or parent among the arguments, which frees it; raises
+// EInvalidOperation (and frees it) when nothing holds it.
+template <class T, class... A>
+T* CreateHeld(A&&... args)
+{
+    std::unique_ptr<T> made = Create<T>(std::forward<A>(args)...);
+    if (!made->IsHeld()) throw EInvalidOperation("A component made for an owner has none");
+    return made.release();
+}
 
 // ---- collections ----------------------------------------------------------------------------
 

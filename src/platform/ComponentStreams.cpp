@@ -68,6 +68,27 @@ std::vector<TPropertyDef> PropertiesOf(TComponent& root)
     return defs;
 }
 
+void WriteProperty(TWriter& writer, const TPropertyDef& def)
+{
+    if (def.WriteBinary) {
+        TMemoryStream bytes;
+        def.WriteBinary(bytes);
+        writer.WriteBinary(bytes.Data());
+    } else {
+        def.Write(writer);
+    }
+}
+
+void ReadProperty(TReader& reader, const TPropertyDef& def)
+{
+    if (def.ReadBinary) {
+        TMemoryStream bytes(reader.ReadBinary());
+        def.ReadBinary(bytes);
+    } else {
+        def.Read(reader);
+    }
+}
+
 }  // namespace
 
 // ---- writer ---------------------------------------------------------------------------------------
@@ -150,13 +171,7 @@ void TWriter::WriteComponent(TComponent& root)
     for (const TPropertyDef& def : PropertiesOf(root)) {
         if (!def.HasData) continue;
         WriteShortName(def.Name);
-        if (def.WriteBinary) {
-            TMemoryStream bytes;
-            def.WriteBinary(bytes);
-            WriteBinary(bytes.Data());
-        } else {
-            def.Write(*this);
-        }
+        WriteProperty(*this, def);
     }
     WriteShortName(QString());  // end of the properties
     WriteShortName(QString());  // no child components
@@ -273,8 +288,36 @@ QByteArray TReader::ReadBinary()
     return m_stream.ReadBytes(m_stream.ReadValue<std::int32_t>());
 }
 
+void TReader::SkipValue(bool binary)
+{
+    const auto skip = [this](std::int64_t count) {
+        m_stream.CheckAvailable(count);
+        m_stream.Seek(count, TSeekOrigin::soCurrent);
+    };
+    const TValueType type = ReadValueType();
+    if (binary && type != TValueType::vaBinary) Fail(QStringLiteral("Invalid property value: binary data was expected"));
+    switch (type) {
+    case TValueType::vaNull: case TValueType::vaFalse: case TValueType::vaTrue: case TValueType::vaNil: return;
+    case TValueType::vaInt8: return skip(1);
+    case TValueType::vaInt16: return skip(2);
+    case TValueType::vaInt32: return skip(4);
+    case TValueType::vaInt64: return skip(8);
+    case TValueType::vaString: case TValueType::vaIdent: return skip(m_stream.ReadValue<std::uint8_t>());
+    case TValueType::vaLString: case TValueType::vaUTF8String: case TValueType::vaBinary:
+        return skip(m_stream.ReadValue<std::int32_t>());
+    case TValueType::vaWString: return skip(std::int64_t(m_stream.ReadValue<std::int32_t>()) * 2);
+    case TValueType::vaSet:
+        for (int length = m_stream.ReadValue<std::uint8_t>(); length != 0; length = m_stream.ReadValue<std::uint8_t>())
+            skip(length);
+        return;
+    default: Fail(QStringLiteral("Invalid property value: unknown value type %1").arg(int(type)));
+    }
+}
+
 void TReader::ReadComponent(TComponent& root)
 {
+    // The whole stream is read before anything is applied, so that a cut or corrupt stream leaves
+    // the component as it was.
     char signature[sizeof kSignature];
     m_stream.ReadBuffer(signature, sizeof signature);
     if (!std::equal(std::begin(signature), std::end(signature), std::begin(kSignature)))
@@ -283,24 +326,58 @@ void TReader::ReadComponent(TComponent& root)
     if (className != root.ClassName())
         Fail(QStringLiteral("Stream holds a %1 where a %2 was expected").arg(className, root.ClassName()));
     const QString name = ReadShortName();
-    if (!name.isEmpty() && name != root.Name()) root.SetName(name);
+    const bool renames = !name.isEmpty() && name != root.Name();
+    if (renames) {
+        try {
+            root.ValidateRename(name);
+        } catch (const EComponentError& error) {
+            Fail(QString::fromStdString(error.Message()));
+        }
+    }
 
     const std::vector<TPropertyDef> defs = PropertiesOf(root);
-    root.BeginLoad();
-    // EndLoad runs the component's Loaded, which may throw: on success it runs outside the guard.
-    auto endOnFailure = qScopeGuard([&root] { root.EndLoad(); });
+    struct TStoredValue {
+        const TPropertyDef* Def;
+        std::int64_t Position;
+    };
+    std::vector<TStoredValue> values;
     for (QString property = ReadShortName(); !property.isEmpty(); property = ReadShortName()) {
         const auto def = std::find_if(defs.begin(), defs.end(), [&](const TPropertyDef& d) { return d.Name == property; });
         if (def == defs.end())
             Fail(QStringLiteral("Error reading %1.%2: Property %2 does not exist").arg(className, property));
-        if (def->ReadBinary) {
-            TMemoryStream bytes(ReadBinary());
-            def->ReadBinary(bytes);
-        } else {
-            def->Read(*this);
-        }
+        values.push_back({&*def, m_stream.Position()});
+        SkipValue(bool(def->ReadBinary));
     }
     if (m_stream.ReadValue<std::uint8_t>() != 0) Fail(QStringLiteral("Child components cannot be read here"));
+    const std::int64_t end = m_stream.Position();
+
+    // A value of the wrong kind for its property is found only by the property's reader: the
+    // values applied before it are put back as they were (a reader that fails leaves its own
+    // property as it was).
+    TMemoryStream before;
+    TWriter keep(before);
+    for (const TStoredValue& value : values) WriteProperty(keep, *value.Def);
+    before.SetPosition(0);
+    TReader restore(before);
+    const QString oldName = root.Name();
+    std::size_t applied = 0;
+
+    if (renames) root.SetName(name);
+    root.BeginLoad();
+    // EndLoad runs the component's Loaded, which may throw: on success it runs outside the guard,
+    // on failure after the old values are back.
+    auto endOnFailure = qScopeGuard([&root] { root.EndLoad(); });
+    auto restoreOnFailure = qScopeGuard([&] {
+        for (std::size_t i = 0; i < applied; ++i) ReadProperty(restore, *values[i].Def);
+        if (renames) root.SetName(oldName);
+    });
+    for (const TStoredValue& value : values) {
+        m_stream.SetPosition(value.Position);
+        ReadProperty(*this, *value.Def);
+        ++applied;
+    }
+    m_stream.SetPosition(end);
+    restoreOnFailure.dismiss();
     endOnFailure.dismiss();
     root.EndLoad();
 }

@@ -13,8 +13,9 @@
 //
 // A class says which properties it stores in TPersistent::DefineProperties; a persistent
 // property's own properties go under "Name.Sub". Reading raises EReadError for a wrong
-// signature or class, a property the component does not define, a value of another kind, and
-// counts beyond the data (checked before anything is sized by them).
+// signature or class, an invalid name, a property the component does not define, a value of
+// another kind, and counts beyond the data (checked before anything is sized by them); after the
+// error the component is as it was before the read.
 #pragma once
 
 #include "platform/Classes.h"
@@ -97,6 +98,8 @@ public:
 
 private:
     QString ReadShortName();
+    // Passes over one value, checking that the data holds it.
+    void SkipValue(bool binary);
     [[noreturn]] void Fail(const QString& what) const;
     TStream& m_stream;
 };

@@ -69,6 +69,19 @@ void SetEnteredControl(QWidget* window, TControl* control)
     window->setProperty(kEnteredControl, QVariant::fromValue<QObject*>(control));
 }
 
+// The control of a window that takes the focus back after its exit failed (nullptr when none).
+constexpr const char* kRefocusControl = "platform.refocusControl";
+
+TControl* RefocusControl(const QWidget* window)
+{
+    return dynamic_cast<TControl*>(window->property(kRefocusControl).value<QObject*>());
+}
+
+void SetRefocusControl(QWidget* window, TControl* control)
+{
+    window->setProperty(kRefocusControl, QVariant::fromValue<QObject*>(control));
+}
+
 }  // namespace
 
 QCursor CursorShape(TCursor id)
@@ -131,6 +144,7 @@ TControl::~TControl()
     SourceOfDragDestroyed();
     if (TControlServices& services = ControlServices(); services.captureControl == this) services.captureControl = nullptr;
     if (EnteredControl(window()) == this) SetEnteredControl(window(), nullptr);
+    if (RefocusControl(window()) == this) SetRefocusControl(window(), nullptr);
     m_tabList.clear();
     if (TControl* p = Parent(); p && !p->Destroying()) p->ChildListChanged(this, false);
 }
@@ -325,7 +339,8 @@ void TControl::SetParentFont(bool value)
 {
     if (value == m_parentFont) return;
     m_parentFont = value;
-    if (value && Parent()) Perform(CM_PARENTFONTCHANGED);
+    // Turned off, the control hears it too: the font it has is its own from now on.
+    if (Parent()) Perform(CM_PARENTFONTCHANGED);
 }
 
 void TControl::FontChanged()
@@ -472,6 +487,31 @@ void TControl::SetFocus()
 {
     if (!CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
     setFocus(Qt::OtherFocusReason);
+    // The control that had the focus refused to give it up (its error is reported): what asked
+    // for the focus ends here, silently.
+    if (FocusNoticesHeld() && RefocusControl(window()) != this) Abort();
+}
+
+bool TControl::FocusNoticesHeld() const { return RefocusControl(window()) != nullptr; }
+
+bool TControl::PerformExit()
+{
+    if (FocusNoticesHeld()) return false;
+    if (Guarded([this] { Perform(CM_EXIT); })) return true;
+    // Qt moved the focus before anyone could refuse: it comes back on the event loop's next turn,
+    // and until then the window sends no enter or exit notices, so that this control never left
+    // and the one the focus visits meanwhile never enters.
+    SetRefocusControl(window(), this);
+    QMetaObject::invokeMethod(this, [this] { TakeFocusBack(); }, Qt::QueuedConnection);
+    return false;
+}
+
+void TControl::TakeFocusBack()
+{
+    QWidget* const w = window();
+    if (RefocusControl(w) != this) return;
+    const auto release = qScopeGuard([w] { SetRefocusControl(w, nullptr); });
+    if (CanFocus()) SetFocus();
 }
 
 // ---- mouse ----------------------------------------------------------------------------------
@@ -893,6 +933,13 @@ void TControl::DeliverKeyRelease(QKeyEvent* event)
 
 bool TControl::event(QEvent* e)
 {
+    bool handled = true;  // an event whose handler failed is not passed on to the parent
+    Guarded([&] { handled = ControlEvent(e); });
+    return handled;
+}
+
+bool TControl::ControlEvent(QEvent* e)
+{
     switch (e->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -944,18 +991,15 @@ bool TControl::event(QEvent* e)
         Perform(WM_SETFOCUS);
         // The window's focused control changes: a window coming back to the front gives the focus
         // back to the control that had it, which was never left.
-        if (EnteredControl(window()) != this) {
+        if (!FocusNoticesHeld() && EnteredControl(window()) != this) {
             SetEnteredControl(window(), this);
             Perform(CM_ENTER);
         }
         return QWidget::event(e);
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-            EnteredControl(window()) == this) {
-            SetEnteredControl(window(), nullptr);
-            Perform(CM_EXIT);
-        }
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            LeaveFocus(QApplication::focusWidget());
         Perform(WM_KILLFOCUS);
         return QWidget::event(e);
     }
@@ -991,6 +1035,43 @@ bool TControl::event(QEvent* e)
     }
     if (e->type() >= QEvent::User && DeliverPostedMessage(e, *this)) return true;
     return QWidget::event(e);
+}
+
+// The control, then the controls around it that are left as a whole, hear that the focus went to
+// `now`. A refusal anywhere means that nothing was left.
+bool TControl::LeaveFocus(QWidget* now)
+{
+    if (FocusNoticesHeld()) return false;
+    QWidget* const w = window();
+    const bool entered = EnteredControl(w) == this;
+    if (entered) {
+        SetEnteredControl(w, nullptr);
+        if (!PerformExit()) {
+            SetEnteredControl(w, this);
+            return false;
+        }
+    }
+    for (TControl* p = Parent(); p && !FocusNoticesHeld(); p = p->Parent()) p->FocusLeavingDescendant(now);
+    if (!FocusNoticesHeld()) return true;
+    if (entered) SetEnteredControl(w, this);  // the focus comes back to it
+    return false;
+}
+
+bool TControl::ExitFocus()
+{
+    if (!LeaveFocus(nullptr)) return false;
+    // It left: Qt's focus goes too, so that no exit is owed when the focus moves on.
+    QWidget* const focused = window()->focusWidget();
+    if (focused && (focused == this || isAncestorOf(focused))) focused->clearFocus();
+    return true;
+}
+
+bool ExitFocusedControl(QWidget* window)
+{
+    if (!window) return true;
+    for (QWidget* w = window->focusWidget(); w; w = w->parentWidget())
+        if (auto* control = dynamic_cast<TControl*>(w)) return control->ExitFocus();
+    return true;
 }
 
 void TControl::ParentChanged()

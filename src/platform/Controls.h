@@ -169,6 +169,7 @@ class TControl : public QWidget, public TComponent, public TMessageTarget {
 public:
     explicit TControl(QWidget* parent = nullptr);
     ~TControl() override;
+    bool IsHeld() const override { return TComponent::IsHeld() || parentWidget(); }
 
     // ---- place and size
     int Left() const { return x(); }
@@ -238,7 +239,8 @@ public:
     unsigned ControlState() const { return m_controlState; }
     void SetControlState(unsigned state) { m_controlState = state; }
     TDragMode DragMode() const { return m_dragMode; }
-    void SetDragMode(TDragMode mode) { m_dragMode = mode; }
+    // Virtual, as Invalidate and Update: a control made of others passes them on.
+    virtual void SetDragMode(TDragMode mode) { m_dragMode = mode; }
     TCursor DragCursor() const { return m_dragCursor; }
     void SetDragCursor(TCursor cursor) { m_dragCursor = cursor; }
 
@@ -263,8 +265,16 @@ public:
     // Visible and enabled up to the top, and a control with a window.
     virtual bool CanFocus() const;
     bool Focused() const { return hasFocus(); }
-    // Raises EInvalidOperation for a control that cannot take the focus.
+    // Raises EInvalidOperation for a control that cannot take the focus, and aborts silently when
+    // the control that has it fails its exit and keeps it.
     virtual void SetFocus();
+    // A failed exit keeps the focus: Qt cannot refuse a focus change, so the control takes the focus
+    // back on the event loop's next turn. Until then its window sends no enter or exit notices.
+    bool FocusNoticesHeld() const;
+    // The control, and the controls around it that are left as a whole, exit as though the focus
+    // left its window; then the control gives the focus up. Answers false when an exit failed
+    // (reported, an abort silently): the focus stays and the control never left.
+    bool ExitFocus();
 
     // ---- mouse
     bool MouseCapture() const;
@@ -288,13 +298,13 @@ public:
     // ---- painting
     // Requests a paint of the whole control, a rectangle or a region from the event loop
     // (requests add up until the paint runs).
-    void Invalidate();
+    virtual void Invalidate();
     void InvalidateRect(const TRect& rect);
     void InvalidateRgn(const QRegion& region);
     // Paints at once and shows the result.
     void Repaint();
     // Runs a pending paint now.
-    void Update();
+    virtual void Update();
     // The part waiting for a paint (empty when none).
     const QRegion& InvalidRegion() const { return m_dirty; }
 
@@ -349,6 +359,14 @@ protected:
     virtual void DoContextPopup(TPoint mousePos, bool& handled);
     virtual void DoEnter();
     virtual void DoExit();
+    // Sends CM_EXIT and answers whether the control left: false while its window holds focus
+    // notices, and when the exit raised; that is reported (an abort silently) and the focus comes
+    // back to this control.
+    bool PerformExit();
+    // The focus left a control inside this one for `now` (nullptr for none). A control entered and
+    // left as a whole (a container of an inner control) sends its own exit here, before the
+    // control the focus goes to is entered.
+    virtual void FocusLeavingDescendant(QWidget* /*now*/) {}
     virtual void Resize();
     // Drag and drop: the source starts (OnStartDrag may supply the drag object) and ends
     // (OnEndDrag, the target nullptr when nothing took the drop); a target is asked whether it
@@ -397,7 +415,11 @@ protected:
     virtual void CMInvalidate(TMessage& message);
     virtual void CMDrag(TMessage& message);
 
-    bool event(QEvent* event) override;
+    // The one catch boundary of every library widget: what a handler raises for an event is
+    // reported (an abort silently) and never crosses Qt's event loop. Descendants look at events
+    // in ControlEvent.
+    bool event(QEvent* event) final;
+    virtual bool ControlEvent(QEvent* event);
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -408,6 +430,8 @@ private:
     bool DeliverKeyPress(QKeyEvent* event);
     void DeliverKeyRelease(QKeyEvent* event);
     void NotifyMouseCrossing(const TMessage& message, const TNotifyEvent& event);
+    bool LeaveFocus(QWidget* now);
+    void TakeFocusBack();
     void FontChanged();
     void ParentChanged();
     void ChildListChanged(QObject* child, bool added);
@@ -514,5 +538,9 @@ public:
     static int WheelScrollLines();
     static TControl* Capture() { return TControl::CaptureControl(); }
 };
+
+// The window's focused control exits as ExitFocus says (a window with no focused control answers
+// true): what a window that closes with a result asks before it goes.
+bool ExitFocusedControl(QWidget* window);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // filter takes the mouse while a drag runs, so no loop of its own ever runs.
 #include "platform/Controls.h"
 
+#include "platform/ApplicationCore.h"
 #include "platform/ControlServices.h"
 
 #include <QApplication>
@@ -41,7 +42,9 @@ public:
     }
 
 protected:
+    // A boundary like a widget's event(): what the drag's handlers raise is reported here.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool Filter(QEvent* event);
 
 private:
     void Start();
@@ -162,6 +165,13 @@ void TDragTracker::Finish(bool drop)
 }
 
 bool TDragTracker::eventFilter(QObject*, QEvent* event)
+{
+    bool held = false;
+    Guarded([&] { held = Filter(event); });
+    return held;
+}
+
+bool TDragTracker::Filter(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseMove: {

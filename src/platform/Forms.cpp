@@ -120,7 +120,7 @@ void TCustomForm::CMTextChanged(TMessage& message)
     setWindowTitle(Caption());
 }
 
-bool TCustomForm::event(QEvent* e)
+bool TCustomForm::ControlEvent(QEvent* e)
 {
     switch (e->type()) {
     case QEvent::WindowActivate: Perform(CM_ACTIVATE); break;
@@ -136,7 +136,7 @@ bool TCustomForm::event(QEvent* e)
     case QEvent::Hide: Perform(CM_SHOWINGCHANGED, 0); break;
     default: break;
     }
-    return TCustomControl::event(e);
+    return TCustomControl::ControlEvent(e);
 }
 
 TCustomForm* GetParentForm(const QWidget* control)

@@ -50,7 +50,7 @@ protected:
     virtual void DoHide();
     void WndProc(TMessage& message) override;
     void CMTextChanged(TMessage& message) override;
-    bool event(QEvent* event) override;
+    bool ControlEvent(QEvent* event) override;
 
 private:
     void ApplyWindowFlags();

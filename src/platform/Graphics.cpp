@@ -669,6 +669,8 @@ void TBitmap::Assign(const TPersistent* source)
     if (const auto* other = dynamic_cast<const TBitmap*>(source)) {
         if (other == this) return;
         m_image = other->m_image.copy();
+        m_width = other->m_width;
+        m_height = other->m_height;
         m_pixelFormat = other->m_pixelFormat;
         m_transparentColor = other->m_transparentColor;
         m_transparentMode = other->m_transparentMode;
@@ -679,7 +681,14 @@ void TBitmap::Assign(const TPersistent* source)
     TGraphic::Assign(source);
 }
 
-bool TBitmap::Empty() const { return m_image.width() == 0 || m_image.height() == 0; }
+bool TBitmap::Empty() const { return m_width == 0 || m_height == 0; }
+
+void TBitmap::StoreImage(QImage image)
+{
+    m_image = std::move(image);
+    m_width = m_image.width();
+    m_height = m_image.height();
+}
 
 void TBitmap::SetSize(int w, int h)
 {
@@ -690,11 +699,13 @@ void TBitmap::SetSize(int w, int h)
     if (w > 0 && h > 0) {
         resized = QImage(w, h, StorageFormat(m_pixelFormat));
         resized.fill(raster::PackBgr(resized.format(), 0xFFFFFF));
-        const int rows = std::min(h, Height());
-        const qsizetype bytes = std::min(w, Width()) * (resized.depth() / 8);
+        const int rows = std::min(h, m_image.height());
+        const qsizetype bytes = std::min(w, m_image.width()) * (resized.depth() / 8);
         for (int y = 0; y < rows; ++y) std::memcpy(resized.scanLine(y), m_image.constScanLine(y), size_t(bytes));
     }
     m_image = resized;
+    m_width = w;
+    m_height = h;
     Changed();
 }
 
@@ -712,11 +723,11 @@ void TBitmap::LoadFromStream(QIODevice& stream)
     QImage image;
     if (ReadDib32(stream, image)) {
         m_pixelFormat = TPixelFormat::pf32bit;
-        m_image = image;
+        StoreImage(image);
     } else {
         image = ReadImage(stream);
         m_pixelFormat = PixelFormatOf(image);
-        m_image = ToStorage(FlattenedOnWhite(image), StorageFormat(m_pixelFormat));
+        StoreImage(ToStorage(FlattenedOnWhite(image), StorageFormat(m_pixelFormat)));
     }
     Changed();
 }
@@ -773,11 +784,7 @@ void TBitmap::LoadFromResourceName(const std::string& name)
 
 void TBitmap::SetImage(const QImage& image)
 {
-    if (image.isNull()) {
-        m_image = QImage();
-    } else {
-        m_image = ToStorage(image, StorageFormat(m_pixelFormat));
-    }
+    StoreImage(image.isNull() ? QImage() : ToStorage(image, StorageFormat(m_pixelFormat)));
     Changed();
 }
 

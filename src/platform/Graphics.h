@@ -612,11 +612,13 @@ public:
 
     void Assign(const TPersistent* source) override;
     bool Empty() const override;
-    int Width() const override { return m_image.width(); }
-    int Height() const override { return m_image.height(); }
+    int Width() const override { return m_width; }
+    int Height() const override { return m_height; }
     void SetWidth(int w) override { SetSize(w, Height()); }
     void SetHeight(int h) override { SetSize(Width(), h); }
-    virtual void SetSize(int w, int h);  // keeps the overlapping pixels, new ones white
+    // Keeps the overlapping pixels, new ones white; a side of 0 (or less) empties the bitmap but the other
+    // side is kept, so that setting the missing side later gives the whole size.
+    virtual void SetSize(int w, int h);
     void Draw(TCanvas& canvas, const TRect& rect) override;
     void LoadFromStream(QIODevice& stream) override;
     void SaveToStream(QIODevice& stream) const override;
@@ -639,7 +641,10 @@ public:
     void Dormant() {}                    // nothing to release here
 
 private:
+    void StoreImage(QImage image);  // the pixels and the size together
+
     QImage m_image;
+    int m_width = 0, m_height = 0;  // the image's, or the sizes asked for while one of them is 0
     TCanvas m_canvas;
     TPixelFormat m_pixelFormat = TPixelFormat::pfDevice;
     TColor m_transparentColor = clDefault;

@@ -1,6 +1,7 @@
 // The device context: state, clipping, saved levels, paths, shapes and block transfers.
 #include "platform/Graphics.h"
 #include "platform/GraphicsRaster.h"
+#include "platform/VectorKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -202,11 +203,10 @@ void Spans::Span(int y, int x0, int x1)
         Write(y, std::max(x0, r.left()), std::min(x1, r.right() + 1));
         return;
     }
-    for (const QRect& r : m_clip) {
-        if (r.top() > y) break;  // rectangles of a region come in bands from the top
-        if (r.bottom() < y) continue;
-        Write(y, std::max(x0, r.left()), std::min(x1, r.right() + 1));
-    }
+    // A region's rectangles come in bands from the top, those of a band sharing top and bottom, so
+    // the bottoms never decrease: the band of row y starts at the first rectangle reaching it.
+    auto r = std::partition_point(m_clip.begin(), m_clip.end(), [y](const QRect& c) { return c.bottom() < y; });
+    for (; r != m_clip.end() && r->top() <= y; ++r) Write(y, std::max(x0, r->left()), std::min(x1, r->right() + 1));
 }
 
 void Spans::Write(int y, int x0, int x1)
@@ -1313,10 +1313,44 @@ inline __m128i Div255x8(__m128i x)
 }
 #endif
 
-// BlendOver along a row, four pixels a step where the processor allows.
+#if defined(QELSIM_X86_DISPATCH)
+__attribute__((target("avx2"))) inline __m256i Div255x16(__m256i x)
+{
+    const __m256i r = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(r, _mm256_srli_epi16(r, 8)), 8);
+}
+
+// The vector loop below eight pixels a step, with 256-bit integer vectors; returns the pixels done.
+__attribute__((target("avx2"))) int BlendOverRowAvx2(const QRgb* source, QRgb* dest, int count, unsigned a)
+{
+    const __m256i zero = _mm256_setzero_si256(), constant = _mm256_set1_epi16(short(a)), full = _mm256_set1_epi16(255);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
+        __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+        if (a != 255) {
+            slo = Div255x16(_mm256_mullo_epi16(slo, constant));
+            shi = Div255x16(_mm256_mullo_epi16(shi, constant));
+        }
+        const __m256i ilo = _mm256_sub_epi16(full, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF));
+        const __m256i ihi = _mm256_sub_epi16(full, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF));
+        const __m256i dlo = Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), ilo));
+        const __m256i dhi = Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ihi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i),
+                            _mm256_packus_epi16(_mm256_add_epi16(slo, dlo), _mm256_add_epi16(shi, dhi)));
+    }
+    return i;
+}
+#endif
+
+// BlendOver along a row, four or eight pixels a step where the processor allows.
 void BlendOverRow(const QRgb* source, QRgb* dest, int count, unsigned a)
 {
     int i = 0;
+#if defined(QELSIM_X86_DISPATCH)
+    if (HasAvx2()) i = BlendOverRowAvx2(source, dest, count, a);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), constant = _mm_set1_epi16(short(a)), full = _mm_set1_epi16(255);
     for (; i + 4 <= count; i += 4) {

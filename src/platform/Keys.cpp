@@ -1,6 +1,7 @@
 #include "platform/Keys.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 
 #include <array>
 #include <utility>
@@ -102,6 +103,61 @@ std::optional<QChar> KeyPressChar(const QKeyEvent& event)
     const QString text = event.text();
     if (text.isEmpty() || text[0].unicode() < 32 || text[0].unicode() == 127) return std::nullopt;
     return text[0];
+}
+
+TShortCut ShortCut(std::uint16_t key, TShiftState shift)
+{
+    if (key & 0xFF00) return scNone;
+    TShortCut sc = key;
+    if (shift & ssShift) sc |= scShift;
+    if (shift & ssCtrl) sc |= scCtrl;
+    if (shift & ssAlt) sc |= scAlt;
+    return sc;
+}
+
+void ShortCutToKey(TShortCut shortCut, std::uint16_t& key, TShiftState& shift)
+{
+    key = shortCut & 0xFF;
+    shift = 0;
+    if (shortCut & scShift) shift |= ssShift;
+    if (shortCut & scCtrl) shift |= ssCtrl;
+    if (shortCut & scAlt) shift |= ssAlt;
+}
+
+TShortCut ShortCutFromKeyEvent(const QKeyEvent& event)
+{
+    return ShortCut(VirtualKeyFromQt(event.key(), event.modifiers()), ShiftStateFromQt(event.modifiers()));
+}
+
+namespace {
+
+bool IsKeypadKey(std::uint16_t key) { return key >= VK_NUMPAD0 && key <= VK_DIVIDE && key != VK_SEPARATOR; }
+
+}  // namespace
+
+QKeySequence ShortCutToKeySequence(TShortCut shortCut)
+{
+    if (shortCut == scNone) return {};
+    std::uint16_t key = 0;
+    TShiftState shift = 0;
+    ShortCutToKey(shortCut, key, shift);
+    const int qtKey = QtKeyFromVirtualKey(key);
+    if (qtKey == Qt::Key_unknown) return {};
+    Qt::KeyboardModifiers mods;
+    if (shift & ssShift) mods |= Qt::ShiftModifier;
+    if (shift & ssCtrl) mods |= Qt::ControlModifier;
+    if (shift & ssAlt) mods |= Qt::AltModifier;
+    if (IsKeypadKey(key)) mods |= Qt::KeypadModifier;
+    return QKeySequence(QKeyCombination(mods, Qt::Key(qtKey)));
+}
+
+TShortCut ShortCutFromKeySequence(const QKeySequence& sequence)
+{
+    if (sequence.count() != 1) return scNone;
+    const QKeyCombination combination = sequence[0];
+    const std::uint16_t key = VirtualKeyFromQt(combination.key(), combination.keyboardModifiers());
+    if (key == 0) return scNone;
+    return ShortCut(key, ShiftStateFromQt(combination.keyboardModifiers()));
 }
 
 std::intptr_t KeyDataFromShiftState(TShiftState shift)

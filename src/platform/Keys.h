@@ -10,6 +10,7 @@
 #include <optional>
 
 class QKeyEvent;
+class QKeySequence;
 
 namespace platform {
 
@@ -46,6 +47,22 @@ int QtKeyFromVirtualKey(std::uint16_t key);
 // characters for Backspace, Tab, Return and Escape, Ctrl+letter as 1..26 (Ctrl+V = 22), nothing
 // for Alt combinations and keys without text.
 std::optional<QChar> KeyPressChar(const QKeyEvent& event);
+
+// A short-cut, the form menus and editors store a key combination in: the virtual key in the low
+// byte with scShift, scCtrl and scAlt.
+using TShortCut = std::uint16_t;
+constexpr TShortCut scNone = 0, scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000;
+// scNone for a key beyond one byte.
+TShortCut ShortCut(std::uint16_t key, TShiftState shift);
+void ShortCutToKey(TShortCut shortCut, std::uint16_t& key, TShiftState& shift);
+// The short-cut of a key press (keypad keys as the numeric-pad codes).
+TShortCut ShortCutFromKeyEvent(const QKeyEvent& event);
+// Qt's one-key sequence of a short-cut, empty for scNone or a key Qt has no name for; keypad keys
+// carry the keypad modifier, so that the way back gives the same short-cut.
+QKeySequence ShortCutToKeySequence(TShortCut shortCut);
+// The short-cut of a one-key sequence; scNone for an empty sequence, one of several keys, or a key
+// without a virtual key.
+TShortCut ShortCutFromKeySequence(const QKeySequence& sequence);
 
 // Key messages carry the shift state of their moment in bits 16-23 of LParam (where Windows keeps
 // the scan code, which nothing here reads) and Alt in bit 29, as Windows does.

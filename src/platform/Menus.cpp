@@ -6,43 +6,9 @@
 
 namespace platform {
 
-TShortCut ShortCut(std::uint16_t key, TShiftState shift)
-{
-    if (key & 0xFF00) return scNone;
-    TShortCut sc = key;
-    if (shift & ssShift) sc |= scShift;
-    if (shift & ssCtrl) sc |= scCtrl;
-    if (shift & ssAlt) sc |= scAlt;
-    return sc;
-}
-
-void ShortCutToKey(TShortCut shortCut, std::uint16_t& key, TShiftState& shift)
-{
-    key = shortCut & 0xFF;
-    shift = 0;
-    if (shortCut & scShift) shift |= ssShift;
-    if (shortCut & scCtrl) shift |= ssCtrl;
-    if (shortCut & scAlt) shift |= ssAlt;
-}
-
 TShortCut ShortCutFromMessage(const TMessage& keyMessage)
 {
     return ShortCut(std::uint16_t(keyMessage.WParam), KeyDataToShiftState(keyMessage.LParam));
-}
-
-QKeySequence ShortCutToKeySequence(TShortCut shortCut)
-{
-    if (shortCut == scNone) return {};
-    std::uint16_t key = 0;
-    TShiftState shift = 0;
-    ShortCutToKey(shortCut, key, shift);
-    const int qtKey = QtKeyFromVirtualKey(key);
-    if (qtKey == Qt::Key_unknown) return {};
-    Qt::KeyboardModifiers mods;
-    if (shift & ssShift) mods |= Qt::ShiftModifier;
-    if (shift & ssCtrl) mods |= Qt::ControlModifier;
-    if (shift & ssAlt) mods |= Qt::AltModifier;
-    return QKeySequence(QKeyCombination(mods, Qt::Key(qtKey)));
 }
 
 // ---- menu items -----------------------------------------------------------------------------

@@ -13,18 +13,11 @@
 #include <vector>
 
 class QMenu;
-class QKeySequence;
 
 namespace platform {
 
-// A short-cut: a virtual key with scShift, scCtrl and scAlt.
-using TShortCut = std::uint16_t;
-constexpr TShortCut scNone = 0, scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000;
-TShortCut ShortCut(std::uint16_t key, TShiftState shift);
-void ShortCutToKey(TShortCut shortCut, std::uint16_t& key, TShiftState& shift);
-// The short-cut a key message (WM_KEYDOWN, CN_KEYDOWN, ...) stands for.
+// The short-cut (Keys.h) a key message (WM_KEYDOWN, CN_KEYDOWN, ...) stands for.
 TShortCut ShortCutFromMessage(const TMessage& keyMessage);
-QKeySequence ShortCutToKeySequence(TShortCut shortCut);
 
 enum class TMenuBreak { mbNone, mbBreak, mbBarBreak };
 

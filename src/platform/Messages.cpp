@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QString>
 
+#include <map>
+#include <utility>
+
 namespace platform {
 
 QEvent::Type TMessageKind::EventType() const
@@ -39,16 +42,66 @@ QEvent::Type PlainMessageEventType()
     return plain.EventType();
 }
 
+namespace {
+
+// The posts waiting per receiver and event type. It stands beside Qt's own queue of posted events,
+// which is process-wide too, and holds only what waits: an entry goes when its count is back to 0.
+struct TPendingCounts {
+    QMutex mutex;
+    std::map<std::pair<const QObject*, int>, int> counts;
+};
+
+TPendingCounts& PendingCounts()
+{
+    static TPendingCounts pending;
+    return pending;
+}
+
+void CountPending(const QObject* receiver, QEvent::Type type, int delta)
+{
+    TPendingCounts& pending = PendingCounts();
+    QMutexLocker lock(&pending.mutex);
+    const auto key = std::make_pair(receiver, int(type));
+    if ((pending.counts[key] += delta) <= 0) pending.counts.erase(key);
+}
+
+}  // namespace
+
+TMessageEvent::TMessageEvent(QObject* receiver, QEvent::Type type, const TMessage& message)
+    : QEvent(type), Message(message), m_receiver(receiver)
+{
+    CountPending(m_receiver, type, +1);
+}
+
+TMessageEvent::~TMessageEvent() { Unpend(); }
+
+void TMessageEvent::Unpend()
+{
+    if (!m_pending) return;
+    m_pending = false;
+    CountPending(m_receiver, type(), -1);
+}
+
+int PendingMessageCount(const QObject* receiver, const TMessageKind& kind)
+{
+    TPendingCounts& pending = PendingCounts();
+    QMutexLocker lock(&pending.mutex);
+    const auto it = pending.counts.find(std::make_pair(receiver, int(kind.EventType())));
+    return it == pending.counts.end() ? 0 : it->second;
+}
+
 void PostMessage(QObject* receiver, const TMessageKind& kind, std::uintptr_t wParam, std::intptr_t lParam)
 {
     if (!receiver) return;
-    QCoreApplication::postEvent(receiver, new TMessageEvent(kind.EventType(), {kind.Number(), wParam, lParam, 0, &kind}));
+    QCoreApplication::postEvent(receiver,
+                                new TMessageEvent(receiver, kind.EventType(), {kind.Number(), wParam, lParam, 0, &kind}));
 }
 
 void PostMessage(QObject* receiver, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam)
 {
     if (!receiver) return;
-    QCoreApplication::postEvent(receiver, new TMessageEvent(PlainMessageEventType(), {msg, wParam, lParam, 0, nullptr}));
+    QCoreApplication::postEvent(receiver,
+                                new TMessageEvent(receiver, PlainMessageEventType(), {msg, wParam, lParam, 0, nullptr}));
 }
 
 void RemovePostedMessages(QObject* receiver, const TMessageKind& kind)
@@ -60,6 +113,7 @@ bool DeliverPostedMessage(QEvent* event, TMessageTarget& target)
 {
     auto* posted = dynamic_cast<TMessageEvent*>(event);
     if (!posted) return false;
+    posted->Unpend();
     TMessage message = posted->Message;
     target.Dispatch(message);
     return true;

@@ -63,11 +63,22 @@ inline std::intptr_t SendMessage(TMessageTarget& target, const TMessageKind& kin
     return Perform(target, kind, wParam, lParam);
 }
 
-// A posted message on its way through the event loop.
+// A posted message on its way through the event loop. It counts as pending for its receiver from
+// the post until it is handled or removed (Qt deletes removed events and those of a receiver that
+// goes), so that the count never needs a look into the queue.
 class TMessageEvent : public QEvent {
 public:
-    TMessageEvent(QEvent::Type type, const TMessage& message) : QEvent(type), Message(message) {}
+    TMessageEvent(QObject* receiver, QEvent::Type type, const TMessage& message);
+    ~TMessageEvent() override;
+    TMessageEvent(const TMessageEvent&) = delete;
+    TMessageEvent& operator=(const TMessageEvent&) = delete;
+    // No longer pending: its handling begins.
+    void Unpend();
     TMessage Message;
+
+private:
+    const QObject* m_receiver;
+    bool m_pending = true;
 };
 
 // The event type of posted plain-numbered messages.
@@ -78,6 +89,13 @@ void PostMessage(QObject* receiver, const TMessageKind& kind, std::uintptr_t wPa
 void PostMessage(QObject* receiver, unsigned msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
 // Removes the pending posts of one purpose to the receiver.
 void RemovePostedMessages(QObject* receiver, const TMessageKind& kind);
+// How many posts of one purpose wait for the receiver, the one being handled not counted; any
+// thread may ask.
+int PendingMessageCount(const QObject* receiver, const TMessageKind& kind);
+inline bool IsMessagePending(const QObject* receiver, const TMessageKind& kind)
+{
+    return PendingMessageCount(receiver, kind) > 0;
+}
 // True when the event was a posted message; it is then dispatched to the target.
 bool DeliverPostedMessage(QEvent* event, TMessageTarget& target);
 

@@ -218,9 +218,9 @@ void TNativeWinControl::NativeScroll(int bar, int code, int position)
     }
 }
 
-bool TNativeWinControl::event(QEvent* e)
+bool TNativeWinControl::ControlEvent(QEvent* e)
 {
-    if (!m_native || !m_inputWidget || !IsTranslatedInput(e->type())) return TCustomControl::event(e);
+    if (!m_native || !m_inputWidget || !IsTranslatedInput(e->type())) return TCustomControl::ControlEvent(e);
     // A nested event gives the outer one back its translation when it ends.
     const QScopedValueRollback translating(m_translating);
     const QScopedValueRollback nativeDone(m_nativeDone, false);
@@ -231,12 +231,12 @@ bool TNativeWinControl::event(QEvent* e)
                           me->globalPosition(), me->button(), me->buttons(), me->modifiers(), me->pointingDevice());
         local.setTimestamp(me->timestamp());
         m_translating = &local;
-        const bool result = TCustomControl::event(&local);
+        const bool result = TCustomControl::ControlEvent(&local);
         e->setAccepted(local.isAccepted());
         return result;
     }
     m_translating = e;
-    return TCustomControl::event(e);
+    return TCustomControl::ControlEvent(e);
 }
 
 void TNativeWinControl::NativeStep()
@@ -261,7 +261,7 @@ void TNativeWinControl::NativeStep()
     }
 }
 
-void TNativeWinControl::NativeFocusChanged(QEvent* e) { TCustomControl::event(e); }
+void TNativeWinControl::NativeFocusChanged(QEvent* e) { event(e); }
 
 void TNativeWinControl::WndProc(TMessage& message)
 {

@@ -102,7 +102,7 @@ protected:
     void WMSize(TMessage& message) override;
     void CMFontChanged(TMessage& message) override;
     void CMColorChanged(TMessage& message) override;
-    bool event(QEvent* event) override;
+    bool ControlEvent(QEvent* event) override;
 
 private:
     friend class NativeBridge;

@@ -13,6 +13,8 @@
 
 namespace platform {
 
+void Abort() { throw EAbort(); }
+
 namespace {
 
 std::optional<TFormatSettings>& CurrentSettings()

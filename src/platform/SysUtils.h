@@ -20,6 +20,15 @@ public:
     std::string Message() const { return what(); }
 };
 
+// The silent exception: it ends the action under way, and the boundary that catches it reports
+// nothing (Abort raises it).
+class EAbort : public Exception {
+public:
+    EAbort() : Exception("Operation aborted") {}
+    using Exception::Exception;
+};
+[[noreturn]] void Abort();
+
 // A checked cast ("as") of an object to a class it is not.
 class EInvalidCast : public Exception {
 public:

@@ -687,13 +687,15 @@ int Relate(const Variant& x, const Variant& y)
 
 bool operator==(const Variant& a, const Variant& b)
 {
-    if (IsIntKind(a.m_type) && IsIntKind(b.m_type)) return a.m_int == b.m_int;  // the common case, at once
+    if (IsIntKind(a.m_type) && IsIntKind(b.m_type)) return a.m_int == b.m_int;  // the common cases, at once
+    if (VarTypeIsStr(a.m_type) && VarTypeIsStr(b.m_type)) return a.m_string == b.m_string;
     return Relate(a, b) == 0;
 }
 
 bool operator<(const Variant& a, const Variant& b)
 {
     if (IsIntKind(a.m_type) && IsIntKind(b.m_type)) return a.m_int < b.m_int;
+    if (VarTypeIsStr(a.m_type) && VarTypeIsStr(b.m_type)) return QString::compare(a.m_string, b.m_string) < 0;
     const int r = Relate(a, b);
     return r == -1 || (r == 2 && a.IsNull());
 }

@@ -114,12 +114,13 @@ TEST_F(RequestStream, RequestsBeyondTheBoundOfOneHostAreDroppedAndLogged)
     std::string burst;
     for (int i = 0; i < 100; ++i) burst += RequestFrame('M', std::to_string(i));
     host->Send(burst);
-    ASSERT_TRUE(WaitUntil([&] { return !W().RequestsPending(); }));
+    // Nothing is pending before the burst arrives either: wait for its overflow first.
+    ASSERT_TRUE(WaitUntil([&] { return W().Memo1->toPlainText().contains("Pedido descartado"); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !W().RequestsPending(); }, 10000));
     int replies = 0;
-    while (host->NextReply(200)) ++replies;
+    while (host->NextReply(1000)) ++replies;
     EXPECT_LT(replies, 100);
     EXPECT_GE(replies, 32);
-    EXPECT_TRUE(W().Memo1->toPlainText().contains("Pedido descartado"));
 }
 
 long ResidentKiB()

@@ -184,6 +184,28 @@ TEST_F(IbxFixture, EntityDataSetCarriesTheFourStatementsAndSelectsByTheOldKey)
     EXPECT_EQ(dataSet->FieldByName("NOME").AsString(), "Duas");
 }
 
+// A city read through an index of its own, without key fields: it reads and inserts, and its rows
+// cannot be changed or deleted through the dataset, as nothing identifies them.
+TEST_F(IbxFixture, EntityWithAnIndexAndNoKeyFieldsReadsAndInserts)
+{
+    TTestEntity city;
+    city.SetTableName("CIDADE");
+    city.Add("ID", dtInteger);
+    city.Add("NOME").Text = "Dois";
+    city.SetIndex("NOME");
+    std::unique_ptr<platform::TDataSet> dataSet;
+    ASSERT_NO_THROW(dataSet = plugin.CreateEntityDataSet(&transaction, city));
+    dataSet->Open();
+    EXPECT_EQ(dataSet->FieldByName("ID").AsInteger(), 2);
+    dataSet->Edit();
+    dataSet->FieldByName("NOME").SetAsString("Duas");
+    EXPECT_THROW(dataSet->Post(), platform::EDatabaseError);
+    dataSet->Cancel();
+    EXPECT_THROW(dataSet->Delete(), platform::EDatabaseError);
+    dataSet->AppendRecord({7, "Sete"});
+    EXPECT_EQ(CommittedNames(), (QStringList{"Um", "Dois", "Sete"}));
+}
+
 TEST_F(IbxFixture, StatementsCommitOnlyWhenAsked)
 {
     plugin.StartTransaction(&transaction);
@@ -254,20 +276,23 @@ TEST_F(IbxFixture, CloneIsAnIndependentAttachmentWithTheSameSettings)
     EXPECT_EQ(CommittedNames(), (QStringList{"Uno", "Dois"}));
 }
 
-// Two attachments change one row: the one whose snapshot is older meets a deadlock, and only a new
-// transaction can see the winner's row.
-TEST_F(IbxFixture, DeadlockBetweenAttachmentsIsRetriedInANewTransaction)
+// Two attachments change one row: the one whose snapshot is older meets a deadlock. Its
+// transaction already holds other work, which a retry in a new transaction would silently lose:
+// the transaction is rolled back and the deadlock reaches the caller.
+TEST_F(IbxFixture, DeadlockInTheCallersTransactionRollsBackAndRaises)
 {
     auto clone = plugin.CloneConnection(&transaction);
     auto* loser = static_cast<TIBTransaction*>(clone->Items(0));
     plugin.StartTransaction(loser);
+    EXPECT_EQ(plugin.ExecSQL(false, loser, "insert into CIDADE values (3, 'Tres')"), 1);
     plugin.ExecSQL(true, &transaction, "update CIDADE set NOME = 'Primeiro' where ID = 1");
 
-    EXPECT_EQ(plugin.ExecSQL(true, loser, "update CIDADE set NOME = 'Segundo' where ID = 1"), 1);
-    EXPECT_EQ(plugin.Attempts, 3);  // the winner's one, the loser's deadlock and its retry
-    EXPECT_EQ(plugin.Waits.size(), 1u);
+    EXPECT_THROW(plugin.ExecSQL(true, loser, "update CIDADE set NOME = 'Segundo' where ID = 1"),
+                 platform::EDatabaseError);
+    EXPECT_EQ(plugin.Attempts, 3);  // the loser's insert, the winner's update, the loser's deadlock
+    EXPECT_TRUE(plugin.Waits.empty());
     EXPECT_FALSE(loser->Active());
-    EXPECT_EQ(CommittedNames(), (QStringList{"Segundo", "Dois"}));
+    EXPECT_EQ(CommittedNames(), (QStringList{"Primeiro", "Dois"}));
 }
 
 TEST_F(IbxFixture, AnotherConnectionClassIsRefused)

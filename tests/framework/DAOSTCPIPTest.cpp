@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -81,6 +82,14 @@ public:
         WriteRaw(Frame(compressed, quint64(compressed.size())));
     }
     void WriteRaw(const QByteArray& bytes) { (void)!::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL); }
+    // One byte at a time with a pause before each, until all are sent or the client went away.
+    void WriteDripping(const QByteArray& bytes, std::chrono::milliseconds pause)
+    {
+        for (char c : bytes) {
+            std::this_thread::sleep_for(pause);
+            if (::send(m_fd, &c, 1, MSG_NOSIGNAL) != 1) return;
+        }
+    }
 
 private:
     bool Read(void* buffer, size_t count)
@@ -288,7 +297,9 @@ struct StatementLineCase {
 };
 
 const StatementLineCase kStatementLineCases[] = {
-    {"LineBreaksBecomeBlanks", "select *\r\nfrom T\nwhere A = 1", "select * from T where A = 1"},
+    {"CrLfBecomesABlank", "select *\r\nfrom T\r\nwhere A = 1", "select * from T where A = 1"},
+    {"LoneLineFeedEndsAComment", "select A -- the key\nfrom T", "select A -- the key\nfrom T"},
+    {"LoneCarriageReturnStays", "select A\rfrom T\n\r\n", "select A\rfrom T"},
     {"Trimmed", "  select 1 \r\n", "select 1"},
     {"LiteralKeepsItsBreaks", "insert into T values ('a\r\nb')\r\n", "insert into T values ('a\r\nb')"},
     {"DoubledQuotes", "select 'it''s'\r\nfrom T", "select 'it''s' from T"},
@@ -364,6 +375,8 @@ const BadDataCase kBadDataCases[] = {
     {"UnknownType", [](QByteArray d) { return d.replace(14, 4, QByteArray("\x63\0\0\0", 4)); }},
     {"UnknownTag", [](QByteArray d) { return d.replace(d.size() - 1, 1, "\x09"); }},
     {"RowsWithoutFields", [](QByteArray) { return QByteArray("DSC1\0\0\0\0\xff\xff\xff\x7f", 12); }},
+    // 13 bytes are the least a field takes: 100 fields cannot be in what follows.
+    {"FieldCountBeyondTheBytes", [](QByteArray d) { return d.replace(4, 4, QByteArray("\x64\0\0\0", 4)); }},
 };
 
 class BadClientDataSet : public ::testing::TestWithParam<BadDataCase> {};
@@ -566,6 +579,7 @@ struct StreamCase {
     const char* name;
     std::function<void(Peer&)> send;
     const char* message;
+    std::int64_t maxInflated = 4096;  // 0: the client's default
 };
 
 const StreamCase kStreamCases[] = {
@@ -575,6 +589,9 @@ const StreamCase kStreamCases[] = {
      "Buffer maior que o permitido!"},
     {"InflatesBeyondTheCap", [](Peer& p) { p.WriteStream(QByteArray(5000, 'z')); }, "Buffer maior que o permitido!"},
     {"Corrupt", [](Peer& p) { p.WriteRaw(Peer::Frame("garbage", 7)); }, "Falha ao descomprimir o buffer!"},
+    // 8 MiB of zeros in some 8 KiB: far beyond any ratio real data has, though under the cap.
+    {"InflatesFarBeyondItsLength", [](Peer& p) { p.WriteStream(QByteArray(8 << 20, '\0')); },
+     "Buffer maior que o permitido!", 0},
 };
 
 class BadStreams : public ClientFixture, public ::testing::WithParamInterface<StreamCase> {};
@@ -590,7 +607,7 @@ TEST_P(BadStreams, AreConnectionErrorsAndTheNextRequestStartsAfresh)
                Acknowledge(p, "OK#1");
                p.WriteBlock("EXECSTAT", "0");
            }});
-    client.SetMaxInflatedSize(4096);
+    if (GetParam().maxInflated != 0) client.SetMaxInflatedSize(GetParam().maxInflated);
     client.SetMaxStreamSize(1 << 20);
     OnWorker([&] {
         try {
@@ -605,6 +622,33 @@ TEST_P(BadStreams, AreConnectionErrorsAndTheNextRequestStartsAfresh)
 
 INSTANTIATE_TEST_SUITE_P(Streams, BadStreams, ::testing::ValuesIn(kStreamCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A server that answers a byte at a time, each well within the wait, still meets the request's
+// one deadline.
+TEST_F(ClientFixture, ADrippingServerMeetsTheRequestsDeadline)
+{
+    Serve({[&](Peer& p) {
+        Acknowledge(p, "OK#1");
+        p.WriteDripping(QByteArray::fromStdString(EscapeLine("cmd=EXECSTAT\r\np0=0\r\n") + "\r\n"),
+                        std::chrono::milliseconds(100));
+    }});
+    client.SetReadTimeOut(1000);
+    OnWorker([&] {
+        try {
+            client.RemoteStatement("update T set A = 1");
+            ADD_FAILURE() << "the request outlived its deadline";
+        } catch (const DAOTCPIPConnectionException& error) {
+            EXPECT_FALSE(error.Message().empty());
+        }
+    });
+}
+
+TEST(ClientDefaults, WaitAFewSecondsForTheServer)
+{
+    const TDAOTCPIPClient client;
+    EXPECT_GE(client.ReadTimeOut(), 1000);
+    EXPECT_LE(client.ReadTimeOut(), 10000);
+}
 
 // ---- trace --------------------------------------------------------------------------------------
 

@@ -99,6 +99,22 @@ TEST_F(XmlFixture, KeysBindTheValuesThatWereRead)
     EXPECT_EQ(oldName.ToString(), "");
 }
 
+// A key cleared after reading still finds its row by the old value on the other side.
+TEST_F(XmlFixture, ClearedFieldKeepsItsOldValue)
+{
+    person.F("ID").Text.reset();
+    const std::string xml = person.XMLText();
+    EXPECT_NE(xml.find("<f0 name=\"ID\" old=\"6\"/>"), std::string::npos);
+    TTestPerson copy;
+    copy.F("ID").Text = "99";
+    Read(copy, xml);
+    EXPECT_FALSE(copy.F("ID").Text);
+    ASSERT_TRUE(Old(copy.F("ID")));
+    EXPECT_EQ(Old(copy.F("ID"))->Text, "6");
+    EXPECT_TRUE(DAOParameterValue(copy, "OLD_ID") == Variant(6));
+    EXPECT_EQ(copy.XMLText(), xml);
+}
+
 TEST_F(XmlFixture, FieldNamedLikeAnElementTakesOnlyItsOwnValue)
 {
     TTestEntity entity;

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace app_test {
-class EAbort : public platform::Exception {
+class EStopped : public platform::Exception {
 public:
     using Exception::Exception;
 };
@@ -31,7 +31,7 @@ struct CapturedReports {
 
 TEST(ApplicationTest, ClassNameIsDemangledWithoutNamespace)
 {
-    EXPECT_EQ(ExceptionClassName(app_test::EAbort("x")), "EAbort");
+    EXPECT_EQ(ExceptionClassName(app_test::EStopped("x")), "EStopped");
     EXPECT_EQ(ExceptionClassName(EConvertError("x")), "EConvertError");
     EXPECT_EQ(ExceptionClassName(std::runtime_error("x")), "runtime_error");
 }
@@ -40,12 +40,25 @@ TEST(ApplicationTest, GuardedReportsAndContinues)
 {
     CapturedReports captured;
     bool after = false;
-    Guarded([] { throw EConvertError("'x' is not a valid integer value"); });
+    EXPECT_FALSE(Guarded([] { throw EConvertError("'x' is not a valid integer value"); }));
     after = true;
     ASSERT_EQ(captured.reports.size(), 1u);
     EXPECT_EQ(captured.reports[0].first, "EConvertError");
     EXPECT_EQ(captured.reports[0].second, "'x' is not a valid integer value");
     EXPECT_TRUE(after);
+    EXPECT_TRUE(Guarded([] {}));
+}
+
+TEST(ApplicationTest, AnAbortEndsTheActionWithoutAReport)
+{
+    CapturedReports captured;
+    bool reachedTheEnd = false;
+    EXPECT_FALSE(Guarded([&] {
+        Abort();
+        reachedTheEnd = true;
+    }));
+    EXPECT_FALSE(reachedTheEnd);
+    EXPECT_TRUE(captured.reports.empty());
 }
 
 }  // namespace
@@ -56,11 +69,12 @@ TEST(ApplicationTest, ExceptionEscapingAnEventHandlerIsReportedAndTheLoopGoesOn)
 {
     CapturedReports captured;
     bool later = false;
-    QTimer::singleShot(0, [] { throw app_test::EAbort("stopped"); });
+    QTimer::singleShot(0, [] { throw app_test::EStopped("stopped"); });
+    QTimer::singleShot(0, [] { Abort(); });  // silent
     QTimer::singleShot(1, [&] { later = true; });
     ASSERT_TRUE(testsupport::WaitUntil([&] { return later; }));
     ASSERT_EQ(captured.reports.size(), 1u);
-    EXPECT_EQ(captured.reports[0].first, "EAbort");
+    EXPECT_EQ(captured.reports[0].first, "EStopped");
     EXPECT_EQ(captured.reports[0].second, "stopped");
 }
 

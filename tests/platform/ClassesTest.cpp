@@ -190,6 +190,85 @@ TEST(ComponentTest, OwnershipMovesBetweenOwners)
     EXPECT_EQ(second.ComponentCount(), 2);
 }
 
+// ---- making components whole ----------------------------------------------------------------
+
+// A base whose constructor would like to ask a class hook, and a descendant that answers it: the
+// answer is only the descendant's once the object is whole.
+class THooked : public TComponent {
+    PLATFORM_CLASS(THooked, TComponent)
+public:
+    ~THooked() override { ++freed; }
+    void AfterConstruction() override
+    {
+        TComponent::AfterConstruction();
+        log.push_back("whole: " + PartName());
+    }
+    virtual std::string PartName() const { return "base part"; }
+    std::vector<std::string> log;
+    static inline int freed = 0;
+
+protected:
+    explicit THooked(TComponent* owner = nullptr) : TComponent(owner) { log.push_back("made: " + PartName()); }
+};
+
+class TSpecialHooked : public THooked {
+    PLATFORM_CLASS(TSpecialHooked, THooked)
+public:
+    explicit TSpecialHooked(TComponent* owner = nullptr) : THooked(owner) {}
+    std::string PartName() const override { return "special part"; }
+};
+
+TEST(CreateTest, TheSecondStepReachesTheDescendantsHooksOnce)
+{
+    auto made = Create<TSpecialHooked>();
+    EXPECT_EQ(made->log, (std::vector<std::string>{"made: base part", "whole: special part"}));
+    auto base = Create<THooked>();  // a protected constructor, reached by Create alone
+    EXPECT_EQ(base->log, (std::vector<std::string>{"made: base part", "whole: base part"}));
+}
+
+// Made only by Create or by its class reference, as a host makes a class it was handed.
+class TGuardedHooked : public TSpecialHooked {
+    PLATFORM_CLASS(TGuardedHooked, TSpecialHooked)
+public:
+    std::string PartName() const override { return "guarded part"; }
+
+protected:
+    using TSpecialHooked::TSpecialHooked;
+};
+
+TEST(CreateTest, AClassReferenceMakesItWholeToo)
+{
+    struct Case {
+        const TComponent::TClass* cls;
+        const char* whole;
+    };
+    const Case cases[] = {
+        {TSpecialHooked::StaticClass(), "whole: special part"},
+        {THooked::StaticClass(), "whole: base part"},  // protected constructors
+        {TGuardedHooked::StaticClass(), "whole: guarded part"},
+    };
+    for (const Case& c : cases) {
+        TComponent owner;
+        auto* made = dynamic_cast<THooked*>(c.cls->Create(&owner));
+        ASSERT_NE(made, nullptr) << c.cls->Name();
+        EXPECT_EQ(made->ClassType(), c.cls);
+        EXPECT_EQ(made->Owner(), &owner);
+        EXPECT_EQ(made->log.size(), 2u) << c.cls->Name();
+        EXPECT_EQ(made->log.back(), c.whole);
+    }
+}
+
+TEST(CreateTest, AHeldComponentNeedsAnOwner)
+{
+    TComponent owner;
+    THooked::freed = 0;
+    TSpecialHooked* held = CreateHeld<TSpecialHooked>(&owner);
+    EXPECT_EQ(owner.ComponentCount(), 1);
+    EXPECT_EQ(owner.Components(0), held);
+    EXPECT_THROW(CreateHeld<TSpecialHooked>(), EInvalidOperation);
+    EXPECT_EQ(THooked::freed, 1);  // the one nobody held went at once
+}
+
 // ---- change notice --------------------------------------------------------------------------
 
 TEST(NoticeTest, ReachesConnectedListenersInOrder)

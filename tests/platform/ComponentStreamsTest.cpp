@@ -97,12 +97,17 @@ struct BadCase {
 
 class ComponentStreamBadInput : public ::testing::TestWithParam<BadCase> {};
 
-TEST_P(ComponentStreamBadInput, RaisesTheReadError)
+// The read error, and the component as it was: nothing of the stream is applied.
+TEST_P(ComponentStreamBadInput, RaisesTheReadErrorAndChangesNothing)
 {
     Holder holder;
+    holder.Inner.Count = 7;
+    holder.Inner.Title = "kept";
+    const QByteArray before = Written(holder);
     TMemoryStream stream(QByteArray::fromHex(GetParam().hex));
     EXPECT_THROW(TReader(stream).ReadComponent(holder), EReadError);
     EXPECT_FALSE(holder.ComponentState() & csLoading);
+    EXPECT_EQ(Written(holder).toHex(), before.toHex());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,7 +122,18 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"HugeString", "54504630" "06486f6c646572" "00" "0b496e6e65722e5469746c65" "0cffffff7f41"},
                       BadCase{"NameBeyondData", "54504630" "ff486f"},
                       BadCase{"ChildComponents", "54504630" "06486f6c646572" "00" "00" "01"},
-                      BadCase{"Truncated", "54504630" "06486f6c646572" "00" "0b496e6e65722e436f756e74" "03"}),
+                      BadCase{"Truncated", "54504630" "06486f6c646572" "00" "0b496e6e65722e436f756e74" "03"},
+                      BadCase{"CutAfterAValue", "54504630" "06486f6c646572" "00" "0b496e6e65722e436f756e74" "0205"
+                                                "0b496e6e65722e5469746c65" "060541"},
+                      BadCase{"WrongKindAfterAValue", "54504630" "06486f6c646572" "00" "0b496e6e65722e436f756e74" "0205"
+                                                      "0b496e6e65722e5469746c65" "0603616263"
+                                                      "0d496e6e65722e456e61626c6564" "0201" "00" "00"},
+                      BadCase{"WrongKindOfBinary", "54504630" "06486f6c646572" "00" "0a496e6e65722e426c6f62" "0603616263"
+                                                   "00" "00"},
+                      BadCase{"NameThenCut", "54504630" "06486f6c646572" "0461626364" "0b496e6e65722e436f756e74"},
+                      BadCase{"InvalidName", "54504630" "06486f6c646572" "023178" "00" "00"},
+                      BadCase{"UnknownValueType", "54504630" "06486f6c646572" "00" "0b496e6e65722e436f756e74" "05"
+                                                  "00000000000000000000" "00" "00"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

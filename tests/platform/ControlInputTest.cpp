@@ -1,5 +1,6 @@
 // Controls driven with real Qt input: mouse, keys, wheel, focus and context menus reach the
 // handlers in the class library's terms.
+#include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,8 @@ public:
     std::vector<std::string> log;
     unsigned dlgCode = 0;
     bool swallowKeyDown = false;
+    // Run by the mouse-down, key-down and exit handlers after they logged: a test makes them fail.
+    std::function<void()> fail;
     std::string Log() const
     {
         std::string all;
@@ -62,6 +66,7 @@ protected:
     {
         log.push_back(std::string("down ") + ButtonText(b) + " " + ShiftText(s) + " " + std::to_string(x) + "," +
                       std::to_string(y));
+        if (fail) fail();
     }
     void MouseUp(TMouseButton b, TShiftState s, int x, int y) override
     {
@@ -72,17 +77,26 @@ protected:
     {
         log.push_back("move " + ShiftText(s) + " " + std::to_string(x) + "," + std::to_string(y));
     }
-    void Click() override { log.push_back("click"); }
+    void Click() override
+    {
+        log.push_back("click");
+        TCustomControl::Click();
+    }
     void DblClick() override { log.push_back("dblclick"); }
     void KeyDown(std::uint16_t& key, TShiftState s) override
     {
         log.push_back("keydown " + Hex(key) + " " + ShiftText(s));
         if (swallowKeyDown) key = 0;
+        if (fail) fail();
     }
     void KeyPress(QChar& key) override { log.push_back("keypress " + Hex(key.unicode())); }
     void KeyUp(std::uint16_t& key, TShiftState s) override { log.push_back("keyup " + Hex(key) + " " + ShiftText(s)); }
     void DoEnter() override { log.push_back("enter"); }
-    void DoExit() override { log.push_back("exit"); }
+    void DoExit() override
+    {
+        log.push_back("exit");
+        if (fail) fail();
+    }
     void WMGetDlgCode(TMessage& m) override { m.Result = dlgCode; }
 };
 
@@ -344,6 +358,140 @@ TEST_F(ControlInputTest, AFocusChangeExitsTheOldControlAndEntersTheNew)
     EXPECT_EQ(b->Log(), "enter");
     EXPECT_EQ(form.ActiveControl(), b);
     EXPECT_EQ(Screen().ActiveControl(), b);
+}
+
+// ---- the catch boundary ---------------------------------------------------------------------
+
+struct CapturedReports {
+    std::vector<std::string> reports;
+    ExceptionReporter previous;
+    CapturedReports()
+    {
+        previous = SetExceptionReporter([this](const std::string& c, const std::string& m) { reports.push_back(c + ": " + m); });
+    }
+    ~CapturedReports() { SetExceptionReporter(previous); }
+};
+
+// What a handler raises stops at the control's event(): it is reported, the rest of that event is
+// not handled, and the next event arrives as usual. An abort ends the handling without a report.
+TEST_F(ControlInputTest, AHandlerThatRaisesIsReportedAndTheNextEventArrives)
+{
+    CapturedReports captured;
+    a->fail = [] { throw EConvertError("'q' is not a valid key"); };
+    QTest::keyClick(a, Qt::Key_Q);
+    EXPECT_EQ(a->Log(), "keydown 51 - | keyup 51 -");  // no key press after the failed key-down
+    EXPECT_EQ(captured.reports, (std::vector<std::string>{"EConvertError: 'q' is not a valid key"}));
+    a->log.clear();
+    QTest::mouseClick(a, Qt::LeftButton, {}, QPoint(3, 4));
+    EXPECT_EQ(a->Log(), "down L l 3,4 | click | up L - 3,4");  // the release is an event of its own
+    EXPECT_EQ(captured.reports.size(), 2u);
+    a->log.clear();
+    a->fail = [] { Abort(); };
+    QTest::keyClick(a, Qt::Key_Q);
+    QTest::mouseClick(a, Qt::LeftButton, {}, QPoint(3, 4));
+    EXPECT_EQ(a->Log(), "keydown 51 - | keyup 51 - | down L l 3,4 | click | up L - 3,4");
+    EXPECT_EQ(captured.reports.size(), 2u);
+}
+
+// ---- keeping the focus on an invalid exit --------------------------------------------------
+
+// A control whose exit fails keeps the focus: Qt moved it already, so it comes back on the next
+// turn of the event loop. The control visited meanwhile neither enters nor exits, and the control
+// that kept the focus does not enter again.
+TEST_F(ControlInputTest, AFailedExitTakesTheFocusBack)
+{
+    CapturedReports captured;
+    a->fail = [] { throw EConvertError("invalid input"); };
+    QTest::keyPress(a, Qt::Key_Tab);
+    EXPECT_TRUE(a->FocusNoticesHeld());  // the focus is on its way back
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return a->Focused() && !a->FocusNoticesHeld(); }));
+    QTest::keyRelease(a, Qt::Key_Tab);
+    EXPECT_EQ(a->Log(), "exit | keyup 09 -");
+    EXPECT_EQ(b->Log(), "");
+    EXPECT_EQ(captured.reports, (std::vector<std::string>{"EConvertError: invalid input"}));
+
+    // Valid now: the next Tab leaves as usual.
+    a->log.clear();
+    a->fail = nullptr;
+    QTest::keyPress(a, Qt::Key_Tab);
+    ASSERT_TRUE(b->Focused());
+    QTest::keyRelease(b, Qt::Key_Tab);
+    EXPECT_EQ(a->Log(), "exit");
+    EXPECT_EQ(b->Log(), "enter | keyup 09 -");
+}
+
+TEST_F(ControlInputTest, AnAbortedExitKeepsTheFocusSilently)
+{
+    CapturedReports captured;
+    a->fail = [] { Abort(); };
+    EXPECT_THROW(b->SetFocus(), EAbort);  // the request ends with the exit
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return a->Focused() && !a->FocusNoticesHeld(); }));
+    EXPECT_TRUE(captured.reports.empty());
+    EXPECT_EQ(a->Log(), "exit");
+    EXPECT_EQ(b->Log(), "");
+}
+
+// What asked for the focus ends when the control that has it keeps it: a click handler that moves
+// the focus on does not go on as if it had moved.
+TEST_F(ControlInputTest, SetFocusAbortsTheActionThatAskedWhenTheExitFails)
+{
+    CapturedReports captured;
+    a->fail = [] { throw EConvertError("invalid input"); };
+    bool afterSetFocus = false;
+    b->OnClick = [&](TObject*) {
+        b->SetFocus();
+        afterSetFocus = true;
+    };
+    QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_FALSE(afterSetFocus);
+    EXPECT_EQ(captured.reports.size(), 1u);  // the exit's error, and nothing for the abort
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return a->Focused() && !a->FocusNoticesHeld(); }));
+}
+
+// A window that closes with a result first has its focused control exit: a failed exit keeps
+// the focus where it is, a good one gives it up so that no second exit is owed later.
+struct ExitCase {
+    const char* name;
+    std::function<void()> fail;
+    bool left;
+    std::size_t reports;
+};
+
+class ExitFocusedControlTest : public ControlInputTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitFocusedControlTest, TheFocusedControlExitsOrKeepsTheFocus)
+{
+    const ExitCase& c = GetParam();
+    CapturedReports captured;
+    a->fail = c.fail;
+    EXPECT_EQ(ExitFocusedControl(&form), c.left);
+    EXPECT_EQ(a->Log(), "exit");
+    EXPECT_EQ(captured.reports.size(), c.reports);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !a->FocusNoticesHeld(); }));
+    EXPECT_EQ(a->Focused(), !c.left);
+    EXPECT_EQ(b->Log(), "");
+
+    a->log.clear();
+    a->fail = nullptr;
+    b->SetFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return b->Focused(); }));
+    EXPECT_EQ(a->Log(), c.left ? "" : "exit");
+    EXPECT_EQ(b->Log(), "enter");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExitFocusedControlTest,
+    ::testing::Values(ExitCase{"Valid", nullptr, true, 0},
+                      ExitCase{"Invalid", [] { throw EConvertError("invalid input"); }, false, 1},
+                      ExitCase{"Aborted", [] { Abort(); }, false, 0}),
+    [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ControlInputTest, AWindowWithoutAFocusedControlHasNothingToExit)
+{
+    TForm empty;
+    EXPECT_TRUE(ExitFocusedControl(&empty));
+    EXPECT_TRUE(ExitFocusedControl(nullptr));
+    EXPECT_EQ(a->Log(), "");
 }
 
 // ---- context menu ---------------------------------------------------------------------------

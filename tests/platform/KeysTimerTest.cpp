@@ -88,6 +88,54 @@ TEST(ShortCutTest, ShortCutsPackTheKeyWithItsModifiers)
     EXPECT_EQ(ShortCut(0x1234, 0), scNone);
 }
 
+// The short-cut encoding against Qt's key sequences: the way there names the key Qt knows, the way
+// back gives the same short-cut, keypad keys included.
+struct KeySequenceCase {
+    TShortCut shortCut;
+    QKeySequence sequence;
+};
+
+const KeySequenceCase kKeySequences[] = {
+    {TShortCut('C' | scCtrl), QKeySequence(Qt::CTRL | Qt::Key_C)},
+    {TShortCut(VK_INSERT | scShift), QKeySequence(Qt::SHIFT | Qt::Key_Insert)},
+    {TShortCut(VK_DELETE | scCtrl | scAlt), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Delete)},
+    {TShortCut(VK_F1 + 3), QKeySequence(Qt::Key_F4)},
+    {TShortCut(VK_RETURN | scCtrl), QKeySequence(Qt::CTRL | Qt::Key_Return)},
+    {TShortCut(VK_ESCAPE), QKeySequence(Qt::Key_Escape)},
+    {TShortCut((VK_NUMPAD0 + 5) | scCtrl), QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_5))},
+    {TShortCut(VK_ADD | scShift), QKeySequence(QKeyCombination(Qt::ShiftModifier | Qt::KeypadModifier, Qt::Key_Plus))},
+    {TShortCut(VK_OEM_PLUS | scCtrl), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+};
+
+TEST(ShortCutTest, KeySequencesMapBothWays)
+{
+    for (const KeySequenceCase& c : kKeySequences) {
+        SCOPED_TRACE(c.sequence.toString().toStdString());
+        EXPECT_EQ(ShortCutToKeySequence(c.shortCut), c.sequence);
+        EXPECT_EQ(ShortCutFromKeySequence(c.sequence), c.shortCut);
+    }
+}
+
+TEST(ShortCutTest, WhatHasNoShortCutMapsToNone)
+{
+    EXPECT_TRUE(ShortCutToKeySequence(scNone).isEmpty());
+    EXPECT_TRUE(ShortCutToKeySequence(TShortCut(0xFF | scCtrl)).isEmpty());  // no key of that code
+    EXPECT_EQ(ShortCutFromKeySequence(QKeySequence()), scNone);
+    EXPECT_EQ(ShortCutFromKeySequence(QKeySequence(Qt::CTRL | Qt::Key_K, Qt::CTRL | Qt::Key_C)), scNone);
+    EXPECT_EQ(ShortCutFromKeySequence(QKeySequence(Qt::CTRL | Qt::Key_Eacute)), scNone);
+}
+
+TEST(ShortCutTest, AKeyPressGivesTheShortCutItStandsFor)
+{
+    auto of = [](Qt::Key key, Qt::KeyboardModifiers mods) {
+        return ShortCutFromKeyEvent(QKeyEvent(QEvent::KeyPress, key, mods));
+    };
+    EXPECT_EQ(of(Qt::Key_V, Qt::ControlModifier), TShortCut('V' | scCtrl));
+    EXPECT_EQ(of(Qt::Key_Backtab, Qt::ShiftModifier), TShortCut(VK_TAB | scShift));
+    EXPECT_EQ(of(Qt::Key_7, Qt::KeypadModifier), TShortCut(VK_NUMPAD0 + 7));
+    EXPECT_EQ(of(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier), TShortCut('Z' | scCtrl | scShift));
+}
+
 TEST(TimerTest, RunsOnlyWhenEnabledWithAnIntervalAndAHandler)
 {
     TTimer timer;

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace platform;
@@ -58,6 +59,41 @@ TEST(MessagesTest, PostedMessagesArriveLaterAndCanBeRemoved)
     EXPECT_EQ(seen[1].second, WM_USER + 1);
     testsupport::SpinFor(20);
     EXPECT_EQ(seen.size(), 2u);
+}
+
+// "Is an open request pending?" answered from the count: each post adds one for its receiver and
+// purpose, handling (from its start) and removal take it away, and so does the receiver going.
+TEST(MessagesTest, PendingCountFollowsPostsRemovalAndHandling)
+{
+    std::vector<int> countWhileHandled;
+    std::unique_ptr<TMessageWindow> window;
+    window = std::make_unique<TMessageWindow>([&](TMessage&) {
+        countWhileHandled.push_back(PendingMessageCount(window->Handle(), kRefresh));
+    });
+    TMessageWindow other([](TMessage&) {});
+    QObject* receiver = window->Handle();
+
+    PostMessage(receiver, kRefresh);
+    PostMessage(receiver, kRefresh);
+    PostMessage(receiver, kCloseUp);
+    PostMessage(other.Handle(), kRefresh);
+    EXPECT_EQ(PendingMessageCount(receiver, kRefresh), 2);
+    EXPECT_EQ(PendingMessageCount(receiver, kCloseUp), 1);  // a purpose of its own, the same number
+    EXPECT_EQ(PendingMessageCount(other.Handle(), kRefresh), 1);
+
+    RemovePostedMessages(receiver, kCloseUp);
+    EXPECT_FALSE(IsMessagePending(receiver, kCloseUp));
+    EXPECT_EQ(PendingMessageCount(receiver, kRefresh), 2);
+
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return countWhileHandled.size() == 2; }));
+    EXPECT_EQ(countWhileHandled, (std::vector<int>{1, 0}));  // the one handled no longer counts
+    EXPECT_FALSE(IsMessagePending(receiver, kRefresh));
+
+    PostMessage(receiver, kRefresh);
+    PostMessage(other.Handle(), kRefresh);
+    window.reset();  // Qt drops what waits for a receiver that goes
+    EXPECT_FALSE(IsMessagePending(receiver, kRefresh));
+    EXPECT_EQ(PendingMessageCount(other.Handle(), kRefresh), 1);
 }
 
 TEST(MessagesTest, OtherEventsAreNotMessages)

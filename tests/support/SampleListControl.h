@@ -15,11 +15,13 @@ using namespace cx;
 using namespace platform;
 
 class SampleListControl : public TcxControl {
-public:
+protected:
     explicit SampleListControl(int rowCount = 0, QWidget* parent = nullptr) : TcxControl(parent), m_rowCount(rowCount)
     {
         SetColor(clWindow);
     }
+
+public:
 
     static constexpr int kRowHeight = 16;
 

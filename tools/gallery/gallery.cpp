@@ -6,19 +6,26 @@
 #include "controls/core/cxLookAndFeelPainters.h"
 #include "controls/core/cxLookAndFeels.h"
 #include "controls/core/cxPC.h"
+#include "controls/core/cxPCPaintersFactory.h"
 #include "controls/core/cxPCPainters.h"
 #include "controls/core/cxScrollBar.h"
 #include "controls/core/dxOffice11.h"
 #include "controls/core/dxThemeManager.h"
 #include "controls/core/dxUxTheme.h"
+#include "controls/edit/cxEdit.h"
 #include "platform/Application.h"
 #include "platform/StdCtrls.h"
 #include "platform/UnitInit.h"
 
 #include "SampleListControl.h"
 #include "SamplePageControl.h"
+#include "SampleTextEdit.h"
+#include "controls/edit/cxButtonEdit.h"
+
+#include <QLineEdit>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -297,7 +304,7 @@ bool ChooseLookAndFeel(TcxLookAndFeel& lookAndFeel, TcxCustomLookAndFeelPainterC
 void DrawScrollBarControl(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 {
     auto makeBar = [p](TScrollBarKind kind) -> std::unique_ptr<TcxScrollBar> {
-        auto bar = std::make_unique<TcxScrollBar>();
+        auto bar = Create<TcxScrollBar>();
         if (!ChooseLookAndFeel(bar->LookAndFeel(), p, [&bar] { return bar->Painter(); })) return nullptr;
         bar->SetKind(kind);
         return bar;
@@ -342,16 +349,16 @@ void DrawScrollBarControl(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 // scrolled by the wheel.
 void DrawScrollingControl(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 {
-    samplelist::SampleListControl list(1000);
-    if (!ChooseLookAndFeel(list.LookAndFeel(), p, [&list] { return list.LookAndFeel().Painter(); })) return;
-    list.SetBorderStyle(TcxControlBorderStyle::Single);
-    list.SetBounds(0, 0, 160, 120);
-    list.SetLineWidth(300);
+    auto list = Create<samplelist::SampleListControl>(1000);
+    if (!ChooseLookAndFeel(list->LookAndFeel(), p, [&list] { return list->LookAndFeel().Painter(); })) return;
+    list->SetBorderStyle(TcxControlBorderStyle::Single);
+    list->SetBounds(0, 0, 160, 120);
+    list->SetLineWidth(300);
     auto show = [&s, &list](const QString& label) {
-        list.Repaint();
-        for (TControl* c : std::initializer_list<TControl*>{list.HScrollBar(), list.VScrollBar(), list.SizeGrip()})
+        list->Repaint();
+        for (TControl* c : std::initializer_list<TControl*>{list->HScrollBar(), list->VScrollBar(), list->SizeGrip()})
             if (c->Visible()) c->Repaint();
-        const QImage image = list.grab().toImage();
+        const QImage image = list->grab().toImage();
         s.Item(label, image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
             AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
         });
@@ -359,12 +366,12 @@ void DrawScrollingControl(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     s.Row("Control base: border, both scroll bars and the size grip; scrolled by the wheel; one bar");
     show("both bars");
     for (int notch = 0; notch < 4; ++notch) {
-        QWheelEvent wheel(QPointF(20, 20), list.mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120), Qt::NoButton,
+        QWheelEvent wheel(QPointF(20, 20), list->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&list, &wheel);
+        QApplication::sendEvent(list.get(), &wheel);
     }
     show("scrolled");
-    list.SetLineWidth(0);
+    list->SetLineWidth(0);
     show("vertical only");
 }
 
@@ -389,16 +396,16 @@ void DrawContainers(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         TCustomControl host;
         host.SetColor(clBtnFace);
         host.SetBounds(0, 0, 110, 30);
-        TcxContainer container(&host);
-        if (!ChooseLookAndFeel(container.Style().LookAndFeel(), p, [&container] { return container.LookAndFeelPainter(); }))
+        auto container = Create<TcxContainer>(&host);
+        if (!ChooseLookAndFeel(container->Style().LookAndFeel(), p, [&container] { return container->LookAndFeelPainter(); }))
             return;
-        container.SetBounds(4, 4, 100, 24);
-        auto* edit = new TEdit(&container);
+        container->SetBounds(4, 4, 100, 24);
+        auto* edit = new TEdit(container.get());
         edit->SetText(QStringLiteral("12.345"));
-        container.AttachInnerControl(edit);
-        setup(container);
+        container->AttachInnerControl(edit);
+        setup(*container);
         host.Repaint();
-        container.Repaint();
+        container->Repaint();
         const QImage image = host.grab().toImage();
         s.Item(label, image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
             AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
@@ -442,6 +449,113 @@ void DrawPopup(Sheet& s, TcxCustomLookAndFeelPainterClass p)
                   popupImage, {0, 0, popupImage.width(), popupImage.height()});
     });
     popup.ClosePopup();
+}
+
+// A plain editor with an ellipsis and a drop-down button, in this painter's look-and-feel: normal,
+// hot and pressed on the first button (driven by mouse events), disabled, and focused.
+void DrawEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    auto send = [](QWidget* w, QEvent::Type type, QPoint at) {
+        QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    auto pointAtButton = [send](sampleedit::SampleTextEdit& edit, bool press) {
+        edit.RefreshViewInfoAtCursor();
+        const TRect b = edit.EditViewInfo().Button(0).Bounds;
+        const QPoint at((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+        TMouse::SetCursorPos(edit.ClientToScreen({at.x(), at.y()}));
+        send(&edit, QEvent::MouseMove, at);
+        if (press) send(&edit, QEvent::MouseButtonPress, at);
+    };
+    const std::pair<const char*, std::function<void(TForm&, sampleedit::SampleTextEdit&)>> states[] = {
+        {"normal", [](TForm&, sampleedit::SampleTextEdit&) {}},
+        {"hot button", [&](TForm&, sampleedit::SampleTextEdit& e) { pointAtButton(e, false); }},
+        {"pressed button", [&](TForm&, sampleedit::SampleTextEdit& e) { pointAtButton(e, true); }},
+        {"disabled", [](TForm&, sampleedit::SampleTextEdit& e) { e.SetEnabled(false); }},
+        {"focused",
+         [](TForm& form, sampleedit::SampleTextEdit& e) {
+             form.Show();
+             form.activateWindow();
+             for (int turn = 0; turn < 50 && !form.isActiveWindow(); ++turn) QCoreApplication::processEvents();
+             e.SetFocus();
+             QCoreApplication::processEvents();
+         }},
+    };
+    s.Row("Edit with an ellipsis and a drop-down button: normal, hot, pressed, disabled, focused");
+    for (const auto& [label, setup] : states) {
+        TForm form;
+        form.SetColor(clBtnFace);
+        form.SetBounds(0, 0, 148, 30);
+        auto edit = Create<sampleedit::SampleTextEdit>(&form);
+        if (!ChooseLookAndFeel(edit->Style().LookAndFeel(), p, [&edit] { return edit->LookAndFeelPainter(); })) return;
+        edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+        edit->Properties().Buttons().AddButton()->SetKind(bkDown);
+        edit->SetBounds(4, 4, 140, 21);
+        edit->SetEditValue(Variant(QStringLiteral("Unleaded 95")));
+        TMouse::SetCursorPos({-1000, -1000});  // away from the editor, whatever the last state pointed at
+        setup(form, *edit);
+        form.Repaint();
+        edit->Repaint();
+        const QImage image = form.grab(QRect(0, 0, 148, edit->Height() + 8)).toImage();
+        s.Item(label, image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
+            AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
+        });
+        if (edit->MouseCapture()) edit->SetMouseCapture(false);
+        form.Hide();
+    }
+}
+
+// Text edits and button edits in this painter's look-and-feel: normal, focused with a selection,
+// disabled, password, read-only, and a button edit with its default ellipsis button.
+void DrawTextEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    auto focus = [](TForm& form, TcxCustomTextEdit& e) {
+        form.Show();
+        form.activateWindow();
+        for (int turn = 0; turn < 50 && !form.isActiveWindow(); ++turn) QCoreApplication::processEvents();
+        e.InnerLineEdit()->LineEdit()->setFocus();
+        QCoreApplication::processEvents();
+    };
+    using Setup = std::function<void(TForm&, TcxCustomTextEdit&)>;
+    const std::pair<const char*, Setup> states[] = {
+        {"normal", [](TForm&, TcxCustomTextEdit&) {}},
+        {"selection", [&](TForm& f, TcxCustomTextEdit& e) {
+             focus(f, e);
+             e.SelectRange(9, 2);
+         }},
+        {"disabled", [](TForm&, TcxCustomTextEdit& e) { e.SetEnabled(false); }},
+        {"password", [](TForm&, TcxCustomTextEdit& e) {
+             static_cast<TcxCustomTextEditProperties&>(e.Properties()).SetEchoMode(TcxEditEchoMode::eemPassword);
+         }},
+        {"read-only", [](TForm&, TcxCustomTextEdit& e) { e.Properties().SetReadOnly(true); }},
+    };
+    for (bool buttons : {false, true}) {
+        s.Row(buttons ? "Button edit: normal, focused with a selection, disabled, password, read-only"
+                      : "Text edit: normal, focused with a selection, disabled, password, read-only");
+        for (const auto& [label, setup] : states) {
+            TForm form;
+            form.SetColor(clBtnFace);
+            form.SetBounds(0, 0, 148, 30);
+            std::unique_ptr<TcxCustomTextEdit> edit;
+            if (buttons)
+                edit = Create<TcxButtonEdit>(&form);
+            else
+                edit = Create<TcxTextEdit>(&form);
+            if (!ChooseLookAndFeel(edit->Style().LookAndFeel(), p, [&edit] { return edit->LookAndFeelPainter(); })) return;
+            edit->SetBounds(4, 4, 140, 21);
+            edit->SetEditValue(Variant(QStringLiteral("Unleaded 95")));
+            TMouse::SetCursorPos({-1000, -1000});
+            setup(form, *edit);
+            form.Repaint();
+            edit->Repaint();
+            const QImage image = form.grab(QRect(0, 0, 148, edit->Height() + 8)).toImage();
+            s.Item(label, image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
+                AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
+            });
+            form.Hide();
+        }
+    }
 }
 
 // The page-control styles shown on a look-and-feel's sheet: each style once, beside the painter
@@ -534,6 +648,8 @@ const GallerySection kSections[] = {
     {"scrolling control", &DrawScrollingControl},
     {"containers", &DrawContainers},
     {"popup window", &DrawPopup},
+    {"edits", &DrawEdits},
+    {"text edits", &DrawTextEdits},
     {"page controls", &DrawPageControls},
 };
 
@@ -554,7 +670,8 @@ int main(int argc, char** argv)
         return 1;
     }
     TUnitInitList units({dxUxThemeUnit(), dxThemeManagerUnit(), dxOffice11Unit(), cxGraphicsUnit(),
-                         cxLookAndFeelPaintersUnit(), cxLookAndFeelsUnit(), cxPCUnit(), cxPCPaintersUnit()});
+                         cxLookAndFeelPaintersUnit(), cxLookAndFeelsUnit(), cxPCUnit(), cxPCPaintersUnit(),
+                         cxEditUnit()});
     units.InitializeAll();
     const std::pair<const char*, TcxCustomLookAndFeelPainterClass> painters[] = {
         {"Standard", TcxStandardLookAndFeelPainter::Instance()},

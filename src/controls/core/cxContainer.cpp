@@ -39,8 +39,16 @@ TcxContainer::TcxContainer(QWidget* parent) : TcxControl(parent)
     m_sizeGripVisible = false;
     SetControlStyle(ControlStyle() | csCaptureMouse);
     SetTabStop(true);
-    ResetInnerControlClip();
     m_creating = false;
+}
+
+void TcxContainer::AfterConstruction()
+{
+    TcxControl::AfterConstruction();
+    ResetInnerControlClip();
+    // The styles set the container's colour: a container reads its own from the start.
+    Styles();
+    ViewInfo();
 }
 
 TcxContainer::~TcxContainer()
@@ -722,7 +730,8 @@ bool TcxContainer::ContainsWidget(const QWidget* widget) const
 }
 
 // Focus moving between the container and its inner control is not a change of the container's
-// focus: only a focus that comes from or goes to elsewhere enters or leaves the container.
+// focus: only a focus that comes from elsewhere enters the container, and only one that goes
+// elsewhere leaves it (FocusLeavingDescendant, while the inner control loses it).
 void TcxContainer::ApplicationFocusChanged(QWidget* old, QWidget* now)
 {
     if (IsBeingDestroyed() || !m_innerControl) return;
@@ -730,8 +739,20 @@ void TcxContainer::ApplicationFocusChanged(QWidget* old, QWidget* now)
     if (!wasIn && !isIn) return;
     // The container's own window handles its focus messages itself.
     if (old == this || now == this) return;
-    if (wasIn != isIn) Perform(isIn ? CM_ENTER : CM_EXIT);
+    if (isIn && !m_focusEntered && !FocusNoticesHeld()) {
+        m_focusEntered = true;
+        Perform(CM_ENTER);
+    }
     HandleFocusChange();
+}
+
+// The exit comes before the control the focus goes to is entered, so that a failed exit (invalid
+// content) keeps the focus here and that control never hears of it.
+void TcxContainer::FocusLeavingDescendant(QWidget* now)
+{
+    if (!m_focusEntered || ContainsWidget(now) || IsBeingDestroyed()) return;
+    m_focusEntered = false;
+    if (!PerformExit()) m_focusEntered = true;
 }
 
 bool TcxContainer::eventFilter(QObject* watched, QEvent* event)
@@ -754,14 +775,14 @@ void TcxContainer::KeyDown(std::uint16_t& key, TShiftState shift)
 // ---- messages -------------------------------------------------------------------------------
 
 // Keys that reach the container itself go to its inner control, which answers them. A key the focused inner control passed up is the container's own.
-bool TcxContainer::event(QEvent* e)
+bool TcxContainer::ControlEvent(QEvent* e)
 {
     if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && m_innerControl &&
         !m_innerControl->hasFocus() && !IsBeingDestroyed()) {
         QCoreApplication::sendEvent(m_innerControl, e);
         return true;
     }
-    return TcxControl::event(e);
+    return TcxControl::ControlEvent(e);
 }
 
 void TcxContainer::WndProc(TMessage& message)
@@ -893,23 +914,28 @@ void TcxContainer::CMFontChanged(TMessage& message)
         RefreshAtCursor();
         return;
     }
+    // The container's font is its root style's. Set on the container it is assigned there (and
+    // ParentFont is off); taken from the parent it is not, so that ParentFont stays on. The style
+    // tells of the change once, with the assigned flag already right.
     TFont font;
     font.Assign(&Font());
     TcxContainerStyle& root = Style();
-    const bool wasAssigned = root.ReadAssignedValues() & StyleValueBit(svFont);
-    root.WriteFont(&font);
-    if (!wasAssigned) root.WriteAssignedValues(root.ReadAssignedValues() & ~StyleValueBit(svFont));
+    {
+        root.BeginUpdate();
+        const auto notify = qScopeGuard([&root] { root.EndUpdate(); });
+        root.WriteFont(&font);
+        if (ParentFont()) root.WriteAssignedValues(root.ReadAssignedValues() & ~StyleValueBit(svFont));
+    }
     TcxControl::CMFontChanged(message);
 }
 
+// With ParentFont off the font the container has is its own: its root style keeps it as assigned.
 void TcxContainer::CMParentFontChanged(TMessage& message)
 {
     TcxControl::CMParentFontChanged(message);
-    if (!m_styles) return;
+    if (ParentFont() || !m_styles) return;
     TcxContainerStyle& root = Style();
-    const bool wasAssigned = root.ReadAssignedValues() & StyleValueBit(svFont);
-    if (!ParentFont()) root.RefreshFont();
-    if (!wasAssigned || ParentFont()) root.WriteAssignedValues(root.ReadAssignedValues() & ~StyleValueBit(svFont));
+    root.WriteAssignedValues(root.ReadAssignedValues() | StyleValueBit(svFont));
 }
 
 void TcxContainer::CMParentColorChanged(TMessage& message) { HandleCmParentColorChanged(message); }

@@ -196,14 +196,21 @@ protected:
     // on the root) when assigned there, else the controller's style of the same state, asked
     // the same way; nullptr when the fallback applies.
     const TcxContainerStyle* StyleHoldingValue(int index) const;
-    // Whether the value is kept on the root style for every state.
-    static bool IsRootValue(int index);
+    // Whether the value is kept on the root style for every state: a value a state style does not
+    // publish (HiddenExtendedStyleValues) is the root's.
+    bool IsRootValue(int index) const;
     // Copies the controller's font, or resets the font, while the Font bit is clear.
     void RefreshFont();
     void CheckChanges();
     // Sets a value: stores it, sets its bit and reports the change unless it is already in force.
     template <class T>
-    void WriteValue(int index, T& field, const T& value, bool unchanged);
+    void WriteValue(int index, T& field, const T& value, bool unchanged)
+    {
+        if ((m_assignedValues & StyleValueBit(index)) && unchanged) return;
+        field = value;
+        m_assignedValues |= StyleValueBit(index);
+        NotifyChanged();
+    }
 
 private:
     friend class TcxStyleController;
@@ -367,7 +374,8 @@ public:
     virtual void PaintTo(TcxCanvas& canvas) { PaintCore(canvas); }
 
 protected:
-    void PaintPlain(TcxCanvas& canvas);
+    // Shadow, border and (when `fillBackground`) the background inside the border.
+    void PaintPlain(TcxCanvas& canvas, bool fillBackground = true);
     void PaintNative(TcxCanvas& canvas);
 };
 
@@ -396,8 +404,9 @@ constexpr int OBJID_HSCROLL = -6, OBJID_VSCROLL = -5;
 class TcxContainer : public TcxControl, public IcxMouseTrackingCaller, public IcxContainerInputControl {
     PLATFORM_CLASS(TcxContainer, TcxControl)
 public:
-    explicit TcxContainer(QWidget* parent = nullptr);
     ~TcxContainer() override;
+    // Made by Create: the styles and the view info come from class hooks.
+    void AfterConstruction() override;
 
     // The four state styles, made from StylesClass and StyleClass on first use.
     TcxContainerStyles& Styles();
@@ -445,9 +454,10 @@ public:
     bool IsFocused();
 
     // ---- platform overrides
-    void Invalidate();
-    void Update();
-    void SetDragMode(platform::TDragMode mode);
+    // The inner control follows.
+    void Invalidate() override;
+    void Update() override;
+    void SetDragMode(platform::TDragMode mode) override;
     platform::TDragMode ReadDragKind() const { return m_dragKind; }
     void Loaded() override;
     // Scales the control; M/D, as the form scales its controls.
@@ -534,6 +544,8 @@ public:
     void HandleCmParentColorChanged(TMessage& message);
 
 protected:
+    explicit TcxContainer(QWidget* parent = nullptr);
+
     // Runs the refresh (recalculation and repaint) when it is allowed, else records it.
     void Refresh(const TPoint& p, int button, TShiftState shift, bool fromMouse);
     bool OnGlass() const { return m_onGlass; }
@@ -568,7 +580,8 @@ protected:
     void CMParentFontChanged(TMessage& message) override;
     void CMParentColorChanged(TMessage& message) override;
     void CMEnabledChanged(TMessage& message) override;
-    bool event(QEvent* event) override;
+    void FocusLeavingDescendant(QWidget* now) override;
+    bool ControlEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -606,6 +619,7 @@ private:
     bool m_refreshRequested = false;
     bool m_destroying = false;
     bool m_focusing = false;
+    bool m_focusEntered = false;  // CM_ENTER was sent for a focus inside, CM_EXIT not yet
     TShiftState m_shiftState = 0;
     platform::TDragMode m_dragKind = platform::TDragMode::dmManual;
     QMetaObject::Connection m_focusConnection;
@@ -679,8 +693,11 @@ public:
     // activates. Changing it reopens an open popup with the same focused control.
     bool CaptureFocus() const { return m_captureFocus; }
     void SetFocusCapturing(bool value);
+    // Made top-most when its owner's form is (a focus-capturing popup; the other kind always is).
     bool TopMost() const { return m_topMost; }
     void SetTopMost(bool value);
+    // Whether the window stays on top of other applications' windows.
+    bool StaysOnTop() const;
     // Modal mode is a state, not a loop: while a modal popup is open the keyboard and the wheel
     // reach no other window, and a ModalResult closes it (CloseQuery permitting).
     bool ModalMode() const { return m_modalMode; }

@@ -2,6 +2,7 @@
 // them.
 #include "controls/core/cxContainer.h"
 
+#include "platform/ApplicationCore.h"
 #include "platform/DateUtils.h"
 #include "platform/Keys.h"
 #include "platform/Services.h"
@@ -81,7 +82,16 @@ public:
     bool Installed() const { return m_installed; }
 
 protected:
+    // A boundary like a widget's event(): what a popup's handlers raise is reported here.
     bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        bool held = false;
+        Guarded([&] { held = Filter(watched, e); });
+        return held;
+    }
+
+private:
+    bool Filter(QObject* watched, QEvent* e)
     {
         if (OpenList().empty()) return false;
         switch (e->type()) {
@@ -378,11 +388,21 @@ void TcxCustomPopupWindow::LockDeactivate(bool lock)
 void TcxCustomPopupWindow::ApplyWindowKind()
 {
     const bool wasVisible = isVisible();
-    Qt::WindowFlags flags = Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    Qt::WindowFlags flags = Qt::FramelessWindowHint;
     flags |= m_captureFocus ? Qt::Window : (Qt::Tool | Qt::WindowDoesNotAcceptFocus);
+    if (StaysOnTop()) flags |= Qt::WindowStaysOnTopHint;
     setAttribute(Qt::WA_ShowWithoutActivating, !m_captureFocus);
     if (flags != windowFlags()) setWindowFlags(flags);
     if (wasVisible) show();
+}
+
+// A popup that never activates floats over everything; a focus-capturing one only when it is made
+// top-most and its owner's form, if any, stays on top itself.
+bool TcxCustomPopupWindow::StaysOnTop() const
+{
+    if (!m_captureFocus) return true;
+    const TCustomForm* ownerForm = m_ownerControl ? GetParentForm(m_ownerControl) : nullptr;
+    return m_topMost && (!ownerForm || ownerForm->FormStyle() == TFormStyle::fsStayOnTop);
 }
 
 // A new kind of window: an open popup closes and opens again with the same focused control.
@@ -403,9 +423,12 @@ void TcxCustomPopupWindow::SetTopMost(bool value) { ChangeWindowKind(m_topMost, 
 
 void TcxCustomPopupWindow::SetModalResult(int value)
 {
+    constexpr int kCancelled = 2;
     m_modalResult = value;
     if (value == 0 || !IsOpen() || !m_captureFocus || !m_modalMode) return;
-    if (CloseQuery())
+    // A result other than Cancel takes what the focused control holds: when its exit fails
+    // (invalid input, reported there) the popup stays open with the focus where it was.
+    if ((value == kCancelled || platform::ExitFocusedControl(this)) && CloseQuery())
         CloseByModalResult();
     else
         m_modalResult = 0;
@@ -499,6 +522,7 @@ void TcxCustomPopupWindow::OpenPopupWithFocus(TControl* control)
 {
     if (IsOpen() || !OwnerIsVisible()) return;
     TCustomForm* ownerForm = GetParentForm(m_ownerControl);
+    ApplyWindowKind();  // the owner's form may have gone on top or off it since
     TakeOwnerFont();
     FitToContents();
     TPoint p = ComputePopupPosition();
@@ -633,7 +657,7 @@ TcxCustomInnerListBox::TcxCustomInnerListBox(QWidget* parent)
 {
     m_lookAndFeel->OnChanged = [this](TcxLookAndFeel*, TcxLookAndFeelValues) { LookAndFeelChanged(); };
     for (TScrollBarKind kind : {sbHorizontal, sbVertical}) {
-        auto* bar = new TcxScrollBar(this);
+        auto* bar = CreateHeld<TcxScrollBar>(this);
         bar->Hide();
         bar->SetKind(kind);
         bar->SetSmallChange(1);
@@ -855,13 +879,16 @@ void TcxCustomInnerListBox::ScrollByBar(TScrollBarKind kind, TScrollCode code, i
 void TcxCustomInnerListBox::AutoCompleteKey(QChar& key)
 {
     if (!AutoComplete()) return;
+    const bool backspace = key == QChar(VK_BACK);
+    // Escape, Enter and Ctrl+letters are no part of a search: they neither search again nor, after the
+    // delay, empty the search (which would select the first item over an arrow move).
+    if (!backspace && key.unicode() < 32) return;
     const std::int64_t now = TickSource()();
     if (now - m_lastKeyTime >= AutoCompleteDelay()) m_filter.clear();
     m_lastKeyTime = now;
-    const bool backspace = key == QChar(VK_BACK);
     if (backspace) {
         if (!m_filter.isEmpty()) m_filter.chop(m_filter.size() > 1 && m_filter.back().isLowSurrogate() ? 2 : 1);
-    } else if (key.unicode() >= 32) {
+    } else {
         m_filter += key;
     }
     if (m_filter.isEmpty()) {
@@ -886,7 +913,7 @@ void TcxCustomInnerListBox::AutoCompleteKey(QChar& key)
             Click();
         }
     }
-    if (!backspace && key != QChar(VK_RETURN) && key != QChar(VK_ESCAPE)) key = QChar();
+    if (!backspace) key = QChar();
 }
 
 }  // namespace cx

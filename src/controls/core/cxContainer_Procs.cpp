@@ -52,7 +52,7 @@ void TcxContainerViewInfo::PaintCore(TcxCanvas& canvas)
         PaintPlain(canvas);
 }
 
-void TcxContainerViewInfo::PaintPlain(TcxCanvas& canvas)
+void TcxContainerViewInfo::PaintPlain(TcxCanvas& canvas, bool fillBackground)
 {
     TRect r = BorderRect;
     r.Left -= BorderWidth;
@@ -63,7 +63,7 @@ void TcxContainerViewInfo::PaintPlain(TcxCanvas& canvas)
     if (!(Edges & bRight)) r.Right += BorderWidth;
     if (!(Edges & bBottom)) r.Bottom += BorderWidth;
     PaintBorder(canvas, r);
-    canvas.FillRectangleWithColor(BorderRect, BackgroundColor);
+    if (fillBackground) canvas.FillRectangleWithColor(BorderRect, BackgroundColor);
 }
 
 void TcxContainerViewInfo::PaintNative(TcxCanvas& canvas)

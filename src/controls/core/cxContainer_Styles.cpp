@@ -116,9 +116,9 @@ void TcxContainerStyle::CheckChanges()
     if (OnChanged) OnChanged(this);
 }
 
-bool TcxContainerStyle::IsRootValue(int index)
+bool TcxContainerStyle::IsRootValue(int index) const
 {
-    return index >= 0 && index < 32 && (kRootValues & StyleValueBit(index));
+    return index >= 0 && index < 32 && (HiddenExtendedStyleValues() & StyleValueBit(index));
 }
 
 const TcxContainerStyle* TcxContainerStyle::StyleHoldingValue(int index) const
@@ -335,15 +335,6 @@ unsigned TcxContainerStyle::FallbackTextStyle() const
 TcxStyleController* TcxContainerStyle::FallbackStyleController() const { return DefaultStyleController(); }
 
 // ---- writing values
-
-template <class T>
-void TcxContainerStyle::WriteValue(int index, T& field, const T& value, bool unchanged)
-{
-    if ((m_assignedValues & StyleValueBit(index)) && unchanged) return;
-    field = value;
-    m_assignedValues |= StyleValueBit(index);
-    NotifyChanged();
-}
 
 void TcxContainerStyle::WriteAssignedValues(TcxContainerStyleValues values)
 {
@@ -595,6 +586,7 @@ void TcxContainerStyle::DefineProperties(platform::TFiler& filer)
             QStringLiteral("Font.Style"), [&font](TReader& r) { font.SetStyle(r.ReadNamedSet(kFontStyleNames)); },
             [&font](TWriter& w) { w.WriteNamedSet(font.Style(), kFontStyleNames); }, fontStored);
     }
+    if (IsRootStyle()) filer.DefinePersistent(QStringLiteral("LookAndFeel"), &ReadLookAndFeel());
     if (IsRootStyle())
         filer.DefineProperty(
             QStringLiteral("IsFontAssigned"),

@@ -39,6 +39,7 @@ struct UnitState : TService {
     std::vector<TcxTimer*> activeTimers;  // the running timers' identities
     std::vector<std::unique_ptr<TMouseTrackingTimer>> mouseTracking;
     IcxSpellChecker* spellChecker = nullptr;
+    IcxSpellCheckerKeyHook* spellCheckerKeyHook = nullptr;
     TcxDesignerModifiedHandler designerModified;
     int hourglassCount = 0;
     TCursor cursorBeforeHourglass = crDefault;
@@ -550,6 +551,8 @@ void NotifyDesignerModified(TControl* control)
 
 IcxSpellChecker* SpellChecker() { return State().spellChecker; }
 void SetSpellChecker(IcxSpellChecker* checker) { State().spellChecker = checker; }
+IcxSpellCheckerKeyHook* SpellCheckerKeyHook() { return State().spellCheckerKeyHook; }
+void SetSpellCheckerKeyHook(IcxSpellCheckerKeyHook* hook) { State().spellCheckerKeyHook = hook; }
 
 // ---- drag detection -------------------------------------------------------------------------
 

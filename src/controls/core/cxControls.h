@@ -291,8 +291,9 @@ class TcxControl : public platform::TCustomControl,
                    private IdxLocalizerListener {
     PLATFORM_CLASS(TcxControl, platform::TCustomControl)
 public:
-    explicit TcxControl(QWidget* parent = nullptr);
     ~TcxControl() override;
+    // Made by Create: the scroll-bar objects and TabStop follow class hooks.
+    void AfterConstruction() override;
 
     // The library's canvas over the control's surface.
     TcxCanvas& Canvas() { return *m_canvas; }
@@ -302,6 +303,7 @@ public:
     TcxLookAndFeel& LookAndFeel() { return *m_lookAndFeel; }
     void SetLookAndFeel(const TcxLookAndFeel& value);
     TcxCustomLookAndFeelPainterClass LookAndFeelPainter() const { return PainterClass(); }
+    void DefineProperties(platform::TFiler& filer) override;  // the look-and-feel's, under "LookAndFeel."
 
     TcxControlBorderStyle BorderStyle() const { return m_borderStyle; }
     void SetBorderStyle(TcxControlBorderStyle value);
@@ -386,6 +388,12 @@ public:
     void CMTextChanged(TMessage& message) override;
 
 protected:
+    explicit TcxControl(QWidget* parent = nullptr);
+    // The window's creation step, queued to run once the control is whole: the bars follow
+    // UsesScrollBars and take the system's sizes. Descendants (an editor focusing its inner
+    // window) call the base first.
+    virtual void CreateWnd();
+
     // ---- operations descendants override
     virtual void PreviewMouseButtonDown(platform::TMouseButton button, int x, int y);
     virtual void PrepareMouseDown(platform::TMouseButton, TShiftState, int, int) {}
@@ -488,8 +496,6 @@ private:
     void SetDragAndDropState(TcxDragAndDropState state);
     void StartPanning();
     void StartAutomaticDrag();
-    // The window's creation step: the bars follow UsesScrollBars and take the system's sizes.
-    void CreateWnd();
 
     std::unique_ptr<TcxCanvas> m_activeCanvas;
     TcxControlBorderStyle m_borderStyle = TcxControlBorderStyle::None;
@@ -732,15 +738,29 @@ int PopupMenuHeight(platform::TPopupMenu* menu);
 bool PopupMenuHandlesShortCut(TComponent* menu, const TMessage& keyMessage);
 bool ShowPopupMenuControl(TControl* control, TComponent* menu, int x, int y);
 
-// The spell checker a spell-checking component may put into the library's slot.
+// The spell checker a spell-checking component may put into the library's slot; nothing sets it
+// here, and every notice is skipped while the slot is empty.
 class IcxSpellChecker {
 public:
     virtual ~IcxSpellChecker() = default;
     // Answers whether it showed its own menu for the point (client coordinates, (-1, -1) by key).
     virtual bool QueryPopup(TComponent* popupMenu, const TPoint& p) = 0;
+    // An editor was left (also when it goes), an editor's inner window entered, a character typed.
+    virtual void EditorExited(TControl* /*editor*/) {}
+    virtual void EditorEntered(QWidget* /*innerWindow*/) {}
+    virtual void CharacterTyped(QChar /*key*/) {}
 };
 IcxSpellChecker* SpellChecker();
 void SetSpellChecker(IcxSpellChecker* checker);
+// The spell checker's second slot, for the editors' key-down and key-up notices.
+class IcxSpellCheckerKeyHook {
+public:
+    virtual ~IcxSpellCheckerKeyHook() = default;
+    virtual void KeyDown(std::uint16_t key, TShiftState shift) = 0;
+    virtual void KeyUp(std::uint16_t key, TShiftState shift) = 0;
+};
+IcxSpellCheckerKeyHook* SpellCheckerKeyHook();
+void SetSpellCheckerKeyHook(IcxSpellCheckerKeyHook* hook);
 
 // ---- unit procedures ------------------------------------------------------------------------
 

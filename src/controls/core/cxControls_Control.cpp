@@ -4,6 +4,7 @@
 #include "controls/core/cxControls_p.h"
 
 #include "controls/core/cxScrollBar.h"
+#include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/Services.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace cx {
 
@@ -125,8 +127,6 @@ TcxControl::TcxControl(QWidget* parent)
         LookAndFeelChangeHandler(sender, changed);
     };
     m_scrollBars = ssBoth;
-    CreateScrollBarObjects();
-    SetTabStop(TakesFocus());
     SetControlStyle(ControlStyle() | csParentBackground);
     ResourceStringsRepositoryInstance().AddListener(this);
     // The window's creation step runs once the descendant is whole (its constructor may send
@@ -146,6 +146,13 @@ TcxControl::~TcxControl()
     m_activeCanvas.reset();
     m_lookAndFeel.reset();
     ClearObjectLinks(this);
+}
+
+void TcxControl::AfterConstruction()
+{
+    TCustomControl::AfterConstruction();
+    CreateScrollBarObjects();
+    SetTabStop(TakesFocus());
 }
 
 void TcxControl::CreateWnd()
@@ -238,14 +245,14 @@ void TcxControl::Resize()
 void TcxControl::BoundsChanged()
 {
     RecalculateScrollBars();
-    if (NeedsFullRedraw()) Invalidate();
+    if (NeedsFullRedraw()) InvalidateControlAndChildren(this, true);
 }
 
 // ---- scroll-bar objects ---------------------------------------------------------------------
 
 std::unique_ptr<TcxControlScrollBar> TcxControl::CreateScrollBar(TScrollBarKind kind)
 {
-    auto bar = std::make_unique<TcxControlScrollBar>(this);
+    auto bar = Create<TcxControlScrollBar>(this);
     bar->SetKind(kind);
     return bar;
 }
@@ -258,9 +265,7 @@ void TcxControl::CreateScrollBarObjects()
     m_sizeGrip = std::make_unique<TcxSizeGrip>(this);
     m_sizeGrip->SetVisible(false);
     for (TcxControlScrollBar* bar : {m_hScrollBar.get(), m_vScrollBar.get()}) {
-        bar->OnScroll = [this, bar](TObject*, TScrollCode code, int& position) {
-            ScrollContent(bar->Kind(), code, position);
-        };
+        bar->OnScroll = [this, bar](TObject*, TScrollCode code, int& position) { ScrollBarScrolled(bar, code, position); };
         bar->SetControlStyle(bar->ControlStyle() | csReplicatable);
         bar->LookAndFeel().AttachToMaster(m_lookAndFeel.get());
     }
@@ -465,13 +470,21 @@ void TcxControl::RecalculateScrollBars()
     if (KeepScrollBarsOnTop()) BringScrollBarsToFront();
 }
 
+void TcxControl::ScrollBarScrolled(TcxControlScrollBar* bar, TScrollCode code, int& position)
+{
+    ScrollContent(bar->Kind(), code, position);
+}
+
+// Takes the update asked for while the bars were locked.
+bool TcxControl::DoScrollBarsNeedUpdate()
+{
+    return std::exchange(m_updateScrollBarsNeeded, false);
+}
+
 void TcxControl::UnlockScrollBars()
 {
     if (m_scrollBarsLockCount == 0) return;
-    if (--m_scrollBarsLockCount == 0 && m_updateScrollBarsNeeded) {
-        m_updateScrollBarsNeeded = false;
-        RecalculateScrollBars();
-    }
+    if (--m_scrollBarsLockCount == 0 && DoScrollBarsNeedUpdate()) RecalculateScrollBars();
 }
 
 // ---- scrolling ------------------------------------------------------------------------------
@@ -818,6 +831,13 @@ void TcxControl::WndProc(TMessage& message)
                                  : 0;
         return;
     case WM_RBUTTONUP: m_rightButtonReleased = true; break;
+    case CM_INVALIDATE:
+        // A control that redraws whole takes its see-through children and those showing its background along.
+        if (message.WParam == 0 && NeedsFullRedraw()) {
+            InvalidateControlAndChildren(this, true);
+            return;
+        }
+        break;
     case WM_MOUSEHWHEEL: {
         m_sidewaysWheel = true;
         const auto sideways = qScopeGuard([this] { m_sidewaysWheel = false; });
@@ -998,6 +1018,11 @@ void TcxControl::Paint()
     }
     TCustomControl::Paint();
     RefreshScrollBarWindows();
+    const bool parentBackground = ControlStyle() & csParentBackground;
+    if (parentBackground != m_lastParentBackground) {
+        m_lastParentBackground = parentBackground;
+        HandleParentBackgroundChange();
+    }
 }
 
 void TcxControl::InvalidateArea(const TRect& r, bool)
@@ -1026,6 +1051,11 @@ void TcxControl::AddChildComponent(TcxControlChildComponent* child)
 void TcxControl::RemoveChildComponent(TcxControlChildComponent* child)
 {
     if (child) child->AttachToControl(nullptr);
+}
+
+void TcxControl::DefineProperties(TFiler& filer)
+{
+    filer.DefinePersistent(QStringLiteral("LookAndFeel"), m_lookAndFeel.get());
 }
 
 }  // namespace cx

@@ -4,6 +4,7 @@
 #include "controls/core/cxControls_p.h"
 
 #include "controls/core/cxScrollBar.h"
+#include "platform/ApplicationCore.h"
 #include "platform/Forms.h"
 
 #include <QApplication>
@@ -159,6 +160,13 @@ void TcxPanning::PointerAt(const TPoint& p)
 }
 
 bool TcxPanning::eventFilter(QObject*, QEvent* event)
+{
+    bool held = false;
+    Guarded([&] { held = Filter(event); });
+    return held;
+}
+
+bool TcxPanning::Filter(QEvent* event)
 {
     if (!m_active) return false;
     if (!m_control->MouseCapture()) {

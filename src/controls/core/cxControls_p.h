@@ -20,9 +20,11 @@ public:
     bool Active() const { return m_active; }
 
 protected:
+    // A boundary like a widget's event(): what the scrolling handlers raise is reported here.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool Filter(QEvent* event);
     void Tick();
     void PointerAt(const TPoint& p);
 

@@ -2,6 +2,8 @@
 
 #include "controls/core/dxCore.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <array>
 
@@ -95,13 +97,14 @@ void TcxCanvas::FillRectangle(const TRect& rect, const TBitmap* bitmap, bool exc
         m_canvas->FillRect(rect);
     } else {
         // Tiles start at the logical origin.
+        // Floor division: tiles left of or above the origin start at negative multiples of the size.
+        const auto tileOf = [](int v, int size) { return v >= 0 ? v / size : -((-v + size - 1) / size); };
         const int w = bitmap->Width(), h = bitmap->Height();
-        const int lastColumn = rect.Right / w - (rect.Right % w == 0 ? 1 : 0);
-        const int lastRow = rect.Bottom / h - (rect.Bottom % h == 0 ? 1 : 0);
+        const int lastColumn = tileOf(rect.Right - 1, w), lastRow = tileOf(rect.Bottom - 1, h);
         m_canvas->RequiredState();
         TBitmap& source = const_cast<TBitmap&>(*bitmap);
-        for (int i = rect.Left / w; i <= lastColumn; ++i) {
-            for (int j = rect.Top / h; j <= lastRow; ++j) {
+        for (int i = tileOf(rect.Left, w); i <= lastColumn; ++i) {
+            for (int j = tileOf(rect.Top, h); j <= lastRow; ++j) {
                 const TRect part = IntersectRect(Bounds(i * w, j * h, w, h), rect);
                 if (part.IsEmpty()) continue;
                 BitBlt(*DeviceContext(), part.Left, part.Top, part.Width(), part.Height(), *source.Canvas().Handle(),
@@ -110,6 +113,15 @@ void TcxCanvas::FillRectangle(const TRect& rect, const TBitmap* bitmap, bool exc
         }
     }
     if (exclude) ExcludeFromClip(rect);
+}
+
+void TcxCanvas::DrawImageListImage(TCustomImageList& images, int x, int y, int index, bool enabled)
+{
+    if (!ImageIndexValid(&images, index)) return;
+    TDeviceContext& dc = *DeviceContext();
+    const int saved = dc.SaveDC();
+    const auto restore = qScopeGuard([&dc, saved] { dc.RestoreDC(saved); });
+    images.Draw(*m_canvas, x, y, index, enabled);
 }
 
 void TcxCanvas::FillRectangleWithColor(const TRect& rect, TColor color)

@@ -126,6 +126,9 @@ public:
                            unsigned sides = cxBordersAll);
     void DrawEdgeFrame(const TRect& rect, bool sunken, bool outer, unsigned sides = cxBordersAll);
     void DrawFocusRectangle(const TRect& rect);
+    // Image `index` of the list at (x, y), greyed when not enabled; only for a valid index, and the
+    // list's drawing leaves the context's state as it was.
+    void DrawImageListImage(platform::TCustomImageList& images, int x, int y, int index, bool enabled = true);
     void DrawTextInRect(const QString& text, const TRect& rect, unsigned flags, bool enabled = true);
     void DrawTextRotatedInRect(const QString& text, const TRect& rect, TcxRotationAngle rotation, bool enabled,
                                unsigned flags);
@@ -319,6 +322,11 @@ TRect FitTextRect(platform::TDeviceContext& dc, const QString& text, int rows, b
 // starting with ASCII).
 bool CharsetUsesTextEnd(int charset, const QString& text);
 inline unsigned ConvertTextFlags(unsigned flags) { return cxFlagsToDTFlags(flags); }
+
+// An image of the list drawn through a bitmap the size of `rect` filled with `background` (the
+// caller's work bitmap when given, so that repeated glyphs reuse it), then copied onto the canvas.
+void PaintImageListGlyph(TcxCanvas& canvas, platform::TCustomImageList& images, int index, platform::TBitmap* work,
+                         bool enabled, TColor background, const TRect& rect);
 
 // ---- backgrounds ----------------------------------------------------------------------------
 

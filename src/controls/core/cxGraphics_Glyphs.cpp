@@ -74,6 +74,9 @@ void PaintGlyphWithState(TDeviceContext& dc, const TRect& destRect, const TRect&
                     cxList->GetImageBitmaps(imageIndex, nullptr, &listMask);
                 else
                     TcxImageList::ExtractImageBitmaps(images->Handle(), imageIndex, &listMask, nullptr);
+                // A 32-bit item added with a mask colour keeps no mask of its own: the system list's holds it.
+                if (listMask.Empty() && cxList)
+                    TcxImageList::ExtractImageBitmaps(images->Handle(), imageIndex, &listMask, nullptr);
                 if (!listMask.Empty()) {
                     listMask.ApplyEffect(aeTransparentFromColor);
                     mask->CopyBitmap(listMask, ropDSna);
@@ -108,7 +111,14 @@ void PaintGlyphWithState(TDeviceContext& dc, const TRect& destRect, const TRect&
             target = Rect(target.Left - 1, target.Top - 1, target.Right + 1, target.Bottom + 1);
             break;
         }
-        BlendBitmaps(*under, *image, target, image->ImageRect(), constantAlpha, smooth);
+        // An item of no whole cells shows, at its own size, the part its cell holds.
+        TRect source = image->ImageRect();
+        if (fromList && (source.Width() != size.cx || source.Height() != size.cy)) {
+            source = IntersectRect(source, Rect(0, 0, size.cx, size.cy));
+            target.Right = target.Left + MulDiv(target.Width(), source.Width(), size.cx);
+            target.Bottom = target.Top + MulDiv(target.Height(), source.Height(), size.cy);
+        }
+        BlendBitmaps(*under, *image, target, source, constantAlpha, smooth);
     }
     BlitBitmap(dc, *under, destRect);
 }

@@ -5,6 +5,7 @@
 #include "controls/core/dxUxTheme.h"
 #include "platform/Controls.h"
 #include "platform/SysUtils.h"
+#include "platform/VectorKernels.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -16,8 +17,11 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <numbers>
 #include <set>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -221,56 +225,249 @@ float PassScale(int sourceSize, int destSize)
 
 inline std::uint8_t Channel(int sum) { return std::uint8_t(sum <= 0 ? 0 : std::min(sum >> 8, 255)); }
 
-// Across: each of `rows` lines of n pixels into a line of m pixels.
-void ResampleAcross(const TRGBQuad* in, TRGBQuad* out, int rows, int n, const TContributorList& list)
+// The contributors of every destination pixel of a pass across, as one window of `Taps` source
+// pixels each (a multiple of eight, zero weights where a pixel does not contribute), so a whole
+// window is read and weighed at once. Rows are read `Length` pixels long: the source's width, or
+// more (zeros past its end) when a window is wider than the source.
+struct TAcrossWindows {
+    int Taps = 0;
+    int Length = 0;
+    std::vector<int> Start;  // first source pixel of each destination pixel's window
+    // Per eight pixels of a window, the weights of pixel pairs as 16-bit halves of 32-bit lanes,
+    // each four times: pairs 0 and 2, then pairs 1 and 3 (the order the vector loop reads them).
+    std::vector<std::int32_t> Pairs;
+    const std::int32_t* PairsOf(int i) const { return Pairs.data() + size_t(i) * size_t(Taps) * 2; }
+};
+
+TAcrossWindows AcrossWindows(int n, const TContributorList& list)
 {
-    const int m = int(list.size());
-    for (int y = 0; y < rows; ++y) {
-        const TRGBQuad* line = in + std::ptrdiff_t(y) * n;
-        TRGBQuad* target = out + std::ptrdiff_t(y) * m;
-        for (int i = 0; i < m; ++i) {
+    TAcrossWindows w;
+    std::vector<int> first(list.size()), last(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        first[i] = n;
+        last[i] = 0;
+        for (const TContributor& c : list[i]) {
+            first[i] = std::min(first[i], c.Pixel);
+            last[i] = std::max(last[i], c.Pixel);
+        }
+        w.Taps = std::max(w.Taps, last[i] - first[i] + 1);
+    }
+    w.Taps = (w.Taps + 7) & ~7;
+    w.Length = std::max(n, w.Taps);
+    w.Start.resize(list.size());
+    w.Pairs.assign(list.size() * size_t(w.Taps) * 2, 0);
+    std::vector<std::int16_t> weights(size_t(w.Taps));
+    for (size_t i = 0; i < list.size(); ++i) {
+        const int start = std::min(first[i], w.Length - w.Taps);
+        w.Start[i] = start;
+        std::fill(weights.begin(), weights.end(), 0);
+        for (const TContributor& c : list[i]) weights[size_t(c.Pixel - start)] = std::int16_t(c.Weight);
+        std::int32_t* out = w.Pairs.data() + i * size_t(w.Taps) * 2;
+        for (int k = 0; k < w.Taps; k += 8, out += 16) {
+            const auto pair = [&](int p) {
+                return std::int32_t(std::uint32_t(std::uint16_t(weights[size_t(k + 2 * p)])) |
+                                    std::uint32_t(std::uint16_t(weights[size_t(k + 2 * p + 1)])) << 16);
+            };
+            const int order[4] = {0, 2, 1, 3};
+            for (int v = 0; v < 4; ++v) std::fill(out + 4 * v, out + 4 * v + 4, pair(order[v]));
+        }
+    }
+    return w;
+}
+
+// One destination line from a source line (at least `Length` pixels).
+void AcrossLine(const TRGBQuad* line, TRGBQuad* target, const TAcrossWindows& w)
+{
+    const int m = int(w.Start.size());
+    for (int i = 0; i < m; ++i) {
+        const TRGBQuad* window = line + w.Start[size_t(i)];
+        const std::int32_t* pairs = w.PairsOf(i);
 #if defined(__SSE2__)
-            // Each tap: the pixel's four channels times the weight, summed in 32-bit lanes.
-            const __m128i zero = _mm_setzero_si128();
-            __m128i sum = zero;
-            for (const TContributor& c : list[size_t(i)]) {
-                const auto bits = std::bit_cast<std::int32_t>(line[c.Pixel]);
-                const __m128i px = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero);
-                sum = _mm_add_epi32(sum, _mm_madd_epi16(px, _mm_set1_epi32(c.Weight & 0xFFFF)));
+        // Four pixels a step: pixels 0 and 1 (and 2 and 3) interleaved channel by channel, so one
+        // multiply-add weighs two pixels' channels at once.
+        const __m128i zero = _mm_setzero_si128();
+        __m128i sum = zero;
+        for (int k = 0; k < w.Taps; k += 8, pairs += 16)
+            for (int half = 0; half < 2; ++half) {
+                const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + k + 4 * half));
+                const __m128i order = _mm_shuffle_epi32(px, _MM_SHUFFLE(3, 1, 2, 0));  // p0 p2 p1 p3
+                const __m128i interleaved = _mm_unpacklo_epi8(order, _mm_srli_si128(order, 8));
+                const __m128i w01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 4 * half));
+                const __m128i w23 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 8 + 4 * half));
+                sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(interleaved, zero), w01));
+                sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpackhi_epi8(interleaved, zero), w23));
             }
-            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(sum, 8), zero), zero);
-            target[i] = std::bit_cast<TRGBQuad>(_mm_cvtsi128_si32(bytes));
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(sum, 8), zero), zero);
+        target[i] = std::bit_cast<TRGBQuad>(_mm_cvtsi128_si32(bytes));
 #else
-            int b = 0, g = 0, r = 0, a = 0;
-            for (const TContributor& c : list[size_t(i)]) {
-                const TRGBQuad& p = line[c.Pixel];
-                b += c.Weight * p.rgbBlue;
-                g += c.Weight * p.rgbGreen;
-                r += c.Weight * p.rgbRed;
-                a += c.Weight * p.rgbReserved;
+        int b = 0, g = 0, r = 0, a = 0;
+        for (int k = 0; k < w.Taps; k += 8, pairs += 16)
+            for (int p = 0; p < 4; ++p) {
+                const std::int32_t both = pairs[(p & 1) * 8 + (p >> 1) * 4];
+                for (int e = 0; e < 2; ++e) {
+                    const int weight = std::int16_t(std::uint16_t(std::uint32_t(both) >> (16 * e)));
+                    const TRGBQuad& px = window[k + 2 * p + e];
+                    b += weight * px.rgbBlue;
+                    g += weight * px.rgbGreen;
+                    r += weight * px.rgbRed;
+                    a += weight * px.rgbReserved;
+                }
             }
-            target[i] = {Channel(b), Channel(g), Channel(r), Channel(a)};
+        target[i] = {Channel(b), Channel(g), Channel(r), Channel(a)};
 #endif
+    }
+}
+
+#if defined(QELSIM_X86_DISPATCH)
+// The same with eight pixels a step, where the processor has 256-bit integer vectors.
+__attribute__((target("avx2"))) void AcrossLineAvx2(const TRGBQuad* line, TRGBQuad* target, const TAcrossWindows& w)
+{
+    const int m = int(w.Start.size());
+    const __m256i zero = _mm256_setzero_si256();
+    for (int i = 0; i < m; ++i) {
+        const TRGBQuad* window = line + w.Start[size_t(i)];
+        const std::int32_t* pairs = w.PairsOf(i);
+        __m256i sum = zero;
+        for (int k = 0; k < w.Taps; k += 8, pairs += 16) {
+            const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + k));
+            const __m256i order = _mm256_shuffle_epi32(px, _MM_SHUFFLE(3, 1, 2, 0));
+            const __m256i interleaved = _mm256_unpacklo_epi8(order, _mm256_srli_si256(order, 8));
+            const __m256i w01 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs));
+            const __m256i w23 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + 8));
+            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_unpacklo_epi8(interleaved, zero), w01));
+            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_unpackhi_epi8(interleaved, zero), w23));
+        }
+        const __m128i total = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(total, 8), _mm_setzero_si128()), _mm_setzero_si128());
+        target[i] = std::bit_cast<TRGBQuad>(_mm_cvtsi128_si32(bytes));
+    }
+}
+#endif
+
+// Across: source rows [from, to) (given by `row`) into lines of m pixels.
+template <class RowOf>
+void ResampleAcross(RowOf row, int from, int to, int n, TRGBQuad* out, const TAcrossWindows& w)
+{
+    const int m = int(w.Start.size());
+    std::vector<TRGBQuad> padded(w.Length > n ? size_t(w.Length) : 0);
+    for (int y = from; y < to; ++y) {
+        const TRGBQuad* line = row(y);
+        if (!padded.empty()) {
+            std::copy(line, line + n, padded.begin());
+            line = padded.data();
+        }
+        TRGBQuad* target = out + std::ptrdiff_t(y) * m;
+#if defined(QELSIM_X86_DISPATCH)
+        if (HasAvx2()) {
+            AcrossLineAvx2(line, target, w);
+            continue;
+        }
+#endif
+        AcrossLine(line, target, w);
+    }
+}
+
+// Down: destination lines [from, to) of `width` pixels, each from whole source lines, so the reads
+// run along rows.
+#if defined(QELSIM_X86_DISPATCH)
+// The pass down's vector loop with 256-bit vectors: thirty-two channels a step, as many whole
+// steps as the line holds; returns the channels done.
+__attribute__((target("avx2"))) int DownChannelsAvx2(const TRGBQuad* in, int width, const TContributorArray& taps,
+                                                     std::uint8_t* target)
+{
+    const int channels = width * 4;
+    const __m256i zero = _mm256_setzero_si256();
+    int k = 0;
+    for (; k + 32 <= channels; k += 32) {
+        __m256i acc[4] = {zero, zero, zero, zero};
+        for (size_t t = 0; t < taps.size(); t += 2) {
+            const bool pair = t + 1 < taps.size();
+            const auto* lineA = reinterpret_cast<const std::uint8_t*>(in + std::ptrdiff_t(taps[t].Pixel) * width);
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lineA + k));
+            __m256i b = zero;
+            if (pair) {
+                const auto* lineB = reinterpret_cast<const std::uint8_t*>(in + std::ptrdiff_t(taps[t + 1].Pixel) * width);
+                b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lineB + k));
+            }
+            const int wb = pair ? taps[t + 1].Weight : 0;
+            const __m256i weights = _mm256_set1_epi32(int(std::uint32_t(wb) << 16 | (std::uint32_t(taps[t].Weight) & 0xFFFF)));
+            const __m256i lo = _mm256_unpacklo_epi8(a, b), hi = _mm256_unpackhi_epi8(a, b);
+            acc[0] = _mm256_add_epi32(acc[0], _mm256_madd_epi16(_mm256_unpacklo_epi8(lo, zero), weights));
+            acc[1] = _mm256_add_epi32(acc[1], _mm256_madd_epi16(_mm256_unpackhi_epi8(lo, zero), weights));
+            acc[2] = _mm256_add_epi32(acc[2], _mm256_madd_epi16(_mm256_unpacklo_epi8(hi, zero), weights));
+            acc[3] = _mm256_add_epi32(acc[3], _mm256_madd_epi16(_mm256_unpackhi_epi8(hi, zero), weights));
+        }
+        for (__m256i& sum : acc) sum = _mm256_srai_epi32(sum, 8);
+        // Every step works within 128-bit lanes, so the channels come out in order.
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(acc[0], acc[1]), _mm256_packs_epi32(acc[2], acc[3]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + k), bytes);
+    }
+    return k;
+}
+#endif
+
+void ResampleDown(const TRGBQuad* in, int width, const TContributorList& list, int from, int to,
+                  const std::function<std::uint8_t*(int)>& lineOf)
+{
+    const int channels = width * 4;
+    for (int i = from; i < to; ++i) {
+        const TContributorArray& taps = list[size_t(i)];
+        std::uint8_t* target = lineOf(i);
+        const auto lineAt = [&](size_t k) { return reinterpret_cast<const std::uint8_t*>(in + std::ptrdiff_t(taps[k].Pixel) * width); };
+        int k0 = 0;
+#if defined(QELSIM_X86_DISPATCH)
+        if (HasAvx2()) k0 = DownChannelsAvx2(in, width, taps, target);
+#endif
+#if defined(__SSE2__)
+        // Sixteen channels a step, two source lines interleaved byte by byte so that one
+        // multiply-add weighs both; the last step may overlap the one before it.
+        const __m128i zero = _mm_setzero_si128();
+        for (int k = k0; channels >= 16 && k < channels; k += 16) {
+            k = std::min(k, channels - 16);
+            __m128i acc[4] = {zero, zero, zero, zero};
+            for (size_t t = 0; t < taps.size(); t += 2) {
+                const bool pair = t + 1 < taps.size();
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lineAt(t) + k));
+                const __m128i b = pair ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(lineAt(t + 1) + k)) : zero;
+                const int wb = pair ? taps[t + 1].Weight : 0;
+                const __m128i weights = _mm_set1_epi32(int(std::uint32_t(wb) << 16 | (std::uint32_t(taps[t].Weight) & 0xFFFF)));
+                const __m128i lo = _mm_unpacklo_epi8(a, b), hi = _mm_unpackhi_epi8(a, b);
+                acc[0] = _mm_add_epi32(acc[0], _mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), weights));
+                acc[1] = _mm_add_epi32(acc[1], _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), weights));
+                acc[2] = _mm_add_epi32(acc[2], _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), weights));
+                acc[3] = _mm_add_epi32(acc[3], _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), weights));
+            }
+            for (__m128i& s : acc) s = _mm_srai_epi32(s, 8);
+            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(acc[0], acc[1]), _mm_packs_epi32(acc[2], acc[3]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + k), bytes);
+            k0 = channels;
+        }
+#endif
+        for (int k = k0; k < channels; ++k) {
+            int sum = 0;
+            for (size_t t = 0; t < taps.size(); ++t) sum += taps[t].Weight * lineAt(t)[k];
+            target[k] = Channel(sum);
         }
     }
 }
 
-// Down: lines of `width` pixels into m lines, a whole line at a time so the reads run along rows.
-void ResampleDown(const TRGBQuad* in, TRGBQuad* out, int width, const TContributorList& list)
+// Runs `part(from, to)` over [0, count) split among a few threads when the work (`cost` in pixel
+// taps) is large enough to pay for them, else at once on this thread.
+void SplitRows(int count, double cost, const std::function<void(int, int)>& part)
 {
-    const size_t channels = size_t(width) * 4;
-    std::vector<int> sums(channels);
-    for (size_t i = 0; i < list.size(); ++i) {
-        std::fill(sums.begin(), sums.end(), 0);
-        for (const TContributor& c : list[i]) {
-            const auto* line = reinterpret_cast<const std::uint8_t*>(in + std::ptrdiff_t(c.Pixel) * width);
-            const int w = c.Weight;
-            int* sum = sums.data();
-            for (size_t k = 0; k < channels; ++k) sum[k] += w * line[k];
-        }
-        auto* target = reinterpret_cast<std::uint8_t*>(out + std::ptrdiff_t(i) * width);
-        for (size_t k = 0; k < channels; ++k) target[k] = Channel(sums[k]);
+    constexpr double kCostPerThread = 8.0e6;
+    const int threads = int(std::clamp<double>(cost / kCostPerThread, 1.0,
+                                               std::min(8.0, double(std::max(1u, std::thread::hardware_concurrency())))));
+    const int parts = std::min(threads, count);
+    if (parts <= 1) {
+        part(0, count);
+        return;
     }
+    std::vector<std::jthread> workers;
+    workers.reserve(size_t(parts - 1));
+    const auto bound = [&](int k) { return int(std::int64_t(count) * k / parts); };
+    for (int k = 1; k < parts; ++k) workers.emplace_back(part, bound(k), bound(k + 1));
+    part(0, bound(1));
 }
 
 }  // namespace
@@ -279,13 +476,34 @@ void ResampleBitmap(const TBitmap& source, TBitmap& dest, bool /*forceSoftware*/
 {
     const int sw = source.Width(), sh = source.Height(), dw = dest.Width(), dh = dest.Height();
     if (sw == 0 || sh == 0 || dw == 0 || dh == 0) return;
-    TRGBColors in;
-    if (!GetBitmapColors(source, in, false)) return;
+    // Rows are filtered bottom-up, as the bitmap's colours are laid out. A 32-bit bitmap's own rows
+    // are read in place; other formats are read into colours first.
+    const QImage& image = source.Image();
+    TRGBColors copied;
+    const bool inPlace = image.format() == QImage::Format_ARGB32;
+    if (!inPlace && !GetBitmapColors(source, copied, false)) return;
+    const auto sourceRow = [&](int y) {
+        return inPlace ? reinterpret_cast<const TRGBQuad*>(image.constScanLine(sh - 1 - y)) : copied.data() + std::ptrdiff_t(y) * sw;
+    };
+    const TContributorList acrossList = Contributors(sw, dw, PassScale(sw, dw));
+    const TAcrossWindows windows = AcrossWindows(sw, acrossList);
     TRGBColors across(size_t(dw) * size_t(sh));
-    ResampleAcross(in.data(), across.data(), sh, sw, Contributors(sw, dw, PassScale(sw, dw)));
-    TRGBColors out(size_t(dw) * size_t(dh));
-    ResampleDown(across.data(), out.data(), dw, Contributors(sh, dh, PassScale(sh, dh)));
-    SetBitmapColors(dest, out, false);
+    SplitRows(sh, double(sh) * dw * windows.Taps,
+              [&](int from, int to) { ResampleAcross(sourceRow, from, to, sw, across.data(), windows); });
+    // The result goes straight into the destination's new 32-bit image, bottom-up.
+    QImage result(dw, dh, QImage::Format_ARGB32);
+    uchar* const bits = result.bits();
+    const qsizetype bytesPerLine = result.bytesPerLine();
+    const TContributorList downList = Contributors(sh, dh, PassScale(sh, dh));
+    const auto resultLine = [&](int i) { return bits + (dh - 1 - i) * bytesPerLine; };
+    SplitRows(dh, double(dh) * dw * double(downList.empty() ? 0 : downList[0].size()),
+              [&](int from, int to) { ResampleDown(across.data(), dw, downList, from, to, resultLine); });
+    if (!dest.Image().hasAlphaChannel())
+        for (int y = 0; y < dh; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+            for (int x = 0; x < dw; ++x) line[x] |= 0xFF000000u;
+        }
+    dest.SetImage(result);
 }
 
 // ---- alpha blending -------------------------------------------------------------------------
@@ -504,6 +722,21 @@ void PaintBackgroundFromParent(QWidget* control, TCanvas& canvas, const TRect& r
 {
     TcxCanvas wrapper(&canvas);
     PaintBackgroundFromParent(control, wrapper, rect, children);
+}
+
+void PaintImageListGlyph(TcxCanvas& canvas, TCustomImageList& images, int index, TBitmap* work, bool enabled,
+                         TColor background, const TRect& rect)
+{
+    if (rect.IsEmpty()) return;
+    TBitmap own;
+    TBitmap& bitmap = work ? *work : own;
+    bitmap.SetSize(rect.Width(), rect.Height());
+    TCanvas& surface = bitmap.Canvas();
+    surface.Brush().SetColor(background);
+    surface.Brush().SetStyle(TBrushStyle::bsSolid);
+    surface.FillRect({0, 0, rect.Width(), rect.Height()});
+    images.Draw(surface, 0, 0, index, enabled);
+    canvas.DrawGraphic(rect.Left, rect.Top, bitmap);
 }
 
 void DrawParentBackdrop(QWidget* control, TcxCanvas& canvas, const TRect& rect)

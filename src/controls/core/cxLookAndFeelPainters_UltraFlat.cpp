@@ -6,6 +6,8 @@
 #include "controls/core/dxThemeManager.h"
 #include "platform/Controls.h"
 
+#include <utility>
+
 namespace cx {
 
 using namespace platform;
@@ -456,16 +458,15 @@ void TcxOffice11LookAndFeelPainter::PaintExpandButton(TcxCanvas& canvas, const T
     if (!picture || picture->Empty()) return;  // the colour set is not in use
     TBitmap bitmap;
     bitmap.Assign(picture);
-    const TColor topLeft = canvas.Canvas()->Pixel(rect.Left, rect.Top);
-    const TColor bottomRight = canvas.Canvas()->Pixel(rect.Right - 1, rect.Bottom - 1);
     const int last = bitmap.Width() - 1;
-    if (topLeft != clNone) bitmap.Canvas().SetPixel(0, 0, MixColors(set.ExpandButtonColor1, topLeft, 25));
-    if (bottomRight != clNone) {
-        const TColor corner = MixColors(set.ExpandButtonColor2, bottomRight, 25);
-        bitmap.Canvas().SetPixel(last, last, corner);
-        bitmap.Canvas().SetPixel(0, last, corner);
-        bitmap.Canvas().SetPixel(last, 0, corner);
-    }
+    // Each corner pixel takes in the background under that corner.
+    const auto blend = [&](int x, int y, TColor color) {
+        const TColor under = canvas.Canvas()->Pixel(rect.Left + x, rect.Top + y);
+        if (under != clNone) bitmap.Canvas().SetPixel(x, y, MixColors(color, under, 25));
+    };
+    blend(0, 0, set.ExpandButtonColor1);
+    for (const auto& [x, y] : {std::pair{last, last}, std::pair{0, last}, std::pair{last, 0}})
+        blend(x, y, set.ExpandButtonColor2);
     canvas.DrawGraphic(rect.Left, rect.Top, bitmap);
 }
 

@@ -1,6 +1,7 @@
 #include "controls/core/cxLookAndFeels.h"
 
 #include "controls/core/dxOffice11.h"
+#include "platform/ComponentStreams.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -31,6 +32,32 @@ LookAndFeelGlobals& Globals()
 bool IsController(IcxLookAndFeelWatcher* watcher)
 {
     return dynamic_cast<TcxLookAndFeelController*>(watcher->WatcherObject()) != nullptr;
+}
+
+const char* const kKindNames[] = {"lfFlat", "lfStandard", "lfUltraFlat", "lfOffice11"};
+
+// The three stream properties of a look-and-feel and of its controller, stored as `stored` says.
+template <class Owner>
+void DefineLookAndFeelProperties(TFiler& filer, Owner& owner, bool kindStored, bool nativeStyleStored,
+                                 bool skinNameStored)
+{
+    filer.DefineProperty(
+        QStringLiteral("Kind"),
+        [&owner](TReader& r) {
+            const QString ident = r.ReadIdent();
+            const auto found = std::find_if(std::begin(kKindNames), std::end(kKindNames),
+                                            [&](const char* name) { return ident == QLatin1String(name); });
+            if (found == std::end(kKindNames))
+                throw EReadError("Invalid property value: no look-and-feel kind " + ident.toStdString());
+            owner.SetKind(TcxLookAndFeelKind(found - std::begin(kKindNames)));
+        },
+        [&owner](TWriter& w) { w.WriteIdent(QString::fromLatin1(kKindNames[owner.Kind()])); }, kindStored);
+    filer.DefineProperty(
+        QStringLiteral("NativeStyle"), [&owner](TReader& r) { owner.SetNativeStyle(r.ReadBoolean()); },
+        [&owner](TWriter& w) { w.WriteBoolean(owner.NativeStyle()); }, nativeStyleStored);
+    filer.DefineProperty(
+        QStringLiteral("SkinName"), [&owner](TReader& r) { owner.SetSkinName(r.ReadString()); },
+        [&owner](TWriter& w) { w.WriteString(owner.SkinName()); }, skinNameStored);
 }
 
 }  // namespace
@@ -289,21 +316,32 @@ void TcxLookAndFeel::Assign(const TPersistent* source)
     m_own.NativeStyle = other->m_own.NativeStyle;
     m_own.SkinName = other->m_own.SkinName;
     m_assignedValues = other->m_assignedValues;
-    AttachToMaster(other->EffectiveMaster());
-    ReportDifferences();
+    LinkToMaster(other->EffectiveMaster());
+    ReportDifferences();  // one notice for the values and the master together
+}
+
+void TcxLookAndFeel::DefineProperties(TFiler& filer)
+{
+    // An explicitly empty skin name is stored too, so that it survives a save and load.
+    DefineLookAndFeelProperties(filer, *this, IsKindStored(), IsNativeStyleStored(), IsSkinNameStored());
+}
+
+bool TcxLookAndFeel::LinkToMaster(TcxLookAndFeel* master)
+{
+    if (m_isRoot || master == EffectiveMaster()) return false;
+    // Not its own master, not even through a chain: a cycle would pass every change round forever.
+    for (const TcxLookAndFeel* m = master; m; m = m->m_master)
+        if (m == this) return false;
+    if (TcxLookAndFeel* old = EffectiveMaster()) old->RemoveWatcher(this);
+    m_master = master;
+    if (TcxLookAndFeel* now = EffectiveMaster()) now->AddWatcher(this);
+    return true;
 }
 
 void TcxLookAndFeel::AttachToMaster(TcxLookAndFeel* master)
 {
-    if (m_isRoot || master == EffectiveMaster()) return;
-    // Not its own master, not even through a chain: a cycle would pass every change round forever.
-    for (const TcxLookAndFeel* m = master; m; m = m->m_master)
-        if (m == this) return;
     RememberPreviousState();
-    if (TcxLookAndFeel* old = EffectiveMaster()) old->RemoveWatcher(this);
-    m_master = master;
-    if (TcxLookAndFeel* now = EffectiveMaster()) now->AddWatcher(this);
-    ReportDifferences();
+    if (LinkToMaster(master)) ReportDifferences();
 }
 
 void TcxLookAndFeel::AddWatcher(IcxLookAndFeelWatcher* watcher)
@@ -407,6 +445,11 @@ QString TcxLookAndFeelController::SkinName() const
 void TcxLookAndFeelController::SetSkinName(const QString& value)
 {
     if (TcxLookAndFeel* root = SharedRootLookAndFeel()) root->SetSkinName(value);
+}
+
+void TcxLookAndFeelController::DefineProperties(TFiler& filer)
+{
+    DefineLookAndFeelProperties(filer, *this, Kind() != lfUltraFlat, NativeStyle(), IsSkinNameStored());
 }
 
 void TcxLookAndFeelController::RestoreDefaults()

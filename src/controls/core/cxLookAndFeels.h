@@ -89,6 +89,8 @@ public:
     ~TcxLookAndFeel() override;
 
     void Assign(const TPersistent* source) override;
+    // Kind, NativeStyle and SkinName, each stored while assigned; reading one assigns it.
+    void DefineProperties(platform::TFiler& filer) override;
     void AttachToMaster(TcxLookAndFeel* master);
     TcxLookAndFeel* MasterLookAndFeel() const { return m_master; }
     TcxLookAndFeel* EffectiveMaster() const;
@@ -152,6 +154,8 @@ protected:
 
 private:
     void RememberPreviousState() { m_previous = m_current; }
+    // Watches the master (and leaves the old one) without telling anyone; false when nothing changed.
+    bool LinkToMaster(TcxLookAndFeel* master);
     void ReportDifferences();
     // The look-and-feel whose values this one inherits: the master, else the root (none for the root).
     const TcxLookAndFeel* InheritedSource() const;
@@ -191,6 +195,8 @@ public:
     void SetSkinName(const QString& value);
     bool IsSkinNameStored() const { return !SkinName().isEmpty(); }
     virtual void RestoreDefaults();
+    // The root's Kind (unless lfUltraFlat), NativeStyle (when on) and SkinName (when not empty).
+    void DefineProperties(platform::TFiler& filer) override;
 
     platform::TObject* WatcherObject() override { return this; }
     void MasterChanged(TcxLookAndFeel* sender, TcxLookAndFeelValues changed) override;

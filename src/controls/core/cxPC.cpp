@@ -1,5 +1,7 @@
 #include "controls/core/cxPC.h"
 
+#include "controls/core/cxPCPaintersFactory.h"
+
 #include "controls/core/cxClasses.h"
 #include "controls/core/cxLookAndFeels.h"
 
@@ -140,13 +142,14 @@ void TcxPCImageList::Draw(TcxCanvas& canvas, int x, int y, int index, bool enabl
     if (m_rotate) {
         if (m_cache.size() < size_t(Count())) m_cache.resize(size_t(Count()));
         Cached& c = m_cache[size_t(index)];
-        if (!c.Valid || c.Background != background || !c.Bitmap) {
+        if (!c.Valid || c.Background != background || c.Enabled != enabled || !c.Bitmap) {
             c.Bitmap = std::make_unique<TcxBitmap32>(size.cx, size.cy);
             c.Bitmap->cxCanvas().FillRectangleWithColor(c.Bitmap->ImageRect(), background);
             if (m_hook) m_hook(*c.Bitmap);
             DrawImage(c.Bitmap->cxCanvas(), 0, 0, index, enabled);
             c.Bitmap->RotateImage(m_rotation);
             c.Background = background;
+            c.Enabled = enabled;
             c.Valid = true;
         }
         canvas.DrawGraphic(x, y, *c.Bitmap);
@@ -758,66 +761,6 @@ void TcxPCCustomPainter::CalculateTabImageAndTextRects(const TcxTab& tab, int vi
     StoreTabImageAndTextRects(visibleIndex, imageRect, textRect);
 }
 
-// ---- registry --------------------------------------------------------------------------------
-
-namespace {
-std::unique_ptr<TcxPCPaintersFactory>& FactoryHolder()
-{
-    static std::unique_ptr<TcxPCPaintersFactory> holder;
-    return holder;
-}
-}  // namespace
-
-TcxPCPaintersFactory* TcxPCPaintersFactory::Instance() { return FactoryHolder().get(); }
-
-void TcxPCPaintersFactory::RegisterPainterClass(TcxPCPainterClass cls)
-{
-    if (!cls) return;
-    auto& holder = FactoryHolder();
-    if (!holder) holder = std::make_unique<TcxPCPaintersFactory>();
-    auto& classes = holder->m_classes;
-    if (std::find(classes.begin(), classes.end(), cls) == classes.end()) classes.push_back(cls);
-}
-
-void TcxPCPaintersFactory::UnregisterPainterClass(TcxPCPainterClass cls)
-{
-    auto& holder = FactoryHolder();
-    if (!holder) return;
-    auto& classes = holder->m_classes;
-    classes.erase(std::remove(classes.begin(), classes.end(), cls), classes.end());
-    if (classes.empty()) holder.reset();
-}
-
-void TcxPCPaintersFactory::Free() { FactoryHolder().reset(); }
-
-TcxPCPainterClass TcxPCPaintersFactory::ByStyleID(int id) const
-{
-    for (TcxPCPainterClass c : m_classes)
-        if (c->StyleID() == id) return c;
-    return nullptr;
-}
-
-TcxPCPainterClass TcxPCPaintersFactory::ByStyleName(const QString& name) const
-{
-    for (TcxPCPainterClass c : m_classes)
-        if (c->StyleName().compare(name, Qt::CaseInsensitive) == 0) return c;
-    return nullptr;
-}
-
-TcxPCPainterClass TcxPCPaintersFactory::ByStandardStyle(TcxPCStandardStyle style) const
-{
-    for (TcxPCPainterClass c : m_classes)
-        if (c->StandardStyle() == style) return c;
-    return nullptr;
-}
-
-TcxPCPainterClass TcxPCPaintersFactory::DefaultForLookAndFeel(const TcxLookAndFeel* lookAndFeel) const
-{
-    for (TcxPCPainterClass c : m_classes)
-        if (c->IsDefaultForLookAndFeel(lookAndFeel)) return c;
-    return nullptr;
-}
-
 QString StandardStyleName(TcxPCStandardStyle style)
 {
     static const char* const names[] = {"tsTabs", "tsButtons", "tsFlatButtons"};
@@ -826,19 +769,9 @@ QString StandardStyleName(TcxPCStandardStyle style)
 
 TUnitInitialization cxPCUnit()
 {
-    return {"cxPC",
+    return {"cxPC", [] { RegisterPCResourceStrings(); },
             [] {
-                ResourceStringsRepositoryInstance().RegisterProduct(cxPCProductKey, [](TdxProductResourceStrings& product) {
-                    for (const TResStringRec* s :
-                         {&scxPCImageListIndexError, &scxPCNoBaseImages, &scxPCNoRegisteredStyles, &scxPCPageIndexError,
-                          &scxPCPainterClassError, &scxPCStandardStyleError, &scxPCStyleNameError,
-                          &scxPCTabCountEqualsZero, &scxPCTabIndexError, &scxPCTabVisibleIndexOutsOfBounds,
-                          &scxPCVisibleTabListEmpty, &scxPCAllowRotateError})
-                        product.AddResourceString(QString::fromLatin1(s->Identifier), s);
-                });
-            },
-            [] {
-                ResourceStringsRepositoryInstance().UnregisterProduct(cxPCProductKey);
+                UnregisterPCResourceStrings();
                 TcxPCPaintersFactory::Free();
             }};
 }

@@ -1,11 +1,13 @@
 // Page-control painters: the base every tab style derives from, what a painter asks of its page
 // control (IcxPCOwner, read through TcxPCPainterParentInfo), the tab records, the visible tab
 // list, the tab image list, the geometry shared by every style (tab rectangles, sides, shapes,
-// rotation of margins and outlines, the content rectangle) and the painter class registry.
+// rotation of margins and outlines, the content rectangle). The page control's strings are in
+// cxPCConsts.h, the registry of painter classes in cxPCPaintersFactory.h.
 // The page control itself is not here: any control that answers IcxPCOwner can use every painter.
 #pragma once
 
 #include "controls/core/cxGraphics.h"
+#include "controls/core/cxPCConsts.h"
 #include "controls/core/dxCore.h"
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
@@ -112,7 +114,7 @@ struct TcxPCBaseImages {
     std::vector<std::unique_ptr<platform::TBitmap>> Images;
 };
 
-// The tab images, with rotated copies cached per image and background colour.
+// The tab images, with rotated copies cached per image, background colour and enabled state.
 class TcxPCImageList {
 public:
     using TBitmapHook = std::function<void(platform::TBitmap& bitmap)>;
@@ -133,6 +135,7 @@ public:
 private:
     struct Cached {
         TColor Background = platform::clNone;
+        bool Enabled = true;
         std::unique_ptr<TcxBitmap32> Bitmap;
         bool Valid = false;
     };
@@ -432,42 +435,6 @@ private:
 };
 
 using TcxPCPainterClass = const TcxPCCustomPainter::TClass*;
-
-// ---- the registry of painter classes ---------------------------------------------------------
-
-class TcxPCPaintersFactory {
-public:
-    // Created on the first registration; freed when the last class leaves. Null when there is none.
-    static TcxPCPaintersFactory* Instance();
-    static void RegisterPainterClass(TcxPCPainterClass cls);
-    static void UnregisterPainterClass(TcxPCPainterClass cls);
-    static void Free();
-    int Count() const { return int(m_classes.size()); }
-    TcxPCPainterClass PainterClass(int index) const { return m_classes.at(size_t(index)); }
-    TcxPCPainterClass ByStyleID(int id) const;
-    TcxPCPainterClass ByStyleName(const QString& name) const;
-    TcxPCPainterClass ByStandardStyle(TcxPCStandardStyle style) const;
-    TcxPCPainterClass DefaultForLookAndFeel(const TcxLookAndFeel* lookAndFeel) const;
-
-private:
-    std::vector<TcxPCPainterClass> m_classes;
-};
-
-// ---- strings ---------------------------------------------------------------------------------
-
-inline const QString cxPCProductKey = QStringLiteral("cxPageControl");
-CX_RESOURCE_STRING(scxPCImageListIndexError, "Index (%d) must be between 0 and %d");
-CX_RESOURCE_STRING(scxPCNoBaseImages, "BaseImages is not assigned");
-CX_RESOURCE_STRING(scxPCNoRegisteredStyles, "There are no styles registered");
-CX_RESOURCE_STRING(scxPCPageIndexError, "%d is an invalid PageIndex value.  PageIndex must be between 0 and %d");
-CX_RESOURCE_STRING(scxPCPainterClassError, "PCPainterClass is nil");
-CX_RESOURCE_STRING(scxPCStandardStyleError, "%s is an unsupported standard style");
-CX_RESOURCE_STRING(scxPCStyleNameError, "%s is an unregistered style name");
-CX_RESOURCE_STRING(scxPCTabCountEqualsZero, "Tabs.Count = 0");
-CX_RESOURCE_STRING(scxPCTabIndexError, "Tab's index (%d) out of bounds");
-CX_RESOURCE_STRING(scxPCTabVisibleIndexOutsOfBounds, "TabVisibleIndex (%d) must be between 0 and %d");
-CX_RESOURCE_STRING(scxPCVisibleTabListEmpty, "There are no visible tabs");
-CX_RESOURCE_STRING(scxPCAllowRotateError, "%s style does not support rotation of tabs");
 
 // "tsTabs", "tsButtons", "tsFlatButtons".
 QString StandardStyleName(TcxPCStandardStyle style);

@@ -1,6 +1,7 @@
 #include "controls/core/cxPCPainters.h"
 
 #include "controls/core/cxLookAndFeelPainters.h"
+#include "controls/core/cxPCPaintersFactory.h"
 #include "controls/core/cxLookAndFeels.h"
 #include "controls/core/dxOffice11.h"
 
@@ -582,7 +583,10 @@ void TcxPCStandardPainter::PaintTabs()
 
 bool TcxPCTabsPainter::TClass::IsDefaultForLookAndFeel(const TcxLookAndFeel* lookAndFeel) const
 {
-    return lookAndFeel && (lookAndFeel->NativeStyle() || lookAndFeel->Kind() == lfStandard);
+    // The painter in force decides: where themes never apply, the native-style flag draws flat, not 3-D.
+    if (!lookAndFeel) return false;
+    const TcxLookAndFeelStyle style = lookAndFeel->Painter()->PainterStyle();
+    return style == lfsStandard || style == lfsNative;
 }
 
 bool TcxPCTabsPainter::TClass::AllowsNativeStyle(const TcxLookAndFeel* lookAndFeel) const
@@ -869,7 +873,7 @@ void TcxPCTabsPainter::TabChanged(int visibleIndex)
 
 bool TcxPCFlatPainter::TClass::IsDefaultForLookAndFeel(const TcxLookAndFeel* lookAndFeel) const
 {
-    return lookAndFeel && !lookAndFeel->NativeStyle() && lookAndFeel->Kind() == lfFlat;
+    return lookAndFeel && lookAndFeel->Painter()->PainterStyle() == lfsFlat;
 }
 
 std::unique_ptr<TcxRegion> TcxPCFlatPainter::TabRegion(int visibleIndex)

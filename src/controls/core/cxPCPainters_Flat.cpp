@@ -384,7 +384,7 @@ void TcxPCExtraFlatPainter::DrawTabFrame(TcxTab& tab, int visibleIndex)
 
 bool TcxPCUltraFlatPainter::TClass::IsDefaultForLookAndFeel(const TcxLookAndFeel* lookAndFeel) const
 {
-    return lookAndFeel && !lookAndFeel->NativeStyle() && lookAndFeel->Kind() == lfUltraFlat;
+    return lookAndFeel && lookAndFeel->Painter()->PainterStyle() == lfsUltraFlat;
 }
 
 int TcxPCUltraFlatPainter::NavigatorButtonLength(TcxPCNavigatorButton button) const
@@ -455,7 +455,7 @@ void TcxPCUltraFlatPainter::DrawRowEdge(TRect& rect, int row)
 
 bool TcxPCOffice11Painter::TClass::IsDefaultForLookAndFeel(const TcxLookAndFeel* lookAndFeel) const
 {
-    return lookAndFeel && !lookAndFeel->NativeStyle() && lookAndFeel->Kind() == lfOffice11 && !lookAndFeel->SkinPainter();
+    return lookAndFeel && lookAndFeel->Painter()->PainterStyle() == lfsOffice11 && !lookAndFeel->SkinPainter();
 }
 
 TcxPCPair TcxPCOffice11Painter::SeparatorMargins() const

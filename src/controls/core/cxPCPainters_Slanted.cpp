@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <map>
+#include <vector>
 
 namespace cx {
 
@@ -27,25 +29,55 @@ TColor OneNoteColor(int n)
 namespace {
 
 // The polygon of turned outline points as a region of whole pixels, with or without the line.
-std::unique_ptr<TcxRegion> OutlineRegion(const TPoints& points, bool inner)
+QRegion OutlineArea(const TPoints& points, bool inner)
 {
     QPolygon polygon;
     for (const TPoint& p : points) polygon << QPoint(p.X, p.Y);
     QRegion area(polygon, Qt::WindingFill);
-    QRegion line;
+    std::vector<QPoint> pixels;
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         TPoint a = points[i];
         const TPoint b = points[i + 1];
         const int dx = (b.X > a.X) - (b.X < a.X), dy = (b.Y > a.Y) - (b.Y < a.Y);
         // Outline segments run straight or at 45 degrees.
         for (;;) {
-            line += QRect(a.X, a.Y, 1, 1);
+            pixels.emplace_back(a.X, a.Y);
             if (a.X == b.X && a.Y == b.Y) break;
             if (a.X != b.X) a.X += dx;
             if (a.Y != b.Y) a.Y += dy;
         }
     }
-    return std::make_unique<TcxRegion>(inner ? area.subtracted(line) : area.united(line));
+    // The line's pixels as runs along each row, in row then column order: a region's own form,
+    // built at once rather than a pixel at a time.
+    std::sort(pixels.begin(), pixels.end(),
+              [](const QPoint& p, const QPoint& q) { return p.y() != q.y() ? p.y() < q.y() : p.x() < q.x(); });
+    std::vector<QRect> runs;
+    for (const QPoint& p : pixels) {
+        if (!runs.empty() && runs.back().top() == p.y() && runs.back().right() + 1 >= p.x())
+            runs.back().setRight(std::max(runs.back().right(), p.x()));
+        else
+            runs.emplace_back(p.x(), p.y(), 1, 1);
+    }
+    QRegion line;
+    line.setRects(runs.data(), int(runs.size()));
+    return inner ? area.subtracted(line) : area.united(line);
+}
+
+// A tab's outline region is asked for several times a paint (its clip, its caption, hit tests) and
+// again every paint: kept by the points it is made from, a few hundred at most.
+std::unique_ptr<TcxRegion> OutlineRegion(const TPoints& points, bool inner)
+{
+    constexpr std::size_t kKept = 512;
+    thread_local std::map<std::vector<int>, QRegion> kept;
+    std::vector<int> key{inner ? 1 : 0};
+    key.reserve(1 + 2 * points.size());
+    for (const TPoint& p : points) key.insert(key.end(), {p.X, p.Y});
+    auto it = kept.find(key);
+    if (it == kept.end()) {
+        if (kept.size() >= kKept) kept.clear();
+        it = kept.emplace(std::move(key), OutlineArea(points, inner)).first;
+    }
+    return std::make_unique<TcxRegion>(it->second);
 }
 
 }  // namespace
@@ -198,8 +230,8 @@ void TcxPCSlantedPainter::FillTabBackground(TcxCanvas& canvas, const TRect& rect
         return;
     }
     const TcxTabPosition side = SideOf(visibleIndex);
-    if ((main && (side == tpBottom || side == tpRight)) || reversed || side == tpBottom || side == tpRight)
-        std::swap(first, second);
+    // Only the hot main tab on the bottom or right side and the reversed flag exchange the colours.
+    if ((main && (side == tpBottom || side == tpRight)) || reversed) std::swap(first, second);
     canvas.Canvas()->RequiredState();
     FillGradientRectangle(*canvas.DeviceContext(), rect, first, second, side == tpLeft || side == tpRight);
 }

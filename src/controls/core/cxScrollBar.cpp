@@ -1,6 +1,10 @@
 #include "controls/core/cxScrollBar.h"
 
+#include "platform/ComponentStreams.h"
 #include "platform/SysUtils.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace cx {
 
@@ -11,6 +15,13 @@ namespace {
 bool IsRepeatPart(TcxScrollBarPart part)
 {
     return part == sbpLineUp || part == sbpLineDown || part == sbpPageUp || part == sbpPageDown;
+}
+
+// A range may span the whole int, so its differences and products are taken in 64 bits; rounds half away
+// from zero on non-negative operands, as MulDiv does.
+std::int64_t ScaleRounded(std::int64_t number, std::int64_t numerator, std::int64_t denominator)
+{
+    return (number * numerator + denominator / 2) / denominator;
 }
 
 }  // namespace
@@ -65,20 +76,21 @@ void TcxScrollBarViewInfo::CalculateThumb()
     CalculatePageRects();
     if (!m_bar->Enabled()) return;
     const int track = TrackEnd() - TrackStart();
-    const int min = m_bar->Min(), max = m_bar->Max(), page = m_bar->PageSize(), pos = m_bar->Position();
+    const std::int64_t span = std::int64_t(m_bar->Max()) - m_bar->Min(), page = m_bar->PageSize();
+    const std::int64_t pos = std::int64_t(m_bar->Position()) - m_bar->Min();
     int length = 0, offset = 0;
     if (page == 0) {
         length = GetSystemMetrics(Horizontal() ? SM_CXHTHUMB : SM_CYVTHUMB);
         if (track < length) return;
         const int free = track - length;
-        offset = (free <= 0 || max == min) ? 0 : MulDiv(free, pos - min, max - min);
+        offset = (free <= 0 || span == 0) ? 0 : int(ScaleRounded(free, pos, span));
     } else {
-        length = std::min(track, MulDiv(page, track, max - min + 1));
-        if (track < m_minThumbLength || max == min) return;
+        length = int(std::min<std::int64_t>(track, ScaleRounded(page, track, span + 1)));
+        if (track < m_minThumbLength || span == 0) return;
         length = std::max(length, m_minThumbLength);
         const int free = track - length;
-        const int d = max - min - (page - 1);
-        offset = (free <= 0 || d <= 0) ? 0 : MulDiv(free, std::min(pos - min, d), d);
+        const std::int64_t d = span - (page - 1);
+        offset = (free <= 0 || d <= 0) ? 0 : int(ScaleRounded(free, std::min(pos, d), d));
     }
     SetThumbStart(TrackStart() + offset);
     if (Horizontal())
@@ -117,13 +129,14 @@ void TcxScrollBarViewInfo::CalculatePageRects()
 
 int TcxScrollBarViewInfo::PositionFromThumb() const
 {
-    int range = m_bar->Max() - m_bar->Min();
+    std::int64_t range = std::int64_t(m_bar->Max()) - m_bar->Min();
     if (m_bar->PageSize() > 0) range -= m_bar->PageSize() - 1;
     const int length = Horizontal() ? m_thumb.Width() : m_thumb.Height();
     const int free = TrackEnd() - TrackStart() - length;
     if (range <= 0 || free <= 0) return m_bar->Position();  // nothing to move in: the position stays
     const int start = Horizontal() ? m_thumb.Left : m_thumb.Top;
-    return m_bar->Min() + MulDiv(range, start - TrackStart(), free);
+    const int along = std::clamp(start - TrackStart(), 0, free);
+    return int(m_bar->Min() + ScaleRounded(range, along, free));
 }
 
 TcxScrollBarPart TcxScrollBarViewInfo::PartAtPoint(TPoint p) const
@@ -145,7 +158,8 @@ TcxScrollBar::TcxScrollBar(QWidget* parent)
 {
     m_lookAndFeel = std::make_unique<TcxLookAndFeel>(this);
     m_lookAndFeel->OnChanged = [this](TcxLookAndFeel*, TcxLookAndFeelValues) { LookAndFeelChanged(); };
-    m_viewInfo = CreateViewInfo();
+    // The base's geometry until the class's own is made, once the bar is whole.
+    m_viewInfo = std::make_unique<TcxScrollBarViewInfo>(this);
     SetControlStyle(csCaptureMouse | csFramed | csOpaque);
     TCustomControl::SetBounds(Left(), Top(), 121, GetSystemMetrics(SM_CYHSCROLL));
     m_themeNotificator = std::make_unique<TdxThemeChangedNotificator>();
@@ -155,11 +169,17 @@ TcxScrollBar::TcxScrollBar(QWidget* parent)
     m_repeatTimer->SetInterval(400);
     m_repeatTimer->SetOnTimer([this](TObject*) { RepeatTimerTick(); });
     m_bitmap.SetSize(Width(), Height());
-    m_viewInfo->SetMinThumbLength(MinThumbLength());
-    m_viewInfo->Recalculate();
 }
 
 TcxScrollBar::~TcxScrollBar() { BeforeDestruction(); }
+
+void TcxScrollBar::AfterConstruction()
+{
+    TCustomControl::AfterConstruction();
+    m_viewInfo = CreateViewInfo();
+    m_viewInfo->SetMinThumbLength(MinThumbLength());
+    m_viewInfo->Recalculate();
+}
 
 std::unique_ptr<TcxScrollBarViewInfo> TcxScrollBar::CreateViewInfo()
 {
@@ -476,6 +496,11 @@ void TcxScrollBar::ThemeChanged()
     RepaintCheckerBrushes();
     Invalidate();
     if (TControl* p = Parent()) p->Realign();
+}
+
+void TcxScrollBar::DefineProperties(TFiler& filer)
+{
+    filer.DefinePersistent(QStringLiteral("LookAndFeel"), m_lookAndFeel.get());
 }
 
 }  // namespace cx

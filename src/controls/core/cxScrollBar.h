@@ -50,11 +50,12 @@ private:
     int m_minThumbLength = 0;
 };
 
+// Made by Create: its view info class and thumb length are class hooks.
 class TcxScrollBar : public platform::TCustomControl {
     PLATFORM_CLASS(TcxScrollBar, platform::TCustomControl)
 public:
-    explicit TcxScrollBar(QWidget* parent = nullptr);
     ~TcxScrollBar() override;
+    void AfterConstruction() override;
 
     TScrollBarKind Kind() const { return m_kind; }
     void SetKind(TScrollBarKind kind);
@@ -75,6 +76,7 @@ public:
     void SetUnlimitedTracking(bool v) { m_unlimitedTracking = v; }
     TcxLookAndFeel& LookAndFeel() { return *m_lookAndFeel; }
     void SetLookAndFeel(const TcxLookAndFeel& value) { m_lookAndFeel->Assign(&value); }
+    void DefineProperties(platform::TFiler& filer) override;  // the look-and-feel's, under "LookAndFeel."
 
     // The one way the range and position change. A range with Max below Min or a page larger than
     // the range raises EInvalidOperation and changes nothing; the position is clamped into it.
@@ -92,6 +94,7 @@ public:
     TScrollEvent OnScroll;
 
 protected:
+    explicit TcxScrollBar(QWidget* parent = nullptr);
     virtual void Change();
     // ViewInfoClass: the view info a descendant brings.
     virtual std::unique_ptr<TcxScrollBarViewInfo> CreateViewInfo();
@@ -152,7 +155,6 @@ int StandardScrollBarSize(TScrollBarKind kind);
 class TcxControlScrollBar : public TcxScrollBar {
     PLATFORM_CLASS(TcxControlScrollBar, TcxScrollBar)
 public:
-    explicit TcxControlScrollBar(QWidget* parent = nullptr);
     ~TcxControlScrollBar() override;
     TcxScrollBarData& Data() { return m_data; }
     const TcxScrollBarData& Data() const { return m_data; }
@@ -162,6 +164,7 @@ public:
     bool IsShown() const { return Visible(); }
 
 protected:
+    explicit TcxControlScrollBar(QWidget* parent = nullptr);
     void WndProc(TMessage& message) override;
 
 private:

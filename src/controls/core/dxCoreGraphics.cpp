@@ -52,6 +52,7 @@ void CopyBitmapScanlines(const TBitmap& bitmap, TRGBColors& colors)
     if (BitmapBitsPerPixel(bitmap) != 32) return;
     const int w = bitmap.Width(), h = bitmap.Height();
     if (colors.size() != std::size_t(w) * h) colors.resize(std::size_t(w) * h);
+    if (bitmap.Empty()) return;  // a side of 0: no rows to read
     for (int row = 0; row < h; ++row)
         std::memcpy(colors.data() + std::size_t(row) * w, bitmap.ScanLine(row), std::size_t(w) * sizeof(TRGBQuad));
 }

@@ -105,10 +105,12 @@ std::unique_ptr<TBitmap> TdxGPImage::GetAsBitmap() const
 {
     auto bitmap = std::make_unique<TBitmap>(Width(), Height(), TPixelFormat::pf32bit);
     if (HasHandle()) {
-        QImage composed(m_handle.size(), QImage::Format_RGB32);
-        composed.fill(Qt::black);
-        QPainter(&composed).drawImage(0, 0, m_handle);
-        bitmap->SetImage(composed);
+        // The premultiplied bytes with their alpha, as they are: the colour is the picture over black and
+        // the fourth byte keeps the transparency for alpha blending.
+        const QImage premultiplied = m_handle.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        bitmap->SetImage(QImage(premultiplied.constBits(), premultiplied.width(), premultiplied.height(),
+                                premultiplied.bytesPerLine(), QImage::Format_ARGB32)
+                             .copy());
     }
     return bitmap;
 }

@@ -270,6 +270,11 @@ void MakeBitmaps()
     RecolorSubmenuExpandGlyph(*set.SubmenuExpandBitmap, set.Colors[3], set.Colors[4]);
     set.ExpandButtonMinusBitmap = ResourceBitmap("DXEXPANDBUTTON_MINUS");
     set.ExpandButtonPlusBitmap = ResourceBitmap("DXEXPANDBUTTON_PLUS");
+    for (const int n : kOffice11BrushColors) {
+        auto brush = std::make_unique<TBrush>();
+        brush->SetColor(set.Colors[size_t(n)]);
+        set.Brushes[size_t(n)] = std::move(brush);
+    }
 }
 
 void FreeBitmaps()
@@ -278,6 +283,7 @@ void FreeBitmaps()
     set.SubmenuExpandBitmap.reset();
     set.ExpandButtonMinusBitmap.reset();
     set.ExpandButtonPlusBitmap.reset();
+    for (auto& brush : set.Brushes) brush.reset();
 }
 
 }  // namespace
@@ -333,8 +339,13 @@ void FillGradientRectangle(TDeviceContext& dc, const TRect& rect, TColor color1,
 
 void DrawSizeGripDots(TDeviceContext& dc, const TRect& rect, TColor color1, TColor color2)
 {
-    const TColor dark = color1 == clDefault ? Office11Colors()[19] : color1;
-    const TColor light = color2 == clDefault ? Office11Colors()[20] : color2;
+    // The default colours are those of the set's size-grip brushes.
+    const auto byDefault = [](TColor color, int n) {
+        if (color != clDefault) return color;
+        const TBrush* brush = Office11Colors().Brush(n);
+        return brush ? brush->Color() : Office11Colors()[n];
+    };
+    const TColor dark = byDefault(color1, 19), light = byDefault(color2, 20);
     TRect strip{rect.Right - 12, rect.Bottom - 3, rect.Right, rect.Bottom};
     for (int row = 0; row < 3; ++row) {
         const int width = strip.Width();

@@ -26,8 +26,16 @@ struct TdxOffice11ColorSet {
     std::unique_ptr<platform::TBitmap> SubmenuExpandBitmap;
     std::unique_ptr<platform::TBitmap> ExpandButtonMinusBitmap;
     std::unique_ptr<platform::TBitmap> ExpandButtonPlusBitmap;
+    // Solid brushes of colours 19, 20 (the size grip's dark and light), 21, 22, 32, 39, 41, 42, 47, 48, 49,
+    // 50 and 56, made and freed with the bitmaps; none for the other numbers.
+    std::array<std::unique_ptr<platform::TBrush>, 80> Brushes;
     TColor operator[](int n) const { return Colors[size_t(n)]; }
+    // The brush of colour n while the set has users; nullptr otherwise.
+    const platform::TBrush* Brush(int n) const { return n > 0 && n < 80 ? Brushes[size_t(n)].get() : nullptr; }
 };
+
+// The colour numbers that have a brush in the set.
+inline constexpr std::array<int, 13> kOffice11BrushColors = {19, 20, 21, 22, 32, 39, 41, 42, 47, 48, 49, 50, 56};
 
 // The set as last computed (computed on first need).
 const TdxOffice11ColorSet& Office11Colors();

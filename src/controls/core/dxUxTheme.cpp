@@ -1,5 +1,9 @@
 #include "controls/core/dxUxTheme.h"
 
+#include "platform/CodePages.h"
+
+#include <algorithm>
+
 namespace cx {
 
 using namespace platform;
@@ -37,6 +41,36 @@ bool DrawThemeText(TdxTheme theme, TDeviceContext& dc, int part, int state, cons
                    unsigned flags2, const TRect& rect)
 {
     return ThemeBackend().DrawThemeText(theme, dc, part, state, text, flags, flags2, rect);
+}
+
+bool DrawThemeTextA(TdxTheme theme, TDeviceContext& dc, int part, int state, const QByteArray& text, int count,
+                    unsigned flags, unsigned flags2, const TRect& rect)
+{
+    const qsizetype end = count < 0 ? text.indexOf('\0') : std::min<qsizetype>(count, text.size());
+    const QByteArray used = end < 0 ? text : text.left(end);
+    return DrawThemeText(theme, dc, part, state, AnsiToWide(used, CP_ACP), flags, flags2, rect);
+}
+
+bool GetThemeBackgroundRegion(TdxTheme theme, TDeviceContext* dc, int part, int state, const TRect& rect,
+                              QRegion& region)
+{
+    return ThemeBackend().GetThemeBackgroundRegion(theme, dc, part, state, rect, region);
+}
+
+TdxPaintBuffer BeginBufferedPaint(TDeviceContext& target, const TRect& rect, TDeviceContext*& paintDC)
+{
+    paintDC = nullptr;
+    return ThemeBackend().BeginBufferedPaint(target, rect, paintDC);
+}
+
+bool EndBufferedPaint(TdxPaintBuffer buffer, bool updateTarget)
+{
+    return buffer != 0 && ThemeBackend().EndBufferedPaint(buffer, updateTarget);
+}
+
+bool BufferedPaintSetAlpha(TdxPaintBuffer buffer, const TRect* rect, std::uint8_t alpha)
+{
+    return buffer != 0 && ThemeBackend().BufferedPaintSetAlpha(buffer, rect, alpha);
 }
 
 bool ThemePartContentBounds(TdxTheme theme, TDeviceContext* dc, int part, int state, const TRect& bounds,

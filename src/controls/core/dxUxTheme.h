@@ -6,6 +6,8 @@
 #include "platform/Graphics.h"
 #include "platform/UnitInit.h"
 
+#include <QByteArray>
+#include <QRegion>
 #include <QString>
 
 #include <cstdint>
@@ -13,7 +15,8 @@
 
 namespace cx {
 
-using TdxTheme = std::intptr_t;  // an open theme; 0 when none
+using TdxTheme = std::intptr_t;        // an open theme; 0 when none
+using TdxPaintBuffer = std::intptr_t;  // a buffered paint under way; 0 when none
 
 // Size kinds of GetThemePartSize.
 enum TdxThemeSize { TS_MIN = 0, TS_TRUE = 1, TS_DRAW = 2 };
@@ -65,6 +68,22 @@ public:
     {
         return false;
     }
+    virtual bool GetThemeBackgroundRegion(TdxTheme, platform::TDeviceContext*, int /*part*/, int /*state*/,
+                                          const platform::TRect& /*rect*/, QRegion& /*region*/)
+    {
+        return false;
+    }
+    // A buffer over the target's rectangle; its context is drawn on until EndBufferedPaint.
+    virtual TdxPaintBuffer BeginBufferedPaint(platform::TDeviceContext& /*target*/, const platform::TRect& /*rect*/,
+                                              platform::TDeviceContext*& /*paintDC*/)
+    {
+        return 0;
+    }
+    virtual bool EndBufferedPaint(TdxPaintBuffer, bool /*updateTarget*/) { return false; }
+    virtual bool BufferedPaintSetAlpha(TdxPaintBuffer, const platform::TRect* /*rect*/, std::uint8_t /*alpha*/)
+    {
+        return false;
+    }
 };
 
 // The backend in use; SetThemeBackend(nullptr) returns to the default.
@@ -81,6 +100,19 @@ bool DrawThemePartBackground(TdxTheme theme, platform::TDeviceContext& dc, int p
                              const platform::TRect& rect, const platform::TRect* clip = nullptr);
 bool DrawThemeText(TdxTheme theme, platform::TDeviceContext& dc, int part, int state, const QString& text,
                    unsigned flags, unsigned flags2, const platform::TRect& rect);
+// ANSI text (the default code page) is widened first; a count of -1 takes the text up to its first
+// NUL, any other the first `count` bytes.
+bool DrawThemeTextA(TdxTheme theme, platform::TDeviceContext& dc, int part, int state, const QByteArray& text,
+                    int count, unsigned flags, unsigned flags2, const platform::TRect& rect);
+// The region the part's background covers in the rectangle (its outline for a partly transparent part).
+bool GetThemeBackgroundRegion(TdxTheme theme, platform::TDeviceContext* dc, int part, int state,
+                              const platform::TRect& rect, QRegion& region);
+// Drawing through an off-screen buffer: paintDC receives the buffer's context; 0 when there is none.
+TdxPaintBuffer BeginBufferedPaint(platform::TDeviceContext& target, const platform::TRect& rect,
+                                  platform::TDeviceContext*& paintDC);
+bool EndBufferedPaint(TdxPaintBuffer buffer, bool updateTarget);
+// A rectangle of nullptr is the whole buffer.
+bool BufferedPaintSetAlpha(TdxPaintBuffer buffer, const platform::TRect* rect, std::uint8_t alpha);
 bool ThemePartContentBounds(TdxTheme theme, platform::TDeviceContext* dc, int part, int state,
                             const platform::TRect& bounds, platform::TRect& content);
 bool GetThemePartSize(TdxTheme theme, platform::TDeviceContext* dc, int part, int state, const platform::TRect* rect,

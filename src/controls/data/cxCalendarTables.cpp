@@ -161,17 +161,21 @@ TDateTime TcxCustomCalendarTable::ShiftMonths(const TcxCalendarDateTime& date, i
     if (!IsValidDay(date.Era, date.Year, date.Month, date.Day)) return FirstSupportedDate();
     TcxCalendarDateTime r = date;
     r.Month += delta;
+    // Each year stepped into is taken in the era that holds it: stepping out of an era's first or
+    // last year continues in the era before or after, not in a year the era does not have.
     while (r.Month > MonthsInYear(r.Era, r.Year) || r.Month <= 0) {
         const int months = MonthsInYear(r.Era, r.Year);
         if (months <= 0 || !IsValidYear(r.Era, r.Year)) return FirstSupportedDate();
         if (r.Month <= 0) {
             --r.Year;
+            ResolveEra(r.Year, r.Era);
             const int previous = MonthsInYear(r.Era, r.Year);
             if (previous <= 0 || !IsValidYear(r.Era, r.Year)) return FirstSupportedDate();
             r.Month += previous;
         } else {
             r.Month -= months;
             ++r.Year;
+            ResolveEra(r.Year, r.Era);
         }
     }
     r.Day = std::min(r.Day, MonthLength(r.Era, r.Year, r.Month));

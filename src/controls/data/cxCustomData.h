@@ -215,6 +215,9 @@ public:
     virtual bool UseDisplayTextForSort(TcxCustomDataField* field);
     virtual void BeginFullLoad();
     virtual void EndFullLoad();
+    // Appends a store record, fills it from the reader and tells RecordLoaded; the new record's
+    // index. The full load adds every source record through it.
+    virtual int AppendRecordFromReader(TcxValueDefReader& reader);
     virtual void BeginLocateRead() {}
     virtual void EndLocateRead() {}
     virtual void BeginBatchUpdate();
@@ -227,10 +230,15 @@ public:
     virtual void OwnerLoaded();
     virtual void UnregisterItem(TObject* item);
     virtual void ReorderFieldsByItems();
+    // A data action of the owner's, executed or brought up to date here; false: not handled.
+    virtual bool HandleExecuteAction(TObject* action) { return false; }
+    virtual bool HandleUpdateAction(TObject* action) { return false; }
     virtual bool IsDataChangeLocked() const { return m_dataChangeLock > 0; }
     virtual void ChangeItemOption(int itemIndex, std::uint8_t option);
     virtual void ChangeItemTextStored(int itemIndex, bool value);
     virtual void ChangeItemValueTypeClass(int itemIndex, TcxValueTypeClass valueType);
+    // The value type of the item's field (the index is checked).
+    TcxValueTypeClass ItemValueTypeClass(int itemIndex) const;
     virtual TObject* ItemAt(int itemIndex) const = 0;
     virtual int ItemCount() const;
     virtual std::uint8_t ItemOption(int itemIndex) { return 0; }
@@ -253,16 +261,27 @@ public:
     virtual void DeleteFocusedRow();
     virtual void DeleteSelectedRows();
     virtual void StartEdit();
+    // Asks the owner to focus the control that edits the item; whether it did.
+    virtual bool FocusItemControl(int itemIndex) { return false; }
     virtual Variant ReadItemEditValue(int itemIndex, int valueKind);
     virtual bool ItemAllowsEditing(int itemIndex) { return true; }
     virtual void StartInsert();
     virtual void PostEditing(bool force = false);
     virtual void FlushEditing();
+    // Reads the data again from the source (a dataset's refresh); nothing here.
+    virtual void ReloadFromSource() {}
     virtual void WriteItemEditValue(int itemIndex, const Variant& value, int valueKind = 0);
     virtual void UpdateEditingValues() {}
     virtual int EditingRecordIndex();
     virtual int NewItemRecordIndex();
     virtual bool FocusSelectedRow(int index);
+    // Keep and give back the source's position around a walk over its records (the full load):
+    // the provider's SavePosition and RestorePosition.
+    virtual void RestoreSourcePosition();
+    virtual void SaveSourcePosition();
+    // A detail that keeps its source on the master's record re-positions it here when the master's
+    // focus brings it into view; nothing here.
+    virtual void AlignDetailWithMaster() {}
     virtual bool HasBookmark() const { return m_bookmark != -1; }
     virtual bool IsBookmarkedRow(int row);
     virtual Variant ReadFilterValue(int recordIndex, TcxCustomDataField* field);
@@ -287,6 +306,7 @@ public:
 
     // ---- items, fields and records -------------------------------------------------------------------------
     TcxCustomDataFieldList& Fields() { return *m_fields; }
+    TcxDataControllerNotifier& Notifier() { return *m_notifier; }
     TcxCustomDataField* FieldOfItem(int itemIndex);
     TcxDataStorage& DataStorage() { return *m_store; }
     TcxDataFilterCriteria& Filter() { return *m_filter; }
@@ -574,6 +594,7 @@ protected:
     void DeleteFocusedRecordKeepingNearest(int focused);
 
     platform::TComponent* m_owner;
+    std::unique_ptr<TcxDataControllerNotifier> m_notifier = std::make_unique<TcxDataControllerNotifier>(this);
     std::uint16_t m_options = 28;
     bool m_active = false;
     std::unique_ptr<TcxDataStorage> m_store;

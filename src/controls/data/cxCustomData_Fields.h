@@ -31,6 +31,9 @@ public:
 
     TcxCustomDataFieldList* FieldList() const { return m_list; }
     TcxCustomDataController* DataController() const;
+    // The controller's notifier: a field that refers to a component asks the component for a free
+    // notification to it and hears of the removal in ComponentRemoved. nullptr without a controller.
+    platform::TComponent* Notifier() const;
     int PositionInList() const;
     TObject* Item() const { return m_item; }
     void SetItem(TObject* item) { m_item = item; }
@@ -70,6 +73,21 @@ private:
     bool m_textStored = false;
     TcxValueDef* m_valueDef = nullptr;  // owned through the store's definition list
     TcxValueTypeClass m_valueType = nullptr;
+};
+
+// Hears that components the fields asked about are freed and hands each removal to the
+// controller's ComponentRemoved, which tells every field.
+class TcxDataControllerNotifier : public platform::TComponent {
+    PLATFORM_CLASS(TcxDataControllerNotifier, platform::TComponent)
+public:
+    explicit TcxDataControllerNotifier(TcxCustomDataController* controller) : m_controller(controller) {}
+    TcxCustomDataController* DataController() const { return m_controller; }
+
+protected:
+    void Notification(platform::TComponent* component, platform::TOperation operation) override;
+
+private:
+    TcxCustomDataController* m_controller;
 };
 
 class TcxCustomDataFieldList : public TObject {

@@ -121,7 +121,7 @@ struct TcxDataExpandingInfo {
 
 struct TcxDataSelectionEntry {
     int Level;        // -1 for a group row
-    int RecordIndex;  // a group row: its group index
+    int RecordIndex;  // a group row: its group index; -1: a record outside the store (grid mode)
     int RowIndex;
 };
 

@@ -115,8 +115,18 @@ protected:
     TcxDataSummary* m_notifiedSummary;
 };
 
-class TcxDataSummaryItems : public TcxSummaryCollection {
-    PLATFORM_CLASS(TcxDataSummaryItems, TcxSummaryCollection)
+// A collection of items linked to data fields: an item is found by its field or by the item
+// object of its field (-1 when none).
+class TcxSummaryItemCollection : public TcxSummaryCollection {
+public:
+    using TcxSummaryCollection::TcxSummaryCollection;
+    TcxCustomDataSummaryItem* SummaryItem(int index) const { return static_cast<TcxCustomDataSummaryItem*>(Items(index)); }
+    int IndexOfField(const TcxCustomDataField* field) const;
+    int IndexOfLinkedObject(const TObject* item) const;
+};
+
+class TcxDataSummaryItems : public TcxSummaryItemCollection {
+    PLATFORM_CLASS(TcxDataSummaryItems, TcxSummaryItemCollection)
 public:
     TcxDataSummaryItems(TcxDataSummary* summary, const platform::TCollectionItem::TClass* itemClass);  // CreateForSummary
 
@@ -124,6 +134,11 @@ public:
     virtual void SortedChanging(TcxDataSummaryItem* item, bool sorted) {}
     virtual TcxSummaryPosition SummaryPositionOf(const TcxDataSummaryItem* item) const { return item->StoredPosition(); }
     virtual bool PositionIsStored(const TcxDataSummaryItem* item) const { return item->StoredPosition() != spGroup; }
+    // Mask bits of PropertiesAreEmpty.
+    enum : unsigned { speFormat = 1, speValue = 2, speFlag = 4 };
+    // Whether the properties the mask names hold their empty values: no format, a value of 0, the
+    // flag off. A derived collection asks it before it writes an item's properties.
+    virtual bool PropertiesAreEmpty(unsigned mask, const QString& format, const Variant& value, bool flag) const;
     virtual void TakeEvents(const TcxDataSummaryItems& source) { OnSummary = source.OnSummary; }
     virtual QString DefaultValueFormat(int category, TcxSummaryKind kind, bool isFooter) const;
     virtual QString GroupSummaryText(const Variant& values) const { return QString(); }
@@ -133,8 +148,8 @@ public:
     TcxDataSummaryItem* Item(int index) const { return static_cast<TcxDataSummaryItem*>(Items(index)); }
     TcxDataSummaryItem* AddItem() { return static_cast<TcxDataSummaryItem*>(Add()); }
     TcxDataSummary* Summary() const { return m_summary; }
-    int IndexOfField(const TcxCustomDataField* field) const;
     TcxDataSummaryItem* ItemOfField(const TcxCustomDataField* field) const;
+    TcxDataSummaryItem* ItemOfLinkedObject(const TObject* item) const;
     // Reports a change of the first item so that the texts are rebuilt.
     void RefreshTexts();
 
@@ -183,19 +198,34 @@ public:
     void LinkedFieldChanging(TcxCustomDataField* field) override;
 };
 
+class TcxDataSummaryGroup;
+
+// The grouping fields linked to one summary group.
+class TcxDataSummaryGroupItemLinks : public TcxSummaryItemCollection {
+public:
+    TcxDataSummaryGroupItemLinks(TcxDataSummaryGroup* group, const platform::TCollectionItem::TClass* itemClass);
+    TcxDataSummaryGroup* Group() const { return m_group; }
+    TcxDataSummaryGroupItemLink* Link(int index) const { return static_cast<TcxDataSummaryGroupItemLink*>(Items(index)); }
+    TcxDataSummaryGroupItemLink* AddLink() { return static_cast<TcxDataSummaryGroupItemLink*>(Add()); }
+    TcxDataSummaryGroupItemLink* LinkOfField(const TcxCustomDataField* field) const;
+
+private:
+    TcxDataSummaryGroup* m_group;
+};
+
 class TcxDataSummaryGroup : public platform::TCollectionItem {
     PLATFORM_CLASS(TcxDataSummaryGroup, platform::TCollectionItem)
 public:
     explicit TcxDataSummaryGroup(platform::TCollection* collection = nullptr);
     ~TcxDataSummaryGroup() override;
     void Assign(const platform::TPersistent* source) override;
-    TcxCollection& Links();
+    TcxDataSummaryGroupItemLinks& Links();
     TcxDataGroupSummaryItems& SummaryItems() { return *m_items; }
     TcxDataSummary* Summary() const;
     bool LinksField(const TcxCustomDataField* field) const;
 
 private:
-    std::unique_ptr<TcxCollection> m_links;
+    std::unique_ptr<TcxDataSummaryGroupItemLinks> m_links;
     std::unique_ptr<TcxDataGroupSummaryItems> m_items;
 };
 
@@ -239,6 +269,9 @@ public:
     virtual void RunCalculation();
     virtual void CalculateFooterValues();
     virtual void CalculateGroupValues();
+    // The classes of the items and of the group links: the controller's answers.
+    virtual const platform::TCollectionItem::TClass* ItemClass() const;
+    virtual const platform::TCollectionItem::TClass* GroupItemLinkClass() const;
 
     void LockSummary();
     void UnlockSummary();

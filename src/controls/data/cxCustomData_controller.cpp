@@ -84,6 +84,7 @@ void TcxCustomDataController::BuildEngines()
 TcxCustomDataController::~TcxCustomDataController()
 {
     m_destroying = true;
+    m_notifier.reset();
     // A pattern leaves its relation, which would otherwise keep naming it.
     if (m_masterRelation && m_masterRecord < 0 && m_masterRelation->DetailDataController() == this)
         m_masterRelation->SetDetailDataController(nullptr);
@@ -204,6 +205,12 @@ void TcxCustomDataController::ChangeItemValueTypeClass(int itemIndex, TcxValueTy
     if (UsesCustomDataSource()) RestructureData();
     ItemValueTypeChanged(itemIndex);
     m_info->FieldChanged(field);
+}
+
+TcxValueTypeClass TcxCustomDataController::ItemValueTypeClass(int itemIndex) const
+{
+    ValidateItemIndex(itemIndex);
+    return m_fields->FieldAt(itemIndex)->EffectiveValueTypeClass();
 }
 
 bool TcxCustomDataController::IsItemTextStored(int itemIndex) { return FieldOfItem(itemIndex)->IsTextStored(); }
@@ -773,6 +780,18 @@ void TcxCustomDataController::FinishDataLoad()
 
 void TcxCustomDataController::BeginFullLoad() { m_store->StartLoading(); }
 
+int TcxCustomDataController::AppendRecordFromReader(TcxValueDefReader& reader)
+{
+    const int record = m_store->AppendEmptyRecord();
+    m_store->LoadRecord(record, reader);
+    RecordLoaded(record);
+    return record;
+}
+
+void TcxCustomDataController::SaveSourcePosition() { m_provider->SavePosition(); }
+
+void TcxCustomDataController::RestoreSourcePosition() { m_provider->RestorePosition(); }
+
 void TcxCustomDataController::EndFullLoad() { m_store->FinishLoading(); }
 
 void TcxCustomDataController::FullLoad()
@@ -786,9 +805,9 @@ void TcxCustomDataController::FullLoad()
         return;
     }
     m_provider->FreezeUpdates();
-    m_provider->SavePosition();
+    SaveSourcePosition();
     auto restore = [this] {
-        m_provider->RestorePosition();
+        RestoreSourcePosition();
         m_provider->UnfreezeUpdates();
     };
     auto restoreOnFailure = qScopeGuard([&] { restore(); });
@@ -801,9 +820,7 @@ void TcxCustomDataController::FullLoad()
     } else {
         std::unique_ptr<TcxValueDefReader> reader = m_provider->CreateValueDefReader();
         while (!m_provider->IsAtLast()) {
-            const int record = m_store->AppendEmptyRecord();
-            m_store->LoadRecord(record, *reader);
-            RecordLoaded(record);
+            AppendRecordFromReader(*reader);
             m_provider->MoveNext();
         }
     }

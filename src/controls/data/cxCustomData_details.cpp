@@ -297,9 +297,10 @@ void TcxCustomDataController::FocusDetailsWithMaster()
     const int relation = ActiveRelationIndex(record);
     if (relation < 0 || !HasDetailController(record, relation)) return;
     TcxCustomDataController* detail = DetailController(record, relation);
-    if (!detail || detail->FocusedRowIndex() >= 0 || detail->IsNewItemRowEditing()) return;
+    if (!detail || detail->IsNewItemRowEditing()) return;
     QScopedValueRollback<bool> focusing(m_focusingDetails, true);
-    detail->ChangeFocusedRow(0);
+    detail->AlignDetailWithMaster();
+    if (detail->FocusedRowIndex() < 0) detail->ChangeFocusedRow(0);
 }
 
 // ---- saved record keys -----------------------------------------------------------------------------------------

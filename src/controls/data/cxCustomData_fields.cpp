@@ -7,6 +7,15 @@
 
 namespace cx {
 
+// ---- notifier -----------------------------------------------------------------------------------------
+
+void TcxDataControllerNotifier::Notification(platform::TComponent* component, platform::TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == platform::TOperation::opRemove && component != this && !m_controller->Destroying())
+        m_controller->ComponentRemoved(component);
+}
+
 // ---- field --------------------------------------------------------------------------------------------
 
 TcxCustomDataField::TcxCustomDataField(TcxCustomDataFieldList* list) : m_list(list) {}
@@ -14,6 +23,12 @@ TcxCustomDataField::TcxCustomDataField(TcxCustomDataFieldList* list) : m_list(li
 TcxCustomDataField::~TcxCustomDataField() = default;
 
 TcxCustomDataController* TcxCustomDataField::DataController() const { return m_list ? m_list->DataController() : nullptr; }
+
+platform::TComponent* TcxCustomDataField::Notifier() const
+{
+    TcxCustomDataController* controller = DataController();
+    return controller ? &controller->Notifier() : nullptr;
+}
 
 int TcxCustomDataField::PositionInList() const { return m_list ? m_list->IndexOf(this) : -1; }
 

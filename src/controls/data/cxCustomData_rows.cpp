@@ -1388,9 +1388,11 @@ void TcxCustomDataControllerInfo::RestoreStates()
         m_groups.Renumber();
         RefreshSelectionRows();
     } else {
+        // An entry of record -1 stands for a record outside the store (a grid-mode bookmark): its
+        // owner keeps it.
         for (int i = 0; i < m_selection->EntryCount(); ++i) {
             TcxDataSelectionEntry& e = m_selection->Entry(i);
-            e.RowIndex = PositionOf(e.RecordIndex);
+            if (e.RecordIndex >= 0) e.RowIndex = PositionOf(e.RecordIndex);
         }
     }
     bool changed = false;

@@ -144,7 +144,7 @@ QString TcxDataSummaryItem::ValueToText(const Variant& value, bool isFooter) con
     return text;
 }
 
-bool TcxDataSummaryItem::CanCalculate() const { return Field() || (Kind() == skCount && Position() == spGroup); }
+bool TcxDataSummaryItem::CanCalculate() const { return LinkedDataField() || (Kind() == skCount && Position() == spGroup); }
 
 bool TcxDataSummaryItem::PositionNeedsStoring() const { return OwningItems() && OwningItems()->PositionIsStored(this); }
 
@@ -181,7 +181,7 @@ void TcxSummaryCollection::Update(platform::TCollectionItem* item)
 }
 
 TcxDataSummaryItems::TcxDataSummaryItems(TcxDataSummary* summary, const platform::TCollectionItem::TClass* itemClass)
-    : TcxSummaryCollection(summary, itemClass, summary), m_summary(summary)
+    : TcxSummaryItemCollection(summary, itemClass, summary), m_summary(summary)
 {
 }
 
@@ -207,10 +207,17 @@ TcxDataSummaryItem* TcxDataSummaryItems::FindSummaryItem(int itemIndex, TcxSumma
     return nullptr;
 }
 
-int TcxDataSummaryItems::IndexOfField(const TcxCustomDataField* field) const
+int TcxSummaryItemCollection::IndexOfField(const TcxCustomDataField* field) const
 {
     for (int i = 0; i < Count(); ++i)
-        if (Item(i)->Field() == field) return i;
+        if (SummaryItem(i)->Field() == field) return i;
+    return -1;
+}
+
+int TcxSummaryItemCollection::IndexOfLinkedObject(const TObject* item) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (SummaryItem(i)->LinkedItemObject() == item) return i;
     return -1;
 }
 
@@ -218,6 +225,18 @@ TcxDataSummaryItem* TcxDataSummaryItems::ItemOfField(const TcxCustomDataField* f
 {
     const int i = IndexOfField(field);
     return i < 0 ? nullptr : Item(i);
+}
+
+TcxDataSummaryItem* TcxDataSummaryItems::ItemOfLinkedObject(const TObject* item) const
+{
+    const int i = IndexOfLinkedObject(item);
+    return i < 0 ? nullptr : Item(i);
+}
+
+bool TcxDataSummaryItems::PropertiesAreEmpty(unsigned mask, const QString& format, const Variant& value, bool flag) const
+{
+    const bool valueSet = !value.IsEmpty() && !value.IsNull() && !(IsNumberVariant(value) && value.ToDouble() == 0);
+    return !((mask & speFormat) && !format.isEmpty()) && !((mask & speValue) && valueSet) && !((mask & speFlag) && flag);
 }
 
 void TcxDataSummaryItems::RefreshTexts()
@@ -277,21 +296,17 @@ void TcxDataGroupSummaryItems::SetSeparator(const QString& value)
 
 // ---- summary groups ------------------------------------------------------------------------------------------
 
-namespace {
+TcxDataSummaryGroupItemLinks::TcxDataSummaryGroupItemLinks(TcxDataSummaryGroup* group,
+                                                           const platform::TCollectionItem::TClass* itemClass)
+    : TcxSummaryItemCollection(group->Summary(), itemClass, group), m_group(group)
+{
+}
 
-class TcxDataSummaryGroupItemLinks : public TcxSummaryCollection {
-public:
-    TcxDataSummaryGroupItemLinks(TcxDataSummaryGroup* group, const platform::TCollectionItem::TClass* itemClass)
-        : TcxSummaryCollection(group->Summary(), itemClass, group), m_group(group)
-    {
-    }
-    TcxDataSummaryGroup* Group() const { return m_group; }
-
-private:
-    TcxDataSummaryGroup* m_group;
-};
-
-}  // namespace
+TcxDataSummaryGroupItemLink* TcxDataSummaryGroupItemLinks::LinkOfField(const TcxCustomDataField* field) const
+{
+    const int i = IndexOfField(field);
+    return i < 0 ? nullptr : Link(i);
+}
 
 TcxCustomDataController* TcxDataSummaryGroupItemLink::OwningController() const
 {
@@ -306,9 +321,9 @@ void TcxDataSummaryGroupItemLink::LinkedFieldChanging(TcxCustomDataField* field)
     if (!controller || !field) return;
     TcxDataSummaryGroups& groups = controller->Summary().SummaryGroups();
     for (int g = 0; g < groups.Count(); ++g) {
-        TcxCollection& links = groups.Group(g)->Links();
+        TcxDataSummaryGroupItemLinks& links = groups.Group(g)->Links();
         for (int i = links.Count() - 1; i >= 0; --i) {
-            auto* link = static_cast<TcxDataSummaryGroupItemLink*>(links.Items(i));
+            TcxDataSummaryGroupItemLink* link = links.Link(i);
             if (link != this && link->Field() == field) link->ChangeField(nullptr);
         }
     }
@@ -327,33 +342,24 @@ TcxDataSummary* SummaryOfGroups(const platform::TCollection* collection)
 TcxDataSummaryGroup::TcxDataSummaryGroup(platform::TCollection* collection) : TCollectionItem(collection)
 {
     TcxDataSummary* summary = SummaryOfGroups(collection);
-    TcxCustomDataController* controller = summary ? summary->DataController() : nullptr;
-    m_items = std::make_unique<TcxDataGroupSummaryItems>(
-        summary, controller ? controller->SummaryItemClass() : TcxDataSummaryItem::StaticClass());
+    m_items = std::make_unique<TcxDataGroupSummaryItems>(summary, summary ? summary->ItemClass() : TcxDataSummaryItem::StaticClass());
 }
 
 TcxDataSummaryGroup::~TcxDataSummaryGroup() = default;
 
 TcxDataSummary* TcxDataSummaryGroup::Summary() const { return SummaryOfGroups(Collection()); }
 
-TcxCollection& TcxDataSummaryGroup::Links()
+TcxDataSummaryGroupItemLinks& TcxDataSummaryGroup::Links()
 {
     if (!m_links) {
         TcxDataSummary* summary = Summary();
-        TcxCustomDataController* controller = summary ? summary->DataController() : nullptr;
         m_links = std::make_unique<TcxDataSummaryGroupItemLinks>(
-            this, controller ? controller->SummaryGroupItemLinkClass() : TcxDataSummaryGroupItemLink::StaticClass());
+            this, summary ? summary->GroupItemLinkClass() : TcxDataSummaryGroupItemLink::StaticClass());
     }
     return *m_links;
 }
 
-bool TcxDataSummaryGroup::LinksField(const TcxCustomDataField* field) const
-{
-    if (!m_links) return false;
-    for (int i = 0; i < m_links->Count(); ++i)
-        if (static_cast<TcxDataSummaryGroupItemLink*>(m_links->Items(i))->Field() == field) return true;
-    return false;
-}
+bool TcxDataSummaryGroup::LinksField(const TcxCustomDataField* field) const { return m_links && m_links->IndexOfField(field) >= 0; }
 
 void TcxDataSummaryGroup::Assign(const platform::TPersistent* source)
 {
@@ -373,12 +379,8 @@ TcxDataSummaryGroups::TcxDataSummaryGroups(TcxDataSummary* summary)
 
 TcxDataSummaryGroup* TcxDataSummaryGroups::GroupOfLinkedObject(const TObject* item) const
 {
-    for (int g = 0; g < Count(); ++g) {
-        TcxDataSummaryGroup* group = Group(g);
-        TcxCollection& links = group->Links();
-        for (int i = 0; i < links.Count(); ++i)
-            if (static_cast<TcxDataSummaryGroupItemLink*>(links.Items(i))->LinkedItemObject() == item) return group;
-    }
+    for (int g = 0; g < Count(); ++g)
+        if (Group(g)->Links().IndexOfLinkedObject(item) >= 0) return Group(g);
     return nullptr;
 }
 
@@ -386,10 +388,17 @@ TcxDataSummaryGroup* TcxDataSummaryGroups::GroupOfLinkedObject(const TObject* it
 
 TcxDataSummary::TcxDataSummary(TcxCustomDataController* controller) : m_controller(controller)
 {
-    const platform::TCollectionItem::TClass* itemClass = controller->SummaryItemClass();
+    const platform::TCollectionItem::TClass* itemClass = ItemClass();
     m_defaultGroup = std::make_unique<TcxDataGroupSummaryItems>(this, itemClass);
     m_footer = std::make_unique<TcxDataFooterSummaryItems>(this, itemClass);
     m_groups = std::make_unique<TcxDataSummaryGroups>(this);
+}
+
+const platform::TCollectionItem::TClass* TcxDataSummary::ItemClass() const { return m_controller->SummaryItemClass(); }
+
+const platform::TCollectionItem::TClass* TcxDataSummary::GroupItemLinkClass() const
+{
+    return m_controller->SummaryGroupItemLinkClass();
 }
 
 TcxDataSummary::~TcxDataSummary()
@@ -439,7 +448,9 @@ void TcxDataSummary::AccumulateRows(const TcxDataSummaryItems& items, int first,
 void TcxDataSummary::AccumulateRecord(const TcxDataSummaryItem& item, int recordIndex, int& count, Variant& value)
 {
     if (!item.CanCalculate()) return;
-    Variant v = item.Field() ? m_controller->ReadFieldValue(recordIndex, item.Field()) : Variant::Null();
+    // The item's own field where it names one (a field of the data source), else its item's.
+    TcxCustomDataField* field = item.LinkedDataField();
+    Variant v = field ? m_controller->ReadFieldValue(recordIndex, field) : Variant::Null();
     bool done = false;
     TcxDataSummaryItems* items = item.OwningItems();
     if (items && items->OnSummary) {

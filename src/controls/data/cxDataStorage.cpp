@@ -918,9 +918,10 @@ void TcxDataStorage::CutValueDef(TcxValueDefs& defs, TcxValueDef* def)
     ForgetColumns();
     if (!defs.IsInternal()) m_internalDefs->FreeByLink(def);
     if (!def->BufferSize()) return;
-    // A main record without stored columns goes whole, its identifier with it; an internal record
-    // keeps its header, so its in-use bit keeps the record owned.
-    const bool releaseWhole = !defs.IsInternal() && defs.CountStored() == 1;
+    // A main record without stored columns goes whole unless it keeps an identifier: the
+    // identifier is the record's for its life. An internal record keeps its header, so its in-use
+    // bit keeps the record owned.
+    const bool releaseWhole = !defs.IsInternal() && !m_keepRecordIds && defs.CountStored() == 1;
     const std::size_t oldSize = std::size_t(defs.RecordSize());
     for (TcxRecordBuffer& buffer : BuffersOf(defs)) {
         if (!buffer) continue;

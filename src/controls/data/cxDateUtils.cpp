@@ -55,7 +55,15 @@ bool UsesPlatformFormats(const TcxCustomCalendarTable& table)
     return CalendarIsGregorian(&table) && FormatControllerInstance().UsePlatformFormats();
 }
 
-QString Padded(int value, int width) { return QString::number(value).rightJustified(width, u'0'); }
+QString Padded(int value, int width)
+{
+    if (value >= 0 && value < 100 && width <= 2) {  // days, months and short years, the usual case
+        const char16_t digits[2] = {char16_t(u'0' + value / 10), char16_t(u'0' + value % 10)};
+        const int skip = value < 10 && width < 2 ? 1 : 0;
+        return QString(reinterpret_cast<const QChar*>(digits + skip), 2 - skip);
+    }
+    return QString::number(value).rightJustified(width, u'0');
+}
 
 // Replaces the format's literal texts (other than separators and designators) by blanks and
 // tidies the blanks.
@@ -79,6 +87,35 @@ QString NormalizeDateText(const QString& text, bool blankDateSeparators)
 
 // A text with a date separator has a date part; the platform reads a text without one as a time.
 bool HasDatePart(const QString& text) { return text.contains(QChar(FormatSettings().DateSeparator)); }
+
+// A word that names a month (long or short name, any case) becomes its number.
+QString MonthNumberWord(const platform::TFormatSettings& fs, const QString& word)
+{
+    for (int m = 0; m < 12; ++m)
+        if (word.compare(fs.LongMonthNames[m], Qt::CaseInsensitive) == 0 ||
+            word.compare(fs.ShortMonthNames[m], Qt::CaseInsensitive) == 0)
+            return QString::number(m + 1);
+    return word;
+}
+
+// The variant conversion: the date parts stand apart by blanks or date separators, in the order of
+// the short date format, a month also by its name; what follows them is the time. A text without
+// date parts is a time, unless a date is required.
+bool VariantTextToDateTime(const QString& text, bool dateRequired, TDateTime& date)
+{
+    const platform::TFormatSettings& fs = FormatSettings();
+    const QChar separator(fs.DateSeparator);
+    const QStringList words = QString(text).replace(separator, u' ').split(u' ', Qt::SkipEmptyParts);
+    QStringList parts;
+    qsizetype i = 0;
+    for (; i < words.size() && parts.size() < 3 && !words[i].contains(QChar(fs.TimeSeparator)); ++i)
+        parts << MonthNumberWord(fs, words[i]);
+    if (parts.size() == 1 || (parts.isEmpty() && dateRequired)) return false;
+    QString joined = parts.join(separator);
+    const QString time = words.mid(i).join(u' ');
+    if (!time.isEmpty()) joined += (joined.isEmpty() ? QString() : QStringLiteral(" ")) + time;
+    return platform::TryStrToDateTime(joined.toStdString(), date);
+}
 
 bool WithinDateRange(TDateTime d)
 {
@@ -154,17 +191,34 @@ bool ParseInCalendar(const TcxCustomCalendarTable& table, const QString& input, 
 }
 
 // The date in the table's calendar by a locale date format.
+// The tokens of a format, kept for the last one asked: dates are written by one format over and
+// over (a grid column, an editor).
+const std::vector<platform::TDateTimeFormatToken>& FormatTokens(const QString& format)
+{
+    thread_local QString scanned;
+    thread_local std::vector<platform::TDateTimeFormatToken> tokens;
+    thread_local bool ready = false;
+    if (!ready || scanned != format) {
+        tokens.clear();
+        platform::ScanDateTimeFormat(format, [&](const platform::TDateTimeFormatToken& token) { tokens.push_back(token); });
+        scanned = format;
+        ready = true;
+    }
+    return tokens;
+}
+
 QString CalendarDateText(const TcxCustomCalendarTable& table, const QString& format, TDateTime date)
 {
     const platform::TFormatSettings& fs = FormatSettings();
     const TcxCalendarDateTime c = table.ToCalendarDateTime(date);
     const int weekDay = TcxCustomCalendarTable::WeekDayOf(date);
     QString out;
-    platform::ScanDateTimeFormat(format, [&](const platform::TDateTimeFormatToken& token) {
+    out.reserve(format.size() + 16);
+    for (const platform::TDateTimeFormatToken& token : FormatTokens(format)) {
         const int count = token.Count;
         if (token.Kind != platform::TDateTimeFormatToken::Run) {
             out += token.Text;
-            return;
+            continue;
         }
         switch (token.Letter.unicode()) {
         case 'd':
@@ -186,7 +240,7 @@ QString CalendarDateText(const TcxCustomCalendarTable& table, const QString& for
         case ':': out += QString(count, QChar(fs.TimeSeparator)); break;
         default: out += token.Text; break;
         }
-    });
+    }
     return out;
 }
 
@@ -286,8 +340,11 @@ TDateTime TextToDate(const QString& text, bool usePlatformFormats)
     TDateTime d = NullDate;
     if (!CalendarIsGregorian(&table)) return ParseInCalendar(table, t, d) ? d : NullDate;
     if (!SmartTextToDate(t, d)) {
-        const QString normalized = NormalizeDateText(t, false);
-        if (!HasDatePart(normalized) || !platform::TryStrToDateTime(normalized.toStdString(), d)) return NullDate;
+        const QString normalized = NormalizeDateText(t, !usePlatformFormats);
+        const bool read = usePlatformFormats
+                              ? HasDatePart(normalized) && platform::TryStrToDateTime(normalized.toStdString(), d)
+                              : VariantTextToDateTime(normalized, true, d);
+        if (!read) return NullDate;
     }
     return WithinDateRange(d) ? d : NullDate;
 }
@@ -305,8 +362,11 @@ bool TryTextToDateTime(const QString& text, bool variantConversion, TDateTime& d
     TDateTime d = NullDate;
     if (!CalendarIsGregorian(&table)) {
         if (!ParseInCalendar(table, text, d)) return false;
-    } else if (!platform::TryStrToDateTime(NormalizeDateText(text, false).toStdString(), d)) {
-        return false;
+    } else {
+        const QString normalized = NormalizeDateText(text, variantConversion);
+        const bool read = variantConversion ? VariantTextToDateTime(normalized, false, d)
+                                            : platform::TryStrToDateTime(normalized.toStdString(), d);
+        if (!read) return false;
     }
     date = d;
     return true;
@@ -379,6 +439,26 @@ QString DayNumberText(TDateTime date)
     return platform::FormatDateTime(QStringLiteral("d"), date, FormatSettings());
 }
 
+namespace {
+
+// A format's two-digit year written with four digits; the last format asked is kept.
+QString WithFourDigitYears(const QString& format)
+{
+    thread_local QString from, to;
+    thread_local bool ready = false;
+    if (ready && from == format) return to;
+    QString result = format;
+    const QString lower = format.toLower();
+    const qsizetype at = lower.indexOf(QLatin1String("yy"));
+    if (at >= 0 && !lower.contains(QLatin1String("yyy"))) result.replace(at, 2, QStringLiteral("yyyy"));
+    from = format;
+    to = result;
+    ready = true;
+    return result;
+}
+
+}  // namespace
+
 void DateTimeToEditText(bool masked, bool withTime, bool fourDigitYears, QString& text, TDateTime date)
 {
     text.clear();
@@ -399,11 +479,7 @@ void DateTimeToEditText(bool masked, bool withTime, bool fourDigitYears, QString
     const bool platformFormats = controller.UsePlatformFormats();
     QString format = fs.ShortDateFormat;
     if (platformFormats && hasTime) format += u' ' + fs.LongTimeFormat;
-    if (fourDigitYears) {
-        const QString lower = format.toLower();
-        const qsizetype at = lower.indexOf(QLatin1String("yy"));
-        if (at >= 0 && !lower.contains(QLatin1String("yyy"))) format.replace(at, 2, QStringLiteral("yyyy"));
-    }
+    if (fourDigitYears) format = WithFourDigitYears(format);
     if (platformFormats) {
         text = platform::FormatDateTime(format, date, fs);
         return;

@@ -64,8 +64,12 @@ bool SmartTextToDate(const QString& text, TDateTime& date);
 QString SmartDateRegExpr(const QString& mask, bool withNow);
 
 // The date of a text, or NullDate. A text with a date part is a date even on 30 December 1899.
+// With platform formats the platform's strict conversion reads it (date separators, month
+// numbers); otherwise the variant conversion, which also takes parts apart by blanks and months
+// by name, in the short date format's order.
 TDateTime TextToDate(const QString& text, bool usePlatformFormats);
 bool TryParseDateText(const QString& text, TDateTime& date);
+// As TextToDate with the variant conversion or the platform's; a time alone is read too.
 bool TryTextToDateTime(const QString& text, bool variantConversion, TDateTime& date);
 
 // Date-time texts of the editors. `fourDigitYears` widens a two-digit year of the format.

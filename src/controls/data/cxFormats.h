@@ -115,6 +115,8 @@ public:
     void SetDateStandardMask(const QString& value);
     const QString& DateTimeStandardMask() const { return m_dateTimeStandardMask; }
     void SetDateTimeStandardMask(const QString& value);
+    // Whether the standard date-time mask was set explicitly (not taken from the locale).
+    bool DateTimeStandardMaskAssigned() const { return m_assignedDateTimeStandardMask; }
     uint8_t FirstWeekOfYear() const { return m_firstWeekOfYear; }
     void SetFirstWeekOfYear(uint8_t value) { m_firstWeekOfYear = value; }
     bool UsePlatformFormats() const { return m_usePlatformFormats; }

@@ -258,11 +258,13 @@ Variant ReadList(TStream& stream, int depth)
 }
 
 // A date outside the years 1 to 9999 (or no number at all) is no stored date: nothing could show
-// or decode it.
+// or decode it. The writer refuses what the reader would, so that every stream written loads.
+bool IsStorableDate(platform::TDateTime date) { return date > -693594.0 && date < 2958466.0; }
+
 platform::TDateTime ReadCalendarDate(TStream& stream)
 {
     const platform::TDateTime date = ReadStreamDateTime(stream);
-    if (!(date > -693594.0 && date < 2958466.0)) DataReadError();
+    if (!IsStorableDate(date)) DataReadError();
     return date;
 }
 
@@ -317,10 +319,13 @@ void WriteStreamVariant(TStream& stream, const Variant& v)
         WriteStreamCurrency(stream, v.ToCurrency());
         return;
     case varDate:
-    case varSQLTimeStamp:
+    case varSQLTimeStamp: {
+        const platform::TDateTime date = v.ToDateTime();
+        if (!IsStorableDate(date)) DataWriteError();
         WriteStreamByte(stream, vscDate);
-        WriteStreamDateTime(stream, v.ToDateTime());
+        WriteStreamDateTime(stream, date);
         return;
+    }
     case varOleStr:
         WriteStreamByte(stream, vscWString);
         WriteStreamWideText(stream, v.ToString());

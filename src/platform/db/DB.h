@@ -874,7 +874,11 @@ private:
 
     std::unique_ptr<TRowStore> m_store;
     TDataSetState m_state = dsInactive;
-    std::vector<TField*> m_fields;  // default fields are owned by the dataset, persistent ones by their owner
+    std::vector<TField*> m_fields;  // default fields are held in m_ownFields, persistent ones by their owner
+    // The default fields, made at opening and freed at closing. Not owned components: each owned
+    // component hears of every other one coming and going, which for many fields costs the square
+    // of their count.
+    std::vector<std::unique_ptr<TField>> m_ownFields;
     std::vector<TField*> m_aggFields;  // aggregates, apart from the fields
     bool m_defaultFields = false;
     TFieldDefs m_fieldDefs;

@@ -136,10 +136,12 @@ void TDataSet::CloseCursor()
     m_store.reset();
     m_modified = false;
     m_bof = m_eof = true;
-    if (m_defaultFields) {
+    if (m_defaultFields || !m_ownFields.empty()) {
         m_defaultFields = false;
-        for (TField* f : std::vector<TField*>(m_fields)) delete f;
         m_fields.clear();
+        // Detached first, so that each need not look for itself in the list.
+        for (const auto& f : m_ownFields) f->m_dataSet = nullptr;
+        m_ownFields.clear();
     } else {
         for (TField* f : m_fields)
             if (f->m_fieldKind == fkData) f->m_column = -1;
@@ -153,7 +155,9 @@ void TDataSet::BindFields()
     if (!persistent) {
         for (size_t i = 0; i < columns.size(); ++i) {
             const TColumnInfo& c = columns[i];
-            auto* f = static_cast<TField*>(DefaultFieldClass(c.DataType)->Create(this));
+            std::unique_ptr<TField> owned(static_cast<TField*>(DefaultFieldClass(c.DataType)->Create(nullptr)));
+            TField* f = owned.get();
+            m_ownFields.push_back(std::move(owned));
             f->m_fieldName = c.Name;
             f->m_dataSet = this;
             f->m_column = int(i);

@@ -3,6 +3,7 @@
 #include "platform/db/DBRowStore.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -134,10 +135,14 @@ void TMemDataSet::CreateDataSet()
         }
     }
     if (table->Columns.empty()) throw EDatabaseError(QStringLiteral("Missing data provider or data packet"));
-    for (size_t i = 0; i < table->Columns.size(); ++i)
-        for (size_t j = 0; j < i; ++j)
-            if (table->Columns[i].Name.compare(table->Columns[j].Name, Qt::CaseInsensitive) == 0)
-                throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(table->Columns[i].Name));
+    // Through a hash: a table of many fields from a peer must not cost the square of their count.
+    QSet<QString> names;
+    names.reserve(qsizetype(table->Columns.size()));
+    for (const TColumnInfo& c : table->Columns) {
+        const QString folded = c.Name.toCaseFolded();
+        if (names.contains(folded)) throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(c.Name));
+        names.insert(folded);
+    }
     m_table = std::move(table);
     Open();
 }

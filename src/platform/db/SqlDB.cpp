@@ -3,6 +3,8 @@
 #include "platform/db/DBRowStore.h"
 
 #include <QAtomicInt>
+#include <QDataStream>
+#include <QHash>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -205,9 +207,11 @@ public:
         : m_db(db), m_table(table), m_order(order)
     {
     }
-    // A query: `params` are read at every run; its rows are written by the statements of `writes`.
-    TSqlRowStore(TDatabase& db, const QString& sql, const TParams* params, const TQueryWrites* writes, bool uni)
-        : m_db(db), m_sql(sql), m_params(params), m_writes(writes)
+    // A query: `params` are read at every run; its rows are written by the statements of `writes`
+    // and identified by the values of the `keys` columns.
+    TSqlRowStore(TDatabase& db, const QString& sql, const TParams* params, const TQueryWrites* writes, bool uni,
+                 const QStringList& keys)
+        : m_db(db), m_sql(sql), m_params(params), m_writes(writes), m_keys(keys)
     {
         SetUniDirectional(uni);
     }
@@ -249,6 +253,13 @@ protected:
         }
         PrepareQuery(q, TFilterExpression(), TFilterExpression());
         auto cols = ColumnsOf(q, driver, 0);
+        for (const QString& k : m_keys) {
+            const auto found = std::find_if(cols.begin(), cols.end(), [&](const TColumnInfo& c) {
+                return c.Name.compare(k, Qt::CaseInsensitive) == 0;
+            });
+            if (found == cols.end()) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(k));
+            m_keyColumns.push_back(int(found - cols.begin()));
+        }
         m_columns = cols;
         return cols;
     }
@@ -260,26 +271,39 @@ protected:
         query->setForwardOnly(true);
         PrepareQuery(*query, filter, range);
         m_query = std::move(query);
-        m_seq = 0;
+        m_equalRows.clear();
     }
 
     bool NextRow(QVariant& id, TRowValues& values) override
     {
-        if (!m_query || !m_query->next()) {
+        if (!m_query || !ReadRow(*m_query, m_equalRows, id, values)) {
             m_query.reset();
             return false;
         }
-        const int skip = m_rowid ? 1 : 0;
-        for (size_t i = 0; i < m_columns.size(); ++i) values[i] = FromSql(m_query->value(int(i) + skip), m_columns[i]);
-        if (m_rowid) id = m_query->value(0).toLongLong();
-        else if (!m_keyColumns.empty()) id = KeyOf(values);
-        else id = ++m_seq;
         return true;
     }
 
     bool RowExists(const QVariant& id) override
     {
-        if (m_table.isEmpty()) return true;
+        if (m_keyColumns.empty() && !m_rowid) {
+            // Nothing but the row itself identifies it: it exists when a new reading still has it.
+            QSqlQuery q(m_db.Connection());
+            q.setForwardOnly(true);
+            PrepareQuery(q, TFilterExpression(), TFilterExpression());
+            QHash<QByteArray, int> equalRows;
+            QVariant rowId;
+            TRowValues values(m_columns.size());
+            while (ReadRow(q, equalRows, rowId, values))
+                if (rowId == id) return true;
+            return false;
+        }
+        if (m_table.isEmpty()) {
+            QSqlQuery q(m_db.Connection());
+            q.setForwardOnly(true);
+            const QVariantList key = m_keyColumns.size() == 1 ? QVariantList{id} : id.toList();
+            PrepareQuery(q, TFilterExpression::Equalities(m_keyColumns, key, FilterColumns()), TFilterExpression());
+            return q.next();
+        }
         QSqlQuery q(m_db.Connection());
         if (!q.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(SqlName(m_table), KeyCondition())))
             SqlFail(QStringLiteral("Cannot read table '%1'").arg(m_table), q.lastError());
@@ -292,7 +316,7 @@ protected:
     {
         if (m_table.isEmpty()) {
             RunWrite(QueryWrite(&TQueryWrites::Insert), values, TRowValues(values.size()), false);
-            return ++m_seq;
+            return RowId(m_equalRows, values);
         }
         CheckWritable();
         QStringList names, marks;
@@ -326,7 +350,7 @@ protected:
     {
         if (m_table.isEmpty()) {
             RunWrite(QueryWrite(&TQueryWrites::Modify), values, old, true);
-            return id;
+            return RowId(m_equalRows, values);
         }
         CheckWritable();
         QStringList sets;
@@ -365,6 +389,29 @@ protected:
     }
 
 private:
+    // The next row of a reading and its id: the rowid, the key's values, or, when nothing else
+    // identifies the row, its values and how many equal rows came before it in the reading (stable
+    // across readings as long as the rows are).
+    bool ReadRow(QSqlQuery& q, QHash<QByteArray, int>& equalRows, QVariant& id, TRowValues& values) const
+    {
+        if (!q.next()) return false;
+        const int skip = m_rowid ? 1 : 0;
+        for (size_t i = 0; i < m_columns.size(); ++i) values[i] = FromSql(q.value(int(i) + skip), m_columns[i]);
+        id = m_rowid ? QVariant(q.value(0).toLongLong()) : RowId(equalRows, values);
+        return true;
+    }
+
+    QVariant RowId(QHash<QByteArray, int>& equalRows, const TRowValues& values) const
+    {
+        if (!m_keyColumns.empty()) return KeyOf(values);
+        QVariantList cells(values.begin(), values.end());
+        QByteArray content;
+        QDataStream stream(&content, QIODevice::WriteOnly);
+        stream << cells;
+        cells << equalRows[content]++;
+        return cells;
+    }
+
     // Firebird tells a text blob from a binary one only in its system tables.
     void ApplyFirebirdDeclaredTypes(std::vector<TColumnInfo>& cols)
     {
@@ -531,7 +578,7 @@ private:
     bool m_rowid = false;
     std::vector<TColumnInfo> m_columns;
     std::unique_ptr<QSqlQuery> m_query;
-    qint64 m_seq = 0;
+    QHash<QByteArray, int> m_equalRows;  // of the reading under way, for rows identified by their values
 };
 
 }  // namespace
@@ -613,6 +660,12 @@ void TDatabase::SetDatabaseName(const QString& name)
     m_databaseName = name;
 }
 
+void TDatabase::SetReadOnly(bool on)
+{
+    if (Connected()) throw EDatabaseError(QStringLiteral("Cannot change the mode of a connected database"));
+    m_readOnly = on;
+}
+
 bool TDatabase::Connected() const
 {
     return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
@@ -632,6 +685,7 @@ void TDatabase::Open()
         StopFirebirdEngineAtExit();
         db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     }
+    if (m_driverName == u"QSQLITE" && m_readOnly) db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open()) SqlFail(QStringLiteral("Cannot connect to '%1'").arg(m_databaseName), db.lastError());
     if (m_driverName == u"QSQLITE") {
         // LIKE compares letter case as the other engines do; case-insensitive filters fold both sides.
@@ -769,6 +823,12 @@ void TQuery::SetSQL(const QString& sql)
     m_params.ParseSQL(sql, true);
 }
 
+void TQuery::SetKeyFields(const QString& names)
+{
+    CheckInactive();
+    m_keyFields = names;
+}
+
 void TQuery::SetUniDirectional(bool on)
 {
     CheckInactive();
@@ -795,7 +855,8 @@ std::unique_ptr<TRowStore> TQuery::CreateRowStore()
         }
         m_applyingMaster = false;
     }
-    return std::make_unique<TSqlRowStore>(CheckDatabase(), m_sql, &m_params, &m_writes, m_uniDirectional);
+    return std::make_unique<TSqlRowStore>(CheckDatabase(), m_sql, &m_params, &m_writes, m_uniDirectional,
+                                          SplitFieldNames(m_keyFields));
 }
 
 void TQuery::MasterChanged()

@@ -7,7 +7,8 @@
 //   table (UPDATE/INSERT/DELETE by key); a row changed or deleted behind the dataset's back makes the
 //   write fail with EDatabaseError and its bookmark invalid.
 // - A query dataset runs its SQL with parameters bound as :NAME; a parameter change while it is open
-//   runs it again. Its rows are read only unless it has statements that write them (TQueryWrites). A master DataSource fills parameters named like the master's fields and runs the
+//   runs it again. Its bookmarks are the values of its KeyFields (else of the whole row), checked
+//   against the engine. Its rows are read only unless it has statements that write them (TQueryWrites). A master DataSource fills parameters named like the master's fields and runs the
 //   query again whenever the master's record changes. A unidirectional query reads forward only.
 // - A filter becomes a WHERE clause (values bound, never pasted into the text).
 // - Field types come from the declared column types by the table of DeclaredFieldType.
@@ -48,6 +49,10 @@ public:
     void SetDatabaseName(const QString& name);
     void SetUserName(const QString& name) { m_userName = name; }
     void SetPassword(const QString& password) { m_password = password; }
+    // Opens the file for reading only (SQLite): every write fails with EDatabaseError. Set it
+    // while disconnected.
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool on);
 
     bool Connected() const;
     void SetConnected(bool on) { on ? Open() : Close(); }
@@ -73,6 +78,7 @@ private:
     QString m_driverName = QStringLiteral("QSQLITE");
     QString m_databaseName, m_userName, m_password;
     bool m_inTransaction = false;
+    bool m_readOnly = false;
 };
 
 class TSQLDataSet : public TDataSet {
@@ -135,6 +141,12 @@ public:
     const QString& DeleteSQL() const { return m_writes.Delete; }
     void SetDeleteSQL(const QString& sql) { m_writes.Delete = sql; }
 
+    // The fields that identify a row, separated by ";": its bookmark is their values. Without them
+    // a row is identified by all its values and its place among equal rows, so a row changed by
+    // another user is no longer found. Set while closed.
+    const QString& KeyFields() const { return m_keyFields; }
+    void SetKeyFields(const QString& names);
+
     // Runs a statement that returns no rows; answers the rows affected.
     int ExecSQL();
     int RowsAffected() const { return m_rowsAffected; }
@@ -147,6 +159,7 @@ private:
     void ParamsChanged();
 
     QString m_sql;
+    QString m_keyFields;
     TParams m_params;
     TQueryWrites m_writes;
     bool m_uniDirectional = false;

@@ -55,8 +55,23 @@ TEST(CxBitmapTest, LockedChangesArriveAsOneNoticeAndOnlyWhenSomethingChanged)
     bitmap.LockChanges();
     bitmap.UnlockChanges(true);
     EXPECT_EQ(notices, 2);
+}
+
+// A side of 0 empties the bitmap but keeps the other side: setting the missing one gives the whole size.
+TEST(CxBitmapTest, ASideOfZeroKeepsTheOtherSide)
+{
+    TcxBitmap bitmap(2, 2, TPixelFormat::pf24bit);
     bitmap.SetSize(-5, 10);
     EXPECT_EQ(bitmap.Width(), 0);
+    EXPECT_EQ(bitmap.Height(), 10);
+    EXPECT_TRUE(bitmap.Empty());
+    bitmap.SetWidth(16);
+    EXPECT_EQ(bitmap.Width(), 16);
+    EXPECT_EQ(bitmap.Height(), 10);
+    ASSERT_FALSE(bitmap.Empty());
+    EXPECT_EQ(bitmap.Canvas().Pixel(15, 9), clWhite);  // new pixels are white
+    bitmap.SetHeight(0);
+    EXPECT_EQ(bitmap.Width(), 16);
     EXPECT_TRUE(bitmap.Empty());
 }
 

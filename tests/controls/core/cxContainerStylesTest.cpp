@@ -456,43 +456,43 @@ public:
 
 TEST_F(StyleTest, ContainerFallbackColoursDependOnItsParentColourDefault)
 {
-    TcxContainer plain;
-    EXPECT_EQ(plain.Style().Color(), clWindow);
-    EXPECT_EQ(plain.StyleDisabled().Color(), clBtnFace);
-    EXPECT_EQ(plain.StyleFocused().Color(), clWindow);
-    EXPECT_EQ(plain.Color(), clWindow);
-    EXPECT_FALSE(plain.ParentColor());
+    auto plain = Create<TcxContainer>();
+    EXPECT_EQ(plain->Style().Color(), clWindow);
+    EXPECT_EQ(plain->StyleDisabled().Color(), clBtnFace);
+    EXPECT_EQ(plain->StyleFocused().Color(), clWindow);
+    EXPECT_EQ(plain->Color(), clWindow);
+    EXPECT_FALSE(plain->ParentColor());
 
-    TcxControl parent;
-    parent.SetColor(clOlive);
-    ParentColorContainer follower(&parent);
-    follower.Styles();
-    EXPECT_TRUE(follower.ParentColor());
-    EXPECT_EQ(follower.Style().Color(), clOlive);
-    EXPECT_EQ(follower.StyleDisabled().Color(), clOlive);
+    auto parent = Create<TcxControl>();
+    parent->SetColor(clOlive);
+    auto follower = Create<ParentColorContainer>(parent.get());
+    follower->Styles();
+    EXPECT_TRUE(follower->ParentColor());
+    EXPECT_EQ(follower->Style().Color(), clOlive);
+    EXPECT_EQ(follower->StyleDisabled().Color(), clOlive);
 }
 
 TEST_F(StyleTest, ContainerStoresOnlyPublishedAndNotIgnoredValues)
 {
-    TcxContainer container;
-    container.StyleHot().SetBorderColor(clRed);
-    container.Style().SetShadow(true);
-    EXPECT_TRUE(container.StyleHot().IsValueStored(svBorderColor));
-    EXPECT_TRUE(container.Style().IsValueStored(svShadow));
-    EXPECT_FALSE(container.StoresStyleProperty(QStringLiteral("Shadow"), true));
-    EXPECT_FALSE(container.Style().IsValueStored(svColor));
+    auto container = Create<TcxContainer>();
+    container->StyleHot().SetBorderColor(clRed);
+    container->Style().SetShadow(true);
+    EXPECT_TRUE(container->StyleHot().IsValueStored(svBorderColor));
+    EXPECT_TRUE(container->Style().IsValueStored(svShadow));
+    EXPECT_FALSE(container->StoresStyleProperty(QStringLiteral("Shadow"), true));
+    EXPECT_FALSE(container->Style().IsValueStored(svColor));
 }
 
 TEST_F(StyleTest, ContainerTakesTheStyleColourAndFont)
 {
-    TcxContainer container;
-    container.Style().SetColor(clYellow);
-    EXPECT_EQ(container.Color(), clYellow);
+    auto container = Create<TcxContainer>();
+    container->Style().SetColor(clYellow);
+    EXPECT_EQ(container->Color(), clYellow);
     TFont font;
     font.SetName(QStringLiteral("Courier New"));
-    container.Style().SetFont(&font);
-    EXPECT_EQ(container.Font().Name(), QStringLiteral("Courier New"));
-    EXPECT_FALSE(container.ParentFont());
+    container->Style().SetFont(&font);
+    EXPECT_EQ(container->Font().Name(), QStringLiteral("Courier New"));
+    EXPECT_FALSE(container->ParentFont());
 }
 
 }  // namespace

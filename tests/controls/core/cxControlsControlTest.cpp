@@ -96,7 +96,7 @@ protected:
     // A 100 x 100 control on the form with content of the given size.
     ContentControl& Content(int width, int height)
     {
-        content = std::make_unique<ContentControl>(form.get());
+        content = Create<ContentControl>(form.get());
         content->SetBounds(0, 0, 100, 100);
         content->contentWidth = width;
         content->contentHeight = height;
@@ -221,16 +221,16 @@ TEST_F(ControlTest, TheScrollBarsChoiceKeepsTheOtherBarAway)
 
 TEST_F(ControlTest, ScrollBarClicksScrollTheContent)
 {
-    SampleListControl list(100, form.get());
-    list.SetBounds(0, 0, 120, 160);  // ten rows
+    auto list = Create<SampleListControl>(100, form.get());
+    list->SetBounds(0, 0, 120, 160);  // ten rows
     ShowActive();
-    ASSERT_TRUE(list.VertScrollBarShown());
-    TcxControlScrollBar* bar = list.VScrollBar();
+    ASSERT_TRUE(list->VertScrollBarShown());
+    TcxControlScrollBar* bar = list->VScrollBar();
     const QPoint lineDown(8, bar->Height() - 5);
     QTest::mouseClick(bar, Qt::LeftButton, {}, lineDown);
-    EXPECT_EQ(list.TopRow(), 1);
+    EXPECT_EQ(list->TopRow(), 1);
     EXPECT_EQ(bar->Position(), 1);
-    EXPECT_TRUE(list.Focused());  // the click on the bar focused its control
+    EXPECT_TRUE(list->Focused());  // the click on the bar focused its control
 }
 
 // ---- the wheel ------------------------------------------------------------------------------
@@ -252,14 +252,14 @@ protected:
 TEST_P(WheelTest, StepsOnceForEveryWholeNotchOfTheTurnsThatCame)
 {
     QApplication::setWheelScrollLines(3);
-    SampleListControl list(1000, form.get());
-    list.SetBounds(0, 0, 120, 160);
+    auto list = Create<SampleListControl>(1000, form.get());
+    list->SetBounds(0, 0, 120, 160);
     ShowActive();
-    Turn(list, -1200);
-    ASSERT_EQ(list.TopRow(), 30);
-    for (int delta : GetParam().deltas) Turn(list, delta);
-    EXPECT_EQ(list.TopRow(), GetParam().topRow);
-    EXPECT_EQ(list.VScrollBar()->Position(), GetParam().topRow);
+    Turn(*list, -1200);
+    ASSERT_EQ(list->TopRow(), 30);
+    for (int delta : GetParam().deltas) Turn(*list, delta);
+    EXPECT_EQ(list->TopRow(), GetParam().topRow);
+    EXPECT_EQ(list->VScrollBar()->Position(), GetParam().topRow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Turns, WheelTest,
@@ -269,62 +269,64 @@ INSTANTIATE_TEST_SUITE_P(Turns, WheelTest,
                                            WheelCase{"touchpad_thirds_make_a_notch", {-40, -40, -40}, 33},
                                            WheelCase{"the_rest_is_kept", {-100, -50, -90}, 36},
                                            WheelCase{"a_turn_back_starts_afresh", {-80, 40, -80}, 30},
+                                           WheelCase{"a_turn_back_up_starts_afresh", {80, -40, 80}, 30},
                                            WheelCase{"far_past_the_end", {-1200000}, 990}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WheelTest, ASidewaysWheelScrollsSidewaysOnly)
 {
     QApplication::setWheelScrollLines(3);
-    SampleListControl list(1000, form.get());
-    list.SetBounds(0, 0, 120, 160);
-    list.SetLineWidth(1000);
+    auto list = Create<SampleListControl>(1000, form.get());
+    list->SetBounds(0, 0, 120, 160);
+    list->SetLineWidth(1000);
     ShowActive();
-    Turn(list, -120, true);
-    EXPECT_EQ(list.LeftOffset(), 24);  // three steps of eight pixels
-    EXPECT_EQ(list.TopRow(), 0);
-    Turn(list, -60, true);
-    Turn(list, -60);  // the other axis: the sideways half notch is forgotten
-    Turn(list, -60, true);
-    EXPECT_EQ(list.LeftOffset(), 24);
-    list.SetLineWidth(0);  // no horizontal bar: a sideways turn scrolls nothing
-    Turn(list, -240, true);
-    EXPECT_EQ(list.TopRow(), 0);
+    Turn(*list, -120, true);
+    EXPECT_EQ(list->LeftOffset(), 24);  // three steps of eight pixels
+    EXPECT_EQ(list->TopRow(), 0);
+    Turn(*list, -60, true);
+    Turn(*list, -60);  // the other axis: the sideways half notch is forgotten
+    Turn(*list, -60, true);
+    EXPECT_EQ(list->LeftOffset(), 24);
+    list->SetLineWidth(0);  // no horizontal bar: a sideways turn scrolls nothing
+    Turn(*list, -240, true);
+    EXPECT_EQ(list->TopRow(), 0);
 }
 
 TEST_F(ControlTest, WithoutAVerticalBarTheWheelGoesToTheParent)
 {
-    ContentControl outer(form.get());
-    outer.SetBounds(0, 0, 200, 200);
+    auto outer = Create<ContentControl>(form.get());
+    outer->SetBounds(0, 0, 200, 200);
     int parentWheels = 0;
-    outer.OnMouseWheel = [&](TObject*, TShiftState, int, TPoint, bool& handled) {
+    outer->OnMouseWheel = [&](TObject*, TShiftState, int, TPoint, bool& handled) {
         ++parentWheels;
         handled = true;
     };
-    SampleListControl list(3, &outer);  // everything fits
-    list.SetBounds(0, 0, 120, 160);
+    auto list = Create<SampleListControl>(3, outer.get());  // everything fits
+    list->SetBounds(0, 0, 120, 160);
     ShowActive();
-    testsupport::TurnWheel(&list, -120, QPointF(10, 10));
+    testsupport::TurnWheel(list.get(), -120, QPointF(10, 10));
     EXPECT_EQ(parentWheels, 1);
-    EXPECT_EQ(list.TopRow(), 0);
+    EXPECT_EQ(list->TopRow(), 0);
 }
 
 // ---- focus and keys -------------------------------------------------------------------------
 
 TEST_F(ControlTest, AClickFocusesTheControlUnlessFocusOnClickIsOff)
 {
-    SampleListControl first(5, form.get()), second(5, form.get());
-    first.SetBounds(0, 0, 100, 100);
-    second.SetBounds(120, 0, 100, 100);
+    auto first = Create<SampleListControl>(5, form.get());
+    auto second = Create<SampleListControl>(5, form.get());
+    first->SetBounds(0, 0, 100, 100);
+    second->SetBounds(120, 0, 100, 100);
     int focusChanges = 0;
-    second.OnFocusChanged = [&](TObject*) { ++focusChanges; };
+    second->OnFocusChanged = [&](TObject*) { ++focusChanges; };
     ShowActive();
-    first.SetFocus();
-    QTest::mouseClick(&second, Qt::LeftButton, {}, QPoint(20, 20));
-    EXPECT_TRUE(second.Focused());
+    first->SetFocus();
+    QTest::mouseClick(second.get(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(second->Focused());
     EXPECT_EQ(focusChanges, 1);
-    first.SetFocusOnClick(false);
-    QTest::mouseClick(&first, Qt::LeftButton, {}, QPoint(20, 20));
-    EXPECT_TRUE(second.Focused());
+    first->SetFocusOnClick(false);
+    QTest::mouseClick(first.get(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(second->Focused());
 }
 
 // A control that moves when it takes the focus: the click point follows it.
@@ -342,17 +344,17 @@ protected:
 
 TEST_F(ControlTest, TheMouseDownPointFollowsAControlThatMovedWhenFocused)
 {
-    SampleListControl other(5, form.get());
-    other.SetBounds(200, 0, 100, 100);
-    JumpingControl control(5, form.get());
-    control.SetBounds(20, 0, 100, 100);
+    auto other = Create<SampleListControl>(5, form.get());
+    other->SetBounds(200, 0, 100, 100);
+    auto control = Create<JumpingControl>(5, form.get());
+    control->SetBounds(20, 0, 100, 100);
     TPoint down{-1, -1};
-    control.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) { down = {x, y}; };
+    control->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) { down = {x, y}; };
     ShowActive();
-    other.SetFocus();
-    ASSERT_EQ(control.Left(), 20);
-    QTest::mouseClick(&control, Qt::LeftButton, {}, QPoint(30, 20));
-    EXPECT_EQ(control.Left(), 30);
+    other->SetFocus();
+    ASSERT_EQ(control->Left(), 20);
+    QTest::mouseClick(control.get(), Qt::LeftButton, {}, QPoint(30, 20));
+    EXPECT_EQ(control->Left(), 30);
     EXPECT_EQ(down, (TPoint{20, 20}));
 }
 
@@ -367,19 +369,19 @@ TEST_F(ControlTest, PopupMenuShortCutsWorkFromTheControlAndItsParents)
     item->SetShortCut(ShortCut('J', ssCtrl));
     item->OnClick = [&](TObject*) { ++parentClicks; };
 
-    ContentControl outer(form.get());
-    outer.SetBounds(0, 0, 300, 200);
-    outer.SetPopupMenu(&parents);
-    SampleListControl inner(5, &outer);
-    inner.SetBounds(10, 10, 100, 100);
-    inner.SetPopupMenu(&own);
+    auto outer = Create<ContentControl>(form.get());
+    outer->SetBounds(0, 0, 300, 200);
+    outer->SetPopupMenu(&parents);
+    auto inner = Create<SampleListControl>(5, outer.get());
+    inner->SetBounds(10, 10, 100, 100);
+    inner->SetPopupMenu(&own);
     std::vector<std::uint16_t> keys;
-    inner.OnKeyDown = [&](TObject*, std::uint16_t& key, TShiftState) { keys.push_back(key); };
+    inner->OnKeyDown = [&](TObject*, std::uint16_t& key, TShiftState) { keys.push_back(key); };
     ShowActive();
-    inner.SetFocus();
-    QTest::keyClick(&inner, Qt::Key_K, Qt::ControlModifier);
-    QTest::keyClick(&inner, Qt::Key_J, Qt::ControlModifier);
-    QTest::keyClick(&inner, Qt::Key_L, Qt::ControlModifier);
+    inner->SetFocus();
+    QTest::keyClick(inner.get(), Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(inner.get(), Qt::Key_J, Qt::ControlModifier);
+    QTest::keyClick(inner.get(), Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(ownClicks, 1);
     EXPECT_EQ(parentClicks, 1);
     // Only the key no menu took reached the control (with the Ctrl keys themselves).
@@ -389,34 +391,35 @@ TEST_F(ControlTest, PopupMenuShortCutsWorkFromTheControlAndItsParents)
 
 TEST_F(ControlTest, APopupMenuOfAnotherKindIsStoredAsNone)
 {
-    ContentControl control(form.get());
+    auto control = Create<ContentControl>(form.get());
     TMenuItem notAMenu;
-    control.SetPopupMenu(&notAMenu);
-    EXPECT_EQ(control.PopupMenu(), nullptr);
+    control->SetPopupMenu(&notAMenu);
+    EXPECT_EQ(control->PopupMenu(), nullptr);
     auto menu = std::make_unique<TPopupMenu>();
-    control.SetPopupMenu(menu.get());
-    EXPECT_EQ(control.PopupMenu(), menu.get());
+    control->SetPopupMenu(menu.get());
+    EXPECT_EQ(control->PopupMenu(), menu.get());
     menu.reset();  // freed: the control forgets it
-    EXPECT_EQ(control.PopupMenu(), nullptr);
+    EXPECT_EQ(control->PopupMenu(), nullptr);
 }
 
 TEST_F(ControlTest, TheTabKeyReachesTheControlOnlyWhenItAsksForIt)
 {
-    SampleListControl first(5, form.get()), second(5, form.get());
-    first.SetBounds(0, 0, 100, 100);
-    second.SetBounds(120, 0, 100, 100);
+    auto first = Create<SampleListControl>(5, form.get());
+    auto second = Create<SampleListControl>(5, form.get());
+    first->SetBounds(0, 0, 100, 100);
+    second->SetBounds(120, 0, 100, 100);
     int tabs = 0;
-    first.OnKeyDown = [&](TObject*, std::uint16_t& key, TShiftState) { tabs += key == VK_TAB; };
+    first->OnKeyDown = [&](TObject*, std::uint16_t& key, TShiftState) { tabs += key == VK_TAB; };
     ShowActive();
-    first.SetFocus();
-    first.AssignKeys(kTab | kArrows);
-    QTest::keyClick(&first, Qt::Key_Tab);
+    first->SetFocus();
+    first->AssignKeys(kTab | kArrows);
+    QTest::keyClick(first.get(), Qt::Key_Tab);
     EXPECT_EQ(tabs, 1);
-    EXPECT_TRUE(first.Focused());
-    first.AssignKeys(kArrows);
-    QTest::keyClick(&first, Qt::Key_Tab);
+    EXPECT_TRUE(first->Focused());
+    first->AssignKeys(kArrows);
+    QTest::keyClick(first.get(), Qt::Key_Tab);
     EXPECT_EQ(tabs, 1);
-    EXPECT_TRUE(second.Focused());
+    EXPECT_TRUE(second->Focused());
 }
 
 // ---- own drag and drop ----------------------------------------------------------------------
@@ -458,7 +461,7 @@ protected:
     void SetUp() override
     {
         ControlTest::SetUp();
-        control = std::make_unique<DraggingControl>(5, form.get());
+        control = Create<DraggingControl>(5, form.get());
         control->SetBounds(0, 0, 200, 150);
         control->SetDragAndDropObjectClass(
             [this](TcxControl* c) { return std::make_unique<RecordingDragObject>(c, log); });
@@ -533,21 +536,21 @@ class BorderTest : public ControlTest, public ::testing::WithParamInterface<Bord
 TEST_P(BorderTest, PaintsThePaintersBorderAroundTheClientArea)
 {
     const BorderCase& c = GetParam();
-    ContentControl control(form.get());
-    control.SetColor(clWindow);
-    control.LookAndFeel().SetKind(c.kind);
-    control.SetBorderStyle(c.style);
-    control.SetBounds(0, 0, 40, 30);
-    control.Repaint();
+    auto control = Create<ContentControl>(form.get());
+    control->SetColor(clWindow);
+    control->LookAndFeel().SetKind(c.kind);
+    control->SetBorderStyle(c.style);
+    control->SetBounds(0, 0, 40, 30);
+    control->Repaint();
 
-    const TcxCustomLookAndFeelPainterClass painter = control.LookAndFeel().Painter();
+    const TcxCustomLookAndFeelPainterClass painter = control->LookAndFeel().Painter();
     const int border = c.style == TcxControlBorderStyle::None ? 0 : painter->BorderWidth();
-    EXPECT_EQ(control.ClientBounds(), Rect(border, border, 40 - border, 30 - border));
+    EXPECT_EQ(control->ClientBounds(), Rect(border, border, 40 - border, 30 - border));
     TBitmap expected(40, 30);
     TcxCanvas canvas(&expected.Canvas());
     canvas.FillRectangleWithColor(Rect(0, 0, 40, 30), clWindow);
     if (c.style != TcxControlBorderStyle::None) painter->PaintBorder(canvas, Rect(0, 0, 40, 30));
-    EXPECT_TRUE(control.Surface().convertToFormat(QImage::Format_RGB32) ==
+    EXPECT_TRUE(control->Surface().convertToFormat(QImage::Format_RGB32) ==
                 expected.Image().convertToFormat(QImage::Format_RGB32));
 }
 
@@ -562,22 +565,91 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ControlTest, TheBarsSitInsideTheBorderAndFollowAChangeOfItsWidth)
 {
-    ContentControl control(form.get());
-    control.LookAndFeel().SetKind(lfUltraFlat);
-    control.SetBorderStyle(TcxControlBorderStyle::Single);
-    control.SetBounds(0, 0, 100, 100);
-    control.contentWidth = 50;
-    control.contentHeight = 300;
-    control.Recalculate();
-    const int thin = control.LookAndFeel().Painter()->BorderWidth();
-    EXPECT_EQ(control.VScrollBar()->BoundsRect(), Rect(100 - thin - 17, thin, 100 - thin, 100 - thin));
-    control.LookAndFeel().SetKind(lfStandard);
-    const int thick = control.LookAndFeel().Painter()->BorderWidth();
+    auto control = Create<ContentControl>(form.get());
+    control->LookAndFeel().SetKind(lfUltraFlat);
+    control->SetBorderStyle(TcxControlBorderStyle::Single);
+    control->SetBounds(0, 0, 100, 100);
+    control->contentWidth = 50;
+    control->contentHeight = 300;
+    control->Recalculate();
+    const int thin = control->LookAndFeel().Painter()->BorderWidth();
+    EXPECT_EQ(control->VScrollBar()->BoundsRect(), Rect(100 - thin - 17, thin, 100 - thin, 100 - thin));
+    control->LookAndFeel().SetKind(lfStandard);
+    const int thick = control->LookAndFeel().Painter()->BorderWidth();
     ASSERT_NE(thin, thick);
-    EXPECT_EQ(control.VScrollBar()->BoundsRect(), Rect(100 - thick - 17, thick, 100 - thick, 100 - thick));
+    EXPECT_EQ(control->VScrollBar()->BoundsRect(), Rect(100 - thick - 17, thick, 100 - thick, 100 - thick));
 }
 
 }  // namespace
+
+// ---- repainting -----------------------------------------------------------------------------
+
+// An opaque child that shows its parent's background.
+class BackgroundChild : public TCustomControl {
+public:
+    explicit BackgroundChild(QWidget* parent) : TCustomControl(parent)
+    {
+        SetControlStyle(ControlStyle() | csOpaque | csParentBackground);
+    }
+};
+
+class RedrawingControl : public TcxControl {
+public:
+    using TcxControl::TcxControl;
+    bool fullRedraw = false;
+    int backgroundChanges = 0;
+
+protected:
+    bool NeedsFullRedraw() const override { return fullRedraw; }
+    void HandleParentBackgroundChange() override { ++backgroundChanges; }
+};
+
+struct FullRedrawCase {
+    const char* name;
+    bool fullRedraw;
+    bool byMessage;  // CM_INVALIDATE rather than a resize
+    bool childInvalidated;
+};
+
+class FullRedrawTest : public ControlTest, public ::testing::WithParamInterface<FullRedrawCase> {};
+
+TEST_P(FullRedrawTest, AControlThatRedrawsWholeTakesTheChildrenShowingItsBackgroundAlong)
+{
+    const FullRedrawCase& c = GetParam();
+    auto control = Create<RedrawingControl>(form.get());
+    control->SetBounds(0, 0, 100, 100);
+    control->fullRedraw = c.fullRedraw;
+    auto* child = new BackgroundChild(control.get());
+    child->SetBounds(10, 10, 30, 30);
+    ShowActive();
+    control->Update();
+    child->Update();
+    ASSERT_TRUE(child->InvalidRegion().isEmpty());
+    if (c.byMessage)
+        control->Perform(CM_INVALIDATE, 0);
+    else
+        control->SetBounds(0, 0, 120, 100);
+    EXPECT_EQ(!child->InvalidRegion().isEmpty(), c.childInvalidated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullRedrawTest,
+                         ::testing::Values(FullRedrawCase{"resized", true, false, true},
+                                           FullRedrawCase{"invalidated", true, true, true},
+                                           FullRedrawCase{"partial_redraw_resized", false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ControlTest, ATurnOfParentBackgroundIsHandledAtTheNextPaintOnce)
+{
+    auto control = Create<RedrawingControl>(form.get());
+    control->SetBounds(0, 0, 50, 50);
+    ShowActive();
+    control->Repaint();
+    EXPECT_EQ(control->backgroundChanges, 0);
+    control->SetControlStyle(control->ControlStyle() & ~unsigned(csParentBackground));
+    control->Repaint();
+    control->Repaint();
+    EXPECT_EQ(control->backgroundChanges, 1);
+}
 
 // ---- middle-button panning ------------------------------------------------------------------
 
@@ -588,7 +660,7 @@ protected:
     void SetUp() override
     {
         ControlTest::SetUp();
-        list = std::make_unique<SampleListControl>(1000, form.get());
+        list = Create<SampleListControl>(1000, form.get());
         list->SetBounds(0, 0, 120, 160);
         list->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { ++mouseDowns; };
         ShowActive();
@@ -721,14 +793,14 @@ protected:
     void SetUp() override
     {
         ControlTest::SetUp();
-        source = std::make_unique<ImageDragList>(5, form.get());
+        source = Create<ImageDragList>(5, form.get());
         source->SetBounds(0, 0, 100, 100);
         source->SetDragMode(TDragMode::dmAutomatic);
         source->OnEndDrag = [this](TObject*, TObject* t, int x, int y) {
             log.push_back(std::string("end ") + (t == target.get() ? "target " : "nowhere ") + std::to_string(x) +
                           "," + std::to_string(y));
         };
-        target = std::make_unique<SampleListControl>(5, form.get());
+        target = Create<SampleListControl>(5, form.get());
         target->SetBounds(150, 0, 100, 100);
         target->OnDragOver = [this](TObject*, TObject* s, int x, int, TDragState state, bool& accept) {
             accept = dynamic_cast<TcxDragControlObject*>(s) && x < 80;
@@ -841,13 +913,13 @@ TEST_F(DragDropTest, TheOwnDragAndDropBlocksTheAutomaticDrag)
     protected:
         bool StartsDragAndDropAt(const TPoint&) override { return true; }
     };
-    Both both(5, form.get());
-    both.SetBounds(0, 110, 100, 100);
-    both.SetDragMode(TDragMode::dmAutomatic);
-    PressOn(&both, Qt::LeftButton, {20, 20});
-    MoveOn(&both, {40, 20});
-    EXPECT_FALSE(both.Dragging());
-    QTest::mouseRelease(&both, Qt::LeftButton, {}, QPoint(40, 20));
+    auto both = Create<Both>(5, form.get());
+    both->SetBounds(0, 110, 100, 100);
+    both->SetDragMode(TDragMode::dmAutomatic);
+    PressOn(both.get(), Qt::LeftButton, {20, 20});
+    MoveOn(both.get(), {40, 20});
+    EXPECT_FALSE(both->Dragging());
+    QTest::mouseRelease(both.get(), Qt::LeftButton, {}, QPoint(40, 20));
 }
 
 // ---- context popup, capture object, font listeners, system metrics --------------------------
@@ -877,47 +949,47 @@ public:
 
 TEST_F(ControlTest, TheContextMenuPopsUpAtThePointerOrAtTheTopLeftByKeyboard)
 {
-    SampleListControl list(5, form.get());
-    list.SetBounds(10, 10, 100, 100);
+    auto list = Create<SampleListControl>(5, form.get());
+    list->SetBounds(10, 10, 100, 100);
     RecordingPopupMenu menu;
-    list.SetPopupMenu(&menu);
+    list->SetPopupMenu(&menu);
     ShowActive();
     const QPoint at(30, 40);
-    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, at, list.mapToGlobal(at));
-    QApplication::sendEvent(&list, &byMouse);
-    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(0, 0), list.mapToGlobal(QPoint(0, 0)));
-    QApplication::sendEvent(&list, &byKey);
+    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, at, list->mapToGlobal(at));
+    QApplication::sendEvent(list.get(), &byMouse);
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(0, 0), list->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(list.get(), &byKey);
     ASSERT_EQ(menu.shownAt.size(), 2u);
-    const QPoint mouse = list.mapToGlobal(at), origin = list.mapToGlobal(QPoint(0, 0));
+    const QPoint mouse = list->mapToGlobal(at), origin = list->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(menu.shownAt[0], (TPoint{mouse.x(), mouse.y()}));
     EXPECT_EQ(menu.shownAt[1], (TPoint{origin.x(), origin.y()}));
 }
 
 TEST_F(ControlTest, AMouseCaptureObjectHearsWhenAnotherOneTakesTheMouse)
 {
-    SampleListControl list(5, form.get());
+    auto list = Create<SampleListControl>(5, form.get());
     ShowActive();
     CaptureOwner first, second;
-    list.SetMouseCaptureObject(&first);
-    EXPECT_TRUE(list.MouseCapture());
-    list.SetMouseCaptureObject(&second);
+    list->SetMouseCaptureObject(&first);
+    EXPECT_TRUE(list->MouseCapture());
+    list->SetMouseCaptureObject(&second);
     EXPECT_EQ(first.lost, 1);
     EXPECT_EQ(second.lost, 0);
     // A button that comes up ends every mouse operation.
-    QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(list.get(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(second.lost, 1);
-    EXPECT_EQ(list.MouseCaptureObject(), nullptr);
-    EXPECT_FALSE(list.MouseCapture());
+    EXPECT_EQ(list->MouseCaptureObject(), nullptr);
+    EXPECT_FALSE(list->MouseCapture());
 }
 
 TEST_F(ControlTest, FontListenersHearOfEachFontChange)
 {
-    SampleListControl list(5, form.get());
+    auto list = Create<SampleListControl>(5, form.get());
     FontRecorder recorder;
-    list.AddFontListener(&recorder);
-    list.Font().SetSize(14);
-    list.RemoveFontListener(&recorder);
-    list.Font().SetSize(16);
+    list->AddFontListener(&recorder);
+    list->Font().SetSize(14);
+    list->RemoveFontListener(&recorder);
+    list->Font().SetSize(16);
     EXPECT_EQ(recorder.sizes, std::vector<int>{14});
 }
 
@@ -938,17 +1010,17 @@ TEST_F(ControlTest, ChangedScrollBarMetricsResizeTheBars)
 
 TEST_F(ControlTest, UnderTheLockARecalculationWaitsForTheUnlock)
 {
-    ContentControl control(form.get());
-    control.SetBounds(0, 0, 100, 100);
-    control.LockScrollBars();
-    control.contentHeight = 300;
-    control.Recalculate();
-    EXPECT_EQ(Shown(control), "none");
-    control.UnlockScrollBars();
-    EXPECT_EQ(Shown(control), "v");
+    auto control = Create<ContentControl>(form.get());
+    control->SetBounds(0, 0, 100, 100);
+    control->LockScrollBars();
+    control->contentHeight = 300;
+    control->Recalculate();
+    EXPECT_EQ(Shown(*control), "none");
+    control->UnlockScrollBars();
+    EXPECT_EQ(Shown(*control), "v");
 }
 
-TEST_F(ControlTest, AControlWithoutScrollBarsLosesThemWhenItsWindowIsMade)
+TEST_F(ControlTest, AControlWithoutScrollBarsHasNoneFromTheStart)
 {
     class Plain : public TcxControl {
     public:
@@ -957,13 +1029,13 @@ TEST_F(ControlTest, AControlWithoutScrollBarsLosesThemWhenItsWindowIsMade)
     protected:
         bool UsesScrollBars() const override { return false; }
     };
-    Plain plain(form.get());
-    plain.SetBounds(0, 0, 50, 50);
-    EXPECT_FALSE(plain.HorzScrollBarShown());
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return plain.HScrollBar() == nullptr; }));
-    EXPECT_EQ(plain.VScrollBar(), nullptr);
-    EXPECT_EQ(plain.SizeGrip(), nullptr);
-    EXPECT_EQ(plain.ClientBounds(), Rect(0, 0, 50, 50));
+    auto plain = Create<Plain>(form.get());
+    plain->SetBounds(0, 0, 50, 50);
+    EXPECT_FALSE(plain->HorzScrollBarShown());
+    EXPECT_EQ(plain->HScrollBar(), nullptr);
+    EXPECT_EQ(plain->VScrollBar(), nullptr);
+    EXPECT_EQ(plain->SizeGrip(), nullptr);
+    EXPECT_EQ(plain->ClientBounds(), Rect(0, 0, 50, 50));
 }
 
 TEST_F(ControlTest, ThePointerTakesTheCursorOfThePartUnderIt)
@@ -975,29 +1047,29 @@ TEST_F(ControlTest, ThePointerTakesTheCursorOfThePartUnderIt)
     protected:
         TCursor CursorAt(int x, int y) override { return x < 20 ? crHandPoint : SampleListControl::CursorAt(x, y); }
     };
-    Parts control(5, form.get());
-    control.SetBounds(0, 0, 100, 100);
-    control.SetCursor(crIBeam);
+    auto control = Create<Parts>(5, form.get());
+    control->SetBounds(0, 0, 100, 100);
+    control->SetCursor(crIBeam);
     ShowActive();
-    MoveOn(&control, {10, 10});
-    EXPECT_EQ(control.cursor().shape(), Qt::PointingHandCursor);
-    MoveOn(&control, {50, 10});
-    EXPECT_EQ(control.cursor().shape(), Qt::IBeamCursor);
-    EXPECT_EQ(control.Cursor(), crIBeam);  // the property stays what it was set to
+    MoveOn(control.get(), {10, 10});
+    EXPECT_EQ(control->cursor().shape(), Qt::PointingHandCursor);
+    MoveOn(control.get(), {50, 10});
+    EXPECT_EQ(control->cursor().shape(), Qt::IBeamCursor);
+    EXPECT_EQ(control->Cursor(), crIBeam);  // the property stays what it was set to
 }
 
 TEST_F(ControlTest, MouseEnterAndLeaveFireOnceWithTheControlCrossed)
 {
-    SampleListControl list(5, form.get());
-    list.SetBounds(0, 0, 100, 100);
+    auto list = Create<SampleListControl>(5, form.get());
+    list->SetBounds(0, 0, 100, 100);
     std::vector<std::string> log;
-    list.OnMouseEnter = [&](TObject* sender) { log.push_back(sender == &list ? "enter list" : "enter other"); };
-    list.OnMouseLeave = [&](TObject* sender) { log.push_back(sender == &list ? "leave list" : "leave other"); };
+    list->OnMouseEnter = [&](TObject* sender) { log.push_back(sender == list.get() ? "enter list" : "enter other"); };
+    list->OnMouseLeave = [&](TObject* sender) { log.push_back(sender == list.get() ? "leave list" : "leave other"); };
     ShowActive();
     log.clear();  // the pointer may have been over the list when it showed
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), list.mapToGlobal(QPointF(5, 5)));
-    QApplication::sendEvent(&list, &enter);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), list->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(list.get(), &enter);
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(&list, &leave);
+    QApplication::sendEvent(list.get(), &leave);
     EXPECT_EQ(Joined(log), "enter list | leave list");
 }

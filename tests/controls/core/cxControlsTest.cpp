@@ -491,11 +491,11 @@ protected:
 
 TEST(DragAndDropObjectTest, BeginMovesAndEndKeepThePointsTheCursorAndTheDirtyFlag)
 {
-    TcxControl control;
-    control.SetBounds(0, 0, 50, 50);
-    control.show();
-    QCursor::setPos(control.mapToGlobal(QPoint(7, 9)));
-    RecordingDrag drag(&control);
+    auto control = Create<TcxControl>();
+    control->SetBounds(0, 0, 50, 50);
+    control->show();
+    QCursor::setPos(control->mapToGlobal(QPoint(7, 9)));
+    RecordingDrag drag(control.get());
     drag.DoBeginDragAndDrop();
     EXPECT_EQ(drag.CurMousePos(), (TPoint{7, 9}));
     EXPECT_EQ(drag.PrevMousePos(), (TPoint{7, 9}));
@@ -511,7 +511,7 @@ TEST(DragAndDropObjectTest, BeginMovesAndEndKeepThePointsTheCursorAndTheDirtyFla
     drag.DoEndDragAndDrop(true);
     EXPECT_TRUE(drag.Dirty());
     EXPECT_EQ(drag.finished, std::vector<bool>{true});
-    EXPECT_EQ(&drag.Canvas(), &control.Canvas());
+    EXPECT_EQ(&drag.Canvas(), &control->Canvas());
 }
 
 TEST(ChildComponentTest, BindsToItsControlAndLetsGoWhenFreed)
@@ -530,16 +530,16 @@ TEST(ChildComponentTest, BindsToItsControlAndLetsGoWhenFreed)
             TcxControl::RemoveChildComponent(c);
         }
     };
-    Binder control;
-    auto child = std::make_unique<TcxControlChildComponent>(&control, false);
-    EXPECT_EQ(child->Control(), &control);
+    auto control = Create<Binder>();
+    auto child = std::make_unique<TcxControlChildComponent>(control.get(), false);
+    EXPECT_EQ(child->Control(), control.get());
     EXPECT_TRUE(child->HasParent());
-    EXPECT_EQ(child->GetParentComponent(), &control);
-    Binder other;
-    child->SetParentComponent(&other);
-    EXPECT_EQ(child->Control(), &other);
+    EXPECT_EQ(child->GetParentComponent(), control.get());
+    auto other = Create<Binder>();
+    child->SetParentComponent(other.get());
+    EXPECT_EQ(child->Control(), other.get());
     child.reset();
-    EXPECT_EQ(other.calls, (std::vector<std::string>{"add", "remove"}));
+    EXPECT_EQ(other->calls, (std::vector<std::string>{"add", "remove"}));
 }
 
 // ---- drag detection -------------------------------------------------------------------------

@@ -321,3 +321,29 @@ TEST_F(BackdropTest, NoParentNoBackdrop)
 }
 
 }  // namespace
+
+namespace {
+
+// ---- image-list glyphs ----------------------------------------------------------------------
+
+TEST(ImageListGlyphTest, TheImageLandsInTheRectangleOverTheBackgroundColour)
+{
+    TCustomImageList images;
+    images.SetSize(2, 2);
+    TBitmap image(2, 2, TPixelFormat::pf24bit);
+    image.Canvas().Handle()->FillRect(Bounds(0, 0, 2, 2), clRed);
+    image.Canvas().Handle()->FillRect(Bounds(1, 1, 1, 1), clFuchsia);  // masked out
+    images.AddMasked(image, clFuchsia);
+    TBitmap target(4, 4, TPixelFormat::pf24bit);
+    target.Canvas().Handle()->FillRect(Bounds(0, 0, 4, 4), clWhite);
+    TcxCanvas canvas(&target.Canvas());
+    TBitmap work;
+    PaintImageListGlyph(canvas, images, 0, &work, true, clBlue, Bounds(1, 1, 2, 2));
+    EXPECT_EQ(target.Canvas().Pixel(1, 1), clRed);
+    EXPECT_EQ(target.Canvas().Pixel(2, 2), clBlue);  // the background shows through the mask
+    EXPECT_EQ(target.Canvas().Pixel(0, 0), clWhite);
+    EXPECT_EQ(target.Canvas().Pixel(3, 3), clWhite);
+    EXPECT_EQ(work.Width(), 2);  // the caller's work bitmap was used
+}
+
+}  // namespace

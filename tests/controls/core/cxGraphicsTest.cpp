@@ -33,20 +33,40 @@ protected:
     TcxCanvas cx{&canvas};
 };
 
-TEST_F(CxCanvasTest, BitmapTilesStartAtTheLogicalOriginAndAreClippedToTheRectangle)
+struct TileCase {
+    const char* name;
+    TPoint windowOrigin;
+    TRect rect;  // logical
+};
+
+class CxCanvasTileTest : public CxCanvasTest, public ::testing::WithParamInterface<TileCase> {};
+
+TEST_P(CxCanvasTileTest, BitmapTilesStartAtTheLogicalOriginAndAreClippedToTheRectangle)
 {
+    const TileCase& c = GetParam();
     Reset(24, 16);
     TBitmap tile(8, 8, TPixelFormat::pf32bit);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) tile.Canvas().SetPixel(x, y, RGB(x * 30, y * 30, 7));
-    const TRect r = Rect(5, 5, 20, 12);
-    cx.FillRectangle(r, &tile);
+    cx.SetWindowOrigin(c.windowOrigin);
+    cx.FillRectangle(c.rect, &tile);
+    cx.SetWindowOrigin({0, 0});  // pixels are read by device position
+    const auto mod8 = [](int v) { return ((v % 8) + 8) % 8; };
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 24; ++x) {
-            const TColor want = r.Contains({x, y}) ? RGB((x % 8) * 30, (y % 8) * 30, 7) : clWhite;
+            const TPoint logical{x + c.windowOrigin.X, y + c.windowOrigin.Y};
+            const TColor want =
+                c.rect.Contains(logical) ? RGB(mod8(logical.X) * 30, mod8(logical.Y) * 30, 7) : clWhite;
             ASSERT_EQ(canvas.Pixel(x, y), want) << x << "," << y;
         }
 }
+
+INSTANTIATE_TEST_SUITE_P(Tiles, CxCanvasTileTest,
+                         ::testing::Values(TileCase{"positive", {0, 0}, Rect(5, 5, 20, 12)},
+                                           // Tiles left of and above the origin are whole tiles too.
+                                           TileCase{"negative_after_moving_the_origin", {-20, -10}, Rect(-15, -7, 0, 2)},
+                                           TileCase{"across_the_origin", {-12, -6}, Rect(-9, -5, 7, 6)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CxCanvasTest, ExcludedFillIsTakenOutOfTheClip)
 {

@@ -334,10 +334,30 @@ TEST_F(GlyphDrawTest, ImageListsDrawWithAlphaAndDisabledImagesLookDifferent)
     EXPECT_EQ(QRgbToColor(target.pixel(1, 0)), clWhite);
 }
 
-TEST_F(GlyphDrawTest, MaskedListImagesLeaveTheirMaskColourOut)
+TEST_F(GlyphDrawTest, TheLibraryCanvasDrawsAListImageOnlyForAValidIndex)
 {
     TcxImageList list;
     list.SetSize(4, 2);
+    list.AddBitmapMasked(glyph, clFuchsia);
+    TCanvas canvas(&target);
+    TcxCanvas cx(&canvas);
+    cx.SetBrushColor(clBlue);
+    canvas.RequiredState();  // the brush is in the context
+    for (const int invalid : {-1, 1}) cx.DrawImageListImage(list, 0, 0, invalid);
+    EXPECT_EQ(Map(), "......\n......\n");
+    cx.DrawImageListImage(list, 2, 0, 0);
+    EXPECT_EQ(Map(), "..R.RR\n..R.RR\n");
+    EXPECT_EQ(cx.CurrentBrush().Color, clBlue);  // the context as it was
+}
+
+class MaskedListImageTest : public GlyphDrawTest, public ::testing::WithParamInterface<TPixelFormat> {};
+
+// A 32-bit image without alpha is masked by its colour as a 24-bit one is.
+TEST_P(MaskedListImageTest, LeavesTheMaskColourOut)
+{
+    TcxImageList list;
+    list.SetSize(4, 2);
+    glyph.SetPixelFormat(GetParam());
     list.AddBitmapMasked(glyph, clFuchsia);
     TCanvas canvas(&target);
     list.Draw(canvas, 2, 0, 0);
@@ -346,6 +366,22 @@ TEST_F(GlyphDrawTest, MaskedListImagesLeaveTheirMaskColourOut)
     target.fill(Qt::white);
     list.Draw(canvas, 0, 0, 0);
     EXPECT_EQ(Map(), "R.RR..\nR.RR..\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, MaskedListImageTest, ::testing::Values(TPixelFormat::pf24bit, TPixelFormat::pf32bit),
+                         [](const auto& info) { return info.param == TPixelFormat::pf24bit ? "bits24" : "bits32"; });
+
+TEST_F(GlyphDrawTest, AnImageOfNoWholeCellsIsDrawnAtItsOwnSizeCutToTheCell)
+{
+    TcxImageList list;
+    list.SetSize(2, 1);
+    TcxBitmap32 image(3, 1, true);
+    image.SetPixels({Quad(0, 0, 255, 255), Quad(255, 0, 0, 255), Quad(0, 0, 0, 255)});  // red, blue, black
+    list.AddBitmapWithMask(image, nullptr);
+    ASSERT_EQ(list.Count(), 1);
+    TCanvas canvas(&target);
+    list.Draw(canvas, 1, 0, 0);
+    EXPECT_EQ(Map().substr(0, 6), ".RB...");
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ protected:
     {
         TcxCustomInnerListBox::SetTickSource([this] { return now; });
         form.SetBounds(50, 50, 300, 260);
-        container = new RecordingContainer(&form);
+        container = CreateHeld<RecordingContainer>(&form);
         container->SetBounds(10, 10, 200, 164);
         list = new TcxCustomInnerListBox(container);
         list->SetBounds(2, 2, 196, 160);
@@ -101,6 +101,38 @@ TEST_F(InnerListBoxTest, TypingSearchesTheItemsAndRestartsAfterTheDelay)
         EXPECT_EQ(clicks - before, step.click ? 1 : 0);
     }
 }
+
+struct ControlKeyCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+class InnerListBoxControlKeyTest : public InnerListBoxTest, public ::testing::WithParamInterface<ControlKeyCase> {};
+
+// A control character is no part of a search: it neither searches again, nor (after the delay)
+// empties the search and so selects the first item over an arrow move.
+TEST_P(InnerListBoxControlKeyTest, ControlCharactersLeaveTheSearchAndTheSelectionAlone)
+{
+    int clicks = 0;
+    list->OnClick = [&](TObject*) { ++clicks; };
+    Type('b');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(list->ItemIndex(), 3);
+    clicks = 0;
+    QTest::keyClick(QApplication::focusWidget(), GetParam().key, GetParam().modifiers);
+    EXPECT_EQ(list->ItemIndex(), 3);
+    EXPECT_EQ(list->AutoCompleteFilter().toStdString(), "b");
+    now += 1000;  // after the delay
+    QTest::keyClick(QApplication::focusWidget(), GetParam().key, GetParam().modifiers);
+    EXPECT_EQ(list->ItemIndex(), 3);
+    EXPECT_EQ(clicks, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, InnerListBoxControlKeyTest,
+                         ::testing::Values(ControlKeyCase{"escape", Qt::Key_Escape, Qt::NoModifier},
+                                           ControlKeyCase{"ctrl_letter", Qt::Key_A, Qt::ControlModifier}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InnerListBoxTest, SearchedLettersGoNoFurtherThanTheSearch)
 {

@@ -660,4 +660,21 @@ TEST_F(PaintersTest, Office11ExpandButtonBlendsItsCornersWithTheBackground)
     EXPECT_NE(canvas->Pixel(5, 2), clBlack);
 }
 
+// Each corner blends with what lies under that corner.
+TEST_F(PaintersTest, Office11ExpandButtonCornersEachBlendWithTheirOwnBackground)
+{
+    Reset(11, 11);
+    const TColor topLeft = clWhite, topRight = clRed, bottomLeft = clBlue, bottomRight = clLime;
+    cx->FillRectangleWithColor({0, 0, 6, 6}, topLeft);
+    cx->FillRectangleWithColor({6, 0, 11, 6}, topRight);
+    cx->FillRectangleWithColor({0, 6, 6, 11}, bottomLeft);
+    cx->FillRectangleWithColor({6, 6, 11, 11}, bottomRight);
+    Office11()->PaintExpandButton(*cx, {0, 0, 11, 11}, false);
+    const TColor dark = RGB(46, 70, 95);
+    EXPECT_EQ(canvas->Pixel(0, 0), MixColors(RGB(158, 174, 191), topLeft, 25));
+    EXPECT_EQ(canvas->Pixel(10, 0), MixColors(dark, topRight, 25));
+    EXPECT_EQ(canvas->Pixel(0, 10), MixColors(dark, bottomLeft, 25));
+    EXPECT_EQ(canvas->Pixel(10, 10), MixColors(dark, bottomRight, 25));
+}
+
 }  // namespace

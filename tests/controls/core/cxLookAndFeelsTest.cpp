@@ -1,8 +1,12 @@
 #include "PainterTestSupport.h"
 
+#include "controls/core/cxScrollBar.h"
+#include "platform/ComponentStreams.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <optional>
 #include <vector>
 
 using namespace paintertest;
@@ -163,7 +167,13 @@ TEST_F(LookAndFeelTest, AssignCopiesOwnValuesAndTheMaster)
     master.SetKind(lfOffice11);
     source.AttachToMaster(&master);
     source.SetNativeStyle(true);
+    RecordingWatcher watcher;
+    target.AddWatcher(&watcher);
     target.Assign(&source);
+    // One notice naming everything the copy changed.
+    ASSERT_EQ(watcher.notices.size(), 1u);
+    EXPECT_EQ(watcher.notices[0], lfvKind | lfvNativeStyle);
+    target.RemoveWatcher(&watcher);
     EXPECT_EQ(target.AssignedValues(), lfvNativeStyle);
     EXPECT_EQ(target.Kind(), lfOffice11);
     EXPECT_TRUE(target.NativeStyle());
@@ -282,6 +292,70 @@ TEST_F(LookAndFeelTest, EmptySkinNameSetExplicitlyIsKeptForStreaming)
     lf.SetSkinName({});
     EXPECT_TRUE(lf.IsSkinNameStored());
     EXPECT_TRUE(lf.WritesEmptySkinName());
+}
+
+// ---- streams --------------------------------------------------------------------------------
+
+struct StreamCase {
+    const char* name;
+    std::optional<TcxLookAndFeelKind> kind;
+    std::optional<bool> nativeStyle;
+    std::optional<QString> skinName;
+};
+
+class LookAndFeelStreamTest : public LookAndFeelTest, public ::testing::WithParamInterface<StreamCase> {};
+
+// A control's look-and-feel goes with the control's stream: what was assigned is assigned again.
+TEST_P(LookAndFeelStreamTest, AssignedValuesSurviveAControlsStream)
+{
+    const StreamCase& c = GetParam();
+    const auto made = platform::Create<TcxScrollBar>(nullptr);
+    TcxScrollBar& source = *made;
+    if (c.kind) source.LookAndFeel().SetKind(*c.kind);
+    if (c.nativeStyle) source.LookAndFeel().SetNativeStyle(*c.nativeStyle);
+    if (c.skinName) source.LookAndFeel().SetSkinName(*c.skinName);
+    TMemoryStream stream;
+    TWriter(stream).WriteComponent(source);
+    EXPECT_EQ(stream.Data().contains("LookAndFeel."), source.LookAndFeel().AssignedValues() != 0);
+    stream.SetPosition(0);
+    const auto madeCopy = platform::Create<TcxScrollBar>(nullptr);
+    TcxScrollBar& copy = *madeCopy;
+    TReader(stream).ReadComponent(copy);
+    const TcxLookAndFeel& a = source.LookAndFeel();
+    const TcxLookAndFeel& b = copy.LookAndFeel();
+    EXPECT_EQ(b.AssignedValues(), a.AssignedValues());
+    EXPECT_EQ(b.Kind(), a.Kind());
+    EXPECT_EQ(b.NativeStyle(), a.NativeStyle());
+    EXPECT_EQ(b.SkinName(), a.SkinName());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, LookAndFeelStreamTest,
+    ::testing::Values(StreamCase{"nothing_assigned", {}, {}, {}}, StreamCase{"kind", lfOffice11, {}, {}},
+                      StreamCase{"kind_equal_to_the_inherited_one", lfUltraFlat, {}, {}},
+                      StreamCase{"native_style", {}, true, {}},
+                      StreamCase{"explicitly_empty_skin_name", {}, {}, QString()},
+                      StreamCase{"all_three", lfFlat, false, QStringLiteral("Blue")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LookAndFeelTest, AControllerStreamsTheRootsValuesAndAnUnknownKindIsAReadError)
+{
+    TcxLookAndFeelController controller;
+    controller.SetKind(lfOffice11);
+    controller.SetNativeStyle(true);
+    TMemoryStream stream;
+    TWriter(stream).WriteComponent(controller);
+    controller.RestoreDefaults();
+    stream.SetPosition(0);
+    TReader(stream).ReadComponent(controller);
+    EXPECT_EQ(Root()->Kind(), lfOffice11);
+    EXPECT_TRUE(Root()->NativeStyle());
+
+    QByteArray bytes = stream.Data();
+    bytes.replace("lfOffice11", "lfOffice12");
+    TMemoryStream bad(bytes);
+    EXPECT_THROW(TReader(bad).ReadComponent(controller), EReadError);
+    controller.RestoreDefaults();
 }
 
 TEST(LookAndFeelUnits, RootAndRegistryLiveOnlyWhileTheUnitsRun)

@@ -476,6 +476,48 @@ INSTANTIATE_TEST_SUITE_P(
                     {lpL, lpLT, lpT, lpRT, lpR}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct SlantedGradientCase {
+    const char* name;
+    TcxTabPosition side;
+    bool reversed;
+    bool startsWithFirst;  // the gradient's first colour at the fill's start
+};
+
+class cxPCSlantedGradient : public PageControlFixture, public ::testing::WithParamInterface<SlantedGradientCase> {};
+
+// A tab that is not the main one runs its gradient from the first colour on every side; only the
+// reversed flag exchanges the colours.
+TEST_P(cxPCSlantedGradient, RunsFromTheFirstColourUnlessReversed)
+{
+    const SlantedGradientCase& c = GetParam();
+    TestPageControl pc(60, 60);
+    pc.position = c.side;
+    pc.options = pcoGradient;
+    pc.AddTabs({"a", "b"});
+    pc.mainTab = 1;
+    pc.Use<TcxPCSlantedPainter>();
+    pc.Layout();
+    auto& painter = static_cast<TcxPCSlantedPainter&>(*pc.painter);
+    TColor first, second;
+    painter.TabGradientColors(0, first, second);
+    ASSERT_NE(ColorToRGB(first), ColorToRGB(second));
+    QImage image(12, 12, QImage::Format_RGB32);
+    TCanvas canvas(&image);
+    TcxCanvas cx(&canvas);
+    painter.FillTabBackground(cx, Rect(0, 0, 12, 12), c.reversed, 0);
+    EXPECT_EQ(canvas.Pixel(0, 0), ColorToRGB(c.startsWithFirst ? first : second));
+    EXPECT_EQ(canvas.Pixel(11, 11), ColorToRGB(c.startsWithFirst ? second : first));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, cxPCSlantedGradient,
+                         ::testing::Values(SlantedGradientCase{"top", tpTop, false, true},
+                                           SlantedGradientCase{"bottom", tpBottom, false, true},
+                                           SlantedGradientCase{"left", tpLeft, false, true},
+                                           SlantedGradientCase{"right", tpRight, false, true},
+                                           SlantedGradientCase{"top_reversed", tpTop, true, false},
+                                           SlantedGradientCase{"bottom_reversed", tpBottom, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PageControlFixture, SlantedTabsOverlapAndTheMainTabWinsTheOverlap)
 {
     TestPageControl pc(200, 40);
@@ -524,6 +566,38 @@ TEST_F(PageControlFixture, SlantedGradientFollowsTheGradientOption)
     pc.Paint();
     EXPECT_NE(pc.canvas->Pixel(r.Left + 10, r.Top + 3), pc.canvas->Pixel(r.Left + 10, r.Bottom - 3));
 }
+
+struct RotatedCaptionCase {
+    const char* name;
+    void (*use)(TestPageControl&);
+    TcxTabPosition side;
+};
+
+class cxPCRotatedCaption : public PageControlFixture, public ::testing::WithParamInterface<RotatedCaptionCase> {};
+
+// A rotated tab shows its caption: the tab looks different with a caption than without one.
+TEST_P(cxPCRotatedCaption, ARotatedTabDrawsItsCaption)
+{
+    const auto tabPixels = [&](const char* caption) {
+        TestPageControl pc(200, 200);
+        pc.rotate = true;
+        pc.position = GetParam().side;
+        pc.AddTabs({caption});
+        pc.tabs[0].Caption = QString::fromUtf8(caption);
+        GetParam().use(pc);
+        pc.Layout();
+        pc.Paint();
+        const TRect r = pc.Rect(0);
+        return pc.Map(r.Left, r.Top, r.Right, r.Bottom);
+    };
+    EXPECT_NE(tabPixels("Pumps"), tabPixels(""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, cxPCRotatedCaption,
+                         ::testing::Values(RotatedCaptionCase{"slanted_top", UseSlanted, tpTop},
+                                           RotatedCaptionCase{"onenote_top", UseOneNote, tpTop},
+                                           RotatedCaptionCase{"onenote_left", UseOneNote, tpLeft}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PageControlFixture, OneNoteOutlinesInTheSchemeColours)
 {

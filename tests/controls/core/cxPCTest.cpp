@@ -1,5 +1,7 @@
 #include "controls/core/cxPC.h"
+#include "controls/core/cxPCPaintersFactory.h"
 #include "controls/core/cxPCPainters.h"
+#include "controls/core/cxLookAndFeels.h"
 
 #include "PageControlTestSupport.h"
 
@@ -102,6 +104,30 @@ TEST(cxPCImageList, RotatingSwapsTheImageSize)
     EXPECT_EQ(list.RotatedImageSize(), (TSize{4, 6}));
     base.Height = 0;
     EXPECT_EQ(list.ImageSize(), (TSize{0, 0}));
+}
+
+TEST(cxPCImageList, ARotatedImageIsCachedPerEnabledStateToo)
+{
+    TcxPCBaseImages base;
+    base.Width = 4;
+    base.Height = 2;
+    auto red = std::make_unique<TcxBitmap32>(4, 2, true);
+    red->SetPixels(TRGBColors(8, TRGBQuad{0, 0, 255, 255}));
+    base.Images.push_back(std::move(red));
+    TcxPCImageList list;
+    list.SetBaseImages(&base);
+    list.SetRotate(true);
+    const auto drawn = [&](bool enabled) {
+        QImage image(2, 4, QImage::Format_RGB32);
+        TCanvas canvas(&image);
+        TcxCanvas cx(&canvas);
+        list.Draw(cx, 0, 0, 0, enabled, clWhite, false);
+        return canvas.Pixel(0, 0);
+    };
+    const TColor enabled = drawn(true);
+    EXPECT_EQ(enabled, clRed);
+    EXPECT_NE(drawn(false), enabled);  // not the enabled image from the cache
+    EXPECT_EQ(drawn(true), enabled);
 }
 
 // ---- geometry helpers ------------------------------------------------------------------------
@@ -297,6 +323,40 @@ TEST(cxPCPaintersFactory, KeepsOneEntryPerClassAndFreesItselfWhenEmpty)
     TcxPCPaintersFactory::UnregisterPainterClass(TcxPCTabsPainter::StaticClass());
     EXPECT_EQ(TcxPCPaintersFactory::Instance(), nullptr);
 }
+
+struct DefaultStyleCase {
+    const char* name;
+    TcxLookAndFeelKind kind;
+    bool nativeStyle;
+    const char* painter;
+};
+
+class DefaultPageStyleTest : public ::testing::TestWithParam<DefaultStyleCase> {};
+
+// Themes never apply here: the native-style flag leaves the kind's painter in force, and the page
+// style follows that painter.
+TEST_P(DefaultPageStyleTest, TheDefaultStyleFollowsThePainterInForce)
+{
+    paintertest::PainterUnits units;
+    TUnitInitList pcUnits({cxPCUnit(), cxPCPaintersUnit()});
+    pcUnits.InitializeAll();
+    TcxLookAndFeel lookAndFeel;
+    lookAndFeel.SetKind(GetParam().kind);
+    lookAndFeel.SetNativeStyle(GetParam().nativeStyle);
+    const TcxPCPainterClass cls = TcxPCPaintersFactory::Instance()->DefaultForLookAndFeel(&lookAndFeel);
+    ASSERT_NE(cls, nullptr);
+    TestPageControl pc(4, 4);
+    EXPECT_EQ(cls->Create(pc)->ClassName(), GetParam().painter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DefaultPageStyleTest,
+    ::testing::Values(DefaultStyleCase{"standard", lfStandard, false, "TcxPCTabsPainter"},
+                      DefaultStyleCase{"flat", lfFlat, false, "TcxPCFlatPainter"},
+                      DefaultStyleCase{"native_flat", lfFlat, true, "TcxPCFlatPainter"},
+                      DefaultStyleCase{"native_ultraflat", lfUltraFlat, true, "TcxPCUltraFlatPainter"},
+                      DefaultStyleCase{"office2003", lfOffice11, false, "TcxPCOffice11Painter"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(cxPCPaintersFactory, TheStyleUnitRegistersEveryStyleFindableByIdNameAndStandardStyle)
 {

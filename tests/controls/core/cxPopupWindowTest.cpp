@@ -174,6 +174,47 @@ TEST_F(CustomPopupWindowTest, AShrinkingPopupKeepsToTheSpaceBelowThePoint)
     EXPECT_EQ(popup->Top() + popup->Height(), work.top() + work.height());
 }
 
+TEST_F(CustomPopupWindowTest, AShrinkingPopupWiderThanTheWorkAreaKeepsInsideItsRightEdge)
+{
+    popup->shrinks = true;
+    popup->SetAdjustable(false);
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    popup->SetBounds(0, 0, work.width() + 60, 96);
+    popup->SetOwnerBounds(Bounds(work.left() + 10, work.top() + 20, 50, 20));
+    popup->OpenPopupWithFocus(nullptr);
+    EXPECT_EQ(popup->Left(), work.left());
+    EXPECT_EQ(popup->Left() + popup->Width(), work.left() + work.width());
+}
+
+struct TopMostCase {
+    const char* name;
+    bool captureFocus, topMost, ownerFormOnTop;
+    bool staysOnTop;
+};
+
+class PopupTopMostTest : public CustomPopupWindowTest, public ::testing::WithParamInterface<TopMostCase> {};
+
+TEST_P(PopupTopMostTest, AFocusCapturingPopupStaysOnTopOnlyWhenMadeTopMostAndItsOwnersFormIs)
+{
+    const TopMostCase& c = GetParam();
+    if (c.ownerFormOnTop) form.SetFormStyle(TFormStyle::fsStayOnTop);
+    popup->SetFocusCapturing(c.captureFocus);
+    popup->SetTopMost(c.topMost);
+    popup->OpenPopupWithFocus(nullptr);
+    ASSERT_TRUE(popup->IsOpen());
+    EXPECT_EQ(popup->StaysOnTop(), c.staysOnTop);
+    EXPECT_EQ(bool(popup->windowFlags() & Qt::WindowStaysOnTopHint), c.staysOnTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PopupTopMostTest,
+    ::testing::Values(TopMostCase{"not_top_most", true, false, false, false},
+                      TopMostCase{"top_most_over_a_normal_form", true, true, false, false},
+                      TopMostCase{"top_most_over_a_form_on_top", true, true, true, true},
+                      TopMostCase{"not_top_most_over_a_form_on_top", true, false, true, false},
+                      TopMostCase{"never_activating_floats_on_top", false, false, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CustomPopupWindowTest, AClickOutsideClosesThePopupAndGoesOnAndTheFilterGoes)
 {
     Open();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ protected:
     void SetUp() override
     {
         TimerWindow()->SetManualClock(true);
-        bar = std::make_unique<TcxScrollBar>();
+        bar = Create<TcxScrollBar>();
         bar->SetBounds(0, 0, 121, 17);  // a track of 87 between two 17-pixel arrows
         bar->show();
         bar->OnChange = [this](TObject*) { log.push_back("change " + std::to_string(bar->Position())); };
@@ -168,7 +169,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ThumbCase{"no_range_no_thumb", 121, 5, 5, 5, 1, {}},
                       // A page of the whole range leaves the thumb nothing to move in.
                       ThumbCase{"whole_range_page_at_the_start", 121, 0, 9, 9, 10, {17, 0, 104, 17}},
-                      ThumbCase{"too_short_for_a_thumb", 40, 0, 100, 0, 0, {}}),
+                      ThumbCase{"too_short_for_a_thumb", 40, 0, 100, 0, 0, {}},
+                      // Half of the 87-pixel track rounds to 44.
+                      ThumbCase{"paged_length_rounds_to_the_nearest_pixel", 121, 0, 9, 0, 5, {17, 0, 61, 17}},
+                      ThumbCase{"whole_int_range_fixed_halfway", 121, INT_MIN, INT_MAX, 0, 0, {52, 0, 69, 17}},
+                      ThumbCase{"whole_int_range_paged_at_the_end", 121, INT_MIN, INT_MAX, INT_MAX, 1 << 30,
+                                {82, 0, 104, 17}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- mouse ----------------------------------------------------------------------------------
@@ -231,6 +237,31 @@ TEST_F(ScrollBarTest, DraggingTheThumbTracksToThePixelAndCommitsOnRelease)
     EXPECT_EQ(Log(), "position 100 | end 100");
     EXPECT_EQ(bar->Position(), 100);
 }
+
+struct DragCase {
+    const char* name;
+    int min, max, page, moveTo, position;
+};
+
+class ScrollBarDragTest : public ScrollBarTest, public ::testing::WithParamInterface<DragCase> {};
+
+// The thumb is picked up at x 20 (it starts at the track's start, 17) and let go at moveTo.
+TEST_P(ScrollBarDragTest, TheThumbLetGoGivesThePositionItStandsFor)
+{
+    const DragCase& c = GetParam();
+    bar->SetScrollParams(c.min, c.max, c.min, c.page);
+    Press({20, 8});
+    Move({c.moveTo, 8});
+    Release({c.moveTo, 8});
+    EXPECT_EQ(bar->Position(), c.position);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, ScrollBarDragTest,
+    ::testing::Values(DragCase{"paged_past_the_end_stops_a_page_short", 0, 99, 10, 150, 90},
+                      DragCase{"whole_int_range_halfway", INT_MIN, INT_MAX, 0, 55, 0},
+                      DragCase{"whole_int_range_past_the_end", INT_MIN, INT_MAX, 0, 150, INT_MAX}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScrollBarTest, DraggingFarOffTheBarSnapsTheThumbBack)
 {

@@ -61,6 +61,21 @@ TEST_F(PngTest, RoundTripKeepsEveryPixelAndItsAlpha)
               Sample().convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
+TEST_F(PngTest, ExportedToABitmapKeepsItsPremultipliedAlpha)
+{
+    TdxPNGImage png;
+    Load(png, PngOf(Sample()));
+    TBitmap bitmap;
+    png.AssignTo(&bitmap);
+    EXPECT_EQ(bitmap.PixelFormat(), TPixelFormat::pf32bit);
+    TRGBColors exported, held;
+    ASSERT_TRUE(GetBitmapColors(bitmap, exported, true));
+    png.Image()->GetColors(held);
+    EXPECT_EQ(exported, held);
+    EXPECT_EQ(exported[3].rgbReserved, 40 + 150);
+    EXPECT_EQ(exported[3].rgbRed, 180 * 190 / 255);  // premultiplied: the colour over black
+}
+
 TEST_F(PngTest, PicturesDifferingOnlyInAlphaDoNotMatch)
 {
     TdxPNGImage a, b;

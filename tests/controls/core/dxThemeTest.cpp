@@ -21,6 +21,8 @@ public:
         std::vector<QString> opened;
         std::vector<TdxTheme> closed;
         std::vector<std::pair<int, int>> drawn;  // part, state
+        std::vector<QString> texts;
+        std::vector<std::string> buffered;  // what the buffered paint was asked
         QString colorName = "NormalColor";
     };
     explicit RecordingBackend(std::shared_ptr<Log> log) : m_log(std::move(log)) {}
@@ -39,6 +41,35 @@ public:
     bool DrawThemeBackground(TdxTheme, TDeviceContext&, int part, int state, const TRect&, const TRect*) override
     {
         m_log->drawn.emplace_back(part, state);
+        return true;
+    }
+    bool DrawThemeText(TdxTheme, TDeviceContext&, int, int, const QString& text, unsigned, unsigned,
+                       const TRect&) override
+    {
+        m_log->texts.push_back(text);
+        return true;
+    }
+    // A part whose background leaves out its top-left pixel.
+    bool GetThemeBackgroundRegion(TdxTheme, TDeviceContext*, int, int, const TRect& r, QRegion& region) override
+    {
+        region = QRegion(r.Left, r.Top, r.Width(), r.Height()) - QRegion(r.Left, r.Top, 1, 1);
+        return true;
+    }
+    TdxPaintBuffer BeginBufferedPaint(TDeviceContext& target, const TRect&, TDeviceContext*& paintDC) override
+    {
+        m_log->buffered.push_back("begin");
+        paintDC = &target;
+        return 7;
+    }
+    bool EndBufferedPaint(TdxPaintBuffer buffer, bool update) override
+    {
+        m_log->buffered.push_back("end " + std::to_string(buffer) + (update ? " update" : ""));
+        return true;
+    }
+    bool BufferedPaintSetAlpha(TdxPaintBuffer buffer, const TRect* rect, std::uint8_t alpha) override
+    {
+        m_log->buffered.push_back("alpha " + std::to_string(buffer) + " " + std::to_string(alpha) +
+                                  (rect ? " part" : " whole"));
         return true;
     }
     bool GetCurrentThemeName(QString& file, QString& color, QString& size) override
@@ -84,6 +115,56 @@ TEST_F(ThemeTest, DefaultBackendReportsNoVisualStylesAndNoComposition)
     EXPECT_FALSE(CurrentThemeIsStandard());
     EXPECT_EQ(DetectOffice11Scheme(), schNone);
     EXPECT_FALSE(IsCompositionEnabled());
+}
+
+struct AnsiTextCase {
+    const char* name;
+    QByteArray text;
+    int count;
+    QString drawn;
+};
+
+class ThemeAnsiTextTest : public ThemeTest, public ::testing::WithParamInterface<AnsiTextCase> {};
+
+TEST_P(ThemeAnsiTextTest, AnsiTextIsWidenedUpToItsCount)
+{
+    UseRecording();
+    QImage image(4, 4, QImage::Format_RGB32);
+    TDeviceContext dc(&image);
+    EXPECT_TRUE(DrawThemeTextA(AcquireTheme(totButton), dc, 1, 1, GetParam().text, GetParam().count, 0, 0, Rect(0, 0, 4, 4)));
+    EXPECT_EQ(log->texts, std::vector<QString>{GetParam().drawn});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ThemeAnsiTextTest,
+    ::testing::Values(AnsiTextCase{"up_to_the_nul", QByteArray("caf\xC3\xA9\0tail", 10), -1, QString::fromUtf8("caf\xC3\xA9")},
+                      AnsiTextCase{"a_count", QByteArray("caf\xC3\xA9"), 3, QStringLiteral("caf")},
+                      AnsiTextCase{"a_count_beyond_the_text", QByteArray("ab"), 9, QStringLiteral("ab")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ThemeTest, BackgroundRegionAndBufferedPaintGoThroughTheBackend)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    TDeviceContext dc(&image);
+    QRegion region;
+    TDeviceContext* paintDC = &dc;
+    // Without visual styles: nothing, and no buffer to draw on.
+    EXPECT_FALSE(GetThemeBackgroundRegion(0, &dc, 1, 1, Rect(0, 0, 4, 4), region));
+    EXPECT_EQ(BeginBufferedPaint(dc, Rect(0, 0, 8, 8), paintDC), 0);
+    EXPECT_EQ(paintDC, nullptr);
+    EXPECT_FALSE(BufferedPaintSetAlpha(0, nullptr, 255));
+    EXPECT_FALSE(EndBufferedPaint(0, true));
+
+    UseRecording();
+    ASSERT_TRUE(GetThemeBackgroundRegion(AcquireTheme(totButton), &dc, 1, 1, Rect(2, 2, 5, 5), region));
+    EXPECT_FALSE(region.contains(QPoint(2, 2)));
+    EXPECT_TRUE(region.contains(QPoint(4, 4)));
+    const TdxPaintBuffer buffer = BeginBufferedPaint(dc, Rect(0, 0, 8, 8), paintDC);
+    EXPECT_EQ(paintDC, &dc);
+    const TRect part = Rect(0, 0, 2, 2);
+    EXPECT_TRUE(BufferedPaintSetAlpha(buffer, &part, 128));
+    EXPECT_TRUE(EndBufferedPaint(buffer, true));
+    EXPECT_EQ(log->buffered, (std::vector<std::string>{"begin", "alpha 7 128 part", "end 7 update"}));
 }
 
 TEST_F(ThemeTest, CachedThemeIsReusedForTheSameClassListInAnyCase)
@@ -315,6 +396,32 @@ TEST(Office11BitmapsTest, MadeForTheFirstUserAndFreedByTheLast)
     ReleaseOffice11ColorSet();
     EXPECT_FALSE(set.SubmenuExpandBitmap);
     EXPECT_FALSE(set.ExpandButtonPlusBitmap);
+}
+
+TEST(Office11BitmapsTest, BrushesOfTheThirteenColoursLiveWhileTheSetHasUsersAndFollowARecomputation)
+{
+    TUnitInitList units({dxOffice11Unit()});
+    units.InitializeAll();
+    const TdxOffice11ColorSet& set = Office11Colors();
+    EXPECT_EQ(set.Brush(19), nullptr);
+    AcquireOffice11ColorSet();
+    int brushes = 0;
+    for (int n = 1; n < 80; ++n) {
+        if (!set.Brush(n)) continue;
+        ++brushes;
+        EXPECT_EQ(set.Brush(n)->Color(), set[n]) << n;
+        EXPECT_EQ(set.Brush(n)->Style(), TBrushStyle::bsSolid) << n;
+    }
+    EXPECT_EQ(brushes, 13);
+    for (const int n : {19, 20, 21, 22, 32, 39, 41, 42, 47, 48, 49, 50, 56}) EXPECT_NE(set.Brush(n), nullptr) << n;
+    TSystemColorTable colors = DefaultSystemColors();
+    colors[15] = RGB(200, 100, 50);  // button face
+    SetSystemColors(colors);
+    RecomputeOffice11Colors();
+    EXPECT_EQ(set.Brush(41)->Color(), set[41]);
+    SetSystemColors(DefaultSystemColors());
+    ReleaseOffice11ColorSet();
+    EXPECT_EQ(set.Brush(19), nullptr);
 }
 
 TEST(Office11BitmapsTest, RecomputingWhileInUseRecoloursTheGlyph)

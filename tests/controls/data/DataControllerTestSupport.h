@@ -53,6 +53,8 @@ public:
     void SetUsageCount(int count) { m_usageCount = count; }
     void EnsureBrowseMode() override { ++BrowseModeRequests; }
     int BrowseModeRequests = 0;
+    void AlignDetailWithMaster() override { ++AlignRequests; }
+    int AlignRequests = 0;
     TestProvider& Sync() { return static_cast<TestProvider&>(Provider()); }
 
     std::function<std::unique_ptr<TObject>(cx::TcxCustomDataRelation*, int)> OnCreateDetailLink;

@@ -270,6 +270,8 @@ const ShiftCase kShifts[] = {
     {"DaysOverYearEnd", CAL_GREGORIAN, CalendarDate(-1, 2024, 12, 31), 'd', 1, CalendarDate(-1, 2025, 1, 1)},
     {"JapaneseYearIntoNextEra", CAL_JAPAN, CalendarDate(3, 30, 6, 1), 'y', 1, CalendarDate(4, 1, 6, 1)},
     {"JapaneseMonthIntoNextEra", CAL_JAPAN, CalendarDate(3, 31, 4, 15), 'm', 1, CalendarDate(4, 1, 5, 15)},
+    {"JapaneseMonthBackOverAnEraStart", CAL_JAPAN, CalendarDate(3, 1, 1, 20), 'm', -1, CalendarDate(2, 63, 12, 20)},
+    {"JapaneseMonthsPastTheEraLastYear", CAL_JAPAN, CalendarDate(3, 30, 6, 1), 'm', 36, CalendarDate(4, 3, 6, 1)},
     {"HijriMonthFromDay30", CAL_HIJRI, CalendarDate(-1, 1445, 1, 30), 'm', 1, CalendarDate(-1, 1445, 2, 29)},
     {"HijriYearFromLeapDay", CAL_HIJRI, CalendarDate(-1, 1425, 12, 30), 'y', 1, CalendarDate(-1, 1426, 12, 29)},
     {"HebrewMonthIntoAdarII", CAL_HEBREW, CalendarDate(-1, 5784, 6, 30), 'm', 1, CalendarDate(-1, 5784, 7, 29)},

@@ -474,6 +474,7 @@ struct FollowCase {
     bool follows;
     int detailFocusBefore;  // -1: none
     int detailFocusAfter;
+    int alignments;  // how often the detail was asked to align with its master
 };
 
 class DetailFocus : public ::testing::TestWithParam<FollowCase> {};
@@ -490,14 +491,15 @@ TEST_P(DetailFocus, FollowsTheMasterWhenAsked)
     ASSERT_EQ(clone->FocusedRowIndex(), p.detailFocusBefore);
     f.M().ChangeFocusedRow(1);
     EXPECT_EQ(clone->FocusedRowIndex(), p.detailFocusAfter);
+    EXPECT_EQ(static_cast<TestController*>(clone)->AlignRequests, p.alignments);
     EXPECT_FALSE(f.M().FocusingDetails());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DetailFocus,
-                         ::testing::Values(FollowCase{"UnfocusedDetailGetsItsFirstRow", true, true, -1, 0},
-                                           FollowCase{"AFocusedDetailKeepsItsRow", true, true, 2, 2},
-                                           FollowCase{"NotWithoutCursorSynchronization", false, true, -1, -1},
-                                           FollowCase{"NotWhenTheControllerDoesNotAsk", true, false, -1, -1}),
+                         ::testing::Values(FollowCase{"UnfocusedDetailGetsItsFirstRow", true, true, -1, 0, 1},
+                                           FollowCase{"AFocusedDetailKeepsItsRow", true, true, 2, 2, 1},
+                                           FollowCase{"NotWithoutCursorSynchronization", false, true, -1, -1, 0},
+                                           FollowCase{"NotWhenTheControllerDoesNotAsk", true, false, -1, -1, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- saved record keys ---------------------------------------------------------------------------

@@ -185,5 +185,147 @@ TEST_F(AddedSummaryFixture, AnAddedGroupKnowsItsSummaryAndRecomputesOnce)
     EXPECT_EQ(told, (std::vector<std::string>{"Layout"}));
 }
 
+// ---- finding items and links ----------------------------------------------------------------------
+
+struct LinkedItemsFixture : ::testing::Test {
+    std::unique_ptr<TestController> c = TcxCustomDataController::Create<TestController>();
+    Column columns[3];
+
+    void SetUp() override
+    {
+        for (Column& column : columns) c->RegisterItem(&column);
+    }
+    TcxCustomDataField* FieldOf(int column) { return c->Fields().FieldAt(column); }
+};
+
+TEST_F(LinkedItemsFixture, ItemsAreFoundByTheirFieldsItemObject)
+{
+    TcxDataFooterSummaryItems& items = c->Summary().FooterSummaryItems();
+    TcxDataSummaryItem* onSecond = items.AddItem();
+    onSecond->ChangeLinkedItemObject(&columns[1]);
+    TcxDataSummaryItem* onFirst = items.AddItem();
+    onFirst->ChangeLinkedItemObject(&columns[0]);
+    TcxDataSummaryItem* alsoOnFirst = items.AddItem();
+    alsoOnFirst->ChangeLinkedItemObject(&columns[0]);
+    EXPECT_EQ(items.IndexOfLinkedObject(&columns[1]), 0);
+    EXPECT_EQ(items.IndexOfLinkedObject(&columns[0]), 1);  // the first of two
+    EXPECT_EQ(items.ItemOfLinkedObject(&columns[0]), onFirst);
+    EXPECT_EQ(items.IndexOfLinkedObject(&columns[2]), -1);
+    EXPECT_EQ(items.ItemOfLinkedObject(&columns[2]), nullptr);
+    onFirst->ChangeLinkedItemObject(nullptr);
+    EXPECT_EQ(items.ItemOfLinkedObject(&columns[0]), alsoOnFirst);
+}
+
+TEST_F(LinkedItemsFixture, GroupLinksAreFoundByFieldAndItemObject)
+{
+    TcxDataSummaryGroups& groups = c->Summary().SummaryGroups();
+    TcxDataSummaryGroup* group = groups.AddGroup();
+    TcxDataSummaryGroupItemLinks& links = group->Links();
+    EXPECT_EQ(links.Group(), group);
+    TcxDataSummaryGroupItemLink* onThird = links.AddLink();
+    onThird->ChangeLinkedItemObject(&columns[2]);
+    TcxDataSummaryGroupItemLink* onFirst = links.AddLink();
+    onFirst->ChangeLinkedItemObject(&columns[0]);
+    EXPECT_EQ(links.IndexOfLinkedObject(&columns[0]), 1);
+    EXPECT_EQ(links.IndexOfField(FieldOf(2)), 0);
+    EXPECT_EQ(links.LinkOfField(FieldOf(0)), onFirst);
+    EXPECT_EQ(links.LinkOfField(FieldOf(1)), nullptr);
+    EXPECT_EQ(groups.GroupOfLinkedObject(&columns[0]), group);
+    // A field is linked by one group: linking it elsewhere takes it from this one.
+    TcxDataSummaryGroup* other = groups.AddGroup();
+    other->Links().AddLink()->ChangeLinkedItemObject(&columns[0]);
+    EXPECT_EQ(links.LinkOfField(FieldOf(0)), nullptr);
+    EXPECT_EQ(links.IndexOfLinkedObject(&columns[0]), -1);
+    EXPECT_EQ(groups.GroupOfLinkedObject(&columns[0]), other);
+}
+
+struct EmptyCase {
+    const char* name;
+    unsigned mask;
+    const char* format;
+    Variant value;
+    bool flag;
+    bool empty;
+};
+
+class PropertiesAreEmpty : public ::testing::TestWithParam<EmptyCase> {};
+
+TEST_P(PropertiesAreEmpty, OnlyTheMaskedPropertiesCount)
+{
+    const EmptyCase& p = GetParam();
+    auto c = TcxCustomDataController::Create<TestController>();
+    EXPECT_EQ(c->Summary().FooterSummaryItems().PropertiesAreEmpty(p.mask, QString::fromUtf8(p.format), p.value, p.flag), p.empty);
+}
+
+constexpr unsigned F = TcxDataSummaryItems::speFormat, V = TcxDataSummaryItems::speValue, B = TcxDataSummaryItems::speFlag;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PropertiesAreEmpty,
+    ::testing::Values(EmptyCase{"NothingAsked", 0, "0.00", Variant(5), true, true},
+                      EmptyCase{"NoFormat", F, "", Variant(5), true, true},
+                      EmptyCase{"AFormat", F, "SUM=0", Variant(0), false, false},
+                      EmptyCase{"ValueZero", V, "x", Variant(0), true, true},
+                      EmptyCase{"ValueZeroAsDouble", V, "", Variant(0.0), false, true},
+                      EmptyCase{"ValueNull", V, "", Variant::Null(), false, true},
+                      EmptyCase{"AValue", V, "", Variant(3), false, false},
+                      EmptyCase{"AText", V, "", Variant("a"), false, false},
+                      EmptyCase{"FlagOff", B, "x", Variant(1), false, true},
+                      EmptyCase{"FlagOn", B, "", Variant(0), true, false},
+                      EmptyCase{"AllEmpty", F | V | B, "", Variant(0), false, true},
+                      EmptyCase{"OneOfAllSet", F | V | B, "", Variant(0), true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the item classes ------------------------------------------------------------------------------
+
+class OwnItem : public TcxDataSummaryItem {
+    PLATFORM_CLASS(OwnItem, TcxDataSummaryItem)
+public:
+    using TcxDataSummaryItem::TcxDataSummaryItem;
+};
+
+class OwnLink : public TcxDataSummaryGroupItemLink {
+    PLATFORM_CLASS(OwnLink, TcxDataSummaryGroupItemLink)
+public:
+    using TcxDataSummaryGroupItemLink::TcxDataSummaryGroupItemLink;
+};
+
+// A summary that makes its own item classes, whatever the controller answers.
+class OwnClassesSummary : public TcxDataSummary {
+    PLATFORM_CLASS(OwnClassesSummary, TcxDataSummary)
+public:
+    using TcxDataSummary::TcxDataSummary;
+    const platform::TCollectionItem::TClass* ItemClass() const override { return OwnItem::StaticClass(); }
+    const platform::TCollectionItem::TClass* GroupItemLinkClass() const override { return OwnLink::StaticClass(); }
+};
+
+class OwnSummaryController : public TestController {
+public:
+    const TcxDataSummary::TClass* SummaryClass() const override { return OwnClassesSummary::StaticClass(); }
+};
+
+class OwnClassesController : public TestController {
+public:
+    const platform::TCollectionItem::TClass* SummaryItemClass() const override { return OwnItem::StaticClass(); }
+    const platform::TCollectionItem::TClass* SummaryGroupItemLinkClass() const override { return OwnLink::StaticClass(); }
+};
+
+TEST(SummaryItemClasses, TheSummaryAnswersWithTheControllersClasses)
+{
+    auto c = TcxCustomDataController::Create<OwnClassesController>();
+    EXPECT_EQ(c->Summary().ItemClass(), OwnItem::StaticClass());
+    EXPECT_EQ(c->Summary().GroupItemLinkClass(), OwnLink::StaticClass());
+    TcxDataSummaryGroup* group = c->Summary().SummaryGroups().AddGroup();
+    EXPECT_NE(dynamic_cast<OwnLink*>(group->Links().AddLink()), nullptr);
+    EXPECT_NE(dynamic_cast<OwnItem*>(group->SummaryItems().AddItem()), nullptr);
+}
+
+TEST(SummaryItemClasses, TheGroupsMakeTheSummarysClasses)
+{
+    auto c = TcxCustomDataController::Create<OwnSummaryController>();
+    TcxDataSummaryGroup* group = c->Summary().SummaryGroups().AddGroup();
+    EXPECT_NE(dynamic_cast<OwnLink*>(group->Links().AddLink()), nullptr);
+    EXPECT_NE(dynamic_cast<OwnItem*>(group->SummaryItems().AddItem()), nullptr);
+}
+
 }  // namespace
 }  // namespace cxtest

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <stdexcept>
 
 using namespace cx;
 using namespace cxtest;
@@ -249,9 +251,179 @@ TEST(DataFields, ChangingTheValueTypeEmptiesTheColumnOnlyWhenItDiffers)
     c.ChangeItemValueTypeClass(0, TcxIntegerValueType::Instance());
     EXPECT_EQ(c.ReadItemValue(0, 0).ToInt(), 10);
     c.ChangeItemValueTypeClass(0, TcxFloatValueType::Instance());
+    EXPECT_EQ(c.ItemValueTypeClass(0), TcxFloatValueType::Instance());
+    EXPECT_EQ(c.ItemValueTypeClass(1), TcxStringValueType::Instance());
     EXPECT_TRUE(c.ReadItemValue(0, 0).IsNull());
     EXPECT_EQ(c.ReadItemValue(0, 1).ToString(), "ann");
 }
+
+// A field that refers to a component hears of its removal through the controller's notifier.
+class WatchingField : public TcxCustomDataField {
+    PLATFORM_CLASS(WatchingField, TcxCustomDataField)
+public:
+    using TcxCustomDataField::TcxCustomDataField;
+    void Watch(platform::TComponent* component)
+    {
+        watched = component;
+        component->FreeNotification(Notifier());
+    }
+    void ComponentRemoved(platform::TComponent* component) override
+    {
+        removed.push_back(component);
+        if (component == watched) watched = nullptr;
+    }
+    platform::TComponent* watched = nullptr;
+    std::vector<platform::TComponent*> removed;
+};
+
+class WatchingController : public TestController {
+public:
+    const TcxCustomDataField::TClass* DataFieldClass() const override { return WatchingField::StaticClass(); }
+};
+
+TEST(DataFields, AFieldHearsThatAComponentItWatchesIsFreed)
+{
+    auto c = TcxCustomDataController::Create<WatchingController>();
+    Column a, b;
+    c->RegisterItem(&a);
+    c->RegisterItem(&b);
+    auto* first = static_cast<WatchingField*>(c->Fields().FieldAt(0));
+    auto* second = static_cast<WatchingField*>(c->Fields().FieldAt(1));
+    auto component = std::make_unique<platform::TComponent>();
+    platform::TComponent* freed = component.get();
+    first->Watch(freed);
+    EXPECT_EQ(first->Notifier(), &c->Notifier());
+    component.reset();
+    EXPECT_EQ(first->watched, nullptr);
+    // The controller tells every field; each knows whether the component was its own.
+    EXPECT_EQ(first->removed, std::vector<platform::TComponent*>{freed});
+    EXPECT_EQ(second->removed, std::vector<platform::TComponent*>{freed});
+}
+
+TEST(DataFields, AComponentFreedAfterTheControllerTellsNobody)
+{
+    auto component = std::make_unique<platform::TComponent>();
+    {
+        auto c = TcxCustomDataController::Create<WatchingController>();
+        Column a;
+        c->RegisterItem(&a);
+        static_cast<WatchingField*>(c->Fields().FieldAt(0))->Watch(component.get());
+    }
+    component.reset();  // the notifier left with its controller: nothing is told
+}
+
+// A cursor over integer records; the reader reads the record under the cursor, and a negative
+// number cannot be read.
+class CursorProvider : public TcxCustomDataProvider {
+    PLATFORM_CLASS(CursorProvider, TcxCustomDataProvider)
+public:
+    using TcxCustomDataProvider::TcxCustomDataProvider;
+    bool IsDataAvailable() override { return true; }
+    bool IsAtLast() override { return position >= int(values.size()); }
+    void MoveFirst() override
+    {
+        TcxCustomDataProvider::MoveFirst();
+        position = 0;
+    }
+    void MoveNext() override { ++position; }
+    void SavePosition() override
+    {
+        saved = position;
+        log.push_back("save " + std::to_string(position));
+    }
+    void RestorePosition() override
+    {
+        position = saved;
+        log.push_back("restore " + std::to_string(position));
+    }
+    std::unique_ptr<TcxValueDefReader> CreateValueDefReader() override;
+
+    std::vector<int> values;
+    int position = 0;
+    int saved = -1;
+    std::vector<std::string> log;
+};
+
+class CursorReader : public TcxValueDefReader {
+public:
+    explicit CursorReader(CursorProvider& provider) : m_provider(provider) {}
+    Variant ReadValue(TcxValueDef*) override
+    {
+        const int value = m_provider.values.at(std::size_t(m_provider.position));
+        if (value < 0) throw std::runtime_error("the record cannot be read");
+        return Variant(value);
+    }
+
+private:
+    CursorProvider& m_provider;
+};
+
+std::unique_ptr<TcxValueDefReader> CursorProvider::CreateValueDefReader() { return std::make_unique<CursorReader>(*this); }
+
+// Logs the slots a full load goes through into the provider's log.
+class LoadingController : public TestController {
+public:
+    const TcxCustomDataProvider::TClass* DataProviderClass() const override { return CursorProvider::StaticClass(); }
+    int AppendRecordFromReader(TcxValueDefReader& reader) override
+    {
+        const int record = TestController::AppendRecordFromReader(reader);
+        Cursor().log.push_back("append " + std::to_string(record));
+        return record;
+    }
+    void SaveSourcePosition() override
+    {
+        Cursor().log.push_back("keep");
+        TestController::SaveSourcePosition();
+    }
+    void RestoreSourcePosition() override
+    {
+        TestController::RestoreSourcePosition();
+        Cursor().log.push_back("give back");
+    }
+    CursorProvider& Cursor() { return static_cast<CursorProvider&>(Provider()); }
+};
+
+struct LoadCase {
+    const char* name;
+    std::vector<int> values;
+    std::vector<std::string> log;
+    std::vector<int> loaded;  // the store's records afterwards, when every record was read
+};
+
+class FullLoad : public ::testing::TestWithParam<LoadCase> {};
+
+// The load keeps the source's position, appends every record through the controller's slot and
+// gives the position back, also when a record cannot be read.
+TEST_P(FullLoad, GoesThroughTheControllersSlots)
+{
+    const LoadCase& p = GetParam();
+    auto c = TcxCustomDataController::Create<LoadingController>();
+    Column column;
+    c->RegisterItem(&column);
+    c->ChangeItemValueTypeClass(0, TcxIntegerValueType::Instance());
+    CursorProvider& cursor = c->Cursor();
+    cursor.values = p.values;
+    cursor.position = 1;
+    cursor.log.clear();
+    const bool readable = std::none_of(p.values.begin(), p.values.end(), [](int v) { return v < 0; });
+    if (readable)
+        c->ReloadStore();
+    else
+        EXPECT_THROW(c->ReloadStore(), std::runtime_error);
+    EXPECT_EQ(cursor.log, p.log);
+    EXPECT_EQ(cursor.position, 1);
+    if (!readable) return;
+    std::vector<int> loaded;
+    for (int r = 0; r < c->StoredRecordCount(); ++r) loaded.push_back(c->ReadItemValue(r, 0).ToInt());
+    EXPECT_EQ(loaded, p.loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FullLoad,
+    ::testing::Values(LoadCase{"EveryRecord", {7, 8, 9}, {"keep", "save 1", "append 0", "append 1", "append 2", "restore 1", "give back"}, {7, 8, 9}},
+                      LoadCase{"NoRecords", {}, {"keep", "save 1", "restore 1", "give back"}, {}},
+                      LoadCase{"AnUnreadableRecord", {7, -1, 9}, {"keep", "save 1", "append 0", "restore 1", "give back"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class DetailLink : public platform::TObject {
 public:
@@ -370,6 +542,7 @@ TEST(DataController, IndexChecks)
     EXPECT_THROW(c.ReadItemValue(0, 2), EcxInvalidDataControllerOperation);
     EXPECT_THROW(c.WriteItemValue(-3, 0, Variant(1)), EcxInvalidDataControllerOperation);
     EXPECT_THROW(c.ReadRecordID(4), EcxInvalidDataControllerOperation);
+    EXPECT_THROW(c.ItemValueTypeClass(2), EcxInvalidDataControllerOperation);
 }
 
 // ---- comparison ---------------------------------------------------------------------------------------

@@ -237,15 +237,34 @@ TEST_F(StorageFixture, TextsMoveWithTheLayout)
 
 TEST_F(StorageFixture, RemovingTheOnlyStoredColumnReleasesEveryBuffer)
 {
+    TcxValueDef* a = defs.AppendValueDef(TcxIntegerValueType::Instance());
+    storage.ResizeRecordCount(2);
+    storage.StoreValueAt(0, a, Variant(1));
+    defs.FreeValueDef(a);
+    EXPECT_EQ(storage.BufferAt(0), nullptr);
+    EXPECT_EQ(storage.BufferAt(1), nullptr);
+}
+
+// A record's identifier is its identity: taking the last stored column out must not leave every
+// record with the same one.
+TEST_F(StorageFixture, RemovingTheOnlyStoredColumnKeepsTheIdentifiers)
+{
     storage.ChangeKeepsRecordIds(true);
     TcxValueDef* a = defs.AppendValueDef(TcxIntegerValueType::Instance());
     storage.ResizeRecordCount(2);
     storage.StoreValueAt(0, a, Variant(1));
     EXPECT_EQ(storage.RecordIdOf(1), 2);
     defs.FreeValueDef(a);
-    EXPECT_EQ(storage.BufferAt(0), nullptr);
-    EXPECT_EQ(storage.BufferAt(1), nullptr);
-    EXPECT_EQ(storage.RecordIdOf(0), 0) << "a fresh buffer";
+    storage.AppendEmptyRecord();
+    EXPECT_EQ(storage.RecordIdOf(0), 1);
+    EXPECT_EQ(storage.RecordIdOf(1), 2);
+    EXPECT_EQ(storage.RecordIdOf(2), 3);
+    // A column added again reads Null in the records that kept their headers.
+    TcxValueDef* b = defs.AppendValueDef(TcxIntegerValueType::Instance());
+    EXPECT_TRUE(storage.StoredValue(0, b).IsNull());
+    storage.StoreValueAt(1, b, Variant(7));
+    EXPECT_EQ(storage.StoredValue(1, b).ToInt(), 7);
+    EXPECT_EQ(storage.RecordIdOf(1), 2);
 }
 
 TEST_F(StorageFixture, DisplayTextStoredOrDerived)

@@ -223,6 +223,49 @@ TEST_P(BritishTextTest, ReadsTheText)
 INSTANTIATE_TEST_SUITE_P(Texts, BritishTextTest, ::testing::ValuesIn(kBritishTexts),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The variant conversion reads date parts apart by blanks and a month by its name; the platform's
+// conversion wants the date separator and month numbers.
+struct ConversionCase {
+    const char* name;
+    const char* text;
+    TDateTime platformDate;  // NullDate when not a date
+    TDateTime variantDate;
+};
+
+const ConversionCase kConversionCases[] = {
+    {"Separators", "05/03/2024", EncodeDate(2024, 3, 5), EncodeDate(2024, 3, 5)},
+    {"Blanks", "05 03 2024", NullDate, EncodeDate(2024, 3, 5)},
+    {"MonthName", "5 March 2024", NullDate, EncodeDate(2024, 3, 5)},
+    {"ShortMonthNameAndTime", "5 mar 2024 13:45", NullDate, EncodeDate(2024, 3, 5) + EncodeTime(13, 45, 0, 0)},
+    {"NoSuchDay", "31 02 2024", NullDate, NullDate},
+    {"UnknownWord", "5 Marz 2024", NullDate, NullDate},
+};
+
+class DateConversionTest : public DateUtilsTest, public ::testing::WithParamInterface<ConversionCase> {};
+
+TEST_P(DateConversionTest, EachConversionReadsItsOwnTexts)
+{
+    const ConversionCase& c = GetParam();
+    const QString text = QString::fromUtf8(c.text);
+    EXPECT_DOUBLE_EQ(TextToDate(text, true), c.platformDate);
+    EXPECT_DOUBLE_EQ(TextToDate(text, false), c.variantDate);
+    for (bool variantConversion : {false, true}) {
+        SCOPED_TRACE(variantConversion);
+        const TDateTime expected = variantConversion ? c.variantDate : c.platformDate;
+        TDateTime date = 0;
+        EXPECT_EQ(TryTextToDateTime(text, variantConversion, date), expected != NullDate);
+        EXPECT_DOUBLE_EQ(date, expected);
+    }
+    // The controller's choice decides which conversion the editors' parse uses.
+    m_controller->SetUsePlatformFormats(true);
+    TDateTime date = 0;
+    EXPECT_EQ(TryParseDateText(text, date), c.platformDate != NullDate);
+    EXPECT_DOUBLE_EQ(date, c.platformDate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, DateConversionTest, ::testing::ValuesIn(kConversionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DateUtilsTest, HugeTextsAreNoDates)
 {
     EXPECT_EQ(TextToDate(QString(1 << 20, u'7'), false), NullDate);

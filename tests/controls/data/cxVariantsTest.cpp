@@ -267,6 +267,25 @@ TEST(VariantStream, WriteErrors)
     }
 }
 
+// What the stream writes it must read back: a date its reader refuses is refused when written, and
+// nothing of it reaches the stream.
+TEST(VariantStream, WritesOnlyDatesItCanReadBack)
+{
+    for (double date : {-700000.0, 3000000.0, -693594.0, 2958466.0, std::numeric_limits<double>::quiet_NaN(),
+                        std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(date);
+        TMemoryStream stream;
+        EXPECT_THROW(WriteStreamVariant(stream, Variant::FromDateTime(date)), EWriteError);
+        EXPECT_EQ(stream.Size(), 0);
+    }
+    for (double date : {-693593.0, 2958465.99999, 0.0, -1.25}) {
+        SCOPED_TRACE(date);
+        const Variant back = ReadBack(Written(Variant::FromDateTime(date)));
+        EXPECT_EQ(back.VarType(), platform::varDate);
+        EXPECT_EQ(back.ToDateTime(), date);
+    }
+}
+
 TEST(VariantStream, ExtendedKeepsEveryDouble)
 {
     for (double d : {0.0, -0.0, 1e-310, 5e-324, 1.7976931348623157e308, 123456.789, -1e-5,

@@ -89,7 +89,7 @@ TEST_P(DataSetContract, OpenStandsOnTheFirstRecord)
     EXPECT_EQ(d.FieldByName(QStringLiteral("ID")).DataType(), ftInteger);
     EXPECT_EQ(d.FieldByName(QStringLiteral("NAME")).DataType(), ftString);
     EXPECT_EQ(d.FieldByName(QStringLiteral("NAME")).Size(), 40);
-    EXPECT_TRUE(d.FieldByName(QStringLiteral("NAME")).Required());
+    EXPECT_EQ(d.FieldByName(QStringLiteral("NAME")).Required(), backend->KnowsRequired());
 }
 
 TEST_P(DataSetContract, EmptyDatasetHasBothEnds)
@@ -701,7 +701,9 @@ TEST_P(DataSetContract, BadInputIsRefusedAndNothingIsHalfWritten)
         d.Post();
         FAIL() << "a required null was posted";
     } catch (const EDatabaseError& e) {
-        EXPECT_EQ(e.Text(), QStringLiteral("Field 'NAME' must have a value"));
+        if (backend->KnowsRequired()) {
+            EXPECT_EQ(e.Text(), QStringLiteral("Field 'NAME' must have a value"));
+        }
     }
     EXPECT_EQ(d.State(), dsInsert);
     d.Cancel();
@@ -751,6 +753,9 @@ TEST_P(DataSetContract, RefreshShowsOtherWritersChanges)
 
 std::string ParamName(const ::testing::TestParamInfo<Kind>& info) { return KindName(info.param); }
 
-INSTANTIATE_TEST_SUITE_P(Stores, DataSetContract, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), ParamName);
+INSTANTIATE_TEST_SUITE_P(Stores, DataSetContract,
+                         ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird, Kind::SQLiteQuery,
+                                           Kind::SQLiteQueryWithoutKey, Kind::FirebirdQuery),
+                         ParamName);
 
 }  // namespace

@@ -73,7 +73,9 @@ private:
 
 class SqlBackend : public Backend {
 public:
-    explicit SqlBackend(bool firebird)
+    enum class View { Table, Query, QueryWithoutKey };
+
+    SqlBackend(bool firebird, View view) : m_view(view)
     {
         if (!m_dir.isValid()) throw std::runtime_error("no temporary folder");
         const QString path = firebird ? testsupport::CreateFirebirdTestDatabase(m_dir, QStringLiteral("test.fdb"))
@@ -103,6 +105,7 @@ public:
             if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString());
         }
         m_db.Commit();
+        if (m_view != View::Table) return ItemsQuery();
         auto t = std::make_unique<TTable>();
         t->SetDatabase(&m_db);
         t->SetTableName(QStringLiteral("ITEMS"));
@@ -142,16 +145,33 @@ public:
     }
 
     bool IsSql() const override { return true; }
+    bool KnowsRequired() const override { return m_view == View::Table || m_db.DriverName() != u"QSQLITE"; }
 
     TDatabase& Database() { return m_db; }
 
 private:
+    std::unique_ptr<TDataSet> ItemsQuery()
+    {
+        auto query = std::make_unique<TQuery>();
+        query->SetDatabase(&m_db);
+        query->SetSQL(QStringLiteral("SELECT ID, NAME, QTY, CAT, PRICE FROM ITEMS ORDER BY ID"));
+        if (m_view == View::Query) query->SetKeyFields(QStringLiteral("ID"));
+        query->SetInsertSQL(QStringLiteral("INSERT INTO ITEMS (ID, NAME, QTY, CAT, PRICE) "
+                                           "VALUES (:ID, :NAME, :QTY, :CAT, :PRICE)"));
+        query->SetModifySQL(QStringLiteral("UPDATE ITEMS SET ID = :ID, NAME = :NAME, QTY = :QTY, CAT = :CAT, "
+                                           "PRICE = :PRICE WHERE ID = :OLD_ID"));
+        query->SetDeleteSQL(QStringLiteral("DELETE FROM ITEMS WHERE ID = :OLD_ID"));
+        query->Open();
+        return query;
+    }
+
     void Exec(const QString& sql)
     {
         QSqlQuery q(m_db.Connection());
         if (!q.exec(sql)) throw std::runtime_error(q.lastError().text().toStdString());
     }
 
+    View m_view;
     QTemporaryDir m_dir;
     TDatabase m_db;
 };
@@ -162,8 +182,11 @@ std::unique_ptr<Backend> MakeBackend(Kind kind)
 {
     switch (kind) {
     case Kind::Memory: return std::make_unique<MemoryBackend>();
-    case Kind::SQLite: return std::make_unique<SqlBackend>(false);
-    case Kind::Firebird: return std::make_unique<SqlBackend>(true);
+    case Kind::SQLite: return std::make_unique<SqlBackend>(false, SqlBackend::View::Table);
+    case Kind::Firebird: return std::make_unique<SqlBackend>(true, SqlBackend::View::Table);
+    case Kind::SQLiteQuery: return std::make_unique<SqlBackend>(false, SqlBackend::View::Query);
+    case Kind::SQLiteQueryWithoutKey: return std::make_unique<SqlBackend>(false, SqlBackend::View::QueryWithoutKey);
+    case Kind::FirebirdQuery: return std::make_unique<SqlBackend>(true, SqlBackend::View::Query);
     }
     return nullptr;
 }
@@ -174,6 +197,9 @@ std::string KindName(Kind kind)
     case Kind::Memory: return "Memory";
     case Kind::SQLite: return "SQLite";
     case Kind::Firebird: return "Firebird";
+    case Kind::SQLiteQuery: return "SQLiteQuery";
+    case Kind::SQLiteQueryWithoutKey: return "SQLiteQueryWithoutKey";
+    case Kind::FirebirdQuery: return "FirebirdQuery";
     }
     return "?";
 }

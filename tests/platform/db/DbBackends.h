@@ -25,9 +25,14 @@ public:
     // An open dataset on LINES showing the lines of the master's current ITEMS record.
     virtual std::unique_ptr<platform::TDataSet> Lines(platform::TDataSource* master) = 0;
     virtual bool IsSql() const = 0;
+    // Whether the dataset learns which columns are required (an SQLite query does not: its engine
+    // refuses the null instead).
+    virtual bool KnowsRequired() const { return true; }
 };
 
-enum class Kind { Memory, SQLite, Firebird };
+// The SQL stores show ITEMS through a table dataset, or through a query that writes its rows with
+// statements of its own, identifying them by their key or, without one, by their values.
+enum class Kind { Memory, SQLite, Firebird, SQLiteQuery, SQLiteQueryWithoutKey, FirebirdQuery };
 std::unique_ptr<Backend> MakeBackend(Kind kind);
 std::string KindName(Kind kind);
 

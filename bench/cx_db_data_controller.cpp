@@ -1,0 +1,248 @@
+// The DB data controller over a 100,000-row SQLite table: opened and loaded, sorted by one field,
+// filtered by two conditions, beside QSqlTableModel + QSortFilterProxyModel on the same table
+// (goal: 3x faster on sort and filter); grid mode paging end to end through a 50-row window,
+// beside a bare QSqlQuery walk (goal: within 2x per page). The last line compares the model's
+// sort and filter times with the controller's.
+#include "BenchItemsTable.h"
+#include "BenchSize.h"
+#include "BenchmarkRecorder.h"
+
+#include "controls/dbedit/cxDBData.h"
+#include "platform/db/SqlDB.h"
+
+#include <QCoreApplication>
+#include <QSortFilterProxyModel>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+
+// The suite's single pass walks a small table; figures are taken with the full one.
+const int kRows = qelsim::bench::SmallRun() ? 5000 : 100000;
+constexpr int kPage = 50;
+enum Column { ID, NAME, QTY, CAT, PRICE };
+
+// Quantities spread widely, so that sorting has work to do.
+int Quantity(int i) { return int((i * 7919LL) % 1000); }
+struct Fixture : BenchItemsTable {
+    Fixture() : BenchItemsTable(kRows, Quantity) {}
+};
+
+Fixture& Data()
+{
+    static Fixture f;
+    return f;
+}
+
+class Controller : public cx::TcxDBDataController {
+public:
+    using TcxDBDataController::TcxDBDataController;
+    TObject* ItemAt(int itemIndex) const override { return m_fields->FieldAt(itemIndex)->Item(); }
+};
+
+// A table, a data source and a controller with one item per column, loaded.
+struct Bound {
+    TTable table;
+    TDataSource source;
+    std::unique_ptr<Controller> controller = cx::TcxCustomDataController::Create<Controller>();
+    std::vector<std::unique_ptr<TObject>> items;
+
+    explicit Bound(bool gridMode = false)
+    {
+        table.SetDatabase(&Data().db);
+        table.SetTableName(QStringLiteral("ITEMS"));
+        for (const char* name : {"ID", "NAME", "QTY", "CAT", "PRICE"}) {
+            items.push_back(std::make_unique<TObject>());
+            controller->RegisterItem(items.back().get());
+            controller->ChangeItemFieldName(int(items.size()) - 1, QString::fromLatin1(name));
+        }
+        controller->DataModeSettings().SetGridModeBufferCount(kPage);
+        controller->DataModeSettings().SetGridMode(gridMode);
+        source.SetDataSet(&table);
+        controller->SetLinkedDataSource(&source);
+        table.Open();
+    }
+    ~Bound() { controller->SetLinkedDataSource(nullptr); }
+};
+
+// QTY >= 500 and CAT = 1.
+bool Accepts(int qty, int cat) { return qty >= 500 && cat == 1; }
+// The rows both filters must keep, counted from the rows written above.
+const int kAccepted = [] {
+    int accepted = 0;
+    for (int i = 1; i <= kRows; ++i) accepted += Accepts(Quantity(i), i % 3) ? 1 : 0;
+    return accepted;
+}();
+
+void BM_DBController_OpenAndLoad(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Bound bound;
+        if (bound.controller->RowCount() != kRows) state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_Model_OpenAndLoad(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QSqlTableModel model(nullptr, Data().db.Connection());
+        model.setTable(QStringLiteral("ITEMS"));
+        model.select();
+        while (model.canFetchMore()) model.fetchMore();
+        if (model.rowCount() != kRows) state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_DBController_SortOneField(benchmark::State& state)
+{
+    Bound bound;
+    cx::TcxDBDataController& c = *bound.controller;
+    bool ascending = true;
+    for (auto _ : state) {
+        c.ChangeItemSortOrder(QTY, ascending ? cx::soAscending : cx::soDescending);
+        ascending = !ascending;
+        benchmark::DoNotOptimize(c.ReadRowInfo(0).RecordIndex);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The table model over every row, and a proxy that filters by QTY and CAT.
+class TwoConditionProxy : public QSortFilterProxyModel {
+public:
+    bool filtering = false;
+    void Refilter() { invalidateFilter(); }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        if (!filtering) return true;
+        const QAbstractItemModel* m = sourceModel();
+        return Accepts(m->index(row, QTY, parent).data().toInt(), m->index(row, CAT, parent).data().toInt());
+    }
+};
+
+struct ModelAndProxy {
+    QSqlTableModel model{nullptr, Data().db.Connection()};
+    TwoConditionProxy proxy;
+    ModelAndProxy()
+    {
+        model.setTable(QStringLiteral("ITEMS"));
+        model.select();
+        while (model.canFetchMore()) model.fetchMore();
+        proxy.setSourceModel(&model);
+    }
+};
+
+void BM_Proxy_SortOneField(benchmark::State& state)
+{
+    ModelAndProxy m;
+    bool ascending = true;
+    for (auto _ : state) {
+        m.proxy.sort(QTY, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        ascending = !ascending;
+        benchmark::DoNotOptimize(m.proxy.mapToSource(m.proxy.index(0, 0)).row());
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_DBController_FilterTwoConditions(benchmark::State& state)
+{
+    Bound bound;
+    cx::TcxDBDataController& c = *bound.controller;
+    cx::TcxDataFilterCriteria& filter = c.Filter();
+    filter.NewCondition(nullptr, bound.items[QTY].get(), cx::foGreaterEqual, Variant(500));
+    filter.NewCondition(nullptr, bound.items[CAT].get(), cx::foEqual, Variant(1));
+    for (auto _ : state) {
+        filter.SetActive(true);
+        if (c.RowCount() != kAccepted) state.SkipWithError("wrong row count");
+        state.PauseTiming();
+        filter.SetActive(false);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_Proxy_FilterTwoConditions(benchmark::State& state)
+{
+    ModelAndProxy m;
+    for (auto _ : state) {
+        m.proxy.filtering = true;
+        m.proxy.Refilter();
+        if (m.proxy.rowCount() != kAccepted) state.SkipWithError("wrong row count");
+        state.PauseTiming();
+        m.proxy.filtering = false;
+        m.proxy.Refilter();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// Grid mode: the table opened and paged from the first record to the end; items are pages.
+void BM_GridMode_PageThroughTable(benchmark::State& state)
+{
+    int64_t pages = 0;
+    for (auto _ : state) {
+        Bound bound(true);
+        cx::TcxDBDataController& c = *bound.controller;
+        while (!bound.table.Eof()) {
+            c.ScrollGridModeWindow(kPage);
+            benchmark::DoNotOptimize(c.ReadItemValue(c.ReadRowInfo(0).RecordIndex, NAME));
+            ++pages;
+        }
+    }
+    state.SetItemsProcessed(pages);
+}
+
+// The bare walk: every row of the query read, counted in pages of the same size.
+void BM_BareQuery_PageThroughTable(benchmark::State& state)
+{
+    int64_t pages = 0;
+    for (auto _ : state) {
+        QSqlQuery q(Data().db.Connection());
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("SELECT * FROM ITEMS ORDER BY ID"));
+        int rows = 0;
+        while (q.next()) {
+            for (int col = 0; col < 5; ++col) benchmark::DoNotOptimize(q.value(col));
+            if (++rows % kPage == 0) ++pages;
+        }
+    }
+    state.SetItemsProcessed(pages);
+}
+
+}  // namespace
+
+BENCHMARK(BM_DBController_OpenAndLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Model_OpenAndLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DBController_SortOneField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Proxy_SortOneField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DBController_FilterTwoConditions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Proxy_FilterTwoConditions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridMode_PageThroughTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareQuery_PageThroughTable)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Data();  // the table is written before any timing starts
+    BenchmarkRecorder recorder;
+    benchmark::RunSpecifiedBenchmarks(&recorder);
+    benchmark::Shutdown();
+    const std::string sort = recorder.Ratio({"BM_DBController_SortOneField"}, {"BM_Proxy_SortOneField"});
+    const std::string filter = recorder.Ratio({"BM_DBController_FilterTwoConditions"}, {"BM_Proxy_FilterTwoConditions"});
+    std::printf("DB data controller vs QSqlTableModel+proxy: sort %s, filter %s\n", sort.c_str(), filter.c_str());
+    return 0;
+}

@@ -1,0 +1,192 @@
+// One million characters typed into a date, a phone number and an e-mail address, each checked as
+// it is typed: by the standard mask (the character placed into the template, the field checked when
+// full), by the regular-expression automaton (one step per character), beside Qt's regular
+// expressions matched partially against the text typed so far after every character, and beside a
+// QLineEdit with an input mask taking the same characters.
+#include "controls/edit/cxRegExpr.h"
+#include "controls/edit/cxStandardMask.h"
+#include "platform/SysUtils.h"
+
+#include "QtBenchmarkMain.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kTyped = 1000000;
+
+// Fields whose characters add up to a million, made from a seed so that every run types the same.
+QStringList Fields(QString (*make)(unsigned))
+{
+    QStringList fields;
+    int typed = 0;
+    for (unsigned i = 0; typed < kTyped; ++i) {
+        fields << make(i);
+        typed += int(fields.back().size());
+    }
+    return fields;
+}
+
+QString Digits(unsigned seed, int count)
+{
+    QString digits;
+    for (int i = 0; i < count; ++i, seed = seed * 1103515245u + 12345u) digits += QChar(u'0' + (seed >> 16) % 10);
+    return digits;
+}
+
+QString Date(unsigned i)
+{
+    return QStringLiteral("%1/%2/%3").arg(1 + i % 28, 2, 10, QChar(u'0')).arg(1 + i % 12, 2, 10, QChar(u'0')).arg(1950 + i % 100);
+}
+
+QString Phone(unsigned i)
+{
+    const QString d = Digits(i, 10);
+    return QStringLiteral("(%1) %2-%3").arg(d.left(3), d.mid(3, 3), d.mid(6));
+}
+
+QString Email(unsigned i)
+{
+    static const char* const names[] = {"ann", "bob.smith", "c_d", "eve.l.x", "mallory"};
+    static const char* const hosts[] = {"example.com", "mail.example.org", "x.co.uk"};
+    return QStringLiteral("%1%2@%3").arg(QLatin1String(names[i % 5])).arg(i % 1000).arg(QLatin1String(hosts[i % 3]));
+}
+
+// The digits of a field, which is what a user types into a standard mask: the mask skips its literals.
+QStringList DigitsOnly(const QStringList& fields)
+{
+    QStringList digits;
+    for (const QString& field : fields) {
+        QString d;
+        for (QChar c : field)
+            if (c.isDigit()) d += c;
+        digits << d;
+    }
+    return digits;
+}
+
+const platform::TFormatSettings& SlashLocale()
+{
+    static const platform::TFormatSettings settings = [] {
+        platform::TFormatSettings s = platform::TFormatSettings::Dot();
+        s.DateSeparator = '/';
+        return s;
+    }();
+    return settings;
+}
+
+void TypeStandardMask(benchmark::State& state, const char* maskText, QString (*make)(unsigned))
+{
+    const platform::ScopedFormatSettings locale(SlashLocale());
+    const QStringList fields = DigitsOnly(Fields(make));
+    cx::TcxStandardMask mask;
+    mask.Compile(QString::fromLatin1(maskText));
+    const QString empty = mask.EmptyDisplayText();
+    int complete = 0, typed = 0;
+    for (auto _ : state) {
+        for (const QString& field : fields) {
+            QString text = empty;
+            int position = 0;
+            for (QChar c : field) {
+                while (position < mask.Count() && !mask.IsEditable(position)) ++position;
+                if (position == mask.Count()) break;
+                if (mask.Items(position).Accepts(c)) text[position++] = c;
+            }
+            complete += mask.IsFullyValid(text);
+            typed += int(field.size());
+        }
+    }
+    benchmark::DoNotOptimize(complete);
+    state.SetItemsProcessed(typed);
+}
+
+void TypeRegExpr(benchmark::State& state, const char* pattern, QString (*make)(unsigned))
+{
+    const platform::ScopedFormatSettings locale(SlashLocale());
+    const QStringList fields = Fields(make);
+    cx::TcxRegExpr expr;
+    expr.Compile(QString::fromLatin1(pattern));
+    int complete = 0, typed = 0;
+    for (auto _ : state) {
+        for (const QString& field : fields) {
+            expr.Reset();
+            for (QChar c : field) benchmark::DoNotOptimize(expr.Next(c));
+            complete += expr.IsFinal();
+            typed += int(field.size());
+        }
+    }
+    if (complete != int(fields.size()) * int(state.iterations())) state.SkipWithError("a field did not match");
+    state.SetItemsProcessed(typed);
+}
+
+void TypeQRegularExpression(benchmark::State& state, const char* pattern, QString (*make)(unsigned))
+{
+    const QStringList fields = Fields(make);
+    const QRegularExpression expression(QRegularExpression::anchoredPattern(QString::fromLatin1(pattern)));
+    int complete = 0, typed = 0;
+    for (auto _ : state) {
+        for (const QString& field : fields) {
+            QString text;
+            bool hasMatch = false;
+            for (QChar c : field) {
+                text += c;
+                const QRegularExpressionMatch match =
+                    expression.match(text, 0, QRegularExpression::PartialPreferCompleteMatch);
+                hasMatch = match.hasMatch();
+                benchmark::DoNotOptimize(match.hasPartialMatch());
+            }
+            complete += hasMatch;
+            typed += int(field.size());
+        }
+    }
+    if (complete != int(fields.size()) * int(state.iterations())) state.SkipWithError("a field did not match");
+    state.SetItemsProcessed(typed);
+}
+
+void TypeLineEdit(benchmark::State& state, const char* inputMask, QString (*make)(unsigned))
+{
+    const QStringList fields = DigitsOnly(Fields(make));
+    QLineEdit edit;
+    edit.setInputMask(QString::fromLatin1(inputMask));
+    int complete = 0, typed = 0;
+    for (auto _ : state) {
+        for (const QString& field : fields) {
+            edit.clear();
+            edit.setCursorPosition(0);
+            for (QChar c : field) edit.insert(QString(c));
+            complete += edit.hasAcceptableInput();
+            typed += int(field.size());
+        }
+    }
+    if (complete != int(fields.size()) * int(state.iterations())) state.SkipWithError("a field did not match");
+    state.SetItemsProcessed(typed);
+}
+
+const char* const kDateMask = "00/00/0000";
+const char* const kPhoneMask = "(999) 000-0000;0;_";
+const char* const kDatePattern = "\\d\\d/\\d\\d/\\d\\d\\d\\d";
+const char* const kPhonePattern = "'('\\d\\d\\d') '\\d\\d\\d'-'\\d\\d\\d\\d";
+const char* const kEmailPattern = "\\w+('.'\\w+)*'@'\\w+('.'\\w+)+";
+const char* const kQtDate = "\\d\\d/\\d\\d/\\d\\d\\d\\d";
+const char* const kQtPhone = "\\(\\d\\d\\d\\) \\d\\d\\d-\\d\\d\\d\\d";
+const char* const kQtEmail = "\\w+(\\.\\w+)*@\\w+(\\.\\w+)+";
+
+BENCHMARK_CAPTURE(TypeStandardMask, Date, kDateMask, Date)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TypeStandardMask, Phone, kPhoneMask, Phone)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TypeRegExpr, Date, kDatePattern, Date)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TypeRegExpr, Phone, kPhonePattern, Phone)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TypeRegExpr, Email, kEmailPattern, Email)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TypeQRegularExpression, Date, kQtDate, Date)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TypeQRegularExpression, Phone, kQtPhone, Phone)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TypeQRegularExpression, Email, kQtEmail, Email)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TypeLineEdit, Date, "00/00/0000", Date)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TypeLineEdit, Phone, "(999) 000-0000", Phone)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+QELSIM_BENCHMARK_MAIN(QApplication)

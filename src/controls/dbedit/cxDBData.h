@@ -1,0 +1,556 @@
+// The data controller bound to a dataset.
+//
+//   TcxDBDataController       the tabular controller over a TDataSource: binds its items to dataset
+//                             fields by name, identifies records by key fields, loads every record
+//                             or (grid mode) keeps the data link's buffer window, keeps focus and
+//                             the dataset's cursor in step, and links master and detail by fields
+//   TcxDBDataProvider         answers the controller's questions in terms of the dataset, through
+//                             TcxDBDataLink, whose notices it turns into the controller's
+//   TcxDBDataModeController   the settings of the two modes and of detail datasets
+//   TcxDBDataSelection        grid mode remembers selected records by their dataset bookmarks
+//   TcxDBDataField            one item bound to a field (or a ";" list of fields, as sub-fields)
+//   TcxDBDataRelation         a master-detail relation whose key the master reads from its fields
+//   TcxDBDataFilterCriteria   the controller's filter, optionally pushed into the dataset's Filter
+//   TcxDBDataSummaryItem      a summary item that names its field
+//
+// Dataset notices arrive synchronously while the provider itself moves the cursor: every flag and
+// every controls-disabled section is undone by a scope guard, also when the dataset throws.
+#pragma once
+
+#include "controls/data/cxCustomData.h"
+#include "controls/dbedit/cxDBFilter.h"
+
+#include "platform/db/DB.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace cx {
+
+using platform::TBookmark;
+using platform::TDataSource;
+
+class TcxDBDataController;
+class TcxDBDataProvider;
+
+// ---- data modes -------------------------------------------------------------------------------------------------
+
+class TcxDBDataModeController : public platform::TPersistent {
+    PLATFORM_CLASS(TcxDBDataModeController, platform::TPersistent)
+public:
+    explicit TcxDBDataModeController(TcxDBDataController* controller) : m_controller(controller) {}
+
+    void Assign(const platform::TPersistent* source) override;
+
+    bool DetailInSQLMode() const { return m_detailInSQLMode; }
+    void SetDetailInSQLMode(bool value) { m_detailInSQLMode = value; }
+    bool GridMode() const { return m_gridMode; }
+    void SetGridMode(bool value);
+    int GridModeBufferCount() const { return m_gridModeBufferCount; }
+    void SetGridModeBufferCount(int value);
+    bool SmartRefresh() const { return m_smartRefresh; }
+    void SetSmartRefresh(bool value);
+    bool SyncMode() const { return m_syncMode; }
+    void SetSyncMode(bool value);
+    bool SyncDetailWithMaster() const { return m_syncDetailWithMaster; }
+    void SetSyncDetailWithMaster(bool value) { m_syncDetailWithMaster = value; }
+    bool SyncInsertedRecord() const { return m_syncInsertedRecord; }
+    void SetSyncInsertedRecord(bool value) { m_syncInsertedRecord = value; }
+
+    virtual bool IsCurrentDetailQuery(const QString& keyFieldNames, const Variant& keyValues);
+    virtual void PositionDetail(const QString& keyFieldNames, const Variant& keyValues, bool& reopened);
+
+    std::function<void(TcxDBDataModeController*, TDataSet*, const QString& names, const Variant& values, bool& reopened)> OnDetailFirst;
+    std::function<bool(TcxDBDataModeController*, TDataSet*, const QString& names, const Variant& values)> OnDetailIsCurrentQuery;
+
+private:
+    TcxDBDataController* m_controller;
+    bool m_detailInSQLMode = false;
+    bool m_gridMode = false;
+    int m_gridModeBufferCount = 0;
+    bool m_smartRefresh = false;
+    bool m_syncMode = true;
+    bool m_syncDetailWithMaster = true;
+    bool m_syncInsertedRecord = true;
+};
+
+// ---- grid-mode selection ------------------------------------------------------------------------------------------
+
+// Outside grid mode the selection of the base controller. In grid mode entry i and bookmark i
+// stand for the same record, and the bookmarks are in dataset order.
+class TcxDBDataSelection : public TcxDataSelection {
+    PLATFORM_CLASS(TcxDBDataSelection, TcxDataSelection)
+public:
+    explicit TcxDBDataSelection(TcxCustomDataController* controller) : TcxDataSelection(controller) {}
+
+    void ClearAnchor() override;
+    void InsertEntry(int index, int rowIndex, int level, int recordIndex) override;
+    void RemoveAllEntries() override;
+    void DeleteEntry(int index) override;
+    bool FindRowIndex(int rowIndex, int& position) const override;
+    // In grid mode an entry stands for its bookmark, not for a stored record (its record index is
+    // -1): the store's checks of record indexes leave it alone.
+    void ResizeEntries(int count) override;
+
+    // The bookmark of a buffer row; empty outside grid mode.
+    TBookmark RowBookmark(int rowIndex) const;
+    bool FindBookmark(const TBookmark& bookmark, int& position) const;
+    void SelectAllByBookmarks();
+    // Selects the records from the anchor to the target in dataset order.
+    void SelectBookmarkRange(const TBookmark& target, bool keepSelection);
+    // Drops the entries of records deleted meanwhile; answers whether any went.
+    bool DropInvalidBookmarks();
+    void SyncEntriesWithBookmarks();
+
+    const std::vector<TBookmark>& Bookmarks() const { return m_bookmarks; }
+    const TBookmark& AnchorBookmark() const { return m_anchorBookmark; }
+    void SetAnchorBookmark(const TBookmark& bookmark) { m_anchorBookmark = bookmark; }
+
+private:
+    bool InGridModeWithDataSet() const;
+    TcxDBDataController& Controller() const;
+    // The bookmark of the dataset's current record, when the controller allows selecting it.
+    void MergeCurrentBookmark();
+
+    std::vector<TBookmark> m_bookmarks;
+    TBookmark m_anchorBookmark;
+    bool m_resizing = false;
+};
+
+// ---- data link, reader, provider ----------------------------------------------------------------------------------
+
+class TcxDBDataLink : public platform::TDataLink {
+public:
+    explicit TcxDBDataLink(TcxDBDataProvider* provider) : m_provider(provider) { SetVisualControl(true); }
+
+    void DataEvent(platform::TDataEvent event, intptr_t info) override;
+    bool LayoutChangePending() const { return m_layoutChangePending; }
+    bool PreventLayoutChange() const { return m_preventLayoutChange; }
+    void SetPreventLayoutChange(bool value) { m_preventLayoutChange = value; }
+    // The dataset changed: what DataSetChanged does, reachable from the provider.
+    void Replay() { DataSetChanged(); }
+    // The editing state is to be taken over again (a new buffer count while editing).
+    void ReapplyEditingState() { EditingChanged(); }
+
+protected:
+    void ActiveChanged() override;
+    void DataSetChanged() override;
+    void DataSetScrolled(int distance) override;
+    void EditingChanged() override;
+    void FocusControl(TField** field) override;
+    void LayoutChanged() override;
+    void RecordChanged(TField* field) override;
+    void UpdateData() override;
+
+private:
+    TcxDBDataProvider* m_provider;
+    bool m_layoutChangePending = false;
+    bool m_preventLayoutChange = false;
+};
+
+// Values of the dataset's current record, for loading and refreshing records.
+class TcxValueDefDBReader : public TcxValueDefReader {
+public:
+    QString ReadDisplayText(TcxValueDef* def) override;
+    Variant ReadValue(TcxValueDef* def) override;
+    bool IsInternalValueDef(TcxValueDef* def) override;
+};
+
+// The fields the provider filled itself in a new record.
+class TcxDBDataAssignedFields {
+public:
+    void AddField(TField* field);
+    void AddFields(const std::vector<TField*>& fields);
+    void AddFieldsByNames(TDataSet* dataSet, const QString& names);
+    void ClearFields() { m_fields.clear(); }
+    bool ContainsField(const TField* field) const;
+    bool IsEmpty() const { return m_fields.empty(); }
+
+private:
+    std::vector<TField*> m_fields;
+};
+
+class TcxDBDataProvider : public TcxCustomDataProvider {
+    PLATFORM_CLASS(TcxDBDataProvider, TcxCustomDataProvider)
+public:
+    static constexpr int NoPostedRecord = -2147483647;
+
+    explicit TcxDBDataProvider(TcxCustomDataController* controller);
+    ~TcxDBDataProvider() override;
+
+    bool AcceptsCustomDataSource() override { return false; }
+    bool IsGridMode() override;
+    bool IsActive() override;
+    bool IsOtherProviderInserting() override;
+    bool IsCursorSynchronized() override;
+    bool IsDataAvailable() override;
+    bool AreFieldsAvailable() override;
+    bool IsAtFirst() override;
+    bool IsEditing() override;
+    bool IsAtLast() override;
+    bool IsInGridModeUpdate() override { return IsGridMode() && m_inGridModeRefresh; }
+    bool IsInserting() override;
+    bool IsRecordModified() override { return TcxCustomDataProvider::IsRecordModified() || HasUserChanges(); }
+    void CorrectRecordIndex(int recordIndex) override;
+    void MoveFirst() override;
+    void MovePrior() override;
+    void MoveNext() override;
+    void MoveLast() override;
+    void MoveByDistance(int distance) override;
+    void ScrollByDistance(int distance) override;
+    void SavePosition() override;
+    void RestorePosition() override;
+    bool CanDelete() override { return TcxCustomDataProvider::CanDelete() && CanModify(); }
+    bool CanModify() override;
+    bool StartEditing(int recordIndex) override;
+    void Append() override;
+    void Insert() override;
+    void Edit() override;
+    void Cancel() override;
+    void Post(bool force) override;
+    void ApplyEditorChanges() override;
+    void DeleteFocusedRecord() override;
+    void DeleteRecordList(const std::vector<int>& records) override;
+    void DeleteSelectedRecords() override;
+    Variant ReadEditValue(int recordIndex, TcxCustomDataField* field, int valueKind) override;
+    bool WriteEditValue(int recordIndex, TcxCustomDataField* field, int valueKind, const Variant& value) override;
+    void ResetNearestRecord() override;
+    void AssignItemValue(int recordIndex, TcxCustomDataField* field, const Variant& value) override;
+    void InitializeInsertedRecord(int recordIndex, const std::vector<Variant>& groupingValues) override;
+    void EnterLocate() override;
+    void FreezeUpdates() override;
+    void UnfreezeUpdates() override;
+    QString BufferDisplayText(int recordIndex, TcxCustomDataField* field) override;
+    Variant BufferValue(int recordIndex, TcxCustomDataField* field) override;
+    int CursorRecordIndex() override;
+    std::unique_ptr<TcxValueDefReader> CreateValueDefReader() override;
+    void LoadGridModeRecords() override;
+    void NotifyActiveChanged(bool active) override;
+    void NotifyDataScrolled(int distance) override;
+    void NotifyLayoutChanged(int flag) override;
+
+    virtual bool HasUserChanges();
+    virtual bool IsBookmarkValid(const TBookmark& bookmark);
+    // Dataset order of two bookmarks; comparing on an inactive link is a programming error.
+    virtual int CompareBookmarks(const TBookmark& a, const TBookmark& b);
+    virtual void CancelDataSetEdit();
+    virtual void HandleRecordChanged(TField* field);
+
+    // Operations the controller and the link call.
+    void RefreshGridModeBuffer();
+    void ChangeDataSource(TDataSource* source);
+    void SetDataSetCurrent(bool value);
+    bool IsDataSetCurrent() const { return m_isDataSetCurrent; }
+    bool IsDataSetOnMasterRecord();
+    bool IsSmartRefreshActive();
+    bool DetailNeedsRequery();
+    void ClearPostedRecord();
+    void ClearPositionChangedByLocate() { m_positionChangedByLocate = false; }
+    bool PositionChangedByLocate() const { return m_positionChangedByLocate; }
+    // Another provider of the dataset moves its cursor: this one replays the change afterwards.
+    bool DeferToBusyProvider();
+    bool IsDataSetBusy(bool notifying);
+    // What the busy provider owes the providers that skipped a change while it worked.
+    void ReplayWaitingProviders();
+    void AddInsertedRecord();
+    void RunInsertOperation(const std::function<void()>& operation);
+    int CursorRecord() const { return m_cursorRecord; }
+    void SetCursorRecord(int recordIndex) { m_cursorRecord = recordIndex; }
+    int EffectiveBufferCount();
+    bool InInsertCall() const { return m_inInsertCall; }
+    bool InStartEditing() const { return m_inStartEditing; }
+    bool InMoveFirst() const { return m_inMoveFirst; }
+    bool InListenerNotify() const { return m_inListenerNotify; }
+
+    TcxDBDataLink& DataLink() const { return *m_link; }
+    TDataSet* DataSet() const { return m_link->DataSet(); }
+    TDataSource* DataSource() const { return m_link->DataSource(); }
+    TcxDBDataController& DBController() const;
+    TcxDBDataAssignedFields& AutoFilledFields() { return m_autoFilled; }
+    // Every provider whose dataset is this one's (itself included).
+    std::vector<TcxDBDataProvider*> ProvidersOfDataSet() const;
+
+private:
+    friend class TcxDBDataLink;
+    // Runs the operation with the dataset's controls disabled; enables them whatever happens.
+    template <class F>
+    void WithControlsDisabled(F&& operation);
+    template <class T, class Read>
+    T ReadBufferRow(int recordIndex, TField* field, const Read& read);
+    void MarkPositionChangedByLocate();
+    bool InEditingState() const;
+
+    std::unique_ptr<TcxDBDataLink> m_link;
+    TcxDBDataAssignedFields m_autoFilled;
+    std::vector<TcxDBDataProvider*> m_waiting;
+    struct SavedPositionInfo {
+        TBookmark Bookmark;
+        int ActiveRecord = 0;
+        bool Bof = false, Eof = false;
+    } m_saved;
+    int m_cursorRecord = -1;
+    int m_postedRecord = NoPostedRecord;
+    int m_postedNewRecord = -1;
+    bool m_postedWasInserted = false;
+    int m_focusBeforeDelete = -1;
+    bool m_isDataSetCurrent = false;
+    bool m_inInsertCall = false, m_isInsertOperation = false, m_inStartEditing = false, m_inListenerNotify = false;
+    bool m_inGridModeRefresh = false, m_inMoveFirst = false, m_addingInserted = false, m_activeChanging = false;
+    bool m_positionChangedByLocate = false, m_insertPendingAtActivation = false;
+};
+
+// ---- fields, relations, filter, summary ---------------------------------------------------------------------------
+
+class TcxDBDataField : public TcxCustomDataField {
+    PLATFORM_CLASS(TcxDBDataField, TcxCustomDataField)
+public:
+    explicit TcxDBDataField(TcxCustomDataFieldList* list) : TcxCustomDataField(list) {}
+    ~TcxDBDataField() override;
+
+    void TakeOverValueDef(TcxCustomDataField* source) override;
+    void ComponentRemoved(platform::TComponent* component) override;
+    bool CanModifyValue(bool itemAllowsEditing) override;
+    bool IsUnbound() const override;
+    bool IsInternal() const override;
+
+    const QString& BoundFieldName() const { return m_boundFieldName; }
+    void SetBoundFieldName(const QString& names) { m_boundFieldName = names; }
+    // The field at the end of the reference chain answers for a referring one.
+    TField* BoundTField() const;
+    void SetBoundField(TField* field);
+    // Value type, text storage and currency follow the bound field.
+    void SyncWithField(TField* field, bool notifyAnyway);
+    void AddSubField(TcxDBDataField* field);
+    void RemoveSubField(TcxDBDataField* field);
+    void ClearSubFields();
+    int SubFieldCount() const;
+    TcxDBDataField* SubFieldAt(int index) const;
+    TcxDBDataField* ParentDataField() const { return m_parent; }
+    bool IsLookupDataField() const;
+    bool IsCurrencyValue() const { return ChainEnd()->m_isCurrency; }
+    // Its sub-fields in order, or itself; nothing for nullptr.
+    static void CollectBoundFields(TcxDBDataField* field, std::vector<TcxCustomDataField*>& list);
+
+private:
+    const TcxDBDataField* ChainEnd() const;
+    TcxDBDataController* DBController() const;
+
+    QString m_boundFieldName;
+    TField* m_boundField = nullptr;
+    std::vector<TcxDBDataField*> m_subFields;  // internal fields of the controller's list
+    TcxDBDataField* m_parent = nullptr;
+    bool m_isCurrency = false;
+};
+
+class TcxDBDataRelation : public TcxCustomDataRelation {
+    PLATFORM_CLASS(TcxDBDataRelation, TcxCustomDataRelation)
+public:
+    TcxDBDataRelation(TcxCustomDataRelationList* list, TObject* item);
+    ~TcxDBDataRelation() override;
+
+    void DataFieldRemoved(TcxCustomDataField* field) override;
+    virtual bool IsLinked() const;
+
+    // The master's key values of the record, by the master-side link fields.
+    Variant ReadMasterKeyValues(int recordIndex) const;
+    QString DetailSideLinkFieldNames() const;
+    QString MasterSideLinkFieldNames() const;
+    void UpdateMasterDetailKeyFieldNames();
+    TcxDBDataField*& MasterKeyField() { return m_masterKeyField; }
+
+private:
+    TcxDBDataController* DetailDBController() const;
+    TcxDBDataField* m_masterKeyField = nullptr;  // internal field of the master controller
+};
+
+class TcxDBDataFilterCriteriaItem : public TcxDataFilterCriteriaItem {
+    PLATFORM_CLASS(TcxDBDataFilterCriteriaItem, TcxDataFilterCriteriaItem)
+public:
+    using TcxDataFilterCriteriaItem::TcxDataFilterCriteriaItem;
+    const TcxFilterOperator::TClass* OperatorClass() const override;
+};
+
+class TcxDBDataFilterCriteria : public TcxDataFilterCriteria {
+    PLATFORM_CLASS(TcxDBDataFilterCriteria, TcxDataFilterCriteria)
+public:
+    explicit TcxDBDataFilterCriteria(TcxCustomDataController* controller);
+
+    void Assign(const platform::TPersistent* source) override;
+    void ResetToDefaults() override;
+    bool IsFiltering() const override;
+    void TakeEvents(const TcxFilterCriteria& source) override;
+    void AdjustValueText(TcxFilterCriteriaItem* item, const Variant& value, QString& text) override;
+    const TcxFilterCriteriaItem::TClass* ConditionClass() const override { return TcxDBDataFilterCriteriaItem::StaticClass(); }
+    void FireChanged() override;
+
+    bool AutoDataSetFilter() const { return m_autoDataSetFilter; }
+    void SetAutoDataSetFilter(bool value);
+    bool IgnoreOrigin() const { return m_ignoreOrigin; }
+    void SetIgnoreOrigin(bool value);
+    bool PushesFilterToDataSet() const;
+
+    std::function<void(TcxDBDataFilterCriteria*, TDataSet*, const QString& filterText)> OnBeforeChange;
+    std::function<void(TcxDBDataFilterCriteria*, const Variant& value, QString& displayValue)> OnFormatFilterTextValue;
+
+private:
+    TcxDBDataController& Controller() const;
+    void PushToDataSet(TDataSet* dataSet);
+    bool m_autoDataSetFilter = false;
+    bool m_ignoreOrigin = true;
+};
+
+class TcxDBDataSummaryItem : public TcxDataSummaryItem {
+    PLATFORM_CLASS(TcxDBDataSummaryItem, TcxDataSummaryItem)
+public:
+    using TcxDataSummaryItem::TcxDataSummaryItem;
+    ~TcxDBDataSummaryItem() override;
+
+    void Assign(const platform::TPersistent* source) override;
+    bool IsCurrencyKind(platform::TVarType kind) const override;
+    TcxCustomDataField* LinkedDataField() const override;
+
+    const QString& FieldName() const { return m_fieldName; }
+    void SetFieldName(const QString& name);
+
+private:
+    QString m_fieldName;
+    TcxDBDataField* m_dataField = nullptr;  // internal field of the controller
+};
+
+// ---- controller ---------------------------------------------------------------------------------------------------
+
+class TcxDBDataController : public TcxCustomDataController {
+    PLATFORM_CLASS(TcxDBDataController, TcxCustomDataController)
+public:
+    explicit TcxDBDataController(platform::TComponent* owner = nullptr);
+    ~TcxDBDataController() override;
+
+    void Assign(const platform::TPersistent* source) override;
+
+    // Class answers.
+    const TcxCustomDataProvider::TClass* DataProviderClass() const override { return TcxDBDataProvider::StaticClass(); }
+    const TcxDataSelection::TClass* DataSelectionClass() const override { return TcxDBDataSelection::StaticClass(); }
+    const TcxCustomDataField::TClass* DataFieldClass() const override { return TcxDBDataField::StaticClass(); }
+    const TcxDataFilterCriteria::TClass* FilterCriteriaClass() const override { return TcxDBDataFilterCriteria::StaticClass(); }
+    const TcxCustomDataRelation::TClass* DataRelationClass() const override { return TcxDBDataRelation::StaticClass(); }
+    const platform::TCollectionItem::TClass* SummaryItemClass() const override { return TcxDBDataSummaryItem::StaticClass(); }
+
+    // Overrides of the base controller.
+    void CollectKeyFields(std::vector<TcxCustomDataField*>& list) override;
+    bool SupportsRecordKeys() override;
+    Variant ReadRecordID(int recordIndex) override;
+    bool MakeRecordCurrent(int recordIndex) override;
+    void AfterFocusedRowChange(int row) override;
+    void RefreshFocusedRow() override;
+    int CurrentSourceRecordIndex() override;
+    void RefreshField(TcxCustomDataField* field) override;
+    void RefreshFields() override;
+    void ChangeItemValueTypeClass(int itemIndex, TcxValueTypeClass valueType) override;
+    bool UsesStoredDisplayText(int itemIndex) override;
+    bool IsSourceField(TcxCustomDataField* field) const override;
+    void EnsureBrowseMode() override;
+    void ReloadStore() override;
+    bool ShouldReloadData() override { return true; }
+    bool UsesSmartRefresh() override;
+    void BeginLocateRead() override { m_inUnboundValueCopy = true; }
+    void EndLocateRead() override { m_inUnboundValueCopy = false; }
+    void RecordLoaded(int recordIndex) override;
+    void AfterRecordDeleted(int recordIndex) override;
+    QString FilterItemName(TObject* item) override;
+    void AttachToMaster(TcxCustomDataRelation* relation, int masterRecordIndex) override;
+    void DataLoadFinished() override;
+    bool SearchInGridMode(const QString& text, bool forward, bool next) override;
+    void SelectAllRows() override;
+    void SetSelectionAnchor(int row) override;
+    void ClearSelectionAnchor() override;
+
+    // Settings and binding.
+    TcxDBDataModeController& DataModeSettings() { return *m_dataModeSettings; }
+    TDataSource* LinkedDataSource() const;
+    void SetLinkedDataSource(TDataSource* source);
+    TDataSet* DataSet() const;
+    const QString& RecordKeyFieldNames() const { return m_keyFieldNames; }
+    void SetRecordKeyFieldNames(const QString& names);
+    const QString& DetailLinkFieldNames() const { return m_detailLinkFieldNames; }
+    void SetDetailLinkFieldNames(const QString& names);
+    const QString& MasterLinkFieldNames() const { return m_masterLinkFieldNames; }
+    void SetMasterLinkFieldNames(const QString& names);
+    // DetailLinkFieldNames when a master side is named, else empty.
+    QString MasterDetailKeyFieldNames() const;
+    const Variant& MasterKeyValues() const { return m_masterKeyValues; }
+    int DataSetRecNo() const;
+    void SetDataSetRecNo(int recNo);
+    int DataSetRecordCount() const;
+
+    void ChangeItemFieldName(int itemIndex, const QString& names);
+    TField* ItemField(int itemIndex);
+    QString ItemFieldName(int itemIndex);
+    // Binds a data field to ";"-separated names (a list becomes sub-fields).
+    void BindFieldName(TcxDBDataField* field, const QString& names, bool throughLookup = false);
+    // Makes the internal field for a non-empty name, frees it for an empty one.
+    void SetFieldNameField(const QString& names, TcxDBDataField*& field);
+    void BindDataFieldToDataSet(TcxDBDataField* field, bool lookupSubFieldsOnly);
+    void ReleaseDataSetFields();
+
+    // Keys and locating.
+    std::vector<TField*> KeyTFields();
+    Variant CurrentKeyValues();
+    int FindRecordByKey(const Variant& keyValues);
+    bool LocateByKey(const Variant& keyValues);
+    bool IsValidLocateKey(TDataSet* dataSet, const QString& names, const Variant& values) const;
+    virtual int LocateByKeyReader(const std::function<void(std::vector<TcxCustomDataField*>&)>& fillKeyFields);
+    virtual bool MoveDataSetToRecord(int recordIndex);
+    bool UsesRecordKeys() { return SupportsRecordKeys(); }
+
+    // Grid mode.
+    virtual int DefaultGridModeBufferCount() { return 100; }
+    virtual void GridModeScrolled() { MarkChanged(dccLayout); }
+    virtual void SequencedScrolled() {}
+    TBookmark SelectedBookmark(int index);
+    TBookmark SelectionAnchorBookmark();
+    bool ApplyingBufferCount() const { return m_inBufferCountChange; }
+    void ApplyGridModeBufferCount();
+    TcxDBDataSelection& DBSelection();
+
+    // Editing record.
+    void ReloadRecordFromDataSet(int recordIndex);
+    void ReloadEditingRecord();
+
+    // Master-detail.
+    virtual TcxDBProviderDetailFilterAdapter* DetailFilterAdapter();
+    void CheckCurrentDetailQuery();
+    bool DetailNeedsRequery();
+    const std::vector<TField*>& MasterDetailKeyTFields();
+
+    // Hooks for owners.
+    virtual void DataSetCurrentChanged(bool value) {}
+    virtual void DataSourceChanged() {}
+    virtual void InsertedRecordInitialized(int recordIndex) {}
+
+    TcxDBDataProvider& DBProvider() { return static_cast<TcxDBDataProvider&>(Provider()); }
+    bool InUnboundValueCopy() const { return m_inUnboundValueCopy; }
+    bool InFieldRelease() const { return m_inFieldRelease; }
+    bool InEnsureBrowseMode() const { return m_inEnsureBrowseMode; }
+    bool InDetailQueryCheck() const { return m_inDetailQueryCheck; }
+    TcxDBDataField* RecordKeyField() const { return m_keyField; }
+
+    std::function<void(TcxDBDataController*, int recordIndex, const QString& names, const Variant& values, bool& has)> OnHasDetailRecords;
+
+private:
+    void SyncFocusWithDataSet();
+    void ReleaseMasterDetailKeyFields() { m_masterDetailKeyFields.clear(); m_masterDetailKeyFieldsBuilt = false; }
+
+    std::unique_ptr<TcxDBDataModeController> m_dataModeSettings;
+    QString m_keyFieldNames, m_detailLinkFieldNames, m_masterLinkFieldNames;
+    TcxDBDataField* m_keyField = nullptr;  // internal field
+    std::vector<TField*> m_masterDetailKeyFields;
+    bool m_masterDetailKeyFieldsBuilt = false;
+    Variant m_masterKeyValues;
+    bool m_inDetailReset = false, m_inEnsureBrowseMode = false, m_inDetailQueryCheck = false;
+    bool m_inBufferCountChange = false, m_inUnboundValueCopy = false, m_inFieldRelease = false;
+};
+
+}  // namespace cx

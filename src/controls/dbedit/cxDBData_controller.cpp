@@ -1,0 +1,657 @@
+// The DB data controller: binding items to dataset fields, keys and locating, focus and cursor,
+// grid mode, editing through the dataset and master-detail by fields.
+#include "controls/dbedit/cxDBData.h"
+
+#include "controls/data/cxDataConsts.h"
+
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+
+#include <algorithm>
+
+namespace cx {
+
+using namespace platform;
+
+namespace {
+
+[[noreturn]] void RaiseOperationError(const char* message) { throw EcxInvalidDataControllerOperation(message); }
+
+}  // namespace
+
+TcxDBDataController::TcxDBDataController(TComponent* owner)
+    : TcxCustomDataController(owner), m_dataModeSettings(std::make_unique<TcxDBDataModeController>(this))
+{
+}
+
+TcxDBDataController::~TcxDBDataController()
+{
+    m_destroying = true;
+    // The link goes first: a dataset notice must not reach a controller being taken apart.
+    DBProvider().DataLink().SetDataSource(nullptr);
+    ReleaseMasterDetailKeyFields();
+}
+
+void TcxDBDataController::Assign(const TPersistent* source)
+{
+    TcxCustomDataController::Assign(source);
+    if (auto* db = dynamic_cast<const TcxDBDataController*>(source)) {
+        m_dataModeSettings->Assign(db->m_dataModeSettings.get());
+        SetLinkedDataSource(db->LinkedDataSource());
+        SetRecordKeyFieldNames(db->m_keyFieldNames);
+        SetDetailLinkFieldNames(db->m_detailLinkFieldNames);
+        SetMasterLinkFieldNames(db->m_masterLinkFieldNames);
+        OnHasDetailRecords = db->OnHasDetailRecords;
+    }
+}
+
+// ---- settings and binding -----------------------------------------------------------------------------------------
+
+TDataSource* TcxDBDataController::LinkedDataSource() const
+{
+    return const_cast<TcxDBDataController*>(this)->DBProvider().DataSource();
+}
+
+void TcxDBDataController::SetLinkedDataSource(TDataSource* source)
+{
+    if (source == LinkedDataSource()) return;
+    DBProvider().ChangeDataSource(source);
+    DataSourceChanged();
+}
+
+TDataSet* TcxDBDataController::DataSet() const { return const_cast<TcxDBDataController*>(this)->DBProvider().DataSet(); }
+
+void TcxDBDataController::SetRecordKeyFieldNames(const QString& names)
+{
+    if (names == m_keyFieldNames) return;
+    m_keyFieldNames = names;
+    SetFieldNameField(names, m_keyField);
+}
+
+void TcxDBDataController::SetDetailLinkFieldNames(const QString& names)
+{
+    if (names == m_detailLinkFieldNames) return;
+    m_detailLinkFieldNames = names;
+    ReleaseMasterDetailKeyFields();
+    if (auto* relation = dynamic_cast<TcxDBDataRelation*>(MasterRelation())) relation->UpdateMasterDetailKeyFieldNames();
+}
+
+void TcxDBDataController::SetMasterLinkFieldNames(const QString& names)
+{
+    if (names == m_masterLinkFieldNames) return;
+    m_masterLinkFieldNames = names;
+    ReleaseMasterDetailKeyFields();
+    if (auto* relation = dynamic_cast<TcxDBDataRelation*>(MasterRelation())) relation->UpdateMasterDetailKeyFieldNames();
+}
+
+QString TcxDBDataController::MasterDetailKeyFieldNames() const
+{
+    return m_masterLinkFieldNames.isEmpty() ? QString() : m_detailLinkFieldNames;
+}
+
+const std::vector<TField*>& TcxDBDataController::MasterDetailKeyTFields()
+{
+    TDataSet* ds = DataSet();
+    if (!m_masterDetailKeyFieldsBuilt && ds && ds->Active()) {
+        m_masterDetailKeyFields.clear();
+        ds->GetFieldList(m_masterDetailKeyFields, MasterDetailKeyFieldNames());
+        m_masterDetailKeyFieldsBuilt = true;
+    }
+    return m_masterDetailKeyFields;
+}
+
+int TcxDBDataController::DataSetRecNo() const
+{
+    TDataSet* ds = DataSet();
+    return ds && ds->Active() ? ds->RecNo() : -1;
+}
+
+void TcxDBDataController::SetDataSetRecNo(int recNo)
+{
+    if (TDataSet* ds = DataSet(); ds && ds->Active()) ds->SetRecNo(recNo);
+}
+
+int TcxDBDataController::DataSetRecordCount() const
+{
+    TDataSet* ds = DataSet();
+    return ds && ds->Active() ? ds->RecordCount() : 0;
+}
+
+void TcxDBDataController::ChangeItemFieldName(int itemIndex, const QString& names)
+{
+    ValidateItemIndex(itemIndex);
+    BindFieldName(static_cast<TcxDBDataField*>(FieldOfItem(itemIndex)), names);
+}
+
+TField* TcxDBDataController::ItemField(int itemIndex)
+{
+    ValidateItemIndex(itemIndex);
+    return static_cast<TcxDBDataField*>(FieldOfItem(itemIndex))->BoundTField();
+}
+
+QString TcxDBDataController::ItemFieldName(int itemIndex)
+{
+    ValidateItemIndex(itemIndex);
+    return static_cast<TcxDBDataField*>(FieldOfItem(itemIndex))->BoundFieldName();
+}
+
+void TcxDBDataController::SetFieldNameField(const QString& names, TcxDBDataField*& field)
+{
+    if (names.isEmpty()) {
+        if (field) {
+            TcxDBDataField* old = field;
+            field = nullptr;
+            Fields().RemoveField(old);
+            MarkChanged(dccData);
+        }
+        return;
+    }
+    if (!field) field = static_cast<TcxDBDataField*>(AddInternalDataField());
+    BindFieldName(field, names);
+}
+
+void TcxDBDataController::BindFieldName(TcxDBDataField* field, const QString& names, bool throughLookup)
+{
+    field->ClearSubFields();
+    if (!throughLookup && names != field->BoundFieldName()) field->SetBoundFieldName(names);
+    BeginUpdate();
+    const auto end = qScopeGuard([this] { EndUpdate(); });
+    if (throughLookup || IsFieldNameList(names)) {
+        field->LinkToReferenceField(nullptr);
+        if (!throughLookup) field->SetBoundField(nullptr);  // the sub-fields are bound instead
+        for (const QString& name : SplitFieldNameList(names)) {
+            auto* sub = static_cast<TcxDBDataField*>(AddInternalDataField());
+            field->AddSubField(sub);
+            BindFieldName(sub, name);
+        }
+        StructureChanged(1);
+        return;
+    }
+    // Two items bound to one field share its stored value.
+    TcxDBDataField* same = nullptr;
+    for (int i = 0; i < Fields().FieldCount() && !same && !names.isEmpty(); ++i) {
+        auto* other = dynamic_cast<TcxDBDataField*>(Fields().FieldAt(i));
+        if (other && other != field && !other->ReferenceField() && !other->ParentDataField() && other->SubFieldCount() == 0
+            && SameFieldName(other->BoundFieldName(), names))
+            same = other;
+    }
+    if (same) {
+        field->LinkToReferenceField(same);
+        MarkChanged(dccData);
+        return;
+    }
+    field->LinkToReferenceField(nullptr);
+    // Bound now: a reload that follows a change of the field list skips the field refresh.
+    BindDataFieldToDataSet(field, false);
+    StructureChanged(1);
+}
+
+void TcxDBDataController::BindDataFieldToDataSet(TcxDBDataField* field, bool lookupSubFieldsOnly)
+{
+    if (field->ReferenceField()) return;
+    if (lookupSubFieldsOnly && !(field->ParentDataField() && field->ParentDataField()->IsLookupDataField())) return;
+    TDataSet* ds = DataSet();
+    if (!ds) return;
+    if (m_inFieldRelease) {
+        field->SetBoundField(nullptr);
+        return;
+    }
+    TField* found = field->BoundFieldName().isEmpty() || field->SubFieldCount() > 0 ? nullptr : ds->FindField(field->BoundFieldName());
+    if (!found && !field->BoundFieldName().isEmpty())
+        for (TAggregateField* aggregate : ds->AggFields())
+            if (SameFieldName(aggregate->FieldName(), field->BoundFieldName())) found = aggregate;
+    if (!found) {
+        field->SetBoundField(nullptr);
+        return;
+    }
+    const bool changed = found != field->BoundTField();
+    field->SetBoundField(found);
+    field->SyncWithField(found, changed);
+    if (found->Lookup() && field->SubFieldCount() == 0) BindFieldName(field, found->KeyFields(), true);
+}
+
+void TcxDBDataController::RefreshField(TcxCustomDataField* field)
+{
+    if (auto* db = dynamic_cast<TcxDBDataField*>(field)) BindDataFieldToDataSet(db, false);
+}
+
+void TcxDBDataController::RefreshFields()
+{
+    TcxCustomDataController::RefreshFields();
+    for (int i = 0; i < Fields().FieldCount(); ++i)
+        if (auto* db = dynamic_cast<TcxDBDataField*>(Fields().FieldAt(i))) BindDataFieldToDataSet(db, true);
+    ReleaseMasterDetailKeyFields();
+}
+
+void TcxDBDataController::ReleaseDataSetFields()
+{
+    const QScopedValueRollback releasing(m_inFieldRelease, true);
+    RefreshFields();
+}
+
+void TcxDBDataController::ChangeItemValueTypeClass(int itemIndex, TcxValueTypeClass valueType)
+{
+    ValidateItemIndex(itemIndex);
+    if (!static_cast<TcxDBDataField*>(FieldOfItem(itemIndex))->BoundTField()) TcxCustomDataController::ChangeItemValueTypeClass(itemIndex, valueType);
+}
+
+bool TcxDBDataController::UsesStoredDisplayText(int itemIndex)
+{
+    TField* field = static_cast<TcxDBDataField*>(FieldOfItem(itemIndex))->BoundTField();
+    return TcxCustomDataController::UsesStoredDisplayText(itemIndex) && !(field && IsCurrencyField(field));
+}
+
+bool TcxDBDataController::IsSourceField(TcxCustomDataField* field) const
+{
+    auto* db = dynamic_cast<TcxDBDataField*>(field);
+    return TcxCustomDataController::IsSourceField(field) || (db && db->BoundTField());
+}
+
+QString TcxDBDataController::FilterItemName(TObject* item)
+{
+    auto* field = dynamic_cast<TcxDBDataField*>(item);
+    if (!field) field = dynamic_cast<TcxDBDataField*>(Fields().FieldByItem(item));
+    if (!field) return TcxCustomDataController::FilterItemName(item);
+    const bool ignoreOrigin = static_cast<TcxDBDataFilterCriteria&>(Filter()).IgnoreOrigin();
+    if (field->IsLookupDataField()) {
+        QStringList names;
+        for (int i = 0; i < field->SubFieldCount(); ++i) names << FieldFilterName(field->SubFieldAt(i)->BoundTField(), ignoreOrigin);
+        return names.join(u';');
+    }
+    if (!field->BoundTField()) return field->BoundFieldName();
+    return FieldFilterName(field->BoundTField(), ignoreOrigin);
+}
+
+// ---- keys and locating --------------------------------------------------------------------------------------------
+
+void TcxDBDataController::CollectKeyFields(std::vector<TcxCustomDataField*>& list) { TcxDBDataField::CollectBoundFields(m_keyField, list); }
+
+bool TcxDBDataController::SupportsRecordKeys() { return m_keyField && !InGridMode(); }
+
+std::vector<TField*> TcxDBDataController::KeyTFields()
+{
+    std::vector<TcxCustomDataField*> fields;
+    CollectKeyFields(fields);
+    std::vector<TField*> out;
+    for (TcxCustomDataField* field : fields) {
+        TField* f = static_cast<TcxDBDataField*>(field)->BoundTField();
+        if (!f) RaiseOperationError("Key Field not found");
+        out.push_back(f);
+    }
+    return out;
+}
+
+Variant TcxDBDataController::CurrentKeyValues() { return ReadKeyFieldValues(KeyTFields()); }
+
+Variant TcxDBDataController::ReadRecordID(int recordIndex)
+{
+    ValidateRecordIndex(recordIndex);
+    std::vector<TcxCustomDataField*> fields;
+    CollectKeyFields(fields);
+    return ReadRecordKeyValue(recordIndex, fields);
+}
+
+int TcxDBDataController::FindRecordByKey(const Variant& keyValues)
+{
+    std::vector<TcxCustomDataField*> fields;
+    CollectKeyFields(fields);
+    if (fields.empty()) return -1;
+    if (InGridMode()) {
+        for (int r = 0; r < StoredRecordCount(); ++r)
+            if (VariantsEqual(ReadRecordKeyValue(r, fields), keyValues)) return r;
+        return -1;
+    }
+    const bool single = fields.size() == 1 && !keyValues.IsArray();
+    const bool several = fields.size() > 1 && keyValues.IsArray() && keyValues.HighBound() - keyValues.LowBound() + 1 >= int(fields.size());
+    if (!single && !several) return -1;
+    TcxDataControllerKeyLocateObject locate(this);
+    locate.KeyFields = fields;
+    TcxValueDefUnboundReader reader;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        reader.SetValue(fields[i]->EffectiveValueDef(), single ? keyValues : keyValues.GetElement(keyValues.LowBound() + int(i)));
+    locate.ReadLocateValues(reader);
+    return locate.LocateRecordIndex();
+}
+
+bool TcxDBDataController::IsValidLocateKey(TDataSet* ds, const QString& names, const Variant& values) const
+{
+    auto acceptable = [](TField* field, const Variant& value) {
+        return field && !(value.IsNull() && dynamic_cast<TAutoIncField*>(field));
+    };
+    if (values.IsArray()) {
+        const QStringList list = SplitFieldNameList(names);
+        if (list.size() != values.HighBound() - values.LowBound() + 1) return false;
+        for (int i = 0; i < list.size(); ++i)
+            if (!acceptable(ds->FindField(list[i]), values.GetElement(values.LowBound() + i))) return false;
+        return true;
+    }
+    return !names.contains(u';') && acceptable(ds->FindField(names), values);
+}
+
+bool TcxDBDataController::LocateByKey(const Variant& keyValues)
+{
+    const int record = FindRecordByKey(keyValues);
+    if (record < 0 && InGridMode()) {
+        TcxDBDataProvider& p = DBProvider();
+        p.EnterLocate();
+        const auto leave = qScopeGuard([&] { p.LeaveLocate(); });
+        TDataSet* ds = DataSet();
+        if (ds && IsValidLocateKey(ds, m_keyFieldNames, keyValues) && ds->Locate(m_keyFieldNames, keyValues)) {
+            ChangeFocusedRowSelected(true);
+            return true;
+        }
+        return false;
+    }
+    const int row = record < 0 ? -1 : Info().RowOfRecord(record, true);
+    ChangeFocusedRow(row);
+    return row >= 0;
+}
+
+int TcxDBDataController::LocateByKeyReader(const std::function<void(std::vector<TcxCustomDataField*>&)>& fillKeyFields)
+{
+    TcxDataControllerKeyLocateObject locate(this);
+    fillKeyFields(locate.KeyFields);
+    TcxValueDefDBReader reader;
+    locate.ReadLocateValues(reader);
+    return locate.LocateRecordIndex();
+}
+
+bool TcxDBDataController::MoveDataSetToRecord(int recordIndex)
+{
+    if (recordIndex < 0) return false;
+    TcxDBDataProvider& p = DBProvider();
+    if (UsesRecordKeys()) {
+        const Variant id = ReadRecordID(recordIndex);
+        if (VariantsEqual(id, CurrentKeyValues()) && recordIndex == p.CursorRecord()) {
+            EnsureBrowseMode();
+            return true;
+        }
+        EnsureBrowseMode();
+        return DataSet()->Locate(m_keyFieldNames, id);
+    }
+    EnsureBrowseMode();
+    p.MoveByDistance(recordIndex - p.CursorRecord());
+    return true;
+}
+
+// ---- focus and cursor -------------------------------------------------------------------------------------------
+
+bool TcxDBDataController::MakeRecordCurrent(int recordIndex)
+{
+    TcxDBDataProvider& p = DBProvider();
+    if ((p.IsInserting() && recordIndex == p.EditingRecordIndex()) || (UseNewItemRowForEditing() && recordIndex < 0)) {
+        if (!p.IsInserting() && recordIndex < 0) PostEditing(false);
+        return true;
+    }
+    bool result;
+    {
+        p.EnterLocate();
+        const auto leave = qScopeGuard([&] { p.LeaveLocate(); });
+        if (IsDetail() && m_dataModeSettings->SyncDetailWithMaster() && !m_inDetailReset) CheckCurrentDetailQuery();
+        if (m_inDetailReset)
+            result = TcxCustomDataController::MakeRecordCurrent(recordIndex);
+        else if (p.IsCursorSynchronized())
+            result = MoveDataSetToRecord(recordIndex);
+        else
+            result = TcxCustomDataController::MakeRecordCurrent(recordIndex);
+    }
+    FinishDataLoad();
+    return result;
+}
+
+void TcxDBDataController::AfterFocusedRowChange(int row)
+{
+    if (FocusedRecordIndex() < 0) return;
+    const QScopedValueRollback resetting(m_inDetailReset, true);
+    DBProvider().SetDataSetCurrent(true);
+}
+
+void TcxDBDataController::RefreshFocusedRow()
+{
+    BeginUpdate();
+    const auto end = qScopeGuard([this] { EndUpdate(); });
+    TcxCustomDataController::RefreshFocusedRow();
+    if (DBProvider().IsCursorSynchronized()) SyncFocusWithDataSet();
+}
+
+void TcxDBDataController::SyncFocusWithDataSet()
+{
+    TcxDBDataProvider& p = DBProvider();
+    if (!UsesRecordKeys() || !DataSet() || !DataSet()->Active() || DataSet()->IsEmpty()) return;
+    const int record = LocateByKeyReader([this](std::vector<TcxCustomDataField*>& list) { CollectKeyFields(list); });
+    if (record != p.CursorRecord()) {
+        p.SetCursorRecord(record);
+        TcxCustomDataController::RefreshFocusedRow();
+    }
+}
+
+int TcxDBDataController::CurrentSourceRecordIndex()
+{
+    if (InGridMode()) return DBProvider().DataLink().ActiveRecord();
+    return TcxCustomDataController::CurrentSourceRecordIndex();
+}
+
+void TcxDBDataController::RecordLoaded(int recordIndex) { DBProvider().CorrectRecordIndex(recordIndex); }
+
+// ---- editing ----------------------------------------------------------------------------------------------------
+
+void TcxDBDataController::EnsureBrowseMode()
+{
+    const QScopedValueRollback ensuring(m_inEnsureBrowseMode, true);
+    TDataSet* ds = DataSet();
+    if (ds && (ds->State() == dsEdit || ds->State() == dsInsert)) {
+        ds->UpdateRecord();
+        // A new record holding only what the provider filled itself is dropped, not posted.
+        if (DBProvider().HasUserChanges())
+            ds->Post();
+        else
+            CancelEditing();
+    }
+    EnsureDetailsBrowseMode();
+}
+
+void TcxDBDataController::ReloadRecordFromDataSet(int recordIndex)
+{
+    if (recordIndex == cxNoEditRecord) return;
+    TcxValueDefDBReader reader;
+    DataStorage().LoadRecord(recordIndex, reader);
+    RecordLoaded(recordIndex);
+    if (!DBProvider().InStartEditing()) MarkChanged(dccUpdateRecord);
+}
+
+void TcxDBDataController::ReloadEditingRecord()
+{
+    TcxDBDataProvider& p = DBProvider();
+    const int record = p.TcxCustomDataProvider::EditingRecordIndex();
+    if (record == cxNoEditRecord || InGridMode()) return;
+    ReloadRecordFromDataSet(record);
+    DataChanged(dckRecord, -1, record);
+}
+
+void TcxDBDataController::AfterRecordDeleted(int recordIndex) { TcxCustomDataController::AfterRecordDeleted(recordIndex); }
+
+void TcxDBDataController::ReloadStore()
+{
+    // Grid mode keeps its selection by bookmarks: the records' keys say nothing there.
+    const bool keys = !InGridMode();
+    if (keys) BeginKeyState();
+    const auto end = qScopeGuard([&] {
+        if (keys) EndKeyState();
+    });
+    DBProvider().SetCursorRecord(-1);
+    TcxCustomDataController::ReloadStore();
+    DBProvider().ClearPositionChangedByLocate();
+}
+
+bool TcxDBDataController::UsesSmartRefresh() { return DBProvider().IsSmartRefreshActive(); }
+
+void TcxDBDataController::DataLoadFinished()
+{
+    // One replay at a time for the whole process: a provider reloading for a replay would else
+    // replay the change its own walk announced back to the first, and so on.
+    static bool replaying = false;
+    if (replaying) return;
+    const QScopedValueRollback finishing(replaying, true);
+    DBProvider().ReplayWaitingProviders();
+}
+
+// ---- grid mode ---------------------------------------------------------------------------------------------------
+
+TcxDBDataSelection& TcxDBDataController::DBSelection() { return static_cast<TcxDBDataSelection&>(Info().Selection()); }
+
+void TcxDBDataController::ApplyGridModeBufferCount()
+{
+    if (!InGridMode()) return;
+    const QScopedValueRollback applying(m_inBufferCountChange, true);
+    DBProvider().RefreshGridModeBuffer();
+}
+
+TBookmark TcxDBDataController::SelectedBookmark(int index)
+{
+    if (!InGridMode()) RaiseOperationError("DataController not in GridMode");
+    if (IsSingleSelectMode()) return DataSet() ? DataSet()->Bookmark() : TBookmark();
+    return DBSelection().Bookmarks().at(std::size_t(index));
+}
+
+TBookmark TcxDBDataController::SelectionAnchorBookmark()
+{
+    if (!InGridMode()) RaiseOperationError("DataController not in GridMode");
+    return DBSelection().AnchorBookmark();
+}
+
+void TcxDBDataController::SelectAllRows()
+{
+    if (!InGridMode()) {
+        TcxCustomDataController::SelectAllRows();
+        return;
+    }
+    DBSelection().SelectAllByBookmarks();
+}
+
+void TcxDBDataController::SetSelectionAnchor(int row)
+{
+    if (!InGridMode()) {
+        TcxCustomDataController::SetSelectionAnchor(row);
+        return;
+    }
+    DBSelection().SetAnchorBookmark(DBSelection().RowBookmark(row));
+}
+
+void TcxDBDataController::ClearSelectionAnchor()
+{
+    TcxCustomDataController::ClearSelectionAnchor();
+    if (InGridMode()) DBSelection().SetAnchorBookmark(TBookmark());
+}
+
+bool TcxDBDataController::SearchInGridMode(const QString& text, bool forward, bool next) { return false; }
+
+// ---- master-detail -----------------------------------------------------------------------------------------------
+
+void TcxDBDataController::AttachToMaster(TcxCustomDataRelation* relation, int masterRecordIndex)
+{
+    BeginUpdate();
+    const auto end = qScopeGuard([this] { EndUpdate(); });
+    TcxCustomDataController::AttachToMaster(relation, masterRecordIndex);
+    auto* db = dynamic_cast<TcxDBDataRelation*>(relation);
+    if (!db || masterRecordIndex < 0) return;
+    if (!db->MasterKeyField()) db->UpdateMasterDetailKeyFieldNames();
+    m_masterKeyValues = db->ReadMasterKeyValues(masterRecordIndex);
+    StructureChanged(2);
+}
+
+TcxDBProviderDetailFilterAdapter* TcxDBDataController::DetailFilterAdapter()
+{
+    TcxDBProviderDetailFilterAdapter* adapter = DetailFilterAdapters().AdapterFor<TcxDBProviderDetailFilterAdapter>(DataSet());
+    if (!adapter) RaiseOperationError("DetailFilterController not found");
+    return adapter;
+}
+
+void TcxDBDataController::CheckCurrentDetailQuery()
+{
+    if (!m_dataModeSettings->DetailInSQLMode()) return;
+    if (m_dataModeSettings->IsCurrentDetailQuery(MasterDetailKeyFieldNames(), m_masterKeyValues)) return;
+    TcxDBDataProvider& p = DBProvider();
+    const QScopedValueRollback checking(m_inDetailQueryCheck, true);
+    p.FreezeUpdates();
+    const auto unfreeze = qScopeGuard([&] { p.UnfreezeUpdates(); });
+    p.MoveFirst();
+    p.SavePosition();
+    p.RestorePosition();
+    p.SetCursorRecord(0);
+}
+
+bool TcxDBDataController::DetailNeedsRequery()
+{
+    if (!IsDetail() || !m_dataModeSettings->DetailInSQLMode()) return false;
+    if (!m_dataModeSettings->SyncDetailWithMaster()) return true;
+    if (DBProvider().IsDataSetOnMasterRecord() || m_masterKeyValues.IsEmpty()) return false;
+    return !VariantsEqual(ReadKeyFieldValues(MasterDetailKeyTFields()), m_masterKeyValues);
+}
+
+// ---- data-mode settings -----------------------------------------------------------------------------------------
+
+void TcxDBDataModeController::Assign(const TPersistent* source)
+{
+    auto* other = dynamic_cast<const TcxDBDataModeController*>(source);
+    if (!other) {
+        TPersistent::Assign(source);
+        return;
+    }
+    m_detailInSQLMode = other->m_detailInSQLMode;
+    m_syncDetailWithMaster = other->m_syncDetailWithMaster;
+    SetGridMode(other->m_gridMode);
+    SetGridModeBufferCount(other->m_gridModeBufferCount);
+    SetSmartRefresh(other->m_smartRefresh);
+    m_syncInsertedRecord = other->m_syncInsertedRecord;
+    SetSyncMode(other->m_syncMode);
+    OnDetailFirst = other->OnDetailFirst;
+    OnDetailIsCurrentQuery = other->OnDetailIsCurrentQuery;
+}
+
+void TcxDBDataModeController::SetGridMode(bool value)
+{
+    const bool before = m_controller->InGridMode();
+    if (value == m_gridMode) return;
+    m_gridMode = value;
+    if (m_controller->InGridMode() != before) m_controller->RestructureData();
+}
+
+void TcxDBDataModeController::SetGridModeBufferCount(int value)
+{
+    value = std::max(value, 0);
+    if (value == m_gridModeBufferCount) return;
+    m_gridModeBufferCount = value;
+    m_controller->ApplyGridModeBufferCount();
+}
+
+void TcxDBDataModeController::SetSmartRefresh(bool value)
+{
+    if (value == m_smartRefresh) return;
+    m_smartRefresh = value;
+    if (!m_controller->InGridMode()) m_controller->DBProvider().NotifyDataScrolled(0);
+}
+
+void TcxDBDataModeController::SetSyncMode(bool value)
+{
+    if (value == m_syncMode) return;
+    m_syncMode = value;
+    if (m_controller->DBProvider().IsDataAvailable()) m_controller->DBProvider().NotifyDataScrolled(0);
+}
+
+bool TcxDBDataModeController::IsCurrentDetailQuery(const QString& keyFieldNames, const Variant& keyValues)
+{
+    if (OnDetailIsCurrentQuery) return OnDetailIsCurrentQuery(this, m_controller->DataSet(), keyFieldNames, keyValues);
+    return m_controller->DetailFilterAdapter()->IsCurrentDetailQuery(m_controller->DataSet(), keyFieldNames, keyValues);
+}
+
+void TcxDBDataModeController::PositionDetail(const QString& keyFieldNames, const Variant& keyValues, bool& reopened)
+{
+    reopened = false;
+    if (OnDetailFirst) {
+        OnDetailFirst(this, m_controller->DataSet(), keyFieldNames, keyValues, reopened);
+        return;
+    }
+    m_controller->DetailFilterAdapter()->PositionDetail(m_controller->DataSet(), keyFieldNames, reopened, m_detailInSQLMode, keyValues);
+}
+
+}  // namespace cx

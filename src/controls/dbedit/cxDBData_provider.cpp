@@ -1,0 +1,864 @@
+// The dataset side of the DB data controller: the provider, its data link and the record reader.
+#include "controls/dbedit/cxDBData.h"
+
+#include "controls/data/cxDataConsts.h"
+
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+
+#include <algorithm>
+
+namespace cx {
+
+using namespace platform;
+
+namespace {
+
+// Every provider; several controllers may show one dataset.
+std::vector<TcxDBDataProvider*>& AllDBProviders()
+{
+    static std::vector<TcxDBDataProvider*> providers;
+    return providers;
+}
+
+bool IsEditingState(TDataSetState state) { return state == dsEdit || state == dsInsert || state == dsSetKey; }
+
+}  // namespace
+
+// ---- data link ------------------------------------------------------------------------------------------------
+
+void TcxDBDataLink::ActiveChanged()
+{
+    {
+        const QScopedValueRollback changing(m_provider->m_activeChanging, true);
+        m_provider->NotifyActiveChanged(Active());
+    }
+    TDataSet* ds = DataSet();
+    m_provider->m_insertPendingAtActivation = ds && ds->State() == dsInsert;
+    if (!Active()) m_layoutChangePending = false;
+}
+
+void TcxDBDataLink::DataEvent(TDataEvent event, intptr_t info)
+{
+    TDataLink::DataEvent(event, info);
+    // Controls enabled again by someone else: the dataset may have changed in any way meanwhile.
+    // The providers' own frozen walks only moved the cursor.
+    if (event == deDisabledStateChange && info == 0) {
+        const auto providers = m_provider->ProvidersOfDataSet();
+        const bool ownWalk = std::any_of(providers.begin(), providers.end(), [](TcxDBDataProvider* p) { return p->FreezeCount() > 0; });
+        if (!ownWalk) m_layoutChangePending = true;
+    }
+}
+
+void TcxDBDataLink::DataSetChanged()
+{
+    if (m_layoutChangePending) {
+        LayoutChanged();
+        return;
+    }
+    TcxDBDataProvider& p = *m_provider;
+    if (p.DeferToBusyProvider() || p.DetailNeedsRequery()) return;
+    TcxDBDataController& c = p.DBController();
+    TDataSet* ds = DataSet();
+    if (p.IsDataSetBusy(false)) {
+        DataSetScrolled(0);
+        return;
+    }
+    if (p.IsGridMode()) {
+        {
+            const QScopedValueRollback refreshing(p.m_inGridModeRefresh, true);
+            c.BeginBatchUpdate();
+            const auto end = qScopeGuard([&] { c.EndBatchUpdate(); });
+            p.RefreshGridModeBuffer();
+            if (c.MultiSelect()) c.DBSelection().DropInvalidBookmarks();
+            c.CheckBookmark(-1);
+            if (ds && ds->State() == dsInsert) p.AddInsertedRecord();
+        }
+        return;
+    }
+    if (!ds || !IsEditingState(ds->State())) {
+        p.NotifyDataChanged(dckAll, -1, -1);
+        DataSetScrolled(0);
+        p.ClearPostedRecord();
+        return;
+    }
+    if (ds->State() == dsInsert && !p.InInserting() && (!c.IsDetail() || p.IsDataSetOnMasterRecord())
+        && c.DetailMode() != 1 && c.DataModeSettings().SyncInsertedRecord() && p.IsCursorSynchronized() && !p.m_addingInserted)
+        p.AddInsertedRecord();
+}
+
+void TcxDBDataLink::DataSetScrolled(int distance) { m_provider->NotifyDataScrolled(distance); }
+
+void TcxDBDataLink::EditingChanged()
+{
+    TcxDBDataProvider& p = *m_provider;
+    if (!p.IsCursorSynchronized()) return;
+    const auto cleared = qScopeGuard([&] { p.m_insertPendingAtActivation = false; });
+    TcxDBDataController& c = p.DBController();
+    TDataSet* ds = DataSet();
+    if (Active() && ds && IsEditingState(ds->State())) {
+        if (ds->State() == dsEdit) {
+            c.BeginLocateRead();
+            const auto copied = qScopeGuard([&] { c.EndLocateRead(); });
+            p.BeginEditing();
+        } else if (ds->State() == dsInsert && !ds->ControlsDisabled()
+                   && (p.m_insertPendingAtActivation || c.ApplyingBufferCount()) && p.IsGridMode() && !p.InInsertCall()) {
+            p.AddInsertedRecord();
+        }
+        return;
+    }
+    p.FinishEditing();
+}
+
+void TcxDBDataLink::FocusControl(TField** field)
+{
+    // No control of this layer takes the focus itself: the owner's items show the fields.
+}
+
+void TcxDBDataLink::LayoutChanged()
+{
+    TcxDBDataProvider& p = *m_provider;
+    TDataSet* ds = DataSet();
+    if ((ds && ds->State() == dsInsert) || (p.IsSmartRefreshActive() && m_preventLayoutChange)) {
+        m_layoutChangePending = false;
+        DataSetChanged();
+        return;
+    }
+    m_layoutChangePending = false;
+    p.NotifyLayoutChanged(3);
+}
+
+void TcxDBDataLink::RecordChanged(TField* field) { m_provider->HandleRecordChanged(field); }
+
+void TcxDBDataLink::UpdateData()
+{
+    m_provider->UpdateEditedValues();
+    RecordChanged(nullptr);
+    m_provider->ClearChanging();
+}
+
+// ---- reader and assigned fields ---------------------------------------------------------------------------------
+
+namespace {
+
+TField* BoundTFieldOf(TcxValueDef* def)
+{
+    auto* field = dynamic_cast<TcxDBDataField*>(TcxCustomDataController::FieldOfValueDef(def));
+    return field ? field->BoundTField() : nullptr;
+}
+
+}  // namespace
+
+QString TcxValueDefDBReader::ReadDisplayText(TcxValueDef* def)
+{
+    TField* field = BoundTFieldOf(def);
+    return field ? field->DisplayText() : TcxValueDefReader::ReadDisplayText(def);
+}
+
+Variant TcxValueDefDBReader::ReadValue(TcxValueDef* def)
+{
+    TField* field = BoundTFieldOf(def);
+    return field ? ReadFieldValue(field) : TcxValueDefReader::ReadValue(def);
+}
+
+bool TcxValueDefDBReader::IsInternalValueDef(TcxValueDef* def)
+{
+    TcxCustomDataField* field = TcxCustomDataController::FieldOfValueDef(def);
+    return field && field->IsInternal();
+}
+
+void TcxDBDataAssignedFields::AddField(TField* field)
+{
+    if (field && !ContainsField(field)) m_fields.push_back(field);
+}
+
+void TcxDBDataAssignedFields::AddFields(const std::vector<TField*>& fields)
+{
+    for (TField* field : fields) AddField(field);
+}
+
+void TcxDBDataAssignedFields::AddFieldsByNames(TDataSet* dataSet, const QString& names)
+{
+    std::vector<TField*> fields;
+    dataSet->GetFieldList(fields, names);
+    AddFields(fields);
+}
+
+bool TcxDBDataAssignedFields::ContainsField(const TField* field) const
+{
+    return std::find(m_fields.begin(), m_fields.end(), field) != m_fields.end();
+}
+
+// ---- provider -------------------------------------------------------------------------------------------------
+
+TcxDBDataProvider::TcxDBDataProvider(TcxCustomDataController* controller)
+    : TcxCustomDataProvider(controller), m_link(std::make_unique<TcxDBDataLink>(this))
+{
+    AllDBProviders().push_back(this);
+}
+
+TcxDBDataProvider::~TcxDBDataProvider()
+{
+    for (TcxDBDataProvider* other : AllDBProviders()) std::erase(other->m_waiting, this);
+    std::erase(AllDBProviders(), this);
+    m_link.reset();
+}
+
+TcxDBDataController& TcxDBDataProvider::DBController() const { return static_cast<TcxDBDataController&>(*DataController()); }
+
+template <class F>
+void TcxDBDataProvider::WithControlsDisabled(F&& operation)
+{
+    TDataSet* ds = DataSet();
+    ds->DisableControls();
+    const auto enable = qScopeGuard([ds] { ds->EnableControls(); });
+    operation();
+}
+
+std::vector<TcxDBDataProvider*> TcxDBDataProvider::ProvidersOfDataSet() const
+{
+    std::vector<TcxDBDataProvider*> out;
+    TDataSet* ds = DataSet();
+    if (!ds) return {const_cast<TcxDBDataProvider*>(this)};
+    for (TcxDBDataProvider* p : AllDBProviders())
+        if (p->DataSet() == ds) out.push_back(p);
+    return out;
+}
+
+bool TcxDBDataProvider::InEditingState() const
+{
+    TDataSet* ds = DataSet();
+    return ds && IsEditingState(ds->State());
+}
+
+bool TcxDBDataProvider::IsGridMode()
+{
+    TDataSet* ds = DataSet();
+    return DBController().DataModeSettings().GridMode() && ds && !ds->IsUniDirectional() && !LoadAllNeeded()
+           && DBController().DetailMode() != 1;
+}
+
+bool TcxDBDataProvider::IsActive()
+{
+    TDataSet* ds = DataSet();
+    return ds && ds->State() != dsInactive;
+}
+
+bool TcxDBDataProvider::IsOtherProviderInserting()
+{
+    for (TcxDBDataProvider* p : ProvidersOfDataSet())
+        if (p != this && p->m_inInsertCall) return true;
+    return false;
+}
+
+bool TcxDBDataProvider::IsCursorSynchronized()
+{
+    TDataSet* ds = DataSet();
+    TcxDBDataModeController& settings = DBController().DataModeSettings();
+    if (!ds || !ds->Active() || ds->IsUniDirectional() || !(IsGridMode() || settings.SyncMode())) return false;
+    TcxDBDataController& c = DBController();
+    if (!c.IsDetail()) return true;
+    if (!settings.SyncDetailWithMaster()) return false;
+    if (settings.DetailInSQLMode() && !IsDataSetOnMasterRecord()) return false;
+    if (!c.UsesRecordKeys() && !IsGridMode()) return false;
+    return true;
+}
+
+bool TcxDBDataProvider::IsDataAvailable() { return IsActive() && !DataSet()->ControlsDisabled(); }
+
+bool TcxDBDataProvider::AreFieldsAvailable()
+{
+    TDataSet* ds = DataSet();
+    return ds && ds->FieldCount() > 0 && (ds->Active() || !ds->DefaultFields());
+}
+
+bool TcxDBDataProvider::IsAtFirst()
+{
+    TDataSet* ds = DataSet();
+    if (!ds) return TcxCustomDataProvider::IsAtFirst();
+    return ds->BOF() || !m_link->Active();
+}
+
+bool TcxDBDataProvider::IsEditing() { return InEditingState(); }
+
+bool TcxDBDataProvider::IsAtLast()
+{
+    TDataSet* ds = DataSet();
+    if (!ds) return TcxCustomDataProvider::IsAtLast();
+    TcxDBDataController& c = DBController();
+    if (!c.IsDetail() || IsGridMode()) return ds->Eof() || !m_link->Active();
+    if (c.MasterKeyValues().IsEmpty() || ds->Eof()) return true;
+    if (InEditingState()) return false;
+    // A detail reads its records until the dataset leaves the master's range.
+    return !VariantsEqual(ReadKeyFieldValues(c.MasterDetailKeyTFields()), c.MasterKeyValues());
+}
+
+bool TcxDBDataProvider::IsInserting()
+{
+    TDataSet* ds = DataSet();
+    return ds && ds->State() == dsInsert;
+}
+
+void TcxDBDataProvider::CorrectRecordIndex(int recordIndex)
+{
+    TDataSet* ds = DataSet();
+    if (DBController().UsesRecordKeys() || !ds || m_saved.Bookmark.isEmpty()) return;
+    if (ds->Bookmark() == m_saved.Bookmark) m_cursorRecord = recordIndex;
+}
+
+void TcxDBDataProvider::MoveFirst()
+{
+    const QScopedValueRollback moving(m_inMoveFirst, true);
+    TcxCustomDataProvider::MoveFirst();
+    TDataSet* ds = DataSet();
+    if (!ds) return;
+    TcxDBDataController& c = DBController();
+    if (!c.IsDetail() || IsGridMode()) {
+        if (ds->Active()) ds->First();
+    } else if (!c.MasterKeyValues().IsEmpty()) {
+        bool reopened = false;
+        c.DataModeSettings().PositionDetail(c.MasterDetailKeyFieldNames(), c.MasterKeyValues(), reopened);
+        if (reopened) SavePosition();
+    }
+    SetDataSetCurrent(true);
+}
+
+void TcxDBDataProvider::MovePrior() { DataSet()->Prior(); }
+
+void TcxDBDataProvider::MoveNext() { DataSet()->Next(); }
+
+void TcxDBDataProvider::MoveLast()
+{
+    if (IsActive()) DataSet()->Last();
+}
+
+void TcxDBDataProvider::MoveByDistance(int distance) { DataSet()->MoveBy(distance); }
+
+void TcxDBDataProvider::ScrollByDistance(int distance)
+{
+    if (!IsGridMode() || distance == 0 || !IsDataAvailable()) return;
+    // The cursor lands just outside the buffer, which scrolls by the distance.
+    const int active = m_link->ActiveRecord();
+    if (distance < 0)
+        distance -= active;
+    else
+        distance += m_link->RecordCount() - active - 1;
+    DataSet()->MoveBy(distance);
+    TcxCustomDataController& c = *DataController();
+    c.RefreshPreviousSelectionInfo();
+    c.ChangeFocusedRowSelected(true);
+}
+
+void TcxDBDataProvider::SavePosition()
+{
+    TDataSet* ds = DataSet();
+    if (!ds) return;
+    m_saved.Bookmark = ds->Active() ? ds->Bookmark() : TBookmark();
+    m_saved.ActiveRecord = m_link->Active() ? m_link->ActiveRecord() : 0;
+    m_saved.Bof = ds->BOF();
+    m_saved.Eof = ds->Eof();
+}
+
+void TcxDBDataProvider::RestorePosition()
+{
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active() || m_saved.Bookmark.isEmpty() || !ds->BookmarkValid(m_saved.Bookmark)) return;
+    try {
+        ds->GotoBookmark(m_saved.Bookmark);
+        // Back to the same buffer row, not only to the same record.
+        const int saved = m_saved.ActiveRecord;
+        const int count = m_link->BufferCount();
+        if (m_link->ActiveRecord() > saved) {
+            ds->MoveBy(count - saved - 1);
+            ds->MoveBy(saved - count + 1);
+        } else if (m_link->ActiveRecord() < saved) {
+            ds->MoveBy(-saved);
+            ds->MoveBy(saved);
+        }
+        if (m_saved.Bof && !ds->BOF()) ds->Prior();
+        if (m_saved.Eof && !ds->Eof()) ds->Next();
+    } catch (const EDatabaseError&) {
+        // The record went meanwhile: the cursor stays where the failed step left it.
+    }
+}
+
+bool TcxDBDataProvider::CanModify()
+{
+    TDataSet* ds = DataSet();
+    return ds && ds->Active() && ds->CanModify() && IsCursorSynchronized();
+}
+
+bool TcxDBDataProvider::StartEditing(int recordIndex)
+{
+    const QScopedValueRollback starting(m_inStartEditing, true);
+    TcxCustomDataController& c = *DataController();
+    bool done = false;
+    const bool newItemRow = c.UseNewItemRowForEditing() && c.IsNewItemRowEditing();
+    if (newItemRow && !IsInserting()) {
+        Insert();
+        done = true;
+    } else {
+        done = m_link->Edit();
+    }
+    if (done) {
+        MarkChanging();
+        if (newItemRow) c.MarkChanged(TcxCustomDataController::dccUpdateRecord);
+    }
+    return done;
+}
+
+void TcxDBDataProvider::RunInsertOperation(const std::function<void()>& operation)
+{
+    TDataSet* ds = DataSet();
+    if (!ds) return;
+    const QScopedValueRollback inserting(m_inInsertCall, true);
+    if (!InEditingState()) {
+        operation();
+        return;
+    }
+    if (!IsSmartRefreshActive()) {
+        if (ds->State() == dsInsert) DBController().EnsureBrowseMode();
+        if (InEditingState()) m_link->UpdateRecord();
+        operation();
+        return;
+    }
+    WithControlsDisabled([&] {
+        ds->CheckBrowseMode();
+        ClearPostedRecord();
+        FinishEditing();
+        operation();
+    });
+}
+
+void TcxDBDataProvider::Append()
+{
+    RunInsertOperation([this] { DataSet()->Append(); });
+}
+
+void TcxDBDataProvider::Insert()
+{
+    const QScopedValueRollback insertOperation(m_isInsertOperation, true);
+    RunInsertOperation([this] { DataSet()->Insert(); });
+}
+
+void TcxDBDataProvider::Edit()
+{
+    if (TDataSet* ds = DataSet()) ds->Edit();
+}
+
+void TcxDBDataProvider::Cancel()
+{
+    CancelDataSetEdit();
+    // The dataset's state change finished the edit; a dataset already browsing leaves it here.
+    if (TcxCustomDataProvider::EditingRecordIndex() != cxNoEditRecord) FinishEditing();
+}
+
+void TcxDBDataProvider::CancelDataSetEdit()
+{
+    TDataSet* ds = DataSet();
+    if (!ds) return;
+    TcxDBDataController& c = DBController();
+    if (c.IsDetail() && !c.RecordKeyFieldNames().isEmpty() && IsAtLast() && !ds->Eof() && c.StoredRecordCount() >= 2) {
+        // Past the master's range: back to the master's last record by its key.
+        WithControlsDisabled([&] {
+            const Variant id = c.ReadRecordID(c.StoredRecordCount() - 2);
+            ds->Cancel();
+            ds->Locate(c.RecordKeyFieldNames(), id);
+        });
+        return;
+    }
+    ds->Cancel();
+}
+
+void TcxDBDataProvider::Post(bool force)
+{
+    TDataSet* ds = DataSet();
+    if (!ds) return;
+    TcxCustomDataController& c = *DataController();
+    c.BeginBatchUpdate();
+    const auto end = qScopeGuard([&] { c.EndBatchUpdate(); });
+    if (force)
+        ds->Post();
+    else
+        ds->CheckBrowseMode();
+}
+
+void TcxDBDataProvider::ApplyEditorChanges()
+{
+    if (m_link->Active()) m_link->UpdateRecord();
+}
+
+bool TcxDBDataProvider::HasUserChanges()
+{
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Modified()) return false;
+    if (m_autoFilled.IsEmpty()) return true;
+    for (int i = 0; i < ds->FieldCount(); ++i) {
+        TField* field = ds->Fields(i);
+        if (!m_autoFilled.ContainsField(field) && !field->IsNull()) return true;
+    }
+    return false;
+}
+
+bool TcxDBDataProvider::IsBookmarkValid(const TBookmark& bookmark)
+{
+    TDataSet* ds = DataSet();
+    return ds && ds->BookmarkValid(bookmark);
+}
+
+int TcxDBDataProvider::CompareBookmarks(const TBookmark& a, const TBookmark& b)
+{
+    if (!m_link->Active())
+        throw EcxInvalidDataControllerOperation("CompareBookmarks needs an active dataset");
+    return DataSet()->CompareBookmarks(a, b);
+}
+
+void TcxDBDataProvider::HandleRecordChanged(TField* field)
+{
+    TcxDBDataController& c = DBController();
+    if (IsEditing() && !(c.IsDetail() && c.DataModeSettings().SyncDetailWithMaster() && !IsDataSetOnMasterRecord()))
+        c.ReloadEditingRecord();
+    ClearChanging();
+}
+
+void TcxDBDataProvider::DeleteFocusedRecord()
+{
+    TDataSet* ds = DataSet();
+    TcxDBDataController& c = DBController();
+    if (!ds || c.FocusedRecordIndex() < 0) return;
+    if (IsSmartRefreshActive()) m_focusBeforeDelete = c.FocusedRecordIndex();
+    WithControlsDisabled([&] {
+        ds->Delete();
+        m_link->SetPreventLayoutChange(true);
+        const auto allowed = qScopeGuard([this] { m_link->SetPreventLayoutChange(false); });
+        if (c.NearestRecordIndex() >= 0 && c.NearestRecordIndex() < c.StoredRecordCount()) c.MoveDataSetToRecord(c.NearestRecordIndex());
+    });
+}
+
+void TcxDBDataProvider::DeleteRecordList(const std::vector<int>& records)
+{
+    TDataSet* ds = DataSet();
+    if (!ds || records.empty()) return;
+    TcxDBDataController& c = DBController();
+    WithControlsDisabled([&] {
+        if (c.UsesRecordKeys()) {
+            // Keys first: deleting moves the cursor and changes nothing in the store meanwhile.
+            std::vector<Variant> keys;
+            for (int record : records) keys.push_back(c.ReadRecordID(record));
+            for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+                if (ds->Locate(c.RecordKeyFieldNames(), *it)) ds->Delete();
+            return;
+        }
+        if (!c.MakeRecordCurrent(records.back())) return;
+        for (std::size_t i = records.size(); i-- > 0;) {
+            const bool wasLast = ds->RecNo() == ds->RecordCount();
+            ds->Delete();
+            if (i == 0) break;
+            ds->MoveBy(records[i - 1] - records[i] + (wasLast ? 1 : 0));
+        }
+    });
+    c.ClearSelection();
+}
+
+void TcxDBDataProvider::DeleteSelectedRecords()
+{
+    TcxDBDataController& c = DBController();
+    if (!IsGridMode()) {
+        TcxCustomDataProvider::DeleteSelectedRecords();
+        return;
+    }
+    TDataSet* ds = DataSet();
+    TcxDBDataSelection& selection = c.DBSelection();
+    WithControlsDisabled([&] {
+        for (int i = int(selection.Bookmarks().size()) - 1; i >= 0; --i) {
+            ds->GotoBookmark(selection.Bookmarks()[std::size_t(i)]);
+            ds->Delete();
+            selection.DeleteEntry(i);
+        }
+    });
+}
+
+Variant TcxDBDataProvider::ReadEditValue(int recordIndex, TcxCustomDataField* field, int valueKind)
+{
+    auto* dbField = static_cast<TcxDBDataField*>(field);
+    TField* f = dbField->BoundTField();
+    if (!f) return dbField->IsUnbound() ? TcxCustomDataProvider::ReadEditValue(recordIndex, field, valueKind) : Variant::Null();
+    if (valueKind == 1) return (!f->IsNull() || f->OnGetText) ? Variant(f->Text()) : Variant::Null();
+    if (valueKind == 2 && f->Lookup()) return f->DataSet()->FieldValues(f->KeyFields());
+    return f->IsNull() ? Variant::Null() : f->Value();
+}
+
+bool TcxDBDataProvider::WriteEditValue(int recordIndex, TcxCustomDataField* field, int valueKind, const Variant& value)
+{
+    auto* dbField = static_cast<TcxDBDataField*>(field);
+    TField* f = dbField->BoundTField();
+    if (!f) return dbField->IsUnbound() && TcxCustomDataProvider::WriteEditValue(recordIndex, field, valueKind, value);
+    if (valueKind == 1 || f->OnSetText)
+        f->SetText(value.IsNull() || value.IsEmpty() ? QString() : value.ToString());
+    else if (valueKind == 2 && f->Lookup())
+        f->DataSet()->SetFieldValues(f->KeyFields(), value);
+    else
+        WriteFieldValue(f, value);
+    return true;
+}
+
+void TcxDBDataProvider::ResetNearestRecord()
+{
+    TcxCustomDataController& c = *DataController();
+    if (c.NearestRecordIndex() >= 0 && c.NearestRecordIndex() < c.StoredRecordCount()) c.FocusRecord(c.NearestRecordIndex());
+    TcxCustomDataProvider::ResetNearestRecord();
+}
+
+void TcxDBDataProvider::AssignItemValue(int recordIndex, TcxCustomDataField* field, const Variant& value)
+{
+    TField* f = static_cast<TcxDBDataField*>(field)->BoundTField();
+    if (!f) return;
+    if (f->Lookup()) {
+        f->DataSet()->SetFieldValues(f->KeyFields(), value);
+        m_autoFilled.AddFieldsByNames(f->DataSet(), f->KeyFields());
+    } else {
+        f->SetValue(value);
+        m_autoFilled.AddField(f);
+    }
+}
+
+void TcxDBDataProvider::InitializeInsertedRecord(int recordIndex, const std::vector<Variant>& groupingValues)
+{
+    TcxDBDataController& c = DBController();
+    if (m_inInsertCall || m_inStartEditing || IsOtherProviderInserting()) {
+        m_autoFilled.ClearFields();
+        TcxCustomDataProvider::InitializeInsertedRecord(recordIndex, groupingValues);
+        if ((c.OptionFlags() & TcxCustomDataController::dcoDefault3) && c.IsDetail() && !c.MasterKeyValues().IsEmpty()) {
+            WriteKeyFieldValues(c.MasterDetailKeyTFields(), c.MasterKeyValues());
+            m_autoFilled.AddFields(c.MasterDetailKeyTFields());
+        }
+        c.InsertedRecordInitialized(recordIndex);
+    }
+    c.ReloadEditingRecord();
+}
+
+void TcxDBDataProvider::EnterLocate()
+{
+    TcxCustomDataProvider::EnterLocate();
+    if (InEditingState()) MarkPositionChangedByLocate();
+}
+
+void TcxDBDataProvider::FreezeUpdates()
+{
+    TcxCustomDataProvider::FreezeUpdates();
+    TDataSet* ds = DataSet();
+    if (!ds) return;
+    ds->DisableControls();
+    if (ds->Active() && InEditingState()) {
+        MarkPositionChangedByLocate();
+        ds->Cancel();
+    }
+}
+
+void TcxDBDataProvider::UnfreezeUpdates()
+{
+    const auto unfrozen = qScopeGuard([this] { TcxCustomDataProvider::UnfreezeUpdates(); });
+    if (TDataSet* ds = DataSet()) ds->EnableControls();
+}
+
+void TcxDBDataProvider::MarkPositionChangedByLocate()
+{
+    for (TcxDBDataProvider* p : ProvidersOfDataSet())
+        if (p->DataController()->DetailMode() != 1) p->m_positionChangedByLocate = true;
+}
+
+// A buffer row's field read with the link's active record moved there for the read; other rows
+// show the record being inserted, or nothing.
+template <class T, class Read>
+T TcxDBDataProvider::ReadBufferRow(int recordIndex, TField* f, const Read& read)
+{
+    if (recordIndex >= 0 && recordIndex < m_link->RecordCount()) {
+        const int active = m_link->ActiveRecord();
+        m_link->SetActiveRecord(recordIndex);
+        const auto restore = qScopeGuard([&] { m_link->SetActiveRecord(active); });
+        return read(f);
+    }
+    return IsInserting() ? read(f) : T();
+}
+
+QString TcxDBDataProvider::BufferDisplayText(int recordIndex, TcxCustomDataField* field)
+{
+    TField* f = static_cast<TcxDBDataField*>(field)->BoundTField();
+    if (!f) return TcxCustomDataProvider::BufferDisplayText(recordIndex, field);
+    return ReadBufferRow<QString>(recordIndex, f, [](TField* t) { return t->DisplayText(); });
+}
+
+Variant TcxDBDataProvider::BufferValue(int recordIndex, TcxCustomDataField* field)
+{
+    TField* f = static_cast<TcxDBDataField*>(field)->BoundTField();
+    if (!f) return TcxCustomDataProvider::BufferValue(recordIndex, field);
+    return ReadBufferRow<Variant>(recordIndex, f, [](TField* t) { return ReadFieldValue(t); });
+}
+
+int TcxDBDataProvider::CursorRecordIndex()
+{
+    if (!m_inGridModeRefresh && IsInserting() && EditingRecordIndex() != cxNoEditRecord) return EditingRecordIndex();
+    if (m_inGridModeRefresh && IsInserting() && DataController()->IsNewItemRowEditing()) return DataController()->NewItemRecordIndex();
+    return m_cursorRecord;
+}
+
+std::unique_ptr<TcxValueDefReader> TcxDBDataProvider::CreateValueDefReader() { return std::make_unique<TcxValueDefDBReader>(); }
+
+int TcxDBDataProvider::EffectiveBufferCount()
+{
+    const int count = DBController().DataModeSettings().GridModeBufferCount();
+    return count > 0 ? count : DBController().DefaultGridModeBufferCount();
+}
+
+void TcxDBDataProvider::LoadGridModeRecords()
+{
+    if (!m_link->Active() || !IsGridMode()) return;
+    m_link->SetBufferCount(EffectiveBufferCount());
+    TcxCustomDataController& c = *DataController();
+    c.DataStorage().RemoveAllRecords();
+    c.DataStorage().ResizeRecordCount(m_link->RecordCount());
+    m_cursorRecord = m_link->ActiveRecord();
+}
+
+void TcxDBDataProvider::RefreshGridModeBuffer()
+{
+    if (!m_link->Active() || !IsGridMode()) return;
+    TcxCustomDataController& c = *DataController();
+    const int stored = c.StoredRecordCount();
+    m_link->SetBufferCount(EffectiveBufferCount());
+    m_cursorRecord = m_link->ActiveRecord();
+    if (m_link->RecordCount() != stored || IsInserting()) {
+        NotifyDataChanged(dckAll, -1, -1);
+        if (DBController().ApplyingBufferCount() && InEditingState() && !m_link->ReadOnly()) m_link->ReapplyEditingState();
+    } else {
+        if (!InEditingState()) NotifyDataChanged(dckRecord, -1, -1);
+        c.RefreshFocusedRow();
+    }
+}
+
+void TcxDBDataProvider::NotifyActiveChanged(bool active)
+{
+    TcxCustomDataProvider::NotifyActiveChanged(active);
+    TDataSet* ds = DataSet();
+    if (ds && !ds->Active() && ds->DefaultFields()) DBController().ReleaseDataSetFields();
+}
+
+void TcxDBDataProvider::NotifyDataScrolled(int distance)
+{
+    TcxDBDataController& c = DBController();
+    if (IsGridMode()) {
+        m_cursorRecord = m_link->ActiveRecord();
+        c.BeginUpdate();
+        const auto end = qScopeGuard([&] { c.EndUpdate(); });
+        if (distance != 0) {
+            c.GridModeScrolled();
+            c.CollapseAllDetails();
+        }
+    } else if (m_cursorRecord >= 0) {
+        m_cursorRecord += distance;
+    }
+    TcxCustomDataProvider::NotifyDataScrolled(distance);
+    if (IsGridMode() && DataSet()->IsSequenced()) c.SequencedScrolled();
+}
+
+void TcxDBDataProvider::NotifyLayoutChanged(int flag)
+{
+    for (TcxDBDataProvider* p : ProvidersOfDataSet())
+        if (p->FreezeCount() > 0 && p->DataController()->IsDetail()) {
+            if (IsDataAvailable()) DataController()->RefreshFields();
+            return;
+        }
+    TcxCustomDataProvider::NotifyLayoutChanged(flag);
+}
+
+// ---- sharing a dataset ------------------------------------------------------------------------------------------
+
+bool TcxDBDataProvider::IsDataSetBusy(bool notifying)
+{
+    const bool keyOrGrid = DBController().UsesRecordKeys() || IsGridMode();
+    const auto providers = ProvidersOfDataSet();
+    const bool busy = std::any_of(providers.begin(), providers.end(), [&](TcxDBDataProvider* p) {
+        return p->FreezeCount() > 0 || p->m_inListenerNotify || (p->LocateCount() > 0 && keyOrGrid);
+    });
+    if (!busy) return false;
+    if (notifying) return !m_positionChangedByLocate;
+    return !m_positionChangedByLocate;
+}
+
+bool TcxDBDataProvider::DeferToBusyProvider()
+{
+    const bool keyMode = DBController().UsesRecordKeys();
+    for (TcxDBDataProvider* p : ProvidersOfDataSet()) {
+        if (p == this || !(p->FreezeCount() > 0 || (p->LocateCount() > 0 && keyMode))) continue;
+        if (std::find(p->m_waiting.begin(), p->m_waiting.end(), this) == p->m_waiting.end()) p->m_waiting.push_back(this);
+        return true;
+    }
+    return false;
+}
+
+void TcxDBDataProvider::ReplayWaitingProviders()
+{
+    while (!m_waiting.empty()) {
+        TcxDBDataProvider* p = m_waiting.back();
+        m_waiting.pop_back();
+        p->m_link->Replay();
+    }
+}
+
+void TcxDBDataProvider::AddInsertedRecord()
+{
+    const QScopedValueRollback adding(m_addingInserted, true);
+    const QScopedValueRollback inserting(m_inInserting, true);
+    AddNewRecord(IsAtLast() && !m_isInsertOperation);
+}
+
+bool TcxDBDataProvider::IsSmartRefreshActive()
+{
+    TcxDBDataController& c = DBController();
+    return c.UsesRecordKeys() && !IsGridMode() && c.DataModeSettings().SmartRefresh();
+}
+
+bool TcxDBDataProvider::DetailNeedsRequery() { return DBController().DetailNeedsRequery(); }
+
+void TcxDBDataProvider::ClearPostedRecord()
+{
+    m_postedRecord = NoPostedRecord;
+    m_postedNewRecord = -1;
+    m_postedWasInserted = false;
+}
+
+void TcxDBDataProvider::ChangeDataSource(TDataSource* source)
+{
+    if (m_link->DataSource() == source) return;
+    const bool wasActive = m_link->Active();
+    m_link->SetDataSource(source);
+    if (m_link->Active() == wasActive) DataController()->RefreshFields();
+}
+
+void TcxDBDataProvider::SetDataSetCurrent(bool value)
+{
+    if (m_isDataSetCurrent == value) return;
+    TcxCustomDataController& c = *DataController();
+    if (value && c.MasterRelation()) {
+        c.ForEachDetailOfRelation(c.MasterRelation(), [this](TcxCustomDataController* detail) {
+            if (detail == DataController()) return;
+            if (auto* p = dynamic_cast<TcxDBDataProvider*>(&detail->Provider())) p->m_isDataSetCurrent = false;
+        });
+    }
+    m_isDataSetCurrent = value;
+    DBController().DataSetCurrentChanged(value);
+}
+
+bool TcxDBDataProvider::IsDataSetOnMasterRecord()
+{
+    TcxDBDataController& c = DBController();
+    if (!c.IsDetail() || c.DataModeSettings().DetailInSQLMode() || !IsCursorSynchronized()) return m_isDataSetCurrent;
+    if (m_inStartEditing) return true;
+    for (TcxDBDataProvider* p : ProvidersOfDataSet())
+        if (p->m_inStartEditing) return false;
+    if (!m_inInsertCall && ((c.FocusedRowIndex() < 0 && !m_isDataSetCurrent) || IsOtherProviderInserting()))
+        return c.IsNewItemRowEditing() && IsInserting();
+    return true;
+}
+
+}  // namespace cx

@@ -1,0 +1,37 @@
+#include "controls/edit/cxButtonEdit.h"
+
+#include "controls/edit/cxFilterControlUtils.h"
+
+namespace cx {
+
+TcxCustomEditClass TcxCustomButtonEditProperties::TClass::EditClass() const { return TcxButtonEdit::StaticClass(); }
+
+TcxCustomButtonEditProperties::TcxCustomButtonEditProperties(platform::TPersistent* owner)
+    : TcxCustomTextEditProperties(owner)
+{
+    TcxEditButton* button = Buttons().AddButton();
+    button->SetKind(bkEllipsis);
+    button->SetDefault(true);
+}
+
+TcxContainerStyleValues TcxCustomButtonEdit::IgnoredStyleValues() const
+{
+    constexpr TcxContainerStyleValues kButtonValues = (1u << 10) | (1u << 11) | (1u << 13);
+    return TcxCustomTextEdit::IgnoredStyleValues() & ~kButtonValues;
+}
+
+platform::TUnitInitialization cxTextEditUnit()
+{
+    return {"cxTextEdit",
+            [] { RegisterEditorUnit(TcxTextEditProperties::StaticClass(), scxSEditRepositoryTextItem, nullptr); },
+            [] { UnregisterEditorUnit(TcxTextEditProperties::StaticClass(), nullptr); }};
+}
+
+platform::TUnitInitialization cxButtonEditUnit()
+{
+    return {"cxButtonEdit",
+            [] { RegisterEditorUnit(TcxButtonEditProperties::StaticClass(), scxSEditRepositoryButtonItem, nullptr); },
+            [] { UnregisterEditorUnit(TcxButtonEditProperties::StaticClass(), nullptr); }};
+}
+
+}  // namespace cx

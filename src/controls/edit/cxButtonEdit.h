@@ -1,0 +1,58 @@
+// The button edit: a text editor with embedded buttons, one default ellipsis button to start
+// with; the application reacts through the properties' OnButtonClick. Buttons, their painting
+// and clicks come from the edit framework, text from the text edit.
+#pragma once
+
+#include "controls/edit/cxTextEdit.h"
+
+namespace cx {
+
+class TcxCustomButtonEditProperties : public TcxCustomTextEditProperties {
+public:
+    class TClass : public TcxCustomTextEditProperties::TClass {
+    public:
+        using TcxCustomTextEditProperties::TClass::TClass;
+        TcxCustomEditClass EditClass() const override;
+    };
+    PLATFORM_CLASS(TcxCustomButtonEditProperties, TcxCustomTextEditProperties)
+
+public:
+    explicit TcxCustomButtonEditProperties(platform::TPersistent* owner);
+};
+
+class TcxButtonEditProperties : public TcxCustomButtonEditProperties {
+    PLATFORM_CLASS(TcxButtonEditProperties, TcxCustomButtonEditProperties)
+public:
+    using TcxCustomButtonEditProperties::TcxCustomButtonEditProperties;
+};
+
+class TcxCustomButtonEdit : public TcxCustomTextEdit {
+    PLATFORM_CLASS(TcxCustomButtonEdit, TcxCustomTextEdit)
+public:
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxCustomButtonEditProperties::StaticClass(); }
+    // A button edit's styles keep the button style, transparency and gradient values.
+    TcxContainerStyleValues IgnoredStyleValues() const override;
+
+protected:
+    using TcxCustomTextEdit::TcxCustomTextEdit;
+};
+
+class TcxButtonEdit : public TcxCustomButtonEdit {
+    PLATFORM_CLASS(TcxButtonEdit, TcxCustomButtonEdit)
+public:
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxButtonEditProperties::StaticClass(); }
+    TcxButtonEditProperties& Properties() const
+    {
+        return static_cast<TcxButtonEditProperties&>(TcxCustomEdit::Properties());
+    }
+
+protected:
+    using TcxCustomButtonEdit::TcxCustomButtonEdit;
+};
+
+// Start-up registers the text edit's and the button edit's properties classes with the editors'
+// registry; finalization takes them out again.
+platform::TUnitInitialization cxTextEditUnit();
+platform::TUnitInitialization cxButtonEditUnit();
+
+}  // namespace cx

@@ -1,0 +1,801 @@
+#include "controls/edit/cxTextEdit.h"
+
+#include "platform/ApplicationCore.h"
+#include "platform/SysUtils.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QScopedValueRollback>
+#include <QScopeGuard>
+
+namespace cx {
+
+using platform::TShiftState;
+using platform::Variant;
+
+// ---- inner text edit --------------------------------------------------------------------------
+
+// Holds back a composition the editor does not allow to begin (read-only data, OnEditing) and
+// tracks whether one is running, so that the editor reads a stable selection meanwhile.
+class TcxCustomInnerTextEdit::CompositionGate : public QObject {
+public:
+    explicit CompositionGate(TcxCustomInnerTextEdit* inner) : m_inner(inner) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::InputMethod) return false;
+        auto* im = static_cast<QInputMethodEvent*>(e);
+        const bool starts = !m_inner->m_composing && (!im->preeditString().isEmpty() || !im->commitString().isEmpty());
+        bool refused = false;
+        if (starts && m_inner->m_owner)
+            refused = !platform::Guarded([&] { refused = !m_inner->m_owner->TryBeginEditing(); }) || refused;
+        if (refused) {
+            e->accept();
+            return true;
+        }
+        m_inner->m_composing = !im->preeditString().isEmpty();
+        return false;
+    }
+
+private:
+    TcxCustomInnerTextEdit* m_inner;
+};
+
+// The application's style with the editor's password character in place of the style's own.
+class TcxCustomInnerTextEdit::EchoStyle : public QProxyStyle {
+public:
+    QChar PasswordChar = QChar('*');
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter) return PasswordChar.unicode();
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+TcxCustomInnerTextEdit::TcxCustomInnerTextEdit(TcxCustomTextEdit* owner)
+    : platform::TCustomEdit(owner), m_owner(owner), m_gate(std::make_unique<CompositionGate>(this))
+{
+    SetControlStyle(ControlStyle() | platform::csDoubleClicks);
+    SetBorderStyle(platform::TBorderStyle::bsNone);
+    SetParentColor(true);
+    SetParentFont(false);
+    LineEdit()->setFrame(false);
+    LineEdit()->setTextMargins(0, 0, 1, 0);
+    LineEdit()->installEventFilter(m_gate.get());
+    // The editor's own menu items act through its clipboard operations.
+    LineEdit()->setContextMenuPolicy(Qt::DefaultContextMenu);
+}
+
+TcxCustomInnerTextEdit::~TcxCustomInnerTextEdit()
+{
+    if (LineEdit()) LineEdit()->removeEventFilter(m_gate.get());
+}
+
+TcxContainer* TcxCustomInnerTextEdit::OwnerContainer() const { return m_owner; }
+
+Variant TcxCustomInnerTextEdit::ReadInnerValue() const { return Variant(LineEdit()->text()); }
+
+void TcxCustomInnerTextEdit::LockBounds(bool lock)
+{
+    m_boundsLock = lock ? m_boundsLock + 1 : std::max(0, m_boundsLock - 1);
+}
+
+void TcxCustomInnerTextEdit::SetBounds(int left, int top, int width, int height)
+{
+    if (m_boundsLock > 0) return;
+    platform::TCustomEdit::SetBounds(left, top, width, height);
+}
+
+void TcxCustomInnerTextEdit::FocusKeepingSelection() { LineEdit()->setFocus(Qt::OtherFocusReason); }
+
+void TcxCustomInnerTextEdit::WriteInnerValue(const Variant& value)
+{
+    const QString text = value.IsNull() || value.IsEmpty() ? QString() : value.ToString();
+    if (LineEdit()->text() == text) return;
+    LineEdit()->setText(text);
+}
+
+void TcxCustomInnerTextEdit::WriteParent(QWidget* parent) { setParent(parent); }
+
+int TcxCustomInnerTextEdit::SelStart() const { return platform::TCustomEdit::SelStart(); }
+
+int TcxCustomInnerTextEdit::SelLength() const { return platform::TCustomEdit::SelLength(); }
+
+void TcxCustomInnerTextEdit::SetSelection(int start, int length)
+{
+    const int size = int(LineEdit()->text().size());
+    start = std::clamp(start, 0, size);
+    LineEdit()->setSelection(start, std::clamp(length, 0, size - start));
+    if (length <= 0) LineEdit()->setCursorPosition(start);
+}
+
+int TcxCustomInnerTextEdit::CaretPosition() const { return LineEdit()->cursorPosition(); }
+
+void TcxCustomInnerTextEdit::SetCaretPosition(int position) { LineEdit()->setCursorPosition(position); }
+
+void TcxCustomInnerTextEdit::SetEcho(TcxEditEchoMode echo, QChar passwordChar)
+{
+    const bool password = echo == TcxEditEchoMode::eemPassword;
+    if (password) {
+        if (!m_echoStyle) {
+            m_echoStyle = new EchoStyle;
+            m_echoStyle->setParent(this);
+        }
+        m_echoStyle->PasswordChar = passwordChar.isNull() ? QChar('*') : passwordChar;
+        LineEdit()->setStyle(m_echoStyle);
+    }
+    LineEdit()->setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    // The line edit reads the character from its style when told the style changed.
+    QEvent changed(QEvent::StyleChange);
+    QCoreApplication::sendEvent(LineEdit(), &changed);
+}
+
+void TcxCustomInnerTextEdit::SetAlignment(platform::TAlignment alignment)
+{
+    Qt::Alignment a = Qt::AlignLeft;
+    if (alignment == platform::taRightJustify) a = Qt::AlignRight;
+    if (alignment == platform::taCenter) a = Qt::AlignHCenter;
+    LineEdit()->setAlignment(a | Qt::AlignVCenter);
+}
+
+void TcxCustomInnerTextEdit::NativeCopy() { LineEdit()->copy(); }
+void TcxCustomInnerTextEdit::NativeCut() { LineEdit()->cut(); }
+void TcxCustomInnerTextEdit::NativePaste() { LineEdit()->paste(); }
+void TcxCustomInnerTextEdit::NativeUndo() { LineEdit()->undo(); }
+
+void TcxCustomInnerTextEdit::KeyDown(std::uint16_t& key, TShiftState shift)
+{
+    if (m_owner) {
+        m_owner->InnerKeyDown(key, shift);
+        if (key == 0) return;
+    }
+    platform::TCustomEdit::KeyDown(key, shift);
+}
+
+void TcxCustomInnerTextEdit::KeyPress(QChar& key)
+{
+    if (key == QChar(platform::VK_TAB)) key = QChar();
+    if (m_owner && !key.isNull()) m_owner->InnerKeyPress(key);
+    const bool enterOrEscape = key == QChar(platform::VK_RETURN) || key == QChar(0x1B);
+    if (m_owner && enterOrEscape && (m_owner->IsInplace() || key == QChar(0x1B) || !m_owner->BeepOnEnter()))
+        key = QChar();
+    if (key.isNull()) return;
+    platform::TCustomEdit::KeyPress(key);
+}
+
+void TcxCustomInnerTextEdit::KeyUp(std::uint16_t& key, TShiftState shift)
+{
+    if (key == platform::VK_TAB) key = 0;
+    if (m_owner && key != 0) m_owner->InnerKeyUp(key, shift);
+    if (key != 0) platform::TCustomEdit::KeyUp(key, shift);
+}
+
+void TcxCustomInnerTextEdit::MouseDown(platform::TMouseButton button, TShiftState shift, int x, int y)
+{
+    platform::TCustomEdit::MouseDown(button, shift, x, y);
+    if (m_owner) m_owner->InnerMouseDown(button, shift, x + Left(), y + Top());
+}
+
+void TcxCustomInnerTextEdit::DefaultHandler(platform::TMessage& message)
+{
+    if (TcxContainer::TryHandleInnerMessage(m_owner, message)) return;
+    platform::TCustomEdit::DefaultHandler(message);
+}
+
+void TcxCustomInnerTextEdit::WndProc(platform::TMessage& message)
+{
+    if (m_owner && m_owner->HandleInnerMenuShortCut(message)) return;
+    platform::TCustomEdit::WndProc(message);
+}
+
+// ---- view data ------------------------------------------------------------------------------
+
+TSize TcxCustomTextEditViewData::ContentSize(TcxCanvas& canvas, const Variant& value, const TcxEditSizeProperties&)
+{
+    canvas.AssignFont(Style->DisplayFont());
+    // "Zg": the height of the tallest letters and the deepest descender of the font.
+    const QString text = value.IsNull() || value.IsEmpty() ? QString() : value.ToString();
+    const TSize size = canvas.MeasureText(text + QStringLiteral("Zg"));
+    return {size.cx, size.cy + ContentParams.Offsets.Top + ContentParams.Offsets.Bottom};
+}
+
+// ---- properties -----------------------------------------------------------------------------
+
+void TcxTextEditPropertiesValues::ClearAssignedValues()
+{
+    TcxCustomEditPropertiesValues::ClearAssignedValues();
+    m_displayFormat = m_editFormat = m_maxLength = false;
+}
+
+TcxCustomEditClass TcxCustomTextEditProperties::TClass::EditClass() const { return TcxTextEdit::StaticClass(); }
+
+TcxCustomEditPropertiesValuesClass TcxCustomTextEditProperties::TClass::AssignedValuesClass() const
+{
+    return TcxTextEditPropertiesValues::StaticClass();
+}
+
+TcxCustomEditViewDataClass TcxCustomTextEditProperties::TClass::ViewDataClass() const
+{
+    return TcxCustomTextEditViewData::StaticClass();
+}
+
+TcxCustomTextEditProperties::TcxCustomTextEditProperties(platform::TPersistent* owner)
+    : TcxCustomEditProperties(owner)
+{
+}
+
+TcxTextEditPropertiesValues& TcxCustomTextEditProperties::TextAssignedValues() const
+{
+    return static_cast<TcxTextEditPropertiesValues&>(AssignedValues());
+}
+
+namespace {
+template <class T>
+void Store(TcxCustomTextEditProperties& properties, T& field, const T& value)
+{
+    if (field == value) return;
+    field = value;
+    properties.SignalChanged();
+}
+}  // namespace
+
+void TcxCustomTextEditProperties::SetCharCase(TEditCharCase value) { Store(*this, m_charCase, value); }
+void TcxCustomTextEditProperties::SetEchoMode(TcxEditEchoMode value) { Store(*this, m_echoMode, value); }
+void TcxCustomTextEditProperties::SetPasswordChar(QChar value) { Store(*this, m_passwordChar, value); }
+void TcxCustomTextEditProperties::SetHideSelection(bool value) { Store(*this, m_hideSelection, value); }
+void TcxCustomTextEditProperties::SetHideCursor(bool value) { Store(*this, m_hideCursor, value); }
+void TcxCustomTextEditProperties::SetIncrementalSearch(bool value) { Store(*this, m_incrementalSearch, value); }
+void TcxCustomTextEditProperties::SetLookupItems(const QStringList& items) { Store(*this, m_lookupItems, items); }
+void TcxCustomTextEditProperties::SetUseDisplayFormatWhenEditing(bool value)
+{
+    Store(*this, m_useDisplayFormatWhenEditing, value);
+}
+
+int TcxCustomTextEditProperties::DefaultMaxLength() const
+{
+    const IcxEditDefaultValuesProvider* provider = DefaultValuesProvider();
+    return provider ? provider->DefaultMaxLength() : 0;
+}
+
+int TcxCustomTextEditProperties::MaxLength() const
+{
+    return TextAssignedValues().MaxLength() ? m_maxLength : std::max(0, DefaultMaxLength());
+}
+
+void TcxCustomTextEditProperties::SetMaxLength(int value)
+{
+    value = std::max(0, value);
+    if (TextAssignedValues().MaxLength() && value == m_maxLength) return;
+    TextAssignedValues().SetMaxLength(true);
+    m_maxLength = value;
+    SignalChanged();
+}
+
+QString TcxCustomTextEditProperties::DisplayFormat() const
+{
+    if (TextAssignedValues().DisplayFormat()) return m_displayFormat;
+    const IcxEditDefaultValuesProvider* provider = DefaultValuesProvider();
+    const QString fromProvider = provider ? provider->DefaultDisplayFormat() : QString();
+    return fromProvider.isEmpty() ? DefaultDisplayFormat() : fromProvider;
+}
+
+void TcxCustomTextEditProperties::SetDisplayFormat(const QString& value)
+{
+    if (TextAssignedValues().DisplayFormat() && value == m_displayFormat) return;
+    TextAssignedValues().SetDisplayFormat(true);
+    m_displayFormat = value;
+    SignalChanged();
+}
+
+void TcxCustomTextEditProperties::SetEditFormat(const QString& value)
+{
+    if (TextAssignedValues().EditFormat() && value == m_editFormat) return;
+    TextAssignedValues().SetEditFormat(true);
+    m_editFormat = value;
+    SignalChanged();
+}
+
+TcxEditEditingStyle TcxCustomTextEditProperties::EditingStyle() const
+{
+    return m_hideCursor ? TcxEditEditingStyle::esNoEdit : TcxEditEditingStyle::esEdit;
+}
+
+bool TcxCustomTextEditProperties::IsLookupItemText(const QString& text) const
+{
+    return m_lookupItems.contains(text, Qt::CaseInsensitive);
+}
+
+bool TcxCustomTextEditProperties::ValidateEditText(QString& text) const
+{
+    const TcxEditEditingStyle style = EditingStyle();
+    const bool listStyle = style == TcxEditEditingStyle::esEditList || style == TcxEditEditingStyle::esFixedList;
+    if (listStyle && !text.isEmpty() && !m_lookupItems.isEmpty() && !IsLookupItemText(text)) return false;
+    text = ApplyCharCase(text, m_charCase);
+    return true;
+}
+
+QString TcxCustomTextEditProperties::EffectiveEditFormat() const
+{
+    if (TextAssignedValues().EditFormat()) return m_editFormat;
+    const IcxEditDefaultValuesProvider* provider = DefaultValuesProvider();
+    if (provider && !provider->DefaultEditFormat().isEmpty()) return provider->DefaultEditFormat();
+    return m_useDisplayFormatWhenEditing ? DisplayFormat() : QString();
+}
+
+TcxValueBounds TcxCustomTextEditProperties::ValueBounds() const
+{
+    return ValueBoundsInForce(AssignedValues().MinValue(), MinValue(), AssignedValues().MaxValue(), MaxValue());
+}
+
+QString TcxCustomTextEditProperties::FormatNumberText(const Variant& value, bool focused) const
+{
+    const QString format = focused ? EffectiveEditFormat() : DisplayFormat();
+    const long double number = platform::VarIsStr(value) ? platform::StrToFloat(value.ToString().toStdString())
+                                                          : value.ToDouble();
+    if (format.isEmpty()) return value.ToString();
+    return QString::fromStdString(platform::FormatFloat(format.toStdString(), number));
+}
+
+void TcxCustomTextEditProperties::EditValueToDisplayValue(const Variant& editValue, Variant& displayValue,
+                                                          bool focused) const
+{
+    if (editValue.IsNull() || editValue.IsEmpty()) {
+        displayValue = Variant(QString());
+        return;
+    }
+    if (SupportsValueRange()) {
+        if (platform::VarIsStr(editValue) && editValue.ToString().isEmpty()) {
+            displayValue = Variant(QString());
+            return;
+        }
+        if (!platform::VarIsStr(editValue) && !platform::VarIsNumeric(editValue))
+            throw platform::EConvertError("Could not convert to numeric value");
+        displayValue = Variant(FormatNumberText(editValue, focused));
+        return;
+    }
+    displayValue = editValue.IsArray() ? Variant(QString()) : Variant(editValue.ToString());
+}
+
+bool TcxCustomTextEditProperties::AcceptsEditValue(const Variant& value, bool) const
+{
+    if (!platform::VarIsStr(value)) return true;
+    QString text = value.ToString();
+    return ValidateEditText(text);
+}
+
+void TcxCustomTextEditProperties::DisplayTextOfValue(const Variant& value, QString& text, bool) const
+{
+    Variant shown;
+    if (AcceptsEditValue(value, false))
+        EditValueToDisplayValue(value, shown, false);
+    else
+        shown = Variant(value.IsNull() ? QString() : value.ToString());
+    text = ApplyEchoAndCase(shown.ToString(), m_echoMode, m_passwordChar, m_charCase);
+}
+
+bool TcxCustomTextEditProperties::ValuesAreEqual(const Variant& a, const Variant& b) const
+{
+    QString ta, tb;
+    DisplayTextOfValue(a, ta, false);
+    DisplayTextOfValue(b, tb, false);
+    return ta == tb;
+}
+
+void TcxCustomTextEditProperties::InputErrorText(int kind, QString& text) const
+{
+    if (kind == 1) {
+        text = QStringLiteral("Value out of bounds");
+        return;
+    }
+    TcxCustomEditProperties::InputErrorText(kind, text);
+}
+
+void TcxCustomTextEditProperties::ValidateDisplayValue(Variant& displayValue, QString& errorText, TcxCustomEdit* edit,
+                                                       bool& error)
+{
+    if (SupportsValueRange() && ValueBounds().Any() && !displayValue.IsNull()) {
+        const QString text = StripThousandSeparators(displayValue.ToString());
+        long double number = 0;
+        if (!text.isEmpty() && platform::TryStrToFloat(text.toStdString(), number) &&
+            IsOutOfBounds(double(number), ValueBounds(), MinValue(), MaxValue())) {
+            error = true;
+            InputErrorText(1, errorText);
+            return;
+        }
+    }
+    TcxCustomEditProperties::ValidateDisplayValue(displayValue, errorText, edit, error);
+}
+
+void TcxCustomTextEditProperties::Assign(const platform::TPersistent* source)
+{
+    const auto* other = dynamic_cast<const TcxCustomTextEditProperties*>(source);
+    LockChanges();
+    const auto unlock = qScopeGuard([this] { UnlockChanges(); });
+    TcxCustomEditProperties::Assign(source);
+    if (!other) return;
+    m_charCase = other->m_charCase;
+    m_echoMode = other->m_echoMode;
+    m_passwordChar = other->m_passwordChar;
+    m_hideSelection = other->m_hideSelection;
+    m_hideCursor = other->m_hideCursor;
+    m_incrementalSearch = other->m_incrementalSearch;
+    m_lookupItems = other->m_lookupItems;
+    m_useDisplayFormatWhenEditing = other->m_useDisplayFormatWhenEditing;
+    m_displayFormat = other->m_displayFormat;
+    m_editFormat = other->m_editFormat;
+    m_maxLength = other->m_maxLength;
+    TextAssignedValues().SetDisplayFormat(other->TextAssignedValues().DisplayFormat());
+    TextAssignedValues().SetEditFormat(other->TextAssignedValues().EditFormat());
+    TextAssignedValues().SetMaxLength(other->TextAssignedValues().MaxLength());
+    SignalChanged();
+}
+
+// ---- text edit ------------------------------------------------------------------------------
+
+TcxCustomTextEdit::TcxCustomTextEdit(QWidget* parent, bool inPlace) : TcxCustomEdit(parent, inPlace) {}
+
+TcxCustomTextEdit::~TcxCustomTextEdit() = default;
+
+std::unique_ptr<TcxCustomTextEditLookupData> TcxCustomTextEdit::CreateLookupData()
+{
+    return std::make_unique<TcxCustomTextEditLookupData>(*this);
+}
+
+IcxCustomInnerEdit* TcxCustomTextEdit::CreateInnerEdit() { return new TcxCustomInnerTextEdit(this); }
+
+TcxCustomInnerTextEdit* TcxCustomTextEdit::InnerLineEdit() const
+{
+    return static_cast<TcxCustomInnerTextEdit*>(InnerTextEdit());
+}
+
+void TcxCustomTextEdit::InitializeEdit()
+{
+    TcxCustomEdit::InitializeEdit();
+    m_beepOnEnter = true;
+    m_findSelection = false;
+    SetBounds(Left(), Top(), 121, 21);
+    if ((m_lookupData = CreateLookupData())) m_lookupData->OnItemSelected = [this] { LookupKeyChanged(); };
+    HandlePropertiesChange(&EffectiveProperties());
+}
+
+QString TcxCustomTextEdit::CurrentDisplayText() const
+{
+    return InnerTextEdit() ? InnerTextEdit()->ReadInnerValue().ToString() : QString();
+}
+
+void TcxCustomTextEdit::SetText(const QString& text)
+{
+    SetEditValue(text.isEmpty() ? Variant::Null() : Variant(text));
+}
+
+bool TcxCustomTextEdit::InnerEditShowsValue() const
+{
+    return InnerTextEdit() && int(TextProperties().EditingStyle()) < 2;
+}
+
+bool TcxCustomTextEdit::IsEditable() const { return TextProperties().EditingStyle() != TcxEditEditingStyle::esNoEdit; }
+
+int TcxCustomTextEdit::SelStart() const
+{
+    return IsEditable() && InnerTextEdit() ? InnerTextEdit()->SelStart() : 0;
+}
+
+int TcxCustomTextEdit::SelLength() const
+{
+    return IsEditable() && InnerTextEdit() ? InnerTextEdit()->SelLength() : 0;
+}
+
+QString TcxCustomTextEdit::SelText() const { return InnerTextEdit() ? InnerTextEdit()->SelText() : QString(); }
+
+void TcxCustomTextEdit::SetSelStart(int value) { SelectRange(value, 0); }
+
+void TcxCustomTextEdit::SetSelLength(int value) { SelectRange(SelStart(), value); }
+
+void TcxCustomTextEdit::SelectRange(int start, int length)
+{
+    if (!IsEditable() || !InnerTextEdit()) return;
+    InnerTextEdit()->SetSelection(start, length);
+}
+
+void TcxCustomTextEdit::SelectWholeText()
+{
+    if (InnerTextEdit()) InnerTextEdit()->SelectAll();
+}
+
+void TcxCustomTextEdit::ShowDisplayValue(const Variant& value)
+{
+    if (InnerTextEdit()) InnerTextEdit()->WriteInnerValue(value);
+}
+
+void TcxCustomTextEdit::SyncDisplayFromEditValue()
+{
+    Variant shown;
+    const bool focused = UsesFocusedForm();
+    if (TextProperties().AcceptsEditValue(EditValue(), focused))
+        ConvertToDisplayValue(EditValue(), shown, focused);
+    else
+        shown = Variant(QString());
+    ShowDisplayValue(shown);
+}
+
+void TcxCustomTextEdit::DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool)
+{
+    editValue = displayValue;
+}
+
+void TcxCustomTextEdit::SyncEditValueFromDisplay()
+{
+    Variant value;
+    DisplayValueToEditValue(Variant(CurrentDisplayText()), value, UsesFocusedForm());
+    StoreEditValue(value, true);
+}
+
+void TcxCustomTextEdit::ApplyDisplayValue(const Variant& value)
+{
+    const QString text = value.ToString();
+    StoreEditValue(text.isEmpty() ? Variant::Null() : Variant(text), true);
+}
+
+bool TcxCustomTextEdit::KeyModifiesContent(std::uint16_t key, TShiftState shift) const
+{
+    return TcxCustomEdit::KeyModifiesContent(key, shift) || key == platform::VK_DELETE;
+}
+
+bool TcxCustomTextEdit::CharModifiesContent(QChar c) const
+{
+    const ushort code = c.unicode();
+    return code == platform::VK_BACK || code == 22 || code == 24 || code >= 32;
+}
+
+void TcxCustomTextEdit::HandleKeyPress(QChar& key)
+{
+    if (!FilterKeyPress(key)) return;
+    if (key == QChar(platform::VK_BACK)) ChangeFindSelection(false);
+    if (key.unicode() < 32) return;
+    // A typed character in the letter case the editor forces.
+    const QString cased = ApplyCharCase(QString(key), TextProperties().CharCase());
+    if (cased.size() == 1) key = cased[0];
+    TcxCustomTextEditProperties& properties = TextProperties();
+    const TcxEditEditingStyle style = properties.EditingStyle();
+    const bool searches = style == TcxEditEditingStyle::esEditList || style == TcxEditEditingStyle::esFixedList ||
+                          (style == TcxEditEditingStyle::esEdit && properties.IncrementalSearch());
+    if (!m_lookupData || m_lookupData->HasNoItems() || !searches || !CanLocate() || !InnerTextEdit()) {
+        ChangeFindSelection(false);
+        return;
+    }
+    const QString text = CurrentDisplayText();
+    const int start = SelLength() > 0 ? SelStart() : InnerTextEdit()->CaretPosition();
+    const QString search = text.left(start) + key + (SelLength() > 0 ? QString() : text.mid(start));
+    if (!TryBeginEditing()) {
+        key = QChar();
+        return;
+    }
+    if (LocateText(search)) key = QChar();
+}
+
+bool TcxCustomTextEdit::CanLocate() const
+{
+    const TcxEditEditingStyle style = TextProperties().EditingStyle();
+    if (style == TcxEditEditingStyle::esEditList || style == TcxEditEditingStyle::esFixedList) return true;
+    if (!InnerTextEdit()) return false;
+    const bool atEnd = SelLength() == 0 && InnerTextEdit()->CaretPosition() == CurrentDisplayText().size();
+    return atEnd || m_findSelection || SelLength() > 0;
+}
+
+bool TcxCustomTextEdit::LocateText(QString text)
+{
+    QString tail;
+    const bool found = m_lookupData->Locate(text, tail, false);
+    ChangeFindSelection(found);
+    if (!found) return false;
+    {
+        QScopedValueRollback<bool> lock(m_lookupTextLock, true);
+        ShowDisplayValue(Variant(text + tail));
+    }
+    // The completion stays selected: the cursor sits after the typed text.
+    InnerLineEdit()->LineEdit()->setSelection(int(text.size() + tail.size()), -int(tail.size()));
+    HandleContentChange();
+    return true;
+}
+
+void TcxCustomTextEdit::ChangeFindSelection(bool value)
+{
+    if (m_findSelection == value) return;
+    m_findSelection = value;
+    RefreshDisplayText();
+}
+
+void TcxCustomTextEdit::LookupKeyChanged()
+{
+    if (m_lookupTextLock && m_findSelection) return;
+    const QString text = m_lookupData->DisplayTextOfKey(m_lookupData->CurrentKey());
+    if (text == CurrentDisplayText() || !TryBeginEditing()) return;
+    ShowDisplayValue(Variant(text));
+    SelectWholeText();
+    HandleContentChange();
+}
+
+void TcxCustomTextEdit::SetItemIndex(int index)
+{
+    if (!m_lookupData) return;
+    m_lookupData->WriteCurrentKey(index);
+    const QString text = m_lookupData->DisplayTextOfKey(m_lookupData->CurrentKey());
+    if (text != CurrentDisplayText()) SetEditValue(text.isEmpty() ? Variant::Null() : Variant(text));
+}
+
+void TcxCustomTextEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
+{
+    TcxCustomEdit::HandleKeyDown(key, shift);
+    if (key == 0) return;
+    if (key == platform::VK_RETURN && m_findSelection) {
+        m_lookupData->ChooseCurrentListItem();
+        SelectWholeText();
+        ChangeFindSelection(false);
+        return;
+    }
+    if (key == platform::VK_LEFT || key == platform::VK_RIGHT || key == platform::VK_DELETE) ChangeFindSelection(false);
+    const bool listKey = key == platform::VK_PRIOR || key == platform::VK_NEXT || key == platform::VK_UP ||
+                         key == platform::VK_DOWN;
+    if (!listKey || !m_lookupData || m_lookupData->HasNoItems() || (shift & platform::ssAlt)) return;
+    using M = TcxLookupMove;
+    const bool ctrl = shift & platform::ssCtrl;
+    M move = M::Next;
+    switch (key) {
+    case platform::VK_PRIOR: move = ctrl ? M::First : M::PageUp; break;
+    case platform::VK_NEXT: move = ctrl ? M::Last : M::PageDown; break;
+    case platform::VK_UP: move = M::Previous; break;
+    default: move = M::Next; break;
+    }
+    key = 0;
+    if (!TryBeginEditing()) return;
+    ChangeFindSelection(false);
+    m_lookupData->MoveCurrentItem(move, false);
+}
+
+void TcxCustomTextEdit::DoExit()
+{
+    ChangeFindSelection(false);
+    TcxCustomEdit::DoExit();
+}
+
+bool TcxCustomTextEdit::PrepareTextInsertion(const QString& text, QString& newText, int& caret, bool keyboardAction)
+{
+    TcxCustomTextEditProperties& properties = TextProperties();
+    TcxTextInsertion insertion;
+    insertion.Text = CurrentDisplayText();
+    insertion.SelStart = SelStart();
+    insertion.SelLength = SelLength();
+    insertion.Inserted = text;
+    insertion.MaxLength = properties.MaxLength();
+    insertion.Style = properties.EditingStyle();
+    insertion.KeyboardAction = keyboardAction;
+    const TcxInsertionResult result = PrepareInsertedText(insertion);
+    if (!result.Accepted) return false;
+    newText = result.NewText;
+    if (!properties.ValidateEditText(newText)) return false;
+    if (keyboardAction && !TryBeginEditing()) return false;
+    caret = result.Caret;
+    return true;
+}
+
+void TcxCustomTextEdit::PasteText(const QString& text)
+{
+    QString newText;
+    int caret = 0;
+    if (!PrepareTextInsertion(text, newText, caret, EditFocused())) return;
+    ShowDisplayValue(Variant(newText));
+    if (InnerTextEdit()) InnerTextEdit()->SetCaretPosition(caret);
+    HandleContentChange();
+}
+
+void TcxCustomTextEdit::ClearSelectedText()
+{
+    if (SelLength() == 0) return;
+    const int start = SelStart();
+    QString text = CurrentDisplayText();
+    text.remove(start, SelLength());
+    if (!TextProperties().ValidateEditText(text) || (EditFocused() && !TryBeginEditing())) return;
+    ShowDisplayValue(Variant(text));
+    if (InnerTextEdit()) InnerTextEdit()->SetCaretPosition(start);
+    HandleContentChange();
+}
+
+void TcxCustomTextEdit::CopyToClipboard()
+{
+    if (!InnerTextEdit()) return;
+    if (!IsEditable() || TextProperties().EditingStyle() == TcxEditEditingStyle::esFixedList) SelectWholeText();
+    if (SelLength() > 0) InnerTextEdit()->NativeCopy();
+}
+
+void TcxCustomTextEdit::CutToClipboard()
+{
+    if (!InnerTextEdit() || SelLength() == 0) return;
+    QString newText;
+    int caret = 0;
+    if (!EditFocused()) {
+        InnerTextEdit()->NativeCopy();
+        PasteText(QString());
+        return;
+    }
+    if (PrepareTextInsertion(QString(), newText, caret, true)) InnerTextEdit()->NativeCut();
+}
+
+void TcxCustomTextEdit::PasteFromClipboard()
+{
+    const QString clip = QGuiApplication::clipboard()->text();
+    if (!InnerTextEdit() || clip.isEmpty()) return;
+    if (!EditFocused()) return PasteText(clip);
+    QString newText;
+    int caret = 0;
+    // The line edit pastes as it always does; the editor only decides whether it may.
+    if (PrepareTextInsertion(clip, newText, caret, true)) InnerTextEdit()->NativePaste();
+}
+
+void TcxCustomTextEdit::UndoEditing()
+{
+    if (InnerTextEdit()) InnerTextEdit()->NativeUndo();
+}
+
+void TcxCustomTextEdit::InnerMouseDown(platform::TMouseButton button, TShiftState shift, int x, int y)
+{
+    SetInnerControlMouseDown(true);
+    const auto cleared = qScopeGuard([this] { SetInnerControlMouseDown(false); });
+    MouseDown(button, shift, x, y);
+}
+
+void TcxCustomTextEdit::HandlePropertiesChange(TcxCustomEditProperties* properties)
+{
+    TcxCustomEdit::HandlePropertiesChange(properties);
+    IcxInnerTextEdit* inner = InnerTextEdit();
+    if (!inner) return;
+    TcxCustomTextEditProperties& text = TextProperties();
+    inner->SetMaxLength(text.MaxLength());
+    inner->SetEcho(text.EchoMode(), text.PasswordChar());
+    inner->SetHideSelection(text.HideSelection());
+    inner->SetAlignment(text.Alignment().Horz());
+    InnerLineEdit()->LineEdit()->setReadOnly(IsReadOnlyNow() || !IsEditable());
+    if (m_lookupData) {
+        m_lookupData->ItemsChanged();
+        if (!m_lookupTextLock) m_lookupData->SyncWithEditText();
+    }
+    if (!InnerEditShowsValue()) RefreshDisplayText();
+}
+
+void TcxCustomTextEdit::RefreshDisplayText() { Invalidate(); }
+
+void TcxCustomTextEdit::SyncInnerEditAppearance()
+{
+    TcxCustomInnerTextEdit* inner = InnerLineEdit();
+    if (!inner) return;
+    inner->LockBounds(true);
+    const auto unlock = qScopeGuard([inner] { inner->LockBounds(false); });
+    if (inner->Color() != CurrentEditStyle().Color()) inner->SetColor(CurrentEditStyle().Color());
+    // Setting an equal font still lays the line edit out again.
+    const QFont font = CurrentEditStyle().DisplayFont().ToQFont();
+    if (inner->LineEdit()->font() != font) inner->LineEdit()->setFont(font);
+}
+
+bool TcxCustomTextEdit::RecalculateAndRepaint(const TPoint& p, int button, TShiftState shift, bool fromMouse)
+{
+    const bool result = TcxCustomEdit::RecalculateAndRepaint(p, button, shift, fromMouse);
+    SyncInnerEditAppearance();
+    return result;
+}
+
+void TcxCustomTextEdit::AdjustInnerEditBounds()
+{
+    if (m_adjustingBounds || !InnerLineEdit()) return;
+    QScopedValueRollback<bool> guard(m_adjustingBounds, true);
+    const TRect client = EditViewInfo().ClientRect;
+    const int height = std::min(client.Height(), QFontMetrics(InnerLineEdit()->LineEdit()->font()).height() + 2);
+    const int top = client.Top + std::max(0, (client.Height() - height) / 2);
+    InnerLineEdit()->SetBounds(client.Left, top, client.Width(), height);
+}
+
+}  // namespace cx

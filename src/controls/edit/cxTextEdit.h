@@ -1,0 +1,330 @@
+// The text editors: a native line edit inside the editor's client area does the typing
+// (TcxCustomInnerTextEdit), the properties keep case, echo, length limit, formats and lookup
+// items (TcxCustomTextEditProperties), and the editor (TcxCustomTextEdit) keeps the line edit,
+// the edit value and the display text in step. Every text-based editor derives from these.
+#pragma once
+
+#include "controls/edit/cxEdit.h"
+#include "controls/edit/cxTextEdit_Lookup.h"
+#include "controls/edit/cxTextEdit_Text.h"
+
+#include "platform/StdCtrls.h"
+
+#include <QStringList>
+
+namespace cx {
+
+class TcxCustomTextEdit;
+
+// What the text editor asks of its inner edit beyond the framework's inner-edit operations.
+// Selection and caret are UTF-16 units.
+class IcxInnerTextEdit : public IcxCustomInnerEdit {
+public:
+    virtual int SelStart() const = 0;
+    virtual int SelLength() const = 0;
+    virtual QString SelText() const = 0;
+    virtual void SetSelection(int start, int length) = 0;
+    virtual void SetSelText(const QString& text) = 0;
+    virtual int CaretPosition() const = 0;
+    virtual void SetCaretPosition(int position) = 0;
+    virtual void SelectAll() = 0;
+    virtual void SetMaxLength(int length) = 0;
+    virtual void SetEcho(TcxEditEchoMode echo, QChar passwordChar) = 0;
+    virtual void SetAlignment(platform::TAlignment alignment) = 0;
+    virtual void SetHideSelection(bool hide) = 0;
+    // Copies, cuts, pastes and undoes as the line edit itself does.
+    virtual void NativeCopy() = 0;
+    virtual void NativeCut() = 0;
+    virtual void NativePaste() = 0;
+    virtual void NativeUndo() = 0;
+    // An input-method composition is running (its preedit is not text yet).
+    virtual bool CompositionActive() const = 0;
+};
+
+// The line edit of a text editor. Its keys reach the editor first (the editor may consume
+// them), then the line edit's own handling; Tab never reaches it.
+class TcxCustomInnerTextEdit : public platform::TCustomEdit, public IcxInnerTextEdit {
+    PLATFORM_CLASS(TcxCustomInnerTextEdit, platform::TCustomEdit)
+public:
+    explicit TcxCustomInnerTextEdit(TcxCustomTextEdit* owner);
+    ~TcxCustomInnerTextEdit() override;
+
+    // ---- IcxContainerInnerControl / IcxCustomInnerEdit
+    TcxContainer* OwnerContainer() const override;
+    platform::TControl* InnerControl() override { return this; }
+    bool HandlesClipboardMessages() const override { return false; }
+    platform::Variant ReadInnerValue() const override;
+    bool ReadInnerReadOnly() const override { return ReadOnly(); }
+    void LockBounds(bool lock) override;
+    void FocusKeepingSelection() override;
+    void WriteInnerValue(const platform::Variant& value) override;
+    void WriteParent(QWidget* parent) override;
+    void WriteChangeHandler(platform::TNotifyEvent handler) override { OnChange = std::move(handler); }
+    void WriteInnerReadOnly(bool value) override { SetReadOnly(value); }
+
+    // ---- IcxInnerTextEdit
+    int SelStart() const override;
+    int SelLength() const override;
+    QString SelText() const override { return platform::TCustomEdit::SelText(); }
+    void SetSelection(int start, int length) override;
+    void SetSelText(const QString& text) override { platform::TCustomEdit::SetSelText(text); }
+    int CaretPosition() const override;
+    void SetCaretPosition(int position) override;
+    void SelectAll() override { platform::TCustomEdit::SelectAll(); }
+    void SetMaxLength(int length) override { platform::TCustomEdit::SetMaxLength(length); }
+    void SetEcho(TcxEditEchoMode echo, QChar passwordChar) override;
+    void SetAlignment(platform::TAlignment alignment) override;
+    void SetHideSelection(bool hide) override { m_hideSelection = hide; }
+    void NativeCopy() override;
+    void NativeCut() override;
+    void NativePaste() override;
+    void NativeUndo() override;
+    bool CompositionActive() const override { return m_composing; }
+
+    bool BoundsLocked() const { return m_boundsLock > 0; }
+    void SetBounds(int left, int top, int width, int height) override;
+
+protected:
+    void KeyDown(std::uint16_t& key, platform::TShiftState shift) override;
+    void KeyPress(QChar& key) override;
+    void KeyUp(std::uint16_t& key, platform::TShiftState shift) override;
+    void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y) override;
+    void DefaultHandler(platform::TMessage& message) override;
+    void WndProc(platform::TMessage& message) override;
+
+private:
+    class CompositionGate;
+    class EchoStyle;
+    TcxCustomTextEdit* m_owner;
+    std::unique_ptr<CompositionGate> m_gate;
+    EchoStyle* m_echoStyle = nullptr;  // a Qt child of this edit, so it outlives the line edit
+    int m_boundsLock = 0;
+    bool m_hideSelection = true;
+    bool m_composing = false;
+};
+
+// Lays a text editor out: its content is one line of the style's font.
+class TcxCustomTextEditViewData : public TcxCustomEditViewData {
+    PLATFORM_CLASS(TcxCustomTextEditViewData, TcxCustomEditViewData)
+public:
+    using TcxCustomEditViewData::TcxCustomEditViewData;
+    TSize ContentSize(TcxCanvas& canvas, const Variant& value, const TcxEditSizeProperties& params) override;
+};
+
+class TcxTextEditPropertiesValues : public TcxCustomEditPropertiesValues {
+    PLATFORM_CLASS(TcxTextEditPropertiesValues, TcxCustomEditPropertiesValues)
+public:
+    using TcxCustomEditPropertiesValues::TcxCustomEditPropertiesValues;
+    bool DisplayFormat() const { return m_displayFormat; }
+    bool EditFormat() const { return m_editFormat; }
+    bool MaxLength() const { return m_maxLength; }
+    void SetDisplayFormat(bool value) { m_displayFormat = value; }
+    void SetEditFormat(bool value) { m_editFormat = value; }
+    void SetMaxLength(bool value) { m_maxLength = value; }
+    void ClearAssignedValues() override;
+
+private:
+    bool m_displayFormat = false;
+    bool m_editFormat = false;
+    bool m_maxLength = false;
+};
+
+class TcxCustomTextEditProperties : public TcxCustomEditProperties {
+public:
+    class TClass : public TcxCustomEditProperties::TClass {
+    public:
+        using TcxCustomEditProperties::TClass::TClass;
+        TcxCustomEditClass EditClass() const override;
+        TcxCustomEditPropertiesValuesClass AssignedValuesClass() const override;
+        TcxCustomEditViewDataClass ViewDataClass() const override;
+    };
+    PLATFORM_CLASS(TcxCustomTextEditProperties, TcxCustomEditProperties)
+
+public:
+    explicit TcxCustomTextEditProperties(platform::TPersistent* owner);
+
+    TEditCharCase CharCase() const { return m_charCase; }
+    void SetCharCase(TEditCharCase value);
+    TcxEditEchoMode EchoMode() const { return m_echoMode; }
+    void SetEchoMode(TcxEditEchoMode value);
+    QChar PasswordChar() const { return m_passwordChar; }
+    void SetPasswordChar(QChar value);
+    bool HideSelection() const { return m_hideSelection; }
+    void SetHideSelection(bool value);
+    bool HideCursor() const { return m_hideCursor; }
+    void SetHideCursor(bool value);
+    bool IncrementalSearch() const { return m_incrementalSearch; }
+    void SetIncrementalSearch(bool value);
+    const QStringList& LookupItems() const { return m_lookupItems; }
+    void SetLookupItems(const QStringList& items);
+    // Unassigned: DefaultMaxLength. Negative becomes 0 (unlimited).
+    int MaxLength() const;
+    void SetMaxLength(int value);
+    QString DisplayFormat() const;
+    void SetDisplayFormat(const QString& value);
+    QString EditFormat() const { return m_editFormat; }
+    void SetEditFormat(const QString& value);
+    bool UseDisplayFormatWhenEditing() const { return m_useDisplayFormatWhenEditing; }
+    void SetUseDisplayFormatWhenEditing(bool value);
+    TcxTextEditPropertiesValues& TextAssignedValues() const;
+
+    // ---- virtual operations
+    virtual TcxEditEditingStyle EditingStyle() const;
+    virtual int DefaultMaxLength() const;
+    virtual QString DefaultDisplayFormat() const { return {}; }
+    virtual bool SupportsValueRange() const { return false; }
+    // A lookup item equal to the text, letter case ignored.
+    virtual bool IsLookupItemText(const QString& text) const;
+    // List styles accept only lookup items; an accepted text gets the letter case.
+    virtual bool ValidateEditText(QString& text) const;
+    // The format of the focused text (empty: the plain text).
+    QString EffectiveEditFormat() const;
+    TcxValueBounds ValueBounds() const;
+
+    bool SupportsValidation() const override { return true; }
+    bool NotifiesContentChange() const override { return true; }
+    bool NotifiesEditValueChange() const override { return true; }
+    bool FormatsDisplayValue(bool) const override { return true; }
+    bool CanRestoreOnEscape() const override { return EditingStyle() != TcxEditEditingStyle::esNoEdit; }
+    unsigned DisplayFormatFlags() const override { return 1; }
+    bool ValuesAreEqual(const Variant& a, const Variant& b) const override;
+    void DisplayTextOfValue(const Variant& value, QString& text, bool fullText) const override;
+    bool AcceptsEditValue(const Variant& value, bool focused) const override;
+    void EditValueToDisplayValue(const Variant& editValue, Variant& displayValue, bool focused) const override;
+    void InputErrorText(int kind, QString& text) const override;
+    void ValidateDisplayValue(Variant& displayValue, QString& errorText, TcxCustomEdit* edit, bool& error) override;
+    void Assign(const platform::TPersistent* source) override;
+
+private:
+    QString FormatNumberText(const Variant& value, bool focused) const;
+
+    QStringList m_lookupItems;
+    QString m_displayFormat;
+    QString m_editFormat;
+    int m_maxLength = 0;
+    QChar m_passwordChar;
+    TEditCharCase m_charCase = TEditCharCase::ecNormal;
+    TcxEditEchoMode m_echoMode = TcxEditEchoMode::eemNormal;
+    bool m_hideSelection = true;
+    bool m_hideCursor = false;
+    bool m_incrementalSearch = true;
+    bool m_useDisplayFormatWhenEditing = false;
+};
+
+class TcxTextEditProperties : public TcxCustomTextEditProperties {
+    PLATFORM_CLASS(TcxTextEditProperties, TcxCustomTextEditProperties)
+public:
+    using TcxCustomTextEditProperties::TcxCustomTextEditProperties;
+};
+
+// The text editor: the shown text lives in the inner line edit, the edit value in the editor.
+// With lookup items, typing searches them and completes the text (the completion stays
+// selected), and the list keys move through them.
+class TcxCustomTextEdit : public TcxCustomEdit, public IcxLookupDataOwner {
+    PLATFORM_CLASS(TcxCustomTextEdit, TcxCustomEdit)
+public:
+    ~TcxCustomTextEdit() override;
+    TcxCustomTextEditLookupData* LookupData() const { return m_lookupData.get(); }
+    // The selection shows an automatic completion.
+    bool HasFindSelection() const override { return m_findSelection; }
+    // The current lookup item, -1 for none.
+    int ItemIndex() const { return m_lookupData ? m_lookupData->CurrentKey() : -1; }
+    void SetItemIndex(int index);
+
+    // ---- IcxLookupDataOwner
+    int LookupItemCount() const override { return int(TextProperties().LookupItems().size()); }
+    QString LookupItemText(int index) const override { return TextProperties().LookupItems().at(index); }
+    TcxEditEditingStyle LookupEditingStyle() const override { return TextProperties().EditingStyle(); }
+    QString LookupOwnerText() const override { return CurrentDisplayText(); }
+    void SetLookupTextLock(bool locked) override { m_lookupTextLock = locked; }
+
+    TcxCustomTextEditProperties& TextProperties() const
+    {
+        return static_cast<TcxCustomTextEditProperties&>(EffectiveProperties());
+    }
+    IcxInnerTextEdit* InnerTextEdit() const { return static_cast<IcxInnerTextEdit*>(InnerEdit()); }
+    TcxCustomInnerTextEdit* InnerLineEdit() const;
+    QString Text() const { return CurrentDisplayText(); }
+    // The program's text: it becomes the edit value and is shown.
+    void SetText(const QString& text);
+    bool BeepOnEnter() const { return m_beepOnEnter; }
+    void SetBeepOnEnter(bool value) { m_beepOnEnter = value; }
+
+    // Selection in UTF-16 units; 0 in no-edit style, writing ignored there.
+    int SelStart() const;
+    int SelLength() const;
+    QString SelText() const;
+    void SetSelStart(int value);
+    void SetSelLength(int value);
+    void SelectRange(int start, int length);
+    // Pastes `text` over the selection as the user would (length limit, case, validation).
+    void PasteText(const QString& text);
+    void ClearSelectedText();
+    // A press on the inner edit, in the editor's coordinates.
+    void InnerMouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y);
+
+    QString CurrentDisplayText() const override;
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxCustomTextEditProperties::StaticClass(); }
+    bool InnerEditShowsValue() const override;
+    bool IsEditable() const override;
+    bool HandlesNavigationKeys() const override { return true; }
+    void AdjustInnerEditBounds() override;
+
+    // ---- virtual operations
+    // The text that results from inserting `text` over the selection and where the caret goes;
+    // false when the insertion is refused.
+    virtual bool PrepareTextInsertion(const QString& text, QString& newText, int& caret, bool keyboardAction);
+    virtual void SyncInnerEditAppearance();
+    // Typing may search the lookup items now (list styles always; plain edit with the caret at
+    // the end, or over a selection).
+    virtual bool CanLocate() const;
+    virtual std::unique_ptr<TcxCustomTextEditLookupData> CreateLookupData();
+
+protected:
+    explicit TcxCustomTextEdit(QWidget* parent = nullptr, bool inPlace = false);
+
+    IcxCustomInnerEdit* CreateInnerEdit() override;
+    void InitializeEdit() override;
+    void ShowDisplayValue(const Variant& value) override;
+    void SyncDisplayFromEditValue() override;
+    void SyncEditValueFromDisplay() override;
+    void ApplyDisplayValue(const Variant& value) override;
+    void DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool focused) override;
+    bool KeyModifiesContent(std::uint16_t key, platform::TShiftState shift) const override;
+    bool CharModifiesContent(QChar c) const override;
+    void HandleKeyPress(QChar& key) override;
+    void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
+    void DoExit() override;
+    void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
+    void CopyToClipboard() override;
+    void CutToClipboard() override;
+    void PasteFromClipboard() override;
+    void UndoEditing() override;
+    void SelectWholeText() override;
+    void RefreshDisplayText() override;
+    bool RecalculateAndRepaint(const TPoint& p, int button, platform::TShiftState shift, bool fromMouse) override;
+
+private:
+    // Searches the lookup items for `text`; found: the item is shown with its rest selected.
+    bool LocateText(QString text);
+    void LookupKeyChanged();
+    void ChangeFindSelection(bool value);
+
+    std::unique_ptr<TcxCustomTextEditLookupData> m_lookupData;
+    bool m_findSelection = false;
+    bool m_lookupTextLock = false;
+    bool m_beepOnEnter = true;
+    bool m_adjustingBounds = false;
+};
+
+class TcxTextEdit : public TcxCustomTextEdit {
+    PLATFORM_CLASS(TcxTextEdit, TcxCustomTextEdit)
+public:
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxTextEditProperties::StaticClass(); }
+    TcxTextEditProperties& Properties() const { return static_cast<TcxTextEditProperties&>(TcxCustomEdit::Properties()); }
+
+protected:
+    using TcxCustomTextEdit::TcxCustomTextEdit;
+};
+
+}  // namespace cx

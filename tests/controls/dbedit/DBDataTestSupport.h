@@ -1,0 +1,79 @@
+// A DB data controller with a recording owner: one column per dataset field name, every update
+// notice and event logged in order, the rows and their values readable as text.
+#pragma once
+
+#include "controls/dbedit/cxDBData.h"
+
+#include "DataControllerTestSupport.h"
+#include "DbBackends.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dbdatatest {
+
+class DBController : public cx::TcxDBDataController {
+public:
+    using TcxDBDataController::TcxDBDataController;
+    TObject* ItemAt(int itemIndex) const override
+    {
+        ValidateItemIndex(itemIndex);
+        return m_fields->FieldAt(itemIndex)->Item();
+    }
+};
+
+class DBOwner {
+public:
+    // Columns bound to the names; the controller is linked last, so it loads once.
+    DBOwner(platform::TDataSet* dataSet, const QStringList& fieldNames, const QString& keyNames = QString(), bool gridMode = false)
+    {
+        controller = cx::TcxCustomDataController::Create<DBController>();
+        for (const QString& name : fieldNames) {
+            columns.push_back(std::make_unique<cxtest::Column>());
+            controller->RegisterItem(columns.back().get());
+            controller->ChangeItemFieldName(int(columns.size()) - 1, name);
+        }
+        controller->SetRecordKeyFieldNames(keyNames);
+        controller->DataModeSettings().SetGridMode(gridMode);
+        source.SetDataSet(dataSet);
+        controller->SetLinkedDataSource(&source);
+        controller->OnUpdateControl = [this](cx::TcxUpdateControlInfo& info) { log.push_back(cxtest::RecordingOwner::Describe(info)); };
+        controller->OnDataChanged = [this](cx::TcxCustomDataController*) { log.push_back("DataChanged"); };
+    }
+    ~DBOwner() { controller->SetLinkedDataSource(nullptr); }
+
+    // The values of one column, row by row, the focused row marked with '*'.
+    std::string Column(int item) const
+    {
+        std::string out;
+        for (int row = 0; row < controller->RowCount(); ++row) {
+            const cx::TcxRowInfo info = controller->ReadRowInfo(row);
+            if (!out.empty()) out += ' ';
+            if (row == controller->FocusedRowIndex()) out += '*';
+            out += platform::VarToStr(controller->ReadItemValue(info.RecordIndex, item)).toStdString();
+        }
+        return out;
+    }
+    // The focused row's value of a column.
+    std::string Focused(int item) const
+    {
+        const int record = controller->FocusedRecordIndex();
+        return record < 0 ? "-" : platform::VarToStr(controller->ReadItemValue(record, item)).toStdString();
+    }
+    std::string Log() const
+    {
+        std::string out;
+        for (const std::string& s : log) out += (out.empty() ? "" : " | ") + s;
+        return out;
+    }
+
+    std::unique_ptr<DBController> controller;
+    std::vector<std::unique_ptr<cxtest::Column>> columns;
+    platform::TDataSource source;
+    std::vector<std::string> log;
+};
+
+}  // namespace dbdatatest

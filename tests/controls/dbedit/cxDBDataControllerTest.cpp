@@ -1,0 +1,187 @@
+// The DB data controller over every store: loading, focus and cursor in step, editing through the
+// dataset, changes behind the dataset's back, master and detail, and errors that lose nothing.
+#include "DBDataTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace cx;
+using namespace platform;
+using dbdatatest::DBOwner;
+using dbtest::Kind;
+
+namespace {
+
+class DBDataScenario : public ::testing::TestWithParam<Kind> {
+protected:
+    void SetUp() override { backend = dbtest::MakeBackend(GetParam()); }
+    std::unique_ptr<dbtest::Backend> backend;
+};
+
+std::string ParamName(const ::testing::TestParamInfo<Kind>& info) { return dbtest::KindName(info.param); }
+
+const QStringList kItemColumns{"ID", "NAME", "QTY"};
+
+TEST_P(DBDataScenario, OpensWithEveryRecordAndFollowsTheCursor)
+{
+    auto items = backend->Items(5);
+    DBOwner owner(items.get(), kItemColumns);
+    TcxDBDataController& c = *owner.controller;
+    EXPECT_EQ(owner.Column(0), "*1 2 3 4 5");
+    EXPECT_EQ(owner.Column(1), "*Item 0001 Item 0002 Item 0003 Item 0004 Item 0005");
+    EXPECT_EQ(c.ItemField(1), items->FindField("NAME"));
+    EXPECT_EQ(c.DataSetRecordCount(), 5);
+
+    // The dataset moves: the focus follows, and the other way round.
+    items->MoveBy(2);
+    EXPECT_EQ(owner.Column(0), "1 2 *3 4 5");
+    c.ChangeFocusedRow(4);
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 5);
+    c.ChangeFocusedRow(1);
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 2);
+    EXPECT_EQ(c.DataSetRecNo(), 2);
+    items->Last();
+    EXPECT_EQ(owner.Focused(0), "5");
+}
+
+TEST_P(DBDataScenario, EditAndPostGoThroughTheDataSet)
+{
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), kItemColumns);
+    TcxDBDataController& c = *owner.controller;
+    c.ChangeFocusedRow(1);
+    owner.log.clear();
+    c.WriteItemEditValue(1, Variant(QStringLiteral("Renamed")));
+    EXPECT_EQ(items->State(), dsEdit);
+    EXPECT_EQ(c.EditState() & TcxCustomDataController::dceEdit, TcxCustomDataController::dceEdit);
+    // The edited value shows at once.
+    EXPECT_EQ(owner.Column(1), "Item 0001 *Renamed Item 0003");
+    c.PostEditing();
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_EQ(c.EditState(), 0);
+    EXPECT_EQ(owner.Column(1), "Item 0001 *Renamed Item 0003");
+    EXPECT_NE(owner.Log().find("DataChanged"), std::string::npos) << owner.Log();
+    // Really written: a fresh read of the dataset has it.
+    items->Refresh();
+    ASSERT_TRUE(items->Locate(QStringLiteral("ID"), 2));
+    EXPECT_EQ(items->FieldByName("NAME").AsString(), "Renamed");
+    EXPECT_EQ(owner.Focused(1), "Renamed");
+}
+
+TEST_P(DBDataScenario, CancelRestoresTheRecord)
+{
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), kItemColumns);
+    TcxDBDataController& c = *owner.controller;
+    c.ChangeFocusedRow(2);
+    c.WriteItemEditValue(2, Variant(77));
+    EXPECT_EQ(owner.Column(2), "1 2 *77");
+    c.CancelEditing();
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_EQ(owner.Column(2), "1 2 *3");
+}
+
+TEST_P(DBDataScenario, AppendInsertAndDeleteKeepStoreAndDataSetInStep)
+{
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), kItemColumns);
+    TcxDBDataController& c = *owner.controller;
+
+    c.StartAppend();
+    EXPECT_EQ(items->State(), dsInsert);
+    EXPECT_EQ(c.StoredRecordCount(), 4);
+    c.WriteItemEditValue(0, Variant(10));
+    c.WriteItemEditValue(1, Variant(QStringLiteral("Appended")));
+    c.PostEditing();
+    EXPECT_EQ(owner.Column(0), "1 2 3 *10");
+    EXPECT_EQ(items->RecordCount(), 4);
+
+    c.ChangeFocusedRow(1);
+    owner.log.clear();
+    c.DeleteFocusedRow();
+    EXPECT_EQ(owner.Column(0), "1 *3 10");
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 3);
+    EXPECT_FALSE(items->Locate(QStringLiteral("ID"), 2));
+    EXPECT_FALSE(items->ControlsDisabled());
+}
+
+// Another connection deletes a row; the dataset's refresh reaches the controller.
+TEST_P(DBDataScenario, ChangesBehindTheDataSetArriveWithARefresh)
+{
+    auto items = backend->Items(4);
+    DBOwner owner(items.get(), kItemColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.ChangeFocusedRow(3);
+    backend->DeleteBehind(2);
+    EXPECT_EQ(owner.Column(0), "1 2 3 *4");  // nothing seen yet
+    owner.log.clear();
+    items->Refresh();
+    EXPECT_EQ(owner.Column(0), "1 3 *4");
+    EXPECT_NE(owner.Log().find("DataChanged"), std::string::npos);
+}
+
+TEST_P(DBDataScenario, LocateByKeyMovesFocusAndCursor)
+{
+    auto items = backend->Items(6);
+    DBOwner owner(items.get(), kItemColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    EXPECT_TRUE(c.LocateByKey(Variant(4)));
+    EXPECT_EQ(owner.Focused(1), "Item 0004");
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 4);
+    EXPECT_EQ(c.FindRecordByKey(Variant(6)), 5);
+    EXPECT_EQ(c.FindRecordByKey(Variant(60)), -1);
+    // A key of the wrong shape fails without touching the dataset.
+    EXPECT_FALSE(c.LocateByKey(VarArrayOf({4, 5})));
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 4);
+    EXPECT_EQ(c.CurrentKeyValues().ToInt(), 4);
+    EXPECT_EQ(c.ReadRecordID(2).ToInt(), 3);
+}
+
+TEST_P(DBDataScenario, SortAndFilterOverDataSetFields)
+{
+    auto items = backend->Items(12);
+    DBOwner owner(items.get(), kItemColumns);
+    TcxDBDataController& c = *owner.controller;
+    c.ChangeItemSortOrder(2, soDescending);
+    EXPECT_EQ(owner.Column(2).substr(0, 8).find('9'), 0u) << owner.Column(2);
+    // QTY >= 5 and ID < 10, evaluated on the stored rows.
+    TcxDataFilterCriteria& filter = c.Filter();
+    filter.NewCondition(nullptr, owner.columns[2].get(), foGreaterEqual, Variant(5));
+    filter.NewCondition(nullptr, owner.columns[0].get(), foLess, Variant(10));
+    filter.SetActive(true);
+    EXPECT_EQ(c.RowCount(), 5);
+    EXPECT_EQ(items->Filtered(), false);
+
+    // Pushed into the dataset instead: the dataset selects the rows.
+    auto& db = static_cast<TcxDBDataFilterCriteria&>(filter);
+    db.SetAutoDataSetFilter(true);
+    EXPECT_TRUE(items->Filtered());
+    EXPECT_EQ(items->Filter(), "(QTY >= 5) AND (ID < 10)");
+    EXPECT_EQ(items->RecordCount(), 5);
+    EXPECT_EQ(c.RowCount(), 5);
+    filter.SetActive(false);
+    EXPECT_FALSE(items->Filtered());
+    EXPECT_EQ(c.RowCount(), 12);
+}
+
+// Master and detail on two tables: the detail dataset follows the master's record.
+TEST_P(DBDataScenario, MasterAndDetailOnTwoTables)
+{
+    auto items = backend->Items(6);
+    DBOwner master(items.get(), kItemColumns, QStringLiteral("ID"));
+    auto lines = backend->Lines(&master.source);
+    DBOwner detail(lines.get(), {"ID", "ITEM_ID", "TEXT"}, QStringLiteral("ID"));
+    EXPECT_EQ(detail.Column(2), "*Line 1.0 Line 1.1");
+    master.controller->ChangeFocusedRow(2);
+    EXPECT_EQ(detail.Column(2), "*Line 3.0");
+    master.controller->ChangeFocusedRow(4);
+    EXPECT_EQ(detail.Column(1), "*5 5 5");
+    detail.controller->ChangeFocusedRow(2);
+    EXPECT_EQ(lines->FieldByName("TEXT").AsString(), "Line 5.2");
+    EXPECT_EQ(master.Focused(0), "5");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, DBDataScenario, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), ParamName);
+
+}  // namespace

@@ -1,0 +1,267 @@
+// Errors from the dataset while the controller works: they pass on, every flag and every
+// controls-disabled section is undone, and no data is lost.
+#include "DBDataTestSupport.h"
+
+#include "platform/db/SqlDB.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace cx;
+using namespace platform;
+using dbdatatest::DBOwner;
+using dbtest::Kind;
+
+namespace {
+
+class DBDataFailure : public ::testing::TestWithParam<Kind> {
+protected:
+    void SetUp() override { backend = dbtest::MakeBackend(GetParam()); }
+    std::unique_ptr<dbtest::Backend> backend;
+};
+
+std::string ParamName(const ::testing::TestParamInfo<Kind>& info) { return dbtest::KindName(info.param); }
+
+// The application refuses every post.
+void RefusePosts(TDataSet& ds)
+{
+    ds.BeforePost = [](TDataSet*) { throw EDatabaseError(QStringLiteral("refused by the application")); };
+}
+
+// Nothing of a finished operation is left half-done in the controller or the dataset.
+void ExpectSettled(DBOwner& owner, TDataSet& ds)
+{
+    TcxDBDataProvider& p = owner.controller->DBProvider();
+    EXPECT_FALSE(ds.ControlsDisabled());
+    EXPECT_EQ(p.FreezeCount(), 0);
+    EXPECT_EQ(p.LocateCount(), 0);
+    EXPECT_FALSE(p.InInsertCall());
+    EXPECT_FALSE(p.InStartEditing());
+    EXPECT_FALSE(p.InMoveFirst());
+    EXPECT_FALSE(owner.controller->InEnsureBrowseMode());
+    EXPECT_FALSE(owner.controller->Info().IsLocked());
+}
+
+TEST_P(DBDataFailure, ACallbackThrowingInTheMiddleOfAPostLeavesTheDataAsBefore)
+{
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), {"ID", "NAME", "QTY"});
+    TcxDBDataController& c = *owner.controller;
+    c.ChangeFocusedRow(1);
+    c.WriteItemEditValue(1, Variant(QStringLiteral("Changed")));
+    RefusePosts(*items);
+    EXPECT_THROW(c.PostEditing(), EDatabaseError);
+    ExpectSettled(owner, *items);
+    // Still editing with the typed value: nothing is lost, nothing is written.
+    EXPECT_EQ(items->State(), dsEdit);
+    EXPECT_EQ(owner.Focused(1), "Changed");
+    c.CancelEditing();
+    EXPECT_EQ(owner.Column(1), "Item 0001 *Item 0002 Item 0003");
+    items->BeforePost = nullptr;
+    items->Refresh();
+    ASSERT_TRUE(items->Locate(QStringLiteral("ID"), 2));
+    EXPECT_EQ(items->FieldByName("NAME").AsString(), "Item 0002");
+
+    // A link of another control throwing while the posted change is announced: the post stands,
+    // the controller reloads, the error reaches the caller.
+    class ThrowingLink : public TDataLink {
+    protected:
+        void DataSetChanged() override
+        {
+            if (armed) throw std::runtime_error("a control failed to repaint");
+        }
+
+    public:
+        bool armed = false;
+    } other;
+    TDataSource source;
+    source.SetDataSet(items.get());
+    other.SetDataSource(&source);
+    c.ChangeFocusedRow(2);
+    c.WriteItemEditValue(2, Variant(42));
+    other.armed = true;
+    EXPECT_THROW(c.PostEditing(), std::runtime_error);
+    other.armed = false;
+    ExpectSettled(owner, *items);
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_EQ(owner.Column(2), "1 2 *42");
+}
+
+TEST_P(DBDataFailure, AnErrorWhileLoadingLeavesNothingLocked)
+{
+    auto items = backend->Items(5);
+    DBOwner owner(items.get(), {"ID", "NAME"});
+    int scrolls = 0;
+    items->AfterScroll = [&](TDataSet*) {
+        if (++scrolls == 3) throw EDatabaseError(QStringLiteral("scroll handler failed"));
+    };
+    EXPECT_THROW(items->Refresh(), EDatabaseError);
+    ExpectSettled(owner, *items);
+    items->AfterScroll = nullptr;
+    items->Refresh();
+    std::string rows = owner.Column(0);
+    std::erase(rows, '*');
+    EXPECT_EQ(rows, "1 2 3 4 5");
+}
+
+TEST_P(DBDataFailure, AFailingPostWhileTheFilterChangesLeavesTheFilterInactive)
+{
+    auto items = backend->Items(4);
+    DBOwner owner(items.get(), {"ID", "NAME", "QTY"});
+    TcxDBDataController& c = *owner.controller;
+    c.ChangeFocusedRow(0);
+    c.WriteItemEditValue(1, Variant(QStringLiteral("Pending")));
+    RefusePosts(*items);
+    TcxDataFilterCriteria& filter = c.Filter();
+    filter.LockChanges();
+    filter.NewCondition(nullptr, owner.columns[2].get(), foGreater, Variant(2));
+    filter.SetActive(true);
+    EXPECT_THROW(filter.UnlockChanges(), EDatabaseError);
+    EXPECT_FALSE(filter.Active());
+    EXPECT_EQ(filter.LockCount(), 0);
+    items->BeforePost = nullptr;
+    ExpectSettled(owner, *items);
+    EXPECT_EQ(c.RowCount(), 4) << owner.Column(1) << " / " << owner.Column(0);
+    EXPECT_EQ(owner.Focused(1), "Pending");
+    c.CancelEditing();
+    EXPECT_EQ(owner.Column(1), "*Item 0001 Item 0002 Item 0003 Item 0004");
+}
+
+TEST_P(DBDataFailure, TypeMismatchOnPostChangesNothing)
+{
+    auto items = backend->Items(2);
+    DBOwner owner(items.get(), {"ID", "NAME", "QTY"});
+    TcxDBDataController& c = *owner.controller;
+    EXPECT_THROW(c.WriteItemEditValue(2, Variant(QStringLiteral("not a number"))), EDatabaseError);
+    ExpectSettled(owner, *items);
+    EXPECT_EQ(owner.Column(2), "*1 2");
+    c.CancelEditing();
+    EXPECT_EQ(items->State(), dsBrowse);
+}
+
+TEST_P(DBDataFailure, CompareBookmarksOnAnInactiveLinkIsAProgrammingError)
+{
+    auto items = backend->Items(2);
+    DBOwner owner(items.get(), {"ID"});
+    TcxDBDataProvider& p = owner.controller->DBProvider();
+    const TBookmark first = items->Bookmark();
+    EXPECT_EQ(p.CompareBookmarks(first, first), 0);
+    items->Close();
+    EXPECT_THROW(p.CompareBookmarks(first, first), EcxInvalidDataControllerOperation);
+    EXPECT_EQ(owner.controller->RowCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, DBDataFailure, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), ParamName);
+
+// Bad databases: a clear error, nothing shown, nothing lost.
+class DBBadInput : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("data.db"));
+
+    void MakeTable()
+    {
+        TDatabase db;
+        db.SetDatabaseName(path);
+        db.Open();
+        db.ExecSQL(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME VARCHAR(20) NOT NULL)"));
+        db.ExecSQL(QStringLiteral("INSERT INTO T VALUES (1, 'one'), (2, 'two')"));
+    }
+};
+
+TEST_F(DBBadInput, MissingTableAndFileThatIsNoDatabase)
+{
+    struct Case {
+        const char* Name;
+        bool Garbage;
+        const char* Table;
+    };
+    for (const Case& k : {Case{"missing table", false, "NO_SUCH_TABLE"}, Case{"not a database", true, "T"}}) {
+        SCOPED_TRACE(k.Name);
+        QFile::remove(path);
+        if (k.Garbage) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        } else {
+            MakeTable();
+        }
+        TDatabase db;
+        db.SetDatabaseName(path);
+        TTable table;
+        table.SetDatabase(&db);
+        table.SetTableName(QString::fromLatin1(k.Table));
+        DBOwner owner(&table, {"ID", "NAME"});
+        EXPECT_THROW(
+            {
+                db.Open();
+                table.Open();
+            },
+            EDatabaseError);
+        EXPECT_FALSE(table.Active());
+        EXPECT_EQ(owner.controller->RowCount(), 0);
+        EXPECT_FALSE(owner.controller->DBProvider().IsActive());
+    }
+    // The garbage file is still what it was.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(4096, 'x'));
+}
+
+TEST_F(DBBadInput, ReadOnlyFileRefusesThePostAndKeepsTheEdit)
+{
+    MakeTable();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    TDatabase db;
+    db.SetDatabaseName(path);
+    db.SetReadOnly(true);
+    db.Open();
+    TTable table;
+    table.SetDatabase(&db);
+    table.SetTableName(QStringLiteral("T"));
+    table.Open();
+    DBOwner owner(&table, {"ID", "NAME"});
+    TcxDBDataController& c = *owner.controller;
+    c.WriteItemEditValue(1, Variant(QStringLiteral("uno")));
+    EXPECT_THROW(c.PostEditing(), EDatabaseError);
+    EXPECT_EQ(table.State(), dsEdit);
+    EXPECT_EQ(owner.Focused(1), "uno");
+    EXPECT_FALSE(table.ControlsDisabled());
+    c.CancelEditing();
+    EXPECT_EQ(owner.Column(1), "*one two");
+    // Nothing reached the file.
+    table.Close();
+    db.Close();
+    db.SetReadOnly(false);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    db.Open();
+    table.Open();
+    EXPECT_EQ(table.FieldByName("NAME").AsString(), "one");
+}
+
+TEST_F(DBBadInput, BadFilterTextIsRefusedAndTheRowsStay)
+{
+    MakeTable();
+    TDatabase db;
+    db.SetDatabaseName(path);
+    db.Open();
+    TTable table;
+    table.SetDatabase(&db);
+    table.SetTableName(QStringLiteral("T"));
+    table.Open();
+    // An item bound to a name the table lacks: the pushed filter cannot be built.
+    DBOwner owner(&table, {"ID", "NAME", "NO_SUCH_COLUMN"});
+    TcxDBDataController& c = *owner.controller;
+    auto& filter = static_cast<TcxDBDataFilterCriteria&>(c.Filter());
+    filter.SetAutoDataSetFilter(true);
+    filter.NewCondition(nullptr, owner.columns[2].get(), foEqual, Variant(3));
+    EXPECT_THROW(filter.SetActive(true), EDatabaseError);
+    EXPECT_FALSE(table.ControlsDisabled());
+    EXPECT_EQ(owner.Column(0), "*1 2");
+}
+
+}  // namespace

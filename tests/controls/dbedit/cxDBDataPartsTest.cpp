@@ -1,0 +1,250 @@
+// The pieces of the DB data controller on the in-memory store: fields bound by names, the filter
+// pushed into the dataset, summary items that name their field, positions kept in the buffer,
+// new records holding only what the provider filled, and master-detail through a relation.
+#include "DBDataTestSupport.h"
+
+#include "platform/db/MemDS.h"
+#include "platform/db/SqlDB.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace cx;
+using namespace platform;
+using dbdatatest::DBOwner;
+using dbtest::Kind;
+
+namespace {
+
+std::unique_ptr<TDataSet> MemoryItems(int rows) { return dbtest::MakeBackend(Kind::Memory)->Items(rows); }
+
+TEST(DBDataField, NameListsBecomeSubFieldsAndSameNamesShareOneValue)
+{
+    auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), {"ID", "NAME", "ID"});
+    TcxDBDataController& c = *owner.controller;
+    auto* first = static_cast<TcxDBDataField*>(c.FieldOfItem(0));
+    auto* third = static_cast<TcxDBDataField*>(c.FieldOfItem(2));
+    EXPECT_EQ(third->ReferenceField(), first);  // stored once
+    EXPECT_EQ(owner.Column(2), "*1 2 3");
+    EXPECT_EQ(third->BoundTField(), items->FindField("ID"));
+
+    const int fieldsBefore = c.Fields().FieldCount();
+    c.ChangeItemFieldName(1, QStringLiteral("NAME;QTY"));
+    ASSERT_EQ(first->SubFieldCount(), 0);
+    auto* list = static_cast<TcxDBDataField*>(c.FieldOfItem(1));
+    ASSERT_EQ(list->SubFieldCount(), 2);
+    EXPECT_EQ(list->SubFieldAt(1)->BoundTField(), items->FindField("QTY"));
+    EXPECT_EQ(list->SubFieldAt(0)->ParentDataField(), list);
+    EXPECT_EQ(c.Fields().FieldCount(), fieldsBefore + 2);
+    EXPECT_THROW(first->AddSubField(list->SubFieldAt(0)), EcxInvalidDataControllerOperation);
+    c.ChangeItemFieldName(1, QStringLiteral("QTY"));
+    EXPECT_EQ(list->SubFieldCount(), 0);
+    EXPECT_EQ(c.Fields().FieldCount(), fieldsBefore);
+    EXPECT_EQ(owner.Column(1), "*1 2 3");
+    EXPECT_EQ(c.ItemFieldName(1), "QTY");
+
+    // Keys over two fields read as an array.
+    c.SetRecordKeyFieldNames(QStringLiteral("ID;NAME"));
+    const Variant key = c.ReadRecordID(1);
+    ASSERT_TRUE(key.IsArray());
+    EXPECT_EQ(key.GetElement(key.LowBound() + 1).ToString(), "Item 0002");
+    EXPECT_EQ(c.FindRecordByKey(VarArrayOf({3, QStringLiteral("Item 0003")})), 2);
+    EXPECT_EQ(c.FindRecordByKey(VarArrayOf({3})), -1);  // one element for two key fields
+    c.SetRecordKeyFieldNames(QStringLiteral("ID;NO_SUCH"));
+    EXPECT_THROW(c.KeyTFields(), EcxInvalidDataControllerOperation);
+}
+
+TEST(DBDataField, ValueTypesFollowTheBoundFields)
+{
+    auto items = MemoryItems(2);
+    DBOwner owner(items.get(), {"ID", "NAME", "PRICE", "NO_SUCH"});
+    TcxDBDataController& c = *owner.controller;
+    EXPECT_EQ(c.FieldOfItem(0)->EffectiveValueTypeClass(), TcxIntegerValueType::Instance());
+    EXPECT_EQ(c.FieldOfItem(1)->EffectiveValueTypeClass(), TcxStringValueType::Instance());
+    EXPECT_EQ(c.FieldOfItem(2)->EffectiveValueTypeClass(), TcxFloatValueType::Instance());
+    EXPECT_EQ(c.ItemField(3), nullptr);
+    // A bound item keeps its field's type; an unbound one takes what it is given.
+    c.ChangeItemValueTypeClass(0, TcxStringValueType::Instance());
+    EXPECT_EQ(c.FieldOfItem(0)->EffectiveValueTypeClass(), TcxIntegerValueType::Instance());
+    c.ChangeItemValueTypeClass(3, TcxDateTimeValueType::Instance());
+    EXPECT_EQ(c.FieldOfItem(3)->EffectiveValueTypeClass(), TcxDateTimeValueType::Instance());
+    // Closing a dataset with default fields releases every binding.
+    items->Close();
+    EXPECT_EQ(c.ItemField(0), nullptr);
+    items->Open();
+    EXPECT_EQ(c.ItemField(0), items->FindField("ID"));
+    EXPECT_EQ(owner.Column(0), "*1 2");
+}
+
+TEST(DBDataFilter, BeforeChangeHandlerTakesOverAndNullTestsFollowTheDataSet)
+{
+    auto items = MemoryItems(6);
+    DBOwner owner(items.get(), {"ID", "NAME", "QTY"});
+    TcxDBDataController& c = *owner.controller;
+    auto& filter = static_cast<TcxDBDataFilterCriteria&>(c.Filter());
+    EXPECT_TRUE(filter.IgnoreOrigin());
+    std::vector<QString> texts;
+    filter.OnBeforeChange = [&](TcxDBDataFilterCriteria*, TDataSet* ds, const QString& text) {
+        EXPECT_EQ(ds, items.get());
+        texts.push_back(text);
+    };
+    filter.NewCondition(nullptr, owner.columns[2].get(), foLess, Variant(3));
+    filter.SetActive(true);
+    EXPECT_FALSE(filter.IsFiltering());
+    EXPECT_EQ(c.RowCount(), 6);  // the handler filters, not the controller
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "(QTY < 3)");
+    filter.OnBeforeChange = nullptr;
+    filter.MarkChanged();
+    EXPECT_TRUE(filter.IsFiltering());
+    EXPECT_EQ(c.RowCount(), 2);
+
+    // Pushing: nothing is set again when nothing differs.
+    filter.SetAutoDataSetFilter(true);
+    EXPECT_EQ(items->Filter(), "(QTY < 3)");
+    int changes = 0;
+    TDataSource watcher;
+    class CountingLink : public TDataLink {
+    public:
+        int* count;
+        void DataSetChanged() override { ++*count; }
+    } link;
+    link.count = &changes;
+    watcher.SetDataSet(items.get());
+    link.SetDataSource(&watcher);
+    filter.MarkChanged();
+    EXPECT_EQ(changes, 0);
+    filter.SetActive(false);
+    EXPECT_FALSE(items->Filtered());
+    EXPECT_GE(changes, 1);
+    EXPECT_EQ(c.RowCount(), 6);
+
+    // A null test on a query dataset is written in its SQL form.
+    QTemporaryDir dir;
+    TDatabase db;
+    db.SetDatabaseName(dir.filePath(QStringLiteral("q.db")));
+    db.Open();
+    db.ExecSQL(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NOTE VARCHAR(10))"));
+    db.ExecSQL(QStringLiteral("INSERT INTO T VALUES (1, 'a'), (2, NULL), (3, NULL)"));
+    TQuery q;
+    q.SetDatabase(&db);
+    q.SetSQL(QStringLiteral("SELECT ID, NOTE FROM T ORDER BY ID"));
+    q.Open();
+    DBOwner query(&q, {"ID", "NOTE"});
+    auto& qf = static_cast<TcxDBDataFilterCriteria&>(query.controller->Filter());
+    qf.SetAutoDataSetFilter(true);
+    qf.NewCondition(nullptr, query.columns[1].get(), foEqual, Variant::Null());
+    qf.SetActive(true);
+    EXPECT_EQ(q.Filter(), "(NOTE IS NULL)");
+    EXPECT_EQ(query.Column(0), "*2 3");
+}
+
+TEST(DBDataSummary, ItemNamesItsFieldAndShowsCurrency)
+{
+    auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(4);
+    static_cast<TFloatField*>(items->FindField("PRICE"))->SetCurrency(true);
+    DBOwner owner(items.get(), {"ID", "PRICE"});
+    TcxDBDataController& c = *owner.controller;
+    auto* item = static_cast<TcxDBDataSummaryItem*>(c.Summary().FooterSummaryItems().AddItem());
+    item->SetKind(skSum);
+    item->SetFieldName(QStringLiteral("PRICE"));
+    ASSERT_NE(item->LinkedDataField(), nullptr);
+    EXPECT_EQ(static_cast<TcxDBDataField*>(item->LinkedDataField())->BoundTField(), items->FindField("PRICE"));
+    EXPECT_TRUE(item->IsCurrencyKind(varDouble));
+    c.Summary().RunCalculation();
+    EXPECT_DOUBLE_EQ(c.Summary().FooterValue(0).ToDouble(), 15.0);
+    item->SetFieldName(QString());
+    EXPECT_EQ(item->LinkedDataField(), nullptr);
+    EXPECT_FALSE(item->IsCurrencyKind(varDouble));
+}
+
+TEST(DBDataProvider, RestorePositionBringsTheRecordBackToItsBufferRow)
+{
+    auto items = MemoryItems(100);
+    DBOwner owner(items.get(), {"ID"}, QString(), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(10);
+    TcxDBDataProvider& p = c.DBProvider();
+    items->MoveBy(40);
+    items->MoveBy(-3);  // the record stands inside the window, not at its edge
+    const int row = p.DataLink().ActiveRecord();
+    const int id = items->FieldByName("ID").AsInteger();
+    ASSERT_GT(row, 0);
+    ASSERT_LT(row, 9);
+    p.FreezeUpdates();
+    p.SavePosition();
+    items->First();
+    items->MoveBy(70);
+    p.RestorePosition();
+    p.UnfreezeUpdates();
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), id);
+    EXPECT_EQ(p.DataLink().ActiveRecord(), row);
+    EXPECT_FALSE(items->ControlsDisabled());
+}
+
+TEST(DBDataProvider, ANewRecordHoldingOnlyFilledValuesIsDroppedNotPosted)
+{
+    auto items = MemoryItems(3);
+    DBOwner owner(items.get(), {"ID", "NAME", "CAT"});
+    TcxDBDataController& c = *owner.controller;
+    TcxDBDataProvider& p = c.DBProvider();
+    c.StartAppend();
+    ASSERT_EQ(items->State(), dsInsert);
+    p.AssignItemValue(p.TcxCustomDataProvider::EditingRecordIndex(), c.FieldOfItem(2), Variant(2));
+    EXPECT_TRUE(items->Modified());
+    EXPECT_FALSE(p.HasUserChanges());
+    c.EnsureBrowseMode();
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_EQ(items->RecordCount(), 3);
+    EXPECT_EQ(c.RowCount(), 3);
+
+    // A value typed by the user makes it a real record.
+    c.StartAppend();
+    p.AssignItemValue(p.TcxCustomDataProvider::EditingRecordIndex(), c.FieldOfItem(2), Variant(2));
+    c.WriteItemEditValue(0, Variant(9));
+    c.WriteItemEditValue(1, Variant(QStringLiteral("Nine")));
+    EXPECT_TRUE(p.HasUserChanges());
+    c.EnsureBrowseMode();
+    EXPECT_EQ(items->RecordCount(), 4);
+    EXPECT_EQ(owner.Column(1), "Item 0001 Item 0002 Item 0003 *Nine");
+}
+
+// A relation from the master's items to a detail controller over the lines of every item: the
+// detail shows the lines of its master record only.
+TEST(DBDataRelation, DetailReadsTheRecordsOfItsMasterKey)
+{
+    auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(6);
+    auto lines = backend->Lines(nullptr);  // every line, ordered by item
+    DBOwner master(items.get(), {"ID", "NAME"}, QStringLiteral("ID"));
+    DBOwner pattern(lines.get(), {"ID", "ITEM_ID", "TEXT"}, QStringLiteral("ID"));
+    pattern.controller->SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
+    pattern.controller->SetMasterLinkFieldNames(QStringLiteral("ID"));
+    cxtest::Column relationItem;
+    TcxCustomDataRelation* relation = master.controller->Relations().AddRelation(&relationItem);
+    ASSERT_NE(dynamic_cast<TcxDBDataRelation*>(relation), nullptr);
+    pattern.controller->AttachToMaster(relation, -1);
+    auto* db = static_cast<TcxDBDataRelation*>(relation);
+    db->UpdateMasterDetailKeyFieldNames();
+    EXPECT_TRUE(db->IsLinked());
+    EXPECT_EQ(db->DetailSideLinkFieldNames(), "ITEM_ID");
+    EXPECT_EQ(db->ReadMasterKeyValues(4).ToInt(), 5);
+
+    DBOwner clone(lines.get(), {"ID", "ITEM_ID", "TEXT"}, QStringLiteral("ID"));
+    clone.controller->SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
+    clone.controller->SetMasterLinkFieldNames(QStringLiteral("ID"));
+    clone.controller->AttachToMaster(relation, 4);
+    EXPECT_EQ(clone.controller->MasterKeyValues().ToInt(), 5);
+    std::string texts = clone.Column(2);
+    std::erase(texts, '*');
+    EXPECT_EQ(texts, "Line 5.0 Line 5.1 Line 5.2");
+    EXPECT_FALSE(lines->ControlsDisabled());
+    clone.controller->AttachToMaster(nullptr, -1);
+    pattern.controller->AttachToMaster(nullptr, -1);
+}
+
+}  // namespace

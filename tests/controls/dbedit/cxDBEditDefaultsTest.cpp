@@ -1,0 +1,165 @@
+// Editor defaults answered from a dataset field.
+#include "controls/dbedit/cxDBEdit.h"
+
+#include "platform/db/MemDS.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace cx;
+using namespace platform;
+
+namespace {
+
+struct Fields {
+    TMemDataSet ds;
+    TStringField* name = ds.AddField<TStringField>(QStringLiteral("NAME"));
+    TIntegerField* qty = ds.AddField<TIntegerField>(QStringLiteral("QTY"));
+    TFloatField* ratio = ds.AddField<TFloatField>(QStringLiteral("RATIO"));
+    TMemoField* note = ds.AddField<TMemoField>(QStringLiteral("NOTE"));
+    TGraphicField* picture = ds.AddField<TGraphicField>(QStringLiteral("PICTURE"));
+    TDateTimeField* when = ds.AddField<TDateTimeField>(QStringLiteral("WHEN"));
+    TDataSource source;
+
+    Fields()
+    {
+        name->SetSize(12);
+        name->SetRequired(true);
+        name->SetEditMask(QStringLiteral(">LLL"));
+        qty->SetMinValue(-5);
+        qty->SetMaxValue(250);
+        qty->SetDisplayFormat(QStringLiteral("#,##0"));
+        ratio->SetPrecision(4);
+        ratio->SetMaxValue(1.0 / 3.0);
+        ratio->SetMinValue(-2.0 / 3.0);
+        source.SetDataSet(&ds);
+        ds.CreateDataSet();
+    }
+};
+
+TEST(DBEditDefaults, AnswersFromTheBoundField)
+{
+    Fields f;
+    TcxCustomDBEditDefaultValuesProvider p;
+    p.SetLinkedDataSource(&f.source);
+    p.SetLinkedField(f.name);
+    EXPECT_TRUE(p.IsDataLinked());
+    EXPECT_TRUE(p.HasActiveData());
+    EXPECT_EQ(p.DefaultMaxLength(), 12);
+    EXPECT_TRUE(p.IsValueRequired());
+    EXPECT_EQ(p.DefaultEditMask(), ">LLL");
+    EXPECT_EQ(p.DefaultAlignment(), taLeftJustify);
+    EXPECT_TRUE(p.CanModifyData());
+    EXPECT_TRUE(p.CanBeginEditing());
+
+    p.SetLinkedField(f.qty);
+    EXPECT_EQ(p.DefaultAlignment(), taRightJustify);
+    EXPECT_EQ(p.DefaultMaxValue(), 250);
+    EXPECT_EQ(p.DefaultMinValue(), -5);
+    EXPECT_EQ(p.DefaultDisplayFormat(), "#,##0");
+    EXPECT_TRUE(p.HasDisplayFormat(false));
+    EXPECT_FALSE(p.HasImplicitDisplayFormat());
+    EXPECT_FALSE(p.IsFloatValue());
+    EXPECT_FALSE(p.AcceptsChar(u'x'));
+    EXPECT_TRUE(p.AcceptsChar(u'7'));
+
+    // A float limit goes through its text at the field's precision.
+    p.SetLinkedField(f.ratio);
+    EXPECT_DOUBLE_EQ(p.DefaultMaxValue(), 0.3333);
+    EXPECT_DOUBLE_EQ(p.DefaultMinValue(), -0.6667);
+    EXPECT_EQ(p.DefaultPrecision(), 4);
+    EXPECT_TRUE(p.IsFloatValue());
+
+    struct Blob {
+        TField* Field;
+        TcxBlobKind Kind;
+        bool IsBlob;
+    };
+    for (const Blob& b : {Blob{f.note, bkMemo, true}, Blob{f.picture, bkGraphic, true}, Blob{f.name, bkNone, false}}) {
+        p.SetLinkedField(b.Field);
+        EXPECT_EQ(p.DefaultBlobKind(), b.Kind) << b.Field->FieldName().toStdString();
+        EXPECT_EQ(p.IsBlobValue(), b.IsBlob) << b.Field->FieldName().toStdString();
+    }
+}
+
+TEST(DBEditDefaults, CurrencyCountsOnlyWhenAsked)
+{
+    Fields f;
+    TcxCustomDBEditDefaultValuesProvider p;
+    p.SetLinkedField(f.ratio);
+    EXPECT_FALSE(p.HasDisplayFormat(true));
+    f.ratio->SetCurrency(true);
+    EXPECT_TRUE(p.IsCurrencyValue());
+    EXPECT_TRUE(p.HasDisplayFormat(true));
+    EXPECT_FALSE(p.HasDisplayFormat(false));
+    EXPECT_FALSE(p.HasImplicitDisplayFormat());
+    p.SetLinkedField(f.when);
+    EXPECT_FALSE(p.HasDisplayFormat(false));
+    f.when->SetDisplayFormat(QStringLiteral("yyyy-mm-dd"));
+    EXPECT_TRUE(p.HasDisplayFormat(false));
+    EXPECT_TRUE(p.HasImplicitDisplayFormat());  // a date format is no number format
+    f.when->OnSetText = [](TField*, const QString&) {};
+    EXPECT_TRUE(p.HasSetTextHandler());
+}
+
+TEST(DBEditDefaults, ClosedDataSetFallsBackToTheNeutralAnswers)
+{
+    Fields f;
+    TcxCustomDBEditDefaultValuesProvider p;
+    TcxCustomEditDefaultValuesProvider neutral;
+    p.SetLinkedField(f.qty);
+    f.qty->SetReadOnly(true);
+    EXPECT_TRUE(p.DefaultReadOnly());
+    EXPECT_FALSE(p.CanModifyData());
+    f.ds.Close();
+    EXPECT_FALSE(p.HasActiveData());
+    EXPECT_EQ(p.DefaultAlignment(), neutral.DefaultAlignment());
+    EXPECT_EQ(p.DefaultMaxValue(), neutral.DefaultMaxValue());
+    EXPECT_EQ(p.DefaultDisplayFormat(), neutral.DefaultDisplayFormat());
+    EXPECT_EQ(p.DefaultReadOnly(), neutral.DefaultReadOnly());
+    EXPECT_EQ(p.AcceptsChar(u'x'), neutral.AcceptsChar(u'x'));
+    EXPECT_EQ(p.DefaultBlobKind(), bkNone);
+    EXPECT_FALSE(p.HasDisplayFormat(true));
+    EXPECT_FALSE(p.CanModifyData());
+}
+
+TEST(DBEditDefaults, FreedSourceAndFieldAreForgotten)
+{
+    auto f = std::make_unique<Fields>();
+    TcxCustomDBEditDefaultValuesProvider p;
+    auto source = std::make_unique<TDataSource>();
+    source->SetDataSet(&f->ds);
+    source->SetAutoEdit(false);
+    p.SetLinkedDataSource(source.get());
+    EXPECT_FALSE(p.CanBeginEditing());
+    f->ds.Edit();
+    EXPECT_TRUE(p.CanBeginEditing());
+    f->ds.Cancel();
+    source.reset();
+    EXPECT_EQ(p.LinkedDataSource(), nullptr);
+    EXPECT_FALSE(p.CanBeginEditing());
+
+    p.SetLinkedField(f->name);
+    f.reset();
+    EXPECT_EQ(p.LinkedField(), nullptr);
+    EXPECT_FALSE(p.HasActiveData());
+}
+
+TEST(DBEditDefaults, LookupFieldIsModifiableThroughItsKeys)
+{
+    TMemDataSet ds;
+    ds.AddField<TIntegerField>(QStringLiteral("KEY"));
+    auto* lookup = ds.AddField<TStringField>(QStringLiteral("SHOWN"));
+    lookup->SetLookup(true);
+    lookup->SetKeyFields(QStringLiteral("KEY"));
+    ds.CreateDataSet();
+    TcxCustomDBEditDefaultValuesProvider p;
+    p.SetLinkedField(lookup);
+    EXPECT_FALSE(lookup->CanModify());
+    EXPECT_TRUE(p.CanModifyData());
+    ds.FindField("KEY")->SetReadOnly(true);
+    EXPECT_FALSE(p.CanModifyData());
+}
+
+}  // namespace

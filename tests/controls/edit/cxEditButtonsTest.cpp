@@ -1,0 +1,215 @@
+#include "controls/edit/cxEdit.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace cx;
+
+namespace {
+
+// Properties that count the changes reaching their owner.
+class CountedProperties : public TcxCustomEditProperties {
+    PLATFORM_CLASS(CountedProperties, TcxCustomEditProperties)
+public:
+    explicit CountedProperties(platform::TPersistent* owner = nullptr) : TcxCustomEditProperties(owner)
+    {
+        SetOwnerChangedHandler([this](platform::TObject*) { ++propagations; });
+    }
+    int propagations = 0;
+};
+
+TEST(EditButtonsTest, SettingDefaultClearsItOnEveryOtherButtonInOneChange)
+{
+    CountedProperties properties;
+    TcxEditButtons& buttons = properties.Buttons();
+    TcxEditButton* first = buttons.AddButton();
+    TcxEditButton* second = buttons.AddButton();
+    TcxEditButton* third = buttons.AddButton();
+    first->SetDefault(true);
+    properties.propagations = 0;
+
+    third->SetDefault(true);
+
+    EXPECT_FALSE(first->Default());
+    EXPECT_FALSE(second->Default());
+    EXPECT_TRUE(third->Default());
+    EXPECT_EQ(buttons.DefaultButton(), third);
+    EXPECT_EQ(properties.propagations, 1);
+}
+
+TEST(EditButtonsTest, EveryRealChangeOfAButtonIsAChangeOfTheProperties)
+{
+    CountedProperties properties;
+    TcxEditButton* button = properties.Buttons().AddButton();
+    properties.propagations = 0;
+    button->SetKind(bkEllipsis);
+    button->SetKind(bkEllipsis);
+    button->SetVisible(false);
+    button->SetCaption("&Go");
+    EXPECT_EQ(properties.propagations, 3);
+}
+
+struct CaptionCase {
+    const char* name;
+    const char* caption;
+    const char* visible;
+};
+
+const CaptionCase kCaptions[] = {
+    {"AcceleratorMarkIsDropped", "&Open", "Open"},
+    {"DoubledMarkKeepsOne", "Fish && Chips", "Fish & Chips"},
+    {"MarkInTheMiddle", "Sa&ve", "Save"},
+    {"PlainCaption", "Go", "Go"},
+    {"Empty", "", ""},
+};
+
+class ButtonCaptionTest : public ::testing::TestWithParam<CaptionCase> {};
+
+TEST_P(ButtonCaptionTest, VisibleCaptionLosesTheAcceleratorMarks)
+{
+    TcxEditButtons buttons(nullptr);
+    TcxEditButton* button = buttons.AddButton();
+    button->SetCaption(QString::fromUtf8(GetParam().caption));
+    EXPECT_EQ(button->Caption(), QString::fromUtf8(GetParam().caption));
+    EXPECT_EQ(button->VisibleCaption(), QString::fromUtf8(GetParam().visible));
+}
+
+INSTANTIATE_TEST_SUITE_P(Captions, ButtonCaptionTest, ::testing::ValuesIn(kCaptions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EditButtonsTest, GlyphIsMadeOnFirstReadItsChangesReportAndNilFreesIt)
+{
+    CountedProperties properties;
+    TcxEditButton* button = properties.Buttons().AddButton();
+    EXPECT_EQ(button->GlyphIfAny(), nullptr);
+    properties.propagations = 0;
+    platform::TBitmap picture(7, 5);
+    button->SetGlyph(&picture);
+    ASSERT_NE(button->GlyphIfAny(), nullptr);
+    EXPECT_EQ(button->Glyph().Width(), 7);
+    EXPECT_GE(properties.propagations, 1);
+    properties.propagations = 0;
+    button->Glyph().SetSize(9, 9);
+    EXPECT_GE(properties.propagations, 1);
+    button->SetGlyph(nullptr);
+    EXPECT_EQ(button->GlyphIfAny(), nullptr);
+}
+
+TEST(EditButtonsTest, DefaultsOfANewButton)
+{
+    TcxEditButtons buttons(nullptr);
+    const TcxEditButton* button = buttons.AddButton();
+    EXPECT_EQ(button->Kind(), bkDown);
+    EXPECT_EQ(button->ContentAlignment(), platform::taCenter);
+    EXPECT_TRUE(button->Enabled());
+    EXPECT_TRUE(button->Visible());
+    EXPECT_TRUE(button->Stretchable());
+    EXPECT_EQ(button->Width(), 0);
+    EXPECT_EQ(button->TextColor(), platform::clBtnText);
+}
+
+TEST(EditButtonsTest, NegativeWidthIsRefused)
+{
+    TcxEditButtons buttons(nullptr);
+    TcxEditButton* button = buttons.AddButton();
+    button->SetWidth(14);
+    button->SetWidth(-3);
+    EXPECT_EQ(button->Width(), 14);
+}
+
+TEST(EditButtonsTest, VisibleCountLeavesHiddenButtonsOut)
+{
+    TcxEditButtons buttons(nullptr);
+    buttons.AddButton();
+    buttons.AddButton()->SetVisible(false);
+    buttons.AddButton();
+    EXPECT_EQ(buttons.Count(), 3);
+    EXPECT_EQ(buttons.VisibleCount(), 2);
+}
+
+TEST(EditButtonsTest, AssignCopiesEveryButtonSetting)
+{
+    TcxEditButtons from(nullptr), to(nullptr);
+    TcxEditButton* source = from.AddButton();
+    source->SetCaption("&Clear");
+    source->SetKind(bkText);
+    source->SetLeftAlignment(true);
+    source->SetStretchable(false);
+    source->SetWidth(30);
+    source->SetHint("Clears the value");
+    source->SetTag(4);
+    source->SetEnabled(false);
+    source->SetDefault(true);
+    platform::TBitmap picture(4, 4);
+    source->SetGlyph(&picture);
+    to.Assign(&from);
+    ASSERT_EQ(to.Count(), 1);
+    const TcxEditButton* copy = to.ButtonAt(0);
+    EXPECT_EQ(copy->Caption(), "&Clear");
+    EXPECT_EQ(copy->VisibleCaption(), "Clear");
+    EXPECT_EQ(copy->Kind(), bkText);
+    EXPECT_TRUE(copy->LeftAlignment());
+    EXPECT_FALSE(copy->Stretchable());
+    EXPECT_EQ(copy->Width(), 30);
+    EXPECT_EQ(copy->Hint(), "Clears the value");
+    EXPECT_EQ(copy->Tag(), 4);
+    EXPECT_FALSE(copy->Enabled());
+    EXPECT_TRUE(copy->Default());
+    ASSERT_NE(copy->GlyphIfAny(), nullptr);
+    EXPECT_EQ(copy->GlyphIfAny()->Width(), 4);
+}
+
+TEST(EditButtonsTest, PropertiesWithAButtonReportTheButtonCapability)
+{
+    CountedProperties properties;
+    EXPECT_EQ(properties.CapabilityFlags(), 0u);
+    properties.Buttons().AddButton();
+    EXPECT_EQ(properties.CapabilityFlags(), 32u);
+}
+
+// A family whose properties make buttons of their own class, through the class operation.
+class SpinButtons : public TcxEditButtons {
+    PLATFORM_CLASS(SpinButtons, TcxEditButtons)
+public:
+    explicit SpinButtons(platform::TPersistent* owner) : TcxEditButtons(owner)
+    {
+        AddButton()->SetKind(bkGlyph);
+        AddButton()->SetKind(bkGlyph);
+    }
+};
+
+class SpinProperties : public TcxCustomEditProperties {
+public:
+    class TClass : public TcxCustomEditProperties::TClass {
+    public:
+        using TcxCustomEditProperties::TClass::TClass;
+        TcxEditButtonsClass ButtonsClass() const override { return SpinButtons::StaticClass(); }
+    };
+    PLATFORM_CLASS(SpinProperties, TcxCustomEditProperties)
+public:
+    using TcxCustomEditProperties::TcxCustomEditProperties;
+};
+
+TEST(EditButtonsTest, PropertiesMakeTheButtonsOfTheirFamilysClass)
+{
+    const std::unique_ptr<TcxCustomEditProperties> properties =
+        SpinProperties::StaticClass()->CreateProperties(nullptr);
+    EXPECT_EQ(properties->Buttons().ClassType(), SpinButtons::StaticClass());
+    EXPECT_EQ(properties->Buttons().Count(), 2);
+    EXPECT_EQ(properties->Buttons().ButtonAt(0)->Kind(), bkGlyph);
+}
+
+TEST(EditButtonsTest, AssigningPropertiesCopiesTheirButtonsInOneChange)
+{
+    CountedProperties from, to;
+    from.Buttons().AddButton()->SetKind(bkEllipsis);
+    from.Buttons().AddButton()->SetKind(bkText);
+    to.Assign(&from);
+    ASSERT_EQ(to.Buttons().Count(), 2);
+    EXPECT_EQ(to.Buttons().ButtonAt(1)->Kind(), bkText);
+    EXPECT_EQ(to.propagations, 1);
+}
+
+}  // namespace

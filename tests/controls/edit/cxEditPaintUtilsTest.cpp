@@ -1,0 +1,232 @@
+#include "controls/edit/cxEditPaintUtils.h"
+
+#include "PainterTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace paintertest;
+
+namespace {
+
+class EditPaintTest : public PainterFixture {
+protected:
+    std::string Map() { return testsupport::PixelMap(image, TestLegend()); }
+};
+
+// ---- arrows ---------------------------------------------------------------------------------
+
+struct ArrowSizeCase {
+    const char* name;
+    TSize area;
+    TcxArrowDirection direction;
+    TSize size;
+};
+
+const ArrowSizeCase kArrowSizes[] = {
+    {"NineByTwentyDown", {9, 20}, adDown, {5, 3}},
+    {"NineByTwentyLeft", {9, 20}, adLeft, {3, 5}},
+    {"EvenBaseBecomesOdd", {11, 11}, adUp, {5, 3}},
+    {"OddBaseStays", {15, 30}, adDown, {7, 4}},
+    {"TinyArea", {3, 3}, adRight, {1, 1}},
+};
+
+class ArrowSizeTest : public ::testing::TestWithParam<ArrowSizeCase> {};
+
+TEST_P(ArrowSizeTest, BaseIsOddAndHeightHalfOfItPlusOne)
+{
+    const TSize size = ArrowSizeForArea(GetParam().area, GetParam().direction);
+    EXPECT_EQ(size.cx, GetParam().size.cx);
+    EXPECT_EQ(size.cy, GetParam().size.cy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, ArrowSizeTest, ::testing::ValuesIn(kArrowSizes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditPaintTest, DownArrowStartsWithItsFullWidthCentredInTheRectangle)
+{
+    Reset(9, 5);
+    PaintArrowGlyph(*cx, 3, {0, 0, 9, 5}, clBlue, false, false, adDown);
+    EXPECT_EQ(Map(), MapRows({".........",
+                              "..BBBBB..",
+                              "...BBB...",
+                              "....B....",
+                              "........."}));
+}
+
+TEST_F(EditPaintTest, PressedUpArrowMovesOnePixelRightAndDown)
+{
+    Reset(9, 5);
+    PaintArrowGlyph(*cx, 3, {0, 0, 9, 5}, clBlue, true, false, adUp);
+    EXPECT_EQ(Map(), MapRows({".........",
+                              ".........",
+                              ".....B...",
+                              "....BBB..",
+                              "...BBBBB."}));
+}
+
+TEST_F(EditPaintTest, DoubleLeftArrowDrawsTwoTrianglesSideBySide)
+{
+    Reset(8, 5);
+    PaintArrowGlyph(*cx, 3, {0, 0, 8, 5}, clBlue, false, true, adLeft);
+    EXPECT_EQ(Map(), MapRows({"...B..B.",
+                              "..BB.BB.",
+                              ".BBBBBB.",
+                              "..BB.BB.",
+                              "...B..B."}));
+}
+
+TEST_F(EditPaintTest, RightArrowStartsWithItsFullHeight)
+{
+    Reset(4, 5);
+    PaintArrowGlyph(*cx, 3, {0, 0, 4, 5}, clBlue, false, false, adRight);
+    EXPECT_EQ(Map(), MapRows({"B...",
+                              "BB..",
+                              "BBB.",
+                              "BB..",
+                              "B..."}));
+}
+
+// ---- frames and fills -----------------------------------------------------------------------
+
+TEST_F(EditPaintTest, SidesAreDrawnLeftRightTopBottomAndEachShrinksTheRectangle)
+{
+    Reset(6, 5);
+    TRect r{0, 0, 6, 5};
+    PaintRectSides(*cx, r, bLeft | bTop | bBottom, clBlue);
+    EXPECT_EQ(r, (TRect{1, 1, 6, 4}));
+    PaintRectSides(*cx, r, bRight, clBlack);
+    EXPECT_EQ(Map(), MapRows({"BBBBBB",
+                              "B....#",
+                              "B....#",
+                              "B....#",
+                              "BBBBBB"}));
+}
+
+TEST_F(EditPaintTest, TwoColourFrameShrinksByOnePixelOnEverySide)
+{
+    Reset(5, 4);
+    TRect r{0, 0, 5, 4};
+    PaintTwoColourFrame(*cx, r, clBlue, clBlack);
+    EXPECT_EQ(r, (TRect{1, 1, 4, 3}));
+    EXPECT_EQ(Map(), MapRows({"BBBB#",
+                              "B...#",
+                              "B...#",
+                              "#####"}));
+}
+
+TEST_F(EditPaintTest, FillExceptLeavesTheInnerRectangle)
+{
+    Reset(6, 5);
+    FillRectExcept(*cx, {0, 0, 6, 5}, {2, 1, 4, 3}, clBlue);
+    EXPECT_EQ(Map(), MapRows({"BBBBBB",
+                              "BB..BB",
+                              "BB..BB",
+                              "BBBBBB",
+                              "BBBBBB"}));
+    Reset(3, 2);
+    FillRectExcept(*cx, {0, 0, 3, 2}, {0, 0, 3, 2}, clBlue);
+    EXPECT_EQ(Map(), MapRows({"...", "..."}));
+    FillRectExcept(*cx, {0, 0, 3, 2}, {}, clBlue);
+    EXPECT_EQ(Map(), MapRows({"BBB", "BBB"}));
+}
+
+TEST_F(EditPaintTest, SegmentsInBrushModeIncludeBothEndsAndTheLastPoint)
+{
+    Reset(5, 4);
+    DrawPolyLineSegments(*cx, {{0, 0}, {3, 0}, {3, 2}}, true, clBlue);
+    EXPECT_EQ(Map(), MapRows({"BBBB.",
+                              "...B.",
+                              "...B.",
+                              "....."}));
+}
+
+TEST_F(EditPaintTest, PenPolylineAddsTheLastPoint)
+{
+    Reset(5, 3);
+    DrawPolyLineSegments(*cx, {{0, 1}, {4, 1}}, false, clBlue);
+    EXPECT_EQ(Map(), MapRows({".....", "BBBBB", "....."}));
+}
+
+// ---- glyphs ---------------------------------------------------------------------------------
+
+TEST_F(EditPaintTest, GlyphLeavesItsTransparentColourToTheBackgroundAndGreysWhenDisabled)
+{
+    TBitmap glyph(3, 2);
+    glyph.Canvas().Brush().SetColor(clWhite);
+    glyph.Canvas().FillRect({0, 0, 3, 2});
+    glyph.Canvas().SetPixel(1, 0, clBlack);
+    glyph.Canvas().SetPixel(1, 1, clBlack);
+    glyph.SetTransparent(true);
+    glyph.SetTransparentColor(clWhite);
+    Reset(4, 2);
+    PaintGlyphOnCanvas(*cx, 1, 0, glyph, clBlue, true);
+    EXPECT_EQ(Map(), MapRows({".B#B", ".B#B"}));
+    Reset(4, 2);
+    PaintGlyphOnCanvas(*cx, 1, 0, glyph, clNone, false);
+    const std::string disabled = Map();
+    EXPECT_EQ(disabled[0], '.');
+    EXPECT_EQ(disabled[1], '.');
+    EXPECT_NE(disabled[2], '#');
+    EXPECT_NE(disabled[2], '.');
+}
+
+// ---- flags and small routines ---------------------------------------------------------------
+
+TEST(EditUtilsTest, TextFlagsConvertBothWaysThroughTheirPairs)
+{
+    EXPECT_EQ(DrawTextFlagsFromTextOutFlags(0), 0u);
+    EXPECT_EQ(DrawTextFlagsFromTextOutFlags(cxtoVCenter | cxtoSingleLine | cxtoCalcRect),
+              DT_VCENTER | DT_SINGLELINE | DT_CALCRECT);
+    EXPECT_EQ(DrawTextFlagsFromTextOutFlags(cxtoWordBreak | cxtoExpandTabs | cxtoRight),
+              DT_WORDBREAK | DT_EXPANDTABS | DT_RIGHT);
+    EXPECT_EQ(TextOutFlagsFromDrawTextFlags(DT_CENTER | DT_BOTTOM), 0u);
+    EXPECT_EQ(TextOutFlagsFromDrawTextFlags(DT_RIGHT | DT_WORDBREAK), cxtoRight | cxtoWordBreak);
+}
+
+TEST(EditUtilsTest, BlankCharacters)
+{
+    for (char16_t c : {0, 9, 10, 12, 13, 32}) EXPECT_TRUE(IsBlankChar(QChar(c))) << int(c);
+    for (char16_t c : {u'\v', u'a', u'\xA0', u'0'}) EXPECT_FALSE(IsBlankChar(QChar(c))) << int(c);
+    EXPECT_TRUE(IsDecimalDigit(u'7'));
+    EXPECT_FALSE(IsDecimalDigit(u'x'));
+}
+
+TEST(EditUtilsTest, ButtonCodesAndButtonsToShiftStates)
+{
+    EXPECT_EQ(ShiftOfButtonCode(0), 0u);
+    EXPECT_EQ(ShiftOfButtonCode(1), unsigned(ssLeft));
+    EXPECT_EQ(ShiftOfButtonCode(2), unsigned(ssRight));
+    EXPECT_EQ(ShiftOfButtonCode(3), unsigned(ssMiddle));
+    EXPECT_EQ(ShiftOfButtonCode(9), 0u);
+    EXPECT_EQ(MouseButtonShift(TMouseButton::mbMiddle), unsigned(ssMiddle));
+    TSize size{3, 9};
+    EnlargeSize(size, {5, 2});
+    EXPECT_EQ(size.cx, 5);
+    EXPECT_EQ(size.cy, 9);
+}
+
+TEST(EditUtilsTest, OwningComponentIsTheFirstComponentUpTheOwners)
+{
+    TComponent owner;
+    TcxInterfacedPersistent inner(&owner);
+    TcxInterfacedPersistent outer(&inner);
+    TcxInterfacedPersistent loose(nullptr);
+    EXPECT_EQ(FindOwningComponent(&outer), &owner);
+    EXPECT_EQ(FindOwningComponent(&owner), &owner);
+    EXPECT_EQ(FindOwningComponent(&loose), nullptr);
+}
+
+TEST(EditUtilsTest, RegionsUniteAndAnEmptyOneIsEmpty)
+{
+    TcxRegion region;
+    EXPECT_TRUE(IsRegionEmpty(region));
+    UniteRegionWith(region, TcxRegion(TRect{0, 0, 2, 2}));
+    UniteRegionWith(region, TcxRegion(TRect{4, 0, 6, 2}));
+    EXPECT_FALSE(IsRegionEmpty(region));
+    EXPECT_TRUE(region.ContainsPoint(5, 1));
+    EXPECT_FALSE(region.ContainsPoint(3, 1));
+}
+
+}  // namespace

@@ -1,0 +1,501 @@
+#include "controls/edit/cxEdit_Properties.h"
+
+#include "controls/edit/cxEditConsts.h"
+
+#include "platform/ComponentStreams.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace cx;
+using platform::TComponent;
+using platform::Variant;
+
+namespace {
+
+// Properties that count what reaches their owner.
+class CountedProperties : public TcxCustomEditProperties {
+    PLATFORM_CLASS(CountedProperties, TcxCustomEditProperties)
+public:
+    explicit CountedProperties(platform::TPersistent* owner = nullptr) : TcxCustomEditProperties(owner)
+    {
+        SetOwnerChangedHandler([this](platform::TObject* sender) {
+            EXPECT_EQ(sender, this);
+            EXPECT_TRUE(IsPropagatingChange());
+            ++propagations;
+        });
+    }
+    bool PublishesValueRange() const override { return true; }
+    int propagations = 0;
+};
+
+// Defaults of bound data, settable per test.
+class TestProvider : public TcxCustomEditDefaultValuesProvider {
+public:
+    bool readOnly = false;
+    bool canModify = true;
+    double maxValue = 0.0;
+    double minValue = 0.0;
+    platform::TAlignment alignment = platform::taLeftJustify;
+    bool DefaultReadOnly() const override { return readOnly; }
+    bool CanModifyData() const override { return canModify; }
+    double DefaultMaxValue() const override { return maxValue; }
+    double DefaultMinValue() const override { return minValue; }
+    platform::TAlignment DefaultAlignment() const override { return alignment; }
+};
+
+// ---- change batching ------------------------------------------------------------------------
+
+void TenSetters(TcxCustomEditProperties& p)
+{
+    p.SetAutoSelect(false);
+    p.SetBeepOnError(true);
+    p.SetClearKey(0x2E);
+    p.SetClickKey(0x400D + 1);
+    p.SetImmediatePost(true);
+    p.SetMaxValue(100);
+    p.SetMinValue(-5);
+    p.SetReadOnly(true);
+    p.SetTransparentView(true);
+    p.SetValidateOnEnter(true);
+}
+
+struct BatchCase {
+    const char* name;
+    std::function<void(TcxCustomEditProperties&)> run;
+    int propagations;
+    bool pendingAfter;
+};
+
+const BatchCase kBatches[] = {
+    {"TenSettersInOneBatchPropagateOnce",
+     [](TcxCustomEditProperties& p) {
+         p.LockChanges();
+         TenSetters(p);
+         p.UnlockChanges(true);
+     },
+     1, false},
+    {"TenSettersWithoutABatchPropagateTenTimes", TenSetters, 10, false},
+    {"UnlockWithoutRunPropagatesNothing",
+     [](TcxCustomEditProperties& p) {
+         p.LockChanges();
+         TenSetters(p);
+         p.UnlockChanges(false);
+     },
+     0, false},
+    {"NothingLeftOverForTheNextBatchAfterAnUnlockWithoutRun",
+     [](TcxCustomEditProperties& p) {
+         p.LockChanges();
+         p.SetAutoSelect(false);
+         p.UnlockChanges(false);
+         p.LockChanges();
+         p.UnlockChanges(true);
+     },
+     0, false},
+    {"NestedBatchesPropagateAtTheOuterUnlock",
+     [](TcxCustomEditProperties& p) {
+         p.LockChanges();
+         p.LockChanges();
+         p.SetBeepOnError(true);
+         p.UnlockChanges(true);
+         EXPECT_EQ(static_cast<CountedProperties&>(p).propagations, 0);
+         p.UnlockChanges(true);
+     },
+     1, false},
+    {"UnlockAtZeroDoesNothingAndTheCountStaysAtZero",
+     [](TcxCustomEditProperties& p) {
+         p.UnlockChanges(true);
+         p.UnlockChanges(false);
+         EXPECT_EQ(p.LockCount(), 0);
+         p.SetBeepOnError(true);
+     },
+     1, false},
+    {"AnUnchangedValueSignalsNothing",
+     [](TcxCustomEditProperties& p) {
+         p.SetAutoSelect(true);
+         p.SetClickKey(kDefaultClickKey);
+         p.SetValidateOnEnter(false);
+     },
+     0, false},
+    {"AnEmptyBatchPropagatesNothing",
+     [](TcxCustomEditProperties& p) {
+         p.LockChanges();
+         p.UnlockChanges(true);
+     },
+     0, false},
+    {"ChangeWhileSuppressedIsOnlyMarkedPending",
+     [](TcxCustomEditProperties& p) {
+         p.SetChangedSuppressed(true);
+         p.SetBeepOnError(true);
+         p.SetChangedSuppressed(false);
+     },
+     0, true},
+    {"ChangeWhileSuppressedStaysPendingThroughTheNextBatch",
+     [](TcxCustomEditProperties& p) {
+         p.SetChangedSuppressed(true);
+         p.SetBeepOnError(true);
+         p.SetChangedSuppressed(false);
+         p.LockChanges();
+         p.UnlockChanges(true);
+     },
+     1, false},
+    {"ChangeWhileSuppressedSurvivesABatchUnlockedWithoutRun",
+     [](TcxCustomEditProperties& p) {
+         p.SetChangedSuppressed(true);
+         p.SetBeepOnError(true);
+         p.SetChangedSuppressed(false);
+         p.LockChanges();
+         p.UnlockChanges(false);
+         p.LockChanges();
+         p.UnlockChanges(true);
+     },
+     1, false},
+    {"BatchEndingWhileSuppressedKeepsItsChangeForLater",
+     [](TcxCustomEditProperties& p) {
+         p.LockChanges();
+         p.SetBeepOnError(true);
+         p.SetChangedSuppressed(true);
+         p.UnlockChanges(true);
+         p.SetChangedSuppressed(false);
+         EXPECT_EQ(static_cast<CountedProperties&>(p).propagations, 0);
+         p.LockChanges();
+         p.UnlockChanges(true);
+     },
+     1, false},
+    {"RestoringDefaultsIsOneChange",
+     [](TcxCustomEditProperties& p) {
+         p.LockChanges();
+         p.SetMaxValue(3);
+         p.SetReadOnly(true);
+         p.Alignment().SetHorz(platform::taRightJustify);
+         p.UnlockChanges(false);
+         p.RestoreDefaultSettings();
+         EXPECT_FALSE(p.AssignedValues().MaxValue());
+         EXPECT_FALSE(p.AssignedValues().ReadOnly());
+         EXPECT_FALSE(p.Alignment().IsHorzAssigned());
+     },
+     1, false},
+};
+
+class BatchTest : public ::testing::TestWithParam<BatchCase> {};
+
+TEST_P(BatchTest, PropagatesAsTheBatchingRulesSay)
+{
+    CountedProperties properties;
+    GetParam().run(properties);
+    EXPECT_EQ(properties.propagations, GetParam().propagations);
+    EXPECT_EQ(properties.IsChangePending(), GetParam().pendingAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, BatchTest, ::testing::ValuesIn(kBatches),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EditPropertiesTest, ChangeWhileTheOwnerIsBeingDestroyedIsNeverPropagated)
+{
+    TComponent owner;
+    CountedProperties properties(&owner);
+    owner.BeforeDestruction();
+    properties.SetBeepOnError(true);
+    EXPECT_TRUE(properties.IsChangePending());
+    properties.LockChanges();
+    properties.SetAutoSelect(false);
+    properties.UnlockChanges(true);
+    EXPECT_EQ(properties.propagations, 0);
+}
+
+TEST(EditPropertiesTest, PropagationDepthIsRestoredWhenTheOwnerRaises)
+{
+    TcxCustomEditProperties properties(nullptr);
+    properties.SetOwnerChangedHandler([](platform::TObject*) { throw EcxEditError("owner failed"); });
+    EXPECT_THROW(properties.SetBeepOnError(true), EcxEditError);
+    EXPECT_FALSE(properties.IsPropagatingChange());
+}
+
+TEST(EditPropertiesTest, AnAlignmentChangeIsAChangeOfTheProperties)
+{
+    CountedProperties properties;
+    properties.Alignment().SetVert(taVCenter);
+    properties.Alignment().SetHorz(platform::taCenter);
+    properties.Alignment().SetHorz(platform::taCenter);
+    EXPECT_EQ(properties.propagations, 2);
+    EXPECT_TRUE(properties.StoresAlignment());
+}
+
+// ---- fallback chain -------------------------------------------------------------------------
+
+struct FallbackCase {
+    const char* name;
+    std::function<void(TcxCustomEditProperties&)> assign;  // nullptr: nothing assigned
+    bool withProvider;
+    std::function<double(const TcxCustomEditProperties&)> read;
+    double expected;
+};
+
+const FallbackCase kFallbacks[] = {
+    {"MaxValueWithoutProviderIsZero", nullptr, false, [](auto& p) { return p.MaxValue(); }, 0},
+    {"MaxValueComesFromTheProvider", nullptr, true, [](auto& p) { return p.MaxValue(); }, 50},
+    {"AssignedMaxValueBeatsTheProvider", [](auto& p) { p.SetMaxValue(8); }, true,
+     [](auto& p) { return p.MaxValue(); }, 8},
+    {"AssignedZeroMaxValueBeatsTheProvider", [](auto& p) { p.SetMaxValue(0); }, true,
+     [](auto& p) { return p.MaxValue(); }, 0},
+    {"MaxValueFlagClearedFallsBackAgain",
+     [](auto& p) {
+         p.SetMaxValue(8);
+         p.AssignedValues().SetMaxValue(false);
+     },
+     true, [](auto& p) { return p.MaxValue(); }, 50},
+    {"MinValueComesFromTheProvider", nullptr, true, [](auto& p) { return p.MinValue(); }, -50},
+    {"AssignedMinValueBeatsTheProvider", [](auto& p) { p.SetMinValue(-1); }, true,
+     [](auto& p) { return p.MinValue(); }, -1},
+    {"ReadOnlyWithoutProviderIsFalse", nullptr, false, [](auto& p) { return double(p.ReadOnly()); }, 0},
+    {"ReadOnlyComesFromTheProvider", nullptr, true, [](auto& p) { return double(p.ReadOnly()); }, 1},
+    {"AssignedFalseReadOnlyBeatsTheProvider", [](auto& p) { p.SetReadOnly(false); }, true,
+     [](auto& p) { return double(p.ReadOnly()); }, 0},
+    {"ProviderThatCannotModifyForbidsModification", nullptr, true,
+     [](auto& p) { return double(p.AllowsModification()); }, 0},
+    {"ReadOnlyAssignedFalseAllowsModificationAgainstTheProvider", [](auto& p) { p.SetReadOnly(false); }, true,
+     [](auto& p) { return double(p.AllowsModification()); }, 1},
+    {"ReadOnlyAssignedTrueForbidsModification", [](auto& p) { p.SetReadOnly(true); }, false,
+     [](auto& p) { return double(p.AllowsModification()); }, 0},
+    {"NothingAssignedAndNoProviderAllowsModification", nullptr, false,
+     [](auto& p) { return double(p.AllowsModification()); }, 1},
+    {"HorzAlignmentComesFromTheProvider", nullptr, true,
+     [](auto& p) { return double(const_cast<TcxCustomEditProperties&>(p).Alignment().Horz()); },
+     platform::taRightJustify},
+    {"AssignedHorzAlignmentBeatsTheProvider", [](auto& p) { p.Alignment().SetHorz(platform::taCenter); }, true,
+     [](auto& p) { return double(const_cast<TcxCustomEditProperties&>(p).Alignment().Horz()); },
+     platform::taCenter},
+};
+
+class FallbackTest : public ::testing::TestWithParam<FallbackCase> {};
+
+TEST_P(FallbackTest, AnAssignedValueThenTheProviderThenTheDefault)
+{
+    const FallbackCase& c = GetParam();
+    TestProvider provider;
+    provider.readOnly = true;
+    provider.canModify = false;
+    provider.maxValue = 50;
+    provider.minValue = -50;
+    provider.alignment = platform::taRightJustify;
+    CountedProperties properties;
+    if (c.withProvider) properties.AttachDefaultValuesProvider(&provider);
+    if (c.assign) c.assign(properties);
+    EXPECT_EQ(c.read(properties), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chain, FallbackTest, ::testing::ValuesIn(kFallbacks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EditPropertiesTest, DestroyingAProviderLeavesEveryUserWithoutOne)
+{
+    auto provider = std::make_unique<TestProvider>();
+    provider->maxValue = 9;
+    CountedProperties first, second, other;
+    first.AttachDefaultValuesProvider(provider.get());
+    second.AttachDefaultValuesProvider(provider.get());
+    TestProvider another;
+    other.AttachDefaultValuesProvider(&another);
+    provider.reset();
+    EXPECT_EQ(first.DefaultValuesProvider(), nullptr);
+    EXPECT_EQ(second.DefaultValuesProvider(), nullptr);
+    EXPECT_EQ(first.MaxValue(), 0);
+    EXPECT_EQ(other.DefaultValuesProvider(), &another);
+}
+
+TEST(EditPropertiesTest, EveryLivePropertiesObjectIsListed)
+{
+    const size_t before = EditPropertiesInstances().size();
+    {
+        CountedProperties a, b;
+        ASSERT_EQ(EditPropertiesInstances().size(), before + 2);
+        EXPECT_EQ(EditPropertiesInstances().back(), &b);
+    }
+    EXPECT_EQ(EditPropertiesInstances().size(), before);
+}
+
+// ---- assigning ------------------------------------------------------------------------------
+
+TEST(EditPropertiesTest, AssignCopiesSettingsFlagsAndHandlersButNotThePopupClosedHandler)
+{
+    TestProvider provider;
+    provider.maxValue = 40;
+    CountedProperties source, target;
+    source.AttachDefaultValuesProvider(&provider);
+    TenSetters(source);
+    source.SetMaxValue(0);
+    source.AssignedValues().SetMinValue(false);
+    source.Alignment().SetHorz(platform::taRightJustify);
+    int changes = 0, closed = 0;
+    source.OnChange = [&](platform::TObject*) { ++changes; };
+    source.OnPopupClosed = [&](platform::TObject*, int) { ++closed; };
+
+    target.Assign(&source);
+
+    EXPECT_EQ(target.propagations, 1);
+    EXPECT_FALSE(target.AutoSelect());
+    EXPECT_TRUE(target.BeepOnError());
+    EXPECT_EQ(target.ClearKey(), 0x2E);
+    EXPECT_TRUE(target.ReadOnly());
+    EXPECT_TRUE(target.ValidateOnEnter());
+    EXPECT_EQ(target.DefaultValuesProvider(), &provider);
+    EXPECT_TRUE(target.AssignedValues().MaxValue());
+    EXPECT_EQ(target.MaxValue(), 0);
+    EXPECT_FALSE(target.AssignedValues().MinValue());
+    EXPECT_EQ(target.Alignment().Horz(), platform::taRightJustify);
+    ASSERT_TRUE(bool(target.OnChange));
+    target.OnChange(&target);
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(bool(target.OnPopupClosed));
+    (void)closed;
+}
+
+TEST(EditPropertiesTest, SameClassInstanceIsOfTheOwnClassWithoutOwner)
+{
+    CountedProperties properties;
+    const std::unique_ptr<TcxCustomEditProperties> copy = properties.CreateSameClassInstance();
+    EXPECT_EQ(copy->ClassType(), CountedProperties::StaticClass());
+    EXPECT_EQ(copy->GetOwner(), nullptr);
+}
+
+// ---- left alignment on editing --------------------------------------------------------------
+
+class RightAlignedWhileEditing : public TcxCustomEditProperties {
+    PLATFORM_CLASS(RightAlignedWhileEditing, TcxCustomEditProperties)
+public:
+    using TcxCustomEditProperties::TcxCustomEditProperties;
+    bool DefaultUseLeftAlignmentOnEditing() const override { return false; }
+};
+
+TEST(EditPropertiesTest, LeftAlignmentOnEditingDefaultsToTheClassAnswerAndIsStoredWhenItDiffers)
+{
+    RightAlignedWhileEditing properties(nullptr);
+    EXPECT_FALSE(properties.UseLeftAlignmentOnEditing());
+    EXPECT_FALSE(properties.StoresUseLeftAlignmentOnEditing());
+    properties.SetUseLeftAlignmentOnEditing(true);
+    EXPECT_TRUE(properties.StoresUseLeftAlignmentOnEditing());
+    properties.SetUseLeftAlignmentOnEditing(false);
+    EXPECT_FALSE(properties.StoresUseLeftAlignmentOnEditing());
+}
+
+// ---- edit values ----------------------------------------------------------------------------
+
+struct EqualCase {
+    const char* name;
+    Variant a, b;
+    bool equal;
+};
+
+const EqualCase kEqualities[] = {
+    {"IntegerAndDoubleOfTheSameNumber", Variant(1), Variant(1.0), true},
+    {"IntegerAndCurrencyOfTheSameNumber", Variant(7), Variant(platform::Currency::FromDouble(7)), true},
+    {"DifferentNumbers", Variant(1), Variant(2.5), false},
+    {"NumberAndItsText", Variant(1), Variant(QStringLiteral("1")), false},
+    {"BooleanAndMinusOne", Variant(true), Variant(-1), false},
+    {"SameTexts", Variant(QStringLiteral("Diesel")), Variant(QStringLiteral("Diesel")), true},
+    {"TextsDifferingInCase", Variant(QStringLiteral("Diesel")), Variant(QStringLiteral("diesel")), false},
+    {"NullAndNull", Variant::Null(), Variant::Null(), true},
+    {"NullAndEmpty", Variant::Null(), Variant(), false},
+    {"NullAndZero", Variant::Null(), Variant(0), false},
+    {"EmptyAndEmptyText", Variant(), Variant(QString()), false},
+};
+
+class EditValuesEqualTest : public ::testing::TestWithParam<EqualCase> {};
+
+TEST_P(EditValuesEqualTest, NumbersByValueOtherwiseTheSameKindAndValue)
+{
+    const EqualCase& c = GetParam();
+    EXPECT_EQ(EditValuesEqual(c.a, c.b), c.equal);
+    EXPECT_EQ(EditValuesEqual(c.b, c.a), c.equal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, EditValuesEqualTest, ::testing::ValuesIn(kEqualities),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EditPropertiesTest, SameTypeAndEqualDemandsTheSameKind)
+{
+    EXPECT_FALSE(VarSameTypeAndEqual(Variant(1), Variant(1.0)));
+    EXPECT_TRUE(VarSameTypeAndEqual(Variant(1.5), Variant(1.5)));
+}
+
+TEST(EditPropertiesTest, ValuesThatCannotBeComparedAreNotEqual)
+{
+    TcxCustomEditProperties properties(nullptr);
+    EXPECT_FALSE(properties.ValuesAreEqual(Variant(QStringLiteral("abc")), Variant(5)));
+    EXPECT_TRUE(properties.ValuesAreEqual(Variant(QStringLiteral("5")), Variant(5)));
+    EXPECT_FALSE(properties.ValuesAreEqual(Variant(QStringLiteral("6")), Variant(5)));
+}
+
+TEST(EditPropertiesTest, InputErrorTextIsTheLocalizableValidationText)
+{
+    TcxCustomEditProperties properties(nullptr);
+    QString text;
+    properties.InputErrorText(0, text);
+    EXPECT_EQ(text, QString::fromUtf8(cxSEditValidateErrorText.Text));
+}
+
+// ---- streaming ------------------------------------------------------------------------------
+
+// A component that stores one properties object, as an edit or a repository item does.
+class PropertiesHolder : public TComponent {
+    PLATFORM_CLASS(PropertiesHolder, TComponent)
+public:
+    explicit PropertiesHolder(TComponent* owner = nullptr) : TComponent(owner) {}
+    void DefineProperties(platform::TFiler& filer) override
+    {
+        TComponent::DefineProperties(filer);
+        filer.DefinePersistent("Properties", &properties);
+    }
+    CountedProperties properties{this};
+};
+
+void RoundTrip(PropertiesHolder& from, PropertiesHolder& to)
+{
+    platform::TMemoryStream stream;
+    platform::TWriter(stream).WriteComponent(from);
+    stream.SetPosition(0);
+    platform::TReader(stream).ReadComponent(to);
+}
+
+TEST(EditPropertiesTest, AnAssignedZeroSurvivesStreamingAndAnUnassignedValueStillFallsBack)
+{
+    TestProvider provider;
+    provider.maxValue = 70;
+    provider.minValue = -70;
+    PropertiesHolder written, read;
+    written.properties.SetMaxValue(0);
+    written.properties.SetReadOnly(false);
+    written.properties.SetBeepOnError(true);
+    written.properties.Alignment().SetVert(taBottomJustify);
+    EXPECT_TRUE(written.properties.AssignedValues().StoresMaxValue());
+    EXPECT_FALSE(written.properties.AssignedValues().StoresMinValue());
+
+    read.properties.AttachDefaultValuesProvider(&provider);
+    RoundTrip(written, read);
+
+    EXPECT_TRUE(read.properties.AssignedValues().MaxValue());
+    EXPECT_EQ(read.properties.MaxValue(), 0);
+    EXPECT_FALSE(read.properties.AssignedValues().MinValue());
+    EXPECT_EQ(read.properties.MinValue(), -70);
+    EXPECT_TRUE(read.properties.AssignedValues().ReadOnly());
+    EXPECT_TRUE(read.properties.BeepOnError());
+    EXPECT_EQ(read.properties.Alignment().Vert(), taBottomJustify);
+    EXPECT_FALSE(read.properties.Alignment().IsHorzAssigned());
+}
+
+TEST(EditPropertiesTest, ANonZeroRangeTravelsAsItsValue)
+{
+    PropertiesHolder written, read;
+    written.properties.SetMaxValue(12.25);
+    written.properties.SetMinValue(-0.5);
+    EXPECT_FALSE(written.properties.AssignedValues().StoresMaxValue());
+    RoundTrip(written, read);
+    EXPECT_EQ(read.properties.MaxValue(), 12.25);
+    EXPECT_EQ(read.properties.MinValue(), -0.5);
+    EXPECT_TRUE(read.properties.AssignedValues().MaxValue());
+}
+
+}  // namespace

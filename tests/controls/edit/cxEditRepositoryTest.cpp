@@ -1,0 +1,169 @@
+#include "EditTestSupport.h"
+
+#include "platform/ComponentStreams.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace edittest;
+
+namespace {
+
+class RangeProperties : public TcxCustomEditProperties {
+    PLATFORM_CLASS(RangeProperties, TcxCustomEditProperties)
+public:
+    using TcxCustomEditProperties::TcxCustomEditProperties;
+    bool PublishesValueRange() const override { return true; }
+};
+
+class TcxEditRepositoryRangeItem : public TcxEditRepositoryItem {
+    PLATFORM_CLASS(TcxEditRepositoryRangeItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItem::TcxEditRepositoryItem;
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return RangeProperties::StaticClass(); }
+};
+
+// A listener that writes what it hears into a shared log.
+class Listener : public IcxRepositoryItemSubscriber {
+public:
+    Listener(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
+    void RepositoryItemDropped(TcxEditRepositoryItem*) override { m_log.push_back(m_name + " dropped"); }
+    void RepositoryItemPropertiesChanged(TcxEditRepositoryItem*) override { m_log.push_back(m_name + " changed"); }
+
+private:
+    std::string m_name;
+    std::vector<std::string>& m_log;
+};
+
+class RepositoryTest : public ::testing::Test {
+protected:
+    EditUnits units;
+    std::vector<std::string> log;
+};
+
+TEST_F(RepositoryTest, ItemMakesThePropertiesOfItsClass)
+{
+    TcxEditRepositoryRangeItem item;
+    EXPECT_EQ(item.Properties().ClassType(), RangeProperties::StaticClass());
+    EXPECT_EQ(item.Properties().GetOwner(), &item);
+}
+
+TEST_F(RepositoryTest, APropertiesChangeReachesEveryListenerTheLastRegisteredFirst)
+{
+    // Made before the item, so that they outlive it: it tells its listeners when it goes.
+    Listener first("first", log), second("second", log);
+    TcxEditRepositoryItem item;
+    item.AddListener(&first);
+    item.AddListener(&second);
+    item.AddListener(&first);
+    EXPECT_EQ(item.ListenerCount(), 2);
+    item.Properties().LockChanges();
+    item.Properties().SetReadOnly(true);
+    item.Properties().SetBeepOnError(true);
+    item.Properties().UnlockChanges(true);
+    EXPECT_EQ(testsupport::JoinedLog(log), "second changed | first changed");
+    item.RemoveListener(&second);
+    item.Properties().SetAutoSelect(false);
+    EXPECT_EQ(testsupport::JoinedLog(log), "second changed | first changed | first changed");
+}
+
+TEST_F(RepositoryTest, DestroyingAnItemDropsItsListenersTheLastFirstAndLeavesItsRepository)
+{
+    TcxEditRepository repository;
+    auto* item = repository.CreateItem(TcxEditRepositoryItem::StaticClass());
+    Listener first("first", log), second("second", log);
+    item->AddListener(&first);
+    item->AddListener(&second);
+    ASSERT_EQ(repository.Count(), 1);
+    delete item;
+    EXPECT_EQ(testsupport::JoinedLog(log), "second dropped | first dropped");
+    EXPECT_EQ(repository.Count(), 0);
+}
+
+TEST_F(RepositoryTest, RepositoryFreesItsItemsWhoeverOwnsThem)
+{
+    TComponent form;
+    auto repository = std::make_unique<TcxEditRepository>();
+    repository->SetName("Editors");
+    TcxEditRepositoryItem* own = repository->CreateItem(TcxEditRepositoryRangeItem::StaticClass());
+    TcxEditRepositoryItem* formOwned = repository->CreateItemOwnedBy(TcxEditRepositoryItem::StaticClass(), &form);
+    EXPECT_EQ(own->Owner(), repository.get());
+    EXPECT_EQ(formOwned->Owner(), &form);
+    EXPECT_EQ(formOwned->Repository(), repository.get());
+    EXPECT_EQ(form.ComponentCount(), 1);
+
+    std::vector<TComponent*> children;
+    repository->GetChildren([&](TComponent* c) { children.push_back(c); }, &form);
+    EXPECT_EQ(children, std::vector<TComponent*>{formOwned});
+
+    Listener listener("edit", log);
+    formOwned->AddListener(&listener);
+    repository.reset();
+    EXPECT_EQ(testsupport::JoinedLog(log), "edit dropped");
+    EXPECT_EQ(form.ComponentCount(), 0);
+}
+
+TEST_F(RepositoryTest, AnItemMovesBetweenRepositories)
+{
+    TcxEditRepository a, b;
+    TcxEditRepositoryItem* item = a.CreateItemOwnedBy(TcxEditRepositoryItem::StaticClass(), nullptr);
+    const std::unique_ptr<TcxEditRepositoryItem> owned(item);
+    item->SetRepository(&b);
+    EXPECT_EQ(a.Count(), 0);
+    EXPECT_EQ(b.Count(), 1);
+    EXPECT_EQ(item->GetParentComponent(), &b);
+    item->SetRepository(nullptr);
+    EXPECT_EQ(b.Count(), 0);
+    EXPECT_FALSE(item->HasParent());
+}
+
+TEST_F(RepositoryTest, NamePrefixIsTheRepositoryNameAndTheClassNameAfterTheStem)
+{
+    TcxEditRepository repository;
+    repository.SetName("Editors");
+    EXPECT_EQ(repository.CreateItem(TcxEditRepositoryRangeItem::StaticClass())->NamePrefix(), "EditorsRangeItem");
+    EXPECT_EQ(repository.CreateItem(TcxEditRepositoryItem::StaticClass())->NamePrefix(), "EditorsItem");
+    TcxEditRepositoryRangeItem loose;
+    EXPECT_EQ(loose.NamePrefix(), "RangeItem");
+}
+
+TEST_F(RepositoryTest, ACreatorThatMakesNoItemIsRefused)
+{
+    TcxEditRepository repository;
+    EXPECT_THROW(repository.CreateItem(TComponent::StaticClass()),
+                 EcxEditError);
+    EXPECT_EQ(repository.Count(), 0);
+}
+
+TEST_F(RepositoryTest, ItemPropertiesSurviveStreaming)
+{
+    TcxEditRepositoryRangeItem written, read;
+    written.Properties().SetMaxValue(0);
+    written.Properties().SetMinValue(-3.5);
+    written.Properties().SetImmediatePost(true);
+    platform::TMemoryStream stream;
+    platform::TWriter(stream).WriteComponent(written);
+    stream.SetPosition(0);
+    platform::TReader(stream).ReadComponent(read);
+    EXPECT_TRUE(read.Properties().AssignedValues().MaxValue());
+    EXPECT_EQ(read.Properties().MinValue(), -3.5);
+    EXPECT_TRUE(read.Properties().ImmediatePost());
+}
+
+TEST_F(RepositoryTest, RegistryOfPropertiesClassesIsSortedByShortName)
+{
+    TcxRegisteredClasses& registry = EditPropertiesClassRegistry();
+    registry.RegisterEntry(RangeProperties::StaticClass(), LoadLocalizedString(scxSEditRepositorySpinItem));
+    registry.RegisterEntry(TcxCustomEditProperties::StaticClass(), LoadLocalizedString(scxSEditRepositoryButtonItem));
+    ASSERT_EQ(registry.Count(), 2);
+    EXPECT_EQ(registry.GetDescription(0), "ButtonEdit");
+    EXPECT_EQ(registry.Items(1), RangeProperties::StaticClass());
+    EXPECT_EQ(&DefaultEditRepositoryInstance(), &DefaultEditRepositoryInstance());
+}
+
+}  // namespace

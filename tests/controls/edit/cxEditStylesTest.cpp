@@ -1,0 +1,255 @@
+#include "EditTestSupport.h"
+
+#include "platform/ComponentStreams.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace edittest;
+
+namespace {
+
+// A container with edit styles that is stand-alone or embedded in a host.
+class EditStyledContainer : public TcxContainer {
+    PLATFORM_CLASS(EditStyledContainer, TcxContainer)
+public:
+    TcxContainerStyleClass StyleClass() const override { return TcxEditStyle::StaticClass(); }
+    bool IsEmbeddedInHost() const override { return m_inPlace; }
+    TcxEditStyle& EditStyle(int state = cssNormal) { return static_cast<TcxEditStyle&>(Styles().StyleOfState(state)); }
+
+protected:
+    explicit EditStyledContainer(bool inPlace) : m_inPlace(inPlace) {}
+
+private:
+    bool m_inPlace;
+};
+
+class EditStyleTest : public ::testing::Test {
+protected:
+    EditUnits units;
+    std::unique_ptr<TcxContainerStyles> styles =
+        std::make_unique<TcxContainerStyles>(nullptr, TcxEditStyle::StaticClass());
+    std::unique_ptr<TcxEditStyleController> controller = std::make_unique<TcxEditStyleController>();
+
+    void TearDown() override { styles->SetOnChanged(nullptr); }
+    TcxEditStyle& State(int state) { return static_cast<TcxEditStyle&>(styles->StyleOfState(state)); }
+};
+
+// ---- resolution -----------------------------------------------------------------------------
+
+struct ResolutionCase {
+    const char* name;
+    std::function<void(TcxContainerStyles&, TcxEditStyleController&)> setup;
+    int state;
+    std::function<int(const TcxEditStyle&)> read;
+    int expected;
+};
+
+TcxEditStyle& Of(TcxContainerStyles& styles, int state) { return static_cast<TcxEditStyle&>(styles.StyleOfState(state)); }
+int ButtonStyleOf(const TcxEditStyle& s) { return s.ButtonStyle(); }
+int TransparencyOf(const TcxEditStyle& s) { return s.ButtonTransparency(); }
+int PopupBorderOf(const TcxEditStyle& s) { return s.PopupBorderStyle(); }
+int DirectionOf(const TcxEditStyle& s) { return s.GradientDirection(); }
+int GradientOf(const TcxEditStyle& s) { return s.Gradient(); }
+void Attach(TcxContainerStyles& s, TcxEditStyleController& c) { s.NormalStyle().SetStyleController(&c); }
+
+const ResolutionCase kResolution[] = {
+    {"ButtonStyleFallsBackToDefault", nullptr, cssNormal, ButtonStyleOf, btsDefault},
+    {"OwnButtonStyle", [](auto& s, auto&) { Of(s, cssNormal).SetButtonStyle(btsFlat); }, cssNormal, ButtonStyleOf,
+     btsFlat},
+    {"StateStyleTakesTheBaseButtonStyle", [](auto& s, auto&) { Of(s, cssNormal).SetButtonStyle(btsFlat); }, cssHot,
+     ButtonStyleOf, btsFlat},
+    {"ButtonStyleIsKeptPerState", [](auto& s, auto&) { Of(s, cssHot).SetButtonStyle(btsHotFlat); }, cssNormal,
+     ButtonStyleOf, btsDefault},
+    {"HotButtonStyleOnTheHotStyle", [](auto& s, auto&) { Of(s, cssHot).SetButtonStyle(btsHotFlat); }, cssHot,
+     ButtonStyleOf, btsHotFlat},
+    {"FocusedTransparencyLandsOnTheBaseStyle",
+     [](auto& s, auto&) { Of(s, cssFocused).SetButtonTransparency(ebtHideInactive); }, cssNormal, TransparencyOf,
+     ebtHideInactive},
+    {"BaseTransparencyReachesEveryState", [](auto& s, auto&) { Of(s, cssNormal).SetButtonTransparency(ebtAlways); },
+     cssDisabled, TransparencyOf, ebtAlways},
+    {"GradientDirectionFallsBackToDown", nullptr, cssFocused, DirectionOf, dirDown},
+    {"HotGradientDirectionLandsOnTheBaseStyle", [](auto& s, auto&) { Of(s, cssHot).SetGradientDirection(dirLeft); },
+     cssNormal, DirectionOf, dirLeft},
+    {"ControllerButtonStyleReachesTheStyle",
+     [](auto& s, auto& c) {
+         c.Style().SetButtonStyle(btsUltraFlat);
+         Attach(s, c);
+     },
+     cssNormal, ButtonStyleOf, btsUltraFlat},
+    {"OwnButtonStyleBeatsTheController",
+     [](auto& s, auto& c) {
+         c.Style().SetButtonStyle(btsUltraFlat);
+         Attach(s, c);
+         Of(s, cssNormal).SetButtonStyle(bts3D);
+     },
+     cssNormal, ButtonStyleOf, bts3D},
+    {"ControllerHotButtonStyleReachesOnlyTheHotState",
+     [](auto& s, auto& c) {
+         c.StyleHot().SetButtonStyle(btsOffice11);
+         Attach(s, c);
+     },
+     cssFocused, ButtonStyleOf, btsDefault},
+    {"ControllerPopupBorderWrittenOnItsStateStyleReachesEveryState",
+     [](auto& s, auto& c) {
+         c.StyleFocused().SetPopupBorderStyle(epbsFrame3D);
+         Attach(s, c);
+     },
+     cssHot, PopupBorderOf, epbsFrame3D},
+    {"GradientThroughTheController",
+     [](auto& s, auto& c) {
+         c.Style().SetGradient(true);
+         Attach(s, c);
+     },
+     cssFocused, GradientOf, 1},
+};
+
+class EditStyleResolutionTest : public EditStyleTest, public ::testing::WithParamInterface<ResolutionCase> {};
+
+TEST_P(EditStyleResolutionTest, ResolvesAssignedThenControllerThenFallback)
+{
+    const ResolutionCase& c = GetParam();
+    if (c.setup) c.setup(*styles, *controller);
+    EXPECT_EQ(c.read(State(c.state)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, EditStyleResolutionTest, ::testing::ValuesIn(kResolution),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditStyleTest, HasAssignedValueAnswersTheEditValuesAsTheirReadersFindThem)
+{
+    State(cssFocused).SetButtonTransparency(ebtInactive);
+    EXPECT_TRUE(State(cssNormal).HasAssignedValue(svButtonTransparency));
+    EXPECT_TRUE(State(cssHot).HasAssignedValue(svButtonTransparency));
+    EXPECT_FALSE(State(cssNormal).HasAssignedValue(svButtonStyle));
+    controller->StyleHot().SetButtonStyle(btsFlat);
+    State(cssNormal).SetStyleController(controller.get());
+    EXPECT_TRUE(State(cssHot).HasAssignedValue(svButtonStyle));
+    EXPECT_FALSE(State(cssDisabled).HasAssignedValue(svButtonStyle));
+}
+
+TEST_F(EditStyleTest, ValueTableNamesAndPublishedValues)
+{
+    const TcxEditStyle& root = State(cssNormal);
+    EXPECT_EQ(root.NumberOfStyleValues(), 16);
+    const char* const names[] = {"ButtonStyle", "ButtonTransparency", "PopupBorderStyle", "GradientButtons",
+                                 "Gradient", "GradientDirection"};
+    for (int i = 0; i < 6; ++i) {
+        QString name;
+        ASSERT_TRUE(root.NameOfStyleValue(svButtonStyle + i, name));
+        EXPECT_EQ(name, QString::fromLatin1(names[i]));
+    }
+    QString name;
+    EXPECT_TRUE(root.NameOfStyleValue(svBorderStyle, name));
+    EXPECT_EQ(name, "BorderStyle");
+    EXPECT_FALSE(root.NameOfStyleValue(16, name));
+    EXPECT_EQ(root.HiddenExtendedStyleValues(), 0xFA78u);
+    EXPECT_TRUE(root.IsPublishedOnStateStyle("ButtonStyle"));
+    EXPECT_FALSE(root.IsPublishedOnStateStyle("ButtonTransparency"));
+    EXPECT_FALSE(root.IsPublishedOnStateStyle("GradientDirection"));
+}
+
+TEST_F(EditStyleTest, AWriteNotifiesOnceAndAnUnchangedWriteNotAtAll)
+{
+    int changes = 0;
+    styles->SetOnChanged([&](platform::TObject*) { ++changes; });
+    State(cssHot).SetGradient(true);
+    State(cssHot).SetGradient(true);
+    State(cssNormal).SetButtonStyle(bts3D);
+    State(cssNormal).SetButtonStyle(bts3D);
+    State(cssFocused).SetPopupCloseButton(false);
+    State(cssFocused).SetPopupCloseButton(false);
+    EXPECT_EQ(changes, 3);
+    EXPECT_FALSE(State(cssNormal).PopupCloseButton());
+}
+
+TEST_F(EditStyleTest, AssignCopiesTheEditValuesWithOneNotice)
+{
+    TcxContainerStyles source(nullptr, TcxEditStyle::StaticClass());
+    auto& from = static_cast<TcxEditStyle&>(source.NormalStyle());
+    from.SetButtonStyle(btsSimple);
+    from.SetButtonTransparency(ebtAlways);
+    from.SetPopupBorderStyle(epbsFlat);
+    from.SetGradientButtons(true);
+    from.SetGradient(true);
+    from.SetGradientDirection(dirUp);
+    from.SetPopupCloseButton(false);
+    int changes = 0;
+    styles->SetOnChanged([&](platform::TObject*) { ++changes; });
+    State(cssNormal).Assign(&from);
+    EXPECT_EQ(changes, 1);
+    const TcxEditStyle& to = State(cssNormal);
+    EXPECT_EQ(to.ButtonStyle(), btsSimple);
+    EXPECT_EQ(to.ButtonTransparency(), ebtAlways);
+    EXPECT_EQ(to.PopupBorderStyle(), epbsFlat);
+    EXPECT_TRUE(to.GradientButtons());
+    EXPECT_TRUE(to.Gradient());
+    EXPECT_EQ(to.GradientDirection(), dirUp);
+    EXPECT_FALSE(to.PopupCloseButton());
+    EXPECT_TRUE(to.HasAssignedValue(svGradientDirection));
+}
+
+TEST_F(EditStyleTest, ControllerStylesSurviveStreaming)
+{
+    controller->Style().SetButtonStyle(btsHotFlat);
+    controller->Style().SetButtonTransparency(ebtInactive);
+    controller->Style().SetPopupBorderStyle(epbsSingle);
+    controller->Style().SetGradient(true);
+    controller->Style().SetGradientDirection(dirRight);
+    controller->StyleHot().SetButtonStyle(btsFlat);
+    platform::TMemoryStream stream;
+    platform::TWriter(stream).WriteComponent(*controller);
+    stream.SetPosition(0);
+    TcxEditStyleController read;
+    platform::TReader(stream).ReadComponent(read);
+    EXPECT_EQ(read.Style().ButtonStyle(), btsHotFlat);
+    EXPECT_EQ(read.Style().ButtonTransparency(), ebtInactive);
+    EXPECT_EQ(read.Style().PopupBorderStyle(), epbsSingle);
+    EXPECT_TRUE(read.Style().Gradient());
+    EXPECT_EQ(read.Style().GradientDirection(), dirRight);
+    EXPECT_EQ(read.StyleHot().ButtonStyle(), btsFlat);
+    EXPECT_FALSE(read.StyleFocused().HasAssignedValue(svButtonStyle));
+}
+
+// ---- the shared controller ------------------------------------------------------------------
+
+TEST_F(EditStyleTest, AStandAloneEditorFollowsTheSharedControllerAnInPlaceOneDoesNot)
+{
+    ASSERT_NE(SharedEditStyleController(), nullptr);
+    SharedEditStyleController()->Style().SetButtonStyle(btsOffice11);
+    const auto standAlone = Create<EditStyledContainer>(false);
+    const auto inPlace = Create<EditStyledContainer>(true);
+    EXPECT_EQ(standAlone->EditStyle().ButtonStyle(), btsOffice11);
+    EXPECT_EQ(standAlone->EditStyle(cssFocused).ButtonStyle(), btsOffice11);
+    EXPECT_EQ(inPlace->EditStyle().ButtonStyle(), btsDefault);
+    EXPECT_EQ(inPlace->EditStyle().StyleController(), nullptr);
+    EXPECT_FALSE(inPlace->EditStyle().HasAssignedValue(svButtonStyle));
+}
+
+TEST_F(EditStyleTest, ADirectAccessStyleHasNoFallbackController)
+{
+    SharedEditStyleController()->Style().SetButtonStyle(btsOffice11);
+    TcxEditStyle direct(nullptr, true);
+    EXPECT_EQ(direct.ButtonStyle(), btsDefault);
+    direct.SetButtonStyle(btsFlat);
+    EXPECT_EQ(direct.ButtonStyle(), btsFlat);
+}
+
+TEST(EditUnitTest, TheSharedControllerIsTheDefaultControllerWhileTheUnitRuns)
+{
+    paintertest::PainterUnits painters;
+    {
+        platform::TUnitInitList units({cxEditUnit()});
+        units.InitializeAll();
+        ASSERT_NE(SharedEditStyleController(), nullptr);
+        EXPECT_EQ(DefaultStyleController(), SharedEditStyleController());
+        EXPECT_EQ(SharedEditStyleController()->StyleClass(), TcxEditStyle::StaticClass());
+    }
+    EXPECT_EQ(SharedEditStyleController(), nullptr);
+    EXPECT_EQ(DefaultStyleController(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,589 @@
+#include "EditTestSupport.h"
+
+#include "SampleTextEdit.h"
+
+#include "TestSupport.h"
+
+#include "platform/ApplicationCore.h"
+#include "platform/Forms.h"
+#include "platform/StdCtrls.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace edittest;
+using sampleedit::SampleTextEdit;
+using sampleedit::SampleTextProperties;
+
+namespace {
+
+// A form holding a sample text editor and a plain edit to move the focus to, shown and active;
+// exceptions the event loop reports are collected.
+class EditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TimerWindow()->SetManualClock(true);
+        previousReporter = SetExceptionReporter([this](const std::string& className, const std::string& message) {
+            reports.push_back(className + ": " + message);
+        });
+        form = std::make_unique<TForm>();
+        form->SetBounds(0, 0, 300, 200);
+        edit = CreateHeld<SampleTextEdit>(form.get());
+        edit->SetBounds(10, 10, 150, 21);
+        other = new TEdit(form.get());
+        other->SetBounds(10, 100, 80, 21);
+        edit->Properties().OnChange = [this](TObject*) { ++changes; };
+        edit->Properties().OnEditValueChanged = [this](TObject*) { ++valueChanges; };
+    }
+    void TearDown() override
+    {
+        form.reset();
+        SetExceptionReporter(previousReporter);
+    }
+    void ShowActive()
+    {
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void FocusEdit()
+    {
+        ShowActive();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(20, 10));
+        ASSERT_TRUE(edit->hasFocus());
+    }
+    QWidget* FocusTarget() { return QApplication::focusWidget(); }
+    // The pointer moves over the editor: the system's cursor with it.
+    void PointAt(QWidget* widget, QPoint at)
+    {
+        auto* control = dynamic_cast<TControl*>(widget);
+        TMouse::SetCursorPos(control->ClientToScreen({at.x(), at.y()}));
+        QTest::mouseMove(widget, at);
+    }
+    // Invalid whenever the text holds "x".
+    void RefuseTextWithX()
+    {
+        edit->Properties().OnValidate = [](TObject*, Variant& value, QString& errorText, bool& error) {
+            if (!value.ToString().contains('x')) return;
+            error = true;
+            errorText = QStringLiteral("No x here");
+        };
+    }
+
+    EditUnits units;
+    platform::ExceptionReporter previousReporter;
+    std::vector<std::string> reports;
+    std::unique_ptr<TForm> form;
+    SampleTextEdit* edit = nullptr;
+    TEdit* other = nullptr;
+    int changes = 0;
+    int valueChanges = 0;
+};
+
+// ---- typing, Enter, Escape ------------------------------------------------------------------
+
+TEST_F(EditTest, TypingChangesTheTextAndMarksItModifiedButLeavesTheValueUntilValidated)
+{
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "Diesel");
+    EXPECT_EQ(edit->Text(), "Diesel");
+    EXPECT_TRUE(edit->ModifiedAfterEnter());
+    EXPECT_TRUE(edit->Modified());
+    EXPECT_TRUE(edit->EditValue().IsNull());
+    EXPECT_EQ(changes, 6);
+}
+
+TEST_F(EditTest, EnterValidatesAndTakesTheValueOnce)
+{
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "95");
+    changes = valueChanges = 0;
+    QTest::keyClick(FocusTarget(), Qt::Key_Return);
+    EXPECT_EQ(edit->EditValue().ToString(), "95");
+    EXPECT_TRUE(edit->Validated());
+    EXPECT_TRUE(edit->hasFocus());
+}
+
+TEST_F(EditTest, WithoutValidateOnEnterEnterIsNotTheEditorsKey)
+{
+    edit->Properties().SetValidateOnEnter(false);
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "95");
+    QTest::keyClick(FocusTarget(), Qt::Key_Return);
+    EXPECT_TRUE(edit->EditValue().IsNull());
+}
+
+TEST_F(EditTest, EscapeRestoresTheValueOfEntryAndLeavesNothingToPost)
+{
+    edit->SetEditValue(Variant(QStringLiteral("Petrol")));
+    FocusEdit();
+    QChar swallowed;
+    edit->OnKeyPress = [&](TObject*, QChar& key) {
+        if (key == QChar(0x1B)) swallowed = key;
+    };
+    QTest::keyClicks(FocusTarget(), "xx");
+    ASSERT_EQ(edit->Text(), "Petrolxx");
+    valueChanges = 0;
+    QTest::keyClick(FocusTarget(), Qt::Key_Escape);
+    EXPECT_EQ(edit->Text(), "Petrol");
+    EXPECT_EQ(edit->EditValue().ToString(), "Petrol");
+    EXPECT_FALSE(edit->Modified());
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    EXPECT_TRUE(swallowed.isNull());  // the Escape character is not passed on
+    // Leaving now posts nothing and validates nothing.
+    RefuseTextWithX();
+    QTest::keyClick(FocusTarget(), Qt::Key_Tab);
+    EXPECT_TRUE(other->LineEdit()->hasFocus());
+    EXPECT_TRUE(reports.empty());
+}
+
+// Data whose value the editor shows: Escape brings the data's value back.
+class LinkedProvider : public TcxCustomEditDefaultValuesProvider {
+    PLATFORM_CLASS(LinkedProvider, TcxCustomEditDefaultValuesProvider)
+public:
+    using TcxCustomEditDefaultValuesProvider::TcxCustomEditDefaultValuesProvider;
+    bool IsDataLinked() const override { return true; }
+};
+
+class LinkedBinding : public TcxEditDataBinding {
+    PLATFORM_CLASS(LinkedBinding, TcxEditDataBinding)
+public:
+    using TcxEditDataBinding::TcxEditDataBinding;
+    TcxCustomEditDefaultValuesProviderClass DefaultValuesProviderClass() const override
+    {
+        return LinkedProvider::StaticClass();
+    }
+};
+
+class LinkedEdit : public SampleTextEdit {
+    PLATFORM_CLASS(LinkedEdit, SampleTextEdit)
+public:
+    TcxEditDataBindingClass DataBindingClass() const override { return LinkedBinding::StaticClass(); }
+
+protected:
+    using SampleTextEdit::SampleTextEdit;
+};
+
+TEST_F(EditTest, EscapeInADataBoundEditorShowsTheDataAgainAndLeavesItModified)
+{
+    auto* linked = CreateHeld<LinkedEdit>(form.get());
+    linked->SetBounds(10, 50, 150, 21);
+    linked->SetEditValue(Variant(QStringLiteral("Petrol")));
+    ShowActive();
+    QTest::mouseClick(linked, Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_TRUE(linked->hasFocus());
+    QTest::keyClicks(linked, "xx");
+    QTest::keyClick(linked, Qt::Key_Escape);
+    EXPECT_EQ(linked->Text(), "Petrol");
+    EXPECT_EQ(linked->EditValue().ToString(), "Petrol");
+    EXPECT_TRUE(linked->Modified());  // the data decides what is posted, not the editor
+}
+
+// ---- leaving --------------------------------------------------------------------------------
+
+TEST_F(EditTest, TabOutWithValidInputTakesTheValueAndMovesOn)
+{
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "Gas");
+    changes = valueChanges = 0;
+    QTest::keyClick(FocusTarget(), Qt::Key_Tab);
+    EXPECT_TRUE(other->LineEdit()->hasFocus());
+    EXPECT_EQ(edit->EditValue().ToString(), "Gas");
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    EXPECT_EQ(valueChanges, 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(EditTest, TabOutWithInvalidInputReportsTheErrorAndTheFocusComesBack)
+{
+    RefuseTextWithX();
+    int otherEntered = 0, editExits = 0;
+    other->OnEnter = [&](TObject*) { ++otherEntered; };
+    edit->OnExit = [&](TObject*) { ++editExits; };
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "Tax");
+    QTest::keyClick(FocusTarget(), Qt::Key_Tab);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return edit->hasFocus() && !edit->FocusNoticesHeld(); }, 3000));
+    EXPECT_EQ(otherEntered, 0);  // the focus only passed through it
+    EXPECT_EQ(editExits, 0);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("No x here"), std::string::npos);
+    EXPECT_TRUE(edit->EditValue().IsNull());
+    EXPECT_TRUE(edit->ModifiedAfterEnter());
+    EXPECT_TRUE(edit->AllSelected());
+    // Mended, the input leaves.
+    QTest::keyClick(FocusTarget(), Qt::Key_Backspace);
+    QTest::keyClicks(FocusTarget(), "Gas");
+    QTest::keyClick(FocusTarget(), Qt::Key_Tab);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return other->LineEdit()->hasFocus(); }, 3000));
+    EXPECT_EQ(edit->EditValue().ToString(), "Gas");
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(otherEntered, 1);
+    EXPECT_EQ(editExits, 1);
+}
+
+// ---- clipboard ------------------------------------------------------------------------------
+
+class ClipboardTest : public EditTest {
+protected:
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        // Application shortcuts on the same keys must not take them from the editor.
+        for (const QKeySequence::StandardKey keys : {QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo}) {
+            auto* shortcut = new QShortcut(keys, form.get());
+            shortcut->setContext(Qt::ApplicationShortcut);
+            QObject::connect(shortcut, &QShortcut::activated, [this] { ++shortcuts; });
+        }
+    }
+    int shortcuts = 0;
+};
+
+TEST_F(ClipboardTest, CopyPasteCutAndUndoReachTheEditorNotTheApplication)
+{
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "Pump");
+    QTest::keyClick(FocusTarget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Pump");
+    QTest::keyClick(FocusTarget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), "PumpPump");
+    QTest::keyClick(FocusTarget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), "Pump");
+    QTest::keyClick(FocusTarget(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), "");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Pump");
+    EXPECT_EQ(shortcuts, 0);
+}
+
+TEST_F(ClipboardTest, AReadOnlyEditorCopiesButNeitherPastesNorCuts)
+{
+    edit->SetEditValue(Variant(QStringLiteral("Fixed")));
+    edit->Properties().SetReadOnly(true);
+    FocusEdit();
+    QGuiApplication::clipboard()->setText("other");
+    QTest::keyClick(FocusTarget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), "Fixed");
+    QTest::keyClick(FocusTarget(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), "Fixed");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Fixed");
+    EXPECT_EQ(shortcuts, 0);
+}
+
+// ---- keys of the properties -----------------------------------------------------------------
+
+TEST_F(EditTest, TheClearKeyClearsTheValueWithOneChange)
+{
+    edit->Properties().SetClearKey(ShortCut(VK_DELETE, ssCtrl));
+    edit->SetEditValue(Variant(QStringLiteral("Old")));
+    FocusEdit();
+    changes = valueChanges = 0;
+    QTest::keyClick(FocusTarget(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(edit->EditValue().IsNull());
+    EXPECT_EQ(edit->Text(), "");
+    EXPECT_EQ(valueChanges, 1);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(EditTest, TheClickKeyClicksTheDefaultButton)
+{
+    edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+    edit->Properties().Buttons().AddButton()->SetDefault(true);
+    std::vector<int> clicked;
+    edit->Properties().OnButtonClick = [&](TObject*, int index) { clicked.push_back(index); };
+    FocusEdit();
+    QTest::keyClick(FocusTarget(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicked, std::vector<int>{1});
+    EXPECT_EQ(edit->Text(), "");
+}
+
+// ---- buttons --------------------------------------------------------------------------------
+
+TEST_F(EditTest, AClickOnAButtonPressesItAndClicksItOnRelease)
+{
+    edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+    edit->Properties().Buttons().AddButton()->SetKind(bkDown);
+    std::vector<int> clicked;
+    edit->Properties().OnButtonClick = [&](TObject*, int index) { clicked.push_back(index); };
+    ShowActive();
+    edit->RefreshViewInfoAtCursor();
+    const TRect ellipsis = edit->EditViewInfo().Button(0).Bounds;
+    const QPoint at(ellipsis.Left + 3, ellipsis.Top + 3);
+    PointAt(edit, at);
+    QTest::mousePress(edit, Qt::LeftButton, {}, at);
+    EXPECT_EQ(edit->EditViewInfo().Button(0).State, ebsPressed);
+    EXPECT_TRUE(clicked.empty());
+    QTest::mouseRelease(edit, Qt::LeftButton, {}, at);
+    EXPECT_EQ(clicked, std::vector<int>{0});
+    EXPECT_EQ(edit->EditViewInfo().Button(0).State, ebsSelected);
+}
+
+TEST_F(EditTest, TheWindowKeepsItsButtonsAndItsBorder)
+{
+    edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+    edit->Properties().Buttons().AddButton()->SetKind(bkDown);
+    ShowActive();
+    edit->RefreshViewInfoAtCursor();
+    const QRegion shown = edit->mask().isEmpty() ? QRegion(edit->rect()) : edit->mask();
+    for (int i = 0; i < 2; ++i) {
+        const TRect b = edit->EditViewInfo().Button(i).Bounds;
+        EXPECT_TRUE(shown.contains(QRect(b.Left, b.Top, b.Width(), b.Height()))) << "button " << i;
+    }
+    EXPECT_TRUE(shown.contains(QPoint(0, 0)));
+    EXPECT_TRUE(shown.contains(QPoint(edit->Width() - 1, edit->Height() - 1)));
+}
+
+TEST_F(EditTest, AReleaseAwayFromThePressedButtonDoesNotClickIt)
+{
+    edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+    int clicks = 0;
+    edit->Properties().OnButtonClick = [&](TObject*, int) { ++clicks; };
+    ShowActive();
+    edit->RefreshViewInfoAtCursor();
+    const TRect button = edit->EditViewInfo().Button(0).Bounds;
+    PointAt(edit, QPoint(button.Left + 3, button.Top + 3));
+    QTest::mousePress(edit, Qt::LeftButton, {}, QPoint(button.Left + 3, button.Top + 3));
+    ASSERT_EQ(edit->EditViewInfo().Button(0).State, ebsPressed);
+    PointAt(edit, QPoint(20, 10));
+    QTest::mouseRelease(edit, Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(clicks, 0);
+}
+
+// ---- repository item ------------------------------------------------------------------------
+
+TEST_F(EditTest, ARepositoryItemsPropertiesRuleUntilTheItemGoes)
+{
+    auto item = std::make_unique<TcxEditRepositoryItem>();
+    EXPECT_THROW(edit->SetRepositoryItem(item.get()), EcxEditError);  // its properties are not the editor's kind
+    class SampleItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return SampleTextProperties::StaticClass(); }
+    };
+    auto sample = std::make_unique<SampleItem>();
+    sample->Properties().SetReadOnly(true);
+    edit->SetRepositoryItem(sample.get());
+    EXPECT_EQ(&edit->EffectiveProperties(), &sample->Properties());
+    EXPECT_TRUE(edit->IsReadOnlyNow());
+    sample.reset();
+    EXPECT_EQ(edit->RepositoryItem(), nullptr);
+    EXPECT_FALSE(edit->IsReadOnlyNow());
+}
+
+// ---- making ---------------------------------------------------------------------------------
+
+TEST_F(EditTest, TheClassHooksChooseTheFamilysClasses)
+{
+    EXPECT_EQ(edit->Properties().ClassType(), SampleTextProperties::StaticClass());
+    EXPECT_EQ(edit->EditStyle().ClassType(), TcxEditStyle::StaticClass());
+    EXPECT_EQ(edit->ViewInfo().ClassType(), TcxCustomEditViewInfo::StaticClass());
+    EXPECT_EQ(edit->Properties().ClassType()->EditClass(), SampleTextEdit::StaticClass());
+    EXPECT_TRUE(edit->AutoSize());
+    EXPECT_TRUE(edit->TabStop());
+}
+
+// ---- in place -------------------------------------------------------------------------------
+
+class InplaceTest : public EditTest {
+protected:
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        host = new TCustomControl(form.get());
+        host->SetBounds(0, 40, 200, 40);
+        cell = CreateHeld<SampleTextEdit>(host, true);
+        cell->SetBounds(10, 5, 100, 19);
+        cell->SetVisible(false);
+        // The host activates its editor by a typed character or a click, as a grid does.
+        host->SetTabStop(true);
+        host->OnKeyPress = [this](TObject*, QChar& key) {
+            cell->ActivateByKeyPress(key, data);
+            key = QChar();
+        };
+        host->OnMouseDown = [this](TObject*, TMouseButton, TShiftState shift, int x, int y) {
+            cell->ActivateByMouse(shift, x, y, data);
+        };
+    }
+    void TypeIntoHost(Qt::Key key)
+    {
+        ShowActive();
+        host->SetFocus();
+        QTest::keyClick(host, key);
+    }
+    TCustomControl* host = nullptr;
+    SampleTextEdit* cell = nullptr;
+    TcxCustomEditData* data = nullptr;
+};
+
+TEST_F(InplaceTest, ActivationByAKeyShowsTheEditorFocusedWithThatKeyTyped)
+{
+    cell->SetEditValue(Variant(QStringLiteral("1")));
+    TypeIntoHost(Qt::Key_7);
+    EXPECT_TRUE(cell->isVisible());
+    EXPECT_TRUE(cell->hasFocus());
+    EXPECT_EQ(cell->Text(), "7");  // AutoSelect: the key replaces what was there
+    EXPECT_FALSE(cell->AutoSize());
+}
+
+TEST_F(InplaceTest, ActivationByTheMouseThenASecondClickIsADoubleClick)
+{
+    ShowActive();
+    int doubleClicks = 0;
+    cell->OnDblClick = [&](TObject*) { ++doubleClicks; };
+    QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(30, 12));
+    EXPECT_TRUE(cell->isVisible());
+    EXPECT_TRUE(cell->hasFocus());
+    QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(20, 7));
+    EXPECT_EQ(doubleClicks, 1);
+    // Once the double-click time has passed, a click is only a click.
+    cell->SetVisible(false);
+    QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(30, 12));
+    ASSERT_TRUE(cell->isVisible());
+    TimerWindow()->AdvanceClock(unsigned(DoubleClickInterval()) + 10);
+    QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(20, 7));
+    EXPECT_EQ(doubleClicks, 1);
+}
+
+TEST_F(InplaceTest, AFailingPostOfTheHostKeepsTheValueModifiedAndReachesTheHost)
+{
+    cell->OnPostEditValue = [](TObject*) { throw EcxEditError("The record is locked"); };
+    TypeIntoHost(Qt::Key_5);
+    ASSERT_TRUE(cell->Modified());
+    EXPECT_THROW(cell->PostEditValue(), EcxEditError);
+    EXPECT_TRUE(cell->Modified());
+    EXPECT_FALSE(cell->IsPosting());
+}
+
+TEST_F(InplaceTest, EnterInACellWhoseHostRefusesThePostReportsItAndKeepsTheTypedValue)
+{
+    cell->OnPostEditValue = [](TObject*) { throw EcxEditError("The record is locked"); };
+    TypeIntoHost(Qt::Key_5);
+    QTest::keyClicks(cell, "0");
+    QTest::keyClick(cell, Qt::Key_Return);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("The record is locked"), std::string::npos);
+    EXPECT_EQ(cell->Text(), "50");
+    EXPECT_TRUE(cell->Modified());
+    EXPECT_TRUE(cell->hasFocus());
+    // The host accepts it now: the next Enter posts and the value is no longer modified.
+    int posts = 0;
+    cell->OnPostEditValue = [&](TObject*) { ++posts; };
+    QTest::keyClick(cell, Qt::Key_Return);
+    EXPECT_EQ(posts, 1);
+    EXPECT_FALSE(cell->Modified());
+    EXPECT_EQ(cell->EditValue().ToString(), "50");
+}
+
+// ---- in a modal popup -----------------------------------------------------------------------
+
+// A modal popup holding an editor and an OK button that takes no focus, so that only closing
+// the popup asks the editor to give its input up.
+class ModalPopupTest : public EditTest {
+protected:
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        popup = std::make_unique<TcxCustomPopupWindow>(other);
+        popup->SetBounds(0, 0, 200, 70);
+        field = CreateHeld<SampleTextEdit>(popup.get());
+        field->SetBounds(4, 4, 150, 21);
+        ok = new QPushButton(QStringLiteral("OK"), popup.get());
+        ok->setGeometry(4, 36, 60, 24);
+        ok->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(ok, &QPushButton::clicked, [this] { popup->SetModalResult(1); });
+    }
+    void TearDown() override
+    {
+        popup.reset();
+        EditTest::TearDown();
+    }
+    void OpenAndType(const char* text)
+    {
+        ShowActive();
+        popup->OpenPopupWithFocus(field);
+        ASSERT_TRUE(popup->IsOpen());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(popup.get()));
+        ASSERT_TRUE(field->hasFocus());
+        QTest::keyClicks(field, text);
+    }
+    std::unique_ptr<TcxCustomPopupWindow> popup;
+    SampleTextEdit* field = nullptr;
+    QPushButton* ok = nullptr;
+};
+
+TEST_F(ModalPopupTest, OkWithInvalidInputReportsTheErrorAndTheFormStaysOpen)
+{
+    field->Properties().OnValidate = [](TObject*, Variant& value, QString& errorText, bool& error) {
+        error = value.ToString().contains('x');
+        if (error) errorText = QStringLiteral("No x here");
+    };
+    OpenAndType("Tax");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(popup->IsOpen());
+    EXPECT_EQ(popup->ModalResult(), 0);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("No x here"), std::string::npos);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return field->hasFocus() && !field->FocusNoticesHeld(); }, 3000));
+    EXPECT_TRUE(field->EditValue().IsNull());
+    // Retyped over the selected input, OK closes with the value taken.
+    EXPECT_TRUE(field->AllSelected());
+    QTest::keyClicks(field, "Tag");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(popup->IsOpen());
+    EXPECT_EQ(popup->ModalResult(), 1);
+    EXPECT_EQ(field->EditValue().ToString(), "Tag");
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST_F(ModalPopupTest, CancelClosesWithoutAskingTheEditor)
+{
+    int validations = 0;
+    field->Properties().OnValidate = [&](TObject*, Variant&, QString& errorText, bool& error) {
+        ++validations;
+        error = true;
+        errorText = QStringLiteral("Never valid");
+    };
+    OpenAndType("abc");
+    popup->SetModalResult(2);
+    EXPECT_FALSE(popup->IsOpen());
+    EXPECT_EQ(validations, 0);
+    EXPECT_TRUE(reports.empty());
+}
+
+// ---- change events --------------------------------------------------------------------------
+
+TEST_F(EditTest, ChangesWhileEventsAreLockedFireOnceAtTheUnlock)
+{
+    edit->LockChangeEvents(true);
+    edit->SetEditValue(Variant(QStringLiteral("a")));
+    edit->SetEditValue(Variant(QStringLiteral("b")));
+    EXPECT_EQ(changes, 0);
+    edit->LockChangeEvents(false, false);
+    EXPECT_EQ(changes, 0);
+    edit->LockChangeEvents(true);
+    edit->SetEditValue(Variant(QStringLiteral("c")));
+    edit->LockChangeEvents(false);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(valueChanges, 1);
+}
+
+TEST_F(EditTest, AWriteWhileTheValueIsLockedChangesNothing)
+{
+    edit->ChangeEditValueLock(true);
+    edit->SetEditValue(Variant(42));
+    edit->ChangeEditValueLock(false);
+    EXPECT_TRUE(edit->EditValue().IsNull());
+    EXPECT_EQ(changes, 0);
+}
+
+}  // namespace

@@ -1,0 +1,506 @@
+#include "EditTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace edittest;
+using paintertest::MapRows;
+using paintertest::TestLegend;
+
+namespace {
+
+// A properties object with its buttons and a stand-alone edit style, calculated without a control.
+class EditViewTest : public paintertest::PainterFixture {
+public:
+    EditUnits editUnits;
+    TcxCustomEditProperties properties{nullptr};
+    TcxContainerStyles styles{nullptr, TcxEditStyle::StaticClass()};
+    TcxCustomEditViewInfo viewInfo;
+
+    TcxEditStyle& Style() { return static_cast<TcxEditStyle&>(styles.NormalStyle()); }
+
+    TcxEditButton& AddButton(TcxEditButtonKind kind, int width = 0, bool left = false)
+    {
+        TcxEditButton* button = properties.Buttons().AddButton();
+        button->SetKind(kind);
+        button->SetWidth(width);
+        button->SetLeftAlignment(left);
+        return *button;
+    }
+
+    std::unique_ptr<TcxCustomEditViewData> Calculate(const TRect& bounds, TPoint p = {-1, -1}, TShiftState shift = 0,
+                                                     bool mouse = false, bool focused = false)
+    {
+        if (!cx) Reset(std::max(1, bounds.Width()), std::max(1, bounds.Height()));
+        auto viewData = properties.CreateViewData(&Style(), false);
+        viewData->Focused = focused;
+        viewData->Calculate(*cx, bounds, p, 0, shift, viewInfo, mouse);
+        return viewData;
+    }
+
+    std::string Paint(int w, int h)
+    {
+        Reset(w, h);
+        Calculate({0, 0, w, h});
+        viewInfo.PaintTo(*cx);
+        return testsupport::PixelMap(image, TestLegend());
+    }
+};
+
+// ---- placement ------------------------------------------------------------------------------
+
+struct PlacementCase {
+    const char* name;
+    std::function<void(EditViewTest&)> setup;
+    TRect bounds;
+    std::vector<TRect> buttons;  // bounds of each visible button, in collection order
+    TRect client;
+};
+
+class PlacementTest : public EditViewTest {
+public:
+    void Run(const PlacementCase& c)
+    {
+        c.setup(*this);
+        Calculate(c.bounds);
+        ASSERT_EQ(viewInfo.ButtonCount(), int(c.buttons.size()));
+        for (int i = 0; i < viewInfo.ButtonCount(); ++i) EXPECT_EQ(viewInfo.Button(i).Bounds, c.buttons[size_t(i)]) << i;
+        EXPECT_EQ(viewInfo.ClientRect, c.client);
+    }
+};
+
+// Borders are two pixels (the transparent border) on every side unless a case says otherwise.
+const PlacementCase kPlacements[] = {
+    {"OneButtonOnTheRight", [](EditViewTest& t) { t.AddButton(bkDown, 15); }, {0, 0, 80, 21}, {{63, 2, 78, 19}},
+     {2, 2, 63, 19}},
+    {"RightButtonsFromTheLastOutwards",
+     [](EditViewTest& t) {
+         t.AddButton(bkEllipsis, 10);
+         t.AddButton(bkDown, 15);
+     },
+     {0, 0, 80, 21}, {{53, 2, 63, 19}, {63, 2, 78, 19}}, {2, 2, 53, 19}},
+    {"LeftAlignedButtonsTakeTheLeft",
+     [](EditViewTest& t) {
+         t.AddButton(bkEllipsis, 10, true);
+         t.AddButton(bkDown, 15);
+     },
+     {0, 0, 80, 21}, {{2, 2, 12, 19}, {63, 2, 78, 19}}, {12, 2, 63, 19}},
+    {"HiddenButtonsAreLeftOut",
+     [](EditViewTest& t) {
+         t.AddButton(bkEllipsis, 10).SetVisible(false);
+         t.AddButton(bkDown, 15);
+     },
+     {0, 0, 80, 21}, {{63, 2, 78, 19}}, {2, 2, 63, 19}},
+    {"DefaultWidthIsAScrollBarHeight", [](EditViewTest& t) { t.AddButton(bkDown); }, {0, 0, 80, 21},
+     {{78 - GetSystemMetrics(SM_CYHSCROLL), 2, 78, 19}}, {2, 2, 78 - GetSystemMetrics(SM_CYHSCROLL), 19}},
+    {"ShadowAddsThreePixelsRightAndBelow",
+     [](EditViewTest& t) {
+         t.Style().SetShadow(true);
+         t.AddButton(bkDown, 15);
+     },
+     {0, 0, 80, 24}, {{60, 2, 75, 19}}, {2, 2, 60, 19}},
+    {"OpaqueSingleBorderIsOnePixel",
+     [](EditViewTest& t) {
+         t.Style().SetTransparentBorder(false);
+         t.Style().SetBorderStyle(cbsSingle);
+         t.AddButton(bkDown, 15);
+     },
+     {0, 0, 80, 21}, {{64, 1, 79, 20}}, {1, 1, 64, 20}},
+    {"GlyphButtonIsItsGlyphAndMargins",
+     [](EditViewTest& t) {
+         const TBitmap glyph(8, 8);
+         t.AddButton(bkGlyph).SetGlyph(&glyph);
+     },
+     {0, 0, 80, 21}, {{66, 2, 78, 19}}, {2, 2, 66, 19}},
+    {"HiddenWhileInactiveGivesTheTextTheWholeWidth",
+     [](EditViewTest& t) {
+         t.Style().SetButtonTransparency(ebtHideInactive);
+         t.AddButton(bkDown, 15);
+     },
+     {0, 0, 80, 21}, {}, {2, 2, 78, 19}},
+};
+
+class ButtonPlacementTest : public PlacementTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(ButtonPlacementTest, ButtonsTakeTheirSideOfTheClientArea) { Run(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ButtonPlacementTest, ::testing::ValuesIn(kPlacements),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditViewTest, ATooNarrowEditorKeepsTheButtonsBoundsButShowsOnlyWhatFits)
+{
+    AddButton(bkDown, 15);
+    AddButton(bkEllipsis, 15);
+    Calculate({0, 0, 24, 21});
+    ASSERT_EQ(viewInfo.ButtonCount(), 2);
+    EXPECT_EQ(viewInfo.Button(1).Bounds, (TRect{7, 2, 22, 19}));
+    EXPECT_EQ(viewInfo.Button(1).VisibleBounds, (TRect{7, 2, 22, 19}));
+    EXPECT_EQ(viewInfo.Button(0).Bounds, (TRect{-8, 2, 7, 19}));
+    EXPECT_EQ(viewInfo.Button(0).VisibleBounds, (TRect{2, 2, 7, 19}));
+}
+
+TEST_F(EditViewTest, StretchingGivesTheRemainderToTheLastButtonVisited)
+{
+    properties.SetButtonsViewMode(bvsButtonsOnly);
+    for (int width : {10, 10, 10, 10, 20}) AddButton(bkEllipsis, width);
+    Calculate({0, 0, 74, 21});  // 70 inside the border: 60 of buttons and 10 to share
+    ASSERT_EQ(viewInfo.ButtonCount(), 5);
+    std::vector<int> widths;
+    for (int i = 0; i < 5; ++i) widths.push_back(viewInfo.Button(i).Bounds.Width());
+    EXPECT_EQ(widths, (std::vector<int>{14, 11, 11, 11, 23}));
+    EXPECT_EQ(viewInfo.Button(0).Bounds.Left, 2);
+    EXPECT_EQ(viewInfo.Button(4).Bounds.Right, 72);
+    for (int i = 1; i < 5; ++i) EXPECT_EQ(viewInfo.Button(i).Bounds.Left, viewInfo.Button(i - 1).Bounds.Right) << i;
+}
+
+TEST_F(EditViewTest, OnlyStretchableButtonsStretchWhileThereAreAny)
+{
+    properties.SetButtonsViewMode(bvsButtonsOnly);
+    AddButton(bkEllipsis, 10).SetStretchable(false);
+    AddButton(bkEllipsis, 10);
+    Calculate({0, 0, 44, 21});
+    EXPECT_EQ(viewInfo.Button(0).Bounds.Width(), 10);
+    EXPECT_EQ(viewInfo.Button(1).Bounds.Width(), 30);
+}
+
+TEST_F(EditViewTest, TheOnlyDownButtonIsAComboBoxButton)
+{
+    AddButton(bkDown);
+    Calculate({0, 0, 80, 21});
+    EXPECT_TRUE(viewInfo.Button(0).ComboBox);
+    AddButton(bkEllipsis);
+    Calculate({0, 0, 80, 21});
+    EXPECT_FALSE(viewInfo.Button(0).ComboBox);
+}
+
+TEST_F(EditViewTest, SideButtonsAreMarkedLeftmostAndRightmost)
+{
+    AddButton(bkEllipsis, 10, true);
+    AddButton(bkEllipsis, 10, true);
+    AddButton(bkDown, 10);
+    AddButton(bkDown, 10);
+    Calculate({0, 0, 100, 21});
+    EXPECT_TRUE(viewInfo.Button(1).Leftmost);   // the last left button visited first takes the edge
+    EXPECT_TRUE(viewInfo.Button(0).Rightmost);
+    EXPECT_TRUE(viewInfo.Button(3).Rightmost);
+    EXPECT_TRUE(viewInfo.Button(2).Leftmost);
+    EXPECT_EQ(viewInfo.PartBounds(ecpEdit), (TRect{22, 2, 78, 19}));
+}
+
+TEST_F(EditViewTest, EditSizeMakesRoomForTheTallestGlyph)
+{
+    Style().SetButtonStyle(bts3D);
+    const TBitmap glyph(20, 20);
+    AddButton(bkGlyph).SetGlyph(&glyph);
+    Reset(10, 10);
+    // Two pixels of border around a content as tall as the glyph, its frame and 3-D offset.
+    const TSize size = properties.EditSizeFor(*cx, &Style(), false, {}, Variant());
+    EXPECT_EQ(size.cx, 2 + 24 + 2);
+    EXPECT_EQ(size.cy, 20 + 4 + 4);
+}
+
+// ---- parts ----------------------------------------------------------------------------------
+
+struct PartCase {
+    const char* name;
+    TPoint p;
+    int part;
+};
+
+const PartCase kParts[] = {
+    {"OnTheRightButton", {70, 10}, 1},        {"OnTheLeftButtonsLeftEdge", {2, 2}, 0},
+    {"JustPastTheLeftButton", {12, 10}, ecpEdit}, {"InTheText", {30, 10}, ecpEdit},
+    {"OnTheBorder", {1, 10}, ecpNone},        {"OnTheRightButtonsLastPixel", {77, 18}, 1},
+    {"BelowTheButton", {70, 19}, ecpNone},   {"FarOutside", {-5, 40}, ecpNone},
+};
+
+class PartAtPointTest : public EditViewTest, public ::testing::WithParamInterface<PartCase> {};
+
+TEST_P(PartAtPointTest, AButtonTheEditOrNothing)
+{
+    AddButton(bkEllipsis, 10, true);
+    AddButton(bkDown, 15);
+    Calculate({0, 0, 80, 21});
+    EXPECT_EQ(viewInfo.PartAtPoint(GetParam().p), GetParam().part);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, PartAtPointTest, ::testing::ValuesIn(kParts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditViewTest, HintOfAButtonIsItsShortFormAndNoneOutside)
+{
+    AddButton(bkEllipsis, 10).SetHint("Browse|Chooses a file");
+    Calculate({0, 0, 80, 21});
+    QString text;
+    TRect rect;
+    EXPECT_TRUE(viewInfo.HintAt({70, 10}, text, rect));
+    EXPECT_EQ(text, "Browse");
+    EXPECT_EQ(rect, viewInfo.Button(0).Bounds);
+    EXPECT_FALSE(viewInfo.HintAt({20, 10}, text, rect));
+    EXPECT_EQ(viewInfo.HintTextAt({-3, -3}), "");
+}
+
+// ---- states ---------------------------------------------------------------------------------
+
+struct StateCase {
+    const char* name;
+    TPoint p;
+    TShiftState shift;
+    bool mouseEvent;
+    bool enabled;
+    TcxEditButtonState state;
+};
+
+const StateCase kStates[] = {
+    {"AwayFromTheButtonItIsNormal", {20, 10}, 0, true, true, ebsNormal},
+    {"UnderTheMouseItIsHot", {70, 10}, 0, true, true, ebsSelected},
+    {"LeftPressOnItPressesIt", {70, 10}, ssLeft, true, true, ebsPressed},
+    {"RightPressDoesNotPressIt", {70, 10}, ssRight, true, true, ebsNormal},
+    {"LeftHeldWithoutAMouseEventDoesNotPressIt", {70, 10}, ssLeft, false, true, ebsNormal},
+    {"ADisabledEditorsButtonIsDisabled", {70, 10}, 0, true, false, ebsDisabled},
+};
+
+class ButtonStateTest : public EditViewTest, public ::testing::WithParamInterface<StateCase> {};
+
+TEST_P(ButtonStateTest, StateFollowsThePointerAndTheButtons)
+{
+    const StateCase& c = GetParam();
+    AddButton(bkDown, 15);
+    Reset(80, 21);
+    auto viewData = properties.CreateViewData(&Style(), false);
+    viewData->Enabled = c.enabled;
+    viewData->Calculate(*cx, {0, 0, 80, 21}, c.p, 0, c.shift, viewInfo, c.mouseEvent);
+    EXPECT_EQ(viewInfo.Button(0).State, c.state);
+    EXPECT_EQ(viewInfo.HotButton, c.state == ebsSelected ? 0 : -1);
+    EXPECT_EQ(viewInfo.PressedButton, c.state == ebsPressed ? 0 : -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointer, ButtonStateTest, ::testing::ValuesIn(kStates),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditViewTest, AButtonPressedBeforeStaysPressedWhileTheLeftButtonIsHeld)
+{
+    AddButton(bkDown, 15);
+    Calculate({0, 0, 80, 21}, {70, 10}, ssLeft, true);
+    ASSERT_EQ(viewInfo.Button(0).State, ebsPressed);
+    Calculate({0, 0, 80, 21}, {71, 11}, ssLeft, false);
+    EXPECT_EQ(viewInfo.Button(0).State, ebsPressed);
+    Calculate({0, 0, 80, 21}, {71, 11}, 0, true);
+    EXPECT_EQ(viewInfo.Button(0).State, ebsSelected);
+}
+
+TEST_F(EditViewTest, ADisabledButtonIsDisabledAndAHandlerMayChangeAState)
+{
+    AddButton(bkDown, 15).SetEnabled(false);
+    AddButton(bkEllipsis, 15);
+    viewInfo.OnGetButtonState = [](TcxCustomEditViewInfo*, int index, TcxEditButtonState& state) {
+        if (index == 1) state = ebsPressed;
+    };
+    Calculate({0, 0, 80, 21});
+    EXPECT_EQ(viewInfo.Button(0).State, ebsDisabled);
+    EXPECT_EQ(viewInfo.Button(1).State, ebsPressed);
+}
+
+// ---- styles of buttons ----------------------------------------------------------------------
+
+struct ButtonStyleCase {
+    const char* name;
+    std::function<void(TcxEditStyle&)> setup;
+    TcxEditButtonStyle style;
+};
+
+const ButtonStyleCase kButtonStyles[] = {
+    {"AssignedStyleWins", [](TcxEditStyle& s) { s.SetButtonStyle(btsSimple); }, btsSimple},
+    {"StandardLookWith3DBorder", [](TcxEditStyle& s) { s.LookAndFeel().SetKind(lfStandard); }, bts3D},
+    {"UltraFlatLook", [](TcxEditStyle& s) { s.LookAndFeel().SetKind(lfUltraFlat); }, btsUltraFlat},
+    {"SingleBorderGivesHotFlat", [](TcxEditStyle& s) { s.SetBorderStyle(cbsSingle); }, btsHotFlat},
+    {"NoBorderGivesSimple", [](TcxEditStyle& s) { s.SetBorderStyle(cbsNone); }, btsSimple},
+    {"NoBorderWithoutHotTrackingFollowsTheLook",
+     [](TcxEditStyle& s) {
+         s.SetBorderStyle(cbsNone);
+         s.SetHotTrack(false);
+         s.LookAndFeel().SetKind(lfFlat);
+     },
+     btsFlat},
+    {"Office11Look", [](TcxEditStyle& s) { s.LookAndFeel().SetKind(lfOffice11); }, btsOffice11},
+};
+
+class ButtonStyleTest : public EditViewTest, public ::testing::WithParamInterface<ButtonStyleCase> {};
+
+TEST_P(ButtonStyleTest, DefaultStyleFollowsTheBorderOrTheLook)
+{
+    GetParam().setup(Style());
+    AddButton(bkDown, 15);
+    Calculate({0, 0, 80, 21});
+    EXPECT_EQ(viewInfo.Button(0).Style, GetParam().style);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, ButtonStyleTest, ::testing::ValuesIn(kButtonStyles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- change detection -----------------------------------------------------------------------
+
+TEST_F(EditViewTest, OnlyAButtonWhoseLookChangedNeedsARepaint)
+{
+    Style().SetHotTrack(false);  // the border keeps its colour under the pointer
+    AddButton(bkEllipsis, 10);
+    AddButton(bkDown, 15);
+    Calculate({0, 0, 80, 21});
+    TcxCustomEditViewInfo before;
+    before.CopyFrom(viewInfo);
+    Calculate({0, 0, 80, 21}, {70, 10});
+    const std::unique_ptr<TcxRegion> changed = viewInfo.ChangedRegionSince(before);
+    EXPECT_EQ(changed->BoundsRect(), viewInfo.Button(1).Bounds);
+    before.CopyFrom(viewInfo);
+    Calculate({0, 0, 80, 21}, {70, 10});
+    EXPECT_TRUE(viewInfo.ChangedRegionSince(before)->IsEmpty());
+}
+
+// ---- painting -------------------------------------------------------------------------------
+
+TEST_F(EditViewTest, ThreeDButtonIsTheStandardPaintersButtonWithItsArrow)
+{
+    Style().SetTransparentBorder(false);
+    Style().SetBorderStyle(cbsNone);
+    Style().SetColor(clWindow);
+    Style().SetButtonStyle(bts3D);
+    AddButton(bkDown, 9);
+    EXPECT_EQ(Paint(12, 9), MapRows({"WWWHHHHHHHHD",
+                                     "WWWHLLLLLLSD",
+                                     "WWWHLFFFFFSD",
+                                     "WWWHLFFFFFSD",
+                                     "WWWHLFTTTFSD",
+                                     "WWWHLFFTFFSD",
+                                     "WWWHLFFFFFSD",
+                                     "WWWHSSSSSSSD",
+                                     "WWWDDDDDDDDD"}));
+}
+
+// A button of one style in one state, painted alone in an editor without a border.
+struct LookCase {
+    const char* name;
+    TcxEditButtonStyle style;
+    TcxEditButtonKind kind;
+    TPoint pointer;
+    TShiftState shift;
+    bool enabled;
+    std::vector<const char*> rows;
+};
+
+class ButtonLookTest : public EditViewTest, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(ButtonLookTest, PaintsThroughThePainterOfItsStyle)
+{
+    const LookCase& c = GetParam();
+    Style().SetTransparentBorder(false);
+    Style().SetBorderStyle(cbsNone);
+    Style().SetColor(clWindow);
+    Style().SetButtonStyle(c.style);
+    AddButton(c.kind, 11).SetCaption("&W");
+    Reset(13, 9);
+    auto viewData = properties.CreateViewData(&Style(), false);
+    viewData->Enabled = c.enabled;
+    viewData->Calculate(*cx, {0, 0, 13, 9}, c.pointer, 0, c.shift, viewInfo, true);
+    viewInfo.PaintTo(*cx);
+    std::string expected;
+    for (const char* row : c.rows) expected += std::string(row) + "\n";
+    // The hot and pressed faces of the ultra-flat and Office 11 painters
+    // (in the test palette both painters' hot faces are one colour)
+    std::map<TColor, char> legend = TestLegend();
+    legend[FlatButtonHighlightColor(false, true)] = 'o';
+    legend[FlatButtonHighlightColor(true, true)] = 'O';
+    EXPECT_EQ(testsupport::PixelMap(image, legend), expected);
+}
+
+const LookCase kLooks[] = {
+    {"FlatPressedEllipsis", btsFlat, bkEllipsis, {6, 4}, ssLeft, true,
+     {"WWSSSSSSSSSSH",
+      "WWSFFFFFFFFFH",
+      "WWSFFFFFFFFFH",
+      "WWSFFFFFFFFFH",
+      "WWSFFFFFFFFFH",
+      "WWSFFTFFTFFTH",
+      "WWSFFFFFFFFFH",
+      "WWSFFFFFFFFFH",
+      "WWHHHHHHHHHHH"}},
+    {"UltraFlatHotDown", btsUltraFlat, bkDown, {6, 4}, 0, true,
+     {"WWhhhhhhhhhhh",
+      "WWhoooooooooh",
+      "WWhoooooooooh",
+      "WWhoooooooooh",
+      "WWhoooTTToooh",
+      "WWhooooTooooh",
+      "WWhoooooooooh",
+      "WWhoooooooooh",
+      "WWhhhhhhhhhhh"}},
+    {"Office11PressedDown", btsOffice11, bkDown, {6, 4}, ssLeft, true,
+     {"WWhhhhhhhhhhh",
+      "WWhOOOOOOOOOh",
+      "WWhOOOOOOOOOh",
+      "WWhOOOOOOOOOh",
+      "WWhOOOtttOOOh",
+      "WWhOOOOtOOOOh",
+      "WWhOOOOOOOOOh",
+      "WWhOOOOOOOOOh",
+      "WWhhhhhhhhhhh"}},
+    {"HotFlatPressedDown", btsHotFlat, bkDown, {6, 4}, ssLeft, true,
+     {"WWSTTTTTTTTTT",
+      "WWSTTTTTTTTTT",
+      "WWSTTTTTTTTTT",
+      "WWSTTTTTTTTTT",
+      "WWSTTTWWWWWTT",
+      "WWSTTTTWWWTTT",
+      "WWSTTTTTWTTTT",
+      "WWSTTTTTTTTTT",
+      "WWSTTTTTTTTTT"}},
+    {"HotFlatNormalDown", btsHotFlat, bkDown, {-1, -1}, 0, true,
+     {"WWSFFFFFFFFFF",
+      "WWSFFFFFFFFFF",
+      "WWSFFFFFFFFFF",
+      "WWSFFTTTTTFFF",
+      "WWSFFFTTTFFFF",
+      "WWSFFFFTFFFFF",
+      "WWSFFFFFFFFFF",
+      "WWSFFFFFFFFFF",
+      "WWSFFFFFFFFFF"}},
+    {"SimpleNormalEllipsis", btsSimple, bkEllipsis, {-1, -1}, 0, true,
+     {"WWWWWWWWWWWWW",
+      "WWWFFFFFFFFFW",
+      "WWWFFFFFFFFFW",
+      "WWWFFFFFFFFFW",
+      "WWWFTFFTFFTFW",
+      "WWWFFFFFFFFFW",
+      "WWWFFFFFFFFFW",
+      "WWWFFFFFFFFFW",
+      "WWWWWWWWWWWWW"}},
+    {"ThreeDDisabledEllipsis", bts3D, bkEllipsis, {-1, -1}, 0, false,
+     {"WWHHHHHHHHHHD",
+      "WWHLLLLLLLLSD",
+      "WWHLFFFFFFFSD",
+      "WWHLFFFFFFFSD",
+      "WWHLSFFSFFSSD",
+      "WWHLFHFFHFFSD",
+      "WWHLFFFFFFFSD",
+      "WWHSSSSSSSSSD",
+      "WWDDDDDDDDDDD"}},
+    {"UltraFlatNormalDown", btsUltraFlat, bkDown, {-1, -1}, 0, true,
+     {"WWWWWWWWWWWWW",
+      "WWWFFFFFFFFFW",
+      "WWWFFFFFFFFFW",
+      "WWWFFFFFFFFFW",
+      "WWWFFFTTTFFFW",
+      "WWWFFFFTFFFFW",
+      "WWWFFFFFFFFFW",
+      "WWWFFFFFFFFFW",
+      "WWWWWWWWWWWWW"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Looks, ButtonLookTest, ::testing::ValuesIn(kLooks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

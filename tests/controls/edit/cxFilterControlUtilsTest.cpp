@@ -1,0 +1,210 @@
+#include "controls/edit/cxFilterControlUtils.h"
+
+#include "controls/edit/cxFilterControlStrs.h"
+
+#include "EditTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace edittest;
+
+namespace {
+
+// A family: a custom base, its published class and a descendant of that.
+class CustomTextProperties : public TcxCustomEditProperties {
+    PLATFORM_CLASS(CustomTextProperties, TcxCustomEditProperties)
+public:
+    using TcxCustomEditProperties::TcxCustomEditProperties;
+};
+class TextProperties : public CustomTextProperties {
+    PLATFORM_CLASS(TextProperties, CustomTextProperties)
+public:
+    using CustomTextProperties::CustomTextProperties;
+};
+class MaskProperties : public TextProperties {
+    PLATFORM_CLASS(MaskProperties, TextProperties)
+public:
+    using TextProperties::TextProperties;
+};
+
+class TextHelper : public TcxCustomFilterEditHelper {
+    PLATFORM_CLASS(TextHelper, TcxCustomFilterEditHelper)
+};
+
+// A helper that lets the data's defaults go and keeps the buttons.
+class DetachingHelper : public TcxCustomFilterEditHelper {
+public:
+    class TClass : public TcxCustomFilterEditHelper::TClass {
+    public:
+        using TcxCustomFilterEditHelper::TClass::TClass;
+        bool KeepsDefaultValuesProvider(const TcxCustomEditProperties&) const override { return false; }
+        bool KeepsButtons() const override { return true; }
+    };
+    PLATFORM_CLASS(DetachingHelper, TcxCustomFilterEditHelper)
+};
+
+class FilterHelperTest : public ::testing::Test {
+protected:
+    EditUnits units;
+};
+
+TEST_F(FilterHelperTest, AHelperServesTheFamilysBaseClassAndEveryDescendant)
+{
+    RegisterEditorUnit(TextProperties::StaticClass(), scxSEditRepositoryTextItem, TextHelper::StaticClass());
+    ASSERT_NE(FilterEditsControllerIfAny(), nullptr);
+    TcxFilterEditsController& controller = FilterEditsControllerInstance();
+    EXPECT_EQ(controller.FindHelper(CustomTextProperties::StaticClass()), TextHelper::StaticClass());
+    EXPECT_EQ(controller.FindHelper(TextProperties::StaticClass()), TextHelper::StaticClass());
+    EXPECT_EQ(controller.FindHelper(MaskProperties::StaticClass()), TextHelper::StaticClass());
+    EXPECT_EQ(controller.FindHelper(TcxCustomEditProperties::StaticClass()), nullptr);
+    ASSERT_EQ(EditPropertiesClassRegistry().Count(), 1);
+    EXPECT_EQ(EditPropertiesClassRegistry().GetDescription(0), "TextEdit");
+
+    UnregisterEditorUnit(TextProperties::StaticClass(), TextHelper::StaticClass());
+    EXPECT_EQ(FilterEditsControllerIfAny(), nullptr);
+    EXPECT_EQ(EditPropertiesClassRegistry().Count(), 0);
+}
+
+TEST_F(FilterHelperTest, TheMostSpecificRegisteredHelperWins)
+{
+    RegisterEditorUnit(TextProperties::StaticClass(), scxSEditRepositoryTextItem, TextHelper::StaticClass());
+    RegisterEditorUnit(MaskProperties::StaticClass(), scxSEditRepositoryMaskItem, DetachingHelper::StaticClass());
+    EXPECT_EQ(FilterEditsControllerInstance().FindHelper(MaskProperties::StaticClass()),
+              DetachingHelper::StaticClass());
+    EXPECT_EQ(FilterEditsControllerInstance().FindHelper(CustomTextProperties::StaticClass()),
+              TextHelper::StaticClass());
+    UnregisterEditorUnit(MaskProperties::StaticClass(), DetachingHelper::StaticClass());
+    EXPECT_NE(FilterEditsControllerIfAny(), nullptr);
+    UnregisterEditorUnit(TextProperties::StaticClass(), TextHelper::StaticClass());
+    EXPECT_EQ(FilterEditsControllerIfAny(), nullptr);
+}
+
+struct OperatorCase {
+    const char* name;
+    TcxValueTypeClass valueType;
+    bool extended;
+    int last;
+    bool patterns;
+};
+
+const OperatorCase kOperators[] = {
+    {"NoValueType", nullptr, false, 10, true},
+    {"NoValueTypeExtended", nullptr, true, 14, true},
+    {"Text", TcxStringValueType::Instance(), false, 10, true},
+    {"WideTextExtended", TcxWideStringValueType::Instance(), true, 14, true},
+    {"Integer", TcxIntegerValueType::Instance(), false, 10, false},
+    {"DateExtended", TcxDateTimeValueType::Instance(), true, 14, false},
+};
+
+class FilterOperatorTest : public ::testing::TestWithParam<OperatorCase> {};
+
+TEST_P(FilterOperatorTest, OneToTenOrFourteenWithoutPatternsForNonTextTypes)
+{
+    const OperatorCase& c = GetParam();
+    TcxFilterOperators operators = 0xFFFFFFFF;
+    TcxCustomFilterEditHelper::StaticClass()->FilterOperatorSet(c.valueType, operators, c.extended);
+    for (int op = 0; op < 32; ++op) {
+        const bool pattern = op == cxFilterOperatorLike || op == cxFilterOperatorNotLike;
+        const bool expected = op >= 1 && op <= c.last && (!pattern || c.patterns);
+        EXPECT_EQ(bool(operators & FilterOperatorBit(op)), expected) << "operator " << op;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, FilterOperatorTest, ::testing::ValuesIn(kOperators),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FilterHelperTest, FilterPropertiesAreAPlainWritableFieldOfTheSource)
+{
+    TcxCustomEditDefaultValuesProvider provider;
+    TcxCustomEditProperties source(nullptr), target(nullptr), detached(nullptr);
+    source.AttachDefaultValuesProvider(&provider);
+    source.Buttons().AddButton();
+    source.SetBeepOnError(true);
+    source.SetReadOnly(true);
+    source.SetAutoSelect(false);
+    source.Alignment().SetHorz(taRightJustify);
+    source.Alignment().SetVert(taVCenter);
+    source.OnChange = [](platform::TObject*) {};
+    source.OnValidate = [](platform::TObject*, Variant&, QString&, bool&) {};
+    int propagations = 0;
+    target.SetOwnerChangedHandler([&](platform::TObject*) { ++propagations; });
+
+    TcxCustomFilterEditHelper::StaticClass()->SetUpFilterProperties(target, source, false);
+
+    EXPECT_EQ(propagations, 1);
+    EXPECT_FALSE(target.AutoSelect());
+    EXPECT_EQ(target.Buttons().Count(), 0);
+    EXPECT_FALSE(target.BeepOnError());
+    EXPECT_FALSE(target.ReadOnly());
+    EXPECT_TRUE(target.AssignedValues().ReadOnly());
+    EXPECT_TRUE(target.ValidateOnEnter());
+    EXPECT_EQ(target.Alignment().Horz(), taLeftJustify);
+    EXPECT_EQ(target.Alignment().Vert(), taTopJustify);
+    EXPECT_EQ(target.DefaultValuesProvider(), &provider);
+    EXPECT_FALSE(bool(target.OnChange));
+    EXPECT_FALSE(bool(target.OnValidate));
+
+    const TcxCustomFilterEditHelperClass detaching = DetachingHelper::StaticClass();
+    detaching->SetUpFilterProperties(detached, source, detaching->KeepsButtons());
+    EXPECT_EQ(detached.DefaultValuesProvider(), nullptr);
+    EXPECT_EQ(detached.Buttons().Count(), 1);
+}
+
+TEST_F(FilterHelperTest, AFilterValueMustConvertToTheValueType)
+{
+    const TcxCustomFilterEditHelperClass helper = TcxCustomFilterEditHelper::StaticClass();
+    Variant value(QStringLiteral("42"));
+    EXPECT_TRUE(helper->AcceptsFilterValue(TcxIntegerValueType::Instance(), value));
+    EXPECT_EQ(value.VarType(), varInteger);
+    EXPECT_EQ(value.ToInt(), 42);
+    Variant null = Variant::Null();
+    EXPECT_TRUE(helper->AcceptsFilterValue(TcxIntegerValueType::Instance(), null));
+    EXPECT_TRUE(null.IsNull());
+    Variant text(QStringLiteral("forty-two"));
+    EXPECT_FALSE(helper->AcceptsFilterValue(TcxIntegerValueType::Instance(), text));
+    helper->ClearPropertiesEvents(nullptr);
+}
+
+// ---- texts ----------------------------------------------------------------------------------
+
+TEST(EditStringsTest, TheTablesAreRegisteredUnderTheirOwnKeysAndLeaveAtFinalization)
+{
+    {
+        TUnitInitList units({cxEditConstsUnit(), cxFilterControlStrsUnit()});
+        units.InitializeAll();
+        TdxResourceStringsRepository& repository = ResourceStringsRepositoryInstance();
+        const int editors = repository.ProductIndex(cxEditProductKey);
+        const int filter = repository.ProductIndex(cxFilterControlProductKey);
+        ASSERT_GE(editors, 0);
+        ASSERT_GE(filter, 0);
+        EXPECT_EQ(repository.ProductAt(editors)->StringEntries().Count(), 103);
+        EXPECT_EQ(repository.ProductAt(filter)->StringEntries().Count(), 35);
+        const platform::TStringList& entries = repository.ProductAt(editors)->StringEntries();
+        const int at = entries.IndexOf("scxRegExprIncorrectSpace");
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(QString::fromUtf8(static_cast<const TResStringRec*>(entries.Objects(at))->Text),
+                  "The space character is not allowed after '\\'");
+    }
+    EXPECT_LT(ResourceStringsRepositoryInstance().ProductIndex(cxEditProductKey), 0);
+    EXPECT_LT(ResourceStringsRepositoryInstance().ProductIndex(cxFilterControlProductKey), 0);
+}
+
+TEST(EditStringsTest, ALocalizerReplacesAnEditorText)
+{
+    auto keys = std::make_unique<TStringList>();
+    auto texts = std::make_unique<TStringList>();
+    keys->Add(QString::fromUtf8(cxSEditValidateErrorText.Text));
+    texts->Add("Ungültige Eingabe");
+    SetResourceStringsLocalizer(std::move(keys), std::move(texts), TcxLocalizerLookupMode::ByText);
+    TcxCustomEditProperties properties(nullptr);
+    QString text;
+    properties.InputErrorText(0, text);
+    ClearResourceStringsLocalizer();
+    EXPECT_EQ(text, QString::fromUtf8("Ungültige Eingabe"));
+    EXPECT_EQ(LoadLocalizedString(cxSFilterControlDialogFileFilter), "Filters (*.flt)|*.flt");
+}
+
+}  // namespace

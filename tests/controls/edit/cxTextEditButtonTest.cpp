@@ -1,0 +1,74 @@
+#include "EditTestSupport.h"
+
+#include "controls/edit/cxButtonEdit.h"
+
+#include "platform/Forms.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace edittest;
+
+namespace {
+
+class ButtonEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>();
+        form->SetBounds(0, 0, 300, 200);
+        edit = CreateHeld<TcxButtonEdit>(form.get());
+        edit->SetBounds(10, 10, 150, 21);
+        edit->Properties().OnButtonClick = [this](TObject*, int index) { clicks.push_back(index); };
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override { form.reset(); }
+
+    EditUnits units;
+    std::unique_ptr<TForm> form;
+    TcxButtonEdit* edit = nullptr;
+    std::vector<int> clicks;
+};
+
+TEST_F(ButtonEditTest, StartsWithOneDefaultEllipsisButton)
+{
+    ASSERT_EQ(edit->Properties().Buttons().Count(), 1);
+    EXPECT_EQ(edit->Properties().Buttons().ButtonAt(0)->Kind(), bkEllipsis);
+    EXPECT_TRUE(edit->Properties().Buttons().ButtonAt(0)->Default());
+    EXPECT_EQ(edit->EditViewInfo().ButtonCount(), 1);
+}
+
+// Ctrl+Enter in the text clicks the default button and types nothing.
+TEST_F(ButtonEditTest, TheClickKeyClicksTheEllipsisButton)
+{
+    QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+    line->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(line, "ab");
+    QTest::keyClick(line, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicks, std::vector<int>{0});
+    EXPECT_EQ(edit->Text(), "ab");
+}
+
+// Finalizing the unit takes the class out of the registry again.
+TEST(ButtonEditUnit, FinalizationUndoesTheRegistration)
+{
+    EditUnits units;
+    TcxRegisteredClasses& registry = EditPropertiesClassRegistry();
+    {
+        TUnitInitList unit({cxButtonEditUnit()});
+        unit.InitializeAll();
+        EXPECT_GE(registry.IndexOfClass(TcxButtonEditProperties::StaticClass()), 0);
+    }
+    EXPECT_LT(registry.IndexOfClass(TcxButtonEditProperties::StaticClass()), 0);
+}
+
+}  // namespace

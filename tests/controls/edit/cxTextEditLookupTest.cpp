@@ -1,0 +1,126 @@
+#include "controls/edit/cxTextEdit_Lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <vector>
+
+using namespace cx;
+
+namespace {
+
+class Owner : public IcxLookupDataOwner {
+public:
+    QStringList items;
+    TcxEditEditingStyle style = TcxEditEditingStyle::esEditList;
+    bool findSelection = false;
+    QString text;
+    int rows = 8;
+    int LookupItemCount() const override { return int(items.size()); }
+    QString LookupItemText(int index) const override { return items.at(index); }
+    TcxEditEditingStyle LookupEditingStyle() const override { return style; }
+    bool HasFindSelection() const override { return findSelection; }
+    QString LookupOwnerText() const override { return text; }
+    int LookupListRowCount() const override { return rows; }
+};
+
+TEST(TextEditLookup, LocateFindsByPrefixAndContinuesFromTheCurrentItem)
+{
+    Owner owner;
+    owner.items = {"Apple", "apricot", "Banana"};
+    TcxCustomTextEditLookupData data(owner);
+    QString text = "ap", tail;
+    ASSERT_TRUE(data.Locate(text, tail, false));
+    EXPECT_EQ(text, "Ap");  // the item's letter case outside plain edit style
+    EXPECT_EQ(tail, "ple");
+    EXPECT_EQ(data.CurrentKey(), 0);
+    text = "ap";
+    ASSERT_TRUE(data.Locate(text, tail, true));
+    EXPECT_EQ(data.CurrentKey(), 1);
+    EXPECT_EQ(tail, "ricot");
+    text = "ap";
+    ASSERT_TRUE(data.Locate(text, tail, true));  // wraps round to the first again
+    EXPECT_EQ(data.CurrentKey(), 0);
+
+    owner.findSelection = true;
+    text = "cherry";
+    EXPECT_FALSE(data.Locate(text, tail, false));
+    EXPECT_EQ(data.CurrentKey(), -1);
+    text.clear();
+    EXPECT_FALSE(data.Locate(text, tail, true));  // an empty text never loops
+
+    // A text that extends an earlier one, a shorter one, then items replaced.
+    for (const char* typed : {"b", "ba", "ban", "b", "a"}) {
+        text = typed;
+        EXPECT_TRUE(data.Locate(text, tail, false)) << typed;
+    }
+    EXPECT_EQ(data.CurrentKey(), 0);
+    owner.items = {"Avocado", "Apple", "Banana"};
+    data.ItemsChanged();
+    text = "ap";
+    ASSERT_TRUE(data.Locate(text, tail, false));
+    EXPECT_EQ(data.CurrentKey(), 1);
+
+    owner.style = TcxEditEditingStyle::esEdit;
+    text = "BAN";
+    ASSERT_TRUE(data.Locate(text, tail, false));
+    EXPECT_EQ(text, "BAN");  // plain edit keeps what was typed
+    EXPECT_EQ(tail, "ana");
+}
+
+TEST(TextEditLookup, MoveCurrentItem)
+{
+    struct Case {
+        int count, from;
+        TcxLookupMove move;
+        bool cycle;
+        int to;
+    };
+    using M = TcxLookupMove;
+    const std::vector<Case> cases = {
+        {20, -1, M::PageDown, false, 7}, {5, -1, M::PageDown, false, 4},  {20, 7, M::PageDown, false, 14},
+        {20, 19, M::PageDown, true, 0},  {20, 18, M::PageDown, true, 19}, {20, 0, M::PageUp, false, 0},
+        {20, 0, M::PageUp, true, 19},    {20, 10, M::PageUp, false, 3},   {20, -1, M::PageUp, false, -1},
+        {20, 19, M::Next, false, 19},    {20, 19, M::Next, true, 0},      {20, 0, M::Previous, false, 0},
+        {20, 0, M::Previous, true, 19},  {20, 5, M::First, false, 0},     {20, 5, M::Last, false, 19},
+        {20, -1, M::Next, false, 0},
+    };
+    for (const Case& c : cases) {
+        Owner owner;
+        for (int i = 0; i < c.count; ++i) owner.items << QString::number(i);
+        TcxCustomTextEditLookupData data(owner);
+        data.WriteCurrentKey(c.from);
+        data.MoveCurrentItem(c.move, c.cycle);
+        EXPECT_EQ(data.CurrentKey(), c.to) << c.count << " items from " << c.from << " move " << int(c.move);
+    }
+}
+
+TEST(TextEditLookup, WritingTheSameKeyAgainSelectsWhenTheTextDiffers)
+{
+    Owner owner;
+    owner.items = {"Apple", "Banana"};
+    TcxCustomTextEditLookupData data(owner);
+    int selections = 0;
+    data.OnItemSelected = [&] { ++selections; };
+    data.WriteCurrentKey(1);
+    EXPECT_EQ(selections, 1);
+    owner.text = "Banana";
+    data.WriteCurrentKey(1);
+    EXPECT_EQ(selections, 1);
+    owner.text = "banana";
+    data.WriteCurrentKey(1);
+    EXPECT_EQ(selections, 2);
+    data.WriteCurrentKey(5);  // out of range: ignored, nothing changed
+    EXPECT_EQ(data.CurrentKey(), 1);
+    data.ChooseCurrentListItem();  // the same item chosen again
+    EXPECT_EQ(selections, 3);
+
+    Owner empty;
+    TcxCustomTextEditLookupData none(empty);
+    none.WriteCurrentKey(0);
+    EXPECT_EQ(none.CurrentKey(), -1);
+    EXPECT_TRUE(none.HasNoItems());
+}
+
+}  // namespace

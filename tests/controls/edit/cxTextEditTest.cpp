@@ -1,0 +1,272 @@
+#include "EditTestSupport.h"
+
+#include "TestSupport.h"
+
+#include "controls/edit/cxTextEdit.h"
+
+#include "platform/Forms.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+using namespace edittest;
+
+namespace {
+
+// One user action: a key with modifiers, typed text, a clipboard text set first, or a
+// composition (preedit then commit).
+struct Step {
+    enum Kind { Key, Type, Clip, Compose } kind;
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    QString text;
+};
+Step K(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { return {Step::Key, key, mods, {}}; }
+Step T(const char* text) { return {Step::Type, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(text)}; }
+Step C(const char* text) { return {Step::Clip, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(text)}; }
+Step IM(const char* text) { return {Step::Compose, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(text)}; }
+
+struct State {
+    QString text;
+    int selStart, selLength, caret;
+    bool operator==(const State&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const State& s)
+{
+    return out << '"' << s.text.toStdString() << "\" sel " << s.selStart << '+' << s.selLength << " caret " << s.caret;
+}
+
+State Read(const QLineEdit* line)
+{
+    const int start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+    return {line->text(), start, int(line->selectionLength()), line->cursorPosition()};
+}
+
+void Play(QWidget* target, const Step& step)
+{
+    switch (step.kind) {
+    case Step::Key: QTest::keyClick(target, step.key, step.modifiers); break;
+    case Step::Type: QTest::keyClicks(target, step.text); break;
+    case Step::Clip: QGuiApplication::clipboard()->setText(step.text); break;
+    case Step::Compose: {
+        QInputMethodEvent preedit(step.text, {});
+        QApplication::sendEvent(target, &preedit);
+        QInputMethodEvent commit;
+        commit.setCommitString(step.text);
+        QApplication::sendEvent(target, &commit);
+        break;
+    }
+    }
+}
+
+class TextEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>();
+        form->SetBounds(0, 0, 300, 200);
+        edit = CreateHeld<TcxTextEdit>(form.get());
+        edit->SetBounds(10, 10, 150, 21);
+        bare = new QLineEdit(form.get());
+        bare->setGeometry(10, 100, 150, 21);
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override { form.reset(); }
+    QLineEdit* Inner() const { return edit->InnerLineEdit()->LineEdit(); }
+
+    EditUnits units;
+    std::unique_ptr<TForm> form;
+    TcxTextEdit* edit = nullptr;
+    QLineEdit* bare = nullptr;
+};
+
+// The same keys in the editor and in a bare line edit leave the same text, selection and caret
+// after every step.
+TEST_F(TextEditTest, TypingMatchesABareLineEditStepByStep)
+{
+    using M = Qt::KeyboardModifier;
+    struct Sequence {
+        const char* name;
+        int maxLength;
+        std::vector<Step> steps;
+    };
+    const std::vector<Sequence> sequences = {
+        {"type and move", 0, {T("hello world"), K(Qt::Key_Home), K(Qt::Key_Right), K(Qt::Key_End), K(Qt::Key_Left)}},
+        {"shift selects", 0, {T("abcdef"), K(Qt::Key_Left, M::ShiftModifier), K(Qt::Key_Left, M::ShiftModifier),
+                              K(Qt::Key_Home, M::ShiftModifier), K(Qt::Key_End, M::ShiftModifier), T("x")}},
+        {"words", 0, {T("one two three"), K(Qt::Key_Left, M::ControlModifier), K(Qt::Key_Left, M::ControlModifier),
+                      K(Qt::Key_Right, M::ControlModifier | M::ShiftModifier), K(Qt::Key_Delete)}},
+        {"backspace at 0", 0, {T("ab"), K(Qt::Key_Home), K(Qt::Key_Backspace), K(Qt::Key_Delete), K(Qt::Key_Backspace)}},
+        {"paste and undo", 0, {C("XY"), T("abc"), K(Qt::Key_Left, M::ShiftModifier), K(Qt::Key_V, M::ControlModifier),
+                               K(Qt::Key_Z, M::ControlModifier), K(Qt::Key_Z, M::ControlModifier)}},
+        {"cut and paste", 0, {T("abcd"), K(Qt::Key_Home, M::ShiftModifier), K(Qt::Key_X, M::ControlModifier),
+                              K(Qt::Key_V, M::ControlModifier), K(Qt::Key_V, M::ControlModifier)}},
+        {"limit with a selection", 5, {T("abcdefg"), K(Qt::Key_Home), K(Qt::Key_Right),
+                                       K(Qt::Key_Right, M::ShiftModifier), K(Qt::Key_Right, M::ShiftModifier), C("XYZ"),
+                                       K(Qt::Key_V, M::ControlModifier), T("q")}},
+        {"composition", 0, {T("a"), IM("\xC3\xA9t\xC3\xA9"), K(Qt::Key_Left, M::ShiftModifier), IM("x")}},
+        {"surrogate pairs", 0, {T("a"), C("\xF0\x9D\x84\x9E"), K(Qt::Key_V, M::ControlModifier), K(Qt::Key_Left),
+                                K(Qt::Key_Right, M::ShiftModifier), K(Qt::Key_Backspace)}},
+    };
+    // Each widget plays the whole sequence with the focus kept (a line edit drops its selection
+    // when the focus leaves), reading its state after every step.
+    // The editor's own selection reads are recorded beside its line edit's.
+    std::vector<std::pair<int, int>> editSelections;
+    auto play = [&](QLineEdit* line, const Sequence& sequence) {
+        line->setFocus();
+        QApplication::processEvents();
+        std::vector<State> states;
+        for (const Step& step : sequence.steps) {
+            Play(line, step);
+            states.push_back(Read(line));
+            if (line == Inner()) editSelections.emplace_back(edit->SelStart(), edit->SelLength());
+        }
+        return states;
+    };
+    for (const Sequence& sequence : sequences) {
+        edit->SetText({});
+        bare->clear();
+        edit->Properties().SetMaxLength(sequence.maxLength);
+        bare->setMaxLength(sequence.maxLength > 0 ? sequence.maxLength : 32767);
+        editSelections.clear();
+        const std::vector<State> ours = play(Inner(), sequence);
+        const std::vector<State> native = play(bare, sequence);
+        for (std::size_t i = 0; i < ours.size(); ++i) {
+            EXPECT_EQ(ours[i], native[i]) << sequence.name << ", step " << i;
+            EXPECT_EQ(editSelections[i], std::make_pair(native[i].selStart, native[i].selLength))
+                << sequence.name << ", step " << i;
+        }
+    }
+}
+
+// Typed and pasted text takes the forced letter case; the value follows at validation.
+TEST_F(TextEditTest, CharCaseAppliesToTypedText)
+{
+    edit->Properties().SetCharCase(TEditCharCase::ecUpperCase);
+    Inner()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(Inner(), "abC");
+    EXPECT_EQ(edit->Text(), "ABC");
+    bare->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(edit->EditValue().ToString(), "ABC");
+}
+
+// A password editor hides every character behind '*' (or its own character) and keeps the text.
+TEST_F(TextEditTest, PasswordEchoShowsTheEditorsCharacter)
+{
+    edit->Properties().SetEchoMode(TcxEditEchoMode::eemPassword);
+    edit->SetText("secret");
+    EXPECT_EQ(Inner()->displayText(), "******");
+    edit->Properties().SetPasswordChar(QChar('#'));
+    EXPECT_EQ(Inner()->displayText(), "######");
+    EXPECT_EQ(edit->Text(), "secret");
+    QString shown;
+    edit->Properties().DisplayTextOfValue(Variant(QStringLiteral("abc")), shown, false);
+    EXPECT_EQ(shown, "###");
+}
+
+// A paste keeps what fits around the selection and puts the caret after the pasted text.
+TEST_F(TextEditTest, PasteTextKeepsWhatFitsAroundTheSelection)
+{
+    bare->setFocus();
+    QApplication::processEvents();
+    edit->SetText("abcde");
+    edit->Properties().SetMaxLength(5);
+    edit->SelectRange(1, 2);
+    edit->PasteText("XYZ");
+    EXPECT_EQ(edit->Text(), "aXYZd");
+    EXPECT_EQ(Inner()->cursorPosition(), 4);
+}
+
+// Tab never goes into the line edit; it moves the focus on.
+TEST_F(TextEditTest, TabMovesTheFocusAndInsertsNothing)
+{
+    Inner()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(Inner(), "ab");
+    QTest::keyClick(Inner(), Qt::Key_Tab);
+    EXPECT_EQ(edit->Text(), "ab");
+    EXPECT_FALSE(Inner()->hasFocus());
+}
+
+// Typing searches the lookup items: the found item is shown with its rest selected, Backspace
+// takes the completion away first and then the typed letter.
+TEST_F(TextEditTest, IncrementalSearchCompletesFromTheLookupItems)
+{
+    edit->Properties().SetLookupItems({"Apple", "Banana", "blueberry"});
+    Inner()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(Inner(), Qt::Key_B);
+    EXPECT_EQ(Read(Inner()), (State{"banana", 1, 5, 1}));  // plain edit keeps the typed letter's case
+    EXPECT_TRUE(edit->HasFindSelection());
+    EXPECT_EQ(edit->ItemIndex(), 1);
+    QTest::keyClick(Inner(), Qt::Key_L);
+    EXPECT_EQ(Read(Inner()), (State{"blueberry", 2, 7, 2}));
+    EXPECT_EQ(edit->ItemIndex(), 2);
+    QTest::keyClick(Inner(), Qt::Key_Backspace);
+    EXPECT_EQ(edit->Text(), "bl");
+    EXPECT_FALSE(edit->HasFindSelection());
+    QTest::keyClick(Inner(), Qt::Key_Backspace);
+    EXPECT_EQ(edit->Text(), "b");
+    QTest::keyClick(Inner(), Qt::Key_X);  // no item starts so: typed as it is
+    EXPECT_EQ(Read(Inner()), (State{"bx", 2, 0, 2}));
+    EXPECT_EQ(edit->ItemIndex(), -1);
+
+    // New items of the same number are searched, not what the old ones matched.
+    edit->Properties().SetLookupItems({"Apple", "Cherry", "bramble"});
+    edit->SetText({});
+    Inner()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(Inner(), Qt::Key_B);
+    EXPECT_EQ(edit->Text(), "bramble");
+    EXPECT_EQ(edit->ItemIndex(), 2);
+
+    // Typing in the middle of the text does not search.
+    edit->SetText("Ap");
+    Inner()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClick(Inner(), Qt::Key_A);
+    EXPECT_EQ(edit->Text(), "aAp");
+}
+
+// The list keys move through the lookup items, a page being the list's rows less one.
+TEST_F(TextEditTest, ListKeysMoveThroughTheLookupItems)
+{
+    QStringList items;
+    for (int i = 0; i < 20; ++i) items << QStringLiteral("item %1").arg(i);
+    edit->Properties().SetLookupItems(items);
+    Inner()->setFocus();
+    QApplication::processEvents();
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {Qt::Key_Down, Qt::NoModifier, "item 0"},        {Qt::Key_PageDown, Qt::NoModifier, "item 7"},
+        {Qt::Key_PageDown, Qt::NoModifier, "item 14"},   {Qt::Key_PageDown, Qt::NoModifier, "item 19"},
+        {Qt::Key_Down, Qt::NoModifier, "item 19"},       {Qt::Key_Up, Qt::NoModifier, "item 18"},
+        {Qt::Key_PageUp, Qt::ControlModifier, "item 0"}, {Qt::Key_PageDown, Qt::ControlModifier, "item 19"},
+        {Qt::Key_PageUp, Qt::NoModifier, "item 12"},
+    };
+    for (const Case& c : cases) {
+        QTest::keyClick(Inner(), c.key, c.modifiers);
+        EXPECT_EQ(edit->Text(), c.text) << QKeySequence(c.key | c.modifiers).toString().toStdString();
+    }
+    EXPECT_TRUE(edit->ModifiedAfterEnter());
+}
+
+}  // namespace
