@@ -12,6 +12,16 @@ function(qelsim_folder_library name)
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()
+  # A folder that holds no source yet gives a library of headers only.
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|h|ui|qrc)$")
+  set(compiled ${sources})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  if(NOT compiled)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
@@ -92,12 +102,13 @@ function(qelsim_thread_sanitized target)
 endfunction()
 set(QELSIM_TEST_SHARDS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QelSimTestShards.cmake)
 
-# qelsim_test_suite(<name> [DEPS ...] [TESTS_PER_PROCESS n]): one GoogleTest program of every source
-# in the calling folder. CTest runs it as one process per test suite, split into shards of at most
+# qelsim_test_suite(<name> [DEPS ...] [TESTS_PER_PROCESS n] [ENVIRONMENT ...]): one GoogleTest
+# program of every source in the calling folder; ENVIRONMENT adds to the environment of its tests. CTest runs it as one process per test suite, split into shards of at most
 # n tests (default 20) so that slow suites still run in parallel; the entries are named
 # "<folder>.<suite>" (plus ".<k>of<shards>") and labelled with the folder under tests/.
 function(qelsim_test_suite name)
-  cmake_parse_arguments(ARG "" "TESTS_PER_PROCESS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TESTS_PER_PROCESS" "DEPS;ENVIRONMENT" ${ARGN})
+  set(environment ${QELSIM_TEST_ENVIRONMENT} ${ARG_ENVIRONMENT})
   if(NOT ARG_TESTS_PER_PROCESS)
     set(ARG_TESTS_PER_PROCESS 20)
   endif()
@@ -131,7 +142,7 @@ if(NOT EXISTS \"\${QELSIM_TESTS_FILE}\" OR
    NOT \"\${QELSIM_TESTS_FILE}\" IS_NEWER_THAN [==[${QELSIM_TEST_SHARDS_SCRIPT}]==])
   set(QELSIM_TEST_PREFIX [==[${folder}]==])
   set(QELSIM_TEST_LABELS [==[${labels}]==])
-  set(QELSIM_TEST_ENVIRONMENT [==[${QELSIM_TEST_ENVIRONMENT}]==])
+  set(QELSIM_TEST_ENVIRONMENT [==[${environment}]==])
   set(QELSIM_TEST_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
   set(QELSIM_TESTS_PER_PROCESS ${ARG_TESTS_PER_PROCESS})
   include([==[${QELSIM_TEST_SHARDS_SCRIPT}]==])

@@ -9,7 +9,7 @@ include(${GRAPH})
 
 set(no_gui platform_core platform_serial platform_db cx_base cx_data qel framework)
 set(gui_modules Qt6::Gui Qt6::Widgets)
-set(controls cx_base cx_core cx_data cx_edit cx_dbedit cx_shell)
+set(controls cx_base cx_core cx_data cx_edit cx_editors cx_dbedit cx_shell)
 set(not_for_controls qel widgets app_core)
 
 set(problems "")

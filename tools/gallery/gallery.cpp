@@ -1,5 +1,6 @@
-// Writes one PNG sheet per painter into the folder given on the command line: every element in
-// its states, labelled, magnified so that single pixels can be judged.
+// Writes PNG sheets into the folder given on the command line, each once per painter: every element
+// in its states, labelled, magnified so that single pixels can be judged. This file holds the
+// painters' own elements and the base controls; each family of editors has a file of its own.
 //   gallery <folder> [--scale n]
 #include "controls/core/cxContainer.h"
 #include "controls/core/cxGraphics.h"
@@ -17,6 +18,7 @@
 #include "platform/StdCtrls.h"
 #include "platform/UnitInit.h"
 
+#include "Gallery.h"
 #include "SampleListControl.h"
 #include "SamplePageControl.h"
 #include "SampleTextEdit.h"
@@ -31,6 +33,7 @@
 #include <QWheelEvent>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -39,77 +42,11 @@
 
 using namespace cx;
 using namespace platform;
+using namespace gallery;
 
 namespace {
 
 constexpr const char* kStateNames[5] = {"default", "normal", "hot", "pressed", "disabled"};
-
-// Lays labelled elements out in rows on one sheet.
-class Sheet {
-public:
-    explicit Sheet(const QString& title) : m_image(760, 3000, QImage::Format_RGB32), m_canvas(&m_image), m_cx(&m_canvas)
-    {
-        m_image.fill(ColorToQRgb(clBtnFace));
-        m_canvas.Font().SetName("DejaVu Sans");
-        m_canvas.Font().SetHeight(-11);
-        Text(title, 8, 6, true);
-        m_y = 28;
-    }
-
-    // A new row under a heading.
-    void Row(const QString& heading)
-    {
-        m_y += m_rowHeight + (m_rowHeight ? 8 : 0);
-        m_rowHeight = 0;
-        m_x = 8;
-        Text(heading, 8, m_y, true);
-        m_y += 16;
-    }
-
-    // One element of w by h with a label under it, drawn by `draw` into its rectangle.
-    void Item(const QString& label, int w, int h, const std::function<void(TcxCanvas&, const TRect&)>& draw)
-    {
-        const int cellWidth = std::max(w, m_cx.WidthOfText(label)) + 12;
-        if (m_x + cellWidth > m_image.width()) {
-            m_y += m_rowHeight + 4;
-            m_x = 8;
-            m_rowHeight = 0;
-        }
-        const TRect r = Bounds(m_x, m_y, w, h);
-        m_cx.PushClipRegion();
-        m_cx.IntersectClip(r);
-        draw(m_cx, r);
-        m_cx.PopClipRegion();
-        m_canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-        Text(label, m_x, m_y + h + 2, false);
-        m_x += cellWidth;
-        m_rowHeight = std::max(m_rowHeight, h + 16);
-    }
-
-    bool Save(const QString& fileName, int scale) const
-    {
-        const int height = std::min(m_image.height(), m_y + m_rowHeight + 8);
-        const QImage used = m_image.copy(0, 0, m_image.width(), height);
-        return used.scaled(used.width() * scale, used.height() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-            .save(fileName, "PNG");
-    }
-
-private:
-    void Text(const QString& text, int x, int y, bool bold)
-    {
-        m_canvas.Font().SetStyle(bold ? unsigned(fsBold) : 0u);
-        m_canvas.Font().SetColor(clBtnText);
-        m_canvas.Brush().SetStyle(TBrushStyle::bsClear);
-        m_canvas.TextOut(x, y, text);
-        m_canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-        m_canvas.Font().SetStyle(0);
-    }
-
-    QImage m_image;
-    TCanvas m_canvas;
-    TcxCanvas m_cx;
-    int m_x = 8, m_y = 0, m_rowHeight = 0;
-};
 
 // The painters' own elements.
 void DrawPainterElements(Sheet& s, TcxCustomLookAndFeelPainterClass p)
@@ -637,20 +574,15 @@ void DrawPageControls(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 }
 
 // Each section adds its rows to every style's sheet; a control joins the gallery with a section.
-struct GallerySection {
-    const char* name;
-    void (*draw)(Sheet& sheet, TcxCustomLookAndFeelPainterClass painter);
-};
-
-const GallerySection kSections[] = {
-    {"painter elements", &DrawPainterElements},
-    {"scroll bar", &DrawScrollBarControl},
-    {"scrolling control", &DrawScrollingControl},
-    {"containers", &DrawContainers},
-    {"popup window", &DrawPopup},
-    {"edits", &DrawEdits},
-    {"text edits", &DrawTextEdits},
-    {"page controls", &DrawPageControls},
+const GalleryRegistration kSections[] = {
+    {"painter", 10, "painter elements", &DrawPainterElements},
+    {"painter", 20, "scroll bar", &DrawScrollBarControl},
+    {"painter", 30, "scrolling control", &DrawScrollingControl},
+    {"painter", 40, "containers", &DrawContainers},
+    {"painter", 50, "popup window", &DrawPopup},
+    {"painter", 60, "edits", &DrawEdits},
+    {"painter", 70, "text edits", &DrawTextEdits},
+    {"painter", 80, "page controls", &DrawPageControls},
 };
 
 }  // namespace
@@ -669,10 +601,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "gallery: cannot make folder %s\n", argv[1]);
         return 1;
     }
-    TUnitInitList units({dxUxThemeUnit(), dxThemeManagerUnit(), dxOffice11Unit(), cxGraphicsUnit(),
-                         cxLookAndFeelPaintersUnit(), cxLookAndFeelsUnit(), cxPCUnit(), cxPCPaintersUnit(),
-                         cxEditUnit()});
+    std::vector<TUnitInitialization> unitList{dxUxThemeUnit(), dxThemeManagerUnit(), dxOffice11Unit(),
+                                              cxGraphicsUnit(), cxLookAndFeelPaintersUnit(), cxLookAndFeelsUnit(),
+                                              cxPCUnit(), cxPCPaintersUnit(), cxEditUnit()};
+    for (TUnitInitialization (*unit)() : GalleryUnits()) unitList.push_back(unit());
+    TUnitInitList units(std::move(unitList));
     units.InitializeAll();
+
+    // The sheets in the order of their first section, each with its sections by order.
+    std::vector<GallerySection> sections = GallerySections();
+    std::stable_sort(sections.begin(), sections.end(),
+                     [](const GallerySection& a, const GallerySection& b) { return a.order < b.order; });
+    std::vector<QString> sheets;
+    for (const GallerySection& section : sections)
+        if (std::find(sheets.begin(), sheets.end(), section.sheet) == sheets.end()) sheets.push_back(section.sheet);
+
     const std::pair<const char*, TcxCustomLookAndFeelPainterClass> painters[] = {
         {"Standard", TcxStandardLookAndFeelPainter::Instance()},
         {"Flat", TcxFlatLookAndFeelPainter::Instance()},
@@ -681,15 +624,18 @@ int main(int argc, char** argv)
         {"Native-without-visual-styles", TcxWinXPLookAndFeelPainter::Instance()},
     };
     int failures = 0;
-    for (const auto& [name, painter] : painters) {
-        Sheet sheet(QString("%1 painter").arg(name));
-        for (const GallerySection& section : kSections) section.draw(sheet, painter);
-        const QString file = QDir(folder).filePath(QString("painter-%1.png").arg(name));
-        if (sheet.Save(file, scale)) {
-            std::printf("%s\n", qPrintable(file));
-        } else {
-            std::fprintf(stderr, "gallery: cannot write %s\n", qPrintable(file));
-            ++failures;
+    for (const QString& sheetName : sheets) {
+        for (const auto& [name, painter] : painters) {
+            Sheet sheet(QString("%1: %2 painter").arg(sheetName, name));
+            for (const GallerySection& section : sections)
+                if (section.sheet == sheetName) section.draw(sheet, painter);
+            const QString file = QDir(folder).filePath(QString("%1-%2.png").arg(sheetName, name));
+            if (sheet.Save(file, scale)) {
+                std::printf("%s\n", qPrintable(file));
+            } else {
+                std::fprintf(stderr, "gallery: cannot write %s\n", qPrintable(file));
+                ++failures;
+            }
         }
     }
     return failures ? 1 : 0;

@@ -22,6 +22,7 @@
 
 #include "platform/db/DB.h"
 
+#include <QScopedValueRollback>
 #include <QString>
 
 #include <functional>
@@ -264,6 +265,17 @@ public:
     bool InStartEditing() const { return m_inStartEditing; }
     bool InMoveFirst() const { return m_inMoveFirst; }
     bool InListenerNotify() const { return m_inListenerNotify; }
+    bool InAddingInserted() const { return m_addingInserted; }
+    // The link's activation: the controller hears it while the provider knows it is changing.
+    void ChangeActive(bool active)
+    {
+        const QScopedValueRollback changing(m_activeChanging, true);
+        NotifyActiveChanged(active);
+    }
+    bool InsertPendingAtActivation() const { return m_insertPendingAtActivation; }
+    void SetInsertPendingAtActivation(bool pending) { m_insertPendingAtActivation = pending; }
+    // Held while the link refreshes the grid-mode buffer; the editing record is found by the new row.
+    [[nodiscard]] QScopedValueRollback<bool> GridModeRefreshing() { return QScopedValueRollback<bool>(m_inGridModeRefresh, true); }
 
     TcxDBDataLink& DataLink() const { return *m_link; }
     TDataSet* DataSet() const { return m_link->DataSet(); }
@@ -274,7 +286,6 @@ public:
     std::vector<TcxDBDataProvider*> ProvidersOfDataSet() const;
 
 private:
-    friend class TcxDBDataLink;
     // Runs the operation with the dataset's controls disabled; enables them whatever happens.
     template <class F>
     void WithControlsDisabled(F&& operation);

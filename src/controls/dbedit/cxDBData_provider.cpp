@@ -29,12 +29,9 @@ bool IsEditingState(TDataSetState state) { return state == dsEdit || state == ds
 
 void TcxDBDataLink::ActiveChanged()
 {
-    {
-        const QScopedValueRollback changing(m_provider->m_activeChanging, true);
-        m_provider->NotifyActiveChanged(Active());
-    }
+    m_provider->ChangeActive(Active());
     TDataSet* ds = DataSet();
-    m_provider->m_insertPendingAtActivation = ds && ds->State() == dsInsert;
+    m_provider->SetInsertPendingAtActivation(ds && ds->State() == dsInsert);
     if (!Active()) m_layoutChangePending = false;
 }
 
@@ -66,7 +63,7 @@ void TcxDBDataLink::DataSetChanged()
     }
     if (p.IsGridMode()) {
         {
-            const QScopedValueRollback refreshing(p.m_inGridModeRefresh, true);
+            const auto refreshing = p.GridModeRefreshing();
             c.BeginBatchUpdate();
             const auto end = qScopeGuard([&] { c.EndBatchUpdate(); });
             p.RefreshGridModeBuffer();
@@ -83,7 +80,7 @@ void TcxDBDataLink::DataSetChanged()
         return;
     }
     if (ds->State() == dsInsert && !p.InInserting() && (!c.IsDetail() || p.IsDataSetOnMasterRecord())
-        && c.DetailMode() != 1 && c.DataModeSettings().SyncInsertedRecord() && p.IsCursorSynchronized() && !p.m_addingInserted)
+        && c.DetailMode() != 1 && c.DataModeSettings().SyncInsertedRecord() && p.IsCursorSynchronized() && !p.InAddingInserted())
         p.AddInsertedRecord();
 }
 
@@ -93,7 +90,7 @@ void TcxDBDataLink::EditingChanged()
 {
     TcxDBDataProvider& p = *m_provider;
     if (!p.IsCursorSynchronized()) return;
-    const auto cleared = qScopeGuard([&] { p.m_insertPendingAtActivation = false; });
+    const auto cleared = qScopeGuard([&] { p.SetInsertPendingAtActivation(false); });
     TcxDBDataController& c = p.DBController();
     TDataSet* ds = DataSet();
     if (Active() && ds && IsEditingState(ds->State())) {
@@ -102,7 +99,7 @@ void TcxDBDataLink::EditingChanged()
             const auto copied = qScopeGuard([&] { c.EndLocateRead(); });
             p.BeginEditing();
         } else if (ds->State() == dsInsert && !ds->ControlsDisabled()
-                   && (p.m_insertPendingAtActivation || c.ApplyingBufferCount()) && p.IsGridMode() && !p.InInsertCall()) {
+                   && (p.InsertPendingAtActivation() || c.ApplyingBufferCount()) && p.IsGridMode() && !p.InInsertCall()) {
             p.AddInsertedRecord();
         }
         return;

@@ -1,0 +1,67 @@
+// The gallery's sheets and the sections drawn on them. Each family of controls has a source file of
+// its own in this folder that registers its sections (and the units its controls need) with static
+// registrations, so that families are added without touching one another:
+//   const GalleryRegistration kCheckBoxes("editors", 20, "check boxes", &DrawCheckBoxes);
+//   const GalleryUnitRegistration kUnits(&cxCheckBoxUnit);
+// Every sheet is drawn once per painter into "<sheet>-<painter>.png".
+#pragma once
+
+#include "controls/core/cxGraphics.h"
+#include "controls/core/cxLookAndFeelPainters.h"
+#include "platform/Graphics.h"
+#include "platform/UnitInit.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace gallery {
+
+// Lays labelled elements out in rows on one sheet; the sheet grows as rows are added.
+class Sheet {
+public:
+    explicit Sheet(const QString& title);
+
+    // A new row under a heading.
+    void Row(const QString& heading);
+
+    // One element of w by h with a label under it, drawn by `draw` into its rectangle.
+    void Item(const QString& label, int w, int h,
+              const std::function<void(cx::TcxCanvas&, const platform::TRect&)>& draw);
+
+    bool Save(const QString& fileName, int scale) const;
+
+private:
+    void Text(const QString& text, int x, int y, bool bold);
+    void EnsureHeight(int bottom);
+
+    QImage m_image;
+    std::unique_ptr<platform::TCanvas> m_canvas;
+    std::unique_ptr<cx::TcxCanvas> m_cx;
+    int m_x = 8, m_y = 0, m_rowHeight = 0;
+};
+
+using GalleryDraw = void (*)(Sheet& sheet, cx::TcxCustomLookAndFeelPainterClass painter);
+
+struct GallerySection {
+    QString sheet;
+    int order;  // sections of one sheet are drawn by ascending order
+    QString name;
+    GalleryDraw draw;
+};
+
+// Sections in registration order, and the units the registered controls need.
+const std::vector<GallerySection>& GallerySections();
+const std::vector<platform::TUnitInitialization (*)()>& GalleryUnits();
+
+struct GalleryRegistration {
+    GalleryRegistration(const char* sheet, int order, const char* name, GalleryDraw draw);
+};
+
+struct GalleryUnitRegistration {
+    explicit GalleryUnitRegistration(platform::TUnitInitialization (*unit)());
+};
+
+}  // namespace gallery
