@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything, with warnings as errors, and runs every test suite (build/, g++). For a
 # shorter clean build the objects carry line-only debug information (backtraces and sanitizer
-# reports keep their lines) and each library is compiled in batches of its sources.
+# reports keep their lines).
 # With --asan first: the same suite plus the fuzz corpora in a clang build with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/, no benchmarks).
 # With --tsan first: only the shell library, the one with a thread of its own, and its suites, in a
@@ -16,7 +16,7 @@ if command -v ccache >/dev/null; then
 fi
 targets=()
 labels=()
-common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_DEBUG_INFO=lines -DQELSIM_UNITY_BUILD=ON
+common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_DEBUG_INFO=lines
         -DQELSIM_BUILD_TESTS=ON -DQELSIM_WERROR=ON)
 if [[ ${1:-} == --asan ]]; then
   shift

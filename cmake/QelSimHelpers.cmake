@@ -25,53 +25,6 @@ function(qelsim_folder_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-  set(desktop_deps platform cx_core widgets app_core Qt6::Gui Qt6::Widgets)
-  set(floor core)
-  foreach(dep IN LISTS ARG_DEPS)
-    if(dep IN_LIST desktop_deps)
-      set(floor desktop)
-    endif()
-  endforeach()
-  qelsim_precompile_headers(${name} ${floor})
-  qelsim_unity_build(${name})
-endfunction()
-
-# Unity builds: a library compiled as batches of its sources, so that the standard and Qt headers,
-# most of each source's compile time, are parsed once per batch. CI builds this way; a developer's
-# build, recompiling one source after an edit, leaves it off.
-option(QELSIM_UNITY_BUILD "Compile each library's sources in batches (faster clean builds)" OFF)
-function(qelsim_unity_build target)
-  if(QELSIM_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      # g++ takes every source of a batch for a header, and warns that a class of it derives from
-      # one in an anonymous namespace: true of a header, not of a source.
-      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-    endif()
-  endif()
-endfunction()
-
-# Precompiled headers: the standard, Qt and platform headers that most sources include, parsed
-# once per library or test program instead of once per source. A library below the desktop gets
-# only what its floor may include (the layering test reads the sources' own includes).
-# Off by default: measured on 2 cores, g++ spends more time loading a 130 MB header per source
-# (system time) than it saves parsing, and clang saves nothing either; the compile time here is
-# in code generation, not in the headers.
-option(QELSIM_PRECOMPILED_HEADERS "Precompile the common headers of each library and test program" OFF)
-set(QELSIM_PCH_core <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory> <optional>
-    <string> <vector> <QByteArray> <QObject> <QString> <QStringList> <platform/SysUtils.h>)
-set(QELSIM_PCH_desktop ${QELSIM_PCH_core} <QApplication> <QEvent> <QImage> <QPainter> <QTimer> <QWidget>)
-set(QELSIM_PCH_test ${QELSIM_PCH_desktop} <gtest/gtest.h> <gmock/gmock.h>)
-
-# qelsim_precompile_headers(<target> core|desktop|test): a target of a few sources compiles faster
-# without (the header is built once per target).
-function(qelsim_precompile_headers target floor)
-  get_target_property(sources ${target} SOURCES)
-  list(FILTER sources INCLUDE REGEX "\\.cpp$")
-  list(LENGTH sources count)
-  if(QELSIM_PRECOMPILED_HEADERS AND count GREATER_EQUAL 4)
-    target_precompile_headers(${target} PRIVATE ${QELSIM_PCH_${floor}})
-  endif()
 endfunction()
 
 # qelsim_folder_sources(<variable>): every source of the calling folder.
@@ -115,7 +68,6 @@ function(qelsim_test_suite name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
-  qelsim_precompile_headers(${name} test)
 
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   # A nested folder (controls/core) is labelled with its path and with its top folder.
