@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything, with warnings as errors, and runs every test suite (build/, g++).
+# Builds everything, with warnings as errors, and runs every test suite (build/, g++). For a
+# shorter clean build the objects carry line-only debug information (backtraces and sanitizer
+# reports keep their lines).
 # With --asan first: the same suite plus the fuzz corpora in a clang build with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/, no benchmarks).
 # With --tsan first: only the shell library, the one with a thread of its own, and its suites, in a
@@ -7,24 +9,30 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh
+# ccache (where installed) keeps its cache under the user's cache folder, which outlives this
+# checkout wherever the machine is kept, so the next run (or a CI clone) starts warm.
+if command -v ccache >/dev/null; then
+  export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/ccache}"
+fi
 targets=()
 labels=()
+common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_DEBUG_INFO=lines
+        -DQELSIM_BUILD_TESTS=ON -DQELSIM_WERROR=ON)
 if [[ ${1:-} == --asan ]]; then
   shift
   dir=build-asan
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQELSIM_BUILD_TESTS=ON -DQELSIM_BUILD_BENCH=OFF -DQELSIM_SANITIZE=ON -DQELSIM_BUILD_FUZZ=ON -DQELSIM_WERROR=ON
+  cmake -S . -B "$dir" "${common[@]}" -DCMAKE_CXX_COMPILER=clang++ -DQELSIM_BUILD_BENCH=OFF \
+    -DQELSIM_SANITIZE=ON -DQELSIM_BUILD_FUZZ=ON
 elif [[ ${1:-} == --tsan ]]; then
   shift
   dir=build-tsan
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQELSIM_BUILD_TESTS=ON -DQELSIM_BUILD_BENCH=OFF -DQELSIM_THREAD_SANITIZER=ON -DQELSIM_WERROR=ON
+  cmake -S . -B "$dir" "${common[@]}" -DCMAKE_CXX_COMPILER=clang++ -DQELSIM_BUILD_BENCH=OFF \
+    -DQELSIM_THREAD_SANITIZER=ON
   targets=(--target cx_shell_tests)
   labels=(-L controls/shell)
 else
   dir=build
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSIM_BUILD_TESTS=ON -DQELSIM_BUILD_BENCH=ON \
-    -DQELSIM_WERROR=ON
+  cmake -S . -B "$dir" "${common[@]}" -DQELSIM_BUILD_BENCH=ON
 fi
 cmake --build "$dir" "${targets[@]}"
 cd "$dir"

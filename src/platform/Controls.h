@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/Classes.h"
+#include "platform/Errors.h"
 #include "platform/Graphics.h"
 #include "platform/ImgList.h"
 #include "platform/Keys.h"

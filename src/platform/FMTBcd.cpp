@@ -43,7 +43,7 @@ Decimal RoundedTo(Decimal d, int scale)
     if (d.Scale <= scale) return d;
     const int drop = d.Scale - scale;
     const std::string gone = d.Digits.substr(d.Digits.size() - std::size_t(drop));
-    d.Digits.resize(d.Digits.size() - std::size_t(drop));
+    d.Digits.erase(d.Digits.size() - std::size_t(drop));
     d.Scale = scale;
     const bool aboveHalf = gone[0] > '5' || (gone[0] == '5' && gone.find_first_not_of('0', 1) != std::string::npos);
     const bool half = gone[0] == '5' && !aboveHalf;

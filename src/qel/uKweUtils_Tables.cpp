@@ -5,20 +5,20 @@
 namespace qel {
 
 namespace {
-TUnitTables<TTrueWords>& Tables()
+TUnitTables<TTrueWords>& TrueWordTables()
 {
     static TUnitTables<TTrueWords> tables;
     return tables;
 }
 }  // namespace
 
-const TTrueWords* TrueWords() { return Tables().Get(); }
+const TTrueWords* TrueWords() { return TrueWordTables().Get(); }
 
 void InitializeKweUtils()
 {
-    Tables().Initialize([] { return TTrueWords{"Verdadeiro", "v", "s", "sim", "1"}; });
+    TrueWordTables().Initialize([] { return TTrueWords{"Verdadeiro", "v", "s", "sim", "1"}; });
 }
 
-void FinalizeKweUtils() { Tables().Finalize(); }
+void FinalizeKweUtils() { TrueWordTables().Finalize(); }
 
 }  // namespace qel

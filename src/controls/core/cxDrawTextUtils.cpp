@@ -233,7 +233,7 @@ public:
             }
         }
         if (brokenByWidth) TrimAtWidthBreak(start, row);
-        if (m_format.Alignment == taDistribute || (m_format.Alignment == taJustify && brokenByWidth)) {
+        if (m_format.Alignment == cxtaDistribute || (m_format.Alignment == cxtaJustify && brokenByWidth)) {
             while (row.end > start && IsSpaceOrTab(m_text[row.end - 1])) --row.end;
             row.breakCount = int(std::count_if(m_text + start, m_text + row.end, IsSpaceOrTab));
         }
@@ -271,7 +271,7 @@ private:
     // with the space or tab it was broken at.
     void TrimAtWidthBreak(int start, RowBreak& row) const
     {
-        if ((m_format.Alignment == taCenter || m_format.Alignment == taRight) && row.end > start &&
+        if ((m_format.Alignment == cxtaCenter || m_format.Alignment == cxtaRight) && row.end > start &&
             IsSpaceOrTab(m_text[row.end - 1]))
             --row.end;
         if (row.next < m_length && IsSpaceOrTab(m_text[row.next])) ++row.next;
@@ -292,8 +292,8 @@ TextRowFormat RowFormatFromParams(const TextParams& params)
 {
     TextRowFormat format;
     format.Alignment = params.HorzAlign;
-    format.BreakByWords = !params.SingleLine && (params.WordBreak || params.HorzAlign == taJustify ||
-                                                 params.HorzAlign == taDistribute);
+    format.BreakByWords = !params.SingleLine && (params.WordBreak || params.HorzAlign == cxtaJustify ||
+                                                 params.HorzAlign == cxtaDistribute);
     format.BreakByChars = format.BreakByWords && (params.CharBreak || params.EditControl);
     format.CalcRect = params.CalcRect;
     format.EditControl = params.EditControl;
@@ -307,8 +307,8 @@ TextRowFormat RowFormatFromParams(const TextParams& params)
 // End ellipsis shows only on clipped, drawn, unstretched text.
 bool EndEllipsisApplies(const TextParams& params)
 {
-    return params.EndEllipsis && !params.NoClip && !params.CalcRect && params.HorzAlign != taJustify &&
-           params.HorzAlign != taDistribute;
+    return params.EndEllipsis && !params.NoClip && !params.CalcRect && params.HorzAlign != cxtaJustify &&
+           params.HorzAlign != cxtaDistribute;
 }
 
 }  // namespace
@@ -390,9 +390,9 @@ namespace {
 int AlignedRowX(const TRect& rect, const TextParams& params, int width)
 {
     int x = rect.Left;
-    if (params.HorzAlign == taCenter)
+    if (params.HorzAlign == cxtaCenter)
         x = rect.Left + (rect.Width() - width) / 2;
-    else if (params.HorzAlign == taRight)
+    else if (params.HorzAlign == cxtaRight)
         x = rect.Right - width;
     return params.PreventLeftExceed ? std::max(x, rect.Left) : x;
 }
@@ -523,7 +523,7 @@ void DrawTextRowsHighlighted(TDeviceContext& dc, const TRect& rect, const TextPa
         if (needsEllipsis) {
             int fit = 0;
             dc.GetTextExtentExPoint(RowText(row.Text, length), rect.Width() - params.EllipsisWidth, &fit, nullptr);
-            if (fit == 0 && length > 0 && params.HorzAlign == taLeft)
+            if (fit == 0 && length > 0 && params.HorzAlign == cxtaLeft)
                 fit = length > 1 && row.Text[0].isHighSurrogate() && row.Text[1].isLowSurrogate() ? 2 : 1;
             length = fit;
             width = RunWidth(dc, row.Text, length, params.ExpandTabs);
@@ -531,7 +531,7 @@ void DrawTextRowsHighlighted(TDeviceContext& dc, const TRect& rect, const TextPa
             x = AlignedRowX(rect, params, width + params.EllipsisWidth);
         }
         const QString text = RowText(row.Text, length);
-        const bool justify = !needsEllipsis && (params.HorzAlign == taJustify || params.HorzAlign == taDistribute) &&
+        const bool justify = !needsEllipsis && (params.HorzAlign == cxtaJustify || params.HorzAlign == cxtaDistribute) &&
                              row.BreakCount > 0 && rect.Width() - width > 0;
         if (justify) dc.SetTextJustification(rect.Width() - width, row.BreakCount);
 

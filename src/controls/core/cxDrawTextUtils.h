@@ -28,7 +28,7 @@ constexpr unsigned cxtfWordBreak = 0x100, cxtfSingleLine = 0x200, cxtfExpandTabs
                    cxtfSpreadsheetSpaces = 0x2000000;
 
 // Horizontal alignments (flag bits 0-2) and vertical ones (bits 4-5, shifted down).
-enum { taLeft = 0, taCenter = 1, taRight = 2, taJustify = 3, taDistribute = 4 };
+enum { cxtaLeft = 0, cxtaCenter = 1, cxtaRight = 2, cxtaJustify = 3, cxtaDistribute = 4 };
 enum { tvTop = 0, tvCenter = 1, tvBottom = 2, tvSpread = 3 };
 
 constexpr int kDefaultCharset = 1;  // fonts here carry no character set of their own
@@ -42,7 +42,7 @@ struct TextParams {
     int EllipsisWidth = 0;  // "..." with cxtfEndEllipsis, else 0
     bool Bold = false;
     QChar BreakChar = u' ';
-    int HorzAlign = taLeft;
+    int HorzAlign = cxtaLeft;
     int VertAlign = tvTop;
     bool WordBreak = false, SingleLine = false, ExpandTabs = false, EndEllipsis = false, Patterned = false,
          EditControl = false, NoClip = false, AutoIndents = false, CharBreak = false, PreventLeftExceed = false,
@@ -54,7 +54,7 @@ struct TextParams {
 };
 
 struct TextRowFormat {
-    int Alignment = taLeft;
+    int Alignment = cxtaLeft;
     bool BreakByWords = false;
     bool BreakByChars = false;
     bool CalcRect = false;

@@ -19,7 +19,7 @@ struct TGathererRegistry : platform::TService {
     std::vector<TcxShellItemsInfoGatherer*> Gatherers;
 };
 
-TGathererRegistry& Registry() { return platform::Services().Get<TGathererRegistry>(); }
+TGathererRegistry& GathererRegistry() { return platform::Services().Get<TGathererRegistry>(); }
 
 }  // namespace
 
@@ -38,7 +38,7 @@ TcxShellItemsInfoGatherer::TKey TcxShellItemsInfoGatherer::KeyOf(const TcxShellI
 TcxShellItemsInfoGatherer::TcxShellItemsInfoGatherer(platform::TControl* owner) : m_owner(owner)
 {
     StartWorker();
-    Registry().Gatherers.push_back(this);
+    GathererRegistry().Gatherers.push_back(this);
 }
 
 TcxShellItemsInfoGatherer::~TcxShellItemsInfoGatherer()
@@ -220,7 +220,7 @@ void TcxShellItemsInfoGatherer::ForgetProducer(TcxCustomItemProducer* producer)
 
 void StopAllItemsInfoGatherers()
 {
-    for (TcxShellItemsInfoGatherer* gatherer : Registry().Gatherers) gatherer->StopWorker();
+    for (TcxShellItemsInfoGatherer* gatherer : GathererRegistry().Gatherers) gatherer->StopWorker();
 }
 
 }  // namespace cx
