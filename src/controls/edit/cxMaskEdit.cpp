@@ -110,6 +110,11 @@ void TcxCustomMaskEditProperties::EditValueToDisplayValue(const Variant& editVal
     }
     TcxMaskEditCustomMode& mode = TempMode();
     const QString text = TextOf(editValue);
+    // No value shows nothing, rather than the literals of a bare value.
+    if (!focused && !m_alwaysShowBlanksAndLiterals && (editValue.IsNull() || editValue.IsEmpty())) {
+        displayValue = Variant(QString());
+        return;
+    }
     if (focused || mode.ModeMaskKind() != TcxEditMaskKind::emkStandard || m_alwaysShowBlanksAndLiterals)
         displayValue = Variant(mode.FormatText(text, false));
     else
@@ -366,6 +371,8 @@ void TcxCustomMaskEdit::HandlePropertiesChange(TcxCustomEditProperties* properti
     const bool kindChanged = m_mode->ModeMaskKind() != mask.MaskKind();
     const bool caseChanged = m_mode->AppliedCharCase != mask.CharCase();
     const bool hasMask = !IsEmptyMaskText(maskInForce);
+    const bool showChanged = m_appliedAlwaysShow != mask.AlwaysShowBlanksAndLiterals();
+    m_appliedAlwaysShow = mask.AlwaysShowBlanksAndLiterals();
     if (kindChanged) {
         const TEditCharCase appliedCase = m_mode->AppliedCharCase;
         m_mode = mask.CreateMode(mask.MaskKind(), m_port.get());
@@ -380,6 +387,7 @@ void TcxCustomMaskEdit::HandlePropertiesChange(TcxCustomEditProperties* properti
         }
         mask.SetEmptyMaskedText(hasMask ? m_mode->EmptyText() : QString());
     }
+    if (showChanged && !kindChanged && !maskChanged && hasMask) m_mode->ResyncFromEditValue();
     if (caseChanged) {
         if (mask.CharCase() == TEditCharCase::ecNormal && hasMask) m_mode->ResyncFromEditValue();
         m_mode->AppliedCharCase = mask.CharCase();

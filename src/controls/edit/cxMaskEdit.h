@@ -148,6 +148,7 @@ private:
     std::unique_ptr<TcxMaskEditCustomMode> m_mode;
     QString m_currentValueText;
     bool m_shiftPressed = false;
+    bool m_appliedAlwaysShow = false;
     bool m_quietSelection = false;
     bool m_pasting = false;
     bool m_backspaceHandled = false;
