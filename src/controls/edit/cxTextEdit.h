@@ -7,6 +7,7 @@
 #include "controls/edit/cxEdit.h"
 #include "controls/edit/cxTextEdit_Lookup.h"
 #include "controls/edit/cxTextEdit_Text.h"
+#include "controls/edit/cxTextEdit_ViewInfo.h"
 
 #include "platform/StdCtrls.h"
 
@@ -103,12 +104,35 @@ private:
     bool m_composing = false;
 };
 
-// Lays a text editor out: its content is one line of the style's font.
+// Lays a text editor out: its content is one line of the style's font, and where the line edit
+// does not show the text, the text rectangle, flags and highlight its view info paints with.
 class TcxCustomTextEditViewData : public TcxCustomEditViewData {
     PLATFORM_CLASS(TcxCustomTextEditViewData, TcxCustomEditViewData)
 public:
     using TcxCustomEditViewData::TcxCustomEditViewData;
+
+    // A highlighted range of the text (a host's find selection); colours clDefault: the system's.
+    int SelStart = 0;
+    int SelLength = 0;
+    platform::TColor SelTextColor = platform::clDefault;
+    platform::TColor SelBackgroundColor = platform::clDefault;
+
     TSize ContentSize(TcxCanvas& canvas, const Variant& value, const TcxEditSizeProperties& params) override;
+    void Calculate(TcxCanvas& canvas, const TRect& bounds, const TPoint& p, int button, platform::TShiftState shift,
+                   TcxCustomEditViewInfo& viewInfo, bool isMouseEvent) override;
+    void PrepareViewInfoValue(const Variant& value, TcxCustomEditViewInfo& viewInfo) override;
+    QString DisplayTextForValue(const Variant& value) override;
+
+    // ---- virtual operations
+    virtual bool InnerEditShowsText() const;
+    virtual int DisplayLineCount() const { return 1; }
+    // The engine flags of the text: the alignments, one line, never left of or above its rectangle.
+    virtual unsigned TextDrawFlags() const;
+    // The margins of the text inside the client rectangle (left, top, right, bottom).
+    virtual TRect TextRectangle() const;
+
+protected:
+    void PrepareSelectionColors(TcxCustomTextEditViewInfo& viewInfo) const;
 };
 
 class TcxTextEditPropertiesValues : public TcxCustomEditPropertiesValues {
@@ -137,6 +161,7 @@ public:
         TcxCustomEditClass EditClass() const override;
         TcxCustomEditPropertiesValuesClass AssignedValuesClass() const override;
         TcxCustomEditViewDataClass ViewDataClass() const override;
+        TcxCustomEditViewInfoClass ViewInfoClass() const override;
     };
     PLATFORM_CLASS(TcxCustomTextEditProperties, TcxCustomEditProperties)
 
