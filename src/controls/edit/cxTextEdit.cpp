@@ -184,6 +184,12 @@ void TcxCustomInnerTextEdit::MouseDown(platform::TMouseButton button, TShiftStat
     if (m_owner) m_owner->InnerMouseDown(button, shift, x + Left(), y + Top());
 }
 
+bool TcxCustomInnerTextEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
+{
+    if (m_owner && m_owner->InnerMouseWheel(shift, wheelDelta, mousePos)) return true;
+    return platform::TCustomEdit::DoMouseWheel(shift, wheelDelta, mousePos);
+}
+
 void TcxCustomInnerTextEdit::DefaultHandler(platform::TMessage& message)
 {
     if (TcxContainer::TryHandleInnerMessage(m_owner, message)) return;
@@ -761,6 +767,17 @@ void TcxCustomTextEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
     if (!TryBeginEditing()) return;
     ChangeFindSelection(false);
     m_lookupData->MoveCurrentItem(move, false);
+}
+
+bool TcxCustomTextEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
+{
+    if (TcxCustomEdit::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
+    if (wheelDelta == 0 || !m_lookupData || m_lookupData->HasNoItems() || !MouseWheelAllowed(shift)) return false;
+    if (TryBeginEditing()) {
+        ChangeFindSelection(false);
+        m_lookupData->MoveCurrentItem(wheelDelta < 0 ? TcxLookupMove::Next : TcxLookupMove::Previous, false);
+    }
+    return true;
 }
 
 void TcxCustomTextEdit::DoExit()

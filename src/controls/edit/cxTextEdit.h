@@ -90,6 +90,7 @@ protected:
     void KeyPress(QChar& key) override;
     void KeyUp(std::uint16_t& key, platform::TShiftState shift) override;
     void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y) override;
+    bool DoMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos) override;
     void DefaultHandler(platform::TMessage& message) override;
     void WndProc(platform::TMessage& message) override;
 
@@ -287,6 +288,11 @@ public:
     void ClearSelectedText();
     // A press on the inner edit, in the editor's coordinates.
     void InnerMouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y);
+    // The wheel over the inner edit; true when the editor used it.
+    bool InnerMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos)
+    {
+        return DoMouseWheel(shift, wheelDelta, mousePos);
+    }
 
     QString CurrentDisplayText() const override;
     TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxCustomTextEditProperties::StaticClass(); }
@@ -328,6 +334,8 @@ protected:
     void SelectWholeText() override;
     void RefreshDisplayText() override;
     bool RecalculateAndRepaint(const TPoint& p, int button, platform::TShiftState shift, bool fromMouse) override;
+    // Over lookup items the wheel moves to the next (down) or previous (up) item, never round.
+    bool DoMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos) override;
 
 private:
     // Searches the lookup items for `text`; found: the item is shown with its rest selected.
