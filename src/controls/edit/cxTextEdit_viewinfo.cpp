@@ -46,10 +46,12 @@ void TcxCustomTextEditViewInfo::PaintText(TcxCanvas& canvas)
     const int size = int(Text.size());
     const int start = std::clamp(SelStart, 0, size);
     const int length = SelStart > size || SelLength <= 0 ? 0 : std::min(SelLength, size - start);
-    const platform::TColor color = SelectionBar ? platform::clHighlightText : TextColor;
+    // The engine takes plain colours: system colours are resolved here.
+    const platform::TColor color = platform::ColorToRGB(SelectionBar ? platform::clHighlightText : TextColor);
     TRect rect = TextRect;
-    DrawTextEngine(*canvas.DeviceContext(), Text, rect, 1.0, color, 0, 0, std::max(0, MaxLineCount), SelTextColor,
-                   SelBackgroundColor, Font, length, start, TextFlags);
+    DrawTextEngine(*canvas.DeviceContext(), Text, rect, 1.0, color, 0, 0, std::max(0, MaxLineCount),
+                   platform::ColorToRGB(SelTextColor), platform::ColorToRGB(SelBackgroundColor), Font, length, start,
+                   TextFlags);
 }
 
 int TcxCustomTextEditViewInfo::TextBaseline() const

@@ -143,10 +143,10 @@ TEST_F(TextEditViewInfoTest, PaintedTextAndItsHighlight)
     for (const Row& row : rows) {
         image.fill(ColorToQRgb(paintertest::kMarker));
         auto info = Calculated(QStringLiteral("Kerosene"), row.selStart, row.selLength);
-        info->TextColor = clBlack;
+        info->TextColor = clWindowText;
         info->PaintText(*cx);
-        EXPECT_GT(PixelsOf(clBlack, info->TextRect, true) + PixelsOf(info->SelTextColor, info->TextRect, true), 0);
-        EXPECT_EQ(PixelsOf(clBlack, info->TextRect, false), 0) << row.selStart;
+        EXPECT_GT(PixelsOf(clWindowText, info->TextRect, true) + PixelsOf(info->SelTextColor, info->TextRect, true), 0);
+        EXPECT_EQ(PixelsOf(clWindowText, info->TextRect, false), 0) << row.selStart;
         EXPECT_EQ(PixelsOf(info->SelBackgroundColor, info->TextRect, true) > 0, row.highlighted) << row.selStart;
     }
     // Nothing to paint for an empty text.
