@@ -62,7 +62,7 @@ void TcxCustomMaskEditProperties::SetEditMask(const QString& value)
         return;
     }
     // A mask that does not compile raises here, before anything changed.
-    CreateMaskMode(m_maskKind, nullptr, this)->SetMask(value);
+    CreateMode(m_maskKind, nullptr)->SetMask(value);
     m_editMask = value;
     SignalChanged();
 }
@@ -73,6 +73,12 @@ void TcxCustomMaskEditProperties::SetMaskKind(TcxEditMaskKind value)
     if (IsRegExprKind(m_maskKind) != IsRegExprKind(value)) m_editMask.clear();
     m_maskKind = value;
     SignalChanged();
+}
+
+std::unique_ptr<TcxMaskEditCustomMode> TcxCustomMaskEditProperties::CreateMode(TcxEditMaskKind kind,
+                                                                             IcxMaskEditPort* edit) const
+{
+    return CreateMaskMode(kind, edit, this);
 }
 
 int TcxCustomMaskEditProperties::MaxLength() const { return HasMask() ? 0 : TcxCustomTextEditProperties::MaxLength(); }
@@ -88,8 +94,7 @@ TcxMaskEditCustomMode& TcxCustomMaskEditProperties::TempMode() const
 {
     const QString mask = EditMask();
     if (!m_tempMode || m_tempMode->ModeMaskKind() != m_maskKind || m_tempMode->EditMaskText() != mask) {
-        auto* self = const_cast<TcxCustomMaskEditProperties*>(this);
-        m_tempMode = CreateMaskMode(m_maskKind, nullptr, self);
+        m_tempMode = CreateMode(m_maskKind, nullptr);
         m_tempMode->SetMask(mask);
     }
     return *m_tempMode;
@@ -105,6 +110,11 @@ void TcxCustomMaskEditProperties::EditValueToDisplayValue(const Variant& editVal
     }
     TcxMaskEditCustomMode& mode = TempMode();
     const QString text = TextOf(editValue);
+    // No value shows nothing, rather than the literals of a bare value.
+    if (!focused && !m_alwaysShowBlanksAndLiterals && (editValue.IsNull() || editValue.IsEmpty())) {
+        displayValue = Variant(QString());
+        return;
+    }
     if (focused || mode.ModeMaskKind() != TcxEditMaskKind::emkStandard || m_alwaysShowBlanksAndLiterals)
         displayValue = Variant(mode.FormatText(text, false));
     else
@@ -219,12 +229,14 @@ TcxCustomMaskEdit::~TcxCustomMaskEdit() = default;
 
 void TcxCustomMaskEdit::InitializeEdit()
 {
-    // The kind is corrected by the first properties change.
-    m_mode = CreateMaskMode(TcxEditMaskKind::emkStandard, m_port.get(), &MaskProperties());
-    m_shiftPressed = false;
+    // The base makes the properties; until the mode exists the editor is a plain text edit.
     TcxCustomTextEdit::InitializeEdit();
-    MaskProperties().SetEmptyMaskedText(HasMask() ? m_mode->EmptyText() : QString());
+    // The kind is corrected by the properties change below.
+    m_mode = MaskProperties().CreateMode(TcxEditMaskKind::emkStandard, m_port.get());
+    m_shiftPressed = false;
+    MaskProperties().SetEmptyMaskedText(QString());
     ConnectSelectionNotices();
+    HandlePropertiesChange(&EffectiveProperties());
 }
 
 void TcxCustomMaskEdit::ConnectSelectionNotices()
@@ -359,9 +371,11 @@ void TcxCustomMaskEdit::HandlePropertiesChange(TcxCustomEditProperties* properti
     const bool kindChanged = m_mode->ModeMaskKind() != mask.MaskKind();
     const bool caseChanged = m_mode->AppliedCharCase != mask.CharCase();
     const bool hasMask = !IsEmptyMaskText(maskInForce);
+    const bool showChanged = m_appliedAlwaysShow != mask.AlwaysShowBlanksAndLiterals();
+    m_appliedAlwaysShow = mask.AlwaysShowBlanksAndLiterals();
     if (kindChanged) {
         const TEditCharCase appliedCase = m_mode->AppliedCharCase;
-        m_mode = CreateMaskMode(mask.MaskKind(), m_port.get(), &mask);
+        m_mode = mask.CreateMode(mask.MaskKind(), m_port.get());
         m_mode->AppliedCharCase = appliedCase;
     }
     if (kindChanged || maskChanged) {
@@ -373,6 +387,7 @@ void TcxCustomMaskEdit::HandlePropertiesChange(TcxCustomEditProperties* properti
         }
         mask.SetEmptyMaskedText(hasMask ? m_mode->EmptyText() : QString());
     }
+    if (showChanged && !kindChanged && !maskChanged && hasMask) m_mode->ResyncFromEditValue();
     if (caseChanged) {
         if (mask.CharCase() == TEditCharCase::ecNormal && hasMask) m_mode->ResyncFromEditValue();
         m_mode->AppliedCharCase = mask.CharCase();

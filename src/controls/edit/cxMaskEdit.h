@@ -48,6 +48,10 @@ public:
     const QString& EmptyMaskedText() const { return m_emptyMaskedText; }
     void SetEmptyMaskedText(const QString& value) { m_emptyMaskedText = value; }
 
+    // The mode of a mask kind, for the editor (`edit`) or, with null, for the properties alone. A
+    // descendant with a mode of its own (a time mask) overrides it.
+    virtual std::unique_ptr<TcxMaskEditCustomMode> CreateMode(TcxEditMaskKind kind, IcxMaskEditPort* edit) const;
+
     // The mask governs the length.
     int MaxLength() const override;
     bool AcceptsEditValue(const Variant& value, bool focused) const override;
@@ -144,6 +148,7 @@ private:
     std::unique_ptr<TcxMaskEditCustomMode> m_mode;
     QString m_currentValueText;
     bool m_shiftPressed = false;
+    bool m_appliedAlwaysShow = false;
     bool m_quietSelection = false;
     bool m_pasting = false;
     bool m_backspaceHandled = false;

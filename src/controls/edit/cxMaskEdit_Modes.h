@@ -68,7 +68,7 @@ public:
 class TcxMaskEditCustomMode {
 public:
     // `edit` null: the mode works on `properties` alone.
-    TcxMaskEditCustomMode(IcxMaskEditPort* edit, TcxCustomMaskEditProperties* properties);
+    TcxMaskEditCustomMode(IcxMaskEditPort* edit, const TcxCustomMaskEditProperties* properties);
     TcxMaskEditCustomMode(const TcxMaskEditCustomMode&) = delete;
     TcxMaskEditCustomMode& operator=(const TcxMaskEditCustomMode&) = delete;
     virtual ~TcxMaskEditCustomMode();
@@ -80,7 +80,7 @@ public:
 
     const QString& EditMaskText() const { return m_editMaskText; }
     bool NeedsEmptyValueUpdate() const { return m_needsEmptyValueUpdate; }
-    TcxCustomMaskEditProperties& EffectiveProperties() const;
+    const TcxCustomMaskEditProperties& EffectiveProperties() const;
     bool IsAttachedToEdit() const;
 
     virtual TcxEditMaskKind ModeMaskKind() const = 0;
@@ -120,7 +120,7 @@ protected:
 
 private:
     QString m_editMaskText;
-    TcxCustomMaskEditProperties* m_ownProperties;
+    const TcxCustomMaskEditProperties* m_ownProperties;
     IcxMaskEditPort* m_edit;
     bool m_needsEmptyValueUpdate = false;
 };
@@ -174,7 +174,7 @@ private:
 // automaton standing after Head (at the caret).
 class TcxMaskEditRegExprMode : public TcxMaskEditCustomMode {
 public:
-    TcxMaskEditRegExprMode(IcxMaskEditPort* edit, TcxCustomMaskEditProperties* properties);
+    TcxMaskEditRegExprMode(IcxMaskEditPort* edit, const TcxCustomMaskEditProperties* properties);
     ~TcxMaskEditRegExprMode() override;
 
     TcxRegExpr& RegExpr() const { return *m_regExpr; }
@@ -240,7 +240,7 @@ protected:
 // about are typed by the mode, and removed with the characters they follow.
 class TcxMaskEditRegExprExMode : public TcxMaskEditRegExprMode {
 public:
-    TcxMaskEditRegExprExMode(IcxMaskEditPort* edit, TcxCustomMaskEditProperties* properties);
+    TcxMaskEditRegExprExMode(IcxMaskEditPort* edit, const TcxCustomMaskEditProperties* properties);
 
     TcxEditMaskKind ModeMaskKind() const override { return TcxEditMaskKind::emkRegExprEx; }
     void SetMask(const QString& text) override;
@@ -286,6 +286,6 @@ private:
 
 // The mode class of a mask kind.
 std::unique_ptr<TcxMaskEditCustomMode> CreateMaskMode(TcxEditMaskKind kind, IcxMaskEditPort* edit,
-                                                       TcxCustomMaskEditProperties* properties);
+                                                       const TcxCustomMaskEditProperties* properties);
 
 }  // namespace cx

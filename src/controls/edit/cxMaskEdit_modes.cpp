@@ -20,14 +20,14 @@ bool IsEmptyMaskText(const QString& text)
 
 // ---- base -----------------------------------------------------------------------------------
 
-TcxMaskEditCustomMode::TcxMaskEditCustomMode(IcxMaskEditPort* edit, TcxCustomMaskEditProperties* properties)
+TcxMaskEditCustomMode::TcxMaskEditCustomMode(IcxMaskEditPort* edit, const TcxCustomMaskEditProperties* properties)
     : m_ownProperties(edit ? nullptr : properties), m_edit(edit)
 {
 }
 
 TcxMaskEditCustomMode::~TcxMaskEditCustomMode() = default;
 
-TcxCustomMaskEditProperties& TcxMaskEditCustomMode::EffectiveProperties() const
+const TcxCustomMaskEditProperties& TcxMaskEditCustomMode::EffectiveProperties() const
 {
     return m_edit ? m_edit->MaskProperties() : *m_ownProperties;
 }
@@ -60,7 +60,7 @@ void TcxMaskEditCustomMode::ApplyPendingEmptyValue()
 }
 
 std::unique_ptr<TcxMaskEditCustomMode> CreateMaskMode(TcxEditMaskKind kind, IcxMaskEditPort* edit,
-                                                       TcxCustomMaskEditProperties* properties)
+                                                       const TcxCustomMaskEditProperties* properties)
 {
     switch (kind) {
     case TcxEditMaskKind::emkRegExpr: return std::make_unique<TcxMaskEditRegExprMode>(edit, properties);
@@ -291,7 +291,7 @@ bool TcxMaskEditStandardMode::HandleChar(QChar& ch)
 
 // ---- regular expression ---------------------------------------------------------------------
 
-TcxMaskEditRegExprMode::TcxMaskEditRegExprMode(IcxMaskEditPort* edit, TcxCustomMaskEditProperties* properties)
+TcxMaskEditRegExprMode::TcxMaskEditRegExprMode(IcxMaskEditPort* edit, const TcxCustomMaskEditProperties* properties)
     : TcxMaskEditCustomMode(edit, properties), m_regExpr(std::make_unique<TcxRegExpr>())
 {
     m_regExpr->SetCaseInsensitive(EffectiveProperties().CaseInsensitive());
@@ -623,7 +623,7 @@ private:
     TcxRegExpr& m_regExpr;
 };
 
-TcxMaskEditRegExprExMode::TcxMaskEditRegExprExMode(IcxMaskEditPort* edit, TcxCustomMaskEditProperties* properties)
+TcxMaskEditRegExprExMode::TcxMaskEditRegExprExMode(IcxMaskEditPort* edit, const TcxCustomMaskEditProperties* properties)
     : TcxMaskEditRegExprMode(edit, properties)
 {
     m_regExpr->OnLiteralInserted = [this](QChar c) { m_update += c; };

@@ -7,6 +7,7 @@
 #include "controls/edit/cxEdit.h"
 #include "controls/edit/cxTextEdit_Lookup.h"
 #include "controls/edit/cxTextEdit_Text.h"
+#include "controls/edit/cxTextEdit_ViewInfo.h"
 
 #include "platform/StdCtrls.h"
 
@@ -89,6 +90,7 @@ protected:
     void KeyPress(QChar& key) override;
     void KeyUp(std::uint16_t& key, platform::TShiftState shift) override;
     void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y) override;
+    bool DoMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos) override;
     void DefaultHandler(platform::TMessage& message) override;
     void WndProc(platform::TMessage& message) override;
 
@@ -103,12 +105,35 @@ private:
     bool m_composing = false;
 };
 
-// Lays a text editor out: its content is one line of the style's font.
+// Lays a text editor out: its content is one line of the style's font, and where the line edit
+// does not show the text, the text rectangle, flags and highlight its view info paints with.
 class TcxCustomTextEditViewData : public TcxCustomEditViewData {
     PLATFORM_CLASS(TcxCustomTextEditViewData, TcxCustomEditViewData)
 public:
     using TcxCustomEditViewData::TcxCustomEditViewData;
+
+    // A highlighted range of the text (a host's find selection); colours clDefault: the system's.
+    int SelStart = 0;
+    int SelLength = 0;
+    platform::TColor SelTextColor = platform::clDefault;
+    platform::TColor SelBackgroundColor = platform::clDefault;
+
     TSize ContentSize(TcxCanvas& canvas, const Variant& value, const TcxEditSizeProperties& params) override;
+    void Calculate(TcxCanvas& canvas, const TRect& bounds, const TPoint& p, int button, platform::TShiftState shift,
+                   TcxCustomEditViewInfo& viewInfo, bool isMouseEvent) override;
+    void PrepareViewInfoValue(const Variant& value, TcxCustomEditViewInfo& viewInfo) override;
+    QString DisplayTextForValue(const Variant& value) override;
+
+    // ---- virtual operations
+    virtual bool InnerEditShowsText() const;
+    virtual int DisplayLineCount() const { return 1; }
+    // The engine flags of the text: the alignments, one line, never left of or above its rectangle.
+    virtual unsigned TextDrawFlags() const;
+    // The margins of the text inside the client rectangle (left, top, right, bottom).
+    virtual TRect TextRectangle() const;
+
+protected:
+    void PrepareSelectionColors(TcxCustomTextEditViewInfo& viewInfo) const;
 };
 
 class TcxTextEditPropertiesValues : public TcxCustomEditPropertiesValues {
@@ -137,6 +162,7 @@ public:
         TcxCustomEditClass EditClass() const override;
         TcxCustomEditPropertiesValuesClass AssignedValuesClass() const override;
         TcxCustomEditViewDataClass ViewDataClass() const override;
+        TcxCustomEditViewInfoClass ViewInfoClass() const override;
     };
     PLATFORM_CLASS(TcxCustomTextEditProperties, TcxCustomEditProperties)
 
@@ -262,6 +288,11 @@ public:
     void ClearSelectedText();
     // A press on the inner edit, in the editor's coordinates.
     void InnerMouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y);
+    // The wheel over the inner edit; true when the editor used it.
+    bool InnerMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos)
+    {
+        return DoMouseWheel(shift, wheelDelta, mousePos);
+    }
 
     QString CurrentDisplayText() const override;
     TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxCustomTextEditProperties::StaticClass(); }
@@ -303,6 +334,8 @@ protected:
     void SelectWholeText() override;
     void RefreshDisplayText() override;
     bool RecalculateAndRepaint(const TPoint& p, int button, platform::TShiftState shift, bool fromMouse) override;
+    // Over lookup items the wheel moves to the next (down) or previous (up) item, never round.
+    bool DoMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos) override;
 
 private:
     // Searches the lookup items for `text`; found: the item is shown with its rest selected.

@@ -223,7 +223,10 @@ TEST_F(MaskEditTest, TheValueAndWhatTheEditorShows)
     Leave();
     EXPECT_EQ(edit->EditValue().ToString(), "1234");
     EXPECT_EQ(Inner()->text(), "1234");
+    edit->SetText({});
+    EXPECT_EQ(Inner()->text(), "");
     edit->Properties().SetAlwaysShowBlanksAndLiterals(true);
+    EXPECT_EQ(Inner()->text(), "__-__");
     edit->SetText(QStringLiteral("56"));
     EXPECT_EQ(Inner()->text(), "56-__");
     Focus();
