@@ -235,7 +235,7 @@ public:
             }
         }
         if (brokenByWidth) TrimAtWidthBreak(start, row);
-        if (m_format.Alignment == cxtaDistribute || (m_format.Alignment == cxtaJustify && brokenByWidth)) {
+        if (m_format.Alignment == taDistribute || (m_format.Alignment == taJustify && brokenByWidth)) {
             while (row.end > start && IsSpaceOrTab(m_text[row.end - 1])) --row.end;
             row.breakCount = int(std::count_if(m_text + start, m_text + row.end, IsSpaceOrTab));
         }
@@ -273,7 +273,7 @@ private:
     // with the space or tab it was broken at.
     void TrimAtWidthBreak(int start, RowBreak& row) const
     {
-        if ((m_format.Alignment == cxtaCenter || m_format.Alignment == cxtaRight) && row.end > start &&
+        if ((m_format.Alignment == taCenter || m_format.Alignment == taRight) && row.end > start &&
             IsSpaceOrTab(m_text[row.end - 1]))
             --row.end;
         if (row.next < m_length && IsSpaceOrTab(m_text[row.next])) ++row.next;
@@ -294,8 +294,8 @@ TextRowFormat RowFormatFromParams(const TextParams& params)
 {
     TextRowFormat format;
     format.Alignment = params.HorzAlign;
-    format.BreakByWords = !params.SingleLine && (params.WordBreak || params.HorzAlign == cxtaJustify ||
-                                                 params.HorzAlign == cxtaDistribute);
+    format.BreakByWords = !params.SingleLine && (params.WordBreak || params.HorzAlign == taJustify ||
+                                                 params.HorzAlign == taDistribute);
     format.BreakByChars = format.BreakByWords && (params.CharBreak || params.EditControl);
     format.CalcRect = params.CalcRect;
     format.EditControl = params.EditControl;
@@ -309,8 +309,8 @@ TextRowFormat RowFormatFromParams(const TextParams& params)
 // End ellipsis shows only on clipped, drawn, unstretched text.
 bool EndEllipsisApplies(const TextParams& params)
 {
-    return params.EndEllipsis && !params.NoClip && !params.CalcRect && params.HorzAlign != cxtaJustify &&
-           params.HorzAlign != cxtaDistribute;
+    return params.EndEllipsis && !params.NoClip && !params.CalcRect && params.HorzAlign != taJustify &&
+           params.HorzAlign != taDistribute;
 }
 
 }  // namespace
@@ -392,9 +392,9 @@ namespace {
 int AlignedRowX(const TRect& rect, const TextParams& params, int width)
 {
     int x = rect.Left;
-    if (params.HorzAlign == cxtaCenter)
+    if (params.HorzAlign == taCenter)
         x = rect.Left + (rect.Width() - width) / 2;
-    else if (params.HorzAlign == cxtaRight)
+    else if (params.HorzAlign == taRight)
         x = rect.Right - width;
     return params.PreventLeftExceed ? std::max(x, rect.Left) : x;
 }
@@ -525,7 +525,7 @@ void DrawTextRowsHighlighted(TDeviceContext& dc, const TRect& rect, const TextPa
         if (needsEllipsis) {
             int fit = 0;
             dc.GetTextExtentExPoint(RowText(row.Text, length), rect.Width() - params.EllipsisWidth, &fit, nullptr);
-            if (fit == 0 && length > 0 && params.HorzAlign == cxtaLeft)
+            if (fit == 0 && length > 0 && params.HorzAlign == taLeft)
                 fit = length > 1 && row.Text[0].isHighSurrogate() && row.Text[1].isLowSurrogate() ? 2 : 1;
             length = fit;
             width = RunWidth(dc, row.Text, length, params.ExpandTabs);
@@ -533,7 +533,7 @@ void DrawTextRowsHighlighted(TDeviceContext& dc, const TRect& rect, const TextPa
             x = AlignedRowX(rect, params, width + params.EllipsisWidth);
         }
         const QString text = RowText(row.Text, length);
-        const bool justify = !needsEllipsis && (params.HorzAlign == cxtaJustify || params.HorzAlign == cxtaDistribute) &&
+        const bool justify = !needsEllipsis && (params.HorzAlign == taJustify || params.HorzAlign == taDistribute) &&
                              row.BreakCount > 0 && rect.Width() - width > 0;
         if (justify) dc.SetTextJustification(rect.Width() - width, row.BreakCount);
 

@@ -397,7 +397,7 @@ TEST(TextParamsTest, ComeFromTheFontAndTheFlags)
     EXPECT_EQ(params.EllipsisWidth, dc.GetTextExtent("...").cx);
     EXPECT_GT(params.EllipsisWidth, 0);
     EXPECT_TRUE(params.Bold);
-    EXPECT_EQ(params.HorzAlign, cxtaRight);
+    EXPECT_EQ(params.HorzAlign, taRight);
     EXPECT_EQ(params.VertAlign, tvBottom);
     EXPECT_TRUE(params.CharBreak);
     EXPECT_FALSE(params.WordBreak);
