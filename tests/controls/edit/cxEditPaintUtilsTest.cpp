@@ -12,7 +12,13 @@ namespace {
 
 class EditPaintTest : public PainterFixture {
 protected:
+    // Glyphs are drawn through the graphics unit's scratch bitmaps, which are gone once an earlier
+    // test finalized the unit.
+    EditPaintTest() { m_graphics.InitializeAll(); }
     std::string Map() { return testsupport::PixelMap(image, TestLegend()); }
+
+private:
+    TUnitInitList m_graphics{std::vector<TUnitInitialization>{cxGraphicsUnit()}};
 };
 
 // ---- arrows ---------------------------------------------------------------------------------
