@@ -291,13 +291,19 @@ void TcxCustomComboBox::FireMeasureItem(TcxCanvas& canvas, int index, int& heigh
 
 bool TcxCustomComboBox::CanDropDown() const { return !LookupData() || !LookupData()->HasNoItems(); }
 
+// Measured once for a list of items and a font: opening again measures nothing.
 int TcxCustomComboBox::ListTextWidth()
 {
-    const QFontMetrics metrics(m_list->font());
-    int widest = 0;
     const QStringList& items = TextProperties().LookupItems();
+    const QFont font = m_list->font();
+    if (m_measuredWidth >= 0 && items.isSharedWith(m_measuredItems) && font == m_measuredFont) return m_measuredWidth;
+    const QFontMetrics metrics(font);
+    int widest = 0;
     for (const QString& item : items) widest = std::max(widest, metrics.horizontalAdvance(item));
-    return widest + 4;
+    m_measuredItems = items;
+    m_measuredFont = font;
+    m_measuredWidth = widest + 4;
+    return m_measuredWidth;
 }
 
 TcxComboListMetrics TcxCustomComboBox::ListMetrics()

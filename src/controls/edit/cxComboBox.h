@@ -9,6 +9,9 @@
 
 #include "platform/StdCtrls.h"
 
+#include <QFont>
+#include <QStringList>
+
 #include <functional>
 
 namespace cx {
@@ -184,6 +187,10 @@ private:
     int ListTextWidth();
 
     TcxComboBoxListBox* m_list = nullptr;  // a Qt child of the popup window
+    // The widest item of the items last measured (shared with the properties' list while unchanged).
+    QStringList m_measuredItems;
+    QFont m_measuredFont;
+    int m_measuredWidth = -1;
     bool m_syncingText = false;
 };
 

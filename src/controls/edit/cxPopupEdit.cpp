@@ -87,6 +87,7 @@ void TcxCustomPopupEdit::SavePopupControlState()
     }
     m_saved.Bounds = control->BoundsRect();
     m_saved.Parent = control->parentWidget();
+    m_saved.HadParent = m_saved.Parent != nullptr;
     m_saved.Visible = control->Visible();
 }
 
@@ -97,7 +98,7 @@ void TcxCustomPopupEdit::RestorePopupControl()
     TControl* control = m_saved.Control;
     if (!control) return;
     control->SetVisible(false);
-    if (m_saved.Parent)
+    if (m_saved.Parent || !m_saved.HadParent)
         control->SetParent(m_saved.Parent);
     else
         m_saved.Visible = false;

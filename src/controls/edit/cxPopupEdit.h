@@ -84,6 +84,7 @@ private:
     struct SavedState {
         QPointer<platform::TControl> Control;  // the control the state is of
         QPointer<QWidget> Parent;
+        bool HadParent = false;  // a parent that is gone now was destroyed meanwhile
         platform::TAlign Align = platform::TAlign::alNone;
         TRect Bounds;
         bool Visible = false;

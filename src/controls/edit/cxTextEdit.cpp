@@ -440,7 +440,12 @@ void TcxCustomTextEditProperties::Assign(const platform::TPersistent* source)
 
 TcxCustomTextEdit::TcxCustomTextEdit(QWidget* parent, bool inPlace) : TcxCustomEdit(parent, inPlace) {}
 
-TcxCustomTextEdit::~TcxCustomTextEdit() = default;
+// The line edit outlives the editor's own parts (it goes with the container's window): from here on
+// what reaches it, such as the focus leaving it as the window is destroyed, is its own business.
+TcxCustomTextEdit::~TcxCustomTextEdit()
+{
+    if (TcxCustomInnerTextEdit* inner = InnerLineEdit()) inner->DetachOwner();
+}
 
 std::unique_ptr<TcxCustomTextEditLookupData> TcxCustomTextEdit::CreateLookupData()
 {

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 
@@ -289,6 +290,57 @@ TEST_F(ComboBoxCycleTest, EnterTakesTheListsRowAndEscapeLeavesTheText)
     EXPECT_EQ(combo->Text(), "beta");
 }
 
+// The toggle keys close with the toggle reason and apply the list's row, as Enter does.
+TEST_F(ComboBoxCycleTest, AltDownOnAnOpenListAppliesItsRow)
+{
+    combo->SetItemIndex(4);
+    OpenByF4();
+    QTest::keyClick(Line(), Qt::Key_Up);
+    QTest::keyClick(Line(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->CloseReason(), pcrToggle);
+    EXPECT_EQ(combo->Text(), kComboItems[3]);
+}
+
+// A fixed list opens on a click in its text; a click there while it is open only closes it.
+TEST_F(ComboBoxCycleTest, AFixedListOpensOnAClickInItsText)
+{
+    combo->Properties().SetDropDownListStyle(lsFixedList);
+    combo->SetItemIndex(1);
+    QTest::mouseClick(Line(), Qt::LeftButton, {}, QPoint(10, 5));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return combo->IsPopupOpen(); }));
+    QTest::mouseClick(Line(), Qt::LeftButton, {}, QPoint(10, 5));
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+}
+
+// With Revertable a double click moves to the next item, and from the last back to the first.
+TEST_F(ComboBoxCycleTest, RevertableDoubleClicksCycleThroughTheItems)
+{
+    combo->Properties().SetRevertable(true);
+    combo->Properties().SetImmediateDropDown(false);
+    combo->SetItemIndex(int(kComboItems.size()) - 2);
+    // On the editor's frame, beside its line.
+    const QPoint frame(1, combo->Height() / 2);
+    TMouse::SetCursorPos(combo->ClientToScreen({frame.x(), frame.y()}));
+    QTest::mouseDClick(combo, Qt::LeftButton, {}, frame);
+    EXPECT_EQ(combo->ItemIndex(), int(kComboItems.size()) - 1);
+    QTest::mouseDClick(combo, Qt::LeftButton, {}, frame);
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    EXPECT_EQ(combo->Text(), kComboItems[0]);
+}
+
+// A change of the properties while the list is open lays the popup out again in place.
+TEST_F(ComboBoxCycleTest, APropertyChangeReconfiguresAnOpenPopup)
+{
+    OpenByF4();
+    const int before = combo->ListBox()->Height();
+    combo->Properties().SetDropDownRows(4);
+    EXPECT_TRUE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->ListBox()->Height(), 4 * combo->ListBox()->RowHeight(0));
+    EXPECT_LT(combo->ListBox()->Height(), before);
+}
+
 TEST_F(ComboBoxCycleTest, TypingInAnOpenComboMovesTheList)
 {
     combo->Properties().SetImmediateDropDown(false);
@@ -393,6 +445,19 @@ TEST_F(ComboBoxCycleTest, ResizingByTheGripSnapsToWholeRows)
     EXPECT_TRUE(combo->UserResizedPopup());
     // The size is kept for the next opening.
     EXPECT_EQ(combo->Properties().PopupHeight(), popup->Height());
+}
+
+// The editor's line keeps the focus while the editor is destroyed: the focus leaving it as its
+// window goes must not reach the editor's parts that are gone already.
+TEST_F(ComboBoxCycleTest, AFocusedComboBoxIsDestroyedCleanly)
+{
+    ASSERT_TRUE(Line()->hasFocus());
+    QPointer<QLineEdit> line = Line();
+    delete combo;
+    combo = nullptr;
+    QApplication::processEvents();
+    EXPECT_FALSE(line);
+    EXPECT_TRUE(OpenPopupWindows().empty());
 }
 
 TEST(ComboBoxProperties, DropDownRowsOfZeroKeepsThePreviousValue)

@@ -90,6 +90,21 @@ TEST_F(PopupEditTest, AVisibleAlignedControlComesBackVisibleAndAligned)
     EXPECT_EQ(control->BoundsRect(), before);
 }
 
+TEST_F(PopupEditTest, AFormShownInThePopupGetsItsBorderStyleBack)
+{
+    auto panelForm = std::make_unique<TForm>();
+    panelForm->SetBorderStyle(TFormBorderStyle::bsSizeable);
+    panelForm->SetBounds(0, 0, 150, 100);
+    edit->Properties().SetPopupControl(panelForm.get());
+    Open();
+    EXPECT_EQ(panelForm->BorderStyle(), TFormBorderStyle::bsNone);
+    EXPECT_EQ(panelForm->parentWidget(), edit->PopupWindow());
+    edit->ClosePopup(pcrCancel);
+    EXPECT_EQ(panelForm->BorderStyle(), TFormBorderStyle::bsSizeable);
+    EXPECT_EQ(panelForm->parentWidget(), nullptr);
+    EXPECT_FALSE(panelForm->Visible());
+}
+
 // The parent the control came from is destroyed while the popup is open: the control is not handed
 // to it, stays hidden and goes with the popup.
 TEST_F(PopupEditTest, ADestroyedParentDoesNotGetTheControlBack)
