@@ -172,7 +172,7 @@ void TcxCustomComboBoxProperties::Assign(const TPersistent* source)
 TcxComboBoxListBox::TcxComboBoxListBox(QWidget* parent, TcxCustomComboBox* combo) : TListBox(parent), m_combo(combo)
 {
     SetBorderStyle(TBorderStyle::bsNone);
-    SetStyle(TListBoxStyle::lbVirtual);
+    SetStyle(TListBoxStyle::lbVirtualOwnerDraw);
     SetTabStop(false);
     OnData = [this](TControl*, int index, QString& data) {
         data = index < m_combo->LookupItemCount() ? m_combo->LookupItemText(index) : QString();
@@ -190,10 +190,10 @@ int TcxComboBoxListBox::RowHeight(int index)
     return height;
 }
 
+// Owner-drawn always, so that the rows are exactly as high as the popup's sizing counts them.
 void TcxComboBoxListBox::UpdateItemStyle()
 {
-    const bool drawn = m_combo->HasDrawItemHandler() || m_combo->HasMeasureItemHandler();
-    SetStyle(drawn ? TListBoxStyle::lbVirtualOwnerDraw : TListBoxStyle::lbVirtual);
+    SetStyle(TListBoxStyle::lbVirtualOwnerDraw);
     SetItemHeight(RowHeight(-1));
 }
 
@@ -356,7 +356,7 @@ void TcxCustomComboBox::PlaceLookupListInPopup()
     if (!m_list || !LookupData()) return;
     m_list->SetFont(Style().DisplayFont());
     m_list->UpdateItemStyle();
-    m_list->SetCount(LookupItemCount());
+    if (m_list->Count() != LookupItemCount()) m_list->SetCount(LookupItemCount());
     LookupData()->SetListShown(true);
     LookupData()->SetListItemIndex(LookupData()->CurrentKey());
     m_list->Show();
@@ -381,12 +381,6 @@ void TcxCustomComboBox::PopupWindowShown()
     const TPoint cursor = m_list->ScreenToClient(TMouse::CursorPos());
     if (TRect{0, 0, m_list->Width(), m_list->Height()}.Contains(cursor)) m_list->SwallowNextMouseMove();
     SyncListWithLookup();
-}
-
-void TcxCustomComboBox::PopupWindowClosed()
-{
-    TcxCustomDropDownEdit::PopupWindowClosed();
-    if (m_list) m_list->SetCount(0);
 }
 
 void TcxCustomComboBox::SyncListWithLookup()

@@ -167,7 +167,6 @@ public:
     void ArrangePopupContent(const TRect& clientRect) override;
     void ShowPopupWindow() override;
     void PopupWindowShown() override;
-    void PopupWindowClosed() override;
     bool CanResizePopupContent(TSize& clientSize, TSize available) override;
     std::unique_ptr<TcxCustomEditPopupWindow> CreatePopupWindow() override;
     platform::TControl* LookupListControl() const override;

@@ -631,7 +631,9 @@ void TcxCustomTextEdit::SetItemIndex(int index)
     if (!m_lookupData) return;
     m_lookupData->WriteCurrentKey(index);
     const QString text = m_lookupData->DisplayTextOfKey(m_lookupData->CurrentKey());
-    if (text != CurrentDisplayText()) SetEditValue(text.isEmpty() ? Variant::Null() : Variant(text));
+    // Writing the key may have shown the item already: the value is what decides.
+    const bool stored = EditValue().IsNull() ? text.isEmpty() : EditValue().ToString() == text;
+    if (!stored) SetEditValue(text.isEmpty() ? Variant::Null() : Variant(text));
 }
 
 void TcxCustomTextEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)

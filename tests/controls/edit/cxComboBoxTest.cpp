@@ -302,6 +302,20 @@ TEST_F(ComboBoxCycleTest, AltDownOnAnOpenListAppliesItsRow)
     EXPECT_EQ(combo->Text(), kComboItems[3]);
 }
 
+// An item chosen from code is the value, focused or not.
+TEST_F(ComboBoxCycleTest, AnItemIndexSetFromCodeIsTheValue)
+{
+    for (bool focused : {true, false}) {
+        if (!focused) other->InnerLineEdit()->LineEdit()->setFocus();
+        QApplication::processEvents();
+        const int index = focused ? 2 : 5;
+        combo->SetItemIndex(index);
+        EXPECT_EQ(combo->EditValue().ToString(), kComboItems[index]) << focused;
+        QApplication::processEvents();
+        EXPECT_EQ(combo->Text(), kComboItems[index]) << focused;
+    }
+}
+
 // A fixed list opens on a click in its text; a click there while it is open only closes it.
 TEST_F(ComboBoxCycleTest, AFixedListOpensOnAClickInItsText)
 {
