@@ -2,14 +2,20 @@
 // it is typed: by the standard mask (the character placed into the template, the field checked when
 // full), by the regular-expression automaton (one step per character), beside Qt's regular
 // expressions matched partially against the text typed so far after every character, and beside a
-// QLineEdit with an input mask taking the same characters.
+// QLineEdit with an input mask taking the same characters. The mask edit takes a tenth of them as
+// key presses, through the whole editor: its mode, its line edit and its value text.
+#include "controls/edit/cxMaskEdit.h"
 #include "controls/edit/cxRegExpr.h"
 #include "controls/edit/cxStandardMask.h"
+#include "platform/Forms.h"
 #include "platform/SysUtils.h"
 
+#include "BenchEditUnits.h"
+#include "BenchSize.h"
 #include "QtBenchmarkMain.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStringList>
@@ -167,6 +173,58 @@ void TypeLineEdit(benchmark::State& state, const char* inputMask, QString (*make
     state.SetItemsProcessed(typed);
 }
 
+// Key presses as the keyboard delivers them to the mask edit's line edit.
+void PressKey(QWidget* target, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+// What the mask edit takes as keys: a tenth of the million (a few fields in the suite's pass).
+QStringList EditFields(const QStringList& fields)
+{
+    const int wanted = qelsim::bench::SmallRun() ? 200 : kTyped / 10;
+    QStringList taken;
+    for (int typed = 0; typed < wanted && taken.size() < fields.size(); typed += int(taken.back().size()))
+        taken << fields[taken.size()];
+    return taken;
+}
+
+void TypeMaskEdit(benchmark::State& state, cx::TcxEditMaskKind kind, const char* mask, QString (*make)(unsigned),
+                  bool digitsOnly)
+{
+    using namespace platform;
+    const platform::ScopedFormatSettings locale(SlashLocale());
+    const auto units = StartEditUnits();
+    const QStringList fields = EditFields(digitsOnly ? DigitsOnly(Fields(make)) : Fields(make));
+    auto form = std::make_unique<TForm>();
+    form->SetBounds(0, 0, 300, 100);
+    auto* edit = CreateHeld<cx::TcxMaskEdit>(form.get());
+    edit->SetBounds(10, 10, 200, 21);
+    edit->Properties().SetMaskKind(kind);
+    edit->Properties().SetEditMask(QString::fromLatin1(mask));
+    form->Show();
+    form->activateWindow();
+    QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+    for (int turn = 0; turn < 100 && !form->isActiveWindow(); ++turn) QApplication::processEvents();
+    line->setFocus();
+    QApplication::processEvents();
+    int complete = 0, typed = 0;
+    for (auto _ : state) {
+        for (const QString& field : fields) {
+            edit->SetText({});
+            PressKey(line, Qt::Key_Home, QString());
+            for (QChar c : field) PressKey(line, c.toUpper().unicode(), QString(c));
+            complete += edit->Mode().IsFullValid(edit->MaskedText());
+            typed += int(field.size());
+        }
+    }
+    if (complete != int(fields.size()) * int(state.iterations())) state.SkipWithError("a field did not match");
+    state.SetItemsProcessed(typed);
+}
+
 const char* const kDateMask = "00/00/0000";
 const char* const kPhoneMask = "(999) 000-0000;0;_";
 const char* const kDatePattern = "\\d\\d/\\d\\d/\\d\\d\\d\\d";
@@ -184,6 +242,14 @@ BENCHMARK_CAPTURE(TypeRegExpr, Email, kEmailPattern, Email)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(TypeQRegularExpression, Date, kQtDate, Date)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TypeQRegularExpression, Phone, kQtPhone, Phone)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TypeQRegularExpression, Email, kQtEmail, Email)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TypeMaskEdit, StandardDate, cx::TcxEditMaskKind::emkStandard, kDateMask, Date, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TypeMaskEdit, StandardPhone, cx::TcxEditMaskKind::emkStandard, kPhoneMask, Phone, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TypeMaskEdit, RegExprEmail, cx::TcxEditMaskKind::emkRegExpr, kEmailPattern, Email, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TypeMaskEdit, ForcedLiteralsPhone, cx::TcxEditMaskKind::emkRegExprEx, kPhonePattern, Phone, true)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TypeLineEdit, Date, "00/00/0000", Date)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TypeLineEdit, Phone, "(999) 000-0000", Phone)->Unit(benchmark::kMillisecond);
 

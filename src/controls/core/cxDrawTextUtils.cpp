@@ -12,6 +12,8 @@
 
 namespace cx {
 
+using namespace textalign;
+
 using namespace platform;
 
 namespace {

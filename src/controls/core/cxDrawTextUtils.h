@@ -27,9 +27,12 @@ constexpr unsigned cxtfWordBreak = 0x100, cxtfSingleLine = 0x200, cxtfExpandTabs
                    cxtfCalcRect = 0x100000, cxtfCalcRowCount = 0x200000, cxtfHidePrefix = 0x1000000,
                    cxtfSpreadsheetSpaces = 0x2000000;
 
-// Horizontal alignments (flag bits 0-2) and vertical ones (bits 4-5, shifted down).
+// Horizontal alignments (flag bits 0-2) and vertical ones (bits 4-5, shifted down), in a namespace
+// of their own: the painters' header brings the platform's taCenter into this one.
+namespace textalign {
 enum { taLeft = 0, taCenter = 1, taRight = 2, taJustify = 3, taDistribute = 4 };
 enum { tvTop = 0, tvCenter = 1, tvBottom = 2, tvSpread = 3 };
+}  // namespace textalign
 
 constexpr int kDefaultCharset = 1;  // fonts here carry no character set of their own
 
@@ -42,8 +45,8 @@ struct TextParams {
     int EllipsisWidth = 0;  // "..." with cxtfEndEllipsis, else 0
     bool Bold = false;
     QChar BreakChar = u' ';
-    int HorzAlign = taLeft;
-    int VertAlign = tvTop;
+    int HorzAlign = textalign::taLeft;
+    int VertAlign = textalign::tvTop;
     bool WordBreak = false, SingleLine = false, ExpandTabs = false, EndEllipsis = false, Patterned = false,
          EditControl = false, NoClip = false, AutoIndents = false, CharBreak = false, PreventLeftExceed = false,
          PreventTopExceed = false, CalcRect = false, CalcRowCount = false, HidePrefix = false,
@@ -54,7 +57,7 @@ struct TextParams {
 };
 
 struct TextRowFormat {
-    int Alignment = taLeft;
+    int Alignment = textalign::taLeft;
     bool BreakByWords = false;
     bool BreakByChars = false;
     bool CalcRect = false;

@@ -1,5 +1,7 @@
 #include "controls/edit/cxTextEdit.h"
 
+#include "controls/core/cxDrawTextUtils.h"
+
 #include "platform/ApplicationCore.h"
 #include "platform/SysUtils.h"
 
@@ -182,6 +184,12 @@ void TcxCustomInnerTextEdit::MouseDown(platform::TMouseButton button, TShiftStat
     if (m_owner) m_owner->InnerMouseDown(button, shift, x + Left(), y + Top());
 }
 
+bool TcxCustomInnerTextEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
+{
+    if (m_owner && m_owner->InnerMouseWheel(shift, wheelDelta, mousePos)) return true;
+    return platform::TCustomEdit::DoMouseWheel(shift, wheelDelta, mousePos);
+}
+
 void TcxCustomInnerTextEdit::DefaultHandler(platform::TMessage& message)
 {
     if (TcxContainer::TryHandleInnerMessage(m_owner, message)) return;
@@ -205,6 +213,104 @@ TSize TcxCustomTextEditViewData::ContentSize(TcxCanvas& canvas, const Variant& v
     return {size.cx, size.cy + ContentParams.Offsets.Top + ContentParams.Offsets.Bottom};
 }
 
+void TcxCustomTextEditViewData::Calculate(TcxCanvas& canvas, const TRect& bounds, const TPoint& p, int button,
+                                          TShiftState shift, TcxCustomEditViewInfo& viewInfo, bool isMouseEvent)
+{
+    TcxCustomEditViewData::Calculate(canvas, bounds, p, button, shift, viewInfo, isMouseEvent);
+    auto* text = dynamic_cast<TcxCustomTextEditViewInfo*>(&viewInfo);
+    if (!text) return;
+    text->SelectionBar = false;
+    text->EditingStyle = static_cast<TcxCustomTextEditProperties*>(Properties)->EditingStyle();
+    text->InnerEditShowsText = InnerEditShowsText();
+    const TRect margins = TextRectangle();
+    const TRect client = viewInfo.ClientRect;
+    TRect r{client.Left + margins.Left, client.Top + margins.Top, client.Right - margins.Right,
+            client.Bottom - margins.Bottom};
+    if (!InPlace) {
+        canvas.AssignFont(Style->DisplayFont());
+        const int lineHeight = canvas.MeasureText(QStringLiteral("Zg")).cy;
+        if (r.Height() < lineHeight) r.Bottom = std::min(r.Top + lineHeight, client.Bottom);
+    }
+    text->TextRect = r;
+    text->MaxLineCount = DisplayLineCount();
+    text->TextFlags = TextDrawFlags() | ((viewInfo.PaintOptions & 8) ? cxtfEndEllipsis : 0u);
+}
+
+bool TcxCustomTextEditViewData::InnerEditShowsText() const
+{
+    const auto* edit = dynamic_cast<const TcxCustomTextEdit*>(Edit);
+    return edit && edit->InnerEditShowsValue();
+}
+
+unsigned TcxCustomTextEditViewData::TextDrawFlags() const
+{
+    unsigned flags = cxtfSingleLine | cxtfPreventLeftExceed | cxtfPreventTopExceed;
+    if (HorzAlignment == platform::taRightJustify) flags |= cxtfAlignRight;
+    if (HorzAlignment == platform::taCenter) flags |= cxtfAlignHCenter;
+    if (VertAlignment == taBottomJustify) flags |= cxtfAlignBottom;
+    if (VertAlignment == taVCenter) flags |= cxtfAlignVCenter;
+    return flags;
+}
+
+TRect TcxCustomTextEditViewData::TextRectangle() const
+{
+    TRect margins = ContentParams.Offsets;
+    const TcxEditEditingStyle style = static_cast<TcxCustomTextEditProperties*>(Properties)->EditingStyle();
+    if (InPlace || (style != TcxEditEditingStyle::esFixedList && style != TcxEditEditingStyle::esNoEdit))
+        return margins;
+    // The list styles leave a pixel around the text for the focus frame.
+    ++margins.Top;
+    ++margins.Bottom;
+    if (HorzAlignment == platform::taRightJustify)
+        ++margins.Right;
+    else
+        ++margins.Left;
+    return margins;
+}
+
+QString TcxCustomTextEditViewData::DisplayTextForValue(const Variant& value)
+{
+    auto& properties = *static_cast<TcxCustomTextEditProperties*>(Properties);
+    QString text;
+    try {
+        properties.DisplayTextOfValue(value, text, false);
+    } catch (const platform::EConvertError&) {
+        // A value the format cannot take is shown as it is.
+        text = ApplyEchoAndCase(value.IsNull() ? QString() : value.ToString(), properties.EchoMode(),
+                                properties.PasswordChar(), properties.CharCase());
+    }
+    return text;
+}
+
+void TcxCustomTextEditViewData::PrepareViewInfoValue(const Variant& value, TcxCustomEditViewInfo& viewInfo)
+{
+    auto* text = dynamic_cast<TcxCustomTextEditViewInfo*>(&viewInfo);
+    if (!text) return;
+    text->Text = DisplayTextForValue(value);
+    PrepareSelectionColors(*text);
+}
+
+void TcxCustomTextEditViewData::PrepareSelectionColors(TcxCustomTextEditViewInfo& viewInfo) const
+{
+    using platform::clDefault;
+    viewInfo.SelStart = SelStart;
+    viewInfo.SelLength = SelLength;
+    if (SelLength <= 0) return;
+    const auto inverse = [](platform::TColor color) { return platform::TColor(platform::ColorToRGB(color) ^ 0xFFFFFF); };
+    if (SelTextColor == clDefault && SelBackgroundColor == clDefault) {
+        // Highlight on a highlight-coloured editor would not show: black on white instead.
+        const bool highlightEditor = Style && Style->Color() == platform::clHighlight;
+        viewInfo.SelBackgroundColor = highlightEditor ? platform::TColor(0xFFFFFF) : platform::clHighlight;
+        viewInfo.SelTextColor = highlightEditor ? platform::TColor(0) : platform::clHighlightText;
+    } else if (SelBackgroundColor == clDefault) {
+        viewInfo.SelTextColor = SelTextColor;
+        viewInfo.SelBackgroundColor = inverse(SelTextColor);
+    } else {
+        viewInfo.SelBackgroundColor = SelBackgroundColor;
+        viewInfo.SelTextColor = SelTextColor != clDefault ? SelTextColor : inverse(SelBackgroundColor);
+    }
+}
+
 // ---- properties -----------------------------------------------------------------------------
 
 void TcxTextEditPropertiesValues::ClearAssignedValues()
@@ -223,6 +329,11 @@ TcxCustomEditPropertiesValuesClass TcxCustomTextEditProperties::TClass::Assigned
 TcxCustomEditViewDataClass TcxCustomTextEditProperties::TClass::ViewDataClass() const
 {
     return TcxCustomTextEditViewData::StaticClass();
+}
+
+TcxCustomEditViewInfoClass TcxCustomTextEditProperties::TClass::ViewInfoClass() const
+{
+    return TcxCustomTextEditViewInfo::StaticClass();
 }
 
 TcxCustomTextEditProperties::TcxCustomTextEditProperties(platform::TPersistent* owner)
@@ -663,6 +774,17 @@ void TcxCustomTextEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
     if (!TryBeginEditing()) return;
     ChangeFindSelection(false);
     m_lookupData->MoveCurrentItem(move, false);
+}
+
+bool TcxCustomTextEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
+{
+    if (TcxCustomEdit::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
+    if (wheelDelta == 0 || !m_lookupData || m_lookupData->HasNoItems() || !MouseWheelAllowed(shift)) return false;
+    if (TryBeginEditing()) {
+        ChangeFindSelection(false);
+        m_lookupData->MoveCurrentItem(wheelDelta < 0 ? TcxLookupMove::Next : TcxLookupMove::Previous, false);
+    }
+    return true;
 }
 
 void TcxCustomTextEdit::DoExit()

@@ -7,6 +7,7 @@
 #include "controls/edit/cxEdit.h"
 #include "controls/edit/cxTextEdit_Lookup.h"
 #include "controls/edit/cxTextEdit_Text.h"
+#include "controls/edit/cxTextEdit_ViewInfo.h"
 
 #include "platform/StdCtrls.h"
 
@@ -91,6 +92,7 @@ protected:
     void KeyPress(QChar& key) override;
     void KeyUp(std::uint16_t& key, platform::TShiftState shift) override;
     void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y) override;
+    bool DoMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos) override;
     void DefaultHandler(platform::TMessage& message) override;
     void WndProc(platform::TMessage& message) override;
 
@@ -105,12 +107,35 @@ private:
     bool m_composing = false;
 };
 
-// Lays a text editor out: its content is one line of the style's font.
+// Lays a text editor out: its content is one line of the style's font, and where the line edit
+// does not show the text, the text rectangle, flags and highlight its view info paints with.
 class TcxCustomTextEditViewData : public TcxCustomEditViewData {
     PLATFORM_CLASS(TcxCustomTextEditViewData, TcxCustomEditViewData)
 public:
     using TcxCustomEditViewData::TcxCustomEditViewData;
+
+    // A highlighted range of the text (a host's find selection); colours clDefault: the system's.
+    int SelStart = 0;
+    int SelLength = 0;
+    platform::TColor SelTextColor = platform::clDefault;
+    platform::TColor SelBackgroundColor = platform::clDefault;
+
     TSize ContentSize(TcxCanvas& canvas, const Variant& value, const TcxEditSizeProperties& params) override;
+    void Calculate(TcxCanvas& canvas, const TRect& bounds, const TPoint& p, int button, platform::TShiftState shift,
+                   TcxCustomEditViewInfo& viewInfo, bool isMouseEvent) override;
+    void PrepareViewInfoValue(const Variant& value, TcxCustomEditViewInfo& viewInfo) override;
+    QString DisplayTextForValue(const Variant& value) override;
+
+    // ---- virtual operations
+    virtual bool InnerEditShowsText() const;
+    virtual int DisplayLineCount() const { return 1; }
+    // The engine flags of the text: the alignments, one line, never left of or above its rectangle.
+    virtual unsigned TextDrawFlags() const;
+    // The margins of the text inside the client rectangle (left, top, right, bottom).
+    virtual TRect TextRectangle() const;
+
+protected:
+    void PrepareSelectionColors(TcxCustomTextEditViewInfo& viewInfo) const;
 };
 
 class TcxTextEditPropertiesValues : public TcxCustomEditPropertiesValues {
@@ -139,6 +164,7 @@ public:
         TcxCustomEditClass EditClass() const override;
         TcxCustomEditPropertiesValuesClass AssignedValuesClass() const override;
         TcxCustomEditViewDataClass ViewDataClass() const override;
+        TcxCustomEditViewInfoClass ViewInfoClass() const override;
     };
     PLATFORM_CLASS(TcxCustomTextEditProperties, TcxCustomEditProperties)
 
@@ -160,7 +186,7 @@ public:
     const QStringList& LookupItems() const { return m_lookupItems; }
     void SetLookupItems(const QStringList& items);
     // Unassigned: DefaultMaxLength. Negative becomes 0 (unlimited).
-    int MaxLength() const;
+    virtual int MaxLength() const;
     void SetMaxLength(int value);
     QString DisplayFormat() const;
     void SetDisplayFormat(const QString& value);
@@ -260,10 +286,15 @@ public:
     void SetSelLength(int value);
     void SelectRange(int start, int length);
     // Pastes `text` over the selection as the user would (length limit, case, validation).
-    void PasteText(const QString& text);
+    virtual void PasteText(const QString& text);
     void ClearSelectedText();
     // A press on the inner edit, in the editor's coordinates.
     void InnerMouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y);
+    // The wheel over the inner edit; true when the editor used it.
+    bool InnerMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos)
+    {
+        return DoMouseWheel(shift, wheelDelta, mousePos);
+    }
 
     QString CurrentDisplayText() const override;
     TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxCustomTextEditProperties::StaticClass(); }
@@ -305,6 +336,8 @@ protected:
     void SelectWholeText() override;
     void RefreshDisplayText() override;
     bool RecalculateAndRepaint(const TPoint& p, int button, platform::TShiftState shift, bool fromMouse) override;
+    // Over lookup items the wheel moves to the next (down) or previous (up) item, never round.
+    bool DoMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos) override;
 
 private:
     // Searches the lookup items for `text`; found: the item is shown with its rest selected.

@@ -8,6 +8,7 @@
 
 using namespace cx;
 using namespace platform;
+using namespace cx::textalign;
 
 namespace {
 

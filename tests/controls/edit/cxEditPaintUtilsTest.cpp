@@ -5,20 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace paintertest;
 
 namespace {
 
+// The glyph painters draw through the graphics unit's scratch bitmaps, which exist only while
+// that unit is started: an earlier test that finalized it must not leave them gone.
 class EditPaintTest : public PainterFixture {
 protected:
-    // Glyphs are drawn through the graphics unit's scratch bitmaps, which are gone once an earlier
-    // test finalized the unit.
-    EditPaintTest() { m_graphics.InitializeAll(); }
+    void SetUp() override
+    {
+        graphics.InitializeAll();
+        PainterFixture::SetUp();
+    }
     std::string Map() { return testsupport::PixelMap(image, TestLegend()); }
 
-private:
-    TUnitInitList m_graphics{std::vector<TUnitInitialization>{cxGraphicsUnit()}};
+    TUnitInitList graphics{std::vector<TUnitInitialization>{cxGraphicsUnit()}};
 };
 
 // ---- arrows ---------------------------------------------------------------------------------

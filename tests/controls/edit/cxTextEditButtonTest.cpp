@@ -58,6 +58,29 @@ TEST_F(ButtonEditTest, TheClickKeyClicksTheEllipsisButton)
     EXPECT_EQ(edit->Text(), "ab");
 }
 
+// A click on each button raises OnButtonClick with that button's index; a disabled button stays
+// silent.
+TEST_F(ButtonEditTest, AClickOnAButtonRaisesItsIndexUnlessDisabled)
+{
+    edit->Properties().Buttons().AddButton()->SetKind(bkDown);
+    TcxEditButton* disabled = edit->Properties().Buttons().AddButton();
+    disabled->SetKind(bkEllipsis);
+    disabled->SetEnabled(false);
+    edit->RefreshViewInfoAtCursor();
+    ASSERT_EQ(edit->EditViewInfo().ButtonCount(), 3);
+    const std::vector<std::pair<int, std::vector<int>>> rows = {{1, {1}}, {0, {0}}, {2, {}}, {1, {1}}};
+    for (const auto& [button, expected] : rows) {
+        clicks.clear();
+        const TRect b = edit->EditViewInfo().Button(button).Bounds;
+        ASSERT_FALSE(b.IsEmpty()) << "button " << button;
+        const QPoint at((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+        TMouse::SetCursorPos(edit->ClientToScreen({at.x(), at.y()}));
+        QTest::mouseMove(edit, at);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, at);
+        EXPECT_EQ(clicks, expected) << "button " << button;
+    }
+}
+
 // Finalizing the unit takes the class out of the registry again.
 TEST(ButtonEditUnit, FinalizationUndoesTheRegistration)
 {

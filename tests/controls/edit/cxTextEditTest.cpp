@@ -1,6 +1,7 @@
 #include "EditTestSupport.h"
 
 #include "TestSupport.h"
+#include "WheelTurn.h"
 
 #include "controls/edit/cxTextEdit.h"
 
@@ -267,6 +268,30 @@ TEST_F(TextEditTest, ListKeysMoveThroughTheLookupItems)
         EXPECT_EQ(edit->Text(), c.text) << QKeySequence(c.key | c.modifiers).toString().toStdString();
     }
     EXPECT_TRUE(edit->ModifiedAfterEnter());
+}
+
+// The wheel over the editor moves through the lookup items, down to the next, up to the previous,
+// and stops at either end.
+TEST_F(TextEditTest, TheWheelMovesThroughTheLookupItems)
+{
+    edit->Properties().SetLookupItems({"Diesel", "Super", "Unleaded"});
+    Inner()->setFocus();
+    QApplication::processEvents();
+    const std::vector<std::pair<int, const char*>> turns = {
+        {-120, "Diesel"}, {-120, "Super"}, {-120, "Unleaded"}, {-120, "Unleaded"}, {120, "Super"},
+        {120, "Diesel"},  {120, "Diesel"},
+    };
+    // The line edit leaves the wheel to its window, which the turn reaches as Qt passes it on.
+    for (const auto& [delta, text] : turns) {
+        testsupport::TurnWheel(edit->InnerLineEdit(), delta, QPointF(5, 5));
+        EXPECT_EQ(edit->Text(), text) << delta;
+    }
+    EXPECT_TRUE(edit->ModifiedAfterEnter());
+    // Without lookup items the wheel is the line edit's.
+    edit->Properties().SetLookupItems({});
+    edit->SetText(QStringLiteral("Kerosene"));
+    testsupport::TurnWheel(edit->InnerLineEdit(), -120, QPointF(5, 5));
+    EXPECT_EQ(edit->Text(), "Kerosene");
 }
 
 }  // namespace

@@ -1,0 +1,202 @@
+// What a text editor's view lays out and paints itself: the text rectangle, the engine flags,
+// the baseline, the highlighted range and its colours.
+#include "EditTestSupport.h"
+
+#include "controls/core/cxDrawTextUtils.h"
+#include "controls/edit/cxTextEdit.h"
+
+#include "platform/Forms.h"
+
+#include <QFontMetrics>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace edittest;
+
+namespace {
+
+class TextEditViewInfoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>();
+        edit = CreateHeld<TcxTextEdit>(form.get());
+        edit->SetBounds(0, 0, 120, 24);
+        image = QImage(120, 24, QImage::Format_RGB32);
+        image.fill(ColorToQRgb(paintertest::kMarker));
+        canvas = std::make_unique<TCanvas>(&image);
+        cx = std::make_unique<TcxCanvas>(canvas.get());
+    }
+    // A view info of the editor's family, calculated over the editor's bounds with `value`.
+    std::unique_ptr<TcxCustomTextEditViewInfo> Calculated(const QString& value, int selStart = 0, int selLength = 0,
+                                                          bool inPlace = false)
+    {
+        std::unique_ptr<TcxCustomEditViewData> data = edit->Properties().CreateViewData(&edit->EditStyle(), inPlace);
+        auto& textData = static_cast<TcxCustomTextEditViewData&>(*data);
+        textData.Edit = edit;
+        textData.SelStart = selStart;
+        textData.SelLength = selLength;
+        std::unique_ptr<TObject> made = edit->Properties().ClassType()->ViewInfoClass()->Create();
+        std::unique_ptr<TcxCustomTextEditViewInfo> info(static_cast<TcxCustomTextEditViewInfo*>(made.release()));
+        info->Edit = edit;
+        data->PrepareViewInfoValue(Variant(value), *info);
+        data->Calculate(*cx, {0, 0, 120, 24}, {-1, -1}, 0, 0, *info, false);
+        return info;
+    }
+    int PixelsOf(TColor color, const TRect& inside, bool within) const
+    {
+        const QRgb wanted = ColorToQRgb(ColorToRGB(color));
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const bool in = x >= inside.Left && x < inside.Right && y >= inside.Top && y < inside.Bottom;
+                if (in == within && image.pixel(x, y) == wanted) ++count;
+            }
+        return count;
+    }
+
+    EditUnits units;
+    std::unique_ptr<TForm> form;
+    TcxTextEdit* edit = nullptr;
+    QImage image;
+    std::unique_ptr<TCanvas> canvas;
+    std::unique_ptr<TcxCanvas> cx;
+};
+
+TEST_F(TextEditViewInfoTest, TheFlagsFollowTheAlignments)
+{
+    struct Row {
+        TAlignment horz;
+        TcxEditVertAlignment vert;
+        unsigned alignment;
+    };
+    const std::vector<Row> rows = {
+        {taLeftJustify, taTopJustify, cxtfAlignLeft | cxtfAlignTop},
+        {taRightJustify, taTopJustify, cxtfAlignRight | cxtfAlignTop},
+        {taCenter, taVCenter, cxtfAlignHCenter | cxtfAlignVCenter},
+        {taLeftJustify, taBottomJustify, cxtfAlignLeft | cxtfAlignBottom},
+        {taRightJustify, taVCenter, cxtfAlignRight | cxtfAlignVCenter},
+    };
+    for (const Row& row : rows) {
+        edit->Properties().Alignment().SetHorz(row.horz);
+        edit->Properties().Alignment().SetVert(row.vert);
+        const auto info = Calculated(QStringLiteral("Diesel"));
+        EXPECT_EQ(info->TextFlags, row.alignment | cxtfSingleLine | cxtfPreventLeftExceed | cxtfPreventTopExceed)
+            << int(row.horz) << " " << int(row.vert);
+    }
+}
+
+// The list styles keep a pixel around the text: top and bottom, and on the side it is aligned to.
+TEST_F(TextEditViewInfoTest, TheTextRectangleInEachStyle)
+{
+    struct Row {
+        bool noEdit;
+        TAlignment horz;
+        TRect margins;  // from the client rectangle
+    };
+    const std::vector<Row> rows = {
+        {false, taLeftJustify, {0, 0, 0, 0}},
+        {true, taLeftJustify, {1, 1, 0, 1}},
+        {true, taRightJustify, {0, 1, 1, 1}},
+    };
+    const auto plain = Calculated(QStringLiteral("Super"));
+    for (const Row& row : rows) {
+        edit->Properties().SetHideCursor(row.noEdit);
+        edit->Properties().Alignment().SetHorz(row.horz);
+        const auto info = Calculated(QStringLiteral("Super"));
+        EXPECT_EQ(info->TextRect.Left - plain->TextRect.Left, row.margins.Left) << row.noEdit << " " << int(row.horz);
+        EXPECT_EQ(info->TextRect.Top - plain->TextRect.Top, row.margins.Top);
+        EXPECT_EQ(plain->TextRect.Right - info->TextRect.Right, row.margins.Right);
+        EXPECT_EQ(plain->TextRect.Bottom - info->TextRect.Bottom, row.margins.Bottom);
+        EXPECT_EQ(info->EditingStyle, row.noEdit ? TcxEditEditingStyle::esNoEdit : TcxEditEditingStyle::esEdit);
+    }
+    EXPECT_TRUE(plain->ClientRect.Contains(plain->TextRect.TopLeft()));
+}
+
+TEST_F(TextEditViewInfoTest, TheBaselineForEachVerticalAlignment)
+{
+    for (TcxEditVertAlignment vert : {taTopJustify, taVCenter, taBottomJustify}) {
+        edit->Properties().Alignment().SetVert(vert);
+        const auto info = Calculated(QStringLiteral("Gas"));
+        const QFontMetrics metrics(info->Font->ToQFont());
+        const TRect r = info->TextRect;
+        int expected = r.Top + metrics.ascent() + 1;
+        if (vert == taVCenter) expected = r.Top + (r.Height() - metrics.height()) / 2 + metrics.ascent() + 1;
+        if (vert == taBottomJustify) expected = r.Bottom - metrics.descent() + 1;
+        EXPECT_EQ(info->TextBaseline(), expected) << int(vert);
+    }
+}
+
+// The text goes into its rectangle only; the highlighted range shows in its colours, a range that
+// starts past the text shows nothing and one running past the end is cut there.
+TEST_F(TextEditViewInfoTest, PaintedTextAndItsHighlight)
+{
+    struct Row {
+        int selStart, selLength;
+        bool highlighted;
+    };
+    const std::vector<Row> rows = {{0, 0, false}, {1, 2, true}, {9, 3, false}, {4, 50, true}};
+    for (const Row& row : rows) {
+        image.fill(ColorToQRgb(paintertest::kMarker));
+        auto info = Calculated(QStringLiteral("Kerosene"), row.selStart, row.selLength);
+        info->TextColor = clBlack;
+        info->PaintText(*cx);
+        EXPECT_GT(PixelsOf(clBlack, info->TextRect, true) + PixelsOf(info->SelTextColor, info->TextRect, true), 0);
+        EXPECT_EQ(PixelsOf(clBlack, info->TextRect, false), 0) << row.selStart;
+        EXPECT_EQ(PixelsOf(info->SelBackgroundColor, info->TextRect, true) > 0, row.highlighted) << row.selStart;
+    }
+    // Nothing to paint for an empty text.
+    image.fill(ColorToQRgb(paintertest::kMarker));
+    auto empty = Calculated(QString());
+    empty->TextColor = clBlack;
+    empty->PaintText(*cx);
+    EXPECT_EQ(PixelsOf(clBlack, {0, 0, 120, 24}, true), 0);
+}
+
+// A painted copy (a grid cell, an unfocused editor without its line edit) shows the value's text.
+TEST_F(TextEditViewInfoTest, APaintedCopyShowsTheDisplayText)
+{
+    edit->Properties().SetCharCase(TEditCharCase::ecUpperCase);
+    auto info = Calculated(QStringLiteral("unleaded"), 0, 0, true);
+    EXPECT_EQ(info->Text, "UNLEADED");
+    info->PaintsCopy = true;
+    info->TextColor = clBlack;
+    info->PaintTo(*cx);
+    EXPECT_GT(PixelsOf(clBlack, info->TextRect, true), 0);
+}
+
+TEST_F(TextEditViewInfoTest, HighlightColours)
+{
+    struct Row {
+        TColor text, background;        // assigned in the view data; clDefault: not
+        TColor styleColor;
+        TColor shownText, shownBackground;
+    };
+    const TColor red = RGB(255, 0, 0);
+    const std::vector<Row> rows = {
+        {clDefault, clDefault, clWindow, clHighlightText, clHighlight},
+        {clDefault, clDefault, clHighlight, TColor(0), TColor(0xFFFFFF)},
+        {red, clDefault, clWindow, red, TColor(ColorToRGB(red) ^ 0xFFFFFF)},
+        {clDefault, red, clWindow, TColor(ColorToRGB(red) ^ 0xFFFFFF), red},
+        {clBlack, red, clWindow, clBlack, red},
+    };
+    for (const Row& row : rows) {
+        edit->EditStyle().SetColor(row.styleColor);
+        std::unique_ptr<TcxCustomEditViewData> data = edit->Properties().CreateViewData(&edit->EditStyle(), false);
+        auto& textData = static_cast<TcxCustomTextEditViewData&>(*data);
+        textData.SelStart = 0;
+        textData.SelLength = 2;
+        textData.SelTextColor = row.text;
+        textData.SelBackgroundColor = row.background;
+        TcxCustomTextEditViewInfo info;
+        data->PrepareViewInfoValue(Variant(QStringLiteral("abc")), info);
+        EXPECT_EQ(info.SelTextColor, row.shownText) << int(row.text) << " " << int(row.background);
+        EXPECT_EQ(info.SelBackgroundColor, row.shownBackground);
+    }
+}
+
+}  // namespace
