@@ -23,19 +23,6 @@ const QStringList kGalleryGrades{"Unleaded 95", "Unleaded 98", "Diesel",   "Prem
                                  "AdBlue",      "Kerosene",    "Red diesel", "E85",          "Two-stroke mix",
                                  "Heating oil"};
 
-// The look-and-feel of the editor that brings this painter, if any does.
-bool DropDownLookAndFeelFor(TcxCustomDropDownEdit& edit, TcxCustomLookAndFeelPainterClass p)
-{
-    TcxLookAndFeel& lookAndFeel = edit.Style().LookAndFeel();
-    for (TcxLookAndFeelKind kind : {lfStandard, lfFlat, lfUltraFlat, lfOffice11})
-        for (bool native : {false, true}) {
-            lookAndFeel.SetKind(kind);
-            lookAndFeel.SetNativeStyle(native);
-            if (edit.LookAndFeelPainter() == p) return true;
-        }
-    return false;
-}
-
 void SettleEvents()
 {
     for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
@@ -106,7 +93,10 @@ void DrawDropDownEdits(gallery::Sheet& s, TcxCustomLookAndFeelPainterClass p)
                 combo->Properties().SetDropDownSizeable(v.sizeable);
                 edit = std::move(combo);
             }
-            if (!DropDownLookAndFeelFor(*edit, p)) return;
+            TcxCustomDropDownEdit& chosen = *edit;
+            if (!gallery::ChooseLookAndFeel(chosen.Style().LookAndFeel(), p,
+                                            [&chosen] { return chosen.LookAndFeelPainter(); }))
+                return;
             edit->SetBounds(4, 4, 150, 21);
             if (auto* combo = dynamic_cast<TcxComboBox*>(edit.get()))
                 combo->SetItemIndex(2);

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "controls/edit/cxEditPopupWindow.h"
-#include "controls/edit/cxTextEdit.h"
+#include "controls/edit/cxMaskEdit.h"
 
 #include <memory>
 
@@ -21,9 +21,9 @@ enum TcxPopupCloseReason { pcrUnknown = 0, pcrTab = 1, pcrToggle = 2, pcrCancel 
 
 using TcxCloseQueryEvent = std::function<void(platform::TObject* sender, bool& canClose)>;
 
-// The editors the drop-down edit is built on; the mask edit takes their place once it exists.
-using TcxDropDownEditBaseProperties = TcxCustomTextEditProperties;
-using TcxDropDownEditBase = TcxCustomTextEdit;
+// The editors the drop-down edit is built on: its text follows an edit mask.
+using TcxDropDownEditBaseProperties = TcxCustomMaskEditProperties;
+using TcxDropDownEditBase = TcxCustomMaskEdit;
 
 class TcxCustomDropDownEdit;
 
