@@ -316,6 +316,20 @@ TEST_F(ComboBoxCycleTest, AnItemIndexSetFromCodeIsTheValue)
     }
 }
 
+// The combo box is a mask edit: what is typed follows its mask, and the list still opens.
+TEST_F(ComboBoxCycleTest, TypingFollowsTheEditMask)
+{
+    combo->Properties().SetImmediateDropDown(false);
+    combo->Properties().SetMaskKind(TcxEditMaskKind::emkStandard);
+    combo->Properties().SetEditMask(QStringLiteral("00-00;0;_"));
+    QTest::keyClick(Line(), Qt::Key_Home);
+    QTest::keyClicks(Line(), "1a234");
+    EXPECT_EQ(combo->CurrentValueText(), "1234");
+    EXPECT_EQ(Line()->text(), "12-34");
+    OpenByF4();
+    EXPECT_TRUE(combo->IsPopupOpen());
+}
+
 // A fixed list opens on a click in its text; a click there while it is open only closes it.
 TEST_F(ComboBoxCycleTest, AFixedListOpensOnAClickInItsText)
 {
