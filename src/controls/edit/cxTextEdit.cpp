@@ -551,7 +551,12 @@ void TcxCustomTextEditProperties::Assign(const platform::TPersistent* source)
 
 TcxCustomTextEdit::TcxCustomTextEdit(QWidget* parent, bool inPlace) : TcxCustomEdit(parent, inPlace) {}
 
-TcxCustomTextEdit::~TcxCustomTextEdit() = default;
+// The line edit outlives the editor's own parts (it goes with the container's window): from here on
+// what reaches it, such as the focus leaving it as the window is destroyed, is its own business.
+TcxCustomTextEdit::~TcxCustomTextEdit()
+{
+    if (TcxCustomInnerTextEdit* inner = InnerLineEdit()) inner->DetachOwner();
+}
 
 std::unique_ptr<TcxCustomTextEditLookupData> TcxCustomTextEdit::CreateLookupData()
 {
@@ -737,7 +742,9 @@ void TcxCustomTextEdit::SetItemIndex(int index)
     if (!m_lookupData) return;
     m_lookupData->WriteCurrentKey(index);
     const QString text = m_lookupData->DisplayTextOfKey(m_lookupData->CurrentKey());
-    if (text != CurrentDisplayText()) SetEditValue(text.isEmpty() ? Variant::Null() : Variant(text));
+    // Writing the key may have shown the item already: the value is what decides.
+    const bool stored = EditValue().IsNull() ? text.isEmpty() : EditValue().ToString() == text;
+    if (!stored) SetEditValue(text.isEmpty() ? Variant::Null() : Variant(text));
 }
 
 void TcxCustomTextEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)

@@ -82,6 +82,8 @@ public:
     void NativeUndo() override;
     bool CompositionActive() const override { return m_composing; }
 
+    // The editor is going: its line edit reports to it no more.
+    void DetachOwner() { m_owner = nullptr; }
     bool BoundsLocked() const { return m_boundsLock > 0; }
     void SetBounds(int left, int top, int width, int height) override;
 

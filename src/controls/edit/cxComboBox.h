@@ -1,0 +1,213 @@
+// The combo box: a drop-down editor whose popup is the list of its lookup items. The list is a
+// virtual list box (its rows are read from the items when painted), sized to a number of rows and
+// the widest item, resized by the popup's grip to whole rows, and kept in step with the text
+// while the popup is open. The most-recently-used edit, the image combo box and the lookup
+// combo boxes derive from it.
+#pragma once
+
+#include "controls/edit/cxDropDownEdit.h"
+
+#include "platform/StdCtrls.h"
+
+#include <QFont>
+#include <QStringList>
+
+#include <functional>
+
+namespace cx {
+
+// ---- list sizing ------------------------------------------------------------------------------
+
+// What sizing a list reads of it: its rows' heights, the widest item, the scroll bars' sizes.
+struct TcxComboListMetrics {
+    int Count = 0;
+    std::function<int(int)> RowHeight;
+    int ScrollExtent = 0;  // widest item plus its margin: the horizontal scroll extent
+    int VScrollWidth = 0;
+    int HScrollHeight = 0;
+};
+
+// The size a list of `rows` rows shows at most within the limits (0: no limit).
+TSize PreferredComboListSize(const TcxComboListMetrics& list, int rows, int maxHeight, int maxWidth);
+// A resize of the list from `current` to `size`: the height ends on a whole row, rounding down when
+// the list grows or reaches the max height, up when it shrinks. Always agrees.
+bool ResizeComboList(const TcxComboListMetrics& list, TSize current, TSize& size, int maxHeight, int maxWidth);
+// The popup size of a combo box around its list.
+TSize FitComboBoxPopupSize(const TcxEditPopupSizing& sizing, TSize content, int editorWidth, const TRect& extents,
+                           TSize minimum);
+
+// ---- classes --------------------------------------------------------------------------------
+
+enum TcxEditDropDownListStyle { lsEditFixedList, lsEditList, lsFixedList };
+
+using TcxEditDrawItemEvent =
+    std::function<void(platform::TObject* sender, TcxCanvas& canvas, int index, const TRect& rect,
+                       platform::TOwnerDrawState state)>;
+using TcxEditMeasureItemEvent =
+    std::function<void(platform::TObject* sender, TcxCanvas& canvas, int index, int& height)>;
+
+class TcxCustomComboBox;
+
+class TcxCustomComboBoxProperties : public TcxCustomDropDownEditProperties {
+public:
+    class TClass : public TcxCustomDropDownEditProperties::TClass {
+    public:
+        using TcxCustomDropDownEditProperties::TClass::TClass;
+        TcxCustomEditClass EditClass() const override;
+    };
+    PLATFORM_CLASS(TcxCustomComboBoxProperties, TcxCustomDropDownEditProperties)
+
+public:
+    explicit TcxCustomComboBoxProperties(platform::TPersistent* owner);
+
+    TcxEditDropDownListStyle DropDownListStyle() const { return m_dropDownListStyle; }
+    void SetDropDownListStyle(TcxEditDropDownListStyle value);
+    // 0 or less keeps the rows as they are.
+    int DropDownRows() const { return m_dropDownRows; }
+    void SetDropDownRows(int value);
+    // 0 or less: the list font's height.
+    int ItemHeight() const { return m_itemHeight; }
+    void SetItemHeight(int value);
+    bool Revertable() const { return m_revertable; }
+    void SetRevertable(bool value) { m_revertable = value; }
+    bool DropDownAutoWidth() const { return PopupAutoSize(); }
+    void SetDropDownAutoWidth(bool value) { SetPopupAutoSize(value); }
+    bool DropDownSizeable() const { return PopupSizeable(); }
+    void SetDropDownSizeable(bool value) { SetPopupSizeable(value); }
+    int DropDownWidth() const { return PopupWidth(); }
+    void SetDropDownWidth(int value) { SetPopupWidth(value); }
+    const QStringList& Items() const { return LookupItems(); }
+    void SetItems(const QStringList& items) { SetLookupItems(items); }
+
+    TcxEditDrawItemEvent OnDrawItem;
+    TcxEditMeasureItemEvent OnMeasureItem;
+
+    TcxEditEditingStyle EditingStyle() const override;
+    bool UsesLookupData() const override { return true; }
+    bool DropsDownOnClick() const override { return m_dropDownListStyle == lsFixedList; }
+    void Assign(const platform::TPersistent* source) override;
+
+private:
+    TcxEditDropDownListStyle m_dropDownListStyle = lsEditList;
+    int m_dropDownRows = 8;
+    int m_itemHeight = 0;
+    bool m_revertable = false;
+};
+
+class TcxComboBoxProperties : public TcxCustomComboBoxProperties {
+public:
+    class TClass : public TcxCustomComboBoxProperties::TClass {
+    public:
+        using TcxCustomComboBoxProperties::TClass::TClass;
+        TcxCustomEditClass EditClass() const override;
+    };
+    PLATFORM_CLASS(TcxComboBoxProperties, TcxCustomComboBoxProperties)
+
+public:
+    using TcxCustomComboBoxProperties::TcxCustomComboBoxProperties;
+};
+
+// The list in the popup: its rows are the combo box's items; the pointer's row is highlighted and
+// a release over a row chooses it.
+class TcxComboBoxListBox : public platform::TListBox {
+    PLATFORM_CLASS(TcxComboBoxListBox, platform::TListBox)
+public:
+    TcxComboBoxListBox(QWidget* parent, TcxCustomComboBox* combo);
+    // The next pointer move is ignored (the list was moved from code, or opened under the pointer).
+    void SwallowNextMouseMove() { m_swallowMouseMove = true; }
+    int RowHeight(int index);
+    void UpdateItemStyle();
+
+protected:
+    void MouseMove(platform::TShiftState shift, int x, int y) override;
+    void MouseUp(platform::TMouseButton button, platform::TShiftState shift, int x, int y) override;
+    void DrawItem(int index, const TRect& rect, platform::TOwnerDrawState state) override;
+    void MeasureItem(int index, int& height) override;
+
+private:
+    TcxCustomComboBox* m_combo;
+    bool m_swallowMouseMove = false;
+};
+
+class TcxComboBoxPopupWindow : public TcxCustomEditPopupWindow {
+    PLATFORM_CLASS(TcxComboBoxPopupWindow, TcxCustomEditPopupWindow)
+public:
+    using TcxCustomEditPopupWindow::TcxCustomEditPopupWindow;
+
+protected:
+    TSize FittedSize(TSize content, TSize minimum) override;
+};
+
+class TcxCustomComboBox : public TcxCustomDropDownEdit {
+    PLATFORM_CLASS(TcxCustomComboBox, TcxCustomDropDownEdit)
+public:
+    ~TcxCustomComboBox() override;
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxCustomComboBoxProperties::StaticClass(); }
+    TcxCustomComboBoxProperties& ComboProperties() const
+    {
+        return static_cast<TcxCustomComboBoxProperties&>(EffectiveProperties());
+    }
+    TcxComboBoxListBox* ListBox() const { return m_list; }
+    // The list's metrics now.
+    TcxComboListMetrics ListMetrics();
+    bool HasDrawItemHandler() const;
+    bool HasMeasureItemHandler() const;
+    void FireDrawItem(TcxCanvas& canvas, int index, const TRect& rect, platform::TOwnerDrawState state);
+    void FireMeasureItem(TcxCanvas& canvas, int index, int& height);
+    // A row released over in the list: it becomes the value and the popup closes.
+    void ChooseListRow(int index);
+    // Forgets the height the user gave the popup.
+    void ResetPopupHeight();
+
+    int LookupListRowCount() const override { return ComboProperties().DropDownRows(); }
+    bool CanDropDown() const override;
+    void ComputePopupSize(TSize& size) override;
+    void ConfigurePopupWindow() override;
+    void PlaceLookupListInPopup() override;
+    void ArrangePopupContent(const TRect& clientRect) override;
+    void ShowPopupWindow() override;
+    void PopupWindowShown() override;
+    bool CanResizePopupContent(TSize& clientSize, TSize available) override;
+    std::unique_ptr<TcxCustomEditPopupWindow> CreatePopupWindow() override;
+    platform::TControl* LookupListControl() const override;
+
+protected:
+    using TcxCustomDropDownEdit::TcxCustomDropDownEdit;
+
+    void InitializeEdit() override;
+    void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
+    void HandleKeyPress(QChar& key) override;
+    void HandleContentChange() override;
+    void DblClick() override;
+
+private:
+    // The list shows the lookup data's list row.
+    void SyncListWithLookup();
+    int ListTextWidth();
+
+    TcxComboBoxListBox* m_list = nullptr;  // a Qt child of the popup window
+    // The widest item of the items last measured (shared with the properties' list while unchanged).
+    QStringList m_measuredItems;
+    QFont m_measuredFont;
+    int m_measuredWidth = -1;
+    bool m_syncingText = false;
+};
+
+class TcxComboBox : public TcxCustomComboBox {
+    PLATFORM_CLASS(TcxComboBox, TcxCustomComboBox)
+public:
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxComboBoxProperties::StaticClass(); }
+    TcxComboBoxProperties& Properties() const
+    {
+        return static_cast<TcxComboBoxProperties&>(TcxCustomEdit::Properties());
+    }
+
+protected:
+    using TcxCustomComboBox::TcxCustomComboBox;
+};
+
+// Start-up registers the combo box's and the popup edit's properties classes; finalization takes
+// them out again.
+platform::TUnitInitialization cxDropDownEditUnit();
+
+}  // namespace cx

@@ -1,0 +1,636 @@
+#include "controls/edit/cxDropDownEdit.h"
+
+#include "platform/Keys.h"
+#include "platform/Messages.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+
+namespace cx {
+
+using namespace platform;
+
+namespace {
+constexpr std::uint16_t kVkF4 = VK_F1 + 3;
+}  // namespace
+
+const TMessageKind CXM_DROPDOWNSYNCAFTERPASTE(0x8097, "drop-down sync after paste");
+
+// ---- properties -----------------------------------------------------------------------------
+
+TcxCustomEditClass TcxCustomDropDownEditProperties::TClass::EditClass() const
+{
+    return TcxCustomDropDownEdit::StaticClass();
+}
+
+TcxCustomDropDownEditProperties::TcxCustomDropDownEditProperties(TPersistent* owner)
+    : TcxDropDownEditBaseProperties(owner)
+{
+    Buttons().AddButton()->SetKind(bkDown);
+}
+
+TAlignment TcxCustomDropDownEditProperties::PopupAlignment() const
+{
+    switch (m_popupHorzAlignment) {
+    case pahCenter: return taCenter;
+    case pahRight: return taRightJustify;
+    default: return taLeftJustify;
+    }
+}
+
+void TcxCustomDropDownEditProperties::SetPopupAlignment(TAlignment value)
+{
+    const TcxPopupAlignHorz align = value == taCenter ? pahCenter : value == taRightJustify ? pahRight : pahLeft;
+    if (align == m_popupHorzAlignment) return;
+    m_popupHorzAlignment = align;
+    SignalChanged();
+}
+
+namespace {
+
+template <typename T>
+void ChangeAndSignal(TcxCustomEditProperties& properties, T& field, T value)
+{
+    if (field == value) return;
+    field = value;
+    properties.SignalChanged();
+}
+
+}  // namespace
+
+void TcxCustomDropDownEditProperties::SetPopupClientEdge(bool value) { ChangeAndSignal(*this, m_popupClientEdge, value); }
+void TcxCustomDropDownEditProperties::SetPopupSizeable(bool value) { ChangeAndSignal(*this, m_popupSizeable, value); }
+void TcxCustomDropDownEditProperties::SetPopupSysPanelStyle(bool value)
+{
+    ChangeAndSignal(*this, m_popupSysPanelStyle, value);
+}
+void TcxCustomDropDownEditProperties::SetKeepDropDownButtonPressed(bool value)
+{
+    ChangeAndSignal(*this, m_keepDropDownButtonPressed, value);
+}
+
+void TcxCustomDropDownEditProperties::SetPopupHeight(int value) { m_popupHeight = std::max(value, m_popupMinHeight); }
+
+void TcxCustomDropDownEditProperties::SetPopupMinHeight(int value)
+{
+    m_popupMinHeight = std::max(value, 0);
+    SetPopupHeight(m_popupHeight);
+}
+
+void TcxCustomDropDownEditProperties::SetPopupWidth(int value)
+{
+    value = std::max(value, 0);
+    m_popupWidth = value > 0 ? std::max(value, m_popupMinWidth) : 0;
+}
+
+void TcxCustomDropDownEditProperties::SetPopupMinWidth(int value)
+{
+    m_popupMinWidth = std::max(value, 0);
+    SetPopupWidth(m_popupWidth);
+}
+
+void TcxCustomDropDownEditProperties::Assign(const TPersistent* source)
+{
+    const auto* other = dynamic_cast<const TcxCustomDropDownEditProperties*>(source);
+    if (!other) return TcxDropDownEditBaseProperties::Assign(source);
+    LockChanges();
+    const auto unlock = qScopeGuard([this] { UnlockChanges(true); });
+    TcxDropDownEditBaseProperties::Assign(source);
+    m_immediateDropDown = other->m_immediateDropDown;
+    m_immediatePopup = other->m_immediatePopup;
+    m_popupAutoSize = other->m_popupAutoSize;
+    SetPopupClientEdge(other->m_popupClientEdge);
+    m_popupMinHeight = other->m_popupMinHeight;
+    m_popupMinWidth = other->m_popupMinWidth;
+    m_popupHeight = other->m_popupHeight;
+    m_popupWidth = other->m_popupWidth;
+    SetPopupSizeable(other->m_popupSizeable);
+    SetPopupSysPanelStyle(other->m_popupSysPanelStyle);
+    m_postPopupValueOnTab = other->m_postPopupValueOnTab;
+    m_popupDirection = other->m_popupDirection;
+    if (other->m_popupHorzAlignment != m_popupHorzAlignment) {
+        m_popupHorzAlignment = other->m_popupHorzAlignment;
+        SignalChanged();
+    }
+    m_popupVertAlignment = other->m_popupVertAlignment;
+    SetKeepDropDownButtonPressed(other->m_keepDropDownButtonPressed);
+    OnPopupClosed = other->OnPopupClosed;
+    OnCloseQuery = other->OnCloseQuery;
+    OnCloseUp = other->OnCloseUp;
+    OnInitPopup = other->OnInitPopup;
+    OnPopup = other->OnPopup;
+    OnPopupFinalized = other->OnPopupFinalized;
+}
+
+// ---- the editor -----------------------------------------------------------------------------
+
+TcxCustomDropDownEdit::TcxCustomDropDownEdit(QWidget* parent, bool inPlace) : TcxDropDownEditBase(parent, inPlace) {}
+
+TcxCustomDropDownEdit::~TcxCustomDropDownEdit()
+{
+    BeforeDestruction();
+    DiscardPendingOpen();
+    if (m_popupWindow) {
+        m_popupWindow->OnClosed = nullptr;
+        m_popupWindow->OnClosing = nullptr;
+        m_popupWindow->OnShowing = nullptr;
+        m_popupWindow->OnShown = nullptr;
+        m_popupWindow->ClosePopup();
+    }
+    m_popupWindow.reset();
+}
+
+void TcxCustomDropDownEdit::InitializeEdit()
+{
+    TcxDropDownEditBase::InitializeEdit();
+    if (InDesignMode() || m_popupWindow) return;
+    m_popupWindow = CreatePopupWindow();
+    m_popupWindow->OnClosed = [this](TObject*) { PopupWindowClosed(); };
+    m_popupWindow->OnClosing = [this](TObject*) { PopupWindowClosing(); };
+    m_popupWindow->OnShowing = [this](TObject*) { PopupWindowShowing(); };
+    m_popupWindow->OnShown = [this](TObject*) { PopupWindowShown(); };
+}
+
+std::unique_ptr<TcxCustomEditPopupWindow> TcxCustomDropDownEdit::CreatePopupWindow()
+{
+    return std::make_unique<TcxCustomEditPopupWindow>(this);
+}
+
+bool TcxCustomDropDownEdit::IsPopupOpen() const { return m_popupWindow && m_popupWindow->IsOpen(); }
+
+bool TcxCustomDropDownEdit::Focused() const { return hasFocus() || EditFocused() || IsPopupOpen(); }
+
+void TcxCustomDropDownEdit::ChangeDroppedDown(bool open)
+{
+    if (open == IsPopupOpen()) return;
+    if (!open)
+        ClosePopup(pcrUnknown);
+    else if (!m_popupWindow || !IsMessagePending(m_popupWindow.get(), CXM_POPUPREOPEN))
+        DropDown();
+}
+
+bool TcxCustomDropDownEdit::IsDropDownButtonAt(const TPoint& clientPoint) const
+{
+    const int index = ButtonIndexAtPoint(clientPoint);
+    return index >= 0 && index == DropDownProperties().DropDownButtonIndex();
+}
+
+bool TcxCustomDropDownEdit::PaintsShadow() { return EditViewInfo().Shadow; }
+
+bool TcxCustomDropDownEdit::ShowsLookupListInPopup() const
+{
+    const TcxCustomDropDownEditProperties& p = DropDownProperties();
+    return p.UsesLookupData() && p.ShowsLookupListInPopup();
+}
+
+bool TcxCustomDropDownEdit::CanResizePopupContent(TSize&, TSize) { return true; }
+
+void TcxCustomDropDownEdit::FireNotify(TNotifyEvent TcxCustomDropDownEditProperties::*event)
+{
+    FireNotifyEvent(this, static_cast<TcxCustomDropDownEditProperties&>(Properties()).*event);
+    if (RepositoryItem())
+        FireNotifyEvent(this, static_cast<TcxCustomDropDownEditProperties&>(RepositoryItem()->Properties()).*event);
+}
+
+bool TcxCustomDropDownEdit::PopupWindowCloseQuery()
+{
+    bool canClose = true;
+    auto& own = static_cast<TcxCustomDropDownEditProperties&>(Properties());
+    if (own.OnCloseQuery) own.OnCloseQuery(this, canClose);
+    if (canClose && RepositoryItem()) {
+        auto& item = static_cast<TcxCustomDropDownEditProperties&>(RepositoryItem()->Properties());
+        if (item.OnCloseQuery) item.OnCloseQuery(this, canClose);
+    }
+    return canClose;
+}
+
+// ---- the cycle ------------------------------------------------------------------------------
+
+void TcxCustomDropDownEdit::InitializePopup()
+{
+    if (!m_popupPrepared) {
+        m_popupPrepared = true;
+        auto cleared = qScopeGuard([this] { m_popupPrepared = false; });
+        FireNotify(&TcxCustomDropDownEditProperties::OnInitPopup);
+        cleared.dismiss();
+    }
+}
+
+void TcxCustomDropDownEdit::DropDown()
+{
+    if (!isVisible() || !m_popupWindow) return;
+    InitializePopup();
+    if (!CanDropDown()) {
+        FinalizePopup();
+        return;
+    }
+    ShowPopupWindow();
+    TControl* focused = PopupFocusedControl();
+    PostMessage(m_popupWindow.get(), CXM_POPUPREOPEN, 0, reinterpret_cast<std::intptr_t>(focused));
+}
+
+TControl* TcxCustomDropDownEdit::PopupFocusedControl()
+{
+    TControl* list = LookupListControl();
+    if (list && ShowsLookupListInPopup() && DropDownProperties().ForwardsKeysToPopup()) return list;
+    return InnerEdit() ? InnerEdit()->InnerControl() : nullptr;
+}
+
+void TcxCustomDropDownEdit::ConfigurePopupWindow()
+{
+    TcxCustomEditPopupWindow& w = *m_popupWindow;
+    const TcxCustomDropDownEditProperties& p = DropDownProperties();
+    w.SetOwnerParent(parentWidget());
+    w.SetDirection(p.PopupDirection());
+    w.SetAlignHorz(p.PopupHorzAlignment());
+    w.SetAlignVert(p.PopupVertAlignment());
+    w.SetClientEdge(p.PopupClientEdge());
+    w.SetMinHeight(p.PopupMinHeight());
+    w.SetMinWidth(p.PopupMinWidth());
+    w.SetAutoSize(p.PopupAutoSize());
+    w.SetSizeable(p.PopupSizeable());
+    w.SetSysPanel(p.PopupSysPanelStyle());
+    w.SetUserResized(m_userResizedPopup);
+    const TcxCustomDropDownEditData* data = DropDownEditData();
+    if (IsInplace() && p.PopupSizeable() && data) {
+        w.SetPopupWidth(data->Width);
+        w.SetPopupHeight(data->Height);
+    } else {
+        w.SetPopupWidth(p.PopupWidth());
+        w.SetPopupHeight(p.PopupHeight());
+    }
+    w.SetCloseButton(EditStyle().PopupCloseButton());
+    const TcxCustomEditViewInfo& vi = EditViewInfo();
+    w.SetPopupBorderStyle(vi.PopupBorderStyle);
+    w.SetNativeStyle(vi.NativeStyle);
+    w.SetShadow(vi.Shadow);
+}
+
+void TcxCustomDropDownEdit::ShowPopupWindow()
+{
+    TcxCustomEditPopupWindow& w = *m_popupWindow;
+    w.SetFocusCapturing(DropDownProperties().ForwardsKeysToPopup());
+    PlaceLookupListInPopup();
+    ConfigurePopupWindow();
+    TPoint p;
+    {
+        w.SetSizeChecksLocked(true);
+        const auto unlocked = qScopeGuard([&w] { w.SetSizeChecksLocked(false); });
+        w.FitToContents();
+        p = w.ComputePopupPosition();
+        w.FitToWorkArea(p);
+    }
+    w.SetBounds(p.X, p.Y, w.Width(), w.Height());
+    w.CalculateViewInfo();
+    ArrangePopupContent(w.PopupClientRect());
+    w.Invalidate();
+}
+
+void TcxCustomDropDownEdit::PopupWindowShown()
+{
+    RefreshViewInfoAtCursor();
+    m_popupWindow->CalculateViewInfo();
+    ArrangePopupContent(m_popupWindow->PopupClientRect());
+    DoPopup();
+    RefreshDisplayText();
+    Invalidate();
+}
+
+void TcxCustomDropDownEdit::DoPopup()
+{
+    m_closeReason = pcrUnknown;
+    m_closeReasonSet = false;
+    FireNotify(&TcxCustomDropDownEditProperties::OnPopup);
+}
+
+void TcxCustomDropDownEdit::ClosePopup(TcxPopupCloseReason reason)
+{
+    if (!IsPopupOpen()) return;
+    KeepCloseReason(reason);
+    LockChangeEvents(true);
+    const auto unlockEvents = qScopeGuard([this] { LockChangeEvents(false); });
+    const bool applies = reason == pcrTab || reason == pcrToggle || reason == pcrAccept;
+    if (applies) {
+        if (DropDownProperties().UsesLookupData() && LookupData()) {
+            const int before = LookupData()->CurrentKey();
+            ChangeClickLock(true);
+            {
+                const auto unlockClicks = qScopeGuard([&] {
+                    ChangeClickLock(false);
+                    if (ModifiedAfterEnter() && LookupData()->CurrentKey() != before) ModifyAndClick();
+                });
+                LookupData()->ChooseCurrentListItem();
+            }
+        }
+        if (!DropDownProperties().PostsValueAfterClose() && EffectiveProperties().ImmediatePost() && NeedsPosting())
+            PostEditValue(true);
+    }
+    if (m_popupWindow) m_popupWindow->ClosePopup();
+}
+
+void TcxCustomDropDownEdit::KeepCloseReason(TcxPopupCloseReason reason)
+{
+    if (m_closeReasonSet) return;
+    m_closeReason = reason;
+    m_closeReasonSet = true;
+}
+
+void TcxCustomDropDownEdit::FinalizePopup()
+{
+    if (!m_popupPrepared) return;
+    m_popupPrepared = false;
+    if (LookupData()) LookupData()->SetListShown(false);
+    FireNotify(&TcxCustomDropDownEditProperties::OnPopupFinalized);
+}
+
+void TcxCustomDropDownEdit::DoCloseUp()
+{
+    FireClosePopup(m_closeReason);
+    FireNotify(&TcxCustomDropDownEditProperties::OnCloseUp);
+}
+
+void TcxCustomDropDownEdit::PopupWindowClosed()
+{
+    FinalizePopup();
+    DoCloseUp();
+    m_closeReasonSet = true;  // a later close request of this cycle gives no new reason
+    {
+        LockChangeEvents(true);
+        const auto unlock = qScopeGuard([this] { LockChangeEvents(false); });
+        if (DropDownProperties().PostsValueAfterClose() && EffectiveProperties().ImmediatePost() && NeedsPosting() &&
+            ValidateEditContent(true))
+            PostEditValue(false);
+    }
+    m_hotWithOpenPopup = false;
+    if (!IsBeingDestroyed()) {
+        RefreshViewInfoAtCursor();
+        Invalidate();
+    }
+}
+
+void TcxCustomDropDownEdit::StorePopupSize()
+{
+    TcxCustomDropDownEditProperties& p = DropDownProperties();
+    if (!p.PopupSizeable() || !m_popupWindow) return;
+    if (IsInplace()) {
+        if (TcxCustomDropDownEditData* data = DropDownEditData()) {
+            data->UserResized = true;
+            data->Width = m_popupWindow->Width();
+            data->Height = m_popupWindow->Height();
+        }
+        return;
+    }
+    p.SetPopupWidth(m_popupWindow->Width());
+    p.SetPopupHeight(m_popupWindow->Height());
+}
+
+void TcxCustomDropDownEdit::DiscardPendingOpen()
+{
+    if (!m_popupWindow || !IsMessagePending(m_popupWindow.get(), CXM_POPUPREOPEN)) return;
+    RemovePostedMessages(m_popupWindow.get(), CXM_POPUPREOPEN);
+    if (!IsBeingDestroyed()) PopupWindowClosed();
+}
+
+// ---- keys, mouse, focus ---------------------------------------------------------------------
+
+void TcxCustomDropDownEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
+{
+    const bool alt = shift & ssAlt;
+    if (((key == VK_DOWN || key == VK_UP) && alt) || (key == kVkF4 && !alt)) {
+        if (IsPopupOpen())
+            ClosePopup(pcrToggle);
+        else
+            ChangeDroppedDown(true);
+        key = 0;
+        return;
+    }
+    if ((key == VK_RETURN || key == VK_ESCAPE) && !alt && IsPopupOpen()) {
+        m_keyboardAction = true;
+        if (key == VK_RETURN && TryBeginEditing())
+            ClosePopup(pcrAccept);
+        else
+            ClosePopup(pcrCancel);
+        if (!IsPopupOpen()) {
+            if (key == VK_ESCAPE) SetMouseCapture(false);
+            key = 0;
+        }
+        return;
+    }
+    TcxDropDownEditBase::HandleKeyDown(key, shift);
+}
+
+void TcxCustomDropDownEdit::HandleKeyPress(QChar& key)
+{
+    const TcxCustomDropDownEditProperties& p = DropDownProperties();
+    if (key.unicode() >= 32 && p.ImmediateDropDown() && !IsPopupOpen()) ChangeDroppedDown(true);
+    if (p.ForwardsKeysToPopup() && key != QChar(VK_RETURN) && !key.isNull() && CanDropDown() && PopupFocusedControl() &&
+        m_popupWindow) {
+        ForwardCharToPopup(key);
+        key = QChar();
+        return;
+    }
+    TcxDropDownEditBase::HandleKeyPress(key);
+}
+
+void TcxCustomDropDownEdit::ForwardCharToPopup(QChar c)
+{
+    PostMessage(m_popupWindow.get(), CXM_POPUPFORWARDCHAR, c.unicode());
+}
+
+void TcxCustomDropDownEdit::HandleTabNavigation(TShiftState shift)
+{
+    if (IsPopupOpen() && DropDownProperties().PostPopupValueOnTab()) ClosePopup(pcrTab);
+    TcxDropDownEditBase::HandleTabNavigation(shift);
+}
+
+bool TcxCustomDropDownEdit::ActsAsEmbedded() const
+{
+    return TcxDropDownEditBase::ActsAsEmbedded() || (IsPopupOpen() && DropDownProperties().PostPopupValueOnTab());
+}
+
+void TcxCustomDropDownEdit::HandleButtonDown(int buttonIndex)
+{
+    TcxDropDownEditBase::HandleButtonDown(buttonIndex);
+    if (buttonIndex != DropDownProperties().DropDownButtonIndex()) return;
+    // The press that closed the popup was meant for it, not for a new opening.
+    if (m_popupWindow && m_popupWindow->JustClosed()) {
+        m_popupWindow->SetJustClosed(false);
+        return;
+    }
+    if (!IsPopupOpen()) ChangeDroppedDown(true);
+}
+
+void TcxCustomDropDownEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    const bool wasOpen = IsPopupOpen() || (m_popupWindow && m_popupWindow->JustClosed());
+    TcxDropDownEditBase::MouseDown(button, shift, x, y);
+    if (button != TMouseButton::mbLeft || ButtonIndexAtPoint({x, y}) >= 0) return;
+    if (m_popupWindow && m_popupWindow->JustClosed()) {
+        m_popupWindow->SetJustClosed(false);
+        return;
+    }
+    if (DropDownProperties().DropsDownOnClick() && !wasOpen && !m_hotWithOpenPopup && EditFocused() &&
+        !m_mouseActivationRunning)
+        ChangeDroppedDown(true);
+}
+
+void TcxCustomDropDownEdit::AfterMouseStateRefresh()
+{
+    TcxDropDownEditBase::AfterMouseStateRefresh();
+    m_hotWithOpenPopup = IsPopupOpen() && (EditViewInfo().ContainerState & csfHot);
+}
+
+void TcxCustomDropDownEdit::DoExit()
+{
+    if (!DropDownProperties().ForwardsKeysToPopup()) ClosePopup(pcrUnknown);
+    TcxDropDownEditBase::DoExit();
+}
+
+// The focus gone from both the editor and its popup (another window took the activation) closes
+// the popup.
+void TcxCustomDropDownEdit::HandleFocusChange()
+{
+    TcxDropDownEditBase::HandleFocusChange();
+    if (!IsPopupOpen() || IsBeingDestroyed()) return;
+    const auto inside = [this](const QWidget* w) {
+        return w && (w == this || isAncestorOf(w) || w == m_popupWindow.get() || m_popupWindow->isAncestorOf(w));
+    };
+    // A popup that should not take the activation may still get it from the window system.
+    const QWidget* focus = QApplication::focusWidget();
+    const QWidget* active = QApplication::activeWindow();
+    const bool elsewhere = focus ? !inside(focus) : active != window() && active != m_popupWindow.get();
+    if (elsewhere) ClosePopup(pcrUnknown);
+}
+
+void TcxCustomDropDownEdit::PasteFromClipboard()
+{
+    if (!EditFocused()) return TcxDropDownEditBase::PasteFromClipboard();
+    const QScopedValueRollback<bool> keyboard(m_keyboardAction, true);
+    const QString before = CurrentDisplayText();
+    TcxDropDownEditBase::PasteFromClipboard();
+    if (CurrentDisplayText() == before || !DropDownProperties().ImmediateDropDown() || IsPopupOpen()) return;
+    ChangeDroppedDown(true);
+    if (LookupData()) PostMessage(this, CXM_DROPDOWNSYNCAFTERPASTE);
+}
+
+void TcxCustomDropDownEdit::SyncListAfterPaste()
+{
+    if (!IsPopupOpen() || !LookupData()) return;
+    const int before = LookupData()->CurrentKey();
+    ChangeClickLock(true);
+    {
+        const auto unlock = qScopeGuard([this] { ChangeClickLock(false); });
+        LookupData()->SyncWithEditText();
+    }
+    if (LookupData()->CurrentKey() != before) ModifyAndClick();
+}
+
+void TcxCustomDropDownEdit::WndProc(TMessage& message)
+{
+    if (message.Kind == &CXM_DROPDOWNSYNCAFTERPASTE) {
+        SyncListAfterPaste();
+        return;
+    }
+    TcxDropDownEditBase::WndProc(message);
+}
+
+void TcxCustomDropDownEdit::HandlePropertiesChange(TcxCustomEditProperties* properties)
+{
+    TcxDropDownEditBase::HandlePropertiesChange(properties);
+    if (!DropDownProperties().PopupSizeable()) m_userResizedPopup = false;
+    if (IsPopupOpen()) ShowPopupWindow();
+}
+
+void TcxCustomDropDownEdit::InitializeViewData(TcxCustomEditViewData& viewData)
+{
+    TcxDropDownEditBase::InitializeViewData(viewData);
+    if (auto* dropDown = dynamic_cast<TcxCustomDropDownEditViewData*>(&viewData)) {
+        dropDown->PopupOpen = IsPopupOpen();
+        dropDown->HotWithOpenPopup = m_hotWithOpenPopup;
+    }
+}
+
+// ---- in place -------------------------------------------------------------------------------
+
+TcxCustomDropDownEditData* TcxCustomDropDownEdit::DropDownEditData() const
+{
+    return dynamic_cast<TcxCustomDropDownEditData*>(EditData());
+}
+
+void TcxCustomDropDownEdit::ResetEditData()
+{
+    TcxDropDownEditBase::ResetEditData();
+    if (TcxCustomDropDownEditData* data = DropDownEditData()) {
+        data->UserResized = false;
+        data->Width = DropDownProperties().PopupWidth();
+        data->Height = DropDownProperties().PopupHeight();
+    }
+}
+
+void TcxCustomDropDownEdit::ActivateInplace(TcxCustomEditData*& editData)
+{
+    TcxDropDownEditBase::ActivateInplace(editData);
+    const TcxCustomDropDownEditData* data = DropDownEditData();
+    m_userResizedPopup = data && data->UserResized && DropDownProperties().PopupSizeable();
+    if (ShowsLookupListInPopup() && LookupData()) LookupData()->SyncWithEditText();
+    if (DropDownProperties().ImmediatePopup()) ChangeDroppedDown(true);
+}
+
+bool TcxCustomDropDownEdit::PassesKeyOnActivation(QChar c) const
+{
+    const TcxCustomDropDownEditProperties& p = DropDownProperties();
+    return c == QChar(VK_RETURN) || !p.ImmediateDropDown() || !p.ForwardsKeysToPopup();
+}
+
+void TcxCustomDropDownEdit::ActivateByKeyPress(QChar key, TcxCustomEditData*& editData)
+{
+    TcxDropDownEditBase::ActivateByKeyPress(key, editData);
+    const TcxCustomDropDownEditProperties& p = DropDownProperties();
+    if (key.unicode() < 32 || !p.ImmediateDropDown() || p.ImmediatePopup() || PassesKeyOnActivation(key)) return;
+    ChangeDroppedDown(true);
+    if (CanDropDown() && PopupFocusedControl() && m_popupWindow) ForwardCharToPopup(key);
+}
+
+void TcxCustomDropDownEdit::ActivateByMouse(TShiftState shift, int x, int y, TcxCustomEditData*& editData)
+{
+    const QScopedValueRollback<bool> running(m_mouseActivationRunning, true);
+    TcxDropDownEditBase::ActivateByMouse(shift, x, y, editData);
+}
+
+bool TcxCustomDropDownEdit::ValidateForDeactivation()
+{
+    ClosePopup(pcrUnknown);
+    if (TcxCustomDropDownEditData* data = DropDownEditData()) data->UserResized = m_userResizedPopup;
+    const bool valid = TcxDropDownEditBase::ValidateForDeactivation();
+    DiscardPendingOpen();
+    return valid;
+}
+
+// ---- view data ------------------------------------------------------------------------------
+
+TcxCustomEditViewDataClass TcxCustomDropDownEditProperties::TClass::ViewDataClass() const
+{
+    return TcxCustomDropDownEditViewData::StaticClass();
+}
+
+bool TcxCustomDropDownEditViewData::DropDownButtonStaysPressed() const
+{
+    const auto* p = dynamic_cast<const TcxCustomDropDownEditProperties*>(Properties);
+    return p && (p->KeepDropDownButtonPressed() || NativeStyle);
+}
+
+bool TcxCustomDropDownEditViewData::IsButtonForcedPressed(int index) const
+{
+    const auto* p = dynamic_cast<const TcxCustomDropDownEditProperties*>(Properties);
+    return p && index == p->DropDownButtonIndex() && PopupOpen && DropDownButtonStaysPressed();
+}
+
+bool TcxCustomDropDownEditViewData::CanPressButton(TcxCustomEditViewInfo& viewInfo, int index)
+{
+    const auto* p = dynamic_cast<const TcxCustomDropDownEditProperties*>(Properties);
+    if (p && index == p->DropDownButtonIndex() && HotWithOpenPopup) return false;
+    return TcxCustomTextEditViewData::CanPressButton(viewInfo, index);
+}
+
+}  // namespace cx

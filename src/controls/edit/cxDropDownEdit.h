@@ -1,0 +1,253 @@
+// The editors that open a popup: the drop-down edit runs the cycle of its popup window (prepare,
+// configure and place it, ask it to open on the event loop, close it for a reason, apply what it
+// chose) and its descendants say what the popup shows. A descendant overrides:
+//   CanDropDown            whether there is something to show now;
+//   ComputePopupSize       the size its content wants (the window adds its frame);
+//   ArrangePopupContent    places the content in the window's client rectangle;
+//   PopupFocusedControl    the control that takes the focus when the popup takes it;
+//   PopupWindowClosed      takes the popup's value over (call the base: it ends the cycle);
+//   CreatePopupWindow      a window class of its own.
+#pragma once
+
+#include "controls/edit/cxEditPopupWindow.h"
+#include "controls/edit/cxMaskEdit.h"
+
+#include <memory>
+
+namespace cx {
+
+// Why a popup closed; the first reason given in a cycle wins.
+enum TcxPopupCloseReason { pcrUnknown = 0, pcrTab = 1, pcrToggle = 2, pcrCancel = 3, pcrAccept = 4 };
+
+using TcxCloseQueryEvent = std::function<void(platform::TObject* sender, bool& canClose)>;
+
+// The editors the drop-down edit is built on: its text follows an edit mask.
+using TcxDropDownEditBaseProperties = TcxCustomMaskEditProperties;
+using TcxDropDownEditBase = TcxCustomMaskEdit;
+
+class TcxCustomDropDownEdit;
+
+// Shows the drop-down button pressed while the popup is open, and keeps it from being pressed
+// while the pointer is over an editor whose popup is open.
+class TcxCustomDropDownEditViewData : public TcxCustomTextEditViewData {
+    PLATFORM_CLASS(TcxCustomDropDownEditViewData, TcxCustomTextEditViewData)
+public:
+    using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
+    bool PopupOpen = false;
+    bool HotWithOpenPopup = false;
+    bool IsButtonForcedPressed(int index) const override;
+    bool CanPressButton(TcxCustomEditViewInfo& viewInfo, int index) override;
+
+private:
+    bool DropDownButtonStaysPressed() const;
+};
+
+class TcxCustomDropDownEditProperties : public TcxDropDownEditBaseProperties {
+public:
+    class TClass : public TcxDropDownEditBaseProperties::TClass {
+    public:
+        using TcxDropDownEditBaseProperties::TClass::TClass;
+        TcxCustomEditClass EditClass() const override;
+        TcxCustomEditViewDataClass ViewDataClass() const override;
+    };
+    PLATFORM_CLASS(TcxCustomDropDownEditProperties, TcxDropDownEditBaseProperties)
+
+public:
+    explicit TcxCustomDropDownEditProperties(platform::TPersistent* owner);
+
+    bool ImmediateDropDown() const { return m_immediateDropDown; }
+    void SetImmediateDropDown(bool value) { m_immediateDropDown = value; }
+    bool ImmediatePopup() const { return m_immediatePopup; }
+    void SetImmediatePopup(bool value) { m_immediatePopup = value; }
+    platform::TAlignment PopupAlignment() const;
+    void SetPopupAlignment(platform::TAlignment value);
+    bool PopupAutoSize() const { return m_popupAutoSize; }
+    void SetPopupAutoSize(bool value) { m_popupAutoSize = value; }
+    bool PopupClientEdge() const { return m_popupClientEdge; }
+    void SetPopupClientEdge(bool value);
+    // Never below PopupMinHeight.
+    int PopupHeight() const { return m_popupHeight; }
+    void SetPopupHeight(int value);
+    // Negative becomes 0; the height is applied again.
+    int PopupMinHeight() const { return m_popupMinHeight; }
+    void SetPopupMinHeight(int value);
+    int PopupMinWidth() const { return m_popupMinWidth; }
+    void SetPopupMinWidth(int value);
+    bool PopupSizeable() const { return m_popupSizeable; }
+    void SetPopupSizeable(bool value);
+    bool PopupSysPanelStyle() const { return m_popupSysPanelStyle; }
+    void SetPopupSysPanelStyle(bool value);
+    // 0: the editor's width; a positive width is at least PopupMinWidth.
+    int PopupWidth() const { return m_popupWidth; }
+    void SetPopupWidth(int value);
+    bool PostPopupValueOnTab() const { return m_postPopupValueOnTab; }
+    void SetPostPopupValueOnTab(bool value) { m_postPopupValueOnTab = value; }
+    TcxPopupDirection PopupDirection() const { return m_popupDirection; }
+    void SetPopupDirection(TcxPopupDirection value) { m_popupDirection = value; }
+    TcxPopupAlignHorz PopupHorzAlignment() const { return m_popupHorzAlignment; }
+    void SetPopupHorzAlignment(TcxPopupAlignHorz value) { m_popupHorzAlignment = value; }
+    TcxPopupAlignVert PopupVertAlignment() const { return m_popupVertAlignment; }
+    void SetPopupVertAlignment(TcxPopupAlignVert value) { m_popupVertAlignment = value; }
+    bool KeepDropDownButtonPressed() const { return m_keepDropDownButtonPressed; }
+    void SetKeepDropDownButtonPressed(bool value);
+
+    TcxCloseQueryEvent OnCloseQuery;
+    platform::TNotifyEvent OnCloseUp;
+    platform::TNotifyEvent OnInitPopup;
+    platform::TNotifyEvent OnPopup;
+    platform::TNotifyEvent OnPopupFinalized;
+
+    // ---- virtual operations
+    virtual int DropDownButtonIndex() const { return 0; }
+    // A left click in the text area opens the popup.
+    virtual bool DropsDownOnClick() const { return false; }
+    // The immediate post waits until the popup has closed.
+    virtual bool PostsValueAfterClose() const { return false; }
+    virtual bool PopupShrinksToWorkArea() const { return true; }
+    // The popup takes the focus and typed characters are forwarded into it.
+    virtual bool ForwardsKeysToPopup() const { return false; }
+    // The lookup items are what the popup shows.
+    virtual bool ShowsLookupListInPopup() const { return true; }
+    virtual bool UsesLookupData() const { return false; }
+
+    void Assign(const platform::TPersistent* source) override;
+
+private:
+    TcxPopupDirection m_popupDirection = pdVertical;
+    TcxPopupAlignHorz m_popupHorzAlignment = pahLeft;
+    TcxPopupAlignVert m_popupVertAlignment = pavBottom;
+    int m_popupHeight = 0;
+    int m_popupMinHeight = 0;
+    int m_popupMinWidth = 0;
+    int m_popupWidth = 0;
+    bool m_immediateDropDown = true;
+    bool m_immediatePopup = false;
+    bool m_popupAutoSize = true;
+    bool m_popupClientEdge = false;
+    bool m_popupSizeable = false;
+    bool m_popupSysPanelStyle = false;
+    bool m_postPopupValueOnTab = false;
+    bool m_keepDropDownButtonPressed = false;
+};
+
+// What an editor working in place keeps of its popup between activations.
+class TcxCustomDropDownEditData : public TcxCustomEditData {
+    PLATFORM_CLASS(TcxCustomDropDownEditData, TcxCustomEditData)
+public:
+    using TcxCustomEditData::TcxCustomEditData;
+    bool UserResized = false;
+    int Width = 0;
+    int Height = 0;
+};
+
+class TcxCustomDropDownEdit : public TcxDropDownEditBase {
+    PLATFORM_CLASS(TcxCustomDropDownEdit, TcxDropDownEditBase)
+public:
+    ~TcxCustomDropDownEdit() override;
+
+    TcxCustomEditPropertiesClass PropertiesClass() const override
+    {
+        return TcxCustomDropDownEditProperties::StaticClass();
+    }
+    // The properties in force (the repository item's when one is set).
+    TcxCustomDropDownEditProperties& DropDownProperties() const
+    {
+        return static_cast<TcxCustomDropDownEditProperties&>(EffectiveProperties());
+    }
+    TcxCustomEditPopupWindow* PopupWindow() const { return m_popupWindow.get(); }
+    bool IsPopupOpen() const;
+    bool DroppedDown() const { return IsPopupOpen(); }
+    // Opens or closes (with no reason); an opening asked for while one waits is not repeated.
+    void ChangeDroppedDown(bool open);
+    void SetDroppedDown(bool open) { ChangeDroppedDown(open); }
+    bool PopupPrepared() const { return m_popupPrepared; }
+    TcxPopupCloseReason CloseReason() const { return m_closeReason; }
+    bool HotWithOpenPopup() const { return m_hotWithOpenPopup; }
+    bool UserResizedPopup() const { return m_userResizedPopup; }
+    void SetUserResizedPopup(bool value) { m_userResizedPopup = value; }
+    // The container or its open popup has the focus.
+    bool Focused() const;
+
+    // ---- what the popup window asks of its editor
+    bool IsDropDownButtonAt(const TPoint& clientPoint) const;
+    bool PaintsShadow();
+    bool ShowsLookupListInPopup() const;
+    bool PopupWindowCloseQuery();
+    // May adjust the client size a drag of the popup asks for (`available`: room on the screen).
+    virtual bool CanResizePopupContent(TSize& clientSize, TSize available);
+
+    // ---- virtual operations
+    virtual bool CanDropDown() const { return false; }
+    virtual void ClosePopup(TcxPopupCloseReason reason);
+    virtual std::unique_ptr<TcxCustomEditPopupWindow> CreatePopupWindow();
+    virtual void DoCloseUp();
+    virtual void FinalizePopup();
+    virtual void InitializePopup();
+    virtual void DoPopup();
+    virtual void DropDown();
+    virtual platform::TControl* PopupFocusedControl();
+    virtual void ComputePopupSize(TSize& size) { size = {}; }
+    virtual void PlaceLookupListInPopup() {}
+    virtual void ConfigurePopupWindow();
+    virtual void ArrangePopupContent(const TRect& clientRect) {}
+    virtual void ShowPopupWindow();
+    virtual void StorePopupSize();
+    virtual bool AllowsPopupClosing() const { return true; }
+    virtual void PopupWindowClosed();
+    virtual void PopupWindowClosing() {}
+    virtual void PopupWindowShowing() {}
+    virtual void PopupWindowShown();
+    // The list control the lookup items are shown in, when the popup shows one.
+    virtual platform::TControl* LookupListControl() const { return nullptr; }
+
+    void ActivateInplace(TcxCustomEditData*& editData) override;
+    void ActivateByKeyPress(QChar key, TcxCustomEditData*& editData) override;
+    void ActivateByMouse(platform::TShiftState shift, int x, int y, TcxCustomEditData*& editData) override;
+    bool ValidateForDeactivation() override;
+
+protected:
+    explicit TcxCustomDropDownEdit(QWidget* parent = nullptr, bool inPlace = false);
+
+    void InitializeEdit() override;
+    TcxCustomEditDataClass EditDataClass() const override { return TcxCustomDropDownEditData::StaticClass(); }
+    void ResetEditData() override;
+    void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
+    void HandleKeyPress(QChar& key) override;
+    void HandleTabNavigation(platform::TShiftState shift) override;
+    void HandleButtonDown(int buttonIndex) override;
+    void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
+    void InitializeViewData(TcxCustomEditViewData& viewData) override;
+    void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y) override;
+    void PasteFromClipboard() override;
+    void DoExit() override;
+    void HandleFocusChange() override;
+    void AfterMouseStateRefresh() override;
+    bool ActsAsEmbedded() const override;
+    bool PassesKeyOnActivation(QChar c) const override;
+    void WndProc(platform::TMessage& message) override;
+
+    // Keeps the reason for the cycle's close unless one is kept already.
+    void KeepCloseReason(TcxPopupCloseReason reason);
+    // Posts a character to the popup's focused control.
+    void ForwardCharToPopup(QChar c);
+    TcxCustomDropDownEditData* DropDownEditData() const;
+
+private:
+    void FireNotify(platform::TNotifyEvent TcxCustomDropDownEditProperties::*event);
+    void DiscardPendingOpen();
+    void SyncListAfterPaste();
+
+    std::unique_ptr<TcxCustomEditPopupWindow> m_popupWindow;
+    TcxPopupCloseReason m_closeReason = pcrUnknown;
+    bool m_closeReasonSet = false;
+    bool m_popupPrepared = false;
+    bool m_hotWithOpenPopup = false;
+    bool m_mouseActivationRunning = false;
+    bool m_userResizedPopup = false;
+    bool m_keyboardAction = false;
+};
+
+// Asks the editor to sync its lookup list with its text after a paste (0x8097).
+extern const platform::TMessageKind CXM_DROPDOWNSYNCAFTERPASTE;
+
+}  // namespace cx

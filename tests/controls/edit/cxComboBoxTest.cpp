@@ -1,0 +1,522 @@
+// The combo box driven with real Qt input offscreen: the open/close cycle of the drop-down edit
+// (keys, the button, outside clicks, the owner form), its close reasons and the order of its
+// notices; the list following typing; placement at the screen's bottom edge; grip resizing that
+// snaps to rows. Beside them the list-sizing rules as pure tables.
+#include "DropDownTestSupport.h"
+#include "EditTestSupport.h"
+
+#include "controls/edit/cxComboBox.h"
+
+#include "platform/Forms.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <tuple>
+#include <string>
+#include <vector>
+
+using namespace edittest;
+
+namespace {
+
+// ---- list sizing tables ---------------------------------------------------------------------
+
+// 20 rows of 16 pixels, the widest item 100 pixels, scroll bars 17 wide.
+TcxComboListMetrics ComboRowsOf16(int count = 20, int extent = 100)
+{
+    TcxComboListMetrics m;
+    m.Count = count;
+    m.RowHeight = [](int) { return 16; };
+    m.ScrollExtent = extent;
+    m.VScrollWidth = 17;
+    m.HScrollHeight = 17;
+    return m;
+}
+
+TEST(ComboListSizing, PreferredSizeShowsTheRowsAskedForWithTheBarsTheyNeed)
+{
+    struct Case {
+        const char* name;
+        int count, rows, maxHeight, maxWidth;
+        TSize size;
+    };
+    const Case cases[] = {
+        {"8 of 20 rows: a vertical bar", 20, 8, 0, 0, {117, 128}},
+        {"all 5 rows: no bar", 5, 8, 0, 0, {100, 80}},
+        {"whole rows within the max height", 20, 8, 100, 0, {117, 96}},
+        {"narrower than the items: a horizontal bar", 20, 8, 0, 90, {90, 145}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PreferredComboListSize(ComboRowsOf16(c.count), c.rows, c.maxHeight, c.maxWidth), c.size) << c.name;
+}
+
+TEST(ComboListSizing, ResizingEndsOnWholeRows)
+{
+    struct Case {
+        const char* name;
+        int count;
+        TSize current, asked;
+        int maxHeight;
+        TSize result;
+    };
+    const Case cases[] = {
+        {"unchanged", 20, {150, 128}, {150, 128}, 0, {150, 128}},
+        {"smaller rounds up", 20, {150, 128}, {150, 100}, 0, {150, 112}},
+        {"taller rounds down", 20, {150, 128}, {150, 150}, 0, {150, 144}},
+        {"a whole row exactly", 20, {150, 128}, {150, 160}, 0, {150, 160}},
+        {"the max height rounds down", 20, {150, 128}, {150, 150}, 130, {150, 128}},
+        {"too narrow: the horizontal bar counts", 20, {150, 128}, {110, 150}, 0, {110, 145}},
+        {"taller than every row", 3, {150, 48}, {150, 200}, 0, {150, 48}},
+        {"never below one row", 20, {150, 128}, {150, 3}, 0, {150, 16}},
+    };
+    for (const Case& c : cases) {
+        TSize size = c.asked;
+        EXPECT_TRUE(ResizeComboList(ComboRowsOf16(c.count), c.current, size, c.maxHeight, 0)) << c.name;
+        EXPECT_EQ(size, c.result) << c.name;
+    }
+}
+
+TEST(ComboListSizing, PopupSizeIsAtLeastTheEditorsWidthWithAutoWidth)
+{
+    const TRect extents{1, 1, 1, 1};
+    const TSize minimum{2, 2};
+    struct Case {
+        const char* name;
+        TcxEditPopupSizing sizing;
+        TSize content;
+        TSize size;
+    };
+    const Case cases[] = {
+        {"auto width: the editor's", {true, false, false, 0, 0, 0, 0}, {117, 128}, {200, 130}},
+        {"auto width: wider items", {true, false, false, 0, 0, 0, 0}, {300, 128}, {302, 130}},
+        {"fixed width 0: the editor's", {false, false, false, 0, 0, 0, 0}, {300, 128}, {200, 130}},
+        {"fixed sizes", {false, false, false, 180, 100, 0, 0}, {300, 128}, {180, 100}},
+        {"resized by the user", {true, true, true, 250, 90, 0, 0}, {117, 128}, {250, 90}},
+        {"sizeable, never resized", {true, true, false, 0, 0, 0, 0}, {117, 128}, {200, 130}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitComboBoxPopupSize(c.sizing, c.content, 200, extents, minimum), c.size) << c.name;
+}
+
+// ---- the cycle ------------------------------------------------------------------------------
+
+// Writes down the popup window's notices as they reach the editor.
+class LoggingComboBox : public TcxComboBox {
+public:
+    std::vector<std::string>* log = nullptr;
+    void PopupWindowShowing() override
+    {
+        log->push_back("showing");
+        TcxComboBox::PopupWindowShowing();
+    }
+    void PopupWindowShown() override
+    {
+        log->push_back("shown");
+        TcxComboBox::PopupWindowShown();
+    }
+    void PopupWindowClosing() override
+    {
+        log->push_back("closing");
+        TcxComboBox::PopupWindowClosing();
+    }
+    void PopupWindowClosed() override
+    {
+        log->push_back("closed");
+        TcxComboBox::PopupWindowClosed();
+    }
+
+protected:
+    using TcxComboBox::TcxComboBox;
+};
+
+const QStringList kComboItems{"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta",
+                              "iota",  "kappa", "lambda", "mu",   "nu",      "xi",   "omicron", "pi",
+                              "rho",   "sigma", "tau",    "upsilon"};
+
+class ComboBoxCycleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>();
+        form->SetBounds(100, 100, 320, 240);
+        combo = CreateHeld<LoggingComboBox>(form.get());
+        combo->SetBounds(10, 10, 150, 21);
+        combo->log = &log;
+        auto& p = combo->Properties();
+        p.SetItems(kComboItems);
+        p.OnInitPopup = [this](TObject*) { log.push_back("init"); };
+        p.OnPopup = [this](TObject*) { log.push_back("popup"); };
+        p.OnPopupFinalized = [this](TObject*) { log.push_back("finalized"); };
+        p.OnPopupClosed = [this](TObject*, int reason) { log.push_back("reason " + std::to_string(reason)); };
+        p.OnCloseUp = [this](TObject*) { log.push_back("closeup"); };
+        other = CreateHeld<TcxTextEdit>(form.get());
+        other->SetBounds(10, 150, 100, 21);
+        dropdowntest::ShowWithDropDownFocused(*form, *combo);
+    }
+    void TearDown() override { form.reset(); }
+
+    QLineEdit* Line() const { return dropdowntest::DropDownLine(*combo); }
+    QPoint ButtonCenter() const
+    {
+        const TRect b = combo->EditViewInfo().ButtonsInfo.at(0)->Bounds;
+        return {(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2};
+    }
+    void OpenByF4()
+    {
+        dropdowntest::OpenDropDownByF4(*combo);
+        log.clear();
+    }
+    std::string Log() const { return testsupport::JoinedLog(log); }
+    std::string ClosingLog(int reason) const
+    {
+        return testsupport::JoinedLog({"closing", "closed", "finalized", "reason " + std::to_string(reason), "closeup"});
+    }
+
+    EditUnits units;
+    std::unique_ptr<TForm> form;
+    LoggingComboBox* combo = nullptr;
+    TcxTextEdit* other = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(ComboBoxCycleTest, OpensByF4AltDownAndItsButtonWithTheNoticesInOrder)
+{
+    const std::vector<std::pair<std::string, std::function<void()>>> ways = {
+        {"F4", [this] { QTest::keyClick(Line(), Qt::Key_F4); }},
+        {"Alt+Down", [this] { QTest::keyClick(Line(), Qt::Key_Down, Qt::AltModifier); }},
+        {"button", [this] { QTest::mouseClick(combo, Qt::LeftButton, {}, ButtonCenter()); }},
+    };
+    for (const auto& [name, open] : ways) {
+        log.clear();
+        open();
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return combo->IsPopupOpen(); })) << name;
+        EXPECT_EQ(Log(), testsupport::JoinedLog({"init", "showing", "shown", "popup"})) << name;
+        EXPECT_TRUE(combo->PopupPrepared()) << name;
+        EXPECT_TRUE(combo->ListBox()->isVisible()) << name;
+        combo->ClosePopup(pcrCancel);
+        EXPECT_FALSE(combo->IsPopupOpen()) << name;
+        EXPECT_FALSE(combo->PopupPrepared()) << name;
+    }
+}
+
+TEST_F(ComboBoxCycleTest, EachWayOfClosingGivesItsReasonAfterTheNotices)
+{
+    // The click goes to the widget under the pointer: the other editor's line.
+    QWidget* otherLine = other->InnerLineEdit()->LineEdit();
+    const std::vector<std::tuple<std::string, int, std::function<void()>>> ways = {
+        {"Enter", pcrAccept, [this] { QTest::keyClick(Line(), Qt::Key_Return); }},
+        {"Escape", pcrCancel, [this] { QTest::keyClick(Line(), Qt::Key_Escape); }},
+        {"F4 again", pcrToggle, [this] { QTest::keyClick(Line(), Qt::Key_F4); }},
+        {"Alt+Up", pcrToggle, [this] { QTest::keyClick(Line(), Qt::Key_Up, Qt::AltModifier); }},
+        {"a click outside", pcrUnknown, [otherLine] { QTest::mouseClick(otherLine, Qt::LeftButton, {}, QPoint(5, 5)); }},
+        {"the button again", pcrUnknown, [this] { QTest::mouseClick(combo, Qt::LeftButton, {}, ButtonCenter()); }},
+    };
+    for (const auto& [name, reason, close] : ways) {
+        Line()->setFocus();
+        OpenByF4();
+        close();
+        QApplication::processEvents();
+        EXPECT_FALSE(combo->IsPopupOpen()) << name;
+        EXPECT_EQ(Log(), ClosingLog(reason)) << name;
+        EXPECT_EQ(combo->CloseReason(), reason) << name;
+    }
+}
+
+// The press on the button that closes the popup is used up: the popup stays closed.
+TEST_F(ComboBoxCycleTest, TheButtonClosesAnOpenPopupWithoutOpeningItAgain)
+{
+    OpenByF4();
+    QTest::mouseClick(combo, Qt::LeftButton, {}, ButtonCenter());
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "init"), 0);
+    // The next press opens it again.
+    QTest::mouseClick(combo, Qt::LeftButton, {}, ButtonCenter());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return combo->IsPopupOpen(); }));
+}
+
+TEST_F(ComboBoxCycleTest, HidingTheOwnerFormClosesThePopup)
+{
+    OpenByF4();
+    form->Hide();
+    QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(Log(), ClosingLog(pcrUnknown));
+}
+
+TEST_F(ComboBoxCycleTest, AnotherFormTakingTheActivationClosesThePopup)
+{
+    OpenByF4();
+    TForm another;
+    another.SetBounds(500, 100, 100, 100);
+    another.Show();
+    another.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&another));
+    QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(Log(), ClosingLog(pcrUnknown));
+}
+
+TEST_F(ComboBoxCycleTest, EnterTakesTheListsRowAndEscapeLeavesTheText)
+{
+    combo->Properties().SetItems(kComboItems);
+    combo->SetItemIndex(0);
+    OpenByF4();
+    QTest::keyClick(Line(), Qt::Key_Down);
+    QTest::keyClick(Line(), Qt::Key_Down);
+    EXPECT_EQ(combo->ListBox()->ItemIndex(), 2);
+    EXPECT_EQ(combo->Text(), "alpha");  // only the list moved
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->Text(), "alpha");
+    OpenByF4();
+    EXPECT_EQ(combo->ListBox()->ItemIndex(), 0);
+    QTest::keyClick(Line(), Qt::Key_Down);
+    QTest::keyClick(Line(), Qt::Key_Return);
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->Text(), "beta");
+}
+
+// The toggle keys close with the toggle reason and apply the list's row, as Enter does.
+TEST_F(ComboBoxCycleTest, AltDownOnAnOpenListAppliesItsRow)
+{
+    combo->SetItemIndex(4);
+    OpenByF4();
+    QTest::keyClick(Line(), Qt::Key_Up);
+    QTest::keyClick(Line(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->CloseReason(), pcrToggle);
+    EXPECT_EQ(combo->Text(), kComboItems[3]);
+}
+
+// An item chosen from code is the value, focused or not.
+TEST_F(ComboBoxCycleTest, AnItemIndexSetFromCodeIsTheValue)
+{
+    for (bool focused : {true, false}) {
+        if (!focused) other->InnerLineEdit()->LineEdit()->setFocus();
+        QApplication::processEvents();
+        const int index = focused ? 2 : 5;
+        combo->SetItemIndex(index);
+        EXPECT_EQ(combo->EditValue().ToString(), kComboItems[index]) << focused;
+        QApplication::processEvents();
+        EXPECT_EQ(combo->Text(), kComboItems[index]) << focused;
+    }
+}
+
+// The combo box is a mask edit: what is typed follows its mask, and the list still opens.
+TEST_F(ComboBoxCycleTest, TypingFollowsTheEditMask)
+{
+    combo->Properties().SetImmediateDropDown(false);
+    combo->Properties().SetMaskKind(TcxEditMaskKind::emkStandard);
+    combo->Properties().SetEditMask(QStringLiteral("00-00;0;_"));
+    QTest::keyClick(Line(), Qt::Key_Home);
+    QTest::keyClicks(Line(), "1a234");
+    EXPECT_EQ(combo->CurrentValueText(), "1234");
+    EXPECT_EQ(Line()->text(), "12-34");
+    OpenByF4();
+    EXPECT_TRUE(combo->IsPopupOpen());
+}
+
+// A fixed list opens on a click in its text; a click there while it is open only closes it.
+TEST_F(ComboBoxCycleTest, AFixedListOpensOnAClickInItsText)
+{
+    combo->Properties().SetDropDownListStyle(lsFixedList);
+    combo->SetItemIndex(1);
+    QTest::mouseClick(Line(), Qt::LeftButton, {}, QPoint(10, 5));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return combo->IsPopupOpen(); }));
+    QTest::mouseClick(Line(), Qt::LeftButton, {}, QPoint(10, 5));
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+}
+
+// With Revertable a double click moves to the next item, and from the last back to the first.
+TEST_F(ComboBoxCycleTest, RevertableDoubleClicksCycleThroughTheItems)
+{
+    combo->Properties().SetRevertable(true);
+    combo->Properties().SetImmediateDropDown(false);
+    combo->SetItemIndex(int(kComboItems.size()) - 2);
+    // On the editor's frame, beside its line.
+    const QPoint frame(1, combo->Height() / 2);
+    TMouse::SetCursorPos(combo->ClientToScreen({frame.x(), frame.y()}));
+    QTest::mouseDClick(combo, Qt::LeftButton, {}, frame);
+    EXPECT_EQ(combo->ItemIndex(), int(kComboItems.size()) - 1);
+    QTest::mouseDClick(combo, Qt::LeftButton, {}, frame);
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    EXPECT_EQ(combo->Text(), kComboItems[0]);
+}
+
+// A change of the properties while the list is open lays the popup out again in place.
+TEST_F(ComboBoxCycleTest, APropertyChangeReconfiguresAnOpenPopup)
+{
+    OpenByF4();
+    const int before = combo->ListBox()->Height();
+    combo->Properties().SetDropDownRows(4);
+    EXPECT_TRUE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->ListBox()->Height(), 4 * combo->ListBox()->RowHeight(0));
+    EXPECT_LT(combo->ListBox()->Height(), before);
+}
+
+TEST_F(ComboBoxCycleTest, TypingInAnOpenComboMovesTheList)
+{
+    combo->Properties().SetImmediateDropDown(false);
+    OpenByF4();
+    QTest::keyClicks(Line(), "ka");
+    EXPECT_TRUE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->ListBox()->ItemIndex(), kComboItems.indexOf("kappa"));
+    Line()->selectAll();
+    QTest::keyClicks(Line(), "om");
+    EXPECT_EQ(combo->ListBox()->ItemIndex(), kComboItems.indexOf("omicron"));
+}
+
+TEST_F(ComboBoxCycleTest, TypingOpensTheListWithImmediateDropDown)
+{
+    QTest::keyClicks(Line(), "t");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return combo->IsPopupOpen(); }));
+    EXPECT_EQ(combo->ListBox()->ItemIndex(), kComboItems.indexOf("theta"));
+}
+
+TEST_F(ComboBoxCycleTest, AReleaseOverARowChoosesIt)
+{
+    OpenByF4();
+    TcxComboBoxListBox* list = combo->ListBox();
+    const TRect row = list->ItemRect(3);
+    const QPoint at((row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2);
+    QTest::mouseClick(list->View()->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->Text(), kComboItems[3]);
+    EXPECT_EQ(combo->CloseReason(), pcrAccept);
+}
+
+TEST_F(ComboBoxCycleTest, TwoQuickOpenRequestsOpenOnce)
+{
+    combo->ChangeDroppedDown(true);
+    combo->ChangeDroppedDown(true);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return combo->IsPopupOpen(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(Log(), testsupport::JoinedLog({"init", "showing", "shown", "popup"}));
+}
+
+TEST_F(ComboBoxCycleTest, AnEmptyListNeverOpens)
+{
+    combo->Properties().SetItems({});
+    QTest::keyClick(Line(), Qt::Key_F4);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_FALSE(combo->PopupPrepared());
+    EXPECT_EQ(Log(), testsupport::JoinedLog({"init", "finalized"}));
+}
+
+TEST_F(ComboBoxCycleTest, EightRowsOfTwentyWithAScrollBarAtLeastAsWideAsTheEditor)
+{
+    OpenByF4();
+    TcxComboBoxListBox* list = combo->ListBox();
+    EXPECT_EQ(list->Height(), 8 * list->RowHeight(0));
+    EXPECT_GE(combo->PopupWindow()->Width(), combo->Width());
+    EXPECT_LT(list->VisibleRowCount(), list->Count());
+}
+
+// A combo box near the bottom of the work area opens its list above itself, inside the area.
+TEST_F(ComboBoxCycleTest, FlipsAboveAtTheBottomEdgeAndKeepsInsideTheWorkArea)
+{
+    const TRect work = MonitorWorkAreaAt({form->Left(), form->Top()});
+    form->SetBounds(work.Left + 50, work.Bottom - 60, 320, 50);
+    QApplication::processEvents();
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    const TPoint editorTop = combo->ClientToScreen({0, 0});
+    EXPECT_LE(popup->Top() + popup->Height(), editorTop.Y);
+    EXPECT_GE(popup->Top(), work.Top);
+    EXPECT_LE(popup->Left() + popup->Width(), work.Right);
+    EXPECT_TRUE(IsTopGripCorner(popup->GripCorner()));
+}
+
+// Dragging the grip of a sizeable list ends on a whole number of rows.
+TEST_F(ComboBoxCycleTest, ResizingByTheGripSnapsToWholeRows)
+{
+    combo->Properties().SetDropDownSizeable(true);
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    TcxComboBoxListBox* list = combo->ListBox();
+    const int rowHeight = list->RowHeight(0);
+    const int before = list->Height();
+    const TRect grip = popup->EditViewInfo().Layout.GripZone;
+    ASSERT_FALSE(grip.IsEmpty());
+    const QPoint start((grip.Left + grip.Right) / 2, (grip.Top + grip.Bottom) / 2);
+    const QPoint end = start + QPoint(30, rowHeight * 2 + rowHeight / 3);
+    auto send = [popup](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, popup->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(popup, &e);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(TcxCustomEditPopupWindow::SizingActive());
+    send(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+    ASSERT_NE(popup->SizeFrame(), nullptr);
+    send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(TcxCustomEditPopupWindow::SizingActive());
+    EXPECT_TRUE(combo->IsPopupOpen());
+    EXPECT_EQ(list->Height() % rowHeight, 0) << list->Height();
+    EXPECT_EQ(list->Height(), before + 2 * rowHeight);
+    EXPECT_TRUE(combo->UserResizedPopup());
+    // The size is kept for the next opening.
+    EXPECT_EQ(combo->Properties().PopupHeight(), popup->Height());
+}
+
+// The editor's line keeps the focus while the editor is destroyed: the focus leaving it as its
+// window goes must not reach the editor's parts that are gone already.
+TEST_F(ComboBoxCycleTest, AFocusedComboBoxIsDestroyedCleanly)
+{
+    ASSERT_TRUE(Line()->hasFocus());
+    QPointer<QLineEdit> line = Line();
+    delete combo;
+    combo = nullptr;
+    QApplication::processEvents();
+    EXPECT_FALSE(line);
+    EXPECT_TRUE(OpenPopupWindows().empty());
+}
+
+TEST(ComboBoxProperties, DropDownRowsOfZeroKeepsThePreviousValue)
+{
+    EditUnits units;
+    auto properties = TcxComboBoxProperties::StaticClass()->CreateProperties(nullptr);
+    auto& p = static_cast<TcxComboBoxProperties&>(*properties);
+    p.SetDropDownRows(12);
+    p.SetDropDownRows(0);
+    p.SetDropDownRows(-3);
+    EXPECT_EQ(p.DropDownRows(), 12);
+    p.SetPopupMinHeight(50);
+    p.SetPopupHeight(20);
+    EXPECT_EQ(p.PopupHeight(), 50);
+    p.SetPopupWidth(0);
+    EXPECT_EQ(p.PopupWidth(), 0);
+    EXPECT_FALSE(p.DropsDownOnClick());
+    p.SetDropDownListStyle(lsFixedList);
+    EXPECT_TRUE(p.DropsDownOnClick());
+}
+
+TEST(ComboBoxUnit, RegistersTheComboBoxAndThePopupEdit)
+{
+    EditUnits units;
+    TcxRegisteredClasses& registry = EditPropertiesClassRegistry();
+    {
+        TUnitInitList unit({cxDropDownEditUnit()});
+        unit.InitializeAll();
+        EXPECT_GE(registry.IndexOfClass(TcxComboBoxProperties::StaticClass()), 0);
+    }
+    EXPECT_LT(registry.IndexOfClass(TcxComboBoxProperties::StaticClass()), 0);
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// The drop-down form's geometry as pure functions: border and client-edge widths, each side's
+// extent, the layout of grip and close button, the sizing zones and their cursors, the minimum
+// size, the size on opening and the corner the grip goes to.
+#include "controls/edit/cxEditPopupWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+using namespace cx;
+using namespace platform;
+
+namespace platform {
+inline void PrintTo(const TRect& r, std::ostream* os)
+{
+    *os << "{" << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom << "}";
+}
+inline void PrintTo(const TSize& s, std::ostream* os) { *os << "(" << s.cx << "x" << s.cy << ")"; }
+}  // namespace platform
+
+namespace {
+
+// A panel 17 pixels high whose drag band is 17 wide.
+const TcxEditPopupPanelMetrics kPopupPanel{17, 17, 17};
+
+TcxEditPopupFrame PopupFrame(TcxEditPopupBorderStyle style, bool clientEdge = false, bool shadow = false,
+                             bool sysPanel = false, int corner = epgcBottomRight)
+{
+    TcxEditPopupFrame f;
+    f.BorderStyle = style;
+    f.ClientEdge = clientEdge;
+    f.Shadow = shadow;
+    f.SysPanel = sysPanel;
+    f.GripCorner = corner;
+    return f;
+}
+
+// The sizeable single-line frame with the grip panel and a close button.
+TcxEditPopupFrame SizeablePopupFrame(int corner)
+{
+    TcxEditPopupFrame f = PopupFrame(epbsSingle, false, false, true, corner);
+    f.Sizeable = true;
+    f.CloseButton = true;
+    return f;
+}
+
+TEST(EditPopupGeometry, BorderAndClientEdgeWidthsFollowTheStyle)
+{
+    struct Case {
+        TcxEditPopupBorderStyle style;
+        bool native;
+        bool clientEdge;
+        int border;
+        int edge;
+    };
+    const Case cases[] = {
+        {epbsDefault, false, false, 0, 0}, {epbsSingle, false, false, 1, 0}, {epbsFrame3D, false, false, 4, 0},
+        {epbsFlat, false, false, 2, 0},    {epbsDefault, false, true, 0, 0},  {epbsSingle, false, true, 1, 2},
+        {epbsFrame3D, false, true, 4, 2},  {epbsFlat, false, true, 2, 1},     {epbsFrame3D, true, false, 1, 0},
+        {epbsFlat, true, true, 1, 2},
+    };
+    for (const Case& c : cases) {
+        TcxEditPopupFrame f = PopupFrame(c.style, c.clientEdge);
+        f.NativeStyle = c.native;
+        EXPECT_EQ(EditPopupBorderWidth(f), c.border) << int(c.style) << " native " << c.native;
+        EXPECT_EQ(EditPopupClientEdgeWidth(f), c.edge) << int(c.style) << " edge " << c.clientEdge;
+    }
+}
+
+TEST(EditPopupGeometry, PanelHeightTakesARequestOnlyAboveTheMinimum)
+{
+    struct Case {
+        int requested, hScroll, sizeButton, minimum, height;
+    };
+    const Case cases[] = {{0, 17, 18, 18, 18}, {30, 17, 18, 18, 30}, {10, 17, 18, 18, 18}, {18, 20, 16, 20, 20}};
+    for (const Case& c : cases) {
+        const TcxEditPopupPanelMetrics m = EditPopupPanelMetrics(c.requested, c.hScroll, c.sizeButton);
+        EXPECT_EQ(m.MinimumHeight, c.minimum) << c.requested;
+        EXPECT_EQ(m.Height, c.height) << c.requested;
+        EXPECT_EQ(m.SizingZoneWidth, c.minimum);
+    }
+}
+
+TEST(EditPopupGeometry, SideExtentsAddShadowAndThePanelOnTheGripSide)
+{
+    TcxEditPopupFrame native = PopupFrame(epbsDefault, false, true, true);
+    native.NativeStyle = true;
+    struct Case {
+        const char* name;
+        TcxEditPopupFrame frame;
+        TRect extents;
+    };
+    const Case cases[] = {
+        {"plain", PopupFrame(epbsDefault), {0, 0, 0, 0}},
+        {"3D, edge, shadow, panel below", PopupFrame(epbsFrame3D, true, true, true), {6, 6, 9, 26}},
+        {"single, panel above with its line", PopupFrame(epbsSingle, false, false, true, epgcTopLeft), {1, 19, 1, 1}},
+        {"native, shadow, panel below with its line", native, {1, 1, 4, 22}},
+        {"flat, panel above without a line", PopupFrame(epbsFlat, false, false, true, epgcTopRight), {2, 19, 2, 2}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EditPopupSideExtents(c.frame, kPopupPanel), c.extents) << c.name;
+}
+
+TEST(EditPopupGeometry, LayoutPutsGripAndCloseButtonAtOppositeEndsOfThePanel)
+{
+    struct Case {
+        int corner;
+        TRect client, inner, gripZone, grip, close;
+    };
+    const Case cases[] = {
+        {epgcBottomRight, {1, 1, 199, 131}, {1, 1, 199, 149}, {184, 134, 199, 149}, {182, 132, 197, 147}, {4, 134, 17, 147}},
+        {epgcTopLeft, {1, 19, 199, 149}, {1, 1, 199, 149}, {1, 1, 16, 16}, {3, 3, 18, 18}, {183, 3, 196, 16}},
+        {epgcBottomLeft, {1, 1, 199, 131}, {1, 1, 199, 149}, {1, 134, 16, 149}, {3, 132, 18, 147}, {183, 134, 196, 147}},
+    };
+    for (const Case& c : cases) {
+        const TcxEditPopupLayout l = EditPopupLayout(SizeablePopupFrame(c.corner), kPopupPanel, {200, 150});
+        EXPECT_EQ(l.Client, c.client) << c.corner;
+        EXPECT_EQ(l.Inner, c.inner) << c.corner;
+        EXPECT_EQ(l.GripZone, c.gripZone) << c.corner;
+        EXPECT_EQ(l.Grip, c.grip) << c.corner;
+        EXPECT_EQ(l.CloseButton, c.close) << c.corner;
+    }
+}
+
+// Without a panel the inner rectangle leaves out the client edge and the shadow.
+TEST(EditPopupGeometry, InnerRectangleWithoutAPanelLeavesOutClientEdgeAndShadow)
+{
+    const TcxEditPopupLayout l = EditPopupLayout(PopupFrame(epbsFlat, true, true), kPopupPanel, {100, 80});
+    EXPECT_EQ(l.Inner, (TRect{3, 3, 94, 74}));
+    EXPECT_EQ(l.Client, (TRect{3, 3, 94, 74}));
+    EXPECT_TRUE(l.GripZone.IsEmpty());
+    EXPECT_TRUE(l.CloseButton.IsEmpty());
+}
+
+TEST(EditPopupGeometry, SizingZonesFollowTheGripCorner)
+{
+    const TSize size{200, 150};
+    struct Case {
+        int corner;
+        TPoint p;
+        TcxEditPopupSizingZone zone;
+    };
+    const Case cases[] = {
+        {epgcBottomRight, {190, 140}, {true, 1, 1}},   // the grip
+        {epgcBottomRight, {100, 60}, {false, 0, 0}},   // the content
+        {epgcBottomRight, {199, 60}, {true, 1, 0}},    // the right border
+        {epgcBottomRight, {0, 60}, {true, 0, 0}},      // the border away from the grip
+        {epgcBottomRight, {100, 149}, {true, 0, 1}},   // the bottom border
+        {epgcBottomRight, {250, 10}, {false, 0, 0}},   // outside
+        {epgcTopLeft, {5, 5}, {true, -1, -1}},         // the grip at the top left
+        {epgcTopLeft, {0, 60}, {true, -1, 0}},         // its left border
+        {epgcTopLeft, {100, 0}, {true, 0, -1}},        // its top border
+        {epgcTopLeft, {199, 149}, {true, 0, 0}},       // the corner away from it
+    };
+    for (const Case& c : cases) {
+        const TcxEditPopupFrame f = SizeablePopupFrame(c.corner);
+        const TcxEditPopupLayout l = EditPopupLayout(f, kPopupPanel, size);
+        EXPECT_EQ(EditPopupSizingZoneAt(f, l, kPopupPanel, size, c.p), c.zone)
+            << c.corner << " at " << c.p.X << "," << c.p.Y;
+    }
+    TcxEditPopupFrame fixed = SizeablePopupFrame(epgcBottomRight);
+    fixed.Sizeable = false;
+    const TcxEditPopupLayout l = EditPopupLayout(fixed, kPopupPanel, size);
+    EXPECT_FALSE(EditPopupSizingZoneAt(fixed, l, kPopupPanel, size, {199, 149}).Found);
+}
+
+TEST(EditPopupGeometry, EachSizingDirectionHasItsCursor)
+{
+    struct Case {
+        int horz, vert;
+        TCursor cursor;
+    };
+    const Case cases[] = {{-1, -1, crSizeNWSE}, {1, 1, crSizeNWSE}, {-1, 1, crSizeNESW}, {1, -1, crSizeNESW},
+                          {1, 0, crSizeWE},     {-1, 0, crSizeWE},  {0, 1, crSizeNS},    {0, -1, crSizeNS},
+                          {0, 0, crDefault}};
+    for (const Case& c : cases) EXPECT_EQ(EditPopupSizingCursor(c.horz, c.vert), c.cursor) << c.horz << "," << c.vert;
+}
+
+TEST(EditPopupGeometry, MinimumSizeKeepsRoomForThePanelsButtons)
+{
+    const TcxEditPopupFrame sizeable = SizeablePopupFrame(epgcBottomRight);
+    const TcxEditPopupLayout l = EditPopupLayout(sizeable, kPopupPanel, {200, 150});
+    const TRect extents = EditPopupSideExtents(sizeable, kPopupPanel);
+    EXPECT_EQ(EditPopupMinimumSize(sizeable, l, extents), (TSize{13 + 15 + 10, 20}));
+    TcxEditPopupFrame fixed = sizeable;
+    fixed.Sizeable = false;
+    EXPECT_EQ(EditPopupMinimumSize(fixed, EditPopupLayout(fixed, kPopupPanel, {200, 150}), extents), (TSize{2, 20}));
+}
+
+TEST(EditPopupGeometry, SizeOnOpeningFollowsAutoSizeAndTheSetSizes)
+{
+    const TRect extents{2, 2, 2, 2};
+    const TSize minimum{4, 4}, content{100, 80};
+    const int ownerWidth = 150;
+    struct Case {
+        const char* name;
+        TcxEditPopupSizing sizing;
+        TSize size;
+    };
+    const Case cases[] = {
+        {"auto size: content and frame", {true, false, false, 0, 0, 0, 0}, {104, 84}},
+        {"width 0: the owner's", {false, false, false, 0, 0, 0, 0}, {150, 4}},
+        {"set sizes", {false, false, false, 300, 200, 0, 0}, {300, 200}},
+        {"sizeable: at least the minimums", {false, true, false, 300, 200, 400, 250}, {400, 250}},
+        {"auto size above a smaller minimum", {true, true, false, 0, 0, 50, 50}, {104, 84}},
+        {"height 0: the minimum height", {false, false, false, 0, 0, 0, 60}, {150, 60}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FitEditPopupSize(c.sizing, content, ownerWidth, extents, minimum), c.size) << c.name;
+}
+
+TEST(EditPopupGeometry, ADragStopsAtTheMinimums)
+{
+    EXPECT_EQ(ConstrainEditPopupSize({50, 40}, {38, 20}, 100, 0), (TSize{100, 40}));
+    EXPECT_EQ(ConstrainEditPopupSize({20, 10}, {38, 20}, 0, 0), (TSize{38, 20}));
+    EXPECT_EQ(ConstrainEditPopupSize({300, 200}, {38, 20}, 100, 100), (TSize{300, 200}));
+}
+
+TEST(EditPopupGeometry, TheGripGoesToTheSideAwayFromTheOwner)
+{
+    const TRect work{0, 0, 800, 600};
+    const TRect owner{100, 500, 220, 521};
+    const TRect nearRight{700, 100, 790, 121};
+    struct Case {
+        const char* name;
+        TRect popup, owner;
+        TcxPopupAlignHorz horz;
+        int corner;
+    };
+    const Case cases[] = {
+        {"below", {100, 521, 300, 621}, owner, pahLeft, epgcBottomRight},
+        {"above", {100, 400, 300, 500}, owner, pahLeft, epgcTopRight},
+        {"below, right-aligned", {20, 521, 220, 621}, owner, pahRight, epgcBottomLeft},
+        {"above, right-aligned", {20, 400, 220, 500}, owner, pahRight, epgcTopLeft},
+        {"pushed left by the work area", {600, 121, 800, 221}, nearRight, pahLeft, epgcBottomLeft},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EditPopupGripCorner(c.popup, c.owner, work, c.horz, pavBottom), c.corner) << c.name;
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// The popup edit: the application's control taken into the popup and handed back with its
+// parent, alignment, bounds and visibility; a parent destroyed meanwhile; the circular check;
+// the deferred close with a reason.
+#include "DropDownTestSupport.h"
+#include "EditTestSupport.h"
+
+#include "controls/edit/cxPopupEdit.h"
+
+#include "platform/Forms.h"
+#include "platform/StdCtrls.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <tuple>
+
+using namespace edittest;
+
+namespace {
+
+class PopupEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>();
+        form->SetBounds(100, 100, 360, 300);
+        edit = CreateHeld<TcxPopupEdit>(form.get());
+        edit->SetBounds(10, 10, 150, 21);
+        holder = new TListBox(form.get());
+        holder->SetBounds(10, 100, 200, 150);
+        control = new TListBox(holder);
+        control->SetBounds(5, 6, 120, 90);
+        control->SetVisible(false);
+        for (int i = 0; i < 5; ++i) control->Items().Add(QStringLiteral("row %1").arg(i));
+        edit->Properties().SetPopupControl(control);
+        edit->Properties().OnPopupClosed = [this](TObject*, int r) { reason = r; };
+        dropdowntest::ShowWithDropDownFocused(*form, *edit);
+    }
+    void TearDown() override { form.reset(); }
+
+    QLineEdit* Line() const { return dropdowntest::DropDownLine(*edit); }
+    void Open() { dropdowntest::OpenDropDownByF4(*edit); }
+
+    EditUnits units;
+    std::unique_ptr<TForm> form;
+    TcxPopupEdit* edit = nullptr;
+    TListBox* holder = nullptr;
+    TListBox* control = nullptr;
+    int reason = -1;
+};
+
+TEST_F(PopupEditTest, TheControlFillsThePopupAndGoesBackAsItWas)
+{
+    Open();
+    TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+    EXPECT_EQ(control->parentWidget(), popup);
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_EQ(control->BoundsRect(), popup->PopupClientRect());
+    const TRect e = popup->Extents();
+    EXPECT_EQ(popup->Width(), std::max(120 + e.Left + e.Right, edit->Properties().PopupMinWidth()));
+    EXPECT_TRUE(control->Focused());
+    edit->ClosePopup(pcrAccept);
+    EXPECT_FALSE(edit->IsPopupOpen());
+    EXPECT_EQ(control->parentWidget(), holder);
+    EXPECT_FALSE(control->Visible());
+    EXPECT_EQ(control->Align(), TAlign::alNone);
+    EXPECT_EQ(control->BoundsRect(), (TRect{5, 6, 125, 96}));
+    EXPECT_EQ(reason, int(pcrAccept));
+}
+
+TEST_F(PopupEditTest, AVisibleAlignedControlComesBackVisibleAndAligned)
+{
+    control->SetAlign(TAlign::alTop);
+    control->SetVisible(true);
+    const TRect before = control->BoundsRect();
+    Open();
+    edit->ClosePopup(pcrCancel);
+    EXPECT_EQ(control->parentWidget(), holder);
+    EXPECT_TRUE(control->Visible());
+    EXPECT_EQ(control->Align(), TAlign::alTop);
+    EXPECT_EQ(control->BoundsRect(), before);
+}
+
+TEST_F(PopupEditTest, AFormShownInThePopupGetsItsBorderStyleBack)
+{
+    auto panelForm = std::make_unique<TForm>();
+    panelForm->SetBorderStyle(TFormBorderStyle::bsSizeable);
+    panelForm->SetBounds(0, 0, 150, 100);
+    edit->Properties().SetPopupControl(panelForm.get());
+    Open();
+    EXPECT_EQ(panelForm->BorderStyle(), TFormBorderStyle::bsNone);
+    EXPECT_EQ(panelForm->parentWidget(), edit->PopupWindow());
+    edit->ClosePopup(pcrCancel);
+    EXPECT_EQ(panelForm->BorderStyle(), TFormBorderStyle::bsSizeable);
+    EXPECT_EQ(panelForm->parentWidget(), nullptr);
+    EXPECT_FALSE(panelForm->Visible());
+}
+
+// The parent the control came from is destroyed while the popup is open: the control is not handed
+// to it, stays hidden and goes with the popup.
+TEST_F(PopupEditTest, ADestroyedParentDoesNotGetTheControlBack)
+{
+    Open();
+    QPointer<TListBox> watched = control;
+    delete holder;
+    holder = nullptr;
+    ASSERT_TRUE(watched);
+    edit->ClosePopup(pcrCancel);
+    ASSERT_TRUE(watched);
+    EXPECT_FALSE(watched->Visible());
+    EXPECT_EQ(watched->parentWidget(), edit->PopupWindow());
+    form.reset();
+    EXPECT_FALSE(watched);
+}
+
+TEST_F(PopupEditTest, ACircularPopupControlIsRefusedOnOpening)
+{
+    for (TControl* circular : std::initializer_list<TControl*>{form.get(), edit, edit->PopupWindow()}) {
+        edit->Properties().SetPopupControl(circular);
+        EXPECT_THROW(edit->DropDown(), EcxEditError);
+        EXPECT_FALSE(edit->PopupPrepared());
+        QApplication::processEvents();
+        EXPECT_FALSE(edit->IsPopupOpen());
+    }
+}
+
+TEST_F(PopupEditTest, WithoutAControlTheButtonDoesNothing)
+{
+    edit->Properties().SetPopupControl(nullptr);
+    QTest::keyClick(Line(), Qt::Key_F4);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_FALSE(edit->IsPopupOpen());
+    delete control;
+    control = nullptr;
+    EXPECT_EQ(edit->Properties().PopupControl(), nullptr);
+}
+
+TEST_F(PopupEditTest, ClosingWithAReasonWaitsForTheEventLoop)
+{
+    Open();
+    edit->ClosePopupWithReason(control, pcrAccept);
+    EXPECT_TRUE(edit->IsPopupOpen());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !edit->IsPopupOpen(); }));
+    EXPECT_EQ(reason, int(pcrAccept));
+    EXPECT_EQ(control->parentWidget(), holder);
+}
+
+TEST_F(PopupEditTest, DestroyingTheEditorWithItsPopupOpenHandsTheControlBack)
+{
+    Open();
+    delete edit;
+    edit = nullptr;
+    EXPECT_EQ(control->parentWidget(), holder);
+    EXPECT_FALSE(control->Visible());
+}
+
+}  // namespace
