@@ -182,17 +182,13 @@ std::unique_ptr<TBitmap> TcxButtonGlyph::Render(int column) const
     TcxCanvas canvas(&work->Canvas());
     if (!m_glyph->Empty()) {
         const TColor transparent = m_glyph->TransparentColor();
+        const int cell = column < m_numGlyphs ? column : 0;
+        work->Canvas().CopyRect({0, 0, size.cx, size.cy}, m_glyph->Canvas(), Bounds(cell * size.cx, 0, size.cx, size.cy));
         if (column == gcDisabled && m_numGlyphs == 1) {
-            // One image only: its disabled look is drawn from it.
-            FillRectWithColor(canvas, {0, 0, size.cx, size.cy}, transparent);
-            TBitmap cell(size.cx, size.cy, TPixelFormat::pf32bit);
-            cell.Canvas().CopyRect({0, 0, size.cx, size.cy}, m_glyph->Canvas(), {0, 0, size.cx, size.cy});
-            cell.SetTransparentColor(transparent);
-            cell.SetTransparent(true);
-            PaintGlyphOnCanvas(canvas, 0, 0, cell, clNone, false);
-        } else {
-            const int cell = column < m_numGlyphs ? column : 0;
-            work->Canvas().CopyRect({0, 0, size.cx, size.cy}, m_glyph->Canvas(), Bounds(cell * size.cx, 0, size.cx, size.cy));
+            // One image only: its disabled look is its shape in the shadow colour.
+            for (int y = 0; y < size.cy; ++y)
+                for (int x = 0; x < size.cx; ++x)
+                    if (work->Canvas().Pixel(x, y) != transparent) work->Canvas().SetPixel(x, y, clBtnShadow);
         }
         work->SetTransparentColor(transparent);
     } else {
