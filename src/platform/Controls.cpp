@@ -1086,6 +1086,17 @@ bool IsAccel(QChar key, const QString& caption)
     return !accel.isNull() && accel == key.toLower();
 }
 
+bool AcceptAccelerator(TControl& control, TMessage& message, const std::function<void()>& act)
+{
+    if (message.Msg != CM_DIALOGCHAR || !IsAccel(QChar(char16_t(message.WParam)), control.Caption()) ||
+        !control.CanFocus())
+        return false;
+    control.SetFocus();
+    act();
+    message.Result = 1;
+    return true;
+}
+
 namespace {
 
 bool OfferDialogChar(TControl& control, QChar key)

@@ -9,15 +9,24 @@
 #include <QChar>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace platform {
+
+class TControl;
+struct TMessage;
 
 // The accelerator of a caption: the character after a single '&' ("&&" is a plain ampersand), in
 // lower case; a null character without one.
 QChar AcceleratorOf(const QString& caption);
 // Whether the key (any case) is the caption's accelerator.
 bool IsAccel(QChar key, const QString& caption);
+// A control's answer to CM_DIALOGCHAR: when the key is its caption's accelerator and it can take
+// the focus, it takes it, runs `act` (toggle, check, click) and the message answers 1. Answers
+// whether the message was the control's.
+bool AcceptAccelerator(TControl& control, TMessage& message, const std::function<void()>& act);
 // Offers Alt+key to the window's visible, enabled controls (CM_DIALOGCHAR) in Tab order, depth
 // first, until one answers nonzero; answers whether one did.
 bool DialogChar(QWidget* window, QChar key);

@@ -639,14 +639,13 @@ void TcxButton::WndProc(TMessage& message)
         if (m_kind == cxbkDropDownButton) message.Result |= DLGC_WANTARROWS;
         return;
     case CM_DIALOGCHAR:
-        if (IsAccel(QChar(char16_t(message.WParam)), Caption()) && TCustomControl::CanFocus()) {
-            SetStateBit(kAccelClick, true);
-            const auto done = qScopeGuard([this] { SetStateBit(kAccelClick, false); });
-            if (CanFocus()) SetFocus();
-            Click();
-            message.Result = 1;
+        // An accelerator's click does not toggle a speed button.
+        if (AcceptAccelerator(*this, message, [this] {
+                SetStateBit(kAccelClick, true);
+                const auto done = qScopeGuard([this] { SetStateBit(kAccelClick, false); });
+                Click();
+            }))
             return;
-        }
         break;
     case CM_MOUSELEAVE:
         TCustomControl::WndProc(message);

@@ -493,12 +493,10 @@ void TcxCustomCheckBox::WndProc(TMessage& message)
         SetControlState(ControlState() & ~csClicked);
         break;
     case CM_DIALOGCHAR:
-        if (IsAccel(QChar(char16_t(message.WParam)), Caption()) && CanFocus()) {
-            SetFocus();
-            if (Focused() || IsFocused()) Toggle();
-            message.Result = 1;
+        if (AcceptAccelerator(*this, message, [this] {
+                if (Focused() || IsFocused()) Toggle();
+            }))
             return;
-        }
         break;
     case CM_MOUSELEAVE:
         TcxCustomEdit::WndProc(message);

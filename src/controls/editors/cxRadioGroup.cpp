@@ -205,12 +205,7 @@ void TcxRadioButton::WndProc(TMessage& message)
         SetControlState(ControlState() & ~csClicked);
         break;
     case CM_DIALOGCHAR:
-        if (IsAccel(QChar(char16_t(message.WParam)), Caption()) && CanFocus()) {
-            SetFocus();
-            ApplyChecked(true, false);
-            message.Result = 1;
-            return;
-        }
+        if (AcceptAccelerator(*this, message, [this] { ApplyChecked(true, false); })) return;
         break;
     case CM_MOUSELEAVE:
         TCustomControl::WndProc(message);
@@ -464,7 +459,7 @@ bool TcxCustomRadioGroupButton::CanFocus() const { return m_group->CanFocus() &&
 
 void TcxCustomRadioGroupButton::ApplyChecked(bool value, bool internal)
 {
-    if (value == Checked()) return;
+    if (value == Checked() || m_group->FreeingButtons()) return;
     // The user checks only what the group lets be edited.
     if (!internal && value && (!m_group->IsModificationAllowed() || !m_group->TryBeginEditing())) return;
     TcxRadioButton::ApplyChecked(value, true);
@@ -481,6 +476,7 @@ void TcxCustomRadioGroupButton::Click() { TcxRadioButton::Click(); }
 void TcxCustomRadioGroupButton::DoEnter()
 {
     TCustomControl::DoEnter();
+    if (m_group->FreeingButtons()) return;
     m_group->RefreshAtCursor();
     // Reached by keyboard (Tab, an arrow), an unchecked button of a stand-alone group checks.
     if (!Checked() && !FocusingByMouse() && !m_group->IsInplace()) ApplyChecked(true, false);
@@ -506,7 +502,13 @@ void TcxCustomRadioGroupButton::WndProc(TMessage& message)
 
 // ---- button group ---------------------------------------------------------------------------
 
-TcxCustomButtonGroup::~TcxCustomButtonGroup() = default;
+TcxCustomButtonGroup::~TcxCustomButtonGroup() { FreeButtons(); }
+
+void TcxCustomButtonGroup::FreeButtons()
+{
+    m_freeingButtons = true;
+    SyncButtonCount(0);
+}
 
 void TcxCustomButtonGroup::InitializeEdit()
 {
@@ -613,6 +615,8 @@ bool TcxCustomButtonGroup::SelectFirstChild()
 // ---- radio group ----------------------------------------------------------------------------
 
 TcxCustomRadioGroup::TcxCustomRadioGroup(QWidget* parent, bool inPlace) : TcxCustomButtonGroup(parent, inPlace) {}
+
+TcxCustomRadioGroup::~TcxCustomRadioGroup() { FreeButtons(); }
 
 void TcxCustomRadioGroup::InitializeEdit()
 {

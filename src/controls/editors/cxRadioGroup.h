@@ -251,6 +251,8 @@ public:
     int FocusedButtonIndex() const;
     // Each button's bounds, from the layout.
     virtual void PlaceButtonControls();
+    // True once the group frees its buttons on its way out: they report nothing to it any more.
+    bool FreeingButtons() const { return m_freeingButtons; }
     // Count, enabled state, colours and captions of the buttons after a change.
     virtual void UpdateButtons();
 
@@ -259,6 +261,8 @@ protected:
     void InitializeEdit() override;
     virtual TcxRadioButton* CreateButton(int index) = 0;
     void SyncButtonCount(int count);
+    // A destructor frees the buttons first, while the group is whole.
+    void FreeButtons();
     void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
     void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void Resize() override;
@@ -268,6 +272,7 @@ protected:
 
 private:
     std::vector<TcxRadioButton*> m_buttons;  // children of the group
+    bool m_freeingButtons = false;
 };
 
 class TcxCustomRadioGroup : public TcxCustomButtonGroup {
@@ -297,6 +302,7 @@ public:
 
 protected:
     explicit TcxCustomRadioGroup(QWidget* parent = nullptr, bool inPlace = false);
+    ~TcxCustomRadioGroup() override;
     void InitializeEdit() override;
     TcxRadioButton* CreateButton(int index) override;
     void StoreEditValue(const Variant& value, bool notify) override;

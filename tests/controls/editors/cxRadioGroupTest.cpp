@@ -278,4 +278,23 @@ TEST_F(ButtonFormTest, SiblingRadioButtonsCheckOneAtATime)
     EXPECT_EQ(b->VisualState(), cxbsHot);
 }
 
+// Entering a button (by Tab or the accelerator) checks it and clicks once.
+TEST_F(ButtonFormTest, EnteringARadioButtonChecksItAndClicksOnce)
+{
+    auto a = CreateHeld<TcxRadioButton>(form.get());
+    auto b = CreateHeld<TcxRadioButton>(form.get());
+    a->SetBounds(10, 10, 100, 20);
+    b->SetBounds(10, 40, 100, 20);
+    b->SetCaption("&Manual");
+    a->SetChecked(true);
+    int clicks = 0;
+    b->OnClick = [&clicks](TObject*) { ++clicks; };
+    QTest::keyClick(form.get(), Qt::Key_M, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(b->Focused());
+    EXPECT_TRUE(b->Checked());
+    EXPECT_FALSE(a->Checked());
+    EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace
