@@ -69,6 +69,18 @@ void Apply(TForm& form, TControl& control, Look look)
     }
 }
 
+// A control of w by h with its caption on a form 4 pixels larger all round.
+template <class Control>
+Control* Place(TForm& form, int w, int h, const char* caption)
+{
+    form.SetColor(clBtnFace);
+    form.SetBounds(0, 0, w + 10, h + 8);
+    Control* control = CreateHeld<Control>(&form);
+    control->SetBounds(4, 4, w, h);
+    control->SetCaption(caption);
+    return control;
+}
+
 // Shows what the form shows of its top-left w by h.
 void Snap(Sheet& s, const QString& label, TForm& form, int w, int h)
 {
@@ -94,11 +106,7 @@ void DrawCheckBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     const std::pair<const char*, TcxCheckBoxState> states[] = {
         {"unchecked", cbsUnchecked}, {"checked", cbsChecked}, {"grayed", cbsGrayed}};
     auto make = [p](TForm& form, TcxCheckBoxState state) {
-        form.SetColor(clBtnFace);
-        form.SetBounds(0, 0, 130, 28);
-        TcxCheckBox* box = CreateHeld<TcxCheckBox>(&form);
-        box->SetBounds(4, 4, 120, 20);
-        box->SetCaption("&Nozzle lock");
+        TcxCheckBox* box = Place<TcxCheckBox>(form, 120, 20, "&Nozzle lock");
         box->Properties().SetAllowGrayed(true);
         box->SetState(state);
         return UsePainter(box->Style().LookAndFeel(), p) ? box : nullptr;
@@ -131,11 +139,7 @@ void DrawRadioButtons(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 {
     s.Row("Radio button: unchecked, checked; then checked hot, pressed, disabled, focused");
     auto make = [p](TForm& form, bool checked) {
-        form.SetColor(clBtnFace);
-        form.SetBounds(0, 0, 130, 28);
-        TcxRadioButton* button = CreateHeld<TcxRadioButton>(&form);
-        button->SetBounds(4, 4, 120, 20);
-        button->SetCaption("&Attended");
+        TcxRadioButton* button = Place<TcxRadioButton>(form, 120, 20, "&Attended");
         button->SetChecked(checked);
         return UsePainter(button->LookAndFeel(), p) ? button : nullptr;
     };
@@ -170,11 +174,7 @@ void DrawPushButtons(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 {
     TPopupMenu menu;
     auto make = [p, &menu](TForm& form, const std::function<void(TcxButton&)>& setup) {
-        form.SetColor(clBtnFace);
-        form.SetBounds(0, 0, 100, 34);
-        TcxButton* button = CreateHeld<TcxButton>(&form);
-        button->SetBounds(4, 4, 90, 26);
-        button->SetCaption("&Authorize");
+        TcxButton* button = Place<TcxButton>(form, 90, 26, "&Authorize");
         button->SetDropDownMenu(&menu);
         setup(*button);
         return UsePainter(button->LookAndFeel(), p) ? button : nullptr;
@@ -252,11 +252,7 @@ void DrawGroupBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         {"right top", alRightTop},       {"right centre", alRightCenter}, {"right bottom", alRightBottom},
         {"centre", alCenterCenter}};
     auto make = [p](TForm& form, TcxCaptionAlignment alignment) {
-        form.SetColor(clBtnFace);
-        form.SetBounds(0, 0, 130, 90);
-        TcxGroupBox* box = CreateHeld<TcxGroupBox>(&form);
-        box->SetBounds(4, 4, 120, 80);
-        box->SetCaption("&Pumps");
+        TcxGroupBox* box = Place<TcxGroupBox>(form, 120, 80, "&Pumps");
         box->SetAlignment(alignment);
         return UsePainter(box->Style().LookAndFeel(), p) ? box : nullptr;
     };
@@ -264,33 +260,29 @@ void DrawGroupBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     for (const auto& [label, alignment] : places) {
         TForm form;
         if (!make(form, alignment)) return;
-        Snap(s, label, form, 130, 90);
+        Snap(s, label, form, 130, 88);
     }
     s.Row("Group box: disabled, without caption, panel style; radio group (disabled item, checked, focused)");
     {
         TForm form;
         make(form, alTopLeft)->SetEnabled(false);
-        Snap(s, "disabled", form, 130, 90);
+        Snap(s, "disabled", form, 130, 88);
     }
     {
         TForm form;
         make(form, alTopLeft)->SetCaption("");
-        Snap(s, "no caption", form, 130, 90);
+        Snap(s, "no caption", form, 130, 88);
     }
     {
         TForm form;
         TcxGroupBox* box = make(form, alLeftCenter);
         box->PanelStyle().SetActive(true);
-        Snap(s, "panel", form, 130, 90);
+        Snap(s, "panel", form, 130, 88);
     }
     for (bool focused : {false, true}) {
         TForm form;
-        form.SetColor(clBtnFace);
-        form.SetBounds(0, 0, 230, 100);
-        TcxRadioGroup* group = CreateHeld<TcxRadioGroup>(&form);
+        TcxRadioGroup* group = Place<TcxRadioGroup>(form, 220, 90, "&Grade");
         if (!UsePainter(group->Style().LookAndFeel(), p)) return;
-        group->SetBounds(4, 4, 220, 90);
-        group->SetCaption("&Grade");
         for (const char* name : {"Diesel", "Super", "Premium", "Gas", "Kerosene"})
             group->Properties().Items().Add(name);
         group->Properties().Items().Item(3)->SetEnabled(false);
@@ -301,7 +293,7 @@ void DrawGroupBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass p)
             group->SetFocus();
             QCoreApplication::processEvents();
         }
-        Snap(s, focused ? "radio group, focused" : "radio group", form, 230, 100);
+        Snap(s, focused ? "radio group, focused" : "radio group", form, 230, 98);
     }
 }
 
