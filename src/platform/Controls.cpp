@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/ControlServices.h"
+#include "platform/DialogKeys.h"
 #include "platform/Menus.h"
 
 #include <QApplication>
@@ -916,6 +917,9 @@ bool TControl::DeliverKeyPress(QKeyEvent* event)
         TMessage down{sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, keyData, 0, nullptr};
         Dispatch(down);
         if (down.WParam == 0) return true;  // the control swallowed the key
+        // Alt+letter or digit nobody used is a caption accelerator of the window.
+        const bool accelKey = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');
+        if (sys && accelKey && DialogChar(window(), QChar(vk).toLower())) return true;
     }
     if (const auto ch = KeyPressChar(*event)) Perform(WM_CHAR, ch->unicode(), keyData);
     return true;
@@ -1064,6 +1068,62 @@ bool TControl::ExitFocus()
     QWidget* const focused = window()->focusWidget();
     if (focused && (focused == this || isAncestorOf(focused))) focused->clearFocus();
     return true;
+}
+
+QChar AcceleratorOf(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&')) continue;
+        if (caption[i + 1] != QLatin1Char('&')) return caption[i + 1].toLower();
+        ++i;  // "&&" shows one ampersand
+    }
+    return {};
+}
+
+bool IsAccel(QChar key, const QString& caption)
+{
+    const QChar accel = AcceleratorOf(caption);
+    return !accel.isNull() && accel == key.toLower();
+}
+
+bool AcceptAccelerator(TControl& control, TMessage& message, const std::function<void()>& act)
+{
+    if (message.Msg != CM_DIALOGCHAR || !IsAccel(QChar(char16_t(message.WParam)), control.Caption()) ||
+        !control.CanFocus())
+        return false;
+    control.SetFocus();
+    act();
+    message.Result = 1;
+    return true;
+}
+
+namespace {
+
+bool OfferDialogChar(TControl& control, QChar key)
+{
+    if (!control.Showing() || !control.Enabled()) return false;
+    if (control.Perform(CM_DIALOGCHAR, key.unicode()) != 0) return true;
+    std::vector<TControl*> children;
+    for (int i = 0; i < control.ControlCount(); ++i) children.push_back(control.Controls(i));
+    std::stable_sort(children.begin(), children.end(),
+                     [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+    for (TControl* child : children) {
+        const QPointer<TControl> alive(child);
+        if (OfferDialogChar(*child, key)) return true;
+        if (!alive) return false;  // a handler freed a control of the window: the offer ends
+    }
+    return false;
+}
+
+}  // namespace
+
+bool DialogChar(QWidget* window, QChar key)
+{
+    if (!window) return false;
+    if (auto* top = dynamic_cast<TControl*>(window)) return OfferDialogChar(*top, key);
+    for (TControl* control : window->findChildren<TControl*>(Qt::FindDirectChildrenOnly))
+        if (OfferDialogChar(*control, key)) return true;
+    return false;
 }
 
 bool ExitFocusedControl(QWidget* window)

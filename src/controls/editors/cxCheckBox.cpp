@@ -1,0 +1,603 @@
+#include "controls/editors/cxCheckBox.h"
+
+#include "controls/edit/cxEditPaintUtils.h"
+#include "controls/edit/cxFilterControlUtils.h"
+
+#include <QScopeGuard>
+
+namespace cx {
+
+using namespace platform;
+
+// ---- caption items --------------------------------------------------------------------------
+
+void TcxCaptionItem::SetCaption(const QString& value)
+{
+    if (value == m_caption) return;
+    m_caption = value;
+    if (auto* items = dynamic_cast<TcxCaptionItems*>(Collection()))
+        items->CaptionChanged(this);
+    else
+        ReportChange();
+}
+
+void TcxCaptionItem::Assign(const TPersistent* source)
+{
+    if (const auto* item = dynamic_cast<const TcxCaptionItem*>(source)) {
+        SetCaption(item->Caption());
+        SetTag(item->Tag());
+        return;
+    }
+    TcxInterfacedCollectionItem::Assign(source);
+}
+
+TcxCaptionItems::TcxCaptionItems(TPersistent* owner, const TCollectionItem::TClass* itemClass)
+    : TcxOwnedInterfacedCollection(owner, itemClass)
+{
+}
+
+void TcxCaptionItems::CaptionChanged(TcxCaptionItem* item)
+{
+    if (KeepSorted())
+        ReorderSorted();
+    else
+        Update(item);
+}
+
+int TcxCaptionItems::CompareTwoItems(TCollectionItem* item1, TCollectionItem* item2)
+{
+    const int order = QString::localeAwareCompare(static_cast<TcxCaptionItem*>(item1)->Caption().toLower(),
+                                                  static_cast<TcxCaptionItem*>(item2)->Caption().toLower());
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+// ---- view data ------------------------------------------------------------------------------
+
+TSize TcxCustomCheckBoxViewData::ContentSize(TcxCanvas& canvas, const Variant&, const TcxEditSizeProperties&)
+{
+    auto& p = static_cast<TcxCustomCheckBoxProperties&>(*Properties);
+    const TSize check = CheckGlyphSize(false, p.Glyph(), p.GlyphCount());
+    canvas.AssignFont(Style->DisplayFont());
+    const int text = canvas.HeightOfText(QStringLiteral("Gg"));
+    return {check.cx + 4, std::max(check.cy, text) + 4};
+}
+
+// ---- properties -----------------------------------------------------------------------------
+
+TcxCustomEditClass TcxCustomCheckBoxProperties::TClass::EditClass() const { return TcxCheckBox::StaticClass(); }
+
+TcxCustomEditViewDataClass TcxCustomCheckBoxProperties::TClass::ViewDataClass() const
+{
+    return TcxCustomCheckBoxViewData::StaticClass();
+}
+
+TcxCustomCheckBoxProperties::TcxCustomCheckBoxProperties(TPersistent* owner)
+    : TcxCustomEditProperties(owner),
+      m_displayChecked(LoadLocalizedString(cxSEditCheckBoxChecked)),
+      m_displayGrayed(LoadLocalizedString(cxSEditCheckBoxGrayed)),
+      m_displayUnchecked(LoadLocalizedString(cxSEditCheckBoxUnchecked))
+{
+}
+
+TcxCustomCheckBoxProperties::~TcxCustomCheckBoxProperties() = default;
+
+bool TcxCustomCheckBoxProperties::Loading() const
+{
+    const TComponent* owner = FindOwningComponent(this);
+    return owner && (owner->ComponentState() & csLoading);
+}
+
+void TcxCustomCheckBoxProperties::Assign(const TPersistent* source)
+{
+    const auto* other = dynamic_cast<const TcxCustomCheckBoxProperties*>(source);
+    if (!other) return TcxCustomEditProperties::Assign(source);
+    LockChanges();
+    const auto unlock = qScopeGuard([this] { UnlockChanges(); });
+    TcxCustomEditProperties::Assign(source);
+    SetAllowGrayed(other->AllowGrayed());
+    SetDisplayChecked(other->DisplayChecked());
+    SetDisplayGrayed(other->DisplayGrayed());
+    SetDisplayUnchecked(other->DisplayUnchecked());
+    SetFullFocusRect(other->FullFocusRect());
+    SetGlyph(other->Glyph());
+    SetGlyphCount(other->GlyphCount());
+    SetMultiLine(other->MultiLine());
+    SetNullStyle(other->NullStyle());
+    SetUseAlignmentWhenInplace(other->UseAlignmentWhenInplace());
+    AssignStateValues(other->ValueChecked(), other->ValueGrayed(), other->ValueUnchecked());
+}
+
+namespace {
+
+template <class T>
+bool Store(T& field, const T& value)
+{
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+
+}  // namespace
+
+void TcxCustomCheckBoxProperties::SetAllowGrayed(bool value)
+{
+    if (Store(m_allowGrayed, value)) SignalChanged();
+}
+
+void TcxCustomCheckBoxProperties::SetCaption(const QString& value)
+{
+    m_captionAssigned = true;
+    if (Store(m_caption, value)) SignalChanged();
+}
+
+void TcxCustomCheckBoxProperties::SetDisplayChecked(const QString& value)
+{
+    if (Store(m_displayChecked, value)) SignalChanged();
+}
+
+void TcxCustomCheckBoxProperties::SetDisplayGrayed(const QString& value)
+{
+    if (Store(m_displayGrayed, value)) SignalChanged();
+}
+
+void TcxCustomCheckBoxProperties::SetDisplayUnchecked(const QString& value)
+{
+    if (Store(m_displayUnchecked, value)) SignalChanged();
+}
+
+bool TcxCustomCheckBoxProperties::StoresDisplayChecked() const
+{
+    return m_displayChecked != LoadLocalizedString(cxSEditCheckBoxChecked);
+}
+
+bool TcxCustomCheckBoxProperties::StoresDisplayGrayed() const
+{
+    return m_displayGrayed != LoadLocalizedString(cxSEditCheckBoxGrayed);
+}
+
+bool TcxCustomCheckBoxProperties::StoresDisplayUnchecked() const
+{
+    return m_displayUnchecked != LoadLocalizedString(cxSEditCheckBoxUnchecked);
+}
+
+void TcxCustomCheckBoxProperties::SetFullFocusRect(bool value)
+{
+    if (Store(m_fullFocusRect, value)) SignalChanged();
+}
+
+TBitmap& TcxCustomCheckBoxProperties::GlyphBitmap()
+{
+    if (!m_glyph) {
+        m_glyph = std::make_unique<TBitmap>();
+        m_glyph->OnChange = [this](TObject*) { SignalChanged(); };
+    }
+    return *m_glyph;
+}
+
+void TcxCustomCheckBoxProperties::SetGlyph(const TBitmap* value)
+{
+    if (value)
+        GlyphBitmap().Assign(value);
+    else
+        m_glyph.reset();
+    SignalChanged();
+}
+
+void TcxCustomCheckBoxProperties::SetGlyphCount(int value)
+{
+    if (Store(m_glyphCount, value) && m_glyph) SignalChanged();
+}
+
+void TcxCustomCheckBoxProperties::SetMultiLine(bool value)
+{
+    if (Store(m_multiLine, value)) SignalChanged();
+}
+
+void TcxCustomCheckBoxProperties::SetNullStyle(TcxCheckBoxNullValueShowingStyle value)
+{
+    if (Store(m_nullStyle, value)) SignalChanged();
+}
+
+void TcxCustomCheckBoxProperties::SetUseAlignmentWhenInplace(bool value)
+{
+    if (Store(m_useAlignmentWhenInplace, value)) SignalChanged();
+}
+
+bool TcxCustomCheckBoxProperties::IsValueFree(const Variant& value) const
+{
+    return !VarSameTypeAndEqual(value, m_valueChecked) && !VarSameTypeAndEqual(value, m_valueGrayed) &&
+           !VarSameTypeAndEqual(value, m_valueUnchecked);
+}
+
+void TcxCustomCheckBoxProperties::SetValueChecked(const Variant& value)
+{
+    if (!Loading() && (value.IsNull() || !IsValueFree(value))) return;
+    m_valueChecked = value;
+    SignalChanged();
+}
+
+void TcxCustomCheckBoxProperties::SetValueGrayed(const Variant& value)
+{
+    if (!Loading() && !IsValueFree(value)) return;
+    m_valueGrayed = value;
+    SignalChanged();
+}
+
+void TcxCustomCheckBoxProperties::SetValueUnchecked(const Variant& value)
+{
+    if (!Loading() && (value.IsNull() || !IsValueFree(value))) return;
+    m_valueUnchecked = value;
+    SignalChanged();
+}
+
+bool TcxCustomCheckBoxProperties::DifferentStateValues(const Variant& checked, const Variant& grayed,
+                                                       const Variant& unchecked) const
+{
+    return !checked.IsNull() && !unchecked.IsNull() && !VarSameTypeAndEqual(checked, grayed) &&
+           !VarSameTypeAndEqual(checked, unchecked) && !VarSameTypeAndEqual(grayed, unchecked);
+}
+
+void TcxCustomCheckBoxProperties::AssignStateValues(const Variant& checked, const Variant& grayed,
+                                                    const Variant& unchecked)
+{
+    if (!DifferentStateValues(checked, grayed, unchecked)) return;
+    m_valueChecked = checked;
+    m_valueGrayed = grayed;
+    m_valueUnchecked = unchecked;
+    SignalChanged();
+}
+
+TcxCheckBoxState TcxCustomCheckBoxProperties::CheckStateOfValue(const Variant& value) const
+{
+    if (VarSameTypeAndEqual(value, m_valueChecked)) return cbsChecked;
+    if (VarSameTypeAndEqual(value, m_valueUnchecked)) return cbsUnchecked;
+    return cbsGrayed;
+}
+
+Variant TcxCustomCheckBoxProperties::ValueOfCheckState(int state) const
+{
+    switch (state) {
+    case cbsUnchecked: return m_valueUnchecked;
+    case cbsChecked: return m_valueChecked;
+    case cbsGrayed: return m_valueGrayed;
+    default: return Variant::Null();
+    }
+}
+
+bool TcxCustomCheckBoxProperties::AcceptsEditValue(const Variant& value, bool focused) const
+{
+    return TcxCustomEditProperties::AcceptsEditValue(value, focused) && !IsValueFree(value);
+}
+
+void TcxCustomCheckBoxProperties::EditValueToDisplayValue(const Variant& editValue, Variant& displayValue, bool) const
+{
+    displayValue = Variant(int(CheckStateOfValue(editValue)));
+}
+
+bool TcxCustomCheckBoxProperties::ValuesAreEqual(const Variant& a, const Variant& b) const
+{
+    return CheckStateOfValue(a) == CheckStateOfValue(b);
+}
+
+void TcxCustomCheckBoxProperties::DisplayTextOfValue(const Variant& value, QString& text, bool) const
+{
+    switch (CheckStateOfValue(value)) {
+    case cbsChecked: text = m_displayChecked; break;
+    case cbsUnchecked: text = m_displayUnchecked; break;
+    default: text = m_displayGrayed; break;
+    }
+}
+
+unsigned TcxCustomCheckBoxProperties::FeatureFlags() const { return TcxCustomEditProperties::FeatureFlags() | 4u; }
+
+// ---- the control ----------------------------------------------------------------------------
+
+namespace {
+
+// The glyph and the caption sit 2 pixels inside the control; the caption 3 pixels off the check.
+constexpr int kCheckMargin = 2, kCaptionGap = 3;
+
+}  // namespace
+
+TcxCustomCheckBox::TcxCustomCheckBox(QWidget* parent, bool inPlace) : TcxCustomEdit(parent, inPlace) {}
+
+void TcxCustomCheckBox::InitializeEdit()
+{
+    TcxCustomEdit::InitializeEdit();
+    SetControlStyle(ControlStyle() & ~csDoubleClicks);
+    SetBounds(Left(), Top(), 121, Height());
+    ChangeClickLock(true);
+    const auto unlock = qScopeGuard([this] { ChangeClickLock(false); });
+    TcxCustomEdit::StoreEditValue(ActiveProperties().ValueUnchecked(), false);
+}
+
+TcxCheckBoxState TcxCustomCheckBox::State() const { return ActiveProperties().CheckStateOfValue(EditValue()); }
+
+void TcxCustomCheckBox::SetState(TcxCheckBoxState value)
+{
+    if (InLoadingState() && !m_loading) {
+        m_loadingStateAssigned = true;
+        m_loadingState = value;
+        return;
+    }
+    if (value == State()) return;
+    Variant editValue;
+    DisplayValueToEditValue(Variant(int(value)), editValue, false);
+    ChangeEditValue(editValue);
+}
+
+void TcxCustomCheckBox::DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool)
+{
+    editValue = ActiveProperties().ValueOfCheckState(displayValue.ToInt());
+}
+
+void TcxCustomCheckBox::Toggle()
+{
+    if (!TryBeginEditing()) return;
+    {
+        LockChangeEvents(true);
+        const auto unlock = qScopeGuard([this] { LockChangeEvents(false); });
+        switch (State()) {
+        case cbsChecked: SetState(cbsUnchecked); break;
+        case cbsGrayed: SetState(cbsChecked); break;
+        default: SetState(ActiveProperties().AllowGrayed() ? cbsGrayed : cbsChecked); break;
+        }
+        HandleContentChange();
+    }
+    if (ActiveProperties().ImmediatePost() && NeedsPosting() && ValidateEditContent(true)) PostEditValue(false);
+}
+
+void TcxCustomCheckBox::StoreEditValue(const Variant& value, bool notify)
+{
+    const TcxCheckBoxState before = State();
+    TcxCustomEdit::StoreEditValue(value, notify);
+    if (State() != before) {
+        Click();
+        ContentChanged();
+    }
+    Invalidate();
+}
+
+void TcxCustomCheckBox::HandlePropertiesChange(TcxCustomEditProperties* properties)
+{
+    TcxCustomCheckBoxProperties& own = Properties();
+    if (own.CaptionAssigned()) {
+        SetCaption(own.Caption());
+        own.ClearCaptionAssigned();
+    }
+    TcxCustomEdit::HandlePropertiesChange(properties);
+    Invalidate();
+}
+
+void TcxCustomCheckBox::Loaded()
+{
+    m_loading = true;
+    LockChangeEvents(true, true);
+    ChangeClickLock(true);
+    const auto done = qScopeGuard([this] {
+        ChangeClickLock(false);
+        LockChangeEvents(false);
+        m_loading = false;
+    });
+    TcxCustomEdit::Loaded();
+    if (m_loadingStateAssigned)
+        SetState(m_loadingState);
+    else if (!IsDataLinked())
+        SetState(cbsUnchecked);
+    m_loadingStateAssigned = false;
+}
+
+// ---- keys and mouse -------------------------------------------------------------------------
+
+void TcxCustomCheckBox::SetButtonState(TcxCheckButtonState state)
+{
+    if (state == m_buttonState) return;
+    m_buttonState = state;
+    Invalidate();
+}
+
+void TcxCustomCheckBox::HandleKeyDown(std::uint16_t& key, TShiftState shift)
+{
+    // In a host the character toggles (HandleKeyPress); the key must reach it.
+    if (key == VK_SPACE && !shift && !IsInplace() && m_buttonState < cxcbsPressed) {
+        m_keyboardPressed = true;
+        SetButtonState(cxcbsPressed);
+        key = 0;
+        return;
+    }
+    TcxCustomEdit::HandleKeyDown(key, shift);
+}
+
+void TcxCustomCheckBox::HandleKeyPress(QChar& key)
+{
+    if (key == QLatin1Char(' ')) {
+        // In a host the key press itself toggles; stand-alone the release does.
+        if (IsInplace() && m_buttonState < cxcbsPressed) Toggle();
+        key = QChar();
+        return;
+    }
+    TcxCustomEdit::HandleKeyPress(key);
+}
+
+void TcxCustomCheckBox::HandleKeyUp(std::uint16_t& key, TShiftState shift)
+{
+    if (key == VK_SPACE && m_keyboardPressed) {
+        m_keyboardPressed = false;
+        SetButtonState(cxcbsNormal);
+        Toggle();
+        key = 0;
+        return;
+    }
+    TcxCustomEdit::HandleKeyUp(key, shift);
+}
+
+void TcxCustomCheckBox::DoExit()
+{
+    // A Space held while the focus leaves never toggles.
+    m_keyboardPressed = false;
+    m_mousePressed = false;
+    if (m_buttonState == cxcbsPressed) SetButtonState(cxcbsNormal);
+    TcxCustomEdit::DoExit();
+}
+
+TcxCheckButtonState TcxCustomCheckBox::MouseButtonState(TShiftState shift, int x, int y) const
+{
+    if (!Enabled()) return cxcbsDisabled;
+    if (m_keyboardPressed) return cxcbsPressed;
+    if (x < 0 || y < 0 || x >= Width() || y >= Height()) return cxcbsNormal;
+    if (!(shift & (ssLeft | ssRight | ssMiddle))) return cxcbsHot;
+    return m_mousePressed && (shift & ssLeft) ? cxcbsPressed : cxcbsNormal;
+}
+
+void TcxCustomCheckBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    TcxCustomEdit::MouseDown(button, shift, x, y);
+    if (button != TMouseButton::mbLeft || IsBeingDestroyed()) return;
+    m_mousePressed = true;
+    SetButtonState(MouseButtonState(shift | ssLeft, x, y));
+}
+
+void TcxCustomCheckBox::MouseMove(TShiftState shift, int x, int y)
+{
+    TcxCustomEdit::MouseMove(shift, x, y);
+    SetButtonState(MouseButtonState(shift, x, y));
+}
+
+void TcxCustomCheckBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    const bool releasedOverPress = button == TMouseButton::mbLeft && m_buttonState == cxcbsPressed && m_mousePressed;
+    if (button == TMouseButton::mbLeft) m_mousePressed = false;
+    TcxCustomEdit::MouseUp(button, shift, x, y);
+    SetButtonState(MouseButtonState(shift & ~ssLeft, x, y));
+    // The release over the pressed check toggles it (the platform's click does not).
+    if (releasedOverPress && m_buttonState == cxcbsHot) Toggle();
+}
+
+void TcxCustomCheckBox::TrackedMouseLeft()
+{
+    TcxCustomEdit::TrackedMouseLeft();
+    if (!m_mousePressed) SetButtonState(MouseButtonState(0, -1, -1));
+}
+
+void TcxCustomCheckBox::HandleEnabledChange()
+{
+    TcxCustomEdit::HandleEnabledChange();
+    m_buttonState = Enabled() ? cxcbsNormal : cxcbsDisabled;
+    Invalidate();
+}
+
+void TcxCustomCheckBox::WndProc(TMessage& message)
+{
+    switch (message.Msg) {
+    case WM_LBUTTONUP:
+        SetControlState(ControlState() & ~csClicked);
+        break;
+    case CM_DIALOGCHAR:
+        if (AcceptAccelerator(*this, message, [this] {
+                if (Focused() || IsFocused()) Toggle();
+            }))
+            return;
+        break;
+    case CM_MOUSELEAVE:
+        TcxCustomEdit::WndProc(message);
+        if (!m_mousePressed && CrossedControl(message) == this) SetButtonState(MouseButtonState(0, -1, -1));
+        return;
+    default: break;
+    }
+    TcxCustomEdit::WndProc(message);
+}
+
+QChar TcxCustomCheckBox::Accelerator() const { return AcceleratorOf(Caption()); }
+
+// ---- layout and painting --------------------------------------------------------------------
+
+TRect TcxCustomCheckBox::CheckRect() const
+{
+    TcxCustomCheckBoxProperties& p = ActiveProperties();
+    const TRect area = InflateRect(ClientBounds(), -kCheckMargin, -kCheckMargin);
+    const TSize size = CheckGlyphSize(false, p.Glyph(), p.GlyphCount());
+    const int w = std::min(size.cx, std::max(0, area.Width()));
+    const int top = area.Top + (area.Height() - size.cy) / 2;
+    int left = area.Left + (area.Width() - w) / 2;
+    const TAlignment alignment = p.Alignment().Horz();
+    if (area.Width() > w) {
+        if (alignment == taLeftJustify) left = area.Left;
+        if (alignment == taRightJustify) left = area.Right - w;
+    }
+    return Bounds(left, top, w, size.cy);
+}
+
+TRect TcxCustomCheckBox::CaptionRect() const
+{
+    TRect r = InflateRect(ClientBounds(), -kCheckMargin, -kCheckMargin);
+    r.Top -= 1;
+    const TRect check = CheckRect();
+    if (check.Width() >= r.Width()) return {r.Left, r.Top, r.Left, r.Bottom};
+    const TAlignment alignment = ActiveProperties().Alignment().Horz();
+    if (alignment == taRightJustify)
+        r.Right = check.Left - kCaptionGap;
+    else
+        r.Left = check.Right + kCaptionGap;
+    return r;
+}
+
+void TcxCustomCheckBox::Paint()
+{
+    TcxCanvas& canvas = Canvas();
+    TcxCustomCheckBoxProperties& p = ActiveProperties();
+    const TColor background = ContentBackgroundColor();
+    if (!IsBackgroundTransparent()) FillRectWithColor(canvas, ClientBounds(), background);
+
+    TcxCheckGlyphParams glyph;
+    glyph.CheckState = State();
+    glyph.NullStyle = p.NullStyle();
+    glyph.Focused = Focused() || IsFocused();
+    glyph.Designing = Designing();
+    glyph.DrawBackground = !IsBackgroundTransparent();
+    glyph.BackgroundColor = background;
+    glyph.BorderColor = CurrentEditStyle().BorderColor();
+    glyph.NativeStyle = CurrentEditStyle().LookAndFeel().NativeStyle();
+    glyph.BorderStyle = CurrentEditStyle().BorderStyle();
+    glyph.GlyphCount = p.GlyphCount();
+    glyph.Glyph = p.Glyph();
+    glyph.ButtonState = Enabled() ? m_buttonState : cxcbsDisabled;
+    PaintCheckGlyph(canvas, CheckRect(), glyph);
+
+    const QString caption = Caption();
+    if (caption.isEmpty() || p.Alignment().Horz() == taCenter) return;
+    const TRect textRect = CaptionRect();
+    const unsigned flags = cxAlignLeft | cxShowPrefix |
+                           (p.MultiLine() ? cxWordBreak | cxDontClip | cxAlignTop : cxSingleLine | cxAlignVCenter);
+    canvas.AssignFont(DisplayFont());
+    canvas.Brush().SetStyle(TBrushStyle::bsClear);
+    canvas.DrawTextInRect(caption, textRect, flags, Enabled());
+    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+    if (!(Focused() || IsFocused())) return;
+    TRect focus = textRect;
+    if (!p.FullFocusRect()) canvas.CalculateTextRect(caption, focus, flags);
+    focus = InflateRect(focus, 1, 1);
+    focus.Bottom += 1;
+    const TRect limit = InflateRect(textRect, 1, 1);
+    focus.Left = std::max(focus.Left, limit.Left);
+    focus.Top = std::max(focus.Top, limit.Top);
+    focus.Right = std::min(focus.Right, limit.Right);
+    focus.Bottom = std::min(focus.Bottom, std::min(limit.Bottom, Height() - 1));
+    canvas.Brush().SetColor(background);
+    canvas.Font().SetColor(DisplayFont().Color());
+    canvas.DrawFocusRectangle(focus);
+}
+
+platform::TUnitInitialization cxCheckBoxUnit()
+{
+    return {"cxCheckBox",
+            [] {
+                RegisterEditorUnit(TcxCheckBoxProperties::StaticClass(), scxSEditRepositoryCheckBoxItem, nullptr);
+                BuildCheckMarkMask();
+            },
+            [] {
+                UnregisterEditorUnit(TcxCheckBoxProperties::StaticClass(), nullptr);
+                FreeCheckMarkMask();
+            }};
+}
+
+}  // namespace cx

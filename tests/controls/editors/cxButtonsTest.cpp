@@ -1,0 +1,309 @@
+#include "cxButtonsTestSupport.h"
+
+#include "controls/editors/cxButtons.h"
+
+#include "TestSupport.h"
+
+#include <QMenu>
+
+#include <string>
+#include <vector>
+
+using namespace buttonstest;
+
+namespace {
+
+// ---- glyphs ---------------------------------------------------------------------------------
+
+TEST(ButtonGlyphTest, NumGlyphsFromTheStripShape)
+{
+    const struct {
+        int w, h, expected;
+    } cases[] = {{64, 16, 4}, {80, 16, 1}, {48, 16, 3}, {16, 16, 1}, {20, 16, 1}, {0, 0, 1}, {32, 0, 1}};
+    for (const auto& c : cases) {
+        TBitmap strip(c.w, c.h);
+        EXPECT_EQ(NumGlyphsOfBitmap(strip), c.expected) << c.w << "x" << c.h;
+    }
+}
+
+TEST(ButtonGlyphTest, ColumnOfState)
+{
+    const struct {
+        TcxButtonState state;
+        int numGlyphs, expected;
+    } cases[] = {
+        {cxbsNormal, 4, gcUp},  {cxbsHot, 4, gcUp},          {cxbsDefault, 4, gcUp},
+        {cxbsPressed, 2, gcUp}, {cxbsPressed, 3, gcDown},   {cxbsDisabled, 1, gcDisabled},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GlyphColumnOfState(c.state, c.numGlyphs), c.expected) << int(c.state) << " of " << c.numGlyphs;
+}
+
+// Four coloured cells: each state shows its own; two buttons share the cache and a change of
+// one glyph leaves the other's images as they were.
+TEST(ButtonGlyphTest, StatesShowTheirCellsFromASharedCache)
+{
+    ButtonUnits units;
+    TBitmap strip(64, 16, TPixelFormat::pf32bit);
+    const TColor cells[] = {clRed, clGreen, clBlue, clYellow};
+    for (int i = 0; i < 4; ++i) {
+        strip.Canvas().Brush().SetColor(cells[i]);
+        strip.Canvas().FillRect(Bounds(i * 16, 0, 16, 16));
+    }
+    strip.SetTransparentColor(clWhite);
+    TcxButtonGlyph one, two;
+    one.SetGlyph(&strip);
+    two.SetGlyph(&strip);
+    ASSERT_EQ(one.NumGlyphs(), 4);
+    EXPECT_EQ(one.CellSize(), (TSize{16, 16}));
+    auto colour = [](const TBitmap* image) { return image ? const_cast<TBitmap*>(image)->Canvas().Pixel(8, 8) : clNone; };
+    EXPECT_EQ(colour(one.ImageForState(cxbsNormal)), clRed);
+    EXPECT_EQ(colour(one.ImageForState(cxbsPressed)), clBlue);
+    EXPECT_EQ(colour(one.ImageForState(cxbsDisabled)), clGreen);
+    const TBitmap* twoNormal = two.ImageForState(cxbsNormal);
+    ASSERT_NE(TcxGlyphCache::Instance(), nullptr);
+    EXPECT_EQ(TcxGlyphCache::Instance()->ListCount(), 1);
+    one.SetNumGlyphs(2);
+    EXPECT_FALSE(one.Rendered(gcUp));
+    EXPECT_EQ(colour(one.ImageForState(cxbsPressed)), clRed) << "two images: pressed shows the first";
+    EXPECT_EQ(two.ImageForState(cxbsNormal), twoNormal);
+    EXPECT_EQ(colour(twoNormal), clRed);
+}
+
+TEST(ButtonGlyphTest, FreedSlotsAreReused)
+{
+    TcxGlyphList list(8, 8);
+    EXPECT_EQ(list.StoreImage(std::make_unique<TBitmap>(8, 8)), 0);
+    EXPECT_EQ(list.StoreImage(std::make_unique<TBitmap>(8, 8)), 1);
+    list.ReleaseImage(0);
+    EXPECT_EQ(list.UsedCount(), 1);
+    EXPECT_EQ(list.StoreImage(std::make_unique<TBitmap>(8, 8)), 0);
+    EXPECT_EQ(list.SlotCount(), 2);
+}
+
+TEST(ButtonGlyphTest, ContentLayout)
+{
+    const TRect client{0, 0, 100, 30};
+    const struct {
+        const char* name;
+        TButtonLayout layout;
+        int margin, spacing;
+        TSize glyph, text;
+        TPoint glyphPos;
+        TRect textRect;
+    } cases[] = {
+        // 100 - 16 - 4 - 40 = 40 free: 20 either side.
+        {"centred pair", blGlyphLeft, -1, 4, {16, 16}, {40, 13}, {20, 7}, Bounds(40, 8, 40, 13)},
+        {"glyph right", blGlyphRight, -1, 4, {16, 16}, {40, 13}, {64, 7}, Bounds(20, 8, 40, 13)},
+        {"a margin", blGlyphLeft, 5, 4, {16, 16}, {40, 13}, {5, 7}, Bounds(25, 8, 40, 13)},
+        // 100 - 16 - 40 = 44, in three: 14.
+        {"spacing -1 splits in three", blGlyphLeft, -1, -1, {16, 16}, {40, 13}, {14, 7}, Bounds(44, 8, 40, 13)},
+        // 100 - 5 - 16 - 40 = 39, halved: 19.
+        {"margin with spacing -1", blGlyphLeft, 5, -1, {16, 16}, {40, 13}, {5, 7}, Bounds(40, 8, 40, 13)},
+        {"no glyph: no spacing", blGlyphLeft, -1, 4, {0, 0}, {40, 13}, {30, 15}, Bounds(30, 8, 40, 13)},
+        // Vertical: 30 - 16 - 2 - 10 = 2, halved: 1.
+        {"glyph on top", blGlyphTop, -1, 2, {16, 16}, {40, 10}, {42, 1}, Bounds(30, 19, 40, 10)},
+    };
+    for (const auto& c : cases) {
+        const TcxButtonContentLayout place = LayoutButtonContent(client, c.glyph, c.text, c.layout, c.margin, c.spacing);
+        EXPECT_EQ(place.GlyphPos, c.glyphPos) << c.name;
+        EXPECT_EQ(place.TextRect, c.textRect) << c.name;
+    }
+}
+
+// ---- colours and the menu's place -----------------------------------------------------------
+
+TEST(ButtonColorsTest, UnassignedColoursFallBack)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<TcxButtonAssignedColor, TColor>> assigned;
+        TcxButtonState state;
+        TColor face;
+    } cases[] = {
+        {"nothing assigned", {}, cxbsHot, clDefault},
+        {"hot falls back to normal", {{cxbcNormal, clRed}}, cxbsHot, clRed},
+        {"normal falls back to default", {{cxbcDefault, clBlue}}, cxbsNormal, clBlue},
+        {"hot through normal to default", {{cxbcDefault, clBlue}}, cxbsHot, clBlue},
+        {"its own first", {{cxbcDefault, clBlue}, {cxbcNormal, clRed}, {cxbcHot, clLime}}, cxbsHot, clLime},
+        {"disabled through normal", {{cxbcNormal, clRed}}, cxbsDisabled, clRed},
+        {"default does not take normal", {{cxbcNormal, clRed}}, cxbsDefault, clDefault},
+        {"clNone unassigns", {{cxbcNormal, clRed}, {cxbcNormal, clNone}}, cxbsNormal, clDefault},
+    };
+    for (const auto& c : cases) {
+        TcxButtonColors colors;
+        for (const auto& [index, color] : c.assigned) colors.SetColor(index, color);
+        EXPECT_EQ(colors.ColorForState(c.state), c.face) << c.name;
+    }
+    TcxButtonColors text;
+    text.SetColor(cxbcDefaultText, clNavy);
+    EXPECT_EQ(text.TextColorForState(cxbsPressed), clNavy);
+    text.SetColor(cxbcNormalText, clMaroon);
+    EXPECT_EQ(text.TextColorForState(cxbsPressed), clMaroon);
+    EXPECT_TRUE(text.Assigned(cxbcNormalText));
+    EXPECT_FALSE(text.Assigned(cxbcHotText));
+}
+
+TEST(DropDownMenuPlaceTest, BelowOrFlippedAboveWithinTheWorkArea)
+{
+    const TRect work{0, 0, 800, 600};
+    const struct {
+        const char* name;
+        TRect button;
+        TPopupAlignment alignment;
+        int menuHeight;
+        TPoint point;
+        int menuAlignment;
+    } cases[] = {
+        {"below, left edge", Bounds(100, 100, 80, 24), paLeft, 200, {100, 124}, 0},
+        {"below, right edge", Bounds(100, 100, 80, 24), paRight, 200, {180, 124}, 1},
+        {"below, middle", Bounds(100, 100, 80, 24), paCenter, 200, {140, 124}, 2},
+        {"fits exactly", Bounds(100, 376, 80, 24), paLeft, 200, {100, 400}, 0},
+        // The menu's bottom ends 2 pixels above the button.
+        {"flipped above", Bounds(100, 500, 80, 24), paLeft, 200, {100, 298}, 0},
+        {"left of the work area aligns left", Bounds(-50, 100, 40, 24), paRight, 100, {-10, 124}, 1},
+        {"past the right edge", Bounds(820, 100, 40, 24), paRight, 100, {860, 124}, 0},
+    };
+    for (const auto& c : cases) {
+        const TcxDropDownMenuPlace place = DropDownMenuPlace(c.button, c.alignment, c.menuHeight, work);
+        EXPECT_EQ(place.Point, c.point) << c.name;
+        EXPECT_EQ(place.MenuAlignment, c.menuAlignment) << c.name;
+    }
+}
+
+// ---- the button -----------------------------------------------------------------------------
+
+class PushButtonTest : public ButtonFormTest {
+protected:
+    TcxButton* MakeButton(int left, int top, const QString& caption = "OK")
+    {
+        auto* button = CreateHeld<TcxButton>(form.get());
+        button->SetBounds(left, top, 80, 25);
+        button->SetCaption(caption);
+        button->OnClick = [this, button](TObject*) { clicked.push_back(button); };
+        return button;
+    }
+    void ClickAt(TcxButton* button, QPoint p = {20, 12}) { QTest::mouseClick(button, Qt::LeftButton, {}, p); }
+    std::vector<TcxButton*> clicked;
+};
+
+TEST_F(PushButtonTest, AClickClicksAndFocuses)
+{
+    TcxButton* ok = MakeButton(10, 10);
+    ClickAt(ok);
+    EXPECT_EQ(clicked, std::vector<TcxButton*>{ok});
+    EXPECT_TRUE(ok->Focused());
+    QTest::keyClick(ok, Qt::Key_Space);
+    EXPECT_EQ(clicked.size(), 2u);
+}
+
+TEST_F(PushButtonTest, AltAcceleratorClicks)
+{
+    MakeButton(10, 10, "&Start");
+    TcxButton* stop = MakeButton(10, 40, "S&top");
+    QTest::keyClick(form.get(), Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(clicked, std::vector<TcxButton*>{stop});
+    EXPECT_TRUE(stop->Focused());
+}
+
+// Speed buttons of one group: exactly one is down unless the group allows all up.
+TEST_F(PushButtonTest, ASpeedButtonGroupKeepsExactlyOneDown)
+{
+    for (bool allowAllUp : {false, true}) {
+        std::vector<TcxButton*> buttons;
+        for (int i = 0; i < 3; ++i) {
+            TcxButton* b = MakeButton(10 + 90 * i, allowAllUp ? 80 : 10);
+            b->SpeedButtonOptions().SetCanBeFocused(false);
+            b->SpeedButtonOptions().SetGroupIndex(allowAllUp ? 2 : 1);
+            buttons.push_back(b);
+        }
+        buttons[0]->SpeedButtonOptions().SetAllowAllUp(allowAllUp);
+        auto downs = [&buttons] {
+            std::string s;
+            for (TcxButton* b : buttons) s += b->Down() ? '1' : '0';
+            return s;
+        };
+        ClickAt(buttons[1]);
+        EXPECT_EQ(downs(), "010") << "all up allowed " << allowAllUp;
+        ClickAt(buttons[2]);
+        EXPECT_EQ(downs(), "001") << "all up allowed " << allowAllUp;
+        ClickAt(buttons[2]);
+        EXPECT_EQ(downs(), allowAllUp ? "000" : "001") << "all up allowed " << allowAllUp;
+        EXPECT_FALSE(buttons[2]->Focused()) << "a button that cannot be focused never takes the focus";
+        buttons[0]->SetDown(true);
+        EXPECT_EQ(downs(), "100") << "all up allowed " << allowAllUp;
+    }
+}
+
+TEST_F(PushButtonTest, DownNeedsAGroupAndMarginBelowMinusOneIsIgnored)
+{
+    TcxButton* b = MakeButton(10, 10);
+    b->SetDown(true);
+    EXPECT_FALSE(b->Down());
+    b->SetMargin(3);
+    b->SetMargin(-2);
+    EXPECT_EQ(b->Margin(), 3);
+}
+
+class DropDownButtonTest : public PushButtonTest {
+protected:
+    void SetUp() override
+    {
+        PushButtonTest::SetUp();
+        menu = std::make_unique<TPopupMenu>();
+        menu->Items().Add(std::make_unique<TMenuItem>())->SetCaption("Reset totals");
+        button = MakeButton(10, 10, "Pump");
+        button->SetDropDownMenu(menu.get());
+    }
+    void TearDown() override
+    {
+        if (menu->Menu()) menu->CloseMenu();
+        QApplication::processEvents();
+        PushButtonTest::TearDown();
+        menu.reset();
+    }
+    bool MenuShown() const { return menu->Menu() && menu->Menu()->isVisible(); }
+
+    std::unique_ptr<TPopupMenu> menu;
+    TcxButton* button = nullptr;
+};
+
+// The drop-down kind opens its menu instead of clicking; the split kind opens it from the arrow
+// part and clicks from the main part.
+TEST_F(DropDownButtonTest, OpensItsMenuWithoutAClick)
+{
+    button->SetKind(cxbkDropDown);
+    ClickAt(button);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return MenuShown(); }));
+    EXPECT_TRUE(button->MenuOpen());
+    EXPECT_TRUE(clicked.empty());
+    EXPECT_EQ(menu->PopupComponent(), button);
+    menu->CloseMenu();
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !button->MenuOpen(); }));
+}
+
+TEST_F(DropDownButtonTest, TheSplitKindOpensFromTheArrowPartOnly)
+{
+    button->SetKind(cxbkDropDownButton);
+    ClickAt(button, {button->Width() - 5, 12});
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return MenuShown(); }));
+    EXPECT_TRUE(clicked.empty());
+    menu->CloseMenu();
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !button->MenuOpen(); }));
+    QTest::qWait(1);
+    ClickAt(button, {10, 12});
+    EXPECT_EQ(clicked, std::vector<TcxButton*>{button});
+    QApplication::processEvents();
+    EXPECT_FALSE(MenuShown());
+}
+
+TEST_F(DropDownButtonTest, AltDownOpensTheSplitButtonsMenu)
+{
+    button->SetKind(cxbkDropDownButton);
+    button->SetFocus();
+    QTest::keyClick(button, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return MenuShown(); }));
+    EXPECT_TRUE(clicked.empty());
+}
+
+}  // namespace

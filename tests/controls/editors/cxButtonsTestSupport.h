@@ -1,0 +1,57 @@
+// What the tests of the check box, group boxes, radio and push buttons share: the painter and
+// edit units and the buttons' own units started in the painters' test palette, and a shown form
+// that holds the focus.
+#pragma once
+
+#include "controls/edit/cxEdit.h"
+#include "controls/editors/cxCheckBox.h"
+
+#include "platform/Forms.h"
+
+#include "PainterTestSupport.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace buttonstest {
+
+using namespace cx;
+using namespace platform;
+
+class ButtonUnits {
+public:
+    ButtonUnits()
+    {
+        m_units = std::make_unique<TUnitInitList>(
+            std::vector<TUnitInitialization>{cxGraphicsUnit(), cxEditUnit(), cxCheckBoxUnit()});
+        m_units->InitializeAll();
+    }
+    ~ButtonUnits() { m_units.reset(); }
+
+private:
+    paintertest::PainterUnits m_painters;
+    std::unique_ptr<TUnitInitList> m_units;
+};
+
+// A form shown and active, so that focus and keys reach its controls.
+class ButtonFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>();
+        form->SetBounds(0, 0, 320, 240);
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override { form.reset(); }
+
+    ButtonUnits units;
+    std::unique_ptr<TForm> form;
+};
+
+}  // namespace buttonstest

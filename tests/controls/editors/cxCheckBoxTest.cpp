@@ -1,0 +1,473 @@
+#include "cxButtonsTestSupport.h"
+
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+using namespace buttonstest;
+
+namespace {
+
+// ---- glyph routines -------------------------------------------------------------------------
+
+struct CheckGlyphIndexCase {
+    const char* name;
+    int count;
+    bool supportsGrayed;
+    TcxCheckBoxState state;
+    TcxCheckButtonState button;
+    int expected;
+};
+
+const CheckGlyphIndexCase kCheckGlyphIndexCases[] = {
+    {"six cells: checked normal", 6, true, cbsChecked, cxcbsNormal, 1},
+    {"six cells: hot reads as normal", 6, true, cbsGrayed, cxcbsHot, 2},
+    {"six cells: checked pressed", 6, true, cbsChecked, cxcbsPressed, 4},
+    {"six cells: grayed pressed", 6, true, cbsGrayed, cxcbsPressed, 5},
+    {"six cells: disabled reads as normal", 6, true, cbsUnchecked, cxcbsDisabled, 0},
+    {"three cells: pressed falls back to the first group", 3, true, cbsChecked, cxcbsPressed, 1},
+    {"three cells: grayed pressed", 3, true, cbsGrayed, cxcbsPressed, 2},
+    {"four cells: unchecked pressed fits", 4, true, cbsUnchecked, cxcbsPressed, 3},
+    {"four cells: checked pressed falls back", 4, true, cbsChecked, cxcbsPressed, 1},
+    {"two cells: grayed has no cell, the last stands in", 2, true, cbsGrayed, cxcbsNormal, 1},
+    {"two cells: grayed pressed", 2, true, cbsGrayed, cxcbsPressed, 1},
+    {"one cell: checked", 1, true, cbsChecked, cxcbsNormal, 0},
+    {"one cell: grayed pressed", 1, true, cbsGrayed, cxcbsPressed, 0},
+    {"no cells", 0, true, cbsChecked, cxcbsPressed, 0},
+    {"pairs: four cells, checked pressed", 4, false, cbsChecked, cxcbsPressed, 3},
+    {"pairs: four cells, grayed pressed wraps", 4, false, cbsGrayed, cxcbsPressed, 0},
+    {"pairs: two cells, checked pressed wraps", 2, false, cbsChecked, cxcbsPressed, 1},
+    {"odd counts group by three: five cells, checked pressed", 5, false, cbsChecked, cxcbsPressed, 4},
+};
+
+TEST(CheckGlyphTest, ImageIndexPicksTheCellOfTheState)
+{
+    for (const CheckGlyphIndexCase& c : kCheckGlyphIndexCases)
+        EXPECT_EQ(CheckGlyphImageIndex(c.state, c.button, c.supportsGrayed, c.count), c.expected) << c.name;
+}
+
+// Whatever the count, the cell lies in the strip.
+TEST(CheckGlyphTest, ImageIndexNeverLeavesTheStrip)
+{
+    for (int count = 1; count <= 12; ++count)
+        for (bool grayed : {false, true})
+            for (int state = 0; state < 3; ++state)
+                for (int button = 0; button < 4; ++button) {
+                    const int index = CheckGlyphImageIndex(TcxCheckBoxState(state), TcxCheckButtonState(button),
+                                                           grayed, count);
+                    EXPECT_GE(index, 0) << count << " " << state << " " << button;
+                    EXPECT_LT(index, count) << count << " " << state << " " << button;
+                }
+}
+
+TEST(CheckGlyphTest, InsetByBorderStyle)
+{
+    const struct {
+        TcxEditBorderStyle style;
+        bool native, glyph;
+        int expected;
+    } cases[] = {
+        {ebsNone, false, false, 2},      {ebsSingle, false, false, 1}, {ebsThick, false, false, 0},
+        {ebsFlat, false, false, 0},      {ebs3D, false, false, 0},     {ebsUltraFlat, false, false, 1},
+        {ebsOffice11, false, false, 1},  {ebsNone, true, false, 0},    {ebsNone, false, true, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckGlyphInset(c.style, c.native, c.glyph), c.expected)
+            << int(c.style) << " native " << c.native << " glyph " << c.glyph;
+}
+
+TEST(CheckGlyphTest, ThemeStatesRunFromOneToTwelve)
+{
+    EXPECT_EQ(CheckThemeStateId(cbsUnchecked, cxcbsNormal), 1);
+    EXPECT_EQ(CheckThemeStateId(cbsUnchecked, cxcbsDisabled), 4);
+    EXPECT_EQ(CheckThemeStateId(cbsChecked, cxcbsHot), 6);
+    EXPECT_EQ(CheckThemeStateId(cbsGrayed, cxcbsDisabled), 12);
+}
+
+TEST(CheckGlyphTest, GlyphSizeIsOneCellOfAUsableStrip)
+{
+    ButtonUnits units;
+    TBitmap strip(78, 13);
+    EXPECT_EQ(CheckGlyphSize(false, &strip, 6), (TSize{13, 13}));
+    const TSize painter = TcxCustomLookAndFeelPainter::Instance()->CheckBoxDimensions();
+    EXPECT_EQ(CheckGlyphSize(false, &strip, 0), painter);
+    TBitmap empty;
+    EXPECT_EQ(CheckGlyphSize(false, &empty, 6), painter);
+    EXPECT_EQ(CheckGlyphSize(false, nullptr, 6), painter);
+}
+
+class CheckGlyphPaintTest : public paintertest::PainterFixture {
+protected:
+    // Glyph drawing needs the graphics unit running (its work bitmaps go with its finalization).
+    TUnitInitList m_units{std::vector<TUnitInitialization>{cxGraphicsUnit(), cxCheckBoxUnit()}};
+    void SetUp() override
+    {
+        PainterFixture::SetUp();
+        m_units.InitializeAll();
+    }
+
+    QImage Paint(TcxCheckGlyphParams params)
+    {
+        Reset(17, 17);
+        PaintCheckGlyph(*cx, {2, 2, 15, 15}, params);
+        return image;
+    }
+};
+
+// A grayed check whose null style shows it unchecked paints exactly as unchecked, in every look.
+TEST_F(CheckGlyphPaintTest, GrayedShownUncheckedPaintsAsUnchecked)
+{
+    for (TcxEditBorderStyle style : {ebsNone, ebsSingle, ebsThick, ebsFlat, ebs3D, ebsUltraFlat, ebsOffice11})
+        for (int button = 0; button < 4; ++button) {
+            TcxCheckGlyphParams p;
+            p.BorderStyle = style;
+            p.ButtonState = TcxCheckButtonState(button);
+            p.NullStyle = nssUnchecked;
+            p.CheckState = cbsUnchecked;
+            const QImage unchecked = Paint(p);
+            p.CheckState = cbsGrayed;
+            EXPECT_EQ(Paint(p), unchecked) << "style " << int(style) << " button " << button;
+        }
+}
+
+// The mark shows for checked (text colour) and grayed-checked (shadow), never for unchecked or
+// grayed-inactive.
+TEST_F(CheckGlyphPaintTest, TheMarkShowsOnlyForMarkedStatesInsideTheFrame)
+{
+    const struct {
+        TcxCheckBoxState state;
+        TcxCheckBoxNullValueShowingStyle nullStyle;
+        TColor mark;  // clNone: no mark
+    } cases[] = {
+        {cbsUnchecked, nssGrayedChecked, clNone},
+        {cbsChecked, nssGrayedChecked, clBtnText},
+        {cbsGrayed, nssGrayedChecked, clBtnShadow},
+        {cbsGrayed, nssInactive, clNone},
+    };
+    for (const auto& c : cases) {
+        TcxCheckGlyphParams p;
+        p.BorderStyle = ebsUltraFlat;
+        p.CheckState = c.state;
+        p.NullStyle = c.nullStyle;
+        const QImage painted = Paint(p);
+        // The frame is (3, 3)-(14, 14); the interior inside it.
+        int marks = 0;
+        for (int y = 4; y < 13; ++y)
+            for (int x = 4; x < 13; ++x)
+                for (TColor mark : {clBtnText, clBtnShadow})
+                    if (painted.pixel(x, y) == ColorToQRgb(mark)) {
+                        ++marks;
+                        EXPECT_EQ(mark, c.mark) << int(c.state) << " " << int(c.nullStyle) << " at " << x << "," << y;
+                    }
+        if (c.mark == clNone) {
+            EXPECT_EQ(marks, 0) << int(c.state) << " " << int(c.nullStyle);
+        } else {
+            EXPECT_GT(marks, 5) << int(c.state) << " " << int(c.nullStyle);
+            EXPECT_LT(marks, 81) << "the mark leaves the interior's colour around it";
+        }
+    }
+}
+
+// Without the background nothing is painted around the check; with it the inset takes the colour.
+TEST_F(CheckGlyphPaintTest, TheInsetTakesTheBackgroundOnlyWhenDrawn)
+{
+    TcxCheckGlyphParams p;
+    p.BorderStyle = ebsNone;
+    p.BackgroundColor = clNavy;
+    p.DrawBackground = false;
+    QImage painted = Paint(p);
+    EXPECT_EQ(painted.pixel(2, 2), ColorToQRgb(paintertest::kMarker));
+    EXPECT_EQ(painted.pixel(3, 8), ColorToQRgb(paintertest::kMarker));
+    p.DrawBackground = true;
+    painted = Paint(p);
+    EXPECT_EQ(painted.pixel(2, 2), ColorToQRgb(clNavy));
+    EXPECT_EQ(painted.pixel(3, 8), ColorToQRgb(clNavy));
+    EXPECT_NE(painted.pixel(8, 8), ColorToQRgb(clNavy));
+}
+
+// A strip of coloured cells: each state shows its own cell.
+TEST_F(CheckGlyphPaintTest, AStripShowsTheCellOfTheState)
+{
+    TBitmap strip(6 * 13, 13, TPixelFormat::pf32bit);
+    const TColor cells[] = {clRed, clGreen, clBlue, clYellow, clAqua, clFuchsia};
+    for (int i = 0; i < 6; ++i) {
+        strip.Canvas().Brush().SetColor(cells[i]);
+        strip.Canvas().FillRect(Bounds(i * 13, 0, 13, 13));
+    }
+    strip.SetTransparentColor(clWhite);
+    TcxCheckGlyphParams p;
+    p.Glyph = &strip;
+    p.GlyphCount = 6;
+    p.CheckState = cbsChecked;
+    p.ButtonState = cxcbsPressed;
+    EXPECT_EQ(Paint(p).pixel(8, 8), ColorToQRgb(clAqua));
+    p.CheckState = cbsGrayed;
+    p.ButtonState = cxcbsNormal;
+    EXPECT_EQ(Paint(p).pixel(8, 8), ColorToQRgb(clBlue));
+}
+
+// ---- properties -----------------------------------------------------------------------------
+
+class CheckBoxPropertiesTest : public ::testing::Test {
+protected:
+    ButtonUnits units;
+    std::unique_ptr<TcxCheckBoxProperties> props{static_cast<TcxCheckBoxProperties*>(
+        TcxCheckBoxProperties::StaticClass()->CreateProperties(nullptr).release())};
+};
+
+TEST_F(CheckBoxPropertiesTest, ValueToState)
+{
+    const struct {
+        const char* name;
+        Variant value;
+        TcxCheckBoxState expected;
+    } cases[] = {
+        {"true", Variant(true), cbsChecked},
+        {"false", Variant(false), cbsUnchecked},
+        {"Null", Variant::Null(), cbsGrayed},
+        {"an integer 1 is not the Boolean", Variant(1), cbsGrayed},
+        {"the text True is not the Boolean", Variant(QStringLiteral("True")), cbsGrayed},
+    };
+    for (const auto& c : cases) EXPECT_EQ(props->CheckStateOfValue(c.value), c.expected) << c.name;
+    QString text;
+    props->DisplayTextOfValue(Variant(true), text, true);
+    EXPECT_EQ(text, "True");
+    props->DisplayTextOfValue(Variant(7), text, true);
+    EXPECT_EQ(text, "");
+}
+
+// With ValueGrayed 2, Null matches no value and still reads as grayed.
+TEST_F(CheckBoxPropertiesTest, AnUnknownValueReadsAsGrayed)
+{
+    props->SetValueGrayed(Variant(2));
+    EXPECT_EQ(props->ValueGrayed(), Variant(2));
+    EXPECT_EQ(props->CheckStateOfValue(Variant(2)), cbsGrayed);
+    EXPECT_EQ(props->CheckStateOfValue(Variant::Null()), cbsGrayed);
+    EXPECT_EQ(props->ValueOfCheckState(cbsGrayed), Variant(2));
+}
+
+TEST_F(CheckBoxPropertiesTest, RefusedValuesAreDroppedSilently)
+{
+    props->SetValueChecked(Variant(false));  // the unchecked value
+    EXPECT_EQ(props->ValueChecked(), Variant(true));
+    props->SetValueChecked(Variant::Null());
+    EXPECT_EQ(props->ValueChecked(), Variant(true));
+    props->SetValueUnchecked(Variant(true));
+    EXPECT_EQ(props->ValueUnchecked(), Variant(false));
+    props->SetValueGrayed(Variant(true));
+    EXPECT_TRUE(props->ValueGrayed().IsNull());
+    props->SetValueChecked(Variant(QStringLiteral("Y")));
+    EXPECT_EQ(props->ValueChecked(), Variant(QStringLiteral("Y")));
+    props->AssignStateValues(Variant(1), Variant(1), Variant(0));
+    EXPECT_EQ(props->ValueChecked(), Variant(QStringLiteral("Y")));
+    props->AssignStateValues(Variant(1), Variant::Null(), Variant::Null());
+    EXPECT_EQ(props->ValueUnchecked(), Variant(false));
+    props->AssignStateValues(Variant(1), Variant::Null(), Variant(0));
+    EXPECT_EQ(props->ValueChecked(), Variant(1));
+    EXPECT_EQ(props->ValueUnchecked(), Variant(0));
+}
+
+TEST_F(CheckBoxPropertiesTest, DisplayTextsAreStoredOnlyWhenChanged)
+{
+    EXPECT_EQ(props->DisplayGrayed(), "");
+    EXPECT_FALSE(props->StoresDisplayGrayed());
+    EXPECT_FALSE(props->StoresDisplayChecked());
+    props->SetDisplayChecked("Yes");
+    EXPECT_TRUE(props->StoresDisplayChecked());
+}
+
+// ---- the control ----------------------------------------------------------------------------
+
+class CheckBoxTest : public ButtonFormTest {
+protected:
+    void SetUp() override
+    {
+        ButtonFormTest::SetUp();
+        box = CreateHeld<TcxCheckBox>(form.get());
+        box->SetBounds(10, 10, 120, 21);
+        box->SetCaption("&Pump lights");
+        box->OnClick = [this](TObject*) { ++clicks; };
+        box->SetFocus();
+        QApplication::processEvents();
+    }
+    // The states after each of `turns` toggles made by `toggle`.
+    std::vector<TcxCheckBoxState> Cycle(const std::function<void()>& toggle, int turns = 3)
+    {
+        std::vector<TcxCheckBoxState> seen;
+        for (int i = 0; i < turns; ++i) {
+            toggle();
+            seen.push_back(box->State());
+        }
+        return seen;
+    }
+    void Space() { QTest::keyClick(box, Qt::Key_Space); }
+    void ClickBox() { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 10)); }
+
+    TcxCheckBox* box = nullptr;
+    int clicks = 0;
+};
+
+TEST_F(CheckBoxTest, StartsUncheckedWithTheUncheckedValue)
+{
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    EXPECT_EQ(box->EditValue(), Variant(false));
+    EXPECT_EQ(box->Width(), 120);
+    EXPECT_GE(box->Height(), 17) << "the height follows the check and the caption's font";
+}
+
+TEST_F(CheckBoxTest, SpaceAndClicksCycleTheStates)
+{
+    using States = std::vector<TcxCheckBoxState>;
+    const States twoStates{cbsChecked, cbsUnchecked, cbsChecked};
+    const States threeStates{cbsGrayed, cbsChecked, cbsUnchecked};
+    for (bool allowGrayed : {false, true}) {
+        box->Properties().SetAllowGrayed(allowGrayed);
+        const States& expected = allowGrayed ? threeStates : twoStates;
+        box->SetState(cbsUnchecked);
+        clicks = 0;
+        EXPECT_EQ(Cycle([this] { Space(); }), expected) << "Space, grayed " << allowGrayed;
+        EXPECT_EQ(clicks, 3) << "one click per toggle";
+        box->SetState(cbsUnchecked);
+        EXPECT_EQ(Cycle([this] { ClickBox(); }), expected) << "mouse, grayed " << allowGrayed;
+    }
+}
+
+// The user's toggle is a change of the user: Modified, and OnChange fires.
+TEST_F(CheckBoxTest, AToggleByTheUserModifiesTheEditor)
+{
+    int changes = 0;
+    box->Properties().OnChange = [&changes](TObject*) { ++changes; };
+    Space();
+    EXPECT_TRUE(box->ModifiedAfterEnter());
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(CheckBoxTest, SpaceDownThenFocusLossDoesNotToggle)
+{
+    auto other = CreateHeld<TcxCheckBox>(form.get());
+    other->SetBounds(10, 40, 120, 21);
+    QTest::keyPress(box, Qt::Key_Space);
+    EXPECT_EQ(box->CheckButtonState(), cxcbsPressed);
+    other->SetFocus();
+    QApplication::processEvents();
+    QTest::keyRelease(other, Qt::Key_Space);
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    EXPECT_EQ(other->State(), cbsUnchecked);
+    EXPECT_EQ(box->CheckButtonState(), cxcbsNormal);
+}
+
+// A press that leaves the box and comes back before release still toggles; released outside it
+// does not.
+TEST_F(CheckBoxTest, AReleaseOutsideDoesNotToggle)
+{
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(8, 10));
+    EXPECT_EQ(box->CheckButtonState(), cxcbsPressed);
+    QMouseEvent move(QEvent::MouseMove, QPointF(300, 10), box->mapToGlobal(QPointF(300, 10)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    EXPECT_EQ(box->CheckButtonState(), cxcbsNormal);
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(300, 10));
+    EXPECT_EQ(box->State(), cbsUnchecked);
+}
+
+TEST_F(CheckBoxTest, ReadOnlyRefusesTheToggle)
+{
+    box->Properties().SetReadOnly(true);
+    Space();
+    ClickBox();
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    EXPECT_EQ(clicks, 0);
+}
+
+// Alt+accelerator focuses the box and toggles it, from anywhere on the form; another box keeps
+// its state.
+TEST_F(CheckBoxTest, AltAcceleratorFocusesAndToggles)
+{
+    auto other = CreateHeld<TcxCheckBox>(form.get());
+    other->SetBounds(10, 40, 120, 21);
+    other->SetCaption("&Nozzle");
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(other->IsFocused());
+    EXPECT_EQ(other->State(), cbsChecked);
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(box->IsFocused());
+    EXPECT_EQ(box->State(), cbsChecked);
+    EXPECT_EQ(other->State(), cbsChecked);
+    // A letter no caption has leaves everything as it is.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::AltModifier);
+    EXPECT_EQ(box->State(), cbsChecked);
+}
+
+// In a host the key press itself toggles, and ImmediatePost hands the value to the host at once.
+TEST_F(CheckBoxTest, InPlaceImmediatePostPostsTheToggle)
+{
+    auto inPlace = Create<TcxCheckBox>(form.get(), true);
+    inPlace->SetBounds(10, 80, 60, 20);
+    inPlace->Show();
+    int posts = 0;
+    inPlace->OnPostEditValue = [&posts](TObject*) { ++posts; };
+    inPlace->Properties().SetImmediatePost(true);
+    inPlace->SetFocus();
+    QApplication::processEvents();
+    QTest::keyPress(inPlace.get(), Qt::Key_Space);
+    EXPECT_EQ(inPlace->State(), cbsChecked);
+    EXPECT_EQ(posts, 1);
+    EXPECT_FALSE(inPlace->Modified());
+    QTest::keyRelease(inPlace.get(), Qt::Key_Space);
+    EXPECT_EQ(inPlace->State(), cbsChecked);
+}
+
+TEST_F(CheckBoxTest, TheStateFollowsTheEditValue)
+{
+    box->SetEditValue(Variant(true));
+    EXPECT_TRUE(box->Checked());
+    box->SetEditValue(Variant(5));
+    EXPECT_EQ(box->State(), cbsGrayed);
+    box->SetChecked(false);
+    EXPECT_EQ(box->EditValue(), Variant(false));
+}
+
+TEST_F(CheckBoxTest, AStateWrittenWhileLoadingWaitsForLoaded)
+{
+    auto loading = CreateHeld<TcxCheckBox>(form.get());
+    loading->BeginLoad();
+    loading->SetState(cbsChecked);
+    EXPECT_EQ(loading->State(), cbsUnchecked);
+    loading->Loaded();
+    EXPECT_EQ(loading->State(), cbsChecked);
+    auto plain = CreateHeld<TcxCheckBox>(form.get());
+    plain->SetEditValue(Variant(true));
+    plain->BeginLoad();
+    plain->Loaded();
+    EXPECT_EQ(plain->State(), cbsUnchecked);
+}
+
+TEST_F(CheckBoxTest, ThePropertiesCaptionBecomesTheControlsCaption)
+{
+    box->Properties().SetCaption("Tank alarm");
+    EXPECT_EQ(box->Caption(), "Tank alarm");
+    EXPECT_FALSE(box->Properties().CaptionAssigned());
+}
+
+// ---- accelerators ---------------------------------------------------------------------------
+
+TEST(AcceleratorTest, TheCharacterAfterASingleAmpersand)
+{
+    const struct {
+        const char* caption;
+        QChar expected;
+    } cases[] = {
+        {"&Pump", QLatin1Char('p')}, {"Tank &B", QLatin1Char('b')}, {"Fish && &Chips", QLatin1Char('c')},
+        {"A && B", QChar()},        {"Trailing &", QChar()},        {"None", QChar()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AcceleratorOf(c.caption), c.expected) << c.caption;
+    EXPECT_TRUE(IsAccel(QLatin1Char('P'), "&pump"));
+    EXPECT_FALSE(IsAccel(QLatin1Char('u'), "&pump"));
+}
+
+}  // namespace

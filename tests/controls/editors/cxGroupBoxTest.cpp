@@ -1,0 +1,128 @@
+#include "cxButtonsTestSupport.h"
+
+#include "controls/editors/cxGroupBox.h"
+
+using namespace buttonstest;
+
+namespace {
+
+TEST(GroupBoxLayoutTest, CaptionPlaceForEveryAlignment)
+{
+    // A 120 by 80 box and a caption 40 wide, 13 high; captions keep 8 pixels off the corners.
+    const struct {
+        const char* name;
+        TcxCaptionAlignment alignment;
+        TRect expected;
+    } cases[] = {
+        {"top left", alTopLeft, {8, 0, 48, 13}},
+        {"top centre", alTopCenter, {40, 0, 80, 13}},
+        {"top right", alTopRight, {72, 0, 112, 13}},
+        {"bottom left", alBottomLeft, {8, 67, 48, 80}},
+        {"bottom centre", alBottomCenter, {40, 67, 80, 80}},
+        {"bottom right", alBottomRight, {72, 67, 112, 80}},
+        {"left top: a strip as wide as the text is high", alLeftTop, {0, 8, 13, 49}},
+        {"left centre", alLeftCenter, {0, 19, 13, 60}},
+        {"left bottom", alLeftBottom, {0, 31, 13, 72}},
+        {"right top", alRightTop, {107, 8, 120, 48}},
+        {"right centre", alRightCenter, {107, 20, 120, 60}},
+        {"right bottom", alRightBottom, {107, 32, 120, 72}},
+        {"centred in the box", alCenterCenter, {40, 33, 80, 46}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FrameCaptionRect(c.alignment, {120, 80}, {40, 13}), c.expected) << c.name;
+    EXPECT_EQ(FrameCaptionRect(alTopCenter, {120, 80}, {40, 13}, 3), (TRect{38, 0, 78, 13})) << "a shadow";
+    EXPECT_TRUE(FrameCaptionRect(alTopLeft, {120, 80}, {0, 0}).IsEmpty()) << "no caption";
+}
+
+TEST(GroupBoxLayoutTest, TheFrameGivesWayOnTheCaptionSide)
+{
+    const struct {
+        TcxCaptionAlignment alignment;
+        TRect expected;
+    } cases[] = {
+        {alTopCenter, {0, 6, 120, 80}}, {alBottomLeft, {0, 0, 120, 74}}, {alLeftTop, {6, 0, 120, 80}},
+        {alRightBottom, {0, 0, 114, 80}}, {alCenterCenter, {0, 0, 120, 80}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GroupBoxFrameRect(c.alignment, {120, 80}, 13), c.expected) << int(c.alignment);
+    EXPECT_EQ(GroupBoxFrameRect(alTopLeft, {120, 80}, 0), (TRect{0, 0, 120, 80})) << "no caption, a closed frame";
+}
+
+TEST(GroupBoxLayoutTest, TextFlagsBySide)
+{
+    EXPECT_EQ(CaptionAlignmentFlags(alTopLeft), cxAlignLeft | cxAlignTop);
+    EXPECT_EQ(CaptionAlignmentFlags(alBottomCenter), cxAlignHCenter | cxAlignBottom);
+    EXPECT_EQ(CaptionAlignmentFlags(alLeftCenter), cxAlignLeft | cxAlignVCenter);
+    EXPECT_EQ(CaptionAlignmentFlags(alRightBottom), cxAlignRight | cxAlignBottom);
+    EXPECT_EQ(CaptionAlignmentFlags(alCenterCenter), cxAlignHCenter | cxAlignVCenter);
+    EXPECT_EQ(CaptionSideOf(alLeftBottom), gcsLeft);
+    EXPECT_EQ(CaptionSideOf(alCenterCenter), gcsNone);
+}
+
+class GroupBoxTest : public ButtonFormTest {
+protected:
+    void SetUp() override
+    {
+        ButtonFormTest::SetUp();
+        box = CreateHeld<TcxGroupBox>(form.get());
+        box->SetBounds(10, 10, 200, 120);
+        box->SetCaption("&Pumps");
+        child = CreateHeld<TcxCheckBox>(box);
+        child->SetCaption("Lights");
+        child->SetAlign(TAlign::alClient);
+    }
+    TcxGroupBox* box = nullptr;
+    TcxCheckBox* child = nullptr;
+};
+
+// Children are placed inside the frame, below (or beside) the caption's band.
+TEST_F(GroupBoxTest, ChildrenKeepClearOfTheCaption)
+{
+    const TRect extent = box->ContentExtent();
+    EXPECT_GT(extent.Top, 10);
+    EXPECT_EQ(child->BoundsRect(), (TRect{extent.Left, extent.Top, 200 - extent.Right, 120 - extent.Bottom}));
+    box->SetAlignment(alLeftCenter);
+    EXPECT_GT(child->Left(), 10);
+    EXPECT_LT(child->Top(), 10);
+    box->PanelStyle().SetActive(true);
+    box->PanelStyle().SetBorderWidth(4);
+    EXPECT_EQ(child->Left(), 6);
+}
+
+TEST_F(GroupBoxTest, TheAcceleratorFocusesTheFirstChild)
+{
+    auto other = CreateHeld<TcxCheckBox>(form.get());
+    other->SetBounds(10, 150, 100, 21);
+    other->SetFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(child->IsFocused());
+    EXPECT_EQ(child->State(), cbsUnchecked) << "the child is focused, not toggled";
+}
+
+TEST_F(GroupBoxTest, NeverTakesTheFocusItself)
+{
+    EXPECT_FALSE(box->TabStop());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(100, 5));
+    EXPECT_FALSE(box->hasFocus());
+}
+
+TEST(PanelStyleTest, IndentAtLeastTwoAndAssignKeepsTheBorderWidth)
+{
+    ButtonUnits units;
+    TcxPanelStyle a(nullptr), b(nullptr);
+    a.SetCaptionIndent(1);
+    EXPECT_EQ(a.CaptionIndent(), 2);
+    a.SetCaptionIndent(5);
+    a.SetBorderWidth(7);
+    a.SetWordWrap(true);
+    a.SetActive(true);
+    b.SetBorderWidth(3);
+    b.Assign(&a);
+    EXPECT_EQ(b.CaptionIndent(), 5);
+    EXPECT_TRUE(b.WordWrap());
+    EXPECT_TRUE(b.Active());
+    EXPECT_EQ(b.BorderWidth(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,300 @@
+#include "cxButtonsTestSupport.h"
+
+#include "controls/editors/cxRadioGroup.h"
+
+#include <string>
+#include <vector>
+
+using namespace buttonstest;
+
+namespace {
+
+// ---- layout ---------------------------------------------------------------------------------
+
+TEST(RadioGroupLayoutTest, ArrowTargetsByRowAndColumn)
+{
+    // Five buttons in two rows: columns {0, 1}, {2, 3}, {4}.
+    const struct {
+        const char* name;
+        int from;
+        std::uint16_t key;
+        int expected;
+    } cases[] = {
+        {"down in a column", 0, VK_DOWN, 1},
+        {"down at a column's foot stays", 1, VK_DOWN, -1},
+        {"down at the last item of a short last column stays", 4, VK_DOWN, -1},
+        {"up at the top stays", 2, VK_UP, -1},
+        {"up", 3, VK_UP, 2},
+        {"right to the next column", 1, VK_RIGHT, 3},
+        {"right into a short column", 2, VK_RIGHT, 4},
+        {"right where the next column has no such row stays", 3, VK_RIGHT, -1},
+        {"right from the last column stays", 4, VK_RIGHT, -1},
+        {"left", 4, VK_LEFT, 2},
+        {"left from the first column stays", 1, VK_LEFT, -1},
+        {"other keys do not move", 0, VK_HOME, -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ArrowTargetIndex(c.from, c.key, 5, 2), c.expected) << c.name;
+}
+
+TEST(RadioGroupLayoutTest, ButtonsFillColumnsTopToBottom)
+{
+    // 200 by 100, margins 2 on the sides and 16 on top: width 196 - 6 = 190 for 2 columns of 95;
+    // 82 pixels for 3 rows of 27, the odd pixel above.
+    const std::vector<TRect> places = PlaceGroupButtons({0, 0, 200, 100}, {2, 16, 2, 2}, 5, 2, 6, -6, 0);
+    ASSERT_EQ(places.size(), 5u);
+    EXPECT_EQ(places[0], Bounds(8, 16, 95, 27));
+    EXPECT_EQ(places[1], Bounds(8, 43, 95, 27));
+    EXPECT_EQ(places[2], Bounds(8, 70, 95, 27));
+    EXPECT_EQ(places[3], Bounds(103, 16, 95, 27));
+    EXPECT_EQ(places[4], Bounds(103, 43, 95, 27));
+    EXPECT_TRUE(PlaceGroupButtons({0, 0, 200, 100}, {}, 0, 2, 6, -6, 0).empty());
+}
+
+class RadioGroupPropertiesTest : public ::testing::Test {
+protected:
+    ButtonUnits units;
+    std::unique_ptr<TcxCustomRadioGroupProperties> props{static_cast<TcxCustomRadioGroupProperties*>(
+        TcxRadioGroupProperties::StaticClass()->CreateProperties(nullptr).release())};
+};
+
+TEST_F(RadioGroupPropertiesTest, EffectiveColumns)
+{
+    const struct {
+        int items, columns, radio, buttonGroup;
+    } cases[] = {
+        {5, 4, 4, 3}, {5, 1, 1, 1}, {3, 5, 3, 3}, {0, 3, 1, 0}, {6, 4, 4, 3}, {7, 3, 3, 3},
+    };
+    for (const auto& c : cases) {
+        props->Items().Clear();
+        for (int i = 0; i < c.items; ++i) props->Items().Add(QString::number(i));
+        props->SetColumns(c.columns);
+        EXPECT_EQ(props->EffectiveColumns(), c.radio) << c.items << " items in " << c.columns;
+        EXPECT_EQ(props->TcxCustomButtonGroupProperties::EffectiveColumns(), c.buttonGroup)
+            << c.items << " items in " << c.columns;
+    }
+    props->SetColumns(0);
+    EXPECT_EQ(props->Columns(), 1);
+}
+
+TEST_F(RadioGroupPropertiesTest, ItemIndexOfValue)
+{
+    props->Items().Add("Diesel", Variant(10));
+    props->Items().Add("Super");
+    props->Items().Add("Gas", Variant(QStringLiteral("Super")));
+    props->Items().Add("Kerosene", Variant(10));
+    const struct {
+        const char* name;
+        Variant value;
+        int expected;
+    } cases[] = {
+        {"by value", Variant(10), 0},
+        {"a value of another type does not match", Variant(10.5), -1},
+        {"a Null-valued item matches by caption", Variant(QStringLiteral("Super")), 1},
+        {"captions are case-sensitive", Variant(QStringLiteral("super")), -1},
+        {"an item with a value never matches by caption", Variant(QStringLiteral("Gas")), -1},
+        {"Null matches nothing", Variant::Null(), -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(props->ItemIndexOfValue(c.value), c.expected) << c.name;
+    EXPECT_EQ(props->ValueOfItemIndex(1), Variant(QStringLiteral("Super")));
+    EXPECT_EQ(props->ValueOfItemIndex(-1), Variant::Null());
+    QString text;
+    props->SetDefaultCaption("none");
+    props->DisplayTextOfValue(Variant(99), text, true);
+    EXPECT_EQ(text, "none");
+}
+
+// ---- the control ----------------------------------------------------------------------------
+
+class RadioGroupTest : public ButtonFormTest {
+protected:
+    void SetUp() override
+    {
+        ButtonFormTest::SetUp();
+        group = CreateHeld<TcxRadioGroup>(form.get());
+        group->SetBounds(10, 10, 240, 110);
+        group->SetCaption("&Grade");
+        for (const char* name : {"Diesel", "Super", "Premium", "Gas", "Kerosene"})
+            group->Properties().Items().Add(name);
+        group->Properties().SetColumns(3);  // 5 items: 3 columns of 2 rows
+        group->OnClick = [this](TObject*) { ++clicks; };
+        QApplication::processEvents();
+    }
+    TcxCustomRadioGroupButton* Button(int i) const { return static_cast<TcxCustomRadioGroupButton*>(group->Buttons(i)); }
+    int FocusedIndex() const { return group->FocusedButtonIndex(); }
+    void Key(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+
+    TcxRadioGroup* group = nullptr;
+    int clicks = 0;
+};
+
+TEST_F(RadioGroupTest, OneButtonPerItem)
+{
+    ASSERT_EQ(group->ButtonCount(), 5);
+    EXPECT_EQ(Button(2)->Caption(), "Premium");
+    EXPECT_EQ(group->ItemIndex(), -1);
+    EXPECT_LT(Button(0)->Top(), Button(1)->Top());
+    EXPECT_LT(Button(1)->Left(), Button(2)->Left());
+    group->Properties().Items().Delete(4);
+    EXPECT_EQ(group->ButtonCount(), 4);
+}
+
+TEST_F(RadioGroupTest, ArrowKeysWalkRowsAndColumnsAndCheck)
+{
+    group->SetItemIndex(0);
+    group->SetFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(FocusedIndex(), 0);
+    const struct {
+        Qt::Key key;
+        int focused;
+    } walk[] = {
+        {Qt::Key_Down, 1}, {Qt::Key_Down, 1}, {Qt::Key_Right, 3}, {Qt::Key_Right, 3},
+        {Qt::Key_Up, 2},   {Qt::Key_Right, 4}, {Qt::Key_Left, 2}, {Qt::Key_Left, 0},
+    };
+    for (const auto& step : walk) {
+        Key(step.key);
+        QApplication::processEvents();
+        EXPECT_EQ(FocusedIndex(), step.focused) << "after key " << step.key;
+        EXPECT_EQ(group->ItemIndex(), step.focused) << "the focused button is checked";
+    }
+    EXPECT_EQ(group->EditValue(), Variant(QStringLiteral("Diesel")));
+}
+
+// A disabled button stops the walk: the focus stays, nothing jumps over it.
+TEST_F(RadioGroupTest, ADisabledButtonKeepsTheFocusWhereItIs)
+{
+    static_cast<TcxButtonGroupItem*>(group->Properties().Items().Item(1))->SetEnabled(false);
+    EXPECT_FALSE(Button(1)->Enabled());
+    group->SetItemIndex(0);
+    group->SetFocus();
+    QApplication::processEvents();
+    Key(Qt::Key_Down);
+    EXPECT_EQ(FocusedIndex(), 0);
+    EXPECT_EQ(group->ItemIndex(), 0);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(FocusedIndex(), 2);
+}
+
+TEST_F(RadioGroupTest, AClickChecksAndClicksOnce)
+{
+    QTest::mouseClick(Button(3), Qt::LeftButton, {}, QPoint(8, Button(3)->Height() / 2));
+    EXPECT_EQ(group->ItemIndex(), 3);
+    EXPECT_TRUE(Button(3)->Checked());
+    EXPECT_FALSE(Button(0)->Checked());
+    EXPECT_EQ(group->EditValue(), Variant(QStringLiteral("Gas")));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(group->ModifiedAfterEnter());
+}
+
+// Items that share a value: the one the user clicked stays checked, and later stores of the same
+// value keep it, rather than jumping to the first item of that value.
+TEST_F(RadioGroupTest, TheClickedItemOfASharedValueStaysChecked)
+{
+    for (int i = 0; i < 5; ++i) group->Properties().Items().Item(i)->SetValue(Variant(i < 3 ? 1 : 2));
+    QTest::mouseClick(Button(2), Qt::LeftButton, {}, QPoint(8, Button(2)->Height() / 2));
+    EXPECT_EQ(group->ItemIndex(), 2);
+    group->SetEditValue(Variant(1));
+    EXPECT_EQ(group->ItemIndex(), 2);
+    EXPECT_TRUE(Button(2)->Checked());
+    group->SetItemIndex(1);
+    EXPECT_EQ(group->ItemIndex(), 1);
+    group->SetEditValue(Variant(2));
+    EXPECT_EQ(group->ItemIndex(), 3);
+}
+
+TEST_F(RadioGroupTest, ItemIndexAndValues)
+{
+    group->SetItemIndex(99);
+    EXPECT_EQ(group->ItemIndex(), 4);
+    EXPECT_EQ(group->EditValue(), Variant(QStringLiteral("Kerosene")));
+    group->SetEditValue(Variant(QStringLiteral("Super")));
+    EXPECT_EQ(group->ItemIndex(), 1);
+    group->SetEditValue(Variant(QStringLiteral("Unknown")));
+    EXPECT_EQ(group->ItemIndex(), -1);
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(Button(i)->Checked()) << i;
+    // ItemIndex -1 reads as DefaultValue, which checks the item carrying that value.
+    group->Properties().SetDefaultValue(Variant(QStringLiteral("Gas")));
+    group->SetItemIndex(-1);
+    EXPECT_EQ(group->ItemIndex(), 3);
+}
+
+TEST_F(RadioGroupTest, AltAcceleratorFocusesTheCheckedButton)
+{
+    auto box = CreateHeld<TcxCheckBox>(form.get());
+    box->SetBounds(10, 150, 100, 21);
+    box->SetFocus();
+    group->SetItemIndex(2);
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(FocusedIndex(), 2);
+    EXPECT_EQ(group->ItemIndex(), 2);
+}
+
+// Tab reaches the group at its checked button.
+TEST_F(RadioGroupTest, TabEntersAtTheCheckedButton)
+{
+    auto box = CreateHeld<TcxCheckBox>(form.get());
+    box->SetBounds(10, 150, 100, 21);
+    group->SetItemIndex(3);
+    box->SetFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(FocusedIndex(), 3);
+    EXPECT_EQ(group->ItemIndex(), 3);
+}
+
+TEST_F(RadioGroupTest, ReadOnlyRefusesChecks)
+{
+    group->Properties().SetReadOnly(true);
+    QTest::mouseClick(Button(1), Qt::LeftButton, {}, QPoint(8, Button(1)->Height() / 2));
+    EXPECT_EQ(group->ItemIndex(), -1);
+    EXPECT_FALSE(Button(1)->Checked());
+}
+
+// ---- stand-alone radio buttons --------------------------------------------------------------
+
+TEST_F(ButtonFormTest, SiblingRadioButtonsCheckOneAtATime)
+{
+    auto a = CreateHeld<TcxRadioButton>(form.get());
+    auto b = CreateHeld<TcxRadioButton>(form.get());
+    a->SetBounds(10, 10, 100, 20);
+    b->SetBounds(10, 40, 100, 20);
+    int clicks = 0;
+    b->OnClick = [&clicks](TObject*) { ++clicks; };
+    a->SetChecked(true);
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 10));
+    EXPECT_TRUE(b->Checked());
+    EXPECT_FALSE(a->Checked());
+    EXPECT_EQ(clicks, 1);
+    // A press dragged off the button shows it hot and does not check on release.
+    a->SetFocus();
+    QTest::mousePress(b, Qt::LeftButton, {}, QPoint(5, 10));
+    EXPECT_EQ(b->VisualState(), cxbsPressed);
+    QMouseEvent move(QEvent::MouseMove, QPointF(300, 10), b->mapToGlobal(QPointF(300, 10)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(b, &move);
+    EXPECT_EQ(b->VisualState(), cxbsHot);
+}
+
+// Entering a button (by Tab or the accelerator) checks it and clicks once.
+TEST_F(ButtonFormTest, EnteringARadioButtonChecksItAndClicksOnce)
+{
+    auto a = CreateHeld<TcxRadioButton>(form.get());
+    auto b = CreateHeld<TcxRadioButton>(form.get());
+    a->SetBounds(10, 10, 100, 20);
+    b->SetBounds(10, 40, 100, 20);
+    b->SetCaption("&Manual");
+    a->SetChecked(true);
+    int clicks = 0;
+    b->OnClick = [&clicks](TObject*) { ++clicks; };
+    QTest::keyClick(form.get(), Qt::Key_M, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(b->Focused());
+    EXPECT_TRUE(b->Checked());
+    EXPECT_FALSE(a->Checked());
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace

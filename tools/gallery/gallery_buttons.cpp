@@ -1,0 +1,309 @@
+// The buttons and checks in every look-and-feel: check boxes, radio buttons, push buttons in their
+// states, group boxes with captions on each side, and a radio group.
+#include "Gallery.h"
+
+#include "controls/editors/cxButtons.h"
+#include "controls/editors/cxCheckBox.h"
+#include "controls/editors/cxGroupBox.h"
+#include "controls/editors/cxRadioGroup.h"
+
+#include "platform/Forms.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <functional>
+#include <memory>
+
+using namespace cx;
+using namespace platform;
+using namespace gallery;
+
+namespace {
+
+// The look-and-feel that brings painter `p`; false when none does.
+bool UsePainter(TcxLookAndFeel& lookAndFeel, TcxCustomLookAndFeelPainterClass p)
+{
+    const bool native = p == TcxWinXPLookAndFeelPainter::Instance();
+    lookAndFeel.SetNativeStyle(native);
+    if (!native) lookAndFeel.SetKind(KindOfPainterStyle(p->PainterStyle()));
+    return lookAndFeel.Painter() == p;
+}
+
+void Send(QWidget* target, QEvent::Type type, QPoint at)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton
+                                  : type == QEvent::MouseMove      ? Qt::NoButton
+                                                                   : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+// The states every control is shown in; `hot` and `pressed` drive the mouse, `focused` the focus.
+enum class Look { Normal, Hot, Pressed, Disabled, Focused };
+
+void Activate(TForm& form)
+{
+    form.Show();
+    form.activateWindow();
+    for (int turn = 0; turn < 50 && !form.isActiveWindow(); ++turn) QCoreApplication::processEvents();
+}
+
+void Apply(TForm& form, TControl& control, Look look)
+{
+    TMouse::SetCursorPos({-1000, -1000});
+    switch (look) {
+    case Look::Hot: Send(&control, QEvent::MouseMove, {6, control.Height() / 2}); break;
+    case Look::Pressed:
+        Send(&control, QEvent::MouseMove, {6, control.Height() / 2});
+        Send(&control, QEvent::MouseButtonPress, {6, control.Height() / 2});
+        break;
+    case Look::Disabled: control.SetEnabled(false); break;
+    case Look::Focused:
+        Activate(form);
+        control.SetFocus();
+        QCoreApplication::processEvents();
+        break;
+    case Look::Normal: break;
+    }
+}
+
+// A control of w by h with its caption on a form 4 pixels larger all round.
+template <class Control>
+Control* Place(TForm& form, int w, int h, const char* caption)
+{
+    form.SetColor(clBtnFace);
+    form.SetBounds(0, 0, w + 10, h + 8);
+    Control* control = CreateHeld<Control>(&form);
+    control->SetBounds(4, 4, w, h);
+    control->SetCaption(caption);
+    return control;
+}
+
+// Shows what the form shows of its top-left w by h.
+void Snap(Sheet& s, const QString& label, TForm& form, int w, int h)
+{
+    form.Repaint();
+    // Controls paint into their own surfaces, which the grab then shows.
+    for (TControl* control : form.findChildren<TControl*>()) control->Repaint();
+    QCoreApplication::processEvents();
+    const QImage image = form.grab(QRect(0, 0, w, h)).toImage();
+    s.Item(label, image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
+        AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
+    });
+    if (TControl* captured = TControl::CaptureControl()) captured->SetMouseCapture(false);
+    form.Hide();
+}
+
+const std::pair<const char*, Look> kLooks[] = {{"normal", Look::Normal},     {"hot", Look::Hot},
+                                               {"pressed", Look::Pressed},   {"disabled", Look::Disabled},
+                                               {"focused", Look::Focused}};
+
+void DrawCheckBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    s.Row("Check box: unchecked, checked, grayed; then checked hot, pressed, disabled, focused");
+    const std::pair<const char*, TcxCheckBoxState> states[] = {
+        {"unchecked", cbsUnchecked}, {"checked", cbsChecked}, {"grayed", cbsGrayed}};
+    auto make = [p](TForm& form, TcxCheckBoxState state) {
+        TcxCheckBox* box = Place<TcxCheckBox>(form, 120, 20, "&Nozzle lock");
+        box->Properties().SetAllowGrayed(true);
+        box->SetState(state);
+        return UsePainter(box->Style().LookAndFeel(), p) ? box : nullptr;
+    };
+    for (const auto& [label, state] : states) {
+        TForm form;
+        if (!make(form, state)) return;
+        Snap(s, label, form, 130, 28);
+    }
+    for (const auto& [label, look] : kLooks) {
+        if (look == Look::Normal) continue;
+        TForm form;
+        TcxCheckBox* box = make(form, cbsChecked);
+        Apply(form, *box, look);
+        Snap(s, label, form, 130, 28);
+    }
+    s.Row("Check box border styles: none, single, thick, flat, 3D, ultra flat, Office 2003 (checked)");
+    const std::pair<const char*, TcxEditBorderStyle> borders[] = {
+        {"none", ebsNone}, {"single", ebsSingle}, {"thick", ebsThick}, {"flat", ebsFlat},
+        {"3D", ebs3D},     {"ultra flat", ebsUltraFlat}, {"Office 2003", ebsOffice11}};
+    for (const auto& [label, border] : borders) {
+        TForm form;
+        TcxCheckBox* box = make(form, cbsChecked);
+        box->Style().SetBorderStyle(border);
+        Snap(s, label, form, 130, 28);
+    }
+}
+
+void DrawRadioButtons(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    s.Row("Radio button: unchecked, checked; then checked hot, pressed, disabled, focused");
+    auto make = [p](TForm& form, bool checked) {
+        TcxRadioButton* button = Place<TcxRadioButton>(form, 120, 20, "&Attended");
+        button->SetChecked(checked);
+        return UsePainter(button->LookAndFeel(), p) ? button : nullptr;
+    };
+    for (bool checked : {false, true}) {
+        TForm form;
+        if (!make(form, checked)) return;
+        Snap(s, checked ? "checked" : "unchecked", form, 130, 28);
+    }
+    for (const auto& [label, look] : kLooks) {
+        if (look == Look::Normal) continue;
+        TForm form;
+        TcxRadioButton* button = make(form, true);
+        Apply(form, *button, look);
+        Snap(s, label, form, 130, 28);
+    }
+}
+
+std::unique_ptr<TBitmap> SampleGlyph()
+{
+    auto glyph = std::make_unique<TBitmap>(16, 16, TPixelFormat::pf32bit);
+    glyph->Canvas().Brush().SetColor(clFuchsia);
+    glyph->Canvas().FillRect({0, 0, 16, 16});
+    glyph->Canvas().Brush().SetColor(clGreen);
+    glyph->Canvas().FillRect({3, 3, 13, 13});
+    glyph->Canvas().Brush().SetColor(clYellow);
+    glyph->Canvas().FillRect({6, 6, 10, 10});
+    glyph->SetTransparentColor(clFuchsia);
+    return glyph;
+}
+
+void DrawPushButtons(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    TPopupMenu menu;
+    auto make = [p, &menu](TForm& form, const std::function<void(TcxButton&)>& setup) {
+        TcxButton* button = Place<TcxButton>(form, 90, 26, "&Authorize");
+        button->SetDropDownMenu(&menu);
+        setup(*button);
+        return UsePainter(button->LookAndFeel(), p) ? button : nullptr;
+    };
+    s.Row("Push button: normal, hot, pressed, disabled, focused, default");
+    for (const auto& [label, look] : kLooks) {
+        TForm form;
+        TcxButton* button = make(form, [](TcxButton&) {});
+        if (!button) return;
+        Apply(form, *button, look);
+        Snap(s, label, form, 100, 34);
+    }
+    {
+        TForm form;
+        make(form, [](TcxButton& b) { b.SetDefault(true); });
+        Snap(s, "default", form, 100, 34);
+    }
+    const std::unique_ptr<TBitmap> glyph = SampleGlyph();
+    s.Row("Glyph left, right, top; glyph only; drop-down; split; speed button down; flat speed button; colours");
+    const std::pair<const char*, std::function<void(TcxButton&)>> kinds[] = {
+        {"glyph left", [&](TcxButton& b) { b.Glyph().SetGlyph(glyph.get()); }},
+        {"glyph right",
+         [&](TcxButton& b) {
+             b.Glyph().SetGlyph(glyph.get());
+             b.SetLayout(blGlyphRight);
+         }},
+        {"glyph top",
+         [&](TcxButton& b) {
+             b.Glyph().SetGlyph(glyph.get());
+             b.SetLayout(blGlyphTop);
+             b.SetCaption("Top");
+         }},
+        {"glyph only",
+         [&](TcxButton& b) {
+             b.Glyph().SetGlyph(glyph.get());
+             b.SetPaintStyle(bpsGlyph);
+         }},
+        {"drop-down", [](TcxButton& b) { b.SetKind(cxbkDropDown); }},
+        {"split", [](TcxButton& b) { b.SetKind(cxbkDropDownButton); }},
+        {"speed down",
+         [](TcxButton& b) {
+             b.SpeedButtonOptions().SetGroupIndex(1);
+             b.SpeedButtonOptions().SetCanBeFocused(false);
+             b.SetDown(true);
+         }},
+        {"flat speed",
+         [](TcxButton& b) {
+             b.SpeedButtonOptions().SetCanBeFocused(false);
+             b.SpeedButtonOptions().SetFlat(true);
+         }},
+        {"colours",
+         [](TcxButton& b) {
+             b.Colors().SetColor(cxbcNormal, TColor(0xC0DCC0));
+             b.Colors().SetColor(cxbcNormalText, clNavy);
+         }},
+        {"glyph disabled",
+         [&](TcxButton& b) {
+             b.Glyph().SetGlyph(glyph.get());
+             b.SetEnabled(false);
+         }},
+    };
+    for (const auto& [label, setup] : kinds) {
+        TForm form;
+        make(form, setup);
+        Snap(s, label, form, 100, 34);
+    }
+}
+
+void DrawGroupBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    const std::pair<const char*, TcxCaptionAlignment> places[] = {
+        {"top left", alTopLeft},         {"top centre", alTopCenter},     {"top right", alTopRight},
+        {"bottom left", alBottomLeft},   {"bottom centre", alBottomCenter}, {"bottom right", alBottomRight},
+        {"left top", alLeftTop},         {"left centre", alLeftCenter},   {"left bottom", alLeftBottom},
+        {"right top", alRightTop},       {"right centre", alRightCenter}, {"right bottom", alRightBottom},
+        {"centre", alCenterCenter}};
+    auto make = [p](TForm& form, TcxCaptionAlignment alignment) {
+        TcxGroupBox* box = Place<TcxGroupBox>(form, 120, 80, "&Pumps");
+        box->SetAlignment(alignment);
+        return UsePainter(box->Style().LookAndFeel(), p) ? box : nullptr;
+    };
+    s.Row("Group box: the caption on each side");
+    for (const auto& [label, alignment] : places) {
+        TForm form;
+        if (!make(form, alignment)) return;
+        Snap(s, label, form, 130, 88);
+    }
+    s.Row("Group box: disabled, without caption, panel style; radio group (disabled item, checked, focused)");
+    {
+        TForm form;
+        make(form, alTopLeft)->SetEnabled(false);
+        Snap(s, "disabled", form, 130, 88);
+    }
+    {
+        TForm form;
+        make(form, alTopLeft)->SetCaption("");
+        Snap(s, "no caption", form, 130, 88);
+    }
+    {
+        TForm form;
+        TcxGroupBox* box = make(form, alLeftCenter);
+        box->PanelStyle().SetActive(true);
+        Snap(s, "panel", form, 130, 88);
+    }
+    for (bool focused : {false, true}) {
+        TForm form;
+        TcxRadioGroup* group = Place<TcxRadioGroup>(form, 220, 90, "&Grade");
+        if (!UsePainter(group->Style().LookAndFeel(), p)) return;
+        for (const char* name : {"Diesel", "Super", "Premium", "Gas", "Kerosene"})
+            group->Properties().Items().Add(name);
+        group->Properties().Items().Item(3)->SetEnabled(false);
+        group->Properties().SetColumns(2);
+        group->SetItemIndex(1);
+        if (focused) {
+            Activate(form);
+            group->SetFocus();
+            QCoreApplication::processEvents();
+        }
+        Snap(s, focused ? "radio group, focused" : "radio group", form, 230, 98);
+    }
+}
+
+const GalleryRegistration kSections[] = {
+    {"buttons", 10, "check boxes", &DrawCheckBoxes},
+    {"buttons", 20, "radio buttons", &DrawRadioButtons},
+    {"buttons", 30, "push buttons", &DrawPushButtons},
+    {"buttons", 40, "group boxes", &DrawGroupBoxes},
+};
+const GalleryUnitRegistration kCheckBoxUnit(&cxCheckBoxUnit);
+const GalleryUnitRegistration kRadioGroupUnit(&cxRadioGroupUnit);
+
+}  // namespace
