@@ -101,6 +101,18 @@ void Sheet::Text(const QString& text, int x, int y, bool bold)
     m_canvas->Font().SetStyle(0);
 }
 
+bool ChooseLookAndFeel(TcxLookAndFeel& lookAndFeel, TcxCustomLookAndFeelPainterClass p,
+                       const std::function<TcxCustomLookAndFeelPainterClass()>& painter)
+{
+    for (bool native : {false, true})
+        for (TcxLookAndFeelKind k : {lfStandard, lfFlat, lfUltraFlat, lfOffice11}) {
+            lookAndFeel.SetNativeStyle(native);
+            lookAndFeel.SetKind(k);
+            if (painter() == p) return true;
+        }
+    return false;
+}
+
 const std::vector<GallerySection>& GallerySections() { return Sections(); }
 const std::vector<TUnitInitialization (*)()>& GalleryUnits() { return Units(); }
 

@@ -8,6 +8,7 @@
 
 #include "controls/core/cxGraphics.h"
 #include "controls/core/cxLookAndFeelPainters.h"
+#include "controls/core/cxLookAndFeels.h"
 #include "platform/Graphics.h"
 #include "platform/UnitInit.h"
 
@@ -55,6 +56,10 @@ struct GallerySection {
 // Sections in registration order, and the units the registered controls need.
 const std::vector<GallerySection>& GallerySections();
 const std::vector<platform::TUnitInitialization (*)()>& GalleryUnits();
+
+// Sets the look-and-feel whose painter (as `painter` answers it) is `p`; false when none brings it.
+bool ChooseLookAndFeel(cx::TcxLookAndFeel& lookAndFeel, cx::TcxCustomLookAndFeelPainterClass p,
+                       const std::function<cx::TcxCustomLookAndFeelPainterClass()>& painter);
 
 struct GalleryRegistration {
     GalleryRegistration(const char* sheet, int order, const char* name, GalleryDraw draw);

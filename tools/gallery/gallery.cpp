@@ -224,19 +224,6 @@ void DrawPainterElements(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     s.Item("gradient", 40, 20, [&](TcxCanvas& c, const TRect& r) { p->PaintGradientArea(c, r); });
 }
 
-// Sets the look-and-feel whose painter (as `painter` answers it) is `p`; false when none brings it.
-bool ChooseLookAndFeel(TcxLookAndFeel& lookAndFeel, TcxCustomLookAndFeelPainterClass p,
-                       const std::function<TcxCustomLookAndFeelPainterClass()>& painter)
-{
-    for (bool native : {false, true})
-        for (TcxLookAndFeelKind k : {lfStandard, lfFlat, lfUltraFlat, lfOffice11}) {
-            lookAndFeel.SetNativeStyle(native);
-            lookAndFeel.SetKind(k);
-            if (painter() == p) return true;
-        }
-    return false;
-}
-
 // The scroll-bar control in the look-and-feel that brings this painter, driven by mouse events.
 void DrawScrollBarControl(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 {
