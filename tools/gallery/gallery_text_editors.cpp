@@ -1,4 +1,4 @@
-// The text-based editors: the memo, the hyperlink edit and the currency edit, each in the
+// The text-based editors: the memo, the hyperlink, currency and spin edits, each in the
 // look-and-feel of the sheet's painter and in its states.
 #include "Gallery.h"
 
@@ -6,6 +6,7 @@
 #include "controls/editors/cxCurrencyEdit.h"
 #include "controls/editors/cxHyperLinkEdit.h"
 #include "controls/editors/cxMemo.h"
+#include "controls/editors/cxSpinEdit.h"
 
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
@@ -139,10 +140,24 @@ void DrawCurrencyEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
                    {"disabled", Disable}});
 }
 
+void DrawSpinEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    auto spin = [](TcxCustomTextEdit& e) -> TcxSpinEditProperties& { return static_cast<TcxSpinEdit&>(e).Properties(); };
+    TextEditorRow(s, p, "Spin edit: normal, focused, fast buttons, read-only, disabled", 110, 21, Variant(42),
+                  Maker<TcxSpinEdit>(),
+                  {{"normal", Normal},
+                   {"focused", [](TForm& f, TcxCustomTextEdit& e) { FocusTextEditor(f, e); }},
+                   {"fast buttons", [spin](TForm&, TcxCustomTextEdit& e) { spin(e).SetShowFastButtons(true); }},
+                   {"read-only", [](TForm&, TcxCustomTextEdit& e) { e.Properties().SetReadOnly(true); }},
+                   {"disabled", Disable}});
+}
+
 const GalleryRegistration kMemos("painter", 72, "memos", &DrawMemos);
 const GalleryRegistration kHyperLinks("painter", 73, "hyperlink edits", &DrawHyperLinks);
 const GalleryRegistration kCurrencyEdits("painter", 74, "currency edits", &DrawCurrencyEdits);
+const GalleryRegistration kSpinEdits("painter", 75, "spin edits", &DrawSpinEdits);
 const GalleryUnitRegistration kMemoUnit(&cxMemoUnit);
+const GalleryUnitRegistration kSpinUnit(&cxSpinEditUnit);
 const GalleryUnitRegistration kHyperLinkUnit(&cxHyperLinkEditUnit);
 const GalleryUnitRegistration kCurrencyUnit(&cxCurrencyEditUnit);
 
