@@ -1,5 +1,7 @@
 #include "controls/editors/cxCurrencyEdit.h"
 
+#include "controls/editors/cxEditorsSettings.h"
+
 #include "controls/data/cxFormats.h"
 #include "controls/edit/cxFilterControlUtils.h"
 
@@ -98,26 +100,11 @@ void TcxCustomCurrencyEditProperties::SetDecimalPlaces(int value)
     SignalChanged();
 }
 
-void TcxCustomCurrencyEditProperties::SetNullable(bool value)
-{
-    if (m_nullable == value) return;
-    m_nullable = value;
-    SignalChanged();
-}
+void TcxCustomCurrencyEditProperties::SetNullable(bool value) { StoreEditorSetting(*this, m_nullable, value); }
 
-void TcxCustomCurrencyEditProperties::SetNullString(const QString& value)
-{
-    if (m_nullString == value) return;
-    m_nullString = value;
-    SignalChanged();
-}
+void TcxCustomCurrencyEditProperties::SetNullString(const QString& value) { StoreEditorSetting(*this, m_nullString, value); }
 
-void TcxCustomCurrencyEditProperties::SetUseThousandSeparator(bool value)
-{
-    if (m_useThousandSeparator == value) return;
-    m_useThousandSeparator = value;
-    SignalChanged();
-}
+void TcxCustomCurrencyEditProperties::SetUseThousandSeparator(bool value) { StoreEditorSetting(*this, m_useThousandSeparator, value); }
 
 QString TcxCustomCurrencyEditProperties::DefaultDisplayFormat() const
 {

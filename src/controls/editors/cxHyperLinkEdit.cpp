@@ -1,5 +1,7 @@
 #include "controls/editors/cxHyperLinkEdit.h"
 
+#include "controls/editors/cxEditorsSettings.h"
+
 #include "controls/core/cxClasses.h"
 #include "controls/core/cxCoreAliases.h"
 #include "controls/edit/cxFilterControlUtils.h"
@@ -76,26 +78,16 @@ TcxCustomHyperLinkEditProperties::TcxCustomHyperLinkEditProperties(platform::TPe
     SetAutoSelect(false);
 }
 
-namespace {
-template <class T>
-void StoreLinkSetting(TcxCustomHyperLinkEditProperties& properties, T& field, const T& value)
-{
-    if (field == value) return;
-    field = value;
-    properties.SignalChanged();
-}
-}  // namespace
-
-void TcxCustomHyperLinkEditProperties::SetLinkColor(TColor value) { StoreLinkSetting(*this, m_linkColor, value); }
-void TcxCustomHyperLinkEditProperties::SetPrefix(const QString& value) { StoreLinkSetting(*this, m_prefix, value); }
-void TcxCustomHyperLinkEditProperties::SetSingleClick(bool value) { StoreLinkSetting(*this, m_singleClick, value); }
+void TcxCustomHyperLinkEditProperties::SetLinkColor(TColor value) { StoreEditorSetting(*this, m_linkColor, value); }
+void TcxCustomHyperLinkEditProperties::SetPrefix(const QString& value) { StoreEditorSetting(*this, m_prefix, value); }
+void TcxCustomHyperLinkEditProperties::SetSingleClick(bool value) { StoreEditorSetting(*this, m_singleClick, value); }
 void TcxCustomHyperLinkEditProperties::SetStartKey(platform::TShortCut value)
 {
-    StoreLinkSetting(*this, m_startKey, value);
+    StoreEditorSetting(*this, m_startKey, value);
 }
 void TcxCustomHyperLinkEditProperties::SetUsePrefix(TcxHyperLinkEditUsePrefix value)
 {
-    StoreLinkSetting(*this, m_usePrefix, value);
+    StoreEditorSetting(*this, m_usePrefix, value);
 }
 
 void TcxCustomHyperLinkEditProperties::SetAutoComplete(bool value)

@@ -1,5 +1,7 @@
 #include "controls/editors/cxMemo.h"
 
+#include "controls/editors/cxEditorsSettings.h"
+
 #include "controls/edit/cxFilterControlUtils.h"
 
 #include "platform/Files.h"
@@ -215,24 +217,14 @@ TcxCustomMemoProperties::TcxCustomMemoProperties(platform::TPersistent* owner) :
     SetAutoSelect(false);
 }
 
-namespace {
-template <class T>
-void StoreMemoSetting(TcxCustomMemoProperties& properties, T& field, const T& value)
-{
-    if (field == value) return;
-    field = value;
-    properties.SignalChanged();
-}
-}  // namespace
-
-void TcxCustomMemoProperties::SetScrollBars(platform::TScrollStyle value) { StoreMemoSetting(*this, m_scrollBars, value); }
+void TcxCustomMemoProperties::SetScrollBars(platform::TScrollStyle value) { StoreEditorSetting(*this, m_scrollBars, value); }
 void TcxCustomMemoProperties::SetVisibleLineCount(int value)
 {
-    StoreMemoSetting(*this, m_visibleLineCount, std::max(0, value));
+    StoreEditorSetting(*this, m_visibleLineCount, std::max(0, value));
 }
-void TcxCustomMemoProperties::SetWantReturns(bool value) { StoreMemoSetting(*this, m_wantReturns, value); }
-void TcxCustomMemoProperties::SetWantTabs(bool value) { StoreMemoSetting(*this, m_wantTabs, value); }
-void TcxCustomMemoProperties::SetWordWrap(bool value) { StoreMemoSetting(*this, m_wordWrap, value); }
+void TcxCustomMemoProperties::SetWantReturns(bool value) { StoreEditorSetting(*this, m_wantReturns, value); }
+void TcxCustomMemoProperties::SetWantTabs(bool value) { StoreEditorSetting(*this, m_wantTabs, value); }
+void TcxCustomMemoProperties::SetWordWrap(bool value) { StoreEditorSetting(*this, m_wordWrap, value); }
 
 void TcxCustomMemoProperties::DisplayTextOfValue(const Variant& value, QString& text, bool fullText) const
 {

@@ -1,5 +1,7 @@
 #include "controls/editors/cxSpinEdit.h"
 
+#include "controls/editors/cxEditorsSettings.h"
+
 #include "controls/edit/cxFilterControlUtils.h"
 
 #include "platform/Files.h"
@@ -51,26 +53,16 @@ TcxCustomSpinEditProperties::TcxCustomSpinEditProperties(platform::TPersistent* 
     SetShowFastButtons(false);
 }
 
-namespace {
-template <class T>
-void StoreSpinSetting(TcxCustomSpinEditProperties& properties, T& field, const T& value)
-{
-    if (field == value) return;
-    field = value;
-    properties.SignalChanged();
-}
-}  // namespace
-
-void TcxCustomSpinEditProperties::SetCanEdit(bool value) { StoreSpinSetting(*this, m_canEdit, value); }
-void TcxCustomSpinEditProperties::SetCircular(bool value) { StoreSpinSetting(*this, m_circular, value); }
+void TcxCustomSpinEditProperties::SetCanEdit(bool value) { StoreEditorSetting(*this, m_canEdit, value); }
+void TcxCustomSpinEditProperties::SetCircular(bool value) { StoreEditorSetting(*this, m_circular, value); }
 void TcxCustomSpinEditProperties::SetExceptionOnInvalidInput(bool value)
 {
-    StoreSpinSetting(*this, m_exceptionOnInvalidInput, value);
+    StoreEditorSetting(*this, m_exceptionOnInvalidInput, value);
 }
-void TcxCustomSpinEditProperties::SetIncrement(double value) { StoreSpinSetting(*this, m_increment, value); }
-void TcxCustomSpinEditProperties::SetLargeIncrement(double value) { StoreSpinSetting(*this, m_largeIncrement, value); }
-void TcxCustomSpinEditProperties::SetUseCtrlIncrement(bool value) { StoreSpinSetting(*this, m_useCtrlIncrement, value); }
-void TcxCustomSpinEditProperties::SetValueType(TcxSpinEditValueType value) { StoreSpinSetting(*this, m_valueType, value); }
+void TcxCustomSpinEditProperties::SetIncrement(double value) { StoreEditorSetting(*this, m_increment, value); }
+void TcxCustomSpinEditProperties::SetLargeIncrement(double value) { StoreEditorSetting(*this, m_largeIncrement, value); }
+void TcxCustomSpinEditProperties::SetUseCtrlIncrement(bool value) { StoreEditorSetting(*this, m_useCtrlIncrement, value); }
+void TcxCustomSpinEditProperties::SetValueType(TcxSpinEditValueType value) { StoreEditorSetting(*this, m_valueType, value); }
 
 void TcxCustomSpinEditProperties::SetShowFastButtons(bool value)
 {
