@@ -1,12 +1,20 @@
 #include "platform/StdCtrls.h"
 
+#include "platform/Memo.h"
+
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QItemSelectionModel>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -71,6 +79,37 @@ protected:
     }
     bool m_pass = false;
     TNativeWinControl* m_owner;
+};
+
+// A routed scroll area: its viewport's input goes up to the control as well and comes back
+// through HandleViewport.
+template <class Base>
+class RoutedArea : public Routed<Base> {
+public:
+    using Routed<Base>::Routed;
+    void HandleViewport(QEvent* e)
+    {
+        const QScopedValueRollback pass(this->m_pass, true);
+        Base::viewportEvent(e);
+    }
+    // Mouse and wheel input belong to the viewport, the rest to the area.
+    void HandleRouted(QEvent* e)
+    {
+        if (IsMouseInput(e->type()) || e->type() == QEvent::Wheel)
+            HandleViewport(e);
+        else
+            this->Handle(e);
+    }
+
+protected:
+    bool viewportEvent(QEvent* e) override
+    {
+        if (!this->m_pass && IsTranslatedInput(e->type())) {
+            e->ignore();
+            return true;  // not the viewport's: the area passes it up to the control
+        }
+        return Base::viewportEvent(e);
+    }
 };
 
 // Reports the native scroll bars' changes of place and visibility.
@@ -438,29 +477,11 @@ private:
     TStringList m_list;
 };
 
-class TCustomListBox::ListView : public Routed<QListView> {
+class TCustomListBox::ListView : public RoutedArea<QListView> {
 public:
-    explicit ListView(TCustomListBox* owner) : Routed<QListView>(owner) {}
+    explicit ListView(TCustomListBox* owner) : RoutedArea<QListView>(owner) {}
     void EnsureLayout() { executeDelayedItemsLayout(); }
     void Relayout() { scheduleDelayedItemsLayout(); }
-    // The platform handling of input on the viewport.
-    void HandleViewport(QEvent* e)
-    {
-        const bool was = m_pass;
-        m_pass = true;
-        QListView::viewportEvent(e);
-        m_pass = was;
-    }
-
-protected:
-    bool viewportEvent(QEvent* e) override
-    {
-        if (!m_pass && IsTranslatedInput(e->type())) {
-            e->ignore();
-            return true;  // not the viewport's: the list passes it up to the control
-        }
-        return QListView::viewportEvent(e);
-    }
 };
 
 class TCustomListBox::Delegate : public QStyledItemDelegate {
@@ -508,12 +529,7 @@ TCustomListBox::TCustomListBox(QWidget* parent)
     m_view->setUniformItemSizes(true);
     ApplySelectionMode();
     ListView* view = m_view;
-    AttachNative(m_view, m_view->viewport(), [view](QEvent* e) {
-        if (IsMouseInput(e->type()) || e->type() == QEvent::Wheel)
-            view->HandleViewport(e);
-        else
-            view->Handle(e);
-    });
+    AttachNative(m_view, m_view->viewport(), [view](QEvent* e) { view->HandleRouted(e); });
 }
 
 TCustomListBox::~TCustomListBox()
@@ -898,6 +914,184 @@ void TCustomEdit::CMTextChanged(TMessage& message)
 {
     TNativeWinControl::CMTextChanged(message);
     if (m_line && m_line->text() != Text()) m_line->setText(Text());
+}
+
+// ---- memo -----------------------------------------------------------------------------------
+
+class TCustomMemo::Sheet : public RoutedArea<QPlainTextEdit> {
+public:
+    explicit Sheet(TCustomMemo* owner) : RoutedArea<QPlainTextEdit>(owner), m_memo(owner) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        // A return that got this far is wanted (the control's KeyDown decides).
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            if (!isReadOnly()) m_memo->InsertText(QStringLiteral("\n"));
+            e->accept();
+            return;
+        }
+        RoutedArea<QPlainTextEdit>::keyPressEvent(e);
+    }
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (source && source->hasText()) m_memo->InsertText(source->text());
+    }
+    void inputMethodEvent(QInputMethodEvent* e) override
+    {
+        if (e->commitString().isEmpty()) return RoutedArea<QPlainTextEdit>::inputMethodEvent(e);
+        QInputMethodEvent admitted(e->preeditString(), e->attributes());
+        admitted.setCommitString(m_memo->AdmitInsertion(e->commitString()), e->replacementStart(),
+                                 e->replacementLength());
+        RoutedArea<QPlainTextEdit>::inputMethodEvent(&admitted);
+    }
+
+private:
+    TCustomMemo* m_memo;
+};
+
+TCustomMemo::TCustomMemo(QWidget* parent) : TNativeWinControl(parent)
+{
+    SetControlStyle(csCaptureMouse | csClickEvents | csDoubleClicks | csOpaque);
+    SetTabStop(true);
+    SetColor(clWindow);
+    SetBounds(Left(), Top(), 185, 89);
+    m_sheet = new Sheet(this);
+    m_sheet->setTabChangesFocus(false);
+    m_sheet->setUndoRedoEnabled(true);
+    // The lines live in the document alone (PlainText): a copy in the control's caption would
+    // cost a pass over the whole text per change.
+    QObject::connect(m_sheet, &QPlainTextEdit::textChanged, this, [this] { Change(); });
+    ApplyWrapAndBars();
+    Sheet* sheet = m_sheet;
+    AttachNative(m_sheet, m_sheet->viewport(), [sheet](QEvent* e) { sheet->HandleRouted(e); });
+}
+
+TCustomMemo::~TCustomMemo()
+{
+    BeforeDestruction();
+    delete m_sheet;
+    m_sheet = nullptr;
+}
+
+QPlainTextEdit* TCustomMemo::PlainTextEdit() const { return m_sheet; }
+
+QAbstractScrollArea* TCustomMemo::ScrollArea() const { return m_sheet; }
+
+QString TCustomMemo::PlainText() const { return m_sheet->toPlainText(); }
+
+void TCustomMemo::SetPlainText(const QString& text)
+{
+    // The length first: a long text is compared only when it may be the same.
+    const int shown = m_sheet->document()->characterCount() - 1;
+    if (shown == text.size() && m_sheet->toPlainText() == text) return;
+    m_sheet->setPlainText(text);
+}
+
+bool TCustomMemo::ReadOnly() const { return m_sheet->isReadOnly(); }
+
+void TCustomMemo::SetReadOnly(bool value) { m_sheet->setReadOnly(value); }
+
+void TCustomMemo::SetWordWrap(bool value)
+{
+    if (m_wordWrap == value) return;
+    m_wordWrap = value;
+    ApplyWrapAndBars();
+}
+
+void TCustomMemo::SetScrollBars(TScrollStyle value)
+{
+    if (m_scrollBars == value) return;
+    m_scrollBars = value;
+    ApplyWrapAndBars();
+}
+
+void TCustomMemo::ApplyWrapAndBars()
+{
+    const bool horizontal = m_scrollBars == ssHorizontal || m_scrollBars == ssBoth;
+    const bool vertical = m_scrollBars == ssVertical || m_scrollBars == ssBoth;
+    // A horizontal bar means long lines stay whole, as a native memo keeps them.
+    m_sheet->setLineWrapMode(m_wordWrap && !horizontal ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    m_sheet->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_sheet->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+int TCustomMemo::SelStart() const { return m_sheet->textCursor().selectionStart(); }
+
+int TCustomMemo::SelLength() const
+{
+    const QTextCursor cursor = m_sheet->textCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+QString TCustomMemo::SelText() const { return m_sheet->textCursor().selection().toPlainText(); }
+
+void TCustomMemo::SetSelection(int start, int length)
+{
+    const int size = m_sheet->document()->characterCount() - 1;
+    start = std::clamp(start, 0, size);
+    QTextCursor cursor = m_sheet->textCursor();
+    cursor.setPosition(start);
+    cursor.setPosition(start + std::clamp(length, 0, size - start), QTextCursor::KeepAnchor);
+    m_sheet->setTextCursor(cursor);
+}
+
+int TCustomMemo::CaretPosition() const { return m_sheet->textCursor().position(); }
+
+void TCustomMemo::SetCaretPosition(int position) { SetSelection(position, 0); }
+
+void TCustomMemo::SelectAll() { m_sheet->selectAll(); }
+
+TPoint TCustomMemo::CaretPos() const
+{
+    const QTextCursor cursor = m_sheet->textCursor();
+    return {cursor.positionInBlock(), cursor.blockNumber()};
+}
+
+void TCustomMemo::SetCaretPos(TPoint pos)
+{
+    const QTextBlock block = m_sheet->document()->findBlockByNumber(std::max(0, pos.Y));
+    if (!block.isValid()) return SetCaretPosition(m_sheet->document()->characterCount() - 1);
+    SetCaretPosition(block.position() + std::clamp(pos.X, 0, block.length() - 1));
+}
+
+void TCustomMemo::SetSelText(const QString& text) { m_sheet->textCursor().insertText(text); }
+
+bool TCustomMemo::InsertText(const QString& text)
+{
+    const QString admitted = AdmitInsertion(text);
+    if (admitted.isEmpty() && !text.isEmpty()) return false;
+    QTextCursor cursor = m_sheet->textCursor();
+    cursor.insertText(admitted);
+    m_sheet->setTextCursor(cursor);
+    m_sheet->ensureCursorVisible();
+    return true;
+}
+
+int TCustomMemo::LineCount() const { return m_sheet->document()->blockCount(); }
+
+void TCustomMemo::Change()
+{
+    if (OnChange) OnChange(this);
+}
+
+void TCustomMemo::NativeChar(QChar ch)
+{
+    // Control characters were the key's business; a tab that got here is wanted.
+    if ((!ch.isPrint() && ch != QChar('\t')) || m_sheet->isReadOnly()) return;
+    InsertText(QString(ch));
+}
+
+void TCustomMemo::ApplyBorderStyle()
+{
+    m_sheet->setFrameShape(BorderStyle() == TBorderStyle::bsSingle ? QFrame::StyledPanel : QFrame::NoFrame);
+}
+
+void TCustomMemo::CMTextChanged(TMessage& message)
+{
+    TNativeWinControl::CMTextChanged(message);
+    // The program's caption becomes the lines.
+    if (m_sheet) SetPlainText(Text());
 }
 
 }  // namespace platform

@@ -930,6 +930,9 @@ void TcxCustomEdit::AfterMouseStateRefresh()
 {
     const TcxCustomEditViewInfo& viewInfo = EditViewInfo();
     const int before = viewInfo.PrevPressedButton, now = viewInfo.PressedButton;
+    // Only a change of the pressed button is news: a second refresh while it is held is not a
+    // release (nor a click).
+    if (before == now) return;
     if (before >= 0 && before < viewInfo.ButtonCount()) {
         const int index = viewInfo.Button(before).Index;
         HandleButtonUp(index);

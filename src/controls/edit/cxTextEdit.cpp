@@ -567,7 +567,8 @@ IcxCustomInnerEdit* TcxCustomTextEdit::CreateInnerEdit() { return new TcxCustomI
 
 TcxCustomInnerTextEdit* TcxCustomTextEdit::InnerLineEdit() const
 {
-    return static_cast<TcxCustomInnerTextEdit*>(InnerTextEdit());
+    // A descendant's inner window need not be a line edit (the memo's is not).
+    return dynamic_cast<TcxCustomInnerTextEdit*>(InnerTextEdit());
 }
 
 void TcxCustomTextEdit::InitializeEdit()
@@ -654,8 +655,12 @@ void TcxCustomTextEdit::SyncEditValueFromDisplay()
 
 void TcxCustomTextEdit::ApplyDisplayValue(const Variant& value)
 {
-    const QString text = value.ToString();
-    StoreEditValue(text.isEmpty() ? Variant::Null() : Variant(text), true);
+    // A descendant's own reading of its text (DisplayValueToEditValue) decides the value.
+    Variant editValue;
+    DisplayValueToEditValue(value, editValue, UsesFocusedForm());
+    const bool empty = editValue.IsNull() || editValue.IsEmpty() ||
+                       (platform::VarIsStr(editValue) && editValue.ToString().isEmpty());
+    StoreEditValue(empty ? Variant::Null() : editValue, true);
 }
 
 bool TcxCustomTextEdit::KeyModifiesContent(std::uint16_t key, TShiftState shift) const
@@ -715,7 +720,8 @@ bool TcxCustomTextEdit::LocateText(QString text)
         ShowDisplayValue(Variant(text + tail));
     }
     // The completion stays selected: the cursor sits after the typed text.
-    InnerLineEdit()->LineEdit()->setSelection(int(text.size() + tail.size()), -int(tail.size()));
+    if (TcxCustomInnerTextEdit* line = InnerLineEdit())
+        line->LineEdit()->setSelection(int(text.size() + tail.size()), -int(tail.size()));
     HandleContentChange();
     return true;
 }
@@ -888,7 +894,7 @@ void TcxCustomTextEdit::HandlePropertiesChange(TcxCustomEditProperties* properti
     inner->SetEcho(text.EchoMode(), text.PasswordChar());
     inner->SetHideSelection(text.HideSelection());
     inner->SetAlignment(text.Alignment().Horz());
-    InnerLineEdit()->LineEdit()->setReadOnly(IsReadOnlyNow() || !IsEditable());
+    inner->WriteInnerReadOnly(IsReadOnlyNow() || !IsEditable());
     if (m_lookupData) {
         m_lookupData->ItemsChanged();
         if (!m_lookupTextLock) m_lookupData->SyncWithEditText();

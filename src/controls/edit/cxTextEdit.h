@@ -271,6 +271,7 @@ public:
         return static_cast<TcxCustomTextEditProperties&>(EffectiveProperties());
     }
     IcxInnerTextEdit* InnerTextEdit() const { return static_cast<IcxInnerTextEdit*>(InnerEdit()); }
+    // nullptr when the inner window is not a line edit.
     TcxCustomInnerTextEdit* InnerLineEdit() const;
     QString Text() const { return CurrentDisplayText(); }
     // The program's text: it becomes the edit value and is shown.

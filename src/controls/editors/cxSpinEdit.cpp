@@ -1,0 +1,394 @@
+#include "controls/editors/cxSpinEdit.h"
+
+#include "controls/editors/cxEditorsSettings.h"
+
+#include "controls/edit/cxFilterControlUtils.h"
+
+#include "platform/Files.h"
+#include "platform/SysUtils.h"
+
+#include <QScopeGuard>
+
+#include <cmath>
+#include <limits>
+
+namespace cx {
+
+using platform::TShiftState;
+using platform::Variant;
+
+namespace {
+
+constexpr double kFloatExtreme = 1.7e308;
+constexpr unsigned kFirstRepeatMs = 400;
+constexpr unsigned kRepeatMs = 100;
+
+QChar SpinDecimalSeparator() { return QChar(platform::FormatSettings().DecimalSeparator); }
+
+// The captions of the step buttons: down, up, fast down, fast up.
+const char16_t* const kButtonCaptions[] = {u"\u25BC", u"\u25B2", u"\u00AB", u"\u00BB"};
+
+// The integer bounds in force; a bound past Int64 stops at its extreme.
+void IntBounds(const TcxCustomSpinEditProperties& properties, std::int64_t& lo, std::int64_t& hi)
+{
+    auto toInt = [](double v) {
+        if (v <= double(std::numeric_limits<std::int64_t>::min())) return std::numeric_limits<std::int64_t>::min();
+        if (v >= double(std::numeric_limits<std::int64_t>::max())) return std::numeric_limits<std::int64_t>::max();
+        return std::int64_t(std::llround(v));
+    };
+    lo = toInt(properties.MinValueInForce());
+    hi = toInt(properties.MaxValueInForce());
+}
+
+}  // namespace
+
+// ---- properties -----------------------------------------------------------------------------
+
+TcxCustomEditClass TcxCustomSpinEditProperties::TClass::EditClass() const { return TcxSpinEdit::StaticClass(); }
+
+TcxCustomSpinEditProperties::TcxCustomSpinEditProperties(platform::TPersistent* owner)
+    : TcxCustomMaskEditProperties(owner)
+{
+    for (int i = 0; i < 2; ++i) Buttons().AddButton();
+    SetShowFastButtons(false);
+}
+
+void TcxCustomSpinEditProperties::SetCanEdit(bool value) { StoreEditorSetting(*this, m_canEdit, value); }
+void TcxCustomSpinEditProperties::SetCircular(bool value) { StoreEditorSetting(*this, m_circular, value); }
+void TcxCustomSpinEditProperties::SetExceptionOnInvalidInput(bool value)
+{
+    StoreEditorSetting(*this, m_exceptionOnInvalidInput, value);
+}
+void TcxCustomSpinEditProperties::SetIncrement(double value) { StoreEditorSetting(*this, m_increment, value); }
+void TcxCustomSpinEditProperties::SetLargeIncrement(double value) { StoreEditorSetting(*this, m_largeIncrement, value); }
+void TcxCustomSpinEditProperties::SetUseCtrlIncrement(bool value) { StoreEditorSetting(*this, m_useCtrlIncrement, value); }
+void TcxCustomSpinEditProperties::SetValueType(TcxSpinEditValueType value) { StoreEditorSetting(*this, m_valueType, value); }
+
+void TcxCustomSpinEditProperties::SetShowFastButtons(bool value)
+{
+    LockChanges();
+    const auto unlock = qScopeGuard([this] { UnlockChanges(); });
+    m_showFastButtons = value;
+    TcxEditButtons& buttons = Buttons();
+    const int wanted = value ? 4 : 2;
+    while (buttons.Count() < wanted) buttons.AddButton();
+    while (buttons.Count() > wanted) buttons.Delete(buttons.Count() - 1);
+    for (int i = 0; i < wanted; ++i) {
+        TcxEditButton* button = buttons.ButtonAt(i);
+        button->SetKind(bkText);
+        button->SetCaption(QString::fromUtf16(kButtonCaptions[i]));
+        button->SetDefault(false);
+    }
+    SignalChanged();
+}
+
+double TcxCustomSpinEditProperties::IncrementOfButton(int button) const
+{
+    switch (button) {
+    case 0: return -m_increment;
+    case 1: return m_increment;
+    case 2: return -m_largeIncrement;
+    case 3: return m_largeIncrement;
+    default: throw EcxEditError("TcxCustomSpinEditProperties.GetIncrement fails");
+    }
+}
+
+TcxSpinRangeMode TcxCustomSpinEditProperties::RangeMode() const
+{
+    return m_circular ? TcxSpinRangeMode::srmWrap : TcxSpinRangeMode::srmClamp;
+}
+
+double TcxCustomSpinEditProperties::MinValueInForce() const
+{
+    if (ValueBounds().Min) return m_valueType == TcxSpinEditValueType::vtInt ? std::round(MinValue()) : MinValue();
+    return m_valueType == TcxSpinEditValueType::vtInt ? double(std::numeric_limits<std::int64_t>::min())
+                                                       : -kFloatExtreme;
+}
+
+double TcxCustomSpinEditProperties::MaxValueInForce() const
+{
+    if (ValueBounds().Max) return m_valueType == TcxSpinEditValueType::vtInt ? std::round(MaxValue()) : MaxValue();
+    return m_valueType == TcxSpinEditValueType::vtInt ? double(std::numeric_limits<std::int64_t>::max())
+                                                       : kFloatExtreme;
+}
+
+bool TcxCustomSpinEditProperties::ParseNumber(const QString& text, Variant& value) const
+{
+    const QString trimmed = text.trimmed();
+    if (m_valueType == TcxSpinEditValueType::vtInt) {
+        bool ok = false;
+        const qlonglong number = trimmed.toLongLong(&ok, 10);
+        if (ok) value = Variant(static_cast<long long>(number));
+        return ok;
+    }
+    long double number = 0;
+    if (!platform::TryStrToFloat(trimmed.toStdString(), number) || std::fabs(number) > kFloatExtreme) return false;
+    value = Variant(double(number));
+    return true;
+}
+
+Variant TcxCustomSpinEditProperties::NormalizedValue(const Variant& value) const
+{
+    Variant number = value;
+    if (platform::VarIsStr(value) && !ParseNumber(value.ToString(), number)) number = Variant();
+    if (!platform::VarIsNumeric(number)) number = Variant(0);
+    if (m_valueType == TcxSpinEditValueType::vtInt) {
+        std::int64_t lo = 0, hi = 0;
+        IntBounds(*this, lo, hi);
+        const std::int64_t v = platform::VarIsFloat(number) ? std::int64_t(std::llround(number.ToDouble())) : number.ToInt64();
+        return Variant(static_cast<long long>(std::clamp(v, lo, hi)));
+    }
+    return Variant(std::clamp(number.ToDouble(), MinValueInForce(), MaxValueInForce()));
+}
+
+QString TcxCustomSpinEditProperties::NumberText(const Variant& value) const
+{
+    if (m_valueType == TcxSpinEditValueType::vtInt) return QString::number(value.ToInt64());
+    return QString::fromStdString(platform::FloatToStr(value.ToDouble()));
+}
+
+bool TcxCustomSpinEditProperties::AcceptsEditValue(const Variant& value, bool) const
+{
+    if (value.IsNull() || value.IsEmpty() || platform::VarIsNumeric(value)) return true;
+    Variant number;
+    return platform::VarIsStr(value) && (value.ToString().isEmpty() || ParseNumber(value.ToString(), number));
+}
+
+void TcxCustomSpinEditProperties::EditValueToDisplayValue(const Variant& editValue, Variant& displayValue,
+                                                          bool focused) const
+{
+    if (editValue.IsNull() || editValue.IsEmpty()) {
+        displayValue = Variant(QString());
+        return;
+    }
+    Variant number = editValue;
+    if (platform::VarIsNumeric(editValue) || (platform::VarIsStr(editValue) && ParseNumber(editValue.ToString(), number))) {
+        const bool formatted = !(focused ? EffectiveEditFormat() : DisplayFormat()).isEmpty();
+        if (!formatted) {
+            displayValue = Variant(NumberText(number));
+            return;
+        }
+    }
+    TcxCustomMaskEditProperties::EditValueToDisplayValue(editValue, displayValue, focused);
+}
+
+void TcxCustomSpinEditProperties::ValidateDisplayValue(Variant& displayValue, QString& errorText, TcxCustomEdit* edit,
+                                                       bool& error)
+{
+    const QString text = displayValue.IsNull() ? QString() : displayValue.ToString().trimmed();
+    if (!text.isEmpty()) {
+        Variant number;
+        if (!ParseNumber(text, number)) {
+            if (m_exceptionOnInvalidInput) {
+                error = true;
+                errorText = QStringLiteral("Invalid numeric value");
+                return;
+            }
+            // Silently back to the value the editor held.
+            const Variant held = edit ? edit->EditValue() : Variant();
+            displayValue = Variant(held.IsNull() ? QString() : NumberText(NormalizedValue(held)));
+        } else {
+            const Variant clamped = NormalizedValue(number);
+            const bool outside = m_valueType == TcxSpinEditValueType::vtInt ? clamped.ToInt64() != number.ToInt64()
+                                                                           : clamped.ToDouble() != number.ToDouble();
+            if (outside && m_exceptionOnInvalidInput) {
+                error = true;
+                InputErrorText(1, errorText);
+                return;
+            }
+            displayValue = Variant(NumberText(clamped));
+        }
+    }
+    TcxCustomMaskEditProperties::ValidateDisplayValue(displayValue, errorText, edit, error);
+}
+
+void TcxCustomSpinEditProperties::Assign(const platform::TPersistent* source)
+{
+    LockChanges();
+    const auto unlock = qScopeGuard([this] { UnlockChanges(); });
+    TcxCustomMaskEditProperties::Assign(source);
+    const auto* other = dynamic_cast<const TcxCustomSpinEditProperties*>(source);
+    if (!other) return;
+    SetCanEdit(other->m_canEdit);
+    SetCircular(other->m_circular);
+    SetExceptionOnInvalidInput(other->m_exceptionOnInvalidInput);
+    SetIncrement(other->m_increment);
+    SetLargeIncrement(other->m_largeIncrement);
+    SetShowFastButtons(other->m_showFastButtons);
+    SetUseCtrlIncrement(other->m_useCtrlIncrement);
+    SetValueType(other->m_valueType);
+}
+
+// ---- edit -----------------------------------------------------------------------------------
+
+TcxCustomSpinEdit::~TcxCustomSpinEdit() = default;
+
+void TcxCustomSpinEdit::InitializeEdit()
+{
+    TcxCustomMaskEdit::InitializeEdit();
+    ChangeEditValue(SpinProperties().NormalizedValue(Variant(0)));
+}
+
+Variant TcxCustomSpinEdit::Value() const
+{
+    const TcxCustomSpinEditProperties& properties = SpinProperties();
+    if (EditFocused() && ModifiedAfterEnter()) {
+        Variant typed;
+        if (properties.ParseNumber(CurrentDisplayText(), typed)) return properties.NormalizedValue(typed);
+    }
+    return properties.NormalizedValue(EditValue());
+}
+
+void TcxCustomSpinEdit::SetValue(const Variant& value)
+{
+    if (!platform::VarIsNumeric(value) || !SpinProperties().AcceptsEditValue(value, EditFocused())) return;
+    ChangeEditValue(SpinProperties().NormalizedValue(value));
+}
+
+bool TcxCustomSpinEdit::Spin(int button)
+{
+    if (button < 0 || button > 3 || !TryBeginEditing()) return false;
+    const TcxCustomSpinEditProperties& properties = SpinProperties();
+    const bool up = button == 1 || button == 3;
+    const Variant current = Value();
+    Variant next;
+    if (properties.ValueType() == TcxSpinEditValueType::vtInt) {
+        std::int64_t lo = 0, hi = 0;
+        IntBounds(properties, lo, hi);
+        const double inc = properties.IncrementOfButton(button);
+        const std::int64_t step = std::fabs(inc) >= 9.2e18 ? (inc < 0 ? lo : hi) : std::int64_t(std::llround(inc));
+        const auto v = SpinIntStep(current.ToInt64(), step, up, lo, hi, properties.RangeMode());
+        if (!v) return false;
+        next = Variant(static_cast<long long>(*v));
+    } else {
+        const auto v = SpinFloatStep(current.ToDouble(), properties.IncrementOfButton(button), up,
+                                     properties.MinValueInForce(), properties.MaxValueInForce(), properties.RangeMode());
+        if (!v) return false;
+        next = Variant(*v);
+    }
+    const QString before = CurrentDisplayText();
+    if (!EditFocused()) {
+        ChangeEditValue(next);
+        return CurrentDisplayText() != before;
+    }
+    ShowDisplayValue(Variant(properties.NumberText(next)));
+    if (CurrentDisplayText() == before) return false;
+    HandleContentChange();
+    if (InnerTextEdit()) InnerTextEdit()->SetCaretPosition(int(CurrentDisplayText().size()));
+    return true;
+}
+
+bool TcxCustomSpinEdit::IsValidInputChar(QChar c) const
+{
+    if (c.unicode() < 32) return true;
+    if (!SpinProperties().CanEdit()) return false;
+    if (c.isDigit() || c == QChar('+') || c == QChar('-') || c == QChar('e') || c == QChar('E')) return true;
+    return SpinProperties().ValueType() == TcxSpinEditValueType::vtFloat && c == SpinDecimalSeparator();
+}
+
+void TcxCustomSpinEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
+{
+    int button = -1;
+    switch (key) {
+    case platform::VK_UP: button = 1; break;
+    case platform::VK_DOWN: button = 0; break;
+    case platform::VK_PRIOR: button = 3; break;
+    case platform::VK_NEXT: button = 2; break;
+    default: break;
+    }
+    const bool spins = button >= 0 && (!SpinProperties().UseCtrlIncrement() || (shift & platform::ssCtrl));
+    if (spins) {
+        // The fast keys step by LargeIncrement even without the fast buttons shown.
+        m_pressedButton = button;
+        Spin(button);
+        key = 0;
+        return;
+    }
+    StopRepeat();
+    TcxCustomMaskEdit::HandleKeyDown(key, shift);
+}
+
+void TcxCustomSpinEdit::HandleKeyUp(std::uint16_t& key, TShiftState shift)
+{
+    TcxCustomMaskEdit::HandleKeyUp(key, shift);
+    const bool spinKey = key == platform::VK_UP || key == platform::VK_DOWN || key == platform::VK_PRIOR ||
+                         key == platform::VK_NEXT;
+    if (spinKey) StopRepeat();
+}
+
+void TcxCustomSpinEdit::HandleKeyPress(QChar& key)
+{
+    const bool floats = SpinProperties().ValueType() == TcxSpinEditValueType::vtFloat;
+    if (floats && (key == QChar('.') || key == QChar(','))) key = SpinDecimalSeparator();
+    TcxCustomMaskEdit::HandleKeyPress(key);
+}
+
+void TcxCustomSpinEdit::HandleButtonDown(int buttonIndex)
+{
+    TcxCustomMaskEdit::HandleButtonDown(buttonIndex);
+    if (m_pressedButton >= 0 && !m_repeatTimer) return;  // a key holds a button already
+    Spin(buttonIndex);
+    StartRepeat(buttonIndex);
+}
+
+void TcxCustomSpinEdit::HandleButtonUp(int buttonIndex)
+{
+    TcxCustomMaskEdit::HandleButtonUp(buttonIndex);
+    StopRepeat();
+}
+
+void TcxCustomSpinEdit::StartRepeat(int button)
+{
+    if (SpinProperties().ReadOnly() || !DataBinding().IsDataAvailable()) return;
+    m_pressedButton = button;
+    m_repeatTimer = std::make_unique<TcxTimer>();
+    m_repeatTimer->SetInterval(kFirstRepeatMs);
+    m_repeatTimer->SetOnTimer([this](platform::TObject*) { RepeatTick(); });
+}
+
+void TcxCustomSpinEdit::StopRepeat()
+{
+    m_repeatTimer.reset();
+    m_pressedButton = -1;
+}
+
+void TcxCustomSpinEdit::RepeatTick()
+{
+    if (!m_repeatTimer) return;
+    if (m_repeatTimer->Interval() != kRepeatMs) m_repeatTimer->SetInterval(kRepeatMs);
+    if (m_pressedButton >= 0) Spin(m_pressedButton);
+}
+
+void TcxCustomSpinEdit::DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool)
+{
+    const QString text = displayValue.IsNull() || displayValue.IsEmpty() ? QString() : displayValue.ToString();
+    if (text.trimmed().isEmpty()) {
+        editValue = Variant::Null();
+        return;
+    }
+    Variant number;
+    editValue = SpinProperties().ParseNumber(text, number) ? SpinProperties().NormalizedValue(number) : EditValue();
+}
+
+void TcxCustomSpinEdit::DoExit()
+{
+    StopRepeat();
+    TcxCustomMaskEdit::DoExit();
+}
+
+bool TcxCustomSpinEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
+{
+    if (TcxCustomMaskEdit::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
+    if (!MouseWheelAllowed(shift) || wheelDelta == 0) return false;
+    Spin(wheelDelta > 0 ? 1 : 0);
+    return true;
+}
+
+platform::TUnitInitialization cxSpinEditUnit()
+{
+    return {"cxSpinEdit",
+            [] { RegisterEditorUnit(TcxSpinEditProperties::StaticClass(), scxSEditRepositorySpinItem, nullptr); },
+            [] { UnregisterEditorUnit(TcxSpinEditProperties::StaticClass(), nullptr); }};
+}
+
+}  // namespace cx

@@ -1,0 +1,140 @@
+// The spin edit: a masked editor for a number (Int64 or double) between a minimum and a maximum,
+// typed or stepped with its buttons, Up/Down and Page Up/Page Down, the mouse wheel, or a button
+// held down (one step at once, the next after 400 ms, then one every 100 ms on the library's
+// timer). Steps stop at the bounds or, Circular, wrap around within them (cxSpinEditStep.h).
+//
+// Buttons: 0 steps down, 1 up (Increment); 2 down, 3 up (LargeIncrement) when ShowFastButtons.
+#pragma once
+
+#include "controls/edit/cxMaskEdit.h"
+#include "controls/editors/cxSpinEditStep.h"
+
+#include <memory>
+
+namespace cx {
+
+enum class TcxSpinEditValueType { vtInt, vtFloat };
+
+class TcxCustomSpinEditProperties : public TcxCustomMaskEditProperties {
+public:
+    class TClass : public TcxCustomMaskEditProperties::TClass {
+    public:
+        using TcxCustomMaskEditProperties::TClass::TClass;
+        TcxCustomEditClass EditClass() const override;
+    };
+    PLATFORM_CLASS(TcxCustomSpinEditProperties, TcxCustomMaskEditProperties)
+
+public:
+    explicit TcxCustomSpinEditProperties(platform::TPersistent* owner);
+
+    bool CanEdit() const { return m_canEdit; }
+    void SetCanEdit(bool value);
+    bool Circular() const { return m_circular; }
+    void SetCircular(bool value);
+    bool ExceptionOnInvalidInput() const { return m_exceptionOnInvalidInput; }
+    void SetExceptionOnInvalidInput(bool value);
+    double Increment() const { return m_increment; }
+    void SetIncrement(double value);
+    double LargeIncrement() const { return m_largeIncrement; }
+    void SetLargeIncrement(double value);
+    bool ShowFastButtons() const { return m_showFastButtons; }
+    void SetShowFastButtons(bool value);
+    bool UseCtrlIncrement() const { return m_useCtrlIncrement; }
+    void SetUseCtrlIncrement(bool value);
+    TcxSpinEditValueType ValueType() const { return m_valueType; }
+    void SetValueType(TcxSpinEditValueType value);
+
+    // -Increment, +Increment, -LargeIncrement, +LargeIncrement for buttons 0 to 3.
+    double IncrementOfButton(int button) const;
+    // Wrap when Circular, else clamp.
+    TcxSpinRangeMode RangeMode() const;
+    // The bounds in force, the value type's extremes where none is set (rounded for integers).
+    double MinValueInForce() const;
+    double MaxValueInForce() const;
+    // The number a text stands for in the value type (the locale's decimal separator; an
+    // integer takes no fraction or exponent); false when it is none.
+    bool ParseNumber(const QString& text, platform::Variant& value) const;
+    // The number in the value type, clamped to the bounds in force; a non-number reads 0.
+    platform::Variant NormalizedValue(const platform::Variant& value) const;
+    QString NumberText(const platform::Variant& value) const;
+
+    bool SupportsValueRange() const override { return true; }
+    bool AcceptsEditValue(const Variant& value, bool focused) const override;
+    void EditValueToDisplayValue(const Variant& editValue, Variant& displayValue, bool focused) const override;
+    void ValidateDisplayValue(Variant& displayValue, QString& errorText, TcxCustomEdit* edit, bool& error) override;
+    void Assign(const platform::TPersistent* source) override;
+
+private:
+    double m_increment = 1;
+    double m_largeIncrement = 10;
+    TcxSpinEditValueType m_valueType = TcxSpinEditValueType::vtInt;
+    bool m_canEdit = true;
+    bool m_circular = false;
+    bool m_exceptionOnInvalidInput = false;
+    bool m_showFastButtons = false;
+    bool m_useCtrlIncrement = false;
+};
+
+class TcxSpinEditProperties : public TcxCustomSpinEditProperties {
+    PLATFORM_CLASS(TcxSpinEditProperties, TcxCustomSpinEditProperties)
+public:
+    using TcxCustomSpinEditProperties::TcxCustomSpinEditProperties;
+};
+
+class TcxCustomSpinEdit : public TcxCustomMaskEdit {
+    PLATFORM_CLASS(TcxCustomSpinEdit, TcxCustomMaskEdit)
+public:
+    ~TcxCustomSpinEdit() override;
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxCustomSpinEditProperties::StaticClass(); }
+    TcxCustomSpinEditProperties& SpinProperties() const
+    {
+        return static_cast<TcxCustomSpinEditProperties&>(EffectiveProperties());
+    }
+    // The number shown (what is typed, once it reads as one), never Null: 0 or the bound nearest.
+    platform::Variant Value() const;
+    void SetValue(const platform::Variant& value);
+    // One step with a button (0 to 3); answers whether the shown value changed.
+    bool Spin(int button);
+    // The button held down by a key or the mouse, -1 for none.
+    int PressedButton() const { return m_pressedButton; }
+
+    bool IsValidInputChar(QChar c) const override;
+
+protected:
+    using TcxCustomMaskEdit::TcxCustomMaskEdit;
+
+    void InitializeEdit() override;
+    void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
+    void HandleKeyUp(std::uint16_t& key, platform::TShiftState shift) override;
+    void HandleKeyPress(QChar& key) override;
+    void HandleButtonDown(int buttonIndex) override;
+    void HandleButtonUp(int buttonIndex) override;
+    void DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool focused) override;
+    void DoExit() override;
+    bool DoMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos) override;
+
+private:
+    void StartRepeat(int button);
+    void StopRepeat();
+    void RepeatTick();
+
+    std::unique_ptr<TcxTimer> m_repeatTimer;
+    int m_pressedButton = -1;
+};
+
+class TcxSpinEdit : public TcxCustomSpinEdit {
+    PLATFORM_CLASS(TcxSpinEdit, TcxCustomSpinEdit)
+public:
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxSpinEditProperties::StaticClass(); }
+    TcxSpinEditProperties& Properties() const
+    {
+        return static_cast<TcxSpinEditProperties&>(TcxCustomEdit::Properties());
+    }
+
+protected:
+    using TcxCustomSpinEdit::TcxCustomSpinEdit;
+};
+
+platform::TUnitInitialization cxSpinEditUnit();
+
+}  // namespace cx

@@ -1,0 +1,49 @@
+// What the text-based editors' tests share: one editor on a shown form beside a plain line edit
+// that takes the focus away from it.
+#pragma once
+
+#include "../edit/EditTestSupport.h"
+
+#include "platform/Forms.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace texteditorstest {
+
+template <class TEdit>
+class EditorOnFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<platform::TForm>();
+        form->SetBounds(0, 0, 300, 200);
+        edit = platform::CreateHeld<TEdit>(form.get());
+        edit->SetBounds(10, 10, 200, 21);
+        next = new QLineEdit(form.get());
+        next->setGeometry(10, 100, 150, 21);
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        Focus(next);  // the form gave the editor the focus
+    }
+    void TearDown() override { form.reset(); }
+    QLineEdit* Inner() const { return edit->InnerLineEdit()->LineEdit(); }
+    void Focus(QWidget* widget)
+    {
+        widget->setFocus();
+        QApplication::processEvents();
+    }
+
+    edittest::EditUnits units;
+    std::unique_ptr<platform::TForm> form;
+    TEdit* edit = nullptr;
+    QLineEdit* next = nullptr;
+};
+
+}  // namespace texteditorstest

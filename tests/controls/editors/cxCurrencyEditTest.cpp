@@ -1,0 +1,218 @@
+#include "TextEditorsTestSupport.h"
+
+#include "controls/data/cxFormats.h"
+#include "controls/editors/cxCurrencyEdit.h"
+
+#include "platform/Forms.h"
+#include "platform/SysUtils.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace edittest;
+
+namespace {
+
+// The test locales with a currency format fixed for the display checks.
+TFormatSettings CurrencyDot()
+{
+    TFormatSettings fs = TFormatSettings::Dot();
+    fs.CurrencyString = "$";
+    fs.CurrencyFormat = 0;
+    fs.CurrencyDecimals = 2;
+    return fs;
+}
+
+TFormatSettings CurrencyComma()
+{
+    TFormatSettings fs = TFormatSettings::Comma();
+    fs.CurrencyString = "R$";
+    fs.CurrencyFormat = 2;
+    fs.CurrencyDecimals = 2;
+    return fs;
+}
+
+// The format settings in force, and the format controller reading them.
+class CurrencyLocale {
+public:
+    explicit CurrencyLocale(const TFormatSettings& settings) : m_scoped(settings)
+    {
+        FormatControllerInstance().Refresh();
+    }
+    ~CurrencyLocale() { FormatControllerInstance().Refresh(); }
+
+private:
+    ScopedFormatSettings m_scoped;
+};
+
+TEST(CurrencyParsingTest, TextsReadPerLocale)
+{
+    struct Case {
+        const char* locale;
+        const char* text;
+        bool parses;
+        double value;
+    };
+    const std::vector<Case> cases = {
+        {"dot", "1,234.50", true, 1234.5},
+        {"dot", "-0.25", true, -0.25},
+        {"dot", "", true, 0},
+        {"dot", ",,", true, 0},  // only separators: an empty amount
+        {"dot", "0", true, 0},
+        {"dot", "1.7e308", true, 1.7e308},
+        {"dot", "2e308", false, 0},
+        {"dot", "1e-400", false, 0},
+        {"dot", "1.2.3", false, 0},
+        {"dot", "12a", false, 0},
+        {"dot", "1,5", true, 15},  // a thousand separator anywhere is dropped
+        {"comma", "1.234,50", true, 1234.5},
+        {"comma", "1,5", true, 1.5},
+        {"comma", "1.5", true, 15},
+        {"comma", "3,25e2", true, 325},
+    };
+    for (const Case& c : cases) {
+        CurrencyLocale locale(std::string(c.locale) == "dot" ? CurrencyDot() : CurrencyComma());
+        double value = -1;
+        EXPECT_EQ(ParseCurrencyText(c.text, value), c.parses) << c.locale << ' ' << c.text;
+        EXPECT_DOUBLE_EQ(value, c.value) << c.locale << ' ' << c.text;
+    }
+}
+
+TEST(CurrencyParsingTest, DecimalLimitCountsDigitsUpToTheExponent)
+{
+    CurrencyLocale locale(CurrencyDot());
+    struct Case {
+        const char* text;
+        int places;
+        bool valid;
+    };
+    const std::vector<Case> cases = {
+        {"1.23", 2, true},   {"1.234", 2, false}, {"1.", 2, true},       {"1.2e5", 2, true},
+        {"1.234e5", 2, false}, {"12", 0, true},   {"1.5", 0, false},     {"1.2.3", 4, false},
+        {"-", 2, false},     {"", 2, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsValidCurrencyText(c.text, c.places), c.valid) << c.text << " with " << c.places;
+}
+
+class CurrencyEditTest : public texteditorstest::EditorOnFormTest<TcxCurrencyEdit> {
+protected:
+    // Before the editor is made, so that it shows amounts in this locale.
+    CurrencyLocale locale{CurrencyDot()};
+};
+
+// Typing keeps the text a number within the decimal limit; '.' and ',' both enter the decimal
+// separator unless thousand separators are typed.
+TEST_F(CurrencyEditTest, TypingKeepsAValidAmountWithinTheDecimalLimit)
+{
+    struct Case {
+        const char* name;
+        const char* typed;
+        bool thousands;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {"third decimal refused", "12.345", false, "12.34"},
+        {"comma is the decimal separator", "1,5", false, "1.5"},
+        {"second separator refused", "1.2.3", false, "1.23"},
+        {"letters refused", "1x2", false, "12"},
+        {"minus on an empty text", "-7", false, "-7"},
+        {"thousands typed as such", "1,234.5", true, "1,234.5"},
+    };
+    edit->Properties().SetDecimalPlaces(2);
+    for (const Case& c : cases) {
+        edit->Properties().SetUseThousandSeparator(c.thousands);
+        edit->SetEditValue(Variant::Null());
+        Focus(Inner());
+        QTest::keyClicks(Inner(), c.typed);
+        EXPECT_EQ(Inner()->text(), c.shown) << c.name;
+    }
+}
+
+// A paste is held to the decimal limit as typing is: refused whole, the text left as it was;
+// through the clipboard keys and through the program's paste alike.
+TEST_F(CurrencyEditTest, PasteOverTheDecimalLimitIsRefused)
+{
+    edit->Properties().SetDecimalPlaces(2);
+    struct Case {
+        const char* clip;
+        const char* shown;
+    };
+    for (const Case& c : std::vector<Case>{{"1.239", "5"}, {"abc", "5"}, {"1.23", "1.23"}}) {
+        for (const bool keys : {true, false}) {
+            Focus(Inner());
+            edit->SetEditValue(Variant(5.0));
+            edit->SelectRange(0, 1);
+            if (keys) {
+                QGuiApplication::clipboard()->setText(c.clip);
+                QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+            } else {
+                edit->PasteText(c.clip);
+            }
+            EXPECT_EQ(Inner()->text(), c.shown) << (keys ? "Ctrl+V of " : "PasteText of ") << c.clip;
+        }
+    }
+}
+
+// Null shows the null text unfocused and nothing focused; an empty text stores Null, or 0 when
+// the editor is not nullable.
+TEST_F(CurrencyEditTest, NullValueShowsTheNullTextAndEmptyTextStoresNullOrZero)
+{
+    edit->Properties().SetNullString("none");
+    edit->SetEditValue(Variant::Null());
+    EXPECT_EQ(edit->Text(), "none");
+    Focus(Inner());
+    EXPECT_EQ(edit->Text(), "");
+    Focus(next);
+    EXPECT_TRUE(edit->EditValue().IsNull());
+
+    edit->Properties().SetNullable(false);
+    edit->SetEditValue(Variant(3.0));
+    Focus(Inner());
+    Inner()->selectAll();
+    QTest::keyClick(Inner(), Qt::Key_Delete);
+    Focus(next);
+    ASSERT_FALSE(edit->EditValue().IsNull());
+    EXPECT_EQ(edit->EditValue().ToDouble(), 0.0);
+    EXPECT_EQ(edit->Value(), 0.0);
+}
+
+// Unfocused the amount shows in the locale's currency format; focused in edit form.
+TEST_F(CurrencyEditTest, DisplayFollowsTheLocalesCurrencyFormat)
+{
+    edit->SetEditValue(Variant(1234.5));
+    EXPECT_EQ(edit->Text(), "$1,234.50");
+    Focus(Inner());
+    EXPECT_EQ(edit->Text(), "1234.5");
+    edit->Properties().SetUseThousandSeparator(true);
+    Focus(next);
+    Focus(Inner());
+    EXPECT_EQ(edit->Text(), "1,234.5");
+    Focus(next);
+    {
+        CurrencyLocale comma(CurrencyComma());
+        edit->Properties().SetUseThousandSeparator(false);
+        EXPECT_EQ(edit->Text(), "R$ 1.234,50");
+    }
+}
+
+TEST_F(CurrencyEditTest, ValueWrittenOutsideTheBoundsIsClamped)
+{
+    edit->Properties().SetMinValue(10);
+    edit->Properties().SetMaxValue(100);
+    edit->SetValue(3);
+    EXPECT_EQ(edit->Value(), 10.0);
+    edit->SetValue(500);
+    EXPECT_EQ(edit->Value(), 100.0);
+    edit->SetValue(42.25);
+    EXPECT_EQ(edit->Value(), 42.25);
+}
+
+}  // namespace

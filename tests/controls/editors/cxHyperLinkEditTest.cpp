@@ -1,0 +1,216 @@
+#include "TextEditorsTestSupport.h"
+
+#include "controls/editors/cxHyperLinkEdit.h"
+
+#include "platform/Forms.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace edittest;
+
+namespace {
+
+// Records what the editors ask to open instead of opening it; restores the launcher after.
+class LinkRecorder {
+public:
+    explicit LinkRecorder(bool succeeds = true)
+        : m_previous(SetLinkLauncher([this, succeeds](const QUrl& url) {
+              opened << url.toString();
+              return succeeds;
+          }))
+    {
+    }
+    ~LinkRecorder() { SetLinkLauncher(std::move(m_previous)); }
+    QStringList opened;
+
+private:
+    TcxLinkLauncher m_previous;
+};
+
+// Collects the warnings logged meanwhile.
+class HyperLinkWarnings {
+public:
+    HyperLinkWarnings() : m_previous(qInstallMessageHandler(&HyperLinkWarnings::Record)) { Lines().clear(); }
+    ~HyperLinkWarnings() { qInstallMessageHandler(m_previous); }
+    static QStringList& Lines()
+    {
+        static QStringList lines;
+        return lines;
+    }
+
+private:
+    static void Record(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtWarningMsg) Lines() << message;
+    }
+    QtMessageHandler m_previous;
+};
+
+TEST(HyperLinkOpeningTest, OnlyWebAndMailAddressesAreOpened)
+{
+    struct Case {
+        const char* address;
+        bool opens;
+    };
+    const std::vector<Case> cases = {
+        {"http://example.org/a?b=1", true},
+        {"HTTPS://example.org", true},
+        {"ftp://files.example.org/pub", true},
+        {"mailto:someone@example.org", true},
+        {"/usr/bin/xterm", false},
+        {"file:///etc/passwd", false},
+        {"C:\\Windows\\System32\\calc.exe", false},
+        {"javascript:alert(1)", false},
+        {"smb://server/share", false},
+        {"http://", false},
+        {"mailto:", false},
+        {"", false},
+    };
+    LinkRecorder recorder;
+    HyperLinkWarnings warnings;
+    for (const Case& c : cases) {
+        recorder.opened.clear();
+        EXPECT_EQ(OpenLink(QString::fromUtf8(c.address)), c.opens) << c.address;
+        EXPECT_EQ(recorder.opened.size(), c.opens ? 1 : 0) << c.address;
+    }
+    EXPECT_TRUE(HyperLinkWarnings::Lines().join('\n').contains("/usr/bin/xterm"));
+}
+
+TEST(HyperLinkOpeningTest, AFailedOpenIsReportedAndLogged)
+{
+    LinkRecorder failing(false);
+    HyperLinkWarnings warnings;
+    EXPECT_FALSE(OpenLink("http://example.org"));
+    EXPECT_EQ(failing.opened, (QStringList{"http://example.org"}));
+    ASSERT_EQ(HyperLinkWarnings::Lines().size(), 1);
+    EXPECT_TRUE(HyperLinkWarnings::Lines().first().contains("Could not open"));
+}
+
+TEST(HyperLinkPropertiesTest, PrefixIsAddedOnceAndAutoCompleteMirrorsUsePrefix)
+{
+    EditUnits units;
+    auto properties = TcxHyperLinkEditProperties::StaticClass()->CreateProperties(nullptr);
+    auto& link = static_cast<TcxHyperLinkEditProperties&>(*properties);
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    for (const Case& c : std::vector<Case>{{"example.org", "http://example.org"},
+                                           {"  example.org ", "http://example.org"},
+                                           {"http://example.org", "http://example.org"},
+                                           {"", ""},
+                                           {"   ", ""}})
+        EXPECT_EQ(link.AddPrefix(c.text), c.expected) << c.text;
+    EXPECT_FALSE(link.StoresPrefix());
+    link.SetPrefix("https://");
+    EXPECT_TRUE(link.StoresPrefix());
+
+    EXPECT_TRUE(link.AutoComplete());
+    link.SetAutoComplete(false);
+    EXPECT_EQ(link.UsePrefix(), TcxHyperLinkEditUsePrefix::upNever);
+    link.SetUsePrefix(TcxHyperLinkEditUsePrefix::upOnlyOnExecute);
+    EXPECT_TRUE(link.AutoComplete());
+}
+
+class HyperLinkEditTest : public texteditorstest::EditorOnFormTest<TcxHyperLinkEdit> {
+protected:
+    LinkRecorder recorder;
+};
+
+// What the start key opens and what validation stores, per prefix rule.
+TEST_F(HyperLinkEditTest, StartKeyOpensThePrefixedAddressPerPrefixRule)
+{
+    struct Case {
+        TcxHyperLinkEditUsePrefix rule;
+        QStringList opened;
+        QString stored;
+    };
+    using U = TcxHyperLinkEditUsePrefix;
+    const std::vector<Case> cases = {
+        {U::upAlways, {"http://example.org"}, "http://example.org"},
+        {U::upOnlyOnExecute, {"http://example.org"}, "example.org"},
+        {U::upNever, {}, "example.org"},  // no scheme: refused, not opened as a local name
+    };
+    for (const Case& c : cases) {
+        edit->Properties().SetUsePrefix(c.rule);
+        edit->SetText({});
+        recorder.opened.clear();
+        Focus(Inner());
+        QTest::keyClicks(Inner(), "example.org");
+        QTest::keyClick(Inner(), Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(recorder.opened, c.opened) << int(c.rule);
+        Focus(next);
+        EXPECT_EQ(edit->EditValue().ToString(), c.stored) << int(c.rule);
+    }
+}
+
+// A start handler takes the place of opening; a local path is never opened.
+TEST_F(HyperLinkEditTest, StartHandlerReplacesOpeningAndLocalPathsAreRefused)
+{
+    int started = 0;
+    edit->Properties().OnLinkStart = [&](TObject* sender) {
+        EXPECT_EQ(sender, edit);
+        ++started;
+    };
+    edit->SetText("example.org");
+    EXPECT_TRUE(edit->StartLink());
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(recorder.opened.isEmpty());
+
+    edit->Properties().OnLinkStart = nullptr;
+    edit->Properties().SetUsePrefix(TcxHyperLinkEditUsePrefix::upNever);
+    for (const char* local : {"/bin/sh", "file:///home", "../secret.txt"}) {
+        edit->SetText(local);
+        EXPECT_FALSE(edit->StartLink()) << local;
+    }
+    EXPECT_TRUE(recorder.opened.isEmpty());
+}
+
+// A double click opens the link; in single-click mode one click does, unless it selected text,
+// and the pointer is a hand over the text.
+TEST_F(HyperLinkEditTest, ClicksStartTheLinkPerClickMode)
+{
+    edit->SetText("http://example.org");
+    const QPoint inside(20, Inner()->height() / 2);
+    QTest::mouseClick(Inner(), Qt::LeftButton, Qt::NoModifier, inside);
+    EXPECT_TRUE(recorder.opened.isEmpty());
+    QTest::mouseDClick(Inner(), Qt::LeftButton, Qt::NoModifier, inside);
+    EXPECT_EQ(recorder.opened, (QStringList{"http://example.org"}));
+
+    recorder.opened.clear();
+    edit->Properties().SetSingleClick(true);
+    EXPECT_EQ(Inner()->cursor().shape(), Qt::PointingHandCursor);
+    // Away from the double click, which a click at the same place would continue.
+    const QPoint elsewhere(60, inside.y());
+    Focus(Inner());
+    edit->SelectRange(0, 0);
+    QTest::mouseClick(Inner(), Qt::LeftButton, Qt::NoModifier, elsewhere);
+    EXPECT_EQ(recorder.opened, (QStringList{"http://example.org"}));
+
+    recorder.opened.clear();
+    edit->SelectRange(0, 4);
+    QTest::mouseRelease(Inner(), Qt::LeftButton, Qt::NoModifier, elsewhere);
+    EXPECT_TRUE(recorder.opened.isEmpty());
+
+    edit->Properties().SetSingleClick(false);
+    EXPECT_EQ(Inner()->cursor().shape(), Qt::IBeamCursor);
+}
+
+// The text shows underlined in the link colour; clBlue follows the look-and-feel's link colour.
+TEST_F(HyperLinkEditTest, TextShowsUnderlinedInTheLinkColour)
+{
+    EXPECT_TRUE(edit->Style().ReadTextStyle() & fsUnderline);
+    edit->Properties().SetLinkColor(clRed);
+    EXPECT_EQ(edit->Style().ReadTextColor(), clRed);
+    edit->Properties().SetLinkColor(clBlue);
+    EXPECT_EQ(edit->Style().ReadTextColor(), edit->Properties().LinkColorInEffect(&edit->LookAndFeel()));
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+#include "../edit/EditTestSupport.h"
+
+#include "TestSupport.h"
+#include "WheelTurn.h"
+
+#include "controls/editors/cxMemo.h"
+
+#include "platform/Forms.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace edittest;
+
+namespace {
+
+// The length rule alone: what of an insertion fits beside the text that stays.
+TEST(MemoLengthRuleTest, InsertionIsCutToTheRoomLeftBesideTheKeptText)
+{
+    struct Case {
+        const char* name;
+        QString inserted;
+        int maxLength, valueLength, selectedLength;
+        QString expected;
+    };
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");  // one character, two UTF-16 units
+    const std::vector<Case> cases = {
+        {"no limit", "abcdef", 0, 100, 0, "abcdef"},
+        {"fits exactly", "abc", 5, 2, 0, "abc"},
+        {"cut at the limit", "abcdef", 5, 2, 0, "abc"},
+        // The text after the selection counts: 8 - (6 - 2) leaves 4.
+        {"selection replaced, text after kept", "123456", 8, 6, 2, "1234"},
+        {"no room at all", "x", 3, 3, 0, ""},
+        {"value already over the limit", "x", 3, 5, 1, ""},
+        {"a line break counts two", "a\nb", 2, 0, 0, "a"},
+        {"a line break fits in two", "a\nb", 4, 0, 0, "a\nb"},
+        {"a surrogate pair stays whole", "a" + clef, 2, 0, 0, "a"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitMemoInsertion(c.inserted, c.maxLength, c.valueLength, c.selectedLength), c.expected) << c.name;
+}
+
+TEST(MemoLineBreakTest, ValueUsesCrLfAndEveryBreakFormIsOneBreakWhenShown)
+{
+    struct Case {
+        const char* name;
+        QString value;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        {"CR LF", "a\r\nb", "a\nb"},
+        {"lone LF", "a\nb", "a\nb"},
+        {"lone CR", "a\rb", "a\nb"},
+        {"LF CR is two breaks", "a\n\rb", "a\n\nb"},
+        {"CR LF CR LF", "a\r\n\r\nb", "a\n\nb"},
+        {"break at the end", "a\r\n", "a\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MemoPlainText(c.value), c.shown) << c.name;
+        EXPECT_EQ(MemoPlainText(MemoValueText(MemoPlainText(c.value))), c.shown) << c.name << " (round trip)";
+    }
+    EXPECT_EQ(MemoValueText("a\n\nb"), "a\r\n\r\nb");
+    EXPECT_EQ(MemoValueLength("a\n\nb"), 6);
+}
+
+// A grid cell shows the first line of a memo value, at most 250 characters; the full text is
+// asked for by the editor itself.
+TEST(MemoPropertiesTest, CellTextIsTheFirstLineCutTo250Characters)
+{
+    EditUnits units;
+    auto made = TcxMemoProperties::StaticClass()->CreateProperties(nullptr);
+    auto* properties = static_cast<TcxMemoProperties*>(made.get());
+    QString text;
+    properties->DisplayTextOfValue(Variant(QStringLiteral("first\r\nsecond")), text, false);
+    EXPECT_EQ(text, "first");
+    properties->DisplayTextOfValue(Variant(QStringLiteral("first\r\nsecond")), text, true);
+    EXPECT_EQ(text, "first\r\nsecond");
+    properties->DisplayTextOfValue(Variant(QString(300, QChar('x'))), text, false);
+    EXPECT_EQ(text.size(), 250);
+    properties->SetVisibleLineCount(-3);
+    EXPECT_EQ(properties->VisibleLineCount(), 0);
+}
+
+class MemoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>();
+        form->SetBounds(0, 0, 400, 300);
+        memo = CreateHeld<TcxMemo>(form.get());
+        memo->SetBounds(10, 10, 200, 120);
+        other = CreateHeld<TcxMemo>(form.get());
+        other->SetBounds(10, 150, 200, 60);
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override { form.reset(); }
+    QPlainTextEdit* Sheet() const { return memo->InnerMemo()->PlainTextEdit(); }
+    void FocusMemo()
+    {
+        Sheet()->setFocus();
+        QApplication::processEvents();
+    }
+    void LeaveMemo()
+    {
+        other->InnerMemo()->PlainTextEdit()->setFocus();
+        QApplication::processEvents();
+    }
+
+    EditUnits units;
+    std::unique_ptr<TForm> form;
+    TcxMemo* memo = nullptr;
+    TcxMemo* other = nullptr;
+};
+
+// Lines typed with Enter are stored with CR LF; a value with any break form shows its lines.
+TEST_F(MemoTest, TypedLinesAreStoredWithCrLf)
+{
+    FocusMemo();
+    QTest::keyClicks(Sheet(), "one");
+    QTest::keyClick(Sheet(), Qt::Key_Return);
+    QTest::keyClicks(Sheet(), "two");
+    EXPECT_EQ(Sheet()->toPlainText(), "one\ntwo");
+    LeaveMemo();
+    EXPECT_EQ(memo->EditValue().ToString(), "one\r\ntwo");
+    EXPECT_EQ(memo->Lines(), (QStringList{"one", "two"}));
+
+    memo->SetEditValue(Variant(QStringLiteral("a\rb\nc\r\nd")));
+    EXPECT_EQ(memo->Lines(), (QStringList{"a", "b", "c", "d"}));
+    memo->SetLines({"x", "y"});
+    EXPECT_EQ(memo->EditValue().ToString(), "x\r\ny");
+}
+
+// Typing stops at MaxLength, a line break counting two characters of the value.
+TEST_F(MemoTest, TypingStopsAtMaxLengthCountingBreaksAsTwo)
+{
+    memo->Properties().SetMaxLength(5);
+    FocusMemo();
+    QTest::keyClicks(Sheet(), "abcdefg");
+    EXPECT_EQ(Sheet()->toPlainText(), "abcde");
+    QTest::keyClick(Sheet(), Qt::Key_Backspace);
+    QTest::keyClick(Sheet(), Qt::Key_Backspace);
+    QTest::keyClick(Sheet(), Qt::Key_Return);  // "abc" + CR LF = 5
+    QTest::keyClicks(Sheet(), "z");
+    EXPECT_EQ(Sheet()->toPlainText(), "abc\n");
+    LeaveMemo();
+    EXPECT_EQ(memo->EditValue().ToString(), "abc\r\n");
+}
+
+// A paste over a selection keeps the text after it and cuts the pasted text to what is left,
+// focused (Ctrl+V) and unfocused (PasteText) alike.
+TEST_F(MemoTest, PasteOverTheLimitKeepsTheTextAfterTheSelection)
+{
+    struct Case {
+        const char* name;
+        QString clip;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"fits", "XY", "abXYef"},
+        {"cut to the room left", "123456", "ab1234ef"},
+        {"break costs two", "1\n23", "ab1\n2ef"},
+    };
+    memo->Properties().SetMaxLength(8);
+    for (const Case& c : cases) {
+        for (const bool focused : {true, false}) {
+            memo->SetEditValue(Variant(QStringLiteral("abcdef")));
+            if (focused) FocusMemo(); else LeaveMemo();
+            memo->SelectRange(2, 2);
+            if (focused) {
+                QGuiApplication::clipboard()->setText(c.clip);
+                QTest::keyClick(Sheet(), Qt::Key_V, Qt::ControlModifier);
+            } else {
+                memo->PasteText(c.clip);
+            }
+            EXPECT_EQ(Sheet()->toPlainText(), c.expected) << c.name << (focused ? " (focused)" : " (unfocused)");
+            EXPECT_LE(MemoValueLength(Sheet()->toPlainText()), 8) << c.name;
+        }
+    }
+}
+
+// Enter without WantReturns does not break the line, Ctrl+Enter does; Tab without WantTabs moves
+// the focus, with it a tab is typed.
+TEST_F(MemoTest, ReturnsAndTabsFollowTheirSettings)
+{
+    memo->Properties().SetWantReturns(false);
+    FocusMemo();
+    QTest::keyClicks(Sheet(), "ab");
+    QTest::keyClick(Sheet(), Qt::Key_Return);
+    EXPECT_EQ(Sheet()->toPlainText(), "ab");
+    QTest::keyClick(Sheet(), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClicks(Sheet(), "c");
+    EXPECT_EQ(Sheet()->toPlainText(), "ab\nc");
+
+    QTest::keyClick(Sheet(), Qt::Key_Tab);
+    EXPECT_EQ(Sheet()->toPlainText(), "ab\nc");
+    EXPECT_FALSE(Sheet()->hasFocus());
+
+    memo->Properties().SetWantTabs(true);
+    FocusMemo();
+    QTest::keyClick(Sheet(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(Sheet(), Qt::Key_Tab);
+    EXPECT_EQ(Sheet()->toPlainText(), "ab\nc\t");
+    EXPECT_TRUE(Sheet()->hasFocus());
+}
+
+// The library's vertical bar shows where the memo has its own, mirrors its range and scrolls it;
+// without scroll bars the wheel still scrolls.
+TEST_F(MemoTest, LibraryScrollBarMirrorsAndDrivesTheInnerMemo)
+{
+    QStringList lines;
+    for (int i = 0; i < 200; ++i) lines << QStringLiteral("line %1").arg(i);
+    memo->SetLines(lines);
+    QApplication::processEvents();
+    ASSERT_NE(memo->VScrollBar(), nullptr);
+    EXPECT_FALSE(memo->VScrollBar()->Visible());
+
+    memo->Properties().SetScrollBars(ssVertical);
+    QApplication::processEvents();
+    QScrollBar* native = Sheet()->verticalScrollBar();
+    EXPECT_TRUE(memo->VScrollBar()->Visible());
+    EXPECT_FALSE(memo->HScrollBar()->Visible());
+    EXPECT_EQ(memo->VScrollBar()->Position(), native->value());
+
+    // What the bar reports when its thumb is dragged, then a click on its arrow.
+    TcxControlScrollBar* bar = memo->VScrollBar();
+    int position = native->maximum() / 2;
+    bar->OnScroll(bar, scTrack, position);
+    QApplication::processEvents();
+    EXPECT_EQ(native->value(), native->maximum() / 2);
+    bar->OnScroll(bar, scLineDown, position);
+    QApplication::processEvents();
+    EXPECT_EQ(native->value(), native->maximum() / 2 + 1);
+    EXPECT_EQ(position, native->value());
+    EXPECT_EQ(bar->Position(), native->value());
+
+    memo->Properties().SetScrollBars(ssNone);
+    QApplication::processEvents();
+    EXPECT_FALSE(memo->VScrollBar()->Visible());
+    const int before = native->value();
+    // A sent wheel event goes to the control (the window system's reaches it from the viewport).
+    testsupport::TurnWheel(memo->InnerMemo(), -120);
+    EXPECT_GT(native->value(), before);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+#include "TextEditorsTestSupport.h"
+#include "WheelTurn.h"
+
+#include "controls/editors/cxSpinEdit.h"
+
+#include "platform/SysUtils.h"
+
+#include <QScopeGuard>
+
+#include <limits>
+#include <vector>
+
+using namespace cx;
+using namespace platform;
+
+namespace {
+
+class SpinEditTest : public texteditorstest::EditorOnFormTest<TcxSpinEdit> {
+protected:
+    ScopedFormatSettings locale{TFormatSettings::Dot()};
+    // The centre of a step button, in the editor's coordinates.
+    QPoint ButtonCentre(int index)
+    {
+        edit->EnsureViewInfoReady();
+        TcxCustomEditViewInfo& info = edit->EditViewInfo();
+        for (int i = 0; i < info.ButtonCount(); ++i)
+            if (info.Button(i).Index == index) {
+                const TRect& r = info.Button(i).Bounds;
+                return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+            }
+        ADD_FAILURE() << "no button " << index;
+        return {};
+    }
+    void Bounds(double min, double max)
+    {
+        edit->Properties().SetMinValue(min);
+        edit->Properties().SetMaxValue(max);
+    }
+};
+
+// The step keys, unfocused values set by the program and stepped through the focused editor.
+TEST_F(SpinEditTest, KeysStepWithinTheRangeClampingOrWrapping)
+{
+    struct Case {
+        const char* name;
+        bool circular;
+        long long start;
+        Qt::Key key;
+        long long expected;
+    };
+    const std::vector<Case> cases = {
+        {"up", false, 4, Qt::Key_Up, 5},
+        {"down", false, 4, Qt::Key_Down, 3},
+        {"page up clamps", false, 4, Qt::Key_PageUp, 9},
+        {"page down clamps", false, 4, Qt::Key_PageDown, 0},
+        {"up at max stays", false, 9, Qt::Key_Up, 9},
+        {"up at max wraps", true, 9, Qt::Key_Up, 0},
+        {"down at min wraps", true, 0, Qt::Key_Down, 9},
+        {"page up wraps by the range size", true, 4, Qt::Key_PageUp, 4},
+        {"page down wraps by the range size", true, 3, Qt::Key_PageDown, 3},
+    };
+    Bounds(0, 9);
+    for (const Case& c : cases) {
+        edit->Properties().SetCircular(c.circular);
+        edit->SetValue(Variant(c.start));
+        Focus(Inner());
+        QTest::keyClick(Inner(), c.key);
+        EXPECT_EQ(edit->Value().ToInt64(), c.expected) << c.name;
+        Focus(next);
+        EXPECT_EQ(edit->EditValue().ToInt64(), c.expected) << c.name << " (stored)";
+    }
+    // Auto-repeated key presses step once each.
+    edit->Properties().SetCircular(false);
+    edit->SetValue(Variant(0));
+    Focus(Inner());
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), i > 0);
+        QApplication::sendEvent(Inner(), &press);
+    }
+    EXPECT_EQ(edit->Value().ToInt64(), 3);
+}
+
+TEST_F(SpinEditTest, CtrlIncrementLeavesPlainArrowsToTheText)
+{
+    edit->Properties().SetUseCtrlIncrement(true);
+    edit->SetValue(Variant(5));
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_Up);
+    EXPECT_EQ(edit->Value().ToInt64(), 5);
+    QTest::keyClick(Inner(), Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(edit->Value().ToInt64(), 6);
+}
+
+// A held button steps at once, after 400 ms, then every 100 ms, until it is released.
+TEST_F(SpinEditTest, HeldButtonRepeatsOnTheLibraryClock)
+{
+    TimerWindow()->SetManualClock(true);
+    const auto real = qScopeGuard([] { TimerWindow()->SetManualClock(false); });
+    edit->SetValue(Variant(0));
+    const QPoint up = ButtonCentre(1);
+    // The pointer stays over the button while it is held.
+    const QPoint upOnScreen = edit->mapToGlobal(up);
+    TMouse::SetCursorPos({upOnScreen.x(), upOnScreen.y()});
+    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, up);
+    EXPECT_EQ(edit->Value().ToInt64(), 1);
+    TimerWindow()->AdvanceClock(399);
+    EXPECT_EQ(edit->Value().ToInt64(), 1);
+    TimerWindow()->AdvanceClock(1);
+    EXPECT_EQ(edit->Value().ToInt64(), 2);
+    TimerWindow()->AdvanceClock(100);
+    EXPECT_EQ(edit->Value().ToInt64(), 3);
+    TimerWindow()->AdvanceClock(250);
+    EXPECT_EQ(edit->Value().ToInt64(), 5);
+    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, up);
+    TimerWindow()->AdvanceClock(1000);
+    EXPECT_EQ(edit->Value().ToInt64(), 5);
+    EXPECT_EQ(edit->PressedButton(), -1);
+
+    const QPoint downOnScreen = edit->mapToGlobal(ButtonCentre(0));
+    TMouse::SetCursorPos({downOnScreen.x(), downOnScreen.y()});
+    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, ButtonCentre(0));
+    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, ButtonCentre(0));
+    EXPECT_EQ(edit->Value().ToInt64(), 4);
+}
+
+TEST_F(SpinEditTest, WheelStepsByTheIncrement)
+{
+    edit->Properties().SetIncrement(5);
+    edit->SetValue(Variant(10));
+    testsupport::TurnWheel(edit, 120, QPointF(20, 10));
+    EXPECT_EQ(edit->Value().ToInt64(), 15);
+    testsupport::TurnWheel(edit, -120, QPointF(20, 10));
+    testsupport::TurnWheel(edit, -120, QPointF(20, 10));
+    EXPECT_EQ(edit->Value().ToInt64(), 5);
+}
+
+// Near the ends of Int64 an unbounded editor stops at the extremes; wrapping goes round.
+TEST_F(SpinEditTest, Int64ExtremesNeitherOverflowNorLeaveTheRange)
+{
+    constexpr long long top = std::numeric_limits<long long>::max();
+    constexpr long long bottom = std::numeric_limits<long long>::min();
+    edit->Properties().SetIncrement(10);
+    edit->SetValue(Variant(top - 1));
+    EXPECT_TRUE(edit->Spin(1));
+    EXPECT_EQ(edit->Value().ToInt64(), top);
+    EXPECT_EQ(edit->Text(), "9223372036854775807");
+    EXPECT_FALSE(edit->Spin(1));
+    edit->SetValue(Variant(bottom + 1));
+    edit->Spin(0);
+    EXPECT_EQ(edit->Value().ToInt64(), bottom);
+    edit->Properties().SetCircular(true);
+    edit->Spin(0);
+    EXPECT_EQ(edit->Value().ToInt64(), top - 9);
+}
+
+// Typing: digits and signs only; a float editor takes ',' and '.' as the decimal separator; a
+// typed value beyond the bounds is clamped when the editor is left.
+TEST_F(SpinEditTest, TypingIsFilteredAndClampedOnExit)
+{
+    Bounds(0, 100);
+    Focus(Inner());
+    Inner()->selectAll();
+    QTest::keyClicks(Inner(), "4x2");
+    EXPECT_EQ(Inner()->text(), "42");
+    EXPECT_EQ(edit->Value().ToInt64(), 42);
+    QTest::keyClicks(Inner(), "0");
+    Focus(next);
+    EXPECT_EQ(edit->EditValue().ToInt64(), 100);
+    EXPECT_EQ(edit->Text(), "100");
+
+    edit->Properties().SetValueType(TcxSpinEditValueType::vtFloat);
+    Focus(Inner());
+    Inner()->selectAll();
+    QTest::keyClicks(Inner(), "2,5");
+    EXPECT_EQ(Inner()->text(), "2.5");
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 2.5);
+}
+
+}  // namespace

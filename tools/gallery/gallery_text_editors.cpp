@@ -1,0 +1,165 @@
+// The text-based editors: the memo, the hyperlink, currency and spin edits, each in the
+// look-and-feel of the sheet's painter and in its states.
+#include "Gallery.h"
+
+#include "controls/data/cxFormats.h"
+#include "controls/editors/cxCurrencyEdit.h"
+#include "controls/editors/cxHyperLinkEdit.h"
+#include "controls/editors/cxMemo.h"
+#include "controls/editors/cxSpinEdit.h"
+
+#include "platform/Forms.h"
+#include "platform/SysUtils.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+using namespace cx;
+using namespace platform;
+
+namespace gallery {
+namespace {
+
+void FocusTextEditor(TForm& form, TcxCustomEdit& edit)
+{
+    form.Show();
+    form.activateWindow();
+    for (int turn = 0; turn < 50 && !form.isActiveWindow(); ++turn) QCoreApplication::processEvents();
+    edit.FocusInnerControl();
+    QCoreApplication::processEvents();
+}
+
+using TextEditorSetup = std::function<void(TForm&, TcxCustomTextEdit&)>;
+using TextEditorMaker = std::function<std::unique_ptr<TcxCustomTextEdit>(TForm&)>;
+
+// One row: the editor made by `make`, sized w by h, holding `value`, once per state.
+void TextEditorRow(Sheet& s, TcxCustomLookAndFeelPainterClass p, const QString& heading, int w, int h,
+                   const Variant& value, const TextEditorMaker& make,
+                   const std::vector<std::pair<const char*, TextEditorSetup>>& states)
+{
+    s.Row(heading);
+    for (const auto& [label, setup] : states) {
+        TForm form;
+        form.SetColor(clBtnFace);
+        form.SetBounds(0, 0, w + 8, h + 8);
+        std::unique_ptr<TcxCustomTextEdit> edit = make(form);
+        if (!ChooseLookAndFeel(edit->Style().LookAndFeel(), p, [&edit] { return edit->LookAndFeelPainter(); })) return;
+        edit->SetBounds(4, 4, w, h);
+        edit->SetEditValue(value);
+        TMouse::SetCursorPos({-1000, -1000});
+        // Shown, so that the library's scroll bars find the memo's own on the screen; the focus
+        // only where a state asks for it.
+        form.Show();
+        QCoreApplication::processEvents();
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+        setup(form, *edit);
+        // The native bars settle first, then the library's follow them.
+        for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
+        form.Repaint();
+        edit->Repaint();
+        const QImage image = form.grab(QRect(0, 0, w + 8, edit->Height() + 8)).toImage();
+        s.Item(label, image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
+            AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
+        });
+        form.Hide();
+    }
+}
+
+template <class T>
+TextEditorMaker Maker()
+{
+    return [](TForm& form) -> std::unique_ptr<TcxCustomTextEdit> { return Create<T>(&form); };
+}
+
+void Disable(TForm&, TcxCustomTextEdit& e) { e.SetEnabled(false); }
+void Normal(TForm&, TcxCustomTextEdit&) {}
+
+void DrawMemos(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    auto memo = [](TcxCustomTextEdit& e) -> TcxMemoProperties& { return static_cast<TcxMemo&>(e).Properties(); };
+    QStringList lines;
+    for (int i = 1; i <= 12; ++i) lines << QStringLiteral("Pump %1: Unleaded 95, 40.00 litres delivered").arg(i);
+    TextEditorRow(s, p, "Memo: normal, focused with a selection, scroll bars, both bars, disabled, read-only", 150, 70,
+                  Variant(lines.join("\r\n")), Maker<TcxMemo>(),
+                  {{"normal", Normal},
+                   {"selection", [](TForm& f, TcxCustomTextEdit& e) {
+                        FocusTextEditor(f, e);
+                        e.SelectRange(8, 12);
+                    }},
+                   {"vertical bar", [memo](TForm&, TcxCustomTextEdit& e) { memo(e).SetScrollBars(ssVertical); }},
+                   {"both bars", [memo](TForm&, TcxCustomTextEdit& e) { memo(e).SetScrollBars(ssBoth); }},
+                   {"disabled", Disable},
+                   {"read-only", [](TForm&, TcxCustomTextEdit& e) { e.Properties().SetReadOnly(true); }}});
+}
+
+void DrawHyperLinks(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    auto link = [](TcxCustomTextEdit& e) -> TcxHyperLinkEditProperties& {
+        return static_cast<TcxHyperLinkEdit&>(e).Properties();
+    };
+    TextEditorRow(s, p, "Hyperlink edit: normal, focused, own link colour, disabled", 150, 21,
+                  Variant(QStringLiteral("http://example.org/pumps")), Maker<TcxHyperLinkEdit>(),
+                  {{"normal", Normal},
+                   {"focused", [](TForm& f, TcxCustomTextEdit& e) { FocusTextEditor(f, e); }},
+                   {"green link", [link](TForm&, TcxCustomTextEdit& e) { link(e).SetLinkColor(clGreen); }},
+                   {"disabled", Disable}});
+}
+
+void DrawCurrencyEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    auto currency = [](TcxCustomTextEdit& e) -> TcxCurrencyEditProperties& {
+        return static_cast<TcxCurrencyEdit&>(e).Properties();
+    };
+    // The gallery's pictures do not depend on the machine's locale.
+    TFormatSettings dot = TFormatSettings::Dot();
+    dot.CurrencyString = "$";
+    dot.CurrencyFormat = 0;
+    dot.CurrencyDecimals = 2;
+    const ScopedFormatSettings locale(dot);
+    FormatControllerInstance().Refresh();
+    const auto refresh = qScopeGuard([] { FormatControllerInstance().Refresh(); });
+    TextEditorRow(s, p, "Currency edit: unfocused, focused, thousand separators, null text, disabled", 110, 21,
+                  Variant(1234.5), Maker<TcxCurrencyEdit>(),
+                  {{"unfocused", Normal},
+                   {"focused", [](TForm& f, TcxCustomTextEdit& e) { FocusTextEditor(f, e); }},
+                   {"thousands", [currency](TForm& f, TcxCustomTextEdit& e) {
+                        currency(e).SetUseThousandSeparator(true);
+                        FocusTextEditor(f, e);
+                    }},
+                   {"null text", [currency](TForm&, TcxCustomTextEdit& e) {
+                        currency(e).SetNullString("(none)");
+                        e.SetEditValue(Variant::Null());
+                    }},
+                   {"disabled", Disable}});
+}
+
+void DrawSpinEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    auto spin = [](TcxCustomTextEdit& e) -> TcxSpinEditProperties& { return static_cast<TcxSpinEdit&>(e).Properties(); };
+    TextEditorRow(s, p, "Spin edit: normal, focused, fast buttons, read-only, disabled", 110, 21, Variant(42),
+                  Maker<TcxSpinEdit>(),
+                  {{"normal", Normal},
+                   {"focused", [](TForm& f, TcxCustomTextEdit& e) { FocusTextEditor(f, e); }},
+                   {"fast buttons", [spin](TForm&, TcxCustomTextEdit& e) { spin(e).SetShowFastButtons(true); }},
+                   {"read-only", [](TForm&, TcxCustomTextEdit& e) { e.Properties().SetReadOnly(true); }},
+                   {"disabled", Disable}});
+}
+
+const GalleryRegistration kMemos("painter", 72, "memos", &DrawMemos);
+const GalleryRegistration kHyperLinks("painter", 73, "hyperlink edits", &DrawHyperLinks);
+const GalleryRegistration kCurrencyEdits("painter", 74, "currency edits", &DrawCurrencyEdits);
+const GalleryRegistration kSpinEdits("painter", 75, "spin edits", &DrawSpinEdits);
+const GalleryUnitRegistration kMemoUnit(&cxMemoUnit);
+const GalleryUnitRegistration kSpinUnit(&cxSpinEditUnit);
+const GalleryUnitRegistration kHyperLinkUnit(&cxHyperLinkEditUnit);
+const GalleryUnitRegistration kCurrencyUnit(&cxCurrencyEditUnit);
+
+}  // namespace
+}  // namespace gallery
