@@ -23,15 +23,17 @@ TDateTime SignedTimeAdded(TDateTime date, TDateTime time)
     return date + (date < 0 ? -time : time);
 }
 
-constexpr unsigned kCentredLine = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-constexpr unsigned kRightLine = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
+constexpr unsigned kCentredLine = cxAlignCenter | cxSingleLine;
+constexpr unsigned kRightLine = cxAlignRight | cxAlignVCenter | cxSingleLine;
 constexpr TShiftState kModifierKeys = ssShift | ssAlt | ssCtrl;
 
+// A horizontal or vertical line from (x1, y1) up to (x2, y2), the end left out as LineTo does;
+// filled as a rectangle one pixel wide, which costs far less than plotting it.
 void DrawLine(TcxCanvas& canvas, int x1, int y1, int x2, int y2, TColor color)
 {
-    canvas.Pen().SetColor(color);
-    canvas.MoveTo(x1, y1);
-    canvas.LineTo(x2, y2);
+    const TRect line = y1 == y2 ? TRect{std::min(x1, x2), y1, std::max(x1, x2), y1 + 1}
+                                : TRect{x1, std::min(y1, y2), x1 + 1, std::max(y1, y2)};
+    canvas.FillRectangleWithColor(line, color);
 }
 
 }  // namespace
@@ -44,6 +46,31 @@ TDateTime CalendarCellDate(TDateTime monthStart, int column, int row)
     TDateTime date = monthStart - index + 7 * row + column;
     if (index == 0 && monthStart > MinimumCalendarDate()) date -= 7;
     return date;
+}
+
+std::array<int, 42> CalendarCellDayNumbers(TDateTime monthStart)
+{
+    const TcxCustomCalendarTable& table = LocaleCalendarTable();
+    std::array<int, 42> days{};
+    TDateTime date = CalendarFirstCellDate(monthStart);
+    TcxCalendarDateTime record;
+    int length = 0;
+    bool known = false;
+    for (std::size_t i = 0; i < days.size(); ++i, date += 1) {
+        if (date < table.FirstSupportedDate() || date > table.LastSupportedDate()) {
+            known = false;
+            continue;
+        }
+        if (known && record.Day < length) {
+            ++record.Day;
+        } else {
+            record = table.ToCalendarDateTime(date);
+            length = table.MonthLength(record.Era, record.Year, record.Month);
+            known = true;
+        }
+        days[i] = record.Day;
+    }
+    return days;
 }
 
 TDateTime CalendarMonthStart(TDateTime date)
@@ -452,6 +479,7 @@ void TcxCustomCalendar::CalculateMetrics()
 void TcxCustomCalendar::RecalculateLayout()
 {
     ++m_layoutCount;
+    m_captionWidths.Valid = false;
     const TcxKeys tabKeys = 8;
     AssignKeys(m_kind == ckDateTime ? Keys() & ~tabKeys : Keys() | tabKeys);
     CalculateMetrics();
@@ -524,16 +552,22 @@ void TcxCustomCalendar::CalculateCalendarRects()
         m_yearCaptionRect = {};
     } else {
         const TcxCustomCalendarTable& table = LocaleCalendarTable();
-        TcxScreenCanvas canvas;
-        canvas.AssignFont(Font());
         TcxCalendarDateTime record;
         record = table.ToCalendarDateTime(m_displayedMonthStart);
-        const int count = table.MonthsInYear(record.Era, record.Year);
-        int monthWidth = 0, yearWidth = 0;
-        for (int i = 1; i <= count; ++i) {
-            monthWidth = std::max(monthWidth, canvas.WidthOfText(MonthNameOfDate(table, table.ShiftMonths(m_displayedMonthStart, i))));
-            yearWidth = std::max(yearWidth, canvas.WidthOfText(YearNumberText(table, table.ShiftYears(m_displayedMonthStart, i))));
+        CaptionWidths& widths = m_captionWidths;
+        if (!widths.Valid || widths.Era != record.Era || widths.Year != record.Year) {
+            TcxScreenCanvas canvas;
+            canvas.AssignFont(Font());
+            const int count = table.MonthsInYear(record.Era, record.Year);
+            widths = {record.Era, record.Year, 0, 0, true};
+            for (int i = 1; i <= count; ++i) {
+                const QString month = MonthNameOfDate(table, table.ShiftMonths(m_displayedMonthStart, i));
+                const QString year = YearNumberText(table, table.ShiftYears(m_displayedMonthStart, i));
+                widths.Month = std::max(widths.Month, canvas.WidthOfText(month));
+                widths.YearText = std::max(widths.YearText, canvas.WidthOfText(year));
+            }
         }
+        const int monthWidth = widths.Month, yearWidth = widths.YearText;
         const int free = std::max(0, m_dateAreaWidth - 2 * o - frame.Left - frame.Right - monthWidth - yearWidth -
                                          4 * m_columnWidth + 8);
         const int nextMonthLeft = m_arrowRects[0].Right + monthWidth + free * monthWidth / std::max(1, monthWidth + yearWidth);
@@ -984,23 +1018,25 @@ void TcxCustomCalendar::PaintWeekNumbers(TcxCanvas& canvas, TColor background)
     canvas.AssignFont(Font());
 }
 
-void TcxCustomCalendar::PaintDays(TcxCanvas& canvas, TColor background)
+void TcxCustomCalendar::PaintDays(TcxCanvas& canvas, TColor)
 {
     TcxCustomLookAndFeelPainterClass p = Painter();
     const TDateTime today = platform::Date();
     const TDateTime selected = m_selectedDate == NullDate ? today : DatePartOf(m_selectedDate);
     const TDateTime lastDisplayed = LastDisplayedDate();
-    const TcxCustomCalendarTable& table = LocaleCalendarTable();
+    const TDateTime firstCell = CalendarFirstCellDate(m_displayedMonthStart);
+    const std::array<int, 42> dayNumbers = CalendarCellDayNumbers(m_displayedMonthStart);
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 7; ++c) {
             TRect cell = DayCellRect(c, r);
-            const TDateTime date = CalendarCellDate(m_displayedMonthStart, c, r);
+            const TDateTime date = firstCell + 7 * r + c;
             const bool isSelected = date == selected;
             if (date == today) {
                 canvas.DrawFrameSides(cell, p->CalendarTodayFrameColor());
                 cell = InflateRect(cell, -1, -1);
             }
-            canvas.FillRectangleWithColor(cell, isSelected ? p->CalendarSelectionColor() : background);
+            // The client area is filled with the background already.
+            if (isSelected) canvas.FillRectangleWithColor(cell, p->CalendarSelectionColor());
             TColor text = p->CalendarTextColor();
             if (isSelected)
                 text = p->CalendarSelectionTextColor();
@@ -1009,8 +1045,8 @@ void TcxCustomCalendar::PaintDays(TcxCanvas& canvas, TColor background)
             else if (date == today)
                 text = p->CalendarTodayTextColor();
             canvas.Font().SetColor(text);
-            if (table.IsValidValue(date))
-                canvas.DrawTextInRect(DayNumberText(date), {cell.Left, cell.Top, cell.Right - 3, cell.Bottom}, kRightLine);
+            if (const int day = dayNumbers[std::size_t(7 * r + c)])
+                canvas.DrawTextInRect(QString::number(day), {cell.Left, cell.Top, cell.Right - 3, cell.Bottom}, kRightLine);
         }
 }
 

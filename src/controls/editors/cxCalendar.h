@@ -44,6 +44,9 @@ enum TcxCalendarCloseReason : int { ccrUnknown = 0, ccrTab = 1, ccrToggle = 2, c
 TDateTime CalendarCellDate(TDateTime monthStart, int column, int row);
 inline TDateTime CalendarFirstCellDate(TDateTime monthStart) { return CalendarCellDate(monthStart, 0, 0); }
 inline TDateTime CalendarLastCellDate(TDateTime monthStart) { return CalendarCellDate(monthStart, 6, 5); }
+// The day numbers of the 42 cells in the locale calendar, row by row; 0 for a cell outside the
+// calendar's range. One walk through the month lengths instead of a date decoded per cell.
+std::array<int, 42> CalendarCellDayNumbers(TDateTime monthStart);
 // The first day of the date's month in the locale calendar.
 TDateTime CalendarMonthStart(TDateTime date);
 // The last day of the month starting on `monthStart`, in the locale calendar.
@@ -291,6 +294,12 @@ private:
     int m_weekNumberTextWidth = 0;
     bool m_yearsInMonthList = true;
     int m_layoutCount = 0;
+    // The widest month and year captions of the year last measured; measured again when the
+    // displayed year or the layout changes.
+    struct CaptionWidths {
+        int Era = 0, Year = 0, Month = 0, YearText = 0;
+        bool Valid = false;
+    } m_captionWidths;
     bool m_tracking = false;
 };
 

@@ -147,6 +147,19 @@ void StoreChanged(TcxCustomEditProperties& properties, T& field, T value)
     field = value;
     properties.SignalChanged();
 }
+
+// A setting with a computed default: storing marks it assigned, in the same change batch.
+template <typename T>
+void StoreAssigned(TcxCustomEditProperties& properties, TcxDateEditPropertiesValues& flags,
+                   void (TcxDateEditPropertiesValues::*markAssigned)(bool), bool assigned, T& field, T value)
+{
+    if (assigned && field == value) return;
+    properties.LockChanges();
+    const auto unlock = qScopeGuard([&properties] { properties.UnlockChanges(); });
+    (flags.*markAssigned)(true);
+    field = value;
+    properties.SignalChanged();
+}
 }  // namespace
 
 void TcxCustomDateEditProperties::SetArrowsForYear(bool value) { StoreChanged(*this, m_arrowsForYear, value); }
@@ -164,12 +177,8 @@ TDateButtons TcxCustomDateEditProperties::DateButtons() const
 
 void TcxCustomDateEditProperties::SetDateButtons(TDateButtons value)
 {
-    if (DateAssignedValues().DateButtons() && m_dateButtons == value) return;
-    LockChanges();
-    const auto unlock = qScopeGuard([this] { UnlockChanges(); });
-    DateAssignedValues().SetDateButtons(true);
-    m_dateButtons = value;
-    SignalChanged();
+    StoreAssigned(*this, DateAssignedValues(), &TcxDateEditPropertiesValues::SetDateButtons,
+                  DateAssignedValues().DateButtons(), m_dateButtons, value);
 }
 
 TcxInputKind TcxCustomDateEditProperties::InputKind() const
@@ -179,12 +188,8 @@ TcxInputKind TcxCustomDateEditProperties::InputKind() const
 
 void TcxCustomDateEditProperties::SetInputKind(TcxInputKind value)
 {
-    if (DateAssignedValues().InputKind() && m_inputKind == value) return;
-    LockChanges();
-    const auto unlock = qScopeGuard([this] { UnlockChanges(); });
-    DateAssignedValues().SetInputKind(true);
-    m_inputKind = value;
-    SignalChanged();
+    StoreAssigned(*this, DateAssignedValues(), &TcxDateEditPropertiesValues::SetInputKind,
+                  DateAssignedValues().InputKind(), m_inputKind, value);
 }
 
 void TcxCustomDateEditProperties::CheckDateRange(TDateTime minDate, TDateTime maxDate) const

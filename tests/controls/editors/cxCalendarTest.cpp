@@ -68,6 +68,15 @@ protected:
         QApplication::sendEvent(w, &e);
     }
     static QPoint Centre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+    // Shows the form, selects the date and presses the month caption: the list drops down.
+    TcxMonthListBox& DropMonthList(TDateTime date)
+    {
+        ShowForm();
+        calendar->SelectDate(date);
+        SendMouse(calendar, QEvent::MouseButtonPress, Centre(calendar->MonthCaptionRect()), Qt::LeftButton);
+        EXPECT_TRUE(calendar->MonthList().IsOpen());
+        return calendar->MonthList();
+    }
 
     ScopedNowSource clock{[] { return kCalendarNow; }};
     ScopedFormatSettings settings{CalendarWeekSettings(0)};
@@ -138,6 +147,34 @@ TEST_F(CalendarTest, MonthEndsComeFromTheLocaleCalendar)
     EXPECT_EQ(calendar->LastCellDate(), calendar->FirstCellDate() + 41);
     EXPECT_LE(calendar->FirstCellDate(), start);
     EXPECT_GE(calendar->LastCellDate(), last);
+}
+
+TEST_F(CalendarTest, CellDayNumbersMatchTheLocaleCalendar)
+{
+    struct {
+        const char* name;
+        int calendarType;
+        TDateTime month;
+    } cases[] = {
+        {"Gregorian leap February", CAL_GREGORIAN, EncodeDate(2024, 2, 10)},
+        {"Gregorian December into January", CAL_GREGORIAN, EncodeDate(2024, 12, 10)},
+        {"Hijri Ramadan", CAL_HIJRI, EncodeDate(2024, 3, 20)},
+        {"Hebrew Adar II of a leap year", CAL_HEBREW, EncodeDate(2024, 3, 20)},
+        {"the first supported month", CAL_GREGORIAN, MinimumCalendarDate() + 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFormatSettings fs = TFormatSettings::Dot();
+        fs.CalendarType = c.calendarType;
+        UseSettings(fs);
+        const TDateTime start = CalendarMonthStart(c.month);
+        const std::array<int, 42> days = CalendarCellDayNumbers(start);
+        for (int i = 0; i < 42; ++i) {
+            const TDateTime date = CalendarFirstCellDate(start) + i;
+            const QString expected = DateWithinSupportedRange(date) ? DayNumberText(date) : QString("0");
+            EXPECT_EQ(QString::number(days[std::size_t(i)]), expected) << "cell " << i;
+        }
+    }
 }
 
 // ---- keyboard -------------------------------------------------------------------------------
@@ -320,10 +357,7 @@ TEST_F(CalendarTest, WheelOnTheCaptionsTurnsMonthsAndYears)
 
 TEST_F(CalendarTest, MonthListScrollsByItsTimerAndPicksTheMonthReleasedOn)
 {
-    ShowForm();
-    calendar->SelectDate(EncodeDate(2024, 2, 10));
-    SendMouse(calendar, QEvent::MouseButtonPress, Centre(calendar->MonthCaptionRect()), Qt::LeftButton);
-    TcxMonthListBox& list = calendar->MonthList();
+    TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 2, 10));
     ASSERT_TRUE(list.IsOpen());
     ASSERT_TRUE(list.ListShowsYears());
     EXPECT_EQ(list.ListItemCount(), 7);
@@ -370,10 +404,7 @@ TEST_F(CalendarTest, MonthListScrollsByItsTimerAndPicksTheMonthReleasedOn)
 
 TEST_F(CalendarTest, MonthListReleasedOutsideChangesNothing)
 {
-    ShowForm();
-    calendar->SelectDate(EncodeDate(2024, 2, 10));
-    SendMouse(calendar, QEvent::MouseButtonPress, Centre(calendar->MonthCaptionRect()), Qt::LeftButton);
-    TcxMonthListBox& list = calendar->MonthList();
+    TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 2, 10));
     ASSERT_TRUE(list.IsOpen());
     SendMouse(&list, QEvent::MouseMove, {-20, 5}, Qt::LeftButton);
     SendMouse(&list, QEvent::MouseButtonRelease, {-20, 5}, Qt::NoButton);
@@ -381,12 +412,41 @@ TEST_F(CalendarTest, MonthListReleasedOutsideChangesNothing)
     EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 2, 1));
 }
 
+TEST_F(CalendarTest, MonthListInMonthModeListsTheYearAndTakesAClick)
+{
+    calendar->SetYearsInMonthList(false);
+    TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 5, 10));
+    SendMouse(calendar, QEvent::MouseButtonRelease, Centre(calendar->MonthCaptionRect()), Qt::NoButton);
+    ASSERT_TRUE(list.IsOpen());  // a month-mode list stays open after the press
+    EXPECT_FALSE(list.ListShowsYears());
+    EXPECT_EQ(list.ListItemCount(), 12);
+    EXPECT_EQ(list.ItemDate(0), EncodeDate(2024, 1, 1));
+    EXPECT_EQ(list.ItemDate(11), EncodeDate(2024, 12, 1));
+    const int h = list.ListItemHeight();
+    const QPoint october{10, 1 + 9 * h + h / 2};
+    SendMouse(&list, QEvent::MouseMove, october, Qt::NoButton);
+    SendMouse(&list, QEvent::MouseButtonPress, october, Qt::LeftButton);
+    SendMouse(&list, QEvent::MouseButtonRelease, october, Qt::NoButton);
+    EXPECT_FALSE(list.IsOpen());
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 10, 1));
+}
+
+TEST_F(CalendarTest, MonthListOfAHebrewLeapYearHasThirteenMonths)
+{
+    TFormatSettings fs = TFormatSettings::Dot();
+    fs.CalendarType = CAL_HEBREW;
+    UseSettings(fs);
+    calendar->SetYearsInMonthList(false);
+    TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 3, 20));  // Adar II of 5784, a leap year
+    ASSERT_TRUE(list.IsOpen());
+    EXPECT_EQ(list.ListItemCount(), 13);
+    EXPECT_EQ(list.ItemDate(0), EncodeDate(2023, 9, 16));  // 1 Tishrei 5784
+    list.ClosePopup();
+}
+
 TEST_F(CalendarTest, MonthListNeverRepeatsTheFirstSupportedMonth)
 {
-    ShowForm();
-    calendar->SelectDate(MinimumCalendarDate() + 40);  // February of the year 100
-    SendMouse(calendar, QEvent::MouseButtonPress, Centre(calendar->MonthCaptionRect()), Qt::LeftButton);
-    TcxMonthListBox& list = calendar->MonthList();
+    TcxMonthListBox& list = DropMonthList(MinimumCalendarDate() + 40);  // February of the year 100
     ASSERT_TRUE(list.IsOpen());
     EXPECT_EQ(list.ItemDate(0), MinimumCalendarDate());
     EXPECT_EQ(list.ItemDate(1), CalendarMonthStart(MinimumCalendarDate() + 40));
