@@ -56,8 +56,9 @@ std::array<int, 42> CalendarCellDayNumbers(TDateTime monthStart)
     TcxCalendarDateTime record;
     int length = 0;
     bool known = false;
+    const TDateTime first = table.FirstSupportedDate(), last = table.LastSupportedDate();
     for (std::size_t i = 0; i < days.size(); ++i, date += 1) {
-        if (date < table.FirstSupportedDate() || date > table.LastSupportedDate()) {
+        if (date < first || date > last) {
             known = false;
             continue;
         }

@@ -277,6 +277,34 @@ QString TcxCustomDateEditProperties::DateEditText(TDateTime date) const
     return text;
 }
 
+bool TcxCustomDateEditProperties::TimePartAt(int position, TcxDateEditTimePart& part) const
+{
+    const TcxFormatController& formats = FormatControllerInstance();
+    if (m_kind != ckDateTime || InputKind() != ikMask || formats.DateTimeStandardMaskAssigned()) return false;
+    const TcxDateTimeFormatInfo& info = formats.DateTimeFormatItems();
+    TcxDateTimeFormatItemAt item;
+    if (!TcxFormatController::FindFormatItemAt(info, position, item)) return false;
+    switch (item.Kind) {
+    case dtikHour: part.Kind = 0; break;
+    case dtikMin: part.Kind = 1; break;
+    case dtikSec: part.Kind = 2; break;
+    case dtikTimeSuffix: part.Kind = 3; break;
+    default: return false;
+    }
+    part.Start = item.ItemStart;
+    part.Length = item.ItemLength;
+    part.TimeSuffixKind = item.TimeSuffixKind;
+    part.NoTimeSuffix = !info.DefinedItems[dtikTimeSuffix];
+    return true;
+}
+
+QChar TcxCustomDateEditProperties::TimePartBlankChar(int position) const
+{
+    TcxDateEditTimePart part;
+    if (!TimePartAt(position, part)) return QLatin1Char(' ');
+    return part.Kind == 3 ? QChar(0) : QLatin1Char('0');
+}
+
 bool TcxCustomDateEditProperties::AcceptsEditValue(const Variant& value, bool) const
 {
     if (!VarIsStr(value)) return value.IsNull() || value.IsEmpty() || IsDateOrNumber(value);

@@ -27,6 +27,15 @@ struct TcxDateEditMask {
     bool operator==(const TcxDateEditMask&) const = default;
 };
 
+// A time part of a masked date-time text, as the time editor's character checks take it.
+struct TcxDateEditTimePart {
+    int Kind = 0;            // 0 hour, 1 minute, 2 second, 3 AM/PM
+    int Start = 0;           // 1-based position of its first character
+    int Length = 0;
+    int TimeSuffixKind = 0;  // for AM/PM: 0 "A/P", 1 "AM/PM", 2 the locale's designators
+    bool NoTimeSuffix = false;  // the date-time format has no AM/PM item
+};
+
 // ---- the rules, free of any properties object
 
 // The format controller's mask for the kinds.
@@ -125,6 +134,12 @@ public:
     void TextToDateValue(const QString& text, Variant& value) const;
     bool ShowsTimePart(bool forEditing, TDateTime date) const;
     QString DateEditText(TDateTime date) const;
+    // The time part at a 1-based position of the masked date-time text: only for date and time
+    // typed through the locale's standard mask.
+    bool TimePartAt(int position, TcxDateEditTimePart& part) const;
+    // The blank of a masked position: "0" in an hour, minute or second, the character 0 in an
+    // AM/PM part, a space elsewhere; an empty date-time shows a zero time.
+    QChar TimePartBlankChar(int position) const;
 
     // Checks a typed text: the date it means (DateOnError applied), or an error. An empty text is
     // a cleared date: `cleared` set, no error.

@@ -340,4 +340,51 @@ TEST_F(DateEditPropertiesTest, EmptyMaskedDateTimeShowsAZeroTimeWhileEditing)
     EXPECT_TRUE(value.IsNull());
 }
 
+TEST_F(DateEditPropertiesTest, TimePartsOfTheMaskedDateTimeText)
+{
+    Props().SetKind(ckDateTime);
+    Props().SetInputKind(ikMask);
+    // The masked text of a date and time, and where its time parts are in it.
+    QString text;
+    DateTimeToEditText(true, true, false, text, EncodeDate(2024, 2, 14) + EncodeTime(9, 30, 45, 0));
+    const int hour = text.indexOf(QStringLiteral("09")) + 1;
+    const int minute = text.indexOf(QStringLiteral("30")) + 1;
+    const int second = text.indexOf(QStringLiteral("45")) + 1;
+    ASSERT_GT(hour, 1) << text.toStdString();
+    struct {
+        int position;
+        bool found;
+        int kind;
+        int start;
+        QChar blank;
+    } cases[] = {
+        {1, false, 0, 0, QLatin1Char(' ')},  // the day
+        {hour, true, 0, hour, QLatin1Char('0')},
+        {hour + 1, true, 0, hour, QLatin1Char('0')},
+        {hour + 2, false, 0, 0, QLatin1Char(' ')},  // the separator
+        {minute + 1, true, 1, minute, QLatin1Char('0')},
+        {second, true, 2, second, QLatin1Char('0')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        TcxDateEditTimePart part;
+        EXPECT_EQ(Props().TimePartAt(c.position, part), c.found);
+        if (c.found) {
+            EXPECT_EQ(part.Kind, c.kind);
+            EXPECT_EQ(part.Start, c.start);
+            EXPECT_EQ(part.Length, 2);
+            EXPECT_TRUE(part.NoTimeSuffix);  // British times have no AM/PM
+        }
+        EXPECT_EQ(Props().TimePartBlankChar(c.position), c.blank);
+    }
+    // Only date and time typed through the standard mask has time parts.
+    TcxDateEditTimePart part;
+    Props().SetInputKind(ikRegExpr);
+    EXPECT_FALSE(Props().TimePartAt(hour, part));
+    Props().SetInputKind(ikMask);
+    Props().SetKind(ckDate);
+    EXPECT_FALSE(Props().TimePartAt(hour, part));
+    EXPECT_EQ(Props().TimePartBlankChar(hour), QLatin1Char(' '));
+}
+
 }  // namespace
