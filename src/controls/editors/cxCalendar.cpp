@@ -1072,6 +1072,14 @@ void TcxPopupCalendar::HidePopup(TObject* sender, int closeReason)
     if (HidePopupHandler) HidePopupHandler(sender, closeReason);
 }
 
+void TcxPopupCalendar::MouseMove(TShiftState shift, int x, int y)
+{
+    TcxCustomCalendar::MouseMove(shift, x, y);
+    // Dragged out of the popup: the tentative selection is dropped.
+    if (IsArrowRepeating() || !(shift & ssLeft) || PtInRect(ClientRect(), {x, y}) || !EditorDate) return;
+    ChangeSelectedDate(false, EditorDate());
+}
+
 void TcxPopupCalendar::KeyDown(std::uint16_t& key, TShiftState shift)
 {
     TcxCustomCalendar::KeyDown(key, shift);

@@ -316,10 +316,14 @@ class TcxPopupCalendar : public TcxCustomCalendar {
 public:
     void HidePopup(platform::TObject* sender, int closeReason) override;
     std::function<void(platform::TObject* sender, int closeReason)> HidePopupHandler;
+    // The date the editor holds now; a drag out of the popup goes back to it. Unassigned: the
+    // selection stays.
+    std::function<TDateTime()> EditorDate;
 
 protected:
     using TcxCustomCalendar::TcxCustomCalendar;
     void KeyDown(std::uint16_t& key, TShiftState shift) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
 };
 
 }  // namespace cx

@@ -335,6 +335,22 @@ TEST_F(CalendarTest, ClickingADaySelectsItAndChoosesIt)
     EXPECT_EQ(chosen, 1);
 }
 
+TEST_F(CalendarTest, DraggingOutOfThePopupDropsTheTentativeSelection)
+{
+    ShowForm();
+    calendar->EditorDate = [] { return EncodeDate(2024, 2, 3); };
+    calendar->SelectDate(EncodeDate(2024, 2, 3));
+    const QPoint cell = Centre(calendar->DayCellRect(4, 3));  // Thursday 22 February
+    SendMouse(calendar, QEvent::MouseButtonPress, cell, Qt::LeftButton);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 22));
+    SendMouse(calendar, QEvent::MouseMove, {cell.x(), -5}, Qt::LeftButton);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 3));
+    // Back inside, the day under the cursor is taken again.
+    SendMouse(calendar, QEvent::MouseMove, cell, Qt::LeftButton);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 22));
+    SendMouse(calendar, QEvent::MouseButtonRelease, {cell.x(), -5}, Qt::NoButton);
+}
+
 TEST_F(CalendarTest, WheelOnTheCaptionsTurnsMonthsAndYears)
 {
     ShowForm();
