@@ -18,6 +18,10 @@ namespace {
 constexpr double kMSecsPerDay = 86400000.0;
 constexpr int kDateDelta = 693594;  // days from 1 January 0001 to 30 December 1899
 
+// Days of the year before each month, and in the whole year: common years, then leap years.
+constexpr int kDaysBefore[2][13] = {{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
+                                    {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366}};
+
 std::function<TDateTime()>& NowSource()
 {
     static std::function<TDateTime()> source;
@@ -57,8 +61,7 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& result)
 {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
         return false;
-    int d = day;
-    for (int m = 1; m < month; ++m) d += DaysInMonth(year, m);
+    const int d = day + kDaysBefore[IsLeapYear(year)][month - 1];
     int y = year - 1;
     int64_t serial = static_cast<int64_t>(y) * 365 + y / 4 - y / 100 + y / 400 + d - kDateDelta;
     result = static_cast<double>(serial);
@@ -101,13 +104,12 @@ TDateParts DecodeDate(TDateTime dt)
     int64_t n4 = t / 1461; t %= 1461; y += n4 * 4;
     int64_t n1 = t / 365; if (n1 == 4) n1 = 3; t -= n1 * 365; y += n1;
     p.Year = static_cast<int>(y);
-    int m = 1;
-    while (t >= DaysInMonth(p.Year, m)) {
-        t -= DaysInMonth(p.Year, m);
-        ++m;
-    }
+    // Months have at most 31 days, so the day lies in month t / 32 + 1 or a later one.
+    const int* before = kDaysBefore[IsLeapYear(p.Year)];
+    int m = static_cast<int>(t / 32) + 1;
+    while (t >= before[m]) ++m;
     p.Month = m;
-    p.Day = static_cast<int>(t) + 1;
+    p.Day = static_cast<int>(t - before[m - 1]) + 1;
     return p;
 }
 

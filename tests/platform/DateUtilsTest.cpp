@@ -19,6 +19,28 @@ TEST(DateTimeTest, EncodesKnownSerials)
     EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
 }
 
+// Every day of the calendar, walked one serial at a time beside a plain day-month-year counter.
+TEST(DateTimeTest, EveryDayEncodesAndDecodesInSequence)
+{
+    int year = 1, month = 1, day = 1;
+    const TDateTime first = EncodeDate(1, 1, 1);
+    const TDateTime last = EncodeDate(9999, 12, 31);
+    for (TDateTime serial = first; serial <= last; serial += 1) {
+        const TDateParts d = DecodeDate(serial);
+        ASSERT_TRUE(d.Year == year && d.Month == month && d.Day == day)
+            << "serial " << serial << " decodes to " << d.Year << "-" << d.Month << "-" << d.Day;
+        ASSERT_EQ(EncodeDate(year, month, day), serial) << year << "-" << month << "-" << day;
+        if (++day > DaysInMonth(year, month)) {
+            day = 1;
+            if (++month > 12) {
+                month = 1;
+                ++year;
+            }
+        }
+    }
+    EXPECT_EQ(year, 10000);
+}
+
 TEST(DateTimeTest, DecodeRoundTripsAcrossYears)
 {
     for (int year : {1900, 1999, 2000, 2024, 2026, 9999})

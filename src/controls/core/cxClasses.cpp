@@ -5,7 +5,14 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <atomic>
 #include <libintl.h>
+#include <unordered_map>
+
+#ifdef __GLIBC__
+// glibc counts every change of the message catalogs (a new locale, domain or binding) here.
+extern "C" int _nl_msg_cat_cntr;
+#endif
 
 using namespace platform;
 
@@ -18,6 +25,7 @@ namespace {
 constexpr const char* kTextDomain = "qelsim";
 
 struct Localizer {
+    std::atomic<int> Generation{0};  // counts installations, for the texts read before
     TcxLocalizerLookupMode Mode = TcxLocalizerLookupMode::Off;
     std::unique_ptr<TStringList> Keys;
     std::unique_ptr<TStringList> Replacements;
@@ -34,9 +42,7 @@ QString OwnText(const TResStringRec& resString)
     return QString::fromUtf8(dgettext(kTextDomain, resString.Text));
 }
 
-}  // namespace
-
-QString LoadLocalizedString(const TResStringRec& resString)
+QString LookUpLocalizedString(const TResStringRec& resString)
 {
     Localizer& l = TheLocalizer();
     int index = -1;
@@ -50,6 +56,37 @@ QString LoadLocalizedString(const TResStringRec& resString)
     return OwnText(resString);
 }
 
+// The texts this thread read, valid while neither the catalogs nor the localizer changed: a
+// catalog look-up takes a process-wide lock, and some texts (the date words that every typed date
+// is matched against) are read thousands of times a second. Resource strings are static objects
+// (CX_RESOURCE_STRING), so their addresses are keys for the life of the program.
+struct ReadTexts {
+    int CatalogChanges = -1;
+    int LocalizerGeneration = -1;
+    std::unordered_map<const TResStringRec*, QString> Texts;
+};
+
+}  // namespace
+
+QString LoadLocalizedString(const TResStringRec& resString)
+{
+#ifdef __GLIBC__
+    thread_local ReadTexts read;
+    const int catalogChanges = _nl_msg_cat_cntr;
+    const int generation = TheLocalizer().Generation.load(std::memory_order_acquire);
+    if (read.CatalogChanges != catalogChanges || read.LocalizerGeneration != generation) {
+        read.Texts.clear();
+        read.CatalogChanges = catalogChanges;
+        read.LocalizerGeneration = generation;
+    }
+    const auto found = read.Texts.find(&resString);
+    if (found != read.Texts.end()) return found->second;
+    return read.Texts.emplace(&resString, LookUpLocalizedString(resString)).first->second;
+#else
+    return LookUpLocalizedString(resString);
+#endif
+}
+
 void SetResourceStringsLocalizer(std::unique_ptr<TStringList> keys, std::unique_ptr<TStringList> replacements,
                                  TcxLocalizerLookupMode mode)
 {
@@ -57,6 +94,7 @@ void SetResourceStringsLocalizer(std::unique_ptr<TStringList> keys, std::unique_
     l.Keys = std::move(keys);
     l.Replacements = std::move(replacements);
     l.Mode = mode;
+    l.Generation.fetch_add(1, std::memory_order_release);
 }
 
 void ClearResourceStringsLocalizer()

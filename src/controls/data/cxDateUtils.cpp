@@ -55,6 +55,17 @@ bool UsesPlatformFormats(const TcxCustomCalendarTable& table)
     return CalendarIsGregorian(&table) && FormatControllerInstance().UsePlatformFormats();
 }
 
+// Appends value in at least width digits; days, months and short years without a text of their own.
+void AppendPadded(QString& out, int value, int width)
+{
+    if (value >= 0 && value < 100 && width <= 2) {
+        if (value >= 10 || width == 2) out += QChar(u'0' + value / 10);
+        out += QChar(u'0' + value % 10);
+        return;
+    }
+    out += QString::number(value).rightJustified(width, u'0');
+}
+
 QString Padded(int value, int width)
 {
     if (value >= 0 && value < 100 && width <= 2) {  // days, months and short years, the usual case
@@ -91,6 +102,7 @@ bool HasDatePart(const QString& text) { return text.contains(QChar(FormatSetting
 // A word that names a month (long or short name, any case) becomes its number.
 QString MonthNumberWord(const platform::TFormatSettings& fs, const QString& word)
 {
+    if (std::all_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); })) return word;
     for (int m = 0; m < 12; ++m)
         if (word.compare(fs.LongMonthNames[m], Qt::CaseInsensitive) == 0 ||
             word.compare(fs.ShortMonthNames[m], Qt::CaseInsensitive) == 0)
@@ -207,13 +219,13 @@ const std::vector<platform::TDateTimeFormatToken>& FormatTokens(const QString& f
     return tokens;
 }
 
-QString CalendarDateText(const TcxCustomCalendarTable& table, const QString& format, TDateTime date)
+// Appends to out, so that a caller writing many dates reuses one buffer.
+void AppendCalendarDateText(QString& out, const TcxCustomCalendarTable& table, const QString& format, TDateTime date)
 {
     const platform::TFormatSettings& fs = FormatSettings();
     const TcxCalendarDateTime c = table.ToCalendarDateTime(date);
     const int weekDay = TcxCustomCalendarTable::WeekDayOf(date);
-    QString out;
-    out.reserve(format.size() + 16);
+    out.reserve(out.size() + format.size() + 16);
     for (const platform::TDateTimeFormatToken& token : FormatTokens(format)) {
         const int count = token.Count;
         if (token.Kind != platform::TDateTimeFormatToken::Run) {
@@ -222,13 +234,19 @@ QString CalendarDateText(const TcxCustomCalendarTable& table, const QString& for
         }
         switch (token.Letter.unicode()) {
         case 'd':
-            out += count <= 2 ? Padded(c.Day, count) : count == 3 ? fs.ShortDayNames[weekDay] : fs.LongDayNames[weekDay];
+            if (count <= 2)
+                AppendPadded(out, c.Day, count);
+            else
+                out += count == 3 ? fs.ShortDayNames[weekDay] : fs.LongDayNames[weekDay];
             break;
         case 'm':
-            out += count <= 2 ? Padded(c.Month, count) : table.LocaleMonthName(c.Year, c.Month, count == 3);
+            if (count <= 2)
+                AppendPadded(out, c.Month, count);
+            else
+                out += table.LocaleMonthName(c.Year, c.Month, count == 3);
             break;
         case 'y':
-            out += count == 1 ? QString::number(c.Year % 100) : count == 2 ? Padded(c.Year % 100, 2) : QString::number(c.Year);
+            AppendPadded(out, count <= 2 ? c.Year % 100 : c.Year, count == 2 ? 2 : 1);
             break;
         case 'g': {
             const int eraNumber = c.Era >= 0 && c.Era < table.Eras().Count() ? table.Eras().Items(c.Era)->YearOffset : INT_MIN;
@@ -241,7 +259,6 @@ QString CalendarDateText(const TcxCustomCalendarTable& table, const QString& for
         default: out += token.Text; break;
         }
     }
-    return out;
 }
 
 TcxCalendarDate FirstOfMonth(const TcxCustomCalendarTable& table, TDateTime date)
@@ -408,7 +425,7 @@ QString OwnDateText(const QString& format, TDateTime date, QChar separator)
 
 bool LocaleDateText(QString& text, unsigned flags, const QString& format, TDateTime date)
 {
-    text.clear();
+    text.resize(0);  // keeps the buffer for the next date
     const platform::TFormatSettings& fs = FormatSettings();
     const TcxCustomCalendarTable& table = LocaleCalendarTable();
     if (UsesPlatformFormats(table)) {
@@ -419,7 +436,8 @@ bool LocaleDateText(QString& text, unsigned flags, const QString& format, TDateT
     QString f = format;
     if (f.isEmpty())
         f = flags & DATE_LONGDATE ? fs.LongDateFormat : flags & DATE_YEARMONTH ? QStringLiteral("MMMM yyyy") : fs.ShortDateFormat;
-    text = CalendarDateText(table, f, date).left(256);
+    AppendCalendarDateText(text, table, f, date);
+    text.truncate(256);
     return !text.isEmpty();
 }
 
@@ -461,7 +479,7 @@ QString WithFourDigitYears(const QString& format)
 
 void DateTimeToEditText(bool masked, bool withTime, bool fourDigitYears, QString& text, TDateTime date)
 {
-    text.clear();
+    text.resize(0);  // keeps the buffer for the next date
     if (date == NullDate) return;
     const platform::TFormatSettings& fs = FormatSettings();
     TcxFormatController& controller = FormatControllerInstance();
