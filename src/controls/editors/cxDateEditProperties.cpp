@@ -3,7 +3,6 @@
 #include "controls/core/cxContainer.h"
 #include "controls/data/cxFormats.h"
 #include "controls/data/cxVariants.h"
-#include "controls/edit/cxStandardMask.h"
 #include "platform/DateUtils.h"
 #include "platform/SysUtils.h"
 
@@ -132,7 +131,31 @@ TcxCustomEditPropertiesValuesClass TcxCustomDateEditProperties::TClass::Assigned
     return TcxDateEditPropertiesValues::StaticClass();
 }
 
-TcxCustomDateEditProperties::TcxCustomDateEditProperties(TPersistent* owner) : TcxCustomTextEditProperties(owner) {}
+TcxCustomDateEditProperties::TcxCustomDateEditProperties(TPersistent* owner) : TcxCustomMaskEditProperties(owner)
+{
+    SetCaseInsensitive(true);
+    UpdateEditMask();
+}
+
+void TcxCustomDateEditProperties::UpdateEditMask()
+{
+    // The mask follows the other settings: its own change is not one more to tell.
+    LockChanges();
+    const auto unlock = qScopeGuard([this] { UnlockChanges(false); });
+    const TcxDateEditMask mask = DateMask();
+    switch (mask.Kind) {
+    case TcxDateEditMaskKind::Standard: SetMaskKind(TcxEditMaskKind::emkStandard); break;
+    case TcxDateEditMaskKind::RegExprEx: SetMaskKind(TcxEditMaskKind::emkRegExprEx); break;
+    case TcxDateEditMaskKind::None: break;
+    }
+    SetEditMask(mask.Text);
+}
+
+void TcxCustomDateEditProperties::PropagateChange()
+{
+    UpdateEditMask();
+    TcxCustomMaskEditProperties::PropagateChange();
+}
 
 TcxDateEditPropertiesValues& TcxCustomDateEditProperties::DateAssignedValues() const
 {
@@ -233,18 +256,20 @@ bool TcxCustomDateEditProperties::IsDateOutOfRange(TDateTime date) const
     return IsOutOfBounds(date, DateBoundsInForce(MinDate(), MaxDate()), MinDate(), MaxDate());
 }
 
-QString TcxCustomDateEditProperties::EmptyMaskedText() const
+QString TcxCustomDateEditProperties::EmptyDateMaskText() const
 {
-    const TcxDateEditMask mask = EditMask();
-    if (mask.Kind != TcxDateEditMaskKind::Standard) return {};
-    TcxStandardMask standard;
-    standard.Compile(mask.Text);
-    return standard.EmptyDisplayText();
+    const TcxDateEditMask mask = DateMask();
+    if (mask.Kind == TcxDateEditMaskKind::None) return {};
+    const auto mode = CreateMaskMode(mask.Kind == TcxDateEditMaskKind::Standard ? TcxEditMaskKind::emkStandard
+                                                                                : TcxEditMaskKind::emkRegExprEx,
+                                     nullptr, const_cast<TcxCustomDateEditProperties*>(this));
+    mode->SetMask(mask.Text);
+    return mode->EmptyText();
 }
 
 QString TcxCustomDateEditProperties::EmptyDateText(bool forEditing) const
 {
-    QString text = EmptyMaskedText();
+    QString text = EmptyDateMaskText();
     const TcxFormatController& formats = FormatControllerInstance();
     if (!forEditing || m_kind != ckDateTime || InputKind() != ikMask || formats.DateTimeStandardMaskAssigned())
         return text;
@@ -258,7 +283,7 @@ QString TcxCustomDateEditProperties::EmptyDateText(bool forEditing) const
 void TcxCustomDateEditProperties::TextToDateValue(const QString& text, Variant& value) const
 {
     value = Variant::Null();
-    if (TextsEqual(text, EmptyMaskedText(), true) || TextsEqual(text, EmptyDateText(true), true)) return;
+    if (TextsEqual(text, EmptyDateMaskText(), true) || TextsEqual(text, EmptyDateText(true), true)) return;
     TDateTime date = NullDate;
     if (TryTextToDateTime(text, !FormatControllerInstance().UsePlatformFormats(), date) && date != NullDate)
         value = Variant::FromDateTime(date);
@@ -343,7 +368,7 @@ void TcxCustomDateEditProperties::EditValueToDisplayValue(const Variant& editVal
 
 bool TcxCustomDateEditProperties::ValidateEditText(QString& text) const
 {
-    if (InputKind() != ikStandard) return TcxCustomTextEditProperties::ValidateEditText(text);
+    if (InputKind() != ikStandard) return TcxCustomMaskEditProperties::ValidateEditText(text);
     TDateTime date = NullDate;
     return TryParseDateText(text, date);
 }
@@ -386,7 +411,7 @@ void TcxCustomDateEditProperties::Assign(const TPersistent* source)
     const auto* other = dynamic_cast<const TcxCustomDateEditProperties*>(source);
     LockChanges();
     const auto unlock = qScopeGuard([this] { UnlockChanges(); });
-    TcxCustomTextEditProperties::Assign(source);
+    TcxCustomMaskEditProperties::Assign(source);
     if (!other) return;
     m_arrowsForYear = other->m_arrowsForYear;
     DateAssignedValues().SetDateButtons(false);

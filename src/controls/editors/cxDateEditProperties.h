@@ -4,6 +4,7 @@
 // becomes, and whether a date-only editor keeps the time the value had.
 #pragma once
 
+#include "controls/edit/cxMaskEdit.h"
 #include "controls/edit/cxTextEdit.h"
 #include "controls/edit/cxTextEdit_Text.h"
 #include "controls/editors/cxCalendar.h"
@@ -78,14 +79,15 @@ private:
     bool m_inputKind = false;
 };
 
-class TcxCustomDateEditProperties : public TcxCustomTextEditProperties {
+// Types through the mask of its kinds: every change sets the mask kind and mask from DateMask().
+class TcxCustomDateEditProperties : public TcxCustomMaskEditProperties {
 public:
-    class TClass : public TcxCustomTextEditProperties::TClass {
+    class TClass : public TcxCustomMaskEditProperties::TClass {
     public:
-        using TcxCustomTextEditProperties::TClass::TClass;
+        using TcxCustomMaskEditProperties::TClass::TClass;
         TcxCustomEditPropertiesValuesClass AssignedValuesClass() const override;
     };
-    PLATFORM_CLASS(TcxCustomDateEditProperties, TcxCustomTextEditProperties)
+    PLATFORM_CLASS(TcxCustomDateEditProperties, TcxCustomMaskEditProperties)
 
 public:
     explicit TcxCustomDateEditProperties(platform::TPersistent* owner);
@@ -125,8 +127,9 @@ public:
     bool IsDateOutOfRange(TDateTime date) const;
 
     // ---- the texts
-    TcxDateEditMask EditMask() const { return DateEditMaskFor(m_kind, InputKind()); }
-    QString EmptyMaskedText() const;
+    TcxDateEditMask DateMask() const { return DateEditMaskFor(m_kind, InputKind()); }
+    // The text of an empty value under DateMask().
+    QString EmptyDateMaskText() const;
     // The empty text; while editing an empty masked date-time shows a zero time.
     QString EmptyDateText(bool forEditing) const;
     // The date of a text, Null when it holds none. Never applies DateOnError: that is for typed
@@ -161,7 +164,12 @@ public:
     void ValidateDisplayValue(Variant& displayValue, QString& errorText, TcxCustomEdit* edit, bool& error) override;
     void Assign(const platform::TPersistent* source) override;
 
+protected:
+    void PropagateChange() override;
+
 private:
+    // The mask kind and mask of the base follow DateMask(), without a change notice of their own.
+    void UpdateEditMask();
     void CheckDateRange(TDateTime minDate, TDateTime maxDate) const;
     bool m_arrowsForYear = true;
     TDateButtons m_dateButtons = 0;

@@ -273,19 +273,25 @@ TEST_F(DateEditPropertiesTest, DefaultsFollowTheKindUntilAssigned)
 {
     EXPECT_EQ(Props().DateButtons(), DateButtonBit(btnClear) | DateButtonBit(btnToday));
     EXPECT_EQ(Props().InputKind(), ikRegExpr);
-    EXPECT_EQ(Props().EditMask().Kind, TcxDateEditMaskKind::RegExprEx);
-    EXPECT_EQ(Props().EditMask().Text, controller->DateRegExprMask());
+    EXPECT_EQ(Props().DateMask().Kind, TcxDateEditMaskKind::RegExprEx);
+    EXPECT_EQ(Props().DateMask().Text, controller->DateRegExprMask());
+    EXPECT_EQ(Props().MaskKind(), TcxEditMaskKind::emkRegExprEx);
+    EXPECT_EQ(Props().EditMask(), controller->DateRegExprMask());
     Props().SetKind(ckDateTime);
     EXPECT_EQ(Props().DateButtons(), DateButtonBit(btnClear) | DateButtonBit(btnNow));
     EXPECT_EQ(Props().InputKind(), ikMask);
-    EXPECT_EQ(Props().EditMask(), (TcxDateEditMask{TcxDateEditMaskKind::Standard, controller->DateTimeStandardMask()}));
+    EXPECT_EQ(Props().DateMask(), (TcxDateEditMask{TcxDateEditMaskKind::Standard, controller->DateTimeStandardMask()}));
+    // The editor types through that mask.
+    EXPECT_EQ(Props().MaskKind(), TcxEditMaskKind::emkStandard);
+    EXPECT_EQ(Props().EditMask(), controller->DateTimeStandardMask());
     // Assigned values stay when the kind changes, even an empty set of buttons.
     Props().SetDateButtons(0);
     Props().SetInputKind(ikStandard);
     Props().SetKind(ckDate);
     EXPECT_EQ(Props().DateButtons(), 0);
     EXPECT_EQ(Props().InputKind(), ikStandard);
-    EXPECT_EQ(Props().EditMask(), TcxDateEditMask{});
+    EXPECT_EQ(Props().DateMask(), TcxDateEditMask{});
+    EXPECT_FALSE(Props().HasMask());
     EXPECT_TRUE(Props().DateAssignedValues().DateButtons());
     // Assign copies the flags with the values.
     auto copy = TcxDateEditProperties::StaticClass()->CreateProperties(nullptr);
@@ -311,8 +317,8 @@ TEST_F(DateEditPropertiesTest, JapaneseErasForceFreeTextInput)
     fs.Eras = {{QStringLiteral("平成"), 1988}, {QStringLiteral("令和"), 2018}};
     UseSettings(fs);
     EXPECT_EQ(Props().InputKind(), ikStandard);
-    EXPECT_EQ(Props().EditMask(), TcxDateEditMask{});
-    EXPECT_EQ(Props().EmptyMaskedText(), QString());
+    EXPECT_EQ(Props().DateMask(), TcxDateEditMask{});
+    EXPECT_EQ(Props().EmptyDateMaskText(), QString());
     Variant value;
     Props().TextToDateValue(QStringLiteral("令和 6/5/1"), value);
     ASSERT_FALSE(value.IsNull());
@@ -325,7 +331,7 @@ TEST_F(DateEditPropertiesTest, EmptyMaskedDateTimeShowsAZeroTimeWhileEditing)
 {
     Props().SetKind(ckDateTime);
     Props().SetInputKind(ikMask);
-    const QString empty = Props().EmptyMaskedText();
+    const QString empty = Props().EmptyDateMaskText();
     const QString editing = Props().EmptyDateText(true);
     ASSERT_FALSE(empty.isEmpty());
     EXPECT_EQ(Props().EmptyDateText(false), empty);
