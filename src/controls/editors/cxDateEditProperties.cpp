@@ -330,6 +330,13 @@ QChar TcxCustomDateEditProperties::TimePartBlankChar(int position) const
     return part.Kind == 3 ? QChar(0) : QLatin1Char('0');
 }
 
+QChar TcxDateEditMaskStandardMode::BlankCharacter(int index) const
+{
+    TcxDateEditTimePart part;
+    if (!m_properties->TimePartAt(index + 1, part)) return TcxMaskEditStandardMode::BlankCharacter(index);
+    return m_properties->TimePartBlankChar(index + 1);
+}
+
 bool TcxCustomDateEditProperties::AcceptsEditValue(const Variant& value, bool) const
 {
     if (!VarIsStr(value)) return value.IsNull() || value.IsEmpty() || IsDateOrNumber(value);

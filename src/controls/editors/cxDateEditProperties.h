@@ -182,6 +182,21 @@ private:
     bool m_yearsInMonthList = true;
 };
 
+// The standard-mask mode of a date editor: a position of the time emptied by the user shows a zero,
+// an AM/PM position keeps its character.
+class TcxDateEditMaskStandardMode : public TcxMaskEditStandardMode {
+public:
+    TcxDateEditMaskStandardMode(IcxMaskEditPort* edit, TcxCustomDateEditProperties* properties)
+        : TcxMaskEditStandardMode(edit, properties), m_properties(properties)
+    {
+    }
+    // `index` counts from 0, the properties' positions from 1.
+    QChar BlankCharacter(int index) const override;
+
+private:
+    TcxCustomDateEditProperties* m_properties;
+};
+
 class TcxDateEditProperties : public TcxCustomDateEditProperties {
     PLATFORM_CLASS(TcxDateEditProperties, TcxCustomDateEditProperties)
 public:

@@ -383,6 +383,12 @@ TEST_F(DateEditPropertiesTest, TimePartsOfTheMaskedDateTimeText)
         }
         EXPECT_EQ(Props().TimePartBlankChar(c.position), c.blank);
     }
+    // The date editor's mask mode blanks by the same rule, counting from 0.
+    TcxDateEditMaskStandardMode mode(nullptr, &Props());
+    mode.SetMask(Props().EditMask());
+    EXPECT_EQ(mode.BlankCharacter(hour - 1), QLatin1Char('0'));
+    EXPECT_EQ(mode.BlankCharacter(second), QLatin1Char('0'));
+    EXPECT_EQ(mode.BlankCharacter(0), mode.Mask().BlankChar());  // the day keeps the mask's blank
     // Only date and time typed through the standard mask has time parts.
     TcxDateEditTimePart part;
     Props().SetInputKind(ikRegExpr);
