@@ -36,6 +36,16 @@ void DrawLine(TcxCanvas& canvas, int x1, int y1, int x2, int y2, TColor color)
     canvas.FillRectangleWithColor(line, color);
 }
 
+// Texts go over what is painted below them; the brush is left as it was, since fills of an
+// unchanged colour reuse it.
+void DrawCaption(TcxCanvas& canvas, const QString& text, const TRect& rect, unsigned flags)
+{
+    const TBrushStyle style = canvas.Brush().Style();
+    canvas.Brush().SetStyle(TBrushStyle::bsClear);
+    canvas.DrawTextInRect(text, rect, flags);
+    canvas.Brush().SetStyle(style);
+}
+
 }  // namespace
 
 // ---- grid arithmetic ------------------------------------------------------------------------
@@ -308,7 +318,7 @@ void TcxMonthListBox::Paint()
         record = table.ToCalendarDateTime(date);
         if (!table.IsValidYear(record.Era, record.Year)) continue;
         canvas.Font().SetColor(hot ? m_calendar->Color() : clWindowText);
-        canvas.DrawTextInRect(years ? MonthYearCaption(table, date) : MonthNameOfDate(table, date), item, kCentredLine);
+        DrawCaption(canvas, years ? MonthYearCaption(table, date) : MonthNameOfDate(table, date), item, kCentredLine);
     }
 }
 
@@ -912,7 +922,7 @@ void TcxCustomCalendar::PaintTimeArea(TcxCanvas& canvas, TColor background)
     p->PaintCalendarHeader(canvas, caption);
     const TDateTime shown = m_selectedDate == NullDate ? NullDate : SignedTimeAdded(DatePartOf(m_selectedDate), Time());
     canvas.Font().SetColor(p->CalendarHeaderTextColor(false));
-    if (shown != NullDate) canvas.DrawTextInRect(LocaleDateTimeText(shown), m_timeCaptionRect, kCentredLine);
+    if (shown != NullDate) DrawCaption(canvas, LocaleDateTimeText(shown), m_timeCaptionRect, kCentredLine);
     // The time of the clock in a sunken box where it is edited.
     if (!m_timeEditRect.IsEmpty()) {
         canvas.FillRectangleWithColor(m_timeEditRect, background);
@@ -920,7 +930,7 @@ void TcxCustomCalendar::PaintTimeArea(TcxCanvas& canvas, TColor background)
                                                                                          : p->ContainerBorderColor(false));
         canvas.Font().SetColor(p->CalendarTextColor());
         const QString text = FormatDateTime(FormatSettings().LongTimeFormat, Time(), FormatSettings());
-        canvas.DrawTextInRect(text, m_timeEditRect, kCentredLine);
+        DrawCaption(canvas, text, m_timeEditRect, kCentredLine);
     }
     const int x = m_daysRect.Right + m_columnWidth / 2 + m_centeringIndent;
     DrawLine(canvas, x, m_daysRect.Top, x, m_timeEditRect.IsEmpty() ? m_daysRect.Bottom : m_timeEditRect.Bottom,
@@ -945,6 +955,7 @@ void TcxCustomCalendar::PaintHeader(TcxCanvas& canvas, TColor background)
         TRect r = m_arrowRects[std::size_t(i)];
         const auto direction = i % 2 == 0 ? adLeft : adRight;
         const auto points = TcxCustomLookAndFeelPainter::ArrowTrianglePoints(InflateRect(r, -2, -3), direction, true);
+        canvas.Brush().SetStyle(TBrushStyle::bsSolid);
         canvas.Brush().SetColor(p->CalendarHeaderTextColor(false));
         canvas.Pen().SetColor(p->CalendarHeaderTextColor(false));
         canvas.DrawPolygon({points[0], points[1], points[2]});
@@ -952,11 +963,11 @@ void TcxCustomCalendar::PaintHeader(TcxCanvas& canvas, TColor background)
     canvas.Font().SetColor(p->CalendarHeaderTextColor(m_hotRegion == 1));
     const TcxCustomCalendarTable& table = LocaleCalendarTable();
     if (m_arrowsForYear) {
-        canvas.DrawTextInRect(MonthNameOfDate(table, m_displayedMonthStart), m_monthCaptionRect, kCentredLine);
+        DrawCaption(canvas, MonthNameOfDate(table, m_displayedMonthStart), m_monthCaptionRect, kCentredLine);
         canvas.Font().SetColor(p->CalendarHeaderTextColor(m_hotRegion == 2));
-        canvas.DrawTextInRect(YearNumberText(table, m_displayedMonthStart), m_yearCaptionRect, kCentredLine);
+        DrawCaption(canvas, YearNumberText(table, m_displayedMonthStart), m_yearCaptionRect, kCentredLine);
     } else {
-        canvas.DrawTextInRect(MonthYearCaption(table, m_displayedMonthStart), m_monthCaptionRect, kCentredLine);
+        DrawCaption(canvas, MonthYearCaption(table, m_displayedMonthStart), m_monthCaptionRect, kCentredLine);
     }
     if (themed) return;
     const TRect h = m_headerRect;
@@ -988,7 +999,7 @@ void TcxCustomCalendar::PaintDayNames(TcxCanvas& canvas, TColor background)
     const int first = (StartOfWeekDay() + 6) % 7;
     for (int c = 0; c < 7; ++c) {
         const TRect cell{left + c * m_columnWidth, m_daysRect.Top, left + (c + 1) * m_columnWidth - 3, bottom};
-        canvas.DrawTextInRect(WeekDayCaption((first + c) % 7 + 1, dnsShortest), cell, kRightLine);
+        DrawCaption(canvas, WeekDayCaption((first + c) % 7 + 1, dnsShortest), cell, kRightLine);
     }
 }
 
@@ -1014,7 +1025,7 @@ void TcxCustomCalendar::PaintWeekNumbers(TcxCanvas& canvas, TColor background)
                          m_daysRect.Left + m_sideMargin + m_weekNumberTextWidth, top + (r + 1) * m_dayRowHeight};
         const int week = table.WeekNumberOf(TcxFormatController::FirstDayOfWeek(),
                                     FormatControllerInstance().FirstWeekOfYear(), first);
-        canvas.DrawTextInRect(QString::number(week), cell, kRightLine);
+        DrawCaption(canvas, QString::number(week), cell, kRightLine);
     }
     canvas.AssignFont(Font());
 }
@@ -1047,7 +1058,7 @@ void TcxCustomCalendar::PaintDays(TcxCanvas& canvas, TColor)
                 text = p->CalendarTodayTextColor();
             canvas.Font().SetColor(text);
             if (const int day = dayNumbers[std::size_t(7 * r + c)])
-                canvas.DrawTextInRect(QString::number(day), {cell.Left, cell.Top, cell.Right - 3, cell.Bottom}, kRightLine);
+                DrawCaption(canvas, QString::number(day), {cell.Left, cell.Top, cell.Right - 3, cell.Bottom}, kRightLine);
         }
 }
 

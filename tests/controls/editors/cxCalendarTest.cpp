@@ -479,6 +479,30 @@ TEST_F(CalendarTest, ClockKeepsOnlyTheTimeOfDay)
     EXPECT_DOUBLE_EQ(clockFace->Time(), 0.75);
 }
 
+// ---- painting -------------------------------------------------------------------------------
+
+TEST_F(CalendarTest, DayNumbersArePaintedOverTheBackground)
+{
+    ShowForm();
+    calendar->SetWeekNumbers(true);
+    calendar->SelectDate(EncodeDate(2024, 2, 22));
+    calendar->Repaint();
+    const QImage image = calendar->grab().toImage();
+    // The side margin left of the grid is background; so is the bottom row of every day number's
+    // text box, in the descent where no digit reaches, unless the cell is today's or the selected one.
+    const TRect first = calendar->DayCellRect(0, 0);
+    const QRgb background = image.pixel(calendar->DaysRect().Left + 1, first.Top + 1);
+    const TDateTime today = EncodeDate(2024, 2, 14);
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 7; ++c) {
+            const TDateTime date = CalendarCellDate(calendar->DisplayedMonthStart(), c, r);
+            if (date == today || date == calendar->SelectedDate()) continue;
+            const TRect cell = calendar->DayCellRect(c, r);
+            EXPECT_EQ(image.pixel(cell.Right - 4, cell.Bottom - 2), background) << "cell " << c << ", " << r;
+        }
+
+}
+
 // ---- layout ---------------------------------------------------------------------------------
 
 TEST_F(CalendarTest, ButtonAreaOnlyWithButtons)
