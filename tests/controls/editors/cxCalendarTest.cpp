@@ -1,0 +1,564 @@
+#include "controls/editors/cxCalendar.h"
+
+#include "controls/data/cxFormats.h"
+#include "controls/edit/cxEdit.h"
+#include "platform/Forms.h"
+#include "platform/SysUtils.h"
+
+#include "PainterTestSupport.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace cx;
+using namespace platform;
+
+namespace {
+
+// Wednesday 14 February 2024, 09:30.
+const TDateTime kCalendarNow = EncodeDate(2024, 2, 14) + EncodeTime(9, 30, 0, 0);
+
+TFormatSettings CalendarWeekSettings(int firstDayOfWeek)
+{
+    TFormatSettings fs = TFormatSettings::Dot();
+    fs.FirstDayOfWeek = firstDayOfWeek;
+    return fs;
+}
+
+// A fixed clock and locale, the timers on the manual clock, a shown form holding a calendar.
+class CalendarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TimerWindow()->SetManualClock(true);
+        FreeFormatControllerInstance();
+        controller = std::make_unique<TcxFormatController>();
+        form = std::make_unique<TForm>();
+        form->SetBounds(0, 0, 420, 320);
+        calendar = CreateHeld<TcxPopupCalendar>(form.get());
+        calendar->SetLeft(10);
+        calendar->SetTop(10);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        controller.reset();
+    }
+    void UseSettings(const TFormatSettings& settings)
+    {
+        SetFormatSettings(settings);
+        controller->Refresh();
+    }
+    void ShowForm()
+    {
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    static void SendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+    {
+        TMouse::SetCursorPos({w->mapToGlobal(at).x(), w->mapToGlobal(at).y()});
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, at, w->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    static QPoint Centre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+    // Shows the form, selects the date and presses the month caption: the list drops down.
+    TcxMonthListBox& DropMonthList(TDateTime date)
+    {
+        ShowForm();
+        calendar->SelectDate(date);
+        SendMouse(calendar, QEvent::MouseButtonPress, Centre(calendar->MonthCaptionRect()), Qt::LeftButton);
+        EXPECT_TRUE(calendar->MonthList().IsOpen());
+        return calendar->MonthList();
+    }
+
+    ScopedNowSource clock{[] { return kCalendarNow; }};
+    ScopedFormatSettings settings{CalendarWeekSettings(0)};
+    paintertest::PainterUnits painters;
+    std::unique_ptr<TcxFormatController> controller;
+    std::unique_ptr<TForm> form;
+    TcxPopupCalendar* calendar = nullptr;
+};
+
+// ---- cell dates -----------------------------------------------------------------------------
+
+struct CalendarCellCase {
+    const char* name;
+    int firstDayOfWeek;  // 0 Sunday, 1 Monday
+    TDateTime monthStart;
+    TDateTime firstCell;
+    TDateTime lastCell;
+};
+
+TEST_F(CalendarTest, CellDatesAtMonthAndYearEdges)
+{
+    const CalendarCellCase cases[] = {
+        // 1 January 2023 is a Sunday: it opens a Sunday week, so the whole week before comes first.
+        {"Sunday-first, month opens the week", 0, EncodeDate(2023, 1, 1), EncodeDate(2022, 12, 25), EncodeDate(2023, 2, 4)},
+        {"Monday-first, month ends the week", 1, EncodeDate(2023, 1, 1), EncodeDate(2022, 12, 26), EncodeDate(2023, 2, 5)},
+        {"Monday-first, 1 May 2023 a Monday", 1, EncodeDate(2023, 5, 1), EncodeDate(2023, 4, 24), EncodeDate(2023, 6, 4)},
+        {"Sunday-first, December into January", 0, EncodeDate(2024, 12, 1), EncodeDate(2024, 11, 24), EncodeDate(2025, 1, 4)},
+        {"Monday-first, four-week February", 1, EncodeDate(2021, 2, 1), EncodeDate(2021, 1, 25), EncodeDate(2021, 3, 7)},
+        {"Sunday-first, leap February", 0, EncodeDate(2024, 2, 1), EncodeDate(2024, 1, 28), EncodeDate(2024, 3, 9)},
+    };
+    for (const CalendarCellCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseSettings(CalendarWeekSettings(c.firstDayOfWeek));
+        EXPECT_EQ(CalendarFirstCellDate(c.monthStart), c.firstCell);
+        EXPECT_EQ(CalendarLastCellDate(c.monthStart), c.lastCell);
+        EXPECT_EQ(CalendarCellDate(c.monthStart, 3, 2), c.firstCell + 17);
+        calendar->SetDisplayedMonth(c.monthStart + 10);
+        EXPECT_EQ(calendar->DisplayedMonthStart(), c.monthStart);
+        EXPECT_EQ(calendar->FirstCellDate(), c.firstCell);
+        EXPECT_EQ(calendar->LastCellDate(), c.lastCell);
+    }
+}
+
+TEST_F(CalendarTest, TheFirstSupportedMonthStartsInTheFirstRow)
+{
+    const TDateTime first = MinimumCalendarDate();
+    // Weeks that begin on the weekday of 1 January 100: no earlier week exists to show.
+    UseSettings(CalendarWeekSettings(TcxCustomCalendarTable::WeekDayOf(first)));
+    EXPECT_EQ(CalendarFirstCellDate(first), first);
+    calendar->SetDisplayedMonth(first);
+    EXPECT_EQ(calendar->DisplayedMonthStart(), first);
+    calendar->SetDisplayedMonth(first - 1);  // before the supported range: ignored
+    EXPECT_EQ(calendar->DisplayedMonthStart(), first);
+}
+
+TEST_F(CalendarTest, MonthEndsComeFromTheLocaleCalendar)
+{
+    TFormatSettings fs = TFormatSettings::Dot();
+    fs.CalendarType = CAL_HIJRI;
+    UseSettings(fs);
+    // Ramadan 1445 runs from 11 March to 9 April 2024 in the tabular calendar (30 days).
+    calendar->SetDisplayedMonth(EncodeDate(2024, 3, 20));
+    const TDateTime start = calendar->DisplayedMonthStart();
+    const TDateTime last = calendar->LastDisplayedDate();
+    EXPECT_EQ(CalendarMonthStart(last), start);
+    EXPECT_EQ(CalendarMonthStart(last + 1), last + 1);
+    EXPECT_NE(start, EncodeDate(2024, 3, 1));
+    EXPECT_EQ(calendar->LastCellDate(), calendar->FirstCellDate() + 41);
+    EXPECT_LE(calendar->FirstCellDate(), start);
+    EXPECT_GE(calendar->LastCellDate(), last);
+}
+
+TEST_F(CalendarTest, CellDayNumbersMatchTheLocaleCalendar)
+{
+    struct {
+        const char* name;
+        int calendarType;
+        TDateTime month;
+    } cases[] = {
+        {"Gregorian leap February", CAL_GREGORIAN, EncodeDate(2024, 2, 10)},
+        {"Gregorian December into January", CAL_GREGORIAN, EncodeDate(2024, 12, 10)},
+        {"Hijri Ramadan", CAL_HIJRI, EncodeDate(2024, 3, 20)},
+        {"Hebrew Adar II of a leap year", CAL_HEBREW, EncodeDate(2024, 3, 20)},
+        {"the first supported month", CAL_GREGORIAN, MinimumCalendarDate() + 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFormatSettings fs = TFormatSettings::Dot();
+        fs.CalendarType = c.calendarType;
+        UseSettings(fs);
+        const TDateTime start = CalendarMonthStart(c.month);
+        const std::array<int, 42> days = CalendarCellDayNumbers(start);
+        for (int i = 0; i < 42; ++i) {
+            const TDateTime date = CalendarFirstCellDate(start) + i;
+            const QString expected = DateWithinSupportedRange(date) ? DayNumberText(date) : QString("0");
+            EXPECT_EQ(QString::number(days[std::size_t(i)]), expected) << "cell " << i;
+        }
+    }
+}
+
+// ---- keyboard -------------------------------------------------------------------------------
+
+struct CalendarKeyStep {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    TDateTime selected;
+    TDateTime monthStart;
+};
+
+TEST_F(CalendarTest, KeyboardWalkFromNoSelectionStartsFromToday)
+{
+    ASSERT_EQ(calendar->SelectedDate(), NullDate);
+    const CalendarKeyStep walk[] = {
+        {Qt::Key_Right, Qt::NoModifier, EncodeDate(2024, 2, 15), EncodeDate(2024, 2, 1)},
+        {Qt::Key_Down, Qt::NoModifier, EncodeDate(2024, 2, 22), EncodeDate(2024, 2, 1)},
+        {Qt::Key_Down, Qt::NoModifier, EncodeDate(2024, 2, 29), EncodeDate(2024, 2, 1)},
+        {Qt::Key_Right, Qt::NoModifier, EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 1)},
+    };
+    for (const CalendarKeyStep& step : walk) {
+        QTest::keyClick(calendar, step.key, step.modifiers);
+        EXPECT_EQ(calendar->SelectedDate(), step.selected);
+        EXPECT_EQ(calendar->DisplayedMonthStart(), step.monthStart);
+    }
+}
+
+TEST_F(CalendarTest, KeyboardWalkAcrossMonthsAndYears)
+{
+    UseSettings(CalendarWeekSettings(1));  // weeks begin on Monday
+    calendar->SelectDate(EncodeDate(2023, 12, 31));  // a Sunday: the week's last day
+    const CalendarKeyStep walk[] = {
+        {Qt::Key_Right, Qt::NoModifier, EncodeDate(2024, 1, 1), EncodeDate(2024, 1, 1)},
+        {Qt::Key_Left, Qt::NoModifier, EncodeDate(2023, 12, 31), EncodeDate(2023, 12, 1)},
+        {Qt::Key_Home, Qt::NoModifier, EncodeDate(2023, 12, 25), EncodeDate(2023, 12, 1)},
+        {Qt::Key_End, Qt::NoModifier, EncodeDate(2023, 12, 31), EncodeDate(2023, 12, 1)},
+        {Qt::Key_Down, Qt::NoModifier, EncodeDate(2024, 1, 7), EncodeDate(2024, 1, 1)},
+        {Qt::Key_End, Qt::ControlModifier, EncodeDate(2024, 1, 31), EncodeDate(2024, 1, 1)},
+        {Qt::Key_PageDown, Qt::NoModifier, EncodeDate(2024, 2, 29), EncodeDate(2024, 2, 1)},
+        {Qt::Key_Home, Qt::ControlModifier, EncodeDate(2024, 2, 1), EncodeDate(2024, 2, 1)},
+        {Qt::Key_Up, Qt::NoModifier, EncodeDate(2024, 1, 25), EncodeDate(2024, 1, 1)},
+        {Qt::Key_PageUp, Qt::NoModifier, EncodeDate(2023, 12, 25), EncodeDate(2023, 12, 1)},
+        // Alt+Down is the popup's close key, not a move.
+        {Qt::Key_Down, Qt::AltModifier, EncodeDate(2023, 12, 25), EncodeDate(2023, 12, 1)},
+    };
+    for (const CalendarKeyStep& step : walk) {
+        SCOPED_TRACE(int(&step - walk));
+        QTest::keyClick(calendar, step.key, step.modifiers);
+        EXPECT_EQ(calendar->SelectedDate(), step.selected);
+        EXPECT_EQ(calendar->DisplayedMonthStart(), step.monthStart);
+    }
+}
+
+TEST_F(CalendarTest, KeysBeyondTheSupportedRangeAreRefused)
+{
+    calendar->SelectDate(MaxCalendarDate - TimePartOf(MaxCalendarDate));  // 31 December 9999
+    const TDateTime last = calendar->SelectedDate();
+    QTest::keyClick(calendar, Qt::Key_Right);
+    EXPECT_EQ(calendar->SelectedDate(), last);
+    calendar->SelectDate(MinimumCalendarDate());
+    QTest::keyClick(calendar, Qt::Key_Left);
+    EXPECT_EQ(calendar->SelectedDate(), MinimumCalendarDate());
+}
+
+// ---- popup keys and buttons -----------------------------------------------------------------
+
+TEST_F(CalendarTest, PopupKeysReportHowThePopupCloses)
+{
+    std::vector<int> reasons;
+    int chosen = 0;
+    calendar->HidePopupHandler = [&reasons](TObject*, int reason) { reasons.push_back(reason); };
+    calendar->DateChosenHandler = [&chosen](TObject*) { ++chosen; };
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    QTest::keyClick(calendar, Qt::Key_Up, Qt::AltModifier);
+    QTest::keyClick(calendar, Qt::Key_F4);
+    QTest::keyClick(calendar, Qt::Key_Escape);
+    EXPECT_EQ(chosen, 0);
+    QTest::keyClick(calendar, Qt::Key_Return);
+    EXPECT_EQ(reasons, (std::vector<int>{ccrToggle, ccrToggle, ccrCancel, ccrAccept}));
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 10));  // the close keys moved nothing
+}
+
+TEST_F(CalendarTest, ButtonsGiveTheirDates)
+{
+    struct ButtonCase {
+        TCalendarButton button;
+        TDateTime expected;
+    };
+    calendar->SetKind(ckDateTime);
+    calendar->SetDateButtons(DateButtonBit(btnClear) | DateButtonBit(btnNow) | DateButtonBit(btnToday));
+    const ButtonCase cases[] = {
+        {btnNow, kCalendarNow},
+        {btnToday, EncodeDate(2024, 2, 14) + EncodeTime(9, 30, 0, 0)},  // today with the clock's time
+        {btnClear, NullDate},
+    };
+    for (const ButtonCase& c : cases) {
+        SCOPED_TRACE(int(c.button));
+        int closedAccepting = 0;
+        TDateTime chosen = 0;
+        calendar->DateChosenHandler = [&](TObject*) { chosen = calendar->SelectedDate(); };
+        calendar->HidePopupHandler = [&](TObject*, int reason) { closedAccepting += reason == ccrAccept; };
+        calendar->ButtonClick(c.button);
+        EXPECT_DOUBLE_EQ(chosen, c.expected);
+        EXPECT_EQ(closedAccepting, 1);
+    }
+    // Clear leaves no date behind, and the clock at midnight.
+    EXPECT_EQ(calendar->SelectedDate(), NullDate);
+    EXPECT_EQ(calendar->Time(), 0);
+}
+
+TEST_F(CalendarTest, ClickingButtonsWithTheMouse)
+{
+    ShowForm();
+    TDateTime chosen = 0;
+    calendar->DateChosenHandler = [&](TObject*) { chosen = calendar->SelectedDate(); };
+    calendar->SelectDate(EncodeDate(2024, 2, 3));
+    const QPoint today = Centre(calendar->ButtonRect(btnToday));
+    SendMouse(calendar, QEvent::MouseButtonPress, today, Qt::LeftButton);
+    SendMouse(calendar, QEvent::MouseButtonRelease, today, Qt::NoButton);
+    EXPECT_EQ(chosen, EncodeDate(2024, 2, 14));
+    // A press on Clear released elsewhere does nothing.
+    const QPoint clear = Centre(calendar->ButtonRect(btnClear));
+    SendMouse(calendar, QEvent::MouseButtonPress, clear, Qt::LeftButton);
+    SendMouse(calendar, QEvent::MouseButtonRelease, {2, 2}, Qt::NoButton);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 14));
+}
+
+// ---- mouse, arrows and wheel ----------------------------------------------------------------
+
+TEST_F(CalendarTest, HeldArrowRepeatsUntilReleased)
+{
+    ShowForm();
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    const QPoint next = Centre(calendar->ArrowRect(1));
+    SendMouse(calendar, QEvent::MouseButtonPress, next, Qt::LeftButton);
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 3, 1));
+    TimerWindow()->AdvanceClock(200);
+    TimerWindow()->AdvanceClock(200);
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 5, 1));
+    SendMouse(calendar, QEvent::MouseButtonRelease, next, Qt::NoButton);
+    TimerWindow()->AdvanceClock(1000);
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 5, 1));
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 10));  // the release selected no day
+}
+
+TEST_F(CalendarTest, ClickingADaySelectsItAndChoosesIt)
+{
+    ShowForm();
+    int chosen = 0;
+    calendar->DateChosenHandler = [&](TObject*) { ++chosen; };
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    // Column 4, row 3 of February 2024 with Sunday-first weeks: Thursday 22 February.
+    const QPoint cell = Centre(calendar->DayCellRect(4, 3));
+    SendMouse(calendar, QEvent::MouseButtonPress, cell, Qt::LeftButton);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 22));
+    SendMouse(calendar, QEvent::MouseButtonRelease, cell, Qt::NoButton);
+    EXPECT_EQ(chosen, 1);
+}
+
+TEST_F(CalendarTest, DraggingOutOfThePopupDropsTheTentativeSelection)
+{
+    ShowForm();
+    calendar->EditorDate = [] { return EncodeDate(2024, 2, 3); };
+    calendar->SelectDate(EncodeDate(2024, 2, 3));
+    const QPoint cell = Centre(calendar->DayCellRect(4, 3));  // Thursday 22 February
+    SendMouse(calendar, QEvent::MouseButtonPress, cell, Qt::LeftButton);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 22));
+    SendMouse(calendar, QEvent::MouseMove, {cell.x(), -5}, Qt::LeftButton);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 3));
+    // Back inside, the day under the cursor is taken again.
+    SendMouse(calendar, QEvent::MouseMove, cell, Qt::LeftButton);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 22));
+    SendMouse(calendar, QEvent::MouseButtonRelease, {cell.x(), -5}, Qt::NoButton);
+}
+
+TEST_F(CalendarTest, WheelOnTheCaptionsTurnsMonthsAndYears)
+{
+    ShowForm();
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    auto wheel = [this](const TRect& r, int delta) {
+        const QPoint at = Centre(r);
+        QWheelEvent e(at, calendar->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(calendar, &e);
+    };
+    wheel(calendar->MonthCaptionRect(), -120);  // towards the user: forward
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 3, 1));
+    wheel(calendar->YearCaptionRect(), 120);
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2023, 3, 1));
+    wheel(calendar->DayCellRect(2, 2), 120);  // not on a caption: nothing
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2023, 3, 1));
+}
+
+// ---- month list -----------------------------------------------------------------------------
+
+TEST_F(CalendarTest, MonthListScrollsByItsTimerAndPicksTheMonthReleasedOn)
+{
+    TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 2, 10));
+    ASSERT_TRUE(list.IsOpen());
+    ASSERT_TRUE(list.ListShowsYears());
+    EXPECT_EQ(list.ListItemCount(), 7);
+    EXPECT_EQ(list.TopMonthOffset(), -3);
+    EXPECT_EQ(list.ItemDate(3), EncodeDate(2024, 2, 1));  // the displayed month is the fourth item
+    const int h = list.ListItemHeight();
+    const int bottom = list.ClientHeight();
+
+    // Three item heights below the list: a month every 50 ms.
+    SendMouse(&list, QEvent::MouseMove, {10, bottom + 3 * h + 2}, Qt::LeftButton);
+    EXPECT_EQ(list.ScrollInterval(), 50u);
+    EXPECT_EQ(list.HotItemIndex(), -1);
+    TimerWindow()->AdvanceClock(200);
+    EXPECT_EQ(list.TopMonthOffset(), 1);
+    // Just below: every 500 ms.
+    SendMouse(&list, QEvent::MouseMove, {10, bottom}, Qt::LeftButton);
+    EXPECT_EQ(list.ScrollInterval(), 500u);
+    TimerWindow()->AdvanceClock(499);
+    EXPECT_EQ(list.TopMonthOffset(), 1);
+    TimerWindow()->AdvanceClock(1);
+    EXPECT_EQ(list.TopMonthOffset(), 2);
+    // Above the list scrolls back.
+    SendMouse(&list, QEvent::MouseMove, {10, -h - 1}, Qt::LeftButton);
+    EXPECT_EQ(list.ScrollDirection(), -1);
+    EXPECT_EQ(list.ScrollInterval(), 250u);
+    TimerWindow()->AdvanceClock(500);
+    EXPECT_EQ(list.TopMonthOffset(), 0);
+    // Sideways out of the list stops the scrolling and the highlight.
+    SendMouse(&list, QEvent::MouseMove, {10, 1 + h / 2}, Qt::LeftButton);
+    EXPECT_EQ(list.HotItemIndex(), 0);
+    SendMouse(&list, QEvent::MouseMove, {-5, 1 + h / 2}, Qt::LeftButton);
+    EXPECT_FALSE(list.IsScrolling());
+    EXPECT_EQ(list.HotItemIndex(), -1);
+    TimerWindow()->AdvanceClock(1000);
+    EXPECT_EQ(list.TopMonthOffset(), 0);
+
+    // Released on the sixth item: offset 0 + 5 months from February 2024.
+    const QPoint sixth{10, 1 + 5 * h + h / 2};
+    SendMouse(&list, QEvent::MouseMove, sixth, Qt::LeftButton);
+    SendMouse(&list, QEvent::MouseButtonRelease, sixth, Qt::NoButton);
+    EXPECT_FALSE(list.IsOpen());
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 7, 1));
+}
+
+TEST_F(CalendarTest, MonthListReleasedOutsideChangesNothing)
+{
+    TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 2, 10));
+    ASSERT_TRUE(list.IsOpen());
+    SendMouse(&list, QEvent::MouseMove, {-20, 5}, Qt::LeftButton);
+    SendMouse(&list, QEvent::MouseButtonRelease, {-20, 5}, Qt::NoButton);
+    EXPECT_FALSE(list.IsOpen());
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 2, 1));
+}
+
+TEST_F(CalendarTest, MonthListInMonthModeListsTheYearAndTakesAClick)
+{
+    calendar->SetYearsInMonthList(false);
+    TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 5, 10));
+    SendMouse(calendar, QEvent::MouseButtonRelease, Centre(calendar->MonthCaptionRect()), Qt::NoButton);
+    ASSERT_TRUE(list.IsOpen());  // a month-mode list stays open after the press
+    EXPECT_FALSE(list.ListShowsYears());
+    EXPECT_EQ(list.ListItemCount(), 12);
+    EXPECT_EQ(list.ItemDate(0), EncodeDate(2024, 1, 1));
+    EXPECT_EQ(list.ItemDate(11), EncodeDate(2024, 12, 1));
+    const int h = list.ListItemHeight();
+    const QPoint october{10, 1 + 9 * h + h / 2};
+    SendMouse(&list, QEvent::MouseMove, october, Qt::NoButton);
+    SendMouse(&list, QEvent::MouseButtonPress, october, Qt::LeftButton);
+    SendMouse(&list, QEvent::MouseButtonRelease, october, Qt::NoButton);
+    EXPECT_FALSE(list.IsOpen());
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 10, 1));
+}
+
+TEST_F(CalendarTest, MonthListOfAHebrewLeapYearHasThirteenMonths)
+{
+    TFormatSettings fs = TFormatSettings::Dot();
+    fs.CalendarType = CAL_HEBREW;
+    UseSettings(fs);
+    calendar->SetYearsInMonthList(false);
+    TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 3, 20));  // Adar II of 5784, a leap year
+    ASSERT_TRUE(list.IsOpen());
+    EXPECT_EQ(list.ListItemCount(), 13);
+    EXPECT_EQ(list.ItemDate(0), EncodeDate(2023, 9, 16));  // 1 Tishrei 5784
+    list.ClosePopup();
+}
+
+TEST_F(CalendarTest, MonthListNeverRepeatsTheFirstSupportedMonth)
+{
+    TcxMonthListBox& list = DropMonthList(MinimumCalendarDate() + 40);  // February of the year 100
+    ASSERT_TRUE(list.IsOpen());
+    EXPECT_EQ(list.ItemDate(0), MinimumCalendarDate());
+    EXPECT_EQ(list.ItemDate(1), CalendarMonthStart(MinimumCalendarDate() + 40));
+    list.ClosePopup();
+}
+
+TEST_F(CalendarTest, ClockKeepsOnlyTheTimeOfDay)
+{
+    TcxClock* clockFace = calendar->Clock();
+    ASSERT_NE(clockFace, nullptr);
+    clockFace->SetTime(1.75);
+    EXPECT_DOUBLE_EQ(clockFace->Time(), 0.75);
+    clockFace->SetTime(-2.25);
+    EXPECT_DOUBLE_EQ(clockFace->Time(), 0.75);
+}
+
+// ---- painting -------------------------------------------------------------------------------
+
+TEST_F(CalendarTest, DayNumbersArePaintedOverTheBackground)
+{
+    ShowForm();
+    calendar->SetWeekNumbers(true);
+    calendar->SelectDate(EncodeDate(2024, 2, 22));
+    calendar->Repaint();
+    const QImage image = calendar->grab().toImage();
+    // The side margin left of the grid is background; so is the bottom row of every day number's
+    // text box, in the descent where no digit reaches, unless the cell is today's or the selected one.
+    const TRect first = calendar->DayCellRect(0, 0);
+    const QRgb background = image.pixel(calendar->DaysRect().Left + 1, first.Top + 1);
+    const TDateTime today = EncodeDate(2024, 2, 14);
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 7; ++c) {
+            const TDateTime date = CalendarCellDate(calendar->DisplayedMonthStart(), c, r);
+            if (date == today || date == calendar->SelectedDate()) continue;
+            const TRect cell = calendar->DayCellRect(c, r);
+            EXPECT_EQ(image.pixel(cell.Right - 4, cell.Bottom - 2), background) << "cell " << c << ", " << r;
+        }
+
+}
+
+// ---- layout ---------------------------------------------------------------------------------
+
+TEST_F(CalendarTest, ButtonAreaOnlyWithButtons)
+{
+    const int withButtons = calendar->Height();
+    calendar->SetDateButtons(0);
+    EXPECT_FALSE(calendar->HasButtonArea());
+    EXPECT_EQ(calendar->Height(), withButtons - calendar->ButtonAreaHeight());
+    calendar->SetDateButtons(DateButtonBit(btnToday));
+    EXPECT_EQ(calendar->Height(), withButtons);
+    // Today alone sits in the middle.
+    const TRect today = calendar->ButtonRect(btnToday);
+    EXPECT_NEAR(today.Left + today.Width() / 2, calendar->Width() / 2, 1);
+}
+
+TEST_F(CalendarTest, TwoDateTimeButtonsSitTogetherAtTheRight)
+{
+    calendar->SetKind(ckDateTime);
+    calendar->SetDateButtons(DateButtonBit(btnToday));  // with OK: two buttons
+    const TRect today = calendar->ButtonRect(btnToday);
+    const TRect ok = calendar->ButtonRect(btnOk);
+    EXPECT_LT(today.Right, ok.Left);
+    EXPECT_GT(today.Left, calendar->Width() / 3);
+    calendar->SetDateButtons(DateButtonBit(btnToday) | DateButtonBit(btnNow) | DateButtonBit(btnClear));
+    EXPECT_LT(calendar->ButtonRect(btnToday).Left, calendar->Width() / 4);  // spread from the left
+}
+
+TEST_F(CalendarTest, DateTimeLayoutSettlesInOnePass)
+{
+    calendar->SetKind(ckDateTime);
+    TFont font;
+    font.Assign(&calendar->Font());
+    font.SetSize(font.Size() + 3);
+    const int before = calendar->LayoutCount();
+    calendar->SetFont(font);
+    EXPECT_EQ(calendar->LayoutCount(), before + 1);
+    const int width = calendar->Width(), height = calendar->Height(), face = calendar->ClockFaceSize();
+    EXPECT_GT(face, 0);
+    calendar->RecalculateLayout();
+    EXPECT_EQ(calendar->Width(), width);
+    EXPECT_EQ(calendar->Height(), height);
+    EXPECT_EQ(calendar->ClockFaceSize(), face);
+}
+
+TEST_F(CalendarTest, WeekNumbersWidenTheGrid)
+{
+    const int width = calendar->DateAreaWidth();
+    const TRect firstCell = calendar->DayCellRect(0, 0);
+    calendar->SetWeekNumbers(true);
+    EXPECT_EQ(calendar->DateAreaWidth(), width + calendar->WeekNumberWidth());
+    EXPECT_EQ(calendar->DayCellRect(0, 0).Left, firstCell.Left + calendar->WeekNumberWidth());
+    // The dates under the cells are those of the grid.
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    const TRect cell = calendar->DayCellRect(1, 0);
+    EXPECT_EQ(calendar->DateAtPoint({cell.Left + 1, cell.Top + 1}), EncodeDate(2024, 1, 29));
+    EXPECT_EQ(calendar->DateAtPoint({0, 0}), NullDate);
+}
+
+}  // namespace

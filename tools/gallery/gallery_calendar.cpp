@@ -1,0 +1,123 @@
+// The calendar in each look-and-feel: today (no selection), a selected day, the month caption hot,
+// week numbers, date and time with the clock face, and the month list dropped down.
+#include "controls/core/cxLookAndFeels.h"
+#include "controls/editors/cxCalendar.h"
+#include "platform/DateUtils.h"
+#include "platform/Forms.h"
+#include "platform/SysUtils.h"
+
+#include "Gallery.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <functional>
+#include <memory>
+
+using namespace cx;
+using namespace platform;
+using namespace gallery;
+
+namespace {
+
+// The look-and-feel settings under which the calendar paints with `painter`.
+bool UseCalendarPainter(TcxCustomCalendar& calendar, TcxCustomLookAndFeelPainterClass painter)
+{
+    for (bool native : {false, true})
+        for (TcxLookAndFeelKind kind : {lfStandard, lfFlat, lfUltraFlat, lfOffice11}) {
+            calendar.LookAndFeel().SetNativeStyle(native);
+            calendar.LookAndFeel().SetKind(kind);
+            if (calendar.LookAndFeelPainter() == painter) return true;
+        }
+    return false;
+}
+
+void AddImage(Sheet& s, const QString& label, const QImage& image)
+{
+    s.Item(label, image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
+        AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
+    });
+}
+
+// A shown form holding a calendar at (4, top) that paints with the painter; nullptr when no
+// look-and-feel brings that painter.
+std::unique_ptr<TcxCalendar> ShownCalendar(TForm& form, TcxCustomLookAndFeelPainterClass p, int top)
+{
+    form.SetColor(clBtnFace);
+    form.SetBounds(0, 0, 400, 300);
+    auto calendar = Create<TcxCalendar>(&form);
+    if (!UseCalendarPainter(*calendar, p)) return nullptr;
+    calendar->SetLeft(4);
+    calendar->SetTop(top);
+    form.Show();
+    return calendar;
+}
+
+void DrawCalendars(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    // A fixed day, so that the sheets do not change from run to run.
+    const ScopedNowSource clock([] { return EncodeDate(2024, 2, 14) + EncodeTime(9, 30, 0, 0); });
+    // British names and Monday-first weeks, whatever the machine's locale.
+    const ScopedFormatSettings british(TFormatSettings::Dot());
+    using Setup = std::function<void(TcxCustomCalendar&)>;
+    const std::pair<const char*, Setup> states[] = {
+        {"today, nothing selected", [](TcxCustomCalendar&) {}},
+        {"selected", [](TcxCustomCalendar& c) { c.SelectDate(EncodeDate(2024, 2, 22)); }},
+        {"month caption hot",
+         [](TcxCustomCalendar& c) {
+             const TRect r = c.MonthCaptionRect();
+             const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+             TMouse::SetCursorPos(c.ClientToScreen({at.x(), at.y()}));
+             QMouseEvent e(QEvent::MouseMove, at, c.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+             QApplication::sendEvent(&c, &e);
+         }},
+        {"week numbers",
+         [](TcxCustomCalendar& c) {
+             c.SetWeekNumbers(true);
+             c.SelectDate(EncodeDate(2024, 2, 5));
+         }},
+        {"no year arrows", [](TcxCustomCalendar& c) { c.SetArrowsForYear(false); }},
+        {"date and time",
+         [](TcxCustomCalendar& c) {
+             c.SetKind(ckDateTime);
+             c.SelectDate(EncodeDate(2024, 2, 14));
+             c.SetTime(EncodeTime(9, 30, 0, 0));
+         }},
+    };
+    s.Row("Calendar: today, selected, hot month caption, week numbers, month arrows only, date and time");
+    for (const auto& [label, setup] : states) {
+        TForm form;
+        auto calendar = ShownCalendar(form, p, 4);
+        if (!calendar) return;
+        TMouse::SetCursorPos({-1000, -1000});
+        setup(*calendar);
+        QCoreApplication::processEvents();
+        calendar->Repaint();
+        const QImage image = form.grab(QRect(0, 0, calendar->Width() + 8, calendar->Height() + 8)).toImage();
+        AddImage(s, label, image);
+        form.Hide();
+    }
+
+    s.Row("Month list dropped down from the month caption");
+    TForm form;
+    auto calendar = ShownCalendar(form, p, 60);
+    if (!calendar) return;
+    calendar->SelectDate(EncodeDate(2024, 2, 14));
+    TcxMonthListBox& list = calendar->MonthList();
+    list.OpenPopupWithFocus(calendar.get());
+    const QPoint hot(10, 1 + 4 * list.ListItemHeight() + 2);
+    QMouseEvent move(QEvent::MouseMove, hot, list.mapToGlobal(hot), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&list, &move);
+    list.Repaint();
+    const QImage image = list.grab().toImage();
+    AddImage(s, "seven months around February, one hot", image);
+    list.StopScrolling();
+    if (list.MouseCapture()) list.SetMouseCapture(false);
+    list.TcxCustomPopupWindow::ClosePopup();
+    form.Hide();
+}
+
+const GalleryRegistration kCalendars("calendar", 80, "calendar", &DrawCalendars);
+
+}  // namespace
