@@ -475,30 +475,94 @@ void TcxCustomImage::DoContextPopup(TPoint mousePos, bool& handled)
     handled = true;
 }
 
-// ---- painting ------------------------------------------------------------------------------------
+// ---- view data and view info ------------------------------------------------------------------
 
-void TcxCustomImage::Paint()
+TRect TcxImageViewInfo::PictureRect() const
 {
-    TcxCustomEdit::Paint();
-    const TcxCustomImageProperties& properties = ImageProperties();
-    TcxCanvas& canvas = Canvas();
-    const TRect client = EditViewInfo().ClientRect;
-    if (m_picture.Empty()) {
-        canvas.AssignFont(CurrentEditStyle().DisplayFont());
-        canvas.Brush().SetStyle(TBrushStyle::bsClear);
-        canvas.DrawTextInRect(properties.Caption(), client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-    } else {
-        TSize size = m_picture.Size();
-        if (size.cx <= 0 || size.cy <= 0) size = {client.Width(), client.Height()};  // a placeholder fills the area
-        const TRect target = ImagePictureRect(client, size, properties.Center(), properties.Stretch(),
-                                              properties.Proportional());
+    TSize size = Picture ? Picture->Size() : TSize{};
+    if (size.cx <= 0 || size.cy <= 0) size = {ClientRect.Width(), ClientRect.Height()};  // a placeholder fills the area
+    return ImagePictureRect(ClientRect, size, Center, Stretch, Proportional, ScrollOffset);
+}
+
+void TcxImageViewInfo::CopyFrom(const TcxContainerViewInfo& viewInfo)
+{
+    TcxCustomEditViewInfo::CopyFrom(viewInfo);
+    const auto* other = dynamic_cast<const TcxImageViewInfo*>(&viewInfo);
+    if (!other) return;
+    OwnPicture = other->OwnPicture;
+    Picture = other->Picture;
+    Caption = other->Caption;
+    Center = other->Center;
+    Stretch = other->Stretch;
+    Proportional = other->Proportional;
+    ShowFocusRect = other->ShowFocusRect;
+    ScrollOffset = other->ScrollOffset;
+}
+
+void TcxImageViewInfo::PaintCore(TcxCanvas& canvas)
+{
+    TcxCustomEditViewInfo::PaintCore(canvas);
+    if (HasPicture()) {
         canvas.PushClipRegion();
-        canvas.IntersectClip(client);
-        m_picture.Draw(canvas, target);
-        canvas.PopClipRegion();
+        const auto restore = qScopeGuard([&canvas] { canvas.PopClipRegion(); });
+        canvas.IntersectClip(ClientRect);
+        Picture->Draw(canvas, PictureRect());
+    } else {
+        if (Font) canvas.AssignFont(*Font);
+        canvas.Font().SetColor(TextColor);
+        canvas.Brush().SetStyle(TBrushStyle::bsClear);
+        canvas.DrawTextInRect(Caption, ClientRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        canvas.Brush().SetStyle(TBrushStyle::bsSolid);
     }
-    if (properties.ShowFocusRect() && EditFocused()) canvas.DrawFocusRectangle(client);
+    if (ShowFocusRect) canvas.DrawFocusRectangle(ClientRect);
+}
+
+void TcxImageViewData::Calculate(TcxCanvas& canvas, const TRect& bounds, const TPoint& p, int button,
+                                 TShiftState shift, TcxCustomEditViewInfo& viewInfo, bool isMouseEvent)
+{
+    TcxCustomEditViewData::Calculate(canvas, bounds, p, button, shift, viewInfo, isMouseEvent);
+    auto& image = static_cast<TcxImageViewInfo&>(viewInfo);
+    const auto& properties = static_cast<const TcxCustomImageProperties&>(*Properties);
+    image.Caption = properties.Caption();
+    image.Center = properties.Center();
+    image.Stretch = properties.Stretch();
+    image.Proportional = properties.Proportional();
+    image.ShowFocusRect = properties.ShowFocusRect() && Focused && !InPlace;
+    if (const auto* editor = dynamic_cast<const TcxCustomImage*>(Edit)) image.Picture = &editor->Picture();
+    else image.Picture = image.OwnPicture.get();
+}
+
+void TcxImageViewData::PrepareViewInfoValue(const Variant& value, TcxCustomEditViewInfo& viewInfo)
+{
+    auto& image = static_cast<TcxImageViewInfo&>(viewInfo);
+    auto picture = std::make_shared<TcxPicture>();
+    LoadPictureFromValue(*picture, static_cast<const TcxCustomImageProperties&>(*Properties).GraphicClassFor(false),
+                         value);
+    image.OwnPicture = picture->Empty() ? nullptr : std::move(picture);
+    image.Picture = image.OwnPicture.get();
+}
+
+TSize TcxImageViewData::ContentSizeForValue(TcxCanvas& canvas, const Variant& value,
+                                            const TcxEditSizeProperties& params)
+{
+    const auto& properties = static_cast<const TcxCustomImageProperties&>(*Properties);
+    TSize size;
+    if (const auto* editor = dynamic_cast<const TcxCustomImage*>(Edit); editor && !InPlace) {
+        size = editor->Picture().Size();
+    } else {
+        TcxPicture picture;
+        LoadPictureFromValue(picture, properties.GraphicClassFor(false), value);
+        size = picture.Empty() ? TSize{0, 15} : picture.Size();
+    }
+    // A picture that must scale is fitted to the limits asked for, keeping its proportions.
+    const bool limited = params.Width > 0 || params.Height > 0;
+    if (limited && size.cx > 0 && size.cy > 0 && (properties.Stretch() || properties.Proportional())) {
+        const TRect fitted = ImagePictureRect({0, 0, params.Width > 0 ? params.Width : size.cx,
+                                               params.Height > 0 ? params.Height : size.cy},
+                                              size, false, properties.Stretch(), true);
+        size = {fitted.Width(), fitted.Height()};
+    }
+    return size;
 }
 
 // ---- the unit --------------------------------------------------------------------------------------

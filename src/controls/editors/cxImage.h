@@ -49,12 +49,49 @@ using TcxImageAssignPictureEvent = std::function<void(platform::TObject* sender,
 using TcxImageGraphicClassEvent = std::function<void(platform::TObject* sender, bool pasting, TcxGraphicClassRef& graphicClass)>;
 using TcxImageLoadErrorEvent = std::function<void(platform::TObject* sender, const QString& message)>;
 
+// What painting reads: the picture (the editor's, or one of its own for a value painted in place)
+// placed by the settings, or the caption when there is none.
+class TcxImageViewInfo : public TcxCustomEditViewInfo {
+    PLATFORM_CLASS(TcxImageViewInfo, TcxCustomEditViewInfo)
+public:
+    const TcxPicture* Picture = nullptr;
+    std::shared_ptr<const TcxPicture> OwnPicture;
+    QString Caption;
+    bool Center = true;
+    bool Stretch = false;
+    bool Proportional = true;
+    bool ShowFocusRect = false;
+    platform::TPoint ScrollOffset;
+
+    bool HasPicture() const { return Picture && !Picture->Empty(); }
+    // Where the picture goes in the client area.
+    platform::TRect PictureRect() const;
+    void CopyFrom(const TcxContainerViewInfo& viewInfo) override;
+    void PaintCore(TcxCanvas& canvas) override;
+    // Only a caption shows states; a picture looks the same hot or not.
+    bool StateChangeNeedsRepaint() const override { return !HasPicture(); }
+};
+
+class TcxImageViewData : public TcxCustomEditViewData {
+    PLATFORM_CLASS(TcxImageViewData, TcxCustomEditViewData)
+public:
+    using TcxCustomEditViewData::TcxCustomEditViewData;
+    void Calculate(TcxCanvas& canvas, const platform::TRect& bounds, const platform::TPoint& p, int button,
+                   platform::TShiftState shift, TcxCustomEditViewInfo& viewInfo, bool isMouseEvent) override;
+    // In place: the value read into a picture of the view info's own.
+    void PrepareViewInfoValue(const platform::Variant& value, TcxCustomEditViewInfo& viewInfo) override;
+    TSize ContentSizeForValue(TcxCanvas& canvas, const platform::Variant& value,
+                              const TcxEditSizeProperties& params) override;
+};
+
 class TcxCustomImageProperties : public TcxCustomEditProperties {
 public:
     class TClass : public TcxCustomEditProperties::TClass {
     public:
         using TcxCustomEditProperties::TClass::TClass;
         TcxCustomEditClass EditClass() const override;
+        TcxCustomEditViewDataClass ViewDataClass() const override { return TcxImageViewData::StaticClass(); }
+        TcxCustomEditViewInfoClass ViewInfoClass() const override { return TcxImageViewInfo::StaticClass(); }
     };
     PLATFORM_CLASS(TcxCustomImageProperties, TcxCustomEditProperties)
 
@@ -163,7 +200,6 @@ protected:
     void SyncDisplayFromEditValue() override;
     void ApplyDisplayValue(const platform::Variant& value) override;
     bool IsAutoSizing() const override;
-    void Paint() override;
     void DoContextPopup(platform::TPoint mousePos, bool& handled) override;
     virtual void DoCustomClick();
 

@@ -280,4 +280,53 @@ TEST(ImagePropertiesTest, DisplayTextIsTheCaptionForAnyPicture)
     EXPECT_EQ(holder.properties.GraphicClassFor(true), GraphicClassOfKind(TcxGraphicKind::Bitmap));
 }
 
+// A host painting pictures in place: properties and a style, no editor.
+class ImageInPlaceViewTest : public paintertest::PainterFixture {
+public:
+    edittest::EditUnits editUnits;
+    TcxCustomImageProperties properties{nullptr};
+    TcxContainerStyles styles{nullptr, TcxEditStyle::StaticClass()};
+    TcxImageViewInfo viewInfo;
+
+    TcxEditStyle& Style() { return static_cast<TcxEditStyle&>(styles.NormalStyle()); }
+
+    // Paints a value into a cell of w x h and answers the colour in its middle.
+    QRgb PaintCell(const Variant& value, int w, int h)
+    {
+        Reset(w, h);
+        auto viewData = properties.CreateViewData(&Style(), true);
+        viewData->PrepareViewInfoValue(value, viewInfo);
+        viewData->Calculate(*cx, {0, 0, w, h}, {-1, -1}, 0, 0, viewInfo, false);
+        viewInfo.PaintTo(*cx);
+        return image.pixel(w / 2, h / 2);
+    }
+};
+
+TEST_F(ImageInPlaceViewTest, PaintsEachValueFromItsOwnPicture)
+{
+    QImage red(40, 20, QImage::Format_RGB32);
+    red.fill(qRgb(220, 0, 0));
+    const Variant picture = PictureBytesToValue(ImageEditorEncoded(red, "bmp"));
+    EXPECT_EQ(PaintCell(picture, 80, 40), qRgb(220, 0, 0));
+    EXPECT_TRUE(viewInfo.HasPicture());
+    const TRect placed = viewInfo.PictureRect();
+    EXPECT_EQ(placed.Width(), 40);  // smaller than the cell: its own size, centred
+    EXPECT_EQ(placed.Left, viewInfo.ClientRect.Left + (viewInfo.ClientRect.Width() - 40) / 2);
+
+    EXPECT_NE(PaintCell(Variant::Null(), 80, 40), qRgb(220, 0, 0));
+    EXPECT_FALSE(viewInfo.HasPicture());
+    EXPECT_NE(PaintCell(PictureBytesToValue(QByteArray("broken")), 80, 40), qRgb(220, 0, 0));
+    ASSERT_TRUE(viewInfo.HasPicture());  // a placeholder, not an empty cell
+    EXPECT_EQ(viewInfo.Picture->State(), TcxPicture::psUndecodable);
+}
+
+TEST_F(ImageInPlaceViewTest, BestSizeFitsALargePictureToTheLimit)
+{
+    const Variant picture = PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(400, 300), "bmp"));
+    auto viewData = properties.CreateViewData(&Style(), true);
+    EXPECT_EQ(viewData->ContentSizeForValue(*cx, picture, {200, -1, 1}), (TSize{200, 150}));
+    EXPECT_EQ(viewData->ContentSizeForValue(*cx, picture, {}), (TSize{400, 300}));
+    EXPECT_EQ(viewData->ContentSizeForValue(*cx, Variant::Null(), {}), (TSize{0, 15}));
+}
+
 }  // namespace
