@@ -421,7 +421,7 @@ void TcxCustomImage::BuildContextMenu()
             if (item == pmiLoad) m_menu->addSeparator();
             QAction* a = m_menu->addAction(ImageMenuGlyph(item), QString());
             a->setData(int(item));
-            QObject::connect(a, &QAction::triggered, this, [this, run = action] { Guarded([&] { run(); }); });
+            QObject::connect(a, &QAction::triggered, this, [run = action] { Guarded([&] { run(); }); });
         }
         m_menu->addSeparator();
         QAction* custom = m_menu->addAction(QString());
@@ -496,7 +496,24 @@ void TcxImageViewInfo::CopyFrom(const TcxContainerViewInfo& viewInfo)
     Stretch = other->Stretch;
     Proportional = other->Proportional;
     ShowFocusRect = other->ShowFocusRect;
+    GraphicTransparency = other->GraphicTransparency;
     ScrollOffset = other->ScrollOffset;
+}
+
+QImage ImageWithTransparency(const QImage& image, TcxImageTransparency transparency)
+{
+    if (image.isNull() || transparency == TcxImageTransparency::gtDefault) return image;
+    if (transparency == TcxImageTransparency::gtOpaque)
+        return image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_RGB32) : image;
+    if (image.hasAlphaChannel()) return image;
+    QImage result = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = result.pixel(0, result.height() - 1);
+    for (int y = 0; y < result.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x)
+            if (line[x] == key) line[x] = qRgba(0, 0, 0, 0);
+    }
+    return result;
 }
 
 void TcxImageViewInfo::PaintCore(TcxCanvas& canvas)
@@ -506,7 +523,13 @@ void TcxImageViewInfo::PaintCore(TcxCanvas& canvas)
         canvas.PushClipRegion();
         const auto restore = qScopeGuard([&canvas] { canvas.PopClipRegion(); });
         canvas.IntersectClip(ClientRect);
-        Picture->Draw(canvas, PictureRect());
+        const TRect target = PictureRect();
+        if (Picture->State() == TcxPicture::psImage && GraphicTransparency != TcxImageTransparency::gtDefault) {
+            const QImage image = ImageWithTransparency(Picture->Image(), GraphicTransparency);
+            AlphaDraw(*canvas.DeviceContext(), target, image, {0, 0, image.width(), image.height()});
+        } else {
+            Picture->Draw(canvas, target);
+        }
     } else {
         if (Font) canvas.AssignFont(*Font);
         canvas.Font().SetColor(TextColor);
@@ -528,6 +551,7 @@ void TcxImageViewData::Calculate(TcxCanvas& canvas, const TRect& bounds, const T
     image.Stretch = properties.Stretch();
     image.Proportional = properties.Proportional();
     image.ShowFocusRect = properties.ShowFocusRect() && Focused && !InPlace;
+    image.GraphicTransparency = properties.GraphicTransparency();
     if (const auto* editor = dynamic_cast<const TcxCustomImage*>(Edit)) image.Picture = &editor->Picture();
     else image.Picture = image.OwnPicture.get();
 }

@@ -49,6 +49,10 @@ using TcxImageAssignPictureEvent = std::function<void(platform::TObject* sender,
 using TcxImageGraphicClassEvent = std::function<void(platform::TObject* sender, bool pasting, TcxGraphicClassRef& graphicClass)>;
 using TcxImageLoadErrorEvent = std::function<void(platform::TObject* sender, const QString& message)>;
 
+// The image as drawn: gtOpaque drops its alpha; gtTransparent makes an image without alpha
+// transparent where it has the colour of its bottom-left pixel.
+QImage ImageWithTransparency(const QImage& image, TcxImageTransparency transparency);
+
 // What painting reads: the picture (the editor's, or one of its own for a value painted in place)
 // placed by the settings, or the caption when there is none.
 class TcxImageViewInfo : public TcxCustomEditViewInfo {
@@ -61,6 +65,7 @@ public:
     bool Stretch = false;
     bool Proportional = true;
     bool ShowFocusRect = false;
+    TcxImageTransparency GraphicTransparency = TcxImageTransparency::gtDefault;
     platform::TPoint ScrollOffset;
 
     bool HasPicture() const { return Picture && !Picture->Empty(); }

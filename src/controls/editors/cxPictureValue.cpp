@@ -124,23 +124,30 @@ bool PictureBytesOfValue(const Variant& value, QByteArray& bytes)
 
 namespace {
 
+// An extent in a metafile's units as pixels at 96 per inch; a reversed or absurd extent (the header
+// is only as good as its writer) is clamped rather than overflowing.
+int MetafileExtentInPixels(qint64 extent, qint64 unitsPerInch)
+{
+    return int(std::clamp<qint64>(extent * 96 / unitsPerInch, 0, 0xFFFF));
+}
+
 // A metafile's size in pixels at 96 per inch from its header: an enhanced metafile's frame (in
 // hundredths of a millimetre) or a placeable one's box and units per inch. False for other bytes.
 bool MetafileSize(const QByteArray& data, TSize& size)
 {
     const auto* b = reinterpret_cast<const uchar*>(data.constData());
     if (data.size() >= 44 && qFromLittleEndian<quint32>(b) == 1 && qFromLittleEndian<quint32>(b + 40) == 0x464D4520) {
-        const qint32 left = qFromLittleEndian<qint32>(b + 24), top = qFromLittleEndian<qint32>(b + 28);
-        const qint32 right = qFromLittleEndian<qint32>(b + 32), bottom = qFromLittleEndian<qint32>(b + 36);
-        size = {std::max(0, MulDiv(right - left, 96, 2540)), std::max(0, MulDiv(bottom - top, 96, 2540))};
+        const qint64 left = qFromLittleEndian<qint32>(b + 24), top = qFromLittleEndian<qint32>(b + 28);
+        const qint64 right = qFromLittleEndian<qint32>(b + 32), bottom = qFromLittleEndian<qint32>(b + 36);
+        size = {MetafileExtentInPixels(right - left, 2540), MetafileExtentInPixels(bottom - top, 2540)};
         return true;
     }
     if (data.size() >= 22 && qFromLittleEndian<quint32>(b) == 0x9AC6CDD7u) {
-        const int left = qFromLittleEndian<qint16>(b + 6), top = qFromLittleEndian<qint16>(b + 8);
-        const int right = qFromLittleEndian<qint16>(b + 10), bottom = qFromLittleEndian<qint16>(b + 12);
-        const int inch = qFromLittleEndian<quint16>(b + 14);
+        const qint64 left = qFromLittleEndian<qint16>(b + 6), top = qFromLittleEndian<qint16>(b + 8);
+        const qint64 right = qFromLittleEndian<qint16>(b + 10), bottom = qFromLittleEndian<qint16>(b + 12);
+        const qint64 inch = qFromLittleEndian<quint16>(b + 14);
         if (inch == 0) return false;
-        size = {std::max(0, MulDiv(right - left, 96, inch)), std::max(0, MulDiv(bottom - top, 96, inch))};
+        size = {MetafileExtentInPixels(right - left, inch), MetafileExtentInPixels(bottom - top, inch)};
         return true;
     }
     return false;

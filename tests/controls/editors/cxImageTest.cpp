@@ -224,6 +224,23 @@ TEST(ImagePictureRectTest, PlacesThePictureByTheSettings)
     }
 }
 
+TEST(ImageTransparencyTest, ForcesOrDropsTransparencyOfTheDrawnImage)
+{
+    QImage opaque(3, 2, QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    opaque.setPixel(1, 0, qRgb(0, 0, 200));
+    QImage translucent(3, 2, QImage::Format_ARGB32);
+    translucent.fill(qRgba(0, 200, 0, 128));
+
+    const QImage keyed = ImageWithTransparency(opaque, TcxImageTransparency::gtTransparent);
+    EXPECT_EQ(qAlpha(keyed.pixel(0, 0)), 0);  // the bottom-left colour
+    EXPECT_EQ(keyed.pixel(1, 0), qRgb(0, 0, 200));
+    EXPECT_EQ(ImageWithTransparency(translucent, TcxImageTransparency::gtTransparent), translucent);
+    EXPECT_FALSE(ImageWithTransparency(translucent, TcxImageTransparency::gtOpaque).hasAlphaChannel());
+    EXPECT_EQ(ImageWithTransparency(translucent, TcxImageTransparency::gtDefault), translucent);
+    EXPECT_EQ(ImageWithTransparency(opaque, TcxImageTransparency::gtOpaque), opaque);
+}
+
 // A component that stores one image properties object, as an editor does.
 class ImagePropertiesHolder : public TComponent {
     PLATFORM_CLASS(ImagePropertiesHolder, TComponent)

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <limits>
+
 using namespace cx;
 using namespace platform;
 
@@ -193,6 +195,13 @@ TEST(PictureValueTest, MetafilesAreKeptOpaqueWithTheirHeadersSize)
         EXPECT_THROW(picture.SetImage(PictureValueSampleImage(), picture.GraphicClass()), Exception);
         EXPECT_EQ(picture.SaveToBytes(), value);  // the refused change left the bytes alone
     }
+    // A frame from the most negative to a positive edge, and a reversed one: clamped, not overflowing.
+    QByteArray extreme = PictureValueEmfHeader();
+    qToLittleEndian<qint32>(std::numeric_limits<qint32>::min(), reinterpret_cast<uchar*>(extreme.data()) + 24);
+    qToLittleEndian<qint32>(-5000, reinterpret_cast<uchar*>(extreme.data()) + 36);
+    TcxPicture picture;
+    ASSERT_TRUE(picture.LoadFromBytes(extreme, GraphicClassOfKind(TcxGraphicKind::Metafile)));
+    EXPECT_EQ(picture.Size(), (TSize{0xFFFF, 0}));
 }
 
 TEST(PictureValueTest, ValuesThatAreNoTextOrEmptyClearThePicture)
