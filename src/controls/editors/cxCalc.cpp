@@ -274,4 +274,54 @@ bool TcxCustomCalculator::ControlEvent(QEvent* event)
     return TcxControl::ControlEvent(event);
 }
 
+// ---- the drop-down's calculator ------------------------------------------------------------------
+
+TcxCustomLookAndFeelPainterClass TcxPopupCalculator::CalculatorPainter() const
+{
+    return m_edit ? m_edit->LookAndFeelPainter() : TcxCustomCalculator::CalculatorPainter();
+}
+
+QString TcxPopupCalculator::ReadDisplay() const { return m_edit ? m_edit->Text() : TcxCustomCalculator::ReadDisplay(); }
+
+void TcxPopupCalculator::WriteDisplay(const QString& text)
+{
+    if (!m_edit) return TcxCustomCalculator::WriteDisplay(text);
+    if (!m_edit->TryBeginEditing()) return;
+    m_edit->InnerTextEdit()->WriteInnerValue(Variant(text));
+    m_edit->AssignModifiedAfterEnter(true);
+}
+
+void TcxPopupCalculator::LockDisplayChanges(bool lock, bool)
+{
+    if (m_edit) m_edit->LockChangeEvents(lock);
+}
+
+void TcxPopupCalculator::RequestHidePopup(int reason)
+{
+    if (OnHidePopupRequest) OnHidePopupRequest(this, reason);
+}
+
+void TcxPopupCalculator::KeyDown(std::uint16_t& key, TShiftState shift)
+{
+    if (key == VK_TAB) {
+        if (m_edit) m_edit->InnerKeyDown(key, shift);
+        return;
+    }
+    if (key == VK_INSERT && shift == ssShift) return PasteFromClipboard();
+    if (key == VK_INSERT && shift == ssCtrl) return CopyToClipboard();
+    TcxCustomCalculator::KeyDown(key, shift);
+    const bool altAlone = (shift & (ssAlt | ssCtrl | ssShift)) == ssAlt;
+    if (key == VK_RETURN) RequestHidePopup(kCloseByAccept);
+    else if (key == VK_ESCAPE) RequestHidePopup(kCloseByCancel);
+    else if ((key == VK_UP || key == VK_DOWN) && altAlone) RequestHidePopup(kCloseByToggle);
+    else if (key == VK_F1 + 3 && !(shift & ssAlt)) RequestHidePopup(kCloseByToggle);
+}
+
+void TcxPopupCalculator::KeyPress(QChar& key)
+{
+    const bool equals = key == QLatin1Char('=');
+    TcxCustomCalculator::KeyPress(key);
+    if (equals && m_quickClose) RequestHidePopup(kCloseByAccept);
+}
+
 }  // namespace cx

@@ -4,7 +4,10 @@
 #pragma once
 
 #include "controls/core/cxControls.h"
+#include "controls/edit/cxTextEdit.h"
 #include "controls/editors/cxCalcEngine.h"
+
+#include <QPointer>
 
 #include <functional>
 
@@ -101,6 +104,40 @@ private:
     bool m_downShown = false;                 // the pointer is still over the down button
     TcxCalcButtonKind m_keyPressedButton = cbNone;
     bool m_tracking = false;
+};
+
+// The calculator in a calc edit's drop-down: its display is the editor's text, one button fires at
+// most one change of the editor, and the keys that close a drop-down ask its host to hide it.
+class TcxPopupCalculator : public TcxCustomCalculator {
+    PLATFORM_CLASS(TcxPopupCalculator, TcxCustomCalculator)
+public:
+    // The close reasons of a drop-down, as its host takes them.
+    static constexpr int kCloseByToggle = 2, kCloseByCancel = 3, kCloseByAccept = 4;
+
+    TcxCustomTextEdit* Edit() const { return m_edit; }
+    void SetEdit(TcxCustomTextEdit* edit) { m_edit = edit; }
+    // "=" typed closes the drop-down, accepting (the calc edit's QuickClose).
+    bool QuickClose() const { return m_quickClose; }
+    void SetQuickClose(bool value) { m_quickClose = value; }
+    void ResetPressedButton() { ReleaseKeyPressedButton(); }
+
+    std::function<void(TObject* sender, int reason)> OnHidePopupRequest;
+
+protected:
+    explicit TcxPopupCalculator(QWidget* parent = nullptr) : TcxCustomCalculator(parent) {}
+
+    TcxCustomLookAndFeelPainterClass CalculatorPainter() const override;
+    QString ReadDisplay() const override;
+    void WriteDisplay(const QString& text) override;
+    void LockDisplayChanges(bool lock, bool changed) override;
+    virtual void RequestHidePopup(int reason);
+    bool FocusOnClickAllowed() const override { return false; }
+    void KeyDown(std::uint16_t& key, TShiftState shift) override;
+    void KeyPress(QChar& key) override;
+
+private:
+    QPointer<TcxCustomTextEdit> m_edit;
+    bool m_quickClose = false;
 };
 
 }  // namespace cx

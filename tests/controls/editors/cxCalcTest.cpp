@@ -180,4 +180,84 @@ TEST_F(CalculatorTest, PaintsThePressedAndTheGrayedButtonsDifferently)
     EXPECT_NE(withMemory.copy(mrArea), normal.copy(mrArea));
 }
 
+// A text edit standing for the calc edit, with the drop-down's calculator over its text.
+class PopupCalculatorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>();
+        form->SetBounds(0, 0, 400, 300);
+        edit = CreateHeld<TcxTextEdit>(form.get());
+        edit->SetBounds(10, 10, 150, 21);
+        edit->Properties().OnChange = [this](TObject*) { ++changes; };
+        calculator = CreateHeld<TcxPopupCalculator>(form.get());
+        calculator->SetBounds(10, 40, 198, 131);
+        calculator->SetEdit(edit);
+        calculator->OnHidePopupRequest = [this](TObject*, int reason) { reasons.push_back(reason); };
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        calculator->SetFocus();
+    }
+    void TearDown() override { form.reset(); }
+
+    edittest::EditUnits units;
+    ScopedFormatSettings settings{TFormatSettings::Dot()};
+    std::unique_ptr<TForm> form;
+    TcxTextEdit* edit = nullptr;
+    TcxPopupCalculator* calculator = nullptr;
+    int changes = 0;
+    std::vector<int> reasons;
+};
+
+TEST_F(PopupCalculatorTest, ComputesInTheEditorsTextWithOneChangePerButton)
+{
+    edit->SetText(QStringLiteral("40"));
+    changes = 0;
+    calculator->PressButton(cbAdd);
+    QTest::keyClicks(calculator, "2");
+    EXPECT_EQ(changes, 1);
+    QTest::keyClick(calculator, Qt::Key_Return);
+    EXPECT_EQ(edit->Text(), QStringLiteral("42"));
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(edit->ModifiedAfterEnter());
+    EXPECT_EQ(reasons, std::vector<int>{TcxPopupCalculator::kCloseByAccept});
+}
+
+TEST_F(PopupCalculatorTest, KeysThatCloseTheDropDownAskWithTheirReasons)
+{
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int reason;
+    } cases[] = {
+        {Qt::Key_Escape, {}, TcxPopupCalculator::kCloseByCancel},
+        {Qt::Key_F4, {}, TcxPopupCalculator::kCloseByToggle},
+        {Qt::Key_Down, Qt::AltModifier, TcxPopupCalculator::kCloseByToggle},
+        {Qt::Key_Up, Qt::AltModifier, TcxPopupCalculator::kCloseByToggle},
+        {Qt::Key_F4, Qt::AltModifier, -1},
+        {Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier, -1},
+        {Qt::Key_Equal, {}, -1},  // without QuickClose "=" only computes
+    };
+    for (const auto& c : cases) {
+        reasons.clear();
+        QTest::keyClick(calculator, c.key, c.modifiers);
+        EXPECT_EQ(reasons, c.reason < 0 ? std::vector<int>{} : std::vector<int>{c.reason}) << c.key;
+    }
+    calculator->SetQuickClose(true);
+    reasons.clear();
+    QTest::keyClicks(calculator, "6*7=");
+    EXPECT_EQ(edit->Text(), QStringLiteral("42"));
+    EXPECT_EQ(reasons, std::vector<int>{TcxPopupCalculator::kCloseByAccept});
+}
+
+TEST_F(PopupCalculatorTest, AReadOnlyEditorKeepsItsText)
+{
+    edit->SetText(QStringLiteral("7"));
+    edit->Properties().SetReadOnly(true);
+    QTest::keyClicks(calculator, "5+1=");
+    EXPECT_EQ(edit->Text(), QStringLiteral("7"));
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+}
+
 }  // namespace
