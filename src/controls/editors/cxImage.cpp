@@ -188,7 +188,7 @@ TRect ImagePictureRect(const TRect& client, TSize pictureSize, bool center, bool
 
 TcxCustomImage::TcxCustomImage(QWidget* parent, bool inPlace) : TcxCustomEdit(parent, inPlace) {}
 
-TcxCustomImage::~TcxCustomImage() { delete m_menu; }
+TcxCustomImage::~TcxCustomImage() = default;  // the menu goes with its Qt parent
 
 void TcxCustomImage::AfterConstruction()
 {
@@ -207,13 +207,6 @@ TcxGraphicClassRef TcxCustomImage::GraphicClassFor(bool pasting) const
 }
 
 bool TcxCustomImage::IsAutoSizing() const { return TcxCustomEdit::IsAutoSizing() && !m_picture.Empty(); }
-
-void TcxCustomImage::SetTransparent(bool value)
-{
-    if (value == m_transparent) return;
-    m_transparent = value;
-    Invalidate();
-}
 
 // The value is stored as it came and the picture shows it: bytes that do not decode stay the value.
 void TcxCustomImage::SyncDisplayFromEditValue()
@@ -552,8 +545,12 @@ void TcxImageViewData::Calculate(TcxCanvas& canvas, const TRect& bounds, const T
     image.Proportional = properties.Proportional();
     image.ShowFocusRect = properties.ShowFocusRect() && Focused && !InPlace;
     image.GraphicTransparency = properties.GraphicTransparency();
-    if (const auto* editor = dynamic_cast<const TcxCustomImage*>(Edit)) image.Picture = &editor->Picture();
-    else image.Picture = image.OwnPicture.get();
+    if (const auto* editor = dynamic_cast<const TcxCustomImage*>(Edit)) {
+        image.Picture = &editor->Picture();
+        image.Transparent = image.Transparent || editor->Transparent();
+    } else {
+        image.Picture = image.OwnPicture.get();
+    }
 }
 
 void TcxImageViewData::PrepareViewInfoValue(const Variant& value, TcxCustomEditViewInfo& viewInfo)

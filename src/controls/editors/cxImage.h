@@ -191,8 +191,9 @@ public:
 
     TcxCustomEditPropertiesClass PropertiesClass() const override;
 
-    bool Transparent() const { return m_transparent; }
-    void SetTransparent(bool value);
+    // The parent shows through where no picture covers the editor.
+    bool Transparent() const { return TransparentView(); }
+    void SetTransparent(bool value) { SetTransparentView(value); }
 
     // The stored value did not decode: the message, once per value stored. Without a handler the
     // application's exception reporter shows it.
@@ -217,7 +218,6 @@ private:
 
     TcxPicture m_picture;
     bool m_internalChange = false;
-    bool m_transparent = false;
     QPointer<QMenu> m_menu;
 };
 

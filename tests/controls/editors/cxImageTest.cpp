@@ -199,6 +199,20 @@ TEST_F(ImageEditorTest, ContextMenuItemsFollowTheStateOfThePicture)
     EXPECT_EQ(menu->actions().back()->text(), QStringLiteral("Show the pump"));
 }
 
+TEST_F(ImageEditorTest, ATransparentEditorShowsItsParentWhereNoPictureIs)
+{
+    form->SetColor(clRed);
+    const auto middle = [](TcxImage* editor) {
+        editor->Repaint();
+        const QImage shot = editor->grab().toImage();
+        return shot.pixel(shot.width() / 2, shot.height() / 2);
+    };
+    EXPECT_NE(middle(source), ColorToQRgb(clRed));
+    source->SetTransparent(true);
+    EXPECT_TRUE(source->Transparent());
+    EXPECT_EQ(middle(source), ColorToQRgb(clRed));
+}
+
 TEST(ImagePictureRectTest, PlacesThePictureByTheSettings)
 {
     const TRect client{0, 0, 200, 100};
