@@ -10,9 +10,12 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
 #include <QImageWriter>
 #include <QMenu>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace cx;
@@ -211,6 +214,42 @@ TEST_F(ImageEditorTest, ATransparentEditorShowsItsParentWhereNoPictureIs)
     source->SetTransparent(true);
     EXPECT_TRUE(source->Transparent());
     EXPECT_EQ(middle(source), ColorToQRgb(clRed));
+}
+
+TEST_F(ImageEditorTest, LoadAndSaveDialogsOfferTheClassAndApplyTheChosenFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray png = ImageEditorEncoded(ImageEditorSample(), "png");
+    const QString chosen = folder.filePath(QStringLiteral("pump.png"));
+    {
+        QFile file(chosen);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(png);
+    }
+    PropertiesOf(target).SetGraphicClassName(QStringLiteral("TdxPNGImage"));
+    QFileDialog* load = target->ExecuteLoadDialog();
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->nameFilters(), QStringList{QStringLiteral("PNG images (*.png)")});
+    load->selectFile(chosen);
+    static_cast<QDialog*>(load)->accept();  // as the OK button does
+    QByteArray loaded;
+    ASSERT_TRUE(PictureBytesOfValue(target->EditValue(), loaded));
+    EXPECT_EQ(loaded, png);
+
+    const QString saved = folder.filePath(QStringLiteral("copy.png"));
+    QFileDialog* save = target->ExecuteSaveDialog();
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->defaultSuffix(), QStringLiteral("png"));
+    save->selectFile(saved);
+    static_cast<QDialog*>(save)->accept();
+    QFile written(saved);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), png);
+
+    PropertiesOf(source).SetReadOnly(true);
+    EXPECT_EQ(source->ExecuteLoadDialog(), nullptr);
+    EXPECT_EQ(source->ExecuteSaveDialog(), nullptr);  // nothing to save
 }
 
 TEST(ImagePictureRectTest, PlacesThePictureByTheSettings)
