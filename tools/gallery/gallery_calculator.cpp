@@ -19,31 +19,21 @@ using namespace platform;
 
 namespace {
 
-// A calculator drawn by the sheet's painter.
-class GalleryCalculator : public TcxCustomCalculator {
+// A control drawn by the sheet's painter.
+template <class Control>
+class PaintedBy : public Control {
 public:
     TcxCustomLookAndFeelPainterClass painter = nullptr;
 
 protected:
-    using TcxCustomCalculator::TcxCustomCalculator;
-    TcxCustomLookAndFeelPainterClass CalculatorPainter() const override
-    {
-        return painter ? painter : TcxCustomCalculator::CalculatorPainter();
-    }
-};
-
-// An image editor drawn by the sheet's painter.
-class GalleryImage : public TcxImage {
-public:
-    TcxCustomLookAndFeelPainterClass painter = nullptr;
-
-protected:
-    using TcxImage::TcxImage;
+    using Control::Control;
     TcxCustomLookAndFeelPainterClass PainterClass() const override
     {
-        return painter ? painter : TcxImage::PainterClass();
+        return painter ? painter : Control::PainterClass();
     }
 };
+using GalleryCalculator = PaintedBy<TcxCustomCalculator>;
+using GalleryImage = PaintedBy<TcxImage>;
 
 void ShowWidget(Sheet& s, const QString& label, QWidget& widget)
 {
