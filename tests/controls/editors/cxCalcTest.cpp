@@ -1,0 +1,263 @@
+#include "controls/editors/cxCalc.h"
+
+#include "../edit/EditTestSupport.h"
+#include "platform/Forms.h"
+#include "platform/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+using namespace cx;
+using namespace platform;
+
+namespace {
+
+class CalculatorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>();
+        form->SetBounds(0, 0, 500, 400);
+        calculator = CreateHeld<TcxCustomCalculator>(form.get());
+        calculator->SetBounds(10, 10, 198, 131);
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        calculator->SetFocus();
+    }
+    void TearDown() override { form.reset(); }
+
+    QPoint CenterOf(TcxCalcButtonKind kind) const
+    {
+        const TRect r = calculator->ButtonRect(kind);
+        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
+    // What the calculator shows after painting what is pending.
+    QImage Shot()
+    {
+        calculator->Repaint();
+        return calculator->grab().toImage();
+    }
+    void Click(TcxCalcButtonKind kind) { QTest::mouseClick(calculator, Qt::LeftButton, {}, CenterOf(kind)); }
+
+    edittest::EditUnits units;
+    ScopedFormatSettings settings{TFormatSettings::Dot()};
+    std::unique_ptr<TForm> form;
+    TcxCustomCalculator* calculator = nullptr;
+};
+
+TEST_F(CalculatorTest, SizesItselfAfterItsButtons)
+{
+    EXPECT_EQ(calculator->Width(), 202);
+    EXPECT_EQ(calculator->Height(), 133);
+    EXPECT_EQ(calculator->Metrics().ButtonWidth, 29);
+    calculator->SetBounds(10, 10, 100, 60);
+    EXPECT_EQ(calculator->Width(), 196);
+    EXPECT_EQ(calculator->Height(), 128);
+    EXPECT_EQ(calculator->Metrics().ButtonHeight, 22);
+    calculator->SetBorderStyle(TcxControlBorderStyle::Single);
+    calculator->SetBounds(10, 10, 400, 300);
+    const TRect client = calculator->ClientBounds();
+    EXPECT_EQ(client.Width(), calculator->Metrics().Width);  // the client area, not the bounds, fits
+    EXPECT_EQ(client.Height(), calculator->Metrics().Height);
+}
+
+TEST_F(CalculatorTest, MemoryAndPendingOperationSurviveAResizeAndAFontChange)
+{
+    QTest::keyClicks(calculator, "9");
+    QTest::keyClick(calculator, Qt::Key_M, Qt::ControlModifier);  // MS
+    QTest::keyClicks(calculator, "5+");
+    calculator->SetBounds(10, 10, 400, 300);
+    calculator->Font().SetSize(14);
+    calculator->SetButtonsFitControl(false);
+    EXPECT_EQ(calculator->Engine().Memory(), 9);
+    EXPECT_EQ(calculator->Engine().PendingOperator(), cbAdd);
+    EXPECT_FALSE(calculator->ButtonGrayed(cbMR));
+    QTest::keyClicks(calculator, "2");
+    QTest::keyClick(calculator, Qt::Key_Return);
+    EXPECT_EQ(calculator->DisplayText(), QStringLiteral("7"));
+    QTest::keyClick(calculator, Qt::Key_R, Qt::ControlModifier);  // MR
+    EXPECT_EQ(calculator->DisplayText(), QStringLiteral("9"));
+}
+
+TEST_F(CalculatorTest, KeysRunTheirButtons)
+{
+    const struct {
+        const char* typed;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* display;
+    } cases[] = {
+        {"12*3", Qt::Key_Return, {}, "36"},
+        {"9", Qt::Key_F9, {}, "-9"},
+        {"4", Qt::Key_R, {}, "0.25"},
+        {"123", Qt::Key_Backspace, {}, "12"},
+        {"8/0=", Qt::Key_Escape, {}, "0"},
+        {"8/0=", Qt::Key_Delete, {}, "0"},
+        {"8/0=", Qt::Key_C, {}, "0"},
+        {"16@", Qt::Key_unknown, {}, "4"},
+        {"50+10%", Qt::Key_unknown, {}, "55"},
+        {"8/0=5", Qt::Key_unknown, {}, "Error"},
+    };
+    for (const auto& c : cases) {
+        calculator->PressButton(cbClear);
+        QTest::keyClicks(calculator, c.typed);
+        if (c.key != Qt::Key_unknown) QTest::keyClick(calculator, c.key, c.modifiers);
+        EXPECT_EQ(calculator->DisplayText().toStdString(), c.display) << c.typed;
+        EXPECT_EQ(calculator->PressedButton(), cbNone) << c.typed;  // every key was released
+    }
+}
+
+TEST_F(CalculatorTest, BackRepeatsWithTheKeyButOtherButtonsRunOncePerPress)
+{
+    QTest::keyClicks(calculator, "12345");
+    QTest::keyPress(calculator, Qt::Key_Backspace);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"), true);
+    QApplication::sendEvent(calculator, &repeat);  // auto-repeat: no release between
+    EXPECT_EQ(calculator->DisplayText(), QStringLiteral("123"));
+    EXPECT_EQ(calculator->PressedButton(), cbBack);
+    QTest::keyRelease(calculator, Qt::Key_Backspace);
+    EXPECT_EQ(calculator->PressedButton(), cbNone);
+}
+
+TEST_F(CalculatorTest, MouseRunsAButtonOnReleaseOverIt)
+{
+    Click(cbNum7);
+    Click(cbMul);
+    Click(cbNum6);
+    Click(cbEqual);
+    EXPECT_EQ(calculator->DisplayText(), QStringLiteral("42"));
+    // Pressed on "9" and released elsewhere: nothing runs.
+    QTest::mousePress(calculator, Qt::LeftButton, {}, CenterOf(cbNum9));
+    EXPECT_EQ(calculator->PressedButton(), cbNum9);
+    QTest::mouseMove(calculator, CenterOf(cbNum1));
+    EXPECT_EQ(calculator->PressedButton(), cbNone);
+    QTest::mouseRelease(calculator, Qt::LeftButton, {}, CenterOf(cbNum1));
+    EXPECT_EQ(calculator->DisplayText(), QStringLiteral("42"));
+    // The grayed memory buttons do not press.
+    ASSERT_TRUE(calculator->ButtonGrayed(cbMR));
+    QTest::mousePress(calculator, Qt::LeftButton, {}, CenterOf(cbMR));
+    EXPECT_EQ(calculator->PressedButton(), cbNone);
+    QTest::mouseRelease(calculator, Qt::LeftButton, {}, CenterOf(cbMR));
+}
+
+TEST_F(CalculatorTest, CopiesAndPastesThroughTheClipboard)
+{
+    ScopedFormatSettings dollar([] {
+        TFormatSettings s = TFormatSettings::Dot();
+        s.CurrencyString = QStringLiteral("$");
+        return s;
+    }());
+    QTest::keyClicks(calculator, "3.5*2=");
+    QTest::keyClick(calculator, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("7"));
+    QGuiApplication::clipboard()->setText(QStringLiteral(" $1,250.5 "));
+    QTest::keyClick(calculator, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(calculator->DisplayText(), QStringLiteral("1250.5"));
+    QTest::keyClicks(calculator, "+1=");
+    EXPECT_EQ(calculator->DisplayText(), QStringLiteral("1251.5"));
+}
+
+TEST_F(CalculatorTest, PaintsThePressedAndTheGrayedButtonsDifferently)
+{
+    const TRect eq = calculator->ButtonRect(cbEqual);
+    const QRect eqArea(eq.Left, eq.Top, eq.Width(), eq.Height());
+    const QImage normal = Shot();
+    EXPECT_EQ(normal.size(), QSize(202, 133));
+    QTest::mousePress(calculator, Qt::LeftButton, {}, CenterOf(cbEqual));
+    const QImage pressed = Shot();
+    QTest::mouseRelease(calculator, Qt::LeftButton, {}, CenterOf(cbEqual));
+    EXPECT_NE(pressed.copy(eqArea), normal.copy(eqArea));
+
+    const TRect mr = calculator->ButtonRect(cbMR);
+    const QRect mrArea(mr.Left, mr.Top, mr.Width(), mr.Height());
+    calculator->PressButton(cbNum1);
+    calculator->PressButton(cbMS);  // the memory holds 1: "MR" is no longer grayed
+    const QImage withMemory = Shot();
+    EXPECT_NE(withMemory.copy(mrArea), normal.copy(mrArea));
+}
+
+// A text edit standing for the calc edit, with the drop-down's calculator over its text.
+class PopupCalculatorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>();
+        form->SetBounds(0, 0, 400, 300);
+        edit = CreateHeld<TcxTextEdit>(form.get());
+        edit->SetBounds(10, 10, 150, 21);
+        edit->Properties().OnChange = [this](TObject*) { ++changes; };
+        calculator = CreateHeld<TcxPopupCalculator>(form.get());
+        calculator->SetBounds(10, 40, 198, 131);
+        calculator->SetEdit(edit);
+        calculator->OnHidePopupRequest = [this](TObject*, int reason) { reasons.push_back(reason); };
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        calculator->SetFocus();
+    }
+    void TearDown() override { form.reset(); }
+
+    edittest::EditUnits units;
+    ScopedFormatSettings settings{TFormatSettings::Dot()};
+    std::unique_ptr<TForm> form;
+    TcxTextEdit* edit = nullptr;
+    TcxPopupCalculator* calculator = nullptr;
+    int changes = 0;
+    std::vector<int> reasons;
+};
+
+TEST_F(PopupCalculatorTest, ComputesInTheEditorsTextWithOneChangePerButton)
+{
+    edit->SetText(QStringLiteral("40"));
+    changes = 0;
+    calculator->PressButton(cbAdd);
+    QTest::keyClicks(calculator, "2");
+    EXPECT_EQ(changes, 1);
+    QTest::keyClick(calculator, Qt::Key_Return);
+    EXPECT_EQ(edit->Text(), QStringLiteral("42"));
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(edit->ModifiedAfterEnter());
+    EXPECT_EQ(reasons, std::vector<int>{TcxPopupCalculator::kCloseByAccept});
+}
+
+TEST_F(PopupCalculatorTest, KeysThatCloseTheDropDownAskWithTheirReasons)
+{
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int reason;
+    } cases[] = {
+        {Qt::Key_Escape, {}, TcxPopupCalculator::kCloseByCancel},
+        {Qt::Key_F4, {}, TcxPopupCalculator::kCloseByToggle},
+        {Qt::Key_Down, Qt::AltModifier, TcxPopupCalculator::kCloseByToggle},
+        {Qt::Key_Up, Qt::AltModifier, TcxPopupCalculator::kCloseByToggle},
+        {Qt::Key_F4, Qt::AltModifier, -1},
+        {Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier, -1},
+        {Qt::Key_Equal, {}, -1},  // without QuickClose "=" only computes
+    };
+    for (const auto& c : cases) {
+        reasons.clear();
+        QTest::keyClick(calculator, c.key, c.modifiers);
+        EXPECT_EQ(reasons, c.reason < 0 ? std::vector<int>{} : std::vector<int>{c.reason}) << c.key;
+    }
+    calculator->SetQuickClose(true);
+    reasons.clear();
+    QTest::keyClicks(calculator, "6*7=");
+    EXPECT_EQ(edit->Text(), QStringLiteral("42"));
+    EXPECT_EQ(reasons, std::vector<int>{TcxPopupCalculator::kCloseByAccept});
+}
+
+TEST_F(PopupCalculatorTest, AReadOnlyEditorKeepsItsText)
+{
+    edit->SetText(QStringLiteral("7"));
+    edit->Properties().SetReadOnly(true);
+    QTest::keyClicks(calculator, "5+1=");
+    EXPECT_EQ(edit->Text(), QStringLiteral("7"));
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+}
+
+}  // namespace

@@ -1,0 +1,402 @@
+#include "controls/editors/cxImage.h"
+
+#include "../edit/EditTestSupport.h"
+#include "platform/ApplicationCore.h"
+#include "platform/ComponentStreams.h"
+#include "platform/Forms.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QImageWriter>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace cx;
+using namespace platform;
+
+namespace {
+
+QByteArray ImageEditorEncoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(image);
+    return bytes;
+}
+
+QImage ImageEditorSample(int width = 24, int height = 12)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(10 * x % 256, 20 * y % 256, 90));
+    return image;
+}
+
+class ImageEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>();
+        form->SetBounds(0, 0, 400, 300);
+        source = CreateHeld<TcxImage>(form.get());
+        source->SetBounds(10, 10, 140, 100);
+        target = CreateHeld<TcxImage>(form.get());
+        target->SetBounds(200, 10, 140, 100);
+        for (TcxImage* editor : {source, target})
+            editor->OnLoadError = [this](TObject*, const QString& message) { loadErrors << message; };
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        QGuiApplication::clipboard()->clear();
+    }
+    void Focus(TcxImage* editor)
+    {
+        editor->SetFocus();
+        QCoreApplication::processEvents();
+    }
+    static TcxCustomImageProperties& PropertiesOf(TcxImage* editor)
+    {
+        return static_cast<TcxCustomImageProperties&>(editor->Properties());
+    }
+
+    edittest::EditUnits units;
+    std::unique_ptr<TForm> form;
+    TcxImage* source = nullptr;
+    TcxImage* target = nullptr;
+    QStringList loadErrors;
+};
+
+TEST_F(ImageEditorTest, AStoredValueKeepsItsBytesAsTheEditValue)
+{
+    PropertiesOf(source).SetGraphicClassName(QStringLiteral("TdxPNGImage"));
+    const QByteArray png = ImageEditorEncoded(ImageEditorSample(), "png");
+    const QByteArray stored = PictureValueWithHeader(png);
+    source->SetEditValue(PictureBytesToValue(stored));
+    EXPECT_EQ(source->Picture().State(), TcxPicture::psImage);
+    EXPECT_EQ(source->Picture().Size(), (TSize{24, 12}));
+    QByteArray back;
+    ASSERT_TRUE(PictureBytesOfValue(source->EditValue(), back));
+    EXPECT_EQ(back, stored);
+    EXPECT_TRUE(loadErrors.isEmpty());
+}
+
+TEST_F(ImageEditorTest, AValueThatDoesNotDecodeIsKeptShownAsAPlaceholderAndReported)
+{
+    // PNG bytes in an editor of bitmaps: the configured class decides, so they do not decode.
+    const Variant stored = PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(), "png"));
+    source->SetEditValue(stored);
+    EXPECT_EQ(source->Picture().State(), TcxPicture::psUndecodable);
+    EXPECT_EQ(source->EditValue(), stored);
+    ASSERT_EQ(loadErrors.size(), 1);
+    EXPECT_TRUE(loadErrors[0].contains(QStringLiteral("TBitmap")));
+    EXPECT_FALSE(source->Modified());
+    // Entering and leaving posts nothing and leaves the value alone.
+    Focus(source);
+    Focus(target);
+    EXPECT_FALSE(source->Modified());
+    EXPECT_EQ(source->EditValue(), stored);
+    // Without a handler the application's reporter hears of it.
+    std::vector<std::string> reports;
+    const ExceptionReporter previous =
+        SetExceptionReporter([&reports](const std::string&, const std::string& message) { reports.push_back(message); });
+    target->OnLoadError = nullptr;
+    target->SetEditValue(PictureBytesToValue(QByteArray("garbage")));
+    SetExceptionReporter(previous);
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(target->EditValue(), PictureBytesToValue(QByteArray("garbage")));
+}
+
+TEST_F(ImageEditorTest, CopyAndPasteThroughTheClipboardKeepTheBytesForTheSameClass)
+{
+    for (TcxImage* editor : {source, target}) PropertiesOf(editor).SetGraphicClassName(QStringLiteral("TJPEGImage"));
+    const QByteArray jpeg = ImageEditorEncoded(ImageEditorSample(32, 32), "jpeg");
+    source->SetEditValue(PictureBytesToValue(jpeg));
+    Focus(source);
+    QTest::keyClick(source, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(QString::fromLatin1(kPictureMimeType)));
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasImage());
+
+    Focus(target);
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    QByteArray pasted;
+    ASSERT_TRUE(PictureBytesOfValue(target->EditValue(), pasted));
+    EXPECT_EQ(pasted, jpeg);  // not decoded and compressed again
+    EXPECT_TRUE(target->ModifiedAfterEnter());
+}
+
+TEST_F(ImageEditorTest, PastingIntoAnotherClassWritesThatClassAndCutEmptiesTheSource)
+{
+    PropertiesOf(source).SetGraphicClassName(QStringLiteral("TdxPNGImage"));
+    source->SetEditValue(PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(), "png")));
+    Focus(source);
+    QTest::keyClick(source, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(source->Picture().Empty());
+    EXPECT_TRUE(source->EditValue().IsNull());
+
+    Focus(target);  // a bitmap editor
+    QTest::keyClick(target, Qt::Key_Insert, Qt::ShiftModifier);
+    QByteArray pasted;
+    ASSERT_TRUE(PictureBytesOfValue(target->EditValue(), pasted));
+    TcxPicture check;
+    ASSERT_TRUE(check.LoadFromBytes(pasted, GraphicClassOfKind(TcxGraphicKind::Bitmap)));
+    EXPECT_EQ(check.Image().convertToFormat(QImage::Format_RGB32), ImageEditorSample());
+}
+
+TEST_F(ImageEditorTest, AnImageFromAnotherProgramPastesAndNothingPastesIntoAReadOnlyEditor)
+{
+    auto* data = new QMimeData;
+    data->setImageData(ImageEditorSample(5, 5));
+    QGuiApplication::clipboard()->setMimeData(data);
+    PropertiesOf(source).SetReadOnly(true);
+    Focus(source);
+    QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(source->EditValue().IsNull());
+
+    Focus(target);
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(target->Picture().Size(), (TSize{5, 5}));
+    EXPECT_FALSE(target->EditValue().IsNull());
+}
+
+TEST_F(ImageEditorTest, ContextMenuItemsFollowTheStateOfThePicture)
+{
+    const auto states = [](QMenu* menu) {
+        QString shown;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && a->isVisible()) shown += a->isEnabled() ? QLatin1Char('+') : QLatin1Char('-');
+        return shown;
+    };
+    QGuiApplication::clipboard()->clear();
+    EXPECT_EQ(states(source->ContextMenu()), QStringLiteral("----+-"));  // empty: load only
+    source->SetEditValue(PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(), "bmp")));
+    EXPECT_EQ(states(source->ContextMenu()), QStringLiteral("++-+++"));
+    PropertiesOf(source).SetReadOnly(true);
+    EXPECT_EQ(states(source->ContextMenu()), QStringLiteral("-+---+"));
+
+    PropertiesOf(target).SetGraphicClassName(QStringLiteral("TIcon"));
+    target->SetEditValue(PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(16, 16), "ico")));
+    QGuiApplication::clipboard()->setImage(ImageEditorSample());
+    EXPECT_EQ(states(target->ContextMenu()), QStringLiteral("---+++"));  // icons are not copied or pasted
+
+    TcxPopupMenuLayout& layout = PropertiesOf(target).PopupMenuLayout();
+    layout.SetMenuItems((1u << pmiCopy) | (1u << pmiCustom));
+    layout.SetCustomMenuItemCaption(QStringLiteral("Show the pump"));
+    int clicks = 0;
+    PropertiesOf(target).OnCustomClick = [&clicks](TObject*) { ++clicks; };
+    QMenu* menu = target->ContextMenu();
+    EXPECT_EQ(states(menu), QStringLiteral("-+"));
+    menu->actions().back()->trigger();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(menu->actions().back()->text(), QStringLiteral("Show the pump"));
+}
+
+TEST_F(ImageEditorTest, ATransparentEditorShowsItsParentWhereNoPictureIs)
+{
+    form->SetColor(clRed);
+    const auto middle = [](TcxImage* editor) {
+        editor->Repaint();
+        const QImage shot = editor->grab().toImage();
+        return shot.pixel(shot.width() / 2, shot.height() / 2);
+    };
+    EXPECT_NE(middle(source), ColorToQRgb(clRed));
+    source->SetTransparent(true);
+    EXPECT_TRUE(source->Transparent());
+    EXPECT_EQ(middle(source), ColorToQRgb(clRed));
+}
+
+TEST_F(ImageEditorTest, LoadAndSaveDialogsOfferTheClassAndApplyTheChosenFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray png = ImageEditorEncoded(ImageEditorSample(), "png");
+    const QString chosen = folder.filePath(QStringLiteral("pump.png"));
+    {
+        QFile file(chosen);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(png);
+    }
+    PropertiesOf(target).SetGraphicClassName(QStringLiteral("TdxPNGImage"));
+    QFileDialog* load = target->ExecuteLoadDialog();
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->nameFilters(), QStringList{QStringLiteral("PNG images (*.png)")});
+    load->selectFile(chosen);
+    static_cast<QDialog*>(load)->accept();  // as the OK button does
+    QByteArray loaded;
+    ASSERT_TRUE(PictureBytesOfValue(target->EditValue(), loaded));
+    EXPECT_EQ(loaded, png);
+
+    const QString saved = folder.filePath(QStringLiteral("copy.png"));
+    QFileDialog* save = target->ExecuteSaveDialog();
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->defaultSuffix(), QStringLiteral("png"));
+    save->selectFile(saved);
+    static_cast<QDialog*>(save)->accept();
+    QFile written(saved);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), png);
+
+    PropertiesOf(source).SetReadOnly(true);
+    EXPECT_EQ(source->ExecuteLoadDialog(), nullptr);
+    EXPECT_EQ(source->ExecuteSaveDialog(), nullptr);  // nothing to save
+}
+
+TEST(ImagePictureRectTest, PlacesThePictureByTheSettings)
+{
+    const TRect client{0, 0, 200, 100};
+    const struct {
+        const char* name;
+        TSize picture;
+        bool center, stretch, proportional;
+        TRect expected;
+    } cases[] = {
+        {"larger, proportional, centred", {400, 300}, true, false, true, {33, 0, 166, 100}},
+        {"larger, proportional, at the origin", {400, 300}, false, false, true, {0, 0, 133, 100}},
+        {"smaller, proportional: own size", {50, 20}, true, false, true, {75, 40, 125, 60}},
+        {"smaller, stretched proportionally", {50, 20}, false, true, true, {0, 0, 200, 80}},
+        {"stretched without proportions", {50, 20}, false, true, false, {0, 0, 200, 100}},
+        {"larger, neither: clipped at its size", {400, 300}, false, false, false, {0, 0, 400, 300}},
+    };
+    for (const auto& c : cases) {
+        const TRect r = ImagePictureRect(client, c.picture, c.center, c.stretch, c.proportional);
+        EXPECT_EQ(r.Left, c.expected.Left) << c.name;
+        EXPECT_EQ(r.Top, c.expected.Top) << c.name;
+        EXPECT_EQ(r.Right, c.expected.Right) << c.name;
+        EXPECT_EQ(r.Bottom, c.expected.Bottom) << c.name;
+    }
+}
+
+TEST(ImageTransparencyTest, ForcesOrDropsTransparencyOfTheDrawnImage)
+{
+    QImage opaque(3, 2, QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    opaque.setPixel(1, 0, qRgb(0, 0, 200));
+    QImage translucent(3, 2, QImage::Format_ARGB32);
+    translucent.fill(qRgba(0, 200, 0, 128));
+
+    const QImage keyed = ImageWithTransparency(opaque, TcxImageTransparency::gtTransparent);
+    EXPECT_EQ(qAlpha(keyed.pixel(0, 0)), 0);  // the bottom-left colour
+    EXPECT_EQ(keyed.pixel(1, 0), qRgb(0, 0, 200));
+    EXPECT_EQ(ImageWithTransparency(translucent, TcxImageTransparency::gtTransparent), translucent);
+    EXPECT_FALSE(ImageWithTransparency(translucent, TcxImageTransparency::gtOpaque).hasAlphaChannel());
+    EXPECT_EQ(ImageWithTransparency(translucent, TcxImageTransparency::gtDefault), translucent);
+    EXPECT_EQ(ImageWithTransparency(opaque, TcxImageTransparency::gtOpaque), opaque);
+}
+
+// A component that stores one image properties object, as an editor does.
+class ImagePropertiesHolder : public TComponent {
+    PLATFORM_CLASS(ImagePropertiesHolder, TComponent)
+public:
+    explicit ImagePropertiesHolder(TComponent* owner = nullptr) : TComponent(owner) {}
+    void DefineProperties(TFiler& filer) override
+    {
+        TComponent::DefineProperties(filer);
+        filer.DefinePersistent("Properties", &properties);
+    }
+    TcxCustomImageProperties properties{this};
+};
+
+TEST(ImagePropertiesTest, GraphicClassNameStreamsOnlyWhenNotTheDefaultAndNoClassAsAFlag)
+{
+    const struct {
+        const char* set;
+        const char* readBack;
+        bool storesName, storesFlag;
+    } cases[] = {
+        {"TBitmap", "TBitmap", false, false},
+        {"tjpegimage", "TJPEGImage", true, false},
+        {"", "", false, true},
+        {"TGIFImage", "TBitmap", false, false},  // not registered: the default stays
+    };
+    for (const auto& c : cases) {
+        ImagePropertiesHolder written, read;
+        written.properties.SetGraphicClassName(QString::fromLatin1(c.set));
+        written.properties.SetCaption(QStringLiteral("No photo"));
+        TMemoryStream stream;
+        TWriter(stream).WriteComponent(written);
+        const qsizetype names = stream.Data().count("GraphicClassName") - stream.Data().count("IsGraphicClassNameEmpty");
+        EXPECT_EQ(names > 0, c.storesName) << c.set;
+        EXPECT_EQ(stream.Data().contains("IsGraphicClassNameEmpty"), c.storesFlag) << c.set;
+        stream.SetPosition(0);
+        TReader(stream).ReadComponent(read);
+        EXPECT_EQ(read.properties.GraphicClassName().toStdString(), c.readBack) << c.set;
+        EXPECT_EQ(read.properties.Caption(), QStringLiteral("No photo")) << c.set;
+    }
+}
+
+TEST(ImagePropertiesTest, DisplayTextIsTheCaptionForAnyPicture)
+{
+    ImagePropertiesHolder holder;
+    holder.properties.SetCaption(QStringLiteral("(photo)"));
+    QString text;
+    holder.properties.DisplayTextOfValue(Variant::Null(), text, true);
+    EXPECT_TRUE(text.isEmpty());
+    holder.properties.DisplayTextOfValue(PictureBytesToValue(QByteArray("x")), text, true);
+    EXPECT_EQ(text, QStringLiteral("(photo)"));
+    EXPECT_EQ(holder.properties.GraphicClassFor(false), GraphicClassOfKind(TcxGraphicKind::Bitmap));
+    holder.properties.SetGraphicClass(nullptr);
+    EXPECT_EQ(holder.properties.GraphicClassFor(false), nullptr);
+    EXPECT_EQ(holder.properties.GraphicClassFor(true), GraphicClassOfKind(TcxGraphicKind::Bitmap));
+}
+
+// A host painting pictures in place: properties and a style, no editor.
+class ImageInPlaceViewTest : public paintertest::PainterFixture {
+public:
+    edittest::EditUnits editUnits;
+    TcxCustomImageProperties properties{nullptr};
+    TcxContainerStyles styles{nullptr, TcxEditStyle::StaticClass()};
+    TcxImageViewInfo viewInfo;
+
+    TcxEditStyle& Style() { return static_cast<TcxEditStyle&>(styles.NormalStyle()); }
+
+    // Paints a value into a cell of w x h and answers the colour in its middle.
+    QRgb PaintCell(const Variant& value, int w, int h)
+    {
+        Reset(w, h);
+        auto viewData = properties.CreateViewData(&Style(), true);
+        viewData->PrepareViewInfoValue(value, viewInfo);
+        viewData->Calculate(*cx, {0, 0, w, h}, {-1, -1}, 0, 0, viewInfo, false);
+        viewInfo.PaintTo(*cx);
+        return image.pixel(w / 2, h / 2);
+    }
+};
+
+TEST_F(ImageInPlaceViewTest, PaintsEachValueFromItsOwnPicture)
+{
+    QImage red(40, 20, QImage::Format_RGB32);
+    red.fill(qRgb(220, 0, 0));
+    const Variant picture = PictureBytesToValue(ImageEditorEncoded(red, "bmp"));
+    EXPECT_EQ(PaintCell(picture, 80, 40), qRgb(220, 0, 0));
+    EXPECT_TRUE(viewInfo.HasPicture());
+    const TRect placed = viewInfo.PictureRect();
+    EXPECT_EQ(placed.Width(), 40);  // smaller than the cell: its own size, centred
+    EXPECT_EQ(placed.Left, viewInfo.ClientRect.Left + (viewInfo.ClientRect.Width() - 40) / 2);
+
+    EXPECT_NE(PaintCell(Variant::Null(), 80, 40), qRgb(220, 0, 0));
+    EXPECT_FALSE(viewInfo.HasPicture());
+    EXPECT_NE(PaintCell(PictureBytesToValue(QByteArray("broken")), 80, 40), qRgb(220, 0, 0));
+    ASSERT_TRUE(viewInfo.HasPicture());  // a placeholder, not an empty cell
+    EXPECT_EQ(viewInfo.Picture->State(), TcxPicture::psUndecodable);
+}
+
+TEST_F(ImageInPlaceViewTest, BestSizeFitsALargePictureToTheLimit)
+{
+    const Variant picture = PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(400, 300), "bmp"));
+    auto viewData = properties.CreateViewData(&Style(), true);
+    EXPECT_EQ(viewData->ContentSizeForValue(*cx, picture, {200, -1, 1}), (TSize{200, 150}));
+    EXPECT_EQ(viewData->ContentSizeForValue(*cx, picture, {}), (TSize{400, 300}));
+    EXPECT_EQ(viewData->ContentSizeForValue(*cx, Variant::Null(), {}), (TSize{0, 15}));
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+#include "controls/editors/cxPictureValue.h"
+
+#include "platform/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <limits>
+
+using namespace cx;
+using namespace platform;
+
+namespace {
+
+// A 5 x 3 picture with a different colour in every pixel.
+QImage PictureValueSampleImage(int width = 5, int height = 3)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(40 * x % 256, 80 * y % 256, 200));
+    return image;
+}
+
+QByteArray PictureValueEncoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(QImageWriter(&buffer, format).write(image)) << format;
+    return bytes;
+}
+
+// An enhanced metafile's header with a frame of 2540 x 1270 hundredths of a millimetre (96 x 48 pixels).
+QByteArray PictureValueEmfHeader()
+{
+    QByteArray emf(88, '\0');
+    auto* b = reinterpret_cast<uchar*>(emf.data());
+    qToLittleEndian<quint32>(1, b);
+    qToLittleEndian<quint32>(88, b + 4);
+    qToLittleEndian<qint32>(2540, b + 32);
+    qToLittleEndian<qint32>(1270, b + 36);
+    qToLittleEndian<quint32>(0x464D4520, b + 40);
+    return emf;
+}
+
+// A placeable metafile's header: a box of 1440 x 720 at 1440 units per inch (96 x 48 pixels).
+QByteArray PictureValueWmfHeader()
+{
+    QByteArray wmf(40, '\0');
+    auto* b = reinterpret_cast<uchar*>(wmf.data());
+    qToLittleEndian<quint32>(0x9AC6CDD7u, b);
+    qToLittleEndian<qint16>(1440, b + 10);
+    qToLittleEndian<qint16>(720, b + 12);
+    qToLittleEndian<quint16>(1440, b + 14);
+    return wmf;
+}
+
+struct PictureClassCase {
+    const char* className;
+    const char* format;
+    bool exactPixels;
+};
+
+const PictureClassCase kPictureClassCases[] = {
+    {"TBitmap", "bmp", true}, {"TIcon", "ico", true}, {"TdxPNGImage", "png", true}, {"TJPEGImage", "jpeg", false}};
+
+TEST(PictureValueTest, RegistryHoldsEachClassOnceAndFindsItIgnoringCase)
+{
+    const auto& classes = RegisteredGraphicClasses();
+    ASSERT_EQ(classes.size(), 5u);
+    QStringList names;
+    for (TcxGraphicClassRef c : classes) names << c->Name;
+    EXPECT_EQ(names, (QStringList{"TBitmap", "TIcon", "TMetafile", "TdxPNGImage", "TJPEGImage"}));
+    EXPECT_EQ(FindGraphicClassByName(QStringLiteral("tjpegimage")), GraphicClassOfKind(TcxGraphicKind::Jpeg));
+    EXPECT_EQ(FindGraphicClassByName(QStringLiteral("TGIFImage")), nullptr);
+    EXPECT_EQ(FindGraphicClassByName(QString()), nullptr);
+    EXPECT_EQ(GraphicFileFilter(GraphicClassOfKind(TcxGraphicKind::Jpeg)), QStringLiteral("JPEG images (*.jpg *.jpeg)"));
+    EXPECT_TRUE(GraphicFileFilter(nullptr).startsWith(QStringLiteral("All pictures (*.bmp *.ico *.emf *.wmf")));
+}
+
+TEST(PictureValueTest, EachClassHandsBackItsBytesUnchangedUntilThePictureChanges)
+{
+    const QImage image = PictureValueSampleImage(16, 16);
+    for (const PictureClassCase& c : kPictureClassCases) {
+        SCOPED_TRACE(c.className);
+        const TcxGraphicClassRef graphicClass = FindGraphicClassByName(QString::fromLatin1(c.className));
+        ASSERT_NE(graphicClass, nullptr);
+        const QByteArray bytes = PictureValueEncoded(image, c.format);
+        for (const QByteArray& value : {bytes, PictureValueWithHeader(bytes)}) {
+            TcxPicture picture;
+            ASSERT_TRUE(picture.LoadFromBytes(value, graphicClass)) << picture.ErrorText().toStdString();
+            EXPECT_EQ(picture.State(), TcxPicture::psImage);
+            EXPECT_EQ(picture.Size(), (TSize{16, 16}));
+            EXPECT_EQ(picture.SaveToBytes(), value);  // header and all, byte for byte
+            EXPECT_FALSE(picture.Modified());
+            if (c.exactPixels) {
+                EXPECT_EQ(picture.Image().convertToFormat(QImage::Format_RGB32), image);
+            }
+        }
+        // A changed picture is written in its class's format and reads back as that class.
+        TcxPicture changed;
+        changed.SetImage(PictureValueSampleImage(8, 4), graphicClass);
+        TcxPicture again;
+        ASSERT_TRUE(again.LoadFromBytes(changed.SaveToBytes(), graphicClass));
+        EXPECT_EQ(again.Size(), (TSize{8, 4}));
+        if (c.exactPixels) {
+            EXPECT_EQ(again.Image().convertToFormat(QImage::Format_RGB32), PictureValueSampleImage(8, 4));
+        }
+    }
+}
+
+TEST(PictureValueTest, HeaderIsTakenOnlyWhenAllThreeFieldsMatch)
+{
+    const QByteArray data = PictureValueEncoded(PictureValueSampleImage(), "png");
+    const QByteArray good = PictureValueWithHeader(data);
+    auto patched = [&](int offset, quint32 value, int width) {
+        QByteArray bytes = good;
+        auto* b = reinterpret_cast<uchar*>(bytes.data()) + offset;
+        if (width == 2) qToLittleEndian<quint16>(quint16(value), b);
+        else qToLittleEndian<quint32>(value, b);
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        QByteArray value;
+        bool header;
+    } cases[] = {
+        {"valid", good, true},
+        {"first field 2", patched(0, 2, 2), false},
+        {"second field 0x0001", patched(2, 1, 2), false},
+        {"length one short", patched(4, quint32(data.size() - 1), 4), false},
+        {"length one long", patched(4, quint32(data.size() + 1), 4), false},
+        {"bare data", data, false},
+        {"header alone, empty rest", PictureValueWithHeader(QByteArray()), true},
+        {"seven bytes", good.left(7), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PictureValueHasHeader(c.value), c.header) << c.name;
+        EXPECT_EQ(PictureValueData(c.value), c.header ? c.value.mid(8) : c.value) << c.name;
+    }
+    // A header whose length does not match is graphic data: a PNG reader then sees no PNG.
+    TcxPicture picture;
+    EXPECT_FALSE(picture.LoadFromBytes(patched(4, 7, 4), GraphicClassOfKind(TcxGraphicKind::Png)));
+    EXPECT_TRUE(picture.LoadFromBytes(good, GraphicClassOfKind(TcxGraphicKind::Png)));
+}
+
+TEST(PictureValueTest, BytesThatDoNotDecodeAreKeptWithTheReason)
+{
+    const QByteArray png = PictureValueEncoded(PictureValueSampleImage(), "png");
+    const QByteArray bmp = PictureValueEncoded(PictureValueSampleImage(), "bmp");
+    QByteArray hugeBitmap = bmp;  // a header that asks for a billion by a billion pixels
+    qToLittleEndian<qint32>(1 << 30, reinterpret_cast<uchar*>(hugeBitmap.data()) + 18);
+    qToLittleEndian<qint32>(1 << 30, reinterpret_cast<uchar*>(hugeBitmap.data()) + 22);
+    const struct {
+        const char* name;
+        TcxGraphicKind kind;
+        QByteArray value;
+    } cases[] = {
+        {"PNG read as a bitmap (never sniffed)", TcxGraphicKind::Bitmap, png},
+        {"bitmap read as PNG", TcxGraphicKind::Png, bmp},
+        {"truncated PNG", TcxGraphicKind::Png, png.left(png.size() / 2)},
+        {"PNG of one byte", TcxGraphicKind::Png, png.left(1)},
+        {"truncated bitmap", TcxGraphicKind::Bitmap, bmp.left(20)},
+        {"bitmap of huge size", TcxGraphicKind::Bitmap, hugeBitmap},
+        {"JPEG of text", TcxGraphicKind::Jpeg, QByteArray("not a picture")},
+        {"icon of zeros", TcxGraphicKind::Icon, QByteArray(64, '\0')},
+        {"metafile of PNG bytes", TcxGraphicKind::Metafile, png},
+    };
+    for (const auto& c : cases) {
+        TcxPicture picture;
+        int changes = 0;
+        picture.OnChange = [&changes] { ++changes; };
+        EXPECT_FALSE(picture.LoadFromBytes(c.value, GraphicClassOfKind(c.kind))) << c.name;
+        EXPECT_EQ(picture.State(), TcxPicture::psUndecodable) << c.name;
+        EXPECT_FALSE(picture.Empty()) << c.name;
+        EXPECT_FALSE(picture.ErrorText().isEmpty()) << c.name;
+        EXPECT_EQ(picture.SaveToBytes(), c.value) << c.name;
+        EXPECT_EQ(changes, 1) << c.name;
+    }
+}
+
+TEST(PictureValueTest, MetafilesAreKeptOpaqueWithTheirHeadersSize)
+{
+    for (const QByteArray& value : {PictureValueEmfHeader(), PictureValueWmfHeader()}) {
+        TcxPicture picture;
+        ASSERT_TRUE(picture.LoadFromBytes(value, GraphicClassOfKind(TcxGraphicKind::Metafile)));
+        EXPECT_EQ(picture.State(), TcxPicture::psOpaque);
+        EXPECT_EQ(picture.Size(), (TSize{96, 48}));
+        EXPECT_EQ(picture.SaveToBytes(), value);
+        EXPECT_THROW(picture.SetImage(PictureValueSampleImage(), picture.GraphicClass()), Exception);
+        EXPECT_EQ(picture.SaveToBytes(), value);  // the refused change left the bytes alone
+    }
+    // A frame from the most negative to a positive edge, and a reversed one: clamped, not overflowing.
+    QByteArray extreme = PictureValueEmfHeader();
+    qToLittleEndian<qint32>(std::numeric_limits<qint32>::min(), reinterpret_cast<uchar*>(extreme.data()) + 24);
+    qToLittleEndian<qint32>(-5000, reinterpret_cast<uchar*>(extreme.data()) + 36);
+    TcxPicture picture;
+    ASSERT_TRUE(picture.LoadFromBytes(extreme, GraphicClassOfKind(TcxGraphicKind::Metafile)));
+    EXPECT_EQ(picture.Size(), (TSize{0xFFFF, 0}));
+}
+
+TEST(PictureValueTest, ValuesThatAreNoTextOrEmptyClearThePicture)
+{
+    const TcxGraphicClassRef png = GraphicClassOfKind(TcxGraphicKind::Png);
+    const QByteArray bytes = PictureValueEncoded(PictureValueSampleImage(), "png");
+    for (const Variant& value : {Variant::Null(), Variant(), Variant(42), Variant(QString())}) {
+        TcxPicture picture;
+        ASSERT_TRUE(picture.LoadFromBytes(bytes, png));
+        EXPECT_TRUE(LoadPictureFromValue(picture, png, value));
+        EXPECT_TRUE(picture.Empty());
+        EXPECT_TRUE(SavePictureToValue(picture).isEmpty());
+    }
+    // Every byte value survives the trip through an edit value.
+    QByteArray all(256, '\0');
+    for (int i = 0; i < 256; ++i) all[i] = char(i);
+    QByteArray back;
+    ASSERT_TRUE(PictureBytesOfValue(PictureBytesToValue(all), back));
+    EXPECT_EQ(back, all);
+    TcxPicture picture;
+    ASSERT_TRUE(LoadPictureFromValue(picture, png, PictureBytesToValue(bytes)));
+    EXPECT_EQ(PictureBytesToValue(SavePictureToValue(picture)), PictureBytesToValue(bytes));
+}
+
+TEST(PictureValueTest, ClipboardCarriesTheBytesLosslesslyToTheSameClass)
+{
+    const TcxGraphicClassRef jpeg = GraphicClassOfKind(TcxGraphicKind::Jpeg);
+    const TcxGraphicClassRef bitmap = GraphicClassOfKind(TcxGraphicKind::Bitmap);
+    const QByteArray jpegBytes = PictureValueEncoded(PictureValueSampleImage(16, 16), "jpeg");
+    TcxPicture copied;
+    ASSERT_TRUE(copied.LoadFromBytes(jpegBytes, jpeg));
+    const std::unique_ptr<QMimeData> data = PictureToMimeData(copied);
+    EXPECT_TRUE(data->hasImage());
+    EXPECT_TRUE(MimeDataHasPicture(data.get()));
+
+    TcxPicture sameClass;
+    ASSERT_TRUE(PictureFromMimeData(data.get(), jpeg, sameClass));
+    EXPECT_EQ(sameClass.SaveToBytes(), jpegBytes);  // not decoded and compressed again
+
+    TcxPicture otherClass;
+    ASSERT_TRUE(PictureFromMimeData(data.get(), bitmap, otherClass));
+    EXPECT_TRUE(otherClass.Modified());
+    TcxPicture asBitmap;
+    EXPECT_TRUE(asBitmap.LoadFromBytes(otherClass.SaveToBytes(), bitmap));  // written as a bitmap
+    EXPECT_EQ(asBitmap.Size(), (TSize{16, 16}));
+
+    // Another program's image, and private data that is cut short.
+    QMimeData foreign;
+    foreign.setImageData(PictureValueSampleImage());
+    foreign.setData(QString::fromLatin1(kPictureMimeType), QByteArray("\x40\x00TBit", 6));
+    TcxPicture pasted;
+    ASSERT_TRUE(PictureFromMimeData(&foreign, bitmap, pasted));
+    EXPECT_EQ(pasted.Image().convertToFormat(QImage::Format_RGB32), PictureValueSampleImage());
+
+    QMimeData text;
+    text.setText(QStringLiteral("hello"));
+    TcxPicture nothing;
+    EXPECT_FALSE(MimeDataHasPicture(&text));
+    EXPECT_FALSE(PictureFromMimeData(&text, bitmap, nothing));
+    EXPECT_TRUE(nothing.Empty());
+}
+
+TEST(PictureValueTest, FilesHoldTheGraphicWithoutTheHeader)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const TcxGraphicClassRef png = GraphicClassOfKind(TcxGraphicKind::Png);
+    const QByteArray data = PictureValueEncoded(PictureValueSampleImage(), "png");
+    TcxPicture picture;
+    ASSERT_TRUE(picture.LoadFromBytes(PictureValueWithHeader(data), png));
+    const QString fileName = folder.filePath(QStringLiteral("pump.png"));
+    picture.SaveToFile(fileName);
+    TcxPicture loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(fileName, png));
+    EXPECT_EQ(loaded.SaveToBytes(), data);
+    EXPECT_THROW(loaded.LoadFromFile(folder.filePath(QStringLiteral("missing.png")), png), Exception);
+    EXPECT_EQ(loaded.SaveToBytes(), data);  // a file that cannot be opened changes nothing
+}
+
+}  // namespace

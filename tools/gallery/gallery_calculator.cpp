@@ -1,0 +1,170 @@
+// The calculator and the image editor on each look-and-feel's sheet: the calculator after a sum,
+// with a hot and a pressed button, disabled and focused; the image editor empty with its caption,
+// with a picture fitted and stretched, and with a value that does not decode (a placeholder).
+#include "Gallery.h"
+
+#include "controls/editors/cxCalc.h"
+#include "controls/editors/cxImage.h"
+#include "platform/Forms.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImageWriter>
+#include <QMouseEvent>
+#include <QPainter>
+
+using namespace cx;
+using namespace gallery;
+using namespace platform;
+
+namespace {
+
+// A control drawn by the sheet's painter.
+template <class Control>
+class PaintedBy : public Control {
+public:
+    TcxCustomLookAndFeelPainterClass painter = nullptr;
+
+protected:
+    using Control::Control;
+    TcxCustomLookAndFeelPainterClass PainterClass() const override
+    {
+        return painter ? painter : Control::PainterClass();
+    }
+};
+using GalleryCalculator = PaintedBy<TcxCustomCalculator>;
+using GalleryImage = PaintedBy<TcxImage>;
+
+void ShowWidget(Sheet& s, const QString& label, QWidget& widget)
+{
+    const QImage image = widget.grab().toImage();
+    s.Item(label, image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
+        AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
+    });
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, QPoint at)
+{
+    QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void DrawCalculators(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    s.Row("Calculator: after 12 * 3 =, hot \"7\", pressed \"+\", disabled, focused with memory");
+    const std::pair<const char*, std::function<void(TForm&, GalleryCalculator&)>> states[] = {
+        {"12 * 3 = 36",
+         [](TForm&, GalleryCalculator& c) {
+             for (TcxCalcButtonKind k : {cbNum1, cbNum2, cbMul, cbNum3, cbEqual}) c.PressButton(k);
+         }},
+        {"hot 7",
+         [](TForm&, GalleryCalculator& c) {
+             const TRect r = c.ButtonRect(cbNum7);
+             SendMouse(&c, QEvent::MouseMove, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+         }},
+        {"pressed +",
+         [](TForm&, GalleryCalculator& c) {
+             const TRect r = c.ButtonRect(cbAdd);
+             SendMouse(&c, QEvent::MouseButtonPress, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+         }},
+        {"disabled", [](TForm&, GalleryCalculator& c) { c.SetEnabled(false); }},
+        {"focused, memory",
+         [](TForm& form, GalleryCalculator& c) {
+             c.PressButton(cbNum5);
+             c.PressButton(cbMS);
+             form.Show();
+             form.activateWindow();
+             for (int turn = 0; turn < 50 && !form.isActiveWindow(); ++turn) QCoreApplication::processEvents();
+             c.SetFocus();
+             QCoreApplication::processEvents();
+         }},
+    };
+    for (const auto& [label, setup] : states) {
+        TForm form;
+        form.SetColor(clBtnFace);
+        form.SetBounds(0, 0, 260, 180);
+        auto calculator = Create<GalleryCalculator>(&form);
+        calculator->painter = p;
+        calculator->SetBounds(0, 0, 198, 131);
+        setup(form, *calculator);
+        calculator->Repaint();
+        ShowWidget(s, QString::fromLatin1(label) + " (" + calculator->DisplayText() + ")", *calculator);
+        if (calculator->MouseCapture()) calculator->SetMouseCapture(false);
+        form.Hide();
+    }
+    s.Row("Calculator sized by a larger area and by a large font");
+    for (bool fit : {true, false}) {
+        TForm form;
+        form.SetBounds(0, 0, 500, 400);
+        auto calculator = Create<GalleryCalculator>(&form);
+        calculator->painter = p;
+        if (!fit) {
+            calculator->Font().SetSize(11);
+            calculator->SetButtonsFitControl(false);
+        }
+        calculator->SetBounds(0, 0, 300, 200);
+        calculator->Repaint();
+        ShowWidget(s, fit ? QStringLiteral("fits 300 x 200") : QStringLiteral("follows an 11-point font"), *calculator);
+    }
+}
+
+QByteArray GalleryPictureBytes()
+{
+    QImage image(120, 60, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 120, 60);
+    gradient.setColorAt(0, QColor(20, 90, 170));
+    gradient.setColorAt(1, QColor(240, 200, 60));
+    painter.fillRect(image.rect(), gradient);
+    painter.setBrush(QColor(200, 30, 30));
+    painter.drawEllipse(QPoint(60, 30), 20, 20);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(image);
+    return bytes;
+}
+
+void DrawImageEditors(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    s.Row("Image editor: empty with a caption, fitted, stretched, a value that does not decode");
+    const QByteArray png = GalleryPictureBytes();
+    const std::pair<const char*, std::function<void(TcxImage&, TcxCustomImageProperties&)>> states[] = {
+        {"empty", [](TcxImage&, TcxCustomImageProperties& pr) { pr.SetCaption(QStringLiteral("(no photo)")); }},
+        {"fitted", [&](TcxImage& e, TcxCustomImageProperties&) { e.SetEditValue(PictureBytesToValue(png)); }},
+        {"stretched",
+         [&](TcxImage& e, TcxCustomImageProperties& pr) {
+             pr.SetStretch(true);
+             pr.SetProportional(false);
+             e.SetEditValue(PictureBytesToValue(png));
+         }},
+        {"undecodable", [](TcxImage& e, TcxCustomImageProperties&) {
+             e.SetEditValue(PictureBytesToValue(QByteArray("not a picture")));
+         }},
+    };
+    for (const auto& [label, setup] : states) {
+        TForm form;
+        form.SetColor(clBtnFace);
+        form.SetBounds(0, 0, 200, 120);
+        auto editor = Create<GalleryImage>(&form);
+        editor->painter = p;
+        editor->OnLoadError = [](TObject*, const QString&) {};  // shown by the placeholder
+        auto& properties = static_cast<TcxCustomImageProperties&>(editor->Properties());
+        properties.SetGraphicClassName(QStringLiteral("TdxPNGImage"));
+        editor->SetBounds(0, 0, 100, 80);
+        setup(*editor, properties);
+        editor->Repaint();
+        ShowWidget(s, QString::fromLatin1(label), *editor);
+    }
+}
+
+const GalleryRegistration kCalculatorSections[] = {
+    {"painter", 90, "calculator", &DrawCalculators},
+    {"painter", 91, "image editor", &DrawImageEditors},
+};
+
+const GalleryUnitRegistration kImageUnit(&cxImageUnit);
+
+}  // namespace
