@@ -339,9 +339,12 @@ void TcxLookupGridPainter::PaintCell(TcxCanvas& canvas, const TcxLookupGridCellV
         TcxLookupGridColumn& column = *m_grid->Columns().Column(cell.ColumnIndex);
         canvas.AssignFont(*column.ColumnFont());
         canvas.Font().SetColor(info.TextColor);
+        const TBrushStyle brush = canvas.Brush().Style();
+        canvas.Brush().SetStyle(TBrushStyle::bsClear);
+        const auto restore = qScopeGuard([&canvas, brush] { canvas.Brush().SetStyle(brush); });
         TRect text = info.ClientRect;
         text.Inflate(-1, 0);
-        canvas.DrawTextInRect(cell.DisplayText, text, cxAlignLeft | cxAlignVCenter | cxSingleLine | cxDontClip);
+        canvas.DrawTextInRect(cell.DisplayText, text, cxAlignLeft | cxAlignVCenter | cxSingleLine);
     }
     canvas.DrawFrameSides(cell.ContentBounds, info.BackgroundColor, false, cxBordersAll, 1);
     if (cell.DrawnSides) canvas.DrawFrameSides(cell.Bounds, vi.GridLineColor(), false, cell.DrawnSides, vi.GridLineWidth());
