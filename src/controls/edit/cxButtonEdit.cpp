@@ -7,7 +7,7 @@ namespace cx {
 TcxCustomEditClass TcxCustomButtonEditProperties::TClass::EditClass() const { return TcxButtonEdit::StaticClass(); }
 
 TcxCustomButtonEditProperties::TcxCustomButtonEditProperties(platform::TPersistent* owner)
-    : TcxCustomTextEditProperties(owner)
+    : TcxCustomMaskEditProperties(owner)
 {
     TcxEditButton* button = Buttons().AddButton();
     button->SetKind(bkEllipsis);
@@ -17,7 +17,7 @@ TcxCustomButtonEditProperties::TcxCustomButtonEditProperties(platform::TPersiste
 TcxContainerStyleValues TcxCustomButtonEdit::IgnoredStyleValues() const
 {
     constexpr TcxContainerStyleValues kButtonValues = (1u << 10) | (1u << 11) | (1u << 13);
-    return TcxCustomTextEdit::IgnoredStyleValues() & ~kButtonValues;
+    return TcxCustomMaskEdit::IgnoredStyleValues() & ~kButtonValues;
 }
 
 platform::TUnitInitialization cxTextEditUnit()

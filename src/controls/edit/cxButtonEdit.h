@@ -1,20 +1,20 @@
 // The button edit: a text editor with embedded buttons, one default ellipsis button to start
 // with; the application reacts through the properties' OnButtonClick. Buttons, their painting
-// and clicks come from the edit framework, text from the text edit.
+// and clicks come from the edit framework, text and its mask from the mask edit.
 #pragma once
 
-#include "controls/edit/cxTextEdit.h"
+#include "controls/edit/cxMaskEdit.h"
 
 namespace cx {
 
-class TcxCustomButtonEditProperties : public TcxCustomTextEditProperties {
+class TcxCustomButtonEditProperties : public TcxCustomMaskEditProperties {
 public:
-    class TClass : public TcxCustomTextEditProperties::TClass {
+    class TClass : public TcxCustomMaskEditProperties::TClass {
     public:
-        using TcxCustomTextEditProperties::TClass::TClass;
+        using TcxCustomMaskEditProperties::TClass::TClass;
         TcxCustomEditClass EditClass() const override;
     };
-    PLATFORM_CLASS(TcxCustomButtonEditProperties, TcxCustomTextEditProperties)
+    PLATFORM_CLASS(TcxCustomButtonEditProperties, TcxCustomMaskEditProperties)
 
 public:
     explicit TcxCustomButtonEditProperties(platform::TPersistent* owner);
@@ -26,15 +26,15 @@ public:
     using TcxCustomButtonEditProperties::TcxCustomButtonEditProperties;
 };
 
-class TcxCustomButtonEdit : public TcxCustomTextEdit {
-    PLATFORM_CLASS(TcxCustomButtonEdit, TcxCustomTextEdit)
+class TcxCustomButtonEdit : public TcxCustomMaskEdit {
+    PLATFORM_CLASS(TcxCustomButtonEdit, TcxCustomMaskEdit)
 public:
     TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxCustomButtonEditProperties::StaticClass(); }
     // A button edit's styles keep the button style, transparency and gradient values.
     TcxContainerStyleValues IgnoredStyleValues() const override;
 
 protected:
-    using TcxCustomTextEdit::TcxCustomTextEdit;
+    using TcxCustomMaskEdit::TcxCustomMaskEdit;
 };
 
 class TcxButtonEdit : public TcxCustomButtonEdit {

@@ -538,10 +538,10 @@ void TcxRegExpr::Compile(const QString& source)
     if (m_autoComplete) m_automat->CompleteForward();
 }
 
-void TcxRegExpr::SetAutoComplete(bool value)
+void TcxRegExpr::SetAutoComplete(bool value, bool completeNow)
 {
     m_autoComplete = value;
-    if (value && m_isCompiled) m_automat->CompleteForward();
+    if (value && completeNow && m_isCompiled) m_automat->CompleteForward();
 }
 
 TcxRegExprAutomat& TcxRegExpr::CompiledAutomat() const

@@ -107,8 +107,9 @@ public:
     bool CaseInsensitive() const { return m_caseInsensitive; }
     void SetCaseInsensitive(bool value) { m_caseInsensitive = value; }
     bool AutoComplete() const { return m_autoComplete; }
-    // Switching it on while compiled types the forced characters at once.
-    void SetAutoComplete(bool value);
+    // Switching it on while compiled types the forced characters at once, unless `completeNow`
+    // is false (the automaton is known to stand where it should).
+    void SetAutoComplete(bool value, bool completeNow = true);
 
     // Feeds one character; with AutoComplete, the forced characters after it follow.
     bool Next(QChar& ch);

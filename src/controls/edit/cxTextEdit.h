@@ -158,7 +158,7 @@ public:
     const QStringList& LookupItems() const { return m_lookupItems; }
     void SetLookupItems(const QStringList& items);
     // Unassigned: DefaultMaxLength. Negative becomes 0 (unlimited).
-    int MaxLength() const;
+    virtual int MaxLength() const;
     void SetMaxLength(int value);
     QString DisplayFormat() const;
     void SetDisplayFormat(const QString& value);
@@ -258,7 +258,7 @@ public:
     void SetSelLength(int value);
     void SelectRange(int start, int length);
     // Pastes `text` over the selection as the user would (length limit, case, validation).
-    void PasteText(const QString& text);
+    virtual void PasteText(const QString& text);
     void ClearSelectedText();
     // A press on the inner edit, in the editor's coordinates.
     void InnerMouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y);

@@ -1,0 +1,540 @@
+#include "controls/edit/cxMaskEdit.h"
+
+#include "controls/edit/cxFilterControlUtils.h"
+
+#include "platform/Files.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScopedValueRollback>
+#include <QScopeGuard>
+
+namespace cx {
+
+using platform::TShiftState;
+using platform::Variant;
+
+namespace {
+QString TextOf(const Variant& value) { return value.IsNull() || value.IsEmpty() ? QString() : value.ToString(); }
+bool IsRegExprKind(TcxEditMaskKind kind) { return kind != TcxEditMaskKind::emkStandard; }
+}  // namespace
+
+// ---- properties -----------------------------------------------------------------------------
+
+TcxCustomEditClass TcxCustomMaskEditProperties::TClass::EditClass() const { return TcxMaskEdit::StaticClass(); }
+
+TcxCustomMaskEditProperties::TcxCustomMaskEditProperties(platform::TPersistent* owner)
+    : TcxCustomTextEditProperties(owner)
+{
+    SetValidateOnEnter(true);
+}
+
+TcxCustomMaskEditProperties::~TcxCustomMaskEditProperties() = default;
+
+void TcxCustomMaskEditProperties::SetAlwaysShowBlanksAndLiterals(bool value)
+{
+    if (m_alwaysShowBlanksAndLiterals == value) return;
+    m_alwaysShowBlanksAndLiterals = value;
+    SignalChanged();
+}
+
+void TcxCustomMaskEditProperties::SetCaseInsensitive(bool value)
+{
+    if (m_caseInsensitive == value) return;
+    m_caseInsensitive = value;
+    SignalChanged();
+}
+
+QString TcxCustomMaskEditProperties::EditMask() const
+{
+    if (m_maskKind == TcxEditMaskKind::emkStandard && IsEmptyMaskText(m_editMask)) {
+        const IcxEditDefaultValuesProvider* provider = DefaultValuesProvider();
+        return provider ? provider->DefaultEditMask() : QString();
+    }
+    return m_editMask;
+}
+
+void TcxCustomMaskEditProperties::SetEditMask(const QString& value)
+{
+    if (value == EditMask()) {
+        m_editMask = value;
+        return;
+    }
+    // A mask that does not compile raises here, before anything changed.
+    CreateMode(m_maskKind, nullptr)->SetMask(value);
+    m_editMask = value;
+    SignalChanged();
+}
+
+void TcxCustomMaskEditProperties::SetMaskKind(TcxEditMaskKind value)
+{
+    if (m_maskKind == value) return;
+    if (IsRegExprKind(m_maskKind) != IsRegExprKind(value)) m_editMask.clear();
+    m_maskKind = value;
+    SignalChanged();
+}
+
+std::unique_ptr<TcxMaskEditCustomMode> TcxCustomMaskEditProperties::CreateMode(TcxEditMaskKind kind,
+                                                                             IcxMaskEditPort* edit) const
+{
+    return CreateMaskMode(kind, edit, this);
+}
+
+int TcxCustomMaskEditProperties::MaxLength() const { return HasMask() ? 0 : TcxCustomTextEditProperties::MaxLength(); }
+
+bool TcxCustomMaskEditProperties::AcceptsEditValue(const Variant& value, bool focused) const
+{
+    return HasMask() || TcxCustomTextEditProperties::AcceptsEditValue(value, focused);
+}
+
+unsigned TcxCustomMaskEditProperties::DisplayFormatFlags() const { return HasMask() ? 0 : 1; }
+
+TcxMaskEditCustomMode& TcxCustomMaskEditProperties::TempMode() const
+{
+    const QString mask = EditMask();
+    if (!m_tempMode || m_tempMode->ModeMaskKind() != m_maskKind || m_tempMode->EditMaskText() != mask) {
+        m_tempMode = CreateMode(m_maskKind, nullptr);
+        m_tempMode->SetMask(mask);
+    }
+    return *m_tempMode;
+}
+
+void TcxCustomMaskEditProperties::EditValueToDisplayValue(const Variant& editValue, Variant& displayValue,
+                                                          bool focused) const
+{
+    const IcxEditDefaultValuesProvider* provider = DefaultValuesProvider();
+    if (!HasMask() || (!focused && provider && provider->DefaultDisplayFormat().size() > 0)) {
+        TcxCustomTextEditProperties::EditValueToDisplayValue(editValue, displayValue, focused);
+        return;
+    }
+    TcxMaskEditCustomMode& mode = TempMode();
+    const QString text = TextOf(editValue);
+    if (focused || mode.ModeMaskKind() != TcxEditMaskKind::emkStandard || m_alwaysShowBlanksAndLiterals)
+        displayValue = Variant(mode.FormatText(text, false));
+    else
+        displayValue = Variant(mode.TextToValue(text, false));
+}
+
+void TcxCustomMaskEditProperties::ValidateDisplayValue(Variant& displayValue, QString& errorText, TcxCustomEdit* edit,
+                                                       bool& error)
+{
+    if (!error && HasMask()) {
+        auto* maskEdit = dynamic_cast<TcxCustomMaskEdit*>(edit);
+        TcxMaskEditCustomMode& mode = maskEdit ? maskEdit->Mode() : TempMode();
+        if (!mode.IsFullValid(TextOf(displayValue))) {
+            error = true;
+            errorText = LoadLocalizedString(scxMaskEditInvalidEditValue);
+        }
+    }
+    TcxCustomTextEditProperties::ValidateDisplayValue(displayValue, errorText, edit, error);
+}
+
+void TcxCustomMaskEditProperties::Assign(const platform::TPersistent* source)
+{
+    const auto* other = dynamic_cast<const TcxCustomMaskEditProperties*>(source);
+    LockChanges();
+    const auto unlock = qScopeGuard([this] { UnlockChanges(); });
+    TcxCustomTextEditProperties::Assign(source);
+    if (!other) return;
+    SetMaskKind(other->MaskKind());
+    SetEditMask(other->EditMask());
+    SetCaseInsensitive(other->m_caseInsensitive);
+    SetIgnoreMaskBlank(other->IgnoreMaskBlank());
+    SetAlwaysShowBlanksAndLiterals(other->AlwaysShowBlanksAndLiterals());
+}
+
+void TcxCustomMaskEditProperties::PropagateChange()
+{
+    m_tempMode.reset();
+    TcxCustomTextEditProperties::PropagateChange();
+}
+
+// ---- the editor's side of a mode --------------------------------------------------------------
+
+class TcxCustomMaskEdit::Port final : public IcxMaskEditPort {
+public:
+    explicit Port(TcxCustomMaskEdit& edit) : m_edit(edit) {}
+
+    TcxCustomMaskEditProperties& MaskProperties() const override { return m_edit.MaskProperties(); }
+    bool HasWindow() const override { return m_edit.InnerLineEdit() != nullptr; }
+    QString MaskedText() const override { return m_edit.MaskedText(); }
+    int SelStart() const override { return m_edit.SelStart(); }
+    int SelLength() const override { return m_edit.SelLength(); }
+    int CaretPosition() const override { return Line() ? Line()->cursorPosition() : 0; }
+    void SelectQuietly(int start, int length) override
+    {
+        const QScopedValueRollback quiet(m_edit.m_quietSelection, true);
+        if (m_edit.InnerTextEdit()) m_edit.InnerTextEdit()->SetSelection(start, length);
+    }
+    void SelectFromQuietly(int anchor, int caret) override
+    {
+        const QScopedValueRollback quiet(m_edit.m_quietSelection, true);
+        if (!Line()) return;
+        const int size = int(Line()->text().size());
+        anchor = std::clamp(anchor, 0, size);
+        Line()->setSelection(anchor, std::clamp(caret, 0, size) - anchor);
+    }
+    void ShowText(const QString& text) override
+    {
+        const QScopedValueRollback quiet(m_edit.m_quietSelection, true);
+        m_edit.ShowDisplayValue(Variant(text));
+    }
+    void NativeInsert(const QString& text) override
+    {
+        const QScopedValueRollback quiet(m_edit.m_quietSelection, true);
+        if (Line()) Line()->insert(text);
+    }
+    void NativeBackspace() override
+    {
+        const QScopedValueRollback quiet(m_edit.m_quietSelection, true);
+        if (Line()) Line()->backspace();
+    }
+    void NativeDelete() override
+    {
+        const QScopedValueRollback quiet(m_edit.m_quietSelection, true);
+        if (Line()) Line()->del();
+    }
+    void Beep() override { platform::Beep(); }
+    bool ShiftPressed() const override { return m_edit.m_shiftPressed; }
+    void SetShiftPressed(bool value) override { m_edit.m_shiftPressed = value; }
+    bool AcceptsCharAt(QChar ch, int position) override { return m_edit.AcceptsCharAt(ch, position); }
+    bool ModifiedAfterEnter() const override { return m_edit.EditFocused() && m_edit.ModifiedAfterEnter(); }
+    QString EditValueDisplayText() const override
+    {
+        Variant shown;
+        m_edit.MaskProperties().EditValueToDisplayValue(m_edit.EditValue(), shown, m_edit.UsesFocusedForm());
+        return TextOf(shown);
+    }
+    void ChangeEditValue(const QString& value) override { m_edit.ChangeEditValue(Variant(value)); }
+
+private:
+    QLineEdit* Line() const { return m_edit.InnerLineEdit() ? m_edit.InnerLineEdit()->LineEdit() : nullptr; }
+    TcxCustomMaskEdit& m_edit;
+};
+
+// ---- editor ---------------------------------------------------------------------------------
+
+TcxCustomMaskEdit::TcxCustomMaskEdit(QWidget* parent, bool inPlace)
+    : TcxCustomTextEdit(parent, inPlace), m_port(std::make_unique<Port>(*this))
+{
+}
+
+TcxCustomMaskEdit::~TcxCustomMaskEdit() = default;
+
+void TcxCustomMaskEdit::InitializeEdit()
+{
+    // The base makes the properties; until the mode exists the editor is a plain text edit.
+    TcxCustomTextEdit::InitializeEdit();
+    // The kind is corrected by the properties change below.
+    m_mode = MaskProperties().CreateMode(TcxEditMaskKind::emkStandard, m_port.get());
+    m_shiftPressed = false;
+    MaskProperties().SetEmptyMaskedText(QString());
+    ConnectSelectionNotices();
+    HandlePropertiesChange(&EffectiveProperties());
+}
+
+void TcxCustomMaskEdit::ConnectSelectionNotices()
+{
+    if (!InnerLineEdit()) return;
+    QLineEdit* line = InnerLineEdit()->LineEdit();
+    QObject::connect(line, &QLineEdit::selectionChanged, this, [this] { SelectionChanged(); });
+    QObject::connect(line, &QLineEdit::cursorPositionChanged, this, [this] { SelectionChanged(); });
+}
+
+void TcxCustomMaskEdit::SelectionChanged()
+{
+    if (m_quietSelection || !m_mode || !HasMask()) return;
+    const QScopedValueRollback quiet(m_quietSelection, true);
+    m_mode->HandleMouseAction();
+}
+
+void TcxCustomMaskEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
+{
+    m_backspaceHandled = false;
+    if (!HasMask() || IsEditorKey(key, shift) || key == platform::VK_TAB) {
+        TcxCustomTextEdit::HandleKeyDown(key, shift);
+        return;
+    }
+    const bool ctrl = shift & platform::ssCtrl;
+    const bool alt = shift & platform::ssAlt;
+    const bool editing = key == platform::VK_DELETE || (key == platform::VK_BACK && !alt);
+    if (editing && !AllowsKeyEditing(key, shift)) {
+        if (OnAfterKeyDown) OnAfterKeyDown(this, key, shift);
+        key = 0;
+        return;
+    }
+    m_shiftPressed = shift & platform::ssShift;
+    QLineEdit* line = InnerLineEdit() ? InnerLineEdit()->LineEdit() : nullptr;
+    const bool quietBefore = m_quietSelection;
+    m_quietSelection = true;
+    const auto loud = qScopeGuard([this, quietBefore] { m_quietSelection = quietBefore; });
+    switch (key) {
+    case platform::VK_UP:
+    case platform::VK_DOWN:
+        if (OnAfterKeyDown) OnAfterKeyDown(this, key, shift);
+        key = 0;
+        return;
+    case platform::VK_LEFT:
+    case platform::VK_RIGHT: {
+        const bool left = key == platform::VK_LEFT;
+        if (ctrl) {
+            // Ctrl+arrow goes to the start or the end, as Home and End do.
+            key = 0;
+            if (left ? m_mode->HandleHome() : m_mode->HandleEnd()) {
+                if (line && left) line->home(m_shiftPressed);
+                if (line && !left) line->end(m_shiftPressed);
+            }
+            return;
+        }
+        const bool atEdge = left ? m_mode->IsCursorAtStart() : m_mode->IsCursorAtEnd();
+        if (!(left ? m_mode->HandleLeft() : m_mode->HandleRight())) {
+            if (atEdge && OnAfterKeyDown) OnAfterKeyDown(this, key, shift);
+            key = 0;
+            return;
+        }
+        break;
+    }
+    case platform::VK_DELETE:
+        if (m_shiftPressed && SelLength() > 0) break;
+        if (!(m_shiftPressed ? m_mode->HandleBackspace() : m_mode->HandleDelete())) key = 0;
+        if (key == 0) return;
+        break;
+    case platform::VK_BACK:
+        if (alt) break;
+        // The line edit deletes on the key, before its character arrives.
+        m_backspaceHandled = true;
+        if (!m_mode->HandleBackspace()) key = 0;
+        if (key == 0) return;
+        break;
+    case platform::VK_HOME:
+        if (!m_mode->HandleHome()) key = 0;
+        if (key == 0) return;
+        break;
+    case platform::VK_END:
+        if (!m_mode->HandleEnd()) key = 0;
+        if (key == 0) return;
+        break;
+    default: break;
+    }
+    TcxCustomTextEdit::HandleKeyDown(key, shift);
+}
+
+void TcxCustomMaskEdit::HandleKeyPress(QChar& key)
+{
+    if (!HasMask()) {
+        TcxCustomTextEdit::HandleKeyPress(key);
+        return;
+    }
+    const ushort code = key.unicode();
+    if (code == platform::VK_TAB || code == 0x1B) {
+        key = QChar();
+        return;
+    }
+    if (code == platform::VK_BACK) {
+        // Done on the key; the character only follows it.
+        if (m_backspaceHandled) key = QChar();
+        m_backspaceHandled = false;
+        return;
+    }
+    if (!FilterKeyPress(key) || code == platform::VK_RETURN || code == 3 || code == 22 || code == 24) return;
+    if (code < 32) {
+        key = QChar();
+        return;
+    }
+    const QString cased = ApplyCharCase(QString(key), MaskProperties().CharCase());
+    QChar ch = cased.size() == 1 ? cased[0] : key;
+    const QScopedValueRollback quiet(m_quietSelection, true);
+    key = m_mode->HandleChar(ch) ? ch : QChar();
+}
+
+void TcxCustomMaskEdit::HandleContentChange()
+{
+    if (m_mode) m_currentValueText = m_mode->TextToValue(MaskedText(), true);
+    TcxCustomTextEdit::HandleContentChange();
+}
+
+void TcxCustomMaskEdit::HandlePropertiesChange(TcxCustomEditProperties* properties)
+{
+    if (!m_mode) {
+        TcxCustomTextEdit::HandlePropertiesChange(properties);
+        return;
+    }
+    TcxCustomMaskEditProperties& mask = MaskProperties();
+    const QString maskInForce = mask.EditMask();
+    const bool maskChanged = m_mode->EditMaskText() != maskInForce;
+    const bool kindChanged = m_mode->ModeMaskKind() != mask.MaskKind();
+    const bool caseChanged = m_mode->AppliedCharCase != mask.CharCase();
+    const bool hasMask = !IsEmptyMaskText(maskInForce);
+    if (kindChanged) {
+        const TEditCharCase appliedCase = m_mode->AppliedCharCase;
+        m_mode = mask.CreateMode(mask.MaskKind(), m_port.get());
+        m_mode->AppliedCharCase = appliedCase;
+    }
+    if (kindChanged || maskChanged) {
+        m_mode->SetMask(maskInForce);
+        if (hasMask) {
+            m_mode->ResyncFromEditValue();
+        } else if (m_mode->ModeMaskKind() == TcxEditMaskKind::emkStandard && SelLength() == 1) {
+            m_port->SelectQuietly(SelStart(), 0);
+        }
+        mask.SetEmptyMaskedText(hasMask ? m_mode->EmptyText() : QString());
+    }
+    if (caseChanged) {
+        if (mask.CharCase() == TEditCharCase::ecNormal && hasMask) m_mode->ResyncFromEditValue();
+        m_mode->AppliedCharCase = mask.CharCase();
+    }
+    if (hasMask && EditValue().IsNull()) m_mode->ApplyPendingEmptyValue();
+    if (auto* regExpr = dynamic_cast<TcxMaskEditRegExprMode*>(m_mode.get()))
+        regExpr->RegExpr().SetCaseInsensitive(mask.CaseInsensitive());
+    TcxCustomTextEdit::HandlePropertiesChange(properties);
+    m_mode->AppliedEchoMode = mask.EchoMode();
+    if (kindChanged || caseChanged || maskChanged) m_currentValueText = m_mode->TextToValue(MaskedText(), true);
+}
+
+QString TcxCustomMaskEdit::DisplayTextOfValue(const QString& valueText, bool focused, bool literalsInText)
+{
+    if (focused || m_mode->ModeMaskKind() != TcxEditMaskKind::emkStandard ||
+        MaskProperties().AlwaysShowBlanksAndLiterals())
+        return m_mode->FormatText(valueText, literalsInText);
+    return m_mode->TextToValue(valueText, literalsInText);
+}
+
+void TcxCustomMaskEdit::ApplyDisplayValue(const Variant& value)
+{
+    if (!HasMask() || InLoadingState()) {
+        TcxCustomTextEdit::ApplyDisplayValue(value);
+        return;
+    }
+    const bool focused = UsesFocusedForm();
+    Variant editValue;
+    DisplayValueToEditValue(Variant(DisplayTextOfValue(TextOf(value), focused, true)), editValue, focused);
+    TcxCustomTextEdit::ApplyDisplayValue(editValue);
+    ApplyTextToMode(MaskedText());
+}
+
+void TcxCustomMaskEdit::DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool focused)
+{
+    if (!HasMask()) {
+        TcxCustomTextEdit::DisplayValueToEditValue(displayValue, editValue, focused);
+        return;
+    }
+    auto* standard = dynamic_cast<TcxMaskEditStandardMode*>(m_mode.get());
+    const bool convert = focused || !standard ||
+                         (!standard->Mask().SavesLiterals() && MaskProperties().AlwaysShowBlanksAndLiterals());
+    if (!convert) {
+        TcxCustomTextEdit::DisplayValueToEditValue(displayValue, editValue, focused);
+        return;
+    }
+    editValue = Variant(m_mode->TextToValue(TextOf(displayValue), true));
+}
+
+void TcxCustomMaskEdit::SyncDisplayFromEditValue()
+{
+    TcxCustomTextEdit::SyncDisplayFromEditValue();
+    if (m_mode && HasMask()) ApplyTextToMode(MaskedText());
+}
+
+void TcxCustomMaskEdit::ApplyTextToMode(const QString& text)
+{
+    if (!HasMask() || !ShouldApplyMask()) return;
+    const QScopedValueRollback quiet(m_quietSelection, true);
+    m_mode->TakeText(text);
+}
+
+void TcxCustomMaskEdit::SelectWholeText()
+{
+    TcxCustomTextEdit::SelectWholeText();
+    if (!m_mode || !HasMask()) return;
+    const QScopedValueRollback quiet(m_quietSelection, true);
+    m_mode->HandleSelectAll();
+}
+
+void TcxCustomMaskEdit::EditFocusChanged()
+{
+    TcxCustomTextEdit::EditFocusChanged();
+    if (!m_mode || !HasMask() || ModifiedAfterEnter()) return;
+    const QString before = MaskedText();
+    const bool wholeSelected = SelLength() > 0 && SelLength() == before.size();
+    SyncDisplayFromEditValue();
+    if (MaskedText() != before && wholeSelected && EditFocused()) SelectWholeText();
+}
+
+void TcxCustomMaskEdit::DblClick()
+{
+    if (HasMask()) {
+        const QScopedValueRollback quiet(m_quietSelection, true);
+        m_mode->HandleSelectAll();
+    }
+    TcxCustomTextEdit::DblClick();
+}
+
+bool TcxCustomMaskEdit::PrepareTextInsertion(const QString& text, QString& newText, int& caret, bool keyboardAction)
+{
+    if (!TcxCustomTextEdit::PrepareTextInsertion(text, newText, caret, keyboardAction)) return false;
+    if (HasMask()) newText = m_mode->FormatText(newText, true);
+    caret = std::min(caret, int(newText.size()));
+    return true;
+}
+
+void TcxCustomMaskEdit::PasteText(const QString& text)
+{
+    if (!HasMask() || m_pasting) {
+        TcxCustomTextEdit::PasteText(text);
+        return;
+    }
+    // One bracket per paste, however the paste was asked for.
+    const QScopedValueRollback pasting(m_pasting, true);
+    const QScopedValueRollback quiet(m_quietSelection, true);
+    const int start = SelStart();
+    m_mode->ClipboardTextLength = int(text.size());
+    m_mode->BeforePaste();
+    QString newText;
+    int caret = 0;
+    if (!PrepareTextInsertion(text, newText, caret, EditFocused())) {
+        m_mode->ClipboardTextLength = 0;
+        return;
+    }
+    ShowDisplayValue(Variant(newText));
+    m_port->SelectQuietly(start, 0);
+    m_mode->TakeText(newText);
+    m_mode->AfterPaste();
+    m_mode->ClipboardTextLength = 0;
+}
+
+void TcxCustomMaskEdit::PasteFromClipboard()
+{
+    if (!HasMask()) {
+        TcxCustomTextEdit::PasteFromClipboard();
+        return;
+    }
+    const QString clip = QGuiApplication::clipboard()->text();
+    if (!clip.isEmpty()) PasteText(clip);
+}
+
+void TcxCustomMaskEdit::CutToClipboard()
+{
+    if (!HasMask()) {
+        TcxCustomTextEdit::CutToClipboard();
+        return;
+    }
+    if (SelLength() == 0 || (EditFocused() && !TryBeginEditing())) return;
+    CopyToClipboard();
+    const QScopedValueRollback quiet(m_quietSelection, true);
+    if (m_mode->HandleDelete()) m_port->NativeDelete();
+}
+
+void TcxCustomMaskEdit::UndoEditing()
+{
+    TcxCustomTextEdit::UndoEditing();
+    ApplyTextToMode(MaskedText());
+}
+
+platform::TUnitInitialization cxMaskEditUnit()
+{
+    return {"cxMaskEdit",
+            [] { RegisterEditorUnit(TcxMaskEditProperties::StaticClass(), scxSEditRepositoryMaskItem, nullptr); },
+            [] { UnregisterEditorUnit(TcxMaskEditProperties::StaticClass(), nullptr); }};
+}
+
+}  // namespace cx

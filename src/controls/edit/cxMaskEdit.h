@@ -1,0 +1,173 @@
+// The masked editor: a text editor whose input follows an edit mask, a fixed template or a
+// regular expression. The properties hold the mask and convert values through a mode of their
+// own; the editor owns one mode, to which it routes keys, pastes, selection changes and value
+// conversions. A blank mask is no mask: everything falls back to the text editor.
+#pragma once
+
+#include "controls/edit/cxMaskEdit_Modes.h"
+#include "controls/edit/cxTextEdit.h"
+
+#include <memory>
+
+namespace cx {
+
+class TcxCustomMaskEdit;
+
+class TcxCustomMaskEditProperties : public TcxCustomTextEditProperties {
+public:
+    class TClass : public TcxCustomTextEditProperties::TClass {
+    public:
+        using TcxCustomTextEditProperties::TClass::TClass;
+        TcxCustomEditClass EditClass() const override;
+    };
+    PLATFORM_CLASS(TcxCustomMaskEditProperties, TcxCustomTextEditProperties)
+
+public:
+    explicit TcxCustomMaskEditProperties(platform::TPersistent* owner);
+    ~TcxCustomMaskEditProperties() override;
+
+    bool AlwaysShowBlanksAndLiterals() const { return m_alwaysShowBlanksAndLiterals; }
+    void SetAlwaysShowBlanksAndLiterals(bool value);
+    // Always true while CharCase converts.
+    bool CaseInsensitive() const { return m_caseInsensitive || CharCase() != TEditCharCase::ecNormal; }
+    void SetCaseInsensitive(bool value);
+    // The mask in force: the own mask, or for a standard kind without one the default-values
+    // provider's (a field's edit mask).
+    QString EditMask() const;
+    // A regular expression with errors raises EcxMaskEditError and changes nothing.
+    void SetEditMask(const QString& value);
+    const QString& OwnEditMask() const { return m_editMask; }
+    bool HasMask() const { return !IsEmptyMaskText(EditMask()); }
+    bool IgnoreMaskBlank() const { return m_ignoreMaskBlank; }
+    void SetIgnoreMaskBlank(bool value) { m_ignoreMaskBlank = value; }
+    TcxEditMaskKind MaskKind() const { return m_maskKind; }
+    // Between the standard kind and a regular-expression kind the own mask is cleared: its text
+    // means something else in the other language.
+    void SetMaskKind(TcxEditMaskKind value);
+    // The text of an empty value, as the editor's mode gives it.
+    const QString& EmptyMaskedText() const { return m_emptyMaskedText; }
+    void SetEmptyMaskedText(const QString& value) { m_emptyMaskedText = value; }
+
+    // The mode of a mask kind, for the editor (`edit`) or, with null, for the properties alone. A
+    // descendant with a mode of its own (a time mask) overrides it.
+    virtual std::unique_ptr<TcxMaskEditCustomMode> CreateMode(TcxEditMaskKind kind, IcxMaskEditPort* edit) const;
+
+    // The mask governs the length.
+    int MaxLength() const override;
+    bool AcceptsEditValue(const Variant& value, bool focused) const override;
+    unsigned DisplayFormatFlags() const override;
+    void EditValueToDisplayValue(const Variant& editValue, Variant& displayValue, bool focused) const override;
+    void ValidateDisplayValue(Variant& displayValue, QString& errorText, TcxCustomEdit* edit, bool& error) override;
+    void Assign(const platform::TPersistent* source) override;
+    void PropagateChange() override;
+
+private:
+    // A mode without editor holding the mask in force.
+    TcxMaskEditCustomMode& TempMode() const;
+
+    mutable std::unique_ptr<TcxMaskEditCustomMode> m_tempMode;
+    QString m_editMask;
+    QString m_emptyMaskedText;
+    TcxEditMaskKind m_maskKind = TcxEditMaskKind::emkStandard;
+    bool m_alwaysShowBlanksAndLiterals = false;
+    bool m_caseInsensitive = true;
+    bool m_ignoreMaskBlank = false;
+};
+
+class TcxMaskEditProperties : public TcxCustomMaskEditProperties {
+    PLATFORM_CLASS(TcxMaskEditProperties, TcxCustomMaskEditProperties)
+public:
+    using TcxCustomMaskEditProperties::TcxCustomMaskEditProperties;
+};
+
+// The editor. Keys that edit reach the mode first; the mode writes the text itself or lets the
+// line edit do it. The value text (CurrentValueText) follows every change of the shown text.
+class TcxCustomMaskEdit : public TcxCustomTextEdit {
+    PLATFORM_CLASS(TcxCustomMaskEdit, TcxCustomTextEdit)
+public:
+    ~TcxCustomMaskEdit() override;
+
+    TcxCustomMaskEditProperties& MaskProperties() const
+    {
+        return static_cast<TcxCustomMaskEditProperties&>(EffectiveProperties());
+    }
+    TcxMaskEditCustomMode& Mode() const { return *m_mode; }
+    bool HasMask() const { return MaskProperties().HasMask(); }
+    // The line edit's text, literals and blanks included.
+    QString MaskedText() const { return CurrentDisplayText(); }
+    const QString& CurrentValueText() const { return m_currentValueText; }
+    bool IsCursorAtStart() const { return m_mode->IsCursorAtStart(); }
+    bool IsCursorAtEnd() const { return m_mode->IsCursorAtEnd(); }
+    // Only without a mask text at all (a mask of blanks still counts).
+    bool CanSpellCheck() const
+    {
+        return MaskProperties().EditMask().isEmpty() && MaskProperties().OwnEditMask().isEmpty();
+    }
+
+    TcxCustomEditPropertiesClass PropertiesClass() const override
+    {
+        return TcxCustomMaskEditProperties::StaticClass();
+    }
+    void PasteText(const QString& text) override;
+
+    // ---- virtual operations
+    // The editor's own say on a typed character at a 1-based position.
+    virtual bool AcceptsCharAt(QChar, int) { return true; }
+    virtual bool ShouldApplyMask() const { return true; }
+
+protected:
+    explicit TcxCustomMaskEdit(QWidget* parent = nullptr, bool inPlace = false);
+
+    void InitializeEdit() override;
+    void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
+    void HandleKeyPress(QChar& key) override;
+    void HandleContentChange() override;
+    void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
+    void ApplyDisplayValue(const Variant& value) override;
+    void DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool focused) override;
+    void SyncDisplayFromEditValue() override;
+    void SelectWholeText() override;
+    // Focused and unfocused, a mask may show the value differently.
+    void EditFocusChanged() override;
+    void CutToClipboard() override;
+    void PasteFromClipboard() override;
+    void UndoEditing() override;
+    void DblClick() override;
+    bool PrepareTextInsertion(const QString& text, QString& newText, int& caret, bool keyboardAction) override;
+    // Hands a text the editor now shows to the mode.
+    void ApplyTextToMode(const QString& text);
+
+private:
+    class Port;
+    // The mode shows its text: literals and blanks when focused or with a regular expression.
+    QString DisplayTextOfValue(const QString& valueText, bool focused, bool literalsInText);
+    void ConnectSelectionNotices();
+    void SelectionChanged();
+
+    std::unique_ptr<Port> m_port;
+    std::unique_ptr<TcxMaskEditCustomMode> m_mode;
+    QString m_currentValueText;
+    bool m_shiftPressed = false;
+    bool m_quietSelection = false;
+    bool m_pasting = false;
+    bool m_backspaceHandled = false;
+};
+
+class TcxMaskEdit : public TcxCustomMaskEdit {
+    PLATFORM_CLASS(TcxMaskEdit, TcxCustomMaskEdit)
+public:
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxMaskEditProperties::StaticClass(); }
+    TcxMaskEditProperties& Properties() const
+    {
+        return static_cast<TcxMaskEditProperties&>(TcxCustomEdit::Properties());
+    }
+
+protected:
+    using TcxCustomMaskEdit::TcxCustomMaskEdit;
+};
+
+// Start-up registers the mask edit's properties class with the editors' registry; finalization
+// takes it out again.
+platform::TUnitInitialization cxMaskEditUnit();
+
+}  // namespace cx

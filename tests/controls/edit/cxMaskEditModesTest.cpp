@@ -1,0 +1,389 @@
+// The mask modes over a plain model of a line edit: keys go to the mode as the masked editor
+// hands them over, and a key the mode lets pass is done the way the line edit does it.
+#include "EditTestSupport.h"
+
+#include "controls/edit/cxMaskEdit.h"
+
+#include "platform/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+using namespace edittest;
+
+namespace {
+
+// The line edit: text, the selection's anchor and the caret.
+class MaskModeModelPort final : public IcxMaskEditPort {
+public:
+    explicit MaskModeModelPort(TcxCustomMaskEditProperties& properties) : m_properties(properties) {}
+
+    TcxMaskEditCustomMode* Mode = nullptr;
+    QString Text;
+    int Anchor = 0;
+    int Caret = 0;
+    bool Shift = false;
+    int Beeps = 0;
+    QString EditValue;
+
+    TcxCustomMaskEditProperties& MaskProperties() const override { return m_properties; }
+    bool HasWindow() const override { return true; }
+    QString MaskedText() const override { return Text; }
+    int SelStart() const override { return std::min(Anchor, Caret); }
+    int SelLength() const override { return std::abs(Caret - Anchor); }
+    int CaretPosition() const override { return Caret; }
+    void SelectQuietly(int start, int length) override
+    {
+        Anchor = Clamp(start);
+        Caret = Clamp(start + std::max(0, length));
+    }
+    void SelectFromQuietly(int anchor, int caret) override
+    {
+        Anchor = Clamp(anchor);
+        Caret = Clamp(caret);
+    }
+    void ShowText(const QString& text) override
+    {
+        Text = text;
+        Anchor = Caret = int(text.size());
+    }
+    void NativeInsert(const QString& text) override
+    {
+        CutSelection();
+        Text.insert(Caret, text);
+        Anchor = Caret = Caret + int(text.size());
+    }
+    void NativeBackspace() override
+    {
+        if (SelLength() == 0 && Caret > 0) Anchor = Caret - 1;
+        CutSelection();
+    }
+    void NativeDelete() override
+    {
+        if (SelLength() == 0 && Caret < Text.size()) Anchor = Caret + 1;
+        CutSelection();
+    }
+    void Beep() override { ++Beeps; }
+    bool ShiftPressed() const override { return Shift; }
+    void SetShiftPressed(bool value) override { Shift = value; }
+    bool AcceptsCharAt(QChar, int) override { return true; }
+    bool ModifiedAfterEnter() const override { return false; }
+    QString EditValueDisplayText() const override { return EditValue; }
+    void ChangeEditValue(const QString& value) override { EditValue = value; }
+
+    // What the line edit does with a key the mode let pass; its selection change reaches the
+    // mode as the editor's notice does.
+    void NativeMove(int target, bool extend)
+    {
+        if (!extend && SelLength() > 0 && (target == Caret - 1 || target == Caret + 1))
+            target = target < Caret ? SelStart() : SelStart() + SelLength();
+        Caret = Clamp(target);
+        if (!extend) Anchor = Caret;
+        Mode->HandleMouseAction();
+    }
+
+private:
+    int Clamp(int position) const { return std::clamp(position, 0, int(Text.size())); }
+    void CutSelection()
+    {
+        const int start = SelStart();
+        Text.remove(start, SelLength());
+        Anchor = Caret = start;
+    }
+    TcxCustomMaskEditProperties& m_properties;
+};
+
+// A text with its selection: '[' at the anchor and '|' at the caret ("12[3|4": 3 selected, the
+// caret after it); a caret alone is '|'.
+QString Shown(const MaskModeModelPort& port)
+{
+    QString shown = port.Text;
+    const int caret = port.Caret, anchor = port.Anchor;
+    if (anchor == caret) return shown.insert(caret, u'|');
+    if (anchor > caret) {
+        shown.insert(anchor, u'[');
+        return shown.insert(caret, u'|');
+    }
+    shown.insert(caret, u'|');
+    return shown.insert(anchor, u'[');
+}
+
+// Keys as the masked editor hands them to its mode. Words: "type:xyz", "bs", "del", "left",
+// "right", "home", "end", with "shift+" before a move; "click:N" puts the caret at N as the
+// mouse does.
+void Press(MaskModeModelPort& port, const QString& key)
+{
+    TcxMaskEditCustomMode& mode = *port.Mode;
+    if (key.startsWith(u"type:")) {
+        for (QChar c : key.mid(5)) {
+            port.Shift = false;
+            QChar ch = c;
+            if (mode.HandleChar(ch)) {
+                port.NativeInsert(QString(ch));
+                mode.HandleMouseAction();
+            }
+        }
+        return;
+    }
+    if (key.startsWith(u"click:")) {
+        port.NativeMove(key.mid(6).toInt(), false);
+        return;
+    }
+    port.Shift = key.startsWith(u"shift+");
+    const QString name = port.Shift ? key.mid(6) : key;
+    if (name == u"bs") {
+        if (mode.HandleBackspace()) port.NativeBackspace();
+    } else if (name == u"del") {
+        if (mode.HandleDelete()) port.NativeDelete();
+    } else if (name == u"left") {
+        if (mode.HandleLeft()) port.NativeMove(port.Caret - 1, port.Shift);
+    } else if (name == u"right") {
+        if (mode.HandleRight()) port.NativeMove(port.Caret + 1, port.Shift);
+    } else if (name == u"home") {
+        if (mode.HandleHome()) port.NativeMove(0, port.Shift);
+    } else if (name == u"end") {
+        if (mode.HandleEnd()) port.NativeMove(int(port.Text.size()), port.Shift);
+    } else {
+        ADD_FAILURE() << "no key " << name.toStdString();
+    }
+}
+
+struct MaskModeCase {
+    const char* name;
+    TcxEditMaskKind kind;
+    const char* mask;
+    const char* start;  // the text the editor shows first, caret at its end
+    std::vector<const char*> keys;
+    std::vector<const char*> after;  // the text and selection after each key
+    int beeps;
+};
+
+std::ostream& operator<<(std::ostream& out, const MaskModeCase& c) { return out << c.name; }
+
+class MaskModeTableTest : public ::testing::TestWithParam<MaskModeCase> {
+protected:
+    EditUnits units;
+};
+
+TEST_P(MaskModeTableTest, TextAndSelectionAfterEachKey)
+{
+    const MaskModeCase& c = GetParam();
+    std::unique_ptr<TcxCustomEditProperties> made = TcxMaskEditProperties::StaticClass()->CreateProperties(nullptr);
+    auto& properties = static_cast<TcxCustomMaskEditProperties&>(*made);
+    properties.SetBeepOnError(true);
+    MaskModeModelPort port(properties);
+    std::unique_ptr<TcxMaskEditCustomMode> mode = CreateMaskMode(c.kind, &port, &properties);
+    port.Mode = mode.get();
+    mode->SetMask(QString::fromUtf8(c.mask));
+    port.ShowText(QString::fromUtf8(c.start));
+    mode->TakeText(port.Text);
+    ASSERT_EQ(c.keys.size(), c.after.size());
+    for (size_t i = 0; i < c.keys.size(); ++i) {
+        Press(port, QString::fromUtf8(c.keys[i]));
+        EXPECT_EQ(Shown(port).toStdString(), c.after[i]) << "after key " << i << " " << c.keys[i];
+    }
+    EXPECT_EQ(port.Beeps, c.beeps);
+}
+
+using K = TcxEditMaskKind;
+constexpr const char* kPhone = "(000) 000-0000;1;_";
+constexpr const char* kPhoneEmpty = "(___) ___-____";
+
+INSTANTIATE_TEST_SUITE_P(
+    Standard, MaskModeTableTest,
+    ::testing::Values(
+        MaskModeCase{"typing skips the literals", K::emkStandard, kPhone, kPhoneEmpty,
+                     {"home", "type:123", "type:4"},
+                     {"([_|__) ___-____", "(123) [_|__-____", "(123) 4[_|_-____"}, 0},
+        MaskModeCase{"a refused character changes nothing", K::emkStandard, kPhone, kPhoneEmpty,
+                     {"home", "type:1a", "type:x2"},
+                     {"([_|__) ___-____", "(1[_|_) ___-____", "(12[_|) ___-____"}, 0},
+        MaskModeCase{"typing over a literal types at the next position", K::emkStandard, kPhone, kPhoneEmpty,
+                     {"click:4", "type:5"},
+                     {"(___[)| ___-____", "(___) 5[_|_-____"}, 0},
+        MaskModeCase{"backspace blanks backwards over the literals", K::emkStandard, kPhone, kPhoneEmpty,
+                     {"home", "type:1234", "bs", "bs", "bs"},
+                     {"([_|__) ___-____", "(123) 4[_|_-____", "(123) [_|__-____", "(12[_|) ___-____",
+                      "(1[_|_) ___-____"}, 0},
+        MaskModeCase{"backspace at the first digit stays there", K::emkStandard, kPhone, kPhoneEmpty,
+                     {"home", "type:9", "home", "bs"},
+                     {"([_|__) ___-____", "(9[_|_) ___-____", "([9|__) ___-____", "([_|__) ___-____"}, 0},
+        MaskModeCase{"delete blanks in place", K::emkStandard, kPhone, kPhoneEmpty,
+                     {"home", "type:123", "home", "del", "right", "right"},
+                     {"([_|__) ___-____", "(123) [_|__-____", "([1|23) ___-____", "([_|23) ___-____",
+                      "(_[2|3) ___-____", "(_2[3|) ___-____"}, 0},
+        MaskModeCase{"end and left", K::emkStandard, kPhone, kPhoneEmpty,
+                     {"end", "left", "left", "home", "left"},
+                     {"(___) ___-____|", "(___) ___-___[_|", "(___) ___-__[_|_", "([_|__) ___-____",
+                      "([_|__) ___-____"}, 0},
+        MaskModeCase{"shift widens and typing blanks the selection first", K::emkStandard, kPhone,
+                     "(123) 456-7890",
+                     {"home", "shift+right", "type:9"},
+                     {"([1|23) 456-7890", "([12|3) 456-7890", "(9[_|3) 456-7890"}, 0}));
+
+INSTANTIATE_TEST_SUITE_P(
+    RegularExpression, MaskModeTableTest,
+    ::testing::Values(
+        MaskModeCase{"a refused character beeps and changes nothing", K::emkRegExpr, "\\d+(-\\d+)?", "",
+                     {"type:12", "type:a", "type:-3", "type:-"},
+                     {"12|", "12|", "12-3|", "12-3|"}, 2},
+        MaskModeCase{"typing in the middle drops the rest that no longer fits", K::emkRegExpr, "\\d+-\\d+", "12-34",
+                     {"left", "left", "left", "type:-"},
+                     {"12-3|4", "12-|34", "12|-34", "12-|"}, 0},
+        MaskModeCase{"backspace keeps the rest while it fits", K::emkRegExpr, "[a-z]+\\d+", "ab12",
+                     {"left", "left", "bs"},
+                     {"ab1|2", "ab|12", "a|12"}, 0},
+        MaskModeCase{"backspace drops the rest that no longer fits", K::emkRegExpr, "\\d-[a-z]", "1-a",
+                     {"left", "bs"},
+                     {"1-|a", "1|"}, 0},
+        MaskModeCase{"delete drops the rest that no longer fits", K::emkRegExpr, "\\d-[a-z]", "1-a",
+                     {"home", "right", "del"},
+                     {"|1-a", "1|-a", "1|"}, 0},
+        MaskModeCase{"typing at the start after home", K::emkRegExpr, "\\d+", "12",
+                     {"home", "type:3", "end", "type:4"},
+                     {"|12", "3|12", "312|", "3124|"}, 0},
+        MaskModeCase{"a selection is replaced", K::emkRegExpr, "\\d+", "1234",
+                     {"shift+home", "type:9", "type:x"},
+                     {"|1234[", "9|", "9|"}, 1},
+        MaskModeCase{"a refused character keeps the selection", K::emkRegExpr, "[a-z]+\\d*", "ab12",
+                     {"shift+left", "type:x", "type:5"},
+                     {"ab1|2[", "ab1|2[", "ab15|"}, 1}));
+
+INSTANTIATE_TEST_SUITE_P(
+    ForcedLiterals, MaskModeTableTest,
+    ::testing::Values(
+        MaskModeCase{"the prefix comes with the first character", K::emkRegExprEx, "'+'\\d\\d'-'\\d\\d", "",
+                     {"type:1", "type:2", "type:34"},
+                     {"+1|", "+12-|", "+12-34|"}, 0},
+        MaskModeCase{"the prefix cannot be deleted", K::emkRegExprEx, "'+'\\d\\d'-'\\d\\d", "",
+                     {"type:1", "bs", "bs", "home", "del"},
+                     {"+1|", "+|", "+|", "|+", "|+"}, 2},
+        MaskModeCase{"backspace takes the literals before the character", K::emkRegExprEx, "'+'\\d\\d'-'\\d\\d",
+                     "", {"type:123", "bs", "bs", "type:7"},
+                     {"+12-3|", "+12-|", "+1|", "+17-|"}, 0},
+        MaskModeCase{"a refused character beeps", K::emkRegExprEx, "'+'\\d\\d'-'\\d\\d", "",
+                     {"type:1x", "type:-"},
+                     {"+1|", "+1|"}, 2}));
+
+class MaskModeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        made = TcxMaskEditProperties::StaticClass()->CreateProperties(nullptr);
+        properties = static_cast<TcxCustomMaskEditProperties*>(made.get());
+    }
+    EditUnits units;
+    std::unique_ptr<TcxCustomEditProperties> made;
+    TcxCustomMaskEditProperties* properties = nullptr;
+};
+
+TEST_F(MaskModeTest, ARegularExpressionWithErrorsRaisesWithEveryErrorOnItsLine)
+{
+    for (const char* pattern : {"(\\d", "a{2,1}", "[z-a]|\\"}) {
+        SCOPED_TRACE(pattern);
+        const QString text = QString::fromUtf8(pattern);
+        TcxRegExpr reference;
+        EXPECT_THROW(reference.Compile(text), EcxRegExprError);
+        QStringList expected = {LoadLocalizedString(scxMaskEditRegExprError)};
+        for (int i = 0; i < reference.Errors().Count(); ++i) expected << reference.Errors().Items(i).FullMessage();
+        ASSERT_GE(expected.size(), 2);
+        TcxMaskEditRegExprMode mode(nullptr, properties);
+        try {
+            mode.SetMask(text);
+            ADD_FAILURE() << "no error";
+        } catch (const EcxMaskEditError& error) {
+            EXPECT_EQ(QString::fromStdString(error.what()), expected.join(QStringLiteral("\r\n")));
+        }
+        // Nothing compiled: nothing formats and no text is a value.
+        EXPECT_EQ(mode.FormatText(QStringLiteral("12"), true), QString());
+        EXPECT_FALSE(mode.IsFullValid(QStringLiteral("1")));
+        EXPECT_TRUE(mode.IsFullValid(QString()));
+    }
+}
+
+TEST_F(MaskModeTest, ABlankMaskIsNeverCompiled)
+{
+    for (const QString& blank : {QString(), QStringLiteral("  "), QStringLiteral("\t\r\n")}) {
+        EXPECT_TRUE(IsEmptyMaskText(blank));
+        TcxMaskEditRegExprMode mode(nullptr, properties);
+        mode.SetMask(blank);
+        EXPECT_FALSE(mode.RegExpr().IsCompiled());
+        EXPECT_EQ(mode.EditMaskText(), blank);
+    }
+    EXPECT_FALSE(IsEmptyMaskText(QStringLiteral(" 0")));
+}
+
+TEST_F(MaskModeTest, ValuesAndValidityOfEachKind)
+{
+    struct Row {
+        K kind;
+        const char* mask;
+        bool ignoreBlank;
+        const char* text;
+        bool valid;
+        const char* formatted;
+        const char* value;
+    };
+    const std::vector<Row> rows = {
+        {K::emkStandard, "00/00;0;_", false, "12/34", true, "12/34", "1234"},
+        {K::emkStandard, "00/00;0;_", false, "12/3_", false, "12/3_", "123 "},
+        {K::emkStandard, "00/00;0;_", false, "__/__", false, "__/__", "    "},
+        {K::emkStandard, "00/00;0;_", true, "__/__", true, "__/__", "    "},
+        {K::emkStandard, "00/00;1;_", false, "12/34", true, "12/34", "12/34"},
+        {K::emkRegExpr, "\\d\\d-\\d", false, "12-3", true, "12-3", "12-3"},
+        {K::emkRegExpr, "\\d\\d-\\d", false, "12-", false, "12-", "12-"},
+        {K::emkRegExpr, "\\d\\d-\\d", true, "12-", true, "12-", "12-"},
+        {K::emkRegExpr, "\\d\\d-\\d", false, "1x2-3", false, "12-3", "1x2-3"},
+        {K::emkRegExprEx, "'+'\\d\\d'-'\\d", false, "+", true, "+", "+"},
+        {K::emkRegExprEx, "'+'\\d\\d'-'\\d", false, "+12", false, "+12-", "+12"},
+        {K::emkRegExprEx, "'+'\\d\\d'-'\\d", false, "+12-5", true, "+12-5", "+12-5"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.mask) + " " + row.text);
+        properties->SetIgnoreMaskBlank(row.ignoreBlank);
+        std::unique_ptr<TcxMaskEditCustomMode> mode = CreateMaskMode(row.kind, nullptr, properties);
+        mode->SetMask(QString::fromUtf8(row.mask));
+        const QString text = QString::fromUtf8(row.text);
+        EXPECT_EQ(mode->IsFullValid(text), row.valid);
+        EXPECT_EQ(mode->FormatText(text, true).toStdString(), row.formatted);
+        EXPECT_EQ(mode->TextToValue(text, true).toStdString(), row.value);
+    }
+}
+
+TEST_F(MaskModeTest, TheEmptyTextOfEachKind)
+{
+    const platform::ScopedFormatSettings locale(platform::TFormatSettings::Dot());
+    TcxMaskEditStandardMode standard(nullptr, properties);
+    standard.SetMask(QStringLiteral("(000) 000;1;_"));
+    EXPECT_EQ(standard.EmptyText(), QStringLiteral("(   )    "));
+    TcxMaskEditRegExprMode regExpr(nullptr, properties);
+    regExpr.SetMask(QStringLiteral("'ab'\\d"));
+    EXPECT_EQ(regExpr.EmptyText(), QString());
+    TcxMaskEditRegExprExMode forced(nullptr, properties);
+    forced.SetMask(QStringLiteral("'ab'\\d"));
+    EXPECT_EQ(forced.EmptyText(), QStringLiteral("ab"));
+    // Without an editor the empty value waits for one.
+    EXPECT_TRUE(forced.NeedsEmptyValueUpdate());
+}
+
+// Letters of the pattern are typed as the pattern spells them; ranges keep their case.
+TEST_F(MaskModeTest, CaseInsensitiveRegularExpressionTypesThePatternsLetters)
+{
+    properties->SetCaseInsensitive(true);
+    MaskModeModelPort port(*properties);
+    TcxMaskEditRegExprMode mode(&port, properties);
+    port.Mode = &mode;
+    mode.SetMask(QStringLiteral("ab[0-9][a-z]"));
+    Press(port, QStringLiteral("type:AB1Cc"));
+    EXPECT_EQ(Shown(port), QStringLiteral("ab1c|"));
+    EXPECT_TRUE(mode.IsFullValid(QStringLiteral("AB1c")));
+    properties->SetCaseInsensitive(false);
+    TcxMaskEditRegExprMode strict(&port, properties);
+    strict.SetMask(QStringLiteral("ab[0-9][a-z]"));
+    EXPECT_FALSE(strict.IsFullValid(QStringLiteral("AB1c")));
+}
+
+}  // namespace

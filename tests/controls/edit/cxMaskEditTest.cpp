@@ -1,0 +1,305 @@
+// The masked editor driven by keys and the clipboard as a user drives it.
+#include "EditTestSupport.h"
+
+#include "TestSupport.h"
+
+#include "controls/edit/cxMaskEdit.h"
+
+#include "platform/ApplicationCore.h"
+#include "platform/Forms.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace edittest;
+
+namespace {
+
+int g_maskEditBeeps = 0;
+
+// Counts the beeps of the test in place of the desktop's.
+class MaskEditBeepCounter {
+public:
+    MaskEditBeepCounter() : m_saved(platform::DesktopHooks())
+    {
+        platform::TDesktopHooks hooks = m_saved;
+        hooks.Beep = [] { ++g_maskEditBeeps; };
+        platform::SetDesktopHooks(hooks);
+        g_maskEditBeeps = 0;
+    }
+    ~MaskEditBeepCounter() { platform::SetDesktopHooks(m_saved); }
+    MaskEditBeepCounter(const MaskEditBeepCounter&) = delete;
+    MaskEditBeepCounter& operator=(const MaskEditBeepCounter&) = delete;
+
+private:
+    platform::TDesktopHooks m_saved;
+};
+
+// A key with modifiers, or typed text.
+struct MaskKey {
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    const char* text = nullptr;
+};
+MaskKey Typed(const char* text) { return {Qt::Key_unknown, Qt::NoModifier, text}; }
+MaskKey Pressed(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { return {key, modifiers, nullptr}; }
+
+// The text with '[' at the selection's anchor and '|' at the caret.
+QString ShownIn(const QLineEdit* line)
+{
+    QString shown = line->text();
+    const int caret = line->cursorPosition();
+    if (!line->hasSelectedText()) return shown.insert(caret, u'|');
+    const int start = line->selectionStart(), end = line->selectionEnd();
+    const int anchor = caret == start ? end : start;
+    if (anchor > caret) {
+        shown.insert(anchor, u'[');
+        return shown.insert(caret, u'|');
+    }
+    shown.insert(caret, u'|');
+    return shown.insert(anchor, u'[');
+}
+
+class MaskEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>();
+        form->SetBounds(0, 0, 300, 200);
+        edit = CreateHeld<TcxMaskEdit>(form.get());
+        edit->SetBounds(10, 10, 150, 21);
+        other = new QLineEdit(form.get());
+        other->setGeometry(10, 100, 150, 21);
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override { form.reset(); }
+    QLineEdit* Inner() const { return edit->InnerLineEdit()->LineEdit(); }
+    void Mask(TcxEditMaskKind kind, const char* mask)
+    {
+        edit->Properties().SetMaskKind(kind);
+        edit->Properties().SetEditMask(QString::fromUtf8(mask));
+    }
+    void Focus()
+    {
+        Inner()->setFocus();
+        QApplication::processEvents();
+    }
+    void Leave()
+    {
+        other->setFocus();
+        QApplication::processEvents();
+    }
+    void Play(const MaskKey& key)
+    {
+        if (key.text)
+            QTest::keyClicks(Inner(), QString::fromUtf8(key.text));
+        else
+            QTest::keyClick(Inner(), key.key, key.modifiers);
+    }
+
+    EditUnits units;
+    MaskEditBeepCounter beeps;
+    std::unique_ptr<TForm> form;
+    TcxMaskEdit* edit = nullptr;
+    QLineEdit* other = nullptr;
+};
+
+// Keys typed into an editor of each kind leave the text and selection shown after each one.
+TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
+{
+    using M = Qt::KeyboardModifier;
+    struct Sequence {
+        const char* name;
+        TcxEditMaskKind kind;
+        const char* mask;
+        std::vector<MaskKey> keys;
+        std::vector<const char*> after;
+        int beeps;
+    };
+    const std::vector<Sequence> sequences = {
+        {"standard: literals skipped, refused characters dropped", TcxEditMaskKind::emkStandard, "(000) 000;1;_",
+         {Pressed(Qt::Key_Home), Typed("12x3"), Typed("4")},
+         {"([_|__) ___", "(123) [_|__", "(123) 4[_|_"}, 0},
+        {"standard: backspace and delete over literals", TcxEditMaskKind::emkStandard, "(000) 000;1;_",
+         {Pressed(Qt::Key_Home), Typed("1234"), Pressed(Qt::Key_Backspace), Pressed(Qt::Key_Backspace),
+          Pressed(Qt::Key_Home), Pressed(Qt::Key_Delete)},
+         {"([_|__) ___", "(123) 4[_|_", "(123) [_|__", "(12[_|) ___", "([1|2_) ___", "([_|2_) ___"}, 0},
+        {"standard: ctrl+arrows go to the ends, up and down do nothing", TcxEditMaskKind::emkStandard,
+         "(000) 000;1;_",
+         {Pressed(Qt::Key_Right, M::ControlModifier), Pressed(Qt::Key_Left, M::ControlModifier),
+          Pressed(Qt::Key_Down), Pressed(Qt::Key_Up)},
+         {"(___) ___|", "([_|__) ___", "([_|__) ___", "([_|__) ___"}, 0},
+        {"regular expression: refused characters beep", TcxEditMaskKind::emkRegExpr, "\\d+(-\\d+)?",
+         {Typed("12a-"), Typed("x3"), Pressed(Qt::Key_Left), Pressed(Qt::Key_Backspace)},
+         {"12-|", "12-3|", "12-|3", "12|3"}, 2},
+        {"regular expression: the rest that no longer fits goes", TcxEditMaskKind::emkRegExpr, "\\d+-\\d+",
+         {Typed("12-34"), Pressed(Qt::Key_Left), Pressed(Qt::Key_Left), Pressed(Qt::Key_Left), Typed("-")},
+         {"12-34|", "12-3|4", "12-|34", "12|-34", "12-|"}, 0},
+        {"regular expression: delete over a literal", TcxEditMaskKind::emkRegExpr, "\\d-[a-z]",
+         {Typed("1-a"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Right), Pressed(Qt::Key_Delete)},
+         {"1-a|", "|1-a", "1|-a", "1|"}, 0},
+        {"forced literals: typed with the characters, removed with them", TcxEditMaskKind::emkRegExprEx,
+         "'+'\\d\\d'-'\\d\\d",
+         {Typed("1"), Typed("2"), Typed("3"), Pressed(Qt::Key_Backspace), Pressed(Qt::Key_Backspace),
+          Typed("x")},
+         {"+1|", "+12-|", "+12-3|", "+12-|", "+1|", "+1|"}, 1},
+        {"forced literals: the prefix stays", TcxEditMaskKind::emkRegExprEx, "'+'\\d\\d'-'\\d\\d",
+         {Typed("1"), Pressed(Qt::Key_Backspace), Pressed(Qt::Key_Backspace), Pressed(Qt::Key_Home),
+          Pressed(Qt::Key_Delete)},
+         {"+1|", "+|", "+|", "|+", "|+"}, 2},
+    };
+    for (const Sequence& sequence : sequences) {
+        SCOPED_TRACE(sequence.name);
+        edit->Properties().SetEditMask({});
+        edit->SetText({});
+        edit->Properties().SetBeepOnError(true);
+        Mask(sequence.kind, sequence.mask);
+        Focus();
+        g_maskEditBeeps = 0;
+        ASSERT_EQ(sequence.keys.size(), sequence.after.size());
+        for (size_t i = 0; i < sequence.keys.size(); ++i) {
+            Play(sequence.keys[i]);
+            EXPECT_EQ(ShownIn(Inner()).toStdString(), sequence.after[i]) << "after key " << i;
+        }
+        EXPECT_EQ(g_maskEditBeeps, sequence.beeps);
+        Leave();
+    }
+}
+
+// A whole value pasted from the clipboard overwrites the template from the caret, and the
+// clipboard's paste and the program's paste give the same result.
+TEST_F(MaskEditTest, PasteOfAWholeValue)
+{
+    struct Row {
+        TcxEditMaskKind kind;
+        const char* mask;
+        const char* clip;
+        const char* shown;
+    };
+    const std::vector<Row> rows = {
+        {TcxEditMaskKind::emkStandard, "(000) 000;1;_", "(123) 456", "(123) 45[6|"},
+        {TcxEditMaskKind::emkStandard, "(000) 000;1;_", "123", "(123) [_|__"},
+        {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-x34", "12-34|"},
+        {TcxEditMaskKind::emkRegExprEx, "'+'\\d\\d'-'\\d\\d", "+12-34", "+12-34|"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mask + std::string(" ") + row.clip);
+        for (bool fromClipboard : {true, false}) {
+            edit->Properties().SetEditMask({});
+            edit->SetText({});
+            Mask(row.kind, row.mask);
+            Focus();
+            QTest::keyClick(Inner(), Qt::Key_Home);
+            if (fromClipboard) {
+                QGuiApplication::clipboard()->setText(QString::fromUtf8(row.clip));
+                QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+            } else {
+                edit->PasteText(QString::fromUtf8(row.clip));
+            }
+            EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown) << (fromClipboard ? "clipboard" : "program");
+            Leave();
+        }
+    }
+}
+
+// What the editor stores: the value text of the mask, literals only when the mask saves them;
+// unfocused, a standard editor shows the bare value unless told to show the template.
+TEST_F(MaskEditTest, TheValueAndWhatTheEditorShows)
+{
+    Mask(TcxEditMaskKind::emkStandard, "00-00;0;_");
+    Focus();
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClicks(Inner(), "1234");
+    EXPECT_EQ(edit->CurrentValueText(), "1234");
+    Leave();
+    EXPECT_EQ(edit->EditValue().ToString(), "1234");
+    EXPECT_EQ(Inner()->text(), "1234");
+    edit->Properties().SetAlwaysShowBlanksAndLiterals(true);
+    edit->SetText(QStringLiteral("56"));
+    EXPECT_EQ(Inner()->text(), "56-__");
+    Focus();
+    EXPECT_EQ(Inner()->text(), "56-__");
+}
+
+// An incomplete value is refused with the editor's message when the user presses Enter and the
+// value stays as it was; with IgnoreMaskBlank an all-blank text passes.
+TEST_F(MaskEditTest, AnIncompleteValueIsRefusedOnEnter)
+{
+    Mask(TcxEditMaskKind::emkStandard, "00-00;1;_");
+    Focus();
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClicks(Inner(), "12");
+    try {
+        edit->ValidateEditContent(false);
+        ADD_FAILURE() << "an incomplete value passed";
+    } catch (const EcxEditValidationError& error) {
+        EXPECT_EQ(QString::fromStdString(error.what()), LoadLocalizedString(scxMaskEditInvalidEditValue));
+    }
+    QTest::keyClick(Inner(), Qt::Key_Return);
+    EXPECT_TRUE(edit->EditValue().IsNull());
+    EXPECT_EQ(Inner()->text(), "12-__");
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClicks(Inner(), "1234");
+    QTest::keyClick(Inner(), Qt::Key_Return);
+    EXPECT_EQ(edit->EditValue().ToString(), "12-34");
+    edit->Properties().SetIgnoreMaskBlank(true);
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClick(Inner(), Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(Inner(), Qt::Key_Delete);
+    EXPECT_EQ(Inner()->text(), "__-__");
+    EXPECT_TRUE(edit->ValidateEditContent(false));
+}
+
+TEST_F(MaskEditTest, MaskSettingsOfTheProperties)
+{
+    TcxMaskEditProperties& properties = edit->Properties();
+    properties.SetMaxLength(5);
+    EXPECT_EQ(properties.MaxLength(), 5);
+    properties.SetEditMask(QStringLiteral("000"));
+    EXPECT_EQ(properties.MaxLength(), 0);
+    EXPECT_TRUE(properties.ValidateOnEnter());
+    // Switching between the languages clears the mask; between the regular-expression kinds it stays.
+    properties.SetMaskKind(TcxEditMaskKind::emkRegExpr);
+    EXPECT_EQ(properties.EditMask(), QString());
+    properties.SetEditMask(QStringLiteral("\\d+"));
+    properties.SetMaskKind(TcxEditMaskKind::emkRegExprEx);
+    EXPECT_EQ(properties.EditMask(), "\\d+");
+    // A regular expression with errors raises and changes nothing.
+    EXPECT_THROW(properties.SetEditMask(QStringLiteral("(\\d")), EcxMaskEditError);
+    EXPECT_EQ(properties.EditMask(), "\\d+");
+    // A case conversion makes matching case-insensitive.
+    properties.SetCaseInsensitive(false);
+    EXPECT_FALSE(properties.CaseInsensitive());
+    properties.SetCharCase(TEditCharCase::ecUpperCase);
+    EXPECT_TRUE(properties.CaseInsensitive());
+    // Assigning keeps a regular expression with its kind.
+    std::unique_ptr<TcxCustomEditProperties> copy = TcxMaskEditProperties::StaticClass()->CreateProperties(nullptr);
+    copy->Assign(&properties);
+    auto& copied = static_cast<TcxCustomMaskEditProperties&>(*copy);
+    EXPECT_EQ(copied.MaskKind(), TcxEditMaskKind::emkRegExprEx);
+    EXPECT_EQ(copied.EditMask(), "\\d+");
+}
+
+// A mask of blanks is no mask, but it still turns spell checking off.
+TEST_F(MaskEditTest, ABlankMaskIsNoMask)
+{
+    edit->Properties().SetEditMask(QStringLiteral("   "));
+    EXPECT_FALSE(edit->HasMask());
+    EXPECT_FALSE(edit->CanSpellCheck());
+    Focus();
+    QTest::keyClicks(Inner(), "free text");
+    EXPECT_EQ(Inner()->text(), "free text");
+    edit->Properties().SetEditMask({});
+    EXPECT_TRUE(edit->CanSpellCheck());
+}
+
+}  // namespace
