@@ -214,9 +214,8 @@ const std::vector<TcxValueTypeDefaultRow>& ValueTypeDefaultRows()
 
 const std::vector<TcxFieldTypeDefaultRow>& FieldTypeDefaultRows()
 {
-    // The default item stays the text item until the mask edit lands.
     static const std::vector<TcxFieldTypeDefaultRow> rows{
-        {cxDefaultFieldEntry, TcxEditRepositoryTextItem::StaticClass()},
+        {cxDefaultFieldEntry, TcxEditRepositoryMaskItem::StaticClass()},
     };
     return rows;
 }

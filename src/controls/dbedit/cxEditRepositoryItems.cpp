@@ -17,6 +17,7 @@ const std::vector<TcxEditRepositoryItemRow>& EditRepositoryItemClasses()
 {
     static const std::vector<TcxEditRepositoryItemRow> rows{
         RowOf<TcxEditRepositoryTextItem>(),
+        RowOf<TcxEditRepositoryMaskItem>(),
         RowOf<TcxEditRepositoryButtonItem>(),
     };
     return rows;

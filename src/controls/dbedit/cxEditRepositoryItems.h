@@ -5,6 +5,7 @@
 
 #include "controls/edit/cxButtonEdit.h"
 #include "controls/edit/cxEdit_Repository.h"
+#include "controls/edit/cxMaskEdit.h"
 
 #include "platform/UnitInit.h"
 
@@ -25,6 +26,12 @@ public:
 
 class TcxEditRepositoryTextItem : public TcxEditRepositoryItemOf<TcxTextEditProperties> {
     PLATFORM_CLASS(TcxEditRepositoryTextItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
+};
+
+class TcxEditRepositoryMaskItem : public TcxEditRepositoryItemOf<TcxMaskEditProperties> {
+    PLATFORM_CLASS(TcxEditRepositoryMaskItem, TcxEditRepositoryItem)
 public:
     using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
 };

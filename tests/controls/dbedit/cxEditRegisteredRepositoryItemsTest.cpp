@@ -188,17 +188,17 @@ TEST_P(FieldTypeDefaults, AnswerTheEditorOfTheField)
     EXPECT_EQ(item->ClassName().toStdString(), GetParam().itemClass);
 }
 
-// The mask, check box, date, time, blob, memo, image, currency and lookup editors add their rows as
-// they land; until then every field edits with the text edit.
+// The check box, date, time, blob, memo, image, currency and lookup editors add their rows as they
+// land; until then every field edits with the default, the mask edit.
 INSTANTIATE_TEST_SUITE_P(
     Registry, FieldTypeDefaults,
-    ::testing::Values(FieldTypeDefaultCase{"String", ftString, fkData, "TcxEditRepositoryTextItem"},
-                      FieldTypeDefaultCase{"Float", ftFloat, fkData, "TcxEditRepositoryTextItem"},
-                      FieldTypeDefaultCase{"Boolean", ftBoolean, fkData, "TcxEditRepositoryTextItem"},
-                      FieldTypeDefaultCase{"Date", ftDate, fkData, "TcxEditRepositoryTextItem"},
-                      FieldTypeDefaultCase{"Blob", ftBlob, fkData, "TcxEditRepositoryTextItem"},
-                      FieldTypeDefaultCase{"WideMemo", ftWideMemo, fkData, "TcxEditRepositoryTextItem"},
-                      FieldTypeDefaultCase{"LookupDate", ftDateTime, fkLookup, "TcxEditRepositoryTextItem"}),
+    ::testing::Values(FieldTypeDefaultCase{"String", ftString, fkData, "TcxEditRepositoryMaskItem"},
+                      FieldTypeDefaultCase{"Float", ftFloat, fkData, "TcxEditRepositoryMaskItem"},
+                      FieldTypeDefaultCase{"Boolean", ftBoolean, fkData, "TcxEditRepositoryMaskItem"},
+                      FieldTypeDefaultCase{"Date", ftDate, fkData, "TcxEditRepositoryMaskItem"},
+                      FieldTypeDefaultCase{"Blob", ftBlob, fkData, "TcxEditRepositoryMaskItem"},
+                      FieldTypeDefaultCase{"WideMemo", ftWideMemo, fkData, "TcxEditRepositoryMaskItem"},
+                      FieldTypeDefaultCase{"LookupDate", ftDateTime, fkLookup, "TcxEditRepositoryMaskItem"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Finalization takes out exactly the entries start-up made; the items stay in the default repository

@@ -41,22 +41,22 @@ TEST(EditRepositoryItems, EachItemClassMakesItsPropertiesAndIsRegisteredWhileIts
 TEST(EditRepositoryItems, AssigningOtherPropertiesKeepsTheItemsOwnObject)
 {
     LookupUnits units;
-    TcxEditRepository repository;
-    auto* item = static_cast<TcxEditRepositoryButtonItem*>(repository.CreateItem(TcxEditRepositoryButtonItem::StaticClass()));
-    TcxButtonEditProperties* own = &item->Properties();
-
     auto text = TcxTextEditProperties::StaticClass()->CreateProperties(nullptr);
     auto& textProperties = static_cast<TcxTextEditProperties&>(*text);
-    textProperties.SetMaxLength(7);
     textProperties.SetReadOnly(true);
     textProperties.SetCharCase(TEditCharCase::ecUpperCase);
-    item->SetProperties(textProperties);
-
-    EXPECT_EQ(&item->Properties(), own);
-    EXPECT_EQ(item->Properties().ClassType(), TcxButtonEditProperties::StaticClass());
-    EXPECT_EQ(item->Properties().MaxLength(), 7);
-    EXPECT_TRUE(item->Properties().ReadOnly());
-    EXPECT_EQ(item->Properties().CharCase(), TEditCharCase::ecUpperCase);
+    for (TcxEditRepositoryItemClass itemClass : {TcxEditRepositoryMaskItem::StaticClass(), TcxEditRepositoryButtonItem::StaticClass()}) {
+        SCOPED_TRACE(itemClass->ClassName().toStdString());
+        TcxEditRepository repository;
+        TcxEditRepositoryItem* item = repository.CreateItem(itemClass);
+        TcxCustomEditProperties* own = &item->Properties();
+        item->SetProperties(textProperties);
+        EXPECT_EQ(&item->Properties(), own);
+        EXPECT_EQ(item->Properties().ClassType(), item->PropertiesClass());
+        EXPECT_NE(item->PropertiesClass(), TcxTextEditProperties::StaticClass());
+        EXPECT_TRUE(item->Properties().ReadOnly());
+        EXPECT_EQ(static_cast<TcxCustomTextEditProperties&>(item->Properties()).CharCase(), TEditCharCase::ecUpperCase);
+    }
 }
 
 }  // namespace

@@ -346,7 +346,7 @@ TEST_F(LookupGridTest, TheTopRowNeverLeavesEmptySpaceBelowTheLastRow)
 // ---- columns over the dataset -------------------------------------------------------------------
 
 // A column takes the field's display name and width; one naming no field shows its name and 64.
-// Without its own item it edits with the registered default editor (the text edit).
+// Without its own item it edits with the registered default editor for the field (the mask edit).
 TEST_F(LookupGridTest, ColumnsTakeTheirDefaultsFromTheField)
 {
     Make(5, 5, QStringLiteral("NAME;NOSUCH"));
@@ -359,7 +359,7 @@ TEST_F(LookupGridTest, ColumnsTakeTheirDefaultsFromTheField)
     EXPECT_EQ(missing->Width(), 64);
     grid->Canvas().AssignFont(*name->ColumnFont());
     EXPECT_GE(name->Width(), grid->Canvas().WidthOfText(QStringLiteral("0")) * 12 + 4);
-    EXPECT_EQ(name->EffectiveRepositoryItem()->ClassType(), TcxEditRepositoryTextItem::StaticClass());
+    EXPECT_EQ(name->EffectiveRepositoryItem()->ClassType(), TcxEditRepositoryMaskItem::StaticClass());
     name->SetCaption(QStringLiteral("Customer"));
     EXPECT_EQ(grid->ViewInfo().Columns()[0].Text, QStringLiteral("Customer"));
     EXPECT_EQ(grid->ColumnByFieldName(QStringLiteral("name")), name);
@@ -375,7 +375,7 @@ TEST_F(LookupGridTest, AColumnDropsItsRepositoryItemWhenTheItemGoes)
     EXPECT_EQ(grid->Columns().Column(0)->EffectiveRepositoryItem(), own);
     repository.reset();
     EXPECT_EQ(grid->Columns().Column(0)->RepositoryItem(), nullptr);
-    EXPECT_EQ(grid->Columns().Column(0)->EffectiveRepositoryItem()->ClassType(), TcxEditRepositoryTextItem::StaticClass());
+    EXPECT_EQ(grid->Columns().Column(0)->EffectiveRepositoryItem()->ClassType(), TcxEditRepositoryMaskItem::StaticClass());
     grid->repaint();  // paints with the fallback, not the freed item
 }
 
