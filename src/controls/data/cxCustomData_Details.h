@@ -116,9 +116,9 @@ public:
 };
 
 // The saved keys of one kind; kept in key order, so a record's key is found by search.
-class TcxKeys : public TObject {
+class TcxSavedKeys : public TObject {
 public:
-    ~TcxKeys() override = default;
+    ~TcxSavedKeys() override = default;
     virtual void RestoreKeys() = 0;
     virtual void SaveKeys() = 0;
     virtual void ClearKeys() { m_keys.clear(); }
@@ -144,13 +144,13 @@ private:
     std::vector<int> m_kinds;  // the kind at each key position
 };
 
-class TcxDetailKeys : public TcxKeys {
+class TcxDetailKeys : public TcxSavedKeys {
 public:
     void RestoreKeys() override;
     void SaveKeys() override;
 };
 
-class TcxSelectedKeys : public TcxKeys {
+class TcxSelectedKeys : public TcxSavedKeys {
 public:
     void RestoreKeys() override;
     void SaveKeys() override;

@@ -413,7 +413,7 @@ bool FitsKinds(const Variant& key, const std::vector<int>& kinds)
 
 }  // namespace
 
-void TcxKeys::Save(TcxCustomDataController* controller)
+void TcxSavedKeys::Save(TcxCustomDataController* controller)
 {
     ClearKeys();
     m_controller = controller;
@@ -423,7 +423,7 @@ void TcxKeys::Save(TcxCustomDataController* controller)
     Order();
 }
 
-void TcxKeys::Order()
+void TcxSavedKeys::Order()
 {
     // The variant order is a total order only among keys of one kind per position; other sets
     // are searched in saved order.
@@ -441,7 +441,7 @@ void TcxKeys::Order()
                          [](const auto& a, const auto& b) { return CompareVariants(a->Key, b->Key) < 0; });
 }
 
-void TcxKeys::Restore(TcxCustomDataController* controller)
+void TcxSavedKeys::Restore(TcxCustomDataController* controller)
 {
     m_controller = controller;
     m_keyFields.clear();
@@ -451,7 +451,7 @@ void TcxKeys::Restore(TcxCustomDataController* controller)
     ClearKeys();
 }
 
-TcxKeyInfo* TcxKeys::FindKey(int recordIndex, bool skipTaken)
+TcxKeyInfo* TcxSavedKeys::FindKey(int recordIndex, bool skipTaken)
 {
     if (m_keys.empty()) return nullptr;
     const Variant key = m_controller->ReadRecordKeyValue(recordIndex, m_keyFields);

@@ -1,0 +1,39 @@
+// The typed repository items and their registration.
+#include "controls/dbedit/cxEditRepositoryItems.h"
+
+namespace cx {
+
+namespace {
+
+template <class Item>
+TcxEditRepositoryItemRow RowOf()
+{
+    return {Item::StaticClass(), Item::PropertiesType::StaticClass()};
+}
+
+}  // namespace
+
+const std::vector<TcxEditRepositoryItemRow>& EditRepositoryItemClasses()
+{
+    static const std::vector<TcxEditRepositoryItemRow> rows{
+        RowOf<TcxEditRepositoryTextItem>(),
+        RowOf<TcxEditRepositoryMaskItem>(),
+        RowOf<TcxEditRepositoryButtonItem>(),
+    };
+    return rows;
+}
+
+platform::TUnitInitialization cxEditRepositoryItemsUnit()
+{
+    return {"cxEditRepositoryItems",
+            [] {
+                platform::RegisterClass(TcxEditRepositoryItem::StaticClass());
+                for (const TcxEditRepositoryItemRow& row : EditRepositoryItemClasses()) platform::RegisterClass(row.ItemClass);
+            },
+            [] {
+                for (const TcxEditRepositoryItemRow& row : EditRepositoryItemClasses()) platform::UnRegisterClass(row.ItemClass);
+                platform::UnRegisterClass(TcxEditRepositoryItem::StaticClass());
+            }};
+}
+
+}  // namespace cx

@@ -1,0 +1,105 @@
+// The lookup grid over a dataset: rows come from a TDataSource through the DB data controller,
+// columns are bound to fields by name and take their caption, width and editor from the field.
+#pragma once
+
+#include "controls/dbedit/cxDBData.h"
+#include "controls/dbedit/cxDBEdit.h"
+#include "controls/dbedit/cxLookupGrid.h"
+
+#include <QStringList>
+
+namespace cx {
+
+class TcxCustomLookupDBGrid;
+
+class TcxLookupDBGridColumn : public TcxLookupGridColumn {
+    PLATFORM_CLASS(TcxLookupDBGridColumn, TcxLookupGridColumn)
+public:
+    using TcxLookupGridColumn::TcxLookupGridColumn;
+
+    // Kept by the data controller for the column's item: set it once the column is in a grid.
+    QString FieldName() const;
+    void SetFieldName(const QString& value);
+    // The dataset's field of that name; nullptr without one.
+    platform::TField* Field() const;
+    // The field's display name, else FieldName.
+    QString DefaultColumnCaption() const override;
+    // The editor registered for the field's kind and type.
+    TcxEditRepositoryItem* DefaultColumnRepositoryItem() const override;
+    // From the field's display width in the column font (and the caption's header width); 64
+    // without a field.
+    int DefaultColumnWidth() const override;
+    void Assign(const platform::TPersistent* source) override;
+    // The defaults provider follows the column's current field.
+    void RelinkDefaultValuesProvider();
+
+protected:
+    std::unique_ptr<TcxCustomEditDefaultValuesProvider> NewDefaultValuesProvider() const override;
+
+private:
+    TcxDBDataController* DBController() const;
+};
+
+class TcxLookupDBGridOptions : public TcxLookupGridOptions {
+    PLATFORM_CLASS(TcxLookupDBGridOptions, TcxLookupGridOptions)
+public:
+    using TcxLookupGridOptions::TcxLookupGridOptions;
+    // The data-mode controller's SyncMode; false and ignored without a grid.
+    bool SyncMode() const;
+    void SetSyncMode(bool value);
+    void Assign(const platform::TPersistent* source) override;
+};
+
+// Neither follows nor creates the dataset's current record by itself (the grid sets it so).
+class TcxLookupGridDBDataController : public TcxDBDataController {
+    PLATFORM_CLASS(TcxLookupGridDBDataController, TcxDBDataController)
+public:
+    explicit TcxLookupGridDBDataController(TcxCustomLookupDBGrid* grid);
+    TObject* ItemAt(int itemIndex) const override;
+
+protected:
+    void SequencedScrolled() override;
+
+private:
+    TcxCustomLookupDBGrid* m_grid;
+};
+
+class TcxCustomLookupDBGrid : public TcxCustomLookupGrid {
+    PLATFORM_CLASS(TcxCustomLookupDBGrid, TcxCustomLookupGrid)
+public:
+    TcxDBDataController& DBDataController() const { return static_cast<TcxDBDataController&>(DataController()); }
+    TcxLookupDBGridOptions& DBOptions() const { return static_cast<TcxLookupDBGridOptions&>(Options()); }
+    TcxLookupDBGridColumn* DBColumn(int index) const { return static_cast<TcxLookupDBGridColumn*>(Columns().Column(index)); }
+    // The first column bound to the field name (compared without case); nullptr without one.
+    TcxLookupDBGridColumn* ColumnByFieldName(const QString& name) const;
+
+    platform::TDataSource* DataSource() const { return DBDataController().LinkedDataSource(); }
+    void SetDataSource(platform::TDataSource* value) { DBDataController().SetLinkedDataSource(value); }
+    QString KeyFieldNames() const { return DBDataController().RecordKeyFieldNames(); }
+    void SetKeyFieldNames(const QString& value) { DBDataController().SetRecordKeyFieldNames(value); }
+
+    // Inside one grid update, a new column per name.
+    virtual void AddColumnsForFieldNames(const QStringList& names);
+    // The columns are replaced by one per ";"-separated field name.
+    void CreateColumnsForFieldNames(const QString& names);
+
+    const platform::TCollectionItem::TClass* GridColumnClass() const override { return TcxLookupDBGridColumn::StaticClass(); }
+    void HandleDataChanged() override;
+    // Whether the vertical bar follows the dataset's position (grid mode over a sequenced dataset).
+    bool ScrollsByDataSetPosition() const;
+
+protected:
+    using TcxCustomLookupGrid::TcxCustomLookupGrid;
+    std::unique_ptr<TcxCustomDataController> NewGridDataController() override;
+    std::unique_ptr<TcxLookupGridOptions> NewGridOptions() override;
+    void FillScrollBarsParameters() override;
+    void ScrollContent(TScrollBarKind kind, TScrollCode code, int& position) override;
+};
+
+class TcxLookupDBGrid : public TcxCustomLookupDBGrid {
+    PLATFORM_CLASS(TcxLookupDBGrid, TcxCustomLookupDBGrid)
+protected:
+    using TcxCustomLookupDBGrid::TcxCustomLookupDBGrid;
+};
+
+}  // namespace cx

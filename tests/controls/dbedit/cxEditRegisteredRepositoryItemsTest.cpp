@@ -1,0 +1,235 @@
+#include "LookupTestSupport.h"
+
+#include "platform/db/DB.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace lookuptest;
+
+namespace {
+
+// A field of any type, as a dataset would make it.
+class RegistryTestField : public TField {
+public:
+    explicit RegistryTestField(TFieldType type) : TField(nullptr, type) {}
+};
+
+class RegistryTest : public ::testing::Test {
+protected:
+    TcxEditRepositoryItem* MakeItem() { return repository.CreateItem(TcxEditRepositoryTextItem::StaticClass()); }
+
+    LookupUnits units;
+    TcxEditRepository repository;
+};
+
+// The highest version answers for a type; when its item goes the next one takes over, and a type
+// without entries falls back to the lowest default version.
+TEST_F(RegistryTest, HighestVersionAnswersAndAFreedItemLeavesTheRegistry)
+{
+    TcxEditRegisteredRepositoryItems registry;
+    TcxEditRepositoryItem* v1 = MakeItem();
+    TcxEditRepositoryItem* v2 = MakeItem();
+    TcxEditRepositoryItem* fallback = MakeItem();
+    TcxEditRepositoryItem* laterDefault = MakeItem();
+    registry.AddTypeEntry(7, 2, v2);
+    registry.AddTypeEntry(7, 1, v1);
+    registry.AddDefaultEntry(5, laterDefault);
+    registry.AddDefaultEntry(3, fallback);
+
+    EXPECT_EQ(registry.EntryItemFor(7), v2);
+    EXPECT_EQ(registry.EntryItemFor(6), fallback);
+    EXPECT_EQ(registry.EntryItemFor(8), fallback);
+    delete v2;
+    EXPECT_EQ(registry.EntryItemFor(7), v1);
+    delete fallback;
+    EXPECT_EQ(registry.EntryItemFor(8), laterDefault);
+}
+
+TEST_F(RegistryTest, WithoutDefaultEntriesAnUnknownTypeAnswersNothing)
+{
+    TcxEditRegisteredRepositoryItems registry;
+    registry.AddTypeEntry(1, 0, MakeItem());
+    EXPECT_EQ(registry.EntryItemFor(2), nullptr);
+    EXPECT_EQ(registry.FirstDefaultEntryItem(), nullptr);
+}
+
+// A pair registered twice keeps its first item; removing a pair that is not there changes nothing.
+TEST_F(RegistryTest, TheFirstRegistrationOfAPairStays)
+{
+    TcxEditRegisteredRepositoryItems registry;
+    TcxEditRepositoryItem* first = MakeItem();
+    TcxEditRepositoryItem* second = MakeItem();
+    registry.AddTypeEntry(4, 1, first);
+    registry.AddTypeEntry(4, 1, second);
+    registry.RemoveTypeEntry(4, 2);
+    registry.RemoveTypeEntry(5, 1);
+    registry.RemoveDefaultEntry(1);
+    ASSERT_EQ(registry.Entries().size(), 1u);
+    EXPECT_EQ(registry.EntryItemFor(4), first);
+    EXPECT_EQ(second->ListenerCount(), 0);
+}
+
+// One item may stand in several entries: removing one of them must not stop the registry from
+// hearing that the item went, or the other entry would point at a freed item.
+TEST_F(RegistryTest, AnItemInTwoEntriesStillLeavesBothWhenFreed)
+{
+    TcxEditRegisteredRepositoryItems registry;
+    TcxEditRepositoryItem* shared = MakeItem();
+    registry.AddTypeEntry(1, 0, shared);
+    registry.AddTypeEntry(2, 0, shared);
+    registry.AddDefaultEntry(0, shared);
+    registry.RemoveTypeEntry(1, 0);
+    EXPECT_EQ(shared->ListenerCount(), 1);
+    delete shared;
+    EXPECT_TRUE(registry.Entries().empty());
+    EXPECT_TRUE(registry.DefaultEntries().empty());
+    EXPECT_EQ(registry.EntryItemFor(2), nullptr);
+}
+
+// Entries stay sorted by (type, version) whatever the order of registration.
+TEST_F(RegistryTest, EntriesStaySortedByTypeAndVersion)
+{
+    TcxEditRegisteredRepositoryItems registry;
+    const std::vector<std::pair<int, int>> pairs{{3, 1}, {1, 5}, {3, -1}, {2, 0}, {1, -2}, {3, 0}};
+    for (const auto& [type, version] : pairs) registry.AddTypeEntry(type, version, MakeItem());
+    std::string order;
+    for (const TcxRegistryEntry& e : registry.Entries()) order += std::to_string(e.DataType) + ":" + std::to_string(e.Version) + " ";
+    EXPECT_EQ(order, "1:-2 1:5 2:0 3:-1 3:0 3:1 ");
+}
+
+// The field registry: a lookup field takes the lookup item (the default item while there is none),
+// a number field flagged as currency the currency item, any other the item of its type.
+TEST_F(RegistryTest, ItemForFieldByKindCurrencyAndType)
+{
+    TcxEditDBRegisteredRepositoryItems registry;
+    TcxEditRepositoryItem* fallback = MakeItem();
+    TcxEditRepositoryItem* dates = MakeItem();
+    TcxEditRepositoryItem* floats = MakeItem();
+    registry.AddDefaultEntry(0, fallback);
+    registry.AddFieldTypeEntry(ftDateTime, 0, dates);
+    registry.AddFieldTypeEntry(ftFloat, 0, floats);
+
+    TDateTimeField lookupDate;
+    lookupDate.SetFieldKind(fkLookup);
+    TCurrencyField money;
+    TFloatField plainFloat;
+    TIntegerField integer;
+    TDateTimeField date;
+    EXPECT_EQ(registry.ItemForField(nullptr), fallback);
+    EXPECT_EQ(registry.ItemForField(&lookupDate), fallback);
+    EXPECT_EQ(registry.ItemForField(&money), fallback);
+    EXPECT_EQ(registry.ItemForField(&plainFloat), floats);
+    EXPECT_EQ(registry.ItemForField(&integer), fallback);
+    EXPECT_EQ(registry.ItemForField(&date), dates);
+
+    TcxEditRepositoryItem* lookup = MakeItem();
+    TcxEditRepositoryItem* currency = MakeItem();
+    registry.AddLookupEntry(0, lookup);
+    registry.AddCurrencyEntry(0, currency);
+    EXPECT_EQ(registry.ItemForField(&lookupDate), lookup);
+    EXPECT_EQ(registry.ItemForField(&money), currency);
+    plainFloat.SetCurrency(true);
+    EXPECT_EQ(registry.ItemForField(&plainFloat), currency);
+    delete lookup;
+    EXPECT_EQ(registry.ItemForField(&lookupDate), fallback);
+}
+
+// ---- the default editors the units register --------------------------------------------------
+
+struct ValueTypeDefaultCase {
+    const char* name;
+    TcxValueTypeClass valueType;
+    const char* itemClass;
+};
+
+class ValueTypeDefaults : public ::testing::TestWithParam<ValueTypeDefaultCase> {};
+
+TEST_P(ValueTypeDefaults, AnswerTheEditorOfTheValueType)
+{
+    LookupUnits units;
+    TcxEditRepositoryItem* item = ValueTypeDefaultItems().ValueTypeItem(GetParam().valueType);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->ClassName().toStdString(), GetParam().itemClass);
+    EXPECT_EQ(item->Repository(), &DefaultEditRepositoryInstance());
+}
+
+// The check box, currency and date editors add their rows as they land; until then the text edit.
+INSTANTIATE_TEST_SUITE_P(
+    Registry, ValueTypeDefaults,
+    ::testing::Values(ValueTypeDefaultCase{"String", TcxStringValueType::Instance(), "TcxEditRepositoryTextItem"},
+                      ValueTypeDefaultCase{"Integer", TcxIntegerValueType::Instance(), "TcxEditRepositoryTextItem"},
+                      ValueTypeDefaultCase{"Boolean", TcxBooleanValueType::Instance(), "TcxEditRepositoryTextItem"},
+                      ValueTypeDefaultCase{"Currency", TcxCurrencyValueType::Instance(), "TcxEditRepositoryTextItem"},
+                      ValueTypeDefaultCase{"DateTime", TcxDateTimeValueType::Instance(), "TcxEditRepositoryTextItem"},
+                      ValueTypeDefaultCase{"FMTBcd", TcxFMTBcdValueType::Instance(), "TcxEditRepositoryTextItem"},
+                      ValueTypeDefaultCase{"None", nullptr, "TcxEditRepositoryTextItem"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FieldTypeDefaultCase {
+    const char* name;
+    TFieldType type;
+    TFieldKind kind;
+    const char* itemClass;
+};
+
+class FieldTypeDefaults : public ::testing::TestWithParam<FieldTypeDefaultCase> {};
+
+TEST_P(FieldTypeDefaults, AnswerTheEditorOfTheField)
+{
+    LookupUnits units;
+    RegistryTestField field(GetParam().type);
+    field.SetFieldKind(GetParam().kind);
+    TcxEditRepositoryItem* item = FieldTypeDefaultItems().ItemForField(&field);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->ClassName().toStdString(), GetParam().itemClass);
+}
+
+// The check box, date, time, blob, memo, image, currency and lookup editors add their rows as they
+// land; until then every field edits with the default, the mask edit.
+INSTANTIATE_TEST_SUITE_P(
+    Registry, FieldTypeDefaults,
+    ::testing::Values(FieldTypeDefaultCase{"String", ftString, fkData, "TcxEditRepositoryMaskItem"},
+                      FieldTypeDefaultCase{"Float", ftFloat, fkData, "TcxEditRepositoryMaskItem"},
+                      FieldTypeDefaultCase{"Boolean", ftBoolean, fkData, "TcxEditRepositoryMaskItem"},
+                      FieldTypeDefaultCase{"Date", ftDate, fkData, "TcxEditRepositoryMaskItem"},
+                      FieldTypeDefaultCase{"Blob", ftBlob, fkData, "TcxEditRepositoryMaskItem"},
+                      FieldTypeDefaultCase{"WideMemo", ftWideMemo, fkData, "TcxEditRepositoryMaskItem"},
+                      FieldTypeDefaultCase{"LookupDate", ftDateTime, fkLookup, "TcxEditRepositoryMaskItem"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Finalization takes out exactly the entries start-up made; the items stay in the default repository
+// until the edit unit goes.
+TEST(DefaultEditorUnits, FinalizationUndoesTheRegistration)
+{
+    paintertest::PainterUnits painters;
+    TUnitInitList base({cxGraphicsUnit(), cxEditUnit(), cxTextEditUnit(), cxButtonEditUnit()});
+    base.InitializeAll();
+    const int itemsBefore = DefaultEditRepositoryInstance().Count();
+    TcxEditRepository own;
+    TcxEditRepositoryItem* foreign = own.CreateItem(TcxEditRepositoryButtonItem::StaticClass());
+    {
+        TUnitInitList units({cxEditDataRegisteredRepositoryItemsUnit(), cxEditDBRegisteredRepositoryItemsUnit()});
+        units.InitializeAll();
+        EXPECT_NE(ValueTypeDefaultItems().FirstDefaultEntryItem(), nullptr);
+        EXPECT_NE(FieldTypeDefaultItems().FirstDefaultEntryItem(), nullptr);
+        EXPECT_EQ(DefaultEditRepositoryInstance().Count(),
+                  itemsBefore + int(ValueTypeDefaultRows().size() + FieldTypeDefaultRows().size()));
+        FieldTypeDefaultItems().AddFieldTypeEntry(ftGuid, 3, foreign);
+        EXPECT_EQ(foreign->ListenerCount(), 1);
+    }
+    // The registries went with their units and let go of what they listened to.
+    EXPECT_EQ(foreign->ListenerCount(), 0);
+    EXPECT_EQ(ValueTypeDefaultItems().FirstDefaultEntryItem(), nullptr);
+    EXPECT_EQ(FieldTypeDefaultItems().FirstDefaultEntryItem(), nullptr);
+    EXPECT_EQ(DefaultEditRepositoryInstance().Count(),
+              itemsBefore + int(ValueTypeDefaultRows().size() + FieldTypeDefaultRows().size()));
+    for (int i = 0; i < DefaultEditRepositoryInstance().Count(); ++i) {
+        EXPECT_EQ(DefaultEditRepositoryInstance().Items(i)->ListenerCount(), 0);
+    }
+}
+
+}  // namespace

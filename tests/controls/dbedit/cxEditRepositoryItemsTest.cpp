@@ -1,0 +1,62 @@
+#include "LookupTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace lookuptest;
+
+namespace {
+
+// Every typed item makes the properties of its row's class, publishes them with that type, and is
+// found by name only while the unit is started.
+TEST(EditRepositoryItems, EachItemClassMakesItsPropertiesAndIsRegisteredWhileItsUnitRuns)
+{
+    paintertest::PainterUnits painters;
+    TUnitInitList base({cxGraphicsUnit(), cxEditUnit()});
+    base.InitializeAll();
+    ASSERT_FALSE(EditRepositoryItemClasses().empty());
+    {
+        TUnitInitList unit({cxEditRepositoryItemsUnit()});
+        unit.InitializeAll();
+        EXPECT_EQ(GetClass(QStringLiteral("TcxEditRepositoryItem")), TcxEditRepositoryItem::StaticClass());
+        for (const TcxEditRepositoryItemRow& row : EditRepositoryItemClasses()) {
+            SCOPED_TRACE(row.ItemClass->ClassName().toStdString());
+            EXPECT_EQ(GetClass(row.ItemClass->ClassName()), row.ItemClass);
+            TcxEditRepository repository;
+            TcxEditRepositoryItem* item = repository.CreateItem(row.ItemClass);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->ClassType(), row.ItemClass);
+            EXPECT_EQ(item->Properties().ClassType(), row.PropertiesClass);
+        }
+    }
+    EXPECT_EQ(GetClass(QStringLiteral("TcxEditRepositoryItem")), nullptr);
+    for (const TcxEditRepositoryItemRow& row : EditRepositoryItemClasses()) {
+        EXPECT_EQ(GetClass(row.ItemClass->ClassName()), nullptr) << row.ItemClass->ClassName().toStdString();
+    }
+}
+
+// Writing another editor's properties copies the common settings into the item's own object,
+// which stays of the item's class and is what every later read answers.
+TEST(EditRepositoryItems, AssigningOtherPropertiesKeepsTheItemsOwnObject)
+{
+    LookupUnits units;
+    auto text = TcxTextEditProperties::StaticClass()->CreateProperties(nullptr);
+    auto& textProperties = static_cast<TcxTextEditProperties&>(*text);
+    textProperties.SetReadOnly(true);
+    textProperties.SetCharCase(TEditCharCase::ecUpperCase);
+    for (TcxEditRepositoryItemClass itemClass : {TcxEditRepositoryMaskItem::StaticClass(), TcxEditRepositoryButtonItem::StaticClass()}) {
+        SCOPED_TRACE(itemClass->ClassName().toStdString());
+        TcxEditRepository repository;
+        TcxEditRepositoryItem* item = repository.CreateItem(itemClass);
+        TcxCustomEditProperties* own = &item->Properties();
+        item->SetProperties(textProperties);
+        EXPECT_EQ(&item->Properties(), own);
+        EXPECT_EQ(item->Properties().ClassType(), item->PropertiesClass());
+        EXPECT_NE(item->PropertiesClass(), TcxTextEditProperties::StaticClass());
+        EXPECT_TRUE(item->Properties().ReadOnly());
+        EXPECT_EQ(static_cast<TcxCustomTextEditProperties&>(item->Properties()).CharCase(), TEditCharCase::ecUpperCase);
+    }
+}
+
+}  // namespace

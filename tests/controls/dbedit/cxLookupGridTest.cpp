@@ -1,0 +1,411 @@
+// The lookup grid over an SQLite table, driven by real mouse and key input.
+#include "LookupTestSupport.h"
+
+#include "controls/dbedit/cxLookupDBGrid.h"
+
+#include "platform/Forms.h"
+
+#include "DbBackends.h"
+
+#include <QCursor>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace lookuptest;
+
+namespace {
+
+// ITEMS rows i = 1..n: NAME "Item %04d", QTY i % 10, CAT i % 3; columns NAME, QTY, CAT.
+class LookupGridTest : public ::testing::Test {
+protected:
+    void SetUp() override { TimerWindow()->SetManualClock(true); }
+    void TearDown() override
+    {
+        form.reset();
+        TimerWindow()->SetManualClock(false);
+    }
+
+    void Make(int rows, int visibleRows = 5, const QString& fields = QStringLiteral("NAME;QTY;CAT"))
+    {
+        backend = dbtest::MakeBackend(dbtest::Kind::SQLite);
+        items = backend->Items(rows);
+        source.SetDataSet(items.get());
+        form = std::make_unique<TForm>();
+        form->SetBounds(0, 0, 420, 360);
+        grid = CreateHeld<TcxLookupDBGrid>(form.get());
+        grid->SetBounds(10, 10, 300, 200);
+        grid->CreateColumnsForFieldNames(fields);
+        grid->SetKeyFieldNames(QStringLiteral("ID"));
+        grid->SetDataSource(&source);
+        grid->OnCloseUp = [this](TObject*, bool accept) { closeUps.push_back(accept); };
+        FitRows(visibleRows);
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        grid->FocusRow(0);
+    }
+    void FitRows(int count) { grid->SetHeight(2 * grid->BorderThickness() + grid->GridHeightOfRows(count)); }
+
+    // The display texts of a column in the first rows, one blank apart.
+    std::string Column(int item, int rows = 4) const
+    {
+        std::string out;
+        for (int row = 0; row < rows && row < grid->GridRowCount(); ++row) {
+            const int record = grid->DataController().ReadRowInfo(row).RecordIndex;
+            out += (out.empty() ? "" : " ") + grid->DataController().ReadItemDisplayText(record, item).toStdString();
+        }
+        return out;
+    }
+    QPoint HeaderCenter(int column) const
+    {
+        const TRect r = grid->ViewInfo().Columns()[size_t(column)].Bounds;
+        return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    }
+    QPoint RowCenter(int row)
+    {
+        TcxLookupGridRowViewInfo* info = grid->ViewInfo().RowInfoOf(row);
+        EXPECT_NE(info, nullptr) << "row " << row << " is not shown";
+        if (!info) return {};
+        return {(info->Bounds.Left + info->Bounds.Right) / 2, (info->Bounds.Top + info->Bounds.Bottom) / 2};
+    }
+    // The cursor is where the mouse event says it is.
+    void Press(QPoint p)
+    {
+        QCursor::setPos(grid->mapToGlobal(p));
+        QTest::mousePress(grid, Qt::LeftButton, {}, p);
+    }
+    void MoveTo(QPoint p)
+    {
+        QCursor::setPos(grid->mapToGlobal(p));
+        QTest::mouseMove(grid, p);
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(grid, key, modifiers); }
+    std::string Sorting() const
+    {
+        std::string out;
+        for (int i = 0; i < grid->Columns().Count(); ++i) out += "-AD"[grid->Columns().Column(i)->SortOrder()];
+        return out;
+    }
+
+    LookupUnits units;
+    std::unique_ptr<dbtest::Backend> backend;
+    std::unique_ptr<TDataSet> items;
+    TDataSource source;
+    std::unique_ptr<TForm> form;
+    TcxLookupDBGrid* grid = nullptr;
+    std::vector<bool> closeUps;
+};
+
+// A plain click sorts by one column and turns its direction; Shift adds a column to the sort;
+// Ctrl takes one out and does nothing on a column that is not sorted.
+TEST_F(LookupGridTest, HeaderClicksSortTheRows)
+{
+    Make(30);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(1));
+    EXPECT_EQ(Sorting(), "-A-");
+    EXPECT_EQ(Column(1), "0 0 0 1");
+    QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(1));
+    EXPECT_EQ(Sorting(), "-D-");
+    EXPECT_EQ(Column(1), "9 9 9 8");
+
+    // Within QTY 9 (items 9, 19, 29) CAT ascends: 0, 1, 2.
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::ShiftModifier, HeaderCenter(2));
+    EXPECT_EQ(Sorting(), "-DA");
+    EXPECT_EQ(Column(2, 3), "0 1 2");
+    EXPECT_EQ(Column(0, 3), "Item 0009 Item 0019 Item 0029");
+
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::ControlModifier, HeaderCenter(0));
+    EXPECT_EQ(Sorting(), "-DA");
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::ControlModifier, HeaderCenter(2));
+    EXPECT_EQ(Sorting(), "-D-");
+
+    QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(0));
+    EXPECT_EQ(Sorting(), "A--");
+    EXPECT_EQ(Column(0, 2), "Item 0001 Item 0002");
+}
+
+// A column whose Sorting is off, or a grid without column sorting, ignores header clicks.
+TEST_F(LookupGridTest, HeaderClicksRespectTheSortingSwitches)
+{
+    Make(10);
+    grid->Columns().Column(1)->SetSorting(false);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(1));
+    EXPECT_EQ(Sorting(), "---");
+    grid->Options().SetColumnSorting(false);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(0));
+    EXPECT_EQ(Sorting(), "---");
+}
+
+// The keys move the focused row and the top row follows: a page moves by the fully visible rows
+// less one, Ctrl+End and Home (rows selected as a whole) reach the ends.
+TEST_F(LookupGridTest, KeysMoveTheFocusedRowAndScroll)
+{
+    Make(30);
+    ASSERT_EQ(grid->ViewInfo().FullyVisibleRowCount(), 5);
+    grid->SetFocus();
+    Key(Qt::Key_Down);
+    EXPECT_EQ(grid->FocusedRow(), 1);
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(grid->FocusedRow(), 4);
+    EXPECT_EQ(grid->FirstVisibleRow(), 0);
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(grid->FirstVisibleRow(), 4);
+    EXPECT_EQ(grid->FocusedRow(), 8);
+    Key(Qt::Key_Up);
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(grid->FocusedRow(), 4);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid->FocusedRow(), 29);
+    EXPECT_EQ(grid->FirstVisibleRow(), 25);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(grid->FocusedRow(), 29);
+    Key(Qt::Key_Home);
+    EXPECT_EQ(grid->FocusedRow(), 0);
+    EXPECT_EQ(grid->FirstVisibleRow(), 0);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(closeUps, std::vector<bool>{true});
+}
+
+// Enter without a focused row closes up without accepting.
+TEST_F(LookupGridTest, EnterWithoutAFocusedRowDeclines)
+{
+    Make(0);
+    grid->SetFocus();
+    ASSERT_EQ(grid->FocusedRow(), -1);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(closeUps, std::vector<bool>{false});
+}
+
+// Holding the button below the rows focuses the row just past the last fully visible one every
+// 50 ms, scrolling by one row each time; above the rows it goes back up the same way. Releasing
+// over the header declines the close-up, over a row accepts it.
+TEST_F(LookupGridTest, AHeldMouseOutsideTheRowsScrollsByOneRowPerTick)
+{
+    Make(30);
+    Press(RowCenter(2));
+    EXPECT_EQ(grid->FocusedRow(), 2);
+    const TRect rows = grid->ViewInfo().VisibleRowsArea();
+    MoveTo({100, rows.Bottom + 30});
+    EXPECT_EQ(grid->AutoScrollMode(), 2);
+    EXPECT_EQ(grid->FocusedRow(), 2);
+    TimerWindow()->AdvanceClock(50);
+    EXPECT_EQ(grid->FocusedRow(), 5);
+    EXPECT_EQ(grid->FirstVisibleRow(), 1);
+    TimerWindow()->AdvanceClock(50);
+    EXPECT_EQ(grid->FocusedRow(), 6);
+    EXPECT_EQ(grid->FirstVisibleRow(), 2);
+    TimerWindow()->AdvanceClock(100);
+    EXPECT_EQ(grid->FocusedRow(), 8);
+    EXPECT_EQ(grid->FirstVisibleRow(), 4);
+
+    MoveTo(HeaderCenter(0));
+    EXPECT_EQ(grid->AutoScrollMode(), 1);
+    TimerWindow()->AdvanceClock(50);
+    EXPECT_EQ(grid->FocusedRow(), 3);
+    EXPECT_EQ(grid->FirstVisibleRow(), 3);
+
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, HeaderCenter(0));
+    EXPECT_EQ(grid->AutoScrollMode(), 0);
+    TimerWindow()->AdvanceClock(200);
+    EXPECT_EQ(grid->FirstVisibleRow(), 3);
+    Press(RowCenter(4));
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, RowCenter(5));
+    EXPECT_EQ(closeUps, (std::vector<bool>{false, true}));
+    EXPECT_EQ(grid->FocusedRow(), 4);
+}
+
+// At the last row the held mouse below the rows stays there.
+TEST_F(LookupGridTest, AutoScrollStopsAtTheLastRow)
+{
+    Make(7);
+    Press(RowCenter(3));
+    MoveTo({100, grid->ViewInfo().VisibleRowsArea().Bottom + 30});
+    TimerWindow()->AdvanceClock(500);
+    EXPECT_EQ(grid->FocusedRow(), 6);
+    EXPECT_EQ(grid->FirstVisibleRow(), 2);
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, {100, grid->Height() + 30});
+    EXPECT_EQ(closeUps, std::vector<bool>{false});
+}
+
+// In a drop-down the row under a moving mouse is focused without a click; a grid that opens under
+// a resting cursor focuses nothing until the mouse moves.
+TEST_F(LookupGridTest, InPopupModeHoveringFocusesRows)
+{
+    Make(10);
+    MoveTo(RowCenter(3));
+    EXPECT_EQ(grid->FocusedRow(), 0);  // not in a drop-down
+    grid->SetInPopupMode(true);
+    MoveTo(RowCenter(2));
+    EXPECT_EQ(grid->FocusedRow(), 2);
+
+    grid->FocusRow(0);
+    QCursor::setPos(grid->mapToGlobal(RowCenter(4)));
+    TcxCustomLookupGrid::ResetMousePosition();
+    QTest::mouseMove(grid, RowCenter(4));
+    EXPECT_EQ(grid->FocusedRow(), 0);
+    MoveTo(RowCenter(4) + QPoint(0, 1));
+    EXPECT_EQ(grid->FocusedRow(), 4);
+}
+
+// A located text focuses its row, and the grid scrolls to show it.
+TEST_F(LookupGridTest, IncrementalSearchShowsTheFoundRow)
+{
+    Make(40);
+    ASSERT_TRUE(grid->DataController().Search().Locate(0, QStringLiteral("Item 003")));
+    const int record = grid->DataController().FocusedRecordIndex();
+    EXPECT_EQ(grid->DataController().ReadItemDisplayText(record, 0), QStringLiteral("Item 0030"));
+    EXPECT_TRUE(grid->IsRowVisible(grid->FocusedRow()));
+    EXPECT_EQ(grid->FirstVisibleRow(), 29 - 4);
+    ASSERT_TRUE(grid->DataController().Search().Locate(0, QStringLiteral("Item 0002")));
+    EXPECT_EQ(grid->FocusedRow(), 1);
+    EXPECT_EQ(grid->FirstVisibleRow(), 1);
+}
+
+// ---- layout ----------------------------------------------------------------------------------
+
+TEST_F(LookupGridTest, WithoutHeaderRowsStartAtTheClientTop)
+{
+    Make(10);
+    grid->Options().SetShowHeader(false);
+    const TRect client = grid->ClientBounds();
+    EXPECT_EQ(grid->ViewInfo().HeaderArea().Height(), 0);
+    EXPECT_EQ(grid->ViewInfo().Rows().front().Bounds.Top, client.Top);
+    int widths = 0;
+    for (const TcxLookupGridColumnViewInfo& c : grid->ViewInfo().Columns()) widths += c.Bounds.Width();
+    EXPECT_EQ(widths, client.Width());
+}
+
+// Fixed columns narrower than the grid end early; the rest is the grid's colour.
+TEST_F(LookupGridTest, FixedColumnsLeaveAnEmptyAreaToTheRight)
+{
+    Make(10);
+    for (int i = 0; i < grid->Columns().Count(); ++i) {
+        grid->Columns().Column(i)->SetWidth(40);
+        grid->Columns().Column(i)->SetFixed(true);
+    }
+    const TcxLookupGridViewInfo& vi = grid->ViewInfo();
+    EXPECT_EQ(vi.HeaderArea().Right, grid->ClientBounds().Left + 120);
+    EXPECT_EQ(vi.EmptyAreaRight().Left, vi.HeaderArea().Right);
+    EXPECT_EQ(vi.EmptyAreaRight().Right, grid->ClientBounds().Right);
+    EXPECT_EQ(vi.Rows().front().Bounds.Right, vi.HeaderArea().Right);
+}
+
+// Which lines a row and its cells get for each setting.
+TEST_F(LookupGridTest, GridLinesDecideTheDrawnSides)
+{
+    Make(3, 5);
+    struct Case {
+        TcxGridLines lines;
+        unsigned firstCell, lastCell, row, lastRow;
+    };
+    const Case cases[] = {
+        {glBoth, bRight, 0, bRight | bBottom, bRight | bBottom},
+        {glNone, 0, 0, 0, 0},
+        {glHorizontal, 0, 0, bRight | bBottom, bRight | bBottom},
+        {glVertical, bRight, 0, bRight, bRight | bBottom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.lines));
+        grid->Options().SetGridLines(c.lines);
+        const std::vector<TcxLookupGridRowViewInfo>& rows = grid->ViewInfo().Rows();
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0].Cells.front().DrawnSides, c.firstCell);
+        EXPECT_EQ(rows[0].Cells.back().DrawnSides, c.lastCell);
+        EXPECT_EQ(rows[0].DrawnSides, c.row);
+        EXPECT_EQ(rows[2].DrawnSides, c.lastRow);
+    }
+}
+
+// A client lower than one row still shows that row, cut, as the one fully visible row.
+TEST_F(LookupGridTest, AClientLowerThanARowCountsOneVisibleRow)
+{
+    Make(10);
+    grid->SetHeight(2 * grid->BorderThickness() + grid->ViewInfo().HeaderArea().Height() + grid->ViewInfo().MinRowHeight() / 2);
+    EXPECT_EQ(grid->ViewInfo().PartlyVisibleRowCount(), 1);
+    EXPECT_EQ(grid->ViewInfo().FullyVisibleRowCount(), 1);
+    EXPECT_EQ(grid->FitHeightToRows(grid->Height()), grid->GridHeightOfRows(1));
+}
+
+// Scrolling to the end moves the top row up so that the last row touches the bottom.
+TEST_F(LookupGridTest, TheTopRowNeverLeavesEmptySpaceBelowTheLastRow)
+{
+    Make(30);
+    grid->SetFirstVisibleRow(28);
+    EXPECT_EQ(grid->FirstVisibleRow(), 25);
+    EXPECT_TRUE(grid->ViewInfo().EmptyAreaBottom().IsEmpty());
+    EXPECT_EQ(grid->ScrollBarData(sbVertical).Max, 29);
+    EXPECT_EQ(grid->ScrollBarData(sbVertical).Position, 25);
+    EXPECT_EQ(grid->ScrollBarData(sbVertical).PageSize, 5);
+}
+
+// ---- columns over the dataset -------------------------------------------------------------------
+
+// A column takes the field's display name and width; one naming no field shows its name and 64.
+// Without its own item it edits with the registered default editor for the field (the mask edit).
+TEST_F(LookupGridTest, ColumnsTakeTheirDefaultsFromTheField)
+{
+    Make(5, 5, QStringLiteral("NAME;NOSUCH"));
+    items->FieldByName(QStringLiteral("NAME")).SetDisplayLabel(QStringLiteral("Name"));
+    items->FieldByName(QStringLiteral("NAME")).SetDisplayWidth(12);
+    auto* name = grid->DBColumn(0);
+    auto* missing = grid->DBColumn(1);
+    EXPECT_EQ(name->Caption(), QStringLiteral("Name"));
+    EXPECT_EQ(missing->Caption(), QStringLiteral("NOSUCH"));
+    EXPECT_EQ(missing->Width(), 64);
+    grid->Canvas().AssignFont(*name->ColumnFont());
+    EXPECT_GE(name->Width(), grid->Canvas().WidthOfText(QStringLiteral("0")) * 12 + 4);
+    EXPECT_EQ(name->EffectiveRepositoryItem()->ClassType(), TcxEditRepositoryMaskItem::StaticClass());
+    name->SetCaption(QStringLiteral("Customer"));
+    EXPECT_EQ(grid->ViewInfo().Columns()[0].Text, QStringLiteral("Customer"));
+    EXPECT_EQ(grid->ColumnByFieldName(QStringLiteral("name")), name);
+}
+
+// An item of the column's own wins over the default, and the column lets it go when it is freed.
+TEST_F(LookupGridTest, AColumnDropsItsRepositoryItemWhenTheItemGoes)
+{
+    Make(5);
+    auto repository = std::make_unique<TcxEditRepository>();
+    TcxEditRepositoryItem* own = repository->CreateItem(TcxEditRepositoryButtonItem::StaticClass());
+    grid->Columns().Column(0)->SetRepositoryItem(own);
+    EXPECT_EQ(grid->Columns().Column(0)->EffectiveRepositoryItem(), own);
+    repository.reset();
+    EXPECT_EQ(grid->Columns().Column(0)->RepositoryItem(), nullptr);
+    EXPECT_EQ(grid->Columns().Column(0)->EffectiveRepositoryItem()->ClassType(), TcxEditRepositoryMaskItem::StaticClass());
+    grid->repaint();  // paints with the fallback, not the freed item
+}
+
+// The grid keeps its own row while the dataset's cursor moves elsewhere.
+TEST_F(LookupGridTest, WithoutSyncModeTheDataSetCursorDoesNotMoveTheGrid)
+{
+    Make(20);
+    EXPECT_FALSE(grid->DBOptions().SyncMode());
+    grid->FocusRow(3);
+    items->Last();
+    EXPECT_EQ(grid->FocusedRow(), 3);
+}
+
+// In grid mode over a sequenced dataset the bar shows the dataset's position.
+TEST_F(LookupGridTest, InGridModeTheScrollBarFollowsTheDataSet)
+{
+    Make(1000, 10, QStringLiteral("NAME"));
+    grid->DBDataController().DataModeSettings().SetGridMode(true);
+    ASSERT_TRUE(grid->ScrollsByDataSetPosition());
+    ASSERT_EQ(grid->ViewInfo().FullyVisibleRowCount(), 10);
+    const TcxScrollBarData& bar = grid->ScrollBarData(sbVertical);
+    EXPECT_EQ(bar.Min, 0);
+    EXPECT_EQ(bar.Max, 1008);
+    EXPECT_EQ(bar.PageSize, 10);
+    const int recNo = grid->DBDataController().DataSetRecNo();
+    EXPECT_EQ(bar.Position, recNo - 1);
+    grid->SetFocus();
+    Key(Qt::Key_Down);
+    EXPECT_EQ(grid->DBDataController().DataSetRecNo(), recNo + 1);
+    EXPECT_EQ(grid->ScrollBarData(sbVertical).Position, recNo);
+}
+
+}  // namespace

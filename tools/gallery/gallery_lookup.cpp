@@ -1,0 +1,107 @@
+// The lookup grid: bordered with a header and a sorted column, in a drop-down without header or
+// lines, and with a current cell, in each painter.
+#include "controls/dbedit/cxEditRegisteredRepositoryItems.h"
+#include "controls/dbedit/cxEditRepositoryItems.h"
+#include "controls/dbedit/cxLookupGrid.h"
+#include "platform/Forms.h"
+
+#include "Gallery.h"
+
+#include <QCoreApplication>
+#include <QImage>
+
+#include <functional>
+#include <memory>
+
+using namespace cx;
+using namespace platform;
+using namespace gallery;
+
+namespace {
+
+// A lookup grid drawn with one painter whatever its look-and-feel says.
+class GalleryLookupGrid : public TcxLookupGrid {
+public:
+    TcxCustomLookAndFeelPainterClass Painter = nullptr;
+
+protected:
+    using TcxLookupGrid::TcxLookupGrid;
+    TcxCustomLookAndFeelPainterClass PainterClass() const override
+    {
+        return Painter ? Painter : TcxLookupGrid::PainterClass();
+    }
+};
+
+const char* const kGrades[][2] = {{"Unleaded 95", "1.689"}, {"Super 98", "1.799"}, {"Diesel", "1.599"},
+                                  {"LPG", "0.989"},         {"AdBlue", "0.899"},   {"Premium Diesel", "1.729"},
+                                  {"E10", "1.649"},         {"Kerosene", "1.249"}};
+
+void FillGrades(TcxCustomLookupGrid& grid)
+{
+    grid.BeginGridUpdate();
+    for (const char* caption : {"Grade", "Price"}) {
+        TcxLookupGridColumn* column = grid.Columns().AddColumn();
+        column->SetCaption(QString::fromLatin1(caption));
+        column->SetColumnValueTypeClass(TcxStringValueType::Instance());
+    }
+    TcxCustomDataController& data = grid.DataController();
+    data.ChangeRecordCount(int(std::size(kGrades)));
+    for (int r = 0; r < int(std::size(kGrades)); ++r)
+        for (int c = 0; c < 2; ++c) data.WriteItemValue(r, c, Variant(QString::fromLatin1(kGrades[r][c])));
+    grid.EndGridUpdate();
+}
+
+void DrawLookupGrids(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    using Setup = std::function<void(GalleryLookupGrid&)>;
+    const std::pair<const char*, Setup> states[] = {
+        {"header, sorted by price", [](GalleryLookupGrid& g) {
+             g.Columns().Column(1)->SetSortOrder(soAscending);
+             g.FocusRow(2);
+         }},
+        {"drop-down, no header, no lines", [](GalleryLookupGrid& g) {
+             g.SetInPopupMode(true);
+             g.Options().SetShowHeader(false);
+             g.Options().SetGridLines(glNone);
+             g.FocusRow(1);
+         }},
+        {"current cell, vertical lines", [](GalleryLookupGrid& g) {
+             g.Options().SetRowSelect(false);
+             g.Options().SetGridLines(glVertical);
+             g.FocusRow(3);
+             g.SetCurrentColumnIndex(1);
+             g.Columns().Column(0)->SetSortOrder(soDescending);
+         }},
+        {"scrolled to the end", [](GalleryLookupGrid& g) {
+             g.FocusRow(7);
+             g.MakeFocusedRowVisible();
+         }},
+    };
+    s.Row("Lookup grid: header with a sort mark, drop-down list, current cell, scrolled");
+    for (const auto& [label, setup] : states) {
+        TForm form;
+        form.SetColor(clBtnFace);
+        form.SetBounds(0, 0, 220, 150);
+        std::unique_ptr<GalleryLookupGrid> grid = Create<GalleryLookupGrid>(&form);
+        grid->Painter = p;
+        grid->SetBounds(0, 0, 200, 130);
+        FillGrades(*grid);
+        setup(*grid);
+        grid->SetHeight(grid->FitHeightToRows(130 - 2 * grid->BorderThickness()) + 2 * grid->BorderThickness());
+        form.Show();
+        QCoreApplication::processEvents();  // the queued window creation shows the scroll bar
+        grid->Repaint();
+        const QImage image = grid->grab().toImage();
+        s.Item(label, image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
+            AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
+        });
+        form.Hide();
+    }
+}
+
+const GalleryRegistration kLookupGrids("painter", 90, "lookup grid", &DrawLookupGrids);
+const GalleryUnitRegistration kRepositoryItemsUnit(&cxEditRepositoryItemsUnit);
+const GalleryUnitRegistration kValueTypeDefaultsUnit(&cxEditDataRegisteredRepositoryItemsUnit);
+const GalleryUnitRegistration kFieldTypeDefaultsUnit(&cxEditDBRegisteredRepositoryItemsUnit);
+
+}  // namespace
