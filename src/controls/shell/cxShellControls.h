@@ -166,7 +166,8 @@ public:
 protected:
     explicit TcxCustomInnerShellListView(QWidget* parent);
 
-    virtual void RaiseCompare(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const;
+    // Orders two items when a handler decides (true), else leaves them to the default order.
+    virtual bool RaiseCompare(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const;
     void ProcessShellChange(unsigned eventId, const TItemIDList& pidl1, const TItemIDList& pidl2);
 
     void WndProc(platform::TMessage& message) override;

@@ -229,9 +229,7 @@ bool TcxShellListViewProducer::CanAddFolder(const TcxShellFolder& folder)
 
 bool TcxShellListViewProducer::CompareItemsHook(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const
 {
-    if (!m_view->OnItemsCompare) return false;
-    m_view->RaiseCompare(a, b, result);
-    return true;
+    return m_view->RaiseCompare(a, b, result);
 }
 
 TSHContF TcxShellListViewProducer::EnumerationFlags() const { return m_view->ListOptions().ShellEnumFlags(); }
@@ -671,9 +669,11 @@ void TcxCustomInnerShellListView::SyncFromLinked(const TItemIDList& absolute)
     if (folder && !SamePidl(absolute, m_root->Pidl())) m_root->AssignRootPidl(absolute);
 }
 
-void TcxCustomInnerShellListView::RaiseCompare(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const
+bool TcxCustomInnerShellListView::RaiseCompare(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const
 {
-    if (OnItemsCompare) OnItemsCompare(const_cast<TcxCustomInnerShellListView*>(this), a, b, result);
+    if (!OnItemsCompare) return false;
+    OnItemsCompare(const_cast<TcxCustomInnerShellListView*>(this), a, b, result);
+    return true;
 }
 
 void TcxCustomInnerShellListView::WndProc(platform::TMessage& message)
