@@ -200,6 +200,10 @@ public:
     void FetchDetailTexts(const IShellFolder& folder, const TcxShellDetails& columns);
     QString ToolTipText;
 
+    // The item's key in a column (the folder's, read once and kept for later sorts by the same
+    // column; nullopt when the folder has none). Only under the producer's write lock.
+    const std::optional<TcxShellSortKey>& SortKey(const IShellFolder& folder, int column);
+
     // After a rename: the item takes the new identifier and fetches its details again. Only under
     // the producer's write lock.
     void ReplaceIdList(const IShellFolder& folder, const TItemIDList& folderPidl, const TItemIDList& relative);
@@ -219,6 +223,8 @@ private:
     TcxShellItemDetails m_fetched;   // written only by the thread that set sFetching
     std::atomic<std::uint8_t> m_state{sNone};
     QStringList m_detailTexts;
+    std::optional<TcxShellSortKey> m_sortKey;
+    int m_sortKeyColumn = -1;
 };
 
 // ---- detail columns --------------------------------------------------------------------------

@@ -93,18 +93,21 @@ void TcxCustomItemProducer::SortItems()
 {
     const IShellFolder* folder = m_folder.get();
     const int column = m_sortColumn;
-    // Each item's key is read once; a comparison then asks the folder nothing.
-    std::vector<std::optional<TcxShellSortKey>> keys(m_items.size());
+    // Each item's key is read once (and kept by the item); a comparison then asks the folder nothing.
+    static const std::optional<TcxShellSortKey> none;
+    std::vector<const std::optional<TcxShellSortKey>*> keys(m_items.size(), &none);
     if (folder && column != 0)
-        for (std::size_t i = 0; i < m_items.size(); ++i) keys[i] = folder->GetSortKey(m_items[i]->RelativeIdList(), column);
+        for (std::size_t i = 0; i < m_items.size(); ++i) keys[i] = &m_items[i]->SortKey(*folder, column);
     std::vector<std::size_t> order(m_items.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     const auto byColumn = [&](std::size_t a, std::size_t b) {
         const TcxShellItemInfo& ia = *m_items[a];
         const TcxShellItemInfo& ib = *m_items[b];
-        if (keys[a] && keys[b]) {
-            if (keys[a]->Number != keys[b]->Number) return keys[a]->Number < keys[b]->Number ? -1 : 1;
-            if (const int text = keys[a]->Text.compare(keys[b]->Text, Qt::CaseInsensitive); text != 0) return text;
+        if (*keys[a] && *keys[b]) {
+            const TcxShellSortKey& ka = **keys[a];
+            const TcxShellSortKey& kb = **keys[b];
+            if (ka.Number != kb.Number) return ka.Number < kb.Number ? -1 : 1;
+            if (const int text = ka.Text.compare(kb.Text, Qt::CaseInsensitive); text != 0) return text;
             return folder->CompareIDs(0, ia.RelativeIdList(), ib.RelativeIdList());
         }
         return folder ? folder->CompareIDs(column, ia.RelativeIdList(), ib.RelativeIdList()) : 0;
