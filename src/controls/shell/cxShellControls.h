@@ -183,7 +183,6 @@ private:
     friend class TcxShellListRoot;
     friend class TcxShellListViewProducer;
     class Model;
-    class DropFilter;
     // What a refill keeps: the selected and current items, the item at the top and the scroll.
     struct TViewState {
         std::vector<TItemIDList> Selected;
@@ -214,7 +213,7 @@ private:
     TcxShellChangeRegistration m_changeRegistration;
     Model* m_model = nullptr;            // Qt child of the control
     QAbstractItemView* m_view = nullptr;  // Qt child of the control
-    DropFilter* m_dropFilter = nullptr;   // Qt child of the control
+    QObject* m_dropFilter = nullptr;      // Qt child of the control
     QPointer<QMenu> m_contextMenu;
     TcxShellListViewStyle m_viewStyle = TcxShellListViewStyle::vsReport;
     int m_count = 0;
@@ -372,7 +371,6 @@ private:
     friend class TcxShellTreeRoot;
     friend class TcxShellTreeItemProducer;
     class Model;
-    class DropFilter;
     struct TSavedState {
         int TopIndex = -1;
         std::vector<TItemIDList> Expanded;  // nil for the root node
@@ -414,7 +412,7 @@ private:
     TcxShellChangeRegistration m_changeRegistration;
     Model* m_model = nullptr;      // Qt child of the control
     QTreeView* m_view = nullptr;   // Qt child of the control
-    DropFilter* m_dropFilter = nullptr;
+    QObject* m_dropFilter = nullptr;  // Qt child of the control
     QPointer<QMenu> m_contextMenu;
     std::unique_ptr<TcxTimer> m_refreshTimer;
     std::vector<std::uint64_t> m_refreshNodes;  // nodes waiting for the delayed refresh

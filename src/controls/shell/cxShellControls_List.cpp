@@ -1,10 +1,10 @@
 // The shell list view: a Qt table or icon view over a model that reads the producer's items.
 #include "controls/shell/cxShellControls.h"
+#include "controls/shell/cxShellControls_p.h"
 #include "controls/shell/cxShellCommon_Types.h"
 
 #include "platform/ApplicationCore.h"
 #include "platform/Keys.h"
-#include "platform/StdCtrls_Routing.h"
 
 #include <QAbstractTableModel>
 #include <QDragEnterEvent>
@@ -39,33 +39,7 @@ const QIcon& CachedShellIcon(int index)
     return icon;
 }
 
-template <class Base>
-class ShellItemView : public platform::Routed<Base> {
-public:
-    using platform::Routed<Base>::Routed;
-    // The platform handling of input the control passed on.
-    void Route(QEvent* e)
-    {
-        if (!platform::IsMouseInput(e->type()) && e->type() != QEvent::Wheel) {
-            this->Handle(e);
-            return;
-        }
-        const bool was = this->m_pass;
-        this->m_pass = true;
-        Base::viewportEvent(e);
-        this->m_pass = was;
-    }
-
-protected:
-    bool viewportEvent(QEvent* e) override
-    {
-        if (!this->m_pass && platform::IsTranslatedInput(e->type())) {
-            e->ignore();
-            return true;  // the control's: it comes back through Handle
-        }
-        return Base::viewportEvent(e);
-    }
-};
+using detail::ShellItemView;
 
 }  // namespace
 
@@ -164,53 +138,6 @@ private:
     TcxCustomInnerShellListView* m_owner;
 };
 
-// Drags from elsewhere arrive on the viewport; the view answers them through its drop target.
-class TcxCustomInnerShellListView::DropFilter : public QObject {
-public:
-    explicit DropFilter(TcxCustomInnerShellListView* owner) : QObject(owner), m_owner(owner) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        switch (e->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDragMoveEvent*>(e);
-            std::uint32_t effect = DROPEFFECT_NONE;
-            platform::Guarded([&] {
-                effect = m_owner->DropEffectAt(*drag->mimeData(), DropKeyState(drag->modifiers()), ClientPoint(drag));
-            });
-            Answer(drag, effect);
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(e);
-            std::uint32_t effect = DROPEFFECT_NONE;
-            platform::Guarded(
-                [&] { effect = m_owner->Drop(*drop->mimeData(), DropKeyState(drop->modifiers()), ClientPoint(drop)); });
-            Answer(drop, effect);
-            return true;
-        }
-        case QEvent::DragLeave: return true;
-        default: return false;
-        }
-    }
-
-private:
-    static platform::TPoint ClientPoint(const QDropEvent* e)
-    {
-        const QPoint p = e->position().toPoint();
-        return {p.x(), p.y()};
-    }
-    static void Answer(QDropEvent* e, std::uint32_t effect)
-    {
-        if (effect == DROPEFFECT_NONE) return e->ignore();
-        e->setDropAction(effect == DROPEFFECT_COPY ? Qt::CopyAction : effect == DROPEFFECT_MOVE ? Qt::MoveAction : Qt::LinkAction);
-        e->accept();
-    }
-    TcxCustomInnerShellListView* m_owner;
-};
-
 // ---- producer and root -----------------------------------------------------------------------
 
 TcxShellListViewProducer::TcxShellListViewProducer(TcxCustomInnerShellListView* view)
@@ -267,7 +194,7 @@ TcxCustomInnerShellListView::TcxCustomInnerShellListView(QWidget* parent)
     SetColor(platform::clWindow);
     SetBounds(Left(), Top(), 250, 150);
     m_model = new Model(this);
-    m_dropFilter = new DropFilter(this);
+    m_dropFilter = new detail::ShellDropFilter<TcxCustomInnerShellListView>(this);
     m_root = std::make_unique<TcxShellListRoot>(this);
     m_root->OnRootChange = [this](platform::TObject*) {
         // A linked tree takes the same root.

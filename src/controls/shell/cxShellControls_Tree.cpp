@@ -1,10 +1,10 @@
 // The shell tree view: a Qt tree over nodes that list their folders when first expanded.
 #include "controls/shell/cxShellControls.h"
+#include "controls/shell/cxShellControls_p.h"
 #include "controls/shell/cxShellCommon_Types.h"
 
 #include "platform/ApplicationCore.h"
 #include "platform/Keys.h"
-#include "platform/StdCtrls_Routing.h"
 
 #include <QAbstractItemModel>
 #include <QDragEnterEvent>
@@ -21,31 +21,7 @@ inline constexpr platform::TMessageKind SCM_SELECTPATH{0xB145, "shell tree selec
 
 namespace {
 
-class ShellTreeWidget : public platform::Routed<QTreeView> {
-public:
-    using Routed::Routed;
-    void Route(QEvent* e)
-    {
-        if (!platform::IsMouseInput(e->type()) && e->type() != QEvent::Wheel) {
-            Handle(e);
-            return;
-        }
-        const bool was = m_pass;
-        m_pass = true;
-        QTreeView::viewportEvent(e);
-        m_pass = was;
-    }
-
-protected:
-    bool viewportEvent(QEvent* e) override
-    {
-        if (!m_pass && platform::IsTranslatedInput(e->type())) {
-            e->ignore();
-            return true;
-        }
-        return QTreeView::viewportEvent(e);
-    }
-};
+using ShellTreeWidget = detail::ShellItemView<QTreeView>;
 
 // The caption and icons of the root node, as its parent folder shows it.
 void DescribeRoot(const TItemIDList& pidl, TcxShellTreeNode& node)
@@ -161,36 +137,6 @@ private:
     TcxCustomInnerShellTreeView* m_owner;
 };
 
-class TcxCustomInnerShellTreeView::DropFilter : public QObject {
-public:
-    explicit DropFilter(TcxCustomInnerShellTreeView* owner) : QObject(owner), m_owner(owner) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() != QEvent::DragEnter && e->type() != QEvent::DragMove && e->type() != QEvent::Drop)
-            return e->type() == QEvent::DragLeave;
-        auto* drop = static_cast<QDropEvent*>(e);
-        const QPoint p = drop->position().toPoint();
-        const unsigned keys = DropKeyState(drop->modifiers());
-        std::uint32_t effect = DROPEFFECT_NONE;
-        platform::Guarded([&] {
-            effect = e->type() == QEvent::Drop ? m_owner->Drop(*drop->mimeData(), keys, {p.x(), p.y()})
-                                               : m_owner->DropEffectAt(*drop->mimeData(), keys, {p.x(), p.y()});
-        });
-        if (effect == DROPEFFECT_NONE) {
-            drop->ignore();
-            return true;
-        }
-        drop->setDropAction(effect == DROPEFFECT_COPY ? Qt::CopyAction : effect == DROPEFFECT_MOVE ? Qt::MoveAction : Qt::LinkAction);
-        drop->accept();
-        return true;
-    }
-
-private:
-    TcxCustomInnerShellTreeView* m_owner;
-};
-
 // ---- producer, node and root -----------------------------------------------------------------
 
 TcxShellTreeItemProducer::TcxShellTreeItemProducer(TcxCustomInnerShellTreeView* tree, TcxShellTreeNode* node)
@@ -276,7 +222,7 @@ TcxCustomInnerShellTreeView::TcxCustomInnerShellTreeView(QWidget* parent)
     SetColor(platform::clWindow);
     SetBounds(Left(), Top(), 121, 97);
     m_model = new Model(this);
-    m_dropFilter = new DropFilter(this);
+    m_dropFilter = new detail::ShellDropFilter<TcxCustomInnerShellTreeView>(this);
     m_root = std::make_unique<TcxShellTreeRoot>(this);
     m_root->OnRootChange = [this](platform::TObject*) {
         if (m_listLink && !(ComponentState() & platform::csLoading)) m_listLink->ListRoot().AssignWithoutNotify(m_root.get());
