@@ -349,6 +349,10 @@ public:
     std::uint32_t DropEffectAt(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint);
     std::uint32_t Drop(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint);
 
+    // A node's tool tip is its folder's description of the item (off by default).
+    bool ShowInfoTips() const { return m_showInfoTips; }
+    void SetShowInfoTips(bool value) { m_showInfoTips = value; }
+
     void SetListViewLink(TcxCustomInnerShellListView* list);
     TcxCustomInnerShellListView* ListViewLink() const { return m_listLink; }
     void SyncLinkedControls();
@@ -421,6 +425,7 @@ private:
     bool m_navigating = false;
     bool m_treeUpdating = false;
     bool m_dragging = false;
+    bool m_showInfoTips = false;
     TcxCustomInnerShellListView* m_listLink = nullptr;
 };
 

@@ -119,6 +119,9 @@ public:
         case Qt::ForegroundRole:
             if (node->Cut) return m_owner->palette().color(QPalette::Disabled, QPalette::Text);
             return {};
+        case Qt::ToolTipRole:
+            if (!m_owner->ShowInfoTips() || !node->Parent()) return {};
+            return node->Parent()->Producer().ItemInfoTip(node->Index());
         default: return {};
         }
     }

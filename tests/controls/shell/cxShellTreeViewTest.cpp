@@ -155,6 +155,22 @@ TEST_F(ShellTreeViewTest, RenamingANodeRenamesTheFolderOrKeepsTheText)
     EXPECT_FALSE(tree->RenameNode(tree->RootNode(), "root"));
 }
 
+TEST_F(ShellTreeViewTest, InfoTipsDescribeChildNodesOnlyWhenOn)
+{
+    // Indexes are asked anew: an option change may rebuild the nodes.
+    const auto tipOf = [this](bool rootNode) {
+        const QModelIndex root = tree->View()->model()->index(0, 0);
+        return (rootNode ? root : tree->View()->model()->index(0, 0, root)).data(Qt::ToolTipRole).toString();
+    };
+    EXPECT_TRUE(tipOf(false).isEmpty());
+    tree->SetShowInfoTips(true);
+    const QString tip = tipOf(false);
+    EXPECT_TRUE(tip.startsWith(LoadLocalizedString(cxSShellTypeTip).arg(QString()))) << tip.toStdString();
+    EXPECT_TRUE(tipOf(true).isEmpty());  // the root node has no folder above it
+    tree->TreeOptions().SetShowToolTip(false);
+    EXPECT_TRUE(tipOf(false).isEmpty());
+}
+
 TEST_F(ShellTreeViewTest, ALinkedListFollowsTheTreeAndTheTreeFollowsTheList)
 {
     auto* list = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
