@@ -50,6 +50,19 @@ unsigned DropKeyState(Qt::KeyboardModifiers modifiers);
 QMenu* PopupShellContextMenu(QWidget* parent, const IShellFolderPtr& folder, const std::vector<TItemIDList>& children,
                              QPoint screenPoint, std::function<void()> rename, std::function<void()> closed);
 
+// What a drag out of a shell view carries: the dragged items as MIME data (their URLs and
+// identifiers). Shell views take it as a drop; the source view hears of the end.
+class TcxShellDragObject : public platform::TBaseDragControlObject {
+    PLATFORM_CLASS(TcxShellDragObject, platform::TBaseDragControlObject)
+public:
+    TcxShellDragObject(platform::TControl* source, std::unique_ptr<QMimeData> data);
+    ~TcxShellDragObject() override;
+    const QMimeData& Data() const { return *m_data; }
+
+private:
+    std::unique_ptr<QMimeData> m_data;
+};
+
 using TcxShellViewFolderEvent = std::function<void(platform::TObject* sender, const TItemIDList& absolute, const QString& parsingName)>;
 using TcxShellAddFolderEvent = std::function<void(platform::TObject* sender, const TcxShellFolder& folder, bool& canAdd)>;
 using TcxShellCompareEvent = std::function<void(platform::TObject* sender, const TcxShellFolder& a, const TcxShellFolder& b, int& result)>;
@@ -174,6 +187,11 @@ protected:
     void WMMouse(platform::TMessage& message) override;
     void KeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void DoContextPopup(platform::TPoint mousePos, bool& handled) override;
+    // Dragging the selected items out, and shell drags from the library's own views in.
+    void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y) override;
+    void DoStartDrag(std::unique_ptr<platform::TDragObject>& dragObject) override;
+    void DragOver(platform::TObject* source, int x, int y, platform::TDragState state, bool& accept) override;
+    void DragDrop(platform::TObject* source, int x, int y) override;
     QAbstractScrollArea* ScrollArea() const override;
     void NativeChar(QChar ch) override;
     void ApplyBorderStyle() override;
@@ -366,6 +384,12 @@ protected:
     void WndProc(platform::TMessage& message) override;
     void KeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void DoContextPopup(platform::TPoint mousePos, bool& handled) override;
+    // Dragging a node's folder out (the tree is not rebuilt meanwhile), and shell drags in.
+    void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y) override;
+    void DoStartDrag(std::unique_ptr<platform::TDragObject>& dragObject) override;
+    void DoEndDrag(platform::TObject* target, int x, int y) override;
+    void DragOver(platform::TObject* source, int x, int y, platform::TDragState state, bool& accept) override;
+    void DragDrop(platform::TObject* source, int x, int y) override;
     QAbstractScrollArea* ScrollArea() const override;
     void NativeChar(QChar ch) override;
     void ApplyBorderStyle() override;
@@ -425,6 +449,7 @@ private:
     bool m_navigating = false;
     bool m_treeUpdating = false;
     bool m_dragging = false;
+    std::uint64_t m_dragNode = 0;  // the node being dragged out
     bool m_showInfoTips = false;
     TcxCustomInnerShellListView* m_listLink = nullptr;
 };

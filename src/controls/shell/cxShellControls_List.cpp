@@ -625,6 +625,36 @@ void TcxCustomInnerShellListView::WMMouse(platform::TMessage& message)
     if (message.Msg == platform::WM_LBUTTONDBLCLK && !IsEditing()) OpenCurrent();
 }
 
+void TcxCustomInnerShellListView::MouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y)
+{
+    TNativeWinControl::MouseDown(button, shift, x, y);
+    // A press on a selected item may become a drag once the mouse moves on.
+    const int item = ItemAt({x, y});
+    if (button == platform::TMouseButton::mbLeft && !(shift & platform::ssDouble) && item >= 0 &&
+        m_dragDropSettings->AllowDragObjects() && m_view->selectionModel()->isRowSelected(item, {}))
+        BeginDrag(false);
+}
+
+void TcxCustomInnerShellListView::DoStartDrag(std::unique_ptr<platform::TDragObject>& dragObject)
+{
+    TNativeWinControl::DoStartDrag(dragObject);
+    if (dragObject) return;
+    if (std::unique_ptr<QMimeData> data = SelectedItemsMimeData())
+        dragObject = std::make_unique<TcxShellDragObject>(this, std::move(data));
+}
+
+void TcxCustomInnerShellListView::DragOver(platform::TObject* source, int x, int y, platform::TDragState state, bool& accept)
+{
+    TNativeWinControl::DragOver(source, x, y, state, accept);
+    if (!accept) accept = detail::AnswerShellDrag(*this, source, x, y, false);
+}
+
+void TcxCustomInnerShellListView::DragDrop(platform::TObject* source, int x, int y)
+{
+    TNativeWinControl::DragDrop(source, x, y);
+    detail::AnswerShellDrag(*this, source, x, y, true);
+}
+
 void TcxCustomInnerShellListView::KeyDown(std::uint16_t& key, platform::TShiftState shift)
 {
     TNativeWinControl::KeyDown(key, shift);

@@ -6,10 +6,18 @@
 
 #include <QAbstractItemView>
 #include <QMenu>
+#include <QMimeData>
 
 #include <algorithm>
 
 namespace cx {
+
+TcxShellDragObject::TcxShellDragObject(platform::TControl* source, std::unique_ptr<QMimeData> data)
+    : TBaseDragControlObject(source), m_data(std::move(data))
+{
+}
+
+TcxShellDragObject::~TcxShellDragObject() = default;
 
 bool ItemViewEditing(const QAbstractItemView& view)
 {

@@ -779,6 +779,53 @@ void TcxCustomInnerShellTreeView::WndProc(platform::TMessage& message)
     TNativeWinControl::WndProc(message);
 }
 
+void TcxCustomInnerShellTreeView::MouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y)
+{
+    TNativeWinControl::MouseDown(button, shift, x, y);
+    TcxShellTreeNode* node = NodeAt({x, y});
+    if (button != platform::TMouseButton::mbLeft || (shift & platform::ssDouble) || !node || !node->Parent() ||
+        !m_dragDropSettings->AllowDragObjects())
+        return;
+    m_dragNode = node->Id();
+    BeginDrag(false);
+}
+
+void TcxCustomInnerShellTreeView::DoStartDrag(std::unique_ptr<platform::TDragObject>& dragObject)
+{
+    TNativeWinControl::DoStartDrag(dragObject);
+    TcxShellTreeNode* node = NodeOfId(m_dragNode);
+    if (dragObject || !node || !node->Parent()) return;
+    const IShellFolderPtr folder = node->Parent()->Producer().ShellFolder();
+    const TItemIDList pidl = NodeFolderPidl(node);
+    std::unique_ptr<QMimeData> data = folder && !pidl.IsNil() ? folder->GetMimeData({PidlLastItem(pidl)}) : nullptr;
+    if (!data) return;
+    Select(node);
+    m_dragging = true;
+    dragObject = std::make_unique<TcxShellDragObject>(this, std::move(data));
+}
+
+void TcxCustomInnerShellTreeView::DoEndDrag(platform::TObject* target, int x, int y)
+{
+    const bool wasDragging = std::exchange(m_dragging, false);
+    TNativeWinControl::DoEndDrag(target, x, y);
+    // What was dragged may have moved away: its folder is listed again.
+    if (TcxShellTreeNode* node = NodeOfId(m_dragNode); wasDragging && node && node->Parent())
+        if (TcxShellTreeNode* parent = node->Parent(); !parent->Producer().Rescan()) ResetNode(parent);
+    m_dragNode = 0;
+}
+
+void TcxCustomInnerShellTreeView::DragOver(platform::TObject* source, int x, int y, platform::TDragState state, bool& accept)
+{
+    TNativeWinControl::DragOver(source, x, y, state, accept);
+    if (!accept) accept = detail::AnswerShellDrag(*this, source, x, y, false);
+}
+
+void TcxCustomInnerShellTreeView::DragDrop(platform::TObject* source, int x, int y)
+{
+    TNativeWinControl::DragDrop(source, x, y);
+    detail::AnswerShellDrag(*this, source, x, y, true);
+}
+
 void TcxCustomInnerShellTreeView::KeyDown(std::uint16_t& key, platform::TShiftState shift)
 {
     TNativeWinControl::KeyDown(key, shift);

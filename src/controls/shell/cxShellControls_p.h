@@ -9,6 +9,7 @@
 #include "platform/StdCtrls_Routing.h"
 
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QObject>
 
 namespace cx::detail {
@@ -40,6 +41,19 @@ protected:
         return Base::viewportEvent(e);
     }
 };
+
+// A drag of the platform over a view: whether the view takes it (a shell drag it can drop) and, with
+// `drop`, the drop itself.
+template <class View>
+bool AnswerShellDrag(View& view, platform::TObject* source, int x, int y, bool drop)
+{
+    const auto* shell = dynamic_cast<const TcxShellDragObject*>(source);
+    if (!shell) return false;
+    const unsigned keys = DropKeyState(QGuiApplication::keyboardModifiers());
+    const std::uint32_t effect =
+        drop ? view.Drop(shell->Data(), keys, {x, y}) : view.DropEffectAt(shell->Data(), keys, {x, y});
+    return effect != DROPEFFECT_NONE;
+}
 
 template <class View>
 class ShellDropFilter : public QObject {

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include <QFileInfo>
+#include <QCursor>
 #include <QMenu>
 #include <QTreeView>
 
@@ -169,6 +170,67 @@ TEST_F(ShellTreeViewTest, InfoTipsDescribeChildNodesOnlyWhenOn)
     EXPECT_TRUE(tipOf(true).isEmpty());  // the root node has no folder above it
     tree->TreeOptions().SetShowToolTip(false);
     EXPECT_TRUE(tipOf(false).isEmpty());
+}
+
+// The platform's drag, on mouse messages: a folder pressed in a list and released over a tree node
+// moves into that node's folder (no modifier: the default effect), and the node lists it.
+TEST_F(ShellTreeViewTest, AFolderDraggedFromAListOntoANodeMovesIntoItsFolder)
+{
+    TimerWindow()->SetManualClock(true);
+    auto* list = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
+    list->SetBounds(250, 0, 250, 400);
+    list->BrowseTo(Pidl("top/a"));
+    ASSERT_EQ(list->ItemCaption(0), "b");
+    list->SetItemIndex(0);
+    QWidget* from = list->View()->viewport();
+    const QPoint press = list->View()->visualRect(list->View()->model()->index(0, 0)).center();
+    const QModelIndex x = tree->View()->model()->index(1, 0, tree->View()->model()->index(0, 0));
+    ASSERT_EQ(x.data().toString(), "x");
+    const QPoint over = from->mapFromGlobal(tree->View()->viewport()->mapToGlobal(tree->View()->visualRect(x).center()));
+    const auto moveTo = [from](QPoint p) {
+        QCursor::setPos(from->mapToGlobal(p));
+        QTest::mouseMove(from, p);
+    };
+    QCursor::setPos(from->mapToGlobal(press));
+    QTest::mousePress(from, Qt::LeftButton, {}, press);
+    moveTo(press + QPoint(20, 0));
+    ASSERT_TRUE(list->Dragging());
+    moveTo(over);
+    QTest::mouseRelease(from, Qt::LeftButton, {}, over);
+    EXPECT_FALSE(list->Dragging());
+    EXPECT_TRUE(QFileInfo::exists(home.File("top/x/b/c")));
+    EXPECT_FALSE(QFileInfo::exists(home.File("top/a/b")));
+    TimerWindow()->AdvanceClock(100);
+    tree->SetExpanded(Node("top/x"), true);
+    EXPECT_EQ(ChildTexts(Node("top/x")), QStringList{"b"});
+}
+
+// A node dragged onto a list's empty space moves into the list's folder; the node's parent lists
+// its folder again at once, so the node goes.
+TEST_F(ShellTreeViewTest, ANodeDraggedOntoAListMovesAndLeavesItsParent)
+{
+    auto* list = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
+    list->SetBounds(250, 0, 250, 400);
+    list->BrowseTo(Pidl("top/x"));
+    tree->SetExpanded(Node("top/a"), true);
+    QWidget* from = tree->View()->viewport();
+    const QModelIndex b2 = tree->View()->model()->index(1, 0, tree->View()->model()->index(0, 0, tree->View()->model()->index(0, 0)));
+    ASSERT_EQ(b2.data().toString(), "b2");
+    const QPoint press = tree->View()->visualRect(b2).center();
+    const QPoint over = from->mapFromGlobal(list->View()->viewport()->mapToGlobal(QPoint(20, 200)));
+    const auto moveTo = [from](QPoint p) {
+        QCursor::setPos(from->mapToGlobal(p));
+        QTest::mouseMove(from, p);
+    };
+    QCursor::setPos(from->mapToGlobal(press));
+    QTest::mousePress(from, Qt::LeftButton, {}, press);
+    moveTo(press + QPoint(0, 20));
+    ASSERT_TRUE(tree->Dragging());
+    moveTo(over);
+    QTest::mouseRelease(from, Qt::LeftButton, {}, over);
+    EXPECT_TRUE(QFileInfo::exists(home.File("top/x/b2")));
+    EXPECT_FALSE(QFileInfo::exists(home.File("top/a/b2")));
+    EXPECT_EQ(ChildTexts(Node("top/a")), QStringList{"b"});
 }
 
 TEST_F(ShellTreeViewTest, ALinkedListFollowsTheTreeAndTheTreeFollowsTheList)
