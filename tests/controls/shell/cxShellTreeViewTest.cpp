@@ -17,6 +17,26 @@ namespace {
 using namespace cx;
 using shelltest::TempHome;
 
+// Presses at `press` on the source's input widget, moves on until the source drags, and releases at
+// `over` (in the same widget's coordinates); false when no drag began.
+bool DragWithMouse(const platform::TControl& source, QWidget* from, QPoint press, QPoint over)
+{
+    const auto moveTo = [from](QPoint p) {
+        QCursor::setPos(from->mapToGlobal(p));
+        QTest::mouseMove(from, p);
+    };
+    QCursor::setPos(from->mapToGlobal(press));
+    QTest::mousePress(from, Qt::LeftButton, {}, press);
+    moveTo(press + QPoint(15, 15));
+    if (!source.Dragging()) {
+        QTest::mouseRelease(from, Qt::LeftButton, {}, press);
+        return false;
+    }
+    moveTo(over);
+    QTest::mouseRelease(from, Qt::LeftButton, {}, over);
+    return true;
+}
+
 class ShellTreeViewTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -187,16 +207,7 @@ TEST_F(ShellTreeViewTest, AFolderDraggedFromAListOntoANodeMovesIntoItsFolder)
     const QModelIndex x = tree->View()->model()->index(1, 0, tree->View()->model()->index(0, 0));
     ASSERT_EQ(x.data().toString(), "x");
     const QPoint over = from->mapFromGlobal(tree->View()->viewport()->mapToGlobal(tree->View()->visualRect(x).center()));
-    const auto moveTo = [from](QPoint p) {
-        QCursor::setPos(from->mapToGlobal(p));
-        QTest::mouseMove(from, p);
-    };
-    QCursor::setPos(from->mapToGlobal(press));
-    QTest::mousePress(from, Qt::LeftButton, {}, press);
-    moveTo(press + QPoint(20, 0));
-    ASSERT_TRUE(list->Dragging());
-    moveTo(over);
-    QTest::mouseRelease(from, Qt::LeftButton, {}, over);
+    ASSERT_TRUE(DragWithMouse(*list, from, press, over));
     EXPECT_FALSE(list->Dragging());
     EXPECT_TRUE(QFileInfo::exists(home.File("top/x/b/c")));
     EXPECT_FALSE(QFileInfo::exists(home.File("top/a/b")));
@@ -218,16 +229,7 @@ TEST_F(ShellTreeViewTest, ANodeDraggedOntoAListMovesAndLeavesItsParent)
     ASSERT_EQ(b2.data().toString(), "b2");
     const QPoint press = tree->View()->visualRect(b2).center();
     const QPoint over = from->mapFromGlobal(list->View()->viewport()->mapToGlobal(QPoint(20, 200)));
-    const auto moveTo = [from](QPoint p) {
-        QCursor::setPos(from->mapToGlobal(p));
-        QTest::mouseMove(from, p);
-    };
-    QCursor::setPos(from->mapToGlobal(press));
-    QTest::mousePress(from, Qt::LeftButton, {}, press);
-    moveTo(press + QPoint(0, 20));
-    ASSERT_TRUE(tree->Dragging());
-    moveTo(over);
-    QTest::mouseRelease(from, Qt::LeftButton, {}, over);
+    ASSERT_TRUE(DragWithMouse(*tree, from, press, over));
     EXPECT_TRUE(QFileInfo::exists(home.File("top/x/b2")));
     EXPECT_FALSE(QFileInfo::exists(home.File("top/a/b2")));
     EXPECT_EQ(ChildTexts(Node("top/a")), QStringList{"b"});
