@@ -252,6 +252,14 @@ int TcxFileSystemFolder::CompareIDs(int column, const TItemIDList& a, const TIte
     return CompareNames(PidlFirstItemNameBytes(a), PidlFirstItemNameBytes(b));
 }
 
+std::optional<TcxShellSortKey> TcxFileSystemFolder::GetSortKey(const TItemIDList& child, int column) const
+{
+    if (column < 1 || column > 3) return std::nullopt;
+    if (column == 2) return TcxShellSortKey{0, GetTypeInfo(child).TypeName};
+    const QFileInfo entry(ChildPath(child));
+    return TcxShellSortKey{column == 1 ? entry.size() : entry.lastModified().toMSecsSinceEpoch(), {}};
+}
+
 TcxShellItemTypeInfo TcxFileSystemFolder::GetTypeInfo(const TItemIDList& child) const
 {
     const std::optional<TcxShellItemData> item = PidlLastItemData(child);

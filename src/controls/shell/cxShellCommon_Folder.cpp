@@ -58,6 +58,8 @@ bool IShellFolder::HasChildren(TSHContF flags) const
 
 TItemIDList IShellFolder::SetNameOf(const TItemIDList&, const QString&) const { return {}; }
 
+std::optional<TcxShellSortKey> IShellFolder::GetSortKey(const TItemIDList&, int) const { return std::nullopt; }
+
 std::optional<TcxShellColumnInfo> IShellFolder::GetColumnInfo(int) const { return std::nullopt; }
 
 std::optional<QString> IShellFolder::GetDetailsOf(const TItemIDList&, int) const { return std::nullopt; }

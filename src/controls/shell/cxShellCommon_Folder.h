@@ -79,6 +79,13 @@ struct TcxShellColumnInfo {
     bool OnByDefault = true;
 };
 
+// What orders children by a column, read once per child: the number first, then the text
+// (without regard to case).
+struct TcxShellSortKey {
+    qint64 Number = 0;
+    QString Text = {};
+};
+
 // An entry of an item's context menu.
 struct TcxShellAction {
     QString Verb;     // "open", "trash", "rename", "copy"
@@ -114,6 +121,9 @@ public:
     // Negative, zero (the same item) or positive: by name for column 0, else by the column's detail.
     virtual int CompareIDs(int column, const TItemIDList& a, const TItemIDList& b) const = 0;
     virtual TcxShellItemTypeInfo GetTypeInfo(const TItemIDList& child) const = 0;
+    // The child's key in a column other than the name, so that a long list sorts without asking
+    // the folder for every comparison; nullopt leaves the order to CompareIDs.
+    virtual std::optional<TcxShellSortKey> GetSortKey(const TItemIDList& child, int column) const;
 
     // Renames a child; its new identifier, or nil when the name is refused or the rename fails.
     virtual TItemIDList SetNameOf(const TItemIDList& child, const QString& name) const;

@@ -29,6 +29,7 @@ public:
     IShellFolderPtr BindToObject(const TItemIDList& child) const override;
     int CompareIDs(int column, const TItemIDList& a, const TItemIDList& b) const override;
     TcxShellItemTypeInfo GetTypeInfo(const TItemIDList& child) const override;
+    std::optional<TcxShellSortKey> GetSortKey(const TItemIDList& child, int column) const override;
     TItemIDList SetNameOf(const TItemIDList& child, const QString& name) const override;
     QString GetInfoTip(const TItemIDList& child) const override;
     QStringList ChangeSourcePaths() const override;

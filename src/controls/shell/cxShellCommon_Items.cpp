@@ -117,6 +117,15 @@ void TcxShellItemInfo::FetchDetailTexts(const IShellFolder& folder, const TcxShe
                   << (modified ? QString::fromStdString(platform::DateTimeToStr(*modified)) : QString());
 }
 
+const std::optional<TcxShellSortKey>& TcxShellItemInfo::SortKey(const IShellFolder& folder, int column)
+{
+    if (column != m_sortKeyColumn) {
+        m_sortKey = folder.GetSortKey(m_relative, column);
+        m_sortKeyColumn = column;
+    }
+    return m_sortKey;
+}
+
 void TcxShellItemInfo::ReplaceIdList(const IShellFolder& folder, const TItemIDList& folderPidl,
                                      const TItemIDList& relative)
 {
@@ -126,6 +135,7 @@ void TcxShellItemInfo::ReplaceIdList(const IShellFolder& folder, const TItemIDLi
     m_folderObject = std::make_unique<TcxShellFolder>(m_absolute, m_folderObject->ParentFolder());
     m_state.store(sNone, std::memory_order_release);
     m_detailTexts.clear();
+    m_sortKeyColumn = -1;
     Prepare(folder);
     FetchDetails(folder);
 }

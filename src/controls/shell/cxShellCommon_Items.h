@@ -200,6 +200,10 @@ public:
     void FetchDetailTexts(const IShellFolder& folder, const TcxShellDetails& columns);
     QString ToolTipText;
 
+    // The item's key in a column (the folder's, read once and kept for later sorts by the same
+    // column; nullopt when the folder has none). Only under the producer's write lock.
+    const std::optional<TcxShellSortKey>& SortKey(const IShellFolder& folder, int column);
+
     // After a rename: the item takes the new identifier and fetches its details again. Only under
     // the producer's write lock.
     void ReplaceIdList(const IShellFolder& folder, const TItemIDList& folderPidl, const TItemIDList& relative);
@@ -219,6 +223,8 @@ private:
     TcxShellItemDetails m_fetched;   // written only by the thread that set sFetching
     std::atomic<std::uint8_t> m_state{sNone};
     QStringList m_detailTexts;
+    std::optional<TcxShellSortKey> m_sortKey;
+    int m_sortKeyColumn = -1;
 };
 
 // ---- detail columns --------------------------------------------------------------------------
@@ -288,6 +294,16 @@ public:
     int IndexOfIdList(const TItemIDList& relative) const;
     QString ItemInfoTip(int index) const;
 
+    // The column the items are ordered by (0: the name) and its direction; containers stay first.
+    int SortColumn() const { return m_sortColumn; }
+    bool SortDescending() const { return m_sortDescending; }
+    // Orders the list anew: a new generation, the details still missing asked for again. The
+    // caller shows the new order (no notice goes to the owner).
+    void SortBy(int column, bool descending);
+    // Lists the folder anew and merges: items still there keep their place and details, the
+    // others go (ItemRemoved), new ones are appended (ItemAdded). False when it cannot be listed.
+    bool Rescan();
+
     // The worker's call for one request (on the worker thread): fetches the item's details
     // unless the list changed since, then tells the view.
     void ProcessItemRequest(const TcxShellItemRequest& request);
@@ -299,7 +315,8 @@ protected:
     virtual bool CanAddFolder(const TcxShellFolder& folder) { return true; }
     // Decides the order of two items (true) or leaves it to the default (false).
     virtual bool CompareItemsHook(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const { return false; }
-    // Containers first, then the folder's order of names.
+    // Containers first, then by the sort column (the folder's keys when it has them), then the
+    // folder's order of names.
     virtual void SortItems();
     virtual TSHContF EnumerationFlags() const = 0;
     virtual TcxShellItemsInfoGatherer* InfoGatherer() const = 0;
@@ -334,6 +351,8 @@ private:
     IShellFolderPtr m_folder;
     TItemIDList m_folderPidl;
     std::uint32_t m_generation = 0;
+    int m_sortColumn = 0;
+    bool m_sortDescending = false;
     TcxShellItemsInfoGatherer* m_gatherer = nullptr;  // where requests went, GUI thread
 };
 

@@ -92,12 +92,100 @@ void TcxCustomItemProducer::FetchItems(int preloadCount)
 void TcxCustomItemProducer::SortItems()
 {
     const IShellFolder* folder = m_folder.get();
-    std::stable_sort(m_items.begin(), m_items.end(), [&](const auto& a, const auto& b) {
+    const int column = m_sortColumn;
+    // Each item's key is read once (and kept by the item); a comparison then asks the folder nothing.
+    static const std::optional<TcxShellSortKey> none;
+    std::vector<const std::optional<TcxShellSortKey>*> keys(m_items.size(), &none);
+    if (folder && column != 0)
+        for (std::size_t i = 0; i < m_items.size(); ++i) keys[i] = &m_items[i]->SortKey(*folder, column);
+    std::vector<std::size_t> order(m_items.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const auto byColumn = [&](std::size_t a, std::size_t b) {
+        const TcxShellItemInfo& ia = *m_items[a];
+        const TcxShellItemInfo& ib = *m_items[b];
+        if (*keys[a] && *keys[b]) {
+            const TcxShellSortKey& ka = **keys[a];
+            const TcxShellSortKey& kb = **keys[b];
+            if (ka.Number != kb.Number) return ka.Number < kb.Number ? -1 : 1;
+            if (const int text = ka.Text.compare(kb.Text, Qt::CaseInsensitive); text != 0) return text;
+            return folder->CompareIDs(0, ia.RelativeIdList(), ib.RelativeIdList());
+        }
+        return folder ? folder->CompareIDs(column, ia.RelativeIdList(), ib.RelativeIdList()) : 0;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         int result = 0;
-        if (CompareItemsHook(a->FolderObject(), b->FolderObject(), result)) return result < 0;
-        if (a->IsContainer() != b->IsContainer()) return a->IsContainer();
-        return folder && folder->CompareIDs(0, a->RelativeIdList(), b->RelativeIdList()) < 0;
+        if (CompareItemsHook(m_items[a]->FolderObject(), m_items[b]->FolderObject(), result)) return result < 0;
+        if (m_items[a]->IsContainer() != m_items[b]->IsContainer()) return m_items[a]->IsContainer();
+        const int order = byColumn(a, b);
+        return m_sortDescending ? order > 0 : order < 0;
     });
+    std::vector<std::unique_ptr<TcxShellItemInfo>> sorted;
+    sorted.reserve(m_items.size());
+    for (const std::size_t i : order) sorted.push_back(std::move(m_items[i]));
+    m_items = std::move(sorted);
+}
+
+void TcxCustomItemProducer::SortBy(int column, bool descending)
+{
+    CancelItemRequests();
+    {
+        const auto lock = LockForWrite();
+        m_sortColumn = std::max(0, column);
+        m_sortDescending = descending;
+        SortItems();
+        ++m_generation;
+    }
+    if (RequestsDetailsInBackground()) RequestAllDetails();
+}
+
+bool TcxCustomItemProducer::Rescan()
+{
+    if (!m_folder) return false;
+    const std::optional<std::vector<TItemIDList>> children = m_folder->EnumObjects(EnumerationFlags());
+    if (!children) return false;
+    ShowHourglass();
+    const auto restoreCursor = qScopeGuard([] { RestoreCursorAfterHourglass(); });
+    CancelItemRequests();
+    std::vector<std::unique_ptr<TcxShellItemInfo>> fresh;
+    for (const TItemIDList& child : *children) {
+        auto item = std::make_unique<TcxShellItemInfo>(this, false, child, m_folderPidl, m_folder);
+        if (!item->DisplayName().isEmpty()) fresh.push_back(std::move(item));
+    }
+    // Removals and additions are told one at a time, each after the list holds it, and outside
+    // the lock: the owner reads the list when told.
+    for (int index = 0;;) {
+        std::unique_ptr<TcxShellItemInfo> gone;
+        {
+            const auto lock = LockForWrite();
+            while (index < ItemCount()) {
+                const TItemIDList& relative = m_items[std::size_t(index)]->RelativeIdList();
+                const auto same = std::find_if(fresh.begin(), fresh.end(), [&](const auto& item) {
+                    return m_folder->CompareIDs(0, item->RelativeIdList(), relative) == 0;
+                });
+                if (same == fresh.end()) break;
+                fresh.erase(same);  // the item in the list keeps its details
+                ++index;
+            }
+            if (index >= ItemCount()) break;
+            gone = std::move(m_items[std::size_t(index)]);
+            m_items.erase(m_items.begin() + index);
+            ++m_generation;
+        }
+        ItemRemoved(index);
+    }
+    for (auto& item : fresh) {
+        if (!CanAddFolder(item->FolderObject())) continue;
+        FetchItemDetails(*item);
+        int index = 0;
+        {
+            const auto lock = LockForWrite();
+            m_items.push_back(std::move(item));
+            index = ItemCount() - 1;
+            ++m_generation;
+        }
+        ItemAdded(index);
+    }
+    return true;
 }
 
 void TcxCustomItemProducer::ClearItems()

@@ -1,0 +1,457 @@
+// The shell views: a list of one folder's items and a tree of the namespace below a root. Each is a
+// native control over a Qt item view whose model reads a producer (cxShellCommon_Items.h); rows
+// are never copied out of the producer, and an item's details are fetched when it is drawn or by
+// the worker. A list and a tree can be linked so that they show the same folder.
+//
+// Neither view waits on the GUI thread: context menus are non-modal popups, a refresh after a drop
+// runs on a single-shot library timer, and no list lock is held beyond one call.
+#pragma once
+
+#include "controls/core/cxControls.h"
+#include "controls/shell/cxShellCommon.h"
+#include "controls/shell/cxShellCommon_Items.h"
+#include "controls/shell/cxShellCommon_Watch.h"
+#include "controls/shell/cxShellCommon_Worker.h"
+
+#include "platform/StdCtrls.h"
+
+#include <QMenu>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class QAbstractItemView;
+class QMimeData;
+class QModelIndex;
+class QTreeView;
+
+namespace cx {
+
+class TcxCustomInnerShellListView;
+class TcxCustomInnerShellTreeView;
+
+// ---- what both views share -------------------------------------------------------------------
+
+// The effect a drop takes, as DROPEFFECT bits (one bit or none): without Shift, Ctrl and Alt the
+// settings' default; Ctrl copies, Shift moves, Ctrl+Shift or Alt links. Only what the settings
+// allow and the target offers is ever chosen.
+std::uint32_t ShellDropEffect(const TcxDragDropSettings& settings, unsigned keyState, std::uint32_t offered);
+// Whether an item view has a name open for editing.
+bool ItemViewEditing(const QAbstractItemView& view);
+// MK_ bits of the keyboard modifiers of a drag.
+unsigned DropKeyState(Qt::KeyboardModifiers modifiers);
+
+// The context menu of items of a folder: the folder's actions, run on choice. Non-modal: the
+// menu is shown and this returns; `rename` runs for the "rename" action, `closed` once the menu
+// goes (chosen or not). The menu deletes itself when it closes.
+QMenu* PopupShellContextMenu(QWidget* parent, const IShellFolderPtr& folder, const std::vector<TItemIDList>& children,
+                             QPoint screenPoint, std::function<void()> rename, std::function<void()> closed);
+
+// What a drag out of a shell view carries: the dragged items as MIME data (their URLs and
+// identifiers). Shell views take it as a drop; the source view hears of the end.
+class TcxShellDragObject : public platform::TBaseDragControlObject {
+    PLATFORM_CLASS(TcxShellDragObject, platform::TBaseDragControlObject)
+public:
+    TcxShellDragObject(platform::TControl* source, std::unique_ptr<QMimeData> data);
+    ~TcxShellDragObject() override;
+    const QMimeData& Data() const { return *m_data; }
+
+private:
+    std::unique_ptr<QMimeData> m_data;
+};
+
+using TcxShellViewFolderEvent = std::function<void(platform::TObject* sender, const TItemIDList& absolute, const QString& parsingName)>;
+using TcxShellAddFolderEvent = std::function<void(platform::TObject* sender, const TcxShellFolder& folder, bool& canAdd)>;
+using TcxShellCompareEvent = std::function<void(platform::TObject* sender, const TcxShellFolder& a, const TcxShellFolder& b, int& result)>;
+using TcxShellExecutingEvent = std::function<void(platform::TObject* sender, const TItemIDList& absolute, bool& handled)>;
+using TcxShellChangeEvent = std::function<void(platform::TObject* sender, unsigned eventId, const TItemIDList& pidl1, const TItemIDList& pidl2)>;
+
+// ---- the list view ---------------------------------------------------------------------------
+
+enum class TcxShellListViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
+
+class TcxShellListViewProducer : public TcxCustomItemProducer {
+public:
+    explicit TcxShellListViewProducer(TcxCustomInnerShellListView* view);
+    ~TcxShellListViewProducer() override;
+
+protected:
+    bool RequestsDetailsInBackground() const override { return true; }
+    bool CanAddFolder(const TcxShellFolder& folder) override;
+    bool CompareItemsHook(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const override;
+    TSHContF EnumerationFlags() const override;
+    TcxShellItemsInfoGatherer* InfoGatherer() const override;
+    bool ShowsToolTips() const override;
+    int ColumnCharWidth() const override;
+    // Posts SCM_UPDATEITEM for items on screen only.
+    void ItemUpdated(const TcxShellItemRequest& request) override;
+
+private:
+    TcxCustomInnerShellListView* m_view;
+};
+
+class TcxShellListRoot : public TcxCustomShellRoot {
+    PLATFORM_CLASS(TcxShellListRoot, TcxCustomShellRoot)
+public:
+    explicit TcxShellListRoot(TcxCustomInnerShellListView* view);
+
+protected:
+    // The view refills and tells OnRootFolderChanged.
+    void RootResolved() override;
+
+private:
+    TcxCustomInnerShellListView* m_view;
+};
+
+// A virtual list of one folder: the producer holds the items, the Qt view asks for the rows it
+// draws. Opening, renaming and dropping go through the folder of the namespace.
+class TcxCustomInnerShellListView : public platform::TNativeWinControl {
+    PLATFORM_CLASS(TcxCustomInnerShellListView, platform::TNativeWinControl)
+public:
+    ~TcxCustomInnerShellListView() override;
+    void AfterConstruction() override;
+
+    TcxShellListRoot& ListRoot() { return *m_root; }
+    TcxShellListViewOptions& ListOptions() { return *m_options; }
+    TcxDragDropSettings& DragDropSettings() { return *m_dragDropSettings; }
+    TcxShellListViewProducer& ItemProducer() { return *m_producer; }
+    TcxShellItemsInfoGatherer& ItemsGatherer() { return *m_gatherer; }
+
+    TcxShellListViewStyle ViewStyle() const { return m_viewStyle; }
+    void SetViewStyle(TcxShellListViewStyle style);
+    QAbstractItemView* View() const;
+
+    // The folder shown (the root's identifier).
+    const TItemIDList& FolderPidl() const { return m_root->Pidl(); }
+    // Lists the folder anew (selection and focus go).
+    void Refill();
+    // Lists anew keeping the selected items, the current one and the scroll position.
+    void RefreshKeepingSelection();
+    // Shows another folder (nothing for the one shown); linked views follow.
+    virtual void BrowseTo(const TItemIDList& absolute);
+    void BrowseUp();
+    // Opens an item: OnItemExecuting, then the launcher. False when nothing opened it.
+    virtual bool ExecuteItem(int index);
+    // Orders the rows by a detail column (its position among the columns); the selection stays.
+    void SortByColumn(int column, bool descending);
+
+    int ItemCount() const { return m_count; }
+    int ItemIndex() const;  // the current row, -1 for none
+    void SetItemIndex(int index);
+    std::vector<int> SelectedIndexes() const;
+    // The row's caption and its detail texts as shown; the row's absolute identifier.
+    QString ItemCaption(int index) const;
+    QStringList ItemDetailTexts(int index);
+    TItemIDList ItemPidl(int index) const;
+    // Starts editing the current item's name in place (when it can be renamed).
+    bool EditCurrentItem();
+    // Renames an item; false (and the old name) when the folder refuses.
+    bool RenameItem(int index, const QString& name);
+
+    // Opens the context menu of the selected items at a screen point; false with nothing selected
+    // or context menus off. The menu is open until ContextMenu() is nullptr.
+    bool ShowContextMenuAt(QPoint screenPoint);
+    QMenu* ContextMenu() const { return m_contextMenu; }
+
+    // A drop of data at a client point: the folder under it (an item that takes drops, else the
+    // folder shown) receives it with the effect the keys choose. Answers the effect taken.
+    std::uint32_t DropEffectAt(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint);
+    std::uint32_t Drop(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint);
+    // What dragging the selected items out carries: their URLs and identifiers.
+    std::unique_ptr<QMimeData> SelectedItemsMimeData() const;
+
+    // Links: the tree shows the same folder.
+    void SetTreeViewLink(TcxCustomInnerShellTreeView* tree);
+    TcxCustomInnerShellTreeView* TreeViewLink() const { return m_treeLink; }
+    // A linked view moved to a folder.
+    void SyncFromLinked(const TItemIDList& absolute);
+
+    TcxShellViewFolderEvent OnFolderBrowsing, OnFolderBrowsed;
+    platform::TNotifyEvent OnRootFolderChanged;
+    TcxShellAddFolderEvent OnAddFolder;
+    TcxShellCompareEvent OnItemsCompare;
+    TcxShellExecutingEvent OnItemExecuting;
+    TcxShellChangeEvent OnShellChange;
+
+protected:
+    explicit TcxCustomInnerShellListView(QWidget* parent);
+
+    // Orders two items when a handler decides (true), else leaves them to the default order.
+    virtual bool RaiseCompare(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const;
+    void ProcessShellChange(unsigned eventId, const TItemIDList& pidl1, const TItemIDList& pidl2);
+
+    void WndProc(platform::TMessage& message) override;
+    void WMMouse(platform::TMessage& message) override;
+    void KeyDown(std::uint16_t& key, platform::TShiftState shift) override;
+    void DoContextPopup(platform::TPoint mousePos, bool& handled) override;
+    // Dragging the selected items out, and shell drags from the library's own views in.
+    void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y) override;
+    void DoStartDrag(std::unique_ptr<platform::TDragObject>& dragObject) override;
+    void DragOver(platform::TObject* source, int x, int y, platform::TDragState state, bool& accept) override;
+    void DragDrop(platform::TObject* source, int x, int y) override;
+    QAbstractScrollArea* ScrollArea() const override;
+    void NativeChar(QChar ch) override;
+    void ApplyBorderStyle() override;
+    void WMGetDlgCode(platform::TMessage& message) override;
+
+private:
+    friend class TcxShellListRoot;
+    friend class TcxShellListViewProducer;
+    class Model;
+    // What a refill keeps: the selected and current items, the item at the top and the scroll.
+    struct TViewState {
+        std::vector<TItemIDList> Selected;
+        TItemIDList Current, Top;
+        int HorizontalScroll = 0, VerticalScroll = 0;
+    };
+    TViewState SaveViewState() const;
+    void RestoreViewState(const TViewState& state);
+    TItemIDList RelativePidl(int index) const;
+    bool CanEdit(int index) const;
+    void ApplyColumnWidths();
+    void RootResolved();
+    void MakeView();
+    void SetCount(int count);
+    void UpdateChangeNotify();
+    void OpenCurrent();  // double click and Enter
+    bool IsEditing() const;
+    // The index (into the producer) of the item under a client point, -1 for none.
+    int ItemAt(platform::TPoint clientPoint) const;
+    IShellFolderPtr DropFolderAt(int item) const;
+    void NotifyLinkedViews();
+
+    std::unique_ptr<TcxDragDropSettings> m_dragDropSettings;
+    std::unique_ptr<TcxShellItemsInfoGatherer> m_gatherer;
+    std::unique_ptr<TcxShellListViewOptions> m_options;
+    std::unique_ptr<TcxShellListViewProducer> m_producer;
+    std::unique_ptr<TcxShellListRoot> m_root;
+    TcxShellChangeRegistration m_changeRegistration;
+    Model* m_model = nullptr;            // Qt child of the control
+    QAbstractItemView* m_view = nullptr;  // Qt child of the control
+    QObject* m_dropFilter = nullptr;      // Qt child of the control
+    QPointer<QMenu> m_contextMenu;
+    TcxShellListViewStyle m_viewStyle = TcxShellListViewStyle::vsReport;
+    int m_count = 0;
+    int m_sortSection = 0;
+    bool m_inNotification = false;
+    TcxCustomInnerShellTreeView* m_treeLink = nullptr;
+};
+
+// ---- the tree view ---------------------------------------------------------------------------
+
+class TcxShellTreeViewOptions : public TcxShellOptions {
+    PLATFORM_CLASS(TcxShellTreeViewOptions, TcxShellOptions)
+public:
+    using TcxShellOptions::TcxShellOptions;
+};
+
+class TcxShellTreeNode;
+
+class TcxShellTreeItemProducer : public TcxCustomItemProducer {
+public:
+    TcxShellTreeItemProducer(TcxCustomInnerShellTreeView* tree, TcxShellTreeNode* node);
+    ~TcxShellTreeItemProducer() override;
+    TcxShellTreeNode* ProducerNode() const { return m_node; }
+
+protected:
+    bool RequestsDetailsInBackground() const override;
+    bool CanAddFolder(const TcxShellFolder& folder) override;
+    TSHContF EnumerationFlags() const override;
+    TcxShellItemsInfoGatherer* InfoGatherer() const override;
+    bool ShowsToolTips() const override;
+    void ItemAddedWithoutDetails(TcxShellItemInfo& item) override;
+    void ItemDetailsFetched(const TcxShellItemInfo& item, TcxShellItemDetails& details) override;
+    void ItemsCountChanged(int count) override;
+    void ItemUpdated(const TcxShellItemRequest& request) override;
+    void ItemRemoved(int index) override;
+    void ItemAdded(int index) override;
+
+private:
+    TcxCustomInnerShellTreeView* m_tree;
+    TcxShellTreeNode* m_node;
+};
+
+// One node: the root node shows the root folder, every other node one item of its parent's
+// producer, at the same position. A node lists its own folder only when it is expanded.
+class TcxShellTreeNode {
+public:
+    TcxShellTreeNode(TcxCustomInnerShellTreeView* tree, TcxShellTreeNode* parent, std::uint64_t id);
+    ~TcxShellTreeNode();
+    TcxShellTreeNode(const TcxShellTreeNode&) = delete;
+    TcxShellTreeNode& operator=(const TcxShellTreeNode&) = delete;
+
+    TcxShellTreeNode* Parent() const { return m_parent; }
+    std::uint64_t Id() const { return m_id; }
+    int Index() const;  // among its parent's children
+    int ChildCount() const { return int(m_children.size()); }
+    TcxShellTreeNode* Child(int index) const { return m_children[std::size_t(index)].get(); }
+    TcxShellTreeItemProducer& Producer() { return *m_producer; }
+    const TcxShellTreeItemProducer& Producer() const { return *m_producer; }
+    bool Enumerated() const { return m_enumerated; }
+
+    QString Text;
+    int ImageIndex = 0;
+    int SelectedIndex = 0;
+    bool HasChildren = true;  // a promise until the node is listed
+    bool Cut = false;
+
+private:
+    friend class TcxCustomInnerShellTreeView;
+    TcxShellTreeNode* m_parent;
+    std::uint64_t m_id;
+    std::vector<std::unique_ptr<TcxShellTreeNode>> m_children;
+    std::unique_ptr<TcxShellTreeItemProducer> m_producer;
+    bool m_enumerated = false;
+};
+
+class TcxShellTreeRoot : public TcxCustomShellRoot {
+    PLATFORM_CLASS(TcxShellTreeRoot, TcxCustomShellRoot)
+public:
+    explicit TcxShellTreeRoot(TcxCustomInnerShellTreeView* tree);
+
+protected:
+    // The tree starts anew from the root node.
+    void RootResolved() override;
+
+private:
+    TcxCustomInnerShellTreeView* m_tree;
+};
+
+class TcxCustomInnerShellTreeView : public platform::TNativeWinControl {
+    PLATFORM_CLASS(TcxCustomInnerShellTreeView, platform::TNativeWinControl)
+public:
+    ~TcxCustomInnerShellTreeView() override;
+    void AfterConstruction() override;
+
+    TcxShellTreeRoot& TreeRoot() { return *m_root; }
+    TcxShellTreeViewOptions& TreeOptions() { return *m_options; }
+    TcxDragDropSettings& DragDropSettings() { return *m_dragDropSettings; }
+    TcxShellItemsInfoGatherer& ItemsGatherer() { return *m_gatherer; }
+    QTreeView* View() const;
+
+    // The root node (nullptr before the root is resolved) and every node's folder.
+    TcxShellTreeNode* RootNode() const { return m_rootNode.get(); }
+    TItemIDList NodeFolderPidl(const TcxShellTreeNode* node) const;
+    // The node of an absolute identifier among the nodes made so far; nullptr when none.
+    TcxShellTreeNode* FindNodeByPidl(const TItemIDList& absolute) const;
+    // Lists a node's folder when it was not listed (false when it cannot be).
+    bool ExpandNode(TcxShellTreeNode* node);
+    void SetExpanded(TcxShellTreeNode* node, bool expanded);
+    bool IsExpanded(const TcxShellTreeNode* node) const;
+    TcxShellTreeNode* Selected() const;
+    void Select(TcxShellTreeNode* node);
+    TcxShellTreeNode* TopNode() const;
+
+    // Selects the folder of an absolute identifier, listing the levels on the way; one above the
+    // root roots the tree there.
+    void NavigateToPidl(const TItemIDList& absolute);
+    // Selects a path once change registration is unlocked (at once when it is not locked).
+    void SelectPath(const TItemIDList& absolute);
+    // Builds the nodes anew, keeping the expanded nodes, the top node and the selection.
+    void RebuildTree();
+    // F5: the root anew and a rebuild.
+    void RefreshTree();
+    // Lists a node's folder anew a moment from now (after a drop into it).
+    void ScheduleDelayedRefresh(TcxShellTreeNode* node);
+    bool DelayedRefreshPending() const;
+
+    // While a context menu is open, change registration is locked and selecting a path waits.
+    bool ChangeRegistrationLocked() const { return m_changeRegistrationLocked; }
+    bool ShowContextMenuAt(TcxShellTreeNode* node, QPoint screenPoint);
+    QMenu* ContextMenu() const { return m_contextMenu; }
+    bool RenameNode(TcxShellTreeNode* node, const QString& name);
+
+    std::uint32_t DropEffectAt(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint);
+    std::uint32_t Drop(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint);
+
+    // A node's tool tip is its folder's description of the item (off by default).
+    bool ShowInfoTips() const { return m_showInfoTips; }
+    void SetShowInfoTips(bool value) { m_showInfoTips = value; }
+
+    void SetListViewLink(TcxCustomInnerShellListView* list);
+    TcxCustomInnerShellListView* ListViewLink() const { return m_listLink; }
+    void SyncLinkedControls();
+
+    TcxShellAddFolderEvent OnAddFolder;
+    TcxShellChangeEvent OnShellChange;
+
+protected:
+    explicit TcxCustomInnerShellTreeView(QWidget* parent);
+    void ProcessShellChange(unsigned eventId, const TItemIDList& pidl1, const TItemIDList& pidl2);
+    void WndProc(platform::TMessage& message) override;
+    void KeyDown(std::uint16_t& key, platform::TShiftState shift) override;
+    void DoContextPopup(platform::TPoint mousePos, bool& handled) override;
+    // Dragging a node's folder out (the tree is not rebuilt meanwhile), and shell drags in.
+    void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y) override;
+    void DoStartDrag(std::unique_ptr<platform::TDragObject>& dragObject) override;
+    void DoEndDrag(platform::TObject* target, int x, int y) override;
+    void DragOver(platform::TObject* source, int x, int y, platform::TDragState state, bool& accept) override;
+    void DragDrop(platform::TObject* source, int x, int y) override;
+    QAbstractScrollArea* ScrollArea() const override;
+    void NativeChar(QChar ch) override;
+    void ApplyBorderStyle() override;
+    void WMGetDlgCode(platform::TMessage& message) override;
+
+private:
+    friend class TcxShellTreeRoot;
+    friend class TcxShellTreeItemProducer;
+    class Model;
+    struct TSavedState {
+        int TopIndex = -1;
+        std::vector<TItemIDList> Expanded;  // nil for the root node
+        TItemIDList Selected;
+    };
+    void RootResolved();
+    void InitializeRoot();
+    void ClearNodes();
+    TcxShellTreeNode* NodeOfId(std::uint64_t id) const;
+    std::unique_ptr<TcxShellTreeNode> MakeNode(TcxShellTreeNode* parent);
+    void SetChildCount(TcxShellTreeNode* node, int count);
+    void UpdateChild(TcxShellTreeNode* node, int index);
+    void RemoveChild(TcxShellTreeNode* node, int index);
+    void AddChild(TcxShellTreeNode* node, int index);
+    void FillChild(TcxShellTreeNode* child, const TcxShellItemInfo& item) const;
+    bool CanRename(const TcxShellTreeNode* node) const;
+    void ForgetNode(const TcxShellTreeNode* node);
+    // A listed node forgets its children and lists again when next expanded.
+    void ResetNode(TcxShellTreeNode* node);
+    void HandleSelectPath();
+    void SelectionChanged();
+    void UpdateChangeNotify();
+    void UnlockChangeRegistration();
+    void DelayedRefresh();
+    TSavedState SaveTreeState() const;
+    void RestoreTreeState(const TSavedState& state);
+    int AbsoluteIndex(const TcxShellTreeNode* node) const;
+    TcxShellTreeNode* NodeAtAbsoluteIndex(int index) const;
+    TcxShellTreeNode* NodeAt(platform::TPoint clientPoint) const;
+    IShellFolderPtr NodeDropFolder(TcxShellTreeNode* node) const;
+
+    std::unique_ptr<TcxDragDropSettings> m_dragDropSettings;
+    std::unique_ptr<TcxShellItemsInfoGatherer> m_gatherer;
+    std::unique_ptr<TcxShellTreeViewOptions> m_options;
+    std::unique_ptr<TcxShellTreeRoot> m_root;
+    std::unique_ptr<TcxShellTreeNode> m_rootNode;
+    std::unordered_map<std::uint64_t, TcxShellTreeNode*> m_nodes;
+    std::uint64_t m_nextNodeId = 1;
+    TcxShellChangeRegistration m_changeRegistration;
+    Model* m_model = nullptr;      // Qt child of the control
+    QTreeView* m_view = nullptr;   // Qt child of the control
+    QObject* m_dropFilter = nullptr;  // Qt child of the control
+    QPointer<QMenu> m_contextMenu;
+    std::unique_ptr<TcxTimer> m_refreshTimer;
+    std::vector<std::uint64_t> m_refreshNodes;  // nodes waiting for the delayed refresh
+    TItemIDList m_pendingSelectPath;            // a select-path request held while locked
+    bool m_changeRegistrationLocked = false;
+    bool m_navigating = false;
+    bool m_treeUpdating = false;
+    bool m_dragging = false;
+    std::uint64_t m_dragNode = 0;  // the node being dragged out
+    bool m_showInfoTips = false;
+    TcxCustomInnerShellListView* m_listLink = nullptr;
+};
+
+}  // namespace cx

@@ -1,0 +1,838 @@
+// The shell tree view: a Qt tree over nodes that list their folders when first expanded.
+#include "controls/shell/cxShellControls.h"
+#include "controls/shell/cxShellControls_p.h"
+#include "controls/shell/cxShellCommon_Types.h"
+
+#include "platform/ApplicationCore.h"
+#include "platform/Keys.h"
+
+#include <QAbstractItemModel>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QTreeView>
+
+namespace cx {
+
+inline constexpr platform::TMessageKind SCM_SELECTPATH{0xB145, "shell tree selects a kept path"};
+
+namespace {
+
+using ShellTreeWidget = detail::ShellItemView<QTreeView>;
+
+// The caption and icons of the root node, as its parent folder shows it.
+void DescribeRoot(const TItemIDList& pidl, TcxShellTreeNode& node)
+{
+    TcxShellItemTypeInfo type;
+    if (pidl.IsEmpty()) {
+        node.Text = LoadLocalizedString(cxSShellDesktop);
+        type = ShellFolderTypeInfo(QStringLiteral("user-desktop"));
+    } else if (const std::optional<TcxShellParent> parent = BindToParent(pidl); parent && parent->Folder) {
+        node.Text = ItemDisplayName(*parent->Folder, parent->Child);
+        type = parent->Folder->GetTypeInfo(parent->Child);
+    }
+    node.ImageIndex = type.IconName.isEmpty() ? DefaultFolderIconIndex() : ShellIconIndex(type.IconName);
+    node.SelectedIndex = type.OpenIconName.isEmpty() ? DefaultOpenFolderIconIndex() : ShellIconIndex(type.OpenIconName);
+}
+
+}  // namespace
+
+// ---- the model -------------------------------------------------------------------------------
+
+class TcxCustomInnerShellTreeView::Model : public QAbstractItemModel {
+public:
+    explicit Model(TcxCustomInnerShellTreeView* owner) : QAbstractItemModel(owner), m_owner(owner) {}
+
+    QModelIndex IndexOf(const TcxShellTreeNode* node) const
+    {
+        if (!node) return {};
+        return createIndex(node->Index(), 0, const_cast<TcxShellTreeNode*>(node));
+    }
+    static TcxShellTreeNode* NodeOf(const QModelIndex& index) { return static_cast<TcxShellTreeNode*>(index.internalPointer()); }
+
+    void Reset(const std::function<void()>& change)
+    {
+        beginResetModel();
+        change();
+        endResetModel();
+    }
+    void Insert(TcxShellTreeNode* parent, int first, int last, const std::function<void()>& change)
+    {
+        beginInsertRows(IndexOf(parent), first, last);
+        change();
+        endInsertRows();
+    }
+    void Remove(TcxShellTreeNode* parent, int first, int last, const std::function<void()>& change)
+    {
+        beginRemoveRows(IndexOf(parent), first, last);
+        change();
+        endRemoveRows();
+    }
+    void Changed(const TcxShellTreeNode* node)
+    {
+        const QModelIndex index = IndexOf(node);
+        emit dataChanged(index, index);
+    }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override
+    {
+        if (column != 0 || row < 0) return {};
+        if (!parent.isValid()) return row == 0 && m_owner->m_rootNode ? IndexOf(m_owner->m_rootNode.get()) : QModelIndex();
+        const TcxShellTreeNode* node = NodeOf(parent);
+        return row < node->ChildCount() ? IndexOf(node->Child(row)) : QModelIndex();
+    }
+    QModelIndex parent(const QModelIndex& child) const override
+    {
+        return child.isValid() ? IndexOf(NodeOf(child)->Parent()) : QModelIndex();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        if (!parent.isValid()) return m_owner->m_rootNode ? 1 : 0;
+        return parent.column() == 0 ? NodeOf(parent)->ChildCount() : 0;
+    }
+    int columnCount(const QModelIndex& = {}) const override { return 1; }
+    bool hasChildren(const QModelIndex& parent = {}) const override
+    {
+        if (!parent.isValid()) return m_owner->m_rootNode != nullptr;
+        const TcxShellTreeNode* node = NodeOf(parent);
+        return node->ChildCount() > 0 || (!node->Enumerated() && node->HasChildren);
+    }
+    bool canFetchMore(const QModelIndex& parent) const override
+    {
+        return parent.isValid() && !NodeOf(parent)->Enumerated() && NodeOf(parent)->HasChildren;
+    }
+    void fetchMore(const QModelIndex& parent) override
+    {
+        if (parent.isValid()) platform::Guarded([&] { m_owner->ExpandNode(NodeOf(parent)); });
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid()) return {};
+        const TcxShellTreeNode* node = NodeOf(index);
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: return node->Text;
+        case Qt::DecorationRole: return ShellIcon(m_owner->IsExpanded(node) ? node->SelectedIndex : node->ImageIndex);
+        case Qt::ForegroundRole:
+            if (node->Cut) return m_owner->palette().color(QPalette::Disabled, QPalette::Text);
+            return {};
+        case Qt::ToolTipRole:
+            if (!m_owner->ShowInfoTips() || !node->Parent()) return {};
+            return node->Parent()->Producer().ItemInfoTip(node->Index());
+        default: return {};
+        }
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+        if (index.isValid() && m_owner->CanRename(NodeOf(index))) flags |= Qt::ItemIsEditable;
+        return flags;
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        return role == Qt::EditRole && index.isValid() && m_owner->RenameNode(NodeOf(index), value.toString());
+    }
+
+private:
+    TcxCustomInnerShellTreeView* m_owner;
+};
+
+// ---- producer, node and root -----------------------------------------------------------------
+
+TcxShellTreeItemProducer::TcxShellTreeItemProducer(TcxCustomInnerShellTreeView* tree, TcxShellTreeNode* node)
+    : TcxCustomItemProducer(tree), m_tree(tree), m_node(node)
+{
+}
+
+TcxShellTreeItemProducer::~TcxShellTreeItemProducer() { CancelItemRequests(); }
+
+bool TcxShellTreeItemProducer::RequestsDetailsInBackground() const { return !m_tree->m_navigating; }
+
+bool TcxShellTreeItemProducer::CanAddFolder(const TcxShellFolder& folder)
+{
+    bool canAdd = true;
+    if (m_tree->OnAddFolder) m_tree->OnAddFolder(m_tree, folder, canAdd);
+    return canAdd;
+}
+
+TSHContF TcxShellTreeItemProducer::EnumerationFlags() const { return m_tree->TreeOptions().ShellEnumFlags(); }
+
+TcxShellItemsInfoGatherer* TcxShellTreeItemProducer::InfoGatherer() const { return &m_tree->ItemsGatherer(); }
+
+bool TcxShellTreeItemProducer::ShowsToolTips() const { return m_tree->TreeOptions().ShowToolTip(); }
+
+void TcxShellTreeItemProducer::ItemAddedWithoutDetails(TcxShellItemInfo& item) { FetchItemDetails(item); }
+
+void TcxShellTreeItemProducer::ItemDetailsFetched(const TcxShellItemInfo& item, TcxShellItemDetails& details)
+{
+    // Removable media are never probed for children.
+    if (!details.IsRemovableItem && ShellFolder()) item.UpdateHasChildFolders(*ShellFolder(), EnumerationFlags(), details);
+}
+
+void TcxShellTreeItemProducer::ItemsCountChanged(int count) { m_tree->SetChildCount(m_node, count); }
+
+void TcxShellTreeItemProducer::ItemUpdated(const TcxShellItemRequest& request)
+{
+    PostItemUpdated(request, std::intptr_t(m_node->Id()));
+}
+
+void TcxShellTreeItemProducer::ItemRemoved(int index) { m_tree->RemoveChild(m_node, index); }
+
+void TcxShellTreeItemProducer::ItemAdded(int index) { m_tree->AddChild(m_node, index); }
+
+TcxShellTreeNode::TcxShellTreeNode(TcxCustomInnerShellTreeView* tree, TcxShellTreeNode* parent, std::uint64_t id)
+    : m_parent(parent), m_id(id), m_producer(std::make_unique<TcxShellTreeItemProducer>(tree, this))
+{
+}
+
+TcxShellTreeNode::~TcxShellTreeNode()
+{
+    // The producer goes first: the worker is done with it before the children go.
+    m_producer.reset();
+    m_children.clear();
+}
+
+int TcxShellTreeNode::Index() const
+{
+    if (!m_parent) return 0;
+    const auto& siblings = m_parent->m_children;
+    const auto found = std::find_if(siblings.begin(), siblings.end(), [this](const auto& node) { return node.get() == this; });
+    return int(found - siblings.begin());
+}
+
+TcxShellTreeRoot::TcxShellTreeRoot(TcxCustomInnerShellTreeView* tree) : TcxCustomShellRoot(tree), m_tree(tree) {}
+
+void TcxShellTreeRoot::RootResolved()
+{
+    TcxCustomShellRoot::RootResolved();
+    m_tree->RootResolved();
+}
+
+// ---- the tree --------------------------------------------------------------------------------
+
+TcxCustomInnerShellTreeView::TcxCustomInnerShellTreeView(QWidget* parent)
+    : TNativeWinControl(parent),
+      m_dragDropSettings(std::make_unique<TcxDragDropSettings>()),
+      m_gatherer(std::make_unique<TcxShellItemsInfoGatherer>(this)),
+      m_options(std::make_unique<TcxShellTreeViewOptions>(this)),
+      m_refreshTimer(std::make_unique<TcxTimer>())
+{
+    SetControlStyle(platform::csCaptureMouse | platform::csDoubleClicks | platform::csOpaque);
+    SetTabStop(true);
+    SetColor(platform::clWindow);
+    SetBounds(Left(), Top(), 121, 97);
+    m_model = new Model(this);
+    m_dropFilter = new detail::ShellDropFilter<TcxCustomInnerShellTreeView>(this);
+    m_root = std::make_unique<TcxShellTreeRoot>(this);
+    m_root->OnRootChange = [this](platform::TObject*) {
+        if (m_listLink && !(ComponentState() & platform::csLoading)) m_listLink->ListRoot().AssignWithoutNotify(m_root.get());
+    };
+    m_refreshTimer->SetEnabled(false);
+    m_refreshTimer->SetInterval(100);
+    m_refreshTimer->SetOnTimer([this](platform::TObject*) { DelayedRefresh(); });
+
+    auto* view = new ShellTreeWidget(this);
+    view->setModel(m_model);
+    view->setHeaderHidden(true);
+    view->setUniformRowHeights(true);
+    view->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setAcceptDrops(true);
+    view->viewport()->setAcceptDrops(true);
+    view->viewport()->installEventFilter(m_dropFilter);
+    m_view = view;
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                     [this] { platform::Guarded([this] { SelectionChanged(); }); });
+    AttachNative(view, view->viewport(), [view](QEvent* e) { view->Route(e); });
+}
+
+TcxCustomInnerShellTreeView::~TcxCustomInnerShellTreeView()
+{
+    BeforeDestruction();
+    SetListViewLink(nullptr);
+    m_changeRegistration.Deregister();
+    m_refreshTimer.reset();
+    if (m_contextMenu) delete m_contextMenu.data();
+    delete m_view;
+    m_view = nullptr;
+    m_rootNode.reset();
+}
+
+void TcxCustomInnerShellTreeView::AfterConstruction()
+{
+    TNativeWinControl::AfterConstruction();
+    if (m_root->Pidl().IsNil()) m_root->ResolveRoot();
+    else InitializeRoot();
+}
+
+QTreeView* TcxCustomInnerShellTreeView::View() const { return m_view; }
+
+QAbstractScrollArea* TcxCustomInnerShellTreeView::ScrollArea() const { return m_view; }
+
+void TcxCustomInnerShellTreeView::ApplyBorderStyle()
+{
+    if (m_view) m_view->setFrameShape(BorderStyle() == platform::TBorderStyle::bsSingle ? QFrame::StyledPanel : QFrame::NoFrame);
+}
+
+void TcxCustomInnerShellTreeView::WMGetDlgCode(platform::TMessage& message)
+{
+    message.Result = platform::DLGC_WANTARROWS | platform::DLGC_WANTCHARS;
+}
+
+void TcxCustomInnerShellTreeView::NativeChar(QChar ch)
+{
+    if (ch.isPrint() && !ItemViewEditing(*m_view)) m_view->keyboardSearch(QString(ch));
+}
+
+void TcxCustomInnerShellTreeView::RootResolved() { InitializeRoot(); }
+
+std::unique_ptr<TcxShellTreeNode> TcxCustomInnerShellTreeView::MakeNode(TcxShellTreeNode* parent)
+{
+    auto node = std::make_unique<TcxShellTreeNode>(this, parent, m_nextNodeId++);
+    m_nodes.emplace(node->Id(), node.get());
+    return node;
+}
+
+void TcxCustomInnerShellTreeView::ForgetNode(const TcxShellTreeNode* node) { m_nodes.erase(node->Id()); }
+
+TcxShellTreeNode* TcxCustomInnerShellTreeView::NodeOfId(std::uint64_t id) const
+{
+    const auto found = m_nodes.find(id);
+    return found != m_nodes.end() ? found->second : nullptr;
+}
+
+void TcxCustomInnerShellTreeView::ClearNodes()
+{
+    m_model->Reset([this] {
+        // Every node leaves the index as it goes, its producer first.
+        std::vector<TcxShellTreeNode*> stack;
+        if (m_rootNode) stack.push_back(m_rootNode.get());
+        while (!stack.empty()) {
+            TcxShellTreeNode* node = stack.back();
+            stack.pop_back();
+            ForgetNode(node);
+            for (const auto& child : node->m_children) stack.push_back(child.get());
+        }
+        m_rootNode.reset();
+    });
+}
+
+void TcxCustomInnerShellTreeView::InitializeRoot()
+{
+    if (ComponentState() & platform::csLoading) return;
+    ClearNodes();
+    if (m_root->IsValid()) {
+        std::unique_ptr<TcxShellTreeNode> root = MakeNode(nullptr);
+        DescribeRoot(m_root->Pidl(), *root);
+        m_model->Reset([&] { m_rootNode = std::move(root); });
+        ExpandNode(m_rootNode.get());
+        m_view->expand(m_model->IndexOf(m_rootNode.get()));
+    }
+    UpdateChangeNotify();
+}
+
+bool TcxCustomInnerShellTreeView::ExpandNode(TcxShellTreeNode* node)
+{
+    if (!node) return false;
+    if (node->m_enumerated) return true;
+    node->m_enumerated = true;
+    IShellFolderPtr folder;
+    TItemIDList pidl;
+    if (!node->Parent()) {
+        folder = m_root->ShellFolder();
+        pidl = m_root->Pidl();
+    } else {
+        TcxShellTreeItemProducer& parent = node->Parent()->Producer();
+        TItemIDList relative;
+        {
+            const auto lock = parent.LockForRead();
+            const int index = node->Index();
+            if (index < parent.ItemCount() && parent.Item(index).IsContainer()) relative = parent.Item(index).RelativeIdList();
+        }
+        if (!relative.IsNil() && parent.ShellFolder()) {
+            folder = parent.ShellFolder()->BindToObject(relative);
+            pidl = JoinPidls(parent.FolderPidl(), relative);
+        }
+    }
+    if (!folder) {
+        // A folder that cannot be bound shows no children.
+        node->HasChildren = false;
+        m_model->Changed(node);
+        return false;
+    }
+    node->Producer().ProcessItems(folder, pidl, 0);
+    return true;
+}
+
+void TcxCustomInnerShellTreeView::FillChild(TcxShellTreeNode* child, const TcxShellItemInfo& item) const
+{
+    child->Text = item.DisplayName();
+    child->ImageIndex = item.SysIconIndex();
+    child->SelectedIndex = item.SysOpenIconIndex();
+    child->HasChildren = item.HasChildFolders();
+    child->Cut = item.IsHiddenItem();
+}
+
+void TcxCustomInnerShellTreeView::SetChildCount(TcxShellTreeNode* node, int count)
+{
+    if (!node) return;
+    if (node->ChildCount() > 0) m_model->Remove(node, 0, node->ChildCount() - 1, [&] {
+        for (const auto& child : node->m_children) ForgetNode(child.get());
+        node->m_children.clear();
+    });
+    if (count <= 0) {
+        node->HasChildren = false;
+        m_model->Changed(node);
+        return;
+    }
+    TcxShellTreeItemProducer& producer = node->Producer();
+    std::vector<std::unique_ptr<TcxShellTreeNode>> children;
+    {
+        const auto lock = producer.LockForRead();
+        count = std::min(count, producer.ItemCount());
+        for (int i = 0; i < count; ++i) {
+            auto child = MakeNode(node);
+            FillChild(child.get(), producer.Item(i));
+            children.push_back(std::move(child));
+        }
+    }
+    if (children.empty()) return;
+    m_model->Insert(node, 0, int(children.size()) - 1, [&] { node->m_children = std::move(children); });
+}
+
+void TcxCustomInnerShellTreeView::UpdateChild(TcxShellTreeNode* node, int index)
+{
+    if (!node || index < 0 || index >= node->ChildCount()) return;
+    TcxShellTreeItemProducer& producer = node->Producer();
+    {
+        const auto lock = producer.LockForRead();
+        if (index >= producer.ItemCount()) return;
+        FillChild(node->Child(index), producer.Item(index));
+    }
+    m_model->Changed(node->Child(index));
+}
+
+void TcxCustomInnerShellTreeView::RemoveChild(TcxShellTreeNode* node, int index)
+{
+    if (!node || index < 0 || index >= node->ChildCount()) return;
+    m_model->Remove(node, index, index, [&] {
+        ForgetNode(node->Child(index));
+        node->m_children.erase(node->m_children.begin() + index);
+    });
+}
+
+void TcxCustomInnerShellTreeView::AddChild(TcxShellTreeNode* node, int index)
+{
+    if (!node || index != node->ChildCount()) return;  // children follow the producer's items one to one
+    auto child = MakeNode(node);
+    {
+        const auto lock = node->Producer().LockForRead();
+        if (index >= node->Producer().ItemCount()) return;
+        FillChild(child.get(), node->Producer().Item(index));
+    }
+    m_model->Insert(node, index, index, [&] { node->m_children.push_back(std::move(child)); });
+}
+
+void TcxCustomInnerShellTreeView::ResetNode(TcxShellTreeNode* node)
+{
+    if (!node) return;
+    SetChildCount(node, 0);
+    node->Producer().ClearItems();
+    node->m_enumerated = false;
+    node->HasChildren = true;
+    m_model->Changed(node);
+}
+
+TItemIDList TcxCustomInnerShellTreeView::NodeFolderPidl(const TcxShellTreeNode* node) const
+{
+    if (!node) return {};
+    if (!node->Parent()) return m_root->Pidl();
+    const TcxShellTreeItemProducer& parent = node->Parent()->Producer();
+    const auto lock = parent.LockForRead();
+    const int index = node->Index();
+    return index < parent.ItemCount() ? parent.Item(index).AbsoluteIdList() : TItemIDList();
+}
+
+TcxShellTreeNode* TcxCustomInnerShellTreeView::FindNodeByPidl(const TItemIDList& absolute) const
+{
+    if (absolute.IsNil() || !m_rootNode) return nullptr;
+    if (SamePidl(absolute, m_root->Pidl())) return m_rootNode.get();
+    if (!PidlStartsWith(m_root->Pidl(), absolute)) return nullptr;
+    TItemIDList rest = PidlWithoutFirst(absolute, PidlDepth(m_root->Pidl()));
+    TcxShellTreeNode* node = m_rootNode.get();
+    while (!rest.IsEmpty()) {
+        const int index = node->Producer().IndexOfIdList(PidlFirstItem(rest));
+        if (index < 0 || index >= node->ChildCount()) return nullptr;
+        node = node->Child(index);
+        rest = PidlWithoutFirst(rest, 1);
+    }
+    return node;
+}
+
+void TcxCustomInnerShellTreeView::SetExpanded(TcxShellTreeNode* node, bool expanded)
+{
+    if (!node) return;
+    if (expanded) ExpandNode(node);
+    m_view->setExpanded(m_model->IndexOf(node), expanded);
+}
+
+bool TcxCustomInnerShellTreeView::IsExpanded(const TcxShellTreeNode* node) const
+{
+    return node && m_view && m_view->isExpanded(m_model->IndexOf(node));
+}
+
+TcxShellTreeNode* TcxCustomInnerShellTreeView::Selected() const
+{
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() ? Model::NodeOf(current) : nullptr;
+}
+
+void TcxCustomInnerShellTreeView::Select(TcxShellTreeNode* node)
+{
+    if (!node) return m_view->selectionModel()->clear();
+    m_view->selectionModel()->setCurrentIndex(m_model->IndexOf(node), QItemSelectionModel::ClearAndSelect);
+}
+
+TcxShellTreeNode* TcxCustomInnerShellTreeView::TopNode() const
+{
+    const QModelIndex top = m_view->indexAt(QPoint(1, 1));
+    return top.isValid() ? Model::NodeOf(top) : nullptr;
+}
+
+// Visible nodes in display order: a node's children count only while it is expanded.
+int TcxCustomInnerShellTreeView::AbsoluteIndex(const TcxShellTreeNode* node) const
+{
+    int index = 0;
+    for (QModelIndex at = m_model->IndexOf(m_rootNode.get()); at.isValid(); at = m_view->indexBelow(at), ++index)
+        if (Model::NodeOf(at) == node) return index;
+    return -1;
+}
+
+TcxShellTreeNode* TcxCustomInnerShellTreeView::NodeAtAbsoluteIndex(int index) const
+{
+    QModelIndex at = m_model->IndexOf(m_rootNode.get());
+    for (; at.isValid() && index > 0; --index) at = m_view->indexBelow(at);
+    return at.isValid() && index == 0 ? Model::NodeOf(at) : nullptr;
+}
+
+TcxShellTreeNode* TcxCustomInnerShellTreeView::NodeAt(platform::TPoint clientPoint) const
+{
+    const QModelIndex at = m_view->indexAt(QPoint(clientPoint.X, clientPoint.Y));
+    return at.isValid() ? Model::NodeOf(at) : nullptr;
+}
+
+void TcxCustomInnerShellTreeView::SelectionChanged()
+{
+    if (m_navigating || m_treeUpdating) return;
+    UpdateChangeNotify();
+    SyncLinkedControls();
+}
+
+void TcxCustomInnerShellTreeView::NavigateToPidl(const TItemIDList& absolute)
+{
+    if (absolute.IsNil()) return;
+    {
+        const QScopedValueRollback navigating(m_navigating, true);
+        if (PidlDepth(absolute) < PidlDepth(m_root->Pidl()) || !m_rootNode) m_root->AssignRootPidl(absolute);
+        TcxShellTreeNode* node = m_rootNode.get();
+        if (node && PidlStartsWith(m_root->Pidl(), absolute)) {
+            TItemIDList rest = PidlWithoutFirst(absolute, PidlDepth(m_root->Pidl()));
+            while (!rest.IsEmpty()) {
+                ExpandNode(node);
+                const int index = node->Producer().IndexOfIdList(PidlFirstItem(rest));
+                if (index < 0 || index >= node->ChildCount()) break;
+                SetExpanded(node, true);
+                node = node->Child(index);
+                rest = PidlWithoutFirst(rest, 1);
+            }
+        }
+        Select(node);
+        if (node) m_view->scrollTo(m_model->IndexOf(node));
+    }
+    UpdateChangeNotify();
+}
+
+void TcxCustomInnerShellTreeView::SelectPath(const TItemIDList& absolute)
+{
+    m_pendingSelectPath = absolute;
+    // While a context menu holds the lock the request waits for its release, unposted.
+    if (!m_changeRegistrationLocked && !platform::IsMessagePending(this, SCM_SELECTPATH))
+        platform::PostMessage(this, SCM_SELECTPATH);
+}
+
+void TcxCustomInnerShellTreeView::HandleSelectPath()
+{
+    if (m_changeRegistrationLocked || m_pendingSelectPath.IsNil()) return;
+    const TItemIDList pidl = std::exchange(m_pendingSelectPath, TItemIDList());
+    NavigateToPidl(pidl);
+    SyncLinkedControls();
+}
+
+void TcxCustomInnerShellTreeView::UnlockChangeRegistration()
+{
+    m_changeRegistrationLocked = false;
+    UpdateChangeNotify();
+    if (!m_pendingSelectPath.IsNil()) SelectPath(m_pendingSelectPath);
+}
+
+TcxCustomInnerShellTreeView::TSavedState TcxCustomInnerShellTreeView::SaveTreeState() const
+{
+    TSavedState state;
+    if (!m_rootNode) return state;
+    state.TopIndex = AbsoluteIndex(TopNode());
+    for (QModelIndex at = m_model->IndexOf(m_rootNode.get()); at.isValid(); at = m_view->indexBelow(at))
+        if (m_view->isExpanded(at)) {
+            const TcxShellTreeNode* node = Model::NodeOf(at);
+            state.Expanded.push_back(node->Parent() ? NodeFolderPidl(node) : TItemIDList());
+        }
+    state.Selected = NodeFolderPidl(Selected());
+    return state;
+}
+
+void TcxCustomInnerShellTreeView::RestoreTreeState(const TSavedState& state)
+{
+    if (!m_root->IsValid()) m_root->ResolveRoot();
+    for (const TItemIDList& pidl : state.Expanded) SetExpanded(pidl.IsNil() ? m_rootNode.get() : FindNodeByPidl(pidl), true);
+    if (TcxShellTreeNode* top = NodeAtAbsoluteIndex(state.TopIndex))
+        m_view->scrollTo(m_model->IndexOf(top), QAbstractItemView::PositionAtTop);
+    if (state.Selected.IsNil()) return;
+    // A folder that went leaves its nearest ancestor selected.
+    TItemIDList pidl = state.Selected;
+    while (!FindNodeByPidl(pidl) && !pidl.IsEmpty()) pidl = PidlParent(pidl);
+    SelectPath(pidl);
+}
+
+void TcxCustomInnerShellTreeView::RebuildTree()
+{
+    if (m_dragging) return;
+    const QScopedValueRollback updating(m_treeUpdating, true);
+    m_view->setUpdatesEnabled(false);
+    const auto redraw = qScopeGuard([this] { m_view->setUpdatesEnabled(true); });
+    const TSavedState state = SaveTreeState();
+    InitializeRoot();
+    RestoreTreeState(state);
+}
+
+void TcxCustomInnerShellTreeView::RefreshTree()
+{
+    if (!m_root->IsValid()) m_root->ResolveRoot();
+    ProcessShellChange(0, m_root->Pidl(), {});
+}
+
+void TcxCustomInnerShellTreeView::ProcessShellChange(unsigned eventId, const TItemIDList& pidl1, const TItemIDList& pidl2)
+{
+    if (m_treeUpdating) return;
+    RebuildTree();
+    if (OnShellChange) OnShellChange(this, eventId, pidl1, pidl2);
+}
+
+void TcxCustomInnerShellTreeView::UpdateChangeNotify()
+{
+    if (m_changeRegistrationLocked) return;
+    const TcxShellTreeNode* node = Selected() ? Selected() : m_rootNode.get();
+    if (!m_options->TrackShellChanges() || !node) return m_changeRegistration.Deregister();
+    m_changeRegistration.Register(NodeFolderPidl(node),
+                                  [this](unsigned id, const TItemIDList& p1, const TItemIDList& p2) { ProcessShellChange(id, p1, p2); });
+}
+
+void TcxCustomInnerShellTreeView::ScheduleDelayedRefresh(TcxShellTreeNode* node)
+{
+    if (!node) return;
+    if (std::find(m_refreshNodes.begin(), m_refreshNodes.end(), node->Id()) == m_refreshNodes.end())
+        m_refreshNodes.push_back(node->Id());
+    m_refreshTimer->SetEnabled(false);
+    m_refreshTimer->SetEnabled(true);
+}
+
+bool TcxCustomInnerShellTreeView::DelayedRefreshPending() const { return !m_refreshNodes.empty(); }
+
+void TcxCustomInnerShellTreeView::DelayedRefresh()
+{
+    m_refreshTimer->SetEnabled(false);  // once per schedule
+    for (const std::uint64_t id : std::exchange(m_refreshNodes, {}))
+        if (TcxShellTreeNode* node = NodeOfId(id); node && !node->Producer().Rescan()) ResetNode(node);
+}
+
+bool TcxCustomInnerShellTreeView::CanRename(const TcxShellTreeNode* node) const
+{
+    if (!node || !node->Parent()) return false;
+    const TcxShellTreeItemProducer& parent = node->Parent()->Producer();
+    const auto lock = parent.LockForRead();
+    const int index = node->Index();
+    return index < parent.ItemCount() && parent.Item(index).Renamable();
+}
+
+bool TcxCustomInnerShellTreeView::RenameNode(TcxShellTreeNode* node, const QString& name)
+{
+    if (!CanRename(node) || name.isEmpty()) return false;
+    TcxShellTreeItemProducer& parent = node->Parent()->Producer();
+    const int index = node->Index();
+    TItemIDList relative;
+    {
+        const auto lock = parent.LockForRead();
+        relative = parent.Item(index).RelativeIdList();
+    }
+    const IShellFolderPtr folder = parent.ShellFolder();
+    const TItemIDList renamed = folder ? folder->SetNameOf(relative, name) : TItemIDList();
+    if (renamed.IsNil()) return false;  // the node keeps its text
+    {
+        const auto lock = parent.LockForWrite();
+        if (index < parent.ItemCount()) parent.Item(index).ReplaceIdList(*folder, parent.FolderPidl(), renamed);
+    }
+    UpdateChild(node->Parent(), index);
+    ResetNode(node);  // its folder is listed again under the new name
+    return true;
+}
+
+bool TcxCustomInnerShellTreeView::ShowContextMenuAt(TcxShellTreeNode* node, QPoint screenPoint)
+{
+    if (!m_options->ContextMenus() || !node || !node->Parent()) return false;  // the root node has no menu
+    const TItemIDList pidl = NodeFolderPidl(node);
+    if (pidl.IsNil()) return false;
+    if (m_contextMenu) m_contextMenu->close();
+    UpdateChangeNotify();
+    m_changeRegistrationLocked = true;
+    const std::uint64_t id = node->Id();
+    m_contextMenu = PopupShellContextMenu(
+        this, node->Parent()->Producer().ShellFolder(), {PidlLastItem(pidl)}, screenPoint,
+        [this, id] {
+            if (TcxShellTreeNode* target = NodeOfId(id)) m_view->edit(m_model->IndexOf(target));
+        },
+        [this] { UnlockChangeRegistration(); });
+    if (!m_contextMenu) UnlockChangeRegistration();
+    return m_contextMenu != nullptr;
+}
+
+void TcxCustomInnerShellTreeView::DoContextPopup(platform::TPoint mousePos, bool& handled)
+{
+    TNativeWinControl::DoContextPopup(mousePos, handled);
+    TcxShellTreeNode* node = NodeAt(mousePos);
+    if (handled || !m_options->ContextMenus() || !node) return;
+    handled = true;
+    const platform::TPoint screen = ClientToScreen(mousePos);
+    ShowContextMenuAt(node, QPoint(screen.X, screen.Y));
+}
+
+IShellFolderPtr TcxCustomInnerShellTreeView::NodeDropFolder(TcxShellTreeNode* node) const
+{
+    if (!node) return nullptr;
+    if (!node->Parent()) return m_root->ShellFolder();
+    TcxShellTreeItemProducer& parent = node->Parent()->Producer();
+    TItemIDList relative;
+    {
+        const auto lock = parent.LockForRead();
+        const int index = node->Index();
+        if (index >= parent.ItemCount() || !parent.Item(index).IsContainer()) return nullptr;
+        relative = parent.Item(index).RelativeIdList();
+    }
+    return parent.ShellFolder() ? parent.ShellFolder()->BindToObject(relative) : nullptr;
+}
+
+std::uint32_t TcxCustomInnerShellTreeView::DropEffectAt(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint)
+{
+    const IShellFolderPtr folder = NodeDropFolder(NodeAt(clientPoint));
+    return folder ? ShellDropEffect(*m_dragDropSettings, keyState, folder->DropEffects(data)) : DROPEFFECT_NONE;
+}
+
+std::uint32_t TcxCustomInnerShellTreeView::Drop(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint)
+{
+    TcxShellTreeNode* node = NodeAt(clientPoint);
+    const IShellFolderPtr folder = NodeDropFolder(node);
+    const std::uint32_t effect = folder ? ShellDropEffect(*m_dragDropSettings, keyState, folder->DropEffects(data)) : DROPEFFECT_NONE;
+    if (effect == DROPEFFECT_NONE || !folder->Drop(data, effect)) return DROPEFFECT_NONE;
+    ScheduleDelayedRefresh(node);
+    return effect;
+}
+
+void TcxCustomInnerShellTreeView::SetListViewLink(TcxCustomInnerShellListView* list)
+{
+    if (list == m_listLink) return;
+    TcxCustomInnerShellListView* old = m_listLink;
+    m_listLink = list;
+    if (old && old->TreeViewLink() == this) old->SetTreeViewLink(nullptr);
+    if (list && list->TreeViewLink() != this) list->SetTreeViewLink(this);
+    SyncLinkedControls();
+}
+
+void TcxCustomInnerShellTreeView::SyncLinkedControls()
+{
+    if (!m_rootNode || !m_listLink) return;
+    m_listLink->SyncFromLinked(NodeFolderPidl(Selected() ? Selected() : m_rootNode.get()));
+}
+
+void TcxCustomInnerShellTreeView::WndProc(platform::TMessage& message)
+{
+    if (message.Kind == &SCM_UPDATEITEM) {
+        const TcxShellItemNotice notice = UnpackItemNotice(message.WParam);
+        TcxShellTreeNode* node = NodeOfId(std::uint64_t(message.LParam));
+        if (node && notice.Generation == node->Producer().Generation()) UpdateChild(node, notice.Index);
+        return;
+    }
+    if (message.Kind == &SCM_SELECTPATH) return HandleSelectPath();
+    if (message.Kind == &SCM_OPTIONSCHANGED) {
+        if (m_model && !(ComponentState() & platform::csLoading)) InitializeRoot();
+        return;
+    }
+    TNativeWinControl::WndProc(message);
+}
+
+void TcxCustomInnerShellTreeView::MouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y)
+{
+    TNativeWinControl::MouseDown(button, shift, x, y);
+    TcxShellTreeNode* node = NodeAt({x, y});
+    if (button != platform::TMouseButton::mbLeft || (shift & platform::ssDouble) || !node || !node->Parent() ||
+        !m_dragDropSettings->AllowDragObjects())
+        return;
+    m_dragNode = node->Id();
+    BeginDrag(false);
+}
+
+void TcxCustomInnerShellTreeView::DoStartDrag(std::unique_ptr<platform::TDragObject>& dragObject)
+{
+    TNativeWinControl::DoStartDrag(dragObject);
+    TcxShellTreeNode* node = NodeOfId(m_dragNode);
+    if (dragObject || !node || !node->Parent()) return;
+    const IShellFolderPtr folder = node->Parent()->Producer().ShellFolder();
+    const TItemIDList pidl = NodeFolderPidl(node);
+    std::unique_ptr<QMimeData> data = folder && !pidl.IsNil() ? folder->GetMimeData({PidlLastItem(pidl)}) : nullptr;
+    if (!data) return;
+    Select(node);
+    m_dragging = true;
+    dragObject = std::make_unique<TcxShellDragObject>(this, std::move(data));
+}
+
+void TcxCustomInnerShellTreeView::DoEndDrag(platform::TObject* target, int x, int y)
+{
+    const bool wasDragging = std::exchange(m_dragging, false);
+    TNativeWinControl::DoEndDrag(target, x, y);
+    // What was dragged may have moved away: its folder is listed again.
+    if (TcxShellTreeNode* node = NodeOfId(m_dragNode); wasDragging && node && node->Parent())
+        if (TcxShellTreeNode* parent = node->Parent(); !parent->Producer().Rescan()) ResetNode(parent);
+    m_dragNode = 0;
+}
+
+void TcxCustomInnerShellTreeView::DragOver(platform::TObject* source, int x, int y, platform::TDragState state, bool& accept)
+{
+    TNativeWinControl::DragOver(source, x, y, state, accept);
+    if (!accept) accept = detail::AnswerShellDrag(*this, source, x, y, false);
+}
+
+void TcxCustomInnerShellTreeView::DragDrop(platform::TObject* source, int x, int y)
+{
+    TNativeWinControl::DragDrop(source, x, y);
+    detail::AnswerShellDrag(*this, source, x, y, true);
+}
+
+void TcxCustomInnerShellTreeView::KeyDown(std::uint16_t& key, platform::TShiftState shift)
+{
+    TNativeWinControl::KeyDown(key, shift);
+    if (key == platform::VK_F1 + 4 && !ItemViewEditing(*m_view)) {
+        RefreshTree();
+        key = 0;
+    }
+}
+
+}  // namespace cx

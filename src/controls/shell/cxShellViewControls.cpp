@@ -1,0 +1,126 @@
+// The list and tree containers: each owns its inner view and passes its events on with itself as
+// sender.
+#include "controls/shell/cxShellViewControls.h"
+#include "controls/shell/cxShellListView_Paths.h"
+
+#include <QScopeGuard>
+
+namespace cx {
+
+// ---- list ------------------------------------------------------------------------------------
+
+TcxInnerShellListView::TcxInnerShellListView(TcxCustomShellListView* container)
+    : TcxCustomInnerShellListView(container), m_container(container)
+{
+}
+
+TcxContainer* TcxInnerShellListView::OwnerContainer() const { return m_container; }
+
+void TcxInnerShellListView::NativeScrollBarsChanged()
+{
+    if (m_container && !Destroying()) m_container->MirrorScrollBars();
+}
+
+bool TcxInnerShellListView::RaiseCompare(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const
+{
+    if (!m_container || !m_container->OnItemsCompare) return TcxCustomInnerShellListView::RaiseCompare(a, b, result);
+    m_container->OnItemsCompare(m_container, a, b, result);
+    return true;
+}
+
+TcxCustomShellListView::TcxCustomShellListView(QWidget* parent) : TcxContainer(parent) {}
+
+void TcxCustomShellListView::AfterConstruction()
+{
+    TcxContainer::AfterConstruction();
+    SetBounds(Left(), Top(), 250, 150);
+    m_inner = platform::CreateHeld<TcxInnerShellListView>(this);
+    AttachInnerControl(m_inner);
+    m_inner->OnAddFolder = [this](platform::TObject*, const TcxShellFolder& folder, bool& canAdd) {
+        if (OnAddFolder) OnAddFolder(this, folder, canAdd);
+    };
+    m_inner->OnFolderBrowsing = [this](platform::TObject*, const TItemIDList& absolute, const QString&) {
+        if (OnFolderBrowsing) OnFolderBrowsing(this, absolute);
+    };
+    m_inner->OnItemExecuting = [this](platform::TObject*, const TItemIDList& absolute, bool& handled) {
+        if (OnItemExecuting) OnItemExecuting(this, absolute, handled);
+    };
+    m_inner->OnShellChange = [this](platform::TObject*, unsigned id, const TItemIDList& p1, const TItemIDList& p2) {
+        if (OnShellChange) OnShellChange(this, id, p1, p2);
+    };
+    m_inner->OnRootFolderChanged = [this](platform::TObject*) { RaiseRootFolderChanged(); };
+}
+
+void TcxCustomShellListView::RaiseRootFolderChanged()
+{
+    const auto mirror = qScopeGuard([this] { MirrorScrollBars(); });
+    if (OnRootFolderChanged) OnRootFolderChanged(this);
+}
+
+TItemIDList TcxCustomShellListView::CurrentFolderPidl() const
+{
+    return IsBeingDestroyed() || !m_inner ? TItemIDList() : m_inner->FolderPidl();
+}
+
+void TcxCustomShellListView::SetAbsolutePidl(const TItemIDList& absolute)
+{
+    const std::optional<TSFGAOF> attributes = AbsoluteAttributes(absolute, SFGAO_FOLDER);
+    if (absolute.IsEmpty() || (attributes && (*attributes & SFGAO_FOLDER))) m_inner->BrowseTo(absolute);
+}
+
+// ---- tree ------------------------------------------------------------------------------------
+
+TcxInnerShellTreeView::TcxInnerShellTreeView(TcxCustomShellTreeView* container)
+    : TcxCustomInnerShellTreeView(container), m_container(container)
+{
+}
+
+TcxContainer* TcxInnerShellTreeView::OwnerContainer() const { return m_container; }
+
+void TcxInnerShellTreeView::NativeScrollBarsChanged()
+{
+    if (m_container && !Destroying()) m_container->MirrorScrollBars();
+}
+
+TcxCustomShellTreeView::TcxCustomShellTreeView(QWidget* parent) : TcxContainer(parent) {}
+
+void TcxCustomShellTreeView::AfterConstruction()
+{
+    TcxContainer::AfterConstruction();
+    SetBounds(Left(), Top(), 121, 97);
+    m_inner = platform::CreateHeld<TcxInnerShellTreeView>(this);
+    AttachInnerControl(m_inner);
+    m_inner->OnAddFolder = [this](platform::TObject*, const TcxShellFolder& folder, bool& canAdd) {
+        if (OnAddFolder) OnAddFolder(this, folder, canAdd);
+    };
+    m_inner->OnShellChange = [this](platform::TObject*, unsigned id, const TItemIDList& p1, const TItemIDList& p2) {
+        if (OnShellChange) OnShellChange(this, id, p1, p2);
+    };
+}
+
+TItemIDList TcxCustomShellTreeView::CurrentFolderPidl() const
+{
+    if (IsBeingDestroyed() || !m_inner || !m_inner->Selected()) return {};
+    return m_inner->NodeFolderPidl(m_inner->Selected());
+}
+
+void TcxCustomShellTreeView::SetAbsolutePidl(const TItemIDList& absolute)
+{
+    if (absolute.IsNil() || !PidlStartsWith(m_inner->TreeRoot().Pidl(), absolute)) return;
+    if (!absolute.IsEmpty() && !IsValidPidl(absolute)) return;
+    m_inner->NavigateToPidl(absolute);
+    m_inner->SyncLinkedControls();
+}
+
+TcxCustomShellListView* TcxCustomShellTreeView::ShellListView() const
+{
+    const auto* inner = dynamic_cast<const TcxInnerShellListView*>(m_inner->ListViewLink());
+    return inner ? inner->ContainerLink() : nullptr;
+}
+
+void TcxCustomShellTreeView::SetShellListView(TcxCustomShellListView* list)
+{
+    m_inner->SetListViewLink(list ? &list->InnerListView() : nullptr);
+}
+
+}  // namespace cx

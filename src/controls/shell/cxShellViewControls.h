@@ -1,0 +1,110 @@
+// The shell list view and shell tree view controls: the library's container (borders, styles,
+// look and feel, its own scroll bars) around an inner shell view whose window fills it. The inner
+// view keeps the container's scroll bars in step, and its events reach the container's handlers
+// with the container as sender. Two containers link their inner views.
+#pragma once
+
+#include "controls/core/cxContainer.h"
+#include "controls/shell/cxShellControls.h"
+
+namespace cx {
+
+class TcxCustomShellListView;
+class TcxCustomShellTreeView;
+
+// The list inside a list container.
+class TcxInnerShellListView : public TcxCustomInnerShellListView, public IcxContainerInnerControl {
+    PLATFORM_CLASS(TcxInnerShellListView, TcxCustomInnerShellListView)
+public:
+    TcxContainer* OwnerContainer() const override;
+    TcxCustomShellListView* ContainerLink() const { return m_container; }
+
+protected:
+    explicit TcxInnerShellListView(TcxCustomShellListView* container);
+    void NativeScrollBarsChanged() override;
+    // The container's handler decides, when it has one.
+    bool RaiseCompare(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const override;
+
+private:
+    TcxCustomShellListView* m_container;
+};
+
+class TcxCustomShellListView : public TcxContainer {
+    PLATFORM_CLASS(TcxCustomShellListView, TcxContainer)
+public:
+    void AfterConstruction() override;
+
+    TcxInnerShellListView& InnerListView() const { return *m_inner; }
+    // The folder shown; nil while the container is being destroyed.
+    TItemIDList CurrentFolderPidl() const;
+    // Shows a folder given by an absolute identifier; one that names no folder is ignored.
+    void SetAbsolutePidl(const TItemIDList& absolute);
+    void SyncFromLinked(const TItemIDList& absolute) { m_inner->SyncFromLinked(absolute); }
+    // The container's scroll bars follow the inner list's.
+    void MirrorScrollBars() { MirrorInnerScrollBars(false); }
+
+    TcxShellAddFolderEvent OnAddFolder;
+    std::function<void(platform::TObject* sender, const TItemIDList& absolute)> OnFolderBrowsing;
+    TcxShellCompareEvent OnItemsCompare;
+    TcxShellExecutingEvent OnItemExecuting;
+    platform::TNotifyEvent OnRootFolderChanged;
+    TcxShellChangeEvent OnShellChange;
+
+protected:
+    explicit TcxCustomShellListView(QWidget* parent);
+    // OnRootFolderChanged, then the scroll bars.
+    virtual void RaiseRootFolderChanged();
+
+private:
+    TcxInnerShellListView* m_inner = nullptr;  // Qt child of the container
+};
+
+// The tree inside a tree container.
+class TcxInnerShellTreeView : public TcxCustomInnerShellTreeView, public IcxContainerInnerControl {
+    PLATFORM_CLASS(TcxInnerShellTreeView, TcxCustomInnerShellTreeView)
+public:
+    TcxContainer* OwnerContainer() const override;
+    TcxCustomShellTreeView* ContainerLink() const { return m_container; }
+
+protected:
+    explicit TcxInnerShellTreeView(TcxCustomShellTreeView* container);
+    void NativeScrollBarsChanged() override;
+
+private:
+    TcxCustomShellTreeView* m_container;
+};
+
+class TcxCustomShellTreeView : public TcxContainer {
+    PLATFORM_CLASS(TcxCustomShellTreeView, TcxContainer)
+public:
+    void AfterConstruction() override;
+
+    TcxInnerShellTreeView& InnerTreeView() const { return *m_inner; }
+    // The selected folder; nil without a selection or while the container is being destroyed.
+    TItemIDList CurrentFolderPidl() const;
+    // Selects a folder under the root; one outside it is ignored.
+    void SetAbsolutePidl(const TItemIDList& absolute);
+    void MirrorScrollBars() { MirrorInnerScrollBars(false); }
+
+    // The linked list container: reading gives the container of the linked inner list, writing
+    // links its inner list (nullptr unlinks).
+    TcxCustomShellListView* ShellListView() const;
+    void SetShellListView(TcxCustomShellListView* list);
+
+    TcxShellAddFolderEvent OnAddFolder;
+    TcxShellChangeEvent OnShellChange;
+
+protected:
+    explicit TcxCustomShellTreeView(QWidget* parent);
+
+private:
+    TcxInnerShellTreeView* m_inner = nullptr;  // Qt child of the container
+};
+
+class TcxShellTreeView : public TcxCustomShellTreeView {
+    PLATFORM_CLASS(TcxShellTreeView, TcxCustomShellTreeView)
+protected:
+    using TcxCustomShellTreeView::TcxCustomShellTreeView;
+};
+
+}  // namespace cx

@@ -1,0 +1,80 @@
+// Helpers of the shell view suites: a shown form over a temporary home, a launcher that records
+// what it is asked to open, drops sent to a view's viewport, and the process's CPU time.
+#pragma once
+
+#include "ShellTestSupport.h"
+
+#include "controls/shell/cxShellControls.h"
+
+#include "platform/Forms.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace shelltest {
+
+// Opening goes to a list instead of the desktop while it lives.
+class RecordingLauncher {
+public:
+    RecordingLauncher()
+    {
+        m_previous = cx::SetShellLauncher([this](const QUrl& url) {
+            Opened.push_back(url);
+            return true;
+        });
+    }
+    ~RecordingLauncher() { cx::SetShellLauncher(m_previous); }
+    RecordingLauncher(const RecordingLauncher&) = delete;
+    RecordingLauncher& operator=(const RecordingLauncher&) = delete;
+
+    std::vector<QUrl> Opened;
+
+private:
+    cx::TcxShellLauncher m_previous;
+};
+
+// A form shown offscreen, for views to live on.
+inline std::unique_ptr<platform::TForm> ShownForm(int width, int height)
+{
+    auto form = std::make_unique<platform::TForm>();
+    form->SetBounds(0, 0, width, height);
+    form->Show();
+    return form;
+}
+
+// A drag of local files entering a viewport at a point with keyboard modifiers and dropped there,
+// as another program's drag ends; answers the action the viewport accepted (Qt::IgnoreAction when refused).
+inline Qt::DropAction DropFiles(QWidget* viewport, QPoint at, const QStringList& paths, Qt::KeyboardModifiers modifiers)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    // The drag enters first: Qt delivers a drop only to the widget that accepted the drag.
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, modifiers);
+    enter.setAccepted(false);
+    QApplication::sendEvent(viewport, &enter);
+    if (!enter.isAccepted()) return Qt::IgnoreAction;
+    QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, modifiers);
+    drop.setAccepted(false);
+    QApplication::sendEvent(viewport, &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+// CPU time of the whole process (every thread), in milliseconds.
+inline double ProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+}  // namespace shelltest

@@ -1,0 +1,271 @@
+// The shell list view over a temporary folder: filling, sorting by each column, keys, renaming in
+// place, opening through the launcher, changes made outside, and drops by the modifiers held.
+#include "ShellViewTestSupport.h"
+
+#include "controls/shell/cxShellCommon_Types.h"
+
+#include "TestSupport.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace cx;
+using shelltest::RecordingLauncher;
+using shelltest::TempHome;
+
+class ShellListViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home.MakeFolder("shown/sub");
+        home.WriteFile("shown/sub/inner.txt");
+        // Sizes and times order the files differently from their names.
+        WriteAged("shown/a.log", 2000, 300);
+        WriteAged("shown/b.txt", 10, 100);
+        WriteAged("shown/c.md", 300, 200);
+        form = shelltest::ShownForm(400, 300);
+        list = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
+        list->SetBounds(0, 0, 400, 300);
+        list->BrowseTo(ParseShellName(home.File("shown")));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void TearDown() override { form.reset(); }
+
+    // A file of `size` bytes last changed `ageSeconds` ago.
+    void WriteAged(const QString& relative, int size, int ageSeconds)
+    {
+        home.WriteFile(relative, QByteArray(size, 'x'));
+        QFile file(home.File(relative));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+    }
+    QStringList Captions() const
+    {
+        QStringList captions;
+        for (int i = 0; i < list->ItemCount(); ++i) captions << list->ItemCaption(i);
+        return captions;
+    }
+    int RowOf(const QString& caption) const { return int(Captions().indexOf(caption)); }
+    QWidget* Viewport() const { return list->View()->viewport(); }
+    QPoint RowCenter(int row) const { return list->View()->visualRect(list->View()->model()->index(row, 0)).center(); }
+
+    TempHome home;
+    std::unique_ptr<platform::TForm> form;
+    TcxCustomInnerShellListView* list = nullptr;
+};
+
+TEST_F(ShellListViewTest, ShowsFoldersFirstWithIconsAndDetails)
+{
+    EXPECT_EQ(Captions(), QStringList({"sub", "a.log", "b.txt", "c.md"}));
+    const int text = RowOf("b.txt");
+    const QStringList details = list->ItemDetailTexts(text);
+    ASSERT_EQ(details.size(), 3);
+    EXPECT_EQ(details[0], ShellSizeText(10));
+    EXPECT_EQ(details[1], ShellFileTypeInfo("b.txt", false).TypeName);
+    EXPECT_FALSE(details[2].isEmpty());
+    for (int row = 0; row < list->ItemCount(); ++row) {
+        const QVariant icon = list->View()->model()->index(row, 0).data(Qt::DecorationRole);
+        EXPECT_FALSE(icon.value<QIcon>().isNull()) << "row " << row;
+    }
+    auto* header = static_cast<QTreeView*>(list->View())->header();
+    EXPECT_EQ(header->model()->headerData(1, Qt::Horizontal).toString(), LoadLocalizedString(cxSShellSizeColumn));
+}
+
+TEST_F(ShellListViewTest, SortsByEachColumnKeepingFoldersFirst)
+{
+    QStringList byType = {"a.log", "b.txt", "c.md"};
+    std::stable_sort(byType.begin(), byType.end(), [](const QString& a, const QString& b) {
+        return ShellFileTypeInfo(a, false).TypeName.compare(ShellFileTypeInfo(b, false).TypeName, Qt::CaseInsensitive) < 0;
+    });
+    const QStringList byTypeDown(byType.rbegin(), byType.rend());
+    struct Case {
+        int column;
+        bool descending;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {0, false, {"a.log", "b.txt", "c.md"}}, {0, true, {"c.md", "b.txt", "a.log"}},
+        {1, false, {"b.txt", "c.md", "a.log"}}, {1, true, {"a.log", "c.md", "b.txt"}},
+        {2, false, byType},                     {2, true, byTypeDown},
+        {3, false, {"a.log", "c.md", "b.txt"}}, {3, true, {"b.txt", "c.md", "a.log"}},
+    };
+    for (const Case& c : cases) {
+        list->SortByColumn(c.column, c.descending);
+        EXPECT_EQ(Captions(), QStringList{"sub"} + c.files) << "column " << c.column << (c.descending ? " down" : " up");
+    }
+}
+
+TEST_F(ShellListViewTest, AHeaderClickSortsAndASecondTurnsTheOrderKeepingTheSelection)
+{
+    list->SetItemIndex(RowOf("c.md"));
+    auto* header = static_cast<QTreeView*>(list->View())->header();
+    const QPoint sizeSection(header->sectionViewportPosition(1) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sizeSection);
+    EXPECT_EQ(Captions(), QStringList({"sub", "b.txt", "c.md", "a.log"}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sizeSection);
+    EXPECT_EQ(Captions(), QStringList({"sub", "a.log", "c.md", "b.txt"}));
+    ASSERT_GE(list->ItemIndex(), 0);
+    EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "c.md");
+    EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{list->ItemIndex()});
+}
+
+TEST_F(ShellListViewTest, KeysEnterGoUpRefreshAndFindByTyping)
+{
+    RecordingLauncher launcher;
+    const TItemIDList shown = list->FolderPidl();
+    QWidget* keys = list->View();
+    list->SetFocus();
+    list->SetItemIndex(RowOf("sub"));
+    QTest::keyClick(keys, Qt::Key_Return);
+    EXPECT_EQ(list->FolderPidl(), ParseShellName(home.File("shown/sub")));
+    EXPECT_EQ(Captions(), QStringList{"inner.txt"});
+    QTest::keyClick(keys, Qt::Key_Backspace);
+    EXPECT_EQ(list->FolderPidl(), shown);
+    QTest::keyClick(keys, Qt::Key_C);
+    ASSERT_GE(list->ItemIndex(), 0);
+    EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "c.md");
+    QTest::keyClick(keys, Qt::Key_Up);
+    EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "b.txt");
+    home.WriteFile("shown/0.new");
+    QTest::keyClick(keys, Qt::Key_F5);
+    EXPECT_TRUE(Captions().contains("0.new"));
+    EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "b.txt");
+    QTest::keyClick(keys, Qt::Key_Return);
+    ASSERT_EQ(launcher.Opened.size(), 1u);
+    EXPECT_EQ(launcher.Opened[0], QUrl::fromLocalFile(home.File("shown/b.txt")));
+}
+
+TEST_F(ShellListViewTest, RenamingInPlaceRenamesOnDiskOrKeepsTheOldName)
+{
+    struct Case {
+        QString from, typed;
+        bool renamed;
+    };
+    const Case cases[] = {{"b.txt", "d.txt", true}, {"c.md", "a.log", false}, {"c.md", "x/y", false}};
+    for (const Case& c : cases) {
+        const std::string label = (c.from + " -> " + c.typed).toStdString();
+        list->SetFocus();
+        list->SetItemIndex(RowOf(c.from));
+        QTest::keyClick(list->View(), Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << label;
+        EXPECT_EQ(editor->text(), c.from) << label;
+        editor->selectAll();
+        QTest::keyClicks(editor, c.typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();  // the editor commits on the next turn of the loop
+        EXPECT_FALSE(ItemViewEditing(*list->View())) << label;
+        EXPECT_EQ(QFileInfo::exists(home.File("shown/" + c.from)), !c.renamed) << label;
+        EXPECT_EQ(Captions().contains(c.from), !c.renamed) << label;
+        if (c.renamed) {
+            EXPECT_TRUE(QFileInfo::exists(home.File("shown/" + c.typed))) << label;
+            EXPECT_TRUE(Captions().contains(c.typed)) << label;
+        }
+    }
+    EXPECT_EQ(QFile(home.File("shown/a.log")).size(), 2000);  // the refused name's file is untouched
+}
+
+TEST_F(ShellListViewTest, DoubleClickOpensThroughTheLauncherUnlessTheEventHandlesIt)
+{
+    RecordingLauncher launcher;
+    const int row = RowOf("a.log");
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCenter(row));
+    QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, RowCenter(row));
+    ASSERT_EQ(launcher.Opened.size(), 1u);
+    EXPECT_EQ(launcher.Opened[0], QUrl::fromLocalFile(home.File("shown/a.log")));
+
+    TItemIDList asked;
+    list->OnItemExecuting = [&](platform::TObject*, const TItemIDList& pidl, bool& handled) {
+        asked = pidl;
+        handled = true;
+    };
+    QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, RowCenter(row));
+    EXPECT_EQ(asked, ParseShellName(home.File("shown/a.log")));
+    EXPECT_EQ(launcher.Opened.size(), 1u);
+}
+
+TEST_F(ShellListViewTest, FilesMadeAndRemovedOutsideComeAndGoKeepingSelectionAndScroll)
+{
+    for (int i = 0; i < 60; ++i) home.WriteFile(QString("many/f%1").arg(i, 2, 10, QChar('0')));
+    list->BrowseTo(ParseShellName(home.File("many")));
+    ASSERT_EQ(list->ItemCount(), 60);
+    QScrollBar* bar = list->View()->verticalScrollBar();
+    list->View()->scrollTo(list->View()->model()->index(30, 0), QAbstractItemView::PositionAtTop);
+    list->SetItemIndex(40);
+    const int top = bar->value();
+    ASSERT_GT(top, 0);
+
+    home.WriteFile("many/f35x");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return list->ItemCount() == 61; }));
+    EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "f40");
+    EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{list->ItemIndex()});
+    EXPECT_EQ(bar->value(), top);
+
+    QFile::remove(home.File("many/f35x"));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return list->ItemCount() == 60; }));
+    EXPECT_FALSE(Captions().contains("f35x"));
+    EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "f40");
+    EXPECT_EQ(bar->value(), top);
+}
+
+TEST_F(ShellListViewTest, DropsCopyMoveOrLinkByTheModifiers)
+{
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        TcxDropEffect defaultEffect;
+        Qt::DropAction action;
+    };
+    const Case cases[] = {
+        {Qt::NoModifier, deMove, Qt::MoveAction},
+        {Qt::NoModifier, deCopy, Qt::CopyAction},
+        {Qt::ControlModifier, deMove, Qt::CopyAction},
+        {Qt::ShiftModifier, deCopy, Qt::MoveAction},
+        {Qt::ControlModifier | Qt::ShiftModifier, deMove, Qt::LinkAction},
+        {Qt::AltModifier, deCopy, Qt::LinkAction},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString name = QString("dropped%1.txt").arg(n++);
+        home.WriteFile("outside/" + name, "data");
+        const QString source = home.File("outside/" + name), target = home.File("shown/" + name);
+        list->DragDropSettings().SetDefaultDropEffect(c.defaultEffect);
+        const QPoint empty(10, Viewport()->height() - 5);  // below the last row: the folder shown
+        EXPECT_EQ(shelltest::DropFiles(Viewport(), empty, {source}, c.modifiers), c.action) << name.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(target)) << name.toStdString();
+        EXPECT_EQ(QFileInfo::exists(source), c.action != Qt::MoveAction) << name.toStdString();
+        EXPECT_EQ(QFileInfo(target).isSymLink(), c.action == Qt::LinkAction) << name.toStdString();
+    }
+}
+
+TEST_F(ShellListViewTest, ADropOnAFolderLandsInItAndOnAFileIsRefused)
+{
+    home.WriteFile("outside/one.txt", "1");
+    const QString source = home.File("outside/one.txt");
+    EXPECT_EQ(shelltest::DropFiles(Viewport(), RowCenter(RowOf("b.txt")), {source}, Qt::ControlModifier), Qt::IgnoreAction);
+    EXPECT_FALSE(QFileInfo::exists(home.File("shown/one.txt")));
+    EXPECT_EQ(shelltest::DropFiles(Viewport(), RowCenter(RowOf("sub")), {source}, Qt::ControlModifier), Qt::CopyAction);
+    EXPECT_TRUE(QFileInfo::exists(home.File("shown/sub/one.txt")));
+}
+
+TEST_F(ShellListViewTest, RightClickOpensANonModalMenuOfTheSelection)
+{
+    list->SetItemIndex(RowOf("a.log"));
+    list->SetFocus();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, RowCenter(RowOf("a.log")),
+                                Viewport()->mapToGlobal(RowCenter(RowOf("a.log"))));
+    QApplication::sendEvent(Viewport(), &menuEvent);
+    ASSERT_NE(list->ContextMenu(), nullptr);
+    EXPECT_TRUE(list->ContextMenu()->isVisible());
+    list->ContextMenu()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(list->ContextMenu(), nullptr);
+}
+
+}  // namespace

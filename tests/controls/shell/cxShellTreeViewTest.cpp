@@ -1,0 +1,258 @@
+// The shell tree view over a temporary folder: lazy levels, a rebuild that keeps what was open and
+// selected, the select request held while a context menu is open (without spinning), the refresh
+// after a drop on a single-shot timer, renaming, and a linked list view.
+#include "ShellViewTestSupport.h"
+
+#include "TestSupport.h"
+
+#include <QFileInfo>
+#include <QCursor>
+#include <QMenu>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace cx;
+using shelltest::TempHome;
+
+// Presses at `press` on the source's input widget, moves on until the source drags, and releases at
+// `over` (in the same widget's coordinates); false when no drag began.
+bool DragWithMouse(const platform::TControl& source, QWidget* from, QPoint press, QPoint over)
+{
+    const auto moveTo = [from](QPoint p) {
+        QCursor::setPos(from->mapToGlobal(p));
+        QTest::mouseMove(from, p);
+    };
+    QCursor::setPos(from->mapToGlobal(press));
+    QTest::mousePress(from, Qt::LeftButton, {}, press);
+    moveTo(press + QPoint(15, 15));
+    if (!source.Dragging()) {
+        QTest::mouseRelease(from, Qt::LeftButton, {}, press);
+        return false;
+    }
+    moveTo(over);
+    QTest::mouseRelease(from, Qt::LeftButton, {}, over);
+    return true;
+}
+
+class ShellTreeViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* folder : {"top/a/b/c", "top/a/b2", "top/x", "outside"}) home.MakeFolder(folder);
+        home.WriteFile("top/a/file.txt");
+        form = shelltest::ShownForm(500, 400);
+        tree = platform::CreateHeld<TcxCustomInnerShellTreeView>(form.get());
+        tree->SetBounds(0, 0, 250, 400);
+        tree->TreeOptions().SetShowNonFolders(false);
+        tree->TreeRoot().AssignRootPidl(Pidl("top"));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void TearDown() override
+    {
+        if (TcxTimerWindow* timers = TimerWindow()) timers->SetManualClock(false);
+        form.reset();
+    }
+
+    TItemIDList Pidl(const QString& relative) const { return ParseShellName(home.File(relative)); }
+    TcxShellTreeNode* Node(const QString& relative) const { return tree->FindNodeByPidl(Pidl(relative)); }
+    static QStringList ChildTexts(const TcxShellTreeNode* node)
+    {
+        QStringList texts;
+        for (int i = 0; i < node->ChildCount(); ++i) texts << node->Child(i)->Text;
+        return texts;
+    }
+    QString SelectedPath() const { return PidlToFileSystemPath(tree->NodeFolderPidl(tree->Selected())); }
+
+    TempHome home;
+    std::unique_ptr<platform::TForm> form;
+    TcxCustomInnerShellTreeView* tree = nullptr;
+};
+
+TEST_F(ShellTreeViewTest, LevelsAreListedOnlyWhenExpanded)
+{
+    ASSERT_NE(tree->RootNode(), nullptr);
+    EXPECT_EQ(ChildTexts(tree->RootNode()), QStringList({"a", "x"}));
+    TcxShellTreeNode* a = Node("top/a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->Enumerated());
+    EXPECT_TRUE(a->HasChildren);
+    EXPECT_FALSE(Node("top/x")->HasChildren);  // an empty folder shows no button
+    EXPECT_EQ(Node("top/a/b"), nullptr);        // not made before its level is listed
+
+    tree->SetExpanded(a, true);
+    EXPECT_TRUE(a->Enumerated());
+    EXPECT_EQ(ChildTexts(a), QStringList({"b", "b2"}));
+    ASSERT_NE(Node("top/a/b"), nullptr);
+    EXPECT_FALSE(Node("top/a/b")->Enumerated());
+}
+
+TEST_F(ShellTreeViewTest, ARebuildKeepsExpandedNodesAndTheSelection)
+{
+    tree->SetExpanded(Node("top/a"), true);
+    tree->SetExpanded(Node("top/a/b"), true);
+    tree->Select(Node("top/a/b/c"));
+    home.MakeFolder("top/a/b/new");
+    QTest::keyClick(tree->View(), Qt::Key_F5);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->Selected() && SelectedPath() == home.File("top/a/b/c"); }));
+    EXPECT_TRUE(tree->IsExpanded(Node("top/a")));
+    EXPECT_TRUE(tree->IsExpanded(Node("top/a/b")));
+    EXPECT_FALSE(tree->IsExpanded(Node("top/x")));
+    EXPECT_EQ(ChildTexts(Node("top/a/b")), QStringList({"c", "new"}));
+}
+
+TEST_F(ShellTreeViewTest, RemovingTheSelectedFolderOutsideSelectsItsParent)
+{
+    tree->SetExpanded(Node("top/a"), true);
+    tree->Select(Node("top/a/b2"));
+    ASSERT_EQ(SelectedPath(), home.File("top/a/b2"));
+    ASSERT_TRUE(QDir(home.File("top/a/b2")).removeRecursively());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->Selected() && SelectedPath() == home.File("top/a"); }));
+    EXPECT_EQ(ChildTexts(Node("top/a")), QStringList{"b"});
+}
+
+// A rebuild while a context menu is open keeps its selection request until the menu closes; the
+// wait costs no CPU time.
+TEST_F(ShellTreeViewTest, ASelectRequestWaitsForTheMenuWithoutSpinning)
+{
+    tree->SetExpanded(Node("top/a"), true);
+    tree->Select(Node("top/a/b"));
+    TcxShellTreeNode* x = Node("top/x");
+    const QPoint at = tree->View()->visualRect(tree->View()->model()->index(x->Index(), 0, tree->View()->model()->index(0, 0))).center();
+    ASSERT_TRUE(tree->ShowContextMenuAt(x, tree->View()->viewport()->mapToGlobal(at)));
+    ASSERT_TRUE(tree->ChangeRegistrationLocked());
+    tree->RebuildTree();
+    const double cpuBefore = shelltest::ProcessCpuMs();
+    QTest::qWait(500);
+    const double cpuSpent = shelltest::ProcessCpuMs() - cpuBefore;
+    EXPECT_LT(cpuSpent, 250.0) << "the held request spun while the menu was open";
+    EXPECT_NE(tree->Selected() ? SelectedPath() : QString(), home.File("top/a/b"));
+
+    tree->ContextMenu()->close();
+    EXPECT_FALSE(tree->ChangeRegistrationLocked());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->Selected() && SelectedPath() == home.File("top/a/b"); }));
+}
+
+TEST_F(ShellTreeViewTest, ADropRefreshesTheTargetOnASingleShotTimer)
+{
+    TimerWindow()->SetManualClock(true);
+    tree->SetExpanded(Node("top/a"), true);
+    home.MakeFolder("outside/moved");
+    TcxShellTreeNode* b2 = Node("top/a/b2");
+    tree->SetExpanded(b2, true);
+    ASSERT_TRUE(ChildTexts(b2).isEmpty());
+    QTreeView* view = tree->View();
+    const QModelIndex root = view->model()->index(0, 0);
+    const QModelIndex b2Index = view->model()->index(b2->Index(), 0, view->model()->index(0, 0, root));
+    ASSERT_EQ(b2Index.data().toString(), "b2");
+    const QPoint target = view->visualRect(b2Index).center();
+    EXPECT_EQ(shelltest::DropFiles(view->viewport(), target, {home.File("outside/moved")}, Qt::ShiftModifier), Qt::MoveAction);
+    EXPECT_TRUE(QFileInfo::exists(home.File("top/a/b2/moved")));
+    // The drop returned before the refresh: nothing waited on the GUI thread.
+    EXPECT_TRUE(tree->DelayedRefreshPending());
+    EXPECT_TRUE(ChildTexts(Node("top/a/b2")).isEmpty());
+    TimerWindow()->AdvanceClock(99);
+    EXPECT_TRUE(tree->DelayedRefreshPending());
+    TimerWindow()->AdvanceClock(1);
+    EXPECT_FALSE(tree->DelayedRefreshPending());
+    EXPECT_EQ(ChildTexts(Node("top/a/b2")), QStringList{"moved"});
+    TimerWindow()->AdvanceClock(1000);  // single shot: nothing more runs
+    EXPECT_EQ(ChildTexts(Node("top/a/b2")), QStringList{"moved"});
+}
+
+TEST_F(ShellTreeViewTest, RenamingANodeRenamesTheFolderOrKeepsTheText)
+{
+    tree->SetExpanded(Node("top/a"), true);
+    TcxShellTreeNode* b2 = Node("top/a/b2");
+    EXPECT_FALSE(tree->RenameNode(b2, "b"));  // taken
+    EXPECT_EQ(b2->Text, "b2");
+    EXPECT_TRUE(QFileInfo::exists(home.File("top/a/b2")));
+    EXPECT_TRUE(tree->RenameNode(b2, "renamed"));
+    EXPECT_EQ(b2->Text, "renamed");
+    EXPECT_TRUE(QFileInfo::exists(home.File("top/a/renamed")));
+    EXPECT_EQ(Node("top/a/renamed"), b2);
+    EXPECT_FALSE(tree->RenameNode(tree->RootNode(), "root"));
+}
+
+TEST_F(ShellTreeViewTest, InfoTipsDescribeChildNodesOnlyWhenOn)
+{
+    // Indexes are asked anew: an option change may rebuild the nodes.
+    const auto tipOf = [this](bool rootNode) {
+        const QModelIndex root = tree->View()->model()->index(0, 0);
+        return (rootNode ? root : tree->View()->model()->index(0, 0, root)).data(Qt::ToolTipRole).toString();
+    };
+    EXPECT_TRUE(tipOf(false).isEmpty());
+    tree->SetShowInfoTips(true);
+    const QString tip = tipOf(false);
+    EXPECT_TRUE(tip.startsWith(LoadLocalizedString(cxSShellTypeTip).arg(QString()))) << tip.toStdString();
+    EXPECT_TRUE(tipOf(true).isEmpty());  // the root node has no folder above it
+    tree->TreeOptions().SetShowToolTip(false);
+    EXPECT_TRUE(tipOf(false).isEmpty());
+}
+
+// The platform's drag, on mouse messages: a folder pressed in a list and released over a tree node
+// moves into that node's folder (no modifier: the default effect), and the node lists it.
+TEST_F(ShellTreeViewTest, AFolderDraggedFromAListOntoANodeMovesIntoItsFolder)
+{
+    TimerWindow()->SetManualClock(true);
+    auto* list = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
+    list->SetBounds(250, 0, 250, 400);
+    list->BrowseTo(Pidl("top/a"));
+    ASSERT_EQ(list->ItemCaption(0), "b");
+    list->SetItemIndex(0);
+    QWidget* from = list->View()->viewport();
+    const QPoint press = list->View()->visualRect(list->View()->model()->index(0, 0)).center();
+    const QModelIndex x = tree->View()->model()->index(1, 0, tree->View()->model()->index(0, 0));
+    ASSERT_EQ(x.data().toString(), "x");
+    const QPoint over = from->mapFromGlobal(tree->View()->viewport()->mapToGlobal(tree->View()->visualRect(x).center()));
+    ASSERT_TRUE(DragWithMouse(*list, from, press, over));
+    EXPECT_FALSE(list->Dragging());
+    EXPECT_TRUE(QFileInfo::exists(home.File("top/x/b/c")));
+    EXPECT_FALSE(QFileInfo::exists(home.File("top/a/b")));
+    TimerWindow()->AdvanceClock(100);
+    tree->SetExpanded(Node("top/x"), true);
+    EXPECT_EQ(ChildTexts(Node("top/x")), QStringList{"b"});
+}
+
+// A node dragged onto a list's empty space moves into the list's folder; the node's parent lists
+// its folder again at once, so the node goes.
+TEST_F(ShellTreeViewTest, ANodeDraggedOntoAListMovesAndLeavesItsParent)
+{
+    auto* list = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
+    list->SetBounds(250, 0, 250, 400);
+    list->BrowseTo(Pidl("top/x"));
+    tree->SetExpanded(Node("top/a"), true);
+    QWidget* from = tree->View()->viewport();
+    const QModelIndex b2 = tree->View()->model()->index(1, 0, tree->View()->model()->index(0, 0, tree->View()->model()->index(0, 0)));
+    ASSERT_EQ(b2.data().toString(), "b2");
+    const QPoint press = tree->View()->visualRect(b2).center();
+    const QPoint over = from->mapFromGlobal(list->View()->viewport()->mapToGlobal(QPoint(20, 200)));
+    ASSERT_TRUE(DragWithMouse(*tree, from, press, over));
+    EXPECT_TRUE(QFileInfo::exists(home.File("top/x/b2")));
+    EXPECT_FALSE(QFileInfo::exists(home.File("top/a/b2")));
+    EXPECT_EQ(ChildTexts(Node("top/a")), QStringList{"b"});
+}
+
+TEST_F(ShellTreeViewTest, ALinkedListFollowsTheTreeAndTheTreeFollowsTheList)
+{
+    auto* list = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
+    list->SetBounds(250, 0, 250, 400);
+    tree->SetListViewLink(list);
+    EXPECT_EQ(list->TreeViewLink(), tree);
+    EXPECT_EQ(list->FolderPidl(), Pidl("top"));
+
+    tree->SetExpanded(Node("top/a"), true);
+    tree->Select(Node("top/a"));
+    EXPECT_EQ(list->FolderPidl(), Pidl("top/a"));
+
+    list->BrowseTo(Pidl("top/a/b/c"));
+    EXPECT_EQ(SelectedPath(), home.File("top/a/b/c"));
+    EXPECT_TRUE(tree->IsExpanded(Node("top/a/b")));
+
+    delete list;
+    EXPECT_EQ(tree->ListViewLink(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// The list and tree containers: their inner views, events passed on with the container as sender,
+// folders set by identifier (and refused when they name no folder or lie outside the root), and
+// linking two containers.
+#include "ShellViewTestSupport.h"
+
+#include "controls/shell/cxShellViewControls.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace cx;
+using shelltest::TempHome;
+
+class ShellViewControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home.MakeFolder("root/docs/old");
+        home.MakeFolder("elsewhere");
+        home.WriteFile("root/docs/letter.txt");
+        form = shelltest::ShownForm(500, 300);
+        list = platform::CreateHeld<TcxCustomShellListView>(form.get());
+        tree = platform::CreateHeld<TcxShellTreeView>(form.get());
+    }
+    void TearDown() override { form.reset(); }
+    TItemIDList Pidl(const QString& relative) const { return ParseShellName(home.File(relative)); }
+
+    TempHome home;
+    std::unique_ptr<platform::TForm> form;
+    TcxCustomShellListView* list = nullptr;
+    TcxShellTreeView* tree = nullptr;
+};
+
+TEST_F(ShellViewControlsTest, ContainersHoldTheirInnerViewsAtTheirDefaultSizes)
+{
+    EXPECT_EQ(list->InnerControl(), &list->InnerListView());
+    EXPECT_EQ(list->InnerListView().OwnerContainer(), list);
+    EXPECT_EQ(tree->InnerControl(), &tree->InnerTreeView());
+    EXPECT_EQ(tree->InnerTreeView().OwnerContainer(), tree);
+    EXPECT_EQ(std::make_pair(list->Width(), list->Height()), std::make_pair(250, 150));
+    EXPECT_EQ(std::make_pair(tree->Width(), tree->Height()), std::make_pair(121, 97));
+}
+
+TEST_F(ShellViewControlsTest, ListEventsReachTheContainerWithItAsSender)
+{
+    std::vector<platform::TObject*> senders;
+    TItemIDList browsing, executing;
+    list->OnFolderBrowsing = [&](platform::TObject* sender, const TItemIDList& pidl) {
+        senders.push_back(sender);
+        browsing = pidl;
+    };
+    list->OnRootFolderChanged = [&](platform::TObject* sender) { senders.push_back(sender); };
+    list->OnItemExecuting = [&](platform::TObject* sender, const TItemIDList& pidl, bool& handled) {
+        senders.push_back(sender);
+        executing = pidl;
+        handled = true;
+    };
+    list->SetAbsolutePidl(Pidl("root/docs"));
+    EXPECT_EQ(list->CurrentFolderPidl(), Pidl("root/docs"));
+    EXPECT_EQ(browsing, Pidl("root/docs"));
+    ASSERT_EQ(list->InnerListView().ItemCount(), 2);
+    const int letter = 1;
+    ASSERT_EQ(list->InnerListView().ItemCaption(letter), "letter.txt");
+    EXPECT_TRUE(list->InnerListView().ExecuteItem(letter));
+    EXPECT_EQ(executing, Pidl("root/docs/letter.txt"));
+    ASSERT_EQ(senders.size(), 3u);
+    for (platform::TObject* sender : senders) EXPECT_EQ(sender, list);
+}
+
+TEST_F(ShellViewControlsTest, SettingAFolderThatIsNoFolderOrOutsideTheRootIsIgnored)
+{
+    list->SetAbsolutePidl(Pidl("root"));
+    for (const TItemIDList& refused : {Pidl("root/docs/letter.txt"), Pidl("root/missing"), TItemIDList()}) {
+        list->SetAbsolutePidl(refused);
+        EXPECT_EQ(list->CurrentFolderPidl(), Pidl("root"));
+    }
+    tree->InnerTreeView().TreeRoot().AssignRootPidl(Pidl("root"));
+    tree->SetAbsolutePidl(Pidl("root/docs/old"));
+    EXPECT_EQ(tree->CurrentFolderPidl(), Pidl("root/docs/old"));
+    tree->SetAbsolutePidl(Pidl("elsewhere"));
+    EXPECT_EQ(tree->CurrentFolderPidl(), Pidl("root/docs/old"));
+}
+
+TEST_F(ShellViewControlsTest, LinkedContainersShowTheSameFolder)
+{
+    tree->InnerTreeView().TreeRoot().AssignRootPidl(Pidl("root"));
+    tree->SetShellListView(list);
+    EXPECT_EQ(tree->ShellListView(), list);
+    EXPECT_EQ(list->CurrentFolderPidl(), Pidl("root"));
+    tree->SetAbsolutePidl(Pidl("root/docs"));
+    EXPECT_EQ(list->CurrentFolderPidl(), Pidl("root/docs"));
+    list->SetAbsolutePidl(Pidl("root/docs/old"));
+    EXPECT_EQ(tree->CurrentFolderPidl(), Pidl("root/docs/old"));
+    tree->SetShellListView(nullptr);
+    EXPECT_EQ(tree->ShellListView(), nullptr);
+    EXPECT_EQ(list->InnerListView().TreeViewLink(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShellViewControlsTest, TheContainersCompareHandlerDecidesTheOrderOnlyWhenSet)
+{
+    list->SetAbsolutePidl(Pidl("root/docs"));
+    TcxCustomInnerShellListView& inner = list->InnerListView();
+    EXPECT_EQ(QStringList({inner.ItemCaption(0), inner.ItemCaption(1)}), QStringList({"old", "letter.txt"}));
+    platform::TObject* sender = nullptr;
+    // By name alone: the folder no longer comes first.
+    list->OnItemsCompare = [&](platform::TObject* from, const TcxShellFolder& a, const TcxShellFolder& b, int& result) {
+        sender = from;
+        result = QString::compare(PidlLastItemData(a.AbsoluteIdList())->Name, PidlLastItemData(b.AbsoluteIdList())->Name);
+    };
+    inner.Refill();
+    EXPECT_EQ(QStringList({inner.ItemCaption(0), inner.ItemCaption(1)}), QStringList({"letter.txt", "old"}));
+    EXPECT_EQ(sender, list);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// The shell views over a fixed temporary folder: the list view with large icons, small icons, as a
+// list and with details, and the tree view with a level open and a folder selected.
+#include "Gallery.h"
+
+#include "controls/shell/cxShellControls.h"
+
+#include "platform/Forms.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <utime.h>
+
+using namespace cx;
+using namespace platform;
+using namespace gallery;
+
+namespace {
+
+// The same folder every run: a few folders, files of several types, sizes and times.
+const QString& SampleFolder()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString root = dir.path() + QStringLiteral("/Projects");
+        for (const char* folder : {"docs/drafts", "docs/archive", "images", "src/core", "src/ui"}) QDir().mkpath(root + '/' + folder);
+        const struct {
+            const char* name;
+            int size;
+        } files[] = {{"README.md", 2400}, {"notes.txt", 180}, {"build.sh", 900}, {"logo.png", 48000},
+                     {"report.pdf", 310000}, {"data.json", 5200}, {"main.cpp", 12000}};
+        const QDateTime when(QDate(2026, 3, 14), QTime(9, 30));
+        for (int i = 0; i < int(std::size(files)); ++i) {
+            QFile file(root + '/' + QLatin1String(files[i].name));
+            if (!file.open(QIODevice::WriteOnly) || !file.resize(files[i].size)) continue;
+            file.setFileTime(when.addDays(-i), QFileDevice::FileModificationTime);
+        }
+        // Folders get fixed times too (after their contents, which change them).
+        for (const char* folder : {"docs/drafts", "docs/archive", "docs", "images", "src/core", "src/ui", "src"}) {
+            const utimbuf times{when.toSecsSinceEpoch(), when.toSecsSinceEpoch()};
+            ::utime(QFile::encodeName(root + '/' + QLatin1String(folder)).constData(), &times);
+        }
+        return root;
+    }();
+    return path;
+}
+
+void ShowGrabbed(Sheet& s, const QString& label, QWidget& widget)
+{
+    QApplication::processEvents();
+    const QImage image = widget.grab().toImage();
+    s.Item(label, image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
+        AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
+    });
+}
+
+void DrawShellListView(Sheet& s, TcxCustomLookAndFeelPainterClass)
+{
+    const TItemIDList folder = ParseShellName(SampleFolder());
+    s.Row("Shell list view: large icons, small icons, list, details (sorted by size, a file selected)");
+    const struct {
+        const char* label;
+        TcxShellListViewStyle style;
+    } styles[] = {{"large icons", TcxShellListViewStyle::vsIcon},
+                  {"small icons", TcxShellListViewStyle::vsSmallIcon},
+                  {"list", TcxShellListViewStyle::vsList},
+                  {"details", TcxShellListViewStyle::vsReport}};
+    for (const auto& [label, style] : styles) {
+        TForm form;
+        form.SetBounds(0, 0, 420, 220);
+        auto* list = CreateHeld<TcxCustomInnerShellListView>(&form);
+        list->SetBounds(0, 0, 420, 220);
+        list->ListOptions().SetTrackShellChanges(false);
+        list->SetViewStyle(style);
+        list->BrowseTo(folder);
+        if (style == TcxShellListViewStyle::vsReport) list->SortByColumn(1, true);
+        list->SetItemIndex(list->ItemCount() > 6 ? 6 : 0);
+        form.Show();
+        ShowGrabbed(s, QString::fromLatin1(label), *list);
+    }
+}
+
+void DrawShellTreeView(Sheet& s, TcxCustomLookAndFeelPainterClass)
+{
+    s.Row("Shell tree view: folders only, two levels open, a folder selected");
+    TForm form;
+    form.SetBounds(0, 0, 220, 240);
+    auto* tree = CreateHeld<TcxCustomInnerShellTreeView>(&form);
+    tree->SetBounds(0, 0, 220, 240);
+    tree->TreeOptions().SetTrackShellChanges(false);
+    tree->TreeOptions().SetShowNonFolders(false);
+    tree->TreeRoot().AssignRootPidl(ParseShellName(SampleFolder()));
+    tree->NavigateToPidl(ParseShellName(SampleFolder() + QStringLiteral("/docs/drafts")));
+    tree->SetExpanded(tree->FindNodeByPidl(ParseShellName(SampleFolder() + QStringLiteral("/src"))), true);
+    form.Show();
+    ShowGrabbed(s, QStringLiteral("tree"), *tree);
+}
+
+const GalleryRegistration kSections[] = {
+    {"shell", 10, "shell list view", &DrawShellListView},
+    {"shell", 20, "shell tree view", &DrawShellTreeView},
+};
+
+}  // namespace
