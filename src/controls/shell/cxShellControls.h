@@ -236,6 +236,7 @@ private:
     TcxShellListViewStyle m_viewStyle = TcxShellListViewStyle::vsReport;
     int m_count = 0;
     int m_sortSection = 0;
+    std::vector<int> m_sizedColumns;  // the columns the view's sections were last sized for
     bool m_inNotification = false;
     TcxCustomInnerShellTreeView* m_treeLink = nullptr;
 };

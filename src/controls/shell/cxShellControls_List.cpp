@@ -261,6 +261,7 @@ void TcxCustomInnerShellListView::MakeView()
         route = [list](QEvent* e) { list->Route(e); };
     }
     view->setModel(m_model);
+    m_sizedColumns.clear();
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setEditTriggers(QAbstractItemView::EditKeyPressed);
@@ -298,7 +299,13 @@ void TcxCustomInnerShellListView::ApplyColumnWidths()
     auto* tree = dynamic_cast<QTreeView*>(m_view);
     if (!tree) return;
     const TcxShellDetails& columns = m_producer->DetailColumns();
-    for (int i = 0; i < columns.ColumnCount(); ++i) tree->header()->resizeSection(i, columns.ColumnAt(i).ColumnWidth);
+    std::vector<int> ids;
+    for (int i = 0; i < columns.ColumnCount(); ++i) ids.push_back(columns.ColumnAt(i).ColumnId);
+    // Widths the user gave the same columns survive refills and sorts.
+    if (ids != m_sizedColumns) {
+        for (int i = 0; i < columns.ColumnCount(); ++i) tree->header()->resizeSection(i, columns.ColumnAt(i).ColumnWidth);
+        m_sizedColumns = std::move(ids);
+    }
     tree->header()->setSortIndicator(m_sortSection, m_producer->SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 

@@ -116,6 +116,18 @@ TEST_F(ShellListViewTest, AHeaderClickSortsAndASecondTurnsTheOrderKeepingTheSele
     EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{list->ItemIndex()});
 }
 
+TEST_F(ShellListViewTest, ColumnWidthsTheUserSetSurviveRefillsAndSorts)
+{
+    auto* header = static_cast<QTreeView*>(list->View())->header();
+    const int initial = header->sectionSize(2);
+    header->resizeSection(2, initial + 40);
+    QTest::keyClick(list->View(), Qt::Key_F5);
+    list->SortByColumn(1, true);
+    home.WriteFile("shown/late.txt");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Captions().contains("late.txt"); }));
+    EXPECT_EQ(header->sectionSize(2), initial + 40);
+}
+
 TEST_F(ShellListViewTest, KeysEnterGoUpRefreshAndFindByTyping)
 {
     RecordingLauncher launcher;
