@@ -424,6 +424,13 @@ void TcxCustomComboBox::HandleKeyPress(QChar& key)
     SyncListWithLookup();
 }
 
+bool TcxCustomComboBox::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
+{
+    const bool used = TcxCustomDropDownEdit::DoMouseWheel(shift, wheelDelta, mousePos);
+    SyncListWithLookup();
+    return used;
+}
+
 // The list follows the text while it is open, and a list style's text always names an item.
 void TcxCustomComboBox::HandleContentChange()
 {

@@ -179,6 +179,8 @@ protected:
     void HandleKeyPress(QChar& key) override;
     void HandleContentChange() override;
     void DblClick() override;
+    // Over an open list the wheel moves its highlight.
+    bool DoMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos) override;
 
 private:
     // The list shows the lookup data's list row.

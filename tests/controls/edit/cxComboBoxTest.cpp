@@ -10,6 +10,7 @@
 #include "platform/Forms.h"
 
 #include "TestSupport.h"
+#include "WheelTurn.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -328,6 +329,20 @@ TEST_F(ComboBoxCycleTest, TypingFollowsTheEditMask)
     EXPECT_EQ(Line()->text(), "12-34");
     OpenByF4();
     EXPECT_TRUE(combo->IsPopupOpen());
+}
+
+// The wheel over an open list moves its highlight only; Enter then takes the row.
+TEST_F(ComboBoxCycleTest, TheWheelMovesAnOpenListsHighlight)
+{
+    combo->SetItemIndex(3);
+    OpenByF4();
+    testsupport::TurnWheel(combo->InnerLineEdit(), -120, QPointF(5, 5));
+    testsupport::TurnWheel(combo->InnerLineEdit(), -120, QPointF(5, 5));
+    EXPECT_TRUE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->ListBox()->ItemIndex(), 5);
+    EXPECT_EQ(combo->Text(), kComboItems[3]);
+    QTest::keyClick(Line(), Qt::Key_Return);
+    EXPECT_EQ(combo->Text(), kComboItems[5]);
 }
 
 // A fixed list opens on a click in its text; a click there while it is open only closes it.
