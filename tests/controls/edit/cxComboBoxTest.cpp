@@ -6,6 +6,7 @@
 #include "EditTestSupport.h"
 
 #include "controls/edit/cxComboBox.h"
+#include "controls/edit/cxPopupEdit.h"
 
 #include "platform/Forms.h"
 
@@ -524,7 +525,7 @@ TEST(ComboBoxProperties, DropDownRowsOfZeroKeepsThePreviousValue)
     EXPECT_TRUE(p.DropsDownOnClick());
 }
 
-TEST(ComboBoxUnit, RegistersTheComboBoxAndThePopupEdit)
+TEST(ComboBoxUnit, RegistersTheComboBoxWithItsFilterHelperAndThePopupEdit)
 {
     EditUnits units;
     TcxRegisteredClasses& registry = EditPropertiesClassRegistry();
@@ -532,8 +533,35 @@ TEST(ComboBoxUnit, RegistersTheComboBoxAndThePopupEdit)
         TUnitInitList unit({cxDropDownEditUnit()});
         unit.InitializeAll();
         EXPECT_GE(registry.IndexOfClass(TcxComboBoxProperties::StaticClass()), 0);
+        EXPECT_GE(registry.IndexOfClass(TcxPopupEditProperties::StaticClass()), 0);
+        EXPECT_EQ(FilterEditsControllerInstance().FindHelper(TcxComboBoxProperties::StaticClass()),
+                  TcxFilterComboBoxHelper::StaticClass());
     }
     EXPECT_LT(registry.IndexOfClass(TcxComboBoxProperties::StaticClass()), 0);
+    EXPECT_LT(registry.IndexOfClass(TcxPopupEditProperties::StaticClass()), 0);
+}
+
+// A combo box made a filter field: eight free-text rows opening on request, its button kept.
+TEST(ComboBoxFilterField, TakesTheFilterSettingsAndKeepsItsButton)
+{
+    EditUnits units;
+    auto sourceOwner = TcxComboBoxProperties::StaticClass()->CreateProperties(nullptr);
+    auto targetOwner = TcxComboBoxProperties::StaticClass()->CreateProperties(nullptr);
+    auto& source = static_cast<TcxComboBoxProperties&>(*sourceOwner);
+    auto& target = static_cast<TcxComboBoxProperties&>(*targetOwner);
+    source.SetDropDownRows(20);
+    source.SetDropDownListStyle(lsFixedList);
+    source.SetRevertable(true);
+    source.SetPopupAlignment(taRightJustify);
+    const TcxCustomFilterEditHelperClass helper = TcxFilterComboBoxHelper::StaticClass();
+    helper->SetUpFilterProperties(target, source, helper->KeepsButtons());
+    EXPECT_EQ(target.DropDownRows(), 8);
+    EXPECT_EQ(target.DropDownListStyle(), lsEditList);
+    EXPECT_FALSE(target.ImmediateDropDown());
+    EXPECT_FALSE(target.Revertable());
+    EXPECT_EQ(target.PopupAlignment(), taLeftJustify);
+    EXPECT_EQ(target.Buttons().Count(), 1);
+    EXPECT_EQ(helper->EditClassForFilter(), TcxComboBox::StaticClass());
 }
 
 }  // namespace
