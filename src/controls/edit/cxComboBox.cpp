@@ -424,6 +424,13 @@ void TcxCustomComboBox::HandleKeyPress(QChar& key)
     SyncListWithLookup();
 }
 
+bool TcxCustomComboBox::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
+{
+    const bool used = TcxCustomDropDownEdit::DoMouseWheel(shift, wheelDelta, mousePos);
+    SyncListWithLookup();
+    return used;
+}
+
 // The list follows the text while it is open, and a list style's text always names an item.
 void TcxCustomComboBox::HandleContentChange()
 {
@@ -464,16 +471,38 @@ void TcxCustomComboBox::DblClick()
     }
 }
 
+// ---- filter fields --------------------------------------------------------------------------
+
+const platform::TObject::TClass* TcxFilterComboBoxHelper::TClass::EditClassForFilter() const
+{
+    return TcxComboBox::StaticClass();
+}
+
+void TcxFilterComboBoxHelper::TClass::SetUpFilterProperties(TcxCustomEditProperties& properties,
+                                                            const TcxCustomEditProperties& source,
+                                                            bool keepButtons) const
+{
+    TcxFilterDropDownEditHelper::TClass::SetUpFilterProperties(properties, source, keepButtons);
+    auto* combo = dynamic_cast<TcxCustomComboBoxProperties*>(&properties);
+    if (!combo) return;
+    combo->SetDropDownRows(8);
+    combo->SetDropDownListStyle(lsEditList);
+    combo->SetImmediateDropDown(false);
+    combo->SetPopupAlignment(taLeftJustify);
+    combo->SetRevertable(false);
+}
+
 platform::TUnitInitialization cxDropDownEditUnit()
 {
     return {"cxDropDownEdit",
             [] {
-                RegisterEditorUnit(TcxComboBoxProperties::StaticClass(), scxSEditRepositoryComboBoxItem, nullptr);
+                RegisterEditorUnit(TcxComboBoxProperties::StaticClass(), scxSEditRepositoryComboBoxItem,
+                                   TcxFilterComboBoxHelper::StaticClass());
                 RegisterEditorUnit(TcxPopupEditProperties::StaticClass(), scxSEditRepositoryPopupItem, nullptr);
             },
             [] {
                 UnregisterEditorUnit(TcxPopupEditProperties::StaticClass(), nullptr);
-                UnregisterEditorUnit(TcxComboBoxProperties::StaticClass(), nullptr);
+                UnregisterEditorUnit(TcxComboBoxProperties::StaticClass(), TcxFilterComboBoxHelper::StaticClass());
             }};
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "controls/edit/cxDropDownEdit.h"
+#include "controls/edit/cxFilterControlUtils.h"
 
 #include "platform/StdCtrls.h"
 
@@ -179,6 +180,8 @@ protected:
     void HandleKeyPress(QChar& key) override;
     void HandleContentChange() override;
     void DblClick() override;
+    // Over an open list the wheel moves its highlight.
+    bool DoMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos) override;
 
 private:
     // The list shows the lookup data's list row.
@@ -206,8 +209,33 @@ protected:
     using TcxCustomComboBox::TcxCustomComboBox;
 };
 
-// Start-up registers the combo box's and the popup edit's properties classes; finalization takes
-// them out again.
+// Filter fields of drop-down editors keep their buttons.
+class TcxFilterDropDownEditHelper : public TcxCustomFilterEditHelper {
+public:
+    class TClass : public TcxCustomFilterEditHelper::TClass {
+    public:
+        using TcxCustomFilterEditHelper::TClass::TClass;
+        bool KeepsButtons() const override { return true; }
+    };
+    PLATFORM_CLASS(TcxFilterDropDownEditHelper, TcxCustomFilterEditHelper)
+};
+
+// A combo box as a filter field: a free-text list of eight rows that opens only on request, left
+// aligned, without cycling by double clicks or a glyph on its button.
+class TcxFilterComboBoxHelper : public TcxFilterDropDownEditHelper {
+public:
+    class TClass : public TcxFilterDropDownEditHelper::TClass {
+    public:
+        using TcxFilterDropDownEditHelper::TClass::TClass;
+        const platform::TObject::TClass* EditClassForFilter() const override;
+        void SetUpFilterProperties(TcxCustomEditProperties& properties, const TcxCustomEditProperties& source,
+                                   bool keepButtons) const override;
+    };
+    PLATFORM_CLASS(TcxFilterComboBoxHelper, TcxFilterDropDownEditHelper)
+};
+
+// Start-up registers the combo box's and the popup edit's properties classes (the combo box with
+// its filter helper); finalization takes them out again.
 platform::TUnitInitialization cxDropDownEditUnit();
 
 }  // namespace cx

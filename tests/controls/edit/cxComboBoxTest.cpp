@@ -6,10 +6,12 @@
 #include "EditTestSupport.h"
 
 #include "controls/edit/cxComboBox.h"
+#include "controls/edit/cxPopupEdit.h"
 
 #include "platform/Forms.h"
 
 #include "TestSupport.h"
+#include "WheelTurn.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -330,6 +332,20 @@ TEST_F(ComboBoxCycleTest, TypingFollowsTheEditMask)
     EXPECT_TRUE(combo->IsPopupOpen());
 }
 
+// The wheel over an open list moves its highlight only; Enter then takes the row.
+TEST_F(ComboBoxCycleTest, TheWheelMovesAnOpenListsHighlight)
+{
+    combo->SetItemIndex(3);
+    OpenByF4();
+    testsupport::TurnWheel(combo->InnerLineEdit(), -120, QPointF(5, 5));
+    testsupport::TurnWheel(combo->InnerLineEdit(), -120, QPointF(5, 5));
+    EXPECT_TRUE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->ListBox()->ItemIndex(), 5);
+    EXPECT_EQ(combo->Text(), kComboItems[3]);
+    QTest::keyClick(Line(), Qt::Key_Return);
+    EXPECT_EQ(combo->Text(), kComboItems[5]);
+}
+
 // A fixed list opens on a click in its text; a click there while it is open only closes it.
 TEST_F(ComboBoxCycleTest, AFixedListOpensOnAClickInItsText)
 {
@@ -479,6 +495,8 @@ TEST_F(ComboBoxCycleTest, ResizingByTheGripSnapsToWholeRows)
 // window goes must not reach the editor's parts that are gone already.
 TEST_F(ComboBoxCycleTest, AFocusedComboBoxIsDestroyedCleanly)
 {
+    combo->SetItemIndex(1);
+    Line()->selectAll();  // losing the focus deselects: the line reports a selection change
     ASSERT_TRUE(Line()->hasFocus());
     QPointer<QLineEdit> line = Line();
     delete combo;
@@ -507,7 +525,7 @@ TEST(ComboBoxProperties, DropDownRowsOfZeroKeepsThePreviousValue)
     EXPECT_TRUE(p.DropsDownOnClick());
 }
 
-TEST(ComboBoxUnit, RegistersTheComboBoxAndThePopupEdit)
+TEST(ComboBoxUnit, RegistersTheComboBoxWithItsFilterHelperAndThePopupEdit)
 {
     EditUnits units;
     TcxRegisteredClasses& registry = EditPropertiesClassRegistry();
@@ -515,8 +533,35 @@ TEST(ComboBoxUnit, RegistersTheComboBoxAndThePopupEdit)
         TUnitInitList unit({cxDropDownEditUnit()});
         unit.InitializeAll();
         EXPECT_GE(registry.IndexOfClass(TcxComboBoxProperties::StaticClass()), 0);
+        EXPECT_GE(registry.IndexOfClass(TcxPopupEditProperties::StaticClass()), 0);
+        EXPECT_EQ(FilterEditsControllerInstance().FindHelper(TcxComboBoxProperties::StaticClass()),
+                  TcxFilterComboBoxHelper::StaticClass());
     }
     EXPECT_LT(registry.IndexOfClass(TcxComboBoxProperties::StaticClass()), 0);
+    EXPECT_LT(registry.IndexOfClass(TcxPopupEditProperties::StaticClass()), 0);
+}
+
+// A combo box made a filter field: eight free-text rows opening on request, its button kept.
+TEST(ComboBoxFilterField, TakesTheFilterSettingsAndKeepsItsButton)
+{
+    EditUnits units;
+    auto sourceOwner = TcxComboBoxProperties::StaticClass()->CreateProperties(nullptr);
+    auto targetOwner = TcxComboBoxProperties::StaticClass()->CreateProperties(nullptr);
+    auto& source = static_cast<TcxComboBoxProperties&>(*sourceOwner);
+    auto& target = static_cast<TcxComboBoxProperties&>(*targetOwner);
+    source.SetDropDownRows(20);
+    source.SetDropDownListStyle(lsFixedList);
+    source.SetRevertable(true);
+    source.SetPopupAlignment(taRightJustify);
+    const TcxCustomFilterEditHelperClass helper = TcxFilterComboBoxHelper::StaticClass();
+    helper->SetUpFilterProperties(target, source, helper->KeepsButtons());
+    EXPECT_EQ(target.DropDownRows(), 8);
+    EXPECT_EQ(target.DropDownListStyle(), lsEditList);
+    EXPECT_FALSE(target.ImmediateDropDown());
+    EXPECT_FALSE(target.Revertable());
+    EXPECT_EQ(target.PopupAlignment(), taLeftJustify);
+    EXPECT_EQ(target.Buttons().Count(), 1);
+    EXPECT_EQ(helper->EditClassForFilter(), TcxComboBox::StaticClass());
 }
 
 }  // namespace
