@@ -99,7 +99,7 @@ void DrawLookupGrids(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     }
 }
 
-const GalleryRegistration kLookupGrids("painter", 90, "lookup grid", &DrawLookupGrids);
+const GalleryRegistration kLookupGrids("lookup", 90, "lookup grid", &DrawLookupGrids);
 const GalleryUnitRegistration kRepositoryItemsUnit(&cxEditRepositoryItemsUnit);
 const GalleryUnitRegistration kValueTypeDefaultsUnit(&cxEditDataRegisteredRepositoryItemsUnit);
 const GalleryUnitRegistration kFieldTypeDefaultsUnit(&cxEditDBRegisteredRepositoryItemsUnit);

@@ -67,7 +67,7 @@ void DrawMaskEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     }
 }
 
-const gallery::GalleryRegistration kMaskEdits("painter", 72, "mask edits", &DrawMaskEdits);
+const gallery::GalleryRegistration kMaskEdits("masks", 72, "mask edits", &DrawMaskEdits);
 const gallery::GalleryUnitRegistration kMaskEditUnit(&cxMaskEditUnit);
 
 }  // namespace

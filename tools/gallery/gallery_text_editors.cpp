@@ -152,10 +152,10 @@ void DrawSpinEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
                    {"disabled", Disable}});
 }
 
-const GalleryRegistration kMemos("painter", 72, "memos", &DrawMemos);
-const GalleryRegistration kHyperLinks("painter", 73, "hyperlink edits", &DrawHyperLinks);
-const GalleryRegistration kCurrencyEdits("painter", 74, "currency edits", &DrawCurrencyEdits);
-const GalleryRegistration kSpinEdits("painter", 75, "spin edits", &DrawSpinEdits);
+const GalleryRegistration kMemos("text-editors", 72, "memos", &DrawMemos);
+const GalleryRegistration kHyperLinks("text-editors", 73, "hyperlink edits", &DrawHyperLinks);
+const GalleryRegistration kCurrencyEdits("text-editors", 74, "currency edits", &DrawCurrencyEdits);
+const GalleryRegistration kSpinEdits("text-editors", 75, "spin edits", &DrawSpinEdits);
 const GalleryUnitRegistration kMemoUnit(&cxMemoUnit);
 const GalleryUnitRegistration kSpinUnit(&cxSpinEditUnit);
 const GalleryUnitRegistration kHyperLinkUnit(&cxHyperLinkEditUnit);
