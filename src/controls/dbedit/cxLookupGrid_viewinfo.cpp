@@ -126,7 +126,7 @@ void TcxLookupGridViewInfo::CalculateColumns()
     int left = m_headerArea.Left;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         TcxLookupGridColumnViewInfo& info = m_columns[i];
-        info.Bounds = TRect(left, m_headerArea.Top, left + widths.ItemAt(int(i))->ResultWidth, m_headerArea.Bottom);
+        info.Bounds = TRect{left, m_headerArea.Top, left + widths.ItemAt(int(i))->ResultWidth, m_headerArea.Bottom};
         info.ContentBounds = painter->HeaderContentBounds(info.Bounds, info.DrawnSides);
         left = info.Bounds.Right;
     }
@@ -149,7 +149,7 @@ void TcxLookupGridViewInfo::CalculateRows()
     TcxLookupGridColumns& columns = m_grid->Columns();
     for (int i = 0; i < columns.Count(); ++i) m_minRowHeight = std::max(m_minRowHeight, ColumnMinHeight(*columns.Column(i)));
     m_rowsArea = m_visibleRowsArea =
-        TRect(m_headerArea.Left, m_headerArea.Bottom, m_headerArea.Right, m_headerArea.Bottom);
+        TRect{m_headerArea.Left, m_headerArea.Bottom, m_headerArea.Right, m_headerArea.Bottom};
     const int clientBottom = m_grid->ClientBounds().Bottom;
     const int rowCount = m_grid->GridRowCount();
     const int topRow = m_topRowCalculation != 0 ? m_calculationTopRow : m_grid->FirstVisibleRow();
@@ -170,7 +170,7 @@ void TcxLookupGridViewInfo::AddRowInfo(int rowIndex, int& top)
 {
     const TcxGridLines lines = m_grid->Options().GridLines();
     TcxLookupGridRowViewInfo& row = m_rows.emplace_back();
-    row.Bounds = TRect(m_rowsArea.Left, top, m_rowsArea.Right, top + m_minRowHeight);
+    row.Bounds = TRect{m_rowsArea.Left, top, m_rowsArea.Right, top + m_minRowHeight};
     row.ContentBounds = row.Bounds;
     row.RowIndex = rowIndex;
     row.RecordIndex = m_grid->DataController().ReadRowInfo(rowIndex).RecordIndex;
@@ -178,7 +178,7 @@ void TcxLookupGridViewInfo::AddRowInfo(int rowIndex, int& top)
     row.Cells.resize(m_columns.size());
     for (size_t i = 0; i < m_columns.size(); ++i) {
         TcxLookupGridCellViewInfo& cell = row.Cells[i];
-        cell.Bounds = TRect(m_columns[i].Bounds.Left, top, m_columns[i].Bounds.Right, row.Bounds.Bottom);
+        cell.Bounds = TRect{m_columns[i].Bounds.Left, top, m_columns[i].Bounds.Right, row.Bounds.Bottom};
         cell.ContentBounds = cell.Bounds;
         cell.ColumnIndex = int(i);
         cell.IsCurrentColumn = m_grid->CurrentColumnIndex() == int(i);
@@ -256,9 +256,9 @@ void TcxLookupGridViewInfo::CalculateEmptyAreas()
 {
     const TRect client = m_grid->ClientBounds();
     const int columnsEnd = m_columns.empty() ? client.Left : m_headerArea.Right;
-    m_emptyAreaRight = columnsEnd < client.Right ? TRect(columnsEnd, client.Top, client.Right, client.Bottom) : TRect();
+    m_emptyAreaRight = columnsEnd < client.Right ? TRect{columnsEnd, client.Top, client.Right, client.Bottom} : TRect();
     const int rowsEnd = m_columns.empty() ? client.Top : m_rowsArea.Bottom;
-    m_emptyAreaBottom = rowsEnd < client.Bottom ? TRect(client.Left, rowsEnd, client.Right, client.Bottom) : TRect();
+    m_emptyAreaBottom = rowsEnd < client.Bottom ? TRect{client.Left, rowsEnd, client.Right, client.Bottom} : TRect();
 }
 
 // ---- painter ---------------------------------------------------------------------------------
