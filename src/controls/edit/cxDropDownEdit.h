@@ -155,7 +155,7 @@ public:
         return static_cast<TcxCustomDropDownEditProperties&>(EffectiveProperties());
     }
     TcxCustomEditPopupWindow* PopupWindow() const { return m_popupWindow.get(); }
-    bool IsPopupOpen() const;
+    bool IsPopupOpen() const override;
     bool DroppedDown() const { return IsPopupOpen(); }
     // Opens or closes (with no reason); an opening asked for while one waits is not repeated.
     void ChangeDroppedDown(bool open);
