@@ -1,6 +1,7 @@
 #include "TextEditorsTestSupport.h"
 
 #include "controls/data/cxFormats.h"
+#include "controls/edit/cxEdit_Repository.h"
 #include "controls/editors/cxDateEdit.h"
 
 #include "platform/DateUtils.h"
@@ -246,6 +247,59 @@ TEST_F(DateEditTest, ACorruptStoredTextIsShownAsItIs)
     // A stored text that is a date is read as one.
     edit->SetEditValue(Variant(QStringLiteral("05/03/2024")));
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5));
+}
+
+// A date-and-time editor opens the clock on the value's time and takes the chosen day with the
+// clock's time; SaveTime plays no part.
+TEST_F(DateEditTest, DateAndTimeTakesTheClocksTime)
+{
+    edit->Properties().SetKind(ckDateTime);
+    edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
+    OpenPopup();
+    TcxPopupCalendar& calendar = *edit->Calendar();
+    EXPECT_EQ(calendar.Kind(), ckDateTime);
+    EXPECT_NEAR(calendar.Time(), kHalfPastTen, 1e-9);
+    calendar.SelectDate(EncodeDate(2020, 5, 9));
+    calendar.SetTime(EncodeTime(18, 15, 0, 0));
+    calendar.ButtonClick(btnOk);
+    QTRY_VERIFY(!edit->IsPopupOpen());
+    EXPECT_NEAR(edit->Date(), EncodeDate(2020, 5, 9) + EncodeTime(18, 15, 0, 0), 1e-9);
+    // A date before the epoch puts the time on the other side of the day.
+    edit->SetDate(EncodeDate(1899, 12, 28) + kHalfPastTen);
+    OpenPopup();
+    edit->Calendar()->SelectDate(EncodeDate(1899, 12, 27));
+    edit->Calendar()->SetTime(EncodeTime(6, 0, 0, 0));
+    edit->Calendar()->ButtonClick(btnOk);
+    QTRY_VERIFY(!edit->IsPopupOpen());
+    EXPECT_NEAR(edit->Date(), EncodeDate(1899, 12, 27) - EncodeTime(6, 0, 0, 0), 1e-9);
+}
+
+// The editor may go while its calendar is open, focused and holding a selection.
+TEST_F(DateEditTest, DestroyedWithItsCalendarOpen)
+{
+    edit->SetDate(EncodeDate(2020, 5, 5));
+    OpenPopup();
+    QTRY_VERIFY(edit->Calendar()->hasFocus());
+    QTest::keyClick(edit->Calendar(), Qt::Key_Right);
+    delete edit;
+    edit = nullptr;
+    QApplication::processEvents();
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST(DateEditUnit, RegistersTheDateEditsProperties)
+{
+    edittest::EditUnits units;
+    TcxRegisteredClasses& registry = EditPropertiesClassRegistry();
+    {
+        TUnitInitList unit({cxDateEditUnit()});
+        unit.InitializeAll();
+        const int index = registry.IndexOfClass(TcxDateEditProperties::StaticClass());
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(registry.GetDescription(index), QStringLiteral("DateEdit"));
+        EXPECT_EQ(TcxDateEditProperties::StaticClass()->EditClass(), TcxDateEdit::StaticClass());
+    }
+    EXPECT_LT(registry.IndexOfClass(TcxDateEditProperties::StaticClass()), 0);
 }
 
 }  // namespace
