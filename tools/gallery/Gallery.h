@@ -69,7 +69,7 @@ bool ChooseLookAndFeel(cx::TcxLookAndFeel& lookAndFeel, cx::TcxCustomLookAndFeel
                        const std::function<cx::TcxCustomLookAndFeelPainterClass()>& painter);
 
 // Turns the event loop until posted work (a popup opening, a repaint) has run.
-void SettleEvents();
+void SettlePopupEvents();
 // The drop-down editor on its form and, when its popup is open, the popup drawn where it opened.
 void AddDropDownItem(Sheet& s, const char* label, platform::TForm& form, cx::TcxCustomDropDownEdit& edit);
 

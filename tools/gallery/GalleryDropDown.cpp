@@ -15,7 +15,7 @@ using namespace platform;
 
 namespace gallery {
 
-void SettleEvents()
+void SettlePopupEvents()
 {
     for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
 }

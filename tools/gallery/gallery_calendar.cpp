@@ -137,14 +137,14 @@ void DrawDateEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         edit->SetDate(EncodeDate(2024, 2, 20));
         TMouse::SetCursorPos({-1000, -1000});
         form.Show();
-        SettleEvents();
+        SettlePopupEvents();
         if (open) {
             edit->ChangeDroppedDown(true);
-            SettleEvents();
+            SettlePopupEvents();
         }
         AddDropDownItem(s, open ? "20 February dropped down" : "20 February", form, *edit);
         edit->ChangeDroppedDown(false);
-        SettleEvents();
+        SettlePopupEvents();
         edit.reset();
         form.Hide();
     }

@@ -74,14 +74,14 @@ void DrawDropDownEdits(gallery::Sheet& s, TcxCustomLookAndFeelPainterClass p)
                 edit->SetEditValue(platform::Variant(kGalleryGrades[2]));
             TMouse::SetCursorPos({-1000, -1000});
             form.Show();
-            gallery::SettleEvents();
+            gallery::SettlePopupEvents();
             if (open) {
                 edit->ChangeDroppedDown(true);
-                gallery::SettleEvents();
+                gallery::SettlePopupEvents();
             }
             gallery::AddDropDownItem(s, open ? v.open : v.closed, form, *edit);
             edit->ChangeDroppedDown(false);
-            gallery::SettleEvents();
+            gallery::SettlePopupEvents();
             edit.reset();
             form.Hide();
         }
