@@ -18,6 +18,13 @@
 #include <functional>
 #include <vector>
 
+namespace platform {
+class TForm;
+}
+namespace cx {
+class TcxCustomDropDownEdit;
+}
+
 namespace gallery {
 
 // Lays labelled elements out in rows on one sheet; the sheet grows as rows are added.
@@ -60,6 +67,11 @@ const std::vector<platform::TUnitInitialization (*)()>& GalleryUnits();
 // Sets the look-and-feel whose painter (as `painter` answers it) is `p`; false when none brings it.
 bool ChooseLookAndFeel(cx::TcxLookAndFeel& lookAndFeel, cx::TcxCustomLookAndFeelPainterClass p,
                        const std::function<cx::TcxCustomLookAndFeelPainterClass()>& painter);
+
+// Turns the event loop until posted work (a popup opening, a repaint) has run.
+void SettlePopupEvents();
+// The drop-down editor on its form and, when its popup is open, the popup drawn where it opened.
+void AddDropDownItem(Sheet& s, const char* label, platform::TForm& form, cx::TcxCustomDropDownEdit& edit);
 
 struct GalleryRegistration {
     GalleryRegistration(const char* sheet, int order, const char* name, GalleryDraw draw);

@@ -1,7 +1,9 @@
 // The calendar in each look-and-feel: today (no selection), a selected day, the month caption hot,
-// week numbers, date and time with the clock face, and the month list dropped down.
+// week numbers, date and time with the clock face, and the month list dropped down; the date edit
+// closed and with its calendar dropped down.
 #include "controls/core/cxLookAndFeels.h"
 #include "controls/editors/cxCalendar.h"
+#include "controls/editors/cxDateEdit.h"
 #include "platform/DateUtils.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
@@ -118,6 +120,38 @@ void DrawCalendars(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     form.Hide();
 }
 
+void DrawDateEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    s.Row("Date edit: closed, and with its calendar dropped down");
+    const ScopedNowSource clock([] { return EncodeDate(2024, 2, 14) + EncodeTime(9, 30, 0, 0); });
+    const ScopedFormatSettings british(TFormatSettings::Dot());
+    for (bool open : {false, true}) {
+        TForm form;
+        form.SetColor(clBtnFace);
+        form.SetBounds(0, 0, 170, 30);
+        auto edit = Create<TcxDateEdit>(&form);
+        TcxDateEdit& chosen = *edit;
+        if (!ChooseLookAndFeel(chosen.Style().LookAndFeel(), p, [&chosen] { return chosen.LookAndFeelPainter(); }))
+            return;
+        edit->SetBounds(4, 4, 150, 21);
+        edit->SetDate(EncodeDate(2024, 2, 20));
+        TMouse::SetCursorPos({-1000, -1000});
+        form.Show();
+        SettlePopupEvents();
+        if (open) {
+            edit->ChangeDroppedDown(true);
+            SettlePopupEvents();
+        }
+        AddDropDownItem(s, open ? "20 February dropped down" : "20 February", form, *edit);
+        edit->ChangeDroppedDown(false);
+        SettlePopupEvents();
+        edit.reset();
+        form.Hide();
+    }
+}
+
 const GalleryRegistration kCalendars("calendar", 80, "calendar", &DrawCalendars);
+const GalleryRegistration kDateEdits("calendar", 81, "date edit", &DrawDateEdits);
+const GalleryUnitRegistration kDateEditUnit(&cxDateEditUnit);
 
 }  // namespace

@@ -23,36 +23,6 @@ const QStringList kGalleryGrades{"Unleaded 95", "Unleaded 98", "Diesel",   "Prem
                                  "AdBlue",      "Kerosene",    "Red diesel", "E85",          "Two-stroke mix",
                                  "Heating oil"};
 
-void SettleEvents()
-{
-    for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
-}
-
-// The editor's form, and with the popup open the popup drawn where it opened.
-void AddDropDownItem(gallery::Sheet& s, const char* label, TForm& form, TcxCustomDropDownEdit& edit)
-{
-    form.Repaint();
-    const QImage formImage = form.grab(QRect(0, 0, form.Width(), edit.Height() + 8)).toImage();
-    QImage popupImage;
-    int dx = 0, dy = 0;
-    if (TcxCustomEditPopupWindow* popup = edit.PopupWindow(); popup && edit.IsPopupOpen()) {
-        popup->Repaint();
-        popupImage = popup->grab().toImage();
-        const TPoint formOrigin = form.ClientToScreen({0, 0});
-        dx = popup->Left() - formOrigin.X;
-        dy = popup->Top() - formOrigin.Y;
-    }
-    const int w = std::max(formImage.width(), dx + popupImage.width());
-    const int h = std::max(formImage.height(), dy + popupImage.height());
-    s.Item(label, w, h, [&](TcxCanvas& c, const TRect& r) {
-        AlphaDraw(*c.DeviceContext(), Bounds(r.Left, r.Top, formImage.width(), formImage.height()), formImage,
-                  {0, 0, formImage.width(), formImage.height()});
-        if (!popupImage.isNull())
-            AlphaDraw(*c.DeviceContext(), Bounds(r.Left + dx, r.Top + dy, popupImage.width(), popupImage.height()),
-                      popupImage, {0, 0, popupImage.width(), popupImage.height()});
-    });
-}
-
 void DrawDropDownEdits(gallery::Sheet& s, TcxCustomLookAndFeelPainterClass p)
 {
     s.Row("Combo box and popup edit: closed, open; fixed list; sizeable list with its grip panel");
@@ -104,14 +74,14 @@ void DrawDropDownEdits(gallery::Sheet& s, TcxCustomLookAndFeelPainterClass p)
                 edit->SetEditValue(platform::Variant(kGalleryGrades[2]));
             TMouse::SetCursorPos({-1000, -1000});
             form.Show();
-            SettleEvents();
+            gallery::SettlePopupEvents();
             if (open) {
                 edit->ChangeDroppedDown(true);
-                SettleEvents();
+                gallery::SettlePopupEvents();
             }
-            AddDropDownItem(s, open ? v.open : v.closed, form, *edit);
+            gallery::AddDropDownItem(s, open ? v.open : v.closed, form, *edit);
             edit->ChangeDroppedDown(false);
-            SettleEvents();
+            gallery::SettlePopupEvents();
             edit.reset();
             form.Hide();
         }

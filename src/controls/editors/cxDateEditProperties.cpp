@@ -131,9 +131,11 @@ TcxCustomEditPropertiesValuesClass TcxCustomDateEditProperties::TClass::Assigned
     return TcxDateEditPropertiesValues::StaticClass();
 }
 
-TcxCustomDateEditProperties::TcxCustomDateEditProperties(TPersistent* owner) : TcxCustomMaskEditProperties(owner)
+TcxCustomDateEditProperties::TcxCustomDateEditProperties(TPersistent* owner) : TcxCustomPopupEditProperties(owner)
 {
     SetCaseInsensitive(true);
+    SetImmediateDropDown(false);  // typing edits the text; the calendar opens on request
+    SetPopupSizeable(false);      // the calendar has one size for its font
     UpdateEditMask();
 }
 
@@ -154,7 +156,7 @@ void TcxCustomDateEditProperties::UpdateEditMask()
 void TcxCustomDateEditProperties::PropagateChange()
 {
     UpdateEditMask();
-    TcxCustomMaskEditProperties::PropagateChange();
+    TcxCustomPopupEditProperties::PropagateChange();
 }
 
 TcxDateEditPropertiesValues& TcxCustomDateEditProperties::DateAssignedValues() const
@@ -375,7 +377,7 @@ void TcxCustomDateEditProperties::EditValueToDisplayValue(const Variant& editVal
 
 bool TcxCustomDateEditProperties::ValidateEditText(QString& text) const
 {
-    if (InputKind() != ikStandard) return TcxCustomMaskEditProperties::ValidateEditText(text);
+    if (InputKind() != ikStandard) return TcxCustomPopupEditProperties::ValidateEditText(text);
     TDateTime date = NullDate;
     return TryParseDateText(text, date);
 }
@@ -418,7 +420,7 @@ void TcxCustomDateEditProperties::Assign(const TPersistent* source)
     const auto* other = dynamic_cast<const TcxCustomDateEditProperties*>(source);
     LockChanges();
     const auto unlock = qScopeGuard([this] { UnlockChanges(); });
-    TcxCustomMaskEditProperties::Assign(source);
+    TcxCustomPopupEditProperties::Assign(source);
     if (!other) return;
     m_arrowsForYear = other->m_arrowsForYear;
     DateAssignedValues().SetDateButtons(false);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/edit/cxMaskEdit.h"
+#include "controls/edit/cxPopupEdit.h"
 #include "controls/edit/cxTextEdit.h"
 #include "controls/edit/cxTextEdit_Text.h"
 #include "controls/editors/cxCalendar.h"
@@ -80,14 +81,15 @@ private:
 };
 
 // Types through the mask of its kinds: every change sets the mask kind and mask from DateMask().
-class TcxCustomDateEditProperties : public TcxCustomMaskEditProperties {
+class TcxCustomDateEditProperties : public TcxCustomPopupEditProperties {
 public:
-    class TClass : public TcxCustomMaskEditProperties::TClass {
+    class TClass : public TcxCustomPopupEditProperties::TClass {
     public:
-        using TcxCustomMaskEditProperties::TClass::TClass;
+        using TcxCustomPopupEditProperties::TClass::TClass;
         TcxCustomEditPropertiesValuesClass AssignedValuesClass() const override;
+        TcxCustomEditClass EditClass() const override;
     };
-    PLATFORM_CLASS(TcxCustomDateEditProperties, TcxCustomMaskEditProperties)
+    PLATFORM_CLASS(TcxCustomDateEditProperties, TcxCustomPopupEditProperties)
 
 public:
     explicit TcxCustomDateEditProperties(platform::TPersistent* owner);
@@ -198,6 +200,12 @@ private:
 };
 
 class TcxDateEditProperties : public TcxCustomDateEditProperties {
+public:
+    class TClass : public TcxCustomDateEditProperties::TClass {
+    public:
+        using TcxCustomDateEditProperties::TClass::TClass;
+        TcxCustomEditClass EditClass() const override;
+    };
     PLATFORM_CLASS(TcxDateEditProperties, TcxCustomDateEditProperties)
 public:
     using TcxCustomDateEditProperties::TcxCustomDateEditProperties;

@@ -1,0 +1,229 @@
+#include "controls/editors/cxDateEdit.h"
+
+#include "controls/data/cxDateUtils.h"
+#include "controls/data/cxFormats.h"
+#include "controls/data/cxVariants.h"
+#include "controls/edit/cxEditConsts.h"
+#include "controls/edit/cxFilterControlUtils.h"
+#include "platform/DateUtils.h"
+
+#include <QScopeGuard>
+
+#include <cmath>
+
+namespace cx {
+
+using namespace platform;
+
+namespace {
+
+bool HoldsDateOrNumber(const Variant& v) { return v.VarType() == varDate || VarIsNumeric(v); }
+
+// A day with the time of day of `time` added, away from the epoch for days before it.
+TDateTime DayWithTimeOf(TDateTime day, TDateTime time)
+{
+    const TDateTime whole = std::trunc(day);
+    const TDateTime fraction = std::fabs(TimePartOf(time));
+    return whole + (whole < 0 ? -fraction : fraction);
+}
+
+}  // namespace
+
+TcxCustomEditClass TcxCustomDateEditProperties::TClass::EditClass() const { return TcxCustomDateEdit::StaticClass(); }
+TcxCustomEditClass TcxDateEditProperties::TClass::EditClass() const { return TcxDateEdit::StaticClass(); }
+
+TcxCustomDateEdit::~TcxCustomDateEdit()
+{
+    // The calendar goes first: nothing it calls back may reach an editor half torn down.
+    if (m_calendar) {
+        m_calendar->DateChosenHandler = nullptr;
+        m_calendar->HidePopupHandler = nullptr;
+        m_calendar->EditorDate = nullptr;
+    }
+}
+
+// ---- the value ------------------------------------------------------------------------------
+
+Variant TcxCustomDateEdit::DateValueOfText(const QString& text, bool typed) const
+{
+    const TcxCustomDateEditProperties& p = DateProperties();
+    Variant value;
+    p.TextToDateValue(text, value);
+    TDateTime smart = NullDate;
+    if (value.IsNull() && typed && TryParseDateText(text, smart)) value = Variant::FromDateTime(smart);
+    if (value.IsNull()) return value;
+    const TDateTime date = value.ToDouble();
+    if (date == NullDate) return Variant::Null();
+    if (p.Kind() == ckDate && p.SaveTime())
+        return Variant::FromDateTime(DateWithRememberedTime(date, m_rememberedTime, true));
+    return Variant::FromDateTime(date);
+}
+
+TDateTime TcxCustomDateEdit::ReadDate() const
+{
+    const Variant& value = ReadEditValue();
+    if (value.IsNull() || value.IsEmpty()) return NullDate;
+    if (HoldsDateOrNumber(value)) return value.ToDouble();
+    if (!VarIsStr(value)) return NullDate;
+    const Variant date = DateValueOfText(value.ToString(), false);
+    return date.IsNull() ? NullDate : date.ToDouble();
+}
+
+void TcxCustomDateEdit::WriteDate(TDateTime date)
+{
+    if (date == NullDate) {
+        ChangeEditValue(Variant::Null());
+        return;
+    }
+    const TcxCustomDateEditProperties& p = DateProperties();
+    if (p.Kind() == ckDate) date = DateWithRememberedTime(date, m_rememberedTime, p.SaveTime());
+    ChangeEditValue(Variant::FromDateTime(date));
+}
+
+void TcxCustomDateEdit::RememberTimePart(const Variant& value)
+{
+    m_rememberedTime = 0;
+    if (!DateProperties().SaveTime()) return;
+    TDateTime date = NullDate;
+    if (HoldsDateOrNumber(value)) {
+        date = value.ToDouble();
+    } else if (VarIsStr(value)) {
+        if (!TryTextToDateTime(value.ToString(), !FormatControllerInstance().UsePlatformFormats(), date)) return;
+    } else {
+        return;  // Null among others: a cleared editor forgets the time
+    }
+    if (date != NullDate) m_rememberedTime = std::fabs(TimePartOf(date));
+}
+
+void TcxCustomDateEdit::StoreEditValue(const Variant& value, bool notify)
+{
+    if (DateProperties().Kind() == ckDate) RememberTimePart(value);
+    TcxCustomPopupEdit::StoreEditValue(value, notify);
+}
+
+void TcxCustomDateEdit::SyncDisplayFromEditValue()
+{
+    const Variant& value = EditValue();
+    if (VarIsStr(value) && !DateProperties().AcceptsEditValue(value, UsesFocusedForm())) {
+        ShowDisplayValue(value);
+        return;
+    }
+    TcxCustomPopupEdit::SyncDisplayFromEditValue();
+}
+
+Variant TcxCustomDateEdit::PendingEditValue() const
+{
+    if (!EditFocused()) return TcxCustomPopupEdit::PendingEditValue();
+    return DateValueOfText(CurrentDisplayText(), true);
+}
+
+void TcxCustomDateEdit::DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool)
+{
+    const QString text = displayValue.IsNull() || displayValue.IsEmpty() ? QString() : displayValue.ToString();
+    editValue = DateValueOfText(text, true);
+}
+
+void TcxCustomDateEdit::DateToDisplayValue(Variant& value, TDateTime date)
+{
+    const TcxCustomDateEditProperties& p = DateProperties();
+    const Variant dateValue = Variant::FromDateTime(date);
+    ConvertToDisplayValue(dateValue, value, true);
+    if (p.InputKind() != ikStandard || date == NullDate) return;
+    // The locale's short format may lose the day (two-digit years): then the text is built
+    // with four-digit years straight from the date.
+    const Variant back = DateValueOfText(value.ToString(), false);
+    if (!back.IsNull() && std::trunc(back.ToDouble()) == std::trunc(date)) return;
+    value = Variant(p.DateEditText(p.ShowsTimePart(true, date) ? date : DatePartOf(date)));
+}
+
+// ---- the popup ------------------------------------------------------------------------------
+
+void TcxCustomDateEdit::CreateCalendar()
+{
+    m_calendar = Create<TcxPopupCalendar>(PopupWindow());
+    m_calendar->SetVisible(false);
+    m_calendar->LookAndFeel().AttachToMaster(&Style().LookAndFeel());
+    m_calendar->HidePopupHandler = [this](TObject* sender, int reason) {
+        ClosePopupWithReason(sender, static_cast<TcxPopupCloseReason>(reason));
+    };
+    m_calendar->EditorDate = [this] { return Date(); };
+}
+
+void TcxCustomDateEdit::DropDown()
+{
+    if (!m_calendar) CreateCalendar();
+    PopupEditProperties().SetPopupControl(m_calendar.get());
+    TcxCustomPopupEdit::DropDown();
+}
+
+TDateTime TcxCustomDateEdit::DateForPopup() const
+{
+    if (EditFocused() && !Validated() && ModifiedAfterEnter()) {
+        const Variant typed = DateValueOfText(CurrentDisplayText(), true);
+        return typed.IsNull() ? NullDate : typed.ToDouble();
+    }
+    return Date();
+}
+
+void TcxCustomDateEdit::ConfigurePopupWindow()
+{
+    TcxCustomPopupEdit::ConfigurePopupWindow();
+    TcxPopupCalendar& calendar = *m_calendar;
+    const TcxCustomDateEditProperties& p = DateProperties();
+    calendar.DateChosenHandler = nullptr;  // configuring selects a date: not the user's choice
+    calendar.SetColor(CurrentEditStyle().Color());
+    calendar.SetFlatStyle(Style().LookAndFeel().Kind() != lfStandard);
+    calendar.SetDateButtons(p.DateButtons());
+    calendar.SetArrowsForYear(p.ArrowsForYear());
+    calendar.SetKind(p.Kind());
+    calendar.SetWeekNumbers(p.WeekNumbers());
+    calendar.SetYearsInMonthList(p.YearsInMonthList());
+    m_dropDownDate = DateForPopup();
+    const TDateTime shown = m_dropDownDate == NullDate ? platform::Now() : m_dropDownDate;
+    if (p.Kind() == ckDateTime) calendar.SetTime(TimePartOf(shown));
+    calendar.SetDisplayedMonth(DatePartOf(shown));
+    calendar.SelectDate(DatePartOf(shown));
+    calendar.Font().Assign(&CurrentEditStyle().DisplayFont());
+    calendar.Font().SetColor(clBtnText);
+    calendar.RecalculateLayout();
+    calendar.DateChosenHandler = [this](TObject* sender) { AcceptCalendarDate(sender); };
+}
+
+void TcxCustomDateEdit::PopupWindowShown()
+{
+    TcxCustomPopupEdit::PopupWindowShown();
+    m_calendar->RecalculateLayout();
+    m_calendar->UpdateHotRegion();
+}
+
+void TcxCustomDateEdit::AcceptCalendarDate(TObject*)
+{
+    KeepCloseReason(pcrAccept);
+    const TcxCustomDateEditProperties& p = DateProperties();
+    TDateTime date = m_calendar->SelectedDate();
+    if (date != NullDate) {
+        if (p.Kind() == ckDateTime)
+            date = DayWithTimeOf(date, m_calendar->Time());
+        else if (p.SaveTime() && m_dropDownDate != NullDate)
+            date = DayWithTimeOf(date, m_dropDownDate);
+    }
+    Variant value;
+    DateToDisplayValue(value, date);
+    if (Date() == date && CurrentDisplayText() == value.ToString()) return;
+    if (!TryBeginEditing()) return;
+    LockChangeEvents(true);
+    const auto unlock = qScopeGuard([this] { LockChangeEvents(false); });
+    WriteDate(date);
+    AssignModifiedAfterEnter(true);
+    ShowDisplayValue(value);
+    SelectWholeText();
+}
+
+platform::TUnitInitialization cxDateEditUnit()
+{
+    return {"cxCalendar",
+            [] { RegisterEditorUnit(TcxDateEditProperties::StaticClass(), scxSEditRepositoryDateItem, nullptr); },
+            [] { UnregisterEditorUnit(TcxDateEditProperties::StaticClass(), nullptr); }};
+}
+
+}  // namespace cx

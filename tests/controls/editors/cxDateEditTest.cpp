@@ -1,0 +1,305 @@
+#include "TextEditorsTestSupport.h"
+
+#include "controls/data/cxFormats.h"
+#include "controls/edit/cxEdit_Repository.h"
+#include "controls/editors/cxDateEdit.h"
+
+#include "platform/DateUtils.h"
+#include "platform/SysUtils.h"
+
+#include <memory>
+#include <vector>
+
+using namespace cx;
+using namespace platform;
+
+namespace {
+
+// Wednesday 14 February 2024, 09:30.
+const TDateTime kDateEditToday = EncodeDate(2024, 2, 14);
+const TDateTime kDateEditClock = kDateEditToday + EncodeTime(9, 30, 0, 0);
+const TDateTime kHalfPastTen = EncodeTime(10, 30, 0, 0);
+
+// A date edit on a form, on a fixed clock with British dates (dd/mm/yyyy).
+class DateEditTest : public texteditorstest::EditorOnFormTest<TcxDateEdit> {
+protected:
+    void SetUp() override
+    {
+        FreeFormatControllerInstance();
+        controller = std::make_unique<TcxFormatController>();
+        EditorOnFormTest::SetUp();
+    }
+    void TearDown() override
+    {
+        EditorOnFormTest::TearDown();
+        controller.reset();
+    }
+    // Replaces the whole text as the user would and leaves the editor.
+    void Type(const QString& text)
+    {
+        Focus(Inner());
+        QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Inner(), Qt::Key_Delete);
+        if (!text.isEmpty()) QTest::keyClicks(Inner(), text);
+    }
+    void TypeAndLeave(const QString& text)
+    {
+        Type(text);
+        Focus(next);
+    }
+    void OpenPopup()
+    {
+        Focus(Inner());
+        edit->ChangeDroppedDown(true);
+        QTRY_VERIFY(edit->IsPopupOpen());
+        ASSERT_NE(edit->Calendar(), nullptr);
+    }
+    QString Shown() const { return edit->InnerLineEdit()->LineEdit()->text(); }
+
+    ScopedNowSource clock{[] { return kDateEditClock; }};
+    ScopedFormatSettings settings{TFormatSettings::Dot()};
+    std::unique_ptr<TcxFormatController> controller;
+};
+
+// Plain, smart and month-name entries are read when the user leaves the editor.
+TEST_F(DateEditTest, TypedAndSmartTypedDatesAreStored)
+{
+    struct Case {
+        const char* typed;
+        TDateTime expected;
+    };
+    const std::vector<Case> cases = {
+        {"05/03/2024", EncodeDate(2024, 3, 5)},
+        {"today", kDateEditToday},
+        {"tomorrow", kDateEditToday + 1},
+        {"today+3", kDateEditToday + 3},
+        {"today-20", kDateEditToday - 20},
+        {"5 March 2024", EncodeDate(2024, 3, 5)},
+        {"29 feb 2024", EncodeDate(2024, 2, 29)},
+    };
+    edit->Properties().SetSaveTime(false);
+    for (const Case& c : cases) {
+        edit->SetEditValue(Variant::Null());
+        TypeAndLeave(QString::fromLatin1(c.typed));
+        ASSERT_FALSE(edit->EditValue().IsNull()) << c.typed;
+        EXPECT_DOUBLE_EQ(edit->Date(), c.expected) << c.typed;
+        EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), c.expected) << c.typed << " (stored)";
+    }
+}
+
+// A date-only editor keeps the time of day of its value when the user types a day alone; without
+// SaveTime the day is stored at midnight.
+TEST_F(DateEditTest, TypingADayKeepsTheTimeOnlyWithSaveTime)
+{
+    for (bool saveTime : {true, false}) {
+        edit->Properties().SetSaveTime(saveTime);
+        edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
+        EXPECT_DOUBLE_EQ(edit->RememberedTime(), saveTime ? kHalfPastTen : 0.0);
+        TypeAndLeave(QStringLiteral("08/05/2020"));
+        EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 8) + (saveTime ? kHalfPastTen : 0.0))
+            << "save time " << saveTime;
+    }
+    // A date given with a time of its own replaces the remembered one.
+    edit->Properties().SetSaveTime(true);
+    edit->SetDate(EncodeDate(2020, 5, 5) + EncodeTime(18, 0, 0, 0));
+    EXPECT_DOUBLE_EQ(edit->RememberedTime(), EncodeTime(18, 0, 0, 0));
+    edit->SetDate(EncodeDate(2021, 1, 2));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2021, 1, 2) + EncodeTime(18, 0, 0, 0));
+}
+
+// Clearing the text stores Null, never the remembered time on the zero date, and forgets the time.
+TEST_F(DateEditTest, ClearingStoresNullAndForgetsTheTime)
+{
+    edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
+    TypeAndLeave(QString());
+    EXPECT_TRUE(edit->EditValue().IsNull()) << edit->EditValue().ToString().toStdString();
+    EXPECT_DOUBLE_EQ(edit->Date(), NullDate);
+    EXPECT_DOUBLE_EQ(edit->RememberedTime(), 0.0);
+    TypeAndLeave(QStringLiteral("07/05/2020"));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 7));
+
+    // Through the program and through the calendar's Clear button alike.
+    edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
+    edit->SetDate(NullDate);
+    EXPECT_TRUE(edit->EditValue().IsNull());
+    EXPECT_DOUBLE_EQ(edit->RememberedTime(), 0.0);
+    edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
+    OpenPopup();
+    edit->Calendar()->ButtonClick(btnClear);
+    QTRY_VERIFY(!edit->IsPopupOpen());
+    EXPECT_TRUE(edit->EditValue().IsNull());
+    EXPECT_DOUBLE_EQ(edit->RememberedTime(), 0.0);
+    EXPECT_EQ(Shown(), edit->Properties().EmptyDateText(true));
+}
+
+// The calendar opens on the editor's date; the keyboard moves and Enter chooses; a date-only
+// editor with SaveTime keeps the time the value had.
+TEST_F(DateEditTest, DroppedDownAndChosenWithTheKeyboard)
+{
+    edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
+    OpenPopup();
+    TcxPopupCalendar& calendar = *edit->Calendar();
+    EXPECT_DOUBLE_EQ(edit->DropDownDate(), EncodeDate(2020, 5, 5) + kHalfPastTen);
+    EXPECT_DOUBLE_EQ(calendar.SelectedDate(), EncodeDate(2020, 5, 5));
+    QTRY_VERIFY(calendar.hasFocus());
+    QTest::keyClick(&calendar, Qt::Key_Right);
+    QTest::keyClick(&calendar, Qt::Key_Right);
+    QTest::keyClick(&calendar, Qt::Key_Return);
+    QTRY_VERIFY(!edit->IsPopupOpen());
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 7) + kHalfPastTen);
+    EXPECT_EQ(Shown(), QStringLiteral("07/05/2020"));
+    EXPECT_EQ(edit->CloseReason(), pcrAccept);
+
+    // Escape closes without a change.
+    OpenPopup();
+    QTRY_VERIFY(edit->Calendar()->hasFocus());
+    QTest::keyClick(edit->Calendar(), Qt::Key_Down);
+    QTest::keyClick(edit->Calendar(), Qt::Key_Escape);
+    QTRY_VERIFY(!edit->IsPopupOpen());
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 7) + kHalfPastTen);
+}
+
+// A click on a day cell chooses it; the date typed but not yet stored is where the calendar opens.
+TEST_F(DateEditTest, DroppedDownOnTheTypedDateAndChosenWithTheMouse)
+{
+    edit->Properties().SetSaveTime(false);
+    edit->SetDate(EncodeDate(2020, 5, 5));
+    Type(QStringLiteral("20/01/2023"));
+    OpenPopup();
+    TcxPopupCalendar& calendar = *edit->Calendar();
+    EXPECT_DOUBLE_EQ(calendar.SelectedDate(), EncodeDate(2023, 1, 20));
+    EXPECT_DOUBLE_EQ(calendar.DisplayedMonthStart(), EncodeDate(2023, 1, 1));
+    // The first cell of the third row.
+    const TRect cell = calendar.DayCellRect(0, 2);
+    const QPoint centre((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+    const TDateTime expected = calendar.DateAtPoint({centre.x(), centre.y()});
+    ASSERT_NE(expected, NullDate);
+    QTest::mouseClick(&calendar, Qt::LeftButton, Qt::NoModifier, centre);
+    QTRY_VERIFY(!edit->IsPopupOpen());
+    EXPECT_DOUBLE_EQ(edit->Date(), expected);
+    EXPECT_TRUE(edit->ModifiedAfterEnter());
+}
+
+// An empty editor opens the calendar on today and keeps DropDownDate null; choosing the date the
+// editor already shows changes neither the value nor the modified state.
+TEST_F(DateEditTest, EmptyEditorOpensOnTodayAndTheSameDateChangesNothing)
+{
+    OpenPopup();
+    EXPECT_DOUBLE_EQ(edit->DropDownDate(), NullDate);
+    EXPECT_DOUBLE_EQ(edit->Calendar()->SelectedDate(), kDateEditToday);
+    edit->Calendar()->ButtonClick(btnToday);
+    QTRY_VERIFY(!edit->IsPopupOpen());
+    EXPECT_DOUBLE_EQ(edit->Date(), kDateEditToday);
+    Focus(next);
+
+    edit->SetDate(EncodeDate(2020, 5, 5));
+    ASSERT_FALSE(edit->Modified());
+    OpenPopup();
+    QTest::keyClick(edit->Calendar(), Qt::Key_Return);
+    QTRY_VERIFY(!edit->IsPopupOpen());
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 5));
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    EXPECT_FALSE(edit->Modified());
+}
+
+// A date outside MinDate..MaxDate is refused (reported, the value kept) when typed; DateOnError
+// does not touch a date that was read, and does apply to an unreadable entry.
+TEST_F(DateEditTest, OutOfRangeAndUnreadableTypedDates)
+{
+    edit->Properties().SetSaveTime(false);
+    edit->Properties().SetDateRange(EncodeDate(2024, 1, 1), EncodeDate(2024, 12, 31));
+    edit->Properties().SetDateOnError(deToday);
+    edit->SetDate(EncodeDate(2024, 6, 1));
+    Type(QStringLiteral("05/03/2025"));
+    EXPECT_THROW(edit->ValidateEditContent(false), EcxEditValidationError);
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 6, 1));
+    EXPECT_EQ(Shown(), QStringLiteral("05/03/2025"));  // the user's entry stays for correcting
+
+    Type(QStringLiteral("not a date"));
+    EXPECT_TRUE(edit->ValidateEditContent(false));
+    EXPECT_DOUBLE_EQ(edit->Date(), kDateEditToday);
+
+    edit->Properties().SetDateOnError(deNull);
+    Type(QStringLiteral("31/02/2024"));
+    EXPECT_TRUE(edit->ValidateEditContent(false));
+    EXPECT_TRUE(edit->EditValue().IsNull());
+
+    edit->Properties().SetDateOnError(deNoChange);
+    edit->SetDate(EncodeDate(2024, 6, 1));
+    Type(QStringLiteral("31/02/2024"));
+    EXPECT_THROW(edit->ValidateEditContent(false), EcxEditValidationError);
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 6, 1));
+}
+
+// A stored text that holds no date is shown as it is: never as today, never as a date.
+TEST_F(DateEditTest, ACorruptStoredTextIsShownAsItIs)
+{
+    edit->Properties().SetDateOnError(deToday);
+    edit->SetEditValue(Variant(QStringLiteral("14/13/2024")));
+    EXPECT_EQ(Shown(), QStringLiteral("14/13/2024"));
+    EXPECT_DOUBLE_EQ(edit->Date(), NullDate);
+    EXPECT_EQ(edit->EditValue().ToString(), QStringLiteral("14/13/2024"));
+    // Focusing and leaving without typing keeps the stored text.
+    Focus(Inner());
+    EXPECT_EQ(Shown(), QStringLiteral("14/13/2024"));
+    Focus(next);
+    EXPECT_EQ(edit->EditValue().ToString(), QStringLiteral("14/13/2024"));
+    // A stored text that is a date is read as one.
+    edit->SetEditValue(Variant(QStringLiteral("05/03/2024")));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5));
+}
+
+// A date-and-time editor opens the clock on the value's time and takes the chosen day with the
+// clock's time; SaveTime plays no part.
+TEST_F(DateEditTest, DateAndTimeTakesTheClocksTime)
+{
+    edit->Properties().SetKind(ckDateTime);
+    edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
+    OpenPopup();
+    TcxPopupCalendar& calendar = *edit->Calendar();
+    EXPECT_EQ(calendar.Kind(), ckDateTime);
+    EXPECT_NEAR(calendar.Time(), kHalfPastTen, 1e-9);
+    calendar.SelectDate(EncodeDate(2020, 5, 9));
+    calendar.SetTime(EncodeTime(18, 15, 0, 0));
+    calendar.ButtonClick(btnOk);
+    QTRY_VERIFY(!edit->IsPopupOpen());
+    EXPECT_NEAR(edit->Date(), EncodeDate(2020, 5, 9) + EncodeTime(18, 15, 0, 0), 1e-9);
+    // A date before the epoch puts the time on the other side of the day.
+    edit->SetDate(EncodeDate(1899, 12, 28) + kHalfPastTen);
+    OpenPopup();
+    edit->Calendar()->SelectDate(EncodeDate(1899, 12, 27));
+    edit->Calendar()->SetTime(EncodeTime(6, 0, 0, 0));
+    edit->Calendar()->ButtonClick(btnOk);
+    QTRY_VERIFY(!edit->IsPopupOpen());
+    EXPECT_NEAR(edit->Date(), EncodeDate(1899, 12, 27) - EncodeTime(6, 0, 0, 0), 1e-9);
+}
+
+// The editor may go while its calendar is open, focused and holding a selection.
+TEST_F(DateEditTest, DestroyedWithItsCalendarOpen)
+{
+    edit->SetDate(EncodeDate(2020, 5, 5));
+    OpenPopup();
+    QTRY_VERIFY(edit->Calendar()->hasFocus());
+    QTest::keyClick(edit->Calendar(), Qt::Key_Right);
+    delete edit;
+    edit = nullptr;
+    QApplication::processEvents();
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST(DateEditUnit, RegistersTheDateEditsProperties)
+{
+    edittest::EditUnits units;
+    TcxRegisteredClasses& registry = EditPropertiesClassRegistry();
+    {
+        TUnitInitList unit({cxDateEditUnit()});
+        unit.InitializeAll();
+        const int index = registry.IndexOfClass(TcxDateEditProperties::StaticClass());
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(registry.GetDescription(index), QStringLiteral("DateEdit"));
+        EXPECT_EQ(TcxDateEditProperties::StaticClass()->EditClass(), TcxDateEdit::StaticClass());
+    }
+    EXPECT_LT(registry.IndexOfClass(TcxDateEditProperties::StaticClass()), 0);
+}
+
+}  // namespace
