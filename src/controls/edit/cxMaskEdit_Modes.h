@@ -214,6 +214,9 @@ protected:
     bool TailStillFits();
     // Drops everything right of the caret.
     void TruncateAtCursor();
+    // Backspace or Delete over a selection: the model drops it; when the rest no longer fits,
+    // the line edit deletes it and the text ends at the caret (false: the key was refused).
+    bool DeleteSelection(bool backwards);
     // Feeds `text` to the automaton, refusals ignored.
     void Feed(const QString& text);
     void StepBack(int count);

@@ -530,19 +530,26 @@ bool TcxMaskEditRegExprMode::HandleChar(QChar& ch)
     return result;
 }
 
+bool TcxMaskEditRegExprMode::DeleteSelection(bool backwards)
+{
+    TakeOutSelection();
+    m_selection.clear();
+    if (TailStillFits()) return true;
+    if (backwards)
+        Edit()->NativeBackspace();
+    else
+        Edit()->NativeDelete();
+    TruncateAtCursor();
+    return false;
+}
+
 bool TcxMaskEditRegExprMode::HandleBackspace()
 {
     ResyncModel();
     if (!m_regExpr->IsCompiled()) return true;
     bool result = true;
     if (Edit()->SelLength() > 0) {
-        TakeOutSelection();
-        m_selection.clear();
-        if (!TailStillFits()) {
-            Edit()->NativeBackspace();
-            TruncateAtCursor();
-            result = false;
-        }
+        result = DeleteSelection(true);
     } else if (!m_head.isEmpty()) {
         m_regExpr->Prev();
         m_head.chop(1);
@@ -558,13 +565,7 @@ bool TcxMaskEditRegExprMode::HandleDelete()
     if (!m_regExpr->IsCompiled()) return true;
     bool result = true;
     if (Edit()->SelLength() > 0) {
-        TakeOutSelection();
-        m_selection.clear();
-        if (!TailStillFits()) {
-            Edit()->NativeDelete();
-            TruncateAtCursor();
-            result = false;
-        }
+        result = DeleteSelection(false);
     } else if (!m_tail.isEmpty()) {
         m_tail.remove(0, 1);
         if (!TailStillFits()) {
