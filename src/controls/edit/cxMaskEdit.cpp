@@ -225,7 +225,12 @@ TcxCustomMaskEdit::TcxCustomMaskEdit(QWidget* parent, bool inPlace)
 {
 }
 
-TcxCustomMaskEdit::~TcxCustomMaskEdit() = default;
+// The line edit outlives the editor's parts: its selection changing as the focus leaves it while
+// the window goes must not reach a mask edit without properties.
+TcxCustomMaskEdit::~TcxCustomMaskEdit()
+{
+    if (TcxCustomInnerTextEdit* inner = InnerLineEdit()) QObject::disconnect(inner->LineEdit(), nullptr, this, nullptr);
+}
 
 void TcxCustomMaskEdit::InitializeEdit()
 {

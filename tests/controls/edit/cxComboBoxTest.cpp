@@ -479,6 +479,8 @@ TEST_F(ComboBoxCycleTest, ResizingByTheGripSnapsToWholeRows)
 // window goes must not reach the editor's parts that are gone already.
 TEST_F(ComboBoxCycleTest, AFocusedComboBoxIsDestroyedCleanly)
 {
+    combo->SetItemIndex(1);
+    Line()->selectAll();  // losing the focus deselects: the line reports a selection change
     ASSERT_TRUE(Line()->hasFocus());
     QPointer<QLineEdit> line = Line();
     delete combo;
