@@ -1,9 +1,11 @@
 // The calculator and the image editor on each look-and-feel's sheet: the calculator after a sum,
 // with a hot and a pressed button, disabled and focused; the image editor empty with its caption,
-// with a picture fitted and stretched, and with a value that does not decode (a placeholder).
+// with a picture fitted and stretched, and with a value that does not decode (a placeholder); the
+// calc edit in its number formats and dropped down with its calculator.
 #include "Gallery.h"
 
 #include "controls/editors/cxCalc.h"
+#include "controls/editors/cxCalcEdit.h"
 #include "controls/editors/cxImage.h"
 #include "platform/Forms.h"
 
@@ -160,11 +162,60 @@ void DrawImageEditors(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     }
 }
 
+void DrawCalcEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    s.Row("Calc edit: general, 5 digits, thousand separators, exponent form; dropped down after 6 * 7");
+    const std::pair<const char*, std::function<void(TcxCalcEdit&)>> states[] = {
+        {"1234567.125", [](TcxCalcEdit&) {}},
+        {"precision 5", [](TcxCalcEdit& e) { e.Properties().SetPrecision(5); }},
+        {"separators", [](TcxCalcEdit& e) { e.Properties().SetUseThousandSeparator(true); }},
+        {"scientific", [](TcxCalcEdit& e) { e.Properties().SetScientificFormat(true); }},
+        {"dropped down", [](TcxCalcEdit& e) {
+             e.DropDown();
+             for (int turn = 0; turn < 20 && !e.IsPopupOpen(); ++turn) QCoreApplication::processEvents();
+             for (TcxCalcButtonKind k : {cbNum6, cbMul, cbNum7, cbEqual}) e.Calculator()->PressButton(k);
+         }},
+    };
+    for (const auto& [label, setup] : states) {
+        TForm form;
+        form.SetColor(clBtnFace);
+        form.SetBounds(0, 0, 168, 30);
+        auto edit = Create<TcxCalcEdit>(&form);
+        if (!ChooseLookAndFeel(edit->Style().LookAndFeel(), p, [&edit] { return edit->LookAndFeelPainter(); })) return;
+        edit->SetBounds(4, 4, 160, 21);
+        edit->SetValue(1234567.125);
+        form.Show();
+        QCoreApplication::processEvents();
+        setup(*edit);
+        QCoreApplication::processEvents();
+        form.Repaint();
+        QImage image = form.grab(QRect(0, 0, 168, 30)).toImage();
+        if (edit->IsPopupOpen()) {
+            // The editor above its drop-down, as the user sees them.
+            const QImage popup = edit->PopupWindow()->grab().toImage();
+            QImage both(std::max(image.width(), popup.width()), image.height() + popup.height(),
+                        QImage::Format_ARGB32_Premultiplied);
+            both.fill(Qt::transparent);
+            QPainter painter(&both);
+            painter.drawImage(0, 0, image);
+            painter.drawImage(4, image.height() - 4, popup);
+            painter.end();
+            image = both;
+        }
+        s.Item(QString::fromLatin1(label), image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
+            AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
+        });
+        form.Hide();
+    }
+}
+
 const GalleryRegistration kCalculatorSections[] = {
     {"painter", 90, "calculator", &DrawCalculators},
     {"painter", 91, "image editor", &DrawImageEditors},
+    {"painter", 92, "calc edit", &DrawCalcEdits},
 };
 
 const GalleryUnitRegistration kImageUnit(&cxImageUnit);
+const GalleryUnitRegistration kCalcEditUnit(&cxCalcEditUnit);
 
 }  // namespace
