@@ -186,6 +186,7 @@ void DrawCalcEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         edit->SetValue(1234567.125);
         form.Show();
         QCoreApplication::processEvents();
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
         setup(*edit);
         QCoreApplication::processEvents();
         form.Repaint();

@@ -348,7 +348,13 @@ void TcxCustomCalcEdit::EditFocusChanged()
 
 void TcxCustomCalcEdit::HandlePropertiesChange(TcxCustomEditProperties* properties)
 {
-    if (!EditFocused() && !IsCreating()) DataBinding().RefreshDisplay();
+    // New digits or forms show at once; a text the user is editing stays as typed.
+    if (!IsCreating()) {
+        if (!EditFocused())
+            DataBinding().RefreshDisplay();
+        else if (!ModifiedAfterEnter())
+            SyncDisplayFromEditValue();
+    }
     TcxCustomPopupEdit::HandlePropertiesChange(properties);
     ApplyCalculatorSettings();
 }

@@ -237,6 +237,24 @@ TEST_F(CalcEditTest, AReadOnlyEditorDoesNotOpenTheCalculator)
     EXPECT_FALSE(edit->IsPopupOpen());
 }
 
+TEST_F(CalcEditTest, NewFormatSettingsShowAtOnceUnlessTheTextWasEdited)
+{
+    edit->SetValue(1500);
+    ASSERT_TRUE(Line()->hasFocus());
+    edit->Properties().SetScientificFormat(true);
+    EXPECT_EQ(Line()->text(), QStringLiteral("1.5E+003"));
+    Leave();
+    edit->Properties().SetScientificFormat(false);
+    edit->Properties().SetUseThousandSeparator(true);
+    EXPECT_EQ(Line()->text(), QStringLiteral("1,500"));
+    Line()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(Line(), Qt::Key_End);
+    QTest::keyClicks(Line(), "1");
+    edit->Properties().SetPrecision(2);
+    EXPECT_EQ(Line()->text(), QStringLiteral("1,5001"));
+}
+
 TEST_F(CalcEditTest, TheCalculatorFollowsTheSettings)
 {
     edit->Properties().SetPrecision(5);
