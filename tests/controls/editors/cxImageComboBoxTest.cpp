@@ -81,6 +81,22 @@ TEST_F(ImageComboBoxTest, KeysMoveByItemsAndLeavingTakesTheItemsValue)
     EXPECT_EQ(Line()->text(), QStringLiteral("Two"));
 }
 
+TEST_F(ImageComboBoxTest, ChoosingInTheOpenListWithEnterTakesTheValue)
+{
+    combo->SetEditValue(Variant(1));
+    dropdowntest::OpenDropDownByF4(*combo);
+    QTest::keyClick(Line(), Qt::Key_Down);
+    QTest::keyClick(Line(), Qt::Key_Down);
+    QTest::keyClick(Line(), Qt::Key_Down);
+    QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    // The form takes the activation back, and the editor its focus, on the event loop.
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return Line()->hasFocus(); }));
+    Leave();
+    EXPECT_EQ(combo->EditValue().ToInt(), 4);
+    EXPECT_EQ(Line()->text(), QStringLiteral("Four"));
+}
+
 TEST_F(ImageComboBoxTest, ValuesWithoutAnItemAreNotEqual)
 {
     const TcxImageComboBoxProperties& p = combo->Properties();
