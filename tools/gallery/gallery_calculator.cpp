@@ -1,10 +1,14 @@
 // The calculator and the image editor on each look-and-feel's sheet: the calculator after a sum,
 // with a hot and a pressed button, disabled and focused; the image editor empty with its caption,
-// with a picture fitted and stretched, and with a value that does not decode (a placeholder).
+// with a picture fitted and stretched, and with a value that does not decode (a placeholder); the
+// calc edit in its number formats and dropped down with its calculator; the image combo box with a
+// value of an item, a value without one, and open.
 #include "Gallery.h"
 
 #include "controls/editors/cxCalc.h"
+#include "controls/editors/cxCalcEdit.h"
 #include "controls/editors/cxImage.h"
+#include "controls/editors/cxImageComboBox.h"
 #include "platform/Forms.h"
 
 #include <QApplication>
@@ -160,11 +164,108 @@ void DrawImageEditors(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     }
 }
 
+void DrawCalcEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    s.Row("Calc edit: general, 5 digits, thousand separators, exponent form; dropped down after 6 * 7");
+    const std::pair<const char*, std::function<void(TcxCalcEdit&)>> states[] = {
+        {"1234567.125", [](TcxCalcEdit&) {}},
+        {"precision 5", [](TcxCalcEdit& e) { e.Properties().SetPrecision(5); }},
+        {"separators", [](TcxCalcEdit& e) { e.Properties().SetUseThousandSeparator(true); }},
+        {"scientific", [](TcxCalcEdit& e) { e.Properties().SetScientificFormat(true); }},
+        {"dropped down", [](TcxCalcEdit& e) {
+             e.DropDown();
+             for (int turn = 0; turn < 20 && !e.IsPopupOpen(); ++turn) QCoreApplication::processEvents();
+             for (TcxCalcButtonKind k : {cbNum6, cbMul, cbNum7, cbEqual}) e.Calculator()->PressButton(k);
+         }},
+    };
+    for (const auto& [label, setup] : states) {
+        TForm form;
+        form.SetColor(clBtnFace);
+        form.SetBounds(0, 0, 168, 30);
+        auto edit = Create<TcxCalcEdit>(&form);
+        if (!ChooseLookAndFeel(edit->Style().LookAndFeel(), p, [&edit] { return edit->LookAndFeelPainter(); })) return;
+        edit->SetBounds(4, 4, 160, 21);
+        edit->SetValue(1234567.125);
+        form.Show();
+        QCoreApplication::processEvents();
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+        setup(*edit);
+        QCoreApplication::processEvents();
+        form.Repaint();
+        QImage image = form.grab(QRect(0, 0, 168, 30)).toImage();
+        if (edit->IsPopupOpen()) {
+            // The editor above its drop-down, as the user sees them.
+            const QImage popup = edit->PopupWindow()->grab().toImage();
+            QImage both(std::max(image.width(), popup.width()), image.height() + popup.height(),
+                        QImage::Format_ARGB32_Premultiplied);
+            both.fill(Qt::transparent);
+            QPainter painter(&both);
+            painter.drawImage(0, 0, image);
+            painter.drawImage(4, image.height() - 4, popup);
+            painter.end();
+            image = both;
+        }
+        s.Item(QString::fromLatin1(label), image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
+            AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
+        });
+        form.Hide();
+    }
+}
+
+void DrawImageComboBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    s.Row("Image combo box: the value of an item, a value without one (default description), open");
+    const std::pair<const char*, Variant> states[] = {
+        {"value 2", Variant(2)}, {"value 9", Variant(9)}, {"open", Variant(3)}};
+    for (const auto& [label, value] : states) {
+        TForm form;
+        form.SetColor(clBtnFace);
+        form.SetBounds(0, 0, 168, 30);
+        auto combo = Create<TcxImageComboBox>(&form);
+        if (!ChooseLookAndFeel(combo->Style().LookAndFeel(), p, [&combo] { return combo->LookAndFeelPainter(); })) return;
+        TcxImageComboBoxProperties& properties = combo->Properties();
+        for (int i = 1; i <= 4; ++i) properties.AddItem(QStringLiteral("Pump %1").arg(i), Variant(i));
+        properties.SetDefaultDescription(QStringLiteral("(no pump)"));
+        combo->SetBounds(4, 4, 160, 21);
+        combo->SetEditValue(value);
+        form.Show();
+        QCoreApplication::processEvents();
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+        const bool open = QByteArray(label) == "open";
+        if (open) {
+            combo->DropDown();
+            for (int turn = 0; turn < 20 && !combo->IsPopupOpen(); ++turn) QCoreApplication::processEvents();
+        }
+        form.Repaint();
+        QImage image = form.grab(QRect(0, 0, 168, 30)).toImage();
+        if (combo->IsPopupOpen()) {
+            const QImage popup = combo->PopupWindow()->grab().toImage();
+            QImage both(std::max(image.width(), popup.width() + 4), image.height() + popup.height(),
+                        QImage::Format_ARGB32_Premultiplied);
+            both.fill(Qt::transparent);
+            QPainter painter(&both);
+            painter.drawImage(0, 0, image);
+            painter.drawImage(4, image.height() - 4, popup);
+            painter.end();
+            image = both;
+            combo->ClosePopup(pcrCancel);
+        }
+        s.Item(QString::fromLatin1(label), image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
+            AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
+        });
+        form.Hide();
+    }
+}
+
 const GalleryRegistration kCalculatorSections[] = {
     {"painter", 90, "calculator", &DrawCalculators},
     {"painter", 91, "image editor", &DrawImageEditors},
+    {"painter", 92, "calc edit", &DrawCalcEdits},
+    {"painter", 93, "image combo box", &DrawImageComboBoxes},
 };
 
 const GalleryUnitRegistration kImageUnit(&cxImageUnit);
+const GalleryUnitRegistration kCalcEditUnit(&cxCalcEditUnit);
+const GalleryUnitRegistration kImageComboBoxUnit(&cxImageComboBoxUnit);
 
 }  // namespace

@@ -1,0 +1,145 @@
+// The calc edit: a numeric text editor whose drop-down is a calculator working directly on the
+// editor's text. The value is a floating-point number; focused it shows with Precision significant
+// digits (exponent form with ScientificFormat, thousand separators optional), unfocused through the
+// display format when one is assigned.
+//
+// Closing the drop-down while the calculator shows its error text puts back the text (and the
+// modified state) from before the drop-down and posts nothing: an error is no value.
+#pragma once
+
+#include "controls/edit/cxPopupEdit.h"
+#include "controls/editors/cxCalc.h"
+
+namespace cx {
+
+// The calc edit's number formats: `precision` significant digits (0 counts as 15), general or
+// exponent form, separators of the current format settings.
+QString FormatCalcEditValue(long double value, int precision, bool scientific, bool thousandSeparator);
+// The number a text stands for, thousand separators removed (when they are in use) and trimmed;
+// false for an empty text or one that is no number.
+bool ParseCalcEditText(const QString& text, bool thousandSeparator, long double& value);
+
+class TcxCalcEditPropertiesValues : public TcxTextEditPropertiesValues {
+    PLATFORM_CLASS(TcxCalcEditPropertiesValues, TcxTextEditPropertiesValues)
+public:
+    using TcxTextEditPropertiesValues::TcxTextEditPropertiesValues;
+    bool Precision() const { return m_precision; }
+    void SetPrecision(bool value) { m_precision = value; }
+    void Assign(const platform::TPersistent* source) override;
+    void ClearAssignedValues() override;
+
+private:
+    bool m_precision = false;
+};
+
+class TcxCustomCalcEditProperties : public TcxCustomPopupEditProperties {
+public:
+    class TClass : public TcxCustomPopupEditProperties::TClass {
+    public:
+        using TcxCustomPopupEditProperties::TClass::TClass;
+        TcxCustomEditClass EditClass() const override;
+        TcxCustomEditPropertiesValuesClass AssignedValuesClass() const override;
+    };
+    PLATFORM_CLASS(TcxCustomCalcEditProperties, TcxCustomPopupEditProperties)
+
+public:
+    static constexpr int kDefaultPrecision = 15;
+
+    explicit TcxCustomCalcEditProperties(platform::TPersistent* owner);
+
+    bool BeepOnError() const { return m_beepOnError; }
+    void SetBeepOnError(bool value);
+    // Unassigned: the default-values provider's, else 15; 16 and more read as 15.
+    int Precision() const;
+    void SetPrecision(int value);
+    bool QuickClose() const { return m_quickClose; }
+    void SetQuickClose(bool value);
+    bool ScientificFormat() const { return m_scientificFormat; }
+    void SetScientificFormat(bool value);
+    bool UseThousandSeparator() const { return m_useThousandSeparator; }
+    void SetUseThousandSeparator(bool value);
+    // Separators are shown and ignored only in the general form.
+    bool UsesThousandSeparator() const { return m_useThousandSeparator && !m_scientificFormat; }
+    TcxCalcEditPropertiesValues& CalcAssignedValues() const;
+
+    bool PostsValueAfterClose() const override { return true; }
+    bool PopupShrinksToWorkArea() const override { return false; }
+    bool FormatsDisplayValue(bool focused) const override;
+    bool ValidateEditText(QString&) const override { return true; }
+    bool AcceptsEditValue(const Variant& value, bool focused) const override;
+    void EditValueToDisplayValue(const Variant& editValue, Variant& displayValue, bool focused) const override;
+    void Assign(const platform::TPersistent* source) override;
+
+private:
+    int m_precision = kDefaultPrecision;
+    bool m_beepOnError = true;
+    bool m_quickClose = false;
+    bool m_scientificFormat = false;
+    bool m_useThousandSeparator = false;
+};
+
+class TcxCalcEditProperties : public TcxCustomCalcEditProperties {
+    PLATFORM_CLASS(TcxCalcEditProperties, TcxCustomCalcEditProperties)
+public:
+    using TcxCustomCalcEditProperties::TcxCustomCalcEditProperties;
+};
+
+class TcxCustomCalcEdit : public TcxCustomPopupEdit {
+    PLATFORM_CLASS(TcxCustomCalcEdit, TcxCustomPopupEdit)
+public:
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxCustomCalcEditProperties::StaticClass(); }
+    TcxCustomCalcEditProperties& CalcProperties() const
+    {
+        return static_cast<TcxCustomCalcEditProperties&>(EffectiveProperties());
+    }
+    // 0 for a Null or empty value.
+    double Value() const;
+    void SetValue(double value);
+    TcxPopupCalculator* Calculator() const { return m_calculator; }
+
+    bool IsValidInputChar(QChar c) const override;
+    bool CanDropDown() const override;
+    std::unique_ptr<TcxCustomEditPopupWindow> CreatePopupWindow() override;
+    void InitializePopup() override;
+    void ConfigurePopupWindow() override;
+    void PopupWindowShown() override;
+    void PopupWindowClosed() override;
+    void EditFocusChanged() override;
+
+protected:
+    using TcxCustomPopupEdit::TcxCustomPopupEdit;
+
+    void InitializeEdit() override;
+    platform::Variant PendingEditValue() const override;
+    void DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool focused) override;
+    void HandleKeyPress(QChar& key) override;
+    void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
+    void PasteFromClipboard() override;
+
+private:
+    platform::Variant EditValueOfText(const QString& text) const;
+    // The calculator takes the settings and is the popup control again.
+    void ApplyCalculatorSettings();
+
+    TcxPopupCalculator* m_calculator = nullptr;  // held by the popup window
+    // The text and its modified state when the drop-down opened: an error puts them back.
+    QString m_textBeforeDropDown;
+    bool m_modifiedBeforeDropDown = false;
+};
+
+class TcxCalcEdit : public TcxCustomCalcEdit {
+    PLATFORM_CLASS(TcxCalcEdit, TcxCustomCalcEdit)
+public:
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxCalcEditProperties::StaticClass(); }
+    TcxCalcEditProperties& Properties() const
+    {
+        return static_cast<TcxCalcEditProperties&>(TcxCustomEdit::Properties());
+    }
+
+protected:
+    using TcxCustomCalcEdit::TcxCustomCalcEdit;
+};
+
+platform::TUnitInitialization cxCalcEditUnit();
+
+}  // namespace cx

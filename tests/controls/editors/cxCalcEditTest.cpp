@@ -1,0 +1,300 @@
+// The calc edit: number formats, typing that keeps the text a number, and the drop-down calculator
+// computing in the editor's text and closed by Enter, Escape and while it shows its error.
+#include "controls/editors/cxCalcEdit.h"
+
+#include "../edit/DropDownTestSupport.h"
+#include "../edit/EditTestSupport.h"
+
+#include "controls/edit/cxEditConsts.h"
+
+#include "platform/ApplicationCore.h"
+#include "platform/Forms.h"
+#include "platform/SysUtils.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace cx;
+using namespace platform;
+
+namespace {
+
+int g_calcEditBeeps = 0;
+
+// Counts the beeps of the test in place of the desktop's.
+class CalcEditBeepCounter {
+public:
+    CalcEditBeepCounter() : m_saved(DesktopHooks())
+    {
+        TDesktopHooks hooks = m_saved;
+        hooks.Beep = [] { ++g_calcEditBeeps; };
+        SetDesktopHooks(hooks);
+        g_calcEditBeeps = 0;
+    }
+    ~CalcEditBeepCounter() { SetDesktopHooks(m_saved); }
+    CalcEditBeepCounter(const CalcEditBeepCounter&) = delete;
+    CalcEditBeepCounter& operator=(const CalcEditBeepCounter&) = delete;
+
+private:
+    TDesktopHooks m_saved;
+};
+
+TEST(CalcEditFormatTest, ValuesShowByPrecisionFormAndSeparators)
+{
+    ScopedFormatSettings settings{TFormatSettings::Dot()};
+    const struct {
+        long double value;
+        int precision;
+        bool scientific;
+        bool thousands;
+        const char* text;
+    } cases[] = {
+        {3.14159265L, 5, false, false, "3.1416"},
+        {3.14159265L, 0, false, false, "3.14159265"},
+        {1234567, 15, false, true, "1,234,567"},
+        {-1234567.5L, 15, false, true, "-1,234,567.5"},
+        {1500, 15, true, false, "1.5E+003"},
+        {1500, 15, true, true, "1.5E+003"},  // no separators in the exponent form
+        {-0.00025L, 4, true, false, "-2.5E-004"},
+        {2, 15, true, false, "2E+000"},
+        {0, 15, false, false, "0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatCalcEditValue(c.value, c.precision, c.scientific, c.thousands), QString::fromLatin1(c.text))
+            << c.text;
+    }
+}
+
+TEST(CalcEditFormatTest, TextsReadAsNumbersOrNothing)
+{
+    ScopedFormatSettings settings{TFormatSettings::Dot()};
+    const struct {
+        const char* text;
+        bool thousands;
+        bool parses;
+        long double value;
+    } cases[] = {
+        {" 42 ", false, true, 42},    {"1,234,567", true, true, 1234567}, {"1,234", false, false, 0},
+        {"1.5E+003", false, true, 1500}, {"", false, false, 0},            {"  ", true, false, 0},
+        {"Error", false, false, 0},   {"-", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        long double value = -1;
+        EXPECT_EQ(ParseCalcEditText(QString::fromLatin1(c.text), c.thousands, value), c.parses) << c.text;
+        if (c.parses) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+class CalcEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>();
+        form->SetBounds(100, 100, 400, 360);
+        edit = CreateHeld<TcxCalcEdit>(form.get());
+        edit->SetBounds(10, 10, 150, 21);
+        edit->Properties().OnPopupClosed = [this](TObject*, int r) { reason = r; };
+        edit->Properties().OnEditValueChanged = [this](TObject*) { ++valueChanges; };
+        next = new QLineEdit(form.get());
+        next->setGeometry(10, 300, 150, 21);
+        dropdowntest::ShowWithDropDownFocused(*form, *edit);
+    }
+    void TearDown() override { form.reset(); }
+
+    QLineEdit* Line() const { return dropdowntest::DropDownLine(*edit); }
+    void Open() { dropdowntest::OpenDropDownByF4(*edit); }
+    void Leave()
+    {
+        next->setFocus();
+        QApplication::processEvents();
+    }
+    void WaitClosed() { ASSERT_TRUE(testsupport::WaitUntil([this] { return !edit->IsPopupOpen(); })); }
+
+    edittest::EditUnits units;
+    ScopedFormatSettings settings{TFormatSettings::Dot()};
+    std::unique_ptr<TForm> form;
+    TcxCalcEdit* edit = nullptr;
+    QLineEdit* next = nullptr;
+    int reason = -1;
+    int valueChanges = 0;
+};
+
+TEST_F(CalcEditTest, EnterTakesTheComputedValueAndPostsIt)
+{
+    edit->Properties().SetImmediatePost(true);
+    edit->SetValue(40);
+    valueChanges = 0;
+    Open();
+    ASSERT_EQ(edit->Calculator()->parentWidget(), edit->PopupWindow());
+    QTest::keyClicks(edit->Calculator(), "+2");
+    EXPECT_EQ(Line()->text(), QStringLiteral("2"));
+    QTest::keyClick(edit->Calculator(), Qt::Key_Return);
+    WaitClosed();
+    EXPECT_EQ(reason, int(pcrAccept));
+    EXPECT_EQ(Line()->text(), QStringLiteral("42"));
+    EXPECT_DOUBLE_EQ(edit->Value(), 42.0);
+    EXPECT_EQ(valueChanges, 1);
+    EXPECT_TRUE(Line()->hasFocus());
+}
+
+TEST_F(CalcEditTest, EscapeClosesWithoutTakingThePendingOperation)
+{
+    edit->SetValue(10);
+    Open();
+    QTest::keyClicks(edit->Calculator(), "*3");
+    QTest::keyClick(edit->Calculator(), Qt::Key_Escape);
+    WaitClosed();
+    EXPECT_EQ(reason, int(pcrCancel));
+    // The operation was never completed: the text is the last operand the calculator showed.
+    EXPECT_EQ(Line()->text(), QStringLiteral("3"));
+    EXPECT_TRUE(Line()->hasFocus());
+}
+
+TEST_F(CalcEditTest, ClosingOnAnErrorRestoresTheValueAndPostsNothing)
+{
+    edit->Properties().SetImmediatePost(true);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_F4}) {
+        edit->SetValue(5);
+        valueChanges = 0;
+        Open();
+        QTest::keyClicks(edit->Calculator(), "8/0=");
+        ASSERT_EQ(Line()->text(), LoadLocalizedString(scxSCalcError)) << key;
+        QTest::keyClick(edit->Calculator(), key);
+        WaitClosed();
+        EXPECT_EQ(Line()->text(), QStringLiteral("5")) << key;
+        EXPECT_DOUBLE_EQ(edit->Value(), 5.0) << key;
+        EXPECT_EQ(valueChanges, 0) << key;
+        EXPECT_FALSE(edit->ModifiedAfterEnter()) << key;
+    }
+}
+
+TEST_F(CalcEditTest, AnErrorGivesBackATextTypedBeforeTheDropDown)
+{
+    edit->SetValue(5);
+    QTest::keyClick(Line(), Qt::Key_End);
+    QTest::keyClicks(Line(), "7");
+    ASSERT_EQ(Line()->text(), QStringLiteral("57"));
+    Open();
+    QTest::keyClicks(edit->Calculator(), "/0=");
+    ASSERT_EQ(Line()->text(), LoadLocalizedString(scxSCalcError));
+    QTest::keyClick(edit->Calculator(), Qt::Key_Return);
+    WaitClosed();
+    EXPECT_EQ(Line()->text(), QStringLiteral("57"));
+    // Still an edit of the user's: leaving the editor takes it.
+    EXPECT_TRUE(edit->ModifiedAfterEnter());
+}
+
+TEST_F(CalcEditTest, TypingKeepsTheTextANumber)
+{
+    CalcEditBeepCounter beeps;
+    edit->SetEditValue(Variant::Null());
+    QTest::keyClicks(Line(), "-");
+    EXPECT_EQ(Line()->text(), QStringLiteral("-"));
+    EXPECT_EQ(g_calcEditBeeps, 0);
+    QTest::keyClicks(Line(), "12,5x");  // "," is the decimal separator, "x" is refused
+    EXPECT_EQ(Line()->text(), QStringLiteral("-12.5"));
+    EXPECT_EQ(g_calcEditBeeps, 1);
+    edit->Properties().SetBeepOnError(false);
+    QTest::keyClicks(Line(), "q");
+    EXPECT_EQ(Line()->text(), QStringLiteral("-12.5"));
+    EXPECT_EQ(g_calcEditBeeps, 1);
+}
+
+TEST_F(CalcEditTest, TypingIntoSeparatedDigitsStillConverts)
+{
+    edit->Properties().SetUseThousandSeparator(true);
+    edit->SetValue(1234567);
+    EXPECT_EQ(Line()->text(), QStringLiteral("1,234,567"));
+    QTest::keyClick(Line(), Qt::Key_End);
+    QTest::keyClicks(Line(), "8");
+    EXPECT_EQ(Line()->text(), QStringLiteral("1,234,5678"));
+    Leave();
+    EXPECT_DOUBLE_EQ(edit->Value(), 12345678.0);
+}
+
+TEST_F(CalcEditTest, ANullValueIsZeroAndShowsNothing)
+{
+    edit->SetEditValue(Variant::Null());
+    EXPECT_TRUE(edit->EditValue().IsNull());
+    EXPECT_DOUBLE_EQ(edit->Value(), 0.0);
+    EXPECT_EQ(Line()->text(), QString());
+}
+
+TEST_F(CalcEditTest, AReadOnlyEditorDoesNotOpenTheCalculator)
+{
+    edit->Properties().SetReadOnly(true);
+    QTest::keyClick(Line(), Qt::Key_F4);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_FALSE(edit->IsPopupOpen());
+}
+
+TEST_F(CalcEditTest, NewFormatSettingsShowAtOnceUnlessTheTextWasEdited)
+{
+    edit->SetValue(1500);
+    ASSERT_TRUE(Line()->hasFocus());
+    edit->Properties().SetScientificFormat(true);
+    EXPECT_EQ(Line()->text(), QStringLiteral("1.5E+003"));
+    Leave();
+    edit->Properties().SetScientificFormat(false);
+    edit->Properties().SetUseThousandSeparator(true);
+    EXPECT_EQ(Line()->text(), QStringLiteral("1,500"));
+    Line()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(Line(), Qt::Key_End);
+    QTest::keyClicks(Line(), "1");
+    edit->Properties().SetPrecision(2);
+    EXPECT_EQ(Line()->text(), QStringLiteral("1,5001"));
+}
+
+TEST_F(CalcEditTest, TheCalculatorFollowsTheSettings)
+{
+    edit->Properties().SetPrecision(5);
+    edit->Properties().SetBeepOnError(false);
+    edit->Properties().SetQuickClose(true);
+    EXPECT_EQ(edit->Calculator()->Precision(), 5);
+    EXPECT_FALSE(edit->Calculator()->BeepOnError());
+    EXPECT_TRUE(edit->Calculator()->QuickClose());
+    edit->SetValue(3.14159265);
+    EXPECT_EQ(Line()->text(), QStringLiteral("3.1416"));
+    Open();
+    QTest::keyClicks(edit->Calculator(), "*2=");  // "=" closes with QuickClose
+    WaitClosed();
+    EXPECT_EQ(reason, int(pcrAccept));
+    EXPECT_EQ(Line()->text(), QStringLiteral("6.2832"));
+}
+
+TEST(CalcEditPropertiesTest, PrecisionReadsTheAssignedOrTheDefaultAndAssignCopiesTheFlag)
+{
+    edittest::EditUnits units;
+    TcxCalcEditProperties source(nullptr), target(nullptr);
+    EXPECT_EQ(source.Precision(), 15);
+    EXPECT_FALSE(source.CalcAssignedValues().Precision());
+    source.SetPrecision(20);
+    EXPECT_EQ(source.Precision(), 15);  // 16 and more read as 15
+    source.SetPrecision(7);
+    source.SetQuickClose(true);
+    source.SetScientificFormat(true);
+    source.SetUseThousandSeparator(true);
+    target.Assign(&source);
+    EXPECT_EQ(target.Precision(), 7);
+    EXPECT_TRUE(target.CalcAssignedValues().Precision());
+    EXPECT_TRUE(target.QuickClose());
+    EXPECT_FALSE(target.UsesThousandSeparator());  // not with the exponent form
+    TcxCalcEditProperties plain(nullptr);
+    target.Assign(&plain);
+    EXPECT_FALSE(target.CalcAssignedValues().Precision());
+    EXPECT_EQ(target.Precision(), 15);
+    EXPECT_FALSE(plain.PopupSizeable());
+    EXPECT_FALSE(plain.ImmediateDropDown());
+}
+
+}  // namespace
