@@ -258,10 +258,10 @@ void DrawImageComboBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 }
 
 const GalleryRegistration kCalculatorSections[] = {
-    {"painter", 90, "calculator", &DrawCalculators},
-    {"painter", 91, "image editor", &DrawImageEditors},
-    {"painter", 92, "calc edit", &DrawCalcEdits},
-    {"painter", 93, "image combo box", &DrawImageComboBoxes},
+    {"calculator", 90, "calculator", &DrawCalculators},
+    {"calculator", 91, "image editor", &DrawImageEditors},
+    {"calculator", 92, "calc edit", &DrawCalcEdits},
+    {"calculator", 93, "image combo box", &DrawImageComboBoxes},
 };
 
 const GalleryUnitRegistration kImageUnit(&cxImageUnit);

@@ -88,7 +88,7 @@ void DrawDropDownEdits(gallery::Sheet& s, TcxCustomLookAndFeelPainterClass p)
     }
 }
 
-const gallery::GalleryRegistration kDropDownSection("painter", 75, "drop-down editors", &DrawDropDownEdits);
+const gallery::GalleryRegistration kDropDownSection("dropdown", 75, "drop-down editors", &DrawDropDownEdits);
 const gallery::GalleryUnitRegistration kDropDownUnit(&cxDropDownEditUnit);
 
 }  // namespace
