@@ -292,6 +292,14 @@ public:
     TcxShellTreeItemProducer& Producer() { return *m_producer; }
     const TcxShellTreeItemProducer& Producer() const { return *m_producer; }
     bool Enumerated() const { return m_enumerated; }
+    void SetEnumerated(bool enumerated) { m_enumerated = enumerated; }
+
+    // The children, which follow the producer's items one to one; the tree view changes them only
+    // inside its model's insert and remove brackets.
+    void SetChildren(std::vector<std::unique_ptr<TcxShellTreeNode>> children) { m_children = std::move(children); }
+    void AppendChild(std::unique_ptr<TcxShellTreeNode> child) { m_children.push_back(std::move(child)); }
+    void RemoveChildAt(int index) { m_children.erase(m_children.begin() + index); }
+    void ClearChildren() { m_children.clear(); }
 
     QString Text;
     int ImageIndex = 0;
@@ -300,7 +308,6 @@ public:
     bool Cut = false;
 
 private:
-    friend class TcxCustomInnerShellTreeView;
     TcxShellTreeNode* m_parent;
     std::uint64_t m_id;
     std::vector<std::unique_ptr<TcxShellTreeNode>> m_children;

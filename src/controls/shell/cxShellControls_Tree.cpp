@@ -314,7 +314,7 @@ void TcxCustomInnerShellTreeView::ClearNodes()
             TcxShellTreeNode* node = stack.back();
             stack.pop_back();
             ForgetNode(node);
-            for (const auto& child : node->m_children) stack.push_back(child.get());
+            for (int i = 0; i < node->ChildCount(); ++i) stack.push_back(node->Child(i));
         }
         m_rootNode.reset();
     });
@@ -337,8 +337,8 @@ void TcxCustomInnerShellTreeView::InitializeRoot()
 bool TcxCustomInnerShellTreeView::ExpandNode(TcxShellTreeNode* node)
 {
     if (!node) return false;
-    if (node->m_enumerated) return true;
-    node->m_enumerated = true;
+    if (node->Enumerated()) return true;
+    node->SetEnumerated(true);
     IShellFolderPtr folder;
     TItemIDList pidl;
     if (!node->Parent()) {
@@ -380,8 +380,8 @@ void TcxCustomInnerShellTreeView::SetChildCount(TcxShellTreeNode* node, int coun
 {
     if (!node) return;
     if (node->ChildCount() > 0) m_model->Remove(node, 0, node->ChildCount() - 1, [&] {
-        for (const auto& child : node->m_children) ForgetNode(child.get());
-        node->m_children.clear();
+        for (int i = 0; i < node->ChildCount(); ++i) ForgetNode(node->Child(i));
+        node->ClearChildren();
     });
     if (count <= 0) {
         node->HasChildren = false;
@@ -400,7 +400,7 @@ void TcxCustomInnerShellTreeView::SetChildCount(TcxShellTreeNode* node, int coun
         }
     }
     if (children.empty()) return;
-    m_model->Insert(node, 0, int(children.size()) - 1, [&] { node->m_children = std::move(children); });
+    m_model->Insert(node, 0, int(children.size()) - 1, [&] { node->SetChildren(std::move(children)); });
 }
 
 void TcxCustomInnerShellTreeView::UpdateChild(TcxShellTreeNode* node, int index)
@@ -420,7 +420,7 @@ void TcxCustomInnerShellTreeView::RemoveChild(TcxShellTreeNode* node, int index)
     if (!node || index < 0 || index >= node->ChildCount()) return;
     m_model->Remove(node, index, index, [&] {
         ForgetNode(node->Child(index));
-        node->m_children.erase(node->m_children.begin() + index);
+        node->RemoveChildAt(index);
     });
 }
 
@@ -433,7 +433,7 @@ void TcxCustomInnerShellTreeView::AddChild(TcxShellTreeNode* node, int index)
         if (index >= node->Producer().ItemCount()) return;
         FillChild(child.get(), node->Producer().Item(index));
     }
-    m_model->Insert(node, index, index, [&] { node->m_children.push_back(std::move(child)); });
+    m_model->Insert(node, index, index, [&] { node->AppendChild(std::move(child)); });
 }
 
 void TcxCustomInnerShellTreeView::ResetNode(TcxShellTreeNode* node)
@@ -441,7 +441,7 @@ void TcxCustomInnerShellTreeView::ResetNode(TcxShellTreeNode* node)
     if (!node) return;
     SetChildCount(node, 0);
     node->Producer().ClearItems();
-    node->m_enumerated = false;
+    node->SetEnumerated(false);
     node->HasChildren = true;
     m_model->Changed(node);
 }
