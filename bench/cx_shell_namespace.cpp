@@ -1,7 +1,7 @@
 // A folder of 100,000 files, enumerated and described (names, attributes, types, icon names)
 // through the shell namespace, beside QFileSystemModel loading the same folder to all rows with
 // names, sizes, types and icons. The last line compares the two.
-#include "BenchmarkRecorder.h"
+#include "QtBenchmarkMain.h"
 
 #include "controls/shell/cxShellCommon.h"
 #include "controls/shell/cxShellCommon_Items.h"
@@ -157,16 +157,9 @@ BENCHMARK(BM_QFileSystemModel_Load)->Unit(benchmark::kMillisecond)->Iterations(3
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchmarkRecorder recorder;
-    benchmark::RunSpecifiedBenchmarks(&recorder);
-    benchmark::Shutdown();
-    const double model = recorder.Time("BM_QFileSystemModel_Load");
-    const double background = recorder.Time("BM_ShellNamespace_LoadInBackground");
-    const double atOnce = recorder.Time("BM_ShellNamespace_LoadAtOnce");
-    std::printf("shell namespace vs QFileSystemModel: load %.1fx, load at once %.1fx\n",
-                background > 0 ? model / background : 0.0, atOnce > 0 ? model / atOnce : 0.0);
-    return 0;
+    return RunBenchmarksWith<QApplication>(argc, argv, [](const BenchmarkRecorder& r) {
+        return "shell namespace vs QFileSystemModel: load " +
+               r.Ratio({"BM_ShellNamespace_LoadInBackground"}, {"BM_QFileSystemModel_Load"}) + ", load at once " +
+               r.Ratio({"BM_ShellNamespace_LoadAtOnce"}, {"BM_QFileSystemModel_Load"});
+    });
 }

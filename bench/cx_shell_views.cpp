@@ -2,7 +2,7 @@
 // its name, type and icon, and the shown list sorted again by size; beside a QTreeView over a
 // QFileSystemModel on the same folder. The last line compares the two.
 #include "BenchSize.h"
-#include "BenchmarkRecorder.h"
+#include "QtBenchmarkMain.h"
 
 #include "controls/shell/cxShellControls.h"
 #include "controls/shell/cxShellCommon_Types.h"
@@ -170,17 +170,9 @@ BENCHMARK(BM_QFileSystemModel_SortBySize)->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchmarkRecorder recorder;
-    benchmark::RunSpecifiedBenchmarks(&recorder);
-    benchmark::Shutdown();
-    const double ours = recorder.Time("BM_ShellListView_Load");
-    const double model = recorder.Time("BM_QFileSystemModel_Load");
-    const double ourSort = recorder.Time("BM_ShellListView_SortBySize");
-    const double modelSort = recorder.Time("BM_QFileSystemModel_SortBySize");
-    std::printf("shell list view vs QFileSystemModel: load %.1fx, sort %.1fx\n", ours > 0 ? model / ours : 0.0,
-                ourSort > 0 ? modelSort / ourSort : 0.0);
-    return 0;
+    return RunBenchmarksWith<QApplication>(argc, argv, [](const BenchmarkRecorder& r) {
+        return "shell list view vs QFileSystemModel: load " +
+               r.Ratio({"BM_ShellListView_Load"}, {"BM_QFileSystemModel_Load"}) + ", sort " +
+               r.Ratio({"BM_ShellListView_SortBySize"}, {"BM_QFileSystemModel_SortBySize"});
+    });
 }
