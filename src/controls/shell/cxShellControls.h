@@ -197,9 +197,16 @@ protected:
     void ApplyBorderStyle() override;
     void WMGetDlgCode(platform::TMessage& message) override;
 
+public:
+    // What its root and producer report: the root is resolved; the order of two folders (false
+    // when no handler decided).
+    void RootResolved();
+    bool CompareFolders(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const
+    {
+        return RaiseCompare(a, b, result);
+    }
+
 private:
-    friend class TcxShellListRoot;
-    friend class TcxShellListViewProducer;
     class Model;
     // What a refill keeps: the selected and current items, the item at the top and the scroll.
     struct TViewState {
@@ -212,7 +219,6 @@ private:
     TItemIDList RelativePidl(int index) const;
     bool CanEdit(int index) const;
     void ApplyColumnWidths();
-    void RootResolved();
     void MakeView();
     void SetCount(int count);
     void UpdateChangeNotify();
@@ -403,24 +409,26 @@ protected:
     void ApplyBorderStyle() override;
     void WMGetDlgCode(platform::TMessage& message) override;
 
+public:
+    // What its root and the nodes' producers report; while navigating, details are read at once.
+    void RootResolved();
+    void SetChildCount(TcxShellTreeNode* node, int count);
+    void UpdateChild(TcxShellTreeNode* node, int index);
+    void RemoveChild(TcxShellTreeNode* node, int index);
+    void AddChild(TcxShellTreeNode* node, int index);
+    bool Navigating() const { return m_navigating; }
+
 private:
-    friend class TcxShellTreeRoot;
-    friend class TcxShellTreeItemProducer;
     class Model;
     struct TSavedState {
         int TopIndex = -1;
         std::vector<TItemIDList> Expanded;  // nil for the root node
         TItemIDList Selected;
     };
-    void RootResolved();
     void InitializeRoot();
     void ClearNodes();
     TcxShellTreeNode* NodeOfId(std::uint64_t id) const;
     std::unique_ptr<TcxShellTreeNode> MakeNode(TcxShellTreeNode* parent);
-    void SetChildCount(TcxShellTreeNode* node, int count);
-    void UpdateChild(TcxShellTreeNode* node, int index);
-    void RemoveChild(TcxShellTreeNode* node, int index);
-    void AddChild(TcxShellTreeNode* node, int index);
     void FillChild(TcxShellTreeNode* child, const TcxShellItemInfo& item) const;
     bool CanRename(const TcxShellTreeNode* node) const;
     void ForgetNode(const TcxShellTreeNode* node);

@@ -156,7 +156,7 @@ bool TcxShellListViewProducer::CanAddFolder(const TcxShellFolder& folder)
 
 bool TcxShellListViewProducer::CompareItemsHook(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const
 {
-    return m_view->RaiseCompare(a, b, result);
+    return m_view->CompareFolders(a, b, result);
 }
 
 TSHContF TcxShellListViewProducer::EnumerationFlags() const { return m_view->ListOptions().ShellEnumFlags(); }

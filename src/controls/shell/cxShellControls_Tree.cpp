@@ -149,7 +149,7 @@ TcxShellTreeItemProducer::TcxShellTreeItemProducer(TcxCustomInnerShellTreeView* 
 
 TcxShellTreeItemProducer::~TcxShellTreeItemProducer() { CancelItemRequests(); }
 
-bool TcxShellTreeItemProducer::RequestsDetailsInBackground() const { return !m_tree->m_navigating; }
+bool TcxShellTreeItemProducer::RequestsDetailsInBackground() const { return !m_tree->Navigating(); }
 
 bool TcxShellTreeItemProducer::CanAddFolder(const TcxShellFolder& folder)
 {
