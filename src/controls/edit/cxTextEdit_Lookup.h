@@ -1,11 +1,14 @@
 // The lookup data of a text editor: which of its known texts is current (the key, an item
 // index, -1 for none), finding an item by the beginning of a typed text, and moving through the
 // items by keys. The editor is seen through IcxLookupDataOwner so that drop-down editors and
-// tests can supply their own.
+// tests can supply their own. A drop-down editor shows the items in an edit list box that its
+// lookup data make and keep in step with the current item.
 #pragma once
 
+#include "controls/core/cxContainer.h"
 #include "controls/edit/cxTextEdit_Text.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -26,6 +29,52 @@ public:
     virtual bool ExactLookupSearch() const { return false; }
     // Held while the lookup data write a key, so the editor's text change is not searched again.
     virtual void SetLookupTextLock(bool locked) {}
+    // The look of the items' list: the editor's content colour and display font.
+    virtual platform::TColor LookupListColor() { return platform::clWindow; }
+    virtual const platform::TFont* LookupListFont() { return nullptr; }
+};
+
+// The list of a drop-down editor's items. It never takes the focus from the editor; the row under
+// the pointer is highlighted as it moves (hot tracking), and each change of the highlighted row by
+// the user reports the row chosen.
+class TcxCustomEditListBox : public TcxCustomInnerListBox {
+    PLATFORM_CLASS(TcxCustomEditListBox, TcxCustomInnerListBox)
+public:
+    TcxCustomEditListBox(QWidget* parent, IcxLookupDataOwner* owner);
+
+    bool HotTrack() const { return m_hotTrack; }
+    void SetHotTrack(bool value) { m_hotTrack = value; }
+    bool IsListVisible() const { return isVisible(); }
+    // Rows for the items, each read from the editor when painted.
+    void SetItemCount(int count);
+    // Highlights the row (-1: none) and reports it chosen.
+    void ChooseItem(int index);
+    IcxLookupDataOwner* LookupOwner() const { return m_owner; }
+
+    // ---- virtual operations
+    // true when the descendant drew the item itself.
+    virtual bool OwnerDrawItem(int index, const TRect& rect, platform::TOwnerDrawState state) { return false; }
+    virtual QString ReadItemText(int index) const;
+    // Readies the rows' style and height before the list shows.
+    virtual void UpdateItemStyle();
+    virtual int HeightOfRows(int count) { return count * RowHeight(-1); }
+    // A row's height (-1: the common one): one line of the list's font.
+    virtual int RowHeight(int index);
+    virtual int ItemTextWidth(int index) const;
+    bool DrawsFocusRect() const override;
+
+    platform::TNotifyEvent OnItemChosen;
+
+protected:
+    void DrawItem(int index, const TRect& rect, platform::TOwnerDrawState state) override;
+    void MeasureItem(int index, int& height) override { height = RowHeight(index); }
+    void MouseMove(platform::TShiftState shift, int x, int y) override;
+    void Click() override;
+    bool DoMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos) override;
+
+private:
+    IcxLookupDataOwner* m_owner;
+    bool m_hotTrack = true;
 };
 
 enum class TcxLookupMove { First = 0, Last = 1, Next = 2, Previous = 3, PageUp = 4, PageDown = 5 };
@@ -33,7 +82,7 @@ enum class TcxLookupMove { First = 0, Last = 1, Next = 2, Previous = 3, PageUp =
 class TcxCustomTextEditLookupData {
 public:
     explicit TcxCustomTextEditLookupData(IcxLookupDataOwner& owner) : m_owner(owner) {}
-    virtual ~TcxCustomTextEditLookupData() = default;
+    virtual ~TcxCustomTextEditLookupData();
 
     int CurrentKey() const { return m_currentKey; }
     int ListItemIndex() const { return m_listItemIndex; }
@@ -58,12 +107,32 @@ public:
     void SetListShown(bool shown) { m_listShown = shown; }
     void SetListItemIndex(int index);
 
+    // ---- the list of a drop-down editor
+    // nullptr until PrepareList made it (always here: a text editor shows no list).
+    TcxCustomEditListBox* ListControl() const { return m_list; }
+    // Makes the list as a Qt child of `parent` when missing, and readies it to show the items in
+    // the editor's colour and font with the current item highlighted.
+    virtual void PrepareList(QWidget* parent);
+    virtual void PositionList(const TRect& rect);
+    // The popup closed: its highlight is the current item again.
+    void SyncListWithCurrentKey() { SetListItemIndex(m_currentKey); }
+    // Whether the screen point lies on the list.
+    bool ContainsScreenPoint(TPoint p) const;
+    // The list's size for `rows` rows at most: the rows' height and the widest item.
+    virtual TSize PreferredListSize(int rows);
+
     // Fired when the key changed, or the same item was written again while the editor shows
     // another text.
     std::function<void()> OnItemSelected;
 
 protected:
+    IcxLookupDataOwner& Owner() const { return m_owner; }
     void ChangeCurrentKey(int index);
+    // The list a drop-down editor shows; nullptr: no list.
+    virtual TcxCustomEditListBox* CreateListBox(QWidget* parent) { return nullptr; }
+    // The user highlighted another row.
+    void ListItemIndexChanged();
+    void RefreshListItemCount();
 
 private:
     // Whether the item-selection handler fired.
@@ -83,6 +152,7 @@ private:
     int m_currentKey = -1;
     int m_listItemIndex = -1;
     bool m_listShown = false;
+    QPointer<TcxCustomEditListBox> m_list;  // a Qt child of the parent it was prepared for
 };
 
 }  // namespace cx

@@ -1,10 +1,112 @@
 #include "controls/edit/cxTextEdit_Lookup.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QScopeGuard>
 
 #include <algorithm>
 
 namespace cx {
+
+using platform::TOwnerDrawState;
+using platform::TShiftState;
+
+// ---- edit list box --------------------------------------------------------------------------
+
+TcxCustomEditListBox::TcxCustomEditListBox(QWidget* parent, IcxLookupDataOwner* owner)
+    : TcxCustomInnerListBox(parent), m_owner(owner)
+{
+    SetBorderStyle(platform::TBorderStyle::bsNone);
+    SetTabStop(false);
+    SetStyle(platform::TListBoxStyle::lbVirtualOwnerDraw);
+    OnData = [this](platform::TControl*, int index, QString& data) { data = ReadItemText(index); };
+}
+
+void TcxCustomEditListBox::SetItemCount(int count)
+{
+    if (Count() != count) SetCount(std::max(0, count));
+}
+
+QString TcxCustomEditListBox::ReadItemText(int index) const
+{
+    if (!m_owner || index < 0 || index >= m_owner->LookupItemCount()) return {};
+    return m_owner->LookupItemText(index);
+}
+
+void TcxCustomEditListBox::UpdateItemStyle() { SetItemHeight(RowHeight(-1)); }
+
+int TcxCustomEditListBox::RowHeight(int) { return QFontMetrics(Font().ToQFont()).height(); }
+
+int TcxCustomEditListBox::ItemTextWidth(int index) const
+{
+    return QFontMetrics(Font().ToQFont()).horizontalAdvance(ReadItemText(index));
+}
+
+// The list styles show the current item framed, as the editor shows no caret.
+bool TcxCustomEditListBox::DrawsFocusRect() const
+{
+    if (!m_owner) return false;
+    const TcxEditEditingStyle style = m_owner->LookupEditingStyle();
+    return style == TcxEditEditingStyle::esFixedList || style == TcxEditEditingStyle::esNoEdit;
+}
+
+void TcxCustomEditListBox::DrawItem(int index, const TRect& rect, TOwnerDrawState state)
+{
+    if (OwnerDrawItem(index, rect, state)) return;
+    platform::TCanvas& canvas = ItemCanvas();
+    canvas.FillRect(rect);
+    if (index < 0 || index >= Count()) return;
+    // Two pixels in from the side the text starts on.
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    TRect text = rect;
+    unsigned flags = platform::DT_SINGLELINE | platform::DT_VCENTER | platform::DT_NOPREFIX;
+    if (rightToLeft) {
+        text.Right -= 2;
+        flags |= platform::DT_RIGHT;
+    } else {
+        text.Left += 2;
+    }
+    canvas.Brush().SetStyle(platform::TBrushStyle::bsClear);
+    canvas.Handle()->DrawText(ReadItemText(index), text, flags);
+}
+
+void TcxCustomEditListBox::ChooseItem(int index)
+{
+    SetItemIndex(index);
+    if (OnItemChosen) OnItemChosen(this);
+}
+
+void TcxCustomEditListBox::MouseMove(TShiftState shift, int x, int y)
+{
+    TcxCustomInnerListBox::MouseMove(shift, x, y);
+    if (MouseCapture() || !m_hotTrack) return;
+    const int index = ItemAtPos({x, y}, true);
+    if (index >= 0 && index != ItemIndex()) ChooseItem(index);
+}
+
+void TcxCustomEditListBox::Click()
+{
+    TcxCustomInnerListBox::Click();
+    if (OnItemChosen) OnItemChosen(this);
+}
+
+// The wheel scrolls the rows, a line per line of the system's setting.
+bool TcxCustomEditListBox::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
+{
+    if (TcxCustomInnerListBox::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
+    if (wheelDelta == 0) return false;
+    const int lines = std::max(1, QApplication::wheelScrollLines());
+    for (int i = 0; i < lines; ++i) NativeScroll(platform::SB_VERT, wheelDelta > 0 ? platform::SB_LINEUP : platform::SB_LINEDOWN);
+    return true;
+}
+
+// ---- lookup data ----------------------------------------------------------------------------
+
+// The list may outlive the data (its parent holds it): it reports to them no more.
+TcxCustomTextEditLookupData::~TcxCustomTextEditLookupData()
+{
+    if (m_list) m_list->OnItemChosen = nullptr;
+}
 
 bool TcxCustomTextEditLookupData::ContainsText(const QString& text) const
 {
@@ -29,7 +131,55 @@ void TcxCustomTextEditLookupData::ChangeCurrentKey(int index)
 void TcxCustomTextEditLookupData::SetListItemIndex(int index)
 {
     if (index < -1 || index >= ItemCount()) return;
+    if (index == m_listItemIndex && index != -1) return;
+    if (m_list && ItemCount() > 0) m_list->SetItemIndex(index);
     m_listItemIndex = index;
+}
+
+void TcxCustomTextEditLookupData::PrepareList(QWidget* parent)
+{
+    if (!m_list) m_list = CreateListBox(parent);
+    if (!m_list) return;
+    m_list->SetColor(m_owner.LookupListColor());
+    if (const platform::TFont* font = m_owner.LookupListFont()) m_list->SetFont(*font);
+    if (m_list->parentWidget() != parent) m_list->setParent(parent);
+    m_list->OnItemChosen = [this](platform::TObject*) { ListItemIndexChanged(); };
+    m_list->SetItemCount(ItemCount());
+    m_list->SetItemIndex(m_listItemIndex);
+    m_list->UpdateItemStyle();
+    SyncWithEditText();
+}
+
+void TcxCustomTextEditLookupData::PositionList(const TRect& rect)
+{
+    if (m_list) m_list->SetBoundsRect(rect);
+}
+
+bool TcxCustomTextEditLookupData::ContainsScreenPoint(TPoint p) const
+{
+    if (!m_list) return false;
+    const TPoint local = m_list->ScreenToClient(p);
+    return TRect{0, 0, m_list->Width(), m_list->Height()}.Contains(local);
+}
+
+TSize TcxCustomTextEditLookupData::PreferredListSize(int rows)
+{
+    if (!m_list) return {0, 0};
+    const int count = ItemCount();
+    int widest = 0;
+    for (int i = 0; i < count; ++i) widest = std::max(widest, m_list->ItemTextWidth(i));
+    // The text's indent on either side.
+    return {widest + 4, m_list->HeightOfRows(std::clamp(rows, 0, count))};
+}
+
+void TcxCustomTextEditLookupData::ListItemIndexChanged()
+{
+    if (m_list) m_listItemIndex = m_list->ItemIndex();
+}
+
+void TcxCustomTextEditLookupData::RefreshListItemCount()
+{
+    if (m_list) m_list->SetItemCount(ItemCount());
 }
 
 bool TcxCustomTextEditLookupData::LocateByText(QString& text, QString& tail, bool exact, bool fromNext)
@@ -94,6 +244,7 @@ void TcxCustomTextEditLookupData::ItemsChanged()
 {
     m_matches.clear();
     m_matchedCount = -1;
+    RefreshListItemCount();
 }
 
 int TcxCustomTextEditLookupData::FirstMatch(const QString& text)
@@ -151,7 +302,7 @@ void TcxCustomTextEditLookupData::MoveCurrentItem(TcxLookupMove direction, bool 
         break;
     }
     }
-    if (!m_listShown)
+    if (!m_listShown && !(m_list && m_list->IsListVisible()))
         WriteCurrentKey(target);
     else
         SetListItemIndex(target);

@@ -1,0 +1,195 @@
+#include "EditTestSupport.h"
+
+#include "controls/edit/cxTextEdit_Lookup.h"
+
+#include "platform/Forms.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace edittest;
+
+namespace {
+
+class ListOwner : public IcxLookupDataOwner {
+public:
+    QStringList items;
+    TcxEditEditingStyle style = TcxEditEditingStyle::esEditList;
+    QString text;
+    TFont font;
+    int LookupItemCount() const override { return int(items.size()); }
+    QString LookupItemText(int index) const override { return items.at(index); }
+    TcxEditEditingStyle LookupEditingStyle() const override { return style; }
+    bool HasFindSelection() const override { return false; }
+    QString LookupOwnerText() const override { return text; }
+    TColor LookupListColor() override { return clYellow; }
+    const TFont* LookupListFont() override { return &font; }
+};
+
+// The lookup data of a drop-down editor: its list is an edit list box.
+class ListLookupData : public TcxCustomTextEditLookupData {
+public:
+    using TcxCustomTextEditLookupData::TcxCustomTextEditLookupData;
+
+protected:
+    TcxCustomEditListBox* CreateListBox(QWidget* parent) override
+    {
+        return CreateHeld<TcxCustomEditListBox>(parent, &Owner());
+    }
+};
+
+class EditListBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 30; ++i) owner.items << QStringLiteral("pump %1").arg(i);
+        owner.font.SetSize(12);
+        form = std::make_unique<TForm>();
+        form->SetBounds(0, 0, 300, 300);
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void TearDown() override { form.reset(); }
+    TcxCustomEditListBox* Prepare()
+    {
+        data.PrepareList(form.get());
+        TcxCustomEditListBox* list = data.ListControl();
+        if (!list) return nullptr;
+        data.PositionList(TRect{0, 0, 150, list->HeightOfRows(8)});
+        list->Show();
+        data.SetListShown(true);
+        QApplication::processEvents();
+        return list;
+    }
+    void MoveMouse(TcxCustomEditListBox* list, int row)
+    {
+        const TRect r = list->ItemRect(row);
+        list->Perform(WM_MOUSEMOVE, 0, PointToLParam((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    }
+
+    EditUnits units;
+    ListOwner owner;
+    ListLookupData data{owner};
+    std::unique_ptr<TForm> form;
+};
+
+// The list shows the editor's items in its colour and font, one row per item, with the current item
+// highlighted; a plain text editor's lookup data make no list.
+TEST_F(EditListBoxTest, PreparedListShowsTheItemsWithTheCurrentOneHighlighted)
+{
+    TcxCustomTextEditLookupData plain(owner);
+    plain.PrepareList(form.get());
+    EXPECT_EQ(plain.ListControl(), nullptr);
+
+    owner.text = "pump 4";
+    data.WriteCurrentKey(4);
+    TcxCustomEditListBox* list = Prepare();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->parentWidget(), form.get());
+    EXPECT_EQ(list->Count(), 30);
+    EXPECT_EQ(list->ItemText(7), "pump 7");
+    EXPECT_EQ(list->ItemIndex(), 4);
+    EXPECT_EQ(list->Color(), clYellow);
+    EXPECT_EQ(list->Font().Size(), 12);
+    EXPECT_EQ(list->ItemHeight(), list->RowHeight(-1));
+    EXPECT_EQ(list->HeightOfRows(8), 8 * list->RowHeight(-1));
+    // Prepared again, the same list serves.
+    data.PrepareList(form.get());
+    EXPECT_EQ(data.ListControl(), list);
+
+    // New items give new rows.
+    owner.items.removeLast();
+    data.ItemsChanged();
+    EXPECT_EQ(list->Count(), 29);
+
+    const TSize size = data.PreferredListSize(8);
+    EXPECT_EQ(size.cy, list->HeightOfRows(8));
+    EXPECT_GE(size.cx, list->ItemTextWidth(10));
+    owner.items = QStringList{"a", "b"};
+    data.ItemsChanged();
+    EXPECT_EQ(data.PreferredListSize(8).cy, list->HeightOfRows(2));
+}
+
+// While the list shows, the keys move only its highlight; the item becomes current when chosen,
+// and the list follows the current item again once it closed.
+TEST_F(EditListBoxTest, KeysMoveTheHighlightUntilTheItemIsChosen)
+{
+    int selected = 0;
+    data.OnItemSelected = [&] { ++selected; };
+    TcxCustomEditListBox* list = Prepare();
+    ASSERT_NE(list, nullptr);
+    data.MoveCurrentItem(TcxLookupMove::Next, false);
+    data.MoveCurrentItem(TcxLookupMove::Next, false);
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_EQ(data.ListItemIndex(), 1);
+    EXPECT_EQ(data.CurrentKey(), -1);
+    EXPECT_EQ(selected, 0);
+    data.ChooseCurrentListItem();
+    EXPECT_EQ(data.CurrentKey(), 1);
+    EXPECT_EQ(selected, 1);
+
+    data.MoveCurrentItem(TcxLookupMove::Last, false);
+    EXPECT_EQ(list->ItemIndex(), 29);
+    data.SyncListWithCurrentKey();
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_EQ(data.ListItemIndex(), 1);
+}
+
+// The row under the pointer is highlighted and reported to the lookup data, unless hot tracking is
+// off or a button holds the mouse.
+TEST_F(EditListBoxTest, HotTrackingHighlightsTheRowUnderThePointer)
+{
+    TcxCustomEditListBox* list = Prepare();
+    ASSERT_NE(list, nullptr);
+    MoveMouse(list, 3);
+    EXPECT_EQ(list->ItemIndex(), 3);
+    EXPECT_EQ(data.ListItemIndex(), 3);
+    EXPECT_EQ(data.CurrentKey(), -1);
+
+    list->SetHotTrack(false);
+    MoveMouse(list, 5);
+    EXPECT_EQ(list->ItemIndex(), 3);
+    list->SetHotTrack(true);
+    list->SetMouseCapture(true);
+    MoveMouse(list, 6);
+    EXPECT_EQ(list->ItemIndex(), 3);
+    list->SetMouseCapture(false);
+    MoveMouse(list, 6);
+    EXPECT_EQ(data.ListItemIndex(), 6);
+}
+
+// Only the list styles frame the current row: the editor shows no caret there.
+TEST_F(EditListBoxTest, TheListStylesFrameTheCurrentRow)
+{
+    TcxCustomEditListBox* list = Prepare();
+    ASSERT_NE(list, nullptr);
+    using S = TcxEditEditingStyle;
+    const std::vector<std::pair<S, bool>> cases = {
+        {S::esEdit, false}, {S::esEditList, false}, {S::esFixedList, true}, {S::esNoEdit, true}};
+    for (const auto& [style, frames] : cases) {
+        owner.style = style;
+        EXPECT_EQ(list->DrawsFocusRect(), frames) << int(style);
+    }
+}
+
+// The wheel scrolls the rows by the system's lines per notch and leaves the highlight alone.
+TEST_F(EditListBoxTest, TheWheelScrollsTheRows)
+{
+    TcxCustomEditListBox* list = Prepare();
+    ASSERT_NE(list, nullptr);
+    data.MoveCurrentItem(TcxLookupMove::First, false);
+    const int lines = std::max(1, QApplication::wheelScrollLines());
+    const std::uintptr_t down = std::uintptr_t(std::uint64_t(std::uint32_t(-120)) << 32);
+    list->Perform(WM_MOUSEWHEEL, down, PointToLParam(10, 10));
+    EXPECT_EQ(list->TopIndex(), lines);
+    EXPECT_EQ(list->ItemIndex(), 0);
+}
+
+}  // namespace
