@@ -749,6 +749,15 @@ public:
     virtual void EditorExited(TControl* /*editor*/) {}
     virtual void EditorEntered(QWidget* /*innerWindow*/) {}
     virtual void CharacterTyped(QChar /*key*/) {}
+    // What a text editor tells about its inner window: the focus came or went, the text moved in
+    // it (size, font, scrolling), the selection or the text changed, an undo, a repaint after
+    // which the misspellings are to be drawn again.
+    virtual void InnerWindowFocusChanged(QWidget* /*innerWindow*/, bool /*focused*/) {}
+    virtual void LayoutChanged(TControl* /*editor*/) {}
+    virtual void SelectionChanged(TControl* /*editor*/) {}
+    virtual void TextChanged(TControl* /*editor*/) {}
+    virtual void TextUndone(TControl* /*editor*/) {}
+    virtual void RedrawMisspellings(TControl* /*editor*/) {}
 };
 IcxSpellChecker* SpellChecker();
 void SetSpellChecker(IcxSpellChecker* checker);

@@ -138,6 +138,7 @@ void TcxCustomEdit::InitializeEdit()
 
 TcxCustomEdit::~TcxCustomEdit()
 {
+    if (IcxSpellChecker* checker = SpellChecker()) checker->EditorExited(this);
     if (m_doubleClickTimer) m_doubleClickTimer->SetOnTimer(nullptr);
     m_doubleClickTimer.reset();
     if (m_repositoryItem) m_repositoryItem->RemoveListener(this);
@@ -557,6 +558,8 @@ void TcxCustomEdit::DoEnter()
     if (IsBeingDestroyed()) return;
     if (!m_validateErrorProcessing) HandleEnter();
     RefreshAtCursor();
+    if (IcxSpellChecker* checker = SpellChecker())
+        checker->EditorEntered(m_innerEdit ? m_innerEdit->InnerControl() : nullptr);
 }
 
 void TcxCustomEdit::DoExit()
@@ -564,6 +567,7 @@ void TcxCustomEdit::DoExit()
     const bool keyboardAction = m_keyboardAction;
     m_keyboardAction = false;
     const auto restoreAction = qScopeGuard([this, keyboardAction] { m_keyboardAction = keyboardAction; });
+    if (IcxSpellChecker* checker = SpellChecker()) checker->EditorExited(this);
     if (IsBeingDestroyed() || m_validateErrorProcessing) return;
     const QScopedValueRollback exiting(m_exiting, true);
     SaveModifiedState();
@@ -638,6 +642,7 @@ void TcxCustomEdit::KeyDown(std::uint16_t& key, TShiftState shift)
     if (!IsClickKey(key, shift)) TcxContainer::KeyDown(key, shift);
     if (key != 0) HandleKeyDown(key, shift);
     if (key != 0 && ForwardsKeyToHandler(key, shift) && OnAfterKeyDown) OnAfterKeyDown(this, key, shift);
+    if (IcxSpellCheckerKeyHook* hook = SpellCheckerKeyHook(); hook && key != 0) hook->KeyDown(key, shift);
 }
 
 void TcxCustomEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
@@ -731,6 +736,7 @@ void TcxCustomEdit::KeyPress(QChar& key)
     }
     TcxContainer::KeyPress(key);
     if (!key.isNull()) HandleKeyPress(key);
+    if (IcxSpellChecker* checker = SpellChecker(); checker && !key.isNull()) checker->CharacterTyped(key);
 }
 
 bool TcxCustomEdit::FilterKeyPress(QChar& key)
@@ -755,6 +761,7 @@ void TcxCustomEdit::KeyUp(std::uint16_t& key, TShiftState shift)
 {
     TcxContainer::KeyUp(key, shift);
     if (key != 0) HandleKeyUp(key, shift);
+    if (IcxSpellCheckerKeyHook* hook = SpellCheckerKeyHook(); hook && key != 0) hook->KeyUp(key, shift);
 }
 
 // ---- clipboard commands ---------------------------------------------------------------------

@@ -22,14 +22,16 @@ using platform::Variant;
 // ---- inner text edit --------------------------------------------------------------------------
 
 // Holds back a composition the editor does not allow to begin (read-only data, OnEditing) and
-// tracks whether one is running, so that the editor reads a stable selection meanwhile.
-class TcxCustomInnerTextEdit::CompositionGate : public QObject {
+// tracks whether one is running, so that the editor reads a stable selection meanwhile; tells the
+// editor of the line edit's paints.
+class TcxCustomInnerTextEdit::LineEditWatch : public QObject {
 public:
-    explicit CompositionGate(TcxCustomInnerTextEdit* inner) : m_inner(inner) {}
+    explicit LineEditWatch(TcxCustomInnerTextEdit* inner) : m_inner(inner) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
+        if (e->type() == QEvent::Paint && m_inner->m_owner) m_inner->m_owner->InnerEditPainted();
         if (e->type() != QEvent::InputMethod) return false;
         auto* im = static_cast<QInputMethodEvent*>(e);
         const bool starts = !m_inner->m_composing && (!im->preeditString().isEmpty() || !im->commitString().isEmpty());
@@ -61,7 +63,7 @@ public:
 };
 
 TcxCustomInnerTextEdit::TcxCustomInnerTextEdit(TcxCustomTextEdit* owner)
-    : platform::TCustomEdit(owner), m_owner(owner), m_gate(std::make_unique<CompositionGate>(this))
+    : platform::TCustomEdit(owner), m_owner(owner), m_watch(std::make_unique<LineEditWatch>(this))
 {
     SetControlStyle(ControlStyle() | platform::csDoubleClicks);
     SetBorderStyle(platform::TBorderStyle::bsNone);
@@ -69,14 +71,14 @@ TcxCustomInnerTextEdit::TcxCustomInnerTextEdit(TcxCustomTextEdit* owner)
     SetParentFont(false);
     LineEdit()->setFrame(false);
     LineEdit()->setTextMargins(0, 0, 1, 0);
-    LineEdit()->installEventFilter(m_gate.get());
+    LineEdit()->installEventFilter(m_watch.get());
     // The editor's own menu items act through its clipboard operations.
     LineEdit()->setContextMenuPolicy(Qt::DefaultContextMenu);
 }
 
 TcxCustomInnerTextEdit::~TcxCustomInnerTextEdit()
 {
-    if (LineEdit()) LineEdit()->removeEventFilter(m_gate.get());
+    if (LineEdit()) LineEdit()->removeEventFilter(m_watch.get());
 }
 
 TcxContainer* TcxCustomInnerTextEdit::OwnerContainer() const { return m_owner; }
@@ -92,6 +94,53 @@ void TcxCustomInnerTextEdit::SetBounds(int left, int top, int width, int height)
 {
     if (m_boundsLock > 0) return;
     platform::TCustomEdit::SetBounds(left, top, width, height);
+}
+
+void TcxCustomInnerTextEdit::SetSeeThrough(bool value)
+{
+    if (m_seeThrough == value) return;
+    m_seeThrough = value;
+    SetOpaque(!value);
+    if (value)
+        ApplySeeThroughPalette();
+    else
+        Perform(platform::CM_COLORCHANGED);  // the line edit's own colours again
+    Invalidate();
+}
+
+void TcxCustomInnerTextEdit::ApplySeeThroughPalette()
+{
+    QPalette palette = LineEdit()->palette();
+    for (auto role : {QPalette::Base, QPalette::Window, QPalette::Text, QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(role, Qt::transparent);
+    LineEdit()->setPalette(palette);
+}
+
+// A colour change paints the line edit again: it must stay see-through.
+void TcxCustomInnerTextEdit::CMColorChanged(platform::TMessage& message)
+{
+    platform::TCustomEdit::CMColorChanged(message);
+    if (m_seeThrough) ApplySeeThroughPalette();
+}
+
+int TcxCustomInnerTextEdit::FirstVisibleCharIndex() const
+{
+    // The line edit scrolls its text to the caret when it paints.
+    if (LineEdit()->isVisible()) LineEdit()->repaint();
+    const QRect area = LineEdit()->contentsRect();
+    return LineEdit()->cursorPositionAt(QPoint(area.left() + 1, area.center().y()));
+}
+
+void TcxCustomInnerTextEdit::Change()
+{
+    platform::TCustomEdit::Change();
+    if (m_owner) m_owner->NotifySpellCheckerTextChange();
+}
+
+// See-through, its surface is what the editor painted beneath it.
+void TcxCustomInnerTextEdit::Paint()
+{
+    if (!m_seeThrough) platform::TCustomEdit::Paint();
 }
 
 void TcxCustomInnerTextEdit::FocusKeepingSelection() { LineEdit()->setFocus(Qt::OtherFocusReason); }
@@ -198,6 +247,7 @@ void TcxCustomInnerTextEdit::DefaultHandler(platform::TMessage& message)
 
 void TcxCustomInnerTextEdit::WndProc(platform::TMessage& message)
 {
+    if (m_owner) m_owner->ObserveInnerEditMessage(message);
     if (m_owner && m_owner->HandleInnerMenuShortCut(message)) return;
     platform::TCustomEdit::WndProc(message);
 }
@@ -628,6 +678,22 @@ void TcxCustomTextEdit::SelectWholeText()
 void TcxCustomTextEdit::ShowDisplayValue(const Variant& value)
 {
     if (InnerTextEdit()) InnerTextEdit()->WriteInnerValue(value);
+    if (!InnerEditShowsValue()) Invalidate();
+}
+
+// Where the line edit does not show the text, the view paints what the line edit holds now.
+void TcxCustomTextEdit::Paint()
+{
+    auto* text = dynamic_cast<TcxCustomTextEditViewInfo*>(&EditViewInfo());
+    if (text && !InnerEditShowsValue()) {
+        const TcxCustomTextEditProperties& properties = TextProperties();
+        text->Text = ApplyEchoAndCase(CurrentDisplayText(), properties.EchoMode(), properties.PasswordChar(),
+                                      properties.CharCase());
+        const bool showsSelection = EditFocused() || !properties.HideSelection();
+        text->SelStart = showsSelection ? SelStart() : 0;
+        text->SelLength = showsSelection ? SelLength() : 0;
+    }
+    TcxCustomEdit::Paint();
 }
 
 void TcxCustomTextEdit::SyncDisplayFromEditValue()
@@ -823,7 +889,7 @@ void TcxCustomTextEdit::PasteText(const QString& text)
 {
     QString newText;
     int caret = 0;
-    if (!PrepareTextInsertion(text, newText, caret, EditFocused())) return;
+    if (!PrepareTextInsertion(text, newText, caret, EditFocused() || m_changeBySpellChecker)) return;
     ShowDisplayValue(Variant(newText));
     if (InnerTextEdit()) InnerTextEdit()->SetCaretPosition(caret);
     HandleContentChange();
@@ -874,7 +940,9 @@ void TcxCustomTextEdit::PasteFromClipboard()
 
 void TcxCustomTextEdit::UndoEditing()
 {
-    if (InnerTextEdit()) InnerTextEdit()->NativeUndo();
+    if (!InnerTextEdit()) return;
+    InnerTextEdit()->NativeUndo();
+    if (IcxSpellChecker* checker = SpellChecker()) checker->TextUndone(this);
 }
 
 void TcxCustomTextEdit::InnerMouseDown(platform::TMouseButton button, TShiftState shift, int x, int y)
@@ -914,6 +982,8 @@ void TcxCustomTextEdit::SyncInnerEditAppearance()
     // Setting an equal font still lays the line edit out again.
     const QFont font = CurrentEditStyle().DisplayFont().ToQFont();
     if (inner->LineEdit()->font() != font) inner->LineEdit()->setFont(font);
+    // The list styles keep the line edit for the focus and the keys; the view paints the text.
+    inner->SetSeeThrough(!InnerEditShowsValue());
 }
 
 bool TcxCustomTextEdit::RecalculateAndRepaint(const TPoint& p, int button, TShiftState shift, bool fromMouse)
@@ -931,6 +1001,150 @@ void TcxCustomTextEdit::AdjustInnerEditBounds()
     const int height = std::min(client.Height(), QFontMetrics(InnerLineEdit()->LineEdit()->font()).height() + 2);
     const int top = client.Top + std::max(0, (client.Height() - height) / 2);
     InnerLineEdit()->SetBounds(client.Left, top, client.Width(), height);
+}
+
+// ---- spell checker --------------------------------------------------------------------------
+
+unsigned cxRedrawMisspellingsMessage()
+{
+    static const unsigned message = platform::RegisterWindowMessage(QStringLiteral("WM_REDRAWMISSPELLINGS"));
+    return message;
+}
+
+unsigned cxSpellCheckerAutoCorrectMessage()
+{
+    static const unsigned message = platform::RegisterWindowMessage(QStringLiteral("WM_SPELLCHECKERAUTOCORRECT"));
+    return message;
+}
+
+bool TcxCustomTextEdit::CanSpellCheck() const
+{
+    return TextProperties().EchoMode() == TcxEditEchoMode::eemNormal && TextProperties().AllowsModification();
+}
+
+void TcxCustomTextEdit::ReplaceTextFromSpellChecker(const QString& text, bool post)
+{
+    {
+        QScopedValueRollback<bool> bySpellChecker(m_changeBySpellChecker, true);
+        PasteText(text);
+    }
+    if (post && !IsInplace() && !EditFocused() && NeedsPosting()) {
+        LockChangeEvents(true);
+        const auto unlock = qScopeGuard([this] { LockChangeEvents(false); });
+        SyncEditValueFromDisplay();
+        PostEditValue(false);
+    }
+    AssignModifiedAfterEnter(true);
+}
+
+void TcxCustomTextEdit::ObserveInnerEditMessage(platform::TMessage& message)
+{
+    IcxSpellChecker* checker = SpellChecker();
+    if (!checker) return;
+    const unsigned msg = message.Msg;
+    if (msg == platform::WM_SIZE || msg == platform::CM_FONTCHANGED) {
+        NotifySpellCheckerLayout();
+    } else if (msg == platform::WM_SETFOCUS || msg == platform::WM_KILLFOCUS) {
+        if (InnerTextEdit()) checker->InnerWindowFocusChanged(InnerTextEdit()->InnerControl(), msg == platform::WM_SETFOCUS);
+    } else if (msg == platform::WM_KEYUP || msg == platform::WM_LBUTTONUP || msg == platform::WM_RBUTTONUP ||
+               msg == platform::WM_MBUTTONUP) {
+        CheckSpellCheckerSelection();
+    } else if (msg != 0 && msg == cxRedrawMisspellingsMessage()) {
+        m_redrawMisspellingsPosted = false;
+        RedrawMisspellings();
+    }
+}
+
+// One redraw for a run of paints: a post waiting already covers this one.
+void TcxCustomTextEdit::InnerEditPainted()
+{
+    if (!SpellChecker() || m_redrawMisspellingsPosted || !InnerTextEdit()) return;
+    m_redrawMisspellingsPosted = true;
+    platform::PostMessage(InnerTextEdit()->InnerControl(), cxRedrawMisspellingsMessage());
+}
+
+void TcxCustomTextEdit::RedrawMisspellings()
+{
+    if (IcxSpellChecker* checker = SpellChecker()) checker->RedrawMisspellings(this);
+}
+
+void TcxCustomTextEdit::CheckSpellCheckerSelection()
+{
+    const TcxCustomInnerTextEdit* line = InnerLineEdit();
+    if (line && line->FirstVisibleCharIndex() != m_lastFirstVisibleChar) return NotifySpellCheckerLayout();
+    const int start = SelStart();
+    const int length = SelLength();
+    if (start == m_lastSelStart && length == m_lastSelLength) return;
+    m_lastSelStart = start;
+    m_lastSelLength = length;
+    NotifySpellCheckerSelection();
+}
+
+void TcxCustomTextEdit::NotifySpellCheckerLayout()
+{
+    if (const TcxCustomInnerTextEdit* line = InnerLineEdit()) m_lastFirstVisibleChar = line->FirstVisibleCharIndex();
+    if (IcxSpellChecker* checker = SpellChecker()) checker->LayoutChanged(this);
+}
+
+void TcxCustomTextEdit::NotifySpellCheckerSelection()
+{
+    if (IcxSpellChecker* checker = SpellChecker()) checker->SelectionChanged(this);
+}
+
+void TcxCustomTextEdit::NotifySpellCheckerTextChange()
+{
+    if (IcxSpellChecker* checker = SpellChecker()) checker->TextChanged(this);
+}
+
+void TcxCustomTextEdit::EditValueChanged()
+{
+    TcxCustomEdit::EditValueChanged();
+    NotifySpellCheckerTextChange();
+}
+
+void TcxCustomTextEdit::WndProc(platform::TMessage& message)
+{
+    if (message.Msg != 0 && message.Msg == cxSpellCheckerAutoCorrectMessage() && InnerTextEdit() && message.LParam)
+        AutoCorrect(*reinterpret_cast<const TcxSpellCheckerAutoCorrectWordInfo*>(message.LParam));
+    TcxCustomEdit::WndProc(message);
+}
+
+// The word is replaced as a paste the user can undo, with the caret where the checker wants it.
+void TcxCustomTextEdit::AutoCorrect(const TcxSpellCheckerAutoCorrectWordInfo& info)
+{
+    QScopedValueRollback<bool> bySpellChecker(m_changeBySpellChecker, true);
+    IcxInnerTextEdit* inner = InnerTextEdit();
+    inner->SetSelection(info.SelStart, info.SelLength);
+    inner->SetSelText(info.Replacement);
+    inner->SetCaretPosition(info.CaretPosition);
+}
+
+// ---- filter helper --------------------------------------------------------------------------
+
+const platform::TObject::TClass* TcxFilterTextEditHelper::TClass::EditClassForFilter() const
+{
+    return TcxTextEdit::StaticClass();
+}
+
+void TcxFilterTextEditHelper::TClass::SetUpFilterProperties(TcxCustomEditProperties& properties,
+                                                            const TcxCustomEditProperties& source,
+                                                            bool keepButtons) const
+{
+    properties.LockChanges();
+    const auto unlock = qScopeGuard([&properties] { properties.UnlockChanges(true); });
+    TcxCustomFilterEditHelper::TClass::SetUpFilterProperties(properties, source, keepButtons);
+    properties.SetAutoSelect(true);
+    properties.SetButtonsViewMode(bvsNormal);
+    if (auto* text = dynamic_cast<TcxCustomTextEditProperties*>(&properties)) {
+        text->SetHideSelection(true);
+        text->SetHideCursor(false);
+    }
+}
+
+void TcxFilterTextEditHelper::TClass::PutFilterValue(TcxCustomEdit& edit, const TcxCustomEditProperties&,
+                                                     const Variant& value) const
+{
+    edit.SetEditValue(value);
 }
 
 }  // namespace cx

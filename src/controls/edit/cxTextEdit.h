@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/edit/cxEdit.h"
+#include "controls/edit/cxFilterControlUtils.h"
 #include "controls/edit/cxTextEdit_Lookup.h"
 #include "controls/edit/cxTextEdit_Text.h"
 #include "controls/edit/cxTextEdit_ViewInfo.h"
@@ -16,6 +17,19 @@
 namespace cx {
 
 class TcxCustomTextEdit;
+
+// The registered messages of an outside spell checker: the first, posted by a text editor to its
+// inner window after it painted, has the misspellings drawn again once the paints are done; the
+// second, sent to a text editor, replaces a word (LParam: a TcxSpellCheckerAutoCorrectWordInfo*).
+unsigned cxRedrawMisspellingsMessage();
+unsigned cxSpellCheckerAutoCorrectMessage();
+
+struct TcxSpellCheckerAutoCorrectWordInfo {
+    QString Replacement;
+    int SelStart = 0;  // the word replaced, UTF-16 units
+    int SelLength = 0;
+    int CaretPosition = 0;  // where the caret goes afterwards
+};
 
 // What the text editor asks of its inner edit beyond the framework's inner-edit operations.
 // Selection and caret are UTF-16 units.
@@ -86,8 +100,17 @@ public:
     void DetachOwner() { m_owner = nullptr; }
     bool BoundsLocked() const { return m_boundsLock > 0; }
     void SetBounds(int left, int top, int width, int height) override;
+    // Draws nothing of its own (its editor paints the text beneath it) while it keeps the focus,
+    // the caret keys and the typing.
+    void SetSeeThrough(bool value);
+    bool SeeThrough() const { return m_seeThrough; }
+    // The first character the line edit shows (it scrolls to keep the caret in view).
+    int FirstVisibleCharIndex() const;
 
 protected:
+    void Paint() override;
+    void Change() override;
+    void CMColorChanged(platform::TMessage& message) override;
     void KeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void KeyPress(QChar& key) override;
     void KeyUp(std::uint16_t& key, platform::TShiftState shift) override;
@@ -97,14 +120,17 @@ protected:
     void WndProc(platform::TMessage& message) override;
 
 private:
-    class CompositionGate;
+    class LineEditWatch;
     class EchoStyle;
     TcxCustomTextEdit* m_owner;
-    std::unique_ptr<CompositionGate> m_gate;
+    std::unique_ptr<LineEditWatch> m_watch;
     EchoStyle* m_echoStyle = nullptr;  // a Qt child of this edit, so it outlives the line edit
     int m_boundsLock = 0;
     bool m_hideSelection = true;
     bool m_composing = false;
+    bool m_seeThrough = false;
+
+    void ApplySeeThroughPalette();
 };
 
 // Lays a text editor out: its content is one line of the style's font, and where the line edit
@@ -265,6 +291,8 @@ public:
     TcxEditEditingStyle LookupEditingStyle() const override { return TextProperties().EditingStyle(); }
     QString LookupOwnerText() const override { return CurrentDisplayText(); }
     void SetLookupTextLock(bool locked) override { m_lookupTextLock = locked; }
+    platform::TColor LookupListColor() override { return ContentBackgroundColor(); }
+    const platform::TFont* LookupListFont() override { return &DisplayFont(); }
 
     TcxCustomTextEditProperties& TextProperties() const
     {
@@ -291,6 +319,15 @@ public:
     void ClearSelectedText();
     // A press on the inner edit, in the editor's coordinates.
     void InnerMouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y);
+    // Outside spell checker: the editor's text may be checked; a correction pasted as typed (and,
+    // with `post`, posted at once by an editor that is not being edited).
+    virtual bool CanSpellCheck() const;
+    void ReplaceTextFromSpellChecker(const QString& text, bool post);
+    // Every message of the inner edit, before it is handled: what a spell checker is told of.
+    void ObserveInnerEditMessage(platform::TMessage& message);
+    // The inner edit painted: the misspellings are drawn again after the paints.
+    void InnerEditPainted();
+    void NotifySpellCheckerTextChange();
     // The wheel over the inner edit; true when the editor used it.
     bool InnerMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos)
     {
@@ -339,8 +376,19 @@ protected:
     bool RecalculateAndRepaint(const TPoint& p, int button, platform::TShiftState shift, bool fromMouse) override;
     // Over lookup items the wheel moves to the next (down) or previous (up) item, never round.
     bool DoMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos) override;
+    void Paint() override;
+    void WndProc(platform::TMessage& message) override;
+    void EditValueChanged() override;
 
 private:
+    // The spell checker's notices (only while one is hooked).
+    void RedrawMisspellings();
+    void NotifySpellCheckerLayout();
+    void NotifySpellCheckerSelection();
+    // A scroll tells of a new layout, else a moved selection of itself.
+    void CheckSpellCheckerSelection();
+    void AutoCorrect(const TcxSpellCheckerAutoCorrectWordInfo& info);
+
     // Searches the lookup items for `text`; found: the item is shown with its rest selected.
     bool LocateText(QString text);
     void LookupKeyChanged();
@@ -351,6 +399,11 @@ private:
     bool m_lookupTextLock = false;
     bool m_beepOnEnter = true;
     bool m_adjustingBounds = false;
+    bool m_changeBySpellChecker = false;
+    bool m_redrawMisspellingsPosted = false;
+    int m_lastFirstVisibleChar = 0;
+    int m_lastSelStart = 0;
+    int m_lastSelLength = 0;
 };
 
 class TcxTextEdit : public TcxCustomTextEdit {
@@ -361,6 +414,22 @@ public:
 
 protected:
     using TcxCustomTextEdit::TcxCustomTextEdit;
+};
+
+// A text editor as a filter field: it selects its text on entry, hides the selection when left and
+// shows its text plainly (no buttons-only view, a caret); a condition's value is its edit value.
+class TcxFilterTextEditHelper : public TcxCustomFilterEditHelper {
+public:
+    class TClass : public TcxCustomFilterEditHelper::TClass {
+    public:
+        using TcxCustomFilterEditHelper::TClass::TClass;
+        const platform::TObject::TClass* EditClassForFilter() const override;
+        void SetUpFilterProperties(TcxCustomEditProperties& properties, const TcxCustomEditProperties& source,
+                                   bool keepButtons) const override;
+        void PutFilterValue(TcxCustomEdit& edit, const TcxCustomEditProperties& properties,
+                            const Variant& value) const override;
+    };
+    PLATFORM_CLASS(TcxFilterTextEditHelper, TcxCustomFilterEditHelper)
 };
 
 }  // namespace cx

@@ -294,4 +294,56 @@ TEST_F(TextEditTest, TheWheelMovesThroughTheLookupItems)
     EXPECT_EQ(edit->Text(), "Kerosene");
 }
 
+// In the no-edit style the line edit stays, focused and taking the keys, but draws nothing of its
+// own: the text on screen is the one the view paints. Back in the edit style it draws again.
+TEST_F(TextEditTest, ANoEditStyleKeepsTheLineEditSeeThroughAndPaintsTheTextInTheView)
+{
+    const auto darkPixelsInText = [this] {
+        for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+        const QImage image = edit->grab().toImage();
+        const TRect r = static_cast<TcxCustomTextEditViewInfo&>(edit->EditViewInfo()).TextRect;
+        int dark = 0;
+        for (int y = std::max(0, r.Top); y < std::min(image.height(), r.Bottom); ++y)
+            for (int x = std::max(0, r.Left); x < std::min(image.width(), r.Right); ++x)
+                dark += qGray(image.pixel(x, y)) < 96;
+        return dark;
+    };
+    QString typed;
+    std::vector<std::uint16_t> keys;
+    edit->OnKeyPress = [&](platform::TObject*, QChar& key) { typed += key; };
+    edit->OnKeyDown = [&](platform::TObject*, std::uint16_t& key, platform::TShiftState) { keys.push_back(key); };
+    edit->Properties().SetHideCursor(true);
+    edit->SetText(QStringLiteral("WWWW"));
+    Inner()->setFocus();
+    QApplication::processEvents();
+
+    EXPECT_TRUE(Inner()->isVisible());
+    EXPECT_TRUE(Inner()->hasFocus());
+    EXPECT_TRUE(edit->InnerLineEdit()->SeeThrough());
+    EXPECT_EQ(Inner()->palette().color(QPalette::Text).alpha(), 0);
+    EXPECT_GT(darkPixelsInText(), 10);
+    edit->SetText({});
+    EXPECT_EQ(darkPixelsInText(), 0);
+
+    // Typing reaches the editor first and changes nothing of the text.
+    QTest::keyClicks(Inner(), QStringLiteral("ab"));
+    QTest::keyClick(Inner(), Qt::Key_End);
+    EXPECT_EQ(typed, "ab");
+    EXPECT_NE(std::find(keys.begin(), keys.end(), std::uint16_t(platform::VK_END)), keys.end());
+    EXPECT_EQ(edit->Text(), "");
+    EXPECT_TRUE(Inner()->hasFocus());
+
+    // A new colour of the editor leaves the line edit see-through.
+    edit->Style().SetColor(platform::clYellow);
+    QApplication::processEvents();
+    EXPECT_EQ(Inner()->palette().color(QPalette::Base).alpha(), 0);
+
+    edit->Properties().SetHideCursor(false);
+    edit->SetText(QStringLiteral("WWWW"));
+    QApplication::processEvents();
+    EXPECT_FALSE(edit->InnerLineEdit()->SeeThrough());
+    EXPECT_NE(Inner()->palette().color(QPalette::Text).alpha(), 0);
+    EXPECT_GT(darkPixelsInText(), 10);
+}
+
 }  // namespace

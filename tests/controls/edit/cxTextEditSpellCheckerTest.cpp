@@ -1,0 +1,170 @@
+#include "EditTestSupport.h"
+
+#include "controls/edit/cxTextEdit.h"
+
+#include "platform/Forms.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace edittest;
+
+namespace {
+
+// Writes down, in order, what the text editors tell an outside spell checker.
+class RecordingSpellChecker : public IcxSpellChecker {
+public:
+    std::vector<std::string> notices;
+
+    bool QueryPopup(TComponent*, const TPoint&) override { return false; }
+    void EditorExited(TControl*) override { notices.push_back("exit"); }
+    void EditorEntered(QWidget*) override { notices.push_back("enter"); }
+    void CharacterTyped(QChar key) override { notices.push_back("char " + QString(key).toStdString()); }
+    void InnerWindowFocusChanged(QWidget*, bool focused) override
+    {
+        notices.push_back(focused ? "focus in" : "focus out");
+    }
+    void LayoutChanged(TControl*) override { notices.push_back("layout"); }
+    void SelectionChanged(TControl*) override { notices.push_back("selection"); }
+    void TextChanged(TControl*) override { notices.push_back("text"); }
+    void TextUndone(TControl*) override { notices.push_back("undo"); }
+    void RedrawMisspellings(TControl*) override { ++redraws; }
+    int redraws = 0;
+};
+
+class TextEditSpellCheckerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>();
+        form->SetBounds(0, 0, 300, 200);
+        edit = CreateHeld<TcxTextEdit>(form.get());
+        edit->SetBounds(10, 10, 80, 21);
+        other = CreateHeld<TcxTextEdit>(form.get());
+        other->SetBounds(10, 60, 80, 21);
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        Inner()->setFocus();
+        QApplication::processEvents();
+        SetSpellChecker(&checker);
+    }
+    void TearDown() override
+    {
+        SetSpellChecker(nullptr);
+        form.reset();
+    }
+    QLineEdit* Inner() const { return edit->InnerLineEdit()->LineEdit(); }
+
+    EditUnits units;
+    RecordingSpellChecker checker;
+    std::unique_ptr<TForm> form;
+    TcxTextEdit* edit = nullptr;
+    TcxTextEdit* other = nullptr;
+};
+
+// Each user action tells the checker, in order, what it changed: the typed character and the text,
+// a moved caret or selection, a scroll of the text, the focus leaving.
+TEST_F(TextEditSpellCheckerTest, TellsTheCheckerWhatEachActionChangedInOrder)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::vector<std::string> notices;
+    };
+    const QString longText = QStringLiteral("a rather long line that does not fit");
+    const std::vector<Case> cases = {
+        {"typing", [&] { QTest::keyClick(Inner(), Qt::Key_A); }, {"char a", "text", "selection"}},
+        {"caret move", [&] { QTest::keyClick(Inner(), Qt::Key_Home); }, {"selection"}},
+        {"selecting", [&] { QTest::keyClick(Inner(), Qt::Key_End, Qt::ShiftModifier); }, {"selection"}},
+        {"a key that moves nothing", [&] { QTest::keyClick(Inner(), Qt::Key_End, Qt::ShiftModifier); }, {}},
+        {"scrolling",
+         [&] {
+             edit->SelectRange(0, 0);
+             QTest::keyClicks(Inner(), longText);
+             checker.notices.clear();
+             QTest::keyClick(Inner(), Qt::Key_Home);
+         },
+         {"layout"}},
+        {"undo", [&] { QTest::keyClick(Inner(), Qt::Key_Z, Qt::ControlModifier); }, {"text", "undo", "selection"}},
+        // The value typed is posted on the way out; then the other editor is entered.
+        {"exit", [&] { other->InnerLineEdit()->LineEdit()->setFocus(); QApplication::processEvents(); },
+         {"exit", "text", "focus out", "focus in", "enter"}},
+    };
+    for (const Case& c : cases) {
+        checker.notices.clear();
+        c.act();
+        EXPECT_EQ(checker.notices, c.notices) << c.name;
+    }
+}
+
+// A run of paints has the misspellings drawn again once, after the paints; without a checker
+// nothing is posted.
+TEST_F(TextEditSpellCheckerTest, PaintsOfTheInnerEditRedrawTheMisspellingsOnceAfterwards)
+{
+    QApplication::processEvents();
+    checker.redraws = 0;
+    Inner()->repaint();
+    Inner()->repaint();
+    EXPECT_EQ(checker.redraws, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(checker.redraws, 1);
+
+    SetSpellChecker(nullptr);
+    Inner()->repaint();
+    QApplication::processEvents();
+    SetSpellChecker(&checker);
+    QApplication::processEvents();
+    EXPECT_EQ(checker.redraws, 1);
+}
+
+// The checker's autocorrection replaces the word it names, leaves the caret where it asks, and can
+// be undone like any typing.
+TEST_F(TextEditSpellCheckerTest, AnAutocorrectMessageReplacesTheWordUndoably)
+{
+    QTest::keyClicks(Inner(), QStringLiteral("teh pump"));
+    TcxSpellCheckerAutoCorrectWordInfo info{QStringLiteral("the"), 0, 3, 3};
+    edit->Perform(cxSpellCheckerAutoCorrectMessage(), 0, reinterpret_cast<std::intptr_t>(&info));
+    EXPECT_EQ(edit->Text(), "the pump");
+    EXPECT_EQ(Inner()->cursorPosition(), 3);
+    EXPECT_EQ(edit->SelLength(), 0);
+    QTest::keyClick(Inner(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), "teh pump");
+
+    // The two messages have their own numbers, the same for every asker.
+    EXPECT_NE(cxSpellCheckerAutoCorrectMessage(), cxRedrawMisspellingsMessage());
+    EXPECT_EQ(cxRedrawMisspellingsMessage(), RegisterWindowMessage(QStringLiteral("wm_redrawmisspellings")));
+}
+
+// A correction chosen while the editor is not being edited is pasted as typed text is (length limit
+// and case applied) and becomes the editor's value.
+TEST_F(TextEditSpellCheckerTest, ReplacingTextFromTheCheckerPastesIntoAnUnfocusedEditor)
+{
+    other->Properties().SetCharCase(TEditCharCase::ecUpperCase);
+    other->Properties().SetMaxLength(6);
+    other->SetText(QStringLiteral("PMUP"));
+    other->SelectRange(0, 4);
+    other->ReplaceTextFromSpellChecker(QStringLiteral("pumping station"), true);
+    EXPECT_EQ(other->Text(), "PUMPIN");
+    EXPECT_EQ(other->EditValue().ToString(), "PUMPIN");
+    EXPECT_TRUE(other->ModifiedAfterEnter());
+}
+
+// Spell checking is for plain text the user may change.
+TEST_F(TextEditSpellCheckerTest, OnlyPlainWritableTextIsSpellChecked)
+{
+    EXPECT_TRUE(edit->CanSpellCheck());
+    edit->Properties().SetEchoMode(TcxEditEchoMode::eemPassword);
+    EXPECT_FALSE(edit->CanSpellCheck());
+    edit->Properties().SetEchoMode(TcxEditEchoMode::eemNormal);
+    edit->Properties().SetReadOnly(true);
+    EXPECT_FALSE(edit->CanSpellCheck());
+}
+
+}  // namespace
