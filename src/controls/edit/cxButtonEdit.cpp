@@ -23,8 +23,11 @@ TcxContainerStyleValues TcxCustomButtonEdit::IgnoredStyleValues() const
 platform::TUnitInitialization cxTextEditUnit()
 {
     return {"cxTextEdit",
-            [] { RegisterEditorUnit(TcxTextEditProperties::StaticClass(), scxSEditRepositoryTextItem, nullptr); },
-            [] { UnregisterEditorUnit(TcxTextEditProperties::StaticClass(), nullptr); }};
+            [] {
+                RegisterEditorUnit(TcxTextEditProperties::StaticClass(), scxSEditRepositoryTextItem,
+                                   TcxFilterTextEditHelper::StaticClass());
+            },
+            [] { UnregisterEditorUnit(TcxTextEditProperties::StaticClass(), TcxFilterTextEditHelper::StaticClass()); }};
 }
 
 platform::TUnitInitialization cxButtonEditUnit()

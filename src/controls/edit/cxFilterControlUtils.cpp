@@ -51,8 +51,8 @@ void TcxCustomFilterEditHelper::TClass::FilterValueAndText(TcxCustomEdit& edit,
     properties.DisplayTextOfValue(value, text, true);
 }
 
-void TcxCustomFilterEditHelper::TClass::FilterOperatorSet(TcxValueTypeClass valueType, TcxFilterOperators& operators,
-                                                          bool extended) const
+void TcxCustomFilterEditHelper::TClass::FilterOperatorSet(TcxValueTypeClass valueType, const TcxCustomEditProperties*,
+                                                          TcxFilterOperators& operators, bool extended) const
 {
     operators = 0;
     for (int op = 1; op <= (extended ? 14 : 10); ++op) operators |= FilterOperatorBit(op);

@@ -32,7 +32,9 @@ public:
         // The editor class of filter rows; nullptr here.
         virtual const platform::TObject::TClass* EditClassForFilter() const { return nullptr; }
         // 1 to 10, 1 to 14 when extended; without the pattern pair for a value type that holds no text.
-        virtual void FilterOperatorSet(TcxValueTypeClass valueType, TcxFilterOperators& operators, bool extended) const;
+        // `properties` (may be nullptr): those of the filtered field's editor.
+        virtual void FilterOperatorSet(TcxValueTypeClass valueType, const TcxCustomEditProperties* properties,
+                                       TcxFilterOperators& operators, bool extended) const;
         // The source's settings, then a plain left-top field: no beep, no buttons unless kept,
         // writable, validated by Enter, no provider unless kept, no handlers.
         virtual void SetUpFilterProperties(TcxCustomEditProperties& properties, const TcxCustomEditProperties& source,

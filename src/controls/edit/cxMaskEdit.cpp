@@ -90,14 +90,15 @@ bool TcxCustomMaskEditProperties::AcceptsEditValue(const Variant& value, bool fo
 
 unsigned TcxCustomMaskEditProperties::DisplayFormatFlags() const { return HasMask() ? 0 : 1; }
 
-TcxMaskEditCustomMode& TcxCustomMaskEditProperties::TempMode() const
+std::shared_ptr<TcxMaskEditCustomMode> TcxCustomMaskEditProperties::TempMode() const
 {
     const QString mask = EditMask();
     if (!m_tempMode || m_tempMode->ModeMaskKind() != m_maskKind || m_tempMode->EditMaskText() != mask) {
-        m_tempMode = CreateMode(m_maskKind, nullptr);
-        m_tempMode->SetMask(mask);
+        std::shared_ptr<TcxMaskEditCustomMode> mode = CreateMode(m_maskKind, nullptr);
+        mode->SetMask(mask);
+        m_tempMode = std::move(mode);
     }
-    return *m_tempMode;
+    return m_tempMode;
 }
 
 void TcxCustomMaskEditProperties::EditValueToDisplayValue(const Variant& editValue, Variant& displayValue,
@@ -108,7 +109,8 @@ void TcxCustomMaskEditProperties::EditValueToDisplayValue(const Variant& editVal
         TcxCustomTextEditProperties::EditValueToDisplayValue(editValue, displayValue, focused);
         return;
     }
-    TcxMaskEditCustomMode& mode = TempMode();
+    const std::shared_ptr<TcxMaskEditCustomMode> held = TempMode();
+    TcxMaskEditCustomMode& mode = *held;
     const QString text = TextOf(editValue);
     // No value shows nothing, rather than the literals of a bare value.
     if (!focused && !m_alwaysShowBlanksAndLiterals && (editValue.IsNull() || editValue.IsEmpty())) {
@@ -126,7 +128,8 @@ void TcxCustomMaskEditProperties::ValidateDisplayValue(Variant& displayValue, QS
 {
     if (!error && HasMask()) {
         auto* maskEdit = dynamic_cast<TcxCustomMaskEdit*>(edit);
-        TcxMaskEditCustomMode& mode = maskEdit ? maskEdit->Mode() : TempMode();
+        const std::shared_ptr<TcxMaskEditCustomMode> held = maskEdit ? nullptr : TempMode();
+        TcxMaskEditCustomMode& mode = maskEdit ? maskEdit->Mode() : *held;
         if (!mode.IsFullValid(TextOf(displayValue))) {
             error = true;
             errorText = LoadLocalizedString(scxMaskEditInvalidEditValue);
@@ -543,11 +546,48 @@ void TcxCustomMaskEdit::UndoEditing()
     ApplyTextToMode(MaskedText());
 }
 
+// ---- filter helper --------------------------------------------------------------------------
+
+const platform::TObject::TClass* TcxFilterMaskEditHelper::TClass::EditClassForFilter() const
+{
+    return TcxMaskEdit::StaticClass();
+}
+
+void TcxFilterMaskEditHelper::TClass::FilterOperatorSet(TcxValueTypeClass valueType,
+                                                        const TcxCustomEditProperties* properties,
+                                                        TcxFilterOperators& operators, bool extended) const
+{
+    operators = 0;
+    for (int op : {1, 2, 3, 4, 5, 6, 9, 10}) operators |= FilterOperatorBit(op);
+    const auto* mask = dynamic_cast<const TcxCustomMaskEditProperties*>(properties);
+    if ((!mask || !mask->HasMask()) && (!valueType || valueType->IsTextType()))
+        operators |= FilterOperatorBit(cxFilterOperatorLike) | FilterOperatorBit(cxFilterOperatorNotLike);
+    if (extended)
+        for (int op = 11; op <= 14; ++op) operators |= FilterOperatorBit(op);
+}
+
+void TcxFilterMaskEditHelper::TClass::SetUpFilterProperties(TcxCustomEditProperties& properties,
+                                                            const TcxCustomEditProperties& source,
+                                                            bool keepButtons) const
+{
+    properties.LockChanges();
+    const auto unlock = qScopeGuard([&properties] { properties.UnlockChanges(true); });
+    TcxFilterTextEditHelper::TClass::SetUpFilterProperties(properties, source, keepButtons);
+    auto* mask = dynamic_cast<TcxCustomMaskEditProperties*>(&properties);
+    const auto* from = dynamic_cast<const TcxCustomMaskEditProperties*>(&source);
+    if (!mask) return;
+    if (from && from->MaskKind() == TcxEditMaskKind::emkRegExpr) mask->SetMaskKind(TcxEditMaskKind::emkRegExprEx);
+    mask->SetAutoSelect(!mask->HasMask());
+}
+
 platform::TUnitInitialization cxMaskEditUnit()
 {
     return {"cxMaskEdit",
-            [] { RegisterEditorUnit(TcxMaskEditProperties::StaticClass(), scxSEditRepositoryMaskItem, nullptr); },
-            [] { UnregisterEditorUnit(TcxMaskEditProperties::StaticClass(), nullptr); }};
+            [] {
+                RegisterEditorUnit(TcxMaskEditProperties::StaticClass(), scxSEditRepositoryMaskItem,
+                                   TcxFilterMaskEditHelper::StaticClass());
+            },
+            [] { UnregisterEditorUnit(TcxMaskEditProperties::StaticClass(), TcxFilterMaskEditHelper::StaticClass()); }};
 }
 
 }  // namespace cx

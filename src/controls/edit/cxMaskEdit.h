@@ -62,10 +62,11 @@ public:
     void PropagateChange() override;
 
 private:
-    // A mode without editor holding the mask in force.
-    TcxMaskEditCustomMode& TempMode() const;
+    // A mode without editor holding the mask in force. The caller holds it while it converts: a
+    // change of the properties meanwhile (a mode reading them may cause one) drops it only here.
+    std::shared_ptr<TcxMaskEditCustomMode> TempMode() const;
 
-    mutable std::unique_ptr<TcxMaskEditCustomMode> m_tempMode;
+    mutable std::shared_ptr<TcxMaskEditCustomMode> m_tempMode;
     QString m_editMask;
     QString m_emptyMaskedText;
     TcxEditMaskKind m_maskKind = TcxEditMaskKind::emkStandard;
@@ -99,9 +100,10 @@ public:
     bool IsCursorAtStart() const { return m_mode->IsCursorAtStart(); }
     bool IsCursorAtEnd() const { return m_mode->IsCursorAtEnd(); }
     // Only without a mask text at all (a mask of blanks still counts).
-    bool CanSpellCheck() const
+    bool CanSpellCheck() const override
     {
-        return MaskProperties().EditMask().isEmpty() && MaskProperties().OwnEditMask().isEmpty();
+        return MaskProperties().EditMask().isEmpty() && MaskProperties().OwnEditMask().isEmpty() &&
+               TcxCustomTextEdit::CanSpellCheck();
     }
 
     TcxCustomEditPropertiesClass PropertiesClass() const override
@@ -167,8 +169,25 @@ protected:
     using TcxCustomMaskEdit::TcxCustomMaskEdit;
 };
 
-// Start-up registers the mask edit's properties class with the editors' registry; finalization
-// takes it out again.
+// A mask edit as a filter field: the pattern pair of operators only for unmasked text; an
+// expression mask matches partially there (a condition's value may be a prefix); a masked field
+// does not select its text on entry.
+class TcxFilterMaskEditHelper : public TcxFilterTextEditHelper {
+public:
+    class TClass : public TcxFilterTextEditHelper::TClass {
+    public:
+        using TcxFilterTextEditHelper::TClass::TClass;
+        const platform::TObject::TClass* EditClassForFilter() const override;
+        void FilterOperatorSet(TcxValueTypeClass valueType, const TcxCustomEditProperties* properties,
+                               TcxFilterOperators& operators, bool extended) const override;
+        void SetUpFilterProperties(TcxCustomEditProperties& properties, const TcxCustomEditProperties& source,
+                                   bool keepButtons) const override;
+    };
+    PLATFORM_CLASS(TcxFilterMaskEditHelper, TcxFilterTextEditHelper)
+};
+
+// Start-up registers the mask edit's properties class and its filter helper with the editors'
+// registries; finalization takes them out again.
 platform::TUnitInitialization cxMaskEditUnit();
 
 }  // namespace cx

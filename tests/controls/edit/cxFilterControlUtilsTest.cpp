@@ -105,7 +105,7 @@ TEST_P(FilterOperatorTest, OneToTenOrFourteenWithoutPatternsForNonTextTypes)
 {
     const OperatorCase& c = GetParam();
     TcxFilterOperators operators = 0xFFFFFFFF;
-    TcxCustomFilterEditHelper::StaticClass()->FilterOperatorSet(c.valueType, operators, c.extended);
+    TcxCustomFilterEditHelper::StaticClass()->FilterOperatorSet(c.valueType, nullptr, operators, c.extended);
     for (int op = 0; op < 32; ++op) {
         const bool pattern = op == cxFilterOperatorLike || op == cxFilterOperatorNotLike;
         const bool expected = op >= 1 && op <= c.last && (!pattern || c.patterns);
