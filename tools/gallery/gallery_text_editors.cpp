@@ -1,5 +1,6 @@
-// The text-based editors: the memo, the hyperlink, currency and spin edits, each in the
-// look-and-feel of the sheet's painter and in its states.
+// The text-based editors: the no-edit style of the text edit and the edit list box, the memo, the
+// hyperlink, currency and spin edits, each in the look-and-feel of the sheet's painter and in its
+// states.
 #include "Gallery.h"
 
 #include "controls/data/cxFormats.h"
@@ -7,6 +8,7 @@
 #include "controls/editors/cxHyperLinkEdit.h"
 #include "controls/editors/cxMemo.h"
 #include "controls/editors/cxSpinEdit.h"
+#include "controls/edit/cxTextEdit.h"
 
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
@@ -152,6 +154,82 @@ void DrawSpinEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
                    {"disabled", Disable}});
 }
 
+void DrawNoEditTextEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    // The line edit stays for the focus and the keys, see-through: the text is the view's.
+    auto noEdit = [](TForm&, TcxCustomTextEdit& e) { e.TextProperties().SetHideCursor(true); };
+    TextEditorRow(s, p, "Text edit, no-edit style: normal, focused, right aligned, password, disabled", 120, 21,
+                  Variant(QStringLiteral("Unleaded 95")), Maker<TcxTextEdit>(),
+                  {{"normal", noEdit},
+                   {"focused", [noEdit](TForm& f, TcxCustomTextEdit& e) {
+                        noEdit(f, e);
+                        FocusTextEditor(f, e);
+                    }},
+                   {"right", [noEdit](TForm& f, TcxCustomTextEdit& e) {
+                        noEdit(f, e);
+                        e.Properties().Alignment().SetHorz(taRightJustify);
+                    }},
+                   {"password", [noEdit](TForm& f, TcxCustomTextEdit& e) {
+                        noEdit(f, e);
+                        e.TextProperties().SetEchoMode(TcxEditEchoMode::eemPassword);
+                    }},
+                   {"disabled", [noEdit](TForm& f, TcxCustomTextEdit& e) {
+                        noEdit(f, e);
+                        e.SetEnabled(false);
+                    }}});
+}
+
+// Lookup data with an edit list box, as a drop-down editor's.
+class ListedLookupData : public TcxCustomTextEditLookupData {
+public:
+    using TcxCustomTextEditLookupData::TcxCustomTextEditLookupData;
+
+protected:
+    TcxCustomEditListBox* CreateListBox(QWidget* parent) override
+    {
+        return CreateHeld<TcxCustomEditListBox>(parent, &Owner());
+    }
+};
+
+void DrawEditListBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass)
+{
+    s.Row("Edit list box of the lookup items: current item, in the fixed-list frame, a long list scrolled");
+    struct Case {
+        const char* label;
+        int items;
+        int current;
+        bool hideCursor;
+    };
+    for (const Case& c : {Case{"current", 6, 2, false}, Case{"no edit", 6, 4, true}, Case{"scrolled", 40, 30, false}}) {
+        TForm form;
+        form.SetColor(clBtnFace);
+        form.SetBounds(0, 0, 140, 120);
+        TcxTextEdit* edit = CreateHeld<TcxTextEdit>(&form);
+        edit->SetBounds(4, 4, 132, 21);
+        QStringList items;
+        for (int i = 1; i <= c.items; ++i) items << QStringLiteral("Pump %1").arg(i);
+        edit->Properties().SetLookupItems(items);
+        edit->Properties().SetHideCursor(c.hideCursor);
+        edit->SetText(items[c.current]);
+        ListedLookupData data(*edit);
+        data.WriteCurrentKey(c.current);
+        data.PrepareList(&form);
+        TcxCustomEditListBox* list = data.ListControl();
+        data.PositionList(TRect{4, 26, 136, 26 + list->HeightOfRows(6)});
+        form.Show();
+        list->Show();
+        for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
+        form.Repaint();
+        const QImage image = form.grab(QRect(0, 0, 140, 30 + list->HeightOfRows(6))).toImage();
+        s.Item(c.label, image.width(), image.height(), [&image](TcxCanvas& canvas, const TRect& r) {
+            AlphaDraw(*canvas.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
+        });
+        form.Hide();
+    }
+}
+
+const GalleryRegistration kNoEditTextEdits("text-editors", 70, "no-edit text edits", &DrawNoEditTextEdits);
+const GalleryRegistration kEditListBoxes("text-editors", 71, "edit list boxes", &DrawEditListBoxes);
 const GalleryRegistration kMemos("text-editors", 72, "memos", &DrawMemos);
 const GalleryRegistration kHyperLinks("text-editors", 73, "hyperlink edits", &DrawHyperLinks);
 const GalleryRegistration kCurrencyEdits("text-editors", 74, "currency edits", &DrawCurrencyEdits);
