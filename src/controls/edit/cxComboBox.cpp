@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace cx {
 
@@ -169,14 +170,9 @@ void TcxCustomComboBoxProperties::Assign(const TPersistent* source)
 
 // ---- list box -------------------------------------------------------------------------------
 
-TcxComboBoxListBox::TcxComboBoxListBox(QWidget* parent, TcxCustomComboBox* combo) : TListBox(parent), m_combo(combo)
+TcxComboBoxListBox::TcxComboBoxListBox(QWidget* parent, TcxCustomComboBox* combo)
+    : TcxCustomEditListBox(parent, combo), m_combo(combo)
 {
-    SetBorderStyle(TBorderStyle::bsNone);
-    SetStyle(TListBoxStyle::lbVirtualOwnerDraw);
-    SetTabStop(false);
-    OnData = [this](TControl*, int index, QString& data) {
-        data = index < m_combo->LookupItemCount() ? m_combo->LookupItemText(index) : QString();
-    };
 }
 
 int TcxComboBoxListBox::RowHeight(int index)
@@ -190,36 +186,23 @@ int TcxComboBoxListBox::RowHeight(int index)
     return height;
 }
 
-// Owner-drawn always, so that the rows are exactly as high as the popup's sizing counts them.
-void TcxComboBoxListBox::UpdateItemStyle()
+bool TcxComboBoxListBox::OwnerDrawItem(int index, const TRect& rect, TOwnerDrawState state)
 {
-    SetStyle(TListBoxStyle::lbVirtualOwnerDraw);
-    SetItemHeight(RowHeight(-1));
-}
-
-void TcxComboBoxListBox::MeasureItem(int index, int& height) { height = RowHeight(index); }
-
-void TcxComboBoxListBox::DrawItem(int index, const TRect& rect, TOwnerDrawState state)
-{
-    if (!m_combo->HasDrawItemHandler()) return TListBox::DrawItem(index, rect, state);
+    if (!m_combo->HasDrawItemHandler()) return false;
     TcxCanvas canvas(&ItemCanvas());
     m_combo->FireDrawItem(canvas, index, rect, state);
+    return true;
 }
 
 void TcxComboBoxListBox::MouseMove(TShiftState shift, int x, int y)
 {
-    TListBox::MouseMove(shift, x, y);
-    if (m_swallowMouseMove) {
-        m_swallowMouseMove = false;
-        return;
-    }
-    const int index = ItemAtPos({x, y}, true);
-    if (index >= 0 && index != ItemIndex()) SetItemIndex(index);
+    if (std::exchange(m_swallowMouseMove, false)) return;
+    TcxCustomEditListBox::MouseMove(shift, x, y);
 }
 
 void TcxComboBoxListBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    TListBox::MouseUp(button, shift, x, y);
+    TcxCustomEditListBox::MouseUp(button, shift, x, y);
     if (button != TMouseButton::mbLeft) return;
     const int index = ItemAtPos({x, y}, true);
     if (index < 0) return;

@@ -108,22 +108,21 @@ public:
     using TcxCustomComboBoxProperties::TcxCustomComboBoxProperties;
 };
 
-// The list in the popup: its rows are the combo box's items; the pointer's row is highlighted and
-// a release over a row chooses it.
-class TcxComboBoxListBox : public platform::TListBox {
-    PLATFORM_CLASS(TcxComboBoxListBox, platform::TListBox)
+// The list in the popup, an edit list box of the combo box's items: the pointer's row is
+// highlighted and a release over a row chooses it; the rows may be the properties' own height and
+// drawn and measured by their handlers.
+class TcxComboBoxListBox : public TcxCustomEditListBox {
+    PLATFORM_CLASS(TcxComboBoxListBox, TcxCustomEditListBox)
 public:
     TcxComboBoxListBox(QWidget* parent, TcxCustomComboBox* combo);
     // The next pointer move is ignored (the list was moved from code, or opened under the pointer).
     void SwallowNextMouseMove() { m_swallowMouseMove = true; }
-    int RowHeight(int index);
-    void UpdateItemStyle();
+    int RowHeight(int index) override;
+    bool OwnerDrawItem(int index, const TRect& rect, platform::TOwnerDrawState state) override;
 
 protected:
     void MouseMove(platform::TShiftState shift, int x, int y) override;
     void MouseUp(platform::TMouseButton button, platform::TShiftState shift, int x, int y) override;
-    void DrawItem(int index, const TRect& rect, platform::TOwnerDrawState state) override;
-    void MeasureItem(int index, int& height) override;
 
 private:
     TcxCustomComboBox* m_combo;
