@@ -328,7 +328,27 @@ protected:
     using TcxCustomRadioGroup::TcxCustomRadioGroup;
 };
 
-// Registers the radio group's properties class.
+// A radio group as a filter field: a fixed list of its items' captions; no row is the default.
+class TcxFilterRadioGroupHelper : public TcxFilterComboBoxHelper {
+public:
+    class TClass : public TcxFilterComboBoxHelper::TClass {
+    public:
+        using TcxFilterComboBoxHelper::TClass::TClass;
+        void FilterOperatorSet(TcxValueTypeClass valueType, TcxFilterOperators& operators, bool extended) const override;
+        bool KeepsDefaultValuesProvider(const TcxCustomEditProperties&) const override { return false; }
+        void SetUpFilterProperties(TcxCustomEditProperties& properties, const TcxCustomEditProperties& source,
+                                   bool keepButtons) const override;
+        // A row's item value (its caption when Null) and caption; no row: DefaultValue and DefaultCaption.
+        void FilterValueAndText(TcxCustomEdit& edit, const TcxCustomEditProperties& properties, Variant& value,
+                                QString& text) const override;
+        void PutFilterValue(TcxCustomEdit& edit, const TcxCustomEditProperties& properties,
+                            const Variant& value) const override;
+        bool FiltersByDisplayValue() const override { return true; }
+    };
+    PLATFORM_CLASS(TcxFilterRadioGroupHelper, TcxFilterComboBoxHelper)
+};
+
+// Registers the radio group's properties class with its filter helper.
 platform::TUnitInitialization cxRadioGroupUnit();
 
 }  // namespace cx
