@@ -622,23 +622,27 @@ void TcxFilterComboBoxHelper::TClass::SetUpFilterProperties(TcxCustomEditPropert
     combo->SetRevertable(false);
 }
 
-void SetUpFixedListFilterProperties(TcxCustomEditProperties& properties, const QStringList& items)
+// The combo's own settings first: they copy the source's settings over what the list is built from.
+void TcxFilterFixedListHelper::TClass::SetUpFilterProperties(TcxCustomEditProperties& properties,
+                                                             const TcxCustomEditProperties& source,
+                                                             bool keepButtons) const
 {
+    TcxFilterComboBoxHelper::TClass::SetUpFilterProperties(properties, source, keepButtons);
     auto* combo = dynamic_cast<TcxCustomComboBoxProperties*>(&properties);
     if (!combo) return;
     combo->LockChanges();
     const auto unlock = qScopeGuard([combo] { combo->UnlockChanges(true); });
-    combo->SetItems(items);
+    combo->SetItems(FilterItems(source));
     combo->SetDropDownListStyle(lsFixedList);
     // The source's buttons were copied over the combo's: an editor without buttons left none.
     if (combo->Buttons().Count() <= combo->DropDownButtonIndex()) combo->Buttons().AddButton()->SetKind(bkDown);
 }
 
-TcxFilterOperators FixedListFilterOperators(bool extended)
+void TcxFilterFixedListHelper::TClass::FilterOperatorSet(TcxValueTypeClass, TcxFilterOperators& operators,
+                                                         bool extended) const
 {
-    TcxFilterOperators operators = FilterOperatorBit(1) | FilterOperatorBit(2) | FilterOperatorBit(9) | FilterOperatorBit(10);
-    if (extended) operators |= FilterOperatorBit(13) | FilterOperatorBit(14);
-    return operators;
+    operators = FilterOperatorBit(1) | FilterOperatorBit(2) | FilterOperatorBit(9) | FilterOperatorBit(10);
+    if (extended && OffersExtendedOperators()) operators |= FilterOperatorBit(13) | FilterOperatorBit(14);
 }
 
 platform::TUnitInitialization cxDropDownEditUnit()

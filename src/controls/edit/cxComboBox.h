@@ -289,12 +289,27 @@ public:
     PLATFORM_CLASS(TcxFilterComboBoxHelper, TcxFilterDropDownEditHelper)
 };
 
-// A combo box's filter properties as a fixed list of `items` that keeps a drop-down button (the
-// filter fields of editors that choose among a few values: check boxes, radio groups).
-void SetUpFixedListFilterProperties(TcxCustomEditProperties& properties, const QStringList& items);
-// The operators of such a field: equal and not equal, null and not null (and with the extended set
-// the two of 13 and 14).
-TcxFilterOperators FixedListFilterOperators(bool extended);
+// The filter field of an editor that chooses among a few values (check boxes, radio groups): a
+// combo box with a fixed list of the texts of those values that keeps a drop-down button, filtering
+// by the display value with equal and not equal, null and not null.
+class TcxFilterFixedListHelper : public TcxFilterComboBoxHelper {
+public:
+    class TClass : public TcxFilterComboBoxHelper::TClass {
+    public:
+        using TcxFilterComboBoxHelper::TClass::TClass;
+        // The rows of the list for the source's properties.
+        virtual QStringList FilterItems(const TcxCustomEditProperties& source) const { return {}; }
+        // The extended set adds the operators 13 and 14.
+        virtual bool OffersExtendedOperators() const { return false; }
+
+        void FilterOperatorSet(TcxValueTypeClass valueType, TcxFilterOperators& operators, bool extended) const override;
+        bool KeepsDefaultValuesProvider(const TcxCustomEditProperties&) const override { return false; }
+        void SetUpFilterProperties(TcxCustomEditProperties& properties, const TcxCustomEditProperties& source,
+                                   bool keepButtons) const override;
+        bool FiltersByDisplayValue() const override { return true; }
+    };
+    PLATFORM_CLASS(TcxFilterFixedListHelper, TcxFilterComboBoxHelper)
+};
 
 // Start-up registers the combo box's and the popup edit's properties classes (the combo box with
 // its filter helper); finalization takes them out again.

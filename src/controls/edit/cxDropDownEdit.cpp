@@ -176,15 +176,7 @@ TcxLookAndFeelKind PopupControlsLookAndFeelKind(bool inPlace, TcxLookAndFeelKind
                                                 const TcxEditButtonStyle* firstButtonStyle)
 {
     if (inPlace) return styleKind;
-    if (!firstButtonStyle) return lfStandard;
-    switch (*firstButtonStyle) {
-    case btsFlat:
-    case btsSimple:
-    case btsHotFlat: return lfFlat;
-    case btsUltraFlat: return lfUltraFlat;
-    case btsOffice11: return lfOffice11;
-    default: return lfStandard;
-    }
+    return firstButtonStyle ? LookAndFeelKindOfButtonStyle(*firstButtonStyle) : lfStandard;
 }
 
 TcxEditPopupControlLookAndFeel::TcxEditPopupControlLookAndFeel(TcxCustomDropDownEdit* edit,

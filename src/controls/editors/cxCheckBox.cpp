@@ -589,23 +589,14 @@ void TcxCustomCheckBox::Paint()
 
 // ---- filter fields --------------------------------------------------------------------------
 
-void TcxFilterCheckBoxHelper::TClass::FilterOperatorSet(TcxValueTypeClass, TcxFilterOperators& operators, bool) const
+QStringList TcxFilterCheckBoxHelper::TClass::FilterItems(const TcxCustomEditProperties& source) const
 {
-    operators = FixedListFilterOperators(false);
-}
-
-void TcxFilterCheckBoxHelper::TClass::SetUpFilterProperties(TcxCustomEditProperties& properties,
-                                                            const TcxCustomEditProperties& source,
-                                                            bool keepButtons) const
-{
-    // The combo's own settings first: they copy the source's over the list built after them.
-    TcxFilterComboBoxHelper::TClass::SetUpFilterProperties(properties, source, keepButtons);
     const auto* check = dynamic_cast<const TcxCustomCheckBoxProperties*>(&source);
-    if (!check) return;
+    if (!check) return {};
     QString checked, unchecked;
     check->DisplayTextOfValue(check->ValueChecked(), checked, true);
     check->DisplayTextOfValue(check->ValueUnchecked(), unchecked, true);
-    SetUpFixedListFilterProperties(properties, {checked, unchecked});
+    return {checked, unchecked};
 }
 
 void TcxFilterCheckBoxHelper::TClass::FilterValueAndText(TcxCustomEdit& edit, const TcxCustomEditProperties& properties,

@@ -301,24 +301,20 @@ protected:
 };
 
 // A check box as a filter field: a fixed list of the checked and the unchecked value's texts.
-class TcxFilterCheckBoxHelper : public TcxFilterComboBoxHelper {
+class TcxFilterCheckBoxHelper : public TcxFilterFixedListHelper {
 public:
-    class TClass : public TcxFilterComboBoxHelper::TClass {
+    class TClass : public TcxFilterFixedListHelper::TClass {
     public:
-        using TcxFilterComboBoxHelper::TClass::TClass;
-        void FilterOperatorSet(TcxValueTypeClass valueType, TcxFilterOperators& operators, bool extended) const override;
-        bool KeepsDefaultValuesProvider(const TcxCustomEditProperties&) const override { return false; }
-        void SetUpFilterProperties(TcxCustomEditProperties& properties, const TcxCustomEditProperties& source,
-                                   bool keepButtons) const override;
+        using TcxFilterFixedListHelper::TClass::TClass;
+        QStringList FilterItems(const TcxCustomEditProperties& source) const override;
         // Row 0 the checked value, row 1 the unchecked one, no row Null.
         void FilterValueAndText(TcxCustomEdit& edit, const TcxCustomEditProperties& properties, Variant& value,
                                 QString& text) const override;
         // A grayed value selects no row.
         void PutFilterValue(TcxCustomEdit& edit, const TcxCustomEditProperties& properties,
                             const Variant& value) const override;
-        bool FiltersByDisplayValue() const override { return true; }
     };
-    PLATFORM_CLASS(TcxFilterCheckBoxHelper, TcxFilterComboBoxHelper)
+    PLATFORM_CLASS(TcxFilterCheckBoxHelper, TcxFilterFixedListHelper)
 };
 
 // Registers the check box's properties class with its description and filter helper, and the check

@@ -731,22 +731,12 @@ TcxCustomRadioGroupProperties* RadioPropertiesOf(const TcxCustomEditProperties& 
 
 }  // namespace
 
-void TcxFilterRadioGroupHelper::TClass::FilterOperatorSet(TcxValueTypeClass, TcxFilterOperators& operators,
-                                                          bool extended) const
+QStringList TcxFilterRadioGroupHelper::TClass::FilterItems(const TcxCustomEditProperties& source) const
 {
-    operators = FixedListFilterOperators(extended);
-}
-
-void TcxFilterRadioGroupHelper::TClass::SetUpFilterProperties(TcxCustomEditProperties& properties,
-                                                              const TcxCustomEditProperties& source,
-                                                              bool keepButtons) const
-{
-    TcxFilterComboBoxHelper::TClass::SetUpFilterProperties(properties, source, keepButtons);
-    TcxCustomRadioGroupProperties* radio = RadioPropertiesOf(source);
-    if (!radio) return;
     QStringList captions;
-    for (int i = 0; i < radio->Items().Count(); ++i) captions << radio->Items().Item(i)->Caption();
-    SetUpFixedListFilterProperties(properties, captions);
+    if (TcxCustomRadioGroupProperties* radio = RadioPropertiesOf(source))
+        for (int i = 0; i < radio->Items().Count(); ++i) captions << radio->Items().Item(i)->Caption();
+    return captions;
 }
 
 void TcxFilterRadioGroupHelper::TClass::FilterValueAndText(TcxCustomEdit& edit,
@@ -754,7 +744,7 @@ void TcxFilterRadioGroupHelper::TClass::FilterValueAndText(TcxCustomEdit& edit,
                                                            QString& text) const
 {
     TcxCustomRadioGroupProperties* radio = RadioPropertiesOf(properties);
-    if (!radio) return TcxFilterComboBoxHelper::TClass::FilterValueAndText(edit, properties, value, text);
+    if (!radio) return TcxFilterFixedListHelper::TClass::FilterValueAndText(edit, properties, value, text);
     const auto* combo = dynamic_cast<const TcxCustomTextEdit*>(&edit);
     int index = combo ? combo->ItemIndex() : -1;
     if (index >= radio->Items().Count()) index = -1;

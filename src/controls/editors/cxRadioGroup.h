@@ -329,23 +329,20 @@ protected:
 };
 
 // A radio group as a filter field: a fixed list of its items' captions; no row is the default.
-class TcxFilterRadioGroupHelper : public TcxFilterComboBoxHelper {
+class TcxFilterRadioGroupHelper : public TcxFilterFixedListHelper {
 public:
-    class TClass : public TcxFilterComboBoxHelper::TClass {
+    class TClass : public TcxFilterFixedListHelper::TClass {
     public:
-        using TcxFilterComboBoxHelper::TClass::TClass;
-        void FilterOperatorSet(TcxValueTypeClass valueType, TcxFilterOperators& operators, bool extended) const override;
-        bool KeepsDefaultValuesProvider(const TcxCustomEditProperties&) const override { return false; }
-        void SetUpFilterProperties(TcxCustomEditProperties& properties, const TcxCustomEditProperties& source,
-                                   bool keepButtons) const override;
+        using TcxFilterFixedListHelper::TClass::TClass;
+        QStringList FilterItems(const TcxCustomEditProperties& source) const override;
+        bool OffersExtendedOperators() const override { return true; }
         // A row's item value (its caption when Null) and caption; no row: DefaultValue and DefaultCaption.
         void FilterValueAndText(TcxCustomEdit& edit, const TcxCustomEditProperties& properties, Variant& value,
                                 QString& text) const override;
         void PutFilterValue(TcxCustomEdit& edit, const TcxCustomEditProperties& properties,
                             const Variant& value) const override;
-        bool FiltersByDisplayValue() const override { return true; }
     };
-    PLATFORM_CLASS(TcxFilterRadioGroupHelper, TcxFilterComboBoxHelper)
+    PLATFORM_CLASS(TcxFilterRadioGroupHelper, TcxFilterFixedListHelper)
 };
 
 // Registers the radio group's properties class with its filter helper.
