@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScopeGuard>
+#include <QToolTip>
 #include <QVariant>
 #include <QWheelEvent>
 
@@ -983,6 +984,14 @@ bool TControl::ControlEvent(QEvent* e)
     }
     case QEvent::KeyPress:
         if (DeliverKeyPress(static_cast<QKeyEvent*>(e))) {
+            e->accept();
+            return true;
+        }
+        return QWidget::event(e);
+    case QEvent::ToolTip:
+        // A non-zero answer refuses the hint for now; the widgets below the control get no turn either.
+        if (Perform(CM_HINTSHOW) != 0) {
+            QToolTip::hideText();
             e->accept();
             return true;
         }

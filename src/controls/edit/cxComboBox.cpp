@@ -3,6 +3,9 @@
 #include "controls/core/cxScrollBar.h"
 #include "controls/edit/cxPopupEdit.h"
 #include "controls/edit/cxFilterControlUtils.h"
+#include "controls/edit/cxTextEdit_ViewInfo.h"
+
+#include "platform/Keys.h"
 
 #include <QFontMetrics>
 #include <QListView>
@@ -118,6 +121,71 @@ TSize FitComboBoxPopupSize(const TcxEditPopupSizing& sizing, TSize content, int 
 
 TcxCustomEditClass TcxCustomComboBoxProperties::TClass::EditClass() const { return TcxComboBox::StaticClass(); }
 TcxCustomEditClass TcxComboBoxProperties::TClass::EditClass() const { return TcxComboBox::StaticClass(); }
+TcxCustomEditViewDataClass TcxCustomComboBoxProperties::TClass::ViewDataClass() const
+{
+    return TcxCustomComboBoxViewData::StaticClass();
+}
+TcxCustomEditViewInfoClass TcxCustomComboBoxProperties::TClass::ViewInfoClass() const
+{
+    return TcxCustomComboBoxViewInfo::StaticClass();
+}
+
+// ---- text area of the fixed list ------------------------------------------------------------
+
+bool TcxCustomComboBoxViewData::DrawsItems() const
+{
+    const auto* p = dynamic_cast<const TcxCustomComboBoxProperties*>(Properties);
+    if (!p || p->DropDownListStyle() != lsFixedList) return false;
+    if (const auto* combo = dynamic_cast<const TcxCustomComboBox*>(Edit)) return combo->HasDrawItemHandler();
+    return bool(p->OnDrawItem);
+}
+
+void TcxCustomComboBoxViewData::Calculate(TcxCanvas& canvas, const TRect& bounds, const TPoint& p, int button,
+                                          TShiftState shift, TcxCustomEditViewInfo& viewInfo, bool isMouseEvent)
+{
+    TcxCustomDropDownEditViewData::Calculate(canvas, bounds, p, button, shift, viewInfo, isMouseEvent);
+    auto* combo = dynamic_cast<TcxCustomComboBoxViewInfo*>(&viewInfo);
+    if (!combo) return;
+    combo->ComboProperties = dynamic_cast<const TcxCustomComboBoxProperties*>(Properties);
+    if (const auto* edit = dynamic_cast<const TcxCustomComboBox*>(Edit))
+        combo->DrawnItemIndex = DrawsItems() ? edit->ItemIndex() : -1;
+}
+
+void TcxCustomComboBoxViewData::PrepareViewInfoValue(const Variant& value, TcxCustomEditViewInfo& viewInfo)
+{
+    TcxCustomDropDownEditViewData::PrepareViewInfoValue(value, viewInfo);
+    auto* combo = dynamic_cast<TcxCustomComboBoxViewInfo*>(&viewInfo);
+    const auto* p = dynamic_cast<const TcxCustomComboBoxProperties*>(Properties);
+    if (!combo || !p || dynamic_cast<const TcxCustomComboBox*>(Edit)) return;
+    combo->DrawnItemIndex = DrawsItems() ? int(p->Items().indexOf(combo->Text)) : -1;
+}
+
+void TcxCustomComboBoxViewInfo::CopyFrom(const TcxContainerViewInfo& viewInfo)
+{
+    TcxCustomTextEditViewInfo::CopyFrom(viewInfo);
+    const auto* combo = dynamic_cast<const TcxCustomComboBoxViewInfo*>(&viewInfo);
+    if (!combo) return;
+    DrawnItemIndex = combo->DrawnItemIndex;
+    ComboProperties = combo->ComboProperties;
+}
+
+void TcxCustomComboBoxViewInfo::PaintText(TcxCanvas& canvas)
+{
+    if (DrawnItemIndex < 0 || TextRect.IsEmpty()) return TcxCustomTextEditViewInfo::PaintText(canvas);
+    PaintDrawnItem(canvas);
+}
+
+void TcxCustomComboBoxViewInfo::PaintDrawnItem(TcxCanvas& canvas)
+{
+    canvas.Brush().SetColor(SelectionBar ? clHighlight : BackgroundColor);
+    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+    if (Font) canvas.AssignFont(*Font);
+    canvas.Font().SetColor(SelectionBar ? clHighlightText : TextColor);
+    if (auto* combo = dynamic_cast<TcxCustomComboBox*>(Edit))
+        combo->FireDrawItem(canvas, DrawnItemIndex, TextRect, {});
+    else if (ComboProperties && ComboProperties->OnDrawItem)
+        ComboProperties->OnDrawItem(nullptr, canvas, DrawnItemIndex, TextRect, {});
+}
 
 TcxCustomComboBoxProperties::TcxCustomComboBoxProperties(TPersistent* owner) : TcxCustomDropDownEditProperties(owner)
 {
@@ -194,6 +262,14 @@ bool TcxComboBoxListBox::OwnerDrawItem(int index, const TRect& rect, TOwnerDrawS
     return true;
 }
 
+void TcxComboBoxListBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    TListBox::MouseDown(button, shift, x, y);
+    if (button != TMouseButton::mbLeft) return;
+    const int index = ItemAtPos({x, y}, true);
+    if (index >= 0 && index != ItemIndex()) SetItemIndex(index);
+}
+
 void TcxComboBoxListBox::MouseMove(TShiftState shift, int x, int y)
 {
     if (std::exchange(m_swallowMouseMove, false)) return;
@@ -208,6 +284,26 @@ void TcxComboBoxListBox::MouseUp(TMouseButton button, TShiftState shift, int x, 
     if (index < 0) return;
     SetMouseCapture(false);
     m_combo->ChooseListRow(index);
+}
+
+// ---- drawn item over the line ----------------------------------------------------------------
+
+TcxComboBoxDrawnItem::TcxComboBoxDrawnItem(QWidget* parent, TcxCustomComboBox* combo)
+    : TCustomControl(parent), m_combo(combo)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    SetTabStop(false);
+}
+
+// Painted in the editor's coordinates, so that the event gets the text rectangle it would get there.
+void TcxComboBoxDrawnItem::Paint()
+{
+    auto* viewInfo = dynamic_cast<TcxCustomComboBoxViewInfo*>(&m_combo->EditViewInfo());
+    if (!viewInfo || viewInfo->DrawnItemIndex < 0) return;
+    TcxCanvas canvas(&Canvas());
+    const TPoint before = Canvas().Handle()->SetWindowOrg({Left(), Top()});
+    const auto restore = qScopeGuard([&] { Canvas().Handle()->SetWindowOrg(before); });
+    viewInfo->PaintDrawnItem(canvas);
 }
 
 // ---- popup window ---------------------------------------------------------------------------
@@ -379,6 +475,39 @@ void TcxCustomComboBox::SyncListWithLookup()
     }
 }
 
+bool TcxCustomComboBox::ListContainsScreenPoint(const TPoint& screenPoint) const
+{
+    if (!IsPopupOpen() || !m_list || !m_list->isVisible()) return false;
+    const TPoint p = m_list->ScreenToClient(screenPoint);
+    return TRect{0, 0, m_list->Width(), m_list->Height()}.Contains(p);
+}
+
+void TcxCustomComboBox::MouseMove(TShiftState shift, int x, int y)
+{
+    TcxCustomDropDownEdit::MouseMove(shift, x, y);
+    if (!MouseCapture()) return;
+    const TPoint screen = ClientToScreen({x, y});
+    if (!ListContainsScreenPoint(screen)) return;
+    const TPoint p = m_list->ScreenToClient(screen);
+    m_list->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(p.X, p.Y));
+}
+
+bool TcxCustomComboBox::RecalculateAndRepaint(const TPoint& p, int button, TShiftState shift, bool fromMouse)
+{
+    const bool result = TcxCustomDropDownEdit::RecalculateAndRepaint(p, button, shift, fromMouse);
+    auto* viewInfo = dynamic_cast<TcxCustomComboBoxViewInfo*>(&EditViewInfo());
+    const bool drawn = viewInfo && viewInfo->DrawnItemIndex >= 0 && !viewInfo->TextRect.IsEmpty();
+    if (drawn && !m_drawnItem) m_drawnItem = CreateHeld<TcxComboBoxDrawnItem>(this, this);
+    if (!m_drawnItem) return result;
+    if (drawn) {
+        m_drawnItem->SetBoundsRect(viewInfo->TextRect);
+        m_drawnItem->raise();
+        m_drawnItem->Invalidate();
+    }
+    m_drawnItem->SetVisible(drawn);
+    return result;
+}
+
 void TcxCustomComboBox::ChooseListRow(int index)
 {
     if (!LookupData()) return;
@@ -468,11 +597,35 @@ void TcxFilterComboBoxHelper::TClass::SetUpFilterProperties(TcxCustomEditPropert
     TcxFilterDropDownEditHelper::TClass::SetUpFilterProperties(properties, source, keepButtons);
     auto* combo = dynamic_cast<TcxCustomComboBoxProperties*>(&properties);
     if (!combo) return;
+    combo->SetButtonGlyph(nullptr);
     combo->SetDropDownRows(8);
     combo->SetDropDownListStyle(lsEditList);
     combo->SetImmediateDropDown(false);
     combo->SetPopupAlignment(taLeftJustify);
     combo->SetRevertable(false);
+}
+
+// The combo's own settings first: they copy the source's settings over what the list is built from.
+void TcxFilterFixedListHelper::TClass::SetUpFilterProperties(TcxCustomEditProperties& properties,
+                                                             const TcxCustomEditProperties& source,
+                                                             bool keepButtons) const
+{
+    TcxFilterComboBoxHelper::TClass::SetUpFilterProperties(properties, source, keepButtons);
+    auto* combo = dynamic_cast<TcxCustomComboBoxProperties*>(&properties);
+    if (!combo) return;
+    combo->LockChanges();
+    const auto unlock = qScopeGuard([combo] { combo->UnlockChanges(true); });
+    combo->SetItems(FilterItems(source));
+    combo->SetDropDownListStyle(lsFixedList);
+    // The source's buttons were copied over the combo's: an editor without buttons left none.
+    if (combo->Buttons().Count() <= combo->DropDownButtonIndex()) combo->Buttons().AddButton()->SetKind(bkDown);
+}
+
+void TcxFilterFixedListHelper::TClass::FilterOperatorSet(TcxValueTypeClass, TcxFilterOperators& operators,
+                                                         bool extended) const
+{
+    operators = FilterOperatorBit(1) | FilterOperatorBit(2) | FilterOperatorBit(9) | FilterOperatorBit(10);
+    if (extended && OffersExtendedOperators()) operators |= FilterOperatorBit(13) | FilterOperatorBit(14);
 }
 
 platform::TUnitInitialization cxDropDownEditUnit()

@@ -7,6 +7,7 @@
 
 #include "controls/edit/cxDropDownEdit.h"
 #include "controls/edit/cxFilterControlUtils.h"
+#include "controls/edit/cxTextEdit_ViewInfo.h"
 
 #include "platform/StdCtrls.h"
 
@@ -48,6 +49,36 @@ using TcxEditMeasureItemEvent =
     std::function<void(platform::TObject* sender, TcxCanvas& canvas, int index, int& height)>;
 
 class TcxCustomComboBox;
+class TcxCustomComboBoxProperties;
+
+// In the fixed-list style with a draw event the text area shows the current item as the list
+// draws it: the view data finds the item (the editor's current one, or for a value painted
+// without an editor the item with the value's text) and the view info has it drawn.
+class TcxCustomComboBoxViewData : public TcxCustomDropDownEditViewData {
+    PLATFORM_CLASS(TcxCustomComboBoxViewData, TcxCustomDropDownEditViewData)
+public:
+    using TcxCustomDropDownEditViewData::TcxCustomDropDownEditViewData;
+    void Calculate(TcxCanvas& canvas, const TRect& bounds, const TPoint& p, int button, platform::TShiftState shift,
+                   TcxCustomEditViewInfo& viewInfo, bool isMouseEvent) override;
+    void PrepareViewInfoValue(const Variant& value, TcxCustomEditViewInfo& viewInfo) override;
+
+private:
+    // The fixed-list style with a draw event of the editor, or of the properties without one.
+    bool DrawsItems() const;
+};
+
+class TcxCustomComboBoxViewInfo : public TcxCustomTextEditViewInfo {
+    PLATFORM_CLASS(TcxCustomComboBoxViewInfo, TcxCustomTextEditViewInfo)
+public:
+    TcxCustomComboBoxViewInfo() = default;
+    int DrawnItemIndex = -1;  // -1: the text is painted as text
+    const TcxCustomComboBoxProperties* ComboProperties = nullptr;
+
+    void PaintText(TcxCanvas& canvas) override;
+    void CopyFrom(const TcxContainerViewInfo& viewInfo) override;
+    // The drawn item in the text rectangle: the background or selection bar, then the draw event.
+    void PaintDrawnItem(TcxCanvas& canvas);
+};
 
 class TcxCustomComboBoxProperties : public TcxCustomDropDownEditProperties {
 public:
@@ -55,6 +86,8 @@ public:
     public:
         using TcxCustomDropDownEditProperties::TClass::TClass;
         TcxCustomEditClass EditClass() const override;
+        TcxCustomEditViewDataClass ViewDataClass() const override;
+        TcxCustomEditViewInfoClass ViewInfoClass() const override;
     };
     PLATFORM_CLASS(TcxCustomComboBoxProperties, TcxCustomDropDownEditProperties)
 
@@ -121,12 +154,28 @@ public:
     bool OwnerDrawItem(int index, const TRect& rect, platform::TOwnerDrawState state) override;
 
 protected:
+    // A press selects the row under it (also a press handed over by the editor).
+    void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y) override;
     void MouseMove(platform::TShiftState shift, int x, int y) override;
     void MouseUp(platform::TMouseButton button, platform::TShiftState shift, int x, int y) override;
 
 private:
     TcxCustomComboBox* m_combo;
     bool m_swallowMouseMove = false;
+};
+
+// Over the editor's line in the fixed-list style with a draw event: shows the drawn item where the
+// line would show the text (the line keeps the focus and the keys). Mouse input passes through.
+class TcxComboBoxDrawnItem : public platform::TCustomControl {
+    PLATFORM_CLASS(TcxComboBoxDrawnItem, platform::TCustomControl)
+public:
+    TcxComboBoxDrawnItem(QWidget* parent, TcxCustomComboBox* combo);
+
+protected:
+    void Paint() override;
+
+private:
+    TcxCustomComboBox* m_combo;
 };
 
 class TcxComboBoxPopupWindow : public TcxCustomEditPopupWindow {
@@ -148,6 +197,8 @@ public:
         return static_cast<TcxCustomComboBoxProperties&>(EffectiveProperties());
     }
     TcxComboBoxListBox* ListBox() const { return m_list; }
+    // The open list shows at that screen point.
+    bool ListContainsScreenPoint(const TPoint& screenPoint) const;
     // The list's metrics now.
     TcxComboListMetrics ListMetrics();
     bool HasDrawItemHandler() const;
@@ -181,6 +232,9 @@ protected:
     void DblClick() override;
     // Over an open list the wheel moves its highlight.
     bool DoMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos) override;
+    // A press on the editor dragged into the open list hands the press over to the list.
+    void MouseMove(platform::TShiftState shift, int x, int y) override;
+    bool RecalculateAndRepaint(const TPoint& p, int button, platform::TShiftState shift, bool fromMouse) override;
 
 private:
     // The list shows the lookup data's list row.
@@ -188,6 +242,7 @@ private:
     int ListTextWidth();
 
     TcxComboBoxListBox* m_list = nullptr;  // a Qt child of the popup window
+    TcxComboBoxDrawnItem* m_drawnItem = nullptr;  // a Qt child of the editor, made when first needed
     // The widest item of the items last measured (shared with the properties' list while unchanged).
     QStringList m_measuredItems;
     QFont m_measuredFont;
@@ -231,6 +286,28 @@ public:
                                    bool keepButtons) const override;
     };
     PLATFORM_CLASS(TcxFilterComboBoxHelper, TcxFilterDropDownEditHelper)
+};
+
+// The filter field of an editor that chooses among a few values (check boxes, radio groups): a
+// combo box with a fixed list of the texts of those values that keeps a drop-down button, filtering
+// by the display value with equal and not equal, null and not null.
+class TcxFilterFixedListHelper : public TcxFilterComboBoxHelper {
+public:
+    class TClass : public TcxFilterComboBoxHelper::TClass {
+    public:
+        using TcxFilterComboBoxHelper::TClass::TClass;
+        // The rows of the list for the source's properties.
+        virtual QStringList FilterItems(const TcxCustomEditProperties& source) const { return {}; }
+        // The extended set adds the operators 13 and 14.
+        virtual bool OffersExtendedOperators() const { return false; }
+
+        void FilterOperatorSet(TcxValueTypeClass valueType, TcxFilterOperators& operators, bool extended) const override;
+        bool KeepsDefaultValuesProvider(const TcxCustomEditProperties&) const override { return false; }
+        void SetUpFilterProperties(TcxCustomEditProperties& properties, const TcxCustomEditProperties& source,
+                                   bool keepButtons) const override;
+        bool FiltersByDisplayValue() const override { return true; }
+    };
+    PLATFORM_CLASS(TcxFilterFixedListHelper, TcxFilterComboBoxHelper)
 };
 
 // Start-up registers the combo box's and the popup edit's properties classes (the combo box with

@@ -90,6 +90,53 @@ void TcxCustomDropDownEditProperties::SetPopupMinWidth(int value)
     SetPopupWidth(m_popupWidth);
 }
 
+TcxEditButton* TcxCustomDropDownEditProperties::DropDownButton() const
+{
+    const int index = DropDownButtonIndex();
+    return index >= 0 && index < Buttons().Count() ? Buttons().ButtonAt(index) : nullptr;
+}
+
+TBitmap& TcxCustomDropDownEditProperties::ButtonGlyph()
+{
+    // The button is made in the constructor; a descendant that cleared its buttons gets one back.
+    TcxEditButton* button = DropDownButton();
+    if (!button) button = Buttons().AddButton();
+    return button->Glyph();
+}
+
+const TBitmap* TcxCustomDropDownEditProperties::ButtonGlyphIfAny() const
+{
+    const TcxEditButton* button = DropDownButton();
+    return button ? button->GlyphIfAny() : nullptr;
+}
+
+void TcxCustomDropDownEditProperties::SetButtonGlyph(const TBitmap* value)
+{
+    if (TcxEditButton* button = DropDownButton())
+        button->SetGlyph(value);
+    else if (value)
+        ButtonGlyph().Assign(value);
+    FixGlyphButtonKind();
+}
+
+void TcxCustomDropDownEditProperties::FixGlyphButtonKind()
+{
+    TcxEditButton* button = DropDownButton();
+    if (!button) return;
+    const TBitmap* glyph = button->GlyphIfAny();
+    const bool usable = glyph && !glyph->Empty();
+    if (usable && button->Kind() != bkGlyph)
+        button->SetKind(bkGlyph);
+    else if (!usable && button->Kind() == bkGlyph)
+        button->SetKind(bkDown);
+}
+
+void TcxCustomDropDownEditProperties::PropagateChange()
+{
+    FixGlyphButtonKind();
+    TcxDropDownEditBaseProperties::PropagateChange();
+}
+
 void TcxCustomDropDownEditProperties::Assign(const TPersistent* source)
 {
     const auto* other = dynamic_cast<const TcxCustomDropDownEditProperties*>(source);
@@ -123,6 +170,49 @@ void TcxCustomDropDownEditProperties::Assign(const TPersistent* source)
     OnPopupFinalized = other->OnPopupFinalized;
 }
 
+// ---- popup look-and-feel --------------------------------------------------------------------
+
+TcxLookAndFeelKind PopupControlsLookAndFeelKind(bool inPlace, TcxLookAndFeelKind styleKind,
+                                                const TcxEditButtonStyle* firstButtonStyle)
+{
+    if (inPlace) return styleKind;
+    return firstButtonStyle ? LookAndFeelKindOfButtonStyle(*firstButtonStyle) : lfStandard;
+}
+
+TcxEditPopupControlLookAndFeel::TcxEditPopupControlLookAndFeel(TcxCustomDropDownEdit* edit,
+                                                               std::function<void()> changed)
+    : TcxLookAndFeel(nullptr), m_edit(edit), m_changed(std::move(changed))
+{
+    AddWatcher(&m_watcher);
+}
+
+TcxEditPopupControlLookAndFeel::~TcxEditPopupControlLookAndFeel() { RemoveWatcher(&m_watcher); }
+
+void TcxEditPopupControlLookAndFeel::ChangeWatcher::MasterChanged(TcxLookAndFeel*, TcxLookAndFeelValues)
+{
+    if (m_owner.m_changed) m_owner.m_changed();
+}
+
+TcxLookAndFeelKind TcxEditPopupControlLookAndFeel::ResolveKind() const
+{
+    TcxCustomEditViewInfo& vi = m_edit->EditViewInfo();
+    const TcxEditButtonStyle* first = vi.ButtonCount() > 0 ? &vi.Button(0).Style : nullptr;
+    return PopupControlsLookAndFeelKind(m_edit->IsInplace(), m_edit->Style().LookAndFeel().Kind(), first);
+}
+
+bool TcxEditPopupControlLookAndFeel::ResolveNativeStyle() const { return m_edit->EditViewInfo().NativeStyle; }
+
+QString TcxEditPopupControlLookAndFeel::ResolveSkinName() const { return m_edit->Style().LookAndFeel().SkinName(); }
+
+void TcxEditPopupControlLookAndFeel::Refresh()
+{
+    TcxLookAndFeelValues changed = 0;
+    if (ResolveKind() != ReadKind()) changed |= lfvKind;
+    if (ResolveNativeStyle() != ReadNativeStyle()) changed |= lfvNativeStyle;
+    if (ResolveSkinName() != ReadSkinName()) changed |= lfvSkinName;
+    FollowMasterChange(this, changed);
+}
+
 // ---- the editor -----------------------------------------------------------------------------
 
 TcxCustomDropDownEdit::TcxCustomDropDownEdit(QWidget* parent, bool inPlace) : TcxDropDownEditBase(parent, inPlace) {}
@@ -144,6 +234,15 @@ TcxCustomDropDownEdit::~TcxCustomDropDownEdit()
 void TcxCustomDropDownEdit::InitializeEdit()
 {
     TcxDropDownEditBase::InitializeEdit();
+    if (!m_popupLookAndFeel) {
+        m_popupLookAndFeel = std::make_unique<TcxEditPopupControlLookAndFeel>(this, [this] {
+            PopupLookAndFeelChanged();
+            if (!IsPopupOpen() || IsBeingDestroyed()) return;
+            m_popupWindow->CalculateViewInfo();
+            m_popupWindow->Invalidate();
+        });
+        m_popupLookAndFeel->Refresh();
+    }
     if (InDesignMode() || m_popupWindow) return;
     m_popupWindow = CreatePopupWindow();
     m_popupWindow->OnClosed = [this](TObject*) { PopupWindowClosed(); };
@@ -397,6 +496,9 @@ void TcxCustomDropDownEdit::DiscardPendingOpen()
 void TcxCustomDropDownEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
 {
     const bool alt = shift & ssAlt;
+    const bool listKey = key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN;
+    // Left to the host, which moves between its rows.
+    if (listKey && !alt && !AllowsLookupKeys(false)) return;
     if (((key == VK_DOWN || key == VK_UP) && alt) || (key == kVkF4 && !alt)) {
         if (IsPopupOpen())
             ClosePopup(pcrToggle);
@@ -479,6 +581,35 @@ void TcxCustomDropDownEdit::AfterMouseStateRefresh()
 {
     TcxDropDownEditBase::AfterMouseStateRefresh();
     m_hotWithOpenPopup = IsPopupOpen() && (EditViewInfo().ContainerState & csfHot);
+    if (m_popupLookAndFeel) m_popupLookAndFeel->Refresh();
+}
+
+// After the base: the popup controls' kind is read from the buttons it lays out again.
+void TcxCustomDropDownEdit::StyleValuesChanged(TcxContainerStyle* style)
+{
+    TcxDropDownEditBase::StyleValuesChanged(style);
+    if (m_popupLookAndFeel && m_popupWindow && !IsBeingDestroyed()) m_popupLookAndFeel->Refresh();
+}
+
+bool TcxCustomDropDownEdit::AllowsLookupKeys(bool forWheel) const
+{
+    if (!InnerEdit()) return false;
+    return !(IsInplace() && m_inMultiRowHost && !IsPopupOpen() && !forWheel);
+}
+
+bool TcxCustomDropDownEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
+{
+    if (!AllowsLookupKeys(true)) return TcxCustomEdit::DoMouseWheel(shift, wheelDelta, mousePos);
+    return TcxDropDownEditBase::DoMouseWheel(shift, wheelDelta, mousePos);
+}
+
+bool TcxCustomDropDownEdit::PreviewInnerControlMessage(TMessage& message)
+{
+    if (message.Msg == CM_HINTSHOW) {
+        message.Result = IsPopupOpen() ? 1 : 0;
+        return true;
+    }
+    return TcxDropDownEditBase::PreviewInnerControlMessage(message);
 }
 
 void TcxCustomDropDownEdit::DoExit()
@@ -533,6 +664,7 @@ void TcxCustomDropDownEdit::WndProc(TMessage& message)
         return;
     }
     TcxDropDownEditBase::WndProc(message);
+    if (message.Msg == CM_HINTSHOW && IsPopupOpen()) message.Result += 1;
 }
 
 void TcxCustomDropDownEdit::HandlePropertiesChange(TcxCustomEditProperties* properties)

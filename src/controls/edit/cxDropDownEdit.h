@@ -27,6 +27,45 @@ using TcxDropDownEditBase = TcxCustomMaskEdit;
 
 class TcxCustomDropDownEdit;
 
+// The look-and-feel kind of the controls inside an editor's popup: in place the style's kind,
+// stand-alone the kind that matches the first button's style (standard without buttons).
+TcxLookAndFeelKind PopupControlsLookAndFeelKind(bool inPlace, TcxLookAndFeelKind styleKind,
+                                                const TcxEditButtonStyle* firstButtonStyle);
+
+// The look-and-feel of the controls inside a popup: its values are its editor's (the popup
+// controls' kind, the editor's native style, its style's skin name), so the popup's controls follow
+// the editor. Refresh compares them with those in force and tells the watchers what changed.
+class TcxEditPopupControlLookAndFeel : public TcxLookAndFeel {
+    PLATFORM_CLASS(TcxEditPopupControlLookAndFeel, TcxLookAndFeel)
+public:
+    // `changed` hears every change of the values in force (OnChanged stays free for others).
+    TcxEditPopupControlLookAndFeel(TcxCustomDropDownEdit* edit, std::function<void()> changed);
+    ~TcxEditPopupControlLookAndFeel() override;
+    TcxCustomDropDownEdit* Edit() const { return m_edit; }
+    void Refresh();
+
+protected:
+    TcxLookAndFeelKind ResolveKind() const override;
+    bool ResolveNativeStyle() const override;
+    QString ResolveSkinName() const override;
+
+private:
+    class ChangeWatcher : public IcxLookAndFeelWatcher {
+    public:
+        explicit ChangeWatcher(TcxEditPopupControlLookAndFeel& owner) : m_owner(owner) {}
+        platform::TObject* WatcherObject() override { return &m_owner; }
+        void MasterChanged(TcxLookAndFeel*, TcxLookAndFeelValues) override;
+        void MasterDestroying(TcxLookAndFeel*) override {}
+
+    private:
+        TcxEditPopupControlLookAndFeel& m_owner;
+    };
+
+    TcxCustomDropDownEdit* m_edit;
+    std::function<void()> m_changed;
+    ChangeWatcher m_watcher{*this};
+};
+
 // Shows the drop-down button pressed while the popup is open, and keeps it from being pressed
 // while the pointer is over an editor whose popup is open.
 class TcxCustomDropDownEditViewData : public TcxCustomTextEditViewData {
@@ -90,6 +129,12 @@ public:
     void SetPopupVertAlignment(TcxPopupAlignVert value) { m_popupVertAlignment = value; }
     bool KeepDropDownButtonPressed() const { return m_keepDropDownButtonPressed; }
     void SetKeepDropDownButtonPressed(bool value);
+    // The drop-down button's glyph (made on first use): one with pixels makes that button a glyph
+    // button, an empty one makes a glyph button a down-arrow button again.
+    platform::TBitmap& ButtonGlyph();
+    const platform::TBitmap* ButtonGlyphIfAny() const;
+    // A copy; nullptr frees it.
+    void SetButtonGlyph(const platform::TBitmap* value);
 
     TcxCloseQueryEvent OnCloseQuery;
     platform::TNotifyEvent OnCloseUp;
@@ -112,7 +157,14 @@ public:
 
     void Assign(const platform::TPersistent* source) override;
 
+protected:
+    void PropagateChange() override;
+
 private:
+    TcxEditButton* DropDownButton() const;
+    // The glyph button's kind as its glyph asks.
+    void FixGlyphButtonKind();
+
     TcxPopupDirection m_popupDirection = pdVertical;
     TcxPopupAlignHorz m_popupHorzAlignment = pahLeft;
     TcxPopupAlignVert m_popupVertAlignment = pavBottom;
@@ -167,6 +219,14 @@ public:
     void SetUserResizedPopup(bool value) { m_userResizedPopup = value; }
     // The container or its open popup has the focus.
     bool Focused() const;
+    // What the controls inside the popup are drawn with.
+    TcxEditPopupControlLookAndFeel& PopupLookAndFeel() const { return *m_popupLookAndFeel; }
+    // A host showing several rows of editors in place: Up, Down and the page keys move between
+    // its rows while the popup is closed instead of through the items.
+    bool InMultiRowHost() const { return m_inMultiRowHost; }
+    void SetInMultiRowHost(bool value) { m_inMultiRowHost = value; }
+    // The keys (or with `forWheel` the wheel) may move through the lookup items.
+    virtual bool AllowsLookupKeys(bool forWheel) const;
 
     // ---- what the popup window asks of its editor
     bool IsDropDownButtonAt(const TPoint& clientPoint) const;
@@ -189,6 +249,8 @@ public:
     virtual void ComputePopupSize(TSize& size) { size = {}; }
     virtual void PlaceLookupListInPopup() {}
     virtual void ConfigurePopupWindow();
+    // The popup look-and-feel's values changed.
+    virtual void PopupLookAndFeelChanged() {}
     virtual void ArrangePopupContent(const TRect& clientRect) {}
     virtual void ShowPopupWindow();
     virtual void StorePopupSize();
@@ -224,6 +286,10 @@ protected:
     void AfterMouseStateRefresh() override;
     bool ActsAsEmbedded() const override;
     bool PassesKeyOnActivation(QChar c) const override;
+    bool DoMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos) override;
+    void StyleValuesChanged(TcxContainerStyle* style) override;
+    // No hint over the inner edit while the popup is open.
+    bool PreviewInnerControlMessage(platform::TMessage& message) override;
     void WndProc(platform::TMessage& message) override;
 
     // Keeps the reason for the cycle's close unless one is kept already.
@@ -238,6 +304,7 @@ private:
     void SyncListAfterPaste();
 
     std::unique_ptr<TcxCustomEditPopupWindow> m_popupWindow;
+    std::unique_ptr<TcxEditPopupControlLookAndFeel> m_popupLookAndFeel;
     TcxPopupCloseReason m_closeReason = pcrUnknown;
     bool m_closeReasonSet = false;
     bool m_popupPrepared = false;
@@ -245,6 +312,7 @@ private:
     bool m_mouseActivationRunning = false;
     bool m_userResizedPopup = false;
     bool m_keyboardAction = false;
+    bool m_inMultiRowHost = false;
 };
 
 // Asks the editor to sync its lookup list with its text after a paste (0x8097).

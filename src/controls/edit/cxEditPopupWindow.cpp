@@ -411,7 +411,7 @@ void TcxCustomEditPopupWindow::CalculateViewInfo()
     TcxCustomEditPopupWindowViewInfo& vi = EditViewInfo();
     vi.Bounds = {0, 0, Width(), Height()};
     vi.CalculateLayout();
-    if (m_ownerEdit) vi.PopupLookAndFeelKind = m_ownerEdit->Style().LookAndFeel().Kind();
+    if (m_ownerEdit) vi.PopupLookAndFeelKind = m_ownerEdit->PopupLookAndFeel().Kind();
 }
 
 void TcxCustomEditPopupWindow::ForwardCharToFocus(QChar c)

@@ -342,6 +342,8 @@ platform::TColor FlatButtonHighlightColor(bool pressed, bool office11);
 int ButtonContentVerticalOffset(TcxEditButtonStyle style);
 // The painter a look-and-feel kind draws with (the themed one when native and themes are there).
 TcxCustomLookAndFeelPainterClass PainterClassForKind(bool native, TcxLookAndFeelKind kind);
+// The look-and-feel kind that draws buttons of the style (flat, simple and hot-flat: flat).
+TcxLookAndFeelKind LookAndFeelKindOfButtonStyle(TcxEditButtonStyle style);
 TcxButtonState PainterButtonState(TcxEditButtonState state);
 
 }  // namespace cx

@@ -863,6 +863,12 @@ void TcxCustomEdit::WndProc(TMessage& message)
 // A button's hint over the button, the editor's own elsewhere inside; none outside the border.
 bool TcxCustomEdit::ShowHintAt(QHelpEvent& help)
 {
+    // Refused for now (a drop-down editor's open popup): no hint, and none of the parent's either.
+    if (Perform(platform::CM_HINTSHOW) != 0) {
+        QToolTip::hideText();
+        help.accept();
+        return true;
+    }
     const TPoint p{help.pos().x(), help.pos().y()};
     TcxCustomEditViewInfo& viewInfo = EditViewInfo();
     const int part = viewInfo.PartAtPoint(p);

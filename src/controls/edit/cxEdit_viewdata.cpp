@@ -40,18 +40,6 @@ TcxEditPopupBorderStyle PopupBorderForKind(TcxLookAndFeelKind kind)
     }
 }
 
-TcxLookAndFeelKind KindOfButtonStyle(TcxEditButtonStyle style)
-{
-    switch (style) {
-    case btsFlat:
-    case btsSimple:
-    case btsHotFlat: return lfFlat;
-    case btsUltraFlat: return lfUltraFlat;
-    case btsOffice11: return lfOffice11;
-    default: return lfStandard;
-    }
-}
-
 }  // namespace
 
 // ---- class operations -----------------------------------------------------------------------
@@ -265,7 +253,7 @@ TcxEditPopupBorderStyle TcxCustomEditViewData::EffectivePopupBorderStyle() const
     }
     const std::vector<int> visible = VisibleButtonIndexes();
     const TcxEditButtonStyle first = Style->ButtonStyle();
-    return PopupBorderForKind(visible.empty() ? LookAndFeelKind() : KindOfButtonStyle(first));
+    return PopupBorderForKind(visible.empty() ? LookAndFeelKind() : LookAndFeelKindOfButtonStyle(first));
 }
 
 // ---- borders and extents --------------------------------------------------------------------
@@ -654,6 +642,18 @@ int ButtonContentVerticalOffset(TcxEditButtonStyle style)
 {
     constexpr int kOffsets[] = {0, 4, 2, 2, 2, 2, 2};
     return kOffsets[style];
+}
+
+TcxLookAndFeelKind LookAndFeelKindOfButtonStyle(TcxEditButtonStyle style)
+{
+    switch (style) {
+    case btsFlat:
+    case btsSimple:
+    case btsHotFlat: return lfFlat;
+    case btsUltraFlat: return lfUltraFlat;
+    case btsOffice11: return lfOffice11;
+    default: return lfStandard;
+    }
 }
 
 TcxCustomLookAndFeelPainterClass PainterClassForKind(bool native, TcxLookAndFeelKind kind)

@@ -549,6 +549,23 @@ TSize TcxButton::OptimalSize()
             canvas.HeightOfText(QStringLiteral("Wg")) * 14 / 8};
 }
 
+void TcxButton::SetAutoSize(bool value)
+{
+    if (value == m_autoSize) return;
+    m_autoSize = value;
+    if (m_autoSize) SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TcxButton::SetBounds(int left, int top, int width, int height)
+{
+    if (m_autoSize) {
+        const TSize optimal = OptimalSize();
+        width = optimal.cx;
+        height = optimal.cy;
+    }
+    TCustomControl::SetBounds(left, top, width, height);
+}
+
 // ---- mouse and keys -------------------------------------------------------------------------
 
 void TcxButton::MouseEntered(bool inside) { SetStateBit(kMouseOver, inside && Enabled()); }
@@ -658,6 +675,12 @@ void TcxButton::WndProc(TMessage& message)
     case CM_EXIT:
         m_keyPressed = false;
         break;
+    case CM_TEXTCHANGED:
+    case CM_FONTCHANGED:
+        TCustomControl::WndProc(message);
+        if (m_autoSize) SetBounds(Left(), Top(), Width(), Height());
+        Invalidate();
+        return;
     default:
         if (message.Kind == &kDropDownMenuOpen) return ShowDropDownMenu();
         if (message.Kind == &kDropDownMenuClosed) return DropDownMenuClosed();

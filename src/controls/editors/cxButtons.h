@@ -257,6 +257,10 @@ public:
     TcxCustomLookAndFeelPainterClass ButtonPainter() const;
     // A caption's width plus three "R", the height of "Wg" by 14 / 8.
     TSize OptimalSize();
+    // The size is always the optimal size: a new caption or font sizes the button again.
+    bool AutoSize() const { return m_autoSize; }
+    void SetAutoSize(bool value);
+    void SetBounds(int left, int top, int width, int height) override;
     // Posts the request that opens the drop-down menu, unless it is open or closing.
     void OpenDropDownMenu();
     bool CanFocus() const override;
@@ -295,6 +299,7 @@ private:
     void MouseEntered(bool inside);
     void PaintFace(TcxCanvas& canvas, const TRect& rect, TcxButtonState state, TColor face, TColor text);
 
+    bool m_autoSize = false;
     TcxButtonKind m_kind = cxbkStandard;
     TButtonLayout m_layout = blGlyphLeft;
     TPopupAlignment m_popupAlignment = paLeft;

@@ -587,15 +587,59 @@ void TcxCustomCheckBox::Paint()
     canvas.DrawFocusRectangle(focus);
 }
 
+// ---- filter fields --------------------------------------------------------------------------
+
+QStringList TcxFilterCheckBoxHelper::TClass::FilterItems(const TcxCustomEditProperties& source) const
+{
+    const auto* check = dynamic_cast<const TcxCustomCheckBoxProperties*>(&source);
+    if (!check) return {};
+    QString checked, unchecked;
+    check->DisplayTextOfValue(check->ValueChecked(), checked, true);
+    check->DisplayTextOfValue(check->ValueUnchecked(), unchecked, true);
+    return {checked, unchecked};
+}
+
+void TcxFilterCheckBoxHelper::TClass::FilterValueAndText(TcxCustomEdit& edit, const TcxCustomEditProperties& properties,
+                                                         Variant& value, QString& text) const
+{
+    const auto* combo = dynamic_cast<const TcxCustomTextEdit*>(&edit);
+    const auto* check = dynamic_cast<const TcxCustomCheckBoxProperties*>(&properties);
+    const int index = combo ? combo->ItemIndex() : -1;
+    if (!check || index < 0 || index > 1) {
+        value = Variant::Null();
+        text.clear();
+        return;
+    }
+    value = index == 0 ? check->ValueChecked() : check->ValueUnchecked();
+    check->DisplayTextOfValue(value, text, true);
+}
+
+void TcxFilterCheckBoxHelper::TClass::PutFilterValue(TcxCustomEdit& edit, const TcxCustomEditProperties& properties,
+                                                     const Variant& value) const
+{
+    auto* combo = dynamic_cast<TcxCustomTextEdit*>(&edit);
+    const auto* check = dynamic_cast<const TcxCustomCheckBoxProperties*>(&properties);
+    if (!combo || !check) return;
+    Variant display;
+    check->EditValueToDisplayValue(value, display, edit.EditFocused());
+    // The display value is the state.
+    switch (display.ToInt()) {
+    case cbsChecked: combo->SetItemIndex(0); break;
+    case cbsUnchecked: combo->SetItemIndex(1); break;
+    default: combo->SetItemIndex(-1); break;
+    }
+}
+
 platform::TUnitInitialization cxCheckBoxUnit()
 {
     return {"cxCheckBox",
             [] {
-                RegisterEditorUnit(TcxCheckBoxProperties::StaticClass(), scxSEditRepositoryCheckBoxItem, nullptr);
+                RegisterEditorUnit(TcxCheckBoxProperties::StaticClass(), scxSEditRepositoryCheckBoxItem,
+                                   TcxFilterCheckBoxHelper::StaticClass());
                 BuildCheckMarkMask();
             },
             [] {
-                UnregisterEditorUnit(TcxCheckBoxProperties::StaticClass(), nullptr);
+                UnregisterEditorUnit(TcxCheckBoxProperties::StaticClass(), TcxFilterCheckBoxHelper::StaticClass());
                 FreeCheckMarkMask();
             }};
 }

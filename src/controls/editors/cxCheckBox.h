@@ -9,6 +9,7 @@
 #pragma once
 
 #include "controls/core/cxClasses.h"
+#include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxEdit.h"
 
 #include "platform/Graphics.h"
@@ -299,7 +300,25 @@ protected:
     using TcxCustomCheckBox::TcxCustomCheckBox;
 };
 
-// Registers the check box's properties class with its description and the check mark mask.
+// A check box as a filter field: a fixed list of the checked and the unchecked value's texts.
+class TcxFilterCheckBoxHelper : public TcxFilterFixedListHelper {
+public:
+    class TClass : public TcxFilterFixedListHelper::TClass {
+    public:
+        using TcxFilterFixedListHelper::TClass::TClass;
+        QStringList FilterItems(const TcxCustomEditProperties& source) const override;
+        // Row 0 the checked value, row 1 the unchecked one, no row Null.
+        void FilterValueAndText(TcxCustomEdit& edit, const TcxCustomEditProperties& properties, Variant& value,
+                                QString& text) const override;
+        // A grayed value selects no row.
+        void PutFilterValue(TcxCustomEdit& edit, const TcxCustomEditProperties& properties,
+                            const Variant& value) const override;
+    };
+    PLATFORM_CLASS(TcxFilterCheckBoxHelper, TcxFilterFixedListHelper)
+};
+
+// Registers the check box's properties class with its description and filter helper, and the check
+// mark mask.
 platform::TUnitInitialization cxCheckBoxUnit();
 
 }  // namespace cx

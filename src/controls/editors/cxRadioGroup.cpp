@@ -719,11 +719,57 @@ void TcxCustomRadioGroup::UpdateButtons()
     CheckButtonAt(checked);
 }
 
+// ---- filter fields --------------------------------------------------------------------------
+
+namespace {
+
+// The helpers are handed const properties; the radio group's lookups read its items, made on demand.
+TcxCustomRadioGroupProperties* RadioPropertiesOf(const TcxCustomEditProperties& properties)
+{
+    return const_cast<TcxCustomRadioGroupProperties*>(dynamic_cast<const TcxCustomRadioGroupProperties*>(&properties));
+}
+
+}  // namespace
+
+QStringList TcxFilterRadioGroupHelper::TClass::FilterItems(const TcxCustomEditProperties& source) const
+{
+    QStringList captions;
+    if (TcxCustomRadioGroupProperties* radio = RadioPropertiesOf(source))
+        for (int i = 0; i < radio->Items().Count(); ++i) captions << radio->Items().Item(i)->Caption();
+    return captions;
+}
+
+void TcxFilterRadioGroupHelper::TClass::FilterValueAndText(TcxCustomEdit& edit,
+                                                           const TcxCustomEditProperties& properties, Variant& value,
+                                                           QString& text) const
+{
+    TcxCustomRadioGroupProperties* radio = RadioPropertiesOf(properties);
+    if (!radio) return TcxFilterFixedListHelper::TClass::FilterValueAndText(edit, properties, value, text);
+    const auto* combo = dynamic_cast<const TcxCustomTextEdit*>(&edit);
+    int index = combo ? combo->ItemIndex() : -1;
+    if (index >= radio->Items().Count()) index = -1;
+    value = radio->ValueOfItemIndex(index);
+    text = index < 0 ? radio->DefaultCaption() : radio->Items().Item(index)->Caption();
+}
+
+void TcxFilterRadioGroupHelper::TClass::PutFilterValue(TcxCustomEdit& edit, const TcxCustomEditProperties& properties,
+                                                       const Variant& value) const
+{
+    auto* combo = dynamic_cast<TcxCustomTextEdit*>(&edit);
+    TcxCustomRadioGroupProperties* radio = RadioPropertiesOf(properties);
+    if (combo && radio) combo->SetItemIndex(radio->ItemIndexOfValue(value));
+}
+
 platform::TUnitInitialization cxRadioGroupUnit()
 {
     return {"cxRadioGroup",
-            [] { RegisterEditorUnit(TcxRadioGroupProperties::StaticClass(), scxSEditRepositoryRadioGroupItem, nullptr); },
-            [] { UnregisterEditorUnit(TcxRadioGroupProperties::StaticClass(), nullptr); }};
+            [] {
+                RegisterEditorUnit(TcxRadioGroupProperties::StaticClass(), scxSEditRepositoryRadioGroupItem,
+                                   TcxFilterRadioGroupHelper::StaticClass());
+            },
+            [] {
+                UnregisterEditorUnit(TcxRadioGroupProperties::StaticClass(), TcxFilterRadioGroupHelper::StaticClass());
+            }};
 }
 
 }  // namespace cx

@@ -328,7 +328,24 @@ protected:
     using TcxCustomRadioGroup::TcxCustomRadioGroup;
 };
 
-// Registers the radio group's properties class.
+// A radio group as a filter field: a fixed list of its items' captions; no row is the default.
+class TcxFilterRadioGroupHelper : public TcxFilterFixedListHelper {
+public:
+    class TClass : public TcxFilterFixedListHelper::TClass {
+    public:
+        using TcxFilterFixedListHelper::TClass::TClass;
+        QStringList FilterItems(const TcxCustomEditProperties& source) const override;
+        bool OffersExtendedOperators() const override { return true; }
+        // A row's item value (its caption when Null) and caption; no row: DefaultValue and DefaultCaption.
+        void FilterValueAndText(TcxCustomEdit& edit, const TcxCustomEditProperties& properties, Variant& value,
+                                QString& text) const override;
+        void PutFilterValue(TcxCustomEdit& edit, const TcxCustomEditProperties& properties,
+                            const Variant& value) const override;
+    };
+    PLATFORM_CLASS(TcxFilterRadioGroupHelper, TcxFilterFixedListHelper)
+};
+
+// Registers the radio group's properties class with its filter helper.
 platform::TUnitInitialization cxRadioGroupUnit();
 
 }  // namespace cx

@@ -19,11 +19,13 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QToolTip>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -506,6 +508,240 @@ TEST_F(ComboBoxCycleTest, AFocusedComboBoxIsDestroyedCleanly)
     EXPECT_TRUE(OpenPopupWindows().empty());
 }
 
+// ---- dragging from the button into the list ------------------------------------------------
+
+// A press on the drop-down button, held and dragged into the list that opened, is taken over by
+// the list: the row under the pointer is highlighted and the release there chooses it.
+TEST_F(ComboBoxCycleTest, APressDraggedFromTheButtonIntoTheListIsTakenOverByTheList)
+{
+    auto send = [](QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, w->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    send(combo, QEvent::MouseButtonPress, ButtonCenter(), Qt::LeftButton, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return combo->IsPopupOpen(); }));
+    TcxComboBoxListBox* list = combo->ListBox();
+    const int before = list->ItemIndex();
+    // Still over the editor: nothing is handed over.
+    send(combo, QEvent::MouseMove, ButtonCenter() - QPoint(30, 0), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(list->ItemIndex(), before);
+    EXPECT_TRUE(combo->MouseCapture());
+    const TRect row = list->ItemRect(4);
+    const TPoint rowCenter{(row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2};
+    const TPoint overRow = combo->ScreenToClient(list->ClientToScreen(rowCenter));
+    ASSERT_TRUE(combo->ListContainsScreenPoint(list->ClientToScreen(rowCenter)));
+    send(combo, QEvent::MouseMove, QPoint(overRow.X, overRow.Y), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(list->ItemIndex(), 4);
+    EXPECT_EQ(TControl::CaptureControl(), list);
+    EXPECT_TRUE(combo->IsPopupOpen());
+    send(list->View()->viewport(), QEvent::MouseButtonRelease, QPoint(rowCenter.X, rowCenter.Y), Qt::LeftButton,
+         Qt::NoButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->Text(), kComboItems[4]);
+    EXPECT_EQ(combo->CloseReason(), pcrAccept);
+}
+
+// ---- the fixed list's text area -------------------------------------------------------------
+
+// With a draw event the fixed list's text area shows the current item as the event draws it, in
+// the text rectangle; without the event, or in another style, the text is painted as text.
+TEST_F(ComboBoxCycleTest, AFixedListsTextAreaIsDrawnByTheDrawEvent)
+{
+    struct Call {
+        TObject* sender;
+        int index;
+        TRect rect;
+    };
+    std::vector<Call> calls;
+    auto& p = combo->Properties();
+    p.OnDrawItem = [&calls](TObject* sender, TcxCanvas& canvas, int index, const TRect& rect, TOwnerDrawState) {
+        calls.push_back({sender, index, rect});
+        canvas.FillRectangleWithColor(rect, clRed);
+    };
+    other->SetFocus();
+    QApplication::processEvents();
+    combo->SetItemIndex(2);
+    struct Case {
+        const char* name;
+        TcxEditDropDownListStyle style;
+        bool drawn;
+    };
+    const Case cases[] = {{"fixed list", lsFixedList, true}, {"free text", lsEditList, false},
+                          {"edit list", lsEditFixedList, false}};
+    for (const Case& c : cases) {
+        calls.clear();
+        p.SetDropDownListStyle(c.style);
+        QApplication::processEvents();
+        const QImage image = combo->grab().toImage();
+        const TRect text = static_cast<TcxCustomTextEditViewInfo&>(combo->EditViewInfo()).TextRect;
+        if (!c.drawn) {
+            // Rows of an open list would call it too; the list is closed.
+            EXPECT_TRUE(calls.empty()) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(calls.empty()) << c.name;
+        EXPECT_EQ(calls.back().sender, combo) << c.name;
+        EXPECT_EQ(calls.back().index, 2) << c.name;
+        EXPECT_EQ(calls.back().rect, text) << c.name;
+        const QPoint middle((text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2);
+        EXPECT_EQ(image.pixelColor(middle * image.devicePixelRatio()), QColor(Qt::red)) << c.name;
+    }
+    // Without the event the fixed list paints its text.
+    p.OnDrawItem = nullptr;
+    calls.clear();
+    p.SetDropDownListStyle(lsFixedList);
+    QApplication::processEvents();
+    combo->grab();
+    EXPECT_TRUE(calls.empty());
+}
+
+// ---- hints ----------------------------------------------------------------------------------
+
+// No hint over an editor whose popup is open: the editor and its inner edit both refuse it.
+TEST_F(ComboBoxCycleTest, NoHintShowsWhileThePopupIsOpen)
+{
+    combo->SetHint(QStringLiteral("choose a grade"));
+    combo->SetShowHint(true);
+    auto* inner = dynamic_cast<TControl*>(combo->InnerEdit()->InnerControl());
+    ASSERT_NE(inner, nullptr);
+    auto askForHint = [this] {
+        // A hidden tip fades out: it is gone only after a while.
+        QToolTip::hideText();
+        EXPECT_TRUE(testsupport::WaitUntil([] { return !QToolTip::isVisible(); }));
+        QHelpEvent e(QEvent::ToolTip, QPoint(5, 5), combo->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(combo, &e);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(combo->Perform(CM_HINTSHOW), 0);
+    EXPECT_EQ(inner->Perform(CM_HINTSHOW), 0);
+    EXPECT_EQ(askForHint(), QStringLiteral("choose a grade"));
+    OpenByF4();
+    EXPECT_EQ(combo->Perform(CM_HINTSHOW), 1);
+    EXPECT_EQ(inner->Perform(CM_HINTSHOW), 1);
+    EXPECT_EQ(askForHint(), QString());
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    EXPECT_EQ(combo->Perform(CM_HINTSHOW), 0);
+    QToolTip::hideText();
+}
+
+// ---- lookup keys in a host of several rows --------------------------------------------------
+
+// In place in a host of several rows, Down with the popup closed is the host's (it moves between
+// rows) and leaves the item alone; the wheel may still move it, and Down moves an open list.
+TEST_F(ComboBoxCycleTest, AHostOfSeveralRowsKeepsUpAndDownWhileThePopupIsClosed)
+{
+    auto* cell = CreateHeld<TcxComboBox>(form.get(), true);
+    cell->SetBounds(10, 60, 150, 21);
+    cell->Properties().SetItems(kComboItems);
+    cell->Properties().SetMouseWheelEnabled(true);
+    TcxCustomEditData* data = nullptr;  // owned by the editor
+    cell->ActivateInplace(data);
+    QLineEdit* line = dropdowntest::DropDownLine(*cell);
+    line->setFocus();
+    QApplication::processEvents();
+    struct Case {
+        const char* name;
+        bool multiRow;
+        int afterDown;
+    };
+    const Case cases[] = {{"one row", false, 4}, {"several rows", true, 3}};
+    for (const Case& c : cases) {
+        cell->SetItemIndex(3);
+        cell->SetInMultiRowHost(c.multiRow);
+        EXPECT_EQ(cell->AllowsLookupKeys(false), !c.multiRow) << c.name;
+        EXPECT_TRUE(cell->AllowsLookupKeys(true)) << c.name;
+        QTest::keyClick(line, Qt::Key_Down);
+        EXPECT_EQ(cell->ItemIndex(), c.afterDown) << c.name;
+    }
+    // An open list takes Down.
+    dropdowntest::OpenDropDownByF4(*cell);
+    EXPECT_TRUE(cell->AllowsLookupKeys(false));
+    QTest::keyClick(line, Qt::Key_Down);
+    EXPECT_EQ(cell->ListBox()->ItemIndex(), 4);
+}
+
+// ---- the popup's look-and-feel --------------------------------------------------------------
+
+TEST(PopupControlsLookAndFeel, KindFollowsTheStyleInPlaceAndTheFirstButtonOtherwise)
+{
+    struct Case {
+        bool inPlace;
+        TcxLookAndFeelKind styleKind;
+        std::optional<TcxEditButtonStyle> button;
+        TcxLookAndFeelKind kind;
+    };
+    const Case cases[] = {
+        {true, lfOffice11, btsFlat, lfOffice11}, {true, lfFlat, std::nullopt, lfFlat},
+        {false, lfOffice11, std::nullopt, lfStandard}, {false, lfFlat, btsDefault, lfStandard},
+        {false, lfFlat, bts3D, lfStandard},     {false, lfStandard, btsFlat, lfFlat},
+        {false, lfStandard, btsSimple, lfFlat}, {false, lfStandard, btsHotFlat, lfFlat},
+        {false, lfStandard, btsUltraFlat, lfUltraFlat}, {false, lfStandard, btsOffice11, lfOffice11},
+    };
+    for (const Case& c : cases) {
+        const TcxEditButtonStyle* button = c.button ? &*c.button : nullptr;
+        EXPECT_EQ(PopupControlsLookAndFeelKind(c.inPlace, c.styleKind, button), c.kind)
+            << c.inPlace << " " << int(c.styleKind) << " " << (c.button ? int(*c.button) : -1);
+    }
+}
+
+// The controls inside the popup follow the editor: a change of its button style reaches the popup
+// look-and-feel's watchers and the open popup's frame.
+TEST_F(ComboBoxCycleTest, ThePopupLookAndFeelFollowsTheEditorsButtonStyle)
+{
+    TcxEditPopupControlLookAndFeel& laf = combo->PopupLookAndFeel();
+    std::vector<TcxLookAndFeelValues> changes;
+    laf.OnChanged = [&changes](TcxLookAndFeel*, TcxLookAndFeelValues changed) { changes.push_back(changed); };
+    OpenByF4();
+    combo->EditStyle().SetButtonStyle(btsOffice11);
+    QApplication::processEvents();
+    EXPECT_EQ(laf.Kind(), lfOffice11);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_TRUE(changes.back() & lfvKind);
+    EXPECT_FALSE(changes.back() & lfvSkinName);
+    EXPECT_EQ(combo->PopupWindow()->EditViewInfo().PopupLookAndFeelKind, lfOffice11);
+    // Refreshing with nothing changed tells no one.
+    const size_t told = changes.size();
+    laf.Refresh();
+    EXPECT_EQ(changes.size(), told);
+    laf.OnChanged = nullptr;
+}
+
+// ---- the drop-down button's glyph -----------------------------------------------------------
+
+// A glyph with pixels makes the drop-down button a glyph button; an empty glyph, or none, makes it
+// a down-arrow button again; a glyph drawn into later counts as soon as it has pixels.
+TEST(DropDownButtonGlyph, AUsableGlyphMakesTheButtonAGlyphButton)
+{
+    EditUnits units;
+    auto owner = TcxComboBoxProperties::StaticClass()->CreateProperties(nullptr);
+    auto& p = static_cast<TcxComboBoxProperties&>(*owner);
+    TBitmap glyph(12, 10);
+    TBitmap empty;
+    struct Case {
+        const char* name;
+        const TBitmap* glyph;
+        TcxEditButtonKind kind;
+    };
+    const Case cases[] = {{"a glyph", &glyph, bkGlyph}, {"an empty glyph", &empty, bkDown},
+                          {"the glyph again", &glyph, bkGlyph}, {"none", nullptr, bkDown}};
+    for (const Case& c : cases) {
+        p.SetButtonGlyph(c.glyph);
+        EXPECT_EQ(p.Buttons().ButtonAt(0)->Kind(), c.kind) << c.name;
+    }
+    EXPECT_EQ(p.ButtonGlyphIfAny(), nullptr);
+    // Drawn into in place: the next change notice fixes the kind.
+    p.ButtonGlyph().SetSize(8, 8);
+    EXPECT_EQ(p.Buttons().ButtonAt(0)->Kind(), bkGlyph);
+    // Copied with the other settings.
+    auto copyOwner = TcxComboBoxProperties::StaticClass()->CreateProperties(nullptr);
+    auto& copy = static_cast<TcxComboBoxProperties&>(*copyOwner);
+    copy.Assign(&p);
+    ASSERT_NE(copy.ButtonGlyphIfAny(), nullptr);
+    EXPECT_EQ(copy.ButtonGlyphIfAny()->Width(), 8);
+    EXPECT_EQ(copy.Buttons().ButtonAt(0)->Kind(), bkGlyph);
+}
+
 TEST(ComboBoxProperties, DropDownRowsOfZeroKeepsThePreviousValue)
 {
     EditUnits units;
@@ -553,6 +789,8 @@ TEST(ComboBoxFilterField, TakesTheFilterSettingsAndKeepsItsButton)
     source.SetDropDownListStyle(lsFixedList);
     source.SetRevertable(true);
     source.SetPopupAlignment(taRightJustify);
+    const TBitmap glyph(10, 10);
+    source.SetButtonGlyph(&glyph);
     const TcxCustomFilterEditHelperClass helper = TcxFilterComboBoxHelper::StaticClass();
     helper->SetUpFilterProperties(target, source, helper->KeepsButtons());
     EXPECT_EQ(target.DropDownRows(), 8);
@@ -561,6 +799,8 @@ TEST(ComboBoxFilterField, TakesTheFilterSettingsAndKeepsItsButton)
     EXPECT_FALSE(target.Revertable());
     EXPECT_EQ(target.PopupAlignment(), taLeftJustify);
     EXPECT_EQ(target.Buttons().Count(), 1);
+    EXPECT_EQ(target.ButtonGlyphIfAny(), nullptr);
+    EXPECT_EQ(target.Buttons().ButtonAt(0)->Kind(), bkDown);
     EXPECT_EQ(helper->EditClassForFilter(), TcxComboBox::StaticClass());
 }
 

@@ -197,6 +197,30 @@ TEST_F(PushButtonTest, AClickClicksAndFocuses)
     EXPECT_EQ(clicked.size(), 2u);
 }
 
+// With AutoSize the button keeps its optimal size whatever size it is given, and a new caption or
+// font sizes it again; without, it takes the size given.
+TEST_F(PushButtonTest, AnAutoSizedButtonKeepsItsOptimalSize)
+{
+    TcxButton* button = MakeButton(10, 10, "OK");
+    const auto sizeOf = [button] { return TSize{button->Width(), button->Height()}; };
+    button->SetAutoSize(true);
+    const TSize small = button->OptimalSize();
+    EXPECT_EQ(sizeOf(), small);
+    button->SetBounds(10, 10, 300, 90);
+    EXPECT_EQ(sizeOf(), small);
+    EXPECT_EQ(button->Left(), 10);
+    button->SetCaption(QStringLiteral("Authorise the &pump"));
+    EXPECT_GT(button->Width(), small.cx);
+    EXPECT_EQ(sizeOf(), button->OptimalSize());
+    const int height = button->Height();
+    button->Font().SetHeight(button->Font().Height() * 2);
+    EXPECT_GT(button->Height(), height);
+    EXPECT_EQ(sizeOf(), button->OptimalSize());
+    button->SetAutoSize(false);
+    button->SetBounds(10, 10, 300, 90);
+    EXPECT_EQ(sizeOf(), (TSize{300, 90}));
+}
+
 TEST_F(PushButtonTest, AltAcceleratorClicks)
 {
     MakeButton(10, 10, "&Start");

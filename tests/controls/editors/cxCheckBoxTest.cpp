@@ -1,5 +1,8 @@
 #include "cxButtonsTestSupport.h"
 
+#include "controls/edit/cxComboBox.h"
+#include "controls/edit/cxFilterControlUtils.h"
+
 #include <QImage>
 
 #include <string>
@@ -215,6 +218,56 @@ protected:
     std::unique_ptr<TcxCheckBoxProperties> props{static_cast<TcxCheckBoxProperties*>(
         TcxCheckBoxProperties::StaticClass()->CreateProperties(nullptr).release())};
 };
+
+// A check box in a filter row is a combo box choosing between the checked and the unchecked
+// value by their texts; no row is Null, and a grayed value selects no row.
+TEST_F(CheckBoxPropertiesTest, AFilterFieldChoosesBetweenTheCheckedAndTheUncheckedValue)
+{
+    props->AssignStateValues(Variant(QStringLiteral("Y")), Variant(QStringLiteral("?")), Variant(QStringLiteral("N")));
+    props->SetDisplayChecked(QStringLiteral("yes"));
+    props->SetDisplayUnchecked(QStringLiteral("no"));
+    const TcxCustomFilterEditHelperClass helper =
+        FilterEditsControllerInstance().FindHelper(TcxCheckBoxProperties::StaticClass());
+    ASSERT_EQ(helper, TcxFilterCheckBoxHelper::StaticClass());
+    EXPECT_EQ(helper->EditClassForFilter(), TcxComboBox::StaticClass());
+    EXPECT_TRUE(helper->FiltersByDisplayValue());
+    for (const bool extended : {false, true}) {
+        TcxFilterOperators operators = 0;
+        helper->FilterOperatorSet(nullptr, operators, extended);
+        EXPECT_EQ(operators, 0x606u) << extended;
+    }
+    auto combo = Create<TcxComboBox>();
+    helper->PrepareFilterEdit(*combo, *props);
+    const TcxComboBoxProperties& field = combo->Properties();
+    EXPECT_EQ(field.Items(), QStringList({"yes", "no"}));
+    EXPECT_EQ(field.DropDownListStyle(), lsFixedList);
+    ASSERT_GE(field.Buttons().Count(), 1);
+    EXPECT_EQ(field.Buttons().ButtonAt(0)->Kind(), bkDown);
+    const struct {
+        int row;
+        Variant value;
+        QString text;
+    } rows[] = {{-1, Variant::Null(), QString()}, {0, Variant(QStringLiteral("Y")), "yes"},
+                {1, Variant(QStringLiteral("N")), "no"}};
+    for (const auto& r : rows) {
+        combo->SetItemIndex(r.row);
+        Variant value;
+        QString text = QStringLiteral("stale");
+        helper->FilterValueAndText(*combo, *props, value, text);
+        EXPECT_TRUE(VarSameTypeAndEqual(value, r.value) || (value.IsNull() && r.value.IsNull())) << r.row;
+        EXPECT_EQ(text, r.text) << r.row;
+    }
+    const struct {
+        Variant value;
+        int row;
+    } puts[] = {{Variant(QStringLiteral("Y")), 0}, {Variant(QStringLiteral("N")), 1},
+                {Variant(QStringLiteral("?")), -1}, {Variant::Null(), -1}};
+    for (const auto& c : puts) {
+        combo->SetItemIndex(0);
+        helper->PutFilterValue(*combo, *props, c.value);
+        EXPECT_EQ(combo->ItemIndex(), c.row) << c.value.ToString().toStdString();
+    }
+}
 
 TEST_F(CheckBoxPropertiesTest, ValueToState)
 {

@@ -2,6 +2,9 @@
 
 #include "controls/editors/cxRadioGroup.h"
 
+#include "controls/edit/cxComboBox.h"
+#include "controls/edit/cxFilterControlUtils.h"
+
 #include <string>
 #include <vector>
 
@@ -74,6 +77,54 @@ TEST_F(RadioGroupPropertiesTest, EffectiveColumns)
     }
     props->SetColumns(0);
     EXPECT_EQ(props->Columns(), 1);
+}
+
+// A radio group in a filter row is a combo box of its captions: a row stands for its item's value
+// (the caption when the value is Null), no row for the default value.
+TEST_F(RadioGroupPropertiesTest, AFilterFieldListsTheCaptionsAndGivesTheirValues)
+{
+    TUnitInitList unit({cxRadioGroupUnit()});
+    unit.InitializeAll();
+    props->Items().Add("Diesel", Variant(10));
+    props->Items().Add("Super");
+    props->Items().Add("Gas", Variant(30));
+    props->SetDefaultValue(Variant(0));
+    props->SetDefaultCaption(QStringLiteral("none"));
+    const TcxCustomFilterEditHelperClass helper =
+        FilterEditsControllerInstance().FindHelper(TcxRadioGroupProperties::StaticClass());
+    ASSERT_EQ(helper, TcxFilterRadioGroupHelper::StaticClass());
+    TcxFilterOperators operators = 0;
+    helper->FilterOperatorSet(nullptr, operators, false);
+    EXPECT_EQ(operators, 0x606u);
+    helper->FilterOperatorSet(nullptr, operators, true);
+    EXPECT_EQ(operators, 0x6606u);
+    auto combo = Create<TcxComboBox>();
+    helper->PrepareFilterEdit(*combo, *props);
+    EXPECT_EQ(combo->Properties().Items(), QStringList({"Diesel", "Super", "Gas"}));
+    EXPECT_EQ(combo->Properties().DropDownListStyle(), lsFixedList);
+    EXPECT_GE(combo->Properties().Buttons().Count(), 1);
+    const struct {
+        int row;
+        Variant value;
+        QString text;
+    } rows[] = {{-1, Variant(0), "none"}, {0, Variant(10), "Diesel"}, {1, Variant(QStringLiteral("Super")), "Super"},
+                {2, Variant(30), "Gas"}};
+    for (const auto& r : rows) {
+        combo->SetItemIndex(r.row);
+        Variant value;
+        QString text;
+        helper->FilterValueAndText(*combo, *props, value, text);
+        EXPECT_TRUE(VarSameTypeAndEqual(value, r.value)) << r.row;
+        EXPECT_EQ(text, r.text) << r.row;
+    }
+    const struct {
+        Variant value;
+        int row;
+    } puts[] = {{Variant(30), 2}, {Variant(QStringLiteral("Super")), 1}, {Variant(99), -1}};
+    for (const auto& c : puts) {
+        helper->PutFilterValue(*combo, *props, c.value);
+        EXPECT_EQ(combo->ItemIndex(), c.row) << c.value.ToString().toStdString();
+    }
 }
 
 TEST_F(RadioGroupPropertiesTest, ItemIndexOfValue)
