@@ -1,4 +1,4 @@
-// The text-based editors: the memo, the hyperlink, currency and spin edits, each in the
+// The text-based editors: the memo, the hyperlink, currency, spin and time edits, each in the
 // look-and-feel of the sheet's painter and in its states.
 #include "Gallery.h"
 
@@ -7,6 +7,7 @@
 #include "controls/editors/cxHyperLinkEdit.h"
 #include "controls/editors/cxMemo.h"
 #include "controls/editors/cxSpinEdit.h"
+#include "controls/editors/cxTimeEdit.h"
 
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
@@ -152,12 +153,38 @@ void DrawSpinEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
                    {"disabled", Disable}});
 }
 
+void DrawTimeEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    auto time = [](TcxCustomTextEdit& e) -> TcxTimeEditProperties& { return static_cast<TcxTimeEdit&>(e).Properties(); };
+    TFormatSettings dot = TFormatSettings::Dot();
+    dot.TimeAMString = QStringLiteral("AM");
+    dot.TimePMString = QStringLiteral("PM");
+    const ScopedFormatSettings locale(dot);
+    TextEditorRow(s, p, "Time edit: unfocused, focused, 12-hour, hours and minutes, with date, unreadable, disabled", 150,
+                  21, Variant::FromDateTime(45000 + 15.5 / 24), Maker<TcxTimeEdit>(),
+                  {{"unfocused", Normal},
+                   {"focused", [](TForm& f, TcxCustomTextEdit& e) { FocusTextEditor(f, e); }},
+                   {"12-hour", [time](TForm& f, TcxCustomTextEdit& e) {
+                        time(e).SetUse24HourFormat(false);
+                        FocusTextEditor(f, e);
+                    }},
+                   {"hh:nn", [time](TForm&, TcxCustomTextEdit& e) { time(e).SetTimeFormat(TcxTimeEditTimeFormat::tfHourMin); }},
+                   {"with date", [time](TForm&, TcxCustomTextEdit& e) {
+                        time(e).SetShowDate(true);
+                        time(e).SetUseTimeFormatWhenUnfocused(false);
+                    }},
+                   {"unreadable", [](TForm&, TcxCustomTextEdit& e) { e.SetEditValue(Variant(QStringLiteral("half past"))); }},
+                   {"disabled", Disable}});
+}
+
 const GalleryRegistration kMemos("text-editors", 72, "memos", &DrawMemos);
 const GalleryRegistration kHyperLinks("text-editors", 73, "hyperlink edits", &DrawHyperLinks);
 const GalleryRegistration kCurrencyEdits("text-editors", 74, "currency edits", &DrawCurrencyEdits);
 const GalleryRegistration kSpinEdits("text-editors", 75, "spin edits", &DrawSpinEdits);
 const GalleryUnitRegistration kMemoUnit(&cxMemoUnit);
+const GalleryRegistration kTimeEdits("text-editors", 76, "time edits", &DrawTimeEdits);
 const GalleryUnitRegistration kSpinUnit(&cxSpinEditUnit);
+const GalleryUnitRegistration kTimeUnit(&cxTimeEditUnit);
 const GalleryUnitRegistration kHyperLinkUnit(&cxHyperLinkEditUnit);
 const GalleryUnitRegistration kCurrencyUnit(&cxCurrencyEditUnit);
 

@@ -384,11 +384,35 @@ bool TcxCustomSpinEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint m
     return true;
 }
 
+// ---- the filter field -----------------------------------------------------------------------
+
+const platform::TObject::TClass* TcxFilterSpinEditHelper::TClass::EditClassForFilter() const
+{
+    return TcxSpinEdit::StaticClass();
+}
+
+void TcxFilterSpinEditHelper::TClass::FilterOperatorSet(TcxValueTypeClass, TcxFilterOperators& operators,
+                                                         bool extended) const
+{
+    operators = ComparisonFilterOperators(extended, 14);
+}
+
+void TcxFilterSpinEditHelper::TClass::SetUpFilterProperties(TcxCustomEditProperties& properties,
+                                                             const TcxCustomEditProperties& source,
+                                                             bool keepButtons) const
+{
+    TcxCustomFilterEditHelper::TClass::SetUpFilterProperties(properties, source, keepButtons);
+    if (auto* spin = dynamic_cast<TcxCustomSpinEditProperties*>(&properties)) spin->SetCanEdit(true);
+}
+
 platform::TUnitInitialization cxSpinEditUnit()
 {
     return {"cxSpinEdit",
-            [] { RegisterEditorUnit(TcxSpinEditProperties::StaticClass(), scxSEditRepositorySpinItem, nullptr); },
-            [] { UnregisterEditorUnit(TcxSpinEditProperties::StaticClass(), nullptr); }};
+            [] {
+                RegisterEditorUnit(TcxSpinEditProperties::StaticClass(), scxSEditRepositorySpinItem,
+                                   TcxFilterSpinEditHelper::StaticClass());
+            },
+            [] { UnregisterEditorUnit(TcxSpinEditProperties::StaticClass(), TcxFilterSpinEditHelper::StaticClass()); }};
 }
 
 }  // namespace cx

@@ -6,6 +6,7 @@
 // Buttons: 0 steps down, 1 up (Increment); 2 down, 3 up (LargeIncrement) when ShowFastButtons.
 #pragma once
 
+#include "controls/edit/cxFilterControlUtils.h"
 #include "controls/edit/cxMaskEdit.h"
 #include "controls/editors/cxSpinEditStep.h"
 
@@ -93,8 +94,9 @@ public:
     // The number shown (what is typed, once it reads as one), never Null: 0 or the bound nearest.
     platform::Variant Value() const;
     void SetValue(const platform::Variant& value);
-    // One step with a button (0 to 3); answers whether the shown value changed.
-    bool Spin(int button);
+    // One step with a button (0 to 3); answers whether the shown value changed. Keys, buttons, the
+    // wheel and the repeat timer all step through it.
+    virtual bool Spin(int button);
     // The button held down by a key or the mouse, -1 for none.
     int PressedButton() const { return m_pressedButton; }
 
@@ -134,6 +136,32 @@ public:
 protected:
     using TcxCustomSpinEdit::TcxCustomSpinEdit;
 };
+
+// A spin edit as a filter field: its buttons kept, always editable, the comparison operators and
+// the null tests (no pattern matching on numbers).
+class TcxFilterSpinEditHelper : public TcxCustomFilterEditHelper {
+public:
+    class TClass : public TcxCustomFilterEditHelper::TClass {
+    public:
+        using TcxCustomFilterEditHelper::TClass::TClass;
+        bool KeepsButtons() const override { return true; }
+        const platform::TObject::TClass* EditClassForFilter() const override;
+        void FilterOperatorSet(TcxValueTypeClass valueType, TcxFilterOperators& operators, bool extended) const override;
+        void SetUpFilterProperties(TcxCustomEditProperties& properties, const TcxCustomEditProperties& source,
+                                   bool keepButtons) const override;
+    };
+    PLATFORM_CLASS(TcxFilterSpinEditHelper, TcxCustomFilterEditHelper)
+};
+
+// Operators 1 to 6 (the comparisons), 9 and 10 (the null tests).
+constexpr TcxFilterOperators kcxFilterComparisonOperators = 0x67E;
+// The comparisons and null tests, and when extended the operators from 11 to `lastExtended`.
+constexpr TcxFilterOperators ComparisonFilterOperators(bool extended, int lastExtended)
+{
+    TcxFilterOperators operators = kcxFilterComparisonOperators;
+    for (int op = 11; extended && op <= lastExtended; ++op) operators |= FilterOperatorBit(op);
+    return operators;
+}
 
 platform::TUnitInitialization cxSpinEditUnit();
 
