@@ -1,4 +1,4 @@
-// The text-based editors: the memo, the hyperlink, currency, spin and time edits, each in the
+// The text-based editors: the memo, the hyperlink, MRU, currency, spin and time edits, each in the
 // look-and-feel of the sheet's painter and in its states.
 #include "Gallery.h"
 
@@ -6,6 +6,7 @@
 #include "controls/editors/cxCurrencyEdit.h"
 #include "controls/editors/cxHyperLinkEdit.h"
 #include "controls/editors/cxMemo.h"
+#include "controls/editors/cxMRUEdit.h"
 #include "controls/editors/cxSpinEdit.h"
 #include "controls/editors/cxTimeEdit.h"
 
@@ -160,7 +161,7 @@ void DrawTimeEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     dot.TimeAMString = QStringLiteral("AM");
     dot.TimePMString = QStringLiteral("PM");
     const ScopedFormatSettings locale(dot);
-    TextEditorRow(s, p, "Time edit: unfocused, focused, 12-hour, hours and minutes, with date, unreadable, disabled", 150,
+    TextEditorRow(s, p, "Time edit: unfocused, focused, 12-hour, hours and minutes, with date, unreadable, disabled", 175,
                   21, Variant::FromDateTime(45000 + 15.5 / 24), Maker<TcxTimeEdit>(),
                   {{"unfocused", Normal},
                    {"focused", [](TForm& f, TcxCustomTextEdit& e) { FocusTextEditor(f, e); }},
@@ -177,6 +178,18 @@ void DrawTimeEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
                    {"disabled", Disable}});
 }
 
+void DrawMRUEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    auto mru = [](TcxCustomTextEdit& e) -> TcxMRUEditProperties& { return static_cast<TcxMRUEdit&>(e).Properties(); };
+    TextEditorRow(s, p, "MRU edit: normal, focused, without the ellipsis, read-only, disabled", 150, 21,
+                  Variant(QStringLiteral("Pump 4")), Maker<TcxMRUEdit>(),
+                  {{"normal", Normal},
+                   {"focused", [](TForm& f, TcxCustomTextEdit& e) { FocusTextEditor(f, e); }},
+                   {"no ellipsis", [mru](TForm&, TcxCustomTextEdit& e) { mru(e).SetShowEllipsis(false); }},
+                   {"read-only", [](TForm&, TcxCustomTextEdit& e) { e.Properties().SetReadOnly(true); }},
+                   {"disabled", Disable}});
+}
+
 const GalleryRegistration kMemos("text-editors", 72, "memos", &DrawMemos);
 const GalleryRegistration kHyperLinks("text-editors", 73, "hyperlink edits", &DrawHyperLinks);
 const GalleryRegistration kCurrencyEdits("text-editors", 74, "currency edits", &DrawCurrencyEdits);
@@ -184,7 +197,9 @@ const GalleryRegistration kSpinEdits("text-editors", 75, "spin edits", &DrawSpin
 const GalleryUnitRegistration kMemoUnit(&cxMemoUnit);
 const GalleryRegistration kTimeEdits("text-editors", 76, "time edits", &DrawTimeEdits);
 const GalleryUnitRegistration kSpinUnit(&cxSpinEditUnit);
+const GalleryRegistration kMRUEdits("text-editors", 77, "MRU edits", &DrawMRUEdits);
 const GalleryUnitRegistration kTimeUnit(&cxTimeEditUnit);
+const GalleryUnitRegistration kMRUUnit(&cxMRUEditUnit);
 const GalleryUnitRegistration kHyperLinkUnit(&cxHyperLinkEditUnit);
 const GalleryUnitRegistration kCurrencyUnit(&cxCurrencyEditUnit);
 
