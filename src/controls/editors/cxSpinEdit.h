@@ -10,11 +10,17 @@
 #include "controls/edit/cxMaskEdit.h"
 #include "controls/editors/cxSpinEditStep.h"
 
+#include <functional>
 #include <memory>
 
 namespace cx {
 
 enum class TcxSpinEditValueType { vtInt, vtFloat };
+
+// Reads a text that is no number: sets `value`, or `error` (with `errorText`) when the text means
+// nothing either.
+using TcxSpinEditGetValueEvent = std::function<void(platform::TObject* sender, const QString& text, platform::Variant& value,
+                                                    QString& errorText, bool& error)>;
 
 class TcxCustomSpinEditProperties : public TcxCustomMaskEditProperties {
 public:
@@ -55,6 +61,11 @@ public:
     // The number a text stands for in the value type (the locale's decimal separator; an
     // integer takes no fraction or exponent); false when it is none.
     bool ParseNumber(const QString& text, platform::Variant& value) const;
+    // ParseNumber, then for a text that is no number the OnGetValue handlers (the editor's own, then
+    // its repository item's). False with the handlers' error text (or what a handler threw) when
+    // nothing reads it.
+    bool ReadNumber(const QString& text, platform::Variant& value, QString& errorText,
+                    const TcxCustomEdit* edit) const;
     // The number in the value type, clamped to the bounds in force; a non-number reads 0.
     platform::Variant NormalizedValue(const platform::Variant& value) const;
     QString NumberText(const platform::Variant& value) const;
@@ -64,6 +75,8 @@ public:
     void EditValueToDisplayValue(const Variant& editValue, Variant& displayValue, bool focused) const override;
     void ValidateDisplayValue(Variant& displayValue, QString& errorText, TcxCustomEdit* edit, bool& error) override;
     void Assign(const platform::TPersistent* source) override;
+
+    TcxSpinEditGetValueEvent OnGetValue;
 
 private:
     double m_increment = 1;
