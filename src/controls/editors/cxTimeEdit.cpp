@@ -2,6 +2,8 @@
 
 #include "controls/editors/cxEditorsSettings.h"
 
+#include "controls/data/cxFormats.h"
+
 #include "controls/edit/cxEditConsts.h"
 #include "controls/edit/cxFilterControlUtils.h"
 
@@ -11,6 +13,8 @@
 #include <QScopeGuard>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace cx {
 
@@ -120,7 +124,31 @@ bool AcceptsTimeDigit(IcxTimePartText& edit, QChar& ch, int position, const TcxT
     return true;
 }
 
+// Every time editor's properties, for the locale's changes.
+std::vector<TcxCustomTimeEditProperties*>& LiveTimeProperties()
+{
+    static std::vector<TcxCustomTimeEditProperties*> live;
+    return live;
+}
+
+class TimeEditFormatListener final : public IcxFormatSettingsListener {
+public:
+    void FormatSettingsChanged() override { RebuildTimeEditMasks(); }
+};
+
+std::unique_ptr<TimeEditFormatListener>& FormatListener()
+{
+    static std::unique_ptr<TimeEditFormatListener> listener;
+    return listener;
+}
+
 }  // namespace
+
+void RebuildTimeEditMasks()
+{
+    const std::vector<TcxCustomTimeEditProperties*> live = LiveTimeProperties();
+    for (TcxCustomTimeEditProperties* properties : live) properties->UpdateEditMask();
+}
 
 // ---- the template ---------------------------------------------------------------------------
 
@@ -188,7 +216,10 @@ TcxCustomTimeEditProperties::TcxCustomTimeEditProperties(platform::TPersistent* 
     SetMinValue(0);
     SetMaxValue(kSecondsPerDay - 1);
     SetAlwaysShowBlanksAndLiterals(true);
+    LiveTimeProperties().push_back(this);
 }
+
+TcxCustomTimeEditProperties::~TcxCustomTimeEditProperties() { std::erase(LiveTimeProperties(), this); }
 
 void TcxCustomTimeEditProperties::SetShowDate(bool value) { StoreEditorSetting(*this, m_showDate, value); }
 
@@ -481,8 +512,14 @@ platform::TUnitInitialization cxTimeEditUnit()
             [] {
                 RegisterEditorUnit(TcxTimeEditProperties::StaticClass(), scxSEditRepositoryTimeItem,
                                    TcxFilterTimeEditHelper::StaticClass());
+                FormatListener() = std::make_unique<TimeEditFormatListener>();
+                FormatControllerInstance().AddListener(FormatListener().get());
             },
-            [] { UnregisterEditorUnit(TcxTimeEditProperties::StaticClass(), TcxFilterTimeEditHelper::StaticClass()); }};
+            [] {
+                FormatControllerInstance().RemoveListener(FormatListener().get());
+                FormatListener().reset();
+                UnregisterEditorUnit(TcxTimeEditProperties::StaticClass(), TcxFilterTimeEditHelper::StaticClass());
+            }};
 }
 
 }  // namespace cx

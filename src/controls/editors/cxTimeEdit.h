@@ -91,6 +91,7 @@ public:
 
 public:
     explicit TcxCustomTimeEditProperties(platform::TPersistent* owner);
+    ~TcxCustomTimeEditProperties() override;
 
     // Kept and copied; the digit corrections always apply.
     bool AutoCorrectHours() const { return m_autoCorrectHours; }
@@ -226,6 +227,12 @@ public:
     PLATFORM_CLASS(TcxFilterTimeEditHelper, TcxFilterSpinEditHelper)
 };
 
+// The edit masks of every time editor's properties again, with the locale's designators now (the
+// unit runs it when the locale's formats change).
+void RebuildTimeEditMasks();
+
+// Start-up registers the time edit with the editors' registry and its filter helper, and listens
+// to locale changes.
 platform::TUnitInitialization cxTimeEditUnit();
 
 }  // namespace cx

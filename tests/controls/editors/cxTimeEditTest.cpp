@@ -298,6 +298,25 @@ TEST_F(TimeEditTest, CorruptStoredTextIsShownAsItIs)
     EXPECT_DOUBLE_EQ(edit->Time(), At(14, 5, 0));
 }
 
+// New designators from the locale reach the masks of the time editors already made.
+TEST_F(TimeEditTest, LocaleDesignatorsRebuildTheTwelveHourMasks)
+{
+    TwelveHours();
+    TcxTimeEditProperties other(nullptr);
+    other.SetUse24HourFormat(false);
+    other.SetTimeFormat(TcxTimeEditTimeFormat::tfHourMin);
+    TFormatSettings settings = TimeEditLocale();
+    settings.TimeAMString = QStringLiteral("a.m.");
+    settings.TimePMString = QStringLiteral("p.m.");
+    const ScopedFormatSettings longer(settings);
+    EXPECT_EQ(edit->Properties().EditMask(), QStringLiteral("00:00:00 cc;1;0"));  // until the change is told
+    RebuildTimeEditMasks();
+    EXPECT_EQ(edit->Properties().EditMask(), QStringLiteral("00:00:00 cccc;1;0"));
+    EXPECT_EQ(other.EditMask(), QStringLiteral("00:00 cccc;1;0"));
+    edit->SetTime(At(13, 0, 0));
+    EXPECT_EQ(Shown(), QStringLiteral("01:00:00 p.m."));
+}
+
 TEST_F(TimeEditTest, FormatChangesReshowTheValue)
 {
     edit->SetTime(At(21, 5, 9));
