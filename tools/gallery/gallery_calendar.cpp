@@ -122,10 +122,16 @@ void DrawCalendars(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 
 void DrawDateEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 {
-    s.Row("Date edit: closed, and with its calendar dropped down");
+    s.Row("Date edit: closed, with its calendar dropped down, and a masked date and time being typed");
     const ScopedNowSource clock([] { return EncodeDate(2024, 2, 14) + EncodeTime(9, 30, 0, 0); });
     const ScopedFormatSettings british(TFormatSettings::Dot());
-    for (bool open : {false, true}) {
+    struct State {
+        const char* label;
+        bool open;
+        bool masked;
+    };
+    for (const State& state : {State{"20 February", false, false}, State{"20 February dropped down", true, false},
+                               State{"masked date and time, focused", false, true}}) {
         TForm form;
         form.SetColor(clBtnFace);
         form.SetBounds(0, 0, 170, 30);
@@ -134,15 +140,25 @@ void DrawDateEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         if (!ChooseLookAndFeel(chosen.Style().LookAndFeel(), p, [&chosen] { return chosen.LookAndFeelPainter(); }))
             return;
         edit->SetBounds(4, 4, 150, 21);
-        edit->SetDate(EncodeDate(2024, 2, 20));
+        if (state.masked) {
+            edit->Properties().SetKind(ckDateTime);
+            edit->Properties().SetInputKind(ikMask);
+        }
+        edit->SetDate(EncodeDate(2024, 2, 20) + (state.masked ? EncodeTime(7, 45, 0, 0) : 0));
         TMouse::SetCursorPos({-1000, -1000});
         form.Show();
         SettlePopupEvents();
-        if (open) {
+        if (state.open) {
             edit->ChangeDroppedDown(true);
             SettlePopupEvents();
         }
-        AddDropDownItem(s, open ? "20 February dropped down" : "20 February", form, *edit);
+        if (state.masked) {
+            form.activateWindow();
+            edit->FocusInnerControl();
+            SettlePopupEvents();
+            edit->SelectRange(int(edit->Text().indexOf(QLatin1Char(' '))) + 1, 1);  // the hour's first digit
+        }
+        AddDropDownItem(s, state.label, form, *edit);
         edit->ChangeDroppedDown(false);
         SettlePopupEvents();
         edit.reset();

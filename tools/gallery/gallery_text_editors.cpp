@@ -1,14 +1,16 @@
 // The text-based editors: the no-edit style of the text edit and the edit list box, the memo, the
-// hyperlink, currency and spin edits, each in the look-and-feel of the sheet's painter and in its
-// states.
+// hyperlink, MRU, currency, spin and time edits, each in the look-and-feel of the sheet's painter and
+// in its states.
 #include "Gallery.h"
 
 #include "controls/data/cxFormats.h"
 #include "controls/editors/cxCurrencyEdit.h"
 #include "controls/editors/cxHyperLinkEdit.h"
 #include "controls/editors/cxMemo.h"
+#include "controls/editors/cxMRUEdit.h"
 #include "controls/editors/cxSpinEdit.h"
 #include "controls/edit/cxTextEdit.h"
+#include "controls/editors/cxTimeEdit.h"
 
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
@@ -230,12 +232,52 @@ void DrawEditListBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass)
 
 const GalleryRegistration kNoEditTextEdits("text-editors", 70, "no-edit text edits", &DrawNoEditTextEdits);
 const GalleryRegistration kEditListBoxes("text-editors", 71, "edit list boxes", &DrawEditListBoxes);
+void DrawTimeEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    auto time = [](TcxCustomTextEdit& e) -> TcxTimeEditProperties& { return static_cast<TcxTimeEdit&>(e).Properties(); };
+    TFormatSettings dot = TFormatSettings::Dot();
+    dot.TimeAMString = QStringLiteral("AM");
+    dot.TimePMString = QStringLiteral("PM");
+    const ScopedFormatSettings locale(dot);
+    TextEditorRow(s, p, "Time edit: unfocused, focused, 12-hour, hours and minutes, with date, unreadable, disabled", 175,
+                  21, Variant::FromDateTime(45000 + 15.5 / 24), Maker<TcxTimeEdit>(),
+                  {{"unfocused", Normal},
+                   {"focused", [](TForm& f, TcxCustomTextEdit& e) { FocusTextEditor(f, e); }},
+                   {"12-hour", [time](TForm& f, TcxCustomTextEdit& e) {
+                        time(e).SetUse24HourFormat(false);
+                        FocusTextEditor(f, e);
+                    }},
+                   {"hh:nn", [time](TForm&, TcxCustomTextEdit& e) { time(e).SetTimeFormat(TcxTimeEditTimeFormat::tfHourMin); }},
+                   {"with date", [time](TForm&, TcxCustomTextEdit& e) {
+                        time(e).SetShowDate(true);
+                        time(e).SetUseTimeFormatWhenUnfocused(false);
+                    }},
+                   {"unreadable", [](TForm&, TcxCustomTextEdit& e) { e.SetEditValue(Variant(QStringLiteral("half past"))); }},
+                   {"disabled", Disable}});
+}
+
+void DrawMRUEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    auto mru = [](TcxCustomTextEdit& e) -> TcxMRUEditProperties& { return static_cast<TcxMRUEdit&>(e).Properties(); };
+    TextEditorRow(s, p, "MRU edit: normal, focused, without the ellipsis, read-only, disabled", 150, 21,
+                  Variant(QStringLiteral("Pump 4")), Maker<TcxMRUEdit>(),
+                  {{"normal", Normal},
+                   {"focused", [](TForm& f, TcxCustomTextEdit& e) { FocusTextEditor(f, e); }},
+                   {"no ellipsis", [mru](TForm&, TcxCustomTextEdit& e) { mru(e).SetShowEllipsis(false); }},
+                   {"read-only", [](TForm&, TcxCustomTextEdit& e) { e.Properties().SetReadOnly(true); }},
+                   {"disabled", Disable}});
+}
+
 const GalleryRegistration kMemos("text-editors", 72, "memos", &DrawMemos);
 const GalleryRegistration kHyperLinks("text-editors", 73, "hyperlink edits", &DrawHyperLinks);
 const GalleryRegistration kCurrencyEdits("text-editors", 74, "currency edits", &DrawCurrencyEdits);
 const GalleryRegistration kSpinEdits("text-editors", 75, "spin edits", &DrawSpinEdits);
 const GalleryUnitRegistration kMemoUnit(&cxMemoUnit);
+const GalleryRegistration kTimeEdits("text-editors", 76, "time edits", &DrawTimeEdits);
 const GalleryUnitRegistration kSpinUnit(&cxSpinEditUnit);
+const GalleryRegistration kMRUEdits("text-editors", 77, "MRU edits", &DrawMRUEdits);
+const GalleryUnitRegistration kTimeUnit(&cxTimeEditUnit);
+const GalleryUnitRegistration kMRUUnit(&cxMRUEditUnit);
 const GalleryUnitRegistration kHyperLinkUnit(&cxHyperLinkEditUnit);
 const GalleryUnitRegistration kCurrencyUnit(&cxCurrencyEditUnit);
 

@@ -113,8 +113,9 @@ public:
     void PasteText(const QString& text) override;
 
     // ---- virtual operations
-    // The editor's own say on a typed character at a 1-based position.
-    virtual bool AcceptsCharAt(QChar, int) { return true; }
+    // The editor's own say on a typed character at a 1-based position. It may change the
+    // character, or write the text itself and answer true with the character turned to NUL.
+    virtual bool AcceptsCharAt(QChar&, int) { return true; }
     virtual bool ShouldApplyMask() const { return true; }
 
 protected:

@@ -56,8 +56,9 @@ public:
     virtual void Beep() = 0;
     virtual bool ShiftPressed() const = 0;
     virtual void SetShiftPressed(bool value) = 0;
-    // The editor's own say on a character for a 1-based position.
-    virtual bool AcceptsCharAt(QChar ch, int position) = 0;
+    // The editor's own say on a character for a 1-based position. It may change the character;
+    // NUL with true means the editor wrote the text itself.
+    virtual bool AcceptsCharAt(QChar& ch, int position) = 0;
     // The user changed the text since the editor was entered.
     virtual bool ModifiedAfterEnter() const = 0;
     // The edit value as the properties display it in the editor's focus state.

@@ -280,10 +280,12 @@ bool TcxMaskEditStandardMode::HandleChar(QChar& ch)
         return false;
     }
     if (edit.SelLength() > 1) HandleDelete();
+    // The editor may have moved the caret on while correcting the text.
+    const int at = std::min(edit.SelStart(), int(edit.MaskedText().size()) - 1);
     QString text = edit.MaskedText();
-    text[position] = accepted;
+    text[at] = accepted;
     edit.ShowText(text);
-    edit.SelectQuietly(position, 0);
+    edit.SelectQuietly(at, 0);
     edit.SetShiftPressed(false);
     HandleRight();
     return false;

@@ -1,5 +1,8 @@
 #include "controls/editors/cxDateEdit.h"
 
+#include "controls/editors/cxSpinEdit.h"
+#include "controls/editors/cxTimeEdit.h"
+
 #include "controls/data/cxDateUtils.h"
 #include "controls/data/cxFormats.h"
 #include "controls/data/cxVariants.h"
@@ -76,8 +79,38 @@ void TcxCustomDateEdit::WriteDate(TDateTime date)
         return;
     }
     const TcxCustomDateEditProperties& p = DateProperties();
+    if (p.IsValueBoundSet(0) && p.MinDate() > date)
+        date = p.MinDate();
+    else if (p.IsValueBoundSet(1) && date > p.MaxDate())
+        date = p.MaxDate();
     if (p.Kind() == ckDate) date = DateWithRememberedTime(date, m_rememberedTime, p.SaveTime());
     ChangeEditValue(Variant::FromDateTime(date));
+}
+
+void TcxCustomDateEdit::EnforceDateRange()
+{
+    const TDateTime date = Date();
+    if (date != NullDate && DateProperties().IsDateOutOfRange(date)) WriteDate(date);
+}
+
+void TcxCustomDateEdit::HandlePropertiesChange(TcxCustomEditProperties* properties)
+{
+    TcxCustomPopupEdit::HandlePropertiesChange(properties);
+    if (!(EditFocused() && ModifiedAfterEnter())) EnforceDateRange();
+}
+
+bool TcxCustomDateEdit::AcceptsCharAt(QChar& ch, int position)
+{
+    TcxDateEditTimePart timePart;
+    if (!InnerTextEdit() || !DateProperties().TimePartAt(position, timePart)) return true;
+    TcxTimePartInfo part;
+    part.Kind = timePart.Kind;
+    part.Start = timePart.Start;
+    part.Length = timePart.Length;
+    part.DesignatorStyle = static_cast<TcxTimeDesignatorStyle>(timePart.TimeSuffixKind);
+    part.Is24Hour = timePart.NoTimeSuffix;
+    TcxTextEditTimePartText text(*this, [this](const QString& shown) { ShowDisplayValue(Variant(shown)); });
+    return AcceptsTimePartChar(text, ch, position, part);
 }
 
 void TcxCustomDateEdit::RememberTimePart(const Variant& value)
@@ -219,11 +252,37 @@ void TcxCustomDateEdit::AcceptCalendarDate(TObject*)
     SelectWholeText();
 }
 
+// ---- the filter field -----------------------------------------------------------------------
+
+const TObject::TClass* TcxFilterDateEditHelper::TClass::EditClassForFilter() const { return TcxDateEdit::StaticClass(); }
+
+void TcxFilterDateEditHelper::TClass::FilterOperatorSet(TcxValueTypeClass, TcxFilterOperators& operators,
+                                                         bool extended) const
+{
+    operators = ComparisonFilterOperators(extended, 36);  // the date ranges too
+}
+
+void TcxFilterDateEditHelper::TClass::SetUpFilterProperties(TcxCustomEditProperties& properties,
+                                                             const TcxCustomEditProperties& source,
+                                                             bool keepButtons) const
+{
+    TcxFilterDropDownEditHelper::TClass::SetUpFilterProperties(properties, source, keepButtons);
+    auto* date = dynamic_cast<TcxCustomDateEditProperties*>(&properties);
+    if (!date) return;
+    date->SetDateButtons(DateButtonBit(btnClear) | DateButtonBit(btnToday));
+    date->SetDateOnError(deNull);
+    date->SetInputKind(ikRegExpr);
+    date->SetSaveTime(true);
+}
+
 platform::TUnitInitialization cxDateEditUnit()
 {
     return {"cxCalendar",
-            [] { RegisterEditorUnit(TcxDateEditProperties::StaticClass(), scxSEditRepositoryDateItem, nullptr); },
-            [] { UnregisterEditorUnit(TcxDateEditProperties::StaticClass(), nullptr); }};
+            [] {
+                RegisterEditorUnit(TcxDateEditProperties::StaticClass(), scxSEditRepositoryDateItem,
+                                   TcxFilterDateEditHelper::StaticClass());
+            },
+            [] { UnregisterEditorUnit(TcxDateEditProperties::StaticClass(), TcxFilterDateEditHelper::StaticClass()); }};
 }
 
 }  // namespace cx

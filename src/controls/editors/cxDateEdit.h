@@ -3,6 +3,8 @@
 // from the calendar, and lets a date-only editor keep the time of day its value had.
 #pragma once
 
+#include "controls/edit/cxComboBox.h"
+#include "controls/edit/cxFilterControlUtils.h"
 #include "controls/edit/cxPopupEdit.h"
 #include "controls/editors/cxCalendar.h"
 #include "controls/editors/cxDateEditProperties.h"
@@ -29,6 +31,9 @@ public:
     // NullDate for an empty editor or a value that holds no date.
     TDateTime Date() const { return ReadDate(); }
     void SetDate(TDateTime date) { WriteDate(date); }
+    // A non-empty date outside the bounds in force goes to the nearer bound, as a date set by the
+    // program does.
+    void EnforceDateRange();
     // The date the last drop-down opened with; NullDate for an empty editor.
     TDateTime DropDownDate() const { return m_dropDownDate; }
     // The time of day a date-only editor with SaveTime puts on a day typed or chosen without one.
@@ -43,7 +48,10 @@ public:
     virtual TDateTime ReadDate() const;
     // The text a date shows with while editing.
     virtual void DateToDisplayValue(Variant& value, TDateTime date);
+    // Null for NullDate; a date outside the bounds in force becomes the nearer bound.
     virtual void WriteDate(TDateTime date);
+    // A time part of a masked date-time is typed as a time editor's part is.
+    bool AcceptsCharAt(QChar& ch, int position) override;
 
     bool CanDropDown() const override { return true; }
     void DropDown() override;
@@ -54,6 +62,8 @@ protected:
     using TcxCustomPopupEdit::TcxCustomPopupEdit;
 
     void ResetToClearedValue() override { WriteDate(NullDate); }
+    // New bounds bring a date the user is not editing into them.
+    void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
     Variant PendingEditValue() const override;
     void StoreEditValue(const Variant& value, bool notify) override;
     void DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool focused) override;
@@ -87,7 +97,22 @@ protected:
     using TcxCustomDateEdit::TcxCustomDateEdit;
 };
 
-// Start-up registers the date edit's properties with the editors' registry.
+// A date edit as a filter field: the comparison operators and the date ranges, typed through the
+// regular-expression mask, cleared or set to today by its buttons, an unreadable entry empty.
+class TcxFilterDateEditHelper : public TcxFilterDropDownEditHelper {
+public:
+    class TClass : public TcxFilterDropDownEditHelper::TClass {
+    public:
+        using TcxFilterDropDownEditHelper::TClass::TClass;
+        const platform::TObject::TClass* EditClassForFilter() const override;
+        void FilterOperatorSet(TcxValueTypeClass valueType, TcxFilterOperators& operators, bool extended) const override;
+        void SetUpFilterProperties(TcxCustomEditProperties& properties, const TcxCustomEditProperties& source,
+                                   bool keepButtons) const override;
+    };
+    PLATFORM_CLASS(TcxFilterDateEditHelper, TcxFilterDropDownEditHelper)
+};
+
+// Start-up registers the date edit's properties with the editors' registry and its filter helper.
 platform::TUnitInitialization cxDateEditUnit();
 
 }  // namespace cx

@@ -332,6 +332,13 @@ QChar TcxCustomDateEditProperties::TimePartBlankChar(int position) const
     return part.Kind == 3 ? QChar(0) : QLatin1Char('0');
 }
 
+std::unique_ptr<TcxMaskEditCustomMode> TcxCustomDateEditProperties::CreateMode(TcxEditMaskKind kind,
+                                                                               IcxMaskEditPort* edit) const
+{
+    if (kind == TcxEditMaskKind::emkStandard) return std::make_unique<TcxDateEditMaskStandardMode>(edit, this);
+    return TcxCustomPopupEditProperties::CreateMode(kind, edit);
+}
+
 QChar TcxDateEditMaskStandardMode::BlankCharacter(int index) const
 {
     TcxDateEditTimePart part;

@@ -165,6 +165,8 @@ public:
     bool ValidateEditText(QString& text) const override;
     void ValidateDisplayValue(Variant& displayValue, QString& errorText, TcxCustomEdit* edit, bool& error) override;
     void Assign(const platform::TPersistent* source) override;
+    // The standard mask types through the date mode (zero blanks in the time).
+    std::unique_ptr<TcxMaskEditCustomMode> CreateMode(TcxEditMaskKind kind, IcxMaskEditPort* edit) const override;
 
 protected:
     void PropagateChange() override;
@@ -188,7 +190,7 @@ private:
 // an AM/PM position keeps its character.
 class TcxDateEditMaskStandardMode : public TcxMaskEditStandardMode {
 public:
-    TcxDateEditMaskStandardMode(IcxMaskEditPort* edit, TcxCustomDateEditProperties* properties)
+    TcxDateEditMaskStandardMode(IcxMaskEditPort* edit, const TcxCustomDateEditProperties* properties)
         : TcxMaskEditStandardMode(edit, properties), m_properties(properties)
     {
     }
@@ -196,7 +198,7 @@ public:
     QChar BlankCharacter(int index) const override;
 
 private:
-    TcxCustomDateEditProperties* m_properties;
+    const TcxCustomDateEditProperties* m_properties;
 };
 
 class TcxDateEditProperties : public TcxCustomDateEditProperties {

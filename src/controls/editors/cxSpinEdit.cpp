@@ -127,6 +127,33 @@ bool TcxCustomSpinEditProperties::ParseNumber(const QString& text, Variant& valu
     return true;
 }
 
+bool TcxCustomSpinEditProperties::ReadNumber(const QString& text, Variant& value, QString& errorText,
+                                             const TcxCustomEdit* edit) const
+{
+    if (ParseNumber(text, value)) return true;
+    const auto* own = edit ? dynamic_cast<const TcxCustomSpinEditProperties*>(&edit->Properties()) : this;
+    const auto* item = edit && edit->RepositoryItem()
+                           ? dynamic_cast<const TcxCustomSpinEditProperties*>(&edit->RepositoryItem()->Properties())
+                           : nullptr;
+    auto* sender = edit ? static_cast<platform::TObject*>(const_cast<TcxCustomEdit*>(edit))
+                        : static_cast<platform::TObject*>(const_cast<TcxCustomSpinEditProperties*>(this));
+    bool error = true;
+    Variant read;
+    for (const TcxCustomSpinEditProperties* p : {own, item}) {
+        if (!p || !p->OnGetValue) continue;
+        error = false;
+        try {
+            p->OnGetValue(sender, text, read, errorText, error);
+        } catch (const std::exception& e) {
+            errorText = QString::fromUtf8(e.what());
+            return false;
+        }
+    }
+    if (error || !platform::VarIsNumeric(read)) return false;
+    value = read;
+    return true;
+}
+
 Variant TcxCustomSpinEditProperties::NormalizedValue(const Variant& value) const
 {
     Variant number = value;
@@ -178,10 +205,11 @@ void TcxCustomSpinEditProperties::ValidateDisplayValue(Variant& displayValue, QS
     const QString text = displayValue.IsNull() ? QString() : displayValue.ToString().trimmed();
     if (!text.isEmpty()) {
         Variant number;
-        if (!ParseNumber(text, number)) {
+        QString readError;
+        if (!ReadNumber(text, number, readError, edit)) {
             if (m_exceptionOnInvalidInput) {
                 error = true;
-                errorText = QStringLiteral("Invalid numeric value");
+                errorText = readError.isEmpty() ? QStringLiteral("Invalid numeric value") : readError;
                 return;
             }
             // Silently back to the value the editor held.
@@ -217,6 +245,7 @@ void TcxCustomSpinEditProperties::Assign(const platform::TPersistent* source)
     SetShowFastButtons(other->m_showFastButtons);
     SetUseCtrlIncrement(other->m_useCtrlIncrement);
     SetValueType(other->m_valueType);
+    OnGetValue = other->OnGetValue;
 }
 
 // ---- edit -----------------------------------------------------------------------------------
@@ -234,7 +263,8 @@ Variant TcxCustomSpinEdit::Value() const
     const TcxCustomSpinEditProperties& properties = SpinProperties();
     if (EditFocused() && ModifiedAfterEnter()) {
         Variant typed;
-        if (properties.ParseNumber(CurrentDisplayText(), typed)) return properties.NormalizedValue(typed);
+        QString error;
+        if (properties.ReadNumber(CurrentDisplayText(), typed, error, this)) return properties.NormalizedValue(typed);
     }
     return properties.NormalizedValue(EditValue());
 }
@@ -282,6 +312,7 @@ bool TcxCustomSpinEdit::IsValidInputChar(QChar c) const
 {
     if (c.unicode() < 32) return true;
     if (!SpinProperties().CanEdit()) return false;
+    if (SpinProperties().OnGetValue) return true;  // the handler reads what is typed
     if (c.isDigit() || c == QChar('+') || c == QChar('-') || c == QChar('e') || c == QChar('E')) return true;
     return SpinProperties().ValueType() == TcxSpinEditValueType::vtFloat && c == SpinDecimalSeparator();
 }
@@ -367,7 +398,8 @@ void TcxCustomSpinEdit::DisplayValueToEditValue(const Variant& displayValue, Var
         return;
     }
     Variant number;
-    editValue = SpinProperties().ParseNumber(text, number) ? SpinProperties().NormalizedValue(number) : EditValue();
+    QString error;
+    editValue = SpinProperties().ReadNumber(text, number, error, this) ? SpinProperties().NormalizedValue(number) : EditValue();
 }
 
 void TcxCustomSpinEdit::DoExit()
@@ -384,11 +416,35 @@ bool TcxCustomSpinEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint m
     return true;
 }
 
+// ---- the filter field -----------------------------------------------------------------------
+
+const platform::TObject::TClass* TcxFilterSpinEditHelper::TClass::EditClassForFilter() const
+{
+    return TcxSpinEdit::StaticClass();
+}
+
+void TcxFilterSpinEditHelper::TClass::FilterOperatorSet(TcxValueTypeClass, TcxFilterOperators& operators,
+                                                         bool extended) const
+{
+    operators = ComparisonFilterOperators(extended, 14);
+}
+
+void TcxFilterSpinEditHelper::TClass::SetUpFilterProperties(TcxCustomEditProperties& properties,
+                                                             const TcxCustomEditProperties& source,
+                                                             bool keepButtons) const
+{
+    TcxCustomFilterEditHelper::TClass::SetUpFilterProperties(properties, source, keepButtons);
+    if (auto* spin = dynamic_cast<TcxCustomSpinEditProperties*>(&properties)) spin->SetCanEdit(true);
+}
+
 platform::TUnitInitialization cxSpinEditUnit()
 {
     return {"cxSpinEdit",
-            [] { RegisterEditorUnit(TcxSpinEditProperties::StaticClass(), scxSEditRepositorySpinItem, nullptr); },
-            [] { UnregisterEditorUnit(TcxSpinEditProperties::StaticClass(), nullptr); }};
+            [] {
+                RegisterEditorUnit(TcxSpinEditProperties::StaticClass(), scxSEditRepositorySpinItem,
+                                   TcxFilterSpinEditHelper::StaticClass());
+            },
+            [] { UnregisterEditorUnit(TcxSpinEditProperties::StaticClass(), TcxFilterSpinEditHelper::StaticClass()); }};
 }
 
 }  // namespace cx

@@ -6,14 +6,21 @@
 // Buttons: 0 steps down, 1 up (Increment); 2 down, 3 up (LargeIncrement) when ShowFastButtons.
 #pragma once
 
+#include "controls/edit/cxFilterControlUtils.h"
 #include "controls/edit/cxMaskEdit.h"
 #include "controls/editors/cxSpinEditStep.h"
 
+#include <functional>
 #include <memory>
 
 namespace cx {
 
 enum class TcxSpinEditValueType { vtInt, vtFloat };
+
+// Reads a text that is no number: sets `value`, or `error` (with `errorText`) when the text means
+// nothing either.
+using TcxSpinEditGetValueEvent = std::function<void(platform::TObject* sender, const QString& text, platform::Variant& value,
+                                                    QString& errorText, bool& error)>;
 
 class TcxCustomSpinEditProperties : public TcxCustomMaskEditProperties {
 public:
@@ -54,6 +61,11 @@ public:
     // The number a text stands for in the value type (the locale's decimal separator; an
     // integer takes no fraction or exponent); false when it is none.
     bool ParseNumber(const QString& text, platform::Variant& value) const;
+    // ParseNumber, then for a text that is no number the OnGetValue handlers (the editor's own, then
+    // its repository item's). False with the handlers' error text (or what a handler threw) when
+    // nothing reads it.
+    bool ReadNumber(const QString& text, platform::Variant& value, QString& errorText,
+                    const TcxCustomEdit* edit) const;
     // The number in the value type, clamped to the bounds in force; a non-number reads 0.
     platform::Variant NormalizedValue(const platform::Variant& value) const;
     QString NumberText(const platform::Variant& value) const;
@@ -63,6 +75,8 @@ public:
     void EditValueToDisplayValue(const Variant& editValue, Variant& displayValue, bool focused) const override;
     void ValidateDisplayValue(Variant& displayValue, QString& errorText, TcxCustomEdit* edit, bool& error) override;
     void Assign(const platform::TPersistent* source) override;
+
+    TcxSpinEditGetValueEvent OnGetValue;
 
 private:
     double m_increment = 1;
@@ -93,8 +107,9 @@ public:
     // The number shown (what is typed, once it reads as one), never Null: 0 or the bound nearest.
     platform::Variant Value() const;
     void SetValue(const platform::Variant& value);
-    // One step with a button (0 to 3); answers whether the shown value changed.
-    bool Spin(int button);
+    // One step with a button (0 to 3); answers whether the shown value changed. Keys, buttons, the
+    // wheel and the repeat timer all step through it.
+    virtual bool Spin(int button);
     // The button held down by a key or the mouse, -1 for none.
     int PressedButton() const { return m_pressedButton; }
 
@@ -134,6 +149,32 @@ public:
 protected:
     using TcxCustomSpinEdit::TcxCustomSpinEdit;
 };
+
+// A spin edit as a filter field: its buttons kept, always editable, the comparison operators and
+// the null tests (no pattern matching on numbers).
+class TcxFilterSpinEditHelper : public TcxCustomFilterEditHelper {
+public:
+    class TClass : public TcxCustomFilterEditHelper::TClass {
+    public:
+        using TcxCustomFilterEditHelper::TClass::TClass;
+        bool KeepsButtons() const override { return true; }
+        const platform::TObject::TClass* EditClassForFilter() const override;
+        void FilterOperatorSet(TcxValueTypeClass valueType, TcxFilterOperators& operators, bool extended) const override;
+        void SetUpFilterProperties(TcxCustomEditProperties& properties, const TcxCustomEditProperties& source,
+                                   bool keepButtons) const override;
+    };
+    PLATFORM_CLASS(TcxFilterSpinEditHelper, TcxCustomFilterEditHelper)
+};
+
+// Operators 1 to 6 (the comparisons), 9 and 10 (the null tests).
+constexpr TcxFilterOperators kcxFilterComparisonOperators = 0x67E;
+// The comparisons and null tests, and when extended the operators from 11 to `lastExtended`.
+constexpr TcxFilterOperators ComparisonFilterOperators(bool extended, int lastExtended)
+{
+    TcxFilterOperators operators = kcxFilterComparisonOperators;
+    for (int op = 11; extended && op <= lastExtended; ++op) operators |= FilterOperatorBit(op);
+    return operators;
+}
 
 platform::TUnitInitialization cxSpinEditUnit();
 

@@ -69,7 +69,7 @@ public:
     void Beep() override { ++Beeps; }
     bool ShiftPressed() const override { return Shift; }
     void SetShiftPressed(bool value) override { Shift = value; }
-    bool AcceptsCharAt(QChar, int) override { return true; }
+    bool AcceptsCharAt(QChar&, int) override { return true; }
     bool ModifiedAfterEnter() const override { return false; }
     QString EditValueDisplayText() const override { return EditValue; }
     void ChangeEditValue(const QString& value) override { EditValue = value; }

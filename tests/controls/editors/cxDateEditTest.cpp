@@ -2,6 +2,7 @@
 
 #include "controls/data/cxFormats.h"
 #include "controls/edit/cxEdit_Repository.h"
+#include "controls/edit/cxFilterControlUtils.h"
 #include "controls/editors/cxDateEdit.h"
 
 #include "platform/DateUtils.h"
@@ -287,6 +288,64 @@ TEST_F(DateEditTest, DestroyedWithItsCalendarOpen)
     EXPECT_TRUE(form->isVisible());
 }
 
+// A date set by the program, or a range set later, goes to the nearer bound; a user's entry that is
+// being edited is left alone until validation refuses it.
+TEST_F(DateEditTest, ProgramSetDatesAreBroughtIntoTheRange)
+{
+    edit->Properties().SetSaveTime(false);
+    edit->Properties().SetDateRange(EncodeDate(2024, 1, 1), EncodeDate(2024, 12, 31));
+    struct Case {
+        TDateTime set;
+        TDateTime expected;
+    };
+    const std::vector<Case> cases = {
+        {EncodeDate(2023, 6, 1), EncodeDate(2024, 1, 1)},
+        {EncodeDate(2025, 6, 1), EncodeDate(2024, 12, 31)},
+        {EncodeDate(2024, 6, 1), EncodeDate(2024, 6, 1)},
+    };
+    for (const Case& c : cases) {
+        edit->SetDate(c.set);
+        EXPECT_DOUBLE_EQ(edit->Date(), c.expected);
+    }
+    edit->SetDate(NullDate);
+    EXPECT_TRUE(edit->EditValue().IsNull());  // an empty editor stays empty
+
+    edit->SetDate(EncodeDate(2024, 6, 1));
+    edit->Properties().SetDateRange(EncodeDate(2024, 7, 1), EncodeDate(2024, 8, 1));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 7, 1));
+    // A maximum earlier than the minimum is no range: nothing is moved.
+    edit->Properties().SetDateRange(0, 0);
+    edit->Properties().SetMinDate(EncodeDate(2020, 1, 1));
+    edit->SetDate(EncodeDate(2019, 5, 5));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 1, 1));
+}
+
+// Through the standard date-and-time mask the time digits are checked per part, and Delete blanks
+// a time digit to 0.
+TEST_F(DateEditTest, MaskedTimeDigitsAreCheckedPerPart)
+{
+    edit->Properties().SetKind(ckDateTime);
+    edit->Properties().SetInputKind(ikMask);
+    edit->SetDate(EncodeDate(2024, 3, 5) + kHalfPastTen);
+    Focus(Inner());
+    const QString shown = Shown();
+    const int hour = int(shown.indexOf(QLatin1Char(' '))) + 1;
+    ASSERT_GT(hour, 0) << shown.toStdString();
+    EXPECT_EQ(shown.mid(hour, 5), QStringLiteral("10:30"));
+    edit->SelectRange(hour, 1);
+    QTest::keyClick(Inner(), Qt::Key_7);
+    EXPECT_EQ(Shown().mid(hour, 5), QStringLiteral("07:30"));
+    edit->SelectRange(hour + 3, 1);
+    QTest::keyClick(Inner(), Qt::Key_9);  // minutes 90 cannot be: 09
+    EXPECT_EQ(Shown().mid(hour, 5), QStringLiteral("07:09"));
+    edit->SelectRange(hour + 1, 1);
+    QTest::keyClick(Inner(), Qt::Key_Delete);
+    EXPECT_EQ(Shown().mid(hour, 5), QStringLiteral("00:09"));
+    EXPECT_EQ(Shown().left(hour), shown.left(hour));  // the date is untouched
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5) + EncodeTime(0, 9, 0, 0));
+}
+
 TEST(DateEditUnit, RegistersTheDateEditsProperties)
 {
     edittest::EditUnits units;
@@ -298,8 +357,39 @@ TEST(DateEditUnit, RegistersTheDateEditsProperties)
         ASSERT_GE(index, 0);
         EXPECT_EQ(registry.GetDescription(index), QStringLiteral("DateEdit"));
         EXPECT_EQ(TcxDateEditProperties::StaticClass()->EditClass(), TcxDateEdit::StaticClass());
+        EXPECT_EQ(FilterEditsControllerInstance().FindHelper(TcxDateEditProperties::StaticClass()),
+                  TcxFilterDateEditHelper::StaticClass());
     }
     EXPECT_LT(registry.IndexOfClass(TcxDateEditProperties::StaticClass()), 0);
+    EXPECT_TRUE(!FilterEditsControllerIfAny() ||
+                !FilterEditsControllerIfAny()->FindHelper(TcxDateEditProperties::StaticClass()));
+}
+
+// As a filter field the date edit is typed through the regular-expression mask, has Clear and
+// Today, empties an unreadable entry, and offers the comparisons, the null tests and, extended, the
+// date ranges, never pattern matching.
+TEST(DateEditFilterHelper, MakesAFilterField)
+{
+    edittest::EditUnits units;
+    const auto* helper = TcxFilterDateEditHelper::StaticClass();
+    EXPECT_EQ(helper->EditClassForFilter(), TcxDateEdit::StaticClass());
+    EXPECT_TRUE(helper->KeepsButtons());
+    TcxFilterOperators plain = 0, extended = 0;
+    helper->FilterOperatorSet(nullptr, plain, false);
+    helper->FilterOperatorSet(nullptr, extended, true);
+    for (int op : {1, 2, 3, 4, 5, 6, 9, 10}) EXPECT_TRUE(plain & FilterOperatorBit(op)) << op;
+    for (int op : {cxFilterOperatorLike, cxFilterOperatorNotLike, 11}) EXPECT_FALSE(plain & FilterOperatorBit(op)) << op;
+    for (int op : {11, 20, 36}) EXPECT_TRUE(extended & FilterOperatorBit(op)) << op;
+    EXPECT_FALSE(extended & FilterOperatorBit(cxFilterOperatorLike));
+
+    TcxDateEditProperties source(nullptr), field(nullptr);
+    source.SetDateOnError(deToday);
+    source.SetSaveTime(false);
+    helper->SetUpFilterProperties(field, source, true);
+    EXPECT_EQ(field.DateButtons(), DateButtonBit(btnClear) | DateButtonBit(btnToday));
+    EXPECT_EQ(field.DateOnError(), deNull);
+    EXPECT_EQ(field.InputKind(), ikRegExpr);
+    EXPECT_TRUE(field.SaveTime());
 }
 
 }  // namespace

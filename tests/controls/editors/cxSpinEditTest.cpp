@@ -177,4 +177,46 @@ TEST_F(SpinEditTest, TypingIsFilteredAndClampedOnExit)
     EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 2.5);
 }
 
+// A text that is no number goes to OnGetValue: what it reads is stored (clamped); what it refuses
+// is reported with its text when ExceptionOnInvalidInput, else the held value stays.
+TEST_F(SpinEditTest, OnGetValueReadsTextsThatAreNoNumbers)
+{
+    Bounds(0, 9);
+    edit->Properties().OnGetValue = [](TObject*, const QString& text, Variant& value, QString& errorText, bool& error) {
+        if (text == QStringLiteral("max")) {
+            value = Variant(99);
+        } else if (text == QStringLiteral("boom")) {
+            throw EcxEditError("no such pump");
+        } else {
+            error = true;
+            errorText = QStringLiteral("not a pump");
+        }
+    };
+    edit->SetValue(Variant(3));
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Inner(), QStringLiteral("max"));
+    EXPECT_EQ(Inner()->text(), QStringLiteral("max"));  // letters reach the handler
+    Focus(next);
+    EXPECT_EQ(edit->EditValue().ToInt64(), 9);
+
+    edit->Properties().SetExceptionOnInvalidInput(true);
+    struct Case {
+        const char* typed;
+        const char* error;
+    };
+    for (const Case& c : {Case{"what", "not a pump"}, Case{"boom", "no such pump"}}) {
+        Focus(Inner());
+        QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Inner(), QString::fromLatin1(c.typed));
+        try {
+            edit->ValidateEditContent(true);
+            ADD_FAILURE() << c.typed << " validated";
+        } catch (const EcxEditValidationError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromLatin1(c.error)) << c.typed;
+        }
+        EXPECT_EQ(edit->EditValue().ToInt64(), 9) << c.typed;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,133 @@
+#include "TextEditorsTestSupport.h"
+
+#include "controls/editors/cxMRUEdit.h"
+
+#include <vector>
+
+using namespace cx;
+using namespace platform;
+
+namespace {
+
+QStringList Items(const char* joined) { return QString::fromLatin1(joined).split(QLatin1Char(','), Qt::SkipEmptyParts); }
+
+// The list after a text is accepted, and which items were announced as dropped (with the list as
+// it stood when announced).
+TEST(MRUEditProperties, AcceptedTextsGoToTheTop)
+{
+    struct Case {
+        const char* name;
+        const char* items;
+        int maxCount;
+        const char* text;
+        const char* expected;
+        std::vector<int> dropped;
+    };
+    const std::vector<Case> cases = {
+        {"new text, list full", "c,b,a", 3, "d", "d,c,b", {3}},
+        {"known text moves up, its case kept", "c,b,a", 3, "B", "b,c,a", {}},
+        {"already first", "c,b,a", 3, "c", "c,b,a", {}},
+        {"empty text", "c,b,a", 3, "", "c,b,a", {}},
+        {"no limit", "c,b,a", 0, "d", "d,c,b,a", {}},
+    };
+    for (const Case& c : cases) {
+        TcxMRUEditProperties properties(nullptr);
+        properties.SetLookupItems(Items(c.items));
+        properties.SetMaxItemCount(c.maxCount);
+        std::vector<int> dropped;
+        bool announcedWhileListed = true;
+        properties.OnDeleteLookupItem = [&](TcxCustomMRUEditProperties* p, int index) {
+            dropped.push_back(index);
+            announcedWhileListed = announcedWhileListed && index < p->LookupItems().size();
+        };
+        properties.AddLookupItem(QString::fromLatin1(c.text));
+        EXPECT_EQ(properties.LookupItems(), Items(c.expected)) << c.name;
+        EXPECT_EQ(dropped, c.dropped) << c.name;
+        EXPECT_TRUE(announcedWhileListed) << c.name;
+    }
+}
+
+TEST(MRUEditProperties, MaxItemCountTrimsTheOldestFirst)
+{
+    TcxMRUEditProperties properties(nullptr);
+    properties.SetLookupItems(Items("e,d,c,b,a"));
+    std::vector<int> dropped;
+    properties.OnDeleteLookupItem = [&](TcxCustomMRUEditProperties*, int index) { dropped.push_back(index); };
+    properties.SetMaxItemCount(-5);
+    EXPECT_EQ(properties.MaxItemCount(), 0);
+    EXPECT_EQ(properties.LookupItems().size(), 5);
+    properties.SetMaxItemCount(1);
+    EXPECT_EQ(dropped, (std::vector<int>{4, 3, 2, 1}));
+    EXPECT_EQ(properties.LookupItems(), Items("e"));
+
+    // The list travels to another MRU edit's properties; the ellipsis is button 1.
+    TcxMRUEditProperties other(nullptr);
+    properties.CopyExtraStateTo(other);
+    EXPECT_EQ(other.LookupItems(), Items("e"));
+    ASSERT_EQ(properties.Buttons().Count(), 2);
+    EXPECT_EQ(properties.Buttons().ButtonAt(1)->Kind(), bkEllipsis);
+    properties.SetShowEllipsis(false);
+    EXPECT_FALSE(properties.Buttons().ButtonAt(1)->Visible());
+}
+
+class MRUEditTest : public texteditorstest::EditorOnFormTest<TcxMRUEdit> {
+protected:
+    void TypeText(const QString& text)
+    {
+        Focus(Inner());
+        QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Inner(), text);
+    }
+};
+
+TEST_F(MRUEditTest, EnterAndLeavingRecordTheText)
+{
+    edit->Properties().SetImmediateDropDown(false);  // typing leaves the list closed
+    edit->Properties().SetLookupItems(Items("Pump 1,Pump 2"));
+    edit->Properties().SetMaxItemCount(3);
+    TypeText(QStringLiteral("Pump 7"));
+    EXPECT_EQ(edit->Properties().LookupItems(), Items("Pump 1,Pump 2"));  // typing alone records nothing
+    QTest::keyClick(Inner(), Qt::Key_Return);
+    EXPECT_EQ(edit->Properties().LookupItems(), Items("Pump 7,Pump 1,Pump 2"));
+
+    TypeText(QStringLiteral("pump 2"));
+    Focus(next);
+    EXPECT_EQ(edit->Properties().LookupItems(), Items("Pump 2,Pump 7,Pump 1"));
+
+    TypeText(QStringLiteral("Pump 9"));
+    Focus(next);
+    EXPECT_EQ(edit->Properties().LookupItems(), Items("Pump 9,Pump 2,Pump 7"));
+
+    // A row chosen in the list goes to the top at once.
+    Focus(Inner());
+    edit->ChangeDroppedDown(true);
+    QTRY_VERIFY(edit->IsPopupOpen());
+    edit->ChooseListRow(2);
+    EXPECT_FALSE(edit->IsPopupOpen());
+    EXPECT_EQ(edit->Text(), QStringLiteral("Pump 7"));
+    EXPECT_EQ(edit->Properties().LookupItems(), Items("Pump 7,Pump 9,Pump 2"));
+}
+
+TEST_F(MRUEditTest, EllipsisButtonFiresItsOwnEvent)
+{
+    int ellipsis = 0, generic = 0;
+    edit->Properties().OnEllipsisClick = [&](TObject* sender) {
+        EXPECT_EQ(sender, edit);
+        ++ellipsis;
+    };
+    edit->Properties().OnButtonClick = [&](TObject*, int) { ++generic; };
+    edit->EnsureViewInfoReady();
+    TcxCustomEditViewInfo& info = edit->EditViewInfo();
+    QPoint centre;
+    for (int i = 0; i < info.ButtonCount(); ++i)
+        if (info.Button(i).Index == 1) {
+            const TRect& r = info.Button(i).Bounds;
+            centre = {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+        }
+    ASSERT_FALSE(centre.isNull());
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_EQ(ellipsis, 1);
+    EXPECT_EQ(generic, 0);
+}
+
+}  // namespace

@@ -1,0 +1,411 @@
+#include "TextEditorsTestSupport.h"
+
+#include "controls/edit/cxEdit_Repository.h"
+#include "controls/edit/cxFilterControlUtils.h"
+#include "controls/editors/cxTimeEdit.h"
+
+#include "platform/DateUtils.h"
+#include "platform/SysUtils.h"
+
+#include <vector>
+
+using namespace cx;
+using namespace platform;
+
+namespace {
+
+// British formats with upper-case designators, whatever the machine's locale says.
+TFormatSettings TimeEditLocale()
+{
+    TFormatSettings settings = TFormatSettings::Dot();
+    settings.TimeSeparator = ':';
+    settings.TimeAMString = QStringLiteral("AM");
+    settings.TimePMString = QStringLiteral("PM");
+    return settings;
+}
+
+TDateTime At(int hours, int minutes, int seconds) { return EncodeTime(hours, minutes, seconds, 0); }
+
+// A text with a caret, as a character check sees its editor.
+class FakePartText final : public IcxTimePartText {
+public:
+    explicit FakePartText(QString text) : text(std::move(text)) {}
+    QString Text() const override { return text; }
+    void ReplaceTextAt(const QString& part, int position) override { text.replace(position - 1, part.size(), part); }
+    void MoveCaretTo(int index) override { caret = index; }
+
+    QString text;
+    int caret = -1;
+};
+
+// What the user ends up with: the check's answer, the character the mask then writes (where the
+// caret stands), and the text.
+struct CheckResult {
+    bool accepted;
+    QString text;
+};
+
+CheckResult TypeChar(const QString& shown, QChar ch, int position, TcxTimeEditTimeFormat format, bool use24Hour)
+{
+    FakePartText edit(shown);
+    QChar typed = ch;
+    const bool accepted = AcceptsTimePartChar(edit, typed, position, TimePartAt(format, use24Hour, position));
+    if (accepted && !typed.isNull()) edit.text[(edit.caret >= 0 ? edit.caret : position - 1)] = typed;
+    return {accepted, edit.text};
+}
+
+TEST(TimeEditParts, PartUnderEachPosition)
+{
+    struct Case {
+        TcxTimeEditTimeFormat format;
+        bool use24Hour;
+        int position;
+        int kind;
+        int start;
+    };
+    const std::vector<Case> cases = {
+        {TcxTimeEditTimeFormat::tfHourMinSec, true, 1, 0, 1},  {TcxTimeEditTimeFormat::tfHourMinSec, true, 3, 1, 4},
+        {TcxTimeEditTimeFormat::tfHourMinSec, true, 5, 1, 4},  {TcxTimeEditTimeFormat::tfHourMinSec, true, 6, 2, 7},
+        {TcxTimeEditTimeFormat::tfHourMinSec, true, 9, 2, 7},  {TcxTimeEditTimeFormat::tfHourMinSec, false, 9, 3, 10},
+        {TcxTimeEditTimeFormat::tfHourMin, true, 6, 1, 4},     {TcxTimeEditTimeFormat::tfHourMin, false, 7, 3, 7},
+        {TcxTimeEditTimeFormat::tfHour, true, 3, 0, 1},        {TcxTimeEditTimeFormat::tfHour, false, 4, 3, 4},
+    };
+    for (const Case& c : cases) {
+        const TcxTimePartInfo part = TimePartAt(c.format, c.use24Hour, c.position);
+        EXPECT_EQ(part.Kind, c.kind) << int(c.format) << c.use24Hour << " at " << c.position;
+        EXPECT_EQ(part.Start, c.start) << int(c.format) << c.use24Hour << " at " << c.position;
+    }
+}
+
+TEST(TimeEditParts, DigitsAreCorrectedPerPart)
+{
+    const ScopedFormatSettings locale(TimeEditLocale());
+    const auto hms = TcxTimeEditTimeFormat::tfHourMinSec;
+    struct Case {
+        const char* name;
+        const char* shown;
+        char ch;
+        int position;
+        bool use24Hour;
+        bool accepted;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"in range", "10:00:00", '2', 2, true, true, "12:00:00"},
+        {"7 on the first hour digit", "00:00:00", '7', 1, true, true, "07:00:00"},
+        {"2 over 59 on the first hour digit", "59:00:00", '2', 1, true, true, "20:00:00"},
+        {"2 over 19", "19:00:00", '2', 1, true, true, "20:00:00"},
+        {"0 in range", "30:00:00", '0', 1, true, true, "00:00:00"},
+        {"5 after 3 in the hours", "03:00:00", '5', 2, true, true, "05:00:00"},
+        {"0 after 3 in the hours is out of range", "30:00:00", '0', 2, true, false, "30:00:00"},
+        {"6 on the first minute digit", "00:00:00", '6', 4, true, true, "00:06:00"},
+        {"second digits of seconds", "00:00:59", '3', 8, true, true, "00:00:53"},
+        {"0 over 10 in the 12-hour form", "10:00:00 AM", '0', 1, false, true, "01:00:00 AM"},
+        {"2 on hours 1-12", "00:00:00 AM", '2', 1, false, true, "02:00:00 AM"},
+        {"1 on hours 1-12 is followed by 0", "50:00:00 AM", '1', 1, false, true, "10:00:00 AM"},
+        {"a letter in the hours", "10:00:00", 'x', 1, true, false, "10:00:00"},
+        {"p chooses PM", "11:00:00 AM", 'p', 10, false, true, "11:00:00 PM"},
+        {"a chooses AM", "11:00:00 PM", 'A', 10, false, true, "11:00:00 AM"},
+        {"x is no designator", "11:00:00 AM", 'x', 10, false, false, "11:00:00 AM"},
+        {"second letter as shown", "11:00:00 PM", 'm', 11, false, true, "11:00:00 PM"},
+        {"second letter differs", "11:00:00 PM", 'x', 11, false, false, "11:00:00 PM"},
+    };
+    for (const Case& c : cases) {
+        const CheckResult r = TypeChar(QString::fromLatin1(c.shown), QChar(c.ch), c.position, hms, c.use24Hour);
+        EXPECT_EQ(r.accepted, c.accepted) << c.name;
+        EXPECT_EQ(r.text, QString::fromLatin1(c.text)) << c.name;
+    }
+}
+
+class TimeEditTest : public texteditorstest::EditorOnFormTest<TcxTimeEdit> {
+protected:
+    ScopedFormatSettings locale{TimeEditLocale()};
+    QString Shown() const { return Inner()->text(); }
+    // Focuses the editor with the caret block on a 0-based index.
+    void CaretAt(int index)
+    {
+        Focus(Inner());
+        edit->SelectRange(index, 1);
+    }
+    void TwelveHours() { edit->Properties().SetUse24HourFormat(false); }
+};
+
+TEST_F(TimeEditTest, EmptyEditorShowsMidnightWithZeroBlanks)
+{
+    edit->SetEditValue(Variant::Null());
+    Focus(Inner());
+    EXPECT_EQ(Shown(), QStringLiteral("00:00:00"));
+    EXPECT_EQ(edit->Properties().EditMask(), QStringLiteral("00:00:00;1;0"));
+    // Delete blanks a digit to 0; the designator of the 12-hour form stays.
+    edit->SetTime(At(15, 45, 10));
+    TwelveHours();
+    CaretAt(1);
+    QTest::keyClick(Inner(), Qt::Key_Delete);
+    EXPECT_EQ(Shown(), QStringLiteral("00:45:10 PM"));
+    CaretAt(9);
+    QTest::keyClick(Inner(), Qt::Key_Delete);
+    EXPECT_EQ(Shown(), QStringLiteral("00:45:10 PM"));
+}
+
+TEST_F(TimeEditTest, TypedDigitsAreCorrectedAndStoredOnTheSavedDate)
+{
+    const TDateTime day = EncodeDate(2024, 3, 9);
+    edit->SetEditValue(Variant::FromDateTime(day + At(1, 2, 3)));
+    CaretAt(0);
+    QTest::keyClicks(Inner(), QStringLiteral("7355"));
+    EXPECT_EQ(Shown(), QStringLiteral("07:35:53"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day + At(7, 35, 53));
+    EXPECT_NEAR(edit->Time(), At(7, 35, 53), 1e-9);  // the fraction of a large date-time
+
+    // The 12-hour form: p on the designator chooses PM and moves past it.
+    TwelveHours();
+    CaretAt(9);
+    QTest::keyClicks(Inner(), QStringLiteral("p"));
+    EXPECT_EQ(Shown(), QStringLiteral("07:35:53 PM"));
+    EXPECT_EQ(edit->SelStart(), 11);
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day + At(19, 35, 53));
+}
+
+// Up and Down step the part under the caret; the caret ends on the part's last digit.
+TEST_F(TimeEditTest, StepKeysStepThePartUnderTheCaret)
+{
+    struct Case {
+        const char* name;
+        int caret;
+        Qt::Key key;
+        bool circular;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"hours up", 0, Qt::Key_Up, false, "11:59:30"},
+        {"hours down", 1, Qt::Key_Down, false, "09:59:30"},
+        {"minutes up", 3, Qt::Key_Up, false, "11:00:30"},
+        {"minutes page up", 4, Qt::Key_PageUp, false, "11:09:30"},
+        {"seconds down", 7, Qt::Key_Down, false, "10:59:29"},
+        {"seconds page down", 6, Qt::Key_PageDown, false, "10:59:20"},
+    };
+    for (const Case& c : cases) {
+        edit->Properties().SetCircular(c.circular);
+        edit->SetTime(At(10, 59, 30));
+        CaretAt(c.caret);
+        QTest::keyClick(Inner(), c.key);
+        EXPECT_EQ(Shown(), QString::fromLatin1(c.text)) << c.name;
+        const int part = c.caret < 2 ? 1 : c.caret < 5 ? 4 : 7;
+        EXPECT_EQ(edit->SelStart(), part) << c.name;
+        Focus(next);
+    }
+}
+
+TEST_F(TimeEditTest, StepsPastMidnightWrapOnlyWhenCircular)
+{
+    const TDateTime day = EncodeDate(2024, 3, 9);
+    edit->SetEditValue(Variant::FromDateTime(day + At(23, 59, 30)));
+    CaretAt(3);
+    QTest::keyClick(Inner(), Qt::Key_Up);
+    EXPECT_EQ(Shown(), QStringLiteral("23:59:30"));
+    Focus(next);
+
+    edit->Properties().SetCircular(true);
+    CaretAt(3);
+    QTest::keyClick(Inner(), Qt::Key_Up);
+    EXPECT_EQ(Shown(), QStringLiteral("00:00:30"));
+    QTest::keyClick(Inner(), Qt::Key_Down);
+    EXPECT_EQ(Shown(), QStringLiteral("23:59:30"));
+    QTest::keyClick(Inner(), Qt::Key_Up);
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day + At(0, 0, 30));  // the same saved date
+}
+
+TEST_F(TimeEditTest, SteppingTheDesignatorTogglesAmAndPm)
+{
+    TwelveHours();
+    edit->SetTime(At(11, 0, 0));
+    CaretAt(10);
+    QTest::keyClick(Inner(), Qt::Key_Up);
+    EXPECT_EQ(Shown(), QStringLiteral("11:00:00 PM"));
+    EXPECT_EQ(edit->SelStart(), 9);
+    EXPECT_EQ(edit->SelLength(), 2);
+    QTest::keyClick(Inner(), Qt::Key_Up);
+    EXPECT_EQ(Shown(), QStringLiteral("11:00:00 AM"));
+    QTest::keyClick(Inner(), Qt::Key_Down);
+    EXPECT_EQ(Shown(), QStringLiteral("11:00:00 PM"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->Time(), At(23, 0, 0));
+}
+
+TEST_F(TimeEditTest, HoursOnlyTwelveHourTextReadsAsItsTime)
+{
+    edit->Properties().SetTimeFormat(TcxTimeEditTimeFormat::tfHour);
+    TwelveHours();
+    EXPECT_EQ(edit->Properties().EditMask(), QStringLiteral("00 cc;1;0"));
+    edit->SetTime(At(7, 0, 0));
+    CaretAt(3);
+    QTest::keyClicks(Inner(), QStringLiteral("P"));
+    EXPECT_EQ(Shown(), QStringLiteral("07 PM"));
+    EXPECT_DOUBLE_EQ(edit->Time(), At(19, 0, 0));
+}
+
+// The time counts away from zero on a date before the epoch; the date stays whatever is written.
+TEST_F(TimeEditTest, WritingTheTimeKeepsTheStoredDateAndItsSign)
+{
+    struct Case {
+        TDateTime stored;
+        TDateTime time;
+        TDateTime expected;
+    };
+    const std::vector<Case> cases = {
+        {45000.25, 0.75, 45000.75},
+        {-3.25, 0.5, -3.5},
+        {0.25, 0.5, 0.5},
+        {12.5, 1.25, 12.25},  // only the time of day of the written value
+    };
+    for (const Case& c : cases) {
+        edit->SetEditValue(Variant::FromDateTime(c.stored));
+        edit->SetTime(c.time);
+        EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), c.expected) << c.stored;
+        EXPECT_DOUBLE_EQ(edit->Time(), c.expected < 0 ? -(c.expected - std::trunc(c.expected))
+                                                      : c.expected - std::trunc(c.expected));
+    }
+    // Typed on a negative date: still away from zero.
+    edit->SetEditValue(Variant::FromDateTime(-3.25));
+    CaretAt(0);
+    QTest::keyClicks(Inner(), QStringLiteral("12"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), -3.5);
+}
+
+// A stored text that reads as no time is shown as it is, never as the current time; it cannot be
+// stepped, its time cannot be read, and once edited it does not validate.
+TEST_F(TimeEditTest, CorruptStoredTextIsShownAsItIs)
+{
+    const ScopedNowSource clock([] { return EncodeDate(2024, 2, 14) + At(9, 30, 0); });
+    edit->SetEditValue(Variant(QStringLiteral("half past")));
+    EXPECT_EQ(Shown(), QStringLiteral("half past"));
+    EXPECT_THROW(edit->Time(), EConvertError);
+    EXPECT_FALSE(edit->Spin(1));
+    Focus(Inner());
+    EXPECT_EQ(Shown(), QStringLiteral("half past"));
+    QTest::keyClick(Inner(), Qt::Key_Up);
+    EXPECT_EQ(Shown(), QStringLiteral("half past"));
+    Focus(next);
+    EXPECT_EQ(edit->EditValue().ToString(), QStringLiteral("half past"));
+
+    // A readable stored text is shown in the editor's format.
+    edit->SetEditValue(Variant(QStringLiteral("14:05:00")));
+    EXPECT_EQ(Shown(), QStringLiteral("14:05:00"));
+    EXPECT_DOUBLE_EQ(edit->Time(), At(14, 5, 0));
+}
+
+// New designators from the locale reach the masks of the time editors already made.
+TEST_F(TimeEditTest, LocaleDesignatorsRebuildTheTwelveHourMasks)
+{
+    TwelveHours();
+    TcxTimeEditProperties other(nullptr);
+    other.SetUse24HourFormat(false);
+    other.SetTimeFormat(TcxTimeEditTimeFormat::tfHourMin);
+    TFormatSettings settings = TimeEditLocale();
+    settings.TimeAMString = QStringLiteral("a.m.");
+    settings.TimePMString = QStringLiteral("p.m.");
+    const ScopedFormatSettings longer(settings);
+    EXPECT_EQ(edit->Properties().EditMask(), QStringLiteral("00:00:00 cc;1;0"));  // until the change is told
+    RebuildTimeEditMasks();
+    EXPECT_EQ(edit->Properties().EditMask(), QStringLiteral("00:00:00 cccc;1;0"));
+    EXPECT_EQ(other.EditMask(), QStringLiteral("00:00 cccc;1;0"));
+    edit->SetTime(At(13, 0, 0));
+    EXPECT_EQ(Shown(), QStringLiteral("01:00:00 p.m."));
+}
+
+TEST_F(TimeEditTest, FormatChangesReshowTheValue)
+{
+    edit->SetTime(At(21, 5, 9));
+    struct Case {
+        TcxTimeEditTimeFormat format;
+        bool use24Hour;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {TcxTimeEditTimeFormat::tfHourMinSec, true, "21:05:09"},
+        {TcxTimeEditTimeFormat::tfHourMin, true, "21:05"},
+        {TcxTimeEditTimeFormat::tfHourMinSec, false, "09:05:09 PM"},
+        {TcxTimeEditTimeFormat::tfHour, false, "09 PM"},
+    };
+    for (const Case& c : cases) {
+        edit->Properties().SetTimeFormat(c.format);
+        edit->Properties().SetUse24HourFormat(c.use24Hour);
+        EXPECT_EQ(Shown(), QString::fromLatin1(c.text));
+        Focus(Inner());
+        EXPECT_EQ(Shown(), QString::fromLatin1(c.text));
+        Focus(next);
+    }
+    // Unfocused, a value with a date shows it with ShowDate; focused, the time alone is edited.
+    const TDateTime stored = EncodeDate(2024, 3, 9) + At(21, 5, 9);
+    edit->SetEditValue(Variant::FromDateTime(stored));
+    edit->Properties().SetShowDate(true);
+    EXPECT_EQ(Shown(), QString::fromStdString(DateTimeToStr(stored)));
+    EXPECT_TRUE(Shown().contains(QStringLiteral("2024")));
+    Focus(Inner());
+    EXPECT_EQ(Shown(), QStringLiteral("09 PM"));
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), stored) << "focused";
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), stored) << "left";
+    // Without the time format unfocused, the locale's long time format.
+    edit->Properties().SetShowDate(false);
+    edit->Properties().SetUseTimeFormatWhenUnfocused(false);
+    EXPECT_EQ(Shown(), QStringLiteral("21:05:09"));
+}
+
+}  // namespace
+
+namespace {
+
+// The time edit's unit registers it with the filter helper of its own; the spin edit's helper is
+// the number editors' (comparisons and null tests, editable, its buttons kept).
+TEST(TimeEditUnit, RegistersTheTimeEditAndTheFilterHelpers)
+{
+    edittest::EditUnits units;
+    {
+        TUnitInitList unit({cxSpinEditUnit(), cxTimeEditUnit()});
+        unit.InitializeAll();
+        const int index = EditPropertiesClassRegistry().IndexOfClass(TcxTimeEditProperties::StaticClass());
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(EditPropertiesClassRegistry().GetDescription(index), QStringLiteral("TimeEdit"));
+        EXPECT_EQ(FilterEditsControllerInstance().FindHelper(TcxTimeEditProperties::StaticClass()),
+                  TcxFilterTimeEditHelper::StaticClass());
+        EXPECT_EQ(FilterEditsControllerInstance().FindHelper(TcxSpinEditProperties::StaticClass()),
+                  TcxFilterSpinEditHelper::StaticClass());
+    }
+    EXPECT_LT(EditPropertiesClassRegistry().IndexOfClass(TcxTimeEditProperties::StaticClass()), 0);
+
+    const auto* spin = TcxFilterSpinEditHelper::StaticClass();
+    EXPECT_EQ(spin->EditClassForFilter(), TcxSpinEdit::StaticClass());
+    EXPECT_TRUE(spin->KeepsButtons());
+    TcxFilterOperators plain = 0, extended = 0;
+    spin->FilterOperatorSet(nullptr, plain, false);
+    spin->FilterOperatorSet(nullptr, extended, true);
+    EXPECT_EQ(plain, kcxFilterComparisonOperators);
+    EXPECT_EQ(extended, kcxFilterComparisonOperators | FilterOperatorBit(11) | FilterOperatorBit(12) |
+                            FilterOperatorBit(13) | FilterOperatorBit(14));
+    TcxSpinEditProperties source(nullptr), field(nullptr);
+    source.SetCanEdit(false);
+    spin->SetUpFilterProperties(field, source, true);
+    EXPECT_TRUE(field.CanEdit());
+    EXPECT_EQ(TcxFilterTimeEditHelper::StaticClass()->EditClassForFilter(), TcxTimeEdit::StaticClass());
+}
+
+// A filter field of a time starts at midnight, whatever it held.
+TEST(TimeEditFilterHelper, PreparedFieldStartsAtMidnight)
+{
+    edittest::EditUnits units;
+    const ScopedFormatSettings locale(TimeEditLocale());
+    auto field = Create<TcxTimeEdit>(nullptr);
+    field->SetEditValue(Variant::FromDateTime(At(8, 15, 0)));
+    TcxTimeEditProperties source(nullptr);
+    TcxFilterTimeEditHelper::StaticClass()->PrepareFilterEdit(*field, source);
+    EXPECT_DOUBLE_EQ(field->Time(), 0);
+    EXPECT_EQ(field->Text(), QStringLiteral("00:00:00"));
+}
+
+}  // namespace
