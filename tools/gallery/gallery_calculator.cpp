@@ -2,9 +2,11 @@
 // with a hot and a pressed button, disabled and focused; the image editor empty with its caption,
 // with a picture fitted and stretched, and with a value that does not decode (a placeholder); the
 // calc edit in its number formats and dropped down with its calculator; the image combo box with a
-// value of an item, a value without one, and open.
+// value of an item, a value without one, and open; the blob edit's icons and texts, and its memo and
+// picture popups.
 #include "Gallery.h"
 
+#include "controls/editors/cxBlobEdit.h"
 #include "controls/editors/cxCalc.h"
 #include "controls/editors/cxCalcEdit.h"
 #include "controls/editors/cxImage.h"
@@ -52,6 +54,20 @@ void SendMouse(QWidget* w, QEvent::Type type, QPoint at)
     QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                   type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
+}
+
+// An editor above its open drop-down, as the user sees them.
+QImage WithOpenPopup(const QImage& editor, QWidget& popup)
+{
+    const QImage drawn = popup.grab().toImage();
+    QImage both(std::max(editor.width(), drawn.width() + 4), editor.height() + drawn.height(),
+                QImage::Format_ARGB32_Premultiplied);
+    both.fill(Qt::transparent);
+    QPainter painter(&both);
+    painter.drawImage(0, 0, editor);
+    painter.drawImage(4, editor.height() - 4, drawn);
+    painter.end();
+    return both;
 }
 
 void DrawCalculators(Sheet& s, TcxCustomLookAndFeelPainterClass p)
@@ -193,18 +209,7 @@ void DrawCalcEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         QCoreApplication::processEvents();
         form.Repaint();
         QImage image = form.grab(QRect(0, 0, 168, 30)).toImage();
-        if (edit->IsPopupOpen()) {
-            // The editor above its drop-down, as the user sees them.
-            const QImage popup = edit->PopupWindow()->grab().toImage();
-            QImage both(std::max(image.width(), popup.width()), image.height() + popup.height(),
-                        QImage::Format_ARGB32_Premultiplied);
-            both.fill(Qt::transparent);
-            QPainter painter(&both);
-            painter.drawImage(0, 0, image);
-            painter.drawImage(4, image.height() - 4, popup);
-            painter.end();
-            image = both;
-        }
+        if (edit->IsPopupOpen()) image = WithOpenPopup(image, *edit->PopupWindow());
         s.Item(QString::fromLatin1(label), image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
             AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
         });
@@ -239,18 +244,64 @@ void DrawImageComboBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         form.Repaint();
         QImage image = form.grab(QRect(0, 0, 168, 30)).toImage();
         if (combo->IsPopupOpen()) {
-            const QImage popup = combo->PopupWindow()->grab().toImage();
-            QImage both(std::max(image.width(), popup.width() + 4), image.height() + popup.height(),
-                        QImage::Format_ARGB32_Premultiplied);
-            both.fill(Qt::transparent);
-            QPainter painter(&both);
-            painter.drawImage(0, 0, image);
-            painter.drawImage(4, image.height() - 4, popup);
-            painter.end();
-            image = both;
+            image = WithOpenPopup(image, *combo->PopupWindow());
             combo->ClosePopup(pcrCancel);
         }
         s.Item(QString::fromLatin1(label), image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
+            AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
+        });
+        form.Hide();
+    }
+}
+
+void DrawBlobEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    s.Row("Blob edit: icons of an empty and a filled memo, a picture and OLE; texts; open memo and picture");
+    const Variant memo(QStringLiteral("Delivery 4 Dec\r\nTank 2 topped up"));
+    const Variant picture = PictureBytesToValue(GalleryPictureBytes());
+    struct State {
+        const char* label;
+        TcxBlobEditKind kind;
+        TcxBlobPaintStyle style;
+        Variant value;
+        bool open;
+    };
+    const State states[] = {
+        {"empty memo", bekMemo, TcxBlobPaintStyle::bpsIcon, Variant::Null(), false},
+        {"memo", bekMemo, TcxBlobPaintStyle::bpsIcon, memo, false},
+        {"picture", bekPict, TcxBlobPaintStyle::bpsIcon, picture, false},
+        {"OLE", bekOle, TcxBlobPaintStyle::bpsIcon, Variant(QStringLiteral("ole")), false},
+        {"default text", bekMemo, TcxBlobPaintStyle::bpsDefault, memo, false},
+        {"first line", bekMemo, TcxBlobPaintStyle::bpsText, memo, false},
+        {"memo open", bekMemo, TcxBlobPaintStyle::bpsIcon, memo, true},
+        {"picture open", bekPict, TcxBlobPaintStyle::bpsIcon, picture, true},
+    };
+    for (const State& state : states) {
+        TForm form;
+        form.SetColor(clBtnFace);
+        form.SetBounds(0, 0, 128, 30);
+        auto edit = Create<TcxBlobEdit>(&form);
+        if (!ChooseLookAndFeel(edit->Style().LookAndFeel(), p, [&edit] { return edit->LookAndFeelPainter(); })) return;
+        edit->Properties().SetBlobEditKind(state.kind);
+        edit->Properties().SetBlobPaintStyle(state.style);
+        edit->Properties().SetPictureGraphicClassName(QStringLiteral("TdxPNGImage"));
+        edit->SetBounds(4, 4, 120, 21);
+        edit->SetEditValue(state.value);
+        form.Show();
+        QCoreApplication::processEvents();
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+        if (state.open) {
+            edit->DropDown();
+            for (int turn = 0; turn < 20 && !edit->IsPopupOpen(); ++turn) QCoreApplication::processEvents();
+            QCoreApplication::processEvents();  // the popup's own paint
+        }
+        form.Repaint();
+        QImage image = form.grab(QRect(0, 0, 128, 30)).toImage();
+        if (edit->IsPopupOpen()) {
+            image = WithOpenPopup(image, *edit->PopupWindow());
+            edit->ClosePopup(pcrCancel);
+        }
+        s.Item(QString::fromLatin1(state.label), image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
             AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
         });
         form.Hide();
@@ -262,10 +313,12 @@ const GalleryRegistration kCalculatorSections[] = {
     {"calculator", 91, "image editor", &DrawImageEditors},
     {"calculator", 92, "calc edit", &DrawCalcEdits},
     {"calculator", 93, "image combo box", &DrawImageComboBoxes},
+    {"calculator", 94, "blob edit", &DrawBlobEdits},
 };
 
 const GalleryUnitRegistration kImageUnit(&cxImageUnit);
 const GalleryUnitRegistration kCalcEditUnit(&cxCalcEditUnit);
 const GalleryUnitRegistration kImageComboBoxUnit(&cxImageComboBoxUnit);
+const GalleryUnitRegistration kBlobEditUnit(&cxBlobEditUnit);
 
 }  // namespace

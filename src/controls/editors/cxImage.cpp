@@ -71,16 +71,44 @@ void TcxCustomImageProperties::SetProportional(bool value) { ChangeSetting(*this
 void TcxCustomImageProperties::SetShowFocusRect(bool value) { ChangeSetting(*this, m_showFocusRect, value); }
 void TcxCustomImageProperties::SetStretch(bool value) { ChangeSetting(*this, m_stretch, value); }
 
+TcxGraphicClassRef GraphicClassNamed(const QString& name, TcxGraphicClassRef current)
+{
+    if (name.isEmpty()) return nullptr;
+    const TcxGraphicClassRef found = FindGraphicClassByName(name);
+    return found ? found : current;
+}
+
+TcxGraphicClassRef PictureClassFor(TcxGraphicClassRef set, bool pasting)
+{
+    return set || !pasting ? set : GraphicClassOfKind(TcxGraphicKind::Bitmap);
+}
+
+void DefineGraphicClassName(TFiler& filer, const QString& name, TcxGraphicClassRef current,
+                            const std::function<void(TcxGraphicClassRef)>& set)
+{
+    // The default class is not stored; no class at all is stored as a flag of its own, because an
+    // empty name would read back as the default.
+    const auto& classes = RegisteredGraphicClasses();
+    const TcxGraphicClassRef defaultClass = classes.empty() ? nullptr : classes.front();
+    filer.DefineProperty(
+        name, [current, set](TReader& reader) { set(GraphicClassNamed(reader.ReadString(), current)); },
+        [current](TWriter& writer) { writer.WriteString(current->Name); }, current && current != defaultClass);
+    filer.DefineProperty(
+        QStringLiteral("Is") + name + QStringLiteral("Empty"),
+        [set](TReader& reader) {
+            if (reader.ReadBoolean()) set(nullptr);
+        },
+        [](TWriter& writer) { writer.WriteBoolean(true); }, current == nullptr);
+}
+
 void TcxCustomImageProperties::SetGraphicClassName(const QString& value)
 {
-    if (value.isEmpty()) return SetGraphicClass(nullptr);
-    if (TcxGraphicClassRef found = FindGraphicClassByName(value)) SetGraphicClass(found);
+    SetGraphicClass(GraphicClassNamed(value, m_graphicClass));
 }
 
 TcxGraphicClassRef TcxCustomImageProperties::GraphicClassFor(bool pasting) const
 {
-    TcxGraphicClassRef result = m_graphicClass;
-    if (!result && pasting) result = GraphicClassOfKind(TcxGraphicKind::Bitmap);
+    TcxGraphicClassRef result = PictureClassFor(m_graphicClass, pasting);
     if (OnGetGraphicClass) OnGetGraphicClass(const_cast<TcxCustomImageProperties*>(this), pasting, result);
     return result;
 }
@@ -127,19 +155,8 @@ void TcxCustomImageProperties::DefineProperties(TFiler& filer)
     filer.DefineProperty(
         "CustomFilter", [this](TReader& reader) { SetCustomFilter(reader.ReadString()); },
         [this](TWriter& writer) { writer.WriteString(m_customFilter); }, !m_customFilter.isEmpty());
-    // The default class is not stored; no class at all is stored as a flag of its own, because an
-    // empty name would read back as the default.
-    const TcxGraphicClassRef defaultClass = RegisteredGraphicClasses().empty() ? nullptr : RegisteredGraphicClasses().front();
-    filer.DefineProperty(
-        "GraphicClassName", [this](TReader& reader) { SetGraphicClassName(reader.ReadString()); },
-        [this](TWriter& writer) { writer.WriteString(GraphicClassName()); },
-        m_graphicClass && m_graphicClass != defaultClass);
-    filer.DefineProperty(
-        "IsGraphicClassNameEmpty",
-        [this](TReader& reader) {
-            if (reader.ReadBoolean()) SetGraphicClass(nullptr);
-        },
-        [](TWriter& writer) { writer.WriteBoolean(true); }, m_graphicClass == nullptr);
+    DefineGraphicClassName(filer, QStringLiteral("GraphicClassName"), m_graphicClass,
+                           [this](TcxGraphicClassRef value) { SetGraphicClass(value); });
     filer.DefineProperty(
         "GraphicTransparency",
         [this](TReader& reader) { SetGraphicTransparency(TcxImageTransparency(std::clamp(reader.ReadInt(), 0, 2))); },
@@ -213,7 +230,14 @@ void TcxCustomImage::SyncDisplayFromEditValue()
 {
     if (m_internalChange) return;  // the picture already is what the value says
     const QScopedValueRollback<bool> internal(m_internalChange, true);
-    if (!LoadPictureFromValue(m_picture, GraphicClassFor(false), EditValue())) ReportLoadError();
+    const Variant value = EditValue();
+    if (LoadPictureFromValue(m_picture, GraphicClassFor(false), value)) {
+        m_reportedValue.reset();
+    } else if (!m_reportedValue || !(*m_reportedValue == value)) {
+        // Shown again (a focus change, new settings) the same bytes are not reported again.
+        m_reportedValue = value;
+        ReportLoadError();
+    }
     Invalidate();
 }
 

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QFileDialog;
 class QMenu;
@@ -44,6 +45,15 @@ private:
     QString m_customCaption;
     QImage m_customGlyph;
 };
+
+// The class a name stands for: none for an empty name, `current` for a name not registered.
+TcxGraphicClassRef GraphicClassNamed(const QString& name, TcxGraphicClassRef current);
+// The class a picture is read as (`set`), or pasted as: a bitmap when none is set.
+TcxGraphicClassRef PictureClassFor(TcxGraphicClassRef set, bool pasting);
+// Streams a graphic class setting under `name`: the default class is not stored, none is stored
+// as the flag "Is<name>Empty".
+void DefineGraphicClassName(platform::TFiler& filer, const QString& name, TcxGraphicClassRef current,
+                            const std::function<void(TcxGraphicClassRef)>& set);
 
 using TcxImageAssignPictureEvent = std::function<void(platform::TObject* sender, const TcxPicture& picture)>;
 using TcxImageGraphicClassEvent = std::function<void(platform::TObject* sender, bool pasting, TcxGraphicClassRef& graphicClass)>;
@@ -217,6 +227,7 @@ private:
     void BuildContextMenu();
 
     TcxPicture m_picture;
+    std::optional<platform::Variant> m_reportedValue;  // the value whose load failure was reported
     bool m_internalChange = false;
     QPointer<QMenu> m_menu;
 };

@@ -1,6 +1,7 @@
 #include "controls/editors/cxImage.h"
 
 #include "../edit/EditTestSupport.h"
+#include "PictureEditorsTestSupport.h"
 #include "platform/ApplicationCore.h"
 #include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
@@ -105,6 +106,7 @@ TEST_F(ImageEditorTest, AValueThatDoesNotDecodeIsKeptShownAsAPlaceholderAndRepor
     // Entering and leaving posts nothing and leaves the value alone.
     Focus(source);
     Focus(target);
+    EXPECT_EQ(loadErrors.size(), 1);  // shown again, the same bytes are not reported again
     EXPECT_FALSE(source->Modified());
     EXPECT_EQ(source->EditValue(), stored);
     // Without a handler the application's reporter hears of it.
@@ -294,18 +296,7 @@ TEST(ImageTransparencyTest, ForcesOrDropsTransparencyOfTheDrawnImage)
     EXPECT_EQ(ImageWithTransparency(opaque, TcxImageTransparency::gtOpaque), opaque);
 }
 
-// A component that stores one image properties object, as an editor does.
-class ImagePropertiesHolder : public TComponent {
-    PLATFORM_CLASS(ImagePropertiesHolder, TComponent)
-public:
-    explicit ImagePropertiesHolder(TComponent* owner = nullptr) : TComponent(owner) {}
-    void DefineProperties(TFiler& filer) override
-    {
-        TComponent::DefineProperties(filer);
-        filer.DefinePersistent("Properties", &properties);
-    }
-    TcxCustomImageProperties properties{this};
-};
+using ImagePropertiesHolder = picturetest::PropertiesHolder<TcxCustomImageProperties>;
 
 TEST(ImagePropertiesTest, GraphicClassNameStreamsOnlyWhenNotTheDefaultAndNoClassAsAFlag)
 {
