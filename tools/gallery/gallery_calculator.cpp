@@ -1,9 +1,9 @@
 // The calculator and the image editor on each look-and-feel's sheet: the calculator after a sum,
 // with a hot and a pressed button, disabled and focused; the image editor empty with its caption,
 // with a picture fitted and stretched, and with a value that does not decode (a placeholder); the
-// calc edit in its number formats and dropped down with its calculator; the image combo box with a
-// value of an item, a value without one, and open; the blob edit's icons and texts, and its memo and
-// picture popups.
+// calc edit in its number formats and dropped down with its calculator; the image combo box with its
+// images, a value of an item, a value without one, and open; the blob edit's icons and texts, and
+// its memo and picture popups.
 #include "Gallery.h"
 
 #include "controls/editors/cxBlobEdit.h"
@@ -12,6 +12,7 @@
 #include "controls/editors/cxImage.h"
 #include "controls/editors/cxImageComboBox.h"
 #include "platform/Forms.h"
+#include "platform/ImgList.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -217,9 +218,26 @@ void DrawCalcEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     }
 }
 
+// Four 16 x 16 pictures for the image combo box's items: a coloured drop in a frame.
+std::unique_ptr<TCustomImageList> GalleryItemImages()
+{
+    auto images = std::make_unique<TCustomImageList>();
+    images->SetSize(16, 16);
+    for (const TColor color : {TColor(0x2020C0), TColor(0x20A020), TColor(0xC06020), TColor(0x20A0E0)}) {
+        TBitmap image(16, 16, TPixelFormat::pf24bit);
+        TDeviceContext& dc = *image.Canvas().Handle();
+        dc.FillRect(Bounds(0, 0, 16, 16), clFuchsia);
+        dc.FillRect(Bounds(2, 2, 12, 12), clGray);
+        dc.FillRect(Bounds(3, 3, 10, 10), color);
+        images->AddMasked(image, clFuchsia);
+    }
+    return images;
+}
+
 void DrawImageComboBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 {
     s.Row("Image combo box: the value of an item, a value without one (default description), open");
+    const std::unique_ptr<TCustomImageList> images = GalleryItemImages();
     const std::pair<const char*, Variant> states[] = {
         {"value 2", Variant(2)}, {"value 9", Variant(9)}, {"open", Variant(3)}};
     for (const auto& [label, value] : states) {
@@ -229,6 +247,7 @@ void DrawImageComboBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         auto combo = Create<TcxImageComboBox>(&form);
         if (!ChooseLookAndFeel(combo->Style().LookAndFeel(), p, [&combo] { return combo->LookAndFeelPainter(); })) return;
         TcxImageComboBoxProperties& properties = combo->Properties();
+        properties.SetImages(images.get());
         for (int i = 1; i <= 4; ++i) properties.AddItem(QStringLiteral("Pump %1").arg(i), Variant(i));
         properties.SetDefaultDescription(QStringLiteral("(no pump)"));
         combo->SetBounds(4, 4, 160, 21);

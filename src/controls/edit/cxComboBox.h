@@ -116,7 +116,8 @@ public:
     TcxComboBoxListBox(QWidget* parent, TcxCustomComboBox* combo);
     // The next pointer move is ignored (the list was moved from code, or opened under the pointer).
     void SwallowNextMouseMove() { m_swallowMouseMove = true; }
-    int RowHeight(int index);
+    // The row's height (-1: the height of rows the measure event does not change).
+    virtual int RowHeight(int index);
     void UpdateItemStyle();
 
 protected:
@@ -176,6 +177,8 @@ protected:
     using TcxCustomDropDownEdit::TcxCustomDropDownEdit;
 
     void InitializeEdit() override;
+    // The list of the popup, a Qt child of the popup window.
+    virtual TcxComboBoxListBox* CreateListBox();
     void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void HandleKeyPress(QChar& key) override;
     void HandleContentChange() override;
