@@ -150,7 +150,7 @@ QByteArray GalleryPictureBytes()
 
 void DrawImageEditors(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 {
-    s.Row("Image editor: empty with a caption, fitted, stretched, a value that does not decode");
+    s.Row("Image editor: empty with a caption, fitted, stretched, a value that does not decode, scrolled");
     const QByteArray png = GalleryPictureBytes();
     const std::pair<const char*, std::function<void(TcxImage&, TcxCustomImageProperties&)>> states[] = {
         {"empty", [](TcxImage&, TcxCustomImageProperties& pr) { pr.SetCaption(QStringLiteral("(no photo)")); }},
@@ -164,6 +164,20 @@ void DrawImageEditors(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         {"undecodable", [](TcxImage& e, TcxCustomImageProperties&) {
              e.SetEditValue(PictureBytesToValue(QByteArray("not a picture")));
          }},
+        {"scrolled by 3 lines",
+         [&](TcxImage& e, TcxCustomImageProperties& pr) {
+             pr.SetCenter(false);
+             pr.SetProportional(false);
+             e.SetEditValue(PictureBytesToValue(png));
+             for (TcxControlScrollBar* bar : {e.HScrollBar(), e.VScrollBar()}) {
+                 if (!bar || !bar->isVisible()) continue;
+                 const QPoint arrow(bar->width() - 3, bar->height() - 3);
+                 for (int i = 0; i < 3; ++i) {
+                     SendMouse(bar, QEvent::MouseButtonPress, arrow);
+                     SendMouse(bar, QEvent::MouseButtonRelease, arrow);
+                 }
+             }
+         }},
     };
     for (const auto& [label, setup] : states) {
         TForm form;
@@ -175,9 +189,12 @@ void DrawImageEditors(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         auto& properties = static_cast<TcxCustomImageProperties&>(editor->Properties());
         properties.SetGraphicClassName(QStringLiteral("TdxPNGImage"));
         editor->SetBounds(0, 0, 100, 80);
+        form.Show();  // the scroll bars are windows of their own: they show with the form
         setup(*editor, properties);
+        QCoreApplication::processEvents();
         editor->Repaint();
         ShowWidget(s, QString::fromLatin1(label), *editor);
+        form.Hide();
     }
 }
 

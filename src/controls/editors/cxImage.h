@@ -77,6 +77,8 @@ public:
     bool ShowFocusRect = false;
     TcxImageTransparency GraphicTransparency = TcxImageTransparency::gtDefault;
     platform::TPoint ScrollOffset;
+    // The client area with the room of the editor's scroll bars (ClientRect is without it).
+    platform::TRect ContentRect;
 
     bool HasPicture() const { return Picture && !Picture->Empty(); }
     // Where the picture goes in the client area.
@@ -204,6 +206,11 @@ public:
     // The parent shows through where no picture covers the editor.
     bool Transparent() const { return TransparentView(); }
     void SetTransparent(bool value) { SetTransparentView(value); }
+    // Where the picture is scrolled to: its pixel at the client area's corner.
+    platform::TPoint ScrollPosition() const { return m_scrollPos; }
+    // The picture scrolls when it is drawn at its own size and the editor is not in place.
+    bool PictureScrolls() const;
+    void BoundsChanged() override;
 
     // The stored value did not decode: the message, once per value stored. Without a handler the
     // application's exception reporter shows it.
@@ -217,6 +224,11 @@ protected:
     void ApplyDisplayValue(const platform::Variant& value) override;
     bool IsAutoSizing() const override;
     void DoContextPopup(platform::TPoint mousePos, bool& handled) override;
+    void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
+    bool UsesScrollBars() const override { return true; }
+    bool ScrollsInPixels(TScrollBarKind) const override { return true; }
+    void FillScrollBarsParameters() override;
+    void ScrollContent(TScrollBarKind kind, TScrollCode code, int& position) override;
     virtual void DoCustomClick();
 
 private:
@@ -226,7 +238,11 @@ private:
     void ForEachImageProperties(const std::function<void(TcxCustomImageProperties&)>& action);
     void BuildContextMenu();
 
+    // A new picture shows from its corner.
+    void ResetScrolling();
+
     TcxPicture m_picture;
+    platform::TPoint m_scrollPos;
     std::optional<platform::Variant> m_reportedValue;  // the value whose load failure was reported
     bool m_internalChange = false;
     QPointer<QMenu> m_menu;
