@@ -1,15 +1,18 @@
 // The calculator and the image editor on each look-and-feel's sheet: the calculator after a sum,
 // with a hot and a pressed button, disabled and focused; the image editor empty with its caption,
 // with a picture fitted and stretched, and with a value that does not decode (a placeholder); the
-// calc edit in its number formats and dropped down with its calculator; the image combo box with a
-// value of an item, a value without one, and open.
+// calc edit in its number formats and dropped down with its calculator; the image combo box with its
+// images, a value of an item, a value without one, and open; the blob edit's icons and texts, and
+// its memo and picture popups.
 #include "Gallery.h"
 
+#include "controls/editors/cxBlobEdit.h"
 #include "controls/editors/cxCalc.h"
 #include "controls/editors/cxCalcEdit.h"
 #include "controls/editors/cxImage.h"
 #include "controls/editors/cxImageComboBox.h"
 #include "platform/Forms.h"
+#include "platform/ImgList.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -52,6 +55,20 @@ void SendMouse(QWidget* w, QEvent::Type type, QPoint at)
     QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                   type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
+}
+
+// An editor above its open drop-down, as the user sees them.
+QImage WithOpenPopup(const QImage& editor, QWidget& popup)
+{
+    const QImage drawn = popup.grab().toImage();
+    QImage both(std::max(editor.width(), drawn.width() + 4), editor.height() + drawn.height(),
+                QImage::Format_ARGB32_Premultiplied);
+    both.fill(Qt::transparent);
+    QPainter painter(&both);
+    painter.drawImage(0, 0, editor);
+    painter.drawImage(4, editor.height() - 4, drawn);
+    painter.end();
+    return both;
 }
 
 void DrawCalculators(Sheet& s, TcxCustomLookAndFeelPainterClass p)
@@ -133,7 +150,7 @@ QByteArray GalleryPictureBytes()
 
 void DrawImageEditors(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 {
-    s.Row("Image editor: empty with a caption, fitted, stretched, a value that does not decode");
+    s.Row("Image editor: empty with a caption, fitted, stretched, a value that does not decode, scrolled");
     const QByteArray png = GalleryPictureBytes();
     const std::pair<const char*, std::function<void(TcxImage&, TcxCustomImageProperties&)>> states[] = {
         {"empty", [](TcxImage&, TcxCustomImageProperties& pr) { pr.SetCaption(QStringLiteral("(no photo)")); }},
@@ -147,6 +164,20 @@ void DrawImageEditors(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         {"undecodable", [](TcxImage& e, TcxCustomImageProperties&) {
              e.SetEditValue(PictureBytesToValue(QByteArray("not a picture")));
          }},
+        {"scrolled by 3 lines",
+         [&](TcxImage& e, TcxCustomImageProperties& pr) {
+             pr.SetCenter(false);
+             pr.SetProportional(false);
+             e.SetEditValue(PictureBytesToValue(png));
+             for (TcxControlScrollBar* bar : {e.HScrollBar(), e.VScrollBar()}) {
+                 if (!bar || !bar->isVisible()) continue;
+                 const QPoint arrow(bar->width() - 3, bar->height() - 3);
+                 for (int i = 0; i < 3; ++i) {
+                     SendMouse(bar, QEvent::MouseButtonPress, arrow);
+                     SendMouse(bar, QEvent::MouseButtonRelease, arrow);
+                 }
+             }
+         }},
     };
     for (const auto& [label, setup] : states) {
         TForm form;
@@ -158,9 +189,12 @@ void DrawImageEditors(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         auto& properties = static_cast<TcxCustomImageProperties&>(editor->Properties());
         properties.SetGraphicClassName(QStringLiteral("TdxPNGImage"));
         editor->SetBounds(0, 0, 100, 80);
+        form.Show();  // the scroll bars are windows of their own: they show with the form
         setup(*editor, properties);
+        QCoreApplication::processEvents();
         editor->Repaint();
         ShowWidget(s, QString::fromLatin1(label), *editor);
+        form.Hide();
     }
 }
 
@@ -193,18 +227,7 @@ void DrawCalcEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         QCoreApplication::processEvents();
         form.Repaint();
         QImage image = form.grab(QRect(0, 0, 168, 30)).toImage();
-        if (edit->IsPopupOpen()) {
-            // The editor above its drop-down, as the user sees them.
-            const QImage popup = edit->PopupWindow()->grab().toImage();
-            QImage both(std::max(image.width(), popup.width()), image.height() + popup.height(),
-                        QImage::Format_ARGB32_Premultiplied);
-            both.fill(Qt::transparent);
-            QPainter painter(&both);
-            painter.drawImage(0, 0, image);
-            painter.drawImage(4, image.height() - 4, popup);
-            painter.end();
-            image = both;
-        }
+        if (edit->IsPopupOpen()) image = WithOpenPopup(image, *edit->PopupWindow());
         s.Item(QString::fromLatin1(label), image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
             AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
         });
@@ -212,9 +235,26 @@ void DrawCalcEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     }
 }
 
+// Four 16 x 16 pictures for the image combo box's items: a coloured drop in a frame.
+std::unique_ptr<TCustomImageList> GalleryItemImages()
+{
+    auto images = std::make_unique<TCustomImageList>();
+    images->SetSize(16, 16);
+    for (const TColor color : {TColor(0x2020C0), TColor(0x20A020), TColor(0xC06020), TColor(0x20A0E0)}) {
+        TBitmap image(16, 16, TPixelFormat::pf24bit);
+        TDeviceContext& dc = *image.Canvas().Handle();
+        dc.FillRect(Bounds(0, 0, 16, 16), clFuchsia);
+        dc.FillRect(Bounds(2, 2, 12, 12), clGray);
+        dc.FillRect(Bounds(3, 3, 10, 10), color);
+        images->AddMasked(image, clFuchsia);
+    }
+    return images;
+}
+
 void DrawImageComboBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 {
     s.Row("Image combo box: the value of an item, a value without one (default description), open");
+    const std::unique_ptr<TCustomImageList> images = GalleryItemImages();
     const std::pair<const char*, Variant> states[] = {
         {"value 2", Variant(2)}, {"value 9", Variant(9)}, {"open", Variant(3)}};
     for (const auto& [label, value] : states) {
@@ -224,6 +264,7 @@ void DrawImageComboBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         auto combo = Create<TcxImageComboBox>(&form);
         if (!ChooseLookAndFeel(combo->Style().LookAndFeel(), p, [&combo] { return combo->LookAndFeelPainter(); })) return;
         TcxImageComboBoxProperties& properties = combo->Properties();
+        properties.SetImages(images.get());
         for (int i = 1; i <= 4; ++i) properties.AddItem(QStringLiteral("Pump %1").arg(i), Variant(i));
         properties.SetDefaultDescription(QStringLiteral("(no pump)"));
         combo->SetBounds(4, 4, 160, 21);
@@ -239,18 +280,64 @@ void DrawImageComboBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         form.Repaint();
         QImage image = form.grab(QRect(0, 0, 168, 30)).toImage();
         if (combo->IsPopupOpen()) {
-            const QImage popup = combo->PopupWindow()->grab().toImage();
-            QImage both(std::max(image.width(), popup.width() + 4), image.height() + popup.height(),
-                        QImage::Format_ARGB32_Premultiplied);
-            both.fill(Qt::transparent);
-            QPainter painter(&both);
-            painter.drawImage(0, 0, image);
-            painter.drawImage(4, image.height() - 4, popup);
-            painter.end();
-            image = both;
+            image = WithOpenPopup(image, *combo->PopupWindow());
             combo->ClosePopup(pcrCancel);
         }
         s.Item(QString::fromLatin1(label), image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
+            AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
+        });
+        form.Hide();
+    }
+}
+
+void DrawBlobEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    s.Row("Blob edit: icons of an empty and a filled memo, a picture and OLE; texts; open memo and picture");
+    const Variant memo(QStringLiteral("Delivery 4 Dec\r\nTank 2 topped up"));
+    const Variant picture = PictureBytesToValue(GalleryPictureBytes());
+    struct State {
+        const char* label;
+        TcxBlobEditKind kind;
+        TcxBlobPaintStyle style;
+        Variant value;
+        bool open;
+    };
+    const State states[] = {
+        {"empty memo", bekMemo, TcxBlobPaintStyle::bpsIcon, Variant::Null(), false},
+        {"memo", bekMemo, TcxBlobPaintStyle::bpsIcon, memo, false},
+        {"picture", bekPict, TcxBlobPaintStyle::bpsIcon, picture, false},
+        {"OLE", bekOle, TcxBlobPaintStyle::bpsIcon, Variant(QStringLiteral("ole")), false},
+        {"default text", bekMemo, TcxBlobPaintStyle::bpsDefault, memo, false},
+        {"first line", bekMemo, TcxBlobPaintStyle::bpsText, memo, false},
+        {"memo open", bekMemo, TcxBlobPaintStyle::bpsIcon, memo, true},
+        {"picture open", bekPict, TcxBlobPaintStyle::bpsIcon, picture, true},
+    };
+    for (const State& state : states) {
+        TForm form;
+        form.SetColor(clBtnFace);
+        form.SetBounds(0, 0, 128, 30);
+        auto edit = Create<TcxBlobEdit>(&form);
+        if (!ChooseLookAndFeel(edit->Style().LookAndFeel(), p, [&edit] { return edit->LookAndFeelPainter(); })) return;
+        edit->Properties().SetBlobEditKind(state.kind);
+        edit->Properties().SetBlobPaintStyle(state.style);
+        edit->Properties().SetPictureGraphicClassName(QStringLiteral("TdxPNGImage"));
+        edit->SetBounds(4, 4, 120, 21);
+        edit->SetEditValue(state.value);
+        form.Show();
+        QCoreApplication::processEvents();
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+        if (state.open) {
+            edit->DropDown();
+            for (int turn = 0; turn < 20 && !edit->IsPopupOpen(); ++turn) QCoreApplication::processEvents();
+            QCoreApplication::processEvents();  // the popup's own paint
+        }
+        form.Repaint();
+        QImage image = form.grab(QRect(0, 0, 128, 30)).toImage();
+        if (edit->IsPopupOpen()) {
+            image = WithOpenPopup(image, *edit->PopupWindow());
+            edit->ClosePopup(pcrCancel);
+        }
+        s.Item(QString::fromLatin1(state.label), image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
             AlphaDraw(*c.DeviceContext(), r, image, {0, 0, image.width(), image.height()});
         });
         form.Hide();
@@ -262,10 +349,12 @@ const GalleryRegistration kCalculatorSections[] = {
     {"calculator", 91, "image editor", &DrawImageEditors},
     {"calculator", 92, "calc edit", &DrawCalcEdits},
     {"calculator", 93, "image combo box", &DrawImageComboBoxes},
+    {"calculator", 94, "blob edit", &DrawBlobEdits},
 };
 
 const GalleryUnitRegistration kImageUnit(&cxImageUnit);
 const GalleryUnitRegistration kCalcEditUnit(&cxCalcEditUnit);
 const GalleryUnitRegistration kImageComboBoxUnit(&cxImageComboBoxUnit);
+const GalleryUnitRegistration kBlobEditUnit(&cxBlobEditUnit);
 
 }  // namespace

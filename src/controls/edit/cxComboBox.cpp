@@ -321,9 +321,11 @@ void TcxCustomComboBox::InitializeEdit()
 {
     TcxCustomDropDownEdit::InitializeEdit();
     if (!PopupWindow() || m_list) return;
-    m_list = CreateHeld<TcxComboBoxListBox>(PopupWindow(), this);
+    m_list = CreateListBox();
     m_list->Hide();
 }
+
+TcxComboBoxListBox* TcxCustomComboBox::CreateListBox() { return CreateHeld<TcxComboBoxListBox>(PopupWindow(), this); }
 
 std::unique_ptr<TcxCustomEditPopupWindow> TcxCustomComboBox::CreatePopupWindow()
 {
@@ -390,7 +392,7 @@ TcxComboListMetrics TcxCustomComboBox::ListMetrics()
     TcxComboListMetrics metrics;
     metrics.Count = LookupItemCount();
     if (!m_list) return metrics;
-    const int fixed = ComboProperties().ItemHeight() > 0 ? ComboProperties().ItemHeight() : QFontMetrics(m_list->font()).height();
+    const int fixed = m_list->RowHeight(-1);
     if (HasMeasureItemHandler())
         metrics.RowHeight = [this](int index) { return m_list->RowHeight(index); };
     else

@@ -226,6 +226,8 @@ protected:
     using TcxCustomDropDownEdit::TcxCustomDropDownEdit;
 
     void InitializeEdit() override;
+    // The list of the popup, a Qt child of the popup window.
+    virtual TcxComboBoxListBox* CreateListBox();
     void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void HandleKeyPress(QChar& key) override;
     void HandleContentChange() override;

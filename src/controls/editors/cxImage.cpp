@@ -71,16 +71,44 @@ void TcxCustomImageProperties::SetProportional(bool value) { ChangeSetting(*this
 void TcxCustomImageProperties::SetShowFocusRect(bool value) { ChangeSetting(*this, m_showFocusRect, value); }
 void TcxCustomImageProperties::SetStretch(bool value) { ChangeSetting(*this, m_stretch, value); }
 
+TcxGraphicClassRef GraphicClassNamed(const QString& name, TcxGraphicClassRef current)
+{
+    if (name.isEmpty()) return nullptr;
+    const TcxGraphicClassRef found = FindGraphicClassByName(name);
+    return found ? found : current;
+}
+
+TcxGraphicClassRef PictureClassFor(TcxGraphicClassRef set, bool pasting)
+{
+    return set || !pasting ? set : GraphicClassOfKind(TcxGraphicKind::Bitmap);
+}
+
+void DefineGraphicClassName(TFiler& filer, const QString& name, TcxGraphicClassRef current,
+                            const std::function<void(TcxGraphicClassRef)>& set)
+{
+    // The default class is not stored; no class at all is stored as a flag of its own, because an
+    // empty name would read back as the default.
+    const auto& classes = RegisteredGraphicClasses();
+    const TcxGraphicClassRef defaultClass = classes.empty() ? nullptr : classes.front();
+    filer.DefineProperty(
+        name, [current, set](TReader& reader) { set(GraphicClassNamed(reader.ReadString(), current)); },
+        [current](TWriter& writer) { writer.WriteString(current->Name); }, current && current != defaultClass);
+    filer.DefineProperty(
+        QStringLiteral("Is") + name + QStringLiteral("Empty"),
+        [set](TReader& reader) {
+            if (reader.ReadBoolean()) set(nullptr);
+        },
+        [](TWriter& writer) { writer.WriteBoolean(true); }, current == nullptr);
+}
+
 void TcxCustomImageProperties::SetGraphicClassName(const QString& value)
 {
-    if (value.isEmpty()) return SetGraphicClass(nullptr);
-    if (TcxGraphicClassRef found = FindGraphicClassByName(value)) SetGraphicClass(found);
+    SetGraphicClass(GraphicClassNamed(value, m_graphicClass));
 }
 
 TcxGraphicClassRef TcxCustomImageProperties::GraphicClassFor(bool pasting) const
 {
-    TcxGraphicClassRef result = m_graphicClass;
-    if (!result && pasting) result = GraphicClassOfKind(TcxGraphicKind::Bitmap);
+    TcxGraphicClassRef result = PictureClassFor(m_graphicClass, pasting);
     if (OnGetGraphicClass) OnGetGraphicClass(const_cast<TcxCustomImageProperties*>(this), pasting, result);
     return result;
 }
@@ -127,19 +155,8 @@ void TcxCustomImageProperties::DefineProperties(TFiler& filer)
     filer.DefineProperty(
         "CustomFilter", [this](TReader& reader) { SetCustomFilter(reader.ReadString()); },
         [this](TWriter& writer) { writer.WriteString(m_customFilter); }, !m_customFilter.isEmpty());
-    // The default class is not stored; no class at all is stored as a flag of its own, because an
-    // empty name would read back as the default.
-    const TcxGraphicClassRef defaultClass = RegisteredGraphicClasses().empty() ? nullptr : RegisteredGraphicClasses().front();
-    filer.DefineProperty(
-        "GraphicClassName", [this](TReader& reader) { SetGraphicClassName(reader.ReadString()); },
-        [this](TWriter& writer) { writer.WriteString(GraphicClassName()); },
-        m_graphicClass && m_graphicClass != defaultClass);
-    filer.DefineProperty(
-        "IsGraphicClassNameEmpty",
-        [this](TReader& reader) {
-            if (reader.ReadBoolean()) SetGraphicClass(nullptr);
-        },
-        [](TWriter& writer) { writer.WriteBoolean(true); }, m_graphicClass == nullptr);
+    DefineGraphicClassName(filer, QStringLiteral("GraphicClassName"), m_graphicClass,
+                           [this](TcxGraphicClassRef value) { SetGraphicClass(value); });
     filer.DefineProperty(
         "GraphicTransparency",
         [this](TReader& reader) { SetGraphicTransparency(TcxImageTransparency(std::clamp(reader.ReadInt(), 0, 2))); },
@@ -213,7 +230,15 @@ void TcxCustomImage::SyncDisplayFromEditValue()
 {
     if (m_internalChange) return;  // the picture already is what the value says
     const QScopedValueRollback<bool> internal(m_internalChange, true);
-    if (!LoadPictureFromValue(m_picture, GraphicClassFor(false), EditValue())) ReportLoadError();
+    const Variant value = EditValue();
+    const auto scrolled = qScopeGuard([this] { ResetScrolling(); });
+    if (LoadPictureFromValue(m_picture, GraphicClassFor(false), value)) {
+        m_reportedValue.reset();
+    } else if (!m_reportedValue || !(*m_reportedValue == value)) {
+        // Shown again (a focus change, new settings) the same bytes are not reported again.
+        m_reportedValue = value;
+        ReportLoadError();
+    }
     Invalidate();
 }
 
@@ -252,8 +277,78 @@ void TcxCustomImage::PictureChangedByUser(const std::function<void(TcxPicture&)>
         StoreEditValue(PictureBytesToValue(m_picture.SaveToBytes()), true);
     }
     HandleContentChange();
+    ResetScrolling();
     Invalidate();
     if (EffectiveProperties().ImmediatePost() && NeedsPosting()) PostEditValue();
+}
+
+// ---- scrolling -----------------------------------------------------------------------------------
+
+bool TcxCustomImage::PictureScrolls() const
+{
+    if (IsInplace() || AutoSize() || m_picture.Empty()) return false;
+    const TcxCustomImageProperties& p = ImageProperties();
+    return !p.Center() && !p.Stretch() && !p.Proportional();
+}
+
+void TcxCustomImage::ResetScrolling()
+{
+    m_scrollPos = {};
+    if (IsCreating()) return;
+    RecalculateScrollBars();
+    RefreshViewInfoAtCursor();
+}
+
+void TcxCustomImage::BoundsChanged()
+{
+    // The client area follows the bars that show now; the bars then follow the client area.
+    if (!IsCreating()) RefreshViewInfoAtCursor();
+    TcxCustomEdit::BoundsChanged();
+}
+
+void TcxCustomImage::HandlePropertiesChange(TcxCustomEditProperties* properties)
+{
+    TcxCustomEdit::HandlePropertiesChange(properties);
+    if (!IsCreating()) ResetScrolling();
+}
+
+void TcxCustomImage::FillScrollBarsParameters()
+{
+    TRect area = static_cast<const TcxImageViewInfo&>(EditViewInfo()).ContentRect;
+    if (HorzScrollBarShown()) area.Bottom -= HScrollBar()->Height();
+    if (VertScrollBarShown()) area.Right -= VScrollBar()->Width();
+    const bool scrolls = PictureScrolls() && area.Width() > 0 && area.Height() > 0;
+    const TSize size = m_picture.Size();
+    SetScrollBarData(sbHorizontal, 0, size.cx - 1, m_scrollPos.X, area.Width(), 8, scrolls, true);
+    SetScrollBarData(sbVertical, 0, size.cy - 1, m_scrollPos.Y, area.Height(), 8, scrolls, true);
+}
+
+void TcxCustomImage::ScrollContent(TScrollBarKind kind, TScrollCode code, int& position)
+{
+    const bool horizontal = kind == sbHorizontal;
+    const TRect client = EditViewInfo().ClientRect;
+    const int page = horizontal ? client.Width() : client.Height();
+    const int size = horizontal ? m_picture.Size().cx : m_picture.Size().cy;
+    int& current = horizontal ? m_scrollPos.X : m_scrollPos.Y;
+    int target = current;
+    switch (code) {
+    case scLineUp: target -= 8; break;
+    case scLineDown: target += 8; break;
+    case scPageUp: target -= page; break;
+    case scPageDown: target += page; break;
+    case scPosition:
+    case scTrack: target = position; break;
+    case scTop: target = 0; break;
+    case scBottom: target = size; break;
+    default: return;
+    }
+    target = std::clamp(target, 0, std::max(0, size - page));
+    position = target;
+    if (target == current) return;
+    current = target;
+    RecalculateScrollBars();
+    RefreshViewInfoAtCursor();
+    Invalidate();
 }
 
 bool TcxCustomImage::CanPasteFromClipboard() const
@@ -545,9 +640,20 @@ void TcxImageViewData::Calculate(TcxCanvas& canvas, const TRect& bounds, const T
     image.Proportional = properties.Proportional();
     image.ShowFocusRect = properties.ShowFocusRect() && Focused && !InPlace;
     image.GraphicTransparency = properties.GraphicTransparency();
+    image.ContentRect = image.ClientRect;
+    image.ScrollOffset = {};
     if (const auto* editor = dynamic_cast<const TcxCustomImage*>(Edit)) {
         image.Picture = &editor->Picture();
         image.Transparent = image.Transparent || editor->Transparent();
+        // The bars take their room from the client area; a hidden bar scrolls nothing.
+        if (editor->HorzScrollBarShown()) {
+            image.ClientRect.Bottom -= editor->HScrollBar()->Height();
+            image.ScrollOffset.X = editor->ScrollPosition().X;
+        }
+        if (editor->VertScrollBarShown()) {
+            image.ClientRect.Right -= editor->VScrollBar()->Width();
+            image.ScrollOffset.Y = editor->ScrollPosition().Y;
+        }
     } else {
         image.Picture = image.OwnPicture.get();
     }

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QFileDialog;
 class QMenu;
@@ -45,6 +46,15 @@ private:
     QImage m_customGlyph;
 };
 
+// The class a name stands for: none for an empty name, `current` for a name not registered.
+TcxGraphicClassRef GraphicClassNamed(const QString& name, TcxGraphicClassRef current);
+// The class a picture is read as (`set`), or pasted as: a bitmap when none is set.
+TcxGraphicClassRef PictureClassFor(TcxGraphicClassRef set, bool pasting);
+// Streams a graphic class setting under `name`: the default class is not stored, none is stored
+// as the flag "Is<name>Empty".
+void DefineGraphicClassName(platform::TFiler& filer, const QString& name, TcxGraphicClassRef current,
+                            const std::function<void(TcxGraphicClassRef)>& set);
+
 using TcxImageAssignPictureEvent = std::function<void(platform::TObject* sender, const TcxPicture& picture)>;
 using TcxImageGraphicClassEvent = std::function<void(platform::TObject* sender, bool pasting, TcxGraphicClassRef& graphicClass)>;
 using TcxImageLoadErrorEvent = std::function<void(platform::TObject* sender, const QString& message)>;
@@ -67,6 +77,8 @@ public:
     bool ShowFocusRect = false;
     TcxImageTransparency GraphicTransparency = TcxImageTransparency::gtDefault;
     platform::TPoint ScrollOffset;
+    // The client area with the room of the editor's scroll bars (ClientRect is without it).
+    platform::TRect ContentRect;
 
     bool HasPicture() const { return Picture && !Picture->Empty(); }
     // Where the picture goes in the client area.
@@ -194,6 +206,11 @@ public:
     // The parent shows through where no picture covers the editor.
     bool Transparent() const { return TransparentView(); }
     void SetTransparent(bool value) { SetTransparentView(value); }
+    // Where the picture is scrolled to: its pixel at the client area's corner.
+    platform::TPoint ScrollPosition() const { return m_scrollPos; }
+    // The picture scrolls when it is drawn at its own size and the editor is not in place.
+    bool PictureScrolls() const;
+    void BoundsChanged() override;
 
     // The stored value did not decode: the message, once per value stored. Without a handler the
     // application's exception reporter shows it.
@@ -207,6 +224,11 @@ protected:
     void ApplyDisplayValue(const platform::Variant& value) override;
     bool IsAutoSizing() const override;
     void DoContextPopup(platform::TPoint mousePos, bool& handled) override;
+    void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
+    bool UsesScrollBars() const override { return true; }
+    bool ScrollsInPixels(TScrollBarKind) const override { return true; }
+    void FillScrollBarsParameters() override;
+    void ScrollContent(TScrollBarKind kind, TScrollCode code, int& position) override;
     virtual void DoCustomClick();
 
 private:
@@ -216,7 +238,12 @@ private:
     void ForEachImageProperties(const std::function<void(TcxCustomImageProperties&)>& action);
     void BuildContextMenu();
 
+    // A new picture shows from its corner.
+    void ResetScrolling();
+
     TcxPicture m_picture;
+    platform::TPoint m_scrollPos;
+    std::optional<platform::Variant> m_reportedValue;  // the value whose load failure was reported
     bool m_internalChange = false;
     QPointer<QMenu> m_menu;
 };

@@ -2,14 +2,18 @@
 
 #include "controls/editors/cxEditorsSettings.h"
 
+#include "controls/core/cxGraphics.h"
 #include "controls/edit/cxEditConsts.h"
+#include "controls/edit/cxEditPaintUtils.h"
 #include "controls/edit/cxFilterControlUtils.h"
 #include "controls/edit/cxTextEdit_Lookup.h"
 
+#include <QFontMetrics>
 #include <QScopeGuard>
 
 namespace cx {
 
+using platform::TCustomImageList;
 using platform::TPersistent;
 using platform::Variant;
 
@@ -38,7 +42,158 @@ private:
     TcxCustomImageComboBox& m_edit;
 };
 
+// The list's rows: each item's image (from the large images when there are any) in a column
+// beside its description; rows are at least as high as the images.
+class TcxImageComboBoxListBox : public TcxComboBoxListBox {
+public:
+    TcxImageComboBoxListBox(QWidget* parent, TcxCustomImageComboBox* combo) : TcxComboBoxListBox(parent, combo), m_combo(combo)
+    {
+    }
+    int RowHeight(int index) override
+    {
+        const int height = TcxComboBoxListBox::RowHeight(index);
+        const TCustomImageList* images = m_combo->ImageComboProperties().ListImages();
+        return images ? std::max(height, images->Height() + 2) : height;
+    }
+    // Wide enough for the widest description beside its image.
+    int PreferredWidth()
+    {
+        const TCustomImageList* images = m_combo->ImageComboProperties().ListImages();
+        const int base = images ? images->Width() + 8 : 4;
+        const QFontMetrics metrics(font());
+        int widest = 0;
+        for (const TcxImageComboBoxItem& item : m_combo->ImageComboProperties().Items())
+            widest = std::max(widest, metrics.horizontalAdvance(item.Description));
+        return base + widest;
+    }
+
+protected:
+    void DrawItem(int index, const TRect& rect, platform::TOwnerDrawState state) override
+    {
+        if (m_combo->HasDrawItemHandler()) return TcxComboBoxListBox::DrawItem(index, rect, state);
+        platform::TCanvas& canvas = ItemCanvas();
+        canvas.FillRect(rect);
+        const TcxCustomImageComboBoxProperties& p = m_combo->ImageComboProperties();
+        if (index < 0 || index >= int(p.Items().size())) return;
+        const TcxImageComboBoxItem& item = p.Items()[std::size_t(index)];
+        TRect text{rect.Left + 2, rect.Top, rect.Right, rect.Bottom};
+        if (TCustomImageList* images = p.ListImages()) {
+            const int column = images->Width() + 4;
+            const bool right = p.ImageAlign() == iaRight;
+            const int left = right ? rect.Right - column : rect.Left;
+            if (ImageIndexValid(images, item.ImageIndex)) {
+                TcxCanvas cx(&canvas);
+                cx.DrawImageListImage(*images, left + 1, (rect.Top + rect.Bottom - images->Height()) / 2, item.ImageIndex,
+                                      Enabled());
+            }
+            if (right)
+                text.Right = left;
+            else
+                text.Left = left + column;
+        }
+        if (text.IsEmpty()) return;
+        canvas.Brush().SetStyle(platform::TBrushStyle::bsClear);
+        canvas.TextRect(text, text.Left, text.Top + (text.Height() - canvas.TextHeight(QStringLiteral("Wg"))) / 2,
+                        item.Description);
+    }
+
+private:
+    TcxCustomImageComboBox* m_combo;
+};
+
 }  // namespace
+
+TcxImageComboBoxLayout ImageComboBoxLayout(const TRect& client, TSize image, TcxImageAlign align, bool showDescriptions,
+                                           int gap)
+{
+    TcxImageComboBoxLayout layout{client, client};
+    TRect area = client;
+    area.Inflate(-2, 0);
+    if (image.cx >= area.Width()) {
+        layout.Image = area;
+        layout.Text = {client.Right, client.Top, client.Right, client.Bottom};
+        return layout;
+    }
+    int left = area.Left;
+    if (!showDescriptions) {
+        left = area.Left + (area.Width() - image.cx) / 2;
+        layout.Text = {client.Right, client.Top, client.Right, client.Bottom};
+    } else if (align == iaLeft) {
+        layout.Text.Left = left + image.cx + gap;
+    } else {
+        left = area.Right - image.cx;
+        layout.Text.Right = left - gap;
+    }
+    const int top = area.Height() > image.cy ? area.Top + (area.Height() - image.cy) / 2 : area.Top;
+    layout.Image = platform::Bounds(left, top, image.cx, image.cy);
+    return layout;
+}
+
+// ---- view info and view data ----------------------------------------------------------------
+
+void TcxImageComboBoxViewInfo::CopyFrom(const TcxContainerViewInfo& viewInfo)
+{
+    TcxCustomTextEditViewInfo::CopyFrom(viewInfo);
+    const auto* other = dynamic_cast<const TcxImageComboBoxViewInfo*>(&viewInfo);
+    if (!other) return;
+    Images = other->Images;
+    ImageIndex = other->ImageIndex;
+    ImageRect = other->ImageRect;
+}
+
+void TcxImageComboBoxViewInfo::MoveBy(int dx, int dy)
+{
+    TcxCustomTextEditViewInfo::MoveBy(dx, dy);
+    ImageRect.Offset(dx, dy);
+}
+
+void TcxImageComboBoxViewInfo::PaintCore(TcxCanvas& canvas)
+{
+    TcxCustomTextEditViewInfo::PaintCore(canvas);
+    if (!ImageIndexValid(Images, ImageIndex)) return;
+    canvas.PushClipRegion();
+    const auto restore = qScopeGuard([&canvas] { canvas.PopClipRegion(); });
+    canvas.IntersectClip(ImageRect);
+    canvas.IntersectClip(BorderRect);
+    const bool enabled = !(ContainerState & csfDisabled);
+    if (Transparent)
+        canvas.DrawImageListImage(*Images, ImageRect.Left, ImageRect.Top, ImageIndex, enabled);
+    else
+        PaintImageListGlyph(canvas, *Images, ImageIndex, enabled, BackgroundColor, ImageRect);
+}
+
+void TcxImageComboBoxViewData::Calculate(TcxCanvas& canvas, const TRect& bounds, const TPoint& p, int button,
+                                         TShiftState shift, TcxCustomEditViewInfo& viewInfo, bool isMouseEvent)
+{
+    TcxCustomDropDownEditViewData::Calculate(canvas, bounds, p, button, shift, viewInfo, isMouseEvent);
+    auto* info = dynamic_cast<TcxImageComboBoxViewInfo*>(&viewInfo);
+    if (!info) return;
+    const auto& properties = static_cast<const TcxCustomImageComboBoxProperties&>(*Properties);
+    info->Images = properties.Images();
+    if (const auto* edit = dynamic_cast<const TcxCustomImageComboBox*>(Edit)) {
+        QString text;
+        properties.Lookup().ItemTextAndImage(edit->ShownItemIndex(), false, text, info->ImageIndex);
+        info->Text = text;
+    }
+    if (!info->Images) return;
+    const TRect working = InPlace ? info->TextRect : info->ClientRect;
+    const TcxImageComboBoxLayout layout =
+        ImageComboBoxLayout(working, {info->Images->Width(), info->Images->Height()}, properties.ImageAlign(),
+                            properties.ShowDescriptions(), InPlace ? 4 : 2);
+    info->ImageRect = layout.Image;
+    info->TextRect = layout.Text;
+    if (!InPlace) info->TextRect.Inflate(-2, -1);
+}
+
+void TcxImageComboBoxViewData::PrepareViewInfoValue(const Variant& value, TcxCustomEditViewInfo& viewInfo)
+{
+    TcxCustomDropDownEditViewData::PrepareViewInfoValue(value, viewInfo);
+    auto* info = dynamic_cast<TcxImageComboBoxViewInfo*>(&viewInfo);
+    if (!info) return;
+    QString text;
+    static_cast<const TcxCustomImageComboBoxProperties&>(*Properties).Lookup().ValueTextAndImage(value, text,
+                                                                                               info->ImageIndex);
+}
 
 // ---- properties -----------------------------------------------------------------------------
 
@@ -53,6 +208,35 @@ TcxCustomImageComboBoxProperties::TcxCustomImageComboBoxProperties(TPersistent* 
     SetDropDownListStyle(lsFixedList);
     SetImmediateDropDown(true);
     SetValidateOnEnter(true);
+}
+
+void TcxCustomImageComboBoxProperties::Watch(WatchedImages& watched, TCustomImageList* value)
+{
+    if (value == watched.List) return;
+    // One list may be both the small and the large images: it stays watched while either holds it.
+    const WatchedImages& other = &watched == &m_images ? m_largeImages : m_images;
+    if (watched.List && watched.List != other.List) FreeNotificator().UnwatchComponent(watched.List);
+    watched.Change.Disconnect();
+    watched.List = value;
+    if (value) {
+        FreeNotificator().WatchComponent(value);
+        watched.Change = value->OnChange.Connect([this](TCustomImageList*) { SignalChanged(); });
+    }
+    SignalChanged();
+}
+
+void TcxCustomImageComboBoxProperties::SetImages(TCustomImageList* value) { Watch(m_images, value); }
+void TcxCustomImageComboBoxProperties::SetLargeImages(TCustomImageList* value) { Watch(m_largeImages, value); }
+
+void TcxCustomImageComboBoxProperties::ComponentFreed(platform::TComponent* component)
+{
+    TcxCustomComboBoxProperties::ComponentFreed(component);
+    for (WatchedImages* watched : {&m_images, &m_largeImages}) {
+        if (watched->List != component) continue;
+        watched->Change.Disconnect();
+        watched->List = nullptr;
+        SignalChanged();
+    }
 }
 
 void TcxCustomImageComboBoxProperties::ItemsChanged()
@@ -72,8 +256,9 @@ void TcxCustomImageComboBoxProperties::SetItems(const std::vector<TcxImageComboB
     ItemsChanged();
 }
 
-void TcxCustomImageComboBoxProperties::AddItem(const QString& description, const Variant& value, int imageCount)
+void TcxCustomImageComboBoxProperties::AddItem(const QString& description, const Variant& value)
 {
+    const int imageCount = Images() ? Images()->Count() : 0;
     TcxImageComboBoxItem item;
     item.Description = description;
     item.Value = value;
@@ -126,6 +311,8 @@ void TcxCustomImageComboBoxProperties::Assign(const TPersistent* source)
     const auto* other = dynamic_cast<const TcxCustomImageComboBoxProperties*>(source);
     if (!other) return;
     m_lookup = other->m_lookup;
+    SetImages(other->Images());
+    SetLargeImages(other->LargeImages());
     m_imageAlign = other->m_imageAlign;
     m_multiLineText = other->m_multiLineText;
     ItemsChanged();
@@ -145,10 +332,45 @@ Variant TcxCustomImageComboBox::CurrentItemValue() const
     return key >= 0 && key < int(items.size()) ? items[std::size_t(key)].Value : Variant::Null();
 }
 
+int TcxCustomImageComboBox::ShownItemIndex() const
+{
+    const int key = LookupData() ? LookupData()->CurrentKey() : -1;
+    return key >= 0 ? key : ImageComboProperties().Lookup().IndexOfValue(ReadEditValue());
+}
+
+TcxComboBoxListBox* TcxCustomImageComboBox::CreateListBox()
+{
+    return platform::CreateHeld<TcxImageComboBoxListBox>(PopupWindow(), this);
+}
+
+void TcxCustomImageComboBox::ComputePopupSize(TSize& size)
+{
+    TcxCustomComboBox::ComputePopupSize(size);
+    if (auto* list = dynamic_cast<TcxImageComboBoxListBox*>(ListBox())) {
+        int width = list->PreferredWidth();
+        if (ComboProperties().DropDownRows() < LookupItemCount()) width += StandardScrollBarSize(sbVertical);
+        size.cx = std::max(size.cx, width);
+    }
+}
+
+// The line shows the description beside the image, never over it.
+void TcxCustomImageComboBox::AdjustInnerEditBounds()
+{
+    TcxCustomComboBox::AdjustInnerEditBounds();
+    TcxCustomInnerTextEdit* inner = InnerLineEdit();
+    const auto& info = static_cast<const TcxImageComboBoxViewInfo&>(EditViewInfo());
+    if (!inner || !info.Images) return;
+    const TRect text = info.TextRect;
+    const TRect bounds = inner->BoundsRect();
+    inner->SetBounds(text.Left, bounds.Top, std::max(0, text.Width()), bounds.Height());
+}
+
 void TcxCustomImageComboBox::SyncDisplayFromEditValue()
 {
     if (auto* lookup = dynamic_cast<TcxImageComboBoxLookupData*>(LookupData())) lookup->SyncWithValue();
     TcxCustomComboBox::SyncDisplayFromEditValue();
+    // The image follows the value at once.
+    if (!IsCreating()) RefreshViewInfoAtCursor();
 }
 
 platform::TUnitInitialization cxImageComboBoxUnit()

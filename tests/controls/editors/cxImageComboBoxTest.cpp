@@ -6,6 +6,7 @@
 #include "../edit/EditTestSupport.h"
 
 #include "platform/Forms.h"
+#include "platform/ImgList.h"
 
 #include "TestSupport.h"
 
@@ -103,6 +104,109 @@ TEST_F(ImageComboBoxTest, ValuesWithoutAnItemAreNotEqual)
     EXPECT_TRUE(p.ValuesAreEqual(Variant(2), Variant(2)));
     EXPECT_FALSE(p.ValuesAreEqual(Variant(2), Variant(3)));  // the same description
     EXPECT_FALSE(p.ValuesAreEqual(Variant(98), Variant(99)));
+}
+
+TEST(ImageComboBoxLayoutTest, TheImageTakesItsSideAndTheTextTheRest)
+{
+    const TRect client{0, 0, 100, 20};
+    const struct {
+        const char* name;
+        TSize image;
+        TcxImageAlign align;
+        bool descriptions;
+        TRect imageRect, textRect;
+    } cases[] = {
+        {"left", {16, 16}, iaLeft, true, {2, 2, 18, 18}, {20, 0, 100, 20}},
+        {"right", {16, 16}, iaRight, true, {82, 2, 98, 18}, {0, 0, 80, 20}},
+        {"centred without text", {16, 16}, iaLeft, false, {42, 2, 58, 18}, {100, 0, 100, 20}},
+        {"as wide as the area", {96, 16}, iaLeft, true, {2, 0, 98, 20}, {100, 0, 100, 20}},
+        {"taller than the area", {10, 30}, iaLeft, true, {2, 0, 12, 30}, {14, 0, 100, 20}},
+    };
+    for (const auto& c : cases) {
+        const TcxImageComboBoxLayout layout = ImageComboBoxLayout(client, c.image, c.align, c.descriptions, 2);
+        EXPECT_EQ(layout.Image, c.imageRect) << c.name;
+        EXPECT_EQ(layout.Text, c.textRect) << c.name;
+    }
+}
+
+// A list of 12 x 12 images of one colour each.
+std::unique_ptr<TCustomImageList> ImageComboImages(const std::vector<TColor>& colors)
+{
+    auto images = std::make_unique<TCustomImageList>();
+    images->SetSize(12, 12);
+    for (TColor color : colors) {
+        TBitmap image(12, 12, TPixelFormat::pf24bit);
+        image.Canvas().Handle()->FillRect(Bounds(0, 0, 12, 12), color);
+        images->AddMasked(image, clFuchsia);
+    }
+    return images;
+}
+
+// How many pixels of a widget's drawing have the colour.
+int ImageComboPixelsOf(QWidget& widget, TColor color)
+{
+    const QImage drawn = widget.grab().toImage();
+    const QColor wanted(ColorToQRgb(color));
+    int count = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) count += QColor(drawn.pixel(x, y)) == wanted;
+    return count;
+}
+
+TEST_F(ImageComboBoxTest, TheTextAreaDrawsTheImageOfTheValuesItemOrTheDefaultImage)
+{
+    auto images = ImageComboImages({clRed, clLime, clBlue, clYellow});
+    TcxImageComboBoxProperties& p = combo->Properties();
+    p.SetImages(images.get());
+    std::vector<TcxImageComboBoxItem> items = p.Items();
+    for (int i = 0; i < int(items.size()); ++i) items[std::size_t(i)].ImageIndex = i;
+    p.SetItems(items);
+    p.SetDefaultImageIndex(3);
+    const struct {
+        Variant value;
+        TColor shown;
+    } cases[] = {{Variant(1), clRed}, {Variant(3), clBlue}, {Variant(99), clYellow}};
+    for (const auto& c : cases) {
+        combo->SetEditValue(c.value);
+        combo->Repaint();
+        for (TColor color : {clRed, clLime, clBlue, clYellow}) {
+            // The whole image shows, beside the description rather than under it.
+            EXPECT_EQ(ImageComboPixelsOf(*combo, color), color == c.shown ? 144 : 0) << c.value.ToString().toStdString();
+        }
+    }
+    EXPECT_GE(combo->InnerLineEdit()->Left(), 2 + 12 + 2);
+    // A list that goes leaves no image behind.
+    images.reset();
+    EXPECT_EQ(p.Images(), nullptr);
+    combo->Repaint();
+    EXPECT_EQ(ImageComboPixelsOf(*combo, clYellow), 0);
+}
+
+TEST_F(ImageComboBoxTest, TheListDrawsEachItemsImageAndLargeImagesWinThere)
+{
+    auto small = ImageComboImages({clRed, clLime, clBlue, clYellow});
+    TcxImageComboBoxProperties& p = combo->Properties();
+    p.SetImages(small.get());
+    // Items added now get their own index as their image.
+    p.SetItems({});
+    for (int i = 1; i <= 4; ++i) p.AddItem(QStringLiteral("Item %1").arg(i), Variant(i));
+    EXPECT_EQ(p.Items()[3].ImageIndex, 3);
+    combo->SetEditValue(Variant(1));
+    dropdowntest::OpenDropDownByF4(*combo);
+    QWidget& list = *combo->ListBox();
+    for (TColor color : {clLime, clBlue, clYellow}) {
+        EXPECT_EQ(ImageComboPixelsOf(list, color), 144) << color;
+    }
+    EXPECT_GE(list.height(), 4 * 14);  // rows as high as an image and a pixel above and below
+    combo->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    auto large = ImageComboImages({clMaroon, clGreen, clNavy, clOlive});
+    p.SetLargeImages(large.get());
+    dropdowntest::OpenDropDownByF4(*combo);
+    EXPECT_EQ(ImageComboPixelsOf(list, clNavy), 144);
+    EXPECT_EQ(ImageComboPixelsOf(list, clBlue), 0);
+    combo->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
 }
 
 }  // namespace

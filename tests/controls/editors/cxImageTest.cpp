@@ -1,9 +1,12 @@
 #include "controls/editors/cxImage.h"
 
 #include "../edit/EditTestSupport.h"
+#include "PictureEditorsTestSupport.h"
 #include "platform/ApplicationCore.h"
 #include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
+
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +108,7 @@ TEST_F(ImageEditorTest, AValueThatDoesNotDecodeIsKeptShownAsAPlaceholderAndRepor
     // Entering and leaving posts nothing and leaves the value alone.
     Focus(source);
     Focus(target);
+    EXPECT_EQ(loadErrors.size(), 1);  // shown again, the same bytes are not reported again
     EXPECT_FALSE(source->Modified());
     EXPECT_EQ(source->EditValue(), stored);
     // Without a handler the application's reporter hears of it.
@@ -294,18 +298,7 @@ TEST(ImageTransparencyTest, ForcesOrDropsTransparencyOfTheDrawnImage)
     EXPECT_EQ(ImageWithTransparency(opaque, TcxImageTransparency::gtOpaque), opaque);
 }
 
-// A component that stores one image properties object, as an editor does.
-class ImagePropertiesHolder : public TComponent {
-    PLATFORM_CLASS(ImagePropertiesHolder, TComponent)
-public:
-    explicit ImagePropertiesHolder(TComponent* owner = nullptr) : TComponent(owner) {}
-    void DefineProperties(TFiler& filer) override
-    {
-        TComponent::DefineProperties(filer);
-        filer.DefinePersistent("Properties", &properties);
-    }
-    TcxCustomImageProperties properties{this};
-};
+using ImagePropertiesHolder = picturetest::PropertiesHolder<TcxCustomImageProperties>;
 
 TEST(ImagePropertiesTest, GraphicClassNameStreamsOnlyWhenNotTheDefaultAndNoClassAsAFlag)
 {
@@ -397,6 +390,74 @@ TEST_F(ImageInPlaceViewTest, BestSizeFitsALargePictureToTheLimit)
     EXPECT_EQ(viewData->ContentSizeForValue(*cx, picture, {200, -1, 1}), (TSize{200, 150}));
     EXPECT_EQ(viewData->ContentSizeForValue(*cx, picture, {}), (TSize{400, 300}));
     EXPECT_EQ(viewData->ContentSizeForValue(*cx, Variant::Null(), {}), (TSize{0, 15}));
+}
+
+}  // namespace
+
+namespace {
+
+// A picture whose every pixel tells where it is: red the column, green the row.
+QByteArray ImageEditorCoordinatePicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(x % 256, y % 256, 77));
+    return ImageEditorEncoded(image, "png");
+}
+
+TEST_F(ImageEditorTest, APictureLargerThanTheEditorScrollsWithTheLibrarysBars)
+{
+    TcxCustomImageProperties& p = PropertiesOf(source);
+    p.SetGraphicClassName(QStringLiteral("TdxPNGImage"));
+    p.SetCenter(false);
+    p.SetProportional(false);
+    p.SetShowFocusRect(false);
+    source->SetEditValue(PictureBytesToValue(ImageEditorCoordinatePicture(300, 200)));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return source->HScrollBar() && source->HScrollBar()->isVisible(); }));
+    ASSERT_TRUE(source->VScrollBar()->isVisible());
+    const TRect client = source->EditViewInfo().ClientRect;
+    // The bars sit beside the client area, not over it.
+    EXPECT_EQ(source->HScrollBar()->Top(), client.Bottom);
+    EXPECT_EQ(source->VScrollBar()->Left(), client.Right);
+    const auto pictureAt = [this, client](int x, int y) {
+        source->Repaint();
+        const QImage drawn = source->grab().toImage();
+        const QRgb pixel = drawn.pixel(client.Left + x, client.Top + y);
+        return QPoint(qRed(pixel), qGreen(pixel));
+    };
+    EXPECT_EQ(pictureAt(10, 5), QPoint(10, 5));
+    // A click on the right arrow moves the picture by a line (8 pixels), one below by another.
+    TcxControlScrollBar* h = source->HScrollBar();
+    QTest::mouseClick(h, Qt::LeftButton, {}, QPoint(h->width() - 3, h->height() / 2));
+    TcxControlScrollBar* v = source->VScrollBar();
+    QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(v->width() / 2, v->height() - 3));
+    EXPECT_EQ(source->ScrollPosition(), (TPoint{8, 8}));
+    EXPECT_EQ(pictureAt(10, 5), QPoint(18, 13));
+    // Scrolled to the end, the picture's last column is at the client area's right edge.
+    for (int i = 0; i < 100; ++i) QTest::mouseClick(h, Qt::LeftButton, {}, QPoint(h->width() - 3, h->height() / 2));
+    EXPECT_EQ(source->ScrollPosition().X, 300 - client.Width());
+    EXPECT_EQ(pictureAt(client.Width() - 1, 0).x(), 299 % 256);
+    // A new picture shows from its corner; one that fits needs no bars.
+    source->SetEditValue(PictureBytesToValue(ImageEditorCoordinatePicture(300, 200)));
+    EXPECT_EQ(source->ScrollPosition(), (TPoint{0, 0}));
+    source->SetEditValue(PictureBytesToValue(ImageEditorCoordinatePicture(20, 20)));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !source->HScrollBar()->isVisible(); }));
+    EXPECT_FALSE(source->VScrollBar()->isVisible());
+}
+
+TEST_F(ImageEditorTest, AFittedOrCentredPictureNeverScrolls)
+{
+    TcxCustomImageProperties& p = PropertiesOf(source);
+    p.SetGraphicClassName(QStringLiteral("TdxPNGImage"));
+    source->SetEditValue(PictureBytesToValue(ImageEditorCoordinatePicture(300, 200)));
+    QApplication::processEvents();
+    for (const bool center : {true, false}) {
+        p.SetCenter(center);
+        p.SetProportional(!center);
+        QApplication::processEvents();
+        EXPECT_FALSE(source->HScrollBar() && source->HScrollBar()->isVisible()) << center;
+        EXPECT_FALSE(source->VScrollBar() && source->VScrollBar()->isVisible()) << center;
+    }
 }
 
 }  // namespace

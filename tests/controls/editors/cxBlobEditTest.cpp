@@ -1,0 +1,386 @@
+// The blob edit: its texts and icons, the take-over rule, and its popup driven with real input: a
+// memo edited and closed with OK, Cancel, keys and a click outside; a picture shown from its value;
+// a corrupt picture shown as a placeholder, reported and kept byte for byte.
+#include "controls/editors/cxBlobEdit.h"
+
+#include "../edit/DropDownTestSupport.h"
+#include "../edit/EditTestSupport.h"
+#include "PictureEditorsTestSupport.h"
+
+#include "controls/edit/cxEditConsts.h"
+#include "controls/editors/cxButtons.h"
+
+#include "platform/ApplicationCore.h"
+#include "platform/ComponentStreams.h"
+#include "platform/Forms.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImageWriter>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace cx;
+using namespace platform;
+
+namespace {
+
+constexpr std::uint16_t kF4 = VK_F1 + 3;
+
+// A value as a test reads it: Null apart from every text.
+QString BlobEditValueText(const Variant& value) { return value.IsNull() ? QStringLiteral("<null>") : value.ToString(); }
+
+TEST(BlobEditTextTest, WhatTheEditorShowsByKindAndPaintStyle)
+{
+    const Variant null = Variant::Null();
+    const Variant memo(QStringLiteral("first line\r\nsecond line"));
+    const Variant bytes(QStringLiteral("\x01\x02"));
+    const struct {
+        const char* name;
+        Variant value;
+        TcxBlobEditKind kind;
+        TcxBlobPaintStyle style;
+        bool editing;
+        const char* text;
+    } cases[] = {
+        {"empty memo, default", null, bekMemo, TcxBlobPaintStyle::bpsDefault, false, "(memo)"},
+        {"memo, default", memo, bekMemo, TcxBlobPaintStyle::bpsDefault, false, "(MEMO)"},
+        {"empty picture, default", null, bekPict, TcxBlobPaintStyle::bpsDefault, false, "(picture)"},
+        {"picture, default", bytes, bekPict, TcxBlobPaintStyle::bpsDefault, false, "(PICTURE)"},
+        {"OLE, default", bytes, bekOle, TcxBlobPaintStyle::bpsDefault, false, ""},
+        {"memo as text: first line", memo, bekMemo, TcxBlobPaintStyle::bpsText, false, "first line"},
+        {"memo as text, LF only", Variant(QStringLiteral("a\nb")), bekMemo, TcxBlobPaintStyle::bpsText, false, "a"},
+        {"memo edited: all of it", memo, bekMemo, TcxBlobPaintStyle::bpsIcon, true, "first line\r\nsecond line"},
+        {"memo as icon", memo, bekMemo, TcxBlobPaintStyle::bpsIcon, false, ""},
+        {"picture as text", bytes, bekPict, TcxBlobPaintStyle::bpsText, false, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BlobDisplayText(c.value, c.kind, c.style, c.editing), QString::fromUtf8(c.text)) << c.name;
+    }
+}
+
+TEST(BlobEditTextTest, HostsShowTheKindForAValueAndNothingForNull)
+{
+    const Variant bytes(QStringLiteral("xy"));
+    EXPECT_EQ(BlobHostDisplayText(Variant::Null(), bekPict, TcxBlobPaintStyle::bpsIcon), QString());
+    EXPECT_EQ(BlobHostDisplayText(bytes, bekPict, TcxBlobPaintStyle::bpsIcon), QStringLiteral("(PICTURE)"));
+    EXPECT_EQ(BlobHostDisplayText(bytes, bekOle, TcxBlobPaintStyle::bpsIcon), QStringLiteral("OLE"));
+    EXPECT_EQ(BlobHostDisplayText(bytes, bekBlob, TcxBlobPaintStyle::bpsIcon), QStringLiteral("BLOB"));
+    EXPECT_EQ(BlobHostDisplayText(Variant(QStringLiteral("one\rtwo")), bekMemo, TcxBlobPaintStyle::bpsText), QStringLiteral("one"));
+}
+
+TEST(BlobEditTextTest, IconsPairAnEmptyAndAFilledGlyphPerKind)
+{
+    const Variant value(QStringLiteral("x"));
+    const struct {
+        TcxBlobEditKind kind;
+        int empty;
+    } cases[] = {{bekBlob, 0}, {bekMemo, 2}, {bekPict, 4}, {bekOle, 6}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(BlobIconIndex(c.kind, Variant::Null()), c.empty) << c.kind;
+        EXPECT_EQ(BlobIconIndex(c.kind, Variant(QString())), c.empty) << c.kind;
+        EXPECT_EQ(BlobIconIndex(c.kind, value), c.empty + 1) << c.kind;
+    }
+    // Each glyph is its own picture.
+    for (int i = 1; i < kBlobIconCount; ++i) {
+        EXPECT_NE(BlobIcon(i), BlobIcon(i - 1)) << i;
+    }
+}
+
+TEST(BlobEditTakeOverTest, ModifiedContentIsTakenByOkOrWithAlwaysSaveDataUnlessCancelled)
+{
+    const struct {
+        bool modified;
+        TcxPopupCloseReason reason;
+        bool alwaysSave;
+        bool taken;
+    } cases[] = {
+        {true, pcrAccept, false, true},   {true, pcrAccept, true, true},   {true, pcrCancel, true, false},
+        {true, pcrCancel, false, false},  {true, pcrUnknown, true, true},  {true, pcrUnknown, false, false},
+        {true, pcrTab, true, true},       {true, pcrToggle, false, false}, {false, pcrAccept, true, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BlobPopupValueTaken(c.modified, c.reason, c.alwaysSave), c.taken)
+            << c.modified << " " << c.reason << " " << c.alwaysSave;
+    }
+}
+
+TEST(BlobEditTakeOverTest, KeysInThePopupCloseItByAlwaysSaveData)
+{
+    const struct {
+        const char* name;
+        std::uint16_t key;
+        TShiftState shift;
+        bool enterCloses;
+        bool alwaysSave;
+        TcxPopupCloseReason reason;
+    } cases[] = {
+        {"Escape saves never", VK_ESCAPE, {}, true, true, pcrCancel},
+        {"F4 saves", kF4, {}, false, true, pcrAccept},
+        {"F4 without AlwaysSaveData", kF4, {}, false, false, pcrCancel},
+        {"Alt+F4 is not ours", kF4, ssAlt, false, true, pcrUnknown},
+        {"Alt+Up", VK_UP, ssAlt, false, true, pcrAccept},
+        {"Alt+Down", VK_DOWN, ssAlt, false, true, pcrAccept},
+        {"Up alone moves the caret", VK_UP, {}, false, true, pcrUnknown},
+        {"Enter where it closes", VK_RETURN, {}, true, true, pcrAccept},
+        {"Enter typed into a memo", VK_RETURN, {}, false, true, pcrUnknown},
+        {"a letter", 'A', {}, true, true, pcrUnknown},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BlobPopupKeyReason(c.key, c.shift, c.enterCloses, c.alwaysSave), c.reason) << c.name;
+    }
+}
+
+TEST(BlobEditPropertiesTest, KindsGiveTheirButtonAndAutoFollowsTheBoundData)
+{
+    edittest::EditUnits units;
+    TcxBlobEditProperties properties(nullptr);
+    EXPECT_EQ(properties.Buttons().ButtonAt(0)->Kind(), bkEllipsis);
+    properties.SetBlobEditKind(bekMemo);
+    EXPECT_EQ(properties.Buttons().ButtonAt(0)->Kind(), bkDown);
+    properties.SetBlobEditKind(bekOle);
+    EXPECT_EQ(properties.Buttons().ButtonAt(0)->Kind(), bkEllipsis);
+    properties.SetBlobEditKind(bekAuto);
+    EXPECT_EQ(properties.EffectiveBlobEditKind(), bekBlob);  // no data at all
+    // Every assignment is a change, except equal memo texts shown as text.
+    properties.SetBlobEditKind(bekMemo);
+    const Variant a(QStringLiteral("same"));
+    EXPECT_FALSE(properties.ValuesAreEqual(a, a));
+    properties.SetBlobPaintStyle(TcxBlobPaintStyle::bpsText);
+    EXPECT_TRUE(properties.ValuesAreEqual(a, a));
+    EXPECT_FALSE(properties.ValuesAreEqual(a, Variant(QStringLiteral("Same"))));
+}
+
+using BlobPropertiesHolder = picturetest::PropertiesHolder<TcxBlobEditProperties>;
+
+TEST(BlobEditPropertiesTest, NoPictureClassStreamsAsItsOwnFlag)
+{
+    for (const char* name : {"", "TJPEGImage"}) {
+        BlobPropertiesHolder written, read;
+        written.properties.SetPictureGraphicClassName(QString::fromLatin1(name));
+        TMemoryStream stream;
+        TWriter(stream).WriteComponent(written);
+        EXPECT_EQ(stream.Data().contains("IsPictureGraphicClassNameEmpty"), QByteArray(name).isEmpty()) << name;
+        stream.SetPosition(0);
+        TReader(stream).ReadComponent(read);
+        EXPECT_EQ(read.properties.PictureGraphicClassName(), QString::fromLatin1(name)) << name;
+    }
+}
+
+QByteArray BlobEditPng(QColor color, int width = 30, int height = 20)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(image);
+    return bytes;
+}
+
+class BlobEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>();
+        form->SetBounds(100, 100, 420, 400);
+        edit = CreateHeld<TcxBlobEdit>(form.get());
+        edit->SetBounds(10, 10, 120, 21);
+        edit->Properties().SetBlobEditKind(bekMemo);
+        edit->Properties().OnEditValueChanged = [this](TObject*) { ++valueChanges; };
+        edit->OnLoadError = [this](TObject*, const QString& message) { loadErrors << message; };
+        next = new QLineEdit(form.get());
+        next->setGeometry(10, 360, 150, 21);
+        dropdowntest::ShowWithDropDownFocused(*form, *edit);
+    }
+    void TearDown() override { form.reset(); }
+
+    void Open() { dropdowntest::OpenDropDownByF4(*edit); }
+    void WaitClosed() { ASSERT_TRUE(testsupport::WaitUntil([this] { return !edit->IsPopupOpen(); })); }
+    QPlainTextEdit* MemoArea() const { return edit->PopupMemo()->InnerMemo()->PlainTextEdit(); }
+    void Type(const char* text)
+    {
+        QTest::keyClick(MemoArea(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(MemoArea(), text);
+    }
+    void Click(TcxButton* button)
+    {
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, 4));
+    }
+
+    edittest::EditUnits units;
+    std::unique_ptr<TForm> form;
+    TcxBlobEdit* edit = nullptr;
+    QLineEdit* next = nullptr;
+    int valueChanges = 0;
+    QStringList loadErrors;
+};
+
+TEST_F(BlobEditTest, OkTakesTheEditedMemoAndCancelDropsIt)
+{
+    const Variant before(QStringLiteral("one"));
+    for (const bool ok : {true, false}) {
+        edit->SetEditValue(before);
+        valueChanges = 0;
+        Open();
+        ASSERT_NE(edit->PopupMemo(), nullptr);
+        ASSERT_EQ(edit->PopupMemo()->parentWidget(), edit->PopupWindow());
+        EXPECT_EQ(MemoArea()->toPlainText(), QStringLiteral("one"));
+        ASSERT_NE(edit->OkButton(), nullptr);
+        EXPECT_FALSE(edit->OkButton()->Enabled());  // nothing changed yet
+        Type("\rtwo");
+        EXPECT_TRUE(edit->OkButton()->Enabled());
+        // While the popup is open the editor's value in effect is the memo's.
+        EXPECT_EQ(BlobEditValueText(edit->EffectiveEditValue()), QStringLiteral("one\r\ntwo")) << ok;
+        Click(ok ? edit->OkButton() : edit->CancelButton());
+        WaitClosed();
+        if (ok) {
+            EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("one\r\ntwo"));
+            EXPECT_EQ(valueChanges, 1);
+            EXPECT_TRUE(edit->ModifiedAfterEnter());
+        } else {
+            EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("one"));
+            EXPECT_EQ(valueChanges, 0);
+        }
+    }
+}
+
+TEST_F(BlobEditTest, EscapeNeverSavesAndF4SavesOnlyWithAlwaysSaveData)
+{
+    const struct {
+        Qt::Key key;
+        bool alwaysSave;
+        bool saved;
+    } cases[] = {{Qt::Key_Escape, true, false}, {Qt::Key_F4, true, true}, {Qt::Key_F4, false, false}};
+    for (const auto& c : cases) {
+        edit->Properties().SetAlwaysSaveData(c.alwaysSave);
+        edit->SetEditValue(Variant(QStringLiteral("x")));
+        Open();
+        Type("y");
+        QTest::keyClick(MemoArea(), c.key);
+        WaitClosed();
+        EXPECT_EQ(BlobEditValueText(edit->EditValue()), QString::fromLatin1(c.saved ? "xy" : "x")) << c.key << c.alwaysSave;
+    }
+}
+
+TEST_F(BlobEditTest, EnterIsTypedIntoTheMemoAndCtrlEnterClosesIt)
+{
+    edit->SetEditValue(Variant::Null());
+    Open();
+    QTest::keyClicks(MemoArea(), "a");
+    QTest::keyClick(MemoArea(), Qt::Key_Return);
+    QTest::keyClicks(MemoArea(), "b");
+    ASSERT_TRUE(edit->IsPopupOpen());
+    QTest::keyClick(MemoArea(), Qt::Key_Return, Qt::ControlModifier);
+    WaitClosed();
+    EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("a\r\nb"));
+}
+
+TEST_F(BlobEditTest, ACloseByFocusLossKeepsTheChangesOnlyWithAlwaysSaveData)
+{
+    for (const bool alwaysSave : {true, false}) {
+        edit->Properties().SetAlwaysSaveData(alwaysSave);
+        edit->SetEditValue(Variant(QStringLiteral("x")));
+        Open();
+        Type("z");
+        edit->PopupWindow()->ClosePopup();  // what a click outside or deactivation does
+        WaitClosed();
+        EXPECT_EQ(BlobEditValueText(edit->EditValue()), QString::fromLatin1(alwaysSave ? "xz" : "x")) << alwaysSave;
+    }
+}
+
+TEST_F(BlobEditTest, AReadOnlyEditorOffersOnlyCloseAndItsMemoIsReadOnly)
+{
+    edit->Properties().SetReadOnly(true);
+    edit->SetEditValue(Variant(QStringLiteral("fixed")));
+    Open();
+    EXPECT_EQ(edit->OkButton(), nullptr);
+    ASSERT_NE(edit->CancelButton(), nullptr);
+    EXPECT_EQ(edit->CancelButton()->Caption(), LoadLocalizedString(cxSBlobButtonClose));
+    EXPECT_TRUE(MemoArea()->isReadOnly());
+    QTest::keyClicks(MemoArea(), "more");
+    Click(edit->CancelButton());
+    WaitClosed();
+    EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("fixed"));
+}
+
+TEST_F(BlobEditTest, OleAndBlobKindsOpenNoPopup)
+{
+    for (const TcxBlobEditKind kind : {bekOle, bekBlob}) {
+        edit->Properties().SetBlobEditKind(kind);
+        edit->SetEditValue(Variant(QStringLiteral("bytes")));
+        QTest::keyClick(dropdowntest::DropDownLine(*edit), Qt::Key_F4);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_FALSE(edit->IsPopupOpen()) << kind;
+    }
+}
+
+TEST_F(BlobEditTest, APictureBlobShowsItsPictureInThePopup)
+{
+    edit->Properties().SetBlobEditKind(bekPict);
+    edit->Properties().SetPictureGraphicClassName(QStringLiteral("TdxPNGImage"));
+    edit->SetEditValue(PictureBytesToValue(BlobEditPng(QColor(200, 30, 40), 200, 150)));
+    Open();
+    TcxPopupImage* image = edit->PopupImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Picture().State(), TcxPicture::psImage);
+    // The popup takes the picture's size, and the picture is what the image editor draws.
+    EXPECT_EQ(image->Width(), 204);
+    EXPECT_EQ(image->Height(), 154);
+    const QImage drawn = image->grab().toImage();
+    EXPECT_EQ(QColor(drawn.pixel(drawn.width() / 2, drawn.height() / 2)), QColor(200, 30, 40));
+    EXPECT_TRUE(loadErrors.isEmpty());
+}
+
+TEST_F(BlobEditTest, ACorruptPictureIsAPlaceholderReportedAndKeptByteForByte)
+{
+    edit->Properties().SetBlobEditKind(bekPict);
+    edit->Properties().SetPictureGraphicClassName(QStringLiteral("TdxPNGImage"));
+    QByteArray corrupt = BlobEditPng(Qt::blue);
+    corrupt.truncate(corrupt.size() / 2);
+    const Variant stored = PictureBytesToValue(corrupt);
+    edit->SetEditValue(stored);
+    for (const bool ok : {true, false}) {
+        loadErrors.clear();
+        Open();
+        ASSERT_NE(edit->PopupImage(), nullptr);
+        EXPECT_EQ(edit->PopupImage()->Picture().State(), TcxPicture::psUndecodable);
+        EXPECT_EQ(loadErrors.size(), 1) << ok;
+        QTest::keyClick(edit->PopupImage(), ok ? Qt::Key_Return : Qt::Key_Escape);
+        WaitClosed();
+        QByteArray back;
+        ASSERT_TRUE(PictureBytesOfValue(edit->EditValue(), back));
+        EXPECT_EQ(back, corrupt) << ok;
+        EXPECT_FALSE(edit->ModifiedAfterEnter()) << ok;
+    }
+}
+
+TEST_F(BlobEditTest, TheClosedEditorShowsTheIconOfItsValueThroughItsLine)
+{
+    // The filled glyphs are drawn in a dark ink, the empty ones only outlined in grey.
+    const auto darkInkPixels = [this] {
+        edit->Repaint();
+        const QImage drawn = edit->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) count += QColor(drawn.pixel(x, y)) == QColor(40, 40, 40);
+        return count;
+    };
+    edit->SetEditValue(Variant::Null());
+    EXPECT_EQ(darkInkPixels(), 0);
+    edit->SetEditValue(Variant(QStringLiteral("text")));
+    EXPECT_GT(darkInkPixels(), 10);
+}
+
+}  // namespace
