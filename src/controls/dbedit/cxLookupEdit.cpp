@@ -417,7 +417,8 @@ void TcxCustomLookupEditLookupData::SyncListWithEditText()
     TcxCustomDataController* dc = DataController();
     if (!dc) return;
     const int column = p.EffectiveDisplayColumn();
-    if (m_visible && p.UsesIncrementalFiltering() && column >= 0) {
+    // Only what the user typed filters: a list opened on a value shows all its rows.
+    if (m_visible && p.UsesIncrementalFiltering() && column >= 0 && m_edit.ModifiedAfterEnter()) {
         const QString typed = m_edit.TypedText();
         if (dc->IncrementalFilterText() != typed) {
             if (typed.isEmpty())

@@ -217,6 +217,7 @@ TEST_F(LookupComboBoxTest, KeysMoveTheListAndEnterChoosesTheRow)
     combo->SetEditValue(Variant(3));
     Open();
     EXPECT_EQ(FocusedName(), "Baker") << "the list opens on the value's record";
+    EXPECT_EQ(List().RowCount(), kCustomers.size()) << "a list opened on a value is not filtered by its text";
     QTest::keyClick(Line(), Qt::Key_Down);
     EXPECT_EQ(FocusedName(), "Bakery");
     EXPECT_EQ(Line()->text().toStdString(), "Bakery") << "the text follows the list";
