@@ -3,7 +3,7 @@
 // characters (the list is filtered and the first match completed after each), choose with Enter.
 // The names begin with three letters that few rows share, so the third character leaves a handful.
 // The last line gives Qt's time over ours (above 1: the lookup combo box is faster).
-#include "BenchEditUnits.h"
+#include "BenchLookupUnits.h"
 #include "BenchSize.h"
 #include "QtBenchmarkMain.h"
 
@@ -87,22 +87,8 @@ CustomersTable& Data()
     return table;
 }
 
-void WaitExposed(QWidget& widget)
-{
-    for (int turn = 0; turn < 100 && !(widget.windowHandle() && widget.windowHandle()->isExposed()); ++turn)
-        QCoreApplication::processEvents();
-}
-
-struct LookupUnits {
-    std::unique_ptr<TUnitInitList> edit = StartEditUnits();
-    TUnitInitList lookup{{cxDropDownEditUnit(), cxEditRepositoryItemsUnit(), cxEditDataRegisteredRepositoryItemsUnit(),
-                          cxEditDBRegisteredRepositoryItemsUnit(), cxDBLookupComboBoxUnit()}};
-    LookupUnits() { lookup.InitializeAll(); }
-    ~LookupUnits() { lookup.FinalizeAll(); }
-};
-
 struct LookupComboHost {
-    LookupUnits units;
+    BenchLookupUnits units{{cxDropDownEditUnit(), cxDBLookupComboBoxUnit()}};
     TTable table;
     TDataSource source;
     TForm form;

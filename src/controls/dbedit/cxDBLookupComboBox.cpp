@@ -123,6 +123,19 @@ void TcxFilterLookupComboBoxHelper::TClass::SetUpFilterProperties(TcxCustomEditP
     lookup->SetIncrementalFiltering(true);
 }
 
+bool TcxFilterLookupComboBoxHelper::TClass::KeepsDefaultValuesProvider(const TcxCustomEditProperties& source) const
+{
+    const auto* lookup = dynamic_cast<const TcxCustomLookupEditProperties*>(&source);
+    return lookup && lookup->IsDefinedByLookupField();
+}
+
+void TcxFilterLookupComboBoxHelper::TClass::FilterOperatorSet(TcxValueTypeClass, TcxFilterOperators& operators,
+                                                              bool) const
+{
+    // Equal, not equal, in the list, not in the list: a key has no order and no pattern.
+    operators = FilterOperatorBit(1) | FilterOperatorBit(2) | FilterOperatorBit(9) | FilterOperatorBit(10);
+}
+
 platform::TUnitInitialization cxDBLookupComboBoxUnit()
 {
     return {"cxDBLookupComboBox",

@@ -98,6 +98,11 @@ public:
         const platform::TObject::TClass* EditClassForFilter() const override;
         void SetUpFilterProperties(TcxCustomEditProperties& properties, const TcxCustomEditProperties& source,
                                    bool keepButtons) const override;
+        // A list that a lookup field defines needs the field's binding.
+        bool KeepsDefaultValuesProvider(const TcxCustomEditProperties& source) const override;
+        void FilterOperatorSet(TcxValueTypeClass valueType, TcxFilterOperators& operators, bool extended) const override;
+        // Any key is a filter value as it is.
+        bool AcceptsFilterValue(TcxValueTypeClass, Variant&) const override { return true; }
     };
     PLATFORM_CLASS(TcxFilterLookupComboBoxHelper, TcxFilterComboBoxHelper)
 };

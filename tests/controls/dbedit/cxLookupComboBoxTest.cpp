@@ -314,6 +314,21 @@ TEST_F(LookupComboBoxTest, AFieldAlreadyShownInOtherLetterCaseAddsNoColumn)
     EXPECT_EQ(p.ListFieldNames().toStdString(), "ID;NAME") << "an added column comes first";
 }
 
+TEST_F(LookupComboBoxTest, InAFilterRowItOffersFourOperatorsAndFiltersByTheKey)
+{
+    TcxCustomFilterEditHelperClass helper = FilterEditsControllerInstance().FindHelper(TcxLookupComboBoxProperties::StaticClass());
+    ASSERT_EQ(helper, TcxFilterLookupComboBoxHelper::StaticClass());
+    TcxFilterOperators operators = 0;
+    helper->FilterOperatorSet(TcxStringValueType::Instance(), operators, true);
+    EXPECT_EQ(operators, 0x606u);
+    combo->SetEditValue(Variant(8));
+    Variant value;
+    QString text;
+    helper->FilterValueAndText(*combo, combo->Properties(), value, text);
+    EXPECT_EQ(value.ToInt(), 8);
+    EXPECT_EQ(text.toStdString(), "Foxtrot");
+}
+
 TEST_F(LookupComboBoxTest, AKeyOfSeveralFieldsNotFoundIsAnArrayOfNulls)
 {
     combo->Properties().SetKeyFieldNames(QStringLiteral("ID;NAME"));
