@@ -3,7 +3,7 @@
 // three typed characters (a prefix search from the current row after each, the found row focused,
 // shown and painted).
 // The last line gives Qt's time over ours (above 1: the lookup grid is faster).
-#include "BenchEditUnits.h"
+#include "BenchLookupUnits.h"
 #include "BenchItemsTable.h"
 #include "BenchSize.h"
 #include "QtBenchmarkMain.h"
@@ -48,22 +48,6 @@ Table& Data()
     return table;
 }
 
-// Painting reaches the screen only once the window is exposed.
-void WaitExposed(QWidget& widget)
-{
-    for (int turn = 0; turn < 100 && !(widget.windowHandle() && widget.windowHandle()->isExposed()); ++turn)
-        QCoreApplication::processEvents();
-}
-
-// The editors' units and the default editors, for one benchmark's life.
-struct LookupUnits {
-    std::unique_ptr<TUnitInitList> edit = StartEditUnits();
-    TUnitInitList lookup{{cxEditRepositoryItemsUnit(), cxEditDataRegisteredRepositoryItemsUnit(),
-                          cxEditDBRegisteredRepositoryItemsUnit()}};
-    LookupUnits() { lookup.InitializeAll(); }
-    ~LookupUnits() { lookup.FinalizeAll(); }
-};
-
 // The typed prefixes: "Item 7", then one character more three times, for targets spread over the rows.
 std::vector<std::vector<QString>> Searches()
 {
@@ -76,7 +60,7 @@ std::vector<std::vector<QString>> Searches()
 }
 
 struct LookupGridHost {
-    LookupUnits units;
+    BenchLookupUnits units;
     TTable table;
     TDataSource source;
     TForm form;

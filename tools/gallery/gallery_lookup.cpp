@@ -1,9 +1,12 @@
 // The lookup grid: bordered with a header and a sorted column, in a drop-down without header or
-// lines, and with a current cell, in each painter.
+// lines, and with a current cell, in each painter. The lookup combo box over a table of grades,
+// closed and open, with one list column and with two.
+#include "controls/dbedit/cxDBLookupComboBox.h"
 #include "controls/dbedit/cxEditRegisteredRepositoryItems.h"
 #include "controls/dbedit/cxEditRepositoryItems.h"
 #include "controls/dbedit/cxLookupGrid.h"
 #include "platform/Forms.h"
+#include "platform/db/MemDS.h"
 
 #include "Gallery.h"
 
@@ -99,7 +102,65 @@ void DrawLookupGrids(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     }
 }
 
+// The grades as a table: ID, GRADE, PRICE.
+std::unique_ptr<TMemDataSet> GradesTable()
+{
+    auto table = std::make_unique<TMemDataSet>();
+    table->FieldDefs().Add(QStringLiteral("ID"), ftInteger, 0, true);
+    table->FieldDefs().Add(QStringLiteral("GRADE"), ftString, 30);
+    table->FieldDefs().Add(QStringLiteral("PRICE"), ftString, 10);
+    table->CreateDataSet();
+    for (int r = 0; r < int(std::size(kGrades)); ++r)
+        table->AppendRecord({r + 1, QString::fromLatin1(kGrades[r][0]), QString::fromLatin1(kGrades[r][1])});
+    table->First();
+    return table;
+}
+
+void DrawLookupComboBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    s.Row("Lookup combo box: closed, open; two list columns with a header, open");
+    const std::unique_ptr<TMemDataSet> table = GradesTable();
+    TDataSource source;
+    source.SetDataSet(table.get());
+    struct Case {
+        const char* label;
+        const char* fields;
+        bool open;
+    };
+    for (const Case& c : {Case{"closed", "GRADE", false}, Case{"open", "GRADE", true},
+                          Case{"two columns, open", "GRADE;PRICE", true}}) {
+        TForm form;
+        form.SetColor(clBtnFace);
+        form.SetBounds(0, 0, 190, 30);
+        std::unique_ptr<TcxLookupComboBox> combo = Create<TcxLookupComboBox>(&form);
+        TcxLookupComboBoxProperties& properties = combo->Properties();
+        properties.SetListSource(&source);
+        properties.SetKeyFieldNames(QStringLiteral("ID"));
+        properties.SetListFieldNames(QString::fromLatin1(c.fields));
+        properties.ListOptions().SetShowHeader(properties.ListColumnCount() > 1);
+        TcxCustomLookupEdit& chosen = *combo;
+        if (!ChooseLookAndFeel(chosen.Style().LookAndFeel(), p, [&chosen] { return chosen.LookAndFeelPainter(); }))
+            return;
+        combo->SetBounds(4, 4, 170, 21);
+        combo->SetEditValue(Variant(3));
+        TMouse::SetCursorPos({-1000, -1000});
+        form.Show();
+        SettlePopupEvents();
+        if (c.open) {
+            combo->ChangeDroppedDown(true);
+            SettlePopupEvents();
+        }
+        AddDropDownItem(s, c.label, form, *combo);
+        combo->ChangeDroppedDown(false);
+        SettlePopupEvents();
+        combo.reset();
+        form.Hide();
+    }
+}
+
 const GalleryRegistration kLookupGrids("lookup", 90, "lookup grid", &DrawLookupGrids);
+const GalleryRegistration kLookupComboBoxes("lookup", 91, "lookup combo box", &DrawLookupComboBoxes);
+const GalleryUnitRegistration kLookupComboBoxUnit(&cxDBLookupComboBoxUnit);
 const GalleryUnitRegistration kRepositoryItemsUnit(&cxEditRepositoryItemsUnit);
 const GalleryUnitRegistration kValueTypeDefaultsUnit(&cxEditDataRegisteredRepositoryItemsUnit);
 const GalleryUnitRegistration kFieldTypeDefaultsUnit(&cxEditDBRegisteredRepositoryItemsUnit);

@@ -208,14 +208,37 @@ const std::vector<TcxValueTypeDefaultRow>& ValueTypeDefaultRows()
 {
     static const std::vector<TcxValueTypeDefaultRow> rows{
         {nullptr, TcxEditRepositoryTextItem::StaticClass()},
+        {TcxBooleanValueType::Instance(), TcxEditRepositoryCheckBoxItem::StaticClass()},
+        {TcxCurrencyValueType::Instance(), TcxEditRepositoryCurrencyItem::StaticClass()},
+        {TcxDateTimeValueType::Instance(), TcxEditRepositoryDateItem::StaticClass()},
+        {TcxFMTBcdValueType::Instance(), TcxEditRepositoryCurrencyItem::StaticClass()},
+        {TcxSQLTimeStampValueType::Instance(), TcxEditRepositoryDateItem::StaticClass()},
     };
     return rows;
 }
 
 const std::vector<TcxFieldTypeDefaultRow>& FieldTypeDefaultRows()
 {
+    using namespace platform;
+    // A lookup field drops down its list plainly: no header, no lines.
+    auto plainList = [](TcxEditRepositoryItem& item) {
+        auto& properties = static_cast<TcxLookupComboBoxProperties&>(item.Properties());
+        properties.ListOptions().SetGridLines(glNone);
+        properties.SetDropDownListStyle(lsEditFixedList);
+        properties.ListOptions().SetShowHeader(false);
+    };
     static const std::vector<TcxFieldTypeDefaultRow> rows{
         {cxDefaultFieldEntry, TcxEditRepositoryMaskItem::StaticClass()},
+        {cxCurrencyFieldEntry, TcxEditRepositoryCurrencyItem::StaticClass()},
+        {cxLookupFieldEntry, TcxEditRepositoryLookupComboBoxItem::StaticClass(), plainList},
+        {ftBoolean, TcxEditRepositoryCheckBoxItem::StaticClass()},
+        {ftDate, TcxEditRepositoryDateItem::StaticClass()},
+        {ftDateTime, TcxEditRepositoryDateItem::StaticClass()},
+        {ftMemo, TcxEditRepositoryMemoItem::StaticClass()},
+        {ftGraphic, TcxEditRepositoryImageItem::StaticClass()},
+        {ftOraClob, TcxEditRepositoryMemoItem::StaticClass()},
+        {ftTimeStamp, TcxEditRepositoryDateItem::StaticClass()},
+        {ftWideMemo, TcxEditRepositoryMemoItem::StaticClass()},
     };
     return rows;
 }
@@ -253,6 +276,7 @@ platform::TUnitInitialization cxEditDBRegisteredRepositoryItemsUnit()
                 TcxEditDBRegisteredRepositoryItems& registry = FieldTypeDefaultItems();
                 for (const TcxFieldTypeDefaultRow& row : FieldTypeDefaultRows()) {
                     TcxEditRepositoryItem* item = DefaultEditRepositoryInstance().CreateItem(row.ItemClass);
+                    if (row.Prepare) row.Prepare(*item);
                     switch (row.FieldType) {
                     case cxDefaultFieldEntry: registry.AddDefaultEntry(cxDefaultEditorVersion, item); break;
                     case cxCurrencyFieldEntry: registry.AddCurrencyEntry(cxDefaultEditorVersion, item); break;

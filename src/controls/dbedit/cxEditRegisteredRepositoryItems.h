@@ -130,6 +130,8 @@ struct TcxValueTypeDefaultRow {
 struct TcxFieldTypeDefaultRow {
     int FieldType;  // a TFieldType, or one of the three kinds of entry below
     TcxEditRepositoryItemClass ItemClass;
+    // Settles the new item's properties (nullptr: the class's defaults).
+    void (*Prepare)(TcxEditRepositoryItem& item) = nullptr;
 };
 inline constexpr int cxDefaultFieldEntry = -1, cxCurrencyFieldEntry = -2, cxLookupFieldEntry = -3;
 const std::vector<TcxValueTypeDefaultRow>& ValueTypeDefaultRows();

@@ -19,6 +19,19 @@ const std::vector<TcxEditRepositoryItemRow>& EditRepositoryItemClasses()
         RowOf<TcxEditRepositoryTextItem>(),
         RowOf<TcxEditRepositoryMaskItem>(),
         RowOf<TcxEditRepositoryButtonItem>(),
+        RowOf<TcxEditRepositoryImageItem>(),
+        RowOf<TcxEditRepositoryComboBoxItem>(),
+        RowOf<TcxEditRepositoryPopupItem>(),
+        RowOf<TcxEditRepositoryCalcItem>(),
+        RowOf<TcxEditRepositoryDateItem>(),
+        RowOf<TcxEditRepositoryCurrencyItem>(),
+        RowOf<TcxEditRepositorySpinItem>(),
+        RowOf<TcxEditRepositoryMemoItem>(),
+        RowOf<TcxEditRepositoryImageComboBoxItem>(),
+        RowOf<TcxEditRepositoryCheckBoxItem>(),
+        RowOf<TcxEditRepositoryHyperLinkItem>(),
+        RowOf<TcxEditRepositoryRadioGroupItem>(),
+        RowOf<TcxEditRepositoryLookupComboBoxItem>(),
     };
     return rows;
 }

@@ -1,11 +1,24 @@
 // The typed repository items: one per editor, each making and publishing the properties object of
-// its editor's class. An editor that lands adds its item with one declaration below and one row in
+// its editor's class (the blob, time and most-recently-used edits have none until they exist). An editor that lands adds its item with one declaration below and one row in
 // EditRepositoryItemClasses() (cxEditRepositoryItems.cpp).
 #pragma once
 
+#include "controls/dbedit/cxDBLookupComboBox.h"
 #include "controls/edit/cxButtonEdit.h"
+#include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxEdit_Repository.h"
 #include "controls/edit/cxMaskEdit.h"
+#include "controls/edit/cxPopupEdit.h"
+#include "controls/editors/cxCalcEdit.h"
+#include "controls/editors/cxCheckBox.h"
+#include "controls/editors/cxCurrencyEdit.h"
+#include "controls/editors/cxDateEdit.h"
+#include "controls/editors/cxHyperLinkEdit.h"
+#include "controls/editors/cxImage.h"
+#include "controls/editors/cxImageComboBox.h"
+#include "controls/editors/cxMemo.h"
+#include "controls/editors/cxRadioGroup.h"
+#include "controls/editors/cxSpinEdit.h"
 
 #include "platform/UnitInit.h"
 
@@ -38,6 +51,84 @@ public:
 
 class TcxEditRepositoryButtonItem : public TcxEditRepositoryItemOf<TcxButtonEditProperties> {
     PLATFORM_CLASS(TcxEditRepositoryButtonItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
+};
+
+class TcxEditRepositoryImageItem : public TcxEditRepositoryItemOf<TcxImageProperties> {
+    PLATFORM_CLASS(TcxEditRepositoryImageItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
+};
+
+class TcxEditRepositoryComboBoxItem : public TcxEditRepositoryItemOf<TcxComboBoxProperties> {
+    PLATFORM_CLASS(TcxEditRepositoryComboBoxItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
+};
+
+class TcxEditRepositoryPopupItem : public TcxEditRepositoryItemOf<TcxPopupEditProperties> {
+    PLATFORM_CLASS(TcxEditRepositoryPopupItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
+};
+
+class TcxEditRepositoryCalcItem : public TcxEditRepositoryItemOf<TcxCalcEditProperties> {
+    PLATFORM_CLASS(TcxEditRepositoryCalcItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
+};
+
+class TcxEditRepositoryDateItem : public TcxEditRepositoryItemOf<TcxDateEditProperties> {
+    PLATFORM_CLASS(TcxEditRepositoryDateItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
+};
+
+class TcxEditRepositoryCurrencyItem : public TcxEditRepositoryItemOf<TcxCurrencyEditProperties> {
+    PLATFORM_CLASS(TcxEditRepositoryCurrencyItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
+};
+
+class TcxEditRepositorySpinItem : public TcxEditRepositoryItemOf<TcxSpinEditProperties> {
+    PLATFORM_CLASS(TcxEditRepositorySpinItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
+};
+
+class TcxEditRepositoryMemoItem : public TcxEditRepositoryItemOf<TcxMemoProperties> {
+    PLATFORM_CLASS(TcxEditRepositoryMemoItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
+};
+
+class TcxEditRepositoryImageComboBoxItem : public TcxEditRepositoryItemOf<TcxImageComboBoxProperties> {
+    PLATFORM_CLASS(TcxEditRepositoryImageComboBoxItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
+};
+
+class TcxEditRepositoryCheckBoxItem : public TcxEditRepositoryItemOf<TcxCheckBoxProperties> {
+    PLATFORM_CLASS(TcxEditRepositoryCheckBoxItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
+};
+
+class TcxEditRepositoryHyperLinkItem : public TcxEditRepositoryItemOf<TcxHyperLinkEditProperties> {
+    PLATFORM_CLASS(TcxEditRepositoryHyperLinkItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
+};
+
+class TcxEditRepositoryRadioGroupItem : public TcxEditRepositoryItemOf<TcxRadioGroupProperties> {
+    PLATFORM_CLASS(TcxEditRepositoryRadioGroupItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
+};
+
+class TcxEditRepositoryLookupComboBoxItem : public TcxEditRepositoryItemOf<TcxLookupComboBoxProperties> {
+    PLATFORM_CLASS(TcxEditRepositoryLookupComboBoxItem, TcxEditRepositoryItem)
 public:
     using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
 };

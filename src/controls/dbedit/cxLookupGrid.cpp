@@ -239,9 +239,13 @@ void TcxLookupGridColumns::RestoreAllColumnDefaults()
     for (int i = 0; i < Count(); ++i) Column(i)->RestoreColumnDefaults();
 }
 
-void TcxLookupGridColumns::Update(TCollectionItem*)
+void TcxLookupGridColumns::Update(TCollectionItem* item)
 {
-    if (!m_grid->InLoadingState() && !m_grid->IsDestroyingGrid()) m_grid->GridChanged(kLayoutChange);
+    if (m_grid->InLoadingState() || m_grid->IsDestroyingGrid()) return;
+    // A column moved (or the whole collection changed): the controller's fields follow the columns,
+    // or a column would read the field of the position it left.
+    if (!item) m_grid->DataController().ReorderFieldsByItems();
+    m_grid->GridChanged(kLayoutChange);
 }
 
 void TcxLookupGridColumns::Notify(TCollectionItem* item, TCollectionNotification action)

@@ -98,9 +98,9 @@ public:
     virtual bool LocateByText(QString& text, QString& tail, bool exact, bool fromNext);
     bool Locate(QString& text, QString& tail, bool fromNext) { return LocateByText(text, tail, false, fromNext); }
     // Moves the current item; while a list is shown only its highlight moves.
-    void MoveCurrentItem(TcxLookupMove direction, bool cycle);
+    virtual void MoveCurrentItem(TcxLookupMove direction, bool cycle);
     void WriteCurrentKey(int key);
-    void ChooseCurrentListItem();
+    virtual void ChooseCurrentListItem();
     virtual void SyncWithEditText();
     // The items changed: what earlier searches found is forgotten.
     virtual void ItemsChanged();

@@ -162,10 +162,11 @@ INSTANTIATE_TEST_SUITE_P(
     Registry, ValueTypeDefaults,
     ::testing::Values(ValueTypeDefaultCase{"String", TcxStringValueType::Instance(), "TcxEditRepositoryTextItem"},
                       ValueTypeDefaultCase{"Integer", TcxIntegerValueType::Instance(), "TcxEditRepositoryTextItem"},
-                      ValueTypeDefaultCase{"Boolean", TcxBooleanValueType::Instance(), "TcxEditRepositoryTextItem"},
-                      ValueTypeDefaultCase{"Currency", TcxCurrencyValueType::Instance(), "TcxEditRepositoryTextItem"},
-                      ValueTypeDefaultCase{"DateTime", TcxDateTimeValueType::Instance(), "TcxEditRepositoryTextItem"},
-                      ValueTypeDefaultCase{"FMTBcd", TcxFMTBcdValueType::Instance(), "TcxEditRepositoryTextItem"},
+                      ValueTypeDefaultCase{"Boolean", TcxBooleanValueType::Instance(), "TcxEditRepositoryCheckBoxItem"},
+                      ValueTypeDefaultCase{"Currency", TcxCurrencyValueType::Instance(), "TcxEditRepositoryCurrencyItem"},
+                      ValueTypeDefaultCase{"DateTime", TcxDateTimeValueType::Instance(), "TcxEditRepositoryDateItem"},
+                      ValueTypeDefaultCase{"FMTBcd", TcxFMTBcdValueType::Instance(), "TcxEditRepositoryCurrencyItem"},
+                      ValueTypeDefaultCase{"SQLTimeStamp", TcxSQLTimeStampValueType::Instance(), "TcxEditRepositoryDateItem"},
                       ValueTypeDefaultCase{"None", nullptr, "TcxEditRepositoryTextItem"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -188,18 +189,34 @@ TEST_P(FieldTypeDefaults, AnswerTheEditorOfTheField)
     EXPECT_EQ(item->ClassName().toStdString(), GetParam().itemClass);
 }
 
-// The check box, date, time, blob, memo, image, currency and lookup editors add their rows as they
-// land; until then every field edits with the default, the mask edit.
+// The time and blob editors add their rows as they land; until then those fields edit with the
+// default, the mask edit.
 INSTANTIATE_TEST_SUITE_P(
     Registry, FieldTypeDefaults,
     ::testing::Values(FieldTypeDefaultCase{"String", ftString, fkData, "TcxEditRepositoryMaskItem"},
                       FieldTypeDefaultCase{"Float", ftFloat, fkData, "TcxEditRepositoryMaskItem"},
-                      FieldTypeDefaultCase{"Boolean", ftBoolean, fkData, "TcxEditRepositoryMaskItem"},
-                      FieldTypeDefaultCase{"Date", ftDate, fkData, "TcxEditRepositoryMaskItem"},
+                      FieldTypeDefaultCase{"Boolean", ftBoolean, fkData, "TcxEditRepositoryCheckBoxItem"},
+                      FieldTypeDefaultCase{"Date", ftDate, fkData, "TcxEditRepositoryDateItem"},
+                      FieldTypeDefaultCase{"TimeStamp", ftTimeStamp, fkData, "TcxEditRepositoryDateItem"},
+                      FieldTypeDefaultCase{"Graphic", ftGraphic, fkData, "TcxEditRepositoryImageItem"},
+                      FieldTypeDefaultCase{"Memo", ftMemo, fkData, "TcxEditRepositoryMemoItem"},
                       FieldTypeDefaultCase{"Blob", ftBlob, fkData, "TcxEditRepositoryMaskItem"},
-                      FieldTypeDefaultCase{"WideMemo", ftWideMemo, fkData, "TcxEditRepositoryMaskItem"},
-                      FieldTypeDefaultCase{"LookupDate", ftDateTime, fkLookup, "TcxEditRepositoryMaskItem"}),
+                      FieldTypeDefaultCase{"WideMemo", ftWideMemo, fkData, "TcxEditRepositoryMemoItem"},
+                      FieldTypeDefaultCase{"LookupDate", ftDateTime, fkLookup, "TcxEditRepositoryLookupComboBoxItem"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A lookup field's default editor drops down a plain list: no header, no lines.
+TEST(DefaultEditorUnits, TheLookupItemShowsAPlainList)
+{
+    LookupUnits units;
+    RegistryTestField field(ftInteger);
+    field.SetFieldKind(fkLookup);
+    auto* item = dynamic_cast<TcxEditRepositoryLookupComboBoxItem*>(FieldTypeDefaultItems().ItemForField(&field));
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->Properties().ListOptions().ShowHeader());
+    EXPECT_EQ(item->Properties().ListOptions().GridLines(), glNone);
+    EXPECT_EQ(item->Properties().DropDownListStyle(), lsEditFixedList);
+}
 
 // Finalization takes out exactly the entries start-up made; the items stay in the default repository
 // until the edit unit goes.

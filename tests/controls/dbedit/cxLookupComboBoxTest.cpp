@@ -1,0 +1,341 @@
+// The lookup combo box over an SQLite table of customers, driven by real key and mouse input.
+#include "LookupTestSupport.h"
+
+#include "controls/dbedit/cxDBLookupComboBox.h"
+#include "controls/edit/cxComboBox.h"
+
+#include "platform/Forms.h"
+#include "platform/db/SqlDB.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+using namespace lookuptest;
+
+namespace {
+
+// ID i + 1 names kCustomers[i]; two names share "Ab", two "Bake".
+const QStringList kCustomers{"Abcde", "Abacus", "Baker", "Bakery", "Carter", "Delta", "Echo",
+                             "Foxtrot", "Golf",  "Hotel", "India",  "Juliet", "Kilo",  "Lima"};
+
+class CustomersTable {
+public:
+    CustomersTable()
+    {
+        if (!m_dir.isValid()) throw std::runtime_error("no temporary folder");
+        m_db.SetDatabaseName(m_dir.filePath(QStringLiteral("customers.db")));
+        m_db.Open();
+        QSqlQuery q(m_db.Connection());
+        if (!q.exec(QStringLiteral("CREATE TABLE CUSTOMERS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30) NOT NULL)")))
+            throw std::runtime_error(q.lastError().text().toStdString());
+        q.prepare(QStringLiteral("INSERT INTO CUSTOMERS (ID, NAME) VALUES (?, ?)"));
+        for (int i = 0; i < kCustomers.size(); ++i) {
+            q.addBindValue(i + 1);
+            q.addBindValue(kCustomers[i]);
+            if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString());
+        }
+        m_table.SetDatabase(&m_db);
+        m_table.SetTableName(QStringLiteral("CUSTOMERS"));
+        m_table.Open();
+        m_source.SetDataSet(&m_table);
+    }
+    TTable& Table() { return m_table; }
+    TDataSource& Source() { return m_source; }
+
+private:
+    QTemporaryDir m_dir;
+    TDatabase m_db;
+    TTable m_table;
+    TDataSource m_source;
+};
+
+class LookupComboUnits {
+public:
+    LookupComboUnits()
+    {
+        m_units = std::make_unique<TUnitInitList>(
+            std::vector<TUnitInitialization>{cxDropDownEditUnit(), cxDBLookupComboBoxUnit()});
+        m_units->InitializeAll();
+    }
+
+private:
+    LookupUnits m_lookup;
+    std::unique_ptr<TUnitInitList> m_units;
+};
+
+class LookupComboBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>();
+        form->SetBounds(100, 100, 360, 320);
+        combo = CreateHeld<TcxLookupComboBox>(form.get());
+        combo->SetBounds(10, 10, 200, 21);
+        auto& p = combo->Properties();
+        p.SetListSource(&customers.Source());
+        p.SetKeyFieldNames(QStringLiteral("ID"));
+        p.SetListFieldNames(QStringLiteral("NAME"));
+        other = CreateHeld<TcxTextEdit>(form.get());
+        other->SetBounds(10, 250, 100, 21);
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        Line()->setFocus();
+        QApplication::processEvents();
+    }
+    void TearDown() override { form.reset(); }
+
+    QLineEdit* Line() const { return combo->InnerLineEdit()->LineEdit(); }
+    TcxCustomLookupDBGrid& Grid() const { return combo->Properties().ListDBGrid(); }
+    TcxCustomDataController& List() const { return Grid().DataController(); }
+    void Open()
+    {
+        QTest::keyClick(Line(), Qt::Key_F4);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return combo->IsPopupOpen(); }));
+        QApplication::processEvents();
+    }
+    void WaitOpen() { ASSERT_TRUE(testsupport::WaitUntil([this] { return combo->IsPopupOpen(); })); }
+    // The names of the rows the list shows now, one blank apart.
+    std::string ListedNames() const
+    {
+        std::string out;
+        for (int row = 0; row < List().RowCount(); ++row)
+            out += (out.empty() ? "" : " ") + List().ReadItemDisplayText(List().ReadRowInfo(row).RecordIndex, 0).toStdString();
+        return out;
+    }
+    std::string FocusedName() const
+    {
+        const int record = List().FocusedRecordIndex();
+        return record < 0 ? std::string("(none)") : List().ReadItemDisplayText(record, 0).toStdString();
+    }
+    // The focus comes back to the editor's window once its popup went.
+    void ReturnFocus()
+    {
+        Line()->setFocus();
+        QApplication::processEvents();
+    }
+    // Leaving the editor posts what it shows.
+    void LeaveEditor()
+    {
+        other->InnerLineEdit()->LineEdit()->setFocus();
+        QApplication::processEvents();
+    }
+
+    LookupComboUnits units;
+    CustomersTable customers;
+    std::unique_ptr<TForm> form;
+    TcxLookupComboBox* combo = nullptr;
+    TcxTextEdit* other = nullptr;
+};
+
+TEST_F(LookupComboBoxTest, NewPropertiesDescribeAnEditableFixedListWithoutColumns)
+{
+    TcxLookupComboBoxProperties p(nullptr);
+    EXPECT_EQ(p.ListColumnCount(), 0);
+    EXPECT_TRUE(p.IncrementalFiltering());
+    EXPECT_EQ(p.DropDownListStyle(), lsEditFixedList);
+    EXPECT_EQ(p.DropDownRows(), 8);
+    EXPECT_TRUE(p.ImmediateDropDown());
+    EXPECT_EQ(p.ListSource(), nullptr);
+    EXPECT_EQ(p.EffectiveDisplayColumn(), -1);
+    EXPECT_EQ(CreateHeld<TcxLookupComboBox>(form.get())->Width(), 145) << "a new lookup combo box is 145 pixels wide";
+}
+
+TEST_F(LookupComboBoxTest, ALookupEditWithoutAListHasNoItemsAndKeepsNull)
+{
+    auto* bare = CreateHeld<TcxCustomLookupEdit>(form.get());
+    EXPECT_TRUE(bare->LookupData()->HasNoItems());
+    EXPECT_FALSE(bare->LookupProperties().IsLookupItemText(QStringLiteral("Abcde")));
+    EXPECT_FALSE(bare->CanDropDown());
+    EXPECT_TRUE(bare->EditValueOfText(QStringLiteral("Abcde")).IsNull());
+}
+
+TEST_F(LookupComboBoxTest, TheValueIsTheKeyAndTheTextTheListFieldOfItsRecord)
+{
+    combo->SetEditValue(Variant(4));
+    EXPECT_EQ(combo->Text().toStdString(), "Bakery");
+    combo->SetEditValue(Variant(999));
+    EXPECT_EQ(combo->Text().toStdString(), "") << "a key that no record has shows no text";
+    combo->SetEditValue(Variant(2));
+    EXPECT_EQ(combo->Text().toStdString(), "Abacus");
+}
+
+TEST_F(LookupComboBoxTest, TypingCompletesInTheRecordsLetterCaseAndFiltersTheOpenList)
+{
+    QTest::keyClicks(Line(), "ab");
+    WaitOpen();
+    EXPECT_EQ(Line()->text().toStdString(), "Abcde");
+    EXPECT_EQ(Line()->selectedText().toStdString(), "cde") << "the completion stays selected after the typed part";
+    EXPECT_EQ(ListedNames(), "Abcde Abacus");
+    QTest::keyClicks(Line(), "a");
+    EXPECT_EQ(Line()->text().toStdString(), "Abacus");
+    EXPECT_EQ(ListedNames(), "Abacus");
+    EXPECT_EQ(FocusedName(), "Abacus");
+    QTest::keyClick(Line(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    LeaveEditor();
+    EXPECT_EQ(combo->EditValue().ToInt(), 2) << "the chosen record's key is the value";
+    EXPECT_EQ(List().RowCount(), kCustomers.size()) << "closing clears the filter";
+}
+
+TEST_F(LookupComboBoxTest, ALetterThatMatchesNoRowKeepsOrEmptiesTheListByListStyle)
+{
+    struct Case {
+        TcxEditDropDownListStyle style;
+        std::string listed;
+        std::string text;
+    };
+    for (const Case& c : {Case{lsEditFixedList, "Baker Bakery", "Baker"}, Case{lsEditList, "", "Bakez"}}) {
+        SCOPED_TRACE(int(c.style));
+        combo->Properties().SetDropDownListStyle(c.style);
+        Open();
+        QTest::keyClicks(Line(), "bake");
+        QTest::keyClicks(Line(), "z");
+        EXPECT_EQ(ListedNames(), c.listed);
+        EXPECT_EQ(Line()->text().left(5).toStdString(), c.text);
+        QTest::keyClick(Line(), Qt::Key_Escape);
+        QApplication::processEvents();
+        Line()->clear();
+    }
+}
+
+TEST_F(LookupComboBoxTest, KeysMoveTheListAndEnterChoosesTheRow)
+{
+    combo->SetEditValue(Variant(3));
+    Open();
+    EXPECT_EQ(FocusedName(), "Baker") << "the list opens on the value's record";
+    EXPECT_EQ(List().RowCount(), kCustomers.size()) << "a list opened on a value is not filtered by its text";
+    QTest::keyClick(Line(), Qt::Key_Down);
+    EXPECT_EQ(FocusedName(), "Bakery");
+    EXPECT_EQ(Line()->text().toStdString(), "Bakery") << "the text follows the list";
+    QTest::keyClick(Line(), Qt::Key_PageDown);
+    EXPECT_EQ(FocusedName(), kCustomers[3 + 8].toStdString()) << "Page Down moves DropDownRows rows";
+    QTest::keyClick(Line(), Qt::Key_Up);
+    QTest::keyClick(Line(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->CloseReason(), pcrAccept);
+    LeaveEditor();
+    EXPECT_EQ(combo->EditValue().ToInt(), 11);
+    EXPECT_EQ(combo->Text().toStdString(), "India");
+}
+
+TEST_F(LookupComboBoxTest, EscapeClosesTheListAndASecondEscapeRestoresTheValue)
+{
+    combo->SetEditValue(Variant(5));
+    LeaveEditor();
+    ReturnFocus();
+    Open();
+    QTest::keyClick(Line(), Qt::Key_Down);
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->CloseReason(), pcrCancel);
+    ReturnFocus();
+    EXPECT_EQ(combo->Text().toStdString(), "Delta") << "the text follows the list while it is open";
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    EXPECT_EQ(combo->Text().toStdString(), "Carter");
+    LeaveEditor();
+    EXPECT_EQ(combo->EditValue().ToInt(), 5);
+}
+
+TEST_F(LookupComboBoxTest, AClickOnARowChoosesItsKey)
+{
+    Open();
+    TcxLookupGridRowViewInfo* row = Grid().ViewInfo().RowInfoOf(6);
+    ASSERT_NE(row, nullptr);
+    const QPoint at((row->Bounds.Left + row->Bounds.Right) / 2, (row->Bounds.Top + row->Bounds.Bottom) / 2);
+    QTest::mouseMove(&Grid(), at);
+    QTest::mouseClick(&Grid(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    EXPECT_EQ(combo->CloseReason(), pcrAccept);
+    EXPECT_EQ(combo->Text().toStdString(), "Echo");
+    ReturnFocus();
+    LeaveEditor();
+    EXPECT_EQ(combo->EditValue().ToInt(), 7);
+}
+
+TEST_F(LookupComboBoxTest, TheOpenListShowsDropDownRowsAndShrinksWithTheFilter)
+{
+    Open();
+    const int fullHeight = Grid().ClientHeight();
+    EXPECT_EQ(fullHeight, Grid().GridHeightOfRows(8));
+    QTest::keyClicks(Line(), "ba");
+    EXPECT_EQ(Grid().ClientHeight(), Grid().GridHeightOfRows(2));
+}
+
+TEST_F(LookupComboBoxTest, ARenamedRecordShowsItsNewText)
+{
+    combo->SetEditValue(Variant(6));
+    LeaveEditor();
+    ASSERT_EQ(combo->Text().toStdString(), "Delta");
+    TTable& table = customers.Table();
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(6)));
+    table.Edit();
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Dolphin"));
+    table.Post();
+    QApplication::processEvents();
+    EXPECT_EQ(combo->Text().toStdString(), "Dolphin");
+    EXPECT_EQ(combo->EditValue().ToInt(), 6);
+}
+
+TEST_F(LookupComboBoxTest, AListDefinedAfterTheEditorStillFindsItsRecords)
+{
+    // Properties that share a list through assignment find records by the same key.
+    TcxLookupComboBoxProperties copy(nullptr);
+    copy.Assign(&combo->Properties());
+    EXPECT_EQ(copy.ListSource(), &customers.Source());
+    EXPECT_EQ(copy.KeyFieldNames().toStdString(), "ID");
+    EXPECT_EQ(copy.ListFieldNames().toStdString(), "NAME");
+    EXPECT_EQ(copy.DisplayTextOfListKey(Variant(9)).toStdString(), "Golf");
+}
+
+TEST_F(LookupComboBoxTest, AFieldAlreadyShownInOtherLetterCaseAddsNoColumn)
+{
+    auto& p = combo->Properties();
+    p.SetListFieldNames(QStringLiteral("NAME;ID"));
+    p.AddListColumnForField(QStringLiteral("name"));
+    EXPECT_EQ(p.ListFieldNames().toStdString(), "NAME;ID");
+    p.SetListFieldNames(QStringLiteral("NAME"));
+    p.AddListColumnForField(QStringLiteral("ID"));
+    EXPECT_EQ(p.ListFieldNames().toStdString(), "ID;NAME") << "an added column comes first";
+}
+
+TEST_F(LookupComboBoxTest, InAFilterRowItOffersFourOperatorsAndFiltersByTheKey)
+{
+    TcxCustomFilterEditHelperClass helper = FilterEditsControllerInstance().FindHelper(TcxLookupComboBoxProperties::StaticClass());
+    ASSERT_EQ(helper, TcxFilterLookupComboBoxHelper::StaticClass());
+    TcxFilterOperators operators = 0;
+    helper->FilterOperatorSet(TcxStringValueType::Instance(), operators, true);
+    EXPECT_EQ(operators, 0x606u);
+    combo->SetEditValue(Variant(8));
+    Variant value;
+    QString text;
+    helper->FilterValueAndText(*combo, combo->Properties(), value, text);
+    EXPECT_EQ(value.ToInt(), 8);
+    EXPECT_EQ(text.toStdString(), "Foxtrot");
+}
+
+TEST_F(LookupComboBoxTest, AKeyOfSeveralFieldsNotFoundIsAnArrayOfNulls)
+{
+    combo->Properties().SetKeyFieldNames(QStringLiteral("ID;NAME"));
+    const Variant key = combo->Properties().NotFoundKeyValue();
+    ASSERT_TRUE(key.IsArray());
+    EXPECT_EQ(VarArrayHighBound(key, 1) - VarArrayLowBound(key, 1) + 1, 2);
+    EXPECT_TRUE(key.GetElement(0).IsNull());
+}
+
+}  // namespace
