@@ -69,6 +69,16 @@ using TcxShellCompareEvent = std::function<void(platform::TObject* sender, const
 using TcxShellExecutingEvent = std::function<void(platform::TObject* sender, const TItemIDList& absolute, bool& handled)>;
 using TcxShellChangeEvent = std::function<void(platform::TObject* sender, unsigned eventId, const TItemIDList& pidl1, const TItemIDList& pidl2)>;
 
+// What a view tells a combo box linked to it: the folder it moved to (by the user, not by
+// following the combo box).
+class IcxShellComboBoxLink {
+public:
+    virtual void LinkedViewFolderChanged(const TItemIDList& absolute) = 0;
+
+protected:
+    ~IcxShellComboBoxLink() = default;
+};
+
 // ---- the list view ---------------------------------------------------------------------------
 
 enum class TcxShellListViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
@@ -166,6 +176,9 @@ public:
     // Links: the tree shows the same folder.
     void SetTreeViewLink(TcxCustomInnerShellTreeView* tree);
     TcxCustomInnerShellTreeView* TreeViewLink() const { return m_treeLink; }
+    // The combo box that follows this list (it unlinks itself before it goes).
+    void SetComboBoxLink(IcxShellComboBoxLink* combo) { m_comboLink = combo; }
+    IcxShellComboBoxLink* ComboBoxLink() const { return m_comboLink; }
     // A linked view moved to a folder.
     void SyncFromLinked(const TItemIDList& absolute);
 
@@ -245,6 +258,7 @@ private:
     std::vector<int> m_sizedColumns;  // the columns the view's sections were last sized for
     bool m_inNotification = false;
     TcxCustomInnerShellTreeView* m_treeLink = nullptr;
+    IcxShellComboBoxLink* m_comboLink = nullptr;
 };
 
 // ---- the tree view ---------------------------------------------------------------------------
@@ -310,6 +324,7 @@ public:
     QString Text;
     int ImageIndex = 0;
     int SelectedIndex = 0;
+    int OverlayIndex = -1;  // cxShellOverlayLink, cxShellOverlayShare or none
     bool HasChildren = true;  // a promise until the node is listed
     bool Cut = false;
 
@@ -387,10 +402,14 @@ public:
 
     void SetListViewLink(TcxCustomInnerShellListView* list);
     TcxCustomInnerShellListView* ListViewLink() const { return m_listLink; }
+    void SetComboBoxLink(IcxShellComboBoxLink* combo) { m_comboLink = combo; }
+    IcxShellComboBoxLink* ComboBoxLink() const { return m_comboLink; }
     void SyncLinkedControls();
 
     TcxShellAddFolderEvent OnAddFolder;
     TcxShellChangeEvent OnShellChange;
+    // The selected node changed (also while navigating to a folder; not while the tree is rebuilt).
+    platform::TNotifyEvent OnChange;
 
 protected:
     explicit TcxCustomInnerShellTreeView(QWidget* parent);
@@ -468,6 +487,7 @@ private:
     std::uint64_t m_dragNode = 0;  // the node being dragged out
     bool m_showInfoTips = false;
     TcxCustomInnerShellListView* m_listLink = nullptr;
+    IcxShellComboBoxLink* m_comboLink = nullptr;
 };
 
 }  // namespace cx

@@ -96,7 +96,11 @@ public:
                 }
                 break;
             case Qt::DecorationRole:
-                if (column == 0) answer = CachedShellIcon(item.SysIconIndex());
+                if (column != 0) break;
+                if (const int overlay = ShellOverlayOfAttributes(item.OverlayAttributes()); overlay >= 0)
+                    answer = ShellOverlaidIcon(item.SysIconIndex(), overlay);
+                else
+                    answer = CachedShellIcon(item.SysIconIndex());
                 break;
             case Qt::TextAlignmentRole:
                 if (column < producer.DetailColumns().ColumnCount())
@@ -591,8 +595,9 @@ void TcxCustomInnerShellListView::SetTreeViewLink(TcxCustomInnerShellTreeView* t
 
 void TcxCustomInnerShellListView::NotifyLinkedViews()
 {
-    if (g_syncInProgress || !m_treeLink) return;
-    m_treeLink->NavigateToPidl(m_root->Pidl());
+    if (g_syncInProgress) return;
+    if (m_treeLink) m_treeLink->NavigateToPidl(m_root->Pidl());
+    if (m_comboLink) m_comboLink->LinkedViewFolderChanged(m_root->Pidl());
 }
 
 void TcxCustomInnerShellListView::SyncFromLinked(const TItemIDList& absolute)

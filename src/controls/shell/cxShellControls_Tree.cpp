@@ -115,7 +115,8 @@ public:
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole: return node->Text;
-        case Qt::DecorationRole: return ShellIcon(m_owner->IsExpanded(node) ? node->SelectedIndex : node->ImageIndex);
+        case Qt::DecorationRole:
+            return ShellOverlaidIcon(m_owner->IsExpanded(node) ? node->SelectedIndex : node->ImageIndex, node->OverlayIndex);
         case Qt::ForegroundRole:
             if (node->Cut) return m_owner->palette().color(QPalette::Disabled, QPalette::Text);
             return {};
@@ -372,6 +373,7 @@ void TcxCustomInnerShellTreeView::FillChild(TcxShellTreeNode* child, const TcxSh
     child->Text = item.DisplayName();
     child->ImageIndex = item.SysIconIndex();
     child->SelectedIndex = item.SysOpenIconIndex();
+    child->OverlayIndex = ShellOverlayOfAttributes(item.OverlayAttributes());
     child->HasChildren = item.HasChildFolders();
     child->Cut = item.IsHiddenItem();
 }
@@ -526,7 +528,9 @@ TcxShellTreeNode* TcxCustomInnerShellTreeView::NodeAt(platform::TPoint clientPoi
 
 void TcxCustomInnerShellTreeView::SelectionChanged()
 {
-    if (m_navigating || m_treeUpdating) return;
+    if (m_treeUpdating) return;
+    if (OnChange) OnChange(this);
+    if (m_navigating) return;
     UpdateChangeNotify();
     SyncLinkedControls();
 }
@@ -759,8 +763,10 @@ void TcxCustomInnerShellTreeView::SetListViewLink(TcxCustomInnerShellListView* l
 
 void TcxCustomInnerShellTreeView::SyncLinkedControls()
 {
-    if (!m_rootNode || !m_listLink) return;
-    m_listLink->SyncFromLinked(NodeFolderPidl(Selected() ? Selected() : m_rootNode.get()));
+    if (!m_rootNode || (!m_listLink && !m_comboLink)) return;
+    const TItemIDList shown = NodeFolderPidl(Selected() ? Selected() : m_rootNode.get());
+    if (m_listLink) m_listLink->SyncFromLinked(shown);
+    if (m_comboLink) m_comboLink->LinkedViewFolderChanged(shown);
 }
 
 void TcxCustomInnerShellTreeView::WndProc(platform::TMessage& message)
