@@ -8,6 +8,7 @@
 #pragma once
 
 #include "controls/core/cxControls.h"
+#include "controls/core/cxLookAndFeelPainters.h"
 #include "controls/shell/cxShellCommon.h"
 #include "controls/shell/cxShellCommon_Items.h"
 #include "controls/shell/cxShellCommon_Watch.h"
@@ -192,6 +193,9 @@ public:
 protected:
     explicit TcxCustomInnerShellListView(QWidget* parent);
 
+    // The painter of the details header (nullptr: Qt's own drawing) and whether it is enabled.
+    virtual TcxCustomLookAndFeelPainterClass HeaderPainter() const;
+    virtual bool HeaderEnabled() const { return Enabled(); }
     // Orders two items when a handler decides (true), else leaves them to the default order.
     virtual bool RaiseCompare(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const;
     void ProcessShellChange(unsigned eventId, const TItemIDList& pidl1, const TItemIDList& pidl2);

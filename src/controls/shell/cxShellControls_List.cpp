@@ -233,6 +233,9 @@ void TcxCustomInnerShellListView::MakeView()
     std::function<void(QEvent*)> route;
     if (m_viewStyle == TcxShellListViewStyle::vsReport) {
         auto* tree = new ShellItemView<QTreeView>(this);
+        tree->setHeader(new detail::ShellHeaderView(tree, [this] {
+            return detail::ShellHeaderView::Look{HeaderPainter(), &Font(), HeaderEnabled()};
+        }));
         tree->setRootIsDecorated(false);
         tree->setUniformRowHeights(true);
         tree->setItemsExpandable(false);
@@ -606,6 +609,12 @@ void TcxCustomInnerShellListView::SyncFromLinked(const TItemIDList& absolute)
     const std::optional<TSFGAOF> attributes = AbsoluteAttributes(absolute, SFGAO_FOLDER);
     const bool folder = absolute.IsEmpty() || (attributes && (*attributes & SFGAO_FOLDER));
     if (folder && !SamePidl(absolute, m_root->Pidl())) m_root->AssignRootPidl(absolute);
+}
+
+TcxCustomLookAndFeelPainterClass TcxCustomInnerShellListView::HeaderPainter() const
+{
+    const TcxLookAndFeel* root = SharedRootLookAndFeel();
+    return root ? root->Painter() : nullptr;
 }
 
 bool TcxCustomInnerShellListView::RaiseCompare(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const

@@ -21,6 +21,13 @@ void TcxInnerShellListView::NativeScrollBarsChanged()
     if (m_container && !Destroying()) m_container->MirrorScrollBars();
 }
 
+TcxCustomLookAndFeelPainterClass TcxInnerShellListView::HeaderPainter() const
+{
+    return m_container->LookAndFeel().Painter();
+}
+
+bool TcxInnerShellListView::HeaderEnabled() const { return Enabled() && m_container->Enabled(); }
+
 bool TcxInnerShellListView::RaiseCompare(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const
 {
     if (!m_container || !m_container->OnItemsCompare) return TcxCustomInnerShellListView::RaiseCompare(a, b, result);

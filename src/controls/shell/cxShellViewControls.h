@@ -22,6 +22,9 @@ public:
 protected:
     explicit TcxInnerShellListView(TcxCustomShellListView* container);
     void NativeScrollBarsChanged() override;
+    // The container's look and feel draws the header, disabled with the container.
+    TcxCustomLookAndFeelPainterClass HeaderPainter() const override;
+    bool HeaderEnabled() const override;
     // The container's handler decides, when it has one.
     bool RaiseCompare(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const override;
 
