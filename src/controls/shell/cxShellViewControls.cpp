@@ -37,6 +37,12 @@ bool TcxInnerShellListView::RaiseCompare(const TcxShellFolder& a, const TcxShell
 
 TcxCustomShellListView::TcxCustomShellListView(QWidget* parent) : TcxContainer(parent) {}
 
+void TcxCustomShellListView::ScrollContent(TScrollBarKind kind, TScrollCode code, int& position)
+{
+    if (Enabled() && m_inner) ScrollNativeInnerControl(*m_inner, kind, code, position);
+    MirrorScrollBars();
+}
+
 void TcxCustomShellListView::AfterConstruction()
 {
     TcxContainer::AfterConstruction();
@@ -90,6 +96,12 @@ void TcxInnerShellTreeView::NativeScrollBarsChanged()
 }
 
 TcxCustomShellTreeView::TcxCustomShellTreeView(QWidget* parent) : TcxContainer(parent) {}
+
+void TcxCustomShellTreeView::ScrollContent(TScrollBarKind kind, TScrollCode code, int& position)
+{
+    if (Enabled() && m_inner) ScrollNativeInnerControl(*m_inner, kind, code, position);
+    MirrorScrollBars();
+}
 
 void TcxCustomShellTreeView::AfterConstruction()
 {

@@ -57,6 +57,9 @@ protected:
     explicit TcxCustomShellListView(QWidget* parent);
     // OnRootFolderChanged, then the scroll bars.
     virtual void RaiseRootFolderChanged();
+    // The library's bars stand over the inner list's and scroll it (only while enabled).
+    bool UsesScrollBars() const override { return true; }
+    void ScrollContent(TScrollBarKind kind, TScrollCode code, int& position) override;
 
 private:
     TcxInnerShellListView* m_inner = nullptr;  // Qt child of the container
@@ -99,6 +102,8 @@ public:
 
 protected:
     explicit TcxCustomShellTreeView(QWidget* parent);
+    bool UsesScrollBars() const override { return true; }
+    void ScrollContent(TScrollBarKind kind, TScrollCode code, int& position) override;
 
 private:
     TcxInnerShellTreeView* m_inner = nullptr;  // Qt child of the container
