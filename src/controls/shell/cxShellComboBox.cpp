@@ -395,9 +395,10 @@ void TcxCustomShellComboBox::ApplyPopupSettings()
     inner.TreeOptions().SetShowToolTip(options & tvoShowToolTip);
     inner.SetShowInfoTips(options & tvoShowInfoTips);
     m_popupTree->SetRightClickSelect(options & tvoRightClickSelect);
-    inner.View()->setRootIsDecorated(options & tvoShowRoot);
-    inner.View()->setItemsExpandable(options & tvoShowButtons);
-    inner.View()->setMouseTracking(options & tvoHotTrack);
+    inner.SetShowRoot(options & tvoShowRoot);
+    inner.SetShowButtons(options & tvoShowButtons);
+    inner.SetShowLines(options & tvoShowLines);
+    inner.SetHotTrack(options & tvoHotTrack);
     if (p.Root().IsValid() && !SamePidl(inner.TreeRoot().Pidl(), p.Root().Pidl()))
         inner.TreeRoot().AssignRootPidl(p.Root().Pidl());
     // Nobody needs to hear that the tree is the popup control again.

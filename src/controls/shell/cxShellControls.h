@@ -410,6 +410,30 @@ public:
     IcxShellComboBoxLink* ComboBoxLink() const { return m_comboLink; }
     void SyncLinkedControls();
 
+    // How the tree looks and behaves.
+    // Selecting a node expands it and collapses the node selected before (unless it holds the new one).
+    bool AutoExpand() const { return m_autoExpand; }
+    void SetAutoExpand(bool value) { m_autoExpand = value; }
+    // Milliseconds between a change of the selection and OnChange (0: at once).
+    int ChangeDelay() const { return m_changeDelay; }
+    void SetChangeDelay(int value);
+    // The selection is not shown while the tree has no focus.
+    bool HideSelection() const { return m_hideSelection; }
+    void SetHideSelection(bool value);
+    // The node under the mouse is underlined in the highlight colour.
+    bool HotTrack() const { return m_hotTrack; }
+    void SetHotTrack(bool value);
+    int Indent() const;
+    void SetIndent(int value);
+    bool ShowButtons() const { return m_showButtons; }
+    void SetShowButtons(bool value);
+    bool ShowLines() const { return m_showLines; }
+    void SetShowLines(bool value);
+    // The top-level nodes get lines and buttons too.
+    bool ShowRoot() const;
+    void SetShowRoot(bool value);
+    const TcxShellTreeNode* HotNode() const;
+
     TcxShellAddFolderEvent OnAddFolder;
     TcxShellChangeEvent OnShellChange;
     // The selected node changed (also while navigating to a folder; not while the tree is rebuilt).
@@ -423,6 +447,9 @@ protected:
     void DoContextPopup(platform::TPoint mousePos, bool& handled) override;
     // Dragging a node's folder out (the tree is not rebuilt meanwhile), and shell drags in.
     void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y) override;
+    // The node under the mouse, for hot tracking.
+    void MouseMove(platform::TShiftState shift, int x, int y) override;
+    void CMMouseLeave(platform::TMessage& message) override;
     void DoStartDrag(std::unique_ptr<platform::TDragObject>& dragObject) override;
     void DoEndDrag(platform::TObject* target, int x, int y) override;
     void DragOver(platform::TObject* source, int x, int y, platform::TDragState state, bool& accept) override;
@@ -459,6 +486,11 @@ private:
     void ResetNode(TcxShellTreeNode* node);
     void HandleSelectPath();
     void SelectionChanged();
+    void ApplyAutoExpand();
+    void FireChange();
+    void SetHotNode(std::uint64_t id);
+    void RepaintNodes(std::initializer_list<std::uint64_t> ids);
+    void ApplySelectionPalette();
     void UpdateChangeNotify();
     void UnlockChangeRegistration();
     void DelayedRefresh();
@@ -492,6 +524,15 @@ private:
     bool m_showInfoTips = false;
     TcxCustomInnerShellListView* m_listLink = nullptr;
     IcxShellComboBoxLink* m_comboLink = nullptr;
+    std::unique_ptr<TcxTimer> m_changeTimer;
+    std::uint64_t m_previousSelected = 0;  // the node selected before, for AutoExpand
+    std::uint64_t m_hotNode = 0;
+    int m_changeDelay = 0;
+    bool m_autoExpand = false;
+    bool m_hideSelection = true;
+    bool m_hotTrack = false;
+    bool m_showButtons = true;
+    bool m_showLines = true;
 };
 
 }  // namespace cx
