@@ -1,8 +1,11 @@
 // The shell views over a fixed temporary folder: the list view with large icons, small icons, as a
-// list and with details, and the tree view with a level open and a folder selected.
+// list and with details, the tree view with a level open and a folder selected, the list container
+// with its header drawn by each look and feel, and the shell combo box closed and dropped down.
 #include "Gallery.h"
 
+#include "controls/shell/cxShellComboBox.h"
 #include "controls/shell/cxShellControls.h"
+#include "controls/shell/cxShellViewControls.h"
 
 #include "platform/Forms.h"
 
@@ -100,9 +103,61 @@ void DrawShellTreeView(Sheet& s, TcxCustomLookAndFeelPainterClass)
     ShowGrabbed(s, QStringLiteral("tree"), *tree);
 }
 
+void DrawShellListContainer(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    s.Row("Shell list view control: the header drawn by the look and feel, sorted by size descending");
+    TForm form;
+    form.SetBounds(0, 0, 420, 160);
+    auto* list = CreateHeld<TcxCustomShellListView>(&form);
+    if (!ChooseLookAndFeel(list->Style().LookAndFeel(), p, [list] { return list->LookAndFeelPainter(); })) return;
+    list->SetBounds(0, 0, 420, 160);
+    list->InnerListView().ListOptions().SetTrackShellChanges(false);
+    list->SetAbsolutePidl(ParseShellName(SampleFolder()));
+    list->InnerListView().SortByColumn(1, true);
+    form.Show();
+    ShowGrabbed(s, QStringLiteral("details, size descending"), *list);
+    list->InnerListView().SortByColumn(0, false);
+    ShowGrabbed(s, QStringLiteral("name ascending"), *list);
+}
+
+void DrawShellComboBox(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    s.Row("Shell combo box: a folder below the root, closed and dropped down");
+    // A symbolic link in the sample shows the link overlay in the tree.
+    QFile::link(SampleFolder() + QStringLiteral("/docs"), SampleFolder() + QStringLiteral("/docs-link"));
+    for (bool open : {false, true}) {
+        TForm form;
+        form.SetColor(clBtnFace);
+        form.SetBounds(0, 0, 220, 30);
+        auto edit = Create<TcxShellComboBox>(&form);
+        TcxShellComboBox& chosen = *edit;
+        if (!ChooseLookAndFeel(chosen.Style().LookAndFeel(), p, [&chosen] { return chosen.LookAndFeelPainter(); }))
+            return;
+        edit->SetBounds(4, 4, 200, 21);
+        edit->Properties().Root().SetCustomPath(SampleFolder());
+        edit->Properties().Root().SetBrowseFolder(bfCustomPath);
+        edit->Properties().SetPopupHeight(220);
+        edit->SetEditValue(Variant(QStringLiteral("src/core")));
+        TMouse::SetCursorPos({-1000, -1000});
+        form.Show();
+        SettlePopupEvents();
+        if (open) {
+            edit->ChangeDroppedDown(true);
+            SettlePopupEvents();
+        }
+        AddDropDownItem(s, open ? "src/core dropped down" : "src/core", form, *edit);
+        edit->ChangeDroppedDown(false);
+        SettlePopupEvents();
+        edit.reset();
+        form.Hide();
+    }
+}
+
 const GalleryRegistration kSections[] = {
     {"shell", 10, "shell list view", &DrawShellListView},
     {"shell", 20, "shell tree view", &DrawShellTreeView},
+    {"shell", 30, "shell list view control", &DrawShellListContainer},
+    {"shell", 40, "shell combo box", &DrawShellComboBox},
 };
 
 }  // namespace

@@ -631,6 +631,9 @@ private:
 // The information of a window's native bar, OBJID_HSCROLL or OBJID_VSCROLL.
 bool QueryScrollBarInfo(const platform::TControl* window, int objectId, TScrollBarInfo& info);
 bool CustomScrollBarsEnabled();
+// Scrolls an inner control that has native bars as the library's bar asks (its code turned into
+// the native one) and answers the inner control's new position.
+void ScrollNativeInnerControl(platform::TNativeWinControl& inner, TScrollBarKind kind, TScrollCode code, int& position);
 void PaintContainerShadow(TcxCanvas& canvas, const TRect& rect);
 void GrowRectOnEdges(TRect& rect, int width, TcxBorders edges);
 void ShrinkRectOnMissingEdges(TRect& rect, int width, TcxBorders edges);

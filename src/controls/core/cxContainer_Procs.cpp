@@ -112,6 +112,18 @@ bool QueryScrollBarInfo(const TControl* window, int objectId, TScrollBarInfo& in
 
 bool CustomScrollBarsEnabled() { return true; }
 
+void ScrollNativeInnerControl(platform::TNativeWinControl& inner, TScrollBarKind kind, TScrollCode code, int& position)
+{
+    const int bar = kind == sbHorizontal ? platform::SB_HORZ : platform::SB_VERT;
+    static constexpr int kNativeCodes[] = {platform::SB_LINEUP,        platform::SB_LINEDOWN, platform::SB_PAGEUP,
+                                           platform::SB_PAGEDOWN,      platform::SB_THUMBPOSITION,
+                                           platform::SB_THUMBTRACK,    platform::SB_TOP,      platform::SB_BOTTOM,
+                                           platform::SB_ENDSCROLL};
+    inner.NativeScroll(bar, kNativeCodes[code], position);
+    platform::TScrollInfo info;
+    if (inner.GetScrollInfo(bar, info)) position = info.Pos;
+}
+
 void PaintContainerShadow(TcxCanvas& canvas, const TRect& rect)
 {
     const TRect bottom{rect.Left + 3, rect.Bottom, rect.Right, rect.Bottom + 3};

@@ -375,14 +375,7 @@ void TcxCustomMemo::ScrollContent(TScrollBarKind kind, TScrollCode code, int& po
 {
     TcxCustomInnerMemo* inner = InnerMemo();
     if (!inner) return;
-    const int bar = kind == sbHorizontal ? platform::SB_HORZ : platform::SB_VERT;
-    static constexpr int kNativeCodes[] = {platform::SB_LINEUP,        platform::SB_LINEDOWN, platform::SB_PAGEUP,
-                                           platform::SB_PAGEDOWN,      platform::SB_THUMBPOSITION,
-                                           platform::SB_THUMBTRACK,    platform::SB_TOP,      platform::SB_BOTTOM,
-                                           platform::SB_ENDSCROLL};
-    inner->NativeScroll(bar, kNativeCodes[code], position);
-    platform::TScrollInfo info;
-    if (inner->GetScrollInfo(bar, info)) position = info.Pos;
+    ScrollNativeInnerControl(*inner, kind, code, position);
     MirrorInnerScrollBars(false);
 }
 

@@ -181,6 +181,8 @@ public:
     bool IsHiddenItem() const { return Published().IsHiddenItem; }
     bool IsSharedItem() const { return Published().IsSharedItem; }
     bool IsShortcut() const { return Published().IsShortcut; }
+    // SFGAO_LINK and SFGAO_SHARE as the item has them: what its icon's overlay shows.
+    TSFGAOF OverlayAttributes() const { return (IsShortcut() ? SFGAO_LINK : 0) | (IsSharedItem() ? SFGAO_SHARE : 0); }
     bool IsRemovableItem() const { return Published().IsRemovableItem; }
     bool AcceptsDrops() const { return Published().AcceptsDrops; }
     bool Renamable() const { return Published().Renamable; }

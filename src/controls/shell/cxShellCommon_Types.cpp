@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QHash>
 #include <QMimeDatabase>
+#include <QPainter>
+#include <QPainterPath>
 #include <QStyle>
 
 #include <mutex>
@@ -70,6 +72,7 @@ TIconRegistry& Registry()
 // Icons by index, made on first use on the GUI thread and gone with the application.
 struct TIconCache : platform::TService {
     QHash<int, QIcon> Icons;
+    QHash<qint64, QIcon> Overlaid;  // by index and overlay
 };
 
 QHash<int, QIcon>& IconCache() { return platform::Services().Get<TIconCache>().Icons; }
@@ -143,6 +146,76 @@ QIcon ShellIcon(int index)
     QIcon icon = QIcon::fromTheme(name);
     if (icon.isNull()) icon = StyleIcon(name);
     cache.insert(index, icon);
+    return icon;
+}
+
+namespace {
+
+// The emblem of an overlay at a size: the theme's, else a drawn one (a curved arrow on a white
+// square for a link, two heads for a share) so that a link shows where no theme has emblems.
+QPixmap OverlayEmblem(int overlay, int size)
+{
+    const QIcon themed = QIcon::fromTheme(overlay == cxShellOverlayLink ? QStringLiteral("emblem-symbolic-link")
+                                                                         : QStringLiteral("emblem-shared"));
+    if (!themed.isNull()) return themed.pixmap(size, size);
+    QPixmap emblem(size, size);
+    emblem.fill(Qt::transparent);
+    QPainter p(&emblem);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(0.5, 0.5, size - 1.0, size - 1.0);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(box);
+    const qreal m = size / 4.0;
+    if (overlay == cxShellOverlayLink) {
+        QPainterPath arrow;
+        arrow.moveTo(m, size - m);
+        arrow.quadTo(m, m + 1, size - m - 1, m + 1);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0, 0, 160), std::max(1.0, size / 8.0)));
+        p.drawPath(arrow);
+        p.setBrush(QColor(0, 0, 160));
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(QPolygonF{QPointF(size - m - 1, m - 1), QPointF(size - 1.5, m + 1), QPointF(size - m - 1, m + 3)});
+    } else {
+        p.setBrush(QColor(0, 120, 0));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(m, m - 1, size / 3.0, size / 3.0));
+        p.drawEllipse(QRectF(size / 2.0 - 1, m - 1, size / 3.0, size / 3.0));
+        p.drawRect(QRectF(m - 1, size / 2.0 + 1, size - 2 * m + 2, size / 4.0));
+    }
+    return emblem;
+}
+
+}  // namespace
+
+int ShellOverlayOfAttributes(TSFGAOF attributes)
+{
+    if (attributes & SFGAO_LINK) return cxShellOverlayLink;
+    if (attributes & SFGAO_SHARE) return cxShellOverlayShare;
+    return -1;
+}
+
+QIcon ShellOverlaidIcon(int index, int overlay)
+{
+    if (overlay < 0) return ShellIcon(index);
+    if (!platform::OnGuiThread()) return {};
+    QHash<qint64, QIcon>& cache = platform::Services().Get<TIconCache>().Overlaid;
+    const qint64 key = (qint64(index) << 8) | qint64(overlay);
+    if (const auto found = cache.constFind(key); found != cache.constEnd()) return *found;
+    const QIcon base = ShellIcon(index);
+    QIcon icon;
+    for (const int size : {16, 22, 32, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        base.paint(&p, QRect(0, 0, size, size));
+        const int emblem = std::max(7, size / 2);
+        p.drawPixmap(0, size - emblem, OverlayEmblem(overlay, emblem));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    cache.insert(key, icon);
     return icon;
 }
 

@@ -30,4 +30,13 @@ int ShellIconCount();
 // only (a null icon elsewhere, and for an index never given out).
 QIcon ShellIcon(int index);
 
+// Overlays on an icon: a link (symbolic link) or a shared item; -1 for none.
+constexpr int cxShellOverlayShare = 0;
+constexpr int cxShellOverlayLink = 1;
+// The overlay of an item's attributes (SFGAO_LINK before SFGAO_SHARE).
+int ShellOverlayOfAttributes(TSFGAOF attributes);
+// The icon of an index with the overlay's emblem in its lower left corner (the plain icon for -1).
+// The GUI thread only, as ShellIcon.
+QIcon ShellOverlaidIcon(int index, int overlay);
+
 }  // namespace cx

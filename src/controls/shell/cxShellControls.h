@@ -8,6 +8,7 @@
 #pragma once
 
 #include "controls/core/cxControls.h"
+#include "controls/core/cxLookAndFeelPainters.h"
 #include "controls/shell/cxShellCommon.h"
 #include "controls/shell/cxShellCommon_Items.h"
 #include "controls/shell/cxShellCommon_Watch.h"
@@ -68,6 +69,16 @@ using TcxShellAddFolderEvent = std::function<void(platform::TObject* sender, con
 using TcxShellCompareEvent = std::function<void(platform::TObject* sender, const TcxShellFolder& a, const TcxShellFolder& b, int& result)>;
 using TcxShellExecutingEvent = std::function<void(platform::TObject* sender, const TItemIDList& absolute, bool& handled)>;
 using TcxShellChangeEvent = std::function<void(platform::TObject* sender, unsigned eventId, const TItemIDList& pidl1, const TItemIDList& pidl2)>;
+
+// What a view tells a combo box linked to it: the folder it moved to (by the user, not by
+// following the combo box).
+class IcxShellComboBoxLink {
+public:
+    virtual void LinkedViewFolderChanged(const TItemIDList& absolute) = 0;
+
+protected:
+    ~IcxShellComboBoxLink() = default;
+};
 
 // ---- the list view ---------------------------------------------------------------------------
 
@@ -166,6 +177,9 @@ public:
     // Links: the tree shows the same folder.
     void SetTreeViewLink(TcxCustomInnerShellTreeView* tree);
     TcxCustomInnerShellTreeView* TreeViewLink() const { return m_treeLink; }
+    // The combo box that follows this list (it unlinks itself before it goes).
+    void SetComboBoxLink(IcxShellComboBoxLink* combo) { m_comboLink = combo; }
+    IcxShellComboBoxLink* ComboBoxLink() const { return m_comboLink; }
     // A linked view moved to a folder.
     void SyncFromLinked(const TItemIDList& absolute);
 
@@ -179,6 +193,9 @@ public:
 protected:
     explicit TcxCustomInnerShellListView(QWidget* parent);
 
+    // The painter of the details header (nullptr: Qt's own drawing) and whether it is enabled.
+    virtual TcxCustomLookAndFeelPainterClass HeaderPainter() const;
+    virtual bool HeaderEnabled() const { return Enabled(); }
     // Orders two items when a handler decides (true), else leaves them to the default order.
     virtual bool RaiseCompare(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const;
     void ProcessShellChange(unsigned eventId, const TItemIDList& pidl1, const TItemIDList& pidl2);
@@ -245,6 +262,7 @@ private:
     std::vector<int> m_sizedColumns;  // the columns the view's sections were last sized for
     bool m_inNotification = false;
     TcxCustomInnerShellTreeView* m_treeLink = nullptr;
+    IcxShellComboBoxLink* m_comboLink = nullptr;
 };
 
 // ---- the tree view ---------------------------------------------------------------------------
@@ -310,6 +328,7 @@ public:
     QString Text;
     int ImageIndex = 0;
     int SelectedIndex = 0;
+    int OverlayIndex = -1;  // cxShellOverlayLink, cxShellOverlayShare or none
     bool HasChildren = true;  // a promise until the node is listed
     bool Cut = false;
 
@@ -387,10 +406,38 @@ public:
 
     void SetListViewLink(TcxCustomInnerShellListView* list);
     TcxCustomInnerShellListView* ListViewLink() const { return m_listLink; }
+    void SetComboBoxLink(IcxShellComboBoxLink* combo) { m_comboLink = combo; }
+    IcxShellComboBoxLink* ComboBoxLink() const { return m_comboLink; }
     void SyncLinkedControls();
+
+    // How the tree looks and behaves.
+    // Selecting a node expands it and collapses the node selected before (unless it holds the new one).
+    bool AutoExpand() const { return m_autoExpand; }
+    void SetAutoExpand(bool value) { m_autoExpand = value; }
+    // Milliseconds between a change of the selection and OnChange (0: at once).
+    int ChangeDelay() const { return m_changeDelay; }
+    void SetChangeDelay(int value);
+    // The selection is not shown while the tree has no focus.
+    bool HideSelection() const { return m_hideSelection; }
+    void SetHideSelection(bool value);
+    // The node under the mouse is underlined in the highlight colour.
+    bool HotTrack() const { return m_hotTrack; }
+    void SetHotTrack(bool value);
+    int Indent() const;
+    void SetIndent(int value);
+    bool ShowButtons() const { return m_showButtons; }
+    void SetShowButtons(bool value);
+    bool ShowLines() const { return m_showLines; }
+    void SetShowLines(bool value);
+    // The top-level nodes get lines and buttons too.
+    bool ShowRoot() const;
+    void SetShowRoot(bool value);
+    const TcxShellTreeNode* HotNode() const;
 
     TcxShellAddFolderEvent OnAddFolder;
     TcxShellChangeEvent OnShellChange;
+    // The selected node changed (also while navigating to a folder; not while the tree is rebuilt).
+    platform::TNotifyEvent OnChange;
 
 protected:
     explicit TcxCustomInnerShellTreeView(QWidget* parent);
@@ -400,6 +447,9 @@ protected:
     void DoContextPopup(platform::TPoint mousePos, bool& handled) override;
     // Dragging a node's folder out (the tree is not rebuilt meanwhile), and shell drags in.
     void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y) override;
+    // The node under the mouse, for hot tracking.
+    void MouseMove(platform::TShiftState shift, int x, int y) override;
+    void CMMouseLeave(platform::TMessage& message) override;
     void DoStartDrag(std::unique_ptr<platform::TDragObject>& dragObject) override;
     void DoEndDrag(platform::TObject* target, int x, int y) override;
     void DragOver(platform::TObject* source, int x, int y, platform::TDragState state, bool& accept) override;
@@ -436,6 +486,11 @@ private:
     void ResetNode(TcxShellTreeNode* node);
     void HandleSelectPath();
     void SelectionChanged();
+    void ApplyAutoExpand();
+    void FireChange();
+    void SetHotNode(std::uint64_t id);
+    void RepaintNodes(std::initializer_list<std::uint64_t> ids);
+    void ApplySelectionPalette();
     void UpdateChangeNotify();
     void UnlockChangeRegistration();
     void DelayedRefresh();
@@ -468,6 +523,16 @@ private:
     std::uint64_t m_dragNode = 0;  // the node being dragged out
     bool m_showInfoTips = false;
     TcxCustomInnerShellListView* m_listLink = nullptr;
+    IcxShellComboBoxLink* m_comboLink = nullptr;
+    std::unique_ptr<TcxTimer> m_changeTimer;
+    std::uint64_t m_previousSelected = 0;  // the node selected before, for AutoExpand
+    std::uint64_t m_hotNode = 0;
+    int m_changeDelay = 0;
+    bool m_autoExpand = false;
+    bool m_hideSelection = true;
+    bool m_hotTrack = false;
+    bool m_showButtons = true;
+    bool m_showLines = true;
 };
 
 }  // namespace cx

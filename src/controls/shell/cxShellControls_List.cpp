@@ -96,7 +96,11 @@ public:
                 }
                 break;
             case Qt::DecorationRole:
-                if (column == 0) answer = CachedShellIcon(item.SysIconIndex());
+                if (column != 0) break;
+                if (const int overlay = ShellOverlayOfAttributes(item.OverlayAttributes()); overlay >= 0)
+                    answer = ShellOverlaidIcon(item.SysIconIndex(), overlay);
+                else
+                    answer = CachedShellIcon(item.SysIconIndex());
                 break;
             case Qt::TextAlignmentRole:
                 if (column < producer.DetailColumns().ColumnCount())
@@ -229,6 +233,9 @@ void TcxCustomInnerShellListView::MakeView()
     std::function<void(QEvent*)> route;
     if (m_viewStyle == TcxShellListViewStyle::vsReport) {
         auto* tree = new ShellItemView<QTreeView>(this);
+        tree->setHeader(new detail::ShellHeaderView(tree, [this] {
+            return detail::ShellHeaderView::Look{HeaderPainter(), &Font(), HeaderEnabled()};
+        }));
         tree->setRootIsDecorated(false);
         tree->setUniformRowHeights(true);
         tree->setItemsExpandable(false);
@@ -591,8 +598,9 @@ void TcxCustomInnerShellListView::SetTreeViewLink(TcxCustomInnerShellTreeView* t
 
 void TcxCustomInnerShellListView::NotifyLinkedViews()
 {
-    if (g_syncInProgress || !m_treeLink) return;
-    m_treeLink->NavigateToPidl(m_root->Pidl());
+    if (g_syncInProgress) return;
+    if (m_treeLink) m_treeLink->NavigateToPidl(m_root->Pidl());
+    if (m_comboLink) m_comboLink->LinkedViewFolderChanged(m_root->Pidl());
 }
 
 void TcxCustomInnerShellListView::SyncFromLinked(const TItemIDList& absolute)
@@ -601,6 +609,12 @@ void TcxCustomInnerShellListView::SyncFromLinked(const TItemIDList& absolute)
     const std::optional<TSFGAOF> attributes = AbsoluteAttributes(absolute, SFGAO_FOLDER);
     const bool folder = absolute.IsEmpty() || (attributes && (*attributes & SFGAO_FOLDER));
     if (folder && !SamePidl(absolute, m_root->Pidl())) m_root->AssignRootPidl(absolute);
+}
+
+TcxCustomLookAndFeelPainterClass TcxCustomInnerShellListView::HeaderPainter() const
+{
+    const TcxLookAndFeel* root = SharedRootLookAndFeel();
+    return root ? root->Painter() : nullptr;
 }
 
 bool TcxCustomInnerShellListView::RaiseCompare(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const

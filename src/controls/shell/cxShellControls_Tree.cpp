@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTreeView>
@@ -21,7 +22,48 @@ inline constexpr platform::TMessageKind SCM_SELECTPATH{0xB145, "shell tree selec
 
 namespace {
 
-using ShellTreeWidget = detail::ShellItemView<QTreeView>;
+// The tree's own lines and buttons (dotted lines to each node and from a node down to its next
+// sibling, a boxed plus or minus), as its settings ask; the style's drawing when it shows buttons
+// without lines.
+class ShellTreeWidget : public detail::ShellItemView<QTreeView> {
+public:
+    explicit ShellTreeWidget(TcxCustomInnerShellTreeView* owner) : ShellItemView(owner), m_owner(owner) {}
+
+protected:
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override
+    {
+        if (m_owner->ShowButtons() && !m_owner->ShowLines()) return QTreeView::drawBranches(painter, rect, index);
+        const int indent = indentation();
+        if (rect.width() < indent) return;
+        const QRect cell(rect.right() - indent + 1, rect.top(), indent, rect.height());
+        const QPoint c = cell.center();
+        painter->save();
+        if (m_owner->ShowLines()) {
+            painter->setPen(QPen(palette().color(QPalette::Mid), 1, Qt::DotLine));
+            const bool first = !index.parent().isValid() && index.row() == 0;
+            const bool more = index.sibling(index.row() + 1, 0).isValid();
+            painter->drawLine(c.x(), first ? c.y() : cell.top(), c.x(), more ? cell.bottom() : c.y());
+            painter->drawLine(c.x(), c.y(), cell.right(), c.y());
+            // The levels above go on where their nodes have siblings below.
+            int x = c.x() - indent;
+            for (QModelIndex above = index.parent(); above.isValid() && x >= rect.left(); above = above.parent(), x -= indent)
+                if (above.sibling(above.row() + 1, 0).isValid()) painter->drawLine(x, cell.top(), x, cell.bottom());
+        }
+        if (m_owner->ShowButtons() && model()->hasChildren(index)) {
+            const QRect box(c.x() - 4, c.y() - 4, 8, 8);
+            painter->setPen(palette().color(QPalette::Mid));
+            painter->setBrush(palette().color(QPalette::Base));
+            painter->drawRect(box);
+            painter->setPen(palette().color(QPalette::Text));
+            painter->drawLine(box.left() + 2, c.y(), box.right() - 2, c.y());
+            if (!isExpanded(index)) painter->drawLine(c.x(), box.top() + 2, c.x(), box.bottom() - 2);
+        }
+        painter->restore();
+    }
+
+private:
+    TcxCustomInnerShellTreeView* m_owner;
+};
 
 // The caption and icons of the root node, as its parent folder shows it.
 void DescribeRoot(const TItemIDList& pidl, TcxShellTreeNode& node)
@@ -115,10 +157,19 @@ public:
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole: return node->Text;
-        case Qt::DecorationRole: return ShellIcon(m_owner->IsExpanded(node) ? node->SelectedIndex : node->ImageIndex);
+        case Qt::DecorationRole:
+            return ShellOverlaidIcon(m_owner->IsExpanded(node) ? node->SelectedIndex : node->ImageIndex, node->OverlayIndex);
         case Qt::ForegroundRole:
             if (node->Cut) return m_owner->palette().color(QPalette::Disabled, QPalette::Text);
+            if (node == m_owner->HotNode()) return m_owner->palette().color(QPalette::Highlight);
             return {};
+        case Qt::FontRole:
+            if (node != m_owner->HotNode()) return {};
+            {
+                QFont font = m_owner->View()->font();
+                font.setUnderline(true);
+                return font;
+            }
         case Qt::ToolTipRole:
             if (!m_owner->ShowInfoTips() || !node->Parent()) return {};
             return node->Parent()->Producer().ItemInfoTip(node->Index());
@@ -233,6 +284,12 @@ TcxCustomInnerShellTreeView::TcxCustomInnerShellTreeView(QWidget* parent)
     m_refreshTimer->SetEnabled(false);
     m_refreshTimer->SetInterval(100);
     m_refreshTimer->SetOnTimer([this](platform::TObject*) { DelayedRefresh(); });
+    m_changeTimer = std::make_unique<TcxTimer>();
+    m_changeTimer->SetEnabled(false);
+    m_changeTimer->SetOnTimer([this](platform::TObject*) {
+        m_changeTimer->SetEnabled(false);
+        if (OnChange) OnChange(this);
+    });
 
     auto* view = new ShellTreeWidget(this);
     view->setModel(m_model);
@@ -246,6 +303,10 @@ TcxCustomInnerShellTreeView::TcxCustomInnerShellTreeView(QWidget* parent)
     m_view = view;
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
                      [this] { platform::Guarded([this] { SelectionChanged(); }); });
+    ApplySelectionPalette();
+    // Moves without a button go up from the viewport to the control only through widgets that track them.
+    view->setMouseTracking(true);
+    setMouseTracking(true);
     AttachNative(view, view->viewport(), [view](QEvent* e) { view->Route(e); });
 }
 
@@ -255,6 +316,7 @@ TcxCustomInnerShellTreeView::~TcxCustomInnerShellTreeView()
     SetListViewLink(nullptr);
     m_changeRegistration.Deregister();
     m_refreshTimer.reset();
+    m_changeTimer.reset();
     if (m_contextMenu) delete m_contextMenu.data();
     delete m_view;
     m_view = nullptr;
@@ -372,6 +434,7 @@ void TcxCustomInnerShellTreeView::FillChild(TcxShellTreeNode* child, const TcxSh
     child->Text = item.DisplayName();
     child->ImageIndex = item.SysIconIndex();
     child->SelectedIndex = item.SysOpenIconIndex();
+    child->OverlayIndex = ShellOverlayOfAttributes(item.OverlayAttributes());
     child->HasChildren = item.HasChildFolders();
     child->Cut = item.IsHiddenItem();
 }
@@ -518,6 +581,19 @@ TcxShellTreeNode* TcxCustomInnerShellTreeView::NodeAtAbsoluteIndex(int index) co
     return at.isValid() && index == 0 ? Model::NodeOf(at) : nullptr;
 }
 
+void TcxCustomInnerShellTreeView::MouseMove(platform::TShiftState shift, int x, int y)
+{
+    TNativeWinControl::MouseMove(shift, x, y);
+    const TcxShellTreeNode* node = NodeAt({x, y});
+    SetHotNode(node ? node->Id() : 0);
+}
+
+void TcxCustomInnerShellTreeView::CMMouseLeave(platform::TMessage& message)
+{
+    TNativeWinControl::CMMouseLeave(message);
+    SetHotNode(0);
+}
+
 TcxShellTreeNode* TcxCustomInnerShellTreeView::NodeAt(platform::TPoint clientPoint) const
 {
     const QModelIndex at = m_view->indexAt(QPoint(clientPoint.X, clientPoint.Y));
@@ -526,10 +602,110 @@ TcxShellTreeNode* TcxCustomInnerShellTreeView::NodeAt(platform::TPoint clientPoi
 
 void TcxCustomInnerShellTreeView::SelectionChanged()
 {
-    if (m_navigating || m_treeUpdating) return;
+    if (m_treeUpdating) return;
+    FireChange();
+    if (m_navigating) return;
+    ApplyAutoExpand();
     UpdateChangeNotify();
     SyncLinkedControls();
 }
+
+void TcxCustomInnerShellTreeView::FireChange()
+{
+    if (m_changeDelay <= 0) {
+        if (OnChange) OnChange(this);
+        return;
+    }
+    // Every change starts the wait anew: quick steps through the tree give one notice.
+    m_changeTimer->SetEnabled(false);
+    m_changeTimer->SetInterval(unsigned(m_changeDelay));
+    m_changeTimer->SetEnabled(true);
+}
+
+void TcxCustomInnerShellTreeView::ApplyAutoExpand()
+{
+    TcxShellTreeNode* selected = Selected();
+    TcxShellTreeNode* previous = NodeOfId(std::exchange(m_previousSelected, selected ? selected->Id() : 0));
+    if (!m_autoExpand || !selected) return;
+    bool holdsSelected = false;
+    for (const TcxShellTreeNode* n = selected; n && !holdsSelected; n = n->Parent()) holdsSelected = n == previous;
+    if (previous && previous != selected && !holdsSelected) SetExpanded(previous, false);
+    SetExpanded(selected, true);
+}
+
+void TcxCustomInnerShellTreeView::SetChangeDelay(int value) { m_changeDelay = std::max(0, value); }
+
+void TcxCustomInnerShellTreeView::ApplySelectionPalette()
+{
+    QPalette palette = m_view->palette();
+    const QPalette standard = m_view->style()->standardPalette();
+    const QPalette::ColorGroup active = QPalette::Active;
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     m_hideSelection ? palette.color(active, QPalette::Base) : standard.color(active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     m_hideSelection ? palette.color(active, QPalette::Text)
+                                     : standard.color(active, QPalette::HighlightedText));
+    m_view->setPalette(palette);
+}
+
+void TcxCustomInnerShellTreeView::SetHideSelection(bool value)
+{
+    m_hideSelection = value;
+    ApplySelectionPalette();
+}
+
+// The node under the mouse is followed always; it shows hot only while hot tracking is on.
+void TcxCustomInnerShellTreeView::SetHotTrack(bool value)
+{
+    if (value == m_hotTrack) return;
+    m_hotTrack = value;
+    RepaintNodes({m_hotNode});
+}
+
+const TcxShellTreeNode* TcxCustomInnerShellTreeView::HotNode() const
+{
+    return m_hotTrack && m_hotNode ? NodeOfId(m_hotNode) : nullptr;
+}
+
+void TcxCustomInnerShellTreeView::SetHotNode(std::uint64_t id)
+{
+    if (id == m_hotNode) return;
+    const std::uint64_t before = std::exchange(m_hotNode, id);
+    if (m_hotTrack) RepaintNodes({before, id});
+}
+
+void TcxCustomInnerShellTreeView::RepaintNodes(std::initializer_list<std::uint64_t> ids)
+{
+    for (const std::uint64_t changed : ids)
+        if (const TcxShellTreeNode* node = NodeOfId(changed)) {
+            const QModelIndex index = m_model->IndexOf(node);
+            emit m_model->dataChanged(index, index, {Qt::FontRole, Qt::ForegroundRole});
+        }
+}
+
+int TcxCustomInnerShellTreeView::Indent() const { return m_view->indentation(); }
+
+void TcxCustomInnerShellTreeView::SetIndent(int value)
+{
+    m_view->setIndentation(std::max(0, value));
+    NativeScrollBarsChanged();
+}
+
+void TcxCustomInnerShellTreeView::SetShowButtons(bool value)
+{
+    m_showButtons = value;
+    m_view->viewport()->update();
+}
+
+void TcxCustomInnerShellTreeView::SetShowLines(bool value)
+{
+    m_showLines = value;
+    m_view->viewport()->update();
+}
+
+bool TcxCustomInnerShellTreeView::ShowRoot() const { return m_view->rootIsDecorated(); }
+
+void TcxCustomInnerShellTreeView::SetShowRoot(bool value) { m_view->setRootIsDecorated(value); }
 
 void TcxCustomInnerShellTreeView::NavigateToPidl(const TItemIDList& absolute)
 {
@@ -759,8 +935,10 @@ void TcxCustomInnerShellTreeView::SetListViewLink(TcxCustomInnerShellListView* l
 
 void TcxCustomInnerShellTreeView::SyncLinkedControls()
 {
-    if (!m_rootNode || !m_listLink) return;
-    m_listLink->SyncFromLinked(NodeFolderPidl(Selected() ? Selected() : m_rootNode.get()));
+    if (!m_rootNode || (!m_listLink && !m_comboLink)) return;
+    const TItemIDList shown = NodeFolderPidl(Selected() ? Selected() : m_rootNode.get());
+    if (m_listLink) m_listLink->SyncFromLinked(shown);
+    if (m_comboLink) m_comboLink->LinkedViewFolderChanged(shown);
 }
 
 void TcxCustomInnerShellTreeView::WndProc(platform::TMessage& message)

@@ -3,12 +3,14 @@
 // target (DropEffectAt, Drop).
 #pragma once
 
+#include "controls/core/cxLookAndFeelPainters.h"
 #include "controls/shell/cxShellControls.h"
 
 #include "platform/ApplicationCore.h"
 #include "platform/StdCtrls_Routing.h"
 
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QObject>
 
@@ -86,6 +88,43 @@ protected:
 
 private:
     View* m_owner;
+};
+
+// The list's column header drawn by a look-and-feel painter (Qt's own drawing without one): a
+// section is pressed while the mouse holds it, hot under the mouse when sections can be clicked
+// and none has an image, disabled with the control; the sort mark points up for an ascending
+// and down for a descending order. The area right of the last column is an empty section.
+class ShellHeaderView : public QHeaderView {
+public:
+    struct Look {
+        TcxCustomLookAndFeelPainterClass Painter = nullptr;
+        const platform::TFont* Font = nullptr;
+        bool Enabled = true;
+    };
+    using LookSource = std::function<Look()>;
+    ShellHeaderView(QWidget* parent, LookSource look);
+
+    // The state a section is painted in; -1 stands for the empty area after the last column.
+    TcxButtonState SectionState(int logicalIndex) const;
+    int PressedSection() const { return m_pressed; }
+    // The section painted alone into an image of its size.
+    QImage SectionImage(int logicalIndex) const;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
+private:
+    bool HotTracks() const;
+    QImage PaintedSection(const Look& look, QSize size, int logicalIndex) const;
+
+    LookSource m_look;
+    int m_pressed = -1;
+    int m_hot = -1;
 };
 
 }  // namespace cx::detail

@@ -21,6 +21,13 @@ void TcxInnerShellListView::NativeScrollBarsChanged()
     if (m_container && !Destroying()) m_container->MirrorScrollBars();
 }
 
+TcxCustomLookAndFeelPainterClass TcxInnerShellListView::HeaderPainter() const
+{
+    return m_container->LookAndFeel().Painter();
+}
+
+bool TcxInnerShellListView::HeaderEnabled() const { return Enabled() && m_container->Enabled(); }
+
 bool TcxInnerShellListView::RaiseCompare(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const
 {
     if (!m_container || !m_container->OnItemsCompare) return TcxCustomInnerShellListView::RaiseCompare(a, b, result);
@@ -29,6 +36,12 @@ bool TcxInnerShellListView::RaiseCompare(const TcxShellFolder& a, const TcxShell
 }
 
 TcxCustomShellListView::TcxCustomShellListView(QWidget* parent) : TcxContainer(parent) {}
+
+void TcxCustomShellListView::ScrollContent(TScrollBarKind kind, TScrollCode code, int& position)
+{
+    if (Enabled() && m_inner) ScrollNativeInnerControl(*m_inner, kind, code, position);
+    MirrorScrollBars();
+}
 
 void TcxCustomShellListView::AfterConstruction()
 {
@@ -83,6 +96,12 @@ void TcxInnerShellTreeView::NativeScrollBarsChanged()
 }
 
 TcxCustomShellTreeView::TcxCustomShellTreeView(QWidget* parent) : TcxContainer(parent) {}
+
+void TcxCustomShellTreeView::ScrollContent(TScrollBarKind kind, TScrollCode code, int& position)
+{
+    if (Enabled() && m_inner) ScrollNativeInnerControl(*m_inner, kind, code, position);
+    MirrorScrollBars();
+}
 
 void TcxCustomShellTreeView::AfterConstruction()
 {

@@ -22,6 +22,9 @@ public:
 protected:
     explicit TcxInnerShellListView(TcxCustomShellListView* container);
     void NativeScrollBarsChanged() override;
+    // The container's look and feel draws the header, disabled with the container.
+    TcxCustomLookAndFeelPainterClass HeaderPainter() const override;
+    bool HeaderEnabled() const override;
     // The container's handler decides, when it has one.
     bool RaiseCompare(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const override;
 
@@ -54,6 +57,9 @@ protected:
     explicit TcxCustomShellListView(QWidget* parent);
     // OnRootFolderChanged, then the scroll bars.
     virtual void RaiseRootFolderChanged();
+    // The library's bars stand over the inner list's and scroll it (only while enabled).
+    bool UsesScrollBars() const override { return true; }
+    void ScrollContent(TScrollBarKind kind, TScrollCode code, int& position) override;
 
 private:
     TcxInnerShellListView* m_inner = nullptr;  // Qt child of the container
@@ -96,6 +102,8 @@ public:
 
 protected:
     explicit TcxCustomShellTreeView(QWidget* parent);
+    bool UsesScrollBars() const override { return true; }
+    void ScrollContent(TScrollBarKind kind, TScrollCode code, int& position) override;
 
 private:
     TcxInnerShellTreeView* m_inner = nullptr;  // Qt child of the container

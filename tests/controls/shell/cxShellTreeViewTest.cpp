@@ -256,3 +256,92 @@ TEST_F(ShellTreeViewTest, ALinkedListFollowsTheTreeAndTheTreeFollowsTheList)
 }
 
 }  // namespace
+
+namespace {
+
+// AutoExpand: the selected node opens and the one selected before closes, unless it holds the new one.
+TEST_F(ShellTreeViewTest, AutoExpandOpensTheSelectedNodeAndClosesThePreviousOne)
+{
+    tree->SetAutoExpand(true);
+    tree->SetExpanded(tree->RootNode(), true);
+    tree->Select(Node("top/a"));
+    EXPECT_TRUE(tree->IsExpanded(Node("top/a")));
+    tree->Select(Node("top/a/b"));
+    EXPECT_TRUE(tree->IsExpanded(Node("top/a")));  // it holds the new selection
+    EXPECT_TRUE(tree->IsExpanded(Node("top/a/b")));
+    tree->Select(Node("top/x"));
+    EXPECT_FALSE(tree->IsExpanded(Node("top/a/b")));
+    tree->SetAutoExpand(false);
+    tree->Select(Node("top/a"));
+    EXPECT_FALSE(tree->IsExpanded(Node("top/a/b")));
+}
+
+// With a change delay, quick steps through the tree give one notice once the delay has passed.
+TEST_F(ShellTreeViewTest, TheChangeDelayGivesOneNoticeAfterTheLastChange)
+{
+    TimerWindow()->SetManualClock(true);
+    int notices = 0;
+    tree->OnChange = [&](platform::TObject*) { ++notices; };
+    tree->SetExpanded(tree->RootNode(), true);
+    tree->Select(Node("top/a"));
+    EXPECT_EQ(notices, 1);  // no delay: at once
+    tree->SetChangeDelay(200);
+    tree->Select(Node("top/x"));
+    TimerWindow()->AdvanceClock(150);
+    tree->Select(Node("top/a"));
+    TimerWindow()->AdvanceClock(150);
+    EXPECT_EQ(notices, 1);
+    TimerWindow()->AdvanceClock(50);
+    EXPECT_EQ(notices, 2);
+    TimerWindow()->AdvanceClock(1000);
+    EXPECT_EQ(notices, 2);
+}
+
+TEST_F(ShellTreeViewTest, SettingsOfTheLookReachTheView)
+{
+    QTreeView* view = tree->View();
+    tree->SetIndent(31);
+    EXPECT_EQ(view->indentation(), 31);
+    tree->SetShowRoot(false);
+    EXPECT_FALSE(view->rootIsDecorated());
+    // A hidden selection is drawn in the colours of the text while the tree has no focus.
+    tree->SetHideSelection(true);
+    EXPECT_EQ(view->palette().color(QPalette::Inactive, QPalette::Highlight),
+              view->palette().color(QPalette::Active, QPalette::Base));
+    tree->SetHideSelection(false);
+    EXPECT_NE(view->palette().color(QPalette::Inactive, QPalette::Highlight),
+              view->palette().color(QPalette::Active, QPalette::Base));
+
+    // Lines and buttons are drawn as asked: each setting changes the picture.
+    tree->SetExpanded(tree->RootNode(), true);
+    tree->SetShowRoot(true);
+    std::vector<QImage> pictures;
+    for (const auto& [lines, buttons] : {std::pair{true, true}, std::pair{false, true}, std::pair{true, false}}) {
+        tree->SetShowLines(lines);
+        tree->SetShowButtons(buttons);
+        pictures.push_back(view->viewport()->grab().toImage());
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
+    EXPECT_NE(pictures[0], pictures[2]);
+}
+
+TEST_F(ShellTreeViewTest, HotTrackingUnderlinesTheNodeUnderTheMouse)
+{
+    QTreeView* view = tree->View();
+    tree->SetExpanded(tree->RootNode(), true);
+    const QModelIndex a = view->model()->index(0, 0, view->model()->index(0, 0));
+    ASSERT_EQ(a.data().toString(), "a");
+    const QPoint at = view->visualRect(a).center();
+    QCursor::setPos(view->viewport()->mapToGlobal(at));
+    QTest::mouseMove(view->viewport(), at);
+    QApplication::processEvents();
+    EXPECT_EQ(tree->HotNode(), nullptr);  // off by default
+    tree->SetHotTrack(true);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->HotNode() == Node("top/a"); }));
+    EXPECT_TRUE(a.data(Qt::FontRole).value<QFont>().underline());
+    tree->SetHotTrack(false);
+    EXPECT_EQ(tree->HotNode(), nullptr);
+    EXPECT_FALSE(a.data(Qt::FontRole).isValid());
+}
+
+}  // namespace

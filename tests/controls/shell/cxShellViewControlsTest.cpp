@@ -5,6 +5,11 @@
 
 #include "controls/shell/cxShellViewControls.h"
 
+#include "TestSupport.h"
+
+#include <QScrollBar>
+#include <QTreeView>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,6 +120,55 @@ TEST_F(ShellViewControlsTest, TheContainersCompareHandlerDecidesTheOrderOnlyWhen
     inner.Refill();
     EXPECT_EQ(QStringList({inner.ItemCaption(0), inner.ItemCaption(1)}), QStringList({"letter.txt", "old"}));
     EXPECT_EQ(sender, list);
+}
+
+}  // namespace
+
+namespace {
+
+// The containers' own bars stand where the inner views' bars are and scroll them: a dragged
+// thumb in the details moves the list by whole rows; a disabled container does not scroll.
+TEST_F(ShellViewControlsTest, TheContainersOwnBarsScrollTheInnerViews)
+{
+    for (int i = 0; i < 60; ++i) home.WriteFile(QStringLiteral("root/many/file%1.txt").arg(i, 2, 10, QChar(u'0')));
+    for (int i = 0; i < 40; ++i) home.MakeFolder(QStringLiteral("root/many/folder%1").arg(i, 2, 10, QChar(u'0')));
+    list->SetAbsolutePidl(Pidl("root/many"));
+    tree->InnerTreeView().TreeRoot().AssignRootPidl(Pidl("root/many"));
+    tree->InnerTreeView().SetExpanded(tree->InnerTreeView().RootNode(), true);
+    QApplication::processEvents();
+
+    QAbstractItemView* details = list->InnerListView().View();
+    QAbstractItemView* nodes = tree->InnerTreeView().View();
+    const struct {
+        platform::TControl* container;
+        TcxControlScrollBar* bar;
+        QAbstractItemView* view;
+        int topRowAfterSeven;  // the tree's first line is its root, the parent of the rows
+    } cases[] = {{list, list->VScrollBar(), details, 7}, {tree, tree->VScrollBar(), nodes, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.container->metaObject()->className());
+        ASSERT_NE(c.bar, nullptr);
+        // The view lays its bars out on the event loop; the container's bar follows.
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return c.bar->Visible(); }));
+        QScrollBar* native = c.view->verticalScrollBar();
+        int position = 7;
+        c.bar->OnScroll(c.bar, scTrack, position);
+        EXPECT_EQ(native->value(), 7);
+        EXPECT_EQ(position, 7);
+        EXPECT_EQ(c.bar->Position(), 7);
+        // Whole rows: seven lines went, and the line at the top is whole.
+        const QModelIndex top = c.view->indexAt(QPoint(4, 1));
+        EXPECT_EQ(top.row(), c.topRowAfterSeven);
+        EXPECT_EQ(c.view->visualRect(top).top(), 0);
+        c.bar->OnScroll(c.bar, scLineDown, position);
+        EXPECT_EQ(native->value(), 8);
+
+        c.container->SetEnabled(false);
+        position = 2;
+        c.bar->OnScroll(c.bar, scTrack, position);
+        EXPECT_EQ(native->value(), 8);
+        c.container->SetEnabled(true);
+    }
 }
 
 }  // namespace

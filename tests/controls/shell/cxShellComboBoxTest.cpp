@@ -1,0 +1,285 @@
+// The shell combo box over a temporary tree rooted at "data": stored values (relative, full,
+// marker paths) and their reading back, the popup tree chosen from by keys and by mouse, typed
+// paths (one that names nothing is refused and the folder stays), links with a list and a tree
+// view, and icons with a link overlay.
+#include "ShellViewTestSupport.h"
+
+#include "controls/shell/cxShellComboBox.h"
+#include "controls/shell/cxShellCommon_Types.h"
+
+#include "DropDownTestSupport.h"
+#include "EditTestSupport.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace cx;
+using shelltest::TempHome;
+
+class ShellComboBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* folder : {"data/docs/old", "data/music", "data/Music", "database/x"}) home.MakeFolder(folder);
+        home.WriteFile("data/readme.txt");
+        form = shelltest::ShownForm(500, 400);
+        combo = platform::CreateHeld<TcxShellComboBox>(form.get());
+        combo->SetBounds(10, 10, 240, 24);
+        combo->Properties().Root().SetCustomPath(home.File("data"));
+        combo->Properties().Root().SetBrowseFolder(bfCustomPath);
+        next = new QLineEdit(form.get());
+        next->setGeometry(10, 360, 150, 21);
+    }
+    void TearDown() override { form.reset(); }
+
+    TItemIDList Pidl(const QString& relative) const { return ParseShellName(home.File(relative)); }
+    QLineEdit* Line() const { return dropdowntest::DropDownLine(*combo); }
+    void Focus() { dropdowntest::ShowWithDropDownFocused(*form, *combo); }
+    void Open() { dropdowntest::OpenDropDownByF4(*combo); }
+    void WaitClosed() { ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); })); }
+    QTreeView* PopupView() const { return combo->PopupTree()->InnerTreeView().View(); }
+    QString StoredText() const
+    {
+        const platform::Variant& value = combo->EditValue();
+        return value.IsNull() || value.IsEmpty() ? QStringLiteral("<null>") : value.ToString();
+    }
+    // The popup tree's row of a folder (listed on the way).
+    QModelIndex PopupRow(const QString& relative) const
+    {
+        TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
+        tree.NavigateToPidl(Pidl(relative));
+        return PopupView()->currentIndex();
+    }
+
+    edittest::EditUnits units;
+    TempHome home;
+    std::unique_ptr<platform::TForm> form;
+    TcxShellComboBox* combo = nullptr;
+    QLineEdit* next = nullptr;
+};
+
+TEST_F(ShellComboBoxTest, ChosenFoldersAreStoredByTheRulesAndReadBack)
+{
+    const struct {
+        const char* folder;
+        bool relative;
+        const char* stored;  // "~" stands for the temporary home
+    } cases[] = {
+        {"data", true, ""},
+        {"data/docs/old", true, "docs/old"},
+        {"data/music", true, "music"},
+        {"data/docs", false, "~/data/docs"},
+        {"data", false, "~/data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        combo->Properties().SetStoreRelativePath(c.relative);
+        combo->SetEditValueFromPidl(Pidl(c.folder), QString());
+        EXPECT_EQ(StoredText(), QString::fromUtf8(c.stored).replace(u'~', home.Path()));
+        // The stored text read back stands for the same folder.
+        combo->SetEditValue(platform::Variant(QStringLiteral("x")));
+        combo->SetEditValue(platform::Variant(QString::fromUtf8(c.stored).replace(u'~', home.Path())));
+        EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl(c.folder)));
+    }
+}
+
+// With the root "data", "database/x" only shares the letters: it is stored with its full path
+// (as "base/x" it would be a folder under the root that does not exist).
+TEST_F(ShellComboBoxTest, AFolderBesideTheRootWithTheSamePrefixIsStoredInFull)
+{
+    combo->SetEditValueFromPidl(Pidl("database/x"), QString());
+    EXPECT_EQ(StoredText(), home.File("database/x"));
+}
+
+// A folder with no path of its own is stored by names from a marker and read back to itself.
+TEST_F(ShellComboBoxTest, AVirtualFolderIsStoredAsAMarkerPath)
+{
+    combo->Properties().Root().SetBrowseFolder(bfDesktop);
+    const TItemIDList computer = VirtualFolderPidl(cxShellComputerKey);
+    ASSERT_FALSE(computer.IsNil());
+    combo->SetEditValueFromPidl(computer, QString());
+    EXPECT_TRUE(StoredText().startsWith(cxShellRootPathMarker + u'/')) << StoredText().toStdString();
+    EXPECT_EQ(Line()->text(), PidlToPathText(computer, false));
+    const QString stored = StoredText();
+    combo->SetEditValue(platform::Variant(QString()));
+    combo->SetEditValue(platform::Variant(stored));
+    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), computer));
+}
+
+// On this system "music" and "Music" are two folders: their values are not equal.
+TEST_F(ShellComboBoxTest, ValuesDifferingInLetterCaseAreTwoFolders)
+{
+    TcxShellComboBoxProperties& p = combo->Properties();
+    EXPECT_FALSE(p.ValuesAreEqual(platform::Variant(QStringLiteral("music")), platform::Variant(QStringLiteral("Music"))));
+    EXPECT_TRUE(p.ValuesAreEqual(platform::Variant(QStringLiteral("music")),
+                                 platform::Variant(home.File("data/music"))));
+}
+
+TEST_F(ShellComboBoxTest, DisplayShowsNameOrFullPathAndFastSearchOnlyTheLastLevel)
+{
+    TcxShellComboBoxProperties& p = combo->Properties();
+    const platform::Variant value(QStringLiteral("docs/old"));
+    const TcxShellFolderDisplay named = p.DisplayInfoOfValue(value, true);
+    EXPECT_EQ(named.Text, "old");
+    EXPECT_GE(named.IconIndex, 0);
+    p.SetShowFullPath(TcxShellComboBoxShowFullPath::sfpNotFocused);
+    EXPECT_EQ(p.DisplayInfoOfValue(value, true).Text, "old");
+    EXPECT_EQ(p.DisplayInfoOfValue(value, false).Text, home.File("data/docs/old"));
+    p.SetFastSearch(true);
+    const TcxShellFolderDisplay fast = p.DisplayInfoOfValue(value, false);
+    EXPECT_EQ(fast.Text, "old");
+    EXPECT_EQ(fast.IconIndex, -1);
+}
+
+TEST_F(ShellComboBoxTest, DroppingDownShowsTheCurrentFolderAndKeysChooseAnother)
+{
+    combo->SetEditValue(platform::Variant(QStringLiteral("docs")));
+    Focus();
+    Open();
+    TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
+    ASSERT_TRUE(tree.Selected());
+    EXPECT_TRUE(SamePidl(tree.NodeFolderPidl(tree.Selected()), Pidl("data/docs")));
+    EXPECT_EQ(StoredText(), "docs");  // showing the folder is no choice
+
+    // Down moves to the next folder; the edit shows it while the popup is open, Enter takes it.
+    QTest::keyClick(PopupView(), Qt::Key_Down);
+    const TItemIDList chosen = tree.NodeFolderPidl(tree.Selected());
+    EXPECT_FALSE(SamePidl(chosen, Pidl("data/docs")));
+    EXPECT_EQ(Line()->text(), PidlToPathText(chosen, false));
+    EXPECT_EQ(StoredText(), "docs");
+    QTest::keyClick(PopupView(), Qt::Key_Return);
+    WaitClosed();
+    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), chosen));
+    EXPECT_EQ(StoredText(), PidlToPathText(chosen, false));
+}
+
+TEST_F(ShellComboBoxTest, EscapeClosesWithoutChangingTheValue)
+{
+    combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+    Focus();
+    Open();
+    QTest::keyClick(PopupView(), Qt::Key_Up);
+    QTest::keyClick(PopupView(), Qt::Key_Escape);
+    WaitClosed();
+    EXPECT_EQ(StoredText(), "music");
+    EXPECT_EQ(Line()->text(), "music");
+    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/music")));
+}
+
+TEST_F(ShellComboBoxTest, ClickingAFolderInThePopupChoosesIt)
+{
+    Focus();
+    Open();
+    const QModelIndex row = PopupRow("data/docs/old");
+    ASSERT_TRUE(row.isValid());
+    // Navigating is no choice: the value is still the root's.
+    EXPECT_EQ(StoredText(), "<null>");
+    PopupView()->setCurrentIndex(PopupView()->model()->index(0, 0));  // somewhere else first
+    QTest::mouseClick(PopupView()->viewport(), Qt::LeftButton, {}, PopupView()->visualRect(row).center());
+    WaitClosed();
+    EXPECT_EQ(StoredText(), "docs/old");
+    EXPECT_EQ(Line()->text(), "old");
+}
+
+TEST_F(ShellComboBoxTest, TypedPathsAreResolvedUnderTheRoot)
+{
+    const struct {
+        QString typed;
+        QString stored;
+    } cases[] = {
+        {QStringLiteral("docs/old"), QStringLiteral("docs/old")},
+        {home.File("data/music"), QStringLiteral("music")},
+        {QStringLiteral("Music"), QStringLiteral("Music")},  // the exact name, not its case twin
+    };
+    Focus();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        Line()->selectAll();
+        QTest::keyClicks(Line(), c.typed);
+        QTest::keyClick(Line(), Qt::Key_Return);
+        EXPECT_EQ(StoredText(), c.stored);
+        EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/" + c.stored)));
+    }
+}
+
+TEST_F(ShellComboBoxTest, APathThatNamesNothingIsRefusedAndTheFolderStays)
+{
+    combo->SetEditValue(platform::Variant(QStringLiteral("docs")));
+    Focus();
+    for (const QString& typed : {QStringLiteral("nowhere/at/all"), home.File("database/x")}) {
+        SCOPED_TRACE(typed.toStdString());
+        Line()->selectAll();
+        QTest::keyClicks(Line(), typed);
+        try {
+            combo->ValidateEditContent(true);
+            ADD_FAILURE() << "a path naming no folder under the root passed";
+        } catch (const EcxEditValidationError& error) {
+            EXPECT_TRUE(QString::fromStdString(error.what()).contains(typed));
+        }
+        QTest::keyClick(Line(), Qt::Key_Return);
+        EXPECT_EQ(StoredText(), "docs");
+        EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/docs")));
+    }
+}
+
+TEST_F(ShellComboBoxTest, LinkedListAndTreeViewsFollowTheBoxAndTheBoxFollowsThem)
+{
+    auto* list = platform::CreateHeld<TcxCustomShellListView>(form.get());
+    list->SetBounds(10, 50, 250, 150);
+    auto* tree = platform::CreateHeld<TcxShellTreeView>(form.get());
+    tree->SetBounds(270, 50, 200, 150);
+    tree->InnerTreeView().TreeRoot().AssignRootPidl(Pidl("data"));
+    combo->SetShellListView(list);
+    combo->SetShellTreeView(tree);
+
+    combo->SetEditValue(platform::Variant(QStringLiteral("docs/old")));
+    EXPECT_TRUE(SamePidl(list->CurrentFolderPidl(), Pidl("data/docs/old")));
+    EXPECT_TRUE(SamePidl(tree->CurrentFolderPidl(), Pidl("data/docs/old")));
+
+    list->InnerListView().BrowseTo(Pidl("data/music"));
+    EXPECT_EQ(StoredText(), "music");
+    tree->SetAbsolutePidl(Pidl("data/docs"));
+    EXPECT_EQ(StoredText(), "docs");
+    EXPECT_TRUE(SamePidl(list->CurrentFolderPidl(), Pidl("data/docs")));
+
+    // A view outside the root leaves the box as it is.
+    list->InnerListView().BrowseTo(Pidl("database"));
+    EXPECT_EQ(StoredText(), "docs");
+
+    // A freed view is unlinked.
+    delete list;
+    EXPECT_EQ(combo->ShellListView(), nullptr);
+    combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+    EXPECT_TRUE(SamePidl(tree->CurrentFolderPidl(), Pidl("data/music")));
+}
+
+// A symbolic link gets the link overlay, in the box and in the views' icons.
+TEST_F(ShellComboBoxTest, ASymbolicLinkShowsTheLinkOverlay)
+{
+    ASSERT_TRUE(QFile::link(home.File("data/docs"), home.File("data/shortcut")));
+    EXPECT_EQ(ShellSmallIconAndOverlay(Pidl("data/shortcut")).second, cxShellOverlayLink);
+    EXPECT_EQ(ShellSmallIconAndOverlay(Pidl("data/docs")).second, -1);
+    combo->SetEditValueFromPidl(Pidl("data/shortcut"), QString());
+    EXPECT_EQ(combo->FolderIconOverlay(), cxShellOverlayLink);
+
+    auto* tree = platform::CreateHeld<TcxShellTreeView>(form.get());
+    TcxInnerShellTreeView& inner = tree->InnerTreeView();
+    inner.TreeRoot().AssignRootPidl(Pidl("data"));
+    inner.NavigateToPidl(Pidl("data/shortcut"));
+    ASSERT_TRUE(inner.Selected());
+    EXPECT_EQ(inner.Selected()->OverlayIndex, cxShellOverlayLink);
+    TcxShellTreeNode* docs = inner.FindNodeByPidl(Pidl("data/docs"));
+    ASSERT_TRUE(docs);
+    EXPECT_EQ(docs->OverlayIndex, -1);
+    // The overlaid icon is another picture than the plain one.
+    const QImage plain = ShellIcon(inner.Selected()->ImageIndex).pixmap(16, 16).toImage();
+    const QImage overlaid = ShellOverlaidIcon(inner.Selected()->ImageIndex, cxShellOverlayLink).pixmap(16, 16).toImage();
+    EXPECT_NE(plain, overlaid);
+}
+
+}  // namespace

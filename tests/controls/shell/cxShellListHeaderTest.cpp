@@ -1,0 +1,99 @@
+// The list container's details header, drawn by the look and feel: the sort mark's direction
+// follows the order, a section shows pressed while the mouse holds it and hot under the mouse,
+// and every section (the empty area too) is disabled with the container.
+#include "ShellViewTestSupport.h"
+
+#include "controls/shell/cxShellControls_p.h"
+#include "controls/shell/cxShellViewControls.h"
+
+#include "PainterTestSupport.h"
+
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace cx;
+using shelltest::TempHome;
+
+class ShellListHeaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home.WriteFile("folder/a.txt", "a");
+        home.WriteFile("folder/b.txt", "bbbb");
+        form = shelltest::ShownForm(500, 300);
+        list = platform::CreateHeld<TcxCustomShellListView>(form.get());
+        list->SetBounds(0, 0, 400, 200);
+        list->Style().LookAndFeel().SetNativeStyle(false);
+        list->Style().LookAndFeel().SetKind(lfStandard);
+        list->SetAbsolutePidl(ParseShellName(home.File("folder")));
+        QApplication::processEvents();
+    }
+    void TearDown() override { form.reset(); }
+
+    detail::ShellHeaderView& Header() const
+    {
+        auto* view = static_cast<QTreeView*>(list->InnerListView().View());
+        return *static_cast<detail::ShellHeaderView*>(view->header());
+    }
+    QPoint SectionCenter(int section) const
+    {
+        return {Header().sectionViewportPosition(section) + Header().sectionSize(section) / 2, Header().height() / 2};
+    }
+    // The dark pixels of the first row of the sort mark that has any: the apex of a mark pointing
+    // up has one, the base of a mark pointing down is a whole line.
+    static int DarkPixelsInTopRowOfMark(const QImage& section)
+    {
+        const platform::TColor shadow = platform::ColorToRGB(platform::clBtnShadow);
+        const QRgb dark = qRgb(platform::GetRValue(shadow), platform::GetGValue(shadow), platform::GetBValue(shadow));
+        for (int y = 2; y < section.height() - 2; ++y) {  // inside the borders
+            int count = 0;
+            for (int x = section.width() - 12; x < section.width() - 3; ++x)
+                if ((section.pixel(x, y) & 0xFFFFFF) == (dark & 0xFFFFFF)) ++count;
+            if (count > 0) return count;
+        }
+        return 0;
+    }
+
+    paintertest::PainterUnits painters;
+    TempHome home;
+    std::unique_ptr<platform::TForm> form;
+    TcxCustomShellListView* list = nullptr;
+};
+
+TEST_F(ShellListHeaderTest, TheSortMarkPointsUpAscendingAndDownDescending)
+{
+    list->InnerListView().SortByColumn(1, false);
+    const int ascending = DarkPixelsInTopRowOfMark(Header().SectionImage(1));
+    list->InnerListView().SortByColumn(1, true);
+    const int descending = DarkPixelsInTopRowOfMark(Header().SectionImage(1));
+    EXPECT_EQ(ascending, 1);
+    EXPECT_GT(descending, 3);
+    // Only the sorted column carries a mark.
+    EXPECT_EQ(DarkPixelsInTopRowOfMark(Header().SectionImage(2)), 0);
+}
+
+TEST_F(ShellListHeaderTest, APressedSectionStaysPressedUntilTheMouseIsReleased)
+{
+    QWidget* viewport = Header().viewport();
+    QTest::mouseMove(viewport, SectionCenter(2));
+    EXPECT_EQ(Header().SectionState(2), cxbsHot);
+    EXPECT_EQ(Header().SectionState(1), cxbsNormal);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, SectionCenter(2));
+    EXPECT_EQ(Header().SectionState(2), cxbsPressed);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, SectionCenter(2));
+    EXPECT_NE(Header().SectionState(2), cxbsPressed);
+    EXPECT_EQ(Header().PressedSection(), -1);
+}
+
+TEST_F(ShellListHeaderTest, DisablingTheContainerDisablesEverySection)
+{
+    list->SetEnabled(false);
+    for (int section : {-1, 0, 1, 2}) EXPECT_EQ(Header().SectionState(section), cxbsDisabled) << section;
+    list->SetEnabled(true);
+    EXPECT_EQ(Header().SectionState(0), cxbsNormal);
+}
+
+}  // namespace
