@@ -118,6 +118,61 @@ TEST(ResampleTest, EmptyBitmapsAreLeftAlone)
     EXPECT_EQ(Quads(dest)[0], Quad(255, 255, 255, 0));
 }
 
+// A pattern with detail in every channel, alpha included; colours never above their alpha.
+TRGBColors ResamplePattern(int w, int h)
+{
+    TRGBColors colors(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int a = (x * 7 + y * 3) % 256;
+            colors[size_t(y) * size_t(w) + size_t(x)] =
+                Quad(std::min(a, (x * 13) % 256), std::min(a, (y * 29) % 256), std::min(a, (x + y) % 256), a);
+        }
+    return colors;
+}
+
+std::uint64_t Fnv1a(const TRGBColors& colors)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const TRGBQuad& q : colors)
+        for (const std::uint8_t byte : {q.rgbBlue, q.rgbGreen, q.rgbRed, q.rgbReserved})
+            hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
+
+struct ResamplePin {
+    int sw, sh, dw, dh;
+    std::uint64_t hash;  // of the result's quads
+};
+
+class ResamplePinTest : public ::testing::TestWithParam<ResamplePin> {};
+
+// Every pixel of a resampled pattern stays as it was: the vector kernels, the windows and the
+// rows shared among threads do not change one of them.
+TEST_P(ResamplePinTest, ResultIsUnchangedToTheLastBit)
+{
+    const ResamplePin& pin = GetParam();
+    const auto source = Bitmap32(pin.sw, pin.sh, ResamplePattern(pin.sw, pin.sh));
+    TBitmap dest(pin.dw, pin.dh, TPixelFormat::pf32bit);
+    ResampleBitmap(*source, dest, true);
+    EXPECT_EQ(Fnv1a(Quads(dest)), pin.hash);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ResamplePinTest,
+                         ::testing::Values(ResamplePin{13, 11, 5, 4, 1920051703002549040ull},
+                                           ResamplePin{4, 3, 9, 7, 329389448901073542ull},
+                                           ResamplePin{37, 5, 100, 2, 6145043529406049420ull},
+                                           ResamplePin{1, 7, 3, 2, 5325608871155578344ull},
+                                           ResamplePin{5, 300, 17, 3, 17792233913974815510ull},
+                                           ResamplePin{9, 9, 1, 1, 3693992071574241179ull},
+                                           ResamplePin{1000, 1000, 333, 333, 16567794215198908526ull},
+                                           ResamplePin{640, 480, 1280, 7, 6641571413349521033ull}),
+                         [](const auto& info) {
+                             const ResamplePin& p = info.param;
+                             return std::to_string(p.sw) + "x" + std::to_string(p.sh) + "To" + std::to_string(p.dw) +
+                                    "x" + std::to_string(p.dh);
+                         });
+
 // ---- blending -------------------------------------------------------------------------------
 
 class BlendAreasTest : public ::testing::TestWithParam<bool> {
