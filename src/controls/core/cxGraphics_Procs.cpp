@@ -4,6 +4,7 @@
 
 #include "controls/core/dxUxTheme.h"
 #include "platform/Controls.h"
+#include "platform/ParallelRows.h"
 #include "platform/SysUtils.h"
 #include "platform/VectorKernels.h"
 
@@ -21,7 +22,6 @@
 #include <functional>
 #include <numbers>
 #include <set>
-#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -451,24 +451,8 @@ void ResampleDown(const TRGBQuad* in, int width, const TContributorList& list, i
     }
 }
 
-// Runs `part(from, to)` over [0, count) split among a few threads when the work (`cost` in pixel
-// taps) is large enough to pay for them, else at once on this thread.
-void SplitRows(int count, double cost, const std::function<void(int, int)>& part)
-{
-    constexpr double kCostPerThread = 8.0e6;
-    const int threads = int(std::clamp<double>(cost / kCostPerThread, 1.0,
-                                               std::min(8.0, double(std::max(1u, std::thread::hardware_concurrency())))));
-    const int parts = std::min(threads, count);
-    if (parts <= 1) {
-        part(0, count);
-        return;
-    }
-    std::vector<std::jthread> workers;
-    workers.reserve(size_t(parts - 1));
-    const auto bound = [&](int k) { return int(std::int64_t(count) * k / parts); };
-    for (int k = 1; k < parts; ++k) workers.emplace_back(part, bound(k), bound(k + 1));
-    part(0, bound(1));
-}
+// Pixel taps a thread must have at least before the rows are shared among threads.
+constexpr double kTapsPerThread = 5.0e5;
 
 }  // namespace
 
@@ -488,7 +472,7 @@ void ResampleBitmap(const TBitmap& source, TBitmap& dest, bool /*forceSoftware*/
     const TContributorList acrossList = Contributors(sw, dw, PassScale(sw, dw));
     const TAcrossWindows windows = AcrossWindows(sw, acrossList);
     TRGBColors across(size_t(dw) * size_t(sh));
-    SplitRows(sh, double(sh) * dw * windows.Taps,
+    SplitRows(sh, double(sh) * dw * windows.Taps, kTapsPerThread,
               [&](int from, int to) { ResampleAcross(sourceRow, from, to, sw, across.data(), windows); });
     // The result goes straight into the destination's new 32-bit image, bottom-up.
     QImage result(dw, dh, QImage::Format_ARGB32);
@@ -496,7 +480,7 @@ void ResampleBitmap(const TBitmap& source, TBitmap& dest, bool /*forceSoftware*/
     const qsizetype bytesPerLine = result.bytesPerLine();
     const TContributorList downList = Contributors(sh, dh, PassScale(sh, dh));
     const auto resultLine = [&](int i) { return bits + (dh - 1 - i) * bytesPerLine; };
-    SplitRows(dh, double(dh) * dw * double(downList.empty() ? 0 : downList[0].size()),
+    SplitRows(dh, double(dh) * dw * double(downList.empty() ? 0 : downList[0].size()), kTapsPerThread,
               [&](int from, int to) { ResampleDown(across.data(), dw, downList, from, to, resultLine); });
     if (!dest.Image().hasAlphaChannel())
         for (int y = 0; y < dh; ++y) {
