@@ -454,6 +454,21 @@ void ResampleDown(const TRGBQuad* in, int width, const TContributorList& list, i
 // Pixel taps a thread must have at least before the rows are shared among threads.
 constexpr double kTapsPerThread = 5.0e5;
 
+// A pass's filter kept per thread (and per call site) for the next call with the same sizes: a
+// control resamples its pictures to the same sizes again and again, and working the weights out
+// costs about as much as filtering a small picture.
+template <class Make>
+const auto& LastFilter(int n, int m, Make make)
+{
+    struct Kept {
+        int n = -1, m = -1;
+        decltype(make()) filter;
+    };
+    thread_local Kept kept;
+    if (kept.n != n || kept.m != m) kept = Kept{n, m, make()};
+    return kept.filter;
+}
+
 }  // namespace
 
 void ResampleBitmap(const TBitmap& source, TBitmap& dest, bool /*forceSoftware*/)
@@ -469,19 +484,23 @@ void ResampleBitmap(const TBitmap& source, TBitmap& dest, bool /*forceSoftware*/
     const auto sourceRow = [&](int y) {
         return inPlace ? reinterpret_cast<const TRGBQuad*>(image.constScanLine(sh - 1 - y)) : copied.data() + std::ptrdiff_t(y) * sw;
     };
-    const TContributorList acrossList = Contributors(sw, dw, PassScale(sw, dw));
-    const TAcrossWindows windows = AcrossWindows(sw, acrossList);
-    TRGBColors across(size_t(dw) * size_t(sh));
+    const TAcrossWindows& windows =
+        LastFilter(sw, dw, [&] { return AcrossWindows(sw, Contributors(sw, dw, PassScale(sw, dw))); });
+    // Every pixel of the lines across is written before it is read, so they start unset.
+    QImage acrossLines(dw, sh, QImage::Format_ARGB32);
+    if (acrossLines.isNull()) return;
+    auto* const across = reinterpret_cast<TRGBQuad*>(acrossLines.bits());
     SplitRows(sh, double(sh) * dw * windows.Taps, kTapsPerThread,
-              [&](int from, int to) { ResampleAcross(sourceRow, from, to, sw, across.data(), windows); });
+              [&](int from, int to) { ResampleAcross(sourceRow, from, to, sw, across, windows); });
     // The result goes straight into the destination's new 32-bit image, bottom-up.
     QImage result(dw, dh, QImage::Format_ARGB32);
+    if (result.isNull()) return;
     uchar* const bits = result.bits();
     const qsizetype bytesPerLine = result.bytesPerLine();
-    const TContributorList downList = Contributors(sh, dh, PassScale(sh, dh));
+    const TContributorList& downList = LastFilter(sh, dh, [&] { return Contributors(sh, dh, PassScale(sh, dh)); });
     const auto resultLine = [&](int i) { return bits + (dh - 1 - i) * bytesPerLine; };
     SplitRows(dh, double(dh) * dw * double(downList.empty() ? 0 : downList[0].size()), kTapsPerThread,
-              [&](int from, int to) { ResampleDown(across.data(), dw, downList, from, to, resultLine); });
+              [&](int from, int to) { ResampleDown(across, dw, downList, from, to, resultLine); });
     if (!dest.Image().hasAlphaChannel())
         for (int y = 0; y < dh; ++y) {
             auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
