@@ -226,7 +226,7 @@ float PassScale(int sourceSize, int destSize)
 inline std::uint8_t Channel(int sum) { return std::uint8_t(sum <= 0 ? 0 : std::min(sum >> 8, 255)); }
 
 // The contributors of every destination pixel of a pass across, as one window of `Taps` source
-// pixels each (a multiple of eight, zero weights where a pixel does not contribute), so a whole
+// pixels each (a multiple of four, zero weights where a pixel does not contribute), so a whole
 // window is read and weighed at once. Rows are read `Length` pixels long: the source's width, or
 // more (zeros past its end) when a window is wider than the source.
 struct TAcrossWindows {
@@ -235,8 +235,10 @@ struct TAcrossWindows {
     std::vector<int> Start;  // first source pixel of each destination pixel's window
     // Per eight pixels of a window, the weights of pixel pairs as 16-bit halves of 32-bit lanes,
     // each four times: pairs 0 and 2, then pairs 1 and 3 (the order the vector loop reads them).
+    // A window's last four pixels may be the first half of such a group.
     std::vector<std::int32_t> Pairs;
-    const std::int32_t* PairsOf(int i) const { return Pairs.data() + size_t(i) * size_t(Taps) * 2; }
+    int Stride() const { return ((Taps + 7) & ~7) * 2; }
+    const std::int32_t* PairsOf(int i) const { return Pairs.data() + size_t(i) * size_t(Stride()); }
 };
 
 TAcrossWindows AcrossWindows(int n, const TContributorList& list)
@@ -252,18 +254,19 @@ TAcrossWindows AcrossWindows(int n, const TContributorList& list)
         }
         w.Taps = std::max(w.Taps, last[i] - first[i] + 1);
     }
-    w.Taps = (w.Taps + 7) & ~7;
+    w.Taps = (w.Taps + 3) & ~3;
     w.Length = std::max(n, w.Taps);
     w.Start.resize(list.size());
-    w.Pairs.assign(list.size() * size_t(w.Taps) * 2, 0);
-    std::vector<std::int16_t> weights(size_t(w.Taps));
+    const int stride = w.Stride();
+    w.Pairs.assign(list.size() * size_t(stride), 0);
+    std::vector<std::int16_t> weights(size_t(stride / 2));
     for (size_t i = 0; i < list.size(); ++i) {
         const int start = std::min(first[i], w.Length - w.Taps);
         w.Start[i] = start;
         std::fill(weights.begin(), weights.end(), 0);
         for (const TContributor& c : list[i]) weights[size_t(c.Pixel - start)] = std::int16_t(c.Weight);
-        std::int32_t* out = w.Pairs.data() + i * size_t(w.Taps) * 2;
-        for (int k = 0; k < w.Taps; k += 8, out += 16) {
+        std::int32_t* out = w.Pairs.data() + i * size_t(stride);
+        for (int k = 0; k < stride / 2; k += 8, out += 16) {
             const auto pair = [&](int p) {
                 return std::int32_t(std::uint32_t(std::uint16_t(weights[size_t(k + 2 * p)])) |
                                     std::uint32_t(std::uint16_t(weights[size_t(k + 2 * p + 1)])) << 16);
@@ -275,6 +278,30 @@ TAcrossWindows AcrossWindows(int n, const TContributorList& list)
     return w;
 }
 
+#if defined(__SSE2__)
+// Four pixels of a window weighed into `sum`: pixels 0 and 1 (and 2 and 3) interleaved channel by
+// channel, so one multiply-add weighs two pixels' channels at once. `pairs` is the start of their
+// group of eight and `half` which four of it they are.
+inline __m128i AcrossFour(__m128i sum, const TRGBQuad* pixels, const std::int32_t* pairs, int half)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    const __m128i order = _mm_shuffle_epi32(px, _MM_SHUFFLE(3, 1, 2, 0));  // p0 p2 p1 p3
+    const __m128i interleaved = _mm_unpacklo_epi8(order, _mm_srli_si128(order, 8));
+    const __m128i w01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 4 * half));
+    const __m128i w23 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 8 + 4 * half));
+    sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(interleaved, zero), w01));
+    return _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpackhi_epi8(interleaved, zero), w23));
+}
+
+// The four channel sums (in 1/256) as one pixel.
+inline TRGBQuad AcrossPixel(__m128i sum)
+{
+    const __m128i zero = _mm_setzero_si128();
+    return std::bit_cast<TRGBQuad>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(sum, 8), zero), zero)));
+}
+#endif
+
 // One destination line from a source line (at least `Length` pixels).
 void AcrossLine(const TRGBQuad* line, TRGBQuad* target, const TAcrossWindows& w)
 {
@@ -283,26 +310,15 @@ void AcrossLine(const TRGBQuad* line, TRGBQuad* target, const TAcrossWindows& w)
         const TRGBQuad* window = line + w.Start[size_t(i)];
         const std::int32_t* pairs = w.PairsOf(i);
 #if defined(__SSE2__)
-        // Four pixels a step: pixels 0 and 1 (and 2 and 3) interleaved channel by channel, so one
-        // multiply-add weighs two pixels' channels at once.
-        const __m128i zero = _mm_setzero_si128();
-        __m128i sum = zero;
+        __m128i sum = _mm_setzero_si128();
         for (int k = 0; k < w.Taps; k += 8, pairs += 16)
-            for (int half = 0; half < 2; ++half) {
-                const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + k + 4 * half));
-                const __m128i order = _mm_shuffle_epi32(px, _MM_SHUFFLE(3, 1, 2, 0));  // p0 p2 p1 p3
-                const __m128i interleaved = _mm_unpacklo_epi8(order, _mm_srli_si128(order, 8));
-                const __m128i w01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 4 * half));
-                const __m128i w23 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 8 + 4 * half));
-                sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(interleaved, zero), w01));
-                sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpackhi_epi8(interleaved, zero), w23));
-            }
-        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(sum, 8), zero), zero);
-        target[i] = std::bit_cast<TRGBQuad>(_mm_cvtsi128_si32(bytes));
+            for (int half = 0; half < 2 && k + 4 * half < w.Taps; ++half)
+                sum = AcrossFour(sum, window + k + 4 * half, pairs, half);
+        target[i] = AcrossPixel(sum);
 #else
         int b = 0, g = 0, r = 0, a = 0;
         for (int k = 0; k < w.Taps; k += 8, pairs += 16)
-            for (int p = 0; p < 4; ++p) {
+            for (int p = 0; p < 4 && k + 2 * p < w.Taps; ++p) {
                 const std::int32_t both = pairs[(p & 1) * 8 + (p >> 1) * 4];
                 for (int e = 0; e < 2; ++e) {
                     const int weight = std::int16_t(std::uint16_t(std::uint32_t(both) >> (16 * e)));
@@ -328,7 +344,8 @@ __attribute__((target("avx2"))) void AcrossLineAvx2(const TRGBQuad* line, TRGBQu
         const TRGBQuad* window = line + w.Start[size_t(i)];
         const std::int32_t* pairs = w.PairsOf(i);
         __m256i sum = zero;
-        for (int k = 0; k < w.Taps; k += 8, pairs += 16) {
+        int k = 0;
+        for (; k + 8 <= w.Taps; k += 8, pairs += 16) {
             const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + k));
             const __m256i order = _mm256_shuffle_epi32(px, _MM_SHUFFLE(3, 1, 2, 0));
             const __m256i interleaved = _mm256_unpacklo_epi8(order, _mm256_srli_si256(order, 8));
@@ -337,9 +354,9 @@ __attribute__((target("avx2"))) void AcrossLineAvx2(const TRGBQuad* line, TRGBQu
             sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_unpacklo_epi8(interleaved, zero), w01));
             sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_unpackhi_epi8(interleaved, zero), w23));
         }
-        const __m128i total = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
-        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(total, 8), _mm_setzero_si128()), _mm_setzero_si128());
-        target[i] = std::bit_cast<TRGBQuad>(_mm_cvtsi128_si32(bytes));
+        __m128i total = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+        if (k < w.Taps) total = AcrossFour(total, window + k, pairs, 0);
+        target[i] = AcrossPixel(total);
     }
 }
 #endif
