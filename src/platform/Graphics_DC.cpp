@@ -1323,9 +1323,11 @@ __attribute__((target("avx2"))) inline __m256i MulDiv255x16(__m256i x, __m256i f
                               _mm256_set1_epi16(257));
 }
 
-// Eight pixels a step with 256-bit integer vectors, from where the destination is aligned to them;
-// returns the pixels done.
-__attribute__((target("avx2"))) int BlendOverRowAvx2(const QRgb* source, QRgb* dest, int count, unsigned a)
+// Eight pixels a step with 256-bit integer vectors over a destination aligned to them, the
+// constant alpha known (`Scaled`: below 255) so that the loop has no test of it; returns the
+// pixels done.
+template <bool Scaled>
+__attribute__((target("avx2"))) int BlendOverAlignedAvx2(const QRgb* source, QRgb* dest, int count, unsigned a)
 {
     const __m256i low = _mm256_set1_epi16(0x00FF), constant = _mm256_set1_epi16(short(a));
     const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
@@ -1333,17 +1335,16 @@ __attribute__((target("avx2"))) int BlendOverRowAvx2(const QRgb* source, QRgb* d
     const __m256i spread = _mm256_setr_epi8(2, -1, 2, -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14, -1, 2, -1, 2, -1, 6, -1,
                                             6, -1, 10, -1, 10, -1, 14, -1, 14, -1);
     int i = 0;
-    for (; i < count && (reinterpret_cast<std::uintptr_t>(dest + i) & 31) != 0; ++i) dest[i] = BlendOver(source[i], dest[i], a);
     for (; i + 8 <= count; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
         if (_mm256_testz_si256(s, s)) continue;
         auto* out = reinterpret_cast<__m256i*>(dest + i);
-        if (a == 255 && _mm256_testc_si256(s, opaque)) {
+        if (!Scaled && _mm256_testc_si256(s, opaque)) {
             _mm256_store_si256(out, s);
             continue;
         }
         __m256i rb = _mm256_and_si256(s, low), ag = _mm256_srli_epi16(s, 8);
-        if (a != 255) {
+        if (Scaled) {
             rb = MulDiv255x16(rb, constant);
             ag = MulDiv255x16(ag, constant);
         }
@@ -1354,6 +1355,16 @@ __attribute__((target("avx2"))) int BlendOverRowAvx2(const QRgb* source, QRgb* d
         _mm256_store_si256(out, _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8)));
     }
     return i;
+}
+
+// The vector loop with 256-bit integer vectors, from where the destination is aligned to them;
+// returns the pixels done.
+int BlendOverRowAvx2(const QRgb* source, QRgb* dest, int count, unsigned a)
+{
+    int i = 0;
+    for (; i < count && (reinterpret_cast<std::uintptr_t>(dest + i) & 31) != 0; ++i) dest[i] = BlendOver(source[i], dest[i], a);
+    return i + (a == 255 ? BlendOverAlignedAvx2<false>(source + i, dest + i, count - i, a)
+                         : BlendOverAlignedAvx2<true>(source + i, dest + i, count - i, a));
 }
 #endif
 
