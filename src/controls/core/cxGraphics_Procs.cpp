@@ -168,9 +168,13 @@ int MirrorIndex(int j, int n)
 
 }  // namespace
 
+// Weights are fixed-point with kWeightBits fraction bits: fine enough that the hundreds of taps of
+// a large shrink keep their shape, small enough for 16-bit multiply-adds.
+constexpr int kWeightBits = 14, kWeightOne = 1 << kWeightBits, kWeightHalf = kWeightOne / 2;
+
 struct TContributor {
     int Pixel;
-    int Weight;  // 1/256 units
+    int Weight;  // 1/kWeightOne units
 };
 using TContributorArray = std::vector<TContributor>;
 using TContributorList = std::vector<TContributorArray>;
@@ -178,7 +182,7 @@ using TContributorList = std::vector<TContributorArray>;
 namespace {
 
 // The contributors of each destination pixel of a pass from n to m pixels at scale s, the
-// weights of each destination pixel made to add up to 256 exactly.
+// weights of each destination pixel made to add up to kWeightOne exactly.
 TContributorList Contributors(int n, int m, float s)
 {
     const float width = s >= 1.0f ? 1.0f : 1.0f / s;
@@ -188,7 +192,7 @@ TContributorList Contributors(int n, int m, float s)
         const float center = float(i) / s;
         TContributorArray& row = list[size_t(i)];
         for (int j = int(std::floor(center - radius)); j <= int(std::ceil(center + radius)); ++j) {
-            const int weight = int(std::lround(Lanczos3((center - float(j)) / width) / width * 256.0f));
+            const int weight = int(std::lround(Lanczos3((center - float(j)) / width) / width * float(kWeightOne)));
             if (weight == 0) continue;
             const int pixel = MirrorIndex(j, n);
             auto same = std::find_if(row.begin(), row.end(), [&](const TContributor& c) { return c.Pixel == pixel; });
@@ -200,18 +204,18 @@ TContributorList Contributors(int n, int m, float s)
         int sum = 0;
         for (const TContributor& c : row) sum += c.Weight;
         if (sum <= 0) {
-            row.assign(1, {MirrorIndex(int(std::lround(center)), n), 256});
+            row.assign(1, {MirrorIndex(int(std::lround(center)), n), kWeightOne});
             continue;
         }
-        if (sum == 256) continue;
+        if (sum == kWeightOne) continue;
         int scaledSum = 0;
         size_t largest = 0;
         for (size_t k = 0; k < row.size(); ++k) {
-            row[k].Weight = int(std::lround(double(row[k].Weight) * 256.0 / sum));
+            row[k].Weight = int(std::lround(double(row[k].Weight) * kWeightOne / sum));
             scaledSum += row[k].Weight;
             if (row[k].Weight > row[largest].Weight) largest = k;
         }
-        row[largest].Weight += 256 - scaledSum;
+        row[largest].Weight += kWeightOne - scaledSum;
     }
     return list;
 }
@@ -223,7 +227,8 @@ float PassScale(int sourceSize, int destSize)
     return float(destSize - 1) / float(sourceSize - 1);
 }
 
-inline std::uint8_t Channel(int sum) { return std::uint8_t(sum <= 0 ? 0 : std::min(sum >> 8, 255)); }
+// A weighted sum rounded to a byte.
+inline std::uint8_t Channel(int sum) { return std::uint8_t(std::clamp((sum + kWeightHalf) >> kWeightBits, 0, 255)); }
 
 // The contributors of every destination pixel of a pass across, as one window of `Taps` source
 // pixels each (a multiple of four, zero weights where a pixel does not contribute), so a whole
@@ -294,11 +299,11 @@ inline __m128i AcrossFour(__m128i sum, const TRGBQuad* pixels, const std::int32_
     return _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpackhi_epi8(interleaved, zero), w23));
 }
 
-// The four channel sums (in 1/256) as one pixel.
+// The four weighted channel sums as one pixel.
 inline TRGBQuad AcrossPixel(__m128i sum)
 {
     const __m128i zero = _mm_setzero_si128();
-    return std::bit_cast<TRGBQuad>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(sum, 8), zero), zero)));
+    return std::bit_cast<TRGBQuad>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(sum, _mm_set1_epi32(kWeightHalf)), kWeightBits), zero), zero)));
 }
 #endif
 
@@ -414,7 +419,7 @@ __attribute__((target("avx2"))) int DownChannelsAvx2(const TRGBQuad* in, int wid
             acc[2] = _mm256_add_epi32(acc[2], _mm256_madd_epi16(_mm256_unpacklo_epi8(hi, zero), weights));
             acc[3] = _mm256_add_epi32(acc[3], _mm256_madd_epi16(_mm256_unpackhi_epi8(hi, zero), weights));
         }
-        for (__m256i& sum : acc) sum = _mm256_srai_epi32(sum, 8);
+        for (__m256i& sum : acc) sum = _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(kWeightHalf)), kWeightBits);
         // Every step works within 128-bit lanes, so the channels come out in order.
         const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(acc[0], acc[1]), _mm256_packs_epi32(acc[2], acc[3]));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + k), bytes);
@@ -454,7 +459,7 @@ void ResampleDown(const TRGBQuad* in, int width, const TContributorList& list, i
                 acc[2] = _mm_add_epi32(acc[2], _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), weights));
                 acc[3] = _mm_add_epi32(acc[3], _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), weights));
             }
-            for (__m128i& s : acc) s = _mm_srai_epi32(s, 8);
+            for (__m128i& s : acc) s = _mm_srai_epi32(_mm_add_epi32(s, _mm_set1_epi32(kWeightHalf)), kWeightBits);
             const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(acc[0], acc[1]), _mm_packs_epi32(acc[2], acc[3]));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(target + k), bytes);
             k0 = channels;
