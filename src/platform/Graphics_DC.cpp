@@ -1304,43 +1304,67 @@ inline QRgb BlendOver(QRgb s, QRgb d, unsigned a)
                  std::min(255u, c[0] + Div255(qBlue(d) * inv)), std::min(255u, c[3] + Div255(qAlpha(d) * inv)));
 }
 
+// The vector loops keep each pixel in its 32-bit lane: red and blue in the 16-bit halves of one
+// vector, green and alpha in another, so one broadcast of the alpha weighs both and no unpacking
+// is needed. x * f / 255 rounded is ((x * f + 128) * 257) >> 16 for x * f up to 255 * 255, the
+// same value Div255 gives. A block of transparent source pixels leaves the destination as it is;
+// an opaque block at full alpha is copied.
 #if defined(__SSE2__)
-// Div255 on eight 16-bit lanes.
-inline __m128i Div255x8(__m128i x)
+inline __m128i MulDiv255x8(__m128i x, __m128i f)
 {
-    const __m128i r = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(r, _mm_srli_epi16(r, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(x, f), _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 #endif
 
 #if defined(QELSIM_X86_DISPATCH)
-__attribute__((target("avx2"))) inline __m256i Div255x16(__m256i x)
+__attribute__((target("avx2"))) inline __m256i MulDiv255x16(__m256i x, __m256i f)
 {
-    const __m256i r = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(r, _mm256_srli_epi16(r, 8)), 8);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(x, f), _mm256_set1_epi16(128)),
+                              _mm256_set1_epi16(257));
 }
 
-// The vector loop below eight pixels a step, with 256-bit integer vectors; returns the pixels done.
-__attribute__((target("avx2"))) int BlendOverRowAvx2(const QRgb* source, QRgb* dest, int count, unsigned a)
+// Eight pixels a step with 256-bit integer vectors over a destination aligned to them, the
+// constant alpha known (`Scaled`: below 255) so that the loop has no test of it; returns the
+// pixels done.
+template <bool Scaled>
+__attribute__((target("avx2"))) int BlendOverAlignedAvx2(const QRgb* source, QRgb* dest, int count, unsigned a)
 {
-    const __m256i zero = _mm256_setzero_si256(), constant = _mm256_set1_epi16(short(a)), full = _mm256_set1_epi16(255);
+    const __m256i low = _mm256_set1_epi16(0x00FF), constant = _mm256_set1_epi16(short(a));
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+    // The alpha of each pixel (byte 2 of a green-alpha lane) into both of its 16-bit halves.
+    const __m256i spread = _mm256_setr_epi8(2, -1, 2, -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14, -1, 2, -1, 2, -1, 6, -1,
+                                            6, -1, 10, -1, 10, -1, 14, -1, 14, -1);
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
-        __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
-        if (a != 255) {
-            slo = Div255x16(_mm256_mullo_epi16(slo, constant));
-            shi = Div255x16(_mm256_mullo_epi16(shi, constant));
+        if (_mm256_testz_si256(s, s)) continue;
+        auto* out = reinterpret_cast<__m256i*>(dest + i);
+        if (!Scaled && _mm256_testc_si256(s, opaque)) {
+            _mm256_store_si256(out, s);
+            continue;
         }
-        const __m256i ilo = _mm256_sub_epi16(full, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF));
-        const __m256i ihi = _mm256_sub_epi16(full, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF));
-        const __m256i dlo = Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), ilo));
-        const __m256i dhi = Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ihi));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i),
-                            _mm256_packus_epi16(_mm256_add_epi16(slo, dlo), _mm256_add_epi16(shi, dhi)));
+        __m256i rb = _mm256_and_si256(s, low), ag = _mm256_srli_epi16(s, 8);
+        if (Scaled) {
+            rb = MulDiv255x16(rb, constant);
+            ag = MulDiv255x16(ag, constant);
+        }
+        const __m256i inverse = _mm256_sub_epi16(low, _mm256_shuffle_epi8(ag, spread));
+        const __m256i d = _mm256_load_si256(out);
+        rb = _mm256_min_epi16(_mm256_add_epi16(rb, MulDiv255x16(_mm256_and_si256(d, low), inverse)), low);
+        ag = _mm256_min_epi16(_mm256_add_epi16(ag, MulDiv255x16(_mm256_srli_epi16(d, 8), inverse)), low);
+        _mm256_store_si256(out, _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8)));
     }
     return i;
+}
+
+// The vector loop with 256-bit integer vectors, from where the destination is aligned to them;
+// returns the pixels done.
+int BlendOverRowAvx2(const QRgb* source, QRgb* dest, int count, unsigned a)
+{
+    int i = 0;
+    for (; i < count && (reinterpret_cast<std::uintptr_t>(dest + i) & 31) != 0; ++i) dest[i] = BlendOver(source[i], dest[i], a);
+    return i + (a == 255 ? BlendOverAlignedAvx2<false>(source + i, dest + i, count - i, a)
+                         : BlendOverAlignedAvx2<true>(source + i, dest + i, count - i, a));
 }
 #endif
 
@@ -1352,23 +1376,27 @@ void BlendOverRow(const QRgb* source, QRgb* dest, int count, unsigned a)
     if (HasAvx2()) i = BlendOverRowAvx2(source, dest, count, a);
 #endif
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), constant = _mm_set1_epi16(short(a)), full = _mm_set1_epi16(255);
+    const __m128i low = _mm_set1_epi16(0x00FF), constant = _mm_set1_epi16(short(a)), zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
     for (; i + 4 <= count; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
-        __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-        if (a != 255) {
-            slo = Div255x8(_mm_mullo_epi16(slo, constant));
-            shi = Div255x8(_mm_mullo_epi16(shi, constant));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(s, zero)) == 0xFFFF) continue;
+        auto* out = reinterpret_cast<__m128i*>(dest + i);
+        if (a == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, opaque), opaque)) == 0xFFFF) {
+            _mm_storeu_si128(out, s);
+            continue;
         }
-        const auto inverse = [&](__m128i px) {
-            const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, 0xFF), 0xFF);
-            return _mm_sub_epi16(full, alpha);
-        };
-        const __m128i dlo = Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inverse(slo)));
-        const __m128i dhi = Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inverse(shi)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i),
-                         _mm_packus_epi16(_mm_add_epi16(slo, dlo), _mm_add_epi16(shi, dhi)));
+        __m128i rb = _mm_and_si128(s, low), ag = _mm_srli_epi16(s, 8);
+        if (a != 255) {
+            rb = MulDiv255x8(rb, constant);
+            ag = MulDiv255x8(ag, constant);
+        }
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(ag, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+        const __m128i inverse = _mm_sub_epi16(low, alpha);
+        const __m128i d = _mm_loadu_si128(out);
+        rb = _mm_min_epi16(_mm_add_epi16(rb, MulDiv255x8(_mm_and_si128(d, low), inverse)), low);
+        ag = _mm_min_epi16(_mm_add_epi16(ag, MulDiv255x8(_mm_srli_epi16(d, 8), inverse)), low);
+        _mm_storeu_si128(out, _mm_or_si128(rb, _mm_slli_epi16(ag, 8)));
     }
 #endif
     for (; i < count; ++i) dest[i] = BlendOver(source[i], dest[i], a);

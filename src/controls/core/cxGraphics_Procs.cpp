@@ -4,6 +4,7 @@
 
 #include "controls/core/dxUxTheme.h"
 #include "platform/Controls.h"
+#include "platform/ParallelRows.h"
 #include "platform/SysUtils.h"
 #include "platform/VectorKernels.h"
 
@@ -21,7 +22,6 @@
 #include <functional>
 #include <numbers>
 #include <set>
-#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -168,9 +168,13 @@ int MirrorIndex(int j, int n)
 
 }  // namespace
 
+// Weights are fixed-point with kWeightBits fraction bits: fine enough that the hundreds of taps of
+// a large shrink keep their shape, small enough for 16-bit multiply-adds.
+constexpr int kWeightBits = 14, kWeightOne = 1 << kWeightBits, kWeightHalf = kWeightOne / 2;
+
 struct TContributor {
     int Pixel;
-    int Weight;  // 1/256 units
+    int Weight;  // 1/kWeightOne units
 };
 using TContributorArray = std::vector<TContributor>;
 using TContributorList = std::vector<TContributorArray>;
@@ -178,7 +182,7 @@ using TContributorList = std::vector<TContributorArray>;
 namespace {
 
 // The contributors of each destination pixel of a pass from n to m pixels at scale s, the
-// weights of each destination pixel made to add up to 256 exactly.
+// weights of each destination pixel made to add up to kWeightOne exactly.
 TContributorList Contributors(int n, int m, float s)
 {
     const float width = s >= 1.0f ? 1.0f : 1.0f / s;
@@ -188,7 +192,7 @@ TContributorList Contributors(int n, int m, float s)
         const float center = float(i) / s;
         TContributorArray& row = list[size_t(i)];
         for (int j = int(std::floor(center - radius)); j <= int(std::ceil(center + radius)); ++j) {
-            const int weight = int(std::lround(Lanczos3((center - float(j)) / width) / width * 256.0f));
+            const int weight = int(std::lround(Lanczos3((center - float(j)) / width) / width * float(kWeightOne)));
             if (weight == 0) continue;
             const int pixel = MirrorIndex(j, n);
             auto same = std::find_if(row.begin(), row.end(), [&](const TContributor& c) { return c.Pixel == pixel; });
@@ -200,18 +204,18 @@ TContributorList Contributors(int n, int m, float s)
         int sum = 0;
         for (const TContributor& c : row) sum += c.Weight;
         if (sum <= 0) {
-            row.assign(1, {MirrorIndex(int(std::lround(center)), n), 256});
+            row.assign(1, {MirrorIndex(int(std::lround(center)), n), kWeightOne});
             continue;
         }
-        if (sum == 256) continue;
+        if (sum == kWeightOne) continue;
         int scaledSum = 0;
         size_t largest = 0;
         for (size_t k = 0; k < row.size(); ++k) {
-            row[k].Weight = int(std::lround(double(row[k].Weight) * 256.0 / sum));
+            row[k].Weight = int(std::lround(double(row[k].Weight) * kWeightOne / sum));
             scaledSum += row[k].Weight;
             if (row[k].Weight > row[largest].Weight) largest = k;
         }
-        row[largest].Weight += 256 - scaledSum;
+        row[largest].Weight += kWeightOne - scaledSum;
     }
     return list;
 }
@@ -223,10 +227,11 @@ float PassScale(int sourceSize, int destSize)
     return float(destSize - 1) / float(sourceSize - 1);
 }
 
-inline std::uint8_t Channel(int sum) { return std::uint8_t(sum <= 0 ? 0 : std::min(sum >> 8, 255)); }
+// A weighted sum rounded to a byte.
+inline std::uint8_t Channel(int sum) { return std::uint8_t(std::clamp((sum + kWeightHalf) >> kWeightBits, 0, 255)); }
 
 // The contributors of every destination pixel of a pass across, as one window of `Taps` source
-// pixels each (a multiple of eight, zero weights where a pixel does not contribute), so a whole
+// pixels each (a multiple of four, zero weights where a pixel does not contribute), so a whole
 // window is read and weighed at once. Rows are read `Length` pixels long: the source's width, or
 // more (zeros past its end) when a window is wider than the source.
 struct TAcrossWindows {
@@ -235,8 +240,10 @@ struct TAcrossWindows {
     std::vector<int> Start;  // first source pixel of each destination pixel's window
     // Per eight pixels of a window, the weights of pixel pairs as 16-bit halves of 32-bit lanes,
     // each four times: pairs 0 and 2, then pairs 1 and 3 (the order the vector loop reads them).
+    // A window's last four pixels may be the first half of such a group.
     std::vector<std::int32_t> Pairs;
-    const std::int32_t* PairsOf(int i) const { return Pairs.data() + size_t(i) * size_t(Taps) * 2; }
+    int Stride() const { return ((Taps + 7) & ~7) * 2; }
+    const std::int32_t* PairsOf(int i) const { return Pairs.data() + size_t(i) * size_t(Stride()); }
 };
 
 TAcrossWindows AcrossWindows(int n, const TContributorList& list)
@@ -252,18 +259,19 @@ TAcrossWindows AcrossWindows(int n, const TContributorList& list)
         }
         w.Taps = std::max(w.Taps, last[i] - first[i] + 1);
     }
-    w.Taps = (w.Taps + 7) & ~7;
+    w.Taps = (w.Taps + 3) & ~3;
     w.Length = std::max(n, w.Taps);
     w.Start.resize(list.size());
-    w.Pairs.assign(list.size() * size_t(w.Taps) * 2, 0);
-    std::vector<std::int16_t> weights(size_t(w.Taps));
+    const int stride = w.Stride();
+    w.Pairs.assign(list.size() * size_t(stride), 0);
+    std::vector<std::int16_t> weights(size_t(stride / 2));
     for (size_t i = 0; i < list.size(); ++i) {
         const int start = std::min(first[i], w.Length - w.Taps);
         w.Start[i] = start;
         std::fill(weights.begin(), weights.end(), 0);
         for (const TContributor& c : list[i]) weights[size_t(c.Pixel - start)] = std::int16_t(c.Weight);
-        std::int32_t* out = w.Pairs.data() + i * size_t(w.Taps) * 2;
-        for (int k = 0; k < w.Taps; k += 8, out += 16) {
+        std::int32_t* out = w.Pairs.data() + i * size_t(stride);
+        for (int k = 0; k < stride / 2; k += 8, out += 16) {
             const auto pair = [&](int p) {
                 return std::int32_t(std::uint32_t(std::uint16_t(weights[size_t(k + 2 * p)])) |
                                     std::uint32_t(std::uint16_t(weights[size_t(k + 2 * p + 1)])) << 16);
@@ -275,6 +283,30 @@ TAcrossWindows AcrossWindows(int n, const TContributorList& list)
     return w;
 }
 
+#if defined(__SSE2__)
+// Four pixels of a window weighed into `sum`: pixels 0 and 1 (and 2 and 3) interleaved channel by
+// channel, so one multiply-add weighs two pixels' channels at once. `pairs` is the start of their
+// group of eight and `half` which four of it they are.
+inline __m128i AcrossFour(__m128i sum, const TRGBQuad* pixels, const std::int32_t* pairs, int half)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    const __m128i order = _mm_shuffle_epi32(px, _MM_SHUFFLE(3, 1, 2, 0));  // p0 p2 p1 p3
+    const __m128i interleaved = _mm_unpacklo_epi8(order, _mm_srli_si128(order, 8));
+    const __m128i w01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 4 * half));
+    const __m128i w23 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 8 + 4 * half));
+    sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(interleaved, zero), w01));
+    return _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpackhi_epi8(interleaved, zero), w23));
+}
+
+// The four weighted channel sums as one pixel.
+inline TRGBQuad AcrossPixel(__m128i sum)
+{
+    const __m128i zero = _mm_setzero_si128();
+    return std::bit_cast<TRGBQuad>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(sum, _mm_set1_epi32(kWeightHalf)), kWeightBits), zero), zero)));
+}
+#endif
+
 // One destination line from a source line (at least `Length` pixels).
 void AcrossLine(const TRGBQuad* line, TRGBQuad* target, const TAcrossWindows& w)
 {
@@ -283,26 +315,15 @@ void AcrossLine(const TRGBQuad* line, TRGBQuad* target, const TAcrossWindows& w)
         const TRGBQuad* window = line + w.Start[size_t(i)];
         const std::int32_t* pairs = w.PairsOf(i);
 #if defined(__SSE2__)
-        // Four pixels a step: pixels 0 and 1 (and 2 and 3) interleaved channel by channel, so one
-        // multiply-add weighs two pixels' channels at once.
-        const __m128i zero = _mm_setzero_si128();
-        __m128i sum = zero;
+        __m128i sum = _mm_setzero_si128();
         for (int k = 0; k < w.Taps; k += 8, pairs += 16)
-            for (int half = 0; half < 2; ++half) {
-                const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + k + 4 * half));
-                const __m128i order = _mm_shuffle_epi32(px, _MM_SHUFFLE(3, 1, 2, 0));  // p0 p2 p1 p3
-                const __m128i interleaved = _mm_unpacklo_epi8(order, _mm_srli_si128(order, 8));
-                const __m128i w01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 4 * half));
-                const __m128i w23 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 8 + 4 * half));
-                sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(interleaved, zero), w01));
-                sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpackhi_epi8(interleaved, zero), w23));
-            }
-        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(sum, 8), zero), zero);
-        target[i] = std::bit_cast<TRGBQuad>(_mm_cvtsi128_si32(bytes));
+            for (int half = 0; half < 2 && k + 4 * half < w.Taps; ++half)
+                sum = AcrossFour(sum, window + k + 4 * half, pairs, half);
+        target[i] = AcrossPixel(sum);
 #else
         int b = 0, g = 0, r = 0, a = 0;
         for (int k = 0; k < w.Taps; k += 8, pairs += 16)
-            for (int p = 0; p < 4; ++p) {
+            for (int p = 0; p < 4 && k + 2 * p < w.Taps; ++p) {
                 const std::int32_t both = pairs[(p & 1) * 8 + (p >> 1) * 4];
                 for (int e = 0; e < 2; ++e) {
                     const int weight = std::int16_t(std::uint16_t(std::uint32_t(both) >> (16 * e)));
@@ -328,7 +349,8 @@ __attribute__((target("avx2"))) void AcrossLineAvx2(const TRGBQuad* line, TRGBQu
         const TRGBQuad* window = line + w.Start[size_t(i)];
         const std::int32_t* pairs = w.PairsOf(i);
         __m256i sum = zero;
-        for (int k = 0; k < w.Taps; k += 8, pairs += 16) {
+        int k = 0;
+        for (; k + 8 <= w.Taps; k += 8, pairs += 16) {
             const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + k));
             const __m256i order = _mm256_shuffle_epi32(px, _MM_SHUFFLE(3, 1, 2, 0));
             const __m256i interleaved = _mm256_unpacklo_epi8(order, _mm256_srli_si256(order, 8));
@@ -337,9 +359,9 @@ __attribute__((target("avx2"))) void AcrossLineAvx2(const TRGBQuad* line, TRGBQu
             sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_unpacklo_epi8(interleaved, zero), w01));
             sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_unpackhi_epi8(interleaved, zero), w23));
         }
-        const __m128i total = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
-        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(total, 8), _mm_setzero_si128()), _mm_setzero_si128());
-        target[i] = std::bit_cast<TRGBQuad>(_mm_cvtsi128_si32(bytes));
+        __m128i total = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+        if (k < w.Taps) total = AcrossFour(total, window + k, pairs, 0);
+        target[i] = AcrossPixel(total);
     }
 }
 #endif
@@ -397,7 +419,7 @@ __attribute__((target("avx2"))) int DownChannelsAvx2(const TRGBQuad* in, int wid
             acc[2] = _mm256_add_epi32(acc[2], _mm256_madd_epi16(_mm256_unpacklo_epi8(hi, zero), weights));
             acc[3] = _mm256_add_epi32(acc[3], _mm256_madd_epi16(_mm256_unpackhi_epi8(hi, zero), weights));
         }
-        for (__m256i& sum : acc) sum = _mm256_srai_epi32(sum, 8);
+        for (__m256i& sum : acc) sum = _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(kWeightHalf)), kWeightBits);
         // Every step works within 128-bit lanes, so the channels come out in order.
         const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(acc[0], acc[1]), _mm256_packs_epi32(acc[2], acc[3]));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + k), bytes);
@@ -437,7 +459,7 @@ void ResampleDown(const TRGBQuad* in, int width, const TContributorList& list, i
                 acc[2] = _mm_add_epi32(acc[2], _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), weights));
                 acc[3] = _mm_add_epi32(acc[3], _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), weights));
             }
-            for (__m128i& s : acc) s = _mm_srai_epi32(s, 8);
+            for (__m128i& s : acc) s = _mm_srai_epi32(_mm_add_epi32(s, _mm_set1_epi32(kWeightHalf)), kWeightBits);
             const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(acc[0], acc[1]), _mm_packs_epi32(acc[2], acc[3]));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(target + k), bytes);
             k0 = channels;
@@ -451,23 +473,22 @@ void ResampleDown(const TRGBQuad* in, int width, const TContributorList& list, i
     }
 }
 
-// Runs `part(from, to)` over [0, count) split among a few threads when the work (`cost` in pixel
-// taps) is large enough to pay for them, else at once on this thread.
-void SplitRows(int count, double cost, const std::function<void(int, int)>& part)
+// Pixel taps a thread must have at least before the rows are shared among threads.
+constexpr double kTapsPerThread = 5.0e5;
+
+// A pass's filter kept per thread (and per call site) for the next call with the same sizes: a
+// control resamples its pictures to the same sizes again and again, and working the weights out
+// costs about as much as filtering a small picture.
+template <class Make>
+const auto& LastFilter(int n, int m, Make make)
 {
-    constexpr double kCostPerThread = 8.0e6;
-    const int threads = int(std::clamp<double>(cost / kCostPerThread, 1.0,
-                                               std::min(8.0, double(std::max(1u, std::thread::hardware_concurrency())))));
-    const int parts = std::min(threads, count);
-    if (parts <= 1) {
-        part(0, count);
-        return;
-    }
-    std::vector<std::jthread> workers;
-    workers.reserve(size_t(parts - 1));
-    const auto bound = [&](int k) { return int(std::int64_t(count) * k / parts); };
-    for (int k = 1; k < parts; ++k) workers.emplace_back(part, bound(k), bound(k + 1));
-    part(0, bound(1));
+    struct Kept {
+        int n = -1, m = -1;
+        decltype(make()) filter;
+    };
+    thread_local Kept kept;
+    if (kept.n != n || kept.m != m) kept = Kept{n, m, make()};
+    return kept.filter;
 }
 
 }  // namespace
@@ -485,19 +506,23 @@ void ResampleBitmap(const TBitmap& source, TBitmap& dest, bool /*forceSoftware*/
     const auto sourceRow = [&](int y) {
         return inPlace ? reinterpret_cast<const TRGBQuad*>(image.constScanLine(sh - 1 - y)) : copied.data() + std::ptrdiff_t(y) * sw;
     };
-    const TContributorList acrossList = Contributors(sw, dw, PassScale(sw, dw));
-    const TAcrossWindows windows = AcrossWindows(sw, acrossList);
-    TRGBColors across(size_t(dw) * size_t(sh));
-    SplitRows(sh, double(sh) * dw * windows.Taps,
-              [&](int from, int to) { ResampleAcross(sourceRow, from, to, sw, across.data(), windows); });
+    const TAcrossWindows& windows =
+        LastFilter(sw, dw, [&] { return AcrossWindows(sw, Contributors(sw, dw, PassScale(sw, dw))); });
+    // Every pixel of the lines across is written before it is read, so they start unset.
+    QImage acrossLines(dw, sh, QImage::Format_ARGB32);
+    if (acrossLines.isNull()) return;
+    auto* const across = reinterpret_cast<TRGBQuad*>(acrossLines.bits());
+    SplitRows(sh, double(sh) * dw * windows.Taps, kTapsPerThread,
+              [&](int from, int to) { ResampleAcross(sourceRow, from, to, sw, across, windows); });
     // The result goes straight into the destination's new 32-bit image, bottom-up.
     QImage result(dw, dh, QImage::Format_ARGB32);
+    if (result.isNull()) return;
     uchar* const bits = result.bits();
     const qsizetype bytesPerLine = result.bytesPerLine();
-    const TContributorList downList = Contributors(sh, dh, PassScale(sh, dh));
+    const TContributorList& downList = LastFilter(sh, dh, [&] { return Contributors(sh, dh, PassScale(sh, dh)); });
     const auto resultLine = [&](int i) { return bits + (dh - 1 - i) * bytesPerLine; };
-    SplitRows(dh, double(dh) * dw * double(downList.empty() ? 0 : downList[0].size()),
-              [&](int from, int to) { ResampleDown(across.data(), dw, downList, from, to, resultLine); });
+    SplitRows(dh, double(dh) * dw * double(downList.empty() ? 0 : downList[0].size()), kTapsPerThread,
+              [&](int from, int to) { ResampleDown(across, dw, downList, from, to, resultLine); });
     if (!dest.Image().hasAlphaChannel())
         for (int y = 0; y < dh; ++y) {
             auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));

@@ -7,6 +7,10 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 using namespace cx;
 using namespace platform;
 using cxtest::Quad;
@@ -116,6 +120,128 @@ TEST(ResampleTest, EmptyBitmapsAreLeftAlone)
     TBitmap dest(2, 2, TPixelFormat::pf32bit);
     ResampleBitmap(empty, dest);
     EXPECT_EQ(Quads(dest)[0], Quad(255, 255, 255, 0));
+}
+
+// A pattern with detail in every channel, alpha included; colours never above their alpha.
+TRGBColors ResamplePattern(int w, int h)
+{
+    TRGBColors colors(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int a = (x * 7 + y * 3) % 256;
+            colors[size_t(y) * size_t(w) + size_t(x)] =
+                Quad(std::min(a, (x * 13) % 256), std::min(a, (y * 29) % 256), std::min(a, (x + y) % 256), a);
+        }
+    return colors;
+}
+
+std::uint64_t Fnv1a(const TRGBColors& colors)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const TRGBQuad& q : colors)
+        for (const std::uint8_t byte : {q.rgbBlue, q.rgbGreen, q.rgbRed, q.rgbReserved})
+            hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
+
+struct ResamplePin {
+    int sw, sh, dw, dh;
+    std::uint64_t hash;  // of the result's quads
+};
+
+class ResamplePinTest : public ::testing::TestWithParam<ResamplePin> {};
+
+// Every pixel of a resampled pattern stays as it was: the vector kernels, the windows and the
+// rows shared among threads do not change one of them.
+TEST_P(ResamplePinTest, ResultIsUnchangedToTheLastBit)
+{
+    const ResamplePin& pin = GetParam();
+    const auto source = Bitmap32(pin.sw, pin.sh, ResamplePattern(pin.sw, pin.sh));
+    TBitmap dest(pin.dw, pin.dh, TPixelFormat::pf32bit);
+    ResampleBitmap(*source, dest, true);
+    EXPECT_EQ(Fnv1a(Quads(dest)), pin.hash);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ResamplePinTest,
+                         ::testing::Values(ResamplePin{13, 11, 5, 4, 13505659801436488243ull},
+                                           ResamplePin{4, 3, 9, 7, 4866737354588389319ull},
+                                           ResamplePin{37, 5, 100, 2, 3167385825206576734ull},
+                                           ResamplePin{1, 7, 3, 2, 5325608871155578344ull},
+                                           ResamplePin{5, 300, 17, 3, 1117265363337355720ull},
+                                           ResamplePin{9, 9, 1, 1, 8743396931501667306ull},
+                                           ResamplePin{1000, 1000, 333, 333, 10000338241999651676ull},
+                                           ResamplePin{640, 480, 1280, 7, 10768567939234707179ull}),
+                         [](const auto& info) {
+                             const ResamplePin& p = info.param;
+                             return std::to_string(p.sw) + "x" + std::to_string(p.sh) + "To" + std::to_string(p.dw) +
+                                    "x" + std::to_string(p.dh);
+                         });
+
+// Lanczos-3 in floating point, as a reference: both ends of each axis aligned, the kernel widened
+// by the shrink factor, indices mirrored at the ends, weights normalised to one; across, then down,
+// rows counted from the bottom as the bitmap lays them out, the lines between the passes held to
+// the range of a byte.
+std::vector<float> ReferenceLanczos(const TRGBColors& source, int sw, int sh, int dw, int dh)
+{
+    const auto kernel = [](double x) {
+        const auto sinc = [](double v) { return v == 0 ? 1.0 : std::sin(std::numbers::pi * v) / (std::numbers::pi * v); };
+        return std::fabs(x) < 3 ? sinc(x) * sinc(x / 3) : 0.0;
+    };
+    // Each destination index's source indices and weights for a pass from n to m.
+    const auto pass = [&](int n, int m) {
+        const double scale = n == 1 ? m : m == 1 ? 1.0 / n : double(m - 1) / (n - 1);
+        const double width = scale >= 1 ? 1 : 1 / scale;
+        std::vector<std::vector<std::pair<int, double>>> taps(static_cast<size_t>(m));
+        for (int i = 0; i < m; ++i) {
+            const double center = i / scale;
+            double sum = 0;
+            for (int j = int(std::floor(center - 3 * width)); j <= int(std::ceil(center + 3 * width)); ++j) {
+                int k = j;
+                while (k < 0 || k >= n) k = k < 0 ? -k : 2 * n - 1 - k;
+                const double w = kernel((center - j) / width);
+                taps[size_t(i)].push_back({k, w});
+                sum += w;
+            }
+            for (auto& t : taps[size_t(i)]) t.second /= sum;
+        }
+        return taps;
+    };
+    const auto across = pass(sw, dw), down = pass(sh, dh);
+    std::vector<double> lines(size_t(dw) * size_t(sh) * 4);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < dw; ++x)
+            for (const auto& [k, w] : across[size_t(x)]) {
+                const TRGBQuad& q = source[size_t(sh - 1 - y) * size_t(sw) + size_t(k)];
+                const int c[4] = {q.rgbBlue, q.rgbGreen, q.rgbRed, q.rgbReserved};
+                for (int ch = 0; ch < 4; ++ch) lines[(size_t(y) * size_t(dw) + size_t(x)) * 4 + size_t(ch)] += w * c[ch];
+            }
+    for (double& v : lines) v = std::clamp(v, 0.0, 255.0);
+    std::vector<float> result(size_t(dw) * size_t(dh) * 4);
+    for (int y = 0; y < dh; ++y)
+        for (const auto& [k, w] : down[size_t(y)])
+            for (size_t i = 0; i < size_t(dw) * 4; ++i)
+                result[size_t(dh - 1 - y) * size_t(dw) * 4 + i] += float(w * lines[size_t(k) * size_t(dw) * 4 + i]);
+    return result;
+}
+
+// Only the rounding of the fixed-point weights, of the byte lines between the passes and of the
+// result part it from the exact filter: never by more than a level and a half, however many taps.
+TEST_P(ResamplePinTest, ResultIsWithinALevelAndAHalfOfTheExactFilter)
+{
+    const ResamplePin& pin = GetParam();
+    const TRGBColors pattern = ResamplePattern(pin.sw, pin.sh);
+    const auto source = Bitmap32(pin.sw, pin.sh, pattern);
+    TBitmap dest(pin.dw, pin.dh, TPixelFormat::pf32bit);
+    ResampleBitmap(*source, dest, true);
+    const TRGBColors got = Quads(dest);
+    const std::vector<float> want = ReferenceLanczos(pattern, pin.sw, pin.sh, pin.dw, pin.dh);
+    float worst = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+        const int c[4] = {got[i].rgbBlue, got[i].rgbGreen, got[i].rgbRed, got[i].rgbReserved};
+        for (size_t ch = 0; ch < 4; ++ch)
+            worst = std::max(worst, std::fabs(float(c[ch]) - std::clamp(want[i * 4 + ch], 0.0f, 255.0f)));
+    }
+    EXPECT_LE(worst, 1.5f);
 }
 
 // ---- blending -------------------------------------------------------------------------------
