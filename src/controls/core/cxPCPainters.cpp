@@ -509,7 +509,7 @@ void TcxPCStandardPainter::RepaintNavigatorButton(TcxPCNavigatorButton button)
 
 void TcxPCStandardPainter::RepaintNavigatorArea() { Owner().InvalidateRect(m_navigatorArea); }
 
-void TcxPCStandardPainter::TabChanged(int visibleIndex)
+void TcxPCStandardPainter::TabChanged(int visibleIndex, int)
 {
     Tab(visibleIndex).CaptionBitmap.reset();
     InvalidateTab(visibleIndex);
@@ -863,8 +863,12 @@ void TcxPCTabsPainter::PaintTabs()
         if (i != main) DrawTab(i);
 }
 
-void TcxPCTabsPainter::TabChanged(int visibleIndex)
+void TcxPCTabsPainter::TabChanged(int visibleIndex, int changeKind)
 {
+    if (changeKind == pctcSide && !IsMainTab(visibleIndex)) {
+        Owner().InvalidateRect(IsNearSide(TabSide(Owner(), Tab(visibleIndex))) ? Owner().NearTabsRect() : Owner().FarTabsRect());
+        return;
+    }
     if (IsVerticalText(Owner())) Tab(visibleIndex).CaptionBitmap.reset();
     InvalidateTab(visibleIndex);
 }

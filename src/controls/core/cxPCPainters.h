@@ -101,7 +101,7 @@ public:
     void PaintTabs() override;
     void RepaintNavigatorButton(TcxPCNavigatorButton button) override;
     void RepaintNavigatorArea() override;
-    void TabChanged(int visibleIndex) override;
+    void TabChanged(int visibleIndex, int changeKind) override;
     int TabsHeight() override;
     TRect GoDialogButtonRect() const override;
 
@@ -162,7 +162,7 @@ public:
     void DrawTabFrame(TcxTab& tab, int visibleIndex) override;
     void PaintFrame() override;
     void PaintTabs() override;
-    void TabChanged(int visibleIndex) override;
+    void TabChanged(int visibleIndex, int changeKind) override;
 
 protected:
     // The classic body, focus rectangle and strip toward the page shared with "Flat".

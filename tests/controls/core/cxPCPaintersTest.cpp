@@ -82,6 +82,36 @@ TEST_F(PageControlFixture, RowsBeforeTheNearCountAreTopTabsAndTheOthersBottomTab
     EXPECT_GT(pc.farRect.Top, pc.nearRect.Bottom);
 }
 
+// A change that moves the other tabs of a side repaints that whole side; the main tab, and every
+// other kind of change, repaint the one tab.
+TEST_F(PageControlFixture, ATabChangeOfTheWholeSideKindInvalidatesItsSide)
+{
+    TestPageControl pc(80, 90);
+    pc.fixedTabWidth = 14;
+    pc.AddTabs({"a", "b"}, 0);
+    pc.AddTabs({"c"}, 1);
+    pc.AddTabs({"d", "e"}, 2);
+    pc.nearRows = 2;
+    pc.mainTab = 0;
+    pc.Use<TcxPCTabsPainter>();
+    pc.Layout();
+    struct Case {
+        int tab;
+        int kind;
+        TRect expected;
+    };
+    const Case cases[] = {
+        {1, pctcSide, pc.nearRect},          {3, pctcSide, pc.farRect},
+        {0, pctcSide, TabVisibleRect(pc, 0)}, {3, pctcTab, TabVisibleRect(pc, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        pc.invalidated.clear();
+        pc.painter->TabChanged(c.tab, c.kind);
+        EXPECT_EQ(pc.invalidated, std::vector<TRect>{c.expected});
+    }
+}
+
 TEST_F(PageControlFixture, SingleLineTabsOutsideTheVisibleRangeHaveNoVisibleRectangle)
 {
     TestPageControl pc(80, 40);
