@@ -611,6 +611,7 @@ TEST_P(cxPCRotatedCaption, ARotatedTabDrawsItsCaption)
     const auto tabPixels = [&](const char* caption) {
         TestPageControl pc(200, 200);
         pc.rotate = true;
+        pc.rotatedTabSize = 60;  // one size with and without a caption
         pc.position = GetParam().side;
         pc.AddTabs({caption});
         pc.tabs[0].Caption = QString::fromUtf8(caption);
@@ -620,7 +621,12 @@ TEST_P(cxPCRotatedCaption, ARotatedTabDrawsItsCaption)
         const TRect r = pc.Rect(0);
         return pc.Map(r.Left, r.Top, r.Right, r.Bottom);
     };
-    EXPECT_NE(tabPixels("Pumps"), tabPixels(""));
+    // The caption shows whole: a glyph takes several pixels, so five letters change dozens.
+    const std::string with = tabPixels("Pumps"), without = tabPixels("");
+    ASSERT_EQ(with.size(), without.size());
+    int changed = 0;
+    for (std::size_t i = 0; i < with.size(); ++i) changed += with[i] != without[i] ? 1 : 0;
+    EXPECT_GE(changed, 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, cxPCRotatedCaption,
