@@ -112,6 +112,37 @@ TEST_F(PageControlFixture, ATabChangeOfTheWholeSideKindInvalidatesItsSide)
     }
 }
 
+// FlatButtons etch a separator between neighbours of a row and, rotated, between a tab and the
+// tab of the next row that starts where it starts.
+TEST_F(PageControlFixture, FlatButtonsSeparateRotatedTabsOfNeighbouringRows)
+{
+    for (const TcxTabPosition side : {tpTop, tpLeft}) {
+        SCOPED_TRACE(side);
+        TestPageControl pc(200, 200);
+        pc.rotate = true;
+        pc.rotatedTabSize = 40;
+        pc.position = side;
+        pc.AddTabs({"a"}, 0);
+        pc.AddTabs({"b"}, 1);
+        pc.Use<TcxPCFlatButtonsPainter>();
+        pc.Layout();
+        pc.Paint();
+        const TRect a = pc.Rect(0), b = pc.Rect(1);
+        const TColor shadow = ColorToRGB(clBtnShadow), highlight = ColorToRGB(clBtnHighlight);
+        if (side == tpTop) {
+            ASSERT_EQ(b.Top - a.Bottom, 3);
+            const int x = (a.Left + a.Right) / 2;
+            EXPECT_EQ(pc.canvas->Pixel(x, a.Bottom), shadow);
+            EXPECT_EQ(pc.canvas->Pixel(x, a.Bottom + 1), highlight);
+        } else {
+            ASSERT_EQ(b.Left - a.Right, 3);
+            const int y = (a.Top + a.Bottom) / 2;
+            EXPECT_EQ(pc.canvas->Pixel(a.Right, y), shadow);
+            EXPECT_EQ(pc.canvas->Pixel(a.Right + 1, y), highlight);
+        }
+    }
+}
+
 TEST_F(PageControlFixture, SingleLineTabsOutsideTheVisibleRangeHaveNoVisibleRectangle)
 {
     TestPageControl pc(80, 40);
