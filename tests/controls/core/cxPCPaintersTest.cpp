@@ -56,9 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
                       GeometryCase{"Right", tpRight, {60, 2, 78, 14}, {59, 12, 80, 28}, {0, 0, 60, 80}, {59, 12, 80, 28}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PageControlFixture, RowsBeforeTheNearCountAreTopTabsAndTheOthersBottomTabs)
+// Five tabs in three rows, the first two rows on the near side, laid out by the Tabs painter.
+void LayOutThreeRowsTwoNear(TestPageControl& pc)
 {
-    TestPageControl pc(80, 90);
     pc.fixedTabWidth = 14;
     pc.AddTabs({"a", "b"}, 0);
     pc.AddTabs({"c"}, 1);
@@ -66,6 +66,12 @@ TEST_F(PageControlFixture, RowsBeforeTheNearCountAreTopTabsAndTheOthersBottomTab
     pc.nearRows = 2;
     pc.Use<TcxPCTabsPainter>();
     pc.Layout();
+}
+
+TEST_F(PageControlFixture, RowsBeforeTheNearCountAreTopTabsAndTheOthersBottomTabs)
+{
+    TestPageControl pc(80, 90);
+    LayOutThreeRowsTwoNear(pc);
     EXPECT_EQ(TabSide(pc, pc.visible.Tab(1)), tpTop);
     EXPECT_EQ(TabSide(pc, pc.visible.Tab(2)), tpTop);
     EXPECT_EQ(TabSide(pc, pc.visible.Tab(3)), tpBottom);
@@ -87,14 +93,8 @@ TEST_F(PageControlFixture, RowsBeforeTheNearCountAreTopTabsAndTheOthersBottomTab
 TEST_F(PageControlFixture, ATabChangeOfTheWholeSideKindInvalidatesItsSide)
 {
     TestPageControl pc(80, 90);
-    pc.fixedTabWidth = 14;
-    pc.AddTabs({"a", "b"}, 0);
-    pc.AddTabs({"c"}, 1);
-    pc.AddTabs({"d", "e"}, 2);
-    pc.nearRows = 2;
     pc.mainTab = 0;
-    pc.Use<TcxPCTabsPainter>();
-    pc.Layout();
+    LayOutThreeRowsTwoNear(pc);
     struct Case {
         int tab;
         int kind;

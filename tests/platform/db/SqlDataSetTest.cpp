@@ -88,11 +88,11 @@ protected:
         }
     }
 
-    std::unique_ptr<TTable> Table()
+    std::unique_ptr<TTable> Table(const QString& name = QStringLiteral("KINDS"))
     {
         auto t = std::make_unique<TTable>();
         t->SetDatabase(&db);
-        t->SetTableName(QStringLiteral("KINDS"));
+        t->SetTableName(name);
         t->Open();
         return t;
     }
@@ -153,10 +153,8 @@ TEST_P(SqlDataSets, DecimalsKeepEveryDigit)
     if (!GetParam()) GTEST_SKIP() << "SQLite stores NUMERIC as an 8-byte float";
     db.ExecSQL(QStringLiteral("CREATE TABLE AMOUNTS (ID INTEGER NOT NULL PRIMARY KEY, A NUMERIC(18,4), B DECIMAL(18,2))"));
     db.ExecSQL(QStringLiteral("INSERT INTO AMOUNTS VALUES (1, 99999999999999.9999, 1234567890123456.78)"));
-    TTable t;
-    t.SetDatabase(&db);
-    t.SetTableName(QStringLiteral("AMOUNTS"));
-    t.Open();
+    auto table = Table(QStringLiteral("AMOUNTS"));
+    TTable& t = *table;
     TField& a = t.FieldByName(QStringLiteral("A"));
     TField& b = t.FieldByName(QStringLiteral("B"));
     ASSERT_EQ(a.Value().VarType(), varCurrency);
