@@ -200,10 +200,9 @@ Decimal Divide(Decimal a, Decimal b)
     return Normalized(RoundedTo(Normalized(r), kDivisionScale));
 }
 
-bool ParseDecimal(const QString& input, Decimal& d)
+bool ParseDecimal(const QString& input, Decimal& d, QChar dec)
 {
     const QString s = input.trimmed();
-    const QChar dec = QChar(FormatSettings().DecimalSeparator);
     int i = 0;
     d = Decimal{};
     d.Digits.clear();
@@ -241,8 +240,13 @@ int BcdScale(const TBcd& value) { return value.SignSpecialPlaces & 0x3F; }
 
 bool TryStrToBcd(const QString& text, TBcd& value)
 {
+    return TryStrToBcd(text, value, QChar(FormatSettings().DecimalSeparator));
+}
+
+bool TryStrToBcd(const QString& text, TBcd& value, QChar separator)
+{
     Decimal d;
-    if (!ParseDecimal(text, d)) return false;
+    if (!ParseDecimal(text, d, separator)) return false;
     try {
         value = ToBcd(d);
     } catch (const EBcdOverflowException&) {
@@ -260,7 +264,12 @@ TBcd StrToBcd(const QString& text)
 
 QString BcdToStr(const TBcd& value)
 {
-    return QString::fromStdString(ToText(FromBcd(value), FormatSettings().DecimalSeparator));
+    return BcdToStr(value, FormatSettings().DecimalSeparator);
+}
+
+QString BcdToStr(const TBcd& value, char separator)
+{
+    return QString::fromStdString(ToText(FromBcd(value), separator));
 }
 
 int BcdCompare(const TBcd& a, const TBcd& b)

@@ -31,9 +31,11 @@ int BcdScale(const TBcd& value);  // decimal places
 
 // [sign] digits [decimal separator digits], blanks around; the locale's decimal separator.
 bool TryStrToBcd(const QString& text, TBcd& value);
+bool TryStrToBcd(const QString& text, TBcd& value, QChar separator);
 TBcd StrToBcd(const QString& text);  // EBcdException
-// Trailing zeros after the point dropped, the locale's decimal separator.
+// Trailing zeros after the point dropped, the locale's decimal separator (or the one given).
 QString BcdToStr(const TBcd& value);
+QString BcdToStr(const TBcd& value, char separator);
 int BcdCompare(const TBcd& a, const TBcd& b);  // -1, 0, 1 by value
 
 TBcd IntegerToBcd(std::int64_t value);

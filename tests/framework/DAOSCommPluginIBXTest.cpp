@@ -252,7 +252,8 @@ TEST_F(IbxFixture, CloneIsAnIndependentAttachmentWithTheSameSettings)
     int connects = 0;
     database.BeforeConnect = [&](platform::TObject*) { ++connects; };
     database.SetLoginPrompt(false);
-    transaction.Params().Add("read_committed");
+    transaction.Params().Add("concurrency");
+    transaction.Params().Add("wait");
     auto clone = plugin.CloneConnection(&transaction);
     ASSERT_EQ(clone->Count(), 2);
     auto* other = static_cast<TIBTransaction*>(clone->Items(0));
@@ -275,6 +276,43 @@ TEST_F(IbxFixture, CloneIsAnIndependentAttachmentWithTheSameSettings)
     plugin.ExecSQL(true, &transaction, "update CIDADE set NOME = 'Uno' where ID = 1");
     EXPECT_EQ(CommittedNames(), (QStringList{"Uno", "Dois"}));
 }
+
+// The driver starts every transaction as concurrency, wait, write: parameters asking for that
+// run, anything else is refused before the transaction starts instead of being dropped.
+struct TransactionParamsCase {
+    const char* name;
+    std::vector<const char*> params;
+    bool starts;
+};
+
+const TransactionParamsCase kTransactionParamsCases[] = {
+    {"None", {}, true},
+    {"TheDriversOwn", {"concurrency", "wait", "write"}, true},
+    {"PrefixedAndBlank", {"isc_tpb_concurrency", "", " wait "}, true},
+    {"ReadCommitted", {"read_committed", "rec_version"}, false},
+    {"NoWaitAfterAnAppliedOne", {"concurrency", "nowait"}, false},
+    {"ReadOnly", {"read"}, false},
+    {"LockTimeout", {"wait", "lock_timeout=5"}, false},
+    {"Unknown", {"snapshot_please"}, false},
+};
+
+class TransactionParams : public IbxFixture, public ::testing::WithParamInterface<TransactionParamsCase> {};
+
+TEST_P(TransactionParams, StartOnlyWithParametersTheDriverApplies)
+{
+    for (const char* line : GetParam().params) transaction.Params().Add(line);
+    if (GetParam().starts) {
+        ASSERT_NO_THROW(transaction.StartTransaction());
+        EXPECT_TRUE(transaction.Active());
+        transaction.Rollback();
+        return;
+    }
+    EXPECT_THROW(transaction.StartTransaction(), platform::EDatabaseError);
+    EXPECT_FALSE(transaction.Active());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ibx, TransactionParams, ::testing::ValuesIn(kTransactionParamsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Two attachments change one row: the one whose snapshot is older meets a deadlock. Its
 // transaction already holds other work, which a retry in a new transaction would silently lose:

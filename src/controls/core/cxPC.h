@@ -272,6 +272,10 @@ TRect MoveLocalSides(const TRect& rect, TcxTabPosition side, const TRect& localM
 // Top and left: the sides whose outer edges face the light in three-dimensional drawing.
 inline bool IsNearSide(TcxTabPosition side) { return side == tpTop || side == tpLeft; }
 
+// How far a tab's change reaches: most changes stay inside the tab; one that changes the tab's
+// extent moves every other tab of its side.
+enum TcxPCTabChange { pctcTab = 0, pctcSide = 6 };
+
 // Margins given for top tabs turned with the tabs.
 TcxPCMargins RotateMargins(const TcxPCMargins& margins, TcxTabPosition position);
 // The rectangle with each side moved inward by the margins turned to the position.
@@ -396,7 +400,8 @@ public:
     virtual void PrepareTextBitmap(TcxBitmap&, const TRect&, int) {}
     virtual void RepaintNavigatorButton(TcxPCNavigatorButton) {}
     virtual void RepaintNavigatorArea() {}
-    virtual void TabChanged(int) {}
+    // A tab's property changed; the kind tells how far the change reaches (TcxPCTabChange).
+    virtual void TabChanged(int, int) {}
     virtual int TabsHeight() = 0;
     virtual TRect GoDialogButtonRect() const = 0;
 

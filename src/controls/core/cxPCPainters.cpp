@@ -509,7 +509,7 @@ void TcxPCStandardPainter::RepaintNavigatorButton(TcxPCNavigatorButton button)
 
 void TcxPCStandardPainter::RepaintNavigatorArea() { Owner().InvalidateRect(m_navigatorArea); }
 
-void TcxPCStandardPainter::TabChanged(int visibleIndex)
+void TcxPCStandardPainter::TabChanged(int visibleIndex, int)
 {
     Tab(visibleIndex).CaptionBitmap.reset();
     InvalidateTab(visibleIndex);
@@ -863,8 +863,12 @@ void TcxPCTabsPainter::PaintTabs()
         if (i != main) DrawTab(i);
 }
 
-void TcxPCTabsPainter::TabChanged(int visibleIndex)
+void TcxPCTabsPainter::TabChanged(int visibleIndex, int changeKind)
 {
+    if (changeKind == pctcSide && !IsMainTab(visibleIndex)) {
+        Owner().InvalidateRect(IsNearSide(TabSide(Owner(), Tab(visibleIndex))) ? Owner().NearTabsRect() : Owner().FarTabsRect());
+        return;
+    }
     if (IsVerticalText(Owner())) Tab(visibleIndex).CaptionBitmap.reset();
     InvalidateTab(visibleIndex);
 }
@@ -997,12 +1001,17 @@ void TcxPCFlatButtonsPainter::DrawSeparator(int visibleIndex)
     if (next > range.Second) return;
     const TcxTab& tab = Tab(visibleIndex);
     const TcxTab& following = Tab(next);
-    if (following.Row != tab.Row) return;
     const TRect a = TabRect(Owner(), tab), b = TabRect(Owner(), following);
-    const int gap = TabsDistance().First;
+    // Rotated tabs also stand beside the tab of the next row that starts where they start; the
+    // gap between rows runs across them.
+    const bool acrossRows = following.Row != tab.Row;
+    if (acrossRows
+        && (!Owner().Rotate() || following.Row != tab.Row + 1 || (SidesPosition() ? a.Top != b.Top : a.Left != b.Left)))
+        return;
+    const int gap = acrossRows ? TabsDistance().Second : TabsDistance().First;
     if (gap < 2) return;
     Canvas().PushClipRegion();
-    if (SidesPosition()) {
+    if (SidesPosition() != acrossRows) {
         const bool down = b.Top >= a.Bottom;
         const int start = down ? a.Bottom : b.Bottom;
         const TRect area{a.Left, start, a.Right, start + gap};

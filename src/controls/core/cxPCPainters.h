@@ -101,7 +101,7 @@ public:
     void PaintTabs() override;
     void RepaintNavigatorButton(TcxPCNavigatorButton button) override;
     void RepaintNavigatorArea() override;
-    void TabChanged(int visibleIndex) override;
+    void TabChanged(int visibleIndex, int changeKind) override;
     int TabsHeight() override;
     TRect GoDialogButtonRect() const override;
 
@@ -162,7 +162,7 @@ public:
     void DrawTabFrame(TcxTab& tab, int visibleIndex) override;
     void PaintFrame() override;
     void PaintTabs() override;
-    void TabChanged(int visibleIndex) override;
+    void TabChanged(int visibleIndex, int changeKind) override;
 
 protected:
     // The classic body, focus rectangle and strip toward the page shared with "Flat".
@@ -355,9 +355,11 @@ public:
     bool StyleFlagA() const override { return false; }
     bool GradientForHotMainTab() const override { return true; }
     void DrawHighlightBar(int) override {}
-    unsigned SlantedEnds() const override { return 1; }
+    // A rotated tab stands across its row, where a slant along the row has no room: like a
+    // rotated Slanted tab it takes none, and its caption keeps the whole tab.
+    unsigned SlantedEnds() const override { return Owner().Rotate() ? 0 : 1; }
     int CutValue() override { return TabsHeight() + 2; }
-    int SlantExtraWidth() const override { return m_cut + 4; }
+    int SlantExtraWidth() const override { return Owner().Rotate() ? 0 : m_cut + 4; }
     TColor OutlineColor() const override { return OneNoteColor(1); }
     TcxPCPair TextPadding(int visibleIndex) const override;
     TcxPCMargins ImageMargins(int) const override { return {0, 3, 0, 1}; }

@@ -512,6 +512,7 @@ TcxPCPair TcxPCOneNotePainter::TabsDistance() const
 
 std::unique_ptr<TcxRegion> TcxPCOneNotePainter::TabOutlineRegion(int visibleIndex, bool inner)
 {
+    if (Owner().Rotate()) return TcxPCSlantedPainter::TabOutlineRegion(visibleIndex, inner);
     const TRect r = TabRect(Owner(), Tab(visibleIndex));
     const bool sides = SideOf(visibleIndex) == tpLeft || SideOf(visibleIndex) == tpRight;
     const int W = sides ? r.Height() : r.Width(), H = sides ? r.Width() : r.Height();
@@ -524,6 +525,10 @@ std::unique_ptr<TcxRegion> TcxPCOneNotePainter::TabOutlineRegion(int visibleInde
 
 void TcxPCOneNotePainter::DrawTabOutline(int visibleIndex)
 {
+    if (Owner().Rotate()) {
+        TcxPCSlantedPainter::DrawTabOutline(visibleIndex);
+        return;
+    }
     const TRect r = TabRect(Owner(), Tab(visibleIndex));
     const TcxTabPosition side = SideOf(visibleIndex);
     const bool sides = side == tpLeft || side == tpRight;
@@ -566,6 +571,10 @@ void TcxPCOneNotePainter::DrawTabOutline(int visibleIndex)
 
 void TcxPCOneNotePainter::FillTabBody(int visibleIndex)
 {
+    if (Owner().Rotate()) {
+        TcxPCSlantedPainter::FillTabBody(visibleIndex);
+        return;
+    }
     const TRect r = TabRect(Owner(), Tab(visibleIndex));
     const TcxTabPosition side = SideOf(visibleIndex);
     const bool sides = side == tpLeft || side == tpRight;

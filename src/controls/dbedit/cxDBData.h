@@ -115,6 +115,9 @@ private:
     TcxDBDataController& Controller() const;
     // The bookmark of the dataset's current record, when the controller allows selecting it.
     void MergeCurrentBookmark();
+    // The one-bookmark changes of a range whose moving end went one record on or back; false
+    // when the range must be walked.
+    bool UpdateRangeInOneStep(const TBookmark& from, const TBookmark& to, bool forward);
 
     std::vector<TBookmark> m_bookmarks;
     TBookmark m_anchorBookmark;
@@ -241,6 +244,9 @@ public:
     virtual void HandleRecordChanged(TField* field);
 
     // Operations the controller and the link call.
+    // Grid mode's incremental search over the dataset's records (not only the buffered window).
+    bool SearchInDataSet(const QString& text, bool forward, bool next);
+    bool InIncrementalSearch() const { return m_inIncrementalSearch; }
     void RefreshGridModeBuffer();
     void ChangeDataSource(TDataSource* source);
     void SetDataSetCurrent(bool value);
@@ -310,7 +316,7 @@ private:
     bool m_isDataSetCurrent = false;
     bool m_inInsertCall = false, m_isInsertOperation = false, m_inStartEditing = false, m_inListenerNotify = false;
     bool m_inGridModeRefresh = false, m_inMoveFirst = false, m_addingInserted = false, m_activeChanging = false;
-    bool m_positionChangedByLocate = false, m_insertPendingAtActivation = false;
+    bool m_positionChangedByLocate = false, m_insertPendingAtActivation = false, m_inIncrementalSearch = false;
 };
 
 // ---- fields, relations, filter, summary ---------------------------------------------------------------------------
@@ -474,6 +480,7 @@ public:
     void AttachToMaster(TcxCustomDataRelation* relation, int masterRecordIndex) override;
     void DataLoadFinished() override;
     bool SearchInGridMode(const QString& text, bool forward, bool next) override;
+    QString IncrementalSearchText(int recordIndex, int itemIndex) override;
     void SelectAllRows() override;
     void SetSelectionAnchor(int row) override;
     void ClearSelectionAnchor() override;

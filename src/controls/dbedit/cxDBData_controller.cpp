@@ -2,6 +2,7 @@
 // grid mode, editing through the dataset and master-detail by fields.
 #include "controls/dbedit/cxDBData.h"
 
+#include "controls/data/cxCustomData_Search.h"
 #include "controls/data/cxDataConsts.h"
 
 #include <QScopeGuard>
@@ -543,7 +544,21 @@ void TcxDBDataController::ClearSelectionAnchor()
     if (InGridMode()) DBSelection().SetAnchorBookmark(TBookmark());
 }
 
-bool TcxDBDataController::SearchInGridMode(const QString& text, bool forward, bool next) { return false; }
+bool TcxDBDataController::SearchInGridMode(const QString& text, bool forward, bool next)
+{
+    Search().Lock();
+    const auto unlock = qScopeGuard([this] { Search().Unlock(); });
+    const bool found = DBProvider().SearchInDataSet(text, forward, next);
+    if (found) SyncSelectionWithFocus();
+    return found;
+}
+
+// Record -1 is the dataset's current record while the provider searches it in grid mode.
+QString TcxDBDataController::IncrementalSearchText(int recordIndex, int itemIndex)
+{
+    if (recordIndex == -1 && DBProvider().InIncrementalSearch()) return ReadFieldDisplayText(-1, FieldOfItem(itemIndex));
+    return TcxCustomDataController::IncrementalSearchText(recordIndex, itemIndex);
+}
 
 // ---- master-detail -----------------------------------------------------------------------------------------------
 

@@ -1,7 +1,9 @@
 // The dataset side of the DB data controller: the provider, its data link and the record reader.
 #include "controls/dbedit/cxDBData.h"
 
+#include "controls/data/cxCustomData_Search.h"
 #include "controls/data/cxDataConsts.h"
+#include "controls/data/cxDataUtils.h"
 
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -675,7 +677,54 @@ T TcxDBDataProvider::ReadBufferRow(int recordIndex, TField* f, const Read& read)
         const auto restore = qScopeGuard([&] { m_link->SetActiveRecord(active); });
         return read(f);
     }
-    return IsInserting() ? read(f) : T();
+    return IsInserting() || m_inIncrementalSearch ? read(f) : T();
+}
+
+// Walks the dataset itself (grid mode holds only a window of it) from the current record, wrapping
+// once round the end for a fresh search; nothing found puts the cursor back.
+bool TcxDBDataProvider::SearchInDataSet(const QString& text, bool forward, bool next)
+{
+    TDataSet* ds = DataSet();
+    if (!ds || IsEditing() || !ds->Active() || (ds->BOF() && ds->Eof())) return false;
+    TcxDBDataController& c = DBController();
+    const QScopedValueRollback searching(m_inIncrementalSearch, true);
+    const int item = c.Search().SearchItemIndex();
+    const auto matches = [&] { return SameTextOrPrefix(c.IncrementalSearchText(-1, item), text, true); };
+    if (!next && matches()) {
+        c.RefreshFocusedRow();
+        return true;
+    }
+    bool found = false;
+    FreezeUpdates();
+    const auto finish = qScopeGuard([&] {
+        UnfreezeUpdates();
+        c.FinishDataLoad();
+    });
+    SavePosition();
+    const auto step = [&] {
+        forward ? ds->Next() : ds->Prior();
+        return forward ? !ds->Eof() : !ds->BOF();
+    };
+    bool wrapped = false;
+    bool more = !next || step();
+    while (more) {
+        if (wrapped && CompareBookmarks(ds->Bookmark(), m_saved.Bookmark) == 0) break;
+        if (matches()) {
+            found = true;
+            break;
+        }
+        if (step()) continue;
+        if (next || wrapped) break;
+        forward ? ds->First() : ds->Last();
+        wrapped = true;
+    }
+    if (!found) {
+        RestorePosition();
+        return false;
+    }
+    c.RefreshPreviousSelectionInfo();
+    c.MarkChanged(TcxCustomDataController::dccLayout);
+    return true;
 }
 
 QString TcxDBDataProvider::BufferDisplayText(int recordIndex, TcxCustomDataField* field)

@@ -120,6 +120,50 @@ void TcxDBDataSelection::MergeCurrentBookmark()
     if (!FindBookmark(bookmark, position)) m_bookmarks.insert(m_bookmarks.begin() + position, bookmark);
 }
 
+// A range that kept its anchor end and moved its other end by one record changes by one bookmark,
+// without walking the records between (a shift-click or shift-arrow on a long range).
+bool TcxDBDataSelection::UpdateRangeInOneStep(const TBookmark& from, const TBookmark& to, bool forward)
+{
+    TcxDBDataController& c = Controller();
+    TcxDBDataProvider& p = c.DBProvider();
+    TDataSet* ds = c.DataSet();
+    const auto same = [&](const TBookmark& a, const TBookmark& b) { return p.CompareBookmarks(a, b) == 0; };
+    // The bookmark of the record next to `bookmark` (after it, or before it).
+    const auto neighbour = [&](const TBookmark& bookmark, bool after) {
+        ds->GotoBookmark(bookmark);
+        after ? ds->Next() : ds->Prior();
+        return ds->Bookmark();
+    };
+    const auto selectable = [&](const TBookmark& bookmark) {
+        ds->GotoBookmark(bookmark);
+        return c.CanSelectRow(-1);
+    };
+    const std::size_t n = m_bookmarks.size();
+    if (same(from, to)) {
+        m_bookmarks.clear();
+        if (selectable(from)) m_bookmarks.push_back(from);
+        return true;
+    }
+    if (forward) {
+        if (!same(m_bookmarks.front(), from)) return false;
+        if (n >= 2 && same(m_bookmarks[n - 2], to)) {
+            m_bookmarks.pop_back();
+            return true;
+        }
+        if (!same(neighbour(to, false), m_bookmarks.back())) return false;
+        if (selectable(to)) m_bookmarks.push_back(to);
+        return true;
+    }
+    if (!same(m_bookmarks.back(), to)) return false;
+    if (n >= 2 && same(m_bookmarks[1], from)) {
+        m_bookmarks.erase(m_bookmarks.begin());
+        return true;
+    }
+    if (!same(neighbour(from, true), m_bookmarks.front())) return false;
+    if (selectable(from)) m_bookmarks.insert(m_bookmarks.begin(), from);
+    return true;
+}
+
 // Walks the dataset between frozen updates; an error leaves an empty selection and passes on.
 void TcxDBDataSelection::SelectAllByBookmarks()
 {
@@ -166,8 +210,13 @@ void TcxDBDataSelection::SelectBookmarkRange(const TBookmark& target, bool keepS
     });
     TBookmark from = m_anchorBookmark.isEmpty() ? target : m_anchorBookmark;
     TBookmark to = target;
-    if (p.CompareBookmarks(from, to) > 0) std::swap(from, to);
+    const bool forward = p.CompareBookmarks(from, to) <= 0;
+    if (!forward) std::swap(from, to);
     auto clearOnFailure = qScopeGuard([this] { m_bookmarks.clear(); });
+    if (!keepSelection && !m_bookmarks.empty() && UpdateRangeInOneStep(from, to, forward)) {
+        clearOnFailure.dismiss();
+        return;
+    }
     if (!keepSelection) m_bookmarks.clear();
     ds->GotoBookmark(from);
     while (!p.IsAtLast()) {

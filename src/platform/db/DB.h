@@ -64,10 +64,13 @@
 #include "platform/Classes.h"
 #include "platform/DateUtils.h"
 #include "platform/SysUtils.h"
+#include "platform/FMTBcd.h"
 #include "platform/Variants.h"
 #include "platform/db/DBFilter.h"
 
 #include <QByteArray>
+#include <QDataStream>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -130,6 +133,16 @@ using TFieldSetTextEvent = std::function<void(TField*, const QString& text)>;
 QStringList SplitFieldNames(const QString& names);
 // The storage type of a data type (what a row store holds in its cells).
 QMetaType::Type StorageType(TFieldType type);
+// Decimal cells (ftBCD, ftFMTBcd) hold a TBcd, exact to every digit; as a double or a text (with
+// '.') they convert as Qt's own numbers do.
+QMetaType::Type DecimalStorageType();
+QVariant DecimalCell(const TBcd& value);
+bool IsDecimalCell(const QVariant& value);
+TBcd DecimalOf(const QVariant& cell);
+// A number or a number's text ('.' separator) as a decimal; false for anything else.
+bool TryDecimalOf(const QVariant& value, TBcd& result);
+QDataStream& operator<<(QDataStream& stream, const TBcd& value);
+QDataStream& operator>>(QDataStream& stream, TBcd& value);
 const char* FieldTypeName(TFieldType type);
 // A stored cell as the Variant a field of that type answers, and back. A value that cannot be
 // stored in the type raises EDatabaseError naming the field.
@@ -411,6 +424,8 @@ public:
 
 protected:
     TBCDField(TComponent* owner, TFieldType t) : TFloatField(owner, t) { SetSize(4); m_precision = 18; }
+    QString FormatText(const QVariant& value, bool display) const override;
+    QVariant ParseText(const QString& text) const override;
 };
 class TFMTBCDField : public TBCDField {
     PLATFORM_CLASS(TFMTBCDField, TBCDField)
@@ -909,3 +924,5 @@ private:
 };
 
 }  // namespace platform
+
+Q_DECLARE_METATYPE(platform::TBcd)

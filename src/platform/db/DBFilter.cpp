@@ -38,6 +38,10 @@ int CompareStoredValues(const QVariant& a, const QVariant& b, bool caseInsensiti
     const bool an = a.isNull(), bn = b.isNull();
     if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
     const int ta = a.typeId(), tb = b.typeId();
+    if (IsDecimalCell(a) || IsDecimalCell(b)) {
+        TBcd x, y;
+        if (TryDecimalOf(a, x) && TryDecimalOf(b, y)) return BcdCompare(x, y);
+    }
     if (IsNumberType(ta) && IsNumberType(tb)) {
         if (IsIntegerType(ta) && IsIntegerType(tb)) return Sign(a.toLongLong(), b.toLongLong());
         return Sign(a.toDouble(), b.toDouble());
@@ -60,6 +64,11 @@ QVariant ConvertStoredValue(const QVariant& value, QMetaType::Type type, const Q
     };
     const QString text = value.toString().trimmed();
     bool ok = true;
+    if (type == DecimalStorageType()) {
+        TBcd d;
+        if (!TryDecimalOf(IsNumberType(value.typeId()) ? value : QVariant(text), d)) return fail();
+        return DecimalCell(d);
+    }
     switch (type) {
     case QMetaType::Int: case QMetaType::LongLong: {
         const qlonglong v = IsNumberType(value.typeId()) && IsIntegerType(value.typeId()) ? value.toLongLong() : text.toLongLong(&ok);

@@ -24,7 +24,7 @@ TDateTime ToDateTime(const QVariant& v)
     case QMetaType::QTime: return v.toTime().msecsSinceStartOfDay() / 86400000.0;
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
-        return double(kDateBase.daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+        return ComposeDateTime(double(kDateBase.daysTo(dt.date())), dt.time().msecsSinceStartOfDay() / 86400000.0);
     }
     default: return v.toDouble();
     }
@@ -34,15 +34,17 @@ TDateTime ToDateTime(const QVariant& v)
 void CheckDateTime(TDateTime value)
 {
     constexpr double kFirstDay = -693593, kDayAfterLast = 2958466;
-    if (!(value >= kFirstDay && value < kDayAfterLast))
+    if (!(DateOf(value) >= kFirstDay && DateOf(value) < kDayAfterLast))
         throw EDatabaseError(QStringLiteral("'%1' is not a valid date and time").arg(value));
 }
 
 QVariant FromDateTime(TDateTime value, QMetaType::Type type)
 {
     CheckDateTime(value);
-    const double days = std::floor(value);
-    const qint64 ms = std::llround((value - days) * 86400000.0);
+    // Whole days and the time of day as the platform reads them (before 30/12/1899 the time is a
+    // negative fraction).
+    const double days = DateOf(value);
+    const qint64 ms = std::llround(TimeOf(value) * 86400000.0);
     const QDate date = kDateBase.addDays(qint64(days));
     const QTime time = QTime::fromMSecsSinceStartOfDay(int(std::min<qint64>(ms, 86399999)));
     switch (type) {
@@ -50,6 +52,30 @@ QVariant FromDateTime(TDateTime value, QMetaType::Type type)
     case QMetaType::QTime: return time;
     case QMetaType::QDateTime: return QDateTime(date, time);
     default: return value;
+    }
+}
+
+TSQLTimeStamp StampOf(const QDateTime& dt)
+{
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    return {std::int16_t(d.year()), std::uint16_t(d.month()), std::uint16_t(d.day()), std::uint16_t(t.hour()),
+            std::uint16_t(t.minute()), std::uint16_t(t.second()), std::uint32_t(t.msec())};
+}
+
+QVariant FromStamp(const TSQLTimeStamp& stamp, QMetaType::Type type, const QString& fieldName)
+{
+    if (stamp == TSQLTimeStamp{}) return FromDateTime(0, type);  // the empty stamp is day 0
+    const QDate date(stamp.Year, stamp.Month, stamp.Day);
+    const QTime time(stamp.Hour, stamp.Minute, stamp.Second, int(stamp.Fractions));
+    if (!date.isValid() || !time.isValid() || stamp.Year < 1)
+        throw EDatabaseError(QStringLiteral("%1-%2-%3 %4:%5:%6.%7 is not a valid value for field '%8'")
+                                 .arg(stamp.Year).arg(stamp.Month).arg(stamp.Day).arg(stamp.Hour).arg(stamp.Minute)
+                                 .arg(stamp.Second).arg(stamp.Fractions).arg(fieldName));
+    switch (type) {
+    case QMetaType::QDate: return date;
+    case QMetaType::QTime: return time;
+    default: return QDateTime(date, time);
     }
 }
 
@@ -79,7 +105,8 @@ QMetaType::Type StorageType(TFieldType type)
     case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: return QMetaType::Int;
     case ftLargeint: return QMetaType::LongLong;
     case ftBoolean: return QMetaType::Bool;
-    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd: return QMetaType::Double;
+    case ftFloat: case ftCurrency: return QMetaType::Double;
+    case ftBCD: case ftFMTBcd: return DecimalStorageType();
     case ftDate: return QMetaType::QDate;
     case ftTime: return QMetaType::QTime;
     case ftDateTime: case ftTimeStamp: return QMetaType::QDateTime;
@@ -89,9 +116,76 @@ QMetaType::Type StorageType(TFieldType type)
     }
 }
 
+QMetaType::Type DecimalStorageType()
+{
+    static const int id = [] {
+        QMetaType::registerConverter<TBcd, double>(BcdToDouble);
+        QMetaType::registerConverter<TBcd, QString>([](const TBcd& v) { return BcdToStr(v, '.'); });
+        return qMetaTypeId<TBcd>();
+    }();
+    return static_cast<QMetaType::Type>(id);
+}
+
+QVariant DecimalCell(const TBcd& value)
+{
+    DecimalStorageType();  // the converters are registered before the first cell exists
+    return QVariant::fromValue(value);
+}
+
+bool IsDecimalCell(const QVariant& value)
+{
+    return value.typeId() == DecimalStorageType();
+}
+
+TBcd DecimalOf(const QVariant& cell)
+{
+    return cell.value<TBcd>();
+}
+
+bool TryDecimalOf(const QVariant& value, TBcd& result)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::Short:
+    case QMetaType::UShort: case QMetaType::Long: case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+        result = IntegerToBcd(value.toLongLong());
+        return true;
+    case QMetaType::Double: case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d)) return false;
+        result = DoubleToBcd(d);
+        return true;
+    }
+    case QMetaType::QString: case QMetaType::QByteArray:
+        return TryStrToBcd(value.toString(), result, u'.');
+    default:
+        if (!IsDecimalCell(value)) return false;
+        result = DecimalOf(value);
+        return true;
+    }
+}
+
+QDataStream& operator<<(QDataStream& stream, const TBcd& value)
+{
+    return stream << BcdToStr(value, '.');
+}
+
+QDataStream& operator>>(QDataStream& stream, TBcd& value)
+{
+    QString text;
+    stream >> text;
+    if (!TryStrToBcd(text, value, u'.')) stream.setStatus(QDataStream::ReadCorruptData);
+    return stream;
+}
+
 Variant VariantFromStored(const QVariant& value, TFieldType type)
 {
     if (value.isNull()) return Null();
+    if (IsDecimalCell(value)) {
+        const TBcd d = DecimalOf(value);
+        Currency c;
+        if ((type == ftBCD || type == ftCurrency) && BcdToCurr(d, c)) return Variant(c);
+        return Variant::FromBcd(d);
+    }
     switch (value.typeId()) {
     case QMetaType::Int: case QMetaType::LongLong: {
         const qlonglong v = value.toLongLong();
@@ -107,7 +201,10 @@ Variant VariantFromStored(const QVariant& value, TFieldType type)
         if (type == ftCurrency || type == ftBCD) return Variant(Currency::FromDouble(value.toDouble()));
         return Variant(value.toDouble());
     case QMetaType::Bool: return Variant(value.toBool());
-    case QMetaType::QDate: case QMetaType::QTime: case QMetaType::QDateTime: return Variant::FromDateTime(ToDateTime(value));
+    case QMetaType::QDateTime:
+        if (type == ftTimeStamp) return Variant::FromSQLTimeStamp(StampOf(value.toDateTime()));
+        return Variant::FromDateTime(ToDateTime(value));
+    case QMetaType::QDate: case QMetaType::QTime: return Variant::FromDateTime(ToDateTime(value));
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
         Variant a = VarArrayCreate(0, int(bytes.size()) - 1, varByte);
@@ -131,11 +228,15 @@ QVariant StoredFromVariant(const Variant& value, TFieldType type, const QString&
             for (const Variant& e : value.Elements()) bytes.append(char(e.ToInt()));
             return bytes;
         }
+        if (st == DecimalStorageType()) return DecimalCell(value.ToBcd());
         switch (st) {
         case QMetaType::Int: case QMetaType::LongLong: return qlonglong(value.ToInt64());
         case QMetaType::Double: return value.VarType() == varCurrency ? value.ToCurrency().ToDouble() : value.ToDouble();
         case QMetaType::Bool: return value.ToBool();
-        case QMetaType::QDate: case QMetaType::QTime: case QMetaType::QDateTime: return FromDateTime(value.ToDateTime(), st);
+        case QMetaType::QDate: case QMetaType::QTime: case QMetaType::QDateTime:
+            // A time stamp keeps its calendar fields; through a day count its milliseconds could drift.
+            if (value.VarType() == varSQLTimeStamp) return FromStamp(value.ToSQLTimeStamp(), st, fieldName);
+            return FromDateTime(value.ToDateTime(), st);
         case QMetaType::QByteArray: return value.ToString().toUtf8();
         default: return value.ToString();
         }
@@ -400,6 +501,11 @@ int64_t TField::AsLargeInt() const
 {
     const QVariant v = StoredValue();
     if (v.isNull()) return 0;
+    if (IsDecimalCell(v)) {
+        int64_t whole = 0;
+        if (!BcdToInt64(DecimalOf(v), whole)) ValueError(v.toString());
+        return whole;
+    }
     switch (v.typeId()) {
     case QMetaType::Int: case QMetaType::LongLong: return v.toLongLong();
     case QMetaType::Double: return std::llround(v.toDouble());
@@ -423,6 +529,7 @@ double TField::AsFloat() const
 {
     const QVariant v = StoredValue();
     if (v.isNull()) return 0;
+    if (IsDecimalCell(v)) return BcdToDouble(DecimalOf(v));
     switch (v.typeId()) {
     case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: return v.toDouble();
     case QMetaType::QDate: case QMetaType::QTime: case QMetaType::QDateTime: return ToDateTime(v);
@@ -553,7 +660,8 @@ TNumericField::TNumericField(TComponent* owner, TFieldType t) : TField(owner, t)
 bool TNumericField::IsValidChar(QChar c) const
 {
     const char dec = FormatSettings().DecimalSeparator;
-    const bool fractional = StorageType(DataType()) == QMetaType::Double;
+    const QMetaType::Type st = StorageType(DataType());
+    const bool fractional = st == QMetaType::Double || st == DecimalStorageType();
     return c.isDigit() || c == u'+' || c == u'-' || (fractional && (c == QChar(dec) || c == u'e' || c == u'E'));
 }
 
@@ -614,6 +722,24 @@ void TFloatField::CheckValue(const QVariant& value) const
     if ((m_min != 0 || m_max != 0) && (v < m_min || v > m_max))
         throw EDatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
                                  .arg(v).arg(DisplayName()).arg(m_min).arg(m_max));
+}
+
+QString TBCDField::FormatText(const QVariant& value, bool display) const
+{
+    const bool formatted = display ? !m_displayFormat.isEmpty() || m_currency : !m_editFormat.isEmpty();
+    if (formatted || !IsDecimalCell(value)) return TFloatField::FormatText(value, display);
+    return BcdToStr(DecimalOf(value));
+}
+
+// Every digit typed is kept; a text only a double reads (an exponent) is read as one.
+QVariant TBCDField::ParseText(const QString& text) const
+{
+    QString t = text.trimmed();
+    if (t.isEmpty()) return QVariant();
+    t.remove(QChar(FormatSettings().ThousandSeparator));
+    TBcd d;
+    if (TryStrToBcd(t, d)) return DecimalCell(d);
+    return TFloatField::ParseText(text);
 }
 
 QString TBooleanField::FormatText(const QVariant& value, bool display) const

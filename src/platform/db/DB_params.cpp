@@ -41,7 +41,9 @@ void TParam::SetStoredValue(const QVariant& v)
     const bool changed = v.isNull() != m_value.isNull() || v != m_value || v.typeId() != m_value.typeId();
     m_value = v;
     m_bound = true;
-    if (m_dataType == ftUnknown && !v.isNull()) {
+    if (m_dataType == ftUnknown && IsDecimalCell(v)) {
+        m_dataType = ftFMTBcd;
+    } else if (m_dataType == ftUnknown && !v.isNull()) {
         switch (v.typeId()) {
         case QMetaType::Int: m_dataType = ftInteger; break;
         case QMetaType::LongLong: m_dataType = ftLargeint; break;
@@ -93,7 +95,7 @@ TDateTime TParam::AsDateTime() const
     if (m_value.typeId() == QMetaType::QDate) return double(base.daysTo(m_value.toDate()));
     if (m_value.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = m_value.toDateTime();
-        return double(base.daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+        return ComposeDateTime(double(base.daysTo(dt.date())), dt.time().msecsSinceStartOfDay() / 86400000.0);
     }
     return m_value.toDouble();
 }
@@ -101,9 +103,8 @@ TDateTime TParam::AsDateTime() const
 void TParam::SetAsDateTime(TDateTime v)
 {
     static const QDate base(1899, 12, 30);
-    const double days = std::floor(v);
-    const QDate d = base.addDays(qint64(days));
-    const QTime t = QTime::fromMSecsSinceStartOfDay(int(std::min<qint64>(std::llround((v - days) * 86400000.0), 86399999)));
+    const QDate d = base.addDays(qint64(DateOf(v)));
+    const QTime t = QTime::fromMSecsSinceStartOfDay(int(std::min<qint64>(std::llround(TimeOf(v) * 86400000.0), 86399999)));
     m_dataType = ftDateTime;
     SetStoredValue(QDateTime(d, t));
 }

@@ -46,8 +46,40 @@ bool TIBTransaction::InTransaction() const
     return m_defaultDatabase && m_defaultDatabase->Connected() && m_defaultDatabase->Database().InTransaction();
 }
 
+namespace {
+
+// Qt's Firebird driver starts every transaction with the engine's default parameter block
+// (concurrency, wait, write) and takes no other; a transaction asked for anything else would
+// silently run with different isolation or locking, so it is refused before it starts.
+void CheckTransactionParams(const TStringList& params)
+{
+    static const QStringList applied = {QStringLiteral("concurrency"), QStringLiteral("wait"), QStringLiteral("write")};
+    static const QStringList known = {
+        QStringLiteral("consistency"), QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+        QStringLiteral("no_rec_version"), QStringLiteral("nowait"), QStringLiteral("read"),
+        QStringLiteral("lock_timeout"), QStringLiteral("shared"), QStringLiteral("protected"),
+        QStringLiteral("exclusive"), QStringLiteral("lock_read"), QStringLiteral("lock_write"),
+        QStringLiteral("autocommit"), QStringLiteral("no_auto_undo"), QStringLiteral("ignore_limbo"),
+        QStringLiteral("restart_requests"), QStringLiteral("verb_time"), QStringLiteral("commit_time")};
+    for (int i = 0; i < params.Count(); ++i) {
+        const QString line = params.Strings(i).trimmed();
+        if (line.isEmpty()) continue;
+        QString word = line.section(u'=', 0, 0).trimmed().toLower();
+        if (word.startsWith(QStringLiteral("isc_tpb_"))) word = word.mid(8);
+        if (applied.contains(word) && !line.contains(u'=')) continue;
+        if (known.contains(word))
+            throw EDatabaseError(QStringLiteral("Transaction parameter '%1' cannot be applied: the Firebird driver "
+                                                "runs every transaction as concurrency, wait, write")
+                                     .arg(line));
+        throw EDatabaseError(QStringLiteral("Unknown transaction parameter '%1'").arg(line));
+    }
+}
+
+}  // namespace
+
 void TIBTransaction::StartTransaction()
 {
+    CheckTransactionParams(m_params);
     TIBDatabase& db = CheckDatabase();
     db.Open();
     db.Database().StartTransaction();

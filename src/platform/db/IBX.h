@@ -61,7 +61,8 @@ public:
 
     bool InTransaction() const;
     bool Active() const { return InTransaction(); }
-    // Raises EDatabaseError when one is already running or none is.
+    // Raise EDatabaseError when one is already running or none is. Starting also refuses Params
+    // that ask for more than the driver's own concurrency, wait and write, instead of dropping them.
     void StartTransaction();
     void Commit();
     void Rollback();

@@ -187,6 +187,7 @@ QVariant FromSql(QVariant v, const TColumnInfo& c)
 QVariant ToSql(const QVariant& v, const TColumnInfo& c, const QString& driver)
 {
     if (v.isNull()) return QVariant(StorageType(c.DataType) == QMetaType::QByteArray ? QMetaType(QMetaType::QByteArray) : QMetaType(QMetaType::QString));
+    if (IsDecimalCell(v)) return v.toString();  // every digit, '.' as separator
     if (driver == u"QSQLITE") {
         // SQLite keeps dates as ISO texts and truth values as 0/1.
         switch (v.typeId()) {
@@ -324,7 +325,7 @@ protected:
         for (size_t i = 0; i < m_columns.size(); ++i) {
             if (values[i].isNull()) continue;
             names << SqlName(m_columns[i].Name);
-            marks << QStringLiteral("?");
+            marks << Mark(m_columns[i]);
             binds << ToSql(values[i], m_columns[i], m_db.DriverName());
         }
         QSqlQuery q(m_db.Connection());
@@ -357,7 +358,7 @@ protected:
         QVariantList binds;
         for (size_t i = 0; i < m_columns.size(); ++i) {
             if (old[i].isNull() == values[i].isNull() && old[i] == values[i]) continue;
-            sets << QStringLiteral("%1 = ?").arg(SqlName(m_columns[i].Name));
+            sets << QStringLiteral("%1 = %2").arg(SqlName(m_columns[i].Name), Mark(m_columns[i]));
             binds << ToSql(values[i], m_columns[i], m_db.DriverName());
         }
         if (sets.isEmpty()) return id;
@@ -520,7 +521,7 @@ private:
     void ReadBack(const QVariant& id, TRowValues& values)
     {
         QSqlQuery q(m_db.Connection());
-        if (!q.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(SqlName(m_table), KeyCondition())))
+        if (!q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(SelectList(), SqlName(m_table), KeyCondition())))
             SqlFail(QStringLiteral("Cannot read table '%1'").arg(m_table), q.lastError());
         BindAll(q, KeyValues(id));
         if (!q.exec() || !q.next()) return;
@@ -547,7 +548,7 @@ private:
                 if (m_rowid) order << QStringLiteral("rowid");
                 for (const QString& k : m_keys) order << SqlName(k);
             }
-            text = QStringLiteral("SELECT %1* FROM %2%3").arg(m_rowid ? QStringLiteral("rowid, ") : QString(), SqlName(m_table), where);
+            text = QStringLiteral("SELECT %1%2 FROM %3%4").arg(m_rowid ? QStringLiteral("rowid, ") : QString(), SelectList(), SqlName(m_table), where);
             if (!order.isEmpty()) text += QStringLiteral(" ORDER BY ") + order.join(u", ");
             all = binds;
         } else {
@@ -559,6 +560,26 @@ private:
         BindAll(q, all);
         if (!q.exec()) SqlFail(QStringLiteral("Cannot open the query"), q.lastError());
         if (!q.isSelect()) throw EDatabaseError(QStringLiteral("The statement returns no rows"));
+    }
+
+    // Qt's Firebird driver reads and binds scaled numbers through a double: decimal columns travel
+    // as their exact text, which the engine converts itself.
+    bool DecimalsAsText(const TColumnInfo& c) const
+    {
+        return StorageType(c.DataType) == DecimalStorageType() && m_db.DriverName() == u"QIBASE";
+    }
+    QString SelectList() const
+    {
+        if (std::none_of(m_columns.begin(), m_columns.end(), [this](const TColumnInfo& c) { return DecimalsAsText(c); }))
+            return QStringLiteral("*");
+        QStringList list;
+        for (const TColumnInfo& c : m_columns)
+            list << (DecimalsAsText(c) ? QStringLiteral("CAST(%1 AS VARCHAR(70)) AS %1").arg(SqlName(c.Name)) : SqlName(c.Name));
+        return list.join(u", ");
+    }
+    QString Mark(const TColumnInfo& c) const
+    {
+        return DecimalsAsText(c) ? QStringLiteral("CAST(? AS VARCHAR(70))") : QStringLiteral("?");
     }
 
     QVariant ToSqlLiteral(const QVariant& v) const

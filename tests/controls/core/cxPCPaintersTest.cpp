@@ -56,9 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
                       GeometryCase{"Right", tpRight, {60, 2, 78, 14}, {59, 12, 80, 28}, {0, 0, 60, 80}, {59, 12, 80, 28}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PageControlFixture, RowsBeforeTheNearCountAreTopTabsAndTheOthersBottomTabs)
+// Five tabs in three rows, the first two rows on the near side, laid out by the Tabs painter.
+void LayOutThreeRowsTwoNear(TestPageControl& pc)
 {
-    TestPageControl pc(80, 90);
     pc.fixedTabWidth = 14;
     pc.AddTabs({"a", "b"}, 0);
     pc.AddTabs({"c"}, 1);
@@ -66,6 +66,12 @@ TEST_F(PageControlFixture, RowsBeforeTheNearCountAreTopTabsAndTheOthersBottomTab
     pc.nearRows = 2;
     pc.Use<TcxPCTabsPainter>();
     pc.Layout();
+}
+
+TEST_F(PageControlFixture, RowsBeforeTheNearCountAreTopTabsAndTheOthersBottomTabs)
+{
+    TestPageControl pc(80, 90);
+    LayOutThreeRowsTwoNear(pc);
     EXPECT_EQ(TabSide(pc, pc.visible.Tab(1)), tpTop);
     EXPECT_EQ(TabSide(pc, pc.visible.Tab(2)), tpTop);
     EXPECT_EQ(TabSide(pc, pc.visible.Tab(3)), tpBottom);
@@ -80,6 +86,61 @@ TEST_F(PageControlFixture, RowsBeforeTheNearCountAreTopTabsAndTheOthersBottomTab
     EXPECT_EQ(content.Top, pc.nearRect.Bottom - 1);
     EXPECT_EQ(content.Bottom, pc.farRect.Top + 1);
     EXPECT_GT(pc.farRect.Top, pc.nearRect.Bottom);
+}
+
+// A change that moves the other tabs of a side repaints that whole side; the main tab, and every
+// other kind of change, repaint the one tab.
+TEST_F(PageControlFixture, ATabChangeOfTheWholeSideKindInvalidatesItsSide)
+{
+    TestPageControl pc(80, 90);
+    pc.mainTab = 0;
+    LayOutThreeRowsTwoNear(pc);
+    struct Case {
+        int tab;
+        int kind;
+        TRect expected;
+    };
+    const Case cases[] = {
+        {1, pctcSide, pc.nearRect},          {3, pctcSide, pc.farRect},
+        {0, pctcSide, TabVisibleRect(pc, 0)}, {3, pctcTab, TabVisibleRect(pc, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        pc.invalidated.clear();
+        pc.painter->TabChanged(c.tab, c.kind);
+        EXPECT_EQ(pc.invalidated, std::vector<TRect>{c.expected});
+    }
+}
+
+// FlatButtons etch a separator between neighbours of a row and, rotated, between a tab and the
+// tab of the next row that starts where it starts.
+TEST_F(PageControlFixture, FlatButtonsSeparateRotatedTabsOfNeighbouringRows)
+{
+    for (const TcxTabPosition side : {tpTop, tpLeft}) {
+        SCOPED_TRACE(side);
+        TestPageControl pc(200, 200);
+        pc.rotate = true;
+        pc.rotatedTabSize = 40;
+        pc.position = side;
+        pc.AddTabs({"a"}, 0);
+        pc.AddTabs({"b"}, 1);
+        pc.Use<TcxPCFlatButtonsPainter>();
+        pc.Layout();
+        pc.Paint();
+        const TRect a = pc.Rect(0), b = pc.Rect(1);
+        const TColor shadow = ColorToRGB(clBtnShadow), highlight = ColorToRGB(clBtnHighlight);
+        if (side == tpTop) {
+            ASSERT_EQ(b.Top - a.Bottom, 3);
+            const int x = (a.Left + a.Right) / 2;
+            EXPECT_EQ(pc.canvas->Pixel(x, a.Bottom), shadow);
+            EXPECT_EQ(pc.canvas->Pixel(x, a.Bottom + 1), highlight);
+        } else {
+            ASSERT_EQ(b.Left - a.Right, 3);
+            const int y = (a.Top + a.Bottom) / 2;
+            EXPECT_EQ(pc.canvas->Pixel(a.Right, y), shadow);
+            EXPECT_EQ(pc.canvas->Pixel(a.Right + 1, y), highlight);
+        }
+    }
 }
 
 TEST_F(PageControlFixture, SingleLineTabsOutsideTheVisibleRangeHaveNoVisibleRectangle)
@@ -581,6 +642,7 @@ TEST_P(cxPCRotatedCaption, ARotatedTabDrawsItsCaption)
     const auto tabPixels = [&](const char* caption) {
         TestPageControl pc(200, 200);
         pc.rotate = true;
+        pc.rotatedTabSize = 60;  // one size with and without a caption
         pc.position = GetParam().side;
         pc.AddTabs({caption});
         pc.tabs[0].Caption = QString::fromUtf8(caption);
@@ -590,7 +652,12 @@ TEST_P(cxPCRotatedCaption, ARotatedTabDrawsItsCaption)
         const TRect r = pc.Rect(0);
         return pc.Map(r.Left, r.Top, r.Right, r.Bottom);
     };
-    EXPECT_NE(tabPixels("Pumps"), tabPixels(""));
+    // The caption shows whole: a glyph takes several pixels, so five letters change dozens.
+    const std::string with = tabPixels("Pumps"), without = tabPixels("");
+    ASSERT_EQ(with.size(), without.size());
+    int changed = 0;
+    for (std::size_t i = 0; i < with.size(); ++i) changed += with[i] != without[i] ? 1 : 0;
+    EXPECT_GE(changed, 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, cxPCRotatedCaption,

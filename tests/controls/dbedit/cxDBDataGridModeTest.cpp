@@ -112,6 +112,98 @@ TEST_P(DBGridMode, RangeFromTheAnchorFollowsDataSetOrder)
     EXPECT_EQ(items->FieldByName("ID").AsInteger(), 26);  // the cursor came back
 }
 
+// Incremental search in grid mode walks the dataset, not the buffered window: a fresh search wraps
+// once round the end, a search for the next match stops there, and nothing found leaves the cursor.
+TEST_P(DBGridMode, IncrementalSearchWalksTheDataSetBeyondTheWindow)
+{
+    auto items = backend->Items(300);
+    DBOwner owner(items.get(), {"ID", "NAME"}, QString(), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(20);
+    TcxDataControllerSearch& search = c.Search();
+    struct Step {
+        const char* text;  // nullptr: the next match (forward or back) of the text searched before
+        bool forward;
+        int startId;  // 0: where the previous step left the cursor
+        bool found;
+        int focusedId;
+    };
+    const Step steps[] = {
+        {"item 025", true, 1, true, 250},   // far outside the window, case ignored
+        {nullptr, true, 0, true, 251},      {nullptr, false, 0, true, 250},
+        {"Item 0250", true, 0, true, 250},  // the current record matches at once
+        {"Item 00", true, 300, true, 1},    // from the last record round to the first
+        {"Item 0299", true, 299, true, 299},
+        {"Item 010", true, 120, true, 100}, // round the end to a record before the start
+        {"nothing", true, 42, false, 42},   // the cursor stays
+        {"Item 030", true, 300, true, 300},
+        {nullptr, true, 0, false, 300},     // a next match stops at the end
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.text ? step.text : "next");
+        if (step.startId > 0) {
+            search.CancelSearch();
+            ASSERT_TRUE(items->Locate(QStringLiteral("ID"), Variant(step.startId)));
+        }
+        const bool found = step.text ? search.Locate(1, QString::fromLatin1(step.text)) : search.LocateNext(step.forward);
+        EXPECT_EQ(found, step.found);
+        EXPECT_EQ(items->FieldByName("ID").AsInteger(), step.focusedId);
+        EXPECT_EQ(owner.Focused(0), std::to_string(step.focusedId));
+        EXPECT_FALSE(items->ControlsDisabled());
+        EXPECT_EQ(c.StoredRecordCount(), 20);
+    }
+}
+
+// A range whose moving end goes one record on or back changes by one bookmark without a walk over
+// the records between; a move of more than one record walks the range again.
+TEST_P(DBGridMode, RangeMovedByOneRecordChangesOneBookmarkWithoutAWalk)
+{
+    auto items = backend->Items(80);
+    DBOwner owner(items.get(), {"ID"}, QString(), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(10);
+    c.ChangeMultiSelect(true);
+    int scrolls = 0;
+    items->AfterScroll = [&](TDataSet*) { ++scrolls; };
+    const auto bookmarkOf = [&](int id) {
+        EXPECT_TRUE(items->Locate(QStringLiteral("ID"), Variant(id)));
+        return items->Bookmark();
+    };
+    const auto ids = [&] {
+        std::vector<int> out;
+        for (const TBookmark& b : c.DBSelection().Bookmarks()) {
+            items->GotoBookmark(b);
+            out.push_back(items->FieldByName("ID").AsInteger());
+        }
+        return out;
+    };
+    const auto idRange = [](int first, int last) {
+        std::vector<int> out;
+        for (int id = first; id <= last; ++id) out.push_back(id);
+        return out;
+    };
+    struct Step {
+        int target;
+        int first, last;  // the selection afterwards
+        bool walks;
+    };
+    // Anchor at 40: forward to 70, one on, one back, then backward to 10, one on, one back, and
+    // a jump of two that walks.
+    const Step steps[] = {{70, 40, 70, true},  {71, 40, 71, false}, {70, 40, 70, false}, {10, 10, 40, true},
+                          {9, 9, 40, false},   {10, 10, 40, false}, {12, 12, 40, true},  {40, 40, 40, false}};
+    items->Locate(QStringLiteral("ID"), Variant(40));
+    c.SetSelectionAnchor(c.FocusedRowIndex());
+    ASSERT_FALSE(c.SelectionAnchorBookmark().isEmpty());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.target);
+        const TBookmark target = bookmarkOf(step.target);
+        scrolls = 0;
+        c.DBSelection().SelectBookmarkRange(target, false);
+        EXPECT_EQ(scrolls >= 20, step.walks) << scrolls << " scrolls";
+        EXPECT_EQ(ids(), idRange(step.first, step.last));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, DBGridMode, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), ParamName);
 
 TEST(DBGridModeSettings, BufferCountAndModesOutsideGridMode)

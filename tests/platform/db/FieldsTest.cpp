@@ -24,6 +24,7 @@ protected:
         ds.FieldDefs().Add(QStringLiteral("B"), ftBoolean);
         ds.FieldDefs().Add(QStringLiteral("D"), ftDate);
         ds.FieldDefs().Add(QStringLiteral("DT"), ftDateTime);
+        ds.FieldDefs().Add(QStringLiteral("TS"), ftTimeStamp);
         ds.FieldDefs().Add(QStringLiteral("BL"), ftBlob);
         ds.FieldDefs().Add(QStringLiteral("M"), ftMemo);
         ds.CreateDataSet();
@@ -38,6 +39,7 @@ protected:
         F("B").SetAsBoolean(true);
         F("D").SetAsDateTime(EncodeDate(2024, 2, 29));
         F("DT").SetAsDateTime(EncodeDate(2024, 2, 29) + EncodeTime(13, 45, 10, 0));
+        F("TS").SetValue(Variant::FromSQLTimeStamp({2024, 2, 29, 13, 45, 10, 250}));
         F("BL").SetValue(VarArrayOf({Variant::FromInteger(1, varByte), Variant::FromInteger(255, varByte)}));
         F("M").SetAsString(QStringLiteral("long text"));
         ds.Post();
@@ -59,7 +61,8 @@ TEST_F(FieldsFixture, DefaultFieldClassesAndVariantKinds)
         {"S", "TStringField", varString},   {"W", "TWideStringField", varOleStr}, {"SI", "TSmallintField", varSmallint},
         {"I", "TIntegerField", varInteger}, {"L", "TLargeintField", varInt64},    {"F", "TFloatField", varDouble},
         {"C", "TCurrencyField", varCurrency}, {"B", "TBooleanField", varBoolean}, {"D", "TDateField", varDate},
-        {"DT", "TDateTimeField", varDate},  {"BL", "TBlobField", varArray | varByte}, {"M", "TMemoField", varString},
+        {"DT", "TDateTimeField", varDate},  {"TS", "TSQLTimeStampField", varSQLTimeStamp},
+        {"BL", "TBlobField", varArray | varByte}, {"M", "TMemoField", varString},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.field);
@@ -157,6 +160,9 @@ TEST_F(FieldsFixture, ValuesThatDoNotFitAreRefusedAndChangeNothing)
         {"D", Variant("not a date")},
         {"B", Variant("perhaps")},
         {"F", VarArrayOf({1, 2})},
+        {"TS", Variant::FromSQLTimeStamp({2023, 2, 29, 0, 0, 0, 0})},
+        {"TS", Variant::FromSQLTimeStamp({2024, 1, 1, 24, 0, 0, 0})},
+        {"DT", Variant::FromSQLTimeStamp({2024, 13, 1, 0, 0, 0, 0})},
     };
     ds.Edit();
     for (const BadValueCase& c : cases) {
@@ -178,6 +184,92 @@ TEST_F(FieldsFixture, ValuesThatDoNotFitAreRefusedAndChangeNothing)
     const Variant large = F("L").Value();
     EXPECT_THROW(F("L").SetAsFloat(1e19), EDatabaseError);
     EXPECT_TRUE(F("L").Value() == large);
+    ds.Cancel();
+}
+
+// A time stamp goes in and out by its calendar fields, never through a day count.
+TEST_F(FieldsFixture, TimeStampsKeepEveryField)
+{
+    const TSQLTimeStamp stamps[] = {
+        {2026, 12, 13, 10, 20, 30, 123}, {1, 1, 1, 0, 0, 0, 1}, {9999, 12, 31, 23, 59, 59, 999}, {1899, 12, 30, 0, 0, 0, 0},
+    };
+    for (const TSQLTimeStamp& stamp : stamps) {
+        SCOPED_TRACE(stamp.Year);
+        ds.Edit();
+        F("TS").SetValue(Variant::FromSQLTimeStamp(stamp));
+        ds.Post();
+        const Variant v = F("TS").Value();
+        ASSERT_EQ(v.VarType(), varSQLTimeStamp);
+        EXPECT_EQ(v.ToSQLTimeStamp(), stamp);
+        // A date-time field given a stamp keeps its fields too.
+        ds.Edit();
+        F("DT").SetValue(Variant::FromSQLTimeStamp(stamp));
+        EXPECT_EQ(DateTimeToSQLTimeStamp(F("DT").AsDateTime()), stamp);
+        ds.Cancel();
+    }
+    ds.Edit();
+    F("TS").SetValue(Variant::FromDateTime(EncodeDate(2024, 3, 1) + EncodeTime(8, 0, 0, 5)));
+    EXPECT_EQ(F("TS").Value().ToSQLTimeStamp(), (TSQLTimeStamp{2024, 3, 1, 8, 0, 0, 5}));
+    // Before 30/12/1899 a day count carries its time of day as a negative fraction.
+    const TDateTime early = ComposeDateTime(EncodeDate(1800, 1, 1), EncodeTime(12, 0, 0, 0));
+    F("DT").SetAsDateTime(early);
+    EXPECT_EQ(F("DT").AsDateTime(), early);
+    F("TS").SetAsDateTime(early);
+    EXPECT_EQ(F("TS").Value().ToSQLTimeStamp(), (TSQLTimeStamp{1800, 1, 1, 12, 0, 0, 0}));
+    F("DT").SetAsDateTime(ComposeDateTime(EncodeDate(1, 1, 1), EncodeTime(23, 59, 59, 999)));
+    EXPECT_EQ(DateTimeToSQLTimeStamp(F("DT").AsDateTime()), (TSQLTimeStamp{1, 1, 1, 23, 59, 59, 999}));
+    ds.Cancel();
+    TParam param(nullptr, QStringLiteral("P"));
+    param.SetAsDateTime(early);
+    EXPECT_EQ(param.AsDateTime(), early);
+}
+
+// Decimal fields keep every digit: in the value, the text, a search and the order of two values
+// that a double cannot tell apart.
+TEST(Fields, DecimalsKeepEveryDigit)
+{
+    ScopedFormatSettings dot{TFormatSettings::Dot()};
+    TMemDataSet ds;
+    ds.FieldDefs().Add(QStringLiteral("K"), ftInteger);
+    ds.FieldDefs().Add(QStringLiteral("FB"), ftFMTBcd);
+    ds.FieldDefs().Add(QStringLiteral("BC"), ftBCD);
+    ds.CreateDataSet();
+    const char* const texts[] = {"12345678901234567890.123456781", "12345678901234567890.123456782", "-0.000000000000000001"};
+    for (int i = 0; i < 3; ++i) {
+        ds.Append();
+        ds.FieldByName(QStringLiteral("K")).SetAsInteger(i + 1);
+        ds.FieldByName(QStringLiteral("FB")).SetValue(Variant::FromBcd(StrToBcd(QString::fromLatin1(texts[i]))));
+        ds.Post();
+    }
+    ds.First();
+    TField& fb = ds.FieldByName(QStringLiteral("FB"));
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(fb.Value().VarType(), varFMTBcd);
+        EXPECT_EQ(BcdToStr(fb.Value().ToBcd()), QString::fromLatin1(text));
+        EXPECT_EQ(fb.AsString(), QString::fromLatin1(text));
+        ds.Next();
+    }
+    EXPECT_TRUE(ds.Locate(QStringLiteral("FB"), Variant::FromBcd(StrToBcd(QStringLiteral("12345678901234567890.123456782")))));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("K")).AsInteger(), 2);
+    ds.SetFilter(QStringLiteral("FB < 0"));
+    ds.SetFiltered(true);
+    EXPECT_EQ(ds.RecordCount(), 1);
+    ds.SetFiltered(false);
+
+    // Typed text and a currency of 19 digits.
+    ds.First();
+    ds.Edit();
+    fb.SetAsString(QStringLiteral("98765432109876543210.0123456789"));
+    ds.FieldByName(QStringLiteral("BC")).SetValue(Variant(Currency::FromScaled(INT64_MAX)));
+    ds.Post();
+    EXPECT_EQ(fb.AsString(), QStringLiteral("98765432109876543210.0123456789"));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("BC")).Value().ToCurrency().Scaled, INT64_MAX);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("BC")).Value().VarType(), varCurrency);
+    EXPECT_DOUBLE_EQ(fb.AsFloat(), 98765432109876543210.0);
+    ds.Edit();
+    EXPECT_THROW(fb.SetAsString(QStringLiteral("12x")), EDatabaseError);
+    EXPECT_EQ(fb.AsString(), QStringLiteral("98765432109876543210.0123456789"));
     ds.Cancel();
 }
 

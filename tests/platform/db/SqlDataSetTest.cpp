@@ -88,11 +88,11 @@ protected:
         }
     }
 
-    std::unique_ptr<TTable> Table()
+    std::unique_ptr<TTable> Table(const QString& name = QStringLiteral("KINDS"))
     {
         auto t = std::make_unique<TTable>();
         t->SetDatabase(&db);
-        t->SetTableName(QStringLiteral("KINDS"));
+        t->SetTableName(name);
         t->Open();
         return t;
     }
@@ -144,6 +144,32 @@ TEST_P(SqlDataSets, ValuesSurviveTheRoundTrip)
     EXPECT_EQ(t->FieldByName(QStringLiteral("SMALL")).AsInteger(), -300);
     EXPECT_EQ(t->FieldByName(QStringLiteral("BIG")).AsLargeInt(), int64_t(1) << 50);
     EXPECT_TRUE(t->FieldByName(QStringLiteral("AMOUNT")).Value().VarType() == varCurrency);
+}
+
+// Scaled numbers of 18 digits keep every digit from the engine to the field and back. SQLite
+// itself keeps a NUMERIC column as an 8-byte float, so only Firebird can show it.
+TEST_P(SqlDataSets, DecimalsKeepEveryDigit)
+{
+    if (!GetParam()) GTEST_SKIP() << "SQLite stores NUMERIC as an 8-byte float";
+    db.ExecSQL(QStringLiteral("CREATE TABLE AMOUNTS (ID INTEGER NOT NULL PRIMARY KEY, A NUMERIC(18,4), B DECIMAL(18,2))"));
+    db.ExecSQL(QStringLiteral("INSERT INTO AMOUNTS VALUES (1, 99999999999999.9999, 1234567890123456.78)"));
+    auto table = Table(QStringLiteral("AMOUNTS"));
+    TTable& t = *table;
+    TField& a = t.FieldByName(QStringLiteral("A"));
+    TField& b = t.FieldByName(QStringLiteral("B"));
+    ASSERT_EQ(a.Value().VarType(), varCurrency);
+    EXPECT_EQ(a.Value().ToCurrency().Scaled, 999999999999999999LL);
+    EXPECT_EQ(BcdToStr(b.Value().ToBcd(), '.'), QStringLiteral("1234567890123456.78"));
+    EXPECT_EQ(b.AsString(), QStringLiteral("1234567890123456.78"));
+
+    t.Edit();
+    a.SetValue(Variant(Currency::FromScaled(-888888888888888881LL)));
+    b.SetAsString(QStringLiteral("-9876543210987654.32"));
+    t.Post();
+    t.Close();
+    t.Open();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("A")).Value().ToCurrency().Scaled, -888888888888888881LL);
+    EXPECT_EQ(t.FieldByName(QStringLiteral("B")).AsString(), QStringLiteral("-9876543210987654.32"));
 }
 
 TEST_P(SqlDataSets, EngineErrorsLeaveTheRecordAndTheTable)
