@@ -129,7 +129,7 @@ bool TcxFilterLookupComboBoxHelper::TClass::KeepsDefaultValuesProvider(const Tcx
     return lookup && lookup->IsDefinedByLookupField();
 }
 
-void TcxFilterLookupComboBoxHelper::TClass::FilterOperatorSet(TcxValueTypeClass, TcxFilterOperators& operators,
+void TcxFilterLookupComboBoxHelper::TClass::FilterOperatorSet(TcxValueTypeClass, const TcxCustomEditProperties*, TcxFilterOperators& operators,
                                                               bool) const
 {
     // Equal, not equal, in the list, not in the list: a key has no order and no pattern.

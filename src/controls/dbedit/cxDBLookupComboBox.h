@@ -100,7 +100,8 @@ public:
                                    bool keepButtons) const override;
         // A list that a lookup field defines needs the field's binding.
         bool KeepsDefaultValuesProvider(const TcxCustomEditProperties& source) const override;
-        void FilterOperatorSet(TcxValueTypeClass valueType, TcxFilterOperators& operators, bool extended) const override;
+        void FilterOperatorSet(TcxValueTypeClass valueType, const TcxCustomEditProperties* properties,
+                               TcxFilterOperators& operators, bool extended) const override;
         // Any key is a filter value as it is.
         bool AcceptsFilterValue(TcxValueTypeClass, Variant&) const override { return true; }
     };

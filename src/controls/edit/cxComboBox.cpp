@@ -623,7 +623,7 @@ void TcxFilterFixedListHelper::TClass::SetUpFilterProperties(TcxCustomEditProper
     if (combo->Buttons().Count() <= combo->DropDownButtonIndex()) combo->Buttons().AddButton()->SetKind(bkDown);
 }
 
-void TcxFilterFixedListHelper::TClass::FilterOperatorSet(TcxValueTypeClass, TcxFilterOperators& operators,
+void TcxFilterFixedListHelper::TClass::FilterOperatorSet(TcxValueTypeClass, const TcxCustomEditProperties*, TcxFilterOperators& operators,
                                                          bool extended) const
 {
     operators = FilterOperatorBit(1) | FilterOperatorBit(2) | FilterOperatorBit(9) | FilterOperatorBit(10);

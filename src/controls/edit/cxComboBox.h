@@ -303,7 +303,8 @@ public:
         // The extended set adds the operators 13 and 14.
         virtual bool OffersExtendedOperators() const { return false; }
 
-        void FilterOperatorSet(TcxValueTypeClass valueType, TcxFilterOperators& operators, bool extended) const override;
+        void FilterOperatorSet(TcxValueTypeClass valueType, const TcxCustomEditProperties* properties,
+                               TcxFilterOperators& operators, bool extended) const override;
         bool KeepsDefaultValuesProvider(const TcxCustomEditProperties&) const override { return false; }
         void SetUpFilterProperties(TcxCustomEditProperties& properties, const TcxCustomEditProperties& source,
                                    bool keepButtons) const override;

@@ -256,7 +256,7 @@ void TcxCustomDateEdit::AcceptCalendarDate(TObject*)
 
 const TObject::TClass* TcxFilterDateEditHelper::TClass::EditClassForFilter() const { return TcxDateEdit::StaticClass(); }
 
-void TcxFilterDateEditHelper::TClass::FilterOperatorSet(TcxValueTypeClass, TcxFilterOperators& operators,
+void TcxFilterDateEditHelper::TClass::FilterOperatorSet(TcxValueTypeClass, const TcxCustomEditProperties*, TcxFilterOperators& operators,
                                                          bool extended) const
 {
     operators = ComparisonFilterOperators(extended, 36);  // the date ranges too

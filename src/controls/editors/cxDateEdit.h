@@ -105,7 +105,8 @@ public:
     public:
         using TcxFilterDropDownEditHelper::TClass::TClass;
         const platform::TObject::TClass* EditClassForFilter() const override;
-        void FilterOperatorSet(TcxValueTypeClass valueType, TcxFilterOperators& operators, bool extended) const override;
+        void FilterOperatorSet(TcxValueTypeClass valueType, const TcxCustomEditProperties* properties,
+                               TcxFilterOperators& operators, bool extended) const override;
         void SetUpFilterProperties(TcxCustomEditProperties& properties, const TcxCustomEditProperties& source,
                                    bool keepButtons) const override;
     };

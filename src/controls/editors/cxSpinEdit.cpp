@@ -423,7 +423,7 @@ const platform::TObject::TClass* TcxFilterSpinEditHelper::TClass::EditClassForFi
     return TcxSpinEdit::StaticClass();
 }
 
-void TcxFilterSpinEditHelper::TClass::FilterOperatorSet(TcxValueTypeClass, TcxFilterOperators& operators,
+void TcxFilterSpinEditHelper::TClass::FilterOperatorSet(TcxValueTypeClass, const TcxCustomEditProperties*, TcxFilterOperators& operators,
                                                          bool extended) const
 {
     operators = ComparisonFilterOperators(extended, 14);

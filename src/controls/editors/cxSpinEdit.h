@@ -159,7 +159,8 @@ public:
         using TcxCustomFilterEditHelper::TClass::TClass;
         bool KeepsButtons() const override { return true; }
         const platform::TObject::TClass* EditClassForFilter() const override;
-        void FilterOperatorSet(TcxValueTypeClass valueType, TcxFilterOperators& operators, bool extended) const override;
+        void FilterOperatorSet(TcxValueTypeClass valueType, const TcxCustomEditProperties* properties,
+                               TcxFilterOperators& operators, bool extended) const override;
         void SetUpFilterProperties(TcxCustomEditProperties& properties, const TcxCustomEditProperties& source,
                                    bool keepButtons) const override;
     };

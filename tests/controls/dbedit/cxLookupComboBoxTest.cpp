@@ -319,7 +319,7 @@ TEST_F(LookupComboBoxTest, InAFilterRowItOffersFourOperatorsAndFiltersByTheKey)
     TcxCustomFilterEditHelperClass helper = FilterEditsControllerInstance().FindHelper(TcxLookupComboBoxProperties::StaticClass());
     ASSERT_EQ(helper, TcxFilterLookupComboBoxHelper::StaticClass());
     TcxFilterOperators operators = 0;
-    helper->FilterOperatorSet(TcxStringValueType::Instance(), operators, true);
+    helper->FilterOperatorSet(TcxStringValueType::Instance(), nullptr, operators, true);
     EXPECT_EQ(operators, 0x606u);
     combo->SetEditValue(Variant(8));
     Variant value;

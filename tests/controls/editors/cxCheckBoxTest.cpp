@@ -233,7 +233,7 @@ TEST_F(CheckBoxPropertiesTest, AFilterFieldChoosesBetweenTheCheckedAndTheUncheck
     EXPECT_TRUE(helper->FiltersByDisplayValue());
     for (const bool extended : {false, true}) {
         TcxFilterOperators operators = 0;
-        helper->FilterOperatorSet(nullptr, operators, extended);
+        helper->FilterOperatorSet(nullptr, nullptr, operators, extended);
         EXPECT_EQ(operators, 0x606u) << extended;
     }
     auto combo = Create<TcxComboBox>();

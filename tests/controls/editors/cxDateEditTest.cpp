@@ -375,8 +375,8 @@ TEST(DateEditFilterHelper, MakesAFilterField)
     EXPECT_EQ(helper->EditClassForFilter(), TcxDateEdit::StaticClass());
     EXPECT_TRUE(helper->KeepsButtons());
     TcxFilterOperators plain = 0, extended = 0;
-    helper->FilterOperatorSet(nullptr, plain, false);
-    helper->FilterOperatorSet(nullptr, extended, true);
+    helper->FilterOperatorSet(nullptr, nullptr, plain, false);
+    helper->FilterOperatorSet(nullptr, nullptr, extended, true);
     for (int op : {1, 2, 3, 4, 5, 6, 9, 10}) EXPECT_TRUE(plain & FilterOperatorBit(op)) << op;
     for (int op : {cxFilterOperatorLike, cxFilterOperatorNotLike, 11}) EXPECT_FALSE(plain & FilterOperatorBit(op)) << op;
     for (int op : {11, 20, 36}) EXPECT_TRUE(extended & FilterOperatorBit(op)) << op;

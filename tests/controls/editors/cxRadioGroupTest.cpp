@@ -94,9 +94,9 @@ TEST_F(RadioGroupPropertiesTest, AFilterFieldListsTheCaptionsAndGivesTheirValues
         FilterEditsControllerInstance().FindHelper(TcxRadioGroupProperties::StaticClass());
     ASSERT_EQ(helper, TcxFilterRadioGroupHelper::StaticClass());
     TcxFilterOperators operators = 0;
-    helper->FilterOperatorSet(nullptr, operators, false);
+    helper->FilterOperatorSet(nullptr, nullptr, operators, false);
     EXPECT_EQ(operators, 0x606u);
-    helper->FilterOperatorSet(nullptr, operators, true);
+    helper->FilterOperatorSet(nullptr, nullptr, operators, true);
     EXPECT_EQ(operators, 0x6606u);
     auto combo = Create<TcxComboBox>();
     helper->PrepareFilterEdit(*combo, *props);

@@ -383,8 +383,8 @@ TEST(TimeEditUnit, RegistersTheTimeEditAndTheFilterHelpers)
     EXPECT_EQ(spin->EditClassForFilter(), TcxSpinEdit::StaticClass());
     EXPECT_TRUE(spin->KeepsButtons());
     TcxFilterOperators plain = 0, extended = 0;
-    spin->FilterOperatorSet(nullptr, plain, false);
-    spin->FilterOperatorSet(nullptr, extended, true);
+    spin->FilterOperatorSet(nullptr, nullptr, plain, false);
+    spin->FilterOperatorSet(nullptr, nullptr, extended, true);
     EXPECT_EQ(plain, kcxFilterComparisonOperators);
     EXPECT_EQ(extended, kcxFilterComparisonOperators | FilterOperatorBit(11) | FilterOperatorBit(12) |
                             FilterOperatorBit(13) | FilterOperatorBit(14));
