@@ -1039,9 +1039,15 @@ void TcxCustomTextEdit::ReplaceTextFromSpellChecker(const QString& text, bool po
 
 void TcxCustomTextEdit::ObserveInnerEditMessage(platform::TMessage& message)
 {
+    const unsigned msg = message.Msg;
+    if (msg != 0 && msg == cxRedrawMisspellingsMessage()) {
+        // Handled even with the checker gone meanwhile, so that the next paint posts again.
+        m_redrawMisspellingsPosted = false;
+        RedrawMisspellings();
+        return;
+    }
     IcxSpellChecker* checker = SpellChecker();
     if (!checker) return;
-    const unsigned msg = message.Msg;
     if (msg == platform::WM_SIZE || msg == platform::CM_FONTCHANGED) {
         NotifySpellCheckerLayout();
     } else if (msg == platform::WM_SETFOCUS || msg == platform::WM_KILLFOCUS) {
@@ -1049,9 +1055,6 @@ void TcxCustomTextEdit::ObserveInnerEditMessage(platform::TMessage& message)
     } else if (msg == platform::WM_KEYUP || msg == platform::WM_LBUTTONUP || msg == platform::WM_RBUTTONUP ||
                msg == platform::WM_MBUTTONUP) {
         CheckSpellCheckerSelection();
-    } else if (msg != 0 && msg == cxRedrawMisspellingsMessage()) {
-        m_redrawMisspellingsPosted = false;
-        RedrawMisspellings();
     }
 }
 

@@ -127,10 +127,12 @@ TEST(MaskEditFilterHelper, PutsAConditionsValueIntoTheField)
 class ChangingStandardMode : public TcxMaskEditStandardMode {
 public:
     ChangingStandardMode(IcxMaskEditPort* edit, const TcxCustomMaskEditProperties* properties,
-                         std::function<void()> duringFormat)
-        : TcxMaskEditStandardMode(edit, properties), m_duringFormat(std::move(duringFormat))
+                         std::function<void()> duringFormat, int& alive)
+        : TcxMaskEditStandardMode(edit, properties), m_duringFormat(std::move(duringFormat)), m_alive(alive)
     {
+        ++m_alive;
     }
+    ~ChangingStandardMode() override { --m_alive; }
     QString FormatText(const QString& text, bool literalsInText) override
     {
         if (m_duringFormat) m_duringFormat();
@@ -139,6 +141,7 @@ public:
 
 private:
     std::function<void()> m_duringFormat;
+    int& m_alive;
 };
 
 class ChangingMaskProperties : public TcxMaskEditProperties {
@@ -147,11 +150,12 @@ public:
     using TcxMaskEditProperties::TcxMaskEditProperties;
     std::function<void()> duringFormat;
     int modesMade = 0;
+    mutable int modesAlive = 0;
     std::unique_ptr<TcxMaskEditCustomMode> CreateMode(TcxEditMaskKind kind, IcxMaskEditPort* edit) const override
     {
         if (kind != TcxEditMaskKind::emkStandard) return TcxMaskEditProperties::CreateMode(kind, edit);
         ++const_cast<ChangingMaskProperties*>(this)->modesMade;
-        return std::make_unique<ChangingStandardMode>(edit, this, duringFormat);
+        return std::make_unique<ChangingStandardMode>(edit, this, duringFormat, modesAlive);
     }
 };
 
@@ -163,9 +167,11 @@ TEST(MaskEditTempMode, SurvivesAChangeOfThePropertiesWhileItConverts)
     const std::unique_ptr<ChangingMaskProperties> properties = MakeProperties<ChangingMaskProperties>();
     properties->SetEditMask(QStringLiteral("000-000"));
     bool flip = false;
+    std::vector<int> aliveAfterChange;
     properties->duringFormat = [&] {
         flip = !flip;
         properties->SetAlwaysShowBlanksAndLiterals(flip);
+        aliveAfterChange.push_back(properties->modesAlive);
     };
     const int before = properties->modesMade;
     Variant shown;
@@ -175,6 +181,8 @@ TEST(MaskEditTempMode, SurvivesAChangeOfThePropertiesWhileItConverts)
     properties->EditValueToDisplayValue(Variant(QStringLiteral("654321")), shown, true);
     EXPECT_EQ(shown.ToString(), "654-321");
     EXPECT_EQ(properties->modesMade, before + 2);
+    // The converting mode was still there after each change.
+    EXPECT_EQ(aliveAfterChange, (std::vector<int>{1, 1}));
 }
 
 }  // namespace

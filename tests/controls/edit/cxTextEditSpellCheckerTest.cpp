@@ -122,6 +122,15 @@ TEST_F(TextEditSpellCheckerTest, PaintsOfTheInnerEditRedrawTheMisspellingsOnceAf
     SetSpellChecker(&checker);
     QApplication::processEvents();
     EXPECT_EQ(checker.redraws, 1);
+
+    // A checker unhooked while a redraw waits: hooked again, the next paints redraw again.
+    Inner()->repaint();
+    SetSpellChecker(nullptr);
+    QApplication::processEvents();
+    SetSpellChecker(&checker);
+    Inner()->repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(checker.redraws, 2);
 }
 
 // The checker's autocorrection replaces the word it names, leaves the caret where it asks, and can
