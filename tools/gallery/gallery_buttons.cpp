@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -240,6 +241,21 @@ void DrawPushButtons(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         TForm form;
         make(form, setup);
         Snap(s, label, form, 100, 34);
+    }
+    s.Row("Auto-sized push buttons: a short caption, a long one, a larger font");
+    const std::pair<const char*, std::function<void(TcxButton&)>> sized[] = {
+        {"auto size, short", [](TcxButton& b) { b.SetCaption("&OK"); }},
+        {"auto size, long", [](TcxButton& b) { b.SetCaption("&Authorize pump 12"); }},
+        {"auto size, large font", [](TcxButton& b) { b.Font().SetHeight(b.Font().Height() * 3 / 2); }},
+    };
+    for (const auto& [label, setup] : sized) {
+        TForm form;
+        TcxButton* button = make(form, [&setup](TcxButton& b) {
+            b.SetAutoSize(true);
+            setup(b);
+        });
+        if (!button) return;
+        Snap(s, label, form, std::max(100, button->Width() + 10), 40);
     }
 }
 

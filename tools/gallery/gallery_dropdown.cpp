@@ -12,6 +12,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 using namespace cx;
@@ -23,22 +24,60 @@ const QStringList kGalleryGrades{"Unleaded 95", "Unleaded 98", "Diesel",   "Prem
                                  "AdBlue",      "Kerosene",    "Red diesel", "E85",          "Two-stroke mix",
                                  "Heating oil"};
 
+// A small fuel drop on a transparent ground: a glyph for the drop-down button.
+void PaintFuelDrop(TBitmap& b)
+{
+    b.SetSize(9, 9);
+    b.SetTransparentColor(clFuchsia);
+    b.SetTransparent(true);
+    TCanvas& c = b.Canvas();
+    const auto fill = [&c](const TRect& r, TColor color) {
+        c.Brush().SetColor(color);
+        c.FillRect(r);
+    };
+    fill(TRect{0, 0, 9, 9}, clFuchsia);
+    fill(TRect{3, 1, 6, 3}, clNavy);
+    fill(TRect{2, 3, 7, 6}, clNavy);
+    fill(TRect{3, 6, 6, 8}, clNavy);
+}
+
+// Each grade with a colour swatch before its name, in the list and in a fixed list's text area.
+void DrawGradeSwatch(TObject*, TcxCanvas& canvas, int index, const TRect& rect, TOwnerDrawState)
+{
+    static const TColor swatches[] = {clGreen, clLime, clBlack, clGray, clYellow, clAqua, clOlive, clRed};
+    const TColor background = canvas.Brush().Color();
+    canvas.FillRectangleWithColor(rect, background);
+    const TRect swatch{rect.Left + 2, rect.Top + 3, rect.Left + 12, rect.Bottom - 3};
+    canvas.FillRectangleWithColor(swatch, swatches[index % int(std::size(swatches))]);
+    canvas.Brush().SetColor(background);
+    const QString text = index >= 0 && index < kGalleryGrades.size() ? kGalleryGrades[index] : QString();
+    canvas.DrawTextInRect(text, TRect{rect.Left + 16, rect.Top, rect.Right, rect.Bottom},
+                          cxAlignLeft | cxAlignVCenter | cxSingleLine);
+}
+
 void DrawDropDownEdits(gallery::Sheet& s, TcxCustomLookAndFeelPainterClass p)
 {
-    s.Row("Combo box and popup edit: closed, open; fixed list; sizeable list with its grip panel");
+    s.Row("Combo box and popup edit: closed, open; fixed list; sizeable list with its grip panel; a glyph on "
+          "the button; a fixed list drawn by its draw event");
     struct DropDownCase {
         const char* closed;
         const char* open;
         bool popupEdit;
         TcxEditDropDownListStyle style;
         bool sizeable;
+        bool glyph = false;
+        bool drawn = false;
     };
     const DropDownCase variants[] = {
         {"combo box", "combo box open", false, lsEditList, false},
         {"fixed list", "fixed list open", false, lsFixedList, false},
         {"sizeable", "sizeable open", false, lsEditList, true},
         {"popup edit", "popup edit open", true, lsEditList, false},
+        {"button glyph", "button glyph open", false, lsEditList, false, true},
+        {"drawn fixed list", "drawn list open", false, lsFixedList, false, false, true},
     };
+    TBitmap fuelDrop;
+    PaintFuelDrop(fuelDrop);
     for (const DropDownCase& v : variants) {
         for (bool open : {false, true}) {
             TForm form;
@@ -61,6 +100,8 @@ void DrawDropDownEdits(gallery::Sheet& s, TcxCustomLookAndFeelPainterClass p)
                 combo->Properties().SetItems(kGalleryGrades);
                 combo->Properties().SetDropDownListStyle(v.style);
                 combo->Properties().SetDropDownSizeable(v.sizeable);
+                if (v.glyph) combo->Properties().SetButtonGlyph(&fuelDrop);
+                if (v.drawn) combo->Properties().OnDrawItem = &DrawGradeSwatch;
                 edit = std::move(combo);
             }
             TcxCustomDropDownEdit& chosen = *edit;
