@@ -299,6 +299,26 @@ TEST_F(BlobEditTest, ACloseByFocusLossKeepsTheChangesOnlyWithAlwaysSaveData)
     }
 }
 
+TEST_F(BlobEditTest, ACharacterTypedIntoTheEditorOpensTheMemoAndWithAutoReplaceReplacesIt)
+{
+    const struct {
+        bool autoReplace;
+        const char* text;
+    } cases[] = {{true, "q"}, {false, "oneq"}};
+    for (const auto& c : cases) {
+        edit->Properties().SetMemoAutoReplace(c.autoReplace);
+        edit->SetEditValue(Variant(QStringLiteral("one")));
+        QTest::keyClicks(dropdowntest::DropDownLine(*edit), "q");
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return edit->IsPopupOpen() && MemoArea()->toPlainText().contains('q'); }))
+            << c.autoReplace;
+        EXPECT_EQ(MemoArea()->toPlainText(), QString::fromLatin1(c.text)) << c.autoReplace;
+        EXPECT_TRUE(edit->OkButton()->Enabled()) << c.autoReplace;
+        Click(edit->OkButton());
+        WaitClosed();
+        EXPECT_EQ(BlobEditValueText(edit->EditValue()), QString::fromLatin1(c.text)) << c.autoReplace;
+    }
+}
+
 TEST_F(BlobEditTest, AReadOnlyEditorOffersOnlyCloseAndItsMemoIsReadOnly)
 {
     edit->Properties().SetReadOnly(true);
