@@ -358,6 +358,7 @@ TEST_F(BlobEditTest, APictureBlobShowsItsPictureInThePopup)
     // The popup takes the picture's size, and the picture is what the image editor draws.
     EXPECT_EQ(image->Width(), 204);
     EXPECT_EQ(image->Height(), 154);
+    image->Repaint();
     const QImage drawn = image->grab().toImage();
     EXPECT_EQ(QColor(drawn.pixel(drawn.width() / 2, drawn.height() / 2)), QColor(200, 30, 40));
     EXPECT_TRUE(loadErrors.isEmpty());
