@@ -237,6 +237,7 @@ TcxCustomBlobEditProperties::TcxCustomBlobEditProperties(TPersistent* owner) : T
     const auto& classes = RegisteredGraphicClasses();
     m_pictureGraphicClass = classes.empty() ? nullptr : classes.front();
     SetImmediatePopup(true);
+    SetImmediateDropDown(true);  // a typed character opens the popup and goes on into it
     SetPopupMinWidth(160);
     SetPopupMinHeight(140);
     SetPopupSysPanelStyle(true);
@@ -375,6 +376,14 @@ protected:
             return;
         }
         TcxPopupEditPopupWindow::KeyDown(key, shift);
+    }
+
+public:
+    // The memo takes the character even while the window is still taking the focus.
+    void ForwardCharToFocus(QChar c) override
+    {
+        auto* edit = dynamic_cast<TcxCustomBlobEdit*>(OwnerEdit());
+        if (!edit || !edit->TakeForwardedChar(c)) TcxPopupEditPopupWindow::ForwardCharToFocus(c);
     }
 };
 
@@ -568,6 +577,23 @@ void TcxCustomBlobEdit::PrepareImageStorage()
     }
     ip.PopupMenuLayout().SetMenuItems(items);
     BlobProperties().SetPopupAutoSize(p.PictureAutoSize());
+}
+
+// The character that opened the memo popup goes to its end, or with MemoAutoReplace replaces
+// its text; either way the memo counts as changed. Written as the memo's value, it stays when the
+// memo takes the focus afterwards.
+bool TcxCustomBlobEdit::TakeForwardedChar(QChar c)
+{
+    TcxPopupMemo* memo = PopupMemo();
+    if (!memo || !memo->InnerMemo() || memo->Properties().ReadOnly()) return false;
+    QString text = BlobProperties().MemoAutoReplace() ? QString() : memo->InnerMemo()->PlainText();
+    text += c;
+    const int maxLength = memo->Properties().MaxLength();
+    if (maxLength > 0 && MemoValueLength(text) > maxLength) return true;  // no room: the character is dropped
+    memo->SetEditValue(Variant(MemoValueText(text)));
+    memo->InnerMemo()->SetCaretPosition(int(text.size()));
+    StorageChanged();
+    return true;
 }
 
 void TcxCustomBlobEdit::StorageChanged()

@@ -199,6 +199,9 @@ public:
     TcxPopupImage* PopupImage() const;
     TcxButton* OkButton() const { return m_okButton; }
     TcxButton* CancelButton() const { return m_cancelButton; }
+    // A character typed into the editor goes on into its memo popup (with MemoAutoReplace in
+    // place of the memo's text); false when there is no memo to take it.
+    bool TakeForwardedChar(QChar c);
     // The class the popup image reads and writes pictures as.
     TcxGraphicClassRef GraphicClassFor(bool pasting) const;
     platform::Variant EffectiveEditValue() const override;

@@ -299,6 +299,26 @@ TEST_F(BlobEditTest, ACloseByFocusLossKeepsTheChangesOnlyWithAlwaysSaveData)
     }
 }
 
+TEST_F(BlobEditTest, ACharacterTypedIntoTheEditorOpensTheMemoAndWithAutoReplaceReplacesIt)
+{
+    const struct {
+        bool autoReplace;
+        const char* text;
+    } cases[] = {{true, "q"}, {false, "oneq"}};
+    for (const auto& c : cases) {
+        edit->Properties().SetMemoAutoReplace(c.autoReplace);
+        edit->SetEditValue(Variant(QStringLiteral("one")));
+        QTest::keyClicks(dropdowntest::DropDownLine(*edit), "q");
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return edit->IsPopupOpen() && MemoArea()->toPlainText().contains('q'); }))
+            << c.autoReplace;
+        EXPECT_EQ(MemoArea()->toPlainText(), QString::fromLatin1(c.text)) << c.autoReplace;
+        EXPECT_TRUE(edit->OkButton()->Enabled()) << c.autoReplace;
+        Click(edit->OkButton());
+        WaitClosed();
+        EXPECT_EQ(BlobEditValueText(edit->EditValue()), QString::fromLatin1(c.text)) << c.autoReplace;
+    }
+}
+
 TEST_F(BlobEditTest, AReadOnlyEditorOffersOnlyCloseAndItsMemoIsReadOnly)
 {
     edit->Properties().SetReadOnly(true);
@@ -338,6 +358,7 @@ TEST_F(BlobEditTest, APictureBlobShowsItsPictureInThePopup)
     // The popup takes the picture's size, and the picture is what the image editor draws.
     EXPECT_EQ(image->Width(), 204);
     EXPECT_EQ(image->Height(), 154);
+    image->Repaint();
     const QImage drawn = image->grab().toImage();
     EXPECT_EQ(QColor(drawn.pixel(drawn.width() / 2, drawn.height() / 2)), QColor(200, 30, 40));
     EXPECT_TRUE(loadErrors.isEmpty());

@@ -142,10 +142,11 @@ std::unique_ptr<TCustomImageList> ImageComboImages(const std::vector<TColor>& co
     return images;
 }
 
-// How many pixels of a widget's drawing have the colour.
-int ImageComboPixelsOf(QWidget& widget, TColor color)
+// How many pixels of a control's drawing have the colour.
+int ImageComboPixelsOf(TControl& control, TColor color)
 {
-    const QImage drawn = widget.grab().toImage();
+    control.Repaint();
+    const QImage drawn = control.grab().toImage();
     const QColor wanted(ColorToQRgb(color));
     int count = 0;
     for (int y = 0; y < drawn.height(); ++y)
@@ -168,7 +169,6 @@ TEST_F(ImageComboBoxTest, TheTextAreaDrawsTheImageOfTheValuesItemOrTheDefaultIma
     } cases[] = {{Variant(1), clRed}, {Variant(3), clBlue}, {Variant(99), clYellow}};
     for (const auto& c : cases) {
         combo->SetEditValue(c.value);
-        combo->Repaint();
         for (TColor color : {clRed, clLime, clBlue, clYellow}) {
             // The whole image shows, beside the description rather than under it.
             EXPECT_EQ(ImageComboPixelsOf(*combo, color), color == c.shown ? 144 : 0) << c.value.ToString().toStdString();
@@ -178,7 +178,6 @@ TEST_F(ImageComboBoxTest, TheTextAreaDrawsTheImageOfTheValuesItemOrTheDefaultIma
     // A list that goes leaves no image behind.
     images.reset();
     EXPECT_EQ(p.Images(), nullptr);
-    combo->Repaint();
     EXPECT_EQ(ImageComboPixelsOf(*combo, clYellow), 0);
 }
 
@@ -193,7 +192,7 @@ TEST_F(ImageComboBoxTest, TheListDrawsEachItemsImageAndLargeImagesWinThere)
     EXPECT_EQ(p.Items()[3].ImageIndex, 3);
     combo->SetEditValue(Variant(1));
     dropdowntest::OpenDropDownByF4(*combo);
-    QWidget& list = *combo->ListBox();
+    TControl& list = *combo->ListBox();
     for (TColor color : {clLime, clBlue, clYellow}) {
         EXPECT_EQ(ImageComboPixelsOf(list, color), 144) << color;
     }
