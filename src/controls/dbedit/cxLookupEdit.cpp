@@ -433,7 +433,8 @@ void TcxCustomLookupEditLookupData::SyncListWithEditText()
     const int focused = dc->FocusedRecordIndex();
     bool matches = focused >= 0 && dc->ReadItemDisplayText(focused, column).compare(text, Qt::CaseInsensitive) == 0;
     if (!matches || !m_visible) {
-        const int record = p.FindRecordByText(column, text, false);
+        // An empty text names no record: no need to read every record's text to learn that.
+        const int record = text.isEmpty() ? -1 : p.FindRecordByText(column, text, false);
         matches = record >= 0;
         if (matches) dc->FocusRecord(record);
         SetCurrentKeyFromRecord(record);
