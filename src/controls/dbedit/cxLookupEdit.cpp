@@ -3,6 +3,7 @@
 #include "controls/dbedit/cxLookupGrid.h"
 
 #include "platform/Files.h"
+#include "platform/Keys.h"
 
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -433,7 +434,8 @@ void TcxCustomLookupEditLookupData::SyncListWithEditText()
     const int focused = dc->FocusedRecordIndex();
     bool matches = focused >= 0 && dc->ReadItemDisplayText(focused, column).compare(text, Qt::CaseInsensitive) == 0;
     if (!matches || !m_visible) {
-        const int record = p.FindRecordByText(column, text, false);
+        // An empty text names no record: no need to read every record's text to learn that.
+        const int record = text.isEmpty() ? -1 : p.FindRecordByText(column, text, false);
         matches = record >= 0;
         if (matches) dc->FocusRecord(record);
         SetCurrentKeyFromRecord(record);
@@ -509,6 +511,16 @@ void TcxCustomLookupEdit::PopupWindowClosed()
 {
     TcxCustomComboBox::PopupWindowClosed();
     if (LookupEditData()) LookupEditData()->ClosePopupList();
+}
+
+void TcxCustomLookupEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
+{
+    // Ctrl+Home and Ctrl+End jump to the list's first and last rows; alone they move the caret.
+    const bool jump = (key == VK_HOME || key == VK_END) && (shift & ssCtrl) && !(shift & ssAlt);
+    if (!jump || !LookupData() || LookupData()->HasNoItems()) return TcxCustomComboBox::HandleKeyDown(key, shift);
+    const TcxLookupMove move = key == VK_HOME ? TcxLookupMove::First : TcxLookupMove::Last;
+    key = 0;
+    if (TryBeginEditing()) LookupData()->MoveCurrentItem(move, false);
 }
 
 void TcxCustomLookupEdit::HandleKeyPress(QChar& key)

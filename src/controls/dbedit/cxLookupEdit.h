@@ -199,6 +199,7 @@ protected:
     using TcxCustomComboBox::TcxCustomComboBox;
 
     void InitializeEdit() override;
+    void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void HandleKeyPress(QChar& key) override;
     void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
     void BeginPosting() override;

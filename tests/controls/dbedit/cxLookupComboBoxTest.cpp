@@ -233,6 +233,25 @@ TEST_F(LookupComboBoxTest, KeysMoveTheListAndEnterChoosesTheRow)
     EXPECT_EQ(combo->Text().toStdString(), "India");
 }
 
+TEST_F(LookupComboBoxTest, CtrlHomeAndCtrlEndJumpToTheEndsOfTheListAndAloneMoveTheCaret)
+{
+    combo->SetEditValue(Variant(5));
+    Open();
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::string focused;
+    };
+    for (const Case& c : {Case{Qt::Key_End, Qt::ControlModifier, "Lima"}, Case{Qt::Key_Home, Qt::ControlModifier, "Abcde"},
+                          Case{Qt::Key_End, Qt::NoModifier, "Abcde"}}) {
+        SCOPED_TRACE(c.focused);
+        QTest::keyClick(Line(), c.key, c.modifiers);
+        EXPECT_EQ(FocusedName(), c.focused);
+        EXPECT_EQ(Line()->text().toStdString(), c.focused);
+    }
+    EXPECT_EQ(Line()->cursorPosition(), 5) << "End alone moves the caret";
+}
+
 TEST_F(LookupComboBoxTest, EscapeClosesTheListAndASecondEscapeRestoresTheValue)
 {
     combo->SetEditValue(Variant(5));
