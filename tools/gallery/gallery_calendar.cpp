@@ -135,16 +135,7 @@ void DrawDateEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
             return;
         edit->SetBounds(4, 4, 150, 21);
         edit->SetDate(EncodeDate(2024, 2, 20));
-        TMouse::SetCursorPos({-1000, -1000});
-        form.Show();
-        SettlePopupEvents();
-        if (open) {
-            edit->ChangeDroppedDown(true);
-            SettlePopupEvents();
-        }
-        AddDropDownItem(s, open ? "20 February dropped down" : "20 February", form, *edit);
-        edit->ChangeDroppedDown(false);
-        SettlePopupEvents();
+        AddDropDownSnapshot(s, open ? "20 February dropped down" : "20 February", form, *edit, open);
         edit.reset();
         form.Hide();
     }

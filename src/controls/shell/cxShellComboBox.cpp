@@ -356,6 +356,7 @@ bool TcxPopupShellTreeView::HandlePopupMouseUp(Qt::MouseButton button, QPoint vi
 TcxCustomShellComboBox::~TcxCustomShellComboBox()
 {
     BeforeDestruction();
+    static_cast<TcxCustomShellComboBoxProperties&>(Properties()).Root().OnResolved = nullptr;
     SetShellListView(nullptr);
     SetShellTreeView(nullptr);
 }
@@ -363,9 +364,10 @@ TcxCustomShellComboBox::~TcxCustomShellComboBox()
 void TcxCustomShellComboBox::InitializeEdit()
 {
     TcxCustomPopupEdit::InitializeEdit();
-    TcxCustomShellComboBoxProperties& p = ShellProperties();
-    // The edit follows its root: the popup tree takes it and the value is shown anew.
-    p.Root().OnResolved = [this](platform::TObject*) {
+    // The edit follows the root of its own properties (a repository item's are shared, and
+    // outlive it): the popup tree takes it and the value is shown anew.
+    auto& own = static_cast<TcxCustomShellComboBoxProperties&>(Properties());
+    own.Root().OnResolved = [this](platform::TObject*) {
         ApplyPopupSettings();
         if (!ModifiedAfterEnter()) SyncDisplayFromEditValue();
     };
