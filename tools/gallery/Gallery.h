@@ -72,6 +72,9 @@ bool ChooseLookAndFeel(cx::TcxLookAndFeel& lookAndFeel, cx::TcxCustomLookAndFeel
 void SettlePopupEvents();
 // The drop-down editor on its form and, when its popup is open, the popup drawn where it opened.
 void AddDropDownItem(Sheet& s, const char* label, platform::TForm& form, cx::TcxCustomDropDownEdit& edit);
+// Shows the form with the mouse away, drops the editor down when `open`, adds the item and closes
+// the popup again.
+void AddDropDownSnapshot(Sheet& s, const char* label, platform::TForm& form, cx::TcxCustomDropDownEdit& edit, bool open);
 
 struct GalleryRegistration {
     GalleryRegistration(const char* sheet, int order, const char* name, GalleryDraw draw);

@@ -44,4 +44,18 @@ void AddDropDownItem(gallery::Sheet& s, const char* label, TForm& form, TcxCusto
     });
 }
 
+void AddDropDownSnapshot(Sheet& s, const char* label, TForm& form, TcxCustomDropDownEdit& edit, bool open)
+{
+    TMouse::SetCursorPos({-1000, -1000});
+    form.Show();
+    SettlePopupEvents();
+    if (open) {
+        edit.ChangeDroppedDown(true);
+        SettlePopupEvents();
+    }
+    AddDropDownItem(s, label, form, edit);
+    edit.ChangeDroppedDown(false);
+    SettlePopupEvents();
+}
+
 }  // namespace gallery

@@ -138,16 +138,7 @@ void DrawShellComboBox(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         edit->Properties().Root().SetBrowseFolder(bfCustomPath);
         edit->Properties().SetPopupHeight(220);
         edit->SetEditValue(Variant(QStringLiteral("src/core")));
-        TMouse::SetCursorPos({-1000, -1000});
-        form.Show();
-        SettlePopupEvents();
-        if (open) {
-            edit->ChangeDroppedDown(true);
-            SettlePopupEvents();
-        }
-        AddDropDownItem(s, open ? "src/core dropped down" : "src/core", form, *edit);
-        edit->ChangeDroppedDown(false);
-        SettlePopupEvents();
+        AddDropDownSnapshot(s, open ? "src/core dropped down" : "src/core", form, *edit, open);
         edit.reset();
         form.Hide();
     }

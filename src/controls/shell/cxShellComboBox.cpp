@@ -2,7 +2,6 @@
 
 #include "controls/edit/cxExtEditConsts.h"
 #include "controls/edit/cxFilterControlUtils.h"
-#include "controls/editors/cxEditorsSettings.h"
 #include "controls/shell/cxShellCommon_Types.h"
 
 #include "platform/ApplicationCore.h"
@@ -95,22 +94,22 @@ TcxCustomShellComboBoxProperties::TcxCustomShellComboBoxProperties(TPersistent* 
 
 TcxCustomShellComboBoxProperties::~TcxCustomShellComboBoxProperties() = default;
 
-void TcxCustomShellComboBoxProperties::SetFastSearch(bool value) { StoreEditorSetting(*this, m_fastSearch, value); }
+void TcxCustomShellComboBoxProperties::SetFastSearch(bool value) { StoreSetting(m_fastSearch, value); }
 void TcxCustomShellComboBoxProperties::SetShowFullPath(TcxShellComboBoxShowFullPath value)
 {
-    StoreEditorSetting(*this, m_showFullPath, value);
+    StoreSetting(m_showFullPath, value);
 }
 void TcxCustomShellComboBoxProperties::SetStoreRelativePath(bool value)
 {
-    StoreEditorSetting(*this, m_storeRelativePath, value);
+    StoreSetting(m_storeRelativePath, value);
 }
 void TcxCustomShellComboBoxProperties::SetTreeViewOptions(TcxPopupShellTreeViewOptions value)
 {
-    StoreEditorSetting(*this, m_treeViewOptions, value);
+    StoreSetting(m_treeViewOptions, value);
 }
 void TcxCustomShellComboBoxProperties::SetViewOptions(TcxShellComboBoxViewOptions value)
 {
-    StoreEditorSetting(*this, m_viewOptions, value);
+    StoreSetting(m_viewOptions, value);
 }
 
 TcxShellViewFlags TcxCustomShellComboBoxProperties::ViewFlags() const
@@ -356,6 +355,7 @@ bool TcxPopupShellTreeView::HandlePopupMouseUp(Qt::MouseButton button, QPoint vi
 TcxCustomShellComboBox::~TcxCustomShellComboBox()
 {
     BeforeDestruction();
+    static_cast<TcxCustomShellComboBoxProperties&>(Properties()).Root().OnResolved = nullptr;
     SetShellListView(nullptr);
     SetShellTreeView(nullptr);
 }
@@ -363,9 +363,10 @@ TcxCustomShellComboBox::~TcxCustomShellComboBox()
 void TcxCustomShellComboBox::InitializeEdit()
 {
     TcxCustomPopupEdit::InitializeEdit();
-    TcxCustomShellComboBoxProperties& p = ShellProperties();
-    // The edit follows its root: the popup tree takes it and the value is shown anew.
-    p.Root().OnResolved = [this](platform::TObject*) {
+    // The edit follows the root of its own properties (a repository item's are shared, and
+    // outlive it): the popup tree takes it and the value is shown anew.
+    auto& own = static_cast<TcxCustomShellComboBoxProperties&>(Properties());
+    own.Root().OnResolved = [this](platform::TObject*) {
         ApplyPopupSettings();
         if (!ModifiedAfterEnter()) SyncDisplayFromEditValue();
     };

@@ -121,6 +121,15 @@ public:
     TcxShellAddFolderEvent OnAddFolder;
 
 private:
+    // A changed setting is stored and signalled.
+    template <class T>
+    void StoreSetting(T& field, const T& value)
+    {
+        if (field == value) return;
+        field = value;
+        SignalChanged();
+    }
+
     std::unique_ptr<TcxShellComboBoxRoot> m_root;
     bool m_fastSearch = false;
     TcxShellComboBoxShowFullPath m_showFullPath = TcxShellComboBoxShowFullPath::sfpNever;
