@@ -133,7 +133,7 @@ void TcxFilterLookupComboBoxHelper::TClass::FilterOperatorSet(TcxValueTypeClass,
                                                               bool) const
 {
     // Equal, not equal, in the list, not in the list: a key has no order and no pattern.
-    operators = FilterOperatorBit(1) | FilterOperatorBit(2) | FilterOperatorBit(9) | FilterOperatorBit(10);
+    operators = EqualityFilterOperators(false);
 }
 
 platform::TUnitInitialization cxDBLookupComboBoxUnit()

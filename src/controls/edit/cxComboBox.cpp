@@ -626,8 +626,7 @@ void TcxFilterFixedListHelper::TClass::SetUpFilterProperties(TcxCustomEditProper
 void TcxFilterFixedListHelper::TClass::FilterOperatorSet(TcxValueTypeClass, const TcxCustomEditProperties*, TcxFilterOperators& operators,
                                                          bool extended) const
 {
-    operators = FilterOperatorBit(1) | FilterOperatorBit(2) | FilterOperatorBit(9) | FilterOperatorBit(10);
-    if (extended && OffersExtendedOperators()) operators |= FilterOperatorBit(13) | FilterOperatorBit(14);
+    operators = EqualityFilterOperators(extended && OffersExtendedOperators());
 }
 
 platform::TUnitInitialization cxDropDownEditUnit()

@@ -265,15 +265,15 @@ protected:
     using TcxCustomComboBox::TcxCustomComboBox;
 };
 
-// Filter fields of drop-down editors keep their buttons.
-class TcxFilterDropDownEditHelper : public TcxCustomFilterEditHelper {
+// Filter fields of drop-down editors are masked fields that keep their buttons.
+class TcxFilterDropDownEditHelper : public TcxFilterMaskEditHelper {
 public:
-    class TClass : public TcxCustomFilterEditHelper::TClass {
+    class TClass : public TcxFilterMaskEditHelper::TClass {
     public:
-        using TcxCustomFilterEditHelper::TClass::TClass;
+        using TcxFilterMaskEditHelper::TClass::TClass;
         bool KeepsButtons() const override { return true; }
     };
-    PLATFORM_CLASS(TcxFilterDropDownEditHelper, TcxCustomFilterEditHelper)
+    PLATFORM_CLASS(TcxFilterDropDownEditHelper, TcxFilterMaskEditHelper)
 };
 
 // A combo box as a filter field: a free-text list of eight rows that opens only on request, left

@@ -16,6 +16,24 @@ constexpr TcxFilterOperators FilterOperatorBit(int op) { return TcxFilterOperato
 // The pattern-matching pair, kept for text types only.
 constexpr int cxFilterOperatorLike = 7, cxFilterOperatorNotLike = 8;
 
+// Operators 1 to 6 (the comparisons), 9 and 10 (the null tests).
+constexpr TcxFilterOperators kcxFilterComparisonOperators = 0x67E;
+// The comparisons and null tests, and when extended the operators from 11 to `lastExtended`.
+constexpr TcxFilterOperators ComparisonFilterOperators(bool extended, int lastExtended)
+{
+    TcxFilterOperators operators = kcxFilterComparisonOperators;
+    for (int op = 11; extended && op <= lastExtended; ++op) operators |= FilterOperatorBit(op);
+    return operators;
+}
+// The operators of a value that has no order: 1, 2, 9 and 10; when extended also 13 and 14.
+constexpr TcxFilterOperators EqualityFilterOperators(bool extended)
+{
+    TcxFilterOperators operators = FilterOperatorBit(1) | FilterOperatorBit(2) | FilterOperatorBit(9) |
+                                   FilterOperatorBit(10);
+    if (extended) operators |= FilterOperatorBit(13) | FilterOperatorBit(14);
+    return operators;
+}
+
 // A class used only as a class: its operations are the class operations of its descriptor.
 // A descendant declares its own descriptor type deriving from this one's.
 class TcxCustomFilterEditHelper : public platform::TObject {

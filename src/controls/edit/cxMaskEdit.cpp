@@ -557,13 +557,10 @@ void TcxFilterMaskEditHelper::TClass::FilterOperatorSet(TcxValueTypeClass valueT
                                                         const TcxCustomEditProperties* properties,
                                                         TcxFilterOperators& operators, bool extended) const
 {
-    operators = 0;
-    for (int op : {1, 2, 3, 4, 5, 6, 9, 10}) operators |= FilterOperatorBit(op);
+    operators = ComparisonFilterOperators(extended, 14);
     const auto* mask = dynamic_cast<const TcxCustomMaskEditProperties*>(properties);
     if ((!mask || !mask->HasMask()) && (!valueType || valueType->IsTextType()))
         operators |= FilterOperatorBit(cxFilterOperatorLike) | FilterOperatorBit(cxFilterOperatorNotLike);
-    if (extended)
-        for (int op = 11; op <= 14; ++op) operators |= FilterOperatorBit(op);
 }
 
 void TcxFilterMaskEditHelper::TClass::SetUpFilterProperties(TcxCustomEditProperties& properties,

@@ -359,11 +359,35 @@ void TcxCustomCalcEdit::HandlePropertiesChange(TcxCustomEditProperties* properti
     ApplyCalculatorSettings();
 }
 
+// ---- the filter field -----------------------------------------------------------------------
+
+const platform::TObject::TClass* TcxFilterCalcEditHelper::TClass::EditClassForFilter() const
+{
+    return TcxCalcEdit::StaticClass();
+}
+
+void TcxFilterCalcEditHelper::TClass::FilterOperatorSet(TcxValueTypeClass, const TcxCustomEditProperties*,
+                                                        TcxFilterOperators& operators, bool extended) const
+{
+    operators = ComparisonFilterOperators(extended, 14);
+}
+
+void TcxFilterCalcEditHelper::TClass::SetUpFilterProperties(TcxCustomEditProperties& properties,
+                                                            const TcxCustomEditProperties& source,
+                                                            bool keepButtons) const
+{
+    TcxFilterDropDownEditHelper::TClass::SetUpFilterProperties(properties, source, keepButtons);
+    if (auto* calc = dynamic_cast<TcxCustomCalcEditProperties*>(&properties)) calc->SetQuickClose(true);
+}
+
 platform::TUnitInitialization cxCalcEditUnit()
 {
     return {"cxCalcEdit",
-            [] { RegisterEditorUnit(TcxCalcEditProperties::StaticClass(), scxSEditRepositoryCalcItem, nullptr); },
-            [] { UnregisterEditorUnit(TcxCalcEditProperties::StaticClass(), nullptr); }};
+            [] {
+                RegisterEditorUnit(TcxCalcEditProperties::StaticClass(), scxSEditRepositoryCalcItem,
+                                   TcxFilterCalcEditHelper::StaticClass());
+            },
+            [] { UnregisterEditorUnit(TcxCalcEditProperties::StaticClass(), TcxFilterCalcEditHelper::StaticClass()); }};
 }
 
 }  // namespace cx

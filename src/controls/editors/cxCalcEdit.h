@@ -7,6 +7,7 @@
 // modified state) from before the drop-down and posts nothing: an error is no value.
 #pragma once
 
+#include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxPopupEdit.h"
 #include "controls/editors/cxCalc.h"
 
@@ -140,6 +141,24 @@ protected:
     using TcxCustomCalcEdit::TcxCustomCalcEdit;
 };
 
+// A calculator edit as a filter field: comparisons and null tests on its number; the calculator
+// closes as soon as a result is taken.
+class TcxFilterCalcEditHelper : public TcxFilterDropDownEditHelper {
+public:
+    class TClass : public TcxFilterDropDownEditHelper::TClass {
+    public:
+        using TcxFilterDropDownEditHelper::TClass::TClass;
+        const platform::TObject::TClass* EditClassForFilter() const override;
+        void FilterOperatorSet(TcxValueTypeClass valueType, const TcxCustomEditProperties* properties,
+                               TcxFilterOperators& operators, bool extended) const override;
+        void SetUpFilterProperties(TcxCustomEditProperties& properties, const TcxCustomEditProperties& source,
+                                   bool keepButtons) const override;
+    };
+    PLATFORM_CLASS(TcxFilterCalcEditHelper, TcxFilterDropDownEditHelper)
+};
+
+// Start-up registers the calculator edit's properties class and its filter helper; finalization
+// takes them out again.
 platform::TUnitInitialization cxCalcEditUnit();
 
 }  // namespace cx

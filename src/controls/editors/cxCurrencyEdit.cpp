@@ -290,11 +290,45 @@ void TcxCustomCurrencyEdit::SetValue(double value)
     ChangeEditValue(Variant(value));
 }
 
+// ---- the filter field -----------------------------------------------------------------------
+
+const platform::TObject::TClass* TcxFilterCurrencyEditHelper::TClass::EditClassForFilter() const
+{
+    return TcxCurrencyEdit::StaticClass();
+}
+
+void TcxFilterCurrencyEditHelper::TClass::FilterOperatorSet(TcxValueTypeClass, const TcxCustomEditProperties*,
+                                                            TcxFilterOperators& operators, bool extended) const
+{
+    operators = ComparisonFilterOperators(extended, 14);
+}
+
+void TcxFilterCurrencyEditHelper::TClass::SetUpFilterProperties(TcxCustomEditProperties& properties,
+                                                                const TcxCustomEditProperties& source,
+                                                                bool keepButtons) const
+{
+    properties.LockChanges();
+    const auto unlock = qScopeGuard([&properties] { properties.UnlockChanges(true); });
+    TcxFilterTextEditHelper::TClass::SetUpFilterProperties(properties, source, keepButtons);
+    properties.SetMinValue(0);
+    properties.SetMaxValue(0);
+    auto* currency = dynamic_cast<TcxCustomCurrencyEditProperties*>(&properties);
+    if (!currency) return;
+    currency->SetNullable(true);
+    currency->SetNullString(QString());
+}
+
 platform::TUnitInitialization cxCurrencyEditUnit()
 {
     return {"cxCurrencyEdit",
-            [] { RegisterEditorUnit(TcxCurrencyEditProperties::StaticClass(), scxSEditRepositoryCurrencyItem, nullptr); },
-            [] { UnregisterEditorUnit(TcxCurrencyEditProperties::StaticClass(), nullptr); }};
+            [] {
+                RegisterEditorUnit(TcxCurrencyEditProperties::StaticClass(), scxSEditRepositoryCurrencyItem,
+                                   TcxFilterCurrencyEditHelper::StaticClass());
+            },
+            [] {
+                UnregisterEditorUnit(TcxCurrencyEditProperties::StaticClass(),
+                                     TcxFilterCurrencyEditHelper::StaticClass());
+            }};
 }
 
 }  // namespace cx

@@ -133,6 +133,24 @@ protected:
     using TcxCustomCurrencyEdit::TcxCustomCurrencyEdit;
 };
 
+// A currency edit as a filter field: comparisons and null tests, any amount (the column's range
+// does not bound a condition), and an empty field meaning no value.
+class TcxFilterCurrencyEditHelper : public TcxFilterTextEditHelper {
+public:
+    class TClass : public TcxFilterTextEditHelper::TClass {
+    public:
+        using TcxFilterTextEditHelper::TClass::TClass;
+        const platform::TObject::TClass* EditClassForFilter() const override;
+        void FilterOperatorSet(TcxValueTypeClass valueType, const TcxCustomEditProperties* properties,
+                               TcxFilterOperators& operators, bool extended) const override;
+        void SetUpFilterProperties(TcxCustomEditProperties& properties, const TcxCustomEditProperties& source,
+                                   bool keepButtons) const override;
+    };
+    PLATFORM_CLASS(TcxFilterCurrencyEditHelper, TcxFilterTextEditHelper)
+};
+
+// Start-up registers the currency edit's properties class and its filter helper; finalization
+// takes them out again.
 platform::TUnitInitialization cxCurrencyEditUnit();
 
 }  // namespace cx

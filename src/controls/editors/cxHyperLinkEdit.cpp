@@ -247,13 +247,24 @@ void TcxCustomHyperLinkEdit::ShowHandCursor(bool show)
         inner->LineEdit()->setCursor(show ? Qt::PointingHandCursor : Qt::IBeamCursor);
 }
 
+// ---- the filter field -----------------------------------------------------------------------
+
+const platform::TObject::TClass* TcxFilterHyperLinkEditHelper::TClass::EditClassForFilter() const
+{
+    return TcxHyperLinkEdit::StaticClass();
+}
+
 platform::TUnitInitialization cxHyperLinkEditUnit()
 {
     return {"cxHyperLinkEdit",
             [] {
-                RegisterEditorUnit(TcxHyperLinkEditProperties::StaticClass(), scxSEditRepositoryHyperLinkItem, nullptr);
+                RegisterEditorUnit(TcxHyperLinkEditProperties::StaticClass(), scxSEditRepositoryHyperLinkItem,
+                                   TcxFilterHyperLinkEditHelper::StaticClass());
             },
-            [] { UnregisterEditorUnit(TcxHyperLinkEditProperties::StaticClass(), nullptr); }};
+            [] {
+                UnregisterEditorUnit(TcxHyperLinkEditProperties::StaticClass(),
+                                     TcxFilterHyperLinkEditHelper::StaticClass());
+            }};
 }
 
 }  // namespace cx

@@ -144,6 +144,19 @@ protected:
     using TcxCustomHyperLinkEdit::TcxCustomHyperLinkEdit;
 };
 
+// A hyperlink edit as a filter field: a text field that shows its value as a link.
+class TcxFilterHyperLinkEditHelper : public TcxFilterTextEditHelper {
+public:
+    class TClass : public TcxFilterTextEditHelper::TClass {
+    public:
+        using TcxFilterTextEditHelper::TClass::TClass;
+        const platform::TObject::TClass* EditClassForFilter() const override;
+    };
+    PLATFORM_CLASS(TcxFilterHyperLinkEditHelper, TcxFilterTextEditHelper)
+};
+
+// Start-up registers the hyperlink edit's properties class and its filter helper; finalization
+// takes them out again.
 platform::TUnitInitialization cxHyperLinkEditUnit();
 
 }  // namespace cx

@@ -373,14 +373,42 @@ void TcxCustomImageComboBox::SyncDisplayFromEditValue()
     if (!IsCreating()) RefreshViewInfoAtCursor();
 }
 
+// ---- the filter field -----------------------------------------------------------------------
+
+const platform::TObject::TClass* TcxFilterImageComboBoxHelper::TClass::EditClassForFilter() const
+{
+    return TcxImageComboBox::StaticClass();
+}
+
+void TcxFilterImageComboBoxHelper::TClass::FilterOperatorSet(TcxValueTypeClass, const TcxCustomEditProperties*,
+                                                             TcxFilterOperators& operators, bool extended) const
+{
+    operators = EqualityFilterOperators(extended);
+}
+
+void TcxFilterImageComboBoxHelper::TClass::SetUpFilterProperties(TcxCustomEditProperties& properties,
+                                                                 const TcxCustomEditProperties& source,
+                                                                 bool keepButtons) const
+{
+    TcxFilterComboBoxHelper::TClass::SetUpFilterProperties(properties, source, keepButtons);
+    auto* images = dynamic_cast<TcxCustomImageComboBoxProperties*>(&properties);
+    if (!images) return;
+    images->SetDropDownListStyle(lsFixedList);
+    images->SetImmediateDropDown(true);
+    images->SetShowDescriptions(true);
+}
+
 platform::TUnitInitialization cxImageComboBoxUnit()
 {
     return {"cxImageComboBox",
             [] {
                 RegisterEditorUnit(TcxImageComboBoxProperties::StaticClass(), scxSEditRepositoryImageComboBoxItem,
-                                   nullptr);
+                                   TcxFilterImageComboBoxHelper::StaticClass());
             },
-            [] { UnregisterEditorUnit(TcxImageComboBoxProperties::StaticClass(), nullptr); }};
+            [] {
+                UnregisterEditorUnit(TcxImageComboBoxProperties::StaticClass(),
+                                     TcxFilterImageComboBoxHelper::StaticClass());
+            }};
 }
 
 }  // namespace cx

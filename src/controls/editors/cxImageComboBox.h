@@ -163,6 +163,22 @@ protected:
     using TcxCustomImageComboBox::TcxCustomImageComboBox;
 };
 
+// An image combo box as a filter field: one of its items (with its description), chosen from a
+// list that opens at once, compared for equality or tested for null.
+class TcxFilterImageComboBoxHelper : public TcxFilterComboBoxHelper {
+public:
+    class TClass : public TcxFilterComboBoxHelper::TClass {
+    public:
+        using TcxFilterComboBoxHelper::TClass::TClass;
+        const platform::TObject::TClass* EditClassForFilter() const override;
+        void FilterOperatorSet(TcxValueTypeClass valueType, const TcxCustomEditProperties* properties,
+                               TcxFilterOperators& operators, bool extended) const override;
+        void SetUpFilterProperties(TcxCustomEditProperties& properties, const TcxCustomEditProperties& source,
+                                   bool keepButtons) const override;
+    };
+    PLATFORM_CLASS(TcxFilterImageComboBoxHelper, TcxFilterComboBoxHelper)
+};
+
 platform::TUnitInitialization cxImageComboBoxUnit();
 
 }  // namespace cx

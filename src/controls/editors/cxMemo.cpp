@@ -379,10 +379,23 @@ void TcxCustomMemo::ScrollContent(TScrollBarKind kind, TScrollCode code, int& po
     MirrorInnerScrollBars(false);
 }
 
+// ---- the filter field -----------------------------------------------------------------------
+
+void TcxFilterMemoHelper::TClass::FilterOperatorSet(TcxValueTypeClass, const TcxCustomEditProperties*,
+                                                    TcxFilterOperators& operators, bool) const
+{
+    operators = FilterOperatorBit(cxFilterOperatorLike) | FilterOperatorBit(cxFilterOperatorNotLike) |
+                FilterOperatorBit(9) | FilterOperatorBit(10);
+}
+
 platform::TUnitInitialization cxMemoUnit()
 {
-    return {"cxMemo", [] { RegisterEditorUnit(TcxMemoProperties::StaticClass(), scxSEditRepositoryMemoItem, nullptr); },
-            [] { UnregisterEditorUnit(TcxMemoProperties::StaticClass(), nullptr); }};
+    return {"cxMemo",
+            [] {
+                RegisterEditorUnit(TcxMemoProperties::StaticClass(), scxSEditRepositoryMemoItem,
+                                   TcxFilterMemoHelper::StaticClass());
+            },
+            [] { UnregisterEditorUnit(TcxMemoProperties::StaticClass(), TcxFilterMemoHelper::StaticClass()); }};
 }
 
 }  // namespace cx

@@ -232,7 +232,20 @@ protected:
     using TcxCustomMemo::TcxCustomMemo;
 };
 
-// Start-up registers the memo's properties class with the editors' registry.
+// A memo as a filter field: its text is matched by pattern or tested for null, never compared.
+class TcxFilterMemoHelper : public TcxFilterTextEditHelper {
+public:
+    class TClass : public TcxFilterTextEditHelper::TClass {
+    public:
+        using TcxFilterTextEditHelper::TClass::TClass;
+        void FilterOperatorSet(TcxValueTypeClass valueType, const TcxCustomEditProperties* properties,
+                               TcxFilterOperators& operators, bool extended) const override;
+    };
+    PLATFORM_CLASS(TcxFilterMemoHelper, TcxFilterTextEditHelper)
+};
+
+// Start-up registers the memo's properties class and its filter helper with the editors'
+// registries; finalization takes them out again.
 platform::TUnitInitialization cxMemoUnit();
 
 }  // namespace cx

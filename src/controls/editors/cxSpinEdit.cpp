@@ -433,7 +433,7 @@ void TcxFilterSpinEditHelper::TClass::SetUpFilterProperties(TcxCustomEditPropert
                                                              const TcxCustomEditProperties& source,
                                                              bool keepButtons) const
 {
-    TcxCustomFilterEditHelper::TClass::SetUpFilterProperties(properties, source, keepButtons);
+    TcxFilterMaskEditHelper::TClass::SetUpFilterProperties(properties, source, keepButtons);
     if (auto* spin = dynamic_cast<TcxCustomSpinEditProperties*>(&properties)) spin->SetCanEdit(true);
 }
 

@@ -150,13 +150,13 @@ protected:
     using TcxCustomSpinEdit::TcxCustomSpinEdit;
 };
 
-// A spin edit as a filter field: its buttons kept, always editable, the comparison operators and
-// the null tests (no pattern matching on numbers).
-class TcxFilterSpinEditHelper : public TcxCustomFilterEditHelper {
+// A spin edit as a filter field: a masked field with its buttons kept, always editable, the
+// comparison operators and the null tests (no pattern matching on numbers).
+class TcxFilterSpinEditHelper : public TcxFilterMaskEditHelper {
 public:
-    class TClass : public TcxCustomFilterEditHelper::TClass {
+    class TClass : public TcxFilterMaskEditHelper::TClass {
     public:
-        using TcxCustomFilterEditHelper::TClass::TClass;
+        using TcxFilterMaskEditHelper::TClass::TClass;
         bool KeepsButtons() const override { return true; }
         const platform::TObject::TClass* EditClassForFilter() const override;
         void FilterOperatorSet(TcxValueTypeClass valueType, const TcxCustomEditProperties* properties,
@@ -164,18 +164,8 @@ public:
         void SetUpFilterProperties(TcxCustomEditProperties& properties, const TcxCustomEditProperties& source,
                                    bool keepButtons) const override;
     };
-    PLATFORM_CLASS(TcxFilterSpinEditHelper, TcxCustomFilterEditHelper)
+    PLATFORM_CLASS(TcxFilterSpinEditHelper, TcxFilterMaskEditHelper)
 };
-
-// Operators 1 to 6 (the comparisons), 9 and 10 (the null tests).
-constexpr TcxFilterOperators kcxFilterComparisonOperators = 0x67E;
-// The comparisons and null tests, and when extended the operators from 11 to `lastExtended`.
-constexpr TcxFilterOperators ComparisonFilterOperators(bool extended, int lastExtended)
-{
-    TcxFilterOperators operators = kcxFilterComparisonOperators;
-    for (int op = 11; extended && op <= lastExtended; ++op) operators |= FilterOperatorBit(op);
-    return operators;
-}
 
 platform::TUnitInitialization cxSpinEditUnit();
 
