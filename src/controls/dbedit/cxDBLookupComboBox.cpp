@@ -37,6 +37,7 @@ void TcxLookupComboBoxProperties::SetListColumns(const TcxLookupGridColumns& col
 void TcxLookupComboBoxProperties::SetListSource(TDataSource* source)
 {
     if (m_grid->DataSource() == source) return;
+    CheckNotDefinedByLookupField();
     m_grid->SetDataSource(source);
     SignalChanged();
 }

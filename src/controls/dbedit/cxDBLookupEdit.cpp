@@ -1,8 +1,11 @@
 #include "controls/dbedit/cxDBLookupEdit.h"
 
+#include "controls/dbedit/cxDBEdit.h"
+
 #include "platform/db/DB.h"
 
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 namespace cx {
 
@@ -12,11 +15,147 @@ namespace {
 
 QStringList KeyNames(const QString& names) { return names.split(QLatin1Char(';'), Qt::SkipEmptyParts); }
 
+// A lookup moves the list dataset's cursor, which would post or cancel a record being edited.
+bool CanLocateIn(const TDataSet* dataSet) { return dataSet && dataSet->State() == dsBrowse; }
+
+// A value the dataset cannot search for (wrong shape or type) finds nothing.
+bool TryLocate(TDataSet& dataSet, const QString& names, const Variant& values, TLocateOptions options)
+{
+    try {
+        return dataSet.Locate(names, values, options);
+    } catch (const EDatabaseError&) {
+        return false;
+    } catch (const EVariantError&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 TcxCustomEditClass TcxCustomDBLookupEditProperties::TClass::EditClass() const
 {
     return TcxCustomDBLookupEdit::StaticClass();
+}
+
+TcxCustomDBLookupEditProperties::~TcxCustomDBLookupEditProperties()
+{
+    m_lookupNotificator.reset();
+    m_boundLookupField = nullptr;
+}
+
+// ---- the lookup field -----------------------------------------------------------------------
+
+TField* TcxCustomDBLookupEditProperties::BoundField() const
+{
+    const auto* provider = dynamic_cast<const TcxCustomDBEditDefaultValuesProvider*>(DefaultValuesProvider());
+    return provider ? provider->LinkedField() : nullptr;
+}
+
+TField* TcxCustomDBLookupEditProperties::LookupField() const
+{
+    TField* field = BoundField();
+    return field && field->Lookup() && !field->Destroying() ? field : nullptr;
+}
+
+void TcxCustomDBLookupEditProperties::CheckNotDefinedByLookupField() const
+{
+    if (!m_syncLookup && IsDefinedByLookupField())
+        throw EDatabaseError(QStringLiteral("Property already defined by lookup field"));
+}
+
+void TcxCustomDBLookupEditProperties::SyncWithLookupField()
+{
+    TField* field = LookupField();
+    if (field != m_boundLookupField) BindLookupField(field);
+    CheckNoCircularLink();
+}
+
+void TcxCustomDBLookupEditProperties::BindLookupField(TField* field)
+{
+    TcxDBDataController* dc = ListDBDataController();
+    m_lookupNotificator.reset();
+    m_boundLookupField = field;
+    if (!field) {
+        if (dc && m_lookupSource && dc->LinkedDataSource() == m_lookupSource.get()) dc->SetLinkedDataSource(nullptr);
+        return;
+    }
+    if (!m_lookupSource) m_lookupSource = std::make_unique<TDataSource>();
+    m_lookupNotificator = std::make_unique<TcxFreeNotificator>();
+    m_lookupNotificator->OnComponentFreed = [this](TObject*, TComponent*) {
+        // The field goes: the list it defined goes with it.
+        m_boundLookupField = nullptr;
+        if (TcxDBDataController* list = ListDBDataController())
+            if (list->LinkedDataSource() == m_lookupSource.get()) list->SetLinkedDataSource(nullptr);
+    };
+    m_lookupNotificator->WatchComponent(field);
+    m_lookupSource->SetDataSet(field->LookupDataSet());
+    if (!dc) return;
+    QScopedValueRollback<bool> sync(m_syncLookup, true);
+    dc->SetLinkedDataSource(m_lookupSource.get());
+    if (ListColumnIndexOfField(field->LookupResultField()) < 0) SetListFieldNames(field->LookupResultField());
+    SetKeyFieldNames(field->LookupKeyFields());
+    SetListFieldIndex(0);
+    SignalChanged();
+}
+
+void TcxCustomDBLookupEditProperties::CheckNoCircularLink() const
+{
+    TField* field = BoundField();
+    TcxDBDataController* dc = ListDBDataController();
+    TDataSet* list = dc ? dc->DataSet() : nullptr;
+    if (!field || !list) return;
+    // The edited dataset and its masters may not be the list: moving in the list would move them.
+    for (TDataSet* dataSet = field->DataSet(); dataSet;) {
+        if (dataSet == list) throw EDatabaseError(QStringLiteral("Circular datalinks are not allowed"));
+        TDataSource* master = dataSet->DataSource();
+        dataSet = master ? master->DataSet() : nullptr;
+    }
+}
+
+void TcxCustomDBLookupEditProperties::EnsureLookupResultColumn()
+{
+    TField* field = LookupField();
+    if (field && !field->LookupResultField().isEmpty()) AddListColumnForField(field->LookupResultField());
+}
+
+int TcxCustomDBLookupEditProperties::DisplayColumnIndex() const
+{
+    TField* field = LookupField();
+    return field ? ListColumnIndexOfField(field->LookupResultField()) : TcxCustomLookupEditProperties::DisplayColumnIndex();
+}
+
+void TcxCustomDBLookupEditProperties::SetDisplayColumnIndex(int index)
+{
+    CheckNotDefinedByLookupField();
+    TcxCustomLookupEditProperties::SetDisplayColumnIndex(index);
+}
+
+void TcxCustomDBLookupEditProperties::SetGridMode(bool value)
+{
+    if (GridMode() == value) return;
+    if (value)
+        m_lookupList = std::make_unique<TcxLookupList>();
+    else
+        m_lookupList.reset();
+    ApplyGridMode();
+    SignalChanged();
+}
+
+void TcxCustomDBLookupEditProperties::ApplyGridMode()
+{
+    if (m_lookupList) m_lookupList->RemoveAllItems();
+    if (TcxDBDataController* dc = ListDBDataController()) dc->DataModeSettings().SetGridMode(GridMode());
+}
+
+void TcxCustomDBLookupEditProperties::ListDataChanged()
+{
+    if (m_lookupList) m_lookupList->RemoveAllItems();
+    TcxCustomLookupEditProperties::ListDataChanged();
+}
+
+bool TcxCustomDBLookupEditProperties::UsesIncrementalFiltering() const
+{
+    return !GridMode() && TcxCustomLookupEditProperties::UsesIncrementalFiltering();
 }
 
 void TcxCustomDBLookupEditProperties::SetCaseSensitiveSearch(bool value)
@@ -34,6 +173,7 @@ QString TcxCustomDBLookupEditProperties::KeyFieldNames() const
 
 void TcxCustomDBLookupEditProperties::SetKeyFieldNames(const QString& value)
 {
+    CheckNotDefinedByLookupField();
     TcxDBDataController* dc = ListDBDataController();
     if (!dc || dc->RecordKeyFieldNames() == value) return;
     dc->SetRecordKeyFieldNames(value);
@@ -54,8 +194,10 @@ void TcxCustomDBLookupEditProperties::SetListFieldNames(const QString& value)
         BeginListColumnsUpdate();
         const auto end = qScopeGuard([this] { EndListColumnsUpdate(); });
         CreateListColumnsForFieldNames(value);
+        EnsureLookupResultColumn();
         // The stored display column is clamped to the new columns.
-        if (DisplayColumnIndex() >= ListColumnCount()) SetDisplayColumnIndex(ListColumnCount() - 1);
+        if (TcxCustomLookupEditProperties::DisplayColumnIndex() >= ListColumnCount())
+            TcxCustomLookupEditProperties::SetDisplayColumnIndex(ListColumnCount() - 1);
     }
     if (differs) SignalChanged();
 }
@@ -110,8 +252,50 @@ QString TcxCustomDBLookupEditProperties::DisplayTextOfListKey(const Variant& key
     const int column = EffectiveDisplayColumn();
     TcxDBDataController* dc = ListDBDataController();
     if (column < 0 || !dc) return {};
-    const int record = RecordOfKey(key);
-    return record >= 0 ? dc->ReadItemDisplayText(record, column) : QString();
+    if (!m_lookupList) {
+        const int record = RecordOfKey(key);
+        return record >= 0 ? dc->ReadItemDisplayText(record, column) : QString();
+    }
+    int index = 0;
+    if (m_lookupList->LocateKey(key, index)) return m_lookupList->ItemAt(index).DisplayText;
+    bool found = false;
+    const QString text = LocateDisplayText(key, found);
+    // A missing key is asked again next time: the dataset may gain it.
+    if (found) m_lookupList->InsertItem(index, key, text);
+    return text;
+}
+
+QString TcxCustomDBLookupEditProperties::LocateDisplayText(const Variant& key, bool& found) const
+{
+    found = false;
+    TcxDBDataController* dc = ListDBDataController();
+    TDataSet* dataSet = dc->DataSet();
+    TField* shown = ListColumnField(EffectiveDisplayColumn());
+    if (!CanLocateIn(dataSet) || !shown || !dc->IsValidLocateKey(dataSet, KeyFieldNames(), key)) return {};
+    auto& self = const_cast<TcxCustomDBLookupEditProperties&>(*this);
+    self.LockListData();
+    const auto unlock = qScopeGuard([&self] { self.UnlockListData(); });
+    found = TryLocate(*dataSet, KeyFieldNames(), key, 0);
+    return found ? shown->AsString() : QString();
+}
+
+int TcxCustomDBLookupEditProperties::FindRecordByText(int column, const QString& text, bool partial) const
+{
+    TcxDBDataController* dc = ListDBDataController();
+    if (!m_lookupList || !dc) return TcxCustomLookupEditProperties::FindRecordByText(column, text, partial);
+    TDataSet* dataSet = dc->DataSet();
+    TField* field = ListColumnField(column);
+    if (!CanLocateIn(dataSet) || !field) return -1;
+    auto& self = const_cast<TcxCustomDBLookupEditProperties&>(*this);
+    self.LockListData();
+    const auto unlock = qScopeGuard([&self] { self.UnlockListData(); });
+    TLocateOptions options = partial ? TLocateOptions(loPartialKey) : TLocateOptions(0);
+    if (!m_caseSensitiveSearch) options |= loCaseInsensitive;
+    // An empty text in a column that is not a string searches for no value.
+    const Variant value = text.isEmpty() && !dynamic_cast<TStringField*>(field) ? Variant::Null() : Variant(text);
+    if (!TryLocate(*dataSet, field->FieldName(), value, options)) return -1;
+    // The controller follows the dataset's current record.
+    return dc->FocusedRecordIndex();
 }
 
 Variant TcxCustomDBLookupEditProperties::NotFoundKeyValue() const
@@ -139,6 +323,7 @@ void TcxCustomDBLookupEditProperties::Assign(const TPersistent* source)
     const auto* other = dynamic_cast<const TcxCustomDBLookupEditProperties*>(source);
     if (!other) return;
     SetCaseSensitiveSearch(other->CaseSensitiveSearch());
+    SetGridMode(other->GridMode());
     if (!IsDefinedByLookupField()) SetKeyFieldNames(other->KeyFieldNames());
 }
 

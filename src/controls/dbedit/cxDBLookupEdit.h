@@ -3,8 +3,11 @@
 // value of a list column. Descendants supply the list control and its columns.
 #pragma once
 
+#include "controls/core/cxClasses.h"
 #include "controls/dbedit/cxDBData.h"
 #include "controls/dbedit/cxLookupEdit.h"
+
+#include <memory>
 
 namespace cx {
 
@@ -19,6 +22,7 @@ public:
 
 public:
     using TcxCustomLookupEditProperties::TcxCustomLookupEditProperties;
+    ~TcxCustomDBLookupEditProperties() override;
 
     bool CaseSensitiveSearch() const { return m_caseSensitiveSearch; }
     void SetCaseSensitiveSearch(bool value);
@@ -28,6 +32,11 @@ public:
     // The list columns' field names joined with ";"; writing makes one column per name.
     QString ListFieldNames() const;
     void SetListFieldNames(const QString& value);
+    // Grid mode: the list controller reads a window of the dataset only, texts are searched in the
+    // dataset and key -> text answers are cached (the cache exists exactly while grid mode is on).
+    bool GridMode() const { return m_lookupList != nullptr; }
+    void SetGridMode(bool value);
+    const TcxLookupList* LookupList() const { return m_lookupList.get(); }
     int ListFieldIndex() const { return DisplayColumnIndex(); }
     void SetListFieldIndex(int value) { SetDisplayColumnIndex(value); }
 
@@ -51,13 +60,46 @@ public:
     Variant KeyOfRecord(int recordIndex) const override;
     int RecordOfKey(const Variant& key) const override;
     QString DisplayTextOfListKey(const Variant& key) const override;
+    int FindRecordByText(int column, const QString& text, bool partial) const override;
+    bool UsesIncrementalFiltering() const override;
+    // Any change of the list data may change a cached text or bring a missing key.
+    void ListDataChanged() override;
+    // ---- the lookup field the editor is bound to, which then defines the list
+    // The editor's bound field when it is a lookup field (not being freed); nullptr otherwise.
+    platform::TField* LookupField() const;
+    bool IsBoundToLookupField() const override { return LookupField() != nullptr; }
+    // Takes the list dataset, key fields and shown field from the lookup field (or lets go of the
+    // list it took), then refuses a list that is the edited dataset or one of its masters.
+    void SyncWithLookupField();
+    // Shows the lookup field's result field in the list.
+    void EnsureLookupResultColumn();
+    int DisplayColumnIndex() const override;
+    void SetDisplayColumnIndex(int index) override;
+
     // For several key fields an array of Nulls, one per field.
     Variant NotFoundKeyValue() const override;
     void EditValueToDisplayValue(const Variant& editValue, Variant& displayValue, bool focused) const override;
     void Assign(const platform::TPersistent* source) override;
 
+protected:
+    // Raises when a lookup field defines the list and the change does not come from it.
+    void CheckNotDefinedByLookupField() const;
+    // The field of the editor's data binding (nullptr for an editor without one).
+    platform::TField* BoundField() const;
+
 private:
+    void BindLookupField(platform::TField* field);
+    void CheckNoCircularLink() const;
+    // Empties the cache and keeps the list controller's grid mode equal to ours.
+    void ApplyGridMode();
+    QString LocateDisplayText(const Variant& key, bool& found) const;
+
     bool m_caseSensitiveSearch = false;
+    std::unique_ptr<TcxLookupList> m_lookupList;
+    platform::TField* m_boundLookupField = nullptr;
+    std::unique_ptr<platform::TDataSource> m_lookupSource;
+    std::unique_ptr<TcxFreeNotificator> m_lookupNotificator;
+    bool m_syncLookup = false;
 };
 
 class TcxCustomDBLookupEdit : public TcxCustomLookupEdit {

@@ -32,6 +32,9 @@ const std::vector<TcxEditRepositoryItemRow>& EditRepositoryItemClasses()
         RowOf<TcxEditRepositoryHyperLinkItem>(),
         RowOf<TcxEditRepositoryRadioGroupItem>(),
         RowOf<TcxEditRepositoryLookupComboBoxItem>(),
+        RowOf<TcxEditRepositoryBlobItem>(),
+        RowOf<TcxEditRepositoryTimeItem>(),
+        RowOf<TcxEditRepositoryMRUItem>(),
     };
     return rows;
 }

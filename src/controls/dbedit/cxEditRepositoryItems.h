@@ -1,5 +1,5 @@
 // The typed repository items: one per editor, each making and publishing the properties object of
-// its editor's class (the blob, time and most-recently-used edits have none until they exist). An editor that lands adds its item with one declaration below and one row in
+// its editor's class. An editor that lands adds its item with one declaration below and one row in
 // EditRepositoryItemClasses() (cxEditRepositoryItems.cpp).
 #pragma once
 
@@ -9,6 +9,7 @@
 #include "controls/edit/cxEdit_Repository.h"
 #include "controls/edit/cxMaskEdit.h"
 #include "controls/edit/cxPopupEdit.h"
+#include "controls/editors/cxBlobEdit.h"
 #include "controls/editors/cxCalcEdit.h"
 #include "controls/editors/cxCheckBox.h"
 #include "controls/editors/cxCurrencyEdit.h"
@@ -16,9 +17,11 @@
 #include "controls/editors/cxHyperLinkEdit.h"
 #include "controls/editors/cxImage.h"
 #include "controls/editors/cxImageComboBox.h"
+#include "controls/editors/cxMRUEdit.h"
 #include "controls/editors/cxMemo.h"
 #include "controls/editors/cxRadioGroup.h"
 #include "controls/editors/cxSpinEdit.h"
+#include "controls/editors/cxTimeEdit.h"
 
 #include "platform/UnitInit.h"
 
@@ -129,6 +132,24 @@ public:
 
 class TcxEditRepositoryLookupComboBoxItem : public TcxEditRepositoryItemOf<TcxLookupComboBoxProperties> {
     PLATFORM_CLASS(TcxEditRepositoryLookupComboBoxItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
+};
+
+class TcxEditRepositoryBlobItem : public TcxEditRepositoryItemOf<TcxBlobEditProperties> {
+    PLATFORM_CLASS(TcxEditRepositoryBlobItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
+};
+
+class TcxEditRepositoryTimeItem : public TcxEditRepositoryItemOf<TcxTimeEditProperties> {
+    PLATFORM_CLASS(TcxEditRepositoryTimeItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
+};
+
+class TcxEditRepositoryMRUItem : public TcxEditRepositoryItemOf<TcxMRUEditProperties> {
+    PLATFORM_CLASS(TcxEditRepositoryMRUItem, TcxEditRepositoryItem)
 public:
     using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
 };

@@ -157,7 +157,7 @@ TEST_P(ValueTypeDefaults, AnswerTheEditorOfTheValueType)
     EXPECT_EQ(item->Repository(), &DefaultEditRepositoryInstance());
 }
 
-// The check box, currency and date editors add their rows as they land; until then the text edit.
+// Value types without a row of their own (strings, integers) edit with the text edit.
 INSTANTIATE_TEST_SUITE_P(
     Registry, ValueTypeDefaults,
     ::testing::Values(ValueTypeDefaultCase{"String", TcxStringValueType::Instance(), "TcxEditRepositoryTextItem"},
@@ -189,8 +189,7 @@ TEST_P(FieldTypeDefaults, AnswerTheEditorOfTheField)
     EXPECT_EQ(item->ClassName().toStdString(), GetParam().itemClass);
 }
 
-// The time and blob editors add their rows as they land; until then those fields edit with the
-// default, the mask edit.
+// Field types without a row of their own (strings, numbers) edit with the default, the mask edit.
 INSTANTIATE_TEST_SUITE_P(
     Registry, FieldTypeDefaults,
     ::testing::Values(FieldTypeDefaultCase{"String", ftString, fkData, "TcxEditRepositoryMaskItem"},
@@ -200,7 +199,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldTypeDefaultCase{"TimeStamp", ftTimeStamp, fkData, "TcxEditRepositoryDateItem"},
                       FieldTypeDefaultCase{"Graphic", ftGraphic, fkData, "TcxEditRepositoryImageItem"},
                       FieldTypeDefaultCase{"Memo", ftMemo, fkData, "TcxEditRepositoryMemoItem"},
-                      FieldTypeDefaultCase{"Blob", ftBlob, fkData, "TcxEditRepositoryMaskItem"},
+                      FieldTypeDefaultCase{"Time", ftTime, fkData, "TcxEditRepositoryTimeItem"},
+                      FieldTypeDefaultCase{"Blob", ftBlob, fkData, "TcxEditRepositoryBlobItem"},
+                      FieldTypeDefaultCase{"VarBytes", ftVarBytes, fkData, "TcxEditRepositoryBlobItem"},
+                      FieldTypeDefaultCase{"FmtMemo", ftFmtMemo, fkData, "TcxEditRepositoryBlobItem"},
+                      FieldTypeDefaultCase{"TypedBinary", ftTypedBinary, fkData, "TcxEditRepositoryBlobItem"},
+                      FieldTypeDefaultCase{"Guid", ftGuid, fkData, "TcxEditRepositoryMaskItem"},
                       FieldTypeDefaultCase{"WideMemo", ftWideMemo, fkData, "TcxEditRepositoryMemoItem"},
                       FieldTypeDefaultCase{"LookupDate", ftDateTime, fkLookup, "TcxEditRepositoryLookupComboBoxItem"}),
     [](const auto& info) { return std::string(info.param.name); });

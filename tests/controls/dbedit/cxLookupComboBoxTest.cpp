@@ -1,16 +1,19 @@
 // The lookup combo box over an SQLite table of customers, driven by real key and mouse input.
 #include "LookupTestSupport.h"
 
+#include "controls/dbedit/cxDBEdit.h"
 #include "controls/dbedit/cxDBLookupComboBox.h"
 #include "controls/edit/cxComboBox.h"
 
 #include "platform/Forms.h"
+#include "platform/db/MemDS.h"
 #include "platform/db/SqlDB.h"
 
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -355,6 +359,192 @@ TEST_F(LookupComboBoxTest, AKeyOfSeveralFieldsNotFoundIsAnArrayOfNulls)
     ASSERT_TRUE(key.IsArray());
     EXPECT_EQ(VarArrayHighBound(key, 1) - VarArrayLowBound(key, 1) + 1, 2);
     EXPECT_TRUE(key.GetElement(0).IsNull());
+}
+
+}  // namespace
+
+namespace {
+
+// In grid mode a key's text comes from the dataset once and then from the cache: the second
+// request leaves the dataset where it is.
+TEST_F(LookupComboBoxTest, GridModeAnswersAKeysTextFromItsCacheAndSearchesTheDataSet)
+{
+    auto& p = combo->Properties();
+    p.SetGridMode(true);
+    ASSERT_TRUE(p.GridMode());
+    EXPECT_TRUE(p.ListDBDataController()->DataModeSettings().GridMode());
+    EXPECT_FALSE(p.UsesIncrementalFiltering());
+    TTable& table = customers.Table();
+    EXPECT_EQ(p.DisplayTextOfListKey(Variant(6)).toStdString(), "Delta");
+    ASSERT_NE(p.LookupList(), nullptr);
+    int index = -1;
+    ASSERT_TRUE(p.LookupList()->LocateKey(Variant(6), index));
+    EXPECT_EQ(p.LookupList()->ItemAt(index).DisplayText.toStdString(), "Delta");
+    EXPECT_EQ(p.DisplayTextOfListKey(Variant(6)).toStdString(), "Delta");
+    EXPECT_EQ(p.LookupList()->Count(), 1);
+    // A key no record has is not remembered.
+    EXPECT_EQ(p.DisplayTextOfListKey(Variant(99)).toStdString(), "");
+    EXPECT_FALSE(p.LookupList()->LocateKey(Variant(99), index));
+
+    const int record = p.FindRecordByText(0, QStringLiteral("bake"), true);
+    ASSERT_GE(record, 0);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Baker");
+    p.SetCaseSensitiveSearch(true);
+    EXPECT_EQ(p.FindRecordByText(0, QStringLiteral("bake"), true), -1);
+
+    p.SetGridMode(false);
+    EXPECT_EQ(p.LookupList(), nullptr);
+    EXPECT_FALSE(p.ListDBDataController()->DataModeSettings().GridMode());
+}
+
+// The cache follows the list's data: a renamed customer and a key the table gains show their
+// new texts, in the properties' answer and in the editor.
+TEST_F(LookupComboBoxTest, GridModeCacheFollowsChangesOfTheListData)
+{
+    struct Case {
+        const char* name;
+        int key;
+        const char* before;
+        std::function<void(TTable&)> change;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"renamed", 6, "Delta",
+         [](TTable& table) {
+             ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(6)));
+             table.Edit();
+             table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Dolphin"));
+             table.Post();
+         },
+         "Dolphin"},
+        {"gained", 40, "",
+         [](TTable& table) { table.AppendRecord({Variant(40), Variant(QStringLiteral("Zulu"))}); }, "Zulu"},
+    };
+    auto& p = combo->Properties();
+    p.SetGridMode(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        combo->SetEditValue(Variant(c.key));
+        LeaveEditor();
+        ASSERT_EQ(p.DisplayTextOfListKey(Variant(c.key)).toStdString(), c.before);
+        ASSERT_EQ(combo->Text().toStdString(), c.before);
+        c.change(customers.Table());
+        QApplication::processEvents();
+        EXPECT_EQ(p.DisplayTextOfListKey(Variant(c.key)).toStdString(), c.after);
+        EXPECT_EQ(combo->Text().toStdString(), c.after);
+        EXPECT_EQ(combo->EditValue().ToInt(), c.key);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An orders dataset whose CUSTOMER field looks its name up in the customers table.
+struct OrdersWithLookup {
+    explicit OrdersWithLookup(TTable& customers)
+    {
+        orders->AddField<TIntegerField>(QStringLiteral("CUSTOMER_ID"));
+        customer = orders->AddField<TStringField>(QStringLiteral("CUSTOMER"));
+        customer->SetLookup(true);
+        customer->SetKeyFields(QStringLiteral("CUSTOMER_ID"));
+        customer->SetLookupDataSet(&customers);
+        customer->SetLookupKeyFields(QStringLiteral("ID"));
+        customer->SetLookupResultField(QStringLiteral("NAME"));
+        orders->CreateDataSet();
+        provider.SetLinkedField(customer);
+    }
+    std::unique_ptr<TMemDataSet> orders = std::make_unique<TMemDataSet>();
+    TStringField* customer = nullptr;
+    TcxCustomDBEditDefaultValuesProvider provider;
+};
+
+void ExpectDefinedByLookupField(const std::function<void()>& change)
+{
+    try {
+        change();
+        ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "Property already defined by lookup field");
+    }
+}
+
+// A lookup field defines the list: its dataset, key and shown field; setting them by hand is
+// refused until the field goes, which takes its list along.
+TEST_F(LookupComboBoxTest, ALookupFieldDefinesTheListUntilItIsFreed)
+{
+    OrdersWithLookup orders(customers.Table());
+    TcxLookupComboBoxProperties p(nullptr);
+    p.AttachDefaultValuesProvider(&orders.provider);
+    p.SyncWithLookupField();
+    ASSERT_TRUE(p.IsDefinedByLookupField());
+    EXPECT_EQ(p.ListDBDataController()->DataSet(), &customers.Table());
+    EXPECT_EQ(p.KeyFieldNames().toStdString(), "ID");
+    EXPECT_EQ(p.ListFieldNames().toStdString(), "NAME");
+    EXPECT_EQ(p.DisplayColumnIndex(), 0);
+    EXPECT_EQ(p.DisplayTextOfListKey(Variant(6)).toStdString(), "Delta");
+
+    const std::function<void()> changes[] = {
+        [&p] { p.SetKeyFieldNames(QStringLiteral("NAME")); },
+        [&p] { p.SetListFieldIndex(1); },
+        [&p] { p.SetDisplayColumnIndex(1); },
+        [&p, this] { p.SetListSource(&customers.Source()); },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(i);
+        ExpectDefinedByLookupField(changes[i]);
+    }
+    EXPECT_EQ(p.KeyFieldNames().toStdString(), "ID");
+    EXPECT_EQ(p.DisplayTextOfListKey(Variant(6)).toStdString(), "Delta");
+
+    orders.orders.reset();
+    EXPECT_FALSE(p.IsDefinedByLookupField());
+    EXPECT_EQ(p.ListDBDataController()->DataSet(), nullptr);
+    p.SetKeyFieldNames(QStringLiteral("NAME"));
+    EXPECT_EQ(p.KeyFieldNames().toStdString(), "NAME");
+    p.AttachDefaultValuesProvider(nullptr);
+}
+
+// The list may not be the edited dataset nor one of its masters: moving in the list would move
+// the record being edited.
+TEST_F(LookupComboBoxTest, AListThatIsTheEditedDataSetOrItsMasterIsRefused)
+{
+    TMemDataSet detail;
+    detail.AddField<TIntegerField>(QStringLiteral("CUSTOMER_ID"));
+    detail.SetMasterSource(&customers.Source());
+    TMemDataSet unrelated;
+    unrelated.AddField<TIntegerField>(QStringLiteral("CUSTOMER_ID"));
+    struct Case {
+        const char* name;
+        TField* bound;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"the list itself", &customers.Table().FieldByName(QStringLiteral("NAME")), true},
+        {"a detail of the list", detail.FindField(QStringLiteral("CUSTOMER_ID")), true},
+        {"another dataset", unrelated.FindField(QStringLiteral("CUSTOMER_ID")), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.bound, nullptr);
+        TcxCustomDBEditDefaultValuesProvider provider;
+        provider.SetLinkedField(c.bound);
+        TcxLookupComboBoxProperties p(nullptr);
+        p.SetListSource(&customers.Source());
+        p.AttachDefaultValuesProvider(&provider);
+        const auto detach = qScopeGuard([&p] { p.AttachDefaultValuesProvider(nullptr); });
+        if (c.refused) {
+            try {
+                p.SyncWithLookupField();
+                ADD_FAILURE() << "no error";
+            } catch (const EDatabaseError& e) {
+                EXPECT_EQ(e.Message(), "Circular datalinks are not allowed");
+            }
+        } else {
+            EXPECT_NO_THROW(p.SyncWithLookupField());
+        }
+        EXPECT_EQ(p.ListSource(), &customers.Source());
+    }
 }
 
 }  // namespace
