@@ -255,6 +255,10 @@ public:
     bool IsSmartRefreshActive();
     bool DetailNeedsRequery();
     void ClearPostedRecord();
+    // The record an edit of the dataset was last written to, kept until the post's change notice.
+    void NotePostedRecord(int recordIndex, bool inserted);
+    // After a post under smart refresh: the posted record is reloaded in place and keeps the focus.
+    void RefocusAfterPost();
     void ClearPositionChangedByLocate() { m_positionChangedByLocate = false; }
     bool PositionChangedByLocate() const { return m_positionChangedByLocate; }
     // Another provider of the dataset moves its cursor: this one replays the change afterwards.

@@ -465,6 +465,7 @@ void TcxDBDataController::ReloadEditingRecord()
     TcxDBDataProvider& p = DBProvider();
     const int record = p.TcxCustomDataProvider::EditingRecordIndex();
     if (record == cxNoEditRecord || InGridMode()) return;
+    p.NotePostedRecord(record, p.IsInserting());
     ReloadRecordFromDataSet(record);
     DataChanged(dckRecord, -1, record);
 }

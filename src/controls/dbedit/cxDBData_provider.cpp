@@ -76,7 +76,10 @@ void TcxDBDataLink::DataSetChanged()
         return;
     }
     if (!ds || !IsEditingState(ds->State())) {
-        p.NotifyDataChanged(dckAll, -1, -1);
+        if (p.IsSmartRefreshActive())
+            p.RefocusAfterPost();
+        else
+            p.NotifyDataChanged(dckAll, -1, -1);
         DataSetScrolled(0);
         p.ClearPostedRecord();
         return;
@@ -871,6 +874,37 @@ void TcxDBDataProvider::ClearPostedRecord()
     m_postedRecord = NoPostedRecord;
     m_postedNewRecord = -1;
     m_postedWasInserted = false;
+}
+
+void TcxDBDataProvider::NotePostedRecord(int recordIndex, bool inserted)
+{
+    m_postedRecord = recordIndex;
+    m_postedWasInserted = inserted;
+}
+
+void TcxDBDataProvider::RefocusAfterPost()
+{
+    TcxDBDataController& c = DBController();
+    const int record = m_postedRecord;
+    bool inPlace = false;
+    if (record >= 0 && record < c.StoredRecordCount()) {
+        const Variant stored = c.ReadRecordID(record);
+        // An inserted record read before the post had no key yet: the database gave it one.
+        inPlace = VariantsEqual(stored, c.CurrentKeyValues()) || (m_postedWasInserted && VarIsNull(stored));
+    }
+    // No record of ours was posted (a refresh, another writer) or the dataset left it: reload all.
+    if (!inPlace) {
+        NotifyDataChanged(dckAll, -1, -1);
+        return;
+    }
+    c.BeginUpdate();
+    const auto end = qScopeGuard([&] { c.EndUpdate(); });
+    c.ReloadRecordFromDataSet(record);
+    c.FilterChanged();
+    c.SummaryChanged(false);
+    m_cursorRecord = record;
+    c.FocusRecord(record);
+    ClearPositionChangedByLocate();
 }
 
 void TcxDBDataProvider::ChangeDataSource(TDataSource* source)

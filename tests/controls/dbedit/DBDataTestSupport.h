@@ -23,6 +23,13 @@ public:
         ValidateItemIndex(itemIndex);
         return m_fields->FieldAt(itemIndex)->Item();
     }
+    // How often the whole store was read again from the dataset.
+    void ReloadStore() override
+    {
+        ++storeReloads;
+        TcxDBDataController::ReloadStore();
+    }
+    int storeReloads = 0;
 };
 
 class DBOwner {

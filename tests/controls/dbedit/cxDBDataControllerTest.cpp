@@ -121,6 +121,48 @@ TEST_P(DBDataScenario, ChangesBehindTheDataSetArriveWithARefresh)
     EXPECT_NE(owner.Log().find("DataChanged"), std::string::npos);
 }
 
+// Smart refresh: a posted edit or insert is read back into its own store record, the rows are
+// re-sorted around it and it keeps the focus; the rest of the store is not read again.
+TEST_P(DBDataScenario, SmartRefreshPostsUpdateTheRecordInPlace)
+{
+    auto items = backend->Items(4);
+    DBOwner owner(items.get(), kItemColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetSmartRefresh(true);
+    ASSERT_TRUE(c.UsesSmartRefresh());
+    c.ChangeItemSortOrder(2, soDescending);
+    EXPECT_EQ(owner.Column(0), "4 3 2 *1");
+    owner.controller->storeReloads = 0;
+
+    // The edit moves the record to the top of the QTY order; the focus goes with it.
+    c.ChangeFocusedRow(2);
+    ASSERT_EQ(owner.Focused(0), "2");
+    c.WriteItemEditValue(2, Variant(70));
+    c.PostEditing();
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_EQ(owner.Column(0), "*2 4 3 1");
+    EXPECT_EQ(owner.Column(2), "*70 4 3 1");
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 2);
+
+    c.StartAppend();
+    c.WriteItemEditValue(0, Variant(10));
+    c.WriteItemEditValue(1, Variant(QStringLiteral("Appended")));
+    c.WriteItemEditValue(2, Variant(5));
+    c.PostEditing();
+    EXPECT_EQ(owner.Column(0), "2 *10 4 3 1");
+    EXPECT_EQ(owner.Focused(1), "Appended");
+    EXPECT_EQ(c.StoredRecordCount(), 5);
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 10);
+    EXPECT_EQ(owner.controller->storeReloads, 0);
+
+    // What the controller shows is what the table holds.
+    const std::string ids = owner.Column(0), quantities = owner.Column(2);
+    items->Refresh();
+    EXPECT_EQ(owner.controller->storeReloads, 1);
+    EXPECT_EQ(owner.Column(0), ids);
+    EXPECT_EQ(owner.Column(2), quantities);
+}
+
 TEST_P(DBDataScenario, LocateByKeyMovesFocusAndCursor)
 {
     auto items = backend->Items(6);
