@@ -250,9 +250,10 @@ void DrawPushButtons(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     };
     for (const auto& [label, setup] : sized) {
         TForm form;
-        TcxButton* button = make(form, [&setup](TcxButton& b) {
+        const auto& sizing = setup;  // clang captures no structured binding
+        TcxButton* button = make(form, [&sizing](TcxButton& b) {
             b.SetAutoSize(true);
-            setup(b);
+            sizing(b);
         });
         if (!button) return;
         Snap(s, label, form, std::max(100, button->Width() + 10), 40);
