@@ -11,7 +11,7 @@
 namespace cx {
 
 // Filter operators as the filter control numbers them, bit n for operator n.
-using TcxFilterOperators = std::uint32_t;
+using TcxFilterOperators = std::uint64_t;  // the date edit numbers its operators up to 36
 constexpr TcxFilterOperators FilterOperatorBit(int op) { return TcxFilterOperators(1) << op; }
 // The pattern-matching pair, kept for text types only.
 constexpr int cxFilterOperatorLike = 7, cxFilterOperatorNotLike = 8;

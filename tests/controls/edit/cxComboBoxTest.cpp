@@ -631,12 +631,15 @@ TEST_F(ComboBoxCycleTest, NoHintShowsWhileThePopupIsOpen)
 // rows) and leaves the item alone; the wheel may still move it, and Down moves an open list.
 TEST_F(ComboBoxCycleTest, AHostOfSeveralRowsKeepsUpAndDownWhileThePopupIsClosed)
 {
-    auto* cell = CreateHeld<TcxComboBox>(form.get(), true);
+    // The host keeps the edit data it is handed, as a grid does; declared first, it outlives the editor.
+    std::unique_ptr<TcxCustomEditData> heldData;
+    auto cell = Create<TcxComboBox>(form.get(), true);
     cell->SetBounds(10, 60, 150, 21);
     cell->Properties().SetItems(kComboItems);
     cell->Properties().SetMouseWheelEnabled(true);
-    TcxCustomEditData* data = nullptr;  // owned by the editor
+    TcxCustomEditData* data = nullptr;
     cell->ActivateInplace(data);
+    heldData.reset(data);
     QLineEdit* line = dropdowntest::DropDownLine(*cell);
     line->setFocus();
     QApplication::processEvents();
