@@ -6,9 +6,12 @@
 #include "platform/db/MemDS.h"
 #include "platform/db/SqlDB.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace cx;
 using namespace platform;
@@ -245,6 +248,84 @@ TEST(DBDataRelation, DetailReadsTheRecordsOfItsMasterKey)
     EXPECT_FALSE(lines->ControlsDisabled());
     clone.controller->AttachToMaster(nullptr, -1);
     pattern.controller->AttachToMaster(nullptr, -1);
+}
+
+// A pattern detail over every line of every item, and a clone of it for each master record
+// asked for. The lines' dataset moved by itself brings the master to the line's item and answers
+// the clone that shows the line.
+TEST(DBDataRelation, DetailDataSetMovedByItselfBringsItsMasterAlong)
+{
+    auto backend = dbtest::MakeBackend(Kind::SQLite);
+    auto items = backend->Items(6);
+    auto lines = backend->Lines(nullptr);
+    auto* everyLine = dynamic_cast<TQuery*>(lines.get());
+    ASSERT_NE(everyLine, nullptr);
+    everyLine->Close();
+    everyLine->SetSQL(QStringLiteral("SELECT ID, ITEM_ID, TEXT FROM LINES ORDER BY ID"));
+    everyLine->Open();
+    const QStringList lineColumns{"ID", "ITEM_ID", "TEXT"};
+    DBOwner master(items.get(), {"ID", "NAME"}, QStringLiteral("ID"));
+    DBOwner pattern(lines.get(), lineColumns, QStringLiteral("ID"));
+    pattern.controller->SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
+    pattern.controller->SetMasterLinkFieldNames(QStringLiteral("ID"));
+    cxtest::Column relationItem;
+    TcxCustomDataRelation* relation = master.controller->Relations().AddRelation(&relationItem);
+    pattern.controller->AttachToMaster(relation, -1);
+    static_cast<TcxDBDataRelation*>(relation)->UpdateMasterDetailKeyFieldNames();
+    // Each clone reads the lines through a dataset of its own.
+    struct Clone {
+        std::unique_ptr<TQuery> lines = std::make_unique<TQuery>();
+        std::unique_ptr<DBOwner> owner;
+    };
+    std::map<int, DBOwner*> clones;  // by master record
+    master.controller->OnCreateDetailLink = [&](TcxCustomDataRelation* r, int record) {
+        auto clone = std::make_shared<Clone>();
+        clone->lines->SetDatabase(everyLine->Database());
+        clone->lines->SetSQL(everyLine->SQL());
+        clone->lines->Open();
+        clone->owner = std::make_unique<DBOwner>(clone->lines.get(), lineColumns, QStringLiteral("ID"));
+        TcxDBDataController& c = *clone->owner->controller;
+        c.SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
+        c.SetMasterLinkFieldNames(QStringLiteral("ID"));
+        c.AttachToMaster(r, record);
+        clones[record] = clone->owner.get();
+        auto link = std::make_unique<cxtest::DetailControllerLink>();
+        link->Detail = &c;
+        link->Owned = clone;
+        return link;
+    };
+    const auto detach = qScopeGuard([&] {
+        master.controller->ClearAllDetails();
+        pattern.controller->AttachToMaster(nullptr, -1);
+    });
+    ASSERT_EQ(master.Focused(0), "1");
+
+    // Moved by itself: the sync runs from the dataset's scroll notice.
+    ASSERT_TRUE(lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 5.1"))));
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 5);
+    EXPECT_EQ(master.Focused(0), "5");
+    const int record = master.controller->FocusedRecordIndex();
+    EXPECT_TRUE(master.controller->IsDetailExpanded(record));
+    ASSERT_EQ(clones.count(record), 1u);
+    EXPECT_EQ(lines->FieldByName("TEXT").AsString(), "Line 5.1");
+
+    // Asked directly: the clone of the master record showing the line, the master not moved again.
+    ASSERT_TRUE(lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 5.2"))));
+    EXPECT_EQ(pattern.controller->SyncMasterWithDetail(), clones[record]->controller.get());
+    EXPECT_EQ(master.Focused(0), "5");
+    std::string texts = clones[record]->Column(2);
+    std::erase(texts, '*');
+    EXPECT_EQ(texts, "Line 5.0 Line 5.1 Line 5.2");
+
+    // A line of another item moves the master again; the answer is that record's clone.
+    ASSERT_TRUE(lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 3.0"))));
+    EXPECT_EQ(master.Focused(0), "3");
+    const int third = master.controller->FocusedRecordIndex();
+    EXPECT_EQ(pattern.controller->SyncMasterWithDetail(), clones[third]->controller.get());
+    // A master without a master of its own is where the chain ends.
+    EXPECT_EQ(master.controller->SyncMasterWithDetail(), master.controller.get());
+    EXPECT_FALSE(items->ControlsDisabled());
+    EXPECT_FALSE(lines->ControlsDisabled());
 }
 
 }  // namespace
