@@ -674,6 +674,8 @@ protected:
     bool m_focusingDetails = false;
     bool m_creatingLinkObject = false;
     bool m_recreatingLinkObject = false;
+    // Held while detail links are freed: a freed detail's notices must not make a new one.
+    bool m_clearingDetails = false;
 
     TcxDataControllerFilterRecordEvent m_onFilterRecord;
     struct Listener {

@@ -83,7 +83,7 @@ TObject* TcxCustomDataController::DetailLinkObject(int recordIndex, int relation
     TcxDetailObject* detail = Relations().DetailObjectOf(recordIndex);
     if (!detail) return nullptr;
     if (TObject* link = detail->LinkObjectAt(relationIndex)) return link;
-    if (m_creatingLinkObject || m_recreatingLinkObject) return nullptr;
+    if (m_creatingLinkObject || m_recreatingLinkObject || m_clearingDetails) return nullptr;
     if (relationIndex < 0 || relationIndex >= m_relations->RelationCount()) return nullptr;
     auto attempt = [&]() -> TObject* {
         std::unique_ptr<TObject> link;
@@ -174,6 +174,7 @@ void TcxCustomDataController::CollapseAllDetails()
 
 void TcxCustomDataController::ClearDetails(int recordIndex, int relationIndex)
 {
+    const QScopedValueRollback clearing(m_clearingDetails, true);
     if (m_relations && m_relations->ClearDetailLinks(recordIndex, relationIndex)) MarkChanged(dccDetailLayout);
 }
 
@@ -278,8 +279,9 @@ void TcxCustomDataController::CheckDetailsChanged()
 {
     if (!m_relations) return;
     bool changed = false;
+    // Only reads the flags: called from a detail's own change notice, it must not free that detail.
     for (int r = 0; r < StoredRecordCount(); ++r) {
-        TcxDetailObject* detail = m_relations->DetailObjectOf(r);
+        TcxDetailObject* detail = m_relations->ReadDetailObject(r);
         if (!detail) continue;
         for (const auto& info : detail->InfoObjects)
             if (info && info->Changed) {

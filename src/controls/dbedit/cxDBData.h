@@ -282,6 +282,7 @@ public:
         const QScopedValueRollback changing(m_activeChanging, true);
         NotifyActiveChanged(active);
     }
+    bool ActiveChanging() const { return m_activeChanging; }
     bool InsertPendingAtActivation() const { return m_insertPendingAtActivation; }
     void SetInsertPendingAtActivation(bool pending) { m_insertPendingAtActivation = pending; }
     // Held while the link refreshes the grid-mode buffer; the editing record is found by the new row.
@@ -546,6 +547,15 @@ public:
     void CheckCurrentDetailQuery();
     bool DetailNeedsRequery();
     const std::vector<TField*>& MasterDetailKeyTFields();
+    // The detail's dataset moved by itself: every master up the chain goes to the record it
+    // belongs to. Answers the detail controller that shows the dataset's record now, or none.
+    TcxCustomDataController* SyncMasterWithDetail();
+    // As above, unless a sync of the chain or a pending edit's post is already moving datasets.
+    TcxCustomDataController* SyncMasterChain();
+    // The detail controller of the focused record (details expanded) that shows the records
+    // whose detail-side link values are the key values; none without a focused record.
+    TcxCustomDataController* ShowDetailForMasterKey(int relationIndex, const Variant& keyValues);
+    bool InMasterSync() const { return m_inMasterSync; }
 
     // Hooks for owners.
     virtual void DataSetCurrentChanged(bool value) {}
@@ -563,6 +573,7 @@ public:
 
 private:
     void SyncFocusWithDataSet();
+    bool IsMasterChainSynchronized();
     void ReleaseMasterDetailKeyFields() { m_masterDetailKeyFields.clear(); m_masterDetailKeyFieldsBuilt = false; }
 
     std::unique_ptr<TcxDBDataModeController> m_dataModeSettings;
@@ -571,7 +582,7 @@ private:
     std::vector<TField*> m_masterDetailKeyFields;
     bool m_masterDetailKeyFieldsBuilt = false;
     Variant m_masterKeyValues;
-    bool m_inDetailReset = false, m_inEnsureBrowseMode = false, m_inDetailQueryCheck = false;
+    bool m_inDetailReset = false, m_inEnsureBrowseMode = false, m_inDetailQueryCheck = false, m_inMasterSync = false;
     bool m_inBufferCountChange = false, m_inUnboundValueCopy = false, m_inFieldRelease = false;
 };
 

@@ -418,6 +418,11 @@ void TcxDBDataController::RefreshFocusedRow()
 void TcxDBDataController::SyncFocusWithDataSet()
 {
     TcxDBDataProvider& p = DBProvider();
+    // A pattern shows no record itself: its dataset's record is shown by a master record's detail.
+    if (DetailMode() == 1) {
+        if (!IsOwnerLoading() && !p.ActiveChanging() && !p.IsDataSetBusy(false)) SyncMasterChain();
+        return;
+    }
     if (!UsesRecordKeys() || !DataSet() || !DataSet()->Active() || DataSet()->IsEmpty()) return;
     const int record = LocateByKeyReader([this](std::vector<TcxCustomDataField*>& list) { CollectKeyFields(list); });
     if (record != p.CursorRecord()) {
@@ -495,6 +500,68 @@ void TcxDBDataController::DataLoadFinished()
     if (replaying) return;
     const QScopedValueRollback finishing(replaying, true);
     DBProvider().ReplayWaitingProviders();
+}
+
+// ---- master sync ----------------------------------------------------------------------------------------------
+
+TcxCustomDataController* TcxDBDataController::SyncMasterChain()
+{
+    if (m_inMasterSync || m_inEnsureBrowseMode) return this;
+    return SyncMasterWithDetail();
+}
+
+bool TcxDBDataController::IsMasterChainSynchronized()
+{
+    for (auto* m = dynamic_cast<TcxDBDataController*>(MasterDataController()); m;
+         m = dynamic_cast<TcxDBDataController*>(m->MasterDataController())) {
+        TcxDBDataProvider& p = m->DBProvider();
+        if (!p.IsCursorSynchronized() || !m->UsesRecordKeys() || p.IsEditing()) return false;
+    }
+    return true;
+}
+
+TcxCustomDataController* TcxDBDataController::SyncMasterWithDetail()
+{
+    if (!MasterRelation() || MasterDetailKeyFieldNames().isEmpty()) return this;
+    auto* relation = dynamic_cast<TcxDBDataRelation*>(MasterRelation());
+    auto* master = dynamic_cast<TcxDBDataController*>(MasterDataController());
+    if (!relation || !master || !DBProvider().IsCursorSynchronized() || !IsMasterChainSynchronized() || master->CreatingLinkObject())
+        return nullptr;
+    TDataSet* masterSet = master->DataSet();
+    const QString masterNames = relation->MasterSideLinkFieldNames();
+    std::vector<TField*> detailFields, masterFields;
+    DataSet()->GetFieldList(detailFields, relation->DetailSideLinkFieldNames());
+    masterSet->GetFieldList(masterFields, masterNames);
+    const QScopedValueRollback syncing(master->m_inMasterSync, true);
+    const Variant detailValues = ReadKeyFieldValues(detailFields);
+    if (VariantsEqual(detailValues, ReadKeyFieldValues(masterFields))) {
+        if (master->FocusingDetails()) return nullptr;
+    } else {
+        TcxDBDataProvider& mp = master->DBProvider();
+        mp.EnterLocate();
+        const auto leave = qScopeGuard([&] { mp.LeaveLocate(); });
+        if (!masterSet->Locate(masterNames, detailValues)) return nullptr;
+    }
+    auto* shown = dynamic_cast<TcxDBDataController*>(master->SyncMasterWithDetail());
+    if (!shown) return nullptr;
+    TcxCustomDataController* detail = shown->ShowDetailForMasterKey(relation->Index(), ReadKeyFieldValues(masterFields));
+    FinishDataLoad();
+    return detail;
+}
+
+TcxCustomDataController* TcxDBDataController::ShowDetailForMasterKey(int relationIndex, const Variant& keyValues)
+{
+    const int record = FocusedRecordIndex();
+    if (record < 0) return nullptr;
+    if (!IsDetailExpanded(record) && !ChangeDetailExpanded(record, true)) return nullptr;
+    const int active = ActiveRelationIndex(record);
+    if (active != relationIndex) {
+        // Another relation's detail may already show the record: the focus stays there.
+        auto* shown = dynamic_cast<TcxDBDataController*>(DetailController(record, active));
+        if (shown && shown->DataSet() && VariantsEqual(ReadKeyFieldValues(shown->MasterDetailKeyTFields()), keyValues)) return shown;
+        ChangeActiveRelation(record, relationIndex);
+    }
+    return DetailController(record, relationIndex);
 }
 
 // ---- grid mode ---------------------------------------------------------------------------------------------------

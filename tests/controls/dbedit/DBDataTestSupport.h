@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +32,17 @@ public:
         TcxDBDataController::ReloadStore();
     }
     int storeReloads = 0;
+    // The owner's detail links: one made by the hook for every master record asked for.
+    std::unique_ptr<TObject> CreateDetailLinkObject(cx::TcxCustomDataRelation* relation, int recordIndex) override
+    {
+        return OnCreateDetailLink ? OnCreateDetailLink(relation, recordIndex) : nullptr;
+    }
+    TcxCustomDataController* DetailControllerOf(TObject* link) override
+    {
+        auto* l = dynamic_cast<cxtest::DetailControllerLink*>(link);
+        return l ? l->Detail : nullptr;
+    }
+    std::function<std::unique_ptr<TObject>(cx::TcxCustomDataRelation*, int)> OnCreateDetailLink;
 };
 
 class DBOwner {

@@ -6,9 +6,12 @@
 #include "platform/db/MemDS.h"
 #include "platform/db/SqlDB.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace cx;
 using namespace platform;
@@ -245,6 +248,157 @@ TEST(DBDataRelation, DetailReadsTheRecordsOfItsMasterKey)
     EXPECT_FALSE(lines->ControlsDisabled());
     clone.controller->AttachToMaster(nullptr, -1);
     pattern.controller->AttachToMaster(nullptr, -1);
+}
+
+const QStringList& LineColumns()
+{
+    static const QStringList columns{"ID", "ITEM_ID", "TEXT"};
+    return columns;
+}
+
+// Lines joined to their item on ITEM_ID; record -1 makes the relation's pattern.
+void LinkLinesToItem(TcxDBDataController& lines, TcxCustomDataRelation* relation, int record)
+{
+    lines.SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
+    lines.SetMasterLinkFieldNames(QStringLiteral("ID"));
+    lines.AttachToMaster(relation, record);
+}
+
+// Items as the master of a pattern over lines.
+struct ItemsAndLines {
+    ItemsAndLines(TDataSet* items, TDataSet* lines) : master(items, {"ID", "NAME"}, QStringLiteral("ID")), pattern(lines, LineColumns(), QStringLiteral("ID"))
+    {
+        relation = master.controller->Relations().AddRelation(&relationItem);
+        LinkLinesToItem(*pattern.controller, relation, -1);
+        static_cast<TcxDBDataRelation*>(relation)->UpdateMasterDetailKeyFieldNames();
+    }
+    DBOwner master;
+    DBOwner pattern;
+    cxtest::Column relationItem;
+    TcxCustomDataRelation* relation = nullptr;
+};
+
+// The lines' dataset moved by itself, with the clones reading through the shared or their own dataset.
+void MoveDetailDataSetBySelf(bool sharedDataSet)
+{
+    auto backend = dbtest::MakeBackend(Kind::SQLite);
+    auto items = backend->Items(6);
+    auto lines = backend->Lines(nullptr);
+    auto* everyLine = dynamic_cast<TQuery*>(lines.get());
+    ASSERT_NE(everyLine, nullptr);
+    everyLine->Close();
+    everyLine->SetSQL(QStringLiteral("SELECT ID, ITEM_ID, TEXT FROM LINES ORDER BY ID"));
+    everyLine->Open();
+    ItemsAndLines linked(items.get(), lines.get());
+    DBOwner& master = linked.master;
+    DBOwner& pattern = linked.pattern;
+    struct Clone {
+        std::unique_ptr<TQuery> lines;
+        std::unique_ptr<DBOwner> owner;
+    };
+    std::multimap<int, DBOwner*> clones;  // by master record, every one made
+    master.controller->OnCreateDetailLink = [&](TcxCustomDataRelation* r, int record) {
+        auto clone = std::make_shared<Clone>();
+        TDataSet* cloneLines = everyLine;
+        if (!sharedDataSet) {
+            clone->lines = std::make_unique<TQuery>();
+            clone->lines->SetDatabase(everyLine->Database());
+            clone->lines->SetSQL(everyLine->SQL());
+            clone->lines->Open();
+            cloneLines = clone->lines.get();
+        }
+        clone->owner = std::make_unique<DBOwner>(cloneLines, LineColumns(), QStringLiteral("ID"));
+        TcxDBDataController& c = *clone->owner->controller;
+        LinkLinesToItem(c, r, record);
+        clones.emplace(record, clone->owner.get());
+        auto link = std::make_unique<cxtest::DetailControllerLink>();
+        link->Detail = &c;
+        link->Owned = clone;
+        return link;
+    };
+    const auto detach = qScopeGuard([&] {
+        master.controller->ClearAllDetails();
+        pattern.controller->AttachToMaster(nullptr, -1);
+    });
+    ASSERT_EQ(master.Focused(0), "1");
+
+    // Moved by itself: the sync runs from the dataset's scroll notice.
+    ASSERT_TRUE(lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 5.1"))));
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 5);
+    EXPECT_EQ(master.Focused(0), "5");
+    const int record = master.controller->FocusedRecordIndex();
+    EXPECT_TRUE(master.controller->IsDetailExpanded(record));
+    ASSERT_EQ(clones.count(record), 1u);
+    EXPECT_EQ(lines->FieldByName("TEXT").AsString(), "Line 5.1");
+
+    // Asked directly: the clone of the master record showing the line, the master not moved again.
+    ASSERT_TRUE(lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 5.2"))));
+    EXPECT_EQ(pattern.controller->SyncMasterWithDetail(), clones.find(record)->second->controller.get());
+    EXPECT_EQ(master.Focused(0), "5");
+    std::string texts = clones.find(record)->second->Column(2);
+    std::erase(texts, '*');
+    EXPECT_EQ(texts, "Line 5.0 Line 5.1 Line 5.2");
+
+    // A line of another item moves the master again; the answer is that record's clone.
+    ASSERT_TRUE(lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 3.0"))));
+    EXPECT_EQ(master.Focused(0), "3");
+    const int third = master.controller->FocusedRecordIndex();
+    EXPECT_EQ(pattern.controller->SyncMasterWithDetail(), clones.find(third)->second->controller.get());
+    // A master without a master of its own is where the chain ends.
+    EXPECT_EQ(master.controller->SyncMasterWithDetail(), master.controller.get());
+    EXPECT_FALSE(items->ControlsDisabled());
+    EXPECT_FALSE(lines->ControlsDisabled());
+
+    // Freeing the clones makes none anew, though a freed clone's notices reach the pattern.
+    const std::size_t made = clones.size();
+    master.controller->ClearAllDetails();
+    EXPECT_EQ(clones.size(), made);
+    EXPECT_FALSE(master.controller->HasDetailController(third, 0));
+}
+
+// A pattern detail over every line of every item, and a clone of it for each master record
+// asked for. The lines' dataset moved by itself brings the master to the line's item and answers
+// the clone that shows the line. The clones read the lines through the pattern's own dataset or
+// through one each.
+TEST(DBDataRelation, DetailDataSetMovedByItselfBringsItsMasterAlong)
+{
+    for (const bool sharedDataSet : {false, true}) {
+        SCOPED_TRACE(sharedDataSet ? "clones share the pattern's dataset" : "each clone has its own dataset");
+        MoveDetailDataSetBySelf(sharedDataSet);
+    }
+}
+
+// Clones of a pattern read the lines through the pattern's own dataset; the pattern leaves the
+// relation while they live. A clone hearing of the change tells the master, which must not free
+// that clone inside its notice; the master drops the clones when next asked.
+TEST(DBDataRelation, PatternLeavingWhileItsClonesShareItsDataSet)
+{
+    auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(6);
+    auto lines = backend->Lines(nullptr);
+    ItemsAndLines linked(items.get(), lines.get());
+    DBOwner& master = linked.master;
+    DBOwner& pattern = linked.pattern;
+    TcxCustomDataRelation* relation = linked.relation;
+    master.controller->OnCreateDetailLink = [&](TcxCustomDataRelation* r, int record) {
+        auto owner = std::make_shared<DBOwner>(lines.get(), LineColumns(), QStringLiteral("ID"));
+        TcxDBDataController& c = *owner->controller;
+        LinkLinesToItem(c, r, record);
+        auto link = std::make_unique<cxtest::DetailControllerLink>();
+        link->Detail = &c;
+        link->Owned = owner;
+        return link;
+    };
+    for (const int record : {4, 2}) {
+        ASSERT_TRUE(master.controller->ChangeDetailExpanded(record, true));
+        ASSERT_NE(master.controller->DetailController(record, 0), nullptr);
+    }
+    ASSERT_TRUE(lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 3.0"))));
+
+    pattern.controller->AttachToMaster(nullptr, -1);
+    EXPECT_EQ(relation->DetailDataController(), nullptr);
+    for (const int record : {4, 2}) EXPECT_EQ(master.controller->DetailController(record, 0), nullptr) << record;
+    EXPECT_FALSE(lines->ControlsDisabled());
 }
 
 }  // namespace
