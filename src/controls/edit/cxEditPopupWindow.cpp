@@ -389,9 +389,17 @@ CX_POPUP_FRAME_SETTER(SetClientEdge, ClientEdge)
 CX_POPUP_FRAME_SETTER(SetCloseButton, CloseButton)
 CX_POPUP_FRAME_SETTER(SetNativeStyle, NativeStyle)
 CX_POPUP_FRAME_SETTER(SetShadow, Shadow)
-CX_POPUP_FRAME_SETTER(SetSizeable, Sizeable)
 CX_POPUP_FRAME_SETTER(SetSysPanel, SysPanel)
 #undef CX_POPUP_FRAME_SETTER
+
+// The minimum sizes on opening belong to a window the user can size, so the opening size follows
+// the frame's setting too.
+void TcxCustomEditPopupWindow::SetSizeable(bool value)
+{
+    m_frame.Sizeable = value;
+    m_sizing.Sizeable = value;
+    ApplyFrame();
+}
 
 void TcxCustomEditPopupWindow::SetPopupBorderStyle(TcxEditPopupBorderStyle value)
 {

@@ -77,6 +77,19 @@ TEST_F(PopupEditTest, TheControlFillsThePopupAndGoesBackAsItWas)
     EXPECT_EQ(reason, int(pcrAccept));
 }
 
+TEST_F(PopupEditTest, ASizeablePopupOpensAtLeastAtItsMinimumSize)
+{
+    edit->Properties().SetPopupSizeable(true);
+    edit->Properties().SetPopupMinWidth(300);
+    edit->Properties().SetPopupMinHeight(220);
+    Open();
+    const TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+    EXPECT_TRUE(popup->Sizing().Sizeable);
+    EXPECT_GE(popup->Width(), 300);
+    EXPECT_GE(popup->Height(), 220);
+    edit->ClosePopup(pcrCancel);
+}
+
 TEST_F(PopupEditTest, AVisibleAlignedControlComesBackVisibleAndAligned)
 {
     control->SetAlign(TAlign::alTop);
