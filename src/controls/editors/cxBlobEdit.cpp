@@ -627,7 +627,7 @@ void TcxCustomBlobEdit::MakeButtons()
 {
     const bool closeOnly = BlobProperties().ReadOnly() || !DataBinding().IsDataAvailable() || !IsModificationAllowed();
     if (!m_cancelButton) {
-        m_cancelButton = new TcxButton(PopupWindow());
+        m_cancelButton = CreateHeld<TcxButton>(PopupWindow());
         m_cancelButton->OnClick = [this](TObject* sender) { ClosePopupWithReason(sender, pcrCancel); };
     }
     m_cancelButton->SetCaption(LoadLocalizedString(closeOnly ? cxSBlobButtonClose : cxSBlobButtonCancel));
@@ -635,7 +635,7 @@ void TcxCustomBlobEdit::MakeButtons()
         delete m_okButton.data();
     } else {
         if (!m_okButton) {
-            m_okButton = new TcxButton(PopupWindow());
+            m_okButton = CreateHeld<TcxButton>(PopupWindow());
             m_okButton->SetCaption(LoadLocalizedString(cxSBlobButtonOK));
             m_okButton->OnClick = [this](TObject* sender) { ClosePopupWithReason(sender, pcrAccept); };
         }
