@@ -51,6 +51,20 @@ private:
     int m_x = 8, m_y = 0, m_rowHeight = 0;
 };
 
+// A control drawn by the sheet's painter whatever its look-and-feel says.
+template <class Control>
+class PaintedBy : public Control {
+public:
+    cx::TcxCustomLookAndFeelPainterClass painter = nullptr;
+
+protected:
+    using Control::Control;
+    cx::TcxCustomLookAndFeelPainterClass PainterClass() const override
+    {
+        return painter ? painter : Control::PainterClass();
+    }
+};
+
 using GalleryDraw = void (*)(Sheet& sheet, cx::TcxCustomLookAndFeelPainterClass painter);
 
 struct GallerySection {

@@ -26,19 +26,6 @@ using namespace platform;
 
 namespace {
 
-// A control drawn by the sheet's painter.
-template <class Control>
-class PaintedBy : public Control {
-public:
-    TcxCustomLookAndFeelPainterClass painter = nullptr;
-
-protected:
-    using Control::Control;
-    TcxCustomLookAndFeelPainterClass PainterClass() const override
-    {
-        return painter ? painter : Control::PainterClass();
-    }
-};
 using GalleryCalculator = PaintedBy<TcxCustomCalculator>;
 using GalleryImage = PaintedBy<TcxImage>;
 

@@ -22,18 +22,7 @@ using namespace gallery;
 
 namespace {
 
-// A lookup grid drawn with one painter whatever its look-and-feel says.
-class GalleryLookupGrid : public TcxLookupGrid {
-public:
-    TcxCustomLookAndFeelPainterClass Painter = nullptr;
-
-protected:
-    using TcxLookupGrid::TcxLookupGrid;
-    TcxCustomLookAndFeelPainterClass PainterClass() const override
-    {
-        return Painter ? Painter : TcxLookupGrid::PainterClass();
-    }
-};
+using GalleryLookupGrid = PaintedBy<TcxLookupGrid>;
 
 const char* const kGrades[][2] = {{"Unleaded 95", "1.689"}, {"Super 98", "1.799"}, {"Diesel", "1.599"},
                                   {"LPG", "0.989"},         {"AdBlue", "0.899"},   {"Premium Diesel", "1.729"},
@@ -86,7 +75,7 @@ void DrawLookupGrids(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         form.SetColor(clBtnFace);
         form.SetBounds(0, 0, 220, 150);
         std::unique_ptr<GalleryLookupGrid> grid = Create<GalleryLookupGrid>(&form);
-        grid->Painter = p;
+        grid->painter = p;
         grid->SetBounds(0, 0, 200, 130);
         FillGrades(*grid);
         setup(*grid);
