@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 
 #include <map>
+#include <mutex>
 #include <utility>
 
 namespace platform {
@@ -47,7 +47,9 @@ namespace {
 // The posts waiting per receiver and event type. It stands beside Qt's own queue of posted events,
 // which is process-wide too, and holds only what waits: an entry goes when its count is back to 0.
 struct TPendingCounts {
-    QMutex mutex;
+    // A standard mutex rather than QMutex: QMutex's contended path lives in the uninstrumented Qt
+    // library, where the thread sanitizer cannot see it order worker posts against the GUI thread.
+    std::mutex mutex;
     std::map<std::pair<const QObject*, int>, int> counts;
 };
 
@@ -60,7 +62,7 @@ TPendingCounts& PendingCounts()
 void CountPending(const QObject* receiver, QEvent::Type type, int delta)
 {
     TPendingCounts& pending = PendingCounts();
-    QMutexLocker lock(&pending.mutex);
+    const std::lock_guard lock(pending.mutex);
     const auto key = std::make_pair(receiver, int(type));
     if ((pending.counts[key] += delta) <= 0) pending.counts.erase(key);
 }
@@ -85,7 +87,7 @@ void TMessageEvent::Unpend()
 int PendingMessageCount(const QObject* receiver, const TMessageKind& kind)
 {
     TPendingCounts& pending = PendingCounts();
-    QMutexLocker lock(&pending.mutex);
+    const std::lock_guard lock(pending.mutex);
     const auto it = pending.counts.find(std::make_pair(receiver, int(kind.EventType())));
     return it == pending.counts.end() ? 0 : it->second;
 }
@@ -121,10 +123,10 @@ bool DeliverPostedMessage(QEvent* event, TMessageTarget& target)
 
 unsigned RegisterWindowMessage(const QString& name)
 {
-    static QMutex mutex;
+    static std::mutex mutex;
     static QHash<QString, unsigned> numbers;
     if (name.isEmpty()) return 0;
-    QMutexLocker lock(&mutex);
+    const std::lock_guard lock(mutex);
     const QString key = name.toUpper();
     if (const auto it = numbers.constFind(key); it != numbers.constEnd()) return it.value();
     const unsigned number = 0xC000u + unsigned(numbers.size());
