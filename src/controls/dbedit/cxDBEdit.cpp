@@ -242,6 +242,7 @@ void TcxDBEditDataBinding::FieldChanged()
     TcxCustomDBEditDefaultValuesProvider& provider = DBProvider();
     provider.SetLinkedDataSource(m_link->DataSource());
     provider.SetLinkedField(m_field);
+    if (Edit()->IsBeingDestroyed()) return;
     DefaultValuesChanged();
     ShowFieldValue();
 }

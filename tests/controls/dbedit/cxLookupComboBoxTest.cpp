@@ -680,6 +680,47 @@ TEST_F(DBLookupComboBoxTest, ALookupFieldBindsTheListAndTheEditorFollowsTheKeyIn
     EXPECT_TRUE(bound->EditValue().IsNull());
 }
 
+// The customers table renames the order's customer or gains the key the order names: the bound
+// editor shows the new text, with and without grid mode.
+TEST_F(DBLookupComboBoxTest, ARenamedOrGainedCustomerShowsInTheBoundEditor)
+{
+    struct Case {
+        const char* name;
+        bool gridMode;
+        int key;
+        const char* before;
+        int newId;  // a record the customers table gains, 0 to rename the key's record
+        const char* after;
+    };
+    const Case cases[] = {
+        {"renamed", false, 3, "Baker", 0, "Baker and Sons"},
+        {"renamed, grid mode", true, 3, "Baker and Sons", 0, "Baker and Sons 2"},
+        {"gained", false, 40, "", 40, "Zulu 40"},
+        {"gained, grid mode", true, 41, "", 41, "Zulu 41"},
+    };
+    TTable& order = orders.Table();
+    TTable& table = customers.Table();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bound->Properties().SetGridMode(c.gridMode);
+        order.Edit();
+        order.FieldByName(QStringLiteral("CUSTOMER_ID")).SetAsInteger(c.key);
+        order.Post();
+        ASSERT_EQ(bound->Text().toStdString(), c.before);
+        if (c.newId) {
+            table.AppendRecord({Variant(c.newId), Variant(QString::fromLatin1(c.after))});
+        } else {
+            ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(c.key)));
+            table.Edit();
+            table.FieldByName(QStringLiteral("NAME")).SetAsString(QString::fromLatin1(c.after));
+            table.Post();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(bound->Text().toStdString(), c.after);
+        EXPECT_EQ(bound->EditValue().ToInt(), c.key);
+    }
+}
+
 // What the user picks is the order's new key, in the record and, once posted, in the table.
 TEST_F(DBLookupComboBoxTest, TypingNarrowsPicksAndThePickedKeyIsPostedToTheOrder)
 {
