@@ -258,7 +258,8 @@ TSize TcxCustomTextEditViewData::ContentSize(TcxCanvas& canvas, const Variant& v
 {
     canvas.AssignFont(Style->DisplayFont());
     // "Zg": the height of the tallest letters and the deepest descender of the font.
-    const QString text = value.IsNull() || value.IsEmpty() ? QString() : value.ToString();
+    // A key of several fields (an array) has no text of its own: only the height counts then.
+    const QString text = value.IsNull() || value.IsEmpty() || value.IsArray() ? QString() : value.ToString();
     const TSize size = canvas.MeasureText(text + QStringLiteral("Zg"));
     return {size.cx, size.cy + ContentParams.Offsets.Top + ContentParams.Offsets.Bottom};
 }

@@ -1,4 +1,5 @@
 // The lookup combo box over an SQLite table of customers, driven by real key and mouse input.
+#include "DBDataTestSupport.h"
 #include "LookupTestSupport.h"
 
 #include "controls/dbedit/cxDBEdit.h"
@@ -6,6 +7,7 @@
 #include "controls/edit/cxComboBox.h"
 
 #include "platform/Forms.h"
+#include "platform/Keys.h"
 #include "platform/db/MemDS.h"
 #include "platform/db/SqlDB.h"
 
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -57,6 +60,7 @@ public:
     }
     TTable& Table() { return m_table; }
     TDataSource& Source() { return m_source; }
+    TDatabase& Database() { return m_db; }
 
 private:
     QTemporaryDir m_dir;
@@ -544,7 +548,289 @@ TEST_F(LookupComboBoxTest, AListThatIsTheEditedDataSetOrItsMasterIsRefused)
             EXPECT_NO_THROW(p.SyncWithLookupField());
         }
         EXPECT_EQ(p.ListSource(), &customers.Source());
+
+        // Pointed at such a list after the binding, the list source stays what it was.
+        TcxLookupComboBoxProperties q(nullptr);
+        q.AttachDefaultValuesProvider(&provider);
+        const auto detachQ = qScopeGuard([&q] { q.AttachDefaultValuesProvider(nullptr); });
+        if (c.refused) {
+            EXPECT_THROW(q.SetListSource(&customers.Source()), EDatabaseError);
+            EXPECT_EQ(q.ListSource(), nullptr);
+        } else {
+            q.SetListSource(&customers.Source());
+            EXPECT_EQ(q.ListSource(), &customers.Source());
+        }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ORDERS rows (ID, CUSTOMER_ID, CUSTOMER_NAME): 1 Baker, 2 Delta. CUSTOMER looks the name up by
+// CUSTOMER_ID, CUSTOMER_PAIR by CUSTOMER_ID and CUSTOMER_NAME together.
+class OrdersTable {
+public:
+    explicit OrdersTable(CustomersTable& customers) : m_db(customers.Database())
+    {
+        QSqlQuery q(m_db.Connection());
+        for (const char* sql : {"CREATE TABLE ORDERS (ID INTEGER NOT NULL PRIMARY KEY, CUSTOMER_ID INTEGER, CUSTOMER_NAME VARCHAR(30))",
+                                "INSERT INTO ORDERS VALUES (1, 3, 'Baker')", "INSERT INTO ORDERS VALUES (2, 6, 'Delta')"})
+            if (!q.exec(QString::fromLatin1(sql))) throw std::runtime_error(q.lastError().text().toStdString());
+        m_table.SetDatabase(&m_db);
+        m_table.SetTableName(QStringLiteral("ORDERS"));
+        m_table.AddField<TIntegerField>(QStringLiteral("ID"));
+        m_table.AddField<TIntegerField>(QStringLiteral("CUSTOMER_ID"));
+        m_table.AddField<TStringField>(QStringLiteral("CUSTOMER_NAME"))->SetSize(30);
+        AddLookup(customers.Table(), QStringLiteral("CUSTOMER"), QStringLiteral("CUSTOMER_ID"), QStringLiteral("ID"));
+        AddLookup(customers.Table(), QStringLiteral("CUSTOMER_PAIR"), QStringLiteral("CUSTOMER_ID;CUSTOMER_NAME"),
+                  QStringLiteral("ID;NAME"));
+        m_table.Open();
+        m_source.SetDataSet(&m_table);
+    }
+    TTable& Table() { return m_table; }
+    TDataSource& Source() { return m_source; }
+    // The stored CUSTOMER_ID of an order ("null" for none), read past the dataset.
+    std::string StoredCustomer(int order) const
+    {
+        QSqlQuery q(m_db.Connection());
+        q.prepare(QStringLiteral("SELECT CUSTOMER_ID FROM ORDERS WHERE ID = ?"));
+        q.addBindValue(order);
+        if (!q.exec() || !q.next()) return "no row";
+        return q.value(0).isNull() ? std::string("null") : q.value(0).toString().toStdString();
+    }
+
+private:
+    void AddLookup(TTable& customers, const QString& name, const QString& keys, const QString& lookupKeys)
+    {
+        auto* field = m_table.AddField<TStringField>(name);
+        field->SetSize(30);
+        field->SetLookup(true);
+        field->SetKeyFields(keys);
+        field->SetLookupDataSet(&customers);
+        field->SetLookupKeyFields(lookupKeys);
+        field->SetLookupResultField(QStringLiteral("NAME"));
+    }
+
+    TDatabase& m_db;
+    TTable m_table;
+    TDataSource m_source;
+};
+
+// A lookup combo box bound to an order's CUSTOMER lookup field.
+class DBLookupComboBoxTest : public LookupComboBoxTest {
+protected:
+    void SetUp() override
+    {
+        LookupComboBoxTest::SetUp();
+        bound = CreateHeld<TcxDBLookupComboBox>(form.get());
+        bound->SetBounds(10, 60, 200, 21);
+        bound->DBDataBinding().SetDataSource(&orders.Source());
+        bound->DBDataBinding().SetDataField(QStringLiteral("CUSTOMER"));
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        bound = nullptr;
+        LookupComboBoxTest::TearDown();
+    }
+    QLineEdit* BoundLine() const { return bound->InnerLineEdit()->LineEdit(); }
+    void EnterBound()
+    {
+        BoundLine()->setFocus();
+        QApplication::processEvents();
+    }
+    void OpenBound()
+    {
+        QTest::keyClick(BoundLine(), Qt::Key_F4);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return bound->IsPopupOpen(); }));
+        QApplication::processEvents();
+    }
+    // The name on the list dataset's current record.
+    std::string CurrentCustomer() { return customers.Table().FieldByName(QStringLiteral("NAME")).AsString().toStdString(); }
+
+    OrdersTable orders{customers};
+    TcxDBLookupComboBox* bound = nullptr;
+};
+
+// Binding the editor to the field is all it takes: the field defines the list, and the editor
+// follows the order's key wherever it changes.
+TEST_F(DBLookupComboBoxTest, ALookupFieldBindsTheListAndTheEditorFollowsTheKeyInTheDataSet)
+{
+    TcxLookupComboBoxProperties& p = bound->Properties();
+    ASSERT_TRUE(p.IsDefinedByLookupField());
+    EXPECT_EQ(p.ListDBDataController()->DataSet(), &customers.Table());
+    EXPECT_EQ(p.KeyFieldNames().toStdString(), "ID");
+    EXPECT_EQ(p.ListFieldNames().toStdString(), "NAME");
+    EXPECT_EQ(bound->EditValue().ToInt(), 3);
+    EXPECT_EQ(bound->Text().toStdString(), "Baker");
+
+    TTable& table = orders.Table();
+    table.Edit();
+    table.FieldByName(QStringLiteral("CUSTOMER_ID")).SetAsInteger(9);
+    EXPECT_EQ(bound->Text().toStdString(), "Golf") << "the key written in the record shows at once";
+    table.Post();
+    table.Next();
+    EXPECT_EQ(bound->EditValue().ToInt(), 6);
+    EXPECT_EQ(bound->Text().toStdString(), "Delta") << "the next order shows its own customer";
+
+    bound->DBDataBinding().SetDataField(QString());
+    EXPECT_FALSE(p.IsDefinedByLookupField()) << "an unbound editor lets go of the field's list";
+    EXPECT_EQ(p.ListDBDataController()->DataSet(), nullptr);
+    EXPECT_TRUE(bound->EditValue().IsNull());
+}
+
+// The customers table renames the order's customer or gains the key the order names: the bound
+// editor shows the new text, with and without grid mode.
+TEST_F(DBLookupComboBoxTest, ARenamedOrGainedCustomerShowsInTheBoundEditor)
+{
+    struct Case {
+        const char* name;
+        bool gridMode;
+        int key;
+        const char* before;
+        int newId;  // a record the customers table gains, 0 to rename the key's record
+        const char* after;
+    };
+    const Case cases[] = {
+        {"renamed", false, 3, "Baker", 0, "Baker and Sons"},
+        {"renamed, grid mode", true, 3, "Baker and Sons", 0, "Baker and Sons 2"},
+        {"gained", false, 40, "", 40, "Zulu 40"},
+        {"gained, grid mode", true, 41, "", 41, "Zulu 41"},
+    };
+    TTable& order = orders.Table();
+    TTable& table = customers.Table();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bound->Properties().SetGridMode(c.gridMode);
+        order.Edit();
+        order.FieldByName(QStringLiteral("CUSTOMER_ID")).SetAsInteger(c.key);
+        order.Post();
+        ASSERT_EQ(bound->Text().toStdString(), c.before);
+        if (c.newId) {
+            table.AppendRecord({Variant(c.newId), Variant(QString::fromLatin1(c.after))});
+        } else {
+            ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(c.key)));
+            table.Edit();
+            table.FieldByName(QStringLiteral("NAME")).SetAsString(QString::fromLatin1(c.after));
+            table.Post();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(bound->Text().toStdString(), c.after);
+        EXPECT_EQ(bound->EditValue().ToInt(), c.key);
+    }
+}
+
+// What the user picks is the order's new key, in the record and, once posted, in the table.
+TEST_F(DBLookupComboBoxTest, TypingNarrowsPicksAndThePickedKeyIsPostedToTheOrder)
+{
+    EnterBound();
+    QTest::keyClicks(BoundLine(), "bake");
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return bound->IsPopupOpen(); }));
+    QTest::keyClick(BoundLine(), Qt::Key_Down);
+    EXPECT_EQ(BoundLine()->text().toStdString(), "Bakery");
+    QTest::keyClick(BoundLine(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(bound->IsPopupOpen());
+    LeaveEditor();
+    TTable& table = orders.Table();
+    EXPECT_EQ(table.State(), dsEdit);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("CUSTOMER_ID")).AsInteger(), 4);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("CUSTOMER")).AsString().toStdString(), "Bakery");
+    table.Post();
+    EXPECT_EQ(orders.StoredCustomer(1), "4");
+    EXPECT_EQ(bound->Text().toStdString(), "Bakery");
+}
+
+// The clear key empties every key field of the lookup, one or several; nothing else changes.
+TEST_F(DBLookupComboBoxTest, TheClearKeyClearsEveryKeyFieldOfTheLookup)
+{
+    struct Case {
+        const char* field;
+        std::string expectedIdAfter;
+        bool nameCleared;
+    };
+    const Case cases[] = {{"CUSTOMER", "null", false}, {"CUSTOMER_PAIR", "null", true}};
+    bound->Properties().SetClearKey(ShortCut(VK_DELETE, ssCtrl));
+    TTable& table = orders.Table();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        table.Cancel();
+        table.First();
+        bound->DBDataBinding().SetDataField(QString::fromLatin1(c.field));
+        ASSERT_EQ(bound->Text().toStdString(), "Baker");
+        EnterBound();
+        QTest::keyClick(BoundLine(), Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(bound->Text().toStdString(), "");
+        LeaveEditor();
+        EXPECT_TRUE(table.FieldByName(QStringLiteral("CUSTOMER_ID")).IsNull());
+        EXPECT_EQ(table.FieldByName(QStringLiteral("CUSTOMER_NAME")).IsNull(), c.nameCleared);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 1);
+        table.Post();
+        EXPECT_EQ(orders.StoredCustomer(1), c.expectedIdAfter);
+        table.Edit();
+        table.FieldByName(QStringLiteral("CUSTOMER_ID")).SetAsInteger(3);
+        table.FieldByName(QStringLiteral("CUSTOMER_NAME")).SetAsString(QStringLiteral("Baker"));
+        table.Post();
+    }
+}
+
+// Closing the list leaves the list's dataset on the record the editor shows: not on the row
+// the cleared filter left focused.
+TEST_F(DBLookupComboBoxTest, ClosingTheListLeavesTheListDataSetOnTheShownRecord)
+{
+    struct Case {
+        const char* typed;
+        Qt::Key close;
+        const char* shown;
+    };
+    const Case cases[] = {{"de", Qt::Key_Return, "Delta"}, {"ju", Qt::Key_Escape, "Juliet"}, {"bakery", Qt::Key_Return, "Bakery"}};
+    bound->Properties().ListOptions().SetSyncMode(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EnterBound();
+        BoundLine()->clear();
+        OpenBound();
+        QTest::keyClicks(BoundLine(), c.typed);
+        QTest::keyClick(BoundLine(), c.close);
+        QApplication::processEvents();
+        ASSERT_FALSE(bound->IsPopupOpen());
+        EXPECT_EQ(BoundLine()->text().toStdString(), c.shown);
+        EXPECT_EQ(CurrentCustomer(), c.shown);
+        TcxCustomDataController& list = bound->Properties().ListDBGrid().DataController();
+        const int focused = list.FocusedRecordIndex();
+        ASSERT_GE(focused, 0);
+        EXPECT_EQ(list.ReadItemDisplayText(focused, 0).toStdString(), c.shown);
+        QTest::keyClick(BoundLine(), Qt::Key_Escape);
+        LeaveEditor();
+    }
+}
+
+// In grid mode the lookups move the customers' cursor: another view of the customers neither
+// reloads its records nor moves its focus for them, and the list itself follows each move.
+TEST_F(LookupComboBoxTest, GridModeLookupsLeaveOtherViewsOfTheListDataSetAlone)
+{
+    dbdatatest::DBOwner view(&customers.Table(), {QStringLiteral("ID"), QStringLiteral("NAME")}, QStringLiteral("ID"));
+    auto& p = combo->Properties();
+    p.SetGridMode(true);
+    view.controller->ChangeFocusedRow(1);
+    const int reloads = view.controller->storeReloads;
+    view.log.clear();
+    struct Case {
+        int key;
+        const char* text;
+        const char* search;
+        int found;
+    };
+    const Case cases[] = {{9, "Golf", "kil", 13}, {12, "Juliet", "car", 5}, {2, "Abacus", "ech", 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(p.DisplayTextOfListKey(Variant(c.key)).toStdString(), c.text);
+        EXPECT_EQ(p.KeyOfRecord(p.FindRecordByText(0, QString::fromLatin1(c.search), true)).ToInt(), c.found);
+    }
+    EXPECT_EQ(view.controller->storeReloads, reloads);
+    EXPECT_EQ(view.controller->FocusedRowIndex(), 1);
+    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), std::string("DataChanged")), 0);
 }
 
 }  // namespace
