@@ -88,6 +88,7 @@ TcxCustomShellComboBoxProperties::TcxCustomShellComboBoxProperties(TPersistent* 
 {
     SetPopupSizeable(true);
     SetImmediateDropDown(false);
+    SetIncrementalSearch(false);  // typing searches the popup tree only when asked for
     SetPopupAutoSize(false);
     SetValidateOnEnter(true);
 }

@@ -335,6 +335,33 @@ TEST_F(ShellComboBoxTest, ANameShownInThePopupTreeResolvesToItsNode)
     EXPECT_EQ(StoredText(), "docs/old");
 }
 
+// Assigning copies every setting of the shell combo box, its root and its folder filter.
+TEST_F(ShellComboBoxTest, AssigningPropertiesCopiesEveryShellSetting)
+{
+    TcxShellComboBoxProperties source(nullptr);
+    EXPECT_FALSE(source.IncrementalSearch());  // off until asked for
+    source.SetFastSearch(true);
+    source.SetIncrementalSearch(true);
+    source.SetShowFullPath(TcxShellComboBoxShowFullPath::sfpAlways);
+    source.SetStoreRelativePath(false);
+    source.SetTreeViewOptions(tvoShowLines | tvoRightClickSelect);
+    source.SetViewOptions(scvoShowFiles | scvoShowHidden);
+    source.Root().SetCustomPath(home.File("data/docs"));
+    source.Root().SetBrowseFolder(bfCustomPath);
+    source.OnAddFolder = [](platform::TObject*, const TcxShellFolder&, bool&) {};
+    TcxShellComboBoxProperties copy(nullptr);
+    copy.Assign(&source);
+    EXPECT_TRUE(copy.FastSearch());
+    EXPECT_TRUE(copy.IncrementalSearch());
+    EXPECT_EQ(copy.ShowFullPath(), TcxShellComboBoxShowFullPath::sfpAlways);
+    EXPECT_FALSE(copy.StoreRelativePath());
+    EXPECT_EQ(copy.TreeViewOptions(), tvoShowLines | tvoRightClickSelect);
+    EXPECT_EQ(copy.ViewOptions(), scvoShowFiles | scvoShowHidden);
+    EXPECT_EQ(copy.Root().BrowseFolder(), bfCustomPath);
+    EXPECT_EQ(copy.Root().CustomPath(), home.File("data/docs"));
+    EXPECT_TRUE(copy.OnAddFolder);
+}
+
 // The unit registers the editor with its filter helper, whose filter field is a shell combo box,
 // and takes both out again.
 TEST(ShellComboBoxUnit, RegistersTheEditorWithItsFilterHelperUntilFinalization)
