@@ -452,6 +452,10 @@ public:
     TcxShellChangeEvent OnShellChange;
     // The selected node changed (also while navigating to a folder; not while the tree is rebuilt).
     platform::TNotifyEvent OnChange;
+    // A node's text is about to be edited in place; clearing allowEdit refuses.
+    std::function<void(platform::TObject* sender, TcxShellTreeNode* node, bool& allowEdit)> OnEditing;
+    // A node's text was edited in place, before its folder is renamed; the handler may change the name.
+    std::function<void(platform::TObject* sender, TcxShellTreeNode* node, QString& text)> OnEdited;
     // A node was opened or closed (by the user or the program).
     std::function<void(platform::TObject* sender, TcxShellTreeNode* node)> OnExpanded;
     std::function<void(platform::TObject* sender, TcxShellTreeNode* node)> OnCollapsed;
@@ -485,6 +489,8 @@ public:
     void RemoveChild(TcxShellTreeNode* node, int index);
     void AddChild(TcxShellTreeNode* node, int index);
     bool Navigating() const { return m_navigating; }
+    // The view asks before an in-place edit of a row starts.
+    bool AllowsEditing(const QModelIndex& index);
 
 private:
     class Model;

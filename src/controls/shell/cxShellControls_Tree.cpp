@@ -46,6 +46,13 @@ protected:
         }
         ShellItemView::mousePressEvent(e);
     }
+    // Only a trigger that opens an editor asks the tree.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
+    {
+        const bool opens = trigger == AllEditTriggers || (editTriggers() & trigger);
+        if (opens && index.isValid() && !m_owner->AllowsEditing(index)) return false;
+        return ShellItemView::edit(index, trigger, event);
+    }
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override
     {
         if (m_owner->ShowButtons() && !m_owner->ShowLines()) return QTreeView::drawBranches(painter, rect, index);
@@ -203,7 +210,10 @@ public:
     }
     bool setData(const QModelIndex& index, const QVariant& value, int role) override
     {
-        return role == Qt::EditRole && index.isValid() && m_owner->RenameNode(NodeOf(index), value.toString());
+        if (role != Qt::EditRole || !index.isValid()) return false;
+        QString text = value.toString();
+        if (m_owner->OnEdited) m_owner->OnEdited(m_owner, NodeOf(index), text);
+        return m_owner->RenameNode(NodeOf(index), text);
     }
 
 private:
@@ -917,6 +927,15 @@ bool TcxCustomInnerShellTreeView::CanRename(const TcxShellTreeNode* node) const
     const auto lock = parent.LockForRead();
     const int index = node->Index();
     return index < parent.ItemCount() && parent.Item(index).Renamable();
+}
+
+bool TcxCustomInnerShellTreeView::AllowsEditing(const QModelIndex& index)
+{
+    TcxShellTreeNode* node = Model::NodeOf(index);
+    if (!CanRename(node)) return false;
+    bool allow = true;
+    if (OnEditing) OnEditing(this, node, allow);
+    return allow;
 }
 
 bool TcxCustomInnerShellTreeView::RenameNode(TcxShellTreeNode* node, const QString& name)

@@ -127,6 +127,12 @@ void TcxCustomShellTreeView::AfterConstruction()
     m_inner->OnChange = [this](platform::TObject*) { RaiseAndMirror(*this, OnChange); };
     m_inner->OnExpanded = [this](platform::TObject*, TcxShellTreeNode* node) { RaiseAndMirror(*this, OnExpanded, node); };
     m_inner->OnCollapsed = [this](platform::TObject*, TcxShellTreeNode* node) { RaiseAndMirror(*this, OnCollapsed, node); };
+    m_inner->OnEditing = [this](platform::TObject*, TcxShellTreeNode* node, bool& allow) {
+        if (OnEditing) OnEditing(this, node, allow);
+    };
+    m_inner->OnEdited = [this](platform::TObject*, TcxShellTreeNode* node, QString& text) {
+        RaiseAndMirror(*this, OnEdited, node, text);
+    };
 }
 
 TItemIDList TcxCustomShellTreeView::CurrentFolderPidl() const

@@ -130,6 +130,8 @@ public:
     platform::TNotifyEvent OnChange;
     std::function<void(platform::TObject* sender, TcxShellTreeNode* node)> OnExpanded;
     std::function<void(platform::TObject* sender, TcxShellTreeNode* node)> OnCollapsed;
+    std::function<void(platform::TObject* sender, TcxShellTreeNode* node, bool& allowEdit)> OnEditing;
+    std::function<void(platform::TObject* sender, TcxShellTreeNode* node, QString& text)> OnEdited;
 
 protected:
     explicit TcxCustomShellTreeView(QWidget* parent);

@@ -7,6 +7,8 @@
 
 #include "TestSupport.h"
 
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeView>
@@ -294,6 +296,50 @@ TEST_F(ShellViewControlsTest, StateImagesAreDrawnBeforeTheIconAndAFreedListIsFor
     EXPECT_EQ(tree->StateImages(), nullptr);
     EXPECT_EQ(view->iconSize(), plainIcon);
     EXPECT_FALSE(root.data(Qt::DecorationRole).value<QIcon>().isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// Before a node is edited in place the container's handler may refuse; after, it may change the
+// name the folder is given.
+TEST_F(ShellViewControlsTest, EditingANodeAsksTheContainerFirstAndItMayChangeTheName)
+{
+    tree->SetBounds(0, 0, 250, 200);
+    TcxInnerShellTreeView& inner = tree->InnerTreeView();
+    inner.TreeRoot().AssignRootPidl(Pidl("root"));
+    inner.SetExpanded(inner.RootNode(), true);
+    bool allow = false;
+    std::vector<platform::TObject*> senders;
+    tree->OnEditing = [&](platform::TObject* sender, TcxShellTreeNode* node, bool& allowEdit) {
+        senders.push_back(sender);
+        EXPECT_EQ(node->Text, "docs");
+        allowEdit = allow;
+    };
+    tree->OnEdited = [&](platform::TObject* sender, TcxShellTreeNode*, QString& text) {
+        senders.push_back(sender);
+        text += "-kept";
+    };
+    QTreeView* view = inner.View();
+    const QModelIndex docs = view->model()->index(0, 0, view->model()->index(0, 0));
+    ASSERT_EQ(docs.data().toString(), "docs");
+    inner.Select(inner.FindNodeByPidl(Pidl("root/docs")));
+    view->setFocus();
+    view->edit(docs);
+    EXPECT_FALSE(ItemViewEditing(*view));
+    allow = true;
+    view->edit(docs);
+    ASSERT_TRUE(ItemViewEditing(*view));
+    auto* editor = view->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "papers");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(QFileInfo::exists(home.File("root/papers-kept")));
+    EXPECT_FALSE(QFileInfo::exists(home.File("root/docs")));
+    EXPECT_EQ(senders, (std::vector<platform::TObject*>{tree, tree, tree}));
 }
 
 }  // namespace
