@@ -79,8 +79,13 @@ public:
 
 private:
     void Write(int y, int x0, int x1);
+    void FindBand(int y);
     QImage* m_surface;
     const std::vector<QRect>& m_clip;
+    // The clip's band of the last row drawn (or the gap between bands it fell into): its rows and
+    // its first rectangle. Empty until the first row.
+    int m_bandTop = 1, m_bandBottom = 0;
+    size_t m_bandFirst = 0;
     Paint m_paint;
     std::vector<QRect>* m_path;
     bool m_singleClip;

@@ -4,6 +4,7 @@
 #include "platform/VectorKernels.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -203,10 +204,27 @@ void Spans::Span(int y, int x0, int x1)
         Write(y, std::max(x0, r.left()), std::min(x1, r.right() + 1));
         return;
     }
+    // Lines and shapes come row after row, mostly within one band: the last band found is tried
+    // first.
+    if (y < m_bandTop || y > m_bandBottom) FindBand(y);
+    for (size_t i = m_bandFirst; i < m_clip.size() && m_clip[i].top() <= y; ++i)
+        Write(y, std::max(x0, m_clip[i].left()), std::min(x1, m_clip[i].right() + 1));
+}
+
+void Spans::FindBand(int y)
+{
     // A region's rectangles come in bands from the top, those of a band sharing top and bottom, so
     // the bottoms never decrease: the band of row y starts at the first rectangle reaching it.
-    auto r = std::partition_point(m_clip.begin(), m_clip.end(), [y](const QRect& c) { return c.bottom() < y; });
-    for (; r != m_clip.end() && r->top() <= y; ++r) Write(y, std::max(x0, r->left()), std::min(x1, r->right() + 1));
+    const auto r = std::partition_point(m_clip.begin(), m_clip.end(), [y](const QRect& c) { return c.bottom() < y; });
+    m_bandFirst = size_t(r - m_clip.begin());
+    if (r != m_clip.end() && r->top() <= y) {
+        m_bandTop = r->top();
+        m_bandBottom = r->bottom();
+        return;
+    }
+    // Row y lies between bands (or past the last): so do its neighbours up to the next band.
+    m_bandTop = r == m_clip.begin() ? std::numeric_limits<int>::min() : std::prev(r)->bottom() + 1;
+    m_bandBottom = r == m_clip.end() ? std::numeric_limits<int>::max() : r->top() - 1;
 }
 
 void Spans::Write(int y, int x0, int x1)
