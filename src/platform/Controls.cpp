@@ -913,6 +913,11 @@ bool TControl::DeliverKeyPress(QKeyEvent* event)
     if (vk != 0) {
         // The reflected notice first: a control or its popup menus may take the key as a short-cut.
         if (Perform(sys ? CN_SYSKEYDOWN : CN_KEYDOWN, vk, keyData) != 0) return true;
+        // Then the window's own short-cuts.
+        if (auto* top = dynamic_cast<TControl*>(window())) {
+            const TMessage key{sys ? CN_SYSKEYDOWN : CN_KEYDOWN, vk, keyData, 0, nullptr};
+            if (top->IsShortCut(key)) return true;
+        }
         const unsigned mask = DialogKeyMask(vk);
         if (mask && !(dlgCode & (mask | DLGC_WANTALLKEYS)) && Perform(CM_DIALOGKEY, vk, keyData) != 0) return true;
         TMessage down{sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, keyData, 0, nullptr};
