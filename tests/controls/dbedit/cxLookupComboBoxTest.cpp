@@ -4,6 +4,7 @@
 
 #include "controls/dbedit/cxDBEdit.h"
 #include "controls/dbedit/cxDBLookupComboBox.h"
+#include "controls/dbedit/cxEditRepositoryItems.h"
 #include "controls/edit/cxComboBox.h"
 
 #include "platform/Forms.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -239,6 +241,65 @@ TEST_F(LookupComboBoxTest, KeysMoveTheListAndEnterChoosesTheRow)
     LeaveEditor();
     EXPECT_EQ(combo->EditValue().ToInt(), 11);
     EXPECT_EQ(combo->Text().toStdString(), "India");
+}
+
+// The list is readied for a popup after the application's OnInitPopup: a value chosen there is
+// the row the list opens on.
+TEST_F(LookupComboBoxTest, TheListOpensOnTheRecordChosenWhenThePopupIsReadied)
+{
+    combo->SetEditValue(Variant(3));
+    combo->Properties().OnInitPopup = [this](TObject*) { combo->SetEditValue(Variant(9)); };
+    Open();
+    EXPECT_EQ(FocusedName(), "Golf");
+    EXPECT_EQ(Grid().parentWidget(), combo->PopupWindow());
+}
+
+// Editors sharing a repository item share its list. An editor that goes takes the list off its
+// own popup so that the list outlives it, and leaves it where another editor's popup shows it.
+TEST_F(LookupComboBoxTest, AnEditorThatGoesLeavesTheSharedListToTheOthers)
+{
+    TcxEditRepository repository;
+    auto* item = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
+        repository.CreateItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
+    auto& p = item->Properties();
+    p.SetListSource(&customers.Source());
+    p.SetKeyFieldNames(QStringLiteral("ID"));
+    p.SetListFieldNames(QStringLiteral("NAME"));
+    for (const bool otherShowsIt : {false, true}) {
+        SCOPED_TRACE(otherShowsIt);
+        auto* first = CreateHeld<TcxLookupComboBox>(form.get());
+        auto* second = CreateHeld<TcxLookupComboBox>(form.get());
+        first->SetBounds(10, 60, 200, 21);
+        second->SetBounds(10, 100, 200, 21);
+        first->SetRepositoryItem(item);
+        second->SetRepositoryItem(item);
+        first->Show();
+        second->Show();
+        first->SetEditValue(Variant(2));
+        first->DropDown();
+        ASSERT_TRUE(testsupport::WaitUntil([first] { return first->IsPopupOpen(); }));
+        first->ClosePopup(pcrCancel);
+        if (otherShowsIt) {
+            second->DropDown();
+            ASSERT_TRUE(testsupport::WaitUntil([second] { return second->IsPopupOpen(); }));
+        }
+        QPointer<QWidget> list = &p.ListDBGrid();
+        delete first;
+        QApplication::processEvents();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->parentWidget(), otherShowsIt ? second->PopupWindow() : nullptr);
+        EXPECT_EQ(second->IsPopupOpen(), otherShowsIt);
+        second->SetEditValue(Variant(4));
+        if (!otherShowsIt) {
+            second->DropDown();
+            ASSERT_TRUE(testsupport::WaitUntil([second] { return second->IsPopupOpen(); }));
+        }
+        EXPECT_EQ(list->parentWidget(), second->PopupWindow());
+        const int record = p.ListDBGrid().DataController().FocusedRecordIndex();
+        EXPECT_EQ(p.ListDBGrid().DataController().ReadItemDisplayText(record, 0).toStdString(), "Bakery");
+        delete second;
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(LookupComboBoxTest, CtrlHomeAndCtrlEndJumpToTheEndsOfTheListAndAloneMoveTheCaret)
