@@ -194,8 +194,13 @@ void TcxSpinEditViewInfo::PaintButtonContent(TcxCanvas& canvas, int index, const
     const TcxArrowDirection direction = InSpinColumn(SpinButtonsPosition, slot) ? (StepsUp(slot) ? adUp : adDown)
                                         : StepsUp(slot)                         ? adRight
                                                                                 : adLeft;
-    const TSize arrow = ArrowSizeForArea({frame.ContentRect.Width(), frame.ContentRect.Height()}, direction);
-    const int size = direction == adUp || direction == adDown ? arrow.cy : arrow.cx;
+    const TRect& content = frame.ContentRect;
+    // A half of the column sizes its arrow by the column's width, so both halves match.
+    const bool column = direction == adUp || direction == adDown;
+    const TSize arrow = ArrowSizeForArea(column ? TSize{content.Width(), content.Width()}
+                                                : TSize{content.Width(), content.Height()},
+                                         direction);
+    const int size = column ? std::max(1, std::min(arrow.cy, content.Height())) : arrow.cx;
     const bool offset = frame.PressedOffset != 0;
     const bool fast = slot >= 2;
     if (button.State == ebsDisabled) {
