@@ -22,14 +22,8 @@ protected:
     QPoint ButtonCentre(int index)
     {
         edit->EnsureViewInfoReady();
-        TcxCustomEditViewInfo& info = edit->EditViewInfo();
-        for (int i = 0; i < info.ButtonCount(); ++i)
-            if (info.Button(i).Index == index) {
-                const TRect& r = info.Button(i).Bounds;
-                return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
-            }
-        ADD_FAILURE() << "no button " << index;
-        return {};
+        const TPoint centre = edittest::ButtonCentre(edit->EditViewInfo(), index);
+        return {centre.X, centre.Y};
     }
     void Bounds(double min, double max)
     {
