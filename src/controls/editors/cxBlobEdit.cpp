@@ -3,6 +3,7 @@
 #include "controls/editors/cxButtons.h"
 #include "controls/editors/cxEditorsSettings.h"
 
+#include "controls/core/cxDrawTextUtils.h"
 #include "controls/core/cxGraphics.h"
 #include "controls/edit/cxEditConsts.h"
 #include "controls/edit/cxFilterControlUtils.h"
@@ -158,6 +159,7 @@ void TcxBlobEditViewInfo::CopyFrom(const TcxContainerViewInfo& viewInfo)
     if (!other) return;
     IconIndex = other->IconIndex;
     IconRect = other->IconRect;
+    BlobText = other->BlobText;
     PopupOpen = other->PopupOpen;
 }
 
@@ -170,6 +172,7 @@ void TcxBlobEditViewInfo::MoveBy(int dx, int dy)
 void TcxBlobEditViewInfo::PaintCore(TcxCanvas& canvas)
 {
     if (IconIndex < 0) {
+        Text = BlobText;
         TcxCustomTextEditViewInfo::PaintCore(canvas);
     } else {
         TcxCustomEditViewInfo::PaintCore(canvas);
@@ -192,11 +195,12 @@ void TcxBlobEditViewData::PrepareBlobValue(const Variant& value, bool editing, T
     const TcxBlobEditKind kind = properties.EffectiveBlobEditKind();
     if (properties.BlobPaintStyle() == TcxBlobPaintStyle::bpsIcon) {
         viewInfo.IconIndex = BlobIconIndex(kind, value);
-        viewInfo.Text.clear();
+        viewInfo.BlobText.clear();
     } else {
         viewInfo.IconIndex = -1;
-        viewInfo.Text = BlobDisplayText(value, kind, properties.BlobPaintStyle(), editing);
+        viewInfo.BlobText = BlobDisplayText(value, kind, properties.BlobPaintStyle(), editing);
     }
+    viewInfo.Text = viewInfo.BlobText;
 }
 
 QString TcxBlobEditViewData::DisplayTextForValue(const Variant& value)
@@ -223,9 +227,26 @@ void TcxBlobEditViewData::Calculate(TcxCanvas& canvas, const TRect& bounds, cons
         blob->PopupOpen = edit->IsPopupOpen();
         PrepareBlobValue(edit->EditValue(), Focused, *blob);
     }
+    // One line, centred; cut with an ellipsis where it cannot be widened (not in a host's cell
+    // unless the mouse is over it).
+    const bool ellipsis = !InPlace || (ContainerState & csfHot);
+    blob->TextFlags = cxtfSingleLine | cxtfAlignVCenter | (ellipsis ? cxtfEndEllipsis : 0u);
     const TRect client = blob->ClientRect;
     const int w = BlobIcon(0).width(), h = BlobIcon(0).height();
     blob->IconRect = platform::Bounds(client.Left + (client.Width() - w) / 2, client.Top + (client.Height() - h) / 2, w, h);
+}
+
+void TcxBlobEditViewData::CalculateEditSize(TcxCanvas& canvas, TSize& frameSize, const TcxCustomEditViewInfo& viewInfo,
+                                            TSize& minContentSize)
+{
+    TcxCustomDropDownEditViewData::CalculateEditSize(canvas, frameSize, viewInfo, minContentSize);
+    const auto& properties = static_cast<const TcxCustomBlobEditProperties&>(*Properties);
+    if (properties.BlobPaintStyle() == TcxBlobPaintStyle::bpsIcon) frameSize.cx += BlobIcon(0).width();
+}
+
+TSize TcxBlobEditViewData::ContentSize(TcxCanvas& canvas, const Variant& value, const TcxEditSizeProperties& params)
+{
+    return TcxCustomDropDownEditViewData::ContentSize(canvas, Variant(DisplayTextForValue(value)), params);
 }
 
 // ---- properties -----------------------------------------------------------------------------
@@ -328,6 +349,7 @@ void TcxCustomBlobEditProperties::Assign(const TPersistent* source)
     m_pictureTransparency = other->m_pictureTransparency;
     m_showExPopupItems = other->m_showExPopupItems;
     m_showPicturePopup = other->m_showPicturePopup;
+    m_popupFontFollowsEditor = other->m_popupFontFollowsEditor;
     OnAssignPicture = other->OnAssignPicture;
     OnGetGraphicClass = other->OnGetGraphicClass;
 }
@@ -540,7 +562,6 @@ void TcxCustomBlobEdit::PrepareMemoStorage()
     mp.SetWantTabs(p.MemoWantTabs());
     mp.SetWordWrap(p.MemoWordWrap());
     BlobProperties().SetPopupAutoSize(false);
-    memo.EditStyle().SetFont(&CurrentEditStyle().DisplayFont());
 }
 
 void TcxCustomBlobEdit::PrepareImageStorage()
@@ -551,6 +572,7 @@ void TcxCustomBlobEdit::PrepareImageStorage()
         image->SetVisible(false);
         image->OnPopupKey = [this](std::uint16_t key, TShiftState shift) { return HandlePopupKey(key, shift, true); };
         image->Properties().OnChange = [this](TObject*) { StorageChanged(); };
+        image->Properties().OnPopupClosed = [this](TObject*, int reason) { StorageDialogClosed(reason); };
         image->OnGetGraphicClass = [this](TObject*, bool pasting, TcxGraphicClassRef& graphicClass) {
             graphicClass = GraphicClassFor(pasting);
         };
@@ -605,6 +627,13 @@ void TcxCustomBlobEdit::StorageChanged()
     }
 }
 
+void TcxCustomBlobEdit::StorageDialogClosed(int reason)
+{
+    if (IsPopupOpen()) return;  // OK, Cancel or a closing key decide
+    if (reason == pcrAccept) TakePopupValue(pcrAccept);
+    FireClosePopup(reason);
+}
+
 bool TcxCustomBlobEdit::HandlePopupKey(std::uint16_t key, TShiftState shift, bool enterCloses)
 {
     const TcxPopupCloseReason reason =
@@ -642,11 +671,26 @@ void TcxCustomBlobEdit::MakeButtons()
         m_okButton->SetEnabled(false);
         m_okButton->SetDefault(false);
     }
-    for (TcxButton* button : {m_okButton.data(), m_cancelButton.data()}) {
-        if (!button) continue;
-        button->setFont(CurrentEditStyle().DisplayFont().ToQFont());
-        button->SetVisible(true);
+    for (TcxButton* button : {m_okButton.data(), m_cancelButton.data()})
+        if (button) button->SetVisible(true);
+    ApplyEditorLookToPopup();
+}
+
+void TcxCustomBlobEdit::ApplyEditorLookToPopup()
+{
+    TFont& font = CurrentEditStyle().DisplayFont();
+    if (TcxPopupMemo* memo = PopupMemo()) {
+        memo->EditStyle().SetFont(&font);
+        memo->EditStyle().SetColor(CurrentEditStyle().Color());
     }
+    for (TcxButton* button : {m_okButton.data(), m_cancelButton.data()})
+        if (button) button->setFont(font.ToQFont());
+}
+
+void TcxCustomBlobEdit::StyleValuesChanged(TcxContainerStyle* style)
+{
+    TcxCustomPopupEdit::StyleValuesChanged(style);
+    if (!IsBeingDestroyed() && IsPopupOpen()) ApplyEditorLookToPopup();
 }
 
 void TcxCustomBlobEdit::ConfigurePopupWindow()
@@ -654,6 +698,7 @@ void TcxCustomBlobEdit::ConfigurePopupWindow()
     TcxCustomPopupEdit::ConfigurePopupWindow();
     TcxCustomEditPopupWindow& w = *PopupWindow();
     w.SetCloseButton(false);
+    if (BlobProperties().PopupFontFollowsEditor()) w.Font().SetSize(CurrentEditStyle().DisplayFont().Size());
     const TSize button = ButtonSize();
     const int h = button.cy;
     w.SetRequestedSysPanelHeight(h + h / 3);

@@ -44,6 +44,9 @@ class TcxBlobEditViewInfo : public TcxCustomTextEditViewInfo {
 public:
     int IconIndex = -1;  // none: the text shows
     TRect IconRect;
+    // What the blob shows as text. The editor's line holds no value, so the text the text edit
+    // would paint (the line's) is never the blob's.
+    QString BlobText;
     bool PopupOpen = false;
 
     void CopyFrom(const TcxContainerViewInfo& viewInfo) override;
@@ -59,6 +62,11 @@ public:
                    platform::TShiftState shift, TcxCustomEditViewInfo& viewInfo, bool isMouseEvent) override;
     void PrepareViewInfoValue(const platform::Variant& value, TcxCustomEditViewInfo& viewInfo) override;
     QString DisplayTextForValue(const platform::Variant& value) override;
+    // An icon needs its width beside whatever the frame and buttons take.
+    void CalculateEditSize(TcxCanvas& canvas, TSize& frameSize, const TcxCustomEditViewInfo& viewInfo,
+                           TSize& minContentSize) override;
+    // The text shown, never the value's bytes, sizes the editor.
+    TSize ContentSize(TcxCanvas& canvas, const platform::Variant& value, const TcxEditSizeProperties& params) override;
 
 private:
     void PrepareBlobValue(const platform::Variant& value, bool editing, TcxBlobEditViewInfo& viewInfo) const;
@@ -115,6 +123,9 @@ public:
     void SetShowExPopupItems(bool value) { m_showExPopupItems = value; }
     bool ShowPicturePopup() const { return m_showPicturePopup; }
     void SetShowPicturePopup(bool value) { m_showPicturePopup = value; }
+    // The popup window takes the size of the editor's font (on unless a descendant turns it off).
+    bool PopupFontFollowsEditor() const { return m_popupFontFollowsEditor; }
+    void SetPopupFontFollowsEditor(bool value) { m_popupFontFollowsEditor = value; }
 
     // The class pictures are read as: the set class, else a bitmap when pasting; then
     // OnGetGraphicClass may choose.
@@ -152,6 +163,7 @@ private:
     TcxImageTransparency m_pictureTransparency = TcxImageTransparency::gtDefault;
     bool m_showExPopupItems = true;
     bool m_showPicturePopup = true;
+    bool m_popupFontFollowsEditor = true;
 };
 
 class TcxBlobEditProperties : public TcxCustomBlobEditProperties {
@@ -233,6 +245,8 @@ protected:
     void DisplayValueToEditValue(const Variant&, Variant& editValue, bool) override { editValue = ReadEditValue(); }
     void SyncDisplayFromEditValue() override;
     void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
+    // A font or colour set while the popup is open reaches its memo and buttons at once.
+    void StyleValuesChanged(TcxContainerStyle* style) override;
 
     virtual void PreparePopupStorage();
     virtual void FreePopupStorage();
@@ -241,8 +255,13 @@ private:
     void PrepareMemoStorage();
     void PrepareImageStorage();
     void MakeButtons();
+    // The memo takes the editor's font and colour, the buttons its font.
+    void ApplyEditorLookToPopup();
     void StorageChanged();
     bool HandlePopupKey(std::uint16_t key, platform::TShiftState shift, bool enterCloses);
+    // The image's Load dialog closed: with the popup already gone, an accepted picture is taken
+    // over at once (else it would be lost), and the editor reports the close.
+    void StorageDialogClosed(int reason);
     // The popup's content becomes the value by the take-over rule.
     void TakePopupValue(TcxPopupCloseReason reason);
     TSize ButtonSize();

@@ -7,7 +7,9 @@
 #include "../edit/EditTestSupport.h"
 #include "PictureEditorsTestSupport.h"
 
+#include "controls/core/cxDrawTextUtils.h"
 #include "controls/edit/cxEditConsts.h"
+#include "controls/edit/cxEdit_Styles.h"
 #include "controls/editors/cxButtons.h"
 
 #include "platform/ApplicationCore.h"
@@ -18,10 +20,16 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImageWriter>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -172,6 +180,70 @@ TEST(BlobEditPropertiesTest, NoPictureClassStreamsAsItsOwnFlag)
         stream.SetPosition(0);
         TReader(stream).ReadComponent(read);
         EXPECT_EQ(read.properties.PictureGraphicClassName(), QString::fromLatin1(name)) << name;
+    }
+}
+
+// The size a blob editor of a paint style and kind asks for a value, stand-alone.
+TSize BlobEditSize(TcxBlobPaintStyle style, TcxBlobEditKind kind, const Variant& value)
+{
+    TcxBlobEditProperties properties(nullptr);
+    properties.SetBlobPaintStyle(style);
+    properties.SetBlobEditKind(kind);
+    TcxEditStyle editStyle(nullptr, true);
+    TcxScreenCanvas canvas;
+    return properties.EditSizeFor(canvas, &editStyle, false, {}, value);
+}
+
+TEST(BlobEditSizeTest, AnIconWidensTheEditorAndTheValuesBytesNeverDo)
+{
+    edittest::EditUnits units;
+    const Variant longBytes(QString(400, QChar(u'W')));
+    const int plain = BlobEditSize(TcxBlobPaintStyle::bpsText, bekPict, Variant::Null()).cx;
+    const struct {
+        const char* name;
+        TcxBlobPaintStyle style;
+        TcxBlobEditKind kind;
+        Variant value;
+        int extra;
+    } cases[] = {
+        {"icon of an empty memo", TcxBlobPaintStyle::bpsIcon, bekMemo, Variant::Null(), 16},
+        {"icon of a picture", TcxBlobPaintStyle::bpsIcon, bekPict, longBytes, 16},
+        {"picture shown as text", TcxBlobPaintStyle::bpsText, bekPict, longBytes, 0},
+        {"raw bytes shown by default", TcxBlobPaintStyle::bpsDefault, bekBlob, longBytes, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BlobEditSize(c.style, c.kind, c.value).cx - plain, c.extra) << c.name;
+    }
+    // A memo shown as text is as wide as its first line.
+    const int oneLine = BlobEditSize(TcxBlobPaintStyle::bpsText, bekMemo, Variant(QStringLiteral("WWWW"))).cx;
+    EXPECT_EQ(BlobEditSize(TcxBlobPaintStyle::bpsText, bekMemo, Variant(QStringLiteral("WWWW\r\nWWWWWWWWWWWW"))).cx, oneLine);
+    EXPECT_GT(oneLine, plain);
+}
+
+TEST(BlobEditTextFlagsTest, OneCentredLineCutWithAnEllipsisUnlessInACellNotUnderTheMouse)
+{
+    edittest::EditUnits units;
+    TcxBlobEditProperties properties(nullptr);
+    properties.SetBlobEditKind(bekMemo);
+    properties.SetBlobPaintStyle(TcxBlobPaintStyle::bpsText);
+    TcxEditStyle editStyle(nullptr, true);
+    TcxScreenCanvas canvas;
+    const TRect bounds{0, 0, 80, 21};
+    const struct {
+        const char* name;
+        bool inPlace;
+        TPoint mouse;
+        bool ellipsis;
+    } cases[] = {
+        {"stand-alone", false, {-1, -1}, true},
+        {"in a cell", true, {-1, -1}, false},
+        {"in a cell under the mouse", true, {10, 10}, true},
+    };
+    for (const auto& c : cases) {
+        const auto viewData = properties.CreateViewData(&editStyle, c.inPlace);
+        TcxBlobEditViewInfo viewInfo;
+        viewData->Calculate(canvas, bounds, c.mouse, 0, {}, viewInfo, false);
+        EXPECT_EQ(viewInfo.TextFlags, cxtfSingleLine | cxtfAlignVCenter | (c.ellipsis ? cxtfEndEllipsis : 0u)) << c.name;
     }
 }
 
@@ -402,6 +474,100 @@ TEST_F(BlobEditTest, TheClosedEditorShowsTheIconOfItsValueThroughItsLine)
     EXPECT_EQ(darkInkPixels(), 0);
     edit->SetEditValue(Variant(QStringLiteral("text")));
     EXPECT_GT(darkInkPixels(), 10);
+}
+
+TEST_F(BlobEditTest, ATextIsDrawnOnOneLineCentredInATallEditor)
+{
+    edit->Properties().SetBlobPaintStyle(TcxBlobPaintStyle::bpsText);
+    edit->SetAutoSize(false);
+    edit->SetBounds(10, 10, 200, 60);
+    edit->SetEditValue(Variant(QStringLiteral("MMMM\r\nsecond")));
+    next->setFocus();
+    QApplication::processEvents();
+    edit->Repaint();
+    const QImage drawn = edit->grab().toImage();
+    // The rows that carry ink: one line's worth, around the middle.
+    int top = drawn.height(), bottom = -1;
+    for (int y = 3; y < drawn.height() - 3; ++y)
+        for (int x = 3; x < drawn.width() / 2; ++x)
+            if (qGray(drawn.pixel(x, y)) < 100) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(bottom, 0);
+    EXPECT_LT(bottom - top, QFontMetrics(edit->font()).height());
+    EXPECT_NEAR((top + bottom) / 2, drawn.height() / 2, 4);
+}
+
+TEST_F(BlobEditTest, AFontOrColourSetWhileTheMemoIsOpenReachesTheMemoAndTheButtons)
+{
+    edit->SetEditValue(Variant(QStringLiteral("text")));
+    Open();
+    ASSERT_NE(edit->PopupMemo(), nullptr);
+    ASSERT_NE(edit->OkButton(), nullptr);
+    edit->Style().SetColor(clYellow);
+    TFont font;
+    font.Assign(&edit->Style().Font());
+    font.SetSize(font.Size() + 6);
+    edit->Style().SetFont(&font);
+    ASSERT_TRUE(edit->IsPopupOpen());
+    TcxPopupMemo& memo = *edit->PopupMemo();
+    EXPECT_EQ(memo.EditStyle().Color(), clYellow);
+    EXPECT_EQ(memo.EditStyle().Font().Size(), font.Size());
+    for (TcxButton* button : {edit->OkButton(), edit->CancelButton()}) {
+        EXPECT_EQ(QFontInfo(button->font()).pointSize(), QFontInfo(font.ToQFont()).pointSize());
+    }
+    // What the user sees: the memo's area in the new colour.
+    memo.Repaint();
+    const QImage drawn = MemoArea()->viewport()->grab().toImage();
+    EXPECT_EQ(QColor(drawn.pixel(drawn.width() - 4, drawn.height() - 4)), QColor(Qt::yellow));
+}
+
+// A picture picked in the Load dialog after the popup closed (the dialog took the focus) still
+// becomes the value; while the popup is open, its OK decides.
+TEST_F(BlobEditTest, APictureLoadedAfterThePopupClosedIsTakenOver)
+{
+    edit->Properties().SetBlobEditKind(bekPict);
+    edit->Properties().SetPictureGraphicClassName(QStringLiteral("TdxPNGImage"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("green.png"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(BlobEditPng(QColor(20, 160, 40)));
+    }
+    const QByteArray before = BlobEditPng(Qt::red);
+    QList<int> closeReasons;
+    edit->Properties().OnPopupClosed = [&closeReasons](TObject*, int reason) { closeReasons << reason; };
+    const auto shownColour = [this] {
+        QByteArray bytes;
+        if (!PictureBytesOfValue(edit->EditValue(), bytes)) return QColor();
+        return QColor(QImage::fromData(bytes).pixel(5, 5));
+    };
+    for (const bool closedFirst : {false, true}) {
+        edit->SetEditValue(PictureBytesToValue(before));
+        closeReasons.clear();
+        Open();
+        ASSERT_NE(edit->PopupImage(), nullptr);
+        QPointer<QFileDialog> dialog = edit->PopupImage()->ExecuteLoadDialog();
+        ASSERT_FALSE(dialog.isNull());
+        if (closedFirst) {
+            edit->PopupWindow()->ClosePopup();
+            WaitClosed();
+        }
+        emit dialog->fileSelected(file);
+        delete dialog.data();
+        if (closedFirst) {
+            EXPECT_EQ(shownColour(), QColor(20, 160, 40));
+            EXPECT_TRUE(closeReasons.contains(int(pcrAccept)));
+        } else {
+            EXPECT_EQ(shownColour(), QColor(Qt::red));  // not yet
+            ASSERT_TRUE(edit->IsPopupOpen());
+            Click(edit->OkButton());
+            WaitClosed();
+            EXPECT_EQ(shownColour(), QColor(20, 160, 40));
+        }
+    }
 }
 
 }  // namespace
