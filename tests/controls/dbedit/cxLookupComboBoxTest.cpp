@@ -742,6 +742,29 @@ TEST_F(DBLookupComboBoxTest, TypingNarrowsPicksAndThePickedKeyIsPostedToTheOrder
     EXPECT_EQ(bound->Text().toStdString(), "Bakery");
 }
 
+// Bound to the key field itself, the list is the editor's own: it shows the key's record and a
+// pick writes the key.
+TEST_F(DBLookupComboBoxTest, BoundToAKeyFieldThePickIsWrittenToIt)
+{
+    bound->DBDataBinding().SetDataField(QStringLiteral("CUSTOMER_ID"));
+    TcxLookupComboBoxProperties& p = bound->Properties();
+    EXPECT_FALSE(p.IsDefinedByLookupField());
+    p.SetListSource(&customers.Source());
+    p.SetKeyFieldNames(QStringLiteral("ID"));
+    p.SetListFieldNames(QStringLiteral("NAME"));
+    EXPECT_EQ(bound->Text().toStdString(), "Baker");
+    EnterBound();
+    BoundLine()->selectAll();
+    QTest::keyClicks(BoundLine(), "ec");
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return bound->IsPopupOpen(); }));
+    QTest::keyClick(BoundLine(), Qt::Key_Return);
+    QApplication::processEvents();
+    LeaveEditor();
+    orders.Table().Post();
+    EXPECT_EQ(orders.StoredCustomer(1), "7");
+    EXPECT_EQ(bound->Text().toStdString(), "Echo");
+}
+
 // The clear key empties every key field of the lookup, one or several; nothing else changes.
 TEST_F(DBLookupComboBoxTest, TheClearKeyClearsEveryKeyFieldOfTheLookup)
 {
