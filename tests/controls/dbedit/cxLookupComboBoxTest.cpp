@@ -635,10 +635,12 @@ protected:
         LookupComboBoxTest::TearDown();
     }
     QLineEdit* BoundLine() const { return bound->InnerLineEdit()->LineEdit(); }
+    // As a Tab into the editor does: the text shown is selected, so that typing replaces it.
     void EnterBound()
     {
-        BoundLine()->setFocus();
+        BoundLine()->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
+        BoundLine()->selectAll();
     }
     void OpenBound()
     {
@@ -727,6 +729,8 @@ TEST_F(DBLookupComboBoxTest, TypingNarrowsPicksAndThePickedKeyIsPostedToTheOrder
     EnterBound();
     QTest::keyClicks(BoundLine(), "bake");
     ASSERT_TRUE(testsupport::WaitUntil([this] { return bound->IsPopupOpen(); }));
+    TcxCustomDataController& list = bound->Properties().ListDBGrid().DataController();
+    EXPECT_EQ(list.RowCount(), 2) << "the list narrows to Baker and Bakery";
     QTest::keyClick(BoundLine(), Qt::Key_Down);
     EXPECT_EQ(BoundLine()->text().toStdString(), "Bakery");
     QTest::keyClick(BoundLine(), Qt::Key_Return);
@@ -754,7 +758,6 @@ TEST_F(DBLookupComboBoxTest, BoundToAKeyFieldThePickIsWrittenToIt)
     p.SetListFieldNames(QStringLiteral("NAME"));
     EXPECT_EQ(bound->Text().toStdString(), "Baker");
     EnterBound();
-    BoundLine()->selectAll();
     QTest::keyClicks(BoundLine(), "ec");
     ASSERT_TRUE(testsupport::WaitUntil([this] { return bound->IsPopupOpen(); }));
     QTest::keyClick(BoundLine(), Qt::Key_Return);
