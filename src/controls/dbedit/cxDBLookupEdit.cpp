@@ -48,13 +48,15 @@ TcxCustomDBLookupEditProperties::~TcxCustomDBLookupEditProperties()
 TField* TcxCustomDBLookupEditProperties::BoundField() const
 {
     const auto* provider = dynamic_cast<const TcxCustomDBEditDefaultValuesProvider*>(DefaultValuesProvider());
-    return provider ? provider->LinkedField() : nullptr;
+    TField* field = provider ? provider->LinkedField() : nullptr;
+    // A field being freed is no field any more (the provider may hear of it after us).
+    return field && !field->Destroying() ? field : nullptr;
 }
 
 TField* TcxCustomDBLookupEditProperties::LookupField() const
 {
     TField* field = BoundField();
-    return field && field->Lookup() && !field->Destroying() ? field : nullptr;
+    return field && field->Lookup() ? field : nullptr;
 }
 
 void TcxCustomDBLookupEditProperties::CheckNotDefinedByLookupField() const

@@ -696,10 +696,12 @@ protected:
         LookupComboBoxTest::TearDown();
     }
     QLineEdit* BoundLine() const { return bound->InnerLineEdit()->LineEdit(); }
+    // As a Tab into the editor does: the text shown is selected, so that typing replaces it.
     void EnterBound()
     {
-        BoundLine()->setFocus();
+        BoundLine()->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
+        BoundLine()->selectAll();
     }
     void OpenBound()
     {
@@ -788,6 +790,8 @@ TEST_F(DBLookupComboBoxTest, TypingNarrowsPicksAndThePickedKeyIsPostedToTheOrder
     EnterBound();
     QTest::keyClicks(BoundLine(), "bake");
     ASSERT_TRUE(testsupport::WaitUntil([this] { return bound->IsPopupOpen(); }));
+    TcxCustomDataController& list = bound->Properties().ListDBGrid().DataController();
+    EXPECT_EQ(list.RowCount(), 2) << "the list narrows to Baker and Bakery";
     QTest::keyClick(BoundLine(), Qt::Key_Down);
     EXPECT_EQ(BoundLine()->text().toStdString(), "Bakery");
     QTest::keyClick(BoundLine(), Qt::Key_Return);
@@ -801,6 +805,28 @@ TEST_F(DBLookupComboBoxTest, TypingNarrowsPicksAndThePickedKeyIsPostedToTheOrder
     table.Post();
     EXPECT_EQ(orders.StoredCustomer(1), "4");
     EXPECT_EQ(bound->Text().toStdString(), "Bakery");
+}
+
+// Bound to the key field itself, the list is the editor's own: it shows the key's record and a
+// pick writes the key.
+TEST_F(DBLookupComboBoxTest, BoundToAKeyFieldThePickIsWrittenToIt)
+{
+    bound->DBDataBinding().SetDataField(QStringLiteral("CUSTOMER_ID"));
+    TcxLookupComboBoxProperties& p = bound->Properties();
+    EXPECT_FALSE(p.IsDefinedByLookupField());
+    p.SetListSource(&customers.Source());
+    p.SetKeyFieldNames(QStringLiteral("ID"));
+    p.SetListFieldNames(QStringLiteral("NAME"));
+    EXPECT_EQ(bound->Text().toStdString(), "Baker");
+    EnterBound();
+    QTest::keyClicks(BoundLine(), "ec");
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return bound->IsPopupOpen(); }));
+    QTest::keyClick(BoundLine(), Qt::Key_Return);
+    QApplication::processEvents();
+    LeaveEditor();
+    orders.Table().Post();
+    EXPECT_EQ(orders.StoredCustomer(1), "7");
+    EXPECT_EQ(bound->Text().toStdString(), "Echo");
 }
 
 // The clear key empties every key field of the lookup, one or several; nothing else changes.
