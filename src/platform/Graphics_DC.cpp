@@ -341,13 +341,28 @@ void LinePixels(int x0, int y0, int x1, int y1, TPenStyle style, int width, Mask
     const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
+    // Pixels of a thin pen going straight to the spans are gathered along a row, [runFrom, runTo)
+    // on row runY, and drawn as one span.
+    int runY = 0, runFrom = 0, runTo = 0;
+    const auto flush = [&] {
+        if (runTo > runFrom) spans->Span(runY, runFrom, runTo);
+        runTo = runFrom;
+    };
     for (int step = 0; !(x0 == x1 && y0 == y1); ++step) {
         if (PenDotOn(style, step)) {
             if (width <= 1) {
-                if (mask)
+                if (mask) {
                     mask->Set(x0, y0);
-                else
-                    spans->Plot(x0, y0);
+                } else if (runTo > runFrom && y0 == runY && x0 == runTo) {
+                    ++runTo;
+                } else if (runTo > runFrom && y0 == runY && x0 == runFrom - 1) {
+                    --runFrom;
+                } else {
+                    flush();
+                    runY = y0;
+                    runFrom = x0;
+                    runTo = x0 + 1;
+                }
             } else {
                 for (int j = lo; j < lo + width; ++j)
                     for (int i = lo; i < lo + width; ++i) mask->Set(x0 + i, y0 + j);
@@ -363,6 +378,7 @@ void LinePixels(int x0, int y0, int x1, int y1, TPenStyle style, int width, Mask
             y0 += sy;
         }
     }
+    if (spans) flush();
 }
 
 // Pixel (x, y) stands for the lattice point (x, y), as in line drawing, so the fill meets the pen

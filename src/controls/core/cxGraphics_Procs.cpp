@@ -287,10 +287,31 @@ TAcrossFilter AcrossFilter(int n, const TContributorList& list)
     return f;
 }
 
+#if defined(QELSIM_X86_DISPATCH)
+// Four pixels of each row a step: a byte shuffle pairs the pixels, one widening makes a cell.
+// Returns the pixels done.
+__attribute__((target("avx2"))) int FillPairCellsAvx2(const TRGBQuad* a, const TRGBQuad* b, int n, TPairCell* cells)
+{
+    const __m128i order = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        const __m128i pa = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x)), order);
+        const __m128i pb = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x)), order);
+        auto* out = reinterpret_cast<__m256i*>(cells + x / 2);
+        _mm256_store_si256(out, _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(pa, pb)));
+        _mm256_store_si256(out + 1, _mm256_cvtepu8_epi16(_mm_unpackhi_epi64(pa, pb)));
+    }
+    return x;
+}
+#endif
+
 // Rows a and b (n pixels each) into `length` cells.
 void FillPairCells(const TRGBQuad* a, const TRGBQuad* b, int n, TPairCell* cells, int length)
 {
     int x = 0;
+#if defined(QELSIM_X86_DISPATCH)
+    if (HasAvx2()) x = FillPairCellsAvx2(a, b, n, cells);
+#endif
 #if defined(__SSE2__)
     // Four pixels as two pairs interleaved byte by byte: p0 p1 of every channel, then p2 p3.
     const auto pairsOf = [](const TRGBQuad* p) {
@@ -361,31 +382,34 @@ void AcrossRows(const TPairCell* cells, const TAcrossFilter& f, TRGBQuad* ta, TR
 }
 
 #if defined(QELSIM_X86_DISPATCH)
-// The same with both rows of a cell in one 256-bit vector.
-__attribute__((target("avx2"))) void AcrossRowsAvx2(const TPairCell* cells, const TAcrossFilter& f, TRGBQuad* ta,
-                                                    TRGBQuad* tb)
+// The same with both rows of a cell in one 256-bit vector, for `Buffers` cell buffers at once so
+// that their rows share each weight: the destination pixels of buffer b's rows go to targets 2b
+// and 2b + 1.
+template <int Buffers>
+__attribute__((target("avx2"))) void AcrossRowsAvx2(const TPairCell* const* cells, const TAcrossFilter& f,
+                                                    TRGBQuad* const* targets)
 {
     const int m = int(f.Start.size());
     const __m256i half = _mm256_set1_epi32(kWeightHalf);
     for (int i = 0; i < m; ++i) {
-        const TPairCell* window = cells + f.Start[size_t(i)];
+        const size_t start = size_t(f.Start[size_t(i)]);
         const std::int32_t* weights = f.WeightsOf(i);
-        __m256i even = _mm256_setzero_si256(), odd = even;
-        int p = 0;
-        for (; p + 2 <= f.Pairs; p += 2) {
-            even = _mm256_add_epi32(even, _mm256_madd_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(window + p)),
-                                                            _mm256_set1_epi32(weights[p])));
-            odd = _mm256_add_epi32(odd, _mm256_madd_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(window + p + 1)),
-                                                          _mm256_set1_epi32(weights[p + 1])));
+        __m256i sum[Buffers];
+        for (__m256i& s : sum) s = _mm256_setzero_si256();
+        for (int p = 0; p < f.Pairs; ++p) {
+            const __m256i w = _mm256_set1_epi32(weights[p]);
+            for (int b = 0; b < Buffers; ++b)
+                sum[b] = _mm256_add_epi32(
+                    sum[b],
+                    _mm256_madd_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(cells[b] + start + size_t(p))), w));
         }
-        if (p < f.Pairs)
-            even = _mm256_add_epi32(even, _mm256_madd_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(window + p)),
-                                                            _mm256_set1_epi32(weights[p])));
-        const __m256i shifted = _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(even, odd), half), kWeightBits);
-        const __m256i words = _mm256_packs_epi32(shifted, shifted);
-        const __m256i bytes = _mm256_packus_epi16(words, words);
-        ta[i] = std::bit_cast<TRGBQuad>(std::uint32_t(_mm256_cvtsi256_si32(bytes)));
-        tb[i] = std::bit_cast<TRGBQuad>(std::uint32_t(_mm256_extract_epi32(bytes, 4)));
+        for (int b = 0; b < Buffers; ++b) {
+            const __m256i shifted = _mm256_srai_epi32(_mm256_add_epi32(sum[b], half), kWeightBits);
+            const __m256i words = _mm256_packs_epi32(shifted, shifted);
+            const __m256i bytes = _mm256_packus_epi16(words, words);
+            targets[2 * b][i] = std::bit_cast<TRGBQuad>(std::uint32_t(_mm256_cvtsi256_si32(bytes)));
+            targets[2 * b + 1][i] = std::bit_cast<TRGBQuad>(std::uint32_t(_mm256_extract_epi32(bytes, 4)));
+        }
     }
 }
 #endif
@@ -425,8 +449,8 @@ TDownFilter DownFilter(const TContributorList& list)
     }
     f.Offset.push_back(int(f.Weights.size()));
     for (size_t i = m; i-- > 1;) f.From[i - 1] = std::min(f.From[i - 1], f.From[i]);
-    // Lines are made two at a time, so the ring may run one line past the last one needed.
-    for (size_t i = 0; i < m; ++i) f.Ring = std::max(f.Ring, f.To[i] - f.From[i] + 1);
+    // Lines are made up to four at a time, so the ring may run three lines past the last one needed.
+    for (size_t i = 0; i < m; ++i) f.Ring = std::max(f.Ring, f.To[i] - f.From[i] + 3);
     return f;
 }
 
@@ -518,7 +542,7 @@ const auto& LastFilter(int n, int m, Make make)
     return kept.filter;
 }
 
-// Destination lines [from, to) of a resampling: source lines filtered across two at a time into a
+// Destination lines [from, to) of a resampling: source lines filtered across four at a time into a
 // ring of lines as the pass down comes to need them, so no line across is larger than the ring
 // and each stays in cache from being made to being read.
 class TResampleBand {
@@ -526,8 +550,9 @@ public:
     TResampleBand(const std::function<const TRGBQuad*(int)>& sourceRow, int sourceWidth, int sourceHeight,
                   const TAcrossFilter& across, const TDownFilter& down)
         : m_sourceRow(sourceRow), m_sourceWidth(sourceWidth), m_sourceHeight(sourceHeight), m_across(across),
-          m_down(down), m_width(int(across.Start.size())), m_cells(size_t(across.Length)),
-          m_ring(size_t(down.Ring) * size_t(m_width))
+          m_down(down), m_width(int(across.Start.size())),
+          m_cells{std::vector<TPairCell>(size_t(across.Length)), std::vector<TPairCell>(size_t(across.Length))},
+          m_ring(size_t(down.Ring) * size_t(m_width)), m_spare(size_t(m_width))
     {
     }
 
@@ -549,23 +574,35 @@ public:
 private:
     TRGBQuad* Slot(int line) { return m_ring.data() + size_t(line % m_down.Ring) * size_t(m_width); }
 
-    // The next source line, and the one after it when there is one, across into the ring.
+    // The next source lines across into the ring: up to four, two to a cell buffer. A lone last
+    // line still has its twin made; it goes to a spare row.
     void MakeLines()
     {
-        const bool two = m_next + 1 < m_sourceHeight;
-        const TRGBQuad* a = m_sourceRow(m_next);
-        FillPairCells(a, two ? m_sourceRow(m_next + 1) : a, m_sourceWidth, m_cells.data(), m_across.Length);
-        TRGBQuad* ta = Slot(m_next);
-        // A lone last line still has its twin made; it goes to a spare row.
-        if (!two) m_spare.resize(size_t(m_width));
-        TRGBQuad* tb = two ? Slot(m_next + 1) : m_spare.data();
+        const int count = std::min(4, m_sourceHeight - m_next), buffers = count > 2 ? 2 : 1;
+        std::array<const TPairCell*, 2> cells{};
+        std::array<TRGBQuad*, 4> targets{};
+        for (int b = 0; b < buffers; ++b) {
+            const int first = m_next + 2 * b;
+            const bool two = first + 1 < m_next + count;
+            const TRGBQuad* row = m_sourceRow(first);
+            FillPairCells(row, two ? m_sourceRow(first + 1) : row, m_sourceWidth, m_cells[size_t(b)].data(), m_across.Length);
+            cells[size_t(b)] = m_cells[size_t(b)].data();
+            targets[size_t(2 * b)] = Slot(first);
+            targets[size_t(2 * b + 1)] = two ? Slot(first + 1) : m_spare.data();
+        }
 #if defined(QELSIM_X86_DISPATCH)
-        if (HasAvx2())
-            AcrossRowsAvx2(m_cells.data(), m_across, ta, tb);
-        else
+        if (HasAvx2()) {
+            if (buffers == 2)
+                AcrossRowsAvx2<2>(cells.data(), m_across, targets.data());
+            else
+                AcrossRowsAvx2<1>(cells.data(), m_across, targets.data());
+            m_next += count;
+            return;
+        }
 #endif
-            AcrossRows(m_cells.data(), m_across, ta, tb);
-        m_next += two ? 2 : 1;
+        for (int b = 0; b < buffers; ++b)
+            AcrossRows(cells[size_t(b)], m_across, targets[size_t(2 * b)], targets[size_t(2 * b + 1)]);
+        m_next += count;
     }
 
     const std::function<const TRGBQuad*(int)>& m_sourceRow;
@@ -573,7 +610,7 @@ private:
     const TAcrossFilter& m_across;
     const TDownFilter& m_down;
     const int m_width;
-    std::vector<TPairCell> m_cells;
+    std::array<std::vector<TPairCell>, 2> m_cells;
     std::vector<TRGBQuad> m_ring, m_spare;
     int m_next = 0;  // the next source line to make
 };
