@@ -225,8 +225,7 @@ protected:
 
 void DrawEditListBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass)
 {
-    s.Row("Edit list box of the lookup items: current item, in the fixed-list frame, a long list scrolled, "
-          "an item wider than the list scrolled sideways");
+    s.Row("Edit list box: current item, fixed-list frame, a long list scrolled, a wide item scrolled sideways");
     struct Case {
         const char* label;
         int items;

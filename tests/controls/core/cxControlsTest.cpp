@@ -621,13 +621,24 @@ TEST(PopupMenuProceduresTest, MenusOfEitherKindShowAndAnswerShortCuts)
     EXPECT_FALSE(ShowPopupMenuControl(&control, nullptr, 0, 0));
 }
 
-TEST(PopupMenuProceduresTest, TheHeightIsTheTallestColumnOfItems)
+// A row of the menu font, as a menu item without images is high.
+int MenuTextRow()
 {
     TcxScreenCanvas canvas;
     canvas.Font().Assign(&Screen().MenuFont());
-    const int row = canvas.Canvas()->TextHeight("Qg") + 4;
+    return canvas.Canvas()->TextHeight("Qg") + 4;
+}
+
+void AddMenuItems(TPopupMenu& menu, int count)
+{
+    for (int i = 0; i < count; ++i) menu.Items().Add(std::make_unique<TMenuItem>())->SetCaption("Item");
+}
+
+TEST(PopupMenuProceduresTest, TheHeightIsTheTallestColumnOfItems)
+{
+    const int row = MenuTextRow();
     TPopupMenu menu;
-    for (int i = 0; i < 5; ++i) menu.Items().Add(std::make_unique<TMenuItem>())->SetCaption("Item");
+    AddMenuItems(menu, 5);
     menu.Items().Items(1)->SetVisible(false);
     EXPECT_EQ(PopupMenuHeight(&menu), 4 * row + 4);
     menu.Items().Items(3)->SetBreak(TMenuBreak::mbBreak);  // items 0, 2 | 3, 4
@@ -641,11 +652,9 @@ TEST(PopupMenuProceduresTest, TheHeightIsTheTallestColumnOfItems)
 // these are taller than the text; a freed image list is let go, and the rows are text rows again.
 TEST(PopupMenuProceduresTest, ItemsWithImagesAreAsTallAsTheirImages)
 {
-    TcxScreenCanvas canvas;
-    canvas.Font().Assign(&Screen().MenuFont());
-    const int row = canvas.Canvas()->TextHeight("Qg") + 4;
+    const int row = MenuTextRow();
     TPopupMenu menu;
-    for (int i = 0; i < 3; ++i) menu.Items().Add(std::make_unique<TMenuItem>())->SetCaption("Item");
+    AddMenuItems(menu, 3);
     struct Case {
         int imageHeight;  // 0: no image list
         int height;
