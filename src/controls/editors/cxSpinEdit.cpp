@@ -154,6 +154,19 @@ void TcxSpinEditViewData::PlaceButton(TcxCanvas& canvas, TcxCustomEditViewInfo& 
     if (index == 0) freeRect = m_layout.Free;
 }
 
+bool TcxSpinEditViewData::IsButtonForcedPressed(int index) const
+{
+    const auto* spin = dynamic_cast<const TcxCustomSpinEdit*>(Edit);
+    return spin && spin->KeyHeldButton() >= 0 && spin->KeyHeldButton() == index;
+}
+
+bool TcxSpinEditViewData::CanPressButton(TcxCustomEditViewInfo& viewInfo, int index)
+{
+    const auto* spin = dynamic_cast<const TcxCustomSpinEdit*>(Edit);
+    if (spin && spin->KeyHeldButton() >= 0) return false;  // a key holds a button
+    return TcxCustomTextEditViewData::CanPressButton(viewInfo, index);
+}
+
 void TcxSpinEditViewData::CalculateButtonNativeState(TcxCustomEditViewInfo& viewInfo, int index)
 {
     TcxEditButtonViewInfo& button = viewInfo.Button(index);
@@ -513,7 +526,9 @@ void TcxCustomSpinEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
     const bool spins = button >= 0 && (!SpinProperties().UseCtrlIncrement() || (shift & platform::ssCtrl));
     if (spins) {
         // The fast keys step by LargeIncrement even without the fast buttons shown.
+        const bool shown = m_pressedButton != button;
         m_pressedButton = button;
+        if (shown) RefreshViewInfoAtCursor();  // the key's button is drawn pressed
         Spin(button);
         key = 0;
         return;
@@ -562,8 +577,10 @@ void TcxCustomSpinEdit::StartRepeat(int button)
 
 void TcxCustomSpinEdit::StopRepeat()
 {
+    const bool keyHeld = KeyHeldButton() >= 0;
     m_repeatTimer.reset();
     m_pressedButton = -1;
+    if (keyHeld) RefreshViewInfoAtCursor();
 }
 
 void TcxCustomSpinEdit::RepeatTick()

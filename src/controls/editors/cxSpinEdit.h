@@ -120,6 +120,9 @@ public:
     using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
     void PlaceButton(TcxCanvas& canvas, TcxCustomEditViewInfo& viewInfo, TRect& freeRect, int index) override;
     void CalculateButtonNativeState(TcxCustomEditViewInfo& viewInfo, int index) override;
+    // A button is drawn pressed while a key holds it, and the mouse presses none meanwhile.
+    bool IsButtonForcedPressed(int index) const override;
+    bool CanPressButton(TcxCustomEditViewInfo& viewInfo, int index) override;
 
 private:
     const TcxCustomSpinEditProperties& SpinProperties() const;
@@ -163,6 +166,8 @@ public:
     virtual bool Spin(int button);
     // The button held down by a key or the mouse, -1 for none.
     int PressedButton() const { return m_pressedButton; }
+    // The button a spin key holds down (drawn pressed meanwhile), -1 for none.
+    int KeyHeldButton() const { return m_repeatTimer ? -1 : m_pressedButton; }
 
     bool IsValidInputChar(QChar c) const override;
 
