@@ -1,5 +1,7 @@
 #include "controls/editors/cxCalendar.h"
 
+#include "controls/editors/cxTimeEdit.h"
+
 #include "controls/core/cxGeometry.h"
 #include "controls/core/cxLookAndFeelPainters.h"
 #include "controls/core/cxLookAndFeels.h"
@@ -353,6 +355,12 @@ void TcxCustomCalendar::AfterConstruction()
     m_clock = CreateHeld<TcxClock>(this);
     m_clock->LookAndFeel().AttachToMaster(&LookAndFeel());
     m_clock->SetVisible(false);
+    m_timeEdit = CreateHeld<TcxTimeEdit>(this);
+    m_timeEdit->Style().LookAndFeel().AttachToMaster(&LookAndFeel());
+    m_timeEdit->SetAutoSize(false);
+    m_timeEdit->SetVisible(false);
+    m_timeEdit->Properties().SetCircular(true);
+    m_timeEdit->Properties().OnChange = [this](TObject*) { TimeEdited(); };
     m_monthList = std::make_unique<TcxMonthListBox>(this);
     RecalculateLayout();
 }
@@ -407,6 +415,14 @@ void TcxCustomCalendar::SetTime(TDateTime value)
 {
     if (!m_clock) return;
     m_clock->SetTime(value);
+    if (m_timeEdit) m_timeEdit->SetTime(m_clock->Time());
+    if (m_kind == ckDateTime) InvalidateRect(m_timeCaptionRect);
+}
+
+void TcxCustomCalendar::TimeEdited()
+{
+    if (!m_clock || m_clock->Time() == m_timeEdit->Time()) return;
+    m_clock->SetTime(m_timeEdit->Time());
     if (m_kind == ckDateTime) InvalidateRect(m_timeCaptionRect);
 }
 
@@ -618,6 +634,7 @@ void TcxCustomCalendar::PlaceCalendarControls()
         }
         if (m_clock) m_clock->SetVisible(false);
         m_timeEditRect = {};
+        if (m_timeEdit) m_timeEdit->SetVisible(false);
         return;
     }
     const int b = MulDiv(Font().Size(), 5, 4);
@@ -646,6 +663,12 @@ void TcxCustomCalendar::PlaceCalendarControls()
         m_clock->SetBounds(w - FrameOffsets().X - g - m_clockFaceSize - m_centeringIndent,
                            FrameOffsets().Y + m_headerHeight + g, m_clockFaceSize, m_clockFaceSize);
         m_clock->SetVisible(m_clockFaceSize > 0);
+    }
+    if (m_timeEdit) {
+        m_timeEdit->Style().SetFont(&Font());
+        m_timeEdit->SetBoundsRect(m_timeEditRect);
+        m_timeEdit->SetTabStop(true);
+        m_timeEdit->SetVisible(true);
     }
 }
 
