@@ -522,8 +522,11 @@ int TcxCustomCalendar::TimeEditWidth()
 {
     TcxScreenCanvas canvas;
     canvas.AssignFont(Font());
-    // Room for the longest time text the clock shows, and its frame.
-    return canvas.WidthOfText(QStringLiteral("00:00:00 MM")) + canvas.WidthOfText(QStringLiteral("0")) + 6;
+    const QString longest = QStringLiteral("00:00:00 MM");
+    const int zero = canvas.WidthOfText(QStringLiteral("0"));
+    if (!m_timeEdit) return canvas.WidthOfText(longest) + zero + 6;
+    // The longest time text the edit shows, with its frame and spin buttons.
+    return m_timeEdit->Properties().EditSizeFor(canvas, &m_timeEdit->EditStyle(), false, {}, Variant(longest)).cx + zero;
 }
 
 int TcxCustomCalendar::TimeColumnWidth(int height)
@@ -656,7 +659,9 @@ void TcxCustomCalendar::PlaceCalendarControls()
     const int g = (m_buttonAreaHeight - m_calendarButtonHeight - 1) / 2;
     const int editHeight = m_dayRowHeight + 4;
     const int editWidth = TimeEditWidth();
-    const int editLeft = w - (FrameOffsets().X + m_clockFaceSize + 2 * g) / 2 - editWidth / 2 - m_centeringIndent;
+    // Centred under the clock; an edit wider than the face stays inside the calendar.
+    const int editLeft = std::min(w - (FrameOffsets().X + m_clockFaceSize + 2 * g) / 2 - editWidth / 2 - m_centeringIndent,
+                                  w - FrameOffsets().X - g - editWidth);
     const int editTop = h - m_buttonAreaHeight - editHeight - g;
     m_timeEditRect = {editLeft, editTop, editLeft + editWidth, editTop + editHeight};
     if (m_clock) {
