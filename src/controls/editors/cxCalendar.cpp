@@ -509,6 +509,8 @@ void TcxCustomCalendar::RecalculateLayout()
     m_captionWidths.Valid = false;
     const TcxKeys tabKeys = 8;
     AssignKeys(m_kind == ckDateTime ? Keys() & ~tabKeys : Keys() | tabKeys);
+    // The time edit is measured in this pass: it takes the font first.
+    if (m_timeEdit) m_timeEdit->Style().SetFont(&Font());
     CalculateMetrics();
     int width = 0, height = 0;
     CalculateSize(width, height);
@@ -670,7 +672,6 @@ void TcxCustomCalendar::PlaceCalendarControls()
         m_clock->SetVisible(m_clockFaceSize > 0);
     }
     if (m_timeEdit) {
-        m_timeEdit->Style().SetFont(&Font());
         m_timeEdit->SetBoundsRect(m_timeEditRect);
         m_timeEdit->SetTabStop(true);
         m_timeEdit->SetVisible(true);
