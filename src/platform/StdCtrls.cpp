@@ -547,7 +547,7 @@ void TCustomListBox::SetItemHeight(int height)
 int TCustomListBox::RowHeight(int index)
 {
     int height = ItemHeight();
-    if (m_style == TListBoxStyle::lbOwnerDrawVariable) MeasureItem(index, height);
+    if (MeasuresEachRow()) MeasureItem(index, height);
     return std::max(1, height);
 }
 
@@ -567,7 +567,7 @@ void TCustomListBox::SetStyle(TListBoxStyle style)
 
 void TCustomListBox::ApplyStyle()
 {
-    m_view->setUniformItemSizes(m_style != TListBoxStyle::lbOwnerDrawVariable);
+    m_view->setUniformItemSizes(!MeasuresEachRow());
     m_view->Relayout();
     m_view->viewport()->update();
 }

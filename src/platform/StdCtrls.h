@@ -155,6 +155,9 @@ public:
     void SetItemHeight(int height);
     TListBoxStyle Style() const { return m_style; }
     void SetStyle(TListBoxStyle style);
+    // Whether each row is measured by MeasureItem: the variable owner-draw style, or a descendant
+    // whose rows differ in height in another style.
+    virtual bool MeasuresEachRow() const { return m_style == TListBoxStyle::lbOwnerDrawVariable; }
     bool Sorted() const;
     void SetSorted(bool value);
     bool MultiSelect() const { return m_multiSelect; }
@@ -204,6 +207,8 @@ protected:
     virtual void CNDrawItem(TMessage& message);
     // Whether CN_DRAWITEM frames the focused item.
     virtual bool DrawsFocusRect() const { return true; }
+    // The rows are measured again (their heights changed, or whether they vary).
+    void RowHeightsChanged() { ApplyStyle(); }
 
     QAbstractScrollArea* ScrollArea() const override;
     void NativeChar(QChar ch) override;

@@ -240,11 +240,20 @@ std::unique_ptr<TCustomImageList> GalleryItemImages()
 
 void DrawImageComboBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 {
-    s.Row("Image combo box: the value of an item, a value without one (default description), open");
+    s.Row("Image combo box: the value of an item, a value without one (default description), open, open with "
+          "multi-line rows");
     const std::unique_ptr<TCustomImageList> images = GalleryItemImages();
-    const std::pair<const char*, Variant> states[] = {
-        {"value 2", Variant(2)}, {"value 9", Variant(9)}, {"open", Variant(3)}};
-    for (const auto& [label, value] : states) {
+    struct State {
+        const char* label;
+        Variant value;
+        bool open;
+        bool multiLine;
+    };
+    const State states[] = {{"value 2", Variant(2), false, false},
+                            {"value 9", Variant(9), false, false},
+                            {"open", Variant(3), true, false},
+                            {"open, multi-line", Variant(3), true, true}};
+    for (const auto& [label, value, open, multiLine] : states) {
         TForm form;
         form.SetColor(clBtnFace);
         form.SetBounds(0, 0, 168, 30);
@@ -252,14 +261,18 @@ void DrawImageComboBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         if (!ChooseLookAndFeel(combo->Style().LookAndFeel(), p, [&combo] { return combo->LookAndFeelPainter(); })) return;
         TcxImageComboBoxProperties& properties = combo->Properties();
         properties.SetImages(images.get());
-        for (int i = 1; i <= 4; ++i) properties.AddItem(QStringLiteral("Pump %1").arg(i), Variant(i));
+        for (int i = 1; i <= 4; ++i) {
+            const QString description = multiLine && i == 2 ? QStringLiteral("Pump 2, out of service until the nozzle is replaced")
+                                                             : QStringLiteral("Pump %1").arg(i);
+            properties.AddItem(description, Variant(i));
+        }
         properties.SetDefaultDescription(QStringLiteral("(no pump)"));
+        properties.SetMultiLineText(multiLine);
         combo->SetBounds(4, 4, 160, 21);
         combo->SetEditValue(value);
         form.Show();
         QCoreApplication::processEvents();
         if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
-        const bool open = QByteArray(label) == "open";
         if (open) {
             combo->DropDown();
             for (int turn = 0; turn < 20 && !combo->IsPopupOpen(); ++turn) QCoreApplication::processEvents();
@@ -296,6 +309,8 @@ void DrawBlobEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         {"OLE", bekOle, TcxBlobPaintStyle::bpsIcon, Variant(QStringLiteral("ole")), false},
         {"default text", bekMemo, TcxBlobPaintStyle::bpsDefault, memo, false},
         {"first line", bekMemo, TcxBlobPaintStyle::bpsText, memo, false},
+        {"long first line", bekMemo, TcxBlobPaintStyle::bpsText,
+         Variant(QStringLiteral("Delivery of 4 December, tank 2 topped up to the mark")), false},
         {"memo open", bekMemo, TcxBlobPaintStyle::bpsIcon, memo, true},
         {"picture open", bekPict, TcxBlobPaintStyle::bpsIcon, picture, true},
     };

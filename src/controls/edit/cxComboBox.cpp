@@ -394,7 +394,7 @@ TcxComboListMetrics TcxCustomComboBox::ListMetrics()
     metrics.Count = LookupItemCount();
     if (!m_list) return metrics;
     const int fixed = m_list->RowHeight(-1);
-    if (HasMeasureItemHandler())
+    if (HasMeasureItemHandler() || m_list->MeasuresEachRow())
         metrics.RowHeight = [this](int index) { return m_list->RowHeight(index); };
     else
         metrics.RowHeight = [fixed](int) { return fixed; };

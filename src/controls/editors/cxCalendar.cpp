@@ -1,5 +1,7 @@
 #include "controls/editors/cxCalendar.h"
 
+#include "controls/editors/cxTimeEdit.h"
+
 #include "controls/core/cxGeometry.h"
 #include "controls/core/cxLookAndFeelPainters.h"
 #include "controls/core/cxLookAndFeels.h"
@@ -353,6 +355,12 @@ void TcxCustomCalendar::AfterConstruction()
     m_clock = CreateHeld<TcxClock>(this);
     m_clock->LookAndFeel().AttachToMaster(&LookAndFeel());
     m_clock->SetVisible(false);
+    m_timeEdit = CreateHeld<TcxTimeEdit>(this);
+    m_timeEdit->Style().LookAndFeel().AttachToMaster(&LookAndFeel());
+    m_timeEdit->SetAutoSize(false);
+    m_timeEdit->SetVisible(false);
+    m_timeEdit->Properties().SetCircular(true);
+    m_timeEdit->Properties().OnChange = [this](TObject*) { TimeEdited(); };
     m_monthList = std::make_unique<TcxMonthListBox>(this);
     RecalculateLayout();
 }
@@ -407,6 +415,14 @@ void TcxCustomCalendar::SetTime(TDateTime value)
 {
     if (!m_clock) return;
     m_clock->SetTime(value);
+    if (m_timeEdit) m_timeEdit->SetTime(m_clock->Time());
+    if (m_kind == ckDateTime) InvalidateRect(m_timeCaptionRect);
+}
+
+void TcxCustomCalendar::TimeEdited()
+{
+    if (!m_clock || m_clock->Time() == m_timeEdit->Time()) return;
+    m_clock->SetTime(m_timeEdit->Time());
     if (m_kind == ckDateTime) InvalidateRect(m_timeCaptionRect);
 }
 
@@ -493,6 +509,8 @@ void TcxCustomCalendar::RecalculateLayout()
     m_captionWidths.Valid = false;
     const TcxKeys tabKeys = 8;
     AssignKeys(m_kind == ckDateTime ? Keys() & ~tabKeys : Keys() | tabKeys);
+    // The time edit is measured in this pass: it takes the font first.
+    if (m_timeEdit) m_timeEdit->Style().SetFont(&Font());
     CalculateMetrics();
     int width = 0, height = 0;
     CalculateSize(width, height);
@@ -506,8 +524,11 @@ int TcxCustomCalendar::TimeEditWidth()
 {
     TcxScreenCanvas canvas;
     canvas.AssignFont(Font());
-    // Room for the longest time text the clock shows, and its frame.
-    return canvas.WidthOfText(QStringLiteral("00:00:00 MM")) + canvas.WidthOfText(QStringLiteral("0")) + 6;
+    const QString longest = QStringLiteral("00:00:00 MM");
+    const int zero = canvas.WidthOfText(QStringLiteral("0"));
+    if (!m_timeEdit) return canvas.WidthOfText(longest) + zero + 6;
+    // The longest time text the edit shows, with its frame and spin buttons.
+    return m_timeEdit->Properties().EditSizeFor(canvas, &m_timeEdit->EditStyle(), false, {}, Variant(longest)).cx + zero;
 }
 
 int TcxCustomCalendar::TimeColumnWidth(int height)
@@ -618,6 +639,7 @@ void TcxCustomCalendar::PlaceCalendarControls()
         }
         if (m_clock) m_clock->SetVisible(false);
         m_timeEditRect = {};
+        if (m_timeEdit) m_timeEdit->SetVisible(false);
         return;
     }
     const int b = MulDiv(Font().Size(), 5, 4);
@@ -639,13 +661,20 @@ void TcxCustomCalendar::PlaceCalendarControls()
     const int g = (m_buttonAreaHeight - m_calendarButtonHeight - 1) / 2;
     const int editHeight = m_dayRowHeight + 4;
     const int editWidth = TimeEditWidth();
-    const int editLeft = w - (FrameOffsets().X + m_clockFaceSize + 2 * g) / 2 - editWidth / 2 - m_centeringIndent;
+    // Centred under the clock; an edit wider than the face stays inside the calendar.
+    const int editLeft = std::min(w - (FrameOffsets().X + m_clockFaceSize + 2 * g) / 2 - editWidth / 2 - m_centeringIndent,
+                                  w - FrameOffsets().X - g - editWidth);
     const int editTop = h - m_buttonAreaHeight - editHeight - g;
     m_timeEditRect = {editLeft, editTop, editLeft + editWidth, editTop + editHeight};
     if (m_clock) {
         m_clock->SetBounds(w - FrameOffsets().X - g - m_clockFaceSize - m_centeringIndent,
                            FrameOffsets().Y + m_headerHeight + g, m_clockFaceSize, m_clockFaceSize);
         m_clock->SetVisible(m_clockFaceSize > 0);
+    }
+    if (m_timeEdit) {
+        m_timeEdit->SetBoundsRect(m_timeEditRect);
+        m_timeEdit->SetTabStop(true);
+        m_timeEdit->SetVisible(true);
     }
 }
 

@@ -58,6 +58,7 @@ TDateTime CalendarMonthEnd(TDateTime monthStart);
 bool CalendarKeyTarget(TDateTime selected, std::uint16_t key, TShiftState shift, TDateTime& target);
 
 class TcxCustomCalendar;
+class TcxTimeEdit;
 
 // ---- the clock face
 
@@ -194,6 +195,8 @@ public:
     TRect DayCellRect(int column, int row) const;
     TRect TimeEditRect() const { return m_timeEditRect; }
     TcxClock* Clock() const { return m_clock; }
+    // The time of the date-and-time kind, typed or spun; shown in that kind only.
+    TcxTimeEdit* TimeEdit() const { return m_timeEdit; }
     TcxMonthListBox& MonthList() const { return *m_monthList; }
     bool IsArrowRepeating() const;
 
@@ -249,6 +252,8 @@ protected:
 private:
     void CalculateMetrics();
     void CalculateCalendarRects();
+    // The time edit changed: the clock and the caption follow.
+    void TimeEdited();
     void PlaceCalendarControls();
     int TimeColumnWidth(int height);
     int TimeEditWidth();
@@ -271,6 +276,7 @@ private:
     int m_calendarButtonHeight = 0;
     TDateButtons m_dateButtons = 0;
     TcxClock* m_clock = nullptr;  // a child: its Qt parent frees it
+    TcxTimeEdit* m_timeEdit = nullptr;  // a child as well
     int m_clockFaceSize = 0;
     int m_columnWidth = 0;
     int m_dateAreaWidth = 0;
@@ -319,6 +325,8 @@ public:
     // The date the editor holds now; a drag out of the popup goes back to it. Unassigned: the
     // selection stays.
     std::function<TDateTime()> EditorDate;
+    // A key pressed elsewhere in the popup, handled as if pressed in the calendar.
+    void TakePopupKey(std::uint16_t& key, TShiftState shift) { KeyDown(key, shift); }
 
 protected:
     using TcxCustomCalendar::TcxCustomCalendar;

@@ -1,5 +1,6 @@
 #include "controls/editors/cxDateEdit.h"
 
+#include "controls/editors/cxButtons.h"
 #include "controls/editors/cxSpinEdit.h"
 #include "controls/editors/cxTimeEdit.h"
 
@@ -10,6 +11,7 @@
 #include "controls/edit/cxFilterControlUtils.h"
 #include "platform/DateUtils.h"
 
+#include <QApplication>
 #include <QScopeGuard>
 
 #include <cmath>
@@ -19,6 +21,8 @@ namespace cx {
 using namespace platform;
 
 namespace {
+
+constexpr TShiftState kModifierKeys = ssShift | ssAlt | ssCtrl;
 
 bool HoldsDateOrNumber(const Variant& v) { return v.VarType() == varDate || VarIsNumeric(v); }
 
@@ -30,7 +34,56 @@ TDateTime DayWithTimeOf(TDateTime day, TDateTime time)
     return whole + (whole < 0 ? -fraction : fraction);
 }
 
+// The nearest control of class T holding the focus widget, or none.
+template <class T>
+T* FocusedControlOf()
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto* control = dynamic_cast<T*>(w)) return control;
+    return nullptr;
+}
+
 }  // namespace
+
+// ---- the popup window -----------------------------------------------------------------------
+
+TcxPopupCalendar* TcxDateEditPopupWindow::Calendar() const
+{
+    auto* edit = dynamic_cast<TcxCustomDateEdit*>(OwnerEdit());
+    return edit ? edit->Calendar() : nullptr;
+}
+
+bool TcxDateEditPopupWindow::ForwardsKeyToCalendar(std::uint16_t key, TShiftState shift) const
+{
+    const TShiftState modifiers = shift & kModifierKeys;
+    switch (key) {
+    case VK_ESCAPE: {
+        if (FocusedControlOf<TcxButton>()) return true;
+        const TcxCustomTimeEdit* time = FocusedControlOf<TcxCustomTimeEdit>();
+        return time && !time->ModifiedAfterEnter();
+    }
+    case VK_RETURN: return FocusedControlOf<TcxCustomTimeEdit>() != nullptr;  // as the OK button takes it
+    case VK_UP:
+    case VK_DOWN: return modifiers == ssAlt;
+    case VK_F1 + 3: return !(modifiers & ssAlt);
+    default: return false;
+    }
+}
+
+void TcxDateEditPopupWindow::KeyDown(std::uint16_t& key, TShiftState shift)
+{
+    TcxPopupCalendar* calendar = Calendar();
+    // The calendar's own keys reach it unseen: Escape there cancels, or closes only its list.
+    if (calendar && QApplication::focusWidget() == calendar) return;
+    if (calendar && ForwardsKeyToCalendar(key, shift)) {
+        calendar->TakePopupKey(key, shift);
+        key = 0;
+        return;
+    }
+    // A changed time edit takes Escape back first.
+    if (key == VK_ESCAPE && FocusedControlOf<TcxCustomTimeEdit>()) return;
+    TcxPopupEditPopupWindow::KeyDown(key, shift);
+}
 
 TcxCustomEditClass TcxCustomDateEditProperties::TClass::EditClass() const { return TcxCustomDateEdit::StaticClass(); }
 TcxCustomEditClass TcxDateEditProperties::TClass::EditClass() const { return TcxDateEdit::StaticClass(); }
@@ -180,6 +233,11 @@ void TcxCustomDateEdit::CreateCalendar()
         ClosePopupWithReason(sender, static_cast<TcxPopupCloseReason>(reason));
     };
     m_calendar->EditorDate = [this] { return Date(); };
+}
+
+std::unique_ptr<TcxCustomEditPopupWindow> TcxCustomDateEdit::CreatePopupWindow()
+{
+    return std::make_unique<TcxDateEditPopupWindow>(this);
 }
 
 void TcxCustomDateEdit::DropDown()

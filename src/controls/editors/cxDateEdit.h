@@ -15,6 +15,25 @@
 
 namespace cx {
 
+// The date edit's popup. The calendar takes its own keys (Escape cancels, or first closes its
+// month list); from the popup's other controls the closing keys go on to the calendar, so that
+// they close the popup as the calendar would.
+class TcxDateEditPopupWindow : public TcxPopupEditPopupWindow {
+    PLATFORM_CLASS(TcxDateEditPopupWindow, TcxPopupEditPopupWindow)
+public:
+    using TcxPopupEditPopupWindow::TcxPopupEditPopupWindow;
+    // Escape from a push button, or from a time edit not changed since it took the focus (a
+    // changed one takes Escape back first); Enter from the time edit (it chooses, as the
+    // calendar's OK does); Alt+Up and Alt+Down; F4 without Alt.
+    virtual bool ForwardsKeyToCalendar(std::uint16_t key, TShiftState shift) const;
+
+protected:
+    void KeyDown(std::uint16_t& key, TShiftState shift) override;
+
+private:
+    TcxPopupCalendar* Calendar() const;
+};
+
 class TcxCustomDateEdit : public TcxCustomPopupEdit {
     PLATFORM_CLASS(TcxCustomDateEdit, TcxCustomPopupEdit)
 public:
@@ -54,6 +73,7 @@ public:
     bool AcceptsCharAt(QChar& ch, int position) override;
 
     bool CanDropDown() const override { return true; }
+    std::unique_ptr<TcxCustomEditPopupWindow> CreatePopupWindow() override;
     void DropDown() override;
     void ConfigurePopupWindow() override;
     void PopupWindowShown() override;

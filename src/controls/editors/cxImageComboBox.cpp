@@ -43,17 +43,39 @@ private:
 };
 
 // The list's rows: each item's image (from the large images when there are any) in a column
-// beside its description; rows are at least as high as the images.
+// beside its description; rows are at least as high as the images. With MultiLineText a
+// description wraps within the list's width and its row grows to hold it.
 class TcxImageComboBoxListBox : public TcxComboBoxListBox {
 public:
     TcxImageComboBoxListBox(QWidget* parent, TcxCustomImageComboBox* combo) : TcxComboBoxListBox(parent, combo), m_combo(combo)
     {
     }
+    bool MeasuresEachRow() const override
+    {
+        return m_combo->ImageComboProperties().MultiLineText() || TcxComboBoxListBox::MeasuresEachRow();
+    }
     int RowHeight(int index) override
     {
-        const int height = TcxComboBoxListBox::RowHeight(index);
-        const TCustomImageList* images = m_combo->ImageComboProperties().ListImages();
-        return images ? std::max(height, images->Height() + 2) : height;
+        const TcxCustomImageComboBoxProperties& p = m_combo->ImageComboProperties();
+        if (!p.MultiLineText() || index < 0 || index >= int(p.Items().size())) {
+            const int height = TcxComboBoxListBox::RowHeight(index);
+            const TCustomImageList* images = p.ListImages();
+            return images ? std::max(height, images->Height() + 2) : height;
+        }
+        int height = WrappedRowHeight(p.Items()[std::size_t(index)].Description);
+        if (m_combo->HasMeasureItemHandler()) {
+            TcxCanvas canvas(&ItemCanvas());
+            m_combo->FireMeasureItem(canvas, index, height);
+        }
+        return height;
+    }
+    // The width descriptions wrap in: the list's client width.
+    void SetTextWidth(int value) { m_textWidth = value; }
+    // Every row is measured again.
+    void UpdateItemStyle() override
+    {
+        TcxComboBoxListBox::UpdateItemStyle();
+        RowHeightsChanged();
     }
     // Wide enough for the widest description beside its image.
     int PreferredWidth()
@@ -93,12 +115,34 @@ protected:
         }
         if (text.IsEmpty()) return;
         canvas.Brush().SetStyle(platform::TBrushStyle::bsClear);
+        if (p.MultiLineText()) {
+            canvas.DrawText(item.Description, text, kWrappedTextFormat);
+            return;
+        }
         canvas.TextRect(text, text.Left, text.Top + (text.Height() - canvas.TextHeight(QStringLiteral("Wg"))) / 2,
                         item.Description);
     }
 
 private:
+    static constexpr unsigned kWrappedTextFormat = platform::DT_WORDBREAK | platform::DT_EXPANDTABS | platform::DT_NOPREFIX;
+
+    // A wrapped description's height and a pixel above and below, at least an image's.
+    int WrappedRowHeight(const QString& description)
+    {
+        const TCustomImageList* images = m_combo->ImageComboProperties().ListImages();
+        const int usable = m_textWidth - 2 - (images ? images->Width() + 4 : 0);
+        const int minimum = images ? images->Height() + 2 : 0;
+        platform::TCanvas& canvas = ItemCanvas();
+        canvas.Font().Assign(&Font());
+        if (usable <= 0) return std::max(minimum, canvas.TextHeight(QStringLiteral("Wg")) + 2);
+        TRect measured{0, 0, usable, 0};
+        canvas.DrawText(description.isEmpty() ? QStringLiteral("Wg") : description, measured,
+                        platform::DT_CALCRECT | kWrappedTextFormat);
+        return std::max(minimum, measured.Height() + 2);
+    }
+
     TcxCustomImageComboBox* m_combo;
+    int m_textWidth = 0;
 };
 
 }  // namespace
@@ -345,8 +389,29 @@ TcxComboBoxListBox* TcxCustomImageComboBox::CreateListBox()
 
 void TcxCustomImageComboBox::ComputePopupSize(TSize& size)
 {
+    auto* list = dynamic_cast<TcxImageComboBoxListBox*>(ListBox());
+    if (list && ImageComboProperties().MultiLineText()) {
+        // As wide as the editor; the rows wrap in that width, less a scroll bar when not all of
+        // them fit.
+        TcxCustomEditPopupWindow& w = *PopupWindow();
+        const TRect e = w.Extents();
+        const int width = w.OwnerScreenBounds().Width() - e.Left - e.Right;
+        list->SetFont(Style().DisplayFont());
+        list->SetTextWidth(width);
+        TcxCustomComboBox::ComputePopupSize(size);
+        const int count = LookupItemCount();
+        int all = 0;
+        for (int i = 0; i < count; ++i) all += list->RowHeight(i);
+        if (ComboProperties().DropDownRows() < count || size.cy < all) {
+            list->SetTextWidth(width - StandardScrollBarSize(sbVertical));
+            TcxCustomComboBox::ComputePopupSize(size);
+        }
+        size.cx = 0;
+        list->UpdateItemStyle();
+        return;
+    }
     TcxCustomComboBox::ComputePopupSize(size);
-    if (auto* list = dynamic_cast<TcxImageComboBoxListBox*>(ListBox())) {
+    if (list) {
         int width = list->PreferredWidth();
         if (ComboProperties().DropDownRows() < LookupItemCount()) width += StandardScrollBarSize(sbVertical);
         size.cx = std::max(size.cx, width);

@@ -3,7 +3,9 @@
 #include "controls/data/cxFormats.h"
 #include "controls/edit/cxEdit_Repository.h"
 #include "controls/edit/cxFilterControlUtils.h"
+#include "controls/editors/cxButtons.h"
 #include "controls/editors/cxDateEdit.h"
+#include "controls/editors/cxTimeEdit.h"
 
 #include "platform/DateUtils.h"
 #include "platform/SysUtils.h"
@@ -390,6 +392,119 @@ TEST(DateEditFilterHelper, MakesAFilterField)
     EXPECT_EQ(field.DateOnError(), deNull);
     EXPECT_EQ(field.InputKind(), ikRegExpr);
     EXPECT_TRUE(field.SaveTime());
+}
+
+// Escape in the calendar cancels; with the month list open in month mode it closes the list only.
+TEST_F(DateEditTest, EscapeInTheCalendarCancelsThePopupOrClosesItsMonthListFirst)
+{
+    edit->SetDate(EncodeDate(2020, 5, 5));
+    OpenPopup();
+    TcxPopupCalendar& calendar = *edit->Calendar();
+    QTRY_VERIFY(calendar.hasFocus());
+    calendar.SetYearsInMonthList(false);
+    calendar.MonthList().OpenPopupWithFocus(&calendar);
+    QTRY_VERIFY(calendar.MonthList().IsOpen());
+    QTest::keyClick(&calendar, Qt::Key_Escape);
+    QTRY_VERIFY(!calendar.MonthList().IsOpen());
+    EXPECT_TRUE(edit->IsPopupOpen());
+    QTest::keyClick(&calendar, Qt::Key_Escape);
+    QTRY_VERIFY(!edit->IsPopupOpen());
+    EXPECT_EQ(edit->CloseReason(), pcrCancel);
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 5));
+}
+
+// Keys pressed in another control of the popup: the closing ones reach the calendar and close the
+// popup as it would; Escape in a time edit the user changed stays there.
+TEST_F(DateEditTest, ClosingKeysFromTheOtherControlsOfThePopupGoOnToTheCalendar)
+{
+    struct Case {
+        const char* name;
+        bool timeEdit;  // else a push button
+        bool changeTime;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool closes;
+        TcxPopupCloseReason reason;
+    };
+    const std::vector<Case> cases = {
+        {"Escape on a button", false, false, Qt::Key_Escape, Qt::NoModifier, true, pcrCancel},
+        {"Alt+Down on a button", false, false, Qt::Key_Down, Qt::AltModifier, true, pcrToggle},
+        {"F4 on a button", false, false, Qt::Key_F4, Qt::NoModifier, true, pcrToggle},
+        {"Alt+Up in a time edit", true, false, Qt::Key_Up, Qt::AltModifier, true, pcrToggle},
+        {"Escape in an unchanged time edit", true, false, Qt::Key_Escape, Qt::NoModifier, true, pcrCancel},
+        {"Escape in a changed time edit", true, true, Qt::Key_Escape, Qt::NoModifier, false, pcrUnknown},
+        {"Down alone in a time edit", true, false, Qt::Key_Down, Qt::NoModifier, false, pcrUnknown},
+        {"Enter on a button is the button's", false, false, Qt::Key_Return, Qt::NoModifier, false, pcrUnknown},
+    };
+    edit->SetDate(EncodeDate(2020, 5, 5));
+    for (const Case& c : cases) {
+        OpenPopup();
+        QWidget* control = nullptr;
+        QWidget* target = nullptr;
+        if (c.timeEdit) {
+            auto* time = CreateHeld<TcxTimeEdit>(edit->PopupWindow());
+            time->SetBounds(2, 2, 80, 21);
+            control = time;
+            target = time->InnerLineEdit()->LineEdit();
+        } else {
+            auto* button = CreateHeld<TcxButton>(edit->PopupWindow());
+            button->SetBounds(2, 2, 60, 21);
+            control = button;
+            target = button;
+        }
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        if (c.changeTime) {
+            QTest::keyClick(target, Qt::Key_Home);
+            QTest::keyClick(target, Qt::Key_1);
+        }
+        QTest::keyClick(target, c.key, c.modifiers);
+        if (c.closes) {
+            QTRY_VERIFY2(!edit->IsPopupOpen(), c.name);
+            EXPECT_EQ(edit->CloseReason(), c.reason) << c.name;
+        } else {
+            QApplication::processEvents();
+            EXPECT_TRUE(edit->IsPopupOpen()) << c.name;
+            edit->ClosePopup(pcrCancel);
+            QTRY_VERIFY(!edit->IsPopupOpen());
+        }
+        EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 5)) << c.name;
+        delete control;
+    }
+}
+
+// The date-and-time popup: the time is typed in the calendar's time edit, and Enter there chooses
+// the selected day at that time.
+TEST_F(DateEditTest, TheTimeTypedInTheCalendarsTimeEditIsChosenWithTheDay)
+{
+    edit->Properties().SetKind(ckDateTime);
+    edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
+    OpenPopup();
+    TcxPopupCalendar& calendar = *edit->Calendar();
+    TcxTimeEdit* time = calendar.TimeEdit();
+    ASSERT_NE(time, nullptr);
+    EXPECT_TRUE(time->isVisible());
+    EXPECT_NEAR(time->Time(), kHalfPastTen, 1e-9);
+    QTRY_VERIFY(calendar.hasFocus());
+    QTest::keyClick(&calendar, Qt::Key_Right);
+    QLineEdit* line = time->InnerLineEdit()->LineEdit();
+    line->setFocus();
+    QTRY_VERIFY(line->hasFocus());
+    QTest::keyClick(line, Qt::Key_Home);
+    QTest::keyClicks(line, QStringLiteral("1445"));
+    EXPECT_NEAR(calendar.Time(), EncodeTime(14, 45, 0, 0), 1e-9);  // the clock follows
+    QTest::keyClick(line, Qt::Key_Return);
+    QTRY_VERIFY(!edit->IsPopupOpen());
+    EXPECT_EQ(edit->CloseReason(), pcrAccept);
+    EXPECT_NEAR(edit->Date(), EncodeDate(2020, 5, 6) + EncodeTime(14, 45, 0, 0), 1e-9);
+}
+
+// A date-only calendar shows no time edit.
+TEST_F(DateEditTest, ADateOnlyCalendarShowsNoTimeEdit)
+{
+    OpenPopup();
+    ASSERT_NE(edit->Calendar()->TimeEdit(), nullptr);
+    EXPECT_FALSE(edit->Calendar()->TimeEdit()->isVisible());
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -206,6 +208,41 @@ TEST_F(ImageComboBoxTest, TheListDrawsEachItemsImageAndLargeImagesWinThere)
     EXPECT_EQ(ImageComboPixelsOf(list, clBlue), 0);
     combo->ClosePopup(pcrCancel);
     ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+}
+
+TEST_F(ImageComboBoxTest, MultiLineRowsWrapTheirDescriptionAndGrowWhileThePopupKeepsTheEditorsWidth)
+{
+    const QString longText = QStringLiteral("a description far too long for one row of this list");
+    for (const bool multiLine : {false, true}) {
+        TcxImageComboBoxProperties& p = combo->Properties();
+        p.SetMultiLineText(multiLine);
+        p.SetItems({});
+        p.AddItem(QStringLiteral("Short"), Variant(1));
+        p.AddItem(longText, Variant(2));
+        p.AddItem(QStringLiteral("Third"), Variant(3));
+        combo->SetEditValue(Variant(1));
+        dropdowntest::OpenDropDownByF4(*combo);
+        TcxComboBoxListBox& list = *combo->ListBox();
+        const int lineHeight = QFontMetrics(list.font()).height();
+        const TRect shortRow = list.ItemRect(0), longRow = list.ItemRect(1);
+        if (multiLine) {
+            // The rows under the long one moved down with it; the popup is the editor's width.
+            EXPECT_GE(longRow.Height(), 2 * lineHeight) << multiLine;
+            EXPECT_EQ(list.ItemRect(2).Top, longRow.Bottom) << multiLine;
+            EXPECT_EQ(combo->PopupWindow()->Width(), combo->Width()) << multiLine;
+            // The wrapped lines are drawn: ink below the row's first line.
+            const QImage drawn = list.View()->viewport()->grab().toImage();
+            int inkBelow = 0;
+            for (int y = longRow.Top + lineHeight + 1; y < longRow.Bottom; ++y)
+                for (int x = longRow.Left; x < longRow.Right; ++x) inkBelow += qGray(drawn.pixel(x, y)) < 100;
+            EXPECT_GT(inkBelow, 10) << multiLine;
+        } else {
+            EXPECT_EQ(longRow.Height(), shortRow.Height()) << multiLine;
+            EXPECT_GT(combo->PopupWindow()->Width(), combo->Width()) << multiLine;  // widened to the text
+        }
+        combo->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    }
 }
 
 }  // namespace
