@@ -1033,6 +1033,26 @@ void TcxCustomTextEdit::HandlePropertiesChange(TcxCustomEditProperties* properti
 
 void TcxCustomTextEdit::RefreshDisplayText() { Invalidate(); }
 
+void TcxCustomTextEdit::HandleContentChange()
+{
+    TcxCustomEdit::HandleContentChange();
+    const TcxCustomTextEditProperties& properties = TextProperties();
+    if (EditFocused() && properties.SupportsValueRange() && properties.UsesThousandSeparators())
+        ApplyThousandSeparators();
+}
+
+void TcxCustomTextEdit::ApplyThousandSeparators()
+{
+    // Showing the separated text changes the content again; that change has nothing to add.
+    if (m_applyingSeparators) return;
+    const QScopedValueRollback applying(m_applyingSeparators, true);
+    const QString text = CurrentDisplayText();
+    const TcxSeparatedText separated = SeparateThousandsKeepingCaret(text, SelStart());
+    if (separated.Text == text) return;
+    ShowDisplayValue(Variant(separated.Text));
+    SetSelStart(separated.Caret);
+}
+
 void TcxCustomTextEdit::SyncInnerEditAppearance()
 {
     TcxCustomInnerTextEdit* inner = InnerLineEdit();

@@ -242,6 +242,8 @@ public:
     virtual int DefaultMaxLength() const;
     virtual QString DefaultDisplayFormat() const { return {}; }
     virtual bool SupportsValueRange() const { return false; }
+    // A ranged editor's numbers shown with thousand separators, also while they are typed.
+    virtual bool UsesThousandSeparators() const { return false; }
     // A lookup item equal to the text, letter case ignored.
     virtual bool IsLookupItemText(const QString& text) const;
     // List styles accept only lookup items; an accepted text gets the letter case.
@@ -336,6 +338,8 @@ public:
     // Pastes `text` over the selection as the user would (length limit, case, validation).
     virtual void PasteText(const QString& text);
     void ClearSelectedText();
+    // A numeric text gets its thousand separators again, the caret after the same digit.
+    void ApplyThousandSeparators();
     // A press on the inner edit, in the editor's coordinates.
     void InnerMouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y);
     // Outside spell checker: the editor's text may be checked; a correction pasted as typed (and,
@@ -386,6 +390,7 @@ protected:
     void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void DoExit() override;
     void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
+    void HandleContentChange() override;
     void CopyToClipboard() override;
     void CutToClipboard() override;
     void PasteFromClipboard() override;
@@ -416,6 +421,7 @@ private:
     std::unique_ptr<TcxCustomTextEditLookupData> m_lookupData;
     bool m_findSelection = false;
     bool m_lookupTextLock = false;
+    bool m_applyingSeparators = false;
     bool m_beepOnEnter = true;
     bool m_adjustingBounds = false;
     bool m_changeBySpellChecker = false;
