@@ -1029,6 +1029,30 @@ void TcxCustomTextEdit::HandlePropertiesChange(TcxCustomEditProperties* properti
         if (!m_lookupTextLock) m_lookupData->SyncWithEditText();
     }
     if (!InnerEditShowsValue()) RefreshDisplayText();
+    if (!IsPosting()) ResyncDisplayValue();
+}
+
+void TcxCustomTextEdit::ResyncDisplayValue()
+{
+    if (!InnerTextEdit()) return;
+    const TcxEditEditingStyle style = TextProperties().EditingStyle();
+    if (style == TcxEditEditingStyle::esEdit || style == TcxEditEditingStyle::esNoEdit) {
+        if (!ModifiedAfterEnter()) SyncDisplayFromEditValue();
+        return;
+    }
+    if ((ModifiedAfterEnter() && !Validated()) || NeedsLookupTextCheck()) {
+        QString text = CurrentDisplayText();
+        if (!TextProperties().ValidateEditText(text)) {
+            {
+                SaveModifiedState();
+                const auto restore = qScopeGuard([this] { RestoreModifiedState(); });
+                ShowDisplayValue(Variant(QString()));
+            }
+            if (!ModifiedAfterEnter()) SyncEditValueFromDisplay();
+            return;
+        }
+    }
+    SyncDisplayFromEditValue();
 }
 
 void TcxCustomTextEdit::RefreshDisplayText() { Invalidate(); }

@@ -391,6 +391,12 @@ protected:
     void DoExit() override;
     void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
     void HandleContentChange() override;
+    // After a properties change the display follows the new settings: free-text styles show the
+    // value again unless the user has typed; list styles drop a text that is no item any more.
+    virtual void ResyncDisplayValue();
+    // A list-style text is checked against the items even when not edited: no host and no data
+    // decide it for the editor.
+    bool NeedsLookupTextCheck() const { return !IsInplace() && !IsDataLinked(); }
     void CopyToClipboard() override;
     void CutToClipboard() override;
     void PasteFromClipboard() override;
