@@ -207,6 +207,8 @@ protected:
     void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void HandleKeyPress(QChar& key) override;
     void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
+    // The value is a key: its text is looked up again, never checked against the old list.
+    void ResyncDisplayValue() override { SyncDisplayFromEditValue(); }
     void BeginPosting() override;
     void EndPosting() override;
     void HandleEnter() override;

@@ -1041,9 +1041,53 @@ void TcxCustomTextEdit::HandlePropertiesChange(TcxCustomEditProperties* properti
         if (!m_lookupTextLock) m_lookupData->SyncWithEditText();
     }
     if (!InnerEditShowsValue()) RefreshDisplayText();
+    if (!IsPosting()) ResyncDisplayValue();
+}
+
+void TcxCustomTextEdit::ResyncDisplayValue()
+{
+    if (!InnerTextEdit()) return;
+    const TcxEditEditingStyle style = TextProperties().EditingStyle();
+    if (style == TcxEditEditingStyle::esEdit || style == TcxEditEditingStyle::esNoEdit) {
+        if (!ModifiedAfterEnter()) SyncDisplayFromEditValue();
+        return;
+    }
+    if ((ModifiedAfterEnter() && !Validated()) || NeedsLookupTextCheck()) {
+        QString text = CurrentDisplayText();
+        if (!TextProperties().ValidateEditText(text)) {
+            {
+                SaveModifiedState();
+                const auto restore = qScopeGuard([this] { RestoreModifiedState(); });
+                ShowDisplayValue(Variant(QString()));
+            }
+            if (!ModifiedAfterEnter()) SyncEditValueFromDisplay();
+            return;
+        }
+    }
+    SyncDisplayFromEditValue();
 }
 
 void TcxCustomTextEdit::RefreshDisplayText() { Invalidate(); }
+
+void TcxCustomTextEdit::HandleContentChange()
+{
+    TcxCustomEdit::HandleContentChange();
+    const TcxCustomTextEditProperties& properties = TextProperties();
+    if (EditFocused() && properties.SupportsValueRange() && properties.UsesThousandSeparators())
+        ApplyThousandSeparators();
+}
+
+void TcxCustomTextEdit::ApplyThousandSeparators()
+{
+    // Showing the separated text changes the content again; that change has nothing to add.
+    if (m_applyingSeparators) return;
+    const QScopedValueRollback applying(m_applyingSeparators, true);
+    const QString text = CurrentDisplayText();
+    const TcxSeparatedText separated = SeparateThousandsKeepingCaret(text, SelStart());
+    if (separated.Text == text) return;
+    ShowDisplayValue(Variant(separated.Text));
+    SetSelStart(separated.Caret);
+}
 
 void TcxCustomTextEdit::SyncInnerEditAppearance()
 {

@@ -247,6 +247,8 @@ public:
     virtual int DefaultMaxLength() const;
     virtual QString DefaultDisplayFormat() const { return {}; }
     virtual bool SupportsValueRange() const { return false; }
+    // A ranged editor's numbers shown with thousand separators, also while they are typed.
+    virtual bool UsesThousandSeparators() const { return false; }
     // A lookup item equal to the text, letter case ignored.
     virtual bool IsLookupItemText(const QString& text) const;
     // List styles accept only lookup items; an accepted text gets the letter case.
@@ -341,6 +343,8 @@ public:
     // Pastes `text` over the selection as the user would (length limit, case, validation).
     virtual void PasteText(const QString& text);
     void ClearSelectedText();
+    // A numeric text gets its thousand separators again, the caret after the same digit.
+    void ApplyThousandSeparators();
     // A press on the inner edit, in the editor's coordinates.
     void InnerMouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y);
     // Outside spell checker: the editor's text may be checked; a correction pasted as typed (and,
@@ -391,6 +395,13 @@ protected:
     void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void DoExit() override;
     void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
+    void HandleContentChange() override;
+    // After a properties change the display follows the new settings: free-text styles show the
+    // value again unless the user has typed; list styles drop a text that is no item any more.
+    virtual void ResyncDisplayValue();
+    // A list-style text is checked against the items even when not edited: no host and no data
+    // decide it for the editor.
+    bool NeedsLookupTextCheck() const { return !IsInplace() && !IsDataLinked(); }
     void CopyToClipboard() override;
     void CutToClipboard() override;
     void PasteFromClipboard() override;
@@ -421,6 +432,7 @@ private:
     std::unique_ptr<TcxCustomTextEditLookupData> m_lookupData;
     bool m_findSelection = false;
     bool m_lookupTextLock = false;
+    bool m_applyingSeparators = false;
     bool m_beepOnEnter = true;
     bool m_adjustingBounds = false;
     bool m_changeBySpellChecker = false;

@@ -27,6 +27,15 @@ QString InsertThousandSeparators(const QString& text);
 // A non-empty text that reads as a floating-point number once its separators are removed.
 bool IsNumericText(const QString& text);
 
+// A number being typed, its separators put back: the caret stays after the same digit (the
+// same count of characters other than separators), so typing and deleting next to a separator
+// go on where the user was. A text that is no number is left as it is.
+struct TcxSeparatedText {
+    QString Text;
+    int Caret = 0;
+};
+TcxSeparatedText SeparateThousandsKeepingCaret(const QString& text, int caret);
+
 // Which bounds of a value range apply: a lone assigned bound applies alone; otherwise both
 // apply when the maximum lies above the minimum, and neither when it does not.
 struct TcxValueBounds {

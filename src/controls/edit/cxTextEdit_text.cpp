@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace cx {
 
 QString ApplyCharCase(const QString& text, TEditCharCase charCase)
@@ -62,6 +64,19 @@ bool IsNumericText(const QString& text)
     if (plain.isEmpty()) return false;
     long double value = 0;
     return platform::TryStrToFloat(plain.toStdString(), value);
+}
+
+TcxSeparatedText SeparateThousandsKeepingCaret(const QString& text, int caret)
+{
+    const QString separated = InsertThousandSeparators(text);
+    if (!IsNumericText(separated)) return {text, caret};
+    const QChar separator(platform::FormatSettings().ThousandSeparator);
+    caret = std::clamp(caret, 0, int(text.size()));
+    const auto before = int(caret - text.left(caret).count(separator));
+    int position = 0;
+    for (int kept = 0; kept < before && position < separated.size(); ++position)
+        if (separated[position] != separator) ++kept;
+    return {separated, position};
 }
 
 TcxValueBounds ValueBoundsInForce(bool minAssigned, double minValue, bool maxAssigned, double maxValue)

@@ -59,6 +59,7 @@ public:
     // The locale's currency format (the format controller's).
     QString DefaultDisplayFormat() const override;
     bool SupportsValueRange() const override { return true; }
+    bool UsesThousandSeparators() const override { return m_useThousandSeparator; }
     unsigned DisplayFormatFlags() const override { return 3; }
     bool FormatsDisplayValue(bool focused) const override;
     bool ValidateEditText(QString& text) const override;

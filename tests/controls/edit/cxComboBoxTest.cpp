@@ -366,6 +366,26 @@ TEST_F(ComboBoxCycleTest, AnItemIndexSetFromCodeIsTheValue)
     }
 }
 
+// New items decide what a list-style combo shows: its item, wherever it went, stays; a text that
+// is no item any more goes, and so does the value, whether the editor has the focus or not.
+TEST_F(ComboBoxCycleTest, NewItemsKeepTheShownItemOrDropTheText)
+{
+    combo->Properties().SetDropDownListStyle(lsFixedList);
+    for (bool focused : {true, false}) {
+        if (!focused) other->InnerLineEdit()->LineEdit()->setFocus();
+        QApplication::processEvents();
+        combo->Properties().SetItems(kComboItems);
+        combo->SetItemIndex(4);
+        const QString item = kComboItems[4];
+        combo->Properties().SetItems({"first", item, "last"});
+        EXPECT_EQ(combo->Text(), item) << focused;
+        EXPECT_EQ(combo->EditValue().ToString(), item) << focused;
+        combo->Properties().SetItems({"first", "last"});
+        EXPECT_EQ(combo->Text(), QString()) << focused;
+        EXPECT_TRUE(combo->EditValue().IsNull() || combo->EditValue().ToString().isEmpty()) << focused;
+    }
+}
+
 // The combo box is a mask edit: what is typed follows its mask, and the list still opens.
 TEST_F(ComboBoxCycleTest, TypingFollowsTheEditMask)
 {

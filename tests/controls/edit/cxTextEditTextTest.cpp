@@ -41,6 +41,37 @@ TEST(TextEditText, ThousandSeparatorsGroupOnlyTheIntegerDigits)
     }
 }
 
+// The text and caret right after a keystroke -> what the user sees once separators are back.
+TEST(TextEditText, SeparatorsComeBackWithTheCaretAfterTheSameDigit)
+{
+    const platform::ScopedFormatSettings locale(CommaPoint());
+    struct Case {
+        const char* why;
+        QString text;
+        int caret;
+        QString shown;
+        int caretAfter;
+    };
+    const std::vector<Case> cases = {
+        {"4 typed after 123", "1234", 4, "1,234", 5},
+        {"5 typed before the last digit", "1,2354", 5, "12,354", 5},
+        {"backspace took the separator of 1,|234", "1234", 1, "1,234", 1},
+        {"delete took the separator of 1|,234", "1234", 1, "1,234", 1},
+        {"backspace took the 2 right of the separator", "1,34", 2, "134", 1},
+        {"backspace took the 1 left of the separator", ",234", 0, "234", 0},
+        {"backspace took the last digit", "1,23", 4, "123", 3},
+        {"sign and decimals", "-1234567.5", 10, "-1,234,567.5", 12},
+        {"caret at the start", "1234", 0, "1,234", 0},
+        {"no number: left alone", "12a4", 3, "12a4", 3},
+        {"empty", "", 0, "", 0},
+    };
+    for (const Case& c : cases) {
+        const TcxSeparatedText result = SeparateThousandsKeepingCaret(c.text, c.caret);
+        EXPECT_EQ(result.Text, c.shown) << c.why;
+        EXPECT_EQ(result.Caret, c.caretAfter) << c.why;
+    }
+}
+
 TEST(TextEditText, NumericTextIgnoresSeparatorsButNeedsANumber)
 {
     const platform::ScopedFormatSettings locale(CommaPoint());

@@ -136,6 +136,41 @@ TEST_F(CurrencyEditTest, TypingKeepsAValidAmountWithinTheDecimalLimit)
     }
 }
 
+// With thousand separators, each keystroke shows the number grouped again and the caret stays
+// after the digit it was after; a separator deleted by itself comes straight back.
+TEST_F(CurrencyEditTest, SeparatorsFollowTheTypingAndTheCaretStaysAfterItsDigit)
+{
+    struct Step {
+        const char* what;
+        Qt::Key key;
+        const char* shown;
+        int caret;
+    };
+    const std::vector<Step> steps = {
+        {"4", Qt::Key_4, "1,234", 5},
+        {"Home", Qt::Key_Home, "1,234", 0},
+        {"Right", Qt::Key_Right, "1,234", 1},
+        {"Delete over the separator", Qt::Key_Delete, "1,234", 1},
+        {"Right past the separator", Qt::Key_Right, "1,234", 2},
+        {"Backspace over the separator", Qt::Key_Backspace, "1,234", 1},
+        {"9 before the separator", Qt::Key_9, "19,234", 2},
+        {"Backspace of the 9", Qt::Key_Backspace, "1,234", 1},
+        {"Right past the separator again", Qt::Key_Right, "1,234", 2},
+        {"Delete of the 2 after the separator", Qt::Key_Delete, "134", 1},
+        {"End", Qt::Key_End, "134", 3},
+        {"5 makes four digits", Qt::Key_5, "1,345", 5},
+    };
+    edit->Properties().SetUseThousandSeparator(true);
+    edit->SetEditValue(Variant::Null());
+    Focus(Inner());
+    QTest::keyClicks(Inner(), "123");
+    for (const Step& step : steps) {
+        QTest::keyClick(Inner(), step.key);
+        EXPECT_EQ(Inner()->text(), step.shown) << step.what;
+        EXPECT_EQ(Inner()->cursorPosition(), step.caret) << step.what;
+    }
+}
+
 // A paste is held to the decimal limit as typing is: refused whole, the text left as it was;
 // through the clipboard keys and through the program's paste alike.
 TEST_F(CurrencyEditTest, PasteOverTheDecimalLimitIsRefused)
