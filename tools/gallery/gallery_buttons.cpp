@@ -1,6 +1,7 @@
 // The buttons and checks in every look-and-feel: check boxes, radio buttons, push buttons in their
 // states, group boxes with captions on each side, and a radio group.
 #include "Gallery.h"
+#include "GalleryPlainTheme.h"
 
 #include "controls/editors/cxButtons.h"
 #include "controls/editors/cxCheckBox.h"
@@ -314,11 +315,40 @@ void DrawGroupBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     }
 }
 
+// An auto-sized radio group takes the size its captions and columns need.
+void DrawAutoSizedRadioGroups(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    s.Row("Radio group with AutoSize: one column, two columns");
+    for (int columns : {1, 2}) {
+        TForm form;
+        TcxRadioGroup* group = Place<TcxRadioGroup>(form, 60, 40, "&Grade");
+        if (!UsePainter(group->Style().LookAndFeel(), p)) return;
+        for (const char* name : {"Diesel", "Super", "Premium", "Liquefied gas", "Kerosene"})
+            group->Properties().Items().Add(name);
+        group->Properties().SetColumns(columns);
+        group->SetAutoSize(true);
+        Snap(s, columns == 1 ? "one column" : "two columns", form, group->Width() + 8, group->Height() + 8);
+    }
+}
+
+// The checks and buttons once more with visual styles, on the native sheet only.
+void DrawThemedButtons(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    if (p != TcxWinXPLookAndFeelPainter::Instance()) return;
+    const ScopedPlainTheme theme;
+    s.Row(QString("With visual styles") + kPlainThemeNote);
+    DrawCheckBoxes(s, p);
+    DrawRadioButtons(s, p);
+    DrawPushButtons(s, p);
+}
+
 const GalleryRegistration kSections[] = {
     {"buttons", 10, "check boxes", &DrawCheckBoxes},
     {"buttons", 20, "radio buttons", &DrawRadioButtons},
     {"buttons", 30, "push buttons", &DrawPushButtons},
     {"buttons", 40, "group boxes", &DrawGroupBoxes},
+    {"buttons", 50, "auto-sized radio groups", &DrawAutoSizedRadioGroups},
+    {"buttons", 90, "themed buttons", &DrawThemedButtons},
 };
 const GalleryUnitRegistration kCheckBoxUnit(&cxCheckBoxUnit);
 const GalleryUnitRegistration kRadioGroupUnit(&cxRadioGroupUnit);

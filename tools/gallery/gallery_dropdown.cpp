@@ -1,6 +1,7 @@
 // The drop-down editors in each look-and-feel: a combo box and a popup edit, closed and open (the
 // open popup is grabbed from its window and drawn under its editor).
 #include "Gallery.h"
+#include "GalleryPlainTheme.h"
 
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxPopupEdit.h"
@@ -129,7 +130,19 @@ void DrawDropDownEdits(gallery::Sheet& s, TcxCustomLookAndFeelPainterClass p)
     }
 }
 
+// The same editors with visual styles, on the native sheet only: the combo box's button part, the
+// read-only combo box drawn whole as a themed button, the popup's themed frame and grip panel.
+void DrawThemedDropDownEdits(gallery::Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    if (p != TcxWinXPLookAndFeelPainter::Instance()) return;
+    const gallery::ScopedPlainTheme theme;
+    s.Row(QString("With visual styles") + gallery::kPlainThemeNote);
+    DrawDropDownEdits(s, p);
+}
+
 const gallery::GalleryRegistration kDropDownSection("dropdown", 75, "drop-down editors", &DrawDropDownEdits);
+const gallery::GalleryRegistration kThemedDropDownSection("dropdown", 95, "themed drop-down editors",
+                                                          &DrawThemedDropDownEdits);
 const gallery::GalleryUnitRegistration kDropDownUnit(&cxDropDownEditUnit);
 
 }  // namespace

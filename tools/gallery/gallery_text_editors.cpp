@@ -2,6 +2,7 @@
 // hyperlink, MRU, currency, spin and time edits, each in the look-and-feel of the sheet's painter and
 // in its states.
 #include "Gallery.h"
+#include "GalleryPlainTheme.h"
 
 #include "controls/data/cxFormats.h"
 #include "controls/editors/cxCurrencyEdit.h"
@@ -156,6 +157,35 @@ void DrawSpinEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
                    {"disabled", Disable}});
 }
 
+void DrawSpinButtonPositions(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    auto spin = [](TcxCustomTextEdit& e) -> TcxSpinEditProperties& { return static_cast<TcxSpinEdit&>(e).Properties(); };
+    auto at = [spin](TcxSpinEditButtonsPosition position, bool fast) {
+        return [spin, position, fast](TForm&, TcxCustomTextEdit& e) {
+            spin(e).SetSpinButtonsPosition(position);
+            spin(e).SetShowFastButtons(fast);
+        };
+    };
+    TextEditorRow(s, p, "Spin buttons: up over down, both right, down left and up right; each with fast buttons", 110,
+                  21, Variant(42), Maker<TcxSpinEdit>(),
+                  {{"column", at(sbpVert, false)},
+                   {"right", at(sbpHorzRight, false)},
+                   {"left and right", at(sbpHorzLeftRight, false)},
+                   {"column, fast", at(sbpVert, true)},
+                   {"right, fast", at(sbpHorzRight, true)},
+                   {"left and right, fast", at(sbpHorzLeftRight, true)}});
+}
+
+// Spin and drop-down buttons with visual styles, on the native sheet only.
+void DrawThemedTextEditors(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    if (p != TcxWinXPLookAndFeelPainter::Instance()) return;
+    const ScopedPlainTheme theme;
+    s.Row(QString("With visual styles") + kPlainThemeNote);
+    DrawSpinEdits(s, p);
+    DrawSpinButtonPositions(s, p);
+}
+
 void DrawNoEditTextEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 {
     // The line edit stays for the focus and the keys, see-through: the text is the view's.
@@ -272,6 +302,8 @@ const GalleryRegistration kMemos("text-editors", 72, "memos", &DrawMemos);
 const GalleryRegistration kHyperLinks("text-editors", 73, "hyperlink edits", &DrawHyperLinks);
 const GalleryRegistration kCurrencyEdits("text-editors", 74, "currency edits", &DrawCurrencyEdits);
 const GalleryRegistration kSpinEdits("text-editors", 75, "spin edits", &DrawSpinEdits);
+const GalleryRegistration kSpinPositions("text-editors", 76, "spin button positions", &DrawSpinButtonPositions);
+const GalleryRegistration kThemedTextEditors("text-editors", 95, "themed text editors", &DrawThemedTextEditors);
 const GalleryUnitRegistration kMemoUnit(&cxMemoUnit);
 const GalleryRegistration kTimeEdits("text-editors", 76, "time edits", &DrawTimeEdits);
 const GalleryUnitRegistration kSpinUnit(&cxSpinEditUnit);

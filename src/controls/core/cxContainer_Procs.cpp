@@ -3,6 +3,7 @@
 
 #include "controls/core/cxDWMApi.h"
 #include "controls/core/dxOffice11.h"
+#include "controls/core/dxThemeConsts.h"
 #include "controls/core/dxUxTheme.h"
 
 #include "platform/Forms.h"
@@ -78,7 +79,7 @@ void TcxContainerViewInfo::PaintNative(TcxCanvas& canvas)
     canvas.FillRectangleWithColor(content, BackgroundColor);
     TColor frame = clWindowFrame;
     if (IsCompositionEnabled())
-        ThemePartColor(AcquireTheme(totListBox), 3, 1, TMT_BORDERCOLOR, frame);
+        ThemePartColor(AcquireTheme(totListBox), LBCP_BORDER_NOSCROLL, 1, TMT_BORDERCOLOR, frame);
     else
         ThemePartColor(AcquireTheme(totComboBox), 1, 1, TMT_BORDERCOLOR, frame);
     FillFrameArea(canvas, Bounds, content, frame);

@@ -5,6 +5,7 @@
 
 #include "controls/core/cxGeometry.h"
 #include "controls/core/dxOffice11.h"
+#include "controls/core/dxThemeConsts.h"
 #include "controls/core/dxThemeManager.h"
 #include "controls/core/dxUxTheme.h"
 #include "platform/Controls.h"
@@ -29,18 +30,14 @@ constexpr int kTrackBarThumbStates[5] = {2, 1, 2, 3, 5};
 constexpr int kScrollBarStates[5] = {1, 1, 2, 3, 4};
 
 // Part numbers.
-constexpr int BP_PUSHBUTTON = 1, BP_RADIOBUTTON = 2, BP_CHECKBOX = 3, BP_GROUPBOX = 4;
-constexpr int SBP_ARROWBTN = 1, SBP_SIZEBOX = 10;
 constexpr int TABP_TABITEM = 1, TABP_PANE = 9;
 constexpr int TVP_GLYPH = 2;
 constexpr int EBP_NORMALGROUPCOLLAPSE = 6, EBP_NORMALGROUPEXPAND = 7;
-constexpr int WP_SMALLCLOSEBUTTON = 19;
 constexpr int HP_HEADERITEM = 1, HP_HEADERITEMRIGHT = 3, HP_HEADERSORTARROW = 2;
 constexpr int PP_BAR = 1, PP_CHUNK = 3;
 constexpr int TP_BUTTON = 1;
 constexpr int TKP_TRACK = 1, TKP_TRACKVERT = 2;
 constexpr int LVP_LISTDETAIL = 5;
-constexpr int CP_DROPDOWNBUTTON = 1;
 constexpr int kTrackParts[4] = {7, 6, 5, 4};
 constexpr int kTrackBarThumbParts[6] = {7, 5, 8, 4, 6, 3};
 

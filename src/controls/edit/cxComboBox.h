@@ -61,6 +61,7 @@ public:
     void Calculate(TcxCanvas& canvas, const TRect& bounds, const TPoint& p, int button, platform::TShiftState shift,
                    TcxCustomEditViewInfo& viewInfo, bool isMouseEvent) override;
     void PrepareViewInfoValue(const Variant& value, TcxCustomEditViewInfo& viewInfo) override;
+    bool DrawsAsComboBox() const override { return true; }
 
 private:
     // The fixed-list style with a draw event of the editor, or of the properties without one.

@@ -7,6 +7,8 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 
+#include <memory>
+
 namespace cx {
 
 using namespace platform;
@@ -90,38 +92,58 @@ void TcxCustomDropDownEditProperties::SetPopupMinWidth(int value)
     SetPopupWidth(m_popupWidth);
 }
 
-TcxEditButton* TcxCustomDropDownEditProperties::DropDownButton() const
+TcxEditButton* TcxCustomDropDownEditProperties::GlyphButton() const
 {
-    const int index = DropDownButtonIndex();
+    const int index = GlyphButtonIndex();
     return index >= 0 && index < Buttons().Count() ? Buttons().ButtonAt(index) : nullptr;
 }
 
 TBitmap& TcxCustomDropDownEditProperties::ButtonGlyph()
 {
     // The button is made in the constructor; a descendant that cleared its buttons gets one back.
-    TcxEditButton* button = DropDownButton();
+    TcxEditButton* button = GlyphButton();
     if (!button) button = Buttons().AddButton();
     return button->Glyph();
 }
 
 const TBitmap* TcxCustomDropDownEditProperties::ButtonGlyphIfAny() const
 {
-    const TcxEditButton* button = DropDownButton();
+    const TcxEditButton* button = GlyphButton();
     return button ? button->GlyphIfAny() : nullptr;
 }
 
 void TcxCustomDropDownEditProperties::SetButtonGlyph(const TBitmap* value)
 {
-    if (TcxEditButton* button = DropDownButton())
+    if (TcxEditButton* button = GlyphButton())
         button->SetGlyph(value);
     else if (value)
         ButtonGlyph().Assign(value);
     FixGlyphButtonKind();
 }
 
+void TcxCustomDropDownEditProperties::ChangeGlyphButton(int index)
+{
+    if (index == GlyphButtonIndex()) return;
+    LockChanges();
+    const auto unlock = qScopeGuard([this] { UnlockChanges(); });
+    std::unique_ptr<TBitmap> glyph;
+    if (TcxEditButton* old = GlyphButton()) {
+        if (const TBitmap* moved = old->GlyphIfAny()) {
+            glyph = std::make_unique<TBitmap>();
+            glyph->Assign(moved);
+        }
+        old->SetGlyph(nullptr);
+        if (old->Kind() == bkGlyph) old->SetKind(bkDown);
+    }
+    m_glyphButtonIndex = index;
+    if (TcxEditButton* button = GlyphButton()) button->SetGlyph(glyph.get());
+    FixGlyphButtonKind();
+    SignalChanged();
+}
+
 void TcxCustomDropDownEditProperties::FixGlyphButtonKind()
 {
-    TcxEditButton* button = DropDownButton();
+    TcxEditButton* button = GlyphButton();
     if (!button) return;
     const TBitmap* glyph = button->GlyphIfAny();
     const bool usable = glyph && !glyph->Empty();
@@ -162,6 +184,7 @@ void TcxCustomDropDownEditProperties::Assign(const TPersistent* source)
     }
     m_popupVertAlignment = other->m_popupVertAlignment;
     SetKeepDropDownButtonPressed(other->m_keepDropDownButtonPressed);
+    m_glyphButtonIndex = other->m_glyphButtonIndex;
     OnPopupClosed = other->OnPopupClosed;
     OnCloseQuery = other->OnCloseQuery;
     OnCloseUp = other->OnCloseUp;
@@ -383,6 +406,7 @@ void TcxCustomDropDownEdit::ShowPopupWindow()
     w.SetBounds(p.X, p.Y, w.Width(), w.Height());
     w.CalculateViewInfo();
     ArrangePopupContent(w.PopupClientRect());
+    w.ApplyShadowRegion();
     w.Invalidate();
 }
 
@@ -756,6 +780,16 @@ bool TcxCustomDropDownEditViewData::IsButtonForcedPressed(int index) const
 {
     const auto* p = dynamic_cast<const TcxCustomDropDownEditProperties*>(Properties);
     return p && index == p->DropDownButtonIndex() && PopupOpen && DropDownButtonStaysPressed();
+}
+
+int TcxCustomDropDownEditViewData::NativeThemeState() const
+{
+    const auto* p = dynamic_cast<const TcxCustomTextEditProperties*>(Properties);
+    if (!p || p->EditingStyle() != TcxEditEditingStyle::esFixedList) return TcxCustomTextEditViewData::NativeThemeState();
+    if (!Enabled) return 4;
+    if (PopupOpen) return 3;
+    if (ContainerState & csfHot) return 2;
+    return 1;
 }
 
 bool TcxCustomDropDownEditViewData::CanPressButton(TcxCustomEditViewInfo& viewInfo, int index)

@@ -76,6 +76,9 @@ public:
     bool HotWithOpenPopup = false;
     bool IsButtonForcedPressed(int index) const override;
     bool CanPressButton(TcxCustomEditViewInfo& viewInfo, int index) override;
+    // In the fixed-list style the whole editor is a themed read-only combo box: disabled 4, popup
+    // open 3, hot 2, normal 1.
+    int NativeThemeState() const override;
 
 private:
     bool DropDownButtonStaysPressed() const;
@@ -129,12 +132,16 @@ public:
     void SetPopupVertAlignment(TcxPopupAlignVert value) { m_popupVertAlignment = value; }
     bool KeepDropDownButtonPressed() const { return m_keepDropDownButtonPressed; }
     void SetKeepDropDownButtonPressed(bool value);
-    // The drop-down button's glyph (made on first use): one with pixels makes that button a glyph
-    // button, an empty one makes a glyph button a down-arrow button again.
+    // The glyph button's glyph (made on first use): one with pixels makes that button a glyph
+    // button, an empty one makes a glyph button a down-arrow button again. The glyph button is
+    // the drop-down button until ChangeGlyphButton moves the glyph to another button.
     platform::TBitmap& ButtonGlyph();
     const platform::TBitmap* ButtonGlyphIfAny() const;
     // A copy; nullptr frees it.
     void SetButtonGlyph(const platform::TBitmap* value);
+    int GlyphButtonIndex() const { return m_glyphButtonIndex >= 0 ? m_glyphButtonIndex : DropDownButtonIndex(); }
+    // Moves the glyph to the button at `index`; the button it leaves shows its arrow again.
+    void ChangeGlyphButton(int index);
 
     TcxCloseQueryEvent OnCloseQuery;
     platform::TNotifyEvent OnCloseUp;
@@ -159,11 +166,11 @@ public:
 
 protected:
     void PropagateChange() override;
+    TcxEditButton* GlyphButton() const;
+    // The glyph button's kind as its glyph asks.
+    virtual void FixGlyphButtonKind();
 
 private:
-    TcxEditButton* DropDownButton() const;
-    // The glyph button's kind as its glyph asks.
-    void FixGlyphButtonKind();
 
     TcxPopupDirection m_popupDirection = pdVertical;
     TcxPopupAlignHorz m_popupHorzAlignment = pahLeft;
@@ -180,6 +187,7 @@ private:
     bool m_popupSysPanelStyle = false;
     bool m_postPopupValueOnTab = false;
     bool m_keepDropDownButtonPressed = false;
+    int m_glyphButtonIndex = -1;  // -1: the drop-down button
 };
 
 // What an editor working in place keeps of its popup between activations.

@@ -1,5 +1,7 @@
 #include "controls/edit/cxEditPopupWindow.h"
 
+#include "controls/core/dxThemeConsts.h"
+#include "controls/core/dxUxTheme.h"
 #include "controls/edit/cxDropDownEdit.h"
 #include "controls/edit/cxEdit_ViewInfo.h"
 
@@ -45,18 +47,41 @@ int EditPopupClientEdgeWidth(const TcxEditPopupFrame& frame)
     }
 }
 
-TcxEditPopupPanelMetrics EditPopupPanelMetrics(int requestedHeight, int hScrollHeight, int sizeButtonHeight)
+TcxEditPopupPanelMetrics EditPopupPanelMetrics(int requestedHeight, int hScrollHeight, int sizeButtonHeight,
+                                               const TcxEditPopupThemeSizes* themed)
 {
     TcxEditPopupPanelMetrics m;
-    m.MinimumHeight = std::max(hScrollHeight, sizeButtonHeight);
+    m.SizingZoneWidth = std::max(hScrollHeight, sizeButtonHeight);
+    m.MinimumHeight = m.SizingZoneWidth;
+    if (themed) {
+        m.Themed = true;
+        m.ThemeSizes = *themed;
+        m.MinimumHeight = std::max({m.MinimumHeight, themed->CloseButton.cy, themed->SizeBox.cy});
+    }
     m.Height = requestedHeight > m.MinimumHeight ? requestedHeight : m.MinimumHeight;
-    m.SizingZoneWidth = m.MinimumHeight;
     return m;
 }
 
-TcxEditPopupPanelMetrics EditPopupPanelMetrics(int requestedHeight)
+namespace {
+
+TSize TrueThemePartSize(TdxThemedObjectType kind, int part)
 {
-    return EditPopupPanelMetrics(requestedHeight, GetSystemMetrics(SM_CYHSCROLL), GetSystemMetrics(SM_CYSIZE));
+    TSize size;
+    if (!ThemePartDimensions(AcquireTheme(kind), nullptr, part, 1, TS_TRUE, size)) return {};
+    return size;
+}
+
+}  // namespace
+
+TcxEditPopupPanelMetrics EditPopupPanelMetrics(int requestedHeight, bool themed)
+{
+    TcxEditPopupThemeSizes sizes;
+    if (themed) {
+        sizes.CloseButton = TrueThemePartSize(totWindow, WP_CLOSEBUTTON);
+        sizes.SizeBox = TrueThemePartSize(totScrollBar, SBP_SIZEBOX);
+    }
+    return EditPopupPanelMetrics(requestedHeight, GetSystemMetrics(SM_CYHSCROLL), GetSystemMetrics(SM_CYSIZE),
+                                 themed ? &sizes : nullptr);
 }
 
 namespace {
@@ -99,13 +124,22 @@ TcxEditPopupLayout EditPopupLayout(const TcxEditPopupFrame& frame, const TcxEdit
     const bool top = IsTopGripCorner(frame.GripCorner), left = IsLeftGripCorner(frame.GripCorner);
     if (frame.Sizeable) {
         const int side = panel.MinimumHeight - 2;
-        const int x = left ? l.Inner.Left : l.Inner.Right - side;
-        const int y = top ? l.Inner.Top : l.Inner.Bottom - side;
-        l.GripZone = Bounds(x, y, side, side);
+        // A themed grip is at least the theme's size box with a pixel around it.
+        const int w = panel.Themed ? std::max(side, panel.ThemeSizes.SizeBox.cx + 2) : side;
+        const int h = panel.Themed ? std::max(side, panel.ThemeSizes.SizeBox.cy + 2) : side;
+        const int x = left ? l.Inner.Left : l.Inner.Right - w;
+        const int y = top ? l.Inner.Top : l.Inner.Bottom - h;
+        l.GripZone = Bounds(x, y, w, h);
         l.Grip = l.GripZone;
         l.Grip.Offset(left ? 2 : -2, top ? 2 : -2);
     }
-    if (frame.CloseButton) {
+    if (frame.CloseButton && panel.Themed) {
+        // The theme's button, a pixel in from the side, centred across the panel.
+        const TSize b = panel.ThemeSizes.CloseButton;
+        const int x = left ? l.Inner.Right - 1 - b.cx : l.Inner.Left + 1;
+        const int panelTop = top ? l.Inner.Top : l.Inner.Bottom - panel.Height;
+        l.CloseButton = Bounds(x, panelTop + (panel.Height - b.cy) / 2, b.cx, b.cy);
+    } else if (frame.CloseButton) {
         const int side = panel.MinimumHeight - 4;
         // On the side away from the grip, 3 pixels in from it and 2 in from the panel's outer edge.
         const int x = left ? l.Inner.Right - 3 - side : l.Inner.Left + 3;
@@ -186,11 +220,27 @@ int EditPopupGripCorner(const TRect& popup, const TRect& owner, const TRect& wor
     return left ? epgcBottomLeft : epgcBottomRight;
 }
 
+QRegion EditPopupShadowRegion(const TcxEditPopupFrame& frame, const TRect& popup, const TRect& owner)
+{
+    if (!frame.Shadow || frame.NativeStyle) return {};
+    const int w = popup.Width(), h = popup.Height();
+    const TRect body{0, 0, w - kEditPopupShadowSize, h - kEditPopupShadowSize};
+    TRect overEditor;
+    if (IsTopGripCorner(frame.GripCorner))
+        overEditor = {owner.Left - popup.Left, h - kEditPopupShadowSize, owner.Right - kEditPopupShadowSize - popup.Left, h};
+    return ComposeShadowRegion(body, {}, overEditor, true, false);
+}
+
 // ---- view info ------------------------------------------------------------------------------
+
+bool TcxCustomEditPopupWindowViewInfo::ThemedPanel() const
+{
+    return Frame.SysPanel && NativeThemeApplies(Frame.NativeStyle, totWindow);
+}
 
 void TcxCustomEditPopupWindowViewInfo::CalculateLayout()
 {
-    Panel = EditPopupPanelMetrics(RequestedSysPanelHeight);
+    Panel = EditPopupPanelMetrics(RequestedSysPanelHeight, ThemedPanel());
     Layout = EditPopupLayout(Frame, Panel, WindowSize());
     ClientRect = Layout.Client;
 }
@@ -203,6 +253,14 @@ TcxEditPopupSizingZone TcxCustomEditPopupWindowViewInfo::SizingZoneAt(int x, int
 }
 
 namespace {
+
+bool DrawThemedBackground(TcxCanvas& canvas, TdxThemedObjectType kind, int part, int state, const TRect& rect)
+{
+    const TdxTheme theme = AcquireTheme(kind);
+    if (!theme) return false;
+    canvas.Canvas()->RequiredState();
+    return DrawThemePartBackground(theme, *canvas.DeviceContext(), part, state, rect);
+}
 
 void FrameOnce(TcxCanvas& canvas, TRect& r, TColor color)
 {
@@ -241,7 +299,9 @@ void TcxCustomEditPopupWindowViewInfo::PaintBorderLines(TcxCanvas& canvas, TRect
 {
     const TRect outer = rect;
     if (Frame.NativeStyle || Frame.SkinPainter) {
-        canvas.DrawFrameSides(outer, clBtnText);
+        // A native frame is the themed list box's border where the theme has one.
+        if (!Frame.NativeStyle || !DrawThemedBackground(canvas, totListBox, LBCP_BORDER_NOSCROLL, 1, outer))
+            canvas.DrawFrameSides(outer, clBtnText);
     } else {
         TRect r = outer;
         switch (Frame.BorderStyle) {
@@ -280,6 +340,34 @@ void TcxCustomEditPopupWindowViewInfo::PaintGrip(TcxCanvas& canvas) const
     }
 }
 
+// The theme draws the grip for the bottom-right corner; other corners take it mirrored.
+void TcxCustomEditPopupWindowViewInfo::PaintThemedGrip(TcxCanvas& canvas) const
+{
+    const TRect g = Layout.Grip;
+    TBitmap bitmap(g.Width(), g.Height(), TPixelFormat::pf32bit);
+    bitmap.Canvas().Brush().SetColor(clBtnFace);
+    bitmap.Canvas().FillRect({0, 0, g.Width(), g.Height()});
+    DrawThemePartBackground(AcquireTheme(totScrollBar), *bitmap.Canvas().Handle(), SBP_SIZEBOX, 1,
+                            {0, 0, g.Width(), g.Height()});
+    const bool left = IsLeftGripCorner(Frame.GripCorner), top = IsTopGripCorner(Frame.GripCorner);
+    if (left || top) bitmap.SetImage(bitmap.Image().mirrored(left, top));
+    canvas.CopyRectFrom(g, bitmap.Canvas(), {0, 0, g.Width(), g.Height()});
+}
+
+void TcxCustomEditPopupWindowViewInfo::PaintCloseButton(TcxCanvas& canvas) const
+{
+    const TRect& r = Layout.CloseButton;
+    if (Panel.Themed) {
+        const TdxTheme theme = AcquireTheme(totWindow);
+        if (ThemePartHasTransparency(theme, WP_CLOSEBUTTON, CloseButtonState))
+            canvas.FillRectangleWithColor(r, clBtnFace);
+        canvas.Canvas()->RequiredState();
+        DrawThemePartBackground(theme, *canvas.DeviceContext(), WP_CLOSEBUTTON, CloseButtonState, r);
+        return;
+    }
+    PainterClassForKind(false, PopupLookAndFeelKind)->PaintFilterCloseButton(canvas, r, TcxButtonState(CloseButtonState));
+}
+
 void TcxCustomEditPopupWindowViewInfo::PaintCore(TcxCanvas& canvas)
 {
     TRect r{0, 0, Bounds.Width(), Bounds.Height()};
@@ -306,12 +394,14 @@ void TcxCustomEditPopupWindowViewInfo::PaintCore(TcxCanvas& canvas)
     }
     if (Frame.SysPanel) {
         if (Frame.Sizeable) {
-            PaintGrip(canvas);
+            if (Panel.Themed)
+                PaintThemedGrip(canvas);
+            else
+                PaintGrip(canvas);
             canvas.ExcludeFromClip(Layout.Grip);
         }
         if (!Layout.CloseButton.IsEmpty()) {
-            PainterClassForKind(false, PopupLookAndFeelKind)
-                ->PaintFilterCloseButton(canvas, Layout.CloseButton, TcxButtonState(CloseButtonState));
+            PaintCloseButton(canvas);
             canvas.ExcludeFromClip(Layout.CloseButton);
         }
     }
@@ -697,6 +787,14 @@ void TcxCustomEditPopupWindow::Resize()
 {
     TcxCustomPopupWindow::Resize();
     CalculateViewInfo();
+    ApplyShadowRegion();
+}
+
+void TcxCustomEditPopupWindow::ApplyShadowRegion()
+{
+    const TPoint origin = ClientToScreen({0, 0});
+    ReplaceWindowRegion(this, EditPopupShadowRegion(m_frame, Bounds(origin.X, origin.Y, Width(), Height()),
+                                                    OwnerScreenBounds()));
 }
 
 }  // namespace cx

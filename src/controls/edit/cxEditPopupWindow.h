@@ -38,11 +38,20 @@ struct TcxEditPopupFrame {
     int GripCorner = epgcBottomRight;
 };
 
+// The true sizes of the window theme's close button and the scroll bar theme's size box, for a
+// panel drawn with the theme.
+struct TcxEditPopupThemeSizes {
+    TSize CloseButton;
+    TSize SizeBox;
+};
+
 // The system panel's heights and the width of the band a border drag starts in.
 struct TcxEditPopupPanelMetrics {
     int MinimumHeight = 0;
     int Height = 0;
     int SizingZoneWidth = 0;
+    bool Themed = false;  // close button and grip are the theme's parts
+    TcxEditPopupThemeSizes ThemeSizes;
 };
 
 // Every rectangle at the window's origin.
@@ -75,11 +84,12 @@ struct TcxEditPopupSizing {
 
 int EditPopupBorderWidth(const TcxEditPopupFrame& frame);
 int EditPopupClientEdgeWidth(const TcxEditPopupFrame& frame);
-// From the scroll bar's and the caption button's heights; a requested height counts only above
-// the minimum.
-TcxEditPopupPanelMetrics EditPopupPanelMetrics(int requestedHeight, int hScrollHeight, int sizeButtonHeight);
-// The system's metrics.
-TcxEditPopupPanelMetrics EditPopupPanelMetrics(int requestedHeight);
+// From the scroll bar's and the caption button's heights, and a themed panel's parts; a requested
+// height counts only above the minimum.
+TcxEditPopupPanelMetrics EditPopupPanelMetrics(int requestedHeight, int hScrollHeight, int sizeButtonHeight,
+                                               const TcxEditPopupThemeSizes* themed = nullptr);
+// The system's metrics, with the theme's parts when `themed`.
+TcxEditPopupPanelMetrics EditPopupPanelMetrics(int requestedHeight, bool themed = false);
 // Each side's width between the window's edge and the content (Left, Top, Right, Bottom).
 TRect EditPopupSideExtents(const TcxEditPopupFrame& frame, const TcxEditPopupPanelMetrics& panel);
 TcxEditPopupLayout EditPopupLayout(const TcxEditPopupFrame& frame, const TcxEditPopupPanelMetrics& panel, TSize size);
@@ -97,6 +107,12 @@ TSize ConstrainEditPopupSize(TSize size, TSize minimum, int minWidth, int minHei
 // popup away from the owner.
 int EditPopupGripCorner(const TRect& popup, const TRect& owner, const TRect& workArea, TcxPopupAlignHorz alignHorz,
                         TcxPopupAlignVert alignVert);
+
+// The window region of a popup of `size` with a painted shadow: the body less the shadow's 3
+// pixels, and the body moved 3 pixels right and down. A popup opened above its editor (`popup`
+// and `owner` in screen coordinates) leaves out the bottom shadow's strip over the editor.
+// Empty (no region) without a shadow or with the native style.
+QRegion EditPopupShadowRegion(const TcxEditPopupFrame& frame, const TRect& popup, const TRect& owner);
 
 // ---- view info ------------------------------------------------------------------------------
 
@@ -125,6 +141,10 @@ protected:
     // The 3D frame: two raised edges, then by the client edge.
     virtual void PaintFrame3D(TcxCanvas& canvas, TRect& rect);
     void PaintGrip(TcxCanvas& canvas) const;
+    void PaintThemedGrip(TcxCanvas& canvas) const;
+    void PaintCloseButton(TcxCanvas& canvas) const;
+    // The panel's parts follow the window theme: a native frame with a system panel.
+    bool ThemedPanel() const;
     TSize WindowSize() const { return {Bounds.Width(), Bounds.Height()}; }
 };
 
@@ -183,6 +203,9 @@ public:
     TRect Extents() { return EditViewInfo().SideExtents(); }
     // The content's rectangle in the window.
     TRect PopupClientRect() { return EditViewInfo().Layout.Client; }
+
+    // The window region that shows the painted shadow (none without one).
+    void ApplyShadowRegion();
 
     // ---- virtual operations
     virtual void CalculateViewInfo();

@@ -7,6 +7,7 @@
 
 #include "controls/core/cxContainer.h"
 #include "controls/core/cxLookAndFeelPainters.h"
+#include "controls/core/dxThemeManager.h"
 #include "controls/edit/cxEdit_Buttons.h"
 #include "controls/edit/cxEdit_Styles.h"
 
@@ -64,7 +65,11 @@ public:
     bool EraseBackground = false;
     int NativePart = 0;
     int NativeState = 0;
-
+    bool NativeTransparent = false;  // the theme part lets what lies behind it show
+    // The theme class a native button draws with: the push button's, a combo-box button's the
+    // combo box's; an editor may give its own (the spin buttons'). Its parts other than the push
+    // button carry their arrows.
+    TdxThemedObjectType ThemeKind = totButton;
     // Theme state, background colour, bounds, style and state: what a repaint decision needs.
     virtual void Assign(const TcxEditButtonViewInfo& source);
     // Empty when nothing that shows changed since `previous`, else the bounds.
@@ -72,6 +77,12 @@ public:
     // Invalidates the offset bounds on the window when something that shows changed.
     bool InvalidateIfChanged(platform::TControl* window, const TcxEditButtonViewInfo& previous, TPoint offset) const;
 };
+
+// The theme part of a native button: the push button, or a stand-alone combo box's drop-down
+// button on the side it sits (in place the plain drop-down button).
+int EditButtonThemePart(bool comboBox, bool inPlace, bool leftAligned);
+// The theme state of a button state: disabled 4, normal 1, pressed 3, hot 2.
+int EditButtonThemeState(TcxEditButtonState state);
 
 // ---- view info ------------------------------------------------------------------------------
 
@@ -160,9 +171,15 @@ public:
     virtual void PaintButtonFrameSimple(TcxCanvas& canvas, int index, TcxEditButtonFrame& frame);
     virtual void PaintButtonFrameUltraFlat(TcxCanvas& canvas, int index, TcxEditButtonFrame& frame);
     virtual void PaintButtonBackground(TcxCanvas& canvas, int index, const TRect& rect, platform::TColor color);
+    // A native button's frame takes the theme's content rectangle; its background is the theme part.
+    virtual void PaintButtonFrameThemed(TcxCanvas& canvas, int index, TcxEditButtonFrame& frame);
+    virtual void PaintButtonBackgroundThemed(TcxCanvas& canvas, int index, const TRect& rect);
     virtual void DrawButton(TcxCanvas& canvas, int index);
     // The background and frame of a native editor.
     virtual void PaintEditBackground(TcxCanvas& canvas);
+    // How a native frame is drawn: 0 an edit's, 1 an editable combo box's, 2 a combo box whose
+    // text cannot be typed (drawn whole as a themed button).
+    virtual int NativeBorderMode() const { return 0; }
     // The background and frame of any other editor.
     virtual void PaintPlainEditBackground(TcxCanvas& canvas);
     virtual void PaintButtonContent(TcxCanvas& canvas, int index, const TcxEditButtonFrame& frame);
@@ -320,6 +337,11 @@ public:
     std::vector<int> VisibleButtonIndexes() const;
     TcxLookAndFeelKind LookAndFeelKind() const;
     TcxCustomLookAndFeelPainterClass SkinPainter() const;
+
+protected:
+    // A native button draws with `part` of the theme class `kind` when that class opens, else it
+    // keeps its style.
+    void SetButtonTheme(TcxEditButtonViewInfo& button, TdxThemedObjectType kind, int part) const;
 
 private:
     void CalculateBoundsAndColors(TcxCanvas& canvas, TcxCustomEditViewInfo& viewInfo);

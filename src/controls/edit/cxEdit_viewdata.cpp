@@ -3,6 +3,7 @@
 #include "controls/edit/cxEdit_ViewInfo.h"
 
 #include "controls/core/dxOffice11.h"
+#include "controls/core/dxThemeConsts.h"
 #include "controls/core/dxThemeManager.h"
 #include "controls/edit/cxEditPaintUtils.h"
 
@@ -145,17 +146,33 @@ int TcxCustomEditViewData::NativeThemeState() const
     return 1;
 }
 
+int EditButtonThemePart(bool comboBox, bool inPlace, bool leftAligned)
+{
+    if (!comboBox || inPlace) return comboBox ? CP_DROPDOWNBUTTON : BP_PUSHBUTTON;
+    return leftAligned ? CP_DROPDOWNBUTTONLEFT : CP_DROPDOWNBUTTONRIGHT;
+}
+
+int EditButtonThemeState(TcxEditButtonState state)
+{
+    constexpr int kStates[] = {4, 1, 3, 2};  // disabled, normal, pressed, hot
+    return kStates[state];
+}
+
 void TcxCustomEditViewData::CalculateButtonNativeState(TcxCustomEditViewInfo& viewInfo, int index)
 {
     TcxEditButtonViewInfo& button = viewInfo.Button(index);
-    if (!button.NativeStyle) {
-        button.NativePart = 0;
-        button.NativeState = 0;
-        return;
-    }
-    button.NativePart = 1;
-    constexpr int kStates[] = {4, 1, 3, 2};  // disabled, normal, pressed, hot
-    button.NativeState = kStates[button.State];
+    SetButtonTheme(button, button.ComboBox ? totComboBox : totButton,
+                   EditButtonThemePart(button.ComboBox, InPlace, button.LeftAlignment));
+}
+
+void TcxCustomEditViewData::SetButtonTheme(TcxEditButtonViewInfo& button, TdxThemedObjectType kind, int part) const
+{
+    button.ThemeKind = kind;
+    const TdxTheme theme = NativeStyle ? AcquireTheme(kind) : 0;
+    button.NativeStyle = theme != 0;
+    button.NativePart = theme ? part : 0;
+    button.NativeState = theme ? EditButtonThemeState(button.State) : 0;
+    button.NativeTransparent = theme && ThemePartHasTransparency(theme, part, button.NativeState);
 }
 
 // ---- calculation ----------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 #include "controls/edit/cxEdit_ViewInfo.h"
 
 #include "controls/core/cxControls.h"
+#include "controls/core/dxThemeConsts.h"
+#include "controls/core/dxUxTheme.h"
 #include "controls/edit/cxEditPaintUtils.h"
 
 #include "platform/Controls.h"
@@ -211,7 +213,9 @@ void TcxCustomEditViewInfo::PaintCore(TcxCanvas& canvas)
     canvas.PushClipRegion();
     {
         const auto restore = qScopeGuard([&canvas] { canvas.PopClipRegion(); });
-        for (const auto& button : ButtonsInfo) canvas.ExcludeFromClip(button->VisibleBounds);
+        // A theme part that lets the background show needs that background under it.
+        if (ButtonsInfo.empty() || !ButtonsInfo.front()->NativeTransparent)
+            for (const auto& button : ButtonsInfo) canvas.ExcludeFromClip(button->VisibleBounds);
         bool done = false;
         if (InPlace && OnDrawBackground) OnDrawBackground(this, canvas, done);
         if (!done) {
@@ -240,6 +244,13 @@ void TcxCustomEditViewInfo::PaintEditBackground(TcxCanvas& canvas)
 {
     if (InPlace || BorderStyle == cbsNone) {
         if (!Transparent) FillRectWithColor(canvas, Bounds, BackgroundColor);
+        return;
+    }
+    if (NativeBorderMode() == 2) {
+        // The whole editor is the themed button; its border pixel lies just outside the bounds.
+        canvas.Canvas()->RequiredState();
+        DrawThemePartBackground(AcquireTheme(totButton), *canvas.DeviceContext(), BP_PUSHBUTTON, NativeState,
+                                InflateRect(Bounds, 1, 1), &Bounds);
         return;
     }
     TcxContainerViewInfo::PaintCore(canvas);
@@ -272,7 +283,12 @@ void TcxCustomEditViewInfo::PaintButtonParts(TcxCanvas& canvas, int index)
     PaintButtonFrame(canvas, index, frame);
     bool done = false;
     if (OnDrawButtonBackground) OnDrawButtonBackground(this, canvas, frame.BackgroundRect, index, done);
-    if (!done) PaintButtonBackground(canvas, index, frame.BackgroundRect, frame.Background);
+    if (!done) {
+        if (button.NativeStyle)
+            PaintButtonBackgroundThemed(canvas, index, frame.BackgroundRect);
+        else
+            PaintButtonBackground(canvas, index, frame.BackgroundRect, frame.Background);
+    }
     if (button.State != ebsPressed || !OffsetsPressedContent) frame.PressedOffset = 0;
     canvas.PushClipRegion();
     const auto restore = qScopeGuard([&canvas] { canvas.PopClipRegion(); });
@@ -306,6 +322,7 @@ void TcxCustomEditViewInfo::PaintButtonFrame(TcxCanvas& canvas, int index, TcxEd
     bool done = false;
     if (OnDrawButtonBorder) OnDrawButtonBorder(this, canvas, index, frame.BackgroundRect, frame.ContentRect, done);
     if (done) return;
+    if (button.NativeStyle) return PaintButtonFrameThemed(canvas, index, frame);
     if (Painter) {
         const TcxButtonState state = PainterButtonState(button.State);
         Painter->PaintEditorButton(canvas, button.Bounds, int(button.Kind), state);
@@ -340,6 +357,25 @@ void TcxCustomEditViewInfo::PaintButtonFrameWithPainter(TcxCanvas& canvas, int i
     frame.Background = button.Transparent ? BackgroundColor : painter->ButtonFaceColor(state);
     frame.Text = painter->ButtonGlyphColor(state, button.TextColor);
     frame.PressedOffset = painter->ButtonCaptionShift();
+}
+
+void TcxCustomEditViewInfo::PaintButtonFrameThemed(TcxCanvas& canvas, int index, TcxEditButtonFrame& frame)
+{
+    const TcxEditButtonViewInfo& button = Button(index);
+    frame.BackgroundRect = frame.ContentRect = button.Bounds;
+    ThemePartContentBounds(AcquireTheme(button.ThemeKind), canvas.DeviceContext(), button.NativePart,
+                           button.NativeState, button.Bounds, frame.ContentRect);
+    frame.Background = BackgroundColor;
+    frame.Text = platform::clBtnText;
+    frame.PressedOffset = 1;
+}
+
+void TcxCustomEditViewInfo::PaintButtonBackgroundThemed(TcxCanvas& canvas, int index, const TRect& rect)
+{
+    const TcxEditButtonViewInfo& button = Button(index);
+    canvas.Canvas()->RequiredState();
+    DrawThemePartBackground(AcquireTheme(button.ThemeKind), *canvas.DeviceContext(), button.NativePart,
+                            button.NativeState, rect);
 }
 
 // A shadow line on the side that faces the text; pressed and hot buttons invert.
@@ -428,6 +464,7 @@ void PaintInState(bool enabled, TColor color, const Draw& draw)
 void TcxCustomEditViewInfo::PaintButtonContent(TcxCanvas& canvas, int index, const TcxEditButtonFrame& frame)
 {
     const TcxEditButtonViewInfo& button = Button(index);
+    if (button.NativeStyle && button.ThemeKind != totButton) return;  // the theme part carries the arrow
     const bool enabled = button.State != ebsDisabled;
     const int offset = frame.PressedOffset;
     const TRect content = OffsetRect(frame.ContentRect, offset, offset);

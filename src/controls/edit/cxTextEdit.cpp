@@ -284,6 +284,17 @@ void TcxCustomTextEditViewData::Calculate(TcxCanvas& canvas, const TRect& bounds
     text->TextRect = r;
     text->MaxLineCount = DisplayLineCount();
     text->TextFlags = TextDrawFlags() | ((viewInfo.PaintOptions & 8) ? cxtfEndEllipsis : 0u);
+    text->ComboBoxStyle = DrawsAsComboBox();
+}
+
+void TcxCustomTextEditViewData::CalculateButtonNativeState(TcxCustomEditViewInfo& viewInfo, int index)
+{
+    TcxCustomEditViewData::CalculateButtonNativeState(viewInfo, index);
+    TcxEditButtonViewInfo& button = viewInfo.Button(index);
+    if (!button.NativeStyle || InPlace || !button.ComboBox) return;
+    if (static_cast<TcxCustomTextEditProperties*>(Properties)->EditingStyle() != TcxEditEditingStyle::esFixedList)
+        return;
+    button.NativeState = button.State == ebsDisabled ? 4 : 1;
 }
 
 bool TcxCustomTextEditViewData::InnerEditShowsText() const

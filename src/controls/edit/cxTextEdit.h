@@ -159,6 +159,11 @@ public:
     virtual unsigned TextDrawFlags() const;
     // The margins of the text inside the client rectangle (left, top, right, bottom).
     virtual TRect TextRectangle() const;
+    // Whether the editor looks like a combo box (its native frame and button are the combo box's).
+    virtual bool DrawsAsComboBox() const { return false; }
+    // A stand-alone native editor whose text cannot be typed shows its combo-box button normal
+    // (or disabled) whatever the pointer does: the whole editor shows the state.
+    void CalculateButtonNativeState(TcxCustomEditViewInfo& viewInfo, int index) override;
 
 protected:
     void PrepareSelectionColors(TcxCustomTextEditViewInfo& viewInfo) const;

@@ -25,6 +25,7 @@ public:
     TcxEditEditingStyle EditingStyle = TcxEditEditingStyle::esEdit;
     bool InnerEditShowsText = true;
     bool SelectionBar = false;  // the whole content drawn as a selected bar
+    bool ComboBoxStyle = false;  // drawn as a combo box
 
     // The text in the text rectangle, with its highlighted range; nothing for an empty text.
     virtual void PaintText(TcxCanvas& canvas);
@@ -34,6 +35,7 @@ public:
     void CopyFrom(const TcxContainerViewInfo& viewInfo) override;
     void MoveBy(int dx, int dy) override;
     void PaintCore(TcxCanvas& canvas) override;
+    int NativeBorderMode() const override;
 };
 
 }  // namespace cx

@@ -24,6 +24,13 @@ void TcxCustomTextEditViewInfo::CopyFrom(const TcxContainerViewInfo& viewInfo)
     EditingStyle = text->EditingStyle;
     InnerEditShowsText = text->InnerEditShowsText;
     SelectionBar = text->SelectionBar;
+    ComboBoxStyle = text->ComboBoxStyle;
+}
+
+int TcxCustomTextEditViewInfo::NativeBorderMode() const
+{
+    if (!ComboBoxStyle) return 0;
+    return EditingStyle == TcxEditEditingStyle::esFixedList || EditingStyle == TcxEditEditingStyle::esNoEdit ? 2 : 1;
 }
 
 void TcxCustomTextEditViewInfo::MoveBy(int dx, int dy)

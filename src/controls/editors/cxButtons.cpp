@@ -1,6 +1,8 @@
 #include "controls/editors/cxButtons.h"
 
 #include "controls/core/cxControls.h"
+#include "controls/core/dxThemeConsts.h"
+#include "controls/core/dxUxTheme.h"
 #include "controls/edit/cxEditPaintUtils.h"
 
 #include <QGuiApplication>
@@ -784,6 +786,10 @@ void TcxButton::PaintTo(TcxCanvas& canvas)
     if (text == clDefault) text = painter->ButtonGlyphColor(state, Font().Color());
     if (OnGetDrawParams) OnGetDrawParams(this, state, canvas.Font(), text);
     if (m_options->Transparent() && !m_options->CanBeFocused()) FillRectWithColor(canvas, client, Color());
+    // A themed face with see-through corners shows the parent's background there.
+    if (const TdxTheme theme = AcquireTheme(totButton);
+        theme && painter == TcxWinXPLookAndFeelPainter::Instance() && ThemePartHasTransparency(theme, BP_PUSHBUTTON, 1))
+        DrawParentBackdrop(this, canvas, client);
     PaintFace(canvas, main, state, face, text);
 
     // Content: glyph and caption, shifted while pressed.

@@ -3,6 +3,8 @@
 #include "controls/editors/cxCheckBox.h"
 
 #include "controls/core/cxContainer.h"
+#include "controls/core/dxThemeConsts.h"
+#include "controls/core/dxUxTheme.h"
 #include "controls/edit/cxEditPaintUtils.h"
 
 #include <algorithm>
@@ -230,6 +232,13 @@ void PaintCheckGlyph(TcxCanvas& canvas, const TRect& rect, const TcxCheckGlyphPa
     if (p.CheckState == cbsGrayed && p.NullStyle == nssUnchecked) p.CheckState = cbsUnchecked;
     if (CheckGlyphUsable(p.Glyph, p.GlyphCount)) return PaintCheckImageFromGlyph(canvas, rect, p);
     if (p.NativeStyle) {
+        // The theme's check-box part has a cell for every check state, the mixed one included.
+        if (NativeThemeApplies(true, totButton)) {
+            canvas.Canvas()->RequiredState();
+            DrawThemePartBackground(AcquireTheme(totButton), *canvas.DeviceContext(), BP_CHECKBOX,
+                                    CheckThemeStateId(p.CheckState, p.ButtonState), rect);
+            return;
+        }
         TcxWinXPLookAndFeelPainter::Instance()->PaintCheckBox(canvas, rect, PainterButtonStateOfCheck(p.ButtonState),
                                                                p.CheckState);
         return;

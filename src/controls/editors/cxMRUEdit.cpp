@@ -7,6 +7,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace cx {
 
 namespace {
@@ -33,6 +35,7 @@ TcxCustomMRUEditProperties::TcxCustomMRUEditProperties(platform::TPersistent* ow
     LockChanges();
     const auto unlock = qScopeGuard([this] { UnlockChanges(); });
     while (Buttons().Count() < 2) Buttons().AddButton();
+    ChangeGlyphButton(kEllipsisButton);
     TcxEditButton* ellipsis = Buttons().ButtonAt(kEllipsisButton);
     ellipsis->SetKind(bkEllipsis);
     ellipsis->SetDefault(true);
@@ -56,7 +59,18 @@ void TcxCustomMRUEditProperties::SetShowEllipsis(bool value)
     const auto unlock = qScopeGuard([this] { UnlockChanges(); });
     m_showEllipsis = value;
     Buttons().ButtonAt(kEllipsisButton)->SetVisible(value);
+    ChangeGlyphButton(value ? kEllipsisButton : 0);
     SignalChanged();
+}
+
+void TcxCustomMRUEditProperties::FixGlyphButtonKind()
+{
+    // Each button shows what it is, the arrow or the ellipsis, unless it carries a glyph.
+    for (int i = 0; i < std::min(2, Buttons().Count()); ++i) {
+        TcxEditButton* button = Buttons().ButtonAt(i);
+        const platform::TBitmap* glyph = i == GlyphButtonIndex() ? button->GlyphIfAny() : nullptr;
+        button->SetKind(glyph && !glyph->Empty() ? bkGlyph : i == kEllipsisButton ? bkEllipsis : bkDown);
+    }
 }
 
 void TcxCustomMRUEditProperties::TrimMRUItems()

@@ -32,7 +32,8 @@ public:
     // 0 keeps every item; a negative value is 0.
     int MaxItemCount() const { return m_maxItemCount; }
     void SetMaxItemCount(int value);
-    // The ellipsis button (button 1) is shown.
+    // The ellipsis button (button 1) is shown; it then carries the ButtonGlyph, otherwise the
+    // drop-down button does.
     bool ShowEllipsis() const { return m_showEllipsis; }
     void SetShowEllipsis(bool value);
 
@@ -49,6 +50,10 @@ public:
     // The ellipsis button was clicked; the sender is the editor.
     platform::TNotifyEvent OnEllipsisClick;
     TcxMRUEditDeleteLookupItemEvent OnDeleteLookupItem;
+
+protected:
+    // Button 0 shows the arrow and button 1 the ellipsis, the glyph button its glyph when it has one.
+    void FixGlyphButtonKind() override;
 
 private:
     int m_maxItemCount = 0;

@@ -545,6 +545,40 @@ void TcxCustomButtonGroup::PlaceButtonControls()
     for (size_t i = 0; i < places.size(); ++i) m_buttons[i]->SetBoundsRect(places[i]);
 }
 
+TSize ButtonGroupAutoSize(const std::vector<int>& captionWidths, int columns, TSize glyph, int lineHeight,
+                          bool nativeLook, bool inPlace, const TRect& extent)
+{
+    const TSize margins{extent.Left + extent.Right, extent.Top + extent.Bottom};
+    if (captionWidths.empty()) return {margins.cx, lineHeight + margins.cy};
+    columns = std::max(columns, 1);
+    const int rows = (int(captionWidths.size()) + columns - 1) / columns;
+    const int captionSpacing = nativeLook ? 5 : 7;
+    const int rightReserve = inPlace ? 1 : 6;
+    const int widest = *std::max_element(captionWidths.begin(), captionWidths.end());
+    return {(widest + captionSpacing + glyph.cx) * columns + rightReserve + margins.cx,
+            rows * std::max(glyph.cy, lineHeight) + margins.cy};
+}
+
+void TcxCustomButtonGroup::HandleAutoSizeChange() { ApplyAutoSize(); }
+
+void TcxCustomButtonGroup::ApplyAutoSize()
+{
+    if (!AutoSize() || IsInplace() || IsBeingDestroyed()) return;
+    TcxCustomButtonGroupProperties& p = ActiveProperties();
+    TcxCanvas& canvas = Canvas();
+    canvas.AssignFont(DisplayFont());
+    std::vector<int> widths;
+    for (int i = 0; i < p.Items().Count(); ++i)
+        widths.push_back(canvas.WidthOfText(RemoveAccelChars(p.Items().Item(i)->Caption(), false)));
+    const TcxLookAndFeel& lookAndFeel = Style().LookAndFeel();
+    constexpr int kVerticalContentOffsets = 1 + 3;  // a stand-alone editor's top and bottom
+    const int lineHeight = canvas.MeasureText(QStringLiteral("Zg")).cy + kVerticalContentOffsets;
+    const TSize size = ButtonGroupAutoSize(widths, p.EffectiveColumns(), lookAndFeel.Painter()->RadioButtonDimensions(),
+                                           lineHeight, NativeThemeApplies(lookAndFeel.NativeStyle(), totButton), false,
+                                           ContentExtent());
+    if (size.cx != Width() || size.cy != Height()) SetBounds(Left(), Top(), size.cx, size.cy);
+}
+
 void TcxCustomButtonGroup::UpdateButtons()
 {
     TcxCustomButtonGroupProperties& p = ActiveProperties();
@@ -561,6 +595,7 @@ void TcxCustomButtonGroup::UpdateButtons()
         button->Invalidate();
     }
     PlaceButtonControls();
+    ApplyAutoSize();
 }
 
 void TcxCustomButtonGroup::HandlePropertiesChange(TcxCustomEditProperties* properties)

@@ -204,6 +204,12 @@ public:
 // bottom), `offset` the left offset, `rightOffset` the right one, `spacing` between columns.
 std::vector<TRect> PlaceGroupButtons(const TRect& bounds, const TRect& extent, int count, int columns, int offset,
                                      int rightOffset, int spacing);
+// The size an auto-sized group takes inside its box's margins `extent`: columns as wide as the
+// widest caption (`captionWidths`, one per item) with the caption spacing and the glyph, plus the
+// right reserve; rows as high as the glyph or a line (`lineHeight`, the text and its offsets).
+// Without items a line high and no wider than the margins.
+TSize ButtonGroupAutoSize(const std::vector<int>& captionWidths, int columns, TSize glyph, int lineHeight,
+                          bool nativeLook, bool inPlace, const TRect& extent);
 // Where arrow key `key` moves from button `from` of `count` laid out in `rows` rows: -1 when it
 // does not move (the edge, or no such button).
 int ArrowTargetIndex(int from, std::uint16_t key, int count, int rows);
@@ -267,10 +273,14 @@ protected:
     void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void Resize() override;
     void HandleEnabledChange() override;
+    void HandleAutoSizeChange() override;
     void Paint() override;
     bool SelectFirstChild() override;
 
 private:
+    // With AutoSize, takes the size its captions, glyphs and columns need.
+    void ApplyAutoSize();
+
     std::vector<TcxRadioButton*> m_buttons;  // children of the group
     bool m_freeingButtons = false;
 };

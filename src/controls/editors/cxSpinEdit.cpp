@@ -2,6 +2,9 @@
 
 #include "controls/editors/cxEditorsSettings.h"
 
+#include "controls/core/dxThemeConsts.h"
+#include "controls/core/dxUxTheme.h"
+#include "controls/edit/cxEditPaintUtils.h"
 #include "controls/edit/cxFilterControlUtils.h"
 
 #include "platform/Files.h"
@@ -42,9 +45,197 @@ void IntBounds(const TcxCustomSpinEditProperties& properties, std::int64_t& lo, 
 
 }  // namespace
 
+// ---- button layout --------------------------------------------------------------------------
+
+TcxSpinButtonsLayout LayoutSpinButtons(TcxSpinEditButtonsPosition position, bool fast, const TRect& area, int width,
+                                       int fastWidth, int gap)
+{
+    TcxSpinButtonsLayout l;
+    int left = area.Left, right = area.Right;
+    auto takeRight = [&](int w) {
+        right -= w;
+        return TRect{right, area.Top, right + w, area.Bottom};
+    };
+    auto takeLeft = [&](int w) {
+        left += w;
+        return TRect{left - w, area.Top, left, area.Bottom};
+    };
+    if (fast) l.Buttons[3] = takeRight(fastWidth);
+    switch (position) {
+    case sbpVert: {
+        const TRect column = takeRight(width);
+        const int half = (column.Height() - gap) / 2;
+        l.Buttons[1] = {column.Left, column.Top, column.Right, column.Top + half};
+        l.Buttons[0] = {column.Left, column.Top + half + gap, column.Right, column.Bottom};
+        if (fast) l.Buttons[2] = takeRight(fastWidth);
+        break;
+    }
+    case sbpHorzRight:
+        l.Buttons[1] = takeRight(width);
+        right -= gap;
+        l.Buttons[0] = takeRight(width);
+        if (fast) l.Buttons[2] = takeRight(fastWidth);
+        break;
+    case sbpHorzLeftRight:
+        l.Buttons[1] = takeRight(width);
+        if (fast) l.Buttons[2] = takeLeft(fastWidth);
+        l.Buttons[0] = takeLeft(width);
+        break;
+    }
+    l.Free = {left, area.Top, std::max(left, right), area.Bottom};
+    return l;
+}
+
+namespace {
+
+bool InSpinColumn(TcxSpinEditButtonsPosition position, int button) { return position == sbpVert && button < 2; }
+bool StepsUp(int button) { return button % 2 == 1; }
+
+}  // namespace
+
+int SpinButtonThemePart(TcxSpinEditButtonsPosition position, int button)
+{
+    if (InSpinColumn(position, button)) return StepsUp(button) ? SPNP_UP : SPNP_DOWN;
+    return StepsUp(button) ? SPNP_UPHORZ : SPNP_DOWNHORZ;
+}
+
+// ---- view data and view info ----------------------------------------------------------------
+
+const TcxCustomSpinEditProperties& TcxSpinEditViewData::SpinProperties() const
+{
+    return static_cast<const TcxCustomSpinEditProperties&>(*Properties);
+}
+
+void TcxSpinEditViewData::PlaceButton(TcxCanvas& canvas, TcxCustomEditViewInfo& viewInfo, TRect& freeRect, int index)
+{
+    const TcxSpinEditButtonsPosition position = SpinProperties().SpinButtonsPosition();
+    const bool themed = NativeStyle && AcquireTheme(totSpin) != 0;
+    // Buttons are visited from the last: the first visit lays them all out in the free rectangle.
+    if (index == viewInfo.ButtonCount() - 1) {
+        int width = EditButtonWidth(canvas, viewInfo.Button(index));
+        if (themed) {
+            canvas.AssignFont(Style->DisplayFont());
+            const TRect offsets = ContentOffsets();
+            width = (canvas.MeasureText(QStringLiteral("Zg")).cy + 1) / 2 + offsets.Top + offsets.Bottom;
+        }
+        m_layout = LayoutSpinButtons(position, viewInfo.ButtonCount() == 4, freeRect, width, width * 3 / 2,
+                                     themed ? 1 : 0);
+        auto* spin = dynamic_cast<TcxSpinEditViewInfo*>(&viewInfo);
+        if (spin) {
+            spin->SpinButtonsPosition = position;
+            spin->SeparatorFrom = spin->SeparatorTo = {};
+            const TRect& up = m_layout.Buttons[1];
+            const TRect& down = m_layout.Buttons[0];
+            if (themed && position == sbpVert) {
+                spin->SeparatorFrom = {up.Left, up.Bottom};
+                spin->SeparatorTo = {up.Right, up.Bottom};
+            } else if (themed && position == sbpHorzRight) {
+                spin->SeparatorFrom = {down.Right, down.Top};
+                spin->SeparatorTo = {down.Right, down.Bottom};
+            }
+        }
+    }
+    TcxEditButtonViewInfo& button = viewInfo.Button(index);
+    const int slot = std::clamp(button.Index, 0, 3);
+    button.Bounds = m_layout.Buttons[slot];
+    button.VisibleBounds = button.Bounds.IsEmpty() ? TRect{} : IntersectRect(button.Bounds, freeRect);
+    button.LeftAlignment = position == sbpHorzLeftRight && !StepsUp(slot);
+    if (button.LeftAlignment) {
+        if (LeftSideLeftmost < 0 || button.Bounds.Left < viewInfo.Button(LeftSideLeftmost).Bounds.Left)
+            LeftSideLeftmost = index;
+        if (LeftSideRightmost < 0 || button.Bounds.Right > viewInfo.Button(LeftSideRightmost).Bounds.Right)
+            LeftSideRightmost = index;
+    } else {
+        if (RightSideRightmost < 0 || button.Bounds.Right > viewInfo.Button(RightSideRightmost).Bounds.Right)
+            RightSideRightmost = index;
+        if (RightSideLeftmost < 0 || button.Bounds.Left < viewInfo.Button(RightSideLeftmost).Bounds.Left)
+            RightSideLeftmost = index;
+    }
+    if (index == 0) freeRect = m_layout.Free;
+}
+
+bool TcxSpinEditViewData::IsButtonForcedPressed(int index) const
+{
+    const auto* spin = dynamic_cast<const TcxCustomSpinEdit*>(Edit);
+    return spin && spin->KeyHeldButton() >= 0 && spin->KeyHeldButton() == index;
+}
+
+bool TcxSpinEditViewData::CanPressButton(TcxCustomEditViewInfo& viewInfo, int index)
+{
+    const auto* spin = dynamic_cast<const TcxCustomSpinEdit*>(Edit);
+    if (spin && spin->KeyHeldButton() >= 0) return false;  // a key holds a button
+    return TcxCustomTextEditViewData::CanPressButton(viewInfo, index);
+}
+
+void TcxSpinEditViewData::CalculateButtonNativeState(TcxCustomEditViewInfo& viewInfo, int index)
+{
+    TcxEditButtonViewInfo& button = viewInfo.Button(index);
+    SetButtonTheme(button, totSpin, SpinButtonThemePart(SpinProperties().SpinButtonsPosition(), button.Index));
+}
+
+void TcxSpinEditViewInfo::CopyFrom(const TcxContainerViewInfo& viewInfo)
+{
+    TcxCustomTextEditViewInfo::CopyFrom(viewInfo);
+    const auto* spin = dynamic_cast<const TcxSpinEditViewInfo*>(&viewInfo);
+    if (!spin) return;
+    SpinButtonsPosition = spin->SpinButtonsPosition;
+    SeparatorFrom = spin->SeparatorFrom;
+    SeparatorTo = spin->SeparatorTo;
+}
+
+void TcxSpinEditViewInfo::MoveBy(int dx, int dy)
+{
+    TcxCustomTextEditViewInfo::MoveBy(dx, dy);
+    SeparatorFrom = {SeparatorFrom.X + dx, SeparatorFrom.Y + dy};
+    SeparatorTo = {SeparatorTo.X + dx, SeparatorTo.Y + dy};
+}
+
+void TcxSpinEditViewInfo::PaintCore(TcxCanvas& canvas)
+{
+    TcxCustomTextEditViewInfo::PaintCore(canvas);
+    if (SeparatorFrom == SeparatorTo) return;
+    canvas.Pen().SetColor(BackgroundColor);
+    canvas.MoveTo(SeparatorFrom.X, SeparatorFrom.Y);
+    canvas.LineTo(SeparatorTo.X, SeparatorTo.Y);
+}
+
+void TcxSpinEditViewInfo::PaintButtonContent(TcxCanvas& canvas, int index, const TcxEditButtonFrame& frame)
+{
+    const TcxEditButtonViewInfo& button = Button(index);
+    if (button.NativeStyle) return;  // the spin theme's part carries its arrow
+    const int slot = std::clamp(button.Index, 0, 3);
+    const TcxArrowDirection direction = InSpinColumn(SpinButtonsPosition, slot) ? (StepsUp(slot) ? adUp : adDown)
+                                        : StepsUp(slot)                         ? adRight
+                                                                                : adLeft;
+    const TRect& content = frame.ContentRect;
+    // A half of the column sizes its arrow by the column's width, so both halves match.
+    const bool column = direction == adUp || direction == adDown;
+    const TSize arrow = ArrowSizeForArea(column ? TSize{content.Width(), content.Width()}
+                                                : TSize{content.Width(), content.Height()},
+                                         direction);
+    const int size = column ? std::max(1, std::min(arrow.cy, content.Height())) : arrow.cx;
+    const bool offset = frame.PressedOffset != 0;
+    const bool fast = slot >= 2;
+    if (button.State == ebsDisabled) {
+        PaintArrowGlyph(canvas, size, OffsetRect(frame.ContentRect, 1, 1), platform::clBtnHighlight, offset, fast,
+                        direction);
+        PaintArrowGlyph(canvas, size, frame.ContentRect, platform::clBtnShadow, offset, fast, direction);
+        return;
+    }
+    PaintArrowGlyph(canvas, size, frame.ContentRect, frame.Text, offset, fast, direction);
+}
+
 // ---- properties -----------------------------------------------------------------------------
 
 TcxCustomEditClass TcxCustomSpinEditProperties::TClass::EditClass() const { return TcxSpinEdit::StaticClass(); }
+TcxCustomEditViewDataClass TcxCustomSpinEditProperties::TClass::ViewDataClass() const
+{
+    return TcxSpinEditViewData::StaticClass();
+}
+TcxCustomEditViewInfoClass TcxCustomSpinEditProperties::TClass::ViewInfoClass() const
+{
+    return TcxSpinEditViewInfo::StaticClass();
+}
 
 TcxCustomSpinEditProperties::TcxCustomSpinEditProperties(platform::TPersistent* owner)
     : TcxCustomMaskEditProperties(owner)
@@ -80,6 +271,11 @@ void TcxCustomSpinEditProperties::SetShowFastButtons(bool value)
         button->SetDefault(false);
     }
     SignalChanged();
+}
+
+void TcxCustomSpinEditProperties::SetSpinButtonsPosition(TcxSpinEditButtonsPosition value)
+{
+    StoreEditorSetting(*this, m_buttonsPosition, value);
 }
 
 double TcxCustomSpinEditProperties::IncrementOfButton(int button) const
@@ -330,7 +526,9 @@ void TcxCustomSpinEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
     const bool spins = button >= 0 && (!SpinProperties().UseCtrlIncrement() || (shift & platform::ssCtrl));
     if (spins) {
         // The fast keys step by LargeIncrement even without the fast buttons shown.
+        const bool shown = m_pressedButton != button;
         m_pressedButton = button;
+        if (shown) RefreshViewInfoAtCursor();  // the key's button is drawn pressed
         Spin(button);
         key = 0;
         return;
@@ -379,8 +577,10 @@ void TcxCustomSpinEdit::StartRepeat(int button)
 
 void TcxCustomSpinEdit::StopRepeat()
 {
+    const bool keyHeld = KeyHeldButton() >= 0;
     m_repeatTimer.reset();
     m_pressedButton = -1;
+    if (keyHeld) RefreshViewInfoAtCursor();
 }
 
 void TcxCustomSpinEdit::RepeatTick()

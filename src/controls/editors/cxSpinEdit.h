@@ -17,6 +17,24 @@ namespace cx {
 
 enum class TcxSpinEditValueType { vtInt, vtFloat };
 
+// Where the step buttons go: down at the left edge and up at the right, both at the right, or up
+// over down in one column at the right.
+enum TcxSpinEditButtonsPosition { sbpHorzLeftRight, sbpHorzRight, sbpVert };
+
+// Where each spin button lies in the editor's `area` (its bounds less the border), by collection
+// index (down, up, fast down, fast up; the fast ones empty without them), and what is left for
+// the text. `width` is a step button's, `fastWidth` a fast one's; `gap` pixels separate the two
+// step buttons (a themed pair's separator line).
+struct TcxSpinButtonsLayout {
+    TRect Buttons[4];
+    TRect Free;
+};
+TcxSpinButtonsLayout LayoutSpinButtons(TcxSpinEditButtonsPosition position, bool fast, const TRect& area, int width,
+                                       int fastWidth, int gap);
+// The spin theme's part of a button: up and down halves of the column, right and left ones beside
+// each other (the fast buttons point the same ways).
+int SpinButtonThemePart(TcxSpinEditButtonsPosition position, int button);
+
 // Reads a text that is no number: sets `value`, or `error` (with `errorText`) when the text means
 // nothing either.
 using TcxSpinEditGetValueEvent = std::function<void(platform::TObject* sender, const QString& text, platform::Variant& value,
@@ -28,6 +46,8 @@ public:
     public:
         using TcxCustomMaskEditProperties::TClass::TClass;
         TcxCustomEditClass EditClass() const override;
+        TcxCustomEditViewDataClass ViewDataClass() const override;
+        TcxCustomEditViewInfoClass ViewInfoClass() const override;
     };
     PLATFORM_CLASS(TcxCustomSpinEditProperties, TcxCustomMaskEditProperties)
 
@@ -46,6 +66,8 @@ public:
     void SetLargeIncrement(double value);
     bool ShowFastButtons() const { return m_showFastButtons; }
     void SetShowFastButtons(bool value);
+    TcxSpinEditButtonsPosition SpinButtonsPosition() const { return m_buttonsPosition; }
+    void SetSpinButtonsPosition(TcxSpinEditButtonsPosition value);
     bool UseCtrlIncrement() const { return m_useCtrlIncrement; }
     void SetUseCtrlIncrement(bool value);
     TcxSpinEditValueType ValueType() const { return m_valueType; }
@@ -87,6 +109,38 @@ private:
     bool m_exceptionOnInvalidInput = false;
     bool m_showFastButtons = false;
     bool m_useCtrlIncrement = false;
+    TcxSpinEditButtonsPosition m_buttonsPosition = sbpVert;
+};
+
+// Places the spin buttons by their position and draws them with the spin theme when native: the
+// step buttons of a themed pair are split by a line of the background.
+class TcxSpinEditViewData : public TcxCustomTextEditViewData {
+    PLATFORM_CLASS(TcxSpinEditViewData, TcxCustomTextEditViewData)
+public:
+    using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
+    void PlaceButton(TcxCanvas& canvas, TcxCustomEditViewInfo& viewInfo, TRect& freeRect, int index) override;
+    void CalculateButtonNativeState(TcxCustomEditViewInfo& viewInfo, int index) override;
+    // A button is drawn pressed while a key holds it, and the mouse presses none meanwhile.
+    bool IsButtonForcedPressed(int index) const override;
+    bool CanPressButton(TcxCustomEditViewInfo& viewInfo, int index) override;
+
+private:
+    const TcxCustomSpinEditProperties& SpinProperties() const;
+    TcxSpinButtonsLayout m_layout;
+};
+
+class TcxSpinEditViewInfo : public TcxCustomTextEditViewInfo {
+    PLATFORM_CLASS(TcxSpinEditViewInfo, TcxCustomTextEditViewInfo)
+public:
+    TcxSpinEditViewInfo() = default;
+    TcxSpinEditButtonsPosition SpinButtonsPosition = sbpVert;
+    TPoint SeparatorFrom, SeparatorTo;  // the themed pair's line; equal points: none
+
+    void CopyFrom(const TcxContainerViewInfo& viewInfo) override;
+    void MoveBy(int dx, int dy) override;
+    void PaintCore(TcxCanvas& canvas) override;
+    // Arrows: left and right beside each other, up and down in the column; double for the fast ones.
+    void PaintButtonContent(TcxCanvas& canvas, int index, const TcxEditButtonFrame& frame) override;
 };
 
 class TcxSpinEditProperties : public TcxCustomSpinEditProperties {
@@ -112,6 +166,8 @@ public:
     virtual bool Spin(int button);
     // The button held down by a key or the mouse, -1 for none.
     int PressedButton() const { return m_pressedButton; }
+    // The button a spin key holds down (drawn pressed meanwhile), -1 for none.
+    int KeyHeldButton() const { return m_repeatTimer ? -1 : m_pressedButton; }
 
     bool IsValidInputChar(QChar c) const override;
 

@@ -18,6 +18,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace paintertest {
 
@@ -62,6 +64,65 @@ inline std::string MapRows(std::initializer_list<const char*> rows)
     std::string s;
     for (const char* row : rows) s += std::string(row) + "\n";
     return s;
+}
+
+// Visual styles present: every theme class opens and every part draws; what is drawn is recorded
+// in `calls`, which the test owns (the backend goes to the units). Parts have no size unless
+// `sizes` gives one, and are opaque unless `transparent`.
+class RecordingThemeBackend : public TdxThemeBackend {
+public:
+    struct Call {
+        QString themeClass;
+        int part;
+        int state;
+        TRect rect;
+    };
+    explicit RecordingThemeBackend(std::vector<Call>* sink) : calls(sink) {}
+
+    std::vector<Call>* calls;
+    std::vector<QString> opened;
+    std::map<std::pair<QString, int>, TSize> sizes;  // (theme class, part) -> true size
+    bool transparent = false;
+
+    bool LibraryLoaded() const override { return true; }
+    bool IsThemeActive() const override { return true; }
+    TdxTheme OpenThemeData(const QString& classList) override
+    {
+        opened.push_back(classList);
+        return TdxTheme(opened.size());
+    }
+    int CloseThemeData(TdxTheme) override { return 0; }
+    bool DrawThemeBackground(TdxTheme theme, TDeviceContext&, int part, int state, const TRect& rect,
+                             const TRect*) override
+    {
+        calls->push_back({opened[size_t(theme - 1)], part, state, rect});
+        return true;
+    }
+    bool GetThemePartSize(TdxTheme theme, TDeviceContext*, int part, int, const TRect*, TdxThemeSize,
+                          TSize& size) override
+    {
+        const auto found = sizes.find({opened[size_t(theme - 1)], part});
+        if (found == sizes.end()) return false;
+        size = found->second;
+        return true;
+    }
+    bool IsThemeBackgroundPartiallyTransparent(TdxTheme, int, int) override { return transparent; }
+    bool DrawThemeParentBackground(TDeviceContext&, const TRect*) override
+    {
+        ++parentBackgrounds;
+        return true;
+    }
+    int parentBackgrounds = 0;  // what lay behind a control was asked for
+};
+
+// The (part, state) pairs drawn with one theme class, in order.
+inline std::vector<std::pair<int, int>> DrawnParts(const std::vector<RecordingThemeBackend::Call>& calls,
+                                                   const QString& themeClass)
+{
+    std::vector<std::pair<int, int>> result;
+    for (const auto& call : calls)
+        if (call.themeClass == themeClass) result.emplace_back(call.part, call.state);
+    return result;
 }
 
 // Starts the units the painters need, in the program's order, with the test palette.

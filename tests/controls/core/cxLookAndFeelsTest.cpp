@@ -13,33 +13,6 @@ using namespace paintertest;
 
 namespace {
 
-// Visual styles present: every theme class opens; what is drawn is recorded.
-class RecordingThemeBackend : public TdxThemeBackend {
-public:
-    struct Call {
-        QString themeClass;
-        int part;
-        int state;
-    };
-    std::vector<Call>* calls;
-    std::vector<QString> opened;
-    explicit RecordingThemeBackend(std::vector<Call>* sink) : calls(sink) {}
-    bool LibraryLoaded() const override { return true; }
-    bool IsThemeActive() const override { return true; }
-    TdxTheme OpenThemeData(const QString& classList) override
-    {
-        opened.push_back(classList);
-        return TdxTheme(opened.size());
-    }
-    int CloseThemeData(TdxTheme) override { return 0; }
-    bool DrawThemeBackground(TdxTheme theme, TDeviceContext&, int part, int state, const TRect&,
-                             const TRect*) override
-    {
-        calls->push_back({opened[size_t(theme - 1)], part, state});
-        return true;
-    }
-};
-
 class RecordingWatcher : public TObject, public IcxLookAndFeelWatcher {
 public:
     TObject* WatcherObject() override { return this; }
@@ -385,13 +358,7 @@ protected:
     PainterUnits units{std::make_unique<RecordingThemeBackend>(&calls)};
     TCanvas canvas{nullptr};
     TcxCanvas cx{&canvas};
-    std::vector<std::pair<int, int>> Drawn(const QString& themeClass)
-    {
-        std::vector<std::pair<int, int>> result;
-        for (const auto& call : calls)
-            if (call.themeClass == themeClass) result.emplace_back(call.part, call.state);
-        return result;
-    }
+    std::vector<std::pair<int, int>> Drawn(const QString& themeClass) { return DrawnParts(calls, themeClass); }
 };
 
 TEST_F(ThemedLookAndFeelTest, NativeStyleWithUsableThemesChoosesTheThemedPainter)

@@ -6,7 +6,19 @@
 
 #include "PainterTestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
+
+namespace platform {
+inline void PrintTo(const TRect& r, std::ostream* os)
+{
+    *os << "{" << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom << "}";
+}
+}  // namespace platform
 
 namespace edittest {
 
@@ -15,7 +27,8 @@ using namespace platform;
 
 class EditUnits {
 public:
-    EditUnits()
+    // `backend`: the visual styles the painters see (none by default).
+    explicit EditUnits(std::unique_ptr<TdxThemeBackend> backend = nullptr) : m_painters(std::move(backend))
     {
         m_units = std::make_unique<TUnitInitList>(std::vector<TUnitInitialization>{cxGraphicsUnit(), cxEditUnit()});
         m_units->InitializeAll();
@@ -25,6 +38,57 @@ public:
 private:
     paintertest::PainterUnits m_painters;
     std::unique_ptr<TUnitInitList> m_units;
+};
+
+// The centre of the visible button of collection index `index`; a failure and (0, 0) when none.
+inline TPoint ButtonCentre(TcxCustomEditViewInfo& info, int index)
+{
+    for (int i = 0; i < info.ButtonCount(); ++i)
+        if (info.Button(i).Index == index) {
+            const TRect& r = info.Button(i).Bounds;
+            return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+        }
+    ADD_FAILURE() << "no button " << index;
+    return {};
+}
+
+// An editor's properties calculated and painted without a control: a stand-alone style whose
+// look-and-feel is native or not, over a w by h image of the painters' marker colour.
+template <class TProperties, class TViewInfo>
+class EditView {
+public:
+    EditView(std::unique_ptr<TdxThemeBackend> backend, bool native, int w, int h) : units(std::move(backend))
+    {
+        Style().LookAndFeel().SetNativeStyle(native);
+        image = QImage(w, h, QImage::Format_RGB32);
+        image.fill(ColorToQRgb(paintertest::kMarker));
+        canvas = std::make_unique<TCanvas>(&image);
+        canvas->Font().SetName("DejaVu Sans");
+        cx = std::make_unique<TcxCanvas>(canvas.get());
+    }
+
+    TcxEditStyle& Style() { return static_cast<TcxEditStyle&>(styles.NormalStyle()); }
+
+    // Calculates with the pointer at `p` (a mouse event) and paints; `prepare` sets the view data up.
+    void Paint(TPoint p, TShiftState shift = 0, bool enabled = true,
+               const std::function<void(TcxCustomEditViewData&)>& prepare = {})
+    {
+        auto viewData = properties.CreateViewData(&Style(), inPlace);
+        viewData->Enabled = enabled;
+        if (prepare) prepare(*viewData);
+        viewData->Calculate(*cx, {0, 0, image.width(), image.height()}, p, 0, shift, viewInfo, true);
+        viewInfo.PaintTo(*cx);
+    }
+    std::string Map() const { return testsupport::PixelMap(image, paintertest::TestLegend()); }
+
+    EditUnits units;
+    bool inPlace = false;
+    TProperties properties{nullptr};
+    TcxContainerStyles styles{nullptr, TcxEditStyle::StaticClass()};
+    TViewInfo viewInfo;
+    QImage image;
+    std::unique_ptr<TCanvas> canvas;
+    std::unique_ptr<TcxCanvas> cx;
 };
 
 }  // namespace edittest

@@ -1,27 +1,32 @@
 // The drop-down form's geometry as pure functions: border and client-edge widths, each side's
 // extent, the layout of grip and close button, the sizing zones and their cursors, the minimum
-// size, the size on opening and the corner the grip goes to.
+// size, the size on opening, the corner the grip goes to and the shadow region; and what a native
+// frame asks of visual styles.
 #include "controls/edit/cxEditPopupWindow.h"
+
+#include "EditTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <ostream>
+#include <vector>
 
 using namespace cx;
 using namespace platform;
+using edittest::EditUnits;
+using paintertest::DrawnParts;
+using paintertest::RecordingThemeBackend;
 
 namespace platform {
-inline void PrintTo(const TRect& r, std::ostream* os)
-{
-    *os << "{" << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom << "}";
-}
 inline void PrintTo(const TSize& s, std::ostream* os) { *os << "(" << s.cx << "x" << s.cy << ")"; }
 }  // namespace platform
 
 namespace {
 
 // A panel 17 pixels high whose drag band is 17 wide.
-const TcxEditPopupPanelMetrics kPopupPanel{17, 17, 17};
+const TcxEditPopupPanelMetrics kPopupPanel{17, 17, 17, false, {}};
 
 TcxEditPopupFrame PopupFrame(TcxEditPopupBorderStyle style, bool clientEdge = false, bool shadow = false,
                              bool sysPanel = false, int corner = epgcBottomRight)
@@ -233,6 +238,135 @@ TEST(EditPopupGeometry, TheGripGoesToTheSideAwayFromTheOwner)
         {"pushed left by the work area", {600, 121, 800, 221}, nearRight, pahLeft, epgcBottomLeft},
     };
     for (const Case& c : cases) EXPECT_EQ(EditPopupGripCorner(c.popup, c.owner, work, c.horz, pavBottom), c.corner) << c.name;
+}
+
+// The window shows its body and the shadow under and right of it, never the corners the shadow
+// leaves, and a popup above its editor casts no shadow over the editor.
+TEST(EditPopupGeometry, ShadowRegionShowsTheShadowButNotOverTheEditor)
+{
+    TcxEditPopupFrame below = PopupFrame(epbsSingle, false, true);
+    TcxEditPopupFrame above = below;
+    above.GripCorner = epgcTopRight;
+    const TRect popupBelow{100, 200, 200, 260}, ownerAbove{100, 179, 180, 200};
+    const TRect popupAbove{100, 100, 200, 160}, ownerBelow{110, 160, 190, 181};
+    struct Case {
+        const char* name;
+        const TcxEditPopupFrame& frame;
+        TRect popup, owner;
+        QPoint p;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"body", below, popupBelow, ownerAbove, {1, 1}, true},
+        {"bottom-right shadow", below, popupBelow, ownerAbove, {98, 58}, true},
+        {"corner right of the body's top", below, popupBelow, ownerAbove, {98, 1}, false},
+        {"corner under the body's left", below, popupBelow, ownerAbove, {1, 58}, false},
+        {"above: shadow beside the editor", above, popupAbove, ownerBelow, {5, 58}, true},
+        {"above: no shadow over the editor", above, popupAbove, ownerBelow, {50, 58}, false},
+        {"above: shadow past the editor's right less 3", above, popupAbove, ownerBelow, {90, 58}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EditPopupShadowRegion(c.frame, c.popup, c.owner).contains(c.p), c.shown) << c.name;
+    TcxEditPopupFrame native = below;
+    native.NativeStyle = true;
+    EXPECT_TRUE(EditPopupShadowRegion(native, popupBelow, ownerAbove).isEmpty());
+    EXPECT_TRUE(EditPopupShadowRegion(PopupFrame(epbsSingle), popupBelow, ownerAbove).isEmpty());
+}
+
+// ---- with visual styles ---------------------------------------------------------------------
+
+using Parts = std::vector<std::pair<int, int>>;
+
+// The sizeable frame with its panel in the native style.
+TcxEditPopupFrame ThemedPanelFrame(int corner)
+{
+    TcxEditPopupFrame f = SizeablePopupFrame(corner);
+    f.NativeStyle = true;
+    return f;
+}
+
+TEST(EditPopupThemeGeometry, ThemedPartsSetThePanelHeightTheGripAndTheCloseButton)
+{
+    const TcxEditPopupThemeSizes sizes{{13, 11}, {20, 20}};
+    const TcxEditPopupPanelMetrics panel = EditPopupPanelMetrics(0, 17, 18, &sizes);
+    EXPECT_EQ(panel.MinimumHeight, 20);  // the size box is the tallest
+    EXPECT_EQ(panel.Height, 20);
+    EXPECT_EQ(panel.SizingZoneWidth, 18);  // the drag band keeps the system's width
+    struct Case {
+        int corner;
+        TRect grip, closeButton;
+    };
+    // 1-pixel native border in a 120 x 90 window; the panel is 20 high on the grip's side.
+    const Case cases[] = {
+        {epgcBottomRight, {97, 67, 119, 89}, {2, 73, 15, 84}},
+        {epgcBottomLeft, {1, 67, 23, 89}, {105, 73, 118, 84}},
+        {epgcTopRight, {97, 1, 119, 23}, {2, 5, 15, 16}},
+        {epgcTopLeft, {1, 1, 23, 23}, {105, 5, 118, 16}},
+    };
+    for (const Case& c : cases) {
+        const TcxEditPopupLayout l = EditPopupLayout(ThemedPanelFrame(c.corner), panel, {120, 90});
+        EXPECT_EQ(l.GripZone, c.grip) << "corner " << c.corner;
+        EXPECT_EQ(l.CloseButton, c.closeButton) << "corner " << c.corner;
+    }
+}
+
+class EditPopupThemeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto backend = std::make_unique<RecordingThemeBackend>(&calls);
+        backend->sizes[{"Window", 18}] = {13, 11};
+        backend->sizes[{"ScrollBar", 10}] = {20, 20};
+        units = std::make_unique<EditUnits>(std::move(backend));
+        image = QImage(120, 90, QImage::Format_RGB32);
+        canvas = std::make_unique<TCanvas>(&image);
+        cx = std::make_unique<TcxCanvas>(canvas.get());
+    }
+
+    void Paint(int closeButtonState)
+    {
+        viewInfo.Frame = ThemedPanelFrame(epgcBottomRight);
+        viewInfo.Bounds = {0, 0, 120, 90};
+        viewInfo.CloseButtonState = closeButtonState;
+        viewInfo.CalculateLayout();
+        viewInfo.PaintCore(*cx);
+    }
+
+    std::vector<RecordingThemeBackend::Call> calls;
+    std::unique_ptr<EditUnits> units;
+    TcxCustomEditPopupWindowViewInfo viewInfo;
+    QImage image;
+    std::unique_ptr<TCanvas> canvas;
+    std::unique_ptr<TcxCanvas> cx;
+};
+
+TEST_F(EditPopupThemeTest, FrameGripAndCloseButtonAreTheThemesParts)
+{
+    for (int state : {1, 2, 3}) {
+        calls.clear();
+        Paint(state);
+        EXPECT_EQ(viewInfo.Panel.MinimumHeight, 20) << "the theme's size box sets the panel's height";
+        EXPECT_EQ(DrawnParts(calls, "ListBox"), (Parts{{3, 1}})) << "close button state " << state;
+        EXPECT_EQ(DrawnParts(calls, "ScrollBar"), (Parts{{10, 1}})) << "close button state " << state;
+        EXPECT_EQ(DrawnParts(calls, "Window"), (Parts{{18, state}})) << "close button state " << state;
+    }
+    const auto border = std::find_if(calls.begin(), calls.end(), [](const auto& call) { return call.themeClass == "ListBox"; });
+    EXPECT_EQ(border->rect, (TRect{0, 0, 120, 90}));
+    const auto close = std::find_if(calls.begin(), calls.end(), [](const auto& call) { return call.themeClass == "Window"; });
+    EXPECT_EQ(close->rect, viewInfo.Layout.CloseButton);
+}
+
+TEST(EditPopupTheme, WithoutAThemeANativePanelKeepsTheClassicGripAndButton)
+{
+    EditUnits units;
+    TcxCustomEditPopupWindowViewInfo viewInfo;
+    viewInfo.Frame = ThemedPanelFrame(epgcBottomRight);
+    viewInfo.Bounds = {0, 0, 120, 90};
+    viewInfo.CalculateLayout();
+    EXPECT_FALSE(viewInfo.Panel.Themed);
+    const TcxEditPopupLayout classic = EditPopupLayout(viewInfo.Frame, EditPopupPanelMetrics(0), {120, 90});
+    EXPECT_EQ(viewInfo.Layout.GripZone, classic.GripZone);
+    EXPECT_EQ(viewInfo.Layout.CloseButton, classic.CloseButton);
 }
 
 }  // namespace

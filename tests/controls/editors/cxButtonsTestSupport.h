@@ -24,7 +24,8 @@ using namespace platform;
 
 class ButtonUnits {
 public:
-    ButtonUnits()
+    // `backend`: the visual styles the painters see (none by default).
+    explicit ButtonUnits(std::unique_ptr<TdxThemeBackend> backend = nullptr) : m_painters(std::move(backend))
     {
         m_units = std::make_unique<TUnitInitList>(
             std::vector<TUnitInitialization>{cxGraphicsUnit(), cxEditUnit(), cxCheckBoxUnit()});
@@ -40,6 +41,7 @@ private:
 // A form shown and active, so that focus and keys reach its controls.
 class ButtonFormTest : public ::testing::Test {
 protected:
+    explicit ButtonFormTest(std::unique_ptr<TdxThemeBackend> backend = nullptr) : units(std::move(backend)) {}
     void SetUp() override
     {
         form = std::make_unique<TForm>();

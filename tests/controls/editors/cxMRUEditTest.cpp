@@ -70,6 +70,49 @@ TEST(MRUEditProperties, MaxItemCountTrimsTheOldestFirst)
     EXPECT_FALSE(properties.Buttons().ButtonAt(1)->Visible());
 }
 
+// The glyph goes with the ellipsis button: on it while it shows, on the drop-down button otherwise.
+TEST(MRUEditProperties, ButtonGlyphFollowsTheEllipsis)
+{
+    TcxMRUEditProperties properties(nullptr);
+    TBitmap glyph(6, 4);
+    glyph.Canvas().Brush().SetColor(clRed);
+    glyph.Canvas().FillRect({0, 0, 6, 4});
+    auto kinds = [&properties] {
+        return std::vector<TcxEditButtonKind>{properties.Buttons().ButtonAt(0)->Kind(),
+                                              properties.Buttons().ButtonAt(1)->Kind()};
+    };
+    auto glyphOn = [&properties](int index) {
+        const TBitmap* g = properties.Buttons().ButtonAt(index)->GlyphIfAny();
+        return g && !g->Empty() && g->Width() == 6;
+    };
+    EXPECT_EQ(properties.GlyphButtonIndex(), 1);
+    properties.SetButtonGlyph(&glyph);
+    EXPECT_EQ(kinds(), (std::vector<TcxEditButtonKind>{bkDown, bkGlyph}));
+    EXPECT_TRUE(glyphOn(1));
+
+    properties.SetShowEllipsis(false);
+    EXPECT_EQ(properties.GlyphButtonIndex(), 0);
+    EXPECT_EQ(kinds(), (std::vector<TcxEditButtonKind>{bkGlyph, bkEllipsis}));
+    EXPECT_TRUE(glyphOn(0));
+    EXPECT_FALSE(glyphOn(1));
+
+    properties.SetShowEllipsis(true);
+    EXPECT_EQ(kinds(), (std::vector<TcxEditButtonKind>{bkDown, bkGlyph}));
+    EXPECT_TRUE(glyphOn(1));
+    EXPECT_FALSE(glyphOn(0));
+
+    properties.SetButtonGlyph(nullptr);
+    EXPECT_EQ(kinds(), (std::vector<TcxEditButtonKind>{bkDown, bkEllipsis}));
+
+    // A copy keeps which button carries the glyph.
+    properties.SetShowEllipsis(false);
+    properties.SetButtonGlyph(&glyph);
+    TcxMRUEditProperties copy(nullptr);
+    copy.Assign(&properties);
+    EXPECT_EQ(copy.GlyphButtonIndex(), 0);
+    EXPECT_EQ(copy.Buttons().ButtonAt(0)->Kind(), bkGlyph);
+}
+
 class MRUEditTest : public texteditorstest::EditorOnFormTest<TcxMRUEdit> {
 protected:
     void TypeText(const QString& text)

@@ -5,6 +5,8 @@
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxFilterControlUtils.h"
 
+#include <QImage>
+
 #include <string>
 #include <vector>
 
@@ -51,6 +53,31 @@ TEST(RadioGroupLayoutTest, ButtonsFillColumnsTopToBottom)
     EXPECT_EQ(places[3], Bounds(103, 16, 95, 27));
     EXPECT_EQ(places[4], Bounds(103, 43, 95, 27));
     EXPECT_TRUE(PlaceGroupButtons({0, 0, 200, 100}, {}, 0, 2, 6, -6, 0).empty());
+}
+
+TEST(RadioGroupLayoutTest, AutoSizeFitsTheWidestCaptionInEveryColumn)
+{
+    const TSize glyph{13, 13};
+    const TRect extent{2, 16, 2, 2};  // a frame with its caption on top
+    const struct {
+        const char* name;
+        std::vector<int> widths;
+        int columns;
+        bool native, inPlace;
+        TSize expected;
+    } cases[] = {
+        {"one column", {30, 50, 40}, 1, false, false, {50 + 7 + 13 + 6 + 4, 3 * 17 + 18}},
+        {"two columns of two rows", {30, 50, 40}, 2, false, false, {2 * (50 + 7 + 13) + 6 + 4, 2 * 17 + 18}},
+        {"native captions sit closer", {50}, 1, true, false, {50 + 5 + 13 + 6 + 4, 17 + 18}},
+        {"in place less reserve", {50}, 1, false, true, {50 + 7 + 13 + 1 + 4, 17 + 18}},
+        {"rows as high as a tall glyph", {10}, 1, false, false, {10 + 7 + 13 + 6 + 4, 17 + 18}},
+        {"no items: a line within the margins", {}, 3, false, false, {4, 17 + 18}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ButtonGroupAutoSize(c.widths, c.columns, glyph, 17, c.native, c.inPlace, extent), c.expected)
+            << c.name;
+    // A glyph taller than a line sets the row height.
+    EXPECT_EQ(ButtonGroupAutoSize({10}, 1, {13, 20}, 17, false, false, extent).cy, 20 + 18);
 }
 
 class RadioGroupPropertiesTest : public ::testing::Test {
@@ -187,6 +214,36 @@ TEST_F(RadioGroupTest, OneButtonPerItem)
     EXPECT_LT(Button(1)->Left(), Button(2)->Left());
     group->Properties().Items().Delete(4);
     EXPECT_EQ(group->ButtonCount(), 4);
+}
+
+// An auto-sized group follows its items: a longer caption widens it, more rows make it taller,
+// and each button still shows its whole caption beside its glyph.
+TEST_F(RadioGroupTest, AutoSizeFollowsTheItems)
+{
+    group->Properties().SetColumns(1);
+    group->SetAutoSize(true);
+    QApplication::processEvents();
+    const int width = group->Width(), height = group->Height();
+    EXPECT_NE(width, 240);
+    QImage image(1, 1, QImage::Format_RGB32);
+    TCanvas surface(&image);
+    TcxCanvas canvas(&surface);
+    canvas.AssignFont(group->DisplayFont());
+    const int glyph = group->Style().LookAndFeel().Painter()->RadioButtonDimensions().cx;
+    for (int i = 0; i < group->ButtonCount(); ++i)
+        EXPECT_GE(Button(i)->Width(), canvas.WidthOfText(Button(i)->Caption()) + glyph) << i;
+
+    group->Properties().Items().Add("Liquefied petroleum gas");
+    EXPECT_GT(group->Width(), width);
+    EXPECT_GT(group->Height(), height);
+    const int rows6 = group->Height();
+    group->Properties().SetColumns(2);
+    EXPECT_LT(group->Height(), rows6) << "three rows instead of six";
+
+    group->SetAutoSize(false);
+    group->SetBounds(10, 10, 240, 110);
+    group->Properties().Items().Add("Hydrogen");
+    EXPECT_EQ(group->Width(), 240) << "without AutoSize the size stays";
 }
 
 TEST_F(RadioGroupTest, ArrowKeysWalkRowsAndColumnsAndCheck)

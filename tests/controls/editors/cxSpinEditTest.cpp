@@ -22,14 +22,8 @@ protected:
     QPoint ButtonCentre(int index)
     {
         edit->EnsureViewInfoReady();
-        TcxCustomEditViewInfo& info = edit->EditViewInfo();
-        for (int i = 0; i < info.ButtonCount(); ++i)
-            if (info.Button(i).Index == index) {
-                const TRect& r = info.Button(i).Bounds;
-                return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
-            }
-        ADD_FAILURE() << "no button " << index;
-        return {};
+        const TPoint centre = edittest::ButtonCentre(edit->EditViewInfo(), index);
+        return {centre.X, centre.Y};
     }
     void Bounds(double min, double max)
     {
@@ -121,6 +115,33 @@ TEST_F(SpinEditTest, HeldButtonRepeatsOnTheLibraryClock)
     QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, ButtonCentre(0));
     QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, ButtonCentre(0));
     EXPECT_EQ(edit->Value().ToInt64(), 4);
+}
+
+// A spin key draws its button pressed while it is held, and the mouse presses no button meanwhile.
+TEST_F(SpinEditTest, AHeldSpinKeyShowsItsButtonPressed)
+{
+    auto state = [this](int index) {
+        edit->EnsureViewInfoReady();
+        TcxCustomEditViewInfo& info = edit->EditViewInfo();
+        for (int i = 0; i < info.ButtonCount(); ++i)
+            if (info.Button(i).Index == index) return info.Button(i).State;
+        ADD_FAILURE() << "no button " << index;
+        return ebsDisabled;
+    };
+    edit->SetValue(Variant(0));
+    Focus(Inner());
+    QTest::keyPress(Inner(), Qt::Key_Up);
+    EXPECT_EQ(edit->Value().ToInt64(), 1);
+    EXPECT_EQ(state(1), ebsPressed);
+    EXPECT_NE(state(0), ebsPressed);
+    const QPoint down = ButtonCentre(0);
+    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, down);
+    EXPECT_NE(state(0), ebsPressed);
+    EXPECT_EQ(edit->Value().ToInt64(), 1) << "the held key keeps the mouse's button from stepping";
+    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, down);
+    QTest::keyRelease(Inner(), Qt::Key_Up);
+    EXPECT_NE(state(1), ebsPressed);
+    EXPECT_EQ(edit->KeyHeldButton(), -1);
 }
 
 TEST_F(SpinEditTest, WheelStepsByTheIncrement)

@@ -1,0 +1,154 @@
+// Drop-down editors drawn with visual styles: what the buttons and the read-only combo box ask the
+// theme for, and that without a theme they draw as before.
+#include "controls/edit/cxComboBox.h"
+
+#include "EditTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace edittest;
+using paintertest::DrawnParts;
+using paintertest::RecordingThemeBackend;
+
+namespace {
+
+using Parts = std::vector<std::pair<int, int>>;
+
+TEST(EditButtonTheme, PartFollowsTheComboBoxAndItsSide)
+{
+    struct Case {
+        bool comboBox, inPlace, left;
+        int part;
+    };
+    const Case cases[] = {
+        {false, false, false, 1}, {false, true, true, 1},  // a push button wherever it is
+        {true, false, false, 6},  {true, false, true, 7},  // a stand-alone combo box's button on its side
+        {true, true, false, 1},   {true, true, true, 1},   // in place the plain drop-down button
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EditButtonThemePart(c.comboBox, c.inPlace, c.left), c.part)
+            << "combo " << c.comboBox << " in place " << c.inPlace << " left " << c.left;
+    EXPECT_EQ(EditButtonThemeState(ebsDisabled), 4);
+    EXPECT_EQ(EditButtonThemeState(ebsNormal), 1);
+    EXPECT_EQ(EditButtonThemeState(ebsPressed), 3);
+    EXPECT_EQ(EditButtonThemeState(ebsSelected), 2);
+}
+
+// A combo box with two items, calculated and painted without a control.
+class ThemedComboView : public EditView<TcxComboBoxProperties, TcxCustomComboBoxViewInfo> {
+public:
+    explicit ThemedComboView(std::unique_ptr<TdxThemeBackend> backend, bool native = true)
+        : EditView(std::move(backend), native, 80, 21)
+    {
+        properties.SetItems({"one", "two"});
+    }
+    void Paint(TPoint p, TShiftState shift = 0, bool enabled = true, bool popupOpen = false)
+    {
+        EditView::Paint(p, shift, enabled, [popupOpen](TcxCustomEditViewData& viewData) {
+            static_cast<TcxCustomDropDownEditViewData&>(viewData).PopupOpen = popupOpen;
+        });
+    }
+};
+
+constexpr TPoint kOutside{-1, -1}, kAway{20, 10}, kOverButton{72, 10};
+
+struct ComboThemeCase {
+    const char* name;
+    TcxEditDropDownListStyle listStyle;
+    bool leftButton;
+    TPoint p;
+    TShiftState shift;
+    bool enabled;
+    bool popupOpen;
+    Parts comboParts;   // asked of the combo box's theme
+    Parts buttonParts;  // asked of the button theme
+};
+
+const ComboThemeCase kComboThemeCases[] = {
+    {"EditableNormal", lsEditList, false, kAway, 0, true, false, {{6, 1}}, {}},
+    {"EditableHot", lsEditList, false, kOverButton, 0, true, false, {{6, 2}}, {}},
+    {"EditablePressed", lsEditList, false, kOverButton, ssLeft, true, false, {{6, 3}}, {}},
+    {"EditableDisabled", lsEditList, false, kOverButton, 0, false, false, {{6, 4}}, {}},
+    // A native drop-down button stays pressed while its popup is open.
+    {"EditableWithItsPopupOpen", lsEditList, false, kAway, 0, true, true, {{6, 3}}, {}},
+    {"ButtonOnTheLeft", lsEditList, true, kAway, 0, true, false, {{7, 1}}, {}},
+    // A read-only combo box is one themed button that shows the state; its arrow stays normal.
+    {"FixedListNormal", lsFixedList, false, kOutside, 0, true, false, {{6, 1}}, {{1, 1}}},
+    // The pointer anywhere over it makes the whole editor hot, the button too.
+    {"FixedListHotOverItsText", lsFixedList, false, kAway, 0, true, false, {{6, 1}}, {{1, 2}}},
+    {"FixedListHot", lsFixedList, false, kOverButton, 0, true, false, {{6, 1}}, {{1, 2}}},
+    {"FixedListWithItsPopupOpen", lsFixedList, false, kAway, 0, true, true, {{6, 1}}, {{1, 3}}},
+    {"FixedListDisabled", lsFixedList, false, kAway, 0, false, false, {{6, 4}}, {{1, 4}}},
+};
+
+class ComboThemeTest : public ::testing::TestWithParam<ComboThemeCase> {};
+
+TEST_P(ComboThemeTest, AsksThePartAndStateOfEachButtonState)
+{
+    const ComboThemeCase& c = GetParam();
+    std::vector<RecordingThemeBackend::Call> calls;
+    ThemedComboView view(std::make_unique<RecordingThemeBackend>(&calls));
+    view.properties.SetDropDownListStyle(c.listStyle);
+    view.properties.Buttons().ButtonAt(0)->SetLeftAlignment(c.leftButton);
+    view.Paint(c.leftButton && c.p == kOverButton ? TPoint{6, 10} : c.p, c.shift, c.enabled, c.popupOpen);
+    EXPECT_EQ(DrawnParts(calls, "ComboBox"), c.comboParts);
+    EXPECT_EQ(DrawnParts(calls, "Button"), c.buttonParts);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ComboThemeTest, ::testing::ValuesIn(kComboThemeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ComboTheme, TheThemedButtonFillsItsBoundsAndAReadOnlyComboTheWholeEditor)
+{
+    std::vector<RecordingThemeBackend::Call> calls;
+    ThemedComboView view(std::make_unique<RecordingThemeBackend>(&calls));
+    view.properties.SetDropDownListStyle(lsFixedList);
+    view.Paint(kAway);
+    ASSERT_EQ(calls.size(), 2u);
+    // The editor's themed button reaches a pixel past the bounds, where a native border would be.
+    EXPECT_EQ(calls[0].rect, (TRect{-1, -1, 81, 22}));
+    EXPECT_EQ(calls[1].rect, view.viewInfo.Button(0).Bounds);
+}
+
+TEST(ComboTheme, InPlaceTheButtonIsThePlainDropDownButton)
+{
+    std::vector<RecordingThemeBackend::Call> calls;
+    ThemedComboView view(std::make_unique<RecordingThemeBackend>(&calls));
+    view.inPlace = true;
+    view.Paint(kAway);
+    EXPECT_EQ(DrawnParts(calls, "ComboBox"), (Parts{{1, 1}}));
+}
+
+TEST(ComboTheme, AnEllipsisButtonIsAThemedPushButton)
+{
+    std::vector<RecordingThemeBackend::Call> calls;
+    ThemedComboView view(std::make_unique<RecordingThemeBackend>(&calls));
+    view.properties.Buttons().AddButton()->SetKind(bkEllipsis);
+    view.Paint(kOverButton);
+    EXPECT_EQ(DrawnParts(calls, "Button"), (Parts{{1, 1}, {1, 2}})) << "the drop-down button, then the hot ellipsis";
+    EXPECT_TRUE(DrawnParts(calls, "ComboBox").empty()) << "two buttons: neither is a combo box's";
+}
+
+// No visual styles: a native look draws exactly what the look without it draws.
+TEST(ComboTheme, WithoutAThemeTheNativeLookDrawsAsBefore)
+{
+    for (TcxEditDropDownListStyle listStyle : {lsEditList, lsFixedList}) {
+        ThemedComboView native(nullptr);
+        native.properties.SetDropDownListStyle(listStyle);
+        native.Paint(kOverButton);
+        ThemedComboView plain(nullptr, false);
+        plain.properties.SetDropDownListStyle(listStyle);
+        plain.Paint(kOverButton);
+        EXPECT_FALSE(native.viewInfo.NativeStyle);
+        EXPECT_FALSE(native.viewInfo.Button(0).NativeStyle);
+        EXPECT_EQ(native.Map(), plain.Map()) << "list style " << int(listStyle);
+    }
+}
+
+}  // namespace

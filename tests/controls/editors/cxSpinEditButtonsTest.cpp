@@ -1,0 +1,147 @@
+// The spin buttons' places in each position, and their drawing: the spin theme's halves when
+// native, arrows otherwise, and the same arrows when the native look finds no theme.
+#include "../edit/EditTestSupport.h"
+
+#include "controls/editors/cxSpinEdit.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace edittest;
+using paintertest::DrawnParts;
+using paintertest::RecordingThemeBackend;
+
+namespace {
+
+using Parts = std::vector<std::pair<int, int>>;
+
+struct SpinLayoutCase {
+    const char* name;
+    TcxSpinEditButtonsPosition position;
+    bool fast;
+    int gap;
+    TRect buttons[4];  // down, up, fast down, fast up
+    TRect free;
+};
+
+// A 100 x 21 area, step buttons 10 wide, fast ones 15.
+const SpinLayoutCase kSpinLayouts[] = {
+    {"ColumnUpOverDown", sbpVert, false, 0, {{90, 10, 100, 21}, {90, 0, 100, 10}, {}, {}}, {0, 0, 90, 21}},
+    {"ColumnWithItsSeparator", sbpVert, false, 1, {{90, 11, 100, 21}, {90, 0, 100, 10}, {}, {}}, {0, 0, 90, 21}},
+    {"ColumnBetweenTheFastButtons", sbpVert, true, 0,
+     {{75, 10, 85, 21}, {75, 0, 85, 10}, {60, 0, 75, 21}, {85, 0, 100, 21}}, {0, 0, 60, 21}},
+    {"BothOnTheRight", sbpHorzRight, false, 0, {{80, 0, 90, 21}, {90, 0, 100, 21}, {}, {}}, {0, 0, 80, 21}},
+    {"BothOnTheRightWithTheSeparator", sbpHorzRight, true, 1,
+     {{64, 0, 74, 21}, {75, 0, 85, 21}, {49, 0, 64, 21}, {85, 0, 100, 21}}, {0, 0, 49, 21}},
+    {"DownLeftUpRight", sbpHorzLeftRight, true, 1,
+     {{15, 0, 25, 21}, {75, 0, 85, 21}, {0, 0, 15, 21}, {85, 0, 100, 21}}, {25, 0, 75, 21}},
+};
+
+class SpinLayoutTest : public ::testing::TestWithParam<SpinLayoutCase> {};
+
+TEST_P(SpinLayoutTest, ButtonsTakeTheirPlacesAndLeaveTheRestToTheText)
+{
+    const SpinLayoutCase& c = GetParam();
+    const TcxSpinButtonsLayout l = LayoutSpinButtons(c.position, c.fast, {0, 0, 100, 21}, 10, 15, c.gap);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(l.Buttons[i], c.buttons[i]) << "button " << i;
+    EXPECT_EQ(l.Free, c.free);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, SpinLayoutTest, ::testing::ValuesIn(kSpinLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SpinButtonTheme, HalvesOfTheColumnPointUpAndDownTheOthersSideways)
+{
+    struct Case {
+        TcxSpinEditButtonsPosition position;
+        int button, part;
+    };
+    const Case cases[] = {
+        {sbpVert, 0, 2},          {sbpVert, 1, 1},          {sbpVert, 2, 4},          {sbpVert, 3, 3},
+        {sbpHorzRight, 0, 4},     {sbpHorzRight, 1, 3},     {sbpHorzLeftRight, 2, 4}, {sbpHorzLeftRight, 3, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SpinButtonThemePart(c.position, c.button), c.part) << "position " << c.position << " button " << c.button;
+}
+
+// A spin edit's properties, calculated and painted without a control.
+class SpinView : public EditView<TcxSpinEditProperties, TcxSpinEditViewInfo> {
+public:
+    explicit SpinView(std::unique_ptr<TdxThemeBackend> backend, bool native = true)
+        : EditView(std::move(backend), native, 80, 21)
+    {
+    }
+    // The centre of the button of collection index `index`.
+    TPoint Centre(int index)
+    {
+        Paint({-1, -1});
+        return ButtonCentre(viewInfo, index);
+    }
+};
+
+struct SpinThemeCase {
+    const char* name;
+    int pointAt;  // the button under the pointer, -1 none
+    TShiftState shift;
+    bool enabled;
+    Parts parts;  // down, then up
+};
+
+const SpinThemeCase kSpinThemeCases[] = {
+    {"BothNormal", -1, 0, true, {{2, 1}, {1, 1}}},
+    {"UpHot", 1, 0, true, {{2, 1}, {1, 2}}},
+    {"DownPressed", 0, ssLeft, true, {{2, 3}, {1, 1}}},
+    {"BothDisabled", 1, 0, false, {{2, 4}, {1, 4}}},
+};
+
+class SpinThemeTest : public ::testing::TestWithParam<SpinThemeCase> {};
+
+TEST_P(SpinThemeTest, TheColumnsHalvesAskTheSpinThemeForTheirStates)
+{
+    const SpinThemeCase& c = GetParam();
+    std::vector<RecordingThemeBackend::Call> calls;
+    SpinView view(std::make_unique<RecordingThemeBackend>(&calls));
+    const TPoint p = c.pointAt < 0 ? TPoint{5, 10} : view.Centre(c.pointAt);
+    calls.clear();
+    view.Paint(p, c.shift, c.enabled);
+    EXPECT_EQ(DrawnParts(calls, "Spin"), c.parts);
+    EXPECT_TRUE(DrawnParts(calls, "Button").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(States, SpinThemeTest, ::testing::ValuesIn(kSpinThemeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SpinTheme, ThemedHalvesAreSplitByALineOfTheBackground)
+{
+    std::vector<RecordingThemeBackend::Call> calls;
+    SpinView view(std::make_unique<RecordingThemeBackend>(&calls));
+    view.Paint({5, 10});
+    ASSERT_EQ(calls.size(), 2u);
+    const TRect down = calls[0].rect, up = calls[1].rect;
+    EXPECT_EQ(up.Left, down.Left);
+    EXPECT_EQ(up.Bottom + 1, down.Top) << "one line between the halves";
+    EXPECT_EQ(view.viewInfo.SeparatorFrom, (TPoint{up.Left, up.Bottom}));
+    EXPECT_EQ(view.viewInfo.SeparatorTo, (TPoint{up.Right, up.Bottom}));
+}
+
+// Without visual styles a native look draws the same arrows as the plain look.
+TEST(SpinTheme, WithoutAThemeTheNativeLookDrawsTheArrows)
+{
+    for (TcxSpinEditButtonsPosition position : {sbpVert, sbpHorzRight, sbpHorzLeftRight}) {
+        SpinView native(nullptr, true);
+        native.properties.SetSpinButtonsPosition(position);
+        native.properties.SetShowFastButtons(true);
+        native.Paint({5, 10});
+        SpinView plain(nullptr, false);
+        plain.properties.SetSpinButtonsPosition(position);
+        plain.properties.SetShowFastButtons(true);
+        plain.Paint({5, 10});
+        EXPECT_FALSE(native.viewInfo.Button(0).NativeStyle);
+        EXPECT_EQ(native.Map(), plain.Map()) << "position " << position;
+    }
+}
+
+}  // namespace
