@@ -2,6 +2,7 @@
 
 #include "controls/data/cxFormats.h"
 #include "controls/edit/cxEdit.h"
+#include "controls/editors/cxTimeEdit.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -559,6 +561,60 @@ TEST_F(CalendarTest, WeekNumbersWidenTheGrid)
     const TRect cell = calendar->DayCellRect(1, 0);
     EXPECT_EQ(calendar->DateAtPoint({cell.Left + 1, cell.Top + 1}), EncodeDate(2024, 1, 29));
     EXPECT_EQ(calendar->DateAtPoint({0, 0}), NullDate);
+}
+
+// The time edit of a date-and-time calendar shows the calendar's time with the format and hour
+// clock it was given, and widens no further than the calendar lets it.
+TEST_F(CalendarTest, TimeEditShowsTheTimeInTheFormatAndHourClockGiven)
+{
+    TFormatSettings settings = TFormatSettings::Dot();
+    settings.TimeAMString = QStringLiteral("AM");
+    settings.TimePMString = QStringLiteral("PM");
+    const auto masksBack = qScopeGuard([] { RebuildTimeEditMasks(); });  // after the locale is back
+    const ScopedFormatSettings locale(settings);
+    RebuildTimeEditMasks();
+    struct Case {
+        TcxTimeEditTimeFormat format;
+        bool use24Hour;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {TcxTimeEditTimeFormat::tfHourMinSec, true, "13:05:09"},
+        {TcxTimeEditTimeFormat::tfHourMin, true, "13:05"},
+        {TcxTimeEditTimeFormat::tfHour, true, "13"},
+        {TcxTimeEditTimeFormat::tfHourMinSec, false, "01:05:09 PM"},
+        {TcxTimeEditTimeFormat::tfHourMin, false, "01:05 PM"},
+        {TcxTimeEditTimeFormat::tfHour, false, "01 PM"},
+    };
+    calendar->SetKind(ckDateTime);
+    ShowForm();
+    const TDateTime time = EncodeTime(13, 5, 9, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        calendar->SetTimeFormat(c.format);
+        calendar->SetUse24HourFormat(c.use24Hour);
+        calendar->SetTime(time);
+        EXPECT_EQ(calendar->TimeFormat(), c.format);
+        EXPECT_EQ(calendar->Use24HourFormat(), c.use24Hour);
+        EXPECT_EQ(calendar->TimeEdit()->Text(), QString::fromUtf8(c.shown));
+        EXPECT_NEAR(calendar->TimeEdit()->Time(), time, 1e-9);
+        const TRect edit = calendar->TimeEditRect();
+        EXPECT_LE(edit.Right, calendar->ClientWidth());
+    }
+}
+
+// A changed format lays the calendar out again; an unchanged one leaves it be.
+TEST_F(CalendarTest, TimeFormatChangesRunTheLayoutOnce)
+{
+    calendar->SetKind(ckDateTime);
+    const int before = calendar->LayoutCount();
+    calendar->SetTimeFormat(TcxTimeEditTimeFormat::tfHourMinSec);  // the default
+    calendar->SetUse24HourFormat(true);
+    EXPECT_EQ(calendar->LayoutCount(), before);
+    calendar->SetTimeFormat(TcxTimeEditTimeFormat::tfHour);
+    EXPECT_EQ(calendar->LayoutCount(), before + 1);
+    calendar->SetUse24HourFormat(false);
+    EXPECT_EQ(calendar->LayoutCount(), before + 2);
 }
 
 }  // namespace
