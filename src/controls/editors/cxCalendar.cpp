@@ -409,6 +409,30 @@ void TcxCustomCalendar::SetWeekNumbers(bool value)
     RecalculateLayout();
 }
 
+TcxTimeEditTimeFormat TcxCustomCalendar::TimeFormat() const
+{
+    return m_timeEdit ? m_timeEdit->Properties().TimeFormat() : TcxTimeEditTimeFormat::tfHourMinSec;
+}
+
+void TcxCustomCalendar::SetTimeFormat(TcxTimeEditTimeFormat value)
+{
+    if (!m_timeEdit || TimeFormat() == value) return;
+    m_timeEdit->Properties().SetTimeFormat(value);
+    RecalculateLayout();
+}
+
+bool TcxCustomCalendar::Use24HourFormat() const
+{
+    return !m_timeEdit || m_timeEdit->Properties().Use24HourFormat();
+}
+
+void TcxCustomCalendar::SetUse24HourFormat(bool value)
+{
+    if (!m_timeEdit || Use24HourFormat() == value) return;
+    m_timeEdit->Properties().SetUse24HourFormat(value);
+    RecalculateLayout();
+}
+
 TDateTime TcxCustomCalendar::Time() const { return m_clock ? m_clock->Time() : 0; }
 
 void TcxCustomCalendar::SetTime(TDateTime value)

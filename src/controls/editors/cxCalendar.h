@@ -11,6 +11,7 @@
 #include "controls/data/cxCalendarTables.h"
 #include "controls/data/cxDateUtils.h"
 #include "controls/edit/cxEditConsts.h"
+#include "controls/editors/cxTimeEditFormat.h"
 #include "platform/Keys.h"
 
 #include <QString>
@@ -159,6 +160,11 @@ public:
     bool WeekNumbers() const { return m_weekNumbers; }
     void SetWeekNumbers(bool value);
     bool YearsInMonthList() const { return m_yearsInMonthList; }
+    // The time edit's format and hour clock; kept on the edit, which owns the mask they select.
+    TcxTimeEditTimeFormat TimeFormat() const;
+    void SetTimeFormat(TcxTimeEditTimeFormat value);
+    bool Use24HourFormat() const;
+    void SetUse24HourFormat(bool value);
     void SetYearsInMonthList(bool value) { m_yearsInMonthList = value; }
 
     TDateTime DisplayedMonthStart() const { return m_displayedMonthStart; }

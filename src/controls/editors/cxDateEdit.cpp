@@ -267,6 +267,9 @@ void TcxCustomDateEdit::ConfigurePopupWindow()
     calendar.SetDateButtons(p.DateButtons());
     calendar.SetArrowsForYear(p.ArrowsForYear());
     calendar.SetKind(p.Kind());
+    const TcxTimeFormatOfDate timeFormat = TimeFormatOfDateFormat(FormatControllerInstance().DateTimeFormatItems());
+    calendar.SetTimeFormat(timeFormat.Format);
+    calendar.SetUse24HourFormat(timeFormat.Use24Hour);
     calendar.SetWeekNumbers(p.WeekNumbers());
     calendar.SetYearsInMonthList(p.YearsInMonthList());
     m_dropDownDate = DateForPopup();

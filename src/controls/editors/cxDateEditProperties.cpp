@@ -8,6 +8,7 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cmath>
 
 namespace cx {
@@ -77,6 +78,20 @@ bool ApplyDateOnError(TDateOnError rule, TcxCalendarKind kind, TDateTime& date)
     case deNull: date = NullDate; return true;
     }
     return false;
+}
+
+TcxTimeFormatOfDate TimeFormatOfDateFormat(const TcxDateTimeFormatInfo& info)
+{
+    TcxTimeFormatOfDate result;
+    const auto& defined = info.DefinedItems;
+    if (defined[dtikSec]) result.Format = TcxTimeEditTimeFormat::tfHourMinSec;
+    else if (defined[dtikMin]) result.Format = TcxTimeEditTimeFormat::tfHourMin;
+    else if (defined[dtikHour]) result.Format = TcxTimeEditTimeFormat::tfHour;
+    const auto hour = std::find_if(info.Items.begin(), info.Items.end(),
+                                   [](const TcxDateTimeFormatItem& item) { return item.Kind == dtikHour; });
+    // Without an hour item nothing asks for the 12-hour clock: the time edit keeps its 24 hours.
+    if (hour != info.Items.end()) result.Use24Hour = hour->Data.startsWith(QLatin1String("24"));
+    return result;
 }
 
 TDateTime DateWithRememberedTime(TDateTime date, TDateTime rememberedTime, bool saveTime)

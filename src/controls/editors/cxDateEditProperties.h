@@ -4,6 +4,7 @@
 // becomes, and whether a date-only editor keeps the time the value had.
 #pragma once
 
+#include "controls/data/cxFormats.h"
 #include "controls/edit/cxMaskEdit.h"
 #include "controls/edit/cxPopupEdit.h"
 #include "controls/edit/cxTextEdit.h"
@@ -56,6 +57,15 @@ bool ApplyDateOnError(TDateOnError rule, TcxCalendarKind kind, TDateTime& date);
 // A date-only value keeps the remembered time of day when SaveTime is on; a value with a time of its
 // own keeps it.
 TDateTime DateWithRememberedTime(TDateTime date, TDateTime rememberedTime, bool saveTime);
+
+// The time edit's format that fits a date-and-time format: seconds, else minutes, else hours decide
+// how far it goes (none at all: hours, minutes and seconds); a 24-hour hour item keeps the 24-hour clock.
+struct TcxTimeFormatOfDate {
+    TcxTimeEditTimeFormat Format = TcxTimeEditTimeFormat::tfHourMinSec;
+    bool Use24Hour = true;
+    bool operator==(const TcxTimeFormatOfDate&) const = default;
+};
+TcxTimeFormatOfDate TimeFormatOfDateFormat(const TcxDateTimeFormatInfo& info);
 
 // Which of the settings with computed defaults were set: DateButtons and InputKind; MinDate and
 // MaxDate are the minimum and maximum flags under the editor's names.

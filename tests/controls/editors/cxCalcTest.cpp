@@ -1,6 +1,7 @@
 #include "controls/editors/cxCalc.h"
 
 #include "../edit/EditTestSupport.h"
+#include "PainterTestSupport.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 
@@ -183,6 +184,8 @@ TEST_F(CalculatorTest, PaintsThePressedAndTheGrayedButtonsDifferently)
 // A text edit standing for the calc edit, with the drop-down's calculator over its text.
 class PopupCalculatorTest : public ::testing::Test {
 protected:
+    PopupCalculatorTest() = default;
+    explicit PopupCalculatorTest(std::unique_ptr<TdxThemeBackend> backend) : units(std::move(backend)) {}
     void SetUp() override
     {
         form = std::make_unique<TForm>();
@@ -258,6 +261,75 @@ TEST_F(PopupCalculatorTest, AReadOnlyEditorKeepsItsText)
     QTest::keyClicks(calculator, "5+1=");
     EXPECT_EQ(edit->Text(), QStringLiteral("7"));
     EXPECT_FALSE(edit->ModifiedAfterEnter());
+}
+
+// ---- themed buttons ------------------------------------------------------------------------
+
+// What the recording theme writes to: a base of its own, so that it outlives the units.
+struct CalculatorThemeCalls {
+    std::vector<paintertest::RecordingThemeBackend::Call> calls;
+};
+
+class PopupCalculatorThemeTest : protected CalculatorThemeCalls, public PopupCalculatorTest {
+protected:
+    PopupCalculatorThemeTest() : PopupCalculatorTest(std::make_unique<paintertest::RecordingThemeBackend>(&calls)) {}
+
+    // The push-button state the last painting drew over the button, or 0 when it drew none there.
+    int DrawnState(TcxCalcButtonKind kind) const
+    {
+        const QString button = ThemedObjectClassName(totButton);
+        for (const auto& call : calls)
+            if (call.themeClass == button && call.part == 1 && call.rect == calculator->ButtonRect(kind))
+                return call.state;
+        return 0;
+    }
+    void Paint()
+    {
+        calls.clear();
+        calculator->Repaint();
+    }
+};
+
+// Under an active theme the editor's native look draws every calculator button as a themed push
+// button in the state the calculator gives it.
+TEST_F(PopupCalculatorThemeTest, ButtonsAreThemedPushButtonsInTheirStates)
+{
+    edit->Style().LookAndFeel().SetNativeStyle(true);
+    struct Case {
+        const char* name;
+        TcxCalcButtonKind kind;
+        int state;  // 1 normal, 2 hot, 3 pressed, 4 disabled, 5 default
+    };
+    const std::vector<Case> idle = {
+        {"a digit", cbNum7, 1},
+        {"an operator", cbAdd, 1},
+        {"memory recall with nothing stored", cbMR, 4},
+        {"memory clear with nothing stored", cbMC, 4},
+        {"equals of the focused calculator", cbEqual, 5},
+    };
+    Paint();
+    for (const Case& c : idle) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DrawnState(c.kind), c.state);
+    }
+    const TRect r = calculator->ButtonRect(cbNum7);
+    const QPoint centre((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    QTest::mousePress(calculator, Qt::LeftButton, {}, centre);
+    Paint();
+    EXPECT_EQ(DrawnState(cbNum7), 3);
+    QTest::mouseRelease(calculator, Qt::LeftButton, {}, centre);
+    calculator->PressButton(cbMS);  // the memory holds 7: recall and clear are live
+    Paint();
+    EXPECT_EQ(DrawnState(cbMR), 1);
+    EXPECT_EQ(DrawnState(cbMC), 1);
+}
+
+// Without an active theme the native look falls back to the classic buttons, pixel for pixel.
+TEST_F(PopupCalculatorTest, NativeLookWithoutThemeDrawsTheClassicButtons)
+{
+    const QImage classic = calculator->grab().toImage();
+    edit->Style().LookAndFeel().SetNativeStyle(true);
+    EXPECT_EQ(calculator->grab().toImage(), classic);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "controls/data/cxFormats.h"
 #include "controls/edit/cxEdit.h"
+#include "controls/editors/cxTimeEdit.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 
@@ -9,6 +10,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -34,6 +37,8 @@ TFormatSettings CalendarWeekSettings(int firstDayOfWeek)
 // A fixed clock and locale, the timers on the manual clock, a shown form holding a calendar.
 class CalendarTest : public ::testing::Test {
 protected:
+    CalendarTest() = default;
+    explicit CalendarTest(std::unique_ptr<TdxThemeBackend> backend) : painters(std::move(backend)) {}
     void SetUp() override
     {
         TimerWindow()->SetManualClock(true);
@@ -559,6 +564,131 @@ TEST_F(CalendarTest, WeekNumbersWidenTheGrid)
     const TRect cell = calendar->DayCellRect(1, 0);
     EXPECT_EQ(calendar->DateAtPoint({cell.Left + 1, cell.Top + 1}), EncodeDate(2024, 1, 29));
     EXPECT_EQ(calendar->DateAtPoint({0, 0}), NullDate);
+}
+
+// The time edit of a date-and-time calendar shows the calendar's time with the format and hour
+// clock it was given, and widens no further than the calendar lets it.
+TEST_F(CalendarTest, TimeEditShowsTheTimeInTheFormatAndHourClockGiven)
+{
+    TFormatSettings settings = TFormatSettings::Dot();
+    settings.TimeAMString = QStringLiteral("AM");
+    settings.TimePMString = QStringLiteral("PM");
+    const auto masksBack = qScopeGuard([] { RebuildTimeEditMasks(); });  // after the locale is back
+    const ScopedFormatSettings locale(settings);
+    RebuildTimeEditMasks();
+    struct Case {
+        TcxTimeEditTimeFormat format;
+        bool use24Hour;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {TcxTimeEditTimeFormat::tfHourMinSec, true, "13:05:09"},
+        {TcxTimeEditTimeFormat::tfHourMin, true, "13:05"},
+        {TcxTimeEditTimeFormat::tfHour, true, "13"},
+        {TcxTimeEditTimeFormat::tfHourMinSec, false, "01:05:09 PM"},
+        {TcxTimeEditTimeFormat::tfHourMin, false, "01:05 PM"},
+        {TcxTimeEditTimeFormat::tfHour, false, "01 PM"},
+    };
+    calendar->SetKind(ckDateTime);
+    ShowForm();
+    const TDateTime time = EncodeTime(13, 5, 9, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        calendar->SetTimeFormat(c.format);
+        calendar->SetUse24HourFormat(c.use24Hour);
+        calendar->SetTime(time);
+        EXPECT_EQ(calendar->TimeFormat(), c.format);
+        EXPECT_EQ(calendar->Use24HourFormat(), c.use24Hour);
+        EXPECT_EQ(calendar->TimeEdit()->Text(), QString::fromUtf8(c.shown));
+        EXPECT_NEAR(calendar->TimeEdit()->Time(), time, 1e-9);
+        const TRect edit = calendar->TimeEditRect();
+        EXPECT_LE(edit.Right, calendar->ClientWidth());
+    }
+}
+
+// A changed format lays the calendar out again; an unchanged one leaves it be.
+TEST_F(CalendarTest, TimeFormatChangesRunTheLayoutOnce)
+{
+    calendar->SetKind(ckDateTime);
+    const int before = calendar->LayoutCount();
+    calendar->SetTimeFormat(TcxTimeEditTimeFormat::tfHourMinSec);  // the default
+    calendar->SetUse24HourFormat(true);
+    EXPECT_EQ(calendar->LayoutCount(), before);
+    calendar->SetTimeFormat(TcxTimeEditTimeFormat::tfHour);
+    EXPECT_EQ(calendar->LayoutCount(), before + 1);
+    calendar->SetUse24HourFormat(false);
+    EXPECT_EQ(calendar->LayoutCount(), before + 2);
+}
+
+// ---- themed painting -----------------------------------------------------------------------
+
+// What the recording theme writes to: a base of its own, so that it outlives the painter units.
+struct CalendarThemeCalls {
+    std::vector<paintertest::RecordingThemeBackend::Call> calls;
+};
+
+class CalendarThemeTest : protected CalendarThemeCalls, public CalendarTest {
+protected:
+    CalendarThemeTest() : CalendarTest(std::make_unique<paintertest::RecordingThemeBackend>(&calls)) {}
+};
+
+// With the native style under an active theme the header (and the time caption of a date-and-time
+// calendar) is drawn by the header theme's parts in their normal state, over their rectangles.
+TEST_F(CalendarThemeTest, NativeHeaderIsDrawnByTheHeaderTheme)
+{
+    struct Case {
+        const char* name;
+        TcxCalendarKind kind;
+        bool native;
+        std::vector<std::pair<int, int>> parts;  // (part, state) of the header theme, in order
+    };
+    const std::vector<Case> cases = {
+        {"date, native", ckDate, true, {{1, 1}}},
+        {"date and time, native", ckDateTime, true, {{2, 1}, {1, 1}}},
+        {"date, classic", ckDate, false, {}},
+        {"date and time, classic", ckDateTime, false, {}},
+    };
+    ShowForm();
+    const QString header = ThemedObjectClassName(totHeader);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calendar->SetKind(c.kind);
+        calendar->LookAndFeel().SetNativeStyle(c.native);
+        ASSERT_TRUE(AreThemesUsable());
+        ASSERT_EQ(calendar->LookAndFeel().NativeStyle(), c.native);
+        ASSERT_EQ(calendar->LookAndFeel().Painter()->PainterStyle() == lfsNative, c.native);
+        calls.clear();
+        calendar->Repaint();
+        EXPECT_EQ(paintertest::DrawnParts(calls, header), c.parts);
+        for (const auto& call : calls) {
+            if (call.themeClass != header) continue;
+            EXPECT_EQ(call.rect, call.part == 1 ? calendar->HeaderRect() : calendar->TimeCaptionRect());
+        }
+    }
+}
+
+// Without an active theme the native style falls back to the classic drawing, pixel for pixel.
+TEST_F(CalendarTest, NativeStyleWithoutThemeDrawsAsTheClassicLook)
+{
+    ShowForm();
+    calendar->SelectDate(EncodeDate(2024, 2, 22));
+    for (const TcxCalendarKind kind : {ckDate, ckDateTime}) {
+        SCOPED_TRACE(int(kind));
+        calendar->SetKind(kind);
+        QApplication::processEvents();  // the new size reaches the window
+        // The time edit child draws itself (caret and all): only the calendar's own pixels count.
+        const auto shot = [this] {
+            QImage image = calendar->grab().toImage();
+            const TRect edit = calendar->TimeEditRect();
+            QPainter(&image).fillRect(QRect(edit.Left, edit.Top, edit.Width(), edit.Height()), Qt::black);
+            return image;
+        };
+        calendar->LookAndFeel().SetNativeStyle(false);
+        const QImage classic = shot();
+        calendar->LookAndFeel().SetNativeStyle(true);
+        ASSERT_FALSE(AreThemesUsable());
+        EXPECT_EQ(shot(), classic);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using namespace cx;
 using namespace platform;
@@ -397,6 +398,33 @@ TEST_F(DateEditPropertiesTest, TimePartsOfTheMaskedDateTimeText)
     Props().SetKind(ckDate);
     EXPECT_FALSE(Props().TimePartAt(hour, part));
     EXPECT_EQ(Props().TimePartBlankChar(hour), QLatin1Char(' '));
+}
+
+// The calendar's time edit shows as much of the time as the date-and-time format does, on its clock.
+TEST(TimeFormatOfDateFormat, FollowsTheSmallestPartAndTheHourClockOfTheFormat)
+{
+    struct Case {
+        const char* format;
+        TcxTimeEditTimeFormat expected;
+        bool use24Hour;
+    };
+    const std::vector<Case> cases = {
+        {"dd/mm/yyyy hh:nn:ss", TcxTimeEditTimeFormat::tfHourMinSec, true},
+        {"dd/mm/yyyy h:nn", TcxTimeEditTimeFormat::tfHourMin, true},
+        {"dd/mm/yyyy hh", TcxTimeEditTimeFormat::tfHour, true},
+        {"dd/mm/yyyy hh:nn:ss ampm", TcxTimeEditTimeFormat::tfHourMinSec, false},
+        {"dd/mm/yyyy h:nn am/pm", TcxTimeEditTimeFormat::tfHourMin, false},
+        {"dd/mm/yyyy hh a/p", TcxTimeEditTimeFormat::tfHour, false},
+        {"dd/mm/yyyy", TcxTimeEditTimeFormat::tfHourMinSec, true},  // no time: the full 24-hour edit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        TcxDateTimeFormatInfo info;
+        ASSERT_TRUE(TcxFormatController::ParseFormat(QString::fromUtf8(c.format), info));
+        const TcxTimeFormatOfDate found = TimeFormatOfDateFormat(info);
+        EXPECT_EQ(found.Format, c.expected);
+        EXPECT_EQ(found.Use24Hour, c.use24Hour);
+    }
 }
 
 }  // namespace

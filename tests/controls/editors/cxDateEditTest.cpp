@@ -252,6 +252,27 @@ TEST_F(DateEditTest, ACorruptStoredTextIsShownAsItIs)
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5));
 }
 
+// The calendar's time edit takes the time format and hour clock of the locale's date-and-time format.
+TEST_F(DateEditTest, DateAndTimeCalendarTakesTheTimeFormatOfTheLocale)
+{
+    TFormatSettings twelveHour = TFormatSettings::Dot();
+    twelveHour.LongTimeFormat = QStringLiteral("h:nn ampm");
+    twelveHour.ShortTimeFormat = QStringLiteral("h:nn ampm");
+    twelveHour.TimeAMString = QStringLiteral("AM");
+    twelveHour.TimePMString = QStringLiteral("PM");
+    const auto masksBack = qScopeGuard([] { RebuildTimeEditMasks(); });  // after the locale is back
+    const ScopedFormatSettings locale(twelveHour);
+    controller->Refresh();
+    RebuildTimeEditMasks();
+    edit->Properties().SetKind(ckDateTime);
+    edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
+    OpenPopup();
+    const TcxPopupCalendar& calendar = *edit->Calendar();
+    EXPECT_EQ(calendar.TimeFormat(), TcxTimeEditTimeFormat::tfHourMin);
+    EXPECT_FALSE(calendar.Use24HourFormat());
+    EXPECT_EQ(calendar.TimeEdit()->Text(), QStringLiteral("10:30 AM"));
+}
+
 // A date-and-time editor opens the clock on the value's time and takes the chosen day with the
 // clock's time; SaveTime plays no part.
 TEST_F(DateEditTest, DateAndTimeTakesTheClocksTime)
