@@ -143,15 +143,6 @@ bool HatchOn(TBrushStyle hatch, int u, int v)
 
 int Mod(int a, int m) { return ((a % m) + m) % m; }
 
-// Eight pixels a step, so the compiler can keep them in vector registers.
-void FillRow(QRgb* __restrict dest, int count, QRgb value)
-{
-    int i = 0;
-    for (; i + 8 <= count; i += 8)
-        for (int k = 0; k < 8; ++k) dest[i + k] = value;
-    for (; i < count; ++i) dest[i] = value;
-}
-
 }  // namespace
 
 Paint BrushPaint(const TLogBrush& brush, TColor bkColor, int bkMode, TPoint org, int rop2, bool& drawn)
@@ -187,10 +178,13 @@ Spans::Spans(QImage* surface, const std::vector<QRect>& clip, const Paint& paint
         m_solid = PackBgr(m_format, m_paint.color);
         m_bits = m_surface->bits();
         m_bytesPerLine = m_surface->bytesPerLine();
+        m_direct = m_singleClip && !m_path && Is32(m_format) && m_paint.kind == Paint::Kind::Solid &&
+                   m_paint.rop3 == 0 && m_paint.rop2 == R2_COPYPEN;
+        if (m_direct) m_directClip = m_clip.front();
     }
 }
 
-void Spans::Span(int y, int x0, int x1)
+void Spans::ClippedSpan(int y, int x0, int x1)
 {
     if (x1 <= x0) return;
     if (m_path) {
