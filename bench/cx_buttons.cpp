@@ -6,6 +6,7 @@
 #include "platform/Forms.h"
 
 #include "BenchEditUnits.h"
+#include "BenchExposed.h"
 #include "QtBenchmarkMain.h"
 
 #include <QApplication>
@@ -44,7 +45,7 @@ void PaintOurs(benchmark::State& state, const std::function<void(Control&, int)>
         controls.push_back(control);
     }
     form->Show();
-    QApplication::processEvents();
+    WaitExposed(*form);
     for (auto _ : state)
         for (Control* control : controls) {
             control->Invalidate();
@@ -66,7 +67,7 @@ void PaintQt(benchmark::State& state, const std::function<void(Widget&, int)>& s
         widgets.push_back(widget);
     }
     window.show();
-    QApplication::processEvents();
+    WaitExposed(window);
     for (auto _ : state)
         for (Widget* widget : widgets) widget->repaint();
     state.SetItemsProcessed(state.iterations() * kControls);

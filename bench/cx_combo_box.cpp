@@ -5,6 +5,7 @@
 #include "platform/Forms.h"
 
 #include "BenchEditUnits.h"
+#include "BenchExposed.h"
 #include "QtBenchmarkMain.h"
 
 #include <QAbstractItemView>
@@ -64,6 +65,7 @@ void ComboBoxCycle(benchmark::State& state, bool openPhase)
         auto start = BenchClock::now();
         PressKey(line, Qt::Key_F4);
         while (!combo->IsPopupOpen()) QApplication::processEvents();
+        WaitExposed(*combo->PopupWindow());
         combo->PopupWindow()->repaint();
         const double opening = SecondsSince(start);
         start = BenchClock::now();
@@ -91,6 +93,7 @@ void QtComboBoxCycle(benchmark::State& state, bool openPhase)
         PressKey(combo, Qt::Key_F4);
         QWidget* popup = combo->view()->window();
         while (!popup->isVisible()) QApplication::processEvents();
+        WaitExposed(*popup);
         popup->repaint();
         const double opening = SecondsSince(start);
         start = BenchClock::now();

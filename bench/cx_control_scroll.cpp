@@ -3,6 +3,7 @@
 // bars and repaints its client area each step, beside Qt's list view with the same rows.
 #include "controls/core/cxControls.h"
 
+#include "BenchExposed.h"
 #include "QtBenchmarkMain.h"
 #include "WheelTurn.h"
 #include "SampleListControl.h"
@@ -27,6 +28,7 @@ void WheelThroughLibraryList(benchmark::State& state)
     auto list = Create<samplelist::SampleListControl>(kRows);
     list->SetBounds(0, 0, kWidth, kHeight);
     list->show();
+    WaitExposed(*list);
     list->Repaint();
     const int last = kRows - list->VisibleRows();
     int cycles = 0;
@@ -57,6 +59,7 @@ void WheelThroughQListView(benchmark::State& state)
     view.setUniformItemSizes(true);
     view.resize(kWidth, kHeight);
     view.show();
+    WaitExposed(view);
     // The view paints into an image of its size, as the library control paints into its surface.
     QImage surface(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     QScrollBar* bar = view.verticalScrollBar();

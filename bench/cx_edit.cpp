@@ -18,6 +18,7 @@
 #include "platform/UnitInit.h"
 
 #include "BenchEditUnits.h"
+#include "BenchExposed.h"
 #include "QtBenchmarkMain.h"
 #include "SampleTextEdit.h"
 
@@ -114,7 +115,7 @@ void RepaintWindow(benchmark::State& state)
     const auto units = StartEditUnits();
     const std::unique_ptr<QWidget> window = WindowOf(make, kRepaintedEditors);
     window->show();
-    QCoreApplication::processEvents();
+    WaitExposed(*window);
     window->update();
     QCoreApplication::processEvents();  // one paint untimed: first-use costs out of the timing
     std::vector<TControl*> controls;

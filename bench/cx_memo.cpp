@@ -8,6 +8,7 @@
 
 #include "BenchEditUnits.h"
 #include "BenchSize.h"
+#include "BenchExposed.h"
 #include "QtBenchmarkMain.h"
 
 #include <QApplication>
@@ -59,7 +60,7 @@ struct MemoOnForm {
         memo->SetBounds(10, 10, 400, 300);
         memo->Properties().SetScrollBars(ssBoth);
         form->Show();
-        QApplication::processEvents();
+        WaitExposed(*form);
     }
 };
 
@@ -72,7 +73,7 @@ struct BareOnWindow {
         edit->setGeometry(10, 10, 400, 300);
         edit->setLineWrapMode(QPlainTextEdit::NoWrap);
         window.show();
-        QApplication::processEvents();
+        WaitExposed(window);
     }
 };
 

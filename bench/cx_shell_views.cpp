@@ -2,6 +2,7 @@
 // its name, type and icon, and the shown list sorted again by size; beside a QTreeView over a
 // QFileSystemModel on the same folder. The last line compares the two.
 #include "BenchSize.h"
+#include "BenchExposed.h"
 #include "QtBenchmarkMain.h"
 
 #include "controls/shell/cxShellControls.h"
@@ -77,7 +78,7 @@ std::unique_ptr<cx::TcxCustomInnerShellListView> ShownList()
     auto list = platform::Create<cx::TcxCustomInnerShellListView>(nullptr);
     list->SetBounds(0, 0, 640, 480);
     list->Show();
-    QCoreApplication::processEvents();
+    WaitExposed(*list);
     return list;
 }
 
@@ -139,6 +140,7 @@ void BM_QFileSystemModel_Load(benchmark::State& state)
         view.resize(640, 480);
         view.setModel(&model);
         view.show();
+        WaitExposed(view);
         const QModelIndex root = model.setRootPath(path);
         view.setRootIndex(root);
         LoadModel(model, view, root);
@@ -154,6 +156,7 @@ void BM_QFileSystemModel_SortBySize(benchmark::State& state)
     view.resize(640, 480);
     view.setModel(&model);
     view.show();
+    WaitExposed(view);
     const QModelIndex root = model.setRootPath(BigFolder());
     view.setRootIndex(root);
     LoadModel(model, view, root);

@@ -5,6 +5,7 @@
 
 #include "BenchEditUnits.h"
 #include "BenchSize.h"
+#include "BenchExposed.h"
 #include "QtBenchmarkMain.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ struct SpinOnForm {
         edit = CreateHeld<TcxSpinEdit>(form.get());
         edit->SetBounds(10, 10, 120, 21);
         form->Show();
+        WaitExposed(*form);
         edit->InnerLineEdit()->LineEdit()->setFocus();
         QApplication::processEvents();
     }

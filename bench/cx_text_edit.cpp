@@ -12,6 +12,7 @@
 #include "platform/UnitInit.h"
 
 #include "BenchEditUnits.h"
+#include "BenchExposed.h"
 #include "QtBenchmarkMain.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ void TextEditTyping(benchmark::State& state)
     auto* edit = CreateHeld<TcxTextEdit>(form.get());
     edit->SetBounds(10, 10, 200, 21);
     form->Show();
+    WaitExposed(*form);
     QLineEdit* line = edit->InnerLineEdit()->LineEdit();
     for (auto _ : state) {
         edit->SetText({});
@@ -72,6 +74,7 @@ void LineEditTyping(benchmark::State& state)
     auto* line = new QLineEdit(&window);
     line->setGeometry(10, 10, 200, 21);
     window.show();
+    WaitExposed(window);
     for (auto _ : state) {
         line->clear();
         for (int i = 0; i < kTyped; ++i) TypeChar(line, line, QChar('a' + i % 26));
