@@ -111,6 +111,11 @@ void LookupSearch(benchmark::State& state)
 {
     ListOwner owner;
     TcxCustomTextEditLookupData data(owner);
+    // First use builds the lookup's sorted index; a warm-up keeps that out of the timed keystrokes.
+    {
+        QString tail;
+        data.Locate(kTypedItem, tail, false);
+    }
     int found = 0;
     for (auto _ : state) {
         for (int n = 1; n <= kTypedItem.size(); ++n) {
@@ -129,6 +134,9 @@ void CompleterSearch(benchmark::State& state)
     QStringListModel model(LookupItems());
     QCompleter completer(&model);
     completer.setCaseSensitivity(Qt::CaseInsensitive);
+    // The same warm-up as ours: the completer's first search sorts its model.
+    completer.setCompletionPrefix(kTypedItem);
+    benchmark::DoNotOptimize(completer.currentCompletion());
     int found = 0;
     for (auto _ : state) {
         for (int n = 1; n <= kTypedItem.size(); ++n) {
