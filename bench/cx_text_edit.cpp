@@ -48,6 +48,13 @@ void TypeChar(QWidget* target, QWidget* painted, QChar c)
     painted->repaint();
 }
 
+// The whole typed run. Run once untimed first: the allocator settles its thresholds for the
+// growing text layouts on the first long run, which otherwise lands on whichever side runs first.
+void TypeRun(QWidget* target, QWidget* painted)
+{
+    for (int i = 0; i < kTyped; ++i) TypeChar(target, painted, QChar('a' + i % 26));
+}
+
 void TextEditTyping(benchmark::State& state)
 {
     const auto units = StartEditUnits();
@@ -58,9 +65,10 @@ void TextEditTyping(benchmark::State& state)
     form->Show();
     WaitExposed(*form);
     QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+    TypeRun(line, edit);
     for (auto _ : state) {
         edit->SetText({});
-        for (int i = 0; i < kTyped; ++i) TypeChar(line, edit, QChar('a' + i % 26));
+        TypeRun(line, edit);
     }
     if (line->text().size() != kTyped) state.SkipWithError("the text edit lost typed characters");
     state.SetItemsProcessed(state.iterations() * kTyped);
@@ -75,9 +83,10 @@ void LineEditTyping(benchmark::State& state)
     line->setGeometry(10, 10, 200, 21);
     window.show();
     WaitExposed(window);
+    TypeRun(line, line);
     for (auto _ : state) {
         line->clear();
-        for (int i = 0; i < kTyped; ++i) TypeChar(line, line, QChar('a' + i % 26));
+        TypeRun(line, line);
     }
     state.SetItemsProcessed(state.iterations() * kTyped);
 }
@@ -111,6 +120,11 @@ void LookupSearch(benchmark::State& state)
 {
     ListOwner owner;
     TcxCustomTextEditLookupData data(owner);
+    // First use builds the lookup's sorted index; a warm-up keeps that out of the timed keystrokes.
+    {
+        QString text = kTypedItem, tail;
+        data.Locate(text, tail, false);
+    }
     int found = 0;
     for (auto _ : state) {
         for (int n = 1; n <= kTypedItem.size(); ++n) {
@@ -129,6 +143,9 @@ void CompleterSearch(benchmark::State& state)
     QStringListModel model(LookupItems());
     QCompleter completer(&model);
     completer.setCaseSensitivity(Qt::CaseInsensitive);
+    // The same warm-up as ours: the completer's first search sorts its model.
+    completer.setCompletionPrefix(kTypedItem);
+    benchmark::DoNotOptimize(completer.currentCompletion());
     int found = 0;
     for (auto _ : state) {
         for (int n = 1; n <= kTypedItem.size(); ++n) {
