@@ -7,19 +7,10 @@
 #include "controls/dbedit/cxEditRegisteredRepositoryItems.h"
 #include "controls/dbedit/cxEditRepositoryItems.h"
 
-#include <QCoreApplication>
-#include <QWidget>
-#include <QWindow>
+#include "BenchExposed.h"
 
 #include <memory>
 #include <vector>
-
-// Painting reaches the screen only once the window is exposed.
-inline void WaitExposed(QWidget& widget)
-{
-    for (int turn = 0; turn < 100 && !(widget.windowHandle() && widget.windowHandle()->isExposed()); ++turn)
-        QCoreApplication::processEvents();
-}
 
 // The editors' units and the default editors, for one benchmark's life; `more` start after them.
 struct BenchLookupUnits {

@@ -6,6 +6,7 @@
 #include "platform/Forms.h"
 
 #include "BenchEditUnits.h"
+#include "BenchExposed.h"
 #include "QtBenchmarkMain.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ void CalendarMonthRepaint(benchmark::State& state)
     auto* calendar = CreateHeld<TcxCalendar>(form.get());
     calendar->SetWeekNumbers(true);
     form->Show();
+    WaitExposed(*form);
     const TDateTime start = EncodeDate(2000, 1, 15);
     for (auto _ : state) {
         TDateTime month = start;
@@ -47,6 +49,7 @@ void QtCalendarMonthRepaint(benchmark::State& state)
     QCalendarWidget calendar;
     calendar.setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
     calendar.show();
+    WaitExposed(calendar);
     const QDate start(2000, 1, 15);
     for (auto _ : state) {
         for (int i = 1; i <= kMonths; ++i) {

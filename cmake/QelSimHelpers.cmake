@@ -25,6 +25,25 @@ function(qelsim_folder_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  qelsim_precompile_headers(${name})
+endfunction()
+
+# qelsim_lightly_optimised(<target>): the target compiled with -O1 in the optimised build types
+# (the sanitizer build has it everywhere). For the test programs and tools: their code runs
+# briefly, and at -O2 it takes about 40% longer to compile. The libraries they test keep -O2.
+function(qelsim_lightly_optimised target)
+  if(NOT QELSIM_SANITIZE)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+  endif()
+endfunction()
+
+# qelsim_precompile_headers(<target> [headers ...]): the target's sources compiled with the common
+# headers (cmake/QelSimPrecompiled.h) and the given ones precompiled, when QELSIM_PRECOMPILE_HEADERS
+# is on. Each target has its own: targets differ in their Qt modules and defines.
+function(qelsim_precompile_headers target)
+  if(QELSIM_PRECOMPILE_HEADERS)
+    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/QelSimPrecompiled.h ${ARGN})
+  endif()
 endfunction()
 
 # qelsim_folder_sources(<variable>): every source of the calling folder.
@@ -68,6 +87,8 @@ function(qelsim_test_suite name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
+  qelsim_precompile_headers(${name} <QTest> <gtest/gtest.h> <gmock/gmock.h>)
+  qelsim_lightly_optimised(${name})
 
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   # A nested folder (controls/core) is labelled with its path and with its top folder.

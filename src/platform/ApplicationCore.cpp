@@ -2,6 +2,9 @@
 
 #include "platform/SysUtils.h"
 
+#include <QCoreApplication>
+
+#include <atomic>
 #include <cxxabi.h>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +70,20 @@ void HandleCurrentException()
         HandleException("Exception", "Unknown exception");
     }
 }
+
+namespace {
+std::atomic<bool> g_terminated{false};
+}  // namespace
+
+void TerminateApplication()
+{
+    g_terminated = true;
+    QCoreApplication::quit();
+}
+
+bool ApplicationTerminated() { return g_terminated; }
+
+void ClearApplicationTerminated() { g_terminated = false; }
 
 void SetUpdateFormatSettings(bool value) { g_updateFormatSettings = value; }
 

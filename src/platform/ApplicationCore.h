@@ -44,6 +44,12 @@ std::string ExceptionClassName(const std::exception& e);
 void SetUpdateFormatSettings(bool value);
 bool UpdateFormatSettings();
 
+// Ends the program's event loop, as closing its main window does, and marks the run as ending
+// (marked also where no loop runs, as in tests, which clear the mark).
+void TerminateApplication();
+bool ApplicationTerminated();
+void ClearApplicationTerminated();
+
 // What only a desktop can do; the desktop's application object installs them, and without one
 // they stay empty (the default report is then standard error alone, and a beep is silent).
 struct TDesktopHooks {

@@ -2,6 +2,7 @@
 
 #include "platform/SysUtils.h"
 
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <cerrno>
@@ -88,11 +89,18 @@ QByteArray CodePageCharset(int codePage)
 
 bool IsCodePageSupported(int codePage) { return !CodePageCharset(codePage).isEmpty(); }
 
+QString Utf8ToText(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder(bytes);
+}
+
 QString AnsiToWide(const QByteArray& text, int codePage)
 {
     const QByteArray charset = CodePageCharset(codePage);
     if (charset.isEmpty()) ThrowUnknown(codePage);
-    if (charset == "UTF-8") return QString::fromUtf8(text);
+    if (charset == "UTF-8") return Utf8ToText(text);
     if (text.isEmpty()) return {};
     Converter cd(kWideCharset, charset.constData());
     if (!cd.Valid()) ThrowUnknown(codePage);

@@ -20,5 +20,8 @@ bool IsCodePageSupported(int codePage);
 QString AnsiToWide(const QByteArray& text, int codePage);
 // Characters the code page lacks become '?'. An unknown code page raises EConvertError.
 QByteArray WideToAnsi(const QString& text, int codePage);
+// UTF-8 bytes as the text they were written from: a leading U+FEFF is a character of the text,
+// not a byte-order mark to drop.
+QString Utf8ToText(const QByteArray& bytes);
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 #include "platform/ComponentStreams.h"
 
+#include "platform/CodePages.h"
+
 #include <QScopeGuard>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <limits>
@@ -12,14 +13,6 @@ namespace platform {
 namespace {
 
 constexpr char kSignature[4] = {'T', 'P', 'F', '0'};
-
-// A text comes back as it was written: a leading U+FEFF is kept, not taken for a byte-order mark.
-QString FromUtf8(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    return decoder(bytes);
-}
 
 // One stored property as a class defines it.
 struct TPropertyDef {
@@ -186,7 +179,7 @@ TValueType TReader::ReadValueType() { return TValueType(m_stream.ReadValue<std::
 QString TReader::ReadShortName()
 {
     const int length = m_stream.ReadValue<std::uint8_t>();
-    return FromUtf8(m_stream.ReadBytes(length));
+    return Utf8ToText(m_stream.ReadBytes(length));
 }
 
 std::int64_t TReader::ReadInteger()
@@ -219,9 +212,9 @@ bool TReader::ReadBoolean()
 QString TReader::ReadString()
 {
     switch (ReadValueType()) {
-    case TValueType::vaString: return FromUtf8(m_stream.ReadBytes(m_stream.ReadValue<std::uint8_t>()));
+    case TValueType::vaString: return Utf8ToText(m_stream.ReadBytes(m_stream.ReadValue<std::uint8_t>()));
     case TValueType::vaLString:
-    case TValueType::vaUTF8String: return FromUtf8(m_stream.ReadBytes(m_stream.ReadValue<std::int32_t>()));
+    case TValueType::vaUTF8String: return Utf8ToText(m_stream.ReadBytes(m_stream.ReadValue<std::int32_t>()));
     case TValueType::vaWString: {
         const std::int32_t count = m_stream.ReadValue<std::int32_t>();
         const QByteArray bytes = m_stream.ReadBytes(std::int64_t(count) * 2);

@@ -58,31 +58,31 @@ void TControlServices::Shutdown()
 
 namespace {
 
+// A control a window remembers, held weakly: the control may move to another window and go while
+// this one still names it.
+TControl* RememberedControl(const QWidget* window, const char* name)
+{
+    return dynamic_cast<TControl*>(window->property(name).value<QPointer<QObject>>().data());
+}
+
+void RememberControl(QWidget* window, const char* name, TControl* control)
+{
+    window->setProperty(name, QVariant::fromValue(QPointer<QObject>(control)));
+}
+
 // Each window remembers the control that was entered last (it had the focus within the window).
 constexpr const char* kEnteredControl = "platform.enteredControl";
 
-TControl* EnteredControl(const QWidget* window)
-{
-    return dynamic_cast<TControl*>(window->property(kEnteredControl).value<QObject*>());
-}
+TControl* EnteredControl(const QWidget* window) { return RememberedControl(window, kEnteredControl); }
 
-void SetEnteredControl(QWidget* window, TControl* control)
-{
-    window->setProperty(kEnteredControl, QVariant::fromValue<QObject*>(control));
-}
+void SetEnteredControl(QWidget* window, TControl* control) { RememberControl(window, kEnteredControl, control); }
 
 // The control of a window that takes the focus back after its exit failed (nullptr when none).
 constexpr const char* kRefocusControl = "platform.refocusControl";
 
-TControl* RefocusControl(const QWidget* window)
-{
-    return dynamic_cast<TControl*>(window->property(kRefocusControl).value<QObject*>());
-}
+TControl* RefocusControl(const QWidget* window) { return RememberedControl(window, kRefocusControl); }
 
-void SetRefocusControl(QWidget* window, TControl* control)
-{
-    window->setProperty(kRefocusControl, QVariant::fromValue<QObject*>(control));
-}
+void SetRefocusControl(QWidget* window, TControl* control) { RememberControl(window, kRefocusControl, control); }
 
 }  // namespace
 
@@ -913,6 +913,11 @@ bool TControl::DeliverKeyPress(QKeyEvent* event)
     if (vk != 0) {
         // The reflected notice first: a control or its popup menus may take the key as a short-cut.
         if (Perform(sys ? CN_SYSKEYDOWN : CN_KEYDOWN, vk, keyData) != 0) return true;
+        // Then the window's own short-cuts.
+        if (auto* top = dynamic_cast<TControl*>(window())) {
+            const TMessage key{sys ? CN_SYSKEYDOWN : CN_KEYDOWN, vk, keyData, 0, nullptr};
+            if (top->IsShortCut(key)) return true;
+        }
         const unsigned mask = DialogKeyMask(vk);
         if (mask && !(dlgCode & (mask | DLGC_WANTALLKEYS)) && Perform(CM_DIALOGKEY, vk, keyData) != 0) return true;
         TMessage down{sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, keyData, 0, nullptr};

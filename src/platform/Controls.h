@@ -256,6 +256,10 @@ public:
     // The drag that runs now, nullptr when none.
     static TDragObject* CurrentDrag();
 
+    // Whether a key (CN_KEYDOWN, CN_SYSKEYDOWN) is one of this window's short-cuts, which then ran.
+    // A top-level control is asked for each key its controls leave; forms answer (Forms.h).
+    virtual bool IsShortCut(const TMessage& keyMessage) { return false; }
+
     // ---- focus
     bool TabStop() const { return m_tabStop; }
     void SetTabStop(bool value);

@@ -114,6 +114,13 @@ void TCustomForm::WndProc(TMessage& message)
     }
 }
 
+bool TCustomForm::IsShortCut(const TMessage& keyMessage)
+{
+    bool handled = false;
+    if (OnShortCut) OnShortCut(this, keyMessage, handled);
+    return handled;
+}
+
 void TCustomForm::CMTextChanged(TMessage& message)
 {
     TCustomControl::CMTextChanged(message);

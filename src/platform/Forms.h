@@ -13,6 +13,9 @@ enum class TFormStyle { fsNormal, fsStayOnTop };
 enum class TDefaultMonitor { dmDesktop, dmPrimary, dmMainForm, dmActiveForm };
 enum class TPopupMode { pmNone, pmAuto, pmExplicit };
 
+// Whether a key message is a short-cut the handler took (it then sets `handled`).
+using TShortCutEvent = std::function<void(TObject* sender, const TMessage& keyMessage, bool& handled)>;
+
 class TCustomForm : public TCustomControl {
     PLATFORM_CLASS(TCustomForm, TCustomControl)
 public:
@@ -40,8 +43,11 @@ public:
     void SetActiveControl(TControl* control);
     bool Active() const { return isActiveWindow(); }
     void Close() { Hide(); }
+    // OnShortCut decides.
+    bool IsShortCut(const TMessage& keyMessage) override;
 
     TNotifyEvent OnActivate, OnDeactivate, OnShow, OnHide;
+    TShortCutEvent OnShortCut;
 
 protected:
     virtual void Activate();

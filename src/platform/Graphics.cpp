@@ -169,7 +169,7 @@ void TBrush::SetStyle(TBrushStyle s)
 {
     if (s == m_log.Style && m_log.Pattern.isNull()) return;
     m_log.Style = s;
-    m_log.Pattern = QImage();
+    if (!m_log.Pattern.isNull()) m_log.Pattern = QImage();
     Changed();
 }
 

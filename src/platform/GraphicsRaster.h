@@ -67,10 +67,31 @@ Paint BrushPaint(const TLogBrush& brush, TColor bkColor, int bkMode, TPoint org,
 
 // Writes horizontal spans in device pixels through the clip rectangles (already inside the
 // surface), or records them into a path.
+// Eight pixels a step, so the compiler can keep them in vector registers.
+inline void FillRow(QRgb* __restrict dest, int count, QRgb value)
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        for (int k = 0; k < 8; ++k) dest[i + k] = value;
+    for (; i < count; ++i) dest[i] = value;
+}
+
 class Spans {
 public:
     Spans(QImage* surface, const std::vector<QRect>& clip, const Paint& paint, std::vector<QRect>* path = nullptr);
-    void Span(int y, int x0, int x1);  // x1 excluded
+    void Span(int y, int x0, int x1)  // x1 excluded
+    {
+        // A solid copy through one rectangle, as nearly all text and fills are, is written here: a
+        // glyph is many short spans, and a call apiece cost more than its pixels.
+        if (!m_direct) {
+            ClippedSpan(y, x0, x1);
+            return;
+        }
+        if (y < m_directClip.top() || y > m_directClip.bottom()) return;
+        x0 = std::max(x0, m_directClip.left());
+        x1 = std::min(x1, m_directClip.right() + 1);
+        if (x1 > x0) FillRow(reinterpret_cast<QRgb*>(m_bits + y * m_bytesPerLine) + x0, x1 - x0, m_solid);
+    }
     void Plot(int x, int y) { Span(y, x, x + 1); }
     void Rect(int left, int top, int right, int bottom)
     {
@@ -78,9 +99,15 @@ public:
     }
 
 private:
+    void ClippedSpan(int y, int x0, int x1);
     void Write(int y, int x0, int x1);
+    void FindBand(int y);
     QImage* m_surface;
     const std::vector<QRect>& m_clip;
+    // The clip's band of the last row drawn (or the gap between bands it fell into): its rows and
+    // its first rectangle. Empty until the first row.
+    int m_bandTop = 1, m_bandBottom = 0;
+    size_t m_bandFirst = 0;
     Paint m_paint;
     std::vector<QRect>* m_path;
     bool m_singleClip;
@@ -88,6 +115,8 @@ private:
     QRgb m_solid = 0;
     uchar* m_bits = nullptr;  // the surface's pixels, detached once
     qsizetype m_bytesPerLine = 0;
+    bool m_direct = false;  // solid copy on a 32-bit surface through one rectangle
+    QRect m_directClip;
 };
 
 // Pixels marked inside a bounding box, emitted as spans once, so a pixel covered twice by one
@@ -163,8 +192,15 @@ private:
 
 const FontFace& FaceOf(const TLogFont& font);  // cached for the life of the process
 
-// Code point at i (a surrogate pair counts as one), advancing i.
-char32_t NextCode(const QString& text, int& i);
+// Code point at i (a surrogate pair counts as one), advancing i. Inline: text loops call it per
+// character.
+inline char32_t NextCode(const QString& text, int& i)
+{
+    const QChar c = text.at(i++);
+    if (c.isHighSurrogate() && i < text.size() && text.at(i).isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text.at(i++));
+    return c.unicode();
+}
 
 }  // namespace platform::raster
 

@@ -4,6 +4,7 @@
 #include "platform/VectorKernels.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -143,15 +144,6 @@ bool HatchOn(TBrushStyle hatch, int u, int v)
 
 int Mod(int a, int m) { return ((a % m) + m) % m; }
 
-// Eight pixels a step, so the compiler can keep them in vector registers.
-void FillRow(QRgb* __restrict dest, int count, QRgb value)
-{
-    int i = 0;
-    for (; i + 8 <= count; i += 8)
-        for (int k = 0; k < 8; ++k) dest[i + k] = value;
-    for (; i < count; ++i) dest[i] = value;
-}
-
 }  // namespace
 
 Paint BrushPaint(const TLogBrush& brush, TColor bkColor, int bkMode, TPoint org, int rop2, bool& drawn)
@@ -187,10 +179,13 @@ Spans::Spans(QImage* surface, const std::vector<QRect>& clip, const Paint& paint
         m_solid = PackBgr(m_format, m_paint.color);
         m_bits = m_surface->bits();
         m_bytesPerLine = m_surface->bytesPerLine();
+        m_direct = m_singleClip && !m_path && Is32(m_format) && m_paint.kind == Paint::Kind::Solid &&
+                   m_paint.rop3 == 0 && m_paint.rop2 == R2_COPYPEN;
+        if (m_direct) m_directClip = m_clip.front();
     }
 }
 
-void Spans::Span(int y, int x0, int x1)
+void Spans::ClippedSpan(int y, int x0, int x1)
 {
     if (x1 <= x0) return;
     if (m_path) {
@@ -203,10 +198,27 @@ void Spans::Span(int y, int x0, int x1)
         Write(y, std::max(x0, r.left()), std::min(x1, r.right() + 1));
         return;
     }
+    // Lines and shapes come row after row, mostly within one band: the last band found is tried
+    // first.
+    if (y < m_bandTop || y > m_bandBottom) FindBand(y);
+    for (size_t i = m_bandFirst; i < m_clip.size() && m_clip[i].top() <= y; ++i)
+        Write(y, std::max(x0, m_clip[i].left()), std::min(x1, m_clip[i].right() + 1));
+}
+
+void Spans::FindBand(int y)
+{
     // A region's rectangles come in bands from the top, those of a band sharing top and bottom, so
     // the bottoms never decrease: the band of row y starts at the first rectangle reaching it.
-    auto r = std::partition_point(m_clip.begin(), m_clip.end(), [y](const QRect& c) { return c.bottom() < y; });
-    for (; r != m_clip.end() && r->top() <= y; ++r) Write(y, std::max(x0, r->left()), std::min(x1, r->right() + 1));
+    const auto r = std::partition_point(m_clip.begin(), m_clip.end(), [y](const QRect& c) { return c.bottom() < y; });
+    m_bandFirst = size_t(r - m_clip.begin());
+    if (r != m_clip.end() && r->top() <= y) {
+        m_bandTop = r->top();
+        m_bandBottom = r->bottom();
+        return;
+    }
+    // Row y lies between bands (or past the last): so do its neighbours up to the next band.
+    m_bandTop = r == m_clip.begin() ? std::numeric_limits<int>::min() : std::prev(r)->bottom() + 1;
+    m_bandBottom = r == m_clip.end() ? std::numeric_limits<int>::max() : r->top() - 1;
 }
 
 void Spans::Write(int y, int x0, int x1)
@@ -323,13 +335,28 @@ void LinePixels(int x0, int y0, int x1, int y1, TPenStyle style, int width, Mask
     const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
+    // Pixels of a thin pen going straight to the spans are gathered along a row, [runFrom, runTo)
+    // on row runY, and drawn as one span.
+    int runY = 0, runFrom = 0, runTo = 0;
+    const auto flush = [&] {
+        if (runTo > runFrom) spans->Span(runY, runFrom, runTo);
+        runTo = runFrom;
+    };
     for (int step = 0; !(x0 == x1 && y0 == y1); ++step) {
         if (PenDotOn(style, step)) {
             if (width <= 1) {
-                if (mask)
+                if (mask) {
                     mask->Set(x0, y0);
-                else
-                    spans->Plot(x0, y0);
+                } else if (runTo > runFrom && y0 == runY && x0 == runTo) {
+                    ++runTo;
+                } else if (runTo > runFrom && y0 == runY && x0 == runFrom - 1) {
+                    --runFrom;
+                } else {
+                    flush();
+                    runY = y0;
+                    runFrom = x0;
+                    runTo = x0 + 1;
+                }
             } else {
                 for (int j = lo; j < lo + width; ++j)
                     for (int i = lo; i < lo + width; ++i) mask->Set(x0 + i, y0 + j);
@@ -345,6 +372,7 @@ void LinePixels(int x0, int y0, int x1, int y1, TPenStyle style, int width, Mask
             y0 += sy;
         }
     }
+    if (spans) flush();
 }
 
 // Pixel (x, y) stands for the lattice point (x, y), as in line drawing, so the fill meets the pen

@@ -54,14 +54,6 @@ QFont LogFontToQFont(const TLogFont& lf)
 
 namespace raster {
 
-char32_t NextCode(const QString& text, int& i)
-{
-    const QChar c = text.at(i++);
-    if (c.isHighSurrogate() && i < text.size() && text.at(i).isLowSurrogate())
-        return QChar::surrogateToUcs4(c, text.at(i++));
-    return c.unicode();
-}
-
 FontFace::FontFace(const TLogFont& font)
 {
     TLogFont plain = font;
@@ -224,16 +216,25 @@ void TDeviceContext::TextRun(TPoint pos, const QString& text, const std::vector<
     if (!m_surface || m_surface->isNull()) return;
     const FontFace& face = Face();
     const TTextMetric& tm = face.Metrics();
-    int width = LineWidth(face, text, expandTabs);
-    if (m_state.justifyBreaks > 0)
-        for (int i = 0, spaces = 0; i < text.size(); ++i)
-            if (text[i] == u' ') width += JustifyShare(spaces++);
+    const bool lined = m_state.font.Style & (fsUnderline | fsStrikeOut);
+    // The run's width is needed only for what spans the whole run: most text is drawn without it.
+    int width = 0;
+    if (fillBackground || lined) {
+        width = LineWidth(face, text, expandTabs);
+        if (m_state.justifyBreaks > 0)
+            for (int i = 0, spaces = 0; i < text.size(); ++i)
+                if (text[i] == u' ') width += JustifyShare(spaces++);
+    }
     const int ascent = tm.tmAscent;
     const int escapement = m_state.font.Escapement % 3600;
 
     // Rows relative to the cell's top-left corner, painted with `spans` (rotated when needed).
-    const double angle = escapement * std::numbers::pi / 1800.0;
-    const double cs = std::cos(angle), sn = std::sin(angle);
+    double cs = 1, sn = 0;
+    if (escapement != 0) {
+        const double angle = escapement * std::numbers::pi / 1800.0;
+        cs = std::cos(angle);
+        sn = std::sin(angle);
+    }
     const auto paintRow = [&](Spans& spans, int v, int u0, int u1) {
         if (escapement == 0) {
             spans.Span(pos.Y + v, pos.X + u0, pos.X + u1);

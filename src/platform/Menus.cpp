@@ -1,8 +1,15 @@
 #include "platform/Menus.h"
 
+#include "platform/ImgList.h"
+
 #include <QAction>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QKeySequence>
 #include <QMenu>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -66,6 +73,10 @@ void TMenuItem::MeasureItem(TCanvas& canvas, int& width, int& height)
     const TSize size = canvas.TextExtent(IsLine() ? QStringLiteral(" ") : m_caption);
     width = size.cx;
     height = IsLine() ? size.cy / 2 : size.cy + 4;
+    if (const TCustomImageList* images = ImageList(); images && !IsLine()) {
+        width += images->Width() + 4;
+        height = std::max(height, images->Height() + 4);
+    }
     if (OnMeasureItem) OnMeasureItem(this, canvas, width, height);
 }
 
@@ -92,10 +103,19 @@ void TPopupMenu::SetPopupComponent(TComponent* component)
     if (m_popupComponent) m_popupComponent->FreeNotification(this);
 }
 
+void TPopupMenu::SetImages(TCustomImageList* images)
+{
+    if (images == m_images) return;
+    m_images = images;
+    if (m_images) m_images->FreeNotification(this);
+}
+
 void TPopupMenu::Notification(TComponent* component, TOperation operation)
 {
     TComponent::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == m_popupComponent) m_popupComponent = nullptr;
+    if (operation != TOperation::opRemove) return;
+    if (component == m_popupComponent) m_popupComponent = nullptr;
+    if (component == m_images) m_images = nullptr;
 }
 
 namespace {
@@ -112,6 +132,20 @@ TMenuItem* ItemAt(TMenuItem& root, const std::vector<int>& path)
     return item;
 }
 
+// The item's image from its image list, none without one.
+QIcon ItemIcon(const TMenuItem& item)
+{
+    TCustomImageList* images = item.ImageList();
+    if (!images || item.ImageIndex() < 0 || item.ImageIndex() >= images->Count()) return {};
+    QImage image(images->Width(), images->Height(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        TCanvas canvas(&image);
+        images->Draw(canvas, 0, 0, item.ImageIndex(), item.Enabled());
+    }
+    return QIcon(QPixmap::fromImage(image));
+}
+
 void FillMenu(QMenu& menu, TMenuItem& root, TMenuItem& items, std::vector<int>& path)
 {
     for (int i = 0; i < items.Count(); ++i) {
@@ -121,11 +155,11 @@ void FillMenu(QMenu& menu, TMenuItem& root, TMenuItem& items, std::vector<int>& 
         if (item->IsLine()) {
             menu.addSeparator();
         } else if (item->Count() > 0) {
-            QMenu* sub = menu.addMenu(item->Caption());
+            QMenu* sub = menu.addMenu(ItemIcon(*item), item->Caption());
             sub->setEnabled(item->Enabled());
             FillMenu(*sub, root, *item, path);
         } else {
-            QAction* action = menu.addAction(item->Caption());
+            QAction* action = menu.addAction(ItemIcon(*item), item->Caption());
             action->setEnabled(item->Enabled());
             action->setCheckable(item->Checked());
             action->setChecked(item->Checked());

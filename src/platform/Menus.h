@@ -16,6 +16,8 @@ class QMenu;
 
 namespace platform {
 
+class TCustomImageList;
+
 // The short-cut (Keys.h) a key message (WM_KEYDOWN, CN_KEYDOWN, ...) stands for.
 TShortCut ShortCutFromMessage(const TMessage& keyMessage);
 
@@ -45,6 +47,11 @@ public:
     void SetHint(const QString& hint) { m_hint = hint; }
     // A caption of one "-" is a separator line.
     bool IsLine() const { return m_caption == QStringLiteral("-"); }
+    // The image beside the caption: an index into ImageList (-1: none).
+    int ImageIndex() const { return m_imageIndex; }
+    void SetImageIndex(int index) { m_imageIndex = index; }
+    // Where the item's image comes from: its menu's image list (nullptr when it has none).
+    virtual TCustomImageList* ImageList() const { return m_parent ? m_parent->ImageList() : nullptr; }
 
     // Sub-items, owned.
     int Count() const { return int(m_items.size()); }
@@ -59,7 +66,7 @@ public:
     // Runs OnClick when the item is enabled.
     virtual void Click();
     // The item's size in the menu: OnMeasureItem decides; without it, the caption in the canvas's
-    // font, 4 pixels higher than its text.
+    // font, 4 pixels higher than its text, and with an image list room for an image beside it.
     virtual void MeasureItem(TCanvas& canvas, int& width, int& height);
 
     TNotifyEvent OnClick;
@@ -69,6 +76,7 @@ private:
     QString m_caption;
     QString m_hint;
     TShortCut m_shortCut = scNone;
+    int m_imageIndex = -1;
     bool m_enabled = true;
     bool m_visible = true;
     bool m_checked = false;
@@ -85,6 +93,9 @@ public:
 
     TMenuItem& Items() { return m_items; }
     const TMenuItem& Items() const { return m_items; }
+    // The items' images (ImageIndex); a list that is freed is let go.
+    TCustomImageList* Images() const { return m_images; }
+    void SetImages(TCustomImageList* images);
     bool AutoPopup() const { return m_autoPopup; }
     void SetAutoPopup(bool value) { m_autoPopup = value; }
     bool OwnerDraw() const { return m_ownerDraw; }
@@ -109,7 +120,18 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    TMenuItem m_items;
+    // The top of the items: the menu's image list serves every item below it.
+    class RootItem : public TMenuItem {
+    public:
+        explicit RootItem(const TPopupMenu& menu) : m_menu(menu) {}
+        TCustomImageList* ImageList() const override { return m_menu.Images(); }
+
+    private:
+        const TPopupMenu& m_menu;
+    };
+
+    RootItem m_items{*this};
+    TCustomImageList* m_images = nullptr;
     bool m_autoPopup = true;
     bool m_ownerDraw = false;
     TComponent* m_popupComponent = nullptr;

@@ -416,8 +416,8 @@ public:
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        // As wide as the list: the list box scrolls only vertically.
-        return QSize(1, m_owner->RowHeight(index.row()));
+        // As wide as the scroll width: the view spreads narrower rows across its width.
+        return QSize(std::max(1, m_owner->m_scrollWidth), m_owner->RowHeight(index.row()));
     }
 
 private:
@@ -651,6 +651,16 @@ TRect TCustomListBox::ItemRect(int index) const
 int TCustomListBox::VisibleRowCount() const
 {
     return std::max(1, m_view->viewport()->height() / std::max(1, ItemHeight()));
+}
+
+void TCustomListBox::SetScrollWidth(int width)
+{
+    width = std::max(0, width);
+    if (width == m_scrollWidth) return;
+    m_scrollWidth = width;
+    m_view->setHorizontalScrollBarPolicy(width > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_view->Relayout();
+    m_view->EnsureLayout();
 }
 
 void TCustomListBox::ApplyBorderStyle()

@@ -177,6 +177,11 @@ public:
     TRect ItemRect(int index) const;
     // How many rows fit in the client area.
     int VisibleRowCount() const;
+    // The width the rows can be scrolled across (LB_SETHORIZONTALEXTENT): wider than the client
+    // area, the list scrolls sideways; 0 (or less) scrolls only up and down. Setting the value it
+    // has changes nothing.
+    int ScrollWidth() const { return m_scrollWidth; }
+    void SetScrollWidth(int width);
     bool AutoComplete() const { return m_autoComplete; }
     void SetAutoComplete(bool value) { m_autoComplete = value; }
     int AutoCompleteDelay() const { return m_autoCompleteDelay; }
@@ -233,6 +238,7 @@ private:
     TListBoxStyle m_style = TListBoxStyle::lbStandard;
     int m_itemHeight = 16;
     int m_virtualCount = 0;
+    int m_scrollWidth = 0;
     bool m_multiSelect = false;
     bool m_extendedSelect = true;
     bool m_autoComplete = true;

@@ -47,6 +47,19 @@ TEST_P(CodePageTest, ConvertsBothWays)
 INSTANTIATE_TEST_SUITE_P(Table, CodePageTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// U+FEFF at the start of a stored text is part of the text: reading it back must not drop it as
+// a byte-order mark.
+TEST(CodePageTest, ALeadingByteOrderMarkIsText)
+{
+    const QString text = QChar(0xFEFF) + QStringLiteral("x");
+    const QByteArray bytes("\xef\xbb\xbf" "x");
+    for (const int codePage : {CP_ACP, CP_UTF8}) {
+        EXPECT_EQ(WideToAnsi(text, codePage), bytes) << codePage;
+        EXPECT_EQ(AnsiToWide(bytes, codePage), text) << codePage;
+    }
+    EXPECT_EQ(Utf8ToText(bytes), text);
+}
+
 TEST(CodePageFailuresTest, BadBytesBecomeReplacementCharacters)
 {
     EXPECT_EQ(AnsiToWide("a\xff" "b", CP_UTF8), QString::fromUtf8("a\xef\xbf\xbd" "b"));

@@ -51,6 +51,32 @@ TEST_F(DCTest, ClipRegionLimitsEveryFill)
     EXPECT_EQ(dc.GetClipRgn(got), 0);
 }
 
+// A line through a clip of several bands, with gaps between them and more than one rectangle in
+// a band, going down, back up and across: each pixel is drawn exactly where the unclipped line
+// and the clip meet, however the rows jump between bands.
+TEST_F(DCTest, LinesKeepToEveryBandOfTheClipWhicheverWayTheyRun)
+{
+    Reset(24, 24);
+    const QRegion clip = QRegion(2, 1, 20, 3) + QRegion(0, 6, 5, 4) + QRegion(8, 6, 4, 4) + QRegion(15, 6, 9, 4) +
+                         QRegion(3, 13, 18, 1) + QRegion(1, 16, 22, 6);
+    const std::vector<TPoint> path = {{1, 0}, {22, 23}, {20, 0}, {3, 22}, {3, 2}, {23, 7}, {0, 14}, {12, 12}, {12, 23}};
+    dc.SelectPen({TPenStyle::psSolid, 1, clRed});
+    dc.Polyline(path);
+    const QImage unclipped = image.copy();
+    image.fill(Qt::white);
+    dc.SelectClipRgn(&clip);
+    dc.Polyline(path);
+    int drawn = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+            const QRgb want = clip.contains(QPoint(x, y)) ? unclipped.pixel(x, y) : QColor(Qt::white).rgb();
+            EXPECT_EQ(image.pixel(x, y), want);
+            drawn += image.pixel(x, y) != QColor(Qt::white).rgb();
+        }
+    EXPECT_GT(drawn, 40);
+}
+
 TEST_F(DCTest, OriginsMoveLogicalDrawingButNotTheDeviceClip)
 {
     dc.SetWindowOrg({-2, 0});   // logical (0,0) is device (2,0)

@@ -193,6 +193,46 @@ TEST_F(StdCtrlsTest, TopIndexAndScrollInfoCountRowsAsWindowsDoes)
     EXPECT_FALSE(GetScrollInfo(edit, SB_VERT, info));
 }
 
+// Rows wider than the client area scroll sideways as far as the scroll width reaches; narrower
+// ones still fill the client width, and the list then scrolls only up and down.
+TEST_F(StdCtrlsTest, TheScrollWidthDecidesWhetherTheRowsScrollSideways)
+{
+    Fill(3);
+    list->SetBorderStyle(TBorderStyle::bsNone);
+    QTest::qWait(0);
+    const int client = list->ClientWidth();
+    struct Case {
+        int width;
+        int kept;   // what ScrollWidth answers
+        int range;  // the horizontal scroll range (0: no sideways scrolling)
+    };
+    const Case cases[] = {
+        {400, 400, 400 - client},
+        {client + 1, client + 1, 1},
+        {client, client, 0},
+        {60, 60, 0},
+        {0, 0, 0},
+        {-5, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        list->SetScrollWidth(c.width);
+        EXPECT_EQ(list->ScrollWidth(), c.kept);
+        TScrollInfo info;
+        ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, info));
+        EXPECT_EQ(info.Max - info.Page + 1, c.range);
+        TScrollBarInfo bar;
+        ASSERT_TRUE(GetScrollBarInfo(list, SB_HORZ, bar));
+        EXPECT_EQ(bar.Visible, c.range > 0);
+        EXPECT_GE(list->ItemRect(0).Width(), std::max(c.kept, client - 1)) << "a row spans the client width";
+    }
+    list->SetScrollWidth(400);
+    list->NativeScroll(SB_HORZ, SB_THUMBPOSITION, 100);
+    EXPECT_EQ(list->ItemRect(0).Left, -100) << "scrolled sideways, the rows move left";
+    list->SetScrollWidth(0);
+    EXPECT_EQ(list->ItemRect(0).Left, 0) << "without a scroll width the rows come back";
+}
+
 TEST_F(StdCtrlsTest, TheWheelScrollsOnlyWhenTheHandlerLeavesIt)
 {
     Fill(100);

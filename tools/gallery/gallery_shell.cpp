@@ -1,5 +1,6 @@
 // The shell views over a fixed temporary folder: the list view with large icons, small icons, as a
-// list and with details, the tree view with a level open and a folder selected, the list container
+// list and with details, the tree view with a level open and a folder selected, the tree container
+// with state images, the list container
 // with its header drawn by each look and feel, and the shell combo box closed and dropped down.
 #include "Gallery.h"
 
@@ -13,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTreeView>
 
@@ -103,6 +105,51 @@ void DrawShellTreeView(Sheet& s, TcxCustomLookAndFeelPainterClass)
     ShowGrabbed(s, QStringLiteral("tree"), *tree);
 }
 
+// Two state images: a box left empty and a box ticked, on the mask colour.
+std::unique_ptr<TCustomImageList> CheckStateImages()
+{
+    auto images = std::make_unique<TCustomImageList>();
+    images->SetSize(13, 13);
+    for (const bool ticked : {false, true}) {
+        QImage box(13, 13, QImage::Format_RGB32);
+        box.fill(QColor(255, 0, 255));
+        QPainter painter(&box);
+        painter.setPen(QColor(110, 110, 110));
+        painter.setBrush(Qt::white);
+        painter.drawRect(1, 1, 10, 10);
+        if (ticked) {
+            painter.setPen(QPen(QColor(20, 20, 20), 2));
+            painter.drawPolyline(QPolygon({QPoint(3, 6), QPoint(5, 9), QPoint(10, 3)}));
+        }
+        painter.end();
+        TBitmap bitmap;
+        bitmap.SetImage(box);
+        images->AddMasked(bitmap, clFuchsia);
+    }
+    return images;
+}
+
+void DrawShellTreeContainer(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    s.Row("Shell tree view control: state images before the icons, without lines, a level open");
+    TForm form;
+    form.SetBounds(0, 0, 220, 200);
+    auto* tree = CreateHeld<TcxShellTreeView>(&form);
+    if (!ChooseLookAndFeel(tree->Style().LookAndFeel(), p, [tree] { return tree->LookAndFeelPainter(); })) return;
+    tree->SetBounds(0, 0, 220, 200);
+    const std::unique_ptr<TCustomImageList> images = CheckStateImages();
+    tree->SetStateImages(images.get());
+    tree->SetShowLines(false);
+    tree->Options().SetTrackShellChanges(false);
+    tree->Options().SetShowNonFolders(false);
+    tree->Root().AssignRootPidl(ParseShellName(SampleFolder()));
+    TcxInnerShellTreeView& inner = tree->InnerTreeView();
+    inner.SetExpanded(inner.RootNode(), true);
+    for (int i = 0; i < inner.RootNode()->ChildCount(); ++i) inner.RootNode()->Child(i)->StateIndex = i % 2;
+    form.Show();
+    ShowGrabbed(s, QStringLiteral("state images"), *tree);
+}
+
 void DrawShellListContainer(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 {
     s.Row("Shell list view control: the header drawn by the look and feel, sorted by size descending");
@@ -147,6 +194,7 @@ void DrawShellComboBox(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 const GalleryRegistration kSections[] = {
     {"shell", 10, "shell list view", &DrawShellListView},
     {"shell", 20, "shell tree view", &DrawShellTreeView},
+    {"shell", 25, "shell tree view control", &DrawShellTreeContainer},
     {"shell", 30, "shell list view control", &DrawShellListContainer},
     {"shell", 40, "shell combo box", &DrawShellComboBox},
 };

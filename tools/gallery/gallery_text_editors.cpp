@@ -225,14 +225,16 @@ protected:
 
 void DrawEditListBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass)
 {
-    s.Row("Edit list box of the lookup items: current item, in the fixed-list frame, a long list scrolled");
+    s.Row("Edit list box: current item, fixed-list frame, a long list scrolled, a wide item scrolled sideways");
     struct Case {
         const char* label;
         int items;
         int current;
         bool hideCursor;
+        bool wideItem = false;
     };
-    for (const Case& c : {Case{"current", 6, 2, false}, Case{"no edit", 6, 4, true}, Case{"scrolled", 40, 30, false}}) {
+    for (const Case& c : {Case{"current", 6, 2, false}, Case{"no edit", 6, 4, true}, Case{"scrolled", 40, 30, false},
+                          Case{"sideways", 6, 1, false, true}}) {
         TForm form;
         form.SetColor(clBtnFace);
         form.SetBounds(0, 0, 140, 120);
@@ -240,6 +242,7 @@ void DrawEditListBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass)
         edit->SetBounds(4, 4, 132, 21);
         QStringList items;
         for (int i = 1; i <= c.items; ++i) items << QStringLiteral("Pump %1").arg(i);
+        if (c.wideItem) items[1] = QStringLiteral("Pump 2, diesel and unleaded, north lane");
         edit->Properties().SetLookupItems(items);
         edit->Properties().SetHideCursor(c.hideCursor);
         edit->SetText(items[c.current]);
@@ -247,9 +250,11 @@ void DrawEditListBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass)
         data.WriteCurrentKey(c.current);
         data.PrepareList(&form);
         TcxCustomEditListBox* list = data.ListControl();
+        data.PreferredListSize(6);  // the widest item sets how far the list scrolls sideways
         data.PositionList(TRect{4, 26, 136, 26 + list->HeightOfRows(6)});
         form.Show();
         list->Show();
+        if (c.wideItem) list->NativeScroll(SB_HORZ, SB_THUMBPOSITION, 40);
         for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
         form.Repaint();
         const QImage image = form.grab(QRect(0, 0, 140, 30 + list->HeightOfRows(6))).toImage();

@@ -719,6 +719,12 @@ public:
     TcxContainerStyle& Style();
     // Closes on the event loop, then gives the owner back the focus (0x807D).
     void PostDeferredClose();
+    // Its own short-cuts, else those of its owner's form.
+    bool IsShortCut(const TMessage& keyMessage) override;
+    // The popup's window gone while it is open (the popup staying) closes it; with this set the
+    // application then ends, as for a program that is nothing but its popup.
+    bool TerminateOnDestroy() const { return m_terminateOnDestroy; }
+    void SetTerminateOnDestroy(bool value) { m_terminateOnDestroy = value; }
 
     // ---- virtual operations
     virtual bool ShrinksToWorkArea() const { return false; }
@@ -759,6 +765,7 @@ protected:
     void HandleVisibilityChange() override;
     void WndProc(TMessage& message) override;
     void Paint() override;
+    bool ControlEvent(QEvent* event) override;
 
 private:
     friend class PopupEventFilter;
@@ -772,6 +779,7 @@ private:
     bool m_topMost = false;
     bool m_justClosed = false;
     bool m_modalMode = true;
+    bool m_terminateOnDestroy = false;
     int m_modalResult = 0;
     QPointer<platform::TControl> m_ownerControl;
     std::unique_ptr<TcxContainerStyle> m_style;

@@ -599,6 +599,23 @@ void TcxCustomPopupWindow::Deactivate()
     if (!OpenList().empty()) ClosePopup();
 }
 
+bool TcxCustomPopupWindow::IsShortCut(const TMessage& keyMessage)
+{
+    if (TcxPopupWindow::IsShortCut(keyMessage)) return true;
+    TCustomForm* ownerForm = m_ownerControl ? GetParentForm(m_ownerControl) : nullptr;
+    return ownerForm && ownerForm != this && ownerForm->IsShortCut(keyMessage);
+}
+
+// The window went from under an open popup: left open, it would hold the keys of every window.
+bool TcxCustomPopupWindow::ControlEvent(QEvent* e)
+{
+    if (e->type() == QEvent::WinIdChange && !internalWinId() && IsOpen() && !Destroying()) {
+        ClosePopup();
+        if (!IsOpen() && !Destroying() && m_terminateOnDestroy) TerminateApplication();
+    }
+    return TcxPopupWindow::ControlEvent(e);
+}
+
 void TcxCustomPopupWindow::HandleVisibilityChange()
 {
     if (!m_captureFocus || !m_ownerControl || Visible()) return;

@@ -734,6 +734,8 @@ public:
     virtual void Popup(int x, int y) = 0;
 };
 
+// The tallest column of the menu's visible items, plus 4; owner-drawn items and items with an
+// image list measure themselves, the others are a row of the menu font.
 int PopupMenuHeight(platform::TPopupMenu* menu);
 bool PopupMenuHandlesShortCut(TComponent* menu, const TMessage& keyMessage);
 bool ShowPopupMenuControl(TControl* control, TComponent* menu, int x, int y);

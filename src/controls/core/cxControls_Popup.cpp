@@ -270,7 +270,7 @@ int PopupMenuHeight(TPopupMenu* menu)
             column = 0;
         }
         int width = 0, height = itemHeight;
-        if (menu->OwnerDraw()) item->MeasureItem(*canvas.Canvas(), width, height);
+        if (menu->OwnerDraw() || item->ImageList()) item->MeasureItem(*canvas.Canvas(), width, height);
         column += height;
     }
     return std::max(tallest, column) + 4;

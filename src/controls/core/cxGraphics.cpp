@@ -180,10 +180,9 @@ void TcxCanvas::DrawFocusRectangle(const TRect& rect)
     m_canvas->DrawFocusRect(rect);
 }
 
-void TcxCanvas::DrawTextOnce(const QString& text, const TRect& rect, unsigned flags, TcxRotationAngle rotation,
-                             bool enabled, TColor color)
+void TcxCanvas::DrawTextOnce(const QString& text, TSize size, const TRect& rect, unsigned flags,
+                             TcxRotationAngle rotation, bool enabled, TColor color)
 {
-    const TSize size = MeasureText(text);
     const bool drawTextPath = !(flags & cxSingleLine) || rotation != raNone ||
                               (flags & (cxShowPrefix | cxShowEndEllipsis | cxShowPathEllipsis));
     const int disabledShift = enabled ? 0 : 1;
@@ -239,15 +238,15 @@ void TcxCanvas::DrawTextRotatedInRect(const QString& text, const TRect& rect, Tc
     const TSize size = MeasureText(text);
     if (size.cx <= rect.Width() && size.cy <= rect.Height()) flags |= cxDontClip;
     if (enabled) {
-        DrawTextOnce(text, rect, flags, rotation, true, clDefault);
+        DrawTextOnce(text, size, rect, flags, rotation, true, clDefault);
         return;
     }
     // Embossed: a highlight one pixel right and down, then the shadow in place.
     const TBrushStyle style = Brush().Style();
     const TColor fontColor = Font().Color();
     if (style != TBrushStyle::bsClear) Brush().SetStyle(TBrushStyle::bsClear);
-    DrawTextOnce(text, OffsetRect(rect, 1, 1), flags, rotation, false, clBtnHighlight);
-    DrawTextOnce(text, rect, flags, rotation, false, clBtnShadow);
+    DrawTextOnce(text, size, OffsetRect(rect, 1, 1), flags, rotation, false, clBtnHighlight);
+    DrawTextOnce(text, size, rect, flags, rotation, false, clBtnShadow);
     if (style != TBrushStyle::bsClear) Brush().SetStyle(style);
     Font().SetColor(fontColor);
 }

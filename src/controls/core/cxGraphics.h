@@ -182,7 +182,8 @@ private:
         std::unique_ptr<platform::TBrush> brush;
         std::unique_ptr<platform::TPen> pen;
     };
-    void DrawTextOnce(const QString& text, const TRect& rect, unsigned flags, TcxRotationAngle rotation,
+    // `size` is the text's extent in the current font, measured once by the caller.
+    void DrawTextOnce(const QString& text, TSize size, const TRect& rect, unsigned flags, TcxRotationAngle rotation,
                       bool enabled, TColor color);
 
     platform::TCanvas* m_canvas;

@@ -230,194 +230,249 @@ float PassScale(int sourceSize, int destSize)
 // A weighted sum rounded to a byte.
 inline std::uint8_t Channel(int sum) { return std::uint8_t(std::clamp((sum + kWeightHalf) >> kWeightBits, 0, 255)); }
 
-// The contributors of every destination pixel of a pass across, as one window of `Taps` source
-// pixels each (a multiple of four, zero weights where a pixel does not contribute), so a whole
-// window is read and weighed at once. Rows are read `Length` pixels long: the source's width, or
-// more (zeros past its end) when a window is wider than the source.
-struct TAcrossWindows {
-    int Taps = 0;
-    int Length = 0;
-    std::vector<int> Start;  // first source pixel of each destination pixel's window
-    // Per eight pixels of a window, the weights of pixel pairs as 16-bit halves of 32-bit lanes,
-    // each four times: pairs 0 and 2, then pairs 1 and 3 (the order the vector loop reads them).
-    // A window's last four pixels may be the first half of such a group.
-    std::vector<std::int32_t> Pairs;
-    int Stride() const { return ((Taps + 7) & ~7) * 2; }
-    const std::int32_t* PairsOf(int i) const { return Pairs.data() + size_t(i) * size_t(Stride()); }
+// A pair of source rows laid out for the pass across: per pair of neighbouring pixels, the first
+// row's channels, then the second's, as 16-bit values with the two pixels side by side
+// (b0 b1 g0 g1 r0 r1 a0 a1). One 16-bit multiply-add then weighs two pixels of every channel at
+// once, and a 256-bit one does so for both rows. The rows are widened once here instead of once
+// for every window that reads a pixel.
+struct alignas(32) TPairCell {
+    std::int16_t A[8];
+    std::int16_t B[8];
 };
 
-TAcrossWindows AcrossWindows(int n, const TContributorList& list)
+// The pass across as windows of `Pairs` pixel pairs: each destination pixel reads its window from
+// its own first pair, with the two 16-bit weights of each pair in one 32-bit value (zero where a
+// pixel does not contribute). Row buffers are `Length` pairs long: the source row, or more (zeros
+// past its end) when a window is wider than the source.
+struct TAcrossFilter {
+    int Pairs = 0;
+    int Length = 0;
+    std::vector<int> Start;
+    std::vector<std::int32_t> Weights;  // Pairs per destination pixel
+    const std::int32_t* WeightsOf(int i) const { return Weights.data() + size_t(i) * size_t(Pairs); }
+};
+
+std::int32_t WeightPair(int first, int second)
 {
-    TAcrossWindows w;
-    std::vector<int> first(list.size()), last(list.size());
+    return std::int32_t(std::uint32_t(std::uint16_t(first)) | std::uint32_t(std::uint16_t(second)) << 16);
+}
+
+TAcrossFilter AcrossFilter(int n, const TContributorList& list)
+{
+    TAcrossFilter f;
+    std::vector<int> first(list.size());
+    int span = 1;
     for (size_t i = 0; i < list.size(); ++i) {
-        first[i] = n;
-        last[i] = 0;
+        int lo = n, hi = 0;
         for (const TContributor& c : list[i]) {
-            first[i] = std::min(first[i], c.Pixel);
-            last[i] = std::max(last[i], c.Pixel);
+            lo = std::min(lo, c.Pixel);
+            hi = std::max(hi, c.Pixel);
         }
-        w.Taps = std::max(w.Taps, last[i] - first[i] + 1);
+        first[i] = lo & ~1;
+        span = std::max(span, hi - first[i] + 1);
     }
-    w.Taps = (w.Taps + 3) & ~3;
-    w.Length = std::max(n, w.Taps);
-    w.Start.resize(list.size());
-    const int stride = w.Stride();
-    w.Pairs.assign(list.size() * size_t(stride), 0);
-    std::vector<std::int16_t> weights(size_t(stride / 2));
+    f.Pairs = (span + 1) / 2;
+    f.Length = std::max((n + 1) / 2, f.Pairs);
+    f.Start.resize(list.size());
+    f.Weights.assign(list.size() * size_t(f.Pairs), 0);
+    std::vector<int> weights(size_t(f.Pairs) * 2);
     for (size_t i = 0; i < list.size(); ++i) {
-        const int start = std::min(first[i], w.Length - w.Taps);
-        w.Start[i] = start;
+        const int start = std::min(first[i] / 2, f.Length - f.Pairs);
+        f.Start[i] = start;
         std::fill(weights.begin(), weights.end(), 0);
-        for (const TContributor& c : list[i]) weights[size_t(c.Pixel - start)] = std::int16_t(c.Weight);
-        std::int32_t* out = w.Pairs.data() + i * size_t(stride);
-        for (int k = 0; k < stride / 2; k += 8, out += 16) {
-            const auto pair = [&](int p) {
-                return std::int32_t(std::uint32_t(std::uint16_t(weights[size_t(k + 2 * p)])) |
-                                    std::uint32_t(std::uint16_t(weights[size_t(k + 2 * p + 1)])) << 16);
-            };
-            const int order[4] = {0, 2, 1, 3};
-            for (int v = 0; v < 4; ++v) std::fill(out + 4 * v, out + 4 * v + 4, pair(order[v]));
-        }
+        for (const TContributor& c : list[i]) weights[size_t(c.Pixel - 2 * start)] = c.Weight;
+        std::int32_t* out = f.Weights.data() + i * size_t(f.Pairs);
+        for (size_t p = 0; p < size_t(f.Pairs); ++p) out[p] = WeightPair(weights[2 * p], weights[2 * p + 1]);
     }
-    return w;
+    return f;
 }
 
-#if defined(__SSE2__)
-// Four pixels of a window weighed into `sum`: pixels 0 and 1 (and 2 and 3) interleaved channel by
-// channel, so one multiply-add weighs two pixels' channels at once. `pairs` is the start of their
-// group of eight and `half` which four of it they are.
-inline __m128i AcrossFour(__m128i sum, const TRGBQuad* pixels, const std::int32_t* pairs, int half)
+#if defined(QELSIM_X86_DISPATCH)
+// Four pixels of each row a step: a byte shuffle pairs the pixels, one widening makes a cell.
+// Returns the pixels done.
+__attribute__((target("avx2"))) int FillPairCellsAvx2(const TRGBQuad* a, const TRGBQuad* b, int n, TPairCell* cells)
 {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
-    const __m128i order = _mm_shuffle_epi32(px, _MM_SHUFFLE(3, 1, 2, 0));  // p0 p2 p1 p3
-    const __m128i interleaved = _mm_unpacklo_epi8(order, _mm_srli_si128(order, 8));
-    const __m128i w01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 4 * half));
-    const __m128i w23 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 8 + 4 * half));
-    sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(interleaved, zero), w01));
-    return _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpackhi_epi8(interleaved, zero), w23));
-}
-
-// The four weighted channel sums as one pixel.
-inline TRGBQuad AcrossPixel(__m128i sum)
-{
-    const __m128i zero = _mm_setzero_si128();
-    return std::bit_cast<TRGBQuad>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(sum, _mm_set1_epi32(kWeightHalf)), kWeightBits), zero), zero)));
+    const __m128i order = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        const __m128i pa = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x)), order);
+        const __m128i pb = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x)), order);
+        auto* out = reinterpret_cast<__m256i*>(cells + x / 2);
+        _mm256_store_si256(out, _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(pa, pb)));
+        _mm256_store_si256(out + 1, _mm256_cvtepu8_epi16(_mm_unpackhi_epi64(pa, pb)));
+    }
+    return x;
 }
 #endif
 
-// One destination line from a source line (at least `Length` pixels).
-void AcrossLine(const TRGBQuad* line, TRGBQuad* target, const TAcrossWindows& w)
+// Rows a and b (n pixels each) into `length` cells.
+void FillPairCells(const TRGBQuad* a, const TRGBQuad* b, int n, TPairCell* cells, int length)
 {
-    const int m = int(w.Start.size());
-    for (int i = 0; i < m; ++i) {
-        const TRGBQuad* window = line + w.Start[size_t(i)];
-        const std::int32_t* pairs = w.PairsOf(i);
+    int x = 0;
+#if defined(QELSIM_X86_DISPATCH)
+    if (HasAvx2()) x = FillPairCellsAvx2(a, b, n, cells);
+#endif
 #if defined(__SSE2__)
-        __m128i sum = _mm_setzero_si128();
-        for (int k = 0; k < w.Taps; k += 8, pairs += 16)
-            for (int half = 0; half < 2 && k + 4 * half < w.Taps; ++half)
-                sum = AcrossFour(sum, window + k + 4 * half, pairs, half);
-        target[i] = AcrossPixel(sum);
+    // Four pixels as two pairs interleaved byte by byte: p0 p1 of every channel, then p2 p3.
+    const auto pairsOf = [](const TRGBQuad* p) {
+        const __m128i order = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _MM_SHUFFLE(3, 1, 2, 0));
+        return _mm_unpacklo_epi8(order, _mm_srli_si128(order, 8));
+    };
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= n; x += 4) {
+        const __m128i pa = pairsOf(a + x), pb = pairsOf(b + x);
+        auto* out = reinterpret_cast<__m128i*>(cells + x / 2);
+        _mm_store_si128(out, _mm_unpacklo_epi8(pa, zero));
+        _mm_store_si128(out + 1, _mm_unpacklo_epi8(pb, zero));
+        _mm_store_si128(out + 2, _mm_unpackhi_epi8(pa, zero));
+        _mm_store_si128(out + 3, _mm_unpackhi_epi8(pb, zero));
+    }
+#endif
+    std::fill(cells + x / 2, cells + length, TPairCell{});
+    for (; x < n; ++x) {
+        TPairCell& cell = cells[x / 2];
+        const auto* pa = reinterpret_cast<const std::uint8_t*>(a + x);
+        const auto* pb = reinterpret_cast<const std::uint8_t*>(b + x);
+        for (int c = 0; c < 4; ++c) {
+            cell.A[2 * c + (x & 1)] = pa[c];
+            cell.B[2 * c + (x & 1)] = pb[c];
+        }
+    }
+}
+
+#if defined(__SSE2__)
+// Four weighted channel sums as one pixel.
+inline std::uint32_t AcrossPixel(__m128i sum)
+{
+    const __m128i shifted = _mm_srai_epi32(_mm_add_epi32(sum, _mm_set1_epi32(kWeightHalf)), kWeightBits);
+    const __m128i words = _mm_packs_epi32(shifted, shifted);
+    return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+}
+#endif
+
+// The destination pixels of a row pair (as cells) into lines ta and tb.
+void AcrossRows(const TPairCell* cells, const TAcrossFilter& f, TRGBQuad* ta, TRGBQuad* tb)
+{
+    const int m = int(f.Start.size());
+    for (int i = 0; i < m; ++i) {
+        const TPairCell* window = cells + f.Start[size_t(i)];
+        const std::int32_t* weights = f.WeightsOf(i);
+#if defined(__SSE2__)
+        __m128i sa = _mm_setzero_si128(), sb = sa;
+        for (int p = 0; p < f.Pairs; ++p) {
+            const __m128i w = _mm_set1_epi32(weights[p]);
+            sa = _mm_add_epi32(sa, _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(window[p].A)), w));
+            sb = _mm_add_epi32(sb, _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(window[p].B)), w));
+        }
+        ta[i] = std::bit_cast<TRGBQuad>(AcrossPixel(sa));
+        tb[i] = std::bit_cast<TRGBQuad>(AcrossPixel(sb));
 #else
-        int b = 0, g = 0, r = 0, a = 0;
-        for (int k = 0; k < w.Taps; k += 8, pairs += 16)
-            for (int p = 0; p < 4 && k + 2 * p < w.Taps; ++p) {
-                const std::int32_t both = pairs[(p & 1) * 8 + (p >> 1) * 4];
-                for (int e = 0; e < 2; ++e) {
-                    const int weight = std::int16_t(std::uint16_t(std::uint32_t(both) >> (16 * e)));
-                    const TRGBQuad& px = window[k + 2 * p + e];
-                    b += weight * px.rgbBlue;
-                    g += weight * px.rgbGreen;
-                    r += weight * px.rgbRed;
-                    a += weight * px.rgbReserved;
-                }
+        std::array<int, 4> sa{}, sb{};
+        for (int p = 0; p < f.Pairs; ++p) {
+            const int w0 = std::int16_t(std::uint16_t(std::uint32_t(weights[p]))), w1 = weights[p] >> 16;
+            for (size_t c = 0; c < 4; ++c) {
+                sa[c] += window[p].A[2 * c] * w0 + window[p].A[2 * c + 1] * w1;
+                sb[c] += window[p].B[2 * c] * w0 + window[p].B[2 * c + 1] * w1;
             }
-        target[i] = {Channel(b), Channel(g), Channel(r), Channel(a)};
+        }
+        ta[i] = {Channel(sa[0]), Channel(sa[1]), Channel(sa[2]), Channel(sa[3])};
+        tb[i] = {Channel(sb[0]), Channel(sb[1]), Channel(sb[2]), Channel(sb[3])};
 #endif
     }
 }
 
 #if defined(QELSIM_X86_DISPATCH)
-// The same with eight pixels a step, where the processor has 256-bit integer vectors.
-__attribute__((target("avx2"))) void AcrossLineAvx2(const TRGBQuad* line, TRGBQuad* target, const TAcrossWindows& w)
+// The same with both rows of a cell in one 256-bit vector, for `Buffers` cell buffers at once so
+// that their rows share each weight: the destination pixels of buffer b's rows go to targets 2b
+// and 2b + 1.
+template <int Buffers>
+__attribute__((target("avx2"))) void AcrossRowsAvx2(const TPairCell* const* cells, const TAcrossFilter& f,
+                                                    TRGBQuad* const* targets)
 {
-    const int m = int(w.Start.size());
-    const __m256i zero = _mm256_setzero_si256();
+    const int m = int(f.Start.size());
+    const __m256i half = _mm256_set1_epi32(kWeightHalf);
     for (int i = 0; i < m; ++i) {
-        const TRGBQuad* window = line + w.Start[size_t(i)];
-        const std::int32_t* pairs = w.PairsOf(i);
-        __m256i sum = zero;
-        int k = 0;
-        for (; k + 8 <= w.Taps; k += 8, pairs += 16) {
-            const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + k));
-            const __m256i order = _mm256_shuffle_epi32(px, _MM_SHUFFLE(3, 1, 2, 0));
-            const __m256i interleaved = _mm256_unpacklo_epi8(order, _mm256_srli_si256(order, 8));
-            const __m256i w01 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs));
-            const __m256i w23 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + 8));
-            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_unpacklo_epi8(interleaved, zero), w01));
-            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_unpackhi_epi8(interleaved, zero), w23));
+        const size_t start = size_t(f.Start[size_t(i)]);
+        const std::int32_t* weights = f.WeightsOf(i);
+        __m256i sum[Buffers];
+        for (__m256i& s : sum) s = _mm256_setzero_si256();
+        for (int p = 0; p < f.Pairs; ++p) {
+            const __m256i w = _mm256_set1_epi32(weights[p]);
+            for (int b = 0; b < Buffers; ++b)
+                sum[b] = _mm256_add_epi32(
+                    sum[b],
+                    _mm256_madd_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(cells[b] + start + size_t(p))), w));
         }
-        __m128i total = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
-        if (k < w.Taps) total = AcrossFour(total, window + k, pairs, 0);
-        target[i] = AcrossPixel(total);
+        for (int b = 0; b < Buffers; ++b) {
+            const __m256i shifted = _mm256_srai_epi32(_mm256_add_epi32(sum[b], half), kWeightBits);
+            const __m256i words = _mm256_packs_epi32(shifted, shifted);
+            const __m256i bytes = _mm256_packus_epi16(words, words);
+            targets[2 * b][i] = std::bit_cast<TRGBQuad>(std::uint32_t(_mm256_cvtsi256_si32(bytes)));
+            targets[2 * b + 1][i] = std::bit_cast<TRGBQuad>(std::uint32_t(_mm256_extract_epi32(bytes, 4)));
+        }
     }
 }
 #endif
 
-// Across: source rows [from, to) (given by `row`) into lines of m pixels.
-template <class RowOf>
-void ResampleAcross(RowOf row, int from, int to, int n, TRGBQuad* out, const TAcrossWindows& w)
+// The pass down: per destination line, pairs of source lines (the second line of an odd last
+// pair repeats the first with no weight) and their weights as in the pass across. A line reads
+// only source lines within [From, To); both bounds only grow from one line to the next, so a ring
+// of `Ring` lines holds every line the destination lines still need.
+struct TDownFilter {
+    std::vector<int> Offset;  // first pair of each destination line, and one past the last pair
+    std::vector<int> Lines;   // two per pair
+    std::vector<std::int32_t> Weights;
+    std::vector<int> From, To;
+    int Ring = 0;
+};
+
+TDownFilter DownFilter(const TContributorList& list)
 {
-    const int m = int(w.Start.size());
-    std::vector<TRGBQuad> padded(w.Length > n ? size_t(w.Length) : 0);
-    for (int y = from; y < to; ++y) {
-        const TRGBQuad* line = row(y);
-        if (!padded.empty()) {
-            std::copy(line, line + n, padded.begin());
-            line = padded.data();
+    TDownFilter f;
+    const size_t m = list.size();
+    f.Offset.reserve(m + 1);
+    f.From.resize(m);
+    f.To.resize(m);
+    for (size_t i = 0; i < m; ++i) {
+        f.Offset.push_back(int(f.Weights.size()));
+        const TContributorArray& taps = list[i];
+        for (size_t t = 0; t < taps.size(); t += 2) {
+            const bool pair = t + 1 < taps.size();
+            f.Lines.push_back(taps[t].Pixel);
+            f.Lines.push_back(taps[pair ? t + 1 : t].Pixel);
+            f.Weights.push_back(WeightPair(taps[t].Weight, pair ? taps[t + 1].Weight : 0));
         }
-        TRGBQuad* target = out + std::ptrdiff_t(y) * m;
-#if defined(QELSIM_X86_DISPATCH)
-        if (HasAvx2()) {
-            AcrossLineAvx2(line, target, w);
-            continue;
-        }
-#endif
-        AcrossLine(line, target, w);
+        const auto [lo, hi] = std::minmax_element(taps.begin(), taps.end(),
+                                                  [](const TContributor& a, const TContributor& b) { return a.Pixel < b.Pixel; });
+        f.From[i] = lo->Pixel;
+        f.To[i] = std::max(hi->Pixel + 1, i > 0 ? f.To[i - 1] : 0);
     }
+    f.Offset.push_back(int(f.Weights.size()));
+    for (size_t i = m; i-- > 1;) f.From[i - 1] = std::min(f.From[i - 1], f.From[i]);
+    // Lines are made up to four at a time, so the ring may run three lines past the last one needed.
+    for (size_t i = 0; i < m; ++i) f.Ring = std::max(f.Ring, f.To[i] - f.From[i] + 3);
+    return f;
 }
 
-// Down: destination lines [from, to) of `width` pixels, each from whole source lines, so the reads
-// run along rows.
 #if defined(QELSIM_X86_DISPATCH)
 // The pass down's vector loop with 256-bit vectors: thirty-two channels a step, as many whole
 // steps as the line holds; returns the channels done.
-__attribute__((target("avx2"))) int DownChannelsAvx2(const TRGBQuad* in, int width, const TContributorArray& taps,
-                                                     std::uint8_t* target)
+__attribute__((target("avx2"))) int DownChannelsAvx2(const std::uint8_t* const* lines, const std::int32_t* weights,
+                                                     int pairs, int channels, std::uint8_t* target)
 {
-    const int channels = width * 4;
     const __m256i zero = _mm256_setzero_si256();
     int k = 0;
     for (; k + 32 <= channels; k += 32) {
         __m256i acc[4] = {zero, zero, zero, zero};
-        for (size_t t = 0; t < taps.size(); t += 2) {
-            const bool pair = t + 1 < taps.size();
-            const auto* lineA = reinterpret_cast<const std::uint8_t*>(in + std::ptrdiff_t(taps[t].Pixel) * width);
-            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lineA + k));
-            __m256i b = zero;
-            if (pair) {
-                const auto* lineB = reinterpret_cast<const std::uint8_t*>(in + std::ptrdiff_t(taps[t + 1].Pixel) * width);
-                b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lineB + k));
-            }
-            const int wb = pair ? taps[t + 1].Weight : 0;
-            const __m256i weights = _mm256_set1_epi32(int(std::uint32_t(wb) << 16 | (std::uint32_t(taps[t].Weight) & 0xFFFF)));
+        for (int p = 0; p < pairs; ++p) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lines[2 * p] + k));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lines[2 * p + 1] + k));
+            const __m256i w = _mm256_set1_epi32(weights[p]);
             const __m256i lo = _mm256_unpacklo_epi8(a, b), hi = _mm256_unpackhi_epi8(a, b);
-            acc[0] = _mm256_add_epi32(acc[0], _mm256_madd_epi16(_mm256_unpacklo_epi8(lo, zero), weights));
-            acc[1] = _mm256_add_epi32(acc[1], _mm256_madd_epi16(_mm256_unpackhi_epi8(lo, zero), weights));
-            acc[2] = _mm256_add_epi32(acc[2], _mm256_madd_epi16(_mm256_unpacklo_epi8(hi, zero), weights));
-            acc[3] = _mm256_add_epi32(acc[3], _mm256_madd_epi16(_mm256_unpackhi_epi8(hi, zero), weights));
+            acc[0] = _mm256_add_epi32(acc[0], _mm256_madd_epi16(_mm256_unpacklo_epi8(lo, zero), w));
+            acc[1] = _mm256_add_epi32(acc[1], _mm256_madd_epi16(_mm256_unpackhi_epi8(lo, zero), w));
+            acc[2] = _mm256_add_epi32(acc[2], _mm256_madd_epi16(_mm256_unpacklo_epi8(hi, zero), w));
+            acc[3] = _mm256_add_epi32(acc[3], _mm256_madd_epi16(_mm256_unpackhi_epi8(hi, zero), w));
         }
         for (__m256i& sum : acc) sum = _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(kWeightHalf)), kWeightBits);
         // Every step works within 128-bit lanes, so the channels come out in order.
@@ -428,53 +483,49 @@ __attribute__((target("avx2"))) int DownChannelsAvx2(const TRGBQuad* in, int wid
 }
 #endif
 
-void ResampleDown(const TRGBQuad* in, int width, const TContributorList& list, int from, int to,
-                  const std::function<std::uint8_t*(int)>& lineOf)
+// One destination line of `channels` bytes from the source lines of its pairs.
+void DownLine(const std::uint8_t* const* lines, const std::int32_t* weights, int pairs, int channels, std::uint8_t* target)
 {
-    const int channels = width * 4;
-    for (int i = from; i < to; ++i) {
-        const TContributorArray& taps = list[size_t(i)];
-        std::uint8_t* target = lineOf(i);
-        const auto lineAt = [&](size_t k) { return reinterpret_cast<const std::uint8_t*>(in + std::ptrdiff_t(taps[k].Pixel) * width); };
-        int k0 = 0;
+    int k0 = 0;
 #if defined(QELSIM_X86_DISPATCH)
-        if (HasAvx2()) k0 = DownChannelsAvx2(in, width, taps, target);
+    if (HasAvx2()) k0 = DownChannelsAvx2(lines, weights, pairs, channels, target);
 #endif
 #if defined(__SSE2__)
-        // Sixteen channels a step, two source lines interleaved byte by byte so that one
-        // multiply-add weighs both; the last step may overlap the one before it.
-        const __m128i zero = _mm_setzero_si128();
-        for (int k = k0; channels >= 16 && k < channels; k += 16) {
-            k = std::min(k, channels - 16);
-            __m128i acc[4] = {zero, zero, zero, zero};
-            for (size_t t = 0; t < taps.size(); t += 2) {
-                const bool pair = t + 1 < taps.size();
-                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lineAt(t) + k));
-                const __m128i b = pair ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(lineAt(t + 1) + k)) : zero;
-                const int wb = pair ? taps[t + 1].Weight : 0;
-                const __m128i weights = _mm_set1_epi32(int(std::uint32_t(wb) << 16 | (std::uint32_t(taps[t].Weight) & 0xFFFF)));
-                const __m128i lo = _mm_unpacklo_epi8(a, b), hi = _mm_unpackhi_epi8(a, b);
-                acc[0] = _mm_add_epi32(acc[0], _mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), weights));
-                acc[1] = _mm_add_epi32(acc[1], _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), weights));
-                acc[2] = _mm_add_epi32(acc[2], _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), weights));
-                acc[3] = _mm_add_epi32(acc[3], _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), weights));
-            }
-            for (__m128i& s : acc) s = _mm_srai_epi32(_mm_add_epi32(s, _mm_set1_epi32(kWeightHalf)), kWeightBits);
-            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(acc[0], acc[1]), _mm_packs_epi32(acc[2], acc[3]));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + k), bytes);
-            k0 = channels;
+    // Sixteen channels a step, two source lines interleaved byte by byte so that one multiply-add
+    // weighs both; the last step may overlap the one before it.
+    const __m128i zero = _mm_setzero_si128();
+    for (int k = k0; channels >= 16 && k < channels; k += 16) {
+        k = std::min(k, channels - 16);
+        __m128i acc[4] = {zero, zero, zero, zero};
+        for (int p = 0; p < pairs; ++p) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lines[2 * p] + k));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lines[2 * p + 1] + k));
+            const __m128i w = _mm_set1_epi32(weights[p]);
+            const __m128i lo = _mm_unpacklo_epi8(a, b), hi = _mm_unpackhi_epi8(a, b);
+            acc[0] = _mm_add_epi32(acc[0], _mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), w));
+            acc[1] = _mm_add_epi32(acc[1], _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), w));
+            acc[2] = _mm_add_epi32(acc[2], _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), w));
+            acc[3] = _mm_add_epi32(acc[3], _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), w));
         }
+        for (__m128i& s : acc) s = _mm_srai_epi32(_mm_add_epi32(s, _mm_set1_epi32(kWeightHalf)), kWeightBits);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(acc[0], acc[1]), _mm_packs_epi32(acc[2], acc[3]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + k), bytes);
+        k0 = channels;
+    }
 #endif
-        for (int k = k0; k < channels; ++k) {
-            int sum = 0;
-            for (size_t t = 0; t < taps.size(); ++t) sum += taps[t].Weight * lineAt(t)[k];
-            target[k] = Channel(sum);
-        }
+    for (int k = k0; k < channels; ++k) {
+        int sum = 0;
+        for (int p = 0; p < pairs; ++p)
+            sum += std::int16_t(std::uint16_t(std::uint32_t(weights[p]))) * lines[2 * p][k] + (weights[p] >> 16) * lines[2 * p + 1][k];
+        target[k] = Channel(sum);
     }
 }
 
 // Pixel taps a thread must have at least before the rows are shared among threads.
 constexpr double kTapsPerThread = 5.0e5;
+// Bands of destination lines a resampling is split into: each band makes the source lines its
+// first destination lines need again, so few bands waste little.
+constexpr int kResampleBands = 4;
 
 // A pass's filter kept per thread (and per call site) for the next call with the same sizes: a
 // control resamples its pictures to the same sizes again and again, and working the weights out
@@ -491,6 +542,79 @@ const auto& LastFilter(int n, int m, Make make)
     return kept.filter;
 }
 
+// Destination lines [from, to) of a resampling: source lines filtered across four at a time into a
+// ring of lines as the pass down comes to need them, so no line across is larger than the ring
+// and each stays in cache from being made to being read.
+class TResampleBand {
+public:
+    TResampleBand(const std::function<const TRGBQuad*(int)>& sourceRow, int sourceWidth, int sourceHeight,
+                  const TAcrossFilter& across, const TDownFilter& down)
+        : m_sourceRow(sourceRow), m_sourceWidth(sourceWidth), m_sourceHeight(sourceHeight), m_across(across),
+          m_down(down), m_width(int(across.Start.size())),
+          m_cells{std::vector<TPairCell>(size_t(across.Length)), std::vector<TPairCell>(size_t(across.Length))},
+          m_ring(size_t(down.Ring) * size_t(m_width)), m_spare(size_t(m_width))
+    {
+    }
+
+    void Run(int from, int to, const std::function<std::uint8_t*(int)>& lineOf)
+    {
+        if (from >= to) return;
+        m_next = m_down.From[size_t(from)];
+        std::vector<const std::uint8_t*> lines;
+        for (int i = from; i < to; ++i) {
+            while (m_next < m_down.To[size_t(i)]) MakeLines();
+            const int first = m_down.Offset[size_t(i)], pairs = m_down.Offset[size_t(i) + 1] - first;
+            lines.resize(size_t(pairs) * 2);
+            for (size_t k = 0; k < lines.size(); ++k)
+                lines[k] = reinterpret_cast<const std::uint8_t*>(Slot(m_down.Lines[size_t(first) * 2 + k]));
+            DownLine(lines.data(), m_down.Weights.data() + first, pairs, m_width * 4, lineOf(i));
+        }
+    }
+
+private:
+    TRGBQuad* Slot(int line) { return m_ring.data() + size_t(line % m_down.Ring) * size_t(m_width); }
+
+    // The next source lines across into the ring: up to four, two to a cell buffer. A lone last
+    // line still has its twin made; it goes to a spare row.
+    void MakeLines()
+    {
+        const int count = std::min(4, m_sourceHeight - m_next), buffers = count > 2 ? 2 : 1;
+        std::array<const TPairCell*, 2> cells{};
+        std::array<TRGBQuad*, 4> targets{};
+        for (int b = 0; b < buffers; ++b) {
+            const int first = m_next + 2 * b;
+            const bool two = first + 1 < m_next + count;
+            const TRGBQuad* row = m_sourceRow(first);
+            FillPairCells(row, two ? m_sourceRow(first + 1) : row, m_sourceWidth, m_cells[size_t(b)].data(), m_across.Length);
+            cells[size_t(b)] = m_cells[size_t(b)].data();
+            targets[size_t(2 * b)] = Slot(first);
+            targets[size_t(2 * b + 1)] = two ? Slot(first + 1) : m_spare.data();
+        }
+#if defined(QELSIM_X86_DISPATCH)
+        if (HasAvx2()) {
+            if (buffers == 2)
+                AcrossRowsAvx2<2>(cells.data(), m_across, targets.data());
+            else
+                AcrossRowsAvx2<1>(cells.data(), m_across, targets.data());
+            m_next += count;
+            return;
+        }
+#endif
+        for (int b = 0; b < buffers; ++b)
+            AcrossRows(cells[size_t(b)], m_across, targets[size_t(2 * b)], targets[size_t(2 * b + 1)]);
+        m_next += count;
+    }
+
+    const std::function<const TRGBQuad*(int)>& m_sourceRow;
+    const int m_sourceWidth, m_sourceHeight;
+    const TAcrossFilter& m_across;
+    const TDownFilter& m_down;
+    const int m_width;
+    std::array<std::vector<TPairCell>, 2> m_cells;
+    std::vector<TRGBQuad> m_ring, m_spare;
+    int m_next = 0;  // the next source line to make
+};
+
 }  // namespace
 
 void ResampleBitmap(const TBitmap& source, TBitmap& dest, bool /*forceSoftware*/)
@@ -503,26 +627,23 @@ void ResampleBitmap(const TBitmap& source, TBitmap& dest, bool /*forceSoftware*/
     TRGBColors copied;
     const bool inPlace = image.format() == QImage::Format_ARGB32;
     if (!inPlace && !GetBitmapColors(source, copied, false)) return;
-    const auto sourceRow = [&](int y) {
+    const std::function<const TRGBQuad*(int)> sourceRow = [&](int y) {
         return inPlace ? reinterpret_cast<const TRGBQuad*>(image.constScanLine(sh - 1 - y)) : copied.data() + std::ptrdiff_t(y) * sw;
     };
-    const TAcrossWindows& windows =
-        LastFilter(sw, dw, [&] { return AcrossWindows(sw, Contributors(sw, dw, PassScale(sw, dw))); });
-    // Every pixel of the lines across is written before it is read, so they start unset.
-    QImage acrossLines(dw, sh, QImage::Format_ARGB32);
-    if (acrossLines.isNull()) return;
-    auto* const across = reinterpret_cast<TRGBQuad*>(acrossLines.bits());
-    SplitRows(sh, double(sh) * dw * windows.Taps, kTapsPerThread,
-              [&](int from, int to) { ResampleAcross(sourceRow, from, to, sw, across, windows); });
+    const TAcrossFilter& across =
+        LastFilter(sw, dw, [&] { return AcrossFilter(sw, Contributors(sw, dw, PassScale(sw, dw))); });
+    const TDownFilter& down = LastFilter(sh, dh, [&] { return DownFilter(Contributors(sh, dh, PassScale(sh, dh))); });
     // The result goes straight into the destination's new 32-bit image, bottom-up.
     QImage result(dw, dh, QImage::Format_ARGB32);
     if (result.isNull()) return;
     uchar* const bits = result.bits();
     const qsizetype bytesPerLine = result.bytesPerLine();
-    const TContributorList& downList = LastFilter(sh, dh, [&] { return Contributors(sh, dh, PassScale(sh, dh)); });
-    const auto resultLine = [&](int i) { return bits + (dh - 1 - i) * bytesPerLine; };
-    SplitRows(dh, double(dh) * dw * double(downList.empty() ? 0 : downList[0].size()), kTapsPerThread,
-              [&](int from, int to) { ResampleDown(across, dw, downList, from, to, resultLine); });
+    const std::function<std::uint8_t*(int)> resultLine = [&](int i) { return bits + (dh - 1 - i) * bytesPerLine; };
+    const int bands = std::min(dh, kResampleBands);
+    const double taps = 2.0 * dw * (double(sh) * across.Pairs + double(down.Weights.size()));
+    SplitRows(bands, taps, kTapsPerThread, [&](int from, int to) {
+        TResampleBand(sourceRow, sw, sh, across, down).Run(int(std::int64_t(dh) * from / bands), int(std::int64_t(dh) * to / bands), resultLine);
+    });
     if (!dest.Image().hasAlphaChannel())
         for (int y = 0; y < dh; ++y) {
             auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));

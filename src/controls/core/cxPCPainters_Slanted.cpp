@@ -550,8 +550,10 @@ void TcxPCOneNotePainter::DrawTabOutline(int visibleIndex)
     // The colour under a point outside the tab: the tab found there, or the control's.
     auto under = [&](TPoint p) {
         const TPoint q = RotatePoint(r, p, side);
+        // A tab's visible rectangle lies within its rectangle, which is cheaper to test first.
         for (int i = 0; i < Owner().VisibleTabs().Count(); ++i)
-            if (i != visibleIndex && TabVisibleRect(Owner(), i).Contains(q)) return TabBackgroundColor(i);
+            if (i != visibleIndex && TabRect(Owner(), Tab(i)).Contains(q) && TabVisibleRect(Owner(), i).Contains(q))
+                return TabBackgroundColor(i);
         return Owner().Color();
     };
     auto pixel = [&](TPoint p, TColor color) {

@@ -63,7 +63,17 @@ void AppendPadded(QString& out, int value, int width)
         out += QChar(u'0' + value % 10);
         return;
     }
-    out += QString::number(value).rightJustified(width, u'0');
+    // Digits written backwards into a small buffer: no string is made for them.
+    char16_t digits[16];
+    int n = 0;
+    unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        digits[n++] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0) digits[n++] = u'-';
+    for (int k = n; k < width; ++k) out += QChar(u'0');
+    while (n) out += QChar(digits[--n]);
 }
 
 QString Padded(int value, int width)
@@ -254,8 +264,9 @@ void AppendCalendarDateText(QString& out, const TcxCustomCalendarTable& table, c
                 if (e.YearOffset == eraNumber) out += e.Name;
             break;
         }
-        case '/': out += QString(count, QChar(fs.DateSeparator)); break;
-        case ':': out += QString(count, QChar(fs.TimeSeparator)); break;
+        case '/': case ':':
+            for (int k = 0; k < count; ++k) out += QChar(token.Letter == u'/' ? fs.DateSeparator : fs.TimeSeparator);
+            break;
         default: out += token.Text; break;
         }
     }

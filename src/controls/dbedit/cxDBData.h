@@ -557,6 +557,12 @@ public:
     TcxCustomDataController* ShowDetailForMasterKey(int relationIndex, const Variant& keyValues);
     bool InMasterSync() const { return m_inMasterSync; }
 
+    // Held while a lookup moves this grid-mode controller's dataset on its behalf: its own window
+    // follows the cursor, and other views of the dataset neither reload nor wait for it.
+    void LockGridModeNotify() { ++m_gridModeNotifyLock; }
+    void UnlockGridModeNotify() { m_gridModeNotifyLock -= m_gridModeNotifyLock > 0 ? 1 : 0; }
+    bool IsGridModeNotifyLocked() const { return m_gridModeNotifyLock > 0; }
+
     // Hooks for owners.
     virtual void DataSetCurrentChanged(bool value) {}
     virtual void DataSourceChanged() {}
@@ -584,6 +590,7 @@ private:
     Variant m_masterKeyValues;
     bool m_inDetailReset = false, m_inEnsureBrowseMode = false, m_inDetailQueryCheck = false, m_inMasterSync = false;
     bool m_inBufferCountChange = false, m_inUnboundValueCopy = false, m_inFieldRelease = false;
+    int m_gridModeNotifyLock = 0;
 };
 
 }  // namespace cx

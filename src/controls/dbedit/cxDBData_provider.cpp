@@ -830,8 +830,9 @@ bool TcxDBDataProvider::IsDataSetBusy(bool notifying)
         return p->FreezeCount() > 0 || p->m_inListenerNotify || (p->LocateCount() > 0 && keyOrGrid);
     });
     if (!busy) return false;
-    if (notifying) return !m_positionChangedByLocate;
-    return !m_positionChangedByLocate;
+    if (notifying || m_positionChangedByLocate) return !m_positionChangedByLocate;
+    // A grid-mode controller whose lookup moves the dataset follows the cursor at once.
+    return IsGridMode() ? !DBController().IsGridModeNotifyLocked() : true;
 }
 
 bool TcxDBDataProvider::DeferToBusyProvider()
@@ -839,7 +840,11 @@ bool TcxDBDataProvider::DeferToBusyProvider()
     const bool keyMode = DBController().UsesRecordKeys();
     for (TcxDBDataProvider* p : ProvidersOfDataSet()) {
         if (p == this || !(p->FreezeCount() > 0 || (p->LocateCount() > 0 && keyMode))) continue;
-        if (std::find(p->m_waiting.begin(), p->m_waiting.end(), this) == p->m_waiting.end()) p->m_waiting.push_back(this);
+        // A lookup's cursor move is no change of this view's data, and no load of the lookup's
+        // would replay it: the change is skipped, not kept waiting.
+        const bool lookupMove = p->DBController().IsGridModeNotifyLocked();
+        if (!lookupMove && std::find(p->m_waiting.begin(), p->m_waiting.end(), this) == p->m_waiting.end())
+            p->m_waiting.push_back(this);
         return true;
     }
     return false;

@@ -3,6 +3,8 @@
 
 #include "controls/dbedit/cxDBFilter.h"
 
+#include <QScopedValueRollback>
+
 namespace cx {
 
 using namespace platform;
@@ -181,6 +183,110 @@ bool TcxCustomDBEditDefaultValuesProvider::HasSetTextHandler() const { return Ha
 bool TcxCustomDBEditDefaultValuesProvider::AcceptsChar(QChar c) const
 {
     return HasActiveData() ? m_field->IsValidChar(c) : TcxCustomEditDefaultValuesProvider::AcceptsChar(c);
+}
+
+// ---- the field binding of a data-aware editor ----------------------------------------------------
+
+class TcxDBEditDataBinding::Link : public TDataLink {
+public:
+    explicit Link(TcxDBEditDataBinding& binding) : m_binding(binding) { SetVisualControl(true); }
+
+protected:
+    void ActiveChanged() override { m_binding.FieldChanged(); }
+    void LayoutChanged() override { m_binding.FieldChanged(); }
+    void DataSetChanged() override { m_binding.ShowFieldValue(); }
+    // Any field: a lookup field's value changes with its key fields.
+    void RecordChanged(TField*) override { m_binding.ShowFieldValue(); }
+    void EditingChanged() override { m_binding.Edit()->ReadOnlyChanged(); }
+
+private:
+    TcxDBEditDataBinding& m_binding;
+};
+
+TcxDBEditDataBinding::TcxDBEditDataBinding(TcxCustomEdit* edit)
+    : TcxEditDataBinding(edit), m_link(std::make_unique<Link>(*this))
+{
+}
+
+TcxDBEditDataBinding::~TcxDBEditDataBinding()
+{
+    m_field = nullptr;
+    m_link.reset();
+}
+
+TcxCustomDBEditDefaultValuesProvider& TcxDBEditDataBinding::DBProvider() const
+{
+    return dynamic_cast<TcxCustomDBEditDefaultValuesProvider&>(*DefaultValuesProvider()->ProviderInstance());
+}
+
+TDataSource* TcxDBEditDataBinding::DataSource() const { return m_link->DataSource(); }
+
+void TcxDBEditDataBinding::SetDataSource(TDataSource* source)
+{
+    if (source == m_link->DataSource()) return;
+    m_link->SetDataSource(source);
+    FieldChanged();
+}
+
+void TcxDBEditDataBinding::SetDataField(const QString& name)
+{
+    if (name == m_dataField) return;
+    m_dataField = name;
+    FieldChanged();
+}
+
+void TcxDBEditDataBinding::FieldChanged()
+{
+    TDataSet* dataSet = m_link->Active() ? m_link->DataSet() : nullptr;
+    m_field = dataSet && !m_dataField.isEmpty() ? dataSet->FindField(m_dataField) : nullptr;
+    TcxCustomDBEditDefaultValuesProvider& provider = DBProvider();
+    provider.SetLinkedDataSource(m_link->DataSource());
+    provider.SetLinkedField(m_field);
+    if (Edit()->IsBeingDestroyed()) return;
+    DefaultValuesChanged();
+    ShowFieldValue();
+}
+
+Variant TcxDBEditDataBinding::StoredValue() const
+{
+    if (!m_field || !m_link->Active()) return Variant::Null();
+    if (!m_field->Lookup()) return m_field->Value();
+    return m_field->DataSet()->FieldValues(m_field->KeyFields());
+}
+
+void TcxDBEditDataBinding::ShowFieldValue()
+{
+    // The editor's own write comes back as a record change: it already shows that value.
+    if (m_writing || Edit()->IsBeingDestroyed()) return;
+    Edit()->SetEditValue(StoredValue());
+}
+
+void TcxDBEditDataBinding::ResetToStoredValue() { ShowFieldValue(); }
+
+bool TcxDBEditDataBinding::IsDataReadOnly() const
+{
+    return !IsDataAvailable() || m_link->ReadOnly() || !DefaultValuesProvider()->CanModifyData();
+}
+
+bool TcxDBEditDataBinding::EnterEditMode()
+{
+    if (!m_field) return false;
+    {
+        // Going into edit shows the record again: it is the value the editor has.
+        const QScopedValueRollback writing(m_writing, true);
+        if (!m_link->Edit()) return false;
+    }
+    return TcxEditDataBinding::EnterEditMode();
+}
+
+void TcxDBEditDataBinding::StoreValue(const Variant& value)
+{
+    if (!m_field || !m_link->Edit()) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    const QScopedValueRollback writing(m_writing, true);
+    if (m_field->Lookup())
+        m_field->DataSet()->SetFieldValues(m_field->KeyFields(), value);
+    else
+        m_field->SetValue(value);
 }
 
 }  // namespace cx

@@ -38,6 +38,7 @@ void TcxLookupComboBoxProperties::SetListSource(TDataSource* source)
 {
     if (m_grid->DataSource() == source) return;
     CheckNotDefinedByLookupField();
+    if (source) CheckNoCircularLink(source->DataSet());
     m_grid->SetDataSource(source);
     SignalChanged();
 }

@@ -4,6 +4,7 @@
 // editor's popup window while it is open.
 #pragma once
 
+#include "controls/dbedit/cxDBEdit.h"
 #include "controls/dbedit/cxDBLookupEdit.h"
 #include "controls/dbedit/cxLookupDBGrid.h"
 
@@ -83,6 +84,22 @@ public:
     {
         return static_cast<TcxLookupComboBoxProperties&>(TcxCustomEdit::Properties());
     }
+
+protected:
+    using TcxCustomLookupComboBox::TcxCustomLookupComboBox;
+};
+
+// The lookup combo box bound to a dataset field: it shows the field of the current record and
+// writes the chosen key to it. Bound to a lookup field, the field defines the list.
+class TcxDBLookupComboBox : public TcxCustomLookupComboBox {
+    PLATFORM_CLASS(TcxDBLookupComboBox, TcxCustomLookupComboBox)
+public:
+    TcxLookupComboBoxProperties& Properties() const
+    {
+        return static_cast<TcxLookupComboBoxProperties&>(TcxCustomEdit::Properties());
+    }
+    TcxDBEditDataBinding& DBDataBinding() const { return static_cast<TcxDBEditDataBinding&>(DataBinding()); }
+    TcxEditDataBindingClass DataBindingClass() const override { return TcxDBEditDataBinding::StaticClass(); }
 
 protected:
     using TcxCustomLookupComboBox::TcxCustomLookupComboBox;

@@ -48,13 +48,15 @@ TcxCustomDBLookupEditProperties::~TcxCustomDBLookupEditProperties()
 TField* TcxCustomDBLookupEditProperties::BoundField() const
 {
     const auto* provider = dynamic_cast<const TcxCustomDBEditDefaultValuesProvider*>(DefaultValuesProvider());
-    return provider ? provider->LinkedField() : nullptr;
+    TField* field = provider ? provider->LinkedField() : nullptr;
+    // A field being freed is no field any more (the provider may hear of it after us).
+    return field && !field->Destroying() ? field : nullptr;
 }
 
 TField* TcxCustomDBLookupEditProperties::LookupField() const
 {
     TField* field = BoundField();
-    return field && field->Lookup() && !field->Destroying() ? field : nullptr;
+    return field && field->Lookup() ? field : nullptr;
 }
 
 void TcxCustomDBLookupEditProperties::CheckNotDefinedByLookupField() const
@@ -63,11 +65,25 @@ void TcxCustomDBLookupEditProperties::CheckNotDefinedByLookupField() const
         throw EDatabaseError(QStringLiteral("Property already defined by lookup field"));
 }
 
+void TcxCustomDBLookupEditProperties::PropagateChange()
+{
+    ApplyGridMode();
+    // A list refused once is not refused again with every later change of other settings.
+    TcxDBDataController* dc = ListDBDataController();
+    if (LookupField() != m_boundLookupField || BoundField() != m_checkedField || (dc ? dc->DataSet() : nullptr) != m_checkedList)
+        SyncWithLookupField();
+    EnsureLookupResultColumn();
+    TcxCustomLookupEditProperties::PropagateChange();
+}
+
 void TcxCustomDBLookupEditProperties::SyncWithLookupField()
 {
     TField* field = LookupField();
     if (field != m_boundLookupField) BindLookupField(field);
-    CheckNoCircularLink();
+    TcxDBDataController* dc = ListDBDataController();
+    m_checkedField = BoundField();
+    m_checkedList = dc ? dc->DataSet() : nullptr;
+    CheckNoCircularLink(m_checkedList);
 }
 
 void TcxCustomDBLookupEditProperties::BindLookupField(TField* field)
@@ -84,12 +100,16 @@ void TcxCustomDBLookupEditProperties::BindLookupField(TField* field)
     m_lookupNotificator->OnComponentFreed = [this](TObject*, TComponent*) {
         // The field goes: the list it defined goes with it.
         m_boundLookupField = nullptr;
+        m_checkedField = nullptr;
         if (TcxDBDataController* list = ListDBDataController())
             if (list->LinkedDataSource() == m_lookupSource.get()) list->SetLinkedDataSource(nullptr);
     };
     m_lookupNotificator->WatchComponent(field);
     m_lookupSource->SetDataSet(field->LookupDataSet());
     if (!dc) return;
+    // One change for the whole binding.
+    LockChanges();
+    const auto unlock = qScopeGuard([this] { UnlockChanges(true); });
     QScopedValueRollback<bool> sync(m_syncLookup, true);
     dc->SetLinkedDataSource(m_lookupSource.get());
     if (ListColumnIndexOfField(field->LookupResultField()) < 0) SetListFieldNames(field->LookupResultField());
@@ -98,11 +118,9 @@ void TcxCustomDBLookupEditProperties::BindLookupField(TField* field)
     SignalChanged();
 }
 
-void TcxCustomDBLookupEditProperties::CheckNoCircularLink() const
+void TcxCustomDBLookupEditProperties::CheckNoCircularLink(const TDataSet* list) const
 {
     TField* field = BoundField();
-    TcxDBDataController* dc = ListDBDataController();
-    TDataSet* list = dc ? dc->DataSet() : nullptr;
     if (!field || !list) return;
     // The edited dataset and its masters may not be the list: moving in the list would move them.
     for (TDataSet* dataSet = field->DataSet(); dataSet;) {
@@ -151,6 +169,29 @@ void TcxCustomDBLookupEditProperties::ListDataChanged()
 {
     if (m_lookupList) m_lookupList->RemoveAllItems();
     TcxCustomLookupEditProperties::ListDataChanged();
+}
+
+void TcxCustomDBLookupEditProperties::LockListData()
+{
+    TcxCustomLookupEditProperties::LockListData();
+    TcxDBDataController* dc = ListDBDataController();
+    if (!dc) return;
+    // Nested locks pair up even when grid mode goes off in between.
+    if (!dc->DataModeSettings().GridMode() && m_gridModeLock == 0) return;
+    ++m_gridModeLock;
+    dc->LockGridModeNotify();
+    dc->DBProvider().EnterLocate();
+}
+
+void TcxCustomDBLookupEditProperties::UnlockListData()
+{
+    const auto unlock = qScopeGuard([this] { TcxCustomLookupEditProperties::UnlockListData(); });
+    if (m_gridModeLock == 0) return;
+    --m_gridModeLock;
+    if (TcxDBDataController* dc = ListDBDataController()) {
+        dc->DBProvider().LeaveLocate();
+        dc->UnlockGridModeNotify();
+    }
 }
 
 bool TcxCustomDBLookupEditProperties::UsesIncrementalFiltering() const
@@ -341,6 +382,16 @@ Variant TcxCustomDBLookupEdit::ClearedEditValue() const
     const TcxCustomDBLookupEditProperties& p = DBLookupProperties();
     if (p.UsesTextAsEditValue() || !p.KeyFieldNames().contains(QLatin1Char(';'))) return TcxCustomLookupEdit::ClearedEditValue();
     return p.NotFoundKeyValue();
+}
+
+void TcxCustomDBLookupEdit::PopupWindowClosed()
+{
+    TcxCustomLookupEdit::PopupWindowClosed();
+    TcxDBDataController* dc = DBLookupProperties().ListDBDataController();
+    // After the list let go of its filter. The key of the text shown: the edit value follows a
+    // chosen row only once the text is taken.
+    if (dc && dc->DataModeSettings().SyncMode() && LookupEditData() && !IsBeingDestroyed())
+        LookupEditData()->WriteCurrentKeyValue(PendingEditValue());
 }
 
 }  // namespace cx

@@ -76,20 +76,29 @@ public:
     int DisplayColumnIndex() const override;
     void SetDisplayColumnIndex(int index) override;
 
+    // In grid mode a lookup's moves of the list dataset also hold the list controller's grid-mode
+    // notify lock and its provider's locate: other views of the dataset do not follow them.
+    void LockListData() override;
+    void UnlockListData() override;
+
     // For several key fields an array of Nulls, one per field.
     Variant NotFoundKeyValue() const override;
     void EditValueToDisplayValue(const Variant& editValue, Variant& displayValue, bool focused) const override;
     void Assign(const platform::TPersistent* source) override;
 
 protected:
+    // Every change brings the grid mode, the lookup-field binding and its result column in line
+    // before the editors hear of it: a new data binding of the editor binds the list itself.
+    void PropagateChange() override;
     // Raises when a lookup field defines the list and the change does not come from it.
     void CheckNotDefinedByLookupField() const;
     // The field of the editor's data binding (nullptr for an editor without one).
     platform::TField* BoundField() const;
+    // Raises when `list` is the bound field's dataset or one of its masters.
+    void CheckNoCircularLink(const platform::TDataSet* list) const;
 
 private:
     void BindLookupField(platform::TField* field);
-    void CheckNoCircularLink() const;
     // Empties the cache and keeps the list controller's grid mode equal to ours.
     void ApplyGridMode();
     QString LocateDisplayText(const Variant& key, bool& found) const;
@@ -100,6 +109,10 @@ private:
     std::unique_ptr<platform::TDataSource> m_lookupSource;
     std::unique_ptr<TcxFreeNotificator> m_lookupNotificator;
     bool m_syncLookup = false;
+    int m_gridModeLock = 0;
+    // The bound field and list dataset last checked: a change re-checks them once.
+    const platform::TField* m_checkedField = nullptr;
+    const platform::TDataSet* m_checkedList = nullptr;
 };
 
 class TcxCustomDBLookupEdit : public TcxCustomLookupEdit {
@@ -118,6 +131,11 @@ protected:
     bool IsValidInputChar(QChar c) const override;
     // The key of several fields clears to an array of Nulls.
     Variant ClearedEditValue() const override;
+
+public:
+    // A list that moves its dataset with its focused row leaves the dataset on the record the
+    // editor shows, not where browsing the open list left it.
+    void PopupWindowClosed() override;
 };
 
 }  // namespace cx

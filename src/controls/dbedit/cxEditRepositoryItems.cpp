@@ -35,6 +35,7 @@ const std::vector<TcxEditRepositoryItemRow>& EditRepositoryItemClasses()
         RowOf<TcxEditRepositoryBlobItem>(),
         RowOf<TcxEditRepositoryTimeItem>(),
         RowOf<TcxEditRepositoryMRUItem>(),
+        RowOf<TcxEditRepositoryShellComboBoxItem>(),
     };
     return rows;
 }

@@ -22,6 +22,7 @@
 #include "controls/editors/cxRadioGroup.h"
 #include "controls/editors/cxSpinEdit.h"
 #include "controls/editors/cxTimeEdit.h"
+#include "controls/shell/cxShellComboBox.h"
 
 #include "platform/UnitInit.h"
 
@@ -150,6 +151,12 @@ public:
 
 class TcxEditRepositoryMRUItem : public TcxEditRepositoryItemOf<TcxMRUEditProperties> {
     PLATFORM_CLASS(TcxEditRepositoryMRUItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
+};
+
+class TcxEditRepositoryShellComboBoxItem : public TcxEditRepositoryItemOf<TcxShellComboBoxProperties> {
+    PLATFORM_CLASS(TcxEditRepositoryShellComboBoxItem, TcxEditRepositoryItem)
 public:
     using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
 };

@@ -245,6 +245,13 @@ void TcxCustomLookupEditLookupData::ClosePopupList()
     p.ListClosedHook();
 }
 
+void TcxCustomLookupEditLookupData::DetachList()
+{
+    TcxCustomTextEditLookupData::DetachList();
+    TControl* list = Properties().ListControl();
+    if (list && m_edit.PopupWindow() && list->parentWidget() == m_edit.PopupWindow()) Properties().DetachListControl();
+}
+
 void TcxCustomLookupEditLookupData::ListClicked() { ChooseCurrentListItem(); }
 
 void TcxCustomLookupEditLookupData::ListClosedUp(bool accept) { m_edit.ClosePopup(accept ? pcrAccept : pcrCancel); }
@@ -446,12 +453,7 @@ void TcxCustomLookupEditLookupData::SyncListWithEditText()
 
 // ---- the editor -----------------------------------------------------------------------------
 
-TcxCustomLookupEdit::~TcxCustomLookupEdit()
-{
-    // The list belongs to the properties: it must outlive this editor's popup window.
-    TControl* list = LookupProperties().ListControl();
-    if (list && PopupWindow() && list->parentWidget() == PopupWindow()) LookupProperties().DetachListControl();
-}
+TcxCustomLookupEdit::~TcxCustomLookupEdit() { BeforeDestruction(); }
 
 std::unique_ptr<TcxCustomTextEditLookupData> TcxCustomLookupEdit::CreateLookupData()
 {
@@ -490,7 +492,6 @@ void TcxCustomLookupEdit::PlaceLookupListInPopup()
     TControl* list = LookupProperties().ListControl();
     if (!list || !LookupEditData() || !PopupWindow()) return;
     if (list->parentWidget() != PopupWindow()) list->SetParent(PopupWindow());
-    if (!LookupEditData()->Visible()) LookupEditData()->InitializeListForPopup();
     list->Show();
 }
 
@@ -505,12 +506,6 @@ void TcxCustomLookupEdit::ArrangePopupContent(const TRect& clientRect)
 bool TcxCustomLookupEdit::CanResizePopupContent(TSize& clientSize, TSize available)
 {
     return !LookupEditData() || LookupEditData()->CanResizeList(clientSize, available.cy);
-}
-
-void TcxCustomLookupEdit::PopupWindowClosed()
-{
-    TcxCustomComboBox::PopupWindowClosed();
-    if (LookupEditData()) LookupEditData()->ClosePopupList();
 }
 
 void TcxCustomLookupEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)

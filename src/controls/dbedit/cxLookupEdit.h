@@ -128,7 +128,13 @@ public:
     // ---- the popup cycle
     void InitializeListForPopup();
     void ClosePopupList();
-    void DetachList() { Properties().DetachListControl(); }
+    // The popup's notices: readied, opened over a completion, closed; the editor going.
+    void NotifyPopupInitialized() override { InitializeListForPopup(); }
+    void LocateOnPopup(const QString& text) override { Properties().LocateInListHook(text); }
+    void SyncListWithCurrentKey() override { ClosePopupList(); }
+    // The list belongs to the properties: taken off this editor's popup so that it outlives it
+    // (left where it is when another editor's popup shows it).
+    void DetachList() override;
     // The list's height for the rows it has now (at most DropDownRows, at least one).
     int WantedListHeight() const;
     bool CanResizeList(TSize& size, int maxHeight) const;
@@ -192,7 +198,6 @@ public:
     void PlaceLookupListInPopup() override;
     void ArrangePopupContent(const TRect& clientRect) override;
     bool CanResizePopupContent(TSize& clientSize, TSize available) override;
-    void PopupWindowClosed() override;
     platform::TControl* LookupListControl() const override { return LookupProperties().ListControl(); }
 
 protected:

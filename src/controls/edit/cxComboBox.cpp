@@ -376,7 +376,8 @@ bool TcxCustomComboBox::CanDropDown() const { return !LookupData() || !LookupDat
 int TcxCustomComboBox::ListTextWidth()
 {
     const QStringList& items = TextProperties().LookupItems();
-    const QFont font = m_list->font();
+    // The font the rows are drawn in.
+    const QFont font = m_list->Font().ToQFont();
     if (m_measuredWidth >= 0 && items.isSharedWith(m_measuredItems) && font == m_measuredFont) return m_measuredWidth;
     const QFontMetrics metrics(font);
     int widest = 0;
@@ -417,7 +418,10 @@ void TcxCustomComboBox::ComputePopupSize(TSize& size)
         const int width = p.PopupWidth() >= 1 ? p.PopupWidth() : Width();
         widthLimit = std::min(width - e.Left - e.Right, availableWidth);
     }
-    size = PreferredComboListSize(ListMetrics(), p.DropDownRows(), availableHeight, widthLimit);
+    const TcxComboListMetrics metrics = ListMetrics();
+    size = PreferredComboListSize(metrics, p.DropDownRows(), availableHeight, widthLimit);
+    // A list narrower than its widest item scrolls sideways to it.
+    if (m_list) m_list->SetScrollWidth(metrics.ScrollExtent);
 }
 
 bool TcxCustomComboBox::CanResizePopupContent(TSize& clientSize, TSize available)
@@ -446,7 +450,9 @@ void TcxCustomComboBox::PlaceLookupListInPopup()
 
 void TcxCustomComboBox::ArrangePopupContent(const TRect& clientRect)
 {
-    if (m_list) m_list->SetBoundsRect(clientRect);
+    if (!m_list) return;
+    m_list->SetBoundsRect(clientRect);
+    m_list->ApplyScrollWidth(m_list->ScrollWidth());
 }
 
 void TcxCustomComboBox::ShowPopupWindow()

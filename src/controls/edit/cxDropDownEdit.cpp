@@ -240,6 +240,13 @@ void TcxEditPopupControlLookAndFeel::Refresh()
 
 TcxCustomDropDownEdit::TcxCustomDropDownEdit(QWidget* parent, bool inPlace) : TcxDropDownEditBase(parent, inPlace) {}
 
+void TcxCustomDropDownEdit::BeforeDestruction()
+{
+    const bool first = !Destroying();
+    TcxDropDownEditBase::BeforeDestruction();
+    if (first && LookupData()) LookupData()->DetachList();
+}
+
 TcxCustomDropDownEdit::~TcxCustomDropDownEdit()
 {
     BeforeDestruction();
@@ -336,12 +343,15 @@ void TcxCustomDropDownEdit::InitializePopup()
         auto cleared = qScopeGuard([this] { m_popupPrepared = false; });
         FireNotify(&TcxCustomDropDownEditProperties::OnInitPopup);
         cleared.dismiss();
+        if (DropDownProperties().UsesLookupData() && LookupData()) LookupData()->NotifyPopupInitialized();
     }
 }
 
 void TcxCustomDropDownEdit::DropDown()
 {
     if (!isVisible() || !m_popupWindow) return;
+    // Where the typing stopped: the popup taking the focus may move the caret.
+    m_caretOnDropDown = InnerTextEdit() ? InnerTextEdit()->CaretPosition() : 0;
     InitializePopup();
     if (!CanDropDown()) {
         FinalizePopup();
@@ -418,6 +428,10 @@ void TcxCustomDropDownEdit::PopupWindowShown()
     DoPopup();
     RefreshDisplayText();
     Invalidate();
+    // Opened by typing over a completion: the popup's own list looks for what was typed.
+    const TcxCustomDropDownEditProperties& p = DropDownProperties();
+    if (LookupData() && HasFindSelection() && p.ImmediateDropDown() && p.ForwardsKeysToPopup())
+        LookupData()->LocateOnPopup(Text().left(m_caretOnDropDown));
 }
 
 void TcxCustomDropDownEdit::DoPopup()
@@ -463,7 +477,10 @@ void TcxCustomDropDownEdit::FinalizePopup()
 {
     if (!m_popupPrepared) return;
     m_popupPrepared = false;
-    if (LookupData()) LookupData()->SetListShown(false);
+    if (LookupData()) {
+        LookupData()->SetListShown(false);
+        LookupData()->SyncListWithCurrentKey();
+    }
     FireNotify(&TcxCustomDropDownEditProperties::OnPopupFinalized);
 }
 

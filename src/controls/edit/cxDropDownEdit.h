@@ -270,6 +270,8 @@ public:
     // The list control the lookup items are shown in, when the popup shows one.
     virtual platform::TControl* LookupListControl() const { return nullptr; }
 
+    // The lookup data let go of their list before anything of the editor goes.
+    void BeforeDestruction() override;
     void ActivateInplace(TcxCustomEditData*& editData) override;
     void ActivateByKeyPress(QChar key, TcxCustomEditData*& editData) override;
     void ActivateByMouse(platform::TShiftState shift, int x, int y, TcxCustomEditData*& editData) override;
@@ -321,6 +323,7 @@ private:
     bool m_userResizedPopup = false;
     bool m_keyboardAction = false;
     bool m_inMultiRowHost = false;
+    int m_caretOnDropDown = 0;
 };
 
 // Asks the editor to sync its lookup list with its text after a paste (0x8097).

@@ -258,7 +258,8 @@ TSize TcxCustomTextEditViewData::ContentSize(TcxCanvas& canvas, const Variant& v
 {
     canvas.AssignFont(Style->DisplayFont());
     // "Zg": the height of the tallest letters and the deepest descender of the font.
-    const QString text = value.IsNull() || value.IsEmpty() ? QString() : value.ToString();
+    // A key of several fields (an array) has no text of its own: only the height counts then.
+    const QString text = value.IsNull() || value.IsEmpty() || value.IsArray() ? QString() : value.ToString();
     const TSize size = canvas.MeasureText(text + QStringLiteral("Zg"));
     return {size.cx, size.cy + ContentParams.Offsets.Top + ContentParams.Offsets.Bottom};
 }
@@ -423,7 +424,51 @@ void TcxCustomTextEditProperties::SetPasswordChar(QChar value) { Store(*this, m_
 void TcxCustomTextEditProperties::SetHideSelection(bool value) { Store(*this, m_hideSelection, value); }
 void TcxCustomTextEditProperties::SetHideCursor(bool value) { Store(*this, m_hideCursor, value); }
 void TcxCustomTextEditProperties::SetIncrementalSearch(bool value) { Store(*this, m_incrementalSearch, value); }
-void TcxCustomTextEditProperties::SetLookupItems(const QStringList& items) { Store(*this, m_lookupItems, items); }
+namespace {
+void SortLookupItems(QStringList& items)
+{
+    std::stable_sort(items.begin(), items.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+}
+}  // namespace
+
+void TcxCustomTextEditProperties::SetLookupItems(const QStringList& items)
+{
+    QStringList kept = items;
+    if (m_lookupItemsSorted) SortLookupItems(kept);
+    Store(*this, m_lookupItems, kept);
+}
+
+void TcxCustomTextEditProperties::SetLookupItemsSorted(bool value)
+{
+    if (value == m_lookupItemsSorted) return;
+    m_lookupItemsSorted = value;
+    if (!value) return;
+    QStringList sorted = m_lookupItems;
+    SortLookupItems(sorted);
+    Store(*this, m_lookupItems, sorted);
+}
+
+TcxTextEditViewStyle TcxCustomTextEditProperties::ViewStyle() const
+{
+    switch (ButtonsViewMode()) {
+    case bvsButtonsOnly: return TcxTextEditViewStyle::vsButtonsOnly;
+    case bvsButtonsAutoWidth: return TcxTextEditViewStyle::vsButtonsAutoWidth;
+    default: return m_hideCursor ? TcxTextEditViewStyle::vsHideCursor : TcxTextEditViewStyle::vsNormal;
+    }
+}
+
+void TcxCustomTextEditProperties::SetViewStyle(TcxTextEditViewStyle value)
+{
+    if (value == ViewStyle()) return;
+    LockChanges();
+    const auto unlock = qScopeGuard([this] { UnlockChanges(); });
+    using V = TcxTextEditViewStyle;
+    SetButtonsViewMode(value == V::vsButtonsOnly         ? bvsButtonsOnly
+                       : value == V::vsButtonsAutoWidth ? bvsButtonsAutoWidth
+                                                        : bvsNormal);
+    SetHideCursor(value != V::vsNormal);
+}
 void TcxCustomTextEditProperties::SetUseDisplayFormatWhenEditing(bool value)
 {
     Store(*this, m_useDisplayFormatWhenEditing, value);
@@ -598,6 +643,8 @@ void TcxCustomTextEditProperties::Assign(const platform::TPersistent* source)
     m_hideCursor = other->m_hideCursor;
     m_incrementalSearch = other->m_incrementalSearch;
     m_lookupItems = other->m_lookupItems;
+    m_lookupItemsSorted = other->m_lookupItemsSorted;
+    OnNewLookupDisplayText = other->OnNewLookupDisplayText;
     m_useDisplayFormatWhenEditing = other->m_useDisplayFormatWhenEditing;
     m_displayFormat = other->m_displayFormat;
     m_editFormat = other->m_editFormat;
@@ -609,6 +656,21 @@ void TcxCustomTextEditProperties::Assign(const platform::TPersistent* source)
 }
 
 // ---- text edit ------------------------------------------------------------------------------
+
+void TcxCustomTextEdit::AssignDisplayValue(const Variant& value)
+{
+    const QString text = value.IsNull() ? QString() : value.ToString();
+    if (m_lookupData && TextProperties().EditingStyle() == TcxEditEditingStyle::esEdit &&
+        !m_lookupData->ContainsText(text)) {
+        auto fire = [&](TcxCustomEditProperties& properties) {
+            auto* p = dynamic_cast<TcxCustomTextEditProperties*>(&properties);
+            if (p && p->OnNewLookupDisplayText) p->OnNewLookupDisplayText(this, text);
+        };
+        if (RepositoryItem()) fire(RepositoryItem()->Properties());
+        fire(Properties());
+    }
+    TcxCustomEdit::AssignDisplayValue(value);
+}
 
 TcxCustomTextEdit::TcxCustomTextEdit(QWidget* parent, bool inPlace) : TcxCustomEdit(parent, inPlace) {}
 

@@ -187,6 +187,13 @@ private:
     bool m_maxLength = false;
 };
 
+// How a text editor shows itself: its text, its text without a caret (no typing), or only its
+// buttons (at their width or sharing the editor's).
+enum class TcxTextEditViewStyle { vsNormal, vsHideCursor, vsButtonsOnly, vsButtonsAutoWidth };
+
+// A text that is no lookup item was shown in the editor.
+using TcxNewLookupDisplayTextEvent = std::function<void(platform::TObject* sender, const QString& text)>;
+
 class TcxCustomTextEditProperties : public TcxCustomEditProperties {
 public:
     class TClass : public TcxCustomEditProperties::TClass {
@@ -215,7 +222,13 @@ public:
     bool IncrementalSearch() const { return m_incrementalSearch; }
     void SetIncrementalSearch(bool value);
     const QStringList& LookupItems() const { return m_lookupItems; }
+    // Sorted, the items are kept in order, letter case ignored.
     void SetLookupItems(const QStringList& items);
+    bool LookupItemsSorted() const { return m_lookupItemsSorted; }
+    void SetLookupItemsSorted(bool value);
+    // Read from the buttons view mode and HideCursor; written into both at once.
+    TcxTextEditViewStyle ViewStyle() const;
+    void SetViewStyle(TcxTextEditViewStyle value);
     // Unassigned: DefaultMaxLength. Negative becomes 0 (unlimited).
     virtual int MaxLength() const;
     void SetMaxLength(int value);
@@ -226,6 +239,8 @@ public:
     bool UseDisplayFormatWhenEditing() const { return m_useDisplayFormatWhenEditing; }
     void SetUseDisplayFormatWhenEditing(bool value);
     TcxTextEditPropertiesValues& TextAssignedValues() const;
+
+    TcxNewLookupDisplayTextEvent OnNewLookupDisplayText;
 
     // ---- virtual operations
     virtual TcxEditEditingStyle EditingStyle() const;
@@ -267,6 +282,7 @@ private:
     bool m_hideSelection = true;
     bool m_hideCursor = false;
     bool m_incrementalSearch = true;
+    bool m_lookupItemsSorted = false;
     bool m_useDisplayFormatWhenEditing = false;
 };
 
@@ -289,6 +305,9 @@ public:
     // The current lookup item, -1 for none.
     int ItemIndex() const { return m_lookupData ? m_lookupData->CurrentKey() : -1; }
     void SetItemIndex(int index);
+
+    // In edit style, an accepted text that is no lookup item fires OnNewLookupDisplayText first.
+    void AssignDisplayValue(const platform::Variant& value) override;
 
     // ---- IcxLookupDataOwner
     int LookupItemCount() const override { return int(TextProperties().LookupItems().size()); }

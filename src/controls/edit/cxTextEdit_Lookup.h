@@ -49,6 +49,8 @@ public:
     void SetItemCount(int count);
     // Highlights the row (-1: none) and reports it chosen.
     void ChooseItem(int index);
+    // The scroll width set anew, also when unchanged, so that a list resized since takes it again.
+    void ApplyScrollWidth(int width);
     IcxLookupDataOwner* LookupOwner() const { return m_owner; }
 
     // ---- virtual operations
@@ -115,10 +117,18 @@ public:
     virtual void PrepareList(QWidget* parent);
     virtual void PositionList(const TRect& rect);
     // The popup closed: its highlight is the current item again.
-    void SyncListWithCurrentKey() { SetListItemIndex(m_currentKey); }
+    virtual void SyncListWithCurrentKey() { SetListItemIndex(m_currentKey); }
+    // The editor readied its popup for a cycle (once, after its OnInitPopup); nothing here.
+    virtual void NotifyPopupInitialized() {}
+    // The popup opened over a completed text: `text` is what was typed before the completion.
+    virtual void LocateOnPopup(const QString& text) {}
+    // The editor is going: its list no longer reports to these data nor follows their key. The
+    // list stays with the window it was put on, which frees it.
+    virtual void DetachList();
     // Whether the screen point lies on the list.
     bool ContainsScreenPoint(TPoint p) const;
-    // The list's size for `rows` rows at most: the rows' height and the widest item.
+    // The list's size for `rows` rows at most: the rows' height and the widest item, which is
+    // also how far the list scrolls sideways.
     virtual TSize PreferredListSize(int rows);
 
     // Fired when the key changed, or the same item was written again while the editor shows

@@ -76,6 +76,12 @@ void TcxCustomEditListBox::ChooseItem(int index)
     if (OnItemChosen) OnItemChosen(this);
 }
 
+void TcxCustomEditListBox::ApplyScrollWidth(int width)
+{
+    SetScrollWidth(0);
+    SetScrollWidth(width);
+}
+
 void TcxCustomEditListBox::MouseMove(TShiftState shift, int x, int y)
 {
     TcxCustomInnerListBox::MouseMove(shift, x, y);
@@ -103,9 +109,12 @@ bool TcxCustomEditListBox::DoMouseWheel(TShiftState shift, int wheelDelta, TPoin
 // ---- lookup data ----------------------------------------------------------------------------
 
 // The list may outlive the data (its parent holds it): it reports to them no more.
-TcxCustomTextEditLookupData::~TcxCustomTextEditLookupData()
+TcxCustomTextEditLookupData::~TcxCustomTextEditLookupData() { TcxCustomTextEditLookupData::DetachList(); }
+
+void TcxCustomTextEditLookupData::DetachList()
 {
     if (m_list) m_list->OnItemChosen = nullptr;
+    m_list = nullptr;
 }
 
 bool TcxCustomTextEditLookupData::ContainsText(const QString& text) const
@@ -152,7 +161,9 @@ void TcxCustomTextEditLookupData::PrepareList(QWidget* parent)
 
 void TcxCustomTextEditLookupData::PositionList(const TRect& rect)
 {
-    if (m_list) m_list->SetBoundsRect(rect);
+    if (!m_list) return;
+    m_list->SetBoundsRect(rect);
+    m_list->ApplyScrollWidth(m_list->ScrollWidth());
 }
 
 bool TcxCustomTextEditLookupData::ContainsScreenPoint(TPoint p) const
@@ -169,6 +180,7 @@ TSize TcxCustomTextEditLookupData::PreferredListSize(int rows)
     int widest = 0;
     for (int i = 0; i < count; ++i) widest = std::max(widest, m_list->ItemTextWidth(i));
     // The text's indent on either side.
+    m_list->SetScrollWidth(widest + 4);
     return {widest + 4, m_list->HeightOfRows(std::clamp(rows, 0, count))};
 }
 

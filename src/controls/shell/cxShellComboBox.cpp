@@ -88,6 +88,7 @@ TcxCustomShellComboBoxProperties::TcxCustomShellComboBoxProperties(TPersistent* 
 {
     SetPopupSizeable(true);
     SetImmediateDropDown(false);
+    SetIncrementalSearch(false);  // typing searches the popup tree only when asked for
     SetPopupAutoSize(false);
     SetValidateOnEnter(true);
 }
@@ -340,7 +341,7 @@ bool TcxPopupShellTreeView::HandlePopupKey(int key, Qt::KeyboardModifiers modifi
 
 bool TcxPopupShellTreeView::HandlePopupMouseUp(Qt::MouseButton button, QPoint viewportPoint)
 {
-    const Qt::MouseButton choosing = m_rightClickSelect ? Qt::RightButton : Qt::LeftButton;
+    const Qt::MouseButton choosing = RightClickSelect() ? Qt::RightButton : Qt::LeftButton;
     if (button != choosing) return false;
     QTreeView* view = InnerTreeView().View();
     const QModelIndex index = view->indexAt(viewportPoint);
@@ -363,6 +364,7 @@ TcxCustomShellComboBox::~TcxCustomShellComboBox()
 void TcxCustomShellComboBox::InitializeEdit()
 {
     TcxCustomPopupEdit::InitializeEdit();
+    if (LookupData()) LookupData()->OnItemSelected = [this] { SearchNodeChosen(); };
     // The edit follows the root of its own properties (a repository item's are shared, and
     // outlive it): the popup tree takes it and the value is shown anew.
     auto& own = static_cast<TcxCustomShellComboBoxProperties&>(Properties());
@@ -374,14 +376,22 @@ void TcxCustomShellComboBox::InitializeEdit()
     m_popupTree = platform::CreateHeld<TcxPopupShellTreeView>(PopupWindow());
     m_popupTree->SetVisible(false);
     m_popupTree->SetComboBox(this);
-    TcxInnerShellTreeView& inner = m_popupTree->InnerTreeView();
-    inner.TreeOptions().SetShowNonFolders(false);
-    inner.OnChange = [this](platform::TObject*) { PopupNodeChanged(m_popupTree->InnerTreeView().Selected()); };
-    inner.OnAddFolder = [this](platform::TObject*, const TcxShellFolder& folder, bool& canAdd) {
-        if (ShellProperties().OnAddFolder) ShellProperties().OnAddFolder(this, folder, canAdd);
+    m_popupTree->Options().SetShowNonFolders(false);
+    m_popupTree->OnChange = [this](platform::TObject*) { PopupNodeChanged(m_popupTree->InnerTreeView().Selected()); };
+    m_popupTree->OnAddFolder = [this](platform::TObject*, const TcxShellFolder& folder, bool& canAdd) {
+        ForwardAddFolder(folder, canAdd);
     };
     ApplyPopupSettings();
     SyncDisplayFromEditValue();
+}
+
+void TcxCustomShellComboBox::ForwardAddFolder(const TcxShellFolder& folder, bool& canAdd)
+{
+    const auto& own = static_cast<const TcxCustomShellComboBoxProperties&>(Properties());
+    if (own.OnAddFolder) own.OnAddFolder(this, folder, canAdd);
+    // A repository item's filter is asked too, for what the edit's own let through.
+    const TcxCustomShellComboBoxProperties& effective = ShellProperties();
+    if (canAdd && RepositoryItem() && &effective != &own && effective.OnAddFolder) effective.OnAddFolder(this, folder, canAdd);
 }
 
 void TcxCustomShellComboBox::ApplyPopupSettings()
@@ -526,7 +536,8 @@ TItemIDList TcxCustomShellComboBox::ResolveDisplayText(const QString& text) cons
     // The name shown for the current folder stands for it.
     if (!m_currentPidl.IsNil() && text == PidlToPathText(m_currentPidl, p.ShowsFullPath(EditFocused())))
         return m_currentPidl;
-    return ParseTypedPath(text, p.Root(), p.ViewFlags(), true);
+    const TItemIDList typed = ParseTypedPath(text, p.Root(), p.ViewFlags(), true);
+    return typed.IsNil() ? FindNodeByText(text) : typed;
 }
 
 void TcxCustomShellComboBox::CheckDisplayValue(Variant& value, QString& errorText, bool& error)
@@ -546,7 +557,53 @@ void TcxCustomShellComboBox::ApplyDisplayValue(const Variant& value)
 void TcxCustomShellComboBox::HandleKeyPress(QChar& key)
 {
     if (IsPopupOpen()) return TcxCustomPopupEdit::HandleKeyPress(key);
+    if (ShellProperties().IncrementalSearch()) RefreshSearchNodes();
     TcxDropDownEditBase::HandleKeyPress(key);
+}
+
+int TcxCustomShellComboBox::LookupItemCount() const
+{
+    return ShellProperties().IncrementalSearch() ? int(m_searchNodes.size()) : 0;
+}
+
+QString TcxCustomShellComboBox::LookupItemText(int index) const { return m_searchNodes.at(std::size_t(index)).Text; }
+
+void TcxCustomShellComboBox::RefreshSearchNodes()
+{
+    m_searchNodes.clear();
+    if (m_popupTree) {
+        TcxInnerShellTreeView& inner = m_popupTree->InnerTreeView();
+        // The first level is offered before the popup was ever shown, as the popup shows it.
+        if (TcxShellTreeNode* first = inner.RootNode(); first && !inner.IsExpanded(first)) {
+            const QScopedValueRollback locked(m_nodeChangeLocked, true);
+            inner.SetExpanded(first, true);
+        }
+        for (const TcxShellTreeNode* node : inner.VisibleNodes()) m_searchNodes.push_back({node->Id(), node->Text});
+    }
+    if (LookupData()) LookupData()->ItemsChanged();
+}
+
+void TcxCustomShellComboBox::SearchNodeChosen()
+{
+    const int key = LookupData() ? LookupData()->CurrentKey() : -1;
+    if (key < 0 || key >= int(m_searchNodes.size()) || !m_popupTree) return;
+    TcxInnerShellTreeView& inner = m_popupTree->InnerTreeView();
+    const TcxShellTreeNode* node = inner.NodeOfId(m_searchNodes[std::size_t(key)].Id);
+    if (!node || !TryBeginEditing()) return;
+    SetEditValueFromPidl(inner.NodeFolderPidl(node), QString());
+    SelectWholeText();
+}
+
+TItemIDList TcxCustomShellComboBox::FindNodeByText(const QString& text) const
+{
+    if (!m_popupTree) return {};
+    const TcxInnerShellTreeView& inner = m_popupTree->InnerTreeView();
+    std::vector<TcxShellTreeNode*> nodes = inner.VisibleNodes();
+    if (TcxShellTreeNode* selected = inner.Selected()) nodes.insert(nodes.begin(), selected);
+    for (const Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive})
+        for (const TcxShellTreeNode* node : nodes)
+            if (node->Text.compare(text, sensitivity) == 0) return inner.NodeFolderPidl(node);
+    return {};
 }
 
 void TcxCustomShellComboBox::NotifyLinkedViews()
@@ -648,11 +705,21 @@ void TcxCustomShellComboBox::PopupWindowClosed()
     }
 }
 
+const platform::TObject::TClass* TcxFilterShellComboBoxHelper::TClass::EditClassForFilter() const
+{
+    return TcxShellComboBox::StaticClass();
+}
+
 platform::TUnitInitialization cxShellComboBoxUnit()
 {
     return {"cxShellComboBox",
-            [] { RegisterEditorUnit(TcxShellComboBoxProperties::StaticClass(), scxSEditRepositoryShellComboBoxItem, nullptr); },
-            [] { UnregisterEditorUnit(TcxShellComboBoxProperties::StaticClass(), nullptr); }};
+            [] {
+                RegisterEditorUnit(TcxShellComboBoxProperties::StaticClass(), scxSEditRepositoryShellComboBoxItem,
+                                   TcxFilterShellComboBoxHelper::StaticClass());
+            },
+            [] {
+                UnregisterEditorUnit(TcxShellComboBoxProperties::StaticClass(), TcxFilterShellComboBoxHelper::StaticClass());
+            }};
 }
 
 }  // namespace cx

@@ -8,6 +8,7 @@
 // refused with an error, and the folder shown before stays the value.
 #pragma once
 
+#include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxPopupEdit.h"
 #include "controls/edit/cxTextEdit_ViewInfo.h"
 #include "controls/shell/cxShellListView_Paths.h"
@@ -190,8 +191,6 @@ public:
     // The edit whose popup this is; it closes the popup with the code.
     void SetComboBox(TcxCustomShellComboBox* combo) { m_combo = combo; }
     void ClosePopupWithCode(TcxPopupCloseReason code);
-    bool RightClickSelect() const { return m_rightClickSelect; }
-    void SetRightClickSelect(bool value) { m_rightClickSelect = value; }
 
 protected:
     using TcxShellTreeView::TcxShellTreeView;
@@ -203,7 +202,6 @@ private:
     bool HandlePopupMouseUp(Qt::MouseButton button, QPoint viewportPoint);
 
     TcxCustomShellComboBox* m_combo = nullptr;
-    bool m_rightClickSelect = false;
 };
 
 class TcxCustomShellComboBox : public TcxCustomPopupEdit, public IcxShellComboBoxLink {
@@ -239,6 +237,11 @@ public:
     // A linked view moved to a folder: it becomes the value when it lies under the root.
     void LinkedViewFolderChanged(const TItemIDList& absolute) override;
 
+    // With IncrementalSearch, typing completes from the popup tree's nodes as shown (the first
+    // level is opened for it); choosing one makes its folder the value.
+    int LookupItemCount() const override;
+    QString LookupItemText(int index) const override;
+
     bool CanDropDown() const override;
     void InitializePopup() override;
     void PopupWindowShown() override;
@@ -267,10 +270,23 @@ private:
     void NotifyLinkedViews();
     void SyncPopupTree();
     void ApplyPopupSettings();
+    // The nodes incremental search goes through, read afresh before each typed character.
+    void RefreshSearchNodes();
+    void SearchNodeChosen();
+    // A node of the popup tree shown with the text: the selected one, else the first in display
+    // order; exact letter case first, then any.
+    TItemIDList FindNodeByText(const QString& text) const;
+    // The popup tree's filter: the edit's own properties, then a repository item's.
+    void ForwardAddFolder(const TcxShellFolder& folder, bool& canAdd);
     // The stored text of a folder by the properties' rules.
     QString StoredTextOfPidl(const TItemIDList& pidl) const;
     QString MarkerPathOf(const TItemIDList& pidl) const;
 
+    struct TSearchNode {
+        std::uint64_t Id;
+        QString Text;
+    };
+    std::vector<TSearchNode> m_searchNodes;
     TcxPopupShellTreeView* m_popupTree = nullptr;  // held by the popup window
     TItemIDList m_currentPidl;
     int m_iconIndex = -1;
@@ -295,7 +311,19 @@ protected:
     using TcxCustomShellComboBox::TcxCustomShellComboBox;
 };
 
-// Registers the properties as an editor (start-up) and unregisters them (shut-down).
+// The shell combo box as a filter field: a drop-down field that keeps its button.
+class TcxFilterShellComboBoxHelper : public TcxFilterDropDownEditHelper {
+public:
+    class TClass : public TcxFilterDropDownEditHelper::TClass {
+    public:
+        using TcxFilterDropDownEditHelper::TClass::TClass;
+        const platform::TObject::TClass* EditClassForFilter() const override;
+    };
+    PLATFORM_CLASS(TcxFilterShellComboBoxHelper, TcxFilterDropDownEditHelper)
+};
+
+// Registers the properties as an editor with their filter helper (start-up) and unregisters them
+// (shut-down).
 platform::TUnitInitialization cxShellComboBoxUnit();
 
 }  // namespace cx

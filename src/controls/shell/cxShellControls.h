@@ -16,7 +16,9 @@
 
 #include "platform/StdCtrls.h"
 
+#include <QIcon>
 #include <QMenu>
+#include <QPixmap>
 #include <QPointer>
 
 #include <functional>
@@ -329,6 +331,7 @@ public:
     int ImageIndex = 0;
     int SelectedIndex = 0;
     int OverlayIndex = -1;  // cxShellOverlayLink, cxShellOverlayShare or none
+    int StateIndex = -1;    // the image of the tree's state images drawn before the icon; -1 none
     bool HasChildren = true;  // a promise until the node is listed
     bool Cut = false;
 
@@ -377,6 +380,10 @@ public:
     TcxShellTreeNode* Selected() const;
     void Select(TcxShellTreeNode* node);
     TcxShellTreeNode* TopNode() const;
+    // The nodes as shown, top to bottom: a node's children count only while it is expanded.
+    std::vector<TcxShellTreeNode*> VisibleNodes() const;
+    // A node by its id; nullptr once it is gone.
+    TcxShellTreeNode* NodeOfId(std::uint64_t id) const;
 
     // Selects the folder of an absolute identifier, listing the levels on the way; one above the
     // root roots the tree there.
@@ -433,11 +440,25 @@ public:
     bool ShowRoot() const;
     void SetShowRoot(bool value);
     const TcxShellTreeNode* HotNode() const;
+    // A right press selects the node under it (on by default); off, it only opens the menu.
+    bool RightClickSelect() const { return m_rightClickSelect; }
+    void SetRightClickSelect(bool value) { m_rightClickSelect = value; }
+    // Images drawn before a node's icon, by the node's StateIndex (nullptr: none). The list is not
+    // owned; the tree forgets it when it is freed.
+    platform::TCustomImageList* StateImages() const { return m_stateImages; }
+    void SetStateImages(platform::TCustomImageList* images);
 
     TcxShellAddFolderEvent OnAddFolder;
     TcxShellChangeEvent OnShellChange;
     // The selected node changed (also while navigating to a folder; not while the tree is rebuilt).
     platform::TNotifyEvent OnChange;
+    // A node's text is about to be edited in place; clearing allowEdit refuses.
+    std::function<void(platform::TObject* sender, TcxShellTreeNode* node, bool& allowEdit)> OnEditing;
+    // A node's text was edited in place, before its folder is renamed; the handler may change the name.
+    std::function<void(platform::TObject* sender, TcxShellTreeNode* node, QString& text)> OnEdited;
+    // A node was opened or closed (by the user or the program).
+    std::function<void(platform::TObject* sender, TcxShellTreeNode* node)> OnExpanded;
+    std::function<void(platform::TObject* sender, TcxShellTreeNode* node)> OnCollapsed;
 
 protected:
     explicit TcxCustomInnerShellTreeView(QWidget* parent);
@@ -458,6 +479,7 @@ protected:
     void NativeChar(QChar ch) override;
     void ApplyBorderStyle() override;
     void WMGetDlgCode(platform::TMessage& message) override;
+    void Notification(platform::TComponent* component, platform::TOperation operation) override;
 
 public:
     // What its root and the nodes' producers report; while navigating, details are read at once.
@@ -467,6 +489,8 @@ public:
     void RemoveChild(TcxShellTreeNode* node, int index);
     void AddChild(TcxShellTreeNode* node, int index);
     bool Navigating() const { return m_navigating; }
+    // The view asks before an in-place edit of a row starts.
+    bool AllowsEditing(const QModelIndex& index);
 
 private:
     class Model;
@@ -477,7 +501,6 @@ private:
     };
     void InitializeRoot();
     void ClearNodes();
-    TcxShellTreeNode* NodeOfId(std::uint64_t id) const;
     std::unique_ptr<TcxShellTreeNode> MakeNode(TcxShellTreeNode* parent);
     void FillChild(TcxShellTreeNode* child, const TcxShellItemInfo& item) const;
     bool CanRename(const TcxShellTreeNode* node) const;
@@ -490,6 +513,9 @@ private:
     void FireChange();
     void SetHotNode(std::uint64_t id);
     void RepaintNodes(std::initializer_list<std::uint64_t> ids);
+    // The view's icon cells, wide enough for a state image before the icon when there are some.
+    void ApplyIconSize();
+    QPixmap DecorationWithState(const QIcon& icon, int stateIndex) const;
     void ApplySelectionPalette();
     void UpdateChangeNotify();
     void UnlockChangeRegistration();
@@ -533,6 +559,9 @@ private:
     bool m_hotTrack = false;
     bool m_showButtons = true;
     bool m_showLines = true;
+    bool m_rightClickSelect = true;
+    platform::TCustomImageList* m_stateImages = nullptr;  // not owned; forgotten when freed
+    platform::TChangeLink m_stateImagesLink;
 };
 
 }  // namespace cx

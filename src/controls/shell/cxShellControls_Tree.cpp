@@ -1,6 +1,7 @@
 // The shell tree view: a Qt tree over nodes that list their folders when first expanded.
 #include "controls/shell/cxShellControls.h"
 #include "controls/shell/cxShellControls_p.h"
+#include "controls/core/cxGraphics.h"
 #include "controls/shell/cxShellCommon_Types.h"
 
 #include "platform/ApplicationCore.h"
@@ -10,10 +11,12 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QTreeView>
 
 namespace cx {
@@ -30,6 +33,26 @@ public:
     explicit ShellTreeWidget(TcxCustomInnerShellTreeView* owner) : ShellItemView(owner), m_owner(owner) {}
 
 protected:
+    // A right press selects only when the tree says so; otherwise it leaves the selection alone.
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::RightButton) {
+            if (!m_owner->RightClickSelect()) {
+                e->accept();
+                return;
+            }
+            if (const QModelIndex at = indexAt(e->position().toPoint()); at.isValid())
+                selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+        }
+        ShellItemView::mousePressEvent(e);
+    }
+    // Only a trigger that opens an editor asks the tree.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
+    {
+        const bool opens = trigger == AllEditTriggers || (editTriggers() & trigger);
+        if (opens && index.isValid() && !m_owner->AllowsEditing(index)) return false;
+        return ShellItemView::edit(index, trigger, event);
+    }
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override
     {
         if (m_owner->ShowButtons() && !m_owner->ShowLines()) return QTreeView::drawBranches(painter, rect, index);
@@ -157,8 +180,11 @@ public:
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole: return node->Text;
-        case Qt::DecorationRole:
-            return ShellOverlaidIcon(m_owner->IsExpanded(node) ? node->SelectedIndex : node->ImageIndex, node->OverlayIndex);
+        case Qt::DecorationRole: {
+            const QIcon icon =
+                ShellOverlaidIcon(m_owner->IsExpanded(node) ? node->SelectedIndex : node->ImageIndex, node->OverlayIndex);
+            return m_owner->m_stateImages ? QVariant(m_owner->DecorationWithState(icon, node->StateIndex)) : QVariant(icon);
+        }
         case Qt::ForegroundRole:
             if (node->Cut) return m_owner->palette().color(QPalette::Disabled, QPalette::Text);
             if (node == m_owner->HotNode()) return m_owner->palette().color(QPalette::Highlight);
@@ -184,7 +210,10 @@ public:
     }
     bool setData(const QModelIndex& index, const QVariant& value, int role) override
     {
-        return role == Qt::EditRole && index.isValid() && m_owner->RenameNode(NodeOf(index), value.toString());
+        if (role != Qt::EditRole || !index.isValid()) return false;
+        QString text = value.toString();
+        if (m_owner->OnEdited) m_owner->OnEdited(m_owner, NodeOf(index), text);
+        return m_owner->RenameNode(NodeOf(index), text);
     }
 
 private:
@@ -303,6 +332,12 @@ TcxCustomInnerShellTreeView::TcxCustomInnerShellTreeView(QWidget* parent)
     m_view = view;
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
                      [this] { platform::Guarded([this] { SelectionChanged(); }); });
+    // Opening and closing are told of, except while the tree is rebuilt.
+    const auto tell = [this](const std::function<void(platform::TObject*, TcxShellTreeNode*)>& event, const QModelIndex& at) {
+        if (event && !m_treeUpdating) platform::Guarded([&] { event(this, Model::NodeOf(at)); });
+    };
+    QObject::connect(view, &QTreeView::expanded, this, [this, tell](const QModelIndex& at) { tell(OnExpanded, at); });
+    QObject::connect(view, &QTreeView::collapsed, this, [this, tell](const QModelIndex& at) { tell(OnCollapsed, at); });
     ApplySelectionPalette();
     // Moves without a button go up from the viewport to the control only through widgets that track them.
     view->setMouseTracking(true);
@@ -565,6 +600,18 @@ TcxShellTreeNode* TcxCustomInnerShellTreeView::TopNode() const
     return top.isValid() ? Model::NodeOf(top) : nullptr;
 }
 
+std::vector<TcxShellTreeNode*> TcxCustomInnerShellTreeView::VisibleNodes() const
+{
+    std::vector<TcxShellTreeNode*> nodes;
+    const std::function<void(TcxShellTreeNode*)> add = [&](TcxShellTreeNode* node) {
+        nodes.push_back(node);
+        if (IsExpanded(node))
+            for (int i = 0; i < node->ChildCount(); ++i) add(node->Child(i));
+    };
+    if (m_rootNode) add(m_rootNode.get());
+    return nodes;
+}
+
 // Visible nodes in display order: a node's children count only while it is expanded.
 int TcxCustomInnerShellTreeView::AbsoluteIndex(const TcxShellTreeNode* node) const
 {
@@ -681,6 +728,47 @@ void TcxCustomInnerShellTreeView::RepaintNodes(std::initializer_list<std::uint64
             const QModelIndex index = m_model->IndexOf(node);
             emit m_model->dataChanged(index, index, {Qt::FontRole, Qt::ForegroundRole});
         }
+}
+
+void TcxCustomInnerShellTreeView::SetStateImages(platform::TCustomImageList* images)
+{
+    m_stateImagesLink.OnChange = [this] {
+        if (!m_view) return;
+        ApplyIconSize();
+        m_view->viewport()->update();
+    };
+    ReplaceImageListReference(images, m_stateImages, &m_stateImagesLink, this);
+}
+
+void TcxCustomInnerShellTreeView::Notification(platform::TComponent* component, platform::TOperation operation)
+{
+    TNativeWinControl::Notification(component, operation);
+    if (operation == platform::TOperation::opRemove && component == m_stateImages) SetStateImages(nullptr);
+}
+
+void TcxCustomInnerShellTreeView::ApplyIconSize()
+{
+    if (!m_stateImages) return m_view->setIconSize(QSize());  // the style's
+    const int icon = m_view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, m_view);
+    m_view->setIconSize(QSize(m_stateImages->Width() + icon, std::max(icon, m_stateImages->Height())));
+}
+
+QPixmap TcxCustomInnerShellTreeView::DecorationWithState(const QIcon& icon, int stateIndex) const
+{
+    const QSize cell = m_view->iconSize();
+    const int stateWidth = m_stateImages->Width();
+    const int iconSize = cell.width() - stateWidth;
+    QImage image(cell, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (stateIndex >= 0 && stateIndex < m_stateImages->Count()) {
+        platform::TDeviceContext dc(&image);
+        m_stateImages->Handle().Draw(dc, stateIndex, 0, (cell.height() - m_stateImages->Height()) / 2);
+    }
+    {
+        QPainter painter(&image);
+        painter.drawPixmap(stateWidth, (cell.height() - iconSize) / 2, icon.pixmap(iconSize, iconSize));
+    }
+    return QPixmap::fromImage(image);
 }
 
 int TcxCustomInnerShellTreeView::Indent() const { return m_view->indentation(); }
@@ -839,6 +927,15 @@ bool TcxCustomInnerShellTreeView::CanRename(const TcxShellTreeNode* node) const
     const auto lock = parent.LockForRead();
     const int index = node->Index();
     return index < parent.ItemCount() && parent.Item(index).Renamable();
+}
+
+bool TcxCustomInnerShellTreeView::AllowsEditing(const QModelIndex& index)
+{
+    TcxShellTreeNode* node = Model::NodeOf(index);
+    if (!CanRename(node)) return false;
+    bool allow = true;
+    if (OnEditing) OnEditing(this, node, allow);
+    return allow;
 }
 
 bool TcxCustomInnerShellTreeView::RenameNode(TcxShellTreeNode* node, const QString& name)

@@ -7,6 +7,19 @@
 
 namespace cx {
 
+namespace {
+
+// A container's handler with the container as sender; its scroll bars follow the inner view
+// afterwards, also when the handler raises.
+template <class Container, class Event, class... Args>
+void RaiseAndMirror(Container& container, const Event& event, Args&&... args)
+{
+    const auto mirror = qScopeGuard([&container] { container.MirrorScrollBars(); });
+    if (event) event(&container, std::forward<Args>(args)...);
+}
+
+}  // namespace
+
 // ---- list ------------------------------------------------------------------------------------
 
 TcxInnerShellListView::TcxInnerShellListView(TcxCustomShellListView* container)
@@ -64,11 +77,7 @@ void TcxCustomShellListView::AfterConstruction()
     m_inner->OnRootFolderChanged = [this](platform::TObject*) { RaiseRootFolderChanged(); };
 }
 
-void TcxCustomShellListView::RaiseRootFolderChanged()
-{
-    const auto mirror = qScopeGuard([this] { MirrorScrollBars(); });
-    if (OnRootFolderChanged) OnRootFolderChanged(this);
-}
+void TcxCustomShellListView::RaiseRootFolderChanged() { RaiseAndMirror(*this, OnRootFolderChanged); }
 
 TItemIDList TcxCustomShellListView::CurrentFolderPidl() const
 {
@@ -114,6 +123,15 @@ void TcxCustomShellTreeView::AfterConstruction()
     };
     m_inner->OnShellChange = [this](platform::TObject*, unsigned id, const TItemIDList& p1, const TItemIDList& p2) {
         if (OnShellChange) OnShellChange(this, id, p1, p2);
+    };
+    m_inner->OnChange = [this](platform::TObject*) { RaiseAndMirror(*this, OnChange); };
+    m_inner->OnExpanded = [this](platform::TObject*, TcxShellTreeNode* node) { RaiseAndMirror(*this, OnExpanded, node); };
+    m_inner->OnCollapsed = [this](platform::TObject*, TcxShellTreeNode* node) { RaiseAndMirror(*this, OnCollapsed, node); };
+    m_inner->OnEditing = [this](platform::TObject*, TcxShellTreeNode* node, bool& allow) {
+        if (OnEditing) OnEditing(this, node, allow);
+    };
+    m_inner->OnEdited = [this](platform::TObject*, TcxShellTreeNode* node, QString& text) {
+        RaiseAndMirror(*this, OnEdited, node, text);
     };
 }
 

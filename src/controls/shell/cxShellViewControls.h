@@ -97,8 +97,41 @@ public:
     TcxCustomShellListView* ShellListView() const;
     void SetShellListView(TcxCustomShellListView* list);
 
+    // The inner tree's settings, as the container's own.
+    bool AutoExpand() const { return m_inner->AutoExpand(); }
+    void SetAutoExpand(bool value) { m_inner->SetAutoExpand(value); }
+    int ChangeDelay() const { return m_inner->ChangeDelay(); }
+    void SetChangeDelay(int value) { m_inner->SetChangeDelay(value); }
+    TcxDragDropSettings& DragDropSettings() const { return m_inner->DragDropSettings(); }
+    bool HideSelection() const { return m_inner->HideSelection(); }
+    void SetHideSelection(bool value) { m_inner->SetHideSelection(value); }
+    int Indent() const { return m_inner->Indent(); }
+    void SetIndent(int value) { m_inner->SetIndent(value); }
+    TcxShellTreeViewOptions& Options() const { return m_inner->TreeOptions(); }
+    bool RightClickSelect() const { return m_inner->RightClickSelect(); }
+    void SetRightClickSelect(bool value) { m_inner->SetRightClickSelect(value); }
+    TcxShellTreeRoot& Root() const { return m_inner->TreeRoot(); }
+    bool ShowButtons() const { return m_inner->ShowButtons(); }
+    void SetShowButtons(bool value) { m_inner->SetShowButtons(value); }
+    bool ShowInfoTips() const { return m_inner->ShowInfoTips(); }
+    void SetShowInfoTips(bool value) { m_inner->SetShowInfoTips(value); }
+    bool ShowLines() const { return m_inner->ShowLines(); }
+    void SetShowLines(bool value) { m_inner->SetShowLines(value); }
+    bool ShowRoot() const { return m_inner->ShowRoot(); }
+    void SetShowRoot(bool value) { m_inner->SetShowRoot(value); }
+    platform::TCustomImageList* StateImages() const { return m_inner->StateImages(); }
+    void SetStateImages(platform::TCustomImageList* images) { m_inner->SetStateImages(images); }
+    bool TreeHotTrack() const { return m_inner->HotTrack(); }
+    void SetTreeHotTrack(bool value) { m_inner->SetHotTrack(value); }
+
     TcxShellAddFolderEvent OnAddFolder;
     TcxShellChangeEvent OnShellChange;
+    // The inner tree's events with the container as sender; the scroll bars follow afterwards.
+    platform::TNotifyEvent OnChange;
+    std::function<void(platform::TObject* sender, TcxShellTreeNode* node)> OnExpanded;
+    std::function<void(platform::TObject* sender, TcxShellTreeNode* node)> OnCollapsed;
+    std::function<void(platform::TObject* sender, TcxShellTreeNode* node, bool& allowEdit)> OnEditing;
+    std::function<void(platform::TObject* sender, TcxShellTreeNode* node, QString& text)> OnEdited;
 
 protected:
     explicit TcxCustomShellTreeView(QWidget* parent);

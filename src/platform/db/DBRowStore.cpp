@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QScopeGuard>
 
 namespace platform {
 
@@ -98,18 +99,31 @@ bool TCachedRowStore::FetchOne()
 {
     if (m_allRead) return false;
     QVariant id;
-    m_scratch.resize(m_columns.size());
-    if (!NextRow(id, m_scratch)) {
-        m_allRead = true;
-        return false;
-    }
-    if (m_uniDirectional && !m_ids.empty()) {
+    const size_t n = m_columns.size();
+    if (m_uniDirectional) {
+        // The row held stays current until a next one is there.
+        m_scratch.resize(n);
+        if (!NextRow(id, m_scratch)) {
+            m_allRead = true;
+            return false;
+        }
         m_first += RowCount();
         m_ids.clear();
         m_cells.clear();
+        for (QVariant& cell : m_scratch) m_cells.push_back(std::move(cell));
+    } else {
+        // The row is read straight into its cells.
+        const qsizetype at = m_cells.size();
+        m_cells.resize(at + qsizetype(n));
+        // No row (or a failing one) leaves no cells behind.
+        auto unread = qScopeGuard([&] { m_cells.resize(at); });
+        if (!NextRow(id, std::span<QVariant>(m_cells.data() + at, n))) {
+            m_allRead = true;
+            return false;
+        }
+        unread.dismiss();
     }
     m_ids.push_back(std::move(id));
-    for (QVariant& cell : m_scratch) m_cells.push_back(std::move(cell));
     Changed();
     return true;
 }

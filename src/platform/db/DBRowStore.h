@@ -81,9 +81,9 @@ protected:
     // The columns (called by Open before any row is read).
     virtual std::vector<TColumnInfo> ReadColumns() = 0;
     // Starts reading the rows that pass the restriction; then NextRow until it answers false
-    // (`values` comes sized to the columns).
+    // (`values` are the row's cells, one per column, where the store keeps them).
     virtual void StartRows(const TFilterExpression& filter, const TFilterExpression& range) = 0;
-    virtual bool NextRow(QVariant& id, TRowValues& values) = 0;
+    virtual bool NextRow(QVariant& id, std::span<QVariant> values) = 0;
     virtual bool RowExists(const QVariant& id) = 0;
     // Writes; `values` may be completed by the store (generated keys, defaults). Update answers the
     // row's id afterwards (a changed key changes it). `beforeId` is invalid for an append.

@@ -455,10 +455,11 @@ int TDataSet::MoveBy(int distance)
     const int64_t cur = CurPos();
     int64_t target = cur;
     if (distance > 0) {
-        const int64_t count = IsUniDirectional() ? -1 : KnownCount();
-        if (count >= 0) target = std::min<int64_t>(cur + distance, count - 1);
-        else
+        // Rows are read only as far as the move goes (all of them only when it runs past the end).
+        if (IsUniDirectional())
             while (target < cur + distance && HasPos(target + 1)) ++target;
+        else
+            target = HasPos(cur + distance) ? cur + distance : KnownCount() - 1;
     } else {
         target = std::max<int64_t>(cur + distance, 0);
     }

@@ -38,7 +38,7 @@ protected:
         m_next = 0;
     }
 
-    bool NextRow(QVariant& id, TRowValues& values) override
+    bool NextRow(QVariant& id, std::span<QVariant> values) override
     {
         while (m_next < m_snapshot.size()) {
             const qint64 rowId = m_snapshot[m_next++];
@@ -46,7 +46,7 @@ protected:
             if (it == m_table->Rows.constEnd()) continue;
             if (!m_filter.Matches(*it) || !m_range.Matches(*it)) continue;
             id = rowId;
-            values = *it;
+            std::copy_n(it->begin(), std::min(it->size(), values.size()), values.begin());
             return true;
         }
         return false;

@@ -201,6 +201,147 @@ QVariant ToSql(const QVariant& v, const TColumnInfo& c, const QString& driver)
     return v;
 }
 
+// The rows of Qt's query, cell by cell in the form the store keeps.
+struct TQtRows {
+    QSqlQuery& Query;
+    bool Next() { return Query.next(); }
+    QVariant Cell(int column, const TColumnInfo& c) const { return FromSql(Query.value(column), c); }
+    qint64 Int64(int column) const { return Query.value(column).toLongLong(); }
+};
+
+// What SQLite binds as NULL: no value, or a null text, byte string or date.
+bool BindsNull(const QVariant& v)
+{
+    if (v.isNull()) return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return v.toString().isNull();
+    case QMetaType::QByteArray: return v.toByteArray().isNull();
+    case QMetaType::QDate: return !v.toDate().isValid();
+    case QMetaType::QTime: return !v.toTime().isValid();
+    case QMetaType::QDateTime: return !v.toDateTime().isValid();
+    default: return false;
+    }
+}
+
+// The rows of an SQLite statement read straight from the engine, each cell converted once into
+// the form the store keeps (Qt's query first makes a variant of every cell in a cache of its own).
+// Values bind as Qt's driver binds them.
+class TSqliteCursor final : public TDatabase::TReading {
+public:
+    TSqliteCursor(TDatabase& db, const QString& text, const QVariantList& binds) : m_statement(nullptr, sqlite3_finalize)
+    {
+        const QVariant handle = db.Connection().driver()->handle();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            throw EDatabaseError(QStringLiteral("Cannot open the query: the connection is not an SQLite one"));
+        sqlite3* const connection = *static_cast<sqlite3* const*>(handle.constData());
+        const QByteArray sql = text.toUtf8();
+        sqlite3_stmt* statement = nullptr;
+        const int prepared = sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &statement, nullptr);
+        m_statement.reset(statement);
+        if (prepared != SQLITE_OK) Fail(connection, QStringLiteral("Cannot prepare the query"));
+        if (!statement || sqlite3_column_count(statement) == 0)
+            throw EDatabaseError(QStringLiteral("The statement returns no rows"));
+        for (int i = 0; i < int(binds.size()); ++i)
+            if (Bind(i + 1, binds[i]) != SQLITE_OK) Fail(connection, QStringLiteral("Cannot open the query"));
+        // The first row is read at once, so that a statement that cannot run fails here, before
+        // the store lets go of the rows it holds.
+        m_firstStep = Step();
+        m_db = &db;
+        db.AddReading(this);
+    }
+    TSqliteCursor(const TSqliteCursor&) = delete;
+    TSqliteCursor& operator=(const TSqliteCursor&) = delete;
+    ~TSqliteCursor()
+    {
+        if (m_db) m_db->RemoveReading(this);
+    }
+
+    void End() override
+    {
+        m_firstStep.reset();
+        m_statement.reset();
+        m_db = nullptr;
+    }
+
+    // The next row; false after the last one. A failing engine raises EDatabaseError.
+    bool Next()
+    {
+        if (m_firstStep) return *std::exchange(m_firstStep, std::nullopt);
+        return Step();
+    }
+
+    qint64 Int64(int column) const { return sqlite3_column_int64(m_statement.get(), column); }
+
+    QVariant Cell(int column, const TColumnInfo& c) const
+    {
+        sqlite3_stmt* const s = m_statement.get();
+        const QMetaType::Type stored = StorageType(c.DataType);
+        switch (sqlite3_column_type(s, column)) {
+        case SQLITE_NULL: return QVariant();
+        case SQLITE_INTEGER: {
+            const qint64 v = sqlite3_column_int64(s, column);
+            if (stored == QMetaType::Int && v >= INT32_MIN && v <= INT32_MAX) return int(v);
+            if (stored == QMetaType::LongLong) return qlonglong(v);
+            return FromSql(QVariant(qlonglong(v)), c);
+        }
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_column_double(s, column);
+            return stored == QMetaType::Double ? QVariant(v) : FromSql(QVariant(v), c);
+        }
+        case SQLITE_BLOB: {
+            // The pointer first, then the size, as the engine asks.
+            const auto* data = static_cast<const char*>(sqlite3_column_blob(s, column));
+            QVariant bytes(QByteArray(data, sqlite3_column_bytes(s, column)));
+            return stored == QMetaType::QByteArray ? bytes : FromSql(std::move(bytes), c);
+        }
+        default: {
+            const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+            QVariant text(QString::fromUtf8(data, sqlite3_column_bytes(s, column)));
+            return stored == QMetaType::QString ? text : FromSql(std::move(text), c);
+        }
+        }
+    }
+
+private:
+    bool Step()
+    {
+        if (!m_statement) return false;
+        const int step = sqlite3_step(m_statement.get());
+        if (step == SQLITE_ROW) return true;
+        if (step == SQLITE_DONE) return false;
+        Fail(sqlite3_db_handle(m_statement.get()), QStringLiteral("Cannot read the rows"));
+    }
+
+    [[noreturn]] static void Fail(sqlite3* connection, const QString& what)
+    {
+        throw EDatabaseError(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(connection))));
+    }
+
+    int Bind(int index, const QVariant& v)
+    {
+        sqlite3_stmt* const s = m_statement.get();
+        if (BindsNull(v)) return sqlite3_bind_null(s, index);
+        QString text;
+        switch (v.typeId()) {
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = v.toByteArray();
+            return sqlite3_bind_blob(s, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        }
+        case QMetaType::Bool: case QMetaType::Int: return sqlite3_bind_int(s, index, v.toInt());
+        case QMetaType::UInt: case QMetaType::LongLong: return sqlite3_bind_int64(s, index, v.toLongLong());
+        case QMetaType::Double: return sqlite3_bind_double(s, index, v.toDouble());
+        case QMetaType::QDateTime: text = v.toDateTime().toString(Qt::ISODateWithMs); break;
+        case QMetaType::QTime: text = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")); break;
+        default: text = v.toString(); break;
+        }
+        return sqlite3_bind_text16(s, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+    }
+
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> m_statement;
+    std::optional<bool> m_firstStep;  // until the first row is taken
+    TDatabase* m_db = nullptr;  // while registered with it
+};
+
 class TSqlRowStore : public TCachedRowStore {
 public:
     // A table: keys are its primary key, or SQLite's rowid.
@@ -267,21 +408,36 @@ protected:
 
     void StartRows(const TFilterExpression& filter, const TFilterExpression& range) override
     {
-        // The old query stays until the new one has run.
-        auto query = std::make_unique<QSqlQuery>(m_db.Connection());
-        query->setForwardOnly(true);
-        PrepareQuery(*query, filter, range);
-        m_query = std::move(query);
+        // The old reading stays until the new one has started.
+        if (m_db.DriverName() == u"QSQLITE") {
+            const TSelect select = Select(filter, range);
+            auto cursor = std::make_unique<TSqliteCursor>(m_db, select.Text, select.Binds);
+            m_query.reset();
+            m_cursor = std::move(cursor);
+        } else {
+            auto query = std::make_unique<QSqlQuery>(m_db.Connection());
+            query->setForwardOnly(true);
+            PrepareQuery(*query, filter, range);
+            m_cursor.reset();
+            m_query = std::move(query);
+        }
         m_equalRows.clear();
     }
 
-    bool NextRow(QVariant& id, TRowValues& values) override
+    bool NextRow(QVariant& id, std::span<QVariant> values) override
     {
-        if (!m_query || !ReadRow(*m_query, m_equalRows, id, values)) {
-            m_query.reset();
-            return false;
+        bool more = false;
+        if (m_cursor) {
+            more = ReadRow(*m_cursor, m_equalRows, id, values);
+        } else if (m_query) {
+            TQtRows rows{*m_query};
+            more = ReadRow(rows, m_equalRows, id, values);
         }
-        return true;
+        if (!more) {
+            m_query.reset();
+            m_cursor.reset();
+        }
+        return more;
     }
 
     bool RowExists(const QVariant& id) override
@@ -294,7 +450,8 @@ protected:
             QHash<QByteArray, int> equalRows;
             QVariant rowId;
             TRowValues values(m_columns.size());
-            while (ReadRow(q, equalRows, rowId, values))
+            TQtRows rows{q};
+            while (ReadRow(rows, equalRows, rowId, values))
                 if (rowId == id) return true;
             return false;
         }
@@ -393,16 +550,17 @@ private:
     // The next row of a reading and its id: the rowid, the key's values, or, when nothing else
     // identifies the row, its values and how many equal rows came before it in the reading (stable
     // across readings as long as the rows are).
-    bool ReadRow(QSqlQuery& q, QHash<QByteArray, int>& equalRows, QVariant& id, TRowValues& values) const
+    template <class Rows>
+    bool ReadRow(Rows& rows, QHash<QByteArray, int>& equalRows, QVariant& id, std::span<QVariant> values) const
     {
-        if (!q.next()) return false;
+        if (!rows.Next()) return false;
         const int skip = m_rowid ? 1 : 0;
-        for (size_t i = 0; i < m_columns.size(); ++i) values[i] = FromSql(q.value(int(i) + skip), m_columns[i]);
-        id = m_rowid ? QVariant(q.value(0).toLongLong()) : RowId(equalRows, values);
+        for (size_t i = 0; i < m_columns.size(); ++i) values[i] = rows.Cell(int(i) + skip, m_columns[i]);
+        id = m_rowid ? QVariant(rows.Int64(0)) : RowId(equalRows, values);
         return true;
     }
 
-    QVariant RowId(QHash<QByteArray, int>& equalRows, const TRowValues& values) const
+    QVariant RowId(QHash<QByteArray, int>& equalRows, TRowView values) const
     {
         if (!m_keyColumns.empty()) return KeyOf(values);
         QVariantList cells(values.begin(), values.end());
@@ -488,7 +646,7 @@ private:
             throw EDatabaseError(QStringLiteral("Table '%1' has no primary key").arg(m_table));
     }
 
-    QVariant KeyOf(const TRowValues& values) const
+    QVariant KeyOf(TRowView values) const
     {
         if (m_keyColumns.size() == 1) return values[size_t(m_keyColumns[0])];
         QVariantList key;
@@ -528,7 +686,12 @@ private:
         for (size_t i = 0; i < m_columns.size(); ++i) values[i] = FromSql(q.value(int(i)), m_columns[i]);
     }
 
-    void PrepareQuery(QSqlQuery& q, const TFilterExpression& filter, const TFilterExpression& range)
+    // The statement that reads the rows, and the values it binds in order.
+    struct TSelect {
+        QString Text;
+        QVariantList Binds;
+    };
+    TSelect Select(const TFilterExpression& filter, const TFilterExpression& range) const
     {
         QStringList conditions;
         QVariantList binds;
@@ -556,8 +719,14 @@ private:
             text = conditions.isEmpty() ? body : QStringLiteral("SELECT * FROM (%1) q%2").arg(body, where);
             all << binds;
         }
-        if (!q.prepare(text)) SqlFail(QStringLiteral("Cannot prepare the query"), q.lastError());
-        BindAll(q, all);
+        return {text, all};
+    }
+
+    void PrepareQuery(QSqlQuery& q, const TFilterExpression& filter, const TFilterExpression& range)
+    {
+        const TSelect select = Select(filter, range);
+        if (!q.prepare(select.Text)) SqlFail(QStringLiteral("Cannot prepare the query"), q.lastError());
+        BindAll(q, select.Binds);
         if (!q.exec()) SqlFail(QStringLiteral("Cannot open the query"), q.lastError());
         if (!q.isSelect()) throw EDatabaseError(QStringLiteral("The statement returns no rows"));
     }
@@ -598,7 +767,8 @@ private:
     std::vector<int> m_keyColumns;
     bool m_rowid = false;
     std::vector<TColumnInfo> m_columns;
-    std::unique_ptr<QSqlQuery> m_query;
+    std::unique_ptr<QSqlQuery> m_query;  // the reading under way: Qt's query, or with SQLite a cursor
+    std::unique_ptr<TSqliteCursor> m_cursor;
     QHash<QByteArray, int> m_equalRows;  // of the reading under way, for rows identified by their values
 };
 
@@ -717,6 +887,7 @@ void TDatabase::Open()
 
 void TDatabase::Close()
 {
+    for (TReading* reading : std::exchange(m_readings, {})) reading->End();
     if (!QSqlDatabase::contains(m_connectionName)) return;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (m_inTransaction) db.rollback();

@@ -18,6 +18,8 @@
 
 #include <QSqlDatabase>
 
+#include <vector>
+
 namespace platform {
 
 struct TDeclaredType {
@@ -73,12 +75,26 @@ public:
 
     QSqlDatabase Connection() const;  // the open Qt connection
 
+    // A reading that holds a statement of its own on the connection. The database ends every
+    // reading still registered when it closes (SQLite cannot close under a live statement) and
+    // forgets it; a reading removes itself when it goes first.
+    class TReading {
+    public:
+        virtual void End() = 0;  // the statement is released; the reading answers no more rows
+
+    protected:
+        ~TReading() = default;
+    };
+    void AddReading(TReading* reading) { m_readings.push_back(reading); }
+    void RemoveReading(TReading* reading) { std::erase(m_readings, reading); }
+
 private:
     QString m_connectionName;
     QString m_driverName = QStringLiteral("QSQLITE");
     QString m_databaseName, m_userName, m_password;
     bool m_inTransaction = false;
     bool m_readOnly = false;
+    std::vector<TReading*> m_readings;
 };
 
 class TSQLDataSet : public TDataSet {

@@ -4,9 +4,12 @@
 #include "TestSupport.h"
 
 #include "platform/Application.h"
+#include "platform/ImgList.h"
 #include "platform/SysUtils.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QTest>
 
@@ -618,13 +621,24 @@ TEST(PopupMenuProceduresTest, MenusOfEitherKindShowAndAnswerShortCuts)
     EXPECT_FALSE(ShowPopupMenuControl(&control, nullptr, 0, 0));
 }
 
-TEST(PopupMenuProceduresTest, TheHeightIsTheTallestColumnOfItems)
+// A row of the menu font, as a menu item without images is high.
+int MenuTextRow()
 {
     TcxScreenCanvas canvas;
     canvas.Font().Assign(&Screen().MenuFont());
-    const int row = canvas.Canvas()->TextHeight("Qg") + 4;
+    return canvas.Canvas()->TextHeight("Qg") + 4;
+}
+
+void AddMenuItems(TPopupMenu& menu, int count)
+{
+    for (int i = 0; i < count; ++i) menu.Items().Add(std::make_unique<TMenuItem>())->SetCaption("Item");
+}
+
+TEST(PopupMenuProceduresTest, TheHeightIsTheTallestColumnOfItems)
+{
+    const int row = MenuTextRow();
     TPopupMenu menu;
-    for (int i = 0; i < 5; ++i) menu.Items().Add(std::make_unique<TMenuItem>())->SetCaption("Item");
+    AddMenuItems(menu, 5);
     menu.Items().Items(1)->SetVisible(false);
     EXPECT_EQ(PopupMenuHeight(&menu), 4 * row + 4);
     menu.Items().Items(3)->SetBreak(TMenuBreak::mbBreak);  // items 0, 2 | 3, 4
@@ -632,6 +646,66 @@ TEST(PopupMenuProceduresTest, TheHeightIsTheTallestColumnOfItems)
     menu.SetOwnerDraw(true);
     menu.Items().Items(4)->OnMeasureItem = [](TObject*, TCanvas&, int&, int& height) { height = 50; };
     EXPECT_EQ(PopupMenuHeight(&menu), row + 50 + 4);
+}
+
+// Items with images ask themselves for their height: rows are as tall as the menu's images when
+// these are taller than the text; a freed image list is let go, and the rows are text rows again.
+TEST(PopupMenuProceduresTest, ItemsWithImagesAreAsTallAsTheirImages)
+{
+    const int row = MenuTextRow();
+    TPopupMenu menu;
+    AddMenuItems(menu, 3);
+    struct Case {
+        int imageHeight;  // 0: no image list
+        int height;
+    };
+    const Case cases[] = {{0, 3 * row + 4}, {row + 10, 3 * (row + 14) + 4}, {4, 3 * row + 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.imageHeight);
+        auto images = std::make_unique<TCustomImageList>();
+        if (c.imageHeight > 0) {
+            images->SetSize(16, c.imageHeight);
+            menu.SetImages(images.get());
+        }
+        EXPECT_EQ(PopupMenuHeight(&menu), c.height);
+        images.reset();
+        EXPECT_EQ(menu.Images(), nullptr);
+        EXPECT_EQ(PopupMenuHeight(&menu), 3 * row + 4);
+    }
+}
+
+// An item's image comes from its menu's list, also for a sub-item, and shows in the menu.
+TEST(PopupMenuProceduresTest, AnItemShowsItsImageFromTheMenusList)
+{
+    TCustomImageList images;
+    images.SetSize(12, 12);
+    TBitmap red;
+    red.SetSize(12, 12);
+    red.Canvas().Brush().SetColor(clRed);
+    red.Canvas().FillRect(TRect{0, 0, 12, 12});
+    images.Add(red, nullptr);
+    TPopupMenu menu;
+    menu.SetImages(&images);
+    TMenuItem* pictured = menu.Items().Add(std::make_unique<TMenuItem>());
+    pictured->SetCaption("Pictured");
+    pictured->SetImageIndex(0);
+    TMenuItem* plain = menu.Items().Add(std::make_unique<TMenuItem>());
+    plain->SetCaption("Plain");
+    TMenuItem* beyond = menu.Items().Add(std::make_unique<TMenuItem>());
+    beyond->SetCaption("Beyond");
+    beyond->SetImageIndex(5);
+    TMenuItem* sub = plain->Add(std::make_unique<TMenuItem>());
+    EXPECT_EQ(sub->ImageList(), &images);
+    plain->Delete(0);
+    menu.Popup(10, 10);
+    ASSERT_NE(menu.Menu(), nullptr);
+    const QList<QAction*> actions = menu.Menu()->actions();
+    ASSERT_EQ(actions.size(), 3);
+    ASSERT_FALSE(actions[0]->icon().isNull());
+    EXPECT_EQ(actions[0]->icon().pixmap(12, 12).toImage().pixelColor(6, 6), QColor(Qt::red));
+    EXPECT_TRUE(actions[1]->icon().isNull());
+    EXPECT_TRUE(actions[2]->icon().isNull()) << "an index past the list shows nothing";
+    menu.CloseMenu();
 }
 
 // ---- unit procedures ------------------------------------------------------------------------

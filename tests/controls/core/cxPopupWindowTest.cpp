@@ -3,12 +3,15 @@
 // the activation) and the application event filter that lives only while popups are open.
 #include "controls/core/cxContainer.h"
 
+#include "platform/ApplicationCore.h"
+#include "platform/Menus.h"
 #include "platform/StdCtrls.h"
 
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QListView>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 
@@ -46,6 +49,8 @@ public:
     bool ConsumesClosingClick(QWidget*, unsigned, const TPoint&, TShiftState) override { return consumes; }
     bool CloseQuery() override { return allowClose; }
     bool ShrinksToWorkArea() const override { return shrinks; }
+    // The window goes and the popup stays, as when the window system takes it away.
+    void DestroyWindow() { destroy(); }
 };
 
 class CustomPopupWindowTest : public ::testing::Test {
@@ -421,6 +426,80 @@ TEST_F(CustomPopupWindowTest, DestroyingAnOpenPopupTakesItOffTheList)
     popup.reset();
     EXPECT_TRUE(OpenPopupWindows().empty());
     EXPECT_FALSE(PopupEventFilterInstalled());
+}
+
+// A key the popup's controls leave is first one of the popup's own short-cuts, then one of its
+// owner's form; a key neither takes goes on to the focused control.
+TEST_F(CustomPopupWindowTest, AShortCutThePopupLeavesIsOneOfItsOwnersForm)
+{
+    OpenWithTarget();
+    const TShortCut ctrlS = ShortCut('S', ssCtrl);
+    struct Case {
+        bool popupTakes, formTakes;
+        std::string log;
+    };
+    const Case cases[] = {
+        {true, true, "popup takes"},
+        {false, true, "popup leaves | form takes"},
+        {false, false, "popup leaves | form leaves | target key 83"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        auto answer = [&](const char* who, bool takes) {
+            return [&, who, takes](TObject*, const TMessage& key, bool& handled) {
+                if (ShortCutFromMessage(key) != ctrlS) return;
+                log.push_back(std::string(who) + (takes ? " takes" : " leaves"));
+                handled = takes;
+            };
+        };
+        popup->OnShortCut = answer("popup", c.popupTakes);
+        form.OnShortCut = answer("form", c.formTakes);
+        log.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        std::erase(log, "target key 17");  // the Ctrl key itself
+        EXPECT_EQ(Log(), c.log);
+        EXPECT_TRUE(popup->IsOpen());
+    }
+    form.OnShortCut = nullptr;
+}
+
+// The popup's window going while it is open closes the popup (its owner hears it), so that no
+// popup without a window holds the keys; one made to end the application ends it then, and no
+// other way of closing or destroying it does. (An active focus-capturing popup loses the
+// activation first, which closes it as any deactivation does.)
+TEST_F(CustomPopupWindowTest, APopupWhoseWindowGoesClosesAndMayEndTheApplication)
+{
+    ClearApplicationTerminated();
+    const auto clear = qScopeGuard([] { ClearApplicationTerminated(); });
+    struct Case {
+        bool captureFocus, terminate, terminated;
+    };
+    const Case cases[] = {{true, true, false}, {false, false, false}, {false, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.captureFocus << c.terminate);
+        popup->SetFocusCapturing(c.captureFocus);
+        popup->SetTerminateOnDestroy(c.terminate);
+        if (c.captureFocus) {
+            Open();
+        } else {
+            popup->OpenPopupWithFocus(nullptr);
+            ASSERT_TRUE(popup->IsOpen());
+            log.clear();
+        }
+        popup->DestroyWindow();
+        EXPECT_FALSE(popup->IsOpen());
+        EXPECT_EQ(Log(), "closing | closed");
+        EXPECT_FALSE(PopupEventFilterInstalled());
+        EXPECT_EQ(ApplicationTerminated(), c.terminated);
+        ClearApplicationTerminated();
+    }
+    popup->SetFocusCapturing(false);
+    popup->OpenPopupWithFocus(nullptr);
+    popup->ClosePopup();
+    popup->OpenPopupWithFocus(nullptr);
+    ASSERT_TRUE(popup->IsOpen());
+    popup.reset();
+    EXPECT_FALSE(ApplicationTerminated());
 }
 
 // ---- one test's popups are not the next one's ----------------------------------------------------

@@ -342,6 +342,24 @@ TEST_F(DateUtilsTest, EditTextsOfTheDotAndCommaLocales)
     EXPECT_EQ(text, "3/5/24 2:07:09 PM");
 }
 
+// Days and months are padded to two digits, years written whole.
+TEST_F(DateUtilsTest, EditTextWritesEveryNumberWhole)
+{
+    struct Case {
+        TDateTime date;
+        const char* text;
+    };
+    static const Case cases[] = {
+        {EncodeDate(1000, 1, 5), "05/01/1000"}, {EncodeDate(1987, 10, 15), "15/10/1987"},
+        {EncodeDate(9999, 12, 31), "31/12/9999"}, {EncodeDate(2024, 3, 5) + EncodeTime(4, 5, 6, 0), "05/03/2024 04:05:06"},
+    };
+    for (const Case& c : cases) {
+        QString text;
+        DateTimeToEditText(false, true, true, text, c.date);
+        EXPECT_EQ(text.toStdString(), c.text);
+    }
+}
+
 TEST_F(DateUtilsTest, OwnFormatterJoinsPartsWithTheirSeparators)
 {
     const TDateTime date = EncodeDate(2024, 3, 5);

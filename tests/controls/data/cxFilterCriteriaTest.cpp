@@ -220,6 +220,9 @@ TEST_P(FilterRoundTripTest, TreeComesBackTheSame)
     TcxFilterCriteriaItemList* group = criteria.Root()->AppendGroup(fboNotOr);
     criteria.NewCondition(group, name, foLike, Variant("Ж%€"), "Ж%€");  // beyond any single-byte code page
     criteria.NewCondition(group, name, foIsNull, Variant::Null());
+    // A leading U+FEFF is text, not a byte-order mark to drop.
+    const QString marked = QChar(0xFEFF) + QStringLiteral("x");
+    criteria.NewCondition(group, name, foEqual, Variant(marked), marked);
     const QByteArray bytes = Saved(criteria);
 
     TestCriteria copy(GetParam().version);

@@ -1,5 +1,10 @@
 #include "LookupTestSupport.h"
 
+#include "platform/Forms.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -57,6 +62,49 @@ TEST(EditRepositoryItems, AssigningOtherPropertiesKeepsTheItemsOwnObject)
         EXPECT_TRUE(item->Properties().ReadOnly());
         EXPECT_EQ(static_cast<TcxCustomTextEditProperties&>(item->Properties()).CharCase(), TEditCharCase::ecUpperCase);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A shell combo box on a repository item lists in its popup tree what its own folder filter lets
+// through and the item's filter then accepts; the item's filter is not asked about a folder the
+// edit's own refused.
+TEST(EditRepositoryItems, AShellComboBoxOnAnItemFiltersFoldersByItsOwnFilterThenTheItems)
+{
+    LookupUnits units;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"a", "b", "c"}) ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromUtf8(name)));
+    TForm form;
+    form.SetBounds(0, 0, 300, 200);
+    form.Show();
+    TcxEditRepository repository;
+    auto* item = static_cast<TcxEditRepositoryShellComboBoxItem*>(
+        repository.CreateItem(TcxEditRepositoryShellComboBoxItem::StaticClass()));
+    item->Properties().Root().SetCustomPath(dir.path());
+    item->Properties().Root().SetBrowseFolder(bfCustomPath);
+    const auto nameOf = [](const TcxShellFolder& folder) { return PidlLastItemData(folder.AbsoluteIdList())->Name; };
+    QStringList askedByItem;
+    item->Properties().OnAddFolder = [&](TObject*, const TcxShellFolder& folder, bool& canAdd) {
+        askedByItem << nameOf(folder);
+        canAdd = nameOf(folder) != "b";
+    };
+    auto* combo = CreateHeld<TcxShellComboBox>(&form);
+    combo->Properties().OnAddFolder = [&](TObject*, const TcxShellFolder& folder, bool& canAdd) {
+        canAdd = nameOf(folder) != "a";
+    };
+    combo->SetRepositoryItem(item);
+    ASSERT_NE(combo->PopupTree(), nullptr);
+    TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
+    ASSERT_NE(tree.RootNode(), nullptr);
+    tree.SetExpanded(tree.RootNode(), true);
+    QStringList shown;
+    for (int i = 0; i < tree.RootNode()->ChildCount(); ++i) shown << tree.RootNode()->Child(i)->Text;
+    EXPECT_EQ(shown, QStringList{"c"});
+    EXPECT_TRUE(askedByItem.contains("b"));
+    EXPECT_FALSE(askedByItem.contains("a"));
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The lookup combo box over an SQLite table of customers, driven by real key and mouse input.
+#include "DBDataTestSupport.h"
 #include "LookupTestSupport.h"
 
 #include "controls/dbedit/cxDBEdit.h"
 #include "controls/dbedit/cxDBLookupComboBox.h"
+#include "controls/dbedit/cxEditRepositoryItems.h"
 #include "controls/edit/cxComboBox.h"
 
 #include "platform/Forms.h"
+#include "platform/Keys.h"
 #include "platform/db/MemDS.h"
 #include "platform/db/SqlDB.h"
 
@@ -13,6 +16,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -57,6 +62,7 @@ public:
     }
     TTable& Table() { return m_table; }
     TDataSource& Source() { return m_source; }
+    TDatabase& Database() { return m_db; }
 
 private:
     QTemporaryDir m_dir;
@@ -235,6 +241,65 @@ TEST_F(LookupComboBoxTest, KeysMoveTheListAndEnterChoosesTheRow)
     LeaveEditor();
     EXPECT_EQ(combo->EditValue().ToInt(), 11);
     EXPECT_EQ(combo->Text().toStdString(), "India");
+}
+
+// The list is readied for a popup after the application's OnInitPopup: a value chosen there is
+// the row the list opens on.
+TEST_F(LookupComboBoxTest, TheListOpensOnTheRecordChosenWhenThePopupIsReadied)
+{
+    combo->SetEditValue(Variant(3));
+    combo->Properties().OnInitPopup = [this](TObject*) { combo->SetEditValue(Variant(9)); };
+    Open();
+    EXPECT_EQ(FocusedName(), "Golf");
+    EXPECT_EQ(Grid().parentWidget(), combo->PopupWindow());
+}
+
+// Editors sharing a repository item share its list. An editor that goes takes the list off its
+// own popup so that the list outlives it, and leaves it where another editor's popup shows it.
+TEST_F(LookupComboBoxTest, AnEditorThatGoesLeavesTheSharedListToTheOthers)
+{
+    TcxEditRepository repository;
+    auto* item = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
+        repository.CreateItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
+    auto& p = item->Properties();
+    p.SetListSource(&customers.Source());
+    p.SetKeyFieldNames(QStringLiteral("ID"));
+    p.SetListFieldNames(QStringLiteral("NAME"));
+    for (const bool otherShowsIt : {false, true}) {
+        SCOPED_TRACE(otherShowsIt);
+        auto* first = CreateHeld<TcxLookupComboBox>(form.get());
+        auto* second = CreateHeld<TcxLookupComboBox>(form.get());
+        first->SetBounds(10, 60, 200, 21);
+        second->SetBounds(10, 100, 200, 21);
+        first->SetRepositoryItem(item);
+        second->SetRepositoryItem(item);
+        first->Show();
+        second->Show();
+        first->SetEditValue(Variant(2));
+        first->DropDown();
+        ASSERT_TRUE(testsupport::WaitUntil([first] { return first->IsPopupOpen(); }));
+        first->ClosePopup(pcrCancel);
+        if (otherShowsIt) {
+            second->DropDown();
+            ASSERT_TRUE(testsupport::WaitUntil([second] { return second->IsPopupOpen(); }));
+        }
+        QPointer<QWidget> list = &p.ListDBGrid();
+        delete first;
+        QApplication::processEvents();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->parentWidget(), otherShowsIt ? second->PopupWindow() : nullptr);
+        EXPECT_EQ(second->IsPopupOpen(), otherShowsIt);
+        second->SetEditValue(Variant(4));
+        if (!otherShowsIt) {
+            second->DropDown();
+            ASSERT_TRUE(testsupport::WaitUntil([second] { return second->IsPopupOpen(); }));
+        }
+        EXPECT_EQ(list->parentWidget(), second->PopupWindow());
+        const int record = p.ListDBGrid().DataController().FocusedRecordIndex();
+        EXPECT_EQ(p.ListDBGrid().DataController().ReadItemDisplayText(record, 0).toStdString(), "Bakery");
+        delete second;
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(LookupComboBoxTest, CtrlHomeAndCtrlEndJumpToTheEndsOfTheListAndAloneMoveTheCaret)
@@ -544,7 +609,315 @@ TEST_F(LookupComboBoxTest, AListThatIsTheEditedDataSetOrItsMasterIsRefused)
             EXPECT_NO_THROW(p.SyncWithLookupField());
         }
         EXPECT_EQ(p.ListSource(), &customers.Source());
+
+        // Pointed at such a list after the binding, the list source stays what it was.
+        TcxLookupComboBoxProperties q(nullptr);
+        q.AttachDefaultValuesProvider(&provider);
+        const auto detachQ = qScopeGuard([&q] { q.AttachDefaultValuesProvider(nullptr); });
+        if (c.refused) {
+            EXPECT_THROW(q.SetListSource(&customers.Source()), EDatabaseError);
+            EXPECT_EQ(q.ListSource(), nullptr);
+        } else {
+            q.SetListSource(&customers.Source());
+            EXPECT_EQ(q.ListSource(), &customers.Source());
+        }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ORDERS rows (ID, CUSTOMER_ID, CUSTOMER_NAME): 1 Baker, 2 Delta. CUSTOMER looks the name up by
+// CUSTOMER_ID, CUSTOMER_PAIR by CUSTOMER_ID and CUSTOMER_NAME together.
+class OrdersTable {
+public:
+    explicit OrdersTable(CustomersTable& customers) : m_db(customers.Database())
+    {
+        QSqlQuery q(m_db.Connection());
+        for (const char* sql : {"CREATE TABLE ORDERS (ID INTEGER NOT NULL PRIMARY KEY, CUSTOMER_ID INTEGER, CUSTOMER_NAME VARCHAR(30))",
+                                "INSERT INTO ORDERS VALUES (1, 3, 'Baker')", "INSERT INTO ORDERS VALUES (2, 6, 'Delta')"})
+            if (!q.exec(QString::fromLatin1(sql))) throw std::runtime_error(q.lastError().text().toStdString());
+        m_table.SetDatabase(&m_db);
+        m_table.SetTableName(QStringLiteral("ORDERS"));
+        m_table.AddField<TIntegerField>(QStringLiteral("ID"));
+        m_table.AddField<TIntegerField>(QStringLiteral("CUSTOMER_ID"));
+        m_table.AddField<TStringField>(QStringLiteral("CUSTOMER_NAME"))->SetSize(30);
+        AddLookup(customers.Table(), QStringLiteral("CUSTOMER"), QStringLiteral("CUSTOMER_ID"), QStringLiteral("ID"));
+        AddLookup(customers.Table(), QStringLiteral("CUSTOMER_PAIR"), QStringLiteral("CUSTOMER_ID;CUSTOMER_NAME"),
+                  QStringLiteral("ID;NAME"));
+        m_table.Open();
+        m_source.SetDataSet(&m_table);
+    }
+    TTable& Table() { return m_table; }
+    TDataSource& Source() { return m_source; }
+    // The stored CUSTOMER_ID of an order ("null" for none), read past the dataset.
+    std::string StoredCustomer(int order) const
+    {
+        QSqlQuery q(m_db.Connection());
+        q.prepare(QStringLiteral("SELECT CUSTOMER_ID FROM ORDERS WHERE ID = ?"));
+        q.addBindValue(order);
+        if (!q.exec() || !q.next()) return "no row";
+        return q.value(0).isNull() ? std::string("null") : q.value(0).toString().toStdString();
+    }
+
+private:
+    void AddLookup(TTable& customers, const QString& name, const QString& keys, const QString& lookupKeys)
+    {
+        auto* field = m_table.AddField<TStringField>(name);
+        field->SetSize(30);
+        field->SetLookup(true);
+        field->SetKeyFields(keys);
+        field->SetLookupDataSet(&customers);
+        field->SetLookupKeyFields(lookupKeys);
+        field->SetLookupResultField(QStringLiteral("NAME"));
+    }
+
+    TDatabase& m_db;
+    TTable m_table;
+    TDataSource m_source;
+};
+
+// A lookup combo box bound to an order's CUSTOMER lookup field.
+class DBLookupComboBoxTest : public LookupComboBoxTest {
+protected:
+    void SetUp() override
+    {
+        LookupComboBoxTest::SetUp();
+        bound = CreateHeld<TcxDBLookupComboBox>(form.get());
+        bound->SetBounds(10, 60, 200, 21);
+        bound->DBDataBinding().SetDataSource(&orders.Source());
+        bound->DBDataBinding().SetDataField(QStringLiteral("CUSTOMER"));
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        bound = nullptr;
+        LookupComboBoxTest::TearDown();
+    }
+    QLineEdit* BoundLine() const { return bound->InnerLineEdit()->LineEdit(); }
+    // As a Tab into the editor does: the text shown is selected, so that typing replaces it.
+    void EnterBound()
+    {
+        BoundLine()->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        BoundLine()->selectAll();
+    }
+    void OpenBound()
+    {
+        QTest::keyClick(BoundLine(), Qt::Key_F4);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return bound->IsPopupOpen(); }));
+        QApplication::processEvents();
+    }
+    // The name on the list dataset's current record.
+    std::string CurrentCustomer() { return customers.Table().FieldByName(QStringLiteral("NAME")).AsString().toStdString(); }
+
+    OrdersTable orders{customers};
+    TcxDBLookupComboBox* bound = nullptr;
+};
+
+// Binding the editor to the field is all it takes: the field defines the list, and the editor
+// follows the order's key wherever it changes.
+TEST_F(DBLookupComboBoxTest, ALookupFieldBindsTheListAndTheEditorFollowsTheKeyInTheDataSet)
+{
+    TcxLookupComboBoxProperties& p = bound->Properties();
+    ASSERT_TRUE(p.IsDefinedByLookupField());
+    EXPECT_EQ(p.ListDBDataController()->DataSet(), &customers.Table());
+    EXPECT_EQ(p.KeyFieldNames().toStdString(), "ID");
+    EXPECT_EQ(p.ListFieldNames().toStdString(), "NAME");
+    EXPECT_EQ(bound->EditValue().ToInt(), 3);
+    EXPECT_EQ(bound->Text().toStdString(), "Baker");
+
+    TTable& table = orders.Table();
+    table.Edit();
+    table.FieldByName(QStringLiteral("CUSTOMER_ID")).SetAsInteger(9);
+    EXPECT_EQ(bound->Text().toStdString(), "Golf") << "the key written in the record shows at once";
+    table.Post();
+    table.Next();
+    EXPECT_EQ(bound->EditValue().ToInt(), 6);
+    EXPECT_EQ(bound->Text().toStdString(), "Delta") << "the next order shows its own customer";
+
+    bound->DBDataBinding().SetDataField(QString());
+    EXPECT_FALSE(p.IsDefinedByLookupField()) << "an unbound editor lets go of the field's list";
+    EXPECT_EQ(p.ListDBDataController()->DataSet(), nullptr);
+    EXPECT_TRUE(bound->EditValue().IsNull());
+}
+
+// The customers table renames the order's customer or gains the key the order names: the bound
+// editor shows the new text, with and without grid mode.
+TEST_F(DBLookupComboBoxTest, ARenamedOrGainedCustomerShowsInTheBoundEditor)
+{
+    struct Case {
+        const char* name;
+        bool gridMode;
+        int key;
+        const char* before;
+        int newId;  // a record the customers table gains, 0 to rename the key's record
+        const char* after;
+    };
+    const Case cases[] = {
+        {"renamed", false, 3, "Baker", 0, "Baker and Sons"},
+        {"renamed, grid mode", true, 3, "Baker and Sons", 0, "Baker and Sons 2"},
+        {"gained", false, 40, "", 40, "Zulu 40"},
+        {"gained, grid mode", true, 41, "", 41, "Zulu 41"},
+    };
+    TTable& order = orders.Table();
+    TTable& table = customers.Table();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bound->Properties().SetGridMode(c.gridMode);
+        order.Edit();
+        order.FieldByName(QStringLiteral("CUSTOMER_ID")).SetAsInteger(c.key);
+        order.Post();
+        ASSERT_EQ(bound->Text().toStdString(), c.before);
+        if (c.newId) {
+            table.AppendRecord({Variant(c.newId), Variant(QString::fromLatin1(c.after))});
+        } else {
+            ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(c.key)));
+            table.Edit();
+            table.FieldByName(QStringLiteral("NAME")).SetAsString(QString::fromLatin1(c.after));
+            table.Post();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(bound->Text().toStdString(), c.after);
+        EXPECT_EQ(bound->EditValue().ToInt(), c.key);
+    }
+}
+
+// What the user picks is the order's new key, in the record and, once posted, in the table.
+TEST_F(DBLookupComboBoxTest, TypingNarrowsPicksAndThePickedKeyIsPostedToTheOrder)
+{
+    EnterBound();
+    QTest::keyClicks(BoundLine(), "bake");
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return bound->IsPopupOpen(); }));
+    TcxCustomDataController& list = bound->Properties().ListDBGrid().DataController();
+    EXPECT_EQ(list.RowCount(), 2) << "the list narrows to Baker and Bakery";
+    QTest::keyClick(BoundLine(), Qt::Key_Down);
+    EXPECT_EQ(BoundLine()->text().toStdString(), "Bakery");
+    QTest::keyClick(BoundLine(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(bound->IsPopupOpen());
+    LeaveEditor();
+    TTable& table = orders.Table();
+    EXPECT_EQ(table.State(), dsEdit);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("CUSTOMER_ID")).AsInteger(), 4);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("CUSTOMER")).AsString().toStdString(), "Bakery");
+    table.Post();
+    EXPECT_EQ(orders.StoredCustomer(1), "4");
+    EXPECT_EQ(bound->Text().toStdString(), "Bakery");
+}
+
+// Bound to the key field itself, the list is the editor's own: it shows the key's record and a
+// pick writes the key.
+TEST_F(DBLookupComboBoxTest, BoundToAKeyFieldThePickIsWrittenToIt)
+{
+    bound->DBDataBinding().SetDataField(QStringLiteral("CUSTOMER_ID"));
+    TcxLookupComboBoxProperties& p = bound->Properties();
+    EXPECT_FALSE(p.IsDefinedByLookupField());
+    p.SetListSource(&customers.Source());
+    p.SetKeyFieldNames(QStringLiteral("ID"));
+    p.SetListFieldNames(QStringLiteral("NAME"));
+    EXPECT_EQ(bound->Text().toStdString(), "Baker");
+    EnterBound();
+    QTest::keyClicks(BoundLine(), "ec");
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return bound->IsPopupOpen(); }));
+    QTest::keyClick(BoundLine(), Qt::Key_Return);
+    QApplication::processEvents();
+    LeaveEditor();
+    orders.Table().Post();
+    EXPECT_EQ(orders.StoredCustomer(1), "7");
+    EXPECT_EQ(bound->Text().toStdString(), "Echo");
+}
+
+// The clear key empties every key field of the lookup, one or several; nothing else changes.
+TEST_F(DBLookupComboBoxTest, TheClearKeyClearsEveryKeyFieldOfTheLookup)
+{
+    struct Case {
+        const char* field;
+        std::string expectedIdAfter;
+        bool nameCleared;
+    };
+    const Case cases[] = {{"CUSTOMER", "null", false}, {"CUSTOMER_PAIR", "null", true}};
+    bound->Properties().SetClearKey(ShortCut(VK_DELETE, ssCtrl));
+    TTable& table = orders.Table();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        table.Cancel();
+        table.First();
+        bound->DBDataBinding().SetDataField(QString::fromLatin1(c.field));
+        ASSERT_EQ(bound->Text().toStdString(), "Baker");
+        EnterBound();
+        QTest::keyClick(BoundLine(), Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(bound->Text().toStdString(), "");
+        LeaveEditor();
+        EXPECT_TRUE(table.FieldByName(QStringLiteral("CUSTOMER_ID")).IsNull());
+        EXPECT_EQ(table.FieldByName(QStringLiteral("CUSTOMER_NAME")).IsNull(), c.nameCleared);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 1);
+        table.Post();
+        EXPECT_EQ(orders.StoredCustomer(1), c.expectedIdAfter);
+        table.Edit();
+        table.FieldByName(QStringLiteral("CUSTOMER_ID")).SetAsInteger(3);
+        table.FieldByName(QStringLiteral("CUSTOMER_NAME")).SetAsString(QStringLiteral("Baker"));
+        table.Post();
+    }
+}
+
+// Closing the list leaves the list's dataset on the record the editor shows: not on the row
+// the cleared filter left focused.
+TEST_F(DBLookupComboBoxTest, ClosingTheListLeavesTheListDataSetOnTheShownRecord)
+{
+    struct Case {
+        const char* typed;
+        Qt::Key close;
+        const char* shown;
+    };
+    const Case cases[] = {{"de", Qt::Key_Return, "Delta"}, {"ju", Qt::Key_Escape, "Juliet"}, {"bakery", Qt::Key_Return, "Bakery"}};
+    bound->Properties().ListOptions().SetSyncMode(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EnterBound();
+        BoundLine()->clear();
+        OpenBound();
+        QTest::keyClicks(BoundLine(), c.typed);
+        QTest::keyClick(BoundLine(), c.close);
+        QApplication::processEvents();
+        ASSERT_FALSE(bound->IsPopupOpen());
+        EXPECT_EQ(BoundLine()->text().toStdString(), c.shown);
+        EXPECT_EQ(CurrentCustomer(), c.shown);
+        TcxCustomDataController& list = bound->Properties().ListDBGrid().DataController();
+        const int focused = list.FocusedRecordIndex();
+        ASSERT_GE(focused, 0);
+        EXPECT_EQ(list.ReadItemDisplayText(focused, 0).toStdString(), c.shown);
+        QTest::keyClick(BoundLine(), Qt::Key_Escape);
+        LeaveEditor();
+    }
+}
+
+// In grid mode the lookups move the customers' cursor: another view of the customers neither
+// reloads its records nor moves its focus for them, and the list itself follows each move.
+TEST_F(LookupComboBoxTest, GridModeLookupsLeaveOtherViewsOfTheListDataSetAlone)
+{
+    dbdatatest::DBOwner view(&customers.Table(), {QStringLiteral("ID"), QStringLiteral("NAME")}, QStringLiteral("ID"));
+    auto& p = combo->Properties();
+    p.SetGridMode(true);
+    view.controller->ChangeFocusedRow(1);
+    const int reloads = view.controller->storeReloads;
+    view.log.clear();
+    struct Case {
+        int key;
+        const char* text;
+        const char* search;
+        int found;
+    };
+    const Case cases[] = {{9, "Golf", "kil", 13}, {12, "Juliet", "car", 5}, {2, "Abacus", "ech", 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(p.DisplayTextOfListKey(Variant(c.key)).toStdString(), c.text);
+        EXPECT_EQ(p.KeyOfRecord(p.FindRecordByText(0, QString::fromLatin1(c.search), true)).ToInt(), c.found);
+    }
+    EXPECT_EQ(view.controller->storeReloads, reloads);
+    EXPECT_EQ(view.controller->FocusedRowIndex(), 1);
+    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), std::string("DataChanged")), 0);
 }
 
 }  // namespace

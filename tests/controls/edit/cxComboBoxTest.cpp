@@ -294,6 +294,52 @@ TEST_F(ComboBoxCycleTest, EnterTakesTheListsRowAndEscapeLeavesTheText)
     EXPECT_EQ(combo->Text(), "beta");
 }
 
+// A cancelled popup leaves the keys to move on from the editor's item, not from the row the list
+// was left on.
+TEST_F(ComboBoxCycleTest, AfterACancelledPopupTheKeysMoveOnFromTheEditorsItem)
+{
+    combo->SetItemIndex(1);
+    OpenByF4();
+    QTest::keyClick(Line(), Qt::Key_Down);
+    QTest::keyClick(Line(), Qt::Key_Down);
+    ASSERT_EQ(combo->ListBox()->ItemIndex(), 3);
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    ASSERT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->LookupData()->ListItemIndex(), 1);
+    QTest::keyClick(Line(), Qt::Key_Down);
+    EXPECT_EQ(combo->Text(), "gamma");
+}
+
+// The lookup data hear of each cycle once it is readied (after OnInitPopup, also when nothing is
+// shown), of its end, and of the editor going before any of it is gone.
+TEST_F(ComboBoxCycleTest, TheLookupDataHearOfTheCycleAndOfTheEditorGoing)
+{
+    auto* spy = CreateHeld<dropdowntest::NoticeLoggingEdit<TcxComboBox>>(form.get());
+    spy->SetBounds(10, 60, 150, 21);
+    spy->Properties().SetItems(kComboItems);
+    spy->Properties().OnInitPopup = [&](TObject*) { spy->notices->push_back("init"); };
+    const auto notices = spy->notices;
+    spy->Show();
+    dropdowntest::DropDownLine(*spy)->setFocus();
+    QApplication::processEvents();
+    dropdowntest::OpenDropDownByF4(*spy);
+    EXPECT_EQ(testsupport::JoinedLog(*notices), testsupport::JoinedLog({"init", "initialized"}));
+    QTest::keyClick(dropdowntest::DropDownLine(*spy), Qt::Key_Escape);
+    EXPECT_EQ(testsupport::JoinedLog(*notices), testsupport::JoinedLog({"init", "initialized", "list synced"}));
+
+    notices->clear();
+    spy->Properties().SetItems({});
+    spy->DropDown();
+    EXPECT_EQ(testsupport::JoinedLog(*notices), testsupport::JoinedLog({"init", "initialized", "list synced"}))
+        << "a popup with nothing to show is readied and finalized";
+
+    notices->clear();
+    QPointer<TcxComboBoxListBox> list = spy->ListBox();
+    delete spy;
+    EXPECT_EQ(testsupport::JoinedLog(*notices), "detached");
+    EXPECT_FALSE(list);
+}
+
 // The toggle keys close with the toggle reason and apply the list's row, as Enter does.
 TEST_F(ComboBoxCycleTest, AltDownOnAnOpenListAppliesItsRow)
 {
@@ -445,6 +491,33 @@ TEST_F(ComboBoxCycleTest, EightRowsOfTwentyWithAScrollBarAtLeastAsWideAsTheEdito
     EXPECT_EQ(list->Height(), 8 * list->RowHeight(0));
     EXPECT_GE(combo->PopupWindow()->Width(), combo->Width());
     EXPECT_LT(list->VisibleRowCount(), list->Count());
+}
+
+// A list held to the editor's width scrolls sideways to the end of an item wider than itself; a
+// list that grows with its items has nothing to scroll to.
+TEST_F(ComboBoxCycleTest, AListNarrowerThanAnItemScrollsSidewaysToItsEnd)
+{
+    QStringList items = kComboItems;
+    items[2] = QStringLiteral("gamma, the third letter, written out far wider than the editor");
+    combo->Properties().SetItems(items);
+    for (const bool autoSize : {false, true}) {
+        SCOPED_TRACE(autoSize);
+        combo->Properties().SetPopupAutoSize(autoSize);
+        Line()->setFocus();
+        OpenByF4();
+        TcxComboBoxListBox* list = combo->ListBox();
+        TScrollInfo info;
+        ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, info));
+        const int range = info.Max - info.Page + 1;
+        EXPECT_EQ(range > 0, !autoSize);
+        EXPECT_EQ(list->ScrollWidth(), list->ItemTextWidth(2) + 4);
+        if (!autoSize) {
+            EXPECT_EQ(range, list->ScrollWidth() - list->View()->viewport()->width());
+            EXPECT_EQ(list->Height(), 8 * list->RowHeight(0) + StandardScrollBarSize(sbHorizontal))
+                << "the rows keep their room beside the sideways bar";
+        }
+        combo->ClosePopup(pcrCancel);
+    }
 }
 
 // A combo box near the bottom of the work area opens its list above itself, inside the area.

@@ -176,4 +176,47 @@ TEST_F(PopupEditTest, DestroyingTheEditorWithItsPopupOpenHandsTheControlBack)
     EXPECT_FALSE(control->Visible());
 }
 
+// A popup that takes the keys, opened over a completed text, is told what was typed before the
+// completion, so that its own list can look for it; without immediate drop-down it is not. (A
+// popup edit shows no lookup list: it is never told that a list was readied.)
+TEST_F(PopupEditTest, APopupOpenedOverACompletionIsToldTheTypedText)
+{
+    auto* spy = CreateHeld<dropdowntest::NoticeLoggingEdit<TcxPopupEdit>>(form.get());
+    spy->SetBounds(10, 40, 150, 21);
+    auto& p = spy->Properties();
+    auto* own = new TListBox(holder);
+    own->SetVisible(false);
+    p.SetLookupItems({"Apple", "apricot", "Banana"});
+    p.SetIncrementalSearch(true);
+    spy->Show();
+    QLineEdit* line = dropdowntest::DropDownLine(*spy);
+    line->setFocus();
+    QApplication::processEvents();
+    const auto notices = spy->notices;
+    const std::vector<std::tuple<bool, std::string>> cases = {
+        {false, ""},
+        {true, "locate apr"},
+    };
+    for (const auto& [immediate, log] : cases) {
+        // Without a control to show, typing stays in the editor and completes.
+        p.SetPopupControl(nullptr);
+        line->clear();
+        QTest::keyClicks(line, "apr");
+        ASSERT_EQ(spy->Text(), "apricot");
+        ASSERT_TRUE(spy->HasFindSelection());
+        notices->clear();
+        p.SetPopupControl(own);
+        p.SetImmediateDropDown(immediate);
+        // The new control showed the text again: the completion is selected anew, as typed.
+        line->setSelection(7, -4);
+        ASSERT_TRUE(spy->HasFindSelection());
+        dropdowntest::OpenDropDownByF4(*spy);
+        EXPECT_EQ(testsupport::JoinedLog(*notices), log) << immediate;
+        spy->ClosePopup(pcrCancel);
+        QApplication::processEvents();
+        line->setFocus();
+        QApplication::processEvents();
+    }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -115,6 +116,47 @@ TEST_F(EditListBoxTest, PreparedListShowsTheItemsWithTheCurrentOneHighlighted)
     owner.items = QStringList{"a", "b"};
     data.ItemsChanged();
     EXPECT_EQ(data.PreferredListSize(8).cy, list->HeightOfRows(2));
+}
+
+// The widest item is how far the list scrolls sideways: placed narrower than that, the list can be
+// scrolled to the item's end; placed as wide, or with short items only, it scrolls only up and down.
+TEST_F(EditListBoxTest, AListNarrowerThanItsWidestItemScrollsSideways)
+{
+    TcxCustomEditListBox* list = Prepare();
+    ASSERT_NE(list, nullptr);
+    const QString longItem = QStringLiteral("pump 7 of the north island, diesel and unleaded, lane two");
+    auto sidewaysRange = [&] {
+        TScrollInfo info;
+        return GetScrollInfo(list, SB_HORZ, info) ? info.Max - info.Page + 1 : -1;
+    };
+    struct Case {
+        const char* name;
+        bool withLongItem;
+        int listWidth;  // 0: as wide as the preferred size
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"short items", false, 150, false},
+        {"a long item in a narrow list", true, 150, true},
+        {"a long item with room for it", true, 0, false},
+        {"narrow again", true, 150, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner.items.removeAll(longItem);
+        if (c.withLongItem) owner.items.insert(3, longItem);
+        data.ItemsChanged();
+        const TSize preferred = data.PreferredListSize(8);
+        data.PositionList(TRect{0, 0, c.listWidth > 0 ? c.listWidth : preferred.cx + 40, preferred.cy});
+        QApplication::processEvents();
+        int widest = 0;
+        for (int i = 0; i < list->Count(); ++i) widest = std::max(widest, list->ItemTextWidth(i));
+        EXPECT_EQ(list->ScrollWidth(), widest + 4);
+        EXPECT_EQ(sidewaysRange() > 0, c.scrolls);
+        if (c.scrolls) {
+            EXPECT_EQ(sidewaysRange(), list->ScrollWidth() - list->View()->viewport()->width());
+        }
+    }
 }
 
 // While the list shows, the keys move only its highlight; the item becomes current when chosen,

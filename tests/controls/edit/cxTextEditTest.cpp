@@ -346,4 +346,87 @@ TEST_F(TextEditTest, ANoEditStyleKeepsTheLineEditSeeThroughAndPaintsTheTextInThe
     EXPECT_GT(darkPixelsInText(), 10);
 }
 
+// Sorted lookup items are kept in order, letter case ignored, also when set later; unsorting keeps
+// the order they have, and an assignment takes both the items and the setting.
+TEST(TextEditProperties, SortedLookupItemsStayInOrder)
+{
+    EditUnits units;
+    TcxTextEditProperties p(nullptr);
+    p.SetLookupItems({"pump 2", "Alpha", "beta", "Pump 1"});
+    EXPECT_EQ(p.LookupItems(), (QStringList{"pump 2", "Alpha", "beta", "Pump 1"}));
+    p.SetLookupItemsSorted(true);
+    EXPECT_EQ(p.LookupItems(), (QStringList{"Alpha", "beta", "Pump 1", "pump 2"}));
+    p.SetLookupItems({"delta", "Charlie", "alpha"});
+    EXPECT_EQ(p.LookupItems(), (QStringList{"alpha", "Charlie", "delta"}));
+    TcxTextEditProperties copy(nullptr);
+    copy.Assign(&p);
+    EXPECT_TRUE(copy.LookupItemsSorted());
+    EXPECT_EQ(copy.LookupItems(), p.LookupItems());
+    p.SetLookupItemsSorted(false);
+    p.SetLookupItems({"zulu", "alpha"});
+    EXPECT_EQ(p.LookupItems(), (QStringList{"zulu", "alpha"}));
+}
+
+// The view style is read from the buttons view mode and HideCursor and written into both.
+TEST(TextEditProperties, TheViewStyleIsTheButtonsViewModeAndHideCursor)
+{
+    EditUnits units;
+    using V = TcxTextEditViewStyle;
+    struct Case {
+        V style;
+        TcxEditButtonsViewStyle buttons;
+        bool hideCursor;
+    };
+    const Case cases[] = {
+        {V::vsHideCursor, bvsNormal, true},
+        {V::vsButtonsOnly, bvsButtonsOnly, true},
+        {V::vsButtonsAutoWidth, bvsButtonsAutoWidth, true},
+        {V::vsNormal, bvsNormal, false},
+    };
+    TcxTextEditProperties p(nullptr);
+    int changes = 0;
+    p.SetOwnerChangedHandler([&](TObject*) { ++changes; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.style));
+        changes = 0;
+        p.SetViewStyle(c.style);
+        EXPECT_EQ(p.ButtonsViewMode(), c.buttons);
+        EXPECT_EQ(p.HideCursor(), c.hideCursor);
+        EXPECT_EQ(p.ViewStyle(), c.style);
+        EXPECT_EQ(changes, 1) << "one change for both settings";
+    }
+    // Buttons only wins over HideCursor when read.
+    p.SetHideCursor(false);
+    p.SetButtonsViewMode(bvsButtonsOnly);
+    EXPECT_EQ(p.ViewStyle(), V::vsButtonsOnly);
+}
+
+// A text that is no lookup item, accepted in a plain edit, is news to the application; an item
+// (in any letter case) is not, and neither is anything in a list style.
+TEST_F(TextEditTest, AnAcceptedTextThatIsNoLookupItemIsReported)
+{
+    edit->Properties().SetLookupItems({"Apple", "Banana"});
+    std::vector<std::string> news;
+    edit->Properties().OnNewLookupDisplayText = [&](TObject* sender, const QString& text) {
+        EXPECT_EQ(sender, edit);
+        news.push_back(text.toStdString());
+    };
+    struct Case {
+        const char* typed;
+        const char* reported;  // nullptr: nothing
+    };
+    const Case cases[] = {{"Kiwi", "Kiwi"}, {"apple", nullptr}, {"Bananas", "Bananas"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        news.clear();
+        edit->SetText({});
+        Inner()->setFocus();
+        QApplication::processEvents();
+        Inner()->clear();
+        Inner()->insert(QString::fromLatin1(c.typed));
+        EXPECT_TRUE(edit->ValidateEditContent(false));
+        EXPECT_EQ(news, c.reported ? std::vector<std::string>{c.reported} : std::vector<std::string>{});
+    }
+}
+
 }  // namespace

@@ -283,3 +283,103 @@ TEST_F(ShellComboBoxTest, ASymbolicLinkShowsTheLinkOverlay)
 }
 
 }  // namespace
+
+namespace {
+
+// With IncrementalSearch, typing completes from the popup tree's nodes as they are shown (the
+// first level before the popup was ever opened, deeper ones once opened) and Enter makes the
+// folder completed the value; without it, the typed text stays as typed (and names nothing).
+TEST_F(ShellComboBoxTest, IncrementalSearchCompletesFromThePopupTreesNodes)
+{
+    const struct {
+        bool search;
+        const char* opened;  // a folder opened in the popup tree first, or none
+        const char* typed;
+        const char* shown;
+        const char* stored;
+    } cases[] = {
+        {false, nullptr, "do", "do", "<null>"},
+        {true, nullptr, "do", "docs", "docs"},
+        {true, nullptr, "ol", "ol", "<null>"},  // "old" is not shown: its level is closed
+        {true, "data/docs", "ol", "old", "docs/old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.opened ? " opened" : ""));
+        combo->SetEditValue(platform::Variant());
+        combo->Properties().SetIncrementalSearch(c.search);
+        TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
+        if (c.opened) tree.SetExpanded(tree.FindNodeByPidl(Pidl(c.opened)), true);
+        Focus();
+        Line()->selectAll();
+        QTest::keyClicks(Line(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(Line()->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(Line()->selectedText(), QString::fromUtf8(c.shown).mid(int(std::strlen(c.typed))));
+        QTest::keyClick(Line(), Qt::Key_Return);
+        EXPECT_EQ(StoredText(), QString::fromUtf8(c.stored));
+    }
+}
+
+// A name the popup tree shows resolves to its node when it is no path under the root.
+TEST_F(ShellComboBoxTest, ANameShownInThePopupTreeResolvesToItsNode)
+{
+    TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
+    tree.SetExpanded(tree.RootNode(), true);
+    tree.SetExpanded(tree.FindNodeByPidl(Pidl("data/docs")), true);
+    EXPECT_TRUE(SamePidl(combo->ResolveDisplayText(QStringLiteral("old")), Pidl("data/docs/old")));
+    EXPECT_TRUE(SamePidl(combo->ResolveDisplayText(QStringLiteral("OLD")), Pidl("data/docs/old")));
+    EXPECT_TRUE(combo->ResolveDisplayText(QStringLiteral("older")).IsNil());
+    Focus();
+    Line()->selectAll();
+    QTest::keyClicks(Line(), QStringLiteral("old"));
+    QTest::keyClick(Line(), Qt::Key_Return);
+    EXPECT_EQ(StoredText(), "docs/old");
+}
+
+// Assigning copies every setting of the shell combo box, its root and its folder filter.
+TEST_F(ShellComboBoxTest, AssigningPropertiesCopiesEveryShellSetting)
+{
+    TcxShellComboBoxProperties source(nullptr);
+    EXPECT_FALSE(source.IncrementalSearch());  // off until asked for
+    source.SetFastSearch(true);
+    source.SetIncrementalSearch(true);
+    source.SetShowFullPath(TcxShellComboBoxShowFullPath::sfpAlways);
+    source.SetStoreRelativePath(false);
+    source.SetTreeViewOptions(tvoShowLines | tvoRightClickSelect);
+    source.SetViewOptions(scvoShowFiles | scvoShowHidden);
+    source.Root().SetCustomPath(home.File("data/docs"));
+    source.Root().SetBrowseFolder(bfCustomPath);
+    source.OnAddFolder = [](platform::TObject*, const TcxShellFolder&, bool&) {};
+    TcxShellComboBoxProperties copy(nullptr);
+    copy.Assign(&source);
+    EXPECT_TRUE(copy.FastSearch());
+    EXPECT_TRUE(copy.IncrementalSearch());
+    EXPECT_EQ(copy.ShowFullPath(), TcxShellComboBoxShowFullPath::sfpAlways);
+    EXPECT_FALSE(copy.StoreRelativePath());
+    EXPECT_EQ(copy.TreeViewOptions(), tvoShowLines | tvoRightClickSelect);
+    EXPECT_EQ(copy.ViewOptions(), scvoShowFiles | scvoShowHidden);
+    EXPECT_EQ(copy.Root().BrowseFolder(), bfCustomPath);
+    EXPECT_EQ(copy.Root().CustomPath(), home.File("data/docs"));
+    EXPECT_TRUE(copy.OnAddFolder);
+}
+
+// The unit registers the editor with its filter helper, whose filter field is a shell combo box,
+// and takes both out again.
+TEST(ShellComboBoxUnit, RegistersTheEditorWithItsFilterHelperUntilFinalization)
+{
+    edittest::EditUnits units;
+    const TcxCustomEditPropertiesClass properties = TcxShellComboBoxProperties::StaticClass();
+    {
+        platform::TUnitInitList unit({cxShellComboBoxUnit()});
+        unit.InitializeAll();
+        const TcxCustomFilterEditHelperClass helper = FilterEditsControllerInstance().FindHelper(properties);
+        EXPECT_EQ(helper, TcxFilterShellComboBoxHelper::StaticClass());
+        ASSERT_NE(helper, nullptr);
+        EXPECT_EQ(helper->EditClassForFilter(), TcxShellComboBox::StaticClass());
+        EXPECT_TRUE(helper->KeepsButtons());
+        EXPECT_GE(EditPropertiesClassRegistry().IndexOfClass(properties), 0);
+    }
+    EXPECT_TRUE(!FilterEditsControllerIfAny() || !FilterEditsControllerIfAny()->FindHelper(properties));
+    EXPECT_LT(EditPropertiesClassRegistry().IndexOfClass(properties), 0);
+}
+
+}  // namespace

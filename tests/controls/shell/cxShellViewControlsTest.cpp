@@ -7,8 +7,13 @@
 
 #include "TestSupport.h"
 
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTreeView>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +174,172 @@ TEST_F(ShellViewControlsTest, TheContainersOwnBarsScrollTheInnerViews)
         EXPECT_EQ(native->value(), 8);
         c.container->SetEnabled(true);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every setting of the tree container is the inner tree's: a change made on one shows on the other.
+TEST_F(ShellViewControlsTest, TheTreeContainersSettingsAreItsInnerTrees)
+{
+    TcxInnerShellTreeView& inner = tree->InnerTreeView();
+    const struct {
+        const char* name;
+        std::function<bool()> container;
+        std::function<void(bool)> set;
+        std::function<bool()> innerValue;
+    } flags[] = {
+        {"AutoExpand", [&] { return tree->AutoExpand(); }, [&](bool v) { tree->SetAutoExpand(v); }, [&] { return inner.AutoExpand(); }},
+        {"HideSelection", [&] { return tree->HideSelection(); }, [&](bool v) { tree->SetHideSelection(v); }, [&] { return inner.HideSelection(); }},
+        {"RightClickSelect", [&] { return tree->RightClickSelect(); }, [&](bool v) { tree->SetRightClickSelect(v); }, [&] { return inner.RightClickSelect(); }},
+        {"ShowButtons", [&] { return tree->ShowButtons(); }, [&](bool v) { tree->SetShowButtons(v); }, [&] { return inner.ShowButtons(); }},
+        {"ShowInfoTips", [&] { return tree->ShowInfoTips(); }, [&](bool v) { tree->SetShowInfoTips(v); }, [&] { return inner.ShowInfoTips(); }},
+        {"ShowLines", [&] { return tree->ShowLines(); }, [&](bool v) { tree->SetShowLines(v); }, [&] { return inner.ShowLines(); }},
+        {"ShowRoot", [&] { return tree->ShowRoot(); }, [&](bool v) { tree->SetShowRoot(v); }, [&] { return inner.View()->rootIsDecorated(); }},
+        {"TreeHotTrack", [&] { return tree->TreeHotTrack(); }, [&](bool v) { tree->SetTreeHotTrack(v); }, [&] { return inner.HotTrack(); }},
+    };
+    for (const auto& flag : flags) {
+        SCOPED_TRACE(flag.name);
+        const bool before = flag.container();
+        EXPECT_EQ(flag.innerValue(), before);
+        flag.set(!before);
+        EXPECT_EQ(flag.innerValue(), !before);
+        EXPECT_EQ(flag.container(), !before);
+    }
+    tree->SetChangeDelay(250);
+    EXPECT_EQ(inner.ChangeDelay(), 250);
+    tree->SetIndent(27);
+    EXPECT_EQ(inner.View()->indentation(), 27);
+    EXPECT_EQ(tree->Indent(), 27);
+    EXPECT_EQ(&tree->Options(), &inner.TreeOptions());
+    EXPECT_EQ(&tree->Root(), &inner.TreeRoot());
+    EXPECT_EQ(&tree->DragDropSettings(), &inner.DragDropSettings());
+    platform::TCustomImageList images;
+    tree->SetStateImages(&images);
+    EXPECT_EQ(inner.StateImages(), &images);
+    tree->SetStateImages(nullptr);
+}
+
+// The inner tree's selection change, opening and closing reach the container's handlers with the
+// container as sender.
+TEST_F(ShellViewControlsTest, TreeEventsReachTheContainerWithItAsSender)
+{
+    TcxInnerShellTreeView& inner = tree->InnerTreeView();
+    inner.TreeRoot().AssignRootPidl(Pidl("root"));
+    inner.SetExpanded(inner.RootNode(), false);
+    std::vector<std::pair<QString, platform::TObject*>> heard;
+    tree->OnChange = [&](platform::TObject* sender) { heard.emplace_back("change", sender); };
+    tree->OnExpanded = [&](platform::TObject* sender, TcxShellTreeNode* node) { heard.emplace_back("open " + node->Text, sender); };
+    tree->OnCollapsed = [&](platform::TObject* sender, TcxShellTreeNode* node) { heard.emplace_back("close " + node->Text, sender); };
+    inner.SetExpanded(inner.RootNode(), true);
+    inner.Select(inner.FindNodeByPidl(Pidl("root/docs")));
+    inner.SetExpanded(inner.RootNode(), false);
+    const std::vector<std::pair<QString, platform::TObject*>> expected{
+        {"open root", tree}, {"change", tree}, {"close root", tree}};
+    EXPECT_EQ(heard, expected);
+}
+
+// A right press selects the node under it only while RightClickSelect is on.
+TEST_F(ShellViewControlsTest, ARightPressSelectsANodeOnlyWithRightClickSelect)
+{
+    tree->SetBounds(0, 0, 250, 200);
+    TcxInnerShellTreeView& inner = tree->InnerTreeView();
+    inner.TreeRoot().AssignRootPidl(Pidl("root"));
+    inner.SetExpanded(inner.RootNode(), true);
+    QTreeView* view = inner.View();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    TcxShellTreeNode* docs = inner.FindNodeByPidl(Pidl("root/docs"));
+    ASSERT_NE(docs, nullptr);
+    const QPoint at = view->visualRect(view->model()->index(0, 0, view->model()->index(0, 0))).center();
+    for (const bool select : {false, true}) {
+        SCOPED_TRACE(select);
+        inner.Select(inner.RootNode());
+        tree->SetRightClickSelect(select);
+        QTest::mousePress(view->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at);
+        EXPECT_EQ(inner.Selected(), select ? docs : inner.RootNode());
+    }
+}
+
+// State images stand before a node's icon, by the node's state index; a freed list is forgotten.
+TEST_F(ShellViewControlsTest, StateImagesAreDrawnBeforeTheIconAndAFreedListIsForgotten)
+{
+    TcxInnerShellTreeView& inner = tree->InnerTreeView();
+    inner.TreeRoot().AssignRootPidl(Pidl("root"));
+    auto images = std::make_unique<platform::TCustomImageList>();
+    images->SetSize(10, 10);
+    for (const platform::TColor color : {platform::clRed, platform::clLime}) {
+        platform::TBitmap image(10, 10, platform::TPixelFormat::pf24bit);
+        image.Canvas().Handle()->FillRect(platform::Bounds(0, 0, 10, 10), color);
+        images->AddMasked(image, platform::clFuchsia);
+    }
+    QTreeView* view = inner.View();
+    const QModelIndex root = view->model()->index(0, 0);
+    const QSize plainIcon = view->iconSize();
+    const auto leftPixel = [&] {
+        const QPixmap picture = root.data(Qt::DecorationRole).value<QPixmap>();
+        return picture.isNull() ? QColor() : picture.toImage().pixelColor(2, picture.height() / 2);
+    };
+    tree->SetStateImages(images.get());
+    EXPECT_EQ(view->iconSize().width(), 10 + view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view));
+    const struct {
+        int state;
+        QColor left;
+    } cases[] = {{1, QColor(Qt::green)}, {0, QColor(Qt::red)}, {-1, QColor(Qt::transparent)}, {7, QColor(Qt::transparent)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        inner.RootNode()->StateIndex = c.state;
+        EXPECT_EQ(leftPixel().rgba(), c.left.rgba());
+    }
+    images.reset();
+    EXPECT_EQ(tree->StateImages(), nullptr);
+    EXPECT_EQ(view->iconSize(), plainIcon);
+    EXPECT_FALSE(root.data(Qt::DecorationRole).value<QIcon>().isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// Before a node is edited in place the container's handler may refuse; after, it may change the
+// name the folder is given.
+TEST_F(ShellViewControlsTest, EditingANodeAsksTheContainerFirstAndItMayChangeTheName)
+{
+    tree->SetBounds(0, 0, 250, 200);
+    TcxInnerShellTreeView& inner = tree->InnerTreeView();
+    inner.TreeRoot().AssignRootPidl(Pidl("root"));
+    inner.SetExpanded(inner.RootNode(), true);
+    bool allow = false;
+    std::vector<platform::TObject*> senders;
+    tree->OnEditing = [&](platform::TObject* sender, TcxShellTreeNode* node, bool& allowEdit) {
+        senders.push_back(sender);
+        EXPECT_EQ(node->Text, "docs");
+        allowEdit = allow;
+    };
+    tree->OnEdited = [&](platform::TObject* sender, TcxShellTreeNode*, QString& text) {
+        senders.push_back(sender);
+        text += "-kept";
+    };
+    QTreeView* view = inner.View();
+    const QModelIndex docs = view->model()->index(0, 0, view->model()->index(0, 0));
+    ASSERT_EQ(docs.data().toString(), "docs");
+    inner.Select(inner.FindNodeByPidl(Pidl("root/docs")));
+    view->setFocus();
+    view->edit(docs);
+    EXPECT_FALSE(ItemViewEditing(*view));
+    allow = true;
+    view->edit(docs);
+    ASSERT_TRUE(ItemViewEditing(*view));
+    auto* editor = view->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "papers");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(QFileInfo::exists(home.File("root/papers-kept")));
+    EXPECT_FALSE(QFileInfo::exists(home.File("root/docs")));
+    EXPECT_EQ(senders, (std::vector<platform::TObject*>{tree, tree, tree}));
 }
 
 }  // namespace

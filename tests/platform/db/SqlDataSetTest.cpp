@@ -361,6 +361,74 @@ TEST_P(SqlDataSets, RefreshThatFailsKeepsTheRowsAndTheRecord)
     t->Cancel();
 }
 
+// Rows come from the engine only as the cursor reaches them, and a row the engine fails to make
+// is an error, never the end of the rows.
+TEST_P(SqlDataSets, RowsAreReadAsTheCursorMovesAndAFailingRowIsAnError)
+{
+    if (GetParam()) GTEST_SKIP() << "SQLite only";
+    TQuery q;
+    q.SetDatabase(&db);
+    // abs() of the smallest integer overflows: the engine fails on the fourth row only.
+    q.SetSQL(QStringLiteral("SELECT ID, NAME, CASE WHEN ID > 3 THEN abs(-9223372036854775807 - 1) ELSE 0 END AS BAD "
+                            "FROM KINDS ORDER BY ID"));
+    q.Open();
+    EXPECT_EQ(q.MoveBy(2), 2);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("n3"));
+    EXPECT_THROW(q.Next(), EDatabaseError);
+    EXPECT_EQ(q.RecNo(), 3);
+    EXPECT_FALSE(q.Eof());
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("n3"));
+}
+
+// A reading under way holds a statement on the connection; closing the database ends it, so the
+// file is left free for others and the dataset simply has no more rows.
+TEST_P(SqlDataSets, ClosingTheDatabaseEndsAReadingUnderWay)
+{
+    if (GetParam()) GTEST_SKIP() << "SQLite only";
+    auto t = Table();
+    ASSERT_EQ(t->FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("n1"));
+    db.Close();
+    TDatabase other;
+    other.SetDatabaseName(db.DatabaseName());
+    other.Open();
+    EXPECT_EQ(ThrownText([&] { other.ExecSQL(QStringLiteral("DELETE FROM KINDS WHERE ID = 5")); }).toStdString(),
+              "(nothing thrown)");
+    t->Next();
+    EXPECT_TRUE(t->Eof());
+}
+
+struct StoredCellCase {
+    const char* column;
+    const char* literal;  // as written by another program
+    bool null;
+    const char* text;  // the field's text
+};
+
+// Cells come out in their column's form whatever the engine kept them as.
+TEST_P(SqlDataSets, CellsComeOutInTheirColumnsForm)
+{
+    if (GetParam()) GTEST_SKIP() << "SQLite only";
+    static const StoredCellCase cases[] = {
+        {"NAME", "''", false, ""},
+        {"NAME", "NULL", true, ""},
+        {"NAME", "'a\u00e7\u00e3o \u20ac'", false, "a\u00e7\u00e3o \u20ac"},
+        {"NAME", "42", false, "42"},
+        {"SMALL", "'7'", false, "7"},
+        {"BIG", "1099511627776", false, "1099511627776"},
+        {"RATE", "3", false, "3"},
+        {"RATE", "0.5", false, "0.5"},
+    };
+    for (const StoredCellCase& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " = " + c.literal);
+        db.ExecSQL(QStringLiteral("UPDATE KINDS SET %1 = %2 WHERE ID = 2").arg(QLatin1String(c.column), QString::fromUtf8(c.literal)));
+        auto t = Table();
+        t->Next();
+        const TField& f = t->FieldByName(QLatin1String(c.column));
+        EXPECT_EQ(f.IsNull(), c.null);
+        EXPECT_EQ(f.AsString(), QString::fromUtf8(c.text));
+    }
+}
+
 TEST_P(SqlDataSets, MissingTablesAndDatabasesAreClearErrors)
 {
     TTable t;
