@@ -398,7 +398,7 @@ TcxComboListMetrics TcxCustomComboBox::ListMetrics()
         metrics.RowHeight = [this](int index) { return m_list->RowHeight(index); };
     else
         metrics.RowHeight = [fixed](int) { return fixed; };
-    metrics.ScrollExtent = ListTextWidth();
+    metrics.ScrollExtent = m_list->ScrollsSideways() ? ListTextWidth() : 0;
     metrics.VScrollWidth = StandardScrollBarSize(sbVertical);
     metrics.HScrollHeight = StandardScrollBarSize(sbHorizontal);
     return metrics;

@@ -153,6 +153,8 @@ public:
     void SwallowNextMouseMove() { m_swallowMouseMove = true; }
     int RowHeight(int index) override;
     bool OwnerDrawItem(int index, const TRect& rect, platform::TOwnerDrawState state) override;
+    // Rows wider than the list scroll sideways; a list that wraps its rows within its width never does.
+    virtual bool ScrollsSideways() const { return true; }
 
 protected:
     // A press selects the row under it (also a press handed over by the editor).

@@ -54,6 +54,7 @@ public:
     {
         return m_combo->ImageComboProperties().MultiLineText() || TcxComboBoxListBox::MeasuresEachRow();
     }
+    bool ScrollsSideways() const override { return !m_combo->ImageComboProperties().MultiLineText(); }
     int RowHeight(int index) override
     {
         const TcxCustomImageComboBoxProperties& p = m_combo->ImageComboProperties();

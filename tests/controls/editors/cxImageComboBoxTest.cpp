@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -243,6 +244,39 @@ TEST_F(ImageComboBoxTest, MultiLineRowsWrapTheirDescriptionAndGrowWhileThePopupK
         combo->ClosePopup(pcrCancel);
         ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
     }
+}
+
+TEST_F(ImageComboBoxTest, MultiLineListScrollsOnlyUpAndDownAndItsRowsFitTheirWrappedLines)
+{
+    // More rows than the list shows, one far wider than the editor: the wrapped list needs a
+    // vertical bar, never a horizontal one, and shows whole rows with no band under them.
+    const QString longText = QStringLiteral("a description far too long for one row of this list");
+    TcxImageComboBoxProperties& p = combo->Properties();
+    p.SetMultiLineText(true);
+    p.SetItems({});
+    p.AddItem(QStringLiteral("Short"), Variant(1));
+    p.AddItem(longText, Variant(2));
+    p.AddItem(QStringLiteral("Third"), Variant(3));
+    p.AddItem(QStringLiteral("Fourth"), Variant(4));
+    p.SetDropDownRows(2);
+    combo->SetEditValue(Variant(1));
+    dropdowntest::OpenDropDownByF4(*combo);
+    TcxComboBoxListBox& list = *combo->ListBox();
+    QAbstractScrollArea& view = *list.View();
+    EXPECT_TRUE(view.verticalScrollBar()->isVisible());
+    EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
+    EXPECT_EQ(view.viewport()->height(), list.ItemRect(0).Height() + list.ItemRect(1).Height());
+    // The long row is as high as its text wrapped in the width the bar leaves.
+    const QFontMetrics metrics(list.font());
+    const int lines =
+        metrics.boundingRect(QRect(0, 0, view.viewport()->width() - 2, 0), Qt::TextWordWrap, longText).height() /
+        metrics.height();
+    EXPECT_GE(lines, 2);
+    const int line = list.ItemRect(0).Height() - 2;  // a one-line row: its line and a pixel above and below
+    EXPECT_GE(line, metrics.ascent());
+    EXPECT_EQ(list.ItemRect(1).Height(), lines * line + 2);
+    combo->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
 }
 
 }  // namespace
