@@ -335,6 +335,9 @@ public:
     TSize EditSize(TcxCanvas& canvas, const platform::Variant& value, const TcxEditSizeProperties& params);
     // The visible buttons' collection indexes, in order.
     std::vector<int> VisibleButtonIndexes() const;
+    // A stand-alone editor whose only button is a themed combo-box button: that button lies over the
+    // theme's frame, so it takes its place from the whole bounds.
+    bool DrawsNativeComboButton(const std::vector<int>& visibleButtons) const;
     TcxLookAndFeelKind LookAndFeelKind() const;
     TcxCustomLookAndFeelPainterClass SkinPainter() const;
 

@@ -152,3 +152,43 @@ TEST(ComboTheme, WithoutAThemeTheNativeLookDrawsAsBefore)
 }
 
 }  // namespace
+
+namespace {
+
+// Where the combo box's button and client area go: only a stand-alone combo box drawn with the
+// themes takes its button from the whole bounds and keeps a pixel between client and button.
+struct ComboLayoutCase {
+    const char* name;
+    bool themed, native, inPlace, secondButton;
+    int buttonRight;  // of the last button
+    int clientGap;    // between the client rectangle and the first button at the right
+};
+
+const ComboLayoutCase kComboLayoutCases[] = {
+    {"Themed", true, true, false, false, 80, 1},
+    // Two buttons are no combo-box button: they stay inside the frame.
+    {"ThemedWithTwoButtons", true, true, false, true, 78, 1},
+    {"ThemedInPlace", true, true, true, false, 80, 0},
+    {"NativeWithoutATheme", false, true, false, false, 78, 0},
+    {"NotNative", true, false, false, false, 78, 0},
+};
+
+class ComboLayoutTest : public ::testing::TestWithParam<ComboLayoutCase> {};
+
+TEST_P(ComboLayoutTest, PlacesTheButtonAndTheClientArea)
+{
+    const ComboLayoutCase& c = GetParam();
+    std::vector<RecordingThemeBackend::Call> calls;
+    ThemedComboView view(c.themed ? std::make_unique<RecordingThemeBackend>(&calls) : nullptr, c.native);
+    view.inPlace = c.inPlace;
+    if (c.secondButton) view.properties.Buttons().AddButton()->SetKind(bkEllipsis);
+    view.Paint(kAway);
+    const int last = view.viewInfo.ButtonCount() - 1;
+    EXPECT_EQ(view.viewInfo.Button(last).Bounds.Right, c.buttonRight);
+    EXPECT_EQ(view.viewInfo.Button(0).VisibleBounds.Left - view.viewInfo.ClientRect.Right, c.clientGap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ComboLayoutTest, ::testing::ValuesIn(kComboLayoutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
