@@ -8,6 +8,8 @@ namespace cx {
 constexpr int BP_PUSHBUTTON = 1, BP_RADIOBUTTON = 2, BP_CHECKBOX = 3, BP_GROUPBOX = 4;
 // "ComboBox"
 constexpr int CP_DROPDOWNBUTTON = 1, CP_DROPDOWNBUTTONRIGHT = 6, CP_DROPDOWNBUTTONLEFT = 7;
+// "Edit": the frame of an edit (the newer themes' own frame part, and the older themes' text part)
+constexpr int EP_EDITTEXT = 1, EP_EDITBORDER_NOSCROLL = 6;
 // "ListBox": the frame of a list without scroll bars
 constexpr int LBCP_BORDER_NOSCROLL = 3;
 // "ScrollBar"

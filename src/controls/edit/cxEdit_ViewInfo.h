@@ -180,6 +180,9 @@ public:
     // How a native frame is drawn: 0 an edit's, 1 an editable combo box's, 2 a combo box whose
     // text cannot be typed (drawn whole as a themed button).
     virtual int NativeBorderMode() const { return 0; }
+    // An editable combo box's text area stops a pixel short of its button.
+    TRect NativeContentRect(TcxCanvas& canvas, TdxTheme theme, int part) const override;
+    bool NativeContentSeeThrough() const override { return Transparent; }
     // The background and frame of any other editor.
     virtual void PaintPlainEditBackground(TcxCanvas& canvas);
     virtual void PaintButtonContent(TcxCanvas& canvas, int index, const TcxEditButtonFrame& frame);
@@ -335,6 +338,9 @@ public:
     TSize EditSize(TcxCanvas& canvas, const platform::Variant& value, const TcxEditSizeProperties& params);
     // The visible buttons' collection indexes, in order.
     std::vector<int> VisibleButtonIndexes() const;
+    // A stand-alone editor whose only button is a themed combo-box button: that button lies over the
+    // theme's frame, so it takes its place from the whole bounds.
+    bool DrawsNativeComboButton(const std::vector<int>& visibleButtons) const;
     TcxLookAndFeelKind LookAndFeelKind() const;
     TcxCustomLookAndFeelPainterClass SkinPainter() const;
 

@@ -399,7 +399,7 @@ void TcxCustomEditViewData::CalculateButtons(TcxCanvas& canvas, const TRect& bou
     viewInfo.SetButtonCount(int(indexes.size()));
     oldStates.resize(indexes.size(), ebsNormal);
 
-    TRect free = Shrunk(bounds, ClientExtent(canvas));
+    TRect free = DrawsNativeComboButton(indexes) ? bounds : Shrunk(bounds, ClientExtent(canvas));
     bool fontPrepared = false;
     for (int i = int(indexes.size()) - 1; i >= 0; --i) {
         TcxEditButtonViewInfo& button = viewInfo.Button(i);
@@ -416,6 +416,12 @@ void TcxCustomEditViewData::CalculateButtons(TcxCanvas& canvas, const TRect& bou
     CalculateButtonStates(viewInfo, oldStates, previousPressed, isMouseEvent, shift, p);
     MarkSideButtons(viewInfo);
     StretchButtons(viewInfo, std::max(0, free.Width()));
+}
+
+bool TcxCustomEditViewData::DrawsNativeComboButton(const std::vector<int>& visibleButtons) const
+{
+    return IsPlatformVistaOrLater && NativeStyle && !InPlace && visibleButtons.size() == 1 &&
+           Properties->Buttons().ButtonAt(visibleButtons.front())->Kind() == bkDown && AcquireTheme(totComboBox) != 0;
 }
 
 void TcxCustomEditViewData::CalculateButtonViewInfo(TcxCanvas&, TcxCustomEditViewInfo& viewInfo, int index)

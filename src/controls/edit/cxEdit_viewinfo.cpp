@@ -256,6 +256,14 @@ void TcxCustomEditViewInfo::PaintEditBackground(TcxCanvas& canvas)
     TcxContainerViewInfo::PaintCore(canvas);
 }
 
+TRect TcxCustomEditViewInfo::NativeContentRect(TcxCanvas& canvas, TdxTheme theme, int part) const
+{
+    if (NativeBorderMode() != 1) return TcxContainerViewInfo::NativeContentRect(canvas, theme, part);
+    TRect content = InflateRect(Bounds, -3, -3);
+    --content.Right;
+    return content;
+}
+
 void TcxCustomEditViewInfo::DrawButton(TcxCanvas& canvas, int index)
 {
     TcxEditButtonViewInfo& button = Button(index);

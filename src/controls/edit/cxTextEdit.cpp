@@ -298,6 +298,13 @@ void TcxCustomTextEditViewData::CalculateButtonNativeState(TcxCustomEditViewInfo
     button.NativeState = button.State == ebsDisabled ? 4 : 1;
 }
 
+TRect TcxCustomTextEditViewData::ContentExtent(TcxCanvas& canvas, const TcxCustomEditViewInfo& viewInfo) const
+{
+    TRect extent = TcxCustomEditViewData::ContentExtent(canvas, viewInfo);
+    if (NativeStyle && !InPlace && DrawsAsComboBox()) ++extent.Right;
+    return extent;
+}
+
 bool TcxCustomTextEditViewData::InnerEditShowsText() const
 {
     const auto* edit = dynamic_cast<const TcxCustomTextEdit*>(Edit);

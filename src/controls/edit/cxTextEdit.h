@@ -164,6 +164,9 @@ public:
     // A stand-alone native editor whose text cannot be typed shows its combo-box button normal
     // (or disabled) whatever the pointer does: the whole editor shows the state.
     void CalculateButtonNativeState(TcxCustomEditViewInfo& viewInfo, int index) override;
+    // A stand-alone editor drawn as a themed combo box keeps one more pixel at the right, where the
+    // theme's frame meets its button.
+    TRect ContentExtent(TcxCanvas& canvas, const TcxCustomEditViewInfo& viewInfo) const override;
 
 protected:
     void PrepareSelectionColors(TcxCustomTextEditViewInfo& viewInfo) const;

@@ -152,3 +152,105 @@ TEST(ComboTheme, WithoutAThemeTheNativeLookDrawsAsBefore)
 }
 
 }  // namespace
+
+namespace {
+
+// Where the combo box's button and client area go: only a stand-alone combo box drawn with the
+// themes takes its button from the whole bounds and keeps a pixel between client and button.
+struct ComboLayoutCase {
+    const char* name;
+    bool themed, native, inPlace, secondButton;
+    int buttonRight;  // of the last button
+    int clientGap;    // between the client rectangle and the first button at the right
+};
+
+const ComboLayoutCase kComboLayoutCases[] = {
+    {"Themed", true, true, false, false, 80, 1},
+    // Two buttons are no combo-box button: they stay inside the frame.
+    {"ThemedWithTwoButtons", true, true, false, true, 78, 1},
+    {"ThemedInPlace", true, true, true, false, 80, 0},
+    {"NativeWithoutATheme", false, true, false, false, 78, 0},
+    {"NotNative", true, false, false, false, 78, 0},
+};
+
+class ComboLayoutTest : public ::testing::TestWithParam<ComboLayoutCase> {};
+
+TEST_P(ComboLayoutTest, PlacesTheButtonAndTheClientArea)
+{
+    const ComboLayoutCase& c = GetParam();
+    std::vector<RecordingThemeBackend::Call> calls;
+    ThemedComboView view(c.themed ? std::make_unique<RecordingThemeBackend>(&calls) : nullptr, c.native);
+    view.inPlace = c.inPlace;
+    if (c.secondButton) view.properties.Buttons().AddButton()->SetKind(bkEllipsis);
+    view.Paint(kAway);
+    const int last = view.viewInfo.ButtonCount() - 1;
+    EXPECT_EQ(view.viewInfo.Button(last).Bounds.Right, c.buttonRight);
+    EXPECT_EQ(view.viewInfo.Button(0).VisibleBounds.Left - view.viewInfo.ClientRect.Right, c.clientGap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ComboLayoutTest, ::testing::ValuesIn(kComboLayoutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The themed edit frame: asked of the edit theme on the whole bounds, the content inside it filled
+// with the background colour, two pixels in for an edit and three for an editable combo box.
+struct EditFrameCase {
+    const char* name;
+    TcxEditDropDownListStyle listStyle;
+    bool inPlace;
+    Parts editParts;
+    int contentLeft;  // the first column filled with the background; -1: the frame is not the edit's
+};
+
+const EditFrameCase kEditFrameCases[] = {
+    {"EditableComboBox", lsEditList, false, {{6, 1}}, 3},
+    {"ReadOnlyComboBoxIsAButton", lsFixedList, false, {}, -1},
+    {"InPlaceHasNoFrame", lsEditList, true, {}, 0},
+};
+
+class EditFrameThemeTest : public ::testing::TestWithParam<EditFrameCase> {};
+
+TEST_P(EditFrameThemeTest, DrawsTheEditThemesFrameAroundTheContent)
+{
+    const EditFrameCase& c = GetParam();
+    std::vector<RecordingThemeBackend::Call> calls;
+    ThemedComboView view(std::make_unique<RecordingThemeBackend>(&calls));
+    view.inPlace = c.inPlace;
+    view.properties.SetDropDownListStyle(c.listStyle);
+    view.Paint(kOutside);
+    EXPECT_EQ(DrawnParts(calls, "Edit"), c.editParts);
+    for (const auto& call : calls) {
+        if (call.themeClass == "Edit") {
+            EXPECT_EQ(call.rect, (TRect{0, 0, 80, 21}));
+        }
+    }
+    if (c.contentLeft < 0) return;
+    const QRgb background = ColorToQRgb(view.viewInfo.BackgroundColor);
+    EXPECT_EQ(view.image.pixel(c.contentLeft, 10), background);
+    if (c.contentLeft > 0) {
+        EXPECT_EQ(view.image.pixel(c.contentLeft - 1, 10), ColorToQRgb(paintertest::kMarker))
+            << "the frame is the theme's, not painted over";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditFrameThemeTest, ::testing::ValuesIn(kEditFrameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A plain edit (no combo box) takes its content two pixels in from the edit theme's frame.
+TEST(EditFrameTheme, APlainEditsContentStartsTwoPixelsIn)
+{
+    std::vector<RecordingThemeBackend::Call> calls;
+    EditView<TcxTextEditProperties, TcxCustomTextEditViewInfo> view(
+        std::make_unique<RecordingThemeBackend>(&calls), true, 80, 21);
+    view.Paint(kOutside);
+    EXPECT_EQ(DrawnParts(calls, "Edit"), (Parts{{6, 1}}));
+    EXPECT_EQ(view.image.pixel(1, 10), ColorToQRgb(paintertest::kMarker));
+    EXPECT_EQ(view.image.pixel(2, 10), ColorToQRgb(view.viewInfo.BackgroundColor));
+    EXPECT_EQ(view.image.pixel(77, 18), ColorToQRgb(view.viewInfo.BackgroundColor));
+    EXPECT_EQ(view.image.pixel(78, 18), ColorToQRgb(paintertest::kMarker));
+}
+
+}  // namespace
