@@ -315,19 +315,31 @@ void DrawGroupBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     }
 }
 
-// An auto-sized radio group takes the size its captions and columns need.
+// An auto-sized radio group takes the size its captions and columns need; with word wrap it keeps
+// its width and wraps the captions into it.
 void DrawAutoSizedRadioGroups(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 {
-    s.Row("Radio group with AutoSize: one column, two columns");
-    for (int columns : {1, 2}) {
+    const struct {
+        const char* label;
+        int columns, width;
+        bool wordWrap;
+    } groups[] = {
+        {"one column", 1, 60, false},
+        {"two columns", 2, 60, false},
+        {"word wrap, 110 wide", 1, 110, true},
+        {"word wrap, two columns, 170 wide", 2, 170, true},
+    };
+    s.Row("Radio group with AutoSize: one column, two columns; captions wrapped to a given width");
+    for (const auto& g : groups) {
         TForm form;
-        TcxRadioGroup* group = Place<TcxRadioGroup>(form, 60, 40, "&Grade");
+        TcxRadioGroup* group = Place<TcxRadioGroup>(form, g.width, 40, "&Grade");
         if (!UsePainter(group->Style().LookAndFeel(), p)) return;
-        for (const char* name : {"Diesel", "Super", "Premium", "Liquefied gas", "Kerosene"})
+        for (const char* name : {"Diesel", "Super", "Premium", "Liquefied petroleum gas", "Kerosene"})
             group->Properties().Items().Add(name);
-        group->Properties().SetColumns(columns);
+        group->Properties().SetColumns(g.columns);
+        group->Properties().SetWordWrap(g.wordWrap);
         group->SetAutoSize(true);
-        Snap(s, columns == 1 ? "one column" : "two columns", form, group->Width() + 8, group->Height() + 8);
+        Snap(s, g.label, form, group->Width() + 8, group->Height() + 8);
     }
 }
 

@@ -70,12 +70,28 @@ TRect TcxRadioButton::GlyphRect() const
     return Bounds(left, top, size.cx, size.cy);
 }
 
+namespace {
+
+// Margins of the caption off the glyph (left, top, right, bottom moved inwards).
+TRect RadioCaptionMargins(TAlignment alignment, bool wordWrap)
+{
+    return alignment != taLeftJustify ? TRect{5, -1, wordWrap ? 2 : 0, 0} : TRect{2, -1, wordWrap ? 6 : 1, 0};
+}
+
+}  // namespace
+
+int TcxRadioButton::CaptionSpacing(TAlignment alignment, bool wordWrap)
+{
+    const TRect margins = RadioCaptionMargins(alignment, wordWrap);
+    const int glyphIndent = alignment != taLeftJustify ? 1 : 0;  // see GlyphRect
+    return glyphIndent + margins.Left + margins.Right;
+}
+
 TRect TcxRadioButton::CaptionRect() const
 {
     const TRect glyph = GlyphRect();
-    // Margins of the caption off the glyph (left, top, right, bottom moved inwards).
     const bool right = m_alignment != taLeftJustify;
-    const TRect margins = right ? TRect{5, -1, m_wordWrap ? 2 : 0, 0} : TRect{2, -1, m_wordWrap ? 6 : 1, 0};
+    const TRect margins = RadioCaptionMargins(m_alignment, m_wordWrap);
     TRect r = right ? TRect{glyph.Right, 0, Width(), Height()} : TRect{0, 0, glyph.Left, Height()};
     return {r.Left + margins.Left, r.Top + margins.Top, r.Right - margins.Right, r.Bottom - margins.Bottom};
 }
@@ -545,18 +561,40 @@ void TcxCustomButtonGroup::PlaceButtonControls()
     for (size_t i = 0; i < places.size(); ++i) m_buttons[i]->SetBoundsRect(places[i]);
 }
 
+namespace {
+
+// What the group keeps free on its right.
+int ButtonGroupRightReserve(bool inPlace) { return inPlace ? 1 : 6; }
+
+int ButtonGroupRows(int count, int columns) { return (count + columns - 1) / columns; }
+
+}  // namespace
+
 TSize ButtonGroupAutoSize(const std::vector<int>& captionWidths, int columns, TSize glyph, int lineHeight,
                           bool nativeLook, bool inPlace, const TRect& extent)
 {
     const TSize margins{extent.Left + extent.Right, extent.Top + extent.Bottom};
     if (captionWidths.empty()) return {margins.cx, lineHeight + margins.cy};
     columns = std::max(columns, 1);
-    const int rows = (int(captionWidths.size()) + columns - 1) / columns;
     const int captionSpacing = nativeLook ? 5 : 7;
-    const int rightReserve = inPlace ? 1 : 6;
     const int widest = *std::max_element(captionWidths.begin(), captionWidths.end());
-    return {(widest + captionSpacing + glyph.cx) * columns + rightReserve + margins.cx,
-            rows * std::max(glyph.cy, lineHeight) + margins.cy};
+    return {(widest + captionSpacing + glyph.cx) * columns + ButtonGroupRightReserve(inPlace) + margins.cx,
+            ButtonGroupRows(int(captionWidths.size()), columns) * std::max(glyph.cy, lineHeight) + margins.cy};
+}
+
+TSize ButtonGroupWrappedAutoSize(int count, int widthLimit, int columns, TSize glyph, int lineHeight,
+                                 int captionSpacing, bool inPlace, bool wordWrap, const TRect& extent,
+                                 const std::function<int(int item, int captionWidth)>& wrappedHeight)
+{
+    const TSize margins{extent.Left + extent.Right, extent.Top + extent.Bottom};
+    if (count <= 0) return {widthLimit, lineHeight + margins.cy};
+    columns = std::max(columns, 1);
+    const int captionWidth = std::max(
+        (widthLimit - margins.cx - ButtonGroupRightReserve(inPlace)) / columns - glyph.cx - captionSpacing, 1);
+    int rowHeight = std::max(glyph.cy, lineHeight);
+    if (wordWrap)
+        for (int i = 0; i < count; ++i) rowHeight = std::max(rowHeight, wrappedHeight(i, captionWidth));
+    return {widthLimit, ButtonGroupRows(count, columns) * rowHeight + margins.cy};
 }
 
 void TcxCustomButtonGroup::HandleAutoSizeChange() { ApplyAutoSize(); }
@@ -567,15 +605,33 @@ void TcxCustomButtonGroup::ApplyAutoSize()
     TcxCustomButtonGroupProperties& p = ActiveProperties();
     TcxCanvas& canvas = Canvas();
     canvas.AssignFont(DisplayFont());
-    std::vector<int> widths;
-    for (int i = 0; i < p.Items().Count(); ++i)
-        widths.push_back(canvas.WidthOfText(RemoveAccelChars(p.Items().Item(i)->Caption(), false)));
     const TcxLookAndFeel& lookAndFeel = Style().LookAndFeel();
     constexpr int kVerticalContentOffsets = 1 + 3;  // a stand-alone editor's top and bottom
     const int lineHeight = canvas.MeasureText(QStringLiteral("Zg")).cy + kVerticalContentOffsets;
-    const TSize size = ButtonGroupAutoSize(widths, p.EffectiveColumns(), lookAndFeel.Painter()->RadioButtonDimensions(),
-                                           lineHeight, NativeThemeApplies(lookAndFeel.NativeStyle(), totButton), false,
-                                           ContentExtent());
+    const TSize glyph = lookAndFeel.Painter()->RadioButtonDimensions();
+    const bool nativeLook = NativeThemeApplies(lookAndFeel.NativeStyle(), totButton);
+    TSize size;
+    if (p.WordWrap()) {
+        // Wrapping captions keep the group's width and grow it downwards, measured where the buttons
+        // (glyph left of the caption) draw them.
+        size = ButtonGroupWrappedAutoSize(
+            p.Items().Count(), Width(), p.EffectiveColumns(), glyph, lineHeight,
+            TcxRadioButton::CaptionSpacing(taRightJustify, true), false, true,
+            ContentExtent(), [&](int item, int captionWidth) {
+                const QString caption = p.Items().Item(item)->Caption();
+                if (caption.isEmpty()) return 0;
+                TRect rect{0, 0, captionWidth, 0};
+                canvas.CalculateTextRect(caption, rect, cxAlignLeft | cxAlignTop | cxShowPrefix | cxWordBreak |
+                                                            cxDontClip);
+                return rect.Height() + kVerticalContentOffsets;
+            });
+    } else {
+        std::vector<int> widths;
+        for (int i = 0; i < p.Items().Count(); ++i)
+            widths.push_back(canvas.WidthOfText(RemoveAccelChars(p.Items().Item(i)->Caption(), false)));
+        size = ButtonGroupAutoSize(widths, p.EffectiveColumns(), glyph, lineHeight, nativeLook, false,
+                                   ContentExtent());
+    }
     if (size.cx != Width() || size.cy != Height()) SetBounds(Left(), Top(), size.cx, size.cy);
 }
 
@@ -622,6 +678,8 @@ void TcxCustomButtonGroup::Resize()
 {
     TcxCustomGroupBox::Resize();
     PlaceButtonControls();
+    // Wrapped captions need another height for each new width.
+    if (ActiveProperties().WordWrap()) ApplyAutoSize();
 }
 
 void TcxCustomButtonGroup::HandleEnabledChange()

@@ -15,6 +15,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,8 @@ public:
     TcxButtonState VisualState() const { return m_state; }
     TRect GlyphRect() const;
     TRect CaptionRect() const;
+    // The room a button's glyph leaves beside its caption, besides the glyph's own width.
+    static int CaptionSpacing(TAlignment alignment, bool wordWrap);
 
 protected:
     // The check itself; `internal` checks without the click a user's check gives.
@@ -210,6 +213,12 @@ std::vector<TRect> PlaceGroupButtons(const TRect& bounds, const TRect& extent, i
 // Without items a line high and no wider than the margins.
 TSize ButtonGroupAutoSize(const std::vector<int>& captionWidths, int columns, TSize glyph, int lineHeight,
                           bool nativeLook, bool inPlace, const TRect& extent);
+// The auto size within `widthLimit` (the group's whole width): each caption gets its column's width
+// less glyph and `captionSpacing` (at least 1); with `wordWrap` a row is as high as the tallest caption
+// `wrappedHeight(item, captionWidth)` gives (0 for an empty caption), never lower than a line.
+TSize ButtonGroupWrappedAutoSize(int count, int widthLimit, int columns, TSize glyph, int lineHeight,
+                                 int captionSpacing, bool inPlace, bool wordWrap, const TRect& extent,
+                                 const std::function<int(int item, int captionWidth)>& wrappedHeight);
 // Where arrow key `key` moves from button `from` of `count` laid out in `rows` rows: -1 when it
 // does not move (the edge, or no such button).
 int ArrowTargetIndex(int from, std::uint16_t key, int count, int rows);

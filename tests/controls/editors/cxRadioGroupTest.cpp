@@ -80,6 +80,58 @@ TEST(RadioGroupLayoutTest, AutoSizeFitsTheWidestCaptionInEveryColumn)
     EXPECT_EQ(ButtonGroupAutoSize({10}, 1, {13, 20}, 17, false, false, extent).cy, 20 + 18);
 }
 
+// Captions wrapped within a width limit: the width stays the limit, each row is as high as the
+// tallest caption wrapped into its column. The stand-in measure wraps at 6 pixels a character,
+// 13 pixels a line plus 4 of offsets.
+TEST(RadioGroupLayoutTest, WrappedAutoSizeKeepsTheLimitAndGrowsRows)
+{
+    const TSize glyph{13, 13};
+    const TRect extent{2, 16, 2, 2};
+    const struct {
+        const char* name;
+        std::vector<QString> captions;
+        int limit, columns;
+        bool wordWrap;
+        TSize expected;
+    } cases[] = {
+        // 100 - 4 - 6 = 90 for the column, 90 - 13 - 7 = 70 for the caption: 11 characters a line.
+        {"short captions stay one line", {"Diesel", "Super"}, 100, 1, true, {100, 2 * 17 + 18}},
+        {"a long caption wraps to two lines", {"Diesel", "Liquefied gas 95"}, 100, 1, true,
+         {100, 2 * (2 * 13 + 4) + 18}},
+        // Two columns of 45: 25 for a caption, 4 characters a line; "Super" takes two.
+        {"columns narrow the captions", {"Diesel", "Super", "Gas"}, 100, 2, true, {100, 2 * (2 * 13 + 4) + 18}},
+        {"an empty caption is a plain row", {"", "Gas"}, 100, 1, true, {100, 2 * 17 + 18}},
+        {"without word wrap rows stay one line", {"Liquefied petroleum gas"}, 100, 1, false, {100, 17 + 18}},
+        // Below the glyph and spacing a caption still gets one pixel, a character a line.
+        {"a limit narrower than a glyph", {"Gas"}, 20, 1, true, {20, 3 * 13 + 4 + 18}},
+        {"no items: a line within the margins", {}, 100, 3, true, {100, 17 + 18}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> widthsAsked;
+        const TSize size = ButtonGroupWrappedAutoSize(
+            int(c.captions.size()), c.limit, c.columns, glyph, 17, 7, false, c.wordWrap, extent,
+            [&](int item, int captionWidth) {
+                widthsAsked.push_back(captionWidth);
+                const int length = int(c.captions[size_t(item)].size());
+                if (length == 0) return 0;
+                const int perLine = std::max(captionWidth / 6, 1);
+                return (length + perLine - 1) / perLine * 13 + 4;
+            });
+        EXPECT_EQ(size, c.expected) << c.name;
+        if (!c.wordWrap) {
+            EXPECT_TRUE(widthsAsked.empty()) << c.name << ": nothing to measure without word wrap";
+        }
+    }
+    // The widest caption's unlimited size, given back as the limit, leaves that caption its width.
+    const TSize unlimited = ButtonGroupAutoSize({70, 40}, 2, glyph, 17, true, false, extent);
+    int asked = 0;
+    ButtonGroupWrappedAutoSize(2, unlimited.cx, 2, glyph, 17, 5, false, true, extent, [&](int, int width) {
+        asked = width;
+        return 0;
+    });
+    EXPECT_EQ(asked, 70);
+}
+
 class RadioGroupPropertiesTest : public ::testing::Test {
 protected:
     ButtonUnits units;
@@ -244,6 +296,45 @@ TEST_F(RadioGroupTest, AutoSizeFollowsTheItems)
     group->SetBounds(10, 10, 240, 110);
     group->Properties().Items().Add("Hydrogen");
     EXPECT_EQ(group->Width(), 240) << "without AutoSize the size stays";
+}
+
+// With word wrap an auto-sized group keeps its width and takes the height its wrapped captions
+// need: a narrower group grows taller, a wider one lower again, and every button's caption fits.
+TEST_F(RadioGroupTest, WrappedAutoSizeKeepsTheWidthAndFitsTheLines)
+{
+    group->Properties().SetColumns(1);
+    group->Properties().Items().Add("Liquefied petroleum gas for the forecourt tanks");
+    group->SetAutoSize(true);
+    const int fitting = group->Width(), oneLine = group->Height();
+    const int wide = fitting + 100;
+    group->SetBounds(10, 10, wide, 110);
+    group->Properties().SetWordWrap(true);
+    EXPECT_EQ(group->Width(), wide);
+    EXPECT_EQ(group->Height(), oneLine) << "a wide group wraps nothing";
+
+    group->SetBounds(10, 10, fitting / 2, 110);
+    EXPECT_EQ(group->Width(), fitting / 2);
+    EXPECT_GT(group->Height(), oneLine);
+    QImage image(1, 1, QImage::Format_RGB32);
+    TCanvas surface(&image);
+    TcxCanvas canvas(&surface);
+    canvas.AssignFont(group->DisplayFont());
+    TcxRadioButton* longest = group->Buttons(5);
+    // At every width down to half the caption's, the wrapped lines fit where the button draws them
+    // (a pixel's difference between the measure and the button shows at some width as a lost line).
+    for (int width = fitting; width >= fitting / 2; --width) {
+        group->SetBounds(10, 10, width, 110);
+        const TRect place = longest->CaptionRect();
+        TRect lines{0, 0, place.Width(), 0};
+        canvas.CalculateTextRect(longest->Caption(), lines, cxAlignLeft | cxAlignTop | cxWordBreak | cxShowPrefix);
+        ASSERT_GE(place.Height(), lines.Height()) << "the wrapped caption fits its button at width " << width;
+    }
+    TRect lines{0, 0, longest->CaptionRect().Width(), 0};
+    canvas.CalculateTextRect(longest->Caption(), lines, cxAlignLeft | cxAlignTop | cxWordBreak | cxShowPrefix);
+    EXPECT_GT(lines.Height(), canvas.HeightOfText(longest->Caption())) << "the caption wraps";
+
+    group->SetBounds(10, 10, wide, 110);
+    EXPECT_EQ(group->Height(), oneLine) << "widened again, the captions take one line each";
 }
 
 TEST_F(RadioGroupTest, ArrowKeysWalkRowsAndColumnsAndCheck)
