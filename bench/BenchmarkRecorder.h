@@ -1,5 +1,5 @@
-// A console reporter that also keeps the mean real time of every benchmark over its repetitions,
-// for a program's last line comparing two of them.
+// A console reporter that also keeps the time of every benchmark over its repetitions, for a
+// program's last line comparing two of them.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -16,27 +16,31 @@ class BenchmarkRecorder : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        // Aggregate rows (mean, median, deviation) are left out so that only real runs are averaged.
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                Add(run.run_name.function_name, run.GetAdjustedRealTime());
-                if (!run.run_name.args.empty())
-                    Add(run.run_name.function_name + "/" + run.run_name.args, run.GetAdjustedRealTime());
-            }
+        // Single runs are averaged; repetitions summed up by the library are kept apart, because with
+        // --benchmark_report_aggregates_only they are all that arrives.
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            if (run.run_type == Run::RT_Iteration) Add(run, &Times::runs);
+            else if (run.aggregate_name == "median") Add(run, &Times::medians);
+            else if (run.aggregate_name == "mean") Add(run, &Times::means);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    // The mean of a benchmark (its function name, over all its arguments, or "name/args" for one of
-    // them), or nothing when it did not run.
+    // The time of a benchmark (its function name, over all its arguments, or "name/args" for one of
+    // them): the median of its repetitions when the library reported one, else their mean, else the
+    // mean of its single runs; nothing when it did not run.
     std::optional<double> Mean(const std::string& function) const
     {
-        const auto it = m_sums.find(function);
-        if (it == m_sums.end() || it->second.count == 0) return std::nullopt;
-        return it->second.total / it->second.count;
+        const auto it = m_times.find(function);
+        if (it == m_times.end()) return std::nullopt;
+        for (const Sum& sum : {it->second.medians, it->second.means, it->second.runs})
+            if (sum.count > 0) return sum.total / sum.count;
+        return std::nullopt;
     }
-    // The mean, 0 when the benchmark did not run.
+    // The time, 0 when the benchmark did not run.
     double Time(const std::string& function) const { return Mean(function).value_or(0.0); }
 
-    // The peer's summed means over ours as "N.Nx", "n/a" when any of them did not run.
+    // The peer's summed times over ours as "N.Nx", "n/a" when any of them did not run.
     std::string Ratio(std::initializer_list<const char*> ours, std::initializer_list<const char*> peer) const
     {
         const auto total = [&](std::initializer_list<const char*> names) -> std::optional<double> {
@@ -60,17 +64,24 @@ private:
         double total = 0;
         int count = 0;
     };
-    void Add(const std::string& name, double time)
+    struct Times {
+        Sum runs, medians, means;
+    };
+    void Add(const Run& run, Sum Times::*kind)
     {
-        Sum& sum = m_sums[name];
-        sum.total += time;
-        ++sum.count;
+        const auto add = [&](const std::string& name) {
+            Sum& sum = m_times[name].*kind;
+            sum.total += run.GetAdjustedRealTime();
+            ++sum.count;
+        };
+        add(run.run_name.function_name);
+        if (!run.run_name.args.empty()) add(run.run_name.function_name + "/" + run.run_name.args);
     }
-    std::map<std::string, Sum> m_sums;
+    std::map<std::string, Times> m_times;
 };
 
 // Runs the benchmarks the command line selects, then prints the line `summary` makes from their
-// means, last.
+// times, last.
 inline int RunBenchmarksWithSummary(int& argc, char** argv,
                                     const std::function<std::string(const BenchmarkRecorder&)>& summary)
 {

@@ -80,7 +80,8 @@ BENCHMARK(BM_QImage_Bmp)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     return RunBenchmarksWith<QGuiApplication>(argc, argv, [](const BenchmarkRecorder& r) {
-        return "picture value vs QImage: png " + r.Ratio({"BM_QImage_Png"}, {"BM_PictureValue_Png"}) + ", bmp " +
-               r.Ratio({"BM_QImage_Bmp"}, {"BM_PictureValue_Bmp"});
+        return "picture value vs QImage (QImage's time over ours): png " +
+               r.Ratio({"BM_PictureValue_Png"}, {"BM_QImage_Png"}) + ", bmp " +
+               r.Ratio({"BM_PictureValue_Bmp"}, {"BM_QImage_Bmp"});
     });
 }
