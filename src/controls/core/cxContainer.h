@@ -377,13 +377,6 @@ protected:
     // Shadow, border and (when `fillBackground`) the background inside the border.
     void PaintPlain(TcxCanvas& canvas, bool fillBackground = true);
     void PaintNative(TcxCanvas& canvas);
-    // Inside the themed frame: the background's rectangle (the theme's content by default).
-    virtual TRect NativeContentRect(TcxCanvas& canvas, TdxTheme theme, int part) const;
-    // Whether what lies behind shows through the background inside the themed frame.
-    virtual bool NativeContentSeeThrough() const { return false; }
-
-private:
-    void PaintThemedFrame(TcxCanvas& canvas, TdxTheme theme);
 };
 
 // A class reference to TcxContainerViewInfo or a descendant.
