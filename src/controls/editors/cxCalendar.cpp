@@ -1188,6 +1188,9 @@ void TcxPopupCalendar::KeyDown(std::uint16_t& key, TShiftState shift)
     TcxCustomCalendar::KeyDown(key, shift);
     const TShiftState modifiers = shift & kModifierKeys;
     switch (key) {
+    case VK_TAB:
+        if (Kind() == ckDate && TabKeyHandler) TabKeyHandler(key, shift);
+        return;
     case VK_RETURN:
         if (MonthList().IsOpen()) return;
         FireDateChosen();

@@ -340,6 +340,8 @@ public:
     // The date the editor holds now; a drag out of the popup goes back to it. Unassigned: the
     // selection stays.
     std::function<TDateTime()> EditorDate;
+    // Tab in a date-only popup, passed on to the editor; unassigned: Tab stays in the calendar.
+    std::function<void(std::uint16_t& key, TShiftState shift)> TabKeyHandler;
     // A key pressed elsewhere in the popup, handled as if pressed in the calendar.
     void TakePopupKey(std::uint16_t& key, TShiftState shift) { KeyDown(key, shift); }
 

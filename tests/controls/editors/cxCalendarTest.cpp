@@ -391,10 +391,10 @@ TEST_F(CalendarTest, KeysStillMoveTheSelectionAfterAButtonClick)
 {
     ShowForm();
     calendar->SetFocus();
-    QTRY_VERIFY(calendar->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->hasFocus(); }));
     QTest::mouseClick(calendar->Button(btnToday), Qt::LeftButton);
     EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 14));
-    QTRY_VERIFY(calendar->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->hasFocus(); }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 15));
 }

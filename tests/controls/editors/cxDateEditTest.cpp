@@ -130,7 +130,7 @@ TEST_F(DateEditTest, ClearingStoresNullAndForgetsTheTime)
     edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
     OpenPopup();
     QTest::mouseClick(edit->Calendar()->Button(btnClear), Qt::LeftButton);
-    QTRY_VERIFY(!edit->IsPopupOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_TRUE(edit->EditValue().IsNull());
     EXPECT_DOUBLE_EQ(edit->RememberedTime(), 0.0);
     EXPECT_EQ(Shown(), edit->Properties().EmptyDateText(true));
@@ -192,7 +192,7 @@ TEST_F(DateEditTest, EmptyEditorOpensOnTodayAndTheSameDateChangesNothing)
     EXPECT_DOUBLE_EQ(edit->DropDownDate(), NullDate);
     EXPECT_DOUBLE_EQ(edit->Calendar()->SelectedDate(), kDateEditToday);
     QTest::mouseClick(edit->Calendar()->Button(btnToday), Qt::LeftButton);
-    QTRY_VERIFY(!edit->IsPopupOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_DOUBLE_EQ(edit->Date(), kDateEditToday);
     Focus(next);
 
@@ -556,13 +556,12 @@ TEST_F(DateEditTest, ThePopupsButtonsChooseWhenClicked)
         edit->SetDate(stored);
         OpenPopup();
         TcxPopupCalendar& calendar = *edit->Calendar();
-        QTRY_VERIFY(calendar.hasFocus());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.hasFocus(); }));
         QTest::keyClick(&calendar, Qt::Key_Right);  // a selection the buttons other than OK ignore
         TcxButton* button = calendar.Button(c.button);
         ASSERT_TRUE(button->isVisible());
         QTest::mouseClick(button, Qt::LeftButton);
-        QTRY_VERIFY(!edit->IsPopupOpen());
-        ASSERT_FALSE(edit->IsPopupOpen());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
         EXPECT_EQ(edit->CloseReason(), pcrAccept);
         if (c.expected == NullDate) {
             EXPECT_TRUE(edit->EditValue().IsNull()) << edit->EditValue().ToString().toStdString();
@@ -582,8 +581,7 @@ TEST_F(DateEditTest, TabGoesRoundThePopupsControlsWithATime)
     edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
     OpenPopup();
     TcxPopupCalendar& calendar = *edit->Calendar();
-    QTRY_VERIFY(calendar.hasFocus());
-    ASSERT_TRUE(calendar.hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.hasFocus(); }));
     std::vector<QWidget*> visited;
     for (int i = 0; i < 8; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -603,21 +601,38 @@ TEST_F(DateEditTest, TabGoesRoundThePopupsControlsWithATime)
 
     // Escape on a button cancels; Enter on the focused OK takes the selection.
     calendar.Button(btnToday)->setFocus();
-    QTRY_VERIFY(calendar.Button(btnToday)->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.Button(btnToday)->hasFocus(); }));
     QTest::keyClick(calendar.Button(btnToday), Qt::Key_Escape);
-    QTRY_VERIFY(!edit->IsPopupOpen());
-    ASSERT_FALSE(edit->IsPopupOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_EQ(edit->CloseReason(), pcrCancel);
     OpenPopup();
-    QTRY_VERIFY(edit->Calendar()->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Calendar()->hasFocus(); }));
     QTest::keyClick(edit->Calendar(), Qt::Key_Down);
     edit->Calendar()->Button(btnOk)->setFocus();
-    QTRY_VERIFY(edit->Calendar()->Button(btnOk)->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Calendar()->Button(btnOk)->hasFocus(); }));
     QTest::keyClick(edit->Calendar()->Button(btnOk), Qt::Key_Return);
-    QTRY_VERIFY(!edit->IsPopupOpen());
-    ASSERT_FALSE(edit->IsPopupOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_EQ(edit->CloseReason(), pcrAccept);
     EXPECT_NEAR(edit->Date(), EncodeDate(2020, 5, 12) + kHalfPastTen, 1e-9);
+}
+
+// Tab in a date-only popup leaves the editor for the next control; with PostPopupValueOnTab the
+// selected day is taken, without it the popup closes with nothing changed.
+TEST_F(DateEditTest, TabInADateOnlyPopupMovesOnFromTheEditor)
+{
+    for (bool posts : {true, false}) {
+        SCOPED_TRACE(posts ? "posted on Tab" : "not posted");
+        edit->Properties().SetPostPopupValueOnTab(posts);
+        edit->SetDate(EncodeDate(2020, 5, 5));
+        OpenPopup();
+        TcxPopupCalendar& calendar = *edit->Calendar();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.hasFocus(); }));
+        QTest::keyClick(&calendar, Qt::Key_Right);
+        QTest::keyClick(&calendar, Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return next->hasFocus(); }));
+        EXPECT_DOUBLE_EQ(edit->Date(), posts ? EncodeDate(2020, 5, 6) : EncodeDate(2020, 5, 5));
+    }
 }
 
 }  // namespace
