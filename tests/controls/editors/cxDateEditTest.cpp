@@ -10,6 +10,7 @@
 #include "platform/DateUtils.h"
 #include "platform/SysUtils.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -128,8 +129,8 @@ TEST_F(DateEditTest, ClearingStoresNullAndForgetsTheTime)
     EXPECT_DOUBLE_EQ(edit->RememberedTime(), 0.0);
     edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
     OpenPopup();
-    edit->Calendar()->ButtonClick(btnClear);
-    QTRY_VERIFY(!edit->IsPopupOpen());
+    QTest::mouseClick(edit->Calendar()->Button(btnClear), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_TRUE(edit->EditValue().IsNull());
     EXPECT_DOUBLE_EQ(edit->RememberedTime(), 0.0);
     EXPECT_EQ(Shown(), edit->Properties().EmptyDateText(true));
@@ -190,8 +191,8 @@ TEST_F(DateEditTest, EmptyEditorOpensOnTodayAndTheSameDateChangesNothing)
     OpenPopup();
     EXPECT_DOUBLE_EQ(edit->DropDownDate(), NullDate);
     EXPECT_DOUBLE_EQ(edit->Calendar()->SelectedDate(), kDateEditToday);
-    edit->Calendar()->ButtonClick(btnToday);
-    QTRY_VERIFY(!edit->IsPopupOpen());
+    QTest::mouseClick(edit->Calendar()->Button(btnToday), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_DOUBLE_EQ(edit->Date(), kDateEditToday);
     Focus(next);
 
@@ -526,6 +527,112 @@ TEST_F(DateEditTest, ADateOnlyCalendarShowsNoTimeEdit)
     OpenPopup();
     ASSERT_NE(edit->Calendar()->TimeEdit(), nullptr);
     EXPECT_FALSE(edit->Calendar()->TimeEdit()->isVisible());
+}
+
+// The calendar's push buttons clicked in the popup: each closes it accepting its date; Clear
+// stores Null, never a date. Today and OK keep the clock's time with a time, Now is the clock.
+TEST_F(DateEditTest, ThePopupsButtonsChooseWhenClicked)
+{
+    struct Case {
+        const char* name;
+        TcxCalendarKind kind;
+        TCalendarButton button;
+        TDateTime expected;  // NullDate: the value is Null
+    };
+    const TDateTime stored = EncodeDate(2020, 5, 5) + kHalfPastTen;
+    const TDateTime nextDay = EncodeDate(2020, 5, 6);
+    const Case cases[] = {
+        {"Today, date only", ckDate, btnToday, kDateEditToday + kHalfPastTen},  // SaveTime keeps the time
+        {"Clear, date only", ckDate, btnClear, NullDate},
+        {"Today with a time", ckDateTime, btnToday, kDateEditToday + kHalfPastTen},
+        {"Now", ckDateTime, btnNow, kDateEditClock},
+        {"OK", ckDateTime, btnOk, nextDay + kHalfPastTen},
+        {"Clear with a time", ckDateTime, btnClear, NullDate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit->Properties().SetKind(c.kind);
+        edit->Properties().SetDateButtons(DateButtonBit(btnClear) | DateButtonBit(btnNow) | DateButtonBit(btnToday));
+        edit->SetDate(stored);
+        OpenPopup();
+        TcxPopupCalendar& calendar = *edit->Calendar();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.hasFocus(); }));
+        QTest::keyClick(&calendar, Qt::Key_Right);  // a selection the buttons other than OK ignore
+        TcxButton* button = calendar.Button(c.button);
+        ASSERT_TRUE(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+        EXPECT_EQ(edit->CloseReason(), pcrAccept);
+        if (c.expected == NullDate) {
+            EXPECT_TRUE(edit->EditValue().IsNull()) << edit->EditValue().ToString().toStdString();
+        } else {
+            EXPECT_NEAR(edit->Date(), c.expected, 1e-9);
+        }
+        Focus(next);
+    }
+}
+
+// With a time the popup's Tab goes round the time edit, the buttons and the calendar and never
+// leaves the popup; Enter on the focused OK accepts and Escape on a button cancels.
+TEST_F(DateEditTest, TabGoesRoundThePopupsControlsWithATime)
+{
+    edit->Properties().SetKind(ckDateTime);
+    edit->Properties().SetDateButtons(DateButtonBit(btnNow) | DateButtonBit(btnToday));
+    edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
+    OpenPopup();
+    TcxPopupCalendar& calendar = *edit->Calendar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.hasFocus(); }));
+    std::vector<QWidget*> visited;
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << i;
+        ASSERT_TRUE(edit->IsPopupOpen()) << i;
+        EXPECT_TRUE(calendar.isAncestorOf(focus) || focus == &calendar) << i;
+        visited.push_back(focus);
+    }
+    const auto seen = [&](QWidget* w) { return std::find(visited.begin(), visited.end(), w) != visited.end(); };
+    EXPECT_TRUE(seen(calendar.Button(btnToday)));
+    EXPECT_TRUE(seen(calendar.Button(btnNow)));
+    EXPECT_TRUE(seen(calendar.Button(btnOk)));
+    EXPECT_TRUE(seen(&calendar));
+    EXPECT_TRUE(std::any_of(visited.begin(), visited.end(), [&](QWidget* w) { return calendar.TimeEdit()->isAncestorOf(w); }));
+    EXPECT_FALSE(seen(calendar.Button(btnClear)));  // hidden
+
+    // Escape on a button cancels; Enter on the focused OK takes the selection.
+    calendar.Button(btnToday)->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.Button(btnToday)->hasFocus(); }));
+    QTest::keyClick(calendar.Button(btnToday), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+    EXPECT_EQ(edit->CloseReason(), pcrCancel);
+    OpenPopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Calendar()->hasFocus(); }));
+    QTest::keyClick(edit->Calendar(), Qt::Key_Down);
+    edit->Calendar()->Button(btnOk)->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Calendar()->Button(btnOk)->hasFocus(); }));
+    QTest::keyClick(edit->Calendar()->Button(btnOk), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+    EXPECT_EQ(edit->CloseReason(), pcrAccept);
+    EXPECT_NEAR(edit->Date(), EncodeDate(2020, 5, 12) + kHalfPastTen, 1e-9);
+}
+
+// Tab in a date-only popup leaves the editor for the next control; with PostPopupValueOnTab the
+// selected day is taken, without it the popup closes with nothing changed.
+TEST_F(DateEditTest, TabInADateOnlyPopupMovesOnFromTheEditor)
+{
+    for (bool posts : {true, false}) {
+        SCOPED_TRACE(posts ? "posted on Tab" : "not posted");
+        edit->Properties().SetPostPopupValueOnTab(posts);
+        edit->SetDate(EncodeDate(2020, 5, 5));
+        OpenPopup();
+        TcxPopupCalendar& calendar = *edit->Calendar();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.hasFocus(); }));
+        QTest::keyClick(&calendar, Qt::Key_Right);
+        QTest::keyClick(&calendar, Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return next->hasFocus(); }));
+        EXPECT_DOUBLE_EQ(edit->Date(), posts ? EncodeDate(2020, 5, 6) : EncodeDate(2020, 5, 5));
+    }
 }
 
 }  // namespace
