@@ -55,7 +55,7 @@ protected:
     {
         Focus(Inner());
         edit->ChangeDroppedDown(true);
-        QTRY_VERIFY(edit->IsPopupOpen());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->IsPopupOpen(); }));
         ASSERT_NE(edit->Calendar(), nullptr);
     }
     QString Shown() const { return edit->InnerLineEdit()->LineEdit()->text(); }
@@ -145,21 +145,21 @@ TEST_F(DateEditTest, DroppedDownAndChosenWithTheKeyboard)
     TcxPopupCalendar& calendar = *edit->Calendar();
     EXPECT_DOUBLE_EQ(edit->DropDownDate(), EncodeDate(2020, 5, 5) + kHalfPastTen);
     EXPECT_DOUBLE_EQ(calendar.SelectedDate(), EncodeDate(2020, 5, 5));
-    QTRY_VERIFY(calendar.hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.hasFocus(); }));
     QTest::keyClick(&calendar, Qt::Key_Right);
     QTest::keyClick(&calendar, Qt::Key_Right);
     QTest::keyClick(&calendar, Qt::Key_Return);
-    QTRY_VERIFY(!edit->IsPopupOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 7) + kHalfPastTen);
     EXPECT_EQ(Shown(), QStringLiteral("07/05/2020"));
     EXPECT_EQ(edit->CloseReason(), pcrAccept);
 
     // Escape closes without a change.
     OpenPopup();
-    QTRY_VERIFY(edit->Calendar()->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Calendar()->hasFocus(); }));
     QTest::keyClick(edit->Calendar(), Qt::Key_Down);
     QTest::keyClick(edit->Calendar(), Qt::Key_Escape);
-    QTRY_VERIFY(!edit->IsPopupOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 7) + kHalfPastTen);
 }
 
@@ -179,7 +179,7 @@ TEST_F(DateEditTest, DroppedDownOnTheTypedDateAndChosenWithTheMouse)
     const TDateTime expected = calendar.DateAtPoint({centre.x(), centre.y()});
     ASSERT_NE(expected, NullDate);
     QTest::mouseClick(&calendar, Qt::LeftButton, Qt::NoModifier, centre);
-    QTRY_VERIFY(!edit->IsPopupOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_DOUBLE_EQ(edit->Date(), expected);
     EXPECT_TRUE(edit->ModifiedAfterEnter());
 }
@@ -200,7 +200,7 @@ TEST_F(DateEditTest, EmptyEditorOpensOnTodayAndTheSameDateChangesNothing)
     ASSERT_FALSE(edit->Modified());
     OpenPopup();
     QTest::keyClick(edit->Calendar(), Qt::Key_Return);
-    QTRY_VERIFY(!edit->IsPopupOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 5));
     EXPECT_FALSE(edit->ModifiedAfterEnter());
     EXPECT_FALSE(edit->Modified());
@@ -287,7 +287,7 @@ TEST_F(DateEditTest, DateAndTimeTakesTheClocksTime)
     calendar.SelectDate(EncodeDate(2020, 5, 9));
     calendar.SetTime(EncodeTime(18, 15, 0, 0));
     calendar.ButtonClick(btnOk);
-    QTRY_VERIFY(!edit->IsPopupOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_NEAR(edit->Date(), EncodeDate(2020, 5, 9) + EncodeTime(18, 15, 0, 0), 1e-9);
     // A date before the epoch puts the time on the other side of the day.
     edit->SetDate(EncodeDate(1899, 12, 28) + kHalfPastTen);
@@ -295,7 +295,7 @@ TEST_F(DateEditTest, DateAndTimeTakesTheClocksTime)
     edit->Calendar()->SelectDate(EncodeDate(1899, 12, 27));
     edit->Calendar()->SetTime(EncodeTime(6, 0, 0, 0));
     edit->Calendar()->ButtonClick(btnOk);
-    QTRY_VERIFY(!edit->IsPopupOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_NEAR(edit->Date(), EncodeDate(1899, 12, 27) - EncodeTime(6, 0, 0, 0), 1e-9);
 }
 
@@ -304,7 +304,7 @@ TEST_F(DateEditTest, DestroyedWithItsCalendarOpen)
 {
     edit->SetDate(EncodeDate(2020, 5, 5));
     OpenPopup();
-    QTRY_VERIFY(edit->Calendar()->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Calendar()->hasFocus(); }));
     QTest::keyClick(edit->Calendar(), Qt::Key_Right);
     delete edit;
     edit = nullptr;
@@ -422,15 +422,15 @@ TEST_F(DateEditTest, EscapeInTheCalendarCancelsThePopupOrClosesItsMonthListFirst
     edit->SetDate(EncodeDate(2020, 5, 5));
     OpenPopup();
     TcxPopupCalendar& calendar = *edit->Calendar();
-    QTRY_VERIFY(calendar.hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.hasFocus(); }));
     calendar.SetYearsInMonthList(false);
     calendar.MonthList().OpenPopupWithFocus(&calendar);
-    QTRY_VERIFY(calendar.MonthList().IsOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.MonthList().IsOpen(); }));
     QTest::keyClick(&calendar, Qt::Key_Escape);
-    QTRY_VERIFY(!calendar.MonthList().IsOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !calendar.MonthList().IsOpen(); }));
     EXPECT_TRUE(edit->IsPopupOpen());
     QTest::keyClick(&calendar, Qt::Key_Escape);
-    QTRY_VERIFY(!edit->IsPopupOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_EQ(edit->CloseReason(), pcrCancel);
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 5));
 }
@@ -475,20 +475,20 @@ TEST_F(DateEditTest, ClosingKeysFromTheOtherControlsOfThePopupGoOnToTheCalendar)
             target = button;
         }
         target->setFocus();
-        QTRY_VERIFY(target->hasFocus());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); }));
         if (c.changeTime) {
             QTest::keyClick(target, Qt::Key_Home);
             QTest::keyClick(target, Qt::Key_1);
         }
         QTest::keyClick(target, c.key, c.modifiers);
         if (c.closes) {
-            QTRY_VERIFY2(!edit->IsPopupOpen(), c.name);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); })) << c.name;
             EXPECT_EQ(edit->CloseReason(), c.reason) << c.name;
         } else {
             QApplication::processEvents();
             EXPECT_TRUE(edit->IsPopupOpen()) << c.name;
             edit->ClosePopup(pcrCancel);
-            QTRY_VERIFY(!edit->IsPopupOpen());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
         }
         EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 5)) << c.name;
         delete control;
@@ -507,16 +507,16 @@ TEST_F(DateEditTest, TheTimeTypedInTheCalendarsTimeEditIsChosenWithTheDay)
     ASSERT_NE(time, nullptr);
     EXPECT_TRUE(time->isVisible());
     EXPECT_NEAR(time->Time(), kHalfPastTen, 1e-9);
-    QTRY_VERIFY(calendar.hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.hasFocus(); }));
     QTest::keyClick(&calendar, Qt::Key_Right);
     QLineEdit* line = time->InnerLineEdit()->LineEdit();
     line->setFocus();
-    QTRY_VERIFY(line->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
     QTest::keyClick(line, Qt::Key_Home);
     QTest::keyClicks(line, QStringLiteral("1445"));
     EXPECT_NEAR(calendar.Time(), EncodeTime(14, 45, 0, 0), 1e-9);  // the clock follows
     QTest::keyClick(line, Qt::Key_Return);
-    QTRY_VERIFY(!edit->IsPopupOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_EQ(edit->CloseReason(), pcrAccept);
     EXPECT_NEAR(edit->Date(), EncodeDate(2020, 5, 6) + EncodeTime(14, 45, 0, 0), 1e-9);
 }
