@@ -100,6 +100,16 @@ protected:
         if (HandledKey(*e)) return e->accept();
         ShellItemView::keyPressEvent(e);
     }
+    // Qt opens the rows above a row it scrolls to; the tree asks for each, from the top, and a
+    // refusal leaves the row hidden.
+    void scrollTo(const QModelIndex& index, ScrollHint hint) override
+    {
+        std::vector<QModelIndex> above;
+        for (QModelIndex at = index.parent(); at.isValid(); at = at.parent()) above.push_back(at);
+        for (auto at = above.rbegin(); at != above.rend(); ++at)
+            if (!isExpanded(*at) && !m_owner->SetIndexExpanded(*at, true)) return;
+        ShellItemView::scrollTo(index, hint);
+    }
     // Only a trigger that opens an editor asks the tree.
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
     {
@@ -161,14 +171,12 @@ private:
     {
         const QModelIndex current = currentIndex();
         if (!current.isValid() || state() == EditingState) return false;
-        const bool plain = !(e.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         const bool parent = model()->hasChildren(current);
         switch (e.key()) {
         case Qt::Key_Plus:
         case Qt::Key_Minus:
         case Qt::Key_Asterisk: return true;  // the typed character opens or closes (NativeChar)
         case Qt::Key_Left:
-            if (!plain) return false;
             // An open row closes; a closed one hands the selection to its parent.
             if (parent && isExpanded(current))
                 m_owner->SetIndexExpanded(current, false);
@@ -176,7 +184,6 @@ private:
                 selectionModel()->setCurrentIndex(current.parent(), QItemSelectionModel::ClearAndSelect);
             return true;
         case Qt::Key_Right:
-            if (!plain) return false;
             // A closed row opens; an open one hands the selection to its first child.
             if (parent && !isExpanded(current))
                 m_owner->SetIndexExpanded(current, true);

@@ -549,4 +549,30 @@ TEST_F(ShellTreeViewQueryTest, NavigationStopsAtALevelThatMayNotOpen)
     EXPECT_FALSE(Node("top/a/b")->Enumerated());
 }
 
+// Selecting a node inside a closed one asks to open it; refused, the node is selected unseen.
+TEST_F(ShellTreeViewQueryTest, SelectingAHiddenNodeAsksToOpenTheLevelAbove)
+{
+    TcxShellTreeNode* a = Node("top/a");
+    ASSERT_TRUE(tree->SetExpanded(a, true));
+    ASSERT_TRUE(tree->SetExpanded(a, false));
+    for (const bool allowOpening : {false, true}) {
+        SCOPED_TRACE(allowOpening);
+        ASSERT_TRUE(tree->Select(tree->RootNode()));
+        changingFrom = tree->RootNode();
+        Listen();
+        refuse = false;
+        tree->OnExpanding = [&](platform::TObject*, TcxShellTreeNode* node, bool& allow) {
+            heard << "opening " + node->Text;
+            allow = allowOpening;
+        };
+        EXPECT_TRUE(tree->Select(Node("top/a/b")));
+        EXPECT_EQ(SelectedPath(), home.File("top/a/b"));
+        EXPECT_EQ(tree->IsExpanded(a), allowOpening);
+        const QStringList expected = allowOpening ? QStringList{"changing to b", "opening a", "opened a", "changed"}
+                                                  : QStringList{"changing to b", "opening a", "changed"};
+        EXPECT_EQ(heard, expected);
+        ASSERT_TRUE(tree->SetExpanded(a, false));
+    }
+}
+
 }  // namespace
