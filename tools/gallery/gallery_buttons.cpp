@@ -26,10 +26,7 @@ namespace {
 // The look-and-feel that brings painter `p`; false when none does.
 bool UsePainter(TcxLookAndFeel& lookAndFeel, TcxCustomLookAndFeelPainterClass p)
 {
-    const bool native = p == TcxWinXPLookAndFeelPainter::Instance();
-    lookAndFeel.SetNativeStyle(native);
-    if (!native) lookAndFeel.SetKind(KindOfPainterStyle(p->PainterStyle()));
-    return lookAndFeel.Painter() == p;
+    return ChooseLookAndFeel(lookAndFeel, p, [&lookAndFeel] { return lookAndFeel.Painter(); });
 }
 
 void Send(QWidget* target, QEvent::Type type, QPoint at)

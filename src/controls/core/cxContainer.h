@@ -733,6 +733,9 @@ public:
     virtual void NotifyShown();
     virtual void NotifyShowing();
     virtual bool NeedsEraseBackground() const { return false; }
+    // Whether the window system may give the window its shadow; a popup that paints a shadow of its
+    // own says no, so that the two never show together.
+    virtual bool TakesSystemShadow() const { return true; }
     // The Alt combinations a popup takes: Page Up/Down, End, Home, the arrows and F4.
     virtual bool AcceptsSysKey(std::uint16_t key) const;
     virtual void CloseByModalResult() { ClosePopup(); }

@@ -283,6 +283,11 @@ QRegion ComposeShadowRegion(const TRect& bounds, const TRect& shadowExtent, cons
 
 void ReplaceWindowRegion(QWidget* window, const QRegion& region)
 {
+    // A form cuts its see-through pixels out of the shape it is given.
+    if (auto* form = dynamic_cast<TCustomForm*>(window)) {
+        form->SetWindowRegion(region);
+        return;
+    }
     if (!window || window->mask() == region) return;
     if (region.isEmpty())
         window->clearMask();
