@@ -70,10 +70,13 @@ void BM_QImage_Png(benchmark::State& state) { QImageLoadSave(state, "png"); }
 void BM_PictureValue_Bmp(benchmark::State& state) { PictureValueLoadSave(state, "bmp", cx::TcxGraphicKind::Bitmap); }
 void BM_QImage_Bmp(benchmark::State& state) { QImageLoadSave(state, "bmp"); }
 
-BENCHMARK(BM_PictureValue_Png)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QImage_Png)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PictureValue_Bmp)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QImage_Bmp)->Unit(benchmark::kMillisecond);
+// One pass of a 4096 x 4096 PNG takes seconds, so a run holds a single iteration and a busy machine
+// swings it by a fifth: the summary compares the medians of repetitions instead.
+constexpr int kRepetitions = 5;
+BENCHMARK(BM_PictureValue_Png)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_QImage_Png)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_PictureValue_Bmp)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_QImage_Bmp)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 }  // namespace
 

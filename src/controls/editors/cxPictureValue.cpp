@@ -224,6 +224,16 @@ bool TcxPicture::LoadFromBytes(const QByteArray& value, TcxGraphicClassRef graph
     return m_state != psUndecodable;
 }
 
+void TcxPicture::Assign(const TcxPicture& source)
+{
+    if (&source == this) return;
+    Reset(source.m_state, source.m_class, source.m_bytes, source.m_image, source.m_modified);
+    m_written = source.m_written;
+    m_opaqueSize = source.m_opaqueSize;
+    m_error = source.m_error;
+    Changed();
+}
+
 void TcxPicture::SetImage(const QImage& image, TcxGraphicClassRef graphicClass)
 {
     if (image.isNull()) return Clear();
@@ -354,10 +364,11 @@ bool PictureFromMimeData(const QMimeData* data, TcxGraphicClassRef graphicClass,
     TcxGraphicClassRef ownClass = nullptr;
     QByteArray bytes;
     if (ReadPrivatePictureData(data->data(QString::fromLatin1(kPictureMimeType)), ownClass, bytes)) {
+        // The bytes are read once and taken over: a second read would double the cost of a paste.
         TcxPicture copied;
         const bool decoded = copied.LoadFromBytes(bytes, ownClass);
         if (ownClass == graphicClass && decoded) {
-            picture.LoadFromBytes(bytes, ownClass);
+            picture.Assign(copied);
             return true;
         }
         if (copied.State() == TcxPicture::psImage && graphicClass->CanEncode()) {

@@ -238,8 +238,16 @@ TEST(PictureValueTest, ClipboardCarriesTheBytesLosslesslyToTheSameClass)
     EXPECT_TRUE(MimeDataHasPicture(data.get()));
 
     TcxPicture sameClass;
+    int changes = 0;
+    sameClass.OnChange = [&changes] { ++changes; };
     ASSERT_TRUE(PictureFromMimeData(data.get(), jpeg, sameClass));
     EXPECT_EQ(sameClass.SaveToBytes(), jpegBytes);  // not decoded and compressed again
+    EXPECT_EQ(sameClass.State(), TcxPicture::psImage);
+    EXPECT_EQ(sameClass.Size(), (TSize{16, 16}));
+    EXPECT_FALSE(sameClass.Modified());
+    EXPECT_EQ(changes, 1);  // the target's own handler heard the paste, and still listens
+    sameClass.Clear();
+    EXPECT_EQ(changes, 2);
 
     TcxPicture otherClass;
     ASSERT_TRUE(PictureFromMimeData(data.get(), bitmap, otherClass));
@@ -247,6 +255,15 @@ TEST(PictureValueTest, ClipboardCarriesTheBytesLosslesslyToTheSameClass)
     TcxPicture asBitmap;
     EXPECT_TRUE(asBitmap.LoadFromBytes(otherClass.SaveToBytes(), bitmap));  // written as a bitmap
     EXPECT_EQ(asBitmap.Size(), (TSize{16, 16}));
+
+    // Private bytes of the very class that do not decode give way to the image beside them.
+    QMimeData broken;
+    broken.setImageData(PictureValueSampleImage());
+    broken.setData(QString::fromLatin1(kPictureMimeType), QByteArray("\x0a\x00TJPEGImage", 12) + "not a jpeg");
+    TcxPicture fromImage;
+    ASSERT_TRUE(PictureFromMimeData(&broken, jpeg, fromImage));
+    EXPECT_TRUE(fromImage.Modified());
+    EXPECT_EQ(fromImage.Size(), (TSize{5, 3}));
 
     // Another program's image, and private data that is cut short.
     QMimeData foreign;
