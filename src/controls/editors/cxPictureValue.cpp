@@ -300,8 +300,13 @@ void TcxPicture::Draw(TcxCanvas& canvas, const TRect& target) const
                                                    .arg(m_opaqueSize.cx)
                                                    .arg(m_opaqueSize.cy)
                                              : QStringLiteral("Invalid picture");
+    // Text is drawn transparent: the label gets a clear box of its own so the cross does not strike it out.
     canvas.Font().SetColor(clWindowText);
-    canvas.SetBrushColor(clWindow);
+    const TSize extent = canvas.MeasureText(text);
+    const int left = (target.Left + target.Right - extent.cx) / 2 - 2, top = (target.Top + target.Bottom - extent.cy) / 2;
+    const TRect label = IntersectRect(TRect{left, top, left + extent.cx + 4, top + extent.cy},
+                                      TRect{target.Left + 1, target.Top + 1, target.Right - 1, target.Bottom - 1});
+    if (!label.IsEmpty()) canvas.FillRectangleWithColor(label, clWindow);
     canvas.DrawTextInRect(text, target, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 

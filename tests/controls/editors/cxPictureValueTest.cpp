@@ -1,5 +1,7 @@
 #include "controls/editors/cxPictureValue.h"
 
+#include "controls/core/cxGraphics.h"
+#include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -279,6 +281,31 @@ TEST(PictureValueTest, ClipboardCarriesTheBytesLosslesslyToTheSameClass)
     EXPECT_FALSE(MimeDataHasPicture(&text));
     EXPECT_FALSE(PictureFromMimeData(&text, bitmap, nothing));
     EXPECT_TRUE(nothing.Empty());
+}
+
+TEST(PictureValueTest, APlaceholdersCrossLeavesItsLabelReadable)
+{
+    // A wide, low area: without a box of its own the label would sit right on the cross's lines.
+    const TcxGraphicClassRef png = GraphicClassOfKind(TcxGraphicKind::Png);
+    for (const QByteArray& value : {QByteArray("not a png"), PictureValueEmfHeader()}) {
+        TcxPicture picture;
+        picture.LoadFromBytes(value, value.startsWith("not") ? png : GraphicClassOfKind(TcxGraphicKind::Metafile));
+        ASSERT_NE(picture.State(), TcxPicture::psImage);
+        QImage image(200, 40, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        TCanvas surface(&image);
+        TcxCanvas canvas(&surface);
+        picture.Draw(canvas, TRect{0, 0, 200, 40});
+        const QRgb shadow = ColorToQRgb(clBtnShadow) | 0xFF000000u;
+        int crossNearCentre = 0, crossElsewhere = 0;
+        for (int y = 1; y < 39; ++y)
+            for (int x = 1; x < 199; ++x) {
+                if (image.pixel(x, y) != shadow) continue;
+                (std::abs(x - 100) < 12 && std::abs(y - 20) < 4 ? crossNearCentre : crossElsewhere)++;
+            }
+        EXPECT_EQ(crossNearCentre, 0) << picture.ErrorText().toStdString();
+        EXPECT_GT(crossElsewhere, 100);
+    }
 }
 
 TEST(PictureValueTest, FilesHoldTheGraphicWithoutTheHeader)
