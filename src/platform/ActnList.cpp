@@ -120,8 +120,13 @@ TActionList::TActionList(TComponent* owner) : TComponent(owner) {}
 TActionList::~TActionList()
 {
     BeforeDestruction();
-    for (TCustomAction* action : m_actions) action->ActionListGone();
-    m_actions.clear();
+    // The actions' clients drop the images the list gave; one of them may free another action.
+    while (!m_actions.empty()) {
+        TCustomAction* action = m_actions.back();
+        m_actions.pop_back();
+        action->ActionListGone();
+        action->Change();
+    }
 }
 
 TCustomAction* TActionList::Actions(int index) const

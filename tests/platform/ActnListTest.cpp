@@ -207,8 +207,13 @@ TEST(ActionListTest, ActionImagesComeFromTheListAndEitherSideMayGoFirst)
     EXPECT_EQ(list->Images(), nullptr);
     EXPECT_EQ(action->Images(), nullptr);
 
+    int told = 0;
+    auto control = ActionFixture::MakeControl();
+    control->SetAction(action.get());
+    control->ActionLink()->OnChange = [&](TObject*) { ++told; };
     list.reset();
     EXPECT_EQ(action->ActionList(), nullptr);
+    EXPECT_EQ(told, 1) << "the clients hear that the list's images are gone";
 
     auto again = Create<TActionList>();
     auto owned = Create<TAction>();
