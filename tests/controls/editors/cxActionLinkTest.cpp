@@ -3,6 +3,7 @@
 
 #include "platform/ActnList.h"
 
+#include "ImageListTestSupport.h"
 #include "cxButtonsTestSupport.h"
 
 #include <QTest>
@@ -133,29 +134,8 @@ TEST_F(CheckBoxActionTest, EitherSideMayGoFirst)
 
 // ---- push button ----------------------------------------------------------------------------
 
-// Images of 12 x 12 in one colour each.
-std::unique_ptr<TCustomImageList> SolidImages(const std::vector<TColor>& colors)
-{
-    auto images = Create<TCustomImageList>();
-    images->SetSize(12, 12);
-    for (TColor color : colors) {
-        TBitmap image(12, 12, TPixelFormat::pf24bit);
-        image.Canvas().Handle()->FillRect(Bounds(0, 0, 12, 12), color);
-        images->AddMasked(image, clFuchsia);
-    }
-    return images;
-}
-
-int PixelsOf(TControl& control, TColor color)
-{
-    control.Repaint();
-    const QImage drawn = control.grab().toImage();
-    const QColor wanted(ColorToQRgb(color));
-    int count = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x) count += QColor(drawn.pixel(x, y)) == wanted;
-    return count;
-}
+using imagelisttest::PixelsOf;
+using imagelisttest::SolidImages;
 
 class ButtonActionTest : public ButtonFormTest {
 protected:

@@ -1,0 +1,43 @@
+// Image lists of solid colours, and a count of a colour in what a control draws: what tests of
+// controls that show list images share.
+#pragma once
+
+#include "platform/Controls.h"
+#include "platform/Graphics.h"
+#include "platform/ImgList.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <memory>
+#include <vector>
+
+namespace imagelisttest {
+
+// A list of 12 x 12 images of one colour each.
+inline std::unique_ptr<platform::TCustomImageList> SolidImages(const std::vector<platform::TColor>& colors)
+{
+    using namespace platform;
+    auto images = Create<TCustomImageList>();
+    images->SetSize(12, 12);
+    for (TColor color : colors) {
+        TBitmap image(12, 12, TPixelFormat::pf24bit);
+        image.Canvas().Handle()->FillRect(Bounds(0, 0, 12, 12), color);
+        images->AddMasked(image, clFuchsia);
+    }
+    return images;
+}
+
+// How many pixels of a control's drawing have the colour.
+inline int PixelsOf(platform::TControl& control, platform::TColor color)
+{
+    control.Repaint();
+    const QImage drawn = control.grab().toImage();
+    const QColor wanted(platform::ColorToQRgb(color));
+    int count = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) count += QColor(drawn.pixel(x, y)) == wanted;
+    return count;
+}
+
+}  // namespace imagelisttest
