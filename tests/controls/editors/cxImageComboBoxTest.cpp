@@ -8,6 +8,7 @@
 #include "platform/Forms.h"
 #include "platform/ImgList.h"
 
+#include "ImageListTestSupport.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -132,30 +133,12 @@ TEST(ImageComboBoxLayoutTest, TheImageTakesItsSideAndTheTextTheRest)
     }
 }
 
-// A list of 12 x 12 images of one colour each.
+// Images of one colour each, and a count of a colour in the drawing.
 std::unique_ptr<TCustomImageList> ImageComboImages(const std::vector<TColor>& colors, int side = 12)
 {
-    auto images = std::make_unique<TCustomImageList>();
-    images->SetSize(side, side);
-    for (TColor color : colors) {
-        TBitmap image(side, side, TPixelFormat::pf24bit);
-        image.Canvas().Handle()->FillRect(Bounds(0, 0, side, side), color);
-        images->AddMasked(image, clFuchsia);
-    }
-    return images;
+    return imagelisttest::SolidImages(colors, side);
 }
-
-// How many pixels of a control's drawing have the colour.
-int ImageComboPixelsOf(TControl& control, TColor color)
-{
-    control.Repaint();
-    const QImage drawn = control.grab().toImage();
-    const QColor wanted(ColorToQRgb(color));
-    int count = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x) count += QColor(drawn.pixel(x, y)) == wanted;
-    return count;
-}
+constexpr auto ImageComboPixelsOf = &imagelisttest::PixelsOf;
 
 TEST_F(ImageComboBoxTest, TheTextAreaDrawsTheImageOfTheValuesItemOrTheDefaultImage)
 {
