@@ -11,6 +11,8 @@
 #include <QImageWriter>
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace {
 
 int PictureSide() { return qelsim::bench::SmallRun() ? 256 : 4096; }
@@ -70,16 +72,26 @@ void BM_QImage_Png(benchmark::State& state) { QImageLoadSave(state, "png"); }
 void BM_PictureValue_Bmp(benchmark::State& state) { PictureValueLoadSave(state, "bmp", cx::TcxGraphicKind::Bitmap); }
 void BM_QImage_Bmp(benchmark::State& state) { QImageLoadSave(state, "bmp"); }
 
-BENCHMARK(BM_PictureValue_Png)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QImage_Png)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PictureValue_Bmp)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QImage_Bmp)->Unit(benchmark::kMillisecond);
+// One pass of a 4096 x 4096 PNG takes seconds, so a run holds a single iteration and a busy machine
+// swings it by a fifth or more: the summary compares the medians of shuffled repetitions instead.
+constexpr int kRepetitions = 5;
+BENCHMARK(BM_PictureValue_Png)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_QImage_Png)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_PictureValue_Bmp)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_QImage_Bmp)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWith<QGuiApplication>(argc, argv, [](const BenchmarkRecorder& r) {
+    // The sides' repetitions run shuffled together, so a busy spell on the machine falls on both
+    // rather than on whichever ran then. A flag given on the command line still wins.
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    return RunBenchmarksWith<QGuiApplication>(count, args.data(), [](const BenchmarkRecorder& r) {
         return "picture value vs QImage (QImage's time over ours): png " +
                r.Ratio({"BM_PictureValue_Png"}, {"BM_QImage_Png"}) + ", bmp " +
                r.Ratio({"BM_PictureValue_Bmp"}, {"BM_QImage_Bmp"});

@@ -1,5 +1,6 @@
 #include "platform/Controls.h"
 
+#include "platform/ActnList.h"
 #include "platform/Application.h"
 #include "platform/ControlServices.h"
 #include "platform/DialogKeys.h"
@@ -143,6 +144,7 @@ TControl::TControl(QWidget* parent) : QWidget(parent), m_canvas(&m_surface)
 TControl::~TControl()
 {
     BeforeDestruction();
+    m_actionLink.reset();
     SourceOfDragDestroyed();
     if (TControlServices& services = ControlServices(); services.captureControl == this) services.captureControl = nullptr;
     if (EnteredControl(window()) == this) SetEnteredControl(window(), nullptr);
@@ -546,6 +548,42 @@ void TControl::SetPopupMenu(TPopupMenu* menu)
     if (m_popupMenu) m_popupMenu->FreeNotification(this);
 }
 
+TBasicAction* TControl::Action() const { return m_actionLink ? m_actionLink->Action() : nullptr; }
+
+void TControl::SetAction(TBasicAction* action)
+{
+    if (!action) {
+        m_actionLink.reset();
+        return;
+    }
+    if (!m_actionLink) {
+        m_actionLink = CreateActionLink();
+        m_actionLink->OnChange = [this](TObject* sender) { ActionChange(sender, false); };
+    }
+    m_actionLink->SetAction(action);
+    ActionChange(action, action->ComponentState() & csLoading);
+}
+
+std::unique_ptr<TControlActionLink> TControl::CreateActionLink() { return std::make_unique<TControlActionLink>(this); }
+
+void TControl::ActionChange(TObject* sender, bool checkDefaults)
+{
+    const auto* action = dynamic_cast<const TCustomAction*>(sender);
+    if (!action) return;
+    if (!checkDefaults || Caption().isEmpty() || Caption() == Name()) SetCaption(action->Caption());
+    if (!checkDefaults || Enabled()) SetEnabled(action->Enabled());
+    if (!checkDefaults || Hint().isEmpty()) SetHint(action->Hint());
+    if (!checkDefaults || Visible()) SetVisible(action->Visible());
+}
+
+void TControl::InitiateAction()
+{
+    if (!m_actionLink) return;
+    m_actionLink->Update();
+    // The update may have dropped the action.
+    if (TBasicAction* action = Action()) UpdateAction(action);
+}
+
 void TControl::Notification(TComponent* component, TOperation operation)
 {
     TComponent::Notification(component, operation);
@@ -808,7 +846,10 @@ void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 
 void TControl::Click()
 {
-    if (OnClick) OnClick(this);
+    if (OnClick)
+        OnClick(this);
+    else if (m_actionLink && !Designing())
+        m_actionLink->Execute();
 }
 
 void TControl::DblClick()

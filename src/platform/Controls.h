@@ -28,6 +28,8 @@ namespace platform {
 
 class TPopupMenu;
 class TControl;
+class TBasicAction;
+class TControlActionLink;
 class TDragTracker;
 class TDragImageList;
 
@@ -292,6 +294,15 @@ public:
     TPopupMenu* PopupMenu() const { return m_popupMenu; }
     void SetPopupMenu(TPopupMenu* menu);
 
+    // ---- action
+    // The action the control offers, nullptr for none. The control owns its link to it; an action
+    // that goes leaves the control without one.
+    TBasicAction* Action() const;
+    void SetAction(TBasicAction* action);
+    TControlActionLink* ActionLink() const { return m_actionLink.get(); }
+    // The action updates itself (OnUpdate); then UpdateAction.
+    virtual void InitiateAction();
+
     // ---- messages
     void Dispatch(TMessage& message) override { WndProc(message); }
     std::intptr_t Perform(unsigned msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0)
@@ -352,8 +363,16 @@ protected:
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseMove(TShiftState shift, int x, int y);
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    // OnClick when the control has a handler of its own, else its action.
     virtual void Click();
     virtual void DblClick();
+    // The link a new action gets; descendants link more of their state.
+    virtual std::unique_ptr<TControlActionLink> CreateActionLink();
+    // The action changed or was just assigned: the control takes its caption, enabled state, hint
+    // and visibility; with checkDefaults only where the control still shows its default.
+    virtual void ActionChange(TObject* sender, bool checkDefaults);
+    // After the action's update: what the control takes from it beyond its link.
+    virtual void UpdateAction(TBasicAction*) {}
     virtual void KeyDown(std::uint16_t& key, TShiftState shift);
     virtual void KeyPress(QChar& key);
     virtual void KeyUp(std::uint16_t& key, TShiftState shift);
@@ -479,6 +498,7 @@ private:
     bool m_tabStop = false;
     std::vector<TControl*> m_tabList;  // child controls in Tab order
     TPopupMenu* m_popupMenu = nullptr;
+    std::unique_ptr<TControlActionLink> m_actionLink;
     QRegion m_dirty;
     bool m_paintQueued = false;
     int m_paintDepth = 0;

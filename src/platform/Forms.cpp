@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 
 #include <climits>
@@ -61,6 +62,81 @@ void TCustomForm::SetAlphaBlendValue(int value)
 {
     m_alphaBlendValue = std::clamp(value, 0, 255);
     SetAlphaBlend(m_alphaBlend);
+}
+
+void TCustomForm::SetTransparentColor(bool value)
+{
+    if (value == m_transparentColor) return;
+    m_transparentColor = value;
+    ScheduleShapeUpdate();
+}
+
+void TCustomForm::SetTransparentColorValue(TColor value)
+{
+    if (value == m_transparentColorValue) return;
+    m_transparentColorValue = value;
+    if (m_transparentColor) ScheduleShapeUpdate();
+}
+
+void TCustomForm::AssignTranslucency(const TCustomForm* source)
+{
+    SetAlphaBlendValue(source ? source->m_alphaBlendValue : 255);
+    SetAlphaBlend(source && source->m_alphaBlend);
+    SetTransparentColorValue(source ? source->m_transparentColorValue : clBlack);
+    SetTransparentColor(source && source->m_transparentColor);
+}
+
+void TCustomForm::SetWindowRegion(const QRegion& region)
+{
+    if (region == m_windowRegion) return;
+    m_windowRegion = region;
+    ApplyShape();
+}
+
+// What the window shows is only known once its controls have painted, which happens on the event
+// loop; the shape follows after that, once for any number of updates in one turn.
+void TCustomForm::ScheduleShapeUpdate()
+{
+    if (m_shapeUpdatePending) return;
+    m_shapeUpdatePending = true;
+    QMetaObject::invokeMethod(this, [this] { ApplyShape(); }, Qt::QueuedConnection);
+}
+
+void TCustomForm::ApplyShape()
+{
+    m_shapeUpdatePending = false;
+    QRegion shape = m_windowRegion;
+    if (m_transparentColor && isVisible() && !size().isEmpty()) {
+        // Rendered past the current mask, so that pixels which stopped being see-through come back.
+        QImage shown(size(), QImage::Format_RGB32);
+        render(&shown, {}, QRegion(rect()), DrawWindowBackground | DrawChildren | IgnoreMask);
+        const QRegion opaque = RegionWithoutColor(shown, ColorToQRgb(m_transparentColorValue));
+        const QRegion cut = shape.isEmpty() ? opaque : shape & opaque;
+        // A window cannot be shaped to nothing: one that is all see-through keeps its given shape.
+        if (!cut.isEmpty()) shape = cut;
+    }
+    if (shape == mask()) return;
+    if (shape.isEmpty())
+        clearMask();
+    else
+        setMask(shape);
+}
+
+QRegion RegionWithoutColor(const QImage& image, QRgb color)
+{
+    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    const QRgb key = color | 0xFF000000u;
+    QRegion region;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width();) {
+            while (x < rgb.width() && (line[x] | 0xFF000000u) == key) ++x;
+            const int start = x;
+            while (x < rgb.width() && (line[x] | 0xFF000000u) != key) ++x;
+            if (x > start) region += QRect(start, y, x - start, 1);
+        }
+    }
+    return region;
 }
 
 TControl* TCustomForm::ActiveControl() const
@@ -141,6 +217,15 @@ bool TCustomForm::ControlEvent(QEvent* e)
         }
         break;
     case QEvent::Hide: Perform(CM_SHOWINGCHANGED, 0); break;
+    default: break;
+    }
+    // A top-level window hears of every repaint inside it through its update request.
+    switch (e->type()) {
+    case QEvent::Show:
+    case QEvent::Resize:
+    case QEvent::UpdateRequest:
+        if (m_transparentColor) ScheduleShapeUpdate();
+        break;
     default: break;
     }
     return TCustomControl::ControlEvent(e);

@@ -31,6 +31,17 @@ public:
     void SetAlphaBlend(bool value);
     int AlphaBlendValue() const { return m_alphaBlendValue; }
     void SetAlphaBlendValue(int value);
+    // While TransparentColor is on, the pixels the window shows in TransparentColorValue are
+    // see-through: they are cut from the window's mask each time the window has drawn.
+    bool TransparentColor() const { return m_transparentColor; }
+    void SetTransparentColor(bool value);
+    TColor TransparentColorValue() const { return m_transparentColorValue; }
+    void SetTransparentColorValue(TColor value);
+    // The window's own shape (empty: the whole window); see-through pixels are cut from it.
+    const QRegion& WindowRegion() const { return m_windowRegion; }
+    void SetWindowRegion(const QRegion& region);
+    // Takes the alpha blending and the see-through colour of `source`; none without a source.
+    void AssignTranslucency(const TCustomForm* source);
     TDefaultMonitor DefaultMonitor() const { return m_defaultMonitor; }
     void SetDefaultMonitor(TDefaultMonitor value) { m_defaultMonitor = value; }
     TPopupMode PopupMode() const { return m_popupMode; }
@@ -60,11 +71,17 @@ protected:
 
 private:
     void ApplyWindowFlags();
+    void ScheduleShapeUpdate();
+    void ApplyShape();
 
     TFormBorderStyle m_borderStyle = TFormBorderStyle::bsSizeable;
     TFormStyle m_formStyle = TFormStyle::fsNormal;
     bool m_alphaBlend = false;
     int m_alphaBlendValue = 255;
+    bool m_transparentColor = false;
+    TColor m_transparentColorValue = clBlack;
+    QRegion m_windowRegion;
+    bool m_shapeUpdatePending = false;
     TDefaultMonitor m_defaultMonitor = TDefaultMonitor::dmActiveForm;
     TPopupMode m_popupMode = TPopupMode::pmNone;
     TCustomForm* m_popupParent = nullptr;
@@ -76,6 +93,9 @@ class TForm : public TCustomForm {
 public:
     using TCustomForm::TCustomForm;
 };
+
+// The part of the image whose pixels are not `color`.
+QRegion RegionWithoutColor(const QImage& image, QRgb color);
 
 // The form a control sits on, nullptr when none.
 TCustomForm* GetParentForm(const QWidget* control);

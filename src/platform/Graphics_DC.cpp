@@ -1436,32 +1436,37 @@ void AlphaDraw(TDeviceContext& dest, const TRect& destRect, const QImage& image,
 {
     QImage* target = dest.Surface();
     if (!target || target->isNull() || image.isNull() || alpha <= 0) return;
-    const QImage src = image.format() == QImage::Format_ARGB32_Premultiplied
-                           ? image
-                           : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const TPoint o = dest.DCOrigin();
     const Axis ax = NormalizeAxis(destRect.Left + o.X, destRect.Width(), sourceRect.Left, sourceRect.Width());
     const Axis ay = NormalizeAxis(destRect.Top + o.Y, destRect.Height(), sourceRect.Top, sourceRect.Height());
     if (ax.size == 0 || ay.size == 0 || ax.srcSize == 0 || ay.srcSize == 0) return;
+    // Only the part that is read is converted: a small piece of a large picture costs a small piece.
+    const QRect used = QRect(ax.src, ay.src, ax.srcSize, ay.srcSize) & image.rect();
+    if (used.isEmpty()) return;
+    const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage src =
+        premultiplied ? image : image.copy(used).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QPoint srcOrigin = premultiplied ? QPoint(0, 0) : used.topLeft();
     const unsigned a = unsigned(std::min(alpha, 255));
     const bool is32 = target->depth() == 32;
     const bool unstretched = ax.size == ax.srcSize && ay.size == ay.srcSize && !ax.mirrored && !ay.mirrored;
     const auto over = [a](QRgb s, QRgb d) { return BlendOver(s, d, a); };
     ForClippedRows(dest.VisibleRects(), QRect(ax.dest, ay.dest, ax.size, ay.size), [&](int dy, int x0, int x1) {
         const int syy = SourceIndex(ay, dy - ay.dest);
-        if (syy < 0 || syy >= src.height()) return;
-        const QRgb* sline = reinterpret_cast<const QRgb*>(src.constScanLine(syy));
+        if (syy < used.top() || syy > used.bottom()) return;
+        const QRgb* sline = reinterpret_cast<const QRgb*>(src.constScanLine(syy - srcOrigin.y()));
         if (unstretched && is32) {  // straight along the row
             const int s0 = ax.src + (x0 - ax.dest);
-            const int from = std::max(x0, x0 - s0), to = std::min(x1, x0 + (src.width() - s0));
+            const int from = std::max(x0, x0 + (used.left() - s0));
+            const int to = std::min(x1, x0 + (used.right() + 1 - s0));
             QRgb* dline = reinterpret_cast<QRgb*>(target->scanLine(dy));
-            if (to > from) BlendOverRow(sline + s0 + (from - x0), dline + from, to - from, a);
+            if (to > from) BlendOverRow(sline + (s0 - srcOrigin.x()) + (from - x0), dline + from, to - from, a);
             return;
         }
         for (int dx = x0; dx < x1; ++dx) {
             const int sxx = SourceIndex(ax, dx - ax.dest);
-            if (sxx < 0 || sxx >= src.width()) continue;
-            const QRgb s = sline[sxx];
+            if (sxx < used.left() || sxx > used.right()) continue;
+            const QRgb s = sline[sxx - srcOrigin.x()];
             if (is32) {
                 QRgb& d = reinterpret_cast<QRgb*>(target->scanLine(dy))[dx];
                 d = over(s, d);

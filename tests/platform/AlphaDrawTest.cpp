@@ -107,4 +107,41 @@ INSTANTIATE_TEST_SUITE_P(Table, AlphaDrawRowTest,
                                     (c.excluded ? "Clipped" : "");
                          });
 
+// A picture that is not premultiplied is converted only where it is read: a piece of it, stretched,
+// mirrored or reaching past its edge, draws exactly as the same piece of its premultiplied copy.
+struct SourcePieceCase {
+    const char* name;
+    TRect dest;
+    TRect source;
+};
+
+const SourcePieceCase kSourcePieces[] = {
+    {"PieceOneToOne", {2, 1, 12, 9}, {5, 3, 15, 11}},
+    {"PieceStretched", {0, 0, 20, 14}, {7, 2, 12, 9}},
+    {"PieceShrunk", {1, 1, 6, 5}, {0, 4, 30, 24}},
+    {"PieceMirrored", {12, 0, 2, 10}, {3, 6, 13, 16}},
+    {"PiecePastTheRightAndBottomEdges", {0, 0, 16, 12}, {30, 20, 46, 32}},
+    {"PieceBeforeTheLeftAndTopEdges", {3, 2, 19, 14}, {-6, -4, 10, 8}},
+    {"PieceWhollyOutside", {0, 0, 10, 10}, {50, 50, 60, 60}},
+};
+
+class AlphaDrawSourcePieceTest : public ::testing::TestWithParam<SourcePieceCase> {};
+
+TEST_P(AlphaDrawSourcePieceTest, DrawsAsThePremultipliedPictureDoes)
+{
+    const SourcePieceCase& c = GetParam();
+    const QImage premultiplied = SourcePixels(40, 30);
+    const QImage straight = premultiplied.convertToFormat(QImage::Format_ARGB32);
+    const QImage reference = straight.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage want = DestPixels(24, 18), got = want.copy();
+    TDeviceContext wantDc(&want), gotDc(&got);
+    AlphaDraw(wantDc, c.dest, reference, c.source, 180);
+    AlphaDraw(gotDc, c.dest, straight, c.source, 180);
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x) ASSERT_EQ(got.pixel(x, y), want.pixel(x, y)) << "x " << x << " y " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AlphaDrawSourcePieceTest, ::testing::ValuesIn(kSourcePieces),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -2,7 +2,11 @@
 #include "platform/Controls.h"
 #include "platform/Forms.h"
 
+#include "TestSupport.h"
+
 #include <QGuiApplication>
+#include <QImage>
+#include <QRegion>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -268,3 +272,69 @@ TEST(FormTest, TheWorkAreaOfAPointIsItsScreensAvailableArea)
 }
 
 }  // namespace
+
+// Pixels a form shows in its see-through colour are cut from its shape once it has painted, inside
+// the shape the form was given; without the colour the window is its given shape again.
+TEST(FormTest, PixelsOfTheSeeThroughColourAreCutFromTheWindow)
+{
+    TForm form;
+    form.SetBorderStyle(TFormBorderStyle::bsNone);
+    form.SetBounds(40, 40, 60, 40);
+    form.SetColor(clFuchsia);
+    auto* block = new TCustomControl(&form);
+    block->SetBounds(10, 5, 20, 10);
+    block->SetColor(clLime);
+    form.SetTransparentColorValue(clFuchsia);
+    form.SetTransparentColor(true);
+    form.Show();
+    const QRegion blockOnly(10, 5, 20, 10);
+    EXPECT_TRUE(testsupport::WaitUntil([&form, &blockOnly] { return form.mask() == blockOnly; }));
+
+    form.SetWindowRegion(QRegion(0, 0, 20, 40));
+    EXPECT_TRUE(testsupport::WaitUntil([&form] { return form.mask() == QRegion(10, 5, 10, 10); }));
+    // The block turning into the see-through colour makes the whole shape see-through; a window
+    // cannot be shaped to nothing, so it keeps the shape it was given.
+    block->SetColor(clFuchsia);
+    EXPECT_TRUE(testsupport::WaitUntil([&form] { return form.mask() == QRegion(0, 0, 20, 40); }));
+    block->SetColor(clLime);
+    EXPECT_TRUE(testsupport::WaitUntil([&form] { return form.mask() == QRegion(10, 5, 10, 10); }));
+    form.SetTransparentColor(false);
+    EXPECT_TRUE(testsupport::WaitUntil([&form] { return form.mask() == QRegion(0, 0, 20, 40); }));
+    form.SetWindowRegion({});
+    EXPECT_TRUE(form.mask().isEmpty());
+}
+
+TEST(FormTest, RegionWithoutColourLeavesOutEveryPixelOfThatColour)
+{
+    QImage image(6, 3, QImage::Format_RGB32);
+    image.fill(qRgb(255, 0, 255));
+    image.setPixel(1, 0, qRgb(0, 255, 0));
+    image.setPixel(2, 0, qRgb(0, 255, 0));
+    image.setPixel(5, 0, qRgb(255, 0, 254));  // one step off the key is not the key
+    image.setPixel(0, 2, qRgb(0, 0, 0));
+    EXPECT_EQ(RegionWithoutColor(image, qRgb(255, 0, 255)),
+              QRegion(1, 0, 2, 1) + QRegion(5, 0, 1, 1) + QRegion(0, 2, 1, 1));
+    EXPECT_TRUE(RegionWithoutColor(image, qRgb(1, 2, 3)) == QRegion(0, 0, 6, 3));
+    EXPECT_TRUE(RegionWithoutColor(QImage(), qRgb(1, 2, 3)).isEmpty());
+}
+
+// A form takes another's translucency whole, and none from no form.
+TEST(FormTest, TranslucencyIsTakenFromAnotherFormOrNone)
+{
+    TForm source;
+    source.SetAlphaBlendValue(100);
+    source.SetAlphaBlend(true);
+    source.SetTransparentColorValue(clLime);
+    source.SetTransparentColor(true);
+    TForm copy;
+    copy.AssignTranslucency(&source);
+    EXPECT_TRUE(copy.AlphaBlend());
+    EXPECT_EQ(copy.AlphaBlendValue(), 100);
+    EXPECT_NEAR(copy.windowOpacity(), 100 / 255.0, 0.003);
+    EXPECT_TRUE(copy.TransparentColor());
+    EXPECT_EQ(copy.TransparentColorValue(), clLime);
+    copy.AssignTranslucency(nullptr);
+    EXPECT_FALSE(copy.AlphaBlend());
+    EXPECT_EQ(copy.windowOpacity(), 1.0);
+    EXPECT_FALSE(copy.TransparentColor());
+}

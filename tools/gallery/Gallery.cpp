@@ -110,7 +110,13 @@ bool ChooseLookAndFeel(TcxLookAndFeel& lookAndFeel, TcxCustomLookAndFeelPainterC
             lookAndFeel.SetKind(k);
             if (painter() == p) return true;
         }
-    return false;
+    // Without visual styles no setting brings the native painter, yet it draws without them too
+    // (falling back part by part); it is set outright so that its sheet shows that drawing.
+    if (p != TcxWinXPLookAndFeelPainter::Instance()) return false;
+    lookAndFeel.SetPainter(p);
+    lookAndFeel.SetNativeStyle(true);
+    lookAndFeel.SetKind(lfStandard);
+    return painter() == p;
 }
 
 const std::vector<GallerySection>& GallerySections() { return Sections(); }

@@ -8,7 +8,9 @@
 #include "controls/editors/cxGroupBox.h"
 #include "controls/editors/cxRadioGroup.h"
 
+#include "platform/ActnList.h"
 #include "platform/Forms.h"
+#include "platform/ImgList.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -26,10 +28,7 @@ namespace {
 // The look-and-feel that brings painter `p`; false when none does.
 bool UsePainter(TcxLookAndFeel& lookAndFeel, TcxCustomLookAndFeelPainterClass p)
 {
-    const bool native = p == TcxWinXPLookAndFeelPainter::Instance();
-    lookAndFeel.SetNativeStyle(native);
-    if (!native) lookAndFeel.SetKind(KindOfPainterStyle(p->PainterStyle()));
-    return lookAndFeel.Painter() == p;
+    return ChooseLookAndFeel(lookAndFeel, p, [&lookAndFeel] { return lookAndFeel.Painter(); });
 }
 
 void Send(QWidget* target, QEvent::Type type, QPoint at)
@@ -343,6 +342,51 @@ void DrawAutoSizedRadioGroups(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     }
 }
 
+// A 16 x 16 action image: a green square framed in dark green on the mask colour.
+std::unique_ptr<TCustomImageList> ActionImages()
+{
+    auto images = Create<TCustomImageList>();
+    images->SetSize(16, 16);
+    TBitmap image(16, 16, TPixelFormat::pf24bit);
+    image.Canvas().Handle()->FillRect(Bounds(0, 0, 16, 16), clFuchsia);
+    image.Canvas().Handle()->FillRect(Bounds(1, 1, 14, 14), clGreen);
+    image.Canvas().Handle()->FillRect(Bounds(3, 3, 10, 10), clLime);
+    images->AddMasked(image, clFuchsia);
+    return images;
+}
+
+// Controls that take caption, check mark, image and enabled state from an action.
+void DrawActionControls(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    s.Row("Driven by an action: check box checked by it; button with its caption and image; both disabled by it");
+    const auto images = ActionImages();
+    const auto list = Create<TActionList>();
+    list->SetImages(images.get());
+    for (bool enabled : {true, false}) {
+        const auto action = Create<TAction>();
+        action->SetActionList(list.get());
+        action->SetCaption("&Night tariff");
+        action->SetChecked(true);
+        action->SetImageIndex(0);
+        action->SetEnabled(enabled);
+        const char* state = enabled ? "" : ", disabled";
+        {
+            TForm form;
+            TcxCheckBox* box = Place<TcxCheckBox>(form, 120, 20, "");
+            if (!UsePainter(box->Style().LookAndFeel(), p)) return;
+            box->SetAction(action.get());
+            Snap(s, QString("check box%1").arg(state), form, 130, 28);
+        }
+        {
+            TForm form;
+            TcxButton* button = Place<TcxButton>(form, 120, 28, "");
+            if (!UsePainter(button->LookAndFeel(), p)) return;
+            button->SetAction(action.get());
+            Snap(s, QString("button%1").arg(state), form, 130, 36);
+        }
+    }
+}
+
 // The checks and buttons once more with visual styles, on the native sheet only.
 void DrawThemedButtons(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 {
@@ -360,6 +404,7 @@ const GalleryRegistration kSections[] = {
     {"buttons", 30, "push buttons", &DrawPushButtons},
     {"buttons", 40, "group boxes", &DrawGroupBoxes},
     {"buttons", 50, "auto-sized radio groups", &DrawAutoSizedRadioGroups},
+    {"buttons", 60, "action controls", &DrawActionControls},
     {"buttons", 90, "themed buttons", &DrawThemedButtons},
 };
 const GalleryUnitRegistration kCheckBoxUnit(&cxCheckBoxUnit);

@@ -163,6 +163,9 @@ void DrawImageEditors(Sheet& s, TcxCustomLookAndFeelPainterClass p)
                      SendMouse(bar, QEvent::MouseButtonPress, arrow);
                      SendMouse(bar, QEvent::MouseButtonRelease, arrow);
                  }
+                 // The pointer moves on: the arrow it clicked is no longer hot.
+                 QEvent leave(QEvent::Leave);
+                 QApplication::sendEvent(bar, &leave);
              }
          }},
     };
@@ -178,6 +181,9 @@ void DrawImageEditors(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         editor->SetBounds(0, 0, 100, 80);
         form.Show();  // the scroll bars are windows of their own: they show with the form
         setup(*editor, properties);
+        QCoreApplication::processEvents();
+        // Shown first on its form, the editor took the focus: none of these states is a focused one.
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
         QCoreApplication::processEvents();
         editor->Repaint();
         ShowWidget(s, QString::fromLatin1(label), *editor);

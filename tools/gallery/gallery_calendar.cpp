@@ -26,13 +26,7 @@ namespace {
 // The look-and-feel settings under which the calendar paints with `painter`.
 bool UseCalendarPainter(TcxCustomCalendar& calendar, TcxCustomLookAndFeelPainterClass painter)
 {
-    for (bool native : {false, true})
-        for (TcxLookAndFeelKind kind : {lfStandard, lfFlat, lfUltraFlat, lfOffice11}) {
-            calendar.LookAndFeel().SetNativeStyle(native);
-            calendar.LookAndFeel().SetKind(kind);
-            if (calendar.LookAndFeelPainter() == painter) return true;
-        }
-    return false;
+    return ChooseLookAndFeel(calendar.LookAndFeel(), painter, [&calendar] { return calendar.LookAndFeelPainter(); });
 }
 
 void AddImage(Sheet& s, const QString& label, const QImage& image)

@@ -377,13 +377,6 @@ protected:
     // Shadow, border and (when `fillBackground`) the background inside the border.
     void PaintPlain(TcxCanvas& canvas, bool fillBackground = true);
     void PaintNative(TcxCanvas& canvas);
-    // Inside the themed frame: the background's rectangle (the theme's content by default).
-    virtual TRect NativeContentRect(TcxCanvas& canvas, TdxTheme theme, int part) const;
-    // Whether what lies behind shows through the background inside the themed frame.
-    virtual bool NativeContentSeeThrough() const { return false; }
-
-private:
-    void PaintThemedFrame(TcxCanvas& canvas, TdxTheme theme);
 };
 
 // A class reference to TcxContainerViewInfo or a descendant.
@@ -740,6 +733,9 @@ public:
     virtual void NotifyShown();
     virtual void NotifyShowing();
     virtual bool NeedsEraseBackground() const { return false; }
+    // Whether the window system may give the window its shadow; a popup that paints a shadow of its
+    // own says no, so that the two never show together.
+    virtual bool TakesSystemShadow() const { return true; }
     // The Alt combinations a popup takes: Page Up/Down, End, Home, the arrows and F4.
     virtual bool AcceptsSysKey(std::uint16_t key) const;
     virtual void CloseByModalResult() { ClosePopup(); }

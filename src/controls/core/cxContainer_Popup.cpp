@@ -391,6 +391,7 @@ void TcxCustomPopupWindow::ApplyWindowKind()
     Qt::WindowFlags flags = Qt::FramelessWindowHint;
     flags |= m_captureFocus ? Qt::Window : (Qt::Tool | Qt::WindowDoesNotAcceptFocus);
     if (StaysOnTop()) flags |= Qt::WindowStaysOnTopHint;
+    if (!TakesSystemShadow()) flags |= Qt::NoDropShadowWindowHint;
     setAttribute(Qt::WA_ShowWithoutActivating, !m_captureFocus);
     if (flags != windowFlags()) setWindowFlags(flags);
     if (wasVisible) show();

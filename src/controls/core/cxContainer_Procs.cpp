@@ -2,7 +2,6 @@
 #include "controls/core/cxContainer.h"
 
 #include "controls/core/cxDWMApi.h"
-#include "controls/core/dxCore.h"
 #include "controls/core/dxOffice11.h"
 #include "controls/core/dxThemeConsts.h"
 #include "controls/core/dxUxTheme.h"
@@ -12,7 +11,6 @@
 #include "platform/Services.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 #include <QGuiApplication>
 #include <QPointer>
 
@@ -76,10 +74,6 @@ void TcxContainerViewInfo::PaintNative(TcxCanvas& canvas)
         return;
     }
     const TdxTheme theme = AcquireTheme(ThemedObjectType);
-    if (theme && ThemedObjectType == totEdit) {
-        PaintThemedFrame(canvas, theme);
-        return;
-    }
     TRect content = Bounds;
     ThemePartContentBounds(theme, canvas.DeviceContext(), 1, NativeState, Bounds, content);
     canvas.FillRectangleWithColor(content, BackgroundColor);
@@ -89,30 +83,6 @@ void TcxContainerViewInfo::PaintNative(TcxCanvas& canvas)
     else
         ThemePartColor(AcquireTheme(totComboBox), 1, 1, TMT_BORDERCOLOR, frame);
     FillFrameArea(canvas, Bounds, content, frame);
-}
-
-TRect TcxContainerViewInfo::NativeContentRect(TcxCanvas& canvas, TdxTheme theme, int part) const
-{
-    if (IsPlatformVistaOrLater) return InflateRect(Bounds, -2, -2);
-    TRect content = Bounds;
-    ThemePartContentBounds(theme, canvas.DeviceContext(), part, NativeState, Bounds, content);
-    return content;
-}
-
-// The edit theme's frame around the content; the content itself is the background colour.
-void TcxContainerViewInfo::PaintThemedFrame(TcxCanvas& canvas, TdxTheme theme)
-{
-    const int part = IsPlatformVistaOrLater ? EP_EDITBORDER_NOSCROLL : EP_EDITTEXT;
-    const TRect content = NativeContentRect(canvas, theme, part);
-    {
-        canvas.PushClipRegion();
-        const auto restore = qScopeGuard([&canvas] { canvas.PopClipRegion(); });
-        canvas.ExcludeFromClip(content);
-        canvas.Canvas()->RequiredState();
-        if (ThemePartHasTransparency(theme, part, NativeState)) DrawThemeParentBackground(*canvas.DeviceContext(), &Bounds);
-        DrawThemePartBackground(theme, *canvas.DeviceContext(), part, NativeState, Bounds);
-    }
-    if (!NativeContentSeeThrough()) canvas.FillRectangleWithColor(content, BackgroundColor);
 }
 
 void TcxContainerViewInfo::PaintBorder(TcxCanvas& canvas, const TRect& rect)
@@ -313,6 +283,11 @@ QRegion ComposeShadowRegion(const TRect& bounds, const TRect& shadowExtent, cons
 
 void ReplaceWindowRegion(QWidget* window, const QRegion& region)
 {
+    // A form cuts its see-through pixels out of the shape it is given.
+    if (auto* form = dynamic_cast<TCustomForm*>(window)) {
+        form->SetWindowRegion(region);
+        return;
+    }
     if (!window || window->mask() == region) return;
     if (region.isEmpty())
         window->clearMask();

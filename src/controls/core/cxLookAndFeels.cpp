@@ -241,6 +241,7 @@ void TcxLookAndFeel::HandlePaletteChange() { NotifyLookAndFeelChanged(lfvNativeS
 
 TcxCustomLookAndFeelPainterClass TcxLookAndFeel::PainterForThemedObject(TdxThemedObjectType objectType) const
 {
+    if (m_painter) return m_painter;  // an explicit painter draws every kind of object
     return PainterForThemedObjects(TdxThemedObjectTypes(1u << objectType));
 }
 

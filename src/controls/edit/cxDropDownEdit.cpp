@@ -417,6 +417,8 @@ void TcxCustomDropDownEdit::ShowPopupWindow()
     w.CalculateViewInfo();
     ArrangePopupContent(w.PopupClientRect());
     w.ApplyShadowRegion();
+    // The popup is seen as part of the form it drops from: as translucent, with the same see-through colour.
+    w.AssignTranslucency(GetParentForm(this));
     w.Invalidate();
 }
 

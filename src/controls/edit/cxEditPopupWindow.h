@@ -227,6 +227,8 @@ public:
     TPoint ComputePopupPosition() override;
     void FitToContents() override;
     TRect OwnerScreenBounds() const override;
+    // A natively themed popup leaves its shadow to the window system; the others draw their own.
+    bool TakesSystemShadow() const override { return m_frame.NativeStyle; }
 
 protected:
     // The size around a content of `content`, at least `minimum`.

@@ -180,9 +180,6 @@ public:
     // How a native frame is drawn: 0 an edit's, 1 an editable combo box's, 2 a combo box whose
     // text cannot be typed (drawn whole as a themed button).
     virtual int NativeBorderMode() const { return 0; }
-    // An editable combo box's text area stops a pixel short of its button.
-    TRect NativeContentRect(TcxCanvas& canvas, TdxTheme theme, int part) const override;
-    bool NativeContentSeeThrough() const override { return Transparent; }
     // The background and frame of any other editor.
     virtual void PaintPlainEditBackground(TcxCanvas& canvas);
     virtual void PaintButtonContent(TcxCanvas& canvas, int index, const TcxEditButtonFrame& frame);
@@ -214,6 +211,10 @@ public:
 
 private:
     bool m_paintingButtons = false;
+
+    // Inside the themed edit frame: the background's rectangle for the native border mode.
+    TRect NativeContentRect(TcxCanvas& canvas, TdxTheme theme, int part) const;
+    void PaintThemedEditFrame(TcxCanvas& canvas, TdxTheme theme);
 };
 
 using TcxCustomEditViewInfoClass = const TcxCustomEditViewInfo::TClass*;

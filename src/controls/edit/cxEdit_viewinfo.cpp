@@ -2,6 +2,7 @@
 #include "controls/edit/cxEdit_ViewInfo.h"
 
 #include "controls/core/cxControls.h"
+#include "controls/core/dxCore.h"
 #include "controls/core/dxThemeConsts.h"
 #include "controls/core/dxUxTheme.h"
 #include "controls/edit/cxEditPaintUtils.h"
@@ -253,15 +254,41 @@ void TcxCustomEditViewInfo::PaintEditBackground(TcxCanvas& canvas)
                                 InflateRect(Bounds, 1, 1), &Bounds);
         return;
     }
-    TcxContainerViewInfo::PaintCore(canvas);
+    const TdxTheme theme = NativeStyle ? AcquireTheme(totEdit) : TdxTheme{};
+    if (theme)
+        PaintThemedEditFrame(canvas, theme);
+    else
+        TcxContainerViewInfo::PaintCore(canvas);
 }
 
 TRect TcxCustomEditViewInfo::NativeContentRect(TcxCanvas& canvas, TdxTheme theme, int part) const
 {
-    if (NativeBorderMode() != 1) return TcxContainerViewInfo::NativeContentRect(canvas, theme, part);
-    TRect content = InflateRect(Bounds, -3, -3);
-    --content.Right;
+    if (NativeBorderMode() == 1) {
+        // An editable combo box's text area stops a pixel short of its button.
+        TRect content = InflateRect(Bounds, -3, -3);
+        --content.Right;
+        return content;
+    }
+    if (IsPlatformVistaOrLater) return InflateRect(Bounds, -2, -2);
+    TRect content = Bounds;
+    ThemePartContentBounds(theme, canvas.DeviceContext(), part, NativeState, Bounds, content);
     return content;
+}
+
+// The edit theme's frame around the content; the content itself is the background colour.
+void TcxCustomEditViewInfo::PaintThemedEditFrame(TcxCanvas& canvas, TdxTheme theme)
+{
+    const int part = IsPlatformVistaOrLater ? EP_EDITBORDER_NOSCROLL : EP_EDITTEXT;
+    const TRect content = NativeContentRect(canvas, theme, part);
+    {
+        canvas.PushClipRegion();
+        const auto restore = qScopeGuard([&canvas] { canvas.PopClipRegion(); });
+        canvas.ExcludeFromClip(content);
+        canvas.Canvas()->RequiredState();
+        if (ThemePartHasTransparency(theme, part, NativeState)) DrawThemeParentBackground(*canvas.DeviceContext(), &Bounds);
+        DrawThemePartBackground(theme, *canvas.DeviceContext(), part, NativeState, Bounds);
+    }
+    if (!Transparent) canvas.FillRectangleWithColor(content, BackgroundColor);
 }
 
 void TcxCustomEditViewInfo::DrawButton(TcxCanvas& canvas, int index)

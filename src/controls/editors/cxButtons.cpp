@@ -409,7 +409,7 @@ TcxDropDownMenuPlace DropDownMenuPlace(const TRect& button, TPopupAlignment alig
 // ---- the button -----------------------------------------------------------------------------
 
 TcxButton::TcxButton(QWidget* parent)
-    : TCustomControl(parent),
+    : TButtonControl(parent),
       m_colors(std::make_unique<TcxButtonColors>(this)),
       m_glyph(std::make_unique<TcxButtonGlyph>([this] { Invalidate(); })),
       m_options(std::make_unique<TcxSpeedButtonOptions>(this)),
@@ -475,11 +475,11 @@ void TcxButton::SetDropDownMenu(TPopupMenu* menu)
 
 void TcxButton::Notification(TComponent* component, TOperation operation)
 {
-    TCustomControl::Notification(component, operation);
+    TButtonControl::Notification(component, operation);
     if (operation == TOperation::opRemove && component == m_dropDownMenu) m_dropDownMenu = nullptr;
 }
 
-bool TcxButton::CanFocus() const { return TCustomControl::CanFocus() && (m_options->CanBeFocused() || Designing()); }
+bool TcxButton::CanFocus() const { return TButtonControl::CanFocus() && (m_options->CanBeFocused() || Designing()); }
 
 void TcxButton::SpeedButtonOptionsChanged()
 {
@@ -492,8 +492,49 @@ void TcxButton::SpeedButtonOptionsChanged()
 void TcxButton::GroupMemberChanged(TcxButton* sender)
 {
     if (!IsSpeedButton()) return;
+    const bool wasDown = Down();
     m_options->FollowGroupMember(sender->SpeedButtonOptions());
+    // A button released by its group member no longer offers its action as checked.
+    if (wasDown && !Down())
+        if (auto* action = dynamic_cast<TCustomAction*>(Action())) action->SetChecked(false);
     Invalidate();
+}
+
+// ---- action ---------------------------------------------------------------------------------
+
+std::unique_ptr<TControlActionLink> TcxButton::CreateActionLink() { return std::make_unique<TcxButtonActionLink>(this); }
+
+void TcxButton::ActionChange(TObject* sender, bool checkDefaults)
+{
+    TButtonControl::ActionChange(sender, checkDefaults);
+    TakeActionImage(sender);
+}
+
+void TcxButton::UpdateAction(TBasicAction* action)
+{
+    TButtonControl::UpdateAction(action);
+    TakeActionImage(action);
+}
+
+void TcxButton::TakeActionImage(const TObject* action)
+{
+    const auto* custom = dynamic_cast<const TCustomAction*>(action);
+    m_glyph->SetImages(custom ? custom->Images() : nullptr);
+    m_glyph->SetImageIndex(custom ? custom->ImageIndex() : -1);
+}
+
+TcxButtonActionLink::~TcxButtonActionLink()
+{
+    // A button that goes takes its glyph along; one that stays shows no action image.
+    if (Client()->Destroying()) return;
+    m_cxButton->Glyph().SetImages(nullptr);
+    m_cxButton->Glyph().SetImageIndex(-1);
+}
+
+void TcxButtonActionLink::SetImageIndex(const int& value)
+{
+    TButtonActionLink::SetImageIndex(value);
+    if (IsImageIndexLinked()) m_cxButton->Glyph().SetImageIndex(value);
 }
 
 void TcxButton::SetStateBit(unsigned bit, bool on)
@@ -565,7 +606,7 @@ void TcxButton::SetBounds(int left, int top, int width, int height)
         width = optimal.cx;
         height = optimal.cy;
     }
-    TCustomControl::SetBounds(left, top, width, height);
+    TButtonControl::SetBounds(left, top, width, height);
 }
 
 // ---- mouse and keys -------------------------------------------------------------------------
@@ -575,7 +616,7 @@ void TcxButton::MouseEntered(bool inside) { SetStateBit(kMouseOver, inside && En
 void TcxButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
     if (button == TMouseButton::mbLeft && CanFocus() && !Focused()) SetFocus();
-    TCustomControl::MouseDown(button, shift, x, y);
+    TButtonControl::MouseDown(button, shift, x, y);
     if (button != TMouseButton::mbLeft) return;
     ClassifyPress({x, y});
     MouseEntered(ClientRect().Contains({x, y}));
@@ -586,7 +627,7 @@ void TcxButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 
 void TcxButton::MouseMove(TShiftState shift, int x, int y)
 {
-    TCustomControl::MouseMove(shift, x, y);
+    TButtonControl::MouseMove(shift, x, y);
     MouseEntered(ClientRect().Contains({x, y}));
 }
 
@@ -596,7 +637,7 @@ void TcxButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
     const bool over = ClientRect().Contains({x, y});
     const bool toggles = button == TMouseButton::mbLeft && !m_options->CanBeFocused() && over &&
                          (main || (m_kind == cxbkDropDown && dropDown));
-    TCustomControl::MouseUp(button, shift, x, y);
+    TButtonControl::MouseUp(button, shift, x, y);
     if (button == TMouseButton::mbLeft) {
         SetStateBit(kMainPressed, false);
         SetStateBit(kDropDownPressed, false);
@@ -619,12 +660,12 @@ void TcxButton::Click()
     if (m_kind == cxbkDropDown) return OpenDropDownMenu();
     // A press in the arrow part opened the menu; it is no click.
     if (m_kind == cxbkDropDownButton && (m_state & kDropDownPressed)) return;
-    TCustomControl::Click();
+    TButtonControl::Click();
 }
 
 void TcxButton::KeyDown(std::uint16_t& key, TShiftState shift)
 {
-    TCustomControl::KeyDown(key, shift);
+    TButtonControl::KeyDown(key, shift);
     if (m_kind == cxbkDropDownButton && (key == VK_UP || key == VK_DOWN) && (shift & (ssAlt | ssShift))) {
         if (!MenuOpen()) OpenDropDownMenu();
         key = 0;
@@ -638,7 +679,7 @@ void TcxButton::KeyDown(std::uint16_t& key, TShiftState shift)
 
 void TcxButton::KeyUp(std::uint16_t& key, TShiftState shift)
 {
-    TCustomControl::KeyUp(key, shift);
+    TButtonControl::KeyUp(key, shift);
     if (key == VK_SPACE && m_keyPressed) {
         m_keyPressed = false;
         Invalidate();
@@ -654,7 +695,7 @@ void TcxButton::WndProc(TMessage& message)
         if (!m_options->CanBeFocused()) SetControlState(ControlState() & ~csClicked);
         break;
     case WM_GETDLGCODE:
-        TCustomControl::WndProc(message);
+        TButtonControl::WndProc(message);
         if (m_kind == cxbkDropDownButton) message.Result |= DLGC_WANTARROWS;
         return;
     case CM_DIALOGCHAR:
@@ -667,7 +708,7 @@ void TcxButton::WndProc(TMessage& message)
             return;
         break;
     case CM_MOUSELEAVE:
-        TCustomControl::WndProc(message);
+        TButtonControl::WndProc(message);
         if (CrossedControl(message) == this && !MouseCapture()) MouseEntered(false);
         return;
     case CM_ENABLEDCHANGED:
@@ -679,7 +720,7 @@ void TcxButton::WndProc(TMessage& message)
         break;
     case CM_TEXTCHANGED:
     case CM_FONTCHANGED:
-        TCustomControl::WndProc(message);
+        TButtonControl::WndProc(message);
         if (m_autoSize) SetBounds(Left(), Top(), Width(), Height());
         Invalidate();
         return;
@@ -688,7 +729,7 @@ void TcxButton::WndProc(TMessage& message)
         if (message.Kind == &kDropDownMenuClosed) return DropDownMenuClosed();
         break;
     }
-    TCustomControl::WndProc(message);
+    TButtonControl::WndProc(message);
 }
 
 // ---- drop-down menu -------------------------------------------------------------------------

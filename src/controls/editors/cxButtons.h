@@ -8,11 +8,14 @@
 //   TcxButtonColors     ten colours; an unassigned one falls back (Hot -> Normal -> Default)
 //   TcxSpeedButtonOptions  GroupIndex, AllowAllUp, CanBeFocused, Down, Flat, Transparent
 //   TcxButton           the control
+//   TcxButtonActionLink the glyph shows the action's image
 #pragma once
 
 #include "controls/core/cxLookAndFeels.h"
 #include "controls/edit/cxEdit.h"
 
+#include "platform/ActnList.h"
+#include "platform/ButtonCtrls.h"
 #include "platform/Controls.h"
 #include "platform/DialogKeys.h"
 #include "platform/Graphics.h"
@@ -216,8 +219,8 @@ using TcxButtonDropDownMenuPopupEvent =
 using TcxButtonGetDrawParamsEvent =
     std::function<void(platform::TObject* sender, TcxButtonState state, platform::TFont& font, TColor& color)>;
 
-class TcxButton : public platform::TCustomControl {
-    PLATFORM_CLASS(TcxButton, platform::TCustomControl)
+class TcxButton : public platform::TButtonControl {
+    PLATFORM_CLASS(TcxButton, platform::TButtonControl)
 public:
     explicit TcxButton(QWidget* parent = nullptr);
     ~TcxButton() override;
@@ -245,6 +248,9 @@ public:
     void SetDropDownMenu(platform::TPopupMenu* menu);
     bool Down() const { return m_options->Down(); }
     void SetDown(bool value) { m_options->SetDown(value); }
+    // A latching button is checked while down.
+    bool Checked() const override { return Down(); }
+    void SetChecked(bool value) override { SetDown(value); }
 
     bool IsSpeedButton() const { return m_options->GroupIndex() != 0 || !m_options->CanBeFocused(); }
     bool MenuOpen() const { return m_state & kMenuOpen; }
@@ -286,7 +292,10 @@ protected:
     void KeyUp(std::uint16_t& key, platform::TShiftState shift) override;
     void WndProc(TMessage& message) override;
     void Notification(platform::TComponent* component, platform::TOperation operation) override;
-
+    std::unique_ptr<platform::TControlActionLink> CreateActionLink() override;
+    // Also the glyph shows the action's image (of its action list's Images).
+    void ActionChange(platform::TObject* sender, bool checkDefaults) override;
+    void UpdateAction(platform::TBasicAction* action) override;
 
 private:
     enum : unsigned {
@@ -298,6 +307,7 @@ private:
     void DropDownMenuClosed();
     void MouseEntered(bool inside);
     void PaintFace(TcxCanvas& canvas, const TRect& rect, TcxButtonState state, TColor face, TColor text);
+    void TakeActionImage(const platform::TObject* action);
 
     bool m_autoSize = false;
     TcxButtonKind m_kind = cxbkStandard;
@@ -315,6 +325,19 @@ private:
     std::unique_ptr<TcxSpeedButtonOptions> m_options;
     std::unique_ptr<TcxLookAndFeel> m_lookAndFeel;
     platform::TPopupMenu* m_dropDownMenu = nullptr;
+};
+
+// The glyph's image index follows the action's; when the link goes with the button staying, the
+// glyph no longer shows an action image.
+class TcxButtonActionLink : public platform::TButtonActionLink {
+    PLATFORM_CLASS(TcxButtonActionLink, platform::TButtonActionLink)
+public:
+    explicit TcxButtonActionLink(TcxButton* client) : platform::TButtonActionLink(client), m_cxButton(client) {}
+    ~TcxButtonActionLink() override;
+    void SetImageIndex(const int& value) override;
+
+private:
+    TcxButton* m_cxButton;
 };
 
 }  // namespace cx

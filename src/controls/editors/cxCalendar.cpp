@@ -1,5 +1,6 @@
 #include "controls/editors/cxCalendar.h"
 
+#include "controls/editors/cxButtons.h"
 #include "controls/editors/cxTimeEdit.h"
 
 #include "controls/core/cxGeometry.h"
@@ -28,6 +29,20 @@ TDateTime SignedTimeAdded(TDateTime date, TDateTime time)
 constexpr unsigned kCentredLine = cxAlignCenter | cxSingleLine;
 constexpr unsigned kRightLine = cxAlignRight | cxAlignVCenter | cxSingleLine;
 constexpr TShiftState kModifierKeys = ssShift | ssAlt | ssCtrl;
+
+// The buttons in the order they are laid out and tabbed through.
+constexpr std::array<TCalendarButton, 4> kButtonOrder = {btnToday, btnNow, btnClear, btnOk};
+
+const TResStringRec& ButtonCaption(TCalendarButton button)
+{
+    switch (button) {
+    case btnClear: return cxSDatePopupClear;
+    case btnNow: return cxSDatePopupNow;
+    case btnToday: return cxSDatePopupToday;
+    case btnOk: return cxSDatePopupOK;
+    }
+    return cxSDatePopupOK;
+}
 
 // A horizontal or vertical line from (x1, y1) up to (x2, y2), the end left out as LineTo does;
 // filled as a rectangle one pixel wide, which costs far less than plotting it.
@@ -361,14 +376,59 @@ void TcxCustomCalendar::AfterConstruction()
     m_timeEdit->SetVisible(false);
     m_timeEdit->Properties().SetCircular(true);
     m_timeEdit->Properties().OnChange = [this](TObject*) { TimeEdited(); };
+    CreateButtons();
     m_monthList = std::make_unique<TcxMonthListBox>(this);
     RecalculateLayout();
+}
+
+void TcxCustomCalendar::CreateButtons()
+{
+    for (TCalendarButton kind : kButtonOrder) {
+        TcxButton* button = CreateHeld<TcxButton>(this);
+        button->SetTag(kind);
+        button->SetDefault(kind == btnOk);
+        button->LookAndFeel().AttachToMaster(&LookAndFeel());
+        button->OnClick = [this](TObject* sender) { CalendarButtonClick(sender); };
+        // Enter presses the focused button, as Space does.
+        button->OnKeyDown = [this](TObject* sender, std::uint16_t& key, TShiftState shift) {
+            if (key != VK_RETURN || (shift & kModifierKeys)) return;
+            key = 0;
+            CalendarButtonClick(sender);
+        };
+        button->SetVisible(false);
+        m_buttons[kind] = button;
+    }
+    LoadButtonCaptions();
+}
+
+void TcxCustomCalendar::LoadButtonCaptions()
+{
+    for (TCalendarButton kind : kButtonOrder)
+        if (m_buttons[kind]) m_buttons[kind]->SetCaption(LoadLocalizedString(ButtonCaption(kind)));
+}
+
+void TcxCustomCalendar::CalendarButtonClick(TObject* sender)
+{
+    const auto* button = dynamic_cast<TcxButton*>(sender);
+    if (!button) return;
+    // A date-only calendar's buttons are no tab stops: the click hands the keys back.
+    if (m_kind == ckDate && button->Focused() && CanFocus()) SetFocus();
+    ButtonClick(TCalendarButton(button->Tag()));
+}
+
+TRect TcxCustomCalendar::ButtonRect(TCalendarButton button) const
+{
+    const TcxButton* b = m_buttons[button];
+    return b && b->Visible() ? b->BoundsRect() : TRect{};
 }
 
 void TcxCustomCalendar::AttachInternalControls()
 {
     TcxControl::AttachInternalControls();
     if (m_clock) m_clock->SetParent(this);
+    for (TcxButton* button : m_buttons)
+        if (button) button->SetParent(this);
+    if (m_timeEdit) m_timeEdit->SetParent(this);
     HandleFontChange();
 }
 
@@ -478,22 +538,6 @@ TPoint TcxCustomCalendar::FrameOffsets() const
 
 bool TcxCustomCalendar::IsArrowRepeating() const { return m_arrowRepeatTimer->Enabled(); }
 
-namespace {
-// The buttons in the order they are laid out and drawn.
-constexpr std::array<TCalendarButton, 4> kButtonOrder = {btnToday, btnNow, btnClear, btnOk};
-
-const TResStringRec& ButtonCaption(TCalendarButton button)
-{
-    switch (button) {
-    case btnClear: return cxSDatePopupClear;
-    case btnNow: return cxSDatePopupNow;
-    case btnToday: return cxSDatePopupToday;
-    case btnOk: return cxSDatePopupOK;
-    }
-    return cxSDatePopupOK;
-}
-}  // namespace
-
 void TcxCustomCalendar::CalculateMetrics()
 {
     TcxScreenCanvas canvas;
@@ -513,7 +557,8 @@ void TcxCustomCalendar::CalculateMetrics()
 
     int widest = 0;
     for (TCalendarButton button : kButtonOrder)
-        if (ButtonShown(button)) widest = std::max(widest, canvas.WidthOfText(LoadLocalizedString(ButtonCaption(button))));
+        if (ButtonShown(button) && m_buttons[button])
+            widest = std::max(widest, canvas.WidthOfText(m_buttons[button]->Caption()));
     m_calendarButtonWidth = widest + m_columnWidth;
     const int size = Font().Size();
     const int lineHeight = canvas.HeightOfText(QStringLiteral("Wg"));
@@ -531,8 +576,7 @@ void TcxCustomCalendar::RecalculateLayout()
 {
     ++m_layoutCount;
     m_captionWidths.Valid = false;
-    const TcxKeys tabKeys = 8;
-    AssignKeys(m_kind == ckDateTime ? Keys() & ~tabKeys : Keys() | tabKeys);
+    UpdateTabSettings();
     // The time edit is measured in this pass: it takes the font first.
     if (m_timeEdit) m_timeEdit->Style().SetFont(&Font());
     CalculateMetrics();
@@ -542,6 +586,23 @@ void TcxCustomCalendar::RecalculateLayout()
     PlaceCalendarControls();
     CalculateCalendarRects();
     Invalidate();
+}
+
+void TcxCustomCalendar::UpdateTabSettings()
+{
+    const bool tabbing = m_kind == ckDateTime;
+    const TcxKeys tabKeys = 8;
+    AssignKeys(tabbing ? Keys() & ~tabKeys : Keys() | tabKeys);
+    if (m_timeEdit) {
+        m_timeEdit->SetTabOrder(0);
+        m_timeEdit->SetTabStop(tabbing);
+    }
+    int order = 1;
+    for (TCalendarButton kind : kButtonOrder)
+        if (TcxButton* button = m_buttons[kind]) {
+            button->SetTabOrder(order++);
+            button->SetTabStop(tabbing);
+        }
 }
 
 int TcxCustomCalendar::TimeEditWidth()
@@ -645,22 +706,23 @@ void TcxCustomCalendar::CalculateCalendarRects()
         if (!r->IsEmpty()) *r = OffsetRect(*r, shift.X, shift.Y);
 }
 
+void TcxCustomCalendar::PlaceButton(TCalendarButton button, int left, int top)
+{
+    if (m_buttons[button]) m_buttons[button]->SetBounds(left, top, m_calendarButtonWidth + 1, m_calendarButtonHeight);
+}
+
 void TcxCustomCalendar::PlaceCalendarControls()
 {
-    m_buttonRects = {};
+    for (TCalendarButton button : kButtonOrder)
+        if (m_buttons[button]) m_buttons[button]->SetVisible(ButtonShown(button));
     const int w = Width(), h = Height();
     if (m_kind == ckDate) {
         const bool today = ButtonShown(btnToday), clear = ButtonShown(btnClear);
         const int top = h + m_buttonTopGap - m_buttonAreaHeight;
-        if (today) {
-            const int left = (w - m_calendarButtonWidth - (clear ? m_calendarButtonWidth : 0)) / (clear ? 3 : 2);
-            m_buttonRects[btnToday] = {left, top, left + m_calendarButtonWidth + 1, top + m_calendarButtonHeight};
-        }
-        if (clear) {
-            const int left = w - m_calendarButtonWidth -
-                             (w - (today ? m_calendarButtonWidth : 0) - m_calendarButtonWidth) / (today ? 3 : 2);
-            m_buttonRects[btnClear] = {left, top, left + m_calendarButtonWidth + 1, top + m_calendarButtonHeight};
-        }
+        // One button in the middle; two split the free width in three.
+        const int bw = m_calendarButtonWidth;
+        if (today) PlaceButton(btnToday, (w - bw - (clear ? bw : 0)) / (clear ? 3 : 2), top);
+        if (clear) PlaceButton(btnClear, w - bw - (w - (today ? bw : 0) - bw) / (today ? 3 : 2), top);
         if (m_clock) m_clock->SetVisible(false);
         m_timeEditRect = {};
         if (m_timeEdit) m_timeEdit->SetVisible(false);
@@ -680,7 +742,7 @@ void TcxCustomCalendar::PlaceCalendarControls()
             left = w - b - m_calendarButtonWidth - 1 - step;
         else
             left = b + int(i) * step;
-        m_buttonRects[shown[i]] = {left, top, left + m_calendarButtonWidth + 1, top + m_calendarButtonHeight};
+        PlaceButton(shown[i], left, top);
     }
     const int g = (m_buttonAreaHeight - m_calendarButtonHeight - 1) / 2;
     const int editHeight = m_dayRowHeight + 4;
@@ -697,7 +759,6 @@ void TcxCustomCalendar::PlaceCalendarControls()
     }
     if (m_timeEdit) {
         m_timeEdit->SetBoundsRect(m_timeEditRect);
-        m_timeEdit->SetTabStop(true);
         m_timeEdit->SetVisible(true);
     }
 }
@@ -791,6 +852,13 @@ void TcxCustomCalendar::HidePopup(TObject*, int)
 void TcxCustomCalendar::KeyDown(std::uint16_t& key, TShiftState shift)
 {
     TcxControl::KeyDown(key, shift);
+    // With a time the calendar takes turns with its time edit and buttons: Tab moves on. It
+    // wants every other key, which would keep Tab here too.
+    if (key == VK_TAB && m_kind == ckDateTime && !(shift & (ssCtrl | ssAlt))) {
+        focusNextPrevChild(!(shift & ssShift));
+        key = 0;
+        return;
+    }
     TDateTime target = 0;
     if (CalendarKeyTarget(m_selectedDate, key, shift, target)) SelectDate(target);
 }
@@ -801,24 +869,12 @@ TRect TcxCustomCalendar::CaptionHitRect(const TRect& caption) const
     return caption.IsEmpty() ? caption : InflateRect(caption, -1, -1);
 }
 
-int TcxCustomCalendar::ButtonAt(TPoint p) const
-{
-    for (TCalendarButton button : kButtonOrder)
-        if (ButtonShown(button) && PtInRect(m_buttonRects[button], p)) return button;
-    return -1;
-}
-
 void TcxCustomCalendar::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
     TcxControl::MouseDown(button, shift, x, y);
     UpdateHotRegion();
     if (button != TMouseButton::mbLeft) return;
     const TPoint p{x, y};
-    m_pressedButton = ButtonAt(p);
-    if (m_pressedButton >= 0) {
-        InvalidateRect(m_buttonRects[std::size_t(m_pressedButton)]);
-        return;
-    }
     const TDateTime date = DateAtPoint(p);
     if (date != NullDate) {
         ChangeSelectedDate(false, date);
@@ -844,7 +900,7 @@ void TcxCustomCalendar::MouseMove(TShiftState shift, int x, int y)
         StartMouseTracking(this, ClientRect(), this);
         m_tracking = true;
     }
-    if (IsArrowRepeating() || m_pressedButton >= 0) return;
+    if (IsArrowRepeating()) return;
     if (shift & ssLeft) {
         const TDateTime date = DateAtPoint({x, y});
         if (date != NullDate) ChangeSelectedDate(false, date);
@@ -860,13 +916,6 @@ void TcxCustomCalendar::MouseUp(TMouseButton button, TShiftState shift, int x, i
         return;
     }
     const TPoint p{x, y};
-    if (m_pressedButton >= 0) {
-        const auto pressed = TCalendarButton(m_pressedButton);
-        m_pressedButton = -1;
-        InvalidateRect(m_buttonRects[pressed]);
-        if (button == TMouseButton::mbLeft && PtInRect(m_buttonRects[pressed], p)) ButtonClick(pressed);
-        return;
-    }
     if (button != TMouseButton::mbLeft) return;
     if (m_kind == ckDate) {
         if (!PtInRect(ClientRect(), p) || PtInRect(m_monthCaptionRect, p) || PtInRect(m_yearCaptionRect, p)) return;
@@ -938,7 +987,11 @@ void TcxCustomCalendar::MouseExited(TControl* control)
     m_tracking = false;
 }
 
-void TcxCustomCalendar::ResourceStringsChanged() { RecalculateLayout(); }
+void TcxCustomCalendar::ResourceStringsChanged()
+{
+    LoadButtonCaptions();
+    RecalculateLayout();
+}
 
 void TcxCustomCalendar::HandleFontChange()
 {
@@ -965,7 +1018,6 @@ void TcxCustomCalendar::Paint()
     PaintDayNames(canvas, background);
     if (m_weekNumbers) PaintWeekNumbers(canvas, background);
     PaintDays(canvas, background);
-    PaintButtons(canvas, background);
 }
 
 void TcxCustomCalendar::PaintTimeArea(TcxCanvas& canvas, TColor background)
@@ -1115,19 +1167,6 @@ void TcxCustomCalendar::PaintDays(TcxCanvas& canvas, TColor)
         }
 }
 
-void TcxCustomCalendar::PaintButtons(TcxCanvas& canvas, TColor)
-{
-    TcxCustomLookAndFeelPainterClass p = Painter();
-    for (TCalendarButton button : kButtonOrder) {
-        if (!ButtonShown(button)) continue;
-        const TcxButtonState state = m_pressedButton == button ? cxbsPressed
-                                     : button == btnOk         ? cxbsDefault
-                                                               : cxbsNormal;
-        canvas.AssignFont(Font());
-        p->PaintButton(canvas, m_buttonRects[button], LoadLocalizedString(ButtonCaption(button)), state);
-    }
-}
-
 // ---- popup calendar -------------------------------------------------------------------------
 
 void TcxPopupCalendar::HidePopup(TObject* sender, int closeReason)
@@ -1149,6 +1188,9 @@ void TcxPopupCalendar::KeyDown(std::uint16_t& key, TShiftState shift)
     TcxCustomCalendar::KeyDown(key, shift);
     const TShiftState modifiers = shift & kModifierKeys;
     switch (key) {
+    case VK_TAB:
+        if (Kind() == ckDate && TabKeyHandler) TabKeyHandler(key, shift);
+        return;
     case VK_RETURN:
         if (MonthList().IsOpen()) return;
         FireDateChosen();

@@ -58,6 +58,7 @@ TDateTime CalendarMonthEnd(TDateTime monthStart);
 // the popup's close keys). With no selection the move starts from today. False for any other key.
 bool CalendarKeyTarget(TDateTime selected, std::uint16_t key, TShiftState shift, TDateTime& target);
 
+class TcxButton;
 class TcxCustomCalendar;
 class TcxTimeEdit;
 
@@ -197,7 +198,10 @@ public:
     const TRect& TimeCaptionRect() const { return m_timeCaptionRect; }
     int ArrowCount() const { return m_arrowsForYear ? 4 : 2; }
     const TRect& ArrowRect(int index) const { return m_arrowRects[std::size_t(index)]; }
-    TRect ButtonRect(TCalendarButton button) const { return m_buttonRects[button]; }
+    // The bounds of a shown button; empty for a hidden one.
+    TRect ButtonRect(TCalendarButton button) const;
+    // The push button of each kind; its Tag is the kind.
+    TcxButton* Button(TCalendarButton button) const { return m_buttons[button]; }
     TRect DayCellRect(int column, int row) const;
     TRect TimeEditRect() const { return m_timeEditRect; }
     TcxClock* Clock() const { return m_clock; }
@@ -224,7 +228,8 @@ public:
     // 0 previous month, 1 next month, 2 previous year, 3 next year.
     void ArrowAction(int arrow);
     // What a button gives: Clear the null date, Now the clock, Today today's date, OK the selection,
-    // the last two with the clock's time; then the date is chosen and the popup closes.
+    // the last two with the clock's time; then the date is chosen and the popup closes. The push
+    // buttons run it when clicked.
     void ButtonClick(TCalendarButton button);
     void FireDateChosen();
 
@@ -264,7 +269,13 @@ private:
     int TimeColumnWidth(int height);
     int TimeEditWidth();
     TRect CaptionHitRect(const TRect& caption) const;
-    int ButtonAt(TPoint p) const;
+    void CreateButtons();
+    void LoadButtonCaptions();
+    // Tab orders and tab stops of the buttons and the time edit for the kind.
+    void UpdateTabSettings();
+    void PlaceButton(TCalendarButton button, int left, int top);
+    // A button clicked by its push button: a date-only calendar keeps the keyboard.
+    void CalendarButtonClick(platform::TObject* sender);
     void ArrowRepeatTick(platform::TObject* sender);
     void InvalidateDayRows();
     TcxNeighbors HeaderBorders() const;
@@ -272,7 +283,6 @@ private:
     void PaintDayNames(TcxCanvas& canvas, TColor background);
     void PaintWeekNumbers(TcxCanvas& canvas, TColor background);
     void PaintDays(TcxCanvas& canvas, TColor background);
-    void PaintButtons(TcxCanvas& canvas, TColor background);
     void PaintTimeArea(TcxCanvas& canvas, TColor background);
 
     bool m_arrowsForYear = true;
@@ -283,6 +293,7 @@ private:
     TDateButtons m_dateButtons = 0;
     TcxClock* m_clock = nullptr;  // a child: its Qt parent frees it
     TcxTimeEdit* m_timeEdit = nullptr;  // a child as well
+    std::array<TcxButton*, 4> m_buttons{};  // children too, by TCalendarButton
     int m_clockFaceSize = 0;
     int m_columnWidth = 0;
     int m_dateAreaWidth = 0;
@@ -291,7 +302,6 @@ private:
     bool m_flatStyle = true;
     int m_headerHeight = 0;
     int m_hotRegion = 0;
-    int m_pressedButton = -1;
     TcxCalendarKind m_kind = ckDate;
     std::unique_ptr<TcxMonthListBox> m_monthList;
     int m_dayRowHeight = 0;
@@ -300,7 +310,6 @@ private:
     int m_centeringIndent = 0;
     std::unique_ptr<TcxTimer> m_arrowRepeatTimer;
     std::array<TRect, 4> m_arrowRects{};
-    std::array<TRect, 4> m_buttonRects{};
     TRect m_daysRect, m_timeCaptionRect, m_headerRect, m_monthCaptionRect, m_yearCaptionRect, m_timeEditRect;
     bool m_weekNumbers = false;
     int m_weekNumberTextWidth = 0;
@@ -331,6 +340,8 @@ public:
     // The date the editor holds now; a drag out of the popup goes back to it. Unassigned: the
     // selection stays.
     std::function<TDateTime()> EditorDate;
+    // Tab in a date-only popup, passed on to the editor; unassigned: Tab stays in the calendar.
+    std::function<void(std::uint16_t& key, TShiftState shift)> TabKeyHandler;
     // A key pressed elsewhere in the popup, handled as if pressed in the calendar.
     void TakePopupKey(std::uint16_t& key, TShiftState shift) { KeyDown(key, shift); }
 

@@ -387,6 +387,45 @@ void TcxCustomCheckBox::Loaded()
     m_loadingStateAssigned = false;
 }
 
+// ---- action ---------------------------------------------------------------------------------
+
+std::unique_ptr<platform::TControlActionLink> TcxCustomCheckBox::CreateActionLink()
+{
+    return std::make_unique<TcxCheckBoxActionLink>(this);
+}
+
+void TcxCustomCheckBox::ActionChange(TObject* sender, bool checkDefaults)
+{
+    TcxCustomEdit::ActionChange(sender, checkDefaults);
+    // A State read from a stream wins over the action until Loaded applies it.
+    if (InLoadingState() && !m_loading && m_loadingStateAssigned) return;
+    const auto* action = dynamic_cast<const platform::TCustomAction*>(sender);
+    auto* link = dynamic_cast<TcxCheckBoxActionLink*>(ActionLink());
+    if (action && link && (!checkDefaults || !Checked())) link->WriteCheckedQuietly(action->Checked());
+}
+
+bool TcxCheckBoxActionLink::IsCheckedLinked() const
+{
+    return platform::TWinControlActionLink::IsCheckedLinked() && m_checkBox->State() != cbsGrayed &&
+           m_checkBox->Checked() == CustomAction()->Checked();
+}
+
+void TcxCheckBoxActionLink::SetChecked(const bool& value)
+{
+    if (IsCheckedLinked()) WriteCheckedQuietly(value);
+}
+
+void TcxCheckBoxActionLink::WriteCheckedQuietly(bool value)
+{
+    m_checkBox->ChangeClickLock(true);
+    m_checkBox->LockChangeEvents(true);
+    const auto unlock = qScopeGuard([this] {
+        m_checkBox->LockChangeEvents(false, false);
+        m_checkBox->ChangeClickLock(false);
+    });
+    m_checkBox->SetChecked(value);
+}
+
 // ---- keys and mouse -------------------------------------------------------------------------
 
 void TcxCustomCheckBox::SetButtonState(TcxCheckButtonState state)

@@ -12,6 +12,7 @@
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxEdit.h"
 
+#include "platform/ActnList.h"
 #include "platform/Graphics.h"
 #include "platform/DialogKeys.h"
 #include "platform/UnitInit.h"
@@ -260,6 +261,10 @@ public:
 protected:
     explicit TcxCustomCheckBox(QWidget* parent = nullptr, bool inPlace = false);
 
+    std::unique_ptr<platform::TControlActionLink> CreateActionLink() override;
+    // Also takes the action's Checked, quietly; not while a State read from a stream waits.
+    void ActionChange(platform::TObject* sender, bool checkDefaults) override;
+
     void InitializeEdit() override;
     void StoreEditValue(const Variant& value, bool notify) override;
     void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
@@ -289,6 +294,24 @@ private:
     bool m_loading = false;
     bool m_loadingStateAssigned = false;
     TcxCheckBoxState m_loadingState = cbsUnchecked;
+};
+
+// Checked follows the action while the box is not grayed and shows the action's check mark. The
+// box takes it without a click or change event: the action is not run again by its own change.
+class TcxCheckBoxActionLink : public platform::TWinControlActionLink {
+    PLATFORM_CLASS(TcxCheckBoxActionLink, platform::TWinControlActionLink)
+public:
+    explicit TcxCheckBoxActionLink(TcxCustomCheckBox* client)
+        : platform::TWinControlActionLink(client), m_checkBox(client)
+    {
+    }
+    bool IsCheckedLinked() const override;
+    void SetChecked(const bool& value) override;
+    // Writes Checked with clicks and change events locked.
+    void WriteCheckedQuietly(bool value);
+
+private:
+    TcxCustomCheckBox* m_checkBox;
 };
 
 class TcxCheckBox : public TcxCustomCheckBox {

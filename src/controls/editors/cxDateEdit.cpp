@@ -95,6 +95,7 @@ TcxCustomDateEdit::~TcxCustomDateEdit()
         m_calendar->DateChosenHandler = nullptr;
         m_calendar->HidePopupHandler = nullptr;
         m_calendar->EditorDate = nullptr;
+        m_calendar->TabKeyHandler = nullptr;
     }
 }
 
@@ -233,6 +234,15 @@ void TcxCustomDateEdit::CreateCalendar()
         ClosePopupWithReason(sender, static_cast<TcxPopupCloseReason>(reason));
     };
     m_calendar->EditorDate = [this] { return Date(); };
+    // Tab leaves the editor as from its text, taking the selected day first when the popup's
+    // value is posted on Tab; the focus is in the popup, so the editor moves it itself.
+    m_calendar->TabKeyHandler = [this](std::uint16_t& key, TShiftState shift) {
+        if (DropDownProperties().PostPopupValueOnTab()) m_calendar->FireDateChosen();
+        HandleTabNavigation(shift);
+        if (IsPopupOpen()) ClosePopup(pcrUnknown);  // not posted: nothing is taken
+        key = 0;
+        focusNextPrevChild(!(shift & ssShift));
+    };
 }
 
 std::unique_ptr<TcxCustomEditPopupWindow> TcxCustomDateEdit::CreatePopupWindow()

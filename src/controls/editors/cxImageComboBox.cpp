@@ -117,6 +117,10 @@ protected:
         if (text.IsEmpty()) return;
         canvas.Brush().SetStyle(platform::TBrushStyle::bsClear);
         if (p.MultiLineText()) {
+            // Centred in its row like a single line: a row is at least as high as an image.
+            TRect block{text.Left, 0, text.Right, 0};
+            canvas.DrawText(item.Description, block, platform::DT_CALCRECT | kWrappedTextFormat);
+            text.Top += std::max(0, (text.Height() - block.Height()) / 2);
             canvas.DrawText(item.Description, text, kWrappedTextFormat);
             return;
         }

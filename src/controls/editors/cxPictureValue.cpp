@@ -224,6 +224,16 @@ bool TcxPicture::LoadFromBytes(const QByteArray& value, TcxGraphicClassRef graph
     return m_state != psUndecodable;
 }
 
+void TcxPicture::Assign(const TcxPicture& source)
+{
+    if (&source == this) return;
+    Reset(source.m_state, source.m_class, source.m_bytes, source.m_image, source.m_modified);
+    m_written = source.m_written;
+    m_opaqueSize = source.m_opaqueSize;
+    m_error = source.m_error;
+    Changed();
+}
+
 void TcxPicture::SetImage(const QImage& image, TcxGraphicClassRef graphicClass)
 {
     if (image.isNull()) return Clear();
@@ -290,8 +300,13 @@ void TcxPicture::Draw(TcxCanvas& canvas, const TRect& target) const
                                                    .arg(m_opaqueSize.cx)
                                                    .arg(m_opaqueSize.cy)
                                              : QStringLiteral("Invalid picture");
+    // Text is drawn transparent: the label gets a clear box of its own so the cross does not strike it out.
     canvas.Font().SetColor(clWindowText);
-    canvas.SetBrushColor(clWindow);
+    const TSize extent = canvas.MeasureText(text);
+    const int left = (target.Left + target.Right - extent.cx) / 2 - 2, top = (target.Top + target.Bottom - extent.cy) / 2;
+    const TRect label = IntersectRect(TRect{left, top, left + extent.cx + 4, top + extent.cy},
+                                      TRect{target.Left + 1, target.Top + 1, target.Right - 1, target.Bottom - 1});
+    if (!label.IsEmpty()) canvas.FillRectangleWithColor(label, clWindow);
     canvas.DrawTextInRect(text, target, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
@@ -354,10 +369,11 @@ bool PictureFromMimeData(const QMimeData* data, TcxGraphicClassRef graphicClass,
     TcxGraphicClassRef ownClass = nullptr;
     QByteArray bytes;
     if (ReadPrivatePictureData(data->data(QString::fromLatin1(kPictureMimeType)), ownClass, bytes)) {
+        // The bytes are read once and taken over: a second read would double the cost of a paste.
         TcxPicture copied;
         const bool decoded = copied.LoadFromBytes(bytes, ownClass);
         if (ownClass == graphicClass && decoded) {
-            picture.LoadFromBytes(bytes, ownClass);
+            picture.Assign(copied);
             return true;
         }
         if (copied.State() == TcxPicture::psImage && graphicClass->CanEncode()) {

@@ -87,6 +87,8 @@ public:
     // Reads a value's bytes (header skipped) as `graphicClass`; nullptr reads a bitmap. Answers
     // false when they do not decode: the bytes are kept, ErrorText says why. Never raises.
     bool LoadFromBytes(const QByteArray& value, TcxGraphicClassRef graphicClass);
+    // Takes over another picture as it stands (bytes, image, class, state); keeps its own OnChange.
+    void Assign(const TcxPicture& source);
     // A changed picture, written as `graphicClass` (which must be able to encode).
     void SetImage(const QImage& image, TcxGraphicClassRef graphicClass);
     // The value's bytes: the original ones (header included) until the picture is changed, then the

@@ -71,6 +71,9 @@ using TcxShellAddFolderEvent = std::function<void(platform::TObject* sender, con
 using TcxShellCompareEvent = std::function<void(platform::TObject* sender, const TcxShellFolder& a, const TcxShellFolder& b, int& result)>;
 using TcxShellExecutingEvent = std::function<void(platform::TObject* sender, const TItemIDList& absolute, bool& handled)>;
 using TcxShellChangeEvent = std::function<void(platform::TObject* sender, unsigned eventId, const TItemIDList& pidl1, const TItemIDList& pidl2)>;
+class TcxShellTreeNode;
+// Asked before something happens to a node; clearing `allow` refuses it.
+using TcxShellTreeNodeQuery = std::function<void(platform::TObject* sender, TcxShellTreeNode* node, bool& allow)>;
 
 // What a view tells a combo box linked to it: the folder it moved to (by the user, not by
 // following the combo box).
@@ -275,8 +278,6 @@ public:
     using TcxShellOptions::TcxShellOptions;
 };
 
-class TcxShellTreeNode;
-
 class TcxShellTreeItemProducer : public TcxCustomItemProducer {
 public:
     TcxShellTreeItemProducer(TcxCustomInnerShellTreeView* tree, TcxShellTreeNode* node);
@@ -375,10 +376,15 @@ public:
     TcxShellTreeNode* FindNodeByPidl(const TItemIDList& absolute) const;
     // Lists a node's folder when it was not listed (false when it cannot be).
     bool ExpandNode(TcxShellTreeNode* node);
-    void SetExpanded(TcxShellTreeNode* node, bool expanded);
+    // Opens or closes a node once OnExpanding or OnCollapsing allows it (its folder is listed only
+    // then); false when refused.
+    bool SetExpanded(TcxShellTreeNode* node, bool expanded);
+    // Opens a node and, below it, the nodes listed before ('*'): a whole disk is never listed.
+    void ExpandBranch(TcxShellTreeNode* node);
     bool IsExpanded(const TcxShellTreeNode* node) const;
     TcxShellTreeNode* Selected() const;
-    void Select(TcxShellTreeNode* node);
+    // Selects a node once OnChanging allows it; false when refused.
+    bool Select(TcxShellTreeNode* node);
     TcxShellTreeNode* TopNode() const;
     // The nodes as shown, top to bottom: a node's children count only while it is expanded.
     std::vector<TcxShellTreeNode*> VisibleNodes() const;
@@ -452,8 +458,14 @@ public:
     TcxShellChangeEvent OnShellChange;
     // The selected node changed (also while navigating to a folder; not while the tree is rebuilt).
     platform::TNotifyEvent OnChange;
+    // A node is about to become the selected one (by the user or the program); a refusal leaves
+    // the selection, the linked views and the change notices as they were. Not asked while the tree
+    // is rebuilt or when rows go away.
+    TcxShellTreeNodeQuery OnChanging;
+    // A node is about to open or close; a refused node is neither listed nor shown open or closed.
+    TcxShellTreeNodeQuery OnExpanding, OnCollapsing;
     // A node's text is about to be edited in place; clearing allowEdit refuses.
-    std::function<void(platform::TObject* sender, TcxShellTreeNode* node, bool& allowEdit)> OnEditing;
+    TcxShellTreeNodeQuery OnEditing;
     // A node's text was edited in place, before its folder is renamed; the handler may change the name.
     std::function<void(platform::TObject* sender, TcxShellTreeNode* node, QString& text)> OnEdited;
     // A node was opened or closed (by the user or the program).
@@ -489,8 +501,11 @@ public:
     void RemoveChild(TcxShellTreeNode* node, int index);
     void AddChild(TcxShellTreeNode* node, int index);
     bool Navigating() const { return m_navigating; }
-    // The view asks before an in-place edit of a row starts.
+    // The view asks before an in-place edit of a row starts and before the current row moves, and
+    // opens and closes rows through the tree.
     bool AllowsEditing(const QModelIndex& index);
+    bool AllowsChange(const QModelIndex& to);
+    bool SetIndexExpanded(const QModelIndex& index, bool expanded);
 
 private:
     class Model;
@@ -499,6 +514,9 @@ private:
         std::vector<TItemIDList> Expanded;  // nil for the root node
         TItemIDList Selected;
     };
+    // Whether a handler allows what is about to happen to a node (a handler that raises refuses);
+    // nothing is asked while the tree is rebuilt or rows go.
+    bool Allows(const TcxShellTreeNodeQuery& query, TcxShellTreeNode* node);
     void InitializeRoot();
     void ClearNodes();
     std::unique_ptr<TcxShellTreeNode> MakeNode(TcxShellTreeNode* parent);
@@ -545,6 +563,7 @@ private:
     bool m_changeRegistrationLocked = false;
     bool m_navigating = false;
     bool m_treeUpdating = false;
+    bool m_rowsGoing = false;  // the current row moves off rows being removed: nothing to refuse
     bool m_dragging = false;
     std::uint64_t m_dragNode = 0;  // the node being dragged out
     bool m_showInfoTips = false;

@@ -10,6 +10,8 @@
 #include <QAbstractItemModel>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QMimeData>
@@ -25,12 +27,43 @@ inline constexpr platform::TMessageKind SCM_SELECTPATH{0xB145, "shell tree selec
 
 namespace {
 
+// The current row moves only when the tree allows it, and the selected row is always the current
+// one: a refused move leaves both where they were, whatever input asked for it.
+class ShellTreeSelection : public QItemSelectionModel {
+public:
+    ShellTreeSelection(QAbstractItemModel* model, QObject* parent, TcxCustomInnerShellTreeView* owner)
+        : QItemSelectionModel(model, parent), m_owner(owner)
+    {
+    }
+    using QItemSelectionModel::select;
+    void setCurrentIndex(const QModelIndex& index, SelectionFlags command) override
+    {
+        if (index != currentIndex() && !m_owner->AllowsChange(index)) return;
+        QItemSelectionModel::setCurrentIndex(index, command);
+    }
+    void select(const QItemSelection& selection, SelectionFlags command) override
+    {
+        if (command & (Select | Toggle)) {
+            const QModelIndexList rows = selection.indexes();
+            if (std::any_of(rows.begin(), rows.end(), [this](const QModelIndex& row) { return row != currentIndex(); })) return;
+        }
+        QItemSelectionModel::select(selection, command);
+    }
+
+private:
+    TcxCustomInnerShellTreeView* m_owner;
+};
+
 // The tree's own lines and buttons (dotted lines to each node and from a node down to its next
 // sibling, a boxed plus or minus), as its settings ask; the style's drawing when it shows buttons
-// without lines.
+// without lines. Rows open and close only through the tree, which asks first: Qt's own opening
+// (button presses, double clicks, Left/Right, +, -, *) would show them before anyone could refuse.
 class ShellTreeWidget : public detail::ShellItemView<QTreeView> {
 public:
-    explicit ShellTreeWidget(TcxCustomInnerShellTreeView* owner) : ShellItemView(owner), m_owner(owner) {}
+    explicit ShellTreeWidget(TcxCustomInnerShellTreeView* owner) : ShellItemView(owner), m_owner(owner)
+    {
+        setExpandsOnDoubleClick(false);
+    }
 
 protected:
     // A right press selects only when the tree says so; otherwise it leaves the selection alone.
@@ -44,7 +77,38 @@ protected:
             if (const QModelIndex at = indexAt(e->position().toPoint()); at.isValid())
                 selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
         }
+        if (e->button() == Qt::LeftButton && ToggledByButton(e->position().toPoint())) return e->accept();
         ShellItemView::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (std::exchange(m_buttonPressed, false)) return e->accept();
+        ShellItemView::mouseReleaseEvent(e);
+    }
+    // Each click of a double click on a button toggles; elsewhere the double click toggles the row.
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        const QPoint pos = e->position().toPoint();
+        if (e->button() == Qt::LeftButton && ToggledByButton(pos)) return e->accept();
+        const QPersistentModelIndex at = indexAt(pos);
+        ShellItemView::mouseDoubleClickEvent(e);
+        if (e->button() == Qt::LeftButton && at.isValid() && state() == NoState && model()->hasChildren(at))
+            m_owner->SetIndexExpanded(at, !isExpanded(at));
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (HandledKey(*e)) return e->accept();
+        ShellItemView::keyPressEvent(e);
+    }
+    // Qt opens the rows above a row it scrolls to; the tree asks for each, from the top, and a
+    // refusal leaves the row hidden.
+    void scrollTo(const QModelIndex& index, ScrollHint hint) override
+    {
+        std::vector<QModelIndex> above;
+        for (QModelIndex at = index.parent(); at.isValid(); at = at.parent()) above.push_back(at);
+        for (auto at = above.rbegin(); at != above.rend(); ++at)
+            if (!isExpanded(*at) && !m_owner->SetIndexExpanded(*at, true)) return;
+        ShellItemView::scrollTo(index, hint);
     }
     // Only a trigger that opens an editor asks the tree.
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
@@ -85,7 +149,53 @@ protected:
     }
 
 private:
+    // Where a row's button is: the last step of its indentation (the top level has none without
+    // root decoration), as Qt places it.
+    QRect ButtonRect(const QModelIndex& index) const
+    {
+        if (!rootIsDecorated() && !index.parent().isValid()) return {};
+        const QRect item = visualRect(index);
+        return QRect(item.left() - indentation(), item.top(), indentation(), item.height());
+    }
+    // A press on a row's button: the row opens or closes when it has children; the press selects
+    // nothing either way.
+    bool ToggledByButton(QPoint pos)
+    {
+        const QModelIndex at = indexAt(pos);
+        if (!at.isValid() || !ButtonRect(at).contains(pos)) return false;
+        m_buttonPressed = true;
+        if (model()->hasChildren(at)) m_owner->SetIndexExpanded(at, !isExpanded(at));
+        return true;
+    }
+    bool HandledKey(const QKeyEvent& e)
+    {
+        const QModelIndex current = currentIndex();
+        if (!current.isValid() || state() == EditingState) return false;
+        const bool parent = model()->hasChildren(current);
+        switch (e.key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Minus:
+        case Qt::Key_Asterisk: return true;  // the typed character opens or closes (NativeChar)
+        case Qt::Key_Left:
+            // An open row closes; a closed one hands the selection to its parent.
+            if (parent && isExpanded(current))
+                m_owner->SetIndexExpanded(current, false);
+            else if (current.parent().isValid())
+                selectionModel()->setCurrentIndex(current.parent(), QItemSelectionModel::ClearAndSelect);
+            return true;
+        case Qt::Key_Right:
+            // A closed row opens; an open one hands the selection to its first child.
+            if (parent && !isExpanded(current))
+                m_owner->SetIndexExpanded(current, true);
+            else if (const QModelIndex child = model()->index(0, 0, current); child.isValid())
+                selectionModel()->setCurrentIndex(child, QItemSelectionModel::ClearAndSelect);
+            return true;
+        default: return false;
+        }
+    }
+
     TcxCustomInnerShellTreeView* m_owner;
+    bool m_buttonPressed = false;  // the release of a button press is the button's too
 };
 
 // The caption and icons of the root node, as its parent folder shows it.
@@ -132,6 +242,7 @@ public:
     }
     void Remove(TcxShellTreeNode* parent, int first, int last, const std::function<void()>& change)
     {
+        const QScopedValueRollback going(m_owner->m_rowsGoing, true);
         beginRemoveRows(IndexOf(parent), first, last);
         change();
         endRemoveRows();
@@ -322,6 +433,10 @@ TcxCustomInnerShellTreeView::TcxCustomInnerShellTreeView(QWidget* parent)
 
     auto* view = new ShellTreeWidget(this);
     view->setModel(m_model);
+    {
+        const std::unique_ptr<QItemSelectionModel> standard(view->selectionModel());
+        view->setSelectionModel(new ShellTreeSelection(m_model, view, this));
+    }
     view->setHeaderHidden(true);
     view->setUniformRowHeights(true);
     view->setEditTriggers(QAbstractItemView::EditKeyPressed);
@@ -381,7 +496,16 @@ void TcxCustomInnerShellTreeView::WMGetDlgCode(platform::TMessage& message)
 
 void TcxCustomInnerShellTreeView::NativeChar(QChar ch)
 {
-    if (ch.isPrint() && !ItemViewEditing(*m_view)) m_view->keyboardSearch(QString(ch));
+    if (ItemViewEditing(*m_view)) return;
+    // '+', '-' and '*' (from either keyboard) open and close the selected node.
+    if (TcxShellTreeNode* current = Selected(); current && (ch == u'+' || ch == u'-' || ch == u'*')) {
+        if (ch == u'*')
+            ExpandBranch(current);
+        else
+            SetExpanded(current, ch == u'+');
+        return;
+    }
+    if (ch.isPrint()) m_view->keyboardSearch(QString(ch));
 }
 
 void TcxCustomInnerShellTreeView::RootResolved() { InitializeRoot(); }
@@ -425,8 +549,7 @@ void TcxCustomInnerShellTreeView::InitializeRoot()
         std::unique_ptr<TcxShellTreeNode> root = MakeNode(nullptr);
         DescribeRoot(m_root->Pidl(), *root);
         m_model->Reset([&] { m_rootNode = std::move(root); });
-        ExpandNode(m_rootNode.get());
-        m_view->expand(m_model->IndexOf(m_rootNode.get()));
+        SetExpanded(m_rootNode.get(), true);
     }
     UpdateChangeNotify();
 }
@@ -570,11 +693,37 @@ TcxShellTreeNode* TcxCustomInnerShellTreeView::FindNodeByPidl(const TItemIDList&
     return node;
 }
 
-void TcxCustomInnerShellTreeView::SetExpanded(TcxShellTreeNode* node, bool expanded)
+bool TcxCustomInnerShellTreeView::SetExpanded(TcxShellTreeNode* node, bool expanded)
 {
-    if (!node) return;
+    if (!node) return false;
+    if (IsExpanded(node) != expanded && !Allows(expanded ? OnExpanding : OnCollapsing, node)) return false;
     if (expanded) ExpandNode(node);
     m_view->setExpanded(m_model->IndexOf(node), expanded);
+    return true;
+}
+
+void TcxCustomInnerShellTreeView::ExpandBranch(TcxShellTreeNode* node)
+{
+    if (!SetExpanded(node, true)) return;
+    for (int i = 0; i < node->ChildCount(); ++i)
+        if (node->Child(i)->Enumerated()) ExpandBranch(node->Child(i));
+}
+
+bool TcxCustomInnerShellTreeView::SetIndexExpanded(const QModelIndex& index, bool expanded)
+{
+    return index.isValid() && SetExpanded(Model::NodeOf(index), expanded);
+}
+
+bool TcxCustomInnerShellTreeView::Allows(const TcxShellTreeNodeQuery& query, TcxShellTreeNode* node)
+{
+    if (!query || m_treeUpdating || m_rowsGoing) return true;
+    bool allow = true;
+    return platform::Guarded([&] { query(this, node, allow); }) && allow;
+}
+
+bool TcxCustomInnerShellTreeView::AllowsChange(const QModelIndex& to)
+{
+    return !to.isValid() || Allows(OnChanging, Model::NodeOf(to));
 }
 
 bool TcxCustomInnerShellTreeView::IsExpanded(const TcxShellTreeNode* node) const
@@ -588,10 +737,15 @@ TcxShellTreeNode* TcxCustomInnerShellTreeView::Selected() const
     return current.isValid() ? Model::NodeOf(current) : nullptr;
 }
 
-void TcxCustomInnerShellTreeView::Select(TcxShellTreeNode* node)
+bool TcxCustomInnerShellTreeView::Select(TcxShellTreeNode* node)
 {
-    if (!node) return m_view->selectionModel()->clear();
-    m_view->selectionModel()->setCurrentIndex(m_model->IndexOf(node), QItemSelectionModel::ClearAndSelect);
+    if (!node) {
+        m_view->selectionModel()->clear();
+        return true;
+    }
+    const QModelIndex index = m_model->IndexOf(node);
+    m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    return m_view->currentIndex() == index;
 }
 
 TcxShellTreeNode* TcxCustomInnerShellTreeView::TopNode() const
@@ -805,10 +959,12 @@ void TcxCustomInnerShellTreeView::NavigateToPidl(const TItemIDList& absolute)
         if (node && PidlStartsWith(m_root->Pidl(), absolute)) {
             TItemIDList rest = PidlWithoutFirst(absolute, PidlDepth(m_root->Pidl()));
             while (!rest.IsEmpty()) {
+                // A level whose opening is refused is where the way ends.
+                if (!IsExpanded(node) && !Allows(OnExpanding, node)) break;
                 ExpandNode(node);
                 const int index = node->Producer().IndexOfIdList(PidlFirstItem(rest));
                 if (index < 0 || index >= node->ChildCount()) break;
-                SetExpanded(node, true);
+                m_view->expand(m_model->IndexOf(node));
                 node = node->Child(index);
                 rest = PidlWithoutFirst(rest, 1);
             }
@@ -932,10 +1088,7 @@ bool TcxCustomInnerShellTreeView::CanRename(const TcxShellTreeNode* node) const
 bool TcxCustomInnerShellTreeView::AllowsEditing(const QModelIndex& index)
 {
     TcxShellTreeNode* node = Model::NodeOf(index);
-    if (!CanRename(node)) return false;
-    bool allow = true;
-    if (OnEditing) OnEditing(this, node, allow);
-    return allow;
+    return CanRename(node) && Allows(OnEditing, node);
 }
 
 bool TcxCustomInnerShellTreeView::RenameNode(TcxShellTreeNode* node, const QString& name)

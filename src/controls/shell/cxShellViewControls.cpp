@@ -127,9 +127,16 @@ void TcxCustomShellTreeView::AfterConstruction()
     m_inner->OnChange = [this](platform::TObject*) { RaiseAndMirror(*this, OnChange); };
     m_inner->OnExpanded = [this](platform::TObject*, TcxShellTreeNode* node) { RaiseAndMirror(*this, OnExpanded, node); };
     m_inner->OnCollapsed = [this](platform::TObject*, TcxShellTreeNode* node) { RaiseAndMirror(*this, OnCollapsed, node); };
-    m_inner->OnEditing = [this](platform::TObject*, TcxShellTreeNode* node, bool& allow) {
-        if (OnEditing) OnEditing(this, node, allow);
+    // The questions go to the container's handlers; nothing changed yet, so the bars stay.
+    const auto ask = [this](TcxShellTreeNodeQuery TcxCustomShellTreeView::*query) {
+        return [this, query](platform::TObject*, TcxShellTreeNode* node, bool& allow) {
+            if (this->*query) (this->*query)(this, node, allow);
+        };
     };
+    m_inner->OnChanging = ask(&TcxCustomShellTreeView::OnChanging);
+    m_inner->OnExpanding = ask(&TcxCustomShellTreeView::OnExpanding);
+    m_inner->OnCollapsing = ask(&TcxCustomShellTreeView::OnCollapsing);
+    m_inner->OnEditing = ask(&TcxCustomShellTreeView::OnEditing);
     m_inner->OnEdited = [this](platform::TObject*, TcxShellTreeNode* node, QString& text) {
         RaiseAndMirror(*this, OnEdited, node, text);
     };

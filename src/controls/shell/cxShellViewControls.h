@@ -130,7 +130,7 @@ public:
     platform::TNotifyEvent OnChange;
     std::function<void(platform::TObject* sender, TcxShellTreeNode* node)> OnExpanded;
     std::function<void(platform::TObject* sender, TcxShellTreeNode* node)> OnCollapsed;
-    std::function<void(platform::TObject* sender, TcxShellTreeNode* node, bool& allowEdit)> OnEditing;
+    TcxShellTreeNodeQuery OnChanging, OnExpanding, OnCollapsing, OnEditing;
     std::function<void(platform::TObject* sender, TcxShellTreeNode* node, QString& text)> OnEdited;
 
 protected:

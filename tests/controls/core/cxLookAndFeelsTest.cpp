@@ -72,6 +72,19 @@ INSTANTIATE_TEST_SUITE_P(
                  []() -> TcxCustomLookAndFeelPainterClass { return TcxOffice11LookAndFeelPainter::Instance(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An explicit painter draws everything, single themed objects too, whatever the settings say.
+TEST_F(LookAndFeelTest, AnExplicitPainterAnswersForEveryObject)
+{
+    TcxLookAndFeel lf;
+    lf.SetNativeStyle(true);
+    lf.SetPainter(TcxWinXPLookAndFeelPainter::Instance());
+    lf.SetKind(lfFlat);
+    EXPECT_EQ(lf.Painter(), TcxWinXPLookAndFeelPainter::Instance());
+    EXPECT_EQ(lf.PainterForThemedObject(totScrollBar), TcxWinXPLookAndFeelPainter::Instance());
+    lf.SetPainter(nullptr);
+    EXPECT_EQ(lf.PainterForThemedObject(totScrollBar), TcxFlatLookAndFeelPainter::Instance());
+}
+
 TEST_F(LookAndFeelTest, SettingTheValueInForceMarksItAssignedAndStopsInheriting)
 {
     TcxLookAndFeel lf;

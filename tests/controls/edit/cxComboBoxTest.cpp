@@ -33,6 +33,7 @@
 #include <vector>
 
 using namespace edittest;
+using paintertest::RecordingThemeBackend;
 
 namespace {
 
@@ -801,6 +802,77 @@ TEST_F(ComboBoxCycleTest, ThePopupLookAndFeelFollowsTheEditorsButtonStyle)
     laf.Refresh();
     EXPECT_EQ(changes.size(), told);
     laf.OnChanged = nullptr;
+}
+
+// The popup is seen as part of its form: as translucent as the form when it opens, with the
+// form's see-through colour; a plain form gives an opaque popup again.
+TEST_F(ComboBoxCycleTest, ThePopupTakesTheTranslucencyOfItsForm)
+{
+    struct Case {
+        const char* name;
+        bool alphaBlend;
+        int alpha;
+        bool seeThrough;
+        double opacity;
+    };
+    const Case cases[] = {
+        {"plain form", false, 255, false, 1.0},
+        {"half translucent, with a see-through colour", true, 128, true, 128 / 255.0},
+        {"a blend value without blending", false, 60, false, 1.0},
+        {"nearly clear", true, 20, false, 20 / 255.0},
+    };
+    for (const Case& c : cases) {
+        form->SetAlphaBlendValue(c.alpha);
+        form->SetAlphaBlend(c.alphaBlend);
+        form->SetTransparentColorValue(clFuchsia);
+        form->SetTransparentColor(c.seeThrough);
+        Line()->setFocus();
+        OpenByF4();
+        const TcxCustomEditPopupWindow& popup = *combo->PopupWindow();
+        EXPECT_NEAR(popup.windowOpacity(), c.opacity, 0.003) << c.name;
+        EXPECT_EQ(popup.AlphaBlend(), c.alphaBlend) << c.name;
+        EXPECT_EQ(popup.TransparentColor(), c.seeThrough) << c.name;
+        if (c.seeThrough) {
+            EXPECT_EQ(popup.TransparentColorValue(), clFuchsia) << c.name;
+        }
+        QTest::keyClick(Line(), Qt::Key_Escape);
+        QApplication::processEvents();
+        ASSERT_FALSE(combo->IsPopupOpen()) << c.name;
+    }
+}
+
+// Only a natively themed popup takes the window system's shadow; every other look draws its own
+// shadow or none, and asks the window system for none, so that two shadows never show.
+TEST(ComboBoxPopupShadow, OnlyANativelyThemedPopupTakesTheSystemShadow)
+{
+    struct Case {
+        const char* name;
+        bool visualStyles, native, styleShadow;
+        bool painted, systemShadow;
+    };
+    const Case cases[] = {
+        {"native with visual styles", true, true, false, false, true},
+        {"native with visual styles and a style shadow", true, true, true, false, true},
+        {"native without visual styles", false, true, false, false, false},
+        {"ultra flat", true, false, false, false, false},
+        {"ultra flat with its shadow", false, false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<RecordingThemeBackend::Call> calls;
+        EditUnits units{c.visualStyles ? std::make_unique<RecordingThemeBackend>(&calls) : nullptr};
+        auto form = std::make_unique<TForm>();
+        form->SetBounds(100, 100, 320, 240);
+        auto* combo = CreateHeld<TcxComboBox>(form.get());
+        combo->SetBounds(10, 10, 150, 21);
+        combo->Properties().SetItems(kComboItems);
+        combo->Style().LookAndFeel().SetNativeStyle(c.native);
+        combo->Style().SetShadow(c.styleShadow);
+        dropdowntest::ShowWithDropDownFocused(*form, *combo);
+        dropdowntest::OpenDropDownByF4(*combo);
+        const TcxCustomEditPopupWindow& popup = *combo->PopupWindow();
+        EXPECT_EQ(popup.Shadow(), c.painted) << c.name;
+        EXPECT_EQ(!popup.windowFlags().testFlag(Qt::NoDropShadowWindowHint), c.systemShadow) << c.name;
+    }
 }
 
 // ---- the drop-down button's glyph -----------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "controls/data/cxFormats.h"
 #include "controls/edit/cxEdit.h"
+#include "controls/editors/cxButtons.h"
 #include "controls/editors/cxTimeEdit.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
@@ -297,15 +298,105 @@ TEST_F(CalendarTest, ClickingButtonsWithTheMouse)
     TDateTime chosen = 0;
     calendar->DateChosenHandler = [&](TObject*) { chosen = calendar->SelectedDate(); };
     calendar->SelectDate(EncodeDate(2024, 2, 3));
-    const QPoint today = Centre(calendar->ButtonRect(btnToday));
-    SendMouse(calendar, QEvent::MouseButtonPress, today, Qt::LeftButton);
-    SendMouse(calendar, QEvent::MouseButtonRelease, today, Qt::NoButton);
+    QTest::mouseClick(calendar->Button(btnToday), Qt::LeftButton);
     EXPECT_EQ(chosen, EncodeDate(2024, 2, 14));
     // A press on Clear released elsewhere does nothing.
-    const QPoint clear = Centre(calendar->ButtonRect(btnClear));
-    SendMouse(calendar, QEvent::MouseButtonPress, clear, Qt::LeftButton);
-    SendMouse(calendar, QEvent::MouseButtonRelease, {2, 2}, Qt::NoButton);
+    TcxButton* clear = calendar->Button(btnClear);
+    QTest::mousePress(clear, Qt::LeftButton, Qt::NoModifier, clear->rect().center());
+    QTest::mouseRelease(clear, Qt::LeftButton, Qt::NoModifier, QPoint(-4, -4));
     EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 14));
+}
+
+// The buttons are push buttons of the calendar: shown by kind and DateButtons (Now and OK only
+// with a time, OK always then), with their captions and tags, OK the default one, all in the
+// strip below the days without overlapping; they and the time edit take Tab only with a time.
+TEST_F(CalendarTest, PushButtonsShownPerKindAndDateButtons)
+{
+    struct Case {
+        const char* name;
+        TcxCalendarKind kind;
+        TDateButtons buttons;
+        std::array<bool, 4> shown;  // by TCalendarButton: Clear, Now, Today, OK
+    };
+    const TDateButtons clear = DateButtonBit(btnClear), now = DateButtonBit(btnNow), today = DateButtonBit(btnToday);
+    const TDateButtons all = clear | now | today | DateButtonBit(btnOk);
+    const Case cases[] = {
+        {"date, as constructed", ckDate, clear | today, {true, false, true, false}},
+        {"date, every button asked", ckDate, all, {true, false, true, false}},
+        {"date, Today alone", ckDate, today, {false, false, true, false}},
+        {"date, none", ckDate, 0, {false, false, false, false}},
+        {"date and time, none", ckDateTime, 0, {false, false, false, true}},
+        {"date and time, Now", ckDateTime, now, {false, true, false, true}},
+        {"date and time, all", ckDateTime, all, {true, true, true, true}},
+    };
+    const QString captions[] = {QStringLiteral("Clear"), QStringLiteral("Now"), QStringLiteral("Today"),
+                                QStringLiteral("OK")};
+    ShowForm();
+    ASSERT_EQ(calendar->DateButtons(), clear | today);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calendar->SetKind(c.kind);
+        calendar->SetDateButtons(c.buttons);
+        std::vector<TRect> placed;
+        for (int b = btnClear; b <= btnOk; ++b) {
+            const TcxButton* button = calendar->Button(TCalendarButton(b));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->parentWidget(), calendar);
+            EXPECT_EQ(button->Tag(), b);
+            EXPECT_EQ(button->Caption(), captions[b]);
+            EXPECT_EQ(button->Default(), b == btnOk);
+            EXPECT_EQ(button->TabStop(), c.kind == ckDateTime);
+            EXPECT_EQ(button->isVisible(), c.shown[std::size_t(b)]) << b;
+            if (!c.shown[std::size_t(b)]) {
+                EXPECT_TRUE(calendar->ButtonRect(TCalendarButton(b)).IsEmpty());
+                continue;
+            }
+            const TRect r = calendar->ButtonRect(TCalendarButton(b));
+            EXPECT_GE(r.Top, calendar->DaysRect().Bottom) << b;
+            EXPECT_LE(r.Bottom, calendar->Height()) << b;
+            EXPECT_GE(r.Left, 0) << b;
+            EXPECT_LE(r.Right, calendar->Width()) << b;
+            for (const TRect& other : placed) EXPECT_FALSE(IntersectsRect(r, other)) << b;
+            placed.push_back(r);
+        }
+        EXPECT_EQ(calendar->HasButtonArea(), !placed.empty());
+        EXPECT_EQ(calendar->TimeEdit()->TabStop(), c.kind == ckDateTime);
+    }
+}
+
+// The buttons paint with the calendar's look and feel, and take new captions (and widths) when
+// the resource strings change.
+TEST_F(CalendarTest, ButtonsFollowTheLookAndFeelAndTheResourceStrings)
+{
+    for (TcxLookAndFeelKind kind : {lfFlat, lfOffice11, lfStandard}) {
+        calendar->LookAndFeel().SetKind(kind);
+        for (int b = btnClear; b <= btnOk; ++b) EXPECT_EQ(calendar->Button(TCalendarButton(b))->LookAndFeel().Kind(), kind) << b;
+    }
+
+    const int width = calendar->ButtonRect(btnToday).Width();
+    auto keys = std::make_unique<TStringList>();
+    auto texts = std::make_unique<TStringList>();
+    keys->Add("Today");
+    texts->Add("Go to the current day");
+    SetResourceStringsLocalizer(std::move(keys), std::move(texts), TcxLocalizerLookupMode::ByText);
+    const auto restore = qScopeGuard([] { ClearResourceStringsLocalizer(); });
+    calendar->ResourceStringsChanged();
+    EXPECT_EQ(calendar->Button(btnToday)->Caption(), QStringLiteral("Go to the current day"));
+    EXPECT_GT(calendar->ButtonRect(btnToday).Width(), width);
+    EXPECT_EQ(calendar->ButtonRect(btnClear).Width(), calendar->ButtonRect(btnToday).Width());
+}
+
+// A click on a date-only calendar's button leaves the keys with the calendar.
+TEST_F(CalendarTest, KeysStillMoveTheSelectionAfterAButtonClick)
+{
+    ShowForm();
+    calendar->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->hasFocus(); }));
+    QTest::mouseClick(calendar->Button(btnToday), Qt::LeftButton);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 14));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->hasFocus(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 15));
 }
 
 // ---- mouse, arrows and wheel ----------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "platform/DateUtils.h"
 #include "platform/SysUtils.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -54,7 +55,7 @@ protected:
     {
         Focus(Inner());
         edit->ChangeDroppedDown(true);
-        QTRY_VERIFY(edit->IsPopupOpen());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->IsPopupOpen(); }));
         ASSERT_NE(edit->Calendar(), nullptr);
     }
     QString Shown() const { return edit->InnerLineEdit()->LineEdit()->text(); }
@@ -128,8 +129,8 @@ TEST_F(DateEditTest, ClearingStoresNullAndForgetsTheTime)
     EXPECT_DOUBLE_EQ(edit->RememberedTime(), 0.0);
     edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
     OpenPopup();
-    edit->Calendar()->ButtonClick(btnClear);
-    QTRY_VERIFY(!edit->IsPopupOpen());
+    QTest::mouseClick(edit->Calendar()->Button(btnClear), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_TRUE(edit->EditValue().IsNull());
     EXPECT_DOUBLE_EQ(edit->RememberedTime(), 0.0);
     EXPECT_EQ(Shown(), edit->Properties().EmptyDateText(true));
@@ -144,21 +145,21 @@ TEST_F(DateEditTest, DroppedDownAndChosenWithTheKeyboard)
     TcxPopupCalendar& calendar = *edit->Calendar();
     EXPECT_DOUBLE_EQ(edit->DropDownDate(), EncodeDate(2020, 5, 5) + kHalfPastTen);
     EXPECT_DOUBLE_EQ(calendar.SelectedDate(), EncodeDate(2020, 5, 5));
-    QTRY_VERIFY(calendar.hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.hasFocus(); }));
     QTest::keyClick(&calendar, Qt::Key_Right);
     QTest::keyClick(&calendar, Qt::Key_Right);
     QTest::keyClick(&calendar, Qt::Key_Return);
-    QTRY_VERIFY(!edit->IsPopupOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 7) + kHalfPastTen);
     EXPECT_EQ(Shown(), QStringLiteral("07/05/2020"));
     EXPECT_EQ(edit->CloseReason(), pcrAccept);
 
     // Escape closes without a change.
     OpenPopup();
-    QTRY_VERIFY(edit->Calendar()->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Calendar()->hasFocus(); }));
     QTest::keyClick(edit->Calendar(), Qt::Key_Down);
     QTest::keyClick(edit->Calendar(), Qt::Key_Escape);
-    QTRY_VERIFY(!edit->IsPopupOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 7) + kHalfPastTen);
 }
 
@@ -178,7 +179,7 @@ TEST_F(DateEditTest, DroppedDownOnTheTypedDateAndChosenWithTheMouse)
     const TDateTime expected = calendar.DateAtPoint({centre.x(), centre.y()});
     ASSERT_NE(expected, NullDate);
     QTest::mouseClick(&calendar, Qt::LeftButton, Qt::NoModifier, centre);
-    QTRY_VERIFY(!edit->IsPopupOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_DOUBLE_EQ(edit->Date(), expected);
     EXPECT_TRUE(edit->ModifiedAfterEnter());
 }
@@ -190,8 +191,8 @@ TEST_F(DateEditTest, EmptyEditorOpensOnTodayAndTheSameDateChangesNothing)
     OpenPopup();
     EXPECT_DOUBLE_EQ(edit->DropDownDate(), NullDate);
     EXPECT_DOUBLE_EQ(edit->Calendar()->SelectedDate(), kDateEditToday);
-    edit->Calendar()->ButtonClick(btnToday);
-    QTRY_VERIFY(!edit->IsPopupOpen());
+    QTest::mouseClick(edit->Calendar()->Button(btnToday), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_DOUBLE_EQ(edit->Date(), kDateEditToday);
     Focus(next);
 
@@ -199,7 +200,7 @@ TEST_F(DateEditTest, EmptyEditorOpensOnTodayAndTheSameDateChangesNothing)
     ASSERT_FALSE(edit->Modified());
     OpenPopup();
     QTest::keyClick(edit->Calendar(), Qt::Key_Return);
-    QTRY_VERIFY(!edit->IsPopupOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 5));
     EXPECT_FALSE(edit->ModifiedAfterEnter());
     EXPECT_FALSE(edit->Modified());
@@ -286,7 +287,7 @@ TEST_F(DateEditTest, DateAndTimeTakesTheClocksTime)
     calendar.SelectDate(EncodeDate(2020, 5, 9));
     calendar.SetTime(EncodeTime(18, 15, 0, 0));
     calendar.ButtonClick(btnOk);
-    QTRY_VERIFY(!edit->IsPopupOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_NEAR(edit->Date(), EncodeDate(2020, 5, 9) + EncodeTime(18, 15, 0, 0), 1e-9);
     // A date before the epoch puts the time on the other side of the day.
     edit->SetDate(EncodeDate(1899, 12, 28) + kHalfPastTen);
@@ -294,7 +295,7 @@ TEST_F(DateEditTest, DateAndTimeTakesTheClocksTime)
     edit->Calendar()->SelectDate(EncodeDate(1899, 12, 27));
     edit->Calendar()->SetTime(EncodeTime(6, 0, 0, 0));
     edit->Calendar()->ButtonClick(btnOk);
-    QTRY_VERIFY(!edit->IsPopupOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_NEAR(edit->Date(), EncodeDate(1899, 12, 27) - EncodeTime(6, 0, 0, 0), 1e-9);
 }
 
@@ -303,7 +304,7 @@ TEST_F(DateEditTest, DestroyedWithItsCalendarOpen)
 {
     edit->SetDate(EncodeDate(2020, 5, 5));
     OpenPopup();
-    QTRY_VERIFY(edit->Calendar()->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Calendar()->hasFocus(); }));
     QTest::keyClick(edit->Calendar(), Qt::Key_Right);
     delete edit;
     edit = nullptr;
@@ -421,15 +422,15 @@ TEST_F(DateEditTest, EscapeInTheCalendarCancelsThePopupOrClosesItsMonthListFirst
     edit->SetDate(EncodeDate(2020, 5, 5));
     OpenPopup();
     TcxPopupCalendar& calendar = *edit->Calendar();
-    QTRY_VERIFY(calendar.hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.hasFocus(); }));
     calendar.SetYearsInMonthList(false);
     calendar.MonthList().OpenPopupWithFocus(&calendar);
-    QTRY_VERIFY(calendar.MonthList().IsOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.MonthList().IsOpen(); }));
     QTest::keyClick(&calendar, Qt::Key_Escape);
-    QTRY_VERIFY(!calendar.MonthList().IsOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !calendar.MonthList().IsOpen(); }));
     EXPECT_TRUE(edit->IsPopupOpen());
     QTest::keyClick(&calendar, Qt::Key_Escape);
-    QTRY_VERIFY(!edit->IsPopupOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_EQ(edit->CloseReason(), pcrCancel);
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 5));
 }
@@ -474,20 +475,20 @@ TEST_F(DateEditTest, ClosingKeysFromTheOtherControlsOfThePopupGoOnToTheCalendar)
             target = button;
         }
         target->setFocus();
-        QTRY_VERIFY(target->hasFocus());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); }));
         if (c.changeTime) {
             QTest::keyClick(target, Qt::Key_Home);
             QTest::keyClick(target, Qt::Key_1);
         }
         QTest::keyClick(target, c.key, c.modifiers);
         if (c.closes) {
-            QTRY_VERIFY2(!edit->IsPopupOpen(), c.name);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); })) << c.name;
             EXPECT_EQ(edit->CloseReason(), c.reason) << c.name;
         } else {
             QApplication::processEvents();
             EXPECT_TRUE(edit->IsPopupOpen()) << c.name;
             edit->ClosePopup(pcrCancel);
-            QTRY_VERIFY(!edit->IsPopupOpen());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
         }
         EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 5)) << c.name;
         delete control;
@@ -506,16 +507,16 @@ TEST_F(DateEditTest, TheTimeTypedInTheCalendarsTimeEditIsChosenWithTheDay)
     ASSERT_NE(time, nullptr);
     EXPECT_TRUE(time->isVisible());
     EXPECT_NEAR(time->Time(), kHalfPastTen, 1e-9);
-    QTRY_VERIFY(calendar.hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.hasFocus(); }));
     QTest::keyClick(&calendar, Qt::Key_Right);
     QLineEdit* line = time->InnerLineEdit()->LineEdit();
     line->setFocus();
-    QTRY_VERIFY(line->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
     QTest::keyClick(line, Qt::Key_Home);
     QTest::keyClicks(line, QStringLiteral("1445"));
     EXPECT_NEAR(calendar.Time(), EncodeTime(14, 45, 0, 0), 1e-9);  // the clock follows
     QTest::keyClick(line, Qt::Key_Return);
-    QTRY_VERIFY(!edit->IsPopupOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_EQ(edit->CloseReason(), pcrAccept);
     EXPECT_NEAR(edit->Date(), EncodeDate(2020, 5, 6) + EncodeTime(14, 45, 0, 0), 1e-9);
 }
@@ -526,6 +527,112 @@ TEST_F(DateEditTest, ADateOnlyCalendarShowsNoTimeEdit)
     OpenPopup();
     ASSERT_NE(edit->Calendar()->TimeEdit(), nullptr);
     EXPECT_FALSE(edit->Calendar()->TimeEdit()->isVisible());
+}
+
+// The calendar's push buttons clicked in the popup: each closes it accepting its date; Clear
+// stores Null, never a date. Today and OK keep the clock's time with a time, Now is the clock.
+TEST_F(DateEditTest, ThePopupsButtonsChooseWhenClicked)
+{
+    struct Case {
+        const char* name;
+        TcxCalendarKind kind;
+        TCalendarButton button;
+        TDateTime expected;  // NullDate: the value is Null
+    };
+    const TDateTime stored = EncodeDate(2020, 5, 5) + kHalfPastTen;
+    const TDateTime nextDay = EncodeDate(2020, 5, 6);
+    const Case cases[] = {
+        {"Today, date only", ckDate, btnToday, kDateEditToday + kHalfPastTen},  // SaveTime keeps the time
+        {"Clear, date only", ckDate, btnClear, NullDate},
+        {"Today with a time", ckDateTime, btnToday, kDateEditToday + kHalfPastTen},
+        {"Now", ckDateTime, btnNow, kDateEditClock},
+        {"OK", ckDateTime, btnOk, nextDay + kHalfPastTen},
+        {"Clear with a time", ckDateTime, btnClear, NullDate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit->Properties().SetKind(c.kind);
+        edit->Properties().SetDateButtons(DateButtonBit(btnClear) | DateButtonBit(btnNow) | DateButtonBit(btnToday));
+        edit->SetDate(stored);
+        OpenPopup();
+        TcxPopupCalendar& calendar = *edit->Calendar();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.hasFocus(); }));
+        QTest::keyClick(&calendar, Qt::Key_Right);  // a selection the buttons other than OK ignore
+        TcxButton* button = calendar.Button(c.button);
+        ASSERT_TRUE(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+        EXPECT_EQ(edit->CloseReason(), pcrAccept);
+        if (c.expected == NullDate) {
+            EXPECT_TRUE(edit->EditValue().IsNull()) << edit->EditValue().ToString().toStdString();
+        } else {
+            EXPECT_NEAR(edit->Date(), c.expected, 1e-9);
+        }
+        Focus(next);
+    }
+}
+
+// With a time the popup's Tab goes round the time edit, the buttons and the calendar and never
+// leaves the popup; Enter on the focused OK accepts and Escape on a button cancels.
+TEST_F(DateEditTest, TabGoesRoundThePopupsControlsWithATime)
+{
+    edit->Properties().SetKind(ckDateTime);
+    edit->Properties().SetDateButtons(DateButtonBit(btnNow) | DateButtonBit(btnToday));
+    edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
+    OpenPopup();
+    TcxPopupCalendar& calendar = *edit->Calendar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.hasFocus(); }));
+    std::vector<QWidget*> visited;
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << i;
+        ASSERT_TRUE(edit->IsPopupOpen()) << i;
+        EXPECT_TRUE(calendar.isAncestorOf(focus) || focus == &calendar) << i;
+        visited.push_back(focus);
+    }
+    const auto seen = [&](QWidget* w) { return std::find(visited.begin(), visited.end(), w) != visited.end(); };
+    EXPECT_TRUE(seen(calendar.Button(btnToday)));
+    EXPECT_TRUE(seen(calendar.Button(btnNow)));
+    EXPECT_TRUE(seen(calendar.Button(btnOk)));
+    EXPECT_TRUE(seen(&calendar));
+    EXPECT_TRUE(std::any_of(visited.begin(), visited.end(), [&](QWidget* w) { return calendar.TimeEdit()->isAncestorOf(w); }));
+    EXPECT_FALSE(seen(calendar.Button(btnClear)));  // hidden
+
+    // Escape on a button cancels; Enter on the focused OK takes the selection.
+    calendar.Button(btnToday)->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.Button(btnToday)->hasFocus(); }));
+    QTest::keyClick(calendar.Button(btnToday), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+    EXPECT_EQ(edit->CloseReason(), pcrCancel);
+    OpenPopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Calendar()->hasFocus(); }));
+    QTest::keyClick(edit->Calendar(), Qt::Key_Down);
+    edit->Calendar()->Button(btnOk)->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Calendar()->Button(btnOk)->hasFocus(); }));
+    QTest::keyClick(edit->Calendar()->Button(btnOk), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+    EXPECT_EQ(edit->CloseReason(), pcrAccept);
+    EXPECT_NEAR(edit->Date(), EncodeDate(2020, 5, 12) + kHalfPastTen, 1e-9);
+}
+
+// Tab in a date-only popup leaves the editor for the next control; with PostPopupValueOnTab the
+// selected day is taken, without it the popup closes with nothing changed.
+TEST_F(DateEditTest, TabInADateOnlyPopupMovesOnFromTheEditor)
+{
+    for (bool posts : {true, false}) {
+        SCOPED_TRACE(posts ? "posted on Tab" : "not posted");
+        edit->Properties().SetPostPopupValueOnTab(posts);
+        edit->SetDate(EncodeDate(2020, 5, 5));
+        OpenPopup();
+        TcxPopupCalendar& calendar = *edit->Calendar();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.hasFocus(); }));
+        QTest::keyClick(&calendar, Qt::Key_Right);
+        QTest::keyClick(&calendar, Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return next->hasFocus(); }));
+        EXPECT_DOUBLE_EQ(edit->Date(), posts ? EncodeDate(2020, 5, 6) : EncodeDate(2020, 5, 5));
+    }
 }
 
 }  // namespace

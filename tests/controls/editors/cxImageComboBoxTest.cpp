@@ -8,6 +8,7 @@
 #include "platform/Forms.h"
 #include "platform/ImgList.h"
 
+#include "ImageListTestSupport.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -132,30 +133,12 @@ TEST(ImageComboBoxLayoutTest, TheImageTakesItsSideAndTheTextTheRest)
     }
 }
 
-// A list of 12 x 12 images of one colour each.
-std::unique_ptr<TCustomImageList> ImageComboImages(const std::vector<TColor>& colors)
+// Images of one colour each, and a count of a colour in the drawing.
+std::unique_ptr<TCustomImageList> ImageComboImages(const std::vector<TColor>& colors, int side = 12)
 {
-    auto images = std::make_unique<TCustomImageList>();
-    images->SetSize(12, 12);
-    for (TColor color : colors) {
-        TBitmap image(12, 12, TPixelFormat::pf24bit);
-        image.Canvas().Handle()->FillRect(Bounds(0, 0, 12, 12), color);
-        images->AddMasked(image, clFuchsia);
-    }
-    return images;
+    return imagelisttest::SolidImages(colors, side);
 }
-
-// How many pixels of a control's drawing have the colour.
-int ImageComboPixelsOf(TControl& control, TColor color)
-{
-    control.Repaint();
-    const QImage drawn = control.grab().toImage();
-    const QColor wanted(ColorToQRgb(color));
-    int count = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x) count += QColor(drawn.pixel(x, y)) == wanted;
-    return count;
-}
+constexpr auto ImageComboPixelsOf = &imagelisttest::PixelsOf;
 
 TEST_F(ImageComboBoxTest, TheTextAreaDrawsTheImageOfTheValuesItemOrTheDefaultImage)
 {
@@ -241,6 +224,38 @@ TEST_F(ImageComboBoxTest, MultiLineRowsWrapTheirDescriptionAndGrowWhileThePopupK
             EXPECT_EQ(longRow.Height(), shortRow.Height()) << multiLine;
             EXPECT_GT(combo->PopupWindow()->Width(), combo->Width()) << multiLine;  // widened to the text
         }
+        combo->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    }
+}
+
+TEST_F(ImageComboBoxTest, ARowsDescriptionSitsInTheMiddleOfARowAsHighAsItsImageWrappedOrNot)
+{
+    // Images far higher than a line: the text of a short row is centred beside its image either way.
+    auto images = ImageComboImages({clRed, clLime, clBlue}, 32);
+    TcxImageComboBoxProperties& p = combo->Properties();
+    p.SetImages(images.get());
+    p.SetItems({});
+    for (int i = 1; i <= 3; ++i) p.AddItem(QStringLiteral("Row %1").arg(i), Variant(i));
+    combo->SetEditValue(Variant(1));
+    for (const bool multiLine : {false, true}) {
+        p.SetMultiLineText(multiLine);
+        dropdowntest::OpenDropDownByF4(*combo);
+        TcxComboBoxListBox& list = *combo->ListBox();
+        list.Repaint();
+        const QImage drawn = list.View()->viewport()->grab().toImage();
+        const TRect row = list.ItemRect(2);  // not the selected one: dark text on the window colour
+        ASSERT_GE(row.Height(), 34) << multiLine;
+        int inkTop = -1, inkBottom = -1;
+        for (int y = row.Top; y < row.Bottom; ++y)
+            for (int x = row.Left + 36; x < row.Right; ++x)
+                if (qGray(drawn.pixel(x, y)) < 100) {
+                    if (inkTop < 0) inkTop = y;
+                    inkBottom = y;
+                }
+        ASSERT_GE(inkTop, 0) << multiLine;
+        const int above = inkTop - row.Top, below = row.Bottom - 1 - inkBottom;
+        EXPECT_LE(std::abs(above - below), 4) << multiLine << " above " << above << " below " << below;
         combo->ClosePopup(pcrCancel);
         ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
     }

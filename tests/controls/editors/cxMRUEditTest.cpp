@@ -144,7 +144,7 @@ TEST_F(MRUEditTest, EnterAndLeavingRecordTheText)
     // A row chosen in the list goes to the top at once.
     Focus(Inner());
     edit->ChangeDroppedDown(true);
-    QTRY_VERIFY(edit->IsPopupOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->IsPopupOpen(); }));
     edit->ChooseListRow(2);
     EXPECT_FALSE(edit->IsPopupOpen());
     EXPECT_EQ(edit->Text(), QStringLiteral("Pump 7"));

@@ -1,5 +1,7 @@
 #include "controls/editors/cxPictureValue.h"
 
+#include "controls/core/cxGraphics.h"
+#include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -238,8 +240,16 @@ TEST(PictureValueTest, ClipboardCarriesTheBytesLosslesslyToTheSameClass)
     EXPECT_TRUE(MimeDataHasPicture(data.get()));
 
     TcxPicture sameClass;
+    int changes = 0;
+    sameClass.OnChange = [&changes] { ++changes; };
     ASSERT_TRUE(PictureFromMimeData(data.get(), jpeg, sameClass));
     EXPECT_EQ(sameClass.SaveToBytes(), jpegBytes);  // not decoded and compressed again
+    EXPECT_EQ(sameClass.State(), TcxPicture::psImage);
+    EXPECT_EQ(sameClass.Size(), (TSize{16, 16}));
+    EXPECT_FALSE(sameClass.Modified());
+    EXPECT_EQ(changes, 1);  // the target's own handler heard the paste, and still listens
+    sameClass.Clear();
+    EXPECT_EQ(changes, 2);
 
     TcxPicture otherClass;
     ASSERT_TRUE(PictureFromMimeData(data.get(), bitmap, otherClass));
@@ -247,6 +257,15 @@ TEST(PictureValueTest, ClipboardCarriesTheBytesLosslesslyToTheSameClass)
     TcxPicture asBitmap;
     EXPECT_TRUE(asBitmap.LoadFromBytes(otherClass.SaveToBytes(), bitmap));  // written as a bitmap
     EXPECT_EQ(asBitmap.Size(), (TSize{16, 16}));
+
+    // Private bytes of the very class that do not decode give way to the image beside them.
+    QMimeData broken;
+    broken.setImageData(PictureValueSampleImage());
+    broken.setData(QString::fromLatin1(kPictureMimeType), QByteArray("\x0a\x00TJPEGImage", 12) + "not a jpeg");
+    TcxPicture fromImage;
+    ASSERT_TRUE(PictureFromMimeData(&broken, jpeg, fromImage));
+    EXPECT_TRUE(fromImage.Modified());
+    EXPECT_EQ(fromImage.Size(), (TSize{5, 3}));
 
     // Another program's image, and private data that is cut short.
     QMimeData foreign;
@@ -262,6 +281,31 @@ TEST(PictureValueTest, ClipboardCarriesTheBytesLosslesslyToTheSameClass)
     EXPECT_FALSE(MimeDataHasPicture(&text));
     EXPECT_FALSE(PictureFromMimeData(&text, bitmap, nothing));
     EXPECT_TRUE(nothing.Empty());
+}
+
+TEST(PictureValueTest, APlaceholdersCrossLeavesItsLabelReadable)
+{
+    // A wide, low area: without a box of its own the label would sit right on the cross's lines.
+    const TcxGraphicClassRef png = GraphicClassOfKind(TcxGraphicKind::Png);
+    for (const QByteArray& value : {QByteArray("not a png"), PictureValueEmfHeader()}) {
+        TcxPicture picture;
+        picture.LoadFromBytes(value, value.startsWith("not") ? png : GraphicClassOfKind(TcxGraphicKind::Metafile));
+        ASSERT_NE(picture.State(), TcxPicture::psImage);
+        QImage image(200, 40, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        TCanvas surface(&image);
+        TcxCanvas canvas(&surface);
+        picture.Draw(canvas, TRect{0, 0, 200, 40});
+        const QRgb shadow = ColorToQRgb(clBtnShadow) | 0xFF000000u;
+        int crossNearCentre = 0, crossElsewhere = 0;
+        for (int y = 1; y < 39; ++y)
+            for (int x = 1; x < 199; ++x) {
+                if (image.pixel(x, y) != shadow) continue;
+                (std::abs(x - 100) < 12 && std::abs(y - 20) < 4 ? crossNearCentre : crossElsewhere)++;
+            }
+        EXPECT_EQ(crossNearCentre, 0) << picture.ErrorText().toStdString();
+        EXPECT_GT(crossElsewhere, 100);
+    }
 }
 
 TEST(PictureValueTest, FilesHoldTheGraphicWithoutTheHeader)

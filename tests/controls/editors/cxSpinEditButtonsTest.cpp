@@ -119,8 +119,11 @@ TEST(SpinTheme, ThemedHalvesAreSplitByALineOfTheBackground)
     std::vector<RecordingThemeBackend::Call> calls;
     SpinView view(std::make_unique<RecordingThemeBackend>(&calls));
     view.Paint({5, 10});
-    ASSERT_EQ(calls.size(), 2u);
-    const TRect down = calls[0].rect, up = calls[1].rect;
+    std::vector<TRect> halves;  // the editor's themed frame is drawn too; only the spin halves count
+    for (const auto& call : calls)
+        if (call.themeClass == "Spin") halves.push_back(call.rect);
+    ASSERT_EQ(halves.size(), 2u);
+    const TRect down = halves[0], up = halves[1];
     EXPECT_EQ(up.Left, down.Left);
     EXPECT_EQ(up.Bottom + 1, down.Top) << "one line between the halves";
     EXPECT_EQ(view.viewInfo.SeparatorFrom, (TPoint{up.Left, up.Bottom}));

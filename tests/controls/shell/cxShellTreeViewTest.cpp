@@ -44,11 +44,17 @@ protected:
         for (const char* folder : {"top/a/b/c", "top/a/b2", "top/x", "outside"}) home.MakeFolder(folder);
         home.WriteFile("top/a/file.txt");
         form = shelltest::ShownForm(500, 400);
-        tree = platform::CreateHeld<TcxCustomInnerShellTreeView>(form.get());
-        tree->SetBounds(0, 0, 250, 400);
-        tree->TreeOptions().SetShowNonFolders(false);
-        tree->TreeRoot().AssignRootPidl(Pidl("top"));
+        tree = MakeTree();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    // A tree of the folders under "top" on the form's left half.
+    TcxCustomInnerShellTreeView* MakeTree() const
+    {
+        auto* made = platform::CreateHeld<TcxCustomInnerShellTreeView>(form.get());
+        made->SetBounds(0, 0, 250, 400);
+        made->TreeOptions().SetShowNonFolders(false);
+        made->TreeRoot().AssignRootPidl(Pidl("top"));
+        return made;
     }
     void TearDown() override
     {
@@ -342,6 +348,231 @@ TEST_F(ShellTreeViewTest, HotTrackingUnderlinesTheNodeUnderTheMouse)
     tree->SetHotTrack(false);
     EXPECT_EQ(tree->HotNode(), nullptr);
     EXPECT_FALSE(a.data(Qt::FontRole).isValid());
+}
+
+}  // namespace
+
+namespace {
+
+// What a linked combo box is told: the folders the tree moved to.
+class FolderRecorder final : public IcxShellComboBoxLink {
+public:
+    void LinkedViewFolderChanged(const TItemIDList& absolute) override { Folders.push_back(absolute); }
+    std::vector<TItemIDList> Folders;
+};
+
+// A tree whose handlers are asked first: they hear what is about to happen (before any of it shows)
+// and, allowed, what happened, in order.
+class ShellTreeViewQueryTest : public ShellTreeViewTest {
+protected:
+    QModelIndex Row(const TcxShellTreeNode* node) const
+    {
+        return node ? tree->View()->model()->index(node->Index(), 0, Row(node->Parent())) : QModelIndex();
+    }
+    QWidget* Viewport() const { return tree->View()->viewport(); }
+    QPoint Centre(const QString& relative) const { return tree->View()->visualRect(Row(Node(relative))).center(); }
+    // The plus or minus box left of a node's text.
+    QPoint Button(const QString& relative) const
+    {
+        const QRect text = tree->View()->visualRect(Row(Node(relative)));
+        return {text.left() - tree->View()->indentation() / 2, text.center().y()};
+    }
+    void Key(int key) const { QTest::keyClick(tree->View(), Qt::Key(key)); }
+    // A new tree with recording handlers that refuse while `refuse` is set; `early` notes a query
+    // that came after the change had shown.
+    void Listen()
+    {
+        heard.clear();
+        const auto query = [this](const char* what, bool changed) {
+            return [this, what, changed](platform::TObject* sender, TcxShellTreeNode* node, bool& allow) {
+                EXPECT_EQ(sender, tree);
+                heard << QString(what) + ' ' + node->Text;
+                early = early || changed;
+                allow = !refuse;
+            };
+        };
+        tree->OnExpanding = [this, query](platform::TObject* s, TcxShellTreeNode* node, bool& allow) {
+            query("opening", tree->IsExpanded(node) || node->Enumerated())(s, node, allow);
+        };
+        tree->OnCollapsing = [this, query](platform::TObject* s, TcxShellTreeNode* node, bool& allow) {
+            query("closing", !tree->IsExpanded(node))(s, node, allow);
+        };
+        tree->OnChanging = [this, query](platform::TObject* s, TcxShellTreeNode* node, bool& allow) {
+            query("changing to", tree->Selected() != changingFrom)(s, node, allow);
+        };
+        tree->OnExpanded = [this](platform::TObject*, TcxShellTreeNode* node) { heard << "opened " + node->Text; };
+        tree->OnCollapsed = [this](platform::TObject*, TcxShellTreeNode* node) { heard << "closed " + node->Text; };
+        tree->OnChange = [this](platform::TObject*) { heard << "changed"; };
+    }
+
+    QStringList heard;
+    bool refuse = true;
+    bool early = false;
+    const TcxShellTreeNode* changingFrom = nullptr;
+};
+
+// Every way a node opens or closes asks first; refused, the node is as it was and an unopened
+// folder is not even listed; allowed, it opens or closes with one notice.
+TEST_F(ShellTreeViewQueryTest, OpeningAndClosingAskFirstAndARefusalChangesNothing)
+{
+    struct Way {
+        const char* Name;
+        bool Opens;
+        std::function<void()> Act;
+    };
+    const std::vector<Way> ways{
+        {"button opens", true, [this] { QTest::mouseClick(Viewport(), Qt::LeftButton, {}, Button("top/a")); }},
+        {"button closes", false, [this] { QTest::mouseClick(Viewport(), Qt::LeftButton, {}, Button("top/a")); }},
+        {"double click opens", true, [this] {
+             QTest::mouseClick(Viewport(), Qt::LeftButton, {}, Centre("top/a"));
+             QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, Centre("top/a"));
+             QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, Centre("top/a"));
+         }},
+        {"double click closes", false, [this] {
+             QTest::mouseClick(Viewport(), Qt::LeftButton, {}, Centre("top/a"));
+             QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, Centre("top/a"));
+             QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, Centre("top/a"));
+         }},
+        {"plus", true, [this] { Key(Qt::Key_Plus); }},
+        {"minus", false, [this] { Key(Qt::Key_Minus); }},
+        {"right", true, [this] { Key(Qt::Key_Right); }},
+        {"left", false, [this] { Key(Qt::Key_Left); }},
+        {"asterisk", true, [this] { Key(Qt::Key_Asterisk); }},
+        {"program opens", true, [this] { tree->SetExpanded(Node("top/a"), true); }},
+        {"program closes", false, [this] { tree->SetExpanded(Node("top/a"), false); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.Name);
+        delete tree;
+        tree = MakeTree();
+        TcxShellTreeNode* a = Node("top/a");
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(tree->Select(a));
+        if (!way.Opens) {
+            ASSERT_TRUE(tree->SetExpanded(a, true));
+        }
+        const int rows = tree->View()->model()->rowCount(Row(a));
+        Listen();
+        refuse = true;
+        way.Act();
+        EXPECT_EQ(heard, QStringList{QString(way.Opens ? "opening a" : "closing a")});
+        EXPECT_EQ(tree->IsExpanded(a), !way.Opens);
+        EXPECT_EQ(tree->View()->model()->rowCount(Row(a)), rows);
+        if (way.Opens) {
+            EXPECT_FALSE(a->Enumerated()) << "a refused folder was listed";
+        }
+        EXPECT_EQ(tree->Selected(), a);
+
+        heard.clear();
+        refuse = false;
+        way.Act();
+        EXPECT_EQ(heard, QStringList({QString(way.Opens ? "opening a" : "closing a"), QString(way.Opens ? "opened a" : "closed a")}));
+        EXPECT_EQ(tree->IsExpanded(a), way.Opens);
+        if (way.Opens) {
+            EXPECT_EQ(ChildTexts(a), QStringList({"b", "b2"}));
+        }
+        EXPECT_FALSE(early) << "asked after the change had shown";
+    }
+}
+
+// Every way the selection moves asks first; refused, the selection, the current node and the linked
+// list and combo box stay; allowed, the change is told once and the linked views follow.
+TEST_F(ShellTreeViewQueryTest, AChangeAsksFirstAndARefusalKeepsTheSelectionAndTheLinkedViews)
+{
+    struct Move {
+        const char* Name;
+        QString From, To;
+        std::function<void()> Act;
+    };
+    const std::vector<Move> moves{
+        {"click", "top/a/b2", "top/x", [this] { QTest::mouseClick(Viewport(), Qt::LeftButton, {}, Centre("top/x")); }},
+        {"down", "top/a/b2", "top/x", [this] { Key(Qt::Key_Down); }},
+        {"up", "top/a/b2", "top/a/b", [this] { Key(Qt::Key_Up); }},
+        {"left to the parent", "top/a/b2", "top/a", [this] { Key(Qt::Key_Left); }},
+        {"right to the first child", "top/a", "top/a/b", [this] { Key(Qt::Key_Right); }},
+        {"typed name", "top/a/b2", "top/x", [this] { QTest::keyClicks(tree->View(), "x"); }},
+        {"program", "top/a/b2", "top/x", [this] { tree->Select(Node("top/x")); }},
+    };
+    auto* list = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
+    list->SetBounds(250, 0, 250, 400);
+    FolderRecorder combo;
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.Name);
+        delete tree;
+        tree = MakeTree();
+        tree->SetListViewLink(list);
+        tree->SetComboBoxLink(&combo);
+        ASSERT_TRUE(tree->SetExpanded(Node("top/a"), true));
+        TcxShellTreeNode* from = Node(move.From);
+        ASSERT_TRUE(tree->Select(from));
+        ASSERT_EQ(list->FolderPidl(), Pidl(move.From));
+        combo.Folders.clear();
+        changingFrom = from;
+        Listen();
+        refuse = true;
+        move.Act();
+        const QString changing = "changing to " + Node(move.To)->Text;
+        EXPECT_EQ(heard, QStringList{changing});
+        EXPECT_EQ(tree->Selected(), from);
+        EXPECT_EQ(tree->View()->selectionModel()->selectedIndexes(), QModelIndexList{Row(from)});
+        EXPECT_EQ(list->FolderPidl(), Pidl(move.From));
+        EXPECT_TRUE(combo.Folders.empty());
+        EXPECT_TRUE(tree->IsExpanded(Node("top/a")));
+
+        heard.clear();
+        refuse = false;
+        move.Act();
+        EXPECT_EQ(heard, QStringList({changing, "changed"}));
+        EXPECT_EQ(tree->Selected(), Node(move.To));
+        EXPECT_EQ(tree->View()->selectionModel()->selectedIndexes(), QModelIndexList{Row(Node(move.To))});
+        EXPECT_EQ(list->FolderPidl(), Pidl(move.To));
+        EXPECT_EQ(combo.Folders, std::vector<TItemIDList>{Pidl(move.To)});
+        EXPECT_FALSE(early) << "asked after the selection had moved";
+    }
+    tree->SetComboBoxLink(nullptr);
+}
+
+// Navigating to a folder stops at a level whose opening is refused, listing nothing below it.
+TEST_F(ShellTreeViewQueryTest, NavigationStopsAtALevelThatMayNotOpen)
+{
+    changingFrom = tree->Selected();
+    Listen();
+    refuse = false;
+    tree->OnExpanding = [this](platform::TObject*, TcxShellTreeNode* node, bool& allow) {
+        heard << "opening " + node->Text;
+        allow = node->Text != "b";
+    };
+    tree->NavigateToPidl(Pidl("top/a/b/c"));
+    EXPECT_EQ(heard, QStringList({"opening a", "opened a", "opening b", "changing to b", "changed"}));
+    EXPECT_EQ(SelectedPath(), home.File("top/a/b"));
+    EXPECT_FALSE(tree->IsExpanded(Node("top/a/b")));
+    EXPECT_FALSE(Node("top/a/b")->Enumerated());
+}
+
+// Selecting a node inside a closed one asks to open it; refused, the node is selected unseen.
+TEST_F(ShellTreeViewQueryTest, SelectingAHiddenNodeAsksToOpenTheLevelAbove)
+{
+    TcxShellTreeNode* a = Node("top/a");
+    ASSERT_TRUE(tree->SetExpanded(a, true));
+    ASSERT_TRUE(tree->SetExpanded(a, false));
+    for (const bool allowOpening : {false, true}) {
+        SCOPED_TRACE(allowOpening);
+        ASSERT_TRUE(tree->Select(tree->RootNode()));
+        changingFrom = tree->RootNode();
+        Listen();
+        refuse = false;
+        tree->OnExpanding = [&](platform::TObject*, TcxShellTreeNode* node, bool& allow) {
+            heard << "opening " + node->Text;
+            allow = allowOpening;
+        };
+        EXPECT_TRUE(tree->Select(Node("top/a/b")));
+        EXPECT_EQ(SelectedPath(), home.File("top/a/b"));
+        EXPECT_EQ(tree->IsExpanded(a), allowOpening);
+        const QStringList expected = allowOpening ? QStringList{"changing to b", "opening a", "opened a", "changed"}
+                                                  : QStringList{"changing to b", "opening a", "changed"};
+        EXPECT_EQ(heard, expected);
+        ASSERT_TRUE(tree->SetExpanded(a, false));
+    }
 }
 
 }  // namespace

@@ -232,12 +232,23 @@ TEST_F(ShellViewControlsTest, TreeEventsReachTheContainerWithItAsSender)
     tree->OnChange = [&](platform::TObject* sender) { heard.emplace_back("change", sender); };
     tree->OnExpanded = [&](platform::TObject* sender, TcxShellTreeNode* node) { heard.emplace_back("open " + node->Text, sender); };
     tree->OnCollapsed = [&](platform::TObject* sender, TcxShellTreeNode* node) { heard.emplace_back("close " + node->Text, sender); };
+    const auto ask = [&](const char* what) {
+        return [&heard, what](platform::TObject* sender, TcxShellTreeNode* node, bool&) { heard.emplace_back(what + node->Text, sender); };
+    };
+    tree->OnExpanding = ask("opening ");
+    tree->OnCollapsing = ask("closing ");
+    tree->OnChanging = ask("changing to ");
     inner.SetExpanded(inner.RootNode(), true);
     inner.Select(inner.FindNodeByPidl(Pidl("root/docs")));
     inner.SetExpanded(inner.RootNode(), false);
     const std::vector<std::pair<QString, platform::TObject*>> expected{
-        {"open root", tree}, {"change", tree}, {"close root", tree}};
+        {"opening root", tree},      {"open root", tree},    {"changing to docs", tree},
+        {"change", tree},            {"closing root", tree}, {"close root", tree}};
     EXPECT_EQ(heard, expected);
+    // The container's refusal is the inner tree's.
+    tree->OnExpanding = [](platform::TObject*, TcxShellTreeNode*, bool& allow) { allow = false; };
+    EXPECT_FALSE(inner.SetExpanded(inner.RootNode(), true));
+    EXPECT_FALSE(inner.IsExpanded(inner.RootNode()));
 }
 
 // A right press selects the node under it only while RightClickSelect is on.
