@@ -35,6 +35,8 @@ else
   dir=build
   cmake -S . -B "$dir" "${common[@]}" -DQELSIM_BUILD_BENCH=ON
 fi
-cmake --build "$dir" "${targets[@]}"
+# As many jobs as the cores this run may use (nproc honours an affinity mask; ninja's default
+# adds more jobs than cores, which on a small machine only adds memory pressure).
+cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
 cd "$dir"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" "${labels[@]}" "$@"
