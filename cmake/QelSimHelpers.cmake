@@ -26,6 +26,25 @@ function(qelsim_folder_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   qelsim_precompile_headers(${name})
+  qelsim_unity_build(${name})
+endfunction()
+
+# qelsim_unity_build(<target>): the target compiled in batches of QELSIM_UNITY_BATCH_SIZE sources
+# when QELSIM_UNITY_BUILD is on. Sources of one batch share one translation unit: names local to a
+# file (anonymous namespaces, statics, using-directives) must not clash with the other files'.
+function(qelsim_unity_build target)
+  if(NOT QELSIM_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                        UNITY_BUILD_BATCH_SIZE ${QELSIM_UNITY_BATCH_SIZE})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC takes a source included into a batch for a header, and a class of it that derives from
+    # (or holds) a type of its anonymous namespace for one that each includer would see
+    # differently. A source is included once, in its batch: the warning does not apply.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_CODE_BEFORE_INCLUDE
+                          "#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"")
+  endif()
 endfunction()
 
 # qelsim_lightly_optimised(<target>): the target compiled with -O1 in the optimised build types
@@ -89,6 +108,7 @@ function(qelsim_test_suite name)
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
   qelsim_precompile_headers(${name} <QTest> <gtest/gtest.h> <gmock/gmock.h>)
   qelsim_lightly_optimised(${name})
+  qelsim_unity_build(${name})
 
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   # A nested folder (controls/core) is labelled with its path and with its top folder.

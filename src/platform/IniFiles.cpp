@@ -12,13 +12,11 @@
 
 namespace platform {
 
-namespace {
-
 // The file as blocks of lines: the lines before the first section header, then one block per
 // header with the lines under it. Sections are found by name through an index kept up to date on
 // every change, and a section's keys through an index of its own, made on the first lookup in it and
 // kept up to date as keys are added; so reading or writing many keys of a large file stays linear.
-struct IniText {
+struct TMemIniFile::Text {
     struct Block {
         std::string header;              // the header line as read; empty for the lines before any
         std::vector<std::string> lines;  // the lines under it
@@ -29,9 +27,9 @@ struct IniText {
     // Upper-case section name -> its first block: later blocks of the same name are not searched.
     std::unordered_map<std::string, size_t> sections;
 
-    static IniText Load(const std::string& path)
+    static Text Load(const std::string& path)
     {
-        IniText t;
+        Text t;
         QFile f(QString::fromStdString(path));
         if (!f.open(QIODevice::ReadOnly)) return t;
         const QByteArray data = f.readAll();
@@ -113,7 +111,7 @@ struct IniText {
     }
     Block* FindSection(const std::string& section)
     {
-        return const_cast<Block*>(static_cast<const IniText&>(*this).FindSection(section));
+        return const_cast<Block*>(static_cast<const Text&>(*this).FindSection(section));
     }
 
     // The key's line in the section, or nullptr.
@@ -175,6 +173,8 @@ struct IniText {
     }
 };
 
+namespace {
+
 std::string Unquote(const std::string& v)
 {
     if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
@@ -202,12 +202,10 @@ std::string ResolveIniName(const std::string& fileName)
 
 // ---- TMemIniFile -------------------------------------------------------------------------------
 
-struct TMemIniFile::Text : IniText {};
-
 TMemIniFile::TMemIniFile(const std::string& fileName)
     : m_fileName(ResolveIniName(fileName)), m_text(std::make_unique<Text>())
 {
-    static_cast<IniText&>(*m_text) = IniText::Load(m_fileName);
+    *m_text = Text::Load(m_fileName);
 }
 
 TMemIniFile::~TMemIniFile() = default;
@@ -219,7 +217,7 @@ std::string TMemIniFile::ReadString(const std::string& section, const std::strin
     const std::string* line = m_text->FindKey(section, key);
     if (!line) return def;
     std::string k, v;
-    IniText::SplitKey(*line, k, v);
+    Text::SplitKey(*line, k, v);
     return Unquote(v);
 }
 
@@ -273,11 +271,11 @@ bool TMemIniFile::ValueExists(const std::string& section, const std::string& key
 std::vector<std::string> TMemIniFile::ReadSection(const std::string& section) const
 {
     std::vector<std::string> keys;
-    const IniText::Block* b = m_text->FindSection(section);
+    const Text::Block* b = m_text->FindSection(section);
     if (!b) return keys;
     std::string k, v;
     for (const auto& line : b->lines)
-        if (IniText::SplitKey(line, k, v)) keys.push_back(k);
+        if (Text::SplitKey(line, k, v)) keys.push_back(k);
     return keys;
 }
 
@@ -285,7 +283,7 @@ std::vector<std::string> TMemIniFile::ReadSections() const
 {
     std::vector<std::string> names;
     for (size_t i = 1; i < m_text->blocks.size(); ++i)
-        names.push_back(IniText::SectionName(m_text->blocks[i].header).value_or(""));
+        names.push_back(Text::SectionName(m_text->blocks[i].header).value_or(""));
     return names;
 }
 

@@ -19,14 +19,14 @@ namespace {
 
 using namespace platform;
 
-struct CapturedReports {
+struct CapturedAppReports {
     std::vector<std::pair<std::string, std::string>> reports;
     ExceptionReporter previous;
-    CapturedReports()
+    CapturedAppReports()
     {
         previous = SetExceptionReporter([this](const std::string& c, const std::string& m) { reports.emplace_back(c, m); });
     }
-    ~CapturedReports() { SetExceptionReporter(previous); }
+    ~CapturedAppReports() { SetExceptionReporter(previous); }
 };
 
 TEST(ApplicationTest, ClassNameIsDemangledWithoutNamespace)
@@ -38,7 +38,7 @@ TEST(ApplicationTest, ClassNameIsDemangledWithoutNamespace)
 
 TEST(ApplicationTest, GuardedReportsAndContinues)
 {
-    CapturedReports captured;
+    CapturedAppReports captured;
     bool after = false;
     EXPECT_FALSE(Guarded([] { throw EConvertError("'x' is not a valid integer value"); }));
     after = true;
@@ -51,7 +51,7 @@ TEST(ApplicationTest, GuardedReportsAndContinues)
 
 TEST(ApplicationTest, AnAbortEndsTheActionWithoutAReport)
 {
-    CapturedReports captured;
+    CapturedAppReports captured;
     bool reachedTheEnd = false;
     EXPECT_FALSE(Guarded([&] {
         Abort();
@@ -67,7 +67,7 @@ namespace {
 
 TEST(ApplicationTest, ExceptionEscapingAnEventHandlerIsReportedAndTheLoopGoesOn)
 {
-    CapturedReports captured;
+    CapturedAppReports captured;
     bool later = false;
     QTimer::singleShot(0, [] { throw app_test::EStopped("stopped"); });
     QTimer::singleShot(0, [] { Abort(); });  // silent

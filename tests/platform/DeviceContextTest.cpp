@@ -12,7 +12,7 @@ using testsupport::PixelMap;
 
 namespace {
 
-const std::map<TColor, char> kLegend = {{clWhite, '.'}, {clRed, 'R'}, {clBlue, 'B'}, {clBlack, '#'},
+const std::map<TColor, char> kDcLegend = {{clWhite, '.'}, {clRed, 'R'}, {clBlue, 'B'}, {clBlack, '#'},
                                         {clLime, 'G'},  {RGB(128, 128, 128), 's'}, {RGB(64, 64, 64), 'd'},
                                         {RGB(212, 208, 200), 'f'}, {clAqua, 'A'}};
 
@@ -25,7 +25,7 @@ protected:
         dc.SetSurface(&image);
     }
     void SetUp() override { Reset(8, 6); }
-    std::string Map() const { return PixelMap(image, kLegend); }
+    std::string Map() const { return PixelMap(image, kDcLegend); }
     static TLogBrush Solid(TColor c) { return {TBrushStyle::bsSolid, c, {}}; }
 
     QImage image;

@@ -13,7 +13,7 @@ using testsupport::PixelMap;
 
 namespace {
 
-const std::map<TColor, char> kLegend = {{clWhite, '.'}, {clRed, 'R'}, {clBlue, 'B'}, {clBlack, '#'}, {clLime, 'G'}};
+const std::map<TColor, char> kGraphicsLegend = {{clWhite, '.'}, {clRed, 'R'}, {clBlue, 'B'}, {clBlack, '#'}, {clLime, 'G'}};
 
 class CanvasTest : public ::testing::Test {
 protected:
@@ -24,7 +24,7 @@ protected:
         canvas.SetImage(&image);
     }
     void SetUp() override { Reset(6, 6); }
-    std::string Map() const { return PixelMap(image, kLegend); }
+    std::string Map() const { return PixelMap(image, kGraphicsLegend); }
 
     QImage image;
     TCanvas canvas;
@@ -235,7 +235,7 @@ TEST_F(CanvasTest, CopyRectStretchesMirrorsAndHandlesOverlap)
               "RRBB\n"
               "BBRR\n");
     canvas.CopyRect(Rect(1, 1, 4, 2), canvas, Rect(0, 1, 3, 2));  // shifted within the same row
-    EXPECT_EQ(PixelMap(image, kLegend, 0, 1, 4, 2), "RRRB\n");
+    EXPECT_EQ(PixelMap(image, kGraphicsLegend, 0, 1, 4, 2), "RRRB\n");
 }
 
 TEST(BitmapTest, TwentyFourBitRowsAreBlueGreenRedPaddedToFourBytes)
@@ -279,11 +279,11 @@ TEST(BitmapTest, TransparentDrawSkipsTheTransparentColour)
     sprite.SetTransparent(true);
     EXPECT_EQ(sprite.TransparentColor(), clWhite);
     target.Canvas().Draw(0, 0, sprite);
-    EXPECT_EQ(PixelMap(target.Image(), kLegend), "RBR\n");
+    EXPECT_EQ(PixelMap(target.Image(), kGraphicsLegend), "RBR\n");
 
     sprite.SetTransparentColor(clBlue);
     target.Canvas().StretchDraw(Rect(0, 0, 3, 1), sprite);
-    EXPECT_EQ(PixelMap(target.Image(), kLegend), ".B.\n");
+    EXPECT_EQ(PixelMap(target.Image(), kGraphicsLegend), ".B.\n");
 }
 
 TEST(BitmapTest, AssignCopiesPixelsAndRejectsUnknownSources)

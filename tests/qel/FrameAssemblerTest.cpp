@@ -12,7 +12,7 @@ namespace {
 
 using qel::TFrameAssembler;
 
-std::string Frame(const std::string& command, const std::string& payload)
+std::string EncodedFrame(const std::string& command, const std::string& payload)
 {
     qel::TQelPak pak;
     pak.Address = 1;
@@ -21,11 +21,11 @@ std::string Frame(const std::string& command, const std::string& payload)
     return pak.Encode();
 }
 
-const std::string S05 = Frame("S", "05");
-const std::string D03 = Frame("D", "03");
+const std::string S05 = EncodedFrame("S", "05");
+const std::string D03 = EncodedFrame("D", "03");
 // A text whose payload holds braces is a valid frame: only its first and last characters count.
-const std::string MBraces = Frame("M", "A{}B");
-const std::string MClosing = Frame("M", "}}");
+const std::string MBraces = EncodedFrame("M", "A{}B");
+const std::string MClosing = EncodedFrame("M", "}}");
 
 struct Read {
     std::string bytes;

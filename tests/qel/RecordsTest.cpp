@@ -261,13 +261,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, EncerranteDecodeTest, ::testing::ValuesIn(kEncer
 
 // ---- encoders with decimal quantities
 
-struct EncodeCase {
+struct RecordEncodeCase {
     const char* name;
     std::string (*encode)();
     const char* text;
 };
 
-void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RecordEncodeCase& c, std::ostream* os) { *os << c.name; }
 
 TEncerrante SampleTotals()
 {
@@ -288,7 +288,7 @@ TFator Factor(long double f)
     return t;
 }
 
-const EncodeCase kEncodeCases[] = {
+const RecordEncodeCase kRecordEncodeCases[] = {
     {"TotalsShort", [] { return SampleTotals().Encode(); }, "o02001234500067890149993"},
     {"TotalsLong",
      [] {
@@ -333,7 +333,7 @@ const EncodeCase kEncodeCases[] = {
      "050326140709"},
 };
 
-class RecordEncodeTest : public ::testing::TestWithParam<EncodeCase> {};
+class RecordEncodeTest : public ::testing::TestWithParam<RecordEncodeCase> {};
 
 TEST_P(RecordEncodeTest, SameTextUnderCommaAndDotLocales)
 {
@@ -343,7 +343,7 @@ TEST_P(RecordEncodeTest, SameTextUnderCommaAndDotLocales)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RecordEncodeTest, ::testing::ValuesIn(kEncodeCases),
+INSTANTIATE_TEST_SUITE_P(Cases, RecordEncodeTest, ::testing::ValuesIn(kRecordEncodeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FatorTest, EncodingResetsTheStatus)

@@ -18,7 +18,7 @@ using testsupport::PixelMap;
 namespace {
 
 constexpr TColor kOff = RGB(48, 48, 48);
-const std::map<TColor, char> kLegend = {{clLime, 'G'}, {kOff, 'o'}, {clBlack, '.'}};
+const std::map<TColor, char> kLcdLegend = {{clLime, 'G'}, {kOff, 'o'}, {clBlack, '.'}};
 
 class CountingLcd : public TLCD99 {
 public:
@@ -209,7 +209,7 @@ TEST_F(LcdTest, EightIsDrawnAsSixCorneredBarsAndAnUnlitColon)
     lcd.SetGapX(1);
     lcd.SetGapY(1);
     Show("8");
-    EXPECT_EQ(PixelMap(lcd.Surface(), kLegend),
+    EXPECT_EQ(PixelMap(lcd.Surface(), kLcdLegend),
               "...GGGGGGGG...\n"
               "..G.GGGGGG.G..\n"
               "..GG.GGGG.GG..\n"

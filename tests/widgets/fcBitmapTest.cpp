@@ -398,7 +398,7 @@ using platform::TCanvas;
 using testsupport::PixelMap;
 
 constexpr TColor clGround = 0x808080;  // what the target shows before drawing
-const std::map<TColor, char> kLegend = {{clGround, '-'}, {clWhite, '.'}, {clRed, 'R'},
+const std::map<TColor, char> kBitmapLegend = {{clGround, '-'}, {clWhite, '.'}, {clRed, 'R'},
                                         {clBlue, 'B'}, {clBlack, '#'}, {clLime, 'G'}};
 
 class FcBitmapDraw : public ::testing::Test {
@@ -409,7 +409,7 @@ protected:
         target.fill(platform::ColorToQRgb(clGround));
         canvas.SetImage(&target);
     }
-    std::string Map() const { return PixelMap(target, kLegend); }
+    std::string Map() const { return PixelMap(target, kBitmapLegend); }
     TColor At(int x, int y) const { return platform::QRgbToColor(target.pixel(x, y)); }
 
     // Red red / blue white: the top-left colour repeats once so transparency has two pixels to hide.
@@ -453,13 +453,13 @@ TEST_F(FcBitmapDraw, MaskBitmapFollowsThePixels)
 {
     auto bitmap = Fixture();
     const QImage first = bitmap->MaskBitmap().Image();
-    EXPECT_EQ(PixelMap(first, kLegend), "#.\n.#\n");
+    EXPECT_EQ(PixelMap(first, kBitmapLegend), "#.\n.#\n");
     EXPECT_EQ(bitmap->MaskBitmap().PixelFormat(), platform::TPixelFormat::pf1bit);
     bitmap->Pixel(1, 0) = ColorToFc(clRed);
     bitmap->Changed();
-    EXPECT_EQ(PixelMap(bitmap->MaskBitmap().Image(), kLegend), "##\n.#\n");
+    EXPECT_EQ(PixelMap(bitmap->MaskBitmap().Image(), kBitmapLegend), "##\n.#\n");
     bitmap->SetTransparentColor(clBlue);
-    EXPECT_EQ(PixelMap(bitmap->MaskBitmap().Image(), kLegend), "..\n#.\n");
+    EXPECT_EQ(PixelMap(bitmap->MaskBitmap().Image(), kBitmapLegend), "..\n#.\n");
 }
 
 TEST_F(FcBitmapDraw, StretchPicksNearestPixels)

@@ -369,7 +369,7 @@ TEST(FcImagerSize, ControlOfNoSizeLeavesTheBitmapEmpty)
 
 // ---- Painting ----
 
-const std::map<TColor, char> kLegend = {{platform::ColorToRGB(clBtnFace), '-'}, {clWhite, '.'}, {clRed, 'R'},
+const std::map<TColor, char> kImagerLegend = {{platform::ColorToRGB(clBtnFace), '-'}, {clWhite, '.'}, {clRed, 'R'},
                                         {clBlue, 'B'}, {clBlack, '#'}, {clLime, 'G'}};
 
 struct StyleCase {
@@ -406,7 +406,7 @@ TEST_P(FcImagerPaint, DrawsTheProcessedBitmapInItsStyle)
     imager.SetDrawStyle(GetParam().style);
     imager.SetPreProcess(GetParam().preProcess);
     imager.Repaint();
-    EXPECT_EQ(PixelMap(imager.Surface(), kLegend), GetParam().map);
+    EXPECT_EQ(PixelMap(imager.Surface(), kImagerLegend), GetParam().map);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, FcImagerPaint,
@@ -449,7 +449,7 @@ TEST(FcImagerPaint, ProportionalInAWideControlTakesFullHeight)
     LoadPicture(imager, 2, 2, {clRed, clBlue, clLime, clWhite});
     imager.SetDrawStyle(TfcImagerDrawStyle::dsProportional);
     imager.Repaint();
-    EXPECT_EQ(PixelMap(imager.Surface(), kLegend),
+    EXPECT_EQ(PixelMap(imager.Surface(), kImagerLegend),
               "RB------\n"
               "G.------\n");
 }
@@ -462,7 +462,7 @@ TEST(FcImagerPaint, SmallerPictureLeavesNoTraceOfTheLarger)
     imager.Repaint();
     LoadPicture(imager, 1, 1, {clBlue});
     imager.Repaint();
-    EXPECT_EQ(PixelMap(imager.Surface(), kLegend), "B--\n");
+    EXPECT_EQ(PixelMap(imager.Surface(), kImagerLegend), "B--\n");
 }
 
 TEST(FcImagerPaint, TransparentShowsTheParentWhereTheKeyColourIs)
@@ -477,11 +477,11 @@ TEST(FcImagerPaint, TransparentShowsTheParentWhereTheKeyColourIs)
     imager.SetTransparent(true);
     EXPECT_TRUE(imager.Bitmap().Transparent()) << "the picture's transparency reaches the processed bitmap";
     imager.Repaint();
-    EXPECT_EQ(PixelMap(imager.Surface(), kLegend), "GBGG\n");
+    EXPECT_EQ(PixelMap(imager.Surface(), kImagerLegend), "GBGG\n");
 
     imager.SetTransparentColor(clBlue);
     imager.Repaint();
-    EXPECT_EQ(PixelMap(imager.Surface(), kLegend), "RGRG\n");
+    EXPECT_EQ(PixelMap(imager.Surface(), kImagerLegend), "RGRG\n");
 }
 
 TEST(FcImagerPaint, NewPictureTakesTheImagersTransparency)

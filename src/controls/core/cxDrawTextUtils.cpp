@@ -273,7 +273,7 @@ private:
     // with the space or tab it was broken at.
     void TrimAtWidthBreak(int start, RowBreak& row) const
     {
-        if ((m_format.Alignment == taCenter || m_format.Alignment == taRight) && row.end > start &&
+        if ((m_format.Alignment == textalign::taCenter || m_format.Alignment == taRight) && row.end > start &&
             IsSpaceOrTab(m_text[row.end - 1]))
             --row.end;
         if (row.next < m_length && IsSpaceOrTab(m_text[row.next])) ++row.next;
@@ -392,7 +392,7 @@ namespace {
 int AlignedRowX(const TRect& rect, const TextParams& params, int width)
 {
     int x = rect.Left;
-    if (params.HorzAlign == taCenter)
+    if (params.HorzAlign == textalign::taCenter)
         x = rect.Left + (rect.Width() - width) / 2;
     else if (params.HorzAlign == taRight)
         x = rect.Right - width;

@@ -19,11 +19,11 @@ bool IsBlank(QChar c)
     }
 }
 
-bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool IsDecimalDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 int HexDigitValue(QChar c)
 {
-    if (IsAsciiDigit(c)) return c.unicode() - u'0';
+    if (IsDecimalDigit(c)) return c.unicode() - u'0';
     if (c >= u'A' && c <= u'F') return c.unicode() - u'A' + 10;
     if (c >= u'a' && c <= u'f') return c.unicode() - u'a' + 10;
     return -1;
@@ -193,10 +193,10 @@ private:
     {
         while (SkipBlanks()) {
             const QChar c = Read();
-            if (IsAsciiDigit(c)) {
+            if (IsDecimalDigit(c)) {
                 const int line = m_line, column = m_column;
                 QString digits(c);
-                while (!AtEnd() && IsAsciiDigit(Peek())) digits += Read();
+                while (!AtEnd() && IsDecimalDigit(Peek())) digits += Read();
                 AddAt(TcxLexem::lkInteger, digits, line, column);
             } else if (c == u',') {
                 Add(TcxLexem::lkSpecial, c);

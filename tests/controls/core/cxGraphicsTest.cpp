@@ -10,7 +10,7 @@ using testsupport::PixelMap;
 
 namespace {
 
-const std::map<TColor, char> kLegend = {{clWhite, '.'}, {clRed, 'R'}, {clBlue, 'B'}, {clBlack, '#'},
+const std::map<TColor, char> kGraphicsLegend = {{clWhite, '.'}, {clRed, 'R'}, {clBlue, 'B'}, {clBlack, '#'},
                                         {RGB(128, 128, 128), 's'}, {RGB(64, 64, 64), 'd'}, {RGB(212, 208, 200), 'f'}};
 
 class CxCanvasTest : public ::testing::Test {
@@ -26,7 +26,7 @@ protected:
         Reset(8, 6);
         canvas.Font().SetName("DejaVu Sans");
     }
-    std::string Map() const { return PixelMap(image, kLegend); }
+    std::string Map() const { return PixelMap(image, kGraphicsLegend); }
 
     QImage image;
     TCanvas canvas;
@@ -231,7 +231,7 @@ TEST_P(RotateTest, FollowsTheRotationTable)
     TcxCanvas::RotateBitmap(bitmap, GetParam().rotation, GetParam().flip);
     std::string want;
     for (const std::string& row : GetParam().rows) want += row + "\n";
-    EXPECT_EQ(PixelMap(bitmap.Image(), kLegend), want);
+    EXPECT_EQ(PixelMap(bitmap.Image(), kGraphicsLegend), want);
 }
 
 INSTANTIATE_TEST_SUITE_P(

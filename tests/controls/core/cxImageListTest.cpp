@@ -279,7 +279,7 @@ TEST(ImageListReferenceTest, ReplacingMovesTheLinkAndFiresIt)
 
 // ---- drawing --------------------------------------------------------------------------------
 
-const std::map<TColor, char> kLegend = {{clWhite, '.'}, {clRed, 'R'}, {clBlue, 'B'}, {clBlack, '#'},
+const std::map<TColor, char> kImageListLegend = {{clWhite, '.'}, {clRed, 'R'}, {clBlue, 'B'}, {clBlack, '#'},
                                         {RGB(255, 127, 127), 'p'}};
 
 class GlyphDrawTest : public ::testing::Test {
@@ -292,7 +292,7 @@ protected:
         glyph.Canvas().Handle()->FillRect(Rect(0, 0, 4, 2), clRed);
         glyph.Canvas().Handle()->FillRect(Rect(1, 0, 2, 2), clFuchsia);
     }
-    std::string Map() const { return PixelMap(target, kLegend); }
+    std::string Map() const { return PixelMap(target, kImageListLegend); }
 
     TUnitInitList units{{cxGraphicsUnit()}};
     QImage target{6, 2, QImage::Format_ARGB32_Premultiplied};

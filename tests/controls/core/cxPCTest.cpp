@@ -13,7 +13,7 @@ using namespace cx;
 using namespace platform;
 using pagetest::TestPageControl;
 
-constexpr auto Rows = &paintertest::MapRows;
+using paintertest::MapRows;
 
 std::string ErrorOf(const std::function<void()>& f)
 {
@@ -155,14 +155,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, cxPCRotateMargins,
 // An outline given for a top tab: a 45-degree first end and a flat top; turned to each side
 // inside the tab's own rectangle. Left tabs are turned, right tabs mirrored, so that on both the
 // first end is at the bottom where their text starts.
-struct OutlineCase {
+struct RotateCase {
     const char* name;
     TcxTabPosition position;
     TRect rect;
     std::string map;
 };
 
-class cxPCRotatePoint : public ::testing::TestWithParam<OutlineCase> {};
+class cxPCRotatePoint : public ::testing::TestWithParam<RotateCase> {};
 
 TEST_P(cxPCRotatePoint, KeepsTheOutlineInsideTheTab)
 {
@@ -184,14 +184,14 @@ TEST_P(cxPCRotatePoint, KeepsTheOutlineInsideTheTab)
 INSTANTIATE_TEST_SUITE_P(
     Cases, cxPCRotatePoint,
     ::testing::Values(
-        OutlineCase{"Top", tpTop, {1, 1, 9, 5},
-                    Rows({"............", "...2....3...", "............", "..1.........", ".0......4...", "............", "............", "............", "............", "............", "............", "............"})},
-        OutlineCase{"Bottom", tpBottom, {1, 1, 9, 5},
-                    Rows({"............", ".0......4...", "..1.........", "............", "...2....3...", "............", "............", "............", "............", "............", "............", "............"})},
-        OutlineCase{"Left", tpLeft, {1, 1, 5, 10},
-                    Rows({"............", ".3..4.......", "............", "............", "............", "............", "............", ".2..........", "...1........", "....0.......", "............", "............"})},
-        OutlineCase{"Right", tpRight, {1, 1, 5, 10},
-                    Rows({"............", ".4..3.......", "............", "............", "............", "............", "............", "....2.......", "..1.........", ".0..........", "............", "............"})}),
+        RotateCase{"Top", tpTop, {1, 1, 9, 5},
+                    MapRows({"............", "...2....3...", "............", "..1.........", ".0......4...", "............", "............", "............", "............", "............", "............", "............"})},
+        RotateCase{"Bottom", tpBottom, {1, 1, 9, 5},
+                    MapRows({"............", ".0......4...", "..1.........", "............", "...2....3...", "............", "............", "............", "............", "............", "............", "............"})},
+        RotateCase{"Left", tpLeft, {1, 1, 5, 10},
+                    MapRows({"............", ".3..4.......", "............", "............", "............", "............", "............", ".2..........", "...1........", "....0.......", "............", "............"})},
+        RotateCase{"Right", tpRight, {1, 1, 5, 10},
+                    MapRows({"............", ".4..3.......", "............", "............", "............", "............", "............", "....2.......", "..1.........", ".0..........", "............", "............"})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ShapeCase {

@@ -20,6 +20,9 @@ namespace cxtest {
 using cx::TcxCustomDataController;
 using platform::Variant;
 
+// The null value, short for the tables of rows.
+inline const Variant N = Variant::Null();
+
 class Column : public platform::TObject {};
 
 // A provider whose cursor synchronization a test switches on.

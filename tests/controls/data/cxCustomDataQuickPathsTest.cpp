@@ -86,17 +86,17 @@ std::vector<int> RecordsOf(TestController& c) { return c.Info().RecordList(); }
 
 // ---- sorting -------------------------------------------------------------------------------------
 
-struct SortCase {
+struct QuickSortCase {
     const char* Name;
     std::vector<std::pair<int, TcxDataSortOrder>> Keys = {};
     int GroupBy = -1;
 };
 
-class QuickSortTest : public ::testing::TestWithParam<SortCase> {};
+class QuickSortTest : public ::testing::TestWithParam<QuickSortCase> {};
 
 TEST_P(QuickSortTest, GivesTheOrderOfTheGeneralCompare)
 {
-    const SortCase& row = GetParam();
+    const QuickSortCase& row = GetParam();
     auto pair = LoadPair();
     pair->Both([&](TestController& c, std::vector<std::unique_ptr<Column>>&) {
         c.BeginUpdate();
@@ -111,14 +111,14 @@ TEST_P(QuickSortTest, GivesTheOrderOfTheGeneralCompare)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, QuickSortTest,
-    ::testing::Values(SortCase{"WholeAscending", {{0, soAscending}}}, SortCase{"FloatWithNaNDescending", {{1, soDescending}}},
-                      SortCase{"TextsByCaseAndAccent", {{3, soAscending}}},
-                      SortCase{"WideTextsWithoutBlocks", {{4, soDescending}}},
-                      SortCase{"TextThenWholeDescending", {{3, soAscending}, {0, soDescending}}},
-                      SortCase{"ThreeKeysPastTheCarriedTwo", {{2, soAscending}, {5, soDescending}, {6, soAscending}}},
-                      SortCase{"SmallintThenFloatThenText", {{6, soDescending}, {1, soAscending}, {3, soDescending}}},
-                      SortCase{"GroupedByTextSortedByDate", {{2, soDescending}}, 3},
-                      SortCase{"GroupedByWholeSortedByWideText", {{4, soAscending}}, 0}),
+    ::testing::Values(QuickSortCase{"WholeAscending", {{0, soAscending}}}, QuickSortCase{"FloatWithNaNDescending", {{1, soDescending}}},
+                      QuickSortCase{"TextsByCaseAndAccent", {{3, soAscending}}},
+                      QuickSortCase{"WideTextsWithoutBlocks", {{4, soDescending}}},
+                      QuickSortCase{"TextThenWholeDescending", {{3, soAscending}, {0, soDescending}}},
+                      QuickSortCase{"ThreeKeysPastTheCarriedTwo", {{2, soAscending}, {5, soDescending}, {6, soAscending}}},
+                      QuickSortCase{"SmallintThenFloatThenText", {{6, soDescending}, {1, soAscending}, {3, soDescending}}},
+                      QuickSortCase{"GroupedByTextSortedByDate", {{2, soDescending}}, 3},
+                      QuickSortCase{"GroupedByWholeSortedByWideText", {{4, soAscending}}, 0}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- filtering -----------------------------------------------------------------------------------

@@ -8,8 +8,6 @@ using namespace cxtest;
 
 namespace {
 
-const Variant N = Variant::Null();
-
 RecordingOwner People()
 {
     RecordingOwner o({TcxIntegerValueType::Instance(), TcxStringValueType::Instance(), TcxFloatValueType::Instance(),

@@ -8,9 +8,7 @@ using namespace cxtest;
 
 namespace {
 
-const Variant N = Variant::Null();
-
-RecordingOwner Names()
+RecordingOwner SearchNames()
 {
     RecordingOwner o({TcxIntegerValueType::Instance(), TcxStringValueType::Instance()});
     o.Load({{10, "abc"}, {20, "Bob"}, {30, "abd"}, {40, "Al"}, {10, "x"}});
@@ -21,7 +19,7 @@ RecordingOwner Names()
 
 TEST(Search, TypingWrapsToTheTopButLocateNextDoesNot)
 {
-    RecordingOwner o = Names();
+    RecordingOwner o = SearchNames();
     TestController& c = *o.controller;
     TcxDataControllerSearch& search = c.Search();
     c.ChangeFocusedRow(3);
@@ -47,7 +45,7 @@ TEST(Search, TypingWrapsToTheTopButLocateNextDoesNot)
 
 TEST(Search, WrappingFindsTheRowJustAboveTheFocus)
 {
-    RecordingOwner o = Names();
+    RecordingOwner o = SearchNames();
     TestController& c = *o.controller;
     c.ChangeFocusedRow(3);
     EXPECT_TRUE(c.Search().Locate(1, "abd"));
@@ -56,7 +54,7 @@ TEST(Search, WrappingFindsTheRowJustAboveTheFocus)
 
 TEST(Search, AnEmptyTextOrNoMatchNeverStartsASearch)
 {
-    RecordingOwner o = Names();
+    RecordingOwner o = SearchNames();
     TcxDataControllerSearch& search = o.controller->Search();
     EXPECT_FALSE(search.Locate(1, ""));
     EXPECT_FALSE(search.Locate(1, "zz"));
@@ -67,7 +65,7 @@ TEST(Search, AnEmptyTextOrNoMatchNeverStartsASearch)
 
 TEST(Search, TheFoundRowIsTheOnlySelectedOne)
 {
-    RecordingOwner o = Names();
+    RecordingOwner o = SearchNames();
     TestController& c = *o.controller;
     c.ChangeMultiSelect(true);
     c.SelectAllRows();
@@ -101,7 +99,7 @@ TEST(Locate, KeyLocateFindsTheFirstRecordWithBothValues)
 
 TEST(Locate, GroupLocateFindsAGroupByItsValues)
 {
-    RecordingOwner o = Names();
+    RecordingOwner o = SearchNames();
     TestController& c = *o.controller;
     o.Group(1);
     o.Group(0);
@@ -187,7 +185,7 @@ TEST(Summary, MultipleSelectionModeFollowsTheSelectionBackToOneRow)
 
 TEST(Summary, ACountWithoutFieldCountsOnlyInGroups)
 {
-    RecordingOwner o = Names();
+    RecordingOwner o = SearchNames();
     TestController& c = *o.controller;
     TcxDataSummaryItem* footer = c.Summary().FooterSummaryItems().AddItem();
     footer->SetKind(skCount);
@@ -236,7 +234,7 @@ TEST(Summary, GroupValuesPerLevelAndTheirText)
 
 TEST(Summary, TheNewlySwitchedOnSelectionOptionWins)
 {
-    RecordingOwner o = Names();
+    RecordingOwner o = SearchNames();
     TcxDataSummary& summary = o.controller->Summary();
     summary.SetOptions(soSelectedRecords);
     summary.SetOptions(soSelectedRecords | soMultipleSelectedRecords);
@@ -245,7 +243,7 @@ TEST(Summary, TheNewlySwitchedOnSelectionOptionWins)
 
 TEST(Summary, SelectedRecordsOnly)
 {
-    RecordingOwner o = Names();
+    RecordingOwner o = SearchNames();
     TestController& c = *o.controller;
     c.ChangeMultiSelect(true);
     TcxDataSummaryItem* item = c.Summary().FooterSummaryItems().AddItem();
@@ -270,7 +268,7 @@ TEST(Summary, DefaultDisplayFormats)
 
 TEST(Summary, RemovingAFieldUnlinksItsItems)
 {
-    RecordingOwner o = Names();
+    RecordingOwner o = SearchNames();
     TestController& c = *o.controller;
     TcxDataSummaryItem* item = c.Summary().FooterSummaryItems().AddItem();
     item->ChangeField(c.Fields().FieldAt(0));

@@ -13,8 +13,6 @@ using namespace cxtest;
 
 namespace {
 
-const Variant N = Variant::Null();
-
 RecordingOwner Names()
 {
     RecordingOwner o({TcxIntegerValueType::Instance(), TcxStringValueType::Instance()});

@@ -19,8 +19,6 @@ protected:
     std::unique_ptr<dbtest::Backend> backend;
 };
 
-std::string ParamName(const ::testing::TestParamInfo<Kind>& info) { return dbtest::KindName(info.param); }
-
 const QStringList kItemColumns{"ID", "NAME", "QTY"};
 
 TEST_P(DBDataScenario, OpensWithEveryRecordAndFollowsTheCursor)
@@ -224,6 +222,6 @@ TEST_P(DBDataScenario, MasterAndDetailOnTwoTables)
     EXPECT_EQ(master.Focused(0), "5");
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, DBDataScenario, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), ParamName);
+INSTANTIATE_TEST_SUITE_P(Stores, DBDataScenario, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), dbtest::KindParamName);
 
 }  // namespace

@@ -24,8 +24,6 @@ protected:
     std::unique_ptr<dbtest::Backend> backend;
 };
 
-std::string ParamName(const ::testing::TestParamInfo<Kind>& info) { return dbtest::KindName(info.param); }
-
 // The application refuses every post.
 void RefusePosts(TDataSet& ds)
 {
@@ -155,7 +153,7 @@ TEST_P(DBDataFailure, CompareBookmarksOnAnInactiveLinkIsAProgrammingError)
     EXPECT_EQ(owner.controller->RowCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, DBDataFailure, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), ParamName);
+INSTANTIATE_TEST_SUITE_P(Stores, DBDataFailure, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), dbtest::KindParamName);
 
 // Bad databases: a clear error, nothing shown, nothing lost.
 class DBBadInput : public ::testing::Test {

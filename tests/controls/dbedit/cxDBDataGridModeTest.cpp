@@ -18,8 +18,6 @@ protected:
     std::unique_ptr<dbtest::Backend> backend;
 };
 
-std::string ParamName(const ::testing::TestParamInfo<Kind>& info) { return dbtest::KindName(info.param); }
-
 TEST_P(DBGridMode, WalksTheWholeTableThroughTheBufferWindow)
 {
     const int rows = LargeTableRows();
@@ -204,7 +202,7 @@ TEST_P(DBGridMode, RangeMovedByOneRecordChangesOneBookmarkWithoutAWalk)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, DBGridMode, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), ParamName);
+INSTANTIATE_TEST_SUITE_P(Stores, DBGridMode, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), dbtest::KindParamName);
 
 TEST(DBGridModeSettings, BufferCountAndModesOutsideGridMode)
 {

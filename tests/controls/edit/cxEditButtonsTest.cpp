@@ -10,10 +10,10 @@ using namespace cx;
 namespace {
 
 // Properties that count the changes reaching their owner.
-class CountedProperties : public TcxCustomEditProperties {
-    PLATFORM_CLASS(CountedProperties, TcxCustomEditProperties)
+class CountedButtonProperties : public TcxCustomEditProperties {
+    PLATFORM_CLASS(CountedButtonProperties, TcxCustomEditProperties)
 public:
-    explicit CountedProperties(platform::TPersistent* owner = nullptr) : TcxCustomEditProperties(owner)
+    explicit CountedButtonProperties(platform::TPersistent* owner = nullptr) : TcxCustomEditProperties(owner)
     {
         SetOwnerChangedHandler([this](platform::TObject*) { ++propagations; });
     }
@@ -22,7 +22,7 @@ public:
 
 TEST(EditButtonsTest, SettingDefaultClearsItOnEveryOtherButtonInOneChange)
 {
-    CountedProperties properties;
+    CountedButtonProperties properties;
     TcxEditButtons& buttons = properties.Buttons();
     TcxEditButton* first = buttons.AddButton();
     TcxEditButton* second = buttons.AddButton();
@@ -41,7 +41,7 @@ TEST(EditButtonsTest, SettingDefaultClearsItOnEveryOtherButtonInOneChange)
 
 TEST(EditButtonsTest, EveryRealChangeOfAButtonIsAChangeOfTheProperties)
 {
-    CountedProperties properties;
+    CountedButtonProperties properties;
     TcxEditButton* button = properties.Buttons().AddButton();
     properties.propagations = 0;
     button->SetKind(bkEllipsis);
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Captions, ButtonCaptionTest, ::testing::ValuesIn(kCapti
 
 TEST(EditButtonsTest, GlyphIsMadeOnFirstReadItsChangesReportAndNilFreesIt)
 {
-    CountedProperties properties;
+    CountedButtonProperties properties;
     TcxEditButton* button = properties.Buttons().AddButton();
     EXPECT_EQ(button->GlyphIfAny(), nullptr);
     properties.propagations = 0;
@@ -163,7 +163,7 @@ TEST(EditButtonsTest, AssignCopiesEveryButtonSetting)
 
 TEST(EditButtonsTest, PropertiesWithAButtonReportTheButtonCapability)
 {
-    CountedProperties properties;
+    CountedButtonProperties properties;
     EXPECT_EQ(properties.CapabilityFlags(), 0u);
     properties.Buttons().AddButton();
     EXPECT_EQ(properties.CapabilityFlags(), 32u);
@@ -203,7 +203,7 @@ TEST(EditButtonsTest, PropertiesMakeTheButtonsOfTheirFamilysClass)
 
 TEST(EditButtonsTest, AssigningPropertiesCopiesTheirButtonsInOneChange)
 {
-    CountedProperties from, to;
+    CountedButtonProperties from, to;
     from.Buttons().AddButton()->SetKind(bkEllipsis);
     from.Buttons().AddButton()->SetKind(bkText);
     to.Assign(&from);

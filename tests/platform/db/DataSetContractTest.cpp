@@ -751,11 +751,9 @@ TEST_P(DataSetContract, RefreshShowsOtherWritersChanges)
     EXPECT_EQ(d.RecNo(), 4);
 }
 
-std::string ParamName(const ::testing::TestParamInfo<Kind>& info) { return KindName(info.param); }
-
 INSTANTIATE_TEST_SUITE_P(Stores, DataSetContract,
                          ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird, Kind::SQLiteQuery,
                                            Kind::SQLiteQueryWithoutKey, Kind::FirebirdQuery),
-                         ParamName);
+                         dbtest::KindParamName);
 
 }  // namespace

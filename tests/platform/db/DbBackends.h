@@ -8,6 +8,7 @@
 #include "platform/db/DB.h"
 
 #include <QString>
+#include <gtest/gtest.h>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -35,6 +36,8 @@ public:
 enum class Kind { Memory, SQLite, Firebird, SQLiteQuery, SQLiteQueryWithoutKey, FirebirdQuery };
 std::unique_ptr<Backend> MakeBackend(Kind kind);
 std::string KindName(Kind kind);
+// The name of a test of a suite run on every kind of store.
+inline std::string KindParamName(const ::testing::TestParamInfo<Kind>& info) { return KindName(info.param); }
 
 QString ItemName(int i);
 
