@@ -105,9 +105,9 @@ void TCustomAction::SetImageIndex(int value) { Offer(m_imageIndex, value, &TBasi
 void TCustomAction::SetActionList(TActionList* list)
 {
     if (list == m_actionList) return;
-    if (m_actionList) m_actionList->RemoveAction(this);
+    if (m_actionList) m_actionList->UnRegisterAction(this);
     m_actionList = list;
-    if (m_actionList) m_actionList->AddAction(this);
+    if (m_actionList) m_actionList->RegisterAction(this);
     if (!Destroying()) Change();
 }
 
@@ -135,7 +135,7 @@ TCustomAction* TActionList::Actions(int index) const
     return m_actions[size_t(index)];
 }
 
-void TActionList::RemoveAction(TCustomAction* action) { std::erase(m_actions, action); }
+void TActionList::UnRegisterAction(TCustomAction* action) { std::erase(m_actions, action); }
 
 void TActionList::SetImages(TCustomImageList* images)
 {

@@ -41,12 +41,12 @@ public:
     void RegisterChanges(TBasicActionLink* link);
     void UnRegisterChanges(TBasicActionLink* link);
     int ClientCount() const { return int(m_clients.size()); }
+    // Every link hears that the action changed (its list calls it when the images change).
+    virtual void Change();
 
     TNotifyEvent OnExecute, OnUpdate;
 
 protected:
-    // Every link hears that the action changed.
-    virtual void Change();
     // Calls `f` for each link registered now; a link that goes while others are told is skipped.
     void ForEachClient(const std::function<void(TBasicActionLink&)>& f) const;
 
@@ -84,10 +84,10 @@ public:
     void SetActionList(TActionList* list);
     // The action list's Images, nullptr without a list or images.
     TCustomImageList* Images() const;
+    // Its list goes (the list has already let it go and tells its links next).
+    void ActionListGone() { m_actionList = nullptr; }
 
 private:
-    friend class TActionList;  // the list tells its actions that it goes
-    void ActionListGone() { m_actionList = nullptr; }
     // Offers the value to every link, stores it, and tells the links of the change.
     template <class T>
     void Offer(T& field, const T& value, void (TBasicActionLink::*setter)(const T&));
@@ -122,13 +122,14 @@ public:
     // The actions' links hear of the new images.
     void SetImages(TCustomImageList* images);
 
+    // The list's record of its actions, kept by TCustomAction::SetActionList (join through that).
+    void RegisterAction(TCustomAction* action) { m_actions.push_back(action); }
+    void UnRegisterAction(TCustomAction* action);
+
 protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    friend class TCustomAction;  // joining and leaving go through TCustomAction::SetActionList
-    void AddAction(TCustomAction* action) { m_actions.push_back(action); }
-    void RemoveAction(TCustomAction* action);
     void ImagesChanged();
 
     std::vector<TCustomAction*> m_actions;
@@ -161,8 +162,7 @@ public:
     virtual void SetHint(const QString&) {}
     virtual void SetImageIndex(const int&) {}
 
-protected:
-    friend class TBasicAction;  // the action tells its links of changes and of its end
+    // The action changed: OnChange hears it.
     virtual void Change();
     // The action goes: the link leaves it (a control's link goes with it).
     virtual void ActionGone() { SetAction(nullptr); }
