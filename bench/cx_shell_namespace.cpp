@@ -1,6 +1,7 @@
 // A folder of 100,000 files, enumerated and described (names, attributes, types, icon names)
 // through the shell namespace, beside QFileSystemModel loading the same folder to all rows with
 // names, sizes, types and icons. The last line compares the two.
+#include "BenchSize.h"
 #include "QtBenchmarkMain.h"
 
 #include "controls/shell/cxShellCommon.h"
@@ -25,7 +26,8 @@
 
 namespace {
 
-constexpr int kFileCount = 100000;
+// The suite's single pass lists a small folder: making 100,000 files alone takes most of a minute.
+const int kFileCount = qelsim::bench::SmallRun() ? 2000 : 100000;
 
 const QString& BigFolder()
 {

@@ -12,6 +12,7 @@
 #include "platform/UnitInit.h"
 
 #include "BenchEditUnits.h"
+#include "BenchSize.h"
 #include "BenchExposed.h"
 #include "QtBenchmarkMain.h"
 
@@ -34,7 +35,8 @@ using namespace platform;
 
 namespace {
 
-constexpr int kTyped = 10000;
+// The suite's single pass types fewer: each keystroke repaints a line that grows with the text.
+const int kTyped = qelsim::bench::SmallRun() ? 1000 : 10000;
 constexpr int kItems = 100000;
 
 

@@ -25,6 +25,7 @@ function(qelsim_folder_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  target_compile_options(${name} PRIVATE ${QELSIM_FUZZ_COVERAGE_FLAGS})
   qelsim_precompile_headers(${name})
   qelsim_unity_build(${name})
 endfunction()
@@ -47,11 +48,16 @@ function(qelsim_unity_build target)
   endif()
 endfunction()
 
-# qelsim_lightly_optimised(<target>): the target compiled with -O1 in the optimised build types
-# (the sanitizer build has it everywhere). For the test programs and tools: their code runs
-# briefly, and at -O2 it takes about 40% longer to compile. The libraries they test keep -O2.
+# qelsim_lightly_optimised(<target>): the target compiled with -O1 in the optimised build types,
+# and unoptimised (-O0) under a sanitizer. For the test programs and tools: their own code runs
+# briefly, at -O2 it takes about 40% longer to compile, and with the sanitizers' instrumentation
+# -O1 takes twice as long as -O0. The libraries they test keep their optimisation (-O1 under the
+# sanitizers), so what the tests exercise runs at the speed it is written for. GCC's main build
+# keeps -O1 for these too: some of its warnings (maybe-uninitialized) need the optimiser.
 function(qelsim_lightly_optimised target)
-  if(NOT QELSIM_SANITIZE)
+  if(QELSIM_SANITIZE OR QELSIM_THREAD_SANITIZER)
+    target_compile_options(${target} PRIVATE -O0)
+  else()
     target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
   endif()
 endfunction()
@@ -151,6 +157,7 @@ function(qelsim_fuzz_target name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(fuzz_${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
+  target_compile_options(fuzz_${name} PRIVATE ${QELSIM_FUZZ_COVERAGE_FLAGS})
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
   if(NOT IS_DIRECTORY ${corpus})

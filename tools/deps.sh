@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  clang libclang-rt-14-dev llvm
+  clang libclang-rt-14-dev llvm lld
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite libgl-dev
   # datasets: SQLite, and Firebird embedded (its engine provider lives in the server core package)
   libsqlite3-dev libqt6sql6-ibase firebird-dev libfbclient2 firebird3.0-server-core

@@ -561,7 +561,7 @@ void DrawPageControls(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 }
 
 // Each section adds its rows to every style's sheet; a control joins the gallery with a section.
-const GalleryRegistration kSections[] = {
+const GalleryRegistration kPainterSections[] = {
     {"painter", 10, "painter elements", &DrawPainterElements},
     {"painter", 20, "scroll bar", &DrawScrollBarControl},
     {"painter", 30, "scrolling control", &DrawScrollingControl},

@@ -398,7 +398,7 @@ void DrawThemedButtons(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     DrawPushButtons(s, p);
 }
 
-const GalleryRegistration kSections[] = {
+const GalleryRegistration kButtonSections[] = {
     {"buttons", 10, "check boxes", &DrawCheckBoxes},
     {"buttons", 20, "radio buttons", &DrawRadioButtons},
     {"buttons", 30, "push buttons", &DrawPushButtons},

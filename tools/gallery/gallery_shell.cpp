@@ -191,7 +191,7 @@ void DrawShellComboBox(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     }
 }
 
-const GalleryRegistration kSections[] = {
+const GalleryRegistration kShellSections[] = {
     {"shell", 10, "shell list view", &DrawShellListView},
     {"shell", 20, "shell tree view", &DrawShellTreeView},
     {"shell", 25, "shell tree view control", &DrawShellTreeContainer},
