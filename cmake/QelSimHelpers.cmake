@@ -48,17 +48,17 @@ function(qelsim_unity_build target)
   endif()
 endfunction()
 
-# qelsim_lightly_optimised(<target>): the target compiled with -O1 in the optimised build types,
-# and unoptimised (-O0) under a sanitizer. For the test programs and tools: their own code runs
-# briefly, at -O2 it takes about 40% longer to compile, and with the sanitizers' instrumentation
-# -O1 takes twice as long as -O0. The libraries they test keep their optimisation (-O1 under the
-# sanitizers), so what the tests exercise runs at the speed it is written for. GCC's main build
-# keeps -O1 for these too: some of its warnings (maybe-uninitialized) need the optimiser.
+# qelsim_lightly_optimised(<target>): the target compiled for debugging (-Og) in the optimised build
+# types, and unoptimised (-O0) under a sanitizer. For the test programs and tools: their own code
+# runs briefly, and the optimiser is most of their compile time (-O1 takes half as long again as
+# -Og with GCC, and twice as long as -O0 with the sanitizers' instrumentation). -Og keeps GCC's
+# warnings that need the optimiser (maybe-uninitialized); clang reads it as -O1. The libraries they
+# test keep their own optimisation, so what the tests exercise runs as it is built for.
 function(qelsim_lightly_optimised target)
   if(QELSIM_SANITIZE OR QELSIM_THREAD_SANITIZER)
     target_compile_options(${target} PRIVATE -O0)
   else()
-    target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
   endif()
 endfunction()
 
