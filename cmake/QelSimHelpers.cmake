@@ -50,7 +50,7 @@ endfunction()
 
 # qelsim_lightly_optimised(<target>): the target compiled for debugging (-Og) in the optimised build
 # types, and unoptimised (-O0) under a sanitizer. For the test programs and tools: their own code
-# runs briefly, and the optimiser is most of their compile time (-O1 takes half as long again as
+# runs briefly, and the optimiser is much of their compile time (-O1 takes a fifth longer than
 # -Og with GCC, and twice as long as -O0 with the sanitizers' instrumentation). -Og keeps GCC's
 # warnings that need the optimiser (maybe-uninitialized); clang reads it as -O1. The libraries they
 # test keep their own optimisation, so what the tests exercise runs as it is built for.
