@@ -217,8 +217,9 @@ bool TcxCustomCurrencyEdit::PrepareTextInsertion(const QString& text, QString& n
                                                  bool keyboardAction)
 {
     if (!TcxCustomTextEdit::PrepareTextInsertion(text, newText, caret, keyboardAction)) return false;
-    // A paste is held to the decimal limit as typing is.
-    if (AcceptsEditText(newText)) return true;
+    // A paste is held to the decimal limit as typing is (a typed key passed its own filter).
+    const TcxEditChange* change = RuledChange();
+    if ((change && change->Origin == TcxEditOrigin::eoTyped) || AcceptsEditText(newText)) return true;
     platform::Beep();
     return false;
 }
