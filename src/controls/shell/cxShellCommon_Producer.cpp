@@ -185,7 +185,11 @@ void TcxCustomItemProducer::ApplyListing()
     const auto followUp = qScopeGuard([this] {
         if (std::exchange(m_rescanAgain, false) && m_folder) AskListing(TcxShellRequestKind::Rescan);
     });
-    if (listing->Failed) return ListingFailed();
+    if (listing->Failed) {
+        // A folder that cannot be listed shows nothing.
+        if (listing->Kind == TcxShellRequestKind::List) ItemsCountChanged(ItemCount());
+        return ListingFailed();
+    }
     // An application's filter and order run here, on the GUI thread.
     std::erase_if(listing->Items, [this](const auto& item) { return !CanAddFolder(item->FolderObject()); });
     if (listing->Kind == TcxShellRequestKind::List) {

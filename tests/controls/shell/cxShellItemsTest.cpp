@@ -219,7 +219,7 @@ TEST(ShellProducerTest, ARenamedItemTakesItsNewIdentifier)
     item.ReplaceIdList(*folder, pidl, renamed);
     EXPECT_EQ(item.DisplayName(), "new.txt");
     EXPECT_EQ(item.AbsoluteIdList(), ParseShellName(home.File("r/new.txt")));
-    EXPECT_TRUE(item.DetailsFetched());
+    EXPECT_FALSE(item.DetailsFetched());  // the worker fetches them again
 }
 
 TEST(ShellProducerTest, AFolderThatCannotBeListedLeavesTheListEmpty)
