@@ -80,6 +80,23 @@ bool Settled(View& view)
     return !view.Busy();
 }
 
+// Waits until every shell view shown has listed what it was asked to, with its worker idle.
+inline bool SettleAll()
+{
+    const auto busy = [] {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* list = dynamic_cast<cx::TcxCustomInnerShellListView*>(widget))
+                if (list->Busy() || !list->ItemsGatherer().Idle()) return true;
+            if (auto* tree = dynamic_cast<cx::TcxCustomInnerShellTreeView*>(widget))
+                if (tree->Busy() || !tree->ItemsGatherer().Idle()) return true;
+        }
+        return false;
+    };
+    if (!testsupport::WaitUntil([&] { return !busy(); })) return false;
+    QCoreApplication::processEvents();
+    return testsupport::WaitUntil([&] { return !busy(); });
+}
+
 // CPU time of the whole process (every thread), in milliseconds.
 inline double ProcessCpuMs()
 {
