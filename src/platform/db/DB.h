@@ -292,6 +292,7 @@ private:
     friend class TAggregateField;
     QString GetTextFor(bool display) const;
     QVariant LookupValue() const;
+    bool TooLong() const;  // a text beyond the field's size, which a post refuses
 
     TDataSet* m_dataSet = nullptr;
     QString m_fieldName;
