@@ -110,20 +110,9 @@ int ReplyResult(const platform::TStringList& reply, const std::string& command)
 
 std::string StatementLine(const std::string& statement)
 {
-    std::string out;
-    bool inLiteral = false;
-    for (size_t i = 0; i < statement.size(); ++i) {
-        const char c = statement[i];
-        if (c == '\'') inLiteral = !inLiteral;
-        // Only a CR LF pair becomes a blank: a lone line feed still ends a "--" comment.
-        if (!inLiteral && c == '\r' && i + 1 < statement.size() && statement[i + 1] == '\n') {
-            ++i;
-            out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    return QString::fromStdString(out).trimmed().toStdString();
+    // Every line break stays (the line's escaping carries it): joining lines would let a "--"
+    // comment swallow the rest of the statement.
+    return QString::fromStdString(statement).trimmed().toStdString();
 }
 
 // ---- streams ------------------------------------------------------------------------------------

@@ -166,8 +166,7 @@ TAckResult CheckAcknowledgement(const std::string& line, std::uint64_t request);
 // The reply's result for a command: p0 as a number (1 when it is none); raises
 // DAOTCPIPServerException with the whole reply when the command differs or p0 is missing.
 int ReplyResult(const platform::TStringList& reply, const std::string& command);
-// A statement as one line: each CR LF outside string literals becomes a blank, a lone CR or LF
-// stays (the line's escaping carries it); trimmed.
+// A statement as sent: trimmed, its line breaks (CR LF, LF, CR) kept for the line's escaping to carry.
 std::string StatementLine(const std::string& statement);
 // The 8-byte big-endian length in front of a stream's bytes, and back.
 QByteArray StreamHeader(quint64 size);

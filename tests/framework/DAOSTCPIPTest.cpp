@@ -297,12 +297,12 @@ struct StatementLineCase {
 };
 
 const StatementLineCase kStatementLineCases[] = {
-    {"CrLfBecomesABlank", "select *\r\nfrom T\r\nwhere A = 1", "select * from T where A = 1"},
-    {"LoneLineFeedEndsAComment", "select A -- the key\nfrom T", "select A -- the key\nfrom T"},
-    {"LoneCarriageReturnStays", "select A\rfrom T\n\r\n", "select A\rfrom T"},
+    {"CrLfEndsAComment", "select *\r\n-- all rows\r\nfrom CIDADE", "select *\r\n-- all rows\r\nfrom CIDADE"},
+    {"LineFeedEndsAComment", "select A -- the key\nfrom T", "select A -- the key\nfrom T"},
+    {"CarriageReturnEndsAComment", "select A -- the key\rfrom T\n\r\n", "select A -- the key\rfrom T"},
     {"Trimmed", "  select 1 \r\n", "select 1"},
     {"LiteralKeepsItsBreaks", "insert into T values ('a\r\nb')\r\n", "insert into T values ('a\r\nb')"},
-    {"DoubledQuotes", "select 'it''s'\r\nfrom T", "select 'it''s' from T"},
+    {"DoubledQuotes", "select 'it''s'\r\nfrom T", "select 'it''s'\r\nfrom T"},
 };
 
 class StatementLines : public ::testing::TestWithParam<StatementLineCase> {};
@@ -567,11 +567,12 @@ TEST_F(ClientFixture, SqlReturnsTheServersRows)
         Acknowledge(p, "OK#1");
         p.WriteStream(WriteClientDataSet(*SampleDataSet()));
     }});
-    auto rows = OnWorker([&] { return plugin.CreateQuery(&client, "select *\r\nfrom CIDADE"); });
+    auto rows = OnWorker([&] { return plugin.CreateQuery(&client, "select *\r\n-- all rows\r\nfrom CIDADE"); });
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(rows->RecordCount(), 2);
     EXPECT_EQ(rows->FieldByName("NOME").AsString(), "Ação");
-    EXPECT_EQ(server->Received(), std::vector<std::string>{"cmd=SQL\r\np0=select * from CIDADE\r\n"});
+    // The comment ends at its line on the server too: the line breaks arrive, escaped in the one line.
+    EXPECT_EQ(server->Received(), std::vector<std::string>{"cmd=SQL\r\np0=select *\r\n-- all rows\r\nfrom CIDADE\r\n"});
     EXPECT_EQ(plugin.CreateEntityDataSet(&client, TTestCity()), nullptr);
 }
 

@@ -751,7 +751,10 @@ void InvalidateWindowArea(QWidget* window, const TRect* rect, bool /*erase*/)
 {
     if (!window) return;
     if (auto* control = dynamic_cast<TControl*>(window)) {
-        control->Invalidate();  // a control paints its whole surface
+        if (rect)
+            control->InvalidateRect(*rect);
+        else
+            control->Invalidate();
         return;
     }
     if (rect)

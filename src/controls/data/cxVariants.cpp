@@ -1,6 +1,7 @@
 #include "controls/data/cxVariants.h"
 
 #include "controls/core/cxClasses.h"
+#include "controls/data/cxCalendarTables.h"
 #include "controls/data/cxDataConsts.h"
 
 #include "platform/CodePages.h"
@@ -258,8 +259,12 @@ Variant ReadList(TStream& stream, int depth)
 }
 
 // A date outside the years 1 to 9999 (or no number at all) is no stored date: nothing could show
-// or decode it. The writer refuses what the reader would, so that every stream written loads.
-bool IsStorableDate(platform::TDateTime date) { return date > -693594.0 && date < 2958466.0; }
+// or decode it, except the library's own null date, which criteria and editors store for "no date".
+// The writer and the reader share this test, so that every stream written loads.
+bool IsStorableDate(platform::TDateTime date)
+{
+    return date == NullDate || (date > -693594.0 && date < 2958466.0);
+}
 
 platform::TDateTime ReadCalendarDate(TStream& stream)
 {

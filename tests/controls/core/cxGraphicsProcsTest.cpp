@@ -1,4 +1,5 @@
 #include "controls/core/cxGraphics.h"
+#include "platform/Controls.h"
 
 #include "PixelMap.h"
 #include "cxTestQuads.h"
@@ -444,6 +445,38 @@ TEST_F(BackdropTest, NoParentNoBackdrop)
     QWidget lonely;
     PaintBackgroundFromParent(&lonely, canvas, Rect(0, 0, 10, 1));
     EXPECT_EQ(Map(), "..........\n");
+}
+
+// ---- invalidation --------------------------------------------------------------------------
+
+// Remembers the clip box of its last paint.
+class ClipRecorder : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    TRect lastClip;
+
+protected:
+    void Paint() override
+    {
+        lastClip = Canvas().ClipRect();
+        Canvas().Brush().SetColor(clBlue);
+        Canvas().FillRect(ClientRect());
+    }
+};
+
+TEST(InvalidateWindowAreaTest, AControlRepaintsOnlyTheArea)
+{
+    ClipRecorder control;
+    control.SetBounds(0, 0, 100, 100);
+    control.Repaint();
+    const TRect area = Rect(5, 5, 15, 15);
+    InvalidateWindowArea(&control, &area);
+    EXPECT_EQ(control.InvalidRegion(), QRegion(5, 5, 10, 10));
+    control.Update();
+    EXPECT_EQ(control.lastClip, area);
+
+    InvalidateWindowArea(&control);
+    EXPECT_EQ(control.InvalidRegion(), QRegion(0, 0, 100, 100));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "controls/data/cxCalendarTables.h"
 #include "controls/data/cxFilter.h"
 
 #include "DataTestSupport.h"
@@ -220,6 +221,7 @@ TEST_P(FilterRoundTripTest, TreeComesBackTheSame)
     TcxFilterCriteriaItemList* group = criteria.Root()->AppendGroup(fboNotOr);
     criteria.NewCondition(group, name, foLike, Variant("Ж%€"), "Ж%€");  // beyond any single-byte code page
     criteria.NewCondition(group, name, foIsNull, Variant::Null());
+    criteria.NewCondition(group, price, foNotEqual, Variant::FromDateTime(NullDate));  // "no date" is stored too
     // A leading U+FEFF is text, not a byte-order mark to drop.
     const QString marked = QChar(0xFEFF) + QStringLiteral("x");
     criteria.NewCondition(group, name, foEqual, Variant(marked), marked);

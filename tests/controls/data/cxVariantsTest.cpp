@@ -1,5 +1,6 @@
 #include "controls/data/cxVariants.h"
 
+#include "controls/data/cxCalendarTables.h"
 #include "platform/FMTBcd.h"
 
 #include <QByteArray>
@@ -268,17 +269,22 @@ TEST(VariantStream, WriteErrors)
 }
 
 // What the stream writes it must read back: a date its reader refuses is refused when written, and
-// nothing of it reaches the stream.
+// nothing of it reaches the stream; the null date and both ends of the years 1 to 9999 go through.
 TEST(VariantStream, WritesOnlyDatesItCanReadBack)
 {
-    for (double date : {-700000.0, 3000000.0, -693594.0, 2958466.0, std::numeric_limits<double>::quiet_NaN(),
-                        std::numeric_limits<double>::infinity()}) {
+    for (double date : {-700000.5, -699999.0, 3000000.0, -693594.0, 2958466.0,
+                        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         SCOPED_TRACE(date);
         TMemoryStream stream;
         EXPECT_THROW(WriteStreamVariant(stream, Variant::FromDateTime(date)), EWriteError);
         EXPECT_EQ(stream.Size(), 0);
+        TMemoryStream refused;
+        WriteStreamByte(refused, vscDate);  // followed by the date the writer refused
+        refused.WriteValue<double>(date);
+        refused.SetPosition(0);
+        EXPECT_THROW(ReadStreamVariant(refused), EReadError);
     }
-    for (double date : {-693593.0, 2958465.99999, 0.0, -1.25}) {
+    for (double date : {cx::NullDate, -693593.0, -693593.99999, 2958465.0, 2958465.99999, 0.0, -1.25}) {
         SCOPED_TRACE(date);
         const Variant back = ReadBack(Written(Variant::FromDateTime(date)));
         EXPECT_EQ(back.VarType(), platform::varDate);
