@@ -978,7 +978,7 @@ bool TControl::DeliverKeyPress(QKeyEvent* event)
         const bool accelKey = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');
         if (sys && accelKey && DialogChar(window(), QChar(vk).toLower())) return true;
     }
-    if (const auto ch = KeyPressChar(*event)) Perform(WM_CHAR, ch->unicode(), keyData);
+    for (const QChar ch : KeyPressText(*event)) Perform(WM_CHAR, ch.unicode(), keyData);
     return true;
 }
 

@@ -79,30 +79,30 @@ int QtKeyFromVirtualKey(std::uint16_t key)
     return Qt::Key_unknown;
 }
 
-std::optional<QChar> KeyPressChar(const QKeyEvent& event)
+QString KeyPressText(const QKeyEvent& event)
 {
     const Qt::KeyboardModifiers mods = event.modifiers();
     const bool ctrl = mods & Qt::ControlModifier;
     const bool alt = mods & Qt::AltModifier;
     const int key = event.key();
     // Ctrl+Alt is AltGr on many keyboards: it types the character it shows.
-    if (alt && !ctrl) return std::nullopt;
+    if (alt && !ctrl) return {};
     switch (key) {
-    case Qt::Key_Backspace: return QChar(8);
+    case Qt::Key_Backspace: return QString(QChar(8));
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return QChar(9);
+    case Qt::Key_Backtab: return QString(QChar(9));
     case Qt::Key_Return:
-    case Qt::Key_Enter: return QChar(ctrl ? 10 : 13);
-    case Qt::Key_Escape: return QChar(27);
+    case Qt::Key_Enter: return QString(QChar(ctrl ? 10 : 13));
+    case Qt::Key_Escape: return QString(QChar(27));
     default: break;
     }
     if (ctrl && !alt) {
-        if (key >= Qt::Key_A && key <= Qt::Key_Z) return QChar(key - Qt::Key_A + 1);
-        return std::nullopt;
+        if (key >= Qt::Key_A && key <= Qt::Key_Z) return QString(QChar(key - Qt::Key_A + 1));
+        return {};
     }
     const QString text = event.text();
-    if (text.isEmpty() || text[0].unicode() < 32 || text[0].unicode() == 127) return std::nullopt;
-    return text[0];
+    if (text.isEmpty() || text[0].unicode() < 32 || text[0].unicode() == 127) return {};
+    return text;
 }
 
 TShortCut ShortCut(std::uint16_t key, TShiftState shift)

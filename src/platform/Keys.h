@@ -43,10 +43,12 @@ std::uint16_t VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
 // The Qt key of a virtual key (Qt::Key_unknown when there is none); the inverse of the above.
 int QtKeyFromVirtualKey(std::uint16_t key);
 
-// The character a key press delivers to KeyPress, as the Windows keyboard produces it: control
-// characters for Backspace, Tab, Return and Escape, Ctrl+letter as 1..26 (Ctrl+V = 22), nothing
-// for Alt combinations and keys without text.
-std::optional<QChar> KeyPressChar(const QKeyEvent& event);
+// The characters a key press delivers to KeyPress, one WM_CHAR each, as the Windows keyboard
+// produces them: control characters for Backspace, Tab, Return and Escape, Ctrl+letter as 1..26
+// (Ctrl+V = 22), nothing for Alt combinations and keys without text; a key's whole text
+// otherwise (both halves of a character outside the basic plane, a dead key's accent with its
+// letter).
+QString KeyPressText(const QKeyEvent& event);
 
 // A short-cut, the form menus and editors store a key combination in: the virtual key in the low
 // byte with scShift, scCtrl and scAlt.

@@ -59,12 +59,12 @@ TEST(KeyDataTest, ShiftStatesTravelThroughKeyAndMouseMessages)
     EXPECT_EQ(LParamY(p), 123456);
 }
 
-TEST(KeyPressCharTest, ControlCombinationsGiveControlCharacters)
+TEST(KeyPressTextTest, ControlCombinationsGiveControlCharacters)
 {
     auto ch = [](Qt::Key key, Qt::KeyboardModifiers mods, const QString& text) {
         QKeyEvent e(QEvent::KeyPress, key, mods, text);
-        const auto c = KeyPressChar(e);
-        return c ? int(c->unicode()) : -1;
+        const QString c = KeyPressText(e);
+        return c.isEmpty() ? -1 : int(c[0].unicode());
     };
     EXPECT_EQ(ch(Qt::Key_V, Qt::ControlModifier, "\x16"), 22);
     EXPECT_EQ(ch(Qt::Key_A, Qt::ControlModifier, ""), 1);
@@ -73,6 +73,16 @@ TEST(KeyPressCharTest, ControlCombinationsGiveControlCharacters)
     EXPECT_EQ(ch(Qt::Key_E, Qt::AltModifier, "e"), -1);
     EXPECT_EQ(ch(Qt::Key_1, Qt::ControlModifier, "1"), -1);
     EXPECT_EQ(ch(Qt::Key_Eacute, {}, QString(QChar(0xE9))), 0xE9);
+}
+
+// A key's whole text is delivered: both halves of a pair, a dead key's accent and its letter.
+TEST(KeyPressTextTest, AKeysWholeTextIsDelivered)
+{
+    for (const char* utf8 : {"\xF0\x9F\x98\x80", "\xC2\xB4" "a", "ab"}) {
+        const QString text = QString::fromUtf8(utf8);
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        EXPECT_EQ(KeyPressText(e), text) << utf8;
+    }
 }
 
 TEST(ShortCutTest, ShortCutsPackTheKeyWithItsModifiers)

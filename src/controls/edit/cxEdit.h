@@ -135,8 +135,9 @@ using TcxEditKeyDownHandler = std::function<void(platform::TObject* sender, std:
 // binding and the inner window come from the class's hooks once the object is whole.
 //
 // Modified state: `Modified` says the value differs from the data, `ModifiedAfterEnter` that the
-// user changed it during the current focus. Escape restores the value the editor had when it
-// was entered and clears both, unless the editor is bound to data (the data's value comes back).
+// user changed it during the current focus. Escape restores the last value the program gave the
+// editor or the editor took (Enter, validation) and clears both, unless the editor is bound to
+// data (the data's value comes back).
 class TcxCustomEdit : public TcxContainer, public IcxRepositoryItemSubscriber, protected IcxEditSessionClient {
     PLATFORM_CLASS(TcxCustomEdit, TcxContainer)
 public:

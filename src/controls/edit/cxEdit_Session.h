@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace cx {
 
 // Where a change of the shown text comes from.
@@ -62,6 +64,9 @@ public:
     bool Apply(TcxEditChange change);
     // The whole text replaced.
     bool ReplaceAll(const QString& text, TcxEditOrigin origin);
+    // A change only the line edit can make (its undo): the permission asked as for `origin`, no
+    // rules (the text was the editor's before), `write` makes it, one signal when the text changed.
+    bool ApplyNative(TcxEditOrigin origin, const std::function<void()>& write);
 
     // A write of the session is under way: changes the shown text reports now are the session's.
     bool Writing() const { return m_writing > 0; }
@@ -73,6 +78,7 @@ private:
     IcxEditSessionClient& m_client;
     int m_writing = 0;
     int m_unrouted = 0;
+    int m_signals = 0;
 };
 
 }  // namespace cx

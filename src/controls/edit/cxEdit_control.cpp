@@ -329,6 +329,9 @@ void TcxCustomEdit::StoreEditValue(const Variant& value, bool)
     const TcxCustomEditProperties& properties = EffectiveProperties();
     const bool changed = !properties.NotifiesEditValueChange() || !EditValuesEqual(m_editValue, value);
     m_editValue = value;
+    // Escape comes back to the last value the program gave or the editor took, not to the one it
+    // had when it was entered.
+    if (!m_keyboardAction) m_previousEditValue = value;
     SyncDisplayFromEditValue();
     if (m_keyboardAction)
         AssignModifiedAfterEnter(true);
@@ -397,7 +400,7 @@ void TcxCustomEdit::ConvertToDisplayValue(const Variant& value, Variant& display
     EffectiveProperties().EditValueToDisplayValue(value, displayValue, focused);
 }
 
-// The value the editor had when it was entered, unless its data has one.
+// The last value the program gave or the editor took, unless its data has one.
 void TcxCustomEdit::RestoreEditValue()
 {
     if (IsDataLinked()) {

@@ -26,7 +26,10 @@ bool TcxEditSession::Apply(TcxEditChange change)
         const QScopeGuard done([this] { --m_writing; });
         m_client.SessionWrite(change, outcome);
     }
-    if (changed) m_client.SessionChanged(change);
+    if (changed) {
+        ++m_signals;
+        m_client.SessionChanged(change);
+    }
     return true;
 }
 
@@ -37,6 +40,26 @@ bool TcxEditSession::ReplaceAll(const QString& text, TcxEditOrigin origin)
     change.Text = text;
     change.Origin = origin;
     return Apply(change);
+}
+
+bool TcxEditSession::ApplyNative(TcxEditOrigin origin, const std::function<void()>& write)
+{
+    TcxEditChange change;
+    change.Origin = origin;
+    change.PermissionSettled = true;
+    const QString before = m_client.SessionText();
+    const int signalled = m_signals;
+    {
+        ++m_writing;
+        const QScopeGuard done([this] { --m_writing; });
+        write();
+    }
+    // A change made through Apply meanwhile (the key's own handling) was signalled already.
+    if (m_signals == signalled && m_client.SessionText() != before) {
+        ++m_signals;
+        m_client.SessionChanged(change);
+    }
+    return true;
 }
 
 void TcxEditSession::NoteUnroutedChange(const QString& where)

@@ -6,10 +6,15 @@
 #include "platform/SysUtils.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <QScopeGuard>
@@ -22,8 +27,9 @@ using platform::Variant;
 // ---- inner text edit --------------------------------------------------------------------------
 
 // Holds back a composition the editor does not allow to begin (read-only data, OnEditing) and
-// tracks whether one is running, so that the editor reads a stable selection meanwhile; tells the
-// editor of the line edit's paints.
+// tracks whether one is running, so that the editor reads a stable selection meanwhile; sends a
+// composition's commit, a drop and the context menu's commands through the editor; keeps the
+// selection as it was before a change of the focus; tells the editor of the line edit's paints.
 class TcxCustomInnerTextEdit::LineEditWatch : public QObject {
 public:
     explicit LineEditWatch(TcxCustomInnerTextEdit* inner) : m_inner(inner) {}
@@ -32,7 +38,18 @@ protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::Paint && m_inner->m_owner) m_inner->m_owner->InnerEditPainted();
-        if (e->type() != QEvent::InputMethod) return false;
+        if (!m_inner->m_owner) return false;
+        switch (e->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut: m_inner->RememberSelection(); return false;
+        case QEvent::ContextMenu:
+            m_inner->ShowContextMenu(static_cast<QContextMenuEvent*>(e)->globalPos());
+            e->accept();
+            return true;
+        case QEvent::Drop: return m_inner->HandleDrop(*static_cast<QDropEvent*>(e));
+        default: break;
+        }
+        if (e->type() != QEvent::InputMethod || m_inner->m_feeding) return false;
         auto* im = static_cast<QInputMethodEvent*>(e);
         const bool starts = !m_inner->m_composing && (!im->preeditString().isEmpty() || !im->commitString().isEmpty());
         bool refused = false;
@@ -43,7 +60,7 @@ protected:
             return true;
         }
         m_inner->m_composing = !im->preeditString().isEmpty();
-        return false;
+        return !im->commitString().isEmpty() && m_inner->HandleCommit(*im);
     }
 
 private:
@@ -224,10 +241,8 @@ void TcxCustomInnerTextEdit::SetEcho(TcxEditEchoMode echo, QChar passwordChar)
 
 void TcxCustomInnerTextEdit::SetAlignment(platform::TAlignment alignment)
 {
-    Qt::Alignment a = Qt::AlignLeft;
-    if (alignment == platform::taRightJustify) a = Qt::AlignRight;
-    if (alignment == platform::taCenter) a = Qt::AlignHCenter;
-    LineEdit()->setAlignment(a | Qt::AlignVCenter);
+    m_alignment = alignment;
+    ApplyAlignment();
 }
 
 void TcxCustomInnerTextEdit::NativeCopy() { LineEdit()->copy(); }
@@ -276,8 +291,131 @@ bool TcxCustomInnerTextEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPo
 
 void TcxCustomInnerTextEdit::NativeChar(QChar ch)
 {
-    if (!m_owner || !ch.isPrint() || ReadOnly()) return platform::TCustomEdit::NativeChar(ch);
-    m_owner->TypeText(QString(ch));
+    // A character outside the basic plane comes as its two halves, one after the other.
+    if (ch.isHighSurrogate()) {
+        m_pendingHighSurrogate = ch;
+        return;
+    }
+    QString text(ch);
+    if (ch.isLowSurrogate()) {
+        if (m_pendingHighSurrogate.isNull()) return;
+        text.prepend(m_pendingHighSurrogate);
+    }
+    m_pendingHighSurrogate = QChar();
+    if (!m_owner || ReadOnly() || (text.size() == 1 && !ch.isPrint())) return platform::TCustomEdit::NativeChar(ch);
+    m_owner->TypeText(text);
+}
+
+// The composition ends in the line edit without its text, which goes in through the editor; a
+// composition that starts again at once goes on in the line edit.
+bool TcxCustomInnerTextEdit::HandleCommit(QInputMethodEvent& event)
+{
+    {
+        const QScopedValueRollback feeding(m_feeding, true);
+        QInputMethodEvent cleared;
+        cleared.setCommitString(QString(), event.replacementStart(), event.replacementLength());
+        QCoreApplication::sendEvent(LineEdit(), &cleared);
+    }
+    m_owner->TypeText(event.commitString(), TcxEditOrigin::eoComposed);
+    if (!event.preeditString().isEmpty()) {
+        const QScopedValueRollback feeding(m_feeding, true);
+        QInputMethodEvent next(event.preeditString(), event.attributes());
+        QCoreApplication::sendEvent(LineEdit(), &next);
+    }
+    m_composing = !event.preeditString().isEmpty();
+    event.accept();
+    return true;
+}
+
+// Text dropped from elsewhere goes in where it was dropped, as the editor's rules allow; text
+// moved inside the line edit stays the line edit's own move.
+bool TcxCustomInnerTextEdit::HandleDrop(QDropEvent& event)
+{
+    QLineEdit* line = LineEdit();
+    const QMimeData* data = event.mimeData();
+    if (!data || !data->hasText() || line->isReadOnly() || event.source() == line) return false;
+    TcxEditChange change;
+    change.Start = line->cursorPositionAt(event.position().toPoint());
+    change.Text = data->text();
+    change.Origin = TcxEditOrigin::eoDropped;
+    if (m_owner->EditSession().Apply(change)) {
+        event.setDropAction(Qt::CopyAction);
+        event.accept();
+    } else {
+        event.ignore();
+    }
+    return true;
+}
+
+// The line edit's menu, its items the editor's own commands.
+void TcxCustomInnerTextEdit::ShowContextMenu(const QPoint& globalPos)
+{
+    QLineEdit* line = LineEdit();
+    auto* menu = new QMenu(line);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool editable = !line->isReadOnly();
+    const bool plain = line->echoMode() == QLineEdit::Normal;
+    const bool selected = line->hasSelectedText();
+    const QPointer<TcxCustomTextEdit> owner(m_owner);
+    auto add = [&](const QString& text, bool enabled, std::function<void(TcxCustomTextEdit&)> run) {
+        QAction* action = menu->addAction(text);
+        action->setEnabled(enabled);
+        QObject::connect(action, &QAction::triggered, menu, [owner, run = std::move(run)] {
+            if (owner) run(*owner);
+        });
+    };
+    auto command = [](unsigned message) { return [message](TcxCustomTextEdit& e) { e.Perform(message); }; };
+    add(QStringLiteral("&Undo"), editable && line->isUndoAvailable(), command(platform::WM_UNDO));
+    menu->addSeparator();
+    add(QStringLiteral("Cu&t"), editable && selected && plain, command(platform::WM_CUT));
+    add(QStringLiteral("&Copy"), selected && plain, command(platform::WM_COPY));
+    add(QStringLiteral("&Paste"), editable && !QGuiApplication::clipboard()->text().isEmpty(),
+        command(platform::WM_PASTE));
+    add(QStringLiteral("Delete"), editable && selected, [](TcxCustomTextEdit& e) { e.ClearSelectedText(); });
+    menu->addSeparator();
+    add(QStringLiteral("Select All"), !line->text().isEmpty() && line->selectedText() != line->text(),
+        [](TcxCustomTextEdit& e) { e.SelectRange(0, int(e.Text().size())); });
+    menu->popup(globalPos);
+}
+
+void TcxCustomInnerTextEdit::RememberSelection()
+{
+    const QLineEdit* line = LineEdit();
+    m_savedCaret = line->cursorPosition();
+    m_savedSelStart = line->hasSelectedText() ? line->selectionStart() : m_savedCaret;
+    m_savedSelLength = line->selectionLength();
+}
+
+// After the line edit's own focus handling: without AutoSelect entering keeps the caret and the
+// selection, without HideSelection leaving keeps the selection.
+void TcxCustomInnerTextEdit::ApplyFocusRules(bool focusIn)
+{
+    ApplyAlignment();
+    if (focusIn ? m_autoSelect : m_hideSelection) return;
+    QLineEdit* line = LineEdit();
+    if (m_savedSelLength > 0) {
+        const bool caretAtStart = m_savedCaret == m_savedSelStart;
+        line->setSelection(caretAtStart ? m_savedSelStart + m_savedSelLength : m_savedSelStart,
+                           caretAtStart ? -m_savedSelLength : m_savedSelLength);
+    } else if (line->hasSelectedText() || line->cursorPosition() != m_savedCaret) {
+        line->setCursorPosition(m_savedCaret);
+    }
+}
+
+void TcxCustomInnerTextEdit::SetUseLeftAlignmentOnEditing(bool value)
+{
+    m_useLeftAlignment = value;
+    ApplyAlignment();
+}
+
+void TcxCustomInnerTextEdit::ApplyAlignment()
+{
+    platform::TAlignment alignment = m_alignment;
+    if (m_useLeftAlignment && LineEdit()->hasFocus()) alignment = platform::taLeftJustify;
+    Qt::Alignment a = Qt::AlignLeft;
+    if (alignment == platform::taRightJustify) a = Qt::AlignRight;
+    if (alignment == platform::taCenter) a = Qt::AlignHCenter;
+    if (LineEdit()->alignment() != (a | Qt::AlignVCenter)) LineEdit()->setAlignment(a | Qt::AlignVCenter);
 }
 
 void TcxCustomInnerTextEdit::DefaultHandler(platform::TMessage& message)
@@ -290,7 +428,16 @@ void TcxCustomInnerTextEdit::WndProc(platform::TMessage& message)
 {
     if (m_owner) m_owner->ObserveInnerEditMessage(message);
     if (m_owner && m_owner->HandleInnerMenuShortCut(message)) return;
+    if (m_owner && message.Msg == platform::WM_KEYDOWN) {
+        // The line edit's own editing keys (Backspace, Delete and their word forms): a step of the
+        // session, signalled once.
+        m_owner->EditSession().ApplyNative(TcxEditOrigin::eoTyped,
+                                           [this, &message] { platform::TCustomEdit::WndProc(message); });
+        return;
+    }
     platform::TCustomEdit::WndProc(message);
+    if (m_owner && (message.Msg == platform::WM_SETFOCUS || message.Msg == platform::WM_KILLFOCUS))
+        ApplyFocusRules(message.Msg == platform::WM_SETFOCUS);
 }
 
 // ---- view data ------------------------------------------------------------------------------
@@ -829,9 +976,7 @@ bool TcxCustomTextEdit::SessionApplyRules(const TcxEditChange& change, TcxEditOu
         // typed is cut to the room left (a key at the limit types nothing).
         const int room = std::max(0, maxLength - int(SessionText().size()) + change.Length);
         if (ruled.Text.size() > room) {
-            int n = room;
-            if (n > 0 && ruled.Text[n - 1].isHighSurrogate()) --n;
-            ruled.Text.truncate(n);
+            ruled.Text = room > 0 ? CutToMaxLength(ruled.Text, room) : QString();
             if (ruled.Text.isEmpty()) return false;
         }
     }
@@ -866,6 +1011,15 @@ void TcxCustomTextEdit::Paint()
         text->SelLength = showsSelection ? SelLength() : 0;
     }
     TcxCustomEdit::Paint();
+}
+
+void TcxCustomTextEdit::StoreEditValue(const Variant& value, bool notify)
+{
+    const TcxCustomTextEditProperties& properties = TextProperties();
+    if (!platform::VarIsStr(value) || properties.SupportsValueRange()) return TcxCustomEdit::StoreEditValue(value, notify);
+    const QString text = value.ToString();
+    const QString held = CutToMaxLength(ApplyCharCase(text, properties.CharCase()), properties.MaxLength());
+    TcxCustomEdit::StoreEditValue(held == text ? value : Variant(held), notify);
 }
 
 void TcxCustomTextEdit::SyncDisplayFromEditValue()
@@ -1055,8 +1209,11 @@ bool TcxCustomTextEdit::PrepareTextInsertion(const QString& text, QString& newTe
     const TcxInsertionResult result = PrepareInsertedText(insertion);
     if (!result.Accepted) return false;
     newText = result.NewText;
-    // A typed key passed the editor's key filters; a whole text inserted is checked as a whole.
-    if (m_ruling && m_ruling->Origin == TcxEditOrigin::eoTyped)
+    // A typed key passed the editor's key filters; a whole text inserted is checked as a whole, and
+    // so is every text of a list style (only items).
+    const bool listStyle = insertion.Style == TcxEditEditingStyle::esEditList ||
+                           insertion.Style == TcxEditEditingStyle::esFixedList;
+    if (m_ruling && m_ruling->Origin == TcxEditOrigin::eoTyped && !listStyle)
         newText = ApplyCharCase(newText, properties.CharCase());
     else if (!properties.ValidateEditText(newText))
         return false;
@@ -1113,7 +1270,8 @@ void TcxCustomTextEdit::PasteFromClipboard()
 void TcxCustomTextEdit::UndoEditing()
 {
     if (!InnerTextEdit()) return;
-    InnerTextEdit()->NativeUndo();
+    // Only the line edit knows its history: the session brackets its step.
+    EditSession().ApplyNative(TcxEditOrigin::eoTyped, [this] { InnerTextEdit()->NativeUndo(); });
     if (IcxSpellChecker* checker = SpellChecker()) checker->TextUndone(this);
 }
 
@@ -1133,6 +1291,11 @@ void TcxCustomTextEdit::HandlePropertiesChange(TcxCustomEditProperties* properti
     inner->SetMaxLength(text.MaxLength());
     inner->SetEcho(text.EchoMode(), text.PasswordChar());
     inner->SetHideSelection(text.HideSelection());
+    if (TcxCustomInnerTextEdit* line = InnerLineEdit()) {
+        // In place the host decides what entering selects.
+        line->SetAutoSelect(IsInplace() || text.AutoSelect());
+        line->SetUseLeftAlignmentOnEditing(text.UseLeftAlignmentOnEditing() && !InDesignMode());
+    }
     inner->SetAlignment(text.Alignment().Horz());
     inner->WriteInnerReadOnly(IsReadOnlyNow() || !IsEditable());
     if (m_lookupData) {

@@ -90,6 +90,9 @@ public:
     void SetEcho(TcxEditEchoMode echo, QChar passwordChar) override;
     void SetAlignment(platform::TAlignment alignment) override;
     void SetHideSelection(bool hide) override { m_hideSelection = hide; }
+    void SetAutoSelect(bool value) { m_autoSelect = value; }
+    // A focused editor shows its text left-aligned whatever its own alignment.
+    void SetUseLeftAlignmentOnEditing(bool value);
     void NativeCopy() override;
     void NativeCut() override;
     void NativePaste() override;
@@ -122,7 +125,8 @@ protected:
     bool DoMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos) override;
     void DefaultHandler(platform::TMessage& message) override;
     void WndProc(platform::TMessage& message) override;
-    // A typed character goes to the editor's session, not straight into the line edit.
+    // A typed character goes to the editor's session, not straight into the line edit (the two
+    // halves of a pair as one).
     void NativeChar(QChar ch) override;
 
 private:
@@ -137,6 +141,22 @@ private:
     bool m_seeThrough = false;
 
     void ApplySeeThroughPalette();
+    // The editor's rules for what the line edit would do on its own.
+    bool HandleDrop(QDropEvent& event);
+    bool HandleCommit(QInputMethodEvent& event);
+    void ShowContextMenu(const QPoint& globalPos);
+    void RememberSelection();
+    void ApplyFocusRules(bool focusIn);
+    void ApplyAlignment();
+
+    platform::TAlignment m_alignment = platform::taLeftJustify;
+    bool m_useLeftAlignment = false;
+    bool m_autoSelect = true;
+    bool m_feeding = false;
+    QChar m_pendingHighSurrogate;
+    int m_savedSelStart = 0;
+    int m_savedSelLength = 0;
+    int m_savedCaret = 0;
 };
 
 // Lays a text editor out: its content is one line of the style's font, and where the line edit
@@ -406,6 +426,8 @@ protected:
     bool CharModifiesContent(QChar c) const override;
     bool SessionApplyRules(const TcxEditChange& change, TcxEditOutcome& outcome) override;
     void SessionWrite(const TcxEditChange& change, const TcxEditOutcome& outcome) override;
+    // A text value is held as it is shown: in the forced letter case, cut to MaxLength.
+    void StoreEditValue(const Variant& value, bool notify) override;
     void HandleKeyPress(QChar& key) override;
     void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void DoExit() override;

@@ -46,6 +46,9 @@ struct TcxValueBounds {
 TcxValueBounds ValueBoundsInForce(bool minAssigned, double minValue, bool maxAssigned, double maxValue);
 bool IsOutOfBounds(double value, const TcxValueBounds& bounds, double minValue, double maxValue);
 
+// `text` cut to `maxLength` UTF-16 units (0: unlimited), never between the two halves of a pair.
+QString CutToMaxLength(const QString& text, int maxLength);
+
 // Inserting `inserted` in place of the selection of `text`.
 struct TcxTextInsertion {
     QString Text;

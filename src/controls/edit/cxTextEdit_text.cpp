@@ -91,6 +91,14 @@ bool IsOutOfBounds(double value, const TcxValueBounds& bounds, double minValue, 
     return (bounds.Min && value < minValue) || (bounds.Max && value > maxValue);
 }
 
+QString CutToMaxLength(const QString& text, int maxLength)
+{
+    if (maxLength <= 0 || text.size() <= maxLength) return text;
+    int n = maxLength;
+    if (text[n - 1].isHighSurrogate()) --n;
+    return text.left(n);
+}
+
 TcxInsertionResult PrepareInsertedText(const TcxTextInsertion& in)
 {
     using S = TcxEditEditingStyle;
@@ -105,14 +113,8 @@ TcxInsertionResult PrepareInsertedText(const TcxTextInsertion& in)
     if (in.KeyboardAction && in.Style == S::esEdit && in.MaxLength > 0) {
         QString head = before + in.Inserted;
         QString whole = head + after;
-        auto cut = [&](QString& s) {
-            if (s.size() <= in.MaxLength) return;
-            int n = in.MaxLength;
-            if (n > 0 && s[n - 1].isHighSurrogate()) --n;
-            s.truncate(n);
-        };
-        cut(head);
-        cut(whole);
+        head = CutToMaxLength(head, in.MaxLength);
+        whole = CutToMaxLength(whole, in.MaxLength);
         if (head.size() < selStart || (head.size() == selStart && !in.Inserted.isEmpty())) return result;
         result = {true, whole, int(head.size())};
         return result;

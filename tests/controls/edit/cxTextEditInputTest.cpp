@@ -1,0 +1,317 @@
+// Every road text takes into a text editor - keys, the context menu, a drop, an input method, the
+// program - follows the editor's rules, and a value leaves and comes back as the user expects.
+#include "EditTestSupport.h"
+
+#include "TestSupport.h"
+
+#include "controls/edit/cxButtonEdit.h"
+#include "controls/edit/cxComboBox.h"
+#include "controls/edit/cxTextEdit.h"
+
+#include "platform/Forms.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace edittest;
+
+namespace {
+
+class TextInputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>();
+        form->SetBounds(0, 0, 320, 200);
+        other = new QLineEdit(form.get());
+        other->setGeometry(10, 120, 150, 21);
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override { form.reset(); }
+
+    template <class T>
+    T* Make()
+    {
+        auto* edit = CreateHeld<T>(form.get());
+        edit->SetBounds(10, 10, 150, 21);
+        edit->Show();
+        return edit;
+    }
+    static QLineEdit* LineOf(TcxCustomTextEdit* edit) { return edit->InnerLineEdit()->LineEdit(); }
+    static void FocusOn(QWidget* w)
+    {
+        w->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([w] { return w->hasFocus(); }));
+    }
+    // One key whose text is all of `text` (an input method or a dead key gives that).
+    static void KeyWithText(QWidget* w, const QString& text)
+    {
+        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, text, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, text, Qt::NoModifier);
+    }
+    static void Commit(QWidget* w, const QString& text)
+    {
+        QInputMethodEvent preedit(text, {});
+        QApplication::sendEvent(w, &preedit);
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(w, &commit);
+    }
+    static void Drop(QWidget* w, const QString& text, QPoint at)
+    {
+        QMimeData data;
+        data.setText(text);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &drop);
+    }
+    // Opens the line edit's context menu and triggers the item whose text starts with `item`.
+    static void MenuCommand(QWidget* w, const QString& item)
+    {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(w, &event);
+        ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QAction* found = nullptr;
+        for (QAction* a : menu->actions())
+            if (QString(a->text()).remove('&').startsWith(item)) found = a;
+        ASSERT_NE(found, nullptr) << item.toStdString();
+        EXPECT_TRUE(found->isEnabled()) << item.toStdString();
+        found->trigger();
+        menu->close();
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    }
+
+    EditUnits units;
+    std::unique_ptr<TForm> form;
+    QLineEdit* other = nullptr;
+};
+
+// Escape goes back to the last value the editor holds from the program or took by Enter, and
+// tells of no change when that is the value it has.
+TEST_F(TextInputTest, EscapeRestoresTheLastValueTheEditorHeld)
+{
+    {
+        auto* edit = Make<TcxTextEdit>();
+        edit->SetText("record 1");
+        FocusOn(LineOf(edit));
+        edit->SetText("record 2");
+        QTest::keyClicks(LineOf(edit), "x");
+        QTest::keyClick(LineOf(edit), Qt::Key_Escape);
+        EXPECT_EQ(edit->Text(), "record 2");
+        EXPECT_EQ(edit->EditValue().ToString(), "record 2");
+        delete edit;
+    }
+    {
+        auto* edit = Make<TcxButtonEdit>();
+        int changes = 0;
+        edit->Properties().OnEditValueChanged = [&](TObject*) { ++changes; };
+        edit->SetText("orig");
+        FocusOn(LineOf(edit));
+        QTest::keyClick(LineOf(edit), Qt::Key_End);
+        QTest::keyClicks(LineOf(edit), "1");
+        QTest::keyClick(LineOf(edit), Qt::Key_Return);
+        EXPECT_EQ(edit->EditValue().ToString(), "orig1");
+        changes = 0;
+        QTest::keyClicks(LineOf(edit), "2");
+        QTest::keyClick(LineOf(edit), Qt::Key_Escape);
+        EXPECT_EQ(edit->Text(), "orig1");
+        EXPECT_EQ(edit->EditValue().ToString(), "orig1");
+        EXPECT_EQ(changes, 0);
+        delete edit;
+    }
+}
+
+// The program's text is what the editor shows and holds: cut to MaxLength, in the forced case.
+TEST_F(TextInputTest, ProgramTextIsHeldAsItIsShown)
+{
+    struct Case {
+        const char* name;
+        int maxLength;
+        TEditCharCase charCase;
+        const char* set;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"cut to the limit", 5, TEditCharCase::ecNormal, "abcdefgh", "abcde"},
+        {"upper case", 0, TEditCharCase::ecUpperCase, "keep", "KEEP"},
+        {"lower case and limit", 3, TEditCharCase::ecLowerCase, "ABCD", "abc"},
+        {"a pair is never halved", 2, TEditCharCase::ecNormal, "a\xF0\x9F\x98\x80", "a"},
+    };
+    for (const bool focused : {false, true}) {
+        for (const Case& c : cases) {
+            auto* edit = Make<TcxTextEdit>();
+            edit->Properties().SetMaxLength(c.maxLength);
+            edit->Properties().SetCharCase(c.charCase);
+            if (focused) FocusOn(LineOf(edit));
+            edit->SetText(QString::fromUtf8(c.set));
+            EXPECT_EQ(LineOf(edit)->text(), QString::fromUtf8(c.expected)) << c.name << " focused " << focused;
+            EXPECT_EQ(edit->EditValue().ToString(), QString::fromUtf8(c.expected)) << c.name << " focused " << focused;
+            FocusOn(other);
+            EXPECT_EQ(edit->EditValue().ToString(), QString::fromUtf8(c.expected)) << c.name << " focused " << focused;
+            delete edit;
+        }
+    }
+}
+
+// A key whose text is several characters (a character outside the basic plane, a dead key's
+// accent with its letter) types all of them, as into a bare line edit; also in an upper-case editor.
+TEST_F(TextInputTest, AKeyTypesItsWholeText)
+{
+    const char* texts[] = {"\xF0\x9F\x98\x80", "\xC2\xB4" "a", "x\xF0\x9D\x84\x9Ey"};
+    for (const char* utf8 : texts) {
+        const QString text = QString::fromUtf8(utf8);
+        auto* edit = Make<TcxTextEdit>();
+        FocusOn(LineOf(edit));
+        KeyWithText(LineOf(edit), text);
+        other->clear();
+        FocusOn(other);
+        KeyWithText(other, text);
+        EXPECT_EQ(edit->Text(), other->text()) << utf8;
+        EXPECT_EQ(edit->EditValue().ToString(), text) << utf8;
+        delete edit;
+    }
+}
+
+// Each road of text into the editor follows its rules: the forced case, and OnEditing refusing.
+TEST_F(TextInputTest, EveryRoadFollowsTheEditorsRules)
+{
+    struct Road {
+        const char* name;
+        std::function<void(QLineEdit*, const QString&)> put;
+    };
+    const Road roads[] = {
+        {"key", [](QLineEdit* line, const QString& text) { QTest::keyClicks(line, text); }},
+        {"Ctrl+V",
+         [](QLineEdit* line, const QString& text) {
+             QGuiApplication::clipboard()->setText(text);
+             QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"menu paste",
+         [](QLineEdit* line, const QString& text) {
+             QGuiApplication::clipboard()->setText(text);
+             MenuCommand(line, "Paste");
+         }},
+        {"drop", [](QLineEdit* line, const QString& text) { Drop(line, text, QPoint(100, 5)); }},
+        {"input method", [](QLineEdit* line, const QString& text) { Commit(line, text); }},
+    };
+    for (const Road& road : roads) {
+        for (const bool refuse : {false, true}) {
+            auto* edit = Make<TcxTextEdit>();
+            edit->Properties().SetCharCase(TEditCharCase::ecUpperCase);
+            edit->OnEditing = [refuse](TObject*, bool& canEdit) { canEdit = !refuse; };
+            edit->SetText("AB");
+            FocusOn(LineOf(edit));
+            QTest::keyClick(LineOf(edit), Qt::Key_End);
+            road.put(LineOf(edit), QStringLiteral("cd"));
+            EXPECT_EQ(edit->Text(), refuse ? "AB" : "ABCD") << road.name << " refused " << refuse;
+            EXPECT_EQ(edit->ModifiedAfterEnter(), !refuse) << road.name << " refused " << refuse;
+            EXPECT_EQ(edit->EditSession().UnroutedChanges(), 0) << road.name;
+            delete edit;
+        }
+    }
+}
+
+// The menu's items are the editor's commands: cut and delete keep to the editing permission,
+// select all selects, undo takes back the last change.
+TEST_F(TextInputTest, TheContextMenuRunsTheEditorsCommands)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->SetText("hello");
+    FocusOn(LineOf(edit));
+    MenuCommand(LineOf(edit), "Select All");
+    EXPECT_EQ(edit->SelLength(), 5);
+    MenuCommand(LineOf(edit), "Cut");
+    EXPECT_EQ(edit->Text(), "");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "hello");
+    MenuCommand(LineOf(edit), "Undo");
+    EXPECT_EQ(edit->Text(), "hello");
+    EXPECT_EQ(edit->EditSession().UnroutedChanges(), 0);
+}
+
+// AutoSelect off: Tab into the editor leaves the caret where it was; HideSelection off: leaving
+// keeps the selection.
+TEST_F(TextInputTest, AutoSelectAndHideSelectionReachTheLineEdit)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->SetText("hello");
+    edit->Properties().SetAutoSelect(false);
+    edit->Properties().SetHideSelection(false);
+    FocusOn(LineOf(edit));
+    edit->SelectRange(1, 2);
+    FocusOn(other);
+    EXPECT_EQ(edit->SelStart(), 1);
+    EXPECT_EQ(edit->SelLength(), 2);
+    edit->SelectRange(3, 0);
+    LineOf(edit)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LineOf(edit)->hasFocus(); }));
+    EXPECT_EQ(edit->SelLength(), 0);
+    EXPECT_EQ(LineOf(edit)->cursorPosition(), 3);
+
+    edit->Properties().SetAutoSelect(true);
+    edit->Properties().SetHideSelection(true);
+    FocusOn(other);
+    EXPECT_EQ(edit->SelLength(), 0);
+    LineOf(edit)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LineOf(edit)->hasFocus(); }));
+    EXPECT_EQ(edit->SelLength(), 5);
+}
+
+// A right-aligned editor shows its text left-aligned while it is edited (unless told not to).
+TEST_F(TextInputTest, UseLeftAlignmentOnEditingWhileFocused)
+{
+    for (const bool useLeft : {true, false}) {
+        auto* edit = Make<TcxTextEdit>();
+        edit->Properties().Alignment().SetHorz(taRightJustify);
+        edit->Properties().SetUseLeftAlignmentOnEditing(useLeft);
+        edit->SetText("12");
+        EXPECT_TRUE(LineOf(edit)->alignment() & Qt::AlignRight) << useLeft;
+        FocusOn(LineOf(edit));
+        EXPECT_EQ(bool(LineOf(edit)->alignment() & Qt::AlignLeft), useLeft) << useLeft;
+        FocusOn(other);
+        EXPECT_TRUE(LineOf(edit)->alignment() & Qt::AlignRight) << useLeft;
+        delete edit;
+    }
+}
+
+// In a fixed list typing only searches the items: a key that matches nothing is refused and the
+// item stays, with and without ImmediateDropDown.
+TEST_F(TextInputTest, AFixedListTakesNoTextThatIsNoItem)
+{
+    for (const bool immediate : {false, true}) {
+        auto* combo = Make<TcxComboBox>();
+        combo->Properties().SetItems({"alpha", "beta", "gamma"});
+        combo->Properties().SetDropDownListStyle(lsFixedList);
+        combo->Properties().SetImmediateDropDown(immediate);
+        combo->SetItemIndex(1);
+        FocusOn(LineOf(combo));
+        QTest::keyClick(LineOf(combo), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(LineOf(combo), "thx");
+        EXPECT_EQ(combo->Text(), "beta") << immediate;
+        QTest::keyClicks(LineOf(combo), "g");
+        EXPECT_EQ(combo->Text(), "gamma") << immediate;
+        QTest::keyClick(LineOf(combo), Qt::Key_Tab);
+        EXPECT_EQ(combo->EditValue().ToString(), "gamma") << immediate;
+        delete combo;
+    }
+}
+
+}  // namespace
+
