@@ -1,9 +1,10 @@
 // One million characters typed into a date, a phone number and an e-mail address, each checked as
 // it is typed: by the standard mask (the character placed into the template, the field checked when
 // full), by the regular-expression automaton (one step per character), beside Qt's regular
-// expressions matched partially against the text typed so far after every character, and beside a
-// QLineEdit with an input mask taking the same characters. The mask edit takes a tenth of them as
-// key presses, through the whole editor: its mode, its line edit and its value text.
+// expressions matched partially against the text typed so far after every character. The mask edit
+// takes a tenth of them as key presses, through the whole editor (its mode, its line edit and its
+// value text), beside a shown QLineEdit with the same input mask typed the same keys; the last line
+// gives QLineEdit's time over the mask edit's for the standard masks (above 1: faster).
 #include "controls/edit/cxMaskEdit.h"
 #include "controls/edit/cxRegExpr.h"
 #include "controls/edit/cxStandardMask.h"
@@ -154,25 +155,6 @@ void TypeQRegularExpression(benchmark::State& state, const char* pattern, QStrin
     state.SetItemsProcessed(typed);
 }
 
-void TypeLineEdit(benchmark::State& state, const char* inputMask, QString (*make)(unsigned))
-{
-    const QStringList fields = DigitsOnly(Fields(make));
-    QLineEdit edit;
-    edit.setInputMask(QString::fromLatin1(inputMask));
-    int complete = 0, typed = 0;
-    for (auto _ : state) {
-        for (const QString& field : fields) {
-            edit.clear();
-            edit.setCursorPosition(0);
-            for (QChar c : field) edit.insert(QString(c));
-            complete += edit.hasAcceptableInput();
-            typed += int(field.size());
-        }
-    }
-    if (complete != int(fields.size()) * int(state.iterations())) state.SkipWithError("a field did not match");
-    state.SetItemsProcessed(typed);
-}
-
 // Key presses as the keyboard delivers them to the mask edit's line edit.
 void PressKey(QWidget* target, int key, const QString& text)
 {
@@ -225,6 +207,34 @@ void TypeMaskEdit(benchmark::State& state, cx::TcxEditMaskKind kind, const char*
     state.SetItemsProcessed(typed);
 }
 
+// A shown QLineEdit with the same input mask, focused and typed the same keys as the mask edit.
+void TypeShownLineEdit(benchmark::State& state, const char* inputMask, QString (*make)(unsigned))
+{
+    const QStringList fields = EditFields(DigitsOnly(Fields(make)));
+    QWidget window;
+    window.resize(300, 100);
+    auto* line = new QLineEdit(&window);
+    line->setGeometry(10, 10, 200, 21);
+    line->setInputMask(QString::fromLatin1(inputMask));
+    window.show();
+    window.activateWindow();
+    for (int turn = 0; turn < 100 && !window.isActiveWindow(); ++turn) QApplication::processEvents();
+    line->setFocus();
+    QApplication::processEvents();
+    int complete = 0, typed = 0;
+    for (auto _ : state) {
+        for (const QString& field : fields) {
+            line->clear();
+            PressKey(line, Qt::Key_Home, QString());
+            for (QChar c : field) PressKey(line, c.toUpper().unicode(), QString(c));
+            complete += line->hasAcceptableInput();
+            typed += int(field.size());
+        }
+    }
+    if (complete != int(fields.size()) * int(state.iterations())) state.SkipWithError("a field did not match");
+    state.SetItemsProcessed(typed);
+}
+
 const char* const kDateMask = "00/00/0000";
 const char* const kPhoneMask = "(999) 000-0000;0;_";
 const char* const kDatePattern = "\\d\\d/\\d\\d/\\d\\d\\d\\d";
@@ -250,9 +260,16 @@ BENCHMARK_CAPTURE(TypeMaskEdit, RegExprEmail, cx::TcxEditMaskKind::emkRegExpr, k
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TypeMaskEdit, ForcedLiteralsPhone, cx::TcxEditMaskKind::emkRegExprEx, kPhonePattern, Phone, true)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TypeLineEdit, Date, "00/00/0000", Date)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TypeLineEdit, Phone, "(999) 000-0000", Phone)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TypeShownLineEdit, Date, "00/00/0000", Date)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TypeShownLineEdit, Phone, "(999) 000-0000", Phone)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-QELSIM_BENCHMARK_MAIN(QApplication)
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWith<QApplication>(argc, argv, [](const BenchmarkRecorder& r) {
+        return "mask edit vs QLineEdit inputMask: typing " +
+               r.Ratio({"TypeMaskEdit/StandardDate", "TypeMaskEdit/StandardPhone"},
+                       {"TypeShownLineEdit/Date", "TypeShownLineEdit/Phone"});
+    });
+}

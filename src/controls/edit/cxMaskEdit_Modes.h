@@ -167,6 +167,8 @@ protected:
     int LeadingLiteralCount() const;
     // The caret at `position`, shown as the block over the character there.
     void MoveCaret(int position);
+    // Right of `start`, past the literals; `start` itself when that is past the end.
+    int NextEditablePosition(int start, int size) const;
     void ShowCaretBlock();
 
 private:

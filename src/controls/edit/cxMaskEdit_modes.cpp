@@ -138,8 +138,15 @@ void TcxMaskEditStandardMode::ShowCaretBlock()
 
 void TcxMaskEditStandardMode::MoveCaret(int position)
 {
-    Edit()->SelectQuietly(position, 0);
-    ShowCaretBlock();
+    // One selection change: each one costs the line edit a round of notices.
+    Edit()->SelectQuietly(position, IsAttachedToEdit() && m_mask.Count() > 0 ? 1 : 0);
+}
+
+int TcxMaskEditStandardMode::NextEditablePosition(int start, int size) const
+{
+    int position = start + 1;
+    while (position < size && IsLiteralAt(position)) ++position;
+    return position <= size ? position : start;
 }
 
 void TcxMaskEditStandardMode::ResyncFromEditValue()
@@ -244,9 +251,7 @@ bool TcxMaskEditStandardMode::HandleRight()
         return true;
     }
     if (length < 2) {
-        int position = start + 1;
-        while (position < size && IsLiteralAt(position)) ++position;
-        MoveCaret(position <= size ? position : start);
+        MoveCaret(NextEditablePosition(start, size));
         return false;
     }
     if (start + length >= size) {
@@ -285,9 +290,8 @@ bool TcxMaskEditStandardMode::HandleChar(QChar& ch)
     QString text = edit.MaskedText();
     text[at] = accepted;
     edit.ShowText(text);
-    edit.SelectQuietly(at, 0);
     edit.SetShiftPressed(false);
-    HandleRight();
+    MoveCaret(NextEditablePosition(at, int(text.size())));
     return false;
 }
 
