@@ -231,12 +231,16 @@ TEST_F(SpinEditTest, ValueTypeFollowsTheDataUntilItIsSet)
     public:
         bool IsFloatValue() const override { return true; }
     } data;
+    // Types over the whole text and answers what the editor shows.
+    const auto typeOver = [this](const char* text) {
+        Focus(Inner());
+        Inner()->selectAll();
+        QTest::keyClicks(Inner(), text);
+        return Inner()->text();
+    };
     edit->Properties().AttachDefaultValuesProvider(&data);
     EXPECT_EQ(edit->Properties().ValueType(), TcxSpinEditValueType::vtFloat);
-    Focus(Inner());
-    Inner()->selectAll();
-    QTest::keyClicks(Inner(), "2.5");
-    EXPECT_EQ(Inner()->text(), "2.5");
+    EXPECT_EQ(typeOver("2.5"), "2.5");
     Focus(next);
     EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 2.5);
 
@@ -246,10 +250,7 @@ TEST_F(SpinEditTest, ValueTypeFollowsTheDataUntilItIsSet)
 
     edit->Properties().SetValueType(TcxSpinEditValueType::vtInt);  // explicit, though the data floats
     EXPECT_EQ(edit->Properties().ValueType(), TcxSpinEditValueType::vtInt);
-    Focus(Inner());
-    Inner()->selectAll();
-    QTest::keyClicks(Inner(), "3.5");
-    EXPECT_EQ(Inner()->text(), "35");
+    EXPECT_EQ(typeOver("3.5"), "35");
     Focus(next);
     TcxSpinEditProperties copy(nullptr);
     copy.Assign(&edit->Properties());
