@@ -86,7 +86,12 @@ void TcxCustomMRUEditProperties::TrimMRUItems()
     }
 }
 
-void TcxCustomMRUEditProperties::AddLookupItem(const QString& text)
+void TcxCustomMRUEditProperties::NotifyNewLookupText(const QString& text)
+{
+    if (OnNewLookupDisplayText) OnNewLookupDisplayText(this, text);
+}
+
+void TcxCustomMRUEditProperties::AddLookupItem(const QString& text, bool notify)
 {
     if (text.isEmpty()) return;
     QStringList items = LookupItems();
@@ -97,6 +102,7 @@ void TcxCustomMRUEditProperties::AddLookupItem(const QString& text)
         SetLookupItems(items);
         return;
     }
+    if (notify) NotifyNewLookupText(text);
     items.prepend(text);
     SetLookupItems(items);
     TrimMRUItems();

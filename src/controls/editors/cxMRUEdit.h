@@ -38,8 +38,11 @@ public:
     void SetShowEllipsis(bool value);
 
     // Puts a text at the top: a known one (letter case ignored) moves there keeping its case, a new
-    // one is inserted and the list trimmed. An empty text changes nothing.
-    virtual void AddLookupItem(const QString& text);
+    // one is inserted (announced first by NotifyNewLookupText when `notify`) and the list trimmed.
+    // An empty text changes nothing.
+    virtual void AddLookupItem(const QString& text, bool notify = false);
+    // Fires OnNewLookupDisplayText with these properties as the sender.
+    virtual void NotifyNewLookupText(const QString& text);
     // Drops the last items while there are more than MaxItemCount, each announced before it goes.
     void TrimMRUItems();
 

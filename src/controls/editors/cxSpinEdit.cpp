@@ -257,7 +257,43 @@ void TcxCustomSpinEditProperties::SetExceptionOnInvalidInput(bool value)
 void TcxCustomSpinEditProperties::SetIncrement(double value) { StoreEditorSetting(*this, m_increment, value); }
 void TcxCustomSpinEditProperties::SetLargeIncrement(double value) { StoreEditorSetting(*this, m_largeIncrement, value); }
 void TcxCustomSpinEditProperties::SetUseCtrlIncrement(bool value) { StoreEditorSetting(*this, m_useCtrlIncrement, value); }
-void TcxCustomSpinEditProperties::SetValueType(TcxSpinEditValueType value) { StoreEditorSetting(*this, m_valueType, value); }
+void TcxSpinEditPropertiesValues::ClearAssignedValues()
+{
+    TcxTextEditPropertiesValues::ClearAssignedValues();
+    m_valueType = false;
+}
+
+void TcxSpinEditPropertiesValues::Assign(const platform::TPersistent* source)
+{
+    TcxTextEditPropertiesValues::Assign(source);
+    if (const auto* other = dynamic_cast<const TcxSpinEditPropertiesValues*>(source)) m_valueType = other->m_valueType;
+}
+
+TcxCustomEditPropertiesValuesClass TcxCustomSpinEditProperties::TClass::AssignedValuesClass() const
+{
+    return TcxSpinEditPropertiesValues::StaticClass();
+}
+
+TcxSpinEditPropertiesValues& TcxCustomSpinEditProperties::SpinAssignedValues() const
+{
+    return static_cast<TcxSpinEditPropertiesValues&>(AssignedValues());
+}
+
+TcxSpinEditValueType TcxCustomSpinEditProperties::ValueType() const
+{
+    if (SpinAssignedValues().ValueType()) return m_valueType;
+    const IcxEditDefaultValuesProvider* provider = DefaultValuesProvider();
+    if (!provider) return m_valueType;
+    return provider->IsFloatValue() ? TcxSpinEditValueType::vtFloat : TcxSpinEditValueType::vtInt;
+}
+
+void TcxCustomSpinEditProperties::SetValueType(TcxSpinEditValueType value)
+{
+    if (SpinAssignedValues().ValueType() && value == m_valueType) return;
+    SpinAssignedValues().SetValueType(true);
+    m_valueType = value;
+    SignalChanged();
+}
 
 void TcxCustomSpinEditProperties::SetShowFastButtons(bool value)
 {
@@ -300,22 +336,22 @@ TcxSpinRangeMode TcxCustomSpinEditProperties::RangeMode() const
 
 double TcxCustomSpinEditProperties::MinValueInForce() const
 {
-    if (ValueBounds().Min) return m_valueType == TcxSpinEditValueType::vtInt ? std::round(MinValue()) : MinValue();
-    return m_valueType == TcxSpinEditValueType::vtInt ? double(std::numeric_limits<std::int64_t>::min())
+    if (ValueBounds().Min) return ValueType() == TcxSpinEditValueType::vtInt ? std::round(MinValue()) : MinValue();
+    return ValueType() == TcxSpinEditValueType::vtInt ? double(std::numeric_limits<std::int64_t>::min())
                                                        : -kFloatExtreme;
 }
 
 double TcxCustomSpinEditProperties::MaxValueInForce() const
 {
-    if (ValueBounds().Max) return m_valueType == TcxSpinEditValueType::vtInt ? std::round(MaxValue()) : MaxValue();
-    return m_valueType == TcxSpinEditValueType::vtInt ? double(std::numeric_limits<std::int64_t>::max())
+    if (ValueBounds().Max) return ValueType() == TcxSpinEditValueType::vtInt ? std::round(MaxValue()) : MaxValue();
+    return ValueType() == TcxSpinEditValueType::vtInt ? double(std::numeric_limits<std::int64_t>::max())
                                                        : kFloatExtreme;
 }
 
 bool TcxCustomSpinEditProperties::ParseNumber(const QString& text, Variant& value) const
 {
     const QString trimmed = text.trimmed();
-    if (m_valueType == TcxSpinEditValueType::vtInt) {
+    if (ValueType() == TcxSpinEditValueType::vtInt) {
         bool ok = false;
         const qlonglong number = trimmed.toLongLong(&ok, 10);
         if (ok) value = Variant(static_cast<long long>(number));
@@ -359,7 +395,7 @@ Variant TcxCustomSpinEditProperties::NormalizedValue(const Variant& value) const
     Variant number = value;
     if (platform::VarIsStr(value) && !ParseNumber(value.ToString(), number)) number = Variant();
     if (!platform::VarIsNumeric(number)) number = Variant(0);
-    if (m_valueType == TcxSpinEditValueType::vtInt) {
+    if (ValueType() == TcxSpinEditValueType::vtInt) {
         std::int64_t lo = 0, hi = 0;
         IntBounds(*this, lo, hi);
         const std::int64_t v = platform::VarIsFloat(number) ? SaturatedInt64(number.ToDouble()) : number.ToInt64();
@@ -370,7 +406,7 @@ Variant TcxCustomSpinEditProperties::NormalizedValue(const Variant& value) const
 
 QString TcxCustomSpinEditProperties::NumberText(const Variant& value) const
 {
-    if (m_valueType == TcxSpinEditValueType::vtInt) return QString::number(value.ToInt64());
+    if (ValueType() == TcxSpinEditValueType::vtInt) return QString::number(value.ToInt64());
     return QString::fromStdString(platform::FloatToStr(value.ToDouble()));
 }
 
@@ -417,7 +453,7 @@ void TcxCustomSpinEditProperties::ValidateDisplayValue(Variant& displayValue, QS
             displayValue = Variant(held.IsNull() ? QString() : NumberText(NormalizedValue(held)));
         } else {
             const Variant clamped = NormalizedValue(number);
-            const bool outside = m_valueType == TcxSpinEditValueType::vtInt ? clamped.ToInt64() != number.ToInt64()
+            const bool outside = ValueType() == TcxSpinEditValueType::vtInt ? clamped.ToInt64() != number.ToInt64()
                                                                            : clamped.ToDouble() != number.ToDouble();
             if (outside && m_exceptionOnInvalidInput) {
                 error = true;
@@ -444,7 +480,8 @@ void TcxCustomSpinEditProperties::Assign(const platform::TPersistent* source)
     SetLargeIncrement(other->m_largeIncrement);
     SetShowFastButtons(other->m_showFastButtons);
     SetUseCtrlIncrement(other->m_useCtrlIncrement);
-    SetValueType(other->m_valueType);
+    SpinAssignedValues().SetValueType(false);
+    if (other->SpinAssignedValues().ValueType()) SetValueType(other->m_valueType);
     OnGetValue = other->OnGetValue;
 }
 

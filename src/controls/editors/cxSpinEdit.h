@@ -40,6 +40,20 @@ int SpinButtonThemePart(TcxSpinEditButtonsPosition position, int button);
 using TcxSpinEditGetValueEvent = std::function<void(platform::TObject* sender, const QString& text, platform::Variant& value,
                                                     QString& errorText, bool& error)>;
 
+// Which settings with a computed default were set: ValueType. Not stored, copied by Assign.
+class TcxSpinEditPropertiesValues : public TcxTextEditPropertiesValues {
+    PLATFORM_CLASS(TcxSpinEditPropertiesValues, TcxTextEditPropertiesValues)
+public:
+    using TcxTextEditPropertiesValues::TcxTextEditPropertiesValues;
+    bool ValueType() const { return m_valueType; }
+    void SetValueType(bool value) { m_valueType = value; }
+    void ClearAssignedValues() override;
+    void Assign(const platform::TPersistent* source) override;
+
+private:
+    bool m_valueType = false;
+};
+
 class TcxCustomSpinEditProperties : public TcxCustomMaskEditProperties {
 public:
     class TClass : public TcxCustomMaskEditProperties::TClass {
@@ -48,6 +62,7 @@ public:
         TcxCustomEditClass EditClass() const override;
         TcxCustomEditViewDataClass ViewDataClass() const override;
         TcxCustomEditViewInfoClass ViewInfoClass() const override;
+        TcxCustomEditPropertiesValuesClass AssignedValuesClass() const override;
     };
     PLATFORM_CLASS(TcxCustomSpinEditProperties, TcxCustomMaskEditProperties)
 
@@ -70,8 +85,12 @@ public:
     void SetSpinButtonsPosition(TcxSpinEditButtonsPosition value);
     bool UseCtrlIncrement() const { return m_useCtrlIncrement; }
     void SetUseCtrlIncrement(bool value);
-    TcxSpinEditValueType ValueType() const { return m_valueType; }
+    // Once set, the value set; until then the data's kind (a float field edits floats), and an
+    // integer without data.
+    TcxSpinEditValueType ValueType() const;
+    // Marks ValueType assigned.
     void SetValueType(TcxSpinEditValueType value);
+    TcxSpinEditPropertiesValues& SpinAssignedValues() const;
 
     // -Increment, +Increment, -LargeIncrement, +LargeIncrement for buttons 0 to 3.
     double IncrementOfButton(int button) const;

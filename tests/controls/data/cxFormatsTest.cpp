@@ -100,8 +100,9 @@ const RefreshCase kRefreshCases[] = {
      "dd/mm/yyyy' 'hh:nn:ss"},
     {"YearFirst", "yyyy-MM-dd", "H:nn", "yyyy-MM-dd", "!9999\\-99\\-99;1; ", "yyyy'-'mm'-'dd", "!9999\\-99\\-99\\ 99:99;1; ",
      "yyyy'-'mm'-'dd' 'hh:nn"},
-    {"MonthNames", "dd mmm yy", "h:nn AMPM", "dd mmm yy", "!99\\ lll\\ 99;1; ", "dd' 'mmm' 'yy",
-     "!99\\ lll\\ 99\\ 99:99\\ cc;1; ", "dd' 'mmm' 'yy' 'hh:nn' 'ampm"},
+    // A two-digit year is edited with four digits, so that no date moves by a century.
+    {"MonthNamesTwoDigitYear", "dd mmm yy", "h:nn AMPM", "dd mmm yyyy", "!99\\ lll\\ 9999;1; ", "dd' 'mmm' 'yyyy",
+     "!99\\ lll\\ 9999\\ 99:99\\ cc;1; ", "dd' 'mmm' 'yyyy' 'hh:nn' 'ampm"},
     {"Era", "gg y/M/d", "H:nn:ss", "gg y/MM/dd", "!cc\\ 99/99/99;1; ", "gg' 'yy/mm/dd", "!cc\\ 99/99/99\\ 99:99:99;1; ",
      "gg' 'yy/mm/dd' 'hh:nn:ss"},
 };

@@ -47,6 +47,25 @@ TEST(MRUEditProperties, AcceptedTextsGoToTheTop)
     }
 }
 
+// Added with notice, a new text is announced through OnNewLookupDisplayText (the properties the
+// sender) before it is listed; a known text or one added without notice is not.
+TEST(MRUEditProperties, ANewTextAddedWithNoticeIsAnnouncedFirst)
+{
+    TcxMRUEditProperties properties(nullptr);
+    properties.SetLookupItems(Items("c,b,a"));
+    QStringList announced;
+    properties.OnNewLookupDisplayText = [&](TObject* sender, const QString& text) {
+        EXPECT_EQ(sender, &properties);
+        EXPECT_FALSE(properties.LookupItems().contains(text)) << text.toStdString();
+        announced << text;
+    };
+    properties.AddLookupItem(QStringLiteral("d"), true);
+    properties.AddLookupItem(QStringLiteral("B"), true);
+    properties.AddLookupItem(QStringLiteral("e"));
+    EXPECT_EQ(announced, QStringList{QStringLiteral("d")});
+    EXPECT_EQ(properties.LookupItems(), Items("e,b,d,c,a"));
+}
+
 TEST(MRUEditProperties, MaxItemCountTrimsTheOldestFirst)
 {
     TcxMRUEditProperties properties(nullptr);

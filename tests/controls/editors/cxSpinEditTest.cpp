@@ -223,6 +223,46 @@ TEST_F(SpinEditTest, AMinusIsTakenOnlyInFront)
     }
 }
 
+// Until ValueType is set the data decides it (a float field edits floats); once set it holds
+// whatever the data says, until the assigned values are cleared; Assign copies it only when set.
+TEST_F(SpinEditTest, ValueTypeFollowsTheDataUntilItIsSet)
+{
+    class FloatData : public TcxCustomEditDefaultValuesProvider {
+    public:
+        bool IsFloatValue() const override { return true; }
+    } data;
+    // Types over the whole text and answers what the editor shows.
+    const auto typeOver = [this](const char* text) {
+        Focus(Inner());
+        Inner()->selectAll();
+        QTest::keyClicks(Inner(), text);
+        return Inner()->text();
+    };
+    edit->Properties().AttachDefaultValuesProvider(&data);
+    EXPECT_EQ(edit->Properties().ValueType(), TcxSpinEditValueType::vtFloat);
+    EXPECT_EQ(typeOver("2.5"), "2.5");
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 2.5);
+
+    TcxSpinEditProperties unset(nullptr);
+    unset.Assign(&edit->Properties());
+    EXPECT_FALSE(unset.SpinAssignedValues().ValueType());
+
+    edit->Properties().SetValueType(TcxSpinEditValueType::vtInt);  // explicit, though the data floats
+    EXPECT_EQ(edit->Properties().ValueType(), TcxSpinEditValueType::vtInt);
+    EXPECT_EQ(typeOver("3.5"), "35");
+    Focus(next);
+    TcxSpinEditProperties copy(nullptr);
+    copy.Assign(&edit->Properties());
+    EXPECT_TRUE(copy.SpinAssignedValues().ValueType());
+    EXPECT_EQ(copy.ValueType(), TcxSpinEditValueType::vtInt);
+
+    edit->Properties().AssignedValues().ClearAssignedValues();
+    EXPECT_EQ(edit->Properties().ValueType(), TcxSpinEditValueType::vtFloat);
+    edit->Properties().AttachDefaultValuesProvider(nullptr);
+    EXPECT_EQ(edit->Properties().ValueType(), TcxSpinEditValueType::vtInt);  // no data: integers
+}
+
 // Typing: digits and signs only; a float editor takes ',' and '.' as the decimal separator; a
 // typed value beyond the bounds is clamped when the editor is left.
 TEST_F(SpinEditTest, TypingIsFilteredAndClampedOnExit)
