@@ -314,6 +314,113 @@ void DrawGroupBoxes(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     }
 }
 
+// Group box frames by the style's BorderStyle, a shadow, and Office 2003 panels by their background kind.
+void DrawGroupBoxBorders(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    s.Row("Group box border styles: none, single, thick, flat, 3D, ultra flat, Office 2003; shadow");
+    const std::pair<const char*, TcxContainerBorderStyle> borders[] = {
+        {"none", cbsNone}, {"single", cbsSingle}, {"thick", cbsThick}, {"flat", cbsFlat},
+        {"3D", cbs3D},     {"ultra flat", cbsUltraFlat}, {"Office 2003", cbsOffice11}};
+    auto make = [p](TForm& form) {
+        TcxGroupBox* box = Place<TcxGroupBox>(form, 100, 60, "&Tanks");
+        return UsePainter(box->Style().LookAndFeel(), p) ? box : nullptr;
+    };
+    for (const auto& [label, border] : borders) {
+        TForm form;
+        TcxGroupBox* box = make(form);
+        if (!box) return;
+        box->Style().SetBorderStyle(border);
+        Snap(s, label, form, 110, 68);
+    }
+    {
+        TForm form;
+        TcxGroupBox* box = make(form);
+        box->Style().SetShadow(true);
+        Snap(s, "shadow", form, 110, 68);
+    }
+    s.Row("Panel style: caption top right, bottom centre, wrapped; Office 2003 gradient, mixed, style colour");
+    const std::pair<const char*, TcxCaptionAlignment> captions[] = {
+        {"top right", alTopRight}, {"bottom centre", alBottomCenter}, {"wrapped", alTopLeft}};
+    for (const auto& [label, alignment] : captions) {
+        TForm form;
+        TcxGroupBox* box = make(form);
+        box->PanelStyle().SetActive(true);
+        box->SetAlignment(alignment);
+        if (alignment == alTopLeft) {
+            box->SetCaption("Tank levels of the &forecourt");
+            box->PanelStyle().SetWordWrap(true);
+        }
+        Snap(s, label, form, 110, 68);
+    }
+    if (p != TcxOffice11LookAndFeelPainter::Instance()) return;
+    const std::pair<const char*, TcxPanelOffice11BackgroundKind> kinds[] = {
+        {"gradient", pobkGradient}, {"mixed", pobkOffice11Color}, {"style colour", pobkStyleColor}};
+    for (const auto& [label, kind] : kinds) {
+        TForm form;
+        TcxGroupBox* box = make(form);
+        box->PanelStyle().SetActive(true);
+        box->PanelStyle().SetOfficeBackgroundKind(kind);
+        Snap(s, label, form, 110, 68);
+    }
+}
+
+// Check boxes and radio groups painted in place, as a grid paints its cells: no control, only the
+// properties, a style and the value, beside the live ones above.
+void DrawPaintedCells(Sheet& s, TcxCustomLookAndFeelPainterClass p)
+{
+    TcxContainerStyles checkStyles(nullptr, TcxCheckBoxStyle::StaticClass());
+    auto& checkStyle = static_cast<TcxCustomEditStyle&>(checkStyles.NormalStyle());
+    if (!UsePainter(checkStyle.LookAndFeel(), p)) return;
+    checkStyle.SetColor(clWindow);
+    const auto checkProperties = TcxCheckBoxProperties::StaticClass()->CreateProperties(nullptr);
+    // Paints a cell of the properties' class for the value, the mouse at `mouse`.
+    auto cell = [](TcxCustomEditProperties& properties, TcxCustomEditStyle& style, const Variant& value, TPoint mouse) {
+        return [&properties, &style, value, mouse](TcxCanvas& c, const TRect& r) {
+            std::unique_ptr<platform::TObject> made = properties.ClassType()->ViewInfoClass()->Create();
+            auto* viewInfo = static_cast<TcxCustomEditViewInfo*>(made.get());
+            auto viewData = properties.CreateViewData(&style, true);
+            viewData->PrepareViewInfoValue(value, *viewInfo);
+            const TPoint at = mouse.X < 0 ? mouse : TPoint{r.Left + mouse.X, r.Top + mouse.Y};
+            viewData->Calculate(c, r, at, 0, 0, *viewInfo, false);
+            viewInfo->PaintTo(c);
+        };
+    };
+    s.Row("Check box cells painted in place: unchecked, checked, grayed, checked hot; in each border style");
+    const std::pair<const char*, Variant> values[] = {
+        {"unchecked", Variant(false)}, {"checked", Variant(true)}, {"grayed", Variant::Null()}};
+    for (const auto& [label, value] : values) s.Item(label, 40, 20, cell(*checkProperties, checkStyle, value, {-1, -1}));
+    s.Item("checked hot", 40, 20, cell(*checkProperties, checkStyle, Variant(true), {20, 10}));
+    const std::pair<const char*, TcxEditBorderStyle> borders[] = {
+        {"single", ebsSingle}, {"flat", ebsFlat}, {"3D", ebs3D}, {"ultra flat", ebsUltraFlat}, {"Office 2003", ebsOffice11}};
+    std::vector<std::unique_ptr<TcxContainerStyles>> bordered;
+    for (const auto& [label, border] : borders) {
+        bordered.push_back(std::make_unique<TcxContainerStyles>(nullptr, TcxCheckBoxStyle::StaticClass()));
+        auto& style = static_cast<TcxCustomEditStyle&>(bordered.back()->NormalStyle());
+        UsePainter(style.LookAndFeel(), p);
+        style.SetColor(clWindow);
+        style.SetBorderStyle(border);
+        s.Item(label, 40, 20, cell(*checkProperties, style, Variant(true), {-1, -1}));
+    }
+
+    s.Row("Radio group cells painted in place: no item, the second checked, the third hot, the first disabled");
+    TcxContainerStyles radioStyles(nullptr, TcxEditStyle::StaticClass());
+    auto& radioStyle = static_cast<TcxCustomEditStyle&>(radioStyles.NormalStyle());
+    UsePainter(radioStyle.LookAndFeel(), p);
+    radioStyle.SetColor(clWindow);
+    const auto made = TcxRadioGroupProperties::StaticClass()->CreateProperties(nullptr);
+    auto& radio = static_cast<TcxRadioGroupProperties&>(*made);
+    for (const char* name : {"Petrol", "Diesel", "Gas"}) radio.Items().Add(name);
+    radio.SetColumns(3);
+    s.Item("no item", 180, 20, cell(radio, radioStyle, Variant(QStringLiteral("Kerosene")), {-1, -1}));
+    s.Item("Diesel", 180, 20, cell(radio, radioStyle, Variant(QStringLiteral("Diesel")), {-1, -1}));
+    s.Item("Diesel, Gas hot", 180, 20, cell(radio, radioStyle, Variant(QStringLiteral("Diesel")), {125, 10}));
+    const auto madeDisabled = TcxRadioGroupProperties::StaticClass()->CreateProperties(nullptr);
+    auto& disabled = static_cast<TcxRadioGroupProperties&>(*madeDisabled);
+    disabled.Assign(&radio);
+    disabled.Items().Item(0)->SetEnabled(false);
+    s.Item("Petrol disabled", 180, 20, cell(disabled, radioStyle, Variant(QStringLiteral("Gas")), {-1, -1}));
+}
+
 // An auto-sized radio group takes the size its captions and columns need; with word wrap it keeps
 // its width and wraps the captions into it.
 void DrawAutoSizedRadioGroups(Sheet& s, TcxCustomLookAndFeelPainterClass p)
@@ -403,7 +510,9 @@ const GalleryRegistration kButtonSections[] = {
     {"buttons", 20, "radio buttons", &DrawRadioButtons},
     {"buttons", 30, "push buttons", &DrawPushButtons},
     {"buttons", 40, "group boxes", &DrawGroupBoxes},
+    {"buttons", 45, "group box borders", &DrawGroupBoxBorders},
     {"buttons", 50, "auto-sized radio groups", &DrawAutoSizedRadioGroups},
+    {"buttons", 55, "cells painted in place", &DrawPaintedCells},
     {"buttons", 60, "action controls", &DrawActionControls},
     {"buttons", 90, "themed buttons", &DrawThemedButtons},
 };

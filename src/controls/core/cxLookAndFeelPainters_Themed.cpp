@@ -430,12 +430,15 @@ void TcxWinXPLookAndFeelPainter::PaintCheckBoxBorder(TcxCanvas& canvas, const TR
 }
 
 void TcxWinXPLookAndFeelPainter::PaintRadioButton(TcxCanvas& canvas, int x, int y, TcxButtonState state, bool checked,
-                                                  bool, TColor, bool) const
+                                                  bool highlighted, TColor backgroundColor, bool focused) const
 {
     if (TdxTheme theme = Theme(totButton)) {
         const TSize size = RadioButtonDimensions();
         DrawPart(canvas, theme, BP_RADIOBUTTON, 4 * int(checked) + kFourStates[state], Bounds(x, y, size.cx, size.cy));
+        return;
     }
+    // Without visual styles the standard look's glyph, as the check box has.
+    TcxStandardLookAndFeelPainter::PaintRadioButton(canvas, x, y, state, checked, highlighted, backgroundColor, focused);
 }
 
 void TcxWinXPLookAndFeelPainter::PaintHeader(TcxCanvas& canvas, const TRect& rect, const TRect& textRect,

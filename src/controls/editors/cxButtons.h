@@ -240,6 +240,10 @@ public:
     void SetPopupAlignment(TPopupAlignment value) { m_popupAlignment = value; }
     bool Default() const { return m_default; }
     void SetDefault(bool value);
+    // Kept for stored forms: the button always paints itself here, so a look-and-feel change
+    // repaints it whatever the setting (where the system painted, the window was made again).
+    bool UseSystemPaint() const { return m_useSystemPaint; }
+    void SetUseSystemPaint(bool value) { m_useSystemPaint = value; }
     TcxButtonColors& Colors() { return *m_colors; }
     TcxButtonGlyph& Glyph() { return *m_glyph; }
     TcxSpeedButtonOptions& SpeedButtonOptions() { return *m_options; }
@@ -319,6 +323,7 @@ private:
     int m_spacing = 4;
     int m_margin = -1;
     bool m_default = false;
+    bool m_useSystemPaint = false;
     bool m_menuClosing = false;
     bool m_keyPressed = false;
     unsigned m_state = 0;

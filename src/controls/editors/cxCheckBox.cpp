@@ -103,14 +103,9 @@ void TcxCustomCheckBoxViewInfo::PaintText(TcxCanvas& canvas)
 
 void TcxCustomCheckBoxViewInfo::PaintCore(TcxCanvas& canvas)
 {
-    if (!Transparent) {
-        // Around the check only: the glyph fills its own rectangle (its inset included).
-        const TRect check = InflateRect(CheckRect, -GlyphInset, -GlyphInset);
-        canvas.PushClipRegion();
-        if (!HasGlyph) canvas.ExcludeFromClip(check);
-        FillRectWithColor(canvas, Bounds, BackgroundColor);
-        canvas.PopClipRegion();
-    }
+    // The whole background at once (the box paints into its own surface, nothing flickers): the
+    // check then paints over its rectangle.
+    if (!Transparent) FillRectWithColor(canvas, Bounds, BackgroundColor);
     PaintCheckGlyph(canvas, CheckRect, GlyphParams());
     PaintText(canvas);
     if (FocusRect.IsEmpty()) return;
@@ -635,7 +630,7 @@ void TcxCustomCheckBox::StoreEditValue(const Variant& value, bool notify)
         Click();
         ContentChanged();
     }
-    Invalidate();
+    LookChanged();
 }
 
 void TcxCustomCheckBox::HandlePropertiesChange(TcxCustomEditProperties* properties)
@@ -646,7 +641,7 @@ void TcxCustomCheckBox::HandlePropertiesChange(TcxCustomEditProperties* properti
         own.ClearCaptionAssigned();
     }
     TcxCustomEdit::HandlePropertiesChange(properties);
-    Invalidate();
+    LookChanged();
 }
 
 void TcxCustomCheckBox::Loaded()
@@ -712,7 +707,7 @@ void TcxCustomCheckBox::SetButtonState(TcxCheckButtonState state)
 {
     if (state == m_buttonState) return;
     m_buttonState = state;
-    Invalidate();
+    LookChanged();
 }
 
 void TcxCustomCheckBox::HandleKeyDown(std::uint16_t& key, TShiftState shift)
@@ -802,7 +797,7 @@ void TcxCustomCheckBox::HandleEnabledChange()
 {
     TcxCustomEdit::HandleEnabledChange();
     m_buttonState = Enabled() ? cxcbsNormal : cxcbsDisabled;
-    Invalidate();
+    LookChanged();
 }
 
 void TcxCustomCheckBox::WndProc(TMessage& message)
@@ -824,17 +819,47 @@ void TcxCustomCheckBox::WndProc(TMessage& message)
     default: break;
     }
     TcxCustomEdit::WndProc(message);
+    switch (message.Msg) {
+    case CM_TEXTCHANGED:
+    case CM_FONTCHANGED:
+    case CM_COLORCHANGED:
+    case CM_PARENTCOLORCHANGED:
+    case CM_PARENTFONTCHANGED:
+    case CM_ENABLEDCHANGED:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_SIZE: LookChanged(); break;
+    default: break;
+    }
 }
 
 QChar TcxCustomCheckBox::Accelerator() const { return AcceleratorOf(Caption()); }
 
 // ---- layout and painting --------------------------------------------------------------------
 
+void TcxCustomCheckBox::LookChanged()
+{
+    m_lookChanged = true;
+    Invalidate();
+}
+
+bool TcxCustomCheckBox::RecalculateAndRepaint(const TPoint& p, int button, TShiftState shift, bool fromMouse)
+{
+    const bool result = TcxCustomEdit::RecalculateAndRepaint(p, button, shift, fromMouse);
+    m_lookChanged = false;
+    return result;
+}
+
 TcxCustomCheckBoxViewInfo& TcxCustomCheckBox::CheckViewInfo()
 {
-    // Painting and layout read the view info calculated now: state and button state are the box's.
-    std::unique_ptr<TcxCustomEditViewData> viewData = CreateViewData();
-    viewData->Calculate(Canvas(), {0, 0, Width(), Height()}, {-1, -1}, 0, 0, EditViewInfo(), false);
+    // A repaint of an unchanged box paints the view info as it is; what the box itself changes
+    // (state, button state, caption, focus, size) is calculated again first.
+    EnsureViewInfoReady();
+    if (m_lookChanged) {
+        std::unique_ptr<TcxCustomEditViewData> viewData = CreateViewData();
+        viewData->Calculate(Canvas(), {0, 0, Width(), Height()}, {-1, -1}, 0, 0, EditViewInfo(), false);
+        m_lookChanged = false;
+    }
     return static_cast<TcxCustomCheckBoxViewInfo&>(EditViewInfo());
 }
 

@@ -354,12 +354,16 @@ protected:
     bool DefaultsToParentColor() const override { return true; }
     void WndProc(TMessage& message) override;
     void Paint() override;
+    bool RecalculateAndRepaint(const TPoint& p, int button, platform::TShiftState shift, bool fromMouse) override;
 
 private:
     void SetButtonState(TcxCheckButtonState state);
+    // What the view info shows changed: calculated again before the next paint.
+    void LookChanged();
     TcxCheckButtonState MouseButtonState(platform::TShiftState shift, int x, int y) const;
 
     TcxCheckButtonState m_buttonState = cxcbsNormal;
+    bool m_lookChanged = true;
     bool m_keyboardPressed = false;
     bool m_mousePressed = false;
     bool m_loading = false;

@@ -194,7 +194,7 @@ TEST_P(CheckBoxStateTest, FaceAndMarkColours)
 INSTANTIATE_TEST_SUITE_P(Table, CheckBoxStateTest,
                          ::testing::Values(CheckCase{"Unchecked", cxbsNormal, cbsUnchecked, 'W', '\0'},
                                            CheckCase{"Checked", cxbsHot, cbsChecked, 'W', 'T'},
-                                           CheckCase{"GrayedShowsNoMark", cxbsNormal, cbsGrayed, 'W', '\0'},
+                                           CheckCase{"GrayedShowsAGreyMark", cxbsNormal, cbsGrayed, 'W', 'G'},
                                            CheckCase{"PressedFace", cxbsPressed, cbsChecked, 'F', 'T'},
                                            CheckCase{"DisabledMarkIsGrey", cxbsDisabled, cbsChecked, 'F', 'G'}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -300,6 +300,24 @@ TEST_F(PushButtonTest, AltAcceleratorWorksFromAPlainQtWidget)
     EXPECT_TRUE(line->text().isEmpty()) << "the accelerator types nothing";
 }
 
+// UseSystemPaint is kept, and a look-and-feel change repaints the button in the new look with it
+// set as without.
+TEST_F(PushButtonTest, ALookAndFeelChangeRepaintsWhateverUseSystemPaintSays)
+{
+    TcxButton* ok = MakeButton(10, 10);
+    EXPECT_FALSE(ok->UseSystemPaint());
+    for (bool system : {false, true}) {
+        ok->SetUseSystemPaint(system);
+        EXPECT_EQ(ok->UseSystemPaint(), system);
+        ok->LookAndFeel().SetKind(lfStandard);
+        ok->Repaint();
+        const QImage standard = ok->grab().toImage();
+        ok->LookAndFeel().SetKind(lfUltraFlat);
+        QApplication::processEvents();
+        EXPECT_NE(ok->grab().toImage(), standard) << "UseSystemPaint " << system;
+    }
+}
+
 // Speed buttons of one group: exactly one is down unless the group allows all up.
 TEST_F(PushButtonTest, ASpeedButtonGroupKeepsExactlyOneDown)
 {

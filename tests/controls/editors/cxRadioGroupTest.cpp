@@ -300,6 +300,24 @@ TEST_F(RadioGroupCellPaintTest, TheValuesItemShowsCheckedAndTheMouseShowsHot)
     EXPECT_NE(Glyph(disabled, 0), unchecked);
 }
 
+// The native look without visual styles draws the standard glyph, checked or not; never nothing.
+TEST_F(RadioGroupCellPaintTest, TheNativeLookWithoutVisualStylesDrawsAGlyph)
+{
+    const TcxCustomLookAndFeelPainter* native = TcxWinXPLookAndFeelPainter::Instance();
+    const TSize size = native->RadioButtonDimensions();
+    std::vector<QImage> drawn;
+    for (bool checked : {false, true}) {
+        Reset(size.cx, size.cy);
+        native->PaintRadioButton(*cx, 0, 0, cxbsNormal, checked, false, clWindow, false);
+        drawn.push_back(image);
+        int marked = 0;
+        for (int y = 0; y < size.cy; ++y)
+            for (int x = 0; x < size.cx; ++x) marked += image.pixel(x, y) != ColorToQRgb(paintertest::kMarker);
+        EXPECT_GT(marked, size.cx) << "checked " << checked;
+    }
+    EXPECT_NE(drawn[0], drawn[1]);
+}
+
 class RadioGroupTest : public ButtonFormTest {
 protected:
     void SetUp() override
