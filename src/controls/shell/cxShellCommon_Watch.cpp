@@ -43,7 +43,7 @@ public:
     void SetHandler(TcxShellChangeHandler handler) { m_state->Handler = std::move(handler); }
 
     // Watches exactly these folders (by their paths), as far as the system lets it.
-    void Watch(const std::vector<TItemIDList>& folders)
+    void Watch(const std::vector<TItemIDList>& folders, int limit)
     {
         QHash<QString, TItemIDList> wanted;
         for (const TItemIDList& folder : folders) {
@@ -60,7 +60,7 @@ public:
         QStringList added;
         for (auto at = wanted.cbegin(); at != wanted.cend(); ++at)
             if (!m_state->Folders.contains(at.key())) added << at.key();
-        const int room = std::max(0, kMaxWatchedFolders - int(m_state->Folders.size()));
+        const int room = std::max(0, limit - int(m_state->Folders.size()));
         const QStringList tried = added.mid(0, room);
         const QStringList refused = tried.isEmpty() ? QStringList() : m_watcher.addPaths(tried);
         for (const QString& path : tried)
@@ -69,7 +69,7 @@ public:
         if (unwatched > 0 && m_unwatched == 0)
             qWarning("Shell change notices: the limit of watched folders is reached (the system's, or %d); "
                      "changes in %d more folders, such as %s, are not followed",
-                     kMaxWatchedFolders, unwatched,
+                     limit, unwatched,
                      qPrintable(!refused.isEmpty() ? refused.first() : added.value(tried.size())));
         m_unwatched = unwatched;
     }
@@ -102,7 +102,7 @@ bool TcxShellChangeRegistration::RegisterFolders(const std::vector<TItemIDList>&
     }
     if (!m_watcher) m_watcher = std::make_unique<TWatcher>(handler);
     m_watcher->SetHandler(std::move(handler));
-    m_watcher->Watch(folders);
+    m_watcher->Watch(folders, m_limit);
     if (m_watcher->Empty()) {
         Deregister();
         return false;

@@ -131,6 +131,41 @@ TEST_F(ShellTreeViewTest, RemovingTheSelectedFolderOutsideSelectsItsParent)
     EXPECT_EQ(ChildTexts(Node("top/a")), QStringList{"b"});
 }
 
+// Opening a node while the worker is held lists nothing on the GUI thread: the node waits and the
+// names come once the worker goes on. A folder made outside below an open node then appears
+// under that node alone: one row inserted there, nothing rebuilt, every other node kept.
+TEST_F(ShellTreeViewTest, LevelsComeFromTheWorkerAndAChangeTouchesOnlyItsNode)
+{
+    TcxShellTreeNode* a = Node("top/a");
+    {
+        const TcxGathererPause held(tree->ItemsGatherer());
+        ASSERT_TRUE(tree->SetExpanded(a, true));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !tree->ItemsGatherer().QueuedRequests().empty(); }));
+        EXPECT_EQ(a->ChildCount(), 0);
+        EXPECT_TRUE(tree->Busy());
+    }
+    Settle(tree);
+    EXPECT_EQ(ChildTexts(a), QStringList({"b", "b2"}));
+    Open(Node("top/a/b"));
+    const auto watched = tree->WatchedFolders();
+    EXPECT_NE(std::find(watched.begin(), watched.end(), Pidl("top/a/b")), watched.end());
+    const std::uint64_t x = Node("top/x")->Id(), c = Node("top/a/b/c")->Id();
+    int resets = 0;
+    QStringList insertedUnder;
+    QAbstractItemModel* model = tree->View()->model();
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex& parent, int, int) { insertedUnder << parent.data().toString(); });
+    home.MakeFolder("top/a/b/new");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Node("top/a/b/new") != nullptr; }));
+    Settle(tree);
+    EXPECT_EQ(ChildTexts(Node("top/a/b")), QStringList({"c", "new"}));
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(insertedUnder, QStringList{"b"});
+    EXPECT_EQ(Node("top/x")->Id(), x);
+    EXPECT_EQ(Node("top/a/b/c")->Id(), c);
+}
+
 // A rebuild while a context menu is open keeps its selection request until the menu closes; the
 // wait costs no CPU time.
 TEST_F(ShellTreeViewTest, ASelectRequestWaitsForTheMenuWithoutSpinning)
