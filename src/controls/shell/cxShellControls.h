@@ -71,6 +71,10 @@ using TcxShellAddFolderEvent = std::function<void(platform::TObject* sender, con
 using TcxShellCompareEvent = std::function<void(platform::TObject* sender, const TcxShellFolder& a, const TcxShellFolder& b, int& result)>;
 using TcxShellExecutingEvent = std::function<void(platform::TObject* sender, const TItemIDList& absolute, bool& handled)>;
 using TcxShellChangeEvent = std::function<void(platform::TObject* sender, unsigned eventId, const TItemIDList& pidl1, const TItemIDList& pidl2)>;
+// What changed about a list item: its text, its image, or its state (selected, focused).
+enum class TcxListItemChange { ctText, ctImage, ctState };
+using TcxShellListItemChangeEvent = std::function<void(platform::TObject* sender, int item, TcxListItemChange change)>;
+using TcxShellListItemSelectEvent = std::function<void(platform::TObject* sender, int item, bool selected)>;
 class TcxShellTreeNode;
 // Asked before something happens to a node; clearing `allow` refuses it.
 using TcxShellTreeNodeQuery = std::function<void(platform::TObject* sender, TcxShellTreeNode* node, bool& allow)>;
@@ -212,9 +216,17 @@ public:
     TcxShellCompareEvent OnItemsCompare;
     TcxShellExecutingEvent OnItemExecuting;
     TcxShellChangeEvent OnShellChange;
+    // An item's state changed (it became or stopped being selected or current), and an item was
+    // selected or unselected; by the user or the program.
+    TcxShellListItemChangeEvent OnListItemChange;
+    TcxShellListItemSelectEvent OnListItemSelect;
 
 protected:
     explicit TcxCustomInnerShellListView(QWidget* parent);
+    // The view's selection or current item changed for an item: OnListItemChange, and for a
+    // selection OnListItemSelect.
+    virtual void HandleListItemChange(int item, TcxListItemChange change);
+    virtual void HandleListItemSelect(int item, bool selected);
 
     // The painter of the details header (nullptr: Qt's own drawing) and whether it is enabled.
     virtual TcxCustomLookAndFeelPainterClass HeaderPainter() const;

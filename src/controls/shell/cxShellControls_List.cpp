@@ -10,6 +10,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
@@ -311,6 +312,29 @@ void TcxCustomInnerShellListView::MakeView()
     view->setAcceptDrops(true);
     view->viewport()->setAcceptDrops(true);
     view->viewport()->installEventFilter(m_dropFilter);
+    // Applications hear of selected and current items as the view changes them.
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                     [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                         platform::Guarded([&] {
+                             const auto tell = [this](const QItemSelection& rows, bool on) {
+                                 for (const QItemSelectionRange& range : rows)
+                                     if (range.left() == 0)
+                                         for (int row = range.top(); row <= range.bottom(); ++row) {
+                                             HandleListItemChange(row, TcxListItemChange::ctState);
+                                             HandleListItemSelect(row, on);
+                                         }
+                             };
+                             tell(deselected, false);
+                             tell(selected, true);
+                         });
+                     });
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                     [this](const QModelIndex& current, const QModelIndex& previous) {
+                         platform::Guarded([&] {
+                             if (previous.isValid()) HandleListItemChange(previous.row(), TcxListItemChange::ctState);
+                             if (current.isValid()) HandleListItemChange(current.row(), TcxListItemChange::ctState);
+                         });
+                     });
     m_view = view;
     AttachNative(view, view->viewport(), std::move(route));
     ApplyColumnWidths();
@@ -685,6 +709,16 @@ TcxCustomLookAndFeelPainterClass TcxCustomInnerShellListView::HeaderPainter() co
 {
     const TcxLookAndFeel* root = SharedRootLookAndFeel();
     return root ? root->Painter() : nullptr;
+}
+
+void TcxCustomInnerShellListView::HandleListItemChange(int item, TcxListItemChange change)
+{
+    if (OnListItemChange) OnListItemChange(this, item, change);
+}
+
+void TcxCustomInnerShellListView::HandleListItemSelect(int item, bool selected)
+{
+    if (OnListItemSelect) OnListItemSelect(this, item, selected);
 }
 
 bool TcxCustomInnerShellListView::RaiseCompare(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const

@@ -353,7 +353,7 @@ TSHContF TcxShellTreeItemProducer::EnumerationFlags() const { return m_tree->Tre
 
 TcxShellItemsInfoGatherer* TcxShellTreeItemProducer::InfoGatherer() const { return &m_tree->ItemsGatherer(); }
 
-bool TcxShellTreeItemProducer::ShowsToolTips() const { return m_tree->TreeOptions().ShowToolTip(); }
+bool TcxShellTreeItemProducer::ShowsToolTips() const { return m_tree->ShowInfoTips(); }
 
 void TcxShellTreeItemProducer::ItemDetailsFetched(const TcxShellItemInfo& item, TcxShellItemDetails& details)
 {

@@ -242,7 +242,11 @@ TEST_F(ShellTreeViewTest, InfoTipsDescribeChildNodesOnlyWhenOn)
     const QString tip = tipOf(false);
     EXPECT_TRUE(tip.startsWith(LoadLocalizedString(cxSShellTypeTip).arg(QString()))) << tip.toStdString();
     EXPECT_TRUE(tipOf(true).isEmpty());  // the root node has no folder above it
+    // The options' ShowToolTip is about names cut short, not about the folder's descriptions.
     tree->TreeOptions().SetShowToolTip(false);
+    EXPECT_EQ(tipOf(false), tip);
+    tree->TreeOptions().SetShowToolTip(true);
+    tree->SetShowInfoTips(false);
     EXPECT_TRUE(tipOf(false).isEmpty());
 }
 
