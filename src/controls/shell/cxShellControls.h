@@ -198,6 +198,11 @@ public:
     // folder shown) receives it with the effect the keys choose. Answers the effect taken.
     std::uint32_t DropEffectAt(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint);
     std::uint32_t Drop(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint);
+    // The item shown with the drop highlight (-1: none): while a drag is over an item that takes
+    // it. DropEffectAt moves it, a drop or the drag leaving releases it.
+    int DropTargetItemIndex() const { return m_dropTargetItem; }
+    void SetDropTargetItem(int index);
+    void ReleaseDropTarget() { SetDropTargetItem(-1); }
     // What dragging the selected items out carries: their URLs and identifiers.
     std::unique_ptr<QMimeData> SelectedItemsMimeData() const;
 
@@ -309,6 +314,7 @@ private:
     std::unique_ptr<TcxTimer> m_changeTimer;
     void ApplyShellChanges();
     int m_refillCount = 0, m_rowsRemovedCount = 0, m_rowsAddedCount = 0;
+    int m_dropTargetItem = -1;
     TcxCustomInnerShellTreeView* m_treeLink = nullptr;
     IcxShellComboBoxLink* m_comboLink = nullptr;
 };
@@ -461,6 +467,10 @@ public:
 
     std::uint32_t DropEffectAt(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint);
     std::uint32_t Drop(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint);
+    // The node shown as the drop target (nullptr: none), as DropTargetItemIndex of the list.
+    TcxShellTreeNode* DropTargetNode() const { return NodeOfId(m_dropTargetNode); }
+    void SetDropTargetNode(TcxShellTreeNode* node);
+    void ReleaseDropTarget() { SetDropTargetNode(nullptr); }
 
     // A node's tool tip is its folder's description of the item (off by default).
     bool ShowInfoTips() const { return m_showInfoTips; }
@@ -631,6 +641,7 @@ private:
     bool m_rowsGoing = false;  // the current row moves off rows being removed: nothing to refuse
     bool m_dragging = false;
     std::uint64_t m_dragNode = 0;  // the node being dragged out
+    std::uint64_t m_dropTargetNode = 0;
     bool m_showInfoTips = false;
     TcxCustomInnerShellListView* m_listLink = nullptr;
     IcxShellComboBoxLink* m_comboLink = nullptr;

@@ -125,8 +125,12 @@ public:
                     answer = int(Alignment(producer.DetailColumns().ColumnAt(column).ColumnAlignment) | Qt::AlignVCenter);
                 break;
             case Qt::ForegroundRole:
-                // Hidden items are shown cut.
-                if (item.IsHiddenItem()) answer = m_owner->palette().color(QPalette::Disabled, QPalette::Text);
+                // The drop highlight; hidden items are shown cut.
+                if (row == m_owner->m_dropTargetItem) answer = m_owner->palette().color(QPalette::HighlightedText);
+                else if (item.IsHiddenItem()) answer = m_owner->palette().color(QPalette::Disabled, QPalette::Text);
+                break;
+            case Qt::BackgroundRole:
+                if (row == m_owner->m_dropTargetItem) answer = m_owner->palette().color(QPalette::Highlight);
                 break;
             default: break;
             }
@@ -385,6 +389,7 @@ void TcxCustomInnerShellListView::RootResolved()
 void TcxCustomInnerShellListView::SetCount(int count)
 {
     ++m_refillCount;
+    m_dropTargetItem = -1;
     m_model->Reset([&] { m_count = std::max(0, count); });
     ApplyColumnWidths();
 }
@@ -425,6 +430,7 @@ void TcxCustomInnerShellListView::ApplyShellChanges()
 void TcxCustomInnerShellListView::RowsRemoved(const std::vector<int>& rows)
 {
     ++m_rowsRemovedCount;
+    m_dropTargetItem = -1;
     m_model->RemoveRows(rows);
 }
 
@@ -661,8 +667,21 @@ IShellFolderPtr TcxCustomInnerShellListView::DropFolderAt(int item) const
 
 std::uint32_t TcxCustomInnerShellListView::DropEffectAt(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint)
 {
-    const IShellFolderPtr folder = DropFolderAt(ItemAt(clientPoint));
-    return folder ? ShellDropEffect(*m_dragDropSettings, keyState, folder->DropEffects(data)) : DROPEFFECT_NONE;
+    const int item = ItemAt(clientPoint);
+    const IShellFolderPtr folder = DropFolderAt(item);
+    const std::uint32_t effect = folder ? ShellDropEffect(*m_dragDropSettings, keyState, folder->DropEffects(data)) : DROPEFFECT_NONE;
+    // Only an item that takes the drop is highlighted; the folder shown has no row to light.
+    SetDropTargetItem(effect != DROPEFFECT_NONE ? item : -1);
+    return effect;
+}
+
+void TcxCustomInnerShellListView::SetDropTargetItem(int index)
+{
+    if (index < -1 || index >= m_count) index = -1;
+    const int old = std::exchange(m_dropTargetItem, index);
+    if (old == index) return;
+    if (old >= 0 && old < m_count) m_model->RowChanged(old);
+    if (index >= 0) m_model->RowChanged(index);
 }
 
 std::uint32_t TcxCustomInnerShellListView::Drop(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint)
@@ -772,6 +791,7 @@ void TcxCustomInnerShellListView::DoStartDrag(std::unique_ptr<platform::TDragObj
 void TcxCustomInnerShellListView::DragOver(platform::TObject* source, int x, int y, platform::TDragState state, bool& accept)
 {
     TNativeWinControl::DragOver(source, x, y, state, accept);
+    if (state == platform::TDragState::dsDragLeave) return ReleaseDropTarget();
     if (!accept) accept = detail::AnswerShellDrag(*this, source, x, y, false);
 }
 
@@ -779,6 +799,7 @@ void TcxCustomInnerShellListView::DragDrop(platform::TObject* source, int x, int
 {
     TNativeWinControl::DragDrop(source, x, y);
     detail::AnswerShellDrag(*this, source, x, y, true);
+    ReleaseDropTarget();
 }
 
 void TcxCustomInnerShellListView::KeyDown(std::uint16_t& key, platform::TShiftState shift)

@@ -296,7 +296,11 @@ public:
                 ShellOverlaidIcon(m_owner->IsExpanded(node) ? node->SelectedIndex : node->ImageIndex, node->OverlayIndex);
             return m_owner->m_stateImages ? QVariant(m_owner->DecorationWithState(icon, node->StateIndex)) : QVariant(icon);
         }
+        case Qt::BackgroundRole:
+            if (node->Id() == m_owner->m_dropTargetNode) return m_owner->palette().color(QPalette::Highlight);
+            return {};
         case Qt::ForegroundRole:
+            if (node->Id() == m_owner->m_dropTargetNode) return m_owner->palette().color(QPalette::HighlightedText);
             if (node->Cut) return m_owner->palette().color(QPalette::Disabled, QPalette::Text);
             if (node == m_owner->HotNode()) return m_owner->palette().color(QPalette::Highlight);
             return {};
@@ -1277,8 +1281,20 @@ IShellFolderPtr TcxCustomInnerShellTreeView::NodeDropFolder(TcxShellTreeNode* no
 
 std::uint32_t TcxCustomInnerShellTreeView::DropEffectAt(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint)
 {
-    const IShellFolderPtr folder = NodeDropFolder(NodeAt(clientPoint));
-    return folder ? ShellDropEffect(*m_dragDropSettings, keyState, folder->DropEffects(data)) : DROPEFFECT_NONE;
+    TcxShellTreeNode* node = NodeAt(clientPoint);
+    const IShellFolderPtr folder = NodeDropFolder(node);
+    const std::uint32_t effect = folder ? ShellDropEffect(*m_dragDropSettings, keyState, folder->DropEffects(data)) : DROPEFFECT_NONE;
+    SetDropTargetNode(effect != DROPEFFECT_NONE ? node : nullptr);
+    return effect;
+}
+
+void TcxCustomInnerShellTreeView::SetDropTargetNode(TcxShellTreeNode* node)
+{
+    const std::uint64_t id = node ? node->Id() : 0;
+    const std::uint64_t old = std::exchange(m_dropTargetNode, id);
+    if (old == id) return;
+    if (TcxShellTreeNode* previous = NodeOfId(old)) m_model->Changed(previous);
+    if (node) m_model->Changed(node);
 }
 
 std::uint32_t TcxCustomInnerShellTreeView::Drop(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint)
@@ -1369,6 +1385,7 @@ void TcxCustomInnerShellTreeView::DoEndDrag(platform::TObject* target, int x, in
 void TcxCustomInnerShellTreeView::DragOver(platform::TObject* source, int x, int y, platform::TDragState state, bool& accept)
 {
     TNativeWinControl::DragOver(source, x, y, state, accept);
+    if (state == platform::TDragState::dsDragLeave) return ReleaseDropTarget();
     if (!accept) accept = detail::AnswerShellDrag(*this, source, x, y, false);
 }
 
@@ -1376,6 +1393,7 @@ void TcxCustomInnerShellTreeView::DragDrop(platform::TObject* source, int x, int
 {
     TNativeWinControl::DragDrop(source, x, y);
     detail::AnswerShellDrag(*this, source, x, y, true);
+    ReleaseDropTarget();
 }
 
 void TcxCustomInnerShellTreeView::KeyDown(std::uint16_t& key, platform::TShiftState shift)

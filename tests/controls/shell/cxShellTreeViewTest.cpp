@@ -6,6 +6,9 @@
 #include "TestSupport.h"
 
 #include <QFileInfo>
+#include <QUrl>
+#include <QMimeData>
+#include <QDragEnterEvent>
 #include <QCursor>
 #include <QMenu>
 #include <QTreeView>
@@ -214,6 +217,26 @@ TEST_F(ShellTreeViewTest, ADropRefreshesTheTargetOnASingleShotTimer)
     EXPECT_EQ(ChildTexts(Node("top/a/b2")), QStringList{"moved"});
     TimerWindow()->AdvanceClock(1000);  // single shot: nothing more runs
     EXPECT_EQ(ChildTexts(Node("top/a/b2")), QStringList{"moved"});
+}
+
+// A drag over a node marks it as the drop target until the drag leaves.
+TEST_F(ShellTreeViewTest, ADragOverANodeMarksItAsTheDropTarget)
+{
+    Open(Node("top/a"));
+    home.WriteFile("outside/dragged.txt");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(home.File("outside/dragged.txt"))});
+    QTreeView* view = tree->View();
+    const QModelIndex a = view->model()->index(0, 0, view->model()->index(0, 0));
+    ASSERT_EQ(a.data().toString(), "a");
+    QDragEnterEvent enter(view->visualRect(a).center(), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(view->viewport(), &enter);
+    EXPECT_EQ(tree->DropTargetNode(), Node("top/a"));
+    EXPECT_EQ(a.data(Qt::BackgroundRole).value<QColor>(), tree->palette().color(QPalette::Highlight));
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(view->viewport(), &leave);
+    EXPECT_EQ(tree->DropTargetNode(), nullptr);
+    EXPECT_FALSE(a.data(Qt::BackgroundRole).isValid());
 }
 
 TEST_F(ShellTreeViewTest, RenamingANodeRenamesTheFolderOrKeepsTheText)
