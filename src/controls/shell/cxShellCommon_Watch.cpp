@@ -45,12 +45,17 @@ public:
     // Watches exactly these folders (by their paths), as far as the system lets it.
     void Watch(const std::vector<TItemIDList>& folders, int limit)
     {
+        // In the order asked: when the limit is reached, the first folders are the ones watched.
         QHash<QString, TItemIDList> wanted;
+        QStringList order;
         for (const TItemIDList& folder : folders) {
             const IShellFolderPtr bound = BindToFolder(folder);
             if (!bound) continue;
             for (const QString& path : bound->ChangeSourcePaths())
-                if (!wanted.contains(path)) wanted.insert(path, folder);
+                if (!wanted.contains(path)) {
+                    wanted.insert(path, folder);
+                    order << path;
+                }
         }
         QStringList gone;
         for (auto at = m_state->Folders.cbegin(); at != m_state->Folders.cend(); ++at)
@@ -58,8 +63,8 @@ public:
         if (!gone.isEmpty()) m_watcher.removePaths(gone);
         for (const QString& path : gone) m_state->Folders.remove(path);
         QStringList added;
-        for (auto at = wanted.cbegin(); at != wanted.cend(); ++at)
-            if (!m_state->Folders.contains(at.key())) added << at.key();
+        for (const QString& path : order)
+            if (!m_state->Folders.contains(path)) added << path;
         const int room = std::max(0, limit - int(m_state->Folders.size()));
         const QStringList tried = added.mid(0, room);
         const QStringList refused = tried.isEmpty() ? QStringList() : m_watcher.addPaths(tried);

@@ -87,6 +87,8 @@ inline constexpr unsigned kShellChangeWindowMs = 50;
 class IcxShellComboBoxLink {
 public:
     virtual void LinkedViewFolderChanged(const TItemIDList& absolute) = 0;
+    // The view's root was set anew (its properties, not a folder it moved to).
+    virtual void LinkedViewRootChanged(const TcxCustomShellRoot& root) {}
 
 protected:
     ~IcxShellComboBoxLink() = default;

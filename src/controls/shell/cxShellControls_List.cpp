@@ -237,8 +237,10 @@ TcxCustomInnerShellListView::TcxCustomInnerShellListView(QWidget* parent)
     m_dropFilter = new detail::ShellDropFilter<TcxCustomInnerShellListView>(this);
     m_root = std::make_unique<TcxShellListRoot>(this);
     m_root->OnRootChange = [this](platform::TObject*) {
-        // A linked tree takes the same root.
-        if (m_treeLink && !(ComponentState() & platform::csLoading)) m_treeLink->TreeRoot().AssignWithoutNotify(m_root.get());
+        // A linked tree and combo box take the same root.
+        if (ComponentState() & platform::csLoading) return;
+        if (m_treeLink) m_treeLink->TreeRoot().AssignWithoutNotify(m_root.get());
+        if (m_comboLink) m_comboLink->LinkedViewRootChanged(*m_root);
     };
     m_changeTimer = std::make_unique<TcxTimer>();
     m_changeTimer->SetEnabled(false);

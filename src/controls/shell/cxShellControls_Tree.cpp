@@ -428,7 +428,9 @@ TcxCustomInnerShellTreeView::TcxCustomInnerShellTreeView(QWidget* parent)
     m_dropFilter = new detail::ShellDropFilter<TcxCustomInnerShellTreeView>(this);
     m_root = std::make_unique<TcxShellTreeRoot>(this);
     m_root->OnRootChange = [this](platform::TObject*) {
-        if (m_listLink && !(ComponentState() & platform::csLoading)) m_listLink->ListRoot().AssignWithoutNotify(m_root.get());
+        if (ComponentState() & platform::csLoading) return;
+        if (m_listLink) m_listLink->ListRoot().AssignWithoutNotify(m_root.get());
+        if (m_comboLink) m_comboLink->LinkedViewRootChanged(*m_root);
     };
     m_refreshTimer->SetEnabled(false);
     m_refreshTimer->SetInterval(100);

@@ -116,7 +116,7 @@ TEST_F(ShellViewControlsTest, SettingAFolderThatIsNoFolderOrOutsideTheRootIsIgno
     ASSERT_TRUE(shelltest::SettleAll());
     for (const TItemIDList& refused : {Pidl("root/docs/letter.txt"), Pidl("root/missing"), TItemIDList()}) {
         list->SetAbsolutePidl(refused);
-    ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_TRUE(shelltest::SettleAll());
         EXPECT_EQ(list->CurrentFolderPidl(), Pidl("root"));
     }
     tree->InnerTreeView().TreeRoot().AssignRootPidl(Pidl("root"));
@@ -320,10 +320,10 @@ TEST_F(ShellViewControlsTest, ARightPressSelectsANodeOnlyWithRightClickSelect)
     for (const bool select : {false, true}) {
         SCOPED_TRACE(select);
         inner.Select(inner.RootNode());
-    ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_TRUE(shelltest::SettleAll());
         tree->SetRightClickSelect(select);
         QTest::mousePress(view->viewport(), Qt::RightButton, {}, at);
-    ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_TRUE(shelltest::SettleAll());
         QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at);
         EXPECT_EQ(inner.Selected(), select ? docs : inner.RootNode());
     }
