@@ -366,7 +366,7 @@ public:
 
     TcxShellTreeNode* Parent() const { return m_parent; }
     std::uint64_t Id() const { return m_id; }
-    int Index() const;  // among its parent's children
+    int Index() const { return m_index; }  // among its parent's children
     int ChildCount() const { return int(m_children.size()); }
     TcxShellTreeNode* Child(int index) const { return m_children[std::size_t(index)].get(); }
     TcxShellTreeItemProducer& Producer() { return *m_producer; }
@@ -376,9 +376,21 @@ public:
 
     // The children, which follow the producer's items one to one; the tree view changes them only
     // inside its model's insert and remove brackets.
-    void SetChildren(std::vector<std::unique_ptr<TcxShellTreeNode>> children) { m_children = std::move(children); }
-    void AppendChild(std::unique_ptr<TcxShellTreeNode> child) { m_children.push_back(std::move(child)); }
-    void RemoveChildAt(int index) { m_children.erase(m_children.begin() + index); }
+    void SetChildren(std::vector<std::unique_ptr<TcxShellTreeNode>> children)
+    {
+        m_children = std::move(children);
+        Renumber(0);
+    }
+    void AppendChild(std::unique_ptr<TcxShellTreeNode> child)
+    {
+        child->m_index = int(m_children.size());
+        m_children.push_back(std::move(child));
+    }
+    void RemoveChildAt(int index)
+    {
+        m_children.erase(m_children.begin() + index);
+        Renumber(index);
+    }
     void ClearChildren() { m_children.clear(); }
 
     QString Text;
@@ -395,6 +407,11 @@ private:
     std::vector<std::unique_ptr<TcxShellTreeNode>> m_children;
     std::unique_ptr<TcxShellTreeItemProducer> m_producer;
     bool m_enumerated = false;
+    int m_index = 0;  // among the parent's children: a folder of many has no search for it
+    void Renumber(int from)
+    {
+        for (std::size_t i = std::size_t(from); i < m_children.size(); ++i) m_children[i]->m_index = int(i);
+    }
 };
 
 class TcxShellTreeRoot : public TcxCustomShellRoot {

@@ -395,14 +395,6 @@ TcxShellTreeNode::~TcxShellTreeNode()
     m_children.clear();
 }
 
-int TcxShellTreeNode::Index() const
-{
-    if (!m_parent) return 0;
-    const auto& siblings = m_parent->m_children;
-    const auto found = std::find_if(siblings.begin(), siblings.end(), [this](const auto& node) { return node.get() == this; });
-    return int(found - siblings.begin());
-}
-
 TcxShellTreeRoot::TcxShellTreeRoot(TcxCustomInnerShellTreeView* tree) : TcxCustomShellRoot(tree), m_tree(tree) {}
 
 void TcxShellTreeRoot::RootResolved()

@@ -42,7 +42,11 @@ protected:
     TItemIDList Pidl(const QString& relative) const { return ParseShellName(home.File(relative)); }
     QLineEdit* Line() const { return dropdowntest::DropDownLine(*combo); }
     void Focus() { dropdowntest::ShowWithDropDownFocused(*form, *combo); }
-    void Open() { dropdowntest::OpenDropDownByF4(*combo); }
+    void Open()
+    {
+        dropdowntest::OpenDropDownByF4(*combo);
+        ASSERT_TRUE(shelltest::SettleAll());  // the popup tree finds the folder through the worker
+    }
     void WaitClosed() { ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); })); }
     QTreeView* PopupView() const { return combo->PopupTree()->InnerTreeView().View(); }
     QString StoredText() const
