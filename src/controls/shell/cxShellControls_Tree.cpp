@@ -362,7 +362,8 @@ bool TcxShellTreeItemProducer::ShowsToolTips() const { return m_tree->ShowInfoTi
 void TcxShellTreeItemProducer::ItemDetailsFetched(const TcxShellItemInfo& item, TcxShellItemDetails& details)
 {
     // Removable media are never probed for children.
-    if (!details.IsRemovableItem && ShellFolder()) item.UpdateHasChildFolders(*ShellFolder(), EnumerationFlags(), details);
+    const IShellFolderPtr& folder = item.FolderObject().ParentFolder();
+    if (!details.IsRemovableItem && folder) item.UpdateHasChildFolders(*folder, EnumerationFlags(), details);
 }
 
 void TcxShellTreeItemProducer::ItemsCountChanged(int count) { m_tree->SetChildCount(m_node, count); }
