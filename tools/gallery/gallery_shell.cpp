@@ -13,9 +13,12 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 
 #include <utime.h>
@@ -54,8 +57,31 @@ const QString& SampleFolder()
     return path;
 }
 
+// The shell views list folders and fetch details in their workers: runs the event loop until every
+// view shows what it was asked to (ten seconds at most).
+void SettleShellViews()
+{
+    const auto busy = [] {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* list = dynamic_cast<TcxCustomInnerShellListView*>(widget))
+                if (list->Busy() || !list->ItemsGatherer().Idle()) return true;
+            if (auto* tree = dynamic_cast<TcxCustomInnerShellTreeView*>(widget))
+                if (tree->Busy() || !tree->ItemsGatherer().Idle()) return true;
+        }
+        return false;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    } while (busy() && clock.elapsed() < 10000);
+}
+
 void ShowGrabbed(Sheet& s, const QString& label, QWidget& widget)
 {
+    SettleShellViews();
     QApplication::processEvents();
     const QImage image = widget.grab().toImage();
     s.Item(label, image.width(), image.height(), [&image](TcxCanvas& c, const TRect& r) {
@@ -82,6 +108,7 @@ void DrawShellListView(Sheet& s, TcxCustomLookAndFeelPainterClass)
         list->ListOptions().SetTrackShellChanges(false);
         list->SetViewStyle(style);
         list->BrowseTo(folder);
+        SettleShellViews();
         if (style == TcxShellListViewStyle::vsReport) list->SortByColumn(1, true);
         list->SetItemIndex(list->ItemCount() > 6 ? 6 : 0);
         form.Show();
@@ -99,8 +126,11 @@ void DrawShellTreeView(Sheet& s, TcxCustomLookAndFeelPainterClass)
     tree->TreeOptions().SetTrackShellChanges(false);
     tree->TreeOptions().SetShowNonFolders(false);
     tree->TreeRoot().AssignRootPidl(ParseShellName(SampleFolder()));
+    SettleShellViews();
     tree->NavigateToPidl(ParseShellName(SampleFolder() + QStringLiteral("/docs/drafts")));
+    SettleShellViews();
     tree->SetExpanded(tree->FindNodeByPidl(ParseShellName(SampleFolder() + QStringLiteral("/src"))), true);
+    SettleShellViews();
     form.Show();
     ShowGrabbed(s, QStringLiteral("tree"), *tree);
 }
@@ -143,8 +173,10 @@ void DrawShellTreeContainer(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     tree->Options().SetTrackShellChanges(false);
     tree->Options().SetShowNonFolders(false);
     tree->Root().AssignRootPidl(ParseShellName(SampleFolder()));
+    SettleShellViews();
     TcxInnerShellTreeView& inner = tree->InnerTreeView();
     inner.SetExpanded(inner.RootNode(), true);
+    SettleShellViews();
     for (int i = 0; i < inner.RootNode()->ChildCount(); ++i) inner.RootNode()->Child(i)->StateIndex = i % 2;
     form.Show();
     ShowGrabbed(s, QStringLiteral("state images"), *tree);
@@ -160,6 +192,7 @@ void DrawShellListContainer(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     list->SetBounds(0, 0, 420, 160);
     list->InnerListView().ListOptions().SetTrackShellChanges(false);
     list->SetAbsolutePidl(ParseShellName(SampleFolder()));
+    SettleShellViews();
     list->InnerListView().SortByColumn(1, true);
     form.Show();
     ShowGrabbed(s, QStringLiteral("details, size descending"), *list);

@@ -372,6 +372,7 @@ void TcxCustomShellComboBox::InitializeEdit()
         ApplyPopupSettings();
         if (!ModifiedAfterEnter()) SyncDisplayFromEditValue();
     };
+    own.Root().OnRootChange = [this](platform::TObject*) { PropertiesRootChanged(); };
     if (!PopupWindow() || m_popupTree) return;
     m_popupTree = platform::CreateHeld<TcxPopupShellTreeView>(PopupWindow());
     m_popupTree->SetVisible(false);
@@ -650,6 +651,37 @@ void TcxCustomShellComboBox::SetShellTreeView(TcxCustomShellTreeView* view)
         m_treeView->InnerTreeView().SetComboBoxLink(nullptr);
     m_treeView = view;
     if (view) view->InnerTreeView().SetComboBoxLink(this);
+}
+
+void TcxCustomShellComboBox::PropertiesRootChanged()
+{
+    if (m_exchangingRoot || (ComponentState() & platform::csLoading)) return;
+    const QScopedValueRollback exchanging(m_exchangingRoot, true);
+    const TcxShellComboBoxRoot& root = ShellProperties().Root();
+    // A view already at the root keeps what it shows.
+    const auto differs = [&root](const TcxCustomShellRoot& other) {
+        return other.BrowseFolder() != root.BrowseFolder() || other.CustomPath() != root.CustomPath();
+    };
+    {
+        // What the views report while they take the root is not the user's choice.
+        const QScopedValueRollback quiet(m_notifiedByLinked, true);
+        if (m_listView && differs(m_listView->InnerListView().ListRoot()))
+            m_listView->InnerListView().ListRoot().AssignWithoutNotify(&root);
+        if (m_treeView && differs(m_treeView->InnerTreeView().TreeRoot()))
+            m_treeView->InnerTreeView().TreeRoot().AssignWithoutNotify(&root);
+    }
+    // The views show the box's folder when it lies under the new root; else they stay at the root.
+    if (root.IsValid() && PidlStartsWith(root.Pidl(), m_currentPidl)) NotifyLinkedViews();
+}
+
+void TcxCustomShellComboBox::LinkedViewRootChanged(const TcxCustomShellRoot& root)
+{
+    if (m_exchangingRoot) return;
+    {
+        const QScopedValueRollback exchanging(m_exchangingRoot, true);
+        ShellProperties().Root().AssignWithoutNotify(&root);
+    }
+    PropertiesRootChanged();
 }
 
 bool TcxCustomShellComboBox::CanDropDown() const { return m_popupTree != nullptr; }

@@ -236,6 +236,8 @@ public:
     void SetShellTreeView(TcxCustomShellTreeView* view);
     // A linked view moved to a folder: it becomes the value when it lies under the root.
     void LinkedViewFolderChanged(const TItemIDList& absolute) override;
+    // A linked view's root was set: the box's properties take it (and the other linked view).
+    void LinkedViewRootChanged(const TcxCustomShellRoot& root) override;
 
     // With IncrementalSearch, typing completes from the popup tree's nodes as shown (the first
     // level is opened for it); choosing one makes its folder the value.
@@ -268,6 +270,9 @@ private:
     void ShowFolder(const TItemIDList& pidl, const QString& textWithoutFolder);
     // Tells the linked views and the open popup tree of the current folder.
     void NotifyLinkedViews();
+    // The linked views take the root of the box's properties (and the other way round).
+    void PropertiesRootChanged();
+    bool m_exchangingRoot = false;
     void SyncPopupTree();
     void ApplyPopupSettings();
     // The nodes incremental search goes through, read afresh before each typed character.

@@ -43,14 +43,19 @@ public:
     void SetHandler(TcxShellChangeHandler handler) { m_state->Handler = std::move(handler); }
 
     // Watches exactly these folders (by their paths), as far as the system lets it.
-    void Watch(const std::vector<TItemIDList>& folders)
+    void Watch(const std::vector<TItemIDList>& folders, int limit)
     {
+        // In the order asked: when the limit is reached, the first folders are the ones watched.
         QHash<QString, TItemIDList> wanted;
+        QStringList order;
         for (const TItemIDList& folder : folders) {
             const IShellFolderPtr bound = BindToFolder(folder);
             if (!bound) continue;
             for (const QString& path : bound->ChangeSourcePaths())
-                if (!wanted.contains(path)) wanted.insert(path, folder);
+                if (!wanted.contains(path)) {
+                    wanted.insert(path, folder);
+                    order << path;
+                }
         }
         QStringList gone;
         for (auto at = m_state->Folders.cbegin(); at != m_state->Folders.cend(); ++at)
@@ -58,9 +63,9 @@ public:
         if (!gone.isEmpty()) m_watcher.removePaths(gone);
         for (const QString& path : gone) m_state->Folders.remove(path);
         QStringList added;
-        for (auto at = wanted.cbegin(); at != wanted.cend(); ++at)
-            if (!m_state->Folders.contains(at.key())) added << at.key();
-        const int room = std::max(0, kMaxWatchedFolders - int(m_state->Folders.size()));
+        for (const QString& path : order)
+            if (!m_state->Folders.contains(path)) added << path;
+        const int room = std::max(0, limit - int(m_state->Folders.size()));
         const QStringList tried = added.mid(0, room);
         const QStringList refused = tried.isEmpty() ? QStringList() : m_watcher.addPaths(tried);
         for (const QString& path : tried)
@@ -69,7 +74,7 @@ public:
         if (unwatched > 0 && m_unwatched == 0)
             qWarning("Shell change notices: the limit of watched folders is reached (the system's, or %d); "
                      "changes in %d more folders, such as %s, are not followed",
-                     kMaxWatchedFolders, unwatched,
+                     limit, unwatched,
                      qPrintable(!refused.isEmpty() ? refused.first() : added.value(tried.size())));
         m_unwatched = unwatched;
     }
@@ -102,7 +107,7 @@ bool TcxShellChangeRegistration::RegisterFolders(const std::vector<TItemIDList>&
     }
     if (!m_watcher) m_watcher = std::make_unique<TWatcher>(handler);
     m_watcher->SetHandler(std::move(handler));
-    m_watcher->Watch(folders);
+    m_watcher->Watch(folders, m_limit);
     if (m_watcher->Empty()) {
         Deregister();
         return false;

@@ -9,6 +9,7 @@
 
 #include "controls/shell/cxShellCommon_IdList.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -39,13 +40,16 @@ public:
     // The first folder watched (nil for none) and all of them.
     const TItemIDList& Folder() const;
     std::vector<TItemIDList> Folders() const;
-    // Folders asked for that are not watched: past the system's limit or kMaxWatchedFolders.
+    // Folders asked for that are not watched: past the system's limit or the registration's.
     int UnwatchedCount() const;
+    // The most folders watched (kMaxWatchedFolders unless set); applies from the next registering.
+    void SetFolderLimit(int limit) { m_limit = std::max(1, limit); }
 
 private:
     class TWatcher;
     std::unique_ptr<TWatcher> m_watcher;
     TItemIDList m_folder;
+    int m_limit = kMaxWatchedFolders;
 };
 
 }  // namespace cx

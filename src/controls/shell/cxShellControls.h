@@ -71,6 +71,10 @@ using TcxShellAddFolderEvent = std::function<void(platform::TObject* sender, con
 using TcxShellCompareEvent = std::function<void(platform::TObject* sender, const TcxShellFolder& a, const TcxShellFolder& b, int& result)>;
 using TcxShellExecutingEvent = std::function<void(platform::TObject* sender, const TItemIDList& absolute, bool& handled)>;
 using TcxShellChangeEvent = std::function<void(platform::TObject* sender, unsigned eventId, const TItemIDList& pidl1, const TItemIDList& pidl2)>;
+// What changed about a list item: its text, its image, or its state (selected, focused).
+enum class TcxListItemChange { ctText, ctImage, ctState };
+using TcxShellListItemChangeEvent = std::function<void(platform::TObject* sender, int item, TcxListItemChange change)>;
+using TcxShellListItemSelectEvent = std::function<void(platform::TObject* sender, int item, bool selected)>;
 class TcxShellTreeNode;
 // Asked before something happens to a node; clearing `allow` refuses it.
 using TcxShellTreeNodeQuery = std::function<void(platform::TObject* sender, TcxShellTreeNode* node, bool& allow)>;
@@ -83,6 +87,8 @@ inline constexpr unsigned kShellChangeWindowMs = 50;
 class IcxShellComboBoxLink {
 public:
     virtual void LinkedViewFolderChanged(const TItemIDList& absolute) = 0;
+    // The view's root was set anew (its properties, not a folder it moved to).
+    virtual void LinkedViewRootChanged(const TcxCustomShellRoot& root) {}
 
 protected:
     ~IcxShellComboBoxLink() = default;
@@ -194,6 +200,11 @@ public:
     // folder shown) receives it with the effect the keys choose. Answers the effect taken.
     std::uint32_t DropEffectAt(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint);
     std::uint32_t Drop(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint);
+    // The item shown with the drop highlight (-1: none): while a drag is over an item that takes
+    // it. DropEffectAt moves it, a drop or the drag leaving releases it.
+    int DropTargetItemIndex() const { return m_dropTargetItem; }
+    void SetDropTargetItem(int index);
+    void ReleaseDropTarget() { SetDropTargetItem(-1); }
     // What dragging the selected items out carries: their URLs and identifiers.
     std::unique_ptr<QMimeData> SelectedItemsMimeData() const;
 
@@ -212,9 +223,17 @@ public:
     TcxShellCompareEvent OnItemsCompare;
     TcxShellExecutingEvent OnItemExecuting;
     TcxShellChangeEvent OnShellChange;
+    // An item's state changed (it became or stopped being selected or current), and an item was
+    // selected or unselected; by the user or the program.
+    TcxShellListItemChangeEvent OnListItemChange;
+    TcxShellListItemSelectEvent OnListItemSelect;
 
 protected:
     explicit TcxCustomInnerShellListView(QWidget* parent);
+    // The view's selection or current item changed for an item: OnListItemChange, and for a
+    // selection OnListItemSelect.
+    virtual void HandleListItemChange(int item, TcxListItemChange change);
+    virtual void HandleListItemSelect(int item, bool selected);
 
     // The painter of the details header (nullptr: Qt's own drawing) and whether it is enabled.
     virtual TcxCustomLookAndFeelPainterClass HeaderPainter() const;
@@ -297,6 +316,7 @@ private:
     std::unique_ptr<TcxTimer> m_changeTimer;
     void ApplyShellChanges();
     int m_refillCount = 0, m_rowsRemovedCount = 0, m_rowsAddedCount = 0;
+    int m_dropTargetItem = -1;
     TcxCustomInnerShellTreeView* m_treeLink = nullptr;
     IcxShellComboBoxLink* m_comboLink = nullptr;
 };
@@ -346,7 +366,7 @@ public:
 
     TcxShellTreeNode* Parent() const { return m_parent; }
     std::uint64_t Id() const { return m_id; }
-    int Index() const;  // among its parent's children
+    int Index() const { return m_index; }  // among its parent's children
     int ChildCount() const { return int(m_children.size()); }
     TcxShellTreeNode* Child(int index) const { return m_children[std::size_t(index)].get(); }
     TcxShellTreeItemProducer& Producer() { return *m_producer; }
@@ -356,9 +376,21 @@ public:
 
     // The children, which follow the producer's items one to one; the tree view changes them only
     // inside its model's insert and remove brackets.
-    void SetChildren(std::vector<std::unique_ptr<TcxShellTreeNode>> children) { m_children = std::move(children); }
-    void AppendChild(std::unique_ptr<TcxShellTreeNode> child) { m_children.push_back(std::move(child)); }
-    void RemoveChildAt(int index) { m_children.erase(m_children.begin() + index); }
+    void SetChildren(std::vector<std::unique_ptr<TcxShellTreeNode>> children)
+    {
+        m_children = std::move(children);
+        Renumber(0);
+    }
+    void AppendChild(std::unique_ptr<TcxShellTreeNode> child)
+    {
+        child->m_index = int(m_children.size());
+        m_children.push_back(std::move(child));
+    }
+    void RemoveChildAt(int index)
+    {
+        m_children.erase(m_children.begin() + index);
+        Renumber(index);
+    }
     void ClearChildren() { m_children.clear(); }
 
     QString Text;
@@ -375,6 +407,11 @@ private:
     std::vector<std::unique_ptr<TcxShellTreeNode>> m_children;
     std::unique_ptr<TcxShellTreeItemProducer> m_producer;
     bool m_enumerated = false;
+    int m_index = 0;  // among the parent's children: a folder of many has no search for it
+    void Renumber(int from)
+    {
+        for (std::size_t i = std::size_t(from); i < m_children.size(); ++i) m_children[i]->m_index = int(i);
+    }
 };
 
 class TcxShellTreeRoot : public TcxCustomShellRoot {
@@ -449,6 +486,10 @@ public:
 
     std::uint32_t DropEffectAt(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint);
     std::uint32_t Drop(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint);
+    // The node shown as the drop target (nullptr: none), as DropTargetItemIndex of the list.
+    TcxShellTreeNode* DropTargetNode() const { return NodeOfId(m_dropTargetNode); }
+    void SetDropTargetNode(TcxShellTreeNode* node);
+    void ReleaseDropTarget() { SetDropTargetNode(nullptr); }
 
     // A node's tool tip is its folder's description of the item (off by default).
     bool ShowInfoTips() const { return m_showInfoTips; }
@@ -619,6 +660,7 @@ private:
     bool m_rowsGoing = false;  // the current row moves off rows being removed: nothing to refuse
     bool m_dragging = false;
     std::uint64_t m_dragNode = 0;  // the node being dragged out
+    std::uint64_t m_dropTargetNode = 0;
     bool m_showInfoTips = false;
     TcxCustomInnerShellListView* m_listLink = nullptr;
     IcxShellComboBoxLink* m_comboLink = nullptr;

@@ -10,6 +10,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
@@ -124,8 +125,12 @@ public:
                     answer = int(Alignment(producer.DetailColumns().ColumnAt(column).ColumnAlignment) | Qt::AlignVCenter);
                 break;
             case Qt::ForegroundRole:
-                // Hidden items are shown cut.
-                if (item.IsHiddenItem()) answer = m_owner->palette().color(QPalette::Disabled, QPalette::Text);
+                // The drop highlight; hidden items are shown cut.
+                if (row == m_owner->m_dropTargetItem) answer = m_owner->palette().color(QPalette::HighlightedText);
+                else if (item.IsHiddenItem()) answer = m_owner->palette().color(QPalette::Disabled, QPalette::Text);
+                break;
+            case Qt::BackgroundRole:
+                if (row == m_owner->m_dropTargetItem) answer = m_owner->palette().color(QPalette::Highlight);
                 break;
             default: break;
             }
@@ -232,8 +237,10 @@ TcxCustomInnerShellListView::TcxCustomInnerShellListView(QWidget* parent)
     m_dropFilter = new detail::ShellDropFilter<TcxCustomInnerShellListView>(this);
     m_root = std::make_unique<TcxShellListRoot>(this);
     m_root->OnRootChange = [this](platform::TObject*) {
-        // A linked tree takes the same root.
-        if (m_treeLink && !(ComponentState() & platform::csLoading)) m_treeLink->TreeRoot().AssignWithoutNotify(m_root.get());
+        // A linked tree and combo box take the same root.
+        if (ComponentState() & platform::csLoading) return;
+        if (m_treeLink) m_treeLink->TreeRoot().AssignWithoutNotify(m_root.get());
+        if (m_comboLink) m_comboLink->LinkedViewRootChanged(*m_root);
     };
     m_changeTimer = std::make_unique<TcxTimer>();
     m_changeTimer->SetEnabled(false);
@@ -311,6 +318,29 @@ void TcxCustomInnerShellListView::MakeView()
     view->setAcceptDrops(true);
     view->viewport()->setAcceptDrops(true);
     view->viewport()->installEventFilter(m_dropFilter);
+    // Applications hear of selected and current items as the view changes them.
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                     [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                         platform::Guarded([&] {
+                             const auto tell = [this](const QItemSelection& rows, bool on) {
+                                 for (const QItemSelectionRange& range : rows)
+                                     if (range.left() == 0)
+                                         for (int row = range.top(); row <= range.bottom(); ++row) {
+                                             HandleListItemChange(row, TcxListItemChange::ctState);
+                                             HandleListItemSelect(row, on);
+                                         }
+                             };
+                             tell(deselected, false);
+                             tell(selected, true);
+                         });
+                     });
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                     [this](const QModelIndex& current, const QModelIndex& previous) {
+                         platform::Guarded([&] {
+                             if (previous.isValid()) HandleListItemChange(previous.row(), TcxListItemChange::ctState);
+                             if (current.isValid()) HandleListItemChange(current.row(), TcxListItemChange::ctState);
+                         });
+                     });
     m_view = view;
     AttachNative(view, view->viewport(), std::move(route));
     ApplyColumnWidths();
@@ -361,6 +391,7 @@ void TcxCustomInnerShellListView::RootResolved()
 void TcxCustomInnerShellListView::SetCount(int count)
 {
     ++m_refillCount;
+    m_dropTargetItem = -1;
     m_model->Reset([&] { m_count = std::max(0, count); });
     ApplyColumnWidths();
 }
@@ -401,6 +432,7 @@ void TcxCustomInnerShellListView::ApplyShellChanges()
 void TcxCustomInnerShellListView::RowsRemoved(const std::vector<int>& rows)
 {
     ++m_rowsRemovedCount;
+    m_dropTargetItem = -1;
     m_model->RemoveRows(rows);
 }
 
@@ -637,8 +669,21 @@ IShellFolderPtr TcxCustomInnerShellListView::DropFolderAt(int item) const
 
 std::uint32_t TcxCustomInnerShellListView::DropEffectAt(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint)
 {
-    const IShellFolderPtr folder = DropFolderAt(ItemAt(clientPoint));
-    return folder ? ShellDropEffect(*m_dragDropSettings, keyState, folder->DropEffects(data)) : DROPEFFECT_NONE;
+    const int item = ItemAt(clientPoint);
+    const IShellFolderPtr folder = DropFolderAt(item);
+    const std::uint32_t effect = folder ? ShellDropEffect(*m_dragDropSettings, keyState, folder->DropEffects(data)) : DROPEFFECT_NONE;
+    // Only an item that takes the drop is highlighted; the folder shown has no row to light.
+    SetDropTargetItem(effect != DROPEFFECT_NONE ? item : -1);
+    return effect;
+}
+
+void TcxCustomInnerShellListView::SetDropTargetItem(int index)
+{
+    if (index < -1 || index >= m_count) index = -1;
+    const int old = std::exchange(m_dropTargetItem, index);
+    if (old == index) return;
+    if (old >= 0 && old < m_count) m_model->RowChanged(old);
+    if (index >= 0) m_model->RowChanged(index);
 }
 
 std::uint32_t TcxCustomInnerShellListView::Drop(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint)
@@ -685,6 +730,16 @@ TcxCustomLookAndFeelPainterClass TcxCustomInnerShellListView::HeaderPainter() co
 {
     const TcxLookAndFeel* root = SharedRootLookAndFeel();
     return root ? root->Painter() : nullptr;
+}
+
+void TcxCustomInnerShellListView::HandleListItemChange(int item, TcxListItemChange change)
+{
+    if (OnListItemChange) OnListItemChange(this, item, change);
+}
+
+void TcxCustomInnerShellListView::HandleListItemSelect(int item, bool selected)
+{
+    if (OnListItemSelect) OnListItemSelect(this, item, selected);
 }
 
 bool TcxCustomInnerShellListView::RaiseCompare(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const
@@ -738,6 +793,7 @@ void TcxCustomInnerShellListView::DoStartDrag(std::unique_ptr<platform::TDragObj
 void TcxCustomInnerShellListView::DragOver(platform::TObject* source, int x, int y, platform::TDragState state, bool& accept)
 {
     TNativeWinControl::DragOver(source, x, y, state, accept);
+    if (state == platform::TDragState::dsDragLeave) return ReleaseDropTarget();
     if (!accept) accept = detail::AnswerShellDrag(*this, source, x, y, false);
 }
 
@@ -745,6 +801,7 @@ void TcxCustomInnerShellListView::DragDrop(platform::TObject* source, int x, int
 {
     TNativeWinControl::DragDrop(source, x, y);
     detail::AnswerShellDrag(*this, source, x, y, true);
+    ReleaseDropTarget();
 }
 
 void TcxCustomInnerShellListView::KeyDown(std::uint16_t& key, platform::TShiftState shift)

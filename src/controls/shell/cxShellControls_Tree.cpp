@@ -296,7 +296,11 @@ public:
                 ShellOverlaidIcon(m_owner->IsExpanded(node) ? node->SelectedIndex : node->ImageIndex, node->OverlayIndex);
             return m_owner->m_stateImages ? QVariant(m_owner->DecorationWithState(icon, node->StateIndex)) : QVariant(icon);
         }
+        case Qt::BackgroundRole:
+            if (node->Id() == m_owner->m_dropTargetNode) return m_owner->palette().color(QPalette::Highlight);
+            return {};
         case Qt::ForegroundRole:
+            if (node->Id() == m_owner->m_dropTargetNode) return m_owner->palette().color(QPalette::HighlightedText);
             if (node->Cut) return m_owner->palette().color(QPalette::Disabled, QPalette::Text);
             if (node == m_owner->HotNode()) return m_owner->palette().color(QPalette::Highlight);
             return {};
@@ -353,12 +357,13 @@ TSHContF TcxShellTreeItemProducer::EnumerationFlags() const { return m_tree->Tre
 
 TcxShellItemsInfoGatherer* TcxShellTreeItemProducer::InfoGatherer() const { return &m_tree->ItemsGatherer(); }
 
-bool TcxShellTreeItemProducer::ShowsToolTips() const { return m_tree->TreeOptions().ShowToolTip(); }
+bool TcxShellTreeItemProducer::ShowsToolTips() const { return m_tree->ShowInfoTips(); }
 
 void TcxShellTreeItemProducer::ItemDetailsFetched(const TcxShellItemInfo& item, TcxShellItemDetails& details)
 {
     // Removable media are never probed for children.
-    if (!details.IsRemovableItem && ShellFolder()) item.UpdateHasChildFolders(*ShellFolder(), EnumerationFlags(), details);
+    const IShellFolderPtr& folder = item.FolderObject().ParentFolder();
+    if (!details.IsRemovableItem && folder) item.UpdateHasChildFolders(*folder, EnumerationFlags(), details);
 }
 
 void TcxShellTreeItemProducer::ItemsCountChanged(int count) { m_tree->SetChildCount(m_node, count); }
@@ -391,14 +396,6 @@ TcxShellTreeNode::~TcxShellTreeNode()
     m_children.clear();
 }
 
-int TcxShellTreeNode::Index() const
-{
-    if (!m_parent) return 0;
-    const auto& siblings = m_parent->m_children;
-    const auto found = std::find_if(siblings.begin(), siblings.end(), [this](const auto& node) { return node.get() == this; });
-    return int(found - siblings.begin());
-}
-
 TcxShellTreeRoot::TcxShellTreeRoot(TcxCustomInnerShellTreeView* tree) : TcxCustomShellRoot(tree), m_tree(tree) {}
 
 void TcxShellTreeRoot::RootResolved()
@@ -424,7 +421,9 @@ TcxCustomInnerShellTreeView::TcxCustomInnerShellTreeView(QWidget* parent)
     m_dropFilter = new detail::ShellDropFilter<TcxCustomInnerShellTreeView>(this);
     m_root = std::make_unique<TcxShellTreeRoot>(this);
     m_root->OnRootChange = [this](platform::TObject*) {
-        if (m_listLink && !(ComponentState() & platform::csLoading)) m_listLink->ListRoot().AssignWithoutNotify(m_root.get());
+        if (ComponentState() & platform::csLoading) return;
+        if (m_listLink) m_listLink->ListRoot().AssignWithoutNotify(m_root.get());
+        if (m_comboLink) m_comboLink->LinkedViewRootChanged(*m_root);
     };
     m_refreshTimer->SetEnabled(false);
     m_refreshTimer->SetInterval(100);
@@ -1277,8 +1276,20 @@ IShellFolderPtr TcxCustomInnerShellTreeView::NodeDropFolder(TcxShellTreeNode* no
 
 std::uint32_t TcxCustomInnerShellTreeView::DropEffectAt(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint)
 {
-    const IShellFolderPtr folder = NodeDropFolder(NodeAt(clientPoint));
-    return folder ? ShellDropEffect(*m_dragDropSettings, keyState, folder->DropEffects(data)) : DROPEFFECT_NONE;
+    TcxShellTreeNode* node = NodeAt(clientPoint);
+    const IShellFolderPtr folder = NodeDropFolder(node);
+    const std::uint32_t effect = folder ? ShellDropEffect(*m_dragDropSettings, keyState, folder->DropEffects(data)) : DROPEFFECT_NONE;
+    SetDropTargetNode(effect != DROPEFFECT_NONE ? node : nullptr);
+    return effect;
+}
+
+void TcxCustomInnerShellTreeView::SetDropTargetNode(TcxShellTreeNode* node)
+{
+    const std::uint64_t id = node ? node->Id() : 0;
+    const std::uint64_t old = std::exchange(m_dropTargetNode, id);
+    if (old == id) return;
+    if (TcxShellTreeNode* previous = NodeOfId(old)) m_model->Changed(previous);
+    if (node) m_model->Changed(node);
 }
 
 std::uint32_t TcxCustomInnerShellTreeView::Drop(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint)
@@ -1369,6 +1380,7 @@ void TcxCustomInnerShellTreeView::DoEndDrag(platform::TObject* target, int x, in
 void TcxCustomInnerShellTreeView::DragOver(platform::TObject* source, int x, int y, platform::TDragState state, bool& accept)
 {
     TNativeWinControl::DragOver(source, x, y, state, accept);
+    if (state == platform::TDragState::dsDragLeave) return ReleaseDropTarget();
     if (!accept) accept = detail::AnswerShellDrag(*this, source, x, y, false);
 }
 
@@ -1376,6 +1388,7 @@ void TcxCustomInnerShellTreeView::DragDrop(platform::TObject* source, int x, int
 {
     TNativeWinControl::DragDrop(source, x, y);
     detail::AnswerShellDrag(*this, source, x, y, true);
+    ReleaseDropTarget();
 }
 
 void TcxCustomInnerShellTreeView::KeyDown(std::uint16_t& key, platform::TShiftState shift)

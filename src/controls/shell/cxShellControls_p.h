@@ -65,15 +65,22 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::DragLeave) return true;
+        if (e->type() == QEvent::DragLeave) {
+            platform::Guarded([&] { m_owner->ReleaseDropTarget(); });
+            return true;
+        }
         if (e->type() != QEvent::DragEnter && e->type() != QEvent::DragMove && e->type() != QEvent::Drop) return false;
         auto* drop = static_cast<QDropEvent*>(e);
         const QPoint p = drop->position().toPoint();
         const unsigned keys = DropKeyState(drop->modifiers());
         std::uint32_t effect = DROPEFFECT_NONE;
         platform::Guarded([&] {
-            effect = e->type() == QEvent::Drop ? m_owner->Drop(*drop->mimeData(), keys, {p.x(), p.y()})
-                                               : m_owner->DropEffectAt(*drop->mimeData(), keys, {p.x(), p.y()});
+            if (e->type() == QEvent::Drop) {
+                effect = m_owner->Drop(*drop->mimeData(), keys, {p.x(), p.y()});
+                m_owner->ReleaseDropTarget();
+            } else {
+                effect = m_owner->DropEffectAt(*drop->mimeData(), keys, {p.x(), p.y()});
+            }
         });
         if (effect == DROPEFFECT_NONE) {
             drop->ignore();

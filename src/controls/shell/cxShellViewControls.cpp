@@ -53,6 +53,18 @@ bool TcxInnerShellListView::HasCompareHandler() const
     return (m_container && m_container->OnItemsCompare) || TcxCustomInnerShellListView::HasCompareHandler();
 }
 
+void TcxInnerShellListView::HandleListItemChange(int item, TcxListItemChange change)
+{
+    TcxCustomInnerShellListView::HandleListItemChange(item, change);
+    if (m_container && !Destroying()) RaiseAndMirror(*m_container, m_container->OnListItemChange, item, change);
+}
+
+void TcxInnerShellListView::HandleListItemSelect(int item, bool selected)
+{
+    TcxCustomInnerShellListView::HandleListItemSelect(item, selected);
+    if (m_container && !Destroying() && m_container->OnListItemSelect) m_container->OnListItemSelect(m_container, item, selected);
+}
+
 TcxCustomShellListView::TcxCustomShellListView(QWidget* parent) : TcxContainer(parent) {}
 
 void TcxCustomShellListView::ScrollContent(TScrollBarKind kind, TScrollCode code, int& position)

@@ -28,6 +28,10 @@ protected:
     // The container's handler decides, when it has one.
     bool RaiseCompare(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const override;
     bool HasCompareHandler() const override;
+    // The container's OnListItemChange and OnListItemSelect, with the container as sender; its
+    // scroll bars follow after an item change.
+    void HandleListItemChange(int item, TcxListItemChange change) override;
+    void HandleListItemSelect(int item, bool selected) override;
 
 private:
     TcxCustomShellListView* m_container;
@@ -51,6 +55,8 @@ public:
     std::function<void(platform::TObject* sender, const TItemIDList& absolute)> OnFolderBrowsing;
     TcxShellCompareEvent OnItemsCompare;
     TcxShellExecutingEvent OnItemExecuting;
+    TcxShellListItemChangeEvent OnListItemChange;
+    TcxShellListItemSelectEvent OnListItemSelect;
     platform::TNotifyEvent OnRootFolderChanged;
     TcxShellChangeEvent OnShellChange;
 

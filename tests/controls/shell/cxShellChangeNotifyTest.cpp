@@ -95,4 +95,38 @@ TEST_F(ShellChangeNotifyTest, NothingIsWatchedWithoutAFolderOnDisk)
     EXPECT_EQ(other.Folder(), folder);
 }
 
+// Past the most folders one registration watches, the others are left out with one log line, and
+// the folders watched still report.
+TEST(ShellChangeLimitTest, FoldersPastTheLimitAreLeftOutWithOneLogLine)
+{
+    TempHome home;
+    std::vector<TItemIDList> folders;
+    constexpr int limit = 5;
+    for (int i = 0; i < limit + 3; ++i) {
+        home.MakeFolder(QString("many/d%1").arg(i));
+        folders.push_back(ParseShellName(home.File(QString("many/d%1").arg(i))));
+    }
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg) warnings << text;
+    });
+    TcxShellChangeRegistration registration;
+    registration.SetFolderLimit(limit);
+    std::vector<TItemIDList> heard;
+    const bool watching = registration.RegisterFolders(folders, [&](unsigned, const TItemIDList& folder, const TItemIDList&) {
+        heard.push_back(folder);
+    });
+    registration.RegisterFolders(folders, [&](unsigned, const TItemIDList& folder, const TItemIDList&) { heard.push_back(folder); });
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(watching);
+    EXPECT_GE(registration.UnwatchedCount(), 3);
+    EXPECT_EQ(int(registration.Folders().size()) + registration.UnwatchedCount(), limit + 3);
+    ASSERT_EQ(warnings.size(), 1) << "one line, not one per folder or per registration";
+    EXPECT_TRUE(warnings[0].contains("limit of watched folders")) << warnings[0].toStdString();
+    home.WriteFile("many/d0/new.txt");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !heard.empty(); }));
+    EXPECT_EQ(heard.front(), folders.front());
+}
+
 }  // namespace

@@ -31,9 +31,9 @@ protected:
         combo = platform::CreateHeld<TcxShellComboBox>(form.get());
         combo->SetBounds(10, 10, 240, 24);
         combo->Properties().Root().SetCustomPath(home.File("data"));
-    ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_TRUE(shelltest::SettleAll());
         combo->Properties().Root().SetBrowseFolder(bfCustomPath);
-    ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_TRUE(shelltest::SettleAll());
         next = new QLineEdit(form.get());
         next->setGeometry(10, 360, 150, 21);
     }
@@ -42,7 +42,11 @@ protected:
     TItemIDList Pidl(const QString& relative) const { return ParseShellName(home.File(relative)); }
     QLineEdit* Line() const { return dropdowntest::DropDownLine(*combo); }
     void Focus() { dropdowntest::ShowWithDropDownFocused(*form, *combo); }
-    void Open() { dropdowntest::OpenDropDownByF4(*combo); }
+    void Open()
+    {
+        dropdowntest::OpenDropDownByF4(*combo);
+        ASSERT_TRUE(shelltest::SettleAll());  // the popup tree finds the folder through the worker
+    }
     void WaitClosed() { ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); })); }
     QTreeView* PopupView() const { return combo->PopupTree()->InnerTreeView().View(); }
     QString StoredText() const
@@ -55,6 +59,7 @@ protected:
     {
         TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
         tree.NavigateToPidl(Pidl(relative));
+        EXPECT_TRUE(shelltest::SettleAll());  // the levels on the way come from the worker
         return PopupView()->currentIndex();
     }
 
@@ -82,13 +87,13 @@ TEST_F(ShellComboBoxTest, ChosenFoldersAreStoredByTheRulesAndReadBack)
         SCOPED_TRACE(c.folder);
         combo->Properties().SetStoreRelativePath(c.relative);
         combo->SetEditValueFromPidl(Pidl(c.folder), QString());
-    ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_TRUE(shelltest::SettleAll());
         EXPECT_EQ(StoredText(), QString::fromUtf8(c.stored).replace(u'~', home.Path()));
         // The stored text read back stands for the same folder.
         combo->SetEditValue(platform::Variant(QStringLiteral("x")));
-    ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_TRUE(shelltest::SettleAll());
         combo->SetEditValue(platform::Variant(QString::fromUtf8(c.stored).replace(u'~', home.Path())));
-    ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_TRUE(shelltest::SettleAll());
         EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl(c.folder)));
     }
 }
@@ -218,9 +223,9 @@ TEST_F(ShellComboBoxTest, TypedPathsAreResolvedUnderTheRoot)
         SCOPED_TRACE(c.typed.toStdString());
         Line()->selectAll();
         QTest::keyClicks(Line(), c.typed);
-    ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_TRUE(shelltest::SettleAll());
         QTest::keyClick(Line(), Qt::Key_Return);
-    ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_TRUE(shelltest::SettleAll());
         EXPECT_EQ(StoredText(), c.stored);
         EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/" + c.stored)));
     }
@@ -235,7 +240,7 @@ TEST_F(ShellComboBoxTest, APathThatNamesNothingIsRefusedAndTheFolderStays)
         SCOPED_TRACE(typed.toStdString());
         Line()->selectAll();
         QTest::keyClicks(Line(), typed);
-    ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_TRUE(shelltest::SettleAll());
         try {
             combo->ValidateEditContent(true);
             ADD_FAILURE() << "a path naming no folder under the root passed";
@@ -243,7 +248,7 @@ TEST_F(ShellComboBoxTest, APathThatNamesNothingIsRefusedAndTheFolderStays)
             EXPECT_TRUE(QString::fromStdString(error.what()).contains(typed));
         }
         QTest::keyClick(Line(), Qt::Key_Return);
-    ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_TRUE(shelltest::SettleAll());
         EXPECT_EQ(StoredText(), "docs");
         EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/docs")));
     }
@@ -286,6 +291,37 @@ TEST_F(ShellComboBoxTest, LinkedListAndTreeViewsFollowTheBoxAndTheBoxFollowsThem
     combo->SetEditValue(platform::Variant(QStringLiteral("music")));
     ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_TRUE(SamePidl(tree->CurrentFolderPidl(), Pidl("data/music")));
+}
+
+// A root set on the box reaches its linked list and tree, and a root set on a linked view reaches
+// the box and the other view: the tree offers only what the box does.
+TEST_F(ShellComboBoxTest, RootsAreExchangedBetweenTheBoxAndItsLinkedViews)
+{
+    auto* list = platform::CreateHeld<TcxCustomShellListView>(form.get());
+    list->SetBounds(10, 50, 250, 150);
+    auto* tree = platform::CreateHeld<TcxShellTreeView>(form.get());
+    tree->SetBounds(270, 50, 200, 150);
+    combo->SetShellListView(list);
+    combo->SetShellTreeView(tree);
+    ASSERT_TRUE(shelltest::SettleAll());
+
+    combo->Properties().Root().SetCustomPath(home.File("data/docs"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(tree->InnerTreeView().TreeRoot().Pidl(), Pidl("data/docs"));
+    EXPECT_EQ(list->InnerListView().ListRoot().CustomPath(), home.File("data/docs"));
+    EXPECT_EQ(tree->InnerTreeView().RootNode()->Text, "docs");
+
+    TcxShellTreeRoot& treeRoot = tree->InnerTreeView().TreeRoot();
+    treeRoot.SetCustomPath(home.File("database"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(combo->Properties().Root().CustomPath(), home.File("database"));
+    EXPECT_EQ(combo->Properties().Root().Pidl(), Pidl("database"));
+    EXPECT_EQ(list->InnerListView().ListRoot().Pidl(), Pidl("database"));
+
+    list->InnerListView().ListRoot().SetCustomPath(home.File("data"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(combo->Properties().Root().Pidl(), Pidl("data"));
+    EXPECT_EQ(treeRoot.Pidl(), Pidl("data"));
 }
 
 // A symbolic link gets the link overlay, in the box and in the views' icons.
@@ -338,19 +374,19 @@ TEST_F(ShellComboBoxTest, IncrementalSearchCompletesFromThePopupTreesNodes)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + (c.opened ? " opened" : ""));
         combo->SetEditValue(platform::Variant());
-    ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_TRUE(shelltest::SettleAll());
         combo->Properties().SetIncrementalSearch(c.search);
         TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
         if (c.opened) tree.SetExpanded(tree.FindNodeByPidl(Pidl(c.opened)), true);
-    ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_TRUE(shelltest::SettleAll());
         Focus();
         Line()->selectAll();
         QTest::keyClicks(Line(), QString::fromUtf8(c.typed));
-    ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_TRUE(shelltest::SettleAll());
         EXPECT_EQ(Line()->text(), QString::fromUtf8(c.shown));
         EXPECT_EQ(Line()->selectedText(), QString::fromUtf8(c.shown).mid(int(std::strlen(c.typed))));
         QTest::keyClick(Line(), Qt::Key_Return);
-    ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_TRUE(shelltest::SettleAll());
         EXPECT_EQ(StoredText(), QString::fromUtf8(c.stored));
     }
 }

@@ -7,6 +7,9 @@
 #include "TestSupport.h"
 
 #include <QFileInfo>
+#include <QUrl>
+#include <QMimeData>
+#include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -304,6 +307,52 @@ TEST_F(ShellListViewTest, ARootNamingAFileIsRefusedLikeAMissingOne)
         EXPECT_EQ(list->ListRoot().CustomPath(), home.File("shown"));
         EXPECT_EQ(list->FolderPidl(), ParseShellName(home.File("shown")));
     }
+}
+
+// Sends a drag of local files to a viewport at a point: entering (`enter`) or moving there.
+bool DragFilesOver(QWidget* viewport, QPoint at, const QString& path, bool enter)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    if (enter) {
+        QDragEnterEvent e(at, offered, &data, Qt::LeftButton, {});
+        e.setAccepted(false);
+        QApplication::sendEvent(viewport, &e);
+        return e.isAccepted();
+    }
+    QDragMoveEvent e(at, offered, &data, Qt::LeftButton, {});
+    e.setAccepted(false);
+    QApplication::sendEvent(viewport, &e);
+    return e.isAccepted();
+}
+
+// A drag over a folder lights that row up; over a file nothing is lit; leaving or dropping puts
+// the light out.
+TEST_F(ShellListViewTest, ADragOverAFolderHighlightsItUntilItLeavesOrDrops)
+{
+    home.WriteFile("outside/dragged.txt");
+    const QString dragged = home.File("outside/dragged.txt");
+    const int sub = RowOf("sub"), file = RowOf("b.txt");
+    const auto lit = [&](int row) {
+        return list->View()->model()->index(row, 0).data(Qt::BackgroundRole).value<QColor>() == list->palette().color(QPalette::Highlight);
+    };
+    ASSERT_TRUE(DragFilesOver(Viewport(), RowCenter(sub), dragged, true));
+    EXPECT_EQ(list->DropTargetItemIndex(), sub);
+    EXPECT_TRUE(lit(sub));
+    DragFilesOver(Viewport(), RowCenter(file), dragged, false);  // the folder shown takes it there
+    EXPECT_EQ(list->DropTargetItemIndex(), -1);
+    EXPECT_FALSE(lit(sub));
+    EXPECT_FALSE(lit(file));
+    DragFilesOver(Viewport(), RowCenter(sub), dragged, false);
+    EXPECT_EQ(list->DropTargetItemIndex(), sub);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(Viewport(), &leave);
+    EXPECT_EQ(list->DropTargetItemIndex(), -1);
+    EXPECT_FALSE(lit(sub));
+    EXPECT_EQ(shelltest::DropFiles(Viewport(), RowCenter(sub), {dragged}, Qt::ControlModifier), Qt::CopyAction);
+    EXPECT_TRUE(QFileInfo::exists(home.File("shown/sub/dragged.txt")));
+    EXPECT_EQ(list->DropTargetItemIndex(), -1);
 }
 
 TEST_F(ShellListViewTest, DropsCopyMoveOrLinkByTheModifiers)

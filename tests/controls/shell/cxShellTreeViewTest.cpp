@@ -6,6 +6,9 @@
 #include "TestSupport.h"
 
 #include <QFileInfo>
+#include <QUrl>
+#include <QMimeData>
+#include <QDragEnterEvent>
 #include <QCursor>
 #include <QMenu>
 #include <QTreeView>
@@ -131,6 +134,41 @@ TEST_F(ShellTreeViewTest, RemovingTheSelectedFolderOutsideSelectsItsParent)
     EXPECT_EQ(ChildTexts(Node("top/a")), QStringList{"b"});
 }
 
+// Opening a node while the worker is held lists nothing on the GUI thread: the node waits and the
+// names come once the worker goes on. A folder made outside below an open node then appears
+// under that node alone: one row inserted there, nothing rebuilt, every other node kept.
+TEST_F(ShellTreeViewTest, LevelsComeFromTheWorkerAndAChangeTouchesOnlyItsNode)
+{
+    TcxShellTreeNode* a = Node("top/a");
+    {
+        const TcxGathererPause held(tree->ItemsGatherer());
+        ASSERT_TRUE(tree->SetExpanded(a, true));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !tree->ItemsGatherer().QueuedRequests().empty(); }));
+        EXPECT_EQ(a->ChildCount(), 0);
+        EXPECT_TRUE(tree->Busy());
+    }
+    Settle(tree);
+    EXPECT_EQ(ChildTexts(a), QStringList({"b", "b2"}));
+    Open(Node("top/a/b"));
+    const auto watched = tree->WatchedFolders();
+    EXPECT_NE(std::find(watched.begin(), watched.end(), Pidl("top/a/b")), watched.end());
+    const std::uint64_t x = Node("top/x")->Id(), c = Node("top/a/b/c")->Id();
+    int resets = 0;
+    QStringList insertedUnder;
+    QAbstractItemModel* model = tree->View()->model();
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex& parent, int, int) { insertedUnder << parent.data().toString(); });
+    home.MakeFolder("top/a/b/new");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Node("top/a/b/new") != nullptr; }));
+    Settle(tree);
+    EXPECT_EQ(ChildTexts(Node("top/a/b")), QStringList({"c", "new"}));
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(insertedUnder, QStringList{"b"});
+    EXPECT_EQ(Node("top/x")->Id(), x);
+    EXPECT_EQ(Node("top/a/b/c")->Id(), c);
+}
+
 // A rebuild while a context menu is open keeps its selection request until the menu closes; the
 // wait costs no CPU time.
 TEST_F(ShellTreeViewTest, ASelectRequestWaitsForTheMenuWithoutSpinning)
@@ -181,6 +219,26 @@ TEST_F(ShellTreeViewTest, ADropRefreshesTheTargetOnASingleShotTimer)
     EXPECT_EQ(ChildTexts(Node("top/a/b2")), QStringList{"moved"});
 }
 
+// A drag over a node marks it as the drop target until the drag leaves.
+TEST_F(ShellTreeViewTest, ADragOverANodeMarksItAsTheDropTarget)
+{
+    Open(Node("top/a"));
+    home.WriteFile("outside/dragged.txt");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(home.File("outside/dragged.txt"))});
+    QTreeView* view = tree->View();
+    const QModelIndex a = view->model()->index(0, 0, view->model()->index(0, 0));
+    ASSERT_EQ(a.data().toString(), "a");
+    QDragEnterEvent enter(view->visualRect(a).center(), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(view->viewport(), &enter);
+    EXPECT_EQ(tree->DropTargetNode(), Node("top/a"));
+    EXPECT_EQ(a.data(Qt::BackgroundRole).value<QColor>(), tree->palette().color(QPalette::Highlight));
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(view->viewport(), &leave);
+    EXPECT_EQ(tree->DropTargetNode(), nullptr);
+    EXPECT_FALSE(a.data(Qt::BackgroundRole).isValid());
+}
+
 TEST_F(ShellTreeViewTest, RenamingANodeRenamesTheFolderOrKeepsTheText)
 {
     Open(Node("top/a"));
@@ -207,7 +265,11 @@ TEST_F(ShellTreeViewTest, InfoTipsDescribeChildNodesOnlyWhenOn)
     const QString tip = tipOf(false);
     EXPECT_TRUE(tip.startsWith(LoadLocalizedString(cxSShellTypeTip).arg(QString()))) << tip.toStdString();
     EXPECT_TRUE(tipOf(true).isEmpty());  // the root node has no folder above it
+    // The options' ShowToolTip is about names cut short, not about the folder's descriptions.
     tree->TreeOptions().SetShowToolTip(false);
+    EXPECT_EQ(tipOf(false), tip);
+    tree->TreeOptions().SetShowToolTip(true);
+    tree->SetShowInfoTips(false);
     EXPECT_TRUE(tipOf(false).isEmpty());
 }
 

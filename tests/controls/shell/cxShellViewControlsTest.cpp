@@ -79,13 +79,44 @@ TEST_F(ShellViewControlsTest, ListEventsReachTheContainerWithItAsSender)
     for (platform::TObject* sender : senders) EXPECT_EQ(sender, list);
 }
 
+// Clicking an item and moving with the keys tells the container's handlers which items were
+// selected and unselected and whose state changed, with the container as sender.
+TEST_F(ShellViewControlsTest, SelectingItemsTellsTheContainersItemEvents)
+{
+    list->SetBounds(0, 0, 400, 300);
+    list->SetAbsolutePidl(Pidl("root/docs"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    QStringList heard;
+    std::vector<platform::TObject*> senders;
+    list->OnListItemSelect = [&](platform::TObject* sender, int item, bool selected) {
+        senders.push_back(sender);
+        heard << QString("%1 %2").arg(selected ? "select" : "unselect", list->InnerListView().ItemCaption(item));
+    };
+    list->OnListItemChange = [&](platform::TObject* sender, int item, TcxListItemChange change) {
+        senders.push_back(sender);
+        if (change == TcxListItemChange::ctState) heard << "state " + list->InnerListView().ItemCaption(item);
+    };
+    QAbstractItemView* view = list->InnerListView().View();
+    const QPoint old = view->visualRect(view->model()->index(0, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, old);
+    EXPECT_TRUE(heard.contains("select old"));
+    EXPECT_TRUE(heard.contains("state old"));
+    heard.clear();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_TRUE(heard.contains("unselect old")) << heard.join(", ").toStdString();
+    EXPECT_TRUE(heard.contains("select letter.txt")) << heard.join(", ").toStdString();
+    EXPECT_TRUE(heard.contains("state letter.txt")) << heard.join(", ").toStdString();
+    ASSERT_FALSE(senders.empty());
+    for (platform::TObject* sender : senders) EXPECT_EQ(sender, list);
+}
+
 TEST_F(ShellViewControlsTest, SettingAFolderThatIsNoFolderOrOutsideTheRootIsIgnored)
 {
     list->SetAbsolutePidl(Pidl("root"));
     ASSERT_TRUE(shelltest::SettleAll());
     for (const TItemIDList& refused : {Pidl("root/docs/letter.txt"), Pidl("root/missing"), TItemIDList()}) {
         list->SetAbsolutePidl(refused);
-    ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_TRUE(shelltest::SettleAll());
         EXPECT_EQ(list->CurrentFolderPidl(), Pidl("root"));
     }
     tree->InnerTreeView().TreeRoot().AssignRootPidl(Pidl("root"));
@@ -289,10 +320,10 @@ TEST_F(ShellViewControlsTest, ARightPressSelectsANodeOnlyWithRightClickSelect)
     for (const bool select : {false, true}) {
         SCOPED_TRACE(select);
         inner.Select(inner.RootNode());
-    ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_TRUE(shelltest::SettleAll());
         tree->SetRightClickSelect(select);
         QTest::mousePress(view->viewport(), Qt::RightButton, {}, at);
-    ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_TRUE(shelltest::SettleAll());
         QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at);
         EXPECT_EQ(inner.Selected(), select ? docs : inner.RootNode());
     }
