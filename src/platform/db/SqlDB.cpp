@@ -346,6 +346,7 @@ private:
         const size_t stride = Stride();
         const size_t largest = m_resume.AfterKey.isEmpty() ? kLargestSkipBatch : kLargestKeyBatch;
         const size_t batch = std::clamp(m_read, kFirstBatch, largest);
+        m_cells.reserve(batch * stride);
         size_t rows = 0;
         bool sorted = false;
         while (rows < batch || sorted) {
@@ -362,7 +363,6 @@ private:
             }
             // A sorted statement has every row in hand already: running it again would sort again.
             if (rows == 0 && m_read == 0) sorted = sqlite3_stmt_status(s, SQLITE_STMTSTATUS_SORT, 0) > 0;
-            m_cells.reserve(m_cells.size() + stride);
             for (int c = 0; c < m_skip; ++c) m_cells.emplace_back(qlonglong(sqlite3_column_int64(s, c)));
             for (size_t c = 0; c < m_columns.size(); ++c) m_cells.push_back(ConvertCell(s, m_skip + int(c), m_columns[c]));
             ++rows;
