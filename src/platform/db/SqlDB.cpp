@@ -19,6 +19,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 #ifdef QELSIM_HAVE_FIREBIRD
@@ -231,6 +232,9 @@ bool BindsNull(const QVariant& v)
 struct TSqliteResume {
     QString AfterKey;         // empty: pass over the rows read
     std::vector<int> KeyColumns;  // statement columns of the key, in the statement's order
+    // The reader keeps every row read anyway (not forward-only): batches that pass over rows grow
+    // without bound, so a long walk passes over as few rows as it reads.
+    bool KeepsEveryRow = false;
 };
 
 // The rows of an SQLite statement read straight from the engine in batches, each cell converted
@@ -344,8 +348,11 @@ private:
             }
         }
         const size_t stride = Stride();
-        const size_t largest = m_resume.AfterKey.isEmpty() ? kLargestSkipBatch : kLargestKeyBatch;
+        const size_t largest = !m_resume.AfterKey.isEmpty() ? kLargestKeyBatch
+                               : m_resume.KeepsEveryRow   ? std::numeric_limits<size_t>::max()
+                                                          : kLargestSkipBatch;
         const size_t batch = std::clamp(m_read, kFirstBatch, largest);
+        m_cells.reserve(batch * stride);
         size_t rows = 0;
         bool sorted = false;
         while (rows < batch || sorted) {
@@ -362,7 +369,6 @@ private:
             }
             // A sorted statement has every row in hand already: running it again would sort again.
             if (rows == 0 && m_read == 0) sorted = sqlite3_stmt_status(s, SQLITE_STMTSTATUS_SORT, 0) > 0;
-            m_cells.reserve(m_cells.size() + stride);
             for (int c = 0; c < m_skip; ++c) m_cells.emplace_back(qlonglong(sqlite3_column_int64(s, c)));
             for (size_t c = 0; c < m_columns.size(); ++c) m_cells.push_back(ConvertCell(s, m_skip + int(c), m_columns[c]));
             ++rows;
@@ -538,6 +544,7 @@ protected:
         if (m_db.DriverName() == u"QSQLITE") {
             const TSelect select = Select(filter, range);
             TSqliteResume resume;
+            resume.KeepsEveryRow = !IsUniDirectional();
             if (!m_table.isEmpty() && m_order.isEmpty()) {
                 // Rows come in the order of their key: a batch goes on after the last key read.
                 resume.AfterKey = Select(filter, range, true).Text;

@@ -456,7 +456,8 @@ TEST_P(SqlDataSets, MissingTablesAndDatabasesAreClearErrors)
     }
 }
 
-// An SQLite file with KINDS(ID, NAME) of 300 rows, ID i named "n%03d".
+// An SQLite file with the same 300 rows, ID i named "n%03d", in KINDS (an integer key), PAIRS (a
+// key of two columns) and LOOSE (no key: rows are identified by SQLite's rowid).
 class SqliteReading : public ::testing::Test {
 protected:
     void SetUp() override
@@ -465,18 +466,33 @@ protected:
         db.SetDatabaseName(path);
         db.Open();
         db.ExecSQL(QStringLiteral("CREATE TABLE KINDS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))"));
+        db.ExecSQL(QStringLiteral("CREATE TABLE PAIRS (ID INTEGER NOT NULL, PART VARCHAR(5) NOT NULL, NAME VARCHAR(20), "
+                                  "PRIMARY KEY (ID, PART))"));
+        db.ExecSQL(QStringLiteral("CREATE TABLE LOOSE (ID INTEGER, NAME VARCHAR(20))"));
         db.ExecSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
                                   "INSERT INTO KINDS SELECT i, printf('n%03d', i) FROM n"));
+        db.ExecSQL(QStringLiteral("INSERT INTO PAIRS SELECT ID, 'p', NAME FROM KINDS"));
+        db.ExecSQL(QStringLiteral("INSERT INTO LOOSE SELECT ID, NAME FROM KINDS"));
     }
 
-    std::unique_ptr<TQuery> Query(const QString& sql, bool forwardOnly = false)
+    std::unique_ptr<TQuery> Query(const QString& sql, bool forwardOnly = false, const QString& keyFields = QString())
     {
         auto q = std::make_unique<TQuery>();
         q->SetDatabase(&db);
         q->SetSQL(sql);
         q->SetUniDirectional(forwardOnly);
+        q->SetKeyFields(keyFields);
         q->Open();
         return q;
+    }
+    std::unique_ptr<TDataSet> Table(const QString& name, const QString& order = QString())
+    {
+        auto t = std::make_unique<TTable>();
+        t->SetDatabase(&db);
+        t->SetTableName(name);
+        t->SetIndexFieldNames(order);
+        t->Open();
+        return t;
     }
 
     QTemporaryDir dir;
@@ -486,49 +502,47 @@ protected:
 
 // An open dataset holds no lock on the file between its reads: another connection and another
 // program write while it stands among its rows, and it shows what they wrote on Refresh (a
-// forward-only one as it reads on).
+// forward-only one as it reads on). A walk goes on where it was after a write and meets every row
+// once.
 TEST_F(SqliteReading, OtherWritersAreNeverKeptOut)
 {
     struct Case {
-        const char* what;
+        const char* table;
         std::function<std::unique_ptr<TDataSet>()> open;
         bool forwardOnly = false;
+        bool sorted = false;
     };
     const Case cases[] = {
-        {"table", [&] {
-             auto t = std::make_unique<TTable>();
-             t->SetDatabase(&db);
-             t->SetTableName(QStringLiteral("KINDS"));
-             t->Open();
-             return std::unique_ptr<TDataSet>(std::move(t));
-         }},
-        {"table in NAME order", [&] {
-             auto t = std::make_unique<TTable>();
-             t->SetDatabase(&db);
-             t->SetTableName(QStringLiteral("KINDS"));
-             t->SetIndexFieldNames(QStringLiteral("NAME"));
-             t->Open();
-             return std::unique_ptr<TDataSet>(std::move(t));
-         }},
-        {"query", [&] { return std::unique_ptr<TDataSet>(Query(QStringLiteral("SELECT ID, NAME FROM KINDS ORDER BY ID"))); }},
-        {"forward-only query",
+        {"KINDS", [&] { return Table(QStringLiteral("KINDS")); }},
+        {"PAIRS", [&] { return Table(QStringLiteral("PAIRS")); }},
+        {"LOOSE", [&] { return Table(QStringLiteral("LOOSE")); }},
+        {"KINDS", [&] { return Table(QStringLiteral("KINDS"), QStringLiteral("NAME")); }, false, true},
+        {"KINDS",
+         [&] { return std::unique_ptr<TDataSet>(Query(QStringLiteral("SELECT ID, NAME FROM KINDS ORDER BY ID"), false, QStringLiteral("ID"))); }},
+        {"KINDS",
          [&] { return std::unique_ptr<TDataSet>(Query(QStringLiteral("SELECT ID, NAME FROM KINDS WHERE ID > 0"), true)); },
          true},
     };
     TDatabase other;
     other.SetDatabaseName(path);
     other.Open();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        db.ExecSQL(QStringLiteral("UPDATE KINDS SET NAME = printf('n%03d', ID)"));
+    const auto write = [&](const QString& table, int id, const char* name) {
+        return ThrownText([&] {
+                   other.ExecSQL(QStringLiteral("UPDATE %1 SET NAME = '%2' WHERE ID = %3").arg(table, QLatin1String(name)).arg(id));
+               }).toStdString();
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const QString table = QLatin1String(c.table);
+        SCOPED_TRACE(i);
+        db.ExecSQL(QStringLiteral("UPDATE %1 SET NAME = printf('n%03d', ID)").arg(table));
         const std::unique_ptr<TDataSet> d = c.open();
         d->Next();
         ASSERT_EQ(d->FieldByName(QStringLiteral("ID")).AsInteger(), 2);
 
-        EXPECT_EQ(ThrownText([&] { other.ExecSQL(QStringLiteral("UPDATE KINDS SET NAME = 'other' WHERE ID = 2")); }).toStdString(),
-                  "(nothing thrown)");
+        EXPECT_EQ(write(table, 2, "other"), "(nothing thrown)");
         QProcess shell;
-        shell.start(QStringLiteral("sqlite3"), {path, QStringLiteral("UPDATE KINDS SET NAME = 'shell' WHERE ID = 250;")});
+        shell.start(QStringLiteral("sqlite3"), {path, QStringLiteral("UPDATE %1 SET NAME = 'shell' WHERE ID = 250;").arg(table)});
         ASSERT_TRUE(shell.waitForFinished(30000)) << "the sqlite3 shell is missing (tools/deps.sh)";
         EXPECT_EQ(shell.exitCode(), 0);
         EXPECT_EQ(shell.readAllStandardError().toStdString(), "");
@@ -539,16 +553,22 @@ TEST_F(SqliteReading, OtherWritersAreNeverKeptOut)
             EXPECT_EQ(d->FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "other");
             d->First();
         }
-        // Every row once, and the other program's value.
+        // Every row once, the other program's value, and a write in the middle of the walk.
         std::set<int> ids;
-        QString name250;
+        QString name200, name250;
         for (; !d->Eof(); d->Next()) {
             const int id = d->FieldByName(QStringLiteral("ID")).AsInteger();
             EXPECT_TRUE(ids.insert(id).second) << id;
+            if (ids.size() == 100) {
+                EXPECT_EQ(write(table, 200, "later"), "(nothing thrown)");
+            }
+            if (id == 200) name200 = d->FieldByName(QStringLiteral("NAME")).AsString();
             if (id == 250) name250 = d->FieldByName(QStringLiteral("NAME")).AsString();
         }
         EXPECT_EQ(int(ids.size()), c.forwardOnly ? 299 : 300);
         EXPECT_EQ(name250.toStdString(), "shell");
+        // A walk that reads on after the write sees it (a sorted reading had every row at once).
+        EXPECT_EQ(name200.toStdString(), c.sorted ? "n200" : "later");
     }
 }
 
