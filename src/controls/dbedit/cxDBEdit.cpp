@@ -198,6 +198,8 @@ protected:
     // Any field: a lookup field's value changes with its key fields.
     void RecordChanged(TField*) override { m_binding.ShowFieldValue(); }
     void EditingChanged() override { m_binding.Edit()->ReadOnlyChanged(); }
+    // Post, a record move and CheckBrowseMode ask for it before they leave the record.
+    void UpdateData() override { m_binding.CommitPendingEdit(); }
 
 private:
     TcxDBEditDataBinding& m_binding;
@@ -262,6 +264,19 @@ void TcxDBEditDataBinding::ShowFieldValue()
 }
 
 void TcxDBEditDataBinding::ResetToStoredValue() { ShowFieldValue(); }
+
+void TcxDBEditDataBinding::CommitPendingEdit()
+{
+    TcxCustomEdit* edit = Edit();
+    if (m_writing || edit->IsBeingDestroyed() || edit->IsPosting() || edit->IsInplace()) return;
+    // What the user typed with the focus still in the editor: validated first (an invalid value
+    // raises its error, which stops the post and keeps the record in edit), then written.
+    edit->ValidateEditContent(true);
+    if (!edit->NeedsPosting()) return;
+    edit->PostEditValue(false);
+    // Written: leaving the editor later has nothing left to write (and must not edit again).
+    edit->AssignModifiedAfterEnter(false);
+}
 
 bool TcxDBEditDataBinding::IsDataReadOnly() const
 {

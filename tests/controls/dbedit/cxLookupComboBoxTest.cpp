@@ -1014,6 +1014,76 @@ TEST_F(DBLookupComboBoxTest, GridModeLookupsNameTheCustomerWhileACustomerIsEdite
     }
 }
 
+// What the user typed is the order's while the focus is still in the editor: Post, a move to
+// another order and CheckBrowseMode (a toolbar button that takes no focus, a short-cut, a timer)
+// collect it first, and the file holds it.
+TEST_F(DBLookupComboBoxTest, TextTypedButNotYetLeftIsPostedByTheDataSet)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TTable&)> leave;
+        int shownOrder;     // the order the editor shows afterwards
+        const char* shown;  // and its text
+    };
+    const Case cases[] = {
+        {"Post", [](TTable& t) { t.Post(); }, 1, "Bakery"},
+        {"Next", [](TTable& t) { t.Next(); }, 2, "Delta"},
+        {"CheckBrowseMode", [](TTable& t) { t.CheckBrowseMode(); }, 1, "Bakery"},
+        {"Next and back",
+         [](TTable& t) {
+             t.Next();
+             t.Prior();
+         },
+         1, "Bakery"},
+    };
+    bound->Properties().SetImmediateDropDown(false);  // the completed text stays in the editor alone
+    TTable& table = orders.Table();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table.First();
+        EnterBound();
+        QTest::keyClicks(BoundLine(), "bakery");
+        ASSERT_EQ(BoundLine()->text().toStdString(), "Bakery");
+        ASSERT_TRUE(BoundLine()->hasFocus());
+        c.leave(table);
+        EXPECT_EQ(table.State(), dsBrowse);
+        EXPECT_EQ(customers.StoredValue("SELECT CUSTOMER_ID FROM ORDERS WHERE ID = ?", 1), "4");
+        EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), c.shownOrder);
+        EXPECT_EQ(bound->Text().toStdString(), c.shown);
+        LeaveEditor();
+        EXPECT_EQ(table.State(), dsBrowse) << "leaving the editor has nothing left to write";
+        table.First();
+        table.Edit();
+        table.FieldByName(QStringLiteral("CUSTOMER_ID")).SetAsInteger(3);
+        table.Post();
+    }
+}
+
+// A value that fails the editor's validation stops the post with its error: the record stays in
+// edit with what the user typed, the file keeps the old customer.
+TEST_F(DBLookupComboBoxTest, TypedTextThatFailsValidationStopsThePost)
+{
+    bound->Properties().SetImmediateDropDown(false);
+    bound->Properties().OnValidate = [](TObject*, Variant& value, QString& errorText, bool& error) {
+        if (value.ToString() != QStringLiteral("Delta")) return;
+        error = true;
+        errorText = QStringLiteral("Delta takes no new orders");
+    };
+    EnterBound();
+    QTest::keyClicks(BoundLine(), "de");
+    ASSERT_EQ(BoundLine()->text().toStdString(), "Delta");
+    TTable& table = orders.Table();
+    EXPECT_EQ(testsupport::ThrownMessage([&] { table.Post(); }), "Delta takes no new orders");
+    EXPECT_EQ(table.State(), dsEdit);
+    EXPECT_EQ(BoundLine()->text().toStdString(), "Delta");
+    EXPECT_EQ(customers.StoredValue("SELECT CUSTOMER_ID FROM ORDERS WHERE ID = ?", 1), "3");
+    EXPECT_EQ(testsupport::ThrownMessage([&] { table.Next(); }), "Delta takes no new orders");
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 1) << "the move is refused as well";
+    bound->Properties().OnValidate = nullptr;
+    table.Post();
+    EXPECT_EQ(customers.StoredValue("SELECT CUSTOMER_ID FROM ORDERS WHERE ID = ?", 1), "6");
+}
+
 // In grid mode the lookups move the customers' cursor: another view of the customers neither
 // reloads its records nor moves its focus for them, and the list itself follows each move.
 TEST_F(LookupComboBoxTest, GridModeLookupsLeaveOtherViewsOfTheListDataSetAlone)
