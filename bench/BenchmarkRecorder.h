@@ -33,10 +33,16 @@ public:
     {
         const auto it = m_times.find(function);
         if (it == m_times.end()) return std::nullopt;
-        for (const Sum& sum : {it->second.medians, it->second.means, it->second.runs})
-            if (sum.count > 0) return sum.total / sum.count;
-        return std::nullopt;
+        return Preferred(it->second);
     }
+    // A counter of a benchmark (say "bytes_per_editor"), over its runs as Mean takes times.
+    std::optional<double> CounterMean(const std::string& function, const std::string& counter) const
+    {
+        const auto it = m_counters.find(function + "#" + counter);
+        if (it == m_counters.end()) return std::nullopt;
+        return Preferred(it->second);
+    }
+
     // The time, 0 when the benchmark did not run.
     double Time(const std::string& function) const { return Mean(function).value_or(0.0); }
 
@@ -67,17 +73,29 @@ private:
     struct Times {
         Sum runs, medians, means;
     };
+    static std::optional<double> Preferred(const Times& times)
+    {
+        for (const Sum& sum : {times.medians, times.means, times.runs})
+            if (sum.count > 0) return sum.total / sum.count;
+        return std::nullopt;
+    }
     void Add(const Run& run, Sum Times::*kind)
     {
         const auto add = [&](const std::string& name) {
             Sum& sum = m_times[name].*kind;
             sum.total += run.GetAdjustedRealTime();
             ++sum.count;
+            for (const auto& [counter, value] : run.counters) {
+                Sum& c = m_counters[name + "#" + counter].*kind;
+                c.total += double(value);
+                ++c.count;
+            }
         };
         add(run.run_name.function_name);
         if (!run.run_name.args.empty()) add(run.run_name.function_name + "/" + run.run_name.args);
     }
     std::map<std::string, Times> m_times;
+    std::map<std::string, Times> m_counters;  // "function#counter"
 };
 
 // Runs the benchmarks the command line selects, then prints the line `summary` makes from their

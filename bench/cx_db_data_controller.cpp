@@ -1,8 +1,10 @@
 // The DB data controller over a 100,000-row SQLite table: opened and loaded, sorted by one field,
-// filtered by two conditions, beside QSqlTableModel + QSortFilterProxyModel on the same table
-// (goal: 3x faster on sort and filter); grid mode paging end to end through a 50-row window,
-// beside a bare QSqlQuery walk (goal: within 2x per page). The last line compares the model's
-// sort and filter times with the controller's.
+// filtered by two conditions, beside QSqlTableModel (fetching every row) + QSortFilterProxyModel on
+// the same table (goals: open and load at least as fast, sort and filter 3x faster); grid mode
+// opened and linked through a 50-row window beside the model's open and load, with the memory
+// each holds at its peak (goal: 3x less memory and faster); grid mode paging end to end beside a
+// bare QSqlQuery walk (goal: within 1.5x per page). The last lines compare the model's times and
+// memory with the controller's (peer / ours).
 #include "BenchItemsTable.h"
 #include "BenchSize.h"
 #include "BenchmarkRecorder.h"
@@ -20,8 +22,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <malloc.h>
 
 namespace {
 
@@ -84,6 +90,35 @@ const int kAccepted = [] {
     return accepted;
 }();
 
+// A kB figure of this process's status ("VmRSS", "VmHWM"), -1 when unknown.
+long StatusKB(const std::string& key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, key.size() + 1, key + ":") == 0) return std::stol(line.substr(key.size() + 1));
+    return -1;
+}
+
+// How far the resident memory rose above its level before `work` at its peak, in MB: the free
+// heap is handed back and the peak mark reset first. Falls back to the heap in use after the work
+// when the kernel does not let the mark be reset.
+template <class Work>
+double PeakMB(Work work)
+{
+    malloc_trim(0);
+    const bool reset = bool(std::ofstream("/proc/self/clear_refs") << "5");
+    const long before = StatusKB("VmRSS");
+    const size_t heapBefore = mallinfo2().uordblks;
+    double heapMB = 0;
+    work([&] { heapMB = double(mallinfo2().uordblks - heapBefore) / (1024.0 * 1024.0); });
+    const long peak = StatusKB("VmHWM");
+    return reset && before >= 0 && peak >= before ? double(peak - before) / 1024.0 : heapMB;
+}
+
+// Peak memory of each side's open, for the last line.
+double g_gridModeMB = 0, g_modelMB = 0;
+
 void BM_DBController_OpenAndLoad(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -93,16 +128,40 @@ void BM_DBController_OpenAndLoad(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// The model opened and every row fetched; `held` runs while it still holds them.
+template <class Held>
+void OpenModel(benchmark::State& state, Held held)
+{
+    QSqlTableModel model(nullptr, Data().db.Connection());
+    model.setTable(QStringLiteral("ITEMS"));
+    model.select();
+    while (model.canFetchMore()) model.fetchMore();
+    if (model.rowCount() != kRows) state.SkipWithError("wrong row count");
+    held();
+}
+
 void BM_Model_OpenAndLoad(benchmark::State& state)
 {
-    for (auto _ : state) {
-        QSqlTableModel model(nullptr, Data().db.Connection());
-        model.setTable(QStringLiteral("ITEMS"));
-        model.select();
-        while (model.canFetchMore()) model.fetchMore();
-        if (model.rowCount() != kRows) state.SkipWithError("wrong row count");
-    }
+    g_modelMB = PeakMB([&](auto held) { OpenModel(state, held); });
+    state.counters["peak_MB"] = g_modelMB;
+    for (auto _ : state) OpenModel(state, [] {});
     state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// Grid mode: the table opened and linked, the controller holding the first 50-row window.
+template <class Held>
+void OpenGridMode(benchmark::State& state, Held held)
+{
+    Bound bound(true);
+    if (bound.controller->RowCount() != kPage) state.SkipWithError("wrong row count");
+    held();
+}
+
+void BM_GridMode_OpenAndLink(benchmark::State& state)
+{
+    g_gridModeMB = PeakMB([&](auto held) { OpenGridMode(state, held); });
+    state.counters["peak_MB"] = g_gridModeMB;
+    for (auto _ : state) OpenGridMode(state, [] {});
 }
 
 void BM_DBController_SortOneField(benchmark::State& state)
@@ -226,6 +285,7 @@ void BM_BareQuery_PageThroughTable(benchmark::State& state)
 
 BENCHMARK(BM_DBController_OpenAndLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Model_OpenAndLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridMode_OpenAndLink)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DBController_SortOneField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Proxy_SortOneField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DBController_FilterTwoConditions)->Unit(benchmark::kMillisecond);
@@ -241,8 +301,16 @@ int main(int argc, char** argv)
     BenchmarkRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     benchmark::Shutdown();
+    const std::string load = recorder.Ratio({"BM_DBController_OpenAndLoad"}, {"BM_Model_OpenAndLoad"});
     const std::string sort = recorder.Ratio({"BM_DBController_SortOneField"}, {"BM_Proxy_SortOneField"});
     const std::string filter = recorder.Ratio({"BM_DBController_FilterTwoConditions"}, {"BM_Proxy_FilterTwoConditions"});
-    std::printf("DB data controller vs QSqlTableModel+proxy: sort %s, filter %s\n", sort.c_str(), filter.c_str());
+    const std::string walk = recorder.Ratio({"BM_GridMode_PageThroughTable"}, {"BM_BareQuery_PageThroughTable"});
+    std::printf("DB data controller vs QSqlTableModel+proxy: open + load %s, sort %s, filter %s\n", load.c_str(),
+                sort.c_str(), filter.c_str());
+    const std::string open = recorder.Ratio({"BM_GridMode_OpenAndLink"}, {"BM_Model_OpenAndLoad"});
+    char memory[32] = "n/a";
+    if (g_gridModeMB > 0 && g_modelMB > 0) std::snprintf(memory, sizeof memory, "%.1fx", g_modelMB / g_gridModeMB);
+    std::printf("grid mode vs QSqlTableModel: open %s, memory %s\n", open.c_str(), memory);
+    std::printf("grid mode paging vs bare QSqlQuery walk: %s\n", walk.c_str());
     return 0;
 }

@@ -154,38 +154,6 @@ BENCHMARK(RepaintWindow<MakeQtEdit>)->Name("QtEdit/Repaint200")->Unit(benchmark:
 BENCHMARK(MemoryPerEditor<MakeEdit>)->Name("Edit/Memory")->Iterations(3);
 BENCHMARK(MemoryPerEditor<MakeQtEdit>)->Name("QtEdit/Memory")->Iterations(3);
 
-// The console's report, then Qt's figures divided by ours on one line.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
-            std::string name = run.benchmark_name();
-            name = name.substr(0, name.find("/iterations:"));
-            const auto bytes = run.counters.find("bytes_per_editor");
-            m_figures[name] = bytes != run.counters.end() ? double(bytes->second) : run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::string line = "Qt / ours:";
-        for (const char* what : {"CreateShowDestroy", "Repaint200", "Memory"}) {
-            const auto ours = m_figures.find(std::string("Edit/") + what), qt = m_figures.find(std::string("QtEdit/") + what);
-            if (ours == m_figures.end() || qt == m_figures.end() || ours->second <= 0) continue;
-            char figure[64];
-            std::snprintf(figure, sizeof figure, " %s %.2f", what, qt->second / ours->second);
-            line += figure;
-        }
-        std::printf("%s\n", line.c_str());
-    }
-
-private:
-    std::map<std::string, double> m_figures;
-};
-
 // ---- fills ----------------------------------------------------------------------------------
 
 constexpr int kFills = 1000;
@@ -265,14 +233,21 @@ BENCHMARK(EditColorFill);
 
 }  // namespace
 
-int main(int argc, char** argv)
+// The last line: Qt's figure over ours for each pair (above 1: ours is faster or smaller). Names
+// are taken without their arguments, so repetitions (their medians) count as single runs do.
+std::string Summary(const BenchmarkRecorder& r)
 {
-    // Its own reporter: the memory figure is a counter, not a time.
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    std::string line = "editor vs QLineEdit + two QToolButtons:";
+    for (const char* what : {"CreateShowDestroy", "Repaint200"})
+        line += std::string(" ") + what + " " + r.Ratio({(std::string("Edit/") + what).c_str()},
+                                                        {(std::string("QtEdit/") + what).c_str()});
+    const auto ours = r.CounterMean("Edit/Memory", "bytes_per_editor");
+    const auto qt = r.CounterMean("QtEdit/Memory", "bytes_per_editor");
+    char memory[96] = " memory n/a";
+    if (ours && qt && *ours > 0)
+        std::snprintf(memory, sizeof memory, " memory %.2fx (%.1f KB against %.1f KB per editor)", *qt / *ours,
+                      *ours / 1024, *qt / 1024);
+    return line + memory;
 }
+
+int main(int argc, char** argv) { return RunBenchmarksWith<QApplication>(argc, argv, Summary); }

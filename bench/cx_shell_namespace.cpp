@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <thread>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -122,6 +124,11 @@ void BM_ShellNamespace_LoadInBackground(benchmark::State& state)
         constexpr int onScreen = 40;  // fetched at once, as a view does for its first rows
         producer.ExpectUpdates(kFileCount - onScreen);
         producer.ProcessItems(cx::BindToFolder(pidl), pidl, onScreen);
+        // Without a view to post to, the listing is taken as soon as the worker has it.
+        while (producer.ListingPending()) {
+            producer.ApplyListing();
+            std::this_thread::yield();
+        }
         producer.WaitForUpdates();
         ReadLoaded(producer);
     }

@@ -1,5 +1,6 @@
 // The library's text engine on 100 KB of words in 300-pixel rows, beside QTextLayout breaking the
-// same text in the same font: building the rows, counting them, and measuring the text.
+// same text in the same font: building the rows, counting them, and measuring the text (the
+// rectangle of the wrapped rows). The last line: QTextLayout's time over ours.
 #include "QtBenchmarkMain.h"
 
 #include "controls/core/cxDrawTextUtils.h"
@@ -8,7 +9,9 @@
 #include <QTextLayout>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 using namespace cx;
 using namespace platform;
@@ -89,28 +92,44 @@ void EngineMeasureText(benchmark::State& state)
 }
 BENCHMARK(EngineMeasureText)->Unit(benchmark::kMillisecond);
 
+// QTextLayout breaking the text into rows of the same width: what counting and measuring both
+// need. Its widest row and height are kept beside ours, so the two lines are seen to do the same work.
 void QtTextLayout(benchmark::State& state)
 {
     const QFont font = LogFontToQFont(BenchFont());
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     int count = 0;
+    qreal width = 0, height = 0;
     for (auto _ : state) {
         QTextLayout layout(LongText(), font);
         layout.setTextOption(option);
         layout.beginLayout();
         count = 0;
+        width = height = 0;
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(kRowWidth);
+            line.setPosition({0, height});
+            height += line.height();
+            width = std::max(width, line.naturalTextWidth());
             ++count;
         }
         layout.endLayout();
         benchmark::DoNotOptimize(count);
     }
     state.counters["rows"] = count;
+    state.counters["width"] = width;
+    state.counters["height"] = height;
 }
 BENCHMARK(QtTextLayout)->Unit(benchmark::kMillisecond);
 
+std::string Summary(const BenchmarkRecorder& r)
+{
+    return "text engine vs QTextLayout, 100 KB in 300-px rows: count rows " +
+           r.Ratio({"EngineCountRows"}, {"QtTextLayout"}) + ", measure " +
+           r.Ratio({"EngineMeasureText"}, {"QtTextLayout"});
+}
+
 }  // namespace
 
-QELSIM_BENCHMARK_MAIN(QGuiApplication)
+int main(int argc, char** argv) { return RunBenchmarksWith<QGuiApplication>(argc, argv, Summary); }

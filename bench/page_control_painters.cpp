@@ -1,5 +1,6 @@
-// A page control of 50 tabs (in rows, the third one selected) painted whole by each registered
-// page-control style, beside a QTabBar of 50 tabs drawn by Qt's Fusion style.
+// A page control of 50 tabs in five rows (the third one selected) with its 800 x 600 page frame,
+// painted whole by each registered page-control style, beside the same page in Qt's Fusion style:
+// five QTabBars of ten tabs stacked over a tab-widget frame.
 // The last line: QTabBar's time over the slanted and OneNote styles' (above 1, ours are faster).
 #include "controls/core/cxLookAndFeelPainters.h"
 #include "controls/core/cxLookAndFeels.h"
@@ -15,6 +16,8 @@
 #include "SamplePageControl.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QStyleOption>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabBar>
@@ -67,20 +70,51 @@ void PageControlStyle(benchmark::State& state)
 }
 BENCHMARK(PageControlStyle)->DenseRange(0, 8)->Unit(benchmark::kMicrosecond);
 
+// The same page as ours in Qt: an 800 x 600 page frame drawn by the style with five tab bars of ten
+// tabs stacked above it (QTabBar has one row only), the third tab of the first row selected.
+class FusionTabPage : public QWidget {
+public:
+    explicit FusionTabPage(QStyle* style)
+    {
+        setStyle(style);
+        resize(800, 600);
+        int y = 0;
+        for (int row = 0; row < kTabs / 10; ++row) {
+            auto* bar = new QTabBar(this);
+            bar->setStyle(style);
+            bar->setUsesScrollButtons(false);
+            bar->setExpanding(false);
+            bar->setDrawBase(false);
+            for (int i = 0; i < 10; ++i) bar->addTab(QString("Pump %1").arg(row * 10 + i + 1));
+            bar->setCurrentIndex(row == 0 ? 2 : -1);
+            bar->setGeometry(0, y, width(), bar->sizeHint().height());
+            y += bar->height();
+        }
+        m_frameTop = y;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QStyleOptionTabWidgetFrame frame;
+        frame.initFrom(this);
+        frame.rect = QRect(0, m_frameTop, width(), height() - m_frameTop);
+        style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
+    }
+
+private:
+    int m_frameTop = 0;
+};
+
 void FusionTabBar(benchmark::State& state)
 {
     StartPainters();
     std::unique_ptr<QStyle> style(QStyleFactory::create("Fusion"));
-    QTabBar bar;
-    bar.setStyle(style.get());
-    bar.setUsesScrollButtons(false);
-    bar.setExpanding(false);
-    for (int i = 0; i < kTabs; ++i) bar.addTab(QString("Pump %1").arg(i + 1));
-    bar.setCurrentIndex(2);
-    bar.resize(bar.sizeHint());
-    QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+    FusionTabPage page(style.get());
+    QImage image(page.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        bar.render(&image);
+        page.render(&image);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kTabs);
@@ -93,7 +127,7 @@ int main(int argc, char** argv)
 {
     return RunBenchmarksWith<QApplication>(argc, argv, [](const BenchmarkRecorder& r) {
         // Styles 7 and 8 are the slanted and OneNote tabs.
-        return "page control vs QTabBar (Fusion), 50 tabs: Slanted " + r.Ratio({"PageControlStyle/7"}, {"FusionTabBar"}) +
+        return "page control vs QTabBar (Fusion), 50 tabs in 5 rows with the page frame: Slanted " + r.Ratio({"PageControlStyle/7"}, {"FusionTabBar"}) +
                ", OneNote " + r.Ratio({"PageControlStyle/8"}, {"FusionTabBar"});
     });
 }

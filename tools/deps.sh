@@ -5,8 +5,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   clang libclang-rt-14-dev llvm lld
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite libgl-dev
-  # datasets: SQLite, and Firebird embedded (its engine provider lives in the server core package)
-  libsqlite3-dev libqt6sql6-ibase firebird-dev libfbclient2 firebird3.0-server-core
+  # datasets: SQLite (its shell writes from a second process in the tests), and Firebird embedded (its engine provider lives in the server core package)
+  libsqlite3-dev sqlite3 libqt6sql6-ibase firebird-dev libfbclient2 firebird3.0-server-core
   # the ADO back-end's connection-string path over ODBC (SQLite ODBC driver), and zlib for remote streams
   unixodbc libsqliteodbc libqt6sql6-odbc zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-stacktrace-dev

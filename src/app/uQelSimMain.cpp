@@ -35,7 +35,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <climits>
 #include <initializer_list>
 
 namespace app {
@@ -46,6 +45,9 @@ namespace {
 
 constexpr const char* kConfig = "config";
 constexpr int kLogMemoLines = 1000;
+// The serial ports a machine can name.
+constexpr int kMinComPort = 1;
+constexpr int kMaxComPort = 255;
 
 // Windows fonts of the stored layout, by height in pixels, on the nearest installed family.
 QFont LayoutFont(const char* family, int pixelHeight)
@@ -100,6 +102,8 @@ TFormQelSimMain::TFormQelSimMain(QWidget* owner) : QWidget(owner)
 TFormQelSimMain::~TFormQelSimMain() { FormDestroy(); }
 
 std::string TFormQelSimMain::SettingsFileName() { return "Simula.ini"; }
+
+std::string TFormQelSimMain::ConfigFileName() { return platform::ProgramFolder() + qel::QelConfigFileName; }
 
 // ---- stored layout -------------------------------------------------------------------------
 
@@ -190,7 +194,7 @@ void TFormQelSimMain::CreateConfigPage()
     IPPort->setGeometry(90, 22, 80, 22);
     Label7 = NewLabel(Panel8, "Serial COM", 10, 56);
     seCom = new QSpinBox(Panel8);
-    seCom->setRange(INT_MIN, INT_MAX);  // without limits
+    seCom->setRange(kMinComPort, kMaxComPort);
     seCom->setValue(1);
     seCom->setGeometry(90, 52, 80, 22);
     ckLAN = NewCheckBox(Panel8, "Ativar LAN", 10, 84);
@@ -285,6 +289,14 @@ void TFormQelSimMain::FormCreate()
     m_creating = true;
     const auto created = qScopeGuard([this] { m_creating = false; });
     const platform::TMemIniFile ini(SettingsFileName());
+    // A file that is there but cannot be read is the user's: the run goes on with the defaults and
+    // never writes over it.
+    m_settingsUnread = !ini.ReadError().empty();
+    if (m_settingsUnread)
+        platform::Guarded([&] {
+            throw ESettingsError("Simula.ini: " + ini.ReadError() +
+                                 "; valores padrão em uso, o arquivo não será gravado nesta execução");
+        });
     std::vector<std::string> problems;
     for (int n = 1; n <= PumpCount; ++n) ReadPumpSection(ini, n, *Forecourt->Pump(n), problems);
     CreatePumps();
@@ -293,7 +305,14 @@ void TFormQelSimMain::FormCreate()
         storedLargeIncrement |= pump.QuantidadeIncremento() > TForecourt::kLargeIncrementMark;
     ReadOptions(ini, problems);
     // A configuration file that cannot be read must not keep the link closed.
-    platform::Guarded([this] { Sim->Config->LoadFromFile(platform::ProgramFolder() + qel::QelConfigFileName); });
+    platform::Guarded([this] {
+        try {
+            Sim->Config->LoadFromFile(ConfigFileName());
+        } catch (const qel::EQelConfigReadError&) {
+            m_configUnread = true;
+            throw;
+        }
+    });
     if (!problems.empty()) platform::Guarded([&] { throw ESettingsError(SettingsProblemsText(problems)); });
 
     const TSimBomba& last = *Bombas.back();
@@ -319,16 +338,17 @@ void TFormQelSimMain::CreatePumps()
 
 void TFormQelSimMain::ReadOptions(const platform::TMemIniFile& ini, std::vector<std::string>& problems)
 {
-    ckLAN->setChecked(ini.ReadBool(kConfig, "lan", true));
-    seCom->setValue(ini.ReadInteger(kConfig, "com", 1));
-    IPPort->SetValue(ReadPortSetting(ini, problems));
-    ckAtiva->setChecked(ini.ReadBool(kConfig, "resposta", false));
-    ckbeep->setChecked(ini.ReadBool(kConfig, "beep", false));
-    ckIndy->setChecked(ini.ReadBool(kConfig, "indy", false));
-    ckArred->setChecked(ini.ReadBool(kConfig, "arredondar", false));
-    ctrlIntervalosMaiores->setChecked(ini.ReadBool(kConfig, "int_maires", false));
-    chkLitros->setChecked(ini.ReadBool(kConfig, "litros", false));
-    ctrlFirmwareEnc->setChecked(ini.ReadBool(kConfig, "enc_dur", false));
+    const TSettingsReader r(ini, kConfig, problems);
+    ckLAN->setChecked(r.Bool("lan", true));
+    seCom->setValue(r.Integer("com", 1, kMinComPort, kMaxComPort));
+    IPPort->SetValue(r.Integer("port", 3100, 0, 65535));
+    ckAtiva->setChecked(r.Bool("resposta", false));
+    ckbeep->setChecked(r.Bool("beep", false));
+    ckIndy->setChecked(r.Bool("indy", false));
+    ckArred->setChecked(r.Bool("arredondar", false));
+    ctrlIntervalosMaiores->setChecked(r.Bool("int_maires", false));
+    chkLitros->setChecked(r.Bool("litros", false));
+    ctrlFirmwareEnc->setChecked(r.Bool("enc_dur", false));
     for (TPump& pump : Forecourt->Bombas) pump.SetArredonda(ckArred->isChecked());
     ApplyFlowOptions();
 }
@@ -352,14 +372,22 @@ void TFormQelSimMain::FormDestroy()
     // Each step is kept apart, so that one failure to save does not lose the rest. The settings
     // go first, then the channel configuration, as the window has always saved them.
     m_road.reset();
-    if (Forecourt) platform::Guarded([this] { SaveAll(); });
+    if (Forecourt)
+        platform::Guarded([this] {
+            if (m_settingsUnread)
+                throw ESettingsError("Simula.ini não foi gravado: não pôde ser lido no início desta execução");
+            SaveAll();
+        });
     platform::Guarded([this] {
         if (!ServerSocket) return;
         CloseClients();
         ServerSocket->close();
     });
     platform::Guarded([this] {
-        if (Sim) Sim->Config->SaveToFile(platform::ProgramFolder() + qel::QelConfigFileName);
+        if (!Sim) return;
+        if (m_configUnread)
+            throw qel::EQelConfigError(qel::QelConfigFileName + std::string(" não foi gravado: não pôde ser lido no início desta execução"));
+        Sim->Config->SaveToFile(ConfigFileName());
     });
     // The panels go with this window, after the forecourt: they let go of it first.
     for (TSimBomba* pump : Bombas)
@@ -370,25 +398,39 @@ void TFormQelSimMain::FormDestroy()
 
 void TFormQelSimMain::SaveAll()
 {
-    platform::TMemIniFile ini(SettingsFileName());
-    WriteOptions(ini);
-    for (int n = 1; n <= PumpCount; ++n) WritePumpSection(ini, n, *Forecourt->Pump(n));
-    ini.UpdateFile();
+    WriteSettings([this](platform::TMemIniFile& ini) {
+        WriteOptions(ini);
+        for (int n = 1; n <= PumpCount; ++n) WritePumpSection(ini, n, *Forecourt->Pump(n));
+    });
 }
 
 void TFormQelSimMain::SaveOptions()
 {
-    platform::TMemIniFile ini(SettingsFileName());
-    WriteOptions(ini);
-    ini.UpdateFile();
+    WriteSettings([this](platform::TMemIniFile& ini) { WriteOptions(ini); });
 }
 
 void TFormQelSimMain::SavePumps(const std::vector<int>& numbers)
 {
     if (numbers.empty()) return;
-    platform::TMemIniFile ini(SettingsFileName());
-    for (int n : numbers) WritePumpSection(ini, n, *Forecourt->Pump(n));
-    ini.UpdateFile();
+    WriteSettings([&](platform::TMemIniFile& ini) {
+        for (int n : numbers) WritePumpSection(ini, n, *Forecourt->Pump(n));
+    });
+}
+
+void TFormQelSimMain::WriteSettings(const std::function<void(platform::TMemIniFile&)>& write)
+{
+    if (m_settingsUnread) return;
+    try {
+        platform::TMemIniFile ini(SettingsFileName());
+        write(ini);
+        ini.UpdateFile();
+        m_settingsSaveError.clear();
+    } catch (const platform::EIniFileException& e) {
+        // Reported when saving starts to fail, not again at every save that fails the same way.
+        if (e.Message() == m_settingsSaveError) return;
+        m_settingsSaveError = e.Message();
+        throw;
+    }
 }
 
 void TFormQelSimMain::SavePump(int number)
@@ -437,6 +479,7 @@ void TFormQelSimMain::btAbreClick()
         Sim->Close();
         Sim->SetComNumber(seCom->value());
         Sim->Open();
+        if (!Sim->Connected) throw ESocketError("Não foi possível abrir a porta COM" + std::to_string(seCom->value()));
     }
     btAbre->setEnabled(false);
     btFecha->setEnabled(true);

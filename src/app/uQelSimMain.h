@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,7 @@ public:
     ~TFormQelSimMain() override;
 
     static std::string SettingsFileName();  // "Simula.ini"
+    static std::string ConfigFileName();    // "Zarizuzuz.Ini" in the program folder
 
     // Window events.
     void FormCreate();
@@ -157,6 +159,8 @@ private:
     void ShowForecourt();
     void SaveAll();  // options and every pump, in one write
     void SavePumps(const std::vector<int>& numbers);
+    // Reads the file, lets `write` change it and writes it whole; nothing when it could not be read.
+    void WriteSettings(const std::function<void(platform::TMemIniFile&)>& write);
     void OptionsToForecourt();
     void MoveFinishedFuellings();
     void RestartResponseTimer();
@@ -170,6 +174,11 @@ private:
     std::unique_ptr<TRequestRoad> m_road;
     bool m_creating = false;
     bool m_saveAfterCreation = false;
+    // The file was there at start but could not be read: this run never writes over it.
+    bool m_settingsUnread = false;
+    bool m_configUnread = false;
+    // The last failed save's message, until a save succeeds.
+    std::string m_settingsSaveError;
 };
 
 // The one simulator window of the process, set by the frame window.

@@ -1,7 +1,9 @@
 #include "platform/Application.h"
 
+#include "platform/DialogKeys.h"
 #include "platform/SysUtils.h"
 
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -66,6 +68,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
+        if (event->type() == QEvent::KeyPress &&
+            DialogCharFromPlainWidget(receiver, *static_cast<QKeyEvent*>(event)))
+            return true;
         return QApplication::notify(receiver, event);
     } catch (...) {  // nothing crosses Qt's event loop: the reporter hears it instead
         HandleCurrentException();

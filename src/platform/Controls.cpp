@@ -817,9 +817,18 @@ void TControl::CMMouseEnter(TMessage& message) { NotifyMouseCrossing(message, On
 void TControl::CMMouseLeave(TMessage& message) { NotifyMouseCrossing(message, OnMouseLeave); }
 
 // Dialog keys a control does not want go up to its parents (the form answers them).
+namespace {
+bool OfferToWindowControls(QWidget* window, const std::function<bool(TControl&)>& take);
+}  // namespace
+
 void TControl::CMDialogKey(TMessage& message)
 {
-    if (TControl* p = Parent()) p->Dispatch(message);
+    if (TControl* p = Parent()) return p->Dispatch(message);
+    // The key came up to the window unused: its controls have a turn (the default button takes
+    // Enter).
+    if (message.Result == 0 &&
+        OfferToWindowControls(window(), [&message](TControl& control) { return control.TakeWindowDialogKey(message); }))
+        message.Result = 1;
 }
 
 void TControl::CMInvalidate(TMessage& message)
@@ -947,7 +956,8 @@ bool TControl::DeliverKeyPress(QKeyEvent* event)
     const std::uint16_t vk = VirtualKeyFromQt(event->key(), event->modifiers());
     const TShiftState shift = ShiftStateFromQt(event->modifiers());
     const std::intptr_t keyData = KeyDataFromShiftState(shift);
-    const unsigned dlgCode = unsigned(Perform(WM_GETDLGCODE));
+    // As on Windows the key rides along: a control may want some keys of a kind and not others.
+    const unsigned dlgCode = unsigned(Perform(WM_GETDLGCODE, vk));
     // Tab moves the focus (Qt's chain) unless the control wants it; Ctrl+Tab always does.
     if (vk == VK_TAB && (!(dlgCode & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) || (shift & ssCtrl))) return false;
     const bool sys = (shift & ssAlt) && !(shift & ssCtrl);
@@ -991,6 +1001,8 @@ bool TControl::event(QEvent* e)
 
 bool TControl::ControlEvent(QEvent* e)
 {
+    // As every Qt widget: a disabled control's input goes to Qt, which passes it on to the parent.
+    if (IsTranslatedInput(e->type()) && !isEnabled()) return QWidget::event(e);
     switch (e->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -1154,19 +1166,30 @@ bool AcceptAccelerator(TControl& control, TMessage& message, const std::function
 
 namespace {
 
-bool OfferDialogChar(TControl& control, QChar key)
+// Offers something to the control and then its controls in Tab order, depth first, until `take`
+// answers true; only visible, enabled controls have a turn.
+bool OfferToControls(TControl& control, const std::function<bool(TControl&)>& take)
 {
     if (!control.Showing() || !control.Enabled()) return false;
-    if (control.Perform(CM_DIALOGCHAR, key.unicode()) != 0) return true;
+    if (take(control)) return true;
     std::vector<TControl*> children;
     for (int i = 0; i < control.ControlCount(); ++i) children.push_back(control.Controls(i));
     std::stable_sort(children.begin(), children.end(),
                      [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
     for (TControl* child : children) {
         const QPointer<TControl> alive(child);
-        if (OfferDialogChar(*child, key)) return true;
+        if (OfferToControls(*child, take)) return true;
         if (!alive) return false;  // a handler freed a control of the window: the offer ends
     }
+    return false;
+}
+
+bool OfferToWindowControls(QWidget* window, const std::function<bool(TControl&)>& take)
+{
+    if (!window) return false;
+    if (auto* top = dynamic_cast<TControl*>(window)) return OfferToControls(*top, take);
+    for (TControl* control : window->findChildren<TControl*>(Qt::FindDirectChildrenOnly))
+        if (OfferToControls(*control, take)) return true;
     return false;
 }
 
@@ -1174,11 +1197,19 @@ bool OfferDialogChar(TControl& control, QChar key)
 
 bool DialogChar(QWidget* window, QChar key)
 {
-    if (!window) return false;
-    if (auto* top = dynamic_cast<TControl*>(window)) return OfferDialogChar(*top, key);
-    for (TControl* control : window->findChildren<TControl*>(Qt::FindDirectChildrenOnly))
-        if (OfferDialogChar(*control, key)) return true;
-    return false;
+    return OfferToWindowControls(
+        window, [key](TControl& control) { return control.Perform(CM_DIALOGCHAR, key.unicode()) != 0; });
+}
+
+bool DialogCharFromPlainWidget(QObject* receiver, const QKeyEvent& event)
+{
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    if (!widget || dynamic_cast<TControl*>(widget)) return false;
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    if (!(mods & Qt::AltModifier) || (mods & (Qt::ControlModifier | Qt::MetaModifier))) return false;
+    const int key = event.key();
+    if (!((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))) return false;
+    return DialogChar(widget->window(), QChar(key).toLower());
 }
 
 bool ExitFocusedControl(QWidget* window)

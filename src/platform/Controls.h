@@ -166,6 +166,19 @@ using TMouseWheelEvent =
     std::function<void(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
 using TContextPopupEvent = std::function<void(TObject* sender, TPoint mousePos, bool& handled)>;
 
+// Mouse input as Qt delivers it to a widget.
+inline bool IsMouseInput(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+           type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+}
+
+// The input a control translates into messages: a disabled control gets none of it.
+inline bool IsTranslatedInput(QEvent::Type type)
+{
+    return IsMouseInput(type) || type == QEvent::Wheel || type == QEvent::KeyPress || type == QEvent::KeyRelease;
+}
+
 class TControl : public QWidget, public TComponent, public TMessageTarget {
     PLATFORM_CLASS(TControl, TComponent)
 public:
@@ -435,6 +448,9 @@ protected:
         return message.LParam ? reinterpret_cast<TControl*>(message.LParam) : this;
     }
     virtual void CMDialogKey(TMessage& message);
+    // A dialog key (CM_DIALOGKEY's WParam and LParam) that no control on the way up to the window
+    // used is offered to the window's controls: one that acts on it answers true.
+    virtual bool TakeWindowDialogKey(const TMessage& message) { return false; }
     virtual void CMInvalidate(TMessage& message);
     virtual void CMDrag(TMessage& message);
 

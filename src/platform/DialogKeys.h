@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class QKeyEvent;
+class QObject;
 class QWidget;
 
 namespace platform {
@@ -30,5 +32,9 @@ bool AcceptAccelerator(TControl& control, TMessage& message, const std::function
 // Offers Alt+key to the window's visible, enabled controls (CM_DIALOGCHAR) in Tab order, depth
 // first, until one answers nonzero; answers whether one did.
 bool DialogChar(QWidget* window, QChar key);
+// Alt+letter or digit pressed in a widget that is not one of the platform's controls (a plain Qt
+// widget on a form): the window's accelerators come first, as they do from the platform's own
+// controls. Answers whether one took the key, which then goes no further.
+bool DialogCharFromPlainWidget(QObject* receiver, const QKeyEvent& event);
 
 }  // namespace platform

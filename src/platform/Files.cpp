@@ -6,9 +6,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -68,6 +75,46 @@ bool FileExists(const std::string& path)
 {
     QFileInfo info(QString::fromStdString(path));
     return info.exists() && !info.isDir();
+}
+
+TFileContents ReadFileContents(const std::string& path)
+{
+    TFileContents result;
+    const auto fail = [&result](const std::string& reason) {
+        result.State = TFileContents::TState::Unreadable;
+        result.Data.clear();
+        result.Error = reason;
+        return result;
+    };
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return result;
+        return fail(std::strerror(errno));
+    }
+    // Opened without waiting, so that a FIFO in the file's place cannot stop the program.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(std::strerror(errno));
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    if (::fstat(fd, &info) != 0) return fail(std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) return fail(S_ISDIR(info.st_mode) ? "is a folder" : "is not a regular file");
+    result.Data.reserve(static_cast<size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(std::strerror(errno));
+        }
+        result.Data.append(buffer, static_cast<size_t>(n));
+    }
+    result.State = TFileContents::TState::Read;
+    return result;
+}
+
+void DropUtf8Bom(std::string& text)
+{
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
 }
 
 bool DirectoryExists(const std::string& path) { return QFileInfo(QString::fromStdString(path)).isDir(); }

@@ -22,6 +22,20 @@ std::string ProgramFileName();
 // spelling first), as a case-blind file system would find it; folder + name when there is none.
 std::string FindFileIgnoringCase(const std::string& folder, const std::string& name);
 
+// A whole file for a reader that falls back to defaults. Only a name that holds nothing is
+// `Missing`; whatever is there but cannot be read (a folder, a device, a broken or looping link,
+// no permission) is `Unreadable` with the reason, so that the reader's owner does not take it for
+// a new file and write over it.
+struct TFileContents {
+    enum class TState { Missing, Read, Unreadable };
+    TState State = TState::Missing;
+    std::string Data;
+    std::string Error;
+};
+TFileContents ReadFileContents(const std::string& path);
+// Drops a leading UTF-8 byte-order mark, as many editors write one.
+void DropUtf8Bom(std::string& text);
+
 // Blocks the calling thread; only for code that the original runs as a blocking wait off the GUI.
 void Sleep(int milliseconds);
 // The desktop's short beep; silent without a desktop.

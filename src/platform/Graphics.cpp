@@ -522,8 +522,9 @@ TPixelFormat PixelFormatOf(const QImage& image)
 constexpr int kFileHeaderSize = 14, kInfoHeaderSize = 40;
 
 // A DIB file of another depth is read by the image reader, which allocates what the header
-// declares: a size the data cannot hold is refused first. Run-length data holds at most 256
-// pixels in its two bytes a run.
+// declares: a size the data cannot hold is refused first, and so is a depth the format does not
+// have. Run-length data holds at most 256 pixels in its two bytes a run. A lying header's width
+// and rows multiply far beyond 64 bits, so the product is checked.
 void CheckDibHoldsItsSize(QIODevice& stream)
 {
     const QByteArray head = stream.peek(kFileHeaderSize + kInfoHeaderSize);
@@ -536,11 +537,17 @@ void CheckDibHoldsItsSize(QIODevice& stream)
     const std::int64_t w = std::int32_t(get(18, 4)), h = std::int32_t(get(22, 4));
     const std::int64_t bitCount = get(28, 2), compression = get(30, 4), offset = get(10, 4);
     if (w <= 0 || h == 0 || bitCount == 0) return;  // the reader refuses these itself
+    switch (bitCount) {
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    default: throw Exception("Invalid picture: a bitmap has no depth of " + std::to_string(bitCount) + " bits");
+    }
     const std::int64_t rows = h < 0 ? -h : h;
     const std::int64_t data = stream.bytesAvailable() - offset;
-    const std::int64_t stride = (w * bitCount + 31) / 32 * 4;
+    const std::int64_t stride = (w * bitCount + 31) / 32 * 4;  // at most 2^34: no overflow
     const bool runLength = compression == 1 || compression == 2;
-    if (data < 0 || (runLength ? w * rows / 128 > data : stride * rows > data))
+    std::int64_t declared = 0;
+    const bool beyondAnyData = __builtin_mul_overflow(runLength ? w : stride, rows, &declared);
+    if (data < 0 || beyondAnyData || (runLength ? declared / 128 : declared) > data)
         throw Exception("Invalid picture: the pixel data is shorter than its header says");
 }
 

@@ -1,5 +1,7 @@
 #include "platform/IniFiles.h"
 
+#include "platform/Files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,12 +29,19 @@ struct TMemIniFile::Text {
     // Upper-case section name -> its first block: later blocks of the same name are not searched.
     std::unordered_map<std::string, size_t> sections;
 
+    // Set when the file is there but could not be read: it is then never written over.
+    std::string readError;
+
     static Text Load(const std::string& path)
     {
         Text t;
-        QFile f(QString::fromStdString(path));
-        if (!f.open(QIODevice::ReadOnly)) return t;
-        const QByteArray data = f.readAll();
+        TFileContents file = ReadFileContents(path);
+        if (file.State == TFileContents::TState::Unreadable) {
+            t.readError = "Cannot read " + path + ": " + file.Error;
+            return t;
+        }
+        DropUtf8Bom(file.Data);
+        const std::string& data = file.Data;
         const auto addLine = [&t](std::string_view line) {
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             if (auto name = SectionName(line)) {
@@ -42,7 +51,7 @@ struct TMemIniFile::Text {
                 t.blocks.back().lines.emplace_back(line);
             }
         };
-        const std::string_view all(data.constData(), static_cast<size_t>(data.size()));
+        const std::string_view all(data);
         size_t from = 0;
         for (size_t nl = all.find('\n'); nl != std::string_view::npos; nl = all.find('\n', from)) {
             addLine(all.substr(from, nl - from));
@@ -54,6 +63,7 @@ struct TMemIniFile::Text {
 
     void Save(const std::string& path) const
     {
+        if (!readError.empty()) throw EIniFileException(readError + "; it is not written over");
         QFileInfo info(QString::fromStdString(path));
         QDir().mkpath(info.absolutePath());
         QSaveFile f(info.absoluteFilePath());
@@ -290,6 +300,8 @@ std::vector<std::string> TMemIniFile::ReadSections() const
 void TMemIniFile::EraseSection(const std::string& section) { m_text->EraseSection(section); }
 
 void TMemIniFile::DeleteKey(const std::string& section, const std::string& key) { m_text->DeleteKey(section, key); }
+
+const std::string& TMemIniFile::ReadError() const { return m_text->readError; }
 
 void TMemIniFile::UpdateFile() const { m_text->Save(m_fileName); }
 

@@ -19,7 +19,8 @@ public:
 
 class TMemIniFile {
 public:
-    // Reads the file once; a missing file is empty. A bare name as for TIniFile.
+    // Reads the file once; a missing file is empty, and so is one that cannot be read, which
+    // ReadError then names. A leading UTF-8 byte-order mark is skipped. A bare name as for TIniFile.
     explicit TMemIniFile(const std::string& fileName);
     ~TMemIniFile();
     TMemIniFile(TMemIniFile&&) noexcept;
@@ -44,8 +45,12 @@ public:
     void EraseSection(const std::string& section);
     void DeleteKey(const std::string& section, const std::string& key);
 
+    // Why the file could not be read; empty when it was read or is missing.
+    const std::string& ReadError() const;
+
     // Writes the whole text in one go: a reader sees the old file or the new one, never a mix, and
-    // no temporary file stays behind. Raises EIniFileException when the file cannot be written.
+    // no temporary file stays behind. Raises EIniFileException when the file cannot be written, or
+    // could not be read: what the user stored there is never replaced by what this object holds.
     void UpdateFile() const;
 
 private:

@@ -54,7 +54,11 @@ protected:
     void NativeChar(QChar ch) override;
     void ApplyBorderStyle() override;
     void CMTextChanged(TMessage& message) override;
-    void WMGetDlgCode(TMessage& message) override { message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; }
+    // Many lines: Enter breaks a line here rather than clicking the window's default button.
+    void WMGetDlgCode(TMessage& message) override
+    {
+        message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (message.WParam == VK_RETURN ? DLGC_WANTALLKEYS : 0);
+    }
 
 private:
     class Sheet;

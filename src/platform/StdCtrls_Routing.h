@@ -10,17 +10,6 @@
 
 namespace platform {
 
-inline bool IsMouseInput(QEvent::Type type)
-{
-    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
-           type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
-}
-
-inline bool IsTranslatedInput(QEvent::Type type)
-{
-    return IsMouseInput(type) || type == QEvent::Wheel || type == QEvent::KeyPress || type == QEvent::KeyRelease;
-}
-
 class NativeBridge {
 public:
     static void FocusChanged(TNativeWinControl* owner, QEvent* event) { owner->NativeFocusChanged(event); }

@@ -277,8 +277,15 @@ int64_t StrToInt64(const std::string& s)
 
 int StrToIntDef(const std::string& s, int def)
 {
+    int v = def;
+    return TryStrToInt(s, v) ? v : def;
+}
+
+bool TryStrToInt(const std::string& s, int& value)
+{
     auto v = ParseInteger(s, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-    return v ? static_cast<int>(*v) : def;
+    if (v) value = static_cast<int>(*v);
+    return v.has_value();
 }
 
 int HexToInt(const std::string& s)

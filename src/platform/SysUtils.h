@@ -110,6 +110,7 @@ private:
 int StrToInt(const std::string& s);
 int64_t StrToInt64(const std::string& s);
 int StrToIntDef(const std::string& s, int def);
+bool TryStrToInt(const std::string& s, int& value);
 // Hexadecimal digits only (either case), as read from a protocol field.
 int HexToInt(const std::string& s);
 // Floating point with the locale's decimal separator; blanks around it are allowed.

@@ -5,8 +5,10 @@
 
 #include "platform/Files.h"
 
-#include <QFile>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <vector>
 
 namespace qel {
 
@@ -25,15 +27,23 @@ std::string Digit(int value) { return ZeroPadNumber(1, 0, value); }
 
 std::string TwoDigits(int value) { return ZeroPadNumber(2, 0, value); }
 
-std::string ReadLine(QFile& file, const std::string& fileName)
+// The file's lines without their CR LF; a last line without an end counts, an empty rest does not.
+std::vector<std::string> SplitLines(const std::string& text)
 {
-    QByteArray line = file.readLine();
-    if (file.error() != QFileDevice::NoError)
-        throw EQelConfigError("Não foi possível ler a configuração de canais \"" + fileName +
-                              "\": " + file.errorString().toStdString());
-    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-    return line.toStdString();
+    std::vector<std::string> lines;
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t nl = text.find('\n', from);
+        if (nl == std::string::npos) nl = text.size();
+        std::string line = text.substr(from, nl - from);
+        while (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        from = nl + 1;
+    }
+    return lines;
 }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The commands name slots and canals by one digit each; only 1..6 and 1..4 exist.
 void CheckInTree(int slot, int canal)
@@ -164,20 +174,26 @@ void TQelConfig::ApplyCanalLine(const std::string& text)
 
 void TQelConfig::LoadFromFile(const std::string& fileName)
 {
-    if (!platform::FileExists(fileName)) return;
-    QFile file(QString::fromStdString(fileName));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EQelConfigError("Não foi possível abrir a configuração de canais \"" + fileName +
-                              "\": " + file.errorString().toStdString());
-    if (ReadLine(file, fileName) != kHeaderLine) return;
-    // A bad line is skipped and reported once the lines after it are loaded.
+    platform::TFileContents file = platform::ReadFileContents(fileName);
+    if (file.State == platform::TFileContents::TState::Missing) return;
+    if (file.State == platform::TFileContents::TState::Unreadable)
+        throw EQelConfigReadError("Não foi possível ler a configuração de canais \"" + fileName + "\": " + file.Error);
+    platform::DropUtf8Bom(file.Data);
+    const std::vector<std::string> lines = SplitLines(file.Data);
+    if (lines.empty() || lines[0] != kHeaderLine) return;
+    // A bad line is skipped and reported once the lines after it are loaded; lines missing at the
+    // end change nothing.
     std::string problems;
-    for (int line = 2; line <= kLinesInFile + 1; ++line) {
-        const std::string text = ReadLine(file, fileName);
+    const size_t last = std::min<size_t>(lines.size(), kLinesInFile + 1);
+    for (size_t line = 1; line < last; ++line) {
+        const std::string& text = lines[line];
         try {
+            if (text.size() < 2 || !IsDigit(text[0]) || !IsDigit(text[1]))
+                throw EQelConfigError("não começa com os dígitos do slot e do canal");
+            CheckInTree(text[0] - '0', text[1] - '0');
             ApplyCanalLine("o" + text);
         } catch (const EQelConfigError& e) {
-            problems += "\nLinha " + std::to_string(line) + " de \"" + fileName + "\": " + e.Message();
+            problems += "\nLinha " + std::to_string(line + 1) + " de \"" + fileName + "\": " + e.Message();
         }
     }
     if (!problems.empty()) throw EQelConfigError("Configuração de canais com linhas ignoradas:" + problems);

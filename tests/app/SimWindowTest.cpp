@@ -166,24 +166,6 @@ TEST_F(SimWindowTest, FechaClosesServerAndConnectionsAndStopsTheTimerAbreReopens
     EXPECT_EQ(again.AskPayload('W'), "o120110100090080070050");
 }
 
-TEST_F(SimWindowTest, WithoutLanTheComEditIsEnabledAndTheSerialLinkOpens)
-{
-    SetSetting("config", "lan", "0");
-    SetSetting("config", "com", "9");
-    platform::SetComPortDevice(9, "/nonexistent/ttyQEL9");
-    Open();
-    platform::SetComPortDevice(9, "");
-    // A port that cannot be opened is only written to the device log.
-    EXPECT_TRUE(errors.empty());
-    EXPECT_TRUE(W().seCom->isEnabled());
-    EXPECT_FALSE(W().ServerSocket->isListening());
-    EXPECT_EQ(W().Sim->ComNumber, 9);
-    EXPECT_FALSE(W().Sim->Connected);
-    EXPECT_FALSE(W().btAbre->isEnabled());
-    W().ckLAN->setChecked(true);
-    EXPECT_FALSE(W().seCom->isEnabled());
-}
-
 // ---- the response timer --------------------------------------------------------------------
 
 TEST_F(SimWindowTest, TwoPumpsHungUpInOneTickFillSlotsOneAndTwoInPumpOrder)

@@ -395,6 +395,71 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BitmapCopyTest,
                                            CopyFormats{"ThirtyTwoToDevice", TPixelFormat::pf32bit, TPixelFormat::pfDevice}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A bitmap file of the given header over `dataBytes` bytes of pixels.
+QByteArray DibFile(std::int32_t width, std::int32_t height, std::uint16_t bitCount, std::uint32_t compression,
+                   int dataBytes)
+{
+    QByteArray file(14 + 40, '\0');
+    const auto put = [&file](int at, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) file[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put(2, std::uint32_t(14 + 40 + dataBytes), 4);
+    put(10, 14 + 40, 4);
+    put(14, 40, 4);
+    put(18, std::uint32_t(width), 4);
+    put(22, std::uint32_t(height), 4);
+    put(26, 1, 2);
+    put(28, bitCount, 2);
+    put(30, compression, 4);
+    return file + QByteArray(dataBytes, '\x7F');
+}
+
+struct LyingDib {
+    const char* name;
+    std::int32_t width, height;
+    std::uint16_t bitCount;
+    std::uint32_t compression;
+    const char* error;  // in the message; nullptr: the picture reads
+};
+
+const LyingDib kLyingDibs[] = {
+    {"Honest", 3, 2, 24, 0, nullptr},
+    {"DepthOfThree", 3, 2, 3, 0, "no depth of 3 bits"},
+    {"DepthOfAllOnes", 3, 2, 65535, 0, "no depth of 65535 bits"},
+    // Width times rows lies far beyond 64 bits: refused by the check, not wrapped past it.
+    {"WidestTopDownWithAllRows", 0x7FFFFFFF, std::int32_t(0x80000000), 24, 0, "shorter than its header says"},
+    {"WidestAndTallest", 0x7FFFFFFF, 0x7FFFFFFF, 16, 0, "shorter than its header says"},
+    {"RunLengthWidestAndTallest", 0x7FFFFFFF, 0x7FFFFFFF, 8, 1, "shorter than its header says"},
+};
+
+class BitmapHeader : public ::testing::TestWithParam<LyingDib> {};
+
+TEST_P(BitmapHeader, ThatTheDataCannotHoldIsRefusedBeforeTheReaderAllocates)
+{
+    const LyingDib& c = GetParam();
+    QByteArray bytes = DibFile(c.width, c.height, c.bitCount, c.compression, 64);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TBitmap bitmap;
+    if (!c.error) {
+        bitmap.LoadFromStream(buffer);
+        EXPECT_EQ(bitmap.Width(), c.width);
+        return;
+    }
+    try {
+        bitmap.LoadFromStream(buffer);
+        FAIL() << "read";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message().find(c.error), std::string::npos) << e.Message();
+    }
+    EXPECT_TRUE(bitmap.Empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BitmapHeader, ::testing::ValuesIn(kLyingDibs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(BitmapTest, ThirtyTwoBitStreamsKeepTheFourthByteAndShortDataIsAnError)
 {
     TBitmap a(2, 3, TPixelFormat::pf32bit);

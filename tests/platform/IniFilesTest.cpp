@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,6 +96,68 @@ TEST(IniFileTest, UnwritableFileRaises)
     TIniFile ini(env.File("plain/x.ini"));
     EXPECT_THROW(ini.WriteString("s", "k", "v"), EIniFileException);
     EXPECT_EQ(ini.ReadString("s", "k", "def"), "def");
+}
+
+// Things at the file's place that cannot be read, whoever runs the test (root included).
+struct UnreadablePlace {
+    const char* name;
+    void (*make)(const QString& path);
+    const char* reason;
+};
+
+const UnreadablePlace kUnreadablePlaces[] = {
+    {"Folder", [](const QString& p) { QDir().mkpath(p); }, "is a folder"},
+    {"LoopingLink", [](const QString& p) { QFile::link(p, p); }, "symbolic links"},
+    {"DanglingLink", [](const QString& p) { QFile::link(p + ".gone", p); }, "No such file"},
+    {"Fifo", [](const QString& p) { ::mkfifo(p.toLocal8Bit().constData(), 0600); }, "not a regular file"},
+};
+
+class UnreadableIniFile : public ::testing::TestWithParam<UnreadablePlace> {};
+
+TEST_P(UnreadableIniFile, ReadsAsEmptyNamesTheReasonAndIsNeverWrittenOver)
+{
+    TempEnvironment env;
+    const std::string path = env.File("x.ini");
+    GetParam().make(QString::fromStdString(path));
+    struct stat before {};
+    ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+
+    TMemIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("s", "k", "def"), "def");
+    EXPECT_NE(ini.ReadError().find(GetParam().reason), std::string::npos) << ini.ReadError();
+    ini.WriteString("s", "k", "v");
+    EXPECT_THROW(ini.UpdateFile(), EIniFileException);
+    EXPECT_THROW(TIniFile(path).WriteString("s", "k", "v"), EIniFileException);
+
+    struct stat after {};
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, UnreadableIniFile, ::testing::ValuesIn(kUnreadablePlaces),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MemIniFileTest, MissingFileHasNoReadError)
+{
+    TempEnvironment env;
+    TMemIniFile ini(env.File("absent.ini"));
+    EXPECT_EQ(ini.ReadError(), "");
+    ini.WriteString("s", "k", "v");
+    EXPECT_NO_THROW(ini.UpdateFile());
+}
+
+TEST(MemIniFileTest, LeadingByteOrderMarkIsSkippedAndNotWritten)
+{
+    TempEnvironment env;
+    const std::string path = env.File("bom.ini");
+    TempEnvironment::WriteAll(path, "\xEF\xBB\xBF[config]\r\nport=0\r\n");
+    TMemIniFile ini(path);
+    EXPECT_TRUE(ini.SectionExists("config"));
+    EXPECT_EQ(ini.ReadInteger("config", "port", 3100), 0);
+    ini.WriteString("config", "lan", "1");
+    ini.UpdateFile();
+    EXPECT_EQ(TempEnvironment::ReadAll(path), "[config]\r\nport=0\r\nlan=1\r\n");
 }
 
 TEST(MemIniFileTest, ReadsOnceWritesWholeOnceAndLeavesNoTemporaryFile)

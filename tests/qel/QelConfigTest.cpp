@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace qel;
 using testsupport::TempEnvironment;
 
@@ -175,6 +177,7 @@ struct LoadCase {
     const char* name;
     std::string content;
     std::vector<std::string> expected;  // the configuration's lines afterwards
+    std::vector<std::string> reported = {};  // each is in the report of skipped lines; none when empty
 };
 
 void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
@@ -199,7 +202,11 @@ const LoadCase kLoadCases[] = {
     {"EmptyFile", "", NewLines()},
     {"LinesPastTheTwentyFourthIgnored",
      FileText(std::vector<std::string>(24, "31" + kNewCanal)) + "112A32A01020304B05060708\r\n", NewLines()},
-    {"BadLinesChangeNothing", FileText({"", "x1", "112A3"}), NewWith({})},
+    {"ShortCanalTextChangesNothing", FileText({"112A3"}), NewWith({})},
+    {"LinesWithoutSlotAndCanalDigitsAreReported", FileText({"", "x1" + kLine11.substr(2), kLine12, "1"}),
+     NewWith({{1, kLine12}}), {"Linha 2 ", "Linha 3 ", "Linha 5 "}},
+    {"SlotZeroIsReported", FileText({"01" + kLine11.substr(2)}), NewLines(), {"Linha 2 ", "Slot 0"}},
+    {"ByteOrderMarkBeforeTheFirstLine", "\xEF\xBB\xBF" + FileText({kLine11}), NewWith({{0, kLine11}})},
 };
 
 class QelConfigLoadTest : public ::testing::TestWithParam<LoadCase> {};
@@ -210,8 +217,17 @@ TEST_P(QelConfigLoadTest, AppliesTheLinesAfterTheHeader)
     const std::string path = env.File(QelConfigFileName);
     TempEnvironment::WriteAll(path, QByteArray::fromStdString(GetParam().content));
     TQelConfig config;
-    config.LoadFromFile(path);
+    std::string report;
+    try {
+        config.LoadFromFile(path);
+    } catch (const EQelConfigError& e) {
+        report = e.Message();
+    }
     EXPECT_EQ(AllLines(config), GetParam().expected);
+    if (GetParam().reported.empty()) {
+        EXPECT_EQ(report, "");
+    }
+    for (const std::string& text : GetParam().reported) EXPECT_NE(report.find(text), std::string::npos) << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, QelConfigLoadTest, ::testing::ValuesIn(kLoadCases),
@@ -248,9 +264,16 @@ TEST(QelConfigFileTest, LineOutsideTheTreeIsReportedAndSkippedAndTheLinesAfterIt
 
 TEST(QelConfigFileTest, UnreadableFileRaises)
 {
-    // Reading this file fails with an input/output error, even for root.
-    TQelConfig config;
-    EXPECT_THROW(config.LoadFromFile("/proc/self/mem"), EQelConfigError);
+    // Reading these fails whoever runs the test, root included.
+    TempEnvironment env;
+    const std::string folder = env.File("folder");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    const std::string fifo = env.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/proc/self/mem"), folder, fifo}) {
+        TQelConfig config;
+        EXPECT_THROW(config.LoadFromFile(path), EQelConfigReadError) << path;
+    }
 }
 
 TEST(QelConfigFileTest, UnwritableFileRaisesAndKeepsTheOldFile)

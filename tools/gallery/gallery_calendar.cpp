@@ -1,8 +1,9 @@
 // The calendar in each look-and-feel: today (no selection), a selected day, the month caption hot,
 // week numbers, date and time with the clock face, and the month list dropped down; the date edit
-// closed and with its calendar dropped down.
+// closed and with its calendar dropped down, also under locales with two-digit years.
 #include "controls/core/cxLookAndFeels.h"
 #include "controls/editors/cxCalendar.h"
+#include "controls/data/cxFormats.h"
 #include "controls/editors/cxDateEdit.h"
 #include "platform/DateUtils.h"
 #include "platform/Forms.h"
@@ -12,7 +13,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLocale>
 #include <QMouseEvent>
+#include <QScopeGuard>
 
 #include <functional>
 #include <memory>
@@ -116,16 +119,32 @@ void DrawCalendars(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 
 void DrawDateEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
 {
-    s.Row("Date edit: closed, with its calendar dropped down, and a masked date and time being typed");
+    s.Row("Date edit: closed, dropped down, masked date and time typed; en_US and de_DE (two-digit years)");
     const ScopedNowSource clock([] { return EncodeDate(2024, 2, 14) + EncodeTime(9, 30, 0, 0); });
+    // The format controller follows the formats in force again once the British ones are gone.
+    const auto refreshAtEnd = qScopeGuard([] { FormatControllerInstance().Refresh(); });
     const ScopedFormatSettings british(TFormatSettings::Dot());
+    FormatControllerInstance().Refresh();
     struct State {
         const char* label;
         bool open;
         bool masked;
+        const char* locale;  // nullptr: British
+        TDateTime date;
+        TDateTime maxDate;  // 0: no range
     };
-    for (const State& state : {State{"20 February", false, false}, State{"20 February dropped down", true, false},
-                               State{"masked date and time, focused", false, true}}) {
+    const TDateTime feb20 = EncodeDate(2024, 2, 20);
+    for (const State& state :
+         {State{"20 February", false, false, nullptr, feb20, 0},
+          State{"20 February dropped down", true, false, nullptr, feb20, 0},
+          State{"masked date and time, focused", false, true, nullptr, feb20 + EncodeTime(7, 45, 0, 0), 0},
+          State{"en_US M/d/yy: 5 March 1945", false, false, "en_US", EncodeDate(1945, 3, 5), 0},
+          State{"de_DE dd.MM.yy: at most 22 February, dropped down", true, false, "de_DE", feb20, EncodeDate(2024, 2, 22)}}) {
+        std::unique_ptr<ScopedFormatSettings> locale;
+        if (state.locale) {
+            locale = std::make_unique<ScopedFormatSettings>(TFormatSettings::FromLocale(QLocale(QString::fromLatin1(state.locale))));
+            FormatControllerInstance().Refresh();
+        }
         TForm form;
         form.SetColor(clBtnFace);
         form.SetBounds(0, 0, 170, 30);
@@ -138,7 +157,8 @@ void DrawDateEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
             edit->Properties().SetKind(ckDateTime);
             edit->Properties().SetInputKind(ikMask);
         }
-        edit->SetDate(EncodeDate(2024, 2, 20) + (state.masked ? EncodeTime(7, 45, 0, 0) : 0));
+        if (state.maxDate != 0) edit->Properties().SetMaxDate(state.maxDate);
+        edit->SetDate(state.date);
         TMouse::SetCursorPos({-1000, -1000});
         form.Show();
         SettlePopupEvents();
@@ -157,6 +177,10 @@ void DrawDateEdits(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         SettlePopupEvents();
         edit.reset();
         form.Hide();
+        if (locale) {
+            locale.reset();
+            FormatControllerInstance().Refresh();
+        }
     }
 }
 

@@ -206,7 +206,9 @@ public:
         int pos = start;
         while (pos < m_length) {
             int chunkEnd = pos;
-            if (m_format.CalcRect || !m_format.BreakByWords) {
+            // Measuring breaks rows where drawing does: a caller sizing a wrapped text needs the
+            // rows it will get, not one row per paragraph.
+            if (!m_format.BreakByWords) {
                 while (chunkEnd < m_length && !IsLineEnd(m_text[chunkEnd])) ++chunkEnd;
             } else {
                 chunkEnd = NextWordBreak(CP_ACP, m_text, pos, m_length);

@@ -852,6 +852,8 @@ public:
                                 TcxButtonState state) const override;
     void PaintSmallExpandButton(TcxCanvas& canvas, const TRect& rect, bool expanded, TColor frameColor,
                                 TColor fillColor = platform::clDefault) const override;
+    void PaintCheckBox(TcxCanvas& canvas, const TRect& rect, TcxButtonState state,
+                       TcxCheckBoxState checkState) const override;
     void PaintCheckBoxFace(TcxCanvas& canvas, const TRect& rect, TcxButtonState state, bool checked,
                            TColor markColor) const override;
     void PaintCheckBoxBorder(TcxCanvas& canvas, const TRect& rect, TcxButtonState state) const override;

@@ -381,8 +381,9 @@ void TcxCustomLookAndFeelPainter::PaintCheckBox(TcxCanvas& canvas, const TRect& 
                                                 TcxCheckBoxState checkState) const
 {
     PaintCheckBoxBorder(canvas, rect, state);
+    // The third state shows the mark greyed: without it a grayed box would read as unchecked.
     const TColor mark = state == cxbsDisabled || checkState == cbsGrayed ? clGrayText : clBtnText;
-    PaintCheckBoxFace(canvas, Deflated(rect, CheckBoxBorderWidth()), state, checkState == cbsChecked, mark);
+    PaintCheckBoxFace(canvas, Deflated(rect, CheckBoxBorderWidth()), state, checkState != cbsUnchecked, mark);
 }
 
 void TcxCustomLookAndFeelPainter::PaintBooleanCheckBox(TcxCanvas& canvas, const TRect& rect, TcxButtonState state,

@@ -402,6 +402,17 @@ void TcxWinXPLookAndFeelPainter::PaintSmallExpandButton(TcxCanvas& canvas, const
         TcxCustomLookAndFeelPainter::PaintSmallExpandButton(canvas, rect, expanded, frameColor, clDefault);
 }
 
+// The theme has cells for the mixed state; the face alone knows only checked or not.
+void TcxWinXPLookAndFeelPainter::PaintCheckBox(TcxCanvas& canvas, const TRect& rect, TcxButtonState state,
+                                               TcxCheckBoxState checkState) const
+{
+    if (TdxTheme theme = Theme(totButton)) {
+        DrawPart(canvas, theme, BP_CHECKBOX, 4 * int(checkState) + kFourStates[state], rect);
+        return;
+    }
+    TcxCustomLookAndFeelPainter::PaintCheckBox(canvas, rect, state, checkState);
+}
+
 void TcxWinXPLookAndFeelPainter::PaintCheckBoxFace(TcxCanvas& canvas, const TRect& rect, TcxButtonState state,
                                                    bool checked, TColor markColor) const
 {

@@ -468,9 +468,7 @@ QString DayNumberText(TDateTime date)
     return platform::FormatDateTime(QStringLiteral("d"), date, FormatSettings());
 }
 
-namespace {
-
-// A format's two-digit year written with four digits; the last format asked is kept.
+// The last format asked is kept.
 QString WithFourDigitYears(const QString& format)
 {
     thread_local QString from, to;
@@ -485,8 +483,6 @@ QString WithFourDigitYears(const QString& format)
     ready = true;
     return result;
 }
-
-}  // namespace
 
 void DateTimeToEditText(bool masked, bool withTime, bool fourDigitYears, QString& text, TDateTime date)
 {

@@ -72,6 +72,8 @@ bool TryParseDateText(const QString& text, TDateTime& date);
 // As TextToDate with the variant conversion or the platform's; a time alone is read too.
 bool TryTextToDateTime(const QString& text, bool variantConversion, TDateTime& date);
 
+// A format's two-digit year written with four digits.
+QString WithFourDigitYears(const QString& format);
 // Date-time texts of the editors. `fourDigitYears` widens a two-digit year of the format.
 void DateTimeToEditText(bool masked, bool withTime, bool fourDigitYears, QString& text, TDateTime date);
 

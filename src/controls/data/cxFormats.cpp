@@ -585,10 +585,13 @@ void TcxFormatController::Refresh()
 {
     const platform::TFormatSettings& fs = FormatSettings();
     if (!m_assignedCurrencyFormat) m_currencyDisplayFormat = CurrencyDisplayFormatOf(fs);
-    m_dateInputFormat = DoubledDateLetters(fs.ShortDateFormat);
-    ParseFormat(fs.ShortDateFormat, m_dateFormatInfo);
+    // Editors show and read four-digit years whatever the locale's short format: a two-digit year
+    // would move every date outside its window by a century when it is shown and read back.
+    const QString shortDate = WithFourDigitYears(fs.ShortDateFormat);
+    m_dateInputFormat = DoubledDateLetters(shortDate);
+    ParseFormat(shortDate, m_dateFormatInfo);
     ParseFormat(fs.LongTimeFormat, m_timeFormatInfo);
-    ParseFormat(fs.ShortDateFormat + u' ' + fs.LongTimeFormat, m_dateTimeFormatInfo);
+    ParseFormat(shortDate + u' ' + fs.LongTimeFormat, m_dateTimeFormatInfo);
     m_defaultDateMask = StandardMask(m_dateFormatInfo, mmDate);
     if (!m_assignedDateStandardMask) m_dateStandardMask = m_defaultDateMask;
     if (!m_assignedDateRegExprMask) m_dateRegExprMask = SmartDateRegExpr(DateRegExpr(m_dateFormatInfo), false);

@@ -463,7 +463,7 @@ void TcxCustomDropDownEdit::ClosePopup(TcxPopupCloseReason reason)
             }
         }
         if (!DropDownProperties().PostsValueAfterClose() && EffectiveProperties().ImmediatePost() && NeedsPosting())
-            PostEditValue(true);
+            CommitEdit(TcxEditCommitReason::ecrPopupAccept);
     }
     if (m_popupWindow) m_popupWindow->ClosePopup();
 }
@@ -497,13 +497,8 @@ void TcxCustomDropDownEdit::PopupWindowClosed()
     FinalizePopup();
     DoCloseUp();
     m_closeReasonSet = true;  // a later close request of this cycle gives no new reason
-    {
-        LockChangeEvents(true);
-        const auto unlock = qScopeGuard([this] { LockChangeEvents(false); });
-        if (DropDownProperties().PostsValueAfterClose() && EffectiveProperties().ImmediatePost() && NeedsPosting() &&
-            ValidateEditContent(true))
-            PostEditValue(false);
-    }
+    if (DropDownProperties().PostsValueAfterClose() && EffectiveProperties().ImmediatePost() && NeedsPosting())
+        CommitEdit(TcxEditCommitReason::ecrPopupAccept);
     m_hotWithOpenPopup = false;
     if (!IsBeingDestroyed()) {
         RefreshViewInfoAtCursor();

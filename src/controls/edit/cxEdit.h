@@ -16,6 +16,7 @@
 #include "controls/edit/cxEdit_Buttons.h"
 #include "controls/edit/cxEdit_Properties.h"
 #include "controls/edit/cxEdit_Repository.h"
+#include "controls/edit/cxEdit_Session.h"
 #include "controls/edit/cxEdit_Styles.h"
 #include "controls/edit/cxEdit_ViewInfo.h"
 
@@ -136,7 +137,7 @@ using TcxEditKeyDownHandler = std::function<void(platform::TObject* sender, std:
 // Modified state: `Modified` says the value differs from the data, `ModifiedAfterEnter` that the
 // user changed it during the current focus. Escape restores the value the editor had when it
 // was entered and clears both, unless the editor is bound to data (the data's value comes back).
-class TcxCustomEdit : public TcxContainer, public IcxRepositoryItemSubscriber {
+class TcxCustomEdit : public TcxContainer, public IcxRepositoryItemSubscriber, protected IcxEditSessionClient {
     PLATFORM_CLASS(TcxCustomEdit, TcxContainer)
 public:
     ~TcxCustomEdit() override;
@@ -176,6 +177,15 @@ public:
     // `raiseError`) for an invalid content.
     bool ValidateEditContent(bool raiseError);
     void PostEditValue(bool validateFirst = true);
+    // The one way a pending edit leaves the editor: Enter, the focus leaving, a host's post, a
+    // data link collecting its editors' edits before a post or a record move, a popup's accept.
+    // Validates what the editor shows (an invalid content raises its validation error, or aborts
+    // silently, and the editor keeps it and the focus), makes it the edit value and stores it:
+    // through the data binding when that has pending changes, to the host (OnPostEditValue) for a
+    // host's post in place. True when nothing was pending or the value left.
+    bool CommitEdit(TcxEditCommitReason reason);
+    // Every change of the shown text goes in through the session (TcxEditSession::Apply).
+    TcxEditSession& EditSession() const { return *m_session; }
     bool NeedsPosting() const;
     void LockChangeEvents(bool lock, bool firePending = true);
     void ChangeEditValueLock(bool lock);
@@ -318,6 +328,13 @@ public:
     }
     virtual void SelectWholeText() {}
 
+    // ---- IcxEditSessionClient: the editor's rules on a change of its text
+    QString SessionText() const override { return CurrentDisplayText(); }
+    bool SessionMayEdit(const TcxEditChange& change) override;
+    bool SessionApplyRules(const TcxEditChange& change, TcxEditOutcome& outcome) override;
+    void SessionWrite(const TcxEditChange&, const TcxEditOutcome&) override {}
+    void SessionChanged(const TcxEditChange& change) override;
+
     // ---- overrides of the container
     void BorderExtent(TRect& extent) override;
     void VisibleBounds(TRect& bounds) override;
@@ -364,6 +381,7 @@ private:
     std::unique_ptr<TcxCustomEditProperties> m_properties;
     std::unique_ptr<TcxEditDataBinding> m_dataBinding;
     std::unique_ptr<TcxTimer> m_doubleClickTimer;
+    std::unique_ptr<TcxEditSession> m_session;
     TcxEditRepositoryItem* m_repositoryItem = nullptr;
     IcxCustomInnerEdit* m_innerEdit = nullptr;
     TcxCustomEditData* m_editData = nullptr;

@@ -113,6 +113,7 @@ void TcxCustomEdit::AfterConstruction()
 void TcxCustomEdit::InitializeEdit()
 {
     m_properties = PropertiesClass()->CreateProperties(this);
+    m_session = std::make_unique<TcxEditSession>(static_cast<IcxEditSessionClient&>(*this));
     // Hosts paint copies of an editor and its parts.
     SetControlStyle(ControlStyle() | platform::csCaptureMouse | platform::csReplicatable);
     SetTabStop(true);
@@ -347,6 +348,37 @@ void TcxCustomEdit::HandleContentChange()
     ContentChanged();
 }
 
+// ---- edit session ---------------------------------------------------------------------------
+
+bool TcxCustomEdit::SessionMayEdit(const TcxEditChange&) { return TryBeginEditing(); }
+
+bool TcxCustomEdit::SessionApplyRules(const TcxEditChange& change, TcxEditOutcome& outcome)
+{
+    outcome.Text = SessionText();
+    outcome.Text.replace(change.Start, change.Length, change.Text);
+    outcome.Caret = change.Start + int(change.Text.size());
+    return true;
+}
+
+void TcxCustomEdit::SessionChanged(const TcxEditChange&) { HandleContentChange(); }
+
+bool TcxCustomEdit::CommitEdit(TcxEditCommitReason reason)
+{
+    // What leaves is the value shown, whatever key or click led here.
+    const QScopedValueRollback keyboardAction(m_keyboardAction, false);
+    LockChangeEvents(true);
+    const auto unlock = qScopeGuard([this] { LockChangeEvents(false); });
+    if (!ValidateEditContent(true)) return false;
+    if (reason == TcxEditCommitReason::ecrHostPost) {
+        PostEditValue(false);
+        return true;
+    }
+    // In place the host collects the value when it ends the editing.
+    if (m_inPlace && reason == TcxEditCommitReason::ecrExit) return true;
+    if (NeedsPosting()) PostEditValue(false);
+    return true;
+}
+
 Variant TcxCustomEdit::EffectiveEditValue() const
 {
     if (m_focused && !m_validated && m_modifiedAfterEnter) return PendingEditValue();
@@ -517,10 +549,8 @@ bool TcxCustomEdit::NeedsPosting() const { return !Designing() && m_dataBinding-
 void TcxCustomEdit::PostEditValue(bool validateFirst)
 {
     if (validateFirst) {
-        const bool keyboardAction = m_keyboardAction;
-        m_keyboardAction = false;
-        const auto restore = qScopeGuard([this, keyboardAction] { m_keyboardAction = keyboardAction; });
-        if (!ValidateEditContent(true)) return;
+        CommitEdit(TcxEditCommitReason::ecrHostPost);
+        return;
     }
     BeginPosting();
     const auto end = qScopeGuard([this] { EndPosting(); });
@@ -575,13 +605,8 @@ void TcxCustomEdit::DoExit()
     const auto restoreState = qScopeGuard([this, &saved] {
         if (saved) RestoreModifiedState();
     });
-    LockChangeEvents(true);
-    {
-        // An invalid content raises here, which keeps the focus in the editor.
-        const auto unlock = qScopeGuard([this] { LockChangeEvents(false); });
-        ValidateEditContent(true);
-        if (!m_inPlace && NeedsPosting()) PostEditValue(false);
-    }
+    // An invalid content raises here, which keeps the focus in the editor.
+    CommitEdit(TcxEditCommitReason::ecrExit);
     if (RefreshOnExit()) m_dataBinding->RefreshDisplay();
     RefreshDisplayText();
     RefreshAtCursor();
@@ -691,11 +716,7 @@ void TcxCustomEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
     case platform::VK_RETURN:
         if (!properties.ValidateOnEnter()) break;
         key = 0;
-        {
-            LockChangeEvents(true);
-            const auto unlock = qScopeGuard([this] { LockChangeEvents(false); });
-            if (ValidateEditContent(true) && NeedsPosting()) PostEditValue(false);
-        }
+        CommitEdit(TcxEditCommitReason::ecrEnter);
         return;
     case platform::VK_ESCAPE:
         if (m_modifiedAfterEnter && (IsDataLinked() || properties.CanRestoreOnEscape())) {
@@ -1209,7 +1230,12 @@ void TcxCustomEdit::ConnectInnerEdit()
 {
     m_innerEdit->WriteParent(this);
     if (EffectiveProperties().NotifiesContentChange())
-        m_innerEdit->WriteChangeHandler([this](platform::TObject*) { HandleContentChange(); });
+        m_innerEdit->WriteChangeHandler([this](platform::TObject*) {
+            // The session signals its own writes once they are in.
+            if (m_session->Writing()) return;
+            m_session->NoteUnroutedChange(ClassName());
+            HandleContentChange();
+        });
     m_innerEdit->InnerControl()->SetShowHint(false);
 }
 

@@ -361,9 +361,17 @@ void TcxCustomMaskEdit::HandleKeyPress(QChar& key)
     key = m_mode->HandleChar(ch) ? ch : QChar();
 }
 
+bool TcxCustomMaskEdit::KeyModifiesContent(std::uint16_t key, TShiftState shift) const
+{
+    return TcxCustomTextEdit::KeyModifiesContent(key, shift) ||
+           (HasMask() && key == platform::VK_BACK && !(shift & platform::ssAlt));
+}
+
 void TcxCustomMaskEdit::HandleContentChange()
 {
     if (m_mode) m_currentValueText = m_mode->TextToValue(MaskedText(), true);
+    // Showing the value, its template or forced prefix included, is not the user's edit.
+    if (m_showingValue) return;
     TcxCustomTextEdit::HandleContentChange();
 }
 
@@ -389,15 +397,15 @@ void TcxCustomMaskEdit::HandlePropertiesChange(TcxCustomEditProperties* properti
     if (kindChanged || maskChanged) {
         m_mode->SetMask(maskInForce);
         if (hasMask) {
-            m_mode->ResyncFromEditValue();
+            ResyncModeFromEditValue();
         } else if (m_mode->ModeMaskKind() == TcxEditMaskKind::emkStandard && SelLength() == 1) {
             m_port->SelectQuietly(SelStart(), 0);
         }
         mask.SetEmptyMaskedText(hasMask ? m_mode->EmptyText() : QString());
     }
-    if (showChanged && !kindChanged && !maskChanged && hasMask) m_mode->ResyncFromEditValue();
+    if (showChanged && !kindChanged && !maskChanged && hasMask) ResyncModeFromEditValue();
     if (caseChanged) {
-        if (mask.CharCase() == TEditCharCase::ecNormal && hasMask) m_mode->ResyncFromEditValue();
+        if (mask.CharCase() == TEditCharCase::ecNormal && hasMask) ResyncModeFromEditValue();
         m_mode->AppliedCharCase = mask.CharCase();
     }
     if (hasMask && EditValue().IsNull()) m_mode->ApplyPendingEmptyValue();
@@ -406,6 +414,12 @@ void TcxCustomMaskEdit::HandlePropertiesChange(TcxCustomEditProperties* properti
     TcxCustomTextEdit::HandlePropertiesChange(properties);
     m_mode->AppliedEchoMode = mask.EchoMode();
     if (kindChanged || caseChanged || maskChanged) m_currentValueText = m_mode->TextToValue(MaskedText(), true);
+}
+
+void TcxCustomMaskEdit::ResyncModeFromEditValue()
+{
+    const QScopedValueRollback showing(m_showingValue, true);
+    m_mode->ResyncFromEditValue();
 }
 
 QString TcxCustomMaskEdit::DisplayTextOfValue(const QString& valueText, bool focused, bool literalsInText)
@@ -447,7 +461,10 @@ void TcxCustomMaskEdit::DisplayValueToEditValue(const Variant& displayValue, Var
 
 void TcxCustomMaskEdit::SyncDisplayFromEditValue()
 {
-    TcxCustomTextEdit::SyncDisplayFromEditValue();
+    {
+        const QScopedValueRollback showing(m_showingValue, true);
+        TcxCustomTextEdit::SyncDisplayFromEditValue();
+    }
     if (m_mode && HasMask()) ApplyTextToMode(MaskedText());
 }
 
@@ -488,7 +505,23 @@ void TcxCustomMaskEdit::DblClick()
 bool TcxCustomMaskEdit::PrepareTextInsertion(const QString& text, QString& newText, int& caret, bool keyboardAction)
 {
     if (!TcxCustomTextEdit::PrepareTextInsertion(text, newText, caret, keyboardAction)) return false;
-    if (HasMask()) newText = m_mode->FormatText(newText, true);
+    if (HasMask()) {
+        const QString shown = MaskedText();
+        if (!m_mode->TakesWholeText(newText)) {
+            // Into an editor that shows no more than its empty value (a forced prefix), a whole
+            // value replaces that text.
+            if (shown.isEmpty() || shown != MaskProperties().EmptyMaskedText() || !m_mode->TakesWholeText(text)) {
+                // Cut down to what the mask takes, the text would lose what the user had; it stays.
+                m_mode->ClipboardTextLength = 0;
+                ApplyTextToMode(shown);
+                if (MaskProperties().BeepOnError()) m_port->Beep();
+                return false;
+            }
+            newText = text;
+            caret = int(text.size());
+        }
+        newText = m_mode->FormatText(newText, true);
+    }
     caret = std::min(caret, int(newText.size()));
     return true;
 }

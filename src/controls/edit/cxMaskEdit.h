@@ -124,6 +124,8 @@ protected:
     void InitializeEdit() override;
     void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void HandleKeyPress(QChar& key) override;
+    // With a mask, Backspace edits on its key, before its character arrives.
+    bool KeyModifiesContent(std::uint16_t key, platform::TShiftState shift) const override;
     void HandleContentChange() override;
     void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
     void ApplyDisplayValue(const Variant& value) override;
@@ -142,6 +144,8 @@ protected:
 
 private:
     class Port;
+    // The mode shows the edit value again: no edit of the user's.
+    void ResyncModeFromEditValue();
     // The mode shows its text: literals and blanks when focused or with a regular expression.
     QString DisplayTextOfValue(const QString& valueText, bool focused, bool literalsInText);
     void ConnectSelectionNotices();
@@ -155,6 +159,8 @@ private:
     bool m_quietSelection = false;
     bool m_pasting = false;
     bool m_backspaceHandled = false;
+    // The editor is showing its value, not taking the user's text.
+    bool m_showingValue = false;
 };
 
 class TcxMaskEdit : public TcxCustomMaskEdit {

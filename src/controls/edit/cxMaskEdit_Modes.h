@@ -91,6 +91,9 @@ public:
     virtual QString FormatText(const QString& text, bool literalsInText) = 0;
     virtual QString TextToValue(const QString& text, bool literalsInText) = 0;
     virtual bool IsFullValid(const QString& text) = 0;
+    // Whether the mask takes every character of a text that would replace the editor's; the
+    // modes that drop the characters they refuse answer false for such a text.
+    virtual bool TakesWholeText(const QString&) { return true; }
     virtual bool IsCursorAtStart() const = 0;
     virtual bool IsCursorAtEnd() const = 0;
     virtual void HandleSelectAll() = 0;
@@ -188,6 +191,8 @@ public:
     QString FormatText(const QString& text, bool literalsInText) override;
     QString TextToValue(const QString& text, bool) override { return text; }
     bool IsFullValid(const QString& text) override;
+    // A prefix of some match. The model is rebuilt afterwards (TakeText).
+    bool TakesWholeText(const QString& text) override;
     bool IsCursorAtStart() const override;
     bool IsCursorAtEnd() const override;
     void HandleSelectAll() override;
@@ -213,11 +218,9 @@ protected:
     void ResyncModel();
     // Whether the automaton still takes all of Tail; it is left where it was.
     bool TailStillFits();
-    // Drops everything right of the caret.
-    void TruncateAtCursor();
-    // Backspace or Delete over a selection: the model drops it; when the rest no longer fits,
-    // the line edit deletes it and the text ends at the caret (false: the key was refused).
-    bool DeleteSelection(bool backwards);
+    // Backspace or Delete over a selection: the model drops it when the rest still fits after it
+    // (true: the line edit deletes it); otherwise nothing changes (false: the key is refused).
+    bool DeleteSelection();
     // Feeds `text` to the automaton, refusals ignored.
     void Feed(const QString& text);
     void StepBack(int count);
@@ -252,6 +255,7 @@ public:
     QString EmptyText() override;
     QString FormatText(const QString& text, bool literalsInText) override;
     bool IsFullValid(const QString& text) override;
+    bool TakesWholeText(const QString& text) override;
     void HandleSelectAll() override;
     void BeforePaste() override { ResyncModelEx(); }
     bool HandleBackspace() override;
@@ -274,7 +278,8 @@ private:
     bool StartWithPrefix();
     // After an edit: the rest of the text again, with the literals it forces at its end.
     void ReinsertTail();
-    void SettleTail();
+    // Whether the rest of the text still fits after the caret, tested without completion.
+    bool TailFitsHere();
     // The automaton steps back over one character and the literals forced before it.
     void StepLeftEx();
     // The caret to the end of Head (Shift: the selection's caret end).

@@ -334,6 +334,11 @@ QString TcxMaskEditRegExprMode::AcceptedCharacters(const QString& text)
 
 QString TcxMaskEditRegExprMode::FormatText(const QString& text, bool) { return AcceptedCharacters(text); }
 
+bool TcxMaskEditRegExprMode::TakesWholeText(const QString& text)
+{
+    return !m_regExpr->IsCompiled() || AcceptedCharacters(text).size() == text.size();
+}
+
 std::unique_ptr<TcxRegExpr> TcxMaskEditRegExprMode::CompiledCopy() const
 {
     if (!m_regExpr->IsCompiled()) return nullptr;
@@ -413,16 +418,6 @@ bool TcxMaskEditRegExprMode::TailStillFits()
     }
     StepBack(fed);
     return fits;
-}
-
-void TcxMaskEditRegExprMode::TruncateAtCursor()
-{
-    IcxMaskEditPort& edit = *Edit();
-    QString text = edit.MaskedText();
-    text.remove(edit.SelStart(), m_tail.size());
-    edit.ShowText(text);
-    edit.SelectQuietly(int(text.size()), 0);
-    m_tail.clear();
 }
 
 void TcxMaskEditRegExprMode::TakeOutSelection()
@@ -509,40 +504,31 @@ bool TcxMaskEditRegExprMode::HandleChar(QChar& ch)
     ResyncModel();
     if (!m_regExpr->IsCompiled()) return true;
     const auto clear = qScopeGuard([this] { m_selection.clear(); });
-    const bool selected = Edit()->SelLength() > 0;
     TakeOutSelection();
     QChar accepted = ch;
-    if (!m_regExpr->Next(accepted)) {
-        PutBackSelection();
-        SignalError();
-        return false;
+    if (m_regExpr->Next(accepted)) {
+        if (TailStillFits()) {
+            ch = accepted;
+            m_head += accepted;
+            return true;
+        }
+        // The rest of the text would no longer fit: the key is refused rather than the rest lost.
+        m_regExpr->Prev();
     }
-    ch = accepted;
-    m_head += accepted;
-    if (TailStillFits()) return true;
-    // The rest no longer fits after the new character: it goes.
-    bool result = true;
-    if (selected) {
-        Edit()->NativeDelete();
-        Edit()->NativeInsert(QString(accepted));
-        result = false;
-        SignalError();
-    }
-    TruncateAtCursor();
-    return result;
+    PutBackSelection();
+    SignalError();
+    return false;
 }
 
-bool TcxMaskEditRegExprMode::DeleteSelection(bool backwards)
+bool TcxMaskEditRegExprMode::DeleteSelection()
 {
     TakeOutSelection();
-    m_selection.clear();
-    if (TailStillFits()) return true;
-    if (backwards)
-        Edit()->NativeBackspace();
+    const bool fits = TailStillFits();
+    if (fits)
+        m_selection.clear();
     else
-        Edit()->NativeDelete();
-    TruncateAtCursor();
-    return false;
+        PutBackSelection();
+    return fits;
 }
 
 bool TcxMaskEditRegExprMode::HandleBackspace()
@@ -551,11 +537,16 @@ bool TcxMaskEditRegExprMode::HandleBackspace()
     if (!m_regExpr->IsCompiled()) return true;
     bool result = true;
     if (Edit()->SelLength() > 0) {
-        result = DeleteSelection(true);
+        result = DeleteSelection();
     } else if (!m_head.isEmpty()) {
+        QChar last = m_head.back();
         m_regExpr->Prev();
         m_head.chop(1);
-        if (!TailStillFits()) TruncateAtCursor();
+        if (!TailStillFits()) {
+            m_regExpr->Next(last);
+            m_head += last;
+            result = false;
+        }
     }
     if (!result) SignalError();
     return result;
@@ -567,13 +558,13 @@ bool TcxMaskEditRegExprMode::HandleDelete()
     if (!m_regExpr->IsCompiled()) return true;
     bool result = true;
     if (Edit()->SelLength() > 0) {
-        result = DeleteSelection(false);
+        result = DeleteSelection();
     } else if (!m_tail.isEmpty()) {
+        const QChar first = m_tail.front();
         m_tail.remove(0, 1);
         if (!TailStillFits()) {
-            // Only the character the key deletes is left right of the caret.
-            TruncateAtCursor();
-            Edit()->SelectQuietly(std::max(0, Edit()->SelStart() - 1), 0);
+            m_tail.prepend(first);
+            result = false;
         }
     }
     if (!result) SignalError();
@@ -685,6 +676,12 @@ QString TcxMaskEditRegExprExMode::FormatText(const QString& text, bool)
     return result + m_update;
 }
 
+bool TcxMaskEditRegExprExMode::TakesWholeText(const QString& text)
+{
+    AutoCompleteOff off(*m_regExpr);
+    return TcxMaskEditRegExprMode::TakesWholeText(text);
+}
+
 bool TcxMaskEditRegExprExMode::IsFullValid(const QString& text)
 {
     return (!m_prefix.isEmpty() && text == m_prefix) || TcxMaskEditRegExprMode::IsFullValid(text);
@@ -779,17 +776,10 @@ void TcxMaskEditRegExprExMode::ReinsertTail()
     ClearUpdates();
 }
 
-void TcxMaskEditRegExprExMode::SettleTail()
+bool TcxMaskEditRegExprExMode::TailFitsHere()
 {
-    bool fits = false;
-    {
-        AutoCompleteOff off(*m_regExpr);
-        fits = TailStillFits();
-    }
-    if (fits)
-        ReinsertTail();
-    else
-        TruncateAtCursor();
+    AutoCompleteOff off(*m_regExpr);
+    return TailStillFits();
 }
 
 bool TcxMaskEditRegExprExMode::SelectionCoversPrefix() const
@@ -830,10 +820,33 @@ bool TcxMaskEditRegExprExMode::HandleChar(QChar& ch)
         SignalError();
         return false;
     }
+    // The literals the character forces may already begin the rest of the text: then they are
+    // stepped over rather than typed again. When the rest fits neither way, the key is refused and
+    // nothing is lost.
     const QString forced = m_update;
+    const QString tail = m_tail;
+    qsizetype overlap = 0;
+    while (overlap < forced.size() && overlap < tail.size() && forced[overlap] == tail[overlap]) ++overlap;
+    m_tail.remove(0, overlap);
+    if (overlap == 0 || overlap < std::min(forced.size(), tail.size()) || !TailFitsHere()) {
+        overlap = 0;
+        m_tail = tail;
+        if (!TailFitsHere()) {
+            {
+                AutoCompleteOff off(*m_regExpr);
+                StepBack(1 + int(forced.size()));
+            }
+            PutBackSelection();
+            SignalError();
+            return false;
+        }
+    }
+    IcxMaskEditPort& edit = *Edit();
     m_head += accepted + forced;
-    Edit()->NativeInsert(accepted + forced);
-    SettleTail();
+    edit.NativeInsert(QString(accepted));
+    if (overlap > 0) edit.SelectQuietly(edit.SelStart() + int(overlap), 0);
+    if (overlap < forced.size()) edit.NativeInsert(forced.mid(overlap));
+    ReinsertTail();
     return false;
 }
 
@@ -852,9 +865,14 @@ bool TcxMaskEditRegExprExMode::HandleBackspace()
             }
         }
         TakeOutSelection();
+        if (!TailFitsHere()) {
+            PutBackSelection();
+            SignalError();
+            return false;
+        }
         m_selection.clear();
         edit.NativeBackspace();
-        SettleTail();
+        ReinsertTail();
         return false;
     }
     if (m_head.isEmpty()) return false;
@@ -869,9 +887,17 @@ bool TcxMaskEditRegExprExMode::HandleBackspace()
         SignalError();
         return false;
     }
-    for (int i = 0; i < count; ++i) edit.NativeBackspace();
+    const QString removed = m_head.right(count);
     m_head.chop(count);
-    SettleTail();
+    if (!TailFitsHere()) {
+        AutoCompleteOff off(*m_regExpr);
+        Feed(removed);
+        m_head += removed;
+        SignalError();
+        return false;
+    }
+    for (int i = 0; i < count; ++i) edit.NativeBackspace();
+    ReinsertTail();
     return false;
 }
 
@@ -890,13 +916,19 @@ bool TcxMaskEditRegExprExMode::HandleDelete()
     QChar c = m_tail[0];
     const bool taken = m_regExpr->Next(c);
     const int count = std::min(int(m_update.size()) + 1, int(m_tail.size()));
-    for (int i = 0; i < count; ++i) edit.NativeDelete();
-    m_tail.remove(0, count);
     if (taken) {
         ClearUpdates();
         m_regExpr->Prev();
     }
-    SettleTail();
+    const QString removed = m_tail.left(count);
+    m_tail.remove(0, count);
+    if (!TailFitsHere()) {
+        m_tail.prepend(removed);
+        SignalError();
+        return false;
+    }
+    for (int i = 0; i < count; ++i) edit.NativeDelete();
+    ReinsertTail();
     return false;
 }
 

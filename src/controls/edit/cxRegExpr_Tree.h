@@ -79,13 +79,12 @@ public:
     std::unique_ptr<TcxRegExprParserItem> TakeLast();
     std::unique_ptr<TcxRegExprParserAlt> Clone() const;
 
-    // Every item may be left out (true for an alternative without items).
-    bool AllCanBeMissing() const;
+    // Every item may match nothing (true for an alternative without items).
     bool AllCanBeEmpty() const;
     // Links the items to one another and the last ones to `exitState` (none at the top level);
     // answers the state where the alternative begins, null when it begins nowhere.
     TcxRegExprState* Link(TcxRegExprState* exitState);
-    // From the last item back to the first one that cannot be left out.
+    // From the last item back to the first one that cannot match nothing.
     void MarkFinal();
     int StateCount() const;
     int Height() const;

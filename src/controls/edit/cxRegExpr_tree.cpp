@@ -49,11 +49,6 @@ std::unique_ptr<TcxRegExprParserAlt> TcxRegExprParserAlt::Clone() const
     return copy;
 }
 
-bool TcxRegExprParserAlt::AllCanBeMissing() const
-{
-    return std::all_of(m_items.begin(), m_items.end(), [](const auto& item) { return item->CanBeMissing(); });
-}
-
 bool TcxRegExprParserAlt::AllCanBeEmpty() const
 {
     return std::all_of(m_items.begin(), m_items.end(), [](const auto& item) { return item->CanBeEmpty(); });
@@ -84,9 +79,11 @@ TcxRegExprState* TcxRegExprParserAlt::Link(TcxRegExprState* exitState)
 
 void TcxRegExprParserAlt::MarkFinal()
 {
+    // An item that can match nothing (x?, or a block such as (b?) or x{0,1}) may be left out at
+    // the end of a match, whatever its own quantifier.
     for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
         (*it)->MarkFinal();
-        if (!(*it)->CanBeMissing()) return;
+        if (!(*it)->CanBeEmpty()) return;
     }
 }
 
@@ -194,7 +191,7 @@ void LinkTopLevel(TcxRegExprParserAlts& alternatives, TcxRegExprSimpleState& sta
         TcxRegExprParserAlt& alt = alternatives.Items(i);
         if (TcxRegExprState* first = alt.Link(nullptr)) start.AddTransition(first);
         alt.MarkFinal();
-        if (alt.AllCanBeMissing()) start.MarkFinal();
+        if (alt.AllCanBeEmpty()) start.MarkFinal();
     }
 }
 

@@ -131,6 +131,41 @@ int TcxCustomInnerTextEdit::FirstVisibleCharIndex() const
     return LineEdit()->cursorPositionAt(QPoint(area.left() + 1, area.center().y()));
 }
 
+void TcxCustomInnerTextEdit::ReplaceText(int start, int length, const QString& text, int caret)
+{
+    QLineEdit* line = LineEdit();
+    const QString old = line->text();
+    const int size = int(old.size());
+    start = std::clamp(start, 0, size);
+    length = std::clamp(length, 0, size - start);
+    const int kept = size - length;
+    const bool rangeHolds = text.size() >= kept && text.startsWith(QStringView(old).left(start)) &&
+                            text.endsWith(QStringView(old).mid(start + length));
+    if (!rangeHolds) {
+        int head = 0;
+        const int shorter = int(std::min(old.size(), text.size()));
+        while (head < shorter && old[head] == text[head]) ++head;
+        int tail = 0;
+        while (tail < shorter - head && old[size - 1 - tail] == text[text.size() - 1 - tail]) ++tail;
+        start = head;
+        length = size - head - tail;
+    }
+    const QString middle = text.mid(start, text.size() - (size - length));
+    // The user's own selection stays as it is when it is the range: undo brings it back.
+    const bool selected = length > 0 ? line->hasSelectedText() && line->selectionStart() == start &&
+                                           line->selectionLength() == length
+                                     : !line->hasSelectedText() && line->cursorPosition() == start;
+    if (!selected) {
+        if (length > 0)
+            line->setSelection(start, length);
+        else
+            line->setCursorPosition(start);
+    }
+    if (length > 0 || !middle.isEmpty()) line->insert(middle);
+    if (line->text() != text) line->setText(text);  // the line edit's own limit cut it
+    if (line->cursorPosition() != caret || line->hasSelectedText()) line->setCursorPosition(caret);
+}
+
 void TcxCustomInnerTextEdit::Change()
 {
     platform::TCustomEdit::Change();
@@ -237,6 +272,12 @@ bool TcxCustomInnerTextEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPo
 {
     if (m_owner && m_owner->InnerMouseWheel(shift, wheelDelta, mousePos)) return true;
     return platform::TCustomEdit::DoMouseWheel(shift, wheelDelta, mousePos);
+}
+
+void TcxCustomInnerTextEdit::NativeChar(QChar ch)
+{
+    if (!m_owner || !ch.isPrint() || ReadOnly()) return platform::TCustomEdit::NativeChar(ch);
+    m_owner->TypeText(QString(ch));
 }
 
 void TcxCustomInnerTextEdit::DefaultHandler(platform::TMessage& message)
@@ -757,7 +798,58 @@ void TcxCustomTextEdit::SelectWholeText()
 
 void TcxCustomTextEdit::ShowDisplayValue(const Variant& value)
 {
-    if (InnerTextEdit()) InnerTextEdit()->WriteInnerValue(value);
+    EditSession().ReplaceAll(value.IsNull() || value.IsEmpty() ? QString() : value.ToString(),
+                             TcxEditOrigin::eoProgram);
+}
+
+void TcxCustomTextEdit::TypeText(const QString& text, TcxEditOrigin origin)
+{
+    TcxEditChange change;
+    change.Start = SelStart();
+    change.Length = SelLength();
+    change.Text = text;
+    change.Origin = origin;
+    // A typed key asked for the permission in its key filter already.
+    change.PermissionSettled = origin == TcxEditOrigin::eoTyped;
+    EditSession().Apply(change);
+}
+
+bool TcxCustomTextEdit::SessionApplyRules(const TcxEditChange& change, TcxEditOutcome& outcome)
+{
+    if (!change.ByUser()) {
+        // The program's text keeps its characters; it shows in the editor's letter case.
+        TcxCustomEdit::SessionApplyRules(change, outcome);
+        outcome.Text = ApplyCharCase(outcome.Text, TextProperties().CharCase());
+        return true;
+    }
+    TcxEditChange ruled = change;
+    const int maxLength = TextProperties().MaxLength();
+    if (maxLength > 0 && (change.Origin == TcxEditOrigin::eoTyped || change.Origin == TcxEditOrigin::eoComposed)) {
+        // The line edit's own rule for typing: the text around the selection stays, and what is
+        // typed is cut to the room left (a key at the limit types nothing).
+        const int room = std::max(0, maxLength - int(SessionText().size()) + change.Length);
+        if (ruled.Text.size() > room) {
+            int n = room;
+            if (n > 0 && ruled.Text[n - 1].isHighSurrogate()) --n;
+            ruled.Text.truncate(n);
+            if (ruled.Text.isEmpty()) return false;
+        }
+    }
+    const QScopedValueRollback<const TcxEditChange*> ruling(m_ruling, &ruled);
+    return PrepareTextInsertion(ruled.Text, outcome.Text, outcome.Caret, false);
+}
+
+void TcxCustomTextEdit::SessionWrite(const TcxEditChange& change, const TcxEditOutcome& outcome)
+{
+    IcxInnerTextEdit* inner = InnerTextEdit();
+    if (!inner) return;
+    TcxCustomInnerTextEdit* line = InnerLineEdit();
+    if (change.ByUser() && line) {
+        line->ReplaceText(change.Start, change.Length, outcome.Text, outcome.Caret);
+    } else {
+        inner->WriteInnerValue(Variant(outcome.Text));
+        if (change.ByUser()) inner->SetCaretPosition(outcome.Caret);
+    }
     if (!InnerEditShowsValue()) Invalidate();
 }
 
@@ -863,12 +955,16 @@ bool TcxCustomTextEdit::LocateText(QString text)
     if (!found) return false;
     {
         QScopedValueRollback<bool> lock(m_lookupTextLock, true);
-        ShowDisplayValue(Variant(text + tail));
+        TcxEditChange change;
+        change.Length = int(CurrentDisplayText().size());
+        change.Text = text + tail;
+        change.Origin = TcxEditOrigin::eoTyped;
+        change.PermissionSettled = true;
+        EditSession().Apply(change);
     }
     // The completion stays selected: the cursor sits after the typed text.
     if (TcxCustomInnerTextEdit* line = InnerLineEdit())
         line->LineEdit()->setSelection(int(text.size() + tail.size()), -int(tail.size()));
-    HandleContentChange();
     return true;
 }
 
@@ -950,41 +1046,47 @@ bool TcxCustomTextEdit::PrepareTextInsertion(const QString& text, QString& newTe
     TcxCustomTextEditProperties& properties = TextProperties();
     TcxTextInsertion insertion;
     insertion.Text = CurrentDisplayText();
-    insertion.SelStart = SelStart();
-    insertion.SelLength = SelLength();
+    insertion.SelStart = m_ruling ? m_ruling->Start : SelStart();
+    insertion.SelLength = m_ruling ? m_ruling->Length : SelLength();
     insertion.Inserted = text;
     insertion.MaxLength = properties.MaxLength();
     insertion.Style = properties.EditingStyle();
-    insertion.KeyboardAction = keyboardAction;
+    insertion.KeyboardAction = keyboardAction || (m_ruling && m_ruling->ByUser());
     const TcxInsertionResult result = PrepareInsertedText(insertion);
     if (!result.Accepted) return false;
     newText = result.NewText;
-    if (!properties.ValidateEditText(newText)) return false;
-    if (keyboardAction && !TryBeginEditing()) return false;
+    // A typed key passed the editor's key filters; a whole text inserted is checked as a whole.
+    if (m_ruling && m_ruling->Origin == TcxEditOrigin::eoTyped)
+        newText = ApplyCharCase(newText, properties.CharCase());
+    else if (!properties.ValidateEditText(newText))
+        return false;
+    // Within the session the session has asked already.
+    if (keyboardAction && !m_ruling && !TryBeginEditing()) return false;
     caret = result.Caret;
     return true;
 }
 
 void TcxCustomTextEdit::PasteText(const QString& text)
 {
-    QString newText;
-    int caret = 0;
-    if (!PrepareTextInsertion(text, newText, caret, EditFocused() || m_changeBySpellChecker)) return;
-    ShowDisplayValue(Variant(newText));
-    if (InnerTextEdit()) InnerTextEdit()->SetCaretPosition(caret);
-    HandleContentChange();
+    TcxEditChange change;
+    change.Start = SelStart();
+    change.Length = SelLength();
+    change.Text = text;
+    change.Origin = TcxEditOrigin::eoPasted;
+    // The program pasting into an editor without the focus does not start an edit.
+    change.PermissionSettled = !EditFocused() && !m_changeBySpellChecker;
+    EditSession().Apply(change);
 }
 
 void TcxCustomTextEdit::ClearSelectedText()
 {
     if (SelLength() == 0) return;
-    const int start = SelStart();
-    QString text = CurrentDisplayText();
-    text.remove(start, SelLength());
-    if (!TextProperties().ValidateEditText(text) || (EditFocused() && !TryBeginEditing())) return;
-    ShowDisplayValue(Variant(text));
-    if (InnerTextEdit()) InnerTextEdit()->SetCaretPosition(start);
-    HandleContentChange();
+    TcxEditChange change;
+    change.Start = SelStart();
+    change.Length = SelLength();
+    change.Origin = TcxEditOrigin::eoPasted;
+    change.PermissionSettled = !EditFocused();
+    EditSession().Apply(change);
 }
 
 void TcxCustomTextEdit::CopyToClipboard()
@@ -997,25 +1099,15 @@ void TcxCustomTextEdit::CopyToClipboard()
 void TcxCustomTextEdit::CutToClipboard()
 {
     if (!InnerTextEdit() || SelLength() == 0) return;
-    QString newText;
-    int caret = 0;
-    if (!EditFocused()) {
-        InnerTextEdit()->NativeCopy();
-        PasteText(QString());
-        return;
-    }
-    if (PrepareTextInsertion(QString(), newText, caret, true)) InnerTextEdit()->NativeCut();
+    InnerTextEdit()->NativeCopy();
+    PasteText(QString());
 }
 
 void TcxCustomTextEdit::PasteFromClipboard()
 {
     const QString clip = QGuiApplication::clipboard()->text();
     if (!InnerTextEdit() || clip.isEmpty()) return;
-    if (!EditFocused()) return PasteText(clip);
-    QString newText;
-    int caret = 0;
-    // The line edit pastes as it always does; the editor only decides whether it may.
-    if (PrepareTextInsertion(clip, newText, caret, true)) InnerTextEdit()->NativePaste();
+    PasteText(clip);
 }
 
 void TcxCustomTextEdit::UndoEditing()

@@ -106,6 +106,10 @@ public:
     bool SeeThrough() const { return m_seeThrough; }
     // The first character the line edit shows (it scrolls to keep the caret in view).
     int FirstVisibleCharIndex() const;
+    // Shows `text` as one step the line edit can undo: the range `start`, `length` is replaced
+    // when the rest stays as it is (else the part between what stays at either end); the caret
+    // goes to `caret`.
+    void ReplaceText(int start, int length, const QString& text, int caret);
 
 protected:
     void Paint() override;
@@ -118,6 +122,8 @@ protected:
     bool DoMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos) override;
     void DefaultHandler(platform::TMessage& message) override;
     void WndProc(platform::TMessage& message) override;
+    // A typed character goes to the editor's session, not straight into the line edit.
+    void NativeChar(QChar ch) override;
 
 private:
     class LineEditWatch;
@@ -372,9 +378,13 @@ public:
     bool HandlesNavigationKeys() const override { return true; }
     void AdjustInnerEditBounds() override;
 
+    // Text typed by the user over the selection, through the session with its rules.
+    void TypeText(const QString& text, TcxEditOrigin origin = TcxEditOrigin::eoTyped);
+
     // ---- virtual operations
-    // The text that results from inserting `text` over the selection and where the caret goes;
-    // false when the insertion is refused.
+    // The text that results from inserting `text` over the selection (over the range of the
+    // session's change while one is ruled on) and where the caret goes; false when the insertion
+    // is refused.
     virtual bool PrepareTextInsertion(const QString& text, QString& newText, int& caret, bool keyboardAction);
     virtual void SyncInnerEditAppearance();
     // Typing may search the lookup items now (list styles always; plain edit with the caret at
@@ -394,6 +404,8 @@ protected:
     void DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool focused) override;
     bool KeyModifiesContent(std::uint16_t key, platform::TShiftState shift) const override;
     bool CharModifiesContent(QChar c) const override;
+    bool SessionApplyRules(const TcxEditChange& change, TcxEditOutcome& outcome) override;
+    void SessionWrite(const TcxEditChange& change, const TcxEditOutcome& outcome) override;
     void HandleKeyPress(QChar& key) override;
     void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void DoExit() override;
@@ -402,6 +414,8 @@ protected:
     // After a properties change the display follows the new settings: free-text styles show the
     // value again unless the user has typed; list styles drop a text that is no item any more.
     virtual void ResyncDisplayValue();
+    // The change the session rules on now, nullptr outside the session's rules.
+    const TcxEditChange* RuledChange() const { return m_ruling; }
     // A list-style text is checked against the items even when not edited: no host and no data
     // decide it for the editor.
     bool NeedsLookupTextCheck() const { return !IsInplace() && !IsDataLinked(); }
@@ -433,6 +447,8 @@ private:
     void ChangeFindSelection(bool value);
 
     std::unique_ptr<TcxCustomTextEditLookupData> m_lookupData;
+    // The change the session rules on now (PrepareTextInsertion reads its range).
+    const TcxEditChange* m_ruling = nullptr;
     bool m_findSelection = false;
     bool m_lookupTextLock = false;
     bool m_applyingSeparators = false;

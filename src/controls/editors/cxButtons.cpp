@@ -687,6 +687,20 @@ void TcxButton::KeyUp(std::uint16_t& key, TShiftState shift)
     }
 }
 
+namespace {
+bool IsPlainEnter(const TMessage& message)
+{
+    return message.WParam == VK_RETURN && !(KeyDataToShiftState(message.LParam) & (ssShift | ssAlt | ssCtrl));
+}
+}  // namespace
+
+bool TcxButton::TakeWindowDialogKey(const TMessage& message)
+{
+    if (!m_default || !IsPlainEnter(message) || !CanFocus()) return false;
+    Click();
+    return true;
+}
+
 void TcxButton::WndProc(TMessage& message)
 {
     switch (message.Msg) {
@@ -698,6 +712,15 @@ void TcxButton::WndProc(TMessage& message)
         TButtonControl::WndProc(message);
         if (m_kind == cxbkDropDownButton) message.Result |= DLGC_WANTARROWS;
         return;
+    case CM_DIALOGKEY:
+        // Enter clicks the focused button, as Space does; the form's default button keeps it
+        // while the focus is elsewhere.
+        if (IsPlainEnter(message) && Focused()) {
+            Click();
+            message.Result = 1;
+            return;
+        }
+        break;
     case CM_DIALOGCHAR:
         // An accelerator's click does not toggle a speed button.
         if (AcceptAccelerator(*this, message, [this] {

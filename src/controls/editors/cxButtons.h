@@ -291,6 +291,8 @@ protected:
     void KeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void KeyUp(std::uint16_t& key, platform::TShiftState shift) override;
     void WndProc(TMessage& message) override;
+    // Enter with the focus elsewhere clicks the default button.
+    bool TakeWindowDialogKey(const TMessage& message) override;
     void Notification(platform::TComponent* component, platform::TOperation operation) override;
     std::unique_ptr<platform::TControlActionLink> CreateActionLink() override;
     // Also the glyph shows the action's image (of its action list's Images).

@@ -1,6 +1,7 @@
 #include "controls/editors/cxCalcEdit.h"
 
 #include "controls/editors/cxEditorsSettings.h"
+#include "controls/editors/cxNumericEditValue.h"
 
 #include "controls/edit/cxEditConsts.h"
 #include "controls/edit/cxFilterControlUtils.h"
@@ -240,7 +241,17 @@ double TcxCustomCalcEdit::Value() const
     return value.ToDouble();
 }
 
-void TcxCustomCalcEdit::SetValue(double value) { ChangeEditValue(Variant(value)); }
+void TcxCustomCalcEdit::SetValue(double value)
+{
+    CheckFiniteEditValue(value);
+    ChangeEditValue(Variant(value));
+}
+
+void TcxCustomCalcEdit::StoreEditValue(const Variant& value, bool notify)
+{
+    CheckFiniteEditValue(value);
+    TcxCustomPopupEdit::StoreEditValue(value, notify);
+}
 
 bool TcxCustomCalcEdit::IsValidInputChar(QChar c) const
 {
@@ -323,10 +334,11 @@ void TcxCustomCalcEdit::PopupWindowShown()
 
 void TcxCustomCalcEdit::PopupWindowClosed()
 {
-    const bool error = CurrentDisplayText() == LoadLocalizedString(scxSCalcError);
-    if (error && InnerTextEdit()) {
-        // An error is no value: the text from before the drop-down comes back and, unmodified
-        // meanwhile, nothing is posted; the earlier modified state returns after the close.
+    // An error is no value, and a cancelled calculation is none the user wanted: the text from
+    // before the drop-down comes back and nothing is posted; the earlier modified state returns
+    // after the close.
+    const bool restore = CloseReason() == pcrCancel || CurrentDisplayText() == LoadLocalizedString(scxSCalcError);
+    if (restore && InnerTextEdit()) {
         InnerTextEdit()->WriteInnerValue(Variant(m_textBeforeDropDown));
         AssignModifiedAfterEnter(false);
     }
@@ -337,7 +349,7 @@ void TcxCustomCalcEdit::PopupWindowClosed()
             SetSelStart(int(CurrentDisplayText().size()));
     }
     TcxCustomPopupEdit::PopupWindowClosed();
-    if (error) AssignModifiedAfterEnter(m_modifiedBeforeDropDown);
+    if (restore) AssignModifiedAfterEnter(m_modifiedBeforeDropDown);
 }
 
 void TcxCustomCalcEdit::EditFocusChanged()

@@ -113,6 +113,8 @@ protected:
     void InitializeEdit() override;
     platform::Variant PendingEditValue() const override;
     void DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool focused) override;
+    // NaN and the infinities are refused with an error.
+    void StoreEditValue(const Variant& value, bool notify) override;
     void HandleKeyPress(QChar& key) override;
     void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
     void PasteFromClipboard() override;

@@ -120,15 +120,31 @@ TDateTime CalendarMonthEnd(TDateTime monthStart)
     return monthStart + table.MonthLength(record.Era, record.Year, record.Month) - 1;
 }
 
+namespace {
+
+// A month or year step past the last supported month would wrap to the first: it stays put.
+TDateTime ShiftedMonthsNoWrap(TDateTime from, int months)
+{
+    const TDateTime to = LocaleCalendarTable().ShiftMonths(from, months);
+    return (months > 0 && to < from) || (months < 0 && to > from) ? from : to;
+}
+
+TDateTime ShiftedYearsNoWrap(TDateTime from, int years)
+{
+    const TDateTime to = LocaleCalendarTable().ShiftYears(from, years);
+    return (years > 0 && to < from) || (years < 0 && to > from) ? from : to;
+}
+
+}  // namespace
+
 bool CalendarKeyTarget(TDateTime selected, std::uint16_t key, TShiftState shift, TDateTime& target)
 {
     // With nothing selected every move would start from the null date and be refused.
     const TDateTime from = selected == NullDate ? platform::Date() : selected;
     const TShiftState modifiers = shift & kModifierKeys;
-    const TcxCustomCalendarTable& table = LocaleCalendarTable();
     switch (key) {
-    case VK_PRIOR: target = table.ShiftMonths(from, -1); return true;
-    case VK_NEXT: target = table.ShiftMonths(from, 1); return true;
+    case VK_PRIOR: target = ShiftedMonthsNoWrap(from, -1); return true;
+    case VK_NEXT: target = ShiftedMonthsNoWrap(from, 1); return true;
     case VK_HOME:
         target = modifiers == ssCtrl ? CalendarMonthStart(from) : from - WeekDayIndexOf(from);
         return true;
@@ -787,9 +803,31 @@ void TcxCustomCalendar::SetDisplayedMonth(TDateTime date)
     Repaint();
 }
 
+void TcxCustomCalendar::SetDateRange(TDateTime minDate, TDateTime maxDate)
+{
+    if (minDate == m_minDate && maxDate == m_maxDate) return;
+    m_minDate = minDate == NullDate ? NullDate : DatePartOf(minDate);
+    m_maxDate = maxDate == NullDate ? NullDate : DatePartOf(maxDate);
+    if (m_selectedDate != NullDate && !IsDateInRange(m_selectedDate)) m_selectedDate = DateClampedToRange(m_selectedDate);
+    Repaint();
+}
+
+bool TcxCustomCalendar::IsDateInRange(TDateTime date) const
+{
+    const TDateTime day = DatePartOf(date);
+    return (m_minDate == NullDate || day >= m_minDate) && (m_maxDate == NullDate || day <= m_maxDate);
+}
+
+TDateTime TcxCustomCalendar::DateClampedToRange(TDateTime date) const
+{
+    if (m_minDate != NullDate && DatePartOf(date) < m_minDate) return m_minDate;
+    if (m_maxDate != NullDate && DatePartOf(date) > m_maxDate) return m_maxDate;
+    return date;
+}
+
 void TcxCustomCalendar::ChangeSelectedDate(bool followMonth, TDateTime date)
 {
-    if (date == m_selectedDate || (date != NullDate && !DateWithinSupportedRange(date))) return;
+    if (date == m_selectedDate || (date != NullDate && (!DateWithinSupportedRange(date) || !IsDateInRange(date)))) return;
     m_selectedDate = date;
     if (followMonth && date != NullDate) SetDisplayedMonth(DatePartOf(date));
     if (followMonth || m_kind == ckDateTime)
@@ -805,12 +843,11 @@ void TcxCustomCalendar::InvalidateDayRows()
 
 void TcxCustomCalendar::ArrowAction(int arrow)
 {
-    const TcxCustomCalendarTable& table = LocaleCalendarTable();
     switch (arrow) {
-    case 0: SetDisplayedMonth(table.ShiftMonths(m_displayedMonthStart, -1)); break;
-    case 1: SetDisplayedMonth(table.ShiftMonths(m_displayedMonthStart, 1)); break;
-    case 2: SetDisplayedMonth(table.ShiftYears(m_displayedMonthStart, -1)); break;
-    case 3: SetDisplayedMonth(table.ShiftYears(m_displayedMonthStart, 1)); break;
+    case 0: SetDisplayedMonth(ShiftedMonthsNoWrap(m_displayedMonthStart, -1)); break;
+    case 1: SetDisplayedMonth(ShiftedMonthsNoWrap(m_displayedMonthStart, 1)); break;
+    case 2: SetDisplayedMonth(ShiftedYearsNoWrap(m_displayedMonthStart, -1)); break;
+    case 3: SetDisplayedMonth(ShiftedYearsNoWrap(m_displayedMonthStart, 1)); break;
     default: break;
     }
 }
@@ -831,6 +868,7 @@ void TcxCustomCalendar::ButtonClick(TCalendarButton button)
     case btnToday: result = SignedTimeAdded(platform::Date(), Time()); break;
     case btnOk: result = m_selectedDate == NullDate ? NullDate : SignedTimeAdded(m_selectedDate, Time()); break;
     }
+    if (result != NullDate && !IsDateInRange(result)) return;  // today may lie outside the range
     SetTime(result == NullDate ? 0 : TimePartOf(result));
     SelectDate(result);
     FireDateChosen();
@@ -860,7 +898,7 @@ void TcxCustomCalendar::KeyDown(std::uint16_t& key, TShiftState shift)
         return;
     }
     TDateTime target = 0;
-    if (CalendarKeyTarget(m_selectedDate, key, shift, target)) SelectDate(target);
+    if (CalendarKeyTarget(m_selectedDate, key, shift, target)) SelectDate(DateClampedToRange(target));
 }
 
 TRect TcxCustomCalendar::CaptionHitRect(const TRect& caption) const
@@ -919,7 +957,9 @@ void TcxCustomCalendar::MouseUp(TMouseButton button, TShiftState shift, int x, i
     if (button != TMouseButton::mbLeft) return;
     if (m_kind == ckDate) {
         if (!PtInRect(ClientRect(), p) || PtInRect(m_monthCaptionRect, p) || PtInRect(m_yearCaptionRect, p)) return;
-        if (DateAtPoint(p) != NullDate) FireDateChosen();
+        const TDateTime clicked = DateAtPoint(p);
+        if (clicked != NullDate && !IsDateInRange(clicked)) return;  // a disabled day
+        if (clicked != NullDate) FireDateChosen();
         HidePopup(this, ccrAccept);
     } else if (m_selectedDate != NullDate) {
         SetDisplayedMonth(DatePartOf(m_selectedDate));
@@ -931,7 +971,7 @@ void TcxCustomCalendar::DblClick()
     TcxControl::DblClick();
     if (m_kind != ckDateTime) return;
     const TDateTime date = DateAtPoint(ScreenToClient(TMouse::CursorPos()));
-    if (date == NullDate) return;
+    if (date == NullDate || !IsDateInRange(date)) return;
     SelectDate(date);
     FireDateChosen();
     HidePopup(this, ccrAccept);
@@ -1157,6 +1197,8 @@ void TcxCustomCalendar::PaintDays(TcxCanvas& canvas, TColor)
             TColor text = p->CalendarTextColor();
             if (isSelected)
                 text = p->CalendarSelectionTextColor();
+            else if (!IsDateInRange(date))
+                text = clGrayText;
             else if (date < m_displayedMonthStart || date > lastDisplayed)
                 text = p->CalendarOtherMonthTextColor();
             else if (date == today)

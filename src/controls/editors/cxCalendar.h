@@ -170,6 +170,12 @@ public:
 
     TDateTime DisplayedMonthStart() const { return m_displayedMonthStart; }
     TDateTime SelectedDate() const { return m_selectedDate; }
+    // The days that may be chosen; NullDate leaves that end open. The days outside are drawn
+    // disabled, and neither the keys, the mouse nor the buttons select them.
+    void SetDateRange(TDateTime minDate, TDateTime maxDate);
+    bool IsDateInRange(TDateTime date) const;
+    // The day of the range nearest to `date`.
+    TDateTime DateClampedToRange(TDateTime date) const;
     // The time of the date-and-time kind (the clock's).
     TDateTime Time() const;
     void SetTime(TDateTime value);
@@ -286,6 +292,8 @@ private:
     void PaintTimeArea(TcxCanvas& canvas, TColor background);
 
     bool m_arrowsForYear = true;
+    TDateTime m_minDate = NullDate;
+    TDateTime m_maxDate = NullDate;
     int m_buttonAreaHeight = 0;
     int m_buttonTopGap = 0;
     int m_calendarButtonWidth = 0;

@@ -51,6 +51,129 @@ int TcxCaptionItems::CompareTwoItems(TCollectionItem* item1, TCollectionItem* it
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
+// ---- view info ------------------------------------------------------------------------------
+
+namespace {
+
+// The glyph and the caption sit 2 pixels inside the control; the caption 3 pixels off the check.
+constexpr int kCheckMargin = 2, kCaptionGap = 3;
+
+}  // namespace
+
+TcxEditBorderStyle CheckBorderStyleForHotState(int hotState, TcxEditBorderStyle style)
+{
+    if (hotState != 2) return style;
+    switch (style) {
+    case ebsNone: return ebsFlat;
+    case ebsSingle:
+    case ebsThick: return ebsThick;
+    case ebsFlat:
+    case ebs3D: return ebs3D;
+    default: return style;
+    }
+}
+
+TcxCheckGlyphParams TcxCustomCheckBoxViewInfo::GlyphParams() const
+{
+    TcxCheckGlyphParams glyph;
+    glyph.CheckState = CheckState;
+    glyph.NullStyle = NullStyle;
+    glyph.Focused = Focused;
+    glyph.Designing = IsDesigning;
+    glyph.DrawBackground = !Transparent;
+    glyph.BackgroundColor = BackgroundColor;
+    glyph.BorderColor = BorderColor;
+    glyph.NativeStyle = NativeStyle;
+    glyph.BorderStyle = CheckBorderStyle;
+    glyph.GlyphCount = GlyphCount;
+    glyph.Glyph = HasGlyph ? Glyph : nullptr;
+    glyph.ButtonState = CheckButtonState;
+    return glyph;
+}
+
+void TcxCustomCheckBoxViewInfo::PaintText(TcxCanvas& canvas)
+{
+    if (CaptionAlignment == taCenter || Text.isEmpty()) return;
+    if (Font) canvas.AssignFont(*Font);
+    canvas.Font().SetColor(TextColor);
+    canvas.Brush().SetStyle(TBrushStyle::bsClear);
+    canvas.DrawTextInRect(Text, TextRect, TextFlags, DrawsCaptionEnabled);
+    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+}
+
+void TcxCustomCheckBoxViewInfo::PaintCore(TcxCanvas& canvas)
+{
+    if (!Transparent) {
+        // Around the check only: the glyph fills its own rectangle (its inset included).
+        const TRect check = InflateRect(CheckRect, -GlyphInset, -GlyphInset);
+        canvas.PushClipRegion();
+        if (!HasGlyph) canvas.ExcludeFromClip(check);
+        FillRectWithColor(canvas, Bounds, BackgroundColor);
+        canvas.PopClipRegion();
+    }
+    PaintCheckGlyph(canvas, CheckRect, GlyphParams());
+    PaintText(canvas);
+    if (FocusRect.IsEmpty()) return;
+    canvas.Brush().SetColor(BackgroundColor);
+    canvas.Font().SetColor(TextColor);
+    canvas.DrawFocusRectangle(FocusRect);
+}
+
+void TcxCustomCheckBoxViewInfo::CopyFrom(const TcxContainerViewInfo& viewInfo)
+{
+    TcxCustomTextEditViewInfo::CopyFrom(viewInfo);
+    const auto* check = dynamic_cast<const TcxCustomCheckBoxViewInfo*>(&viewInfo);
+    if (!check) return;
+    CheckRect = check->CheckRect;
+    FocusRect = check->FocusRect;
+    CheckState = check->CheckState;
+    CheckButtonState = check->CheckButtonState;
+    PrevCheckButtonState = check->PrevCheckButtonState;
+    CaptionAlignment = check->CaptionAlignment;
+    CheckBorderStyle = check->CheckBorderStyle;
+}
+
+void TcxCustomCheckBoxViewInfo::MoveBy(int dx, int dy)
+{
+    TcxCustomTextEditViewInfo::MoveBy(dx, dy);
+    CheckRect.Offset(dx, dy);
+    if (!FocusRect.IsEmpty()) FocusRect.Offset(dx, dy);
+}
+
+std::unique_ptr<TcxRegion> TcxCustomCheckBoxViewInfo::ChangedRegionSince(const TcxContainerViewInfo& viewInfo) const
+{
+    std::unique_ptr<TcxRegion> region = TcxCustomTextEditViewInfo::ChangedRegionSince(viewInfo);
+    const auto* before = dynamic_cast<const TcxCustomCheckBoxViewInfo*>(&viewInfo);
+    if (before && (before->CheckButtonState != CheckButtonState || before->CheckState != CheckState ||
+                   before->CheckBorderStyle != CheckBorderStyle)) {
+        if (!region) region = std::make_unique<TcxRegion>();
+        region->CombineWith(TcxRegion(CheckRect), roAdd);
+    }
+    return region;
+}
+
+bool TcxCustomCheckBoxViewInfo::RepaintChangesInRect(TControl* window, const TRect& innerEditRect,
+                                                     const TcxCustomEditViewInfo* previous)
+{
+    bool changed = TcxCustomTextEditViewInfo::RepaintChangesInRect(window, innerEditRect, previous);
+    const auto* before = dynamic_cast<const TcxCustomCheckBoxViewInfo*>(previous);
+    if (window && before &&
+        (before->CheckButtonState != CheckButtonState || before->CheckState != CheckState ||
+         before->CheckBorderStyle != CheckBorderStyle)) {
+        TRect r = CheckRect;
+        r.Offset(Origin.X, Origin.Y);
+        window->InvalidateRect(r);
+        changed = true;
+    }
+    return changed;
+}
+
+void TcxCustomCheckBoxViewInfo::RememberButtonStates()
+{
+    TcxCustomTextEditViewInfo::RememberButtonStates();
+    PrevCheckButtonState = CheckButtonState;
+}
+
 // ---- view data ------------------------------------------------------------------------------
 
 TSize TcxCustomCheckBoxViewData::ContentSize(TcxCanvas& canvas, const Variant&, const TcxEditSizeProperties&)
@@ -60,6 +183,170 @@ TSize TcxCustomCheckBoxViewData::ContentSize(TcxCanvas& canvas, const Variant&, 
     canvas.AssignFont(Style->DisplayFont());
     const int text = canvas.HeightOfText(QStringLiteral("Gg"));
     return {check.cx + 4, std::max(check.cy, text) + 4};
+}
+
+unsigned TcxCustomCheckBoxViewData::CaptionDrawFlags() const
+{
+    auto& p = static_cast<TcxCustomCheckBoxProperties&>(*Properties);
+    const TAlignment alignment = p.Alignment().Horz();
+    unsigned flags = (alignment == taCenter ? cxAlignHCenter : cxAlignLeft) | cxShowPrefix;
+    flags |= p.MultiLine() ? cxWordBreak | cxDontClip : cxSingleLine;
+    flags |= InPlace || !p.MultiLine() ? cxAlignVCenter : cxAlignTop;
+    return flags;
+}
+
+void TcxCustomCheckBoxViewData::PrepareViewInfoValue(const Variant& value, TcxCustomEditViewInfo& viewInfo)
+{
+    // A size calculation passes a plain view info: it has no check to show.
+    auto* checkInfo = dynamic_cast<TcxCustomCheckBoxViewInfo*>(&viewInfo);
+    if (!checkInfo) return;
+    auto& info = *checkInfo;
+    auto& p = static_cast<TcxCustomCheckBoxProperties&>(*Properties);
+    info.CheckState = ExtraFlag ? cbsChecked : p.CheckStateOfValue(value);
+    if (InPlace && !p.IsStandaloneLook()) info.Text.clear();
+}
+
+TcxCheckButtonState TcxCustomCheckBoxViewData::CheckButtonStateAt(const TcxCustomCheckBoxViewInfo& viewInfo,
+                                                                  const TPoint& p, int button, TShiftState shift) const
+{
+    if (!Enabled) return cxcbsDisabled;
+    // The live box keeps its own state: it follows Space as well as the mouse.
+    if (const auto* box = dynamic_cast<const TcxCustomCheckBox*>(Edit); box && !PaintsCopy)
+        return box->CheckButtonState() == cxcbsDisabled ? cxcbsNormal : box->CheckButtonState();
+    if (IsDesigning || !viewInfo.BorderRect.Contains(p)) return cxcbsNormal;
+    if (!(shift & (ssLeft | ssRight | ssMiddle))) return cxcbsHot;
+    const bool leftOnly = (shift & (ssLeft | ssRight | ssMiddle)) == ssLeft;
+    if (leftOnly && (button == int(TMouseButton::mbLeft) + 1 || viewInfo.CheckButtonState == cxcbsPressed))
+        return cxcbsPressed;
+    return cxcbsNormal;
+}
+
+void TcxCustomCheckBoxViewData::LayoutCheckRect(TcxCustomCheckBoxViewInfo& viewInfo, const TSize& checkSize) const
+{
+    auto& p = static_cast<TcxCustomCheckBoxProperties&>(*Properties);
+    TRect area = viewInfo.ClientRect;
+    const TAlignment alignment = viewInfo.CaptionAlignment;
+    if (InPlace && !p.IsStandaloneLook()) {
+        if (alignment == taLeftJustify) area.Left += kCheckMargin;
+        if (alignment == taRightJustify) area.Right -= kCheckMargin;
+    } else if (!InPlace && !(NativeThemeApplies(NativeStyle, totButton) && p.IsStandaloneLook())) {
+        area = InflateRect(area, -kCheckMargin, -kCheckMargin);
+    }
+    const int w = std::min(checkSize.cx, std::max(0, area.Width()));
+    int left = area.Left + (area.Width() - w) / 2;
+    if (area.Width() > w) {
+        if (alignment == taLeftJustify) left = area.Left;
+        if (alignment == taRightJustify) left = area.Right - w;
+    }
+    viewInfo.CheckRect = platform::Bounds(left, area.Top + (area.Height() - checkSize.cy) / 2, w, checkSize.cy);
+}
+
+void TcxCustomCheckBoxViewData::LayoutCaptionRect(TcxCustomCheckBoxViewInfo& viewInfo) const
+{
+    auto& p = static_cast<TcxCustomCheckBoxProperties&>(*Properties);
+    const TAlignment alignment = viewInfo.CaptionAlignment;
+    TRect r = viewInfo.ClientRect;
+    if (InPlace) {
+        if (alignment == taLeftJustify) r.Right -= kCheckMargin;
+        if (alignment == taRightJustify) r.Left += kCheckMargin;
+        r.Top += ContentParams.Offsets.Top;
+        r.Bottom -= ContentParams.Offsets.Bottom;
+    } else {
+        r = InflateRect(r, -kCheckMargin, -kCheckMargin);
+        if (!p.IsStandaloneLook()) r.Top -= 1;
+    }
+    const TRect& check = viewInfo.CheckRect;
+    if (check.Width() >= viewInfo.ClientRect.Width()) {
+        r.Right = r.Left;
+    } else if (alignment == taRightJustify) {
+        r.Right = check.Left - (InPlace && p.IsStandaloneLook() ? 2 : kCaptionGap);
+    } else if (alignment == taLeftJustify) {
+        r.Left = check.Right + kCaptionGap;
+    }
+    if (!viewInfo.DrawsCaptionEnabled) {
+        r.Right += 1;
+        r.Bottom += 1;
+    }
+    viewInfo.TextRect = r;
+}
+
+void TcxCustomCheckBoxViewData::CalculateCheckFocusRect(TcxCanvas& canvas, TcxCustomCheckBoxViewInfo& viewInfo) const
+{
+    auto& p = static_cast<TcxCustomCheckBoxProperties&>(*Properties);
+    viewInfo.FocusRect = {};
+    const bool centred = viewInfo.CaptionAlignment == taCenter;
+    const bool standalone = !InPlace || p.IsStandaloneLook();
+    if (!Focused || !((standalone && !centred) || (InPlace && centred && (viewInfo.PaintOptions & 0x10)))) return;
+    TRect focus;
+    if (centred) {
+        focus = InflateRect(viewInfo.ClientRect, -1, -1);
+    } else {
+        if (viewInfo.Text.isEmpty()) return;
+        focus = viewInfo.TextRect;
+        if (!p.FullFocusRect()) {
+            if (viewInfo.Font) canvas.AssignFont(*viewInfo.Font);
+            canvas.CalculateTextRect(viewInfo.Text, focus, viewInfo.TextFlags);
+        }
+        focus = InflateRect(focus, 1, 1);
+        focus.Bottom += 1;
+    }
+    if (focus.IsEmpty()) return;
+    if (centred) {
+        focus.Top = std::max(focus.Top, viewInfo.ClientRect.Top);
+        focus.Bottom = std::min(focus.Bottom, viewInfo.ClientRect.Bottom);
+    } else {
+        const TRect limit = InPlace ? InflateRect(viewInfo.TextRect, 1, -1) : InflateRect(viewInfo.TextRect, 1, 1);
+        focus.Left = std::max(focus.Left, limit.Left);
+        focus.Top = std::max(focus.Top, limit.Top);
+        focus.Right = std::min(focus.Right, limit.Right);
+        focus.Bottom = std::min({focus.Bottom, limit.Bottom, viewInfo.Bounds.Bottom - 1});
+    }
+    viewInfo.FocusRect = focus;
+}
+
+void TcxCustomCheckBoxViewData::Calculate(TcxCanvas& canvas, const TRect& bounds, const TPoint& pt, int button,
+                                          TShiftState shift, TcxCustomEditViewInfo& viewInfo, bool isMouseEvent)
+{
+    TcxCustomEditViewData::Calculate(canvas, bounds, pt, button, shift, viewInfo, isMouseEvent);
+    // A size calculation passes a plain view info: it has no check to lay out.
+    auto* checkInfo = dynamic_cast<TcxCustomCheckBoxViewInfo*>(&viewInfo);
+    if (!checkInfo) return;
+    auto& info = *checkInfo;
+    auto& p = static_cast<TcxCustomCheckBoxProperties&>(*Properties);
+    const auto* box = dynamic_cast<const TcxCustomCheckBox*>(Edit);
+    info.TextFlags = CaptionDrawFlags();
+    info.SelectionBar = false;
+    info.InnerEditShowsText = false;
+    if (box && !PaintsCopy) {
+        info.Text = box->Caption();
+        info.CheckState = box->State();
+        info.Transparent = info.Transparent || !box->DrawsOwnBackground();
+    }
+    const bool hasText = !info.Text.isEmpty();
+    info.CaptionAlignment = !InPlace || p.IsStandaloneLook() || p.UseAlignmentWhenInplace() || hasText
+                                ? p.Alignment().Horz()
+                                : taCenter;
+    info.CheckButtonState = CheckButtonStateAt(info, pt, button, shift);
+    // A live box hot-tracks by its own state: the point it is painted with is not the mouse's.
+    if (box && !PaintsCopy && info.HotState != 0)
+        info.HotState = Focused || info.CheckButtonState == cxcbsHot || info.CheckButtonState == cxcbsPressed ? 2 : 1;
+    info.CheckBorderStyle = CheckBorderStyleForHotState(info.HotState, Style->ReadBorderStyle());
+    // The native look draws the check with the native painter even where no visual styles open.
+    info.NativeStyle = Style->ReadLookAndFeel().NativeStyle();
+    info.Glyph = p.Glyph();
+    info.GlyphCount = p.GlyphCount();
+    info.NullStyle = p.NullStyle();
+    info.HasGlyph = CheckGlyphUsable(p.Glyph(), p.GlyphCount());
+    info.GlyphInset = CheckGlyphInset(info.CheckBorderStyle, info.NativeStyle, info.HasGlyph);
+    info.TextColorAssigned = Style->HasAssignedValue(svTextColor);
+    info.DrawsCaptionEnabled = Enabled || info.TextColorAssigned || info.NativeStyle;
+    LayoutCheckRect(info, CheckGlyphSize(info.NativeStyle, p.Glyph(), p.GlyphCount()));
+    LayoutCaptionRect(info);
+    CalculateCheckFocusRect(canvas, info);
+    if (InPlace && info.CheckBorderStyle == ebsSingle)
+        info.BorderColor = info.CheckButtonState == cxcbsHot || (IsDesigning && Enabled) ? clHighlight : clBtnShadow;
+    else if (!InPlace)
+        info.BorderColor = Style->ReadBorderColor();
 }
 
 // ---- properties -----------------------------------------------------------------------------
@@ -291,13 +578,6 @@ void TcxCustomCheckBoxProperties::DisplayTextOfValue(const Variant& value, QStri
 unsigned TcxCustomCheckBoxProperties::FeatureFlags() const { return TcxCustomEditProperties::FeatureFlags() | 4u; }
 
 // ---- the control ----------------------------------------------------------------------------
-
-namespace {
-
-// The glyph and the caption sit 2 pixels inside the control; the caption 3 pixels off the check.
-constexpr int kCheckMargin = 2, kCaptionGap = 3;
-
-}  // namespace
 
 TcxCustomCheckBox::TcxCustomCheckBox(QWidget* parent, bool inPlace) : TcxCustomEdit(parent, inPlace) {}
 
@@ -550,81 +830,18 @@ QChar TcxCustomCheckBox::Accelerator() const { return AcceleratorOf(Caption()); 
 
 // ---- layout and painting --------------------------------------------------------------------
 
-TRect TcxCustomCheckBox::CheckRect() const
+TcxCustomCheckBoxViewInfo& TcxCustomCheckBox::CheckViewInfo()
 {
-    TcxCustomCheckBoxProperties& p = ActiveProperties();
-    const TRect area = InflateRect(ClientBounds(), -kCheckMargin, -kCheckMargin);
-    const TSize size = CheckGlyphSize(false, p.Glyph(), p.GlyphCount());
-    const int w = std::min(size.cx, std::max(0, area.Width()));
-    const int top = area.Top + (area.Height() - size.cy) / 2;
-    int left = area.Left + (area.Width() - w) / 2;
-    const TAlignment alignment = p.Alignment().Horz();
-    if (area.Width() > w) {
-        if (alignment == taLeftJustify) left = area.Left;
-        if (alignment == taRightJustify) left = area.Right - w;
-    }
-    return Bounds(left, top, w, size.cy);
+    // Painting and layout read the view info calculated now: state and button state are the box's.
+    std::unique_ptr<TcxCustomEditViewData> viewData = CreateViewData();
+    viewData->Calculate(Canvas(), {0, 0, Width(), Height()}, {-1, -1}, 0, 0, EditViewInfo(), false);
+    return static_cast<TcxCustomCheckBoxViewInfo&>(EditViewInfo());
 }
 
-TRect TcxCustomCheckBox::CaptionRect() const
-{
-    TRect r = InflateRect(ClientBounds(), -kCheckMargin, -kCheckMargin);
-    r.Top -= 1;
-    const TRect check = CheckRect();
-    if (check.Width() >= r.Width()) return {r.Left, r.Top, r.Left, r.Bottom};
-    const TAlignment alignment = ActiveProperties().Alignment().Horz();
-    if (alignment == taRightJustify)
-        r.Right = check.Left - kCaptionGap;
-    else
-        r.Left = check.Right + kCaptionGap;
-    return r;
-}
+TRect TcxCustomCheckBox::CheckRect() { return CheckViewInfo().CheckRect; }
+TRect TcxCustomCheckBox::CaptionRect() { return CheckViewInfo().TextRect; }
 
-void TcxCustomCheckBox::Paint()
-{
-    TcxCanvas& canvas = Canvas();
-    TcxCustomCheckBoxProperties& p = ActiveProperties();
-    const TColor background = ContentBackgroundColor();
-    if (!IsBackgroundTransparent()) FillRectWithColor(canvas, ClientBounds(), background);
-
-    TcxCheckGlyphParams glyph;
-    glyph.CheckState = State();
-    glyph.NullStyle = p.NullStyle();
-    glyph.Focused = Focused() || IsFocused();
-    glyph.Designing = Designing();
-    glyph.DrawBackground = !IsBackgroundTransparent();
-    glyph.BackgroundColor = background;
-    glyph.BorderColor = CurrentEditStyle().BorderColor();
-    glyph.NativeStyle = CurrentEditStyle().LookAndFeel().NativeStyle();
-    glyph.BorderStyle = CurrentEditStyle().BorderStyle();
-    glyph.GlyphCount = p.GlyphCount();
-    glyph.Glyph = p.Glyph();
-    glyph.ButtonState = Enabled() ? m_buttonState : cxcbsDisabled;
-    PaintCheckGlyph(canvas, CheckRect(), glyph);
-
-    const QString caption = Caption();
-    if (caption.isEmpty() || p.Alignment().Horz() == taCenter) return;
-    const TRect textRect = CaptionRect();
-    const unsigned flags = cxAlignLeft | cxShowPrefix |
-                           (p.MultiLine() ? cxWordBreak | cxDontClip | cxAlignTop : cxSingleLine | cxAlignVCenter);
-    canvas.AssignFont(DisplayFont());
-    canvas.Brush().SetStyle(TBrushStyle::bsClear);
-    canvas.DrawTextInRect(caption, textRect, flags, Enabled());
-    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-    if (!(Focused() || IsFocused())) return;
-    TRect focus = textRect;
-    if (!p.FullFocusRect()) canvas.CalculateTextRect(caption, focus, flags);
-    focus = InflateRect(focus, 1, 1);
-    focus.Bottom += 1;
-    const TRect limit = InflateRect(textRect, 1, 1);
-    focus.Left = std::max(focus.Left, limit.Left);
-    focus.Top = std::max(focus.Top, limit.Top);
-    focus.Right = std::min(focus.Right, limit.Right);
-    focus.Bottom = std::min(focus.Bottom, std::min(limit.Bottom, Height() - 1));
-    canvas.Brush().SetColor(background);
-    canvas.Font().SetColor(DisplayFont().Color());
-    canvas.DrawFocusRectangle(focus);
-}
+void TcxCustomCheckBox::Paint() { CheckViewInfo().PaintTo(Canvas()); }
 
 // ---- filter fields --------------------------------------------------------------------------
 

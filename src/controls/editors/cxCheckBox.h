@@ -11,6 +11,7 @@
 #include "controls/core/cxClasses.h"
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxEdit.h"
+#include "controls/edit/cxTextEdit_ViewInfo.h"
 
 #include "platform/ActnList.h"
 #include "platform/Graphics.h"
@@ -108,14 +109,78 @@ void PaintCheckGlyph(TcxCanvas& canvas, const TRect& rect, const TcxCheckGlyphPa
 // The interior colour of the flat looks.
 TColor CheckContentColor(TcxCheckButtonState buttonState, bool grayedInactive, bool office11);
 
-// ---- view data ------------------------------------------------------------------------------
+// ---- style, view info and view data ---------------------------------------------------------
 
-// Sizes a check box: the check beside one line of the caption's font.
+// The check box never draws an edit frame: its BorderStyle shapes the check instead.
+class TcxCheckBoxStyle : public TcxEditStyle {
+    PLATFORM_CLASS(TcxCheckBoxStyle, TcxEditStyle)
+public:
+    using TcxEditStyle::TcxEditStyle;
+    bool ShowsBorder() const override { return false; }
+};
+
+// What painting a check box reads, for the live control and for a copy painted by a host alike.
+class TcxCustomCheckBoxViewInfo : public TcxCustomTextEditViewInfo {
+    PLATFORM_CLASS(TcxCustomCheckBoxViewInfo, TcxCustomTextEditViewInfo)
+public:
+    TcxCustomCheckBoxViewInfo() = default;
+
+    TRect CheckRect;
+    TRect FocusRect;
+    TcxCheckBoxState CheckState = cbsUnchecked;
+    TcxCheckButtonState CheckButtonState = cxcbsNormal;
+    TcxCheckButtonState PrevCheckButtonState = cxcbsNormal;
+    TAlignment CaptionAlignment = platform::taLeftJustify;  // taCenter: no caption is drawn
+    TcxEditBorderStyle CheckBorderStyle = ebs3D;
+    const platform::TBitmap* Glyph = nullptr;  // the properties' strip, not owned
+    int GlyphCount = 0;
+    TcxCheckBoxNullValueShowingStyle NullStyle = nssGrayedChecked;
+    bool HasGlyph = false;
+    int GlyphInset = 0;
+    bool TextColorAssigned = false;
+    bool DrawsCaptionEnabled = true;  // else embossed, as a disabled caption
+
+    // Only the caption.
+    void PaintText(TcxCanvas& canvas) override;
+    void PaintCore(TcxCanvas& canvas) override;
+    void CopyFrom(const TcxContainerViewInfo& viewInfo) override;
+    void MoveBy(int dx, int dy) override;
+    std::unique_ptr<TcxRegion> ChangedRegionSince(const TcxContainerViewInfo& viewInfo) const override;
+    bool RepaintChangesInRect(platform::TControl* window, const TRect& innerEditRect,
+                              const TcxCustomEditViewInfo* previous) override;
+    void RememberButtonStates() override;
+    bool NeedsHotTracking() const override { return true; }
+    bool NeedsHotTrackingAt(const TPoint&) const override { return true; }
+    bool HintAt(const TPoint&, QString&, TRect&) const override { return false; }
+
+private:
+    TcxCheckGlyphParams GlyphParams() const;
+};
+
+// The check border style shown for a hot-track state: active (2) turns a flat frame raised.
+TcxEditBorderStyle CheckBorderStyleForHotState(int hotState, TcxEditBorderStyle style);
+
+// Lays out a check box: the check beside one line of the caption's font.
 class TcxCustomCheckBoxViewData : public TcxCustomEditViewData {
     PLATFORM_CLASS(TcxCustomCheckBoxViewData, TcxCustomEditViewData)
 public:
     using TcxCustomEditViewData::TcxCustomEditViewData;
+    // Flags of TcxCanvas::DrawTextInRect for the caption.
+    virtual unsigned CaptionDrawFlags() const;
+
     TSize ContentSize(TcxCanvas& canvas, const Variant& value, const TcxEditSizeProperties& params) override;
+    void Calculate(TcxCanvas& canvas, const TRect& bounds, const TPoint& p, int button, platform::TShiftState shift,
+                   TcxCustomEditViewInfo& viewInfo, bool isMouseEvent) override;
+    // A copy shows the value's state (a preview always checked) and, in place, no caption.
+    void PrepareViewInfoValue(const Variant& value, TcxCustomEditViewInfo& viewInfo) override;
+    TcxContainerBorderStyle EffectiveBorderStyle() const override { return cbsNone; }
+
+private:
+    TcxCheckButtonState CheckButtonStateAt(const TcxCustomCheckBoxViewInfo& viewInfo, const TPoint& p, int button,
+                                           platform::TShiftState shift) const;
+    void LayoutCheckRect(TcxCustomCheckBoxViewInfo& viewInfo, const TSize& checkSize) const;
+    void LayoutCaptionRect(TcxCustomCheckBoxViewInfo& viewInfo) const;
+    void CalculateCheckFocusRect(TcxCanvas& canvas, TcxCustomCheckBoxViewInfo& viewInfo) const;
 };
 
 // ---- properties -----------------------------------------------------------------------------
@@ -127,6 +192,8 @@ public:
         using TcxCustomEditProperties::TClass::TClass;
         TcxCustomEditClass EditClass() const override;
         TcxCustomEditViewDataClass ViewDataClass() const override;
+        TcxCustomEditViewInfoClass ViewInfoClass() const override { return TcxCustomCheckBoxViewInfo::StaticClass(); }
+        TcxContainerStyleClass StyleClass() const override { return TcxCheckBoxStyle::StaticClass(); }
     };
     PLATFORM_CLASS(TcxCustomCheckBoxProperties, TcxCustomEditProperties)
 
@@ -247,8 +314,12 @@ public:
 
     // What painting reads.
     TcxCheckButtonState CheckButtonState() const { return m_buttonState; }
-    TRect CheckRect() const;
-    TRect CaptionRect() const;
+    TRect CheckRect();
+    TRect CaptionRect();
+    // The view info calculated for the box as it is now.
+    TcxCustomCheckBoxViewInfo& CheckViewInfo();
+    // False when the parent's background or a transparent look shows through.
+    bool DrawsOwnBackground() const { return !IsBackgroundTransparent(); }
     // The caption's accelerator (the character after a single '&'), a null character without one.
     QChar Accelerator() const;
 

@@ -1,6 +1,7 @@
 #include "controls/editors/cxCurrencyEdit.h"
 
 #include "controls/editors/cxEditorsSettings.h"
+#include "controls/editors/cxNumericEditValue.h"
 
 #include "controls/data/cxFormats.h"
 #include "controls/edit/cxFilterControlUtils.h"
@@ -203,22 +204,26 @@ bool TcxCustomCurrencyEdit::IsValidInputChar(QChar c) const
                          c == DecimalSeparator();
     const bool thousands = CurrencyProperties().UseThousandSeparator() && c == ThousandSeparator();
     if (!numeric && !thousands) return false;
-    // A text that is already no valid amount (a formatted edit text) does not hold typing back.
-    if (!AcceptsEditText(CurrentDisplayText())) return true;
-    QString candidate = CurrentDisplayText();
+    // A text that is already no valid amount (a stored text that is none) does not hold typing
+    // back; a lone minus is the start of an amount, and what follows it must keep it one.
+    const QString current = CurrentDisplayText();
+    const QString minus(QChar('-'));
+    if (current != minus && !AcceptsEditText(current)) return true;
+    QString candidate = current;
     const int start = SelStart();
     candidate.remove(start, SelLength());
     if (c == QChar('-') && candidate.isEmpty()) return true;
     candidate.insert(start, c);
-    return AcceptsEditText(candidate);
+    return AcceptsEditText(candidate) || candidate == minus + DecimalSeparator();
 }
 
 bool TcxCustomCurrencyEdit::PrepareTextInsertion(const QString& text, QString& newText, int& caret,
                                                  bool keyboardAction)
 {
     if (!TcxCustomTextEdit::PrepareTextInsertion(text, newText, caret, keyboardAction)) return false;
-    // A paste is held to the decimal limit as typing is.
-    if (AcceptsEditText(newText)) return true;
+    // A paste is held to the decimal limit as typing is (a typed key passed its own filter).
+    const TcxEditChange* change = RuledChange();
+    if ((change && change->Origin == TcxEditOrigin::eoTyped) || AcceptsEditText(newText)) return true;
     platform::Beep();
     return false;
 }
@@ -279,8 +284,15 @@ double TcxCustomCurrencyEdit::Value() const
     return value.ToDouble();
 }
 
+void TcxCustomCurrencyEdit::StoreEditValue(const Variant& value, bool notify)
+{
+    CheckFiniteEditValue(value);
+    TcxCustomTextEdit::StoreEditValue(value, notify);
+}
+
 void TcxCustomCurrencyEdit::SetValue(double value)
 {
+    CheckFiniteEditValue(value);
     const TcxCustomCurrencyEditProperties& properties = CurrencyProperties();
     const TcxValueBounds bounds = properties.ValueBounds();
     if (bounds.Min && value < properties.MinValue())

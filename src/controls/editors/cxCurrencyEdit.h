@@ -109,6 +109,8 @@ protected:
 
     platform::Variant PendingEditValue() const override;
     void DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool focused) override;
+    // NaN and the infinities are refused with an error.
+    void StoreEditValue(const Variant& value, bool notify) override;
     void HandleKeyPress(QChar& key) override;
     // Unfocused, the shown text follows new settings (decimals, formats) at once.
     void HandlePropertiesChange(TcxCustomEditProperties* properties) override;

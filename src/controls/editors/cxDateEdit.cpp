@@ -132,13 +132,19 @@ void TcxCustomDateEdit::WriteDate(TDateTime date)
         ChangeEditValue(Variant::Null());
         return;
     }
+    if (!IsEditableDate(date)) throw EcxEditError(LoadLocalizedString(cxSDateError).toStdString());
     const TcxCustomDateEditProperties& p = DateProperties();
-    if (p.IsValueBoundSet(0) && p.MinDate() > date)
-        date = p.MinDate();
-    else if (p.IsValueBoundSet(1) && date > p.MaxDate())
-        date = p.MaxDate();
+    date = DateClampedToBounds(date);
     if (p.Kind() == ckDate) date = DateWithRememberedTime(date, m_rememberedTime, p.SaveTime());
     ChangeEditValue(Variant::FromDateTime(date));
+}
+
+TDateTime TcxCustomDateEdit::DateClampedToBounds(TDateTime date) const
+{
+    const TcxCustomDateEditProperties& p = DateProperties();
+    if (p.IsValueBoundSet(0) && p.MinDate() > date) return p.MinDate();
+    if (p.IsValueBoundSet(1) && date > p.MaxDate()) return p.MaxDate();
+    return date;
 }
 
 void TcxCustomDateEdit::EnforceDateRange()
@@ -206,21 +212,20 @@ Variant TcxCustomDateEdit::PendingEditValue() const
 
 void TcxCustomDateEdit::DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool)
 {
+    // The mask edit hands on what it read: a date is the value already, and its text in the
+    // locale's short format may have lost the century.
+    if (displayValue.VarType() == varDate) {
+        editValue = displayValue;
+        return;
+    }
     const QString text = displayValue.IsNull() || displayValue.IsEmpty() ? QString() : displayValue.ToString();
     editValue = DateValueOfText(text, true);
 }
 
 void TcxCustomDateEdit::DateToDisplayValue(Variant& value, TDateTime date)
 {
-    const TcxCustomDateEditProperties& p = DateProperties();
     const Variant dateValue = Variant::FromDateTime(date);
     ConvertToDisplayValue(dateValue, value, true);
-    if (p.InputKind() != ikStandard || date == NullDate) return;
-    // The locale's short format may lose the day (two-digit years): then the text is built
-    // with four-digit years straight from the date.
-    const Variant back = DateValueOfText(value.ToString(), false);
-    if (!back.IsNull() && std::trunc(back.ToDouble()) == std::trunc(date)) return;
-    value = Variant(p.DateEditText(p.ShowsTimePart(true, date) ? date : DatePartOf(date)));
 }
 
 // ---- the popup ------------------------------------------------------------------------------
@@ -285,8 +290,11 @@ void TcxCustomDateEdit::ConfigurePopupWindow()
     m_dropDownDate = DateForPopup();
     const TDateTime shown = m_dropDownDate == NullDate ? platform::Now() : m_dropDownDate;
     if (p.Kind() == ckDateTime) calendar.SetTime(TimePartOf(shown));
-    calendar.SetDisplayedMonth(DatePartOf(shown));
-    calendar.SelectDate(DatePartOf(shown));
+    // Only the days of MinDate..MaxDate can be chosen: the calendar opens on the nearest.
+    calendar.SetDateRange(p.IsValueBoundSet(0) ? p.MinDate() : NullDate, p.IsValueBoundSet(1) ? p.MaxDate() : NullDate);
+    const TDateTime day = calendar.DateClampedToRange(DatePartOf(shown));
+    calendar.SetDisplayedMonth(day);
+    calendar.SelectDate(day);
     calendar.Font().Assign(&CurrentEditStyle().DisplayFont());
     calendar.Font().SetColor(clBtnText);
     calendar.RecalculateLayout();
@@ -310,6 +318,8 @@ void TcxCustomDateEdit::AcceptCalendarDate(TObject*)
             date = DayWithTimeOf(date, m_calendar->Time());
         else if (p.SaveTime() && m_dropDownDate != NullDate)
             date = DayWithTimeOf(date, m_dropDownDate);
+        // The time kept may carry the last day past MaxDate: what is shown is what is stored.
+        date = DateClampedToBounds(date);
     }
     Variant value;
     DateToDisplayValue(value, date);

@@ -67,8 +67,10 @@ public:
     virtual TDateTime ReadDate() const;
     // The text a date shows with while editing.
     virtual void DateToDisplayValue(Variant& value, TDateTime date);
-    // Null for NullDate; a date outside the bounds in force becomes the nearer bound.
+    // Null for NullDate; a date outside the bounds in force becomes the nearer bound. A date an
+    // editor cannot hold (before 1 Jan 100, after 31 Dec 9999) is refused with the date error.
     virtual void WriteDate(TDateTime date);
+    TDateTime DateClampedToBounds(TDateTime date) const;
     // A time part of a masked date-time is typed as a time editor's part is.
     bool AcceptsCharAt(QChar& ch, int position) override;
 

@@ -94,6 +94,13 @@ TcxTimeFormatOfDate TimeFormatOfDateFormat(const TcxDateTimeFormatInfo& info)
     return result;
 }
 
+bool IsEditableDate(TDateTime date)
+{
+    static const TDateTime first = EncodeDate(100, 1, 1);
+    static const TDateTime afterLast = EncodeDate(9999, 12, 31) + 1;
+    return date >= first && date < afterLast;
+}
+
 TDateTime DateWithRememberedTime(TDateTime date, TDateTime rememberedTime, bool saveTime)
 {
     if (TimePartOf(date) != 0) return date;
@@ -292,7 +299,7 @@ QString TcxCustomDateEditProperties::EmptyDateText(bool forEditing) const
         return text;
     const int n = TcxFormatController::FormatTextLength(formats.TimeFormatItems());
     QString zero;
-    DateTimeToEditText(true, true, false, zero, 0);
+    DateTimeToEditText(true, true, true, zero, 0);
     if (n <= 0 || n > text.size() || n > zero.size()) return text;
     return text.left(text.size() - n) + zero.right(n);
 }
@@ -302,7 +309,8 @@ void TcxCustomDateEditProperties::TextToDateValue(const QString& text, Variant& 
     value = Variant::Null();
     if (TextsEqual(text, EmptyDateMaskText(), true) || TextsEqual(text, EmptyDateText(true), true)) return;
     TDateTime date = NullDate;
-    if (TryTextToDateTime(text, !FormatControllerInstance().UsePlatformFormats(), date) && date != NullDate)
+    if (TryTextToDateTime(text, !FormatControllerInstance().UsePlatformFormats(), date) && date != NullDate &&
+        IsEditableDate(date))
         value = Variant::FromDateTime(date);
 }
 
@@ -314,7 +322,7 @@ bool TcxCustomDateEditProperties::ShowsTimePart(bool forEditing, TDateTime date)
 QString TcxCustomDateEditProperties::DateEditText(TDateTime date) const
 {
     QString text;
-    DateTimeToEditText(InputKind() == ikMask, m_kind == ckDateTime, false, text, date);
+    DateTimeToEditText(InputKind() == ikMask, m_kind == ckDateTime, true, text, date);
     while (text.endsWith(QLatin1Char(' '))) text.chop(1);
     return text;
 }
@@ -392,7 +400,7 @@ void TcxCustomDateEditProperties::EditValueToDisplayValue(const Variant& editVal
     }
     if (!ShowsTimePart(focused, date)) date = DatePartOf(date);
     QString text;
-    DateTimeToEditText(focused && InputKind() == ikMask, focused && m_kind == ckDateTime, false, text, date);
+    DateTimeToEditText(focused && InputKind() == ikMask, focused && m_kind == ckDateTime, true, text, date);
     while (text.endsWith(QLatin1Char(' '))) text.chop(1);
     displayValue = Variant(text);
 }
@@ -415,6 +423,11 @@ TcxCustomDateEditProperties::TypedDate TcxCustomDateEditProperties::ReadTypedDat
     result.Error = !TryParseDateText(text, date) || date == NullDate;
     if (result.Error && ApplyDateOnError(m_dateOnError, m_kind, date)) result.Error = false;
     if (result.Error) return result;
+    // Read, but no date an editor holds (a year below 100 among them): refused, whatever DateOnError.
+    if (date != NullDate && !IsEditableDate(date)) {
+        result.Error = true;
+        return result;
+    }
     if (date == NullDate) {
         result.Cleared = true;
         return result;

@@ -56,6 +56,9 @@ TcxValueBounds DateBoundsInForce(TDateTime minDate, TDateTime maxDate);
 bool ApplyDateOnError(TDateOnError rule, TcxCalendarKind kind, TDateTime& date);
 // A date-only value keeps the remembered time of day when SaveTime is on; a value with a time of its
 // own keeps it.
+// Whether a date lies between 1 Jan 100 and the end of 31 Dec 9999, the dates an editor holds.
+bool IsEditableDate(TDateTime date);
+
 TDateTime DateWithRememberedTime(TDateTime date, TDateTime rememberedTime, bool saveTime);
 
 // The time edit's format that fits a date-and-time format: seconds, else minutes, else hours decide

@@ -1,5 +1,6 @@
 #include "controls/editors/cxGroupBox.h"
 
+#include "controls/core/dxOffice11.h"
 #include "controls/edit/cxEditPaintUtils.h"
 
 #include <algorithm>
@@ -110,6 +111,18 @@ TRect GroupBoxFrameRect(TcxCaptionAlignment alignment, TSize size, int captionHe
     return r;
 }
 
+// ---- painted as a copy ----------------------------------------------------------------------
+
+void TcxGroupBoxViewInfo::PaintCore(TcxCanvas& canvas)
+{
+    if (!Transparent) FillRectWithColor(canvas, Bounds, BackgroundColor);
+}
+
+TcxContainerState TcxGroupBoxViewData::CalculateContainerState(const TRect&, const TPoint&, int, TShiftState)
+{
+    return Enabled ? csfNormal : csfDisabled;
+}
+
 // ---- panel style ----------------------------------------------------------------------------
 
 void TcxPanelStyle::Assign(const TPersistent* source)
@@ -208,19 +221,83 @@ TSize TcxCustomGroupBox::CaptionSize()
     return {r.Width(), r.Height()};
 }
 
+bool TcxCustomGroupBox::NativeLook() { return Style().LookAndFeel().NativeStyle(); }
+
+bool TcxCustomGroupBox::ShowsShadow()
+{
+    if (NativeLook() || !TcxCustomEdit::ShowsShadow()) return false;
+    if (m_panelStyle && m_panelStyle->Active()) return true;
+    const TcxGroupBoxCaptionSide side = CaptionSideOf(m_alignment);
+    return side == gcsTop || side == gcsLeft;
+}
+
+int TcxCustomGroupBox::ShadowWidth() { return ShowsShadow() ? kcxEditShadowSize : 0; }
+
+TcxContainerBorderStyle TcxCustomGroupBox::FrameBorderStyle()
+{
+    const TcxContainerBorderStyle style = Style().ReadBorderStyle();
+    return style == cbsUltraFlat || style == cbsOffice11 ? cbsSingle : style;
+}
+
+TColor TcxCustomGroupBox::FrameBorderColor()
+{
+    const TcxContainerBorderStyle style = Style().ReadBorderStyle();
+    if (style != cbsUltraFlat && style != cbsOffice11) return Style().ReadBorderColor();
+    return Enabled() ? ActiveBorderColor(style == cbsOffice11) : clBtnShadow;
+}
+
+// The panel's caption goes inside the border, indented on its own sides.
+TRect TcxCustomGroupBox::PanelCaptionBounds()
+{
+    const int s = ShadowWidth();
+    TRect r = InflateRect(TRect{0, 0, Width() - s, Height() - s}, -BorderWidthForStyle(FrameBorderStyle()),
+                          -BorderWidthForStyle(FrameBorderStyle()));
+    const int indent = m_panelStyle->CaptionIndent();
+    const unsigned flags = CaptionAlignmentFlags(m_alignment);
+    if (flags & cxAlignRight)
+        r.Right -= indent;
+    else if (!(flags & cxAlignHCenter))
+        r.Left += indent;
+    if (flags & cxAlignBottom)
+        r.Bottom -= indent;
+    else if (flags & cxAlignTop)
+        r.Top += indent;
+    return r;
+}
+
 TRect TcxCustomGroupBox::CaptionRect()
 {
     if (m_panelStyle && m_panelStyle->Active()) {
-        const int inset = m_panelStyle->BorderWidth() + m_panelStyle->CaptionIndent();
-        return InflateRect({0, 0, Width(), Height()}, -inset, -inset);
+        const QString caption = Caption();
+        if (caption.isEmpty()) return {};
+        const TRect bounds = PanelCaptionBounds();
+        const unsigned flags = CaptionAlignmentFlags(m_alignment);
+        TcxCanvas& canvas = Canvas();
+        canvas.AssignFont(DisplayFont());
+        TRect text{0, 0, bounds.Width(), 0};
+        canvas.CalculateTextRect(caption, text,
+                                 cxShowPrefix | cxAlignLeft | cxAlignTop | (m_panelStyle->WordWrap() ? cxWordBreak : cxSingleLine));
+        const int w = text.Width(), h = text.Height();
+        int left = bounds.Left, top = bounds.Top;
+        if (flags & cxAlignHCenter) left += (bounds.Width() - w) / 2;
+        if (flags & cxAlignRight) left = bounds.Right - w;
+        if (flags & cxAlignBottom) top = bounds.Bottom - h;
+        if (flags & cxAlignVCenter) top += (bounds.Height() - h) / 2;
+        TRect r = platform::Bounds(left, top, w, h);
+        r.Left = std::max(r.Left, bounds.Left);
+        r.Top = std::max(r.Top, bounds.Top);
+        r.Right = std::min(r.Right, bounds.Right);
+        r.Bottom = std::min(r.Bottom, bounds.Bottom);
+        return r;
     }
-    return FrameCaptionRect(m_alignment, {Width(), Height()}, CaptionSize());
+    return FrameCaptionRect(m_alignment, {Width(), Height()}, CaptionSize(), ShadowWidth());
 }
 
 TRect TcxCustomGroupBox::FrameRect()
 {
-    if (m_panelStyle && m_panelStyle->Active()) return {0, 0, Width(), Height()};
-    return GroupBoxFrameRect(m_alignment, {Width(), Height()}, CaptionSize().cy);
+    const int s = ShadowWidth();
+    if (m_panelStyle && m_panelStyle->Active()) return {0, 0, Width() - s, Height() - s};
+    return GroupBoxFrameRect(m_alignment, {Width() - s, Height() - s}, CaptionSize().cy);
 }
 
 TRect TcxCustomGroupBox::ContentExtent()
@@ -289,40 +366,126 @@ void TcxCustomGroupBox::PaintCaption(TcxCanvas& canvas, const TRect& rect)
     if (handled) return;
     canvas.AssignFont(DisplayFont());
     const TcxCustomLookAndFeelPainterClass painter = LookAndFeelPainter();
-    const TColor painterColor = painter->GroupBoxCaptionTextColor(Enabled(), int(CaptionSideOf(m_alignment)));
-    if (painterColor != clDefault && Enabled()) canvas.Font().SetColor(painterColor);
-    canvas.Brush().SetStyle(TBrushStyle::bsClear);
     const bool panel = m_panelStyle->Active();
     const TcxGroupBoxCaptionSide side = CaptionSideOf(m_alignment);
+    const TColor painterColor =
+        panel ? painter->PanelCaptionTextColor() : painter->GroupBoxCaptionTextColor(Enabled(), int(side));
+    if (painterColor != clDefault && Enabled()) canvas.Font().SetColor(painterColor);
+    canvas.Brush().SetStyle(TBrushStyle::bsClear);
     if (!panel && (side == gcsLeft || side == gcsRight)) {
         const TColor color = Enabled() ? canvas.Font().Color() : clGrayText;
         DrawTextRotated(canvas, caption, rect, side == gcsLeft ? raPlus90 : raMinus90, color,
                         cxFlagsToDTFlags(cxSingleLine | cxShowPrefix | cxAlignCenter));
     } else {
-        unsigned flags = cxShowPrefix | (panel ? CaptionAlignmentFlags(m_alignment) : cxAlignLeft | cxAlignTop);
+        // The panel's caption rectangle is the text's own: it is laid out there already.
+        unsigned flags = cxShowPrefix | cxAlignLeft | cxAlignTop;
         flags |= panel && m_panelStyle->WordWrap() ? cxWordBreak : cxSingleLine;
         canvas.DrawTextInRect(caption, rect, flags, Enabled());
     }
     canvas.Brush().SetStyle(TBrushStyle::bsSolid);
 }
 
+void TcxCustomGroupBox::PaintPlainBackground(TcxCanvas& canvas)
+{
+    if (ShowsShadow()) PaintContainerShadow(canvas, FrameRect());
+    if (!IsBackgroundTransparent()) FillRectWithColor(canvas, {0, 0, Width(), Height()}, ContentBackgroundColor());
+}
+
+void TcxCustomGroupBox::PaintThemedFrameBackground(TcxCanvas& canvas)
+{
+    const TRect bounds{0, 0, Width(), Height()};
+    if (IsBackgroundTransparent())
+        DrawParentBackdrop(this, canvas, bounds);
+    else
+        FillRectWithColor(canvas, bounds, ContentBackgroundColor());
+}
+
+void TcxCustomGroupBox::PaintThemedPanelBackground(TcxCanvas& canvas)
+{
+    TRect r = FrameRect();
+    if (FrameBorderStyle() != cbsNone) {
+        const TcxMargins border = LookAndFeelPainter()->PanelBorderWidths();
+        r = {r.Left + border.Left, r.Top + border.Top, r.Right - border.Right, r.Bottom - border.Bottom};
+    }
+    if (NativeLook()) {
+        if (IsBackgroundTransparent())
+            DrawParentBackdrop(this, canvas, r);
+        else
+            LookAndFeelPainter()->PaintGroupBoxBackground(canvas, this, r, ContentBackgroundColor(), clDefault);
+        return;
+    }
+    // The Office 2003 panel: its two panel colours as a gradient or mixed, or the style's colour.
+    const TColor light = dxOffice11Color(3), dark = dxOffice11Color(4);
+    switch (m_panelStyle->OfficeBackgroundKind()) {
+    case pobkGradient: LookAndFeelPainter()->PaintGroupBoxBackground(canvas, this, r, light, dark); break;
+    case pobkOffice11Color:
+        LookAndFeelPainter()->PaintGroupBoxBackground(canvas, this, r, MixColors(light, dark, 50), clDefault);
+        break;
+    case pobkStyleColor:
+        LookAndFeelPainter()->PaintGroupBoxBackground(canvas, this, r, ContentBackgroundColor(), clDefault);
+        break;
+    }
+}
+
+void TcxCustomGroupBox::PaintBoxBackground(TcxCanvas& canvas)
+{
+    bool handled = false;
+    if (OnDrawGroupBoxBackground) OnDrawGroupBoxBackground(this, canvas, {0, 0, Width(), Height()}, handled);
+    if (handled) return;
+    const bool panel = m_panelStyle->Active();
+    const bool office11Panel = panel && !NativeLook() && Style().LookAndFeel().Kind() == lfOffice11;
+    canvas.PushClipRegion();
+    if (NativeLook() || office11Panel) {
+        // Around the panel's own background lies the box's colour.
+        if (panel) {
+            PaintPlainBackground(canvas);
+            PaintThemedPanelBackground(canvas);
+        } else {
+            PaintThemedFrameBackground(canvas);
+        }
+    } else {
+        PaintPlainBackground(canvas);
+    }
+    canvas.PopClipRegion();
+}
+
+void TcxCustomGroupBox::PaintBoxFrame(TcxCanvas& canvas, const TRect& r)
+{
+    const TcxContainerBorderStyle style = FrameBorderStyle();
+    if (NativeLook()) {
+        if (style == cbsNone) return;
+        if (m_panelStyle->Active())
+            LookAndFeelPainter()->PaintBorder(canvas, r);
+        else
+            LookAndFeelPainter()->PaintGroupBoxFrame(canvas, r, true, false, cxBordersAllSides);
+        return;
+    }
+    const unsigned edges = unsigned(Style().ReadEdges());
+    switch (style) {
+    case cbsSingle: canvas.DrawFrameSides(r, FrameBorderColor(), false, edges, 1); break;
+    case cbsThick: canvas.DrawFrameSides(r, FrameBorderColor(), false, edges, 2); break;
+    case cbsFlat: TcxFlatLookAndFeelPainter::Instance()->PaintGroupBoxFrame(canvas, r, true, false, edges); break;
+    case cbs3D: TcxStandardLookAndFeelPainter::Instance()->PaintGroupBoxFrame(canvas, r, true, false, edges); break;
+    default: break;
+    }
+}
+
 void TcxCustomGroupBox::Paint()
 {
-    TcxCanvas& canvas = Canvas();
-    const TRect bounds{0, 0, Width(), Height()};
     bool handled = false;
-    if (OnDrawGroupBoxBackground) OnDrawGroupBoxBackground(this, canvas, bounds, handled);
-    if (!handled && !IsBackgroundTransparent()) FillRectWithColor(canvas, bounds, ContentBackgroundColor());
+    if (OnDrawGroupBox) OnDrawGroupBox(this, handled);
+    if (handled) return;
+    TcxCanvas& canvas = Canvas();
+    PaintBoxBackground(canvas);
     const TRect caption = CaptionRect();
     PaintCaption(canvas, caption);
-    const TcxCustomLookAndFeelPainterClass painter = LookAndFeelPainter();
     canvas.PushClipRegion();
     // The frame stops short of the caption, a pixel or two either side along its edge.
     if (!m_panelStyle->Active() && !Caption().isEmpty()) {
         const bool vertical = CaptionSideOf(m_alignment) == gcsLeft || CaptionSideOf(m_alignment) == gcsRight;
         canvas.ExcludeFromClip(vertical ? InflateRect(caption, 0, 2) : InflateRect(caption, 2, 0));
     }
-    painter->PaintGroupBoxFrame(canvas, FrameRect(), true, false, cxBordersAllSides);
+    PaintBoxFrame(canvas, FrameRect());
     canvas.PopClipRegion();
 }
 

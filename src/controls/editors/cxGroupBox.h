@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/edit/cxEdit.h"
+#include "controls/edit/cxTextEdit_ViewInfo.h"
 
 #include "platform/DialogKeys.h"
 
@@ -64,12 +65,31 @@ private:
     bool m_wordWrap = false;
 };
 
+// A group box painted without a control (a host's cell): the background only.
+class TcxGroupBoxViewInfo : public TcxCustomTextEditViewInfo {
+    PLATFORM_CLASS(TcxGroupBoxViewInfo, TcxCustomTextEditViewInfo)
+public:
+    TcxGroupBoxViewInfo() = default;
+    void PaintCore(TcxCanvas& canvas) override;
+};
+
+class TcxGroupBoxViewData : public TcxCustomEditViewData {
+    PLATFORM_CLASS(TcxGroupBoxViewData, TcxCustomEditViewData)
+public:
+    using TcxCustomEditViewData::TcxCustomEditViewData;
+    // Never hot or focused.
+    TcxContainerState CalculateContainerState(const TRect& bounds, const TPoint& p, int button,
+                                              platform::TShiftState shift) override;
+};
+
 class TcxCustomGroupBoxProperties : public TcxCustomEditProperties {
 public:
     class TClass : public TcxCustomEditProperties::TClass {
     public:
         using TcxCustomEditProperties::TClass::TClass;
         TcxCustomEditClass EditClass() const override;
+        TcxCustomEditViewDataClass ViewDataClass() const override { return TcxGroupBoxViewData::StaticClass(); }
+        TcxCustomEditViewInfoClass ViewInfoClass() const override { return TcxGroupBoxViewInfo::StaticClass(); }
     };
     PLATFORM_CLASS(TcxCustomGroupBoxProperties, TcxCustomEditProperties)
 public:
@@ -78,6 +98,8 @@ public:
 
 using TcxGroupBoxDrawEvent =
     std::function<void(platform::TObject* sender, TcxCanvas& canvas, const TRect& rect, bool& handled)>;
+// The whole box drawn by the handler (on the box's Canvas) when it sets handled.
+using TcxGroupBoxPaintEvent = std::function<void(platform::TObject* sender, bool& handled)>;
 
 class TcxCustomGroupBox : public TcxCustomEdit {
     PLATFORM_CLASS(TcxCustomGroupBox, TcxCustomEdit)
@@ -96,6 +118,14 @@ public:
     // Client margins: the frame, and the caption's band on its side.
     TRect ContentExtent();
 
+    // The style's border style in force: the ultra-flat and Office 11 frames are single lines.
+    TcxContainerBorderStyle FrameBorderStyle();
+    // The style's BorderColor; the ultra-flat and Office 11 looks' own colour, by Enabled.
+    TColor FrameBorderColor();
+    // The shadow's width right and bottom (0 without one).
+    int ShadowWidth();
+
+    TcxGroupBoxPaintEvent OnDrawGroupBox;
     // The caption and background drawn by the handler instead, when it sets handled.
     TcxGroupBoxDrawEvent OnDrawGroupBoxCaption;
     TcxGroupBoxDrawEvent OnDrawGroupBoxBackground;
@@ -109,6 +139,8 @@ public:
     bool DefaultsToParentColor() const override { return true; }
     bool HasStandardChildren() const override { return true; }
     bool TakesFocus() const override { return false; }
+    // The frame look only with a caption on the top or left edge; never with native style.
+    bool ShowsShadow() override;
 
 protected:
     explicit TcxCustomGroupBox(QWidget* parent = nullptr, bool inPlace = false);
@@ -123,6 +155,13 @@ protected:
     TSize CaptionSize();
 
 private:
+    bool NativeLook();
+    TRect PanelCaptionBounds();
+    void PaintBoxBackground(TcxCanvas& canvas);
+    void PaintPlainBackground(TcxCanvas& canvas);
+    void PaintThemedFrameBackground(TcxCanvas& canvas);
+    void PaintThemedPanelBackground(TcxCanvas& canvas);
+    void PaintBoxFrame(TcxCanvas& canvas, const TRect& rect);
     void PaintCaption(TcxCanvas& canvas, const TRect& rect);
 
     TcxCaptionAlignment m_alignment = alTopLeft;

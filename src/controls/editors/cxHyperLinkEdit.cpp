@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 namespace cx {
@@ -100,10 +101,22 @@ bool TcxCustomHyperLinkEditProperties::StoresPrefix() const
     return m_prefix != LoadLocalizedString(scxSHyperLinkPrefix);
 }
 
+namespace {
+
+// "https://...", "mailto:...", "file:..." name their scheme; "host:8080" is a host and a port.
+bool HasUrlScheme(const QString& address)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(?![0-9])"));
+    return scheme.match(address).hasMatch();
+}
+
+}  // namespace
+
 QString TcxCustomHyperLinkEditProperties::AddPrefix(const QString& text) const
 {
     const QString trimmed = text.trimmed();
-    if (m_prefix.isEmpty() || trimmed.isEmpty() || trimmed.startsWith(m_prefix)) return trimmed;
+    // An address with a scheme of its own is kept as it is: the allow-list of opening judges it.
+    if (m_prefix.isEmpty() || trimmed.isEmpty() || trimmed.startsWith(m_prefix) || HasUrlScheme(trimmed)) return trimmed;
     return (m_prefix + trimmed).trimmed();
 }
 

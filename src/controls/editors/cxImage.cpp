@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QMenu>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -355,10 +356,13 @@ bool TcxCustomImage::CanPasteFromClipboard() const
 {
     const TcxGraphicClassRef graphicClass = GraphicClassFor(true);
     if (!graphicClass || graphicClass->Kind == TcxGraphicKind::Icon) return false;
-    if (graphicClass->CanEncode()) return MimeDataHasPicture(QGuiApplication::clipboard()->mimeData());
-    // Where no picture can be written (a metafile), only our own bytes of that very class paste.
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!MimeDataHasPicture(data)) return false;
+    // Only data that decodes is offered: a Paste that would do nothing is none.
     TcxPicture probe;
-    return PictureFromMimeData(QGuiApplication::clipboard()->mimeData(), graphicClass, probe) && !probe.Modified();
+    if (!PictureFromMimeData(data, graphicClass, probe)) return false;
+    // Where no picture can be written (a metafile), only our own bytes of that very class paste.
+    return graphicClass->CanEncode() || !probe.Modified();
 }
 
 void TcxCustomImage::CopyToClipboard()

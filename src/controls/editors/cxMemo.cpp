@@ -1,5 +1,6 @@
 #include "controls/editors/cxMemo.h"
 
+#include "controls/core/cxDrawTextUtils.h"
 #include "controls/editors/cxEditorsSettings.h"
 
 #include "controls/edit/cxFilterControlUtils.h"
@@ -186,6 +187,7 @@ bool TcxCustomInnerMemo::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint 
 void TcxCustomInnerMemo::WMGetDlgCode(platform::TMessage& message)
 {
     platform::TCustomMemo::WMGetDlgCode(message);
+    if (!m_wantReturns) message.Result &= ~unsigned(platform::DLGC_WANTALLKEYS);
     const bool ctrl = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
     if (m_owner && m_owner->ActsAsEmbedded() && !ctrl) message.Result |= platform::DLGC_WANTTAB;
 }
@@ -201,6 +203,26 @@ TSize TcxCustomMemoViewData::ContentSize(TcxCanvas& canvas, const Variant& value
     const TSize line = canvas.MeasureText(QStringLiteral("Zg"));
     return {line.cx, lines * line.cy + ContentParams.Offsets.Top + ContentParams.Offsets.Bottom};
 }
+
+int TcxCustomMemoViewData::DisplayLineCount() const
+{
+    const auto* properties = dynamic_cast<const TcxCustomMemoProperties*>(Properties);
+    return properties && properties->VisibleLineCount() > 0 ? properties->VisibleLineCount() : 0;
+}
+
+unsigned TcxCustomMemoViewData::TextDrawFlags() const
+{
+    unsigned flags = cxtfEditControl | cxtfPreventLeftExceed | cxtfExpandTabs;
+    if (HorzAlignment == platform::taRightJustify) flags |= cxtfAlignRight;
+    if (HorzAlignment == platform::taCenter) flags |= cxtfAlignHCenter;
+    const auto* properties = dynamic_cast<const TcxCustomMemoProperties*>(Properties);
+    const bool scrollsAcross =
+        properties && (properties->ScrollBars() == platform::ssHorizontal || properties->ScrollBars() == platform::ssBoth);
+    if (properties && properties->WordWrap() && !scrollsAcross) flags |= cxtfWordBreak | cxtfCharBreak;
+    return flags;
+}
+
+TRect TcxCustomMemoViewData::TextRectangle() const { return InPlace ? TRect{1, 1, 1, 1} : TRect{1, 1, 1, 3}; }
 
 // ---- properties -----------------------------------------------------------------------------
 

@@ -124,12 +124,26 @@ private:
     bool m_wantTabs = false;
 };
 
-// Lays a memo out: VisibleLineCount lines of the style's font when set.
+// Lays a memo out: VisibleLineCount lines of the style's font when set; a copy's text breaks its
+// words as the memo does and keeps the memo's margins.
 class TcxCustomMemoViewData : public TcxCustomTextEditViewData {
     PLATFORM_CLASS(TcxCustomMemoViewData, TcxCustomTextEditViewData)
 public:
     using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
     TSize ContentSize(TcxCanvas& canvas, const Variant& value, const TcxEditSizeProperties& params) override;
+    // VisibleLineCount when set, else as many lines as fit.
+    int DisplayLineCount() const override;
+    // Many lines, tabs expanded; word break with WordWrap unless a horizontal bar scrolls.
+    unsigned TextDrawFlags() const override;
+    // 1 pixel around the text, 3 below it stand-alone.
+    TRect TextRectangle() const override;
+};
+
+// What painting a memo reads: its text painted as rows (a copy, a host's cell).
+class TcxCustomMemoViewInfo : public TcxCustomTextEditViewInfo {
+    PLATFORM_CLASS(TcxCustomMemoViewInfo, TcxCustomTextEditViewInfo)
+public:
+    TcxCustomMemoViewInfo() = default;
 };
 
 class TcxCustomMemoProperties : public TcxCustomTextEditProperties {
@@ -139,6 +153,7 @@ public:
         using TcxCustomTextEditProperties::TClass::TClass;
         TcxCustomEditClass EditClass() const override;
         TcxCustomEditViewDataClass ViewDataClass() const override;
+        TcxCustomEditViewInfoClass ViewInfoClass() const override { return TcxCustomMemoViewInfo::StaticClass(); }
     };
     PLATFORM_CLASS(TcxCustomMemoProperties, TcxCustomTextEditProperties)
 

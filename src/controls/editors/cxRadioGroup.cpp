@@ -62,14 +62,6 @@ void TcxRadioButton::SetTransparent(bool value)
     Invalidate();
 }
 
-TRect TcxRadioButton::GlyphRect() const
-{
-    const TSize size = m_lookAndFeel->Painter()->RadioButtonDimensions();
-    const int top = (Height() - size.cy) / 2;
-    const int left = m_alignment == taLeftJustify ? Width() - size.cx : 1;
-    return Bounds(left, top, size.cx, size.cy);
-}
-
 namespace {
 
 // Margins of the caption off the glyph (left, top, right, bottom moved inwards).
@@ -78,22 +70,65 @@ TRect RadioCaptionMargins(TAlignment alignment, bool wordWrap)
     return alignment != taLeftJustify ? TRect{5, -1, wordWrap ? 2 : 0, 0} : TRect{2, -1, wordWrap ? 6 : 1, 0};
 }
 
+unsigned RadioCaptionFlags(bool wordWrap)
+{
+    return cxAlignLeft | cxAlignVCenter | cxShowPrefix | (wordWrap ? cxWordBreak | cxDontClip : cxSingleLine);
+}
+
 }  // namespace
+
+TRect RadioGlyphRect(const TcxRadioButtonLook& look)
+{
+    const TSize size = look.Painter->RadioButtonDimensions();
+    const TRect& b = look.Bounds;
+    const int top = b.Top + (b.Height() - size.cy) / 2;
+    const int left = look.Alignment == taLeftJustify ? b.Right - size.cx : b.Left + 1;
+    return Bounds(left, top, size.cx, size.cy);
+}
+
+TRect RadioCaptionRect(const TcxRadioButtonLook& look)
+{
+    const TRect glyph = RadioGlyphRect(look);
+    const TRect& b = look.Bounds;
+    const TRect margins = RadioCaptionMargins(look.Alignment, look.WordWrap);
+    const TRect r = look.Alignment != taLeftJustify ? TRect{glyph.Right, b.Top, b.Right, b.Bottom}
+                                                    : TRect{b.Left, b.Top, glyph.Left, b.Bottom};
+    return {r.Left + margins.Left, r.Top + margins.Top, r.Right - margins.Right, r.Bottom - margins.Bottom};
+}
+
+void PaintRadioButtonLook(TcxCanvas& canvas, const TcxRadioButtonLook& look)
+{
+    if (!look.Transparent) FillRectWithColor(canvas, look.Bounds, look.Color);
+    const TRect glyph = RadioGlyphRect(look);
+    look.Painter->PaintRadioButton(canvas, glyph.Left, glyph.Top, look.State, look.Checked, false,
+                                   look.Transparent ? clDefault : look.Color, look.Focused);
+    if (look.Caption.isEmpty()) return;
+    const TRect textRect = RadioCaptionRect(look);
+    const unsigned flags = RadioCaptionFlags(look.WordWrap);
+    if (look.Font) canvas.AssignFont(*look.Font);
+    canvas.Font().SetColor(look.TextColor);
+    canvas.Brush().SetStyle(TBrushStyle::bsClear);
+    canvas.DrawTextInRect(look.Caption, textRect, flags, true);
+    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+    if (!look.Focused) return;
+    TRect focus = textRect;
+    canvas.CalculateTextRect(look.Caption, focus, flags);
+    focus = InflateRect(focus, 1, 1);
+    focus.Bottom += 1;
+    const TRect& b = look.Bounds;
+    focus.Left = std::max(focus.Left, b.Left);
+    focus.Top = std::max(focus.Top, b.Top);
+    focus.Right = std::min(focus.Right, look.Alignment == taLeftJustify ? glyph.Left : b.Right);
+    focus.Bottom = std::min(focus.Bottom, b.Bottom);
+    canvas.Brush().SetColor(look.Color);
+    canvas.DrawFocusRectangle(focus);
+}
 
 int TcxRadioButton::CaptionSpacing(TAlignment alignment, bool wordWrap)
 {
     const TRect margins = RadioCaptionMargins(alignment, wordWrap);
-    const int glyphIndent = alignment != taLeftJustify ? 1 : 0;  // see GlyphRect
+    const int glyphIndent = alignment != taLeftJustify ? 1 : 0;  // see RadioGlyphRect
     return glyphIndent + margins.Left + margins.Right;
-}
-
-TRect TcxRadioButton::CaptionRect() const
-{
-    const TRect glyph = GlyphRect();
-    const bool right = m_alignment != taLeftJustify;
-    const TRect margins = RadioCaptionMargins(m_alignment, m_wordWrap);
-    TRect r = right ? TRect{glyph.Right, 0, Width(), Height()} : TRect{0, 0, glyph.Left, Height()};
-    return {r.Left + margins.Left, r.Top + margins.Top, r.Right - margins.Right, r.Bottom - margins.Bottom};
 }
 
 TColor TcxRadioButton::CaptionColor() const
@@ -105,34 +140,28 @@ TColor TcxRadioButton::CaptionColor() const
     return Enabled() ? Font().Color() : clBtnShadow;
 }
 
+TcxRadioButtonLook TcxRadioButton::Look() const
+{
+    TcxRadioButtonLook look;
+    look.Bounds = {0, 0, Width(), Height()};
+    look.Caption = Caption();
+    look.State = Enabled() ? m_state : cxbsDisabled;
+    look.Checked = m_checked;
+    look.Focused = Focused();
+    look.Transparent = m_transparent;
+    look.Color = Color();
+    look.TextColor = CaptionColor();
+    look.Font = &CaptionFont();
+    look.Alignment = m_alignment;
+    look.WordWrap = m_wordWrap;
+    look.Painter = m_lookAndFeel->Painter();
+    return look;
+}
+
 void TcxRadioButton::Paint()
 {
     TcxCanvas canvas(&Canvas());
-    const TcxCustomLookAndFeelPainterClass painter = m_lookAndFeel->Painter();
-    if (!m_transparent) FillRectWithColor(canvas, ClientRect(), Color());
-    const TRect glyph = GlyphRect();
-    painter->PaintRadioButton(canvas, glyph.Left, glyph.Top, Enabled() ? m_state : cxbsDisabled, m_checked, false,
-                              m_transparent ? clDefault : Color(), Focused());
-    const QString caption = Caption();
-    if (caption.isEmpty()) return;
-    const TRect textRect = CaptionRect();
-    const unsigned flags = cxAlignLeft | cxAlignVCenter | cxShowPrefix | (m_wordWrap ? cxWordBreak | cxDontClip : cxSingleLine);
-    canvas.AssignFont(CaptionFont());
-    canvas.Font().SetColor(CaptionColor());
-    canvas.Brush().SetStyle(TBrushStyle::bsClear);
-    canvas.DrawTextInRect(caption, textRect, flags, true);
-    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-    if (!Focused()) return;
-    TRect focus = textRect;
-    canvas.CalculateTextRect(caption, focus, flags);
-    focus = InflateRect(focus, 1, 1);
-    focus.Bottom += 1;
-    focus.Left = std::max(focus.Left, 0);
-    focus.Top = std::max(focus.Top, 0);
-    focus.Right = std::min(focus.Right, m_alignment == taLeftJustify ? glyph.Left : Width());
-    focus.Bottom = std::min(focus.Bottom, Height());
-    canvas.Brush().SetColor(Color());
-    canvas.DrawFocusRectangle(focus);
+    PaintRadioButtonLook(canvas, Look());
 }
 
 void TcxRadioButton::UpdateStateAt(TShiftState shift, TPoint p)
@@ -463,6 +492,106 @@ int ArrowTargetIndex(int from, std::uint16_t key, int count, int rows)
     }
 }
 
+// ---- painted as a copy ----------------------------------------------------------------------
+
+TcxCustomEditViewDataClass TcxCustomButtonGroupProperties::TClass::ViewDataClass() const
+{
+    return TcxButtonGroupViewData::StaticClass();
+}
+
+TcxCustomEditViewInfoClass TcxCustomButtonGroupProperties::TClass::ViewInfoClass() const
+{
+    return TcxButtonGroupViewInfo::StaticClass();
+}
+
+TcxCustomEditViewDataClass TcxCustomRadioGroupProperties::TClass::ViewDataClass() const
+{
+    return TcxCustomRadioGroupViewData::StaticClass();
+}
+
+TcxCustomEditViewInfoClass TcxCustomRadioGroupProperties::TClass::ViewInfoClass() const
+{
+    return TcxCustomRadioGroupViewInfo::StaticClass();
+}
+
+void TcxButtonGroupViewInfo::PaintGroupButton(TcxCanvas&, int) {}
+
+void TcxButtonGroupViewInfo::PaintCore(TcxCanvas& canvas)
+{
+    TcxGroupBoxViewInfo::PaintCore(canvas);
+    for (int i = 0; i < int(GroupButtons.size()); ++i) PaintGroupButton(canvas, i);
+}
+
+void TcxButtonGroupViewInfo::CopyFrom(const TcxContainerViewInfo& viewInfo)
+{
+    TcxGroupBoxViewInfo::CopyFrom(viewInfo);
+    if (const auto* group = dynamic_cast<const TcxButtonGroupViewInfo*>(&viewInfo)) {
+        GroupButtons = group->GroupButtons;
+        CheckedIndex = group->CheckedIndex;
+    }
+}
+
+void TcxButtonGroupViewInfo::MoveBy(int dx, int dy)
+{
+    TcxGroupBoxViewInfo::MoveBy(dx, dy);
+    for (TcxGroupButtonViewInfo& button : GroupButtons) button.Bounds.Offset(dx, dy);
+}
+
+void TcxButtonGroupViewData::Calculate(TcxCanvas& canvas, const TRect& bounds, const TPoint& p, int button,
+                                       TShiftState shift, TcxCustomEditViewInfo& viewInfo, bool isMouseEvent)
+{
+    TcxGroupBoxViewData::Calculate(canvas, bounds, p, button, shift, viewInfo, isMouseEvent);
+    // A size calculation passes a plain view info: it has no buttons to place.
+    auto* groupInfo = dynamic_cast<TcxButtonGroupViewInfo*>(&viewInfo);
+    if (!groupInfo) return;
+    auto& info = *groupInfo;
+    auto& properties = static_cast<TcxCustomButtonGroupProperties&>(*Properties);
+    const int count = properties.Items().Count();
+    // In a cell the buttons take the whole client area, a pixel off its right edge.
+    const std::vector<TRect> places = PlaceGroupButtons(viewInfo.ClientRect, {}, count, properties.EffectiveColumns(),
+                                                        InPlace ? 2 : 6, InPlace ? -1 : -6, 0);
+    info.GroupButtons.resize(size_t(count));
+    info.WordWrap = properties.WordWrap();
+    info.ButtonPainter = Style->ReadLookAndFeel().Painter();
+    const bool held = (shift & (ssLeft | ssRight | ssMiddle)) != 0;
+    for (int i = 0; i < count; ++i) {
+        TcxGroupButtonViewInfo& b = info.GroupButtons[size_t(i)];
+        b.Bounds = places[size_t(i)];
+        b.Caption = properties.Items().Caption(i);
+        b.Checked = i == info.CheckedIndex;
+        if (!Enabled || !properties.Items().Item(i)->Enabled())
+            b.State = cxbsDisabled;
+        else if (IsDesigning || !b.Bounds.Contains(p))
+            b.State = cxbsNormal;
+        else
+            b.State = !held ? cxbsHot : ((shift & ssLeft) ? cxbsPressed : cxbsNormal);
+    }
+}
+
+void TcxCustomRadioGroupViewInfo::PaintGroupButton(TcxCanvas& canvas, int index)
+{
+    const TcxGroupButtonViewInfo& b = GroupButtons[size_t(index)];
+    TcxRadioButtonLook look;
+    look.Bounds = b.Bounds;
+    look.Caption = b.Caption;
+    look.State = b.State;
+    look.Checked = b.Checked;
+    look.Transparent = true;  // on the group's background
+    look.Color = BackgroundColor;
+    look.TextColor = b.State == cxbsDisabled ? clBtnShadow : TextColor;
+    look.Font = Font;
+    look.WordWrap = WordWrap;
+    look.Painter = ButtonPainter ? ButtonPainter : TcxCustomLookAndFeelPainter::Instance();
+    PaintRadioButtonLook(canvas, look);
+}
+
+void TcxCustomRadioGroupViewData::PrepareViewInfoValue(const Variant& value, TcxCustomEditViewInfo& viewInfo)
+{
+    TcxButtonGroupViewData::PrepareViewInfoValue(value, viewInfo);
+    if (auto* info = dynamic_cast<TcxCustomRadioGroupViewInfo*>(&viewInfo))
+        info->CheckedIndex = static_cast<TcxCustomRadioGroupProperties&>(*Properties).ItemIndexOfValue(value);
+}
+
 // ---- group buttons --------------------------------------------------------------------------
 
 TcxCustomRadioGroupButton::TcxCustomRadioGroupButton(TcxCustomRadioGroup* group, int index)
@@ -664,9 +793,11 @@ void TcxCustomButtonGroup::HandleKeyDown(std::uint16_t& key, TShiftState shift)
 {
     const int from = FocusedButtonIndex();
     if (from < 0) return;
-    const int target = ArrowTargetIndex(from, key, ButtonCount(), ActiveProperties().RowCount());
-    // A disabled button stops the walk: the focus stays where it is.
-    if (target >= 0 && m_buttons[size_t(target)]->Enabled()) {
+    // Disabled buttons are stepped over in the arrow's direction; at the edge the focus stays.
+    int target = ArrowTargetIndex(from, key, ButtonCount(), ActiveProperties().RowCount());
+    while (target >= 0 && !m_buttons[size_t(target)]->Enabled())
+        target = ArrowTargetIndex(target, key, ButtonCount(), ActiveProperties().RowCount());
+    if (target >= 0) {
         m_buttons[size_t(target)]->SetFocus();
         key = 0;
         return;

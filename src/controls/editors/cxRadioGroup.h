@@ -23,6 +23,27 @@ namespace cx {
 
 // ---- radio button ---------------------------------------------------------------------------
 
+// How a radio button looks: the live button and a group painted as a copy draw through one
+// routine.
+struct TcxRadioButtonLook {
+    TRect Bounds;
+    QString Caption;
+    TcxButtonState State = cxbsNormal;
+    bool Checked = false;
+    bool Focused = false;
+    bool Transparent = false;
+    TColor Color = platform::clBtnFace;
+    TColor TextColor = platform::clBtnText;
+    const platform::TFont* Font = nullptr;
+    TAlignment Alignment = platform::taRightJustify;
+    bool WordWrap = false;
+    TcxCustomLookAndFeelPainterClass Painter = nullptr;
+};
+// The glyph's place in a button's bounds, and the caption's beside it.
+TRect RadioGlyphRect(const TcxRadioButtonLook& look);
+TRect RadioCaptionRect(const TcxRadioButtonLook& look);
+void PaintRadioButtonLook(TcxCanvas& canvas, const TcxRadioButtonLook& look);
+
 class TcxRadioButton : public platform::TCustomControl {
     PLATFORM_CLASS(TcxRadioButton, platform::TCustomControl)
 public:
@@ -42,8 +63,8 @@ public:
     TcxLookAndFeel& LookAndFeel() { return *m_lookAndFeel; }
     // Disabled, hot, normal or pressed as the mouse and keys leave it.
     TcxButtonState VisualState() const { return m_state; }
-    TRect GlyphRect() const;
-    TRect CaptionRect() const;
+    TRect GlyphRect() const { return RadioGlyphRect(Look()); }
+    TRect CaptionRect() const { return RadioCaptionRect(Look()); }
     // The room a button's glyph leaves beside its caption, besides the glyph's own width.
     static int CaptionSpacing(TAlignment alignment, bool wordWrap);
 
@@ -66,6 +87,8 @@ protected:
     bool FocusingByMouse() const { return m_focusingByMouse; }
 
 private:
+    TcxRadioButtonLook Look() const;
+
     std::unique_ptr<platform::TCanvas> m_paintCanvas;
     std::unique_ptr<TcxLookAndFeel> m_lookAndFeel;
     TcxButtonState m_state = cxbsNormal;
@@ -124,6 +147,13 @@ public:
 };
 
 class TcxCustomButtonGroupProperties : public TcxCustomGroupBoxProperties {
+public:
+    class TClass : public TcxCustomGroupBoxProperties::TClass {
+    public:
+        using TcxCustomGroupBoxProperties::TClass::TClass;
+        TcxCustomEditViewDataClass ViewDataClass() const override;
+        TcxCustomEditViewInfoClass ViewInfoClass() const override;
+    };
     PLATFORM_CLASS(TcxCustomButtonGroupProperties, TcxCustomGroupBoxProperties)
 public:
     explicit TcxCustomButtonGroupProperties(platform::TPersistent* owner);
@@ -158,6 +188,8 @@ public:
     public:
         using TcxCustomButtonGroupProperties::TClass::TClass;
         TcxCustomEditClass EditClass() const override;
+        TcxCustomEditViewDataClass ViewDataClass() const override;
+        TcxCustomEditViewInfoClass ViewInfoClass() const override;
     };
     PLATFORM_CLASS(TcxCustomRadioGroupProperties, TcxCustomButtonGroupProperties)
 
@@ -222,6 +254,56 @@ TSize ButtonGroupWrappedAutoSize(int count, int widthLimit, int columns, TSize g
 // Where arrow key `key` moves from button `from` of `count` laid out in `rows` rows: -1 when it
 // does not move (the edge, or no such button).
 int ArrowTargetIndex(int from, std::uint16_t key, int count, int rows);
+
+// ---- view data and view info of a group painted as a copy -------------------------------------
+
+// One button of a group as a copy paints it.
+struct TcxGroupButtonViewInfo {
+    TRect Bounds;
+    QString Caption;
+    TcxButtonState State = cxbsNormal;
+    bool Checked = false;
+};
+
+class TcxButtonGroupViewInfo : public TcxGroupBoxViewInfo {
+    PLATFORM_CLASS(TcxButtonGroupViewInfo, TcxGroupBoxViewInfo)
+public:
+    TcxButtonGroupViewInfo() = default;
+    std::vector<TcxGroupButtonViewInfo> GroupButtons;
+    int CheckedIndex = -1;  // from the value; -1: none
+    bool WordWrap = false;
+    TcxCustomLookAndFeelPainterClass ButtonPainter = nullptr;
+
+    // The button's glyph and caption.
+    virtual void PaintGroupButton(TcxCanvas& canvas, int index);
+    void PaintCore(TcxCanvas& canvas) override;
+    void CopyFrom(const TcxContainerViewInfo& viewInfo) override;
+    void MoveBy(int dx, int dy) override;
+};
+
+class TcxButtonGroupViewData : public TcxGroupBoxViewData {
+    PLATFORM_CLASS(TcxButtonGroupViewData, TcxGroupBoxViewData)
+public:
+    using TcxGroupBoxViewData::TcxGroupBoxViewData;
+    // Buttons in columns filled top to bottom; hot under a mouse point with no button held.
+    void Calculate(TcxCanvas& canvas, const TRect& bounds, const TPoint& p, int button, platform::TShiftState shift,
+                   TcxCustomEditViewInfo& viewInfo, bool isMouseEvent) override;
+};
+
+class TcxCustomRadioGroupViewInfo : public TcxButtonGroupViewInfo {
+    PLATFORM_CLASS(TcxCustomRadioGroupViewInfo, TcxButtonGroupViewInfo)
+public:
+    TcxCustomRadioGroupViewInfo() = default;
+    void PaintGroupButton(TcxCanvas& canvas, int index) override;
+};
+
+class TcxCustomRadioGroupViewData : public TcxButtonGroupViewData {
+    PLATFORM_CLASS(TcxCustomRadioGroupViewData, TcxButtonGroupViewData)
+public:
+    using TcxButtonGroupViewData::TcxButtonGroupViewData;
+    // The value's item is the checked one.
+    void PrepareViewInfoValue(const Variant& value, TcxCustomEditViewInfo& viewInfo) override;
+};
 
 // ---- groups ---------------------------------------------------------------------------------
 

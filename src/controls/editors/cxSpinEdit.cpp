@@ -1,6 +1,7 @@
 #include "controls/editors/cxSpinEdit.h"
 
 #include "controls/editors/cxEditorsSettings.h"
+#include "controls/editors/cxNumericEditValue.h"
 
 #include "controls/core/dxThemeConsts.h"
 #include "controls/core/dxUxTheme.h"
@@ -31,16 +32,19 @@ QChar SpinDecimalSeparator() { return QChar(platform::FormatSettings().DecimalSe
 // The captions of the step buttons: down, up, fast down, fast up.
 const char16_t* const kButtonCaptions[] = {u"\u25BC", u"\u25B2", u"\u00AB", u"\u00BB"};
 
+// A float as an Int64, rounded; one past the range stops at the near extreme.
+std::int64_t SaturatedInt64(double v)
+{
+    if (v <= double(std::numeric_limits<std::int64_t>::min())) return std::numeric_limits<std::int64_t>::min();
+    if (v >= double(std::numeric_limits<std::int64_t>::max())) return std::numeric_limits<std::int64_t>::max();
+    return std::int64_t(std::llround(v));
+}
+
 // The integer bounds in force; a bound past Int64 stops at its extreme.
 void IntBounds(const TcxCustomSpinEditProperties& properties, std::int64_t& lo, std::int64_t& hi)
 {
-    auto toInt = [](double v) {
-        if (v <= double(std::numeric_limits<std::int64_t>::min())) return std::numeric_limits<std::int64_t>::min();
-        if (v >= double(std::numeric_limits<std::int64_t>::max())) return std::numeric_limits<std::int64_t>::max();
-        return std::int64_t(std::llround(v));
-    };
-    lo = toInt(properties.MinValueInForce());
-    hi = toInt(properties.MaxValueInForce());
+    lo = SaturatedInt64(properties.MinValueInForce());
+    hi = SaturatedInt64(properties.MaxValueInForce());
 }
 
 }  // namespace
@@ -358,7 +362,7 @@ Variant TcxCustomSpinEditProperties::NormalizedValue(const Variant& value) const
     if (m_valueType == TcxSpinEditValueType::vtInt) {
         std::int64_t lo = 0, hi = 0;
         IntBounds(*this, lo, hi);
-        const std::int64_t v = platform::VarIsFloat(number) ? std::int64_t(std::llround(number.ToDouble())) : number.ToInt64();
+        const std::int64_t v = platform::VarIsFloat(number) ? SaturatedInt64(number.ToDouble()) : number.ToInt64();
         return Variant(static_cast<long long>(std::clamp(v, lo, hi)));
     }
     return Variant(std::clamp(number.ToDouble(), MinValueInForce(), MaxValueInForce()));
@@ -448,6 +452,12 @@ void TcxCustomSpinEditProperties::Assign(const platform::TPersistent* source)
 
 TcxCustomSpinEdit::~TcxCustomSpinEdit() = default;
 
+void TcxCustomSpinEdit::StoreEditValue(const Variant& value, bool notify)
+{
+    CheckFiniteEditValue(value);
+    TcxCustomMaskEdit::StoreEditValue(value, notify);
+}
+
 void TcxCustomSpinEdit::InitializeEdit()
 {
     TcxCustomMaskEdit::InitializeEdit();
@@ -467,6 +477,7 @@ Variant TcxCustomSpinEdit::Value() const
 
 void TcxCustomSpinEdit::SetValue(const Variant& value)
 {
+    CheckFiniteEditValue(value);
     if (!platform::VarIsNumeric(value) || !SpinProperties().AcceptsEditValue(value, EditFocused())) return;
     ChangeEditValue(SpinProperties().NormalizedValue(value));
 }
@@ -509,7 +520,17 @@ bool TcxCustomSpinEdit::IsValidInputChar(QChar c) const
     if (c.unicode() < 32) return true;
     if (!SpinProperties().CanEdit()) return false;
     if (SpinProperties().OnGetValue) return true;  // the handler reads what is typed
-    if (c.isDigit() || c == QChar('+') || c == QChar('-') || c == QChar('e') || c == QChar('E')) return true;
+    if (c == QChar('+') || c == QChar('-')) {
+        // A sign stands in front of the number, or of a float's exponent: nowhere else.
+        const QString text = CurrentDisplayText();
+        const int start = SelStart();
+        const QString after = text.mid(start + SelLength());
+        if (after.startsWith(QChar('+')) || after.startsWith(QChar('-'))) return false;
+        if (start == 0) return true;
+        const QChar before = text[start - 1];
+        return SpinProperties().ValueType() == TcxSpinEditValueType::vtFloat && (before == QChar('e') || before == QChar('E'));
+    }
+    if (c.isDigit() || c == QChar('e') || c == QChar('E')) return true;
     return SpinProperties().ValueType() == TcxSpinEditValueType::vtFloat && c == SpinDecimalSeparator();
 }
 

@@ -181,6 +181,8 @@ protected:
     void HandleButtonDown(int buttonIndex) override;
     void HandleButtonUp(int buttonIndex) override;
     void DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool focused) override;
+    // NaN and the infinities are refused with an error.
+    void StoreEditValue(const Variant& value, bool notify) override;
     void DoExit() override;
     bool DoMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos) override;
 

@@ -380,6 +380,7 @@ void TcxCustomTimeEdit::SetTime(TDateTime value)
 
 Variant TcxCustomTimeEdit::EditValueOfText(const QString& text) const
 {
+    if (m_cleared || text.trimmed().isEmpty()) return Variant::Null();
     double time = 0;
     if (!TimeProperties().ReadTime(text, time)) time = 0;
     return Variant::FromDateTime(OnDate(m_savedDate, time));
@@ -403,6 +404,7 @@ void TcxCustomTimeEdit::DisplayValueToEditValue(const Variant& displayValue, Var
 
 void TcxCustomTimeEdit::StoreEditValue(const Variant& value, bool notify)
 {
+    if (!value.IsNull() && !value.IsEmpty()) m_cleared = false;
     m_savedDate = 0;
     const TcxCustomTimeEditProperties& p = TimeProperties();
     if (!value.IsNull() && !value.IsEmpty() && p.AcceptsEditValue(value, true)) {
@@ -436,8 +438,25 @@ void TcxCustomTimeEdit::HandlePropertiesChange(TcxCustomEditProperties* properti
     if (!EditFocused() && InnerTextEdit()) SyncDisplayFromEditValue();
 }
 
+void TcxCustomTimeEdit::HandleKeyDown(std::uint16_t& key, platform::TShiftState shift)
+{
+    const bool deletes = (key == platform::VK_DELETE || key == platform::VK_BACK) &&
+                         !(shift & (platform::ssShift | platform::ssCtrl | platform::ssAlt));
+    const bool wholeText = SelLength() > 0 && SelLength() >= int(CurrentDisplayText().size());
+    const QString before = CurrentDisplayText();
+    TcxCustomSpinEdit::HandleKeyDown(key, shift);
+    if (deletes && wholeText) {
+        m_cleared = true;
+        // The mask's zeros may equal the text before: the clearing is a change all the same.
+        if (CurrentDisplayText() == before && TryBeginEditing()) AssignModifiedAfterEnter(true);
+    } else if (key != 0 && CurrentDisplayText() != before) {
+        m_cleared = false;
+    }
+}
+
 void TcxCustomTimeEdit::HandleKeyPress(QChar& key)
 {
+    if (key.unicode() >= 32) m_cleared = false;
     // Every character goes to the mask and the part checks: no decimal separator of a number.
     TcxCustomMaskEdit::HandleKeyPress(key);
 }
@@ -452,6 +471,7 @@ bool TcxCustomTimeEdit::AcceptsCharAt(QChar& ch, int position)
 bool TcxCustomTimeEdit::Spin(int button)
 {
     if (button < 0 || button > 3) return false;
+    m_cleared = false;
     const TcxCustomTimeEditProperties& p = TimeProperties();
     const bool focused = EditFocused();
     // A text that is no time is left for the user to correct, never stepped from midnight.

@@ -185,8 +185,9 @@ public:
 protected:
     using TcxCustomSpinEdit::TcxCustomSpinEdit;
 
+    // Delete or Backspace over the whole text clears the editor: Null is stored, not midnight.
+    void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void HandleKeyPress(QChar& key) override;
-    void ResetToClearedValue() override { SetTime(0); }
     Variant PendingEditValue() const override;
     void StoreEditValue(const Variant& value, bool notify) override;
     void DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool focused) override;
@@ -200,6 +201,8 @@ private:
     Variant EditValueOfText(const QString& text) const;
 
     platform::TDateTime m_savedDate = 0;
+    // The whole text was deleted: the zeros the mask shows then stand for no time at all.
+    bool m_cleared = false;
 };
 
 class TcxTimeEdit : public TcxCustomTimeEdit {

@@ -100,21 +100,23 @@ void TcxShellItemInfo::UpdateHasChildFolders(const IShellFolder& folder, TSHCont
     details.HasChildFolders = FolderHasSubItems(folder, m_relative, flags);
 }
 
-void TcxShellItemInfo::FetchDetailTexts(const IShellFolder& folder, const TcxShellDetails& columns)
+QStringList TcxShellItemInfo::DetailTextsOf(const IShellFolder& folder, const TItemIDList& relative,
+                                            const TcxShellDetails& columns, bool isFileSystemItem)
 {
-    m_detailTexts.clear();
+    QStringList texts;
     if (folder.GetColumnInfo(0)) {
         for (int i = 0; i < columns.ColumnCount(); ++i)
             if (const int id = columns.ColumnAt(i).ColumnId; id != 0)
-                m_detailTexts << folder.GetDetailsOf(m_relative, id).value_or(QString());
-        return;
+                texts << folder.GetDetailsOf(relative, id).value_or(QString());
+        return texts;
     }
-    if (!IsFileSystemItem()) return;
-    const QFileInfo entry(folder.GetDisplayNameOf(m_relative, SHGDN_FORPARSING).value_or(QString()));
-    if (!entry.exists()) return;
+    if (!isFileSystemItem) return texts;
+    const QFileInfo entry(folder.GetDisplayNameOf(relative, SHGDN_FORPARSING).value_or(QString()));
+    if (!entry.exists()) return texts;
     const std::optional<platform::TDateTime> modified = FileTimeToLocalDateTime(entry.lastModified());
-    m_detailTexts << ShellSizeText(entry.size()) << folder.GetTypeInfo(m_relative).TypeName
-                  << (modified ? QString::fromStdString(platform::DateTimeToStr(*modified)) : QString());
+    texts << ShellSizeText(entry.size()) << folder.GetTypeInfo(relative).TypeName
+          << (modified ? QString::fromStdString(platform::DateTimeToStr(*modified)) : QString());
+    return texts;
 }
 
 const std::optional<TcxShellSortKey>& TcxShellItemInfo::SortKey(const IShellFolder& folder, int column)
@@ -134,10 +136,8 @@ void TcxShellItemInfo::ReplaceIdList(const IShellFolder& folder, const TItemIDLi
     m_absolute = JoinPidls(folderPidl, relative);
     m_folderObject = std::make_unique<TcxShellFolder>(m_absolute, m_folderObject->ParentFolder());
     m_state.store(sNone, std::memory_order_release);
-    m_detailTexts.clear();
     m_sortKeyColumn = -1;
     Prepare(folder);
-    FetchDetails(folder);
 }
 
 // ---- TcxShellDetails -------------------------------------------------------------------------

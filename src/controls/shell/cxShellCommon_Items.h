@@ -41,6 +41,8 @@ inline constexpr platform::TMessageKind SCM_UPDATEITEM{0xB13C, "shell item detai
 inline constexpr platform::TMessageKind SCM_REMOVEITEM{0xB13E, "shell item removed"};
 inline constexpr platform::TMessageKind SCM_ADDITEM{0xB13F, "shell item added"};
 inline constexpr platform::TMessageKind SCM_OPTIONSCHANGED{0xB140, "shell options changed"};
+// The worker listed a folder: the producer applies it (LParam: the producer's notice tag).
+inline constexpr platform::TMessageKind SCM_LISTED{0xB141, "shell folder listed"};
 
 // SCM_UPDATEITEM comes from the worker after the GUI thread may have refilled or sorted the list;
 // it carries the list's generation beside the index, and a view drops a notice of an older one.
@@ -97,8 +99,9 @@ public:
     // Finds the folder the properties name (nothing while already resolving). Outside a property
     // change a folder that cannot be opened leaves the root unresolved.
     virtual void ResolveRoot();
-    // Roots the view at an absolute identifier (nil is ignored); unresolved when it names no folder.
-    void AssignRootPidl(const TItemIDList& pidl);
+    // Roots the view at an absolute identifier; one that names no folder (nil, gone, a file)
+    // leaves the root as it was and answers false.
+    bool AssignRootPidl(const TItemIDList& pidl);
     // Assign without OnRootChange.
     void AssignWithoutNotify(const platform::TPersistent* source);
     void Assign(const platform::TPersistent* source) override;
@@ -153,6 +156,7 @@ struct TcxShellItemDetails {
     int SysIconIndex = 0;
     int SysOpenIconIndex = 0;
     QString TypeName;
+    QStringList DetailTexts;  // the list's detail columns after the name
 };
 
 class TcxShellDetails;
@@ -197,17 +201,18 @@ public:
     // The tree's expand button: whether the item lists anything with the flags.
     void UpdateHasChildFolders(const IShellFolder& folder, TSHContF flags, TcxShellItemDetails& details) const;
 
-    // GUI thread only.
-    const QStringList& DetailTexts() const { return m_detailTexts; }
-    void FetchDetailTexts(const IShellFolder& folder, const TcxShellDetails& columns);
+    const QStringList& DetailTexts() const { return Published().DetailTexts; }
+    // The texts of the detail columns after the name (any thread: it reads the disk).
+    static QStringList DetailTextsOf(const IShellFolder& folder, const TItemIDList& relative,
+                                     const TcxShellDetails& columns, bool isFileSystemItem);
     QString ToolTipText;
 
     // The item's key in a column (the folder's, read once and kept for later sorts by the same
     // column; nullopt when the folder has none). Only under the producer's write lock.
     const std::optional<TcxShellSortKey>& SortKey(const IShellFolder& folder, int column);
 
-    // After a rename: the item takes the new identifier and fetches its details again. Only under
-    // the producer's write lock.
+    // After a rename: the item takes the new identifier; its details are to be fetched again. Only
+    // under the producer's write lock.
     void ReplaceIdList(const IShellFolder& folder, const TItemIDList& folderPidl, const TItemIDList& relative);
 
 private:
@@ -224,7 +229,6 @@ private:
     TcxShellItemDetails m_prepared;  // known from creation
     TcxShellItemDetails m_fetched;   // written only by the thread that set sFetching
     std::atomic<std::uint8_t> m_state{sNone};
-    QStringList m_detailTexts;
     std::optional<TcxShellSortKey> m_sortKey;
     int m_sortKeyColumn = -1;
 };
@@ -254,12 +258,18 @@ private:
 
 // ---- the producer ----------------------------------------------------------------------------
 
-// A request for the worker: an item of a producer's list of one generation.
+// What the worker is asked: an item's details, the whole folder listed (names first), or the
+// folder listed again and compared with the list.
+enum class TcxShellRequestKind : std::uint8_t { Details, List, Rescan };
+
+// A request for the worker: an item of a producer's list of one generation; for a listing, the
+// index is -1 (List) or -2 (Rescan) and the generation is the listing's token.
 struct TcxShellItemRequest {
     TcxCustomItemProducer* Producer = nullptr;
     int ItemIndex = -1;
     bool Priority = false;  // the item is on screen
     std::uint32_t Generation = 0;
+    TcxShellRequestKind Kind = TcxShellRequestKind::Details;
 };
 
 // Enumerates a folder and owns its items. A derived producer's destructor calls
@@ -284,10 +294,10 @@ public:
     // Grows whenever the list is made anew or reordered; GUI thread.
     std::uint32_t Generation() const { return m_generation; }
 
-    // Shows a folder: its columns, its items (the first `preloadCount` with their details at once)
-    // and, when the producer wants them, the others' details through the worker.
+    // Shows a folder: its columns at once; its items are listed by the worker (the first
+    // `preloadCount` with their details) and arrive through ApplyListing, with ItemsCountChanged;
+    // then, when the producer wants them, the others' details are fetched by the worker.
     void ProcessItems(const IShellFolderPtr& folder, const TItemIDList& folderPidl, int preloadCount);
-    void FetchItems(int preloadCount);
     void ClearItems();
     void RequestAllDetails();
     void QueueItemRequest(int index, bool priority);
@@ -302,12 +312,18 @@ public:
     // Orders the list anew: a new generation, the details still missing asked for again. The
     // caller shows the new order (no notice goes to the owner).
     void SortBy(int column, bool descending);
-    // Lists the folder anew and merges: items still there keep their place and details, the
-    // others go (ItemRemoved), new ones are appended (ItemAdded). False when it cannot be listed.
-    bool Rescan();
+    // Lists the folder anew in the worker, which compares it with the list; ApplyListing then
+    // merges: items still there keep their place and details, the others go (ItemsRemoved), new
+    // ones are appended (ItemsAdded). A rescan asked while one is under way runs once more after it.
+    void Rescan();
+    // Takes what the worker listed (the owner's answer to SCM_LISTED; GUI thread). A listing of
+    // an older request, or a comparison with a list changed since, is dropped (the latter asked anew).
+    void ApplyListing();
+    // A listing was asked for and is not applied yet.
+    bool ListingPending() const { return m_listingAsked; }
 
     // The worker's call for one request (on the worker thread): fetches the item's details
-    // unless the list changed since, then tells the view.
+    // unless the list changed since, then tells the view; or lists the folder.
     void ProcessItemRequest(const TcxShellItemRequest& request);
     // The gatherer the requests went to is going.
     void GathererDestroyed(const TcxShellItemsInfoGatherer* gatherer);
@@ -318,12 +334,11 @@ protected:
     // Decides the order of two items (true) or leaves it to the default (false).
     virtual bool CompareItemsHook(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const { return false; }
     // Containers first, then by the sort column (the folder's keys when it has them), then the
-    // folder's order of names.
-    virtual void SortItems();
+    // folder's order of names. GUI thread, under the write lock.
+    void SortItems();
     virtual TSHContF EnumerationFlags() const = 0;
     virtual TcxShellItemsInfoGatherer* InfoGatherer() const = 0;
     virtual bool ShowsToolTips() const = 0;
-    virtual void ItemAddedWithoutDetails(TcxShellItemInfo& item) {}
     // Adds to an item's details before they are published (any thread).
     virtual void ItemDetailsFetched(const TcxShellItemInfo& item, TcxShellItemDetails& details) {}
     virtual void InitializeDetails(const IShellFolder& folder, int charWidth);
@@ -334,15 +349,42 @@ protected:
     virtual void ItemUpdated(const TcxShellItemRequest& request) = 0;
     virtual void ItemRemoved(int index);  // sends SCM_REMOVEITEM
     virtual void ItemAdded(int index);    // sends SCM_ADDITEM
+    // Items the list no longer holds (their former indexes, ascending); by default ItemRemoved
+    // for each from the last.
+    virtual void ItemsRemoved(const std::vector<int>& indexes);
+    // Items appended at the end; by default ItemAdded for each.
+    virtual void ItemsAdded(int first, int count);
+    // The folder could not be listed (it went, or cannot be read); the items stay.
+    virtual void ListingFailed() {}
+    // Tells the owner's SCM_LISTED and SCM_UPDATEITEM which producer they are for.
+    virtual std::intptr_t NoticeTag() const { return 0; }
+    // Whether SortItems asks CompareItemsHook (an application's order: applied on the GUI thread).
+    virtual bool HasCompareHook() const { return false; }
 
     // Posts SCM_UPDATEITEM for a request to the owner (any thread).
-    void PostItemUpdated(const TcxShellItemRequest& request, std::intptr_t lParam = 0) const;
+    void PostItemUpdated(const TcxShellItemRequest& request) const;
     // The details of an item, with ItemDetailsFetched completing them.
     void FetchItemDetails(TcxShellItemInfo& item);
     TcxShellDetails& MutableDetailColumns() { return m_details; }
 
 private:
+    // What the worker listed for the GUI thread to apply.
+    struct TListing {
+        TcxShellRequestKind Kind = TcxShellRequestKind::List;
+        std::uint32_t Token = 0;
+        std::uint32_t BaseGeneration = 0;  // the list a comparison was made against
+        bool Failed = false;
+        std::vector<std::unique_ptr<TcxShellItemInfo>> Items;  // the whole list, or the new items
+        std::vector<int> Removed;                               // ascending
+    };
     void SendToOwner(const platform::TMessageKind& kind, std::uintptr_t wParam) const;
+    void AskListing(TcxShellRequestKind kind);
+    // Worker thread: lists the folder for a request unless a newer one was asked for since.
+    void ProduceListing(const TcxShellItemRequest& request);
+    bool ListingWanted(std::uint32_t token) const { return m_listToken.load(std::memory_order_acquire) == token; }
+    // Orders items: containers first, then by the column (with the application's order when asked).
+    void SortItemList(std::vector<std::unique_ptr<TcxShellItemInfo>>& items, const IShellFolder* folder, int column,
+                      bool descending, bool useHook) const;
     // The gatherer requests go to, remembered so that they can be cancelled without asking again.
     TcxShellItemsInfoGatherer* RequestTarget();
 
@@ -356,6 +398,16 @@ private:
     int m_sortColumn = 0;
     bool m_sortDescending = false;
     TcxShellItemsInfoGatherer* m_gatherer = nullptr;  // where requests went, GUI thread
+    // Listing: the token of the listing wanted (a worker on an older one gives up), what the
+    // worker finished, and on the GUI thread whether one is asked for and another is to follow.
+    std::atomic<std::uint32_t> m_listToken{0};
+    mutable std::mutex m_listingGuard;
+    std::unique_ptr<TListing> m_listing;
+    TSHContF m_listFlags = 0;  // under the list lock
+    int m_preloadCount = 0;    // under the list lock
+    bool m_listingAsked = false;
+    TcxShellRequestKind m_askedKind = TcxShellRequestKind::List;
+    bool m_rescanAgain = false;
 };
 
 // ---- options ---------------------------------------------------------------------------------

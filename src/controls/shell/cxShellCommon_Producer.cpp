@@ -7,6 +7,7 @@
 #include "platform/Controls.h"
 
 #include <QScopeGuard>
+#include <QSet>
 
 #include <algorithm>
 
@@ -31,10 +32,20 @@ void TcxCustomItemProducer::ItemRemoved(int index) { SendToOwner(SCM_REMOVEITEM,
 
 void TcxCustomItemProducer::ItemAdded(int index) { SendToOwner(SCM_ADDITEM, std::uintptr_t(index)); }
 
-void TcxCustomItemProducer::PostItemUpdated(const TcxShellItemRequest& request, std::intptr_t lParam) const
+void TcxCustomItemProducer::PostItemUpdated(const TcxShellItemRequest& request) const
 {
     if (m_owner)
-        platform::PostMessage(m_owner, SCM_UPDATEITEM, PackItemNotice({request.ItemIndex, request.Generation}), lParam);
+        platform::PostMessage(m_owner, SCM_UPDATEITEM, PackItemNotice({request.ItemIndex, request.Generation}), NoticeTag());
+}
+
+void TcxCustomItemProducer::ItemsRemoved(const std::vector<int>& indexes)
+{
+    for (auto index = indexes.rbegin(); index != indexes.rend(); ++index) ItemRemoved(*index);
+}
+
+void TcxCustomItemProducer::ItemsAdded(int first, int count)
+{
+    for (int i = 0; i < count; ++i) ItemAdded(first + i);
 }
 
 void TcxCustomItemProducer::InitializeDetails(const IShellFolder& folder, int charWidth)
@@ -50,59 +61,199 @@ void TcxCustomItemProducer::ProcessItems(const IShellFolderPtr& folder, const TI
         const auto lock = LockForWrite();
         m_folder = folder;
         m_folderPidl = folderPidl;
+        m_preloadCount = preloadCount;
     }
     if (m_folder) InitializeDetails(*m_folder, ColumnCharWidth());
-    FetchItems(preloadCount);
-    if (RequestsDetailsInBackground()) RequestAllDetails();
+    if (m_folder) AskListing(TcxShellRequestKind::List);
+    else ItemsCountChanged(ItemCount());
 }
 
 void TcxCustomItemProducer::FetchItemDetails(TcxShellItemInfo& item)
 {
-    item.FetchDetails(*m_folder, [this](const TcxShellItemInfo& fetched, TcxShellItemDetails& details) {
+    const IShellFolderPtr& folder = item.FolderObject().ParentFolder();
+    if (!folder) return;
+    item.FetchDetails(*folder, [this](const TcxShellItemInfo& fetched, TcxShellItemDetails& details) {
         ItemDetailsFetched(fetched, details);
     });
 }
 
-void TcxCustomItemProducer::FetchItems(int preloadCount)
+void TcxCustomItemProducer::AskListing(TcxShellRequestKind kind)
 {
-    ShowHourglass();
-    const auto restoreCursor = qScopeGuard([] { RestoreCursorAfterHourglass(); });
-    const std::optional<std::vector<TItemIDList>> children =
-        m_folder ? m_folder->EnumObjects(EnumerationFlags()) : std::nullopt;
-    if (children) {
-        const auto lock = LockForWrite();
-        m_items.reserve(m_items.size() + children->size());
-        for (const TItemIDList& child : *children) {
-            auto item = std::make_unique<TcxShellItemInfo>(this, false, child, m_folderPidl, m_folder);
-            if (item->DisplayName().isEmpty() || !CanAddFolder(item->FolderObject())) continue;
-            if (preloadCount > 0) {
-                FetchItemDetails(*item);
-                --preloadCount;
-            } else {
-                ItemAddedWithoutDetails(*item);
-            }
-            m_items.push_back(std::move(item));
-        }
-        SortItems();
-        ++m_generation;
+    if (m_listingAsked) {
+        // A full listing under way already sees the folder as it is now only if it started after
+        // the change: whichever is under way, one more comparison follows it.
+        if (kind == TcxShellRequestKind::Rescan) m_rescanAgain = true;
+        if (kind == TcxShellRequestKind::Rescan || m_askedKind == kind) return;
     }
-    ItemsCountChanged(ItemCount());
+    const std::uint32_t token = m_listToken.fetch_add(1, std::memory_order_acq_rel) + 1;
+    {
+        const std::lock_guard lock(m_listingGuard);
+        m_listing.reset();
+    }
+    {
+        const auto lock = LockForWrite();
+        m_listFlags = EnumerationFlags();
+    }
+    m_listingAsked = true;
+    m_askedKind = kind;
+    if (kind == TcxShellRequestKind::List) m_rescanAgain = false;
+    const TcxShellItemRequest request{this, kind == TcxShellRequestKind::List ? -1 : -2, true, token, kind};
+    TcxShellItemsInfoGatherer* gatherer = RequestTarget();
+    if (gatherer && gatherer->WorkerRunning()) {
+        gatherer->AddRequest(request);
+        return;
+    }
+    // Without a worker the view lists the folder itself.
+    ProduceListing(request);
+    ApplyListing();
+}
+
+void TcxCustomItemProducer::ProduceListing(const TcxShellItemRequest& request)
+{
+    auto listing = std::make_unique<TListing>();
+    listing->Kind = request.Kind;
+    listing->Token = request.Generation;
+    IShellFolderPtr folder;
+    TItemIDList folderPidl;
+    TSHContF flags = 0;
+    int preload = 0, sortColumn = 0;
+    bool descending = false;
+    std::vector<QByteArray> current;
+    {
+        const auto lock = LockForRead();
+        if (!ListingWanted(request.Generation)) return;
+        folder = m_folder;
+        folderPidl = m_folderPidl;
+        flags = m_listFlags;
+        preload = m_preloadCount;
+        sortColumn = m_sortColumn;
+        descending = m_sortDescending;
+        listing->BaseGeneration = m_generation;
+        if (request.Kind == TcxShellRequestKind::Rescan) {
+            current.reserve(m_items.size());
+            for (const auto& item : m_items) current.push_back(item->RelativeIdList().Bytes());
+        }
+    }
+    const std::optional<std::vector<TItemIDList>> children = folder ? folder->EnumObjects(flags) : std::nullopt;
+    listing->Failed = !children;
+    if (children) {
+        std::vector<const TItemIDList*> fresh;
+        if (request.Kind == TcxShellRequestKind::Rescan) {
+            // By identifier: items still there keep their place, the others go, new ones come.
+            QSet<QByteArray> listed;
+            listed.reserve(qsizetype(children->size()));
+            for (const TItemIDList& child : *children) listed.insert(child.Bytes());
+            for (std::size_t i = 0; i < current.size(); ++i)
+                if (!listed.contains(current[i])) listing->Removed.push_back(int(i));
+            const QSet<QByteArray> kept(current.begin(), current.end());
+            for (const TItemIDList& child : *children)
+                if (!kept.contains(child.Bytes())) fresh.push_back(&child);
+        } else {
+            for (const TItemIDList& child : *children) fresh.push_back(&child);
+        }
+        listing->Items.reserve(fresh.size());
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            // A newer listing was asked for: this one is of no use.
+            if (i % 512 == 0 && !ListingWanted(request.Generation)) return;
+            auto item = std::make_unique<TcxShellItemInfo>(this, false, *fresh[i], folderPidl, folder);
+            if (!item->DisplayName().isEmpty()) listing->Items.push_back(std::move(item));
+        }
+        if (request.Kind == TcxShellRequestKind::List) {
+            SortItemList(listing->Items, folder.get(), sortColumn, descending, false);
+        } else {
+            preload = int(listing->Items.size());  // a few new items come with their details
+        }
+        for (int i = 0; i < preload && i < int(listing->Items.size()); ++i) FetchItemDetails(*listing->Items[std::size_t(i)]);
+    }
+    {
+        const std::lock_guard lock(m_listingGuard);
+        if (!ListingWanted(request.Generation)) return;
+        m_listing = std::move(listing);
+    }
+    if (m_owner) platform::PostMessage(m_owner, SCM_LISTED, 0, NoticeTag());
+}
+
+void TcxCustomItemProducer::ApplyListing()
+{
+    std::unique_ptr<TListing> listing;
+    {
+        const std::lock_guard lock(m_listingGuard);
+        listing = std::move(m_listing);
+    }
+    if (!listing || !ListingWanted(listing->Token)) return;
+    m_listingAsked = false;
+    const auto followUp = qScopeGuard([this] {
+        if (std::exchange(m_rescanAgain, false) && m_folder) AskListing(TcxShellRequestKind::Rescan);
+    });
+    if (listing->Failed) {
+        // A folder that cannot be listed shows nothing.
+        if (listing->Kind == TcxShellRequestKind::List) ItemsCountChanged(ItemCount());
+        return ListingFailed();
+    }
+    // An application's filter and order run here, on the GUI thread.
+    std::erase_if(listing->Items, [this](const auto& item) { return !CanAddFolder(item->FolderObject()); });
+    if (listing->Kind == TcxShellRequestKind::List) {
+        {
+            const auto lock = LockForWrite();
+            m_items = std::move(listing->Items);
+            if (HasCompareHook()) SortItems();
+            ++m_generation;
+        }
+        ItemsCountChanged(ItemCount());
+    } else {
+        if (listing->BaseGeneration != m_generation) {
+            // The list changed since it was compared: compare again.
+            m_rescanAgain = true;
+            return;
+        }
+        if (!listing->Removed.empty()) {
+            {
+                const auto lock = LockForWrite();
+                std::size_t kept = 0, gone = 0;
+                for (std::size_t i = 0; i < m_items.size(); ++i) {
+                    if (gone < listing->Removed.size() && std::size_t(listing->Removed[gone]) == i) {
+                        ++gone;
+                        continue;
+                    }
+                    m_items[kept++] = std::move(m_items[i]);
+                }
+                m_items.resize(kept);
+                ++m_generation;
+            }
+            ItemsRemoved(listing->Removed);
+        }
+        if (!listing->Items.empty()) {
+            int first = 0;
+            {
+                const auto lock = LockForWrite();
+                first = ItemCount();
+                for (auto& item : listing->Items) m_items.push_back(std::move(item));
+                ++m_generation;
+            }
+            ItemsAdded(first, ItemCount() - first);
+        }
+    }
+    if (RequestsDetailsInBackground()) RequestAllDetails();
 }
 
 void TcxCustomItemProducer::SortItems()
 {
-    const IShellFolder* folder = m_folder.get();
-    const int column = m_sortColumn;
+    SortItemList(m_items, m_folder.get(), m_sortColumn, m_sortDescending, true);
+}
+
+void TcxCustomItemProducer::SortItemList(std::vector<std::unique_ptr<TcxShellItemInfo>>& items, const IShellFolder* folder,
+                                         int column, bool descending, bool useHook) const
+{
     // Each item's key is read once (and kept by the item); a comparison then asks the folder nothing.
     static const std::optional<TcxShellSortKey> none;
-    std::vector<const std::optional<TcxShellSortKey>*> keys(m_items.size(), &none);
+    std::vector<const std::optional<TcxShellSortKey>*> keys(items.size(), &none);
     if (folder && column != 0)
-        for (std::size_t i = 0; i < m_items.size(); ++i) keys[i] = &m_items[i]->SortKey(*folder, column);
-    std::vector<std::size_t> order(m_items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) keys[i] = &items[i]->SortKey(*folder, column);
+    std::vector<std::size_t> order(items.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     const auto byColumn = [&](std::size_t a, std::size_t b) {
-        const TcxShellItemInfo& ia = *m_items[a];
-        const TcxShellItemInfo& ib = *m_items[b];
+        const TcxShellItemInfo& ia = *items[a];
+        const TcxShellItemInfo& ib = *items[b];
         if (*keys[a] && *keys[b]) {
             const TcxShellSortKey& ka = **keys[a];
             const TcxShellSortKey& kb = **keys[b];
@@ -114,20 +265,25 @@ void TcxCustomItemProducer::SortItems()
     };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         int result = 0;
-        if (CompareItemsHook(m_items[a]->FolderObject(), m_items[b]->FolderObject(), result)) return result < 0;
-        if (m_items[a]->IsContainer() != m_items[b]->IsContainer()) return m_items[a]->IsContainer();
+        if (useHook && CompareItemsHook(items[a]->FolderObject(), items[b]->FolderObject(), result)) return result < 0;
+        if (items[a]->IsContainer() != items[b]->IsContainer()) return items[a]->IsContainer();
         const int order = byColumn(a, b);
-        return m_sortDescending ? order > 0 : order < 0;
+        return descending ? order > 0 : order < 0;
     });
     std::vector<std::unique_ptr<TcxShellItemInfo>> sorted;
-    sorted.reserve(m_items.size());
-    for (const std::size_t i : order) sorted.push_back(std::move(m_items[i]));
-    m_items = std::move(sorted);
+    sorted.reserve(items.size());
+    for (const std::size_t i : order) sorted.push_back(std::move(items[i]));
+    items = std::move(sorted);
 }
 
 void TcxCustomItemProducer::SortBy(int column, bool descending)
 {
+    const bool relist = std::exchange(m_listingAsked, false);
     CancelItemRequests();
+    // A listing under way was dropped: it is asked for again and sorted the new way.
+    const auto listAgain = qScopeGuard([&] {
+        if (relist) AskListing(m_askedKind);
+    });
     {
         const auto lock = LockForWrite();
         m_sortColumn = std::max(0, column);
@@ -138,59 +294,15 @@ void TcxCustomItemProducer::SortBy(int column, bool descending)
     if (RequestsDetailsInBackground()) RequestAllDetails();
 }
 
-bool TcxCustomItemProducer::Rescan()
+void TcxCustomItemProducer::Rescan()
 {
-    if (!m_folder) return false;
-    const std::optional<std::vector<TItemIDList>> children = m_folder->EnumObjects(EnumerationFlags());
-    if (!children) return false;
-    ShowHourglass();
-    const auto restoreCursor = qScopeGuard([] { RestoreCursorAfterHourglass(); });
-    CancelItemRequests();
-    std::vector<std::unique_ptr<TcxShellItemInfo>> fresh;
-    for (const TItemIDList& child : *children) {
-        auto item = std::make_unique<TcxShellItemInfo>(this, false, child, m_folderPidl, m_folder);
-        if (!item->DisplayName().isEmpty()) fresh.push_back(std::move(item));
-    }
-    // Removals and additions are told one at a time, each after the list holds it, and outside
-    // the lock: the owner reads the list when told.
-    for (int index = 0;;) {
-        std::unique_ptr<TcxShellItemInfo> gone;
-        {
-            const auto lock = LockForWrite();
-            while (index < ItemCount()) {
-                const TItemIDList& relative = m_items[std::size_t(index)]->RelativeIdList();
-                const auto same = std::find_if(fresh.begin(), fresh.end(), [&](const auto& item) {
-                    return m_folder->CompareIDs(0, item->RelativeIdList(), relative) == 0;
-                });
-                if (same == fresh.end()) break;
-                fresh.erase(same);  // the item in the list keeps its details
-                ++index;
-            }
-            if (index >= ItemCount()) break;
-            gone = std::move(m_items[std::size_t(index)]);
-            m_items.erase(m_items.begin() + index);
-            ++m_generation;
-        }
-        ItemRemoved(index);
-    }
-    for (auto& item : fresh) {
-        if (!CanAddFolder(item->FolderObject())) continue;
-        FetchItemDetails(*item);
-        int index = 0;
-        {
-            const auto lock = LockForWrite();
-            m_items.push_back(std::move(item));
-            index = ItemCount() - 1;
-            ++m_generation;
-        }
-        ItemAdded(index);
-    }
-    return true;
+    if (m_folder) AskListing(TcxShellRequestKind::Rescan);
 }
 
 void TcxCustomItemProducer::ClearItems()
 {
     CancelItemRequests();
+    m_listingAsked = m_rescanAgain = false;
     const auto lock = LockForWrite();
     m_items.clear();
     ++m_generation;
@@ -228,7 +340,11 @@ void TcxCustomItemProducer::QueueItemRequest(int index, bool priority)
 
 void TcxCustomItemProducer::CancelItemRequests()
 {
+    // A listing under way gives up at its next look, so that clearing does not wait for it.
+    m_listToken.fetch_add(1, std::memory_order_acq_rel);
     if (m_gatherer) m_gatherer->ClearRequests(this);
+    const std::lock_guard lock(m_listingGuard);
+    m_listing.reset();
 }
 
 void TcxCustomItemProducer::GathererDestroyed(const TcxShellItemsInfoGatherer* gatherer)
@@ -255,6 +371,7 @@ QString TcxCustomItemProducer::ItemInfoTip(int index) const
 
 void TcxCustomItemProducer::ProcessItemRequest(const TcxShellItemRequest& request)
 {
+    if (request.Kind != TcxShellRequestKind::Details) return ProduceListing(request);
     {
         const auto lock = LockForRead();
         // The list was made anew or reordered since the request was queued.

@@ -60,32 +60,32 @@ void TcxCustomShellRoot::ClearRoot()
 void TcxCustomShellRoot::ResolveRoot()
 {
     if (m_resolving) return;
-    ClearRoot();
     const TcxBrowseFolder kind = m_browseFolder == bfCustomPath && m_customPath.isEmpty() ? bfDesktop : m_browseFolder;
     const QScopedValueRollback resolving(m_resolving, true);
     const TItemIDList pidl = kind == bfCustomPath ? ParseShellName(m_customPath) : SpecialFolderPidl(BrowseFolderCsidl(kind));
-    if (pidl.IsNil()) {
-        if (m_changeDepth > 0) {
-            const QString name = kind == bfCustomPath ? m_customPath : QString::fromLatin1(kBrowseFolderNames[kind]);
-            throw EcxShellError(LoadLocalizedString(cxSShellFolderNotFound).arg(name).toStdString());
-        }
-        RootResolved();
-        return;
-    }
-    AssignRootPidl(pidl);
-}
-
-void TcxCustomShellRoot::AssignRootPidl(const TItemIDList& pidl)
-{
-    if (pidl.IsNil()) return;
+    // A path naming a file is no root any more than a missing one.
+    if (AssignRootPidl(pidl)) return;
     ClearRoot();
-    if (IShellFolderPtr folder = BindToFolder(pidl)) {
-        m_rootFolder = std::move(folder);
-        m_rootIdList = pidl;
-        m_isResolved = true;
-        m_rootAttributes = pidl.IsEmpty() ? SFGAO_FILESYSTEM : AbsoluteAttributes(pidl, 0).value_or(0);
+    if (m_changeDepth > 0) {
+        const QString name = kind == bfCustomPath ? m_customPath : QString::fromLatin1(kBrowseFolderNames[kind]);
+        throw EcxShellError(LoadLocalizedString(cxSShellFolderNotFound).arg(name).toStdString());
     }
     RootResolved();
+}
+
+bool TcxCustomShellRoot::AssignRootPidl(const TItemIDList& pidl)
+{
+    if (pidl.IsNil()) return false;
+    // Bound first: a folder that went or a file leaves the root as it was.
+    IShellFolderPtr folder = BindToFolder(pidl);
+    if (!folder) return false;
+    ClearRoot();
+    m_rootFolder = std::move(folder);
+    m_rootIdList = pidl;
+    m_isResolved = true;
+    m_rootAttributes = pidl.IsEmpty() ? SFGAO_FILESYSTEM : AbsoluteAttributes(pidl, 0).value_or(0);
+    RootResolved();
+    return true;
 }
 
 void TcxCustomShellRoot::RootResolved()

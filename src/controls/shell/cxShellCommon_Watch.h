@@ -1,17 +1,24 @@
-// Change notices of the shell namespace: a registration watches the folders on disk behind one
-// folder of the namespace and calls its handler, on the GUI thread's event loop, after entries
-// there are created, renamed or removed (SHCNE_UPDATEDIR), or when the folder itself goes
-// (SHCNE_RMDIR). The first identifier of a notice is the registered folder, the second nil.
+// Change notices of the shell namespace: a registration watches the folders on disk behind
+// folders of the namespace and calls its handler, on the GUI thread's event loop, after entries
+// there are created, renamed or removed (SHCNE_UPDATEDIR), or when a folder itself goes
+// (SHCNE_RMDIR). The first identifier of a notice is the watched folder it is about, the second nil.
+//
+// The system bounds how many folders can be watched: past its limit (or kMaxWatchedFolders) the
+// other folders are not followed, and one log line says so; nothing fails.
 #pragma once
 
 #include "controls/shell/cxShellCommon_IdList.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace cx {
 
 using TcxShellChangeHandler = std::function<void(unsigned eventId, const TItemIDList& pidl1, const TItemIDList& pidl2)>;
+
+// The most folders one registration watches.
+inline constexpr int kMaxWatchedFolders = 4096;
 
 class TcxShellChangeRegistration {
 public:
@@ -24,9 +31,16 @@ public:
     // watched (and false is answered) when no folder on disk stands behind it. Registering the
     // folder already watched keeps the registration as it is.
     bool Register(const TItemIDList& folder, TcxShellChangeHandler handler);
+    // Watches these folders in place of what was watched: folders watched already stay watched,
+    // the others are added or dropped. False when none could be watched.
+    bool RegisterFolders(const std::vector<TItemIDList>& folders, TcxShellChangeHandler handler);
     void Deregister();
     bool IsRegistered() const;
+    // The first folder watched (nil for none) and all of them.
     const TItemIDList& Folder() const;
+    std::vector<TItemIDList> Folders() const;
+    // Folders asked for that are not watched: past the system's limit or kMaxWatchedFolders.
+    int UnwatchedCount() const;
 
 private:
     class TWatcher;

@@ -205,6 +205,12 @@ bool TcxShellItemsInfoGatherer::WorkerRunning() const
     return m_running;
 }
 
+bool TcxShellItemsInfoGatherer::Idle() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_queue.empty() && !m_inFlight;
+}
+
 QString TcxShellItemsInfoGatherer::WorkerFailure() const
 {
     const std::lock_guard lock(m_mutex);

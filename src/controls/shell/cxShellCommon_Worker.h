@@ -60,6 +60,8 @@ public:
     std::vector<TcxShellItemRequest> QueuedRequests() const;
 
     bool WorkerRunning() const;
+    // Nothing queued and nothing in progress (what the last request posted may be on its way).
+    bool Idle() const;
     // What ended the worker when a request failed; empty otherwise.
     QString WorkerFailure() const;
 

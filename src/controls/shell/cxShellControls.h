@@ -75,6 +75,9 @@ class TcxShellTreeNode;
 // Asked before something happens to a node; clearing `allow` refuses it.
 using TcxShellTreeNodeQuery = std::function<void(platform::TObject* sender, TcxShellTreeNode* node, bool& allow)>;
 
+// Milliseconds of change notices a view gathers before it looks at the folder again.
+inline constexpr unsigned kShellChangeWindowMs = 50;
+
 // What a view tells a combo box linked to it: the folder it moved to (by the user, not by
 // following the combo box).
 class IcxShellComboBoxLink {
@@ -104,6 +107,12 @@ protected:
     int ColumnCharWidth() const override;
     // Posts SCM_UPDATEITEM for items on screen only.
     void ItemUpdated(const TcxShellItemRequest& request) override;
+    // The detail columns' texts come with the details, from the worker.
+    void ItemDetailsFetched(const TcxShellItemInfo& item, TcxShellItemDetails& details) override;
+    void ItemsRemoved(const std::vector<int>& indexes) override;
+    void ItemsAdded(int first, int count) override;
+    void ListingFailed() override;
+    bool HasCompareHook() const override;
 
 private:
     TcxCustomInnerShellListView* m_view;
@@ -142,11 +151,13 @@ public:
 
     // The folder shown (the root's identifier).
     const TItemIDList& FolderPidl() const { return m_root->Pidl(); }
-    // Lists the folder anew (selection and focus go).
+    // Lists the folder anew (selection and focus go); the rows come from the worker.
     void Refill();
-    // Lists anew keeping the selected items, the current one and the scroll position.
+    // Lists the folder again in the worker and applies the difference as removed and inserted
+    // rows: the selected items, the current one and the scroll position stay.
     void RefreshKeepingSelection();
-    // Shows another folder (nothing for the one shown); linked views follow.
+    // Shows another folder (nothing for the one shown); linked views follow. A folder that cannot
+    // be opened (gone, or not a folder) leaves the list where it was and raises EcxShellError.
     virtual void BrowseTo(const TItemIDList& absolute);
     void BrowseUp();
     // Opens an item: OnItemExecuting, then the launcher. False when nothing opened it.
@@ -155,6 +166,13 @@ public:
     void SortByColumn(int column, bool descending);
 
     int ItemCount() const { return m_count; }
+    // What the rows went through: refills of the whole list, and runs of removed and of
+    // inserted rows applied after changes.
+    int RefillCount() const { return m_refillCount; }
+    int RowsRemovedCount() const { return m_rowsRemovedCount; }
+    int RowsAddedCount() const { return m_rowsAddedCount; }
+    // The folder is being listed, or a change is waiting to be compared.
+    bool Busy() const { return m_producer->ListingPending() || !m_pendingChanges.empty(); }
     int ItemIndex() const;  // the current row, -1 for none
     void SetItemIndex(int index);
     std::vector<int> SelectedIndexes() const;
@@ -227,6 +245,12 @@ public:
     {
         return RaiseCompare(a, b, result);
     }
+    // Whether an application decides the order (RaiseCompare would decide).
+    virtual bool HasCompareHandler() const { return bool(OnItemsCompare); }
+    void RowsRemoved(const std::vector<int>& rows);
+    void RowsAdded(int first, int count);
+    // The folder shown cannot be listed any more.
+    void FolderGone();
 
 private:
     class Model;
@@ -265,7 +289,14 @@ private:
     int m_count = 0;
     int m_sortSection = 0;
     std::vector<int> m_sizedColumns;  // the columns the view's sections were last sized for
-    bool m_inNotification = false;
+    struct TPendingChange {
+        unsigned EventId;
+        TItemIDList Pidl1, Pidl2;
+    };
+    std::vector<TPendingChange> m_pendingChanges;  // notices of the window under way
+    std::unique_ptr<TcxTimer> m_changeTimer;
+    void ApplyShellChanges();
+    int m_refillCount = 0, m_rowsRemovedCount = 0, m_rowsAddedCount = 0;
     TcxCustomInnerShellTreeView* m_treeLink = nullptr;
     IcxShellComboBoxLink* m_comboLink = nullptr;
 };
@@ -290,12 +321,14 @@ protected:
     TSHContF EnumerationFlags() const override;
     TcxShellItemsInfoGatherer* InfoGatherer() const override;
     bool ShowsToolTips() const override;
-    void ItemAddedWithoutDetails(TcxShellItemInfo& item) override;
     void ItemDetailsFetched(const TcxShellItemInfo& item, TcxShellItemDetails& details) override;
     void ItemsCountChanged(int count) override;
     void ItemUpdated(const TcxShellItemRequest& request) override;
     void ItemRemoved(int index) override;
     void ItemAdded(int index) override;
+    void ItemsAdded(int first, int count) override;
+    void ListingFailed() override;
+    std::intptr_t NoticeTag() const override;
 
 private:
     TcxCustomInnerShellTreeView* m_tree;
@@ -398,8 +431,12 @@ public:
     void SelectPath(const TItemIDList& absolute);
     // Builds the nodes anew, keeping the expanded nodes, the top node and the selection.
     void RebuildTree();
-    // F5: the root anew and a rebuild.
+    // F5: every listed folder listed again by the worker, the differences applied node by node.
     void RefreshTree();
+    // Folders are being listed, a navigation waits for one, or change notices wait.
+    bool Busy() const;
+    // The folders whose changes are followed (every listed one, up to the limit).
+    std::vector<TItemIDList> WatchedFolders() const { return m_changeRegistration.Folders(); }
     // Lists a node's folder anew a moment from now (after a drop into it).
     void ScheduleDelayedRefresh(TcxShellTreeNode* node);
     bool DelayedRefreshPending() const;
@@ -500,6 +537,9 @@ public:
     void UpdateChild(TcxShellTreeNode* node, int index);
     void RemoveChild(TcxShellTreeNode* node, int index);
     void AddChild(TcxShellTreeNode* node, int index);
+    // A node's children came or grew (its folder is watched from now on); its folder went.
+    void ChildrenChanged(TcxShellTreeNode* node);
+    void NodeFolderGone(TcxShellTreeNode* node);
     bool Navigating() const { return m_navigating; }
     // The view asks before an in-place edit of a row starts and before the current row moves, and
     // opens and closes rows through the tree.
@@ -560,6 +600,19 @@ private:
     std::unique_ptr<TcxTimer> m_refreshTimer;
     std::vector<std::uint64_t> m_refreshNodes;  // nodes waiting for the delayed refresh
     TItemIDList m_pendingSelectPath;            // a select-path request held while locked
+    TItemIDList m_navigateTarget;               // where a navigation goes once levels are listed
+    bool m_syncAfterNavigation = false;         // linked controls follow when it arrives
+    void ContinueNavigation();
+    std::vector<TItemIDList> m_pendingExpanded;  // nodes a rebuild opens once they are listed
+    void ContinueRestore();
+    bool ListingsPending() const;
+    struct TPendingChange {
+        unsigned EventId;
+        TItemIDList Pidl1, Pidl2;
+    };
+    std::vector<TPendingChange> m_pendingChanges;
+    std::unique_ptr<TcxTimer> m_changeNoticeTimer;
+    void ApplyShellChanges();
     bool m_changeRegistrationLocked = false;
     bool m_navigating = false;
     bool m_treeUpdating = false;

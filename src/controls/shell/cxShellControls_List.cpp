@@ -56,6 +56,24 @@ public:
         endResetModel();
     }
     void RowChanged(int row) { emit dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1))); }
+    // Rows the producer no longer holds (ascending), each run of neighbours in one removal.
+    void RemoveRows(const std::vector<int>& rows)
+    {
+        for (std::size_t last = rows.size(); last > 0;) {
+            std::size_t first = last - 1;
+            while (first > 0 && rows[first - 1] == rows[first] - 1) --first;
+            beginRemoveRows({}, rows[first], rows[last - 1]);
+            m_owner->m_count -= int(last - first);
+            endRemoveRows();
+            last = first;
+        }
+    }
+    void AppendRows(int first, int count)
+    {
+        beginInsertRows({}, first, first + count - 1);
+        m_owner->m_count += count;
+        endInsertRows();
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_owner->m_count; }
     int columnCount(const QModelIndex& parent = {}) const override
@@ -82,17 +100,16 @@ public:
             const auto lock = producer.LockForRead();
             // Rows the list still counts after the producer let them go ask nothing.
             if (!index.isValid() || row >= producer.ItemCount() || !producer.ShellFolder()) return {};
-            TcxShellItemInfo& item = producer.Item(row);
-            item.FetchDetails(*producer.ShellFolder());
+            // The disk is never read here: what the worker has not fetched yet is asked for.
+            const TcxShellItemInfo& item = producer.Item(row);
             missingDetails = !item.DetailsFetched();
             switch (role) {
             case Qt::DisplayRole:
             case Qt::EditRole:
                 if (column == 0) {
                     answer = item.DisplayName();
-                } else {
-                    if (item.DetailTexts().isEmpty()) item.FetchDetailTexts(*producer.ShellFolder(), producer.DetailColumns());
-                    if (column - 1 < item.DetailTexts().size()) answer = item.DetailTexts()[column - 1];
+                } else if (column - 1 < item.DetailTexts().size()) {
+                    answer = item.DetailTexts()[column - 1];
                 }
                 break;
             case Qt::DecorationRole:
@@ -176,6 +193,20 @@ void TcxShellListViewProducer::ItemUpdated(const TcxShellItemRequest& request)
     if (request.Priority && request.ItemIndex >= 0) PostItemUpdated(request);
 }
 
+void TcxShellListViewProducer::ItemDetailsFetched(const TcxShellItemInfo& item, TcxShellItemDetails& details)
+{
+    if (const IShellFolderPtr& folder = item.FolderObject().ParentFolder())
+        details.DetailTexts = TcxShellItemInfo::DetailTextsOf(*folder, item.RelativeIdList(), DetailColumns(), details.IsFileSystemItem);
+}
+
+void TcxShellListViewProducer::ItemsRemoved(const std::vector<int>& indexes) { m_view->RowsRemoved(indexes); }
+
+void TcxShellListViewProducer::ItemsAdded(int first, int count) { m_view->RowsAdded(first, count); }
+
+void TcxShellListViewProducer::ListingFailed() { m_view->FolderGone(); }
+
+bool TcxShellListViewProducer::HasCompareHook() const { return m_view->HasCompareHandler(); }
+
 TcxShellListRoot::TcxShellListRoot(TcxCustomInnerShellListView* view) : TcxCustomShellRoot(view), m_view(view) {}
 
 void TcxShellListRoot::RootResolved()
@@ -204,6 +235,10 @@ TcxCustomInnerShellListView::TcxCustomInnerShellListView(QWidget* parent)
         // A linked tree takes the same root.
         if (m_treeLink && !(ComponentState() & platform::csLoading)) m_treeLink->TreeRoot().AssignWithoutNotify(m_root.get());
     };
+    m_changeTimer = std::make_unique<TcxTimer>();
+    m_changeTimer->SetEnabled(false);
+    m_changeTimer->SetInterval(kShellChangeWindowMs);
+    m_changeTimer->SetOnTimer([this](platform::TObject*) { ApplyShellChanges(); });
     MakeView();
 }
 
@@ -211,6 +246,7 @@ TcxCustomInnerShellListView::~TcxCustomInnerShellListView()
 {
     BeforeDestruction();
     m_changeRegistration.Deregister();
+    m_changeTimer.reset();
     SetTreeViewLink(nullptr);
     if (m_contextMenu) delete m_contextMenu.data();
     // The view goes first: nothing it asks may reach a half-destroyed list.
@@ -324,6 +360,7 @@ void TcxCustomInnerShellListView::RootResolved()
 
 void TcxCustomInnerShellListView::SetCount(int count)
 {
+    ++m_refillCount;
     m_model->Reset([&] { m_count = std::max(0, count); });
     ApplyColumnWidths();
 }
@@ -346,13 +383,44 @@ void TcxCustomInnerShellListView::UpdateChangeNotify()
 
 void TcxCustomInnerShellListView::ProcessShellChange(unsigned eventId, const TItemIDList& pidl1, const TItemIDList& pidl2)
 {
-    if (m_inNotification) return;
-    {
-        const QScopedValueRollback guard(m_inNotification, true);
-        RefreshKeepingSelection();
-    }
-    if (OnShellChange) OnShellChange(this, eventId, pidl1, pidl2);
+    // Notices come in bursts: those of a short window make one comparison in the worker.
+    m_pendingChanges.push_back({eventId, pidl1, pidl2});
+    if (!m_changeTimer->Enabled()) m_changeTimer->SetEnabled(true);
 }
+
+void TcxCustomInnerShellListView::ApplyShellChanges()
+{
+    m_changeTimer->SetEnabled(false);
+    const std::vector<TPendingChange> changes = std::exchange(m_pendingChanges, {});
+    if (changes.empty()) return;
+    m_producer->Rescan();
+    if (OnShellChange)
+        for (const TPendingChange& change : changes) OnShellChange(this, change.EventId, change.Pidl1, change.Pidl2);
+}
+
+void TcxCustomInnerShellListView::RowsRemoved(const std::vector<int>& rows)
+{
+    ++m_rowsRemovedCount;
+    m_model->RemoveRows(rows);
+}
+
+void TcxCustomInnerShellListView::RowsAdded(int first, int count)
+{
+    ++m_rowsAddedCount;
+    m_model->AppendRows(first, count);
+}
+
+void TcxCustomInnerShellListView::FolderGone()
+{
+    // The nearest folder above that still exists is shown instead.
+    TItemIDList up = m_root->Pidl();
+    while (!up.IsEmpty()) {
+        up = PidlParent(up);
+        if (BindToFolder(up)) break;
+    }
+    if (!up.IsNil() && !SamePidl(up, m_root->Pidl())) BrowseTo(up);
+}
+
 
 TItemIDList TcxCustomInnerShellListView::RelativePidl(int index) const
 {
@@ -398,9 +466,8 @@ void TcxCustomInnerShellListView::RestoreViewState(const TViewState& state)
 
 void TcxCustomInnerShellListView::RefreshKeepingSelection()
 {
-    const TViewState state = SaveViewState();
-    Refill();
-    RestoreViewState(state);
+    if (m_producer->ShellFolder()) m_producer->Rescan();
+    else Refill();
 }
 
 void TcxCustomInnerShellListView::SortByColumn(int column, bool descending)
@@ -419,7 +486,9 @@ void TcxCustomInnerShellListView::BrowseTo(const TItemIDList& absolute)
 {
     if (absolute.IsNil() || SamePidl(absolute, m_root->Pidl())) return;
     if (OnFolderBrowsing) OnFolderBrowsing(this, absolute, ShellParsingName(absolute));
-    m_root->AssignRootPidl(absolute);
+    // A folder that went meanwhile leaves the list where it was.
+    if (!m_root->AssignRootPidl(absolute))
+        throw EcxShellError(LoadLocalizedString(cxSShellFolderNotFound).arg(ShellParsingName(absolute)).toStdString());
     NotifyLinkedViews();
     m_view->scrollToTop();
     if (OnFolderBrowsed) OnFolderBrowsed(this, m_root->Pidl(), m_root->RootParsingName());
@@ -519,6 +588,7 @@ bool TcxCustomInnerShellListView::RenameItem(int index, const QString& name)
         const auto lock = m_producer->LockForWrite();
         if (index < m_producer->ItemCount()) m_producer->Item(index).ReplaceIdList(*folder, m_producer->FolderPidl(), renamed);
     }
+    m_producer->QueueItemRequest(index, true);
     m_model->RowChanged(index);
     return true;
 }
@@ -627,6 +697,7 @@ bool TcxCustomInnerShellListView::RaiseCompare(const TcxShellFolder& a, const Tc
 void TcxCustomInnerShellListView::WndProc(platform::TMessage& message)
 {
     if (message.Kind == &SCM_SETCOUNT) return SetCount(int(message.WParam));
+    if (message.Kind == &SCM_LISTED) return m_producer->ApplyListing();
     if (message.Kind == &SCM_UPDATEITEM) {
         const TcxShellItemNotice notice = UnpackItemNotice(message.WParam);
         if (notice.Generation == m_producer->Generation() && notice.Index >= 0 && notice.Index < m_count)

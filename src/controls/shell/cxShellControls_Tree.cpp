@@ -340,7 +340,7 @@ TcxShellTreeItemProducer::TcxShellTreeItemProducer(TcxCustomInnerShellTreeView* 
 
 TcxShellTreeItemProducer::~TcxShellTreeItemProducer() { CancelItemRequests(); }
 
-bool TcxShellTreeItemProducer::RequestsDetailsInBackground() const { return !m_tree->Navigating(); }
+bool TcxShellTreeItemProducer::RequestsDetailsInBackground() const { return true; }
 
 bool TcxShellTreeItemProducer::CanAddFolder(const TcxShellFolder& folder)
 {
@@ -355,8 +355,6 @@ TcxShellItemsInfoGatherer* TcxShellTreeItemProducer::InfoGatherer() const { retu
 
 bool TcxShellTreeItemProducer::ShowsToolTips() const { return m_tree->TreeOptions().ShowToolTip(); }
 
-void TcxShellTreeItemProducer::ItemAddedWithoutDetails(TcxShellItemInfo& item) { FetchItemDetails(item); }
-
 void TcxShellTreeItemProducer::ItemDetailsFetched(const TcxShellItemInfo& item, TcxShellItemDetails& details)
 {
     // Removable media are never probed for children.
@@ -365,10 +363,17 @@ void TcxShellTreeItemProducer::ItemDetailsFetched(const TcxShellItemInfo& item, 
 
 void TcxShellTreeItemProducer::ItemsCountChanged(int count) { m_tree->SetChildCount(m_node, count); }
 
-void TcxShellTreeItemProducer::ItemUpdated(const TcxShellItemRequest& request)
+void TcxShellTreeItemProducer::ItemUpdated(const TcxShellItemRequest& request) { PostItemUpdated(request); }
+
+std::intptr_t TcxShellTreeItemProducer::NoticeTag() const { return std::intptr_t(m_node->Id()); }
+
+void TcxShellTreeItemProducer::ItemsAdded(int first, int count)
 {
-    PostItemUpdated(request, std::intptr_t(m_node->Id()));
+    TcxCustomItemProducer::ItemsAdded(first, count);
+    m_tree->ChildrenChanged(m_node);
 }
+
+void TcxShellTreeItemProducer::ListingFailed() { m_tree->NodeFolderGone(m_node); }
 
 void TcxShellTreeItemProducer::ItemRemoved(int index) { m_tree->RemoveChild(m_node, index); }
 
@@ -424,6 +429,10 @@ TcxCustomInnerShellTreeView::TcxCustomInnerShellTreeView(QWidget* parent)
     m_refreshTimer->SetEnabled(false);
     m_refreshTimer->SetInterval(100);
     m_refreshTimer->SetOnTimer([this](platform::TObject*) { DelayedRefresh(); });
+    m_changeNoticeTimer = std::make_unique<TcxTimer>();
+    m_changeNoticeTimer->SetEnabled(false);
+    m_changeNoticeTimer->SetInterval(kShellChangeWindowMs);
+    m_changeNoticeTimer->SetOnTimer([this](platform::TObject*) { ApplyShellChanges(); });
     m_changeTimer = std::make_unique<TcxTimer>();
     m_changeTimer->SetEnabled(false);
     m_changeTimer->SetOnTimer([this](platform::TObject*) {
@@ -467,6 +476,7 @@ TcxCustomInnerShellTreeView::~TcxCustomInnerShellTreeView()
     m_changeRegistration.Deregister();
     m_refreshTimer.reset();
     m_changeTimer.reset();
+    m_changeNoticeTimer.reset();
     if (m_contextMenu) delete m_contextMenu.data();
     delete m_view;
     m_view = nullptr;
@@ -620,8 +630,24 @@ void TcxCustomInnerShellTreeView::SetChildCount(TcxShellTreeNode* node, int coun
             children.push_back(std::move(child));
         }
     }
-    if (children.empty()) return;
-    m_model->Insert(node, 0, int(children.size()) - 1, [&] { node->SetChildren(std::move(children)); });
+    if (!children.empty())
+        m_model->Insert(node, 0, int(children.size()) - 1, [&] { node->SetChildren(std::move(children)); });
+    ChildrenChanged(node);
+}
+
+void TcxCustomInnerShellTreeView::ChildrenChanged(TcxShellTreeNode* node)
+{
+    // A listed folder is watched from now on.
+    if (node) UpdateChangeNotify();
+}
+
+void TcxCustomInnerShellTreeView::NodeFolderGone(TcxShellTreeNode* node)
+{
+    if (!node) return;
+    node->HasChildren = false;
+    m_model->Changed(node);
+    // The folder above lists it no more.
+    if (TcxShellTreeNode* parent = node->Parent()) parent->Producer().Rescan();
 }
 
 void TcxCustomInnerShellTreeView::UpdateChild(TcxShellTreeNode* node, int index)
@@ -639,10 +665,23 @@ void TcxCustomInnerShellTreeView::UpdateChild(TcxShellTreeNode* node, int index)
 void TcxCustomInnerShellTreeView::RemoveChild(TcxShellTreeNode* node, int index)
 {
     if (!node || index < 0 || index >= node->ChildCount()) return;
+    // A selected folder that went leaves its parent selected.
+    bool selectedGoes = false;
+    for (const TcxShellTreeNode* at = Selected(); at && !selectedGoes; at = at->Parent()) selectedGoes = at == node->Child(index);
     m_model->Remove(node, index, index, [&] {
-        ForgetNode(node->Child(index));
+        std::vector<TcxShellTreeNode*> stack{node->Child(index)};
+        while (!stack.empty()) {
+            TcxShellTreeNode* gone = stack.back();
+            stack.pop_back();
+            ForgetNode(gone);
+            for (int i = 0; i < gone->ChildCount(); ++i) stack.push_back(gone->Child(i));
+        }
         node->RemoveChildAt(index);
     });
+    if (selectedGoes) {
+        const QScopedValueRollback going(m_rowsGoing, true);
+        Select(node);
+    }
 }
 
 void TcxCustomInnerShellTreeView::AddChild(TcxShellTreeNode* node, int index)
@@ -955,24 +994,38 @@ void TcxCustomInnerShellTreeView::NavigateToPidl(const TItemIDList& absolute)
     {
         const QScopedValueRollback navigating(m_navigating, true);
         if (PidlDepth(absolute) < PidlDepth(m_root->Pidl()) || !m_rootNode) m_root->AssignRootPidl(absolute);
+    }
+    m_navigateTarget = absolute;
+    ContinueNavigation();
+}
+
+void TcxCustomInnerShellTreeView::ContinueNavigation()
+{
+    if (m_navigateTarget.IsNil()) return;
+    {
+        const QScopedValueRollback navigating(m_navigating, true);
         TcxShellTreeNode* node = m_rootNode.get();
-        if (node && PidlStartsWith(m_root->Pidl(), absolute)) {
-            TItemIDList rest = PidlWithoutFirst(absolute, PidlDepth(m_root->Pidl()));
+        if (node && PidlStartsWith(m_root->Pidl(), m_navigateTarget)) {
+            TItemIDList rest = PidlWithoutFirst(m_navigateTarget, PidlDepth(m_root->Pidl()));
             while (!rest.IsEmpty()) {
                 // A level whose opening is refused is where the way ends.
                 if (!IsExpanded(node) && !Allows(OnExpanding, node)) break;
                 ExpandNode(node);
+                m_view->expand(m_model->IndexOf(node));
+                // The level is being listed by the worker: the way goes on when it is there.
+                if (node->Producer().ListingPending()) return;
                 const int index = node->Producer().IndexOfIdList(PidlFirstItem(rest));
                 if (index < 0 || index >= node->ChildCount()) break;
-                m_view->expand(m_model->IndexOf(node));
                 node = node->Child(index);
                 rest = PidlWithoutFirst(rest, 1);
             }
         }
+        m_navigateTarget = TItemIDList();
         Select(node);
         if (node) m_view->scrollTo(m_model->IndexOf(node));
     }
     UpdateChangeNotify();
+    if (std::exchange(m_syncAfterNavigation, false)) SyncLinkedControls();
 }
 
 void TcxCustomInnerShellTreeView::SelectPath(const TItemIDList& absolute)
@@ -987,8 +1040,8 @@ void TcxCustomInnerShellTreeView::HandleSelectPath()
 {
     if (m_changeRegistrationLocked || m_pendingSelectPath.IsNil()) return;
     const TItemIDList pidl = std::exchange(m_pendingSelectPath, TItemIDList());
+    m_syncAfterNavigation = true;
     NavigateToPidl(pidl);
-    SyncLinkedControls();
 }
 
 void TcxCustomInnerShellTreeView::UnlockChangeRegistration()
@@ -1015,14 +1068,30 @@ TcxCustomInnerShellTreeView::TSavedState TcxCustomInnerShellTreeView::SaveTreeSt
 void TcxCustomInnerShellTreeView::RestoreTreeState(const TSavedState& state)
 {
     if (!m_root->IsValid()) m_root->ResolveRoot();
-    for (const TItemIDList& pidl : state.Expanded) SetExpanded(pidl.IsNil() ? m_rootNode.get() : FindNodeByPidl(pidl), true);
-    if (TcxShellTreeNode* top = NodeAtAbsoluteIndex(state.TopIndex))
-        m_view->scrollTo(m_model->IndexOf(top), QAbstractItemView::PositionAtTop);
+    // Levels come from the worker: each node opens once its parent is listed.
+    m_pendingExpanded = state.Expanded;
+    ContinueRestore();
     if (state.Selected.IsNil()) return;
-    // A folder that went leaves its nearest ancestor selected.
-    TItemIDList pidl = state.Selected;
-    while (!FindNodeByPidl(pidl) && !pidl.IsEmpty()) pidl = PidlParent(pidl);
-    SelectPath(pidl);
+    // A folder that went leaves its nearest ancestor selected (navigation stops there).
+    SelectPath(state.Selected);
+}
+
+void TcxCustomInnerShellTreeView::ContinueRestore()
+{
+    for (bool progress = true; progress && !m_pendingExpanded.empty();) {
+        progress = false;
+        for (auto at = m_pendingExpanded.begin(); at != m_pendingExpanded.end();) {
+            if (TcxShellTreeNode* node = at->IsNil() ? m_rootNode.get() : FindNodeByPidl(*at)) {
+                SetExpanded(node, true);
+                at = m_pendingExpanded.erase(at);
+                progress = true;
+            } else {
+                ++at;
+            }
+        }
+    }
+    // What no listing under way can bring any more went meanwhile.
+    if (!ListingsPending()) m_pendingExpanded.clear();
 }
 
 void TcxCustomInnerShellTreeView::RebuildTree()
@@ -1038,24 +1107,63 @@ void TcxCustomInnerShellTreeView::RebuildTree()
 
 void TcxCustomInnerShellTreeView::RefreshTree()
 {
-    if (!m_root->IsValid()) m_root->ResolveRoot();
-    ProcessShellChange(0, m_root->Pidl(), {});
+    if (!m_root->IsValid()) {
+        m_root->ResolveRoot();
+        return;
+    }
+    // Every listed folder is listed again; only what changed in it changes in the tree.
+    for (const auto& [id, node] : m_nodes)
+        if (node->Enumerated()) node->Producer().Rescan();
+    if (OnShellChange) OnShellChange(this, 0, m_root->Pidl(), {});
 }
 
 void TcxCustomInnerShellTreeView::ProcessShellChange(unsigned eventId, const TItemIDList& pidl1, const TItemIDList& pidl2)
 {
-    if (m_treeUpdating) return;
-    RebuildTree();
-    if (OnShellChange) OnShellChange(this, eventId, pidl1, pidl2);
+    // Notices come in bursts: those of a short window make one comparison per folder.
+    m_pendingChanges.push_back({eventId, pidl1, pidl2});
+    if (!m_changeNoticeTimer->Enabled()) m_changeNoticeTimer->SetEnabled(true);
+}
+
+void TcxCustomInnerShellTreeView::ApplyShellChanges()
+{
+    m_changeNoticeTimer->SetEnabled(false);
+    if (m_dragging) return m_changeNoticeTimer->SetEnabled(true);  // the dragged node stays until the drag ends
+    const std::vector<TPendingChange> changes = std::exchange(m_pendingChanges, {});
+    std::vector<std::uint64_t> rescanned;
+    const auto rescan = [&](TcxShellTreeNode* node) {
+        if (!node || !node->Enumerated() || std::find(rescanned.begin(), rescanned.end(), node->Id()) != rescanned.end()) return;
+        rescanned.push_back(node->Id());
+        node->Producer().Rescan();
+    };
+    for (const TPendingChange& change : changes) {
+        TcxShellTreeNode* node = FindNodeByPidl(change.Pidl1);
+        // A folder that went is taken out by the folder above it.
+        if (change.EventId == SHCNE_RMDIR) rescan(node ? node->Parent() : FindNodeByPidl(PidlParent(change.Pidl1)));
+        else rescan(node);
+    }
+    if (OnShellChange)
+        for (const TPendingChange& change : changes) OnShellChange(this, change.EventId, change.Pidl1, change.Pidl2);
 }
 
 void TcxCustomInnerShellTreeView::UpdateChangeNotify()
 {
     if (m_changeRegistrationLocked) return;
-    const TcxShellTreeNode* node = Selected() ? Selected() : m_rootNode.get();
-    if (!m_options->TrackShellChanges() || !node) return m_changeRegistration.Deregister();
-    m_changeRegistration.Register(NodeFolderPidl(node),
-                                  [this](unsigned id, const TItemIDList& p1, const TItemIDList& p2) { ProcessShellChange(id, p1, p2); });
+    if (!m_options->TrackShellChanges() || !m_rootNode) return m_changeRegistration.Deregister();
+    // Every listed folder, the nearest to the root first (those are kept when the limit is reached).
+    std::vector<TItemIDList> folders;
+    std::vector<const TcxShellTreeNode*> level{m_rootNode.get()};
+    while (!level.empty() && int(folders.size()) < kMaxWatchedFolders * 2) {
+        std::vector<const TcxShellTreeNode*> next;
+        for (const TcxShellTreeNode* node : level) {
+            if (!node->Enumerated() && node != m_rootNode.get()) continue;
+            if (const TItemIDList pidl = NodeFolderPidl(node); !pidl.IsNil()) folders.push_back(pidl);
+            for (int i = 0; i < node->ChildCount(); ++i) next.push_back(node->Child(i));
+        }
+        level = std::move(next);
+    }
+    m_changeRegistration.RegisterFolders(folders, [this](unsigned id, const TItemIDList& p1, const TItemIDList& p2) {
+        ProcessShellChange(id, p1, p2);
+    });
 }
 
 void TcxCustomInnerShellTreeView::ScheduleDelayedRefresh(TcxShellTreeNode* node)
@@ -1067,13 +1175,23 @@ void TcxCustomInnerShellTreeView::ScheduleDelayedRefresh(TcxShellTreeNode* node)
     m_refreshTimer->SetEnabled(true);
 }
 
+bool TcxCustomInnerShellTreeView::Busy() const
+{
+    return !m_navigateTarget.IsNil() || !m_pendingChanges.empty() || !m_pendingExpanded.empty() || ListingsPending();
+}
+
+bool TcxCustomInnerShellTreeView::ListingsPending() const
+{
+    return std::any_of(m_nodes.begin(), m_nodes.end(), [](const auto& entry) { return entry.second->Producer().ListingPending(); });
+}
+
 bool TcxCustomInnerShellTreeView::DelayedRefreshPending() const { return !m_refreshNodes.empty(); }
 
 void TcxCustomInnerShellTreeView::DelayedRefresh()
 {
     m_refreshTimer->SetEnabled(false);  // once per schedule
     for (const std::uint64_t id : std::exchange(m_refreshNodes, {}))
-        if (TcxShellTreeNode* node = NodeOfId(id); node && !node->Producer().Rescan()) ResetNode(node);
+        if (TcxShellTreeNode* node = NodeOfId(id); node && node->Enumerated()) node->Producer().Rescan();
 }
 
 bool TcxCustomInnerShellTreeView::CanRename(const TcxShellTreeNode* node) const
@@ -1199,6 +1317,12 @@ void TcxCustomInnerShellTreeView::WndProc(platform::TMessage& message)
         if (node && notice.Generation == node->Producer().Generation()) UpdateChild(node, notice.Index);
         return;
     }
+    if (message.Kind == &SCM_LISTED) {
+        if (TcxShellTreeNode* node = NodeOfId(std::uint64_t(message.LParam))) node->Producer().ApplyListing();
+        ContinueRestore();
+        ContinueNavigation();
+        return;
+    }
     if (message.Kind == &SCM_SELECTPATH) return HandleSelectPath();
     if (message.Kind == &SCM_OPTIONSCHANGED) {
         if (m_model && !(ComponentState() & platform::csLoading)) InitializeRoot();
@@ -1238,7 +1362,7 @@ void TcxCustomInnerShellTreeView::DoEndDrag(platform::TObject* target, int x, in
     TNativeWinControl::DoEndDrag(target, x, y);
     // What was dragged may have moved away: its folder is listed again.
     if (TcxShellTreeNode* node = NodeOfId(m_dragNode); wasDragging && node && node->Parent())
-        if (TcxShellTreeNode* parent = node->Parent(); !parent->Producer().Rescan()) ResetNode(parent);
+        node->Parent()->Producer().Rescan();
     m_dragNode = 0;
 }
 

@@ -48,6 +48,11 @@ bool TcxInnerShellListView::RaiseCompare(const TcxShellFolder& a, const TcxShell
     return true;
 }
 
+bool TcxInnerShellListView::HasCompareHandler() const
+{
+    return (m_container && m_container->OnItemsCompare) || TcxCustomInnerShellListView::HasCompareHandler();
+}
+
 TcxCustomShellListView::TcxCustomShellListView(QWidget* parent) : TcxContainer(parent) {}
 
 void TcxCustomShellListView::ScrollContent(TScrollBarKind kind, TScrollCode code, int& position)

@@ -27,6 +27,7 @@ protected:
     bool HeaderEnabled() const override;
     // The container's handler decides, when it has one.
     bool RaiseCompare(const TcxShellFolder& a, const TcxShellFolder& b, int& result) const override;
+    bool HasCompareHandler() const override;
 
 private:
     TcxCustomShellListView* m_container;

@@ -18,6 +18,12 @@
 //   centre the target at row (BufferCount - 1) / 2 as far as records exist on both sides (the window
 //   is always full when there are enough records).
 // - After Post, Cancel, Delete, Refresh the record keeps its row where records allow.
+// - Rows are read as the cursor and the window reach them: placing a window reads at most a window
+//   beyond its target (RecordCount, Last and a move past the end read them all).
+// - An open dataset keeps no other writer out of its file: an SQL store reads in batches and holds
+//   no statement of the engine open between calls; Refresh shows what others wrote.
+// - A text longer than its field's Size is refused by Post (never cut), like a required field left
+//   empty.
 //
 // Landing positions
 // - Insert puts a new, empty record in front of the current one (at the current row); Append puts it
@@ -294,6 +300,7 @@ private:
     friend class TAggregateField;
     QString GetTextFor(bool display) const;
     QVariant LookupValue() const;
+    bool TooLong() const;  // a text beyond the field's size, which a post refuses
 
     TDataSet* m_dataSet = nullptr;
     QString m_fieldName;

@@ -1,6 +1,7 @@
 #include "platform/db/DBRowStore.h"
 
 #include <QDataStream>
+#include <QtEndian>
 #include <QIODevice>
 #include <QScopeGuard>
 
@@ -54,6 +55,19 @@ int64_t TCachedRowStore::FindFirst(int column, const QVariant& value)
 
 TBookmark TCachedRowStore::EncodeId(const QVariant& id)
 {
+    // An integer id (a key or SQLite's rowid, the common case) is written byte for byte as the
+    // stream below writes it (type, null flag, value, big-endian), without the cost of a stream:
+    // loading a table asks for a bookmark per row.
+    const int type = id.typeId();
+    if ((type == QMetaType::LongLong || type == QMetaType::Int) && !id.isNull()) {
+        const bool wide = type == QMetaType::LongLong;
+        QByteArray out(wide ? 13 : 9, Qt::Uninitialized);
+        qToBigEndian<quint32>(quint32(type), out.data());
+        out[4] = 0;
+        if (wide) qToBigEndian<qint64>(id.toLongLong(), out.data() + 5);
+        else qToBigEndian<qint32>(id.toInt(), out.data() + 5);
+        return out;
+    }
     QByteArray out;
     QDataStream s(&out, QIODevice::WriteOnly);
     s << id;

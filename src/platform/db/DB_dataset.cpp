@@ -292,7 +292,9 @@ void TDataSet::PlaceForMove(int64_t target)
 void TDataSet::PlaceKeepingRow(int64_t target, int row)
 {
     int64_t top = target - row;
-    if (!IsUniDirectional()) top = std::min(top, KnownCount() - m_bufferCount);
+    // The window is full where records allow; only a window's worth beyond the target is read
+    // (the count is asked only when the rows end within it, so it is known by then).
+    if (!IsUniDirectional() && !HasPos(top + m_bufferCount - 1)) top = std::min(top, KnownCount() - m_bufferCount);
     top = std::clamp<int64_t>(top, 0, target);
     FillWindow(top, target);
 }
@@ -710,6 +712,11 @@ void TDataSet::CheckRequiredFields()
         if (f->m_fieldKind == fkData && f->m_required && !f->m_readOnly && f->IsNull()) {
             f->FocusControl();
             throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->DisplayName()));
+        }
+        // A text longer than its field is refused whole rather than cut.
+        if (f->m_fieldKind == fkData && f->TooLong()) {
+            f->FocusControl();
+            throw EDatabaseError(QStringLiteral("Field '%1' holds at most %2 characters").arg(f->DisplayName()).arg(f->m_size));
         }
     }
 }

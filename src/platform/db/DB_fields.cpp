@@ -450,8 +450,6 @@ void TField::SetStoredValue(const QVariant& v)
     if (m_column < 0 || (st != dsSetKey && (m_readOnly || m_fieldKind != fkData)))
         throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(DisplayName()));
     QVariant converted = ConvertStoredValue(v, StorageType(m_dataType), DisplayName());
-    if (!converted.isNull() && IsTextType(m_dataType) && !IsBlob() && m_size > 0 && converted.toString().size() > m_size)
-        converted = converted.toString().left(m_size);
     if (!converted.isNull()) CheckValue(converted);
     QVariant& cell = m_dataSet->EditValues()[size_t(m_column)];
     QVariant old = cell;
@@ -462,6 +460,12 @@ void TField::SetStoredValue(const QVariant& v)
         restoreOnFailure.dismiss();
     }
     m_dataSet->FieldChanged(this);
+}
+
+bool TField::TooLong() const
+{
+    if (m_size <= 0 || !IsTextType(m_dataType) || IsBlob() || IsNull()) return false;
+    return StoredValue().toString().size() > m_size;
 }
 
 void TField::AccessError(const char* typeName) const

@@ -44,7 +44,9 @@ void StopFirebirdEngineAtExit()
 
 [[noreturn]] void SqlFail(const QString& what, const QSqlError& error)
 {
-    const QString detail = error.text().trimmed();
+    // The engine's own message; the driver's words ("Unable to fetch row") only when it has none.
+    QString detail = error.databaseText().trimmed();
+    if (detail.isEmpty()) detail = error.driverText().trimmed();
     throw EDatabaseError(detail.isEmpty() ? what : QStringLiteral("%1: %2").arg(what, detail));
 }
 
@@ -223,29 +225,37 @@ bool BindsNull(const QVariant& v)
     }
 }
 
-// The rows of an SQLite statement read straight from the engine, each cell converted once into
-// the form the store keeps (Qt's query first makes a variant of every cell in a cache of its own).
-// Values bind as Qt's driver binds them.
+// How a reading of SQLite rows continues after a batch: after the last row's key (the statement
+// for that binds the key's values after the others), or by running the statement again and
+// passing over the rows already read.
+struct TSqliteResume {
+    QString AfterKey;         // empty: pass over the rows read
+    std::vector<int> KeyColumns;  // statement columns of the key, in the statement's order
+};
+
+// The rows of an SQLite statement read straight from the engine in batches, each cell converted
+// once into the form the store keeps (Qt's query first makes a variant of every cell in a cache of
+// its own). Between batches the statement is reset, so the reading holds no lock on the file while
+// the caller has the rows: another connection or program may write at any time. Values bind as
+// Qt's driver binds them.
 class TSqliteCursor final : public TDatabase::TReading {
 public:
-    TSqliteCursor(TDatabase& db, const QString& text, const QVariantList& binds) : m_statement(nullptr, sqlite3_finalize)
+    // `columns` describe the statement's columns from `skip` on; the first `skip` columns are
+    // integers (the rowid).
+    TSqliteCursor(TDatabase& db, const QString& text, const QVariantList& binds, const std::vector<TColumnInfo>& columns,
+                  int skip, TSqliteResume resume)
+        : m_columns(columns), m_skip(skip), m_binds(binds), m_resume(std::move(resume))
     {
         const QVariant handle = db.Connection().driver()->handle();
         if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
             throw EDatabaseError(QStringLiteral("Cannot open the query: the connection is not an SQLite one"));
-        sqlite3* const connection = *static_cast<sqlite3* const*>(handle.constData());
-        const QByteArray sql = text.toUtf8();
-        sqlite3_stmt* statement = nullptr;
-        const int prepared = sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &statement, nullptr);
-        m_statement.reset(statement);
-        if (prepared != SQLITE_OK) Fail(connection, QStringLiteral("Cannot prepare the query"));
-        if (!statement || sqlite3_column_count(statement) == 0)
-            throw EDatabaseError(QStringLiteral("The statement returns no rows"));
-        for (int i = 0; i < int(binds.size()); ++i)
-            if (Bind(i + 1, binds[i]) != SQLITE_OK) Fail(connection, QStringLiteral("Cannot open the query"));
-        // The first row is read at once, so that a statement that cannot run fails here, before
+        m_connection = *static_cast<sqlite3* const*>(handle.constData());
+        m_statement = Prepare(text);
+        if (sqlite3_column_count(m_statement.get()) == 0) throw EDatabaseError(QStringLiteral("The statement returns no rows"));
+        BindAll(m_statement.get(), 0);
+        // The first batch is read at once, so that a statement that cannot run fails here, before
         // the store lets go of the rows it holds.
-        m_firstStep = Step();
+        ReadBatch();
         m_db = &db;
         db.AddReading(this);
     }
@@ -258,23 +268,138 @@ public:
 
     void End() override
     {
-        m_firstStep.reset();
         m_statement.reset();
+        m_resumeStatement.reset();
+        m_key.clear();
+        m_cells.clear();
+        m_error.clear();
+        m_done = true;
         m_db = nullptr;
     }
 
     // The next row; false after the last one. A failing engine raises EDatabaseError.
     bool Next()
     {
-        if (m_firstStep) return *std::exchange(m_firstStep, std::nullopt);
-        return Step();
+        if (m_next >= m_cells.size()) {
+            if (!m_error.isEmpty()) throw EDatabaseError(QStringLiteral("Cannot read the rows: %1").arg(m_error));
+            if (m_done || !m_db) return false;
+            ReadBatch();
+            if (m_cells.empty()) return false;
+        }
+        m_at = m_next;
+        m_next += Stride();
+        return true;
     }
 
-    qint64 Int64(int column) const { return sqlite3_column_int64(m_statement.get(), column); }
+    qint64 Int64(int column) const { return m_cells[m_at + size_t(column)].toLongLong(); }
+    QVariant Cell(int column, const TColumnInfo&) { return std::move(m_cells[m_at + size_t(column)]); }
 
-    QVariant Cell(int column, const TColumnInfo& c) const
+private:
+    using TStatement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+    using TValue = std::unique_ptr<sqlite3_value, void (*)(sqlite3_value*)>;
+    // Batches grow from a window's worth, so that opening reads little and a long walk resumes
+    // seldom; passing over rows again costs more than seeking a key, so those batches grow further.
+    static constexpr size_t kFirstBatch = 64;
+    static constexpr size_t kLargestKeyBatch = 4096;
+    static constexpr size_t kLargestSkipBatch = 32768;
+
+    size_t Stride() const { return size_t(m_skip) + m_columns.size(); }
+
+    TStatement Prepare(const QString& text) const
     {
-        sqlite3_stmt* const s = m_statement.get();
+        const QByteArray sql = text.toUtf8();
+        sqlite3_stmt* statement = nullptr;
+        const int prepared = sqlite3_prepare_v2(m_connection, sql.constData(), int(sql.size()), &statement, nullptr);
+        TStatement owned(statement, sqlite3_finalize);
+        if (prepared != SQLITE_OK) Fail(QStringLiteral("Cannot prepare the query"));
+        if (!statement) throw EDatabaseError(QStringLiteral("The statement returns no rows"));
+        return owned;
+    }
+
+    void BindAll(sqlite3_stmt* s, int first) const
+    {
+        for (int i = 0; i < int(m_binds.size()); ++i)
+            if (Bind(s, first + i + 1, m_binds[i]) != SQLITE_OK) Fail(QStringLiteral("Cannot open the query"));
+    }
+
+    // Reads the next batch into m_cells and resets the statement, which lets go of the file.
+    void ReadBatch()
+    {
+        m_cells.clear();
+        m_at = m_next = 0;
+        sqlite3_stmt* s = m_statement.get();
+        if (m_read > 0) {
+            if (!m_resume.AfterKey.isEmpty() && !m_key.empty()) {
+                if (!m_resumeStatement) {
+                    m_resumeStatement = Prepare(m_resume.AfterKey);
+                    BindAll(m_resumeStatement.get(), 0);
+                }
+                s = m_resumeStatement.get();
+                for (size_t k = 0; k < m_key.size(); ++k)
+                    if (sqlite3_bind_value(s, int(m_binds.size() + k + 1), m_key[k].get()) != SQLITE_OK)
+                        Fail(QStringLiteral("Cannot read the rows"));
+            } else {
+                for (size_t passed = 0; passed < m_read; ++passed)
+                    if (!Step(s)) return Finish(s);
+            }
+        }
+        const size_t stride = Stride();
+        const size_t largest = m_resume.AfterKey.isEmpty() ? kLargestSkipBatch : kLargestKeyBatch;
+        const size_t batch = std::clamp(m_read, kFirstBatch, largest);
+        size_t rows = 0;
+        bool sorted = false;
+        while (rows < batch || sorted) {
+            if (rows > 0) {
+                // A row the engine fails to make is an error when the caller reaches it.
+                const int step = sqlite3_step(s);
+                if (step == SQLITE_DONE) return Finish(s);
+                if (step != SQLITE_ROW) {
+                    m_error = QString::fromUtf8(sqlite3_errmsg(m_connection));
+                    return Finish(s);
+                }
+            } else if (!Step(s)) {
+                return Finish(s);
+            }
+            // A sorted statement has every row in hand already: running it again would sort again.
+            if (rows == 0 && m_read == 0) sorted = sqlite3_stmt_status(s, SQLITE_STMTSTATUS_SORT, 0) > 0;
+            m_cells.reserve(m_cells.size() + stride);
+            for (int c = 0; c < m_skip; ++c) m_cells.emplace_back(qlonglong(sqlite3_column_int64(s, c)));
+            for (size_t c = 0; c < m_columns.size(); ++c) m_cells.push_back(ConvertCell(s, m_skip + int(c), m_columns[c]));
+            ++rows;
+        }
+        m_read += rows;
+        // The last row's key, for the next batch; a key with a null cannot be resumed after.
+        m_key.clear();
+        for (int c : m_resume.KeyColumns) {
+            if (sqlite3_column_type(s, c) == SQLITE_NULL) {
+                m_key.clear();
+                break;
+            }
+            m_key.emplace_back(sqlite3_value_dup(sqlite3_column_value(s, c)), sqlite3_value_free);
+        }
+        sqlite3_reset(s);
+    }
+
+    void Finish(sqlite3_stmt* s)
+    {
+        m_done = true;
+        sqlite3_reset(s);
+    }
+
+    // Steps once: true on a row, false at the end.
+    bool Step(sqlite3_stmt* s)
+    {
+        const int step = sqlite3_step(s);
+        if (step == SQLITE_ROW) return true;
+        if (step == SQLITE_DONE) return false;
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_connection));
+        sqlite3_reset(s);
+        m_done = true;
+        throw EDatabaseError(QStringLiteral("Cannot read the rows: %1").arg(message));
+    }
+
+    static QVariant ConvertCell(sqlite3_stmt* s, int column, const TColumnInfo& c)
+    {
         const QMetaType::Type stored = StorageType(c.DataType);
         switch (sqlite3_column_type(s, column)) {
         case SQLITE_NULL: return QVariant();
@@ -302,24 +427,13 @@ public:
         }
     }
 
-private:
-    bool Step()
+    [[noreturn]] void Fail(const QString& what) const
     {
-        if (!m_statement) return false;
-        const int step = sqlite3_step(m_statement.get());
-        if (step == SQLITE_ROW) return true;
-        if (step == SQLITE_DONE) return false;
-        Fail(sqlite3_db_handle(m_statement.get()), QStringLiteral("Cannot read the rows"));
+        throw EDatabaseError(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(m_connection))));
     }
 
-    [[noreturn]] static void Fail(sqlite3* connection, const QString& what)
+    static int Bind(sqlite3_stmt* s, int index, const QVariant& v)
     {
-        throw EDatabaseError(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(connection))));
-    }
-
-    int Bind(int index, const QVariant& v)
-    {
-        sqlite3_stmt* const s = m_statement.get();
         if (BindsNull(v)) return sqlite3_bind_null(s, index);
         QString text;
         switch (v.typeId()) {
@@ -337,8 +451,20 @@ private:
         return sqlite3_bind_text16(s, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
     }
 
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> m_statement;
-    std::optional<bool> m_firstStep;  // until the first row is taken
+    const std::vector<TColumnInfo> m_columns;
+    const int m_skip;
+    const QVariantList m_binds;
+    const TSqliteResume m_resume;
+    sqlite3* m_connection = nullptr;
+    TStatement m_statement{nullptr, sqlite3_finalize};
+    TStatement m_resumeStatement{nullptr, sqlite3_finalize};
+    std::vector<TValue> m_key;     // of the last row read
+    std::vector<QVariant> m_cells;  // the batch in hand, row after row
+    size_t m_at = 0;                // the current row's first cell
+    size_t m_next = 0;              // the next row's first cell
+    size_t m_read = 0;              // rows read by the batches so far
+    bool m_done = false;
+    QString m_error;  // of the engine, met after the rows in hand
     TDatabase* m_db = nullptr;  // while registered with it
 };
 
@@ -411,7 +537,14 @@ protected:
         // The old reading stays until the new one has started.
         if (m_db.DriverName() == u"QSQLITE") {
             const TSelect select = Select(filter, range);
-            auto cursor = std::make_unique<TSqliteCursor>(m_db, select.Text, select.Binds);
+            TSqliteResume resume;
+            if (!m_table.isEmpty() && m_order.isEmpty()) {
+                // Rows come in the order of their key: a batch goes on after the last key read.
+                resume.AfterKey = Select(filter, range, true).Text;
+                resume.KeyColumns = m_rowid ? std::vector<int>{0} : m_keyColumns;
+            }
+            auto cursor = std::make_unique<TSqliteCursor>(m_db, select.Text, select.Binds, m_columns, m_rowid ? 1 : 0,
+                                                          std::move(resume));
             m_query.reset();
             m_cursor = std::move(cursor);
         } else {
@@ -691,7 +824,8 @@ private:
         QString Text;
         QVariantList Binds;
     };
-    TSelect Select(const TFilterExpression& filter, const TFilterExpression& range) const
+    // With `afterKey` (a table in the order of its key), rows after the key bound last.
+    TSelect Select(const TFilterExpression& filter, const TFilterExpression& range, bool afterKey = false) const
     {
         QStringList conditions;
         QVariantList binds;
@@ -700,6 +834,14 @@ private:
             const TFilterExpression::Sql sql = e->ToSql();
             conditions << sql.Text;
             for (const QVariant& v : sql.Values) binds << ToSqlLiteral(v);
+        }
+        if (afterKey) {
+            QStringList names, marks;
+            if (m_rowid) names << QStringLiteral("rowid");
+            for (const QString& k : m_keys) names << SqlName(k);
+            for (qsizetype i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
+            conditions << (names.size() == 1 ? QStringLiteral("%1 > ?").arg(names[0])
+                                              : QStringLiteral("(%1) > (%2)").arg(names.join(u", "), marks.join(u", ")));
         }
         const QString where = conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
         QString text;

@@ -472,6 +472,39 @@ TEST_F(TextEngine, MeasuringGivesTheWidestRowAndTheHeight)
     EXPECT_EQ(QRgbToColor(image.pixel(10, 10)), clWhite);  // nothing drawn
 }
 
+// Sizing a wrapped text must give the rows the same engine draws at that width: a caller that
+// sizes a label or a cell from the measured rectangle otherwise gets one row per paragraph.
+TEST_F(TextEngine, MeasuringAWrappedParagraphGivesTheRowsItDraws)
+{
+    const QString text = "pump nozzle forecourt price litre\ntank grade sale authorise delivery totals";
+    struct Case {
+        const char* name;
+        int width;
+        unsigned extra;
+    } cases[] = {{"narrow", 10 * cw, 0}, {"wider", 17 * cw, 0}, {"centred", 12 * cw, cxtfAlignHCenter},
+                 {"one long word", 3 * cw, 0}};
+    const int longestWord = 9 * cw;  // "forecourt", "authorise"
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const unsigned flags = cxtfWordBreak | c.extra;
+        const int drawnRows = Draw(text, {0, 0, c.width, 1000}, flags | cxtfCalcRowCount);
+        ASSERT_GT(drawnRows, 2);
+        TRect r{0, 0, c.width, 1};
+        const int height = DrawIn(text, r, flags | cxtfCalcRect);
+        // The measured rectangle holds the rows drawn at its own width...
+        const int rowsAtMeasuredWidth = Draw(text, {0, 0, r.Width(), 1000}, flags | cxtfCalcRowCount);
+        EXPECT_EQ(height, rowsAtMeasuredWidth * rowHeight);
+        EXPECT_EQ(r.Height(), rowsAtMeasuredWidth * rowHeight);
+        // ...which is the width asked for or less, and so the same rows, unless a word is wider.
+        if (c.width >= longestWord) {
+            EXPECT_LE(r.Width(), c.width);
+            EXPECT_EQ(rowsAtMeasuredWidth, drawnRows);
+        } else {
+            EXPECT_EQ(r.Width(), longestWord);
+        }
+    }
+}
+
 TEST_F(TextEngine, MeasuringWithIndentsGivesTheOuterRectangle)
 {
     TRect r{0, 0, 200, 10};

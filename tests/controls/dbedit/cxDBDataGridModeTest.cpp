@@ -1,6 +1,10 @@
 // Grid mode: the controller keeps only the data link's buffer window and scrolls the dataset.
 #include "DBDataTestSupport.h"
 
+#include "platform/db/SqlDB.h"
+
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace cx;
@@ -203,6 +207,33 @@ TEST_P(DBGridMode, RangeMovedByOneRecordChangesOneBookmarkWithoutAWalk)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, DBGridMode, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), dbtest::KindParamName);
+
+// Grid mode reads its window, not the table: an SQLite query whose rows the engine cannot make
+// beyond row 200 links and pages within its first rows.
+TEST(DBGridModeWindow, LinkingReadsOnlyTheWindow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TDatabase db;
+    db.SetDatabaseName(dir.filePath(QStringLiteral("window.db")));
+    db.Open();
+    db.ExecSQL(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY)"));
+    db.ExecSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                              "INSERT INTO T SELECT i FROM n"));
+    TQuery q;
+    q.SetDatabase(&db);
+    // abs() of the smallest integer overflows.
+    q.SetSQL(QStringLiteral("SELECT ID, CASE WHEN ID > 200 THEN abs(-9223372036854775807 - 1) ELSE 0 END AS BAD FROM T"));
+    q.Open();
+    DBOwner owner(&q, {"ID"}, QString(), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(50);
+    ASSERT_TRUE(c.InGridMode());
+    EXPECT_EQ(c.StoredRecordCount(), 50);
+    EXPECT_EQ(owner.Focused(0), "1");
+    c.ScrollGridModeWindow(50);
+    EXPECT_EQ(VarToStr(c.ReadItemValue(c.ReadRowInfo(0).RecordIndex, 0)), QStringLiteral("51"));
+}
 
 TEST(DBGridModeSettings, BufferCountAndModesOutsideGridMode)
 {

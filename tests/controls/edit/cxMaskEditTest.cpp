@@ -141,12 +141,28 @@ TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
         {"regular expression: refused characters beep", TcxEditMaskKind::emkRegExpr, "\\d+(-\\d+)?",
          {Typed("12a-"), Typed("x3"), Pressed(Qt::Key_Left), Pressed(Qt::Key_Backspace)},
          {"12-|", "12-3|", "12-|3", "12|3"}, 2},
-        {"regular expression: the rest that no longer fits goes", TcxEditMaskKind::emkRegExpr, "\\d+-\\d+",
+        {"regular expression: a key in the middle that the rest would not fit is refused",
+         TcxEditMaskKind::emkRegExpr, "\\d+-\\d+",
          {Typed("12-34"), Pressed(Qt::Key_Left), Pressed(Qt::Key_Left), Pressed(Qt::Key_Left), Typed("-")},
-         {"12-34|", "12-3|4", "12-|34", "12|-34", "12-|"}, 0},
-        {"regular expression: delete over a literal", TcxEditMaskKind::emkRegExpr, "\\d-[a-z]",
-         {Typed("1-a"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Right), Pressed(Qt::Key_Delete)},
-         {"1-a|", "|1-a", "1|-a", "1|"}, 0},
+         {"12-34|", "12-3|4", "12-|34", "12|-34", "12|-34"}, 1},
+        {"regular expression: an edit in the middle keeps the rest", TcxEditMaskKind::emkRegExpr, "\\d+-\\d+",
+         {Typed("12-34"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Right), Typed("5"), Pressed(Qt::Key_Backspace),
+          Pressed(Qt::Key_Delete)},
+         {"12-34|", "|12-34", "1|2-34", "15|2-34", "1|2-34", "1|-34"}, 0},
+        {"regular expression: delete over a literal the rest needs is refused", TcxEditMaskKind::emkRegExpr,
+         "\\d-[a-z]",
+         {Typed("1-a"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Right), Pressed(Qt::Key_Delete),
+          Pressed(Qt::Key_Right), Pressed(Qt::Key_Backspace)},
+         {"1-a|", "|1-a", "1|-a", "1|-a", "1-|a", "1-|a"}, 2},
+        {"regular expression: a selection replaced in the middle", TcxEditMaskKind::emkRegExpr, "\\d+-\\d+",
+         {Typed("12-34"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Right, Qt::ShiftModifier), Typed("x"), Typed("9"),
+          Pressed(Qt::Key_Right, Qt::ShiftModifier), Pressed(Qt::Key_Delete)},
+         {"12-34|", "|12-34", "[1|2-34", "[1|2-34", "9|2-34", "9[2|-34", "9|-34"}, 1},
+        {"forced literals: typing in the middle steps over the literal already there",
+         TcxEditMaskKind::emkRegExprEx, "'+'\\d\\d'-'\\d\\d",
+         {Typed("1234"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Right), Pressed(Qt::Key_Right),
+          Pressed(Qt::Key_Right, Qt::ShiftModifier), Typed("7"), Pressed(Qt::Key_Left), Pressed(Qt::Key_Delete)},
+         {"+12-34|", "|+12-34", "+|12-34", "+1|2-34", "+1[2-|34", "+17-|34", "+1|7-34", "+1|7-34"}, 1},
         {"forced literals: typed with the characters, removed with them", TcxEditMaskKind::emkRegExprEx,
          "'+'\\d\\d'-'\\d\\d",
          {Typed("1"), Typed("2"), Typed("3"), Pressed(Qt::Key_Backspace), Pressed(Qt::Key_Backspace),
@@ -188,7 +204,7 @@ TEST_F(MaskEditTest, PasteOfAWholeValue)
     const std::vector<Row> rows = {
         {TcxEditMaskKind::emkStandard, "(000) 000;1;_", "(123) 456", "(123) 45[6|"},
         {TcxEditMaskKind::emkStandard, "(000) 000;1;_", "123", "(123) [_|__"},
-        {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-x34", "12-34|"},
+        {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-34", "12-34|"},
         {TcxEditMaskKind::emkRegExprEx, "'+'\\d\\d'-'\\d\\d", "+12-34", "+12-34|"},
     };
     for (const Row& row : rows) {
@@ -260,6 +276,158 @@ TEST_F(MaskEditTest, AnIncompleteValueIsRefusedOnEnter)
     QTest::keyClick(Inner(), Qt::Key_Delete);
     EXPECT_EQ(Inner()->text(), "__-__");
     EXPECT_TRUE(edit->ValidateEditContent(false));
+}
+
+// Tab into an editor holding no value and out again: the template shown on entry is not the
+// user's edit, so the value stays Null and the focus moves on.
+TEST_F(MaskEditTest, EnteringAnUntouchedEditorIsNoEdit)
+{
+    struct Row {
+        TcxEditMaskKind kind;
+        const char* mask;
+    };
+    const std::vector<Row> rows = {
+        {TcxEditMaskKind::emkStandard, "00-00;1;_"},
+        {TcxEditMaskKind::emkStandard, "!99-99;0; "},
+        {TcxEditMaskKind::emkRegExprEx, "'+'\\d+"},
+        {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mask);
+        edit->Properties().SetEditMask({});
+        Mask(row.kind, row.mask);
+        edit->SetEditValue(Variant::Null());
+        Leave();
+        QTest::keyClick(other, Qt::Key_Tab);
+        ASSERT_TRUE(Inner()->hasFocus());
+        EXPECT_FALSE(edit->ModifiedAfterEnter());
+        QTest::keyClick(Inner(), Qt::Key_Tab);
+        EXPECT_TRUE(other->hasFocus());
+        EXPECT_TRUE(edit->EditValue().IsNull()) << edit->EditValue().ToString().toStdString();
+    }
+}
+
+// A read-only masked editor refuses every key and command that would change its text.
+TEST_F(MaskEditTest, ReadOnlyRefusesEveryEditKey)
+{
+    struct Row {
+        TcxEditMaskKind kind;
+        const char* mask;
+        const char* value;
+    };
+    const std::vector<Row> rows = {
+        {TcxEditMaskKind::emkStandard, "00-00;1;_", "12-34"},
+        {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-34"},
+        {TcxEditMaskKind::emkRegExprEx, "'+'\\d\\d'-'\\d\\d", "+12-34"},
+    };
+    const std::vector<MaskKey> keys = {
+        Pressed(Qt::Key_Backspace), Pressed(Qt::Key_Delete), Typed("5"), Pressed(Qt::Key_Delete, Qt::ShiftModifier),
+        Pressed(Qt::Key_X, Qt::ControlModifier), Pressed(Qt::Key_V, Qt::ControlModifier)};
+    QGuiApplication::clipboard()->setText(QStringLiteral("56"));
+    for (const Row& row : rows) {
+        for (const bool selectAll : {false, true}) {
+            SCOPED_TRACE(row.mask + std::string(selectAll ? " all selected" : " at the end"));
+            edit->Properties().SetEditMask({});
+            edit->Properties().SetReadOnly(false);
+            Mask(row.kind, row.mask);
+            edit->SetText(QString::fromUtf8(row.value));
+            edit->Properties().SetReadOnly(true);
+            Leave();
+            QTest::keyClick(other, Qt::Key_Tab);
+            ASSERT_TRUE(Inner()->hasFocus());
+            for (size_t i = 0; i < keys.size(); ++i) {
+                QTest::keyClick(Inner(), Qt::Key_End);
+                if (selectAll) QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+                Play(keys[i]);
+                EXPECT_EQ(Inner()->text().toStdString(), row.value) << "key " << i;
+            }
+            EXPECT_FALSE(edit->ModifiedAfterEnter());
+            QTest::keyClick(Inner(), Qt::Key_Tab);
+            EXPECT_TRUE(other->hasFocus());
+            EXPECT_EQ(edit->EditValue().ToString().toStdString(), row.value);
+        }
+    }
+    edit->Properties().SetReadOnly(false);
+}
+
+// A paste that the regular expression cannot take whole is refused with a beep; the text stays.
+TEST_F(MaskEditTest, APasteTheMaskCannotTakeIsRefusedWhole)
+{
+    struct Row {
+        TcxEditMaskKind kind;
+        const char* mask;
+        const char* value;
+        Qt::Key place;  // Home, End, or A for Ctrl+A
+        const char* clip;
+        const char* shown;
+        int beeps;
+    };
+    const std::vector<Row> rows = {
+        {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-34", Qt::Key_A, "x", "[12-34|", 1},
+        {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-34", Qt::Key_End, "5x6", "12-34|", 1},
+        {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-34", Qt::Key_Home, "-", "|12-34", 1},
+        {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-34", Qt::Key_End, "56", "12-3456|", 0},
+        {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-34", Qt::Key_A, "7-8", "7-8|", 0},
+        {TcxEditMaskKind::emkRegExprEx, "'#'\\d+('-'\\d+)*", "#77", Qt::Key_Home, "123-456", "|#77", 1},
+        {TcxEditMaskKind::emkRegExprEx, "'#'\\d+('-'\\d+)*", "#77", Qt::Key_End, "-456", "#77-456|", 0},
+    };
+    edit->Properties().SetBeepOnError(true);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mask + std::string(" ") + row.clip);
+        edit->Properties().SetEditMask({});
+        Mask(row.kind, row.mask);
+        edit->SetText(QString::fromUtf8(row.value));
+        Focus();
+        if (row.place == Qt::Key_A)
+            QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+        else
+            QTest::keyClick(Inner(), row.place);
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(row.clip));
+        g_maskEditBeeps = 0;
+        QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
+        EXPECT_EQ(g_maskEditBeeps, row.beeps);
+        Leave();
+    }
+}
+
+// Typed, then Enter: a complete value is taken, an incomplete one refused. An item that can match
+// nothing (a block holding only optional items, a count from zero) may be left out at the end.
+TEST_F(MaskEditTest, CompleteValuesTypedAndEntered)
+{
+    struct Row {
+        TcxEditMaskKind kind;
+        const char* mask;
+        const char* typed;
+        bool complete;
+    };
+    const std::vector<Row> rows = {
+        {TcxEditMaskKind::emkRegExpr, "[a-c]{2}[y-z]{0,1}", "ab", true},
+        {TcxEditMaskKind::emkRegExpr, "[a-c]{2}[y-z]{0,1}", "abz", true},
+        {TcxEditMaskKind::emkRegExpr, "[a-c]{2}[y-z]{0,1}", "a", false},
+        {TcxEditMaskKind::emkRegExpr, "a(b?)", "a", true},
+        {TcxEditMaskKind::emkRegExpr, "a(b?)", "ab", true},
+        {TcxEditMaskKind::emkRegExpr, "a(b?)c", "a", false},
+        {TcxEditMaskKind::emkRegExpr, "a(b?)c", "ac", true},
+        {TcxEditMaskKind::emkRegExpr, "\\d(x{0,2})", "1", true},
+        {TcxEditMaskKind::emkRegExpr, "\\d+('.'\\d{0,2})", "12", false},
+        {TcxEditMaskKind::emkRegExpr, "\\d+('.'\\d{0,2})", "12.", true},
+        {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mask + std::string(" ") + row.typed);
+        edit->Properties().SetEditMask({});
+        edit->SetEditValue(Variant::Null());
+        Mask(row.kind, row.mask);
+        Focus();
+        QTest::keyClicks(Inner(), QString::fromUtf8(row.typed));
+        QTest::keyClick(Inner(), Qt::Key_Return);
+        const Variant value = edit->EditValue();
+        EXPECT_EQ(value.IsNull() ? std::string("(null)") : value.ToString().toStdString(),
+                  row.complete ? row.typed : "(null)");
+        EXPECT_EQ(Inner()->text().toStdString(), row.typed);
+        Leave();
+    }
 }
 
 TEST_F(MaskEditTest, MaskSettingsOfTheProperties)

@@ -283,11 +283,11 @@ TEST_F(RegExprCompletionTest, FinalStateInsertsNothing)
     EXPECT_EQ(Take(), QString());
 }
 
-// (ab)+ followed by nothing that can ever match: the loop forces a, b, a, b ... for ever; the
-// completion ends where the sets come round again.
+// (ab)+ followed by a block without alternatives, which nothing can ever pass: the loop forces a,
+// b, a, b ... for ever; the completion ends where the sets come round again.
 TEST_F(RegExprCompletionTest, ForcedCycleEnds)
 {
-    TcxRegExprAutomat automat(Top(Seq(Block(Q::qkPlus, Seq(Sym(u'a'), Sym(u'b'))), Block(Q::qkNone, Seq()))), events);
+    TcxRegExprAutomat automat(Top(Seq(Block(Q::qkPlus, Seq(Sym(u'a'), Sym(u'b'))), Block(Q::qkNone))), events);
     automat.CompleteForward();
     EXPECT_EQ(Take(), QStringLiteral("+a+b"));
     EXPECT_FALSE(automat.IsFinal());

@@ -282,7 +282,11 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"CountedExactly", "(ab){2}", "ababa", "abab", true},
         MatchCase{"CountedBlockTail", "(ab){1,3}c", "ababc", "ababc", true},
         MatchCase{"ZeroCountConsumesNothing", "x{0}y", "xy", "y", true},
-        MatchCase{"EmptyBlockWithoutQuantifierStopsMarking", "a(b?)", "a", "a", false},
+        // A block that can match nothing may be left out at the end, like an item with "?".
+        MatchCase{"BlockThatCanBeEmptyMayBeLeftOut", "a(b?)", "a", "a", true},
+        MatchCase{"CountedZeroOrOneMayBeLeftOut", "[a-c]{2}[y-z]{0,1}", "ab", "ab", true},
+        MatchCase{"CountedZeroOrOneTaken", "[a-c]{2}[y-z]{0,1}", "aby", "aby", true},
+        MatchCase{"WholeMaskCanBeEmpty", "(a?)", "", "", true},
         MatchCase{"EmptyBlockAfterItsContent", "a(b?)", "ab", "ab", true},
         MatchCase{"Thousands", "\\d{1,3}(','\\d{3})*", "1,234", "1,234", true},
         MatchCase{"DateSeparatorFromLocale", "\\d\\d/\\d\\d", "12/.34", "12.34", true},

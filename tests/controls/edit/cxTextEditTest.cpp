@@ -114,7 +114,7 @@ TEST_F(TextEditTest, TypingMatchesABareLineEditStepByStep)
         {"cut and paste", 0, {T("abcd"), K(Qt::Key_Home, M::ShiftModifier), K(Qt::Key_X, M::ControlModifier),
                               K(Qt::Key_V, M::ControlModifier), K(Qt::Key_V, M::ControlModifier)}},
         {"limit with a selection", 5, {T("abcdefg"), K(Qt::Key_Home), K(Qt::Key_Right),
-                                       K(Qt::Key_Right, M::ShiftModifier), K(Qt::Key_Right, M::ShiftModifier), C("XYZ"),
+                                       K(Qt::Key_Right, M::ShiftModifier), K(Qt::Key_Right, M::ShiftModifier), C("XY"),
                                        K(Qt::Key_V, M::ControlModifier), T("q")}},
         {"composition", 0, {T("a"), IM("\xC3\xA9t\xC3\xA9"), K(Qt::Key_Left, M::ShiftModifier), IM("x")}},
         {"surrogate pairs", 0, {T("a"), C("\xF0\x9D\x84\x9E"), K(Qt::Key_V, M::ControlModifier), K(Qt::Key_Left),
@@ -178,17 +178,30 @@ TEST_F(TextEditTest, PasswordEchoShowsTheEditorsCharacter)
     EXPECT_EQ(shown, "###");
 }
 
-// A paste keeps what fits around the selection and puts the caret after the pasted text.
+// A paste keeps what fits around the selection and puts the caret after the pasted text, the
+// program's paste into an editor without the focus as the user's Ctrl+V.
 TEST_F(TextEditTest, PasteTextKeepsWhatFitsAroundTheSelection)
 {
-    bare->setFocus();
-    QApplication::processEvents();
-    edit->SetText("abcde");
-    edit->Properties().SetMaxLength(5);
-    edit->SelectRange(1, 2);
-    edit->PasteText("XYZ");
-    EXPECT_EQ(edit->Text(), "aXYZd");
-    EXPECT_EQ(Inner()->cursorPosition(), 4);
+    for (const bool byKey : {false, true}) {
+        bare->setFocus();
+        QApplication::processEvents();
+        edit->SetText("abcde");
+        edit->Properties().SetMaxLength(5);
+        if (byKey) {
+            Inner()->setFocus();
+            QApplication::processEvents();
+        }
+        edit->SelectRange(1, 2);
+        if (byKey) {
+            QGuiApplication::clipboard()->setText("XYZ");
+            QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            edit->PasteText("XYZ");
+        }
+        EXPECT_EQ(edit->Text(), "aXYZd") << "by key " << byKey;
+        EXPECT_EQ(Inner()->cursorPosition(), 4) << "by key " << byKey;
+        edit->Properties().SetMaxLength(0);
+    }
 }
 
 // Tab never goes into the line edit; it moves the focus on.

@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 
+#include <QLineEdit>
 #include <QMenu>
 
 #include <string>
@@ -228,6 +229,75 @@ TEST_F(PushButtonTest, AltAcceleratorClicks)
     QTest::keyClick(form.get(), Qt::Key_T, Qt::AltModifier);
     EXPECT_EQ(clicked, std::vector<TcxButton*>{stop});
     EXPECT_TRUE(stop->Focused());
+}
+
+// A disabled button gets no mouse or key input: clicked, double-clicked or pressed with Space it
+// fires nothing, and its parent (the form) has the click instead, as Qt gives it.
+TEST_F(PushButtonTest, ADisabledButtonGetsNoInput)
+{
+    TcxButton* ok = MakeButton(10, 10);
+    int formDowns = 0;
+    form->OnMouseDown = [&formDowns](TObject*, TMouseButton, TShiftState, int, int) { ++formDowns; };
+    ok->SetEnabled(false);
+    ClickAt(ok);
+    QTest::mouseDClick(ok, Qt::LeftButton, {}, QPoint(20, 12));
+    QTest::keyClick(ok, Qt::Key_Space);
+    QTest::keyClick(ok, Qt::Key_Return);
+    EXPECT_TRUE(clicked.empty());
+    EXPECT_FALSE(ok->Focused());
+    EXPECT_GE(formDowns, 1) << "the press goes on to the parent";
+    ok->SetEnabled(true);
+    ClickAt(ok);
+    EXPECT_EQ(clicked, std::vector<TcxButton*>{ok});
+}
+
+// Enter and Space click the focused button, as QPushButton in a dialog; with the focus on another
+// control Enter goes to the form's default button, and a focused button keeps Enter for itself.
+TEST_F(PushButtonTest, EnterAndSpaceClickTheFocusedButtonAndTheDefaultTakesEnterElsewhere)
+{
+    TcxButton* ok = MakeButton(10, 10, "OK");
+    TcxButton* cancel = MakeButton(100, 10, "Cancel");
+    ok->SetDefault(true);
+    cancel->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(cancel->Focused());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(clicked, (std::vector<TcxButton*>{cancel, cancel})) << "the focused button, not the default";
+
+    clicked.clear();
+    auto* line = new QLineEdit(form.get());
+    line->setGeometry(10, 50, 100, 22);
+    line->show();
+    line->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(line->hasFocus());
+    QTest::keyClick(line, Qt::Key_Return);
+    // A plain Qt widget lets Enter go to the form, as a dialog's default button has it.
+    EXPECT_EQ(clicked, std::vector<TcxButton*>{ok});
+
+    clicked.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(clicked.empty()) << "Shift+Enter is not the default button's";
+    ok->SetEnabled(false);
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_TRUE(clicked.empty()) << "a disabled default button does not click";
+}
+
+// Alt+accelerator works wherever the focus is, a plain Qt widget on the form included.
+TEST_F(PushButtonTest, AltAcceleratorWorksFromAPlainQtWidget)
+{
+    TcxButton* stop = MakeButton(10, 40, "S&top");
+    auto* line = new QLineEdit(form.get());
+    line->setGeometry(10, 80, 100, 22);
+    line->show();
+    line->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(line->hasFocus());
+    QTest::keyClick(line, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(clicked, std::vector<TcxButton*>{stop});
+    EXPECT_TRUE(stop->Focused());
+    EXPECT_TRUE(line->text().isEmpty()) << "the accelerator types nothing";
 }
 
 // Speed buttons of one group: exactly one is down unless the group allows all up.

@@ -146,17 +146,25 @@ TEST_F(CalcEditTest, EnterTakesTheComputedValueAndPostsIt)
     EXPECT_TRUE(Line()->hasFocus());
 }
 
-TEST_F(CalcEditTest, EscapeClosesWithoutTakingThePendingOperation)
+// Escape cancels: the value from before the drop-down comes back and nothing is posted, neither
+// then nor when the editor is left.
+TEST_F(CalcEditTest, EscapeCancelsAndRestoresTheValueFromBeforeTheDropDown)
 {
+    edit->Properties().SetImmediatePost(true);
     edit->SetValue(10);
+    valueChanges = 0;
     Open();
     QTest::keyClicks(edit->Calculator(), "*3");
+    ASSERT_EQ(Line()->text(), QStringLiteral("3"));
     QTest::keyClick(edit->Calculator(), Qt::Key_Escape);
     WaitClosed();
     EXPECT_EQ(reason, int(pcrCancel));
-    // The operation was never completed: the text is the last operand the calculator showed.
-    EXPECT_EQ(Line()->text(), QStringLiteral("3"));
+    EXPECT_EQ(Line()->text(), QStringLiteral("10"));
     EXPECT_TRUE(Line()->hasFocus());
+    QTest::keyClick(Line(), Qt::Key_Tab);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !Line()->hasFocus(); }));
+    EXPECT_DOUBLE_EQ(edit->Value(), 10.0);
+    EXPECT_EQ(valueChanges, 0);
 }
 
 TEST_F(CalcEditTest, ClosingOnAnErrorRestoresTheValueAndPostsNothing)

@@ -210,6 +210,113 @@ TEST_F(CheckGlyphPaintTest, AStripShowsTheCellOfTheState)
     EXPECT_EQ(Paint(p).pixel(8, 8), ColorToQRgb(clBlue));
 }
 
+// ---- a host painting a check box cell ----------------------------------------------------------
+
+// A grid's cell: properties and a style, no control; the value goes through PaintTo.
+class CheckBoxCellPaintTest : public paintertest::PainterFixture {
+protected:
+    ButtonUnits units;
+    std::unique_ptr<TcxCheckBoxProperties> props{static_cast<TcxCheckBoxProperties*>(
+        TcxCheckBoxProperties::StaticClass()->CreateProperties(nullptr).release())};
+    TcxContainerStyles styles{nullptr, TcxCheckBoxStyle::StaticClass()};
+    std::unique_ptr<TcxCustomCheckBoxViewInfo> viewInfo;
+
+    TcxCustomEditStyle& Style() { return static_cast<TcxCustomEditStyle&>(styles.NormalStyle()); }
+
+    // A 24 x 20 cell painted for the value, the mouse at `mouse` with no button held.
+    QImage PaintCell(const Variant& value, TPoint mouse = {-1, -1}, bool enabled = true)
+    {
+        Reset(24, 20);
+        viewInfo.reset(static_cast<TcxCustomCheckBoxViewInfo*>(
+            props->ClassType()->ViewInfoClass()->Create().release()));
+        auto viewData = props->CreateViewData(&Style(), true);
+        viewData->Enabled = enabled;
+        viewData->PrepareViewInfoValue(value, *viewInfo);
+        viewData->Calculate(*cx, {0, 0, 24, 20}, mouse, 0, 0, *viewInfo, false);
+        viewInfo->PaintTo(*cx);
+        return image;
+    }
+    // Pixels of `color` inside the check's interior.
+    int CountInCheck(const QImage& painted, TColor color) const
+    {
+        const TRect r = InflateRect(viewInfo->CheckRect, -2, -2);
+        int n = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) n += painted.pixel(x, y) == ColorToQRgb(color);
+        return n;
+    }
+};
+
+struct CheckLookCase {
+    const char* name;
+    TcxEditBorderStyle border;
+    bool native;
+    TColor grayedMark;  // the native painter greys with clGrayText, the library's looks with clBtnShadow
+};
+
+const CheckLookCase kCheckLooks[] = {
+    {"3D", ebs3D, false, clBtnShadow},         {"flat", ebsFlat, false, clBtnShadow},
+    {"single", ebsSingle, false, clBtnShadow}, {"ultra flat", ebsUltraFlat, false, clBtnShadow},
+    {"office 11", ebsOffice11, false, clBtnShadow}, {"native without visual styles", ebs3D, true, clGrayText},
+};
+
+// Every check state shows in every look: the cell is not empty, and checked differs from
+// unchecked from grayed, by the mark and its colour.
+TEST_F(CheckBoxCellPaintTest, EachStateShowsInEveryLook)
+{
+    for (const CheckLookCase& look : kCheckLooks) {
+        Style().SetBorderStyle(look.border);
+        Style().ReadLookAndFeel().SetNativeStyle(look.native);
+        const QImage unchecked = PaintCell(Variant(false));
+        EXPECT_EQ(viewInfo->CheckState, cbsUnchecked) << look.name;
+        EXPECT_FALSE(viewInfo->CheckRect.IsEmpty()) << look.name;
+        EXPECT_EQ(CountInCheck(unchecked, clBtnText), 0) << look.name;
+        EXPECT_EQ(CountInCheck(unchecked, look.grayedMark), 0) << look.name;
+
+        const QImage checked = PaintCell(Variant(true));
+        EXPECT_EQ(viewInfo->CheckState, cbsChecked) << look.name;
+        EXPECT_GT(CountInCheck(checked, clBtnText), 5) << look.name << ": checked shows the mark";
+
+        const QImage grayed = PaintCell(Variant::Null());
+        EXPECT_EQ(viewInfo->CheckState, cbsGrayed) << look.name;
+        EXPECT_EQ(CountInCheck(grayed, clBtnText), 0) << look.name;
+        EXPECT_GT(CountInCheck(grayed, look.grayedMark), 5) << look.name << ": grayed shows a greyed mark";
+        EXPECT_NE(checked, unchecked) << look.name;
+        EXPECT_NE(grayed, unchecked) << look.name;
+    }
+}
+
+// The check's frame follows the mouse: hot over the cell, normal away from it, and a disabled
+// cell never turns hot.
+TEST_F(CheckBoxCellPaintTest, TheFrameFollowsTheHotState)
+{
+    for (TcxEditBorderStyle border : {ebsUltraFlat, ebsOffice11, ebsSingle}) {
+        Style().SetBorderStyle(border);
+        const QImage away = PaintCell(Variant(true));
+        EXPECT_EQ(viewInfo->CheckButtonState, cxcbsNormal);
+        // The frame lies inside the inset.
+        const int frameX = viewInfo->CheckRect.Left + viewInfo->GlyphInset, frameY = viewInfo->CheckRect.Top + 5;
+        const QImage over = PaintCell(Variant(true), {12, 10});
+        EXPECT_EQ(viewInfo->CheckButtonState, cxcbsHot) << int(border);
+        EXPECT_NE(over.pixel(frameX, frameY), away.pixel(frameX, frameY))
+            << "border style " << int(border) << ": the frame shows the hot state";
+        const QImage disabled = PaintCell(Variant(true), {12, 10}, false);
+        EXPECT_EQ(viewInfo->CheckButtonState, cxcbsDisabled) << int(border);
+    }
+}
+
+// A preview (the properties' sample) always shows checked; in place the caption is not drawn.
+TEST_F(CheckBoxCellPaintTest, APreviewShowsCheckedAndACellHasNoCaption)
+{
+    viewInfo.reset(static_cast<TcxCustomCheckBoxViewInfo*>(props->ClassType()->ViewInfoClass()->Create().release()));
+    viewInfo->Text = QStringLiteral("Pump");
+    auto viewData = props->CreateViewData(&Style(), true);
+    viewData->ExtraFlag = true;
+    viewData->PrepareViewInfoValue(Variant(false), *viewInfo);
+    EXPECT_EQ(viewInfo->CheckState, cbsChecked);
+    EXPECT_TRUE(viewInfo->Text.isEmpty());
+}
+
 // ---- properties -----------------------------------------------------------------------------
 
 class CheckBoxPropertiesTest : public ::testing::Test {

@@ -136,6 +136,29 @@ TEST_F(CurrencyEditTest, TypingKeepsAValidAmountWithinTheDecimalLimit)
     }
 }
 
+// After a lone minus the text stays a number: a second sign or an exponent mark is refused, and
+// Tab leaves the editor with the amount typed.
+TEST_F(CurrencyEditTest, AfterALoneMinusTheTextStaysANumber)
+{
+    struct Case {
+        const char* typed;
+        const char* shown;
+        double stored;
+    };
+    const std::vector<Case> cases = {
+        {"--5", "-5", -5}, {"-+5", "-5", -5}, {"-e5", "-5", -5}, {"-E5", "-5", -5}, {"-.5", "-.5", -0.5}, {"-5", "-5", -5},
+    };
+    for (const Case& c : cases) {
+        edit->SetEditValue(Variant::Null());
+        Focus(Inner());
+        QTest::keyClicks(Inner(), c.typed);
+        EXPECT_EQ(Inner()->text(), c.shown) << c.typed;
+        QTest::keyClick(Inner(), Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return next->hasFocus(); })) << c.typed;
+        EXPECT_DOUBLE_EQ(edit->Value(), c.stored) << c.typed;
+    }
+}
+
 // With thousand separators, each keystroke shows the number grouped again and the caret stays
 // after the digit it was after; a separator deleted by itself comes straight back.
 TEST_F(CurrencyEditTest, SeparatorsFollowTheTypingAndTheCaretStaysAfterItsDigit)

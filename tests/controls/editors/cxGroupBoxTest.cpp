@@ -1,5 +1,6 @@
 #include "cxButtonsTestSupport.h"
 
+#include "controls/core/dxOffice11.h"
 #include "controls/editors/cxGroupBox.h"
 
 using namespace buttonstest;
@@ -105,6 +106,118 @@ TEST_F(GroupBoxTest, NeverTakesTheFocusItself)
     EXPECT_FALSE(box->TabStop());
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(100, 5));
     EXPECT_FALSE(box->hasFocus());
+}
+
+// A plain box without caption or children, painted on its white background.
+class GroupBoxPaintTest : public ButtonFormTest {
+protected:
+    void SetUp() override
+    {
+        ButtonFormTest::SetUp();
+        box = CreateHeld<TcxGroupBox>(form.get());
+        box->SetBounds(10, 10, 100, 60);
+        box->Style().SetColor(clWhite);
+        box->Style().SetBorderColor(clRed);
+        box->Style().LookAndFeel().SetKind(lfStandard);
+    }
+    // The box paints into its own surface, which the grab shows.
+    QImage Painted()
+    {
+        box->Repaint();
+        return box->grab().toImage();
+    }
+    QRgb At(int x, int y) { return Painted().pixel(x, y); }
+    TcxGroupBox* box = nullptr;
+};
+
+// The style's BorderStyle draws the frame: the ultra-flat and Office 11 looks as a single line in
+// their own colour, none draws none.
+TEST_F(GroupBoxPaintTest, TheFrameFollowsTheBorderStyle)
+{
+    const struct {
+        const char* name;
+        TcxContainerBorderStyle style;
+        TColor outer;  // clNone: the frame's own colours, neither the background nor the border colour
+        TColor inner;
+    } cases[] = {
+        {"single", cbsSingle, clRed, clWhite},
+        {"thick", cbsThick, clRed, clRed},
+        {"none", cbsNone, clWhite, clWhite},
+        {"ultra flat", cbsUltraFlat, clHighlight, clWhite},
+        {"3D", cbs3D, clNone, clNone},
+        {"flat", cbsFlat, clNone, clNone},
+    };
+    for (const auto& c : cases) {
+        box->Style().SetBorderStyle(c.style);
+        const QImage painted = Painted();
+        const QRgb outer = painted.pixel(0, 30), inner = painted.pixel(1, 30);
+        if (c.outer == clNone) {
+            EXPECT_NE(outer, ColorToQRgb(clWhite)) << c.name;
+            EXPECT_NE(outer, ColorToQRgb(clRed)) << c.name << ": the look's own frame, not the border colour";
+        } else {
+            EXPECT_EQ(outer, ColorToQRgb(c.outer)) << c.name;
+            EXPECT_EQ(inner, ColorToQRgb(c.inner)) << c.name;
+        }
+        EXPECT_EQ(painted.pixel(50, 30), ColorToQRgb(clWhite)) << c.name;
+    }
+}
+
+// The shadow falls right and below the frame; OnDrawGroupBox takes the whole painting over.
+TEST_F(GroupBoxPaintTest, ShadowAndTheWholeBoxDrawnByTheHandler)
+{
+    box->Style().SetBorderStyle(cbsSingle);
+    box->Style().SetShadow(true);
+    QImage painted = Painted();
+    EXPECT_EQ(painted.pixel(98, 30), ColorToQRgb(clBtnShadow));
+    EXPECT_EQ(painted.pixel(96, 30), ColorToQRgb(clRed)) << "the frame ends where the shadow starts";
+    EXPECT_EQ(painted.pixel(50, 58), ColorToQRgb(clBtnShadow));
+
+    box->OnDrawGroupBox = [this](TObject*, bool& handled) {
+        box->Canvas().FillRectangleWithColor({0, 0, box->Width(), box->Height()}, clNavy);
+        handled = true;
+    };
+    box->Invalidate();
+    painted = Painted();
+    EXPECT_EQ(painted.pixel(0, 30), ColorToQRgb(clNavy));
+    EXPECT_EQ(painted.pixel(98, 30), ColorToQRgb(clNavy));
+}
+
+// In the Office 2003 look a panel's background follows OfficeBackgroundKind.
+TEST_F(GroupBoxPaintTest, AnOffice11PanelPaintsItsBackgroundKind)
+{
+    box->Style().LookAndFeel().SetKind(lfOffice11);
+    box->Style().SetBorderStyle(cbsNone);
+    box->PanelStyle().SetActive(true);
+    const QRgb light = ColorToQRgb(dxOffice11Color(3)), dark = ColorToQRgb(dxOffice11Color(4));
+    ASSERT_NE(light, dark);
+    box->PanelStyle().SetOfficeBackgroundKind(pobkStyleColor);
+    EXPECT_EQ(At(50, 30), ColorToQRgb(clWhite));
+    box->PanelStyle().SetOfficeBackgroundKind(pobkOffice11Color);
+    EXPECT_EQ(At(50, 30), ColorToQRgb(MixColors(dxOffice11Color(3), dxOffice11Color(4), 50)));
+    box->PanelStyle().SetOfficeBackgroundKind(pobkGradient);
+    const QImage gradient = Painted();
+    EXPECT_EQ(gradient.pixel(50, 0), light);
+    EXPECT_NE(gradient.pixel(50, 59), light);
+}
+
+// A panel's caption sits inside the border, indented on its own sides only.
+TEST_F(GroupBoxPaintTest, ThePanelCaptionIsIndentedOnItsSides)
+{
+    box->Style().SetBorderStyle(cbsSingle);
+    box->SetCaption("Pumps");
+    box->PanelStyle().SetActive(true);
+    box->PanelStyle().SetCaptionIndent(5);
+    box->SetAlignment(alTopRight);
+    TRect caption = box->CaptionRect();
+    EXPECT_EQ(caption.Right, 100 - 1 - 5);
+    EXPECT_EQ(caption.Top, 1 + 5);
+    box->SetAlignment(alBottomCenter);
+    caption = box->CaptionRect();
+    EXPECT_EQ(caption.Bottom, 60 - 1 - 5);
+    EXPECT_NEAR((caption.Left + caption.Right) / 2, 50, 1) << "centred across, no indent there";
+    box->SetAlignment(alCenterCenter);
+    caption = box->CaptionRect();
+    EXPECT_NEAR((caption.Top + caption.Bottom) / 2, 30, 1);
 }
 
 TEST(PanelStyleTest, IndentAtLeastTwoAndAssignKeepsTheBorderWidth)

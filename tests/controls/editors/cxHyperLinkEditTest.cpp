@@ -151,6 +151,53 @@ TEST_F(HyperLinkEditTest, StartKeyOpensThePrefixedAddressPerPrefixRule)
     }
 }
 
+// An address naming its own scheme gets no prefix under any rule; the allow-list (http, https,
+// ftp, mailto) judges every address, and a refused one is logged, never rewritten.
+TEST_F(HyperLinkEditTest, AddressesWithASchemeKeepItAndOnlyAllowedSchemesOpen)
+{
+    using U = TcxHyperLinkEditUsePrefix;
+    struct Case {
+        const char* typed;
+        const char* opened;  // nullptr: refused
+        const char* storedWithAlways;
+    };
+    const std::vector<Case> cases = {
+        {"https://example.com/a", "https://example.com/a", "https://example.com/a"},
+        {"mailto:joe@example.com", "mailto:joe@example.com", "mailto:joe@example.com"},
+        {"ftp://files.example.com/x", "ftp://files.example.com/x", "ftp://files.example.com/x"},
+        {"HTTP://example.com", "http://example.com", "HTTP://example.com"},
+        {"file:///etc/passwd", nullptr, "file:///etc/passwd"},
+        {"javascript:alert(1)", nullptr, "javascript:alert(1)"},
+        {"example.com:8080/a", "http://example.com:8080/a", "http://example.com:8080/a"},
+    };
+    for (const U rule : {U::upAlways, U::upOnlyOnExecute, U::upNever}) {
+        edit->Properties().SetUsePrefix(rule);
+        for (const Case& c : cases) {
+            const QString typed = QString::fromLatin1(c.typed);
+            const bool schemeless = !typed.contains(QLatin1String("://")) && !typed.startsWith(QLatin1String("mailto:")) &&
+                                    !typed.startsWith(QLatin1String("javascript:"));
+            edit->SetText({});
+            recorder.opened.clear();
+            HyperLinkWarnings warnings;
+            Focus(Inner());
+            QTest::keyClicks(Inner(), typed);
+            QTest::keyClick(Inner(), Qt::Key_Return, Qt::ControlModifier);
+            const bool opens = c.opened && !(schemeless && rule == U::upNever);
+            const std::string where = std::string(c.typed) + " rule " + std::to_string(int(rule));
+            EXPECT_EQ(recorder.opened, opens ? QStringList{QString::fromLatin1(c.opened)} : QStringList{}) << where;
+            if (!opens) {
+                EXPECT_FALSE(warnings.Lines().isEmpty()) << where;
+                if (!warnings.Lines().isEmpty()) {
+                    EXPECT_TRUE(warnings.Lines().front().contains(typed)) << where;
+                }
+            }
+            Focus(next);
+            EXPECT_EQ(edit->EditValue().ToString(), rule == U::upAlways ? QString::fromLatin1(c.storedWithAlways) : typed)
+                << where;
+        }
+    }
+}
+
 // A start handler takes the place of opening; a local path is never opened.
 TEST_F(HyperLinkEditTest, StartHandlerReplacesOpeningAndLocalPathsAreRefused)
 {

@@ -174,6 +174,36 @@ TEST_F(ImageEditorTest, AnImageFromAnotherProgramPastesAndNothingPastesIntoARead
     EXPECT_FALSE(target->EditValue().IsNull());
 }
 
+// Picture data of the library's own format that does not decode offers no Paste, and Ctrl+V
+// changes nothing.
+TEST_F(ImageEditorTest, MalformedOwnPictureDataOffersNoPaste)
+{
+    const auto pasteEnabled = [](TcxImage* editor) {
+        for (QAction* a : editor->ContextMenu()->actions())
+            if (a->text() == QStringLiteral("&Paste")) return a->isEnabled();
+        return false;
+    };
+    source->SetEditValue(PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(), "bmp")));
+    source->CopyToClipboard();
+    const QString format = QString::fromLatin1(kPictureMimeType);
+    const QByteArray good = QGuiApplication::clipboard()->mimeData()->data(format);
+    ASSERT_FALSE(good.isEmpty());
+    ASSERT_TRUE(pasteEnabled(target));  // the sound copy pastes
+
+    // The class name's length, the name, then the picture's bytes.
+    const int header = 2 + (uchar(good[0]) | uchar(good[1]) << 8);
+    const QByteArray notAPicture = good.left(header) + QByteArray("no picture at all");
+    for (const QByteArray& bad : {notAPicture, good.left(header), good.left(3), QByteArray("garbage")}) {
+        auto* data = new QMimeData;
+        data->setData(format, bad);
+        QGuiApplication::clipboard()->setMimeData(data);
+        EXPECT_FALSE(pasteEnabled(target)) << bad.size();
+        Focus(target);
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(target->EditValue().IsNull()) << bad.size();
+    }
+}
+
 TEST_F(ImageEditorTest, ContextMenuItemsFollowTheStateOfThePicture)
 {
     const auto states = [](QMenu* menu) {

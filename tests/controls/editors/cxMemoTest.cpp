@@ -1,5 +1,6 @@
 #include "../edit/EditTestSupport.h"
 
+#include "PainterTestSupport.h"
 #include "TestSupport.h"
 #include "WheelTurn.h"
 
@@ -87,6 +88,56 @@ TEST(MemoPropertiesTest, CellTextIsTheFirstLineCutTo250Characters)
     EXPECT_EQ(text.size(), 250);
     properties->SetVisibleLineCount(-3);
     EXPECT_EQ(properties->VisibleLineCount(), 0);
+}
+
+// A host painting memo cells: properties and a style, no control.
+class MemoCellPaintTest : public paintertest::PainterFixture {
+protected:
+    EditUnits editUnits;
+    TcxMemoProperties properties{nullptr};
+    TcxContainerStyles styles{nullptr, TcxEditStyle::StaticClass()};
+    std::unique_ptr<TcxCustomEditViewInfo> viewInfo;
+
+    // Rows of a 70 x 60 cell that hold text pixels, the text painted in place.
+    int InkedRows(const QString& text, bool inPlace = true)
+    {
+        Reset(70, 60);
+        viewInfo.reset(static_cast<TcxCustomEditViewInfo*>(properties.ClassType()->ViewInfoClass()->Create().release()));
+        auto& style = static_cast<TcxEditStyle&>(styles.NormalStyle());
+        style.SetColor(clWhite);
+        auto viewData = properties.CreateViewData(&style, inPlace);
+        viewData->PrepareViewInfoValue(Variant(text), *viewInfo);
+        viewData->Calculate(*cx, {0, 0, 70, 60}, {-1, -1}, 0, 0, *viewInfo, false);
+        viewInfo->PaintTo(*cx);
+        int rows = 0;
+        for (int y = 0; y < 60; ++y) {
+            bool inked = false;
+            for (int x = 0; x < 70 && !inked; ++x) inked = qGray(image.pixel(x, y)) < 100;
+            rows += inked;
+        }
+        return rows;
+    }
+    const TcxCustomTextEditViewInfo& Text() const { return static_cast<const TcxCustomTextEditViewInfo&>(*viewInfo); }
+};
+
+// A memo painted as a copy breaks its words as the memo does (not one cut line), and keeps the
+// memo's margins.
+TEST_F(MemoCellPaintTest, ACopyBreaksWordsAndKeepsTheMargins)
+{
+    const QString text = QStringLiteral("Pump one two three four five six");
+    const int wrapped = InkedRows(text);
+    EXPECT_NE(dynamic_cast<TcxCustomMemoViewInfo*>(viewInfo.get()), nullptr);
+    EXPECT_EQ(Text().TextRect.Left, Text().ClientRect.Left + 1);
+    EXPECT_EQ(Text().TextRect.Bottom, Text().ClientRect.Bottom - 1);
+    properties.SetWordWrap(false);
+    const int oneLine = InkedRows(text);
+    EXPECT_GT(oneLine, 0);
+    EXPECT_GT(wrapped, oneLine * 2) << "word wrap shows the text on several lines";
+    properties.SetWordWrap(true);
+    properties.SetScrollBars(platform::ssHorizontal);
+    EXPECT_EQ(InkedRows(text), oneLine) << "a horizontal bar scrolls instead of wrapping";
+    InkedRows(text, false);
+    EXPECT_EQ(Text().TextRect.Bottom, Text().ClientRect.Bottom - 3) << "a stand-alone memo keeps 3 below";
 }
 
 class MemoTest : public ::testing::Test {

@@ -235,6 +235,71 @@ TEST_F(RadioGroupPropertiesTest, ItemIndexOfValue)
 
 // ---- the control ----------------------------------------------------------------------------
 
+// ---- a host painting a radio group cell -------------------------------------------------------
+
+class RadioGroupCellPaintTest : public paintertest::PainterFixture {
+protected:
+    ButtonUnits units;
+    std::unique_ptr<TcxRadioGroupProperties> props{static_cast<TcxRadioGroupProperties*>(
+        TcxRadioGroupProperties::StaticClass()->CreateProperties(nullptr).release())};
+    TcxContainerStyles styles{nullptr, TcxEditStyle::StaticClass()};
+    std::unique_ptr<TcxCustomRadioGroupViewInfo> viewInfo;
+
+    void SetUp() override
+    {
+        PainterFixture::SetUp();
+        for (const char* name : {"Petrol", "Diesel", "Gas"}) props->Items().Add(name);
+        props->SetColumns(3);
+    }
+    QImage PaintCell(const Variant& value, TPoint mouse = {-1, -1})
+    {
+        Reset(180, 20);
+        viewInfo.reset(static_cast<TcxCustomRadioGroupViewInfo*>(props->ClassType()->ViewInfoClass()->Create().release()));
+        auto viewData = props->CreateViewData(static_cast<TcxCustomEditStyle*>(&styles.NormalStyle()), true);
+        viewData->PrepareViewInfoValue(value, *viewInfo);
+        viewData->Calculate(*cx, {0, 0, 180, 20}, mouse, 0, 0, *viewInfo, false);
+        viewInfo->PaintTo(*cx);
+        return image;
+    }
+    // The glyph of button i as painted.
+    QImage Glyph(const QImage& painted, int i) const
+    {
+        const TcxGroupButtonViewInfo& b = viewInfo->GroupButtons.at(size_t(i));
+        const TSize size = TcxCustomLookAndFeelPainter::Instance()->RadioButtonDimensions();
+        return painted.copy(b.Bounds.Left + 1, b.Bounds.Top + (b.Bounds.Height() - size.cy) / 2, size.cx, size.cy);
+    }
+};
+
+// A host paints every item's button, the value's item checked, each state told apart by its glyph.
+TEST_F(RadioGroupCellPaintTest, TheValuesItemShowsCheckedAndTheMouseShowsHot)
+{
+    const QImage none = PaintCell(Variant(QStringLiteral("Kerosene")));
+    ASSERT_EQ(viewInfo->GroupButtons.size(), 3u);
+    EXPECT_EQ(viewInfo->CheckedIndex, -1);
+    const QImage unchecked = Glyph(none, 0);
+    EXPECT_EQ(Glyph(none, 1), unchecked);
+    EXPECT_EQ(Glyph(none, 2), unchecked);
+    EXPECT_LT(viewInfo->GroupButtons[0].Bounds.Right, viewInfo->GroupButtons[1].Bounds.Left + 1) << "side by side";
+
+    const QImage diesel = PaintCell(Variant(QStringLiteral("Diesel")));
+    EXPECT_EQ(viewInfo->CheckedIndex, 1);
+    const QImage checked = Glyph(diesel, 1);
+    EXPECT_NE(checked, unchecked);
+    EXPECT_EQ(Glyph(diesel, 0), unchecked);
+    EXPECT_NE(diesel.copy(0, 0, 60, 20), QImage(60, 20, diesel.format())) << "the captions are drawn too";
+
+    const TRect gas = viewInfo->GroupButtons[2].Bounds;
+    const QImage hot = PaintCell(Variant(QStringLiteral("Diesel")), {gas.Left + 5, gas.Top + 10});
+    EXPECT_EQ(viewInfo->GroupButtons[2].State, cxbsHot);
+    EXPECT_NE(Glyph(hot, 2), unchecked) << "the hot glyph differs from the normal one";
+    EXPECT_EQ(Glyph(hot, 1), checked);
+
+    static_cast<TcxButtonGroupItem*>(props->Items().Item(0))->SetEnabled(false);
+    const QImage disabled = PaintCell(Variant(QStringLiteral("Diesel")));
+    EXPECT_EQ(viewInfo->GroupButtons[0].State, cxbsDisabled);
+    EXPECT_NE(Glyph(disabled, 0), unchecked);
+}
+
 class RadioGroupTest : public ButtonFormTest {
 protected:
     void SetUp() override
@@ -359,19 +424,30 @@ TEST_F(RadioGroupTest, ArrowKeysWalkRowsAndColumnsAndCheck)
     EXPECT_EQ(group->EditValue(), Variant(QStringLiteral("Diesel")));
 }
 
-// A disabled button stops the walk: the focus stays, nothing jumps over it.
-TEST_F(RadioGroupTest, ADisabledButtonKeepsTheFocusWhereItIs)
+// Arrows step over a disabled button to the next enabled one in their direction; with none
+// before the edge the focus stays.
+TEST_F(RadioGroupTest, ArrowsSkipDisabledButtons)
 {
     static_cast<TcxButtonGroupItem*>(group->Properties().Items().Item(1))->SetEnabled(false);
-    EXPECT_FALSE(Button(1)->Enabled());
+    static_cast<TcxButtonGroupItem*>(group->Properties().Items().Item(2))->SetEnabled(false);
+    EXPECT_FALSE(Button(2)->Enabled());
     group->SetItemIndex(0);
     group->SetFocus();
     QApplication::processEvents();
-    Key(Qt::Key_Down);
-    EXPECT_EQ(FocusedIndex(), 0);
-    EXPECT_EQ(group->ItemIndex(), 0);
-    Key(Qt::Key_Right);
-    EXPECT_EQ(FocusedIndex(), 2);
+    const struct {
+        Qt::Key key;
+        int focused;
+    } walk[] = {
+        {Qt::Key_Down, 0},   // 1 is disabled and the last of its column: nowhere to go
+        {Qt::Key_Right, 4},  // over 2 to 4
+        {Qt::Key_Left, 0},   // back over 2
+    };
+    for (const auto& step : walk) {
+        Key(step.key);
+        QApplication::processEvents();
+        EXPECT_EQ(FocusedIndex(), step.focused) << "after key " << step.key;
+        EXPECT_EQ(group->ItemIndex(), step.focused);
+    }
 }
 
 TEST_F(RadioGroupTest, AClickChecksAndClicksOnce)

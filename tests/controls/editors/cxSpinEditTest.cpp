@@ -174,6 +174,55 @@ TEST_F(SpinEditTest, Int64ExtremesNeitherOverflowNorLeaveTheRange)
     EXPECT_EQ(edit->Value().ToInt64(), top - 9);
 }
 
+// A float beyond the Int64 range, set by the program, stops at the near end (of the range when
+// one is set), never at the far one.
+TEST_F(SpinEditTest, FloatsBeyondInt64SaturateAtTheNearEnd)
+{
+    constexpr long long top = std::numeric_limits<long long>::max();
+    constexpr long long bottom = std::numeric_limits<long long>::min();
+    struct Case {
+        bool ranged;
+        double set;
+        long long expected;
+    };
+    const std::vector<Case> cases = {
+        {false, 1e30, top}, {false, -1e30, bottom}, {false, 9.3e18, top},
+        {true, 1e19, 100},  {true, -1e19, 0},       {true, 1e30, 100},
+    };
+    for (const Case& c : cases) {
+        Bounds(c.ranged ? 0 : 0, c.ranged ? 100 : 0);
+        edit->SetValue(Variant(c.set));
+        EXPECT_EQ(edit->Value().ToInt64(), c.expected) << c.set << (c.ranged ? " in 0..100" : "");
+        EXPECT_EQ(edit->Text(), QString::number(c.expected)) << c.set;
+    }
+}
+
+// A sign is taken in front of the number (once) or of a float's exponent, nowhere else.
+TEST_F(SpinEditTest, AMinusIsTakenOnlyInFront)
+{
+    struct Case {
+        bool floats;
+        const char* typed;
+        const char* shown;
+        double stored;
+    };
+    const std::vector<Case> cases = {
+        {false, "1-2", "12", 12}, {false, "-12", "-12", -12}, {false, "--5", "-5", -5}, {false, "-+5", "-5", -5},
+        {false, "12+", "12", 12}, {true, "1e-2", "1e-2", 0.01}, {true, "1.5-", "1.5", 1.5},
+    };
+    for (const Case& c : cases) {
+        edit->Properties().SetValueType(c.floats ? TcxSpinEditValueType::vtFloat : TcxSpinEditValueType::vtInt);
+        Focus(Inner());
+        Inner()->selectAll();
+        QTest::keyClick(Inner(), Qt::Key_Delete);
+        QTest::keyClicks(Inner(), c.typed);
+        EXPECT_EQ(Inner()->text(), c.shown) << c.typed;
+        QTest::keyClick(Inner(), Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Inner()->hasFocus(); })) << c.typed;
+        EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), c.stored) << c.typed;
+    }
+}
+
 // Typing: digits and signs only; a float editor takes ',' and '.' as the decimal separator; a
 // typed value beyond the bounds is clamped when the editor is left.
 TEST_F(SpinEditTest, TypingIsFilteredAndClampedOnExit)

@@ -147,6 +147,33 @@ TEST_F(TimeEditTest, EmptyEditorShowsMidnightWithZeroBlanks)
     EXPECT_EQ(Shown(), QStringLiteral("00:45:10 PM"));
 }
 
+// Deleting the whole text, or the clear key, stores Null and shows an empty text: never midnight
+// of the zero date. Typing afterwards stores the time typed.
+TEST_F(TimeEditTest, ClearingStoresNull)
+{
+    edit->Properties().SetClearKey(ShortCut(VK_F1 + 1, TShiftState{}));
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_F2}) {
+        edit->SetTime(At(10, 30, 0));
+        Focus(Inner());
+        if (key != Qt::Key_F2) QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Inner(), key);
+        Focus(next);
+        EXPECT_TRUE(edit->EditValue().IsNull()) << key << ": " << edit->EditValue().ToString().toStdString();
+        EXPECT_EQ(Shown(), QString()) << key;
+    }
+    // A cleared editor typed into again holds the time typed, midnight among them.
+    for (const char* typed : {"083000", "000000"}) {
+        Focus(Inner());
+        QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Inner(), Qt::Key_Delete);
+        QTest::keyClick(Inner(), Qt::Key_Home);
+        QTest::keyClicks(Inner(), typed);
+        Focus(next);
+        ASSERT_FALSE(edit->EditValue().IsNull()) << typed;
+        EXPECT_DOUBLE_EQ(edit->Time(), std::string(typed) == "083000" ? At(8, 30, 0) : 0.0) << typed;
+    }
+}
+
 TEST_F(TimeEditTest, TypedDigitsAreCorrectedAndStoredOnTheSavedDate)
 {
     const TDateTime day = EncodeDate(2024, 3, 9);

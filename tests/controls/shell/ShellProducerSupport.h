@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ShellTestSupport.h"
+#include "TestSupport.h"
 
 #include "controls/shell/cxShellCommon_Items.h"
 #include "controls/shell/cxShellCommon_Worker.h"
@@ -140,6 +141,9 @@ public:
     void Dispatch(platform::TMessage& message) override
     {
         if (message.Msg >= 0xB13B && message.Msg <= 0xB146) Messages.push_back({message.Msg, message.WParam, message.LParam});
+        // What the worker listed is applied, as a view does.
+        if (message.Kind == &cx::SCM_LISTED)
+            for (cx::TcxCustomItemProducer* producer : Producers) producer->ApplyListing();
         platform::TControl::Dispatch(message);
     }
 
@@ -149,6 +153,7 @@ public:
     }
 
     std::vector<Received> Messages;
+    std::vector<cx::TcxCustomItemProducer*> Producers;  // those it applies listings of
 };
 
 // A producer over an injected gatherer; it posts an update for every request it completes.
@@ -157,8 +162,15 @@ public:
     TestProducer(platform::TControl* owner, cx::TcxShellItemsInfoGatherer* gatherer, bool background = false)
         : TcxCustomItemProducer(owner), m_gatherer(gatherer), m_background(background)
     {
+        if (auto* recording = dynamic_cast<RecordingOwner*>(owner)) recording->Producers.push_back(this);
     }
-    ~TestProducer() override { CancelItemRequests(); }
+    ~TestProducer() override
+    {
+        CancelItemRequests();
+        if (auto* recording = dynamic_cast<RecordingOwner*>(OwnerControl())) std::erase(recording->Producers, this);
+    }
+    // Waits until what the worker listed is applied.
+    bool Listed() { return testsupport::WaitUntil([this] { return !ListingPending(); }); }
 
     cx::TSHContF Flags = cx::SHCONTF_FOLDERS | cx::SHCONTF_NONFOLDERS;
     std::function<bool(const cx::TcxShellFolder&)> AddFolderFilter;

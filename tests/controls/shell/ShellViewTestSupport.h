@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ShellTestSupport.h"
+#include "TestSupport.h"
 
 #include "controls/shell/cxShellControls.h"
 
@@ -67,6 +68,33 @@ inline Qt::DropAction DropFiles(QWidget* viewport, QPoint at, const QStringList&
     drop.setAccepted(false);
     QApplication::sendEvent(viewport, &drop);
     return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+// Waits until a view has listed what it was asked to and the worker fetched every detail it was
+// asked for, with the notices of both applied.
+template <class View>
+bool Settled(View& view)
+{
+    if (!testsupport::WaitUntil([&] { return !view.Busy() && view.ItemsGatherer().Idle(); })) return false;
+    QCoreApplication::processEvents();
+    return !view.Busy();
+}
+
+// Waits until every shell view shown has listed what it was asked to, with its worker idle.
+inline bool SettleAll()
+{
+    const auto busy = [] {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* list = dynamic_cast<cx::TcxCustomInnerShellListView*>(widget))
+                if (list->Busy() || !list->ItemsGatherer().Idle()) return true;
+            if (auto* tree = dynamic_cast<cx::TcxCustomInnerShellTreeView*>(widget))
+                if (tree->Busy() || !tree->ItemsGatherer().Idle()) return true;
+        }
+        return false;
+    };
+    if (!testsupport::WaitUntil([&] { return !busy(); })) return false;
+    QCoreApplication::processEvents();
+    return testsupport::WaitUntil([&] { return !busy(); });
 }
 
 // CPU time of the whole process (every thread), in milliseconds.

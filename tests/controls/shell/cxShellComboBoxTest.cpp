@@ -31,7 +31,9 @@ protected:
         combo = platform::CreateHeld<TcxShellComboBox>(form.get());
         combo->SetBounds(10, 10, 240, 24);
         combo->Properties().Root().SetCustomPath(home.File("data"));
+    ASSERT_TRUE(shelltest::SettleAll());
         combo->Properties().Root().SetBrowseFolder(bfCustomPath);
+    ASSERT_TRUE(shelltest::SettleAll());
         next = new QLineEdit(form.get());
         next->setGeometry(10, 360, 150, 21);
     }
@@ -80,10 +82,13 @@ TEST_F(ShellComboBoxTest, ChosenFoldersAreStoredByTheRulesAndReadBack)
         SCOPED_TRACE(c.folder);
         combo->Properties().SetStoreRelativePath(c.relative);
         combo->SetEditValueFromPidl(Pidl(c.folder), QString());
+    ASSERT_TRUE(shelltest::SettleAll());
         EXPECT_EQ(StoredText(), QString::fromUtf8(c.stored).replace(u'~', home.Path()));
         // The stored text read back stands for the same folder.
         combo->SetEditValue(platform::Variant(QStringLiteral("x")));
+    ASSERT_TRUE(shelltest::SettleAll());
         combo->SetEditValue(platform::Variant(QString::fromUtf8(c.stored).replace(u'~', home.Path())));
+    ASSERT_TRUE(shelltest::SettleAll());
         EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl(c.folder)));
     }
 }
@@ -93,6 +98,7 @@ TEST_F(ShellComboBoxTest, ChosenFoldersAreStoredByTheRulesAndReadBack)
 TEST_F(ShellComboBoxTest, AFolderBesideTheRootWithTheSamePrefixIsStoredInFull)
 {
     combo->SetEditValueFromPidl(Pidl("database/x"), QString());
+    ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(StoredText(), home.File("database/x"));
 }
 
@@ -100,14 +106,18 @@ TEST_F(ShellComboBoxTest, AFolderBesideTheRootWithTheSamePrefixIsStoredInFull)
 TEST_F(ShellComboBoxTest, AVirtualFolderIsStoredAsAMarkerPath)
 {
     combo->Properties().Root().SetBrowseFolder(bfDesktop);
+    ASSERT_TRUE(shelltest::SettleAll());
     const TItemIDList computer = VirtualFolderPidl(cxShellComputerKey);
     ASSERT_FALSE(computer.IsNil());
     combo->SetEditValueFromPidl(computer, QString());
+    ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_TRUE(StoredText().startsWith(cxShellRootPathMarker + u'/')) << StoredText().toStdString();
     EXPECT_EQ(Line()->text(), PidlToPathText(computer, false));
     const QString stored = StoredText();
     combo->SetEditValue(platform::Variant(QString()));
+    ASSERT_TRUE(shelltest::SettleAll());
     combo->SetEditValue(platform::Variant(stored));
+    ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_TRUE(SamePidl(combo->CurrentPidl(), computer));
 }
 
@@ -139,6 +149,7 @@ TEST_F(ShellComboBoxTest, DisplayShowsNameOrFullPathAndFastSearchOnlyTheLastLeve
 TEST_F(ShellComboBoxTest, DroppingDownShowsTheCurrentFolderAndKeysChooseAnother)
 {
     combo->SetEditValue(platform::Variant(QStringLiteral("docs")));
+    ASSERT_TRUE(shelltest::SettleAll());
     Focus();
     Open();
     TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
@@ -148,11 +159,13 @@ TEST_F(ShellComboBoxTest, DroppingDownShowsTheCurrentFolderAndKeysChooseAnother)
 
     // Down moves to the next folder; the edit shows it while the popup is open, Enter takes it.
     QTest::keyClick(PopupView(), Qt::Key_Down);
+    ASSERT_TRUE(shelltest::SettleAll());
     const TItemIDList chosen = tree.NodeFolderPidl(tree.Selected());
     EXPECT_FALSE(SamePidl(chosen, Pidl("data/docs")));
     EXPECT_EQ(Line()->text(), PidlToPathText(chosen, false));
     EXPECT_EQ(StoredText(), "docs");
     QTest::keyClick(PopupView(), Qt::Key_Return);
+    ASSERT_TRUE(shelltest::SettleAll());
     WaitClosed();
     EXPECT_TRUE(SamePidl(combo->CurrentPidl(), chosen));
     EXPECT_EQ(StoredText(), PidlToPathText(chosen, false));
@@ -161,10 +174,13 @@ TEST_F(ShellComboBoxTest, DroppingDownShowsTheCurrentFolderAndKeysChooseAnother)
 TEST_F(ShellComboBoxTest, EscapeClosesWithoutChangingTheValue)
 {
     combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+    ASSERT_TRUE(shelltest::SettleAll());
     Focus();
     Open();
     QTest::keyClick(PopupView(), Qt::Key_Up);
+    ASSERT_TRUE(shelltest::SettleAll());
     QTest::keyClick(PopupView(), Qt::Key_Escape);
+    ASSERT_TRUE(shelltest::SettleAll());
     WaitClosed();
     EXPECT_EQ(StoredText(), "music");
     EXPECT_EQ(Line()->text(), "music");
@@ -181,6 +197,7 @@ TEST_F(ShellComboBoxTest, ClickingAFolderInThePopupChoosesIt)
     EXPECT_EQ(StoredText(), "<null>");
     PopupView()->setCurrentIndex(PopupView()->model()->index(0, 0));  // somewhere else first
     QTest::mouseClick(PopupView()->viewport(), Qt::LeftButton, {}, PopupView()->visualRect(row).center());
+    ASSERT_TRUE(shelltest::SettleAll());
     WaitClosed();
     EXPECT_EQ(StoredText(), "docs/old");
     EXPECT_EQ(Line()->text(), "old");
@@ -201,7 +218,9 @@ TEST_F(ShellComboBoxTest, TypedPathsAreResolvedUnderTheRoot)
         SCOPED_TRACE(c.typed.toStdString());
         Line()->selectAll();
         QTest::keyClicks(Line(), c.typed);
+    ASSERT_TRUE(shelltest::SettleAll());
         QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_TRUE(shelltest::SettleAll());
         EXPECT_EQ(StoredText(), c.stored);
         EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/" + c.stored)));
     }
@@ -210,11 +229,13 @@ TEST_F(ShellComboBoxTest, TypedPathsAreResolvedUnderTheRoot)
 TEST_F(ShellComboBoxTest, APathThatNamesNothingIsRefusedAndTheFolderStays)
 {
     combo->SetEditValue(platform::Variant(QStringLiteral("docs")));
+    ASSERT_TRUE(shelltest::SettleAll());
     Focus();
     for (const QString& typed : {QStringLiteral("nowhere/at/all"), home.File("database/x")}) {
         SCOPED_TRACE(typed.toStdString());
         Line()->selectAll();
         QTest::keyClicks(Line(), typed);
+    ASSERT_TRUE(shelltest::SettleAll());
         try {
             combo->ValidateEditContent(true);
             ADD_FAILURE() << "a path naming no folder under the root passed";
@@ -222,6 +243,7 @@ TEST_F(ShellComboBoxTest, APathThatNamesNothingIsRefusedAndTheFolderStays)
             EXPECT_TRUE(QString::fromStdString(error.what()).contains(typed));
         }
         QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_TRUE(shelltest::SettleAll());
         EXPECT_EQ(StoredText(), "docs");
         EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/docs")));
     }
@@ -234,27 +256,35 @@ TEST_F(ShellComboBoxTest, LinkedListAndTreeViewsFollowTheBoxAndTheBoxFollowsThem
     auto* tree = platform::CreateHeld<TcxShellTreeView>(form.get());
     tree->SetBounds(270, 50, 200, 150);
     tree->InnerTreeView().TreeRoot().AssignRootPidl(Pidl("data"));
+    ASSERT_TRUE(shelltest::SettleAll());
     combo->SetShellListView(list);
+    ASSERT_TRUE(shelltest::SettleAll());
     combo->SetShellTreeView(tree);
+    ASSERT_TRUE(shelltest::SettleAll());
 
     combo->SetEditValue(platform::Variant(QStringLiteral("docs/old")));
+    ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_TRUE(SamePidl(list->CurrentFolderPidl(), Pidl("data/docs/old")));
     EXPECT_TRUE(SamePidl(tree->CurrentFolderPidl(), Pidl("data/docs/old")));
 
     list->InnerListView().BrowseTo(Pidl("data/music"));
+    ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(StoredText(), "music");
     tree->SetAbsolutePidl(Pidl("data/docs"));
+    ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(StoredText(), "docs");
     EXPECT_TRUE(SamePidl(list->CurrentFolderPidl(), Pidl("data/docs")));
 
     // A view outside the root leaves the box as it is.
     list->InnerListView().BrowseTo(Pidl("database"));
+    ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(StoredText(), "docs");
 
     // A freed view is unlinked.
     delete list;
     EXPECT_EQ(combo->ShellListView(), nullptr);
     combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+    ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_TRUE(SamePidl(tree->CurrentFolderPidl(), Pidl("data/music")));
 }
 
@@ -265,11 +295,13 @@ TEST_F(ShellComboBoxTest, ASymbolicLinkShowsTheLinkOverlay)
     EXPECT_EQ(ShellSmallIconAndOverlay(Pidl("data/shortcut")).second, cxShellOverlayLink);
     EXPECT_EQ(ShellSmallIconAndOverlay(Pidl("data/docs")).second, -1);
     combo->SetEditValueFromPidl(Pidl("data/shortcut"), QString());
+    ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(combo->FolderIconOverlay(), cxShellOverlayLink);
 
     auto* tree = platform::CreateHeld<TcxShellTreeView>(form.get());
     TcxInnerShellTreeView& inner = tree->InnerTreeView();
     inner.TreeRoot().AssignRootPidl(Pidl("data"));
+    ASSERT_TRUE(shelltest::SettleAll());
     inner.NavigateToPidl(Pidl("data/shortcut"));
     ASSERT_TRUE(inner.Selected());
     EXPECT_EQ(inner.Selected()->OverlayIndex, cxShellOverlayLink);
@@ -306,15 +338,19 @@ TEST_F(ShellComboBoxTest, IncrementalSearchCompletesFromThePopupTreesNodes)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + (c.opened ? " opened" : ""));
         combo->SetEditValue(platform::Variant());
+    ASSERT_TRUE(shelltest::SettleAll());
         combo->Properties().SetIncrementalSearch(c.search);
         TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
         if (c.opened) tree.SetExpanded(tree.FindNodeByPidl(Pidl(c.opened)), true);
+    ASSERT_TRUE(shelltest::SettleAll());
         Focus();
         Line()->selectAll();
         QTest::keyClicks(Line(), QString::fromUtf8(c.typed));
+    ASSERT_TRUE(shelltest::SettleAll());
         EXPECT_EQ(Line()->text(), QString::fromUtf8(c.shown));
         EXPECT_EQ(Line()->selectedText(), QString::fromUtf8(c.shown).mid(int(std::strlen(c.typed))));
         QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_TRUE(shelltest::SettleAll());
         EXPECT_EQ(StoredText(), QString::fromUtf8(c.stored));
     }
 }
@@ -324,14 +360,18 @@ TEST_F(ShellComboBoxTest, ANameShownInThePopupTreeResolvesToItsNode)
 {
     TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
     tree.SetExpanded(tree.RootNode(), true);
+    ASSERT_TRUE(shelltest::SettleAll());
     tree.SetExpanded(tree.FindNodeByPidl(Pidl("data/docs")), true);
+    ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_TRUE(SamePidl(combo->ResolveDisplayText(QStringLiteral("old")), Pidl("data/docs/old")));
     EXPECT_TRUE(SamePidl(combo->ResolveDisplayText(QStringLiteral("OLD")), Pidl("data/docs/old")));
     EXPECT_TRUE(combo->ResolveDisplayText(QStringLiteral("older")).IsNil());
     Focus();
     Line()->selectAll();
     QTest::keyClicks(Line(), QStringLiteral("old"));
+    ASSERT_TRUE(shelltest::SettleAll());
     QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(StoredText(), "docs/old");
 }
 
@@ -347,7 +387,9 @@ TEST_F(ShellComboBoxTest, AssigningPropertiesCopiesEveryShellSetting)
     source.SetTreeViewOptions(tvoShowLines | tvoRightClickSelect);
     source.SetViewOptions(scvoShowFiles | scvoShowHidden);
     source.Root().SetCustomPath(home.File("data/docs"));
+    ASSERT_TRUE(shelltest::SettleAll());
     source.Root().SetBrowseFolder(bfCustomPath);
+    ASSERT_TRUE(shelltest::SettleAll());
     source.OnAddFolder = [](platform::TObject*, const TcxShellFolder&, bool&) {};
     TcxShellComboBoxProperties copy(nullptr);
     copy.Assign(&source);

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -94,17 +97,40 @@ TEST_F(ShellFileSystemTest, AttributesOfEntries)
     EXPECT_FALSE(folder->GetAttributesOf(TItemIDList::FromItem({TcxShellItemKind::FileSystem, 0, "gone"}), all));
 }
 
+// Runs a check as the user "nobody" in a child process when the suite runs as the superuser,
+// whose writes no folder's mode refuses; answers the check's result (99 when the rights could not
+// be dropped, 98 when the child did not end normally).
+int AsUnprivilegedUser(const std::function<int()>& check)
+{
+    if (::geteuid() != 0) return check();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(99);
+        ::_exit(check());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return 98;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
 TEST_F(ShellFileSystemTest, EntriesOfAReadOnlyFolderCannotBeRenamed)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
     const IShellFolderPtr sub = folder->BindToObject(Child("sub"));
     ASSERT_TRUE(sub);
+    const TItemIDList png = sub->ParseDisplayName("inner.png");
+    // Every user may reach the folder; nobody may write into it.
+    const QByteArray top = QFileInfo(home.File("tree")).path().toUtf8();
+    ASSERT_EQ(::chmod(top.constData(), 0755), 0);
     ASSERT_EQ(::chmod(home.File("tree/sub").toUtf8().constData(), 0555), 0);
-    const std::optional<TSFGAOF> attributes = sub->GetAttributesOf(sub->ParseDisplayName("inner.png"), SFGAO_CAPABILITYMASK);
+    const int refused = AsUnprivilegedUser([&] {
+        const std::optional<TSFGAOF> attributes = sub->GetAttributesOf(png, SFGAO_CAPABILITYMASK);
+        if (!attributes) return 1;
+        if (*attributes & (SFGAO_CANRENAME | SFGAO_CANDELETE | SFGAO_CANMOVE)) return 2;
+        return (*attributes & SFGAO_CANCOPY) ? 0 : 3;
+    });
     ::chmod(home.File("tree/sub").toUtf8().constData(), 0755);
-    ASSERT_TRUE(attributes);
-    EXPECT_EQ(*attributes & (SFGAO_CANRENAME | SFGAO_CANDELETE | SFGAO_CANMOVE), 0u);
-    EXPECT_TRUE(*attributes & SFGAO_CANCOPY);
+    ::chmod(top.constData(), 0700);
+    EXPECT_EQ(refused, 0) << "1: no attributes, 2: renamable, 3: not copyable";
 }
 
 TEST_F(ShellFileSystemTest, SubFoldersAreSeenOnlyWhenAsked)

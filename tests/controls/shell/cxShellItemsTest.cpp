@@ -173,8 +173,8 @@ TEST_F(ShellItemsTest, DetailTextsComeFromTheFoldersOwnColumns)
     EXPECT_EQ(columns.ColumnAt(1).ColumnWidth, 80);
     EXPECT_EQ(columns.ColumnAt(2).ColumnId, 3);
     TcxShellItemInfo& item = producer.Item(producer.IndexOfIdList(FakeFolder::ChildId("with-details")));
-    item.FetchDetailTexts(*folder, columns);
-    EXPECT_EQ(item.DetailTexts(), (QStringList{"kind 1", "me"}));
+    EXPECT_EQ(TcxShellItemInfo::DetailTextsOf(*folder, item.RelativeIdList(), columns, item.IsFileSystemItem()),
+              (QStringList{"kind 1", "me"}));
 }
 
 TEST(ShellDetailsTest, FileSystemItemsShowSizeTypeAndModified)
@@ -194,15 +194,14 @@ TEST(ShellDetailsTest, FileSystemItemsShowSizeTypeAndModified)
 
     TcxShellItemInfo& file = producer.Item(producer.IndexOfIdList(folder->ParseDisplayName("notes.txt")));
     file.FetchDetails(*folder);
-    file.FetchDetailTexts(*folder, columns);
-    ASSERT_EQ(file.DetailTexts().size(), 3);
-    EXPECT_EQ(file.DetailTexts()[0], "          2 KB");
-    EXPECT_EQ(file.DetailTexts()[1], folder->GetTypeInfo(folder->ParseDisplayName("notes.txt")).TypeName);
-    EXPECT_FALSE(file.DetailTexts()[2].isEmpty());
+    const QStringList fileTexts = TcxShellItemInfo::DetailTextsOf(*folder, file.RelativeIdList(), columns, file.IsFileSystemItem());
+    ASSERT_EQ(fileTexts.size(), 3);
+    EXPECT_EQ(fileTexts[0], "          2 KB");
+    EXPECT_EQ(fileTexts[1], folder->GetTypeInfo(folder->ParseDisplayName("notes.txt")).TypeName);
+    EXPECT_FALSE(fileTexts[2].isEmpty());
     TcxShellItemInfo& sub = producer.Item(producer.IndexOfIdList(folder->ParseDisplayName("sub")));
     sub.FetchDetails(*folder);
-    sub.FetchDetailTexts(*folder, columns);
-    EXPECT_EQ(sub.DetailTexts().size(), 3);
+    EXPECT_EQ(TcxShellItemInfo::DetailTextsOf(*folder, sub.RelativeIdList(), columns, sub.IsFileSystemItem()).size(), 3);
     EXPECT_FALSE(producer.ItemInfoTip(producer.IndexOfIdList(folder->ParseDisplayName("notes.txt"))).isEmpty());
 }
 
@@ -220,7 +219,7 @@ TEST(ShellProducerTest, ARenamedItemTakesItsNewIdentifier)
     item.ReplaceIdList(*folder, pidl, renamed);
     EXPECT_EQ(item.DisplayName(), "new.txt");
     EXPECT_EQ(item.AbsoluteIdList(), ParseShellName(home.File("r/new.txt")));
-    EXPECT_TRUE(item.DetailsFetched());
+    EXPECT_FALSE(item.DetailsFetched());  // the worker fetches them again
 }
 
 TEST(ShellProducerTest, AFolderThatCannotBeListedLeavesTheListEmpty)

@@ -35,6 +35,7 @@ protected:
         list->SetBounds(0, 0, 400, 300);
         list->BrowseTo(ParseShellName(home.File("shown")));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(shelltest::Settled(*list));
     }
     void TearDown() override { form.reset(); }
 
@@ -137,9 +138,11 @@ TEST_F(ShellListViewTest, KeysEnterGoUpRefreshAndFindByTyping)
     list->SetItemIndex(RowOf("sub"));
     QTest::keyClick(keys, Qt::Key_Return);
     EXPECT_EQ(list->FolderPidl(), ParseShellName(home.File("shown/sub")));
+    ASSERT_TRUE(shelltest::Settled(*list));
     EXPECT_EQ(Captions(), QStringList{"inner.txt"});
     QTest::keyClick(keys, Qt::Key_Backspace);
     EXPECT_EQ(list->FolderPidl(), shown);
+    ASSERT_TRUE(shelltest::Settled(*list));
     QTest::keyClick(keys, Qt::Key_C);
     ASSERT_GE(list->ItemIndex(), 0);
     EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "c.md");
@@ -147,6 +150,7 @@ TEST_F(ShellListViewTest, KeysEnterGoUpRefreshAndFindByTyping)
     EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "b.txt");
     home.WriteFile("shown/0.new");
     QTest::keyClick(keys, Qt::Key_F5);
+    ASSERT_TRUE(shelltest::Settled(*list));
     EXPECT_TRUE(Captions().contains("0.new"));
     EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "b.txt");
     QTest::keyClick(keys, Qt::Key_Return);
@@ -207,6 +211,7 @@ TEST_F(ShellListViewTest, FilesMadeAndRemovedOutsideComeAndGoKeepingSelectionAnd
 {
     for (int i = 0; i < 60; ++i) home.WriteFile(QString("many/f%1").arg(i, 2, 10, QChar('0')));
     list->BrowseTo(ParseShellName(home.File("many")));
+    ASSERT_TRUE(shelltest::Settled(*list));
     ASSERT_EQ(list->ItemCount(), 60);
     QScrollBar* bar = list->View()->verticalScrollBar();
     list->View()->scrollTo(list->View()->model()->index(30, 0), QAbstractItemView::PositionAtTop);
@@ -225,6 +230,80 @@ TEST_F(ShellListViewTest, FilesMadeAndRemovedOutsideComeAndGoKeepingSelectionAnd
     EXPECT_FALSE(Captions().contains("f35x"));
     EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "f40");
     EXPECT_EQ(bar->value(), top);
+}
+
+// A burst of changes made outside while the worker is held: the GUI thread lists nothing itself
+// (the rows stay as they were), and once the worker goes on the whole burst arrives as one run of
+// inserted rows and removals, with no refill, keeping the current row and the selection.
+TEST_F(ShellListViewTest, ABurstOfChangesOutsideArrivesAsInsertedAndRemovedRowsFromTheWorker)
+{
+    for (int i = 0; i < 30; ++i) home.WriteFile(QString("burst/f%1").arg(i, 2, 10, QChar('0')));
+    list->BrowseTo(ParseShellName(home.File("burst")));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    ASSERT_EQ(list->ItemCount(), 30);
+    list->SetItemIndex(RowOf("f20"));
+    int resets = 0, insertions = 0, removals = 0;
+    QAbstractItemModel* model = list->View()->model();
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
+    const int refills = list->RefillCount();
+    {
+        const TcxGathererPause held(list->ItemsGatherer());
+        for (int i = 0; i < 10; ++i) home.WriteFile(QString("burst/n%1").arg(i));
+        for (const char* gone : {"f01", "f02", "f03", "f10"}) ASSERT_TRUE(QFile::remove(home.File("burst/") + gone));
+        // The notices were gathered and the comparison handed to the worker; the rows wait for it.
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !list->ItemsGatherer().QueuedRequests().empty(); }));
+        EXPECT_EQ(list->ItemCount(), 30);
+        EXPECT_TRUE(list->Busy());
+    }
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return list->ItemCount() == 36; }));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_EQ(list->ItemCount(), 36);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(list->RefillCount(), refills);
+    EXPECT_EQ(insertions, 1) << "the new files came one by one";
+    EXPECT_EQ(removals, 2) << "f01-f03 go as one run, f10 as another";
+    EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "f20");
+    EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{list->ItemIndex()});
+    for (const char* gone : {"f01", "f02", "f03", "f10"}) EXPECT_FALSE(Captions().contains(gone)) << gone;
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(Captions().contains(QString("n%1").arg(i))) << i;
+}
+
+// A folder shown that is deleted outside moves the list up to the nearest folder that exists; a
+// folder opened after it went leaves the list where it was, and says so.
+TEST_F(ShellListViewTest, AFolderThatWentMovesTheListUpOrIsNotOpened)
+{
+    home.MakeFolder("shown/deep/er");
+    list->BrowseTo(ParseShellName(home.File("shown/deep/er")));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    ASSERT_TRUE(QDir(home.File("shown/deep")).removeRecursively());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return list->FolderPidl() == ParseShellName(home.File("shown")); }));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_EQ(Captions(), QStringList({"sub", "a.log", "b.txt", "c.md"}));
+
+    list->SetItemIndex(RowOf("sub"));
+    const TItemIDList sub = ParseShellName(home.File("shown/sub"));
+    ASSERT_TRUE(QDir(home.File("shown/sub")).removeRecursively());
+    EXPECT_THROW(list->BrowseTo(sub), EcxShellError);
+    list->SetFocus();
+    QTest::keyClick(list->View(), Qt::Key_Return);  // the error goes to the application's handler
+    EXPECT_EQ(list->FolderPidl(), ParseShellName(home.File("shown")));
+    EXPECT_GT(list->ItemCount(), 0);
+    QTest::keyClick(list->View(), Qt::Key_Backspace);  // and the way back still works
+    EXPECT_EQ(list->FolderPidl(), PidlParent(ParseShellName(home.File("shown"))));
+}
+
+// A root that names a file raises the same error as a missing one and keeps the folder shown.
+TEST_F(ShellListViewTest, ARootNamingAFileIsRefusedLikeAMissingOne)
+{
+    list->ListRoot().SetBrowseFolder(bfCustomPath);
+    list->ListRoot().SetCustomPath(home.File("shown"));
+    for (const QString& bad : {home.File("shown/b.txt"), home.File("shown/none")}) {
+        EXPECT_THROW(list->ListRoot().SetCustomPath(bad), EcxShellError) << bad.toStdString();
+        EXPECT_EQ(list->ListRoot().CustomPath(), home.File("shown"));
+        EXPECT_EQ(list->FolderPidl(), ParseShellName(home.File("shown")));
+    }
 }
 
 TEST_F(ShellListViewTest, DropsCopyMoveOrLinkByTheModifiers)

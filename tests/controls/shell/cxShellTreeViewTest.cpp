@@ -54,7 +54,18 @@ protected:
         made->SetBounds(0, 0, 250, 400);
         made->TreeOptions().SetShowNonFolders(false);
         made->TreeRoot().AssignRootPidl(Pidl("top"));
+        Settle(made);
         return made;
+    }
+    // Levels are listed by the worker: waits until what was asked for is shown.
+    static void Settle(TcxCustomInnerShellTreeView* view)
+    {
+        ASSERT_TRUE(shelltest::Settled(*view));
+    }
+    void Open(TcxShellTreeNode* node) const
+    {
+        ASSERT_TRUE(tree->SetExpanded(node, true));
+        Settle(tree);
     }
     void TearDown() override
     {
@@ -88,7 +99,7 @@ TEST_F(ShellTreeViewTest, LevelsAreListedOnlyWhenExpanded)
     EXPECT_FALSE(Node("top/x")->HasChildren);  // an empty folder shows no button
     EXPECT_EQ(Node("top/a/b"), nullptr);        // not made before its level is listed
 
-    tree->SetExpanded(a, true);
+    Open(a);
     EXPECT_TRUE(a->Enumerated());
     EXPECT_EQ(ChildTexts(a), QStringList({"b", "b2"}));
     ASSERT_NE(Node("top/a/b"), nullptr);
@@ -97,12 +108,13 @@ TEST_F(ShellTreeViewTest, LevelsAreListedOnlyWhenExpanded)
 
 TEST_F(ShellTreeViewTest, ARebuildKeepsExpandedNodesAndTheSelection)
 {
-    tree->SetExpanded(Node("top/a"), true);
-    tree->SetExpanded(Node("top/a/b"), true);
+    Open(Node("top/a"));
+    Open(Node("top/a/b"));
     tree->Select(Node("top/a/b/c"));
     home.MakeFolder("top/a/b/new");
     QTest::keyClick(tree->View(), Qt::Key_F5);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->Selected() && SelectedPath() == home.File("top/a/b/c"); }));
+    Settle(tree);
     EXPECT_TRUE(tree->IsExpanded(Node("top/a")));
     EXPECT_TRUE(tree->IsExpanded(Node("top/a/b")));
     EXPECT_FALSE(tree->IsExpanded(Node("top/x")));
@@ -111,7 +123,7 @@ TEST_F(ShellTreeViewTest, ARebuildKeepsExpandedNodesAndTheSelection)
 
 TEST_F(ShellTreeViewTest, RemovingTheSelectedFolderOutsideSelectsItsParent)
 {
-    tree->SetExpanded(Node("top/a"), true);
+    Open(Node("top/a"));
     tree->Select(Node("top/a/b2"));
     ASSERT_EQ(SelectedPath(), home.File("top/a/b2"));
     ASSERT_TRUE(QDir(home.File("top/a/b2")).removeRecursively());
@@ -123,7 +135,7 @@ TEST_F(ShellTreeViewTest, RemovingTheSelectedFolderOutsideSelectsItsParent)
 // wait costs no CPU time.
 TEST_F(ShellTreeViewTest, ASelectRequestWaitsForTheMenuWithoutSpinning)
 {
-    tree->SetExpanded(Node("top/a"), true);
+    Open(Node("top/a"));
     tree->Select(Node("top/a/b"));
     TcxShellTreeNode* x = Node("top/x");
     const QPoint at = tree->View()->visualRect(tree->View()->model()->index(x->Index(), 0, tree->View()->model()->index(0, 0))).center();
@@ -144,10 +156,10 @@ TEST_F(ShellTreeViewTest, ASelectRequestWaitsForTheMenuWithoutSpinning)
 TEST_F(ShellTreeViewTest, ADropRefreshesTheTargetOnASingleShotTimer)
 {
     TimerWindow()->SetManualClock(true);
-    tree->SetExpanded(Node("top/a"), true);
+    Open(Node("top/a"));
     home.MakeFolder("outside/moved");
     TcxShellTreeNode* b2 = Node("top/a/b2");
-    tree->SetExpanded(b2, true);
+    Open(b2);
     ASSERT_TRUE(ChildTexts(b2).isEmpty());
     QTreeView* view = tree->View();
     const QModelIndex root = view->model()->index(0, 0);
@@ -163,6 +175,7 @@ TEST_F(ShellTreeViewTest, ADropRefreshesTheTargetOnASingleShotTimer)
     EXPECT_TRUE(tree->DelayedRefreshPending());
     TimerWindow()->AdvanceClock(1);
     EXPECT_FALSE(tree->DelayedRefreshPending());
+    Settle(tree);
     EXPECT_EQ(ChildTexts(Node("top/a/b2")), QStringList{"moved"});
     TimerWindow()->AdvanceClock(1000);  // single shot: nothing more runs
     EXPECT_EQ(ChildTexts(Node("top/a/b2")), QStringList{"moved"});
@@ -170,7 +183,7 @@ TEST_F(ShellTreeViewTest, ADropRefreshesTheTargetOnASingleShotTimer)
 
 TEST_F(ShellTreeViewTest, RenamingANodeRenamesTheFolderOrKeepsTheText)
 {
-    tree->SetExpanded(Node("top/a"), true);
+    Open(Node("top/a"));
     TcxShellTreeNode* b2 = Node("top/a/b2");
     EXPECT_FALSE(tree->RenameNode(b2, "b"));  // taken
     EXPECT_EQ(b2->Text, "b2");
@@ -206,6 +219,7 @@ TEST_F(ShellTreeViewTest, AFolderDraggedFromAListOntoANodeMovesIntoItsFolder)
     auto* list = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
     list->SetBounds(250, 0, 250, 400);
     list->BrowseTo(Pidl("top/a"));
+    ASSERT_TRUE(shelltest::Settled(*list));
     ASSERT_EQ(list->ItemCaption(0), "b");
     list->SetItemIndex(0);
     QWidget* from = list->View()->viewport();
@@ -218,7 +232,7 @@ TEST_F(ShellTreeViewTest, AFolderDraggedFromAListOntoANodeMovesIntoItsFolder)
     EXPECT_TRUE(QFileInfo::exists(home.File("top/x/b/c")));
     EXPECT_FALSE(QFileInfo::exists(home.File("top/a/b")));
     TimerWindow()->AdvanceClock(100);
-    tree->SetExpanded(Node("top/x"), true);
+    Open(Node("top/x"));
     EXPECT_EQ(ChildTexts(Node("top/x")), QStringList{"b"});
 }
 
@@ -229,7 +243,8 @@ TEST_F(ShellTreeViewTest, ANodeDraggedOntoAListMovesAndLeavesItsParent)
     auto* list = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
     list->SetBounds(250, 0, 250, 400);
     list->BrowseTo(Pidl("top/x"));
-    tree->SetExpanded(Node("top/a"), true);
+    ASSERT_TRUE(shelltest::Settled(*list));
+    Open(Node("top/a"));
     QWidget* from = tree->View()->viewport();
     const QModelIndex b2 = tree->View()->model()->index(1, 0, tree->View()->model()->index(0, 0, tree->View()->model()->index(0, 0)));
     ASSERT_EQ(b2.data().toString(), "b2");
@@ -238,6 +253,7 @@ TEST_F(ShellTreeViewTest, ANodeDraggedOntoAListMovesAndLeavesItsParent)
     ASSERT_TRUE(DragWithMouse(*tree, from, press, over));
     EXPECT_TRUE(QFileInfo::exists(home.File("top/x/b2")));
     EXPECT_FALSE(QFileInfo::exists(home.File("top/a/b2")));
+    Settle(tree);
     EXPECT_EQ(ChildTexts(Node("top/a")), QStringList{"b"});
 }
 
@@ -249,11 +265,12 @@ TEST_F(ShellTreeViewTest, ALinkedListFollowsTheTreeAndTheTreeFollowsTheList)
     EXPECT_EQ(list->TreeViewLink(), tree);
     EXPECT_EQ(list->FolderPidl(), Pidl("top"));
 
-    tree->SetExpanded(Node("top/a"), true);
+    Open(Node("top/a"));
     tree->Select(Node("top/a"));
     EXPECT_EQ(list->FolderPidl(), Pidl("top/a"));
 
     list->BrowseTo(Pidl("top/a/b/c"));
+    Settle(tree);
     EXPECT_EQ(SelectedPath(), home.File("top/a/b/c"));
     EXPECT_TRUE(tree->IsExpanded(Node("top/a/b")));
 
@@ -269,16 +286,19 @@ namespace {
 TEST_F(ShellTreeViewTest, AutoExpandOpensTheSelectedNodeAndClosesThePreviousOne)
 {
     tree->SetAutoExpand(true);
-    tree->SetExpanded(tree->RootNode(), true);
+    Open(tree->RootNode());
     tree->Select(Node("top/a"));
+    Settle(tree);
     EXPECT_TRUE(tree->IsExpanded(Node("top/a")));
     tree->Select(Node("top/a/b"));
+    Settle(tree);
     EXPECT_TRUE(tree->IsExpanded(Node("top/a")));  // it holds the new selection
     EXPECT_TRUE(tree->IsExpanded(Node("top/a/b")));
     tree->Select(Node("top/x"));
     EXPECT_FALSE(tree->IsExpanded(Node("top/a/b")));
     tree->SetAutoExpand(false);
     tree->Select(Node("top/a"));
+    Settle(tree);
     EXPECT_FALSE(tree->IsExpanded(Node("top/a/b")));
 }
 
@@ -288,7 +308,7 @@ TEST_F(ShellTreeViewTest, TheChangeDelayGivesOneNoticeAfterTheLastChange)
     TimerWindow()->SetManualClock(true);
     int notices = 0;
     tree->OnChange = [&](platform::TObject*) { ++notices; };
-    tree->SetExpanded(tree->RootNode(), true);
+    Open(tree->RootNode());
     tree->Select(Node("top/a"));
     EXPECT_EQ(notices, 1);  // no delay: at once
     tree->SetChangeDelay(200);
@@ -319,7 +339,7 @@ TEST_F(ShellTreeViewTest, SettingsOfTheLookReachTheView)
               view->palette().color(QPalette::Active, QPalette::Base));
 
     // Lines and buttons are drawn as asked: each setting changes the picture.
-    tree->SetExpanded(tree->RootNode(), true);
+    Open(tree->RootNode());
     tree->SetShowRoot(true);
     std::vector<QImage> pictures;
     for (const auto& [lines, buttons] : {std::pair{true, true}, std::pair{false, true}, std::pair{true, false}}) {
@@ -334,7 +354,7 @@ TEST_F(ShellTreeViewTest, SettingsOfTheLookReachTheView)
 TEST_F(ShellTreeViewTest, HotTrackingUnderlinesTheNodeUnderTheMouse)
 {
     QTreeView* view = tree->View();
-    tree->SetExpanded(tree->RootNode(), true);
+    Open(tree->RootNode());
     const QModelIndex a = view->model()->index(0, 0, view->model()->index(0, 0));
     ASSERT_EQ(a.data().toString(), "a");
     const QPoint at = view->visualRect(a).center();
@@ -449,7 +469,7 @@ TEST_F(ShellTreeViewQueryTest, OpeningAndClosingAskFirstAndARefusalChangesNothin
         ASSERT_NE(a, nullptr);
         ASSERT_TRUE(tree->Select(a));
         if (!way.Opens) {
-            ASSERT_TRUE(tree->SetExpanded(a, true));
+            Open(a);
         }
         const int rows = tree->View()->model()->rowCount(Row(a));
         Listen();
@@ -466,6 +486,7 @@ TEST_F(ShellTreeViewQueryTest, OpeningAndClosingAskFirstAndARefusalChangesNothin
         heard.clear();
         refuse = false;
         way.Act();
+        Settle(tree);
         EXPECT_EQ(heard, QStringList({QString(way.Opens ? "opening a" : "closing a"), QString(way.Opens ? "opened a" : "closed a")}));
         EXPECT_EQ(tree->IsExpanded(a), way.Opens);
         if (way.Opens) {
@@ -502,7 +523,7 @@ TEST_F(ShellTreeViewQueryTest, AChangeAsksFirstAndARefusalKeepsTheSelectionAndTh
         tree = MakeTree();
         tree->SetListViewLink(list);
         tree->SetComboBoxLink(&combo);
-        ASSERT_TRUE(tree->SetExpanded(Node("top/a"), true));
+        Open(Node("top/a"));
         TcxShellTreeNode* from = Node(move.From);
         ASSERT_TRUE(tree->Select(from));
         ASSERT_EQ(list->FolderPidl(), Pidl(move.From));
@@ -543,6 +564,7 @@ TEST_F(ShellTreeViewQueryTest, NavigationStopsAtALevelThatMayNotOpen)
         allow = node->Text != "b";
     };
     tree->NavigateToPidl(Pidl("top/a/b/c"));
+    Settle(tree);
     EXPECT_EQ(heard, QStringList({"opening a", "opened a", "opening b", "changing to b", "changed"}));
     EXPECT_EQ(SelectedPath(), home.File("top/a/b"));
     EXPECT_FALSE(tree->IsExpanded(Node("top/a/b")));
@@ -553,7 +575,7 @@ TEST_F(ShellTreeViewQueryTest, NavigationStopsAtALevelThatMayNotOpen)
 TEST_F(ShellTreeViewQueryTest, SelectingAHiddenNodeAsksToOpenTheLevelAbove)
 {
     TcxShellTreeNode* a = Node("top/a");
-    ASSERT_TRUE(tree->SetExpanded(a, true));
+    Open(a);
     ASSERT_TRUE(tree->SetExpanded(a, false));
     for (const bool allowOpening : {false, true}) {
         SCOPED_TRACE(allowOpening);

@@ -67,6 +67,7 @@ TEST_F(ShellViewControlsTest, ListEventsReachTheContainerWithItAsSender)
         handled = true;
     };
     list->SetAbsolutePidl(Pidl("root/docs"));
+    ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(list->CurrentFolderPidl(), Pidl("root/docs"));
     EXPECT_EQ(browsing, Pidl("root/docs"));
     ASSERT_EQ(list->InnerListView().ItemCount(), 2);
@@ -81,28 +82,38 @@ TEST_F(ShellViewControlsTest, ListEventsReachTheContainerWithItAsSender)
 TEST_F(ShellViewControlsTest, SettingAFolderThatIsNoFolderOrOutsideTheRootIsIgnored)
 {
     list->SetAbsolutePidl(Pidl("root"));
+    ASSERT_TRUE(shelltest::SettleAll());
     for (const TItemIDList& refused : {Pidl("root/docs/letter.txt"), Pidl("root/missing"), TItemIDList()}) {
         list->SetAbsolutePidl(refused);
+    ASSERT_TRUE(shelltest::SettleAll());
         EXPECT_EQ(list->CurrentFolderPidl(), Pidl("root"));
     }
     tree->InnerTreeView().TreeRoot().AssignRootPidl(Pidl("root"));
+    ASSERT_TRUE(shelltest::SettleAll());
     tree->SetAbsolutePidl(Pidl("root/docs/old"));
+    ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(tree->CurrentFolderPidl(), Pidl("root/docs/old"));
     tree->SetAbsolutePidl(Pidl("elsewhere"));
+    ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(tree->CurrentFolderPidl(), Pidl("root/docs/old"));
 }
 
 TEST_F(ShellViewControlsTest, LinkedContainersShowTheSameFolder)
 {
     tree->InnerTreeView().TreeRoot().AssignRootPidl(Pidl("root"));
+    ASSERT_TRUE(shelltest::SettleAll());
     tree->SetShellListView(list);
+    ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(tree->ShellListView(), list);
     EXPECT_EQ(list->CurrentFolderPidl(), Pidl("root"));
     tree->SetAbsolutePidl(Pidl("root/docs"));
+    ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(list->CurrentFolderPidl(), Pidl("root/docs"));
     list->SetAbsolutePidl(Pidl("root/docs/old"));
+    ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(tree->CurrentFolderPidl(), Pidl("root/docs/old"));
     tree->SetShellListView(nullptr);
+    ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(tree->ShellListView(), nullptr);
     EXPECT_EQ(list->InnerListView().TreeViewLink(), nullptr);
 }
@@ -114,6 +125,7 @@ namespace {
 TEST_F(ShellViewControlsTest, TheContainersCompareHandlerDecidesTheOrderOnlyWhenSet)
 {
     list->SetAbsolutePidl(Pidl("root/docs"));
+    ASSERT_TRUE(shelltest::SettleAll());
     TcxCustomInnerShellListView& inner = list->InnerListView();
     EXPECT_EQ(QStringList({inner.ItemCaption(0), inner.ItemCaption(1)}), QStringList({"old", "letter.txt"}));
     platform::TObject* sender = nullptr;
@@ -123,6 +135,7 @@ TEST_F(ShellViewControlsTest, TheContainersCompareHandlerDecidesTheOrderOnlyWhen
         result = QString::compare(PidlLastItemData(a.AbsoluteIdList())->Name, PidlLastItemData(b.AbsoluteIdList())->Name);
     };
     inner.Refill();
+    ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(QStringList({inner.ItemCaption(0), inner.ItemCaption(1)}), QStringList({"letter.txt", "old"}));
     EXPECT_EQ(sender, list);
 }
@@ -138,8 +151,11 @@ TEST_F(ShellViewControlsTest, TheContainersOwnBarsScrollTheInnerViews)
     for (int i = 0; i < 60; ++i) home.WriteFile(QStringLiteral("root/many/file%1.txt").arg(i, 2, 10, QChar(u'0')));
     for (int i = 0; i < 40; ++i) home.MakeFolder(QStringLiteral("root/many/folder%1").arg(i, 2, 10, QChar(u'0')));
     list->SetAbsolutePidl(Pidl("root/many"));
+    ASSERT_TRUE(shelltest::SettleAll());
     tree->InnerTreeView().TreeRoot().AssignRootPidl(Pidl("root/many"));
+    ASSERT_TRUE(shelltest::SettleAll());
     tree->InnerTreeView().SetExpanded(tree->InnerTreeView().RootNode(), true);
+    ASSERT_TRUE(shelltest::SettleAll());
     QApplication::processEvents();
 
     QAbstractItemView* details = list->InnerListView().View();
@@ -227,7 +243,9 @@ TEST_F(ShellViewControlsTest, TreeEventsReachTheContainerWithItAsSender)
 {
     TcxInnerShellTreeView& inner = tree->InnerTreeView();
     inner.TreeRoot().AssignRootPidl(Pidl("root"));
+    ASSERT_TRUE(shelltest::SettleAll());
     inner.SetExpanded(inner.RootNode(), false);
+    ASSERT_TRUE(shelltest::SettleAll());
     std::vector<std::pair<QString, platform::TObject*>> heard;
     tree->OnChange = [&](platform::TObject* sender) { heard.emplace_back("change", sender); };
     tree->OnExpanded = [&](platform::TObject* sender, TcxShellTreeNode* node) { heard.emplace_back("open " + node->Text, sender); };
@@ -239,8 +257,11 @@ TEST_F(ShellViewControlsTest, TreeEventsReachTheContainerWithItAsSender)
     tree->OnCollapsing = ask("closing ");
     tree->OnChanging = ask("changing to ");
     inner.SetExpanded(inner.RootNode(), true);
+    ASSERT_TRUE(shelltest::SettleAll());
     inner.Select(inner.FindNodeByPidl(Pidl("root/docs")));
+    ASSERT_TRUE(shelltest::SettleAll());
     inner.SetExpanded(inner.RootNode(), false);
+    ASSERT_TRUE(shelltest::SettleAll());
     const std::vector<std::pair<QString, platform::TObject*>> expected{
         {"opening root", tree},      {"open root", tree},    {"changing to docs", tree},
         {"change", tree},            {"closing root", tree}, {"close root", tree}};
@@ -257,7 +278,9 @@ TEST_F(ShellViewControlsTest, ARightPressSelectsANodeOnlyWithRightClickSelect)
     tree->SetBounds(0, 0, 250, 200);
     TcxInnerShellTreeView& inner = tree->InnerTreeView();
     inner.TreeRoot().AssignRootPidl(Pidl("root"));
+    ASSERT_TRUE(shelltest::SettleAll());
     inner.SetExpanded(inner.RootNode(), true);
+    ASSERT_TRUE(shelltest::SettleAll());
     QTreeView* view = inner.View();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     TcxShellTreeNode* docs = inner.FindNodeByPidl(Pidl("root/docs"));
@@ -266,8 +289,10 @@ TEST_F(ShellViewControlsTest, ARightPressSelectsANodeOnlyWithRightClickSelect)
     for (const bool select : {false, true}) {
         SCOPED_TRACE(select);
         inner.Select(inner.RootNode());
+    ASSERT_TRUE(shelltest::SettleAll());
         tree->SetRightClickSelect(select);
         QTest::mousePress(view->viewport(), Qt::RightButton, {}, at);
+    ASSERT_TRUE(shelltest::SettleAll());
         QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at);
         EXPECT_EQ(inner.Selected(), select ? docs : inner.RootNode());
     }
@@ -278,6 +303,7 @@ TEST_F(ShellViewControlsTest, StateImagesAreDrawnBeforeTheIconAndAFreedListIsFor
 {
     TcxInnerShellTreeView& inner = tree->InnerTreeView();
     inner.TreeRoot().AssignRootPidl(Pidl("root"));
+    ASSERT_TRUE(shelltest::SettleAll());
     auto images = std::make_unique<platform::TCustomImageList>();
     images->SetSize(10, 10);
     for (const platform::TColor color : {platform::clRed, platform::clLime}) {
@@ -320,7 +346,9 @@ TEST_F(ShellViewControlsTest, EditingANodeAsksTheContainerFirstAndItMayChangeThe
     tree->SetBounds(0, 0, 250, 200);
     TcxInnerShellTreeView& inner = tree->InnerTreeView();
     inner.TreeRoot().AssignRootPidl(Pidl("root"));
+    ASSERT_TRUE(shelltest::SettleAll());
     inner.SetExpanded(inner.RootNode(), true);
+    ASSERT_TRUE(shelltest::SettleAll());
     bool allow = false;
     std::vector<platform::TObject*> senders;
     tree->OnEditing = [&](platform::TObject* sender, TcxShellTreeNode* node, bool& allowEdit) {
@@ -336,6 +364,7 @@ TEST_F(ShellViewControlsTest, EditingANodeAsksTheContainerFirstAndItMayChangeThe
     const QModelIndex docs = view->model()->index(0, 0, view->model()->index(0, 0));
     ASSERT_EQ(docs.data().toString(), "docs");
     inner.Select(inner.FindNodeByPidl(Pidl("root/docs")));
+    ASSERT_TRUE(shelltest::SettleAll());
     view->setFocus();
     view->edit(docs);
     EXPECT_FALSE(ItemViewEditing(*view));
@@ -346,7 +375,9 @@ TEST_F(ShellViewControlsTest, EditingANodeAsksTheContainerFirstAndItMayChangeThe
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, "papers");
+    ASSERT_TRUE(shelltest::SettleAll());
     QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(shelltest::SettleAll());
     QApplication::processEvents();
     EXPECT_TRUE(QFileInfo::exists(home.File("root/papers-kept")));
     EXPECT_FALSE(QFileInfo::exists(home.File("root/docs")));

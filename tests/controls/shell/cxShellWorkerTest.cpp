@@ -49,6 +49,7 @@ protected:
             if (name == failingName) throw std::runtime_error("cannot read " + name.toStdString());
         };
         producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
+        ASSERT_TRUE(producer.Listed());
         order.clear();  // what making the items asked
     }
 
@@ -94,6 +95,7 @@ TEST_F(ShellWorkerTest, ClearingKeepsTheOtherProducersRequestsInOrder)
 {
     TestProducer other(&owner, &gatherer);
     other.ProcessItems(folder, folder->AbsoluteIdList(), 0);
+    ASSERT_TRUE(other.Listed());
     const TcxGathererPause pause(gatherer);
     producer.QueueItemRequest(0, false);
     other.QueueItemRequest(3, false);
@@ -169,6 +171,7 @@ TEST_F(ShellWorkerTest, ADestroyedProducerIsNeverVisited)
 {
     auto doomed = std::make_unique<TestProducer>(&owner, &gatherer);
     doomed->ProcessItems(folder, folder->AbsoluteIdList(), 0);
+    ASSERT_TRUE(doomed->Listed());
     heldName = "item0";
     doomed->QueueItemRequest(0, false);
     doomed->QueueItemRequest(1, false);
@@ -186,7 +189,7 @@ TEST_F(ShellWorkerTest, NoticesCarryTheGenerationAndStaleRequestsAreDropped)
     {
         const TcxGathererPause pause(gatherer);
         producer.QueueItemRequest(0, false);  // of the list as it is now
-        producer.FetchItems(0);               // the list grows: a new generation
+        producer.SortBy(0, true);             // the list is reordered: a new generation
         producer.QueueItemRequest(1, false);
     }
     ASSERT_TRUE(testsupport::WaitUntil([&] { return owner.Count(SCM_UPDATEITEM.Number()) == 1; }));
@@ -202,6 +205,7 @@ TEST_F(ShellWorkerTest, AllDetailsAreFetchedInTheBackground)
 {
     TestProducer background(&owner, &gatherer, true);
     background.ProcessItems(folder, folder->AbsoluteIdList(), 1);
+    ASSERT_TRUE(background.Listed());
     // The GUI thread alone changes the list, so it reads it without the lock; the worker's part of
     // an item is seen once the item says it is fetched.
     ASSERT_TRUE(testsupport::WaitUntil([&] {

@@ -713,6 +713,32 @@ TEST_P(DataSetContract, BadInputIsRefusedAndNothingIsHalfWritten)
     EXPECT_EQ(d.RecordCount(), 10);
 }
 
+// A text longer than its field is refused on post, not cut: the record stays in edit with it.
+TEST_P(DataSetContract, TextLongerThanItsFieldIsRefusedOnPost)
+{
+    TDataSet& d = Open(10);
+    d.SetRecNo(3);
+    TField& name = d.FieldByName(QStringLiteral("NAME"));
+    ASSERT_EQ(name.Size(), 40);
+    const QString fits(40, u'f'), tooLong(41, u'x');
+    d.Edit();
+    name.SetAsString(tooLong);
+    try {
+        d.Post();
+        FAIL() << "a text longer than its field was posted";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Text().toStdString(), "Field 'NAME' holds at most 40 characters");
+    }
+    EXPECT_EQ(d.State(), dsEdit);
+    EXPECT_EQ(name.AsString(), tooLong);
+    name.SetAsString(fits);
+    d.Post();
+    d.Close();
+    d.Open();
+    d.SetRecNo(3);
+    EXPECT_EQ(d.FieldByName(QStringLiteral("NAME")).AsString(), fits);
+}
+
 TEST_P(DataSetContract, BeforeEventsAbortOperations)
 {
     TDataSet& d = Open(10);

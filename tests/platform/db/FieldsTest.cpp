@@ -273,11 +273,14 @@ TEST(Fields, DecimalsKeepEveryDigit)
     ds.Cancel();
 }
 
-TEST_F(FieldsFixture, TextsLongerThanTheSizeAreCut)
+// Nothing the user typed is cut silently: the whole text stays in the record and the post refuses it.
+TEST_F(FieldsFixture, TextsLongerThanTheSizeAreKeptWholeAndRefusedOnPost)
 {
     ds.Edit();
     F("S").SetAsString(QStringLiteral("abcdefgh"));
-    EXPECT_EQ(F("S").AsString(), QStringLiteral("abcde"));
+    EXPECT_EQ(F("S").AsString(), QStringLiteral("abcdefgh"));
+    EXPECT_THROW(ds.Post(), EDatabaseError);
+    EXPECT_EQ(ds.State(), dsEdit);
     ds.Cancel();
 }
 

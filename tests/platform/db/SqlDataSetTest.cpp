@@ -2,12 +2,14 @@
 // engine errors, statements and transactions; over SQLite and embedded Firebird.
 #include "platform/db/SqlDB.h"
 
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 using namespace platform;
 
@@ -182,6 +184,11 @@ TEST_P(SqlDataSets, EngineErrorsLeaveTheRecordAndTheTable)
         FAIL() << "a duplicate key was posted";
     } catch (const EDatabaseError& e) {
         EXPECT_TRUE(e.Text().startsWith(QStringLiteral("Cannot insert into 'KINDS'"))) << e.Text().toStdString();
+        // The engine's own words, not the driver's.
+        EXPECT_FALSE(e.Text().contains(QStringLiteral("Unable to"))) << e.Text().toStdString();
+        if (!GetParam()) {
+            EXPECT_EQ(e.Text().toStdString(), "Cannot insert into 'KINDS': UNIQUE constraint failed: KINDS.ID");
+        }
     }
     EXPECT_EQ(t->State(), dsInsert);
     EXPECT_EQ(t->FieldByName(QStringLiteral("ID")).AsInteger(), 3);
@@ -447,6 +454,121 @@ TEST_P(SqlDataSets, MissingTablesAndDatabasesAreClearErrors)
     if (GetParam()) {
         EXPECT_THROW(TDatabase::CreateFirebirdDatabase(dir.filePath(QStringLiteral("t.fdb"))), EDatabaseError);
     }
+}
+
+// An SQLite file with KINDS(ID, NAME) of 300 rows, ID i named "n%03d".
+class SqliteReading : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db.SetDatabaseName(path);
+        db.Open();
+        db.ExecSQL(QStringLiteral("CREATE TABLE KINDS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))"));
+        db.ExecSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                                  "INSERT INTO KINDS SELECT i, printf('n%03d', i) FROM n"));
+    }
+
+    std::unique_ptr<TQuery> Query(const QString& sql, bool forwardOnly = false)
+    {
+        auto q = std::make_unique<TQuery>();
+        q->SetDatabase(&db);
+        q->SetSQL(sql);
+        q->SetUniDirectional(forwardOnly);
+        q->Open();
+        return q;
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kinds.db"));
+    TDatabase db;
+};
+
+// An open dataset holds no lock on the file between its reads: another connection and another
+// program write while it stands among its rows, and it shows what they wrote on Refresh (a
+// forward-only one as it reads on).
+TEST_F(SqliteReading, OtherWritersAreNeverKeptOut)
+{
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<TDataSet>()> open;
+        bool forwardOnly = false;
+    };
+    const Case cases[] = {
+        {"table", [&] {
+             auto t = std::make_unique<TTable>();
+             t->SetDatabase(&db);
+             t->SetTableName(QStringLiteral("KINDS"));
+             t->Open();
+             return std::unique_ptr<TDataSet>(std::move(t));
+         }},
+        {"table in NAME order", [&] {
+             auto t = std::make_unique<TTable>();
+             t->SetDatabase(&db);
+             t->SetTableName(QStringLiteral("KINDS"));
+             t->SetIndexFieldNames(QStringLiteral("NAME"));
+             t->Open();
+             return std::unique_ptr<TDataSet>(std::move(t));
+         }},
+        {"query", [&] { return std::unique_ptr<TDataSet>(Query(QStringLiteral("SELECT ID, NAME FROM KINDS ORDER BY ID"))); }},
+        {"forward-only query",
+         [&] { return std::unique_ptr<TDataSet>(Query(QStringLiteral("SELECT ID, NAME FROM KINDS WHERE ID > 0"), true)); },
+         true},
+    };
+    TDatabase other;
+    other.SetDatabaseName(path);
+    other.Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.ExecSQL(QStringLiteral("UPDATE KINDS SET NAME = printf('n%03d', ID)"));
+        const std::unique_ptr<TDataSet> d = c.open();
+        d->Next();
+        ASSERT_EQ(d->FieldByName(QStringLiteral("ID")).AsInteger(), 2);
+
+        EXPECT_EQ(ThrownText([&] { other.ExecSQL(QStringLiteral("UPDATE KINDS SET NAME = 'other' WHERE ID = 2")); }).toStdString(),
+                  "(nothing thrown)");
+        QProcess shell;
+        shell.start(QStringLiteral("sqlite3"), {path, QStringLiteral("UPDATE KINDS SET NAME = 'shell' WHERE ID = 250;")});
+        ASSERT_TRUE(shell.waitForFinished(30000)) << "the sqlite3 shell is missing (tools/deps.sh)";
+        EXPECT_EQ(shell.exitCode(), 0);
+        EXPECT_EQ(shell.readAllStandardError().toStdString(), "");
+
+        if (!c.forwardOnly) {
+            d->Refresh();
+            EXPECT_EQ(d->FieldByName(QStringLiteral("ID")).AsInteger(), 2);
+            EXPECT_EQ(d->FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "other");
+            d->First();
+        }
+        // Every row once, and the other program's value.
+        std::set<int> ids;
+        QString name250;
+        for (; !d->Eof(); d->Next()) {
+            const int id = d->FieldByName(QStringLiteral("ID")).AsInteger();
+            EXPECT_TRUE(ids.insert(id).second) << id;
+            if (id == 250) name250 = d->FieldByName(QStringLiteral("NAME")).AsString();
+        }
+        EXPECT_EQ(int(ids.size()), c.forwardOnly ? 299 : 300);
+        EXPECT_EQ(name250.toStdString(), "shell");
+    }
+}
+
+// A data link's buffer reads the rows of its window, not the whole result: rows the engine
+// cannot make lie beyond it.
+TEST_F(SqliteReading, ABufferWindowReadsOnlyItsRows)
+{
+    // abs() of the smallest integer overflows: the engine fails from row 201 on.
+    auto q = Query(QStringLiteral("SELECT ID, NAME, CASE WHEN ID > 200 THEN abs(-9223372036854775807 - 1) ELSE 0 END AS BAD "
+                                  "FROM KINDS ORDER BY ID"));
+    TDataSource source;
+    source.SetDataSet(q.get());
+    TDataLink grid;
+    grid.SetBufferCount(50);
+    EXPECT_EQ(ThrownText([&] { grid.SetDataSource(&source); }).toStdString(), "(nothing thrown)");
+    EXPECT_EQ(q->BufferCount(), 50);
+    EXPECT_EQ(grid.RecordCount(), 50);
+    EXPECT_EQ(q->MoveBy(120), 120);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("n121"));
+    EXPECT_THROW(q->Last(), EDatabaseError);
 }
 
 std::string EngineName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Firebird" : "SQLite"; }

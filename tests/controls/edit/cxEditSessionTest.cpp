@@ -1,0 +1,135 @@
+#include "controls/edit/cxEdit_Session.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace cx;
+
+namespace {
+
+// A client with a plain string for its text; records what the session asks of it.
+class SessionClient : public IcxEditSessionClient {
+public:
+    QString SessionText() const override { return text; }
+    bool SessionMayEdit(const TcxEditChange&) override
+    {
+        ++permissionAsks;
+        return mayEdit;
+    }
+    bool SessionApplyRules(const TcxEditChange& change, TcxEditOutcome& outcome) override
+    {
+        outcome.Text = text;
+        outcome.Text.replace(change.Start, change.Length, upper ? change.Text.toUpper() : change.Text);
+        outcome.Caret = change.Start + int(change.Text.size());
+        return !refuse;
+    }
+    void SessionWrite(const TcxEditChange&, const TcxEditOutcome& outcome) override
+    {
+        writingSeen.push_back(session->Writing());
+        text = outcome.Text;
+        caret = outcome.Caret;
+    }
+    void SessionChanged(const TcxEditChange& change) override
+    {
+        writingSeen.push_back(session->Writing());
+        origins.push_back(change.Origin);
+    }
+
+    TcxEditSession* session = nullptr;
+    QString text;
+    int caret = 0;
+    bool mayEdit = true;
+    bool refuse = false;
+    bool upper = false;
+    int permissionAsks = 0;
+    std::vector<TcxEditOrigin> origins;
+    std::vector<bool> writingSeen;
+};
+
+class EditSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override { client.session = &session; }
+    SessionClient client;
+    TcxEditSession session{client};
+};
+
+}  // namespace
+
+// The user's roads ask for the permission; the program's and the mask's do not, and neither does
+// a change whose road asked already.
+TEST_F(EditSessionTest, OnlyTheUsersChangesAskForThePermission)
+{
+    struct Case {
+        TcxEditOrigin origin;
+        bool settled;
+        int asks;
+    };
+    const Case cases[] = {
+        {TcxEditOrigin::eoTyped, false, 1},   {TcxEditOrigin::eoPasted, false, 1},
+        {TcxEditOrigin::eoDropped, false, 1}, {TcxEditOrigin::eoComposed, false, 1},
+        {TcxEditOrigin::eoTyped, true, 0},    {TcxEditOrigin::eoProgram, false, 0},
+        {TcxEditOrigin::eoMask, false, 0},
+    };
+    for (const Case& c : cases) {
+        client.permissionAsks = 0;
+        client.text = "ab";
+        client.mayEdit = false;
+        TcxEditChange change;
+        change.Start = 1;
+        change.Text = "x";
+        change.Origin = c.origin;
+        change.PermissionSettled = c.settled;
+        const bool applied = session.Apply(change);
+        EXPECT_EQ(client.permissionAsks, c.asks) << int(c.origin);
+        EXPECT_EQ(applied, c.asks == 0) << int(c.origin);
+        EXPECT_EQ(client.text, applied ? "axb" : "ab") << int(c.origin);
+    }
+}
+
+// A change the rules refuse writes nothing and signals nothing; an accepted one is written inside
+// the session's bracket and signalled once after it; one that changes nothing is not signalled.
+TEST_F(EditSessionTest, OneWriteAndOneSignalPerAcceptedChange)
+{
+    client.text = "abc";
+    client.refuse = true;
+    EXPECT_FALSE(session.ReplaceAll("xyz", TcxEditOrigin::eoPasted));
+    EXPECT_EQ(client.text, "abc");
+    EXPECT_TRUE(client.origins.empty());
+
+    client.refuse = false;
+    client.upper = true;
+    TcxEditChange change;
+    change.Start = 1;
+    change.Length = 1;
+    change.Text = "q";
+    change.Origin = TcxEditOrigin::eoTyped;
+    EXPECT_TRUE(session.Apply(change));
+    EXPECT_EQ(client.text, "aQc");
+    EXPECT_EQ(client.caret, 2);
+    EXPECT_EQ(client.origins, std::vector<TcxEditOrigin>{TcxEditOrigin::eoTyped});
+    EXPECT_EQ(client.writingSeen, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(session.Writing());
+
+    client.upper = false;
+    EXPECT_TRUE(session.ReplaceAll("aQc", TcxEditOrigin::eoProgram));
+    EXPECT_EQ(client.origins.size(), 1u);
+}
+
+// Out-of-range changes are held to the text.
+TEST_F(EditSessionTest, ARangeBeyondTheTextIsClamped)
+{
+    client.text = "abc";
+    TcxEditChange change;
+    change.Start = 10;
+    change.Length = 5;
+    change.Text = "d";
+    change.Origin = TcxEditOrigin::eoProgram;
+    EXPECT_TRUE(session.Apply(change));
+    EXPECT_EQ(client.text, "abcd");
+    change.Start = -3;
+    change.Length = 2;
+    change.Text = "";
+    EXPECT_TRUE(session.Apply(change));
+    EXPECT_EQ(client.text, "cd");
+}

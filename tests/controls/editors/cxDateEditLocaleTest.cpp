@@ -1,0 +1,268 @@
+#include "TextEditorsTestSupport.h"
+
+#include "controls/data/cxFormats.h"
+#include "controls/edit/cxEditConsts.h"
+#include "controls/editors/cxDateEdit.h"
+
+#include "platform/DateUtils.h"
+#include "platform/Graphics.h"
+#include "platform/SysUtils.h"
+
+#include <QImage>
+#include <QLocale>
+
+#include <string>
+#include <tuple>
+
+using namespace cx;
+using namespace platform;
+
+namespace {
+
+const TDateTime kLocaleTestToday = EncodeDate(2024, 2, 14);
+
+std::string InputKindName(TcxInputKind kind)
+{
+    switch (kind) {
+    case ikStandard: return "Standard";
+    case ikMask: return "Mask";
+    case ikRegExpr: return "RegExpr";
+    }
+    return "Unknown";
+}
+
+// A date edit on a form, with a format controller made for the formats in force (set by the
+// derived fixture's members, which exist before SetUp runs).
+class DateEditOnFormBase : public texteditorstest::EditorOnFormTest<TcxDateEdit> {
+protected:
+    void SetUp() override
+    {
+        FreeFormatControllerInstance();
+        controller = std::make_unique<TcxFormatController>();
+        EditorOnFormTest::SetUp();
+        edit->Properties().SetSaveTime(false);
+    }
+    void TearDown() override
+    {
+        EditorOnFormTest::TearDown();
+        controller.reset();
+    }
+    void OpenPopup()
+    {
+        Focus(Inner());
+        edit->ChangeDroppedDown(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->IsPopupOpen(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Calendar()->hasFocus(); }));
+    }
+    QString Shown() const { return Inner()->text(); }
+
+    std::unique_ptr<TcxFormatController> controller;
+};
+
+// A date edit on a form under a real locale's formats (two-digit years in en_US and de_DE) and
+// one input kind, on a fixed clock.
+class DateEditLocaleTest : public DateEditOnFormBase,
+                           public ::testing::WithParamInterface<std::tuple<const char*, TcxInputKind>> {
+protected:
+    void SetUp() override
+    {
+        DateEditOnFormBase::SetUp();
+        edit->Properties().SetInputKind(std::get<1>(GetParam()));
+    }
+    // The day, month and year fields in the locale's order and separator, day and month padded.
+    static QString Typed(int day, int month, const QString& year)
+    {
+        const TFormatSettings& fs = FormatSettings();
+        QString out;
+        QString seen;
+        for (QChar c : fs.ShortDateFormat.toLower()) {
+            if ((c != u'd' && c != u'm' && c != u'y') || seen.contains(c)) continue;
+            seen += c;
+            if (!out.isEmpty()) out += QChar(fs.DateSeparator);
+            out += c == u'd' ? QString::number(day).rightJustified(2, u'0')
+                   : c == u'm' ? QString::number(month).rightJustified(2, u'0')
+                               : year;
+        }
+        return out;
+    }
+    void Type(const QString& text)
+    {
+        Focus(Inner());
+        QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Inner(), Qt::Key_Delete);
+        QTest::keyClicks(Inner(), text);
+    }
+
+    ScopedNowSource clock{[] { return kLocaleTestToday + EncodeTime(9, 30, 0, 0); }};
+    ScopedFormatSettings settings{TFormatSettings::FromLocale(QLocale(QString::fromLatin1(std::get<0>(GetParam()))))};
+};
+
+// A day picked in the calendar keeps its century, and the text shows all four digits of the year.
+TEST_P(DateEditLocaleTest, APickedDateKeepsItsCentury)
+{
+    edit->SetDate(EncodeDate(1945, 3, 5));
+    OpenPopup();
+    QTest::keyClick(edit->Calendar(), Qt::Key_Right);
+    QTest::keyClick(edit->Calendar(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(1945, 3, 6));
+    EXPECT_TRUE(Shown().contains(QStringLiteral("1945"))) << Shown().toStdString();
+    // Shown and read back once more, in the editor and outside it.
+    Focus(Inner());
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(1945, 3, 6));
+}
+
+// A four-digit year is typed in full and stored as typed.
+TEST_P(DateEditLocaleTest, ATypedFourDigitYearIsStored)
+{
+    const QString text = Typed(5, 3, QStringLiteral("2024"));
+    Type(text);
+    EXPECT_EQ(Shown(), text);
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5)) << text.toStdString();
+    EXPECT_TRUE(Shown().contains(QStringLiteral("2024"))) << Shown().toStdString();
+}
+
+// A year an editor cannot hold is refused with the date error, typed or set by the program; the
+// value stays.
+TEST_P(DateEditLocaleTest, DatesBeyondTheYears100To9999AreRefused)
+{
+    const TDateTime kept = EncodeDate(2024, 6, 1);
+    edit->SetDate(kept);
+    std::vector<QString> typed = {Typed(31, 12, QStringLiteral("0099")), Typed(1, 1, QStringLiteral("0001"))};
+    if (std::get<1>(GetParam()) == ikStandard) typed.push_back(Typed(1, 2, QStringLiteral("024")));
+    for (const QString& text : typed) {
+        Type(text);
+        EXPECT_THROW(edit->ValidateEditContent(false), EcxEditValidationError) << text.toStdString();
+        EXPECT_DOUBLE_EQ(edit->Date(), kept) << text.toStdString();
+    }
+    Focus(next);
+    edit->SetDate(kept);
+    const QString shown = Shown();
+    for (const TDateTime date : {EncodeDate(9999, 12, 31) + 1, EncodeDate(99, 12, 31), EncodeDate(1, 1, 1)}) {
+        try {
+            edit->SetDate(date);
+            ADD_FAILURE() << "not refused: " << date;
+        } catch (const EcxEditError& e) {
+            EXPECT_EQ(QString::fromStdString(e.what()), LoadLocalizedString(cxSDateError));
+        }
+        EXPECT_DOUBLE_EQ(edit->Date(), kept);
+        EXPECT_EQ(Shown(), shown);
+    }
+    // The last day there is is held.
+    edit->SetDate(EncodeDate(9999, 12, 31));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(9999, 12, 31));
+    EXPECT_TRUE(Shown().contains(QStringLiteral("9999"))) << Shown().toStdString();
+}
+
+std::string DateEditLocaleCaseName(const ::testing::TestParamInfo<std::tuple<const char*, TcxInputKind>>& info)
+{
+    return std::string(std::get<0>(info.param)) + "_" + InputKindName(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(LocalesAndInputKinds, DateEditLocaleTest,
+                         ::testing::Combine(::testing::Values("en_US", "de_DE", "en_GB"),
+                                            ::testing::Values(ikStandard, ikMask, ikRegExpr)),
+                         DateEditLocaleCaseName);
+
+// The calendar of a date edit with a range, under British dates.
+class DateEditRangeCalendarTest : public DateEditOnFormBase {
+protected:
+    void CloseWith(Qt::Key key)
+    {
+        QTest::keyClick(edit->Calendar(), key);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+    }
+    // The cell of a day of the shown month.
+    TRect CellOf(TDateTime date) const
+    {
+        TcxPopupCalendar& calendar = *edit->Calendar();
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 7; ++c) {
+                const TRect cell = calendar.DayCellRect(c, r);
+                if (calendar.DateAtPoint({(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2}) == date) return cell;
+            }
+        return {};
+    }
+    static QPoint Centre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+    // How many pixels of a cell have the colour.
+    static int PixelsOf(const QImage& image, const TRect& cell, TColor color)
+    {
+        const QRgb rgb = QColor(int(GetRValue(ColorToRGB(color))), int(GetGValue(ColorToRGB(color))),
+                                int(GetBValue(ColorToRGB(color))))
+                             .rgb();
+        int n = 0;
+        for (int y = cell.Top; y < cell.Bottom; ++y)
+            for (int x = cell.Left; x < cell.Right; ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF)) ++n;
+        return n;
+    }
+    ScopedNowSource clock{[] { return kLocaleTestToday; }};
+    ScopedFormatSettings settings{TFormatSettings::Dot()};
+};
+
+// Days after MaxDate are drawn disabled; the keys stop at the bound and a click on such a day
+// chooses nothing, so the text and the value stay one date.
+TEST_F(DateEditRangeCalendarTest, DaysOutsideTheRangeCannotBeChosen)
+{
+    edit->Properties().SetMaxDate(EncodeDate(2024, 2, 20));
+    edit->SetDate(EncodeDate(2024, 2, 19));
+    OpenPopup();
+    TcxPopupCalendar& calendar = *edit->Calendar();
+    const QImage image = calendar.grab().toImage();
+    const TRect inRange = CellOf(EncodeDate(2024, 2, 12));
+    const TRect outside = CellOf(EncodeDate(2024, 2, 24));
+    ASSERT_FALSE(outside.IsEmpty());
+    EXPECT_GT(PixelsOf(image, inRange, clWindowText), 0);
+    EXPECT_EQ(PixelsOf(image, outside, clWindowText), 0);
+    EXPECT_GT(PixelsOf(image, outside, clGrayText), 0);
+
+    QTest::mouseClick(&calendar, Qt::LeftButton, Qt::NoModifier, Centre(outside));
+    QApplication::processEvents();
+    EXPECT_TRUE(edit->IsPopupOpen());
+    EXPECT_DOUBLE_EQ(calendar.SelectedDate(), EncodeDate(2024, 2, 19));
+    for (int i = 0; i < 5; ++i) QTest::keyClick(&calendar, Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(calendar.SelectedDate(), EncodeDate(2024, 2, 20));
+    QTest::keyClick(&calendar, Qt::Key_PageDown);
+    EXPECT_DOUBLE_EQ(calendar.SelectedDate(), EncodeDate(2024, 2, 20));
+    CloseWith(Qt::Key_Return);
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 2, 20));
+    EXPECT_EQ(Shown(), QStringLiteral("20/02/2024"));
+
+    // The minimum holds as well; an empty editor whose today lies outside opens on the bound.
+    edit->Properties().SetDateRange(EncodeDate(2024, 3, 10), EncodeDate(2024, 4, 30));
+    edit->SetDate(NullDate);
+    OpenPopup();
+    EXPECT_DOUBLE_EQ(edit->Calendar()->SelectedDate(), EncodeDate(2024, 3, 10));
+    QTest::keyClick(edit->Calendar(), Qt::Key_Up);
+    QTest::keyClick(edit->Calendar(), Qt::Key_Left);
+    CloseWith(Qt::Key_Return);
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 10));
+    EXPECT_EQ(Shown(), QStringLiteral("10/03/2024"));
+}
+
+// Past the last supported month the keys and the arrows stay at December 9999.
+TEST_F(DateEditRangeCalendarTest, TheCalendarDoesNotWrapPastTheYear9999)
+{
+    const TDateTime last = EncodeDate(9999, 12, 31);
+    edit->SetDate(last);
+    OpenPopup();
+    TcxPopupCalendar& calendar = *edit->Calendar();
+    QTest::keyClick(&calendar, Qt::Key_PageDown);
+    EXPECT_DOUBLE_EQ(calendar.SelectedDate(), last);
+    QTest::keyClick(&calendar, Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(calendar.SelectedDate(), last);
+    for (int arrow : {1, 3}) {
+        if (arrow >= calendar.ArrowCount()) continue;
+        QTest::mouseClick(&calendar, Qt::LeftButton, Qt::NoModifier, Centre(calendar.ArrowRect(arrow)));
+        EXPECT_DOUBLE_EQ(calendar.DisplayedMonthStart(), EncodeDate(9999, 12, 1)) << "arrow " << arrow;
+    }
+    CloseWith(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(edit->Date(), last);
+}
+
+}  // namespace

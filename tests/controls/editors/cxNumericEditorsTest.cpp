@@ -1,0 +1,90 @@
+#include "TextEditorsTestSupport.h"
+
+#include "controls/editors/cxCalcEdit.h"
+#include "controls/editors/cxCurrencyEdit.h"
+#include "controls/editors/cxSpinEdit.h"
+
+#include "platform/SysUtils.h"
+
+#include <functional>
+#include <limits>
+#include <vector>
+
+using namespace cx;
+using namespace platform;
+
+namespace {
+
+// Every numeric editor on one shown form.
+class NumericEditorsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>();
+        form->SetBounds(0, 0, 400, 300);
+        intSpin = CreateHeld<TcxSpinEdit>(form.get());
+        floatSpin = CreateHeld<TcxSpinEdit>(form.get());
+        floatSpin->Properties().SetValueType(TcxSpinEditValueType::vtFloat);
+        calc = CreateHeld<TcxCalcEdit>(form.get());
+        currency = CreateHeld<TcxCurrencyEdit>(form.get());
+        int top = 10;
+        for (TcxCustomEdit* e : Editors()) {
+            e->SetBounds(10, top, 150, 21);
+            top += 30;
+        }
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void TearDown() override { form.reset(); }
+    std::vector<TcxCustomEdit*> Editors() const { return {intSpin, floatSpin, calc, currency}; }
+
+    edittest::EditUnits units;
+    ScopedFormatSettings locale{TFormatSettings::Dot()};
+    std::unique_ptr<TForm> form;
+    TcxSpinEdit* intSpin = nullptr;
+    TcxSpinEdit* floatSpin = nullptr;
+    TcxCalcEdit* calc = nullptr;
+    TcxCurrencyEdit* currency = nullptr;
+};
+
+// NaN and the infinities from the program are refused with an error that says so, through each
+// editor's value setter and its edit value alike; the value and the text stay.
+TEST_F(NumericEditorsTest, NaNAndInfinityAreRefusedWithAClearError)
+{
+    struct Setter {
+        const char* name;
+        TcxCustomEdit* edit;
+        std::function<void(double)> set;
+    };
+    const std::vector<Setter> setters = {
+        {"spin (integer)", intSpin, [this](double v) { intSpin->SetValue(Variant(v)); }},
+        {"spin (float)", floatSpin, [this](double v) { floatSpin->SetValue(Variant(v)); }},
+        {"calc", calc, [this](double v) { calc->SetValue(v); }},
+        {"currency", currency, [this](double v) { currency->SetValue(v); }},
+    };
+    const double values[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()};
+    for (const Setter& s : setters) {
+        s.set(7);
+        const Variant held = s.edit->EditValue();
+        const QString shown = s.edit->CurrentDisplayText();
+        for (const double v : values) {
+            for (const bool throughEditValue : {false, true}) {
+                const std::string where = std::string(s.name) + " " + std::to_string(v) + (throughEditValue ? " (edit value)" : "");
+                try {
+                    if (throughEditValue)
+                        s.edit->SetEditValue(Variant(v));
+                    else
+                        s.set(v);
+                    ADD_FAILURE() << "not refused: " << where;
+                } catch (const EcxEditError& e) {
+                    EXPECT_NE(std::string(e.what()).find("finite"), std::string::npos) << where << ": " << e.what();
+                }
+                EXPECT_EQ(s.edit->EditValue(), held) << where;
+                EXPECT_EQ(s.edit->CurrentDisplayText(), shown) << where;
+            }
+        }
+    }
+}
+
+}  // namespace
