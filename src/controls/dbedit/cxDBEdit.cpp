@@ -269,11 +269,10 @@ void TcxDBEditDataBinding::CommitPendingEdit()
 {
     TcxCustomEdit* edit = Edit();
     if (m_writing || edit->IsBeingDestroyed() || edit->IsPosting() || edit->IsInplace()) return;
-    // What the user typed with the focus still in the editor: validated first (an invalid value
-    // raises its error, which stops the post and keeps the record in edit), then written.
-    edit->ValidateEditContent(true);
-    if (!edit->NeedsPosting()) return;
-    edit->PostEditValue(false);
+    // What the user typed with the focus still in the editor leaves through the editor's commit:
+    // an invalid value raises its error, which stops the post and keeps the record in edit.
+    const bool pending = edit->NeedsPosting();
+    if (!edit->CommitEdit(TcxEditCommitReason::ecrDataUpdate) || !pending) return;
     // Written: leaving the editor later has nothing left to write (and must not edit again).
     edit->AssignModifiedAfterEnter(false);
 }
