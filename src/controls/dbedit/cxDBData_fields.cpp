@@ -87,6 +87,9 @@ void TcxDBDataField::SetBoundField(TField* field)
     if (field && (field->ComponentState() & platform::csDestroying)) field = nullptr;
     if (field == m_boundField) return;
     m_boundField = field;
+    // Default fields go when their dataset closes, also behind a link that let go of the dataset:
+    // the field is forgotten then (ComponentRemoved), never read after its end.
+    if (TComponent* notifier = Notifier(); field && notifier) field->FreeNotification(notifier);
     ClearSubFields();
 }
 

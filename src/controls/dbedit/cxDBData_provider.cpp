@@ -855,7 +855,8 @@ void TcxDBDataProvider::ReplayWaitingProviders()
     while (!m_waiting.empty()) {
         TcxDBDataProvider* p = m_waiting.back();
         m_waiting.pop_back();
-        p->m_link->Replay();
+        // A provider that let go of the dataset meanwhile has nothing of it to replay.
+        if (p->m_link->Active() && p->DataSet() == DataSet()) p->m_link->Replay();
     }
 }
 

@@ -198,6 +198,8 @@ protected:
     // Any field: a lookup field's value changes with its key fields.
     void RecordChanged(TField*) override { m_binding.ShowFieldValue(); }
     void EditingChanged() override { m_binding.Edit()->ReadOnlyChanged(); }
+    // Post, a record move and CheckBrowseMode ask for it before they leave the record.
+    void UpdateData() override { m_binding.CommitPendingEdit(); }
 
 private:
     TcxDBEditDataBinding& m_binding;
@@ -262,6 +264,18 @@ void TcxDBEditDataBinding::ShowFieldValue()
 }
 
 void TcxDBEditDataBinding::ResetToStoredValue() { ShowFieldValue(); }
+
+void TcxDBEditDataBinding::CommitPendingEdit()
+{
+    TcxCustomEdit* edit = Edit();
+    if (m_writing || edit->IsBeingDestroyed() || edit->IsPosting() || edit->IsInplace()) return;
+    // What the user typed with the focus still in the editor leaves through the editor's commit:
+    // an invalid value raises its error, which stops the post and keeps the record in edit.
+    const bool pending = edit->NeedsPosting();
+    if (!edit->CommitEdit(TcxEditCommitReason::ecrDataUpdate) || !pending) return;
+    // Written: leaving the editor later has nothing left to write (and must not edit again).
+    edit->AssignModifiedAfterEnter(false);
+}
 
 bool TcxDBEditDataBinding::IsDataReadOnly() const
 {

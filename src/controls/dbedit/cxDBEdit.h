@@ -81,6 +81,9 @@ public:
     void ResetToStoredValue() override;
     bool EnterEditMode() override;
     void StoreValue(const platform::Variant& value) override;
+    // Collects the editor's pending value into the field: the dataset asks for it (UpdateData)
+    // before it posts or leaves the record. Raises the editor's validation error.
+    void CommitPendingEdit();
     TcxCustomEditDefaultValuesProviderClass DefaultValuesProviderClass() const override
     {
         return TcxCustomDBEditDefaultValuesProvider::StaticClass();

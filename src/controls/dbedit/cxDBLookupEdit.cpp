@@ -312,12 +312,19 @@ QString TcxCustomDBLookupEditProperties::LocateDisplayText(const Variant& key, b
     TcxDBDataController* dc = ListDBDataController();
     TDataSet* dataSet = dc->DataSet();
     TField* shown = ListColumnField(EffectiveDisplayColumn());
-    if (!CanLocateIn(dataSet) || !shown || !dc->IsValidLocateKey(dataSet, KeyFieldNames(), key)) return {};
-    auto& self = const_cast<TcxCustomDBLookupEditProperties&>(*this);
-    self.LockListData();
-    const auto unlock = qScopeGuard([&self] { self.UnlockListData(); });
-    found = TryLocate(*dataSet, KeyFieldNames(), key, 0);
-    return found ? shown->AsString() : QString();
+    if (!dataSet || !dataSet->Active() || !shown || !dc->IsValidLocateKey(dataSet, KeyFieldNames(), key)) return {};
+    // Looked up beside the cursor: moving it would move every form that shows the list's table,
+    // and could not happen at all while one of them edits a record.
+    try {
+        const Variant value = dataSet->Lookup(KeyFieldNames(), key, shown->FieldName());
+        found = !value.IsNull();
+        return shown->AsStringOf(value);
+    } catch (const EDatabaseError&) {
+        // A shown field the store does not hold (calculated or looked up itself) has no text here.
+        return {};
+    } catch (const EVariantError&) {
+        return {};
+    }
 }
 
 int TcxCustomDBLookupEditProperties::FindRecordByText(int column, const QString& text, bool partial) const

@@ -61,6 +61,8 @@ public:
     int RecordOfKey(const Variant& key) const override;
     QString DisplayTextOfListKey(const Variant& key) const override;
     int FindRecordByText(int column, const QString& text, bool partial) const override;
+    // In grid mode a search moves the list dataset's cursor.
+    bool SearchMovesSharedData() const override { return GridMode(); }
     bool UsesIncrementalFiltering() const override;
     // Any change of the list data may change a cached text or bring a missing key.
     void ListDataChanged() override;

@@ -441,6 +441,11 @@ void TcxCustomLookupEditLookupData::SyncListWithEditText()
     const int focused = dc->FocusedRecordIndex();
     bool matches = focused >= 0 && dc->ReadItemDisplayText(focused, column).compare(text, Qt::CaseInsensitive) == 0;
     if (!matches || !m_visible) {
+        // While the list is closed, the text of the current key needs no search: one that moves
+        // shared data would move the record other forms show.
+        if (!m_visible && p.SearchMovesSharedData() && !p.UsesTextAsEditValue() && !text.isEmpty()
+            && text.compare(p.DisplayTextOfListKey(m_edit.EditValue()), Qt::CaseInsensitive) == 0)
+            return;
         // An empty text names no record: no need to read every record's text to learn that.
         const int record = text.isEmpty() ? -1 : p.FindRecordByText(column, text, false);
         matches = record >= 0;

@@ -70,6 +70,8 @@ public:
     // The first record (in row order, from the first row) whose text in the column equals `text`,
     // or starts with it when `partial`; letter case ignored. -1 for none.
     virtual int FindRecordByText(int column, const QString& text, bool partial) const;
+    // Whether FindRecordByText moves data other views show (a dataset in grid mode).
+    virtual bool SearchMovesSharedData() const { return false; }
     virtual int DisplayColumnIndex() const { return m_displayColumnIndex; }
     // Clamped to the columns; a change is signalled.
     virtual void SetDisplayColumnIndex(int index);

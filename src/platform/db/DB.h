@@ -253,6 +253,8 @@ public:
 
     virtual QString AsString() const;
     virtual void SetAsString(const QString& text);
+    // The text AsString gives for a value of this field taken from any record (Lookup's answer).
+    QString AsStringOf(const Variant& value) const;
     virtual int AsInteger() const;
     virtual void SetAsInteger(int v);
     virtual int64_t AsLargeInt() const;

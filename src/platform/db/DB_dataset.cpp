@@ -100,8 +100,12 @@ void TDataSet::SetActive(bool on)
         RunEvent(AfterOpen);
     } else {
         RunEvent(BeforeClose);
-        CloseCursor();
-        SetState(dsInactive);
+        {
+            // The links hear of it while the fields still exist: they let go of them before the
+            // default fields are freed with the cursor (also when one of them raises).
+            const auto close = qScopeGuard([this] { CloseCursor(); });
+            SetState(dsInactive);
+        }
         RunEvent(AfterClose);
     }
 }

@@ -484,6 +484,12 @@ QString TField::AsString() const
     return v.isNull() ? QString() : FormatText(v, false);
 }
 
+QString TField::AsStringOf(const Variant& value) const
+{
+    const QVariant v = value.IsNull() || value.IsEmpty() ? QVariant() : StoredFromVariant(value, m_dataType, m_fieldName);
+    return v.isNull() ? QString() : FormatText(v, false);
+}
+
 void TField::SetAsString(const QString& text)
 {
     SetStoredValue(ParseText(text));

@@ -2,6 +2,9 @@
 
 #include "platform/Forms.h"
 
+#include "TestSupport.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -100,6 +103,9 @@ TEST(EditRepositoryItems, AShellComboBoxOnAnItemFiltersFoldersByItsOwnFilterThen
     TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
     ASSERT_NE(tree.RootNode(), nullptr);
     tree.SetExpanded(tree.RootNode(), true);
+    // The item worker lists the folder: its rows arrive with the event loop.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !tree.Busy() && tree.ItemsGatherer().Idle(); }));
+    QCoreApplication::processEvents();
     QStringList shown;
     for (int i = 0; i < tree.RootNode()->ChildCount(); ++i) shown << tree.RootNode()->Child(i)->Text;
     EXPECT_EQ(shown, QStringList{"c"});

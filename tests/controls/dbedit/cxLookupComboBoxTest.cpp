@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -63,6 +64,26 @@ public:
     TTable& Table() { return m_table; }
     TDataSource& Source() { return m_source; }
     TDatabase& Database() { return m_db; }
+    // The first column of the row with the ID as the file holds it, read through a connection of
+    // its own ("null" for no value).
+    std::string StoredValue(const char* sql, int id) const
+    {
+        const QString name = QStringLiteral("customers-reader");
+        std::string out = "no row";
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(m_dir.filePath(QStringLiteral("customers.db")));
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.prepare(QString::fromLatin1(sql));
+                q.addBindValue(id);
+                if (q.exec() && q.next()) out = q.value(0).isNull() ? "null" : q.value(0).toString().toStdString();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        return out;
+    }
+    std::string StoredName(int id) const { return StoredValue("SELECT NAME FROM CUSTOMERS WHERE ID = ?", id); }
 
 private:
     QTemporaryDir m_dir;
@@ -298,6 +319,55 @@ TEST_F(LookupComboBoxTest, AnEditorThatGoesLeavesTheSharedListToTheOthers)
         const int record = p.ListDBGrid().DataController().FocusedRecordIndex();
         EXPECT_EQ(p.ListDBGrid().DataController().ReadItemDisplayText(record, 0).toStdString(), "Bakery");
         delete second;
+        QApplication::processEvents();
+    }
+}
+
+// Two editors list the customers; one lets go of the list (unbound, or its source freed) while
+// the other moves the table in grid mode. The table closing then frees its fields: nothing of the
+// first editor still refers to them, and both editors go on working.
+TEST_F(LookupComboBoxTest, AListClosingAfterOneEditorLetGoOfItLeavesNoEditorOnItsFreedFields)
+{
+    for (const bool freeSource : {false, true}) {
+        SCOPED_TRACE(freeSource ? "source freed" : "unbound");
+        auto source = std::make_unique<TDataSource>();
+        source->SetDataSet(&customers.Table());
+        auto* first = CreateHeld<TcxLookupComboBox>(form.get());
+        first->SetBounds(10, 60, 200, 21);
+        auto& p = first->Properties();
+        p.SetListSource(source.get());
+        p.SetKeyFieldNames(QStringLiteral("ID"));
+        p.SetListFieldNames(QStringLiteral("NAME"));
+        first->Show();
+        first->SetEditValue(Variant(3));
+        ASSERT_EQ(first->Text().toStdString(), "Baker");
+        ASSERT_NE(p.ListDBGrid().DBColumn(0)->Field(), nullptr);
+
+        // The other editor's list moves the table to a key beyond its window while the first
+        // still listens.
+        auto& q = combo->Properties();
+        q.SetGridMode(true);
+        q.ListDBDataController()->DataModeSettings().SetGridModeBufferCount(3);
+        EXPECT_TRUE(q.ListDBDataController()->LocateByKey(Variant(12)));
+
+        if (freeSource)
+            source.reset();
+        else
+            p.SetListSource(nullptr);
+        customers.Table().Close();
+        EXPECT_EQ(p.ListDBGrid().DBColumn(0)->Field(), nullptr) << "the freed field is forgotten";
+        customers.Table().Open();
+        QApplication::processEvents();
+        combo->SetEditValue(Variant(6));
+        EXPECT_EQ(combo->Text().toStdString(), "Delta");
+        p.SetListSource(&customers.Source());
+        first->SetEditValue(Variant(4));
+        EXPECT_EQ(first->Text().toStdString(), "Bakery");
+        first->DropDown();
+        ASSERT_TRUE(testsupport::WaitUntil([first] { return first->IsPopupOpen(); }));
+        first->ClosePopup(pcrCancel);
+        delete first;
+        q.SetGridMode(false);
         QApplication::processEvents();
     }
 }
@@ -891,6 +961,127 @@ TEST_F(DBLookupComboBoxTest, ClosingTheListLeavesTheListDataSetOnTheShownRecord)
         QTest::keyClick(BoundLine(), Qt::Key_Escape);
         LeaveEditor();
     }
+}
+
+// The orders form shows its customers through a grid-mode lookup while a customers form stands on
+// a customer of its own: the lookups leave that form on its record, and what is typed there is
+// stored for its customer alone.
+TEST_F(DBLookupComboBoxTest, GridModeLookupsLeaveTheCustomersFormOnItsRecord)
+{
+    TTable& table = customers.Table();
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(1)));
+    bound->Properties().SetGridMode(true);
+    orders.Table().Next();
+    EXPECT_EQ(bound->Text().toStdString(), "Delta");
+    orders.Table().First();
+    EXPECT_EQ(bound->Text().toStdString(), "Baker");
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 1) << "the customers form stays on its customer";
+
+    table.Edit();
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Abcde Ltd"));
+    table.Post();
+    EXPECT_EQ(customers.StoredName(1), "Abcde Ltd");
+    EXPECT_EQ(customers.StoredName(3), "Baker");
+    EXPECT_EQ(customers.StoredName(6), "Delta");
+}
+
+// While a customers form edits a customer, the orders form's grid-mode lookup still names every
+// order's customer, and the edit stays pending: nothing is posted or cancelled for a lookup.
+TEST_F(DBLookupComboBoxTest, GridModeLookupsNameTheCustomerWhileACustomerIsEdited)
+{
+    struct Case {
+        const char* name;
+        int edited;  // the customer being edited
+    };
+    const Case cases[] = {{"another customer", 1}, {"the looked-up customer", 6}};
+    TTable& table = customers.Table();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        orders.Table().First();
+        bound->Properties().SetGridMode(false);
+        bound->Properties().SetGridMode(true);  // nothing cached
+        ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(c.edited)));
+        table.Edit();
+        table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Typed"));
+        orders.Table().Next();
+        EXPECT_EQ(bound->Text().toStdString(), "Delta");
+        EXPECT_EQ(bound->EditValue().ToInt(), 6);
+        EXPECT_EQ(table.State(), dsEdit);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), c.edited);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Typed");
+        table.Cancel();
+        EXPECT_EQ(customers.StoredName(c.edited), c.edited == 1 ? "Abcde" : "Delta");
+    }
+}
+
+// What the user typed is the order's while the focus is still in the editor: Post, a move to
+// another order and CheckBrowseMode (a toolbar button that takes no focus, a short-cut, a timer)
+// collect it first, and the file holds it.
+TEST_F(DBLookupComboBoxTest, TextTypedButNotYetLeftIsPostedByTheDataSet)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TTable&)> leave;
+        int shownOrder;     // the order the editor shows afterwards
+        const char* shown;  // and its text
+    };
+    const Case cases[] = {
+        {"Post", [](TTable& t) { t.Post(); }, 1, "Bakery"},
+        {"Next", [](TTable& t) { t.Next(); }, 2, "Delta"},
+        {"CheckBrowseMode", [](TTable& t) { t.CheckBrowseMode(); }, 1, "Bakery"},
+        {"Next and back",
+         [](TTable& t) {
+             t.Next();
+             t.Prior();
+         },
+         1, "Bakery"},
+    };
+    bound->Properties().SetImmediateDropDown(false);  // the completed text stays in the editor alone
+    TTable& table = orders.Table();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table.First();
+        EnterBound();
+        QTest::keyClicks(BoundLine(), "bakery");
+        ASSERT_EQ(BoundLine()->text().toStdString(), "Bakery");
+        ASSERT_TRUE(BoundLine()->hasFocus());
+        c.leave(table);
+        EXPECT_EQ(table.State(), dsBrowse);
+        EXPECT_EQ(customers.StoredValue("SELECT CUSTOMER_ID FROM ORDERS WHERE ID = ?", 1), "4");
+        EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), c.shownOrder);
+        EXPECT_EQ(bound->Text().toStdString(), c.shown);
+        LeaveEditor();
+        EXPECT_EQ(table.State(), dsBrowse) << "leaving the editor has nothing left to write";
+        table.First();
+        table.Edit();
+        table.FieldByName(QStringLiteral("CUSTOMER_ID")).SetAsInteger(3);
+        table.Post();
+    }
+}
+
+// A value that fails the editor's validation stops the post with its error: the record stays in
+// edit with what the user typed, the file keeps the old customer.
+TEST_F(DBLookupComboBoxTest, TypedTextThatFailsValidationStopsThePost)
+{
+    bound->Properties().SetImmediateDropDown(false);
+    bound->Properties().OnValidate = [](TObject*, Variant& value, QString& errorText, bool& error) {
+        if (value.ToString() != QStringLiteral("Delta")) return;
+        error = true;
+        errorText = QStringLiteral("Delta takes no new orders");
+    };
+    EnterBound();
+    QTest::keyClicks(BoundLine(), "de");
+    ASSERT_EQ(BoundLine()->text().toStdString(), "Delta");
+    TTable& table = orders.Table();
+    EXPECT_EQ(testsupport::ThrownMessage([&] { table.Post(); }), "Delta takes no new orders");
+    EXPECT_EQ(table.State(), dsEdit);
+    EXPECT_EQ(BoundLine()->text().toStdString(), "Delta");
+    EXPECT_EQ(customers.StoredValue("SELECT CUSTOMER_ID FROM ORDERS WHERE ID = ?", 1), "3");
+    EXPECT_EQ(testsupport::ThrownMessage([&] { table.Next(); }), "Delta takes no new orders");
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 1) << "the move is refused as well";
+    bound->Properties().OnValidate = nullptr;
+    table.Post();
+    EXPECT_EQ(customers.StoredValue("SELECT CUSTOMER_ID FROM ORDERS WHERE ID = ?", 1), "6");
 }
 
 // In grid mode the lookups move the customers' cursor: another view of the customers neither
