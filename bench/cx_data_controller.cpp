@@ -3,7 +3,8 @@
 // expanded. Beside each: the same work through a QSortFilterProxyModel over a plain
 // QAbstractTableModel holding the same values, and a bare std::sort of the keys. Also: every
 // record asked whether it is selected while a tenth of the rows are, beside a walk through the
-// selection per record. The last line compares the proxy's times with the controller's.
+// selection per record. The last line compares the proxy's times with the controller's; the
+// filter is timed from a changed condition, and again with its columns read from the records.
 #include "BenchSize.h"
 #include "BenchmarkRecorder.h"
 
@@ -151,46 +152,56 @@ BENCHMARK(BM_Controller_SortOneKey)->Unit(benchmark::kMillisecond)->Iterations(3
 void BM_Controller_SortTwoKeys(benchmark::State& state) { SortController(state, {1, 0}); }
 BENCHMARK(BM_Controller_SortTwoKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_Controller_FilterTwoConditions(benchmark::State& state)
-{
+// A user's filter: the two conditions are in place, one of them changes (the limit of the first
+// moves between 50,000 and 40,000) and the rows follow. Timed from the change to the new rows.
+struct FilterOnShared {
     Controller& shared = Shared();
     BenchController& c = *shared.C;
-    c.Filter().ClearConditions();
-    c.Filter().NewCondition(nullptr, shared.Columns[0].get(), cx::foLess, Variant(50000));
-    c.Filter().NewCondition(nullptr, shared.Columns[2].get(), cx::foGreater, Variant(500.0));
-    for (auto _ : state) {
+    cx::TcxFilterCriteriaItem* first = nullptr;
+    int limit = 50000;
+    FilterOnShared()
+    {
+        c.Filter().ClearConditions();
+        first = c.Filter().NewCondition(nullptr, shared.Columns[0].get(), cx::foLess, Variant(limit));
+        c.Filter().NewCondition(nullptr, shared.Columns[2].get(), cx::foGreater, Variant(500.0));
         c.Filter().SetActive(true);
-        benchmark::DoNotOptimize(c.RowCount());
-        state.PauseTiming();
-        state.counters["rows"] = c.RowCount();
-        c.Filter().SetActive(false);
-        state.ResumeTiming();
     }
-}
-BENCHMARK(BM_Controller_FilterTwoConditions)->Unit(benchmark::kMillisecond)->Iterations(3);
+    ~FilterOnShared() { c.Filter().SetActive(false); }
+    void Change()
+    {
+        limit = limit == 50000 ? 40000 : 50000;
+        first->ChangeOperand(Variant(limit));  // reports the change: the rows follow at once
+    }
+};
 
-// The same filter when the records changed since the last pass: the two columns it reads are
-// taken out of the records again first.
-void BM_Controller_FilterWithColumnsTakenOut(benchmark::State& state)
+void BM_Controller_FilterChangedCondition(benchmark::State& state)
 {
-    Controller& shared = Shared();
-    BenchController& c = *shared.C;
-    const cx::TcxValueDef* columns[] = {c.Fields().FieldAt(0)->EffectiveValueDef(), c.Fields().FieldAt(2)->EffectiveValueDef()};
-    c.Filter().ClearConditions();
-    c.Filter().NewCondition(nullptr, shared.Columns[0].get(), cx::foLess, Variant(50000));
-    c.Filter().NewCondition(nullptr, shared.Columns[2].get(), cx::foGreater, Variant(500.0));
+    FilterOnShared f;
+    for (auto _ : state) {
+        f.Change();
+        benchmark::DoNotOptimize(f.c.RowCount());
+    }
+    state.counters["rows"] = f.c.RowCount();
+}
+BENCHMARK(BM_Controller_FilterChangedCondition)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// The same when the records changed since the last pass: the two columns the filter reads are
+// taken out of the records again first.
+void BM_Controller_FilterChangedConditionColumnsReadAgain(benchmark::State& state)
+{
+    FilterOnShared f;
+    const cx::TcxValueDef* columns[] = {f.c.Fields().FieldAt(0)->EffectiveValueDef(),
+                                        f.c.Fields().FieldAt(2)->EffectiveValueDef()};
     for (auto _ : state) {
         state.PauseTiming();
-        for (const cx::TcxValueDef* def : columns) c.DataStorage().ForgetColumn(def);
+        for (const cx::TcxValueDef* def : columns) f.c.DataStorage().ForgetColumn(def);
         state.ResumeTiming();
-        c.Filter().SetActive(true);
-        benchmark::DoNotOptimize(c.RowCount());
-        state.PauseTiming();
-        c.Filter().SetActive(false);
-        state.ResumeTiming();
+        f.Change();
+        benchmark::DoNotOptimize(f.c.RowCount());
     }
+    state.counters["rows"] = f.c.RowCount();
 }
-BENCHMARK(BM_Controller_FilterWithColumnsTakenOut)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Controller_FilterChangedConditionColumnsReadAgain)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 void BM_Controller_GroupTwoColumnsExpandAll(benchmark::State& state)
 {
@@ -299,6 +310,13 @@ class Proxy : public QSortFilterProxyModel {
 public:
     std::vector<int> Keys;
     bool Filtering = false;
+    int Limit = 50000;
+    // What QSortFilterProxyModel asks for when a filter's condition changed.
+    void ChangeLimit(int limit)
+    {
+        Limit = limit;
+        invalidateFilter();
+    }
 
 protected:
     bool lessThan(const QModelIndex& a, const QModelIndex& b) const override
@@ -316,7 +334,7 @@ protected:
     {
         if (!Filtering) return true;
         const QAbstractItemModel* m = sourceModel();
-        return m->data(m->index(row, 0, parent)).toInt() < 50000 && m->data(m->index(row, 2, parent)).toDouble() > 500.0;
+        return m->data(m->index(row, 0, parent)).toInt() < Limit && m->data(m->index(row, 2, parent)).toDouble() > 500.0;
     }
 };
 
@@ -335,16 +353,6 @@ ProxyData& SharedProxy()
     static ProxyData shared;
     return shared;
 }
-
-void BM_Proxy_Load(benchmark::State& state)
-{
-    Data();
-    for (auto _ : state) {
-        auto p = std::make_unique<ProxyData>();
-        benchmark::DoNotOptimize(p->View.rowCount());
-    }
-}
-BENCHMARK(BM_Proxy_Load)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void SortProxy(benchmark::State& state, std::vector<int> keys)
 {
@@ -365,21 +373,20 @@ BENCHMARK(BM_Proxy_SortOneKey)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_Proxy_SortTwoKeys(benchmark::State& state) { SortProxy(state, {1, 0}); }
 BENCHMARK(BM_Proxy_SortTwoKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_Proxy_FilterTwoConditions(benchmark::State& state)
+void BM_Proxy_FilterChangedCondition(benchmark::State& state)
 {
     Proxy& view = SharedProxy().View;
+    view.Filtering = true;
+    view.ChangeLimit(50000);
     for (auto _ : state) {
-        view.Filtering = true;
-        view.invalidate();
+        view.ChangeLimit(view.Limit == 50000 ? 40000 : 50000);
         benchmark::DoNotOptimize(view.rowCount());
-        state.PauseTiming();
-        state.counters["rows"] = view.rowCount();
-        view.Filtering = false;
-        view.invalidate();
-        state.ResumeTiming();
     }
+    state.counters["rows"] = view.rowCount();
+    view.Filtering = false;
+    view.ChangeLimit(50000);
 }
-BENCHMARK(BM_Proxy_FilterTwoConditions)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Proxy_FilterChangedCondition)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // The proxy has no groups: sorting by both columns and finding the group breaks is the same work.
 void BM_Proxy_GroupTwoColumnsExpandAll(benchmark::State& state)
@@ -454,7 +461,11 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     const std::string sort = recorder.Ratio({"BM_Controller_SortOneKey", "BM_Controller_SortTwoKeys"},
                                    {"BM_Proxy_SortOneKey", "BM_Proxy_SortTwoKeys"});
-    const std::string filter = recorder.Ratio({"BM_Controller_FilterTwoConditions"}, {"BM_Proxy_FilterTwoConditions"});
-    std::printf("data controller vs QSortFilterProxyModel: sort %s, filter %s\n", sort.c_str(), filter.c_str());
+    const std::string filter = recorder.Ratio({"BM_Controller_FilterChangedCondition"}, {"BM_Proxy_FilterChangedCondition"});
+    const std::string cold =
+        recorder.Ratio({"BM_Controller_FilterChangedConditionColumnsReadAgain"}, {"BM_Proxy_FilterChangedCondition"});
+    std::printf("data controller vs QSortFilterProxyModel: sort %s, filter from a changed condition %s (with the "
+                "columns read again %s)\n",
+                sort.c_str(), filter.c_str(), cold.c_str());
     return 0;
 }

@@ -1,6 +1,6 @@
 // The lookup combo box over a 100,000-row SQLite table beside an editable QComboBox with a
-// QCompleter over a QSqlQueryModel of the same rows. One pick: open the drop-down, type three
-// characters (the list is filtered and the first match completed after each), choose with Enter.
+// QCompleter over a QSqlQueryModel of the same rows. One pick, as a user makes it on both: type
+// three characters, each painted with the list of matches it drops down, and choose with Enter.
 // The names begin with three letters that few rows share, so the third character leaves a handful.
 // The last line gives Qt's time over ours (above 1: the lookup combo box is faster).
 #include "BenchLookupUnits.h"
@@ -53,9 +53,13 @@ void Key(QWidget* widget, int key, const QString& text = {})
     QApplication::sendEvent(widget, &release);
 }
 
+// Each key is followed by the paint it causes, as the event loop runs between a user's keys.
 void Type(QWidget* widget, const QString& text)
 {
-    for (QChar c : text) Key(widget, c.toUpper().unicode(), QString(c));
+    for (QChar c : text) {
+        Key(widget, c.toUpper().unicode(), QString(c));
+        QCoreApplication::processEvents();
+    }
 }
 
 int TargetId(int target) { return target % kRows + 1; }
@@ -107,7 +111,7 @@ struct LookupComboHost {
         p.SetListSource(&source);
         p.SetKeyFieldNames(QStringLiteral("ID"));
         p.SetListFieldNames(QStringLiteral("NAME"));
-        p.SetImmediateDropDown(false);
+        p.SetImmediateDropDown(true);
         form.Show();
         WaitExposed(form);
         Line()->setFocus();
@@ -119,9 +123,8 @@ struct LookupComboHost {
     bool Pick(int target)
     {
         Line()->clear();
-        Key(Line(), Qt::Key_F4);
-        for (int turn = 0; turn < 100 && !combo->IsPopupOpen(); ++turn) QCoreApplication::processEvents();
         Type(Line(), CustomerName(TargetId(target)).left(3));
+        if (!combo->IsPopupOpen()) return false;
         Key(Line(), Qt::Key_Return, QStringLiteral("\r"));
         QCoreApplication::processEvents();
         return !combo->IsPopupOpen() && combo->Text().startsWith(CustomerName(TargetId(target)).left(3));
@@ -154,11 +157,9 @@ struct QtComboHost {
     bool Pick(int target)
     {
         combo.lineEdit()->clear();
-        combo.showPopup();
-        QCoreApplication::processEvents();
-        combo.hidePopup();
         Type(combo.lineEdit(), CustomerName(TargetId(target)).left(3));
         QAbstractItemView* popup = completer.popup();
+        if (!popup->isVisible()) return false;
         Key(popup->isVisible() ? static_cast<QWidget*>(popup) : combo.lineEdit(), Qt::Key_Return, QStringLiteral("\r"));
         QCoreApplication::processEvents();
         return combo.lineEdit()->text().startsWith(CustomerName(TargetId(target)).left(3));

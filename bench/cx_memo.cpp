@@ -1,6 +1,8 @@
 // The memo beside a bare QPlainTextEdit: loading a 10 MB text (a memo value with CR LF breaks; the
 // bare edit gets the same lines joined by LF) and scrolling it from the top to the bottom in 1,000
-// thumb steps, each followed by its repaint (the memo scrolled through the library's own bar).
+// thumb steps, each followed by its repaint (the memo scrolled through the library's own bar; a
+// thumb step jumps about a page); and 1,000 steps of one line on a 100 KB text, painted by the
+// event loop.
 // The last line gives the bare edit's time over ours: above 1 means faster, the goal is at least
 // 0.83 (ours within 1.2x).
 #include "controls/editors/cxMemo.h"
@@ -24,10 +26,11 @@ namespace {
 
 constexpr int kScrollSteps = 1000;
 
-// 10 MB of forecourt log lines (1 MB in the suite's single pass).
-QStringList LogLines()
+constexpr int kLineSteps = 1000;
+
+// 10 MB of forecourt log lines (1 MB in the suite's single pass), or as many as the given size.
+QStringList LogLines(int bytes = qelsim::bench::SmallRun() ? 1 << 20 : 10 << 20)
 {
-    const int bytes = qelsim::bench::SmallRun() ? 1 << 20 : 10 << 20;
     QStringList lines;
     int size = 0;
     for (int i = 0; size < bytes; ++i) {
@@ -45,6 +48,13 @@ QStringList LogLines()
 const QStringList& Lines()
 {
     static const QStringList lines = LogLines();
+    return lines;
+}
+
+// 100 KB, where a step of one line moves a small part of a long text.
+const QStringList& ShortLines()
+{
+    static const QStringList lines = LogLines(100 << 10);
     return lines;
 }
 
@@ -136,12 +146,58 @@ void PlainTextScroll(benchmark::State& state)
 }
 BENCHMARK(PlainTextScroll)->Name("QPlainTextEdit/Scroll")->Unit(benchmark::kMillisecond);
 
+// One line down per step through the scroll bar, 1,000 steps on 100 KB, each step painted by the
+// event loop as a user's click on the bar's arrow is: what stays in view may be moved, not redrawn.
+void MemoLineSteps(benchmark::State& state)
+{
+    MemoOnForm on;
+    on.memo->SetLines(ShortLines());
+    QApplication::processEvents();
+    TcxControlScrollBar* bar = on.memo->VScrollBar();
+    QScrollBar* native = on.memo->InnerMemo()->PlainTextEdit()->verticalScrollBar();
+    for (auto _ : state) {
+        state.PauseTiming();
+        int top = 0;
+        bar->OnScroll(bar, scTrack, top);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        for (int step = 0; step < kLineSteps; ++step) {
+            int position = bar->Position() + 1;
+            bar->OnScroll(bar, scLineDown, position);
+            QApplication::processEvents();
+        }
+    }
+    if (native->value() != kLineSteps) state.SkipWithError("the memo did not move one line a step");
+}
+BENCHMARK(MemoLineSteps)->Name("Memo/LineSteps")->Unit(benchmark::kMillisecond);
+
+void PlainTextLineSteps(benchmark::State& state)
+{
+    BareOnWindow on;
+    on.edit->setPlainText(ShortLines().join(QLatin1Char('\n')));
+    QApplication::processEvents();
+    QScrollBar* native = on.edit->verticalScrollBar();
+    for (auto _ : state) {
+        state.PauseTiming();
+        native->setValue(0);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        for (int step = 0; step < kLineSteps; ++step) {
+            native->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            QApplication::processEvents();
+        }
+    }
+    if (native->value() != kLineSteps) state.SkipWithError("the edit did not move one line a step");
+}
+BENCHMARK(PlainTextLineSteps)->Name("QPlainTextEdit/LineSteps")->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     return RunBenchmarksWith<QApplication>(argc, argv, [](const BenchmarkRecorder& r) {
         return "memo vs QPlainTextEdit: load " + r.Ratio({"Memo/Load"}, {"QPlainTextEdit/Load"}) + ", scroll " +
-               r.Ratio({"Memo/Scroll"}, {"QPlainTextEdit/Scroll"});
+               r.Ratio({"Memo/Scroll"}, {"QPlainTextEdit/Scroll"}) + ", line steps (100 KB) " +
+               r.Ratio({"Memo/LineSteps"}, {"QPlainTextEdit/LineSteps"});
     });
 }
