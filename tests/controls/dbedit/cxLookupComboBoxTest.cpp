@@ -201,6 +201,18 @@ TEST_F(LookupComboBoxTest, AKeyPastTheLastRecordShowsNoText)
     }
 }
 
+// Free text in an editable list stops at the size of the list field it would be looked up in.
+TEST_F(LookupComboBoxTest, FreeTextStopsAtTheSizeOfTheListField)
+{
+    const int size = customers.Table().FieldByName(QStringLiteral("NAME")).Size();
+    ASSERT_GT(size, 0);
+    combo->Properties().SetDropDownListStyle(lsEditList);
+    ReturnFocus();
+    QTest::keyClicks(Line(), QString(size + 5, QLatin1Char('q')));
+    EXPECT_EQ(Line()->text(), QString(size, QLatin1Char('q')));
+    QTest::keyClick(Line(), Qt::Key_Escape);
+}
+
 // A pasted text that names no record is refused by the list styles that keep to the list; one
 // that names a record is taken.
 TEST_F(LookupComboBoxTest, APastedTextThatNamesNoRecordIsRefusedByTheListStyles)

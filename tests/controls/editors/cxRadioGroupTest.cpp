@@ -487,6 +487,18 @@ TEST_F(RadioGroupTest, TabEntersAtTheCheckedButton)
     EXPECT_EQ(group->ItemIndex(), 3);
 }
 
+TEST_F(RadioGroupTest, TabEntersAtTheFirstButtonWhileNoneIsChecked)
+{
+    auto box = CreateHeld<TcxCheckBox>(form.get());
+    box->SetBounds(10, 150, 100, 21);
+    ASSERT_EQ(group->ItemIndex(), -1);
+    box->SetFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(FocusedIndex(), 0);
+}
+
 TEST_F(RadioGroupTest, ReadOnlyRefusesChecks)
 {
     group->Properties().SetReadOnly(true);
