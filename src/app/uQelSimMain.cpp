@@ -386,7 +386,8 @@ void TFormQelSimMain::FormDestroy()
     platform::Guarded([this] {
         if (!Sim) return;
         if (m_configUnread)
-            throw qel::EQelConfigError(qel::QelConfigFileName + std::string(" não foi gravado: não pôde ser lido no início desta execução"));
+            throw qel::EQelConfigError(std::string(qel::QelConfigFileName) +
+                                       " não foi gravado: não pôde ser lido no início desta execução");
         Sim->Config->SaveToFile(ConfigFileName());
     });
     // The panels go with this window, after the forecourt: they let go of it first.
@@ -479,7 +480,8 @@ void TFormQelSimMain::btAbreClick()
         Sim->Close();
         Sim->SetComNumber(seCom->value());
         Sim->Open();
-        if (!Sim->Connected) throw ESocketError("Não foi possível abrir a porta COM" + std::to_string(seCom->value()));
+        if (!Sim->Connected)
+            throw ESocketError("Não foi possível abrir a porta COM" + std::to_string(seCom->value()));
     }
     btAbre->setEnabled(false);
     btFecha->setEnabled(true);

@@ -177,7 +177,8 @@ void TQelConfig::LoadFromFile(const std::string& fileName)
     platform::TFileContents file = platform::ReadFileContents(fileName);
     if (file.State == platform::TFileContents::TState::Missing) return;
     if (file.State == platform::TFileContents::TState::Unreadable)
-        throw EQelConfigReadError("Não foi possível ler a configuração de canais \"" + fileName + "\": " + file.Error);
+        throw EQelConfigReadError("Não foi possível ler a configuração de canais \"" + fileName +
+                                  "\": " + file.Error);
     platform::DropUtf8Bom(file.Data);
     const std::vector<std::string> lines = SplitLines(file.Data);
     if (lines.empty() || lines[0] != kHeaderLine) return;

@@ -1,5 +1,6 @@
 #include "controls/shell/cxShellComboBox.h"
 
+#include "controls/edit/cxEditPopupWindow.h"
 #include "controls/edit/cxExtEditConsts.h"
 #include "controls/edit/cxFilterControlUtils.h"
 #include "controls/shell/cxShellCommon_Types.h"
@@ -726,8 +727,10 @@ void TcxCustomShellComboBox::PopupWindowClosed()
 {
     const TcxPopupCloseReason reason = CloseReason();
     TcxShellTreeNode* node = m_popupTree ? m_popupTree->InnerTreeView().Selected() : nullptr;
+    // A press on the editor's own drop-down button closes the popup as a toggle does.
+    const bool byOwnButton = reason == pcrUnknown && PopupWindow() && PopupWindow()->JustClosed();
     TcxCustomPopupEdit::PopupWindowClosed();
-    const bool applies = reason == pcrAccept || reason == pcrTab || reason == pcrToggle;
+    const bool applies = reason == pcrAccept || reason == pcrTab || reason == pcrToggle || byOwnButton;
     if (applies && node && TryBeginEditing()) {
         SetEditValueFromPidl(m_popupTree->InnerTreeView().NodeFolderPidl(node), QString());
         if (EditFocused()) AssignModifiedAfterEnter(true);

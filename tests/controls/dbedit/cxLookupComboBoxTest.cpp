@@ -7,6 +7,7 @@
 #include "controls/dbedit/cxEditRepositoryItems.h"
 #include "controls/edit/cxComboBox.h"
 
+#include "platform/ApplicationCore.h"
 #include "platform/Forms.h"
 #include "platform/Keys.h"
 #include "platform/db/MemDS.h"
@@ -15,6 +16,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
@@ -201,6 +203,64 @@ TEST_F(LookupComboBoxTest, TheValueIsTheKeyAndTheTextTheListFieldOfItsRecord)
     EXPECT_EQ(combo->Text().toStdString(), "") << "a key that no record has shows no text";
     combo->SetEditValue(Variant(2));
     EXPECT_EQ(combo->Text().toStdString(), "Abacus");
+}
+
+// Keys at and past the ends of the list: only a key of a record shows a text, in and out of grid
+// mode.
+TEST_F(LookupComboBoxTest, AKeyPastTheLastRecordShowsNoText)
+{
+    const struct {
+        int key;
+        const char* text;
+    } cases[] = {{14, "Lima"}, {15, ""}, {1, "Abcde"}, {0, ""}, {16, ""}};
+    for (const bool gridMode : {false, true}) {
+        combo->Properties().SetGridMode(gridMode);
+        for (const auto& c : cases) {
+            combo->SetEditValue(Variant(c.key));
+            EXPECT_EQ(combo->Text().toStdString(), c.text) << "key " << c.key << (gridMode ? ", grid mode" : "");
+        }
+    }
+}
+
+// Free text in an editable list stops at the size of the list field it would be looked up in.
+TEST_F(LookupComboBoxTest, FreeTextStopsAtTheSizeOfTheListField)
+{
+    const int size = customers.Table().FieldByName(QStringLiteral("NAME")).Size();
+    ASSERT_GT(size, 0);
+    combo->Properties().SetDropDownListStyle(lsEditList);
+    ReturnFocus();
+    QTest::keyClicks(Line(), QString(size + 5, QLatin1Char('q')));
+    EXPECT_EQ(Line()->text(), QString(size, QLatin1Char('q')));
+    QTest::keyClick(Line(), Qt::Key_Escape);
+}
+
+// A pasted text that names no record is refused by the list styles that keep to the list; one
+// that names a record is taken.
+TEST_F(LookupComboBoxTest, APastedTextThatNamesNoRecordIsRefusedByTheListStyles)
+{
+    const struct {
+        TcxEditDropDownListStyle style;
+        const char* pasted;
+        const char* text;
+    } cases[] = {
+        {lsFixedList, "Zulu", "Baker"},
+        {lsEditFixedList, "Zulu", "Baker"},
+        {lsEditFixedList, "Delta", "Delta"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.style)) + " " + c.pasted);
+        combo->Properties().SetDropDownListStyle(c.style);
+        combo->SetEditValue(Variant(3));
+        ReturnFocus();
+        Line()->selectAll();
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(Line()->text().toStdString(), c.text);
+        if (combo->IsPopupOpen()) QTest::keyClick(Line(), Qt::Key_Escape);
+        QTest::keyClick(Line(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(LookupComboBoxTest, TypingCompletesInTheRecordsLetterCaseAndFiltersTheOpenList)
@@ -811,6 +871,35 @@ TEST_F(DBLookupComboBoxTest, ALookupFieldBindsTheListAndTheEditorFollowsTheKeyIn
     EXPECT_FALSE(p.IsDefinedByLookupField()) << "an unbound editor lets go of the field's list";
     EXPECT_EQ(p.ListDBDataController()->DataSet(), nullptr);
     EXPECT_TRUE(bound->EditValue().IsNull());
+}
+
+// An order that cannot be changed, because its dataset is read-only or its lookup field is:
+// the editor takes no key, raises no error, and leaves the order's key as it was.
+TEST_F(DBLookupComboBoxTest, AReadOnlyOrderOrLookupFieldTakesNoKeyAndRaisesNothing)
+{
+    std::vector<std::string> reports;
+    const ExceptionReporter previous = SetExceptionReporter(
+        [&reports](const std::string& className, const std::string& message) { reports.push_back(className + ": " + message); });
+    const auto restore = qScopeGuard([&previous] { SetExceptionReporter(previous); });
+    TTable& table = orders.Table();
+    TField& lookup = table.FieldByName(QStringLiteral("CUSTOMER"));
+    for (const bool readOnlyDataSet : {true, false}) {
+        SCOPED_TRACE(readOnlyDataSet ? "read-only dataset" : "read-only lookup field");
+        table.SetReadOnly(readOnlyDataSet);
+        lookup.SetReadOnly(!readOnlyDataSet);
+        EnterBound();
+        QTest::keyClicks(BoundLine(), "de");
+        QTest::keyClick(BoundLine(), Qt::Key_Return);
+        QApplication::processEvents();
+        LeaveEditor();
+        EXPECT_EQ(table.State(), dsBrowse);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("CUSTOMER_ID")).AsInteger(), 3);
+        EXPECT_EQ(bound->Text().toStdString(), "Baker");
+        EXPECT_TRUE(reports.empty()) << reports.front();
+        reports.clear();
+    }
+    table.SetReadOnly(false);
+    lookup.SetReadOnly(false);
 }
 
 // The customers table renames the order's customer or gains the key the order names: the bound

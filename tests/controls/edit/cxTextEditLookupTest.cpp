@@ -69,6 +69,33 @@ TEST(TextEditLookup, LocateFindsByPrefixAndContinuesFromTheCurrentItem)
     EXPECT_EQ(tail, "ana");
 }
 
+// Searching on from the current item finds the next item of the prefix and, in the list styles,
+// takes that item's letter case as the first search does; plain edit keeps what was typed.
+TEST(TextEditLookup, SearchingOnTakesTheFoundItemsLetterCaseInTheListStyles)
+{
+    using S = TcxEditEditingStyle;
+    const struct {
+        S style;
+        std::vector<const char*> texts;  // after the first search, then after each search on
+    } cases[] = {
+        {S::esEditList, {"Ap", "AP", "ap", "Ap"}},
+        {S::esFixedList, {"Ap", "AP", "ap", "Ap"}},
+        {S::esEdit, {"aP", "aP", "aP", "aP"}},
+    };
+    for (const auto& c : cases) {
+        Owner owner;
+        owner.items = {"Apple", "APRICOT", "apex", "Banana"};
+        owner.style = c.style;
+        TcxCustomTextEditLookupData data(owner);
+        for (size_t i = 0; i < c.texts.size(); ++i) {
+            QString text = "aP", tail;
+            ASSERT_TRUE(data.Locate(text, tail, i > 0)) << int(c.style) << " search " << i;
+            EXPECT_EQ(text.toStdString(), c.texts[i]) << int(c.style) << " search " << i;
+            EXPECT_EQ(data.CurrentKey(), int(i % 3)) << int(c.style) << " search " << i;
+        }
+    }
+}
+
 TEST(TextEditLookup, MoveCurrentItem)
 {
     struct Case {

@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -511,6 +512,48 @@ TEST_F(RadioGroupTest, ItemIndexAndValues)
     EXPECT_EQ(group->ItemIndex(), 3);
 }
 
+struct ItemsChange {
+    const char* name;
+    int clicked;
+    std::function<void(TcxRadioGroupItems&)> change;
+    int expectedIndex;
+    Variant expectedValue;
+};
+
+void PrintTo(const ItemsChange& c, std::ostream* os) { *os << c.name; }
+
+const ItemsChange kItemsChanges[] = {
+    {"CheckedLastItemDeleted", 4, [](TcxRadioGroupItems& items) { items.Delete(4); }, 3, Variant(QStringLiteral("Gas"))},
+    {"TwoLastItemsDeleted", 4,
+     [](TcxRadioGroupItems& items) {
+         items.Delete(4);
+         items.Delete(3);
+     },
+     2, Variant(QStringLiteral("Premium"))},
+    {"AnItemAfterTheCheckedOneDeleted", 1, [](TcxRadioGroupItems& items) { items.Delete(4); }, 1,
+     Variant(QStringLiteral("Super"))},
+    {"ItemsCleared", 2, [](TcxRadioGroupItems& items) { items.Clear(); }, -1, Variant::Null()},
+};
+
+class RadioGroupItemsChange : public RadioGroupTest, public ::testing::WithParamInterface<ItemsChange> {};
+
+// Items deleted or cleared under a checked button: the check moves to what is left, and the
+// value follows the check.
+TEST_P(RadioGroupItemsChange, TheCheckAndTheValueFollow)
+{
+    const ItemsChange& c = GetParam();
+    QTest::mouseClick(Button(c.clicked), Qt::LeftButton, {}, QPoint(8, Button(c.clicked)->Height() / 2));
+    ASSERT_EQ(group->ItemIndex(), c.clicked);
+    c.change(group->Properties().Items());
+    EXPECT_EQ(group->ItemIndex(), c.expectedIndex);
+    EXPECT_EQ(group->EditValue(), c.expectedValue);
+    ASSERT_EQ(group->ButtonCount(), group->Properties().Items().Count());
+    for (int i = 0; i < group->ButtonCount(); ++i) EXPECT_EQ(Button(i)->Checked(), i == c.expectedIndex) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, RadioGroupItemsChange, ::testing::ValuesIn(kItemsChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RadioGroupTest, AltAcceleratorFocusesTheCheckedButton)
 {
     auto box = CreateHeld<TcxCheckBox>(form.get());
@@ -536,6 +579,18 @@ TEST_F(RadioGroupTest, TabEntersAtTheCheckedButton)
     QApplication::processEvents();
     EXPECT_EQ(FocusedIndex(), 3);
     EXPECT_EQ(group->ItemIndex(), 3);
+}
+
+TEST_F(RadioGroupTest, TabEntersAtTheFirstButtonWhileNoneIsChecked)
+{
+    auto box = CreateHeld<TcxCheckBox>(form.get());
+    box->SetBounds(10, 150, 100, 21);
+    ASSERT_EQ(group->ItemIndex(), -1);
+    box->SetFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(FocusedIndex(), 0);
 }
 
 TEST_F(RadioGroupTest, ReadOnlyRefusesChecks)

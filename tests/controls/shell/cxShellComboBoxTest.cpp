@@ -10,11 +10,14 @@
 #include "DropDownTestSupport.h"
 #include "EditTestSupport.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -190,6 +193,40 @@ TEST_F(ShellComboBoxTest, EscapeClosesWithoutChangingTheValue)
     EXPECT_EQ(StoredText(), "music");
     EXPECT_EQ(Line()->text(), "music");
     EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/music")));
+}
+
+// A folder chosen in the popup is taken however the popup closes, but by Escape: Enter, F4 and
+// the editor's own drop-down button apply it.
+TEST_F(ShellComboBoxTest, ClosingThePopupAppliesTheChosenFolderUnlessEscaped)
+{
+    const auto buttonCenter = [this] {
+        const TRect b = combo->EditViewInfo().ButtonsInfo.at(0)->Bounds;
+        return QPoint((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> close;
+        const char* stored;
+    } ways[] = {
+        {"Enter", [this] { QTest::keyClick(PopupView(), Qt::Key_Return); }, "docs"},
+        {"F4", [this] { QTest::keyClick(PopupView(), Qt::Key_F4); }, "docs"},
+        {"the drop-down button", [&] { QTest::mouseClick(combo, Qt::LeftButton, {}, buttonCenter()); }, "docs"},
+        {"Escape", [this] { QTest::keyClick(PopupView(), Qt::Key_Escape); }, "music"},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+        Focus();
+        Open();
+        ASSERT_TRUE(PopupRow("data/docs").isValid());
+        way.close();
+        WaitClosed();
+        EXPECT_EQ(StoredText(), way.stored);
+        EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl(QStringLiteral("data/") + way.stored)));
+        // The press that closed the popup does not open it again.
+        QApplication::processEvents();
+        EXPECT_FALSE(combo->IsPopupOpen());
+    }
 }
 
 TEST_F(ShellComboBoxTest, ClickingAFolderInThePopupChoosesIt)

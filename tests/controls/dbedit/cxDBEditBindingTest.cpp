@@ -1,0 +1,125 @@
+// A text editor bound to a field of a memory dataset, typed into as a user does: what the field
+// allows decides what the editor takes.
+#include "controls/dbedit/cxDBEdit.h"
+#include "controls/edit/cxTextEdit.h"
+
+#include "platform/ApplicationCore.h"
+#include "platform/Forms.h"
+#include "platform/db/MemDS.h"
+
+#include "LookupTestSupport.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace cx;
+using namespace platform;
+
+namespace {
+
+// A text editor with the data-aware binding, as the library's data-aware editors have it.
+class TBoundTextEdit : public TcxTextEdit {
+    PLATFORM_CLASS(TBoundTextEdit, TcxTextEdit)
+public:
+    TcxDBEditDataBinding& DBDataBinding() const { return static_cast<TcxDBEditDataBinding&>(DataBinding()); }
+    TcxEditDataBindingClass DataBindingClass() const override { return TcxDBEditDataBinding::StaticClass(); }
+
+protected:
+    using TcxTextEdit::TcxTextEdit;
+};
+
+struct BoundCase {
+    const char* name;
+    bool wide;            // the field is a wide-string field
+    int size;             // the field's size
+    bool dataSetReadOnly;
+    bool fieldReadOnly;
+    const char* typed;
+    const char* shown;    // the editor's text afterwards
+    const char* stored;   // the field's value after leaving the editor
+};
+
+void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
+
+const BoundCase kBoundCases[] = {
+    {"StringFieldStopsAtItsSize", false, 5, false, false, "abcdefgh", "abcde", "abcde"},
+    {"WideStringFieldStopsAtItsSize", true, 5, false, false, "abcdefgh", "abcde", "abcde"},
+    {"WideStringFieldOfOneCharacter", true, 1, false, false, "xyz", "x", "x"},
+    {"ReadOnlyDataSetTakesNoKey", false, 10, true, false, "xyz", "old", "old"},
+    {"ReadOnlyWideStringDataSetTakesNoKey", true, 10, true, false, "xyz", "old", "old"},
+    {"ReadOnlyFieldTakesNoKey", false, 10, false, true, "xyz", "old", "old"},
+};
+
+class BoundTextEdit : public ::testing::TestWithParam<BoundCase> {
+protected:
+    void SetUp() override
+    {
+        const BoundCase& c = GetParam();
+        TStringField* field = c.wide ? ds.AddField<TWideStringField>(QStringLiteral("NAME"))
+                                     : ds.AddField<TStringField>(QStringLiteral("NAME"));
+        field->SetSize(c.size);
+        ds.AddField<TIntegerField>(QStringLiteral("ID"));
+        source.SetDataSet(&ds);
+        ds.CreateDataSet();
+        ds.AppendRecord({Variant(QStringLiteral("old").left(c.size)), Variant(1)});
+        ds.SetReadOnly(c.dataSetReadOnly);
+        field->SetReadOnly(c.fieldReadOnly);
+        previousReporter = SetExceptionReporter(
+            [this](const std::string& className, const std::string& message) { reports.push_back(className + ": " + message); });
+
+        form = std::make_unique<TForm>();
+        form->SetBounds(100, 100, 300, 120);
+        edit = CreateHeld<TBoundTextEdit>(form.get());
+        edit->SetBounds(10, 10, 200, 21);
+        edit->DBDataBinding().SetDataSource(&source);
+        edit->DBDataBinding().SetDataField(QStringLiteral("NAME"));
+        other = CreateHeld<TcxTextEdit>(form.get());
+        other->SetBounds(10, 60, 100, 21);
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        SetExceptionReporter(previousReporter);
+    }
+    QLineEdit* Line() const { return edit->InnerLineEdit()->LineEdit(); }
+
+    lookuptest::LookupUnits units;
+    TMemDataSet ds;
+    TDataSource source;
+    std::unique_ptr<TForm> form;
+    TBoundTextEdit* edit = nullptr;
+    TcxTextEdit* other = nullptr;
+    std::vector<std::string> reports;
+    ExceptionReporter previousReporter;
+};
+
+TEST_P(BoundTextEdit, TakesWhatTheFieldAllowsAndNoMore)
+{
+    const BoundCase& c = GetParam();
+    Line()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    Line()->selectAll();
+    QTest::keyClicks(Line(), QString::fromLatin1(c.typed));
+    EXPECT_EQ(Line()->text().toStdString(), c.shown);
+    other->InnerLineEdit()->LineEdit()->setFocus();
+    QApplication::processEvents();
+    if (ds.State() == dsEdit) ds.Post();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), c.stored);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, BoundTextEdit, ::testing::ValuesIn(kBoundCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
