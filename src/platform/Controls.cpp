@@ -85,6 +85,35 @@ TControl* RefocusControl(const QWidget* window) { return RememberedControl(windo
 
 void SetRefocusControl(QWidget* window, TControl* control) { RememberControl(window, kRefocusControl, control); }
 
+// The mouse press that took the focus from a control whose exit then failed goes nowhere, and
+// neither does its release: what is under the pointer would act on the value the control refused.
+class FailedExitClickEater : public QObject {
+public:
+    FailedExitClickEater(QWidget* window, QWidget* keeper) : QObject(window), m_window(window), m_keeper(keeper)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* e) override
+    {
+        const QEvent::Type type = e->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+            type != QEvent::MouseButtonDblClick)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (!widget || !m_window || widget->window() != m_window) return false;
+        if (m_keeper && (widget == m_keeper || m_keeper->isAncestorOf(widget))) return false;
+        if (type == QEvent::MouseButtonRelease && QGuiApplication::mouseButtons() == Qt::NoButton) deleteLater();
+        e->accept();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_keeper;
+};
+
 }  // namespace
 
 QCursor CursorShape(TCursor id)
@@ -506,6 +535,7 @@ bool TControl::PerformExit()
     // and until then the window sends no enter or exit notices, so that this control never left
     // and the one the focus visits meanwhile never enters.
     SetRefocusControl(window(), this);
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) new FailedExitClickEater(window(), this);
     QMetaObject::invokeMethod(this, [this] { TakeFocusBack(); }, Qt::QueuedConnection);
     return false;
 }

@@ -188,20 +188,18 @@ public:
         const QScopedValueRollback quiet(m_edit.m_quietSelection, true);
         m_edit.ShowDisplayValue(Variant(text));
     }
+    // The mode's own steps in the line edit, each a step of the editor's session.
     void NativeInsert(const QString& text) override
     {
-        const QScopedValueRollback quiet(m_edit.m_quietSelection, true);
-        if (Line()) Line()->insert(text);
+        MaskStep([this, &text] { Line()->insert(text); });
     }
     void NativeBackspace() override
     {
-        const QScopedValueRollback quiet(m_edit.m_quietSelection, true);
-        if (Line()) Line()->backspace();
+        MaskStep([this] { Line()->backspace(); });
     }
     void NativeDelete() override
     {
-        const QScopedValueRollback quiet(m_edit.m_quietSelection, true);
-        if (Line()) Line()->del();
+        MaskStep([this] { Line()->del(); });
     }
     void Beep() override { platform::Beep(); }
     bool ShiftPressed() const override { return m_edit.m_shiftPressed; }
@@ -218,6 +216,11 @@ public:
 
 private:
     QLineEdit* Line() const { return m_edit.InnerLineEdit() ? m_edit.InnerLineEdit()->LineEdit() : nullptr; }
+    void MaskStep(const std::function<void()>& step)
+    {
+        const QScopedValueRollback quiet(m_edit.m_quietSelection, true);
+        if (Line()) m_edit.EditSession().ApplyNative(TcxEditOrigin::eoMask, step);
+    }
     TcxCustomMaskEdit& m_edit;
 };
 

@@ -429,10 +429,17 @@ void TcxCustomInnerTextEdit::WndProc(platform::TMessage& message)
     if (m_owner) m_owner->ObserveInnerEditMessage(message);
     if (m_owner && m_owner->HandleInnerMenuShortCut(message)) return;
     if (m_owner && message.Msg == platform::WM_KEYDOWN) {
+        const TcxCustomInnerTextEditPrevState before = SaveInnerEditState(true);
         // The line edit's own editing keys (Backspace, Delete and their word forms): a step of the
         // session, signalled once.
         m_owner->EditSession().ApplyNative(TcxEditOrigin::eoTyped,
                                            [this, &message] { platform::TCustomEdit::WndProc(message); });
+        // A key that did nothing here is the host's (Left at the start moves a grid's cell).
+        if (message.WParam != 0 && m_owner && m_owner->OnAfterKeyDown && !InnerEditStateChanged(before)) {
+            auto key = std::uint16_t(message.WParam);
+            m_owner->OnAfterKeyDown(m_owner, key, platform::KeyDataToShiftState(message.LParam));
+            message.WParam = key;
+        }
         return;
     }
     platform::TCustomEdit::WndProc(message);
@@ -566,6 +573,26 @@ void TcxCustomTextEditViewData::PrepareSelectionColors(TcxCustomTextEditViewInfo
         viewInfo.SelBackgroundColor = SelBackgroundColor;
         viewInfo.SelTextColor = SelTextColor != clDefault ? SelTextColor : inverse(SelBackgroundColor);
     }
+}
+
+// ---- view info ------------------------------------------------------------------------------
+
+bool TcxCustomTextEditViewInfo::HintAt(const TPoint& p, QString& text, TRect& rect) const
+{
+    const TPoint local{p.X - Origin.X, p.Y - Origin.Y};
+    auto* edit = dynamic_cast<TcxCustomTextEdit*>(Edit);
+    // A password is no hint.
+    if (edit && TextRect.Contains(local) && edit->TextProperties().EchoMode() == TcxEditEchoMode::eemNormal) {
+        const QString shown = InnerEditShowsText ? edit->Text() : Text;
+        const QFontMetrics metrics(edit->CurrentEditStyle().DisplayFont().ToQFont());
+        if (metrics.horizontalAdvance(shown) > TextRect.Width()) {
+            text = shown;
+            rect = {TextRect.Left + Origin.X, TextRect.Top + Origin.Y, TextRect.Right + Origin.X,
+                    TextRect.Bottom + Origin.Y};
+            return true;
+        }
+    }
+    return TcxCustomEditViewInfo::HintAt(p, text, rect);
 }
 
 // ---- properties -----------------------------------------------------------------------------
@@ -961,6 +988,16 @@ void TcxCustomTextEdit::TypeText(const QString& text, TcxEditOrigin origin)
     EditSession().Apply(change);
 }
 
+void TcxCustomTextEdit::ReplaceDisplayText(const QString& text)
+{
+    TcxEditChange change;
+    change.Length = int(CurrentDisplayText().size());
+    change.Text = text;
+    change.Origin = TcxEditOrigin::eoTyped;
+    change.PermissionSettled = true;
+    EditSession().Apply(change);
+}
+
 bool TcxCustomTextEdit::SessionApplyRules(const TcxEditChange& change, TcxEditOutcome& outcome)
 {
     if (!change.ByUser()) {
@@ -1134,9 +1171,8 @@ void TcxCustomTextEdit::LookupKeyChanged()
     if (m_lookupTextLock && m_findSelection) return;
     const QString text = m_lookupData->DisplayTextOfKey(m_lookupData->CurrentKey());
     if (text == CurrentDisplayText() || !TryBeginEditing()) return;
-    ShowDisplayValue(Variant(text));
+    ReplaceDisplayText(text);
     SelectWholeText();
-    HandleContentChange();
 }
 
 void TcxCustomTextEdit::SetItemIndex(int index)

@@ -31,6 +31,15 @@ struct TcxSpellCheckerAutoCorrectWordInfo {
     int CaretPosition = 0;  // where the caret goes afterwards
 };
 
+// The inner edit before a key or character was processed, so that afterwards it can tell
+// whether anything happened.
+struct TcxCustomInnerTextEditPrevState {
+    bool TextSaved = false;
+    QString Text;
+    int SelLength = 0;
+    int SelStart = 0;
+};
+
 // What the text editor asks of its inner edit beyond the framework's inner-edit operations.
 // Selection and caret are UTF-16 units.
 class IcxInnerTextEdit : public IcxCustomInnerEdit {
@@ -54,6 +63,22 @@ public:
     virtual void NativeUndo() = 0;
     // An input-method composition is running (its preedit is not text yet).
     virtual bool CompositionActive() const = 0;
+    // A snapshot of the selection, and of the text when `withText`.
+    virtual TcxCustomInnerTextEditPrevState SaveInnerEditState(bool withText) const
+    {
+        TcxCustomInnerTextEditPrevState state;
+        state.TextSaved = withText;
+        if (withText) state.Text = const_cast<IcxInnerTextEdit*>(this)->ReadInnerValue().ToString();
+        state.SelStart = SelStart();
+        state.SelLength = SelLength();
+        return state;
+    }
+    // The selection, or the text when it was saved, differs from the snapshot.
+    virtual bool InnerEditStateChanged(const TcxCustomInnerTextEditPrevState& state) const
+    {
+        if (state.SelStart != SelStart() || state.SelLength != SelLength()) return true;
+        return state.TextSaved && state.Text != const_cast<IcxInnerTextEdit*>(this)->ReadInnerValue().ToString();
+    }
 };
 
 // The line edit of a text editor. Its keys reach the editor first (the editor may consume
@@ -400,6 +425,9 @@ public:
 
     // Text typed by the user over the selection, through the session with its rules.
     void TypeText(const QString& text, TcxEditOrigin origin = TcxEditOrigin::eoTyped);
+    // The whole text replaced by a step of the user's (a spin, a list key) that asked for the
+    // editing permission already: through the session, signalled once.
+    void ReplaceDisplayText(const QString& text);
 
     // ---- virtual operations
     // The text that results from inserting `text` over the selection (over the range of the

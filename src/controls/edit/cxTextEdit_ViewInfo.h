@@ -36,6 +36,8 @@ public:
     void MoveBy(int dx, int dy) override;
     void PaintCore(TcxCanvas& canvas) override;
     int NativeBorderMode() const override;
+    // Over a text that does not fit its rectangle the hint is the text.
+    bool HintAt(const TPoint& p, QString& text, TRect& rect) const override;
 };
 
 }  // namespace cx

@@ -545,9 +545,8 @@ bool TcxCustomSpinEdit::Spin(int button)
         ChangeEditValue(next);
         return CurrentDisplayText() != before;
     }
-    ShowDisplayValue(Variant(properties.NumberText(next)));
+    ReplaceDisplayText(properties.NumberText(next));
     if (CurrentDisplayText() == before) return false;
-    HandleContentChange();
     if (InnerTextEdit()) InnerTextEdit()->SetCaretPosition(int(CurrentDisplayText().size()));
     return true;
 }

@@ -8,6 +8,7 @@
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxTextEdit.h"
 
+#include "platform/ApplicationCore.h"
 #include "platform/Forms.h"
 
 #include <QApplication>
@@ -18,10 +19,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -315,3 +319,97 @@ TEST_F(TextInputTest, AFixedListTakesNoTextThatIsNoItem)
 
 }  // namespace
 
+namespace {
+
+// In place, a key that changes neither the text nor the selection of the line edit (Left at the
+// start, Right at the end) goes on to the host, as a grid needs to move to the next cell.
+TEST_F(TextInputTest, InPlaceKeysThatChangeNothingReachTheHost)
+{
+    auto* host = new TCustomControl(form.get());
+    host->SetBounds(0, 40, 200, 40);
+    auto* cell = CreateHeld<TcxTextEdit>(host, true);
+    cell->SetBounds(10, 5, 100, 19);
+    std::vector<std::uint16_t> forwarded;
+    cell->OnAfterKeyDown = [&](TObject*, std::uint16_t& key, TShiftState) { forwarded.push_back(key); };
+    cell->SetEditValue(Variant(QStringLiteral("ab")));
+    TcxCustomEditData* data = nullptr;
+    cell->ActivateInplace(data);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LineOf(cell)->hasFocus(); }));
+    struct Step {
+        Qt::Key key;
+        int caretAfter;
+        bool reachesHost;
+    };
+    const Step steps[] = {
+        {Qt::Key_Home, 0, false}, {Qt::Key_Left, 0, true},  {Qt::Key_Right, 1, false},
+        {Qt::Key_End, 2, false},  {Qt::Key_Right, 2, true}, {Qt::Key_Left, 1, false},
+    };
+    for (const Step& step : steps) {
+        forwarded.clear();
+        QTest::keyClick(LineOf(cell), step.key);
+        EXPECT_EQ(LineOf(cell)->cursorPosition(), step.caretAfter) << step.key;
+        const bool reached = std::find(forwarded.begin(), forwarded.end(), VirtualKeyFromQt(step.key, {})) !=
+                             forwarded.end();
+        EXPECT_EQ(reached, step.reachesHost) << step.key;
+    }
+    delete data;
+}
+
+// Over a text too long for the editor the tooltip shows the whole text; over one that fits, none.
+TEST_F(TextInputTest, AClippedTextIsItsOwnHint)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->SetBounds(10, 10, 60, 21);
+    const QString longText = QStringLiteral("a text far too long for this editor");
+    // The text that fits first: a tooltip hidden goes away only after a while.
+    for (const bool fits : {true, false}) {
+        edit->SetText(fits ? QStringLiteral("ab") : longText);
+        QApplication::processEvents();
+        QToolTip::hideText();
+        const QPoint at(10, 8);
+        QHelpEvent help(QEvent::ToolTip, at, LineOf(edit)->mapToGlobal(at));
+        QApplication::sendEvent(LineOf(edit), &help);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), fits ? QString() : longText) << fits;
+    }
+    QToolTip::hideText();
+}
+
+}  // namespace
+
+namespace {
+
+// The editor refuses what was typed and keeps the focus: the click that tried to take the focus
+// away does not reach the button, which would act on the old value; once the text is valid the
+// same click goes through with the new value.
+TEST_F(TextInputTest, AClickPastAnInvalidInputDoesNotReachTheOtherControl)
+{
+    std::vector<std::string> reports;
+    const ExceptionReporter previous = SetExceptionReporter(
+        [&](const std::string&, const std::string& message) { reports.push_back(message); });
+    auto* edit = Make<TcxTextEdit>();
+    edit->SetText("old");
+    edit->Properties().OnValidate = [](TObject*, Variant& value, QString& errorText, bool& error) {
+        error = value.ToString() == "bad";
+        if (error) errorText = QStringLiteral("Not that");
+    };
+    auto* save = new QPushButton(QStringLiteral("Save"), form.get());
+    save->setGeometry(200, 10, 80, 25);
+    save->show();
+    std::vector<QString> saved;
+    QObject::connect(save, &QPushButton::clicked, [&] { saved.push_back(edit->EditValue().ToString()); });
+    FocusOn(LineOf(edit));
+    QTest::keyClick(LineOf(edit), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(LineOf(edit), "bad");
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return LineOf(edit)->hasFocus() && !edit->FocusNoticesHeld(); }, 3000));
+    EXPECT_TRUE(saved.empty());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "Not that");
+    QTest::keyClick(LineOf(edit), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(LineOf(edit), "good");
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(saved, std::vector<QString>{QStringLiteral("good")});
+    SetExceptionReporter(previous);
+}
+
+}  // namespace
