@@ -1,4 +1,5 @@
 #include "LookupTestSupport.h"
+#include "TestSupport.h"
 
 #include "platform/Forms.h"
 
@@ -100,6 +101,7 @@ TEST(EditRepositoryItems, AShellComboBoxOnAnItemFiltersFoldersByItsOwnFilterThen
     TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
     ASSERT_NE(tree.RootNode(), nullptr);
     tree.SetExpanded(tree.RootNode(), true);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !tree.Busy(); }));  // the level comes from the worker
     QStringList shown;
     for (int i = 0; i < tree.RootNode()->ChildCount(); ++i) shown << tree.RootNode()->Child(i)->Text;
     EXPECT_EQ(shown, QStringList{"c"});
