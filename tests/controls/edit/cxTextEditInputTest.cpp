@@ -179,7 +179,7 @@ TEST_F(TextInputTest, ProgramTextIsHeldAsItIsShown)
 // accent with its letter) types all of them, as into a bare line edit; also in an upper-case editor.
 TEST_F(TextInputTest, AKeyTypesItsWholeText)
 {
-    const char* texts[] = {"\xF0\x9F\x98\x80", "\xC2\xB4" "a", "x\xF0\x9D\x84\x9Ey"};
+    const char* texts[] = {"\xF0\x9F\x98\x80", "\u00B4a", "x\xF0\x9D\x84\x9Ey"};
     for (const char* utf8 : texts) {
         const QString text = QString::fromUtf8(utf8);
         auto* edit = Make<TcxTextEdit>();
