@@ -76,7 +76,7 @@ void TcxLookupDBGridColumn::Assign(const TPersistent* source)
 
 std::unique_ptr<TcxCustomEditDefaultValuesProvider> TcxLookupDBGridColumn::NewDefaultValuesProvider() const
 {
-    auto provider = std::make_unique<TcxCustomDBEditDefaultValuesProvider>();
+    auto provider = std::make_unique<TcxLookupDBGridDefaultValuesProvider>(this);
     provider->SetLinkedField(Field());
     return provider;
 }

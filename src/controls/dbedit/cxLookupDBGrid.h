@@ -12,6 +12,18 @@ namespace cx {
 
 class TcxCustomLookupDBGrid;
 
+// A DB column's defaults come from its field, except that its display format counts as defined
+// when the data keeps the column's text.
+class TcxLookupDBGridDefaultValuesProvider : public TcxCustomDBEditDefaultValuesProvider {
+    PLATFORM_CLASS(TcxLookupDBGridDefaultValuesProvider, TcxCustomDBEditDefaultValuesProvider)
+public:
+    explicit TcxLookupDBGridDefaultValuesProvider(const TcxLookupGridColumn* column = nullptr) : m_column(column) {}
+    bool HasDisplayFormat(bool) const override { return m_column && m_column->IsTextStored(); }
+
+private:
+    const TcxLookupGridColumn* m_column;  // the owning column
+};
+
 class TcxLookupDBGridColumn : public TcxLookupGridColumn {
     PLATFORM_CLASS(TcxLookupDBGridColumn, TcxLookupGridColumn)
 public:

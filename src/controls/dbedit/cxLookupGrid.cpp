@@ -147,7 +147,15 @@ TcxCustomEditDefaultValuesProvider& TcxLookupGridColumn::DefaultValuesProvider()
 
 std::unique_ptr<TcxCustomEditDefaultValuesProvider> TcxLookupGridColumn::NewDefaultValuesProvider() const
 {
-    return std::make_unique<TcxCustomEditDefaultValuesProvider>();
+    return std::make_unique<TcxLookupGridDefaultValuesProvider>(this);
+}
+
+bool TcxLookupGridColumn::IsTextStored() const
+{
+    TcxCustomLookupGrid* grid = Grid();
+    if (!grid) return false;
+    TcxCustomDataController& data = grid->DataController();
+    return Index() < data.ItemCount() && data.IsItemTextStored(Index());
 }
 
 TcxValueTypeClass TcxLookupGridColumn::ColumnValueTypeClass() const
