@@ -367,7 +367,7 @@ TcxCustomLookupGrid::~TcxCustomLookupGrid()
 void TcxCustomLookupGrid::AfterConstruction()
 {
     TcxControl::AfterConstruction();
-    m_columns = std::make_unique<TcxLookupGridColumns>(this, GridColumnClass());
+    m_columns = NewGridColumns();
     m_options = NewGridOptions();
     m_painter = NewGridPainter();
     m_viewInfo = NewGridViewInfo();
@@ -379,6 +379,11 @@ void TcxCustomLookupGrid::AfterConstruction()
 std::unique_ptr<TcxCustomDataController> TcxCustomLookupGrid::NewGridDataController()
 {
     return TcxCustomDataController::Create<TcxLookupGridDataController>(this);
+}
+
+std::unique_ptr<TcxLookupGridColumns> TcxCustomLookupGrid::NewGridColumns()
+{
+    return std::make_unique<TcxLookupGridColumns>(this, GridColumnClass());
 }
 
 std::unique_ptr<TcxLookupGridOptions> TcxCustomLookupGrid::NewGridOptions()

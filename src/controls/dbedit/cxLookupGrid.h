@@ -422,6 +422,7 @@ protected:
     // The data controller of the grid's kind, made by AfterConstruction.
     virtual std::unique_ptr<TcxCustomDataController> NewGridDataController();
     virtual std::unique_ptr<TcxLookupGridOptions> NewGridOptions();
+    virtual std::unique_ptr<TcxLookupGridColumns> NewGridColumns();
     virtual std::unique_ptr<TcxLookupGridViewInfo> NewGridViewInfo() { return std::make_unique<TcxLookupGridViewInfo>(this); }
     virtual std::unique_ptr<TcxLookupGridPainter> NewGridPainter() { return std::make_unique<TcxLookupGridPainter>(this); }
 

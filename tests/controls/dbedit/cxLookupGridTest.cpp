@@ -119,6 +119,13 @@ TEST_F(LookupGridTest, AColumnsDisplayFormatFollowsTheStoredTextOfItsItem)
             EXPECT_EQ(provider.HasDisplayFormat(true), stored) << index;
         }
     }
+    // The typed collection finds and adds dataset-bound columns.
+    TcxLookupDBGridColumns& columns = grid->DBColumns();
+    EXPECT_EQ(columns.ColumnByFieldName(QStringLiteral("qty")), columns.Column(1));
+    TcxLookupDBGridColumn* added = columns.AddColumn();
+    added->SetFieldName(QStringLiteral("ID"));
+    EXPECT_EQ(columns.ColumnByFieldName(QStringLiteral("id")), added);
+    EXPECT_EQ(added->Field(), items->FindField("ID"));
 }
 
 TEST_F(LookupGridTest, HeaderClicksSortTheRows)
