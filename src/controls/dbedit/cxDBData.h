@@ -402,6 +402,10 @@ public:
 
     void Assign(const platform::TPersistent* source) override;
     void ResetToDefaults() override;
+    // The base's properties and the filter-text options: "AutoDataSetFilter", "DateTimeFormat",
+    // "IgnoreOrigin", "SupportedLike" and "TranslateBetween"/"TranslateIn"/"TranslateLike" (the
+    // base's BETWEEN/IN/LIKE expansion switches), each when it differs from its default.
+    void DefineProperties(platform::TFiler& filer) override;
     bool IsFiltering() const override;
     void TakeEvents(const TcxFilterCriteria& source) override;
     void AdjustValueText(TcxFilterCriteriaItem* item, const Variant& value, QString& text) override;

@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <functional>
 
 namespace cx {
 
@@ -279,6 +280,25 @@ void TcxDBDataFilterCriteria::Assign(const TPersistent* source)
         SetAutoDataSetFilter(db->m_autoDataSetFilter);
         SetIgnoreOrigin(db->m_ignoreOrigin);
     }
+}
+
+void TcxDBDataFilterCriteria::DefineProperties(platform::TFiler& filer)
+{
+    TcxDataFilterCriteria::DefineProperties(filer);
+    const auto defineFlag = [&filer](const char* name, bool value, bool defaultValue, std::function<void(bool)> set) {
+        filer.DefineProperty(
+            QString::fromLatin1(name), [set](platform::TReader& r) { set(r.ReadBoolean()); },
+            [value](platform::TWriter& w) { w.WriteBoolean(value); }, value != defaultValue);
+    };
+    defineFlag("AutoDataSetFilter", m_autoDataSetFilter, false, [this](bool v) { SetAutoDataSetFilter(v); });
+    filer.DefineProperty(
+        QStringLiteral("DateTimeFormat"), [this](platform::TReader& r) { SetDateTimeFormat(r.ReadString()); },
+        [this](platform::TWriter& w) { w.WriteString(DateTimeFormat()); }, !DateTimeFormat().isEmpty());
+    defineFlag("IgnoreOrigin", m_ignoreOrigin, true, [this](bool v) { SetIgnoreOrigin(v); });
+    defineFlag("SupportedLike", SupportsLike(), true, [this](bool v) { SetSupportsLike(v); });
+    defineFlag("TranslateBetween", ExpandBetween(), false, [this](bool v) { SetExpandBetween(v); });
+    defineFlag("TranslateIn", ExpandIn(), false, [this](bool v) { SetExpandIn(v); });
+    defineFlag("TranslateLike", ExpandLike(), false, [this](bool v) { SetExpandLike(v); });
 }
 
 void TcxDBDataFilterCriteria::TakeEvents(const TcxFilterCriteria& source)

@@ -25,7 +25,7 @@ public:
     explicit TcxLookupComboBoxProperties(platform::TPersistent* owner);
     ~TcxLookupComboBoxProperties() override;
 
-    TcxLookupGridColumns& ListColumns() const { return m_grid->Columns(); }
+    TcxLookupDBGridColumns& ListColumns() const { return m_grid->DBColumns(); }
     // The columns are copied; the display column is clamped to them.
     void SetListColumns(const TcxLookupGridColumns& columns);
     TcxLookupDBGridOptions& ListOptions() const { return m_grid->DBOptions(); }

@@ -76,7 +76,7 @@ void TcxLookupDBGridColumn::Assign(const TPersistent* source)
 
 std::unique_ptr<TcxCustomEditDefaultValuesProvider> TcxLookupDBGridColumn::NewDefaultValuesProvider() const
 {
-    auto provider = std::make_unique<TcxCustomDBEditDefaultValuesProvider>();
+    auto provider = std::make_unique<TcxLookupDBGridDefaultValuesProvider>(this);
     provider->SetLinkedField(Field());
     return provider;
 }
@@ -136,11 +136,16 @@ std::unique_ptr<TcxLookupGridOptions> TcxCustomLookupDBGrid::NewGridOptions()
     return std::make_unique<TcxLookupDBGridOptions>(this);
 }
 
-TcxLookupDBGridColumn* TcxCustomLookupDBGrid::ColumnByFieldName(const QString& name) const
+TcxLookupDBGridColumn* TcxLookupDBGridColumns::ColumnByFieldName(const QString& name) const
 {
-    for (int i = 0; i < Columns().Count(); ++i)
-        if (DBColumn(i)->FieldName().compare(name, Qt::CaseInsensitive) == 0) return DBColumn(i);
+    for (int i = 0; i < Count(); ++i)
+        if (Column(i)->FieldName().compare(name, Qt::CaseInsensitive) == 0) return Column(i);
     return nullptr;
+}
+
+std::unique_ptr<TcxLookupGridColumns> TcxCustomLookupDBGrid::NewGridColumns()
+{
+    return std::make_unique<TcxLookupDBGridColumns>(this, GridColumnClass());
 }
 
 void TcxCustomLookupDBGrid::AddColumnsForFieldNames(const QStringList& names)

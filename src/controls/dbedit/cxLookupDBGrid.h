@@ -12,6 +12,18 @@ namespace cx {
 
 class TcxCustomLookupDBGrid;
 
+// A DB column's defaults come from its field, except that its display format counts as defined
+// when the data keeps the column's text.
+class TcxLookupDBGridDefaultValuesProvider : public TcxCustomDBEditDefaultValuesProvider {
+    PLATFORM_CLASS(TcxLookupDBGridDefaultValuesProvider, TcxCustomDBEditDefaultValuesProvider)
+public:
+    explicit TcxLookupDBGridDefaultValuesProvider(const TcxLookupGridColumn* column = nullptr) : m_column(column) {}
+    bool HasDisplayFormat(bool) const override { return m_column && m_column->IsTextStored(); }
+
+private:
+    const TcxLookupGridColumn* m_column;  // the owning column
+};
+
 class TcxLookupDBGridColumn : public TcxLookupGridColumn {
     PLATFORM_CLASS(TcxLookupDBGridColumn, TcxLookupGridColumn)
 public:
@@ -38,6 +50,17 @@ protected:
 
 private:
     TcxDBDataController* DBController() const;
+};
+
+// The columns of a dataset-bound grid, typed.
+class TcxLookupDBGridColumns : public TcxLookupGridColumns {
+    PLATFORM_CLASS(TcxLookupDBGridColumns, TcxLookupGridColumns)
+public:
+    using TcxLookupGridColumns::TcxLookupGridColumns;
+    TcxLookupDBGridColumn* Column(int index) const { return static_cast<TcxLookupDBGridColumn*>(Items(index)); }
+    TcxLookupDBGridColumn* AddColumn() { return static_cast<TcxLookupDBGridColumn*>(Add()); }
+    // The first column bound to the field name (compared without case); nullptr without one.
+    TcxLookupDBGridColumn* ColumnByFieldName(const QString& name) const;
 };
 
 class TcxLookupDBGridOptions : public TcxLookupGridOptions {
@@ -69,9 +92,9 @@ class TcxCustomLookupDBGrid : public TcxCustomLookupGrid {
 public:
     TcxDBDataController& DBDataController() const { return static_cast<TcxDBDataController&>(DataController()); }
     TcxLookupDBGridOptions& DBOptions() const { return static_cast<TcxLookupDBGridOptions&>(Options()); }
-    TcxLookupDBGridColumn* DBColumn(int index) const { return static_cast<TcxLookupDBGridColumn*>(Columns().Column(index)); }
-    // The first column bound to the field name (compared without case); nullptr without one.
-    TcxLookupDBGridColumn* ColumnByFieldName(const QString& name) const;
+    TcxLookupDBGridColumns& DBColumns() const { return static_cast<TcxLookupDBGridColumns&>(Columns()); }
+    TcxLookupDBGridColumn* DBColumn(int index) const { return DBColumns().Column(index); }
+    TcxLookupDBGridColumn* ColumnByFieldName(const QString& name) const { return DBColumns().ColumnByFieldName(name); }
 
     platform::TDataSource* DataSource() const { return DBDataController().LinkedDataSource(); }
     void SetDataSource(platform::TDataSource* value) { DBDataController().SetLinkedDataSource(value); }
@@ -92,6 +115,7 @@ protected:
     using TcxCustomLookupGrid::TcxCustomLookupGrid;
     std::unique_ptr<TcxCustomDataController> NewGridDataController() override;
     std::unique_ptr<TcxLookupGridOptions> NewGridOptions() override;
+    std::unique_ptr<TcxLookupGridColumns> NewGridColumns() override;
     void FillScrollBarsParameters() override;
     void ScrollContent(TScrollBarKind kind, TScrollCode code, int& position) override;
 };

@@ -147,7 +147,15 @@ TcxCustomEditDefaultValuesProvider& TcxLookupGridColumn::DefaultValuesProvider()
 
 std::unique_ptr<TcxCustomEditDefaultValuesProvider> TcxLookupGridColumn::NewDefaultValuesProvider() const
 {
-    return std::make_unique<TcxCustomEditDefaultValuesProvider>();
+    return std::make_unique<TcxLookupGridDefaultValuesProvider>(this);
+}
+
+bool TcxLookupGridColumn::IsTextStored() const
+{
+    TcxCustomLookupGrid* grid = Grid();
+    if (!grid) return false;
+    TcxCustomDataController& data = grid->DataController();
+    return Index() < data.ItemCount() && data.IsItemTextStored(Index());
 }
 
 TcxValueTypeClass TcxLookupGridColumn::ColumnValueTypeClass() const
@@ -359,7 +367,7 @@ TcxCustomLookupGrid::~TcxCustomLookupGrid()
 void TcxCustomLookupGrid::AfterConstruction()
 {
     TcxControl::AfterConstruction();
-    m_columns = std::make_unique<TcxLookupGridColumns>(this, GridColumnClass());
+    m_columns = NewGridColumns();
     m_options = NewGridOptions();
     m_painter = NewGridPainter();
     m_viewInfo = NewGridViewInfo();
@@ -371,6 +379,11 @@ void TcxCustomLookupGrid::AfterConstruction()
 std::unique_ptr<TcxCustomDataController> TcxCustomLookupGrid::NewGridDataController()
 {
     return TcxCustomDataController::Create<TcxLookupGridDataController>(this);
+}
+
+std::unique_ptr<TcxLookupGridColumns> TcxCustomLookupGrid::NewGridColumns()
+{
+    return std::make_unique<TcxLookupGridColumns>(this, GridColumnClass());
 }
 
 std::unique_ptr<TcxLookupGridOptions> TcxCustomLookupGrid::NewGridOptions()

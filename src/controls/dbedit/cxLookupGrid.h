@@ -67,6 +67,8 @@ public:
     TcxCustomEditProperties& Properties() const { return EffectiveRepositoryItem()->Properties(); }
     // Made on first use, of the class the column's kind wants.
     TcxCustomEditDefaultValuesProvider& DefaultValuesProvider() const;
+    // Whether the grid's data controller keeps this column's display text (no grid: false).
+    bool IsTextStored() const;
 
     void Assign(const platform::TPersistent* source) override;
     QString DisplayName() const override { return Caption(); }
@@ -105,6 +107,17 @@ private:
     TcxEditRepositoryItem* m_repositoryItem = nullptr;
     mutable std::unique_ptr<TcxEditRepositoryItem> m_ownTextItem;
     mutable std::unique_ptr<TcxCustomEditDefaultValuesProvider> m_provider;
+};
+
+// A column's defaults: its display format counts as defined when the data keeps the column's text.
+class TcxLookupGridDefaultValuesProvider : public TcxCustomEditDefaultValuesProvider {
+    PLATFORM_CLASS(TcxLookupGridDefaultValuesProvider, TcxCustomEditDefaultValuesProvider)
+public:
+    explicit TcxLookupGridDefaultValuesProvider(const TcxLookupGridColumn* column = nullptr) : m_column(column) {}
+    bool HasDisplayFormat(bool) const override { return m_column && m_column->IsTextStored(); }
+
+private:
+    const TcxLookupGridColumn* m_column;  // the owning column
 };
 
 // The grid's columns: updates lock the grid, a change reaches the grid as a layout change, and a
@@ -409,6 +422,7 @@ protected:
     // The data controller of the grid's kind, made by AfterConstruction.
     virtual std::unique_ptr<TcxCustomDataController> NewGridDataController();
     virtual std::unique_ptr<TcxLookupGridOptions> NewGridOptions();
+    virtual std::unique_ptr<TcxLookupGridColumns> NewGridColumns();
     virtual std::unique_ptr<TcxLookupGridViewInfo> NewGridViewInfo() { return std::make_unique<TcxLookupGridViewInfo>(this); }
     virtual std::unique_ptr<TcxLookupGridPainter> NewGridPainter() { return std::make_unique<TcxLookupGridPainter>(this); }
 

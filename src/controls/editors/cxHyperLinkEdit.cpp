@@ -68,6 +68,11 @@ TcxCustomEditClass TcxCustomHyperLinkEditProperties::TClass::EditClass() const
     return TcxHyperLinkEdit::StaticClass();
 }
 
+TcxCustomEditViewInfoClass TcxCustomHyperLinkEditProperties::TClass::ViewInfoClass() const
+{
+    return TcxHyperLinkEditViewInfo::StaticClass();
+}
+
 TcxContainerStyleClass TcxCustomHyperLinkEditProperties::TClass::StyleClass() const
 {
     return TcxHyperLinkStyle::StaticClass();
@@ -153,6 +158,30 @@ void TcxCustomHyperLinkEditProperties::Assign(const platform::TPersistent* sourc
     SetStartKey(other->m_startKey);
     SetUsePrefix(other->m_usePrefix);
     OnLinkStart = other->OnLinkStart;
+}
+
+// ---- view info ----------------------------------------------------------------------------
+
+void TcxHyperLinkEditViewInfo::PaintText(TcxCanvas& canvas)
+{
+    auto* link = dynamic_cast<TcxCustomHyperLinkEditProperties*>(Properties);
+    // An editor paints through its link style already.
+    if (Edit || !link || SelectionBar) {
+        TcxCustomTextEditViewInfo::PaintText(canvas);
+        return;
+    }
+    platform::TFont underlined;
+    if (Font) underlined.Assign(Font);
+    underlined.SetStyle(underlined.Style() | platform::fsUnderline);
+    platform::TFont* const font = Font;
+    const TColor color = TextColor;
+    const auto restore = qScopeGuard([&] {
+        Font = font;
+        TextColor = color;
+    });
+    Font = &underlined;
+    TextColor = link->LinkColorInEffect(nullptr);
+    TcxCustomTextEditViewInfo::PaintText(canvas);
 }
 
 // ---- style ----------------------------------------------------------------------------------

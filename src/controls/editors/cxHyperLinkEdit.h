@@ -38,6 +38,7 @@ public:
         using TcxCustomTextEditProperties::TClass::TClass;
         TcxCustomEditClass EditClass() const override;
         TcxContainerStyleClass StyleClass() const override;
+        TcxCustomEditViewInfoClass ViewInfoClass() const override;
     };
     PLATFORM_CLASS(TcxCustomHyperLinkEditProperties, TcxCustomTextEditProperties)
 
@@ -78,6 +79,15 @@ private:
     platform::TShortCut m_startKey = platform::scCtrl | platform::VK_RETURN;
     TcxHyperLinkEditUsePrefix m_usePrefix = TcxHyperLinkEditUsePrefix::upAlways;
     bool m_singleClick = false;
+};
+
+// A host painting a link value (no editor, so no link style) still shows it underlined in the
+// link colour; a cell drawn selected keeps the selection's text colour.
+class TcxHyperLinkEditViewInfo : public TcxCustomTextEditViewInfo {
+    PLATFORM_CLASS(TcxHyperLinkEditViewInfo, TcxCustomTextEditViewInfo)
+public:
+    TcxHyperLinkEditViewInfo() = default;
+    void PaintText(TcxCanvas& canvas) override;
 };
 
 class TcxHyperLinkEditProperties : public TcxCustomHyperLinkEditProperties {

@@ -145,6 +145,59 @@ TEST(DBDataFilter, BeforeChangeHandlerTakesOverAndNullTestsFollowTheDataSet)
     EXPECT_EQ(query.Column(0), "*2 3");
 }
 
+// The filter-text options come back from the criteria stream and shape the text pushed to the dataset.
+TEST(DBDataFilter, StoredTextOptionsComeBackAndShapeThePushedText)
+{
+    const auto addConditions = [](DBOwner& owner) {
+        auto& f = static_cast<TcxDBDataFilterCriteria&>(owner.controller->Filter());
+        f.NewCondition(nullptr, owner.columns[2].get(), foBetween, VarArrayOf({2, 4}));
+        f.NewCondition(nullptr, owner.columns[0].get(), foInList, VarArrayOf({1, 5}));
+        f.NewCondition(nullptr, owner.columns[1].get(), foNotLike, Variant(QStringLiteral("Z%")));
+        f.SetActive(true);
+    };
+    auto items = MemoryItems(6);
+    DBOwner owner(items.get(), {"ID", "NAME", "QTY"});
+    auto& filter = static_cast<TcxDBDataFilterCriteria&>(owner.controller->Filter());
+    filter.SetAutoDataSetFilter(true);
+    filter.SetIgnoreOrigin(false);
+    filter.SetSupportsLike(false);
+    filter.SetDateTimeFormat(QStringLiteral("yyyy-MM-dd"));
+    filter.SetExpandBetween(true);
+    filter.SetExpandIn(true);
+    filter.SetExpandLike(true);
+    TMemoryStream stream;
+    filter.SaveToWrapper(stream);
+    for (const char* name : {"AutoDataSetFilter", "DateTimeFormat", "IgnoreOrigin", "SupportedLike", "TranslateBetween",
+                             "TranslateIn", "TranslateLike"})
+        EXPECT_TRUE(stream.Data().contains(QByteArray("Filter.") + name)) << name;
+
+    auto otherItems = MemoryItems(6);
+    DBOwner other(otherItems.get(), {"ID", "NAME", "QTY"});
+    auto& loaded = static_cast<TcxDBDataFilterCriteria&>(other.controller->Filter());
+    stream.SetPosition(0);
+    loaded.LoadFromWrapper(stream);
+    EXPECT_TRUE(loaded.AutoDataSetFilter());
+    EXPECT_FALSE(loaded.IgnoreOrigin());
+    EXPECT_FALSE(loaded.SupportsLike());
+    EXPECT_EQ(loaded.DateTimeFormat(), "yyyy-MM-dd");
+    addConditions(other);
+    const QString expanded = "((QTY >= 2) AND (QTY <= 4)) AND ((ID = 1) OR (ID = 5)) AND ( NOT (NAME LIKE 'Z%'))";
+    EXPECT_EQ(otherItems->Filter(), expanded);
+    EXPECT_TRUE(otherItems->Filtered());
+
+    // Defaults are not written (the reset keeps the date format), and the options off give the
+    // operators' own words.
+    filter.ResetToDefaults();
+    filter.SetDateTimeFormat(QString());
+    TMemoryStream defaults;
+    filter.SaveToWrapper(defaults);
+    for (const char* name : {"AutoDataSetFilter", "DateTimeFormat", "IgnoreOrigin", "SupportedLike", "Translate"})
+        EXPECT_FALSE(defaults.Data().contains(name)) << name;
+    filter.SetAutoDataSetFilter(true);
+    addConditions(owner);
+    EXPECT_EQ(items->Filter(), "(QTY BETWEEN 2 AND 4) AND (ID IN (1, 5)) AND (NAME NOT LIKE 'Z%')");
+}
+
 TEST(DBDataSummary, ItemNamesItsFieldAndShowsCurrency)
 {
     auto backend = dbtest::MakeBackend(Kind::Memory);

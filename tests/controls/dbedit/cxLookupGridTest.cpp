@@ -103,6 +103,31 @@ protected:
 
 // A plain click sorts by one column and turns its direction; Shift adds a column to the sort;
 // Ctrl takes one out and does nothing on a column that is not sorted.
+// A column's display format counts as defined exactly when the data keeps the column's text.
+TEST_F(LookupGridTest, AColumnsDisplayFormatFollowsTheStoredTextOfItsItem)
+{
+    Make(3);
+    TcxCustomDataController& data = grid->DataController();
+    for (int index = 0; index < 3; ++index) {
+        TcxCustomEditDefaultValuesProvider& provider = grid->DBColumn(index)->DefaultValuesProvider();
+        auto* dbProvider = dynamic_cast<TcxLookupDBGridDefaultValuesProvider*>(&provider);
+        ASSERT_NE(dbProvider, nullptr);
+        EXPECT_EQ(dbProvider->LinkedField(), items->FindField(grid->DBColumn(index)->FieldName())) << index;
+        for (bool stored : {true, false}) {
+            data.ChangeItemTextStored(index, stored);
+            EXPECT_EQ(provider.HasDisplayFormat(false), stored) << index;
+            EXPECT_EQ(provider.HasDisplayFormat(true), stored) << index;
+        }
+    }
+    // The typed collection finds and adds dataset-bound columns.
+    TcxLookupDBGridColumns& columns = grid->DBColumns();
+    EXPECT_EQ(columns.ColumnByFieldName(QStringLiteral("qty")), columns.Column(1));
+    TcxLookupDBGridColumn* added = columns.AddColumn();
+    added->SetFieldName(QStringLiteral("ID"));
+    EXPECT_EQ(columns.ColumnByFieldName(QStringLiteral("id")), added);
+    EXPECT_EQ(added->Field(), items->FindField("ID"));
+}
+
 TEST_F(LookupGridTest, HeaderClicksSortTheRows)
 {
     Make(30);

@@ -1,3 +1,4 @@
+#include "PainterTestSupport.h"
 #include "TextEditorsTestSupport.h"
 
 #include "controls/editors/cxHyperLinkEdit.h"
@@ -258,6 +259,52 @@ TEST_F(HyperLinkEditTest, TextShowsUnderlinedInTheLinkColour)
     EXPECT_EQ(edit->Style().ReadTextColor(), clRed);
     edit->Properties().SetLinkColor(clBlue);
     EXPECT_EQ(edit->Style().ReadTextColor(), edit->Properties().LinkColorInEffect(&edit->LookAndFeel()));
+}
+
+// A host painting a link cell: properties and a style, no editor.
+class HyperLinkCellPaintTest : public paintertest::PainterFixture {
+protected:
+    edittest::EditUnits editUnits;
+    TcxHyperLinkEditProperties properties{nullptr};
+    TcxContainerStyles styles{nullptr, TcxEditStyle::StaticClass()};
+    std::unique_ptr<TcxCustomEditViewInfo> viewInfo;
+
+    // The longest run of link-coloured pixels in one row of a painted 160 x 24 cell, and their count.
+    std::pair<int, int> LinkInk(bool selected = false)
+    {
+        Reset(160, 24);
+        viewInfo.reset(static_cast<TcxCustomEditViewInfo*>(properties.ClassType()->ViewInfoClass()->Create().release()));
+        auto& style = static_cast<TcxEditStyle&>(styles.NormalStyle());
+        style.SetColor(clWhite);
+        auto viewData = properties.CreateViewData(&style, true);
+        viewData->PrepareViewInfoValue(Variant(QStringLiteral("www.example.com")), *viewInfo);
+        viewData->Calculate(*cx, {0, 0, 160, 24}, {-1, -1}, 0, 0, *viewInfo, false);
+        static_cast<TcxCustomTextEditViewInfo&>(*viewInfo).SelectionBar = selected;
+        viewInfo->PaintTo(*cx);
+        int longest = 0, count = 0;
+        for (int y = 0; y < 24; ++y) {
+            int run = 0;
+            for (int x = 0; x < 160; ++x) {
+                const QRgb p = image.pixel(x, y);
+                const bool link = qRed(p) > 160 && qGreen(p) < 110 && qBlue(p) < 110;
+                run = link ? run + 1 : 0;
+                count += link;
+                longest = std::max(longest, run);
+            }
+        }
+        return {longest, count};
+    }
+};
+
+TEST_F(HyperLinkCellPaintTest, AHostPaintsTheValueUnderlinedInTheLinkColour)
+{
+    properties.SetLinkColor(clRed);
+    const auto [longest, count] = LinkInk();
+    EXPECT_NE(dynamic_cast<TcxHyperLinkEditViewInfo*>(viewInfo.get()), nullptr);
+    EXPECT_GT(count, 30) << "the text is in the link colour";
+    EXPECT_GT(longest, 60) << "an underline runs under the text";
+    // A cell drawn selected shows the selection's colours instead.
+    EXPECT_EQ(LinkInk(true).second, 0);
 }
 
 }  // namespace
