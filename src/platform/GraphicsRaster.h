@@ -67,9 +67,17 @@ Paint BrushPaint(const TLogBrush& brush, TColor bkColor, int bkMode, TPoint org,
 
 // Writes horizontal spans in device pixels through the clip rectangles (already inside the
 // surface), or records them into a path.
-// Eight pixels a step, so the compiler can keep them in vector registers.
+// A long span, out of line: it takes the widest stores the processor has.
+void FillLongRow(QRgb* dest, int count, QRgb value);
+
+// Eight pixels a step, so the compiler can keep them in vector registers. Glyph spans are short
+// and stay inline; a long one is worth a call.
 inline void FillRow(QRgb* __restrict dest, int count, QRgb value)
 {
+    if (count >= 64) {
+        FillLongRow(dest, count, value);
+        return;
+    }
     int i = 0;
     for (; i + 8 <= count; i += 8)
         for (int k = 0; k < 8; ++k) dest[i + k] = value;
@@ -93,10 +101,7 @@ public:
         if (x1 > x0) FillRow(reinterpret_cast<QRgb*>(m_bits + y * m_bytesPerLine) + x0, x1 - x0, m_solid);
     }
     void Plot(int x, int y) { Span(y, x, x + 1); }
-    void Rect(int left, int top, int right, int bottom)
-    {
-        for (int y = top; y < bottom; ++y) Span(y, left, right);
-    }
+    void Rect(int left, int top, int right, int bottom);
 
 private:
     void ClippedSpan(int y, int x0, int x1);

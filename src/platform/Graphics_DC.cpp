@@ -185,6 +185,62 @@ Spans::Spans(QImage* surface, const std::vector<QRect>& clip, const Paint& paint
     }
 }
 
+#if defined(QELSIM_X86_DISPATCH)
+namespace {
+
+// 256-bit stores to a destination aligned to them, four a step.
+__attribute__((target("avx2"))) void FillLongRowAvx2(QRgb* dest, int count, QRgb value)
+{
+    int i = 0;
+    for (; i < count && (reinterpret_cast<std::uintptr_t>(dest + i) & 31) != 0; ++i) dest[i] = value;
+    const __m256i v = _mm256_set1_epi32(int(value));
+    for (; i + 32 <= count; i += 32) {
+        auto* out = reinterpret_cast<__m256i*>(dest + i);
+        _mm256_store_si256(out, v);
+        _mm256_store_si256(out + 1, v);
+        _mm256_store_si256(out + 2, v);
+        _mm256_store_si256(out + 3, v);
+    }
+    for (; i + 8 <= count; i += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(dest + i), v);
+    for (; i < count; ++i) dest[i] = value;
+}
+
+}  // namespace
+#endif
+
+void FillLongRow(QRgb* dest, int count, QRgb value)
+{
+#if defined(QELSIM_X86_DISPATCH)
+    if (HasAvx2()) {
+        FillLongRowAvx2(dest, count, value);
+        return;
+    }
+#endif
+    std::fill_n(dest, count, value);
+}
+
+void Spans::Rect(int left, int top, int right, int bottom)
+{
+    // A solid fill whose rows meet end to end (the full width of the surface) is one long span.
+    if (m_direct && m_bytesPerLine % qsizetype(sizeof(QRgb)) == 0) {
+        const int x0 = std::max(left, m_directClip.left()), x1 = std::min(right, m_directClip.right() + 1);
+        const int y0 = std::max(top, m_directClip.top()), y1 = std::min(bottom, m_directClip.bottom() + 1);
+        if (x0 >= x1 || y0 >= y1) return;
+        if (qsizetype(x1 - x0) * qsizetype(sizeof(QRgb)) == m_bytesPerLine) {
+            QRgb* first = reinterpret_cast<QRgb*>(m_bits + y0 * m_bytesPerLine) + x0;
+            const qsizetype total = qsizetype(x1 - x0) * (y1 - y0);
+            // In pieces that an int counts.
+            for (qsizetype done = 0; done < total;) {
+                const int n = int(std::min<qsizetype>(total - done, std::numeric_limits<int>::max() & ~31));
+                FillLongRow(first + done, n, m_solid);
+                done += n;
+            }
+            return;
+        }
+    }
+    for (int y = top; y < bottom; ++y) Span(y, left, right);
+}
+
 void Spans::ClippedSpan(int y, int x0, int x1)
 {
     if (x1 <= x0) return;
