@@ -1,5 +1,5 @@
 // The device context beside QPainter on the same 32-bit image, aliased: a 1000 x 1000 fill,
-// 10,000 LineTo calls and 1,000 DrawText calls of short strings.
+// 10,000 LineTo calls and 1,000 DrawText calls of short strings. The last line: QPainter's time over ours.
 #include "QtBenchmarkMain.h"
 
 #include "platform/Graphics.h"
@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 
 using namespace platform;
 
@@ -123,4 +124,11 @@ BENCHMARK(QPainterDrawText);
 
 }  // namespace
 
-QELSIM_BENCHMARK_MAIN(QGuiApplication)
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWith<QGuiApplication>(argc, argv, [](const BenchmarkRecorder& r) {
+        return "device context vs QPainter: fill " + r.Ratio({"CanvasFillRect"}, {"QPainterFillRect"}) + ", lines " +
+               r.Ratio({"CanvasLineTo"}, {"QPainterDrawLine"}) + ", text " +
+               r.Ratio({"CanvasDrawText"}, {"QPainterDrawText"});
+    });
+}
