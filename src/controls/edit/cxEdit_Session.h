@@ -45,7 +45,8 @@ public:
     virtual QString SessionText() const = 0;
     // Whether the user may change the text now (read-only state, data, OnEditing).
     virtual bool SessionMayEdit(const TcxEditChange& change) = 0;
-    // The editor's rules on the change; false refuses it and leaves the text as it is.
+    // The editor's rules on the change; false refuses it and leaves the text as it is. The
+    // outcome arrives holding the text shown.
     virtual bool SessionApplyRules(const TcxEditChange& change, TcxEditOutcome& outcome) = 0;
     // Shows the outcome (the line edit's text and caret).
     virtual void SessionWrite(const TcxEditChange& change, const TcxEditOutcome& outcome) = 0;

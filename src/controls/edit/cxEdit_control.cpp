@@ -357,8 +357,11 @@ bool TcxCustomEdit::SessionMayEdit(const TcxEditChange&) { return TryBeginEditin
 
 bool TcxCustomEdit::SessionApplyRules(const TcxEditChange& change, TcxEditOutcome& outcome)
 {
-    outcome.Text = SessionText();
-    outcome.Text.replace(change.Start, change.Length, change.Text);
+    // A text replaced whole is taken as it is: a long value is not copied.
+    if (change.Start == 0 && change.Length == outcome.Text.size())
+        outcome.Text = change.Text;
+    else
+        outcome.Text.replace(change.Start, change.Length, change.Text);
     outcome.Caret = change.Start + int(change.Text.size());
     return true;
 }

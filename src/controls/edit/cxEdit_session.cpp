@@ -4,6 +4,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <limits>
 
 namespace cx {
 
@@ -19,6 +20,7 @@ bool TcxEditSession::Apply(TcxEditChange change)
     change.Length = std::clamp(change.Length, 0, size - change.Start);
     if (change.ByUser() && !change.PermissionSettled && !m_client.SessionMayEdit(change)) return false;
     TcxEditOutcome outcome;
+    outcome.Text = before;  // shared, not copied: the rules start from the text shown
     if (!m_client.SessionApplyRules(change, outcome)) return false;
     const bool changed = outcome.Text != before;
     {
@@ -36,7 +38,7 @@ bool TcxEditSession::Apply(TcxEditChange change)
 bool TcxEditSession::ReplaceAll(const QString& text, TcxEditOrigin origin)
 {
     TcxEditChange change;
-    change.Length = int(m_client.SessionText().size());
+    change.Length = std::numeric_limits<int>::max();  // Apply cuts it to the text shown
     change.Text = text;
     change.Origin = origin;
     return Apply(change);

@@ -93,7 +93,15 @@ void TcxCustomInnerMemo::FocusKeepingSelection() { PlainTextEdit()->setFocus(Qt:
 
 void TcxCustomInnerMemo::WriteInnerValue(const Variant& value)
 {
-    SetPlainText(value.IsNull() || value.IsEmpty() ? QString() : MemoPlainText(value.ToString()));
+    const QString text = value.IsNull() || value.IsEmpty() ? QString() : value.ToString();
+    // The document takes CR LF and a lone CR as one break each, as MemoPlainText does, so a long
+    // text goes in without a converted copy; only a document as long as the converted text may
+    // hold it already, and only then is the copy made to compare.
+    if (!text.contains(QLatin1Char('\r'))) return SetPlainText(text);
+    const qsizetype plainLength = text.size() - text.count(QStringLiteral("\r\n"));
+    if (PlainTextEdit()->document()->characterCount() - 1 != plainLength) return SetPlainText(text);
+    const QString plain = MemoPlainText(text);
+    if (PlainText() != plain) SetPlainText(plain);
 }
 
 QStringList TcxCustomInnerMemo::Lines() const

@@ -191,6 +191,45 @@ TEST_F(MemoTest, TypedLinesAreStoredWithCrLf)
     EXPECT_EQ(memo->EditValue().ToString(), "x\r\ny");
 }
 
+// A value the program loads shows each break form as one break and reads back with CR LF; loading
+// the text shown again keeps the caret, and Ctrl+Z after typing goes back to the loaded text, no
+// further.
+TEST_F(MemoTest, LoadedValueShowsItsLinesAndUndoStopsAtTheLoad)
+{
+    struct Case {
+        const char* name;
+        QString value;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        {"CR LF", "a\r\nb", "a\nb"},
+        {"lone CR", "a\rb", "a\nb"},
+        {"LF CR is two breaks", "a\n\rb", "a\n\nb"},
+        {"CR CR LF is two breaks", "a\r\r\nb", "a\n\nb"},
+        {"mixed, break at the end", "x\r\ny\nz\r", "x\ny\nz\n"},
+    };
+    for (const Case& c : cases) {
+        memo->SetEditValue(Variant(c.value));
+        EXPECT_EQ(Sheet()->toPlainText(), c.shown) << c.name;
+        EXPECT_EQ(memo->EditValue().ToString(), c.value) << c.name;
+        EXPECT_EQ(memo->InnerMemo()->LineCount(), c.shown.count('\n') + 1) << c.name;
+    }
+
+    memo->SetEditValue(Variant(QStringLiteral("first")));
+    FocusMemo();
+    QTest::keyClicks(Sheet(), "typed");
+    memo->SetEditValue(Variant(QStringLiteral("one\r\ntwo")));
+    memo->InnerMemo()->SetCaretPosition(5);
+    memo->SetEditValue(Variant(QStringLiteral("one\r\ntwo")));
+    EXPECT_EQ(memo->InnerMemo()->CaretPosition(), 5) << "the same text loaded again";
+    QTest::keyClicks(Sheet(), "!");
+    EXPECT_EQ(Sheet()->toPlainText(), "one\nt!wo");
+    QTest::keyClick(Sheet(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Sheet()->toPlainText(), "one\ntwo");
+    QTest::keyClick(Sheet(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Sheet()->toPlainText(), "one\ntwo") << "the load is where undo stops";
+}
+
 // Typing stops at MaxLength, a line break counting two characters of the value.
 TEST_F(MemoTest, TypingStopsAtMaxLengthCountingBreaksAsTwo)
 {
