@@ -1352,17 +1352,31 @@ void TControl::PrepareSurface(QRegion& region)
     if (Opaque() || m_surface.isNull()) return;
     // Without a window the control draws over whatever its parent shows beneath it: a control
     // parent's surface is copied as it is, other widgets are asked to render their background.
-    QPainter painter(&m_surface);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setClipRegion(region);
-    painter.fillRect(rect(), Qt::transparent);
+    // Neither paints on the surface itself, which would keep a paint engine for the control's life.
+    const QRegion area = region & rect();
     if (TControl* p = Parent(); p && p->m_surface.size() == p->size()) {
-        const QPoint offset = pos();
-        for (const QRect& r : region) painter.drawImage(r.topLeft(), p->m_surface, r.translated(offset));
+        // Both surfaces are premultiplied ARGB: a pixel is copied as it is, transparent where the
+        // parent's surface ends.
+        const QRect source = p->m_surface.rect().translated(-pos());
+        for (const QRect& r : area) {
+            const QRect shared = r & source;
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(m_surface.scanLine(y));
+                std::fill(row + r.left(), row + r.right() + 1, QRgb(0));
+                if (y < shared.top() || y > shared.bottom()) continue;
+                const auto* from = reinterpret_cast<const QRgb*>(p->m_surface.constScanLine(y + pos().y()));
+                std::copy_n(from + shared.left() + pos().x(), shared.width(), row + shared.left());
+            }
+        }
     } else if (QWidget* parent = parentWidget()) {
+        QImage view(m_surface.bits(), m_surface.width(), m_surface.height(), m_surface.bytesPerLine(),
+                    m_surface.format());
+        QPainter painter(&view);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setClipRegion(area);
+        painter.fillRect(rect(), Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        parent->render(&painter, region.boundingRect().topLeft(), region.translated(pos()),
-                       QWidget::DrawWindowBackground);
+        parent->render(&painter, area.boundingRect().topLeft(), area.translated(pos()), QWidget::DrawWindowBackground);
     }
 }
 

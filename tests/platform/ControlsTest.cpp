@@ -1,5 +1,8 @@
 #include "platform/Controls.h"
 
+#include <QPalette>
+#include <QWidget>
+
 #include "PixelMap.h"
 #include "TestSupport.h"
 
@@ -228,6 +231,32 @@ TEST(ControlTest, ATransparentChildCopiesItsParentsSurfaceWithoutRepaintingIt)
     child->Update();
     EXPECT_EQ(testsupport::PixelMap(child->Surface(), {{clBlue, 'B'}, {clLime, 'G'}, {clRed, 'R'}}),
               "BRGG\nGGGG\nGGGG\n");
+}
+
+// What lies beyond the parent's edge shows nothing of it; a parent widget that is not a control
+// renders its background beneath the child instead.
+TEST(ControlTest, ATransparentChildShowsOnlyWhatItsParentHas)
+{
+    const std::map<TColor, char> legend = {{clBlue, 'B'}, {clLime, 'G'}, {clBlack, '.'}};
+    Painter parent;
+    parent.SetBounds(0, 0, 8, 6);
+    parent.color = clLime;
+    parent.Repaint();
+    auto* child = new EmptyGraphic(&parent);
+    child->SetBounds(6, 4, 4, 3);
+    child->Repaint();
+    EXPECT_EQ(testsupport::PixelMap(child->Surface(), legend), "BG..\nGG..\n....\n");
+
+    QWidget widget;
+    widget.resize(8, 6);
+    widget.setAutoFillBackground(true);
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, QColor::fromRgb(ColorToQRgb(clLime)));
+    widget.setPalette(palette);
+    auto* onWidget = new EmptyGraphic(&widget);
+    onWidget->SetBounds(2, 1, 3, 2);
+    onWidget->Repaint();
+    EXPECT_EQ(testsupport::PixelMap(onWidget->Surface(), legend), "BGG\nGGG\n");
 }
 
 TEST(ControlTest, ATransparentChildWaitsForItsParentsPendingPaint)
