@@ -19,6 +19,8 @@ public:
     }
     bool SessionApplyRules(const TcxEditChange& change, TcxEditOutcome& outcome) override
     {
+        arrived = outcome.Text;
+        ruled = change;
         outcome.Text = text;
         outcome.Text.replace(change.Start, change.Length, upper ? change.Text.toUpper() : change.Text);
         outcome.Caret = change.Start + int(change.Text.size());
@@ -43,6 +45,8 @@ public:
     bool refuse = false;
     bool upper = false;
     int permissionAsks = 0;
+    QString arrived;  // the outcome's text as the rules got it
+    TcxEditChange ruled;
     std::vector<TcxEditOrigin> origins;
     std::vector<bool> writingSeen;
 };
@@ -132,4 +136,24 @@ TEST_F(EditSessionTest, ARangeBeyondTheTextIsClamped)
     change.Text = "";
     EXPECT_TRUE(session.Apply(change));
     EXPECT_EQ(client.text, "cd");
+}
+
+// The rules get the range held to the text and an outcome holding the text shown; replacing all
+// covers the whole text.
+TEST_F(EditSessionTest, TheRulesStartFromTheTextShown)
+{
+    client.text = "abcdef";
+    EXPECT_TRUE(session.ReplaceAll("xy", TcxEditOrigin::eoProgram));
+    EXPECT_EQ(client.arrived, "abcdef");
+    EXPECT_EQ(client.ruled.Start, 0);
+    EXPECT_EQ(client.ruled.Length, 6);
+    EXPECT_EQ(client.text, "xy");
+    TcxEditChange change;
+    change.Start = 1;
+    change.Length = 10;
+    change.Text = "z";
+    EXPECT_TRUE(session.Apply(change));
+    EXPECT_EQ(client.arrived, "xy");
+    EXPECT_EQ(client.ruled.Length, 1);
+    EXPECT_EQ(client.text, "xz");
 }
