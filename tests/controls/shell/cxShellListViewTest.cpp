@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 
+#include <QAbstractItemModel>
 #include <QFileInfo>
 #include <QUrl>
 #include <QMimeData>
@@ -16,6 +17,8 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -337,13 +340,23 @@ TEST_F(ShellListViewTest, ADragOverAFolderHighlightsItUntilItLeavesOrDrops)
     const auto lit = [&](int row) {
         return list->View()->model()->index(row, 0).data(Qt::BackgroundRole).value<QColor>() == list->palette().color(QPalette::Highlight);
     };
+    // The view hears of each row whose light goes on or off, so that it paints it again.
+    std::vector<int> repainted;
+    QObject::connect(list->View()->model(), &QAbstractItemModel::dataChanged, list,
+                     [&](const QModelIndex& from, const QModelIndex& to) {
+                         for (int row = from.row(); row <= to.row(); ++row) repainted.push_back(row);
+                     });
     ASSERT_TRUE(DragFilesOver(Viewport(), RowCenter(sub), dragged, true));
     EXPECT_EQ(list->DropTargetItemIndex(), sub);
     EXPECT_TRUE(lit(sub));
+    const auto told = [&](int row) { return std::find(repainted.begin(), repainted.end(), row) != repainted.end(); };
+    EXPECT_TRUE(told(sub));
+    repainted.clear();
     DragFilesOver(Viewport(), RowCenter(file), dragged, false);  // the folder shown takes it there
     EXPECT_EQ(list->DropTargetItemIndex(), -1);
     EXPECT_FALSE(lit(sub));
     EXPECT_FALSE(lit(file));
+    EXPECT_TRUE(told(sub)) << "the light that went out is painted out";
     DragFilesOver(Viewport(), RowCenter(sub), dragged, false);
     EXPECT_EQ(list->DropTargetItemIndex(), sub);
     QDragLeaveEvent leave;
