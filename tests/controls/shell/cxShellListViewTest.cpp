@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <QMimeData>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -366,6 +367,42 @@ TEST_F(ShellListViewTest, ADragOverAFolderHighlightsItUntilItLeavesOrDrops)
     EXPECT_EQ(shelltest::DropFiles(Viewport(), RowCenter(sub), {dragged}, Qt::ControlModifier), Qt::CopyAction);
     EXPECT_TRUE(QFileInfo::exists(home.File("shown/sub/dragged.txt")));
     EXPECT_EQ(list->DropTargetItemIndex(), -1);
+}
+
+// A drag inside the program, by another control carrying shell items, lights the folder it passes
+// over and puts the light out when it leaves the view, also for a control that lies over the
+// folder's row.
+TEST_F(ShellListViewTest, AProgramDragPutsTheLightOutWhenItLeavesTheView)
+{
+    home.WriteFile("outside/dragged.txt");
+    const int sub = RowOf("sub");
+    auto* source = new platform::TCustomControl(form.get());
+    const QPoint overSub = Viewport()->mapTo(form.get(), QPoint(360, RowCenter(sub).y()));
+    source->SetBounds(overSub.x() - 20, overSub.y() - 5, 40, 10);
+    source->show();
+    source->raise();
+    QApplication::processEvents();
+    source->OnStartDrag = [&](platform::TObject*, std::unique_ptr<platform::TDragObject>& object) {
+        auto data = std::make_unique<QMimeData>();
+        data->setUrls({QUrl::fromLocalFile(home.File("outside/dragged.txt"))});
+        object = std::make_unique<TcxShellDragObject>(source, std::move(data));
+    };
+    const auto moveTo = [&](QWidget* over, QPoint p) {
+        const QPoint screen = over->mapToGlobal(p);
+        QCursor::setPos(screen);
+        QTest::mouseMove(source, source->mapFromGlobal(screen));
+    };
+    QCursor::setPos(source->mapToGlobal(QPoint(5, 5)));
+    QTest::mousePress(source, Qt::LeftButton, {}, QPoint(5, 5));
+    source->BeginDrag(true);
+    ASSERT_NE(platform::TControl::CurrentDrag(), nullptr);
+    moveTo(Viewport(), RowCenter(sub));
+    EXPECT_EQ(list->DropTargetItemIndex(), sub);
+    moveTo(source, QPoint(5, 5));
+    EXPECT_EQ(list->DropTargetItemIndex(), -1);
+    QTest::mouseRelease(source, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(platform::TControl::CurrentDrag(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(home.File("shown/sub/dragged.txt")));
 }
 
 TEST_F(ShellListViewTest, DropsCopyMoveOrLinkByTheModifiers)
