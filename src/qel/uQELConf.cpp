@@ -180,8 +180,13 @@ void TQelConfig::LoadFromFile(const std::string& fileName)
         throw EQelConfigReadError("Não foi possível ler a configuração de canais \"" + fileName +
                                   "\": " + file.Error);
     platform::DropUtf8Bom(file.Data);
+    // An empty file holds nothing to lose; any other first line means the file is not ours to
+    // replace with the defaults.
+    if (file.Data.empty()) return;
     const std::vector<std::string> lines = SplitLines(file.Data);
-    if (lines.empty() || lines[0] != kHeaderLine) return;
+    if (lines[0] != kHeaderLine)
+        throw EQelConfigReadError("A configuração de canais \"" + fileName + "\" não começa com a linha \"" +
+                                  kHeaderLine + "\"");
     // A bad line is skipped and reported once the lines after it are loaded; lines missing at the
     // end change nothing.
     std::string problems;

@@ -121,10 +121,10 @@ public:
     // Applies "o" + slot digit + canal digit + canal text. A text without the "o" or whose slot or
     // canal is not a digit changes nothing; a slot or canal outside the tree raises EQelConfigError.
     void ApplyCanalLine(const std::string& text);
-    // A missing file changes nothing, nor does one whose first line is not "TQelConfig" (after a
-    // UTF-8 byte-order mark, which is skipped). Raises EQelConfigReadError when the file is there
-    // but cannot be read, and EQelConfigError naming every line that does not start with a slot
-    // and canal digit of the tree once the others are loaded.
+    // A missing or empty file changes nothing. Raises EQelConfigReadError, changing nothing, when the
+    // file is there but cannot be read or its first line is not "TQelConfig" (after a UTF-8
+    // byte-order mark, which is skipped), and EQelConfigError naming every line that does not start
+    // with a slot and canal digit of the tree once the others are loaded.
     void LoadFromFile(const std::string& fileName);
     // Writes the file whole (CR LF lines) or, on failure, leaves the old one and raises EQelConfigError.
     void SaveToFile(const std::string& fileName) const;

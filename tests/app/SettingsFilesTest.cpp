@@ -1,5 +1,7 @@
 // The simulator over damaged settings files: each file as found in a private configuration and
 // program folder, what the window reports at start and at exit, and what the file holds afterwards.
+// The same cases run through the window in this process and through the built program, started in
+// the private folder and ended by a termination signal.
 #include "SimFixture.h"
 
 #include "app/uBombaClass.h"
@@ -12,17 +14,24 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTcpServer>
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <csignal>
 #include <functional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,8 +46,9 @@ const QByteArray kCanal11 = "112A33A01020304A05060708";
 enum class TFile { Settings, Config };
 
 // What stands at the file's place before the start: bytes, or something that cannot be read.
+// Unreadable: bytes whose mode lets nobody read them, which holds for the superuser only in name.
 struct TPlace {
-    enum class TKind { Bytes, Folder, LoopingLink, DanglingLink, Fifo } kind;
+    enum class TKind { Bytes, Unreadable, Folder, LoopingLink, DanglingLink, Fifo } kind;
     QByteArray bytes;
 };
 
@@ -50,6 +60,10 @@ void Make(const TPlace& place, const std::string& path)
     const QString p = QString::fromStdString(path);
     switch (place.kind) {
     case TPlace::TKind::Bytes: TempEnvironment::WriteAll(path, place.bytes); break;
+    case TPlace::TKind::Unreadable:
+        TempEnvironment::WriteAll(path, place.bytes);
+        ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+        break;
     case TPlace::TKind::Folder: ASSERT_TRUE(QDir().mkpath(p)); break;
     case TPlace::TKind::LoopingLink: ASSERT_TRUE(QFile::link(p, p)); break;
     case TPlace::TKind::DanglingLink: ASSERT_TRUE(QFile::link(p + ".gone", p)); break;
@@ -57,7 +71,8 @@ void Make(const TPlace& place, const std::string& path)
     }
 }
 
-// How the place looks, to tell that nothing was written over it.
+// How the place looks, to tell that nothing was written over it: a file replaced by a new one
+// has another inode even with the same bytes.
 std::string Look(const std::string& path)
 {
     const QFileInfo info(QString::fromStdString(path));
@@ -66,16 +81,18 @@ std::string Look(const std::string& path)
     if (::lstat(path.c_str(), &st) != 0) return "nothing";
     if (S_ISDIR(st.st_mode)) return "folder";
     if (S_ISFIFO(st.st_mode)) return "fifo";
-    return "file: " + TempEnvironment::ReadAll(path).toStdString();
+    return "file " + std::to_string(st.st_ino) + ", mode " + std::to_string(st.st_mode & 07777) + ", " +
+           std::to_string(st.st_size) + " bytes, changed " + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec) + ": " + TempEnvironment::ReadAll(path).toStdString();
 }
 
 struct TDamagedFile {
     const char* name;
     TFile file;
     TPlace place;
-    // Each must be found in the reports at start; none expected when empty.
+    // Each must be found in the one report at start; none expected when empty.
     std::vector<std::string> startReports;
-    // Each must be found in the reports at exit; none expected when empty.
+    // Each must be found in the one report at exit; none expected when empty.
     std::vector<std::string> exitReports;
     // The file after the exit: unchanged, or holding each of these texts (and no byte-order mark).
     bool untouched;
@@ -85,12 +102,16 @@ struct TDamagedFile {
 
 void PrintTo(const TDamagedFile& c, std::ostream* os) { *os << c.name; }
 
+// The default port may be taken by another program: that is not what these cases are about.
+bool AboutTheListeningPort(const std::string& report) { return report.starts_with("ESocketError: "); }
+
 std::string Joined(const std::vector<apptest::ReportedError>& errors, size_t from)
 {
     std::string all;
-    // The default port may be taken by another program: that is not what these cases are about.
-    for (size_t i = from; i < errors.size(); ++i)
-        if (errors[i].className != "ESocketError") all += errors[i].className + ": " + errors[i].message + "\n";
+    for (size_t i = from; i < errors.size(); ++i) {
+        const std::string report = errors[i].className + ": " + errors[i].message;
+        if (!AboutTheListeningPort(report)) all += report + "\n";
+    }
     return all;
 }
 
@@ -108,6 +129,9 @@ const std::vector<TDamagedFile> kDamagedFiles = {
      {"Simula.ini não foi gravado"}, true, {}},
     {"SettingsFifo", TFile::Settings, {TPlace::TKind::Fifo, {}}, {"ESettingsError: Simula.ini", "not a regular file"},
      {"Simula.ini não foi gravado"}, true, {}},
+    {"SettingsWithoutReadPermission", TFile::Settings, {TPlace::TKind::Unreadable, Settings("port=0\r\nbeep=1")},
+     {"ESettingsError: Simula.ini", "Permission denied", "não será gravado"}, {"Simula.ini não foi gravado"}, true,
+     {}},
     {"SettingsWithByteOrderMark", TFile::Settings, Bytes(kBom + Settings("port=0\r\nlan=1\r\nbeep=1", "Prc=5.5")), {},
      {}, false, {"[config]\r\nport=0\r\nlan=1\r\nbeep=1\r\n", "Prc=5.5"},
      [](app::TFormQelSimMain& w) {
@@ -147,6 +171,13 @@ const std::vector<TDamagedFile> kDamagedFiles = {
      {"Zarizuzuz.Ini não foi gravado"}, true, {}},
     {"ConfigFifo", TFile::Config, {TPlace::TKind::Fifo, {}}, {"EQelConfigReadError", "not a regular file"},
      {"Zarizuzuz.Ini não foi gravado"}, true, {}},
+    {"ConfigWithoutReadPermission", TFile::Config,
+     {TPlace::TKind::Unreadable, "TQelConfig\r\n" + kCanal11 + "\r\n"}, {"EQelConfigReadError", "Permission denied"},
+     {"Zarizuzuz.Ini não foi gravado"}, true, {}},
+    {"ConfigWithAnotherFirstLine", TFile::Config, Bytes("tqelconfig\r\n" + kCanal11 + "\r\n"),
+     {"EQelConfigReadError", "\"TQelConfig\""}, {"Zarizuzuz.Ini não foi gravado"}, true, {},
+     [](app::TFormQelSimMain& w) { EXPECT_EQ(w.Sim->Config->CanalLine(1, 1), "110x33A00000000A00000000"); }},
+    {"ConfigEmpty", TFile::Config, Bytes(""), {}, {}, false, {"TQelConfig\r\n110x33A00000000A00000000\r\n"}},
     {"ConfigWithByteOrderMark", TFile::Config, Bytes(kBom + "TQelConfig\r\n" + kCanal11 + "\r\n"), {}, {}, false,
      {"TQelConfig\r\n" + kCanal11.toStdString() + "\r\n"},
      [](app::TFormQelSimMain& w) { EXPECT_EQ(w.Sim->Config->CanalLine(1, 1), kCanal11.toStdString()); }},
@@ -159,6 +190,33 @@ const std::vector<TDamagedFile> kDamagedFiles = {
     {"ConfigSlotZero", TFile::Config, Bytes("TQelConfig\r\n01" + kCanal11.mid(2) + "\r\n"), {"Linha 2", "Slot 0"}, {},
      false, {"TQelConfig"}},
 };
+
+const TDamagedFile& CaseNamed(const std::string& name)
+{
+    return *std::find_if(kDamagedFiles.begin(), kDamagedFiles.end(), [&](const auto& c) { return c.name == name; });
+}
+
+// The superuser reads whatever a file's mode says: those cases run only through the program, which
+// then runs as another user.
+std::vector<TDamagedFile> CasesForTheWindowInThisProcess()
+{
+    std::vector<TDamagedFile> cases;
+    std::copy_if(kDamagedFiles.begin(), kDamagedFiles.end(), std::back_inserter(cases),
+                 [](const TDamagedFile& c) { return c.place.kind != TPlace::TKind::Unreadable; });
+    return cases;
+}
+
+// The file after the run: as it was when it could not be read, else rewritten whole.
+void ExpectAfterwards(const TDamagedFile& c, const std::string& path, const std::string& before)
+{
+    if (c.untouched) {
+        EXPECT_EQ(Look(path), before);
+        return;
+    }
+    const QByteArray after = TempEnvironment::ReadAll(path);
+    EXPECT_FALSE(after.startsWith(kBom));
+    for (const std::string& text : c.afterwards) EXPECT_THAT(after.toStdString(), ::testing::HasSubstr(text));
+}
 
 class DamagedFile : public SimWindowTest, public ::testing::WithParamInterface<TDamagedFile> {};
 
@@ -186,17 +244,151 @@ TEST_P(DamagedFile, IsReportedTheRunGoesOnAndWhatCannotBeReadIsNeverWrittenOver)
         EXPECT_EQ(atExit, "");
     }
     for (const std::string& text : c.exitReports) EXPECT_THAT(atExit, ::testing::HasSubstr(text));
-    if (c.untouched) {
-        EXPECT_EQ(Look(path), before);
-    } else {
-        const QByteArray after = TempEnvironment::ReadAll(path);
-        EXPECT_FALSE(after.startsWith(kBom));
-        for (const std::string& text : c.afterwards) EXPECT_THAT(after.toStdString(), ::testing::HasSubstr(text));
-    }
+    ExpectAfterwards(c, path, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DamagedFile, ::testing::ValuesIn(kDamagedFiles),
+INSTANTIATE_TEST_SUITE_P(Files, DamagedFile, ::testing::ValuesIn(CasesForTheWindowInThisProcess()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the built program over the same files
+
+// Whether the process has a handler for the signal: from then on the signal ends its loop instead
+// of killing it.
+bool Catches(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+// The program's reports on standard error, in order, each "Class: message" (a message may run over
+// several lines); those about the listening port are left out.
+std::vector<std::string> Reports(const QByteArray& standardError)
+{
+    static const QRegularExpression head(QStringLiteral("^[A-Za-z_][\\w.]*: "));
+    std::vector<std::string> reports;
+    QList<QByteArray> lines = standardError.split('\n');
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    for (const QByteArray& line : lines) {
+        // The offscreen platform's note on a window's size hints is none of the program's reports.
+        if (line == "This plugin does not support propagateSizeHints()") continue;
+        if (reports.empty() || head.match(QString::fromUtf8(line)).hasMatch())
+            reports.push_back(line.toStdString());
+        else
+            reports.back() += "\n" + line.toStdString();
+    }
+    std::erase_if(reports, AboutTheListeningPort);
+    return reports;
+}
+
+// The built program in the private folder: its executable is linked into the program folder, where
+// it looks for "Zarizuzuz.Ini", and XDG_CONFIG_HOME leads it to "Simula.ini". Under the superuser it
+// runs as "nobody", so that a file's mode refuses it what it refuses.
+class ProgramRunTest : public ::testing::Test {
+protected:
+    std::string SettingsPath() const { return env.ConfigFolder() + "/Simula.ini"; }
+    std::string ConfigPath() const { return env.ProgramFolder() + qel::QelConfigFileName; }
+    std::string ProgramPath() const { return env.ProgramFolder() + "qelsim"; }
+
+    // Makes the case's file, runs the program until `signal` ends it, and checks its reports and the
+    // file afterwards.
+    void RunCase(const TDamagedFile& c, int signal)
+    {
+        // The port the system picks, as long as the case leaves the settings alone.
+        TempEnvironment::WriteAll(SettingsPath(), Settings("port=0"));
+        const std::string path = c.file == TFile::Settings ? SettingsPath() : ConfigPath();
+        ASSERT_NO_FATAL_FAILURE(Make(c.place, path));
+        ASSERT_NO_FATAL_FAILURE(Place());
+        const std::string before = Look(path);
+        ASSERT_NO_FATAL_FAILURE(Run(signal));
+        const std::vector<std::string> reports = Reports(standardError);
+        std::vector<const std::vector<std::string>*> expected;
+        if (!c.startReports.empty()) expected.push_back(&c.startReports);
+        if (!c.exitReports.empty()) expected.push_back(&c.exitReports);
+        ASSERT_EQ(reports.size(), expected.size()) << standardError.toStdString();
+        for (size_t i = 0; i < reports.size(); ++i)
+            for (const std::string& text : *expected[i]) EXPECT_THAT(reports[i], ::testing::HasSubstr(text));
+        ExpectAfterwards(c, path, before);
+    }
+
+    // The executable into the program folder, and the folder to the user the program runs as.
+    void Place()
+    {
+        if (::link(QELSIM_PROGRAM, ProgramPath().c_str()) != 0) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(QELSIM_PROGRAM), QString::fromStdString(ProgramPath())));
+        }
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(env.File("runtime"))));
+        ASSERT_EQ(::chmod(env.File("runtime").c_str(), 0700), 0);
+        if (::geteuid() != 0) return;
+        // The executable stays the build's: a link shares its owner with the built file.
+        const auto give = [](const QString& entry) {
+            return ::lchown(QFile::encodeName(entry).constData(), testsupport::kUnprivilegedId,
+                            testsupport::kUnprivilegedId) == 0;
+        };
+        const QString root = QString::fromStdString(env.Path());
+        ASSERT_TRUE(give(root));
+        QDirIterator entries(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            const QString entry = entries.next();
+            if (entry == QString::fromStdString(ProgramPath())) continue;
+            ASSERT_TRUE(give(entry)) << entry.toStdString();
+        }
+    }
+
+    // Starts the program, sends `signal` once it has a handler for it and waits for the end.
+    void Run(int signal)
+    {
+        QProcess program;
+        QProcessEnvironment vars = QProcessEnvironment::systemEnvironment();
+        vars.insert("QT_QPA_PLATFORM", "offscreen");
+        vars.insert("XDG_CONFIG_HOME", QString::fromStdString(env.ConfigFolder()));
+        vars.insert("XDG_RUNTIME_DIR", QString::fromStdString(env.File("runtime")));
+        vars.insert("HOME", QString::fromStdString(env.Path()));
+        program.setProcessEnvironment(vars);
+        program.setWorkingDirectory(QString::fromStdString(env.Path()));
+        program.setStandardOutputFile(QProcess::nullDevice());
+        if (::geteuid() == 0)
+            program.setChildProcessModifier([] {
+                if (!testsupport::BecomeUnprivilegedUser()) ::_exit(99);
+            });
+        program.start(QString::fromStdString(ProgramPath()), {});
+        const auto stopped = qScopeGuard([&] {
+            if (program.state() != QProcess::NotRunning) program.kill();
+            testsupport::WaitUntil([&] { return program.state() == QProcess::NotRunning; });
+        });
+        ASSERT_TRUE(WaitUntil([&] { return program.state() == QProcess::Running; })) << program.errorString().toStdString();
+        const qint64 pid = program.processId();
+        ASSERT_TRUE(WaitUntil([&] { return Catches(pid, signal) || program.state() != QProcess::Running; }, 30000));
+        ASSERT_EQ(::kill(static_cast<pid_t>(pid), signal), 0);
+        ASSERT_TRUE(WaitUntil([&] { return program.state() == QProcess::NotRunning; }, 30000));
+        standardError = program.readAllStandardError();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << standardError.toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << standardError.toStdString();
+    }
+
+    TempEnvironment env;
+    QByteArray standardError;
+};
+
+class ProgramOverDamagedFile : public ProgramRunTest, public ::testing::WithParamInterface<TDamagedFile> {};
+
+TEST_P(ProgramOverDamagedFile, ReportsAndEndsOnTerminationAndNeverWritesOverWhatItCouldNotRead)
+{
+    RunCase(GetParam(), SIGTERM);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ProgramOverDamagedFile, ::testing::ValuesIn(kDamagedFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Ctrl+C in the terminal that started it ends the program as closing its window does: the state is
+// saved, here without the byte-order mark it was read with.
+TEST_F(ProgramRunTest, InterruptFromTheTerminalSavesTheStateAsClosingTheWindowDoes)
+{
+    RunCase(CaseNamed("SettingsWithByteOrderMark"), SIGINT);
+}
 
 TEST_F(SimWindowTest, FailingSaveOfTheSettingsIsReportedOnceUntilASaveSucceeds)
 {

@@ -177,7 +177,8 @@ struct LoadCase {
     const char* name;
     std::string content;
     std::vector<std::string> expected;  // the configuration's lines afterwards
-    std::vector<std::string> reported = {};  // each is in the report of skipped lines; none when empty
+    std::vector<std::string> reported = {};  // each is in the report; none when empty
+    bool unread = false;  // reported as a file that could not be read, which its owner keeps
 };
 
 void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
@@ -197,8 +198,9 @@ const LoadCase kLoadCases[] = {
     {"LfLines", FileText({kLine11, kLine12}, "TQelConfig", "\n"), NewWith({{0, kLine11}, {1, kLine12}})},
     {"LinesInFileOrderLastWins", FileText({kLine11, "112B22B01020304B05060708"}),
      NewWith({{0, "112B22B01020304B05060708"}})},
-    {"OtherFirstLine", FileText({kLine11}, "TQelConfig2"), NewLines()},
-    {"LowerCaseFirstLine", FileText({kLine11}, "tqelconfig"), NewLines()},
+    {"OtherFirstLine", FileText({kLine11}, "TQelConfig2"), NewLines(), {"não começa com a linha \"TQelConfig\""}, true},
+    {"LowerCaseFirstLine", FileText({kLine11}, "tqelconfig"), NewLines(), {"\"TQelConfig\""}, true},
+    {"ByteOrderMarkAlone", "\xEF\xBB\xBF", NewLines()},
     {"EmptyFile", "", NewLines()},
     {"LinesPastTheTwentyFourthIgnored",
      FileText(std::vector<std::string>(24, "31" + kNewCanal)) + "112A32A01020304B05060708\r\n", NewLines()},
@@ -218,12 +220,15 @@ TEST_P(QelConfigLoadTest, AppliesTheLinesAfterTheHeader)
     TempEnvironment::WriteAll(path, QByteArray::fromStdString(GetParam().content));
     TQelConfig config;
     std::string report;
+    bool unread = false;
     try {
         config.LoadFromFile(path);
     } catch (const EQelConfigError& e) {
         report = e.Message();
+        unread = dynamic_cast<const EQelConfigReadError*>(&e) != nullptr;
     }
     EXPECT_EQ(AllLines(config), GetParam().expected);
+    EXPECT_EQ(unread, GetParam().unread) << report;
     if (GetParam().reported.empty()) {
         EXPECT_EQ(report, "");
     }

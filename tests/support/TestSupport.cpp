@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include <grp.h>
+#include <unistd.h>
+
 namespace testsupport {
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
@@ -61,6 +64,14 @@ void SpinFor(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+bool BecomeUnprivilegedUser()
+{
+    // The supplementary groups go first, while the right to change them is still there.
+    if (::geteuid() == 0 && ::setgroups(0, nullptr) != 0) return false;
+    return ::setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0 &&
+           ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0;
 }
 
 TempEnvironment::TempEnvironment()

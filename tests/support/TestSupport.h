@@ -38,6 +38,12 @@ auto OnWorker(Call&& call)
     return std::async(std::launch::async, std::forward<Call>(call)).get();
 }
 
+// The user "nobody": what the mode of a file refuses is refused to this user, never to the superuser.
+inline constexpr unsigned kUnprivilegedId = 65534;
+// Gives up the process's rights for that user's; system calls only, so that a child may call it
+// between fork and exec. False when the rights could not be dropped.
+bool BecomeUnprivilegedUser();
+
 // A temporary folder that stands in for the program folder and the per-user configuration
 // folder (XDG_CONFIG_HOME) while it lives; both are restored afterwards.
 class TempEnvironment {

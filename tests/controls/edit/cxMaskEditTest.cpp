@@ -307,24 +307,55 @@ TEST_F(MaskEditTest, EnteringAnUntouchedEditorIsNoEdit)
     }
 }
 
+// A mask of each kind with a value that fills it.
+struct MaskedValue {
+    TcxEditMaskKind kind;
+    const char* mask;
+    const char* value;
+};
+const std::vector<MaskedValue> kMaskedValues = {
+    {TcxEditMaskKind::emkStandard, "00-00;1;_", "12-34"},
+    {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-34"},
+    {TcxEditMaskKind::emkRegExprEx, "'+'\\d\\d'-'\\d\\d", "+12-34"},
+};
+
+// Each key that changes the text through the mask is one change of the editor, as a key in a plain
+// editor is; a key the mask refuses is none.
+TEST_F(MaskEditTest, EachKeyThatChangesTheTextIsOneChange)
+{
+    const std::vector<MaskKey> keys = {Pressed(Qt::Key_Backspace), Typed("5"), Pressed(Qt::Key_Left),
+                                       Pressed(Qt::Key_Delete),    Typed("x"), Pressed(Qt::Key_Home),
+                                       Pressed(Qt::Key_Delete)};
+    int changes = 0;
+    edit->Properties().OnChange = [&changes](TObject*) { ++changes; };
+    for (const MaskedValue& row : kMaskedValues) {
+        SCOPED_TRACE(row.mask);
+        edit->Properties().SetEditMask({});
+        Mask(row.kind, row.mask);
+        edit->SetText(QString::fromUtf8(row.value));
+        Leave();
+        QTest::keyClick(other, Qt::Key_Tab);
+        ASSERT_TRUE(Inner()->hasFocus());
+        QTest::keyClick(Inner(), Qt::Key_End);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const QString before = Inner()->text();
+            changes = 0;
+            Play(keys[i]);
+            EXPECT_EQ(changes, Inner()->text() != before ? 1 : 0)
+                << "key " << i << ": " << before.toStdString() << " -> " << Inner()->text().toStdString();
+        }
+    }
+    edit->Properties().OnChange = nullptr;
+}
+
 // A read-only masked editor refuses every key and command that would change its text.
 TEST_F(MaskEditTest, ReadOnlyRefusesEveryEditKey)
 {
-    struct Row {
-        TcxEditMaskKind kind;
-        const char* mask;
-        const char* value;
-    };
-    const std::vector<Row> rows = {
-        {TcxEditMaskKind::emkStandard, "00-00;1;_", "12-34"},
-        {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-34"},
-        {TcxEditMaskKind::emkRegExprEx, "'+'\\d\\d'-'\\d\\d", "+12-34"},
-    };
     const std::vector<MaskKey> keys = {
         Pressed(Qt::Key_Backspace), Pressed(Qt::Key_Delete), Typed("5"), Pressed(Qt::Key_Delete, Qt::ShiftModifier),
         Pressed(Qt::Key_X, Qt::ControlModifier), Pressed(Qt::Key_V, Qt::ControlModifier)};
     QGuiApplication::clipboard()->setText(QStringLiteral("56"));
-    for (const Row& row : rows) {
+    for (const MaskedValue& row : kMaskedValues) {
         for (const bool selectAll : {false, true}) {
             SCOPED_TRACE(row.mask + std::string(selectAll ? " all selected" : " at the end"));
             edit->Properties().SetEditMask({});

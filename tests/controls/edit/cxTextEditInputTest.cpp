@@ -355,21 +355,34 @@ TEST_F(TextInputTest, InPlaceKeysThatChangeNothingReachTheHost)
     delete data;
 }
 
-// Over a text too long for the editor the tooltip shows the whole text; over one that fits, none.
+// Over a text too long for the editor the tooltip shows the whole text; over one that fits, none,
+// and a password is no hint however long.
 TEST_F(TextInputTest, AClippedTextIsItsOwnHint)
 {
     auto* edit = Make<TcxTextEdit>();
     edit->SetBounds(10, 10, 60, 21);
     const QString longText = QStringLiteral("a text far too long for this editor");
-    // The text that fits first: a tooltip hidden goes away only after a while.
-    for (const bool fits : {true, false}) {
-        edit->SetText(fits ? QStringLiteral("ab") : longText);
+    struct Case {
+        const char* name;
+        QString text;
+        TcxEditEchoMode echo;
+        QString hint;
+    };
+    // The cases without a tooltip first: a tooltip hidden goes away only after a while.
+    const Case cases[] = {
+        {"fits", QStringLiteral("ab"), TcxEditEchoMode::eemNormal, QString()},
+        {"clipped password", longText, TcxEditEchoMode::eemPassword, QString()},
+        {"clipped", longText, TcxEditEchoMode::eemNormal, longText},
+    };
+    for (const Case& c : cases) {
+        edit->Properties().SetEchoMode(c.echo);
+        edit->SetText(c.text);
         QApplication::processEvents();
         QToolTip::hideText();
         const QPoint at(10, 8);
         QHelpEvent help(QEvent::ToolTip, at, LineOf(edit)->mapToGlobal(at));
         QApplication::sendEvent(LineOf(edit), &help);
-        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), fits ? QString() : longText) << fits;
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.hint) << c.name;
     }
     QToolTip::hideText();
 }

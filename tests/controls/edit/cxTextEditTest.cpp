@@ -279,6 +279,8 @@ TEST_F(TextEditTest, ListKeysMoveThroughTheLookupItems)
     for (const Case& c : cases) {
         QTest::keyClick(Inner(), c.key, c.modifiers);
         EXPECT_EQ(edit->Text(), c.text) << QKeySequence(c.key | c.modifiers).toString().toStdString();
+        // The item's whole text is selected: what is typed next replaces it.
+        EXPECT_EQ(Inner()->selectedText(), c.text) << QKeySequence(c.key | c.modifiers).toString().toStdString();
     }
     EXPECT_TRUE(edit->ModifiedAfterEnter());
 }

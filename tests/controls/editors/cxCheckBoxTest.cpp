@@ -503,6 +503,23 @@ TEST_F(CheckBoxTest, AToggleByTheUserModifiesTheEditor)
     EXPECT_EQ(changes, 1);
 }
 
+// The focus rectangle comes with the focus and goes with it: once the focus has left, the box
+// looks as it did before it came.
+TEST_F(CheckBoxTest, TheFocusLookComesAndGoesWithTheFocus)
+{
+    auto* other = CreateHeld<TcxCheckBox>(form.get());
+    other->SetBounds(10, 40, 120, 21);
+    other->SetFocus();
+    QApplication::processEvents();
+    const QImage unfocused = box->grab().toImage();
+    box->SetFocus();
+    QApplication::processEvents();
+    EXPECT_NE(box->grab().toImage(), unfocused) << "the focused box shows its focus";
+    other->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(box->grab().toImage(), unfocused);
+}
+
 TEST_F(CheckBoxTest, SpaceDownThenFocusLossDoesNotToggle)
 {
     auto other = CreateHeld<TcxCheckBox>(form.get());

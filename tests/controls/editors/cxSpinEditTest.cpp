@@ -7,6 +7,7 @@
 
 #include <QScopeGuard>
 
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -72,6 +73,32 @@ TEST_F(SpinEditTest, KeysStepWithinTheRangeClampingOrWrapping)
         QApplication::sendEvent(Inner(), &press);
     }
     EXPECT_EQ(edit->Value().ToInt64(), 3);
+}
+
+// A step from a key leaves the caret after the new number, wherever it stood, so that a digit
+// typed next goes to its end.
+TEST_F(SpinEditTest, AStepLeavesTheCaretAfterTheNumber)
+{
+    struct Case {
+        const char* name;
+        long long start;
+        Qt::Key key;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"up to another digit", 9, Qt::Key_Up, "10"},
+        {"down to one digit fewer", 10, Qt::Key_Down, "9"},
+        {"up", 41, Qt::Key_Up, "42"},
+    };
+    for (const Case& c : cases) {
+        edit->SetValue(Variant(c.start));
+        Focus(Inner());
+        QTest::keyClick(Inner(), Qt::Key_Home);
+        QTest::keyClick(Inner(), c.key);
+        EXPECT_EQ(Inner()->text().toStdString(), c.shown) << c.name;
+        EXPECT_EQ(Inner()->cursorPosition(), int(std::strlen(c.shown))) << c.name;
+        Focus(next);
+    }
 }
 
 TEST_F(SpinEditTest, CtrlIncrementLeavesPlainArrowsToTheText)

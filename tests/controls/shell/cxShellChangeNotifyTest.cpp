@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace cx;
@@ -127,6 +129,10 @@ TEST(ShellChangeLimitTest, FoldersPastTheLimitAreLeftOutWithOneLogLine)
     home.WriteFile("many/d0/new.txt");
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !heard.empty(); }));
     EXPECT_EQ(heard.front(), folders.front());
+    // The first folders asked for are the ones watched, up to the limit itself.
+    home.WriteFile(QString("many/d%1/new.txt").arg(limit - 1));
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] { return std::find(heard.begin(), heard.end(), folders[limit - 1]) != heard.end(); }, 3000));
 }
 
 }  // namespace

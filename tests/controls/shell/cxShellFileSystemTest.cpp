@@ -1,6 +1,7 @@
 // Folders on disk through the folder interface, on temporary trees: listing, attributes, names in
 // several scripts, parsing, renaming, the trash, drops, MIME data and context actions.
 #include "ShellTestSupport.h"
+#include "TestSupport.h"
 
 #include "controls/shell/cxShellCommon_Types.h"
 
@@ -105,7 +106,7 @@ int AsUnprivilegedUser(const std::function<int()>& check)
     if (::geteuid() != 0) return check();
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(99);
+        if (!testsupport::BecomeUnprivilegedUser()) ::_exit(99);
         ::_exit(check());
     }
     int status = 0;

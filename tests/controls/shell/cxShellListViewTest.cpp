@@ -6,9 +6,11 @@
 
 #include "TestSupport.h"
 
+#include <QAbstractItemModel>
 #include <QFileInfo>
 #include <QUrl>
 #include <QMimeData>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -16,6 +18,8 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -337,13 +341,23 @@ TEST_F(ShellListViewTest, ADragOverAFolderHighlightsItUntilItLeavesOrDrops)
     const auto lit = [&](int row) {
         return list->View()->model()->index(row, 0).data(Qt::BackgroundRole).value<QColor>() == list->palette().color(QPalette::Highlight);
     };
+    // The view hears of each row whose light goes on or off, so that it paints it again.
+    std::vector<int> repainted;
+    QObject::connect(list->View()->model(), &QAbstractItemModel::dataChanged, list,
+                     [&](const QModelIndex& from, const QModelIndex& to) {
+                         for (int row = from.row(); row <= to.row(); ++row) repainted.push_back(row);
+                     });
     ASSERT_TRUE(DragFilesOver(Viewport(), RowCenter(sub), dragged, true));
     EXPECT_EQ(list->DropTargetItemIndex(), sub);
     EXPECT_TRUE(lit(sub));
+    const auto told = [&](int row) { return std::find(repainted.begin(), repainted.end(), row) != repainted.end(); };
+    EXPECT_TRUE(told(sub));
+    repainted.clear();
     DragFilesOver(Viewport(), RowCenter(file), dragged, false);  // the folder shown takes it there
     EXPECT_EQ(list->DropTargetItemIndex(), -1);
     EXPECT_FALSE(lit(sub));
     EXPECT_FALSE(lit(file));
+    EXPECT_TRUE(told(sub)) << "the light that went out is painted out";
     DragFilesOver(Viewport(), RowCenter(sub), dragged, false);
     EXPECT_EQ(list->DropTargetItemIndex(), sub);
     QDragLeaveEvent leave;
@@ -353,6 +367,42 @@ TEST_F(ShellListViewTest, ADragOverAFolderHighlightsItUntilItLeavesOrDrops)
     EXPECT_EQ(shelltest::DropFiles(Viewport(), RowCenter(sub), {dragged}, Qt::ControlModifier), Qt::CopyAction);
     EXPECT_TRUE(QFileInfo::exists(home.File("shown/sub/dragged.txt")));
     EXPECT_EQ(list->DropTargetItemIndex(), -1);
+}
+
+// A drag inside the program, by another control carrying shell items, lights the folder it passes
+// over and puts the light out when it leaves the view, also for a control that lies over the
+// folder's row.
+TEST_F(ShellListViewTest, AProgramDragPutsTheLightOutWhenItLeavesTheView)
+{
+    home.WriteFile("outside/dragged.txt");
+    const int sub = RowOf("sub");
+    auto* source = new platform::TCustomControl(form.get());
+    const QPoint overSub = Viewport()->mapTo(form.get(), QPoint(360, RowCenter(sub).y()));
+    source->SetBounds(overSub.x() - 20, overSub.y() - 5, 40, 10);
+    source->show();
+    source->raise();
+    QApplication::processEvents();
+    source->OnStartDrag = [&](platform::TObject*, std::unique_ptr<platform::TDragObject>& object) {
+        auto data = std::make_unique<QMimeData>();
+        data->setUrls({QUrl::fromLocalFile(home.File("outside/dragged.txt"))});
+        object = std::make_unique<TcxShellDragObject>(source, std::move(data));
+    };
+    const auto moveTo = [&](QWidget* over, QPoint p) {
+        const QPoint screen = over->mapToGlobal(p);
+        QCursor::setPos(screen);
+        QTest::mouseMove(source, source->mapFromGlobal(screen));
+    };
+    QCursor::setPos(source->mapToGlobal(QPoint(5, 5)));
+    QTest::mousePress(source, Qt::LeftButton, {}, QPoint(5, 5));
+    source->BeginDrag(true);
+    ASSERT_NE(platform::TControl::CurrentDrag(), nullptr);
+    moveTo(Viewport(), RowCenter(sub));
+    EXPECT_EQ(list->DropTargetItemIndex(), sub);
+    moveTo(source, QPoint(5, 5));
+    EXPECT_EQ(list->DropTargetItemIndex(), -1);
+    QTest::mouseRelease(source, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(platform::TControl::CurrentDrag(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(home.File("shown/sub/dragged.txt")));
 }
 
 TEST_F(ShellListViewTest, DropsCopyMoveOrLinkByTheModifiers)
