@@ -412,4 +412,23 @@ TEST_F(TextInputTest, AClickPastAnInvalidInputDoesNotReachTheOtherControl)
     SetExceptionReporter(previous);
 }
 
+// Taking back the assigned MaxLength (its flag) leaves the length to the default again, and the
+// typed text is no longer cut where the old limit was; assigning it limits typing at once.
+TEST_F(TextInputTest, TheMaxLengthFlagDecidesTheLengthTypingKeepsTo)
+{
+    auto* edit = Make<TcxTextEdit>();
+    FocusOn(LineOf(edit));
+    edit->Properties().SetMaxLength(3);
+    QTest::keyClicks(LineOf(edit), "abcdef");
+    EXPECT_EQ(edit->Text(), "abc");
+    edit->Properties().TextAssignedValues().SetMaxLength(false);
+    EXPECT_EQ(edit->Properties().MaxLength(), 0);
+    QTest::keyClicks(LineOf(edit), "def");
+    EXPECT_EQ(edit->Text(), "abcdef");
+    edit->Properties().TextAssignedValues().SetMaxLength(true);
+    QTest::keyClick(LineOf(edit), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(LineOf(edit), "uvwxyz");
+    EXPECT_EQ(edit->Text(), "uvw");
+}
+
 }  // namespace
