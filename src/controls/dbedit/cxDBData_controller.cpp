@@ -352,8 +352,7 @@ int TcxDBDataController::LocateByKeyReader(const std::function<void(std::vector<
 {
     TcxDataControllerKeyLocateObject locate(this);
     fillKeyFields(locate.KeyFields);
-    TcxValueDefDBReader reader;
-    locate.ReadLocateValues(reader);
+    locate.ReadLocateValues(*DBProvider().CreateValueDefReader());
     return locate.LocateRecordIndex();
 }
 
@@ -459,8 +458,7 @@ void TcxDBDataController::EnsureBrowseMode()
 void TcxDBDataController::ReloadRecordFromDataSet(int recordIndex)
 {
     if (recordIndex == cxNoEditRecord) return;
-    TcxValueDefDBReader reader;
-    DataStorage().LoadRecord(recordIndex, reader);
+    DataStorage().LoadRecord(recordIndex, *DBProvider().CreateValueDefReader());
     RecordLoaded(recordIndex);
     if (!DBProvider().InStartEditing()) MarkChanged(dccUpdateRecord);
 }

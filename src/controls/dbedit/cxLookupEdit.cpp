@@ -158,6 +158,12 @@ void TcxCustomLookupEditProperties::UnlockListData()
     if (TcxCustomDataController* dc = ListDataController()) dc->UnlockDataChange();
 }
 
+bool TcxCustomLookupEditProperties::IsLookupNavigationKey(std::uint16_t key, TShiftState shift) const
+{
+    const bool jump = (key == VK_HOME || key == VK_END) && (shift & ssCtrl) && !(shift & ssAlt);
+    return jump || TcxCustomComboBoxProperties::IsLookupNavigationKey(key, shift);
+}
+
 bool TcxCustomLookupEditProperties::IsLookupItemText(const QString& text) const
 {
     const int column = EffectiveDisplayColumn();
@@ -511,16 +517,6 @@ void TcxCustomLookupEdit::ArrangePopupContent(const TRect& clientRect)
 bool TcxCustomLookupEdit::CanResizePopupContent(TSize& clientSize, TSize available)
 {
     return !LookupEditData() || LookupEditData()->CanResizeList(clientSize, available.cy);
-}
-
-void TcxCustomLookupEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
-{
-    // Ctrl+Home and Ctrl+End jump to the list's first and last rows; alone they move the caret.
-    const bool jump = (key == VK_HOME || key == VK_END) && (shift & ssCtrl) && !(shift & ssAlt);
-    if (!jump || !LookupData() || LookupData()->HasNoItems()) return TcxCustomComboBox::HandleKeyDown(key, shift);
-    const TcxLookupMove move = key == VK_HOME ? TcxLookupMove::First : TcxLookupMove::Last;
-    key = 0;
-    if (TryBeginEditing()) LookupData()->MoveCurrentItem(move, false);
 }
 
 void TcxCustomLookupEdit::HandleKeyPress(QChar& key)

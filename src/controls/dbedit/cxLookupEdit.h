@@ -104,6 +104,8 @@ public:
     unsigned DisplayFormatFlags() const override { return 0; }
     bool FormatsDisplayValue(bool) const override { return UsesTextAsEditValue(); }
     bool IsLookupItemText(const QString& text) const override;
+    // Ctrl+Home and Ctrl+End also jump to the list's first and last rows; alone they move the caret.
+    bool IsLookupNavigationKey(std::uint16_t key, platform::TShiftState shift) const override;
     bool ValidateEditText(QString& text) const override;
     void EditValueToDisplayValue(const Variant& editValue, Variant& displayValue, bool focused) const override;
     void Assign(const platform::TPersistent* source) override;
@@ -206,7 +208,6 @@ protected:
     using TcxCustomComboBox::TcxCustomComboBox;
 
     void InitializeEdit() override;
-    void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void HandleKeyPress(QChar& key) override;
     void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
     // The value is a key: its text is looked up again, never checked against the old list.

@@ -236,6 +236,13 @@ void TcxCustomComboBoxProperties::Assign(const TPersistent* source)
     OnMeasureItem = other->OnMeasureItem;
 }
 
+void TcxCustomComboBoxProperties::DefineProperties(platform::TFiler& filer)
+{
+    TcxCustomDropDownEditProperties::DefineProperties(filer);
+    DefineBoolean(filer, "ImmediateUpdateText", ImmediateUpdateText(), ImmediateUpdateText(),
+                  [this](bool v) { SetImmediateUpdateText(v); });
+}
+
 // ---- list box -------------------------------------------------------------------------------
 
 TcxComboBoxListBox::TcxComboBoxListBox(QWidget* parent, TcxCustomComboBox* combo)

@@ -279,6 +279,8 @@ public:
     virtual platform::Variant PendingEditValue() const { return ReadEditValue(); }
     virtual void ApplyDisplayValue(const platform::Variant& value) {}
     virtual void StoreEditValue(const platform::Variant& value, bool notify);
+    // A value the spell checker's replacement gave, stored without telling of the change.
+    virtual void StoreEditValueSilently(const platform::Variant& value) { StoreEditValue(value, false); }
     virtual void AssignDisplayValue(const platform::Variant& value);
     virtual bool HasFocusInForm();
     virtual bool ClicksInDesignMode() const { return false; }
@@ -352,6 +354,8 @@ public:
     void AfterMouseStateRefresh() override;
     void PlaceInnerControl() override;
     void Loaded() override;
+    // A form stores the editor's own properties.
+    void DefineProperties(platform::TFiler& filer) override;
 
 protected:
     // A stand-alone editor, or one working in place in a host.

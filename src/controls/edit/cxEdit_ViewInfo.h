@@ -369,6 +369,8 @@ platform::TColor ActiveBorderColor(bool office11);
 // The face of a flat button pressed or hot in the ultra-flat or Office 11 look.
 platform::TColor FlatButtonHighlightColor(bool pressed, bool office11);
 int ButtonContentVerticalOffset(TcxEditButtonStyle style);
+// The pixel a themed in-place editor with buttons adds to its inner edit's height (else 0).
+int NativeInnerEditHeightCorrection(const TcxCustomEditProperties& properties, bool inPlace);
 // The painter a look-and-feel kind draws with (the themed one when native and themes are there).
 TcxCustomLookAndFeelPainterClass PainterClassForKind(bool native, TcxLookAndFeelKind kind);
 // The look-and-feel kind that draws buttons of the style (flat, simple and hot-flat: flat).

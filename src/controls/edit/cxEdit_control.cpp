@@ -6,6 +6,7 @@
 #include "controls/edit/cxEditPaintUtils.h"
 
 #include "platform/Application.h"
+#include "platform/ComponentStreams.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/Keys.h"
@@ -1195,6 +1196,12 @@ void TcxCustomEdit::Loaded()
         m_properties->SetOwnerChangedHandler([this](platform::TObject*) { HandlePropertiesChange(m_properties.get()); });
     HandlePropertiesChange(&EffectiveProperties());
     StyleValuesChanged(&Style());
+}
+
+void TcxCustomEdit::DefineProperties(platform::TFiler& filer)
+{
+    TcxContainer::DefineProperties(filer);
+    filer.DefinePersistent("Properties", m_properties.get());
 }
 
 // ---- container overrides --------------------------------------------------------------------

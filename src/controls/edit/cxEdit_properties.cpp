@@ -33,12 +33,32 @@ std::vector<TcxInplaceEditorList*>& InplaceEditorLists()
     return lists;
 }
 
+}  // namespace
+
 void DefineBoolean(TFiler& filer, const QString& name, bool value, bool stored, std::function<void(bool)> set)
 {
     filer.DefineProperty(
         name, [set](TReader& reader) { set(reader.ReadBoolean()); },
         [value](TWriter& writer) { writer.WriteBoolean(value); }, stored);
 }
+
+void DefineString(TFiler& filer, const QString& name, const QString& value, bool stored,
+                  std::function<void(const QString&)> set)
+{
+    filer.DefineProperty(
+        name, [set](TReader& reader) { set(reader.ReadString()); },
+        [value](TWriter& writer) { writer.WriteString(value); }, stored);
+}
+
+void DefineNamedIdent(TFiler& filer, const QString& name, std::span<const char* const> names, int value, bool stored,
+                      std::function<void(int)> set)
+{
+    filer.DefineProperty(
+        name, [set, names](TReader& reader) { set(reader.ReadNamedIdent(names)); },
+        [names, value](TWriter& writer) { writer.WriteIdent(QLatin1String(names[std::size_t(value)])); }, stored);
+}
+
+namespace {
 
 void DefineInteger(TFiler& filer, const QString& name, int value, bool stored, std::function<void(int)> set)
 {

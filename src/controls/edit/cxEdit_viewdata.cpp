@@ -91,7 +91,7 @@ void TcxCustomEditViewData::FillContentParams(TcxEditContentParams& params)
 {
     params.Offsets = ContentOffsets();
     params.SizeCorrection.cx = 3 - params.Offsets.Left - params.Offsets.Right;
-    params.SizeCorrection.cy = NativeStyle && InPlace && VisibleButtonCount > 0 ? 1 : 0;
+    params.SizeCorrection.cy = NativeStyle ? NativeInnerEditHeightCorrection(*Properties, InPlace) : 0;
     params.ExternalBorderBounds = {};
     params.Options = 2;
 }
@@ -665,6 +665,11 @@ int ButtonContentVerticalOffset(TcxEditButtonStyle style)
 {
     constexpr int kOffsets[] = {0, 4, 2, 2, 2, 2, 2};
     return kOffsets[style];
+}
+
+int NativeInnerEditHeightCorrection(const TcxCustomEditProperties& properties, bool inPlace)
+{
+    return inPlace && properties.Buttons().VisibleCount() > 0 ? 1 : 0;
 }
 
 TcxLookAndFeelKind LookAndFeelKindOfButtonStyle(TcxEditButtonStyle style)

@@ -152,6 +152,22 @@ void TcxCustomMaskEditProperties::Assign(const platform::TPersistent* source)
     SetAlwaysShowBlanksAndLiterals(other->AlwaysShowBlanksAndLiterals());
 }
 
+namespace {
+
+constexpr const char* const kMaskKindNames[] = {"emkStandard", "emkRegExpr", "emkRegExprEx"};
+
+}  // namespace
+
+void TcxCustomMaskEditProperties::DefineProperties(platform::TFiler& filer)
+{
+    TcxCustomTextEditProperties::DefineProperties(filer);
+    DefineNamedIdent(filer, "MaskKind", kMaskKindNames, int(m_maskKind), m_maskKind != TcxEditMaskKind::emkStandard,
+                     [this](int v) { SetMaskKind(TcxEditMaskKind(v)); });
+    DefineString(filer, "EditMask", m_editMask, !m_editMask.isEmpty(), [this](const QString& v) { SetEditMask(v); });
+    DefineBoolean(filer, "AlwaysShowBlanksAndLiterals", m_alwaysShowBlanksAndLiterals, m_alwaysShowBlanksAndLiterals,
+                  [this](bool v) { SetAlwaysShowBlanksAndLiterals(v); });
+}
+
 void TcxCustomMaskEditProperties::PropagateChange()
 {
     m_tempMode.reset();

@@ -3,6 +3,7 @@
 #include "controls/core/cxDrawTextUtils.h"
 
 #include "platform/ApplicationCore.h"
+#include "platform/ComponentStreams.h"
 #include "platform/SysUtils.h"
 
 #include <QClipboard>
@@ -18,6 +19,8 @@
 #include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <QScopeGuard>
+
+#include <utility>
 
 namespace cx {
 
@@ -597,6 +600,13 @@ bool TcxCustomTextEditViewInfo::HintAt(const TPoint& p, QString& text, TRect& re
 
 // ---- properties -----------------------------------------------------------------------------
 
+void TcxTextEditPropertiesValues::SetMaxLength(bool value)
+{
+    if (value == m_maxLength) return;
+    m_maxLength = value;
+    if (auto* owner = dynamic_cast<TcxCustomTextEditProperties*>(Properties())) owner->MaxLengthChanged();
+}
+
 void TcxTextEditPropertiesValues::ClearAssignedValues()
 {
     TcxCustomEditPropertiesValues::ClearAssignedValues();
@@ -711,9 +721,17 @@ void TcxCustomTextEditProperties::SetMaxLength(int value)
 {
     value = std::max(0, value);
     if (TextAssignedValues().MaxLength() && value == m_maxLength) return;
-    TextAssignedValues().SetMaxLength(true);
     m_maxLength = value;
-    SignalChanged();
+    if (TextAssignedValues().MaxLength())
+        MaxLengthChanged();
+    else
+        TextAssignedValues().SetMaxLength(true);
+}
+
+bool TcxCustomTextEditProperties::IsLookupNavigationKey(std::uint16_t key, TShiftState shift) const
+{
+    if (shift & platform::ssAlt) return false;
+    return key == platform::VK_PRIOR || key == platform::VK_NEXT || key == platform::VK_UP || key == platform::VK_DOWN;
 }
 
 QString TcxCustomTextEditProperties::DisplayFormat() const
@@ -874,10 +892,54 @@ void TcxCustomTextEditProperties::Assign(const platform::TPersistent* source)
     TextAssignedValues().SetDisplayFormat(other->TextAssignedValues().DisplayFormat());
     TextAssignedValues().SetEditFormat(other->TextAssignedValues().EditFormat());
     TextAssignedValues().SetMaxLength(other->TextAssignedValues().MaxLength());
+    m_immediateUpdateText = other->m_immediateUpdateText;
+    m_imeMode = other->m_imeMode;
+    m_imeName = other->m_imeName;
+    m_oemConvert = other->m_oemConvert;
     SignalChanged();
 }
 
+namespace {
+
+constexpr const char* const kImeModeNames[] = {"imDisable", "imClose", "imOpen",    "imDontCare", "imSAlpha",
+                                               "imAlpha",   "imHira",  "imSKata",   "imKata",     "imChinese",
+                                               "imSHanguel", "imHanguel"};
+
+}  // namespace
+
+void TcxCustomTextEditProperties::DefineProperties(platform::TFiler& filer)
+{
+    TcxCustomEditProperties::DefineProperties(filer);
+    DefineNamedIdent(filer, "ImeMode", kImeModeNames, int(m_imeMode), m_imeMode != TImeMode::imDontCare,
+                     [this](int v) { SetImeMode(TImeMode(v)); });
+    DefineString(filer, "ImeName", m_imeName, !m_imeName.isEmpty(), [this](const QString& v) { SetImeName(v); });
+    DefineBoolean(filer, "OEMConvert", m_oemConvert, m_oemConvert, [this](bool v) { SetOEMConvert(v); });
+}
+
 // ---- text edit ------------------------------------------------------------------------------
+
+void TcxCustomTextEdit::DefineProperties(platform::TFiler& filer)
+{
+    TcxCustomEdit::DefineProperties(filer);
+    const QString text = Text();
+    filer.DefineProperty(
+        "Text",
+        [this](platform::TReader& reader) {
+            m_textAsRead = reader.ReadString();
+            if (!InLoadingState()) InitializeValueFromText(*std::exchange(m_textAsRead, std::nullopt));
+        },
+        [text](platform::TWriter& writer) { writer.WriteString(text); }, !text.isEmpty());
+}
+
+void TcxCustomTextEdit::Loaded()
+{
+    TcxCustomEdit::Loaded();
+    if (!m_textAsRead) return;
+    const QString text = *std::exchange(m_textAsRead, std::nullopt);
+    LockChangeEvents(true);
+    const auto unlock = qScopeGuard([this] { LockChangeEvents(false); });
+    InitializeValueFromText(text);
+}
 
 void TcxCustomTextEdit::AssignDisplayValue(const Variant& value)
 {
@@ -988,7 +1050,7 @@ void TcxCustomTextEdit::TypeText(const QString& text, TcxEditOrigin origin)
     EditSession().Apply(change);
 }
 
-void TcxCustomTextEdit::ReplaceDisplayText(const QString& text)
+void TcxCustomTextEdit::AssignTextAsEdited(const QString& text)
 {
     TcxEditChange change;
     change.Length = int(CurrentDisplayText().size());
@@ -1171,7 +1233,7 @@ void TcxCustomTextEdit::LookupKeyChanged()
     if (m_lookupTextLock && m_findSelection) return;
     const QString text = m_lookupData->DisplayTextOfKey(m_lookupData->CurrentKey());
     if (text == CurrentDisplayText() || !TryBeginEditing()) return;
-    ReplaceDisplayText(text);
+    AssignTextAsEdited(text);
     SelectWholeText();
 }
 
@@ -1196,9 +1258,7 @@ void TcxCustomTextEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
         return;
     }
     if (key == platform::VK_LEFT || key == platform::VK_RIGHT || key == platform::VK_DELETE) ChangeFindSelection(false);
-    const bool listKey = key == platform::VK_PRIOR || key == platform::VK_NEXT || key == platform::VK_UP ||
-                         key == platform::VK_DOWN;
-    if (!listKey || !m_lookupData || m_lookupData->HasNoItems() || (shift & platform::ssAlt)) return;
+    if (!m_lookupData || m_lookupData->HasNoItems() || !TextProperties().IsLookupNavigationKey(key, shift)) return;
     using M = TcxLookupMove;
     const bool ctrl = shift & platform::ssCtrl;
     M move = M::Next;
@@ -1206,6 +1266,8 @@ void TcxCustomTextEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
     case platform::VK_PRIOR: move = ctrl ? M::First : M::PageUp; break;
     case platform::VK_NEXT: move = ctrl ? M::Last : M::PageDown; break;
     case platform::VK_UP: move = M::Previous; break;
+    case platform::VK_HOME: move = M::First; break;
+    case platform::VK_END: move = M::Last; break;
     default: move = M::Next; break;
     }
     key = 0;
@@ -1446,7 +1508,9 @@ void TcxCustomTextEdit::ReplaceTextFromSpellChecker(const QString& text, bool po
     if (post && !IsInplace() && !EditFocused() && NeedsPosting()) {
         LockChangeEvents(true);
         const auto unlock = qScopeGuard([this] { LockChangeEvents(false); });
-        SyncEditValueFromDisplay();
+        Variant value;
+        DisplayValueToEditValue(Variant(CurrentDisplayText()), value, UsesFocusedForm());
+        StoreEditValueSilently(value);
         PostEditValue(false);
     }
     AssignModifiedAfterEnter(true);

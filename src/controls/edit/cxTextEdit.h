@@ -14,6 +14,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace cx {
 
 class TcxCustomTextEdit;
@@ -232,7 +234,8 @@ public:
     bool MaxLength() const { return m_maxLength; }
     void SetDisplayFormat(bool value) { m_displayFormat = value; }
     void SetEditFormat(bool value) { m_editFormat = value; }
-    void SetMaxLength(bool value) { m_maxLength = value; }
+    // The owner's MaxLengthChanged follows a change: the length in force is the own one or the default.
+    void SetMaxLength(bool value);
     void ClearAssignedValues() override;
 
 private:
@@ -292,6 +295,19 @@ public:
     void SetEditFormat(const QString& value);
     bool UseDisplayFormatWhenEditing() const { return m_useDisplayFormatWhenEditing; }
     void SetUseDisplayFormatWhenEditing(bool value);
+    // Moving through the items while their list is shown writes the item into the text at once,
+    // not only when the item is chosen.
+    bool ImmediateUpdateText() const { return m_immediateUpdateText; }
+    void SetImmediateUpdateText(bool value) { m_immediateUpdateText = value; }
+    // Kept and streamed for forms made where they act: the input-method mode and name asked of the
+    // keyboard layout, and typed text converted through the OEM code page. Qt picks the input method
+    // per window and the text stays Unicode, so here they change nothing.
+    TImeMode ImeMode() const { return m_imeMode; }
+    void SetImeMode(TImeMode value) { m_imeMode = value; }
+    QString ImeName() const { return m_imeName; }
+    void SetImeName(const QString& value) { m_imeName = value; }
+    bool OEMConvert() const { return m_oemConvert; }
+    void SetOEMConvert(bool value) { m_oemConvert = value; }
     TcxTextEditPropertiesValues& TextAssignedValues() const;
 
     TcxNewLookupDisplayTextEvent OnNewLookupDisplayText;
@@ -307,6 +323,13 @@ public:
     virtual bool IsLookupItemText(const QString& text) const;
     // List styles accept only lookup items; an accepted text gets the letter case.
     virtual bool ValidateEditText(QString& text) const;
+    // Whether the editor holds several lines of text (for hosts that edit in place).
+    virtual bool IsMultiLine() const { return false; }
+    // The assigned MaxLength or its flag changed.
+    virtual void MaxLengthChanged() { SignalChanged(); }
+    // The keys that move through the lookup items (Ctrl with Page Up and Page Down: the first and
+    // last item); never with Alt, which opens and closes a drop-down list.
+    virtual bool IsLookupNavigationKey(std::uint16_t key, platform::TShiftState shift) const;
     // The format of the focused text (empty: the plain text).
     QString EffectiveEditFormat() const;
     TcxValueBounds ValueBounds() const;
@@ -324,6 +347,7 @@ public:
     void InputErrorText(int kind, QString& text) const override;
     void ValidateDisplayValue(Variant& displayValue, QString& errorText, TcxCustomEdit* edit, bool& error) override;
     void Assign(const platform::TPersistent* source) override;
+    void DefineProperties(platform::TFiler& filer) override;
 
 private:
     QString FormatNumberText(const Variant& value, bool focused) const;
@@ -340,6 +364,10 @@ private:
     bool m_incrementalSearch = true;
     bool m_lookupItemsSorted = false;
     bool m_useDisplayFormatWhenEditing = false;
+    bool m_immediateUpdateText = false;
+    TImeMode m_imeMode = TImeMode::imDontCare;
+    QString m_imeName;
+    bool m_oemConvert = false;
 };
 
 class TcxTextEditProperties : public TcxCustomTextEditProperties {
@@ -364,6 +392,10 @@ public:
 
     // In edit style, an accepted text that is no lookup item fires OnNewLookupDisplayText first.
     void AssignDisplayValue(const platform::Variant& value) override;
+    // A stored text is read as the text shown; the editor makes its value of it once the whole
+    // form is read, when its properties (a mask) are known whatever order they were stored in.
+    void DefineProperties(platform::TFiler& filer) override;
+    void Loaded() override;
 
     // ---- IcxLookupDataOwner
     int LookupItemCount() const override { return int(TextProperties().LookupItems().size()); }
@@ -371,6 +403,7 @@ public:
     TcxEditEditingStyle LookupEditingStyle() const override { return TextProperties().EditingStyle(); }
     QString LookupOwnerText() const override { return CurrentDisplayText(); }
     void SetLookupTextLock(bool locked) override { m_lookupTextLock = locked; }
+    bool UpdatesTextFromShownList() override { return TextProperties().ImmediateUpdateText() && TryBeginEditing(); }
     platform::TColor LookupListColor() override { return ContentBackgroundColor(); }
     const platform::TFont* LookupListFont() override { return &DisplayFont(); }
 
@@ -426,8 +459,8 @@ public:
     // Text typed by the user over the selection, through the session with its rules.
     void TypeText(const QString& text, TcxEditOrigin origin = TcxEditOrigin::eoTyped);
     // The whole text replaced by a step of the user's (a spin, a list key) that asked for the
-    // editing permission already: through the session, signalled once.
-    void ReplaceDisplayText(const QString& text);
+    // editing permission already: through the session, signalled once, modified since entered.
+    void AssignTextAsEdited(const QString& text);
 
     // ---- virtual operations
     // The text that results from inserting `text` over the selection (over the range of the
@@ -446,6 +479,8 @@ protected:
     IcxCustomInnerEdit* CreateInnerEdit() override;
     void InitializeEdit() override;
     void ShowDisplayValue(const Variant& value) override;
+    // The text read with a stored form becomes the value, as if it had been typed.
+    virtual void InitializeValueFromText(const QString& text) { ApplyDisplayValue(Variant(text)); }
     void SyncDisplayFromEditValue() override;
     void SyncEditValueFromDisplay() override;
     void ApplyDisplayValue(const Variant& value) override;
@@ -501,6 +536,7 @@ private:
     const TcxEditChange* m_ruling = nullptr;
     bool m_findSelection = false;
     bool m_lookupTextLock = false;
+    std::optional<QString> m_textAsRead;  // a stored text waiting for the end of loading
     bool m_applyingSeparators = false;
     bool m_beepOnEnter = true;
     bool m_adjustingBounds = false;

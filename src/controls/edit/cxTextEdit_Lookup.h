@@ -27,6 +27,9 @@ public:
     virtual QString LookupOwnerText() const = 0;
     virtual int LookupListRowCount() const { return 8; }
     virtual bool ExactLookupSearch() const { return false; }
+    // Moving through a shown list writes the item as the current one at once (the editor agreed
+    // to begin editing); otherwise only the list's highlight moves until an item is chosen.
+    virtual bool UpdatesTextFromShownList() { return false; }
     // Held while the lookup data write a key, so the editor's text change is not searched again.
     virtual void SetLookupTextLock(bool locked) {}
     // The look of the items' list: the editor's content colour and display font.

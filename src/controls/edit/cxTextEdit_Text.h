@@ -10,6 +10,10 @@ namespace cx {
 
 enum class TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 enum class TcxEditEchoMode { eemNormal, eemPassword };
+// The input-method modes a form may ask for (streamed by these names).
+enum class TImeMode {
+    imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese, imSHanguel, imHanguel
+};
 
 // The four ways a text editor takes input: free text, free text completed from the lookup
 // items, lookup items only (the typed text is not shown), and no typing at all.

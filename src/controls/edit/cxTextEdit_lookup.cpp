@@ -314,7 +314,7 @@ void TcxCustomTextEditLookupData::MoveCurrentItem(TcxLookupMove direction, bool 
         break;
     }
     }
-    if (!m_listShown && !(m_list && m_list->IsListVisible()))
+    if ((!m_listShown && !(m_list && m_list->IsListVisible())) || m_owner.UpdatesTextFromShownList())
         WriteCurrentKey(target);
     else
         SetListItemIndex(target);

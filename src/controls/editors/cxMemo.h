@@ -173,6 +173,7 @@ public:
     void SetWordWrap(bool value);
 
     bool HandlesTabKey() const override { return m_wantTabs; }
+    bool IsMultiLine() const override { return true; }
     // A cell shows the first line, at most 250 characters, unless the full text is asked for.
     void DisplayTextOfValue(const Variant& value, QString& text, bool fullText) const override;
     void Assign(const platform::TPersistent* source) override;

@@ -545,7 +545,7 @@ bool TcxCustomSpinEdit::Spin(int button)
         ChangeEditValue(next);
         return CurrentDisplayText() != before;
     }
-    ReplaceDisplayText(properties.NumberText(next));
+    AssignTextAsEdited(properties.NumberText(next));
     if (CurrentDisplayText() == before) return false;
     if (InnerTextEdit()) InnerTextEdit()->SetCaretPosition(int(CurrentDisplayText().size()));
     return true;

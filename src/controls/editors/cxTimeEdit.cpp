@@ -500,7 +500,7 @@ bool TcxCustomTimeEdit::Spin(int button)
     }
     const QString text = p.TimeValueText(time, true);
     if (text == CurrentDisplayText()) return false;
-    ReplaceDisplayText(text);
+    AssignTextAsEdited(text);
     // The caret stands on the last digit of the stepped part, or the designator is selected.
     if (part.Kind == 3) {
         int start = TimeNumericLength(p.TimeFormat());

@@ -8,6 +8,7 @@
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxPopupEdit.h"
 
+#include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
 
 #include "TestSupport.h"
@@ -293,6 +294,27 @@ TEST_F(ComboBoxCycleTest, EnterTakesTheListsRowAndEscapeLeavesTheText)
     QTest::keyClick(Line(), Qt::Key_Return);
     EXPECT_FALSE(combo->IsPopupOpen());
     EXPECT_EQ(combo->Text(), "beta");
+}
+
+// With ImmediateUpdateText the text follows each row the keys move to in the open list, and
+// Escape then leaves the text where the keys took it.
+TEST_F(ComboBoxCycleTest, ImmediateUpdateTextMakesTheTextFollowTheOpenList)
+{
+    combo->Properties().SetImmediateUpdateText(true);
+    combo->SetItemIndex(0);
+    OpenByF4();
+    QTest::keyClick(Line(), Qt::Key_Down);
+    EXPECT_EQ(combo->Text(), "beta");
+    QTest::keyClick(Line(), Qt::Key_Down);
+    EXPECT_TRUE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->ListBox()->ItemIndex(), 2);
+    EXPECT_EQ(combo->Text(), "gamma");
+    EXPECT_EQ(combo->ItemIndex(), 2);
+    QTest::keyClick(Line(), Qt::Key_PageDown);
+    EXPECT_EQ(combo->Text(), kComboItems.at(2 + 8 - 1));
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->Text(), kComboItems.at(2 + 8 - 1));
 }
 
 // A cancelled popup leaves the keys to move on from the editor's item, not from the row the list
@@ -927,6 +949,46 @@ TEST(ComboBoxProperties, DropDownRowsOfZeroKeepsThePreviousValue)
     EXPECT_FALSE(p.DropsDownOnClick());
     p.SetDropDownListStyle(lsFixedList);
     EXPECT_TRUE(p.DropsDownOnClick());
+}
+
+// A combo box read back from a stored form has the settings it was written with; the input-method
+// and OEM settings are only kept, and a defaulted one writes nothing.
+TEST(ComboBoxProperties, ImmediateUpdateTextAndTheInputSettingsAreStored)
+{
+    EditUnits units;
+    TForm form;
+    TcxComboBox* written = CreateHeld<TcxComboBox>(&form);
+    TcxComboBox* read = CreateHeld<TcxComboBox>(&form);
+    platform::TMemoryStream plain;
+    platform::TWriter(plain).WriteComponent(*written);
+    for (const char* name : {"ImmediateUpdateText", "ImeMode", "ImeName", "OEMConvert"})
+        EXPECT_FALSE(plain.Data().contains(name)) << name;
+
+    auto& w = written->Properties();
+    w.SetImmediateUpdateText(true);
+    w.SetImeMode(TImeMode::imHira);
+    w.SetImeName(QStringLiteral("Kana \u00e9"));
+    w.SetOEMConvert(true);
+    platform::TMemoryStream stream;
+    platform::TWriter(stream).WriteComponent(*written);
+    stream.SetPosition(0);
+    platform::TReader(stream).ReadComponent(*read);
+    const auto& r = read->Properties();
+    EXPECT_TRUE(r.ImmediateUpdateText());
+    EXPECT_EQ(r.ImeMode(), TImeMode::imHira);
+    EXPECT_EQ(r.ImeName(), QStringLiteral("Kana \u00e9"));
+    EXPECT_TRUE(r.OEMConvert());
+
+    // An unknown mode is refused and the settings stay as they were.
+    QByteArray bad = stream.Data();
+    bad.replace("imHira", "imXxxx");
+    platform::TMemoryStream badStream;
+    badStream.WriteBuffer(bad.constData(), bad.size());
+    badStream.SetPosition(0);
+    TcxComboBox* other = CreateHeld<TcxComboBox>(&form);
+    EXPECT_THROW(platform::TReader(badStream).ReadComponent(*other), platform::EReadError);
+    EXPECT_EQ(other->Properties().ImeMode(), TImeMode::imDontCare);
+    EXPECT_FALSE(other->Properties().ImmediateUpdateText());
 }
 
 TEST(ComboBoxUnit, RegistersTheComboBoxWithItsFilterHelperAndThePopupEdit)

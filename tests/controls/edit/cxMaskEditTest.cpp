@@ -6,6 +6,7 @@
 #include "controls/edit/cxMaskEdit.h"
 
 #include "platform/ApplicationCore.h"
+#include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
 
 #include <QApplication>
@@ -247,6 +248,58 @@ TEST_F(MaskEditTest, TheValueAndWhatTheEditorShows)
     EXPECT_EQ(Inner()->text(), "56-__");
     Focus();
     EXPECT_EQ(Inner()->text(), "56-__");
+}
+
+// The same stored editor with its text before its properties: a form keeps its properties in
+// any order its writer chose.
+QByteArray WithTextFirst(const QByteArray& stored)
+{
+    const qsizetype text = stored.lastIndexOf(QByteArray("\x04Text", 5));
+    const QByteArray entry = stored.mid(text, stored.size() - 2 - text);  // up to the two end markers
+    QByteArray moved = stored.left(text) + stored.right(2);
+    const int classLength = stored.at(4);
+    const int header = 4 + 1 + classLength + 1 + stored.at(5 + classLength);  // signature, class, name
+    return moved.insert(header, entry);
+}
+
+// An editor read from a stored form takes its stored text through the mask once the whole form is
+// read, whichever it read first: a mask that saves no literals gives the bare value, though the
+// text kept them.
+TEST_F(MaskEditTest, AnEditorReadFromAStoredFormShowsItsValueThroughTheMask)
+{
+    struct Case {
+        const char* mask;
+        const char* value;
+        const char* stored;
+    };
+    for (const Case& c : {Case{"00-00;0;_", "1234", "12-34"}, Case{"(000) 000;0;_", "123456", "(123) 456"}}) {
+        for (const bool textFirst : {false, true}) {
+            TcxMaskEdit* written = CreateHeld<TcxMaskEdit>(form.get());
+            written->Properties().SetEditMask(QString::fromUtf8(c.mask));
+            written->Properties().SetAlwaysShowBlanksAndLiterals(true);
+            written->SetText(QString::fromUtf8(c.value));
+            ASSERT_EQ(written->Text(), c.stored);
+            platform::TMemoryStream stream;
+            platform::TWriter(stream).WriteComponent(*written);
+            const QByteArray stored = textFirst ? WithTextFirst(stream.Data()) : stream.Data();
+            ASSERT_EQ(stored.size(), stream.Data().size());
+            platform::TMemoryStream form;
+            form.WriteBuffer(stored.constData(), stored.size());
+
+            TcxMaskEdit* read = CreateHeld<TcxMaskEdit>(this->form.get());
+            read->SetBounds(10, 40, 150, 21);
+            read->Show();
+            form.SetPosition(0);
+            platform::TReader(form).ReadComponent(*read);
+            const std::string label = std::string(c.mask) + (textFirst ? " text first" : "");
+            EXPECT_EQ(read->Properties().EditMask(), c.mask) << label;
+            EXPECT_EQ(read->EditValue().ToString(), c.value) << label;
+            EXPECT_EQ(read->InnerLineEdit()->LineEdit()->text(), c.stored) << label;
+            EXPECT_FALSE(read->ModifiedAfterEnter()) << label;
+            delete written;
+            delete read;
+        }
+    }
 }
 
 // An incomplete value is refused with the editor's message when the user presses Enter and the

@@ -425,4 +425,26 @@ TEST_F(TextInputTest, AClickPastAnInvalidInputDoesNotReachTheOtherControl)
     SetExceptionReporter(previous);
 }
 
+// Taking back the assigned MaxLength (its flag) leaves the length to the default again, and the
+// typed text is no longer cut where the old limit was; assigning it limits typing at once. The
+// inner edit's own limit follows the flag too.
+TEST_F(TextInputTest, TheMaxLengthFlagDecidesTheLengthTypingKeepsTo)
+{
+    auto* edit = Make<TcxTextEdit>();
+    FocusOn(LineOf(edit));
+    edit->Properties().SetMaxLength(3);
+    QTest::keyClicks(LineOf(edit), "abcdef");
+    EXPECT_EQ(edit->Text(), "abc");
+    edit->Properties().TextAssignedValues().SetMaxLength(false);
+    EXPECT_EQ(edit->Properties().MaxLength(), 0);
+    EXPECT_GT(LineOf(edit)->maxLength(), 6);  // no limit
+    QTest::keyClicks(LineOf(edit), "def");
+    EXPECT_EQ(edit->Text(), "abcdef");
+    edit->Properties().TextAssignedValues().SetMaxLength(true);
+    EXPECT_EQ(LineOf(edit)->maxLength(), 3);
+    QTest::keyClick(LineOf(edit), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(LineOf(edit), "uvwxyz");
+    EXPECT_EQ(edit->Text(), "uvw");
+}
+
 }  // namespace
