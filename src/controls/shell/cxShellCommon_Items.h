@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <vector>
 
@@ -258,12 +259,15 @@ private:
 
 // ---- the producer ----------------------------------------------------------------------------
 
-// What the worker is asked: an item's details, the whole folder listed (names first), or the
-// folder listed again and compared with the list.
-enum class TcxShellRequestKind : std::uint8_t { Details, List, Rescan };
+// What the worker is asked: an item's details, the whole folder listed (names first), the
+// folder listed again and compared with the list, or the details of every item still without
+// them, from an index on (a sweep takes a slice at a time and queues the rest behind what is
+// queued, so that items coming on screen go first).
+enum class TcxShellRequestKind : std::uint8_t { Details, List, Rescan, Sweep };
 
-// A request for the worker: an item of a producer's list of one generation; for a listing, the
-// index is -1 (List) or -2 (Rescan) and the generation is the listing's token.
+// A request for the worker: an item of a producer's list of one generation (for a sweep, the
+// first index it looks at); for a listing, the index is -1 (List) or -2 (Rescan) and the
+// generation is the listing's token.
 struct TcxShellItemRequest {
     TcxCustomItemProducer* Producer = nullptr;
     int ItemIndex = -1;
@@ -323,8 +327,9 @@ public:
     bool ListingPending() const { return m_listingAsked; }
 
     // The worker's call for one request (on the worker thread): fetches the item's details
-    // unless the list changed since, then tells the view; or lists the folder.
-    void ProcessItemRequest(const TcxShellItemRequest& request);
+    // unless the list changed since, then tells the view; or lists the folder. Answers what is
+    // left of a sweep, to be queued behind the others.
+    std::optional<TcxShellItemRequest> ProcessItemRequest(const TcxShellItemRequest& request);
     // The gatherer the requests went to is going.
     void GathererDestroyed(const TcxShellItemsInfoGatherer* gatherer);
 
@@ -381,6 +386,8 @@ private:
     void AskListing(TcxShellRequestKind kind);
     // Worker thread: lists the folder for a request unless a newer one was asked for since.
     void ProduceListing(const TcxShellItemRequest& request);
+    // Worker thread: fetches a slice of a sweep; answers the index the rest starts at (-1: none).
+    int SweepDetails(const TcxShellItemRequest& request);
     bool ListingWanted(std::uint32_t token) const { return m_listToken.load(std::memory_order_acquire) == token; }
     // Orders items: containers first, then by the column (with the application's order when asked).
     void SortItemList(std::vector<std::unique_ptr<TcxShellItemInfo>>& items, const IShellFolder* folder, int column,

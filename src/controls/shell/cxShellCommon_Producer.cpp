@@ -6,6 +6,7 @@
 
 #include "platform/Controls.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -322,15 +323,9 @@ TcxShellItemsInfoGatherer* TcxCustomItemProducer::RequestTarget()
 
 void TcxCustomItemProducer::RequestAllDetails()
 {
-    TcxShellItemsInfoGatherer* gatherer = RequestTarget();
-    if (!gatherer) return;
-    std::vector<TcxShellItemRequest> requests;
-    {
-        const auto lock = LockForRead();
-        for (int i = 0; i < ItemCount(); ++i)
-            if (!Item(i).DetailsFetched()) requests.push_back({this, i, false, m_generation});
-    }
-    gatherer->AddRequests(requests);
+    // One request walks the list in the worker: a folder of many items costs the GUI thread nothing.
+    if (TcxShellItemsInfoGatherer* gatherer = RequestTarget(); gatherer && ItemCount() > 0)
+        gatherer->AddRequest({this, 0, false, m_generation, TcxShellRequestKind::Sweep});
 }
 
 void TcxCustomItemProducer::QueueItemRequest(int index, bool priority)
@@ -369,18 +364,60 @@ QString TcxCustomItemProducer::ItemInfoTip(int index) const
     return m_folder->GetInfoTip(Item(index).RelativeIdList());
 }
 
-void TcxCustomItemProducer::ProcessItemRequest(const TcxShellItemRequest& request)
+std::optional<TcxShellItemRequest> TcxCustomItemProducer::ProcessItemRequest(const TcxShellItemRequest& request)
 {
-    if (request.Kind != TcxShellRequestKind::Details) return ProduceListing(request);
+    if (request.Kind == TcxShellRequestKind::Sweep) {
+        const int next = SweepDetails(request);
+        if (next < 0) return std::nullopt;
+        TcxShellItemRequest rest = request;
+        rest.ItemIndex = next;
+        rest.Priority = false;
+        return rest;
+    }
+    if (request.Kind != TcxShellRequestKind::Details) {
+        ProduceListing(request);
+        return std::nullopt;
+    }
     {
         const auto lock = LockForRead();
         // The list was made anew or reordered since the request was queued.
         if (request.Generation != m_generation || request.ItemIndex < 0 || request.ItemIndex >= ItemCount() ||
             !m_folder)
-            return;
+            return std::nullopt;
         FetchItemDetails(Item(request.ItemIndex));
     }
     ItemUpdated(request);
+    return std::nullopt;
+}
+
+int TcxCustomItemProducer::SweepDetails(const TcxShellItemRequest& request)
+{
+    // A slice is a few items or a few milliseconds, whichever ends first: the list lock is never
+    // held long against the GUI thread, and requests of items on screen wait little.
+    constexpr int kSliceItems = 64;
+    constexpr qint64 kSliceNs = 2'000'000;
+    std::vector<int> fetched;
+    int next = -1;
+    {
+        const auto lock = LockForRead();
+        if (request.Generation != m_generation || !m_folder) return -1;
+        QElapsedTimer clock;
+        clock.start();
+        int index = std::max(0, request.ItemIndex);
+        for (; index < ItemCount() && int(fetched.size()) < kSliceItems; ++index) {
+            TcxShellItemInfo& item = Item(index);
+            if (item.DetailsFetched()) continue;
+            FetchItemDetails(item);
+            fetched.push_back(index);
+            if (clock.nsecsElapsed() > kSliceNs) {
+                ++index;
+                break;
+            }
+        }
+        if (index < ItemCount()) next = index;
+    }
+    for (const int index : fetched) ItemUpdated({this, index, false, request.Generation});
+    return next;
 }
 
 }  // namespace cx

@@ -16,6 +16,7 @@
 
 #include "platform/StdCtrls.h"
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
@@ -344,8 +345,7 @@ protected:
     void ItemDetailsFetched(const TcxShellItemInfo& item, TcxShellItemDetails& details) override;
     void ItemsCountChanged(int count) override;
     void ItemUpdated(const TcxShellItemRequest& request) override;
-    void ItemRemoved(int index) override;
-    void ItemAdded(int index) override;
+    void ItemsRemoved(const std::vector<int>& indexes) override;
     void ItemsAdded(int first, int count) override;
     void ListingFailed() override;
     std::intptr_t NoticeTag() const override;
@@ -369,26 +369,24 @@ public:
     int Index() const { return m_index; }  // among its parent's children
     int ChildCount() const { return int(m_children.size()); }
     TcxShellTreeNode* Child(int index) const { return m_children[std::size_t(index)].get(); }
-    TcxShellTreeItemProducer& Producer() { return *m_producer; }
-    const TcxShellTreeItemProducer& Producer() const { return *m_producer; }
+    // Made when first asked for: a folder of many items has nodes that never list anything.
+    TcxShellTreeItemProducer& Producer() const;
+    bool HasProducer() const { return m_producer != nullptr; }
     bool Enumerated() const { return m_enumerated; }
     void SetEnumerated(bool enumerated) { m_enumerated = enumerated; }
 
     // The children, which follow the producer's items one to one; the tree view changes them only
     // inside its model's insert and remove brackets.
-    void SetChildren(std::vector<std::unique_ptr<TcxShellTreeNode>> children)
+    void AppendChildren(std::vector<std::unique_ptr<TcxShellTreeNode>> children)
     {
-        m_children = std::move(children);
-        Renumber(0);
+        const int first = ChildCount();
+        m_children.reserve(m_children.size() + children.size());
+        for (auto& child : children) m_children.push_back(std::move(child));
+        Renumber(first);
     }
-    void AppendChild(std::unique_ptr<TcxShellTreeNode> child)
+    void RemoveChildren(int index, int count)
     {
-        child->m_index = int(m_children.size());
-        m_children.push_back(std::move(child));
-    }
-    void RemoveChildAt(int index)
-    {
-        m_children.erase(m_children.begin() + index);
+        m_children.erase(m_children.begin() + index, m_children.begin() + index + count);
         Renumber(index);
     }
     void ClearChildren() { m_children.clear(); }
@@ -402,10 +400,11 @@ public:
     bool Cut = false;
 
 private:
+    TcxCustomInnerShellTreeView* m_tree;
     TcxShellTreeNode* m_parent;
     std::uint64_t m_id;
     std::vector<std::unique_ptr<TcxShellTreeNode>> m_children;
-    std::unique_ptr<TcxShellTreeItemProducer> m_producer;
+    mutable std::unique_ptr<TcxShellTreeItemProducer> m_producer;  // GUI thread
     bool m_enumerated = false;
     int m_index = 0;  // among the parent's children: a folder of many has no search for it
     void Renumber(int from)
@@ -574,10 +573,14 @@ protected:
 public:
     // What its root and the nodes' producers report; while navigating, details are read at once.
     void RootResolved();
+    // A node's folder was listed anew: its children are made from its items, the first at once
+    // and the others a slice at a time from the event loop.
     void SetChildCount(TcxShellTreeNode* node, int count);
     void UpdateChild(TcxShellTreeNode* node, int index);
-    void RemoveChild(TcxShellTreeNode* node, int index);
-    void AddChild(TcxShellTreeNode* node, int index);
+    // Children whose items went (their indexes, ascending), each run of neighbours at once.
+    void RemoveChildren(TcxShellTreeNode* node, const std::vector<int>& indexes);
+    // Items were appended: their children come as SetChildCount's do.
+    void AddChildren(TcxShellTreeNode* node);
     // A node's children came or grew (its folder is watched from now on); its folder went.
     void ChildrenChanged(TcxShellTreeNode* node);
     void NodeFolderGone(TcxShellTreeNode* node);
@@ -647,6 +650,14 @@ private:
     std::vector<TItemIDList> m_pendingExpanded;  // nodes a rebuild opens once they are listed
     void ContinueRestore();
     bool ListingsPending() const;
+    // Nodes whose children are still being made, in the order they were listed.
+    std::vector<std::uint64_t> m_fillNodes;
+    bool m_fillScheduled = false;
+    // Makes children of the waiting nodes for a few milliseconds; the rest waits for the next turn
+    // of the event loop.
+    void FillChildren();
+    bool FillNode(TcxShellTreeNode* node, qint64 untilNs, const QElapsedTimer& clock);
+    void ScheduleFill(TcxShellTreeNode* node);
     struct TPendingChange {
         unsigned EventId;
         TItemIDList Pidl1, Pidl2;
