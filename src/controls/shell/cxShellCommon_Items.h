@@ -158,6 +158,9 @@ struct TcxShellItemDetails {
     int SysOpenIconIndex = 0;
     QString TypeName;
     QStringList DetailTexts;  // the list's detail columns after the name
+    // What changes when the item is changed in place (its size, time or mode on disk); 0 for an
+    // item with nothing on disk to look at.
+    std::uint64_t ChangeStamp = 0;
 };
 
 class TcxShellDetails;
@@ -194,6 +197,9 @@ public:
     bool HasChildFolders() const { return Published().HasChildFolders; }
     int SysIconIndex() const { return Published().SysIconIndex; }
     int SysOpenIconIndex() const { return Published().SysOpenIconIndex; }
+    std::uint64_t ChangeStamp() const { return Published().ChangeStamp; }
+    // The item's stamp as it is on disk now (any thread: it reads the disk).
+    static std::uint64_t ChangeStampOf(const IShellFolder& folder, const TItemIDList& relative);
 
     // Asks the folder for the details unless they are fetched or being fetched by another thread
     // (then it returns at once). `complete` may add to the details before they are published.
@@ -317,8 +323,9 @@ public:
     // caller shows the new order (no notice goes to the owner).
     void SortBy(int column, bool descending);
     // Lists the folder anew in the worker, which compares it with the list; ApplyListing then
-    // merges: items still there keep their place and details, the others go (ItemsRemoved), new
-    // ones are appended (ItemsAdded). A rescan asked while one is under way runs once more after it.
+    // merges: items still there keep their place and details, those changed in place take their
+    // new details (ItemsUpdated), the others go (ItemsRemoved), new ones are appended (ItemsAdded).
+    // A rescan asked while one is under way runs once more after it.
     void Rescan();
     // Takes what the worker listed (the owner's answer to SCM_LISTED; GUI thread). A listing of
     // an older request, or a comparison with a list changed since, is dropped (the latter asked anew).
@@ -359,6 +366,8 @@ protected:
     virtual void ItemsRemoved(const std::vector<int>& indexes);
     // Items appended at the end; by default ItemAdded for each.
     virtual void ItemsAdded(int first, int count);
+    // Items changed in place, with their details fetched anew (their indexes, ascending).
+    virtual void ItemsUpdated(const std::vector<int>& indexes) {}
     // The folder could not be listed (it went, or cannot be read); the items stay.
     virtual void ListingFailed() {}
     // Tells the owner's SCM_LISTED and SCM_UPDATEITEM which producer they are for.
@@ -381,6 +390,8 @@ private:
         bool Failed = false;
         std::vector<std::unique_ptr<TcxShellItemInfo>> Items;  // the whole list, or the new items
         std::vector<int> Removed;                               // ascending
+        // Items changed in place (ascending indexes of the list compared) and their new records.
+        std::vector<std::pair<int, std::unique_ptr<TcxShellItemInfo>>> Updated;
     };
     void SendToOwner(const platform::TMessageKind& kind, std::uintptr_t wParam) const;
     void AskListing(TcxShellRequestKind kind);

@@ -120,6 +120,7 @@ void TcxCustomItemProducer::ProduceListing(const TcxShellItemRequest& request)
     int preload = 0, sortColumn = 0;
     bool descending = false;
     std::vector<QByteArray> current;
+    std::vector<std::uint64_t> stamps;  // of the items compared; 0 where nothing is known yet
     {
         const auto lock = LockForRead();
         if (!ListingWanted(request.Generation)) return;
@@ -132,7 +133,11 @@ void TcxCustomItemProducer::ProduceListing(const TcxShellItemRequest& request)
         listing->BaseGeneration = m_generation;
         if (request.Kind == TcxShellRequestKind::Rescan) {
             current.reserve(m_items.size());
-            for (const auto& item : m_items) current.push_back(item->RelativeIdList().Bytes());
+            stamps.reserve(m_items.size());
+            for (const auto& item : m_items) {
+                current.push_back(item->RelativeIdList().Bytes());
+                stamps.push_back(item->DetailsFetched() ? item->ChangeStamp() : 0);
+            }
         }
     }
     const std::optional<std::vector<TItemIDList>> children = folder ? folder->EnumObjects(flags) : std::nullopt;
@@ -144,8 +149,20 @@ void TcxCustomItemProducer::ProduceListing(const TcxShellItemRequest& request)
             QSet<QByteArray> listed;
             listed.reserve(qsizetype(children->size()));
             for (const TItemIDList& child : *children) listed.insert(child.Bytes());
-            for (std::size_t i = 0; i < current.size(); ++i)
+            std::vector<std::size_t> changed;
+            for (std::size_t i = 0; i < current.size(); ++i) {
                 if (!listed.contains(current[i])) listing->Removed.push_back(int(i));
+                // An item changed in place comes anew with its details; one whose details were
+                // never fetched shows what it is when they are.
+                else if (stamps[i] != 0 && TcxShellItemInfo::ChangeStampOf(*folder, TItemIDList::FromBytes(current[i])) != stamps[i])
+                    changed.push_back(i);
+            }
+            for (const std::size_t i : changed) {
+                if (!ListingWanted(request.Generation)) return;
+                auto item = std::make_unique<TcxShellItemInfo>(this, false, TItemIDList::FromBytes(current[i]), folderPidl, folder);
+                FetchItemDetails(*item);
+                listing->Updated.emplace_back(int(i), std::move(item));
+            }
             const QSet<QByteArray> kept(current.begin(), current.end());
             for (const TItemIDList& child : *children)
                 if (!kept.contains(child.Bytes())) fresh.push_back(&child);
@@ -206,6 +223,18 @@ void TcxCustomItemProducer::ApplyListing()
             // The list changed since it was compared: compare again.
             m_rescanAgain = true;
             return;
+        }
+        // Changed in place first: the indexes are those of the list compared.
+        if (!listing->Updated.empty()) {
+            std::vector<int> updated;
+            {
+                const auto lock = LockForWrite();
+                for (auto& [index, item] : listing->Updated) {
+                    m_items[std::size_t(index)] = std::move(item);
+                    updated.push_back(index);
+                }
+            }
+            ItemsUpdated(updated);
         }
         if (!listing->Removed.empty()) {
             {

@@ -118,6 +118,7 @@ protected:
     void ItemDetailsFetched(const TcxShellItemInfo& item, TcxShellItemDetails& details) override;
     void ItemsRemoved(const std::vector<int>& indexes) override;
     void ItemsAdded(int first, int count) override;
+    void ItemsUpdated(const std::vector<int>& indexes) override;
     void ListingFailed() override;
     bool HasCompareHook() const override;
 
@@ -173,11 +174,12 @@ public:
     void SortByColumn(int column, bool descending);
 
     int ItemCount() const { return m_count; }
-    // What the rows went through: refills of the whole list, and runs of removed and of
-    // inserted rows applied after changes.
+    // What the rows went through: refills of the whole list, runs of removed and of inserted
+    // rows applied after changes, and rows updated after their items changed in place.
     int RefillCount() const { return m_refillCount; }
     int RowsRemovedCount() const { return m_rowsRemovedCount; }
     int RowsAddedCount() const { return m_rowsAddedCount; }
+    int RowsUpdatedCount() const { return m_rowsUpdatedCount; }
     // The folder is being listed, or a change is waiting to be compared.
     bool Busy() const { return m_producer->ListingPending() || !m_pendingChanges.empty(); }
     int ItemIndex() const;  // the current row, -1 for none
@@ -269,6 +271,7 @@ public:
     virtual bool HasCompareHandler() const { return bool(OnItemsCompare); }
     void RowsRemoved(const std::vector<int>& rows);
     void RowsAdded(int first, int count);
+    void RowsUpdated(const std::vector<int>& rows);
     // The folder shown cannot be listed any more.
     void FolderGone();
 
@@ -316,7 +319,7 @@ private:
     std::vector<TPendingChange> m_pendingChanges;  // notices of the window under way
     std::unique_ptr<TcxTimer> m_changeTimer;
     void ApplyShellChanges();
-    int m_refillCount = 0, m_rowsRemovedCount = 0, m_rowsAddedCount = 0;
+    int m_refillCount = 0, m_rowsRemovedCount = 0, m_rowsAddedCount = 0, m_rowsUpdatedCount = 0;
     int m_dropTargetItem = -1;
     TcxCustomInnerShellTreeView* m_treeLink = nullptr;
     IcxShellComboBoxLink* m_comboLink = nullptr;
@@ -347,6 +350,7 @@ protected:
     void ItemUpdated(const TcxShellItemRequest& request) override;
     void ItemsRemoved(const std::vector<int>& indexes) override;
     void ItemsAdded(int first, int count) override;
+    void ItemsUpdated(const std::vector<int>& indexes) override;
     void ListingFailed() override;
     std::intptr_t NoticeTag() const override;
 

@@ -208,6 +208,8 @@ void TcxShellListViewProducer::ItemsRemoved(const std::vector<int>& indexes) { m
 
 void TcxShellListViewProducer::ItemsAdded(int first, int count) { m_view->RowsAdded(first, count); }
 
+void TcxShellListViewProducer::ItemsUpdated(const std::vector<int>& indexes) { m_view->RowsUpdated(indexes); }
+
 void TcxShellListViewProducer::ListingFailed() { m_view->FolderGone(); }
 
 bool TcxShellListViewProducer::HasCompareHook() const { return m_view->HasCompareHandler(); }
@@ -440,6 +442,16 @@ void TcxCustomInnerShellListView::RowsAdded(int first, int count)
 {
     ++m_rowsAddedCount;
     m_model->AppendRows(first, count);
+}
+
+void TcxCustomInnerShellListView::RowsUpdated(const std::vector<int>& rows)
+{
+    for (const int row : rows) {
+        if (row < 0 || row >= m_count) continue;
+        ++m_rowsUpdatedCount;
+        m_model->RowChanged(row);
+        HandleListItemChange(row, TcxListItemChange::ctText);
+    }
 }
 
 void TcxCustomInnerShellListView::FolderGone()

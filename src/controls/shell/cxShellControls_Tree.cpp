@@ -381,6 +381,11 @@ void TcxShellTreeItemProducer::ItemsAdded(int, int)
 
 void TcxShellTreeItemProducer::ListingFailed() { m_tree->NodeFolderGone(m_node); }
 
+void TcxShellTreeItemProducer::ItemsUpdated(const std::vector<int>& indexes)
+{
+    for (const int index : indexes) m_tree->UpdateChild(m_node, index);
+}
+
 void TcxShellTreeItemProducer::ItemsRemoved(const std::vector<int>& indexes) { m_tree->RemoveChildren(m_node, indexes); }
 
 TcxShellTreeNode::TcxShellTreeNode(TcxCustomInnerShellTreeView* tree, TcxShellTreeNode* parent, std::uint64_t id)

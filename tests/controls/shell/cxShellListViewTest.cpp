@@ -273,6 +273,41 @@ TEST_F(ShellListViewTest, ABurstOfChangesOutsideArrivesAsInsertedAndRemovedRowsF
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(Captions().contains(QString("n%1").arg(i))) << i;
 }
 
+// A file rewritten outside with a new size and date: its row alone is updated with the new
+// details (no refill, no row inserted or removed), and the current row stays.
+TEST_F(ShellListViewTest, AFileChangedInPlaceOutsideUpdatesItsRowAlone)
+{
+    list->SetItemIndex(RowOf("c.md"));
+    const int row = RowOf("b.txt");
+    const QString sizeBefore = list->ItemDetailTexts(row).value(0);
+    int resets = 0, insertions = 0, removals = 0;
+    std::vector<int> changedRows;
+    QAbstractItemModel* model = list->View()->model();
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
+    QObject::connect(model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+        for (int at = from.row(); at <= to.row(); ++at) changedRows.push_back(at);
+    });
+    const int refills = list->RefillCount(), updated = list->RowsUpdatedCount();
+    {
+        QFile file(home.File("shown/b.txt"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(5000));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-50), QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return list->RowsUpdatedCount() > updated; }));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_EQ(list->RowsUpdatedCount(), updated + 1);
+    EXPECT_NE(list->ItemDetailTexts(row).value(0), sizeBefore);
+    EXPECT_EQ(list->ItemDetailTexts(row).value(0).trimmed(), ShellSizeText(5000).trimmed());
+    EXPECT_EQ(list->RefillCount(), refills);
+    EXPECT_EQ(resets + insertions + removals, 0);
+    ASSERT_FALSE(changedRows.empty());
+    for (const int at : changedRows) EXPECT_EQ(at, row);
+    EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "c.md");
+}
+
 // A folder shown that is deleted outside moves the list up to the nearest folder that exists; a
 // folder opened after it went leaves the list where it was, and says so.
 TEST_F(ShellListViewTest, AFolderThatWentMovesTheListUpOrIsNotOpened)
