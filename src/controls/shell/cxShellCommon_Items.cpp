@@ -91,6 +91,7 @@ void TcxShellItemInfo::FetchDetails(const IShellFolder& folder, const TCompleteD
         details.SysOpenIconIndex = m_isContainer ? ShellIconIndex(type.OpenIconName) : details.SysIconIndex;
     }
     details.ChangeStamp = ChangeStampOf(folder, m_relative);
+    details.InfoTip = folder.GetInfoTip(m_relative);
     if (complete) complete(*this, details);
 
     m_fetched = std::move(details);

@@ -161,6 +161,7 @@ struct TcxShellItemDetails {
     // What changes when the item is changed in place (its size, time or mode on disk); 0 for an
     // item with nothing on disk to look at.
     std::uint64_t ChangeStamp = 0;
+    QString InfoTip;  // the folder's description of the item (its tool tip)
 };
 
 class TcxShellDetails;
@@ -209,6 +210,7 @@ public:
     void UpdateHasChildFolders(const IShellFolder& folder, TSHContF flags, TcxShellItemDetails& details) const;
 
     const QStringList& DetailTexts() const { return Published().DetailTexts; }
+    const QString& InfoTip() const { return Published().InfoTip; }
     // The texts of the detail columns after the name (any thread: it reads the disk).
     static QStringList DetailTextsOf(const IShellFolder& folder, const TItemIDList& relative,
                                      const TcxShellDetails& columns, bool isFileSystemItem);
@@ -314,7 +316,9 @@ public:
     void CancelItemRequests();
     // The index of the item the relative identifier names; -1 when none.
     int IndexOfIdList(const TItemIDList& relative) const;
-    QString ItemInfoTip(int index) const;
+    // The item's tool tip as the worker gathered it with the details; empty (and the details
+    // asked for first) while they are not fetched: the disk is not read here.
+    QString ItemInfoTip(int index);
 
     // The column the items are ordered by (0: the name) and its direction; containers stay first.
     int SortColumn() const { return m_sortColumn; }

@@ -386,11 +386,15 @@ int TcxCustomItemProducer::IndexOfIdList(const TItemIDList& relative) const
     return found != m_items.end() ? int(found - m_items.begin()) : -1;
 }
 
-QString TcxCustomItemProducer::ItemInfoTip(int index) const
+QString TcxCustomItemProducer::ItemInfoTip(int index)
 {
-    const auto lock = LockForRead();
-    if (!ShowsToolTips() || !m_folder || index < 0 || index >= ItemCount()) return {};
-    return m_folder->GetInfoTip(Item(index).RelativeIdList());
+    {
+        const auto lock = LockForRead();
+        if (!ShowsToolTips() || !m_folder || index < 0 || index >= ItemCount()) return {};
+        if (Item(index).DetailsFetched()) return Item(index).InfoTip();
+    }
+    QueueItemRequest(index, true);
+    return {};
 }
 
 std::optional<TcxShellItemRequest> TcxCustomItemProducer::ProcessItemRequest(const TcxShellItemRequest& request)

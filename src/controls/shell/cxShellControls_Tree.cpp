@@ -655,11 +655,12 @@ constexpr int kFillSliceNodes = 2048;
 
 void TcxCustomInnerShellTreeView::ScheduleFill(TcxShellTreeNode* node)
 {
-    if (std::find(m_fillNodes.begin(), m_fillNodes.end(), node->Id()) == m_fillNodes.end()) m_fillNodes.push_back(node->Id());
-    // The first slice at once: the names show with the listing.
-    QElapsedTimer clock;
-    clock.start();
-    if (FillNode(node, kFillSliceNs, clock)) std::erase(m_fillNodes, node->Id());
+    // The first slice at once: the names show with the listing. A node already waiting waits on.
+    if (std::find(m_fillNodes.begin(), m_fillNodes.end(), node->Id()) == m_fillNodes.end()) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!FillNode(node, kFillSliceNs, clock)) m_fillNodes.push_back(node->Id());
+    }
     if (m_fillNodes.empty() || std::exchange(m_fillScheduled, true)) return;
     QTimer::singleShot(0, this, [this] { platform::Guarded([this] { FillChildren(); }); });
 }
@@ -669,9 +670,11 @@ void TcxCustomInnerShellTreeView::FillChildren()
     m_fillScheduled = false;
     QElapsedTimer clock;
     clock.start();
+    // One slice a turn: a node that is not done yet waits for the next.
     while (!m_fillNodes.empty() && clock.nsecsElapsed() < kFillSliceNs) {
         TcxShellTreeNode* node = NodeOfId(m_fillNodes.front());
-        if (!node || FillNode(node, kFillSliceNs, clock)) m_fillNodes.erase(m_fillNodes.begin());
+        if (node && !FillNode(node, kFillSliceNs, clock)) break;
+        m_fillNodes.erase(m_fillNodes.begin());
     }
     // Navigation and a rebuild may wait for a node that was made now.
     ContinueRestore();

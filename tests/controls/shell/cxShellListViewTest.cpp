@@ -7,6 +7,8 @@
 #include "TestSupport.h"
 
 #include <QFileInfo>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QUrl>
 #include <QMimeData>
 #include <QDragEnterEvent>
@@ -306,6 +308,23 @@ TEST_F(ShellListViewTest, AFileChangedInPlaceOutsideUpdatesItsRowAlone)
     ASSERT_FALSE(changedRows.empty());
     for (const int at : changedRows) EXPECT_EQ(at, row);
     EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "c.md");
+}
+
+// A hover's tool tip is the description the worker gathered with the details: with the worker
+// held and the file gone from the disk meanwhile, the tip still shows what was gathered (the GUI
+// thread did not look at the disk).
+TEST_F(ShellListViewTest, AHoverToolTipIsTheDescriptionGatheredByTheWorker)
+{
+    const int row = RowOf("b.txt");
+    const TcxGathererPause held(list->ItemsGatherer());
+    ASSERT_TRUE(QFile::remove(home.File("shown/b.txt")));
+    const QPoint at = RowCenter(row);
+    QHelpEvent hover(QEvent::ToolTip, at, Viewport()->mapToGlobal(at));
+    QApplication::sendEvent(Viewport(), &hover);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains(LoadLocalizedString(cxSShellSizeTip).arg(ShellSizeText(10).trimmed())))
+        << QToolTip::text().toStdString();
+    QToolTip::hideText();
 }
 
 // A folder shown that is deleted outside moves the list up to the nearest folder that exists; a

@@ -150,9 +150,8 @@ TEST_F(ShellTreeViewTest, AFolderOfThousandsOpensASliceAtATimeKeepingTheSelectio
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     tree->TreeOptions().SetShowNonFolders(true);
-    Settle(tree);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !tree->Busy() && Node("top/big") != nullptr; }));
     TcxShellTreeNode* big = Node("top/big");
-    ASSERT_NE(big, nullptr);
     ASSERT_TRUE(tree->Select(Node("top/x")));
     QScrollBar* bar = tree->View()->verticalScrollBar();
     const int scroll = bar->value();
@@ -171,8 +170,7 @@ TEST_F(ShellTreeViewTest, AFolderOfThousandsOpensASliceAtATimeKeepingTheSelectio
         turnsAtSlice.push_back(turns);
     });
     ASSERT_TRUE(tree->SetExpanded(big, true));
-    Settle(tree);
-    ASSERT_EQ(big->ChildCount(), count);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !tree->Busy() && big->ChildCount() == count; }));
     EXPECT_GE(slices.size(), 3u);
     EXPECT_EQ(std::accumulate(slices.begin(), slices.end(), 0), count);
     for (std::size_t i = 1; i < turnsAtSlice.size(); ++i)
