@@ -270,8 +270,8 @@ private:
 // What the worker is asked: an item's details, the whole folder listed (names first), the
 // folder listed again and compared with the list, or the details of every item still without
 // them, from an index on (a sweep takes a slice at a time and queues the rest behind what is
-// queued, so that items coming on screen go first).
-enum class TcxShellRequestKind : std::uint8_t { Details, List, Rescan, Sweep };
+// queued, so that items coming on screen go first), or the order of the list by a detail column.
+enum class TcxShellRequestKind : std::uint8_t { Details, List, Rescan, Sweep, Sort };
 
 // A request for the worker: an item of a producer's list of one generation (for a sweep, the
 // first index it looks at); for a listing, the index is -1 (List) or -2 (Rescan) and the
@@ -323,9 +323,11 @@ public:
     // The column the items are ordered by (0: the name) and its direction; containers stay first.
     int SortColumn() const { return m_sortColumn; }
     bool SortDescending() const { return m_sortDescending; }
-    // Orders the list anew: a new generation, the details still missing asked for again. The
-    // caller shows the new order (no notice goes to the owner).
-    void SortBy(int column, bool descending);
+    // Orders the list anew: a new generation, the details still missing asked for again. By the
+    // name (or an application's order) at once: true, and the caller shows the new order. By a
+    // detail column, whose keys are on disk, the worker finds the order and ApplyListing applies
+    // it between ItemsReordering and ItemsReordered: false.
+    bool SortBy(int column, bool descending);
     // Lists the folder anew in the worker, which compares it with the list; ApplyListing then
     // merges: items still there keep their place and details, those changed in place take their
     // new details (ItemsUpdated), the others go (ItemsRemoved), new ones are appended (ItemsAdded).
@@ -372,6 +374,9 @@ protected:
     virtual void ItemsAdded(int first, int count);
     // Items changed in place, with their details fetched anew (their indexes, ascending).
     virtual void ItemsUpdated(const std::vector<int>& indexes) {}
+    // The order the worker found is about to be applied, and was applied (a new generation).
+    virtual void ItemsReordering() {}
+    virtual void ItemsReordered() {}
     // The folder could not be listed (it went, or cannot be read); the items stay.
     virtual void ListingFailed() {}
     // Tells the owner's SCM_LISTED and SCM_UPDATEITEM which producer they are for.
@@ -396,6 +401,7 @@ private:
         std::vector<int> Removed;                               // ascending
         // Items changed in place (ascending indexes of the list compared) and their new records.
         std::vector<std::pair<int, std::unique_ptr<TcxShellItemInfo>>> Updated;
+        std::vector<std::size_t> Order;  // a sort: the indexes of the list compared, in their new order
     };
     void SendToOwner(const platform::TMessageKind& kind, std::uintptr_t wParam) const;
     void AskListing(TcxShellRequestKind kind);
@@ -407,6 +413,14 @@ private:
     // Orders items: containers first, then by the column (with the application's order when asked).
     void SortItemList(std::vector<std::unique_ptr<TcxShellItemInfo>>& items, const IShellFolder* folder, int column,
                       bool descending, bool useHook) const;
+    // The order of items by their kinds, identifiers and keys in a column (nullptr: none): the
+    // indexes, in order.
+    struct TSortEntry {
+        const TcxShellItemInfo* Item;
+        const std::optional<TcxShellSortKey>* Key;
+    };
+    std::vector<std::size_t> SortOrder(const std::vector<TSortEntry>& entries, const IShellFolder* folder, int column,
+                                       bool descending, bool useHook) const;
     // The gatherer requests go to, remembered so that they can be cancelled without asking again.
     TcxShellItemsInfoGatherer* RequestTarget();
 

@@ -140,7 +140,24 @@ void TcxCustomItemProducer::ProduceListing(const TcxShellItemRequest& request)
             }
         }
     }
-    const std::optional<std::vector<TItemIDList>> children = folder ? folder->EnumObjects(flags) : std::nullopt;
+    if (request.Kind == TcxShellRequestKind::Sort) {
+        // The keys are read here, on the worker; the list is read under the lock meanwhile (the
+        // GUI thread only reads it too until the order comes back).
+        // A list changed meanwhile gets no order: the GUI thread asks again.
+        const auto lock = LockForRead();
+        if (m_generation == listing->BaseGeneration && folder) {
+            std::vector<std::optional<TcxShellSortKey>> keys(m_items.size());
+            std::vector<TSortEntry> entries(m_items.size());
+            for (std::size_t i = 0; i < m_items.size(); ++i) {
+                if (i % 512 == 0 && !ListingWanted(request.Generation)) return;
+                keys[i] = folder->GetSortKey(m_items[i]->RelativeIdList(), sortColumn);
+                entries[i] = {m_items[i].get(), &keys[i]};
+            }
+            listing->Order = SortOrder(entries, folder.get(), sortColumn, descending, false);
+        }
+    }
+    const std::optional<std::vector<TItemIDList>> children =
+        request.Kind == TcxShellRequestKind::Sort ? std::vector<TItemIDList>() : folder ? folder->EnumObjects(flags) : std::nullopt;
     listing->Failed = !children;
     if (children) {
         std::vector<const TItemIDList*> fresh;
@@ -178,7 +195,7 @@ void TcxCustomItemProducer::ProduceListing(const TcxShellItemRequest& request)
         }
         if (request.Kind == TcxShellRequestKind::List) {
             SortItemList(listing->Items, folder.get(), sortColumn, descending, false);
-        } else {
+        } else if (request.Kind == TcxShellRequestKind::Rescan) {
             preload = int(listing->Items.size());  // a few new items come with their details
         }
         for (int i = 0; i < preload && i < int(listing->Items.size()); ++i) FetchItemDetails(*listing->Items[std::size_t(i)]);
@@ -210,7 +227,23 @@ void TcxCustomItemProducer::ApplyListing()
     }
     // An application's filter and order run here, on the GUI thread.
     std::erase_if(listing->Items, [this](const auto& item) { return !CanAddFolder(item->FolderObject()); });
-    if (listing->Kind == TcxShellRequestKind::List) {
+    if (listing->Kind == TcxShellRequestKind::Sort) {
+        if (listing->BaseGeneration != m_generation || listing->Order.size() != m_items.size()) {
+            // The list changed while it was ordered: ordered again.
+            AskListing(TcxShellRequestKind::Sort);
+            return;
+        }
+        ItemsReordering();
+        {
+            const auto lock = LockForWrite();
+            std::vector<std::unique_ptr<TcxShellItemInfo>> sorted;
+            sorted.reserve(m_items.size());
+            for (const std::size_t i : listing->Order) sorted.push_back(std::move(m_items[i]));
+            m_items = std::move(sorted);
+            ++m_generation;
+        }
+        ItemsReordered();
+    } else if (listing->Kind == TcxShellRequestKind::List) {
         {
             const auto lock = LockForWrite();
             m_items = std::move(listing->Items);
@@ -276,17 +309,27 @@ void TcxCustomItemProducer::SortItemList(std::vector<std::unique_ptr<TcxShellIte
 {
     // Each item's key is read once (and kept by the item); a comparison then asks the folder nothing.
     static const std::optional<TcxShellSortKey> none;
-    std::vector<const std::optional<TcxShellSortKey>*> keys(items.size(), &none);
-    if (folder && column != 0)
-        for (std::size_t i = 0; i < items.size(); ++i) keys[i] = &items[i]->SortKey(*folder, column);
-    std::vector<std::size_t> order(items.size());
+    std::vector<TSortEntry> entries(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        entries[i] = {items[i].get(), folder && column != 0 ? &items[i]->SortKey(*folder, column) : &none};
+    const std::vector<std::size_t> order = SortOrder(entries, folder, column, descending, useHook);
+    std::vector<std::unique_ptr<TcxShellItemInfo>> sorted;
+    sorted.reserve(items.size());
+    for (const std::size_t i : order) sorted.push_back(std::move(items[i]));
+    items = std::move(sorted);
+}
+
+std::vector<std::size_t> TcxCustomItemProducer::SortOrder(const std::vector<TSortEntry>& entries, const IShellFolder* folder,
+                                                          int column, bool descending, bool useHook) const
+{
+    std::vector<std::size_t> order(entries.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     const auto byColumn = [&](std::size_t a, std::size_t b) {
-        const TcxShellItemInfo& ia = *items[a];
-        const TcxShellItemInfo& ib = *items[b];
-        if (*keys[a] && *keys[b]) {
-            const TcxShellSortKey& ka = **keys[a];
-            const TcxShellSortKey& kb = **keys[b];
+        const TcxShellItemInfo& ia = *entries[a].Item;
+        const TcxShellItemInfo& ib = *entries[b].Item;
+        if (*entries[a].Key && *entries[b].Key) {
+            const TcxShellSortKey& ka = **entries[a].Key;
+            const TcxShellSortKey& kb = **entries[b].Key;
             if (ka.Number != kb.Number) return ka.Number < kb.Number ? -1 : 1;
             if (const int text = ka.Text.compare(kb.Text, Qt::CaseInsensitive); text != 0) return text;
             return folder->CompareIDs(0, ia.RelativeIdList(), ib.RelativeIdList());
@@ -294,20 +337,37 @@ void TcxCustomItemProducer::SortItemList(std::vector<std::unique_ptr<TcxShellIte
         return folder ? folder->CompareIDs(column, ia.RelativeIdList(), ib.RelativeIdList()) : 0;
     };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const TcxShellItemInfo& ia = *entries[a].Item;
+        const TcxShellItemInfo& ib = *entries[b].Item;
         int result = 0;
-        if (useHook && CompareItemsHook(items[a]->FolderObject(), items[b]->FolderObject(), result)) return result < 0;
-        if (items[a]->IsContainer() != items[b]->IsContainer()) return items[a]->IsContainer();
+        if (useHook && CompareItemsHook(ia.FolderObject(), ib.FolderObject(), result)) return result < 0;
+        if (ia.IsContainer() != ib.IsContainer()) return ia.IsContainer();
         const int order = byColumn(a, b);
         return descending ? order > 0 : order < 0;
     });
-    std::vector<std::unique_ptr<TcxShellItemInfo>> sorted;
-    sorted.reserve(items.size());
-    for (const std::size_t i : order) sorted.push_back(std::move(items[i]));
-    items = std::move(sorted);
+    return order;
 }
 
-void TcxCustomItemProducer::SortBy(int column, bool descending)
+bool TcxCustomItemProducer::SortBy(int column, bool descending)
 {
+    TcxShellItemsInfoGatherer* gatherer = RequestTarget();
+    if (column > 0 && !HasCompareHook() && m_folder && gatherer && gatherer->WorkerRunning()) {
+        {
+            const auto lock = LockForWrite();
+            m_sortColumn = column;
+            m_sortDescending = descending;
+        }
+        // A full listing under way comes in the new order; a comparison under way follows the sort.
+        if (m_listingAsked && m_askedKind == TcxShellRequestKind::List) {
+            m_listingAsked = false;
+            AskListing(TcxShellRequestKind::List);
+            return false;
+        }
+        if (m_listingAsked && m_askedKind == TcxShellRequestKind::Rescan) m_rescanAgain = true;
+        m_listingAsked = false;
+        AskListing(TcxShellRequestKind::Sort);
+        return false;
+    }
     const bool relist = std::exchange(m_listingAsked, false);
     CancelItemRequests();
     // A listing under way was dropped: it is asked for again and sorted the new way.
@@ -322,6 +382,7 @@ void TcxCustomItemProducer::SortBy(int column, bool descending)
         ++m_generation;
     }
     if (RequestsDetailsInBackground()) RequestAllDetails();
+    return true;
 }
 
 void TcxCustomItemProducer::Rescan()

@@ -119,6 +119,8 @@ protected:
     void ItemsRemoved(const std::vector<int>& indexes) override;
     void ItemsAdded(int first, int count) override;
     void ItemsUpdated(const std::vector<int>& indexes) override;
+    void ItemsReordering() override;
+    void ItemsReordered() override;
     void ListingFailed() override;
     bool HasCompareHook() const override;
 
@@ -272,6 +274,9 @@ public:
     void RowsRemoved(const std::vector<int>& rows);
     void RowsAdded(int first, int count);
     void RowsUpdated(const std::vector<int>& rows);
+    // The worker's order is applied: the selection, the current row and the top row stay.
+    void RowsReordering();
+    void RowsReordered();
     // The folder shown cannot be listed any more.
     void FolderGone();
 
@@ -284,6 +289,7 @@ private:
         int HorizontalScroll = 0, VerticalScroll = 0;
     };
     TViewState SaveViewState() const;
+    std::optional<TViewState> m_reorderedState;  // kept while the worker's order is applied
     void RestoreViewState(const TViewState& state);
     TItemIDList RelativePidl(int index) const;
     bool CanEdit(int index) const;

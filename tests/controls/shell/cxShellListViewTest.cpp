@@ -104,6 +104,7 @@ TEST_F(ShellListViewTest, SortsByEachColumnKeepingFoldersFirst)
     };
     for (const Case& c : cases) {
         list->SortByColumn(c.column, c.descending);
+        ASSERT_TRUE(shelltest::Settled(*list));
         EXPECT_EQ(Captions(), QStringList{"sub"} + c.files) << "column " << c.column << (c.descending ? " down" : " up");
     }
 }
@@ -114,10 +115,31 @@ TEST_F(ShellListViewTest, AHeaderClickSortsAndASecondTurnsTheOrderKeepingTheSele
     auto* header = static_cast<QTreeView*>(list->View())->header();
     const QPoint sizeSection(header->sectionViewportPosition(1) + 5, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sizeSection);
+    ASSERT_TRUE(shelltest::Settled(*list));
     EXPECT_EQ(Captions(), QStringList({"sub", "b.txt", "c.md", "a.log"}));
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sizeSection);
+    ASSERT_TRUE(shelltest::Settled(*list));
     EXPECT_EQ(Captions(), QStringList({"sub", "a.log", "c.md", "b.txt"}));
     ASSERT_GE(list->ItemIndex(), 0);
+    EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "c.md");
+    EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{list->ItemIndex()});
+}
+
+// Sorting by a detail column reads the keys in the worker: while it is held the rows keep their
+// order (the GUI thread read no size from the disk), and once it goes on they come in the new
+// order with the current row kept.
+TEST_F(ShellListViewTest, SortingByADetailColumnLeavesTheDiskToTheWorker)
+{
+    list->SetItemIndex(RowOf("c.md"));
+    const QStringList before = Captions();
+    {
+        const TcxGathererPause held(list->ItemsGatherer());
+        list->SortByColumn(1, false);
+        EXPECT_EQ(Captions(), before);
+        EXPECT_TRUE(list->Busy());
+    }
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_EQ(Captions(), QStringList({"sub", "b.txt", "c.md", "a.log"}));
     EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "c.md");
     EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{list->ItemIndex()});
 }
