@@ -310,6 +310,10 @@ public:
     // `preloadCount` with their details) and arrive through ApplyListing, with ItemsCountChanged;
     // then, when the producer wants them, the others' details are fetched by the worker.
     void ProcessItems(const IShellFolderPtr& folder, const TItemIDList& folderPidl, int preloadCount);
+    // As ProcessItems for a child of a folder, which the worker binds (ShellFolder() is nullptr
+    // until the listing is applied); one that cannot be bound fails as a listing does.
+    void ProcessChildFolder(const IShellFolderPtr& parent, const TItemIDList& relative, const TItemIDList& folderPidl,
+                            int preloadCount);
     void ClearItems();
     void RequestAllDetails();
     void QueueItemRequest(int index, bool priority);
@@ -397,6 +401,8 @@ private:
         std::uint32_t Token = 0;
         std::uint32_t BaseGeneration = 0;  // the list a comparison was made against
         bool Failed = false;
+        IShellFolderPtr Folder;  // bound by the worker, and whether it is on disk
+        bool FolderOnDisk = false;
         std::vector<std::unique_ptr<TcxShellItemInfo>> Items;  // the whole list, or the new items
         std::vector<int> Removed;                               // ascending
         // Items changed in place (ascending indexes of the list compared) and their new records.
@@ -430,6 +436,8 @@ private:
     mutable std::shared_mutex m_listGuard;
     IShellFolderPtr m_folder;
     TItemIDList m_folderPidl;
+    IShellFolderPtr m_bindParent;  // the worker binds m_bindChild of it (under the list lock)
+    TItemIDList m_bindChild;
     std::uint32_t m_generation = 0;
     int m_sortColumn = 0;
     bool m_sortDescending = false;

@@ -69,6 +69,21 @@ void TcxCustomItemProducer::ProcessItems(const IShellFolderPtr& folder, const TI
     else ItemsCountChanged(ItemCount());
 }
 
+void TcxCustomItemProducer::ProcessChildFolder(const IShellFolderPtr& parent, const TItemIDList& relative,
+                                               const TItemIDList& folderPidl, int preloadCount)
+{
+    {
+        const auto lock = LockForWrite();
+        m_folder.reset();
+        m_bindParent = parent;
+        m_bindChild = relative;
+        m_folderPidl = folderPidl;
+        m_preloadCount = preloadCount;
+    }
+    if (parent) AskListing(TcxShellRequestKind::List);
+    else ItemsCountChanged(ItemCount());
+}
+
 void TcxCustomItemProducer::FetchItemDetails(TcxShellItemInfo& item)
 {
     const IShellFolderPtr& folder = item.FolderObject().ParentFolder();
@@ -121,10 +136,14 @@ void TcxCustomItemProducer::ProduceListing(const TcxShellItemRequest& request)
     bool descending = false;
     std::vector<QByteArray> current;
     std::vector<std::uint64_t> stamps;  // of the items compared; 0 where nothing is known yet
+    IShellFolderPtr bindParent;
+    TItemIDList bindChild;
     {
         const auto lock = LockForRead();
         if (!ListingWanted(request.Generation)) return;
         folder = m_folder;
+        bindParent = m_bindParent;
+        bindChild = m_bindChild;
         folderPidl = m_folderPidl;
         flags = m_listFlags;
         preload = m_preloadCount;
@@ -139,6 +158,13 @@ void TcxCustomItemProducer::ProduceListing(const TcxShellItemRequest& request)
                 stamps.push_back(item->DetailsFetched() ? item->ChangeStamp() : 0);
             }
         }
+    }
+    if (!folder && bindParent) {
+        // The folder is bound here: a gone folder or a file fails the listing.
+        folder = bindParent->BindToObject(bindChild);
+        listing->Folder = folder;
+        const std::optional<TSFGAOF> attributes = folder ? AbsoluteAttributes(folderPidl, SFGAO_FILESYSTEM) : std::nullopt;
+        listing->FolderOnDisk = folderPidl.IsEmpty() || (attributes && (*attributes & SFGAO_FILESYSTEM));
     }
     if (request.Kind == TcxShellRequestKind::Sort) {
         // The keys are read here, on the worker; the list is read under the lock meanwhile (the
@@ -217,6 +243,14 @@ void TcxCustomItemProducer::ApplyListing()
     }
     if (!listing || !ListingWanted(listing->Token)) return;
     m_listingAsked = false;
+    if (listing->Folder) {
+        {
+            const auto lock = LockForWrite();
+            m_folder = listing->Folder;
+            m_bindParent.reset();
+        }
+        m_details.FillColumns(ColumnCharWidth(), *m_folder, listing->FolderOnDisk);
+    }
     const auto followUp = qScopeGuard([this] {
         if (std::exchange(m_rescanAgain, false) && m_folder) AskListing(TcxShellRequestKind::Rescan);
     });
@@ -398,6 +432,7 @@ void TcxCustomItemProducer::ClearItems()
     m_items.clear();
     ++m_generation;
     m_folder.reset();
+    m_bindParent.reset();
     m_folderPidl = TItemIDList();
 }
 

@@ -592,9 +592,10 @@ bool TcxCustomInnerShellTreeView::ExpandNode(TcxShellTreeNode* node)
             const int index = node->Index();
             if (index < parent.ItemCount() && parent.Item(index).IsContainer()) relative = parent.Item(index).RelativeIdList();
         }
+        // The worker binds the folder as it lists it.
         if (!relative.IsNil() && parent.ShellFolder()) {
-            folder = parent.ShellFolder()->BindToObject(relative);
-            pidl = JoinPidls(parent.FolderPidl(), relative);
+            node->Producer().ProcessChildFolder(parent.ShellFolder(), relative, JoinPidls(parent.FolderPidl(), relative), 0);
+            return true;
         }
     }
     if (!folder) {

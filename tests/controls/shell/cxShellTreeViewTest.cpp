@@ -182,6 +182,24 @@ TEST_F(ShellTreeViewTest, AFolderOfThousandsOpensASliceAtATimeKeepingTheSelectio
     EXPECT_EQ(bar->value(), scroll);
 }
 
+// Opening a node binds its folder in the worker: with the worker held and the folder gone from
+// the disk meanwhile, the node still waits (the GUI thread did not look), and once the worker goes
+// on the node goes with its folder.
+TEST_F(ShellTreeViewTest, OpeningANodeLeavesBindingItsFolderToTheWorker)
+{
+    TcxShellTreeNode* a = Node("top/a");
+    {
+        const TcxGathererPause held(tree->ItemsGatherer());
+        ASSERT_TRUE(QDir(home.File("top/a")).removeRecursively());
+        ASSERT_TRUE(tree->SetExpanded(a, true));
+        EXPECT_TRUE(a->HasChildren);
+        EXPECT_EQ(a->ChildCount(), 0);
+        EXPECT_TRUE(tree->Busy());
+    }
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Node("top/a") == nullptr && !tree->Busy(); }));
+    EXPECT_EQ(ChildTexts(tree->RootNode()), QStringList({"x"}));
+}
+
 // Opening a node while the worker is held lists nothing on the GUI thread: the node waits and the
 // names come once the worker goes on. A folder made outside below an open node then appears
 // under that node alone: one row inserted there, nothing rebuilt, every other node kept.
