@@ -586,7 +586,8 @@ public:
     // A node's folder was listed anew: its children are made from its items, the first at once
     // and the others a slice at a time from the event loop.
     void SetChildCount(TcxShellTreeNode* node, int count);
-    void UpdateChild(TcxShellTreeNode* node, int index);
+    // A child shows its item anew; the worker's notices (gathered) reach the view once a turn.
+    void UpdateChild(TcxShellTreeNode* node, int index, bool gathered = false);
     // Children whose items went (their indexes, ascending), each run of neighbours at once.
     void RemoveChildren(TcxShellTreeNode* node, const std::vector<int>& indexes);
     // Items were appended: their children come as SetChildCount's do.
@@ -662,6 +663,8 @@ private:
     bool ListingsPending() const;
     // Nodes whose children are still being made, in the order they were listed.
     std::vector<std::uint64_t> m_fillNodes;
+    std::unordered_map<std::uint64_t, std::pair<int, int>> m_changedChildren;  // by node: first and last changed
+    bool m_changedScheduled = false;
     bool m_fillScheduled = false;
     // Makes children of the waiting nodes for a few milliseconds; the rest waits for the next turn
     // of the event loop.

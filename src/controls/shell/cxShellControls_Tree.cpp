@@ -253,6 +253,7 @@ public:
         const QModelIndex index = IndexOf(node);
         emit dataChanged(index, index);
     }
+    void Changed(const TcxShellTreeNode* first, const TcxShellTreeNode* last) { emit dataChanged(IndexOf(first), IndexOf(last)); }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override
     {
@@ -722,7 +723,7 @@ void TcxCustomInnerShellTreeView::NodeFolderGone(TcxShellTreeNode* node)
     if (TcxShellTreeNode* parent = node->Parent()) parent->Producer().Rescan();
 }
 
-void TcxCustomInnerShellTreeView::UpdateChild(TcxShellTreeNode* node, int index)
+void TcxCustomInnerShellTreeView::UpdateChild(TcxShellTreeNode* node, int index, bool gathered)
 {
     if (!node || index < 0 || index >= node->ChildCount()) return;
     TcxShellTreeItemProducer& producer = node->Producer();
@@ -731,7 +732,18 @@ void TcxCustomInnerShellTreeView::UpdateChild(TcxShellTreeNode* node, int index)
         if (index >= producer.ItemCount()) return;
         FillChild(node->Child(index), producer.Item(index));
     }
-    m_model->Changed(node->Child(index));
+    if (!gathered) return m_model->Changed(node->Child(index));
+    // The worker's notices come by the hundred: the view hears of each node's changed children as
+    // one range a turn (a single row costs the view a search for it among all rows shown).
+    auto [range, added] = m_changedChildren.try_emplace(node->Id(), index, index);
+    range->second = {std::min(range->second.first, index), std::max(range->second.second, index)};
+    if (std::exchange(m_changedScheduled, true)) return;
+    QTimer::singleShot(0, this, [this] {
+        m_changedScheduled = false;
+        for (const auto& [id, rows] : std::exchange(m_changedChildren, {}))
+            if (TcxShellTreeNode* parent = NodeOfId(id); parent && rows.first < parent->ChildCount())
+                m_model->Changed(parent->Child(rows.first), parent->Child(std::min(rows.second, parent->ChildCount() - 1)));
+    });
 }
 
 void TcxCustomInnerShellTreeView::RemoveChildren(TcxShellTreeNode* node, const std::vector<int>& indexes)
@@ -1403,7 +1415,7 @@ void TcxCustomInnerShellTreeView::WndProc(platform::TMessage& message)
     if (message.Kind == &SCM_UPDATEITEM) {
         const TcxShellItemNotice notice = UnpackItemNotice(message.WParam);
         TcxShellTreeNode* node = NodeOfId(std::uint64_t(message.LParam));
-        if (node && notice.Generation == node->Producer().Generation()) UpdateChild(node, notice.Index);
+        if (node && notice.Generation == node->Producer().Generation()) UpdateChild(node, notice.Index, true);
         return;
     }
     if (message.Kind == &SCM_LISTED) {
