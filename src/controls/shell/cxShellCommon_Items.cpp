@@ -6,8 +6,11 @@
 #include "platform/ComponentStreams.h"
 #include "platform/Controls.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+
+#include <sys/stat.h>
 
 namespace cx {
 
@@ -87,11 +90,25 @@ void TcxShellItemInfo::FetchDetails(const IShellFolder& folder, const TCompleteD
         details.SysIconIndex = ShellIconIndex(type.IconName);
         details.SysOpenIconIndex = m_isContainer ? ShellIconIndex(type.OpenIconName) : details.SysIconIndex;
     }
+    details.ChangeStamp = ChangeStampOf(folder, m_relative);
+    details.InfoTip = folder.GetInfoTip(m_relative);
     if (complete) complete(*this, details);
 
     m_fetched = std::move(details);
     unfinished.dismiss();
     m_state.store(sFetched, std::memory_order_release);
+}
+
+std::uint64_t TcxShellItemInfo::ChangeStampOf(const IShellFolder& folder, const TItemIDList& relative)
+{
+    const std::optional<QString> path = folder.GetDisplayNameOf(relative, SHGDN_FORPARSING);
+    if (!path || !path->startsWith(u'/')) return 0;
+    struct stat entry {};
+    if (::lstat(QFile::encodeName(*path).constData(), &entry) != 0) return 0;
+    std::uint64_t stamp = std::uint64_t(entry.st_size);
+    for (const std::uint64_t part : {std::uint64_t(entry.st_mtim.tv_sec), std::uint64_t(entry.st_mtim.tv_nsec), std::uint64_t(entry.st_mode)})
+        stamp = (stamp ^ part) * 0x100000001B3ull;
+    return stamp ? stamp : 1;
 }
 
 void TcxShellItemInfo::UpdateHasChildFolders(const IShellFolder& folder, TSHContF flags,

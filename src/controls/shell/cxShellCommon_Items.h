@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <vector>
 
@@ -157,6 +158,10 @@ struct TcxShellItemDetails {
     int SysOpenIconIndex = 0;
     QString TypeName;
     QStringList DetailTexts;  // the list's detail columns after the name
+    // What changes when the item is changed in place (its size, time or mode on disk); 0 for an
+    // item with nothing on disk to look at.
+    std::uint64_t ChangeStamp = 0;
+    QString InfoTip;  // the folder's description of the item (its tool tip)
 };
 
 class TcxShellDetails;
@@ -193,6 +198,9 @@ public:
     bool HasChildFolders() const { return Published().HasChildFolders; }
     int SysIconIndex() const { return Published().SysIconIndex; }
     int SysOpenIconIndex() const { return Published().SysOpenIconIndex; }
+    std::uint64_t ChangeStamp() const { return Published().ChangeStamp; }
+    // The item's stamp as it is on disk now (any thread: it reads the disk).
+    static std::uint64_t ChangeStampOf(const IShellFolder& folder, const TItemIDList& relative);
 
     // Asks the folder for the details unless they are fetched or being fetched by another thread
     // (then it returns at once). `complete` may add to the details before they are published.
@@ -202,6 +210,7 @@ public:
     void UpdateHasChildFolders(const IShellFolder& folder, TSHContF flags, TcxShellItemDetails& details) const;
 
     const QStringList& DetailTexts() const { return Published().DetailTexts; }
+    const QString& InfoTip() const { return Published().InfoTip; }
     // The texts of the detail columns after the name (any thread: it reads the disk).
     static QStringList DetailTextsOf(const IShellFolder& folder, const TItemIDList& relative,
                                      const TcxShellDetails& columns, bool isFileSystemItem);
@@ -258,12 +267,15 @@ private:
 
 // ---- the producer ----------------------------------------------------------------------------
 
-// What the worker is asked: an item's details, the whole folder listed (names first), or the
-// folder listed again and compared with the list.
-enum class TcxShellRequestKind : std::uint8_t { Details, List, Rescan };
+// What the worker is asked: an item's details, the whole folder listed (names first), the
+// folder listed again and compared with the list, or the details of every item still without
+// them, from an index on (a sweep takes a slice at a time and queues the rest behind what is
+// queued, so that items coming on screen go first), or the order of the list by a detail column.
+enum class TcxShellRequestKind : std::uint8_t { Details, List, Rescan, Sweep, Sort };
 
-// A request for the worker: an item of a producer's list of one generation; for a listing, the
-// index is -1 (List) or -2 (Rescan) and the generation is the listing's token.
+// A request for the worker: an item of a producer's list of one generation (for a sweep, the
+// first index it looks at); for a listing, the index is -1 (List) or -2 (Rescan) and the
+// generation is the listing's token.
 struct TcxShellItemRequest {
     TcxCustomItemProducer* Producer = nullptr;
     int ItemIndex = -1;
@@ -298,23 +310,32 @@ public:
     // `preloadCount` with their details) and arrive through ApplyListing, with ItemsCountChanged;
     // then, when the producer wants them, the others' details are fetched by the worker.
     void ProcessItems(const IShellFolderPtr& folder, const TItemIDList& folderPidl, int preloadCount);
+    // As ProcessItems for a child of a folder, which the worker binds (ShellFolder() is nullptr
+    // until the listing is applied); one that cannot be bound fails as a listing does.
+    void ProcessChildFolder(const IShellFolderPtr& parent, const TItemIDList& relative, const TItemIDList& folderPidl,
+                            int preloadCount);
     void ClearItems();
     void RequestAllDetails();
     void QueueItemRequest(int index, bool priority);
     void CancelItemRequests();
     // The index of the item the relative identifier names; -1 when none.
     int IndexOfIdList(const TItemIDList& relative) const;
-    QString ItemInfoTip(int index) const;
+    // The item's tool tip as the worker gathered it with the details; empty (and the details
+    // asked for first) while they are not fetched: the disk is not read here.
+    QString ItemInfoTip(int index);
 
     // The column the items are ordered by (0: the name) and its direction; containers stay first.
     int SortColumn() const { return m_sortColumn; }
     bool SortDescending() const { return m_sortDescending; }
-    // Orders the list anew: a new generation, the details still missing asked for again. The
-    // caller shows the new order (no notice goes to the owner).
-    void SortBy(int column, bool descending);
+    // Orders the list anew: a new generation, the details still missing asked for again. By the
+    // name (or an application's order) at once: true, and the caller shows the new order. By a
+    // detail column, whose keys are on disk, the worker finds the order and ApplyListing applies
+    // it between ItemsReordering and ItemsReordered: false.
+    bool SortBy(int column, bool descending);
     // Lists the folder anew in the worker, which compares it with the list; ApplyListing then
-    // merges: items still there keep their place and details, the others go (ItemsRemoved), new
-    // ones are appended (ItemsAdded). A rescan asked while one is under way runs once more after it.
+    // merges: items still there keep their place and details, those changed in place take their
+    // new details (ItemsUpdated), the others go (ItemsRemoved), new ones are appended (ItemsAdded).
+    // A rescan asked while one is under way runs once more after it.
     void Rescan();
     // Takes what the worker listed (the owner's answer to SCM_LISTED; GUI thread). A listing of
     // an older request, or a comparison with a list changed since, is dropped (the latter asked anew).
@@ -323,8 +344,9 @@ public:
     bool ListingPending() const { return m_listingAsked; }
 
     // The worker's call for one request (on the worker thread): fetches the item's details
-    // unless the list changed since, then tells the view; or lists the folder.
-    void ProcessItemRequest(const TcxShellItemRequest& request);
+    // unless the list changed since, then tells the view; or lists the folder. Answers what is
+    // left of a sweep, to be queued behind the others.
+    std::optional<TcxShellItemRequest> ProcessItemRequest(const TcxShellItemRequest& request);
     // The gatherer the requests went to is going.
     void GathererDestroyed(const TcxShellItemsInfoGatherer* gatherer);
 
@@ -354,6 +376,11 @@ protected:
     virtual void ItemsRemoved(const std::vector<int>& indexes);
     // Items appended at the end; by default ItemAdded for each.
     virtual void ItemsAdded(int first, int count);
+    // Items changed in place, with their details fetched anew (their indexes, ascending).
+    virtual void ItemsUpdated(const std::vector<int>& indexes) {}
+    // The order the worker found is about to be applied, and was applied (a new generation).
+    virtual void ItemsReordering() {}
+    virtual void ItemsReordered() {}
     // The folder could not be listed (it went, or cannot be read); the items stay.
     virtual void ListingFailed() {}
     // Tells the owner's SCM_LISTED and SCM_UPDATEITEM which producer they are for.
@@ -374,17 +401,32 @@ private:
         std::uint32_t Token = 0;
         std::uint32_t BaseGeneration = 0;  // the list a comparison was made against
         bool Failed = false;
+        IShellFolderPtr Folder;  // bound by the worker, and whether it is on disk
+        bool FolderOnDisk = false;
         std::vector<std::unique_ptr<TcxShellItemInfo>> Items;  // the whole list, or the new items
         std::vector<int> Removed;                               // ascending
+        // Items changed in place (ascending indexes of the list compared) and their new records.
+        std::vector<std::pair<int, std::unique_ptr<TcxShellItemInfo>>> Updated;
+        std::vector<std::size_t> Order;  // a sort: the indexes of the list compared, in their new order
     };
     void SendToOwner(const platform::TMessageKind& kind, std::uintptr_t wParam) const;
     void AskListing(TcxShellRequestKind kind);
     // Worker thread: lists the folder for a request unless a newer one was asked for since.
     void ProduceListing(const TcxShellItemRequest& request);
+    // Worker thread: fetches a slice of a sweep; answers the index the rest starts at (-1: none).
+    int SweepDetails(const TcxShellItemRequest& request);
     bool ListingWanted(std::uint32_t token) const { return m_listToken.load(std::memory_order_acquire) == token; }
     // Orders items: containers first, then by the column (with the application's order when asked).
     void SortItemList(std::vector<std::unique_ptr<TcxShellItemInfo>>& items, const IShellFolder* folder, int column,
                       bool descending, bool useHook) const;
+    // The order of items by their kinds, identifiers and keys in a column (nullptr: none): the
+    // indexes, in order.
+    struct TSortEntry {
+        const TcxShellItemInfo* Item;
+        const std::optional<TcxShellSortKey>* Key;
+    };
+    std::vector<std::size_t> SortOrder(const std::vector<TSortEntry>& entries, const IShellFolder* folder, int column,
+                                       bool descending, bool useHook) const;
     // The gatherer requests go to, remembered so that they can be cancelled without asking again.
     TcxShellItemsInfoGatherer* RequestTarget();
 
@@ -394,6 +436,8 @@ private:
     mutable std::shared_mutex m_listGuard;
     IShellFolderPtr m_folder;
     TItemIDList m_folderPidl;
+    IShellFolderPtr m_bindParent;  // the worker binds m_bindChild of it (under the list lock)
+    TItemIDList m_bindChild;
     std::uint32_t m_generation = 0;
     int m_sortColumn = 0;
     bool m_sortDescending = false;

@@ -6,6 +6,7 @@
 
 #include "platform/Controls.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -68,6 +69,21 @@ void TcxCustomItemProducer::ProcessItems(const IShellFolderPtr& folder, const TI
     else ItemsCountChanged(ItemCount());
 }
 
+void TcxCustomItemProducer::ProcessChildFolder(const IShellFolderPtr& parent, const TItemIDList& relative,
+                                               const TItemIDList& folderPidl, int preloadCount)
+{
+    {
+        const auto lock = LockForWrite();
+        m_folder.reset();
+        m_bindParent = parent;
+        m_bindChild = relative;
+        m_folderPidl = folderPidl;
+        m_preloadCount = preloadCount;
+    }
+    if (parent) AskListing(TcxShellRequestKind::List);
+    else ItemsCountChanged(ItemCount());
+}
+
 void TcxCustomItemProducer::FetchItemDetails(TcxShellItemInfo& item)
 {
     const IShellFolderPtr& folder = item.FolderObject().ParentFolder();
@@ -119,10 +135,15 @@ void TcxCustomItemProducer::ProduceListing(const TcxShellItemRequest& request)
     int preload = 0, sortColumn = 0;
     bool descending = false;
     std::vector<QByteArray> current;
+    std::vector<std::uint64_t> stamps;  // of the items compared; 0 where nothing is known yet
+    IShellFolderPtr bindParent;
+    TItemIDList bindChild;
     {
         const auto lock = LockForRead();
         if (!ListingWanted(request.Generation)) return;
         folder = m_folder;
+        bindParent = m_bindParent;
+        bindChild = m_bindChild;
         folderPidl = m_folderPidl;
         flags = m_listFlags;
         preload = m_preloadCount;
@@ -131,10 +152,38 @@ void TcxCustomItemProducer::ProduceListing(const TcxShellItemRequest& request)
         listing->BaseGeneration = m_generation;
         if (request.Kind == TcxShellRequestKind::Rescan) {
             current.reserve(m_items.size());
-            for (const auto& item : m_items) current.push_back(item->RelativeIdList().Bytes());
+            stamps.reserve(m_items.size());
+            for (const auto& item : m_items) {
+                current.push_back(item->RelativeIdList().Bytes());
+                stamps.push_back(item->DetailsFetched() ? item->ChangeStamp() : 0);
+            }
         }
     }
-    const std::optional<std::vector<TItemIDList>> children = folder ? folder->EnumObjects(flags) : std::nullopt;
+    if (!folder && bindParent) {
+        // The folder is bound here: a gone folder or a file fails the listing.
+        folder = bindParent->BindToObject(bindChild);
+        listing->Folder = folder;
+        const std::optional<TSFGAOF> attributes = folder ? AbsoluteAttributes(folderPidl, SFGAO_FILESYSTEM) : std::nullopt;
+        listing->FolderOnDisk = folderPidl.IsEmpty() || (attributes && (*attributes & SFGAO_FILESYSTEM));
+    }
+    if (request.Kind == TcxShellRequestKind::Sort) {
+        // The keys are read here, on the worker; the list is read under the lock meanwhile (the
+        // GUI thread only reads it too until the order comes back).
+        // A list changed meanwhile gets no order: the GUI thread asks again.
+        const auto lock = LockForRead();
+        if (m_generation == listing->BaseGeneration && folder) {
+            std::vector<std::optional<TcxShellSortKey>> keys(m_items.size());
+            std::vector<TSortEntry> entries(m_items.size());
+            for (std::size_t i = 0; i < m_items.size(); ++i) {
+                if (i % 512 == 0 && !ListingWanted(request.Generation)) return;
+                keys[i] = folder->GetSortKey(m_items[i]->RelativeIdList(), sortColumn);
+                entries[i] = {m_items[i].get(), &keys[i]};
+            }
+            listing->Order = SortOrder(entries, folder.get(), sortColumn, descending, false);
+        }
+    }
+    const std::optional<std::vector<TItemIDList>> children =
+        request.Kind == TcxShellRequestKind::Sort ? std::vector<TItemIDList>() : folder ? folder->EnumObjects(flags) : std::nullopt;
     listing->Failed = !children;
     if (children) {
         std::vector<const TItemIDList*> fresh;
@@ -143,8 +192,20 @@ void TcxCustomItemProducer::ProduceListing(const TcxShellItemRequest& request)
             QSet<QByteArray> listed;
             listed.reserve(qsizetype(children->size()));
             for (const TItemIDList& child : *children) listed.insert(child.Bytes());
-            for (std::size_t i = 0; i < current.size(); ++i)
+            std::vector<std::size_t> changed;
+            for (std::size_t i = 0; i < current.size(); ++i) {
                 if (!listed.contains(current[i])) listing->Removed.push_back(int(i));
+                // An item changed in place comes anew with its details; one whose details were
+                // never fetched shows what it is when they are.
+                else if (stamps[i] != 0 && TcxShellItemInfo::ChangeStampOf(*folder, TItemIDList::FromBytes(current[i])) != stamps[i])
+                    changed.push_back(i);
+            }
+            for (const std::size_t i : changed) {
+                if (!ListingWanted(request.Generation)) return;
+                auto item = std::make_unique<TcxShellItemInfo>(this, false, TItemIDList::FromBytes(current[i]), folderPidl, folder);
+                FetchItemDetails(*item);
+                listing->Updated.emplace_back(int(i), std::move(item));
+            }
             const QSet<QByteArray> kept(current.begin(), current.end());
             for (const TItemIDList& child : *children)
                 if (!kept.contains(child.Bytes())) fresh.push_back(&child);
@@ -160,7 +221,7 @@ void TcxCustomItemProducer::ProduceListing(const TcxShellItemRequest& request)
         }
         if (request.Kind == TcxShellRequestKind::List) {
             SortItemList(listing->Items, folder.get(), sortColumn, descending, false);
-        } else {
+        } else if (request.Kind == TcxShellRequestKind::Rescan) {
             preload = int(listing->Items.size());  // a few new items come with their details
         }
         for (int i = 0; i < preload && i < int(listing->Items.size()); ++i) FetchItemDetails(*listing->Items[std::size_t(i)]);
@@ -182,6 +243,14 @@ void TcxCustomItemProducer::ApplyListing()
     }
     if (!listing || !ListingWanted(listing->Token)) return;
     m_listingAsked = false;
+    if (listing->Folder) {
+        {
+            const auto lock = LockForWrite();
+            m_folder = listing->Folder;
+            m_bindParent.reset();
+        }
+        m_details.FillColumns(ColumnCharWidth(), *m_folder, listing->FolderOnDisk);
+    }
     const auto followUp = qScopeGuard([this] {
         if (std::exchange(m_rescanAgain, false) && m_folder) AskListing(TcxShellRequestKind::Rescan);
     });
@@ -192,7 +261,23 @@ void TcxCustomItemProducer::ApplyListing()
     }
     // An application's filter and order run here, on the GUI thread.
     std::erase_if(listing->Items, [this](const auto& item) { return !CanAddFolder(item->FolderObject()); });
-    if (listing->Kind == TcxShellRequestKind::List) {
+    if (listing->Kind == TcxShellRequestKind::Sort) {
+        if (listing->BaseGeneration != m_generation || listing->Order.size() != m_items.size()) {
+            // The list changed while it was ordered: ordered again.
+            AskListing(TcxShellRequestKind::Sort);
+            return;
+        }
+        ItemsReordering();
+        {
+            const auto lock = LockForWrite();
+            std::vector<std::unique_ptr<TcxShellItemInfo>> sorted;
+            sorted.reserve(m_items.size());
+            for (const std::size_t i : listing->Order) sorted.push_back(std::move(m_items[i]));
+            m_items = std::move(sorted);
+            ++m_generation;
+        }
+        ItemsReordered();
+    } else if (listing->Kind == TcxShellRequestKind::List) {
         {
             const auto lock = LockForWrite();
             m_items = std::move(listing->Items);
@@ -205,6 +290,18 @@ void TcxCustomItemProducer::ApplyListing()
             // The list changed since it was compared: compare again.
             m_rescanAgain = true;
             return;
+        }
+        // Changed in place first: the indexes are those of the list compared.
+        if (!listing->Updated.empty()) {
+            std::vector<int> updated;
+            {
+                const auto lock = LockForWrite();
+                for (auto& [index, item] : listing->Updated) {
+                    m_items[std::size_t(index)] = std::move(item);
+                    updated.push_back(index);
+                }
+            }
+            ItemsUpdated(updated);
         }
         if (!listing->Removed.empty()) {
             {
@@ -246,17 +343,27 @@ void TcxCustomItemProducer::SortItemList(std::vector<std::unique_ptr<TcxShellIte
 {
     // Each item's key is read once (and kept by the item); a comparison then asks the folder nothing.
     static const std::optional<TcxShellSortKey> none;
-    std::vector<const std::optional<TcxShellSortKey>*> keys(items.size(), &none);
-    if (folder && column != 0)
-        for (std::size_t i = 0; i < items.size(); ++i) keys[i] = &items[i]->SortKey(*folder, column);
-    std::vector<std::size_t> order(items.size());
+    std::vector<TSortEntry> entries(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        entries[i] = {items[i].get(), folder && column != 0 ? &items[i]->SortKey(*folder, column) : &none};
+    const std::vector<std::size_t> order = SortOrder(entries, folder, column, descending, useHook);
+    std::vector<std::unique_ptr<TcxShellItemInfo>> sorted;
+    sorted.reserve(items.size());
+    for (const std::size_t i : order) sorted.push_back(std::move(items[i]));
+    items = std::move(sorted);
+}
+
+std::vector<std::size_t> TcxCustomItemProducer::SortOrder(const std::vector<TSortEntry>& entries, const IShellFolder* folder,
+                                                          int column, bool descending, bool useHook) const
+{
+    std::vector<std::size_t> order(entries.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     const auto byColumn = [&](std::size_t a, std::size_t b) {
-        const TcxShellItemInfo& ia = *items[a];
-        const TcxShellItemInfo& ib = *items[b];
-        if (*keys[a] && *keys[b]) {
-            const TcxShellSortKey& ka = **keys[a];
-            const TcxShellSortKey& kb = **keys[b];
+        const TcxShellItemInfo& ia = *entries[a].Item;
+        const TcxShellItemInfo& ib = *entries[b].Item;
+        if (*entries[a].Key && *entries[b].Key) {
+            const TcxShellSortKey& ka = **entries[a].Key;
+            const TcxShellSortKey& kb = **entries[b].Key;
             if (ka.Number != kb.Number) return ka.Number < kb.Number ? -1 : 1;
             if (const int text = ka.Text.compare(kb.Text, Qt::CaseInsensitive); text != 0) return text;
             return folder->CompareIDs(0, ia.RelativeIdList(), ib.RelativeIdList());
@@ -264,20 +371,37 @@ void TcxCustomItemProducer::SortItemList(std::vector<std::unique_ptr<TcxShellIte
         return folder ? folder->CompareIDs(column, ia.RelativeIdList(), ib.RelativeIdList()) : 0;
     };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const TcxShellItemInfo& ia = *entries[a].Item;
+        const TcxShellItemInfo& ib = *entries[b].Item;
         int result = 0;
-        if (useHook && CompareItemsHook(items[a]->FolderObject(), items[b]->FolderObject(), result)) return result < 0;
-        if (items[a]->IsContainer() != items[b]->IsContainer()) return items[a]->IsContainer();
+        if (useHook && CompareItemsHook(ia.FolderObject(), ib.FolderObject(), result)) return result < 0;
+        if (ia.IsContainer() != ib.IsContainer()) return ia.IsContainer();
         const int order = byColumn(a, b);
         return descending ? order > 0 : order < 0;
     });
-    std::vector<std::unique_ptr<TcxShellItemInfo>> sorted;
-    sorted.reserve(items.size());
-    for (const std::size_t i : order) sorted.push_back(std::move(items[i]));
-    items = std::move(sorted);
+    return order;
 }
 
-void TcxCustomItemProducer::SortBy(int column, bool descending)
+bool TcxCustomItemProducer::SortBy(int column, bool descending)
 {
+    TcxShellItemsInfoGatherer* gatherer = RequestTarget();
+    if (column > 0 && !HasCompareHook() && m_folder && gatherer && gatherer->WorkerRunning()) {
+        {
+            const auto lock = LockForWrite();
+            m_sortColumn = column;
+            m_sortDescending = descending;
+        }
+        // A full listing under way comes in the new order; a comparison under way follows the sort.
+        if (m_listingAsked && m_askedKind == TcxShellRequestKind::List) {
+            m_listingAsked = false;
+            AskListing(TcxShellRequestKind::List);
+            return false;
+        }
+        if (m_listingAsked && m_askedKind == TcxShellRequestKind::Rescan) m_rescanAgain = true;
+        m_listingAsked = false;
+        AskListing(TcxShellRequestKind::Sort);
+        return false;
+    }
     const bool relist = std::exchange(m_listingAsked, false);
     CancelItemRequests();
     // A listing under way was dropped: it is asked for again and sorted the new way.
@@ -292,6 +416,7 @@ void TcxCustomItemProducer::SortBy(int column, bool descending)
         ++m_generation;
     }
     if (RequestsDetailsInBackground()) RequestAllDetails();
+    return true;
 }
 
 void TcxCustomItemProducer::Rescan()
@@ -307,6 +432,7 @@ void TcxCustomItemProducer::ClearItems()
     m_items.clear();
     ++m_generation;
     m_folder.reset();
+    m_bindParent.reset();
     m_folderPidl = TItemIDList();
 }
 
@@ -322,15 +448,9 @@ TcxShellItemsInfoGatherer* TcxCustomItemProducer::RequestTarget()
 
 void TcxCustomItemProducer::RequestAllDetails()
 {
-    TcxShellItemsInfoGatherer* gatherer = RequestTarget();
-    if (!gatherer) return;
-    std::vector<TcxShellItemRequest> requests;
-    {
-        const auto lock = LockForRead();
-        for (int i = 0; i < ItemCount(); ++i)
-            if (!Item(i).DetailsFetched()) requests.push_back({this, i, false, m_generation});
-    }
-    gatherer->AddRequests(requests);
+    // One request walks the list in the worker: a folder of many items costs the GUI thread nothing.
+    if (TcxShellItemsInfoGatherer* gatherer = RequestTarget(); gatherer && ItemCount() > 0)
+        gatherer->AddRequest({this, 0, false, m_generation, TcxShellRequestKind::Sweep});
 }
 
 void TcxCustomItemProducer::QueueItemRequest(int index, bool priority)
@@ -362,25 +482,71 @@ int TcxCustomItemProducer::IndexOfIdList(const TItemIDList& relative) const
     return found != m_items.end() ? int(found - m_items.begin()) : -1;
 }
 
-QString TcxCustomItemProducer::ItemInfoTip(int index) const
+QString TcxCustomItemProducer::ItemInfoTip(int index)
 {
-    const auto lock = LockForRead();
-    if (!ShowsToolTips() || !m_folder || index < 0 || index >= ItemCount()) return {};
-    return m_folder->GetInfoTip(Item(index).RelativeIdList());
+    {
+        const auto lock = LockForRead();
+        if (!ShowsToolTips() || !m_folder || index < 0 || index >= ItemCount()) return {};
+        if (Item(index).DetailsFetched()) return Item(index).InfoTip();
+    }
+    QueueItemRequest(index, true);
+    return {};
 }
 
-void TcxCustomItemProducer::ProcessItemRequest(const TcxShellItemRequest& request)
+std::optional<TcxShellItemRequest> TcxCustomItemProducer::ProcessItemRequest(const TcxShellItemRequest& request)
 {
-    if (request.Kind != TcxShellRequestKind::Details) return ProduceListing(request);
+    if (request.Kind == TcxShellRequestKind::Sweep) {
+        const int next = SweepDetails(request);
+        if (next < 0) return std::nullopt;
+        TcxShellItemRequest rest = request;
+        rest.ItemIndex = next;
+        rest.Priority = false;
+        return rest;
+    }
+    if (request.Kind != TcxShellRequestKind::Details) {
+        ProduceListing(request);
+        return std::nullopt;
+    }
     {
         const auto lock = LockForRead();
         // The list was made anew or reordered since the request was queued.
         if (request.Generation != m_generation || request.ItemIndex < 0 || request.ItemIndex >= ItemCount() ||
             !m_folder)
-            return;
+            return std::nullopt;
         FetchItemDetails(Item(request.ItemIndex));
     }
     ItemUpdated(request);
+    return std::nullopt;
+}
+
+int TcxCustomItemProducer::SweepDetails(const TcxShellItemRequest& request)
+{
+    // A slice is a few items or a few milliseconds, whichever ends first: the list lock is never
+    // held long against the GUI thread, and requests of items on screen wait little.
+    constexpr int kSliceItems = 64;
+    constexpr qint64 kSliceNs = 2'000'000;
+    std::vector<int> fetched;
+    int next = -1;
+    {
+        const auto lock = LockForRead();
+        if (request.Generation != m_generation || !m_folder) return -1;
+        QElapsedTimer clock;
+        clock.start();
+        int index = std::max(0, request.ItemIndex);
+        for (; index < ItemCount() && int(fetched.size()) < kSliceItems; ++index) {
+            TcxShellItemInfo& item = Item(index);
+            if (item.DetailsFetched()) continue;
+            FetchItemDetails(item);
+            fetched.push_back(index);
+            if (clock.nsecsElapsed() > kSliceNs) {
+                ++index;
+                break;
+            }
+        }
+        if (index < ItemCount()) next = index;
+    }
+    for (const int index : fetched) ItemUpdated({this, index, false, request.Generation});
+    return next;
 }
 
 }  // namespace cx

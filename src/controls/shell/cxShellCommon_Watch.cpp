@@ -3,9 +3,15 @@
 #include "controls/shell/cxShellCommon_Folder.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHash>
+#include <QSet>
+#include <QSocketNotifier>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace cx {
 
@@ -26,19 +32,24 @@ public:
     {
         m_state->Handler = std::move(handler);
         const std::weak_ptr<TRegistrationState> target = m_state;
-        QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_watcher, [target](const QString& path) {
-            const unsigned eventId = QFileInfo(path).isDir() ? SHCNE_UPDATEDIR : SHCNE_RMDIR;
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [target, eventId, path] {
-                    const std::shared_ptr<TRegistrationState> state = target.lock();
-                    if (!state) return;
-                    const auto folder = state->Folders.constFind(path);
-                    if (folder != state->Folders.constEnd()) state->Handler(eventId, *folder, TItemIDList());
-                },
-                Qt::QueuedConnection);
-        });
+        QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_watcher,
+                         [target](const QString& path) { Tell(target, path); });
+        // The folder watcher hears of entries made, renamed and removed; a file written or touched
+        // in place is heard of here.
+        m_inPlace = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_inPlace >= 0) {
+            m_inPlaceNotifier = std::make_unique<QSocketNotifier>(m_inPlace, QSocketNotifier::Read);
+            QObject::connect(m_inPlaceNotifier.get(), &QSocketNotifier::activated, m_inPlaceNotifier.get(),
+                             [this, target] { ReadInPlaceChanges(target); });
+        }
     }
+    ~TWatcher()
+    {
+        m_inPlaceNotifier.reset();
+        if (m_inPlace >= 0) ::close(m_inPlace);
+    }
+    TWatcher(const TWatcher&) = delete;
+    TWatcher& operator=(const TWatcher&) = delete;
 
     void SetHandler(TcxShellChangeHandler handler) { m_state->Handler = std::move(handler); }
 
@@ -61,15 +72,29 @@ public:
         for (auto at = m_state->Folders.cbegin(); at != m_state->Folders.cend(); ++at)
             if (!wanted.contains(at.key())) gone << at.key();
         if (!gone.isEmpty()) m_watcher.removePaths(gone);
-        for (const QString& path : gone) m_state->Folders.remove(path);
+        for (const QString& path : gone) {
+            m_state->Folders.remove(path);
+            if (const auto watch = m_inPlaceWatches.constFind(path); watch != m_inPlaceWatches.constEnd()) {
+                ::inotify_rm_watch(m_inPlace, *watch);
+                m_inPlacePaths.remove(*watch);
+                m_inPlaceWatches.erase(watch);
+            }
+        }
         QStringList added;
         for (const QString& path : order)
             if (!m_state->Folders.contains(path)) added << path;
         const int room = std::max(0, limit - int(m_state->Folders.size()));
         const QStringList tried = added.mid(0, room);
         const QStringList refused = tried.isEmpty() ? QStringList() : m_watcher.addPaths(tried);
-        for (const QString& path : tried)
-            if (!refused.contains(path)) m_state->Folders.insert(path, wanted.value(path));
+        for (const QString& path : tried) {
+            if (refused.contains(path)) continue;
+            m_state->Folders.insert(path, wanted.value(path));
+            if (m_inPlace < 0) continue;
+            const int watch = ::inotify_add_watch(m_inPlace, QFile::encodeName(path).constData(), IN_ATTRIB | IN_CLOSE_WRITE | IN_ONLYDIR);
+            if (watch < 0) continue;  // the folder's entries are still followed
+            m_inPlaceWatches.insert(path, watch);
+            m_inPlacePaths.insert(watch, path);
+        }
         const int unwatched = int(refused.size() + (added.size() - tried.size()));
         if (unwatched > 0 && m_unwatched == 0)
             qWarning("Shell change notices: the limit of watched folders is reached (the system's, or %d); "
@@ -80,13 +105,48 @@ public:
     }
 
     bool Empty() const { return m_state->Folders.isEmpty(); }
+    // The notice of a watched path, through the event loop.
+    static void Tell(const std::weak_ptr<TRegistrationState>& target, const QString& path)
+    {
+        const unsigned eventId = QFileInfo(path).isDir() ? SHCNE_UPDATEDIR : SHCNE_RMDIR;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [target, eventId, path] {
+                const std::shared_ptr<TRegistrationState> state = target.lock();
+                if (!state) return;
+                const auto folder = state->Folders.constFind(path);
+                if (folder != state->Folders.constEnd()) state->Handler(eventId, *folder, TItemIDList());
+            },
+            Qt::QueuedConnection);
+    }
     std::vector<TItemIDList> Folders() const { return {m_state->Folders.cbegin(), m_state->Folders.cend()}; }
     int Unwatched() const { return m_unwatched; }
 
 private:
+    // One notice per folder for what was read at once.
+    void ReadInPlaceChanges(const std::weak_ptr<TRegistrationState>& target)
+    {
+        alignas(inotify_event) char buffer[8192];
+        QSet<QString> changed;
+        for (;;) {
+            const ssize_t length = ::read(m_inPlace, buffer, sizeof buffer);
+            if (length <= 0) break;
+            for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (const auto path = m_inPlacePaths.constFind(event->wd); path != m_inPlacePaths.constEnd()) changed.insert(*path);
+                at += ssize_t(sizeof(inotify_event)) + event->len;
+            }
+        }
+        for (const QString& path : changed) Tell(target, path);
+    }
+
     std::shared_ptr<TRegistrationState> m_state;
     QFileSystemWatcher m_watcher;
     int m_unwatched = 0;
+    int m_inPlace = -1;  // inotify descriptor of changes in place
+    std::unique_ptr<QSocketNotifier> m_inPlaceNotifier;
+    QHash<QString, int> m_inPlaceWatches;
+    QHash<int, QString> m_inPlacePaths;
 };
 
 TcxShellChangeRegistration::TcxShellChangeRegistration() = default;

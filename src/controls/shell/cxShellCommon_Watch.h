@@ -1,7 +1,8 @@
 // Change notices of the shell namespace: a registration watches the folders on disk behind
 // folders of the namespace and calls its handler, on the GUI thread's event loop, after entries
-// there are created, renamed or removed (SHCNE_UPDATEDIR), or when a folder itself goes
-// (SHCNE_RMDIR). The first identifier of a notice is the watched folder it is about, the second nil.
+// there are created, renamed, removed, or written or touched in place (SHCNE_UPDATEDIR), or when
+// a folder itself goes (SHCNE_RMDIR). The first identifier of a notice is the watched folder it
+// is about, the second nil.
 //
 // The system bounds how many folders can be watched: past its limit (or kMaxWatchedFolders) the
 // other folders are not followed, and one log line says so; nothing fails.

@@ -27,12 +27,12 @@ std::size_t TcxShellItemsInfoGatherer::TKeyHash::operator()(const TKey& key) con
 {
     const std::size_t producer = std::hash<const void*>()(key.Producer);
     return producer ^ (std::size_t(std::uint32_t(key.ItemIndex)) * 0x9E3779B97F4A7C15ull) ^
-           (std::size_t(key.Generation) << 17);
+           (std::size_t(key.Generation) << 17) ^ (std::size_t(key.Kind) << 7);
 }
 
 TcxShellItemsInfoGatherer::TKey TcxShellItemsInfoGatherer::KeyOf(const TcxShellItemRequest& request)
 {
-    return {request.Producer, request.ItemIndex, request.Generation};
+    return {request.Producer, request.ItemIndex, request.Generation, request.Kind};
 }
 
 TcxShellItemsInfoGatherer::TcxShellItemsInfoGatherer(platform::TControl* owner) : m_owner(owner)
@@ -94,9 +94,13 @@ void TcxShellItemsInfoGatherer::Run()
             m_queued.erase(KeyOf(request));
             m_inFlight = request.Producer;
             lock.unlock();
-            request.Producer->ProcessItemRequest(request);
+            const std::optional<TcxShellItemRequest> rest = request.Producer->ProcessItemRequest(request);
             lock.lock();
             m_inFlight = nullptr;
+            // The rest of a sweep waits behind what was queued meanwhile, unless its producer's
+            // requests were cleared while it ran.
+            if (rest && !m_clearedInFlight) Enqueue(*rest);
+            m_clearedInFlight = false;
             m_progressChanged.notify_all();
         }
     } catch (const std::exception& error) {
@@ -180,6 +184,8 @@ void TcxShellItemsInfoGatherer::ClearRequests(const TcxCustomItemProducer* produ
     for (const TcxShellItemRequest& request : m_queue)
         if (isFor(request)) m_queued.erase(KeyOf(request));
     std::erase_if(m_queue, isFor);
+    // What is left of a sweep in flight goes too.
+    if (m_inFlight && (!producer || m_inFlight == producer)) m_clearedInFlight = true;
     if (OnWorkerThread()) return;
     m_progressChanged.wait(lock, [&] { return !m_running || !m_inFlight || (producer && m_inFlight != producer); });
 }
@@ -188,7 +194,7 @@ int TcxShellItemsInfoGatherer::FindRequest(const TcxCustomItemProducer* producer
 {
     const std::lock_guard lock(m_mutex);
     const auto found = std::find_if(m_queue.begin(), m_queue.end(), [&](const TcxShellItemRequest& request) {
-        return request.Producer == producer && request.ItemIndex == index;
+        return request.Producer == producer && request.ItemIndex == index && request.Kind == TcxShellRequestKind::Details;
     });
     return found != m_queue.end() ? int(found - m_queue.begin()) : -1;
 }

@@ -55,7 +55,7 @@ public:
     // Drops the queued requests of a producer (nullptr: all) and returns once the worker is not
     // on one of them.
     void ClearRequests(const TcxCustomItemProducer* producer);
-    // The position of a producer's request for an item, -1 when none is queued.
+    // The position of a producer's request for an item's details, -1 when none is queued.
     int FindRequest(const TcxCustomItemProducer* producer, int index) const;
     std::vector<TcxShellItemRequest> QueuedRequests() const;
 
@@ -73,6 +73,7 @@ private:
         const TcxCustomItemProducer* Producer;
         int ItemIndex;
         std::uint32_t Generation;
+        TcxShellRequestKind Kind;
         friend bool operator==(const TKey&, const TKey&) = default;
     };
     struct TKeyHash {
@@ -96,6 +97,7 @@ private:
     bool m_terminate = false;
     bool m_running = false;
     const TcxCustomItemProducer* m_inFlight = nullptr;  // the producer of the request in progress
+    bool m_clearedInFlight = false;  // its requests were cleared meanwhile: nothing of it is queued again
     QString m_failure;
     std::thread m_thread;
     std::vector<TcxCustomItemProducer*> m_producers;  // those that queued here; GUI thread

@@ -16,6 +16,7 @@
 
 #include "platform/StdCtrls.h"
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
@@ -117,6 +118,9 @@ protected:
     void ItemDetailsFetched(const TcxShellItemInfo& item, TcxShellItemDetails& details) override;
     void ItemsRemoved(const std::vector<int>& indexes) override;
     void ItemsAdded(int first, int count) override;
+    void ItemsUpdated(const std::vector<int>& indexes) override;
+    void ItemsReordering() override;
+    void ItemsReordered() override;
     void ListingFailed() override;
     bool HasCompareHook() const override;
 
@@ -172,11 +176,12 @@ public:
     void SortByColumn(int column, bool descending);
 
     int ItemCount() const { return m_count; }
-    // What the rows went through: refills of the whole list, and runs of removed and of
-    // inserted rows applied after changes.
+    // What the rows went through: refills of the whole list, runs of removed and of inserted
+    // rows applied after changes, and rows updated after their items changed in place.
     int RefillCount() const { return m_refillCount; }
     int RowsRemovedCount() const { return m_rowsRemovedCount; }
     int RowsAddedCount() const { return m_rowsAddedCount; }
+    int RowsUpdatedCount() const { return m_rowsUpdatedCount; }
     // The folder is being listed, or a change is waiting to be compared.
     bool Busy() const { return m_producer->ListingPending() || !m_pendingChanges.empty(); }
     int ItemIndex() const;  // the current row, -1 for none
@@ -268,6 +273,10 @@ public:
     virtual bool HasCompareHandler() const { return bool(OnItemsCompare); }
     void RowsRemoved(const std::vector<int>& rows);
     void RowsAdded(int first, int count);
+    void RowsUpdated(const std::vector<int>& rows);
+    // The worker's order is applied: the selection, the current row and the top row stay.
+    void RowsReordering();
+    void RowsReordered();
     // The folder shown cannot be listed any more.
     void FolderGone();
 
@@ -280,6 +289,7 @@ private:
         int HorizontalScroll = 0, VerticalScroll = 0;
     };
     TViewState SaveViewState() const;
+    std::optional<TViewState> m_reorderedState;  // kept while the worker's order is applied
     void RestoreViewState(const TViewState& state);
     TItemIDList RelativePidl(int index) const;
     bool CanEdit(int index) const;
@@ -315,7 +325,7 @@ private:
     std::vector<TPendingChange> m_pendingChanges;  // notices of the window under way
     std::unique_ptr<TcxTimer> m_changeTimer;
     void ApplyShellChanges();
-    int m_refillCount = 0, m_rowsRemovedCount = 0, m_rowsAddedCount = 0;
+    int m_refillCount = 0, m_rowsRemovedCount = 0, m_rowsAddedCount = 0, m_rowsUpdatedCount = 0;
     int m_dropTargetItem = -1;
     TcxCustomInnerShellTreeView* m_treeLink = nullptr;
     IcxShellComboBoxLink* m_comboLink = nullptr;
@@ -344,9 +354,9 @@ protected:
     void ItemDetailsFetched(const TcxShellItemInfo& item, TcxShellItemDetails& details) override;
     void ItemsCountChanged(int count) override;
     void ItemUpdated(const TcxShellItemRequest& request) override;
-    void ItemRemoved(int index) override;
-    void ItemAdded(int index) override;
+    void ItemsRemoved(const std::vector<int>& indexes) override;
     void ItemsAdded(int first, int count) override;
+    void ItemsUpdated(const std::vector<int>& indexes) override;
     void ListingFailed() override;
     std::intptr_t NoticeTag() const override;
 
@@ -369,26 +379,24 @@ public:
     int Index() const { return m_index; }  // among its parent's children
     int ChildCount() const { return int(m_children.size()); }
     TcxShellTreeNode* Child(int index) const { return m_children[std::size_t(index)].get(); }
-    TcxShellTreeItemProducer& Producer() { return *m_producer; }
-    const TcxShellTreeItemProducer& Producer() const { return *m_producer; }
+    // Made when first asked for: a folder of many items has nodes that never list anything.
+    TcxShellTreeItemProducer& Producer() const;
+    bool HasProducer() const { return m_producer != nullptr; }
     bool Enumerated() const { return m_enumerated; }
     void SetEnumerated(bool enumerated) { m_enumerated = enumerated; }
 
     // The children, which follow the producer's items one to one; the tree view changes them only
     // inside its model's insert and remove brackets.
-    void SetChildren(std::vector<std::unique_ptr<TcxShellTreeNode>> children)
+    void AppendChildren(std::vector<std::unique_ptr<TcxShellTreeNode>> children)
     {
-        m_children = std::move(children);
-        Renumber(0);
+        const int first = ChildCount();
+        m_children.reserve(m_children.size() + children.size());
+        for (auto& child : children) m_children.push_back(std::move(child));
+        Renumber(first);
     }
-    void AppendChild(std::unique_ptr<TcxShellTreeNode> child)
+    void RemoveChildren(int index, int count)
     {
-        child->m_index = int(m_children.size());
-        m_children.push_back(std::move(child));
-    }
-    void RemoveChildAt(int index)
-    {
-        m_children.erase(m_children.begin() + index);
+        m_children.erase(m_children.begin() + index, m_children.begin() + index + count);
         Renumber(index);
     }
     void ClearChildren() { m_children.clear(); }
@@ -402,10 +410,11 @@ public:
     bool Cut = false;
 
 private:
+    TcxCustomInnerShellTreeView* m_tree;
     TcxShellTreeNode* m_parent;
     std::uint64_t m_id;
     std::vector<std::unique_ptr<TcxShellTreeNode>> m_children;
-    std::unique_ptr<TcxShellTreeItemProducer> m_producer;
+    mutable std::unique_ptr<TcxShellTreeItemProducer> m_producer;  // GUI thread
     bool m_enumerated = false;
     int m_index = 0;  // among the parent's children: a folder of many has no search for it
     void Renumber(int from)
@@ -574,10 +583,15 @@ protected:
 public:
     // What its root and the nodes' producers report; while navigating, details are read at once.
     void RootResolved();
+    // A node's folder was listed anew: its children are made from its items, the first at once
+    // and the others a slice at a time from the event loop.
     void SetChildCount(TcxShellTreeNode* node, int count);
-    void UpdateChild(TcxShellTreeNode* node, int index);
-    void RemoveChild(TcxShellTreeNode* node, int index);
-    void AddChild(TcxShellTreeNode* node, int index);
+    // A child shows its item anew; the worker's notices (gathered) reach the view once a turn.
+    void UpdateChild(TcxShellTreeNode* node, int index, bool gathered = false);
+    // Children whose items went (their indexes, ascending), each run of neighbours at once.
+    void RemoveChildren(TcxShellTreeNode* node, const std::vector<int>& indexes);
+    // Items were appended: their children come as SetChildCount's do.
+    void AddChildren(TcxShellTreeNode* node);
     // A node's children came or grew (its folder is watched from now on); its folder went.
     void ChildrenChanged(TcxShellTreeNode* node);
     void NodeFolderGone(TcxShellTreeNode* node);
@@ -647,6 +661,16 @@ private:
     std::vector<TItemIDList> m_pendingExpanded;  // nodes a rebuild opens once they are listed
     void ContinueRestore();
     bool ListingsPending() const;
+    // Nodes whose children are still being made, in the order they were listed.
+    std::vector<std::uint64_t> m_fillNodes;
+    std::unordered_map<std::uint64_t, std::pair<int, int>> m_changedChildren;  // by node: first and last changed
+    bool m_changedScheduled = false;
+    bool m_fillScheduled = false;
+    // Makes children of the waiting nodes for a few milliseconds; the rest waits for the next turn
+    // of the event loop.
+    void FillChildren();
+    bool FillNode(TcxShellTreeNode* node, qint64 untilNs, const QElapsedTimer& clock);
+    void ScheduleFill(TcxShellTreeNode* node);
     struct TPendingChange {
         unsigned EventId;
         TItemIDList Pidl1, Pidl2;

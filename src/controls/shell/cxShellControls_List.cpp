@@ -208,6 +208,12 @@ void TcxShellListViewProducer::ItemsRemoved(const std::vector<int>& indexes) { m
 
 void TcxShellListViewProducer::ItemsAdded(int first, int count) { m_view->RowsAdded(first, count); }
 
+void TcxShellListViewProducer::ItemsUpdated(const std::vector<int>& indexes) { m_view->RowsUpdated(indexes); }
+
+void TcxShellListViewProducer::ItemsReordering() { m_view->RowsReordering(); }
+
+void TcxShellListViewProducer::ItemsReordered() { m_view->RowsReordered(); }
+
 void TcxShellListViewProducer::ListingFailed() { m_view->FolderGone(); }
 
 bool TcxShellListViewProducer::HasCompareHook() const { return m_view->HasCompareHandler(); }
@@ -442,6 +448,16 @@ void TcxCustomInnerShellListView::RowsAdded(int first, int count)
     m_model->AppendRows(first, count);
 }
 
+void TcxCustomInnerShellListView::RowsUpdated(const std::vector<int>& rows)
+{
+    for (const int row : rows) {
+        if (row < 0 || row >= m_count) continue;
+        ++m_rowsUpdatedCount;
+        m_model->RowChanged(row);
+        HandleListItemChange(row, TcxListItemChange::ctText);
+    }
+}
+
 void TcxCustomInnerShellListView::FolderGone()
 {
     // The nearest folder above that still exists is shown instead.
@@ -508,10 +524,22 @@ void TcxCustomInnerShellListView::SortByColumn(int column, bool descending)
     if (column < 0 || column >= std::max(1, columns.ColumnCount())) return;
     const TViewState state = SaveViewState();
     m_sortSection = column;
-    m_producer->SortBy(column < columns.ColumnCount() ? columns.ColumnAt(column).ColumnId : 0, descending);
+    // By a detail column the order comes from the worker (RowsReordered).
+    const bool sorted = m_producer->SortBy(column < columns.ColumnCount() ? columns.ColumnAt(column).ColumnId : 0, descending);
+    ApplyColumnWidths();
+    if (!sorted) return;
+    m_model->Reset([] {});
+    RestoreViewState(state);
+}
+
+void TcxCustomInnerShellListView::RowsReordering() { m_reorderedState = SaveViewState(); }
+
+void TcxCustomInnerShellListView::RowsReordered()
+{
+    m_dropTargetItem = -1;
     m_model->Reset([] {});
     ApplyColumnWidths();
-    RestoreViewState(state);
+    if (m_reorderedState) RestoreViewState(*std::exchange(m_reorderedState, std::nullopt));
 }
 
 void TcxCustomInnerShellListView::BrowseTo(const TItemIDList& absolute)

@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 
 namespace cx {
@@ -252,6 +253,7 @@ public:
         const QModelIndex index = IndexOf(node);
         emit dataChanged(index, index);
     }
+    void Changed(const TcxShellTreeNode* first, const TcxShellTreeNode* last) { emit dataChanged(IndexOf(first), IndexOf(last)); }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override
     {
@@ -372,21 +374,30 @@ void TcxShellTreeItemProducer::ItemUpdated(const TcxShellItemRequest& request) {
 
 std::intptr_t TcxShellTreeItemProducer::NoticeTag() const { return std::intptr_t(m_node->Id()); }
 
-void TcxShellTreeItemProducer::ItemsAdded(int first, int count)
+void TcxShellTreeItemProducer::ItemsAdded(int, int)
 {
-    TcxCustomItemProducer::ItemsAdded(first, count);
+    m_tree->AddChildren(m_node);
     m_tree->ChildrenChanged(m_node);
 }
 
 void TcxShellTreeItemProducer::ListingFailed() { m_tree->NodeFolderGone(m_node); }
 
-void TcxShellTreeItemProducer::ItemRemoved(int index) { m_tree->RemoveChild(m_node, index); }
+void TcxShellTreeItemProducer::ItemsUpdated(const std::vector<int>& indexes)
+{
+    for (const int index : indexes) m_tree->UpdateChild(m_node, index);
+}
 
-void TcxShellTreeItemProducer::ItemAdded(int index) { m_tree->AddChild(m_node, index); }
+void TcxShellTreeItemProducer::ItemsRemoved(const std::vector<int>& indexes) { m_tree->RemoveChildren(m_node, indexes); }
 
 TcxShellTreeNode::TcxShellTreeNode(TcxCustomInnerShellTreeView* tree, TcxShellTreeNode* parent, std::uint64_t id)
-    : m_parent(parent), m_id(id), m_producer(std::make_unique<TcxShellTreeItemProducer>(tree, this))
+    : m_tree(tree), m_parent(parent), m_id(id)
 {
+}
+
+TcxShellTreeItemProducer& TcxShellTreeNode::Producer() const
+{
+    if (!m_producer) m_producer = std::make_unique<TcxShellTreeItemProducer>(m_tree, const_cast<TcxShellTreeNode*>(this));
+    return *m_producer;
 }
 
 TcxShellTreeNode::~TcxShellTreeNode()
@@ -548,6 +559,7 @@ void TcxCustomInnerShellTreeView::ClearNodes()
         }
         m_rootNode.reset();
     });
+    m_fillNodes.clear();
 }
 
 void TcxCustomInnerShellTreeView::InitializeRoot()
@@ -581,9 +593,10 @@ bool TcxCustomInnerShellTreeView::ExpandNode(TcxShellTreeNode* node)
             const int index = node->Index();
             if (index < parent.ItemCount() && parent.Item(index).IsContainer()) relative = parent.Item(index).RelativeIdList();
         }
+        // The worker binds the folder as it lists it.
         if (!relative.IsNil() && parent.ShellFolder()) {
-            folder = parent.ShellFolder()->BindToObject(relative);
-            pidl = JoinPidls(parent.FolderPidl(), relative);
+            node->Producer().ProcessChildFolder(parent.ShellFolder(), relative, JoinPidls(parent.FolderPidl(), relative), 0);
+            return true;
         }
     }
     if (!folder) {
@@ -610,28 +623,89 @@ void TcxCustomInnerShellTreeView::SetChildCount(TcxShellTreeNode* node, int coun
 {
     if (!node) return;
     if (node->ChildCount() > 0) m_model->Remove(node, 0, node->ChildCount() - 1, [&] {
-        for (int i = 0; i < node->ChildCount(); ++i) ForgetNode(node->Child(i));
+        std::vector<TcxShellTreeNode*> stack;
+        for (int i = 0; i < node->ChildCount(); ++i) stack.push_back(node->Child(i));
+        while (!stack.empty()) {
+            TcxShellTreeNode* gone = stack.back();
+            stack.pop_back();
+            ForgetNode(gone);
+            for (int i = 0; i < gone->ChildCount(); ++i) stack.push_back(gone->Child(i));
+        }
         node->ClearChildren();
     });
     if (count <= 0) {
+        std::erase(m_fillNodes, node->Id());
         node->HasChildren = false;
         m_model->Changed(node);
         return;
     }
+    ScheduleFill(node);
+    ChildrenChanged(node);
+}
+
+void TcxCustomInnerShellTreeView::AddChildren(TcxShellTreeNode* node)
+{
+    if (node) ScheduleFill(node);
+}
+
+namespace {
+// What the GUI thread spends on making nodes before the event loop has its turn: a few
+// milliseconds, and never more nodes than the view lays out again quickly.
+constexpr qint64 kFillSliceNs = 8'000'000;
+constexpr int kFillSliceNodes = 2048;
+}  // namespace
+
+void TcxCustomInnerShellTreeView::ScheduleFill(TcxShellTreeNode* node)
+{
+    // The first slice at once: the names show with the listing. A node already waiting waits on.
+    if (std::find(m_fillNodes.begin(), m_fillNodes.end(), node->Id()) == m_fillNodes.end()) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!FillNode(node, kFillSliceNs, clock)) m_fillNodes.push_back(node->Id());
+    }
+    if (m_fillNodes.empty() || std::exchange(m_fillScheduled, true)) return;
+    QTimer::singleShot(0, this, [this] { platform::Guarded([this] { FillChildren(); }); });
+}
+
+void TcxCustomInnerShellTreeView::FillChildren()
+{
+    m_fillScheduled = false;
+    QElapsedTimer clock;
+    clock.start();
+    // One slice a turn: a node that is not done yet waits for the next.
+    while (!m_fillNodes.empty() && clock.nsecsElapsed() < kFillSliceNs) {
+        TcxShellTreeNode* node = NodeOfId(m_fillNodes.front());
+        if (node && !FillNode(node, kFillSliceNs, clock)) break;
+        m_fillNodes.erase(m_fillNodes.begin());
+    }
+    // Navigation and a rebuild may wait for a node that was made now.
+    ContinueRestore();
+    ContinueNavigation();
+    if (m_fillNodes.empty() || std::exchange(m_fillScheduled, true)) return;
+    QTimer::singleShot(0, this, [this] { platform::Guarded([this] { FillChildren(); }); });
+}
+
+bool TcxCustomInnerShellTreeView::FillNode(TcxShellTreeNode* node, qint64 untilNs, const QElapsedTimer& clock)
+{
     TcxShellTreeItemProducer& producer = node->Producer();
+    const int first = node->ChildCount();
     std::vector<std::unique_ptr<TcxShellTreeNode>> children;
+    bool done = true;
     {
         const auto lock = producer.LockForRead();
-        count = std::min(count, producer.ItemCount());
-        for (int i = 0; i < count; ++i) {
+        for (int i = first; i < producer.ItemCount(); ++i) {
+            if (i - first == kFillSliceNodes || ((i - first) % 64 == 63 && clock.nsecsElapsed() >= untilNs)) {
+                done = false;
+                break;
+            }
             auto child = MakeNode(node);
             FillChild(child.get(), producer.Item(i));
             children.push_back(std::move(child));
         }
     }
     if (!children.empty())
-        m_model->Insert(node, 0, int(children.size()) - 1, [&] { node->SetChildren(std::move(children)); });
-    ChildrenChanged(node);
+        m_model->Insert(node, first, first + int(children.size()) - 1, [&] { node->AppendChildren(std::move(children)); });
+    return done;
 }
 
 void TcxCustomInnerShellTreeView::ChildrenChanged(TcxShellTreeNode* node)
@@ -649,7 +723,7 @@ void TcxCustomInnerShellTreeView::NodeFolderGone(TcxShellTreeNode* node)
     if (TcxShellTreeNode* parent = node->Parent()) parent->Producer().Rescan();
 }
 
-void TcxCustomInnerShellTreeView::UpdateChild(TcxShellTreeNode* node, int index)
+void TcxCustomInnerShellTreeView::UpdateChild(TcxShellTreeNode* node, int index, bool gathered)
 {
     if (!node || index < 0 || index >= node->ChildCount()) return;
     TcxShellTreeItemProducer& producer = node->Producer();
@@ -658,41 +732,52 @@ void TcxCustomInnerShellTreeView::UpdateChild(TcxShellTreeNode* node, int index)
         if (index >= producer.ItemCount()) return;
         FillChild(node->Child(index), producer.Item(index));
     }
-    m_model->Changed(node->Child(index));
+    if (!gathered) return m_model->Changed(node->Child(index));
+    // The worker's notices come by the hundred: the view hears of each node's changed children as
+    // one range a turn (a single row costs the view a search for it among all rows shown).
+    auto [range, added] = m_changedChildren.try_emplace(node->Id(), index, index);
+    range->second = {std::min(range->second.first, index), std::max(range->second.second, index)};
+    if (std::exchange(m_changedScheduled, true)) return;
+    QTimer::singleShot(0, this, [this] {
+        m_changedScheduled = false;
+        for (const auto& [id, rows] : std::exchange(m_changedChildren, {}))
+            if (TcxShellTreeNode* parent = NodeOfId(id); parent && rows.first < parent->ChildCount())
+                m_model->Changed(parent->Child(rows.first), parent->Child(std::min(rows.second, parent->ChildCount() - 1)));
+    });
 }
 
-void TcxCustomInnerShellTreeView::RemoveChild(TcxShellTreeNode* node, int index)
+void TcxCustomInnerShellTreeView::RemoveChildren(TcxShellTreeNode* node, const std::vector<int>& indexes)
 {
-    if (!node || index < 0 || index >= node->ChildCount()) return;
+    if (!node) return;
+    // Children not made yet have nothing to remove: the nodes made later follow the items left.
+    std::vector<int> rows;
+    for (const int index : indexes)
+        if (index >= 0 && index < node->ChildCount()) rows.push_back(index);
+    if (rows.empty()) return;
     // A selected folder that went leaves its parent selected.
     bool selectedGoes = false;
-    for (const TcxShellTreeNode* at = Selected(); at && !selectedGoes; at = at->Parent()) selectedGoes = at == node->Child(index);
-    m_model->Remove(node, index, index, [&] {
-        std::vector<TcxShellTreeNode*> stack{node->Child(index)};
-        while (!stack.empty()) {
-            TcxShellTreeNode* gone = stack.back();
-            stack.pop_back();
-            ForgetNode(gone);
-            for (int i = 0; i < gone->ChildCount(); ++i) stack.push_back(gone->Child(i));
-        }
-        node->RemoveChildAt(index);
-    });
+    for (const TcxShellTreeNode* at = Selected(); at && !selectedGoes; at = at->Parent())
+        selectedGoes = at->Parent() == node && std::binary_search(rows.begin(), rows.end(), at->Index());
+    for (std::size_t last = rows.size(); last > 0;) {
+        std::size_t first = last - 1;
+        while (first > 0 && rows[first - 1] == rows[first] - 1) --first;
+        m_model->Remove(node, rows[first], rows[last - 1], [&] {
+            std::vector<TcxShellTreeNode*> stack;
+            for (std::size_t i = first; i < last; ++i) stack.push_back(node->Child(rows[i]));
+            while (!stack.empty()) {
+                TcxShellTreeNode* gone = stack.back();
+                stack.pop_back();
+                ForgetNode(gone);
+                for (int i = 0; i < gone->ChildCount(); ++i) stack.push_back(gone->Child(i));
+            }
+            node->RemoveChildren(rows[first], int(last - first));
+        });
+        last = first;
+    }
     if (selectedGoes) {
         const QScopedValueRollback going(m_rowsGoing, true);
         Select(node);
     }
-}
-
-void TcxCustomInnerShellTreeView::AddChild(TcxShellTreeNode* node, int index)
-{
-    if (!node || index != node->ChildCount()) return;  // children follow the producer's items one to one
-    auto child = MakeNode(node);
-    {
-        const auto lock = node->Producer().LockForRead();
-        if (index >= node->Producer().ItemCount()) return;
-        FillChild(child.get(), node->Producer().Item(index));
-    }
-    m_model->Insert(node, index, index, [&] { node->AppendChild(std::move(child)); });
 }
 
 void TcxCustomInnerShellTreeView::ResetNode(TcxShellTreeNode* node)
@@ -1014,6 +1099,9 @@ void TcxCustomInnerShellTreeView::ContinueNavigation()
                 // The level is being listed by the worker: the way goes on when it is there.
                 if (node->Producer().ListingPending()) return;
                 const int index = node->Producer().IndexOfIdList(PidlFirstItem(rest));
+                // Its node is not made yet: the way goes on when it is.
+                if (index >= node->ChildCount() && std::find(m_fillNodes.begin(), m_fillNodes.end(), node->Id()) != m_fillNodes.end())
+                    return;
                 if (index < 0 || index >= node->ChildCount()) break;
                 node = node->Child(index);
                 rest = PidlWithoutFirst(rest, 1);
@@ -1181,7 +1269,9 @@ bool TcxCustomInnerShellTreeView::Busy() const
 
 bool TcxCustomInnerShellTreeView::ListingsPending() const
 {
-    return std::any_of(m_nodes.begin(), m_nodes.end(), [](const auto& entry) { return entry.second->Producer().ListingPending(); });
+    return !m_fillNodes.empty() || std::any_of(m_nodes.begin(), m_nodes.end(), [](const auto& entry) {
+               return entry.second->HasProducer() && entry.second->Producer().ListingPending();
+           });
 }
 
 bool TcxCustomInnerShellTreeView::DelayedRefreshPending() const { return !m_refreshNodes.empty(); }
@@ -1325,7 +1415,7 @@ void TcxCustomInnerShellTreeView::WndProc(platform::TMessage& message)
     if (message.Kind == &SCM_UPDATEITEM) {
         const TcxShellItemNotice notice = UnpackItemNotice(message.WParam);
         TcxShellTreeNode* node = NodeOfId(std::uint64_t(message.LParam));
-        if (node && notice.Generation == node->Producer().Generation()) UpdateChild(node, notice.Index);
+        if (node && notice.Generation == node->Producer().Generation()) UpdateChild(node, notice.Index, true);
         return;
     }
     if (message.Kind == &SCM_LISTED) {

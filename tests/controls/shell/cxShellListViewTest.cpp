@@ -8,6 +8,8 @@
 
 #include <QAbstractItemModel>
 #include <QFileInfo>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QUrl>
 #include <QMimeData>
 #include <QCursor>
@@ -106,6 +108,7 @@ TEST_F(ShellListViewTest, SortsByEachColumnKeepingFoldersFirst)
     };
     for (const Case& c : cases) {
         list->SortByColumn(c.column, c.descending);
+        ASSERT_TRUE(shelltest::Settled(*list));
         EXPECT_EQ(Captions(), QStringList{"sub"} + c.files) << "column " << c.column << (c.descending ? " down" : " up");
     }
 }
@@ -116,10 +119,31 @@ TEST_F(ShellListViewTest, AHeaderClickSortsAndASecondTurnsTheOrderKeepingTheSele
     auto* header = static_cast<QTreeView*>(list->View())->header();
     const QPoint sizeSection(header->sectionViewportPosition(1) + 5, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sizeSection);
+    ASSERT_TRUE(shelltest::Settled(*list));
     EXPECT_EQ(Captions(), QStringList({"sub", "b.txt", "c.md", "a.log"}));
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sizeSection);
+    ASSERT_TRUE(shelltest::Settled(*list));
     EXPECT_EQ(Captions(), QStringList({"sub", "a.log", "c.md", "b.txt"}));
     ASSERT_GE(list->ItemIndex(), 0);
+    EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "c.md");
+    EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{list->ItemIndex()});
+}
+
+// Sorting by a detail column reads the keys in the worker: while it is held the rows keep their
+// order (the GUI thread read no size from the disk), and once it goes on they come in the new
+// order with the current row kept.
+TEST_F(ShellListViewTest, SortingByADetailColumnLeavesTheDiskToTheWorker)
+{
+    list->SetItemIndex(RowOf("c.md"));
+    const QStringList before = Captions();
+    {
+        const TcxGathererPause held(list->ItemsGatherer());
+        list->SortByColumn(1, false);
+        EXPECT_EQ(Captions(), before);
+        EXPECT_TRUE(list->Busy());
+    }
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_EQ(Captions(), QStringList({"sub", "b.txt", "c.md", "a.log"}));
     EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "c.md");
     EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{list->ItemIndex()});
 }
@@ -275,6 +299,58 @@ TEST_F(ShellListViewTest, ABurstOfChangesOutsideArrivesAsInsertedAndRemovedRowsF
     EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{list->ItemIndex()});
     for (const char* gone : {"f01", "f02", "f03", "f10"}) EXPECT_FALSE(Captions().contains(gone)) << gone;
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(Captions().contains(QString("n%1").arg(i))) << i;
+}
+
+// A file rewritten outside with a new size and date: its row alone is updated with the new
+// details (no refill, no row inserted or removed), and the current row stays.
+TEST_F(ShellListViewTest, AFileChangedInPlaceOutsideUpdatesItsRowAlone)
+{
+    list->SetItemIndex(RowOf("c.md"));
+    const int row = RowOf("b.txt");
+    const QString sizeBefore = list->ItemDetailTexts(row).value(0);
+    int resets = 0, insertions = 0, removals = 0;
+    std::vector<int> changedRows;
+    QAbstractItemModel* model = list->View()->model();
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
+    QObject::connect(model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+        for (int at = from.row(); at <= to.row(); ++at) changedRows.push_back(at);
+    });
+    const int refills = list->RefillCount(), updated = list->RowsUpdatedCount();
+    {
+        QFile file(home.File("shown/b.txt"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(5000));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-50), QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return list->RowsUpdatedCount() > updated; }));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_EQ(list->RowsUpdatedCount(), updated + 1);
+    EXPECT_NE(list->ItemDetailTexts(row).value(0), sizeBefore);
+    EXPECT_EQ(list->ItemDetailTexts(row).value(0).trimmed(), ShellSizeText(5000).trimmed());
+    EXPECT_EQ(list->RefillCount(), refills);
+    EXPECT_EQ(resets + insertions + removals, 0);
+    ASSERT_FALSE(changedRows.empty());
+    for (const int at : changedRows) EXPECT_EQ(at, row);
+    EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "c.md");
+}
+
+// A hover's tool tip is the description the worker gathered with the details: with the worker
+// held and the file gone from the disk meanwhile, the tip still shows what was gathered (the GUI
+// thread did not look at the disk).
+TEST_F(ShellListViewTest, AHoverToolTipIsTheDescriptionGatheredByTheWorker)
+{
+    const int row = RowOf("b.txt");
+    const TcxGathererPause held(list->ItemsGatherer());
+    ASSERT_TRUE(QFile::remove(home.File("shown/b.txt")));
+    const QPoint at = RowCenter(row);
+    QHelpEvent hover(QEvent::ToolTip, at, Viewport()->mapToGlobal(at));
+    QApplication::sendEvent(Viewport(), &hover);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains(LoadLocalizedString(cxSShellSizeTip).arg(ShellSizeText(10).trimmed())))
+        << QToolTip::text().toStdString();
+    QToolTip::hideText();
 }
 
 // A folder shown that is deleted outside moves the list up to the nearest folder that exists; a

@@ -11,9 +11,13 @@
 #include <QDragEnterEvent>
 #include <QCursor>
 #include <QMenu>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <numeric>
 
 namespace {
 
@@ -132,6 +136,68 @@ TEST_F(ShellTreeViewTest, RemovingTheSelectedFolderOutsideSelectsItsParent)
     ASSERT_TRUE(QDir(home.File("top/a/b2")).removeRecursively());
     ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->Selected() && SelectedPath() == home.File("top/a"); }));
     EXPECT_EQ(ChildTexts(Node("top/a")), QStringList{"b"});
+}
+
+// A folder of thousands opens a slice at a time: the first names come with the listing and the
+// others from the event loop, each slice one insertion (never a reset) with the event loop served
+// between them, while the selected node and the scroll position stay.
+TEST_F(ShellTreeViewTest, AFolderOfThousandsOpensASliceAtATimeKeepingTheSelection)
+{
+    constexpr int count = 5000;
+    home.MakeFolder("top/big");
+    for (int i = 0; i < count; ++i) {
+        QFile file(home.File(QString("top/big/f%1").arg(i, 4, 10, QChar('0'))));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    tree->TreeOptions().SetShowNonFolders(true);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !tree->Busy() && Node("top/big") != nullptr; }));
+    TcxShellTreeNode* big = Node("top/big");
+    ASSERT_TRUE(tree->Select(Node("top/x")));
+    QScrollBar* bar = tree->View()->verticalScrollBar();
+    const int scroll = bar->value();
+    // A timer that fires whenever the event loop has its turn.
+    int turns = 0;
+    QTimer loop;
+    QObject::connect(&loop, &QTimer::timeout, [&] { ++turns; });
+    loop.start(0);
+    int resets = 0;
+    std::vector<int> slices, turnsAtSlice;
+    QAbstractItemModel* model = tree->View()->model();
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex& parent, int first, int last) {
+        if (parent.internalPointer() != big) return;
+        slices.push_back(last - first + 1);
+        turnsAtSlice.push_back(turns);
+    });
+    ASSERT_TRUE(tree->SetExpanded(big, true));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !tree->Busy() && big->ChildCount() == count; }));
+    EXPECT_GE(slices.size(), 3u);
+    EXPECT_EQ(std::accumulate(slices.begin(), slices.end(), 0), count);
+    for (std::size_t i = 1; i < turnsAtSlice.size(); ++i)
+        EXPECT_GT(turnsAtSlice[i], turnsAtSlice[i - 1]) << "slice " << i << " came without the event loop having its turn";
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(big->Child(0)->Text, "f0000");
+    EXPECT_EQ(big->Child(count - 1)->Text, "f4999");
+    EXPECT_EQ(SelectedPath(), home.File("top/x"));
+    EXPECT_EQ(bar->value(), scroll);
+}
+
+// Opening a node binds its folder in the worker: with the worker held and the folder gone from
+// the disk meanwhile, the node still waits (the GUI thread did not look), and once the worker goes
+// on the node goes with its folder.
+TEST_F(ShellTreeViewTest, OpeningANodeLeavesBindingItsFolderToTheWorker)
+{
+    TcxShellTreeNode* a = Node("top/a");
+    {
+        const TcxGathererPause held(tree->ItemsGatherer());
+        ASSERT_TRUE(QDir(home.File("top/a")).removeRecursively());
+        ASSERT_TRUE(tree->SetExpanded(a, true));
+        EXPECT_TRUE(a->HasChildren);
+        EXPECT_EQ(a->ChildCount(), 0);
+        EXPECT_TRUE(tree->Busy());
+    }
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Node("top/a") == nullptr && !tree->Busy(); }));
+    EXPECT_EQ(ChildTexts(tree->RootNode()), QStringList({"x"}));
 }
 
 // Opening a node while the worker is held lists nothing on the GUI thread: the node waits and the

@@ -217,6 +217,42 @@ TEST_F(ShellWorkerTest, AllDetailsAreFetchedInTheBackground)
     EXPECT_EQ(background.Updates.load(), 4);  // the first came at once
 }
 
+// The details of a folder of many items cost the GUI thread one request, whatever the count: the
+// worker walks the list a slice at a time, and an item coming on screen is served before the
+// rest of the walk.
+TEST(ShellWorkerSweepTest, AllDetailsOfManyItemsAreOneRequestThatLetsItemsOnScreenGoFirst)
+{
+    constexpr int count = 1000;
+    const auto folder = NumberedFolder(count);
+    RecordingOwner owner;
+    TcxShellItemsInfoGatherer gatherer;
+    TestProducer producer(&owner, &gatherer, true);
+    // With the worker stopped the listing is made at once and the requests stay queued.
+    gatherer.StopWorker();
+    producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
+    ASSERT_EQ(producer.ItemCount(), count);
+    const int askedWhileListing = folder->AttributeCalls();
+    ASSERT_EQ(gatherer.QueuedRequests().size(), 1u);
+    EXPECT_EQ(gatherer.QueuedRequests().front().Kind, TcxShellRequestKind::Sweep);
+    EXPECT_EQ(folder->AttributeCalls(), askedWhileListing) << "the GUI thread read no details";
+
+    std::latch onScreenAsked{1};
+    std::atomic<int> fetchedBeforeOnScreen{-1};
+    const QString onScreen = producer.Item(900).DisplayName();  // near the end of the walk
+    folder->OnAttributes = [&](const QString& name) {
+        if (name == onScreen && fetchedBeforeOnScreen < 0) fetchedBeforeOnScreen = producer.Updates.load();
+        if (name == "item5") onScreenAsked.wait();  // the walk waits in its first slice
+    };
+    gatherer.StartWorker();
+    producer.QueueItemRequest(900, true);
+    onScreenAsked.count_down();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return producer.Updates.load() == count; }));
+    EXPECT_LT(fetchedBeforeOnScreen.load(), 200) << "the item on screen waited for most of the walk";
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(producer.Item(i).DetailsFetched()) << i;
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return gatherer.Idle(); }));
+    EXPECT_TRUE(gatherer.QueuedRequests().empty());
+}
+
 TEST(ShellWorkerShutdownTest, TheUnitStopsEveryWorker)
 {
     TcxShellItemsInfoGatherer first, second;
