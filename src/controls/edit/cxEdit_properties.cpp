@@ -4,6 +4,7 @@
 
 #include "controls/data/cxVariants.h"
 #include "controls/edit/cxEditConsts.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "platform/ComponentStreams.h"
 #include "platform/Controls.h"
@@ -31,34 +32,6 @@ std::vector<TcxInplaceEditorList*>& InplaceEditorLists()
 {
     static std::vector<TcxInplaceEditorList*> lists;
     return lists;
-}
-
-void DefineBoolean(TFiler& filer, const QString& name, bool value, bool stored, std::function<void(bool)> set)
-{
-    filer.DefineProperty(
-        name, [set](TReader& reader) { set(reader.ReadBoolean()); },
-        [value](TWriter& writer) { writer.WriteBoolean(value); }, stored);
-}
-
-void DefineInteger(TFiler& filer, const QString& name, int value, bool stored, std::function<void(int)> set)
-{
-    filer.DefineProperty(
-        name, [set](TReader& reader) { set(reader.ReadInt()); },
-        [value](TWriter& writer) { writer.WriteInteger(value); }, stored);
-}
-
-// Floating values travel as their text, which keeps every digit.
-void DefineDouble(TFiler& filer, const QString& name, double value, bool stored, std::function<void(double)> set)
-{
-    filer.DefineProperty(
-        name,
-        [set](TReader& reader) {
-            bool ok = false;
-            const double v = reader.ReadString().toDouble(&ok);
-            if (!ok) throw platform::EReadError("Invalid property value: a number was expected");
-            set(v);
-        },
-        [value](TWriter& writer) { writer.WriteString(QString::number(value, 'g', 17)); }, stored);
 }
 
 }  // namespace

@@ -324,6 +324,7 @@ public:
     void InputErrorText(int kind, QString& text) const override;
     void ValidateDisplayValue(Variant& displayValue, QString& errorText, TcxCustomEdit* edit, bool& error) override;
     void Assign(const platform::TPersistent* source) override;
+    void DefineProperties(platform::TFiler& filer) override;
 
 private:
     QString FormatNumberText(const Variant& value, bool focused) const;
@@ -493,6 +494,8 @@ private:
 
     // Searches the lookup items for `text`; found: the item is shown with its rest selected.
     bool LocateText(QString text);
+    // Consumes Backspace where it searches again (the edit list); false where the line edit deletes.
+    bool SearchesBackOnBackspace();
     void LookupKeyChanged();
     void ChangeFindSelection(bool value);
 
