@@ -1,4 +1,5 @@
 #include "controls/edit/cxComboBox.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "controls/core/cxScrollBar.h"
 #include "controls/edit/cxPopupEdit.h"
@@ -647,6 +648,18 @@ platform::TUnitInitialization cxDropDownEditUnit()
                 UnregisterEditorUnit(TcxPopupEditProperties::StaticClass(), nullptr);
                 UnregisterEditorUnit(TcxComboBoxProperties::StaticClass(), TcxFilterComboBoxHelper::StaticClass());
             }};
+}
+
+
+void TcxCustomComboBoxProperties::DefineProperties(platform::TFiler& filer)
+{
+    using P = TcxCustomComboBoxProperties;
+    TcxCustomDropDownEditProperties::DefineProperties(filer);
+    TcxStoredSettings<P>(filer, *this)
+        .AddEnum("DropDownListStyle", &P::DropDownListStyle, &P::SetDropDownListStyle, lsEditList, lsFixedList)
+        .Add("DropDownRows", &P::DropDownRows, &P::SetDropDownRows, 8)
+        .Add("ItemHeight", &P::ItemHeight, &P::SetItemHeight, 0)
+        .Add("Revertable", &P::Revertable, &P::SetRevertable, false);
 }
 
 }  // namespace cx

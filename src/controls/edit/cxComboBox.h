@@ -121,6 +121,7 @@ public:
     bool UsesLookupData() const override { return true; }
     bool DropsDownOnClick() const override { return m_dropDownListStyle == lsFixedList; }
     void Assign(const platform::TPersistent* source) override;
+    void DefineProperties(platform::TFiler& filer) override;
 
 private:
     TcxEditDropDownListStyle m_dropDownListStyle = lsEditList;

@@ -6,6 +6,7 @@
 #include "controls/edit/cxEditPaintUtils.h"
 
 #include "platform/Application.h"
+#include "platform/ComponentStreams.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/Keys.h"
@@ -1262,6 +1263,12 @@ void TcxCustomEdit::PaintCopy()
     viewData->Calculate(canvas, {0, 0, Width(), Height()}, {-1, -1}, 0, 0, *viewInfo, false);
     viewInfo->PaintTo(canvas);
     canvas.ExcludeFromClip({0, 0, Width(), Height()});
+}
+
+void TcxCustomEdit::DefineProperties(platform::TFiler& filer)
+{
+    TcxContainer::DefineProperties(filer);
+    if (!m_repositoryItem) filer.DefinePersistent(QStringLiteral("Properties"), m_properties.get());
 }
 
 }  // namespace cx

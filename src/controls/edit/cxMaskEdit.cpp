@@ -1,4 +1,5 @@
 #include "controls/edit/cxMaskEdit.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "controls/edit/cxFilterControlUtils.h"
 
@@ -621,6 +622,21 @@ platform::TUnitInitialization cxMaskEditUnit()
                                    TcxFilterMaskEditHelper::StaticClass());
             },
             [] { UnregisterEditorUnit(TcxMaskEditProperties::StaticClass(), TcxFilterMaskEditHelper::StaticClass()); }};
+}
+
+
+void TcxCustomMaskEditProperties::DefineProperties(platform::TFiler& filer)
+{
+    using P = TcxCustomMaskEditProperties;
+    TcxCustomTextEditProperties::DefineProperties(filer);
+    // The kind first: it decides how the mask is read.
+    TcxStoredSettings<P>(filer, *this)
+        .AddEnum("MaskKind", &P::MaskKind, &P::SetMaskKind, TcxEditMaskKind::emkStandard, TcxEditMaskKind::emkRegExprEx)
+        .Add("AlwaysShowBlanksAndLiterals", &P::AlwaysShowBlanksAndLiterals, &P::SetAlwaysShowBlanksAndLiterals, false)
+        .Add("IgnoreMaskBlank", &P::IgnoreMaskBlank, &P::SetIgnoreMaskBlank, false)
+        .Add("EmptyMaskedText", &P::EmptyMaskedText, &P::SetEmptyMaskedText, QString());
+    DefineBoolean(filer, "CaseInsensitive", m_caseInsensitive, !m_caseInsensitive, [this](bool v) { SetCaseInsensitive(v); });
+    DefineString(filer, "EditMask", m_editMask, !m_editMask.isEmpty(), [this](const QString& v) { SetEditMask(v); });
 }
 
 }  // namespace cx

@@ -59,6 +59,7 @@ public:
     void EditValueToDisplayValue(const Variant& editValue, Variant& displayValue, bool focused) const override;
     void ValidateDisplayValue(Variant& displayValue, QString& errorText, TcxCustomEdit* edit, bool& error) override;
     void Assign(const platform::TPersistent* source) override;
+    void DefineProperties(platform::TFiler& filer) override;
     void PropagateChange() override;
 
 private:

@@ -1,0 +1,338 @@
+// Stored settings: every properties class writes what differs from a fresh object and reads it
+// back whole, through a repository item and through an editor stored with its own properties.
+#include "LookupTestSupport.h"
+
+#include "controls/dbedit/cxEditRepositoryItems.h"
+#include "controls/edit/cxButtonEdit.h"
+#include "controls/edit/cxComboBox.h"
+#include "controls/edit/cxMaskEdit.h"
+
+#include "platform/ComponentStreams.h"
+#include "platform/Forms.h"
+
+#include "TestSupport.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+using namespace lookuptest;
+
+namespace {
+
+using platform::TMemoryStream;
+using platform::TReader;
+using platform::TWriter;
+
+// The settings of a properties object as text lines, one per setting, so that a round trip is
+// compared whole and a difference names its setting.
+using Describe = std::function<void(const TcxCustomEditProperties&, QStringList&)>;
+
+QString Flag(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
+
+void DescribeEdit(const TcxCustomEditProperties& p, QStringList& out)
+{
+    const TcxEditAlignment& alignment = const_cast<TcxCustomEditProperties&>(p).Alignment();
+    out << "Alignment.Horz " + QString::number(alignment.Horz())
+        << "Alignment.Vert " + QString::number(int(alignment.Vert())) << "AutoSelect " + Flag(p.AutoSelect())
+        << "BeepOnError " + Flag(p.BeepOnError()) << "ClearKey " + QString::number(p.ClearKey())
+        << "ImmediatePost " + Flag(p.ImmediatePost()) << "ReadOnly " + Flag(p.ReadOnly())
+        << "ValidateOnEnter " + Flag(p.ValidateOnEnter());
+}
+
+void DescribeText(const TcxCustomEditProperties& base, QStringList& out)
+{
+    DescribeEdit(base, out);
+    const auto& p = static_cast<const TcxCustomTextEditProperties&>(base);
+    out << "CharCase " + QString::number(int(p.CharCase())) << "EchoMode " + QString::number(int(p.EchoMode()))
+        << "HideSelection " + Flag(p.HideSelection()) << "IncrementalSearch " + Flag(p.IncrementalSearch())
+        << "LookupItems " + p.LookupItems().join('|') << "LookupItemsSorted " + Flag(p.LookupItemsSorted())
+        << "MaxLength " + QString::number(p.MaxLength()) + Flag(p.TextAssignedValues().MaxLength())
+        << "PasswordChar " + QString(p.PasswordChar())
+        << "DisplayFormat " + p.DisplayFormat() + Flag(p.TextAssignedValues().DisplayFormat())
+        << "EditFormat " + p.EditFormat()
+        << "ViewStyle " + QString::number(int(p.ViewStyle()));
+}
+
+void DescribeMask(const TcxCustomEditProperties& base, QStringList& out)
+{
+    DescribeText(base, out);
+    const auto& p = static_cast<const TcxCustomMaskEditProperties&>(base);
+    out << "MaskKind " + QString::number(int(p.MaskKind())) << "EditMask " + p.EditMask()
+        << "IgnoreMaskBlank " + Flag(p.IgnoreMaskBlank()) << "CaseInsensitive " + Flag(p.CaseInsensitive())
+        << "AlwaysShowBlanksAndLiterals " + Flag(p.AlwaysShowBlanksAndLiterals());
+}
+
+void DescribeButtons(const TcxCustomEditProperties& p, QStringList& out)
+{
+    out << "Buttons " + QString::number(p.Buttons().Count());
+    for (int i = 0; i < p.Buttons().Count(); ++i) {
+        const TcxEditButton& b = *p.Buttons().ButtonAt(i);
+        out << QStringLiteral("Button %1: %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 glyph %13")
+                   .arg(i)
+                   .arg(b.Caption())
+                   .arg(int(b.ContentAlignment()))
+                   .arg(Flag(b.Default()), Flag(b.Enabled()), b.Hint())
+                   .arg(int(b.Kind()))
+                   .arg(Flag(b.LeftAlignment()), Flag(b.Stretchable()))
+                   .arg(b.Tag())
+                   .arg(Flag(b.Visible()))
+                   .arg(b.Width())
+                   .arg(b.GlyphIfAny() ? QStringLiteral("%1x%2").arg(b.GlyphIfAny()->Width()).arg(b.GlyphIfAny()->Height())
+                                       : QStringLiteral("none"));
+    }
+}
+
+void DescribeDropDown(const TcxCustomEditProperties& base, QStringList& out)
+{
+    DescribeMask(base, out);
+    const auto& p = static_cast<const TcxCustomDropDownEditProperties&>(base);
+    out << "ImmediateDropDown " + Flag(p.ImmediateDropDown()) << "ImmediatePopup " + Flag(p.ImmediatePopup())
+        << "PopupAutoSize " + Flag(p.PopupAutoSize()) << "PopupClientEdge " + Flag(p.PopupClientEdge())
+        << QStringLiteral("Popup size %1x%2 min %3x%4")
+               .arg(p.PopupWidth())
+               .arg(p.PopupHeight())
+               .arg(p.PopupMinWidth())
+               .arg(p.PopupMinHeight())
+        << "PopupSizeable " + Flag(p.PopupSizeable()) << "PopupSysPanelStyle " + Flag(p.PopupSysPanelStyle())
+        << "PostPopupValueOnTab " + Flag(p.PostPopupValueOnTab())
+        << QStringLiteral("Popup placing %1 %2 %3")
+               .arg(int(p.PopupDirection()))
+               .arg(int(p.PopupHorzAlignment()))
+               .arg(int(p.PopupVertAlignment()))
+        << "KeepDropDownButtonPressed " + Flag(p.KeepDropDownButtonPressed())
+        << "ButtonGlyph " + QString(p.ButtonGlyphIfAny() ? "yes" : "none");
+    DescribeButtons(base, out);
+}
+
+void DescribeCombo(const TcxCustomEditProperties& base, QStringList& out)
+{
+    DescribeDropDown(base, out);
+    const auto& p = static_cast<const TcxCustomComboBoxProperties&>(base);
+    out << "DropDownListStyle " + QString::number(int(p.DropDownListStyle()))
+        << "DropDownRows " + QString::number(p.DropDownRows()) << "ItemHeight " + QString::number(p.ItemHeight())
+        << "Revertable " + Flag(p.Revertable());
+}
+
+std::unique_ptr<platform::TBitmap> SmallGlyph()
+{
+    auto glyph = std::make_unique<platform::TBitmap>();
+    glyph->SetSize(5, 3);
+    return glyph;
+}
+
+void SetEdit(TcxCustomEditProperties& p)
+{
+    p.Alignment().SetHorz(platform::taRightJustify);
+    p.Alignment().SetVert(TcxEditVertAlignment::taVCenter);
+    p.SetAutoSelect(false);
+    p.SetBeepOnError(true);
+    p.SetClearKey(platform::TShortCut(46));
+    p.SetImmediatePost(true);
+    p.SetReadOnly(true);
+    p.SetValidateOnEnter(!p.ValidateOnEnter());
+}
+
+void SetText(TcxCustomEditProperties& base)
+{
+    SetEdit(base);
+    auto& p = static_cast<TcxCustomTextEditProperties&>(base);
+    p.SetCharCase(TEditCharCase::ecUpperCase);
+    p.SetEchoMode(TcxEditEchoMode::eemPassword);
+    p.SetHideSelection(false);
+    p.SetIncrementalSearch(false);
+    p.SetLookupItemsSorted(true);
+    p.SetLookupItems({"Zeta", "alpha", "Mu"});
+    p.SetMaxLength(12);
+    p.SetPasswordChar(QChar(0x2022));
+    p.SetDisplayFormat(QString());  // assigned empty
+    p.SetEditFormat(QStringLiteral("0.00"));
+    p.SetViewStyle(TcxTextEditViewStyle::vsHideCursor);
+}
+
+void SetMask(TcxCustomEditProperties& base)
+{
+    SetText(base);
+    auto& p = static_cast<TcxCustomMaskEditProperties&>(base);
+    p.SetCharCase(TEditCharCase::ecNormal);  // a cased editor is always case-insensitive
+    p.SetMaskKind(TcxEditMaskKind::emkRegExpr);
+    p.SetEditMask(QStringLiteral("\\d+-\\d+"));
+    p.SetIgnoreMaskBlank(true);
+    p.SetCaseInsensitive(false);
+    p.SetAlwaysShowBlanksAndLiterals(true);
+}
+
+void SetTwoButtons(TcxCustomEditProperties& p)
+{
+    TcxEditButton& first = *p.Buttons().ButtonAt(0);
+    first.SetKind(bkText);
+    first.SetCaption(QStringLiteral("&Go"));
+    first.SetContentAlignment(platform::taLeftJustify);
+    first.SetWidth(30);
+    first.SetHint(QStringLiteral("go there"));
+    TcxEditButton& second = *p.Buttons().AddButton();
+    second.SetKind(bkGlyph);
+    second.SetLeftAlignment(true);
+    second.SetEnabled(false);
+    second.SetStretchable(false);
+    second.SetTag(-7);
+    second.SetVisible(false);
+    second.SetDefault(true);
+    second.SetGlyph(SmallGlyph().get());
+}
+
+void SetDropDown(TcxCustomEditProperties& base)
+{
+    SetMask(base);
+    auto& p = static_cast<TcxCustomDropDownEditProperties&>(base);
+    p.SetImmediateDropDown(false);
+    p.SetImmediatePopup(true);
+    p.SetPopupAutoSize(false);
+    p.SetPopupClientEdge(true);
+    p.SetPopupWidth(220);
+    p.SetPopupHeight(140);
+    p.SetPopupMinWidth(90);
+    p.SetPopupMinHeight(60);
+    p.SetPopupSizeable(true);
+    p.SetPopupSysPanelStyle(true);
+    p.SetPostPopupValueOnTab(true);
+    p.SetPopupDirection(pdHorizontal);
+    p.SetPopupHorzAlignment(pahRight);
+    p.SetPopupVertAlignment(pavTop);
+    p.SetKeepDropDownButtonPressed(true);
+    p.SetButtonGlyph(SmallGlyph().get());
+}
+
+void SetCombo(TcxCustomEditProperties& base)
+{
+    SetDropDown(base);
+    auto& p = static_cast<TcxCustomComboBoxProperties&>(base);
+    p.SetDropDownListStyle(lsFixedList);
+    p.SetDropDownRows(3);
+    p.SetItemHeight(17);
+    p.SetRevertable(true);
+}
+
+struct StoredCase {
+    const char* name;
+    TcxEditRepositoryItemClass itemClass;
+    std::function<void(TcxCustomEditProperties&)> set;
+    Describe describe;
+    // Settings the case cannot move from their defaults in this class (say why at the case).
+    QStringList unchanged = {};
+};
+
+QStringList Described(const StoredCase& c, const TcxCustomEditProperties& p)
+{
+    QStringList lines;
+    c.describe(p, lines);
+    return lines;
+}
+
+class StoredPropertiesTest : public ::testing::TestWithParam<StoredCase> {
+protected:
+    LookupUnits units;
+};
+
+// Non-default values for every setting, written and read into a fresh item: the same settings.
+TEST_P(StoredPropertiesTest, EverySettingComesBackThroughARepositoryItem)
+{
+    const StoredCase& c = GetParam();
+    TcxEditRepository repository;
+    TcxEditRepositoryItem* written = repository.CreateItem(c.itemClass);
+    TcxEditRepositoryItem* fresh = repository.CreateItem(c.itemClass);
+    const QStringList defaults = Described(c, fresh->Properties());
+    c.set(written->Properties());
+    const QStringList expected = Described(c, written->Properties());
+    // Each setting differs from its default, so that its loss would show.
+    for (int i = 0; i < std::min(expected.size(), defaults.size()); ++i) {
+        const bool mayStay = std::any_of(c.unchanged.begin(), c.unchanged.end(),
+                                         [&](const QString& name) { return expected[i].startsWith(name + ' '); });
+        if (!mayStay) {
+            EXPECT_NE(expected[i], defaults[i]) << c.name << ": unchanged " << qPrintable(expected[i]);
+        }
+    }
+
+    TMemoryStream stream;
+    TWriter(stream).WriteComponent(*written);
+    stream.SetPosition(0);
+    TReader(stream).ReadComponent(*fresh);
+    EXPECT_EQ(Described(c, fresh->Properties()).join('\n'), expected.join('\n')) << c.name;
+    EXPECT_EQ(stream.Position(), stream.Size());
+}
+
+// A stream cut anywhere is refused and leaves every setting of the item as it was.
+TEST_P(StoredPropertiesTest, ACutStreamLeavesTheItemAsItWas)
+{
+    const StoredCase& c = GetParam();
+    TcxEditRepository repository;
+    TcxEditRepositoryItem* written = repository.CreateItem(c.itemClass);
+    c.set(written->Properties());
+    TMemoryStream stream;
+    TWriter(stream).WriteComponent(*written);
+    const QByteArray whole = stream.Data();
+    TcxEditRepositoryItem* target = repository.CreateItem(c.itemClass);
+    const QStringList before = Described(c, target->Properties());
+    for (int cut : {int(whole.size()) - 1, int(whole.size()) / 2, int(whole.size()) / 3, 9}) {
+        TMemoryStream part(whole.left(cut));
+        EXPECT_THROW(TReader(part).ReadComponent(*target), platform::EReadError) << c.name << " cut at " << cut;
+        EXPECT_EQ(Described(c, target->Properties()).join('\n'), before.join('\n')) << c.name << " cut at " << cut;
+    }
+}
+
+const StoredCase kStoredCases[] = {
+    {"text", TcxEditRepositoryTextItem::StaticClass(), SetText, DescribeText},
+    // A cased masked editor is case-insensitive whatever is set, so the case stays normal; the
+    // mask decides the length.
+    {"mask", TcxEditRepositoryMaskItem::StaticClass(), SetMask, DescribeMask, {"CharCase", "MaxLength"}},
+    {"button", TcxEditRepositoryButtonItem::StaticClass(),
+     [](TcxCustomEditProperties& p) {
+         SetMask(p);
+         SetTwoButtons(p);
+     },
+     [](const TcxCustomEditProperties& p, QStringList& out) {
+         DescribeMask(p, out);
+         DescribeButtons(p, out);
+     },
+     {"CharCase", "MaxLength"}},
+    // The combo box keeps its one drop-down button as it is.
+    {"combo box", TcxEditRepositoryComboBoxItem::StaticClass(), SetCombo, DescribeCombo,
+     {"CharCase", "MaxLength", "Buttons", "Button"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Classes, StoredPropertiesTest, ::testing::ValuesIn(kStoredCases),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::erase(name, ' ');
+                             return name;
+                         });
+
+// An editor without a repository item is stored with its own settings: a button edit with two
+// buttons reads back with both.
+TEST(StoredEditor, AButtonEditKeepsItsTwoButtonsAndItsTextSettings)
+{
+    LookupUnits units;
+    platform::TForm form;
+    auto* written = platform::CreateHeld<TcxButtonEdit>(&form);
+    auto* read = platform::CreateHeld<TcxButtonEdit>(&form);
+    SetMask(written->Properties());
+    SetTwoButtons(written->Properties());
+    QStringList expected;
+    DescribeMask(written->Properties(), expected);
+    DescribeButtons(written->Properties(), expected);
+    TMemoryStream stream;
+    TWriter(stream).WriteComponent(*written);
+    stream.SetPosition(0);
+    TReader(stream).ReadComponent(*read);
+    QStringList got;
+    DescribeMask(read->Properties(), got);
+    DescribeButtons(read->Properties(), got);
+    EXPECT_EQ(got.join('\n'), expected.join('\n'));
+    EXPECT_EQ(read->Properties().Buttons().Count(), 2);
+}
+
+}  // namespace
