@@ -29,7 +29,10 @@ void DefineString(platform::TFiler& filer, const QString& name, const QString& v
 void DefineChar(platform::TFiler& filer, const QString& name, QChar value, bool stored, std::function<void(QChar)> set);
 void DefineStrings(platform::TFiler& filer, const QString& name, const QStringList& value, bool stored,
                    std::function<void(const QStringList&)> set);
-// A value of any kind, in the variant stream's form.
+// A value in the variant stream's form after its kind, read back as that kind.
+void WriteStoredVariant(platform::TStream& stream, const platform::Variant& value);
+platform::Variant ReadStoredVariant(platform::TStream& stream);
+// A value of any kind, as WriteStoredVariant writes it.
 void DefineVariant(platform::TFiler& filer, const QString& name, const platform::Variant& value, bool stored,
                    std::function<void(const platform::Variant&)> set);
 void DefineCollection(platform::TFiler& filer, const QString& name, platform::TCollection& collection, bool stored);

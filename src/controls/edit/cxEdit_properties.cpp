@@ -536,7 +536,8 @@ void TcxCustomEditProperties::DefineProperties(TFiler& filer)
     const TcxCustomEditPropertiesValues& assigned = AssignedValues();
     filer.DefinePersistent("Alignment", &m_alignment);
     filer.DefinePersistent("AssignedValues", &AssignedValues());
-    DefineBoolean(filer, "AutoSelect", m_autoSelect, !m_autoSelect, [this](bool v) { SetAutoSelect(v); });
+    // Its default differs between editor classes (the memo's is off), so it is always written.
+    DefineBoolean(filer, "AutoSelect", m_autoSelect, true, [this](bool v) { SetAutoSelect(v); });
     DefineBoolean(filer, "BeepOnError", m_beepOnError, m_beepOnError, [this](bool v) { SetBeepOnError(v); });
     DefineInteger(filer, "ClearKey", m_clearKey, m_clearKey != 0, [this](int v) { SetClearKey(platform::TShortCut(v)); });
     DefineInteger(filer, "ClickKey", m_clickKey, m_clickKey != kDefaultClickKey,

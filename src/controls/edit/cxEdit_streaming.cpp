@@ -4,6 +4,7 @@
 #include "controls/data/cxVariants.h"
 
 #include "platform/Graphics.h"
+#include "platform/SysUtils.h"
 
 #include <QBuffer>
 
@@ -69,17 +70,37 @@ void DefineStrings(TFiler& filer, const QString& name, const QStringList& value,
         [value](TWriter& writer) { writer.WriteStrings(value); }, stored);
 }
 
+void WriteStoredVariant(platform::TStream& stream, const platform::Variant& value)
+{
+    WriteStreamWord(stream, value.VarType());
+    WriteStreamVariant(stream, value);
+}
+
+platform::Variant ReadStoredVariant(platform::TStream& stream)
+{
+    // The variant stream keeps the smallest integer and one kind of text: the kind read back is
+    // the kind written.
+    const platform::TVarType kind = ReadStreamWord(stream);
+    const platform::Variant read = ReadStreamVariant(stream);
+    if (read.VarType() == kind || read.IsNull() || read.IsEmpty() || (kind & ~platform::varTypeMask) != 0) return read;
+    try {
+        return platform::VarAsType(read, kind);
+    } catch (const platform::Exception&) {
+        throw platform::EReadError("Invalid property value: a value of another kind");
+    }
+}
+
 void DefineVariant(TFiler& filer, const QString& name, const platform::Variant& value, bool stored,
                    std::function<void(const platform::Variant&)> set)
 {
     filer.DefineBinaryProperty(
         name,
         [set](platform::TStream& stream) {
-            const platform::Variant read = ReadStreamVariant(stream);
+            const platform::Variant read = ReadStoredVariant(stream);
             if (stream.Position() != stream.Size()) throw platform::EReadError("Invalid property value: data after the value");
             set(read);
         },
-        [value](platform::TStream& stream) { WriteStreamVariant(stream, value); }, stored);
+        [value](platform::TStream& stream) { WriteStoredVariant(stream, value); }, stored);
 }
 
 void DefineCollection(TFiler& filer, const QString& name, platform::TCollection& collection, bool stored)

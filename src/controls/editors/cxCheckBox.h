@@ -201,6 +201,7 @@ public:
     explicit TcxCustomCheckBoxProperties(platform::TPersistent* owner);
     ~TcxCustomCheckBoxProperties() override;
     void Assign(const platform::TPersistent* source) override;
+    void DefineProperties(platform::TFiler& filer) override;
 
     bool AllowGrayed() const { return m_allowGrayed; }
     void SetAllowGrayed(bool value);

@@ -6,6 +6,13 @@
 #include "controls/edit/cxButtonEdit.h"
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxMaskEdit.h"
+#include "controls/editors/cxCheckBox.h"
+#include "controls/editors/cxCurrencyEdit.h"
+#include "controls/editors/cxHyperLinkEdit.h"
+#include "controls/editors/cxImageComboBox.h"
+#include "controls/editors/cxMRUEdit.h"
+#include "controls/editors/cxMemo.h"
+#include "controls/editors/cxSpinEdit.h"
 
 #include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
@@ -129,7 +136,7 @@ void SetEdit(TcxCustomEditProperties& p)
 {
     p.Alignment().SetHorz(platform::taRightJustify);
     p.Alignment().SetVert(TcxEditVertAlignment::taVCenter);
-    p.SetAutoSelect(false);
+    p.SetAutoSelect(!p.AutoSelect());
     p.SetBeepOnError(true);
     p.SetClearKey(platform::TShortCut(46));
     p.SetImmediatePost(true);
@@ -217,6 +224,174 @@ void SetCombo(TcxCustomEditProperties& base)
     p.SetRevertable(true);
 }
 
+QString VariantText(const Variant& v)
+{
+    return QString::number(v.VarType()) + ':' + (v.IsNull() || v.IsEmpty() ? QString() : v.ToString());
+}
+
+void DescribeImageCombo(const TcxCustomEditProperties& base, QStringList& out)
+{
+    DescribeCombo(base, out);
+    const auto& p = static_cast<const TcxCustomImageComboBoxProperties&>(base);
+    out << "DefaultDescription " + p.DefaultDescription() << "DefaultImageIndex " + QString::number(p.DefaultImageIndex())
+        << "ImageAlign " + QString::number(int(p.ImageAlign())) << "MultiLineText " + Flag(p.MultiLineText())
+        << "ShowDescriptions " + Flag(p.ShowDescriptions());
+    QStringList items;
+    for (const TcxImageComboBoxItem& item : p.Items())
+        items << QStringLiteral("%1/%2/%3/%4").arg(item.Description).arg(item.ImageIndex).arg(item.Tag).arg(VariantText(item.Value));
+    out << "Items " + items.join('|');
+}
+
+void SetImageCombo(TcxCustomEditProperties& base)
+{
+    SetCombo(base);
+    auto& p = static_cast<TcxCustomImageComboBoxProperties&>(base);
+    p.SetDefaultDescription(QStringLiteral("(none)"));
+    p.SetDefaultImageIndex(2);
+    p.SetImageAlign(iaRight);
+    p.SetMultiLineText(true);
+    p.SetShowDescriptions(false);
+    p.SetItems({{QStringLiteral("Red"), 0, 5, Variant(1)},
+                {QStringLiteral("Grün"), 1, 0, Variant(QStringLiteral("g"))},
+                {QStringLiteral("Null"), -1, -3, Variant::Null()},
+                {QStringLiteral("Half"), 4, 0, Variant(0.5)}});
+}
+
+void DescribeSpin(const TcxCustomEditProperties& base, QStringList& out)
+{
+    DescribeMask(base, out);
+    const auto& p = static_cast<const TcxCustomSpinEditProperties&>(base);
+    out << "CanEdit " + Flag(p.CanEdit()) << "Circular " + Flag(p.Circular())
+        << "ExceptionOnInvalidInput " + Flag(p.ExceptionOnInvalidInput()) << "Increment " + QString::number(p.Increment())
+        << "LargeIncrement " + QString::number(p.LargeIncrement()) << "ShowFastButtons " + Flag(p.ShowFastButtons())
+        << "SpinButtonsPosition " + QString::number(int(p.SpinButtonsPosition()))
+        << "UseCtrlIncrement " + Flag(p.UseCtrlIncrement()) << "ValueType " + QString::number(int(p.ValueType()))
+        << "MaxValue " + QString::number(p.MaxValue()) + Flag(p.AssignedValues().MaxValue())
+        << "MinValue " + QString::number(p.MinValue()) + Flag(p.AssignedValues().MinValue());
+}
+
+void SetSpin(TcxCustomEditProperties& base)
+{
+    SetEdit(base);
+    auto& p = static_cast<TcxCustomSpinEditProperties&>(base);
+    p.SetCanEdit(false);
+    p.SetCircular(true);
+    p.SetExceptionOnInvalidInput(true);
+    p.SetIncrement(0);  // a zero step is a setting too
+    p.SetLargeIncrement(2.5);
+    p.SetShowFastButtons(true);
+    p.SetSpinButtonsPosition(sbpHorzLeftRight);
+    p.SetUseCtrlIncrement(true);
+    p.SetValueType(TcxSpinEditValueType::vtFloat);
+    p.SetMaxValue(0);  // an assigned zero bound
+    p.SetMinValue(-12.75);
+}
+
+void DescribeCurrency(const TcxCustomEditProperties& base, QStringList& out)
+{
+    DescribeText(base, out);
+    const auto& p = static_cast<const TcxCustomCurrencyEditProperties&>(base);
+    out << "DecimalPlaces " + QString::number(p.DecimalPlaces()) + Flag(p.CurrencyAssignedValues().DecimalPlaces())
+        << "Nullable " + Flag(p.Nullable()) << "NullString " + p.NullString()
+        << "UseThousandSeparator " + Flag(p.UseThousandSeparator());
+}
+
+void SetCurrency(TcxCustomEditProperties& base)
+{
+    SetText(base);
+    auto& p = static_cast<TcxCustomCurrencyEditProperties&>(base);
+    p.SetDecimalPlaces(0);
+    p.SetNullable(false);
+    p.SetNullString(QStringLiteral("n/a"));
+    p.SetUseThousandSeparator(true);
+}
+
+void DescribeCheckBox(const TcxCustomEditProperties& base, QStringList& out)
+{
+    DescribeEdit(base, out);
+    const auto& p = static_cast<const TcxCustomCheckBoxProperties&>(base);
+    out << "AllowGrayed " + Flag(p.AllowGrayed()) << "FullFocusRect " + Flag(p.FullFocusRect())
+        << "GlyphCount " + QString::number(p.GlyphCount()) << "MultiLine " + Flag(p.MultiLine())
+        << "NullStyle " + QString::number(int(p.NullStyle())) << "UseAlignmentWhenInplace " + Flag(p.UseAlignmentWhenInplace())
+        << "ValueChecked " + VariantText(p.ValueChecked()) << "ValueGrayed " + VariantText(p.ValueGrayed())
+        << "ValueUnchecked " + VariantText(p.ValueUnchecked()) << "DisplayChecked " + p.DisplayChecked()
+        << "DisplayGrayed " + p.DisplayGrayed() << "DisplayUnchecked " + p.DisplayUnchecked()
+        << "Glyph " + QString(p.Glyph() && !p.Glyph()->Empty() ? "yes" : "none");
+}
+
+void SetCheckBox(TcxCustomEditProperties& base)
+{
+    SetEdit(base);
+    auto& p = static_cast<TcxCustomCheckBoxProperties&>(base);
+    p.SetAllowGrayed(true);
+    p.SetFullFocusRect(true);
+    p.SetGlyphCount(3);
+    p.SetMultiLine(true);
+    p.SetNullStyle(nssInactive);
+    p.SetUseAlignmentWhenInplace(true);
+    p.SetValueChecked(Variant(QStringLiteral("Y")));
+    p.SetValueGrayed(Variant(0));
+    p.SetValueUnchecked(Variant(QStringLiteral("N")));
+    p.SetDisplayChecked(QStringLiteral("Ja"));
+    p.SetDisplayGrayed(QStringLiteral("Vielleicht"));
+    p.SetDisplayUnchecked(QStringLiteral("Nein"));
+    p.SetGlyph(SmallGlyph().get());
+}
+
+void DescribeMemo(const TcxCustomEditProperties& base, QStringList& out)
+{
+    DescribeText(base, out);
+    const auto& p = static_cast<const TcxCustomMemoProperties&>(base);
+    out << "ScrollBars " + QString::number(int(p.ScrollBars())) << "VisibleLineCount " + QString::number(p.VisibleLineCount())
+        << "WantReturns " + Flag(p.WantReturns()) << "WantTabs " + Flag(p.WantTabs()) << "WordWrap " + Flag(p.WordWrap());
+}
+
+void SetMemo(TcxCustomEditProperties& base)
+{
+    SetText(base);
+    auto& p = static_cast<TcxCustomMemoProperties&>(base);
+    p.SetScrollBars(platform::ssBoth);
+    p.SetVisibleLineCount(4);
+    p.SetWantReturns(false);
+    p.SetWantTabs(true);
+    p.SetWordWrap(false);
+}
+
+void DescribeHyperLink(const TcxCustomEditProperties& base, QStringList& out)
+{
+    DescribeText(base, out);
+    const auto& p = static_cast<const TcxCustomHyperLinkEditProperties&>(base);
+    out << "LinkColor " + QString::number(p.LinkColor()) << "Prefix " + p.Prefix() << "SingleClick " + Flag(p.SingleClick())
+        << "StartKey " + QString::number(p.StartKey()) << "UsePrefix " + QString::number(int(p.UsePrefix()));
+}
+
+void SetHyperLink(TcxCustomEditProperties& base)
+{
+    SetText(base);
+    auto& p = static_cast<TcxCustomHyperLinkEditProperties&>(base);
+    p.SetLinkColor(platform::clRed);
+    p.SetPrefix(QStringLiteral("ftp://"));
+    p.SetSingleClick(true);
+    p.SetStartKey(platform::TShortCut(platform::VK_F1));
+    p.SetUsePrefix(TcxHyperLinkEditUsePrefix::upOnlyOnExecute);
+}
+
+void DescribeMRU(const TcxCustomEditProperties& base, QStringList& out)
+{
+    DescribeCombo(base, out);
+    const auto& p = static_cast<const TcxCustomMRUEditProperties&>(base);
+    out << "MaxItemCount " + QString::number(p.MaxItemCount()) << "ShowEllipsis " + Flag(p.ShowEllipsis());
+}
+
+void SetMRU(TcxCustomEditProperties& base)
+{
+    SetCombo(base);
+    auto& p = static_cast<TcxCustomMRUEditProperties&>(base);
+    p.SetDropDownListStyle(lsEditFixedList);
+    p.SetMaxItemCount(5);
+    p.SetShowEllipsis(false);
+}
+
 struct StoredCase {
     const char* name;
     TcxEditRepositoryItemClass itemClass;
@@ -302,6 +477,18 @@ const StoredCase kStoredCases[] = {
     // The combo box keeps its one drop-down button as it is.
     {"combo box", TcxEditRepositoryComboBoxItem::StaticClass(), SetCombo, DescribeCombo,
      {"CharCase", "MaxLength", "Buttons", "Button"}},
+    {"image combo box", TcxEditRepositoryImageComboBoxItem::StaticClass(), SetImageCombo, DescribeImageCombo,
+     {"CharCase", "MaxLength", "Buttons", "Button", "DropDownListStyle"}},
+    // The spin edit's mask comes from its value type.
+    {"spin", TcxEditRepositorySpinItem::StaticClass(), SetSpin, DescribeSpin,
+     {"CharCase", "EchoMode", "HideSelection", "IncrementalSearch", "LookupItems", "LookupItemsSorted", "MaxLength",
+      "PasswordChar", "DisplayFormat", "EditFormat", "ViewStyle", "MaskKind", "EditMask", "IgnoreMaskBlank",
+      "CaseInsensitive", "AlwaysShowBlanksAndLiterals"}},
+    {"currency", TcxEditRepositoryCurrencyItem::StaticClass(), SetCurrency, DescribeCurrency},
+    {"check box", TcxEditRepositoryCheckBoxItem::StaticClass(), SetCheckBox, DescribeCheckBox},
+    {"memo", TcxEditRepositoryMemoItem::StaticClass(), SetMemo, DescribeMemo},
+    {"hyperlink", TcxEditRepositoryHyperLinkItem::StaticClass(), SetHyperLink, DescribeHyperLink},
+    {"MRU", TcxEditRepositoryMRUItem::StaticClass(), SetMRU, DescribeMRU, {"CharCase", "MaxLength", "Buttons", "Button"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Classes, StoredPropertiesTest, ::testing::ValuesIn(kStoredCases),
