@@ -951,4 +951,11 @@ void TcxCustomCheckBoxProperties::DefineProperties(platform::TFiler& filer)
     DefineString(filer, "Caption", Caption(), false, [this](const QString& v) { SetCaption(v); });
 }
 
+
+void TcxCaptionItem::DefineProperties(platform::TFiler& filer)
+{
+    using I = TcxCaptionItem;
+    TcxStoredSettings<I>(filer, *this).Add("Caption", &I::Caption, &I::SetCaption, QString()).Add("Tag", &I::Tag, &I::SetTag, 0);
+}
+
 }  // namespace cx

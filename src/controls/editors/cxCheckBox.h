@@ -34,6 +34,7 @@ public:
     int Tag() const { return m_tag; }
     void SetTag(int value) { m_tag = value; }
     void Assign(const platform::TPersistent* source) override;
+    void DefineProperties(platform::TFiler& filer) override;
 
 protected:
     // Told before the item reports its change; descendants keep dependants in step.

@@ -6,7 +6,11 @@
 #include "controls/edit/cxButtonEdit.h"
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxMaskEdit.h"
+#include "controls/editors/cxCalcEdit.h"
 #include "controls/editors/cxCheckBox.h"
+#include "controls/editors/cxDateEdit.h"
+#include "controls/editors/cxRadioGroup.h"
+#include "controls/editors/cxTimeEdit.h"
 #include "controls/editors/cxCurrencyEdit.h"
 #include "controls/editors/cxHyperLinkEdit.h"
 #include "controls/editors/cxImageComboBox.h"
@@ -392,6 +396,105 @@ void SetMRU(TcxCustomEditProperties& base)
     p.SetShowEllipsis(false);
 }
 
+void DescribeTime(const TcxCustomEditProperties& base, QStringList& out)
+{
+    DescribeSpin(base, out);
+    const auto& p = static_cast<const TcxCustomTimeEditProperties&>(base);
+    out << "AutoCorrectHours " + Flag(p.AutoCorrectHours()) << "ShowDate " + Flag(p.ShowDate())
+        << "TimeFormat " + QString::number(int(p.TimeFormat()))
+        << "UseTimeFormatWhenUnfocused " + Flag(p.UseTimeFormatWhenUnfocused());
+}
+
+// The time editor's range is the day's, never stored.
+void SetTime(TcxCustomEditProperties& base)
+{
+    const double maxValue = base.MaxValue();
+    const double minValue = base.MinValue();
+    SetSpin(base);
+    base.SetMaxValue(maxValue);
+    base.SetMinValue(minValue);
+    auto& p = static_cast<TcxCustomTimeEditProperties&>(base);
+    p.SetAutoCorrectHours(false);
+    p.SetShowDate(true);
+    p.SetTimeFormat(TcxTimeEditTimeFormat::tfHourMin);
+    p.SetUseTimeFormatWhenUnfocused(false);
+}
+
+void DescribeDate(const TcxCustomEditProperties& base, QStringList& out)
+{
+    DescribeEdit(base, out);
+    const auto& p = static_cast<const TcxCustomDateEditProperties&>(base);
+    out << "Kind " + QString::number(int(p.Kind())) << "ArrowsForYear " + Flag(p.ArrowsForYear())
+        << "DateButtons " + QString::number(p.DateButtons()) << "DateOnError " + QString::number(int(p.DateOnError()))
+        << "InputKind " + QString::number(int(p.InputKind())) << "SaveTime " + Flag(p.SaveTime())
+        << "ShowTime " + Flag(p.ShowTime()) << "WeekNumbers " + Flag(p.WeekNumbers())
+        << "YearsInMonthList " + Flag(p.YearsInMonthList())
+        << QStringLiteral("Range %1 %2").arg(p.MinDate(), 0, 'g', 17).arg(p.MaxDate(), 0, 'g', 17);
+}
+
+void SetDate(TcxCustomEditProperties& base)
+{
+    SetEdit(base);
+    auto& p = static_cast<TcxCustomDateEditProperties&>(base);
+    p.SetKind(ckDate);  // the date-and-time mask is left to the date editor's own tests
+    p.SetArrowsForYear(false);
+    p.SetDateButtons(TDateButtons(1));
+    p.SetDateOnError(deToday);
+    p.SetInputKind(ikMask);
+    p.SetSaveTime(false);
+    p.SetShowTime(false);
+    p.SetWeekNumbers(true);
+    p.SetYearsInMonthList(false);
+    p.SetDateRange(36526.25, 47848.5);
+}
+
+void DescribeCalc(const TcxCustomEditProperties& base, QStringList& out)
+{
+    DescribeEdit(base, out);
+    const auto& p = static_cast<const TcxCustomCalcEditProperties&>(base);
+    out << "Precision " + QString::number(p.Precision()) << "QuickClose " + Flag(p.QuickClose())
+        << "ScientificFormat " + Flag(p.ScientificFormat()) << "UseThousandSeparator " + Flag(p.UseThousandSeparator());
+}
+
+void SetCalc(TcxCustomEditProperties& base)
+{
+    SetEdit(base);
+    auto& p = static_cast<TcxCustomCalcEditProperties&>(base);
+    p.SetPrecision(7);
+    p.SetQuickClose(true);
+    p.SetScientificFormat(true);
+    p.SetUseThousandSeparator(true);
+}
+
+void DescribeRadioGroup(const TcxCustomEditProperties& base, QStringList& out)
+{
+    DescribeEdit(base, out);
+    auto& p = const_cast<TcxCustomRadioGroupProperties&>(static_cast<const TcxCustomRadioGroupProperties&>(base));
+    out << "Columns " + QString::number(p.Columns()) << "WordWrap " + Flag(p.WordWrap())
+        << "DefaultCaption " + p.DefaultCaption() << "DefaultValue " + VariantText(p.DefaultValue());
+    QStringList items;
+    for (int i = 0; i < p.Items().Count(); ++i) {
+        const auto& item = static_cast<const TcxRadioGroupItem&>(*p.Items().Items(i));
+        items << QStringLiteral("%1/%2/%3").arg(item.Caption()).arg(item.Tag()).arg(VariantText(item.Value()));
+    }
+    out << "Items " + items.join('|');
+}
+
+void SetRadioGroup(TcxCustomEditProperties& base)
+{
+    SetEdit(base);
+    auto& p = static_cast<TcxCustomRadioGroupProperties&>(base);
+    p.SetColumns(2);
+    p.SetWordWrap(true);
+    p.SetDefaultCaption(QStringLiteral("none"));
+    p.SetDefaultValue(Variant(-1));
+    for (const auto& [caption, value] : {std::pair{"&Cash", Variant(1)}, std::pair{"Card", Variant(QStringLiteral("c"))},
+                                         std::pair{"Other", Variant::Null()}}) {
+        TcxRadioGroupItem& item = *p.Items().Add(QString::fromLatin1(caption), value);
+        item.SetTag(item.Index() * 10 + 1);
+    }
+}
+
 struct StoredCase {
     const char* name;
     TcxEditRepositoryItemClass itemClass;
@@ -489,6 +592,13 @@ const StoredCase kStoredCases[] = {
     {"memo", TcxEditRepositoryMemoItem::StaticClass(), SetMemo, DescribeMemo},
     {"hyperlink", TcxEditRepositoryHyperLinkItem::StaticClass(), SetHyperLink, DescribeHyperLink},
     {"MRU", TcxEditRepositoryMRUItem::StaticClass(), SetMRU, DescribeMRU, {"CharCase", "MaxLength", "Buttons", "Button"}},
+    {"time", TcxEditRepositoryTimeItem::StaticClass(), SetTime, DescribeTime,
+     {"CharCase", "EchoMode", "HideSelection", "IncrementalSearch", "LookupItems", "LookupItemsSorted", "MaxLength",
+      "PasswordChar", "DisplayFormat", "EditFormat", "ViewStyle", "MaskKind", "EditMask", "IgnoreMaskBlank",
+      "CaseInsensitive", "AlwaysShowBlanksAndLiterals", "ValueType", "MaxValue", "MinValue"}},
+    {"date", TcxEditRepositoryDateItem::StaticClass(), SetDate, DescribeDate, {"Kind"}},
+    {"calc", TcxEditRepositoryCalcItem::StaticClass(), SetCalc, DescribeCalc},
+    {"radio group", TcxEditRepositoryRadioGroupItem::StaticClass(), SetRadioGroup, DescribeRadioGroup},
 };
 
 INSTANTIATE_TEST_SUITE_P(Classes, StoredPropertiesTest, ::testing::ValuesIn(kStoredCases),
