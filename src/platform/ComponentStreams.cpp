@@ -53,7 +53,7 @@ private:
     int m_depth;
 };
 
-std::vector<TPropertyDef> PropertiesOf(TComponent& root)
+std::vector<TPropertyDef> PropertiesOf(TPersistent& root)
 {
     std::vector<TPropertyDef> defs;
     TPropertyCollector collector(defs, QString(), 0);
@@ -154,6 +154,28 @@ void TWriter::WriteBinary(const QByteArray& bytes)
     WriteValueType(TValueType::vaBinary);
     m_stream.WriteValue<std::int32_t>(std::int32_t(bytes.size()));
     m_stream.WriteBuffer(bytes.constData(), bytes.size());
+}
+
+void TWriter::WriteStrings(const QStringList& strings)
+{
+    WriteValueType(TValueType::vaList);
+    for (const QString& text : strings) WriteString(text);
+    WriteValueType(TValueType::vaNull);
+}
+
+void TWriter::WriteCollection(TCollection& collection)
+{
+    WriteValueType(TValueType::vaCollection);
+    for (int i = 0; i < collection.Count(); ++i) {
+        WriteValueType(TValueType::vaList);
+        for (const TPropertyDef& def : PropertiesOf(*collection.Items(i))) {
+            if (!def.HasData) continue;
+            WriteShortName(def.Name);
+            WriteProperty(*this, def);
+        }
+        WriteShortName(QString());
+    }
+    WriteValueType(TValueType::vaNull);
 }
 
 void TWriter::WriteComponent(TComponent& root)
@@ -281,8 +303,42 @@ QByteArray TReader::ReadBinary()
     return m_stream.ReadBytes(m_stream.ReadValue<std::int32_t>());
 }
 
-void TReader::SkipValue(bool binary)
+QStringList TReader::ReadStrings()
 {
+    if (ReadValueType() != TValueType::vaList) Fail(QStringLiteral("Invalid property value: a list was expected"));
+    QStringList strings;
+    for (;;) {
+        const std::int64_t at = m_stream.Position();
+        if (ReadValueType() == TValueType::vaNull) return strings;
+        m_stream.SetPosition(at);
+        strings << ReadString();
+    }
+}
+
+void TReader::ReadCollection(TCollection& collection)
+{
+    if (ReadValueType() != TValueType::vaCollection)
+        Fail(QStringLiteral("Invalid property value: a collection was expected"));
+    collection.BeginUpdate();
+    const auto end = qScopeGuard([&collection] { collection.EndUpdate(); });
+    collection.Clear();
+    for (TValueType type = ReadValueType(); type != TValueType::vaNull; type = ReadValueType()) {
+        if (type != TValueType::vaList) Fail(QStringLiteral("Invalid property value: a collection item was expected"));
+        TCollectionItem& item = *collection.Add();
+        const std::vector<TPropertyDef> defs = PropertiesOf(item);
+        for (QString property = ReadShortName(); !property.isEmpty(); property = ReadShortName()) {
+            const auto def = std::find_if(defs.begin(), defs.end(), [&](const TPropertyDef& d) { return d.Name == property; });
+            if (def == defs.end())
+                Fail(QStringLiteral("Error reading %1.%2: Property %2 does not exist").arg(item.ClassName(), property));
+            ReadProperty(*this, *def);
+        }
+    }
+}
+
+void TReader::SkipValue(bool binary, int depth)
+{
+    // Nested collections are as deep as the data says: a bound keeps a crafted stream from the stack.
+    if (depth > 32) Fail(QStringLiteral("Invalid property value: values nested too deeply"));
     const auto skip = [this](std::int64_t count) {
         m_stream.CheckAvailable(count);
         m_stream.Seek(count, TSeekOrigin::soCurrent);
@@ -302,6 +358,22 @@ void TReader::SkipValue(bool binary)
     case TValueType::vaSet:
         for (int length = m_stream.ReadValue<std::uint8_t>(); length != 0; length = m_stream.ReadValue<std::uint8_t>())
             skip(length);
+        return;
+    case TValueType::vaList:
+        for (;;) {
+            const std::int64_t at = m_stream.Position();
+            if (ReadValueType() == TValueType::vaNull) return;
+            m_stream.SetPosition(at);
+            SkipValue(false, depth + 1);
+        }
+    case TValueType::vaCollection:
+        for (TValueType item = ReadValueType(); item != TValueType::vaNull; item = ReadValueType()) {
+            if (item != TValueType::vaList) Fail(QStringLiteral("Invalid property value: a collection item was expected"));
+            for (int length = m_stream.ReadValue<std::uint8_t>(); length != 0; length = m_stream.ReadValue<std::uint8_t>()) {
+                skip(length);
+                SkipValue(false, depth + 1);
+            }
+        }
         return;
     default: Fail(QStringLiteral("Invalid property value: unknown value type %1").arg(int(type)));
     }

@@ -8,6 +8,8 @@
 //   7 identifier (short string)  8 False  9 True  10 binary (Int32 count, bytes)
 //   11 set (identifiers, an empty one ends it)  18 wide string (Int32 count, UTF-16 units)
 //   20 UTF-8 string (Int32 count, bytes)
+//   1 list of strings (values, a 0 ends it)
+//   14 collection (per item: 1, then { property name  value }, an empty name; a 0 ends it)
 // Numbers are little-endian; strings are written in the ANSI code page (UTF-8 here). The list of
 // properties ends with an empty name, the (always empty) list of child components with a 0.
 //
@@ -67,6 +69,9 @@ public:
     // The set of the names whose bit (1 << index) is on.
     void WriteNamedSet(unsigned bits, std::span<const char* const> names);
     void WriteBinary(const QByteArray& bytes);
+    void WriteStrings(const QStringList& strings);
+    // Each item's stored properties, as its class defines them.
+    void WriteCollection(TCollection& collection);
     void WriteComponent(TComponent& root);
 
 private:
@@ -93,13 +98,16 @@ public:
     int ReadNamedIdent(std::span<const char* const> names);
     unsigned ReadNamedSet(std::span<const char* const> names);
     QByteArray ReadBinary();
+    QStringList ReadStrings();
+    // Replaces the items by those stored (of the collection's item class).
+    void ReadCollection(TCollection& collection);
     // Reads a stream of the root's class into the root.
     void ReadComponent(TComponent& root);
 
 private:
     QString ReadShortName();
     // Passes over one value, checking that the data holds it.
-    void SkipValue(bool binary);
+    void SkipValue(bool binary, int depth = 0);
     [[noreturn]] void Fail(const QString& what) const;
     TStream& m_stream;
 };

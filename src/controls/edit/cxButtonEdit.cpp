@@ -1,4 +1,5 @@
 #include "controls/edit/cxButtonEdit.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "controls/edit/cxFilterControlUtils.h"
 
@@ -35,6 +36,14 @@ platform::TUnitInitialization cxButtonEditUnit()
     return {"cxButtonEdit",
             [] { RegisterEditorUnit(TcxButtonEditProperties::StaticClass(), scxSEditRepositoryButtonItem, nullptr); },
             [] { UnregisterEditorUnit(TcxButtonEditProperties::StaticClass(), nullptr); }};
+}
+
+
+void TcxCustomButtonEditProperties::DefineProperties(platform::TFiler& filer)
+{
+    TcxCustomMaskEditProperties::DefineProperties(filer);
+    // Always: no buttons at all differs from the one a button edit starts with.
+    DefineCollection(filer, "Buttons", Buttons(), true);
 }
 
 }  // namespace cx

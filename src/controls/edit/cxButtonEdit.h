@@ -18,6 +18,7 @@ public:
 
 public:
     explicit TcxCustomButtonEditProperties(platform::TPersistent* owner);
+    void DefineProperties(platform::TFiler& filer) override;
 };
 
 class TcxButtonEditProperties : public TcxCustomButtonEditProperties {

@@ -1,4 +1,5 @@
 #include "controls/edit/cxComboBox.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "controls/core/cxScrollBar.h"
 #include "controls/edit/cxPopupEdit.h"
@@ -234,13 +235,6 @@ void TcxCustomComboBoxProperties::Assign(const TPersistent* source)
     m_revertable = other->m_revertable;
     OnDrawItem = other->OnDrawItem;
     OnMeasureItem = other->OnMeasureItem;
-}
-
-void TcxCustomComboBoxProperties::DefineProperties(platform::TFiler& filer)
-{
-    TcxCustomDropDownEditProperties::DefineProperties(filer);
-    DefineBoolean(filer, "ImmediateUpdateText", ImmediateUpdateText(), ImmediateUpdateText(),
-                  [this](bool v) { SetImmediateUpdateText(v); });
 }
 
 // ---- list box -------------------------------------------------------------------------------
@@ -654,6 +648,18 @@ platform::TUnitInitialization cxDropDownEditUnit()
                 UnregisterEditorUnit(TcxPopupEditProperties::StaticClass(), nullptr);
                 UnregisterEditorUnit(TcxComboBoxProperties::StaticClass(), TcxFilterComboBoxHelper::StaticClass());
             }};
+}
+
+void TcxCustomComboBoxProperties::DefineProperties(platform::TFiler& filer)
+{
+    using P = TcxCustomComboBoxProperties;
+    TcxCustomDropDownEditProperties::DefineProperties(filer);
+    TcxStoredSettings<P>(filer, *this)
+        .AddEnum("DropDownListStyle", &P::DropDownListStyle, &P::SetDropDownListStyle, lsEditList, lsFixedList)
+        .Add("DropDownRows", &P::DropDownRows, &P::SetDropDownRows, 8)
+        .Add("ItemHeight", &P::ItemHeight, &P::SetItemHeight, 0)
+        .Add("Revertable", &P::Revertable, &P::SetRevertable, false)
+        .Add("ImmediateUpdateText", &P::ImmediateUpdateText, &P::SetImmediateUpdateText, false);
 }
 
 }  // namespace cx

@@ -1,4 +1,5 @@
 #include "controls/edit/cxDropDownEdit.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "platform/Keys.h"
 #include "platform/Messages.h"
@@ -811,6 +812,30 @@ bool TcxCustomDropDownEditViewData::CanPressButton(TcxCustomEditViewInfo& viewIn
     const auto* p = dynamic_cast<const TcxCustomDropDownEditProperties*>(Properties);
     if (p && index == p->DropDownButtonIndex() && HotWithOpenPopup) return false;
     return TcxCustomTextEditViewData::CanPressButton(viewInfo, index);
+}
+
+
+void TcxCustomDropDownEditProperties::DefineProperties(platform::TFiler& filer)
+{
+    using P = TcxCustomDropDownEditProperties;
+    TcxDropDownEditBaseProperties::DefineProperties(filer);
+    TcxStoredSettings<P>(filer, *this)
+        .Add("ImmediateDropDown", &P::ImmediateDropDown, &P::SetImmediateDropDown, true)
+        .Add("ImmediatePopup", &P::ImmediatePopup, &P::SetImmediatePopup, false)
+        .Add("PopupAutoSize", &P::PopupAutoSize, &P::SetPopupAutoSize, true)
+        .Add("PopupClientEdge", &P::PopupClientEdge, &P::SetPopupClientEdge, false)
+        .Add("PopupHeight", &P::PopupHeight, &P::SetPopupHeight, 0)
+        .Add("PopupMinHeight", &P::PopupMinHeight, &P::SetPopupMinHeight, 0)
+        .Add("PopupMinWidth", &P::PopupMinWidth, &P::SetPopupMinWidth, 0)
+        .Add("PopupSizeable", &P::PopupSizeable, &P::SetPopupSizeable, false)
+        .Add("PopupSysPanelStyle", &P::PopupSysPanelStyle, &P::SetPopupSysPanelStyle, false)
+        .Add("PopupWidth", &P::PopupWidth, &P::SetPopupWidth, 0)
+        .Add("PostPopupValueOnTab", &P::PostPopupValueOnTab, &P::SetPostPopupValueOnTab, false)
+        .AddEnum("PopupDirection", &P::PopupDirection, &P::SetPopupDirection, pdVertical, pdVertical)
+        .AddEnum("PopupHorzAlignment", &P::PopupHorzAlignment, &P::SetPopupHorzAlignment, pahLeft, pahRight)
+        .AddEnum("PopupVertAlignment", &P::PopupVertAlignment, &P::SetPopupVertAlignment, pavBottom, pavBottom)
+        .Add("KeepDropDownButtonPressed", &P::KeepDropDownButtonPressed, &P::SetKeepDropDownButtonPressed, false);
+    DefineBitmap(filer, "ButtonGlyph", ButtonGlyphIfAny(), [this](const platform::TBitmap* glyph) { SetButtonGlyph(glyph); });
 }
 
 }  // namespace cx

@@ -163,6 +163,7 @@ public:
     virtual bool UsesLookupData() const { return false; }
 
     void Assign(const platform::TPersistent* source) override;
+    void DefineProperties(platform::TFiler& filer) override;
 
 protected:
     void PropagateChange() override;

@@ -159,6 +159,8 @@ public:
     TcxCustomEditProperties& EffectiveProperties() const;
     TcxCustomEditProperties& Properties() const { return *m_properties; }
     TcxEditRepositoryItem* RepositoryItem() const { return m_repositoryItem; }
+    // The own properties are stored while no repository item stands in for them.
+    void DefineProperties(platform::TFiler& filer) override;
     // Raises EcxEditError for an item whose properties this editor cannot show.
     void SetRepositoryItem(TcxEditRepositoryItem* item);
     TcxEditDataBinding& DataBinding() const { return *m_dataBinding; }
@@ -354,8 +356,6 @@ public:
     void AfterMouseStateRefresh() override;
     void PlaceInnerControl() override;
     void Loaded() override;
-    // A form stores the editor's own properties.
-    void DefineProperties(platform::TFiler& filer) override;
 
 protected:
     // A stand-alone editor, or one working in place in a host.

@@ -60,6 +60,7 @@ public:
     void SetTextColor(platform::TColor value);
 
     void Assign(const platform::TPersistent* source) override;
+    void DefineProperties(platform::TFiler& filer) override;
 
 private:
     template <class T>

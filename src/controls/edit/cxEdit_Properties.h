@@ -29,7 +29,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <span>
 #include <vector>
 
 namespace cx {
@@ -140,14 +139,6 @@ private:
 };
 
 using TcxCustomEditPropertiesValuesClass = const TcxCustomEditPropertiesValues::TClass*;
-
-// A stored Boolean property of a properties object: written when `stored`, read back through `set`.
-void DefineBoolean(platform::TFiler& filer, const QString& name, bool value, bool stored, std::function<void(bool)> set);
-void DefineString(platform::TFiler& filer, const QString& name, const QString& value, bool stored,
-                  std::function<void(const QString&)> set);
-// A stored enumeration, by the names of its values (a name not among them fails the reading).
-void DefineNamedIdent(platform::TFiler& filer, const QString& name, std::span<const char* const> names, int value,
-                      bool stored, std::function<void(int)> set);
 
 // ---- default values from bound data ---------------------------------------------------------
 

@@ -1,5 +1,6 @@
 // Edit buttons and their collection.
 #include "controls/edit/cxEdit_Buttons.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "controls/core/cxControls.h"
 
@@ -131,6 +132,25 @@ TcxEditButton* TcxEditButtons::DefaultButton() const
     for (int i = 0; i < Count(); ++i)
         if (ButtonAt(i)->Default()) return ButtonAt(i);
     return nullptr;
+}
+
+
+void TcxEditButton::DefineProperties(platform::TFiler& filer)
+{
+    using B = TcxEditButton;
+    TcxStoredSettings<B>(filer, *this)
+        .Add("Caption", &B::Caption, &B::SetCaption, QString())
+        .AddEnum("ContentAlignment", &B::ContentAlignment, &B::SetContentAlignment, platform::taCenter, platform::taCenter)
+        .Add("Default", &B::Default, &B::SetDefault, false)
+        .Add("Enabled", &B::Enabled, &B::SetEnabled, true)
+        .Add("Hint", &B::Hint, &B::SetHint, QString())
+        .AddEnum("Kind", &B::Kind, &B::SetKind, bkDown, bkText)
+        .Add("LeftAlignment", &B::LeftAlignment, &B::SetLeftAlignment, false)
+        .Add("Stretchable", &B::Stretchable, &B::SetStretchable, true)
+        .Add("Tag", &B::Tag, &B::SetTag, 0)
+        .Add("Visible", &B::Visible, &B::SetVisible, true)
+        .Add("Width", &B::Width, &B::SetWidth, 0);
+    DefineBitmap(filer, "Glyph", GlyphIfAny(), [this](const platform::TBitmap* glyph) { SetGlyph(glyph); });
 }
 
 }  // namespace cx

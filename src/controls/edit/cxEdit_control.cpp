@@ -1198,12 +1198,6 @@ void TcxCustomEdit::Loaded()
     StyleValuesChanged(&Style());
 }
 
-void TcxCustomEdit::DefineProperties(platform::TFiler& filer)
-{
-    TcxContainer::DefineProperties(filer);
-    filer.DefinePersistent("Properties", m_properties.get());
-}
-
 // ---- container overrides --------------------------------------------------------------------
 
 // The border alone: the buttons are inside it, and the window's region (made from the visible
@@ -1272,6 +1266,12 @@ void TcxCustomEdit::PaintCopy()
     viewData->Calculate(canvas, {0, 0, Width(), Height()}, {-1, -1}, 0, 0, *viewInfo, false);
     viewInfo->PaintTo(canvas);
     canvas.ExcludeFromClip({0, 0, Width(), Height()});
+}
+
+void TcxCustomEdit::DefineProperties(platform::TFiler& filer)
+{
+    TcxContainer::DefineProperties(filer);
+    if (!m_repositoryItem) filer.DefinePersistent(QStringLiteral("Properties"), m_properties.get());
 }
 
 }  // namespace cx

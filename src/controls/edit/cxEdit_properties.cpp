@@ -4,6 +4,7 @@
 
 #include "controls/data/cxVariants.h"
 #include "controls/edit/cxEditConsts.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "platform/ComponentStreams.h"
 #include "platform/Controls.h"
@@ -31,54 +32,6 @@ std::vector<TcxInplaceEditorList*>& InplaceEditorLists()
 {
     static std::vector<TcxInplaceEditorList*> lists;
     return lists;
-}
-
-}  // namespace
-
-void DefineBoolean(TFiler& filer, const QString& name, bool value, bool stored, std::function<void(bool)> set)
-{
-    filer.DefineProperty(
-        name, [set](TReader& reader) { set(reader.ReadBoolean()); },
-        [value](TWriter& writer) { writer.WriteBoolean(value); }, stored);
-}
-
-void DefineString(TFiler& filer, const QString& name, const QString& value, bool stored,
-                  std::function<void(const QString&)> set)
-{
-    filer.DefineProperty(
-        name, [set](TReader& reader) { set(reader.ReadString()); },
-        [value](TWriter& writer) { writer.WriteString(value); }, stored);
-}
-
-void DefineNamedIdent(TFiler& filer, const QString& name, std::span<const char* const> names, int value, bool stored,
-                      std::function<void(int)> set)
-{
-    filer.DefineProperty(
-        name, [set, names](TReader& reader) { set(reader.ReadNamedIdent(names)); },
-        [names, value](TWriter& writer) { writer.WriteIdent(QLatin1String(names[std::size_t(value)])); }, stored);
-}
-
-namespace {
-
-void DefineInteger(TFiler& filer, const QString& name, int value, bool stored, std::function<void(int)> set)
-{
-    filer.DefineProperty(
-        name, [set](TReader& reader) { set(reader.ReadInt()); },
-        [value](TWriter& writer) { writer.WriteInteger(value); }, stored);
-}
-
-// Floating values travel as their text, which keeps every digit.
-void DefineDouble(TFiler& filer, const QString& name, double value, bool stored, std::function<void(double)> set)
-{
-    filer.DefineProperty(
-        name,
-        [set](TReader& reader) {
-            bool ok = false;
-            const double v = reader.ReadString().toDouble(&ok);
-            if (!ok) throw platform::EReadError("Invalid property value: a number was expected");
-            set(v);
-        },
-        [value](TWriter& writer) { writer.WriteString(QString::number(value, 'g', 17)); }, stored);
 }
 
 }  // namespace
@@ -583,7 +536,8 @@ void TcxCustomEditProperties::DefineProperties(TFiler& filer)
     const TcxCustomEditPropertiesValues& assigned = AssignedValues();
     filer.DefinePersistent("Alignment", &m_alignment);
     filer.DefinePersistent("AssignedValues", &AssignedValues());
-    DefineBoolean(filer, "AutoSelect", m_autoSelect, !m_autoSelect, [this](bool v) { SetAutoSelect(v); });
+    // Its default differs between editor classes (the memo's is off), so it is always written.
+    DefineBoolean(filer, "AutoSelect", m_autoSelect, true, [this](bool v) { SetAutoSelect(v); });
     DefineBoolean(filer, "BeepOnError", m_beepOnError, m_beepOnError, [this](bool v) { SetBeepOnError(v); });
     DefineInteger(filer, "ClearKey", m_clearKey, m_clearKey != 0, [this](int v) { SetClearKey(platform::TShortCut(v)); });
     DefineInteger(filer, "ClickKey", m_clickKey, m_clickKey != kDefaultClickKey,

@@ -1,4 +1,5 @@
 #include "controls/edit/cxMaskEdit.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "controls/edit/cxFilterControlUtils.h"
 
@@ -150,22 +151,6 @@ void TcxCustomMaskEditProperties::Assign(const platform::TPersistent* source)
     SetCaseInsensitive(other->m_caseInsensitive);
     SetIgnoreMaskBlank(other->IgnoreMaskBlank());
     SetAlwaysShowBlanksAndLiterals(other->AlwaysShowBlanksAndLiterals());
-}
-
-namespace {
-
-constexpr const char* const kMaskKindNames[] = {"emkStandard", "emkRegExpr", "emkRegExprEx"};
-
-}  // namespace
-
-void TcxCustomMaskEditProperties::DefineProperties(platform::TFiler& filer)
-{
-    TcxCustomTextEditProperties::DefineProperties(filer);
-    DefineNamedIdent(filer, "MaskKind", kMaskKindNames, int(m_maskKind), m_maskKind != TcxEditMaskKind::emkStandard,
-                     [this](int v) { SetMaskKind(TcxEditMaskKind(v)); });
-    DefineString(filer, "EditMask", m_editMask, !m_editMask.isEmpty(), [this](const QString& v) { SetEditMask(v); });
-    DefineBoolean(filer, "AlwaysShowBlanksAndLiterals", m_alwaysShowBlanksAndLiterals, m_alwaysShowBlanksAndLiterals,
-                  [this](bool v) { SetAlwaysShowBlanksAndLiterals(v); });
 }
 
 void TcxCustomMaskEditProperties::PropagateChange()
@@ -637,6 +622,20 @@ platform::TUnitInitialization cxMaskEditUnit()
                                    TcxFilterMaskEditHelper::StaticClass());
             },
             [] { UnregisterEditorUnit(TcxMaskEditProperties::StaticClass(), TcxFilterMaskEditHelper::StaticClass()); }};
+}
+
+void TcxCustomMaskEditProperties::DefineProperties(platform::TFiler& filer)
+{
+    using P = TcxCustomMaskEditProperties;
+    TcxCustomTextEditProperties::DefineProperties(filer);
+    // The kind first: it decides how the mask is read.
+    TcxStoredSettings<P>(filer, *this)
+        .AddEnum("MaskKind", &P::MaskKind, &P::SetMaskKind, TcxEditMaskKind::emkStandard, TcxEditMaskKind::emkRegExprEx)
+        .Add("AlwaysShowBlanksAndLiterals", &P::AlwaysShowBlanksAndLiterals, &P::SetAlwaysShowBlanksAndLiterals, false)
+        .Add("IgnoreMaskBlank", &P::IgnoreMaskBlank, &P::SetIgnoreMaskBlank, false)
+        .Add("EmptyMaskedText", &P::EmptyMaskedText, &P::SetEmptyMaskedText, QString());
+    DefineBoolean(filer, "CaseInsensitive", m_caseInsensitive, !m_caseInsensitive, [this](bool v) { SetCaseInsensitive(v); });
+    DefineString(filer, "EditMask", m_editMask, !m_editMask.isEmpty(), [this](const QString& v) { SetEditMask(v); });
 }
 
 }  // namespace cx

@@ -59,7 +59,6 @@ public:
     void EditValueToDisplayValue(const Variant& editValue, Variant& displayValue, bool focused) const override;
     void ValidateDisplayValue(Variant& displayValue, QString& errorText, TcxCustomEdit* edit, bool& error) override;
     void Assign(const platform::TPersistent* source) override;
-    // The kind is read before the mask, which it would otherwise clear.
     void DefineProperties(platform::TFiler& filer) override;
     void PropagateChange() override;
 

@@ -1,4 +1,5 @@
 #include "controls/edit/cxTextEdit.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "controls/core/cxDrawTextUtils.h"
 
@@ -869,6 +870,42 @@ void TcxCustomTextEditProperties::ValidateDisplayValue(Variant& displayValue, QS
     TcxCustomEditProperties::ValidateDisplayValue(displayValue, errorText, edit, error);
 }
 
+namespace {
+
+constexpr const char* const kImeModeNames[] = {"imDisable", "imClose", "imOpen",    "imDontCare", "imSAlpha",
+                                               "imAlpha",   "imHira",  "imSKata",   "imKata",     "imChinese",
+                                               "imSHanguel", "imHanguel"};
+
+}  // namespace
+
+void TcxCustomTextEditProperties::DefineProperties(platform::TFiler& filer)
+{
+    using P = TcxCustomTextEditProperties;
+    TcxCustomEditProperties::DefineProperties(filer);
+    const TcxTextEditPropertiesValues& assigned = TextAssignedValues();
+    TcxStoredSettings<P>(filer, *this)
+        .AddEnum("CharCase", &P::CharCase, &P::SetCharCase, TEditCharCase::ecNormal, TEditCharCase::ecLowerCase)
+        .AddEnum("EchoMode", &P::EchoMode, &P::SetEchoMode, TcxEditEchoMode::eemNormal, TcxEditEchoMode::eemPassword)
+        .Add("HideSelection", &P::HideSelection, &P::SetHideSelection, true)
+        .Add("IncrementalSearch", &P::IncrementalSearch, &P::SetIncrementalSearch, true)
+        .Add("LookupItemsSorted", &P::LookupItemsSorted, &P::SetLookupItemsSorted, false)
+        .Add("LookupItems", &P::LookupItems, &P::SetLookupItems, QStringList())
+        .Add("PasswordChar", &P::PasswordChar, &P::SetPasswordChar, QChar())
+        .Add("UseDisplayFormatWhenEditing", &P::UseDisplayFormatWhenEditing, &P::SetUseDisplayFormatWhenEditing, false)
+        .AddEnum("ViewStyle", &P::ViewStyle, &P::SetViewStyle, TcxTextEditViewStyle::vsNormal,
+                 TcxTextEditViewStyle::vsButtonsAutoWidth);
+    // Assigned values are stored as assigned, an empty or zero one too; the unassigned follow the
+    // provider and the class.
+    DefineInteger(filer, "MaxLength", m_maxLength, assigned.MaxLength(), [this](int v) { SetMaxLength(v); });
+    DefineString(filer, "DisplayFormat", m_displayFormat, assigned.DisplayFormat(),
+                 [this](const QString& v) { SetDisplayFormat(v); });
+    DefineString(filer, "EditFormat", m_editFormat, assigned.EditFormat(), [this](const QString& v) { SetEditFormat(v); });
+    DefineNamedIdent(filer, "ImeMode", kImeModeNames, int(m_imeMode), m_imeMode != TImeMode::imDontCare,
+                     [this](int v) { SetImeMode(TImeMode(v)); });
+    DefineString(filer, "ImeName", m_imeName, !m_imeName.isEmpty(), [this](const QString& v) { SetImeName(v); });
+    DefineBoolean(filer, "OEMConvert", m_oemConvert, m_oemConvert, [this](bool v) { SetOEMConvert(v); });
+}
+
 void TcxCustomTextEditProperties::Assign(const platform::TPersistent* source)
 {
     const auto* other = dynamic_cast<const TcxCustomTextEditProperties*>(source);
@@ -897,23 +934,6 @@ void TcxCustomTextEditProperties::Assign(const platform::TPersistent* source)
     m_imeName = other->m_imeName;
     m_oemConvert = other->m_oemConvert;
     SignalChanged();
-}
-
-namespace {
-
-constexpr const char* const kImeModeNames[] = {"imDisable", "imClose", "imOpen",    "imDontCare", "imSAlpha",
-                                               "imAlpha",   "imHira",  "imSKata",   "imKata",     "imChinese",
-                                               "imSHanguel", "imHanguel"};
-
-}  // namespace
-
-void TcxCustomTextEditProperties::DefineProperties(platform::TFiler& filer)
-{
-    TcxCustomEditProperties::DefineProperties(filer);
-    DefineNamedIdent(filer, "ImeMode", kImeModeNames, int(m_imeMode), m_imeMode != TImeMode::imDontCare,
-                     [this](int v) { SetImeMode(TImeMode(v)); });
-    DefineString(filer, "ImeName", m_imeName, !m_imeName.isEmpty(), [this](const QString& v) { SetImeName(v); });
-    DefineBoolean(filer, "OEMConvert", m_oemConvert, m_oemConvert, [this](bool v) { SetOEMConvert(v); });
 }
 
 // ---- text edit ------------------------------------------------------------------------------
@@ -1168,6 +1188,10 @@ bool TcxCustomTextEdit::CharModifiesContent(QChar c) const
 void TcxCustomTextEdit::HandleKeyPress(QChar& key)
 {
     if (!FilterKeyPress(key)) return;
+    if (key == QChar(platform::VK_BACK) && SearchesBackOnBackspace()) {
+        key = QChar();
+        return;
+    }
     if (key == QChar(platform::VK_BACK)) ChangeFindSelection(false);
     if (key.unicode() < 32) return;
     // A typed character in the letter case the editor forces.
@@ -1183,12 +1207,58 @@ void TcxCustomTextEdit::HandleKeyPress(QChar& key)
     }
     const QString text = CurrentDisplayText();
     const int start = SelLength() > 0 ? SelStart() : InnerTextEdit()->CaretPosition();
-    const QString search = text.left(start) + key + (SelLength() > 0 ? QString() : text.mid(start));
+    // A fixed list searches on from a completion, else from the character alone: its text is an
+    // item, never a place to insert at.
+    const bool fixedList = style == TcxEditEditingStyle::esFixedList;
+    const QString search = SelLength() > 0 ? text.left(start) + key
+                           : !fixedList    ? text.left(start) + key + text.mid(start)
+                           : m_findSelection ? text + key
+                                             : QString(key);
     if (!TryBeginEditing()) {
         key = QChar();
         return;
     }
-    if (LocateText(search)) key = QChar();
+    const int keyBefore = m_lookupData->CurrentKey();
+    const bool hadFindSelection = m_findSelection;
+    if (LocateText(search) || (fixedList && search.size() > 1 && LocateText(QString(key)))) {
+        key = QChar();
+    } else if (style == TcxEditEditingStyle::esEditList || fixedList) {
+        // Text that is no item's is never typed into a list: the character goes, and the item
+        // shown stays the current one, for the list, for Enter and for leaving.
+        key = QChar();
+        ChangeFindSelection(fixedList ? hadFindSelection : !text.isEmpty());
+        QScopedValueRollback<bool> lock(m_lookupTextLock, true);
+        m_lookupData->WriteCurrentKey(keyBefore);
+    }
+}
+
+bool TcxCustomTextEdit::SearchesBackOnBackspace()
+{
+    // In an edit list Backspace takes back the last typed character of the search, so what is
+    // shown stays an item (with its completion selected) or becomes empty.
+    if (TextProperties().EditingStyle() != TcxEditEditingStyle::esEditList || !m_lookupData ||
+        m_lookupData->HasNoItems() || !InnerTextEdit())
+        return false;
+    const QString text = CurrentDisplayText();
+    if (text.isEmpty() || !TryBeginEditing()) return true;
+    if (!m_findSelection) {
+        const int caret = InnerTextEdit()->CaretPosition();
+        if (TcxCustomInnerTextEdit* line = InnerLineEdit()) line->LineEdit()->setSelection(int(text.size()), caret - int(text.size()));
+        ChangeFindSelection(true);
+    }
+    QString search = text.left(SelLength() > 0 ? SelStart() : InnerTextEdit()->CaretPosition());
+    search.chop(search.size() >= 2 && search.at(search.size() - 1).isLowSurrogate() ? 2 : 1);
+    if (search.isEmpty()) {
+        ChangeFindSelection(false);
+        TcxEditChange change;
+        change.Length = int(text.size());
+        change.Origin = TcxEditOrigin::eoTyped;
+        change.PermissionSettled = true;
+        EditSession().Apply(change);
+        return true;
+    }
+    if (!LocateText(search)) ChangeFindSelection(true);
+    return true;
 }
 
 bool TcxCustomTextEdit::CanLocate() const

@@ -528,6 +528,8 @@ private:
 
     // Searches the lookup items for `text`; found: the item is shown with its rest selected.
     bool LocateText(QString text);
+    // Consumes Backspace where it searches again (the edit list); false where the line edit deletes.
+    bool SearchesBackOnBackspace();
     void LookupKeyChanged();
     void ChangeFindSelection(bool value);
 

@@ -1,4 +1,5 @@
 #include "controls/editors/cxCalcEdit.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "controls/editors/cxEditorsSettings.h"
 #include "controls/editors/cxNumericEditValue.h"
@@ -400,6 +401,18 @@ platform::TUnitInitialization cxCalcEditUnit()
                                    TcxFilterCalcEditHelper::StaticClass());
             },
             [] { UnregisterEditorUnit(TcxCalcEditProperties::StaticClass(), TcxFilterCalcEditHelper::StaticClass()); }};
+}
+
+
+void TcxCustomCalcEditProperties::DefineProperties(platform::TFiler& filer)
+{
+    using P = TcxCustomCalcEditProperties;
+    TcxCustomPopupEditProperties::DefineProperties(filer);
+    TcxStoredSettings<P>(filer, *this)
+        .Add("QuickClose", &P::QuickClose, &P::SetQuickClose, false)
+        .Add("ScientificFormat", &P::ScientificFormat, &P::SetScientificFormat, false)
+        .Add("UseThousandSeparator", &P::UseThousandSeparator, &P::SetUseThousandSeparator, false);
+    DefineInteger(filer, "Precision", Precision(), CalcAssignedValues().Precision(), [this](int v) { SetPrecision(v); });
 }
 
 }  // namespace cx

@@ -70,6 +70,7 @@ public:
     bool AcceptsEditValue(const Variant& value, bool focused) const override;
     void EditValueToDisplayValue(const Variant& editValue, Variant& displayValue, bool focused) const override;
     void Assign(const platform::TPersistent* source) override;
+    void DefineProperties(platform::TFiler& filer) override;
 
 private:
     int m_precision = kDefaultPrecision;

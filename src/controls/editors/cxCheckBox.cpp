@@ -1,4 +1,5 @@
 #include "controls/editors/cxCheckBox.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "controls/edit/cxEditPaintUtils.h"
 #include "controls/edit/cxFilterControlUtils.h"
@@ -923,6 +924,38 @@ platform::TUnitInitialization cxCheckBoxUnit()
                 UnregisterEditorUnit(TcxCheckBoxProperties::StaticClass(), TcxFilterCheckBoxHelper::StaticClass());
                 FreeCheckMarkMask();
             }};
+}
+
+
+void TcxCustomCheckBoxProperties::DefineProperties(platform::TFiler& filer)
+{
+    using P = TcxCustomCheckBoxProperties;
+    TcxCustomEditProperties::DefineProperties(filer);
+    TcxStoredSettings<P>(filer, *this)
+        .Add("AllowGrayed", &P::AllowGrayed, &P::SetAllowGrayed, false)
+        .Add("FullFocusRect", &P::FullFocusRect, &P::SetFullFocusRect, false)
+        .Add("GlyphCount", &P::GlyphCount, &P::SetGlyphCount, 6)
+        .Add("MultiLine", &P::MultiLine, &P::SetMultiLine, false)
+        .AddEnum("NullStyle", &P::NullStyle, &P::SetNullStyle, nssGrayedChecked, nssGrayedChecked)
+        .Add("UseAlignmentWhenInplace", &P::UseAlignmentWhenInplace, &P::SetUseAlignmentWhenInplace, false)
+        .Add("ValueChecked", &P::ValueChecked, &P::SetValueChecked, Variant(true))
+        .Add("ValueGrayed", &P::ValueGrayed, &P::SetValueGrayed, Variant::Null())
+        .Add("ValueUnchecked", &P::ValueUnchecked, &P::SetValueUnchecked, Variant(false));
+    DefineString(filer, "DisplayChecked", DisplayChecked(), StoresDisplayChecked(),
+                 [this](const QString& v) { SetDisplayChecked(v); });
+    DefineString(filer, "DisplayGrayed", DisplayGrayed(), StoresDisplayGrayed(), [this](const QString& v) { SetDisplayGrayed(v); });
+    DefineString(filer, "DisplayUnchecked", DisplayUnchecked(), StoresDisplayUnchecked(),
+                 [this](const QString& v) { SetDisplayUnchecked(v); });
+    DefineBitmap(filer, "Glyph", Glyph(), [this](const platform::TBitmap* glyph) { SetGlyph(glyph); });
+    // Older streams carry the caption here; it is read, never written.
+    DefineString(filer, "Caption", Caption(), false, [this](const QString& v) { SetCaption(v); });
+}
+
+
+void TcxCaptionItem::DefineProperties(platform::TFiler& filer)
+{
+    using I = TcxCaptionItem;
+    TcxStoredSettings<I>(filer, *this).Add("Caption", &I::Caption, &I::SetCaption, QString()).Add("Tag", &I::Tag, &I::SetTag, 0);
 }
 
 }  // namespace cx

@@ -34,6 +34,7 @@ public:
     int Tag() const { return m_tag; }
     void SetTag(int value) { m_tag = value; }
     void Assign(const platform::TPersistent* source) override;
+    void DefineProperties(platform::TFiler& filer) override;
 
 protected:
     // Told before the item reports its change; descendants keep dependants in step.
@@ -201,6 +202,7 @@ public:
     explicit TcxCustomCheckBoxProperties(platform::TPersistent* owner);
     ~TcxCustomCheckBoxProperties() override;
     void Assign(const platform::TPersistent* source) override;
+    void DefineProperties(platform::TFiler& filer) override;
 
     bool AllowGrayed() const { return m_allowGrayed; }
     void SetAllowGrayed(bool value);

@@ -1,4 +1,5 @@
 #include "controls/editors/cxCurrencyEdit.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "controls/editors/cxEditorsSettings.h"
 #include "controls/editors/cxNumericEditValue.h"
@@ -341,6 +342,19 @@ platform::TUnitInitialization cxCurrencyEditUnit()
                 UnregisterEditorUnit(TcxCurrencyEditProperties::StaticClass(),
                                      TcxFilterCurrencyEditHelper::StaticClass());
             }};
+}
+
+
+void TcxCustomCurrencyEditProperties::DefineProperties(platform::TFiler& filer)
+{
+    using P = TcxCustomCurrencyEditProperties;
+    TcxCustomTextEditProperties::DefineProperties(filer);
+    TcxStoredSettings<P>(filer, *this)
+        .Add("Nullable", &P::Nullable, &P::SetNullable, true)
+        .Add("NullString", &P::NullString, &P::SetNullString, QString())
+        .Add("UseThousandSeparator", &P::UseThousandSeparator, &P::SetUseThousandSeparator, false);
+    DefineInteger(filer, "DecimalPlaces", DecimalPlaces(), CurrencyAssignedValues().DecimalPlaces(),
+                  [this](int v) { SetDecimalPlaces(v); });
 }
 
 }  // namespace cx

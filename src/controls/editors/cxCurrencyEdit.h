@@ -59,6 +59,7 @@ public:
     // The locale's currency format (the format controller's).
     QString DefaultDisplayFormat() const override;
     bool SupportsValueRange() const override { return true; }
+    bool PublishesValueRange() const override { return true; }
     bool UsesThousandSeparators() const override { return m_useThousandSeparator; }
     unsigned DisplayFormatFlags() const override { return 3; }
     bool FormatsDisplayValue(bool focused) const override;
@@ -66,6 +67,7 @@ public:
     void EditValueToDisplayValue(const Variant& editValue, Variant& displayValue, bool focused) const override;
     void ValidateDisplayValue(Variant& displayValue, QString& errorText, TcxCustomEdit* edit, bool& error) override;
     void Assign(const platform::TPersistent* source) override;
+    void DefineProperties(platform::TFiler& filer) override;
 
 private:
     QString FocusedText(double value) const;

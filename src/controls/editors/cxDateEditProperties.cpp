@@ -1,4 +1,5 @@
 #include "controls/editors/cxDateEditProperties.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "controls/core/cxContainer.h"
 #include "controls/data/cxFormats.h"
@@ -469,6 +470,27 @@ void TcxCustomDateEditProperties::Assign(const TPersistent* source)
     m_weekNumbers = other->m_weekNumbers;
     m_yearsInMonthList = other->m_yearsInMonthList;
     SignalChanged();
+}
+
+
+void TcxCustomDateEditProperties::DefineProperties(platform::TFiler& filer)
+{
+    using P = TcxCustomDateEditProperties;
+    TcxCustomPopupEditProperties::DefineProperties(filer);
+    // The kind first: the defaults of the buttons and the input follow it.
+    TcxStoredSettings<P>(filer, *this)
+        .AddEnum("Kind", &P::Kind, &P::SetKind, ckDate, ckDateTime)
+        .Add("ArrowsForYear", &P::ArrowsForYear, &P::SetArrowsForYear, true)
+        .AddEnum("DateOnError", &P::DateOnError, &P::SetDateOnError, deNoChange, deNull)
+        .Add("SaveTime", &P::SaveTime, &P::SetSaveTime, true)
+        .Add("ShowTime", &P::ShowTime, &P::SetShowTime, true)
+        .Add("WeekNumbers", &P::WeekNumbers, &P::SetWeekNumbers, false)
+        .Add("YearsInMonthList", &P::YearsInMonthList, &P::SetYearsInMonthList, true);
+    const TcxDateEditPropertiesValues& assigned = DateAssignedValues();
+    DefineInteger(filer, "DateButtons", DateButtons(), assigned.DateButtons(),
+                  [this](int v) { SetDateButtons(TDateButtons(std::clamp(v, 0, 255))); });
+    DefineEnum<TcxInputKind>(filer, "InputKind", InputKind(), ikStandard, ikRegExpr,
+                             [this](const TcxInputKind& v) { SetInputKind(v); });
 }
 
 }  // namespace cx

@@ -1,4 +1,5 @@
 #include "controls/editors/cxHyperLinkEdit.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "controls/editors/cxEditorsSettings.h"
 
@@ -307,6 +308,22 @@ platform::TUnitInitialization cxHyperLinkEditUnit()
                 UnregisterEditorUnit(TcxHyperLinkEditProperties::StaticClass(),
                                      TcxFilterHyperLinkEditHelper::StaticClass());
             }};
+}
+
+
+void TcxCustomHyperLinkEditProperties::DefineProperties(platform::TFiler& filer)
+{
+    using P = TcxCustomHyperLinkEditProperties;
+    TcxCustomTextEditProperties::DefineProperties(filer);
+    TcxStoredSettings<P>(filer, *this)
+        .Add("SingleClick", &P::SingleClick, &P::SetSingleClick, false)
+        .AddEnum("UsePrefix", &P::UsePrefix, &P::SetUsePrefix, TcxHyperLinkEditUsePrefix::upAlways,
+                 TcxHyperLinkEditUsePrefix::upNever);
+    DefineInteger(filer, "LinkColor", LinkColor(), LinkColor() != platform::clBlue,
+                  [this](int v) { SetLinkColor(TColor(v)); });
+    DefineInteger(filer, "StartKey", StartKey(), StartKey() != (platform::scCtrl | platform::VK_RETURN),
+                  [this](int v) { SetStartKey(platform::TShortCut(v)); });
+    DefineString(filer, "Prefix", Prefix(), StoresPrefix(), [this](const QString& v) { SetPrefix(v); });
 }
 
 }  // namespace cx

@@ -1,4 +1,5 @@
 #include "controls/editors/cxImageComboBox.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "controls/editors/cxEditorsSettings.h"
 
@@ -479,6 +480,45 @@ platform::TUnitInitialization cxImageComboBoxUnit()
                 UnregisterEditorUnit(TcxImageComboBoxProperties::StaticClass(),
                                      TcxFilterImageComboBoxHelper::StaticClass());
             }};
+}
+
+
+void TcxCustomImageComboBoxProperties::DefineProperties(platform::TFiler& filer)
+{
+    using P = TcxCustomImageComboBoxProperties;
+    TcxCustomComboBoxProperties::DefineProperties(filer);
+    TcxStoredSettings<P>(filer, *this)
+        .Add("DefaultDescription", &P::DefaultDescription, &P::SetDefaultDescription, QString())
+        .Add("DefaultImageIndex", &P::DefaultImageIndex, &P::SetDefaultImageIndex, -1)
+        .AddEnum("ImageAlign", &P::ImageAlign, &P::SetImageAlign, iaLeft, iaRight)
+        .Add("MultiLineText", &P::MultiLineText, &P::SetMultiLineText, false)
+        .Add("ShowDescriptions", &P::ShowDescriptions, &P::SetShowDescriptions, true);
+    // Each item: its description, image index, tag and value.
+    filer.DefineBinaryProperty(
+        "Items",
+        [this](platform::TStream& stream) {
+            std::vector<TcxImageComboBoxItem> items;
+            for (std::int32_t count = ReadStreamInt32(stream); count > 0; --count) {
+                TcxImageComboBoxItem item;
+                item.Description = ReadStreamWideText(stream);
+                item.ImageIndex = ReadStreamInt32(stream);
+                item.Tag = ReadStreamInt32(stream);
+                item.Value = ReadStoredVariant(stream);
+                items.push_back(std::move(item));
+            }
+            if (stream.Position() != stream.Size()) throw platform::EReadError("Invalid property value: data after the items");
+            SetItems(items);
+        },
+        [this](platform::TStream& stream) {
+            WriteStreamInt32(stream, std::int32_t(Items().size()));
+            for (const TcxImageComboBoxItem& item : Items()) {
+                WriteStreamWideText(stream, item.Description);
+                WriteStreamInt32(stream, item.ImageIndex);
+                WriteStreamInt32(stream, item.Tag);
+                WriteStoredVariant(stream, item.Value);
+            }
+        },
+        !Items().empty());
 }
 
 }  // namespace cx

@@ -95,6 +95,7 @@ public:
     bool AcceptsEditValue(const Variant&, bool) const override { return true; }
     void EditValueToDisplayValue(const Variant& editValue, Variant& displayValue, bool focused) const override;
     void Assign(const platform::TPersistent* source) override;
+    void DefineProperties(platform::TFiler& filer) override;
     void ComponentFreed(platform::TComponent* component) override;
 
 private:

@@ -1,4 +1,5 @@
 #include "controls/editors/cxMRUEdit.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "controls/edit/cxEditConsts.h"
 #include "controls/edit/cxEdit_Repository.h"
@@ -171,6 +172,16 @@ platform::TUnitInitialization cxMRUEditUnit()
     return {"cxMRUEdit",
             [] { RegisterEditorUnit(TcxMRUEditProperties::StaticClass(), scxSEditRepositoryMRUItem, nullptr); },
             [] { UnregisterEditorUnit(TcxMRUEditProperties::StaticClass(), nullptr); }};
+}
+
+
+void TcxCustomMRUEditProperties::DefineProperties(platform::TFiler& filer)
+{
+    using P = TcxCustomMRUEditProperties;
+    TcxCustomComboBoxProperties::DefineProperties(filer);
+    TcxStoredSettings<P>(filer, *this)
+        .Add("MaxItemCount", &P::MaxItemCount, &P::SetMaxItemCount, 0)
+        .Add("ShowEllipsis", &P::ShowEllipsis, &P::SetShowEllipsis, true);
 }
 
 }  // namespace cx

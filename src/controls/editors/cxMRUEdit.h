@@ -47,6 +47,7 @@ public:
     void TrimMRUItems();
 
     void Assign(const platform::TPersistent* source) override;
+    void DefineProperties(platform::TFiler& filer) override;
     // The recency list travels to another MRU edit's properties.
     void CopyExtraStateTo(TcxCustomEditProperties& other) const override;
 

@@ -1,4 +1,5 @@
 #include "controls/editors/cxMemo.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "controls/core/cxDrawTextUtils.h"
 #include "controls/editors/cxEditorsSettings.h"
@@ -426,6 +427,19 @@ platform::TUnitInitialization cxMemoUnit()
                                    TcxFilterMemoHelper::StaticClass());
             },
             [] { UnregisterEditorUnit(TcxMemoProperties::StaticClass(), TcxFilterMemoHelper::StaticClass()); }};
+}
+
+
+void TcxCustomMemoProperties::DefineProperties(platform::TFiler& filer)
+{
+    using P = TcxCustomMemoProperties;
+    TcxCustomTextEditProperties::DefineProperties(filer);
+    TcxStoredSettings<P>(filer, *this)
+        .AddEnum("ScrollBars", &P::ScrollBars, &P::SetScrollBars, platform::ssNone, platform::ssBoth)
+        .Add("VisibleLineCount", &P::VisibleLineCount, &P::SetVisibleLineCount, 0)
+        .Add("WantReturns", &P::WantReturns, &P::SetWantReturns, true)
+        .Add("WantTabs", &P::WantTabs, &P::SetWantTabs, false)
+        .Add("WordWrap", &P::WordWrap, &P::SetWordWrap, true);
 }
 
 }  // namespace cx

@@ -177,6 +177,7 @@ public:
     // A cell shows the first line, at most 250 characters, unless the full text is asked for.
     void DisplayTextOfValue(const Variant& value, QString& text, bool fullText) const override;
     void Assign(const platform::TPersistent* source) override;
+    void DefineProperties(platform::TFiler& filer) override;
 
 private:
     platform::TScrollStyle m_scrollBars = platform::ssNone;

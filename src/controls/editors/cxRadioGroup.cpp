@@ -1,4 +1,5 @@
 #include "controls/editors/cxRadioGroup.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "controls/edit/cxEditPaintUtils.h"
 #include "controls/edit/cxFilterControlUtils.h"
@@ -994,6 +995,32 @@ platform::TUnitInitialization cxRadioGroupUnit()
             [] {
                 UnregisterEditorUnit(TcxRadioGroupProperties::StaticClass(), TcxFilterRadioGroupHelper::StaticClass());
             }};
+}
+
+
+void TcxRadioGroupItem::DefineProperties(platform::TFiler& filer)
+{
+    TcxButtonGroupItem::DefineProperties(filer);
+    DefineVariant(filer, "Value", Value(), !Value().IsNull(), [this](const Variant& v) { SetValue(v); });
+}
+
+void TcxCustomButtonGroupProperties::DefineProperties(platform::TFiler& filer)
+{
+    using P = TcxCustomButtonGroupProperties;
+    TcxCustomGroupBoxProperties::DefineProperties(filer);
+    TcxStoredSettings<P>(filer, *this)
+        .Add("Columns", &P::Columns, &P::SetColumns, 1)
+        .Add("WordWrap", &P::WordWrap, &P::SetWordWrap, false);
+    DefineCollection(filer, "Items", Items(), Items().Count() > 0);
+}
+
+void TcxCustomRadioGroupProperties::DefineProperties(platform::TFiler& filer)
+{
+    using P = TcxCustomRadioGroupProperties;
+    TcxCustomButtonGroupProperties::DefineProperties(filer);
+    TcxStoredSettings<P>(filer, *this)
+        .Add("DefaultCaption", &P::DefaultCaption, &P::SetDefaultCaption, QString())
+        .Add("DefaultValue", &P::DefaultValue, &P::SetDefaultValue, Variant::Null());
 }
 
 }  // namespace cx

@@ -132,6 +132,7 @@ public:
     using TcxButtonGroupItem::TcxButtonGroupItem;
     const Variant& Value() const { return m_value; }
     void SetValue(const Variant& value);
+    void DefineProperties(platform::TFiler& filer) override;
     void Assign(const platform::TPersistent* source) override;
 
 private:
@@ -159,6 +160,7 @@ public:
     explicit TcxCustomButtonGroupProperties(platform::TPersistent* owner);
     ~TcxCustomButtonGroupProperties() override;
     void Assign(const platform::TPersistent* source) override;
+    void DefineProperties(platform::TFiler& filer) override;
 
     // 0 or less is kept as 1.
     int Columns() const { return m_columns; }
@@ -196,6 +198,7 @@ public:
 public:
     explicit TcxCustomRadioGroupProperties(platform::TPersistent* owner);
     void Assign(const platform::TPersistent* source) override;
+    void DefineProperties(platform::TFiler& filer) override;
 
     TcxRadioGroupItems& Items() { return static_cast<TcxRadioGroupItems&>(TcxCustomButtonGroupProperties::Items()); }
     QString DefaultCaption() const { return m_defaultCaption; }

@@ -1,4 +1,5 @@
 #include "controls/editors/cxSpinEdit.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "controls/editors/cxEditorsSettings.h"
 #include "controls/editors/cxNumericEditValue.h"
@@ -702,6 +703,25 @@ platform::TUnitInitialization cxSpinEditUnit()
                                    TcxFilterSpinEditHelper::StaticClass());
             },
             [] { UnregisterEditorUnit(TcxSpinEditProperties::StaticClass(), TcxFilterSpinEditHelper::StaticClass()); }};
+}
+
+
+void TcxCustomSpinEditProperties::DefineProperties(platform::TFiler& filer)
+{
+    using P = TcxCustomSpinEditProperties;
+    TcxCustomMaskEditProperties::DefineProperties(filer);
+    TcxStoredSettings<P>(filer, *this)
+        .Add("CanEdit", &P::CanEdit, &P::SetCanEdit, true)
+        .Add("Circular", &P::Circular, &P::SetCircular, false)
+        .Add("ExceptionOnInvalidInput", &P::ExceptionOnInvalidInput, &P::SetExceptionOnInvalidInput, false)
+        .Add("Increment", &P::Increment, &P::SetIncrement, 1.0)
+        .Add("LargeIncrement", &P::LargeIncrement, &P::SetLargeIncrement, 10.0)
+        .Add("ShowFastButtons", &P::ShowFastButtons, &P::SetShowFastButtons, false)
+        .AddEnum("SpinButtonsPosition", &P::SpinButtonsPosition, &P::SetSpinButtonsPosition, sbpVert, sbpVert)
+        .Add("UseCtrlIncrement", &P::UseCtrlIncrement, &P::SetUseCtrlIncrement, false);
+    DefineEnum<TcxSpinEditValueType>(filer, "ValueType", ValueType(), TcxSpinEditValueType::vtInt,
+                                     TcxSpinEditValueType::vtFloat,
+                                     [this](const TcxSpinEditValueType& v) { SetValueType(v); });
 }
 
 }  // namespace cx

@@ -112,10 +112,12 @@ public:
     QString NumberText(const platform::Variant& value) const;
 
     bool SupportsValueRange() const override { return true; }
+    bool PublishesValueRange() const override { return true; }
     bool AcceptsEditValue(const Variant& value, bool focused) const override;
     void EditValueToDisplayValue(const Variant& editValue, Variant& displayValue, bool focused) const override;
     void ValidateDisplayValue(Variant& displayValue, QString& errorText, TcxCustomEdit* edit, bool& error) override;
     void Assign(const platform::TPersistent* source) override;
+    void DefineProperties(platform::TFiler& filer) override;
 
     TcxSpinEditGetValueEvent OnGetValue;
 

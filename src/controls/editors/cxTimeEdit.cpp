@@ -1,4 +1,5 @@
 #include "controls/editors/cxTimeEdit.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "controls/editors/cxEditorsSettings.h"
 
@@ -539,6 +540,19 @@ platform::TUnitInitialization cxTimeEditUnit()
                 FormatListener().reset();
                 UnregisterEditorUnit(TcxTimeEditProperties::StaticClass(), TcxFilterTimeEditHelper::StaticClass());
             }};
+}
+
+
+void TcxCustomTimeEditProperties::DefineProperties(platform::TFiler& filer)
+{
+    using P = TcxCustomTimeEditProperties;
+    TcxCustomSpinEditProperties::DefineProperties(filer);
+    TcxStoredSettings<P>(filer, *this)
+        .Add("AutoCorrectHours", &P::AutoCorrectHours, &P::SetAutoCorrectHours, true)
+        .Add("ShowDate", &P::ShowDate, &P::SetShowDate, false)
+        .AddEnum("TimeFormat", &P::TimeFormat, &P::SetTimeFormat, TcxTimeEditTimeFormat::tfHourMinSec,
+                 TcxTimeEditTimeFormat::tfHour)
+        .Add("UseTimeFormatWhenUnfocused", &P::UseTimeFormatWhenUnfocused, &P::SetUseTimeFormatWhenUnfocused, true);
 }
 
 }  // namespace cx

@@ -115,12 +115,15 @@ public:
     bool ReadTime(const QString& text, double& time) const;
 
     bool SupportsValueRange() const override { return false; }
+    // The time editor's range is the day's: it stores none of its own.
+    bool PublishesValueRange() const override { return false; }
     unsigned DisplayFormatFlags() const override { return 3; }
     bool AcceptsEditValue(const Variant& value, bool focused) const override;
     void EditValueToDisplayValue(const Variant& editValue, Variant& displayValue, bool focused) const override;
     void ValidateDisplayValue(Variant& displayValue, QString& errorText, TcxCustomEdit* edit, bool& error) override;
     std::unique_ptr<TcxMaskEditCustomMode> CreateMode(TcxEditMaskKind kind, IcxMaskEditPort* edit) const override;
     void Assign(const platform::TPersistent* source) override;
+    void DefineProperties(platform::TFiler& filer) override;
 
 private:
     TcxTimeEditTimeFormat m_timeFormat = TcxTimeEditTimeFormat::tfHourMinSec;

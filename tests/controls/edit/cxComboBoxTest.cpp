@@ -495,6 +495,60 @@ TEST_F(ComboBoxCycleTest, TypingOpensTheListWithImmediateDropDown)
     EXPECT_EQ(combo->ListBox()->ItemIndex(), kComboItems.indexOf("theta"));
 }
 
+// In the edit-fixed-list style typing completes from the items and a character that finds none
+// is refused: what Tab or Enter takes is always an item (or the item that was there), with
+// ImmediateDropDown on and off. "\002" is Ctrl+A, "\b" Backspace.
+TEST_F(ComboBoxCycleTest, TheEditFixedListStoresOnlyItems)
+{
+    const struct {
+        const char* name;
+        const char* keys;
+        Qt::Key leave;
+        const char* text;
+        const char* selected;  // before leaving
+        const char* value;
+    } cases[] = {
+        {"a letter of no item after Ctrl+A, Tab", "\002q", Qt::Key_Tab, "beta", "beta", "beta"},
+        {"a letter of no item after Ctrl+A, Enter", "\002q", Qt::Key_Return, "beta", "beta", "beta"},
+        {"the completion stays when a letter ends the match, Tab", "\002thx", Qt::Key_Tab, "theta", "eta", "theta"},
+        {"the completion stays when a letter ends the match, Enter", "\002thx", Qt::Key_Return, "theta", "eta",
+         "theta"},
+        {"Backspace searches the shorter text", "\002del\b", Qt::Key_Tab, "delta", "lta", "delta"},
+        {"a letter at the end of an item", "\002betaz", Qt::Key_Tab, "beta", "", "beta"},
+    };
+    combo->Properties().SetDropDownListStyle(lsEditFixedList);
+    for (const bool immediate : {false, true}) {
+        combo->Properties().SetImmediateDropDown(immediate);
+        for (const auto& c : cases) {
+            const QString label = QStringLiteral("%1, ImmediateDropDown %2").arg(c.name).arg(immediate);
+            combo->SetItemIndex(1);
+            Line()->setFocus();
+            QApplication::processEvents();
+            for (const char* k = c.keys; *k; ++k) {
+                if (*k == '\002')
+                    QTest::keyClick(Line(), Qt::Key_A, Qt::ControlModifier);
+                else if (*k == '\b')
+                    QTest::keyClick(Line(), Qt::Key_Backspace);
+                else
+                    QTest::keyClicks(Line(), QString(QChar::fromLatin1(*k)));
+                // A user's keys come one event-loop turn apart, the posted drop-down between them.
+                QApplication::processEvents();
+            }
+            EXPECT_EQ(Line()->text(), QString::fromLatin1(c.text)) << qPrintable(label);
+            EXPECT_EQ(Line()->selectedText(), QString::fromLatin1(c.selected)) << qPrintable(label);
+            // Enter on an open list closes it and the next one takes the text; Escape closes it and
+            // leaves the text for Tab.
+            if (combo->IsPopupOpen())
+                QTest::keyClick(Line(), c.leave == Qt::Key_Return ? Qt::Key_Return : Qt::Key_Escape);
+            ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); })) << qPrintable(label);
+            ASSERT_TRUE(testsupport::WaitUntil([this] { return Line()->hasFocus(); })) << qPrintable(label);
+            QTest::keyClick(Line(), c.leave);
+            EXPECT_EQ(combo->EditValue().ToString(), QString::fromLatin1(c.value)) << qPrintable(label);
+            EXPECT_EQ(combo->Text(), QString::fromLatin1(c.value)) << qPrintable(label);
+        }
+    }
+}
+
 TEST_F(ComboBoxCycleTest, AReleaseOverARowChoosesIt)
 {
     OpenByF4();

@@ -86,6 +86,56 @@ TEST_F(ImageComboBoxTest, KeysMoveByItemsAndLeavingTakesTheItemsValue)
     EXPECT_EQ(Line()->text(), QStringLiteral("Two"));
 }
 
+// Typing in the image combo box only searches the items' descriptions, as QComboBox does: a key
+// that matches no item is refused and the item stays, with ImmediateDropDown on and off. Keys are
+// typed text, "\001" for Down and "\002" for Ctrl+A.
+TEST_F(ImageComboBoxTest, TypingOnlySearchesTheItems)
+{
+    const struct {
+        const char* name;
+        int startValue;
+        const char* keys;
+        const char* text;
+        int value;  // after Tab
+    } cases[] = {
+        {"no item starts with z", 1, "\001z", "Two", 2},
+        {"after Ctrl+A too", 2, "\002zq", "Two", 2},
+        {"a first letter finds its item", 1, "f", "Four", 4},
+        {"more letters narrow the search", 1, "fo", "Four", 4},
+        {"a letter that ends the match is refused", 4, "fx", "Four", 4},
+        {"searching from an item to another", 4, "o", "One", 1},
+    };
+    for (const bool immediate : {false, true}) {
+        combo->Properties().SetImmediateDropDown(immediate);
+        for (const auto& c : cases) {
+            const QString label = QStringLiteral("%1, ImmediateDropDown %2").arg(c.name).arg(immediate);
+            combo->SetEditValue(Variant(c.startValue));
+            Line()->setFocus();
+            QApplication::processEvents();
+            for (const char* k = c.keys; *k; ++k) {
+                if (*k == '\001')
+                    QTest::keyClick(Line(), Qt::Key_Down);
+                else if (*k == '\002')
+                    QTest::keyClick(Line(), Qt::Key_A, Qt::ControlModifier);
+                else
+                    QTest::keyClicks(Line(), QString(QChar::fromLatin1(*k)));
+                // A user's keys come one event-loop turn apart, the posted drop-down between them.
+                QApplication::processEvents();
+            }
+            EXPECT_EQ(Line()->text(), QString::fromLatin1(c.text)) << qPrintable(label);
+            // Escape closes an open list and leaves the text for Tab.
+            if (combo->IsPopupOpen()) QTest::keyClick(Line(), Qt::Key_Escape);
+            ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); })) << qPrintable(label);
+            ASSERT_TRUE(testsupport::WaitUntil([this] { return Line()->hasFocus(); })) << qPrintable(label);
+            QTest::keyClick(Line(), Qt::Key_Tab);
+            const Variant value = combo->EditValue();
+            EXPECT_EQ(value.IsNull() ? QStringLiteral("Null") : value.ToString(), QString::number(c.value))
+                << qPrintable(label);
+            EXPECT_EQ(Line()->text(), QString::fromLatin1(c.text)) << qPrintable(label);
+        }
+    }
+}
+
 TEST_F(ImageComboBoxTest, ChoosingInTheOpenListWithEnterTakesTheValue)
 {
     combo->SetEditValue(Variant(1));
