@@ -831,6 +831,10 @@ public:
     int ActiveRecord() const { return m_activeRecord; }
     int BufferCount() const { return m_bufferCount; }
     int WindowRecordCount() const { return int(m_buffers.size()); }
+    // Rows the row store holds in memory. A store that can read its rows again from any point holds
+    // only about the window while a link shows more than one record (grid mode); otherwise every
+    // row read stays.
+    int64_t HeldRowCount() const;
 
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert,
         BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete,
@@ -883,6 +887,7 @@ private:
     void BeginInsert(bool append);
     void SetBufferCount(int count);
     void RecalcBufferCount();
+    void ApplyStoreWindow();
     const QVariant& Cell(int column) const;  // of the active record
     std::vector<QVariant>& EditValues();      // the active record's own copy, made on first use
     void FieldChanged(TField* field);

@@ -235,6 +235,9 @@ struct TSqliteResume {
     // The reader keeps every row read anyway (not forward-only): batches that pass over rows grow
     // without bound, so a long walk passes over as few rows as it reads.
     bool KeepsEveryRow = false;
+    // The key values the first batch starts after (the statement is then AfterKey's); none: the
+    // reading starts at the first row.
+    QVariantList StartAfter;
 };
 
 // The rows of an SQLite statement read straight from the engine in batches, each cell converted
@@ -257,6 +260,9 @@ public:
         m_statement = Prepare(text);
         if (sqlite3_column_count(m_statement.get()) == 0) throw EDatabaseError(QStringLiteral("The statement returns no rows"));
         BindAll(m_statement.get(), 0);
+        for (qsizetype k = 0; k < m_resume.StartAfter.size(); ++k)
+            if (Bind(m_statement.get(), int(m_binds.size() + k + 1), m_resume.StartAfter[k]) != SQLITE_OK)
+                Fail(QStringLiteral("Cannot open the query"));
         // The first batch is read at once, so that a statement that cannot run fails here, before
         // the store lets go of the rows it holds.
         ReadBatch();
@@ -540,16 +546,63 @@ protected:
 
     void StartRows(const TFilterExpression& filter, const TFilterExpression& range) override
     {
+        StartReading(filter, range, {});
+    }
+
+    bool CanReadFrom() const override
+    {
+        return m_db.DriverName() == u"QSQLITE" && InKeyOrder();
+    }
+
+    void StartRowsAt(const TFilterExpression& filter, const TFilterExpression& range, int64_t pos) override
+    {
+        if (pos <= 0) return StartReading(filter, range, {});
+        // The key of the row before, found by the engine, which passes over rows without making them.
+        TSelect keys = Select(filter, range, TKeyPart::None, TSelectKind::Keys);
+        QSqlQuery q(m_db.Connection());
+        q.setForwardOnly(true);
+        keys.Binds << qlonglong(pos - 1);
+        if (!q.prepare(keys.Text + QStringLiteral(" LIMIT 1 OFFSET ?"))) SqlFail(QStringLiteral("Cannot read table '%1'").arg(m_table), q.lastError());
+        BindAll(q, keys.Binds);
+        if (!q.exec()) SqlFail(QStringLiteral("Cannot read table '%1'").arg(m_table), q.lastError());
+        if (!q.next()) {
+            // Fewer rows than that: a reading with none.
+            m_query.reset();
+            m_cursor.reset();
+            m_equalRows.clear();
+            return;
+        }
+        QVariantList after;
+        for (int i = 0; i < q.record().count(); ++i) after << q.value(i);
+        StartReading(filter, range, after);
+    }
+
+    int64_t CountRows(const TFilterExpression& filter, const TFilterExpression& range) override
+    {
+        return CountWhere(Select(filter, range, TKeyPart::None, TSelectKind::Count), {});
+    }
+
+    int64_t PositionOfRow(const TFilterExpression& filter, const TFilterExpression& range, const QVariant& id) override
+    {
+        const QVariantList key = KeyValues(id);
+        if (CountWhere(Select(filter, range, TKeyPart::At, TSelectKind::Count), key) == 0) return -1;
+        return CountWhere(Select(filter, range, TKeyPart::Before, TSelectKind::Count), key);
+    }
+
+    // Starts a reading, after the row with the key values `after` when there are some.
+    void StartReading(const TFilterExpression& filter, const TFilterExpression& range, const QVariantList& after)
+    {
         // The old reading stays until the new one has started.
         if (m_db.DriverName() == u"QSQLITE") {
-            const TSelect select = Select(filter, range);
             TSqliteResume resume;
             resume.KeepsEveryRow = !IsUniDirectional();
-            if (!m_table.isEmpty() && m_order.isEmpty()) {
+            if (InKeyOrder()) {
                 // Rows come in the order of their key: a batch goes on after the last key read.
-                resume.AfterKey = Select(filter, range, true).Text;
+                resume.AfterKey = Select(filter, range, TKeyPart::After).Text;
                 resume.KeyColumns = m_rowid ? std::vector<int>{0} : m_keyColumns;
+                resume.StartAfter = after;
             }
+            const TSelect select = Select(filter, range, after.isEmpty() ? TKeyPart::None : TKeyPart::After);
             auto cursor = std::make_unique<TSqliteCursor>(m_db, select.Text, select.Binds, m_columns, m_rowid ? 1 : 0,
                                                           std::move(resume));
             m_query.reset();
@@ -831,8 +884,28 @@ private:
         QString Text;
         QVariantList Binds;
     };
-    // With `afterKey` (a table in the order of its key), rows after the key bound last.
-    TSelect Select(const TFilterExpression& filter, const TFilterExpression& range, bool afterKey = false) const
+    // A table read in the order of its key.
+    bool InKeyOrder() const { return !m_table.isEmpty() && m_order.isEmpty() && (m_rowid || !m_keyColumns.empty()); }
+
+    // The rows after, before or at the key bound last (a table in the order of its key).
+    enum class TKeyPart { None, After, Before, At };
+    // The rows, their count, or only their keys.
+    enum class TSelectKind { Rows, Count, Keys };
+
+    // The count a statement of Select answers, with the key values bound after its own.
+    int64_t CountWhere(const TSelect& select, const QVariantList& key)
+    {
+        QSqlQuery q(m_db.Connection());
+        q.setForwardOnly(true);
+        if (!q.prepare(select.Text)) SqlFail(QStringLiteral("Cannot read table '%1'").arg(m_table), q.lastError());
+        BindAll(q, select.Binds);
+        BindAll(q, key);
+        if (!q.exec() || !q.next()) SqlFail(QStringLiteral("Cannot read table '%1'").arg(m_table), q.lastError());
+        return q.value(0).toLongLong();
+    }
+
+    TSelect Select(const TFilterExpression& filter, const TFilterExpression& range, TKeyPart keyPart = TKeyPart::None,
+                   TSelectKind kind = TSelectKind::Rows) const
     {
         QStringList conditions;
         QVariantList binds;
@@ -842,13 +915,15 @@ private:
             conditions << sql.Text;
             for (const QVariant& v : sql.Values) binds << ToSqlLiteral(v);
         }
-        if (afterKey) {
-            QStringList names, marks;
-            if (m_rowid) names << QStringLiteral("rowid");
-            for (const QString& k : m_keys) names << SqlName(k);
-            for (qsizetype i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
-            conditions << (names.size() == 1 ? QStringLiteral("%1 > ?").arg(names[0])
-                                              : QStringLiteral("(%1) > (%2)").arg(names.join(u", "), marks.join(u", ")));
+        QStringList keyNames;
+        if (m_rowid) keyNames << QStringLiteral("rowid");
+        for (const QString& k : m_keys) keyNames << SqlName(k);
+        if (keyPart != TKeyPart::None) {
+            QStringList marks;
+            for (qsizetype i = 0; i < keyNames.size(); ++i) marks << QStringLiteral("?");
+            const QString op = keyPart == TKeyPart::After ? QStringLiteral(">") : keyPart == TKeyPart::Before ? QStringLiteral("<") : QStringLiteral("=");
+            conditions << (keyNames.size() == 1 ? QStringLiteral("%1 %2 ?").arg(keyNames[0], op)
+                                                 : QStringLiteral("(%1) %2 (%3)").arg(keyNames.join(u", "), op, marks.join(u", ")));
         }
         const QString where = conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
         QString text;
@@ -860,7 +935,10 @@ private:
                 if (m_rowid) order << QStringLiteral("rowid");
                 for (const QString& k : m_keys) order << SqlName(k);
             }
-            text = QStringLiteral("SELECT %1%2 FROM %3%4").arg(m_rowid ? QStringLiteral("rowid, ") : QString(), SelectList(), SqlName(m_table), where);
+            if (kind == TSelectKind::Count) return {QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(SqlName(m_table), where), binds};
+            const QString columns = kind == TSelectKind::Keys ? keyNames.join(u", ")
+                                                               : (m_rowid ? QStringLiteral("rowid, ") : QString()) + SelectList();
+            text = QStringLiteral("SELECT %1 FROM %2%3").arg(columns, SqlName(m_table), where);
             if (!order.isEmpty()) text += QStringLiteral(" ORDER BY ") + order.join(u", ");
             all = binds;
         } else {
