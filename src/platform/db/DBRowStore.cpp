@@ -114,9 +114,13 @@ bool TCachedRowStore::HasRowInWindow(int64_t pos)
     const int64_t end = m_first + RowCount();
     if (pos >= m_first && pos < end) return true;
     if (m_count >= 0 && pos >= m_count) return false;
-    // Behind the rows held, far beyond them or with no reading going on: a new reading starts a
-    // little before the row, so that a walk back finds rows in hand too.
-    if (m_lost || pos < m_first || pos >= end + HeldLimit()) ReadFrom(std::max<int64_t>(0, pos - kReadAhead / 2));
+    // Behind the rows held, far beyond them or with no reading going on: a new reading starts
+    // before the row. A walk back (a window's worth before the rows held) gets the most rows in
+    // hand behind it; a jump gets some either way.
+    if (m_lost || pos < m_first || pos >= end + HeldLimit()) {
+        const bool walkingBack = !m_lost && pos < m_first && pos >= m_first - m_window;
+        ReadFrom(std::max<int64_t>(0, walkingBack ? pos + m_window - HeldLimit() + 1 : pos - kReadAhead / 2));
+    }
     while (pos >= m_first + RowCount()) {
         if (!FetchOne()) return false;
     }
