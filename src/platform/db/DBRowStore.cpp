@@ -52,6 +52,11 @@ int64_t TCachedRowStore::PositionOfRow(const TFilterExpression&, const TFilterEx
     return -1;
 }
 
+int64_t TCachedRowStore::FindRow(const TFilterExpression&, const TFilterExpression&, int, const QVariant&)
+{
+    return kNotSearched;
+}
+
 int64_t TCachedRowStore::HeldLimit() const
 {
     return int64_t(m_window) + kReadAhead;
@@ -135,6 +140,10 @@ void TCachedRowStore::Changed()
 
 int64_t TCachedRowStore::FindFirst(int column, const QVariant& value)
 {
+    if (Windowed()) {
+        const int64_t found = FindRow(m_filter, m_range, column, value);
+        if (found != kNotSearched) return found;
+    }
     if (m_uniDirectional || Windowed()) return TRowStore::FindFirst(column, value);
     FetchAll();
     if (m_valueIndex.size() != m_columns.size()) m_valueIndex.assign(m_columns.size(), std::nullopt);

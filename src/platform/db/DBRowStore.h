@@ -107,6 +107,11 @@ protected:
     // id, -1 when it is not one of them.
     virtual int64_t CountRows(const TFilterExpression& filter, const TFilterExpression& range);
     virtual int64_t PositionOfRow(const TFilterExpression& filter, const TFilterExpression& range, const QVariant& id);
+    // The position of the first row whose cell in `column` equals `value` (-1 when none), found by
+    // the engine; kNotSearched when the store cannot (the rows are then read one by one).
+    static constexpr int64_t kNotSearched = -2;
+    virtual int64_t FindRow(const TFilterExpression& filter, const TFilterExpression& range, int column, const QVariant& value);
+    bool Windowed() const { return m_window > 0 && !m_uniDirectional && CanReadFrom(); }
 
     void SetUniDirectional(bool on) { m_uniDirectional = on; }
     std::vector<TFilterColumn> FilterColumns() const;
@@ -116,7 +121,6 @@ private:
     bool FetchOne();
     void FetchAll();
     // Holding a window: only rows near those asked for stay; others are read again.
-    bool Windowed() const { return m_window > 0 && !m_uniDirectional && CanReadFrom(); }
     int64_t HeldLimit() const;
     bool HasRowInWindow(int64_t pos);
     void ReadFrom(int64_t pos);

@@ -301,6 +301,10 @@ public:
         return true;
     }
 
+    // Batches of at most this many rows (0: as large as the way of resuming allows), for a reader
+    // that holds only a window of rows itself.
+    void LimitBatches(size_t rows) { m_largestBatch = rows; }
+
     qint64 Int64(int column) const { return m_cells[m_at + size_t(column)].toLongLong(); }
     QVariant Cell(int column, const TColumnInfo&) { return std::move(m_cells[m_at + size_t(column)]); }
 
@@ -354,9 +358,10 @@ private:
             }
         }
         const size_t stride = Stride();
-        const size_t largest = !m_resume.AfterKey.isEmpty() ? kLargestKeyBatch
-                               : m_resume.KeepsEveryRow   ? std::numeric_limits<size_t>::max()
-                                                          : kLargestSkipBatch;
+        size_t largest = !m_resume.AfterKey.isEmpty() ? kLargestKeyBatch
+                         : m_resume.KeepsEveryRow   ? std::numeric_limits<size_t>::max()
+                                                    : kLargestSkipBatch;
+        if (m_largestBatch > 0) largest = std::min(largest, m_largestBatch);
         const size_t batch = std::clamp(m_read, kFirstBatch, largest);
         m_cells.reserve(batch * stride);
         size_t rows = 0;
@@ -475,6 +480,7 @@ private:
     size_t m_at = 0;                // the current row's first cell
     size_t m_next = 0;              // the next row's first cell
     size_t m_read = 0;              // rows read by the batches so far
+    size_t m_largestBatch = 0;
     bool m_done = false;
     QString m_error;  // of the engine, met after the rows in hand
     TDatabase* m_db = nullptr;  // while registered with it
@@ -549,6 +555,12 @@ protected:
         StartReading(filter, range, {});
     }
 
+    void SetWindow(int rows) override
+    {
+        TCachedRowStore::SetWindow(rows);
+        if (m_cursor) m_cursor->LimitBatches(Windowed() ? kWindowBatch : 0);
+    }
+
     bool CanReadFrom() const override
     {
         return m_db.DriverName() == u"QSQLITE" && InKeyOrder();
@@ -575,6 +587,25 @@ protected:
         QVariantList after;
         for (int i = 0; i < q.record().count(); ++i) after << q.value(i);
         StartReading(filter, range, after);
+    }
+
+    int64_t FindRow(const TFilterExpression& filter, const TFilterExpression& range, int column, const QVariant& value) override
+    {
+        // Integers compare in the engine as they do here; other values keep the store's own
+        // comparison (collations, dates kept as texts).
+        const QMetaType::Type type = StorageType(m_columns[size_t(column)].DataType);
+        if (type != QMetaType::Int && type != QMetaType::LongLong) return TCachedRowStore::FindRow(filter, range, column, value);
+        const TFilterExpression equal = TFilterExpression::Equalities({column}, {value}, FilterColumns());
+        const TSelect keys = Select(filter, range, TKeyPart::None, TSelectKind::Keys, &equal);
+        QSqlQuery q(m_db.Connection());
+        q.setForwardOnly(true);
+        if (!q.prepare(keys.Text + QStringLiteral(" LIMIT 1"))) SqlFail(QStringLiteral("Cannot read table '%1'").arg(m_table), q.lastError());
+        BindAll(q, keys.Binds);
+        if (!q.exec()) SqlFail(QStringLiteral("Cannot read table '%1'").arg(m_table), q.lastError());
+        if (!q.next()) return -1;
+        QVariantList key;
+        for (int i = 0; i < q.record().count(); ++i) key << q.value(i);
+        return CountWhere(Select(filter, range, TKeyPart::Before, TSelectKind::Count), key);
     }
 
     int64_t CountRows(const TFilterExpression& filter, const TFilterExpression& range) override
@@ -605,6 +636,7 @@ protected:
             const TSelect select = Select(filter, range, after.isEmpty() ? TKeyPart::None : TKeyPart::After);
             auto cursor = std::make_unique<TSqliteCursor>(m_db, select.Text, select.Binds, m_columns, m_rowid ? 1 : 0,
                                                           std::move(resume));
+            cursor->LimitBatches(Windowed() ? kWindowBatch : 0);
             m_query.reset();
             m_cursor = std::move(cursor);
         } else {
@@ -884,6 +916,9 @@ private:
         QString Text;
         QVariantList Binds;
     };
+    // While the store holds a window: rows read ahead of it at once.
+    static constexpr size_t kWindowBatch = 512;
+
     // A table read in the order of its key.
     bool InKeyOrder() const { return !m_table.isEmpty() && m_order.isEmpty() && (m_rowid || !m_keyColumns.empty()); }
 
@@ -904,13 +939,14 @@ private:
         return q.value(0).toLongLong();
     }
 
+    // `also` is a condition more, bound after the others.
     TSelect Select(const TFilterExpression& filter, const TFilterExpression& range, TKeyPart keyPart = TKeyPart::None,
-                   TSelectKind kind = TSelectKind::Rows) const
+                   TSelectKind kind = TSelectKind::Rows, const TFilterExpression* also = nullptr) const
     {
         QStringList conditions;
         QVariantList binds;
-        for (const TFilterExpression* e : {&filter, &range}) {
-            if (e->IsEmpty()) continue;
+        for (const TFilterExpression* e : {&filter, &range, also}) {
+            if (!e || e->IsEmpty()) continue;
             const TFilterExpression::Sql sql = e->ToSql();
             conditions << sql.Text;
             for (const QVariant& v : sql.Values) binds << ToSqlLiteral(v);
