@@ -30,15 +30,15 @@ QString ValueKey(const QVariant& v)
 }
 
 // Rows read beyond a window: enough for a few pages either way between two readings.
-constexpr int64_t kReadAhead = 512;
+constexpr int64_t kReadAhead = 1024;
 // Rows let go at once, so that dropping is not done row by row.
 constexpr int64_t kDropChunk = 64;
 
 }  // namespace
 
-void TCachedRowStore::StartRowsAt(const TFilterExpression& filter, const TFilterExpression& range, int64_t pos)
+void TCachedRowStore::StartRowsAt(const TFilterExpression& filter, const TFilterExpression& range, int64_t pos, const TRowNear& near)
 {
-    (void)filter, (void)range, (void)pos;
+    (void)filter, (void)range, (void)pos, (void)near;
     throw EDatabaseError(QStringLiteral("The rows cannot be read from a given row"));
 }
 
@@ -59,29 +59,23 @@ int64_t TCachedRowStore::FindRow(const TFilterExpression&, const TFilterExpressi
 
 int64_t TCachedRowStore::HeldLimit() const
 {
-    return int64_t(m_window) + kReadAhead;
+    return int64_t(std::max(m_window, 1)) + kReadAhead;
 }
 
 void TCachedRowStore::SetWindow(int rows)
 {
-    const bool was = Windowed();
     m_window = std::max(0, rows);
-    if (Windowed() == was) return;
-    if (Windowed()) {
+    if (WantsWindow() == m_windowed) return;
+    if (WantsWindow()) {
+        m_windowed = true;
         m_count = m_allRead ? m_first + RowCount() : -1;
         m_lost = false;
         return;
     }
-    // Every row read is held again: rows let go are read once more from the first.
-    if (m_dropped || m_lost || m_first > 0) {
-        StartRows(m_filter, m_range);
-        m_ids.clear();
-        m_cells.clear();
-        m_first = 0;
-        m_allRead = false;
-        m_dropped = m_lost = false;
-        Changed();
-    }
+    // Back to one record: every row read is held again when none was let go. Otherwise reading
+    // them all again would cost the whole table: a window is held until the next reading from
+    // the first row.
+    if (!m_dropped && !m_lost && m_first == 0) m_windowed = false;
 }
 
 void TCachedRowStore::DropHeld()
@@ -104,7 +98,15 @@ void TCachedRowStore::DropFront(int64_t rows)
 
 void TCachedRowStore::ReadFrom(int64_t pos)
 {
-    StartRowsAt(m_filter, m_range, pos);
+    // The held row nearest to the new start tells the store where to begin looking.
+    TRowNear near;
+    near.Count = m_count;
+    if (!m_lost && !m_ids.isEmpty()) {
+        const bool before = pos < m_first;
+        near.Pos = before ? m_first : m_first + RowCount() - 1;
+        near.Id = before ? m_ids.front() : m_ids.back();
+    }
+    StartRowsAt(m_filter, m_range, pos, near);
     m_ids.clear();
     m_cells.clear();
     m_first = pos;
@@ -123,8 +125,9 @@ bool TCachedRowStore::HasRowInWindow(int64_t pos)
     // before the row. A walk back (a window's worth before the rows held) gets the most rows in
     // hand behind it; a jump gets some either way.
     if (m_lost || pos < m_first || pos >= end + HeldLimit()) {
-        const bool walkingBack = !m_lost && pos < m_first && pos >= m_first - m_window;
-        ReadFrom(std::max<int64_t>(0, walkingBack ? pos + m_window - HeldLimit() + 1 : pos - kReadAhead / 2));
+        const int window = std::max(m_window, 1);
+        const bool walkingBack = !m_lost && pos < m_first && pos >= m_first - window;
+        ReadFrom(std::max<int64_t>(0, walkingBack ? pos + window - HeldLimit() + 1 : pos - kReadAhead / 2));
     }
     while (pos >= m_first + RowCount()) {
         if (!FetchOne()) return false;
@@ -198,6 +201,8 @@ void TCachedRowStore::Open()
     m_allRead = true;  // no rows until Reload
     m_count = -1;
     m_lost = m_dropped = false;
+    m_canReadFrom = CanReadFrom();
+    m_windowed = WantsWindow();
     Changed();
 }
 
@@ -217,6 +222,7 @@ void TCachedRowStore::Reload()
     m_allRead = false;
     m_count = -1;
     m_lost = m_dropped = false;
+    m_windowed = WantsWindow();
     Changed();
 }
 

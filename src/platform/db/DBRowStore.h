@@ -101,8 +101,15 @@ protected:
     // A store that can start a reading at any row (cheaply, by the engine) holds only a window of
     // rows while the dataset shows a window, and reads rows again when they are needed.
     virtual bool CanReadFrom() const { return false; }
+    // A row whose place is known (Pos -1: none), and the number of rows (-1: unknown), from which
+    // a store may find a row more cheaply than from the first.
+    struct TRowNear {
+        int64_t Pos = -1;
+        QVariant Id;
+        int64_t Count = -1;
+    };
     // Starts reading the rows that pass the restriction from the one at `pos` on.
-    virtual void StartRowsAt(const TFilterExpression& filter, const TFilterExpression& range, int64_t pos);
+    virtual void StartRowsAt(const TFilterExpression& filter, const TFilterExpression& range, int64_t pos, const TRowNear& near);
     // The number of rows that pass the restriction; the position among them of the row with this
     // id, -1 when it is not one of them.
     virtual int64_t CountRows(const TFilterExpression& filter, const TFilterExpression& range);
@@ -111,7 +118,7 @@ protected:
     // the engine; kNotSearched when the store cannot (the rows are then read one by one).
     static constexpr int64_t kNotSearched = -2;
     virtual int64_t FindRow(const TFilterExpression& filter, const TFilterExpression& range, int column, const QVariant& value);
-    bool Windowed() const { return m_window > 0 && !m_uniDirectional && CanReadFrom(); }
+    bool Windowed() const { return m_windowed; }
 
     void SetUniDirectional(bool on) { m_uniDirectional = on; }
     std::vector<TFilterColumn> FilterColumns() const;
@@ -148,6 +155,11 @@ private:
     std::vector<std::optional<QHash<QString, int64_t>>> m_valueIndex;
     void Changed();  // the rows changed: drop the indexes
     int m_window = 0;        // records the dataset shows; 0 holds every row read
+    bool m_canReadFrom = false;
+    // Holding a window: from the first wide window on, until the rows are read from the first
+    // again while none is asked for.
+    bool m_windowed = false;
+    bool WantsWindow() const { return m_window > 0 && m_canReadFrom && !m_uniDirectional; }
     int64_t m_count = -1;    // while holding a window: the number of rows, -1 until known
     bool m_lost = false;     // while holding a window: no reading goes on from the rows held
     bool m_dropped = false;  // rows were let go since the reading started

@@ -566,14 +566,28 @@ protected:
         return m_db.DriverName() == u"QSQLITE" && InKeyOrder();
     }
 
-    void StartRowsAt(const TFilterExpression& filter, const TFilterExpression& range, int64_t pos) override
+    void StartRowsAt(const TFilterExpression& filter, const TFilterExpression& range, int64_t pos, const TRowNear& near) override
     {
         if (pos <= 0) return StartReading(filter, range, {});
-        // The key of the row before, found by the engine, which passes over rows without making them.
+        if (near.Pos == pos - 1) return StartReading(filter, range, KeyValues(near.Id));
+        // The key of the row before, found by the engine, which passes over rows without making
+        // them: from the first row, from the last, or from the row near it, whichever is closest.
         TSelect keys = Select(filter, range, TKeyPart::None, TSelectKind::Keys);
+        int64_t offset = pos - 1;
+        if (near.Count > 0 && near.Count - pos < offset) {
+            keys = Select(filter, range, TKeyPart::None, TSelectKind::KeysDescending);
+            offset = near.Count - pos;
+        }
+        if (near.Pos >= 0 && std::abs(near.Pos - pos) < offset) {
+            const bool before = near.Pos >= pos;
+            keys = Select(filter, range, before ? TKeyPart::Before : TKeyPart::After,
+                          before ? TSelectKind::KeysDescending : TSelectKind::Keys);
+            keys.Binds << KeyValues(near.Id);
+            offset = before ? near.Pos - pos : pos - near.Pos - 2;
+        }
         QSqlQuery q(m_db.Connection());
         q.setForwardOnly(true);
-        keys.Binds << qlonglong(pos - 1);
+        keys.Binds << qlonglong(offset);
         if (!q.prepare(keys.Text + QStringLiteral(" LIMIT 1 OFFSET ?"))) SqlFail(QStringLiteral("Cannot read table '%1'").arg(m_table), q.lastError());
         BindAll(q, keys.Binds);
         if (!q.exec()) SqlFail(QStringLiteral("Cannot read table '%1'").arg(m_table), q.lastError());
@@ -925,7 +939,7 @@ private:
     // The rows after, before or at the key bound last (a table in the order of its key).
     enum class TKeyPart { None, After, Before, At };
     // The rows, their count, or only their keys.
-    enum class TSelectKind { Rows, Count, Keys };
+    enum class TSelectKind { Rows, Count, Keys, KeysDescending };
 
     // The count a statement of Select answers, with the key values bound after its own.
     int64_t CountWhere(const TSelect& select, const QVariantList& key)
@@ -972,9 +986,11 @@ private:
                 for (const QString& k : m_keys) order << SqlName(k);
             }
             if (kind == TSelectKind::Count) return {QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(SqlName(m_table), where), binds};
-            const QString columns = kind == TSelectKind::Keys ? keyNames.join(u", ")
-                                                               : (m_rowid ? QStringLiteral("rowid, ") : QString()) + SelectList();
+            const bool keysOnly = kind == TSelectKind::Keys || kind == TSelectKind::KeysDescending;
+            const QString columns = keysOnly ? keyNames.join(u", ") : (m_rowid ? QStringLiteral("rowid, ") : QString()) + SelectList();
             text = QStringLiteral("SELECT %1 FROM %2%3").arg(columns, SqlName(m_table), where);
+            if (kind == TSelectKind::KeysDescending)
+                for (QString& o : order) o += QStringLiteral(" DESC");
             if (!order.isEmpty()) text += QStringLiteral(" ORDER BY ") + order.join(u", ");
             all = binds;
         } else {

@@ -243,7 +243,7 @@ protected:
     static constexpr int kRows = 20000;
     static constexpr int kWindow = 50;
     // Rows the store may hold: a window plus read-ahead, far below the table.
-    static constexpr int64_t kBound = 1000;
+    static constexpr int64_t kBound = 2000;
 
     void SetUp() override
     {
@@ -305,6 +305,14 @@ TEST_F(DBGridModeHeldRows, WalksBothWaysAndJumpsHoldingOnlyTheWindow)
     EXPECT_EQ(table.RecordCount(), kRows);
     EXPECT_LE(held(), kBound);
     EXPECT_GT(most, 0);
+
+    // Out of grid mode the controller loads every record through the same dataset.
+    c.DataModeSettings().SetGridMode(false);
+    ASSERT_FALSE(c.InGridMode());
+    ASSERT_EQ(c.RowCount(), kRows);
+    EXPECT_EQ(VarToStr(c.ReadItemValue(c.ReadRowInfo(0).RecordIndex, 1)), QStringLiteral("Name 1"));
+    EXPECT_EQ(VarToStr(c.ReadItemValue(c.ReadRowInfo(kRows - 1).RecordIndex, 1)), QStringLiteral("Name %1").arg(kRows));
+    EXPECT_EQ(VarToStr(c.ReadItemValue(c.ReadRowInfo(kRows / 2).RecordIndex, 0)).toInt(), kRows / 2 + 1);
 }
 
 TEST_F(DBGridModeHeldRows, BookmarksOfRowsNoLongerHeldGoBackToTheirRecords)

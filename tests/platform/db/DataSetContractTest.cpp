@@ -897,10 +897,23 @@ TEST(WindowedStore, AgreesWithAStoreThatHoldsEveryRow)
         }
         ASSERT_EQ(windowed.View(), full.View());
         most = std::max(most, windowed.table.HeldRowCount());
-        ASSERT_LE(windowed.table.HeldRowCount(), 1000);
+        ASSERT_LE(windowed.table.HeldRowCount(), 1200);
     }
     EXPECT_LT(most, kRows / 2);
     EXPECT_EQ(full.table.HeldRowCount(), full.table.RecordCount());
+
+    // The grid goes: a window of one record walks on without reading every row again, until the
+    // rows are read afresh, which holds them all again.
+    windowed.grid.SetBufferCount(1);
+    full.grid.SetBufferCount(1);
+    windowed.table.Last();
+    full.table.Last();
+    for (; !full.table.BOF(); full.table.Prior(), windowed.table.Prior()) ASSERT_EQ(windowed.Id(), full.Id());
+    EXPECT_TRUE(windowed.table.BOF());
+    EXPECT_LE(windowed.table.HeldRowCount(), 1200);
+    windowed.table.Refresh();
+    windowed.table.Last();
+    EXPECT_EQ(windowed.table.HeldRowCount(), full.table.RecordCount());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, DataSetContract,
