@@ -96,11 +96,12 @@ void TCachedRowStore::DropFront(int64_t rows)
     m_dropped = true;
 }
 
-void TCachedRowStore::ReadFrom(int64_t pos)
+void TCachedRowStore::ReadFrom(int64_t pos, int64_t rows)
 {
     // The held row nearest to the new start tells the store where to begin looking.
     TRowNear near;
     near.Count = m_count;
+    near.Rows = rows;
     if (!m_lost && !m_ids.isEmpty()) {
         const bool before = pos < m_first;
         near.Pos = before ? m_first : m_first + RowCount() - 1;
@@ -127,7 +128,8 @@ bool TCachedRowStore::HasRowInWindow(int64_t pos)
     if (m_lost || pos < m_first || pos >= end + HeldLimit()) {
         const int window = std::max(m_window, 1);
         const bool walkingBack = !m_lost && pos < m_first && pos >= m_first - window;
-        ReadFrom(std::max<int64_t>(0, walkingBack ? pos + window - HeldLimit() + 1 : pos - kReadAhead / 2));
+        const int64_t start = std::max<int64_t>(0, walkingBack ? pos + window - HeldLimit() + 1 : pos - kReadAhead / 2);
+        ReadFrom(start, pos + window - start);
     }
     while (pos >= m_first + RowCount()) {
         if (!FetchOne()) return false;

@@ -107,6 +107,7 @@ protected:
         int64_t Pos = -1;
         QVariant Id;
         int64_t Count = -1;
+        int64_t Rows = 0;  // rows the store will ask for at once (0: unknown)
     };
     // Starts reading the rows that pass the restriction from the one at `pos` on.
     virtual void StartRowsAt(const TFilterExpression& filter, const TFilterExpression& range, int64_t pos, const TRowNear& near);
@@ -130,7 +131,7 @@ private:
     // Holding a window: only rows near those asked for stay; others are read again.
     int64_t HeldLimit() const;
     bool HasRowInWindow(int64_t pos);
-    void ReadFrom(int64_t pos);
+    void ReadFrom(int64_t pos, int64_t rows);
     void DropHeld();
     void DropFront(int64_t rows);
     size_t At(int64_t pos);  // index of the row in m_ids; raises when it is not there

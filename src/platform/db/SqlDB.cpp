@@ -238,6 +238,8 @@ struct TSqliteResume {
     // The key values the first batch starts after (the statement is then AfterKey's); none: the
     // reading starts at the first row.
     QVariantList StartAfter;
+    // Rows of the first batch (0: a window's worth), when the reader knows how many it wants.
+    size_t FirstBatch = 0;
 };
 
 // The rows of an SQLite statement read straight from the engine in batches, each cell converted
@@ -362,7 +364,8 @@ private:
                          : m_resume.KeepsEveryRow   ? std::numeric_limits<size_t>::max()
                                                     : kLargestSkipBatch;
         if (m_largestBatch > 0) largest = std::min(largest, m_largestBatch);
-        const size_t batch = std::clamp(m_read, kFirstBatch, largest);
+        const size_t batch = m_read == 0 && m_resume.FirstBatch > 0 ? std::min(m_resume.FirstBatch, kLargestKeyBatch)
+                                                                     : std::clamp(m_read, kFirstBatch, largest);
         m_cells.reserve(batch * stride);
         size_t rows = 0;
         bool sorted = false;
@@ -568,8 +571,9 @@ protected:
 
     void StartRowsAt(const TFilterExpression& filter, const TFilterExpression& range, int64_t pos, const TRowNear& near) override
     {
-        if (pos <= 0) return StartReading(filter, range, {});
-        if (near.Pos == pos - 1) return StartReading(filter, range, KeyValues(near.Id));
+        const size_t rows = size_t(std::max<int64_t>(near.Rows, 0));
+        if (pos <= 0) return StartReading(filter, range, {}, rows);
+        if (near.Pos == pos - 1) return StartReading(filter, range, KeyValues(near.Id), rows);
         // The key of the row before, found by the engine, which passes over rows without making
         // them: from the first row, from the last, or from the row near it, whichever is closest.
         TSelect keys = Select(filter, range, TKeyPart::None, TSelectKind::Keys);
@@ -600,7 +604,7 @@ protected:
         }
         QVariantList after;
         for (int i = 0; i < q.record().count(); ++i) after << q.value(i);
-        StartReading(filter, range, after);
+        StartReading(filter, range, after, rows);
     }
 
     int64_t FindRow(const TFilterExpression& filter, const TFilterExpression& range, int column, const QVariant& value) override
@@ -634,8 +638,9 @@ protected:
         return CountWhere(Select(filter, range, TKeyPart::Before, TSelectKind::Count), key);
     }
 
-    // Starts a reading, after the row with the key values `after` when there are some.
-    void StartReading(const TFilterExpression& filter, const TFilterExpression& range, const QVariantList& after)
+    // Starts a reading, after the row with the key values `after` when there are some; `rows` are
+    // wanted at once (0: unknown).
+    void StartReading(const TFilterExpression& filter, const TFilterExpression& range, const QVariantList& after, size_t rows = 0)
     {
         // The old reading stays until the new one has started.
         if (m_db.DriverName() == u"QSQLITE") {
@@ -646,6 +651,7 @@ protected:
                 resume.AfterKey = Select(filter, range, TKeyPart::After).Text;
                 resume.KeyColumns = m_rowid ? std::vector<int>{0} : m_keyColumns;
                 resume.StartAfter = after;
+                resume.FirstBatch = rows;
             }
             const TSelect select = Select(filter, range, after.isEmpty() ? TKeyPart::None : TKeyPart::After);
             auto cursor = std::make_unique<TSqliteCursor>(m_db, select.Text, select.Binds, m_columns, m_rowid ? 1 : 0,
