@@ -70,6 +70,8 @@ void TCachedRowStore::SetWindow(int rows)
         m_windowed = true;
         m_count = m_allRead ? m_first + RowCount() : -1;
         m_lost = false;
+        // Rows read before beyond a window's worth go; those wanted are read again.
+        if (RowCount() > HeldLimit() + kDropChunk) DropHeld();
         return;
     }
     // Back to one record: every row read is held again when none was let go. Otherwise reading

@@ -783,17 +783,23 @@ TEST_P(DataSetContract, RefreshShowsOtherWritersChanges)
 // An SQLite table read in key order holds only the rows around a grid's window; a table ordered by
 // the same key through IndexFieldNames holds every row it read. Driven alike through moves, jumps,
 // bookmarks, a filter, writes and Refresh, both show the same window at every step.
-TEST(WindowedStore, AgreesWithAStoreThatHoldsEveryRow)
+// An SQLite file with T(ID key, NAME 'Name <ID>', CAT ID % 3), IDs 1 .. rows.
+void MakeNumberedTable(TDatabase& db, const QTemporaryDir& dir, int rows)
 {
-    constexpr int kRows = 3000;
-    QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    TDatabase db;
     db.SetDatabaseName(dir.filePath(QStringLiteral("window.db")));
     db.Open();
     db.ExecSQL(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME VARCHAR(40), CAT INTEGER)"));
     db.ExecSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                              "INSERT INTO T SELECT i, 'Name ' || i, i % 3 FROM n").arg(kRows));
+                              "INSERT INTO T SELECT i, 'Name ' || i, i % 3 FROM n").arg(rows));
+}
+
+TEST(WindowedStore, AgreesWithAStoreThatHoldsEveryRow)
+{
+    constexpr int kRows = 3000;
+    QTemporaryDir dir;
+    TDatabase db;
+    MakeNumberedTable(db, dir, kRows);
     struct Side {
         TTable table;
         TDataSource source;
@@ -914,6 +920,38 @@ TEST(WindowedStore, AgreesWithAStoreThatHoldsEveryRow)
     windowed.table.Refresh();
     windowed.table.Last();
     EXPECT_EQ(windowed.table.HeldRowCount(), full.table.RecordCount());
+}
+
+// A dataset read to its end record by record holds every row; a grid linked to it afterwards lets
+// them go and still shows its window.
+TEST(WindowedStore, AWideWindowLetsGoOfTheRowsReadBefore)
+{
+    constexpr int kRows = 3000;
+    QTemporaryDir dir;
+    TDatabase db;
+    MakeNumberedTable(db, dir, kRows);
+    TTable table;
+    table.SetDatabase(&db);
+    table.SetTableName(QStringLiteral("T"));
+    table.Open();
+    table.Last();
+    ASSERT_EQ(table.HeldRowCount(), kRows);
+    TDataSource source;
+    source.SetDataSet(&table);
+    RecordingLink grid;
+    grid.SetBufferCount(7);
+    grid.SetDataSource(&source);
+    EXPECT_LE(table.HeldRowCount(), 1200);
+    std::vector<int> ids;
+    for (int r = 0; r < grid.RecordCount(); ++r) {
+        grid.SetActiveRecord(r);
+        ids.push_back(table.FieldByName(QStringLiteral("ID")).AsInteger());
+    }
+    grid.SetActiveRecord(6);
+    EXPECT_EQ(ids, (std::vector<int>{2994, 2995, 2996, 2997, 2998, 2999, 3000}));
+    table.First();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Name 1"));
+    EXPECT_LE(table.HeldRowCount(), 1200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, DataSetContract,
