@@ -2,9 +2,11 @@
 // filtered by two conditions, beside QSqlTableModel (fetching every row) + QSortFilterProxyModel on
 // the same table (goals: open and load at least as fast, sort and filter 3x faster); grid mode
 // opened and linked through a 50-row window beside the model's open and load, with the memory
-// each holds at its peak (goal: 3x less memory and faster); grid mode paging end to end beside a
-// bare QSqlQuery walk (goal: within 1.5x per page). The last lines compare the model's times and
-// memory with the controller's (peer / ours).
+// each holds at its peak (goal: 3x less memory and faster); grid mode walked page by page to the
+// last record and back to the first beside the model's open and load, with the memory each holds at
+// its peak and keeps afterwards (goal: bounded by the window, not the table); grid mode paging end
+// to end beside a bare QSqlQuery walk (goal: within 1.5x per page). The last lines compare the
+// model's times and memory with the controller's (peer / ours).
 #include "BenchItemsTable.h"
 #include "BenchSize.h"
 #include "BenchmarkRecorder.h"
@@ -100,24 +102,30 @@ long StatusKB(const std::string& key)
     return -1;
 }
 
-// How far the resident memory rose above its level before `work` at its peak, in MB: the free
-// heap is handed back and the peak mark reset first. Falls back to the heap in use after the work
-// when the kernel does not let the mark be reset.
+struct Footprint {
+    double peak = 0;      // MB the resident memory rose above its level before the work, at its peak
+    double retained = 0;  // MB of heap in use at the `held` call over the level before
+};
+
+// What `work` costs in memory: the free heap is handed back and the peak mark reset first; `work`
+// calls `held` while it still holds what it made. The peak falls back to the heap retained when
+// the kernel does not let the mark be reset.
 template <class Work>
-double PeakMB(Work work)
+Footprint MemoryOf(Work work)
 {
     malloc_trim(0);
     const bool reset = bool(std::ofstream("/proc/self/clear_refs") << "5");
     const long before = StatusKB("VmRSS");
     const size_t heapBefore = mallinfo2().uordblks;
-    double heapMB = 0;
-    work([&] { heapMB = double(mallinfo2().uordblks - heapBefore) / (1024.0 * 1024.0); });
+    Footprint f;
+    work([&] { f.retained = double(mallinfo2().uordblks - heapBefore) / (1024.0 * 1024.0); });
     const long peak = StatusKB("VmHWM");
-    return reset && before >= 0 && peak >= before ? double(peak - before) / 1024.0 : heapMB;
+    f.peak = reset && before >= 0 && peak >= before ? double(peak - before) / 1024.0 : f.retained;
+    return f;
 }
 
-// Peak memory of each side's open, for the last line.
-double g_gridModeMB = 0, g_modelMB = 0;
+// Memory of each side, for the last lines.
+Footprint g_gridMode, g_model, g_gridWalk;
 
 void BM_DBController_OpenAndLoad(benchmark::State& state)
 {
@@ -142,8 +150,9 @@ void OpenModel(benchmark::State& state, Held held)
 
 void BM_Model_OpenAndLoad(benchmark::State& state)
 {
-    g_modelMB = PeakMB([&](auto held) { OpenModel(state, held); });
-    state.counters["peak_MB"] = g_modelMB;
+    g_model = MemoryOf([&](auto held) { OpenModel(state, held); });
+    state.counters["peak_MB"] = g_model.peak;
+    state.counters["retained_MB"] = g_model.retained;
     for (auto _ : state) OpenModel(state, [] {});
     state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -159,9 +168,32 @@ void OpenGridMode(benchmark::State& state, Held held)
 
 void BM_GridMode_OpenAndLink(benchmark::State& state)
 {
-    g_gridModeMB = PeakMB([&](auto held) { OpenGridMode(state, held); });
-    state.counters["peak_MB"] = g_gridModeMB;
+    g_gridMode = MemoryOf([&](auto held) { OpenGridMode(state, held); });
+    state.counters["peak_MB"] = g_gridMode.peak;
     for (auto _ : state) OpenGridMode(state, [] {});
+}
+
+// Grid mode: the table opened and walked page by page to the last record and back to the first;
+// `held` runs with the controller still open.
+template <class Held>
+void WalkGridMode(benchmark::State& state, Held held)
+{
+    Bound bound(true);
+    cx::TcxDBDataController& c = *bound.controller;
+    while (!bound.table.Eof()) c.ScrollGridModeWindow(kPage);
+    if (bound.table.FieldByName(QStringLiteral("ID")).AsInteger() != kRows) state.SkipWithError("did not reach the last record");
+    while (!bound.table.BOF()) c.ScrollGridModeWindow(-kPage);
+    if (bound.table.FieldByName(QStringLiteral("ID")).AsInteger() != 1) state.SkipWithError("did not come back to the first");
+    held();
+}
+
+void BM_GridMode_WalkThereAndBack(benchmark::State& state)
+{
+    g_gridWalk = MemoryOf([&](auto held) { WalkGridMode(state, held); });
+    state.counters["peak_MB"] = g_gridWalk.peak;
+    state.counters["retained_MB"] = g_gridWalk.retained;
+    for (auto _ : state) WalkGridMode(state, [] {});
+    state.SetItemsProcessed(state.iterations() * 2 * kRows);
 }
 
 void BM_DBController_SortOneField(benchmark::State& state)
@@ -286,6 +318,7 @@ void BM_BareQuery_PageThroughTable(benchmark::State& state)
 BENCHMARK(BM_DBController_OpenAndLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Model_OpenAndLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridMode_OpenAndLink)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridMode_WalkThereAndBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DBController_SortOneField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Proxy_SortOneField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DBController_FilterTwoConditions)->Unit(benchmark::kMillisecond);
@@ -308,9 +341,18 @@ int main(int argc, char** argv)
     std::printf("DB data controller vs QSqlTableModel+proxy: open + load %s, sort %s, filter %s\n", load.c_str(),
                 sort.c_str(), filter.c_str());
     const std::string open = recorder.Ratio({"BM_GridMode_OpenAndLink"}, {"BM_Model_OpenAndLoad"});
-    char memory[32] = "n/a";
-    if (g_gridModeMB > 0 && g_modelMB > 0) std::snprintf(memory, sizeof memory, "%.1fx", g_modelMB / g_gridModeMB);
-    std::printf("grid mode vs QSqlTableModel: open %s, memory %s\n", open.c_str(), memory);
+    const std::string thereAndBack = recorder.Ratio({"BM_GridMode_WalkThereAndBack"}, {"BM_Model_OpenAndLoad"});
+    const auto times = [](double model, double ours) {
+        char text[32] = "n/a";
+        if (model > 0 && ours > 0) std::snprintf(text, sizeof text, "%.1fx", model / ours);
+        return std::string(text);
+    };
+    std::printf("grid mode vs QSqlTableModel: open %s, memory %s; walk to the last record and back %s, "
+                "peak memory %s, retained %s\n",
+                open.c_str(), times(g_model.peak, g_gridMode.peak).c_str(), thereAndBack.c_str(),
+                times(g_model.peak, g_gridWalk.peak).c_str(), times(g_model.retained, g_gridWalk.retained).c_str());
+    std::printf("  (MB: model peak %.2f retained %.2f; grid mode open peak %.2f; walk peak %.2f retained %.2f)\n",
+                g_model.peak, g_model.retained, g_gridMode.peak, g_gridWalk.peak, g_gridWalk.retained);
     std::printf("grid mode paging vs bare QSqlQuery walk: %s\n", walk.c_str());
     return 0;
 }

@@ -20,6 +20,12 @@
 // - After Post, Cancel, Delete, Refresh the record keeps its row where records allow.
 // - Rows are read as the cursor and the window reach them: placing a window reads at most a window
 //   beyond its target (RecordCount, Last and a move past the end read them all).
+// - While a link shows more than one record (a grid), a store that can start reading at any row
+//   (an SQLite table in the order of its key) holds only the rows around the window plus a bounded
+//   read-ahead, and reads rows again when the cursor returns to them; the engine counts the rows
+//   and places bookmarks and exact integer keys. Such a store puts a posted insertion where its
+//   order places the row. Every other store, and any dataset walked record by record, holds every
+//   row it read.
 // - An open dataset keeps no other writer out of its file: an SQL store reads in batches and holds
 //   no statement of the engine open between calls; Refresh shows what others wrote.
 // - A text longer than its field's Size is refused by Post (never cut), like a required field left
@@ -831,6 +837,10 @@ public:
     int ActiveRecord() const { return m_activeRecord; }
     int BufferCount() const { return m_bufferCount; }
     int WindowRecordCount() const { return int(m_buffers.size()); }
+    // Rows the row store holds in memory. A store that can read its rows again from any point holds
+    // only about the window while a link shows more than one record (grid mode); otherwise every
+    // row read stays.
+    int64_t HeldRowCount() const;
 
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert,
         BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete,
@@ -883,6 +893,7 @@ private:
     void BeginInsert(bool append);
     void SetBufferCount(int count);
     void RecalcBufferCount();
+    void ApplyStoreWindow();
     const QVariant& Cell(int column) const;  // of the active record
     std::vector<QVariant>& EditValues();      // the active record's own copy, made on first use
     void FieldChanged(TField* field);

@@ -5,6 +5,8 @@
 #include <QIODevice>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace platform {
 
 int64_t TRowStore::FindFirst(int column, const QVariant& value)
@@ -27,7 +29,115 @@ QString ValueKey(const QVariant& v)
     }
 }
 
+// Rows read beyond a window: enough for a few pages either way between two readings.
+constexpr int64_t kReadAhead = 1024;
+// Rows let go at once, so that dropping is not done row by row.
+constexpr int64_t kDropChunk = 64;
+
 }  // namespace
+
+void TCachedRowStore::StartRowsAt(const TFilterExpression& filter, const TFilterExpression& range, int64_t pos, const TRowNear& near)
+{
+    (void)filter, (void)range, (void)pos, (void)near;
+    throw EDatabaseError(QStringLiteral("The rows cannot be read from a given row"));
+}
+
+int64_t TCachedRowStore::CountRows(const TFilterExpression&, const TFilterExpression&)
+{
+    return -1;
+}
+
+int64_t TCachedRowStore::PositionOfRow(const TFilterExpression&, const TFilterExpression&, const QVariant&)
+{
+    return -1;
+}
+
+int64_t TCachedRowStore::FindRow(const TFilterExpression&, const TFilterExpression&, int, const QVariant&)
+{
+    return kNotSearched;
+}
+
+int64_t TCachedRowStore::HeldLimit() const
+{
+    return int64_t(std::max(m_window, 1)) + kReadAhead;
+}
+
+void TCachedRowStore::SetWindow(int rows)
+{
+    m_window = std::max(0, rows);
+    if (WantsWindow() == m_windowed) return;
+    if (WantsWindow()) {
+        m_windowed = true;
+        m_count = m_allRead ? m_first + RowCount() : -1;
+        m_lost = false;
+        // Rows read before beyond a window's worth go; those wanted are read again.
+        if (RowCount() > HeldLimit() + kDropChunk) DropHeld();
+        return;
+    }
+    // Back to one record: every row read is held again when none was let go. Otherwise reading
+    // them all again would cost the whole table: a window is held until the next reading from
+    // the first row.
+    if (!m_dropped && !m_lost && m_first == 0) m_windowed = false;
+}
+
+void TCachedRowStore::DropHeld()
+{
+    m_ids.clear();
+    m_cells.clear();
+    m_first = 0;
+    m_lost = true;
+    m_dropped = true;
+    Changed();
+}
+
+void TCachedRowStore::DropFront(int64_t rows)
+{
+    m_ids.remove(0, qsizetype(rows));
+    m_cells.remove(0, qsizetype(size_t(rows) * m_columns.size()));
+    m_first += rows;
+    m_dropped = true;
+}
+
+void TCachedRowStore::ReadFrom(int64_t pos, int64_t rows)
+{
+    // The held row nearest to the new start tells the store where to begin looking.
+    TRowNear near;
+    near.Count = m_count;
+    near.Rows = rows;
+    if (!m_lost && !m_ids.isEmpty()) {
+        const bool before = pos < m_first;
+        near.Pos = before ? m_first : m_first + RowCount() - 1;
+        near.Id = before ? m_ids.front() : m_ids.back();
+    }
+    StartRowsAt(m_filter, m_range, pos, near);
+    m_ids.clear();
+    m_cells.clear();
+    m_first = pos;
+    m_allRead = false;
+    m_lost = false;
+    m_dropped = true;
+    Changed();
+}
+
+bool TCachedRowStore::HasRowInWindow(int64_t pos)
+{
+    const int64_t end = m_first + RowCount();
+    if (pos >= m_first && pos < end) return true;
+    if (m_count >= 0 && pos >= m_count) return false;
+    // Behind the rows held, far beyond them or with no reading going on: a new reading starts
+    // before the row. A walk back (a window's worth before the rows held) gets the most rows in
+    // hand behind it; a jump gets some either way.
+    if (m_lost || pos < m_first || pos >= end + HeldLimit()) {
+        const int window = std::max(m_window, 1);
+        const bool walkingBack = !m_lost && pos < m_first && pos >= m_first - window;
+        const int64_t start = std::max<int64_t>(0, walkingBack ? pos + window - HeldLimit() + 1 : pos - kReadAhead / 2);
+        ReadFrom(start, pos + window - start);
+    }
+    while (pos >= m_first + RowCount()) {
+        if (!FetchOne()) return false;
+    }
+    return true;
+}
 
 void TCachedRowStore::Changed()
 {
@@ -37,7 +147,11 @@ void TCachedRowStore::Changed()
 
 int64_t TCachedRowStore::FindFirst(int column, const QVariant& value)
 {
-    if (m_uniDirectional) return TRowStore::FindFirst(column, value);
+    if (Windowed()) {
+        const int64_t found = FindRow(m_filter, m_range, column, value);
+        if (found != kNotSearched) return found;
+    }
+    if (m_uniDirectional || Windowed()) return TRowStore::FindFirst(column, value);
     FetchAll();
     if (m_valueIndex.size() != m_columns.size()) m_valueIndex.assign(m_columns.size(), std::nullopt);
     auto& index = m_valueIndex[size_t(column)];
@@ -89,6 +203,10 @@ void TCachedRowStore::Open()
     m_cells.clear();
     m_first = 0;
     m_allRead = true;  // no rows until Reload
+    m_count = -1;
+    m_lost = m_dropped = false;
+    m_canReadFrom = CanReadFrom();
+    m_windowed = WantsWindow();
     Changed();
 }
 
@@ -106,6 +224,9 @@ void TCachedRowStore::Reload()
     m_cells.clear();
     m_first = 0;
     m_allRead = false;
+    m_count = -1;
+    m_lost = m_dropped = false;
+    m_windowed = WantsWindow();
     Changed();
 }
 
@@ -133,11 +254,13 @@ bool TCachedRowStore::FetchOne()
         auto unread = qScopeGuard([&] { m_cells.resize(at); });
         if (!NextRow(id, std::span<QVariant>(m_cells.data() + at, n))) {
             m_allRead = true;
+            if (Windowed()) m_count = m_first + RowCount();
             return false;
         }
         unread.dismiss();
     }
     m_ids.push_back(std::move(id));
+    if (Windowed() && RowCount() > HeldLimit() + kDropChunk) DropFront(RowCount() - HeldLimit());
     Changed();
     return true;
 }
@@ -150,6 +273,7 @@ void TCachedRowStore::FetchAll()
 bool TCachedRowStore::HasRow(int64_t pos)
 {
     if (pos < 0) return false;
+    if (Windowed()) return HasRowInWindow(pos);
     while (pos >= m_first + RowCount()) {
         if (!FetchOne()) return false;
     }
@@ -159,6 +283,12 @@ bool TCachedRowStore::HasRow(int64_t pos)
 int64_t TCachedRowStore::Count()
 {
     if (m_uniDirectional) return -1;
+    if (Windowed()) {
+        // The engine counts; a store that cannot reads to the end, letting rows go as it does.
+        if (m_count < 0) m_count = CountRows(m_filter, m_range);
+        if (m_count < 0) FetchAll();
+        return m_count;
+    }
     FetchAll();
     return RowCount();
 }
@@ -200,6 +330,12 @@ int64_t TCachedRowStore::Position(const TBookmark& bookmark)
     Reindex();
     auto it = m_index.constFind(bookmark);
     if (it != m_index.constEnd()) return *it;
+    if (Windowed()) {
+        QDataStream s(bookmark);
+        QVariant id;
+        s >> id;
+        return PositionOfRow(m_filter, m_range, id);
+    }
     // Not read yet: read on until it appears.
     while (FetchOne()) {
         if (EncodeId(m_ids.back()) == bookmark) {
@@ -222,8 +358,9 @@ bool TCachedRowStore::Exists(const TBookmark& bookmark)
 void TCachedRowStore::ReadBeforeWriting()
 {
     // A cursor still reading may meet the written row again (an engine's cursor can see its own
-    // connection's changes): the rows are read to the end first.
-    if (!m_uniDirectional) FetchAll();
+    // connection's changes): the rows are read to the end first. A store holding a window reads on
+    // after the last key it read, which a written row does not change.
+    if (!m_uniDirectional && !Windowed()) FetchAll();
 }
 
 TRowValues TCachedRowStore::CopyRow(size_t i) const
@@ -239,8 +376,14 @@ void TCachedRowStore::Update(int64_t pos, const TRowValues& values)
     const size_t n = m_columns.size();
     const TRowValues old = CopyRow(i);
     TRowValues written = values;
-    const QVariant newId = WriteUpdate(m_ids[qsizetype(i)], old, written);
+    const QVariant oldId = m_ids[qsizetype(i)];
+    const QVariant newId = WriteUpdate(oldId, old, written);
     Changed();
+    if (Windowed() && newId != oldId) {
+        // A new key may place the row elsewhere in the reading: the rows are read again.
+        DropHeld();
+        return;
+    }
     m_ids[qsizetype(i)] = newId;
     for (size_t c = 0; c < n; ++c) m_cells[qsizetype(i * n + c)] = std::move(written[c]);
 }
@@ -249,6 +392,15 @@ int64_t TCachedRowStore::Insert(int64_t pos, const TRowValues& values)
 {
     ReadBeforeWriting();
     const bool append = !HasRow(pos);
+    if (Windowed()) {
+        // The row takes the place the store's order gives it when the rows are read again.
+        TRowValues written = values;
+        const QVariant id = WriteInsert(written, append ? QVariant() : m_ids[qsizetype(At(pos))]);
+        const int64_t at = PositionOfRow(m_filter, m_range, id);
+        m_count = -1;
+        DropHeld();
+        return at >= 0 ? at : pos;
+    }
     if (append) FetchAll();
     const int64_t at = append ? m_first + RowCount() : pos;
     TRowValues written = values;
@@ -276,6 +428,7 @@ void TCachedRowStore::Remove(int64_t pos)
     WriteDelete(m_ids[qsizetype(i)], CopyRow(i));
     m_ids.remove(qsizetype(i));
     m_cells.remove(qsizetype(i * n), qsizetype(n));
+    if (Windowed() && m_count > 0) --m_count;
     Changed();
 }
 

@@ -55,6 +55,11 @@ public:
 
     virtual bool IsUniDirectional() const { return false; }
     virtual bool CanModify() const { return true; }
+
+    // Rows held in memory.
+    virtual int64_t HeldRows() const = 0;
+    // A window of this many records is what the dataset shows; 0 asks to keep every row read.
+    virtual void SetWindow(int rows) { (void)rows; }
 };
 
 // The common store: rows read once into a list of (row id, values); the subclass supplies reading
@@ -76,6 +81,8 @@ public:
     void Remove(int64_t pos) override;
     void Reload() override;
     bool IsUniDirectional() const override { return m_uniDirectional; }
+    int64_t HeldRows() const override { return m_ids.size(); }
+    void SetWindow(int rows) override;
 
 protected:
     // The columns (called by Open before any row is read).
@@ -91,6 +98,29 @@ protected:
     virtual QVariant WriteUpdate(const QVariant& id, const TRowValues& old, TRowValues& values) = 0;
     virtual void WriteDelete(const QVariant& id, const TRowValues& old) = 0;
 
+    // A store that can start a reading at any row (cheaply, by the engine) holds only a window of
+    // rows while the dataset shows a window, and reads rows again when they are needed.
+    virtual bool CanReadFrom() const { return false; }
+    // A row whose place is known (Pos -1: none), and the number of rows (-1: unknown), from which
+    // a store may find a row more cheaply than from the first.
+    struct TRowNear {
+        int64_t Pos = -1;
+        QVariant Id;
+        int64_t Count = -1;
+        int64_t Rows = 0;  // rows the store will ask for at once (0: unknown)
+    };
+    // Starts reading the rows that pass the restriction from the one at `pos` on.
+    virtual void StartRowsAt(const TFilterExpression& filter, const TFilterExpression& range, int64_t pos, const TRowNear& near);
+    // The number of rows that pass the restriction; the position among them of the row with this
+    // id, -1 when it is not one of them.
+    virtual int64_t CountRows(const TFilterExpression& filter, const TFilterExpression& range);
+    virtual int64_t PositionOfRow(const TFilterExpression& filter, const TFilterExpression& range, const QVariant& id);
+    // The position of the first row whose cell in `column` equals `value` (-1 when none), found by
+    // the engine; kNotSearched when the store cannot (the rows are then read one by one).
+    static constexpr int64_t kNotSearched = -2;
+    virtual int64_t FindRow(const TFilterExpression& filter, const TFilterExpression& range, int column, const QVariant& value);
+    bool Windowed() const { return m_windowed; }
+
     void SetUniDirectional(bool on) { m_uniDirectional = on; }
     std::vector<TFilterColumn> FilterColumns() const;
     static TBookmark EncodeId(const QVariant& id);
@@ -98,6 +128,12 @@ protected:
 private:
     bool FetchOne();
     void FetchAll();
+    // Holding a window: only rows near those asked for stay; others are read again.
+    int64_t HeldLimit() const;
+    bool HasRowInWindow(int64_t pos);
+    void ReadFrom(int64_t pos, int64_t rows);
+    void DropHeld();
+    void DropFront(int64_t rows);
     size_t At(int64_t pos);  // index of the row in m_ids; raises when it is not there
     TRowValues CopyRow(size_t i) const;  // the cells of the row at index i
     void ReadBeforeWriting();
@@ -119,6 +155,15 @@ private:
     // First position of each value, per column, made when a search first needs it.
     std::vector<std::optional<QHash<QString, int64_t>>> m_valueIndex;
     void Changed();  // the rows changed: drop the indexes
+    int m_window = 0;        // records the dataset shows; 0 holds every row read
+    bool m_canReadFrom = false;
+    // Holding a window: from the first wide window on, until the rows are read from the first
+    // again while none is asked for.
+    bool m_windowed = false;
+    bool WantsWindow() const { return m_window > 0 && m_canReadFrom && !m_uniDirectional; }
+    int64_t m_count = -1;    // while holding a window: the number of rows, -1 until known
+    bool m_lost = false;     // while holding a window: no reading goes on from the rows held
+    bool m_dropped = false;  // rows were let go since the reading started
 };
 
 }  // namespace platform

@@ -117,6 +117,7 @@ void TDataSet::OpenCursor()
     m_store->Open();
     BindFields();
     RecalcBufferCount();
+    ApplyStoreWindow();
     if (m_masterSource && !m_masterFields.isEmpty()) {
         m_rangeFields = m_detailFields;
         m_rangeValues = MasterValues();
@@ -257,6 +258,11 @@ bool TDataSet::HasPos(int64_t pos) const
     return m_store && m_store->HasRow(pos);
 }
 
+int64_t TDataSet::HeldRowCount() const
+{
+    return m_store ? m_store->HeldRows() : 0;
+}
+
 int64_t TDataSet::KnownCount() const
 {
     return m_store ? m_store->Count() : 0;
@@ -331,6 +337,7 @@ void TDataSet::SetBufferCount(int count)
     count = IsUniDirectional() ? 1 : std::max(1, count);
     if (count == m_bufferCount) return;
     m_bufferCount = count;
+    ApplyStoreWindow();
     if (!Active() || m_buffers.empty()) return;
     // Keep the current record at its row; an inserted record stays in the window.
     if (m_state == dsInsert) {
@@ -347,6 +354,13 @@ void TDataSet::SetBufferCount(int count)
     Buffer edited = m_buffers[size_t(m_activeRecord)];
     PlaceKeepingRow(edited.Pos, std::min(m_activeRecord, m_bufferCount - 1));
     if (edited.Owned) m_buffers[size_t(m_activeRecord)] = std::move(edited);
+}
+
+void TDataSet::ApplyStoreWindow()
+{
+    // A window of one record is a cursor walked record by record (a form, a loading controller):
+    // its store keeps what it read. Wider windows (a grid) need only the rows around them.
+    if (m_store) m_store->SetWindow(m_bufferCount > 1 ? m_bufferCount : 0);
 }
 
 void TDataSet::RecalcBufferCount()

@@ -235,6 +235,11 @@ struct TSqliteResume {
     // The reader keeps every row read anyway (not forward-only): batches that pass over rows grow
     // without bound, so a long walk passes over as few rows as it reads.
     bool KeepsEveryRow = false;
+    // The key values the first batch starts after (the statement is then AfterKey's); none: the
+    // reading starts at the first row.
+    QVariantList StartAfter;
+    // Rows of the first batch (0: a window's worth), when the reader knows how many it wants.
+    size_t FirstBatch = 0;
 };
 
 // The rows of an SQLite statement read straight from the engine in batches, each cell converted
@@ -257,6 +262,9 @@ public:
         m_statement = Prepare(text);
         if (sqlite3_column_count(m_statement.get()) == 0) throw EDatabaseError(QStringLiteral("The statement returns no rows"));
         BindAll(m_statement.get(), 0);
+        for (qsizetype k = 0; k < m_resume.StartAfter.size(); ++k)
+            if (Bind(m_statement.get(), int(m_binds.size() + k + 1), m_resume.StartAfter[k]) != SQLITE_OK)
+                Fail(QStringLiteral("Cannot open the query"));
         // The first batch is read at once, so that a statement that cannot run fails here, before
         // the store lets go of the rows it holds.
         ReadBatch();
@@ -294,6 +302,10 @@ public:
         m_next += Stride();
         return true;
     }
+
+    // Batches of at most this many rows (0: as large as the way of resuming allows), for a reader
+    // that holds only a window of rows itself.
+    void LimitBatches(size_t rows) { m_largestBatch = rows; }
 
     qint64 Int64(int column) const { return m_cells[m_at + size_t(column)].toLongLong(); }
     QVariant Cell(int column, const TColumnInfo&) { return std::move(m_cells[m_at + size_t(column)]); }
@@ -348,10 +360,12 @@ private:
             }
         }
         const size_t stride = Stride();
-        const size_t largest = !m_resume.AfterKey.isEmpty() ? kLargestKeyBatch
-                               : m_resume.KeepsEveryRow   ? std::numeric_limits<size_t>::max()
-                                                          : kLargestSkipBatch;
-        const size_t batch = std::clamp(m_read, kFirstBatch, largest);
+        size_t largest = !m_resume.AfterKey.isEmpty() ? kLargestKeyBatch
+                         : m_resume.KeepsEveryRow   ? std::numeric_limits<size_t>::max()
+                                                    : kLargestSkipBatch;
+        if (m_largestBatch > 0) largest = std::min(largest, m_largestBatch);
+        const size_t batch = m_read == 0 && m_resume.FirstBatch > 0 ? std::min(m_resume.FirstBatch, kLargestKeyBatch)
+                                                                     : std::clamp(m_read, kFirstBatch, largest);
         m_cells.reserve(batch * stride);
         size_t rows = 0;
         bool sorted = false;
@@ -469,6 +483,7 @@ private:
     size_t m_at = 0;                // the current row's first cell
     size_t m_next = 0;              // the next row's first cell
     size_t m_read = 0;              // rows read by the batches so far
+    size_t m_largestBatch = 0;
     bool m_done = false;
     QString m_error;  // of the engine, met after the rows in hand
     TDatabase* m_db = nullptr;  // while registered with it
@@ -540,18 +555,108 @@ protected:
 
     void StartRows(const TFilterExpression& filter, const TFilterExpression& range) override
     {
+        StartReading(filter, range, {});
+    }
+
+    void SetWindow(int rows) override
+    {
+        TCachedRowStore::SetWindow(rows);
+        if (m_cursor) m_cursor->LimitBatches(Windowed() ? kWindowBatch : 0);
+    }
+
+    bool CanReadFrom() const override
+    {
+        return m_db.DriverName() == u"QSQLITE" && InKeyOrder();
+    }
+
+    void StartRowsAt(const TFilterExpression& filter, const TFilterExpression& range, int64_t pos, const TRowNear& near) override
+    {
+        const size_t rows = size_t(std::max<int64_t>(near.Rows, 0));
+        if (pos <= 0) return StartReading(filter, range, {}, rows);
+        if (near.Pos == pos - 1) return StartReading(filter, range, KeyValues(near.Id), rows);
+        // The key of the row before, found by the engine, which passes over rows without making
+        // them: from the first row, from the last, or from the row near it, whichever is closest.
+        TSelect keys = Select(filter, range, TKeyPart::None, TSelectKind::Keys);
+        int64_t offset = pos - 1;
+        if (near.Count > 0 && near.Count - pos < offset) {
+            keys = Select(filter, range, TKeyPart::None, TSelectKind::KeysDescending);
+            offset = near.Count - pos;
+        }
+        if (near.Pos >= 0 && std::abs(near.Pos - pos) < offset) {
+            const bool before = near.Pos >= pos;
+            keys = Select(filter, range, before ? TKeyPart::Before : TKeyPart::After,
+                          before ? TSelectKind::KeysDescending : TSelectKind::Keys);
+            keys.Binds << KeyValues(near.Id);
+            offset = before ? near.Pos - pos : pos - near.Pos - 2;
+        }
+        QSqlQuery q(m_db.Connection());
+        q.setForwardOnly(true);
+        keys.Binds << qlonglong(offset);
+        if (!q.prepare(keys.Text + QStringLiteral(" LIMIT 1 OFFSET ?"))) SqlFail(QStringLiteral("Cannot read table '%1'").arg(m_table), q.lastError());
+        BindAll(q, keys.Binds);
+        if (!q.exec()) SqlFail(QStringLiteral("Cannot read table '%1'").arg(m_table), q.lastError());
+        if (!q.next()) {
+            // Fewer rows than that: a reading with none.
+            m_query.reset();
+            m_cursor.reset();
+            m_equalRows.clear();
+            return;
+        }
+        QVariantList after;
+        for (int i = 0; i < q.record().count(); ++i) after << q.value(i);
+        StartReading(filter, range, after, rows);
+    }
+
+    int64_t FindRow(const TFilterExpression& filter, const TFilterExpression& range, int column, const QVariant& value) override
+    {
+        // Integers compare in the engine as they do here; other values keep the store's own
+        // comparison (collations, dates kept as texts).
+        const QMetaType::Type type = StorageType(m_columns[size_t(column)].DataType);
+        if (type != QMetaType::Int && type != QMetaType::LongLong) return TCachedRowStore::FindRow(filter, range, column, value);
+        const TFilterExpression equal = TFilterExpression::Equalities({column}, {value}, FilterColumns());
+        const TSelect keys = Select(filter, range, TKeyPart::None, TSelectKind::Keys, &equal);
+        QSqlQuery q(m_db.Connection());
+        q.setForwardOnly(true);
+        if (!q.prepare(keys.Text + QStringLiteral(" LIMIT 1"))) SqlFail(QStringLiteral("Cannot read table '%1'").arg(m_table), q.lastError());
+        BindAll(q, keys.Binds);
+        if (!q.exec()) SqlFail(QStringLiteral("Cannot read table '%1'").arg(m_table), q.lastError());
+        if (!q.next()) return -1;
+        QVariantList key;
+        for (int i = 0; i < q.record().count(); ++i) key << q.value(i);
+        return CountWhere(Select(filter, range, TKeyPart::Before, TSelectKind::Count), key);
+    }
+
+    int64_t CountRows(const TFilterExpression& filter, const TFilterExpression& range) override
+    {
+        return CountWhere(Select(filter, range, TKeyPart::None, TSelectKind::Count), {});
+    }
+
+    int64_t PositionOfRow(const TFilterExpression& filter, const TFilterExpression& range, const QVariant& id) override
+    {
+        const QVariantList key = KeyValues(id);
+        if (CountWhere(Select(filter, range, TKeyPart::At, TSelectKind::Count), key) == 0) return -1;
+        return CountWhere(Select(filter, range, TKeyPart::Before, TSelectKind::Count), key);
+    }
+
+    // Starts a reading, after the row with the key values `after` when there are some; `rows` are
+    // wanted at once (0: unknown).
+    void StartReading(const TFilterExpression& filter, const TFilterExpression& range, const QVariantList& after, size_t rows = 0)
+    {
         // The old reading stays until the new one has started.
         if (m_db.DriverName() == u"QSQLITE") {
-            const TSelect select = Select(filter, range);
             TSqliteResume resume;
             resume.KeepsEveryRow = !IsUniDirectional();
-            if (!m_table.isEmpty() && m_order.isEmpty()) {
+            if (InKeyOrder()) {
                 // Rows come in the order of their key: a batch goes on after the last key read.
-                resume.AfterKey = Select(filter, range, true).Text;
+                resume.AfterKey = Select(filter, range, TKeyPart::After).Text;
                 resume.KeyColumns = m_rowid ? std::vector<int>{0} : m_keyColumns;
+                resume.StartAfter = after;
+                resume.FirstBatch = rows;
             }
+            const TSelect select = Select(filter, range, after.isEmpty() ? TKeyPart::None : TKeyPart::After);
             auto cursor = std::make_unique<TSqliteCursor>(m_db, select.Text, select.Binds, m_columns, m_rowid ? 1 : 0,
                                                           std::move(resume));
+            cursor->LimitBatches(Windowed() ? kWindowBatch : 0);
             m_query.reset();
             m_cursor = std::move(cursor);
         } else {
@@ -831,24 +936,50 @@ private:
         QString Text;
         QVariantList Binds;
     };
-    // With `afterKey` (a table in the order of its key), rows after the key bound last.
-    TSelect Select(const TFilterExpression& filter, const TFilterExpression& range, bool afterKey = false) const
+    // While the store holds a window: rows read ahead of it at once.
+    static constexpr size_t kWindowBatch = 512;
+
+    // A table read in the order of its key.
+    bool InKeyOrder() const { return !m_table.isEmpty() && m_order.isEmpty() && (m_rowid || !m_keyColumns.empty()); }
+
+    // The rows after, before or at the key bound last (a table in the order of its key).
+    enum class TKeyPart { None, After, Before, At };
+    // The rows, their count, or only their keys.
+    enum class TSelectKind { Rows, Count, Keys, KeysDescending };
+
+    // The count a statement of Select answers, with the key values bound after its own.
+    int64_t CountWhere(const TSelect& select, const QVariantList& key)
+    {
+        QSqlQuery q(m_db.Connection());
+        q.setForwardOnly(true);
+        if (!q.prepare(select.Text)) SqlFail(QStringLiteral("Cannot read table '%1'").arg(m_table), q.lastError());
+        BindAll(q, select.Binds);
+        BindAll(q, key);
+        if (!q.exec() || !q.next()) SqlFail(QStringLiteral("Cannot read table '%1'").arg(m_table), q.lastError());
+        return q.value(0).toLongLong();
+    }
+
+    // `also` is a condition more, bound after the others.
+    TSelect Select(const TFilterExpression& filter, const TFilterExpression& range, TKeyPart keyPart = TKeyPart::None,
+                   TSelectKind kind = TSelectKind::Rows, const TFilterExpression* also = nullptr) const
     {
         QStringList conditions;
         QVariantList binds;
-        for (const TFilterExpression* e : {&filter, &range}) {
-            if (e->IsEmpty()) continue;
+        for (const TFilterExpression* e : {&filter, &range, also}) {
+            if (!e || e->IsEmpty()) continue;
             const TFilterExpression::Sql sql = e->ToSql();
             conditions << sql.Text;
             for (const QVariant& v : sql.Values) binds << ToSqlLiteral(v);
         }
-        if (afterKey) {
-            QStringList names, marks;
-            if (m_rowid) names << QStringLiteral("rowid");
-            for (const QString& k : m_keys) names << SqlName(k);
-            for (qsizetype i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
-            conditions << (names.size() == 1 ? QStringLiteral("%1 > ?").arg(names[0])
-                                              : QStringLiteral("(%1) > (%2)").arg(names.join(u", "), marks.join(u", ")));
+        QStringList keyNames;
+        if (m_rowid) keyNames << QStringLiteral("rowid");
+        for (const QString& k : m_keys) keyNames << SqlName(k);
+        if (keyPart != TKeyPart::None) {
+            QStringList marks;
+            for (qsizetype i = 0; i < keyNames.size(); ++i) marks << QStringLiteral("?");
+            const QString op = keyPart == TKeyPart::After ? QStringLiteral(">") : keyPart == TKeyPart::Before ? QStringLiteral("<") : QStringLiteral("=");
+            conditions << (keyNames.size() == 1 ? QStringLiteral("%1 %2 ?").arg(keyNames[0], op)
+                                                 : QStringLiteral("(%1) %2 (%3)").arg(keyNames.join(u", "), op, marks.join(u", ")));
         }
         const QString where = conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
         QString text;
@@ -860,7 +991,12 @@ private:
                 if (m_rowid) order << QStringLiteral("rowid");
                 for (const QString& k : m_keys) order << SqlName(k);
             }
-            text = QStringLiteral("SELECT %1%2 FROM %3%4").arg(m_rowid ? QStringLiteral("rowid, ") : QString(), SelectList(), SqlName(m_table), where);
+            if (kind == TSelectKind::Count) return {QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(SqlName(m_table), where), binds};
+            const bool keysOnly = kind == TSelectKind::Keys || kind == TSelectKind::KeysDescending;
+            const QString columns = keysOnly ? keyNames.join(u", ") : (m_rowid ? QStringLiteral("rowid, ") : QString()) + SelectList();
+            text = QStringLiteral("SELECT %1 FROM %2%3").arg(columns, SqlName(m_table), where);
+            if (kind == TSelectKind::KeysDescending)
+                for (QString& o : order) o += QStringLiteral(" DESC");
             if (!order.isEmpty()) text += QStringLiteral(" ORDER BY ") + order.join(u", ");
             all = binds;
         } else {

@@ -3,6 +3,7 @@
 
 #include "platform/db/SqlDB.h"
 
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -233,6 +234,184 @@ TEST(DBGridModeWindow, LinkingReadsOnlyTheWindow)
     EXPECT_EQ(owner.Focused(0), "1");
     c.ScrollGridModeWindow(50);
     EXPECT_EQ(VarToStr(c.ReadItemValue(c.ReadRowInfo(0).RecordIndex, 0)), QStringLiteral("51"));
+}
+
+// Grid mode over a large SQLite table keeps only its window (and a bounded read-ahead) in the
+// dataset's row store, however far it walks; bookmarks, edits and Refresh work on rows read again.
+class DBGridModeHeldRows : public ::testing::Test {
+protected:
+    static constexpr int kRows = 20000;
+    static constexpr int kWindow = 50;
+    // Rows the store may hold: a window plus read-ahead, far below the table.
+    static constexpr int64_t kBound = 2000;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db.SetDatabaseName(dir.filePath(QStringLiteral("held.db")));
+        db.Open();
+        db.ExecSQL(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME VARCHAR(40))"));
+        db.ExecSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                  "INSERT INTO T SELECT i, 'Name ' || i FROM n").arg(kRows));
+        table.SetDatabase(&db);
+        table.SetTableName(QStringLiteral("T"));
+        table.Open();
+        owner = std::make_unique<DBOwner>(&table, QStringList{"ID", "NAME"}, QString(), true);
+        owner->controller->DataModeSettings().SetGridModeBufferCount(kWindow);
+        ASSERT_TRUE(owner->controller->InGridMode());
+    }
+    int FocusedId() const { return std::stoi(owner->Focused(0)); }
+
+    QTemporaryDir dir;
+    TDatabase db;
+    TTable table;
+    std::unique_ptr<DBOwner> owner;
+};
+
+TEST_F(DBGridModeHeldRows, WalksBothWaysAndJumpsHoldingOnlyTheWindow)
+{
+    TcxDBDataController& c = *owner->controller;
+    int64_t most = 0;
+    const auto held = [&] {
+        most = std::max(most, table.HeldRowCount());
+        return table.HeldRowCount();
+    };
+    // First to Last page by page.
+    while (!table.Eof()) {
+        c.ScrollGridModeWindow(kWindow);
+        ASSERT_LE(held(), kBound);
+    }
+    EXPECT_EQ(FocusedId(), kRows);
+    // Last to First page by page.
+    while (!table.BOF()) {
+        c.ScrollGridModeWindow(-kWindow);
+        ASSERT_LE(held(), kBound);
+    }
+    EXPECT_EQ(FocusedId(), 1);
+    c.GoToLastRow();
+    EXPECT_EQ(FocusedId(), kRows);
+    EXPECT_LE(held(), kBound);
+    c.GoToFirstRow();
+    EXPECT_EQ(FocusedId(), 1);
+    // Jumps by key, each landing on its record with its window.
+    for (int id : {15000, 3, 19999, 7777, 10001, 250}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(id)));
+        EXPECT_EQ(FocusedId(), id);
+        EXPECT_EQ(table.FieldByName("NAME").AsString(), QStringLiteral("Name %1").arg(id));
+        EXPECT_EQ(c.StoredRecordCount(), kWindow);
+        EXPECT_LE(held(), kBound);
+    }
+    EXPECT_EQ(table.RecordCount(), kRows);
+    EXPECT_LE(held(), kBound);
+    EXPECT_GT(most, 0);
+
+    // Out of grid mode the controller loads every record through the same dataset.
+    c.DataModeSettings().SetGridMode(false);
+    ASSERT_FALSE(c.InGridMode());
+    ASSERT_EQ(c.RowCount(), kRows);
+    EXPECT_EQ(VarToStr(c.ReadItemValue(c.ReadRowInfo(0).RecordIndex, 1)), QStringLiteral("Name 1"));
+    EXPECT_EQ(VarToStr(c.ReadItemValue(c.ReadRowInfo(kRows - 1).RecordIndex, 1)), QStringLiteral("Name %1").arg(kRows));
+    EXPECT_EQ(VarToStr(c.ReadItemValue(c.ReadRowInfo(kRows / 2).RecordIndex, 0)).toInt(), kRows / 2 + 1);
+}
+
+TEST_F(DBGridModeHeldRows, BookmarksOfRowsNoLongerHeldGoBackToTheirRecords)
+{
+    TcxDBDataController& c = *owner->controller;
+    table.MoveBy(9);
+    const TBookmark tenth = table.Bookmark();
+    c.GoToLastRow();
+    table.MoveBy(-2);
+    const TBookmark nearEnd = table.Bookmark();
+    ASSERT_LE(table.HeldRowCount(), kBound);
+
+    c.GoToFirstRow();
+    EXPECT_TRUE(table.BookmarkValid(nearEnd));
+    table.GotoBookmark(nearEnd);
+    EXPECT_EQ(FocusedId(), kRows - 2);
+    EXPECT_TRUE(table.BookmarkValid(tenth));
+    table.GotoBookmark(tenth);
+    EXPECT_EQ(FocusedId(), 10);
+    EXPECT_EQ(owner->Focused(1), "Name 10");
+    EXPECT_LT(table.CompareBookmarks(tenth, nearEnd), 0);
+    EXPECT_GT(table.CompareBookmarks(nearEnd, tenth), 0);
+    EXPECT_LE(table.HeldRowCount(), kBound);
+
+    // A bookmark of a row deleted behind the dataset's back is no longer valid.
+    TDatabase other;
+    other.SetDatabaseName(db.DatabaseName());
+    other.Open();
+    other.ExecSQL(QStringLiteral("DELETE FROM T WHERE ID = %1").arg(kRows - 2));
+    table.Refresh();
+    EXPECT_FALSE(table.BookmarkValid(nearEnd));
+    EXPECT_THROW(table.GotoBookmark(nearEnd), EDatabaseError);
+    EXPECT_EQ(FocusedId(), 10);
+}
+
+TEST_F(DBGridModeHeldRows, RefreshShowsWhatASecondConnectionWrote)
+{
+    TcxDBDataController& c = *owner->controller;
+    c.GoToLastRow();
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(12345)));
+    ASSERT_LE(table.HeldRowCount(), kBound);
+
+    TDatabase other;
+    other.SetDatabaseName(db.DatabaseName());
+    other.Open();
+    other.ExecSQL(QStringLiteral("UPDATE T SET NAME = 'Changed' WHERE ID IN (12345, 5, 19990)"));
+    other.ExecSQL(QStringLiteral("INSERT INTO T (ID, NAME) VALUES (%1, 'Added')").arg(kRows + 1));
+    other.ExecSQL(QStringLiteral("DELETE FROM T WHERE ID = 12000"));
+    table.Refresh();
+    EXPECT_EQ(FocusedId(), 12345);
+    EXPECT_EQ(owner->Focused(1), "Changed");
+    EXPECT_EQ(table.RecordCount(), kRows);
+    c.GoToFirstRow();
+    table.MoveBy(4);
+    EXPECT_EQ(owner->Focused(1), "Changed");
+    c.GoToLastRow();
+    EXPECT_EQ(FocusedId(), kRows + 1);
+    EXPECT_EQ(owner->Focused(1), "Added");
+    table.MoveBy(-11);
+    EXPECT_EQ(owner->Focused(1), "Changed");
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(12001)));
+    table.Prior();
+    EXPECT_EQ(FocusedId(), 11999);  // the deleted row is gone from the walk
+    EXPECT_LE(table.HeldRowCount(), kBound);
+}
+
+TEST_F(DBGridModeHeldRows, EditsAndDeletesTheCurrentRowAfterAWalk)
+{
+    TcxDBDataController& c = *owner->controller;
+    c.GoToLastRow();
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(777)));
+    table.Edit();
+    table.FieldByName("NAME").SetAsString(QStringLiteral("Edited"));
+    table.Post();
+    EXPECT_EQ(FocusedId(), 777);
+    EXPECT_EQ(owner->Focused(1), "Edited");
+    table.Next();
+    table.Delete();
+    EXPECT_EQ(FocusedId(), 779);
+    EXPECT_EQ(table.RecordCount(), kRows - 1);
+    table.Prior();
+    EXPECT_EQ(FocusedId(), 777);
+    EXPECT_EQ(owner->Focused(1), "Edited");
+    // Walked away and back, the rows are read again as the file has them.
+    c.GoToLastRow();
+    EXPECT_EQ(FocusedId(), kRows);
+    c.GoToFirstRow();
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(777)));
+    EXPECT_EQ(owner->Focused(1), "Edited");
+    table.Next();
+    EXPECT_EQ(FocusedId(), 779);
+    TDatabase other;
+    other.SetDatabaseName(db.DatabaseName());
+    other.Open();
+    QSqlQuery q(other.Connection());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT (SELECT NAME FROM T WHERE ID = 777), (SELECT COUNT(*) FROM T WHERE ID = 778)")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("Edited"));
+    EXPECT_EQ(q.value(1).toInt(), 0);
+    EXPECT_LE(table.HeldRowCount(), kBound);
 }
 
 TEST(DBGridModeSettings, BufferCountAndModesOutsideGridMode)

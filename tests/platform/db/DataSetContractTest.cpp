@@ -2,6 +2,9 @@
 #include "DbBackends.h"
 
 #include "platform/db/DB.h"
+#include "platform/db/SqlDB.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -775,6 +778,180 @@ TEST_P(DataSetContract, RefreshShowsOtherWritersChanges)
     EXPECT_EQ(d.RecordCount(), 9);
     EXPECT_EQ(Id(), 5);
     EXPECT_EQ(d.RecNo(), 4);
+}
+
+// An SQLite table read in key order holds only the rows around a grid's window; a table ordered by
+// the same key through IndexFieldNames holds every row it read. Driven alike through moves, jumps,
+// bookmarks, a filter, writes and Refresh, both show the same window at every step.
+// An SQLite file with T(ID key, NAME 'Name <ID>', CAT ID % 3), IDs 1 .. rows.
+void MakeNumberedTable(TDatabase& db, const QTemporaryDir& dir, int rows)
+{
+    ASSERT_TRUE(dir.isValid());
+    db.SetDatabaseName(dir.filePath(QStringLiteral("window.db")));
+    db.Open();
+    db.ExecSQL(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME VARCHAR(40), CAT INTEGER)"));
+    db.ExecSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "INSERT INTO T SELECT i, 'Name ' || i, i % 3 FROM n").arg(rows));
+}
+
+TEST(WindowedStore, AgreesWithAStoreThatHoldsEveryRow)
+{
+    constexpr int kRows = 3000;
+    QTemporaryDir dir;
+    TDatabase db;
+    MakeNumberedTable(db, dir, kRows);
+    struct Side {
+        TTable table;
+        TDataSource source;
+        RecordingLink grid;
+        explicit Side(TDatabase& db, bool holdsEveryRow)
+        {
+            table.SetDatabase(&db);
+            table.SetTableName(QStringLiteral("T"));
+            if (holdsEveryRow) table.SetIndexFieldNames(QStringLiteral("ID"));
+            table.Open();
+            source.SetDataSet(&table);
+            grid.SetBufferCount(7);
+            grid.SetDataSource(&source);
+        }
+        int Id() const { return table.FieldByName(QStringLiteral("ID")).AsInteger(); }
+        std::string View()
+        {
+            std::string out = "recno " + std::to_string(table.RecNo()) + " of " + std::to_string(table.RecordCount()) +
+                              (table.BOF() ? " bof" : "") + (table.Eof() ? " eof" : "") + " row " +
+                              std::to_string(grid.ActiveRecord()) + ":";
+            const int saved = grid.ActiveRecord();
+            for (int r = 0; r < grid.RecordCount(); ++r) {
+                grid.SetActiveRecord(r);
+                out += ' ' + std::to_string(Id()) + '=' + table.FieldByName(QStringLiteral("NAME")).AsString().toStdString();
+            }
+            grid.SetActiveRecord(saved);
+            return out;
+        }
+    };
+    Side windowed(db, false), full(db, true);
+    TDatabase other;
+    other.SetDatabaseName(db.DatabaseName());
+    other.Open();
+    TBookmark marks[2][4];
+    unsigned seed = 12345;
+    const auto next = [&](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const int moves[] = {1, -1, 7, -7, 50, -50, 600, -600, kRows, -kRows};
+    int64_t most = 0;
+    for (int step = 0; step < 400; ++step) {
+        const unsigned op = next(13);
+        const unsigned arg = next(10);
+        SCOPED_TRACE("step " + std::to_string(step) + " op " + std::to_string(op) + " arg " + std::to_string(arg));
+        const auto both = [&](const std::function<void(Side&, int)>& action) {
+            action(windowed, 0);
+            action(full, 1);
+        };
+        switch (op) {
+        case 0: case 1: case 2: both([&](Side& s, int) { s.table.MoveBy(moves[arg]); }); break;
+        case 3: both([&](Side& s, int) { s.table.First(); }); break;
+        case 4: both([&](Side& s, int) { s.table.Last(); }); break;
+        case 5: {
+            const int id = int(next(kRows + 10)) + 1;
+            both([&](Side& s, int) { s.table.Locate(QStringLiteral("ID"), id); });
+            break;
+        }
+        case 6: both([&](Side& s, int i) { marks[i][arg % 4] = s.table.Bookmark(); }); break;
+        case 7:
+            both([&](Side& s, int i) {
+                const TBookmark& b = marks[i][arg % 4];
+                if (s.table.BookmarkValid(b)) s.table.GotoBookmark(b);
+            });
+            break;
+        case 8: {
+            const int recNo = int(next(kRows)) + 1;
+            both([&](Side& s, int) { s.table.SetRecNo(recNo); });
+            break;
+        }
+        case 9:
+            both([&](Side& s, int) {
+                s.table.SetFilter(QStringLiteral("CAT = 1"));
+                s.table.SetFiltered(arg % 2 == 0);
+            });
+            break;
+        case 10:
+            // A second connection writes; both read it again.
+            other.ExecSQL(arg % 2 ? QStringLiteral("DELETE FROM T WHERE ID = %1").arg(next(kRows) + 1)
+                                  : QStringLiteral("UPDATE T SET NAME = 'Step %1' WHERE ID = %2").arg(step).arg(next(kRows) + 1));
+            both([&](Side& s, int) { s.table.Refresh(); });
+            break;
+        case 11:
+            // The windowed side writes the current record; the other reads it again.
+            if (windowed.table.IsEmpty()) break;
+            if (arg % 3 == 0) {
+                windowed.table.Delete();
+            } else {
+                windowed.table.Edit();
+                windowed.table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Edit %1").arg(step));
+                windowed.table.Post();
+            }
+            full.table.Refresh();
+            break;
+        case 12:
+            windowed.table.AppendRecord({Variant(), QStringLiteral("New %1").arg(step), 1});
+            full.table.Refresh();
+            full.table.Last();
+            windowed.table.Last();
+            break;
+        }
+        ASSERT_EQ(windowed.View(), full.View());
+        most = std::max(most, windowed.table.HeldRowCount());
+        ASSERT_LE(windowed.table.HeldRowCount(), 1200);
+    }
+    EXPECT_LT(most, kRows / 2);
+    EXPECT_EQ(full.table.HeldRowCount(), full.table.RecordCount());
+
+    // The grid goes: a window of one record walks on without reading every row again, until the
+    // rows are read afresh, which holds them all again.
+    windowed.grid.SetBufferCount(1);
+    full.grid.SetBufferCount(1);
+    windowed.table.Last();
+    full.table.Last();
+    for (; !full.table.BOF(); full.table.Prior(), windowed.table.Prior()) ASSERT_EQ(windowed.Id(), full.Id());
+    EXPECT_TRUE(windowed.table.BOF());
+    EXPECT_LE(windowed.table.HeldRowCount(), 1200);
+    windowed.table.Refresh();
+    windowed.table.Last();
+    EXPECT_EQ(windowed.table.HeldRowCount(), full.table.RecordCount());
+}
+
+// A dataset read to its end record by record holds every row; a grid linked to it afterwards lets
+// them go and still shows its window.
+TEST(WindowedStore, AWideWindowLetsGoOfTheRowsReadBefore)
+{
+    constexpr int kRows = 3000;
+    QTemporaryDir dir;
+    TDatabase db;
+    MakeNumberedTable(db, dir, kRows);
+    TTable table;
+    table.SetDatabase(&db);
+    table.SetTableName(QStringLiteral("T"));
+    table.Open();
+    table.Last();
+    ASSERT_EQ(table.HeldRowCount(), kRows);
+    TDataSource source;
+    source.SetDataSet(&table);
+    RecordingLink grid;
+    grid.SetBufferCount(7);
+    grid.SetDataSource(&source);
+    EXPECT_LE(table.HeldRowCount(), 1200);
+    std::vector<int> ids;
+    for (int r = 0; r < grid.RecordCount(); ++r) {
+        grid.SetActiveRecord(r);
+        ids.push_back(table.FieldByName(QStringLiteral("ID")).AsInteger());
+    }
+    grid.SetActiveRecord(6);
+    EXPECT_EQ(ids, (std::vector<int>{2994, 2995, 2996, 2997, 2998, 2999, 3000}));
+    table.First();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Name 1"));
+    EXPECT_LE(table.HeldRowCount(), 1200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, DataSetContract,
