@@ -584,6 +584,18 @@ void TcxCustomDropDownEdit::HandleTabNavigation(TShiftState shift)
     TcxDropDownEditBase::HandleTabNavigation(shift);
 }
 
+bool TcxCustomDropDownEdit::LeavePopupByTab(bool forward)
+{
+    if (!IsPopupOpen() || !DropDownProperties().PostPopupValueOnTab()) return false;
+    const TShiftState shift = forward ? 0u : unsigned(platform::ssShift);
+    HandleTabNavigation(shift);
+    if (IsPopupOpen()) ClosePopup(pcrUnknown);
+    focusNextPrevChild(forward);
+    return true;
+}
+
+bool TcxCustomDropDownEdit::WantsTabKey() const { return IsPopupOpen() && DropDownProperties().PostPopupValueOnTab(); }
+
 bool TcxCustomDropDownEdit::ActsAsEmbedded() const
 {
     return TcxDropDownEditBase::ActsAsEmbedded() || (IsPopupOpen() && DropDownProperties().PostPopupValueOnTab());

@@ -276,6 +276,13 @@ public:
     void ActivateByKeyPress(QChar key, TcxCustomEditData*& editData) override;
     void ActivateByMouse(platform::TShiftState shift, int x, int y, TcxCustomEditData*& editData) override;
     bool ValidateForDeactivation() override;
+    // Tab pressed in the popup's own controls: with PostPopupValueOnTab the popup closes for Tab
+    // (its value taken) and the focus moves on from the editor. False leaves Tab to the popup.
+    bool LeavePopupByTab(bool forward);
+    // An open popup that takes its value on Tab.
+    bool WantsTabKey() const override;
+    // Such a Tab reaches the editor's own handling (HandleTabNavigation), not the focus chain.
+    bool HandlesTabKey() const override { return !WantsTabKey() && TcxDropDownEditBase::HandlesTabKey(); }
 
 protected:
     explicit TcxCustomDropDownEdit(QWidget* parent = nullptr, bool inPlace = false);

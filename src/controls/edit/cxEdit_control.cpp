@@ -706,7 +706,9 @@ void TcxCustomEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
     }
     switch (key) {
     case platform::VK_TAB:
-        if (m_focused && !(shift & (platform::ssAlt | platform::ssCtrl)) && !properties.HandlesTabKey()) {
+        // An open popup may hold the activation while its editor still takes the keys.
+        if ((m_focused || WantsTabKey()) && !(shift & (platform::ssAlt | platform::ssCtrl)) &&
+            !properties.HandlesTabKey()) {
             HandleTabNavigation(shift);
             if (OnAfterKeyDown) OnAfterKeyDown(this, key, shift);
             if (key != 0) {
@@ -1068,7 +1070,11 @@ void TcxCustomEdit::ActivateInplace(TcxCustomEditData*& editData)
 
 void TcxCustomEdit::ActivateByKeyPress(QChar key, TcxCustomEditData*& editData)
 {
-    ActivateInplace(editData);
+    // A key of several characters (both halves of a character outside the basic plane, a dead
+    // key's accent and its letter) reaches the host one character at a time: the editor it
+    // activated takes the rest as typed, never activated again over what went in.
+    const bool active = isVisible() && IsFocused() && m_editData == editData;
+    if (!active) ActivateInplace(editData);
     if (PassesKeyOnActivation(key)) Perform(platform::WM_CHAR, key.unicode());
 }
 

@@ -295,6 +295,27 @@ TEST_F(ComboBoxCycleTest, EnterTakesTheListsRowAndEscapeLeavesTheText)
     EXPECT_EQ(combo->Text(), "beta");
 }
 
+// With PostPopupValueOnTab, Tab in an open list takes its row and closes the popup for Tab; with
+// ImmediatePost the row is the value at once.
+TEST_F(ComboBoxCycleTest, TabInAnOpenListTakesItsRowWhenAskedTo)
+{
+    combo->Properties().SetPostPopupValueOnTab(true);
+    for (const bool immediate : {false, true}) {
+        combo->Properties().SetImmediatePost(immediate);
+        combo->SetItemIndex(0);
+        Line()->setFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return Line()->hasFocus(); }));
+        OpenByF4();
+        QTest::keyClick(Line(), Qt::Key_Down);
+        ASSERT_EQ(combo->ListBox()->ItemIndex(), 1);
+        QTest::keyClick(Line(), Qt::Key_Tab);
+        EXPECT_FALSE(combo->IsPopupOpen()) << immediate;
+        EXPECT_EQ(Log(), ClosingLog(pcrTab)) << immediate;
+        EXPECT_EQ(combo->Text(), "beta") << immediate;
+        EXPECT_EQ(combo->EditValue().ToString(), immediate ? "beta" : "alpha") << immediate;
+    }
+}
+
 // A cancelled popup leaves the keys to move on from the editor's item, not from the row the list
 // was left on.
 TEST_F(ComboBoxCycleTest, AfterACancelledPopupTheKeysMoveOnFromTheEditorsItem)
