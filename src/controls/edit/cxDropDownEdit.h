@@ -16,6 +16,10 @@
 
 namespace cx {
 
+// Where the popup's cycle stands: asked to open (the request waits on the event loop), open,
+// closing (its close notices run), closed.
+enum class TcxPopupCycleState { pcsClosed, pcsOpening, pcsOpen, pcsClosing };
+
 // Why a popup closed; the first reason given in a cycle wins.
 enum TcxPopupCloseReason { pcrUnknown = 0, pcrTab = 1, pcrToggle = 2, pcrCancel = 3, pcrAccept = 4 };
 
@@ -221,6 +225,9 @@ public:
     void ChangeDroppedDown(bool open);
     void SetDroppedDown(bool open) { ChangeDroppedDown(open); }
     bool PopupPrepared() const { return m_popupPrepared; }
+    TcxPopupCycleState PopupCycleState() const { return m_cycleState; }
+    // The popup window has handled the request to open: an opening that did not happen ends.
+    void PopupOpenRequestHandled();
     TcxPopupCloseReason CloseReason() const { return m_closeReason; }
     bool HotWithOpenPopup() const { return m_hotWithOpenPopup; }
     bool UserResizedPopup() const { return m_userResizedPopup; }
@@ -323,6 +330,7 @@ private:
     std::unique_ptr<TcxCustomEditPopupWindow> m_popupWindow;
     std::unique_ptr<TcxEditPopupControlLookAndFeel> m_popupLookAndFeel;
     TcxPopupCloseReason m_closeReason = pcrUnknown;
+    TcxPopupCycleState m_cycleState = TcxPopupCycleState::pcsClosed;
     bool m_closeReasonSet = false;
     bool m_popupPrepared = false;
     bool m_hotWithOpenPopup = false;

@@ -561,6 +561,7 @@ void TcxCustomEditPopupWindow::OpenPopupWithFocus(TControl* control)
 {
     if (m_ownerEdit && !m_ownerEdit->isVisible()) m_ownerEdit->FinalizePopup();
     TcxCustomPopupWindow::OpenPopupWithFocus(control);
+    if (m_ownerEdit) m_ownerEdit->PopupOpenRequestHandled();
 }
 
 void TcxCustomEditPopupWindow::CloseByModalResult()

@@ -956,8 +956,13 @@ bool TcxCustomEdit::RecalculateAndRepaint(const TPoint& p, int button, TShiftSta
     viewData->Calculate(Canvas(), {0, 0, Width(), Height()}, p, button, shift, viewInfo, fromMouse);
     const TRect innerRect = m_innerEdit ? m_innerEdit->InnerControl()->BoundsRect() : viewInfo.ClientRect;
     if (viewInfo.RepaintChangesInRect(this, innerRect, before.get()) || !before) {
+        const TRect editorRect = BoundsRect();
         PlaceInnerControl();
-        viewData->Calculate(Canvas(), {0, 0, Width(), Height()}, p, button, shift, viewInfo, fromMouse);
+        // A second pass only when placing the inner control moved it or resized the editor: the
+        // same geometry calculates the same.
+        const TRect placedInner = m_innerEdit ? m_innerEdit->InnerControl()->BoundsRect() : viewInfo.ClientRect;
+        if (placedInner != innerRect || BoundsRect() != editorRect)
+            viewData->Calculate(Canvas(), {0, 0, Width(), Height()}, p, button, shift, viewInfo, fromMouse);
         ApplyWindowRegion();
     }
     ApplyStyleToInnerControl();
