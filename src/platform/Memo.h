@@ -3,6 +3,8 @@
 
 #include "platform/StdCtrls.h"
 
+#include <functional>
+
 class QPlainTextEdit;
 
 namespace platform {
@@ -45,7 +47,14 @@ public:
 
     TNotifyEvent OnChange;
 
+    // The roads by which the user's text reaches the memo without a key message; Composing is an
+    // input method's composition shown, which inserts nothing but is reported as a change.
+    enum class TInsertionRoad { Pasted, Dropped, Composed, Composing };
+
 protected:
+    // Runs one insertion the memo's widget makes on its own (a paste, a drop, an input method's
+    // commit or composition); a descendant may refuse (not run) or bracket it. The default runs it.
+    virtual void RunInsertion(TInsertionRoad, const std::function<void()>& insert) { insert(); }
     // What of `text` may replace the selection now (LF line breaks); the default takes it all.
     virtual QString AdmitInsertion(const QString& text) const { return text; }
     // EN_CHANGE: the text changed, by the user or by the program.

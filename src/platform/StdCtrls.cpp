@@ -863,19 +863,44 @@ protected:
     }
     void insertFromMimeData(const QMimeData* source) override
     {
-        if (source && source->hasText()) m_memo->InsertText(source->text());
+        if (!source || !source->hasText()) return;
+        // A drop's insertion runs inside the drop, which was let through already.
+        if (m_dropping) return void(m_memo->InsertText(source->text()));
+        m_memo->RunInsertion(TInsertionRoad::Pasted, [this, source] { m_memo->InsertText(source->text()); });
+    }
+    void dropEvent(QDropEvent* e) override
+    {
+        // The whole drop: the widget reports its change only as the drop ends.
+        bool ran = false;
+        m_memo->RunInsertion(TInsertionRoad::Dropped, [&] {
+            ran = true;
+            const QScopedValueRollback dropping(m_dropping, true);
+            RoutedArea<QPlainTextEdit>::dropEvent(e);
+        });
+        if (ran) return;
+        QDragLeaveEvent leave;  // a refused drop takes its drop caret away
+        RoutedArea<QPlainTextEdit>::dragLeaveEvent(&leave);
+        e->ignore();
     }
     void inputMethodEvent(QInputMethodEvent* e) override
     {
-        if (e->commitString().isEmpty()) return RoutedArea<QPlainTextEdit>::inputMethodEvent(e);
+        const auto native = [this](QInputMethodEvent* event) { RoutedArea<QPlainTextEdit>::inputMethodEvent(event); };
+        if (e->commitString().isEmpty()) return m_memo->RunInsertion(TInsertionRoad::Composing, [&] { native(e); });
         QInputMethodEvent admitted(e->preeditString(), e->attributes());
-        admitted.setCommitString(m_memo->AdmitInsertion(e->commitString()), e->replacementStart(),
-                                 e->replacementLength());
-        RoutedArea<QPlainTextEdit>::inputMethodEvent(&admitted);
+        bool ran = false;
+        m_memo->RunInsertion(TInsertionRoad::Composed, [&] {
+            ran = true;
+            admitted.setCommitString(m_memo->AdmitInsertion(e->commitString()), e->replacementStart(),
+                                     e->replacementLength());
+            native(&admitted);
+        });
+        // A refused commit still ends the composition.
+        if (!ran) m_memo->RunInsertion(TInsertionRoad::Composing, [&] { native(&admitted); });
     }
 
 private:
     TCustomMemo* m_memo;
+    bool m_dropping = false;
 };
 
 TCustomMemo::TCustomMemo(QWidget* parent) : TNativeWinControl(parent)

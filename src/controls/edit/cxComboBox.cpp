@@ -565,7 +565,7 @@ void TcxCustomComboBox::HandleContentChange()
         LockChangeEvents(false);
     });
     const TcxEditEditingStyle style = TextProperties().EditingStyle();
-    bool sync = IsPopupOpen() || (PopupWindow() && IsMessagePending(PopupWindow(), CXM_POPUPREOPEN)) ||
+    bool sync = IsPopupOpen() || PopupCycleState() == TcxPopupCycleState::pcsOpening ||
                 style != TcxEditEditingStyle::esEdit;
     if (!sync && EditFocused())
         sync = CurrentDisplayText().compare(LookupData()->DisplayTextOfKey(LookupData()->CurrentKey()),

@@ -276,10 +276,19 @@ void TcxCustomDropDownEdit::InitializeEdit()
     }
     if (InDesignMode() || m_popupWindow) return;
     m_popupWindow = CreatePopupWindow();
-    m_popupWindow->OnClosed = [this](TObject*) { PopupWindowClosed(); };
-    m_popupWindow->OnClosing = [this](TObject*) { PopupWindowClosing(); };
+    m_popupWindow->OnClosed = [this](TObject*) {
+        m_cycleState = TcxPopupCycleState::pcsClosed;
+        PopupWindowClosed();
+    };
+    m_popupWindow->OnClosing = [this](TObject*) {
+        m_cycleState = TcxPopupCycleState::pcsClosing;
+        PopupWindowClosing();
+    };
     m_popupWindow->OnShowing = [this](TObject*) { PopupWindowShowing(); };
-    m_popupWindow->OnShown = [this](TObject*) { PopupWindowShown(); };
+    m_popupWindow->OnShown = [this](TObject*) {
+        m_cycleState = TcxPopupCycleState::pcsOpen;
+        PopupWindowShown();
+    };
 }
 
 std::unique_ptr<TcxCustomEditPopupWindow> TcxCustomDropDownEdit::CreatePopupWindow()
@@ -296,8 +305,13 @@ void TcxCustomDropDownEdit::ChangeDroppedDown(bool open)
     if (open == IsPopupOpen()) return;
     if (!open)
         ClosePopup(pcrUnknown);
-    else if (!m_popupWindow || !IsMessagePending(m_popupWindow.get(), CXM_POPUPREOPEN))
+    else if (m_cycleState != TcxPopupCycleState::pcsOpening)
         DropDown();
+}
+
+void TcxCustomDropDownEdit::PopupOpenRequestHandled()
+{
+    if (m_cycleState == TcxPopupCycleState::pcsOpening && !IsPopupOpen()) m_cycleState = TcxPopupCycleState::pcsClosed;
 }
 
 bool TcxCustomDropDownEdit::IsDropDownButtonAt(const TPoint& clientPoint) const
@@ -360,6 +374,7 @@ void TcxCustomDropDownEdit::DropDown()
     }
     ShowPopupWindow();
     TControl* focused = PopupFocusedControl();
+    m_cycleState = TcxPopupCycleState::pcsOpening;
     PostMessage(m_popupWindow.get(), CXM_POPUPREOPEN, 0, reinterpret_cast<std::intptr_t>(focused));
 }
 
@@ -525,7 +540,8 @@ void TcxCustomDropDownEdit::StorePopupSize()
 
 void TcxCustomDropDownEdit::DiscardPendingOpen()
 {
-    if (!m_popupWindow || !IsMessagePending(m_popupWindow.get(), CXM_POPUPREOPEN)) return;
+    if (!m_popupWindow || m_cycleState != TcxPopupCycleState::pcsOpening) return;
+    m_cycleState = TcxPopupCycleState::pcsClosed;
     RemovePostedMessages(m_popupWindow.get(), CXM_POPUPREOPEN);
     if (!IsBeingDestroyed()) PopupWindowClosed();
 }
@@ -584,6 +600,18 @@ void TcxCustomDropDownEdit::HandleTabNavigation(TShiftState shift)
     if (IsPopupOpen() && DropDownProperties().PostPopupValueOnTab()) ClosePopup(pcrTab);
     TcxDropDownEditBase::HandleTabNavigation(shift);
 }
+
+bool TcxCustomDropDownEdit::LeavePopupByTab(bool forward)
+{
+    if (!IsPopupOpen() || !DropDownProperties().PostPopupValueOnTab()) return false;
+    const TShiftState shift = forward ? 0u : unsigned(platform::ssShift);
+    HandleTabNavigation(shift);
+    if (IsPopupOpen()) ClosePopup(pcrUnknown);
+    focusNextPrevChild(forward);
+    return true;
+}
+
+bool TcxCustomDropDownEdit::WantsTabKey() const { return IsPopupOpen() && DropDownProperties().PostPopupValueOnTab(); }
 
 bool TcxCustomDropDownEdit::ActsAsEmbedded() const
 {

@@ -16,6 +16,10 @@
 
 namespace cx {
 
+// Where the popup's cycle stands: asked to open (the request waits on the event loop), open,
+// closing (its close notices run), closed.
+enum class TcxPopupCycleState { pcsClosed, pcsOpening, pcsOpen, pcsClosing };
+
 // Why a popup closed; the first reason given in a cycle wins.
 enum TcxPopupCloseReason { pcrUnknown = 0, pcrTab = 1, pcrToggle = 2, pcrCancel = 3, pcrAccept = 4 };
 
@@ -222,6 +226,9 @@ public:
     void ChangeDroppedDown(bool open);
     void SetDroppedDown(bool open) { ChangeDroppedDown(open); }
     bool PopupPrepared() const { return m_popupPrepared; }
+    TcxPopupCycleState PopupCycleState() const { return m_cycleState; }
+    // The popup window has handled the request to open: an opening that did not happen ends.
+    void PopupOpenRequestHandled();
     TcxPopupCloseReason CloseReason() const { return m_closeReason; }
     bool HotWithOpenPopup() const { return m_hotWithOpenPopup; }
     bool UserResizedPopup() const { return m_userResizedPopup; }
@@ -277,6 +284,13 @@ public:
     void ActivateByKeyPress(QChar key, TcxCustomEditData*& editData) override;
     void ActivateByMouse(platform::TShiftState shift, int x, int y, TcxCustomEditData*& editData) override;
     bool ValidateForDeactivation() override;
+    // Tab pressed in the popup's own controls: with PostPopupValueOnTab the popup closes for Tab
+    // (its value taken) and the focus moves on from the editor. False leaves Tab to the popup.
+    bool LeavePopupByTab(bool forward);
+    // An open popup that takes its value on Tab.
+    bool WantsTabKey() const override;
+    // Such a Tab reaches the editor's own handling (HandleTabNavigation), not the focus chain.
+    bool HandlesTabKey() const override { return !WantsTabKey() && TcxDropDownEditBase::HandlesTabKey(); }
 
 protected:
     explicit TcxCustomDropDownEdit(QWidget* parent = nullptr, bool inPlace = false);
@@ -317,6 +331,7 @@ private:
     std::unique_ptr<TcxCustomEditPopupWindow> m_popupWindow;
     std::unique_ptr<TcxEditPopupControlLookAndFeel> m_popupLookAndFeel;
     TcxPopupCloseReason m_closeReason = pcrUnknown;
+    TcxPopupCycleState m_cycleState = TcxPopupCycleState::pcsClosed;
     bool m_closeReasonSet = false;
     bool m_popupPrepared = false;
     bool m_hotWithOpenPopup = false;

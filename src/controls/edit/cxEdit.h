@@ -189,6 +189,8 @@ public:
     bool CommitEdit(TcxEditCommitReason reason);
     // Every change of the shown text goes in through the session (TcxEditSession::Apply).
     TcxEditSession& EditSession() const { return *m_session; }
+    // The editor needs Tab now, where it would otherwise only move the focus.
+    virtual bool WantsTabKey() const { return false; }
     bool NeedsPosting() const;
     void LockChangeEvents(bool lock, bool firePending = true);
     void ChangeEditValueLock(bool lock);

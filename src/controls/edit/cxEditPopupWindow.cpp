@@ -561,6 +561,7 @@ void TcxCustomEditPopupWindow::OpenPopupWithFocus(TControl* control)
 {
     if (m_ownerEdit && !m_ownerEdit->isVisible()) m_ownerEdit->FinalizePopup();
     TcxCustomPopupWindow::OpenPopupWithFocus(control);
+    if (m_ownerEdit) m_ownerEdit->PopupOpenRequestHandled();
 }
 
 void TcxCustomEditPopupWindow::CloseByModalResult()
@@ -766,6 +767,17 @@ void TcxCustomEditPopupWindow::MouseLeave(TControl* control)
     TcxCustomPopupWindow::MouseLeave(control);
     SetCloseButtonState(1);
     if (!DragState().Active) SetCursor(crDefault);
+}
+
+void TcxCustomEditPopupWindow::KeyDown(std::uint16_t& key, platform::TShiftState shift)
+{
+    // Tab would only move among the popup's own controls, never reaching the editor.
+    const bool tab = key == platform::VK_TAB && !(shift & (platform::ssCtrl | platform::ssAlt));
+    if (tab && m_ownerEdit && IsOpen() && m_ownerEdit->LeavePopupByTab(!(shift & platform::ssShift))) {
+        key = 0;
+        return;
+    }
+    TcxCustomPopupWindow::KeyDown(key, shift);
 }
 
 void TcxCustomEditPopupWindow::WndProc(TMessage& message)

@@ -238,6 +238,8 @@ protected:
     void MouseUp(platform::TMouseButton button, platform::TShiftState shift, int x, int y) override;
     void MouseLeave(platform::TControl* control) override;
     void WndProc(platform::TMessage& message) override;
+    // Tab in the popup's controls reaches the editor, which may leave the popup by it.
+    void KeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void Paint() override;
     void Resize() override;
 

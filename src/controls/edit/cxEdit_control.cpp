@@ -710,7 +710,9 @@ void TcxCustomEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
     }
     switch (key) {
     case platform::VK_TAB:
-        if (m_focused && !(shift & (platform::ssAlt | platform::ssCtrl)) && !properties.HandlesTabKey()) {
+        // An open popup may hold the activation while its editor still takes the keys.
+        if ((m_focused || WantsTabKey()) && !(shift & (platform::ssAlt | platform::ssCtrl)) &&
+            !properties.HandlesTabKey()) {
             HandleTabNavigation(shift);
             if (OnAfterKeyDown) OnAfterKeyDown(this, key, shift);
             if (key != 0) {
@@ -958,8 +960,13 @@ bool TcxCustomEdit::RecalculateAndRepaint(const TPoint& p, int button, TShiftSta
     viewData->Calculate(Canvas(), {0, 0, Width(), Height()}, p, button, shift, viewInfo, fromMouse);
     const TRect innerRect = m_innerEdit ? m_innerEdit->InnerControl()->BoundsRect() : viewInfo.ClientRect;
     if (viewInfo.RepaintChangesInRect(this, innerRect, before.get()) || !before) {
+        const TRect editorRect = BoundsRect();
         PlaceInnerControl();
-        viewData->Calculate(Canvas(), {0, 0, Width(), Height()}, p, button, shift, viewInfo, fromMouse);
+        // A second pass only when placing the inner control moved it or resized the editor: the
+        // same geometry calculates the same.
+        const TRect placedInner = m_innerEdit ? m_innerEdit->InnerControl()->BoundsRect() : viewInfo.ClientRect;
+        if (placedInner != innerRect || BoundsRect() != editorRect)
+            viewData->Calculate(Canvas(), {0, 0, Width(), Height()}, p, button, shift, viewInfo, fromMouse);
         ApplyWindowRegion();
     }
     ApplyStyleToInnerControl();
@@ -1072,7 +1079,11 @@ void TcxCustomEdit::ActivateInplace(TcxCustomEditData*& editData)
 
 void TcxCustomEdit::ActivateByKeyPress(QChar key, TcxCustomEditData*& editData)
 {
-    ActivateInplace(editData);
+    // A key of several characters (both halves of a character outside the basic plane, a dead
+    // key's accent and its letter) reaches the host one character at a time: the editor it
+    // activated takes the rest as typed, never activated again over what went in.
+    const bool active = isVisible() && IsFocused() && m_editData == editData;
+    if (!active) ActivateInplace(editData);
     if (PassesKeyOnActivation(key)) Perform(platform::WM_CHAR, key.unicode());
 }
 

@@ -428,6 +428,12 @@ void TcxCustomInnerTextEdit::DefaultHandler(platform::TMessage& message)
     platform::TCustomEdit::DefaultHandler(message);
 }
 
+void TcxCustomInnerTextEdit::WMGetDlgCode(platform::TMessage& message)
+{
+    platform::TCustomEdit::WMGetDlgCode(message);
+    if (m_owner && m_owner->WantsTabKey()) message.Result |= platform::DLGC_WANTTAB;
+}
+
 void TcxCustomInnerTextEdit::WndProc(platform::TMessage& message)
 {
     if (m_owner) m_owner->ObserveInnerEditMessage(message);

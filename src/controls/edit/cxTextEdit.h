@@ -152,6 +152,7 @@ protected:
     bool DoMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos) override;
     void DefaultHandler(platform::TMessage& message) override;
     void WndProc(platform::TMessage& message) override;
+    void WMGetDlgCode(platform::TMessage& message) override;
     // A typed character goes to the editor's session, not straight into the line edit (the two
     // halves of a pair as one).
     void NativeChar(QChar ch) override;

@@ -287,7 +287,8 @@ void TcxPopupCalculator::WriteDisplay(const QString& text)
 {
     if (!m_edit) return TcxCustomCalculator::WriteDisplay(text);
     if (!m_edit->TryBeginEditing()) return;
-    m_edit->InnerTextEdit()->WriteInnerValue(Variant(text));
+    // The figures are the user's input, asked for above: the session shows them and signals them.
+    m_edit->EditSession().ReplaceAll(text, TcxEditOrigin::eoProgram);
     m_edit->AssignModifiedAfterEnter(true);
 }
 

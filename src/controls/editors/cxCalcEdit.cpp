@@ -340,7 +340,7 @@ void TcxCustomCalcEdit::PopupWindowClosed()
     // after the close.
     const bool restore = CloseReason() == pcrCancel || CurrentDisplayText() == LoadLocalizedString(scxSCalcError);
     if (restore && InnerTextEdit()) {
-        InnerTextEdit()->WriteInnerValue(Variant(m_textBeforeDropDown));
+        EditSession().ReplaceAll(m_textBeforeDropDown, TcxEditOrigin::eoProgram);
         AssignModifiedAfterEnter(false);
     }
     if (InnerTextEdit()) {

@@ -137,6 +137,21 @@ QString TcxCustomInnerMemo::AdmitInsertion(const QString& text) const
     return fitted;
 }
 
+void TcxCustomInnerMemo::RunInsertion(TInsertionRoad road, const std::function<void()>& insert)
+{
+    if (!m_owner) return insert();
+    // A composition shown changes no text: no permission, only the session's bracket.
+    if (road == TInsertionRoad::Composing) {
+        m_owner->EditSession().ApplyNative(TcxEditOrigin::eoComposed, insert);
+        return;
+    }
+    if (ReadOnly() || !m_owner->TryBeginEditing()) return;
+    TcxEditOrigin origin = TcxEditOrigin::eoPasted;
+    if (road == TInsertionRoad::Dropped) origin = TcxEditOrigin::eoDropped;
+    if (road == TInsertionRoad::Composed) origin = TcxEditOrigin::eoComposed;
+    m_owner->EditSession().ApplyNative(origin, insert);
+}
+
 void TcxCustomInnerMemo::KeyDown(std::uint16_t& key, TShiftState shift)
 {
     if (m_owner) {
@@ -179,6 +194,13 @@ void TcxCustomInnerMemo::DefaultHandler(platform::TMessage& message)
 void TcxCustomInnerMemo::WndProc(platform::TMessage& message)
 {
     if (m_owner && m_owner->HandleInnerMenuShortCut(message)) return;
+    if (m_owner && (message.Msg == platform::WM_KEYDOWN || message.Msg == platform::WM_CHAR)) {
+        // The memo's own handling of a key (a character, Enter, Backspace, Delete, its undo): a
+        // step of the session, signalled once; the key's permission was asked on its way here.
+        m_owner->EditSession().ApplyNative(TcxEditOrigin::eoTyped,
+                                           [this, &message] { platform::TCustomMemo::WndProc(message); });
+        return;
+    }
     platform::TCustomMemo::WndProc(message);
 }
 
@@ -319,7 +341,8 @@ bool TcxCustomMemo::ActsAsEmbedded() const { return TcxCustomTextEdit::ActsAsEmb
 
 bool TcxCustomMemo::KeyModifiesContent(std::uint16_t key, TShiftState shift) const
 {
-    return TcxCustomTextEdit::KeyModifiesContent(key, shift) || WantsKey(key, shift, false);
+    // The native memo deletes on Backspace's key-down, before its character would be asked.
+    return TcxCustomTextEdit::KeyModifiesContent(key, shift) || key == platform::VK_BACK || WantsKey(key, shift, false);
 }
 
 void TcxCustomMemo::HandleKeyDown(std::uint16_t& key, TShiftState shift)

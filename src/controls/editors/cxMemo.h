@@ -105,6 +105,8 @@ public:
 
 protected:
     QString AdmitInsertion(const QString& text) const override;
+    // A paste, drop or composition asks the editing permission and is a step of the editor's session.
+    void RunInsertion(TInsertionRoad road, const std::function<void()>& insert) override;
     void KeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void KeyPress(QChar& key) override;
     void KeyUp(std::uint16_t& key, platform::TShiftState shift) override;

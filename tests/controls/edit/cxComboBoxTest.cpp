@@ -317,6 +317,56 @@ TEST_F(ComboBoxCycleTest, ImmediateUpdateTextMakesTheTextFollowTheOpenList)
     EXPECT_EQ(combo->Text(), kComboItems.at(2 + 8 - 1));
 }
 
+// The cycle is closed, opening while the request waits on the event loop, open once shown,
+// closing while its close notices run, and closed again.
+TEST_F(ComboBoxCycleTest, TheCycleGoesThroughItsNamedStates)
+{
+    using S = TcxPopupCycleState;
+    std::vector<S> seen;
+    auto& p = combo->Properties();
+    p.OnPopup = [&](TObject*) { seen.push_back(combo->PopupCycleState()); };
+    p.OnPopupFinalized = [&](TObject*) { seen.push_back(combo->PopupCycleState()); };
+    EXPECT_EQ(combo->PopupCycleState(), S::pcsClosed);
+    QTest::keyClick(Line(), Qt::Key_F4);
+    EXPECT_EQ(combo->PopupCycleState(), S::pcsOpening);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return combo->IsPopupOpen(); }));
+    EXPECT_EQ(combo->PopupCycleState(), S::pcsOpen);
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    EXPECT_EQ(combo->PopupCycleState(), S::pcsClosed);
+    EXPECT_EQ(seen, (std::vector<S>{S::pcsOpen, S::pcsClosed}));
+    // An opening asked for while one waits is not repeated.
+    seen.clear();
+    QTest::keyClick(Line(), Qt::Key_F4);
+    combo->ChangeDroppedDown(true);
+    EXPECT_EQ(combo->PopupCycleState(), S::pcsOpening);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return combo->IsPopupOpen(); }));
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(seen, std::vector<S>{S::pcsOpen});
+    combo->ClosePopup(pcrCancel);
+    EXPECT_EQ(combo->PopupCycleState(), S::pcsClosed);
+}
+
+// With PostPopupValueOnTab, Tab in an open list takes its row and closes the popup for Tab; with
+// ImmediatePost the row is the value at once.
+TEST_F(ComboBoxCycleTest, TabInAnOpenListTakesItsRowWhenAskedTo)
+{
+    combo->Properties().SetPostPopupValueOnTab(true);
+    for (const bool immediate : {false, true}) {
+        combo->Properties().SetImmediatePost(immediate);
+        combo->SetItemIndex(0);
+        Line()->setFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return Line()->hasFocus(); }));
+        OpenByF4();
+        QTest::keyClick(Line(), Qt::Key_Down);
+        ASSERT_EQ(combo->ListBox()->ItemIndex(), 1);
+        QTest::keyClick(Line(), Qt::Key_Tab);
+        EXPECT_FALSE(combo->IsPopupOpen()) << immediate;
+        EXPECT_EQ(Log(), ClosingLog(pcrTab)) << immediate;
+        EXPECT_EQ(combo->Text(), "beta") << immediate;
+        EXPECT_EQ(combo->EditValue().ToString(), immediate ? "beta" : "alpha") << immediate;
+    }
+}
+
 // A cancelled popup leaves the keys to move on from the editor's item, not from the row the list
 // was left on.
 TEST_F(ComboBoxCycleTest, AfterACancelledPopupTheKeysMoveOnFromTheEditorsItem)

@@ -435,6 +435,26 @@ TEST_F(InplaceTest, ActivationByAKeyShowsTheEditorFocusedWithThatKeyTyped)
     EXPECT_FALSE(cell->AutoSize());
 }
 
+// A key whose text is several characters (a character outside the basic plane, a dead key's
+// accent with its letter) activates the editor once and types all of them.
+TEST_F(InplaceTest, ActivationByAKeyTypesItsWholeText)
+{
+    const char* texts[] = {"\xF0\x9F\x98\x80", "\u00B4a", "x\xF0\x9D\x84\x9Ey"};
+    for (const char* utf8 : texts) {
+        const QString text = QString::fromUtf8(utf8);
+        cell->SetVisible(false);
+        cell->SetEditValue(Variant(QStringLiteral("1")));
+        ShowActive();
+        host->SetFocus();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return host->hasFocus(); }));
+        QTest::sendKeyEvent(QTest::Press, host, Qt::Key_unknown, text, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, host, Qt::Key_unknown, text, Qt::NoModifier);
+        EXPECT_TRUE(cell->hasFocus()) << utf8;
+        EXPECT_EQ(cell->Text(), text) << utf8;
+        EXPECT_TRUE(cell->ModifiedAfterEnter()) << utf8;
+    }
+}
+
 TEST_F(InplaceTest, ActivationByTheMouseThenASecondClickIsADoubleClick)
 {
     ShowActive();

@@ -167,6 +167,17 @@ TEST_F(PopupEditTest, ClosingWithAReasonWaitsForTheEventLoop)
     EXPECT_EQ(control->parentWidget(), holder);
 }
 
+// With PostPopupValueOnTab, Tab in the popup's focused control closes the popup for Tab.
+TEST_F(PopupEditTest, TabInThePopupClosesItWhenAskedTo)
+{
+    edit->Properties().SetPostPopupValueOnTab(true);
+    Open();
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return control->hasFocus(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !edit->IsPopupOpen(); }));
+    EXPECT_EQ(reason, int(pcrTab));
+}
+
 TEST_F(PopupEditTest, DestroyingTheEditorWithItsPopupOpenHandsTheControlBack)
 {
     Open();

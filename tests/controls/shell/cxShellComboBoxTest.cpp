@@ -11,6 +11,7 @@
 #include "EditTestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QTreeView>
@@ -177,6 +178,7 @@ TEST_F(ShellComboBoxTest, DroppingDownShowsTheCurrentFolderAndKeysChooseAnother)
     WaitClosed();
     EXPECT_TRUE(SamePidl(combo->CurrentPidl(), chosen));
     EXPECT_EQ(StoredText(), PidlToPathText(chosen, false));
+    EXPECT_EQ(combo->EditSession().UnroutedChanges(), 0);
 }
 
 TEST_F(ShellComboBoxTest, EscapeClosesWithoutChangingTheValue)
@@ -250,22 +252,30 @@ TEST_F(ShellComboBoxTest, TypedPathsAreResolvedUnderTheRoot)
     const struct {
         QString typed;
         QString stored;
+        bool pasted;
     } cases[] = {
-        {QStringLiteral("docs/old"), QStringLiteral("docs/old")},
-        {home.File("data/music"), QStringLiteral("music")},
-        {QStringLiteral("Music"), QStringLiteral("Music")},  // the exact name, not its case twin
+        {QStringLiteral("docs/old"), QStringLiteral("docs/old"), false},
+        {home.File("data/music"), QStringLiteral("music"), false},
+        {QStringLiteral("Music"), QStringLiteral("Music"), false},  // the exact name, not its case twin
+        {QStringLiteral("docs/old"), QStringLiteral("docs/old"), true},
     };
     Focus();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         Line()->selectAll();
-        QTest::keyClicks(Line(), c.typed);
+        if (c.pasted) {
+            QGuiApplication::clipboard()->setText(c.typed);
+            QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(Line(), c.typed);
+        }
         ASSERT_TRUE(shelltest::SettleAll());
         QTest::keyClick(Line(), Qt::Key_Return);
         ASSERT_TRUE(shelltest::SettleAll());
         EXPECT_EQ(StoredText(), c.stored);
         EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/" + c.stored)));
     }
+    EXPECT_EQ(combo->EditSession().UnroutedChanges(), 0);
 }
 
 TEST_F(ShellComboBoxTest, APathThatNamesNothingIsRefusedAndTheFolderStays)
@@ -426,6 +436,7 @@ TEST_F(ShellComboBoxTest, IncrementalSearchCompletesFromThePopupTreesNodes)
         ASSERT_TRUE(shelltest::SettleAll());
         EXPECT_EQ(StoredText(), QString::fromUtf8(c.stored));
     }
+    EXPECT_EQ(combo->EditSession().UnroutedChanges(), 0);
 }
 
 // A name the popup tree shows resolves to its node when it is no path under the root.
