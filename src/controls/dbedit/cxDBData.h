@@ -332,6 +332,7 @@ private:
     std::vector<TcxDBDataProvider*> m_waiting;
     struct SavedPositionInfo {
         TBookmark Bookmark;
+        int RecNo = -1;  // of the bookmarked record when it was saved
         int ActiveRecord = 0;
         bool Bof = false, Eof = false;
     } m_saved;

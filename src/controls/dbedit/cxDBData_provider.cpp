@@ -383,6 +383,9 @@ void TcxDBDataProvider::CorrectRecordIndex(int recordIndex)
 {
     TDataSet* ds = DataSet();
     if (DBController().UsesRecordKeys() || !ds || m_saved.Bookmark.isEmpty()) return;
+    // While a walk of the provider's own holds the dataset (updates frozen), records keep their
+    // numbers: only the one at the saved number can be the saved record.
+    if (FreezeCount() > 0 && m_saved.RecNo > 0 && ds->RecNo() != m_saved.RecNo) return;
     if (ds->Bookmark() == m_saved.Bookmark) m_cursorRecord = recordIndex;
 }
 
@@ -434,6 +437,7 @@ void TcxDBDataProvider::SavePosition()
     TDataSet* ds = DataSet();
     if (!ds) return;
     m_saved.Bookmark = ds->Active() ? ds->Bookmark() : TBookmark();
+    m_saved.RecNo = ds->Active() ? ds->RecNo() : -1;
     m_saved.ActiveRecord = m_link->Active() ? m_link->ActiveRecord() : 0;
     m_saved.Bof = ds->BOF();
     m_saved.Eof = ds->Eof();
@@ -442,9 +446,13 @@ void TcxDBDataProvider::SavePosition()
 void TcxDBDataProvider::RestorePosition()
 {
     TDataSet* ds = DataSet();
-    if (!ds || !ds->Active() || m_saved.Bookmark.isEmpty() || !ds->BookmarkValid(m_saved.Bookmark)) return;
+    if (!ds || !ds->Active() || m_saved.Bookmark.isEmpty()) return;
+    // Back to the first record after a walk of its own: moving there places the window as the
+    // jump would, and needs no search of the rows by bookmark.
+    const bool atFirst = FreezeCount() > 0 && m_saved.RecNo == 1 && ds->RecNo() > 1 && (ds->SetRecNo(1), ds->Bookmark() == m_saved.Bookmark);
+    if (!atFirst && !ds->BookmarkValid(m_saved.Bookmark)) return;
     try {
-        ds->GotoBookmark(m_saved.Bookmark);
+        if (!atFirst) ds->GotoBookmark(m_saved.Bookmark);
         // Back to the same buffer row, not only to the same record.
         const int saved = m_saved.ActiveRecord;
         const int count = m_link->BufferCount();
