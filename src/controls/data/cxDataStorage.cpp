@@ -401,6 +401,12 @@ TcxValueDef::TcxValueDef(TcxValueDefs* owner, TcxValueTypeClass valueType)
 
 TcxValueDef::~TcxValueDef() = default;
 
+void TcxValueDef::ChangeOwningObject(TObject* object)
+{
+    m_link = object;
+    m_owner->NoteChange();
+}
+
 bool TcxValueDef::IsStored() const { return m_stored || !m_owner->Storage()->StoredOnlyMode(); }
 
 void TcxValueDef::AssignSettings(const TcxValueDef& source)
@@ -457,6 +463,12 @@ Variant TcxValueDef::ReadValueFromRecord(const std::byte* buffer) const
     return m_valueType->SlotToVariant(Slot(buffer));
 }
 
+void TcxValueDef::WriteStringToRecord(std::byte* buffer, const QString& text) const
+{
+    TcxStringValueType::StoreText(Slot(buffer), text);
+    buffer[m_offset] = std::byte{1};
+}
+
 QString TcxValueDef::ReadTextFromRecord(const std::byte* buffer) const
 {
     if (HasTextHolder()) return buffer ? TcxValueType::TextOfHolder(TextHolder(buffer)) : QString();
@@ -495,6 +507,7 @@ std::unique_ptr<TcxValueDef> TcxValueDefs::CreateValueDef(TcxValueTypeClass valu
 
 void TcxValueDefs::PrepareLayout(int startOffset)
 {
+    NoteChange();
     m_recordOffset = startOffset;
     int offset = startOffset;
     for (const auto& def : m_items) def->ComputeLayout(offset);
@@ -821,12 +834,16 @@ void TcxDataStorage::LoadRecord(int recordIndex, TcxValueDefReader& reader)
 {
     if (recordIndex >= 0) ForgetColumns();
     std::byte* buffer = CreateBuffer(recordIndex);
-    TcxValueDefs& defs = ValueDefsForRecord(recordIndex);
+    reader.ReadRecord(ValueDefsForRecord(recordIndex), buffer);
+}
+
+void TcxValueDefReader::ReadRecord(TcxValueDefs& defs, std::byte* buffer)
+{
     for (int i = 0; i < defs.Count(); ++i) {
         TcxValueDef* def = defs.Items(i);
-        if (!def->BufferSize() || reader.IsInternalValueDef(def)) continue;
-        def->WriteValueToRecord(buffer, reader.ReadValue(def));
-        if (def->HasTextHolder()) def->WriteTextToRecord(buffer, reader.ReadDisplayText(def));
+        if (!def->BufferSize() || IsInternalValueDef(def)) continue;
+        def->WriteValueToRecord(buffer, ReadValue(def));
+        if (def->HasTextHolder()) def->WriteTextToRecord(buffer, ReadDisplayText(def));
     }
 }
 

@@ -142,8 +142,6 @@ public:
     // The slot holds no text (ordered before any text): never here, the empty wide text there.
     virtual bool HasNoText(const std::byte* slot) const;
     static QString Text(const std::byte* slot);
-
-protected:
     static void StoreText(std::byte* slot, const QString& text);
 };
 
@@ -348,7 +346,7 @@ public:
 
     virtual TObject* OwningObject() const { return m_link; }
     virtual bool IsStored() const;
-    virtual void ChangeOwningObject(TObject* object) { m_link = object; }
+    virtual void ChangeOwningObject(TObject* object);
     // Takes the source's IsStored and IsTextStored answers as its own flags.
     virtual void AssignSettings(const TcxValueDef& source);
 
@@ -376,6 +374,15 @@ public:
     // Record-buffer access; buffer may be nullptr (a record never written reads Null).
     void WriteValueToRecord(std::byte* buffer, const Variant& value) const;
     Variant ReadValueFromRecord(const std::byte* buffer) const;
+    // A value already in the slot's own form, stored without a variant: the scalar type's bytes
+    // (the caller knows the value type), or the text of a text type.
+    template <class T>
+    void WriteScalarToRecord(std::byte* buffer, const T& value) const
+    {
+        std::memcpy(Slot(buffer), &value, sizeof value);
+        buffer[m_offset] = std::byte{1};
+    }
+    void WriteStringToRecord(std::byte* buffer, const QString& text) const;
     QString ReadTextFromRecord(const std::byte* buffer) const;
     void WriteTextToRecord(std::byte* buffer, const QString& text) const;
     // Null before any value; two Nulls are equal.
@@ -446,12 +453,17 @@ public:
     int RecordSize() const { return m_recordSize; }
     TcxDataStorage* Storage() const { return m_storage; }
     bool IsInternal() const;
+    // Changes whenever the list or its layout changes: what a reader resolved for one
+    // generation holds until the next.
+    unsigned Generation() const { return m_generation; }
+    void NoteChange() { ++m_generation; }
 
 protected:
     TcxDataStorage* m_storage;
     std::vector<std::unique_ptr<TcxValueDef>> m_items;
     int m_recordOffset = 1;
     int m_recordSize = 1;
+    unsigned m_generation = 0;
 };
 
 class TcxInternalValueDefs : public TcxValueDefs {
@@ -469,6 +481,10 @@ public:
     virtual QString ReadDisplayText(TcxValueDef* def) { return QString(); }
     virtual Variant ReadValue(TcxValueDef* def) { return Variant::Null(); }
     virtual bool IsInternalValueDef(TcxValueDef* def) { return false; }
+    // Fills a record: every definition with a place in the records that is not internal gets
+    // its value, and its display text where the record keeps one. A reader that loads many
+    // records may resolve the definitions once and read them straight from its source.
+    virtual void ReadRecord(TcxValueDefs& defs, std::byte* buffer);
 };
 
 // ---- storage -----------------------------------------------------------------------------------------------

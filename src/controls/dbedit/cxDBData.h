@@ -155,12 +155,34 @@ private:
     bool m_preventLayoutChange = false;
 };
 
-// Values of the dataset's current record, for loading and refreshing records.
+// Values of the dataset's current record, for loading and refreshing records. A record is read
+// by a table made once per definition list: each definition's bound field, and the dataset's
+// column where a data field's value is read straight from the record.
 class TcxValueDefDBReader : public TcxValueDefReader {
 public:
     QString ReadDisplayText(TcxValueDef* def) override;
     Variant ReadValue(TcxValueDef* def) override;
     bool IsInternalValueDef(TcxValueDef* def) override;
+    void ReadRecord(TcxValueDefs& defs, std::byte* buffer) override;
+
+    // How a data field's cell becomes its slot: through a variant, or, where the cell already has
+    // the slot's type, straight.
+    enum class TCellKind { Variant, Int32, Int64, Double, String };
+
+private:
+    struct TColumn {
+        TcxValueDef* Def;
+        TField* Field;  // nullptr: no bound field, the value is Null
+        int Cell;       // the dataset's column of a data field, -1 to ask the field
+        TCellKind Kind;
+        bool Text;      // the record keeps a display text
+    };
+    void Resolve(TcxValueDefs& defs);
+    static void WriteCell(const TColumn& column, const QVariant& cell, std::byte* buffer);
+
+    std::vector<TColumn> m_columns;
+    const TcxValueDefs* m_resolvedDefs = nullptr;
+    unsigned m_resolvedGeneration = 0;
 };
 
 // The fields the provider filled itself in a new record.
@@ -310,6 +332,7 @@ private:
     std::vector<TcxDBDataProvider*> m_waiting;
     struct SavedPositionInfo {
         TBookmark Bookmark;
+        int RecNo = -1;  // of the bookmarked record when it was saved
         int ActiveRecord = 0;
         bool Bof = false, Eof = false;
     } m_saved;

@@ -169,6 +169,84 @@ bool TcxValueDefDBReader::IsInternalValueDef(TcxValueDef* def)
     return field && field->IsInternal();
 }
 
+namespace {
+
+// Cells whose variant (VariantFromStored) the slot would take unchanged, by value type and field
+// type: integers of integer fields, doubles of float fields (not currency: that rounds), texts of
+// text fields.
+TcxValueDefDBReader::TCellKind CellKindOf(TcxValueTypeClass type, TFieldType dataType)
+{
+    using K = TcxValueDefDBReader::TCellKind;
+    if (type == TcxIntegerValueType::Instance() && (dataType == ftInteger || dataType == ftAutoInc)) return K::Int32;
+    if (type == TcxLargeIntValueType::Instance() && dataType == ftLargeint) return K::Int64;
+    if (type == TcxFloatValueType::Instance() && dataType == ftFloat) return K::Double;
+    if (type == TcxStringValueType::Instance() && dataType == ftString) return K::String;
+    return K::Variant;
+}
+
+}  // namespace
+
+void TcxValueDefDBReader::Resolve(TcxValueDefs& defs)
+{
+    m_columns.clear();
+    for (int i = 0; i < defs.Count(); ++i) {
+        TcxValueDef* def = defs.Items(i);
+        if (!def->BufferSize() || IsInternalValueDef(def)) continue;
+        TField* field = BoundTFieldOf(def);
+        // A wide text is read as the field's text; lookup and calculated fields ask the field.
+        const bool cell = field && field->FieldKind() == fkData && field->FieldNo() > 0 && field->DataType() != ftWideString;
+        m_columns.push_back({def, field, cell ? field->FieldNo() - 1 : -1,
+                             cell ? CellKindOf(def->ValueType(), field->DataType()) : TCellKind::Variant, def->HasTextHolder()});
+    }
+    m_resolvedDefs = &defs;
+    m_resolvedGeneration = defs.Generation();
+}
+
+void TcxValueDefDBReader::WriteCell(const TColumn& column, const QVariant& cell, std::byte* buffer)
+{
+    const TcxValueDef& def = *column.Def;
+    if (!cell.isNull()) switch (cell.typeId()) {
+    case QMetaType::Int:
+        if (column.Kind == TCellKind::Int32) return def.WriteScalarToRecord(buffer, std::int32_t(*static_cast<const int*>(cell.constData())));
+        if (column.Kind == TCellKind::Int64) return def.WriteScalarToRecord(buffer, std::int64_t(*static_cast<const int*>(cell.constData())));
+        break;
+    case QMetaType::LongLong:
+        if (column.Kind == TCellKind::Int64) return def.WriteScalarToRecord(buffer, std::int64_t(*static_cast<const qlonglong*>(cell.constData())));
+        break;
+    case QMetaType::Double:
+        if (column.Kind == TCellKind::Double) return def.WriteScalarToRecord(buffer, *static_cast<const double*>(cell.constData()));
+        break;
+    case QMetaType::QString:
+        if (column.Kind == TCellKind::String) return def.WriteStringToRecord(buffer, *static_cast<const QString*>(cell.constData()));
+        break;
+    default: break;
+    }
+    def.WriteValueToRecord(buffer, VariantFromStored(cell, column.Field->DataType()));
+}
+
+void TcxValueDefDBReader::ReadRecord(TcxValueDefs& defs, std::byte* buffer)
+{
+    if (m_resolvedDefs != &defs || m_resolvedGeneration != defs.Generation()) Resolve(defs);
+    std::span<const QVariant> cells;
+    TDataSet* cellsOf = nullptr;
+    for (const TColumn& c : m_columns) {
+        if (c.Cell >= 0) {
+            // The fields of one record share one row of cells.
+            if (c.Field->DataSet() != cellsOf) {
+                cellsOf = c.Field->DataSet();
+                cells = cellsOf->ActiveCells();
+            }
+            if (std::size_t(c.Cell) < cells.size())
+                WriteCell(c, cells[std::size_t(c.Cell)], buffer);
+            else
+                c.Def->WriteValueToRecord(buffer, Variant::Null());
+        } else {
+            c.Def->WriteValueToRecord(buffer, c.Field ? ReadFieldValue(c.Field) : TcxValueDefReader::ReadValue(c.Def));
+        }
+        if (c.Text) c.Def->WriteTextToRecord(buffer, c.Field ? c.Field->DisplayText() : TcxValueDefReader::ReadDisplayText(c.Def));
+    }
+}
+
 void TcxDBDataAssignedFields::AddField(TField* field)
 {
     if (field && !ContainsField(field)) m_fields.push_back(field);
@@ -305,6 +383,9 @@ void TcxDBDataProvider::CorrectRecordIndex(int recordIndex)
 {
     TDataSet* ds = DataSet();
     if (DBController().UsesRecordKeys() || !ds || m_saved.Bookmark.isEmpty()) return;
+    // While a walk of the provider's own holds the dataset (updates frozen), records keep their
+    // numbers: only the one at the saved number can be the saved record.
+    if (FreezeCount() > 0 && m_saved.RecNo > 0 && ds->RecNo() != m_saved.RecNo) return;
     if (ds->Bookmark() == m_saved.Bookmark) m_cursorRecord = recordIndex;
 }
 
@@ -356,6 +437,7 @@ void TcxDBDataProvider::SavePosition()
     TDataSet* ds = DataSet();
     if (!ds) return;
     m_saved.Bookmark = ds->Active() ? ds->Bookmark() : TBookmark();
+    m_saved.RecNo = ds->Active() ? ds->RecNo() : -1;
     m_saved.ActiveRecord = m_link->Active() ? m_link->ActiveRecord() : 0;
     m_saved.Bof = ds->BOF();
     m_saved.Eof = ds->Eof();
@@ -364,9 +446,13 @@ void TcxDBDataProvider::SavePosition()
 void TcxDBDataProvider::RestorePosition()
 {
     TDataSet* ds = DataSet();
-    if (!ds || !ds->Active() || m_saved.Bookmark.isEmpty() || !ds->BookmarkValid(m_saved.Bookmark)) return;
+    if (!ds || !ds->Active() || m_saved.Bookmark.isEmpty()) return;
+    // Back to the first record after a walk of its own: moving there places the window as the
+    // jump would, and needs no search of the rows by bookmark.
+    const bool atFirst = FreezeCount() > 0 && m_saved.RecNo == 1 && ds->RecNo() > 1 && (ds->SetRecNo(1), ds->Bookmark() == m_saved.Bookmark);
+    if (!atFirst && !ds->BookmarkValid(m_saved.Bookmark)) return;
     try {
-        ds->GotoBookmark(m_saved.Bookmark);
+        if (!atFirst) ds->GotoBookmark(m_saved.Bookmark);
         // Back to the same buffer row, not only to the same record.
         const int saved = m_saved.ActiveRecord;
         const int count = m_link->BufferCount();

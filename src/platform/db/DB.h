@@ -90,6 +90,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -755,6 +756,9 @@ public:
 
     // Bookmarks
     TBookmark Bookmark() const;  // empty when there is no current record
+    // The current record's cells by column (FieldNo - 1), as stored; none without a record.
+    // Valid until the dataset moves or changes.
+    std::span<const QVariant> ActiveCells() const;
     void SetBookmark(const TBookmark& b) { GotoBookmark(b); }
     TBookmark GetBookmark() const { return Bookmark(); }
     void GotoBookmark(const TBookmark& b);

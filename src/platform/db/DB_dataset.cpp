@@ -381,6 +381,15 @@ const QVariant& TDataSet::Cell(int column) const
     return m_store->Read(b.Pos)[size_t(column)];
 }
 
+std::span<const QVariant> TDataSet::ActiveCells() const
+{
+    if (m_state == dsSetKey) return m_keyValues;
+    if (!Active() || m_buffers.empty()) return {};
+    const Buffer& b = m_buffers[size_t(m_activeRecord)];
+    if (b.Owned) return b.Values;
+    return m_store->Read(b.Pos);
+}
+
 std::vector<QVariant>& TDataSet::EditValues()
 {
     if (m_state == dsSetKey) return m_keyValues;

@@ -308,7 +308,8 @@ public:
     void LimitBatches(size_t rows) { m_largestBatch = rows; }
 
     qint64 Int64(int column) const { return m_cells[m_at + size_t(column)].toLongLong(); }
-    QVariant Cell(int column, const TColumnInfo&) { return std::move(m_cells[m_at + size_t(column)]); }
+    // Handed over without a copy: the caller's cell takes it straight from the batch.
+    QVariant&& Cell(int column, const TColumnInfo&) { return std::move(m_cells[m_at + size_t(column)]); }
 
 private:
     using TStatement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;

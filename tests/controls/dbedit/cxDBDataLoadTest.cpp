@@ -1,0 +1,143 @@
+// Loading the dataset's records into the DB data controller: every kind of field arrives with the
+// value it holds (nulls as nulls, lookup results, texts the field formats), and fields changed
+// while the dataset was closed are read by their new columns.
+#include "DBDataTestSupport.h"
+
+#include "controls/data/cxVariants.h"
+#include "platform/db/MemDS.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+using namespace cx;
+using namespace platform;
+using dbdatatest::DBOwner;
+
+namespace {
+
+const QStringList kLoadedColumns{"ID", "NAME", "WIDE", "PRICE", "AMOUNT", "BIG", "SMALL", "CAT", "CAT_TITLE"};
+
+// Items with a field of every kind the controller stores differently, and a lookup into categories.
+struct KindsOfFields {
+    TMemDataSet categories;
+    TMemDataSet items;
+
+    KindsOfFields()
+    {
+        categories.FieldDefs().Add(QStringLiteral("CODE"), ftInteger);
+        categories.FieldDefs().Add(QStringLiteral("TITLE"), ftString, 20);
+        categories.CreateDataSet();
+        categories.AppendRecord({1, QStringLiteral("Fuel")});
+        categories.AppendRecord({2, QStringLiteral("Oil")});
+
+        items.AddField<TIntegerField>(QStringLiteral("ID"));
+        items.AddField<TStringField>(QStringLiteral("NAME"));
+        items.AddField<TWideStringField>(QStringLiteral("WIDE"));
+        items.AddField<TFloatField>(QStringLiteral("PRICE"))->SetDisplayFormat(QStringLiteral("0.00"));
+        items.AddField<TCurrencyField>(QStringLiteral("AMOUNT"));
+        items.AddField<TLargeintField>(QStringLiteral("BIG"));
+        items.AddField<TSmallintField>(QStringLiteral("SMALL"));
+        items.AddField<TIntegerField>(QStringLiteral("CAT"));
+        auto* title = items.AddField<TStringField>(QStringLiteral("CAT_TITLE"));
+        title->SetLookup(true);
+        title->SetKeyFields(QStringLiteral("CAT"));
+        title->SetLookupDataSet(&categories);
+        title->SetLookupKeyFields(QStringLiteral("CODE"));
+        title->SetLookupResultField(QStringLiteral("TITLE"));
+        items.CreateDataSet();
+    }
+};
+
+struct LoadCase {
+    const char* name;
+    std::vector<Variant> stored;    // by field order, the lookup left out
+    std::vector<Variant> expected;  // the controller's values, by column
+    const char* priceText;          // the display text of PRICE
+};
+
+const Variant kNull = Variant::Null();
+
+const LoadCase kLoadCases[] = {
+    {"values",
+     {1, QStringLiteral("Pump"), QStringLiteral("Zapfs\u00e4ule"), 2.5, 1.23456, Variant(5000000000LL), -7, 2},
+     // The currency field keeps four decimals, as its own value does.
+     {1, QStringLiteral("Pump"), QStringLiteral("Zapfs\u00e4ule"), 2.5, 1.2346, Variant(5000000000LL), -7, 2,
+      QStringLiteral("Oil")},
+     "2.50"},
+    {"nulls", {2, kNull, kNull, kNull, kNull, kNull, kNull, kNull}, {2, kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull}, ""},
+    {"empty texts and a key without a category",
+     {3, QString(""), QString(""), 0.0, 0.0, Variant(0LL), 0, 9},
+     {3, QString(""), QString(""), 0.0, 0.0, Variant(0LL), 0, 9, kNull},
+     "0.00"},
+};
+
+class DBDataLoad : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(DBDataLoad, EveryKindOfFieldArrivesAsTheFieldHoldsIt)
+{
+    const LoadCase& c = GetParam();
+    KindsOfFields data;
+    data.items.AppendRecord(c.stored);
+    data.items.First();
+    DBOwner owner(&data.items, kLoadedColumns);
+    TcxDBDataController& controller = *owner.controller;
+    ASSERT_EQ(controller.RecordCount(), 1);
+    for (int item = 0; item < int(kLoadedColumns.size()); ++item) {
+        const Variant value = controller.ReadItemValue(0, item);
+        const Variant& expected = c.expected[std::size_t(item)];
+        EXPECT_EQ(VarIsNull(value), VarIsNull(expected)) << kLoadedColumns[item].toStdString();
+        if (!VarIsNull(expected)) {
+            EXPECT_TRUE(VariantsEqual(value, expected))
+                << kLoadedColumns[item].toStdString() << ": " << VarToStr(value).toStdString();
+        }
+    }
+    EXPECT_EQ(controller.ReadItemDisplayText(0, 3).toStdString(), c.priceText);
+
+    // A record read again after its post comes the same way.
+    controller.ChangeFocusedRow(0);
+    controller.WriteItemEditValue(1, Variant(QStringLiteral("Renamed")));
+    controller.PostEditing();
+    EXPECT_EQ(VarToStr(controller.ReadItemValue(0, 1)), QStringLiteral("Renamed"));
+    EXPECT_EQ(controller.ReadItemDisplayText(0, 3).toStdString(), c.priceText);
+    const Variant& title = c.expected.back();
+    EXPECT_EQ(VarToStr(controller.ReadItemValue(0, 8)), VarIsNull(title) ? QString() : VarToStr(title));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DBDataLoad, ::testing::ValuesIn(kLoadCases), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+});
+
+// The fields are made again while the dataset is closed, in another order and with other types:
+// the next load reads each column from its new place.
+TEST(DBDataLoadFields, FieldsMadeAgainAreReadFromTheirNewColumns)
+{
+    TMemDataSet items;
+    items.AddField<TIntegerField>(QStringLiteral("ID"));
+    items.AddField<TStringField>(QStringLiteral("NAME"));
+    items.AddField<TIntegerField>(QStringLiteral("QTY"));
+    items.CreateDataSet();
+    items.AppendRecord({1, QStringLiteral("Pump"), 5});
+    items.AppendRecord({2, QStringLiteral("Nozzle"), 7});
+    items.First();
+    DBOwner owner(&items, {"QTY", "NAME", "ID"});
+    EXPECT_EQ(owner.Column(0), "*5 7");
+    EXPECT_EQ(owner.Column(1), "*Pump Nozzle");
+
+    items.Close();
+    delete items.FindField(QStringLiteral("NAME"));
+    delete items.FindField(QStringLiteral("QTY"));
+    items.AddField<TFloatField>(QStringLiteral("QTY"));
+    items.AddField<TWideStringField>(QStringLiteral("NAME"));
+    items.CreateDataSet();
+    items.AppendRecord({3, 2.5, QStringLiteral("Hose")});
+    items.AppendRecord({4, 0.5, QStringLiteral("Tank")});
+    items.First();
+    EXPECT_EQ(owner.Column(0), "*2.5 0.5");
+    EXPECT_EQ(owner.Column(1), "*Hose Tank");
+    EXPECT_EQ(owner.Column(2), "*3 4");
+}
+
+}  // namespace
