@@ -109,7 +109,9 @@ void DrawShellListView(Sheet& s, TcxCustomLookAndFeelPainterClass)
         list->SetViewStyle(style);
         list->BrowseTo(folder);
         SettleShellViews();
+        // A sort by a detail column is worked out by the worker; wait for its order.
         if (style == TcxShellListViewStyle::vsReport) list->SortByColumn(1, true);
+        SettleShellViews();
         list->SetItemIndex(list->ItemCount() > 6 ? 6 : 0);
         form.Show();
         ShowGrabbed(s, QString::fromLatin1(label), *list);
@@ -194,9 +196,11 @@ void DrawShellListContainer(Sheet& s, TcxCustomLookAndFeelPainterClass p)
     list->SetAbsolutePidl(ParseShellName(SampleFolder()));
     SettleShellViews();
     list->InnerListView().SortByColumn(1, true);
+    SettleShellViews();
     form.Show();
     ShowGrabbed(s, QStringLiteral("details, size descending"), *list);
     list->InnerListView().SortByColumn(0, false);
+    SettleShellViews();
     ShowGrabbed(s, QStringLiteral("name ascending"), *list);
 }
 
