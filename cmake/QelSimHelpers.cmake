@@ -81,8 +81,11 @@ endfunction()
 
 # The environment of every test process: offscreen widgets, UTC, a fixed locale.
 set(QELSIM_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;LC_ALL=C.UTF-8")
+# The leak checker does not follow the thread-local blocks of libraries loaded at run time (the SQL
+# drivers, the Firebird client): with this clang its tracking of them records blocks that do not
+# exist, and the check at exit then crashes on them.
 if(QELSIM_SANITIZE)
-  list(APPEND QELSIM_TEST_ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1"
+  list(APPEND QELSIM_TEST_ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1" "ASAN_OPTIONS=intercept_tls_get_addr=0"
        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0")
 endif()
 if(QELSIM_THREAD_SANITIZER)

@@ -313,6 +313,12 @@ IcxCustomInnerEdit* TcxCustomMemo::CreateInnerEdit() { return new TcxCustomInner
 
 TcxCustomInnerMemo* TcxCustomMemo::InnerMemo() const { return dynamic_cast<TcxCustomInnerMemo*>(InnerEdit()); }
 
+// The memo outlives the editor's own parts (it goes with the container's window).
+TcxCustomMemo::~TcxCustomMemo()
+{
+    if (TcxCustomInnerMemo* inner = InnerMemo()) inner->DetachOwner();
+}
+
 void TcxCustomMemo::InitializeEdit()
 {
     TcxCustomTextEdit::InitializeEdit();

@@ -102,6 +102,8 @@ public:
 
     int MaxLength() const { return m_maxLength; }
     void SetBounds(int left, int top, int width, int height) override;
+    // The editor is going: what still reaches the memo (the focus leaving it) is its own business.
+    void DetachOwner() { m_owner = nullptr; }
 
 protected:
     QString AdmitInsertion(const QString& text) const override;
@@ -203,6 +205,7 @@ public:
     {
         return static_cast<TcxCustomMemoProperties&>(EffectiveProperties());
     }
+    ~TcxCustomMemo() override;
     TcxCustomInnerMemo* InnerMemo() const;
     // The lines of the memo, without line-break characters.
     QStringList Lines() const;

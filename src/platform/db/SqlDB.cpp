@@ -29,17 +29,41 @@
 #include <cstdlib>
 #include <mutex>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QELSIM_LEAK_CHECKED 1
+#endif
+#endif
+#if !defined(QELSIM_LEAK_CHECKED) && defined(__SANITIZE_ADDRESS__)
+#define QELSIM_LEAK_CHECKED 1
+#endif
+#ifndef QELSIM_LEAK_CHECKED
+#define QELSIM_LEAK_CHECKED 0
+#endif
+#if QELSIM_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace platform {
 
 namespace {
 
 // The embedded Firebird engine runs threads of its own; they are stopped once, when the process
 // ends, so that none of them is still working while the process tears its libraries down.
+// Stopping it unloads the engine's plug-ins, whose thread-local blocks the leak checker would then
+// walk as stale memory (and crash on): under the sanitizer the leak check runs first.
 void StopFirebirdEngineAtExit()
 {
 #ifdef QELSIM_HAVE_FIREBIRD
     static std::once_flag once;
-    std::call_once(once, [] { std::atexit([] { fb_shutdown(0, fb_shutrsn_app_stopped); }); });
+    std::call_once(once, [] {
+        std::atexit([] {
+#if QELSIM_LEAK_CHECKED
+            __lsan_do_leak_check();
+#endif
+            fb_shutdown(0, fb_shutrsn_app_stopped);
+        });
+    });
 #endif
 }
 
