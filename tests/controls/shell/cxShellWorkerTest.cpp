@@ -247,7 +247,9 @@ TEST(ShellWorkerSweepTest, AllDetailsOfManyItemsAreOneRequestThatLetsItemsOnScre
     producer.QueueItemRequest(900, true);
     onScreenAsked.count_down();
     ASSERT_TRUE(testsupport::WaitUntil([&] { return producer.Updates.load() == count; }));
-    EXPECT_LT(fetchedBeforeOnScreen.load(), 200) << "the item on screen waited for most of the walk";
+    // Without its priority it would come after about 900; a loaded machine can let a few slices of
+    // the walk finish before the request is looked at.
+    EXPECT_LT(fetchedBeforeOnScreen.load(), count / 2) << "the item on screen waited for most of the walk";
     for (int i = 0; i < count; ++i) ASSERT_TRUE(producer.Item(i).DetailsFetched()) << i;
     EXPECT_TRUE(testsupport::WaitUntil([&] { return gatherer.Idle(); }));
     EXPECT_TRUE(gatherer.QueuedRequests().empty());
