@@ -502,6 +502,7 @@ public:
     bool IsSourceField(TcxCustomDataField* field) const override;
     void EnsureBrowseMode() override;
     void ReloadStore() override;
+    void RestructureData() override;
     bool ShouldReloadData() override { return true; }
     bool UsesSmartRefresh() override;
     void BeginLocateRead() override { m_inUnboundValueCopy = true; }

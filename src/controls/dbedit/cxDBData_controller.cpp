@@ -488,6 +488,15 @@ void TcxDBDataController::ReloadStore()
     DBProvider().ClearPositionChangedByLocate();
 }
 
+// Outside grid mode the provider follows the cursor by the distances its link scrolls, which are
+// record distances only while the link shows one record: a grid-mode window left in place would
+// make every later move land records away from the focused one.
+void TcxDBDataController::RestructureData()
+{
+    if (!InGridMode()) DBProvider().DataLink().SetBufferCount(1);
+    TcxCustomDataController::RestructureData();
+}
+
 bool TcxDBDataController::UsesSmartRefresh() { return DBProvider().IsSmartRefreshActive(); }
 
 void TcxDBDataController::DataLoadFinished()

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 using namespace cx;
 using namespace platform;
 using dbdatatest::DBOwner;
@@ -236,36 +239,63 @@ TEST(DBGridModeWindow, LinkingReadsOnlyTheWindow)
     EXPECT_EQ(VarToStr(c.ReadItemValue(c.ReadRowInfo(0).RecordIndex, 0)), QStringLiteral("51"));
 }
 
-// Grid mode over a large SQLite table keeps only its window (and a bounded read-ahead) in the
-// dataset's row store, however far it walks; bookmarks, edits and Refresh work on rows read again.
-class DBGridModeHeldRows : public ::testing::Test {
+// An SQLite file whose table T holds the rows ID 1..n named "Name <ID>", open in a table dataset,
+// with a grid owner showing ID and NAME in grid mode through a window of kWindow records.
+class SqliteGridTable {
 protected:
-    static constexpr int kRows = 20000;
     static constexpr int kWindow = 50;
-    // Rows the store may hold: a window plus read-ahead, far below the table.
-    static constexpr int64_t kBound = 2000;
 
-    void SetUp() override
+    void OpenTable(int rows)
     {
         ASSERT_TRUE(dir.isValid());
-        db.SetDatabaseName(dir.filePath(QStringLiteral("held.db")));
+        db.SetDatabaseName(dir.filePath(QStringLiteral("grid.db")));
         db.Open();
         db.ExecSQL(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME VARCHAR(40))"));
         db.ExecSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                  "INSERT INTO T SELECT i, 'Name ' || i FROM n").arg(kRows));
+                                  "INSERT INTO T SELECT i, 'Name ' || i FROM n").arg(rows));
         table.SetDatabase(&db);
         table.SetTableName(QStringLiteral("T"));
         table.Open();
-        owner = std::make_unique<DBOwner>(&table, QStringList{"ID", "NAME"}, QString(), true);
+    }
+    void LinkGrid(const QString& keyNames = QString())
+    {
+        owner = std::make_unique<DBOwner>(&table, QStringList{"ID", "NAME"}, keyNames, true);
         owner->controller->DataModeSettings().SetGridModeBufferCount(kWindow);
         ASSERT_TRUE(owner->controller->InGridMode());
     }
     int FocusedId() const { return std::stoi(owner->Focused(0)); }
+    // What a second connection reads from the file: the names that are not "Name <ID>".
+    std::map<int, QString> RenamedInFile() const
+    {
+        TDatabase other;
+        other.SetDatabaseName(db.DatabaseName());
+        other.Open();
+        QSqlQuery q(other.Connection());
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT ID, NAME FROM T WHERE NAME IS NOT 'Name ' || ID")));
+        std::map<int, QString> out;
+        while (q.next()) out[q.value(0).toInt()] = q.value(1).toString();
+        return out;
+    }
 
     QTemporaryDir dir;
     TDatabase db;
     TTable table;
     std::unique_ptr<DBOwner> owner;
+};
+
+// Grid mode over a large SQLite table keeps only its window (and a bounded read-ahead) in the
+// dataset's row store, however far it walks; bookmarks, edits and Refresh work on rows read again.
+class DBGridModeHeldRows : public ::testing::Test, protected SqliteGridTable {
+protected:
+    static constexpr int kRows = 20000;
+    // Rows the store may hold: a window plus read-ahead, far below the table.
+    static constexpr int64_t kBound = 2000;
+
+    void SetUp() override
+    {
+        OpenTable(kRows);
+        LinkGrid();
+    }
 };
 
 TEST_F(DBGridModeHeldRows, WalksBothWaysAndJumpsHoldingOnlyTheWindow)
@@ -413,6 +443,164 @@ TEST_F(DBGridModeHeldRows, EditsAndDeletesTheCurrentRowAfterAWalk)
     EXPECT_EQ(q.value(1).toInt(), 0);
     EXPECT_LE(table.HeldRowCount(), kBound);
 }
+
+// A grid in grid mode whose program turns grid mode off (to filter or sort every row) keeps the
+// record it showed focused with the dataset's cursor on it; moving the focus, the first and last
+// rows and an edit then reach the record the grid shows. With and without record keys.
+class DBGridModeSwitch : public ::testing::TestWithParam<const char*>, protected SqliteGridTable {
+protected:
+    static constexpr int kRows = 3000;
+
+    void SetUp() override
+    {
+        OpenTable(kRows);
+        LinkGrid(KeyNames());
+    }
+    QString KeyNames() const { return QString::fromLatin1(GetParam()); }
+    TcxDBDataController& Controller() { return *owner->controller; }
+    // The focused row, the dataset's current record and the focused name all stand for the ID.
+    ::testing::AssertionResult Focuses(int id, const std::string& name = std::string())
+    {
+        const std::string focused = owner->Focused(0) + " " + owner->Focused(1);
+        const int current = table.FieldByName("ID").AsInteger();
+        if (focused == std::to_string(id) + " " + (name.empty() ? "Name " + std::to_string(id) : name) && current == id)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "focused " << focused << ", dataset on ID " << current;
+    }
+    void PageToTheEnd()
+    {
+        while (!table.Eof()) Controller().ScrollGridModeWindow(kWindow);
+    }
+    void GridModeOff()
+    {
+        Controller().DataModeSettings().SetGridMode(false);
+        ASSERT_FALSE(Controller().InGridMode());
+        ASSERT_EQ(Controller().RowCount(), kRows);
+    }
+};
+
+TEST_P(DBGridModeSwitch, LeavingGridModeKeepsTheFocusedRecordAndMovesFromIt)
+{
+    struct Walk {
+        const char* name;
+        std::function<void()> go;
+    };
+    const Walk walks[] = {
+        {"paged to the end and back", [&] {
+             PageToTheEnd();
+             while (!table.BOF()) Controller().ScrollGridModeWindow(-kWindow);
+         }},
+        {"last, then first", [&] {
+             Controller().GoToLastRow();
+             Controller().GoToFirstRow();
+         }},
+        {"last", [&] { Controller().GoToLastRow(); }},
+        {"paged to the end, rows back", [&] {
+             PageToTheEnd();
+             for (int i = 0; i < 3; ++i) Controller().GoToPriorRow();
+         }},
+        {"paged into the middle, rows on", [&] {
+             for (int i = 0; i < 20; ++i) Controller().ScrollGridModeWindow(kWindow);
+             for (int i = 0; i < 5; ++i) Controller().GoToNextRow();
+         }},
+        {"located by key", [&] { ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(2222))); }},
+        {"not moved", [] {}},
+    };
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.name);
+        owner.reset();
+        table.First();
+        LinkGrid(KeyNames());
+        walk.go();
+        const int before = FocusedId();
+        ASSERT_EQ(table.FieldByName("ID").AsInteger(), before);
+        GridModeOff();
+        EXPECT_TRUE(Focuses(before));
+        EXPECT_EQ(Controller().ReadRowInfo(Controller().FocusedRowIndex()).RecordIndex, before - 1);
+
+        Controller().GoToFirstRow();
+        EXPECT_TRUE(Focuses(1));
+        Controller().GoToNextRow();
+        EXPECT_TRUE(Focuses(2));
+        Controller().GoToLastRow();
+        EXPECT_TRUE(Focuses(kRows));
+        Controller().GoToPriorRow();
+        EXPECT_TRUE(Focuses(kRows - 1));
+        Controller().ChangeFocusedRow(before - 1);
+        EXPECT_TRUE(Focuses(before));
+        Controller().MoveFocusBy(-1);
+        EXPECT_TRUE(Focuses(std::max(before - 1, 1)));
+    }
+}
+
+// Typing after the switch edits the record the grid shows (the one focused at the switch, one
+// clicked on, the last), as a second connection reads the file.
+TEST_P(DBGridModeSwitch, EditsAfterLeavingGridModeLandOnTheRowsShown)
+{
+    TcxDBDataController& c = Controller();
+    c.GoToLastRow();
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(1234)));
+    GridModeOff();
+    std::map<int, QString> typed;
+    const auto type = [&](const QString& text) {
+        const int shown = FocusedId();
+        c.WriteItemEditValue(1, Variant(text));
+        c.PostEditing();
+        typed[shown] = text;
+        EXPECT_TRUE(Focuses(shown, text.toStdString()));
+    };
+    EXPECT_TRUE(Focuses(1234));
+    type(QStringLiteral("Edited at the switch"));
+    c.ChangeFocusedRow(776);
+    EXPECT_TRUE(Focuses(777));
+    type(QStringLiteral("Clicked"));
+    c.GoToLastRow();
+    EXPECT_TRUE(Focuses(kRows));
+    type(QStringLiteral("Last"));
+
+    EXPECT_EQ(typed, (std::map<int, QString>{{777, "Clicked"}, {1234, "Edited at the switch"}, {kRows, "Last"}}));
+    EXPECT_EQ(RenamedInFile(), typed);
+    for (const auto& [id, name] : typed) EXPECT_EQ(VarToStr(c.ReadItemValue(c.ReadRowInfo(id - 1).RecordIndex, 1)), name);
+}
+
+// Back into grid mode the grid holds its window again around the record focused before, and
+// leaving it once more still keeps that record.
+TEST_P(DBGridModeSwitch, EnteringGridModeKeepsTheFocusedRecordInItsWindow)
+{
+    TcxDBDataController& c = Controller();
+    GridModeOff();
+    c.ChangeFocusedRow(1499);
+    EXPECT_TRUE(Focuses(1500));
+
+    c.DataModeSettings().SetGridMode(true);
+    ASSERT_TRUE(c.InGridMode());
+    EXPECT_EQ(c.StoredRecordCount(), kWindow);
+    EXPECT_TRUE(Focuses(1500));
+    c.WriteItemEditValue(1, Variant(QStringLiteral("In grid mode")));
+    c.PostEditing();
+    EXPECT_TRUE(Focuses(1500, "In grid mode"));
+    EXPECT_EQ(RenamedInFile(), (std::map<int, QString>{{1500, "In grid mode"}}));
+
+    c.GoToLastRow();
+    EXPECT_TRUE(Focuses(kRows));
+    c.GoToFirstRow();
+    EXPECT_TRUE(Focuses(1));
+    c.ScrollGridModeWindow(kWindow);
+    EXPECT_EQ(FocusedId(), table.FieldByName("ID").AsInteger());
+    EXPECT_EQ(c.StoredRecordCount(), kWindow);
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(1500)));
+    EXPECT_TRUE(Focuses(1500, "In grid mode"));
+
+    GridModeOff();
+    EXPECT_TRUE(Focuses(1500, "In grid mode"));
+    c.GoToFirstRow();
+    EXPECT_TRUE(Focuses(1));
+    c.GoToLastRow();
+    EXPECT_TRUE(Focuses(kRows));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DBGridModeSwitch, ::testing::Values("", "ID"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return *info.param ? std::string("ByKey") : std::string("ByPosition"); });
 
 TEST(DBGridModeSettings, BufferCountAndModesOutsideGridMode)
 {
