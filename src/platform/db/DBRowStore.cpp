@@ -6,6 +6,8 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <mutex>
 
 namespace platform {
@@ -117,8 +119,12 @@ QVariant* TCachedRowStore::TRowCells::Insert(size_t i)
 
 void TCachedRowStore::TRowCells::Remove(size_t i, size_t rows)
 {
-    for (size_t r = i; r + rows < m_count; ++r) std::move(Row(r + rows), Row(r + rows) + m_width, Row(r));
-    for (size_t r = m_count - rows; r < m_count; ++r) MakeNull(r);
+    // A window drops rows from its front often: the rows behind are relocated byte for byte (a
+    // variant may be), the places left at the end get null cells.
+    for (size_t r = i; r < i + rows; ++r) MakeNull(r);  // null cells hold nothing to free
+    for (size_t r = i; r + rows < m_count; ++r)
+        std::memcpy(static_cast<void*>(Row(r)), static_cast<const void*>(Row(r + rows)), m_width * sizeof(QVariant));
+    for (size_t r = std::max(i, m_count - rows); r < m_count; ++r) std::uninitialized_default_construct_n(Row(r), m_width);
     m_count -= rows;
 }
 
@@ -339,6 +345,8 @@ bool TCachedRowStore::FetchOne()
         // No row (or a failing one) leaves no cells behind.
         auto unread = qScopeGuard([&] { m_rows.PopBack(); });
         if (!NextRow(row[0], std::span<QVariant>(row + 1, n))) {
+            unread.dismiss();
+            m_rows.PopBack();
             m_allRead = true;
             if (Windowed()) m_count = m_first + RowCount();
             return false;
