@@ -6,6 +6,9 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
 
 namespace platform {
 
@@ -35,6 +38,101 @@ constexpr int64_t kReadAhead = 1024;
 constexpr int64_t kDropChunk = 64;
 
 }  // namespace
+
+namespace {
+
+// Chunks of rows let go by a store, kept for the next reading: loading a table again then
+// fills memory already in hand instead of pages the allocator gave back to the system when the
+// last one closed (a large table is mostly page faults otherwise). Every cell of a kept chunk is
+// null.
+class TChunkPool {
+public:
+    using TChunk = std::unique_ptr<QVariant[]>;
+    static TChunkPool& Instance()
+    {
+        static TChunkPool* pool = new TChunkPool;  // outlives the stores destroyed at exit
+        return *pool;
+    }
+    TChunk Take(size_t cells)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            for (auto it = m_chunks.rbegin(); it != m_chunks.rend(); ++it) {
+                if (it->first != cells) continue;
+                TChunk chunk = std::move(it->second);
+                m_chunks.erase(std::next(it).base());
+                m_cells -= cells;
+                return chunk;
+            }
+        }
+        return std::make_unique<QVariant[]>(cells);
+    }
+    void Give(TChunk chunk, size_t cells)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_cells + cells > kMaxCells) return;
+        m_chunks.emplace_back(cells, std::move(chunk));
+        m_cells += cells;
+    }
+
+private:
+    static constexpr size_t kMaxCells = (32u << 20) / sizeof(QVariant);  // 32 MB
+    std::mutex m_mutex;
+    std::vector<std::pair<size_t, TChunk>> m_chunks;
+    size_t m_cells = 0;
+};
+
+}  // namespace
+
+void TCachedRowStore::TRowCells::Reset(size_t width)
+{
+    Clear();
+    for (auto& chunk : m_chunks) TChunkPool::Instance().Give(std::move(chunk), kChunkRows * m_width);
+    m_chunks.clear();
+    m_width = width;
+}
+
+void TCachedRowStore::TRowCells::MakeNull(size_t i)
+{
+    QVariant* row = Row(i);
+    std::fill(row, row + m_width, QVariant());
+}
+
+QVariant* TCachedRowStore::TRowCells::Append()
+{
+    if (m_count == m_chunks.size() * kChunkRows) m_chunks.push_back(TChunkPool::Instance().Take(kChunkRows * m_width));
+    return Row(m_count++);
+}
+
+void TCachedRowStore::TRowCells::PopBack()
+{
+    MakeNull(--m_count);
+}
+
+QVariant* TCachedRowStore::TRowCells::Insert(size_t i)
+{
+    Append();
+    for (size_t r = m_count - 1; r > i; --r) std::move(Row(r - 1), Row(r - 1) + m_width, Row(r));
+    MakeNull(i);
+    return Row(i);
+}
+
+void TCachedRowStore::TRowCells::Remove(size_t i, size_t rows)
+{
+    // A window drops rows from its front often: the rows behind are relocated byte for byte (a
+    // variant may be), the places left at the end get null cells.
+    for (size_t r = i; r < i + rows; ++r) MakeNull(r);  // null cells hold nothing to free
+    for (size_t r = i; r + rows < m_count; ++r)
+        std::memcpy(static_cast<void*>(Row(r)), static_cast<const void*>(Row(r + rows)), m_width * sizeof(QVariant));
+    for (size_t r = std::max(i, m_count - rows); r < m_count; ++r) std::uninitialized_default_construct_n(Row(r), m_width);
+    m_count -= rows;
+}
+
+void TCachedRowStore::TRowCells::Clear()
+{
+    for (size_t r = 0; r < m_count; ++r) MakeNull(r);
+    m_count = 0;
+}
 
 void TCachedRowStore::StartRowsAt(const TFilterExpression& filter, const TFilterExpression& range, int64_t pos, const TRowNear& near)
 {
@@ -82,8 +180,7 @@ void TCachedRowStore::SetWindow(int rows)
 
 void TCachedRowStore::DropHeld()
 {
-    m_ids.clear();
-    m_cells.clear();
+    m_rows.Clear();
     m_first = 0;
     m_lost = true;
     m_dropped = true;
@@ -92,8 +189,7 @@ void TCachedRowStore::DropHeld()
 
 void TCachedRowStore::DropFront(int64_t rows)
 {
-    m_ids.remove(0, qsizetype(rows));
-    m_cells.remove(0, qsizetype(size_t(rows) * m_columns.size()));
+    m_rows.Remove(0, size_t(rows));
     m_first += rows;
     m_dropped = true;
 }
@@ -104,14 +200,13 @@ void TCachedRowStore::ReadFrom(int64_t pos, int64_t rows)
     TRowNear near;
     near.Count = m_count;
     near.Rows = rows;
-    if (!m_lost && !m_ids.isEmpty()) {
+    if (!m_lost && !m_rows.Empty()) {
         const bool before = pos < m_first;
         near.Pos = before ? m_first : m_first + RowCount() - 1;
-        near.Id = before ? m_ids.front() : m_ids.back();
+        near.Id = Id(before ? 0 : m_rows.Count() - 1);
     }
     StartRowsAt(m_filter, m_range, pos, near);
-    m_ids.clear();
-    m_cells.clear();
+    m_rows.Clear();
     m_first = pos;
     m_allRead = false;
     m_lost = false;
@@ -157,11 +252,10 @@ int64_t TCachedRowStore::FindFirst(int column, const QVariant& value)
     auto& index = m_valueIndex[size_t(column)];
     if (!index) {
         index.emplace();
-        const size_t n = m_columns.size();
-        index->reserve(m_ids.size());
-        for (qsizetype i = m_ids.size() - 1; i >= 0; --i) {
-            const QVariant& cell = m_cells[qsizetype(size_t(i) * n + size_t(column))];
-            if (!cell.isNull()) index->insert(ValueKey(cell), m_first + i);  // the first row wins
+        index->reserve(qsizetype(m_rows.Count()));
+        for (size_t i = m_rows.Count(); i-- > 0;) {
+            const QVariant& cell = m_rows.Row(i)[1 + size_t(column)];
+            if (!cell.isNull()) index->insert(ValueKey(cell), m_first + int64_t(i));  // the first row wins
         }
     }
     return index->value(ValueKey(value), -1);
@@ -199,8 +293,7 @@ std::vector<TFilterColumn> TCachedRowStore::FilterColumns() const
 void TCachedRowStore::Open()
 {
     m_columns = ReadColumns();
-    m_ids.clear();
-    m_cells.clear();
+    m_rows.Reset(1 + m_columns.size());
     m_first = 0;
     m_allRead = true;  // no rows until Reload
     m_count = -1;
@@ -220,8 +313,7 @@ void TCachedRowStore::Reload()
 {
     // The rows read so far stay when the new reading cannot start.
     StartRows(m_filter, m_range);
-    m_ids.clear();
-    m_cells.clear();
+    m_rows.Clear();
     m_first = 0;
     m_allRead = false;
     m_count = -1;
@@ -233,33 +325,34 @@ void TCachedRowStore::Reload()
 bool TCachedRowStore::FetchOne()
 {
     if (m_allRead) return false;
-    QVariant id;
     const size_t n = m_columns.size();
     if (m_uniDirectional) {
         // The row held stays current until a next one is there.
+        QVariant id;
         m_scratch.resize(n);
         if (!NextRow(id, m_scratch)) {
             m_allRead = true;
             return false;
         }
         m_first += RowCount();
-        m_ids.clear();
-        m_cells.clear();
-        for (QVariant& cell : m_scratch) m_cells.push_back(std::move(cell));
+        m_rows.Clear();
+        QVariant* row = m_rows.Append();
+        row[0] = std::move(id);
+        std::move(m_scratch.begin(), m_scratch.end(), row + 1);
     } else {
         // The row is read straight into its cells.
-        const qsizetype at = m_cells.size();
-        m_cells.resize(at + qsizetype(n));
+        QVariant* row = m_rows.Append();
         // No row (or a failing one) leaves no cells behind.
-        auto unread = qScopeGuard([&] { m_cells.resize(at); });
-        if (!NextRow(id, std::span<QVariant>(m_cells.data() + at, n))) {
+        auto unread = qScopeGuard([&] { m_rows.PopBack(); });
+        if (!NextRow(row[0], std::span<QVariant>(row + 1, n))) {
+            unread.dismiss();
+            m_rows.PopBack();
             m_allRead = true;
             if (Windowed()) m_count = m_first + RowCount();
             return false;
         }
         unread.dismiss();
     }
-    m_ids.push_back(std::move(id));
     if (Windowed() && RowCount() > HeldLimit() + kDropChunk) DropFront(RowCount() - HeldLimit());
     Changed();
     return true;
@@ -306,21 +399,20 @@ size_t TCachedRowStore::At(int64_t pos)
 TRowView TCachedRowStore::Read(int64_t pos)
 {
     const size_t i = At(pos);
-    const size_t n = m_columns.size();
-    return TRowView(m_cells.constData() + i * n, n);
+    return TRowView(m_rows.Row(i) + 1, m_columns.size());
 }
 
 TBookmark TCachedRowStore::Bookmark(int64_t pos)
 {
-    return EncodeId(m_ids[qsizetype(At(pos))]);
+    return EncodeId(Id(At(pos)));
 }
 
 void TCachedRowStore::Reindex()
 {
     if (!m_indexDirty) return;
     m_index.clear();
-    m_index.reserve(m_ids.size());
-    for (qsizetype i = 0; i < m_ids.size(); ++i) m_index.insert(EncodeId(m_ids[i]), m_first + int64_t(i));
+    m_index.reserve(qsizetype(m_rows.Count()));
+    for (size_t i = 0; i < m_rows.Count(); ++i) m_index.insert(EncodeId(Id(i)), m_first + int64_t(i));
     m_indexDirty = false;
 }
 
@@ -338,7 +430,7 @@ int64_t TCachedRowStore::Position(const TBookmark& bookmark)
     }
     // Not read yet: read on until it appears.
     while (FetchOne()) {
-        if (EncodeId(m_ids.back()) == bookmark) {
+        if (EncodeId(Id(m_rows.Count() - 1)) == bookmark) {
             Reindex();
             return m_first + RowCount() - 1;
         }
@@ -365,18 +457,17 @@ void TCachedRowStore::ReadBeforeWriting()
 
 TRowValues TCachedRowStore::CopyRow(size_t i) const
 {
-    const size_t n = m_columns.size();
-    return TRowValues(m_cells.cbegin() + qsizetype(i * n), m_cells.cbegin() + qsizetype((i + 1) * n));
+    const QVariant* row = m_rows.Row(i) + 1;
+    return TRowValues(row, row + m_columns.size());
 }
 
 void TCachedRowStore::Update(int64_t pos, const TRowValues& values)
 {
     ReadBeforeWriting();
     const size_t i = At(pos);
-    const size_t n = m_columns.size();
     const TRowValues old = CopyRow(i);
     TRowValues written = values;
-    const QVariant oldId = m_ids[qsizetype(i)];
+    const QVariant oldId = Id(i);
     const QVariant newId = WriteUpdate(oldId, old, written);
     Changed();
     if (Windowed() && newId != oldId) {
@@ -384,8 +475,9 @@ void TCachedRowStore::Update(int64_t pos, const TRowValues& values)
         DropHeld();
         return;
     }
-    m_ids[qsizetype(i)] = newId;
-    for (size_t c = 0; c < n; ++c) m_cells[qsizetype(i * n + c)] = std::move(written[c]);
+    QVariant* row = m_rows.Row(i);
+    row[0] = newId;
+    std::move(written.begin(), written.end(), row + 1);
 }
 
 int64_t TCachedRowStore::Insert(int64_t pos, const TRowValues& values)
@@ -395,7 +487,7 @@ int64_t TCachedRowStore::Insert(int64_t pos, const TRowValues& values)
     if (Windowed()) {
         // The row takes the place the store's order gives it when the rows are read again.
         TRowValues written = values;
-        const QVariant id = WriteInsert(written, append ? QVariant() : m_ids[qsizetype(At(pos))]);
+        const QVariant id = WriteInsert(written, append ? QVariant() : Id(At(pos)));
         const int64_t at = PositionOfRow(m_filter, m_range, id);
         m_count = -1;
         DropHeld();
@@ -404,18 +496,15 @@ int64_t TCachedRowStore::Insert(int64_t pos, const TRowValues& values)
     if (append) FetchAll();
     const int64_t at = append ? m_first + RowCount() : pos;
     TRowValues written = values;
-    const QVariant id = WriteInsert(written, append ? QVariant() : m_ids[qsizetype(At(pos))]);
-    const size_t n = m_columns.size();
+    const QVariant id = WriteInsert(written, append ? QVariant() : Id(At(pos)));
     if (m_uniDirectional) {
         // A forward-only store shows only the row it stands on.
-        m_ids.clear();
-        m_cells.clear();
+        m_rows.Clear();
         m_first = at;
     }
-    const size_t i = size_t(at - m_first);
-    m_ids.insert(qsizetype(i), id);
-    m_cells.insert(qsizetype(i * n), qsizetype(n), QVariant());
-    for (size_t c = 0; c < n; ++c) m_cells[qsizetype(i * n + c)] = std::move(written[c]);
+    QVariant* row = m_rows.Insert(size_t(at - m_first));
+    row[0] = id;
+    std::move(written.begin(), written.end(), row + 1);
     Changed();
     return at;
 }
@@ -424,10 +513,8 @@ void TCachedRowStore::Remove(int64_t pos)
 {
     ReadBeforeWriting();
     const size_t i = At(pos);
-    const size_t n = m_columns.size();
-    WriteDelete(m_ids[qsizetype(i)], CopyRow(i));
-    m_ids.remove(qsizetype(i));
-    m_cells.remove(qsizetype(i * n), qsizetype(n));
+    WriteDelete(Id(i), CopyRow(i));
+    m_rows.Remove(i, 1);
     if (Windowed() && m_count > 0) --m_count;
     Changed();
 }

@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <memory>
+
 #include <optional>
 #include <span>
 
@@ -81,7 +83,7 @@ public:
     void Remove(int64_t pos) override;
     void Reload() override;
     bool IsUniDirectional() const override { return m_uniDirectional; }
-    int64_t HeldRows() const override { return m_ids.size(); }
+    int64_t HeldRows() const override { return int64_t(m_rows.Count()); }
     void SetWindow(int rows) override;
 
 protected:
@@ -134,18 +136,42 @@ private:
     void ReadFrom(int64_t pos, int64_t rows);
     void DropHeld();
     void DropFront(int64_t rows);
-    size_t At(int64_t pos);  // index of the row in m_ids; raises when it is not there
+    size_t At(int64_t pos);  // index of the row in m_rows; raises when it is not there
     TRowValues CopyRow(size_t i) const;  // the cells of the row at index i
     void ReadBeforeWriting();
-    int64_t RowCount() const { return int64_t(m_ids.size()); }
+    int64_t RowCount() const { return int64_t(m_rows.Count()); }
     void Reindex();
 
     std::vector<TColumnInfo> m_columns;
     TFilterExpression m_filter, m_range;
-    // Rows read so far: their ids, and their cells one row after the other (fewer allocations
-    // than a list per row; Qt's list moves its values by memory copy when it grows).
-    QList<QVariant> m_ids;
-    QList<QVariant> m_cells;
+    // Rows read so far, each its id followed by its cells, in chunks of a fixed number of rows: a
+    // large table fills chunk after chunk instead of copying one growing list into fresh memory.
+    class TRowCells {
+    public:
+        TRowCells() = default;
+        TRowCells(const TRowCells&) = delete;
+        TRowCells& operator=(const TRowCells&) = delete;
+        ~TRowCells() { Reset(0); }
+        void Reset(size_t width);  // no rows, `width` cells each
+        size_t Count() const { return m_count; }
+        bool Empty() const { return m_count == 0; }
+        QVariant* Row(size_t i) { return m_chunks[i / kChunkRows].get() + (i % kChunkRows) * m_width; }
+        const QVariant* Row(size_t i) const { return m_chunks[i / kChunkRows].get() + (i % kChunkRows) * m_width; }
+        QVariant* Append();  // a row of null cells at the end
+        void PopBack();
+        QVariant* Insert(size_t i);  // a row of null cells in front of row i
+        void Remove(size_t i, size_t rows);
+        void Clear();  // keeps the chunks for the next rows
+
+    private:
+        static constexpr size_t kChunkRows = 1024;
+        void MakeNull(size_t i);  // the cells of row i
+        std::vector<std::unique_ptr<QVariant[]>> m_chunks;
+        size_t m_width = 0;
+        size_t m_count = 0;
+    };
+    TRowCells m_rows;
+    const QVariant& Id(size_t i) const { return m_rows.Row(i)[0]; }
     TRowValues m_scratch;
     int64_t m_first = 0;  // position of the first row held (forward-only stores drop rows behind)
     bool m_allRead = false;
