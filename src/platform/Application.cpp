@@ -101,6 +101,9 @@ void QuitOnTerminationSignals()
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // Closing the terminal that started the program is a stop like any other, not a reason to lose
+    // what the user set.
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 }  // namespace platform

@@ -30,7 +30,7 @@ private:
     TServicesScope m_services;
 };
 
-// From now on SIGINT and SIGTERM end the message loop as closing the main window does, so that a
+// From now on SIGINT, SIGTERM and SIGHUP end the message loop as closing the main window does, so that a
 // run without a display still saves its state when it is stopped.
 void QuitOnTerminationSignals();
 

@@ -383,12 +383,17 @@ TEST_P(ProgramOverDamagedFile, ReportsAndEndsOnTerminationAndNeverWritesOverWhat
 INSTANTIATE_TEST_SUITE_P(Files, ProgramOverDamagedFile, ::testing::ValuesIn(kDamagedFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Ctrl+C in the terminal that started it ends the program as closing its window does: the state is
-// saved, here without the byte-order mark it was read with.
-TEST_F(ProgramRunTest, InterruptFromTheTerminalSavesTheStateAsClosingTheWindowDoes)
+// Ctrl+C in the terminal that started it, or closing that terminal, ends the program as closing its
+// window does: the state is saved, here without the byte-order mark it was read with.
+class ProgramEndedFromTheTerminal : public ProgramRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ProgramEndedFromTheTerminal, SavesTheStateAsClosingTheWindowDoes)
 {
-    RunCase(CaseNamed("SettingsWithByteOrderMark"), SIGINT);
+    RunCase(CaseNamed("SettingsWithByteOrderMark"), GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramEndedFromTheTerminal, ::testing::Values(SIGINT, SIGHUP),
+                         [](const auto& info) { return info.param == SIGINT ? "Interrupt" : "HangUp"; });
 
 TEST_F(SimWindowTest, FailingSaveOfTheSettingsIsReportedOnceUntilASaveSucceeds)
 {
