@@ -991,7 +991,11 @@ void TcxCustomDataControllerInfo::RunUpdatePass()
     TcxCustomDataController& c = *m_controller;
     m_inCalculation = true;
     auto finishOnFailure = qScopeGuard([&] { FinishPass(); });
+    // Groups need every record: a provider in grid mode leaves it while grouping fields exist, and
+    // the store must then be rebuilt for the new mode before it is grouped.
+    const bool wasGridMode = c.InGridMode();
     c.Provider().SetLoadAllNeeded(m_grouping.Count() > 0);
+    if (c.InGridMode() != wasGridMode) c.RestructureData();
     if (c.SortingBySummary()) {
         m_mask |= dcicSorting;
         if (!GroupsSortedBySummary()) m_mask |= dcicGrouping | dcicSummary;

@@ -599,6 +599,35 @@ TEST_P(DBGridModeSwitch, EnteringGridModeKeepsTheFocusedRecordInItsWindow)
     EXPECT_TRUE(Focuses(kRows));
 }
 
+// Groups need every record: grouping a grid in grid mode loads the whole table, keeps the record
+// the grid showed focused and lets the focus move over every row; without groups the grid holds
+// its window again around the focused record.
+TEST_P(DBGridModeSwitch, GroupingLoadsEveryRecordAndUngroupingReturnsToTheWindow)
+{
+    TcxDBDataController& c = Controller();
+    const auto groupByName = [&](bool grouped) {
+        c.BeginUpdate();
+        if (grouped) c.Info().GroupingFieldList().ChangeSorting(c.Fields().FieldAt(1), soAscending);
+        else c.Info().GroupingFieldList().RemoveField(c.Fields().FieldAt(1));
+        c.EndUpdate();
+    };
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(1234)));
+    groupByName(true);
+    EXPECT_FALSE(c.InGridMode());
+    EXPECT_EQ(c.StoredRecordCount(), kRows);
+    EXPECT_EQ(c.Info().DataGroups().Count(), kRows);
+    EXPECT_TRUE(Focuses(1234));
+    c.FocusRecord(2999);
+    EXPECT_TRUE(Focuses(kRows));
+
+    groupByName(false);
+    ASSERT_TRUE(c.InGridMode());
+    EXPECT_EQ(c.StoredRecordCount(), kWindow);
+    EXPECT_TRUE(Focuses(kRows));
+    c.GoToFirstRow();
+    EXPECT_TRUE(Focuses(1));
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, DBGridModeSwitch, ::testing::Values("", "ID"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return *info.param ? std::string("ByKey") : std::string("ByPosition"); });
 
