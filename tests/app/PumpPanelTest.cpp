@@ -367,7 +367,26 @@ TEST_F(PumpPanel, LiftingStartsTheTimerAndHangingUpStopsIt)
 }
 
 // When the next tick of a panel's timer is due, on the monotonic clock.
-int64_t NextTickDue(const TSimBomba& panel) { return MonotonicMs() + panel.FlowTimer->remainingTime(); }
+// The clock and the timer are read apart: a reading the machine interrupted between the two is
+// taken again, so that the moment is not off by however long the test was descheduled.
+int64_t NextTickDue(const TSimBomba& panel)
+{
+    for (int attempt = 0;; ++attempt) {
+        const int64_t before = MonotonicMs();
+        const int remaining = panel.FlowTimer->remainingTime();
+        if (MonotonicMs() - before <= 1 || attempt == 100) return before + remaining;
+    }
+}
+
+// How long the timer of a pump whose nozzle was just lifted waits for its first tick, less any
+// time the lift itself was held up by a busy machine.
+int FirstTickWait(TSimBomba& panel)
+{
+    const int64_t before = MonotonicMs();
+    panel.Model().SetNozzle(true);
+    const int remaining = panel.FlowTimer->remainingTime();
+    return remaining + static_cast<int>(MonotonicMs() - before);
+}
 
 // Whether two moments fall on the same 50 ms step grid, give or take the few milliseconds that
 // reading a timer and the clock may take on a busy machine.
@@ -383,12 +402,10 @@ TEST(PumpPanels, NozzlesLiftedApartTickOnTheSameSteps)
 {
     TSimBomba first{nullptr}, second{nullptr};
     for (TSimBomba* panel : {&first, &second}) panel->Model().SetModo("A");
-    first.Model().SetNozzle(true);
-    EXPECT_GE(first.FlowTimer->remainingTime(), TPump::kTickMs / 2 - 1);
+    EXPECT_GE(FirstTickWait(first), TPump::kTickMs / 2 - 1);
     const int64_t lifted = MonotonicMs();
     ASSERT_TRUE(testsupport::WaitUntil([&] { return MonotonicMs() >= lifted + 20; }));
-    second.Model().SetNozzle(true);
-    EXPECT_GE(second.FlowTimer->remainingTime(), TPump::kTickMs / 2 - 1);
+    EXPECT_GE(FirstTickWait(second), TPump::kTickMs / 2 - 1);
     EXPECT_TRUE(OnTheSameSteps(NextTickDue(first), NextTickDue(second)));
 
     second.Model().SetFlowing(true);
