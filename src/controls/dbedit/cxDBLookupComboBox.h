@@ -57,6 +57,8 @@ public:
     TcxDBDataController* ListDBDataController() const override { return &m_grid->DBDataController(); }
 
     void Assign(const platform::TPersistent* source) override;
+    // The columns before the key fields and the display column.
+    void DefineProperties(platform::TFiler& filer) override;
 
 private:
     void ListOptionsChanged() { SignalChanged(); }

@@ -1,6 +1,7 @@
 #include "controls/dbedit/cxDBLookupEdit.h"
 
 #include "controls/dbedit/cxDBEdit.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "platform/db/DB.h"
 
@@ -399,6 +400,15 @@ void TcxCustomDBLookupEdit::PopupWindowClosed()
     // chosen row only once the text is taken.
     if (dc && dc->DataModeSettings().SyncMode() && LookupEditData() && !IsBeingDestroyed())
         LookupEditData()->WriteCurrentKeyValue(PendingEditValue());
+}
+
+void TcxCustomDBLookupEditProperties::DefineProperties(platform::TFiler& filer)
+{
+    using P = TcxCustomDBLookupEditProperties;
+    TcxCustomLookupEditProperties::DefineProperties(filer);
+    TcxStoredSettings<P>(filer, *this)
+        .Add("CaseSensitiveSearch", &P::CaseSensitiveSearch, &P::SetCaseSensitiveSearch, false)
+        .Add("GridMode", &P::GridMode, &P::SetGridMode, false);
 }
 
 }  // namespace cx

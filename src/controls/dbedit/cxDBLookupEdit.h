@@ -39,6 +39,7 @@ public:
     const TcxLookupList* LookupList() const { return m_lookupList.get(); }
     int ListFieldIndex() const { return DisplayColumnIndex(); }
     void SetListFieldIndex(int value) { SetDisplayColumnIndex(value); }
+    void DefineProperties(platform::TFiler& filer) override;
 
     // ---- the list's columns (descendants answer)
     virtual void BeginListColumnsUpdate() {}

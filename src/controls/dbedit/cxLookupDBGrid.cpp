@@ -2,6 +2,7 @@
 #include "controls/dbedit/cxLookupDBGrid.h"
 
 #include "controls/dbedit/cxEditRegisteredRepositoryItems.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include <QScopeGuard>
 
@@ -68,6 +69,13 @@ int TcxLookupDBGridColumn::DefaultColumnWidth() const
     return width;
 }
 
+void TcxLookupDBGridColumn::DefineProperties(platform::TFiler& filer)
+{
+    const QString fieldName = FieldName();
+    DefineString(filer, "FieldName", fieldName, !fieldName.isEmpty(), [this](const QString& v) { SetFieldName(v); });
+    TcxLookupGridColumn::DefineProperties(filer);
+}
+
 void TcxLookupDBGridColumn::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TcxLookupDBGridColumn*>(source)) SetFieldName(other->FieldName());
@@ -96,6 +104,12 @@ bool TcxLookupDBGridOptions::SyncMode() const
 void TcxLookupDBGridOptions::SetSyncMode(bool value)
 {
     if (Grid()) static_cast<TcxCustomLookupDBGrid*>(Grid())->DBDataController().DataModeSettings().SetSyncMode(value);
+}
+
+void TcxLookupDBGridOptions::DefineProperties(platform::TFiler& filer)
+{
+    TcxLookupGridOptions::DefineProperties(filer);
+    DefineBoolean(filer, "SyncMode", SyncMode(), SyncMode(), [this](bool v) { SetSyncMode(v); });
 }
 
 void TcxLookupDBGridOptions::Assign(const TPersistent* source)

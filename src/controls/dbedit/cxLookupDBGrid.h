@@ -42,6 +42,8 @@ public:
     // without a field.
     int DefaultColumnWidth() const override;
     void Assign(const platform::TPersistent* source) override;
+    // The field first: the column's defaults follow it.
+    void DefineProperties(platform::TFiler& filer) override;
     // The defaults provider follows the column's current field.
     void RelinkDefaultValuesProvider();
 
@@ -71,6 +73,7 @@ public:
     bool SyncMode() const;
     void SetSyncMode(bool value);
     void Assign(const platform::TPersistent* source) override;
+    void DefineProperties(platform::TFiler& filer) override;
 };
 
 // Neither follows nor creates the dataset's current record by itself (the grid sets it so).

@@ -1,6 +1,7 @@
 #include "controls/dbedit/cxLookupEdit.h"
 
 #include "controls/dbedit/cxLookupGrid.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "platform/Files.h"
 #include "platform/Keys.h"
@@ -59,6 +60,20 @@ TcxCustomLookupEditProperties::TcxCustomLookupEditProperties(TPersistent* owner)
     SetPopupSizeable(false);
     SetPopupHeight(0);
     SetPopupWidth(0);
+}
+
+void TcxCustomLookupEditProperties::DefineProperties(platform::TFiler& filer)
+{
+    using P = TcxCustomLookupEditProperties;
+    TcxCustomComboBoxProperties::DefineProperties(filer);
+    TcxStoredSettings<P>(filer, *this).Add("IncrementalFiltering", &P::IncrementalFiltering, &P::SetIncrementalFiltering, true);
+}
+
+std::optional<std::int64_t> TcxCustomLookupEditProperties::RedeclaredDefault(std::string_view name) const
+{
+    static constexpr TcxRedeclaredDefault kDefaults[] = {{"DropDownListStyle", lsEditFixedList}, {"PopupAutoSize", 0}};
+    if (const auto value = FindRedeclaredDefault(kDefaults, name)) return value;
+    return TcxCustomComboBoxProperties::RedeclaredDefault(name);
 }
 
 void TcxCustomLookupEditProperties::SetIncrementalFiltering(bool value)

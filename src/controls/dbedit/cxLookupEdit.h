@@ -42,6 +42,10 @@ public:
     void SetDropDownAutoSize(bool value) { SetPopupAutoSize(value); }
     int DropDownHeight() const { return PopupHeight(); }
     void SetDropDownHeight(int value) { SetPopupHeight(value); }
+    bool DropDownSizeable() const { return PopupSizeable(); }
+    void SetDropDownSizeable(bool value) { SetPopupSizeable(value); }
+    int DropDownWidth() const { return PopupWidth(); }
+    void SetDropDownWidth(int value) { SetPopupWidth(value); }
     // Lists the lookup data change themselves (filtering, moving) are not data changes to show.
     int ListChangeLock() const { return m_listChangeLock; }
     void ChangeListChangeLock(int delta) { m_listChangeLock += delta; }
@@ -99,6 +103,9 @@ public:
     virtual bool IsDefinedByLookupField() const { return IsBoundToLookupField(); }
     virtual bool IsBoundToLookupField() const { return false; }
 
+    // The four drop-down sizes are stored as the popup's.
+    void DefineProperties(platform::TFiler& filer) override;
+    std::optional<std::int64_t> RedeclaredDefault(std::string_view name) const override;
     bool AcceptsEditValue(const Variant&, bool) const override { return true; }
     bool DisplayDependsOnFocus() const override { return false; }
     unsigned DisplayFormatFlags() const override { return 0; }

@@ -3,6 +3,7 @@
 
 #include "controls/dbedit/cxEditRegisteredRepositoryItems.h"
 #include "controls/dbedit/cxEditRepositoryItems.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 #include "platform/Keys.h"
 
@@ -189,6 +190,21 @@ void TcxLookupGridColumn::RestoreColumnDefaults()
     ColumnChanged();
 }
 
+void TcxLookupGridColumn::DefineProperties(platform::TFiler& filer)
+{
+    using C = TcxLookupGridColumn;
+    TcxInterfacedCollectionItem::DefineProperties(filer);
+    DefineString(filer, "Caption", m_caption, m_captionAssigned, [this](const QString& v) { SetCaption(v); });
+    // The least width before the width it bounds.
+    TcxStoredSettings<C>(filer, *this)
+        .Add("Fixed", &C::Fixed, &C::SetFixed, false)
+        .AddEnum("HeaderAlignment", &C::HeaderAlignment, &C::SetHeaderAlignment, platform::taLeftJustify, platform::taCenter)
+        .Add("MinWidth", &C::MinWidth, &C::SetMinWidth, 20)
+        .Add("Sorting", &C::Sorting, &C::SetSorting, true)
+        .AddEnum("SortOrder", &C::SortOrder, &C::SetSortOrder, soNone, soDescending);
+    DefineInteger(filer, "Width", m_width, m_widthAssigned, [this](int v) { SetWidth(v); });
+}
+
 void TcxLookupGridColumn::Assign(const TPersistent* source)
 {
     const auto* other = dynamic_cast<const TcxLookupGridColumn*>(source);
@@ -314,6 +330,20 @@ void TcxLookupGridOptions::SetRowSelect(bool value)
     if (value == m_rowSelect) return;
     m_rowSelect = value;
     if (value && m_grid) m_grid->SetCurrentColumn(nullptr);
+}
+
+void TcxLookupGridOptions::DefineProperties(platform::TFiler& filer)
+{
+    using O = TcxLookupGridOptions;
+    TPersistent::DefineProperties(filer);
+    TcxStoredSettings<O>(filer, *this)
+        .Add("AnsiSort", &O::AnsiSort, &O::SetAnsiSort, false)
+        .Add("CaseInsensitive", &O::CaseInsensitive, &O::SetCaseInsensitive, false)
+        .Add("ColumnSorting", &O::ColumnSorting, &O::SetColumnSorting, true)
+        .Add("FocusRowOnMouseMove", &O::FocusRowOnMouseMove, &O::SetFocusRowOnMouseMove, true)
+        .AddEnum("GridLines", &O::GridLines, &O::SetGridLines, glBoth, glHorizontal)
+        .Add("RowSelect", &O::RowSelect, &O::SetRowSelect, true)
+        .Add("ShowHeader", &O::ShowHeader, &O::SetShowHeader, true);
 }
 
 void TcxLookupGridOptions::Assign(const TPersistent* source)

@@ -71,6 +71,8 @@ public:
     bool IsTextStored() const;
 
     void Assign(const platform::TPersistent* source) override;
+    // Caption and Width only when assigned; the repository item is another component.
+    void DefineProperties(platform::TFiler& filer) override;
     QString DisplayName() const override { return Caption(); }
 
     // IcxRepositoryItemSubscriber.
@@ -169,6 +171,7 @@ public:
     platform::TNotifyEvent OnChanged;  // GridLines or ShowHeader changed
 
     void Assign(const platform::TPersistent* source) override;
+    void DefineProperties(platform::TFiler& filer) override;
 
 private:
     void Changed();

@@ -29,6 +29,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace cx {
@@ -325,6 +327,9 @@ public:
 
     void Assign(const platform::TPersistent* source) override;
     void DefineProperties(platform::TFiler& filer) override;
+    // The default this class declares anew for a stored setting of an ancestor (a flag, an
+    // integer or an ordinal; none keeps the ancestor's): such a value is not written.
+    virtual std::optional<std::int64_t> RedeclaredDefault(std::string_view name) const { return std::nullopt; }
 
     // ---- events
     TcxEditButtonClickEvent OnButtonClick;

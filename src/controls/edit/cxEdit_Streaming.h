@@ -9,7 +9,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <span>
+#include <string_view>
 #include <type_traits>
 
 namespace platform {
@@ -29,6 +31,9 @@ void DefineString(platform::TFiler& filer, const QString& name, const QString& v
 // An enumeration by the names of its values (a name not among them fails the reading).
 void DefineNamedIdent(platform::TFiler& filer, const QString& name, std::span<const char* const> names, int value,
                       bool stored, std::function<void(int)> set);
+// A set by the names of its members, bit i for names[i] (a name not among them fails the reading).
+void DefineNamedSet(platform::TFiler& filer, const QString& name, std::span<const char* const> names, unsigned value,
+                    bool stored, std::function<void(unsigned)> set);
 // A character as its UTF-16 code.
 void DefineChar(platform::TFiler& filer, const QString& name, QChar value, bool stored, std::function<void(QChar)> set);
 void DefineStrings(platform::TFiler& filer, const QString& name, const QStringList& value, bool stored,
@@ -46,7 +51,7 @@ void DefineBitmap(platform::TFiler& filer, const QString& name, const platform::
 
 // An enumeration as its ordinal; an ordinal past the last value is refused.
 template <class E>
-void DefineEnum(platform::TFiler& filer, const QString& name, E value, E defaultValue, E last,
+void DefineEnum(platform::TFiler& filer, const QString& name, E value, bool stored, E last,
                 std::function<void(const E&)> set)
 {
     filer.DefineProperty(
@@ -57,11 +62,29 @@ void DefineEnum(platform::TFiler& filer, const QString& name, E value, E default
                 throw platform::EReadError("Invalid property value: " + std::to_string(ordinal) + " is out of range");
             set(E(ordinal));
         },
-        [value](platform::TWriter& writer) { writer.WriteInteger(int(value)); }, value != defaultValue);
+        [value](platform::TWriter& writer) { writer.WriteInteger(int(value)); }, stored);
+}
+template <class E>
+void DefineEnum(platform::TFiler& filer, const QString& name, E value, E defaultValue, E last,
+                std::function<void(const E&)> set)
+{
+    DefineEnum<E>(filer, name, value, value != defaultValue, last, std::move(set));
 }
 
+// A default a class declares anew for a setting its ancestor stores (a popup edit's popup is 250
+// wide where a drop-down's is 0): a flag, an integer or an enumeration's ordinal. A class answers
+// by its own table, then its parent's:
+//   if (const auto v = FindRedeclaredDefault(kDefaults, name)) return v;
+//   return Parent::RedeclaredDefault(name);
+struct TcxRedeclaredDefault {
+    const char* Name;
+    std::int64_t Value;
+};
+std::optional<std::int64_t> FindRedeclaredDefault(std::span<const TcxRedeclaredDefault> defaults,
+                                                  std::string_view name);
+
 // The settings of one object, each read and written through its getter and setter and stored
-// when it differs from its default:
+// when it differs from its default (the owner's class may declare it anew, RedeclaredDefault):
 //   TcxStoredSettings<P>(filer, *this).Add("Rows", &P::Rows, &P::SetRows, 8).Add(...);
 template <class P>
 class TcxStoredSettings {
@@ -74,18 +97,28 @@ public:
         using V = std::decay_t<std::invoke_result_t<G, const P&>>;
         static_assert(!std::is_enum_v<V>, "an enumeration is added with its last value (AddEnum)");
         const V value = std::invoke(get, static_cast<const P&>(m_owner));
-        Define(QString::fromLatin1(name), value, Differs(value, V(defaultValue)), Setter<V>(set));
+        Define(QString::fromLatin1(name), value, Differs(value, ClassDefault(name, V(defaultValue))), Setter<V>(set));
         return *this;
     }
     template <class G, class S, class E>
     TcxStoredSettings& AddEnum(const char* name, G get, S set, E defaultValue, E last)
     {
         DefineEnum<E>(m_filer, QString::fromLatin1(name), std::invoke(get, static_cast<const P&>(m_owner)),
-                      defaultValue, last, Setter<E>(set));
+                      ClassDefault(name, defaultValue), last, Setter<E>(set));
         return *this;
     }
 
 private:
+    template <class V>
+    V ClassDefault(const char* name, V defaultValue) const
+    {
+        if constexpr (std::is_integral_v<V> || std::is_enum_v<V>) {
+            if constexpr (requires(const P& p) { p.RedeclaredDefault(std::string_view()); }) {
+                if (const auto v = m_owner.RedeclaredDefault(name)) return static_cast<V>(*v);
+            }
+        }
+        return defaultValue;
+    }
     template <class V>
     static bool Differs(const V& a, const V& b)
     {

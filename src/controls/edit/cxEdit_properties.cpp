@@ -538,7 +538,8 @@ void TcxCustomEditProperties::DefineProperties(TFiler& filer)
     filer.DefinePersistent("AssignedValues", &AssignedValues());
     // Its default differs between editor classes (the memo's is off), so it is always written.
     DefineBoolean(filer, "AutoSelect", m_autoSelect, true, [this](bool v) { SetAutoSelect(v); });
-    DefineBoolean(filer, "BeepOnError", m_beepOnError, m_beepOnError, [this](bool v) { SetBeepOnError(v); });
+    DefineBoolean(filer, "BeepOnError", m_beepOnError, m_beepOnError != (RedeclaredDefault("BeepOnError").value_or(0) != 0),
+                  [this](bool v) { SetBeepOnError(v); });
     DefineInteger(filer, "ClearKey", m_clearKey, m_clearKey != 0, [this](int v) { SetClearKey(platform::TShortCut(v)); });
     DefineInteger(filer, "ClickKey", m_clickKey, m_clickKey != kDefaultClickKey,
                   [this](int v) { SetClickKey(platform::TShortCut(v)); });

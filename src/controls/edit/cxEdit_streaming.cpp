@@ -57,6 +57,14 @@ void DefineString(TFiler& filer, const QString& name, const QString& value, bool
         [value](TWriter& writer) { writer.WriteString(value); }, stored);
 }
 
+void DefineNamedSet(TFiler& filer, const QString& name, std::span<const char* const> names, unsigned value,
+                    bool stored, std::function<void(unsigned)> set)
+{
+    filer.DefineProperty(
+        name, [set, names](TReader& reader) { set(reader.ReadNamedSet(names)); },
+        [value, names](TWriter& writer) { writer.WriteNamedSet(value, names); }, stored);
+}
+
 void DefineChar(TFiler& filer, const QString& name, QChar value, bool stored, std::function<void(QChar)> set)
 {
     filer.DefineProperty(
@@ -139,6 +147,13 @@ void DefineBitmap(TFiler& filer, const QString& name, const platform::TBitmap* v
             set(&bitmap);
         },
         [bytes](TWriter& writer) { writer.WriteBinary(bytes); }, !bytes.isEmpty());
+}
+
+std::optional<std::int64_t> FindRedeclaredDefault(std::span<const TcxRedeclaredDefault> defaults, std::string_view name)
+{
+    for (const TcxRedeclaredDefault& d : defaults)
+        if (name == d.Name) return d.Value;
+    return std::nullopt;
 }
 
 }  // namespace cx

@@ -1,6 +1,7 @@
 #include "controls/edit/cxPopupEdit.h"
 
 #include "controls/edit/cxEditConsts.h"
+#include "controls/edit/cxEdit_Streaming.h"
 
 namespace cx {
 
@@ -35,10 +36,26 @@ void TcxCustomPopupEditProperties::Assign(const TPersistent* source)
         SetPopupControl(other->PopupControl());
 }
 
+std::optional<std::int64_t> TcxCustomPopupEditProperties::RedeclaredDefault(std::string_view name) const
+{
+    // As the constructor sets them.
+    static constexpr TcxRedeclaredDefault kDefaults[] = {
+        {"PopupHeight", 200}, {"PopupMinHeight", 100}, {"PopupMinWidth", 100}, {"PopupSizeable", 1}, {"PopupWidth", 250}};
+    if (const auto value = FindRedeclaredDefault(kDefaults, name)) return value;
+    return TcxCustomDropDownEditProperties::RedeclaredDefault(name);
+}
+
 TcxPopupEditProperties::TcxPopupEditProperties(TPersistent* owner) : TcxCustomPopupEditProperties(owner)
 {
     SetImmediateDropDown(true);
     SetImmediatePopup(true);
+}
+
+std::optional<std::int64_t> TcxPopupEditProperties::RedeclaredDefault(std::string_view name) const
+{
+    static constexpr TcxRedeclaredDefault kDefaults[] = {{"ImmediatePopup", 1}};
+    if (const auto value = FindRedeclaredDefault(kDefaults, name)) return value;
+    return TcxCustomPopupEditProperties::RedeclaredDefault(name);
 }
 
 // ---- the editor -----------------------------------------------------------------------------

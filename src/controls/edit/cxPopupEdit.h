@@ -32,6 +32,7 @@ public:
     bool ShowsLookupListInPopup() const override { return false; }
     bool ForwardsKeysToPopup() const override { return true; }
     void Assign(const platform::TPersistent* source) override;
+    std::optional<std::int64_t> RedeclaredDefault(std::string_view name) const override;
 
 private:
     QPointer<platform::TControl> m_popupControl;
@@ -48,6 +49,7 @@ public:
 
 public:
     explicit TcxPopupEditProperties(platform::TPersistent* owner);
+    std::optional<std::int64_t> RedeclaredDefault(std::string_view name) const override;
 };
 
 class TcxCustomPopupEdit : public TcxCustomDropDownEdit {

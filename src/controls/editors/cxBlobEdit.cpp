@@ -6,6 +6,7 @@
 #include "controls/core/cxDrawTextUtils.h"
 #include "controls/core/cxGraphics.h"
 #include "controls/edit/cxEditConsts.h"
+#include "controls/edit/cxEdit_Streaming.h"
 #include "controls/edit/cxFilterControlUtils.h"
 #include "platform/ApplicationCore.h"
 #include "platform/ComponentStreams.h"
@@ -356,9 +357,36 @@ void TcxCustomBlobEditProperties::Assign(const TPersistent* source)
 
 void TcxCustomBlobEditProperties::DefineProperties(TFiler& filer)
 {
+    using P = TcxCustomBlobEditProperties;
     TcxCustomPopupEditProperties::DefineProperties(filer);
+    // The memo's case and OEM conversion are the editor's, stored with its text settings.
+    TcxStoredSettings<P>(filer, *this)
+        .AddEnum("BlobEditKind", &P::BlobEditKind, &P::SetBlobEditKind, bekAuto, bekBlob)
+        .AddEnum("BlobPaintStyle", &P::BlobPaintStyle, &P::SetBlobPaintStyle, TcxBlobPaintStyle::bpsIcon,
+                 TcxBlobPaintStyle::bpsText)
+        .Add("AlwaysSaveData", &P::AlwaysSaveData, &P::SetAlwaysSaveData, true)
+        .Add("MemoAutoReplace", &P::MemoAutoReplace, &P::SetMemoAutoReplace, false)
+        .Add("MemoMaxLength", &P::MemoMaxLength, &P::SetMemoMaxLength, 0)
+        .AddEnum("MemoScrollBars", &P::MemoScrollBars, &P::SetMemoScrollBars, platform::ssNone, platform::ssBoth)
+        .Add("MemoWantReturns", &P::MemoWantReturns, &P::SetMemoWantReturns, true)
+        .Add("MemoWantTabs", &P::MemoWantTabs, &P::SetMemoWantTabs, true)
+        .Add("MemoWordWrap", &P::MemoWordWrap, &P::SetMemoWordWrap, true)
+        .Add("PictureAutoSize", &P::PictureAutoSize, &P::SetPictureAutoSize, true)
+        .Add("PictureFilter", &P::PictureFilter, &P::SetPictureFilter, QString())
+        .AddEnum("PictureTransparency", &P::PictureTransparency, &P::SetPictureTransparency,
+                 TcxImageTransparency::gtDefault, TcxImageTransparency::gtTransparent)
+        .Add("ShowExPopupItems", &P::ShowExPopupItems, &P::SetShowExPopupItems, true)
+        .Add("ShowPicturePopup", &P::ShowPicturePopup, &P::SetShowPicturePopup, true);
     DefineGraphicClassName(filer, QStringLiteral("PictureGraphicClassName"), m_pictureGraphicClass,
                            [this](TcxGraphicClassRef value) { SetPictureGraphicClass(value); });
+}
+
+std::optional<std::int64_t> TcxCustomBlobEditProperties::RedeclaredDefault(std::string_view name) const
+{
+    static constexpr TcxRedeclaredDefault kDefaults[] = {
+        {"ImmediatePopup", 1}, {"PopupMinHeight", 140}, {"PopupMinWidth", 160}, {"PopupSysPanelStyle", 1}};
+    if (const auto value = FindRedeclaredDefault(kDefaults, name)) return value;
+    return TcxCustomPopupEditProperties::RedeclaredDefault(name);
 }
 
 // ---- the popup storages ---------------------------------------------------------------------
@@ -557,6 +585,7 @@ void TcxCustomBlobEdit::PrepareMemoStorage()
     TcxMemoProperties& mp = memo.Properties();
     mp.SetCharCase(p.CharCase());
     mp.SetMaxLength(p.MemoMaxLength());
+    mp.SetOEMConvert(p.MemoOEMConvert());
     mp.SetScrollBars(p.MemoScrollBars());
     mp.SetWantReturns(p.MemoWantReturns());
     mp.SetWantTabs(p.MemoWantTabs());

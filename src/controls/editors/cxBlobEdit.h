@@ -98,6 +98,11 @@ public:
     void SetAlwaysSaveData(bool value) { m_alwaysSaveData = value; }
     bool MemoAutoReplace() const { return m_memoAutoReplace; }
     void SetMemoAutoReplace(bool value) { m_memoAutoReplace = value; }
+    // The editor itself shows no text of its own: its case and OEM conversion are the memo's.
+    TEditCharCase MemoCharCase() const { return CharCase(); }
+    void SetMemoCharCase(TEditCharCase value) { SetCharCase(value); }
+    bool MemoOEMConvert() const { return OEMConvert(); }
+    void SetMemoOEMConvert(bool value) { SetOEMConvert(value); }
     int MemoMaxLength() const { return m_memoMaxLength; }
     void SetMemoMaxLength(int value) { m_memoMaxLength = std::max(0, value); }
     platform::TScrollStyle MemoScrollBars() const { return m_memoScrollBars; }
@@ -143,6 +148,7 @@ public:
                                  bool focused) const override;
     void Assign(const platform::TPersistent* source) override;
     void DefineProperties(platform::TFiler& filer) override;
+    std::optional<std::int64_t> RedeclaredDefault(std::string_view name) const override;
 
     TcxImageAssignPictureEvent OnAssignPicture;
     TcxImageGraphicClassEvent OnGetGraphicClass;

@@ -118,8 +118,17 @@ TcxCustomEditPropertiesValuesClass TcxCustomCalcEditProperties::TClass::Assigned
 
 TcxCustomCalcEditProperties::TcxCustomCalcEditProperties(TPersistent* owner) : TcxCustomPopupEditProperties(owner)
 {
+    // One BeepOnError for the editor's own errors and the calculator's: on for a calculator.
+    SetBeepOnError(true);
     SetPopupSizeable(false);
     SetImmediateDropDown(false);
+}
+
+std::optional<std::int64_t> TcxCustomCalcEditProperties::RedeclaredDefault(std::string_view name) const
+{
+    static constexpr TcxRedeclaredDefault kDefaults[] = {{"BeepOnError", 1}, {"ImmediateDropDown", 0}, {"PopupSizeable", 0}};
+    if (const auto value = FindRedeclaredDefault(kDefaults, name)) return value;
+    return TcxCustomPopupEditProperties::RedeclaredDefault(name);
 }
 
 TcxCalcEditPropertiesValues& TcxCustomCalcEditProperties::CalcAssignedValues() const
@@ -127,7 +136,6 @@ TcxCalcEditPropertiesValues& TcxCustomCalcEditProperties::CalcAssignedValues() c
     return static_cast<TcxCalcEditPropertiesValues&>(AssignedValues());
 }
 
-void TcxCustomCalcEditProperties::SetBeepOnError(bool value) { StoreEditorSetting(*this, m_beepOnError, value); }
 void TcxCustomCalcEditProperties::SetQuickClose(bool value) { StoreEditorSetting(*this, m_quickClose, value); }
 void TcxCustomCalcEditProperties::SetScientificFormat(bool value) { StoreEditorSetting(*this, m_scientificFormat, value); }
 void TcxCustomCalcEditProperties::SetUseThousandSeparator(bool value)
@@ -192,7 +200,6 @@ void TcxCustomCalcEditProperties::Assign(const TPersistent* source)
     TcxCustomPopupEditProperties::Assign(source);
     const auto* other = dynamic_cast<const TcxCustomCalcEditProperties*>(source);
     if (!other) return;
-    SetBeepOnError(other->m_beepOnError);
     CalcAssignedValues().SetPrecision(false);
     if (other->CalcAssignedValues().Precision()) SetPrecision(other->m_precision);
     SetQuickClose(other->m_quickClose);

@@ -48,8 +48,6 @@ public:
 
     explicit TcxCustomCalcEditProperties(platform::TPersistent* owner);
 
-    bool BeepOnError() const { return m_beepOnError; }
-    void SetBeepOnError(bool value);
     // Unassigned: the default-values provider's, else 15; 16 and more read as 15.
     int Precision() const;
     void SetPrecision(int value);
@@ -71,10 +69,10 @@ public:
     void EditValueToDisplayValue(const Variant& editValue, Variant& displayValue, bool focused) const override;
     void Assign(const platform::TPersistent* source) override;
     void DefineProperties(platform::TFiler& filer) override;
+    std::optional<std::int64_t> RedeclaredDefault(std::string_view name) const override;
 
 private:
     int m_precision = kDefaultPrecision;
-    bool m_beepOnError = true;
     bool m_quickClose = false;
     bool m_scientificFormat = false;
     bool m_useThousandSeparator = false;

@@ -473,6 +473,13 @@ void TcxCustomDateEditProperties::Assign(const TPersistent* source)
 }
 
 
+std::optional<std::int64_t> TcxCustomDateEditProperties::RedeclaredDefault(std::string_view name) const
+{
+    static constexpr TcxRedeclaredDefault kDefaults[] = {{"ImmediateDropDown", 0}, {"PopupSizeable", 0}};
+    if (const auto value = FindRedeclaredDefault(kDefaults, name)) return value;
+    return TcxCustomPopupEditProperties::RedeclaredDefault(name);
+}
+
 void TcxCustomDateEditProperties::DefineProperties(platform::TFiler& filer)
 {
     using P = TcxCustomDateEditProperties;
@@ -489,7 +496,8 @@ void TcxCustomDateEditProperties::DefineProperties(platform::TFiler& filer)
     const TcxDateEditPropertiesValues& assigned = DateAssignedValues();
     DefineInteger(filer, "DateButtons", DateButtons(), assigned.DateButtons(),
                   [this](int v) { SetDateButtons(TDateButtons(std::clamp(v, 0, 255))); });
-    DefineEnum<TcxInputKind>(filer, "InputKind", InputKind(), ikStandard, ikRegExpr,
+    // Stored when assigned: the unassigned input kind follows the calendar kind.
+    DefineEnum<TcxInputKind>(filer, "InputKind", m_inputKind, assigned.InputKind(), ikRegExpr,
                              [this](const TcxInputKind& v) { SetInputKind(v); });
 }
 

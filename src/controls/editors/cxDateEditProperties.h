@@ -179,6 +179,7 @@ public:
     void ValidateDisplayValue(Variant& displayValue, QString& errorText, TcxCustomEdit* edit, bool& error) override;
     void Assign(const platform::TPersistent* source) override;
     void DefineProperties(platform::TFiler& filer) override;
+    std::optional<std::int64_t> RedeclaredDefault(std::string_view name) const override;
     // The standard mask types through the date mode (zero blanks in the time).
     std::unique_ptr<TcxMaskEditCustomMode> CreateMode(TcxEditMaskKind kind, IcxMaskEditPort* edit) const override;
 

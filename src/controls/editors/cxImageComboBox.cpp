@@ -483,6 +483,13 @@ platform::TUnitInitialization cxImageComboBoxUnit()
 }
 
 
+std::optional<std::int64_t> TcxCustomImageComboBoxProperties::RedeclaredDefault(std::string_view name) const
+{
+    static constexpr TcxRedeclaredDefault kDefaults[] = {{"DropDownListStyle", lsFixedList}};
+    if (const auto value = FindRedeclaredDefault(kDefaults, name)) return value;
+    return TcxCustomComboBoxProperties::RedeclaredDefault(name);
+}
+
 void TcxCustomImageComboBoxProperties::DefineProperties(platform::TFiler& filer)
 {
     using P = TcxCustomImageComboBoxProperties;

@@ -96,6 +96,7 @@ public:
     void EditValueToDisplayValue(const Variant& editValue, Variant& displayValue, bool focused) const override;
     void Assign(const platform::TPersistent* source) override;
     void DefineProperties(platform::TFiler& filer) override;
+    std::optional<std::int64_t> RedeclaredDefault(std::string_view name) const override;
     void ComponentFreed(platform::TComponent* component) override;
 
 private:

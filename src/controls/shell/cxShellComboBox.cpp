@@ -1,6 +1,7 @@
 #include "controls/shell/cxShellComboBox.h"
 
 #include "controls/edit/cxEditPopupWindow.h"
+#include "controls/edit/cxEdit_Streaming.h"
 #include "controls/edit/cxExtEditConsts.h"
 #include "controls/edit/cxFilterControlUtils.h"
 #include "controls/shell/cxShellCommon_Types.h"
@@ -95,6 +96,39 @@ TcxCustomShellComboBoxProperties::TcxCustomShellComboBoxProperties(TPersistent* 
 }
 
 TcxCustomShellComboBoxProperties::~TcxCustomShellComboBoxProperties() = default;
+
+namespace {
+
+constexpr const char* const kTreeViewOptionNames[] = {"tvoContextMenus", "tvoHotTrack",  "tvoShowButtons",
+                                                      "tvoShowInfoTips", "tvoShowLines", "tvoShowRoot",
+                                                      "tvoShowToolTip",  "tvoRightClickSelect"};
+constexpr const char* const kViewOptionNames[] = {"scvoShowFiles", "scvoShowHidden"};
+
+}  // namespace
+
+void TcxCustomShellComboBoxProperties::DefineProperties(platform::TFiler& filer)
+{
+    using P = TcxCustomShellComboBoxProperties;
+    TcxCustomPopupEditProperties::DefineProperties(filer);
+    TcxStoredSettings<P>(filer, *this)
+        .Add("FastSearch", &P::FastSearch, &P::SetFastSearch, false)
+        .AddEnum("ShowFullPath", &P::ShowFullPath, &P::SetShowFullPath, TcxShellComboBoxShowFullPath::sfpNever,
+                 TcxShellComboBoxShowFullPath::sfpNotFocused)
+        .Add("StoreRelativePath", &P::StoreRelativePath, &P::SetStoreRelativePath, true);
+    DefineNamedSet(filer, "TreeViewOptions", kTreeViewOptionNames, m_treeViewOptions,
+                   m_treeViewOptions != cxDefaultPopupShellTreeViewOptions, [this](unsigned v) { SetTreeViewOptions(v); });
+    DefineNamedSet(filer, "ViewOptions", kViewOptionNames, m_viewOptions, m_viewOptions != 0,
+                   [this](unsigned v) { SetViewOptions(v); });
+    filer.DefinePersistent("Root", m_root.get());
+}
+
+std::optional<std::int64_t> TcxCustomShellComboBoxProperties::RedeclaredDefault(std::string_view name) const
+{
+    static constexpr TcxRedeclaredDefault kDefaults[] = {
+        {"ImmediateDropDown", 0}, {"IncrementalSearch", 0}, {"PopupAutoSize", 0}};
+    if (const auto value = FindRedeclaredDefault(kDefaults, name)) return value;
+    return TcxCustomPopupEditProperties::RedeclaredDefault(name);
+}
 
 void TcxCustomShellComboBoxProperties::SetFastSearch(bool value) { StoreSetting(m_fastSearch, value); }
 void TcxCustomShellComboBoxProperties::SetShowFullPath(TcxShellComboBoxShowFullPath value)

@@ -117,6 +117,8 @@ public:
                                  bool focused) const override;
     bool FormatsDisplayValue(bool) const override { return false; }
     void Assign(const platform::TPersistent* source) override;
+    void DefineProperties(platform::TFiler& filer) override;
+    std::optional<std::int64_t> RedeclaredDefault(std::string_view name) const override;
 
     // The popup tree's filter of items.
     TcxShellAddFolderEvent OnAddFolder;

@@ -2,10 +2,13 @@
 // back whole, through a repository item and through an editor stored with its own properties.
 #include "LookupTestSupport.h"
 
+#include "controls/dbedit/cxDBLookupComboBox.h"
 #include "controls/dbedit/cxEditRepositoryItems.h"
 #include "controls/edit/cxButtonEdit.h"
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxMaskEdit.h"
+#include "controls/edit/cxPopupEdit.h"
+#include "controls/editors/cxBlobEdit.h"
 #include "controls/editors/cxCalcEdit.h"
 #include "controls/editors/cxCheckBox.h"
 #include "controls/editors/cxDateEdit.h"
@@ -17,12 +20,14 @@
 #include "controls/editors/cxMRUEdit.h"
 #include "controls/editors/cxMemo.h"
 #include "controls/editors/cxSpinEdit.h"
+#include "controls/shell/cxShellComboBox.h"
 
 #include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
 
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -452,7 +457,8 @@ void DescribeCalc(const TcxCustomEditProperties& base, QStringList& out)
 {
     DescribeEdit(base, out);
     const auto& p = static_cast<const TcxCustomCalcEditProperties&>(base);
-    out << "Precision " + QString::number(p.Precision()) << "QuickClose " + Flag(p.QuickClose())
+    out << "Calc BeepOnError " + Flag(p.BeepOnError()) << "Precision " + QString::number(p.Precision())
+        << "QuickClose " + Flag(p.QuickClose())
         << "ScientificFormat " + Flag(p.ScientificFormat()) << "UseThousandSeparator " + Flag(p.UseThousandSeparator());
 }
 
@@ -460,6 +466,7 @@ void SetCalc(TcxCustomEditProperties& base)
 {
     SetEdit(base);
     auto& p = static_cast<TcxCustomCalcEditProperties&>(base);
+    p.SetBeepOnError(false);  // a calculator beeps by default
     p.SetPrecision(7);
     p.SetQuickClose(true);
     p.SetScientificFormat(true);
@@ -495,6 +502,145 @@ void SetRadioGroup(TcxCustomEditProperties& base)
     }
 }
 
+// The popup edit's own sizes and flags start elsewhere than the drop-down's: move them off its own.
+void SetPopup(TcxCustomEditProperties& base)
+{
+    SetDropDown(base);
+    auto& p = static_cast<TcxCustomPopupEditProperties&>(base);
+    p.SetImmediatePopup(false);
+    p.SetPopupSizeable(false);
+}
+
+void DescribeBlob(const TcxCustomEditProperties& base, QStringList& out)
+{
+    DescribeDropDown(base, out);
+    const auto& p = static_cast<const TcxCustomBlobEditProperties&>(base);
+    out << "BlobEditKind " + QString::number(int(p.BlobEditKind()))
+        << "BlobPaintStyle " + QString::number(int(p.BlobPaintStyle())) << "AlwaysSaveData " + Flag(p.AlwaysSaveData())
+        << "MemoAutoReplace " + Flag(p.MemoAutoReplace()) << "MemoCharCase " + QString::number(int(p.MemoCharCase()))
+        << "MemoMaxLength " + QString::number(p.MemoMaxLength()) << "MemoOEMConvert " + Flag(p.MemoOEMConvert())
+        << "MemoScrollBars " + QString::number(int(p.MemoScrollBars())) << "MemoWantReturns " + Flag(p.MemoWantReturns())
+        << "MemoWantTabs " + Flag(p.MemoWantTabs()) << "MemoWordWrap " + Flag(p.MemoWordWrap())
+        << "PictureAutoSize " + Flag(p.PictureAutoSize()) << "PictureFilter " + p.PictureFilter()
+        << "PictureGraphicClassName " + p.PictureGraphicClassName()
+        << "PictureTransparency " + QString::number(int(p.PictureTransparency()))
+        << "ShowExPopupItems " + Flag(p.ShowExPopupItems()) << "ShowPicturePopup " + Flag(p.ShowPicturePopup());
+}
+
+void SetBlob(TcxCustomEditProperties& base)
+{
+    SetPopup(base);
+    auto& p = static_cast<TcxCustomBlobEditProperties&>(base);
+    p.SetPopupSysPanelStyle(false);
+    p.SetBlobEditKind(bekMemo);
+    p.SetBlobPaintStyle(TcxBlobPaintStyle::bpsText);
+    p.SetAlwaysSaveData(false);
+    p.SetMemoAutoReplace(true);
+    p.SetMemoCharCase(TEditCharCase::ecLowerCase);
+    p.SetMemoMaxLength(300);
+    p.SetMemoOEMConvert(true);
+    p.SetMemoScrollBars(platform::ssVertical);
+    p.SetMemoWantReturns(false);
+    p.SetMemoWantTabs(false);
+    p.SetMemoWordWrap(false);
+    p.SetPictureAutoSize(false);
+    p.SetPictureFilter(QStringLiteral("Pictures|*.png"));
+    p.SetPictureGraphicClassName(QString());  // none at all
+    p.SetPictureTransparency(TcxImageTransparency::gtTransparent);
+    p.SetShowExPopupItems(false);
+    p.SetShowPicturePopup(false);
+}
+
+void DescribeLookupComboBox(const TcxCustomEditProperties& base, QStringList& out)
+{
+    DescribeCombo(base, out);
+    const auto& p = static_cast<const TcxLookupComboBoxProperties&>(base);
+    out << "CaseSensitiveSearch " + Flag(p.CaseSensitiveSearch()) << "GridMode " + Flag(p.GridMode())
+        << "IncrementalFiltering " + Flag(p.IncrementalFiltering()) << "KeyFieldNames " + p.KeyFieldNames()
+        << "ListFieldIndex " + QString::number(p.ListFieldIndex());
+    const TcxLookupDBGridColumns& columns = p.ListColumns();
+    QStringList shown;
+    for (int i = 0; i < columns.Count(); ++i) {
+        const TcxLookupDBGridColumn& c = *columns.Column(i);
+        shown << QStringLiteral("%1/%2%3/%4%5/%6/%7/%8/%9/%10")
+                     .arg(c.FieldName(), c.Caption(), Flag(c.IsCaptionAssigned()))
+                     .arg(c.Width())
+                     .arg(Flag(c.IsWidthAssigned()))
+                     .arg(c.MinWidth())
+                     .arg(Flag(c.Fixed()))
+                     .arg(int(c.HeaderAlignment()))
+                     .arg(Flag(c.Sorting()))
+                     .arg(int(c.SortOrder()));
+    }
+    out << "ListColumns " + shown.join('|');
+    const TcxLookupDBGridOptions& o = p.ListOptions();
+    out << "ListOptions.AnsiSort " + Flag(o.AnsiSort()) << "ListOptions.CaseInsensitive " + Flag(o.CaseInsensitive())
+        << "ListOptions.ColumnSorting " + Flag(o.ColumnSorting())
+        << "ListOptions.FocusRowOnMouseMove " + Flag(o.FocusRowOnMouseMove())
+        << "ListOptions.GridLines " + QString::number(int(o.GridLines())) << "ListOptions.RowSelect " + Flag(o.RowSelect())
+        << "ListOptions.ShowHeader " + Flag(o.ShowHeader()) << "ListOptions.SyncMode " + Flag(o.SyncMode());
+}
+
+void SetLookupComboBox(TcxCustomEditProperties& base)
+{
+    SetCombo(base);
+    auto& p = static_cast<TcxLookupComboBoxProperties&>(base);
+    p.SetDropDownAutoSize(true);  // off in a lookup combo box
+    p.SetCaseSensitiveSearch(true);
+    p.SetGridMode(true);
+    p.SetIncrementalFiltering(false);
+    p.SetKeyFieldNames(QStringLiteral("ID;Code"));
+    p.SetListFieldNames(QStringLiteral("Name;Code"));
+    TcxLookupDBGridColumn& name = *p.ListColumns().Column(0);
+    name.SetCaption(QStringLiteral("Näme"));
+    name.SetWidth(120);
+    name.SetMinWidth(40);
+    name.SetFixed(true);
+    name.SetHeaderAlignment(platform::taCenter);
+    TcxLookupDBGridColumn& code = *p.ListColumns().Column(1);
+    code.SetCaption(QString());  // assigned empty
+    code.SetSorting(false);
+    code.SetSortOrder(soDescending);
+    p.SetListFieldIndex(1);
+    TcxLookupDBGridOptions& o = p.ListOptions();
+    o.SetAnsiSort(true);
+    o.SetCaseInsensitive(true);
+    o.SetColumnSorting(false);
+    o.SetFocusRowOnMouseMove(false);
+    o.SetGridLines(glHorizontal);
+    o.SetRowSelect(false);
+    o.SetShowHeader(false);
+    o.SetSyncMode(true);
+}
+
+void DescribeShellComboBox(const TcxCustomEditProperties& base, QStringList& out)
+{
+    DescribeDropDown(base, out);
+    const auto& p = static_cast<const TcxCustomShellComboBoxProperties&>(base);
+    out << "FastSearch " + Flag(p.FastSearch()) << "ShowFullPath " + QString::number(int(p.ShowFullPath()))
+        << "StoreRelativePath " + Flag(p.StoreRelativePath())
+        << "TreeViewOptions " + QString::number(p.TreeViewOptions()) << "ViewOptions " + QString::number(p.ViewOptions())
+        << QStringLiteral("Root %1 %2").arg(int(p.Root().BrowseFolder())).arg(p.Root().CustomPath());
+}
+
+void SetShellComboBox(TcxCustomEditProperties& base)
+{
+    SetDropDown(base);
+    auto& p = static_cast<TcxCustomShellComboBoxProperties&>(base);
+    // The shell combo box starts with these the other way round.
+    p.SetIncrementalSearch(true);
+    p.SetImmediateDropDown(true);
+    p.SetPopupAutoSize(true);
+    p.SetDropDownSizeable(false);
+    p.SetFastSearch(true);
+    p.SetShowFullPath(TcxShellComboBoxShowFullPath::sfpNotFocused);
+    p.SetStoreRelativePath(false);
+    p.SetTreeViewOptions(tvoShowInfoTips | tvoRightClickSelect);
+    p.SetViewOptions(scvoShowFiles | scvoShowHidden);
+    p.Root().SetBrowseFolder(bfCustomPath);
+    p.Root().SetCustomPath(QDir::tempPath());  // a folder that is there
+}
+
 struct StoredCase {
     const char* name;
     TcxEditRepositoryItemClass itemClass;
@@ -502,6 +648,8 @@ struct StoredCase {
     Describe describe;
     // Settings the case cannot move from their defaults in this class (say why at the case).
     QStringList unchanged = {};
+    // Settings a fresh item writes because the class derives them from its other settings.
+    QStringList derived = {};
 };
 
 QStringList Described(const StoredCase& c, const TcxCustomEditProperties& p)
@@ -562,6 +710,48 @@ TEST_P(StoredPropertiesTest, ACutStreamLeavesTheItemAsItWas)
     }
 }
 
+// The names a properties object stores, as a stream of it holds them.
+class StoredNames final : public platform::TFiler {
+public:
+    StoredNames(QStringList& names, QString prefix) : m_names(names), m_prefix(std::move(prefix)) {}
+    void DefineProperty(const QString& name, TReaderProc, TWriterProc, bool hasData) override
+    {
+        if (hasData) m_names << m_prefix + name;
+    }
+    void DefineBinaryProperty(const QString& name, TStreamProc, TStreamProc, bool hasData) override
+    {
+        if (hasData) m_names << m_prefix + name;
+    }
+    void DefinePersistent(const QString& name, platform::TPersistent* object) override
+    {
+        StoredNames nested(m_names, m_prefix + name + '.');
+        if (object) object->DefineProperties(nested);
+    }
+
+private:
+    QStringList& m_names;
+    QString m_prefix;
+};
+
+// A fresh item stores nothing but the settings written whatever their value: each class's own
+// defaults (a popup edit's 250 x 200 popup, a lookup combo box's fixed edit list) are not settings.
+TEST_P(StoredPropertiesTest, AFreshItemStoresNoDefaults)
+{
+    const StoredCase& c = GetParam();
+    TcxEditRepository repository;
+    TcxEditRepositoryItem* fresh = repository.CreateItem(c.itemClass);
+    QStringList names;
+    StoredNames filer(names, QString());
+    fresh->Properties().DefineProperties(filer);
+    // Written whatever their value: the defaults of these two differ by class, and a button edit
+    // with no buttons at all differs from one with its first.
+    names.removeAll(QStringLiteral("AutoSelect"));
+    names.removeAll(QStringLiteral("ValidateOnEnter"));
+    names.removeAll(QStringLiteral("Buttons"));
+    for (const QString& name : c.derived) names.removeAll(name);
+    EXPECT_EQ(names.join(' '), QString()) << c.name;
+}
+
 const StoredCase kStoredCases[] = {
     {"text", TcxEditRepositoryTextItem::StaticClass(), SetText, DescribeText},
     // A cased masked editor is case-insensitive whatever is set, so the case stays normal; the
@@ -595,10 +785,23 @@ const StoredCase kStoredCases[] = {
     {"time", TcxEditRepositoryTimeItem::StaticClass(), SetTime, DescribeTime,
      {"CharCase", "EchoMode", "HideSelection", "IncrementalSearch", "LookupItems", "LookupItemsSorted", "MaxLength",
       "PasswordChar", "DisplayFormat", "EditFormat", "ViewStyle", "MaskKind", "EditMask", "IgnoreMaskBlank",
-      "CaseInsensitive", "AlwaysShowBlanksAndLiterals", "ValueType", "MaxValue", "MinValue"}},
-    {"date", TcxEditRepositoryDateItem::StaticClass(), SetDate, DescribeDate, {"Kind"}},
+      "CaseInsensitive", "AlwaysShowBlanksAndLiterals", "ValueType", "MaxValue", "MinValue"},
+     // The time editor makes its mask and value type itself, from its time format.
+     {"AlwaysShowBlanksAndLiterals", "IgnoreMaskBlank", "EditMask", "ValueType"}},
+    // The date editor's mask follows its kind and input kind.
+    {"date", TcxEditRepositoryDateItem::StaticClass(), SetDate, DescribeDate, {"Kind"}, {"MaskKind", "EditMask"}},
     {"calc", TcxEditRepositoryCalcItem::StaticClass(), SetCalc, DescribeCalc},
     {"radio group", TcxEditRepositoryRadioGroupItem::StaticClass(), SetRadioGroup, DescribeRadioGroup},
+    // A popup edit keeps its one drop-down button; the control it shows is another component.
+    {"popup", TcxEditRepositoryPopupItem::StaticClass(), SetPopup, DescribeDropDown,
+     {"CharCase", "MaxLength", "Buttons", "Button"}},
+    // The blob's kind gives its one button its kind; a cased memo is case-insensitive.
+    {"blob", TcxEditRepositoryBlobItem::StaticClass(), SetBlob, DescribeBlob,
+     {"CharCase", "MaxLength", "Buttons", "CaseInsensitive"}},
+    {"lookup combo box", TcxEditRepositoryLookupComboBoxItem::StaticClass(), SetLookupComboBox, DescribeLookupComboBox,
+     {"CharCase", "MaxLength", "Buttons", "Button"}},
+    {"shell combo box", TcxEditRepositoryShellComboBoxItem::StaticClass(), SetShellComboBox, DescribeShellComboBox,
+     {"CharCase", "MaxLength", "Buttons", "Button"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Classes, StoredPropertiesTest, ::testing::ValuesIn(kStoredCases),
@@ -609,27 +812,65 @@ INSTANTIATE_TEST_SUITE_P(Classes, StoredPropertiesTest, ::testing::ValuesIn(kSto
                          });
 
 // An editor without a repository item is stored with its own settings: a button edit with two
-// buttons reads back with both.
-TEST(StoredEditor, AButtonEditKeepsItsTwoButtonsAndItsTextSettings)
+// buttons reads back with both, and each editor with settings of its own keeps them.
+struct StoredEditorCase {
+    const char* name;
+    std::function<TcxCustomEdit*(platform::TForm&)> create;
+    std::function<void(TcxCustomEditProperties&)> set;
+    Describe describe;
+};
+
+template <class E>
+std::function<TcxCustomEdit*(platform::TForm&)> Editor()
 {
+    return [](platform::TForm& form) { return platform::CreateHeld<E>(&form); };
+}
+
+class StoredEditorTest : public ::testing::TestWithParam<StoredEditorCase> {
+protected:
     LookupUnits units;
+};
+
+TEST_P(StoredEditorTest, ItsOwnSettingsComeBack)
+{
+    const StoredEditorCase& c = GetParam();
     platform::TForm form;
-    auto* written = platform::CreateHeld<TcxButtonEdit>(&form);
-    auto* read = platform::CreateHeld<TcxButtonEdit>(&form);
-    SetMask(written->Properties());
-    SetTwoButtons(written->Properties());
+    TcxCustomEdit* written = c.create(form);
+    TcxCustomEdit* read = c.create(form);
+    c.set(written->Properties());
     QStringList expected;
-    DescribeMask(written->Properties(), expected);
-    DescribeButtons(written->Properties(), expected);
+    c.describe(written->Properties(), expected);
     TMemoryStream stream;
     TWriter(stream).WriteComponent(*written);
     stream.SetPosition(0);
     TReader(stream).ReadComponent(*read);
     QStringList got;
-    DescribeMask(read->Properties(), got);
-    DescribeButtons(read->Properties(), got);
-    EXPECT_EQ(got.join('\n'), expected.join('\n'));
-    EXPECT_EQ(read->Properties().Buttons().Count(), 2);
+    c.describe(read->Properties(), got);
+    EXPECT_EQ(got.join('\n'), expected.join('\n')) << c.name;
 }
+
+const StoredEditorCase kStoredEditorCases[] = {
+    {"button edit", Editor<TcxButtonEdit>(),
+     [](TcxCustomEditProperties& p) {
+         SetMask(p);
+         SetTwoButtons(p);
+     },
+     [](const TcxCustomEditProperties& p, QStringList& out) {
+         DescribeMask(p, out);
+         DescribeButtons(p, out);
+     }},
+    {"popup edit", Editor<TcxPopupEdit>(), SetPopup, DescribeDropDown},
+    {"blob edit", Editor<TcxBlobEdit>(), SetBlob, DescribeBlob},
+    {"lookup combo box", Editor<TcxLookupComboBox>(), SetLookupComboBox, DescribeLookupComboBox},
+    {"DB lookup combo box", Editor<TcxDBLookupComboBox>(), SetLookupComboBox, DescribeLookupComboBox},
+    {"shell combo box", Editor<TcxShellComboBox>(), SetShellComboBox, DescribeShellComboBox},
+};
+
+INSTANTIATE_TEST_SUITE_P(Editors, StoredEditorTest, ::testing::ValuesIn(kStoredEditorCases),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::erase(name, ' ');
+                             return name;
+                         });
 
 }  // namespace
