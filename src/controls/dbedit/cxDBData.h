@@ -368,6 +368,9 @@ public:
     void SetBoundField(TField* field);
     // Value type, text storage and currency follow the bound field.
     void SyncWithField(TField* field, bool notifyAnyway);
+    // The controller hears that the value type of this field's item, and of every item sharing
+    // its value, changed or no longer follows a bound field.
+    void NotifyValueTypeChanged();
     void AddSubField(TcxDBDataField* field);
     void RemoveSubField(TcxDBDataField* field);
     void ClearSubFields();
@@ -512,6 +515,9 @@ public:
     QString FilterItemName(TObject* item) override;
     void AttachToMaster(TcxCustomDataRelation* relation, int masterRecordIndex) override;
     void DataLoadFinished() override;
+    // After the owner was read from a stored form: the structure is set up once unless the link
+    // did that when it became active while the owner was loading.
+    void OwnerLoaded() override;
     bool SearchInGridMode(const QString& text, bool forward, bool next) override;
     QString IncrementalSearchText(int recordIndex, int itemIndex) override;
     void SelectAllRows() override;
@@ -584,6 +590,9 @@ public:
     // whose detail-side link values are the key values; none without a focused record.
     TcxCustomDataController* ShowDetailForMasterKey(int relationIndex, const Variant& keyValues);
     bool InMasterSync() const { return m_inMasterSync; }
+    // The details along this controller's master relation share a dataset whose fields were made
+    // anew: each binds its fields again (this one too unless left out) and reloads.
+    void RefreshPatternDetails(bool includeSelf);
 
     // Held while a lookup moves this grid-mode controller's dataset on its behalf: its own window
     // follows the cursor, and other views of the dataset neither reload nor wait for it.
@@ -602,6 +611,9 @@ public:
     bool InEnsureBrowseMode() const { return m_inEnsureBrowseMode; }
     bool InDetailQueryCheck() const { return m_inDetailQueryCheck; }
     TcxDBDataField* RecordKeyField() const { return m_keyField; }
+    // Set once the owner finished loading, or when the link became active while it loaded.
+    bool WasLoaded() const { return m_wasLoaded; }
+    void NoteLoaded() { m_wasLoaded = true; }
 
     std::function<void(TcxDBDataController*, int recordIndex, const QString& names, const Variant& values, bool& has)> OnHasDetailRecords;
 
@@ -617,7 +629,7 @@ private:
     bool m_masterDetailKeyFieldsBuilt = false;
     Variant m_masterKeyValues;
     bool m_inDetailReset = false, m_inEnsureBrowseMode = false, m_inDetailQueryCheck = false, m_inMasterSync = false;
-    bool m_inBufferCountChange = false, m_inUnboundValueCopy = false, m_inFieldRelease = false;
+    bool m_inBufferCountChange = false, m_inUnboundValueCopy = false, m_inFieldRelease = false, m_wasLoaded = false;
     int m_gridModeNotifyLock = 0;
 };
 

@@ -203,6 +203,7 @@ void TcxDBDataController::BindDataFieldToDataSet(TcxDBDataField* field, bool loo
             if (SameFieldName(aggregate->FieldName(), field->BoundFieldName())) found = aggregate;
     if (!found) {
         field->SetBoundField(nullptr);
+        field->NotifyValueTypeChanged();
         return;
     }
     const bool changed = found != field->BoundTField();
@@ -499,6 +500,13 @@ void TcxDBDataController::RestructureData()
 
 bool TcxDBDataController::UsesSmartRefresh() { return DBProvider().IsSmartRefreshActive(); }
 
+void TcxDBDataController::OwnerLoaded()
+{
+    if (!m_wasLoaded && DBProvider().AreFieldsAvailable()) StructureChanged(1);
+    TcxCustomDataController::OwnerLoaded();
+    m_wasLoaded = true;
+}
+
 void TcxDBDataController::DataLoadFinished()
 {
     // One replay at a time for the whole process: a provider reloading for a replay would else
@@ -569,6 +577,16 @@ TcxCustomDataController* TcxDBDataController::ShowDetailForMasterKey(int relatio
         ChangeActiveRelation(record, relationIndex);
     }
     return DetailController(record, relationIndex);
+}
+
+void TcxDBDataController::RefreshPatternDetails(bool includeSelf)
+{
+    if (!MasterRelation()) return;
+    ForEachDetailOfRelation(MasterRelation(), [this, includeSelf](TcxCustomDataController* detail) {
+        if (detail == this && !includeSelf) return;
+        detail->RefreshFields();
+        detail->MarkChanged(dccData);
+    });
 }
 
 // ---- grid mode ---------------------------------------------------------------------------------------------------

@@ -148,12 +148,23 @@ void TcxDBDataField::SyncWithField(TField* field, bool notifyAnyway)
         ChangeTextStored(textStored);
         ChangeValueTypeClass(type);
         m_isCurrency = currency;
-        if (typeChanged && c && item < c->ItemCount()) {
-            c->ItemValueTypeChanged(item);
+        if (typeChanged) {
+            NotifyValueTypeChanged();
             notifyAnyway = false;
         }
     }
-    if (notifyAnyway && c && PositionInList() < c->ItemCount()) c->ItemValueTypeChanged(PositionInList());
+    if (notifyAnyway) NotifyValueTypeChanged();
+}
+
+void TcxDBDataField::NotifyValueTypeChanged()
+{
+    TcxDBDataController* c = DBController();
+    if (!c) return;
+    // Items come first in the field list; a field sharing this one's value refers to it directly.
+    for (int item = 0; item < c->ItemCount() && item < c->Fields().FieldCount(); ++item) {
+        TcxCustomDataField* field = c->Fields().FieldAt(item);
+        if ((field == this || field->ReferenceField() == this) && !field->TcxCustomDataField::IsInternal()) c->ItemValueTypeChanged(item);
+    }
 }
 
 void TcxDBDataField::AddSubField(TcxDBDataField* field)

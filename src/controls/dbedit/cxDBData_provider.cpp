@@ -32,6 +32,8 @@ bool IsEditingState(TDataSetState state) { return state == dsEdit || state == ds
 void TcxDBDataLink::ActiveChanged()
 {
     m_provider->ChangeActive(Active());
+    // The controller set itself up now: its owner's end of loading need not do it again.
+    if (m_provider->DBController().IsOwnerLoading()) m_provider->DBController().NoteLoaded();
     TDataSet* ds = DataSet();
     m_provider->SetInsertPendingAtActivation(ds && ds->State() == dsInsert);
     if (!Active()) m_layoutChangePending = false;
@@ -404,6 +406,8 @@ void TcxDBDataProvider::MoveFirst()
         if (reopened) SavePosition();
     }
     SetDataSetCurrent(true);
+    // A reopen for this detail's master made the fields of the dataset its siblings share anew.
+    if (FieldsRecreated()) c.RefreshPatternDetails(true);
 }
 
 void TcxDBDataProvider::MovePrior() { DataSet()->Prior(); }

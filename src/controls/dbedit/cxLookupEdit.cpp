@@ -1,5 +1,6 @@
 #include "controls/dbedit/cxLookupEdit.h"
 
+#include "controls/data/cxVariants.h"
 #include "controls/dbedit/cxLookupGrid.h"
 #include "controls/edit/cxEdit_Streaming.h"
 
@@ -221,7 +222,24 @@ TcxCustomLookupEditLookupData::TcxCustomLookupEditLookupData(TcxCustomLookupEdit
 
 TcxCustomLookupEditProperties& TcxCustomLookupEditLookupData::Properties() const { return m_edit.LookupProperties(); }
 
-Variant TcxCustomLookupEditLookupData::CurrentKeyValue() const { return Properties().KeyOfRecord(CurrentKey()); }
+Variant TcxCustomLookupEditLookupData::CurrentKeyValue() const
+{
+    // A key taken before the list lost records names none of them now.
+    const int record = CurrentKey();
+    return record < Properties().ListRecordCount() ? Properties().KeyOfRecord(record) : Variant::Null();
+}
+
+void TcxCustomLookupEditLookupData::SetCurrentKeyFromRecord(int recordIndex)
+{
+    const Variant before = CurrentKeyValue();
+    ChangeCurrentKey(recordIndex);
+    if (!VariantsEqual(before, CurrentKeyValue())) FireCurrentKeyChanged();
+}
+
+void TcxCustomLookupEditLookupData::FireCurrentKeyChanged()
+{
+    if (OnCurrentKeyChanged) OnCurrentKeyChanged();
+}
 
 void TcxCustomLookupEditLookupData::MarkFocusedRowSelected(bool selected)
 {
@@ -302,7 +320,7 @@ void TcxCustomLookupEditLookupData::AdjustListHeight()
 
 void TcxCustomLookupEditLookupData::WriteCurrentKeyValue(const Variant& key)
 {
-    ChangeCurrentKey(Properties().RecordOfKey(key));
+    SetCurrentKeyFromRecord(Properties().RecordOfKey(key));
     SyncListWithKey();
 }
 
@@ -500,8 +518,10 @@ QString TcxCustomLookupEdit::TypedText() const
 
 void TcxCustomLookupEdit::DropDown()
 {
-    // The key first: the list then follows what the text says when it is shown.
-    if (LookupEditData() && !IsPopupOpen()) LookupEditData()->WriteCurrentKeyValue(EditValue());
+    // The key first: the list then follows what the text says when it is shown. Text changed
+    // since the editor was entered stands for its own key, which the list opens on.
+    if (LookupEditData() && !IsPopupOpen())
+        LookupEditData()->WriteCurrentKeyValue(ModifiedAfterEnter() ? PendingEditValue() : EditValue());
     TcxCustomComboBox::DropDown();
 }
 

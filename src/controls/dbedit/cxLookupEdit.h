@@ -155,7 +155,8 @@ public:
     // The record of `key` becomes current and the list shows it.
     void WriteCurrentKeyValue(const Variant& key);
     void SyncListWithKey();
-    void SetCurrentKeyFromRecord(int recordIndex) { ChangeCurrentKey(recordIndex); }
+    // The record becomes current; a new key is told to the current-key handler.
+    void SetCurrentKeyFromRecord(int recordIndex);
     void FocusRecordOfCurrentKey();
     bool LocateByDisplayText(const QString& text);
     bool IsFocusedRowSelected() const;
@@ -171,6 +172,7 @@ private:
     void ListClicked();
     void ListClosedUp(bool accept);
     void FireItemSelected();
+    void FireCurrentKeyChanged();
     void SyncListWithEditText();
     // The first record of the rows left after filtering by `text`; -1 when none remains.
     int CompleteByPrefix(int column, const QString& text);

@@ -962,6 +962,8 @@ void TcxCustomLookupGrid::LookAndFeelUpdated(TcxLookAndFeel* sender, TcxLookAndF
 void TcxCustomLookupGrid::Loaded()
 {
     TcxControl::Loaded();
+    // What the data did while the grid was read is told now.
+    if (m_dataController) m_dataController->OwnerLoaded();
     GridChanged(kLayoutChange);
 }
 

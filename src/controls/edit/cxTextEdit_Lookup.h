@@ -137,6 +137,9 @@ public:
     // Fired when the key changed, or the same item was written again while the editor shows
     // another text.
     std::function<void()> OnItemSelected;
+    // Fired by lookup data whose key stands for a record when that key changed; an item index of
+    // a text editor's own items is no such key, so these data never fire it.
+    std::function<void()> OnCurrentKeyChanged;
 
 protected:
     IcxLookupDataOwner& Owner() const { return m_owner; }

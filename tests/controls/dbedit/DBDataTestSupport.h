@@ -32,6 +32,13 @@ public:
         TcxDBDataController::ReloadStore();
     }
     int storeReloads = 0;
+    // The items whose value type the controller was told changed, in order.
+    void ItemValueTypeChanged(int itemIndex) override
+    {
+        valueTypeChanges.push_back(itemIndex);
+        TcxDBDataController::ItemValueTypeChanged(itemIndex);
+    }
+    std::vector<int> valueTypeChanges;
     // The owner's detail links: one made by the hook for every master record asked for.
     std::unique_ptr<TObject> CreateDetailLinkObject(cx::TcxCustomDataRelation* relation, int recordIndex) override
     {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 
 using namespace cx;
@@ -21,6 +23,14 @@ using dbtest::Kind;
 namespace {
 
 std::unique_ptr<TDataSet> MemoryItems(int rows) { return dbtest::MakeBackend(Kind::Memory)->Items(rows); }
+
+// The SQL store's lines query opened anew on another statement.
+void Reopen(TQuery& query, const QString& sql)
+{
+    query.Close();
+    query.SetSQL(sql);
+    query.Open();
+}
 
 TEST(DBDataField, NameListsBecomeSubFieldsAndSameNamesShareOneValue)
 {
@@ -218,6 +228,62 @@ TEST(DBDataSummary, ItemNamesItsFieldAndShowsCurrency)
     EXPECT_FALSE(item->IsCurrencyKind(varDouble));
 }
 
+// Two items (the second sharing the first's value) and a footer sum name a query's column V. The
+// query reopened with V of another type, and then without V: each time both items are told, their
+// value type follows V, and the sort and the sum read V by its new type.
+TEST(DBDataField, ItemsFollowTheirFieldsTypeWhenTheQueryIsReopened)
+{
+    auto backend = dbtest::MakeBackend(Kind::SQLite);
+    auto items = backend->Items(12);
+    auto lines = backend->Lines(nullptr);
+    auto* query = dynamic_cast<TQuery*>(lines.get());
+    ASSERT_NE(query, nullptr);
+    Reopen(*query, QStringLiteral("SELECT ID, QTY AS V FROM ITEMS ORDER BY ID"));
+    DBOwner owner(query, {"ID", "V", "V"}, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    auto* sum = static_cast<TcxDBDataSummaryItem*>(c.Summary().FooterSummaryItems().AddItem());
+    sum->SetKind(skSum);
+    sum->SetFieldName(QStringLiteral("V"));
+    c.ChangeItemSortOrder(1, soDescending);
+    const auto firstIds = [&owner] {
+        std::string ids = owner.Column(0);
+        std::erase(ids, '*');
+        return ids.substr(0, 6);
+    };
+    ASSERT_EQ(c.ItemValueTypeClass(1), TcxIntegerValueType::Instance());
+    ASSERT_EQ(firstIds(), "9 8 7 ") << "QTY is ID modulo 10";
+    c.Summary().RunCalculation();
+    EXPECT_EQ(c.Summary().FooterValue(0).ToInt(), 48);
+
+    struct Case {
+        const char* sql;
+        TcxValueTypeClass type;
+        const char* firstIds;
+        double sum;
+    };
+    const Case cases[] = {
+        {"SELECT ID, PRICE AS V FROM ITEMS ORDER BY ID", TcxFloatValueType::Instance(), "12 11 ", 117.0},
+        {"SELECT ID, NAME AS V FROM ITEMS ORDER BY ID", TcxStringValueType::Instance(), "12 11 ", 0.0},
+        {"SELECT ID FROM ITEMS ORDER BY ID", TcxStringValueType::Instance(), "", 0.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.sql);
+        auto& told = owner.controller->valueTypeChanges;
+        told.clear();
+        Reopen(*query, QString::fromLatin1(k.sql));
+        EXPECT_NE(std::find(told.begin(), told.end(), 1), told.end()) << "the item bound to V is told";
+        EXPECT_NE(std::find(told.begin(), told.end(), 2), told.end()) << "the item sharing its value is told";
+        EXPECT_EQ(c.ItemField(1), query->FindField(QStringLiteral("V")));
+        if (!c.ItemField(1)) continue;
+        EXPECT_EQ(c.ItemValueTypeClass(1), k.type);
+        EXPECT_EQ(c.ItemValueTypeClass(2), k.type);
+        EXPECT_EQ(firstIds().substr(0, std::strlen(k.firstIds)), k.firstIds);
+        if (k.sum == 0.0) continue;
+        c.Summary().RunCalculation();
+        EXPECT_DOUBLE_EQ(c.Summary().FooterValue(0).ToDouble(), k.sum);
+    }
+}
+
 TEST(DBDataProvider, RestorePositionBringsTheRecordBackToItsBufferRow)
 {
     auto items = MemoryItems(100);
@@ -339,9 +405,7 @@ void MoveDetailDataSetBySelf(bool sharedDataSet)
     auto lines = backend->Lines(nullptr);
     auto* everyLine = dynamic_cast<TQuery*>(lines.get());
     ASSERT_NE(everyLine, nullptr);
-    everyLine->Close();
-    everyLine->SetSQL(QStringLiteral("SELECT ID, ITEM_ID, TEXT FROM LINES ORDER BY ID"));
-    everyLine->Open();
+    Reopen(*everyLine, QStringLiteral("SELECT ID, ITEM_ID, TEXT FROM LINES ORDER BY ID"));
     ItemsAndLines linked(items.get(), lines.get());
     DBOwner& master = linked.master;
     DBOwner& pattern = linked.pattern;
@@ -452,6 +516,79 @@ TEST(DBDataRelation, PatternLeavingWhileItsClonesShareItsDataSet)
     EXPECT_EQ(relation->DetailDataController(), nullptr);
     for (const int record : {4, 2}) EXPECT_EQ(master.controller->DetailController(record, 0), nullptr) << record;
     EXPECT_FALSE(lines->ControlsDisabled());
+}
+
+// Clones of a pattern share its lines query, which each reopens for its own item (SQL mode).
+// The reopen that the second clone's load makes gives the query new fields, with a NOTE column
+// the first query did not have: the first clone is bound to the new fields at once, shows the
+// notes, and focuses its rows through the dataset without losing its key field.
+TEST(DBDataRelation, ClonesFollowTheFieldsTheirSharedQueryGetsWhenAnotherCloneReopensIt)
+{
+    auto backend = dbtest::MakeBackend(Kind::SQLite);
+    auto items = backend->Items(6);
+    auto lines = backend->Lines(nullptr);
+    auto* query = dynamic_cast<TQuery*>(lines.get());
+    ASSERT_NE(query, nullptr);
+    Reopen(*query, QStringLiteral("SELECT ID, ITEM_ID, TEXT FROM LINES ORDER BY ID"));
+    ItemsAndLines linked(items.get(), lines.get());
+    DBOwner& master = linked.master;
+    const QStringList columns{"ID", "ITEM_ID", "TEXT", "NOTE"};
+    Variant openFor;  // the item the query shows the lines of; Unassigned: every line
+    const auto reopenFor = [&](TcxDBDataModeController*, TDataSet*, const QString&, const Variant& item, bool& reopened) {
+        if (VariantsEqual(openFor, item)) return;
+        Reopen(*query, QStringLiteral("SELECT ID, ITEM_ID, TEXT, 'note ' || TEXT AS NOTE FROM LINES WHERE ITEM_ID = %1 ORDER BY ID")
+                           .arg(item.ToInt()));
+        openFor = item;
+        reopened = true;
+    };
+    std::map<int, std::shared_ptr<DBOwner>> clones;
+    master.controller->OnCreateDetailLink = [&](TcxCustomDataRelation* r, int record) {
+        // A clone knows its master before it is given the lines: it opens them for its item.
+        auto owner = std::make_shared<DBOwner>(nullptr, columns, QStringLiteral("ID"));
+        TcxDBDataController& c = *owner->controller;
+        c.DataModeSettings().SetDetailInSQLMode(true);
+        c.DataModeSettings().OnDetailFirst = reopenFor;
+        c.DataModeSettings().OnDetailIsCurrentQuery = [&](TcxDBDataModeController*, TDataSet*, const QString&, const Variant& item) {
+            return VariantsEqual(openFor, item);
+        };
+        LinkLinesToItem(c, r, record);
+        owner->source.SetDataSet(lines.get());
+        clones[record] = owner;
+        auto link = std::make_unique<cxtest::DetailControllerLink>();
+        link->Detail = &c;
+        link->Owned = owner;
+        return link;
+    };
+    const auto detach = qScopeGuard([&] {
+        master.controller->ClearAllDetails();
+        linked.pattern.controller->AttachToMaster(nullptr, -1);
+    });
+
+    ASSERT_TRUE(master.controller->ChangeDetailExpanded(1, true));
+    ASSERT_NE(master.controller->DetailController(1, 0), nullptr);
+    ASSERT_EQ(clones.count(1), 1u);
+    DBOwner& second = *clones[1];
+    EXPECT_EQ(second.Column(3), "*note Line 2.0 note Line 2.1 note Line 2.2");
+    ASSERT_TRUE(master.controller->ChangeDetailExpanded(3, true));
+    ASSERT_NE(master.controller->DetailController(3, 0), nullptr);
+    ASSERT_EQ(openFor.ToInt(), 4);
+    DBOwner& fourth = *clones[3];
+    EXPECT_EQ(fourth.Column(2), "*Line 4.0 Line 4.1");
+
+    // The query's fields are the ones its last reopen made: every clone is bound to them.
+    for (int item = 0; item < columns.size(); ++item) {
+        SCOPED_TRACE(columns[item].toStdString());
+        EXPECT_EQ(second.controller->ItemField(item), query->FindField(columns[item]));
+        EXPECT_EQ(fourth.controller->ItemField(item), query->FindField(columns[item]));
+    }
+    ASSERT_NO_THROW(second.controller->KeyTFields());
+
+    // The clone of item 2 reopens the query for its item again and goes to its row there.
+    ASSERT_NO_THROW(second.controller->ChangeFocusedRow(2));
+    EXPECT_EQ(second.Focused(2), "Line 2.2");
+    EXPECT_EQ(query->FieldByName(QStringLiteral("TEXT")).AsString(), "Line 2.2");
+    EXPECT_EQ(query->FieldByName(QStringLiteral("NOTE")).AsString(), "note Line 2.2");
+    EXPECT_EQ(fourth.controller->ItemField(3), query->FindField(QStringLiteral("NOTE")));
 }
 
 }  // namespace

@@ -875,6 +875,84 @@ TEST_F(DBLookupComboBoxTest, ALookupFieldBindsTheListAndTheEditorFollowsTheKeyIn
 
 // An order that cannot be changed, because its dataset is read-only or its lookup field is:
 // the editor takes no key, raises no error, and leaves the order's key as it was.
+// Every road by which a lookup's current key changes tells its current-key handler once, and a
+// road that leaves the key where it was tells it nothing. A plain combo box's lookup data never
+// tell it: their key is an item index, not a record's key.
+TEST_F(DBLookupComboBoxTest, EveryRoadThatChangesTheKeyTellsTheCurrentKeyHandlerOnce)
+{
+    auto* plain = CreateHeld<TcxComboBox>(form.get());
+    plain->SetBounds(10, 110, 200, 21);
+    plain->Properties().SetItems({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+    QApplication::processEvents();
+    combo->SetEditValue(Variant(3));
+    int comboNotices = 0, boundNotices = 0, plainNotices = 0;
+    combo->LookupData()->OnCurrentKeyChanged = [&] { ++comboNotices; };
+    bound->LookupData()->OnCurrentKeyChanged = [&] { ++boundNotices; };
+    plain->LookupData()->OnCurrentKeyChanged = [&] { ++plainNotices; };
+    struct Road {
+        const char* name;
+        std::function<void()> take;
+        int* notices;
+        int expected;
+        bool fromPostedValue = true;  // the editor's text posted and the editor entered afresh first
+    };
+    // A click on the focused row of the opened list, or on another row it shows.
+    const auto clickRow = [this](bool focused) {
+        Open();
+        const int current = List().FocusedRowIndex();
+        TcxLookupGridRowViewInfo* info = focused ? Grid().ViewInfo().RowInfoOf(current) : nullptr;
+        for (int row = 0; !focused && !info && row < List().RowCount(); ++row)
+            if (row != current) info = Grid().ViewInfo().RowInfoOf(row);
+        ASSERT_NE(info, nullptr);
+        const QPoint at((info->Bounds.Left + info->Bounds.Right) / 2, (info->Bounds.Top + info->Bounds.Bottom) / 2);
+        QTest::mouseMove(&Grid(), at);
+        QTest::mouseClick(&Grid(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+        ReturnFocus();
+    };
+    const Road roads[] = {
+        {"Down with the list closed", [this] { QTest::keyClick(Line(), Qt::Key_Down); }, &comboNotices, 1},
+        {"Page Down in the open list", [&] { Open(); QTest::keyClick(Line(), Qt::Key_PageDown); }, &comboNotices, 1},
+        {"Enter on the row the keys chose", [this] { QTest::keyClick(Line(), Qt::Key_Return); QApplication::processEvents(); }, &comboNotices, 0, false},
+        {"a click on another row", [&] { clickRow(false); }, &comboNotices, 1},
+        {"a click on the current row", [&] { clickRow(true); }, &comboNotices, 0},
+        {"typing the start of another name", [this] {
+             Line()->selectAll();
+             QTest::keyClicks(Line(), QStringLiteral("Ech"));
+             QTest::keyClick(Line(), Qt::Key_Return);  // the list the typing opened takes it
+             QApplication::processEvents();
+         }, &comboNotices, 1},
+        {"the program's new value", [this] { combo->SetEditValue(Variant(9)); }, &comboNotices, 1},
+        {"the program's same value", [this] { combo->SetEditValue(Variant(9)); }, &comboNotices, 0},
+        {"a value no record has", [this] { combo->SetEditValue(Variant(99)); }, &comboNotices, 1},
+        {"the dataset's next order", [this] { orders.Table().Next(); }, &boundNotices, 1},
+        {"the order's key written in place", [this] {
+             orders.Table().Edit();
+             orders.Table().FieldByName(QStringLiteral("CUSTOMER_ID")).SetAsInteger(9);
+             orders.Table().Post();
+         }, &boundNotices, 1},
+        {"the order refreshed unchanged", [this] { orders.Table().Refresh(); }, &boundNotices, 0},
+        {"Down in a plain combo box", [&] {
+             plain->InnerLineEdit()->LineEdit()->setFocus();
+             QApplication::processEvents();
+             QTest::keyClick(plain->InnerLineEdit()->LineEdit(), Qt::Key_Down);
+         }, &plainNotices, 0},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        if (road.fromPostedValue) {
+            LeaveEditor();
+            ReturnFocus();
+        }
+        const int before = *road.notices;
+        road.take();
+        EXPECT_EQ(*road.notices - before, road.expected);
+    }
+    EXPECT_EQ(combo->Text().toStdString(), "") << "the last value names no record";
+    EXPECT_EQ(bound->Text().toStdString(), "Golf");
+    EXPECT_EQ(plain->Text().toStdString(), "One") << "the plain combo box's key did move";
+}
+
 TEST_F(DBLookupComboBoxTest, AReadOnlyOrderOrLookupFieldTakesNoKeyAndRaisesNothing)
 {
     std::vector<std::string> reports;

@@ -3,15 +3,18 @@
 
 #include "controls/dbedit/cxLookupDBGrid.h"
 
+#include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
 
 #include "DbBackends.h"
 
 #include <QCursor>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +103,103 @@ protected:
     TcxLookupDBGrid* grid = nullptr;
     std::vector<bool> closeUps;
 };
+
+// A grid stored with the names of its data source and of its columns' fields, as a form stores its
+// references: the source is found by its name while the grid is read.
+class StoredLookupGrid : public TcxLookupDBGrid {
+    PLATFORM_CLASS(StoredLookupGrid, TcxLookupDBGrid)
+public:
+    // Counts the loads of its rows.
+    class Controller : public TcxLookupGridDBDataController {
+    public:
+        using TcxLookupGridDBDataController::TcxLookupGridDBDataController;
+        void ReloadStore() override
+        {
+            ++loads;
+            TcxLookupGridDBDataController::ReloadStore();
+        }
+        int loads = 0;
+    };
+    int Loads() const { return static_cast<Controller&>(DataController()).loads; }
+    static std::map<QString, TDataSource*>& Sources()
+    {
+        static std::map<QString, TDataSource*> sources;
+        return sources;
+    }
+    void DefineProperties(platform::TFiler& filer) override
+    {
+        TcxLookupDBGrid::DefineProperties(filer);
+        filer.DefineProperty(
+            QStringLiteral("FieldNames"), [this](platform::TReader& r) { CreateColumnsForFieldNames(r.ReadString()); },
+            [this](platform::TWriter& w) { w.WriteString(fieldNames); }, !fieldNames.isEmpty());
+        filer.DefineProperty(
+            QStringLiteral("DataSourceName"), [this](platform::TReader& r) { SetDataSource(Sources().at(r.ReadString())); },
+            [this](platform::TWriter& w) { w.WriteString(sourceName); }, !sourceName.isEmpty());
+    }
+    QString fieldNames, sourceName;
+
+protected:
+    using TcxLookupDBGrid::TcxLookupDBGrid;
+    std::unique_ptr<TcxCustomDataController> NewGridDataController() override
+    {
+        auto controller = TcxCustomDataController::Create<Controller>(this);
+        controller->DataModeSettings().SetSyncMode(false);
+        controller->DataModeSettings().SetSyncInsertedRecord(false);
+        return controller;
+    }
+};
+
+// Read from a stored form, the grid loads its rows as often as when the program sets it up, and what its data did while it was read
+// reaches the grid's data listeners once it is read, not before. A stream that names the data
+// source makes the rows load as the source is set; one that leaves the source as it was set
+// before has the rows loaded again once the grid is read.
+TEST_F(LookupGridTest, AGridReadFromAStoredFormLoadsItsRowsAsTheProgramWouldAndTellsItsListenersAfterwards)
+{
+    Make(12);
+    StoredLookupGrid::Sources()[QStringLiteral("ItemsSource")] = &source;
+    const auto forget = qScopeGuard([] { StoredLookupGrid::Sources().clear(); });
+    // The loads of a grid given its columns and then its data source by the program.
+    auto* bound = CreateHeld<StoredLookupGrid>(form.get());
+    const int loadsBefore = bound->Loads();
+    bound->CreateColumnsForFieldNames(QStringLiteral("NAME;QTY"));
+    bound->SetDataSource(&source);
+    const int programLoads = bound->Loads() - loadsBefore;
+    ASSERT_GT(programLoads, 0);
+    struct Case {
+        const char* name;
+        bool storesSource;
+    };
+    const Case cases[] = {{"the stream names the data source", true}, {"the source was set before", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* written = CreateHeld<StoredLookupGrid>(form.get());
+        written->fieldNames = QStringLiteral("NAME;QTY");
+        if (c.storesSource) written->sourceName = QStringLiteral("ItemsSource");
+        platform::TMemoryStream stream;
+        platform::TWriter(stream).WriteComponent(*written);
+        stream.SetPosition(0);
+
+        auto* read = CreateHeld<StoredLookupGrid>(form.get());
+        read->SetBounds(10, 220, 300, 120);
+        if (!c.storesSource) read->SetDataSource(&source);
+        int told = 0, toldWhileReading = 0;
+        read->DataController().AddDataChangedListener(read, [&](TObject*) {
+            ++told;
+            if (read->ComponentState() & platform::csLoading) ++toldWhileReading;
+        });
+        const int before = read->Loads();
+        platform::TReader(stream).ReadComponent(*read);
+        if (c.storesSource) {
+            EXPECT_EQ(read->Loads() - before, programLoads) << "the rows are loaded as the source is set, and not again";
+        }
+        EXPECT_EQ(toldWhileReading, 0);
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(read->GridRowCount(), 12);
+        EXPECT_EQ(read->DataController().ReadItemDisplayText(read->DataController().ReadRowInfo(1).RecordIndex, 0).toStdString(),
+                  "Item 0002");
+        read->DataController().RemoveDataChangedListener(read);
+    }
+}
 
 // A plain click sorts by one column and turns its direction; Shift adds a column to the sort;
 // Ctrl takes one out and does nothing on a column that is not sorted.
