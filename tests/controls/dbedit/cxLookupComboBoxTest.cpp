@@ -324,6 +324,38 @@ TEST_F(LookupComboBoxTest, KeysMoveTheListAndEnterChoosesTheRow)
     EXPECT_EQ(combo->Text().toStdString(), "India");
 }
 
+// Page Up and Page Down step by the list's rows (DropDownRows, 8 here), stopping at the ends, with
+// the list open or closed; the value is the key of the row reached.
+TEST_F(LookupComboBoxTest, PageKeysStepByTheListsRowsOpenOrClosed)
+{
+    struct Case {
+        int start;
+        Qt::Key key;
+        int expected;
+    };
+    const Case cases[] = {
+        {12, Qt::Key_PageUp, 4}, {1, Qt::Key_PageDown, 9}, {3, Qt::Key_PageUp, 1}, {10, Qt::Key_PageDown, 14},
+    };
+    for (const bool open : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(open ? "open " : "closed ") + std::to_string(c.start));
+            combo->Properties().SetImmediateDropDown(false);
+            combo->SetEditValue(Variant(c.start));
+            Line()->setFocus();
+            QApplication::processEvents();
+            if (open) Open();
+            QTest::keyClick(Line(), c.key);
+            EXPECT_EQ(Line()->text().toStdString(), kCustomers[c.expected - 1].toStdString());
+            if (open) {
+                QTest::keyClick(Line(), Qt::Key_Return);
+                QApplication::processEvents();
+            }
+            LeaveEditor();
+            EXPECT_EQ(combo->EditValue().ToInt(), c.expected);
+        }
+    }
+}
+
 // The list is readied for a popup after the application's OnInitPopup: a value chosen there is
 // the row the list opens on.
 TEST_F(LookupComboBoxTest, TheListOpensOnTheRecordChosenWhenThePopupIsReadied)

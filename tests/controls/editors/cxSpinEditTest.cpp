@@ -112,18 +112,19 @@ TEST_F(SpinEditTest, CtrlIncrementLeavesPlainArrowsToTheText)
     EXPECT_EQ(edit->Value().ToInt64(), 6);
 }
 
-// Every road of a step takes the stepped value: a key in the focused editor, a click on a step
+// Every road of a step takes the stepped value: a key in the focused editor (Shift or not), a click on a step
 // button, the wheel over the editor with or without the focus; whole numbers and fractions, inside
 // the range and stopped at its ends.
 TEST_F(SpinEditTest, EveryRoadOfAStepTakesTheSteppedValue)
 {
-    enum RoadKind { rkKey, rkButton, rkWheelFocused, rkWheelUnfocused };
+    enum RoadKind { rkKey, rkShiftKey, rkButton, rkWheelFocused, rkWheelUnfocused };
     struct Road {
         const char* name;
         RoadKind kind;
     };
     const Road roads[] = {
-        {"key", rkKey}, {"button", rkButton}, {"wheel, focused", rkWheelFocused}, {"wheel", rkWheelUnfocused}};
+        {"key", rkKey},           {"key with Shift", rkShiftKey}, {"button", rkButton},
+        {"wheel, focused", rkWheelFocused}, {"wheel", rkWheelUnfocused}};
     struct Case {
         const char* name;
         bool floats;
@@ -154,6 +155,7 @@ TEST_F(SpinEditTest, EveryRoadOfAStepTakesTheSteppedValue)
             if (road.kind != rkWheelUnfocused) Focus(Inner());
             switch (road.kind) {
             case rkKey: QTest::keyClick(Inner(), c.up ? Qt::Key_Up : Qt::Key_Down); break;
+            case rkShiftKey: QTest::keyClick(Inner(), c.up ? Qt::Key_Up : Qt::Key_Down, Qt::ShiftModifier); break;
             case rkButton: {
                 const QPoint at = ButtonCentre(c.up ? 1 : 0);
                 const QPoint onScreen = edit->mapToGlobal(at);
