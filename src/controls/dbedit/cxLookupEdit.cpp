@@ -485,8 +485,12 @@ void TcxCustomLookupEditLookupData::SyncListWithEditText()
         if (!m_visible && p.SearchMovesSharedData() && !p.UsesTextAsEditValue() && !text.isEmpty()
             && text.compare(p.DisplayTextOfListKey(m_edit.EditValue()), Qt::CaseInsensitive) == 0)
             return;
+        // The current record keeps the text it shows: the first record of the same text is another.
+        const int current = CurrentKey();
+        const bool currentShowsIt = current >= 0 && current < dc->StoredRecordCount() && !text.isEmpty()
+                                    && dc->ReadItemDisplayText(current, column).compare(text, Qt::CaseInsensitive) == 0;
         // An empty text names no record: no need to read every record's text to learn that.
-        const int record = text.isEmpty() ? -1 : p.FindRecordByText(column, text, false);
+        const int record = currentShowsIt ? current : text.isEmpty() ? -1 : p.FindRecordByText(column, text, false);
         matches = record >= 0;
         if (matches) dc->FocusRecord(record);
         SetCurrentKeyFromRecord(record);

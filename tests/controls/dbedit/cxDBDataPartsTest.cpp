@@ -592,3 +592,44 @@ TEST(DBDataRelation, ClonesFollowTheFieldsTheirSharedQueryGetsWhenAnotherCloneRe
 }
 
 }  // namespace
+
+namespace {
+
+// Two views of one table; the first walks it with its updates frozen, so the second's refresh
+// waits for the first to load again. Meanwhile the second goes to another table (adding a record
+// there) or lets go of its table: the change it waited for is no longer its own, and the first
+// loading again neither reloads it nor shows its new record twice.
+TEST(DBDataProvider, AViewThatLeftTheTableIsNotReplayedItsChanges)
+{
+    for (const bool detached : {false, true}) {
+        SCOPED_TRACE(detached ? "let go of its table" : "went to another table");
+        auto a = MemoryItems(5);
+        auto b = MemoryItems(7);
+        DBOwner first(a.get(), {"ID"}, "ID");
+        DBOwner second(a.get(), {"ID"}, "ID");
+        TcxDBDataProvider& p = first.controller->DBProvider();
+        p.FreezeUpdates();
+        a->Last();
+        p.UnfreezeUpdates();
+        TDataSource other;
+        other.SetDataSet(b.get());
+        second.controller->SetLinkedDataSource(detached ? nullptr : &other);
+        if (!detached) {
+            second.controller->StartAppend();
+            ASSERT_EQ(b->State(), dsInsert);
+        }
+        const int rows = second.controller->RowCount();
+        const int reloads = second.controller->storeReloads;
+        second.log.clear();
+        a->Refresh();
+        EXPECT_EQ(second.controller->RowCount(), rows) << "the new record shows once";
+        EXPECT_EQ(second.controller->storeReloads, reloads);
+        EXPECT_EQ(second.Log(), "");
+        if (!detached) {
+            EXPECT_EQ(b->State(), dsInsert);
+            second.controller->CancelEditing();
+        }
+    }
+}
+
+}  // namespace

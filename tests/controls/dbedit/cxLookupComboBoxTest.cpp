@@ -324,6 +324,38 @@ TEST_F(LookupComboBoxTest, KeysMoveTheListAndEnterChoosesTheRow)
     EXPECT_EQ(combo->Text().toStdString(), "India");
 }
 
+// Page Up and Page Down step by the list's rows (DropDownRows, 8 here), stopping at the ends, with
+// the list open or closed; the value is the key of the row reached.
+TEST_F(LookupComboBoxTest, PageKeysStepByTheListsRowsOpenOrClosed)
+{
+    struct Case {
+        int start;
+        Qt::Key key;
+        int expected;
+    };
+    const Case cases[] = {
+        {12, Qt::Key_PageUp, 4}, {1, Qt::Key_PageDown, 9}, {3, Qt::Key_PageUp, 1}, {10, Qt::Key_PageDown, 14},
+    };
+    for (const bool open : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(open ? "open " : "closed ") + std::to_string(c.start));
+            combo->Properties().SetImmediateDropDown(false);
+            combo->SetEditValue(Variant(c.start));
+            Line()->setFocus();
+            QApplication::processEvents();
+            if (open) Open();
+            QTest::keyClick(Line(), c.key);
+            EXPECT_EQ(Line()->text().toStdString(), kCustomers[c.expected - 1].toStdString());
+            if (open) {
+                QTest::keyClick(Line(), Qt::Key_Return);
+                QApplication::processEvents();
+            }
+            LeaveEditor();
+            EXPECT_EQ(combo->EditValue().ToInt(), c.expected);
+        }
+    }
+}
+
 // The list is readied for a popup after the application's OnInitPopup: a value chosen there is
 // the row the list opens on.
 TEST_F(LookupComboBoxTest, TheListOpensOnTheRecordChosenWhenThePopupIsReadied)
@@ -508,6 +540,71 @@ TEST_F(LookupComboBoxTest, ARenamedRecordShowsItsNewText)
     QApplication::processEvents();
     EXPECT_EQ(combo->Text().toStdString(), "Dolphin");
     EXPECT_EQ(combo->EditValue().ToInt(), 6);
+}
+
+// Two records show the same text ("Baker", IDs 3 and 6). With the list closed, a text typed or
+// completed names the first of them; a value set by the program, or reached with the arrow keys,
+// keeps its own record, and the arrows step on from that record, not from the first of its text.
+TEST_F(LookupComboBoxTest, TwoRecordsOfOneTextKeepTheirOwnKeysWithTheListClosed)
+{
+    TTable& table = customers.Table();
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(6)));
+    table.Edit();
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Baker"));
+    table.Post();
+    QApplication::processEvents();
+    struct Case {
+        const char* name;
+        TcxEditDropDownListStyle style;
+        int start;  // 0: no value
+        std::vector<std::pair<Qt::Key, const char*>> keys;  // a key, or text typed
+        int key;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"typed in full", lsEditFixedList, 0, {{Qt::Key_unknown, "baker"}}, 3, "Baker"},
+        {"completed", lsEditFixedList, 0, {{Qt::Key_unknown, "bak"}}, 3, "Baker"},
+        {"typed in full, edit list", lsEditList, 0, {{Qt::Key_unknown, "baker"}}, 3, "Baker"},
+        {"the second, untouched", lsEditFixedList, 6, {}, 6, "Baker"},
+        {"the second, the caret moved", lsEditFixedList, 6, {{Qt::Key_End, nullptr}, {Qt::Key_Home, nullptr}}, 6,
+         "Baker"},
+        {"the second, untouched, fixed list", lsFixedList, 6, {{Qt::Key_End, nullptr}}, 6, "Baker"},
+        {"down from the first", lsEditFixedList, 3, {{Qt::Key_Down, nullptr}}, 4, "Bakery"},
+        {"down from the second", lsEditFixedList, 6, {{Qt::Key_Down, nullptr}}, 7, "Echo"},
+        {"up from the second", lsEditFixedList, 6, {{Qt::Key_Up, nullptr}}, 5, "Carter"},
+        {"down onto the second", lsEditFixedList, 5, {{Qt::Key_Down, nullptr}}, 6, "Baker"},
+        {"down onto the second and on", lsFixedList, 5, {{Qt::Key_Down, nullptr}, {Qt::Key_Down, nullptr}}, 7,
+         "Echo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        combo->Properties().SetDropDownListStyle(c.style);
+        combo->Properties().SetImmediateDropDown(false);
+        LeaveEditor();
+        combo->SetEditValue(c.start ? Variant(c.start) : Variant::Null());
+        Line()->setFocus();
+        QApplication::processEvents();
+        if (c.start == 0) Line()->selectAll();
+        for (const auto& [key, text] : c.keys) {
+            if (text)
+                QTest::keyClicks(Line(), QString::fromUtf8(text));
+            else
+                QTest::keyClick(Line(), key);
+        }
+        QApplication::processEvents();
+        ASSERT_FALSE(combo->IsPopupOpen());
+        EXPECT_EQ(Line()->text().toStdString(), c.text);
+        LeaveEditor();
+        EXPECT_EQ(combo->EditValue().ToInt(), c.key);
+        EXPECT_EQ(combo->Text().toStdString(), c.text);
+        // The list opens on the value's own record.
+        Line()->setFocus();
+        QApplication::processEvents();
+        Open();
+        EXPECT_EQ(combo->Properties().KeyOfRecord(List().FocusedRecordIndex()).ToInt(), c.key) << "the list's row";
+        QTest::keyClick(Line(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(LookupComboBoxTest, AListDefinedAfterTheEditorStillFindsItsRecords)

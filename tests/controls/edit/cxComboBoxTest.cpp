@@ -15,6 +15,7 @@
 #include "WheelTurn.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
@@ -543,6 +544,52 @@ TEST_F(ComboBoxCycleTest, TypingOpensTheListWithImmediateDropDown)
     QTest::keyClicks(Line(), "t");
     ASSERT_TRUE(testsupport::WaitUntil([&] { return combo->IsPopupOpen(); }));
     EXPECT_EQ(combo->ListBox()->ItemIndex(), kComboItems.indexOf("theta"));
+}
+
+// With ImmediateDropDown a closed list opens on what arrives in it: a typed letter or space, a
+// pasted item (on that item's row); Alt with a page key is the host's, not a step through the items.
+TEST_F(ComboBoxCycleTest, WhatArrivesInAClosedListOpensItOnItsRow)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QLineEdit*)> act;
+        bool opens;
+        QString text;  // the text shown afterwards
+        int row;       // the list's row when open
+    };
+    const Case cases[] = {
+        {"a letter", [](QLineEdit* line) { QTest::keyClicks(line, "t"); }, true, "theta", int(kComboItems.indexOf("theta"))},
+        {"a space", [](QLineEdit* line) { QTest::keyClicks(line, " "); }, true, " ", -1},
+        {"a pasted item",
+         [](QLineEdit* line) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("kappa"));
+             QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+         },
+         true, "kappa", int(kComboItems.indexOf("kappa"))},
+        {"Alt+Page Down", [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_PageDown, Qt::AltModifier); }, false,
+         "beta", -1},
+        {"Alt+Page Up", [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_PageUp, Qt::AltModifier); }, false, "beta",
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        combo->SetItemIndex(1);
+        Line()->setFocus();
+        QApplication::processEvents();
+        Line()->selectAll();
+        c.act(Line());
+        if (c.opens) {
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return combo->IsPopupOpen(); }));
+            QApplication::processEvents();
+            EXPECT_EQ(combo->ListBox()->ItemIndex(), c.row);
+        } else {
+            QApplication::processEvents();
+            EXPECT_FALSE(combo->IsPopupOpen());
+        }
+        EXPECT_EQ(Line()->text().left(c.text.size()), c.text);
+        combo->ClosePopup(pcrCancel);
+        QApplication::processEvents();
+    }
 }
 
 // In the edit-fixed-list style typing completes from the items and a character that finds none

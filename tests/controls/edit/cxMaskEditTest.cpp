@@ -401,6 +401,52 @@ TEST_F(MaskEditTest, EachKeyThatChangesTheTextIsOneChange)
     edit->Properties().OnChange = nullptr;
 }
 
+// What the mask writes into the line edit, key by key or pasted, is the editor's own change: it
+// is signalled once, marks the editor modified, and no change reaches the line edit past the
+// editor's session.
+TEST_F(MaskEditTest, WhatTheMaskWritesGoesThroughTheEditorsSession)
+{
+    struct Road {
+        const char* name;
+        std::vector<MaskKey> before;  // keys that ready the editor
+        std::vector<MaskKey> keys;    // the keys that change the text
+        const char* clip;             // else pasted with Ctrl+V
+    };
+    const std::vector<Road> roads = {
+        {"typed", {Pressed(Qt::Key_A, Qt::ControlModifier)}, {Typed("98")}, nullptr},
+        {"backspace", {Pressed(Qt::Key_End)}, {Pressed(Qt::Key_Backspace)}, nullptr},
+        {"delete", {Pressed(Qt::Key_End), Pressed(Qt::Key_Left)}, {Pressed(Qt::Key_Delete)}, nullptr},
+        {"pasted", {Pressed(Qt::Key_End), Pressed(Qt::Key_Backspace)}, {}, "7"},
+    };
+    int changes = 0;
+    edit->Properties().OnChange = [&changes](TObject*) { ++changes; };
+    for (const MaskedValue& row : kMaskedValues) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(row.mask) + " " + road.name);
+            edit->Properties().SetEditMask({});
+            Mask(row.kind, row.mask);
+            edit->SetText(QString::fromUtf8(row.value));
+            Leave();
+            QTest::keyClick(other, Qt::Key_Tab);
+            ASSERT_TRUE(Inner()->hasFocus());
+            for (const MaskKey& key : road.before) Play(key);
+            const int unrouted = edit->EditSession().UnroutedChanges();
+            const QString before = Inner()->text();
+            changes = 0;
+            for (const MaskKey& key : road.keys) Play(key);
+            if (road.clip) {
+                QGuiApplication::clipboard()->setText(QString::fromUtf8(road.clip));
+                QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+            }
+            ASSERT_NE(Inner()->text(), before);
+            EXPECT_GE(changes, 1);
+            EXPECT_TRUE(edit->ModifiedAfterEnter());
+            EXPECT_EQ(edit->EditSession().UnroutedChanges(), unrouted);
+        }
+    }
+    edit->Properties().OnChange = nullptr;
+}
+
 // A read-only masked editor refuses every key and command that would change its text.
 TEST_F(MaskEditTest, ReadOnlyRefusesEveryEditKey)
 {

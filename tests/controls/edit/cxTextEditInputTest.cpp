@@ -367,16 +367,30 @@ TEST_F(TextInputTest, AClippedTextIsItsOwnHint)
         QString text;
         TcxEditEchoMode echo;
         QString hint;
+        bool justFits = false;  // the editor made just wide enough for the text, a pixel or two to spare
     };
     // The cases without a tooltip first: a tooltip hidden goes away only after a while.
     const Case cases[] = {
         {"fits", QStringLiteral("ab"), TcxEditEchoMode::eemNormal, QString()},
+        {"just fits", QStringLiteral("abcdefgh"), TcxEditEchoMode::eemNormal, QString(), true},
         {"clipped password", longText, TcxEditEchoMode::eemPassword, QString()},
         {"clipped", longText, TcxEditEchoMode::eemNormal, longText},
     };
     for (const Case& c : cases) {
         edit->Properties().SetEchoMode(c.echo);
         edit->SetText(c.text);
+        if (c.justFits) {
+            const int advance = QFontMetrics(edit->Style().DisplayFont().ToQFont()).horizontalAdvance(c.text);
+            for (int width = advance; width < advance + 40; ++width) {
+                edit->SetBounds(10, 10, width, 21);
+                QApplication::processEvents();
+                edit->EnsureViewInfoReady();
+                if (static_cast<TcxCustomTextEditViewInfo&>(edit->EditViewInfo()).TextRect.Width() >= advance + 1) break;
+            }
+            ASSERT_LE(static_cast<TcxCustomTextEditViewInfo&>(edit->EditViewInfo()).TextRect.Width(), advance + 3);
+        } else {
+            edit->SetBounds(10, 10, 60, 21);
+        }
         QApplication::processEvents();
         QToolTip::hideText();
         const QPoint at(10, 8);

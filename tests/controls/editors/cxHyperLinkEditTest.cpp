@@ -6,11 +6,14 @@
 #include "platform/Forms.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -259,6 +262,106 @@ TEST_F(HyperLinkEditTest, TextShowsUnderlinedInTheLinkColour)
     EXPECT_EQ(edit->Style().ReadTextColor(), clRed);
     edit->Properties().SetLinkColor(clBlue);
     EXPECT_EQ(edit->Style().ReadTextColor(), edit->Properties().LinkColorInEffect(&edit->LookAndFeel()));
+}
+
+// The ink of one colour in an image: how many pixels, and the longest run of them in one row (an
+// underline makes a long one, letters only short ones).
+struct LinkInk {
+    int count = 0;
+    int longest = 0;
+};
+LinkInk InkOf(const QImage& image, TColor color)
+{
+    const QRgb target = ColorToQRgb(color);
+    LinkInk ink;
+    for (int y = 0; y < image.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const bool on = std::abs(qRed(p) - qRed(target)) < 60 && std::abs(qGreen(p) - qGreen(target)) < 60 &&
+                            std::abs(qBlue(p) - qBlue(target)) < 60;
+            run = on ? run + 1 : 0;
+            ink.count += on;
+            ink.longest = std::max(ink.longest, run);
+        }
+    }
+    return ink;
+}
+
+// A host's cell of the editor's properties, 200 x 21, painted on white with the pointer at `pointer`.
+QImage HostCell(const TcxCustomHyperLinkEditProperties& source, const QString& text, TPoint pointer)
+{
+    TcxHyperLinkEditProperties properties{nullptr};
+    properties.Assign(&source);
+    TcxContainerStyles styles{nullptr, TcxEditStyle::StaticClass()};
+    auto& style = static_cast<TcxEditStyle&>(styles.NormalStyle());
+    style.SetColor(clWhite);
+    QImage image(200, 21, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TCanvas canvas(&image);
+    canvas.Font().SetName("DejaVu Sans");
+    TcxCanvas cx(&canvas);
+    std::unique_ptr<TcxCustomEditViewInfo> viewInfo(
+        static_cast<TcxCustomEditViewInfo*>(properties.ClassType()->ViewInfoClass()->Create().release()));
+    auto viewData = properties.CreateViewData(&style, true);
+    viewData->PrepareViewInfoValue(Variant(text), *viewInfo);
+    viewData->Calculate(cx, {0, 0, 200, 21}, pointer, 0, 0, *viewInfo, true);
+    viewInfo->PaintTo(cx);
+    return image;
+}
+
+// The link shows in its colour and underlined wherever it is drawn: the editor on the form, with
+// or without the focus, with the pointer over it or not, its colour set before it showed or while
+// it shows, and a host's cell of the same properties, the pointer over the cell or not.
+TEST_F(HyperLinkEditTest, TheLinkShowsUnderlinedInItsColourLiveAndInAHostsCell)
+{
+    struct Case {
+        const char* name;
+        TColor color;
+        bool whileShown;
+        bool focused;
+        bool hot;
+    };
+    const Case cases[] = {
+        {"default colour", clBlue, false, false, false},
+        {"own colour", clRed, false, false, false},
+        {"own colour set while shown", clRed, true, false, false},
+        {"own colour, focused", clRed, false, true, false},
+        {"own colour, pointer over it", clRed, false, false, true},
+        {"colour set while shown, focused and hot", clGreen, true, true, true},
+    };
+    const QString text = QStringLiteral("www.example.com");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit->Hide();
+        edit->Style().SetColor(clWhite);
+        edit->Properties().SetLinkColor(c.whileShown ? clBlack : c.color);
+        edit->SetText(text);
+        edit->Show();
+        QApplication::processEvents();
+        if (c.whileShown) edit->Properties().SetLinkColor(c.color);
+        Focus(c.focused ? static_cast<QWidget*>(Inner()) : next);
+        const QPoint over(40, 10);
+        if (c.hot) {
+            QTest::mouseMove(Inner(), over);
+            QEnterEvent enter{QPointF(over), QPointF(over), QPointF(Inner()->mapToGlobal(over))};
+            QApplication::sendEvent(edit, &enter);
+        }
+        QApplication::processEvents();
+        // Inside the border, whose colour may come near the link's.
+        const QRect client(Inner()->mapTo(edit, QPoint(0, 0)), Inner()->size());
+        const LinkInk live = InkOf(edit->grab(client).toImage(), c.color);
+        EXPECT_GT(live.count, 30) << "the text is in the link colour";
+        EXPECT_GT(live.longest, 60) << "an underline runs under the text";
+        const LinkInk host = InkOf(HostCell(edit->Properties(), text, c.hot ? TPoint{40, 10} : TPoint{-1, -1}), c.color);
+        EXPECT_GT(host.count, 30) << "the host's text is in the link colour";
+        EXPECT_GT(host.longest, 60) << "an underline runs under the host's text";
+        EXPECT_NEAR(host.longest, live.longest, 12) << "the host underlines as far as the editor does";
+        if (c.hot) {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(edit, &leave);
+        }
+    }
 }
 
 // A host painting a link cell: properties and a style, no editor.

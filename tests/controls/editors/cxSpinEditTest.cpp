@@ -112,6 +112,70 @@ TEST_F(SpinEditTest, CtrlIncrementLeavesPlainArrowsToTheText)
     EXPECT_EQ(edit->Value().ToInt64(), 6);
 }
 
+// Every road of a step takes the stepped value: a key in the focused editor (Shift or not), a click on a step
+// button, the wheel over the editor with or without the focus; whole numbers and fractions, inside
+// the range and stopped at its ends.
+TEST_F(SpinEditTest, EveryRoadOfAStepTakesTheSteppedValue)
+{
+    enum RoadKind { rkKey, rkShiftKey, rkButton, rkWheelFocused, rkWheelUnfocused };
+    struct Road {
+        const char* name;
+        RoadKind kind;
+    };
+    const Road roads[] = {
+        {"key", rkKey},           {"key with Shift", rkShiftKey}, {"button", rkButton},
+        {"wheel, focused", rkWheelFocused}, {"wheel", rkWheelUnfocused}};
+    struct Case {
+        const char* name;
+        bool floats;
+        double increment;
+        double start;
+        bool up;
+        double expected;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"whole up", false, 1, 4, true, 5, "5"},
+        {"whole down", false, 3, 4, false, 1, "1"},
+        {"whole up stops at the maximum", false, 5, 8, true, 9, "9"},
+        {"whole down stops at the minimum", false, 5, 2, false, 0, "0"},
+        {"fraction up", true, 0.25, 1.5, true, 1.75, "1.75"},
+        {"fraction down", true, 0.25, 1.5, false, 1.25, "1.25"},
+        {"fraction up stops at the maximum", true, 0.75, 8.5, true, 9, "9"},
+        {"fraction down stops at the minimum", true, 0.75, 0.5, false, 0, "0"},
+    };
+    Bounds(0, 9);
+    for (const Road& road : roads) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(road.name) + ": " + c.name);
+            Focus(next);
+            edit->Properties().SetValueType(c.floats ? TcxSpinEditValueType::vtFloat : TcxSpinEditValueType::vtInt);
+            edit->Properties().SetIncrement(c.increment);
+            edit->SetValue(Variant(c.start));
+            if (road.kind != rkWheelUnfocused) Focus(Inner());
+            switch (road.kind) {
+            case rkKey: QTest::keyClick(Inner(), c.up ? Qt::Key_Up : Qt::Key_Down); break;
+            case rkShiftKey: QTest::keyClick(Inner(), c.up ? Qt::Key_Up : Qt::Key_Down, Qt::ShiftModifier); break;
+            case rkButton: {
+                const QPoint at = ButtonCentre(c.up ? 1 : 0);
+                const QPoint onScreen = edit->mapToGlobal(at);
+                TMouse::SetCursorPos({onScreen.x(), onScreen.y()});
+                QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, at);
+                QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, at);
+                break;
+            }
+            case rkWheelFocused:
+            case rkWheelUnfocused: testsupport::TurnWheel(edit, c.up ? 120 : -120, QPointF(20, 10)); break;
+            }
+            EXPECT_EQ(Inner()->text().toStdString(), c.shown);
+            EXPECT_DOUBLE_EQ(edit->Value().ToDouble(), c.expected);
+            Focus(next);
+            EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), c.expected) << "stored";
+            EXPECT_EQ(edit->Text().toStdString(), c.shown);
+        }
+    }
+}
+
 // A held button steps at once, after 400 ms, then every 100 ms, until it is released.
 TEST_F(SpinEditTest, HeldButtonRepeatsOnTheLibraryClock)
 {

@@ -197,8 +197,8 @@ TEST_F(ShellComboBoxTest, EscapeClosesWithoutChangingTheValue)
     EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/music")));
 }
 
-// A folder chosen in the popup is taken however the popup closes, but by Escape: Enter, F4 and
-// the editor's own drop-down button apply it.
+// A folder chosen in the popup is taken however the popup closes, but by Escape: Enter, Tab, F4
+// and the editor's own drop-down button apply it.
 TEST_F(ShellComboBoxTest, ClosingThePopupAppliesTheChosenFolderUnlessEscaped)
 {
     const auto buttonCenter = [this] {
@@ -211,10 +211,12 @@ TEST_F(ShellComboBoxTest, ClosingThePopupAppliesTheChosenFolderUnlessEscaped)
         const char* stored;
     } ways[] = {
         {"Enter", [this] { QTest::keyClick(PopupView(), Qt::Key_Return); }, "docs"},
+        {"Tab", [this] { QTest::keyClick(PopupView(), Qt::Key_Tab); }, "docs"},
         {"F4", [this] { QTest::keyClick(PopupView(), Qt::Key_F4); }, "docs"},
         {"the drop-down button", [&] { QTest::mouseClick(combo, Qt::LeftButton, {}, buttonCenter()); }, "docs"},
         {"Escape", [this] { QTest::keyClick(PopupView(), Qt::Key_Escape); }, "music"},
     };
+    combo->Properties().SetPostPopupValueOnTab(true);
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
         combo->SetEditValue(platform::Variant(QStringLiteral("music")));
@@ -412,11 +414,13 @@ TEST_F(ShellComboBoxTest, IncrementalSearchCompletesFromThePopupTreesNodes)
         const char* typed;
         const char* shown;
         const char* stored;
+        bool rootClosed = false;  // the first level closed in the popup tree before
     } cases[] = {
         {false, nullptr, "do", "do", "<null>"},
         {true, nullptr, "do", "docs", "docs"},
         {true, nullptr, "ol", "ol", "<null>"},  // "old" is not shown: its level is closed
         {true, "data/docs", "ol", "old", "docs/old"},
+        {true, nullptr, "do", "docs", "docs", true},  // the first level is offered all the same
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + (c.opened ? " opened" : ""));
@@ -425,6 +429,7 @@ TEST_F(ShellComboBoxTest, IncrementalSearchCompletesFromThePopupTreesNodes)
         combo->Properties().SetIncrementalSearch(c.search);
         TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
         if (c.opened) tree.SetExpanded(tree.FindNodeByPidl(Pidl(c.opened)), true);
+        if (c.rootClosed) tree.SetExpanded(tree.RootNode(), false);
         ASSERT_TRUE(shelltest::SettleAll());
         Focus();
         Line()->selectAll();
@@ -457,6 +462,25 @@ TEST_F(ShellComboBoxTest, ANameShownInThePopupTreeResolvesToItsNode)
     QTest::keyClick(Line(), Qt::Key_Return);
     ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(StoredText(), "docs/old");
+}
+
+// Two folders of one name: the one selected in the popup tree is the one the name resolves to.
+TEST_F(ShellComboBoxTest, ANameOfTwoFoldersResolvesToTheSelectedOne)
+{
+    home.MakeFolder("data/music/old");
+    TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
+    tree.SetExpanded(tree.RootNode(), true);
+    ASSERT_TRUE(shelltest::SettleAll());
+    for (const char* folder : {"data/docs", "data/music"}) {
+        tree.SetExpanded(tree.FindNodeByPidl(Pidl(folder)), true);
+        ASSERT_TRUE(shelltest::SettleAll());
+    }
+    for (const char* folder : {"data/docs/old", "data/music/old"}) {
+        SCOPED_TRACE(folder);
+        tree.NavigateToPidl(Pidl(folder));
+        ASSERT_TRUE(shelltest::SettleAll());
+        EXPECT_TRUE(SamePidl(combo->ResolveDisplayText(QStringLiteral("old")), Pidl(folder)));
+    }
 }
 
 // Assigning copies every setting of the shell combo box, its root and its folder filter.
