@@ -282,9 +282,16 @@ public:
     virtual bool IsEditable() const { return true; }
     virtual platform::Variant PendingEditValue() const { return ReadEditValue(); }
     virtual void ApplyDisplayValue(const platform::Variant& value) {}
+    // The store every way of setting a value ends in (descendants shape the value, then call it):
+    // keeps the value and shows it; on a user's road it needs the editing permission and marks the
+    // editor modified since entry, on the program's it leaves it unmodified and becomes what Escape
+    // restores; tells of a change when there was one.
     virtual void StoreEditValue(const platform::Variant& value, bool notify);
-    // A value the spell checker's replacement gave, stored without telling of the change.
-    virtual void StoreEditValueSilently(const platform::Variant& value) { StoreEditValue(value, false); }
+    // A value the spell checker's replacement gave, stored without the edit-value lock.
+    virtual void StoreEditValueSilently(const platform::Variant& value)
+    {
+        m_session->SetValue(value, TcxEditValueWrite::evwSilent);
+    }
     virtual void AssignDisplayValue(const platform::Variant& value);
     virtual bool HasFocusInForm();
     virtual bool ClicksInDesignMode() const { return false; }
@@ -305,7 +312,9 @@ public:
     virtual bool PassesKeyOnActivation(QChar c) const { return true; }
     virtual bool AcceptsDisplayText(const QString& text) const { return false; }
     virtual void WriteAutoSize(bool value);
+    // The EditValue setter's way in: see TcxEditValueWrite.
     virtual void WriteEditValue(const platform::Variant& value);
+    // The editor's own change of its value (after a key, a spin, a pick).
     virtual void ChangeEditValue(const platform::Variant& value);
     virtual void ShowDisplayValue(const platform::Variant& value) {}
     virtual void SyncDisplayFromEditValue() {}
@@ -341,6 +350,8 @@ public:
     bool SessionApplyRules(const TcxEditChange& change, TcxEditOutcome& outcome) override;
     void SessionWrite(const TcxEditChange&, const TcxEditOutcome&) override {}
     void SessionChanged(const TcxEditChange& change) override;
+    bool SessionValueLocked() const override { return m_editValueLockCount > 0; }
+    void SessionStoreValue(const platform::Variant& value, TcxEditValueWrite write) override;
 
     // ---- overrides of the container
     void BorderExtent(TRect& extent) override;
@@ -393,7 +404,6 @@ private:
     IcxCustomInnerEdit* m_innerEdit = nullptr;
     TcxCustomEditData* m_editData = nullptr;
     platform::Variant m_editValue = platform::Variant::Null();
-    platform::Variant m_previousEditValue;
     std::vector<std::pair<bool, bool>> m_savedModifiedStates;
     int m_anchorX = INT_MAX;
     int m_anchorY = INT_MAX;
@@ -407,14 +417,10 @@ private:
     bool m_autoSize = true;
     bool m_inPlace = false;
     bool m_focused = false;
-    bool m_editModeSetting = false;
     bool m_validated = false;
-    bool m_validating = false;
     bool m_valueResetting = false;
-    bool m_escapeDown = false;
     bool m_firstSetSize = false;
     bool m_posting = false;
-    bool m_keyboardAction = false;
     bool m_modified = false;
     bool m_modifiedAfterEnter = false;
     bool m_transparentView = false;

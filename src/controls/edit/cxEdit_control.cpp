@@ -287,8 +287,6 @@ bool TcxCustomEdit::TryBeginEditing()
     if (!IsEditable()) return false;
     if (m_dataBinding->IsDataModified()) return true;
     if (!IsModificationAllowed()) return false;
-    m_editModeSetting = true;
-    const auto reset = qScopeGuard([this] { m_editModeSetting = false; });
     bool canEdit = true;
     if (m_inPlace) {
         ChangeEditValueLock(true);
@@ -310,31 +308,32 @@ bool TcxCustomEdit::TryBeginEditing()
 
 // ---- value cycle ----------------------------------------------------------------------------
 
-void TcxCustomEdit::WriteEditValue(const Variant& value)
-{
-    if (m_editValueLockCount > 0) return;
-    ChangeClickLock(true);
-    const auto unlock = qScopeGuard([this] { ChangeClickLock(false); });
-    if (!m_keyboardAction || TryBeginEditing()) StoreEditValue(value, true);
-}
+// The three ways of setting a value are one: the session's SetValue, which ends in StoreEditValue.
+void TcxCustomEdit::WriteEditValue(const Variant& value) { m_session->SetValue(value, TcxEditValueWrite::evwProgram); }
 
 void TcxCustomEdit::ChangeEditValue(const Variant& value)
 {
-    if (m_editValueLockCount > 0) return;
-    if (!m_keyboardAction || TryBeginEditing()) StoreEditValue(value, true);
+    m_session->SetValue(value, TcxEditValueWrite::evwInternal);
+}
+
+void TcxCustomEdit::SessionStoreValue(const Variant& value, TcxEditValueWrite write)
+{
+    if (write != TcxEditValueWrite::evwProgram) return StoreEditValue(value, write != TcxEditValueWrite::evwSilent);
+    ChangeClickLock(true);
+    const auto unlock = qScopeGuard([this] { ChangeClickLock(false); });
+    StoreEditValue(value, true);
 }
 
 void TcxCustomEdit::StoreEditValue(const Variant& value, bool)
 {
-    if (m_keyboardAction && !TryBeginEditing()) return;
+    // A descendant's own store on a user's road asks here; a SetValue asked already (once).
+    if (!m_session->MayStoreValue()) return;
     const TcxCustomEditProperties& properties = EffectiveProperties();
     const bool changed = !properties.NotifiesEditValueChange() || !EditValuesEqual(m_editValue, value);
     m_editValue = value;
-    // Escape comes back to the last value the program gave or the editor took, not to the one it
-    // had when it was entered.
-    if (!m_keyboardAction) m_previousEditValue = value;
+    m_session->ValueStored(value);
     SyncDisplayFromEditValue();
-    if (m_keyboardAction)
+    if (m_session->ValueRoad() == TcxEditValueRoad::evrUser)
         AssignModifiedAfterEnter(true);
     else
         AssignModified(false);
@@ -372,7 +371,7 @@ void TcxCustomEdit::SessionChanged(const TcxEditChange&) { HandleContentChange()
 bool TcxCustomEdit::CommitEdit(TcxEditCommitReason reason)
 {
     // What leaves is the value shown, whatever key or click led here.
-    const QScopedValueRollback keyboardAction(m_keyboardAction, false);
+    const auto road = m_session->ProgramAction();
     LockChangeEvents(true);
     const auto unlock = qScopeGuard([this] { LockChangeEvents(false); });
     if (!ValidateEditContent(true)) return false;
@@ -411,7 +410,7 @@ void TcxCustomEdit::RestoreEditValue()
         SyncDisplayFromEditValue();
         return;
     }
-    WriteEditValue(m_previousEditValue);
+    WriteEditValue(m_session->RestoreTarget());
 }
 
 // ---- events ---------------------------------------------------------------------------------
@@ -503,8 +502,6 @@ void TcxCustomEdit::CheckDisplayValue(Variant& value, QString& errorText, bool& 
 bool TcxCustomEdit::ValidateEditContent(bool raiseError)
 {
     if (!m_modifiedAfterEnter || m_validated || m_validationSuppressCount > 0) return true;
-    m_validating = true;
-    const auto reset = qScopeGuard([this] { m_validating = false; });
     Variant value = CurrentDisplayText();
     QString errorText;
     bool error = false;
@@ -522,7 +519,7 @@ bool TcxCustomEdit::ValidateEditContent(bool raiseError)
         ReportValidationError(errorText, raiseError);
         return false;
     }
-    if (m_keyboardAction && !TryBeginEditing()) return true;
+    if (!m_session->MayStoreValue()) return true;
     AssignDisplayValue(value);
     if (!m_inPlace && !m_focused) m_modifiedAfterEnter = false;
     m_validated = true;
@@ -586,7 +583,7 @@ void TcxCustomEdit::HandleEnter()
     });
     TcxContainer::DoEnter();
     if (RefreshOnExit()) m_dataBinding->RefreshDisplay();
-    m_previousEditValue = ReadEditValue();
+    m_session->SetRestoreTarget(ReadEditValue());
     if (RefreshOnExit()) SyncDisplayFromEditValue();
 }
 
@@ -601,9 +598,7 @@ void TcxCustomEdit::DoEnter()
 
 void TcxCustomEdit::DoExit()
 {
-    const bool keyboardAction = m_keyboardAction;
-    m_keyboardAction = false;
-    const auto restoreAction = qScopeGuard([this, keyboardAction] { m_keyboardAction = keyboardAction; });
+    const auto road = m_session->ProgramAction();
     if (IcxSpellChecker* checker = SpellChecker()) checker->EditorExited(this);
     if (IsBeingDestroyed() || m_validateErrorProcessing) return;
     const QScopedValueRollback exiting(m_exiting, true);
@@ -669,8 +664,6 @@ bool TcxCustomEdit::IsEditorKey(std::uint16_t key, TShiftState shift) const
 void TcxCustomEdit::KeyDown(std::uint16_t& key, TShiftState shift)
 {
     m_valueResetting = false;
-    m_escapeDown = key == platform::VK_ESCAPE;
-    const auto reset = qScopeGuard([this] { m_escapeDown = false; });
     if (!IsClickKey(key, shift)) TcxContainer::KeyDown(key, shift);
     if (key != 0) HandleKeyDown(key, shift);
     if (key != 0 && ForwardsKeyToHandler(key, shift) && OnAfterKeyDown) OnAfterKeyDown(this, key, shift);
@@ -684,8 +677,7 @@ void TcxCustomEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
     if (shortCut != 0 && shortCut == properties.ClearKey()) {
         LockChangeEvents(true);
         const auto unlock = qScopeGuard([this] { LockChangeEvents(false); });
-        m_keyboardAction = true;
-        const auto action = qScopeGuard([this] { m_keyboardAction = false; });
+        const auto action = m_session->UserAction();
         ChangeEditValue(ClearedEditValue());
         if (properties.ImmediatePost() && NeedsPosting()) PostEditValue(false);
         m_validated = true;
@@ -812,21 +804,22 @@ unsigned TcxCustomEdit::ClipboardCommandOfKey(std::uint16_t key, TShiftState shi
 
 void TcxCustomEdit::ExecuteClipboardCommand(unsigned command)
 {
-    const auto action = qScopeGuard([this] { m_keyboardAction = false; });
     switch (command) {
     case platform::WM_COPY: CopyToClipboard(); break;
-    case platform::WM_CUT:
-        m_keyboardAction = true;
-        if (IsReadOnlyNow() || !m_dataBinding->IsDataAvailable() || !TryBeginEditing())
+    case platform::WM_CUT: {
+        const auto action = m_session->UserAction();
+        if (IsReadOnlyNow() || !m_dataBinding->IsDataAvailable() || !m_session->MayEdit())
             CopyToClipboard();
         else
             CutToClipboard();
         break;
-    case platform::WM_PASTE:
+    }
+    case platform::WM_PASTE: {
         if (IsReadOnlyNow() || !m_dataBinding->IsDataAvailable()) break;
-        m_keyboardAction = true;
-        if (TryBeginEditing()) PasteFromClipboard();
+        const auto action = m_session->UserAction();
+        if (m_session->MayEdit()) PasteFromClipboard();
         break;
+    }
     case platform::WM_UNDO:
         if (TryBeginEditing()) UndoEditing();
         break;
@@ -1106,7 +1099,7 @@ void TcxCustomEdit::DoubleClickTimerFired() { m_doubleClickTimer->SetEnabled(fal
 bool TcxCustomEdit::ValidateForDeactivation()
 {
     m_doubleClickTimer->SetEnabled(false);
-    m_keyboardAction = false;
+    const auto road = m_session->ProgramAction();
     const bool valid = ValidateEditContent(true);
     if (valid) {
         SyncDisplayFromEditValue();

@@ -229,6 +229,71 @@ TEST_F(TextInputTest, EachValueRoadLeavesTheValueFlagsEventsAndEscapeTarget)
     }
 }
 
+// The editing permission on each value road: the program's write does not ask for it, a key or a
+// command of the user asks once and writes nothing when refused; stand-alone and in place.
+TEST_F(TextInputTest, UserValueRoadsAskTheEditingPermissionOnce)
+{
+    using Act = std::function<void(QLineEdit*)>;
+    struct Road {
+        const char* name;
+        Act act;
+        int asks;            // OnEditing calls
+        const char* shown;   // the text when OnEditing allows
+        const char* granted; // the value when OnEditing allows; nullptr: Null
+    };
+    const Road roads[] = {
+        {"clear key", [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_Delete, Qt::ControlModifier); }, 1, "", nullptr},
+        {"typed",
+         [](QLineEdit* line) {
+             QTest::keyClick(line, Qt::Key_End);
+             QTest::keyClicks(line, "z");
+         },
+         1, "origz", "orig"},
+        {"pasted",
+         [](QLineEdit* line) {
+             QApplication::clipboard()->setText(QStringLiteral("pasted"));
+             QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+         },
+         1, "pasted", "orig"},
+    };
+    for (const bool inPlace : {false, true}) {
+        for (const bool allow : {false, true}) {
+            for (const Road& road : roads) {
+                const std::string name = std::string(road.name) + (inPlace ? " in place" : "") +
+                                         (allow ? " allowed" : " refused");
+                auto* host = new TCustomControl(form.get());
+                host->SetBounds(0, 40, 200, 40);
+                auto* edit = CreateHeld<TcxTextEdit>(host, inPlace);
+                edit->SetBounds(10, 5, 100, 19);
+                edit->Properties().SetClearKey(ShortCut(VK_DELETE, ssCtrl));
+                int asks = 0;
+                edit->OnEditing = [&](TObject*, bool& canEdit) {
+                    ++asks;
+                    canEdit = allow;
+                };
+                edit->SetEditValue(Variant(QStringLiteral("orig")));
+                if (inPlace) {
+                    TcxCustomEditData* data = nullptr;
+                    edit->ActivateInplace(data);
+                } else {
+                    edit->Show();
+                }
+                FocusOn(LineOf(edit));
+                edit->SetEditValue(Variant(QStringLiteral("orig")));
+                EXPECT_EQ(asks, 0) << name;
+                road.act(LineOf(edit));
+                EXPECT_EQ(asks, road.asks) << name;
+                EXPECT_EQ(LineOf(edit)->text(), allow ? QString::fromUtf8(road.shown) : "orig")
+                    << name;
+                const Variant value = allow && !road.granted ? Variant::Null() : Variant(QStringLiteral("orig"));
+                EXPECT_TRUE(EditValuesEqual(edit->EditValue(), value)) << name;
+                delete host;
+            }
+        }
+    }
+}
+
 // The program's text is what the editor shows and holds: cut to MaxLength, in the forced case.
 TEST_F(TextInputTest, ProgramTextIsHeldAsItIsShown)
 {
