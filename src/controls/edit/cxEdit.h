@@ -134,10 +134,11 @@ using TcxEditKeyDownHandler = std::function<void(platform::TObject* sender, std:
 // place inside a host. Editors are made in two steps (platform::Create): the properties, the
 // binding and the inner window come from the class's hooks once the object is whole.
 //
-// Modified state: `Modified` says the value differs from the data, `ModifiedAfterEnter` that the
-// user changed it during the current focus. Escape restores the last value the program gave the
-// editor or the editor took (Enter, validation) and clears both, unless the editor is bound to
-// data (the data's value comes back).
+// Modified state: one TcxEditValueState; `Modified` says the value differs from the data,
+// `ModifiedAfterEnter` that the user changed it during the current focus, `Validated` that what
+// the user typed passed validation. Escape restores the last value the program gave the editor or
+// the editor took (Enter, validation) and clears both, unless the editor is bound to data (the
+// data's value comes back).
 class TcxCustomEdit : public TcxContainer, public IcxRepositoryItemSubscriber, protected IcxEditSessionClient {
     PLATFORM_CLASS(TcxCustomEdit, TcxContainer)
 public:
@@ -147,12 +148,13 @@ public:
     // ---- value
     const platform::Variant& EditValue() const { return m_editValue; }
     void SetEditValue(const platform::Variant& value) { WriteEditValue(value); }
-    bool Modified() const { return m_modified; }
-    bool ModifiedAfterEnter() const { return m_modifiedAfterEnter; }
+    bool Modified() const { return m_valueState != TcxEditValueState::evsUnmodified; }
+    bool ModifiedAfterEnter() const { return m_valueState >= TcxEditValueState::evsEdited; }
     bool IsInplace() const { return m_inPlace; }
     bool EditFocused() const { return m_focused; }
     bool IsPosting() const { return m_posting; }
-    bool Validated() const { return m_validated; }
+    // What the user typed since entering passed validation.
+    bool Validated() const { return m_valueState == TcxEditValueState::evsValidated; }
 
     // ---- properties
     // The properties in force: the repository item's when one is set, else the own.
@@ -389,6 +391,8 @@ protected:
     bool ControlEvent(QEvent* event) override;
 
 private:
+    // What the user typed since entering passed validation (true), or needs it again (false).
+    void MarkValidated(bool value);
     void ExecuteClipboardCommand(unsigned command);
     unsigned ClipboardCommandOfKey(std::uint16_t key, platform::TShiftState shift) const;
     bool ClaimsShortcut(std::uint16_t key, platform::TShiftState shift);
@@ -404,7 +408,8 @@ private:
     IcxCustomInnerEdit* m_innerEdit = nullptr;
     TcxCustomEditData* m_editData = nullptr;
     platform::Variant m_editValue = platform::Variant::Null();
-    std::vector<std::pair<bool, bool>> m_savedModifiedStates;
+    TcxEditValueState m_valueState = TcxEditValueState::evsUnmodified;
+    std::vector<TcxEditValueState> m_savedModifiedStates;
     int m_anchorX = INT_MAX;
     int m_anchorY = INT_MAX;
     int m_capturedButton = -1;
@@ -417,12 +422,9 @@ private:
     bool m_autoSize = true;
     bool m_inPlace = false;
     bool m_focused = false;
-    bool m_validated = false;
     bool m_valueResetting = false;
     bool m_firstSetSize = false;
     bool m_posting = false;
-    bool m_modified = false;
-    bool m_modifiedAfterEnter = false;
     bool m_transparentView = false;
     bool m_validateErrorProcessing = false;
     bool m_exiting = false;

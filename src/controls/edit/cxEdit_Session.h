@@ -53,6 +53,15 @@ enum class TcxEditValueRoad {
     evrUser,
 };
 
+// Where the value stands against the data and the user's editing; each state holds the ones
+// before it (an edit is a modification, a validated edit an edit).
+enum class TcxEditValueState {
+    evsUnmodified,  // the value is the data's
+    evsModified,    // it differs from the data, but the user has not changed it since entering
+    evsEdited,      // the user changed it since entering; what is shown is not validated yet
+    evsValidated,   // the user changed it since entering, and what is shown passed validation
+};
+
 // The ways in to setting a value.
 enum class TcxEditValueWrite {
     evwProgram,   // the EditValue setter: ignored under the edit-value lock, clicks locked meanwhile

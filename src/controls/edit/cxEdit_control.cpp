@@ -214,9 +214,9 @@ void TcxCustomEdit::Notification(TComponent* component, platform::TOperation ope
 
 void TcxCustomEdit::HandlePropertiesChange(TcxCustomEditProperties*)
 {
-    m_validated = false;
+    MarkValidated(false);
     ReadOnlyChanged();
-    if (m_modifiedAfterEnter && IsReadOnlyNow()) m_modifiedAfterEnter = false;
+    if (IsReadOnlyNow()) AssignModifiedAfterEnter(false);
     if (EffectiveProperties().TransparentView()) SetTransparentView(true);
     CalculateAnchors();
     if (!IsCreating()) RefreshAtCursor();
@@ -241,25 +241,34 @@ void TcxCustomEdit::SetTransparentView(bool value)
 
 void TcxCustomEdit::AssignModified(bool value)
 {
-    m_modified = value;
-    if (!value) m_modifiedAfterEnter = false;
+    if (!value)
+        m_valueState = TcxEditValueState::evsUnmodified;
+    else if (m_valueState == TcxEditValueState::evsUnmodified)
+        m_valueState = TcxEditValueState::evsModified;
 }
 
 void TcxCustomEdit::AssignModifiedAfterEnter(bool value)
 {
-    m_modifiedAfterEnter = value;
-    if (value) {
-        m_modified = true;
-        m_validated = false;
-    }
+    if (value)
+        m_valueState = TcxEditValueState::evsEdited;
+    else if (ModifiedAfterEnter())
+        m_valueState = TcxEditValueState::evsModified;
 }
 
-void TcxCustomEdit::SaveModifiedState() { m_savedModifiedStates.emplace_back(m_modified, m_modifiedAfterEnter); }
+void TcxCustomEdit::MarkValidated(bool value)
+{
+    if (value && m_valueState == TcxEditValueState::evsEdited)
+        m_valueState = TcxEditValueState::evsValidated;
+    else if (!value && m_valueState == TcxEditValueState::evsValidated)
+        m_valueState = TcxEditValueState::evsEdited;
+}
+
+void TcxCustomEdit::SaveModifiedState() { m_savedModifiedStates.push_back(m_valueState); }
 
 void TcxCustomEdit::RestoreModifiedState()
 {
     if (m_savedModifiedStates.empty()) return;
-    std::tie(m_modified, m_modifiedAfterEnter) = m_savedModifiedStates.back();
+    m_valueState = m_savedModifiedStates.back();
     m_savedModifiedStates.pop_back();
 }
 
@@ -387,7 +396,7 @@ bool TcxCustomEdit::CommitEdit(TcxEditCommitReason reason)
 
 Variant TcxCustomEdit::EffectiveEditValue() const
 {
-    if (m_focused && !m_validated && m_modifiedAfterEnter) return PendingEditValue();
+    if (m_focused && m_valueState == TcxEditValueState::evsEdited) return PendingEditValue();
     return ReadEditValue();
 }
 
@@ -449,7 +458,7 @@ void TcxCustomEdit::ContentChanged()
         } else if (m_inPlace) {
             SaveModifiedState();
             const auto restore = qScopeGuard([this] { RestoreModifiedState(); });
-            m_modified = m_modifiedAfterEnter = true;
+            if (!ModifiedAfterEnter()) m_valueState = TcxEditValueState::evsEdited;
             FireChange();
         } else {
             FireChange();
@@ -470,7 +479,7 @@ void TcxCustomEdit::EditValueChanged()
     } else if (m_inPlace) {
         SaveModifiedState();
         const auto restore = qScopeGuard([this] { RestoreModifiedState(); });
-        m_modified = m_modifiedAfterEnter = true;
+        if (!ModifiedAfterEnter()) m_valueState = TcxEditValueState::evsEdited;
         FireEditValueChanged();
     } else {
         FireEditValueChanged();
@@ -501,7 +510,7 @@ void TcxCustomEdit::CheckDisplayValue(Variant& value, QString& errorText, bool& 
 
 bool TcxCustomEdit::ValidateEditContent(bool raiseError)
 {
-    if (!m_modifiedAfterEnter || m_validated || m_validationSuppressCount > 0) return true;
+    if (m_valueState != TcxEditValueState::evsEdited || m_validationSuppressCount > 0) return true;
     Variant value = CurrentDisplayText();
     QString errorText;
     bool error = false;
@@ -521,15 +530,15 @@ bool TcxCustomEdit::ValidateEditContent(bool raiseError)
     }
     if (!m_session->MayStoreValue()) return true;
     AssignDisplayValue(value);
-    if (!m_inPlace && !m_focused) m_modifiedAfterEnter = false;
-    m_validated = true;
+    if (!m_inPlace && !m_focused) AssignModifiedAfterEnter(false);
+    MarkValidated(true);
     return true;
 }
 
 void TcxCustomEdit::ReportValidationError(const QString& errorText, bool raiseError)
 {
     if (!CanFocus()) {
-        m_validated = true;
+        MarkValidated(true);
     } else if (isVisible()) {
         const bool processing = m_validateErrorProcessing;
         m_validateErrorProcessing = true;
@@ -579,7 +588,7 @@ void TcxCustomEdit::HandleEnter()
     SaveModifiedState();
     const auto restore = qScopeGuard([this] {
         RestoreModifiedState();
-        m_modifiedAfterEnter = false;
+        AssignModifiedAfterEnter(false);
     });
     TcxContainer::DoEnter();
     if (RefreshOnExit()) m_dataBinding->RefreshDisplay();
@@ -615,7 +624,7 @@ void TcxCustomEdit::DoExit()
     RestoreModifiedState();
     saved = false;
     TcxContainer::DoExit();
-    m_modifiedAfterEnter = false;
+    AssignModifiedAfterEnter(false);
 }
 
 void TcxCustomEdit::HandleFocusChange()
@@ -680,7 +689,7 @@ void TcxCustomEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
         const auto action = m_session->UserAction();
         ChangeEditValue(ClearedEditValue());
         if (properties.ImmediatePost() && NeedsPosting()) PostEditValue(false);
-        m_validated = true;
+        MarkValidated(true);
         key = 0;
         return;
     }
@@ -720,7 +729,7 @@ void TcxCustomEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
         CommitEdit(TcxEditCommitReason::ecrEnter);
         return;
     case platform::VK_ESCAPE:
-        if (m_modifiedAfterEnter && (IsDataLinked() || properties.CanRestoreOnEscape())) {
+        if (ModifiedAfterEnter() && (IsDataLinked() || properties.CanRestoreOnEscape())) {
             {
                 LockChangeEvents(true);
                 const auto unlock = qScopeGuard([this] { LockChangeEvents(false); });
@@ -833,7 +842,7 @@ bool TcxCustomEdit::ClaimsShortcut(std::uint16_t key, TShiftState shift)
     if (ClipboardCommandOfKey(key, shift) || IsEditorKey(key, shift)) return true;
     const TcxCustomEditProperties& properties = EffectiveProperties();
     if (key == platform::VK_RETURN && properties.ValidateOnEnter()) return true;
-    return key == platform::VK_ESCAPE && m_modifiedAfterEnter && (IsDataLinked() || properties.CanRestoreOnEscape());
+    return key == platform::VK_ESCAPE && ModifiedAfterEnter() && (IsDataLinked() || properties.CanRestoreOnEscape());
 }
 
 bool TcxCustomEdit::ControlEvent(QEvent* event)
@@ -1103,7 +1112,7 @@ bool TcxCustomEdit::ValidateForDeactivation()
     const bool valid = ValidateEditContent(true);
     if (valid) {
         SyncDisplayFromEditValue();
-        m_validated = true;
+        MarkValidated(true);
     }
     return valid;
 }
