@@ -417,15 +417,25 @@ private:
     int m_editValueLockCount = 0;
     int m_validationSuppressCount = 0;
     int m_changeEventsLockCount = 0;
+    // The value's state lives in m_valueState and the session (its road, what Escape restores);
+    // what is left are independent facts, each with its own lifetime:
+    // the two events held back while change events are locked, one each;
     bool m_changePending = false;
     bool m_editValueChangePending = false;
+    // settings and the way the editor works (fixed at creation);
     bool m_autoSize = true;
-    bool m_inPlace = false;
-    bool m_focused = false;
-    bool m_valueResetting = false;
-    bool m_firstSetSize = false;
-    bool m_posting = false;
     bool m_transparentView = false;
+    bool m_inPlace = false;
+    // the editor holds the focus in the active window;
+    bool m_focused = false;
+    // Escape restored the value: the Escape character that follows is swallowed (until the next key);
+    bool m_valueResetting = false;
+    // the first auto-size after loading keeps the anchors;
+    bool m_firstSetSize = false;
+    // between BeginPosting and EndPosting;
+    bool m_posting = false;
+    // scoped guards of focus handling: the focus moves back for a validation error (no enter or
+    // exit logic runs), and the exit sequence runs (the platform gives the focus back itself).
     bool m_validateErrorProcessing = false;
     bool m_exiting = false;
 };
