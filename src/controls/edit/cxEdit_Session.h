@@ -86,9 +86,9 @@ public:
     virtual void SessionChanged(const TcxEditChange& change) = 0;
 
     // Writes of the value are ignored now (the edit-value lock).
-    virtual bool SessionValueLocked() const { return false; }
+    virtual bool SessionValueLocked() const = 0;
     // Stores a value the session let through: the editor's store, which its kind may shape.
-    virtual void SessionStoreValue(const platform::Variant& value, TcxEditValueWrite write) {}
+    virtual void SessionStoreValue(const platform::Variant& value, TcxEditValueWrite write) = 0;
 };
 
 class TcxEditSession {
