@@ -134,10 +134,11 @@ using TcxEditKeyDownHandler = std::function<void(platform::TObject* sender, std:
 // place inside a host. Editors are made in two steps (platform::Create): the properties, the
 // binding and the inner window come from the class's hooks once the object is whole.
 //
-// Modified state: `Modified` says the value differs from the data, `ModifiedAfterEnter` that the
-// user changed it during the current focus. Escape restores the last value the program gave the
-// editor or the editor took (Enter, validation) and clears both, unless the editor is bound to
-// data (the data's value comes back).
+// Modified state: one TcxEditValueState; `Modified` says the value differs from the data,
+// `ModifiedAfterEnter` that the user changed it during the current focus, `Validated` that what
+// the user typed passed validation. Escape restores the last value the program gave the editor or
+// the editor took (Enter, validation) and clears both, unless the editor is bound to data (the
+// data's value comes back).
 class TcxCustomEdit : public TcxContainer, public IcxRepositoryItemSubscriber, protected IcxEditSessionClient {
     PLATFORM_CLASS(TcxCustomEdit, TcxContainer)
 public:
@@ -147,12 +148,13 @@ public:
     // ---- value
     const platform::Variant& EditValue() const { return m_editValue; }
     void SetEditValue(const platform::Variant& value) { WriteEditValue(value); }
-    bool Modified() const { return m_modified; }
-    bool ModifiedAfterEnter() const { return m_modifiedAfterEnter; }
+    bool Modified() const { return m_valueState != TcxEditValueState::evsUnmodified; }
+    bool ModifiedAfterEnter() const { return m_valueState >= TcxEditValueState::evsEdited; }
     bool IsInplace() const { return m_inPlace; }
     bool EditFocused() const { return m_focused; }
     bool IsPosting() const { return m_posting; }
-    bool Validated() const { return m_validated; }
+    // What the user typed since entering passed validation.
+    bool Validated() const { return m_valueState == TcxEditValueState::evsValidated; }
 
     // ---- properties
     // The properties in force: the repository item's when one is set, else the own.
@@ -282,9 +284,16 @@ public:
     virtual bool IsEditable() const { return true; }
     virtual platform::Variant PendingEditValue() const { return ReadEditValue(); }
     virtual void ApplyDisplayValue(const platform::Variant& value) {}
+    // The store every way of setting a value ends in (descendants shape the value, then call it):
+    // keeps the value and shows it; on a user's road it needs the editing permission and marks the
+    // editor modified since entry, on the program's it leaves it unmodified and becomes what Escape
+    // restores; tells of a change when there was one.
     virtual void StoreEditValue(const platform::Variant& value, bool notify);
-    // A value the spell checker's replacement gave, stored without telling of the change.
-    virtual void StoreEditValueSilently(const platform::Variant& value) { StoreEditValue(value, false); }
+    // A value the spell checker's replacement gave, stored without the edit-value lock.
+    virtual void StoreEditValueSilently(const platform::Variant& value)
+    {
+        m_session->SetValue(value, TcxEditValueWrite::evwSilent);
+    }
     virtual void AssignDisplayValue(const platform::Variant& value);
     virtual bool HasFocusInForm();
     virtual bool ClicksInDesignMode() const { return false; }
@@ -305,7 +314,9 @@ public:
     virtual bool PassesKeyOnActivation(QChar c) const { return true; }
     virtual bool AcceptsDisplayText(const QString& text) const { return false; }
     virtual void WriteAutoSize(bool value);
+    // The EditValue setter's way in: see TcxEditValueWrite.
     virtual void WriteEditValue(const platform::Variant& value);
+    // The editor's own change of its value (after a key, a spin, a pick).
     virtual void ChangeEditValue(const platform::Variant& value);
     virtual void ShowDisplayValue(const platform::Variant& value) {}
     virtual void SyncDisplayFromEditValue() {}
@@ -341,6 +352,8 @@ public:
     bool SessionApplyRules(const TcxEditChange& change, TcxEditOutcome& outcome) override;
     void SessionWrite(const TcxEditChange&, const TcxEditOutcome&) override {}
     void SessionChanged(const TcxEditChange& change) override;
+    bool SessionValueLocked() const override { return m_editValueLockCount > 0; }
+    void SessionStoreValue(const platform::Variant& value, TcxEditValueWrite write) override;
 
     // ---- overrides of the container
     void BorderExtent(TRect& extent) override;
@@ -378,6 +391,8 @@ protected:
     bool ControlEvent(QEvent* event) override;
 
 private:
+    // What the user typed since entering passed validation (true), or needs it again (false).
+    void MarkValidated(bool value);
     void ExecuteClipboardCommand(unsigned command);
     unsigned ClipboardCommandOfKey(std::uint16_t key, platform::TShiftState shift) const;
     bool ClaimsShortcut(std::uint16_t key, platform::TShiftState shift);
@@ -393,8 +408,8 @@ private:
     IcxCustomInnerEdit* m_innerEdit = nullptr;
     TcxCustomEditData* m_editData = nullptr;
     platform::Variant m_editValue = platform::Variant::Null();
-    platform::Variant m_previousEditValue;
-    std::vector<std::pair<bool, bool>> m_savedModifiedStates;
+    TcxEditValueState m_valueState = TcxEditValueState::evsUnmodified;
+    std::vector<TcxEditValueState> m_savedModifiedStates;
     int m_anchorX = INT_MAX;
     int m_anchorY = INT_MAX;
     int m_capturedButton = -1;
@@ -402,22 +417,25 @@ private:
     int m_editValueLockCount = 0;
     int m_validationSuppressCount = 0;
     int m_changeEventsLockCount = 0;
+    // The value's state lives in m_valueState and the session (its road, what Escape restores);
+    // what is left are independent facts, each with its own lifetime:
+    // the two events held back while change events are locked, one each;
     bool m_changePending = false;
     bool m_editValueChangePending = false;
+    // settings and the way the editor works (fixed at creation);
     bool m_autoSize = true;
-    bool m_inPlace = false;
-    bool m_focused = false;
-    bool m_editModeSetting = false;
-    bool m_validated = false;
-    bool m_validating = false;
-    bool m_valueResetting = false;
-    bool m_escapeDown = false;
-    bool m_firstSetSize = false;
-    bool m_posting = false;
-    bool m_keyboardAction = false;
-    bool m_modified = false;
-    bool m_modifiedAfterEnter = false;
     bool m_transparentView = false;
+    bool m_inPlace = false;
+    // the editor holds the focus in the active window;
+    bool m_focused = false;
+    // Escape restored the value: the Escape character that follows is swallowed (until the next key);
+    bool m_valueResetting = false;
+    // the first auto-size after loading keeps the anchors;
+    bool m_firstSetSize = false;
+    // between BeginPosting and EndPosting;
+    bool m_posting = false;
+    // scoped guards of focus handling: the focus moves back for a validation error (no enter or
+    // exit logic runs), and the exit sequence runs (the platform gives the focus back itself).
     bool m_validateErrorProcessing = false;
     bool m_exiting = false;
 };

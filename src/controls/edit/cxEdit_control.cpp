@@ -214,9 +214,9 @@ void TcxCustomEdit::Notification(TComponent* component, platform::TOperation ope
 
 void TcxCustomEdit::HandlePropertiesChange(TcxCustomEditProperties*)
 {
-    m_validated = false;
+    MarkValidated(false);
     ReadOnlyChanged();
-    if (m_modifiedAfterEnter && IsReadOnlyNow()) m_modifiedAfterEnter = false;
+    if (IsReadOnlyNow()) AssignModifiedAfterEnter(false);
     if (EffectiveProperties().TransparentView()) SetTransparentView(true);
     CalculateAnchors();
     if (!IsCreating()) RefreshAtCursor();
@@ -241,25 +241,34 @@ void TcxCustomEdit::SetTransparentView(bool value)
 
 void TcxCustomEdit::AssignModified(bool value)
 {
-    m_modified = value;
-    if (!value) m_modifiedAfterEnter = false;
+    if (!value)
+        m_valueState = TcxEditValueState::evsUnmodified;
+    else if (m_valueState == TcxEditValueState::evsUnmodified)
+        m_valueState = TcxEditValueState::evsModified;
 }
 
 void TcxCustomEdit::AssignModifiedAfterEnter(bool value)
 {
-    m_modifiedAfterEnter = value;
-    if (value) {
-        m_modified = true;
-        m_validated = false;
-    }
+    if (value)
+        m_valueState = TcxEditValueState::evsEdited;
+    else if (ModifiedAfterEnter())
+        m_valueState = TcxEditValueState::evsModified;
 }
 
-void TcxCustomEdit::SaveModifiedState() { m_savedModifiedStates.emplace_back(m_modified, m_modifiedAfterEnter); }
+void TcxCustomEdit::MarkValidated(bool value)
+{
+    if (value && m_valueState == TcxEditValueState::evsEdited)
+        m_valueState = TcxEditValueState::evsValidated;
+    else if (!value && m_valueState == TcxEditValueState::evsValidated)
+        m_valueState = TcxEditValueState::evsEdited;
+}
+
+void TcxCustomEdit::SaveModifiedState() { m_savedModifiedStates.push_back(m_valueState); }
 
 void TcxCustomEdit::RestoreModifiedState()
 {
     if (m_savedModifiedStates.empty()) return;
-    std::tie(m_modified, m_modifiedAfterEnter) = m_savedModifiedStates.back();
+    m_valueState = m_savedModifiedStates.back();
     m_savedModifiedStates.pop_back();
 }
 
@@ -287,8 +296,6 @@ bool TcxCustomEdit::TryBeginEditing()
     if (!IsEditable()) return false;
     if (m_dataBinding->IsDataModified()) return true;
     if (!IsModificationAllowed()) return false;
-    m_editModeSetting = true;
-    const auto reset = qScopeGuard([this] { m_editModeSetting = false; });
     bool canEdit = true;
     if (m_inPlace) {
         ChangeEditValueLock(true);
@@ -310,31 +317,32 @@ bool TcxCustomEdit::TryBeginEditing()
 
 // ---- value cycle ----------------------------------------------------------------------------
 
-void TcxCustomEdit::WriteEditValue(const Variant& value)
-{
-    if (m_editValueLockCount > 0) return;
-    ChangeClickLock(true);
-    const auto unlock = qScopeGuard([this] { ChangeClickLock(false); });
-    if (!m_keyboardAction || TryBeginEditing()) StoreEditValue(value, true);
-}
+// The three ways of setting a value are one: the session's SetValue, which ends in StoreEditValue.
+void TcxCustomEdit::WriteEditValue(const Variant& value) { m_session->SetValue(value, TcxEditValueWrite::evwProgram); }
 
 void TcxCustomEdit::ChangeEditValue(const Variant& value)
 {
-    if (m_editValueLockCount > 0) return;
-    if (!m_keyboardAction || TryBeginEditing()) StoreEditValue(value, true);
+    m_session->SetValue(value, TcxEditValueWrite::evwInternal);
+}
+
+void TcxCustomEdit::SessionStoreValue(const Variant& value, TcxEditValueWrite write)
+{
+    if (write != TcxEditValueWrite::evwProgram) return StoreEditValue(value, write != TcxEditValueWrite::evwSilent);
+    ChangeClickLock(true);
+    const auto unlock = qScopeGuard([this] { ChangeClickLock(false); });
+    StoreEditValue(value, true);
 }
 
 void TcxCustomEdit::StoreEditValue(const Variant& value, bool)
 {
-    if (m_keyboardAction && !TryBeginEditing()) return;
+    // A descendant's own store on a user's road asks here; a SetValue asked already (once).
+    if (!m_session->MayStoreValue()) return;
     const TcxCustomEditProperties& properties = EffectiveProperties();
     const bool changed = !properties.NotifiesEditValueChange() || !EditValuesEqual(m_editValue, value);
     m_editValue = value;
-    // Escape comes back to the last value the program gave or the editor took, not to the one it
-    // had when it was entered.
-    if (!m_keyboardAction) m_previousEditValue = value;
+    m_session->ValueStored(value);
     SyncDisplayFromEditValue();
-    if (m_keyboardAction)
+    if (m_session->ValueRoad() == TcxEditValueRoad::evrUser)
         AssignModifiedAfterEnter(true);
     else
         AssignModified(false);
@@ -372,7 +380,7 @@ void TcxCustomEdit::SessionChanged(const TcxEditChange&) { HandleContentChange()
 bool TcxCustomEdit::CommitEdit(TcxEditCommitReason reason)
 {
     // What leaves is the value shown, whatever key or click led here.
-    const QScopedValueRollback keyboardAction(m_keyboardAction, false);
+    const auto road = m_session->ProgramAction();
     LockChangeEvents(true);
     const auto unlock = qScopeGuard([this] { LockChangeEvents(false); });
     if (!ValidateEditContent(true)) return false;
@@ -388,7 +396,7 @@ bool TcxCustomEdit::CommitEdit(TcxEditCommitReason reason)
 
 Variant TcxCustomEdit::EffectiveEditValue() const
 {
-    if (m_focused && !m_validated && m_modifiedAfterEnter) return PendingEditValue();
+    if (m_focused && m_valueState == TcxEditValueState::evsEdited) return PendingEditValue();
     return ReadEditValue();
 }
 
@@ -411,7 +419,7 @@ void TcxCustomEdit::RestoreEditValue()
         SyncDisplayFromEditValue();
         return;
     }
-    WriteEditValue(m_previousEditValue);
+    WriteEditValue(m_session->RestoreTarget());
 }
 
 // ---- events ---------------------------------------------------------------------------------
@@ -450,7 +458,7 @@ void TcxCustomEdit::ContentChanged()
         } else if (m_inPlace) {
             SaveModifiedState();
             const auto restore = qScopeGuard([this] { RestoreModifiedState(); });
-            m_modified = m_modifiedAfterEnter = true;
+            if (!ModifiedAfterEnter()) m_valueState = TcxEditValueState::evsEdited;
             FireChange();
         } else {
             FireChange();
@@ -471,7 +479,7 @@ void TcxCustomEdit::EditValueChanged()
     } else if (m_inPlace) {
         SaveModifiedState();
         const auto restore = qScopeGuard([this] { RestoreModifiedState(); });
-        m_modified = m_modifiedAfterEnter = true;
+        if (!ModifiedAfterEnter()) m_valueState = TcxEditValueState::evsEdited;
         FireEditValueChanged();
     } else {
         FireEditValueChanged();
@@ -502,9 +510,7 @@ void TcxCustomEdit::CheckDisplayValue(Variant& value, QString& errorText, bool& 
 
 bool TcxCustomEdit::ValidateEditContent(bool raiseError)
 {
-    if (!m_modifiedAfterEnter || m_validated || m_validationSuppressCount > 0) return true;
-    m_validating = true;
-    const auto reset = qScopeGuard([this] { m_validating = false; });
+    if (m_valueState != TcxEditValueState::evsEdited || m_validationSuppressCount > 0) return true;
     Variant value = CurrentDisplayText();
     QString errorText;
     bool error = false;
@@ -522,17 +528,17 @@ bool TcxCustomEdit::ValidateEditContent(bool raiseError)
         ReportValidationError(errorText, raiseError);
         return false;
     }
-    if (m_keyboardAction && !TryBeginEditing()) return true;
+    if (!m_session->MayStoreValue()) return true;
     AssignDisplayValue(value);
-    if (!m_inPlace && !m_focused) m_modifiedAfterEnter = false;
-    m_validated = true;
+    if (!m_inPlace && !m_focused) AssignModifiedAfterEnter(false);
+    MarkValidated(true);
     return true;
 }
 
 void TcxCustomEdit::ReportValidationError(const QString& errorText, bool raiseError)
 {
     if (!CanFocus()) {
-        m_validated = true;
+        MarkValidated(true);
     } else if (isVisible()) {
         const bool processing = m_validateErrorProcessing;
         m_validateErrorProcessing = true;
@@ -582,11 +588,11 @@ void TcxCustomEdit::HandleEnter()
     SaveModifiedState();
     const auto restore = qScopeGuard([this] {
         RestoreModifiedState();
-        m_modifiedAfterEnter = false;
+        AssignModifiedAfterEnter(false);
     });
     TcxContainer::DoEnter();
     if (RefreshOnExit()) m_dataBinding->RefreshDisplay();
-    m_previousEditValue = ReadEditValue();
+    m_session->SetRestoreTarget(ReadEditValue());
     if (RefreshOnExit()) SyncDisplayFromEditValue();
 }
 
@@ -601,9 +607,7 @@ void TcxCustomEdit::DoEnter()
 
 void TcxCustomEdit::DoExit()
 {
-    const bool keyboardAction = m_keyboardAction;
-    m_keyboardAction = false;
-    const auto restoreAction = qScopeGuard([this, keyboardAction] { m_keyboardAction = keyboardAction; });
+    const auto road = m_session->ProgramAction();
     if (IcxSpellChecker* checker = SpellChecker()) checker->EditorExited(this);
     if (IsBeingDestroyed() || m_validateErrorProcessing) return;
     const QScopedValueRollback exiting(m_exiting, true);
@@ -620,7 +624,7 @@ void TcxCustomEdit::DoExit()
     RestoreModifiedState();
     saved = false;
     TcxContainer::DoExit();
-    m_modifiedAfterEnter = false;
+    AssignModifiedAfterEnter(false);
 }
 
 void TcxCustomEdit::HandleFocusChange()
@@ -669,8 +673,6 @@ bool TcxCustomEdit::IsEditorKey(std::uint16_t key, TShiftState shift) const
 void TcxCustomEdit::KeyDown(std::uint16_t& key, TShiftState shift)
 {
     m_valueResetting = false;
-    m_escapeDown = key == platform::VK_ESCAPE;
-    const auto reset = qScopeGuard([this] { m_escapeDown = false; });
     if (!IsClickKey(key, shift)) TcxContainer::KeyDown(key, shift);
     if (key != 0) HandleKeyDown(key, shift);
     if (key != 0 && ForwardsKeyToHandler(key, shift) && OnAfterKeyDown) OnAfterKeyDown(this, key, shift);
@@ -684,11 +686,10 @@ void TcxCustomEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
     if (shortCut != 0 && shortCut == properties.ClearKey()) {
         LockChangeEvents(true);
         const auto unlock = qScopeGuard([this] { LockChangeEvents(false); });
-        m_keyboardAction = true;
-        const auto action = qScopeGuard([this] { m_keyboardAction = false; });
+        const auto action = m_session->UserAction();
         ChangeEditValue(ClearedEditValue());
         if (properties.ImmediatePost() && NeedsPosting()) PostEditValue(false);
-        m_validated = true;
+        MarkValidated(true);
         key = 0;
         return;
     }
@@ -728,7 +729,7 @@ void TcxCustomEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
         CommitEdit(TcxEditCommitReason::ecrEnter);
         return;
     case platform::VK_ESCAPE:
-        if (m_modifiedAfterEnter && (IsDataLinked() || properties.CanRestoreOnEscape())) {
+        if (ModifiedAfterEnter() && (IsDataLinked() || properties.CanRestoreOnEscape())) {
             {
                 LockChangeEvents(true);
                 const auto unlock = qScopeGuard([this] { LockChangeEvents(false); });
@@ -812,21 +813,22 @@ unsigned TcxCustomEdit::ClipboardCommandOfKey(std::uint16_t key, TShiftState shi
 
 void TcxCustomEdit::ExecuteClipboardCommand(unsigned command)
 {
-    const auto action = qScopeGuard([this] { m_keyboardAction = false; });
     switch (command) {
     case platform::WM_COPY: CopyToClipboard(); break;
-    case platform::WM_CUT:
-        m_keyboardAction = true;
-        if (IsReadOnlyNow() || !m_dataBinding->IsDataAvailable() || !TryBeginEditing())
+    case platform::WM_CUT: {
+        const auto action = m_session->UserAction();
+        if (IsReadOnlyNow() || !m_dataBinding->IsDataAvailable() || !m_session->MayEdit())
             CopyToClipboard();
         else
             CutToClipboard();
         break;
-    case platform::WM_PASTE:
+    }
+    case platform::WM_PASTE: {
         if (IsReadOnlyNow() || !m_dataBinding->IsDataAvailable()) break;
-        m_keyboardAction = true;
-        if (TryBeginEditing()) PasteFromClipboard();
+        const auto action = m_session->UserAction();
+        if (m_session->MayEdit()) PasteFromClipboard();
         break;
+    }
     case platform::WM_UNDO:
         if (TryBeginEditing()) UndoEditing();
         break;
@@ -840,7 +842,7 @@ bool TcxCustomEdit::ClaimsShortcut(std::uint16_t key, TShiftState shift)
     if (ClipboardCommandOfKey(key, shift) || IsEditorKey(key, shift)) return true;
     const TcxCustomEditProperties& properties = EffectiveProperties();
     if (key == platform::VK_RETURN && properties.ValidateOnEnter()) return true;
-    return key == platform::VK_ESCAPE && m_modifiedAfterEnter && (IsDataLinked() || properties.CanRestoreOnEscape());
+    return key == platform::VK_ESCAPE && ModifiedAfterEnter() && (IsDataLinked() || properties.CanRestoreOnEscape());
 }
 
 bool TcxCustomEdit::ControlEvent(QEvent* event)
@@ -1106,11 +1108,11 @@ void TcxCustomEdit::DoubleClickTimerFired() { m_doubleClickTimer->SetEnabled(fal
 bool TcxCustomEdit::ValidateForDeactivation()
 {
     m_doubleClickTimer->SetEnabled(false);
-    m_keyboardAction = false;
+    const auto road = m_session->ProgramAction();
     const bool valid = ValidateEditContent(true);
     if (valid) {
         SyncDisplayFromEditValue();
-        m_validated = true;
+        MarkValidated(true);
     }
     return valid;
 }

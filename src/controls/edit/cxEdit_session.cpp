@@ -18,7 +18,7 @@ bool TcxEditSession::Apply(TcxEditChange change)
     const int size = int(before.size());
     change.Start = std::clamp(change.Start, 0, size);
     change.Length = std::clamp(change.Length, 0, size - change.Start);
-    if (change.ByUser() && !change.PermissionSettled && !m_client.SessionMayEdit(change)) return false;
+    if (change.ByUser() && !change.PermissionSettled && !MayEdit(change)) return false;
     TcxEditOutcome outcome;
     outcome.Text = before;  // shared, not copied: the rules start from the text shown
     if (!m_client.SessionApplyRules(change, outcome)) return false;
@@ -62,6 +62,40 @@ bool TcxEditSession::ApplyNative(TcxEditOrigin origin, const std::function<void(
         m_client.SessionChanged(change);
     }
     return true;
+}
+
+void TcxEditSession::SetValue(const platform::Variant& value, TcxEditValueWrite write)
+{
+    if (write != TcxEditValueWrite::evwSilent && m_client.SessionValueLocked()) return;
+    if (!MayStoreValue()) return;
+    m_client.SessionStoreValue(value, write);
+}
+
+TcxEditSession::TcxRoadScope::TcxRoadScope(TcxEditSession& session, TcxEditValueRoad road)
+    : m_session(session), m_road(session.m_road), m_permission(session.m_permission)
+{
+    session.m_road = road;
+    session.m_permission = -1;
+}
+
+TcxEditSession::TcxRoadScope::~TcxRoadScope()
+{
+    m_session.m_road = m_road;
+    m_session.m_permission = m_permission;
+}
+
+bool TcxEditSession::MayEdit(const TcxEditChange& change)
+{
+    if (m_road != TcxEditValueRoad::evrUser) return m_client.SessionMayEdit(change);
+    if (m_permission < 0) m_permission = m_client.SessionMayEdit(change) ? 1 : 0;
+    return m_permission == 1;
+}
+
+void TcxEditSession::ValueStored(const platform::Variant& value)
+{
+    // Escape comes back to the last value the program gave or the editor took, not to the one it
+    // had when it was entered.
+    if (m_road == TcxEditValueRoad::evrProgram) m_restoreTarget = value;
 }
 
 void TcxEditSession::NoteUnroutedChange(const QString& where)

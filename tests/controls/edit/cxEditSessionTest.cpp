@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 using namespace cx;
@@ -37,6 +38,15 @@ public:
         writingSeen.push_back(session->Writing());
         origins.push_back(change.Origin);
     }
+    bool SessionValueLocked() const override { return locked; }
+    // As an editor's store: the value kept, and the session told on which road.
+    void SessionStoreValue(const platform::Variant& value, TcxEditValueWrite write) override
+    {
+        if (!session->MayStoreValue()) return;
+        stored.push_back(value.ToString());
+        writes.push_back(write);
+        session->ValueStored(value);
+    }
 
     TcxEditSession* session = nullptr;
     QString text;
@@ -49,6 +59,9 @@ public:
     TcxEditChange ruled;
     std::vector<TcxEditOrigin> origins;
     std::vector<bool> writingSeen;
+    bool locked = false;
+    std::vector<QString> stored;
+    std::vector<TcxEditValueWrite> writes;
 };
 
 class EditSessionTest : public ::testing::Test {
@@ -156,4 +169,77 @@ TEST_F(EditSessionTest, TheRulesStartFromTheTextShown)
     EXPECT_EQ(client.arrived, "xy");
     EXPECT_EQ(client.ruled.Length, 1);
     EXPECT_EQ(client.text, "xz");
+}
+
+// Every way of setting a value passes the same steps: the edit-value lock (a silent store asks
+// none), the editing permission on a user's road only, then one store; only the program's road
+// moves what Escape restores.
+TEST_F(EditSessionTest, EveryValueWritePassesTheSameSteps)
+{
+    using W = TcxEditValueWrite;
+    struct Case {
+        const char* name;
+        W write;
+        bool user, locked, mayEdit;
+        bool stored;
+        int asks;
+    };
+    const Case cases[] = {
+        {"program", W::evwProgram, false, false, false, true, 0},
+        {"program, locked", W::evwProgram, false, true, true, false, 0},
+        {"internal, locked", W::evwInternal, false, true, true, false, 0},
+        {"silent, locked", W::evwSilent, false, true, true, true, 0},
+        {"user, allowed", W::evwInternal, true, false, true, true, 1},
+        {"user, refused", W::evwInternal, true, false, false, false, 1},
+        {"user, locked", W::evwInternal, true, true, true, false, 0},
+        {"user, silent", W::evwSilent, true, true, true, true, 1},
+    };
+    for (const Case& c : cases) {
+        client.stored.clear();
+        client.writes.clear();
+        client.permissionAsks = 0;
+        client.locked = c.locked;
+        client.mayEdit = c.mayEdit;
+        session.SetRestoreTarget(platform::Variant(QStringLiteral("before")));
+        {
+            std::optional<TcxEditSession::TcxRoadScope> action;
+            if (c.user) action.emplace(session, TcxEditValueRoad::evrUser);
+            EXPECT_EQ(session.ValueRoad(), c.user ? TcxEditValueRoad::evrUser : TcxEditValueRoad::evrProgram);
+            session.SetValue(platform::Variant(QStringLiteral("v")), c.write);
+        }
+        EXPECT_EQ(session.ValueRoad(), TcxEditValueRoad::evrProgram) << c.name;
+        EXPECT_EQ(client.stored.size(), c.stored ? 1u : 0u) << c.name;
+        if (c.stored) {
+            EXPECT_EQ(client.writes.front(), c.write) << c.name;
+        }
+        EXPECT_EQ(client.permissionAsks, c.asks) << c.name;
+        EXPECT_EQ(session.RestoreTarget().ToString(), c.stored && !c.user ? "v" : "before") << c.name;
+    }
+}
+
+// A user's action asks for the permission once, for its text changes and its value writes alike;
+// the program's writes inside it ask nothing, and the action's answer holds again after them.
+TEST_F(EditSessionTest, AUserActionAsksForThePermissionOnce)
+{
+    client.text = "ab";
+    {
+        const auto action = session.UserAction();
+        EXPECT_TRUE(session.MayEdit());
+        session.SetValue(platform::Variant(QStringLiteral("1")), TcxEditValueWrite::evwInternal);
+        EXPECT_TRUE(session.ReplaceAll("cd", TcxEditOrigin::eoPasted));
+        {
+            const auto commit = session.ProgramAction();
+            client.mayEdit = false;
+            session.SetValue(platform::Variant(QStringLiteral("2")), TcxEditValueWrite::evwProgram);
+            EXPECT_EQ(session.RestoreTarget().ToString(), "2");
+        }
+        session.SetValue(platform::Variant(QStringLiteral("3")), TcxEditValueWrite::evwInternal);
+        EXPECT_EQ(session.RestoreTarget().ToString(), "2");
+    }
+    EXPECT_EQ(client.permissionAsks, 1);
+    EXPECT_EQ(client.stored, (std::vector<QString>{"1", "2", "3"}));
+    EXPECT_EQ(client.text, "cd");
+    // Outside an action each change of the user asks again.
+    EXPECT_FALSE(session.ReplaceAll("ef", TcxEditOrigin::eoTyped));
+    EXPECT_EQ(client.permissionAsks, 2);
 }

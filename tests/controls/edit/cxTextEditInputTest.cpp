@@ -143,6 +143,157 @@ TEST_F(TextInputTest, EscapeRestoresTheLastValueTheEditorHeld)
     }
 }
 
+// What each road a value takes does to the value, the modified state and the change events, and
+// where Escape goes afterwards (type a character, then Escape): the last value the program gave
+// or Enter (or leaving) took, with no change event when the value held is that value.
+TEST_F(TextInputTest, EachValueRoadLeavesTheValueFlagsEventsAndEscapeTarget)
+{
+    using Act = std::function<void(TcxButtonEdit*, QLineEdit*, QLineEdit*)>;
+    struct Road {
+        const char* name;
+        Act act;
+        const char* value;  // nullptr: Null
+        bool modified, modifiedAfterEnter;
+        int changes, valueChanges;
+        const char* restored;
+        int escapeChanges, escapeValueChanges;
+    };
+    const auto typeEnd = [](QLineEdit* line, const char* text) {
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, text);
+    };
+    const Road roads[] = {
+        {"program write", [](TcxButtonEdit* e, QLineEdit*, QLineEdit*) { e->SetEditValue(Variant(QStringLiteral("prog"))); },
+         "prog", false, false, 0, 1, "prog", 0, 0},
+        {"silent store", [](TcxButtonEdit* e, QLineEdit*, QLineEdit*) { e->StoreEditValueSilently(Variant(QStringLiteral("quiet"))); },
+         "quiet", false, false, 0, 1, "quiet", 0, 0},
+        {"typed", [&](TcxButtonEdit*, QLineEdit* line, QLineEdit*) { typeEnd(line, "1"); },
+         "orig", true, true, 1, 0, "orig", 0, 0},
+        {"typed and taken by Enter",
+         [&](TcxButtonEdit*, QLineEdit* line, QLineEdit*) {
+             typeEnd(line, "1");
+             QTest::keyClick(line, Qt::Key_Return);
+         },
+         "orig1", true, true, 1, 1, "orig1", 0, 0},
+        {"typed, then the program writes",
+         [&](TcxButtonEdit* e, QLineEdit* line, QLineEdit*) {
+             typeEnd(line, "1");
+             e->SetEditValue(Variant(QStringLiteral("prog")));
+         },
+         "prog", false, false, 1, 1, "prog", 0, 0},
+        {"clear key",
+         [](TcxButtonEdit*, QLineEdit* line, QLineEdit*) { QTest::keyClick(line, Qt::Key_Delete, Qt::ControlModifier); },
+         nullptr, true, true, 0, 1, "orig", 0, 1},
+        {"pasted",
+         [](TcxButtonEdit*, QLineEdit* line, QLineEdit*) {
+             QApplication::clipboard()->setText(QStringLiteral("pasted"));
+             QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+         },
+         "orig", true, true, 1, 0, "orig", 0, 0},
+        {"typed, left and entered again",
+         [&](TcxButtonEdit*, QLineEdit* line, QLineEdit* other) {
+             typeEnd(line, "1");
+             FocusOn(other);
+             FocusOn(line);
+         },
+         "orig1", true, false, 1, 1, "orig1", 0, 0},
+    };
+    for (const Road& road : roads) {
+        auto* edit = Make<TcxButtonEdit>();
+        edit->Properties().SetClearKey(ShortCut(VK_DELETE, ssCtrl));
+        int changes = 0, valueChanges = 0;
+        edit->Properties().OnChange = [&](TObject*) { ++changes; };
+        edit->Properties().OnEditValueChanged = [&](TObject*) { ++valueChanges; };
+        edit->SetText("orig");
+        QLineEdit* line = LineOf(edit);
+        FocusOn(line);
+        changes = valueChanges = 0;
+        road.act(edit, line, other);
+        const Variant expected = road.value ? Variant(QString::fromUtf8(road.value)) : Variant::Null();
+        EXPECT_TRUE(EditValuesEqual(edit->EditValue(), expected)) << road.name;
+        EXPECT_EQ(edit->Modified(), road.modified) << road.name;
+        EXPECT_EQ(edit->ModifiedAfterEnter(), road.modifiedAfterEnter) << road.name;
+        EXPECT_EQ(changes, road.changes) << road.name;
+        EXPECT_EQ(valueChanges, road.valueChanges) << road.name;
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, "x");
+        changes = valueChanges = 0;
+        QTest::keyClick(line, Qt::Key_Escape);
+        EXPECT_EQ(line->text(), QString::fromUtf8(road.restored)) << road.name;
+        EXPECT_EQ(edit->EditValue().ToString(), QString::fromUtf8(road.restored)) << road.name;
+        EXPECT_FALSE(edit->ModifiedAfterEnter()) << road.name;
+        EXPECT_EQ(changes, road.escapeChanges) << road.name;
+        EXPECT_EQ(valueChanges, road.escapeValueChanges) << road.name;
+        delete edit;
+    }
+}
+
+// The editing permission on each value road: the program's write does not ask for it, a key or a
+// command of the user asks once and writes nothing when refused; stand-alone and in place.
+TEST_F(TextInputTest, UserValueRoadsAskTheEditingPermissionOnce)
+{
+    using Act = std::function<void(QLineEdit*)>;
+    struct Road {
+        const char* name;
+        Act act;
+        int asks;            // OnEditing calls
+        const char* shown;   // the text when OnEditing allows
+        const char* granted; // the value when OnEditing allows; nullptr: Null
+    };
+    const Road roads[] = {
+        {"clear key", [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_Delete, Qt::ControlModifier); }, 1, "", nullptr},
+        {"typed",
+         [](QLineEdit* line) {
+             QTest::keyClick(line, Qt::Key_End);
+             QTest::keyClicks(line, "z");
+         },
+         1, "origz", "orig"},
+        {"pasted",
+         [](QLineEdit* line) {
+             QApplication::clipboard()->setText(QStringLiteral("pasted"));
+             QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+         },
+         1, "pasted", "orig"},
+    };
+    for (const bool inPlace : {false, true}) {
+        for (const bool allow : {false, true}) {
+            for (const Road& road : roads) {
+                const std::string name = std::string(road.name) + (inPlace ? " in place" : "") +
+                                         (allow ? " allowed" : " refused");
+                auto* host = new TCustomControl(form.get());
+                host->SetBounds(0, 40, 200, 40);
+                auto* edit = CreateHeld<TcxTextEdit>(host, inPlace);
+                edit->SetBounds(10, 5, 100, 19);
+                edit->Properties().SetClearKey(ShortCut(VK_DELETE, ssCtrl));
+                int asks = 0;
+                edit->OnEditing = [&](TObject*, bool& canEdit) {
+                    ++asks;
+                    canEdit = allow;
+                };
+                edit->SetEditValue(Variant(QStringLiteral("orig")));
+                if (inPlace) {
+                    TcxCustomEditData* data = nullptr;
+                    edit->ActivateInplace(data);
+                } else {
+                    edit->Show();
+                }
+                FocusOn(LineOf(edit));
+                edit->SetEditValue(Variant(QStringLiteral("orig")));
+                EXPECT_EQ(asks, 0) << name;
+                road.act(LineOf(edit));
+                EXPECT_EQ(asks, road.asks) << name;
+                EXPECT_EQ(LineOf(edit)->text(), allow ? QString::fromUtf8(road.shown) : "orig")
+                    << name;
+                const Variant value = allow && !road.granted ? Variant::Null() : Variant(QStringLiteral("orig"));
+                EXPECT_TRUE(EditValuesEqual(edit->EditValue(), value)) << name;
+                delete host;
+            }
+        }
+    }
+}
+
 // The program's text is what the editor shows and holds: cut to MaxLength, in the forced case.
 TEST_F(TextInputTest, ProgramTextIsHeldAsItIsShown)
 {
