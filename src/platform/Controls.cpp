@@ -1380,17 +1380,18 @@ thread_local ScratchSurfaces t_scratchSurfaces;
 
 // The image Qt paints the control into on the screen, where its parent's pixels already lie
 // beneath it, with the control's corner on it; a null image where that is not a plain image of
-// the same pixels.
-QImage ShownBeneath(const QWidget& control, QPaintDevice* device, QPoint offset, QPoint& corner)
+// the same pixels. Only looked at, never copied: a second reference would make Qt's painter copy
+// the whole window's image.
+const QImage* ShownBeneath(const QWidget& control, QPaintDevice* device, QPoint offset, QPoint& corner)
 {
-    if (!device || device->devType() != QInternal::Image) return QImage();
+    if (!device || device->devType() != QInternal::Image) return nullptr;
     const auto* image = static_cast<const QImage*>(device);
-    if (image->devicePixelRatio() != 1.0) return QImage();
+    if (image->devicePixelRatio() != 1.0) return nullptr;
     if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
-        return QImage();
+        return nullptr;
     corner = -offset;
-    if (!image->rect().contains(QRect(corner, control.size()))) return QImage();
-    return *image;
+    if (!image->rect().contains(QRect(corner, control.size()))) return nullptr;
+    return image;
 }
 
 // Whether Qt paints the control for the screen (not for a grab or a render elsewhere).
@@ -1431,9 +1432,11 @@ void TControl::PaintOnScreen(const QRegion& exposed)
         m_surface = QImage();
         t_scratchSurfaces.Return();
     });
-    m_shownBeneath = forScreen ? ShownBeneath(*this, device, offset, m_shownCorner) : QImage();
-    const auto forget = qScopeGuard([&] { m_shownBeneath = QImage(); });
-    PaintSurface(region, own);
+    m_shownBeneath = forScreen && !Opaque() ? ShownBeneath(*this, device, offset, m_shownCorner) : nullptr;
+    {
+        const auto forget = qScopeGuard([&] { m_shownBeneath = nullptr; });
+        PaintSurface(region, own);
+    }
     QPainter painter(this);
     for (const QRect& r : region) painter.drawImage(r, m_surface, r);
 }
@@ -1466,7 +1469,7 @@ void TControl::PrepareSurface(QRegion& region)
     }
     if (m_surface.isNull()) return;
     const QRegion area = region & rect();
-    if (!Opaque()) return CopyParentBackground(area);
+    if (!Opaque() && parentWidget()) return CopyParentBackground(area);
     // A lent surface holds another control's pixels: the part starts in the control's colour, as
     // a new surface does.
     if (m_retainsSurface) return;
@@ -1500,7 +1503,7 @@ void TControl::CopyParentBackground(const QRegion& area)
     // otherwise the parent is asked to render its background. Neither paints on the surface
     // itself, which would keep a paint engine for the control's life.
     if (TControl* p = Parent(); p && p->m_surface.size() == p->size()) return copyFrom(p->m_surface, pos());
-    if (!m_shownBeneath.isNull()) return copyFrom(m_shownBeneath, m_shownCorner);
+    if (m_shownBeneath) return copyFrom(*m_shownBeneath, m_shownCorner);
     if (QWidget* parent = parentWidget()) {
         QImage view(m_surface.bits(), m_surface.width(), m_surface.height(), m_surface.bytesPerLine(),
                     m_surface.format());

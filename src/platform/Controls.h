@@ -532,7 +532,7 @@ private:
     QRegion m_dirty;
     bool m_retainsSurface = false;
     // Within Qt's paint for the screen: the pixels painted beneath the control, and its corner there.
-    QImage m_shownBeneath;
+    const QImage* m_shownBeneath = nullptr;
     QPoint m_shownCorner;
     bool m_paintQueued = false;
     int m_paintDepth = 0;
