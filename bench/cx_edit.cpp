@@ -107,8 +107,9 @@ void CreateShowDestroy(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kEditors);
 }
 
-// Everything shown goes stale, then the event loop paints once: our editors keep their painted
-// content, so each is invalidated; Qt's widgets paint whenever their window does.
+// Everything shown goes stale, then the event loop paints once: each of our editors is
+// invalidated (a control that keeps its surface would otherwise only show it again); Qt's widgets
+// paint whenever their window does.
 template <MakeOne make>
 void RepaintWindow(benchmark::State& state)
 {

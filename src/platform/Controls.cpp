@@ -7,6 +7,7 @@
 #include "platform/Menus.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -1290,15 +1291,20 @@ void TControl::Update()
 
 QRegion TControl::PaintPending()
 {
-    // A control that shows its parent through needs the parent's pending paint first.
-    if (TControl* p = Parent(); p && !Opaque() && p->m_paintDepth == 0) {
-        if (p->m_surface.size() != p->size()) p->Invalidate();
+    // A control that shows its parent through copies the parent's surface: the parent's pending
+    // paint goes first.
+    if (TControl* p = Parent(); p && m_retainsSurface && !Opaque() && p->m_paintDepth == 0) {
+        if (p->m_retainsSurface && p->m_surface.size() != p->size()) p->Invalidate();
         if (!p->m_dirty.isEmpty()) p->Update();
     }
     if (m_dirty.isEmpty()) return QRegion();
-    QRegion region = m_dirty;
-    m_dirty = QRegion();
-    PaintSurface(region);
+    QRegion region = std::exchange(m_dirty, QRegion());
+    if (m_retainsSurface) {
+        PaintSurface(region, region);
+    } else {
+        // Painted when Qt shows the part; retained transparent children copy it then.
+        InvalidateTransparentChildren(region);
+    }
     return region;
 }
 
@@ -1314,16 +1320,128 @@ void TControl::FlushSurface()
     if (isVisible()) repaint();
 }
 
-// Qt's paint only shows the surface: painting runs outside it, from the event loop, because a
-// Paint handler may process events while it waits.
+void TControl::SetRetainsSurface(bool value)
+{
+    if (value == m_retainsSurface) return;
+    m_retainsSurface = value;
+    if (m_paintDepth == 0) m_surface = QImage();
+    Invalidate();
+}
+
+QImage TControl::Surface() const
+{
+    // Within a paint the surface may be a lent scratch image, which the next paint reuses.
+    if (m_paintDepth > 0) return m_retainsSurface ? m_surface : m_surface.copy();
+    if (m_retainsSurface) return m_surface;
+    return const_cast<TControl*>(this)->PaintSnapshot();
+}
+
+QImage TControl::PaintSnapshot()
+{
+    if (size().isEmpty()) return QImage();
+    m_surface = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    const auto drop = qScopeGuard([&] { m_surface = QImage(); });
+    const QRegion all(rect());
+    PaintSurface(all, QRegion());
+    return std::move(m_surface);
+}
+
+namespace {
+
+// The surfaces of controls that keep none are lent from here: one image per thread and level of
+// nesting (a transparent control's parent may paint beneath it while it paints), as large as the
+// largest control painted at that level, so a paint allocates nothing.
+class ScratchSurfaces {
+public:
+    QImage Lend(QSize size)
+    {
+        if (m_levels.size() <= m_depth) m_levels.emplace_back();
+        Level& level = m_levels[m_depth++];
+        const size_t pixels = size_t(size.width()) * size_t(size.height());
+        if (level.capacity < pixels) {
+            level.pixels = std::make_unique_for_overwrite<QRgb[]>(pixels);
+            level.capacity = pixels;
+        }
+        return QImage(reinterpret_cast<uchar*>(level.pixels.get()), size.width(), size.height(),
+                      size.width() * int(sizeof(QRgb)), QImage::Format_ARGB32_Premultiplied);
+    }
+    void Return() { --m_depth; }
+
+private:
+    struct Level {
+        std::unique_ptr<QRgb[]> pixels;
+        size_t capacity = 0;
+    };
+    std::vector<Level> m_levels;
+    size_t m_depth = 0;
+};
+
+thread_local ScratchSurfaces t_scratchSurfaces;
+
+// The image Qt paints the control into on the screen, where its parent's pixels already lie
+// beneath it, with the control's corner on it; a null image where that is not a plain image of
+// the same pixels. Only looked at, never copied: a second reference would make Qt's painter copy
+// the whole window's image.
+const QImage* ShownBeneath(const QWidget& control, QPaintDevice* device, QPoint offset, QPoint& corner)
+{
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    const auto* image = static_cast<const QImage*>(device);
+    if (image->devicePixelRatio() != 1.0) return nullptr;
+    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    corner = -offset;
+    if (!image->rect().contains(QRect(corner, control.size()))) return nullptr;
+    return image;
+}
+
+// Whether Qt paints the control for the screen (not for a grab or a render elsewhere).
+bool PaintsForScreen(QWidget& control, QPaintDevice* device)
+{
+    QBackingStore* store = control.window()->backingStore();
+    return device && store && device == store->paintDevice();
+}
+
+}  // namespace
+
+// Qt's paint only shows the surface of a control that keeps one: its painting runs outside, from
+// the event loop. The others paint the part Qt asks for now, into a lent surface.
 void TControl::paintEvent(QPaintEvent* event)
 {
+    if (!m_retainsSurface) return PaintOnScreen(event->region());
     if (!m_dirty.isEmpty()) QueuePaint();
     QPainter painter(this);
     for (const QRect& r : event->region()) painter.drawImage(r, m_surface, r);
 }
 
-void TControl::PaintSurface(QRegion region)
+void TControl::PaintOnScreen(const QRegion& exposed)
+{
+    const QRegion region = exposed & rect();
+    QPoint offset;
+    QPaintDevice* device = redirected(&offset);
+    const bool forScreen = PaintsForScreen(*this, device);
+    // What the control asked for is shown now; a grab leaves it waiting.
+    QRegion own;
+    if (forScreen) {
+        own = region & m_dirty;
+        m_dirty -= region;
+    }
+    if (!m_dirty.isEmpty()) QueuePaint();
+    if (region.isEmpty() || m_paintDepth > 0) return;
+    m_surface = t_scratchSurfaces.Lend(size());
+    const auto returned = qScopeGuard([&] {
+        m_surface = QImage();
+        t_scratchSurfaces.Return();
+    });
+    m_shownBeneath = forScreen && !Opaque() ? ShownBeneath(*this, device, offset, m_shownCorner) : nullptr;
+    {
+        const auto forget = qScopeGuard([&] { m_shownBeneath = nullptr; });
+        PaintSurface(region, own);
+    }
+    QPainter painter(this);
+    for (const QRect& r : region) painter.drawImage(r, m_surface, r);
+}
+
+void TControl::PaintSurface(QRegion region, const QRegion& childrenRegion)
 {
     ++m_paintDepth;
     if (m_paintDepth == 1) PrepareSurface(region);
@@ -1338,37 +1456,55 @@ void TControl::PaintSurface(QRegion region)
         });
         Paint();
     }
-    InvalidateTransparentChildren(region);
+    InvalidateTransparentChildren(childrenRegion);
 }
 
 void TControl::PrepareSurface(QRegion& region)
 {
-    if (m_surface.size() != size()) {
+    if (m_retainsSurface && m_surface.size() != size()) {
         QImage resized(size(), QImage::Format_ARGB32_Premultiplied);
         resized.fill(ColorToQRgb(m_color));
         m_surface = resized;
         region = QRegion(rect());
     }
-    if (Opaque() || m_surface.isNull()) return;
-    // Without a window the control draws over whatever its parent shows beneath it: a control
-    // parent's surface is copied as it is, other widgets are asked to render their background.
-    // Neither paints on the surface itself, which would keep a paint engine for the control's life.
+    if (m_surface.isNull()) return;
     const QRegion area = region & rect();
-    if (TControl* p = Parent(); p && p->m_surface.size() == p->size()) {
-        // Both surfaces are premultiplied ARGB: a pixel is copied as it is, transparent where the
-        // parent's surface ends.
-        const QRect source = p->m_surface.rect().translated(-pos());
+    if (!Opaque() && parentWidget()) return CopyParentBackground(area);
+    // A lent surface holds another control's pixels: the part starts in the control's colour, as
+    // a new surface does.
+    if (m_retainsSurface) return;
+    const QRgb color = ColorToQRgb(m_color);
+    for (const QRect& r : area)
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(m_surface.scanLine(y));
+            std::fill(row + r.left(), row + r.right() + 1, color);
+        }
+}
+
+void TControl::CopyParentBackground(const QRegion& area)
+{
+    // Copies the rows of `from` beneath `area` as they are (both premultiplied ARGB, or opaque RGB
+    // whose alpha is full), transparent where `from` ends.
+    const auto copyFrom = [&](const QImage& from, QPoint corner) {
+        const QRect source = from.rect().translated(-corner);
         for (const QRect& r : area) {
             const QRect shared = r & source;
             for (int y = r.top(); y <= r.bottom(); ++y) {
                 auto* row = reinterpret_cast<QRgb*>(m_surface.scanLine(y));
                 std::fill(row + r.left(), row + r.right() + 1, QRgb(0));
                 if (y < shared.top() || y > shared.bottom()) continue;
-                const auto* from = reinterpret_cast<const QRgb*>(p->m_surface.constScanLine(y + pos().y()));
-                std::copy_n(from + shared.left() + pos().x(), shared.width(), row + shared.left());
+                const auto* line = reinterpret_cast<const QRgb*>(from.constScanLine(y + corner.y()));
+                std::copy_n(line + shared.left() + corner.x(), shared.width(), row + shared.left());
             }
         }
-    } else if (QWidget* parent = parentWidget()) {
+    };
+    // Without a window the control draws over whatever its parent shows beneath it: a control
+    // parent's surface is copied as it is; within Qt's paint, the pixels Qt painted beneath;
+    // otherwise the parent is asked to render its background. Neither paints on the surface
+    // itself, which would keep a paint engine for the control's life.
+    if (TControl* p = Parent(); p && p->m_surface.size() == p->size()) return copyFrom(p->m_surface, pos());
+    if (m_shownBeneath) return copyFrom(*m_shownBeneath, m_shownCorner);
+    if (QWidget* parent = parentWidget()) {
         QImage view(m_surface.bits(), m_surface.width(), m_surface.height(), m_surface.bytesPerLine(),
                     m_surface.format());
         QPainter painter(&view);
@@ -1382,9 +1518,11 @@ void TControl::PrepareSurface(QRegion& region)
 
 void TControl::InvalidateTransparentChildren(const QRegion& region)
 {
+    // The others are painted again with this part by Qt, over what it shows now.
+    if (region.isEmpty()) return;
     for (QObject* child : children()) {
         auto* c = dynamic_cast<TControl*>(child);
-        if (!c || c->Opaque() || !c->m_visible) continue;
+        if (!c || c->Opaque() || !c->m_visible || !c->m_retainsSurface) continue;
         c->InvalidateRgn(region.translated(-c->pos()));
     }
 }

@@ -1,5 +1,7 @@
-// The control base: a QWidget whose Paint handler draws through a TCanvas into the control's own
-// surface image, which paintEvent then shows. Windowed controls and controls without a window
+// The control base: a QWidget whose Paint handler draws through a TCanvas into a surface image,
+// which paintEvent then shows. The surface is lent for the paint from one scratch image per thread
+// (controls paint one at a time on the GUI thread); a control that draws on its earlier pixels
+// keeps a surface of its own (SetRetainsSurface). Windowed controls and controls without a window
 // are both QWidgets here.
 //
 // Qt events are translated once, in event(), into the class library's messages (WM_LBUTTONDOWN,
@@ -336,9 +338,14 @@ public:
     // The part waiting for a paint (empty when none).
     const QRegion& InvalidRegion() const { return m_dirty; }
 
-    // The surface the control shows; Canvas draws on it.
+    // The surface the control shows; Canvas draws on it while the control paints. A control that
+    // keeps no surface between paints answers a whole paint made for the asking.
     TCanvas& Canvas() { return m_canvas; }
-    const QImage& Surface() const { return m_surface; }
+    QImage Surface() const;
+    // Whether the painted pixels stay between paints: for a control whose Paint draws over what
+    // it painted before (a part it knows unchanged, an inverted mark) instead of what was invalidated.
+    bool RetainsSurface() const { return m_retainsSurface; }
+    void SetRetainsSurface(bool value);
     // Opaque controls cover their area; the others start each paint from what their parent shows.
     bool Opaque() const { return m_controlStyle & csOpaque; }
 
@@ -479,8 +486,15 @@ private:
     void AnchorToParent();
     void ApplyAnchors();
     void RealignParent();
-    void PaintSurface(QRegion region);
+    // Paints `region` into the surface; retained transparent children take `childrenRegion` again.
+    void PaintSurface(QRegion region, const QRegion& childrenRegion);
     void PrepareSurface(QRegion& region);
+    // Starts a transparent control's paint from what its parent shows beneath `area`.
+    void CopyParentBackground(const QRegion& area);
+    // Qt's paint of a control without a retained surface: paints the part into a scratch surface
+    // and shows it.
+    void PaintOnScreen(const QRegion& exposed);
+    QImage PaintSnapshot();
     void SourceOfDragDestroyed();
     void InvalidateTransparentChildren(const QRegion& region);
     void QueuePaint();
@@ -516,6 +530,10 @@ private:
     TPopupMenu* m_popupMenu = nullptr;
     std::unique_ptr<TControlActionLink> m_actionLink;
     QRegion m_dirty;
+    bool m_retainsSurface = false;
+    // Within Qt's paint for the screen: the pixels painted beneath the control, and its corner there.
+    const QImage* m_shownBeneath = nullptr;
+    QPoint m_shownCorner;
     bool m_paintQueued = false;
     int m_paintDepth = 0;
     bool m_inButtonPress = false;

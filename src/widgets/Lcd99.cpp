@@ -448,6 +448,7 @@ struct TLCD99::TCellCache {
 TLCD99::TLCD99(QWidget* parent) : TCustomControl(parent), m_cells(std::make_unique<TCellCache>())
 {
     SetOpaque(true);
+    SetRetainsSurface(true);  // a paint draws only the cells that changed
     SetColor(clBlack);
     SetBounds(0, 0, 92, 34);
     m_frameTimer.setSingleShot(true);

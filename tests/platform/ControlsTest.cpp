@@ -1,6 +1,8 @@
 #include "platform/Controls.h"
 
 #include <QPalette>
+#include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 #include "PixelMap.h"
@@ -35,6 +37,7 @@ protected:
 TEST(ControlTest, RepaintDrawsIntoTheSurfaceAtOnce)
 {
     CountingControl control;
+    control.SetRetainsSurface(true);
     control.SetBounds(0, 0, 3, 2);
     control.SetColor(clBlue);
     control.Repaint();
@@ -66,6 +69,7 @@ public:
     LoggingControl(QWidget* parent, std::string name, std::vector<std::string>& log)
         : TCustomControl(parent), m_name(std::move(name)), m_log(log)
     {
+        SetRetainsSurface(true);  // painted from the event loop, outside Qt's paint
     }
     int screenPaints = 0;
 
@@ -172,6 +176,7 @@ protected:
 TEST(ControlTest, InvalidatedRectanglesAloneArePaintedAgain)
 {
     Painter control;
+    control.SetRetainsSurface(true);
     control.SetBounds(0, 0, 6, 4);
     control.Repaint();
     control.color = clRed;
@@ -213,10 +218,12 @@ TEST(ControlTest, APaintStartsFromAFreshCanvasState)
 TEST(ControlTest, ATransparentChildCopiesItsParentsSurfaceWithoutRepaintingIt)
 {
     Painter parent;
+    parent.SetRetainsSurface(true);
     parent.SetBounds(0, 0, 8, 6);
     parent.color = clLime;
     parent.Repaint();
     auto* child = new EmptyGraphic(&parent);
+    child->SetRetainsSurface(true);
     child->SetBounds(2, 1, 4, 3);
     child->Repaint();
     child->Repaint();
@@ -264,11 +271,109 @@ TEST(ControlTest, ATransparentChildWaitsForItsParentsPendingPaint)
     Painter parent;
     parent.SetBounds(0, 0, 8, 6);
     parent.color = clLime;
+    parent.SetRetainsSurface(true);
     auto* child = new EmptyGraphic(&parent);
+    child->SetRetainsSurface(true);
     child->SetBounds(2, 1, 4, 3);
     child->Repaint();  // the parent has never painted: it paints first
     EXPECT_EQ(parent.paints, 1);
     EXPECT_EQ(testsupport::PixelMap(child->Surface(), {{clBlue, 'B'}, {clLime, 'G'}}), "BGGG\nGGGG\nGGGG\n");
+}
+
+// ---- controls that keep no surface: painted by Qt's paint into a lent surface -------------------
+
+// What the screen shows of `rect` of a shown window.
+std::string ShownMap(QWidget& window, const QRect& rect, const std::map<TColor, char>& legend)
+{
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+    return testsupport::PixelMap(shown, legend, rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1);
+}
+
+const std::map<TColor, char> kShownLegend = {{clBlue, 'B'}, {clLime, 'G'}, {clRed, 'R'}, {clYellow, 'Y'}, {clWhite, '.'}};
+
+// A part invalidated is painted over what the screen shows; a grab meanwhile paints elsewhere and
+// leaves the part waiting for the screen.
+TEST(ControlTest, APartInvalidatedIsShownOverTheRestAsAWholePaintWouldShowIt)
+{
+    QWidget window;
+    window.resize(12, 8);
+    auto* control = new Painter(&window);
+    control->SetBounds(2, 1, 6, 4);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect area(2, 1, 6, 4);
+    testsupport::WaitUntil([&] { return ShownMap(window, area, kShownLegend) == "BBBBBB\nBBBBBB\nBBBBBB\nBBBBBB\n"; });
+    ASSERT_EQ(ShownMap(window, area, kShownLegend), "BBBBBB\nBBBBBB\nBBBBBB\nBBBBBB\n");
+
+    control->color = clRed;
+    control->InvalidateRect(Rect(1, 1, 3, 2));
+    control->InvalidateRect(Rect(4, 2, 5, 4));
+    EXPECT_EQ(testsupport::PixelMap(control->grab().toImage(), kShownLegend), "RRRRRR\nRRRRRR\nRRRRRR\nRRRRRR\n");
+    const std::string part = "BBBBBB\nBRRBBB\nBBBBRB\nBBBBRB\n";
+    testsupport::WaitUntil([&] { return ShownMap(window, area, kShownLegend) == part; });
+    EXPECT_EQ(ShownMap(window, area, kShownLegend), part);
+
+    control->Invalidate();
+    const std::string whole = testsupport::PixelMap(control->Surface(), kShownLegend);
+    EXPECT_EQ(whole, "RRRRRR\nRRRRRR\nRRRRRR\nRRRRRR\n");
+    testsupport::WaitUntil([&] { return ShownMap(window, area, kShownLegend) == whole; });
+    EXPECT_EQ(ShownMap(window, area, kShownLegend), whole);
+}
+
+// A transparent child shows its parent beneath it, an opaque sibling covers both, and a parent
+// painted again shows through the child again, whether the child keeps its surface or not.
+class ShownOverlapTest : public testing::TestWithParam<bool> {};
+
+TEST_P(ShownOverlapTest, ChildrenAndSiblingsShowOverTheirParent)
+{
+    QWidget window;
+    window.resize(10, 6);
+    auto* parent = new Painter(&window);
+    parent->color = clLime;
+    parent->SetBounds(0, 0, 10, 6);
+    auto* child = new EmptyGraphic(parent);
+    child->SetRetainsSurface(GetParam());
+    child->SetBounds(2, 1, 4, 3);
+    auto* sibling = new Painter(parent);
+    sibling->color = clRed;
+    sibling->SetBounds(4, 2, 3, 2);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect area(0, 0, 8, 5);
+    const std::string first = "GGGGGGGG\nGGBGGGGG\nGGGGRRRG\nGGGGRRRG\nGGGGGGGG\n";
+    testsupport::WaitUntil([&] { return ShownMap(window, area, kShownLegend) == first; });
+    EXPECT_EQ(ShownMap(window, area, kShownLegend), first);
+
+    parent->color = clYellow;
+    parent->Invalidate();
+    const std::string second = "YYYYYYYY\nYYBYYYYY\nYYYYRRRY\nYYYYRRRY\nYYYYYYYY\n";
+    testsupport::WaitUntil([&] { return ShownMap(window, area, kShownLegend) == second; });
+    EXPECT_EQ(ShownMap(window, area, kShownLegend), second);
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlTest, ShownOverlapTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Retained" : "Lent"; });
+
+// The lent surface held another control's pixels: an opaque control that paints only a part shows
+// its colour elsewhere.
+TEST(ControlTest, AnOpaqueControlShowsItsColourWhereItsPaintLeavesOff)
+{
+    QWidget window;
+    window.resize(8, 3);
+    auto* red = new Painter(&window);
+    red->color = clRed;
+    red->SetBounds(0, 0, 4, 3);
+    struct OpaqueSparse : EmptyGraphic {
+        explicit OpaqueSparse(QWidget* parent) : EmptyGraphic(parent) { SetOpaque(true); }
+    };
+    auto* sparse = new OpaqueSparse(&window);
+    sparse->SetColor(clWhite);
+    sparse->SetBounds(4, 0, 4, 3);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const std::string shown = "RRRRB...\nRRRR....\nRRRR....\n";
+    testsupport::WaitUntil([&] { return ShownMap(window, QRect(0, 0, 8, 3), kShownLegend) == shown; });
+    EXPECT_EQ(ShownMap(window, QRect(0, 0, 8, 3), kShownLegend), shown);
 }
 
 TEST(ControlTest, LoadedRunsWhenLoadingEnds)

@@ -247,9 +247,10 @@ TEST_F(LcdTest, DecimalPointIsDrawnBetweenTheTwoCharacters)
     for (int cell = 0; cell < 6; ++cell) EXPECT_EQ(probe.Point(image, cell), cell == 4) << "cell " << cell;
 
     Show("1..2");  // a second point takes a blank cell of its own
-    EXPECT_EQ(probe.Lit(image, 3), (std::set<int>{3, 6}));
-    EXPECT_EQ(probe.Lit(image, 4), std::set<int>{});
-    EXPECT_EQ(probe.Lit(image, 5), (std::set<int>{1, 3, 4, 5, 7}));
+    const QImage second = lcd.Surface();
+    EXPECT_EQ(probe.Lit(second, 3), (std::set<int>{3, 6}));
+    EXPECT_EQ(probe.Lit(second, 4), std::set<int>{});
+    EXPECT_EQ(probe.Lit(second, 5), (std::set<int>{1, 3, 4, 5, 7}));
     for (int cell = 0; cell < 6; ++cell) EXPECT_EQ(probe.Point(lcd.Surface(), cell), cell >= 4) << "cell " << cell;
 }
 

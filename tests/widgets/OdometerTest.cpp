@@ -228,7 +228,6 @@ TEST(OdometerTest, FramesOfOneTurnCostOnePaint)
     EXPECT_EQ(odometer.paints, paints + 1);
     const int o = kGlyphHeight * (10 * 255 / kGlyphHeight) / 255;
     EXPECT_EQ(ShownCell(odometer, 1), ExpectedCell(odometer.DigitStrip(), {CellLook::Up, '0', '1'}, o));
-    EXPECT_EQ(odometer.paints, paints + 1);
 }
 
 TEST(OdometerTest, HexadecimalCounterRollsFromFTo10)

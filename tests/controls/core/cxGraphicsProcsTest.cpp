@@ -5,6 +5,7 @@
 #include "cxTestQuads.h"
 
 #include <QPainter>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -468,6 +469,8 @@ TEST(InvalidateWindowAreaTest, AControlRepaintsOnlyTheArea)
 {
     ClipRecorder control;
     control.SetBounds(0, 0, 100, 100);
+    control.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
     control.Repaint();
     const TRect area = Rect(5, 5, 15, 15);
     InvalidateWindowArea(&control, &area);
