@@ -82,6 +82,9 @@ class TcxLookupGridDBDataController : public TcxDBDataController {
 public:
     explicit TcxLookupGridDBDataController(TcxCustomLookupDBGrid* grid);
     TObject* ItemAt(int itemIndex) const override;
+    // The fields of the columns. Bound key fields are no items, though a bound field counts as
+    // stored (not internal) outside grid mode.
+    int ItemCount() const override;
 
 protected:
     void SequencedScrolled() override;
