@@ -82,8 +82,8 @@ class TcxLookupGridDBDataController : public TcxDBDataController {
 public:
     explicit TcxLookupGridDBDataController(TcxCustomLookupDBGrid* grid);
     TObject* ItemAt(int itemIndex) const override;
-    // The fields of the columns. Bound key fields are no items, though a bound field counts as
-    // stored (not internal) outside grid mode.
+    // The columns' fields alone: the field list's own count takes a bound key field for an item
+    // outside grid mode, and a bound column's field for an internal one in grid mode.
     int ItemCount() const override;
 
 protected:
