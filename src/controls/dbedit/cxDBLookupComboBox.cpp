@@ -155,13 +155,11 @@ platform::TUnitInitialization cxDBLookupComboBoxUnit()
 void TcxLookupComboBoxProperties::DefineProperties(platform::TFiler& filer)
 {
     TcxCustomDBLookupEditProperties::DefineProperties(filer);
-    DefineCollection(filer, "ListColumns", ListColumns(), ListColumns().Count() > 0);
-    // After the columns: columns bound within one update beside a key of several fields lose
-    // their fields when the key fields come first. A list that a lookup field defines stores no
-    // key fields or display column of its own.
+    // A list that a lookup field defines stores no key fields or display column of its own.
     const QString keyFieldNames = KeyFieldNames();
     DefineString(filer, "KeyFieldNames", keyFieldNames, !keyFieldNames.isEmpty() && !IsDefinedByLookupField(),
                  [this](const QString& v) { SetKeyFieldNames(v); });
+    DefineCollection(filer, "ListColumns", ListColumns(), ListColumns().Count() > 0);
     const int listFieldIndex = ListFieldIndex();
     DefineInteger(filer, "ListFieldIndex", listFieldIndex, listFieldIndex != 0 && !IsDefinedByLookupField(),
                   [this](int v) { SetListFieldIndex(v); });

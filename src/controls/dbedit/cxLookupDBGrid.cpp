@@ -132,6 +132,14 @@ TcxLookupGridDBDataController::TcxLookupGridDBDataController(TcxCustomLookupDBGr
 
 TObject* TcxLookupGridDBDataController::ItemAt(int itemIndex) const { return m_grid->ItemColumn(itemIndex); }
 
+int TcxLookupGridDBDataController::ItemCount() const
+{
+    int count = 0;
+    for (int i = 0; i < m_fields->FieldCount(); ++i)
+        if (m_fields->FieldAt(i)->Item()) ++count;
+    return count;
+}
+
 void TcxLookupGridDBDataController::SequencedScrolled() { m_grid->RecalculateScrollBars(); }
 
 // ---- grid ------------------------------------------------------------------------------------

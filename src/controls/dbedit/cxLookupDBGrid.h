@@ -82,6 +82,9 @@ class TcxLookupGridDBDataController : public TcxDBDataController {
 public:
     explicit TcxLookupGridDBDataController(TcxCustomLookupDBGrid* grid);
     TObject* ItemAt(int itemIndex) const override;
+    // The columns' fields alone: the field list's own count takes a bound key field for an item
+    // outside grid mode, and a bound column's field for an internal one in grid mode.
+    int ItemCount() const override;
 
 protected:
     void SequencedScrolled() override;

@@ -483,7 +483,9 @@ void TcxCustomLookupGrid::ColumnAdded(TcxLookupGridColumn* column)
     BeginGridUpdate();
     const auto end = qScopeGuard([this] { EndGridUpdate(); });
     m_dataController->RegisterItem(column);
-    if (!column->IsLastColumn()) m_dataController->ReorderFieldsByItems();
+    // Item lookups go by position, and a new field lands after whatever the controller counts as
+    // item fields, bound key fields among them: even a last column's field is moved to its index.
+    m_dataController->ReorderFieldsByItems();
 }
 
 void TcxCustomLookupGrid::ColumnRemoved(TcxLookupGridColumn* column)

@@ -1376,3 +1376,100 @@ TEST_F(LookupComboBoxTest, GridModeLookupsLeaveOtherViewsOfTheListDataSetAlone)
 }
 
 }  // namespace
+
+namespace {
+
+// Parts of two catalogues share IDs: only ID and CODE together name a part.
+class CatalogueParts {
+public:
+    CatalogueParts()
+    {
+        m_parts.AddField<TIntegerField>(QStringLiteral("ID"));
+        m_parts.AddField<TStringField>(QStringLiteral("CODE"));
+        m_parts.AddField<TStringField>(QStringLiteral("NAME"));
+        m_parts.CreateDataSet();
+        m_parts.AppendRecord({Variant(1), Variant(QStringLiteral("A")), Variant(QStringLiteral("Anchor"))});
+        m_parts.AppendRecord({Variant(1), Variant(QStringLiteral("B")), Variant(QStringLiteral("Bolt"))});
+        m_parts.AppendRecord({Variant(2), Variant(QStringLiteral("A")), Variant(QStringLiteral("Clamp"))});
+        m_source.SetDataSet(&m_parts);
+    }
+    TDataSource& Source() { return m_source; }
+
+private:
+    TMemDataSet m_parts;
+    TDataSource m_source;
+};
+
+// Columns bound to their fields beside a key of two fields keep those fields, however the
+// columns are made and whether the key comes before or after them: the open list shows each
+// column's own field and a click picks the row's key and name.
+TEST_F(LookupComboBoxTest, ColumnsBesideAKeyOfTwoFieldsShowTheirOwnFields)
+{
+    CatalogueParts parts;
+    const auto bindInOneUpdate = [](TcxLookupComboBoxProperties& p) {
+        p.ListColumns().BeginUpdate();
+        const auto end = qScopeGuard([&p] { p.ListColumns().EndUpdate(); });
+        p.ListColumns().AddColumn()->SetFieldName(QStringLiteral("NAME"));
+        p.ListColumns().AddColumn()->SetFieldName(QStringLiteral("CODE"));
+    };
+    const auto byFieldNames = [](TcxLookupComboBoxProperties& p) { p.SetListFieldNames(QStringLiteral("NAME;CODE")); };
+    struct Case {
+        const char* name;
+        std::function<void(TcxLookupComboBoxProperties&)> makeColumns;
+        bool keyFirst;
+        bool gridMode;
+    };
+    const Case cases[] = {{"bound in one update, key first", bindInOneUpdate, true, false},
+                          {"bound in one update, key after", bindInOneUpdate, false, false},
+                          {"from field names, key first", byFieldNames, true, false},
+                          {"from field names, key after", byFieldNames, false, false},
+                          {"grid mode, bound in one update, key first", bindInOneUpdate, true, true},
+                          {"grid mode, from field names, key after", byFieldNames, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* edit = CreateHeld<TcxLookupComboBox>(form.get());
+        const auto drop = qScopeGuard([edit] { delete edit; });
+        edit->SetBounds(10, 40, 200, 21);
+        auto& p = edit->Properties();
+        p.SetGridMode(c.gridMode);
+        p.SetListSource(&parts.Source());
+        if (c.keyFirst) p.SetKeyFieldNames(QStringLiteral("ID;CODE"));
+        c.makeColumns(p);
+        if (!c.keyFirst) p.SetKeyFieldNames(QStringLiteral("ID;CODE"));
+        edit->Show();
+        QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+        line->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(p.ListColumns().Count(), 2);
+        EXPECT_EQ(p.ListColumns().Column(0)->FieldName().toStdString(), "NAME");
+        EXPECT_EQ(p.ListColumns().Column(1)->FieldName().toStdString(), "CODE");
+
+        QTest::keyClick(line, Qt::Key_F4);
+        ASSERT_TRUE(testsupport::WaitUntil([edit] { return edit->IsPopupOpen(); }));
+        QApplication::processEvents();
+        TcxCustomLookupDBGrid& grid = p.ListDBGrid();
+        std::string shown[2];
+        for (const TcxLookupGridRowViewInfo& row : grid.ViewInfo().Rows())
+            for (std::size_t column = 0; column < 2 && column < row.Cells.size(); ++column)
+                shown[column] += (shown[column].empty() ? "" : " ") + row.Cells[column].DisplayText.toStdString();
+        EXPECT_EQ(shown[0], "Anchor Bolt Clamp");
+        EXPECT_EQ(shown[1], "A B A");
+
+        TcxLookupGridRowViewInfo* bolt = grid.ViewInfo().RowInfoOf(1);
+        ASSERT_NE(bolt, nullptr);
+        const QPoint at((bolt->Bounds.Left + bolt->Bounds.Right) / 2, (bolt->Bounds.Top + bolt->Bounds.Bottom) / 2);
+        QTest::mouseMove(&grid, at);
+        QTest::mouseClick(&grid, Qt::LeftButton, {}, at);
+        ASSERT_TRUE(testsupport::WaitUntil([edit] { return !edit->IsPopupOpen(); }));
+        EXPECT_EQ(edit->Text().toStdString(), "Bolt");
+        line->setFocus();
+        QApplication::processEvents();
+        LeaveEditor();
+        const Variant key = edit->EditValue();
+        ASSERT_TRUE(key.IsArray());
+        EXPECT_EQ(key.GetElement(0).ToInt(), 1);
+        EXPECT_EQ(key.GetElement(1).ToString().toStdString(), "B");
+    }
+}
+
+}  // namespace

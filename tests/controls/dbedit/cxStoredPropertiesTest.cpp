@@ -28,6 +28,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -872,5 +873,52 @@ INSTANTIATE_TEST_SUITE_P(Editors, StoredEditorTest, ::testing::ValuesIn(kStoredE
                              std::erase(name, ' ');
                              return name;
                          });
+
+// The stored list columns and a key of two fields read back in either order of the two, also
+// into a lookup combo box that has that key already: each column keeps its own field.
+TEST(StoredLookupListTest, ColumnsBesideAKeyOfTwoFieldsReadInEitherOrder)
+{
+    LookupUnits units;
+    platform::TForm form;
+    const auto stored = [&form](const std::function<void(TcxLookupComboBoxProperties&)>& set) {
+        auto* edit = platform::CreateHeld<TcxLookupComboBox>(&form);
+        const auto drop = qScopeGuard([edit] { delete edit; });
+        set(edit->Properties());
+        TMemoryStream stream;
+        TWriter(stream).WriteComponent(*edit);
+        return stream.Data();
+    };
+    const QByteArray columns = stored([](TcxLookupComboBoxProperties& p) { p.SetListFieldNames(QStringLiteral("Name;Code")); });
+    const QByteArray key = stored([](TcxLookupComboBoxProperties& p) { p.SetKeyFieldNames(QStringLiteral("ID;Code")); });
+    // One stream of the first's properties followed by the second's: signature, class name and
+    // component name, the properties, then the two empty names that end them.
+    const auto joined = [](const QByteArray& first, const QByteArray& second) {
+        const int classEnd = 5 + quint8(second.at(4));
+        const int header = classEnd + 1 + quint8(second.at(classEnd));
+        return first.left(first.size() - 2) + second.mid(header, second.size() - header - 2) + QByteArray(2, '\0');
+    };
+    struct Case {
+        const char* name;
+        QByteArray stream;
+        bool targetHasKey;
+    };
+    const Case cases[] = {{"columns, then key", joined(columns, key), false},
+                          {"key, then columns", joined(key, columns), false},
+                          {"columns, then key, into a keyed list", joined(columns, key), true},
+                          {"key, then columns, into a keyed list", joined(key, columns), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* read = platform::CreateHeld<TcxLookupComboBox>(&form);
+        const auto drop = qScopeGuard([read] { delete read; });
+        if (c.targetHasKey) read->Properties().SetKeyFieldNames(QStringLiteral("ID;Code"));
+        TMemoryStream stream(c.stream);
+        TReader(stream).ReadComponent(*read);
+        const TcxLookupComboBoxProperties& p = read->Properties();
+        EXPECT_EQ(p.KeyFieldNames().toStdString(), "ID;Code");
+        ASSERT_EQ(p.ListColumns().Count(), 2);
+        EXPECT_EQ(p.ListColumns().Column(0)->FieldName().toStdString(), "Name");
+        EXPECT_EQ(p.ListColumns().Column(1)->FieldName().toStdString(), "Code");
+    }
+}
 
 }  // namespace
