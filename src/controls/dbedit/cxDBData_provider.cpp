@@ -1004,7 +1004,9 @@ void TcxDBDataProvider::ChangeDataSource(TDataSource* source)
     if (m_link->DataSource() == source) return;
     const bool wasActive = m_link->Active();
     m_link->SetDataSource(source);
-    if (m_link->Active() == wasActive) DataController()->RefreshFields();
+    // A link that was active went inactive and active again, which reloaded the fields; one that
+    // stays inactive binds its fields to the new source's here.
+    if (!wasActive && !m_link->Active()) DataController()->RefreshFields();
 }
 
 void TcxDBDataProvider::SetDataSetCurrent(bool value)
