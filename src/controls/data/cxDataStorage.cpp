@@ -694,10 +694,15 @@ void TcxDataStorage::ReleaseBuffer(TcxRecordBuffer& buffer, const TcxValueDefs& 
 void TcxDataStorage::ReleaseAllMainBuffers()
 {
     ForgetColumns();
-    const TcxValueDefs& defs = *m_valueDefs;
+    // Only the definitions whose bytes hold something to free are visited in every record.
+    std::vector<const TcxValueDef*> holding;
+    for (int i = 0; i < m_valueDefs->Count(); ++i) {
+        const TcxValueDef* def = m_valueDefs->Items(i);
+        if (def->BufferSize() && (def->ValueType()->SlotsHoldResources() || def->HasTextHolder())) holding.push_back(def);
+    }
     for (TcxRecordBuffer& buffer : m_records) {
         if (!buffer) continue;
-        for (int i = 0; i < defs.Count(); ++i) defs.Items(i)->ReleaseValue(buffer.get());
+        for (const TcxValueDef* def : holding) def->ReleaseValue(buffer.get());
         if (IsFromBlock(buffer.get()))
             (void)buffer.release();  // the blocks go at once below
         else

@@ -75,6 +75,9 @@ public:
 
     virtual int OrderSlots(const std::byte* a, const std::byte* b) const;
     virtual void ReleaseSlot(std::byte* slot) const {}
+    // Whether ReleaseSlot frees anything: a type that overrides it says so, so that clearing many
+    // records passes over the slots of the others.
+    virtual bool SlotsHoldResources() const { return false; }
     virtual int SlotSize() const { return 0; }
     virtual Variant SlotToVariant(const std::byte* slot) const { return Variant::Null(); }
     // The slot's value as text; a variant error gives "".
@@ -129,6 +132,7 @@ class TcxStringValueType : public TcxValueType {
 public:
     int OrderSlots(const std::byte* a, const std::byte* b) const override;
     void ReleaseSlot(std::byte* slot) const override;
+    bool SlotsHoldResources() const override { return true; }
     int SlotSize() const override { return sizeof(QString); }
     Variant SlotToVariant(const std::byte* slot) const override;
     void LoadSlot(std::byte* slot, TdxStream& stream) const override;
@@ -308,6 +312,7 @@ class TcxVariantValueType : public TcxValueType {
 public:
     int OrderSlots(const std::byte* a, const std::byte* b) const override;
     void ReleaseSlot(std::byte* slot) const override;
+    bool SlotsHoldResources() const override { return true; }
     int SlotSize() const override { return sizeof(void*); }
     Variant SlotToVariant(const std::byte* slot) const override;
     void VariantToSlot(std::byte* slot, const Variant& value) const override;
@@ -323,6 +328,7 @@ class TcxObjectValueType : public TcxIntegerValueType {
 public:
     int OrderSlots(const std::byte* a, const std::byte* b) const override;
     void ReleaseSlot(std::byte* slot) const override;
+    bool SlotsHoldResources() const override { return true; }
     int SlotSize() const override { return sizeof(void*); }
     Variant SlotToVariant(const std::byte* slot) const override;
     void LoadSlot(std::byte* slot, TdxStream& stream) const override {}
