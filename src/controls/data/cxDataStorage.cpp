@@ -584,15 +584,16 @@ std::byte* TcxRecordBlocks::Take(std::size_t size)
     if (!m_free.empty()) {
         buffer = m_free.back();
         m_free.pop_back();
-        std::memset(buffer, 0, size);
     } else {
         if (m_blocks.empty() || m_used + size > kBlockBytes) {
-            m_blocks.push_back(std::make_unique<std::byte[]>(kBlockBytes));  // zeroed
+            // Not zeroed here: each buffer is as it is taken, while it is about to be written.
+            m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlockBytes));
             m_used = 0;
         }
         buffer = m_blocks.back().get() + m_used;
         m_used += size;
     }
+    std::memset(buffer, 0, size);
     ++m_live;
     buffer[0] = kcxRecordFromBlock;
     return buffer;
