@@ -573,6 +573,49 @@ void TcxInternalValueDefs::FreeByLink(const TcxValueDef* mainDef)
     if (TcxInternalValueDef* shadow = FindByLink(mainDef)) FreeValueDef(shadow);
 }
 
+// ---- record blocks ---------------------------------------------------------------------------------------------------
+
+std::byte* TcxRecordBlocks::Take(std::size_t size)
+{
+    size = (size + 7) & ~std::size_t(7);
+    if (m_live == 0) m_size = size;
+    if (size != m_size || size > kBlockBytes / 8) return nullptr;
+    std::byte* buffer;
+    if (!m_free.empty()) {
+        buffer = m_free.back();
+        m_free.pop_back();
+    } else {
+        if (m_blocks.empty() || m_used + size > kBlockBytes) {
+            // Not zeroed here: each buffer is as it is taken, while it is about to be written.
+            m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlockBytes));
+            m_used = 0;
+        }
+        buffer = m_blocks.back().get() + m_used;
+        m_used += size;
+    }
+    std::memset(buffer, 0, size);
+    ++m_live;
+    buffer[0] = kcxRecordFromBlock;
+    return buffer;
+}
+
+void TcxRecordBlocks::Give(std::byte* buffer)
+{
+    if (--m_live == 0) {
+        Clear();
+        return;
+    }
+    m_free.push_back(buffer);
+}
+
+void TcxRecordBlocks::Clear()
+{
+    m_blocks.clear();
+    m_free.clear();
+    m_used = 0;
+    m_live = 0;
+}
+
 // ---- storage ---------------------------------------------------------------------------------------------------------
 
 TcxDataStorage::TcxDataStorage()
@@ -621,24 +664,69 @@ std::byte* TcxDataStorage::CreateBuffer(int recordIndex)
 {
     TcxRecordBuffer& buffer = BufferRef(recordIndex);
     if (!buffer) {
-        void* block = std::calloc(std::size_t(ValueDefsForRecord(recordIndex).RecordSize()), 1);
-        if (!block) throw std::bad_alloc();
-        buffer.reset(static_cast<std::byte*>(block));
+        const std::size_t size = std::size_t(ValueDefsForRecord(recordIndex).RecordSize());
+        if (std::byte* fromBlock = recordIndex >= 0 ? m_blocks.Take(size) : nullptr) {
+            buffer.reset(fromBlock);
+        } else {
+            void* block = std::calloc(size, 1);
+            if (!block) throw std::bad_alloc();
+            buffer.reset(static_cast<std::byte*>(block));
+        }
     }
     return buffer.get();
 }
+
+namespace {
+
+bool IsFromBlock(const std::byte* buffer) { return (buffer[0] & kcxRecordFromBlock) != std::byte{0}; }
+
+}  // namespace
 
 void TcxDataStorage::ReleaseBuffer(TcxRecordBuffer& buffer, const TcxValueDefs& defs)
 {
     if (!buffer) return;
     for (int i = 0; i < defs.Count(); ++i) defs.Items(i)->ReleaseValue(buffer.get());
-    buffer.reset();
+    if (IsFromBlock(buffer.get()))
+        m_blocks.Give(buffer.release());
+    else
+        buffer.reset();
 }
 
 void TcxDataStorage::ReleaseAllMainBuffers()
 {
     ForgetColumns();
-    for (TcxRecordBuffer& buffer : m_records) ReleaseBuffer(buffer, *m_valueDefs);
+    // Only the definitions whose bytes hold something to free are visited in every record.
+    std::vector<const TcxValueDef*> holding;
+    for (int i = 0; i < m_valueDefs->Count(); ++i) {
+        const TcxValueDef* def = m_valueDefs->Items(i);
+        if (def->BufferSize() && (def->ValueType()->SlotsHoldResources() || def->HasTextHolder())) holding.push_back(def);
+    }
+    for (TcxRecordBuffer& buffer : m_records) {
+        if (!buffer) continue;
+        for (const TcxValueDef* def : holding) def->ReleaseValue(buffer.get());
+        if (IsFromBlock(buffer.get()))
+            (void)buffer.release();  // the blocks go at once below
+        else
+            buffer.reset();
+    }
+    m_blocks.Clear();
+}
+
+void TcxDataStorage::MoveBuffersToHeap(const TcxValueDefs& defs)
+{
+    if (&defs != m_valueDefs.get() || m_blocks.Empty()) return;
+    const std::size_t size = std::size_t(defs.RecordSize());
+    for (TcxRecordBuffer& buffer : m_records) {
+        if (!buffer || !IsFromBlock(buffer.get())) continue;
+        void* block = std::malloc(size);
+        if (!block) throw std::bad_alloc();
+        auto* moved = static_cast<std::byte*>(block);
+        std::memcpy(moved, buffer.get(), size);
+        moved[0] &= ~kcxRecordFromBlock;
+        (void)buffer.release();
+        buffer.reset(moved);
+    }
+    m_blocks.Clear();
 }
 
 void TcxDataStorage::GiveRecordId(int recordIndex)
@@ -925,6 +1013,7 @@ void TcxDataStorage::SpliceValueDef(TcxValueDefs& defs, TcxValueDef* def)
     if (!defs.IsInternal())
         m_internalDefs->AppendValueDef(def->ValueType(), true, def, def->m_textStored);
     if (!def->BufferSize()) return;
+    MoveBuffersToHeap(defs);
     const std::size_t oldSize = std::size_t(defs.RecordSize());
     for (TcxRecordBuffer& buffer : BuffersOf(defs))
         if (buffer) OpenGap(buffer, oldSize, std::size_t(def->Offset()), std::size_t(def->BufferSize()));
@@ -938,6 +1027,7 @@ void TcxDataStorage::CutValueDef(TcxValueDefs& defs, TcxValueDef* def)
     // A main record without stored columns goes whole unless it keeps an identifier: the
     // identifier is the record's for its life. An internal record keeps its header, so its in-use
     // bit keeps the record owned.
+    MoveBuffersToHeap(defs);
     const bool releaseWhole = !defs.IsInternal() && !m_keepRecordIds && defs.CountStored() == 1;
     const std::size_t oldSize = std::size_t(defs.RecordSize());
     for (TcxRecordBuffer& buffer : BuffersOf(defs)) {
@@ -956,6 +1046,7 @@ void TcxDataStorage::ChangeDefLayout(TcxValueDefs& defs, TcxValueDef* def, const
     const int oldBufferSize = def->BufferSize(), oldOffset = def->Offset();
     change();
     if (defs.IndexOf(def) < 0 || def->LaidOutSize() == oldBufferSize) return;
+    MoveBuffersToHeap(defs);
     // The column's bytes leave every record by the old layout and come back, zero, by the new
     // one: its values read Null afterwards, the other columns keep theirs.
     std::size_t size = std::size_t(defs.RecordSize());

@@ -75,6 +75,9 @@ public:
 
     virtual int OrderSlots(const std::byte* a, const std::byte* b) const;
     virtual void ReleaseSlot(std::byte* slot) const {}
+    // Whether ReleaseSlot frees anything: a type that overrides it says so, so that clearing many
+    // records passes over the slots of the others.
+    virtual bool SlotsHoldResources() const { return false; }
     virtual int SlotSize() const { return 0; }
     virtual Variant SlotToVariant(const std::byte* slot) const { return Variant::Null(); }
     // The slot's value as text; a variant error gives "".
@@ -129,6 +132,7 @@ class TcxStringValueType : public TcxValueType {
 public:
     int OrderSlots(const std::byte* a, const std::byte* b) const override;
     void ReleaseSlot(std::byte* slot) const override;
+    bool SlotsHoldResources() const override { return true; }
     int SlotSize() const override { return sizeof(QString); }
     Variant SlotToVariant(const std::byte* slot) const override;
     void LoadSlot(std::byte* slot, TdxStream& stream) const override;
@@ -308,6 +312,7 @@ class TcxVariantValueType : public TcxValueType {
 public:
     int OrderSlots(const std::byte* a, const std::byte* b) const override;
     void ReleaseSlot(std::byte* slot) const override;
+    bool SlotsHoldResources() const override { return true; }
     int SlotSize() const override { return sizeof(void*); }
     Variant SlotToVariant(const std::byte* slot) const override;
     void VariantToSlot(std::byte* slot, const Variant& value) const override;
@@ -323,6 +328,7 @@ class TcxObjectValueType : public TcxIntegerValueType {
 public:
     int OrderSlots(const std::byte* a, const std::byte* b) const override;
     void ReleaseSlot(std::byte* slot) const override;
+    bool SlotsHoldResources() const override { return true; }
     int SlotSize() const override { return sizeof(void*); }
     Variant SlotToVariant(const std::byte* slot) const override;
     void LoadSlot(std::byte* slot, TdxStream& stream) const override {}
@@ -489,10 +495,39 @@ public:
 
 // ---- storage -----------------------------------------------------------------------------------------------
 
+// A record's header byte: bit 0 marks an internal record in use, bit 1 a buffer carved from the
+// storage's blocks (the blocks own its memory).
+constexpr std::byte kcxRecordFromBlock{2};
+
 struct TcxFreeDeleter {
-    void operator()(std::byte* p) const { std::free(p); }
+    void operator()(std::byte* p) const
+    {
+        if ((p[0] & kcxRecordFromBlock) == std::byte{0}) std::free(p);
+    }
 };
 using TcxRecordBuffer = std::unique_ptr<std::byte, TcxFreeDeleter>;
+
+// Main record buffers carved from blocks: appending a record allocates nothing of its own, and
+// clearing the records lets go of a few blocks instead of every record. The buffers of one
+// filling have one size; a buffer given back is the next one taken.
+class TcxRecordBlocks {
+public:
+    // A zeroed buffer of `size` bytes marked as from a block, or nullptr when the blocks hold
+    // buffers of another size (or the size is too large for them).
+    std::byte* Take(std::size_t size);
+    void Give(std::byte* buffer);
+    // Every block goes: no buffer of theirs may be in use any more.
+    void Clear();
+    bool Empty() const { return m_live == 0; }
+
+private:
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+    std::vector<std::unique_ptr<std::byte[]>> m_blocks;
+    std::vector<std::byte*> m_free;
+    std::size_t m_size = 0;  // the buffers' size, rounded up to 8
+    std::size_t m_used = 0;  // bytes taken from the last block
+    std::size_t m_live = 0;
+};
 
 // The slots of one main definition for every record, in record order: passes over many records
 // (filtering, sorting) read them contiguously instead of visiting every record buffer. Reference
@@ -587,6 +622,9 @@ private:
     std::byte* CreateBuffer(int recordIndex);
     void ReleaseBuffer(TcxRecordBuffer& buffer, const TcxValueDefs& defs);
     void ReleaseAllMainBuffers();
+    // The main records' buffers move out of the blocks to the heap, where a layout change can
+    // resize them one by one.
+    void MoveBuffersToHeap(const TcxValueDefs& defs);
     void GiveRecordId(int recordIndex);
     // The definition to use for a record: a main definition's shadow for an internal record.
     TcxValueDef* DefForRecord(int recordIndex, TcxValueDef* def) const;
@@ -601,6 +639,8 @@ private:
     bool m_storedOnly = false;
     bool m_keepRecordIds = false;
     std::int32_t m_nextRecordId = 1;
+    // Before the records: destroyed after them.
+    TcxRecordBlocks m_blocks;
     std::vector<TcxRecordBuffer> m_records;
     std::vector<TcxRecordBuffer> m_internal;
     std::unique_ptr<TcxValueDefs> m_valueDefs;

@@ -207,19 +207,22 @@ void TcxValueDefDBReader::Resolve(TcxValueDefs& defs)
 void TcxValueDefDBReader::WriteCell(const TColumn& column, const QVariant& cell, std::byte* buffer)
 {
     const TcxValueDef& def = *column.Def;
-    if (!cell.isNull()) switch (cell.typeId()) {
+    // The variant's own flags and type, read inline: a cell of a type taken below is null only by
+    // its flag (a null or pointer cell goes the general way).
+    const QVariant::Private& d = cell.data_ptr();
+    if (!d.is_null) switch (d.typeId()) {
     case QMetaType::Int:
-        if (column.Kind == TCellKind::Int32) return def.WriteScalarToRecord(buffer, std::int32_t(*static_cast<const int*>(cell.constData())));
-        if (column.Kind == TCellKind::Int64) return def.WriteScalarToRecord(buffer, std::int64_t(*static_cast<const int*>(cell.constData())));
+        if (column.Kind == TCellKind::Int32) return def.WriteScalarToRecord(buffer, std::int32_t(d.get<int>()));
+        if (column.Kind == TCellKind::Int64) return def.WriteScalarToRecord(buffer, std::int64_t(d.get<int>()));
         break;
     case QMetaType::LongLong:
-        if (column.Kind == TCellKind::Int64) return def.WriteScalarToRecord(buffer, std::int64_t(*static_cast<const qlonglong*>(cell.constData())));
+        if (column.Kind == TCellKind::Int64) return def.WriteScalarToRecord(buffer, std::int64_t(d.get<qlonglong>()));
         break;
     case QMetaType::Double:
-        if (column.Kind == TCellKind::Double) return def.WriteScalarToRecord(buffer, *static_cast<const double*>(cell.constData()));
+        if (column.Kind == TCellKind::Double) return def.WriteScalarToRecord(buffer, d.get<double>());
         break;
     case QMetaType::QString:
-        if (column.Kind == TCellKind::String) return def.WriteStringToRecord(buffer, *static_cast<const QString*>(cell.constData()));
+        if (column.Kind == TCellKind::String) return def.WriteStringToRecord(buffer, d.get<QString>());
         break;
     default: break;
     }
@@ -1008,7 +1011,9 @@ void TcxDBDataProvider::ChangeDataSource(TDataSource* source)
     if (m_link->DataSource() == source) return;
     const bool wasActive = m_link->Active();
     m_link->SetDataSource(source);
-    if (m_link->Active() == wasActive) DataController()->RefreshFields();
+    // A link that was active went inactive and active again, which reloaded the fields; one that
+    // stays inactive binds its fields to the new source's here.
+    if (!wasActive && !m_link->Active()) DataController()->RefreshFields();
 }
 
 void TcxDBDataProvider::SetDataSetCurrent(bool value)

@@ -94,8 +94,13 @@ void TCachedRowStore::TRowCells::Reset(size_t width)
 
 void TCachedRowStore::TRowCells::MakeNull(size_t i)
 {
-    QVariant* row = Row(i);
-    std::fill(row, row + m_width, QVariant());
+    // Each cell is begun again rather than assigned a null variant (a call per cell); only a
+    // cell that holds something to free is ended first.
+    for (QVariant *cell = Row(i), *end = cell + m_width; cell != end; ++cell) {
+        const QVariant::Private& d = cell->data_ptr();
+        if (d.is_shared || (d.type().flags() & QMetaType::NeedsDestruction)) std::destroy_at(cell);
+        std::construct_at(cell);
+    }
 }
 
 QVariant* TCachedRowStore::TRowCells::Append()

@@ -28,6 +28,10 @@ void TDataSource::SetDataSet(TDataSet* ds)
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
     }
     TDataSet* old = m_dataSet;
+    // The links let the first dataset's rows go before they take the second's, as when a link
+    // changes its source.
+    m_dataSet = nullptr;
+    if (old) UpdateLinksActive();
     m_dataSet = ds;
     if (ds) ds->m_sources.push_back(this);
     if (old && old->Active()) old->RecalcBufferCount();
@@ -126,6 +130,10 @@ void TDataLink::SetDataSource(TDataSource* source)
         auto& v = m_dataSource->m_links;
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
         if (TDataSet* ds = m_dataSource->m_dataSet; ds && ds->Active()) ds->RecalcBufferCount();
+        // Detached first: the link goes inactive on the old source's rows before it takes the new
+        // source's, even when both datasets are open.
+        m_dataSource = nullptr;
+        UpdateActive();
     }
     m_dataSource = source;
     if (source) {

@@ -229,6 +229,9 @@ QVariant ToSql(const QVariant& v, const TColumnInfo& c, const QString& driver)
 }
 
 // The rows of Qt's query, cell by cell in the form the store keeps.
+// A cell handed over as an rvalue, to be swapped with.
+QVariant& Lvalue(QVariant&& v) { return v; }
+
 struct TQtRows {
     QSqlQuery& Query;
     bool Next() { return Query.next(); }
@@ -279,6 +282,7 @@ public:
                   int skip, TSqliteResume resume)
         : m_columns(columns), m_skip(skip), m_binds(binds), m_resume(std::move(resume))
     {
+        for (const TColumnInfo& c : m_columns) m_storedTypes.push_back(StorageType(c.DataType));
         const QVariant handle = db.Connection().driver()->handle();
         if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
             throw EDatabaseError(QStringLiteral("Cannot open the query: the connection is not an SQLite one"));
@@ -409,7 +413,7 @@ private:
             // A sorted statement has every row in hand already: running it again would sort again.
             if (rows == 0 && m_read == 0) sorted = sqlite3_stmt_status(s, SQLITE_STMTSTATUS_SORT, 0) > 0;
             for (int c = 0; c < m_skip; ++c) m_cells.emplace_back(qlonglong(sqlite3_column_int64(s, c)));
-            for (size_t c = 0; c < m_columns.size(); ++c) m_cells.push_back(ConvertCell(s, m_skip + int(c), m_columns[c]));
+            for (size_t c = 0; c < m_columns.size(); ++c) AppendCell(s, m_skip + int(c), m_columns[c], m_storedTypes[c]);
             ++rows;
         }
         m_read += rows;
@@ -443,31 +447,44 @@ private:
         throw EDatabaseError(QStringLiteral("Cannot read the rows: %1").arg(message));
     }
 
-    static QVariant ConvertCell(sqlite3_stmt* s, int column, const TColumnInfo& c)
+    // The cell made in place at the end of the batch (a variant made and moved costs a call more).
+    void AppendCell(sqlite3_stmt* s, int column, const TColumnInfo& c, QMetaType::Type stored)
     {
-        const QMetaType::Type stored = StorageType(c.DataType);
         switch (sqlite3_column_type(s, column)) {
-        case SQLITE_NULL: return QVariant();
+        case SQLITE_NULL: m_cells.emplace_back(); return;
         case SQLITE_INTEGER: {
             const qint64 v = sqlite3_column_int64(s, column);
-            if (stored == QMetaType::Int && v >= INT32_MIN && v <= INT32_MAX) return int(v);
-            if (stored == QMetaType::LongLong) return qlonglong(v);
-            return FromSql(QVariant(qlonglong(v)), c);
+            if (stored == QMetaType::Int && v >= INT32_MIN && v <= INT32_MAX)
+                m_cells.emplace_back(int(v));
+            else if (stored == QMetaType::LongLong)
+                m_cells.emplace_back(qlonglong(v));
+            else
+                m_cells.push_back(FromSql(QVariant(qlonglong(v)), c));
+            return;
         }
         case SQLITE_FLOAT: {
             const double v = sqlite3_column_double(s, column);
-            return stored == QMetaType::Double ? QVariant(v) : FromSql(QVariant(v), c);
+            if (stored == QMetaType::Double)
+                m_cells.emplace_back(v);
+            else
+                m_cells.push_back(FromSql(QVariant(v), c));
+            return;
         }
         case SQLITE_BLOB: {
             // The pointer first, then the size, as the engine asks.
             const auto* data = static_cast<const char*>(sqlite3_column_blob(s, column));
             QVariant bytes(QByteArray(data, sqlite3_column_bytes(s, column)));
-            return stored == QMetaType::QByteArray ? bytes : FromSql(std::move(bytes), c);
+            m_cells.push_back(stored == QMetaType::QByteArray ? std::move(bytes) : FromSql(std::move(bytes), c));
+            return;
         }
         default: {
             const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-            QVariant text(QString::fromUtf8(data, sqlite3_column_bytes(s, column)));
-            return stored == QMetaType::QString ? text : FromSql(std::move(text), c);
+            QString text = QString::fromUtf8(data, sqlite3_column_bytes(s, column));
+            if (stored == QMetaType::QString)
+                m_cells.emplace_back(text);
+            else
+                m_cells.push_back(FromSql(QVariant(std::move(text)), c));
+            return;
         }
         }
     }
@@ -497,6 +514,7 @@ private:
     }
 
     const std::vector<TColumnInfo> m_columns;
+    std::vector<QMetaType::Type> m_storedTypes;  // by column, as StorageType gives them
     const int m_skip;
     const QVariantList m_binds;
     const TSqliteResume m_resume;
@@ -825,7 +843,8 @@ private:
     {
         if (!rows.Next()) return false;
         const int skip = m_rowid ? 1 : 0;
-        for (size_t i = 0; i < m_columns.size(); ++i) values[i] = rows.Cell(int(i) + skip, m_columns[i]);
+        // Swapped in: the row's cells are null, and a swap leaves no variant to end here.
+        for (size_t i = 0; i < m_columns.size(); ++i) values[i].swap(Lvalue(rows.Cell(int(i) + skip, m_columns[i])));
         id = m_rowid ? QVariant(rows.Int64(0)) : RowId(equalRows, values);
         return true;
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <stdexcept>
 
@@ -26,6 +27,104 @@ std::vector<std::string> Column1(TestController& c)
     for (int row = 0; row < c.RowCount(); ++row)
         out.push_back(platform::VarToStr(c.ReadItemValue(c.ReadRowInfo(row).RecordIndex, 1)).toStdString());
     return out;
+}
+
+// ---- record store ---------------------------------------------------------------------------------
+
+// Records are kept in blocks of many: removing, inserting and appending records, a column added
+// (which moves the records out of their blocks), and clearing and loading again leave every
+// record with its own values and nothing of another's.
+TEST(RecordStore, RecordsKeepTheirValuesThroughDeletesInsertsAndClears)
+{
+    RecordingOwner o({TcxIntegerValueType::Instance(), TcxStringValueType::Instance()});
+    TestController& c = *o.controller;
+    std::vector<std::pair<std::string, std::string>> expected;  // both columns as text, "" for Null
+    auto load = [&](int count) {
+        std::vector<std::vector<Variant>> rows;
+        for (int i = 0; i < count; ++i) {
+            rows.push_back({Variant(i), Variant(QStringLiteral("r%1").arg(i))});
+            expected.emplace_back(std::to_string(i), "r" + std::to_string(i));
+        }
+        o.Load(rows);
+    };
+    auto write = [&](int record, int value) {
+        c.WriteItemValue(record, 0, Variant(value));
+        c.WriteItemValue(record, 1, Variant(QStringLiteral("n%1").arg(value)));
+        expected[std::size_t(record)] = {std::to_string(value), "n" + std::to_string(value)};
+    };
+    // Only the text: the number stays Null in a place another record had.
+    auto writeText = [&](int record, int value) {
+        c.WriteItemValue(record, 1, Variant(QStringLiteral("t%1").arg(value)));
+        expected[std::size_t(record)].second = "t" + std::to_string(value);
+    };
+    auto remove = [&](std::vector<int> records) {
+        c.DeleteRecordList(records);
+        std::sort(records.rbegin(), records.rend());
+        for (int r : records) expected.erase(expected.begin() + r);
+    };
+    auto insert = [&](int record, int value) {
+        c.InsertNewRecord(record);
+        expected.insert(expected.begin() + record, {"", ""});
+        writeText(record, value);
+    };
+    auto append = [&](int value) {
+        const int record = c.AppendNewRecord();
+        expected.emplace_back("", "");
+        if (value % 2)
+            writeText(record, value);
+        else
+            write(record, value);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps{
+        {"load more records than a block holds", [&] { load(5000); }},
+        {"remove records in both blocks", [&] { remove({0, 17, 2047, 2048, 4999}); }},
+        {"insert where records went", [&] {
+             insert(0, -1);
+             insert(2048, -2);
+         }},
+        {"append into the places given back", [&] {
+             for (int v = -3; v > -9; --v) append(v);
+         }},
+        {"overwrite texts", [&] {
+             for (int r = 0; r < 5000; r += 499) write(r, 100000 + r);
+         }},
+        {"add a column", [&] {
+             o.columns.push_back(std::make_unique<Column>());
+             c.RegisterItem(o.columns.back().get());
+         }},
+        {"remove and append after the column", [&] {
+             remove({1, 3000});
+             append(-20);
+         }},
+        {"clear", [&] {
+             c.ChangeRecordCount(0);
+             expected.clear();
+         }},
+        {"load again", [&] { load(3000); }},
+        {"remove every record one by one from the back", [&] {
+             while (!expected.empty()) remove({int(expected.size()) - 1});
+         }},
+        {"append after the store emptied", [&] {
+             for (int v = 0; v < 10; ++v) append(v);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        ASSERT_EQ(c.StoredRecordCount(), int(expected.size()));
+        for (int r = 0; r < int(expected.size()); ++r) {
+            const auto& [number, text] = expected[std::size_t(r)];
+            ASSERT_EQ(platform::VarToStr(c.ReadItemValue(r, 0)).toStdString(), number) << "record " << r;
+            ASSERT_EQ(platform::VarToStr(c.ReadItemValue(r, 1)).toStdString(), text) << "record " << r;
+            if (c.ItemCount() > 2) {
+                ASSERT_TRUE(c.ReadItemValue(r, 2).IsNull()) << "record " << r;
+            }
+        }
+    }
 }
 
 // ---- provider: editing steps ---------------------------------------------------------------------

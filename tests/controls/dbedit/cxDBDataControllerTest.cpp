@@ -222,6 +222,40 @@ TEST_P(DBDataScenario, MasterAndDetailOnTwoTables)
     EXPECT_EQ(master.Focused(0), "5");
 }
 
+// A controller moved to a second open dataset, through its own data source or through its
+// source's dataset, shows the second dataset's records and follows its cursor.
+TEST(DBDataSwitch, ASecondOpenDataSetIsLoaded)
+{
+    enum class Switch { LinkedSource, SourceDataSet };
+    for (const bool gridMode : {false, true})
+        for (const Switch how : {Switch::LinkedSource, Switch::SourceDataSet}) {
+            SCOPED_TRACE(std::string(how == Switch::LinkedSource ? "linked source" : "source dataset")
+                         + (gridMode ? ", grid mode" : ""));
+            auto firstStore = dbtest::MakeBackend(Kind::Memory), secondStore = dbtest::MakeBackend(Kind::Memory);
+            auto first = firstStore->Items(5), second = secondStore->Items(3);
+            second->Edit();
+            second->FieldByName("NAME").SetAsString("Second");
+            second->Post();
+            second->MoveBy(1);
+            DBOwner owner(first.get(), kItemColumns, QString(), gridMode);
+            ASSERT_EQ(owner.Column(0), "*1 2 3 4 5");
+            TDataSource secondSource;
+            secondSource.SetDataSet(second.get());
+            if (how == Switch::LinkedSource)
+                owner.controller->SetLinkedDataSource(&secondSource);
+            else
+                owner.source.SetDataSet(second.get());
+
+            EXPECT_EQ(owner.Column(0), "1 *2 3");
+            EXPECT_EQ(owner.Column(1), "Second *Item 0002 Item 0003");
+            EXPECT_EQ(owner.controller->ItemField(1), second->FindField("NAME"));
+            owner.controller->ChangeFocusedRow(2);
+            EXPECT_EQ(second->FieldByName("ID").AsInteger(), 3);
+            EXPECT_EQ(first->FieldByName("ID").AsInteger(), 1);
+            owner.controller->SetLinkedDataSource(nullptr);
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, DBDataScenario, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), dbtest::KindParamName);
 
 }  // namespace

@@ -954,6 +954,42 @@ TEST(WindowedStore, AWideWindowLetsGoOfTheRowsReadBefore)
     EXPECT_LE(table.HeldRowCount(), 1200);
 }
 
+// A link moved to a second open dataset, through its own source or through its source's dataset,
+// lets the first one's rows go and takes the second's: it goes inactive and active again.
+TEST(DataLinkSwitch, ASecondOpenDataSetReactivatesTheLink)
+{
+    enum class Switch { LinkSource, SourceDataSet };
+    for (const Switch how : {Switch::LinkSource, Switch::SourceDataSet}) {
+        SCOPED_TRACE(how == Switch::LinkSource ? "link source" : "source dataset");
+        auto firstStore = MakeBackend(Kind::Memory), secondStore = MakeBackend(Kind::Memory);
+        auto first = firstStore->Items(5), second = secondStore->Items(3);
+        second->MoveBy(1);
+        TDataSource firstSource, secondSource;
+        firstSource.SetDataSet(first.get());
+        secondSource.SetDataSet(second.get());
+
+        struct Link : RecordingLink {
+            std::vector<std::pair<bool, TDataSet*>> seen;  // Active and DataSet at each change
+            void ActiveChanged() override { seen.emplace_back(Active(), DataSet()); }
+        } link;
+        link.SetBufferCount(10);
+        link.SetDataSource(&firstSource);
+        link.seen.clear();
+        if (how == Switch::LinkSource)
+            link.SetDataSource(&secondSource);
+        else
+            firstSource.SetDataSet(second.get());
+
+        ASSERT_EQ(link.seen.size(), 2u);
+        EXPECT_FALSE(link.seen[0].first);
+        EXPECT_NE(link.seen[0].second, second.get());  // the first dataset's rows go before the second's come
+        EXPECT_TRUE(link.seen[1].first);
+        EXPECT_EQ(link.seen[1].second, second.get());
+        EXPECT_EQ(link.RecordCount(), 3);
+        EXPECT_EQ(link.ActiveRecord(), 1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, DataSetContract,
                          ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird, Kind::SQLiteQuery,
                                            Kind::SQLiteQueryWithoutKey, Kind::FirebirdQuery),
