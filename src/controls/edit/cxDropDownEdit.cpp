@@ -275,11 +275,14 @@ void TcxCustomDropDownEdit::InitializeEdit()
         m_popupLookAndFeel->Refresh();
     }
     if (InDesignMode() || m_popupWindow) return;
+    // The focus the popup held may go straight on to another control, a change that does not
+    // concern the editor's own widgets: the editor hears of it here.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && m_focusHeldByPopup && !PopupHoldsEditorsFocus() && !IsBeingDestroyed()) HandleFocusChange();
+    });
     m_popupWindow = CreatePopupWindow();
-    m_popupWindow->OnClosed = [this](TObject*) {
-        m_cycleState = TcxPopupCycleState::pcsClosed;
-        PopupWindowClosed();
-    };
+    // The cycle stays closing until PopupWindowClosed has finalized the popup.
+    m_popupWindow->OnClosed = [this](TObject*) { PopupWindowClosed(); };
     m_popupWindow->OnClosing = [this](TObject*) {
         m_cycleState = TcxPopupCycleState::pcsClosing;
         PopupWindowClosing();
@@ -311,7 +314,7 @@ void TcxCustomDropDownEdit::ChangeDroppedDown(bool open)
 
 void TcxCustomDropDownEdit::PopupOpenRequestHandled()
 {
-    if (m_cycleState == TcxPopupCycleState::pcsOpening && !IsPopupOpen()) m_cycleState = TcxPopupCycleState::pcsClosed;
+    if (m_cycleState == TcxPopupCycleState::pcsOpening && !IsPopupOpen()) FinalizePopup();
 }
 
 bool TcxCustomDropDownEdit::IsDropDownButtonAt(const TPoint& clientPoint) const
@@ -351,15 +354,16 @@ bool TcxCustomDropDownEdit::PopupWindowCloseQuery()
 
 // ---- the cycle ------------------------------------------------------------------------------
 
+// A cycle starts here: from now on until FinalizePopup the popup is prepared, and an opening asked
+// for meanwhile is this one.
 void TcxCustomDropDownEdit::InitializePopup()
 {
-    if (!m_popupPrepared) {
-        m_popupPrepared = true;
-        auto cleared = qScopeGuard([this] { m_popupPrepared = false; });
-        FireNotify(&TcxCustomDropDownEditProperties::OnInitPopup);
-        cleared.dismiss();
-        if (DropDownProperties().UsesLookupData() && LookupData()) LookupData()->NotifyPopupInitialized();
-    }
+    if (m_cycleState != TcxPopupCycleState::pcsClosed) return;
+    m_cycleState = TcxPopupCycleState::pcsOpening;
+    auto cleared = qScopeGuard([this] { m_cycleState = TcxPopupCycleState::pcsClosed; });
+    FireNotify(&TcxCustomDropDownEditProperties::OnInitPopup);
+    cleared.dismiss();
+    if (DropDownProperties().UsesLookupData() && LookupData()) LookupData()->NotifyPopupInitialized();
 }
 
 void TcxCustomDropDownEdit::DropDown()
@@ -374,7 +378,6 @@ void TcxCustomDropDownEdit::DropDown()
     }
     ShowPopupWindow();
     TControl* focused = PopupFocusedControl();
-    m_cycleState = TcxPopupCycleState::pcsOpening;
     PostMessage(m_popupWindow.get(), CXM_POPUPREOPEN, 0, reinterpret_cast<std::intptr_t>(focused));
 }
 
@@ -493,8 +496,8 @@ void TcxCustomDropDownEdit::KeepCloseReason(TcxPopupCloseReason reason)
 
 void TcxCustomDropDownEdit::FinalizePopup()
 {
-    if (!m_popupPrepared) return;
-    m_popupPrepared = false;
+    if (m_cycleState == TcxPopupCycleState::pcsClosed) return;
+    m_cycleState = TcxPopupCycleState::pcsClosed;
     if (LookupData()) {
         LookupData()->SetListShown(false);
         LookupData()->SyncListWithCurrentKey();
@@ -541,9 +544,11 @@ void TcxCustomDropDownEdit::StorePopupSize()
 void TcxCustomDropDownEdit::DiscardPendingOpen()
 {
     if (!m_popupWindow || m_cycleState != TcxPopupCycleState::pcsOpening) return;
-    m_cycleState = TcxPopupCycleState::pcsClosed;
     RemovePostedMessages(m_popupWindow.get(), CXM_POPUPREOPEN);
-    if (!IsBeingDestroyed()) PopupWindowClosed();
+    if (IsBeingDestroyed())
+        m_cycleState = TcxPopupCycleState::pcsClosed;
+    else
+        PopupWindowClosed();
 }
 
 // ---- keys, mouse, focus ---------------------------------------------------------------------
@@ -686,9 +691,13 @@ void TcxCustomDropDownEdit::DoExit()
 }
 
 // The focus gone from both the editor and its popup (another window took the activation) closes
-// the popup.
+// the popup. A popup that does not take the focus may still get the activation from the window
+// system: the editor keeps its focused look meanwhile, so that neither that activation nor the
+// focus coming back on closing costs it a new calculation and painting.
 void TcxCustomDropDownEdit::HandleFocusChange()
 {
+    m_focusHeldByPopup = PopupHoldsEditorsFocus();
+    if (m_focusHeldByPopup) return;
     TcxDropDownEditBase::HandleFocusChange();
     if (!IsPopupOpen() || IsBeingDestroyed()) return;
     const auto inside = [this](const QWidget* w) {
@@ -699,6 +708,14 @@ void TcxCustomDropDownEdit::HandleFocusChange()
     const QWidget* active = QApplication::activeWindow();
     const bool elsewhere = focus ? !inside(focus) : active != window() && active != m_popupWindow.get();
     if (elsewhere) ClosePopup(pcrUnknown);
+}
+
+bool TcxCustomDropDownEdit::PopupHoldsEditorsFocus() const
+{
+    if (!IsPopupOpen() || m_popupWindow->CaptureFocus() || QApplication::activeWindow() != m_popupWindow.get())
+        return false;
+    const QWidget* focus = QApplication::focusWidget();
+    return !focus || m_popupWindow->isAncestorOf(focus);
 }
 
 void TcxCustomDropDownEdit::PasteFromClipboard()

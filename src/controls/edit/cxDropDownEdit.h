@@ -16,8 +16,8 @@
 
 namespace cx {
 
-// Where the popup's cycle stands: asked to open (the request waits on the event loop), open,
-// closing (its close notices run), closed.
+// Where the popup's cycle stands: opening (prepared by InitializePopup; the request to open waits
+// on the event loop), open, closing (its close notices run, until FinalizePopup), closed.
 enum class TcxPopupCycleState { pcsClosed, pcsOpening, pcsOpen, pcsClosing };
 
 // Why a popup closed; the first reason given in a cycle wins.
@@ -225,7 +225,8 @@ public:
     // Opens or closes (with no reason); an opening asked for while one waits is not repeated.
     void ChangeDroppedDown(bool open);
     void SetDroppedDown(bool open) { ChangeDroppedDown(open); }
-    bool PopupPrepared() const { return m_popupPrepared; }
+    // Prepared by InitializePopup until FinalizePopup: every state of the cycle but closed.
+    bool PopupPrepared() const { return m_cycleState != TcxPopupCycleState::pcsClosed; }
     TcxPopupCycleState PopupCycleState() const { return m_cycleState; }
     // The popup window has handled the request to open: an opening that did not happen ends.
     void PopupOpenRequestHandled();
@@ -326,6 +327,9 @@ protected:
 private:
     void FireNotify(platform::TNotifyEvent TcxCustomDropDownEditProperties::*event);
     void DiscardPendingOpen();
+    // The window system activated the open popup, which does not take the focus: no widget or one
+    // of the popup's has it.
+    bool PopupHoldsEditorsFocus() const;
     void SyncListAfterPaste();
 
     std::unique_ptr<TcxCustomEditPopupWindow> m_popupWindow;
@@ -333,8 +337,8 @@ private:
     TcxPopupCloseReason m_closeReason = pcrUnknown;
     TcxPopupCycleState m_cycleState = TcxPopupCycleState::pcsClosed;
     bool m_closeReasonSet = false;
-    bool m_popupPrepared = false;
     bool m_hotWithOpenPopup = false;
+    bool m_focusHeldByPopup = false;
     bool m_mouseActivationRunning = false;
     bool m_userResizedPopup = false;
     bool m_keyboardAction = false;

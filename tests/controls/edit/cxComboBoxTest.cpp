@@ -20,6 +20,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QToolTip>
 #include <QTest>
@@ -144,10 +145,32 @@ public:
         log->push_back("closed");
         TcxComboBox::PopupWindowClosed();
     }
+    // The view info's calculations and the editor's paintings.
+    int calculations = 0;
+    int paints = 0;
 
 protected:
     using TcxComboBox::TcxComboBox;
+    bool RecalculateAndRepaint(const TPoint& p, int button, TShiftState shift, bool fromMouse) override
+    {
+        ++calculations;
+        return TcxComboBox::RecalculateAndRepaint(p, button, shift, fromMouse);
+    }
+    void Paint() override
+    {
+        ++paints;
+        TcxComboBox::Paint();
+    }
 };
+
+// What the screen shows of a control: its window's surface as last painted, not a fresh rendering.
+QImage ShownOnScreen(const QWidget& control)
+{
+    const QPoint at = control.mapTo(control.window(), QPoint());
+    return QApplication::primaryScreen()
+        ->grabWindow(control.window()->winId(), at.x(), at.y(), control.width(), control.height())
+        .toImage();
+}
 
 const QStringList kComboItems{"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta",
                               "iota",  "kappa", "lambda", "mu",   "nu",      "xi",   "omicron", "pi",
@@ -345,6 +368,75 @@ TEST_F(ComboBoxCycleTest, TheCycleGoesThroughItsNamedStates)
     EXPECT_EQ(seen, std::vector<S>{S::pcsOpen});
     combo->ClosePopup(pcrCancel);
     EXPECT_EQ(combo->PopupCycleState(), S::pcsClosed);
+}
+
+// Every way of closing leaves on the screen the editor as it now is (the chosen text or the old
+// one, the focus, the button no longer pressed); where the focus stays, after one calculation and
+// one painting of the editor.
+TEST_F(ComboBoxCycleTest, ClosingLeavesTheEditorShownAsItIsWithOneCalculationAndPainting)
+{
+    QApplication::setCursorFlashTime(0);  // a steady caret: two pictures of the same state match
+    const auto restoreFlash = qScopeGuard([] { QApplication::setCursorFlashTime(1000); });
+    QWidget* otherLine = other->InnerLineEdit()->LineEdit();
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    };
+    const auto clickRow = [this](int index) {
+        const TRect row = combo->ListBox()->ItemRect(index);
+        QTest::mouseClick(combo->ListBox()->View()->viewport(), Qt::LeftButton, {},
+                          QPoint((row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2));
+    };
+    struct Road {
+        std::string name;
+        std::function<void()> close;
+        QString text;
+        bool keepsFocus;
+        bool counted;  // a click on the editor's button recalculates its pressed and hot looks
+    };
+    const std::vector<Road> roads = {
+        {"Enter", [this] { QTest::keyClick(Line(), Qt::Key_Return); }, "gamma", true, true},
+        {"a click on an item", [&] { clickRow(2); }, "gamma", true, true},
+        {"Escape", [this] { QTest::keyClick(Line(), Qt::Key_Escape); }, "alpha", true, true},
+        {"Alt+Up", [this] { QTest::keyClick(Line(), Qt::Key_Up, Qt::AltModifier); }, "gamma", true, true},
+        {"F4", [this] { QTest::keyClick(Line(), Qt::Key_F4); }, "gamma", true, true},
+        {"the button",
+         [this] {
+             QTest::mouseMove(combo, ButtonCenter());
+             QTest::mouseClick(combo, Qt::LeftButton, {}, ButtonCenter());
+         },
+         "alpha", true, false},
+        {"focus loss", [otherLine] { QTest::mouseClick(otherLine, Qt::LeftButton, {}, QPoint(5, 5)); }, "alpha", false,
+         false},
+    };
+    for (const Road& road : roads) {
+        combo->SetItemIndex(0);
+        otherLine->setFocus();
+        Line()->setFocus();
+        OpenByF4();
+        QTest::keyClick(Line(), Qt::Key_Down);
+        QTest::keyClick(Line(), Qt::Key_Down);
+        settle();
+        combo->calculations = combo->paints = 0;
+        road.close();
+        settle();
+        ASSERT_FALSE(combo->IsPopupOpen()) << road.name;
+        EXPECT_EQ(combo->Text(), road.text) << road.name;
+        EXPECT_EQ(Line()->hasFocus(), road.keepsFocus) << road.name;
+        EXPECT_EQ(otherLine->hasFocus(), !road.keepsFocus) << road.name;
+        EXPECT_EQ(bool(combo->EditViewInfo().ContainerState & csfFocused), road.keepsFocus) << road.name;
+        EXPECT_NE(combo->EditViewInfo().Button(0).State, ebsPressed) << road.name;
+        if (road.counted) {
+            EXPECT_EQ(combo->calculations, 1) << road.name;
+            EXPECT_EQ(combo->paints, 1) << road.name;
+        }
+        // Painted afresh from a new calculation, the editor looks as it did.
+        const QImage shown = ShownOnScreen(*combo);
+        combo->RefreshViewInfoAtCursor();
+        combo->Repaint();
+        Line()->repaint();
+        settle();
+        EXPECT_EQ(ShownOnScreen(*combo), shown) << road.name;
+    }
 }
 
 // With PostPopupValueOnTab, Tab in an open list takes its row and closes the popup for Tab; with
@@ -1186,3 +1278,4 @@ TEST(ComboBoxFilterField, TakesTheFilterSettingsAndKeepsItsButton)
 }
 
 }  // namespace
+
