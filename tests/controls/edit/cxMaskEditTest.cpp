@@ -99,6 +99,16 @@ protected:
         other->setFocus();
         QApplication::processEvents();
     }
+    // The editor shows the value under the mask, then the user tabs into it from the other control.
+    void TabInto(TcxEditMaskKind kind, const char* mask, const char* value)
+    {
+        edit->Properties().SetEditMask({});
+        Mask(kind, mask);
+        edit->SetText(QString::fromUtf8(value));
+        Leave();
+        QTest::keyClick(other, Qt::Key_Tab);
+        ASSERT_TRUE(Inner()->hasFocus());
+    }
     void Play(const MaskKey& key)
     {
         if (key.text)
@@ -383,12 +393,7 @@ TEST_F(MaskEditTest, EachKeyThatChangesTheTextIsOneChange)
     edit->Properties().OnChange = [&changes](TObject*) { ++changes; };
     for (const MaskedValue& row : kMaskedValues) {
         SCOPED_TRACE(row.mask);
-        edit->Properties().SetEditMask({});
-        Mask(row.kind, row.mask);
-        edit->SetText(QString::fromUtf8(row.value));
-        Leave();
-        QTest::keyClick(other, Qt::Key_Tab);
-        ASSERT_TRUE(Inner()->hasFocus());
+        ASSERT_NO_FATAL_FAILURE(TabInto(row.kind, row.mask, row.value));
         QTest::keyClick(Inner(), Qt::Key_End);
         for (size_t i = 0; i < keys.size(); ++i) {
             const QString before = Inner()->text();
@@ -423,12 +428,7 @@ TEST_F(MaskEditTest, WhatTheMaskWritesGoesThroughTheEditorsSession)
     for (const MaskedValue& row : kMaskedValues) {
         for (const Road& road : roads) {
             SCOPED_TRACE(std::string(row.mask) + " " + road.name);
-            edit->Properties().SetEditMask({});
-            Mask(row.kind, row.mask);
-            edit->SetText(QString::fromUtf8(row.value));
-            Leave();
-            QTest::keyClick(other, Qt::Key_Tab);
-            ASSERT_TRUE(Inner()->hasFocus());
+            ASSERT_NO_FATAL_FAILURE(TabInto(row.kind, row.mask, row.value));
             for (const MaskKey& key : road.before) Play(key);
             const int unrouted = edit->EditSession().UnroutedChanges();
             const QString before = Inner()->text();
