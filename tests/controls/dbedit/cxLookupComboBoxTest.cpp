@@ -607,6 +607,38 @@ TEST_F(LookupComboBoxTest, TwoRecordsOfOneTextKeepTheirOwnKeysWithTheListClosed)
     }
 }
 
+// With the list closed, a step away from the value and a paste of the value's own name back: the
+// arrow keys then step from the value's record, not from the one stepped to.
+TEST_F(LookupComboBoxTest, ArrowsStepFromThePastedNameOfTheValue)
+{
+    struct Case {
+        Qt::Key key;
+        int expectedKey;
+        const char* text;
+    };
+    const Case cases[] = {{Qt::Key_Down, 4, "Bakery"}, {Qt::Key_Up, 2, "Abacus"}};
+    combo->Properties().SetImmediateDropDown(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LeaveEditor();
+        combo->SetEditValue(Variant(3));
+        ReturnFocus();
+        QTest::keyClick(Line(), Qt::Key_Down);
+        ASSERT_EQ(Line()->text().toStdString(), "Bakery");
+        Line()->selectAll();
+        QApplication::clipboard()->setText(QStringLiteral("Baker"));
+        QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(Line()->text().toStdString(), "Baker");
+        QTest::keyClick(Line(), c.key);
+        QApplication::processEvents();
+        ASSERT_FALSE(combo->IsPopupOpen());
+        EXPECT_EQ(Line()->text().toStdString(), c.text);
+        LeaveEditor();
+        EXPECT_EQ(combo->EditValue().ToInt(), c.expectedKey);
+    }
+}
+
 TEST_F(LookupComboBoxTest, AListDefinedAfterTheEditorStillFindsItsRecords)
 {
     // Properties that share a list through assignment find records by the same key.
