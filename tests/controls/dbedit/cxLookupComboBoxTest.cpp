@@ -607,6 +607,38 @@ TEST_F(LookupComboBoxTest, TwoRecordsOfOneTextKeepTheirOwnKeysWithTheListClosed)
     }
 }
 
+// With the list closed, a step away from the value and a paste of the value's own name back: the
+// arrow keys then step from the value's record, not from the one stepped to.
+TEST_F(LookupComboBoxTest, ArrowsStepFromThePastedNameOfTheValue)
+{
+    struct Case {
+        Qt::Key key;
+        int expectedKey;
+        const char* text;
+    };
+    const Case cases[] = {{Qt::Key_Down, 4, "Bakery"}, {Qt::Key_Up, 2, "Abacus"}};
+    combo->Properties().SetImmediateDropDown(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LeaveEditor();
+        combo->SetEditValue(Variant(3));
+        ReturnFocus();
+        QTest::keyClick(Line(), Qt::Key_Down);
+        ASSERT_EQ(Line()->text().toStdString(), "Bakery");
+        Line()->selectAll();
+        QApplication::clipboard()->setText(QStringLiteral("Baker"));
+        QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(Line()->text().toStdString(), "Baker");
+        QTest::keyClick(Line(), c.key);
+        QApplication::processEvents();
+        ASSERT_FALSE(combo->IsPopupOpen());
+        EXPECT_EQ(Line()->text().toStdString(), c.text);
+        LeaveEditor();
+        EXPECT_EQ(combo->EditValue().ToInt(), c.expectedKey);
+    }
+}
+
 TEST_F(LookupComboBoxTest, AListDefinedAfterTheEditorStillFindsItsRecords)
 {
     // Properties that share a list through assignment find records by the same key.
@@ -1375,6 +1407,33 @@ TEST_F(LookupComboBoxTest, GridModeLookupsLeaveOtherViewsOfTheListDataSetAlone)
     EXPECT_EQ(std::count(view.log.begin(), view.log.end(), std::string("DataChanged")), 0);
 }
 
+// Another view of the customers keeps its records while typing in a grid-mode lookup moves their
+// cursor: the moves are not kept to be replayed at the lookup's next load, such as a column added
+// to its list.
+TEST_F(LookupComboBoxTest, GridModeLookupMovesAreNotReplayedToOtherViewsAtTheListsNextLoad)
+{
+    dbdatatest::DBOwner view(&customers.Table(), {QStringLiteral("ID"), QStringLiteral("NAME")}, QStringLiteral("ID"));
+    view.controller->DataModeSettings().SetSyncMode(false);
+    auto& p = combo->Properties();
+    p.SetGridMode(true);
+    p.SetImmediateDropDown(false);
+    view.controller->ChangeFocusedRow(1);
+    const int reloads = view.controller->storeReloads;
+    view.log.clear();
+    for (const char* typed : {"kil", "car"}) {
+        Line()->selectAll();
+        QTest::keyClicks(Line(), QString::fromLatin1(typed));
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(Line()->text().toStdString(), "Carter");
+    ASSERT_EQ(customers.Table().FieldByName(QStringLiteral("ID")).AsInteger(), 5) << "the lookup moved the cursor";
+    p.SetListFieldNames(QStringLiteral("NAME;ID"));
+    QApplication::processEvents();
+    EXPECT_EQ(view.controller->storeReloads, reloads);
+    EXPECT_EQ(view.Log(), "");
+    EXPECT_EQ(view.Column(1), "Abcde *Abacus Baker Bakery Carter Delta Echo Foxtrot Golf Hotel India Juliet Kilo Lima");
+}
+
 }  // namespace
 
 namespace {
@@ -1473,3 +1532,4 @@ TEST_F(LookupComboBoxTest, ColumnsBesideAKeyOfTwoFieldsShowTheirOwnFields)
 }
 
 }  // namespace
+
