@@ -282,6 +282,41 @@ TEST_F(ShellTreeViewTest, SiblingsMadeOutsideAtOnceEachShowTheirOwnButton)
     EXPECT_TRUE(seen == view->viewport()->grab().toImage());
 }
 
+// Details of a listing that was replaced since arrive late: the tree shows the folder as it is
+// now, with the folder removed since gone and the one made since there.
+TEST_F(ShellTreeViewTest, DetailsOfAnOlderListingChangeNoFolderShown)
+{
+    QStringList names;
+    for (int i = 0; i < 40; ++i) names << QStringLiteral("d%1").arg(i, 2, 10, QChar('0'));
+    for (const QString& name : names) home.MakeFolder("top/p/" + name);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Node("top/p") != nullptr; }));
+    Settle(tree);
+    TcxShellTreeNode* p = Node("top/p");
+    std::optional<TcxGathererPause> held;
+    bool listed = false;
+    QAbstractItemModel* model = tree->View()->model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, tree->View(), [&](const QModelIndex& parent) {
+        if (parent.data().toString() == "p" && !std::exchange(listed, true)) held.emplace(tree->ItemsGatherer());
+    });
+    ASSERT_TRUE(tree->SetExpanded(p, true));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return held.has_value(); }));
+    // The details wait while the folder changes outside; then both come.
+    ASSERT_TRUE(QDir(home.File("top/p/d05")).removeRecursively());
+    home.MakeFolder("top/p/new");
+    held.reset();
+    names.removeAll("d05");
+    names << "new";
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        QStringList shown = ChildTexts(Node("top/p"));
+        shown.sort();
+        return shown == names;
+    }));
+    Settle(tree);
+    QStringList shown = ChildTexts(Node("top/p"));
+    shown.sort();
+    EXPECT_EQ(shown, names);
+}
+
 // A rebuild while a context menu is open keeps its selection request until the menu closes; the
 // wait costs no CPU time.
 TEST_F(ShellTreeViewTest, ASelectRequestWaitsForTheMenuWithoutSpinning)
