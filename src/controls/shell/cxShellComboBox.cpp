@@ -500,7 +500,12 @@ void TcxCustomShellComboBox::ShowFolder(const TItemIDList& pidl, const QString& 
         m_iconIndex = m_overlay = -1;
     }
     if (p.FastSearch()) m_iconIndex = m_overlay = -1;
-    ShowDisplayValue(Variant(text));
+    {
+        // Showing a folder is no edit of the user's: the popup's close or a typed path decides.
+        SaveModifiedState();
+        const auto restore = qScopeGuard([this] { RestoreModifiedState(); });
+        ShowDisplayValue(Variant(text));
+    }
     Invalidate();
 }
 
@@ -767,7 +772,7 @@ void TcxCustomShellComboBox::PopupWindowClosed()
     const bool applies = reason == pcrAccept || reason == pcrTab || reason == pcrToggle || byOwnButton;
     if (applies && node && TryBeginEditing()) {
         SetEditValueFromPidl(m_popupTree->InnerTreeView().NodeFolderPidl(node), QString());
-        if (EditFocused()) AssignModifiedAfterEnter(true);
+        AssignModifiedAfterEnter(true);
         SelectWholeText();
     } else {
         SyncDisplayFromEditValue();

@@ -249,6 +249,45 @@ TEST_F(ShellComboBoxTest, ClickingAFolderInThePopupChoosesIt)
     EXPECT_EQ(Line()->text(), "old");
 }
 
+// A folder taken from the popup is the user's change (a form that posts only changed editors
+// must see it); Escape leaves the value as it was, and nothing changed.
+TEST_F(ShellComboBoxTest, AFolderTakenFromThePopupIsTheUsersChangeButNotAfterEscape)
+{
+    const struct {
+        const char* name;
+        std::function<void(const QModelIndex& row)> close;
+        const char* stored;
+        bool modified;
+    } ways[] = {
+        {"Enter", [this](const QModelIndex&) { QTest::keyClick(PopupView(), Qt::Key_Return); }, "docs", true},
+        {"Tab", [this](const QModelIndex&) { QTest::keyClick(PopupView(), Qt::Key_Tab); }, "docs", true},
+        {"a click",
+         [this](const QModelIndex& row) {
+             QTest::mouseClick(PopupView()->viewport(), Qt::LeftButton, {}, PopupView()->visualRect(row).center());
+         },
+         "docs", true},
+        {"Escape", [this](const QModelIndex&) { QTest::keyClick(PopupView(), Qt::Key_Escape); }, "music", false},
+    };
+    combo->Properties().SetPostPopupValueOnTab(true);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        next->setFocus();  // each way starts from a fresh entry
+        QApplication::processEvents();
+        combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+        Focus();
+        ASSERT_FALSE(combo->ModifiedAfterEnter());
+        Open();
+        const QModelIndex row = PopupRow("data/docs");
+        ASSERT_TRUE(row.isValid());
+        way.close(row);
+        ASSERT_TRUE(shelltest::SettleAll());
+        WaitClosed();
+        EXPECT_EQ(StoredText(), way.stored);
+        EXPECT_EQ(combo->ModifiedAfterEnter(), way.modified);
+        EXPECT_EQ(combo->Modified(), way.modified);
+    }
+}
+
 TEST_F(ShellComboBoxTest, TypedPathsAreResolvedUnderTheRoot)
 {
     const struct {
