@@ -595,6 +595,15 @@ void TcxCustomLookupEdit::HandleEnter()
     if (LookupEditData()) LookupEditData()->SyncWithEditText();
 }
 
+void TcxCustomLookupEdit::ResyncDisplayValue()
+{
+    if (ModifiedAfterEnter()) {
+        QString text = CurrentDisplayText();
+        if (LookupProperties().ValidateEditText(text)) return;
+    }
+    SyncDisplayFromEditValue();
+}
+
 void TcxCustomLookupEdit::SyncDisplayFromEditValue()
 {
     // The current record follows the value, so that its text reads back as the same key.

@@ -219,8 +219,9 @@ protected:
     void InitializeEdit() override;
     void HandleKeyPress(QChar& key) override;
     void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
-    // The value is a key: its text is looked up again, never checked against the old list.
-    void ResyncDisplayValue() override { SyncDisplayFromEditValue(); }
+    // The value is a key: its text is looked up again, never checked against the old list. A text
+    // typed since entering stays while the list still takes it.
+    void ResyncDisplayValue() override;
     void BeginPosting() override;
     void EndPosting() override;
     void HandleEnter() override;

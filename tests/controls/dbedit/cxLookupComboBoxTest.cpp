@@ -165,6 +165,16 @@ protected:
         other->InnerLineEdit()->LineEdit()->setFocus();
         QApplication::processEvents();
     }
+    // An arrow key with the list closed shows the text, and leaving posts its key.
+    void StepWithTheListClosed(Qt::Key key, const char* text, int expectedKey)
+    {
+        QTest::keyClick(Line(), key);
+        QApplication::processEvents();
+        ASSERT_FALSE(combo->IsPopupOpen());
+        EXPECT_EQ(Line()->text().toStdString(), text);
+        LeaveEditor();
+        EXPECT_EQ(combo->EditValue().ToInt(), expectedKey);
+    }
 
     LookupComboUnits units;
     CustomersTable customers;
@@ -630,12 +640,67 @@ TEST_F(LookupComboBoxTest, ArrowsStepFromThePastedNameOfTheValue)
         QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
         QApplication::processEvents();
         ASSERT_EQ(Line()->text().toStdString(), "Baker");
-        QTest::keyClick(Line(), c.key);
+        StepWithTheListClosed(c.key, c.text, c.expectedKey);
+    }
+}
+
+// With the list closed, a name typed in full; another form then deletes or inserts a customer of
+// the list's table. The arrow keys step from the typed name's record, wherever the change moved it.
+TEST_F(LookupComboBoxTest, ArrowsStepFromATypedNameAfterTheListsTableChanged)
+{
+    struct Case {
+        const char* name;
+        int start;  // the value before typing, 0: none
+        const char* typed;
+        int deleted;  // 0: a customer is inserted before the typed one instead
+        Qt::Key key;
+        int expectedKey;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"one before deleted, down", 0, "baker", 2, Qt::Key_Down, 4, "Bakery"},
+        {"one before deleted, up", 0, "carter", 2, Qt::Key_Up, 4, "Bakery"},
+        {"one after deleted, down", 0, "baker", 5, Qt::Key_Down, 4, "Bakery"},
+        {"one after deleted, up", 0, "bakery", 6, Qt::Key_Up, 3, "Baker"},
+        {"one inserted before, down", 0, "baker", 0, Qt::Key_Down, 4, "Bakery"},
+        {"one inserted before, up", 0, "carter", 0, Qt::Key_Up, 4, "Bakery"},
+        {"over another value, one before deleted", 1, "baker", 2, Qt::Key_Down, 4, "Bakery"},
+        {"over another value, one inserted before", 8, "carter", 0, Qt::Key_Up, 4, "Bakery"},
+        {"the value's own name, one before deleted", 3, "baker", 2, Qt::Key_Down, 4, "Bakery"},
+        {"the value's own name, one inserted before", 5, "carter", 0, Qt::Key_Up, 4, "Bakery"},
+    };
+    combo->Properties().SetImmediateDropDown(false);
+    TTable& table = customers.Table();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LeaveEditor();
+        combo->SetEditValue(c.start ? Variant(c.start) : Variant::Null());
+        ReturnFocus();
+        Line()->selectAll();
+        QTest::keyClicks(Line(), QString::fromUtf8(c.typed));
         QApplication::processEvents();
         ASSERT_FALSE(combo->IsPopupOpen());
-        EXPECT_EQ(Line()->text().toStdString(), c.text);
-        LeaveEditor();
-        EXPECT_EQ(combo->EditValue().ToInt(), c.expectedKey);
+        if (c.deleted) {
+            ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(c.deleted)));
+            table.Delete();
+        } else {
+            ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(2)));
+            table.InsertRecord({Variant(100), Variant(QStringLiteral("Aaron"))});
+            ASSERT_LT(combo->Properties().RecordOfKey(Variant(100)), combo->Properties().RecordOfKey(Variant(3)));
+        }
+        QApplication::processEvents();
+        StepWithTheListClosed(c.key, c.text, c.expectedKey);
+        // The next case starts from the full table.
+        if (c.deleted) {
+            table.InsertRecord({Variant(c.deleted), Variant(kCustomers[c.deleted - 1])});
+        } else {
+            ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(100)));
+            table.Delete();
+        }
+        // Read again in the file's order.
+        table.Close();
+        table.Open();
+        QApplication::processEvents();
     }
 }
 
