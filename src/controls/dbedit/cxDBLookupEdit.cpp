@@ -347,6 +347,25 @@ int TcxCustomDBLookupEditProperties::FindRecordByText(int column, const QString&
     return dc->FocusedRecordIndex();
 }
 
+// Asked beside the cursor: a search would move every form that shows the list's table, and a
+// check made while another form moves it (to delete a record, say) would move it away again.
+bool TcxCustomDBLookupEditProperties::IsLookupItemText(const QString& text) const
+{
+    TcxDBDataController* dc = ListDBDataController();
+    if (!m_lookupList || !dc) return TcxCustomLookupEditProperties::IsLookupItemText(text);
+    TDataSet* dataSet = dc->DataSet();
+    TField* field = ListColumnField(EffectiveDisplayColumn());
+    if (!dataSet || !dataSet->Active() || !field) return false;
+    const TLocateOptions options = m_caseSensitiveSearch ? TLocateOptions(0) : TLocateOptions(loCaseInsensitive);
+    try {
+        return !dataSet->Lookup(field->FieldName(), Variant(text), field->FieldName(), options).IsNull();
+    } catch (const EDatabaseError&) {
+        return false;
+    } catch (const EVariantError&) {
+        return false;
+    }
+}
+
 Variant TcxCustomDBLookupEditProperties::NotFoundKeyValue() const
 {
     const QStringList keys = KeyNames(KeyFieldNames());

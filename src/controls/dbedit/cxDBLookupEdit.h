@@ -62,6 +62,7 @@ public:
     int RecordOfKey(const Variant& key) const override;
     QString DisplayTextOfListKey(const Variant& key) const override;
     int FindRecordByText(int column, const QString& text, bool partial) const override;
+    bool IsLookupItemText(const QString& text) const override;
     // In grid mode a search moves the list dataset's cursor.
     bool SearchMovesSharedData() const override { return GridMode(); }
     bool UsesIncrementalFiltering() const override;

@@ -426,6 +426,15 @@ void TcxCustomLookupEditLookupData::MoveCurrentItem(TcxLookupMove direction, boo
         } else if (direction == TcxLookupMove::Last) {
             dc->ChangeFocusedRow(last);
         } else {
+            // A key left behind by a change of the list's data (grid mode keeps no search for it,
+            // so as not to move the record other forms show) gives way to the shown text's record.
+            const int column = p.EffectiveDisplayColumn();
+            const int current = CurrentKey();
+            const QString text = m_edit.Text();
+            const bool stale = column >= 0 && !text.isEmpty()
+                               && (current < 0 || current >= dc->StoredRecordCount()
+                                   || dc->ReadItemDisplayText(current, column).compare(text, Qt::CaseInsensitive) != 0);
+            if (const int record = stale ? p.FindRecordByText(column, text, false) : -1; record >= 0) ChangeCurrentKey(record);
             SyncListWithKey();
             const int row = dc->FocusedRowIndex();
             int target = row;
@@ -480,10 +489,12 @@ void TcxCustomLookupEditLookupData::SyncListWithEditText()
     const int focused = dc->FocusedRecordIndex();
     bool matches = focused >= 0 && dc->ReadItemDisplayText(focused, column).compare(text, Qt::CaseInsensitive) == 0;
     if (!matches || !m_visible) {
-        // While the list is closed, the text of the current key needs no search: one that moves
-        // shared data would move the record other forms show.
+        // While the list is closed, the text of the current key, or a typed text the list still
+        // holds, needs no search: one that moves shared data would move the record other forms
+        // show, even while one of them is about to delete it.
         if (!m_visible && p.SearchMovesSharedData() && !p.UsesTextAsEditValue() && !text.isEmpty()
-            && text.compare(p.DisplayTextOfListKey(m_edit.EditValue()), Qt::CaseInsensitive) == 0)
+            && (text.compare(p.DisplayTextOfListKey(m_edit.EditValue()), Qt::CaseInsensitive) == 0
+                || (m_edit.ModifiedAfterEnter() && p.IsLookupItemText(text))))
             return;
         // The current record keeps the text it shows: the first record of the same text is another.
         const int current = CurrentKey();

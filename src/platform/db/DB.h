@@ -767,8 +767,10 @@ public:
 
     // Searching; values hold one value or, for several fields, a variant array (one element each).
     bool Locate(const QString& keyFields, const Variant& keyValues, TLocateOptions options = 0);
-    // The result fields' values (one value or an array) of the first match; Null when none.
-    Variant Lookup(const QString& keyFields, const Variant& keyValues, const QString& resultFields) const;
+    // The result fields' values (one value or an array) of the first match; Null when none. The
+    // current record stays where it is.
+    Variant Lookup(const QString& keyFields, const Variant& keyValues, const QString& resultFields,
+                   TLocateOptions options = 0) const;
     void SetKey();   // dsSetKey: field writes fill the key of GotoKey
     bool GotoKey();  // locates the key of the IndexFieldNames fields
     const QString& IndexFieldNames() const { return m_indexFieldNames; }

@@ -596,14 +596,15 @@ bool TDataSet::Locate(const QString& keyFields, const Variant& keyValues, TLocat
     return true;
 }
 
-Variant TDataSet::Lookup(const QString& keyFields, const Variant& keyValues, const QString& resultFields) const
+Variant TDataSet::Lookup(const QString& keyFields, const Variant& keyValues, const QString& resultFields,
+                         TLocateOptions options) const
 {
     CheckActive();
     std::vector<TField*> fields, results;
     GetFieldList(fields, keyFields);
     GetFieldList(results, resultFields);
     if (fields.empty()) throw EDatabaseError(QStringLiteral("No key fields given"));
-    const int64_t pos = FindRecord(fields, KeyValueList(keyValues, int(fields.size())), 0);
+    const int64_t pos = FindRecord(fields, KeyValueList(keyValues, int(fields.size())), options);
     if (pos < 0) return Null();
     const TRowView row = m_store->Read(pos);
     std::vector<Variant> out;

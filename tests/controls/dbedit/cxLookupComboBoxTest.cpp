@@ -223,7 +223,7 @@ TEST_F(LookupComboBoxTest, AKeyPastTheLastRecordShowsNoText)
         int key;
         const char* text;
     } cases[] = {{14, "Lima"}, {15, ""}, {1, "Abcde"}, {0, ""}, {16, ""}};
-    for (const bool gridMode : {false, true}) {
+    for (const bool gridMode : {true, false}) {
         combo->Properties().SetGridMode(gridMode);
         for (const auto& c : cases) {
             combo->SetEditValue(Variant(c.key));
@@ -645,7 +645,8 @@ TEST_F(LookupComboBoxTest, ArrowsStepFromThePastedNameOfTheValue)
 }
 
 // With the list closed, a name typed in full; another form then deletes or inserts a customer of
-// the list's table. The arrow keys step from the typed name's record, wherever the change moved it.
+// the list's table. The arrow keys step from the typed name's record, wherever the change moved it,
+// in grid mode too, where the list holds only a window of the table.
 TEST_F(LookupComboBoxTest, ArrowsStepFromATypedNameAfterTheListsTableChanged)
 {
     struct Case {
@@ -671,8 +672,10 @@ TEST_F(LookupComboBoxTest, ArrowsStepFromATypedNameAfterTheListsTableChanged)
     };
     combo->Properties().SetImmediateDropDown(false);
     TTable& table = customers.Table();
+    for (const bool gridMode : {true, false})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (gridMode ? ", grid mode" : ""));
+        combo->Properties().SetGridMode(gridMode);
         LeaveEditor();
         combo->SetEditValue(c.start ? Variant(c.start) : Variant::Null());
         ReturnFocus();
@@ -683,10 +686,14 @@ TEST_F(LookupComboBoxTest, ArrowsStepFromATypedNameAfterTheListsTableChanged)
         if (c.deleted) {
             ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(c.deleted)));
             table.Delete();
+            ASSERT_FALSE(table.Locate(QStringLiteral("ID"), Variant(c.deleted))) << "the located customer is gone";
         } else {
             ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(2)));
             table.InsertRecord({Variant(100), Variant(QStringLiteral("Aaron"))});
-            ASSERT_LT(combo->Properties().RecordOfKey(Variant(100)), combo->Properties().RecordOfKey(Variant(3)));
+            // Grid mode's records are rows of its window, not of the table.
+            if (!gridMode) {
+                ASSERT_LT(combo->Properties().RecordOfKey(Variant(100)), combo->Properties().RecordOfKey(Variant(3)));
+            }
         }
         QApplication::processEvents();
         StepWithTheListClosed(c.key, c.text, c.expectedKey);
