@@ -429,11 +429,8 @@ void TcxCustomLookupEditLookupData::MoveCurrentItem(TcxLookupMove direction, boo
             // A key left behind by a change of the list's data (grid mode keeps no search for it,
             // so as not to move the record other forms show) gives way to the shown text's record.
             const int column = p.EffectiveDisplayColumn();
-            const int current = CurrentKey();
             const QString text = m_edit.Text();
-            const bool stale = column >= 0 && !text.isEmpty()
-                               && (current < 0 || current >= dc->StoredRecordCount()
-                                   || dc->ReadItemDisplayText(current, column).compare(text, Qt::CaseInsensitive) != 0);
+            const bool stale = column >= 0 && !text.isEmpty() && !CurrentRecordShows(column, text);
             if (const int record = stale ? p.FindRecordByText(column, text, false) : -1; record >= 0) ChangeCurrentKey(record);
             SyncListWithKey();
             const int row = dc->FocusedRowIndex();
@@ -497,17 +494,24 @@ void TcxCustomLookupEditLookupData::SyncListWithEditText()
                 || (m_edit.ModifiedAfterEnter() && p.IsLookupItemText(text))))
             return;
         // The current record keeps the text it shows: the first record of the same text is another.
-        const int current = CurrentKey();
-        const bool currentShowsIt = current >= 0 && current < dc->StoredRecordCount() && !text.isEmpty()
-                                    && dc->ReadItemDisplayText(current, column).compare(text, Qt::CaseInsensitive) == 0;
         // An empty text names no record: no need to read every record's text to learn that.
-        const int record = currentShowsIt ? current : text.isEmpty() ? -1 : p.FindRecordByText(column, text, false);
+        const int record = CurrentRecordShows(column, text) ? CurrentKey()
+                           : text.isEmpty()                ? -1
+                                                           : p.FindRecordByText(column, text, false);
         matches = record >= 0;
         if (matches) dc->FocusRecord(record);
         SetCurrentKeyFromRecord(record);
     }
     MarkFocusedRowSelected(matches);
     p.ShowFocusedListRow();
+}
+
+bool TcxCustomLookupEditLookupData::CurrentRecordShows(int column, const QString& text) const
+{
+    TcxCustomDataController* dc = DataController();
+    const int current = CurrentKey();
+    return dc && !text.isEmpty() && current >= 0 && current < dc->StoredRecordCount()
+           && dc->ReadItemDisplayText(current, column).compare(text, Qt::CaseInsensitive) == 0;
 }
 
 // ---- the editor -----------------------------------------------------------------------------

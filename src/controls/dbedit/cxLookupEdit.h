@@ -169,6 +169,8 @@ public:
     void ItemsChanged() override {}
 
 private:
+    // Whether the current record is one of the list's and shows `text` (not empty) in `column`.
+    bool CurrentRecordShows(int column, const QString& text) const;
     void ListClicked();
     void ListClosedUp(bool accept);
     void FireItemSelected();
