@@ -214,6 +214,9 @@ TEST_F(ShellWorkerTest, AllDetailsAreFetchedInTheBackground)
         return true;
     }));
     for (int i = 0; i < background.ItemCount(); ++i) EXPECT_EQ(ShellIconName(background.Item(i).SysIconIndex()), "text-plain");
+    // An item says it is fetched just before the worker reports it, so the last report may still
+    // be on its way.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return background.Updates.load() >= 4; }));
     EXPECT_EQ(background.Updates.load(), 4);  // the first came at once
 }
 
