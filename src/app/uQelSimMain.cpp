@@ -264,6 +264,7 @@ void TFormQelSimMain::FormCreate()
     });
 
     Sim = std::make_unique<qel::TQelSim>();
+    Sim->Clock = [] { return MonotonicMs(); };  // the one clock of the simulator, which tests set
     Forecourt = std::make_unique<TForecourt>(*Sim->Config);
     Forecourt->OnDisplay = [this] { ShowForecourt(); };
     TRoadSink sink;

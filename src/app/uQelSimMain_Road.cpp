@@ -3,7 +3,6 @@
 #include "qel/uQelClass_Assembler.h"
 
 #include "platform/Application.h"
-#include "platform/DateUtils.h"
 #include "platform/Files.h"
 
 #include <QScopeGuard>
@@ -45,7 +44,7 @@ void TRequestRoad::ReceiveTcp(QTcpSocket* connection, const std::string& bytes)
             m_sink.LogLine(std::string("Quadro descartado: ") + reason);
         };
     }
-    entry->Assembler.Feed(bytes, platform::GetTickCount64());
+    entry->Assembler.Feed(bytes, MonotonicMs());
     if (entry->Assembler.Pending() && !m_expiryTimer.isActive()) m_expiryTimer.start();
 }
 
@@ -54,7 +53,7 @@ void TRequestRoad::ForgetConnection(QTcpSocket* connection) { m_connections.eras
 void TRequestRoad::ExpirePartialFrames()
 {
     bool pending = false;
-    const int64_t now = platform::GetTickCount64();
+    const int64_t now = MonotonicMs();
     for (auto& [connection, entry] : m_connections) {
         entry->Assembler.Expire(now);
         pending |= entry->Assembler.Pending();

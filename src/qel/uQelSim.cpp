@@ -8,7 +8,7 @@
 
 namespace qel {
 
-TQelSim::TQelSim() : Request(std::make_unique<TQelPak>())
+TQelSim::TQelSim() : Request(std::make_unique<TQelPak>()), Clock([] { return platform::GetTickCount64(); })
 {
     m_assembler.OnFrame = [this](std::string frame) {
         if (m_frames.size() >= MaxWaitingFrames) {
@@ -27,7 +27,7 @@ TQelSim::TQelSim() : Request(std::make_unique<TQelPak>())
 void TQelSim::Receive()
 {
     const std::string bytes = Port->ReadAvailable();
-    m_assembler.Feed(bytes, platform::GetTickCount64());
+    m_assembler.Feed(bytes, Clock());
 }
 
 bool TQelSim::ReadRequest()
@@ -35,7 +35,7 @@ bool TQelSim::ReadRequest()
     if (Reading || !Port->Connected()) return false;
     Reading = true;
     const auto done = qScopeGuard([this] { Reading = false; });
-    m_assembler.Expire(platform::GetTickCount64());
+    m_assembler.Expire(Clock());
     if (m_frames.empty()) return false;
     const std::string text = std::move(m_frames.front());
     m_frames.pop_front();

@@ -6,7 +6,9 @@
 #include "qel/uQelClass_Assembler.h"
 #include "qel/uQelClass_Link.h"
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +33,8 @@ public:
 
     std::unique_ptr<TQelPak> Request;
     bool Reading = false;
+    // The monotonic clock in ms that a frame's wait is measured by; the application hands in its own.
+    std::function<int64_t()> Clock;
 
 private:
     void Receive();

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -42,9 +44,14 @@ protected:
 
 TEST_F(RequestStream, FrameInTwoSends100MsApartIsAnswered)
 {
+    // 100 ms on the road's clock, however late a busy machine runs the second send.
+    apptest::ManualClock clock;
     const std::string frame = RequestFrame('W', "");
     host->Send(frame.substr(0, 5));
-    QTimer::singleShot(100, [&] { host->Send(frame.substr(5)); });
+    QTimer::singleShot(100, [&] {
+        clock.Advance(100);
+        host->Send(frame.substr(5));
+    });
     EXPECT_EQ(NextCommand(*host), "wo120110100090080070050");
 }
 
@@ -64,9 +71,13 @@ TEST_F(RequestStream, GarbageHoldingABraceBeforeAValidFrameLosesOnlyTheGarbage)
 
 TEST_F(RequestStream, TextWithBracesInItsPayloadIsAnsweredEvenSplitAtABrace)
 {
+    apptest::ManualClock clock;
     const std::string frame = RequestFrame('M', "A{}B");
     host->Send(frame.substr(0, 6));
-    QTimer::singleShot(50, [&] { host->Send(frame.substr(6) + RequestFrame('W', "")); });
+    QTimer::singleShot(50, [&] {
+        clock.Advance(50);
+        host->Send(frame.substr(6) + RequestFrame('W', ""));
+    });
     EXPECT_EQ(NextCommand(*host), "mo");
     EXPECT_EQ(NextCommand(*host), "wo120110100090080070050");
 }
@@ -84,28 +95,41 @@ TEST_F(RequestStream, PartialFrameOlderThanTheWaitIsDroppedAndLogged)
 {
     W().ctrlLog->setChecked(true);
     host->Send("{102Y3");
-    ASSERT_TRUE(WaitUntil([&] { return W().Memo1->toPlainText().contains("Quadro descartado"); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return W().Memo1->toPlainText().contains("Quadro descartado"); }));
     EXPECT_TRUE(W().Memo1->toPlainText().contains("{102Y3"));
     host->Send(RequestFrame('W', ""));
     EXPECT_EQ(NextCommand(*host), "wo120110100090080070050");
 }
 
 // A host that keeps the controller busy does not hold up another host's request: the sources take
-// turns, so the quiet host waits for at most the request being answered.
+// turns, so the quiet host waits for at most the request being answered and the one whose turn
+// had come.
 TEST_F(RequestStream, FloodingHostTakesTurnsWithAQuietOne)
 {
+    W().ctrlLog->setChecked(true);
     HostClient quiet(port);
-    std::string burst;
-    for (int i = 0; i < 20; ++i) burst += RequestFrame('M', std::to_string(i));
+    // Both connections are taken before the flood (taking one clears the log).
+    ASSERT_TRUE(WaitUntil([&] { return W().ServerSocket->findChildren<QTcpSocket*>().size() == 2; }));
+    // The first reply waits 650 ms: the quiet host's request arrives behind it unless the machine
+    // holds the test up that long. Behind a 10 ms one, a hold-up of 10 ms let it find several of
+    // the flood answered meanwhile.
+    std::string burst = RequestFrame('D', "03");
+    for (int i = 1; i < 20; ++i) burst += RequestFrame('M', std::to_string(i));
     host->Send(burst);
     ASSERT_TRUE(WaitUntil([&] { return W().RequestsPending(); }));
     quiet.Send(RequestFrame('W', ""));
     EXPECT_EQ(NextCommand(quiet), "wo120110100090080070050");
-    // The replies the flooding host had received by then: its first request, maybe its second.
-    int floodReplies = 0;
-    while (host->NextReply(0)) ++floodReplies;
-    EXPECT_LE(floodReplies, 3);
-    for (int i = floodReplies; i < 20; ++i) EXPECT_EQ(NextCommand(*host), "mo") << i;
+    // The replies sent before the quiet host's, in the order the road logged them (a busy machine
+    // may let a host read its replies late): the flood's first, maybe the one whose turn had come.
+    int floodRepliesFirst = 0;
+    for (const QString& line : W().Memo1->toPlainText().split('\n')) {
+        qel::TQelPak frame;
+        frame.Decode(line.toLatin1().toStdString());
+        if (frame.Command == "w") break;
+        if (frame.Command == "d" || frame.Command == "m") ++floodRepliesFirst;
+    }
+    EXPECT_LE(floodRepliesFirst, 2);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(NextCommand(*host)[0], i == 0 ? 'd' : 'm') << i;
 }
 
 TEST_F(RequestStream, RequestsBeyondTheBoundOfOneHostAreDroppedAndLogged)
@@ -115,8 +139,8 @@ TEST_F(RequestStream, RequestsBeyondTheBoundOfOneHostAreDroppedAndLogged)
     for (int i = 0; i < 100; ++i) burst += RequestFrame('M', std::to_string(i));
     host->Send(burst);
     // Nothing is pending before the burst arrives either: wait for its overflow first.
-    ASSERT_TRUE(WaitUntil([&] { return W().Memo1->toPlainText().contains("Pedido descartado"); }, 5000));
-    ASSERT_TRUE(WaitUntil([&] { return !W().RequestsPending(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return W().Memo1->toPlainText().contains("Pedido descartado"); }));
+    ASSERT_TRUE(WaitUntil([&] { return !W().RequestsPending(); }));
     int replies = 0;
     while (host->NextReply(1000)) ++replies;
     EXPECT_LT(replies, 100);

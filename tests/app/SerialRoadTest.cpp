@@ -70,6 +70,7 @@ private:
 
 TEST_F(SerialRoad, FrameArrivingInChunksIsJoinedAndAnsweredWithAddressOne)
 {
+    apptest::ManualClock clock;  // the chunks come within the link's wait, however slow the feeder
     const std::string frame = RequestFrame('S', "05", 7);
     const std::vector<std::string> chunks = {frame.substr(0, 3), frame.substr(3, 4), frame.substr(7)};
     // Each chunk leaves once the link holds the ones before it as a partial frame.
@@ -95,10 +96,15 @@ TEST_F(SerialRoad, FrameArrivingInChunksIsJoinedAndAnsweredWithAddressOne)
 
 TEST_F(SerialRoad, FrameInTwoWritesApartIsAnswered)
 {
+    // The rest comes 50 ms later on the link's clock, well within its 150 ms wait for the frame's
+    // end, however late a busy machine runs the timer.
+    apptest::ManualClock clock;
     const std::string frame = RequestFrame('Y', "30");
     pty.Send(frame.substr(0, 4));
-    // The rest comes well within the link's 150 ms wait for the frame's end.
-    QTimer::singleShot(50, [&] { pty.Send(frame.substr(4)); });
+    QTimer::singleShot(50, [&] {
+        clock.Advance(50);
+        pty.Send(frame.substr(4));
+    });
     const std::optional<qel::TQelPak> reply = NextReply();
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->Command, "y");

@@ -25,7 +25,7 @@ std::string RequestFrame(char command, const std::string& payload, int address)
 HostClient::HostClient(int port)
 {
     m_socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-    testsupport::WaitUntil([this] { return Connected(); }, 5000);
+    testsupport::WaitUntil([this] { return Connected(); });
 }
 
 void HostClient::Send(const std::string& bytes)

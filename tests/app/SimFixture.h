@@ -3,6 +3,7 @@
 // HostClient talks to it as a host does, over a real TCP connection.
 #pragma once
 
+#include "app/Forecourt.h"
 #include "app/uQelSimMain.h"
 
 #include "platform/Application.h"
@@ -30,6 +31,20 @@ struct ReportedError {
     std::string message;
 };
 
+// The simulator's monotonic clock stands still while this lives but for the steps the test takes:
+// how long a frame waited then does not depend on how promptly a busy machine runs the test.
+class ManualClock {
+public:
+    ManualClock() = default;
+    ManualClock(const ManualClock&) = delete;
+    ManualClock& operator=(const ManualClock&) = delete;
+    void Advance(int64_t ms) { m_now += ms; }
+
+private:
+    int64_t m_now = 1'000'000;
+    app::ScopedMonotonicClock m_guard{[this] { return m_now; }};
+};
+
 class HostClient {
 public:
     explicit HostClient(int port);
@@ -37,7 +52,7 @@ public:
     bool Connected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
     void Send(const std::string& bytes);
     // The next whole reply frame, or nothing when none comes within the time.
-    std::optional<std::string> NextReply(int timeoutMs = 5000);
+    std::optional<std::string> NextReply(int timeoutMs = 10000);
     // Sends the request and decodes the reply; a default frame with status 1 when none came.
     qel::TQelPak Ask(char command, const std::string& payload = "", int address = 1);
     // Ask, then the reply's payload ("<none>" when none came).
