@@ -368,12 +368,17 @@ TEST_F(PumpPanel, LiftingStartsTheTimerAndHangingUpStopsIt)
 
 // When the next tick of a panel's timer is due, on the monotonic clock.
 // The clock and the timer are read apart: a reading the machine interrupted between the two is
-// taken again, so that the moment is not off by however long the test was descheduled.
+// taken again, so that the moment is not off by however long the test was descheduled. A timer
+// already due tells only "now", not its moment: its tick is let run, and the next step read.
 int64_t NextTickDue(const TSimBomba& panel)
 {
     for (int attempt = 0;; ++attempt) {
         const int64_t before = MonotonicMs();
         const int remaining = panel.FlowTimer->remainingTime();
+        if (remaining == 0) {
+            EXPECT_TRUE(testsupport::WaitUntil([&] { return panel.FlowTimer->remainingTime() != 0; }));
+            continue;
+        }
         if (MonotonicMs() - before <= 1 || attempt == 100) return before + remaining;
     }
 }
