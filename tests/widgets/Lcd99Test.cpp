@@ -335,7 +335,8 @@ TEST_F(LcdTest, AnimatedChangeDrawsTheSegmentsInTheOrderOfTheAnimation)
     elapsed.start();
     lcd.SetValue("8");
     lcd.Repaint();  // returns at once: the frames follow from a timer
-    EXPECT_LT(lcd.LastPaintDuration(), 100);
+    EXPECT_EQ(Lit(0), std::set<int>{7}) << "the paint went on past the first frame";
+    EXPECT_EQ(lcd.ShownValue(), "");
     ASSERT_TRUE(testsupport::WaitUntil([&] { return lcd.ShownValue() == "8"; }));
     // The last frame is due six sevenths of the delay after the change began, not earlier.
     EXPECT_GE(elapsed.elapsed(), 140 / 7 * 6);
