@@ -184,7 +184,7 @@ TEST_F(SerialLink, FrameWithoutItsEndIsDroppedAndLoggedAfterTheWait)
     ASSERT_TRUE(WaitUntil([&] {
         EXPECT_FALSE(sim.ReadRequest());
         return !Logged("< ").empty();
-    }, 5000));
+    }));
     EXPECT_EQ(Logged("< "), std::vector<std::string>{"< " + cut + " (descartado: incompleto)"});
     const std::string frame = Frame("W", "");
     Arrive(frame);

@@ -215,7 +215,7 @@ TEST_F(EditTest, TabOutWithInvalidInputReportsTheErrorAndTheFocusComesBack)
     FocusEdit();
     QTest::keyClicks(FocusTarget(), "Tax");
     QTest::keyClick(FocusTarget(), Qt::Key_Tab);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return edit->hasFocus() && !edit->FocusNoticesHeld(); }, 3000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return edit->hasFocus() && !edit->FocusNoticesHeld(); }));
     EXPECT_EQ(otherEntered, 0);  // the focus only passed through it
     EXPECT_EQ(editExits, 0);
     ASSERT_EQ(reports.size(), 1u);
@@ -227,7 +227,7 @@ TEST_F(EditTest, TabOutWithInvalidInputReportsTheErrorAndTheFocusComesBack)
     QTest::keyClick(FocusTarget(), Qt::Key_Backspace);
     QTest::keyClicks(FocusTarget(), "Gas");
     QTest::keyClick(FocusTarget(), Qt::Key_Tab);
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return other->LineEdit()->hasFocus(); }, 3000));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return other->LineEdit()->hasFocus(); }));
     EXPECT_EQ(edit->EditValue().ToString(), "Gas");
     EXPECT_EQ(reports.size(), 1u);
     EXPECT_EQ(otherEntered, 1);
@@ -553,7 +553,7 @@ TEST_F(ModalPopupTest, OkWithInvalidInputReportsTheErrorAndTheFormStaysOpen)
     EXPECT_EQ(popup->ModalResult(), 0);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("No x here"), std::string::npos);
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return field->hasFocus() && !field->FocusNoticesHeld(); }, 3000));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return field->hasFocus() && !field->FocusNoticesHeld(); }));
     EXPECT_TRUE(field->EditValue().IsNull());
     // Retyped over the selected input, OK closes with the value taken.
     EXPECT_TRUE(field->AllSelected());

@@ -579,7 +579,7 @@ TEST_F(TextInputTest, AClickPastAnInvalidInputDoesNotReachTheOtherControl)
     QTest::keyClick(LineOf(edit), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(LineOf(edit), "bad");
     QTest::mouseClick(save, Qt::LeftButton);
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return LineOf(edit)->hasFocus() && !edit->FocusNoticesHeld(); }, 3000));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return LineOf(edit)->hasFocus() && !edit->FocusNoticesHeld(); }));
     EXPECT_TRUE(saved.empty());
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], "Not that");

@@ -32,7 +32,7 @@ protected:
     }
 
     // Runs the event loop until a notice newer than `seen` arrives.
-    bool NextNotice(std::size_t seen) { return testsupport::WaitUntil([&] { return notices.size() > seen; }, 5000); }
+    bool NextNotice(std::size_t seen) { return testsupport::WaitUntil([&] { return notices.size() > seen; }); }
 
     TempHome home;
     TItemIDList folder;
@@ -78,7 +78,7 @@ TEST_F(ShellChangeNotifyTest, AHandlerMayDropItsRegistration)
         own.Deregister();
     }));
     home.WriteFile("watched/a");
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return calls > 0; }, 5000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return calls > 0; }));
     EXPECT_FALSE(own.IsRegistered());
     home.WriteFile("watched/b");
     const std::size_t seen = notices.size();
@@ -132,7 +132,7 @@ TEST(ShellChangeLimitTest, FoldersPastTheLimitAreLeftOutWithOneLogLine)
     // The first folders asked for are the ones watched, up to the limit itself.
     home.WriteFile(QString("many/d%1/new.txt").arg(limit - 1));
     EXPECT_TRUE(testsupport::WaitUntil(
-        [&] { return std::find(heard.begin(), heard.end(), folders[limit - 1]) != heard.end(); }, 3000));
+        [&] { return std::find(heard.begin(), heard.end(), folders[limit - 1]) != heard.end(); }));
 }
 
 }  // namespace
