@@ -631,7 +631,7 @@ TEST_F(ContainerTest, InnerScrollBarsAreMirroredExactlyOverTheNativeOnes)
     // The list scrolled by itself: the library bar follows once the posted update runs.
     list->SetTopIndex(30);
     ASSERT_TRUE(GetScrollInfo(list, SB_VERT, info));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->Position() == info.Pos; }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return bar->Position() == info.Pos; }));
 }
 
 TEST_F(ContainerTest, AnInnerControlSpillingOverTheBorderIsClipped)
