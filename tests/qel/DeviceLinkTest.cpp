@@ -83,11 +83,13 @@ TEST_F(LinkFixture, NewLinkIsClosedAndSetsThePortLineForTheController)
     EXPECT_EQ(port.FlowControl(), platform::TFlowControl::None);
 }
 
-// The link opened on a pseudo-terminal standing in for "COM4".
+// The link opened on a pseudo-terminal standing in for "COM4". Its clock moves only when the test
+// moves it: a frame sent in parts waits as long as the test says, however slowly the machine runs.
 class SerialLink : public LinkFixture {
 protected:
     void SetUp() override
     {
+        sim.Clock = [this] { return now; };
         platform::SetComPortDevice(PtyComNumber, pty.SlavePath());
         sim.SetComNumber(PtyComNumber);
         sim.Open();
@@ -111,6 +113,7 @@ protected:
     }
 
     PseudoTerminal pty;
+    int64_t now = 1'000'000;
 };
 
 TEST_F(SerialLink, OpenAndCloseAreLogged)
@@ -180,11 +183,13 @@ TEST_F(SerialLink, FrameWithoutItsEndIsDroppedAndLoggedAfterTheWait)
 {
     const std::string cut = Frame("S", "05").substr(0, 9);
     pty.Send("##" + cut);
+    ASSERT_TRUE(WaitUntil([&] { return sim.PartialFrameLength() == cut.size(); }));
     // Each tick looks at the waiting frame; once its wait has passed it is logged and dropped.
-    ASSERT_TRUE(WaitUntil([&] {
-        EXPECT_FALSE(sim.ReadRequest());
-        return !Logged("< ").empty();
-    }));
+    now += TQelSim::FrameWaitMs;
+    EXPECT_FALSE(sim.ReadRequest());
+    EXPECT_TRUE(Logged("< ").empty()) << "dropped before its wait had passed";
+    now += 1;
+    EXPECT_FALSE(sim.ReadRequest());
     EXPECT_EQ(Logged("< "), std::vector<std::string>{"< " + cut + " (descartado: incompleto)"});
     const std::string frame = Frame("W", "");
     Arrive(frame);
