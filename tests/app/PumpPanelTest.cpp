@@ -376,7 +376,9 @@ int64_t NextTickDue(const TSimBomba& panel)
         const int64_t before = MonotonicMs();
         const int remaining = panel.FlowTimer->remainingTime();
         if (remaining == 0) {
-            EXPECT_TRUE(testsupport::WaitUntil([&] { return panel.FlowTimer->remainingTime() != 0; }));
+            const bool ticked = testsupport::WaitUntil([&] { return panel.FlowTimer->remainingTime() != 0; });
+            EXPECT_TRUE(ticked) << "the panel's timer stayed due";
+            if (!ticked) return before;
             continue;
         }
         if (MonotonicMs() - before <= 1 || attempt == 100) return before + remaining;
