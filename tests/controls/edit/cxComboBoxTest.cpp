@@ -409,6 +409,9 @@ TEST_F(ComboBoxCycleTest, ClosingLeavesTheEditorShownAsItIsWithOneCalculationAnd
          false},
     };
     for (const Road& road : roads) {
+        // The pointer starts away from the editor, wherever the road before (or the test before)
+        // left it: over the editor, closing recalculates its hot look once more.
+        TMouse::SetCursorPos(form->ClientToScreen({300, 220}));
         combo->SetItemIndex(0);
         otherLine->setFocus();
         Line()->setFocus();
