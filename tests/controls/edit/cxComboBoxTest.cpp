@@ -410,8 +410,10 @@ TEST_F(ComboBoxCycleTest, ClosingLeavesTheEditorShownAsItIsWithOneCalculationAnd
     };
     for (const Road& road : roads) {
         // The pointer starts away from the editor, wherever the road before (or the test before)
-        // left it: over the editor, closing recalculates its hot look once more.
+        // left it, and the editor has seen it go: over the editor, or leaving it while a road is
+        // counted, the hot look is calculated once more.
         TMouse::SetCursorPos(form->ClientToScreen({300, 220}));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !combo->TracksMouse(); })) << road.name;
         combo->SetItemIndex(0);
         otherLine->setFocus();
         Line()->setFocus();
