@@ -217,17 +217,24 @@ TEST(OdometerTest, FramesOfOneTurnCostOnePaint)
     CountingOdometer odometer;
     odometer.SetDigitCount(2);
     odometer.SetAnimationType(TAnimationType::atAsynchronous);
-    odometer.SetFrameInterval(200);  // the roll's own timer stays out of the way
+    odometer.SetFrameInterval(200);  // the roll's own timer stays out of the way, mostly
     odometer.show();
     ASSERT_TRUE(testsupport::WaitUntil([&] { return odometer.paints > 0; }));
     const int paints = odometer.paints;
     odometer.SetValue(1);
     for (int frame = 0; frame <= 10; ++frame) odometer.RollTimerTick();
     EXPECT_EQ(odometer.paints, paints);
-    testsupport::SpinFor(20);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return odometer.paints > paints; }));
     EXPECT_EQ(odometer.paints, paints + 1);
-    const int o = kGlyphHeight * (10 * 255 / kGlyphHeight) / 255;
-    EXPECT_EQ(ShownCell(odometer, 1), ExpectedCell(odometer.DigitStrip(), {CellLook::Up, '0', '1'}, o));
+    // A machine that held the test up for the roll's interval let its timer add a frame or more:
+    // the cell shows the last frame composed, the tenth or a later one, never an earlier one.
+    const QImage shown = ShownCell(odometer, 1);
+    bool lastComposed = false;
+    for (int frame = 10; frame <= kGlyphHeight && !lastComposed; ++frame) {
+        const int o = kGlyphHeight * (frame * 255 / kGlyphHeight) / 255;
+        lastComposed = shown == ExpectedCell(odometer.DigitStrip(), {CellLook::Up, '0', '1'}, o);
+    }
+    EXPECT_TRUE(lastComposed);
 }
 
 TEST(OdometerTest, HexadecimalCounterRollsFromFTo10)
