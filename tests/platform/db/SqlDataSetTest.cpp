@@ -419,11 +419,18 @@ TEST_P(SqlDataSets, CellsComeOutInTheirColumnsForm)
         {"NAME", "''", false, ""},
         {"NAME", "NULL", true, ""},
         {"NAME", "'a\u00e7\u00e3o \u20ac'", false, "a\u00e7\u00e3o \u20ac"},
+        {"NAME", "'plain text'", false, "plain text"},
+        {"NAME", "'caf\u00e9'", false, "caf\u00e9"},
+        {"NAME", "'\u00fcber'", false, "\u00fcber"},
         {"NAME", "42", false, "42"},
         {"SMALL", "'7'", false, "7"},
+        {"SMALL", "NULL", true, ""},
         {"BIG", "1099511627776", false, "1099511627776"},
+        {"BIG", "9223372036854775807", false, "9223372036854775807"},
+        {"BIG", "-9223372036854775808", false, "-9223372036854775808"},
         {"RATE", "3", false, "3"},
         {"RATE", "0.5", false, "0.5"},
+        {"RATE", "-2.25", false, "-2.25"},
     };
     for (const StoredCellCase& c : cases) {
         SCOPED_TRACE(std::string(c.column) + " = " + c.literal);
