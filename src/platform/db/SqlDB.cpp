@@ -322,9 +322,10 @@ public:
 private:
     QVariant* Next()
     {
-        if (m_size == m_capacity) reserve(std::max<std::size_t>(64, m_capacity * 2));
+        if (m_size == m_capacity) [[unlikely]] Grow();
         return m_cells + m_size++;
     }
+    [[gnu::noinline]] void Grow() { reserve(std::max<std::size_t>(64, m_capacity * 2)); }
     QVariant* m_cells = nullptr;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
