@@ -300,11 +300,18 @@ public:
     }
     void clear()
     {
-        for (QVariant *cell = m_cells, *end = m_cells + m_size; cell != end; ++cell) {
+        for (QVariant *cell = m_cells + m_moved, *end = m_cells + m_size; cell != end; ++cell) {
             const QVariant::Private& d = cell->data_ptr();
             if (d.is_shared || (d.type().flags() & QMetaType::NeedsDestruction)) std::destroy_at(cell);
         }
-        m_size = 0;
+        m_size = m_moved = 0;
+    }
+    // Moves `count` cells from `first` on byte for byte to `to`, whose cells must hold nothing;
+    // the cells moved count as ended. Cells are moved in order, from the first of the batch on.
+    void MoveOut(std::size_t first, std::size_t count, QVariant* to)
+    {
+        std::memcpy(static_cast<void*>(to), static_cast<const void*>(m_cells + first), count * sizeof(QVariant));
+        m_moved = first + count;
     }
     // A null cell.
     void AddNull() { std::construct_at(Next()); }
@@ -329,6 +336,7 @@ private:
     QVariant* m_cells = nullptr;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
+    std::size_t m_moved = 0;  // cells moved out, from the first on
 };
 
 // The cell's text: an ASCII text (the common case) is widened directly, which costs less than
@@ -412,6 +420,15 @@ public:
     qint64 Int64(int column) const { return m_cells[m_at + size_t(column)].toLongLong(); }
     // Handed over without a copy: the caller's cell takes it straight from the batch.
     QVariant&& Cell(int column, const TColumnInfo&) { return std::move(m_cells[m_at + size_t(column)]); }
+    // Whether a row of the batch is in hand; if so the next row's cells (the skipped columns
+    // first) are moved to `to`, whose cells must hold nothing.
+    bool HasRowInHand() const { return m_next < m_cells.size(); }
+    void TakeRow(QVariant* to)
+    {
+        m_at = m_next;
+        m_next += Stride();
+        m_cells.MoveOut(m_at, Stride(), to);
+    }
 
 private:
     using TStatement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
@@ -801,6 +818,24 @@ protected:
             m_cursor.reset();
         }
         return more;
+    }
+
+    size_t TakeRowsInHand(size_t most) override
+    {
+        // Rows identified by the rowid (the row's first cell, as the store keeps it) or by one
+        // key column; others go row by row.
+        if (!m_cursor || (!m_rowid && m_keyColumns.size() != 1)) return 0;
+        size_t taken = 0;
+        for (; taken < most && m_cursor->HasRowInHand(); ++taken) {
+            QVariant* row = AppendRow();
+            if (m_rowid) {
+                m_cursor->TakeRow(row);
+            } else {
+                m_cursor->TakeRow(row + 1);
+                row[0] = row[1 + size_t(m_keyColumns[0])];
+            }
+        }
+        return taken;
     }
 
     bool RowExists(const QVariant& id) override
