@@ -644,7 +644,7 @@ TcxValueDefs& TcxDataStorage::ValueDefsForRecord(int recordIndex)
     return recordIndex < 0 ? static_cast<TcxValueDefs&>(*m_internalDefs) : *m_valueDefs;
 }
 
-std::vector<TcxRecordBuffer>& TcxDataStorage::BuffersOf(const TcxValueDefs& defs)
+TcxRecordList& TcxDataStorage::BuffersOf(const TcxValueDefs& defs)
 {
     return &defs == m_internalDefs.get() ? m_internal : m_records;
 }
@@ -781,7 +781,6 @@ void TcxDataStorage::ResizeRecordCount(int count)
 {
     count = std::max(count, 0);
     if (count > RecordCount()) {
-        m_records.reserve(std::size_t(count));
         while (RecordCount() < count) AppendEmptyRecord();
     } else {
         while (RecordCount() > count) RemoveRecordAt(RecordCount() - 1);

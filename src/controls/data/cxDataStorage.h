@@ -47,6 +47,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <new>
@@ -506,6 +507,9 @@ struct TcxFreeDeleter {
     }
 };
 using TcxRecordBuffer = std::unique_ptr<std::byte, TcxFreeDeleter>;
+// The list of record buffers grows in fixed pieces: a large load never moves the list to fresh,
+// twice as large memory (each time pages the system must supply) as a single array would.
+using TcxRecordList = std::deque<TcxRecordBuffer>;
 
 // Main record buffers carved from blocks: appending a record allocates nothing of its own, and
 // clearing the records lets go of a few blocks instead of every record. The buffers of one
@@ -617,7 +621,7 @@ private:
     // A flag change of a definition in a list: its bytes move to the new layout (its values read
     // Null afterwards) when the bytes it takes change.
     void ChangeDefLayout(TcxValueDefs& defs, TcxValueDef* def, const std::function<void()>& change);
-    std::vector<TcxRecordBuffer>& BuffersOf(const TcxValueDefs& defs);
+    TcxRecordList& BuffersOf(const TcxValueDefs& defs);
     TcxRecordBuffer& BufferRef(int recordIndex);
     std::byte* CreateBuffer(int recordIndex);
     void ReleaseBuffer(TcxRecordBuffer& buffer, const TcxValueDefs& defs);
@@ -641,8 +645,8 @@ private:
     std::int32_t m_nextRecordId = 1;
     // Before the records: destroyed after them.
     TcxRecordBlocks m_blocks;
-    std::vector<TcxRecordBuffer> m_records;
-    std::vector<TcxRecordBuffer> m_internal;
+    TcxRecordList m_records;
+    TcxRecordList m_internal;
     std::unique_ptr<TcxValueDefs> m_valueDefs;
     std::unique_ptr<TcxInternalValueDefs> m_internalDefs;
     mutable std::vector<std::pair<const TcxValueDef*, std::unique_ptr<TcxStoredColumn>>> m_columns;

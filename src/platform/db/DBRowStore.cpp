@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -327,7 +328,7 @@ void TCachedRowStore::Reload()
     Changed();
 }
 
-bool TCachedRowStore::FetchOne()
+bool TCachedRowStore::FetchOne(size_t wanted)
 {
     if (m_allRead) return false;
     const size_t n = m_columns.size();
@@ -344,6 +345,8 @@ bool TCachedRowStore::FetchOne()
         QVariant* row = m_rows.Append();
         row[0] = std::move(id);
         std::move(m_scratch.begin(), m_scratch.end(), row + 1);
+    } else if (!Windowed() && TakeRowsInHand(wanted) > 0) {
+        // Rows read already, moved over at once.
     } else {
         // The row is read straight into its cells.
         QVariant* row = m_rows.Append();
@@ -365,7 +368,7 @@ bool TCachedRowStore::FetchOne()
 
 void TCachedRowStore::FetchAll()
 {
-    while (FetchOne()) {}
+    while (FetchOne(std::numeric_limits<size_t>::max())) {}
 }
 
 bool TCachedRowStore::HasRow(int64_t pos)
@@ -373,7 +376,7 @@ bool TCachedRowStore::HasRow(int64_t pos)
     if (pos < 0) return false;
     if (Windowed()) return HasRowInWindow(pos);
     while (pos >= m_first + RowCount()) {
-        if (!FetchOne()) return false;
+        if (!FetchOne(size_t(pos - (m_first + RowCount())) + 1)) return false;
     }
     return pos >= m_first;
 }

@@ -93,6 +93,11 @@ protected:
     // (`values` are the row's cells, one per column, where the store keeps them).
     virtual void StartRows(const TFilterExpression& filter, const TFilterExpression& range) = 0;
     virtual bool NextRow(QVariant& id, std::span<QVariant> values) = 0;
+    // A store that reads rows in batches hands over up to `most` rows it has in hand at once: each
+    // is appended with AppendRow and filled (its id, then its cells). Answers how many; 0 when none
+    // is in hand (NextRow then reads on).
+    virtual size_t TakeRowsInHand(size_t most) { (void)most; return 0; }
+    QVariant* AppendRow() { return m_rows.Append(); }  // a row of null cells at the end
     virtual bool RowExists(const QVariant& id) = 0;
     // Writes; `values` may be completed by the store (generated keys, defaults). Update answers the
     // row's id afterwards (a changed key changes it). `beforeId` is invalid for an append.
@@ -128,7 +133,8 @@ protected:
     static TBookmark EncodeId(const QVariant& id);
 
 private:
-    bool FetchOne();
+    // At least one row more; up to `wanted` when the store has them in hand.
+    bool FetchOne(size_t wanted = 1);
     void FetchAll();
     // Holding a window: only rows near those asked for stay; others are read again.
     int64_t HeldLimit() const;

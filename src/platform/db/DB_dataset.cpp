@@ -275,8 +275,15 @@ void TDataSet::FillWindow(int64_t top, int64_t current)
     const int64_t oldTop = m_buffers.empty() ? 0 : m_buffers.front().Pos;
     size_t n = 0;
     for (int64_t p = top; int(n) < m_bufferCount && HasPos(p); ++p, ++n) {
-        if (n < m_buffers.size()) m_buffers[n] = Buffer{p, {}, false, false};
-        else m_buffers.push_back(Buffer{p, {}, false, false});
+        if (n < m_buffers.size()) {
+            // Reused in place: a walk moves the window at every record.
+            Buffer& b = m_buffers[n];
+            b.Pos = p;
+            b.Values.clear();
+            b.New = b.Owned = false;
+        } else {
+            m_buffers.push_back(Buffer{p, {}, false, false});
+        }
     }
     m_buffers.resize(n);
     m_activeRecord = m_buffers.empty() ? 0 : int(std::clamp<int64_t>(current - top, 0, int64_t(m_buffers.size()) - 1));

@@ -18,8 +18,10 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #ifdef QELSIM_HAVE_FIREBIRD
@@ -269,6 +271,86 @@ struct TSqliteResume {
     size_t FirstBatch = 0;
 };
 
+// The cells of a batch, each made in place in its variant's own storage (the library's variant
+// constructors are calls of their own) and handed over by a swap: when the batch is let go most
+// cells hold nothing, and only those that still do are ended.
+class TCellBatch {
+public:
+    TCellBatch() = default;
+    TCellBatch(const TCellBatch&) = delete;
+    TCellBatch& operator=(const TCellBatch&) = delete;
+    ~TCellBatch()
+    {
+        clear();
+        std::allocator<QVariant>().deallocate(m_cells, m_capacity);
+    }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    QVariant& operator[](std::size_t i) { return m_cells[i]; }
+    const QVariant& operator[](std::size_t i) const { return m_cells[i]; }
+    void reserve(std::size_t cells)
+    {
+        if (cells <= m_capacity) return;
+        QVariant* grown = std::allocator<QVariant>().allocate(cells);
+        // A variant may be moved byte for byte.
+        if (m_size) std::memcpy(static_cast<void*>(grown), static_cast<const void*>(m_cells), m_size * sizeof(QVariant));
+        std::allocator<QVariant>().deallocate(m_cells, m_capacity);
+        m_cells = grown;
+        m_capacity = cells;
+    }
+    void clear()
+    {
+        for (QVariant *cell = m_cells + m_moved, *end = m_cells + m_size; cell != end; ++cell) {
+            const QVariant::Private& d = cell->data_ptr();
+            if (d.is_shared || (d.type().flags() & QMetaType::NeedsDestruction)) std::destroy_at(cell);
+        }
+        m_size = m_moved = 0;
+    }
+    // Moves `count` cells from `first` on byte for byte to `to`, whose cells must hold nothing;
+    // the cells moved count as ended. Cells are moved in order, from the first of the batch on.
+    void MoveOut(std::size_t first, std::size_t count, QVariant* to)
+    {
+        std::memcpy(static_cast<void*>(to), static_cast<const void*>(m_cells + first), count * sizeof(QVariant));
+        m_moved = first + count;
+    }
+    // A null cell.
+    void AddNull() { std::construct_at(Next()); }
+    // A cell of a type the variant holds in its own storage.
+    template <class T>
+    void Add(T value)
+    {
+        static_assert(QVariant::Private::CanUseInternalSpace<T>);
+        QVariant::Private& d = std::construct_at(Next())->data_ptr();
+        d = QVariant::Private(QMetaType::fromType<T>());
+        ::new (static_cast<void*>(&d.data.data)) T(std::move(value));
+    }
+    void Add(QVariant&& value) { std::construct_at(Next(), std::move(value)); }
+
+private:
+    QVariant* Next()
+    {
+        if (m_size == m_capacity) [[unlikely]] Grow();
+        return m_cells + m_size++;
+    }
+    [[gnu::noinline]] void Grow() { reserve(std::max<std::size_t>(64, m_capacity * 2)); }
+    QVariant* m_cells = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+    std::size_t m_moved = 0;  // cells moved out, from the first on
+};
+
+// The cell's text: an ASCII text (the common case) is widened directly, which costs less than
+// decoding it.
+QString SqliteText(sqlite3_value* v)
+{
+    // The pointer first, then the size, as the engine asks.
+    const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const int size = sqlite3_value_bytes(v);
+    unsigned char high = 0;
+    for (int i = 0; i < size; ++i) high |= static_cast<unsigned char>(data[i]);
+    return high < 0x80 ? QString::fromLatin1(data, size) : QString::fromUtf8(data, size);
+}
+
 // The rows of an SQLite statement read straight from the engine in batches, each cell converted
 // once into the form the store keeps (Qt's query first makes a variant of every cell in a cache of
 // its own). Between batches the statement is reset, so the reading holds no lock on the file while
@@ -338,6 +420,15 @@ public:
     qint64 Int64(int column) const { return m_cells[m_at + size_t(column)].toLongLong(); }
     // Handed over without a copy: the caller's cell takes it straight from the batch.
     QVariant&& Cell(int column, const TColumnInfo&) { return std::move(m_cells[m_at + size_t(column)]); }
+    // Whether a row of the batch is in hand; if so the next row's cells (the skipped columns
+    // first) are moved to `to`, whose cells must hold nothing.
+    bool HasRowInHand() const { return m_next < m_cells.size(); }
+    void TakeRow(QVariant* to)
+    {
+        m_at = m_next;
+        m_next += Stride();
+        m_cells.MoveOut(m_at, Stride(), to);
+    }
 
 private:
     using TStatement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
@@ -412,7 +503,7 @@ private:
             }
             // A sorted statement has every row in hand already: running it again would sort again.
             if (rows == 0 && m_read == 0) sorted = sqlite3_stmt_status(s, SQLITE_STMTSTATUS_SORT, 0) > 0;
-            for (int c = 0; c < m_skip; ++c) m_cells.emplace_back(qlonglong(sqlite3_column_int64(s, c)));
+            for (int c = 0; c < m_skip; ++c) m_cells.Add(qlonglong(sqlite3_column_int64(s, c)));
             for (size_t c = 0; c < m_columns.size(); ++c) AppendCell(s, m_skip + int(c), m_columns[c], m_storedTypes[c]);
             ++rows;
         }
@@ -447,43 +538,44 @@ private:
         throw EDatabaseError(QStringLiteral("Cannot read the rows: %1").arg(message));
     }
 
-    // The cell made in place at the end of the batch (a variant made and moved costs a call more).
+    // The cell made in place at the end of the batch. The engine's value of the column is taken
+    // once and read without the statement's calls, each of which locks the connection again.
     void AppendCell(sqlite3_stmt* s, int column, const TColumnInfo& c, QMetaType::Type stored)
     {
-        switch (sqlite3_column_type(s, column)) {
-        case SQLITE_NULL: m_cells.emplace_back(); return;
+        sqlite3_value* v = sqlite3_column_value(s, column);
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL: m_cells.AddNull(); return;
         case SQLITE_INTEGER: {
-            const qint64 v = sqlite3_column_int64(s, column);
-            if (stored == QMetaType::Int && v >= INT32_MIN && v <= INT32_MAX)
-                m_cells.emplace_back(int(v));
+            const qint64 i = sqlite3_value_int64(v);
+            if (stored == QMetaType::Int && i >= INT32_MIN && i <= INT32_MAX)
+                m_cells.Add(int(i));
             else if (stored == QMetaType::LongLong)
-                m_cells.emplace_back(qlonglong(v));
+                m_cells.Add(qlonglong(i));
             else
-                m_cells.push_back(FromSql(QVariant(qlonglong(v)), c));
+                m_cells.Add(FromSql(QVariant(qlonglong(i)), c));
             return;
         }
         case SQLITE_FLOAT: {
-            const double v = sqlite3_column_double(s, column);
+            const double d = sqlite3_value_double(v);
             if (stored == QMetaType::Double)
-                m_cells.emplace_back(v);
+                m_cells.Add(d);
             else
-                m_cells.push_back(FromSql(QVariant(v), c));
+                m_cells.Add(FromSql(QVariant(d), c));
             return;
         }
         case SQLITE_BLOB: {
             // The pointer first, then the size, as the engine asks.
-            const auto* data = static_cast<const char*>(sqlite3_column_blob(s, column));
-            QVariant bytes(QByteArray(data, sqlite3_column_bytes(s, column)));
-            m_cells.push_back(stored == QMetaType::QByteArray ? std::move(bytes) : FromSql(std::move(bytes), c));
+            const auto* data = static_cast<const char*>(sqlite3_value_blob(v));
+            QVariant bytes(QByteArray(data, sqlite3_value_bytes(v)));
+            m_cells.Add(stored == QMetaType::QByteArray ? std::move(bytes) : FromSql(std::move(bytes), c));
             return;
         }
         default: {
-            const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-            QString text = QString::fromUtf8(data, sqlite3_column_bytes(s, column));
+            QString text = SqliteText(v);
             if (stored == QMetaType::QString)
-                m_cells.emplace_back(text);
+                m_cells.Add(std::move(text));
             else
-                m_cells.push_back(FromSql(QVariant(std::move(text)), c));
+                m_cells.Add(FromSql(QVariant(std::move(text)), c));
             return;
         }
         }
@@ -522,7 +614,7 @@ private:
     TStatement m_statement{nullptr, sqlite3_finalize};
     TStatement m_resumeStatement{nullptr, sqlite3_finalize};
     std::vector<TValue> m_key;     // of the last row read
-    std::vector<QVariant> m_cells;  // the batch in hand, row after row
+    TCellBatch m_cells;  // the batch in hand, row after row
     size_t m_at = 0;                // the current row's first cell
     size_t m_next = 0;              // the next row's first cell
     size_t m_read = 0;              // rows read by the batches so far
@@ -726,6 +818,24 @@ protected:
             m_cursor.reset();
         }
         return more;
+    }
+
+    size_t TakeRowsInHand(size_t most) override
+    {
+        // Rows identified by the rowid (the row's first cell, as the store keeps it) or by one
+        // key column; others go row by row.
+        if (!m_cursor || (!m_rowid && m_keyColumns.size() != 1)) return 0;
+        size_t taken = 0;
+        for (; taken < most && m_cursor->HasRowInHand(); ++taken) {
+            QVariant* row = AppendRow();
+            if (m_rowid) {
+                m_cursor->TakeRow(row);
+            } else {
+                m_cursor->TakeRow(row + 1);
+                row[0] = row[1 + size_t(m_keyColumns[0])];
+            }
+        }
+        return taken;
     }
 
     bool RowExists(const QVariant& id) override

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <set>
 
 using namespace platform;
@@ -419,11 +420,18 @@ TEST_P(SqlDataSets, CellsComeOutInTheirColumnsForm)
         {"NAME", "''", false, ""},
         {"NAME", "NULL", true, ""},
         {"NAME", "'a\u00e7\u00e3o \u20ac'", false, "a\u00e7\u00e3o \u20ac"},
+        {"NAME", "'plain text'", false, "plain text"},
+        {"NAME", "'caf\u00e9'", false, "caf\u00e9"},
+        {"NAME", "'\u00fcber'", false, "\u00fcber"},
         {"NAME", "42", false, "42"},
         {"SMALL", "'7'", false, "7"},
+        {"SMALL", "NULL", true, ""},
         {"BIG", "1099511627776", false, "1099511627776"},
+        {"BIG", "9223372036854775807", false, "9223372036854775807"},
+        {"BIG", "-9223372036854775808", false, "-9223372036854775808"},
         {"RATE", "3", false, "3"},
         {"RATE", "0.5", false, "0.5"},
+        {"RATE", "-2.25", false, "-2.25"},
     };
     for (const StoredCellCase& c : cases) {
         SCOPED_TRACE(std::string(c.column) + " = " + c.literal);
@@ -499,6 +507,32 @@ protected:
     const QString path = dir.filePath(QStringLiteral("kinds.db"));
     TDatabase db;
 };
+
+// A bookmark taken in one dataset finds its row in another that has read only a few rows yet:
+// the row may come in the middle of the rows the store reads on at once.
+TEST_F(SqliteReading, BookmarksFindRowsNotReadYet)
+{
+    const std::function<std::unique_ptr<TDataSet>()> opens[] = {
+        [&] { return Table(QStringLiteral("KINDS")); },
+        [&] { return Table(QStringLiteral("LOOSE")); },
+        [&] { return Table(QStringLiteral("PAIRS")); },
+        [&] { return std::unique_ptr<TDataSet>(Query(QStringLiteral("SELECT ID, NAME FROM KINDS ORDER BY ID"), false, QStringLiteral("ID"))); },
+    };
+    for (size_t i = 0; i < std::size(opens); ++i) {
+        SCOPED_TRACE(i);
+        for (const int id : {2, 100, 150, 300}) {
+            SCOPED_TRACE(id);
+            const auto marked = opens[i]();
+            marked->MoveBy(id - 1);
+            const TBookmark bookmark = marked->Bookmark();
+            const auto other = opens[i]();
+            ASSERT_TRUE(other->BookmarkValid(bookmark));
+            other->GotoBookmark(bookmark);
+            EXPECT_EQ(other->FieldByName(QStringLiteral("ID")).AsInteger(), id);
+            EXPECT_EQ(other->RecNo(), id);
+        }
+    }
+}
 
 // An open dataset holds no lock on the file between its reads: another connection and another
 // program write while it stands among its rows, and it shows what they wrote on Refresh (a
