@@ -1264,7 +1264,8 @@ void TcxCustomInnerShellTreeView::ScheduleDelayedRefresh(TcxShellTreeNode* node)
 
 bool TcxCustomInnerShellTreeView::Busy() const
 {
-    return !m_navigateTarget.IsNil() || !m_pendingChanges.empty() || !m_pendingExpanded.empty() || ListingsPending();
+    return !m_navigateTarget.IsNil() || !m_pendingChanges.empty() || !m_pendingExpanded.empty() || m_changedScheduled
+           || ListingsPending();
 }
 
 bool TcxCustomInnerShellTreeView::ListingsPending() const
