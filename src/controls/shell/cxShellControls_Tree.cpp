@@ -1414,9 +1414,7 @@ void TcxCustomInnerShellTreeView::SyncLinkedControls()
 void TcxCustomInnerShellTreeView::WndProc(platform::TMessage& message)
 {
     if (message.Kind == &SCM_UPDATEITEM) {
-        const TcxShellItemNotice notice = UnpackItemNotice(message.WParam);
-        TcxShellTreeNode* node = NodeOfId(std::uint64_t(message.LParam));
-        if (node && notice.Generation == node->Producer().Generation()) UpdateChild(node, notice.Index, true);
+        UpdateChild(NodeOfId(std::uint64_t(message.LParam)), int(message.WParam), true);
         return;
     }
     if (message.Kind == &SCM_LISTED) {
