@@ -684,6 +684,33 @@ TEST_F(ComboBoxCycleTest, WhatArrivesInAClosedListOpensItOnItsRow)
     }
 }
 
+// A paste over a completion leaves a text of its own: the list it opens stands on no row, and
+// Enter keeps the pasted text instead of taking the completed item back.
+TEST_F(ComboBoxCycleTest, APasteOverACompletionOpensTheListOnNoRow)
+{
+    combo->SetItemIndex(1);
+    combo->Properties().SetImmediateDropDown(false);
+    Line()->setFocus();
+    QApplication::processEvents();
+    Line()->selectAll();
+    QTest::keyClicks(Line(), "ka");
+    ASSERT_EQ(Line()->text().toStdString(), "kappa");
+    ASSERT_EQ(Line()->selectedText().toStdString(), "ppa");
+    ASSERT_FALSE(combo->IsPopupOpen());
+    combo->Properties().SetImmediateDropDown(true);
+    QGuiApplication::clipboard()->setText(QStringLiteral("om"));
+    QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return combo->IsPopupOpen(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(Line()->text().toStdString(), "kaom");
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    EXPECT_EQ(combo->ListBox()->ItemIndex(), -1);
+    QTest::keyClick(Line(), Qt::Key_Return);
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(Line()->text().toStdString(), "kaom");
+    EXPECT_EQ(combo->ItemIndex(), -1);
+}
+
 // In the edit-fixed-list style typing completes from the items and a character that finds none
 // is refused: what Tab or Enter takes is always an item (or the item that was there), with
 // ImmediateDropDown on and off. "\002" is Ctrl+A, "\b" Backspace.
