@@ -1300,19 +1300,23 @@ TEST_F(DBLookupComboBoxTest, TheClearKeyClearsEveryKeyFieldOfTheLookup)
     }
 }
 
-// Closing the list leaves the list's dataset on the record the editor shows: not on the row
-// the cleared filter left focused.
+// Closing the list leaves it on the record the editor shows, not on the row the cleared filter
+// left focused; with SyncMode the list's dataset stands there too.
 TEST_F(DBLookupComboBoxTest, ClosingTheListLeavesTheListDataSetOnTheShownRecord)
 {
     struct Case {
         const char* typed;
         Qt::Key close;
         const char* shown;
+        bool syncMode;
     };
-    const Case cases[] = {{"de", Qt::Key_Return, "Delta"}, {"ju", Qt::Key_Escape, "Juliet"}, {"bakery", Qt::Key_Return, "Bakery"}};
-    bound->Properties().ListOptions().SetSyncMode(true);
+    const Case cases[] = {{"de", Qt::Key_Return, "Delta", true},     {"ju", Qt::Key_Escape, "Juliet", true},
+                          {"bakery", Qt::Key_Return, "Bakery", true}, {"de", Qt::Key_Return, "Delta", false},
+                          {"ju", Qt::Key_Escape, "Juliet", false},    {"bakery", Qt::Key_Return, "Bakery", false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(std::string(c.typed) + (c.syncMode ? " SyncMode" : ""));
+        bound->Properties().ListOptions().SetSyncMode(c.syncMode);
+        ASSERT_TRUE(customers.Table().Locate(QStringLiteral("ID"), Variant(1)));
         EnterBound();
         BoundLine()->clear();
         OpenBound();
@@ -1321,7 +1325,7 @@ TEST_F(DBLookupComboBoxTest, ClosingTheListLeavesTheListDataSetOnTheShownRecord)
         QApplication::processEvents();
         ASSERT_FALSE(bound->IsPopupOpen());
         EXPECT_EQ(BoundLine()->text().toStdString(), c.shown);
-        EXPECT_EQ(CurrentCustomer(), c.shown);
+        EXPECT_EQ(CurrentCustomer(), c.syncMode ? std::string(c.shown) : std::string("Abcde"));
         TcxCustomDataController& list = bound->Properties().ListDBGrid().DataController();
         const int focused = list.FocusedRecordIndex();
         ASSERT_GE(focused, 0);
