@@ -639,7 +639,8 @@ TEST_F(ComboBoxCycleTest, TypingOpensTheListWithImmediateDropDown)
 }
 
 // With ImmediateDropDown a closed list opens on what arrives in it: a typed letter or space, a
-// pasted item (on that item's row); Alt with a page key is the host's, not a step through the items.
+// pasted item (on that item's row); a paste that changes nothing opens nothing; Alt with a page key
+// is the host's, not a step through the items.
 TEST_F(ComboBoxCycleTest, WhatArrivesInAClosedListOpensItOnItsRow)
 {
     struct Case {
@@ -658,6 +659,12 @@ TEST_F(ComboBoxCycleTest, WhatArrivesInAClosedListOpensItOnItsRow)
              QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
          },
          true, "kappa", int(kComboItems.indexOf("kappa"))},
+        {"a paste of the text shown",
+         [](QLineEdit* line) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("beta"));
+             QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+         },
+         false, "beta", -1},
         {"Alt+Page Down", [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_PageDown, Qt::AltModifier); }, false,
          "beta", -1},
         {"Alt+Page Up", [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_PageUp, Qt::AltModifier); }, false, "beta",
