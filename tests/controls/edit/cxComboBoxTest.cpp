@@ -691,6 +691,46 @@ TEST_F(ComboBoxCycleTest, WhatArrivesInAClosedListOpensItOnItsRow)
     }
 }
 
+// A program that writes the value while the popup is readied, with the focus elsewhere: the list
+// opens on the item written.
+TEST_F(ComboBoxCycleTest, TheListOpensOnTheItemWrittenWhileThePopupIsReadied)
+{
+    combo->SetItemIndex(1);
+    other->SetFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(combo->EditFocused());
+    combo->Properties().OnInitPopup = [this](TObject*) { combo->SetEditValue(Variant(QStringLiteral("kappa"))); };
+    combo->SetDroppedDown(true);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return combo->IsPopupOpen(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(combo->ListBox()->ItemIndex(), kComboItems.indexOf("kappa"));
+    EXPECT_EQ(combo->ItemIndex(), kComboItems.indexOf("kappa"));
+}
+
+// The pointer rests on the open list while a key moves its row: the move the window system
+// reports for the pointer that did not move leaves the row where the key put it.
+TEST_F(ComboBoxCycleTest, AKeyMovedRowStaysUnderAPointerThatDidNotMove)
+{
+    combo->SetItemIndex(1);
+    OpenByF4();
+    TcxComboBoxListBox* list = combo->ListBox();
+    const TRect first = list->ItemRect(0);
+    const QPoint over((first.Left + first.Right) / 2, (first.Top + first.Bottom) / 2);
+    TMouse::SetCursorPos(list->ClientToScreen({over.x(), over.y()}));
+    QTest::mouseMove(list, over);
+    QApplication::processEvents();
+    const int hovered = list->ItemIndex();
+    QTest::keyClick(Line(), Qt::Key_Down);
+    const int stepped = list->ItemIndex();
+    ASSERT_NE(stepped, hovered);
+    QMouseEvent still(QEvent::MouseMove, QPointF(over), list->mapToGlobal(QPointF(over)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(list, &still);
+    EXPECT_EQ(list->ItemIndex(), stepped);
+    QTest::keyClick(Line(), Qt::Key_Return);
+    EXPECT_EQ(combo->ItemIndex(), stepped);
+}
+
 // A paste over a completion leaves a text of its own: the list it opens stands on no row, and
 // Enter keeps the pasted text instead of taking the completed item back.
 TEST_F(ComboBoxCycleTest, APasteOverACompletionOpensTheListOnNoRow)
