@@ -475,7 +475,7 @@ void TcxCustomDropDownEdit::ClosePopup(TcxPopupCloseReason reason)
             {
                 const auto unlockClicks = qScopeGuard([&] {
                     ChangeClickLock(false);
-                    if (ModifiedAfterEnter() && LookupData()->CurrentKey() != before) ModifyAndClick();
+                    if (LookupData()->CurrentKey() != before) ModifyAndClick();
                 });
                 LookupData()->ChooseCurrentListItem();
             }
