@@ -414,11 +414,9 @@ Variant TcxCustomDBLookupEdit::ClearedEditValue() const
 void TcxCustomDBLookupEdit::PopupWindowClosed()
 {
     TcxCustomLookupEdit::PopupWindowClosed();
-    TcxDBDataController* dc = DBLookupProperties().ListDBDataController();
-    // After the list let go of its filter. The key of the text shown: the edit value follows a
-    // chosen row only once the text is taken.
-    if (dc && dc->DataModeSettings().SyncMode() && LookupEditData() && !IsBeingDestroyed())
-        LookupEditData()->WriteCurrentKeyValue(PendingEditValue());
+    // After the list let go of its filter (which moved it with its dataset under SyncMode). The key
+    // of the text shown: the edit value follows a chosen row only once the text is taken.
+    if (LookupEditData() && !IsBeingDestroyed()) LookupEditData()->WriteCurrentKeyValue(PendingEditValue());
 }
 
 void TcxCustomDBLookupEditProperties::DefineProperties(platform::TFiler& filer)

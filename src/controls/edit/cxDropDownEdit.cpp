@@ -18,7 +18,6 @@ namespace {
 constexpr std::uint16_t kVkF4 = VK_F1 + 3;
 }  // namespace
 
-const TMessageKind CXM_DROPDOWNSYNCAFTERPASTE(0x8097, "drop-down sync after paste");
 
 // ---- properties -----------------------------------------------------------------------------
 
@@ -476,7 +475,7 @@ void TcxCustomDropDownEdit::ClosePopup(TcxPopupCloseReason reason)
             {
                 const auto unlockClicks = qScopeGuard([&] {
                     ChangeClickLock(false);
-                    if (ModifiedAfterEnter() && LookupData()->CurrentKey() != before) ModifyAndClick();
+                    if (LookupData()->CurrentKey() != before) ModifyAndClick();
                 });
                 LookupData()->ChooseCurrentListItem();
             }
@@ -726,27 +725,10 @@ void TcxCustomDropDownEdit::PasteFromClipboard()
     TcxDropDownEditBase::PasteFromClipboard();
     if (CurrentDisplayText() == before || !DropDownProperties().ImmediateDropDown() || IsPopupOpen()) return;
     ChangeDroppedDown(true);
-    if (LookupData()) PostMessage(this, CXM_DROPDOWNSYNCAFTERPASTE);
-}
-
-void TcxCustomDropDownEdit::SyncListAfterPaste()
-{
-    if (!IsPopupOpen() || !LookupData()) return;
-    const int before = LookupData()->CurrentKey();
-    ChangeClickLock(true);
-    {
-        const auto unlock = qScopeGuard([this] { ChangeClickLock(false); });
-        LookupData()->SyncWithEditText();
-    }
-    if (LookupData()->CurrentKey() != before) ModifyAndClick();
 }
 
 void TcxCustomDropDownEdit::WndProc(TMessage& message)
 {
-    if (message.Kind == &CXM_DROPDOWNSYNCAFTERPASTE) {
-        SyncListAfterPaste();
-        return;
-    }
     TcxDropDownEditBase::WndProc(message);
     if (message.Msg == CM_HINTSHOW && IsPopupOpen()) message.Result += 1;
 }

@@ -330,7 +330,6 @@ private:
     // The window system activated the open popup, which does not take the focus: no widget or one
     // of the popup's has it.
     bool PopupHoldsEditorsFocus() const;
-    void SyncListAfterPaste();
 
     std::unique_ptr<TcxCustomEditPopupWindow> m_popupWindow;
     std::unique_ptr<TcxEditPopupControlLookAndFeel> m_popupLookAndFeel;
@@ -345,8 +344,5 @@ private:
     bool m_inMultiRowHost = false;
     int m_caretOnDropDown = 0;
 };
-
-// Asks the editor to sync its lookup list with its text after a paste (0x8097).
-extern const platform::TMessageKind CXM_DROPDOWNSYNCAFTERPASTE;
 
 }  // namespace cx

@@ -1406,6 +1406,8 @@ void TcxCustomTextEdit::PasteText(const QString& text)
     change.Origin = TcxEditOrigin::eoPasted;
     // The program pasting into an editor without the focus does not start an edit.
     change.PermissionSettled = !EditFocused() && !m_changeBySpellChecker;
+    // What is pasted is no completion: the lookup follows the text as it does after any edit.
+    ChangeFindSelection(false);
     EditSession().Apply(change);
 }
 

@@ -14,18 +14,6 @@
 
 namespace cx {
 
-// ---- notices ---------------------------------------------------------------------------------
-
-std::uintptr_t PackItemNotice(const TcxShellItemNotice& notice)
-{
-    return (std::uintptr_t(notice.Generation) << 32) | std::uint32_t(notice.Index);
-}
-
-TcxShellItemNotice UnpackItemNotice(std::uintptr_t wParam)
-{
-    return {int(std::uint32_t(wParam)), std::uint32_t(wParam >> 32)};
-}
-
 // ---- TcxShellItemInfo ------------------------------------------------------------------------
 
 TcxShellItemInfo::TcxShellItemInfo(TcxCustomItemProducer* producer, bool placeholder, const TItemIDList& relative,

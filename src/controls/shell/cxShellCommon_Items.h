@@ -38,21 +38,14 @@ class TcxShellItemsInfoGatherer;
 // ---- messages to a view ----------------------------------------------------------------------
 
 inline constexpr platform::TMessageKind SCM_SETCOUNT{0xB13B, "shell items counted"};
+// WParam: the item's index. The notice may come after the GUI thread refilled or sorted the list:
+// a view then refreshes whatever row stands at that index now, from the list as it is.
 inline constexpr platform::TMessageKind SCM_UPDATEITEM{0xB13C, "shell item details fetched"};
 inline constexpr platform::TMessageKind SCM_REMOVEITEM{0xB13E, "shell item removed"};
 inline constexpr platform::TMessageKind SCM_ADDITEM{0xB13F, "shell item added"};
 inline constexpr platform::TMessageKind SCM_OPTIONSCHANGED{0xB140, "shell options changed"};
 // The worker listed a folder: the producer applies it (LParam: the producer's notice tag).
 inline constexpr platform::TMessageKind SCM_LISTED{0xB141, "shell folder listed"};
-
-// SCM_UPDATEITEM comes from the worker after the GUI thread may have refilled or sorted the list;
-// it carries the list's generation beside the index, and a view drops a notice of an older one.
-struct TcxShellItemNotice {
-    int Index = -1;
-    std::uint32_t Generation = 0;
-};
-std::uintptr_t PackItemNotice(const TcxShellItemNotice& notice);
-TcxShellItemNotice UnpackItemNotice(std::uintptr_t wParam);
 
 // ---- the root --------------------------------------------------------------------------------
 
@@ -303,8 +296,6 @@ public:
     std::unique_lock<std::shared_mutex> LockForWrite() { return std::unique_lock(m_listGuard); }
     int ItemCount() const { return int(m_items.size()); }
     TcxShellItemInfo& Item(int index) const { return *m_items[std::size_t(index)]; }
-    // Grows whenever the list is made anew or reordered; GUI thread.
-    std::uint32_t Generation() const { return m_generation; }
 
     // Shows a folder: its columns at once; its items are listed by the worker (the first
     // `preloadCount` with their details) and arrive through ApplyListing, with ItemsCountChanged;

@@ -36,7 +36,7 @@ void TcxCustomItemProducer::ItemAdded(int index) { SendToOwner(SCM_ADDITEM, std:
 void TcxCustomItemProducer::PostItemUpdated(const TcxShellItemRequest& request) const
 {
     if (m_owner)
-        platform::PostMessage(m_owner, SCM_UPDATEITEM, PackItemNotice({request.ItemIndex, request.Generation}), NoticeTag());
+        platform::PostMessage(m_owner, SCM_UPDATEITEM, std::uintptr_t(request.ItemIndex), NoticeTag());
 }
 
 void TcxCustomItemProducer::ItemsRemoved(const std::vector<int>& indexes)

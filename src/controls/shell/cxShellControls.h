@@ -479,7 +479,8 @@ public:
     void RebuildTree();
     // F5: every listed folder listed again by the worker, the differences applied node by node.
     void RefreshTree();
-    // Folders are being listed, a navigation waits for one, or change notices wait.
+    // Folders are being listed, a navigation waits for one, change notices wait, or rows whose
+    // details came are still to be shown anew.
     bool Busy() const;
     // The folders whose changes are followed (every listed one, up to the limit).
     std::vector<TItemIDList> WatchedFolders() const { return m_changeRegistration.Folders(); }

@@ -782,9 +782,7 @@ void TcxCustomInnerShellListView::WndProc(platform::TMessage& message)
     if (message.Kind == &SCM_SETCOUNT) return SetCount(int(message.WParam));
     if (message.Kind == &SCM_LISTED) return m_producer->ApplyListing();
     if (message.Kind == &SCM_UPDATEITEM) {
-        const TcxShellItemNotice notice = UnpackItemNotice(message.WParam);
-        if (notice.Generation == m_producer->Generation() && notice.Index >= 0 && notice.Index < m_count)
-            m_model->RowChanged(notice.Index);
+        if (const int index = int(message.WParam); index >= 0 && index < m_count) m_model->RowChanged(index);
         return;
     }
     if (message.Kind == &SCM_OPTIONSCHANGED) {

@@ -150,11 +150,10 @@ protected:
     }
 
 private:
-    // Where a row's button is: the last step of its indentation (the top level has none without
-    // root decoration), as Qt places it.
+    // Where a row's button is: the last step of its indentation, as Qt places it (without root
+    // decoration a top-level row's step lies left of the view, where no press lands).
     QRect ButtonRect(const QModelIndex& index) const
     {
-        if (!rootIsDecorated() && !index.parent().isValid()) return {};
         const QRect item = visualRect(index);
         return QRect(item.left() - indentation(), item.top(), indentation(), item.height());
     }
@@ -634,8 +633,8 @@ void TcxCustomInnerShellTreeView::SetChildCount(TcxShellTreeNode* node, int coun
         node->ClearChildren();
     });
     if (count <= 0) {
+        // Only a listed node is counted: it shows the children it has, whatever its HasChildren.
         std::erase(m_fillNodes, node->Id());
-        node->HasChildren = false;
         m_model->Changed(node);
         return;
     }
@@ -1264,7 +1263,8 @@ void TcxCustomInnerShellTreeView::ScheduleDelayedRefresh(TcxShellTreeNode* node)
 
 bool TcxCustomInnerShellTreeView::Busy() const
 {
-    return !m_navigateTarget.IsNil() || !m_pendingChanges.empty() || !m_pendingExpanded.empty() || ListingsPending();
+    return !m_navigateTarget.IsNil() || !m_pendingChanges.empty() || !m_pendingExpanded.empty() || m_changedScheduled
+           || ListingsPending();
 }
 
 bool TcxCustomInnerShellTreeView::ListingsPending() const
@@ -1413,9 +1413,7 @@ void TcxCustomInnerShellTreeView::SyncLinkedControls()
 void TcxCustomInnerShellTreeView::WndProc(platform::TMessage& message)
 {
     if (message.Kind == &SCM_UPDATEITEM) {
-        const TcxShellItemNotice notice = UnpackItemNotice(message.WParam);
-        TcxShellTreeNode* node = NodeOfId(std::uint64_t(message.LParam));
-        if (node && notice.Generation == node->Producer().Generation()) UpdateChild(node, notice.Index, true);
+        UpdateChild(NodeOfId(std::uint64_t(message.LParam)), int(message.WParam), true);
         return;
     }
     if (message.Kind == &SCM_LISTED) {

@@ -366,6 +366,33 @@ TEST_F(LookupComboBoxTest, PageKeysStepByTheListsRowsOpenOrClosed)
     }
 }
 
+// The lookup data's step through the list, as a program asks for it (the editor's keys never
+// cycle): with cycling, a step past either end comes round to the other; without, it stays.
+TEST_F(LookupComboBoxTest, AStepThroughTheListCyclesOnlyWhenAsked)
+{
+    using M = TcxLookupMove;
+    const int last = int(kCustomers.size());
+    struct Case {
+        int from;
+        M move;
+        bool cycle;
+        int to;
+    };
+    const Case cases[] = {
+        {last, M::Next, true, 1},      {last, M::Next, false, last},   {last - 1, M::Next, true, last},
+        {1, M::Previous, true, last},  {1, M::Previous, false, 1},     {2, M::Previous, true, 1},
+        {last, M::PageDown, true, 1},  {last - 1, M::PageDown, true, last},
+        {1, M::PageUp, true, last},    {2, M::PageUp, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " move " + std::to_string(int(c.move)) + (c.cycle ? " cycling" : ""));
+        combo->SetEditValue(Variant(c.from));
+        TcxCustomTextEditLookupData& data = *combo->LookupData();
+        data.MoveCurrentItem(c.move, c.cycle);
+        EXPECT_EQ(data.DisplayTextOfKey(data.CurrentKey()).toStdString(), kCustomers[c.to - 1].toStdString());
+    }
+}
+
 // The list is readied for a popup after the application's OnInitPopup: a value chosen there is
 // the row the list opens on.
 TEST_F(LookupComboBoxTest, TheListOpensOnTheRecordChosenWhenThePopupIsReadied)
@@ -1300,19 +1327,23 @@ TEST_F(DBLookupComboBoxTest, TheClearKeyClearsEveryKeyFieldOfTheLookup)
     }
 }
 
-// Closing the list leaves the list's dataset on the record the editor shows: not on the row
-// the cleared filter left focused.
+// Closing the list leaves it on the record the editor shows, not on the row the cleared filter
+// left focused; with SyncMode the list's dataset stands there too.
 TEST_F(DBLookupComboBoxTest, ClosingTheListLeavesTheListDataSetOnTheShownRecord)
 {
     struct Case {
         const char* typed;
         Qt::Key close;
         const char* shown;
+        bool syncMode;
     };
-    const Case cases[] = {{"de", Qt::Key_Return, "Delta"}, {"ju", Qt::Key_Escape, "Juliet"}, {"bakery", Qt::Key_Return, "Bakery"}};
-    bound->Properties().ListOptions().SetSyncMode(true);
+    const Case cases[] = {{"de", Qt::Key_Return, "Delta", true},     {"ju", Qt::Key_Escape, "Juliet", true},
+                          {"bakery", Qt::Key_Return, "Bakery", true}, {"de", Qt::Key_Return, "Delta", false},
+                          {"ju", Qt::Key_Escape, "Juliet", false},    {"bakery", Qt::Key_Return, "Bakery", false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(std::string(c.typed) + (c.syncMode ? " SyncMode" : ""));
+        bound->Properties().ListOptions().SetSyncMode(c.syncMode);
+        ASSERT_TRUE(customers.Table().Locate(QStringLiteral("ID"), Variant(1)));
         EnterBound();
         BoundLine()->clear();
         OpenBound();
@@ -1321,12 +1352,31 @@ TEST_F(DBLookupComboBoxTest, ClosingTheListLeavesTheListDataSetOnTheShownRecord)
         QApplication::processEvents();
         ASSERT_FALSE(bound->IsPopupOpen());
         EXPECT_EQ(BoundLine()->text().toStdString(), c.shown);
-        EXPECT_EQ(CurrentCustomer(), c.shown);
+        EXPECT_EQ(CurrentCustomer(), c.syncMode ? std::string(c.shown) : std::string("Abcde"));
         TcxCustomDataController& list = bound->Properties().ListDBGrid().DataController();
         const int focused = list.FocusedRecordIndex();
         ASSERT_GE(focused, 0);
         EXPECT_EQ(list.ReadItemDisplayText(focused, 0).toStdString(), c.shown);
         QTest::keyClick(BoundLine(), Qt::Key_Escape);
+        LeaveEditor();
+    }
+    // Browsing the open list and closing it with Escape: the list goes back to the shown record.
+    for (const bool syncMode : {true, false}) {
+        SCOPED_TRACE(syncMode ? "browsed, SyncMode" : "browsed");
+        bound->Properties().ListOptions().SetSyncMode(syncMode);
+        ASSERT_TRUE(customers.Table().Locate(QStringLiteral("ID"), Variant(1)));
+        EnterBound();
+        OpenBound();
+        const std::string shown = BoundLine()->text().toStdString();
+        QTest::keyClick(&bound->Properties().ListDBGrid(), Qt::Key_Down);
+        QTest::keyClick(&bound->Properties().ListDBGrid(), Qt::Key_Down);
+        TcxCustomDataController& list = bound->Properties().ListDBGrid().DataController();
+        QTest::keyClick(BoundLine(), Qt::Key_Escape);
+        QApplication::processEvents();
+        ASSERT_FALSE(bound->IsPopupOpen());
+        EXPECT_EQ(BoundLine()->text().toStdString(), shown);
+        EXPECT_EQ(CurrentCustomer(), syncMode ? shown : std::string("Abcde"));
+        EXPECT_EQ(list.ReadItemDisplayText(list.FocusedRecordIndex(), 0).toStdString(), shown);
         LeaveEditor();
     }
 }

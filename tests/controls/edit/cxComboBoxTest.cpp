@@ -644,7 +644,8 @@ TEST_F(ComboBoxCycleTest, TypingOpensTheListWithImmediateDropDown)
 }
 
 // With ImmediateDropDown a closed list opens on what arrives in it: a typed letter or space, a
-// pasted item (on that item's row); Alt with a page key is the host's, not a step through the items.
+// pasted item (on that item's row); a paste that changes nothing opens nothing; Alt with a page key
+// is the host's, not a step through the items.
 TEST_F(ComboBoxCycleTest, WhatArrivesInAClosedListOpensItOnItsRow)
 {
     struct Case {
@@ -663,6 +664,12 @@ TEST_F(ComboBoxCycleTest, WhatArrivesInAClosedListOpensItOnItsRow)
              QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
          },
          true, "kappa", int(kComboItems.indexOf("kappa"))},
+        {"a paste of the text shown",
+         [](QLineEdit* line) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("beta"));
+             QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+         },
+         false, "beta", -1},
         {"Alt+Page Down", [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_PageDown, Qt::AltModifier); }, false,
          "beta", -1},
         {"Alt+Page Up", [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_PageUp, Qt::AltModifier); }, false, "beta",
@@ -687,6 +694,73 @@ TEST_F(ComboBoxCycleTest, WhatArrivesInAClosedListOpensItOnItsRow)
         combo->ClosePopup(pcrCancel);
         QApplication::processEvents();
     }
+}
+
+// A program that writes the value while the popup is readied, with the focus elsewhere: the list
+// opens on the item written.
+TEST_F(ComboBoxCycleTest, TheListOpensOnTheItemWrittenWhileThePopupIsReadied)
+{
+    combo->SetItemIndex(1);
+    other->SetFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(combo->EditFocused());
+    combo->Properties().OnInitPopup = [this](TObject*) { combo->SetEditValue(Variant(QStringLiteral("kappa"))); };
+    combo->SetDroppedDown(true);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return combo->IsPopupOpen(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(combo->ListBox()->ItemIndex(), kComboItems.indexOf("kappa"));
+    EXPECT_EQ(combo->ItemIndex(), kComboItems.indexOf("kappa"));
+}
+
+// The pointer rests on the open list while a key moves its row: the move the window system
+// reports for the pointer that did not move leaves the row where the key put it.
+TEST_F(ComboBoxCycleTest, AKeyMovedRowStaysUnderAPointerThatDidNotMove)
+{
+    combo->SetItemIndex(1);
+    OpenByF4();
+    TcxComboBoxListBox* list = combo->ListBox();
+    const TRect first = list->ItemRect(0);
+    const QPoint over((first.Left + first.Right) / 2, (first.Top + first.Bottom) / 2);
+    TMouse::SetCursorPos(list->ClientToScreen({over.x(), over.y()}));
+    QTest::mouseMove(list, over);
+    QApplication::processEvents();
+    const int hovered = list->ItemIndex();
+    QTest::keyClick(Line(), Qt::Key_Down);
+    const int stepped = list->ItemIndex();
+    ASSERT_NE(stepped, hovered);
+    QMouseEvent still(QEvent::MouseMove, QPointF(over), list->mapToGlobal(QPointF(over)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(list, &still);
+    EXPECT_EQ(list->ItemIndex(), stepped);
+    QTest::keyClick(Line(), Qt::Key_Return);
+    EXPECT_EQ(combo->ItemIndex(), stepped);
+}
+
+// A paste over a completion leaves a text of its own: the list it opens stands on no row, and
+// Enter keeps the pasted text instead of taking the completed item back.
+TEST_F(ComboBoxCycleTest, APasteOverACompletionOpensTheListOnNoRow)
+{
+    combo->SetItemIndex(1);
+    combo->Properties().SetImmediateDropDown(false);
+    Line()->setFocus();
+    QApplication::processEvents();
+    Line()->selectAll();
+    QTest::keyClicks(Line(), "ka");
+    ASSERT_EQ(Line()->text().toStdString(), "kappa");
+    ASSERT_EQ(Line()->selectedText().toStdString(), "ppa");
+    ASSERT_FALSE(combo->IsPopupOpen());
+    combo->Properties().SetImmediateDropDown(true);
+    QGuiApplication::clipboard()->setText(QStringLiteral("om"));
+    QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return combo->IsPopupOpen(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(Line()->text().toStdString(), "kaom");
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    EXPECT_EQ(combo->ListBox()->ItemIndex(), -1);
+    QTest::keyClick(Line(), Qt::Key_Return);
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(Line()->text().toStdString(), "kaom");
+    EXPECT_EQ(combo->ItemIndex(), -1);
 }
 
 // In the edit-fixed-list style typing completes from the items and a character that finds none

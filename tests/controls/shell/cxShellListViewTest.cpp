@@ -302,7 +302,8 @@ TEST_F(ShellListViewTest, ABurstOfChangesOutsideArrivesAsInsertedAndRemovedRowsF
 }
 
 // A file rewritten outside with a new size and date: its row alone is updated with the new
-// details (no refill, no row inserted or removed), and the current row stays.
+// details (no refill, no row inserted or removed), the item-change handler is told of its texts,
+// and the current row stays.
 TEST_F(ShellListViewTest, AFileChangedInPlaceOutsideUpdatesItsRowAlone)
 {
     list->SetItemIndex(RowOf("c.md"));
@@ -317,6 +318,10 @@ TEST_F(ShellListViewTest, AFileChangedInPlaceOutsideUpdatesItsRowAlone)
     QObject::connect(model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
         for (int at = from.row(); at <= to.row(); ++at) changedRows.push_back(at);
     });
+    std::vector<int> toldText;
+    list->OnListItemChange = [&](platform::TObject*, int item, TcxListItemChange change) {
+        if (change == TcxListItemChange::ctText) toldText.push_back(item);
+    };
     const int refills = list->RefillCount(), updated = list->RowsUpdatedCount();
     {
         QFile file(home.File("shown/b.txt"));
@@ -333,6 +338,7 @@ TEST_F(ShellListViewTest, AFileChangedInPlaceOutsideUpdatesItsRowAlone)
     EXPECT_EQ(resets + insertions + removals, 0);
     ASSERT_FALSE(changedRows.empty());
     for (const int at : changedRows) EXPECT_EQ(at, row);
+    EXPECT_EQ(toldText, std::vector<int>{row}) << "the item-change handler hears of the row's new texts";
     EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "c.md");
 }
 

@@ -238,83 +238,62 @@ TEST_F(ShellTreeViewTest, LevelsComeFromTheWorkerAndAChangeTouchesOnlyItsNode)
 
 // Folders are listed with the button a folder has until their details say otherwise. When the
 // details of sibling folders come together after the view laid their rows out, every row shows
-// what they say, as a view laid out anew would: an empty folder loses its button.
+// what they say, as a view laid out anew would: an empty folder loses its button. Without lines
+// the buttons are the ones Qt draws from what it last heard of each row.
 TEST_F(ShellTreeViewTest, SiblingsMadeOutsideAtOnceEachShowTheirOwnButton)
 {
-    for (const char* folder : {"top/p/e1", "top/p/e2", "top/p/e3", "top/p/f/sub", "top/p/e4"}) home.MakeFolder(folder);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return Node("top/p") != nullptr; }));
-    Settle(tree);
-    QTreeView* view = tree->View();
-    QAbstractItemModel* model = view->model();
-    const QModelIndex p = model->index(int(ChildTexts(tree->RootNode()).indexOf("p")), 0, model->index(0, 0, view->rootIndex()));
-    ASSERT_EQ(p.data().toString(), "p");
-    const auto shown = [model, p] {
-        QStringList rows;
-        for (int i = 0; i < model->rowCount(p); ++i) rows << model->index(i, 0, p).data().toString();
-        return rows;
+    struct Case {
+        const char* folder;
+        bool showLines;
     };
-    // The worker waits with the details until the view showed the rows.
-    std::optional<TcxGathererPause> held;
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, view, [&](const QModelIndex& parent) {
-        if (parent == p && !held) held.emplace(tree->ItemsGatherer());
-    });
-    view->setCurrentIndex(p);
-    QTest::keyClick(view, Qt::Key_Right);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return shown().size() == 5; }));
-    QApplication::processEvents();
-    ASSERT_TRUE(held.has_value());
-    const QImage withButtons = view->viewport()->grab().toImage();
-    held.reset();
-    Settle(tree);
-    // The folders show in the order the listing holds them.
-    QStringList listed;
-    {
-        TcxShellTreeItemProducer& producer = Node("top/p")->Producer();
-        const auto lock = producer.LockForRead();
-        for (int i = 0; i < producer.ItemCount(); ++i) listed << producer.Item(i).DisplayName();
+    for (const Case& c : {Case{"p", true}, Case{"q", false}}) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = QStringLiteral("top/") + QLatin1String(c.folder);
+        tree->SetShowLines(c.showLines);
+        for (const char* sub : {"e1", "e2", "e3", "f/sub", "e4"}) home.MakeFolder(folder + "/" + sub);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return Node(folder) != nullptr; }));
+        Settle(tree);
+        QTreeView* view = tree->View();
+        QAbstractItemModel* model = view->model();
+        const QModelIndex p = model->index(int(ChildTexts(tree->RootNode()).indexOf(c.folder)), 0,
+                                           model->index(0, 0, view->rootIndex()));
+        ASSERT_EQ(p.data().toString(), c.folder);
+        const auto shown = [model, p] {
+            QStringList rows;
+            for (int i = 0; i < model->rowCount(p); ++i) rows << model->index(i, 0, p).data().toString();
+            return rows;
+        };
+        // The worker waits with the details until the view showed the rows.
+        std::optional<TcxGathererPause> held;
+        const QMetaObject::Connection holding =
+            QObject::connect(model, &QAbstractItemModel::rowsInserted, view, [&](const QModelIndex& parent) {
+                if (parent == p && !held) held.emplace(tree->ItemsGatherer());
+            });
+        view->setCurrentIndex(p);
+        QTest::keyClick(view, Qt::Key_Right);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return shown().size() == 5; }));
+        QApplication::processEvents();
+        QObject::disconnect(holding);
+        ASSERT_TRUE(held.has_value());
+        const QImage withButtons = view->viewport()->grab().toImage();
+        held.reset();
+        Settle(tree);
+        // The folders show in the order the listing holds them.
+        QStringList listed;
+        {
+            TcxShellTreeItemProducer& producer = Node(folder)->Producer();
+            const auto lock = producer.LockForRead();
+            for (int i = 0; i < producer.ItemCount(); ++i) listed << producer.Item(i).DisplayName();
+        }
+        EXPECT_EQ(shown(), listed);
+        for (const QString name : {"e1", "e2", "e3", "e4", "f"})
+            EXPECT_EQ(model->hasChildren(model->index(int(shown().indexOf(name)), 0, p)), name == "f") << name.toStdString();
+        const QImage seen = view->viewport()->grab().toImage();
+        EXPECT_NE(seen, withButtons);
+        view->doItemsLayout();
+        EXPECT_TRUE(seen == view->viewport()->grab().toImage());
+        tree->SetExpanded(Node(folder), false);
     }
-    EXPECT_EQ(shown(), listed);
-    for (const QString name : {"e1", "e2", "e3", "e4", "f"})
-        EXPECT_EQ(model->hasChildren(model->index(int(shown().indexOf(name)), 0, p)), name == "f") << name.toStdString();
-    const QImage seen = view->viewport()->grab().toImage();
-    EXPECT_NE(seen, withButtons);
-    view->doItemsLayout();
-    EXPECT_TRUE(seen == view->viewport()->grab().toImage());
-}
-
-// Details of a listing that was replaced since arrive late: the tree shows the folder as it is
-// now, with the folder removed since gone and the one made since there.
-TEST_F(ShellTreeViewTest, DetailsOfAnOlderListingChangeNoFolderShown)
-{
-    QStringList names;
-    for (int i = 0; i < 40; ++i) names << QStringLiteral("d%1").arg(i, 2, 10, QChar('0'));
-    for (const QString& name : names) home.MakeFolder("top/p/" + name);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return Node("top/p") != nullptr; }));
-    Settle(tree);
-    TcxShellTreeNode* p = Node("top/p");
-    std::optional<TcxGathererPause> held;
-    bool listed = false;
-    QAbstractItemModel* model = tree->View()->model();
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, tree->View(), [&](const QModelIndex& parent) {
-        if (parent.data().toString() == "p" && !std::exchange(listed, true)) held.emplace(tree->ItemsGatherer());
-    });
-    ASSERT_TRUE(tree->SetExpanded(p, true));
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return held.has_value(); }));
-    // The details wait while the folder changes outside; then both come.
-    ASSERT_TRUE(QDir(home.File("top/p/d05")).removeRecursively());
-    home.MakeFolder("top/p/new");
-    held.reset();
-    names.removeAll("d05");
-    names << "new";
-    ASSERT_TRUE(testsupport::WaitUntil([&] {
-        QStringList shown = ChildTexts(Node("top/p"));
-        shown.sort();
-        return shown == names;
-    }));
-    Settle(tree);
-    QStringList shown = ChildTexts(Node("top/p"));
-    shown.sort();
-    EXPECT_EQ(shown, names);
 }
 
 // A rebuild while a context menu is open keeps its selection request until the menu closes; the

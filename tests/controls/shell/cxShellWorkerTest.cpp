@@ -184,7 +184,7 @@ TEST_F(ShellWorkerTest, ADestroyedProducerIsNeverVisited)
     EXPECT_TRUE(gatherer.WorkerRunning());
 }
 
-TEST_F(ShellWorkerTest, NoticesCarryTheGenerationAndStaleRequestsAreDropped)
+TEST_F(ShellWorkerTest, NoticesNameTheItemAndStaleRequestsAreDropped)
 {
     {
         const TcxGathererPause pause(gatherer);
@@ -195,9 +195,7 @@ TEST_F(ShellWorkerTest, NoticesCarryTheGenerationAndStaleRequestsAreDropped)
     ASSERT_TRUE(testsupport::WaitUntil([&] { return owner.Count(SCM_UPDATEITEM.Number()) == 1; }));
     EXPECT_FALSE(Fetched(0));
     EXPECT_TRUE(Fetched(1));
-    const TcxShellItemNotice notice = UnpackItemNotice(owner.Messages.back().WParam);
-    EXPECT_EQ(notice.Index, 1);
-    EXPECT_EQ(notice.Generation, producer.Generation());
+    EXPECT_EQ(owner.Messages.back().WParam, 1U);
     EXPECT_EQ(producer.Updates.load(), 1);
 }
 
