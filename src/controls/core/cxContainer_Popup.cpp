@@ -55,6 +55,13 @@ bool Contains(const QWidget* outer, const QWidget* w)
     return outer && w && (outer == w || outer->isAncestorOf(w));
 }
 
+// The form a popup drops from.
+TCustomForm* OwnerFormOf(const TcxCustomPopupWindow* popup, TControl* owner)
+{
+    TCustomForm* form = owner ? GetParentForm(owner) : nullptr;
+    return form != popup ? form : nullptr;
+}
+
 TcxCustomPopupWindow* PopupContaining(const QWidget* w)
 {
     for (TcxCustomPopupWindow* popup : OpenList())
@@ -590,6 +597,8 @@ void TcxCustomPopupWindow::Deactivate()
     TForm::Deactivate();
     if (m_deactivateLockCount > 0 || !IsOpen()) return;
     const QWidget* active = QApplication::activeWindow();
+    // The activation given back to the owner's form by a popup that takes no focus.
+    if (!m_captureFocus && active && active == OwnerFormOf(this, m_ownerControl)) return;
     std::vector<QPointer<TcxCustomPopupWindow>> scan(OpenList().begin(), OpenList().end());
     for (auto it = scan.rbegin(); it != scan.rend(); ++it) {
         TcxCustomPopupWindow* popup = *it;
@@ -614,6 +623,11 @@ bool TcxCustomPopupWindow::ControlEvent(QEvent* e)
         ClosePopup();
         if (!IsOpen() && !Destroying() && m_terminateOnDestroy) TerminateApplication();
     }
+    // A window system may activate a window it shows even when it takes no focus (the offscreen
+    // one does): such a popup hands the activation straight back to its owner's form, which then
+    // keeps its looks and its focused control while the popup is open, as on a desktop.
+    if (e->type() == QEvent::WindowActivate && !m_captureFocus && IsOpen())
+        if (TCustomForm* form = OwnerFormOf(this, m_ownerControl); form && form->isVisible()) form->activateWindow();
     return TcxPopupWindow::ControlEvent(e);
 }
 

@@ -518,10 +518,9 @@ void TcxCustomDropDownEdit::PopupWindowClosed()
     if (DropDownProperties().PostsValueAfterClose() && EffectiveProperties().ImmediatePost() && NeedsPosting())
         CommitEdit(TcxEditCommitReason::ecrPopupAccept);
     m_hotWithOpenPopup = false;
-    if (!IsBeingDestroyed()) {
-        RefreshViewInfoAtCursor();
-        Invalidate();
-    }
+    // The calculation repaints the frame and the buttons; the inner edit repaints itself when its
+    // text or looks change, so it is left alone here.
+    if (!IsBeingDestroyed()) RefreshViewInfoAtCursor();
 }
 
 void TcxCustomDropDownEdit::StorePopupSize()

@@ -163,6 +163,20 @@ protected:
     }
 };
 
+// The paintings a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
 // What the screen shows of a control: its window's surface as last painted, not a fresh rendering.
 QImage ShownOnScreen(const QWidget& control)
 {
@@ -372,7 +386,7 @@ TEST_F(ComboBoxCycleTest, TheCycleGoesThroughItsNamedStates)
 
 // Every way of closing leaves on the screen the editor as it now is (the chosen text or the old
 // one, the focus, the button no longer pressed); where the focus stays, after one calculation and
-// one painting of the editor.
+// one painting of the editor and of its line.
 TEST_F(ComboBoxCycleTest, ClosingLeavesTheEditorShownAsItIsWithOneCalculationAndPainting)
 {
     QApplication::setCursorFlashTime(0);  // a steady caret: two pictures of the same state match
@@ -392,13 +406,14 @@ TEST_F(ComboBoxCycleTest, ClosingLeavesTheEditorShownAsItIsWithOneCalculationAnd
         QString text;
         bool keepsFocus;
         bool counted;  // a click on the editor's button recalculates its pressed and hot looks
+        int linePaints = 0;  // the line edit repaints for its text and the key's release
     };
     const std::vector<Road> roads = {
-        {"Enter", [this] { QTest::keyClick(Line(), Qt::Key_Return); }, "gamma", true, true},
-        {"a click on an item", [&] { clickRow(2); }, "gamma", true, true},
-        {"Escape", [this] { QTest::keyClick(Line(), Qt::Key_Escape); }, "alpha", true, true},
-        {"Alt+Up", [this] { QTest::keyClick(Line(), Qt::Key_Up, Qt::AltModifier); }, "gamma", true, true},
-        {"F4", [this] { QTest::keyClick(Line(), Qt::Key_F4); }, "gamma", true, true},
+        {"Enter", [this] { QTest::keyClick(Line(), Qt::Key_Return); }, "gamma", true, true, 1},
+        {"a click on an item", [&] { clickRow(2); }, "gamma", true, true, 1},
+        {"Escape", [this] { QTest::keyClick(Line(), Qt::Key_Escape); }, "alpha", true, true, 1},
+        {"Alt+Up", [this] { QTest::keyClick(Line(), Qt::Key_Up, Qt::AltModifier); }, "gamma", true, true, 1},
+        {"F4", [this] { QTest::keyClick(Line(), Qt::Key_F4); }, "gamma", true, true, 1},
         {"the button",
          [this] {
              QTest::mouseMove(combo, ButtonCenter());
@@ -408,6 +423,7 @@ TEST_F(ComboBoxCycleTest, ClosingLeavesTheEditorShownAsItIsWithOneCalculationAnd
         {"focus loss", [otherLine] { QTest::mouseClick(otherLine, Qt::LeftButton, {}, QPoint(5, 5)); }, "alpha", false,
          false},
     };
+    PaintCounter line(Line());
     for (const Road& road : roads) {
         // The pointer starts away from the editor, wherever the road before (or the test before)
         // left it, and the editor has seen it go: over the editor, or leaving it while a road is
@@ -421,7 +437,7 @@ TEST_F(ComboBoxCycleTest, ClosingLeavesTheEditorShownAsItIsWithOneCalculationAnd
         QTest::keyClick(Line(), Qt::Key_Down);
         QTest::keyClick(Line(), Qt::Key_Down);
         settle();
-        combo->calculations = combo->paints = 0;
+        combo->calculations = combo->paints = line.paints = 0;
         road.close();
         settle();
         ASSERT_FALSE(combo->IsPopupOpen()) << road.name;
@@ -433,6 +449,7 @@ TEST_F(ComboBoxCycleTest, ClosingLeavesTheEditorShownAsItIsWithOneCalculationAnd
         if (road.counted) {
             EXPECT_EQ(combo->calculations, 1) << road.name;
             EXPECT_EQ(combo->paints, 1) << road.name;
+            EXPECT_EQ(line.paints, road.linePaints) << road.name;
         }
         // Painted afresh from a new calculation, the editor looks as it did.
         const QImage shown = ShownOnScreen(*combo);
@@ -444,11 +461,30 @@ TEST_F(ComboBoxCycleTest, ClosingLeavesTheEditorShownAsItIsWithOneCalculationAnd
     }
 }
 
+// The list drops without taking the activation: the form stays active with the line focused, as
+// on a desktop, also where the window system activates every window it shows (offscreen).
+TEST_F(ComboBoxCycleTest, TheOpenListLeavesTheFormActiveAndTheLineFocused)
+{
+    OpenByF4();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_TRUE(combo->IsPopupOpen());
+    EXPECT_EQ(QApplication::activeWindow(), form.get());
+    EXPECT_TRUE(Line()->hasFocus());
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(QApplication::activeWindow(), form.get());
+}
+
 // With PostPopupValueOnTab, Tab in an open list takes its row and closes the popup for Tab; with
-// ImmediatePost the row is the value at once.
+// ImmediatePost the row is the value at once, else when the Tab has taken the focus on.
 TEST_F(ComboBoxCycleTest, TabInAnOpenListTakesItsRowWhenAskedTo)
 {
     combo->Properties().SetPostPopupValueOnTab(true);
+    QString valueAtClose;
+    combo->Properties().OnCloseUp = [&](TObject*) {
+        log.push_back("closeup");
+        valueAtClose = combo->EditValue().ToString();
+    };
     for (const bool immediate : {false, true}) {
         combo->Properties().SetImmediatePost(immediate);
         combo->SetItemIndex(0);
@@ -461,7 +497,9 @@ TEST_F(ComboBoxCycleTest, TabInAnOpenListTakesItsRowWhenAskedTo)
         EXPECT_FALSE(combo->IsPopupOpen()) << immediate;
         EXPECT_EQ(Log(), ClosingLog(pcrTab)) << immediate;
         EXPECT_EQ(combo->Text(), "beta") << immediate;
-        EXPECT_EQ(combo->EditValue().ToString(), immediate ? "beta" : "alpha") << immediate;
+        EXPECT_EQ(valueAtClose, immediate ? "beta" : "alpha") << immediate;
+        EXPECT_TRUE(other->InnerLineEdit()->LineEdit()->hasFocus()) << immediate;
+        EXPECT_EQ(combo->EditValue().ToString(), "beta") << immediate;
     }
 }
 
