@@ -553,6 +553,7 @@ void TcxCustomDropDownEdit::DiscardPendingOpen()
 
 void TcxCustomDropDownEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
 {
+    m_withheldKeyUp = 0;
     const bool alt = shift & ssAlt;
     const bool listKey = key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN;
     // Left to the host, which moves between its rows.
@@ -562,22 +563,35 @@ void TcxCustomDropDownEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
             ClosePopup(pcrToggle);
         else
             ChangeDroppedDown(true);
+        m_withheldKeyUp = key;
         key = 0;
         return;
     }
     if ((key == VK_RETURN || key == VK_ESCAPE) && !alt && IsPopupOpen()) {
-        m_keyboardAction = true;
         if (key == VK_RETURN && TryBeginEditing())
             ClosePopup(pcrAccept);
         else
             ClosePopup(pcrCancel);
         if (!IsPopupOpen()) {
             if (key == VK_ESCAPE) SetMouseCapture(false);
+            m_withheldKeyUp = key;
             key = 0;
         }
         return;
     }
     TcxDropDownEditBase::HandleKeyDown(key, shift);
+}
+
+void TcxCustomDropDownEdit::HandleKeyUp(std::uint16_t& key, TShiftState shift)
+{
+    // The line edit never saw the press; given the release it would only restart its caret and
+    // paint itself once more.
+    if (key != 0 && key == m_withheldKeyUp) {
+        m_withheldKeyUp = 0;
+        key = 0;
+        return;
+    }
+    TcxDropDownEditBase::HandleKeyUp(key, shift);
 }
 
 void TcxCustomDropDownEdit::HandleKeyPress(QChar& key)
@@ -719,7 +733,6 @@ bool TcxCustomDropDownEdit::PopupHoldsEditorsFocus() const
 void TcxCustomDropDownEdit::PasteFromClipboard()
 {
     if (!EditFocused()) return TcxDropDownEditBase::PasteFromClipboard();
-    const QScopedValueRollback<bool> keyboard(m_keyboardAction, true);
     const QString before = CurrentDisplayText();
     TcxDropDownEditBase::PasteFromClipboard();
     if (CurrentDisplayText() == before || !DropDownProperties().ImmediateDropDown() || IsPopupOpen()) return;

@@ -300,6 +300,7 @@ protected:
     TcxCustomEditDataClass EditDataClass() const override { return TcxCustomDropDownEditData::StaticClass(); }
     void ResetEditData() override;
     void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
+    void HandleKeyUp(std::uint16_t& key, platform::TShiftState shift) override;
     void HandleKeyPress(QChar& key) override;
     void HandleTabNavigation(platform::TShiftState shift) override;
     void HandleButtonDown(int buttonIndex) override;
@@ -340,7 +341,8 @@ private:
     bool m_focusHeldByPopup = false;
     bool m_mouseActivationRunning = false;
     bool m_userResizedPopup = false;
-    bool m_keyboardAction = false;
+    // The key whose press opened or closed the list: its release is withheld from the line edit.
+    std::uint16_t m_withheldKeyUp = 0;
     bool m_inMultiRowHost = false;
     int m_caretOnDropDown = 0;
 };

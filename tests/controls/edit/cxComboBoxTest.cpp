@@ -406,12 +406,12 @@ TEST_F(ComboBoxCycleTest, ClosingLeavesTheEditorShownAsItIsWithOneCalculationAnd
         QString text;
         bool keepsFocus;
         bool counted;  // a click on the editor's button recalculates its pressed and hot looks
-        int linePaints = 0;  // the line edit repaints for its text and the key's release
+        int linePaints = 0;  // the line edit repaints for a new text, never for the key's release
     };
     const std::vector<Road> roads = {
         {"Enter", [this] { QTest::keyClick(Line(), Qt::Key_Return); }, "gamma", true, true, 1},
         {"a click on an item", [&] { clickRow(2); }, "gamma", true, true, 1},
-        {"Escape", [this] { QTest::keyClick(Line(), Qt::Key_Escape); }, "alpha", true, true, 1},
+        {"Escape", [this] { QTest::keyClick(Line(), Qt::Key_Escape); }, "alpha", true, true, 0},
         {"Alt+Up", [this] { QTest::keyClick(Line(), Qt::Key_Up, Qt::AltModifier); }, "gamma", true, true, 1},
         {"F4", [this] { QTest::keyClick(Line(), Qt::Key_F4); }, "gamma", true, true, 1},
         {"the button",
@@ -459,6 +459,31 @@ TEST_F(ComboBoxCycleTest, ClosingLeavesTheEditorShownAsItIsWithOneCalculationAnd
         settle();
         EXPECT_EQ(ShownOnScreen(*combo), shown) << road.name;
     }
+}
+
+// The release of a key that opened or closed the list is the editor's: its handlers hear it, the
+// line edit does not (it would only repaint); the next key's release goes on as before.
+TEST_F(ComboBoxCycleTest, TheReleaseOfAListKeyReachesTheEditorsHandlersOnly)
+{
+    std::vector<std::uint16_t> released;
+    combo->OnKeyUp = [&](TObject*, std::uint16_t& key, TShiftState) { released.push_back(key); };
+    PaintCounter line(Line());
+    for (const int key : {Qt::Key_F4, Qt::Key_Escape}) {
+        OpenByF4();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        ASSERT_TRUE(combo->IsPopupOpen());
+        line.paints = 0;
+        QTest::keyClick(Line(), Qt::Key(key));
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        EXPECT_EQ(line.paints, 0) << key;
+    }
+    EXPECT_FALSE(combo->IsPopupOpen());
+    const std::uint16_t f4 = platform::VK_F1 + 3;
+    EXPECT_EQ(released, (std::vector<std::uint16_t>{f4, f4, f4, platform::VK_ESCAPE}));
+    line.paints = 0;
+    QTest::keyClick(Line(), Qt::Key_End);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_GE(line.paints, 1);
 }
 
 // The list drops without taking the activation: the form stays active with the line focused, as
