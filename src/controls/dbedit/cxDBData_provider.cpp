@@ -450,13 +450,24 @@ void TcxDBDataProvider::SavePosition()
     m_saved.Eof = ds->Eof();
 }
 
+namespace {
+// A forward-only dataset goes back only by reading its rows again from the first.
+void GoToFirstRecord(TDataSet& ds)
+{
+    if (ds.IsUniDirectional())
+        ds.First();
+    else
+        ds.SetRecNo(1);
+}
+}  // namespace
+
 void TcxDBDataProvider::RestorePosition()
 {
     TDataSet* ds = DataSet();
     if (!ds || !ds->Active() || m_saved.Bookmark.isEmpty()) return;
     // Back to the first record after a walk of its own: moving there places the window as the
     // jump would, and needs no search of the rows by bookmark.
-    const bool atFirst = FreezeCount() > 0 && m_saved.RecNo == 1 && ds->RecNo() > 1 && (ds->SetRecNo(1), ds->Bookmark() == m_saved.Bookmark);
+    const bool atFirst = FreezeCount() > 0 && m_saved.RecNo == 1 && ds->RecNo() > 1 && (GoToFirstRecord(*ds), ds->Bookmark() == m_saved.Bookmark);
     if (!atFirst && !ds->BookmarkValid(m_saved.Bookmark)) return;
     try {
         if (!atFirst) ds->GotoBookmark(m_saved.Bookmark);

@@ -633,3 +633,33 @@ TEST(DBDataProvider, AViewThatLeftTheTableIsNotReplayedItsChanges)
 }
 
 }  // namespace
+
+namespace {
+
+// A forward-only query cannot go back to a row: the view loads its rows once, and moving its focus
+// over them, back as well as forth, leaves the query where it is.
+TEST(DBDataCursor, AForwardOnlyQueryStaysWhereItIsWhileTheViewMovesItsFocus)
+{
+    QTemporaryDir dir;
+    TDatabase db;
+    db.SetDatabaseName(dir.filePath(QStringLiteral("u.db")));
+    db.Open();
+    db.ExecSQL(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NOTE VARCHAR(10))"));
+    db.ExecSQL(QStringLiteral("INSERT INTO T VALUES (1, 'a'), (2, 'b'), (3, 'c'), (4, 'd')"));
+    TQuery q;
+    q.SetDatabase(&db);
+    q.SetUniDirectional(true);
+    q.SetSQL(QStringLiteral("SELECT ID, NOTE FROM T ORDER BY ID"));
+    q.Open();
+    DBOwner view(&q, {"ID", "NOTE"});
+    EXPECT_EQ(view.Column(1), "a b c d");
+    for (const int row : {2, 0, 3, 1}) {
+        SCOPED_TRACE(row);
+        view.controller->ChangeFocusedRow(row);
+        EXPECT_EQ(view.controller->FocusedRowIndex(), row);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).AsInteger(), 1);
+    }
+    EXPECT_EQ(view.Column(1), "a *b c d");
+}
+
+}  // namespace

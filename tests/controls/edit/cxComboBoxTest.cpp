@@ -880,6 +880,29 @@ TEST_F(ComboBoxCycleTest, TheEditFixedListStoresOnlyItems)
     }
 }
 
+// In the fixed-list style a letter searches on from a completion, else from itself. Delete takes
+// the completed part away and ends the completion: the next letter finds its own item.
+TEST_F(ComboBoxCycleTest, AfterDeleteAFixedListSearchesFromTheLetterAlone)
+{
+    combo->Properties().SetDropDownListStyle(lsFixedList);
+    combo->Properties().SetImmediateDropDown(false);
+    combo->SetItemIndex(1);
+    Line()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(Line(), QStringLiteral("d"));
+    QApplication::processEvents();
+    ASSERT_EQ(Line()->text().toStdString(), "delta");
+    ASSERT_EQ(Line()->selectedText().toStdString(), "elta");
+    QTest::keyClick(Line(), Qt::Key_Delete);
+    QApplication::processEvents();
+    QTest::keyClicks(Line(), QStringLiteral("e"));
+    QApplication::processEvents();
+    EXPECT_EQ(Line()->text().toStdString(), "epsilon");
+    EXPECT_EQ(Line()->selectedText().toStdString(), "psilon");
+    QTest::keyClick(Line(), Qt::Key_Tab);
+    EXPECT_EQ(combo->EditValue().ToString().toStdString(), "epsilon");
+}
+
 TEST_F(ComboBoxCycleTest, AReleaseOverARowChoosesIt)
 {
     OpenByF4();

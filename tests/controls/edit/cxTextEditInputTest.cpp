@@ -506,6 +506,33 @@ TEST_F(TextInputTest, InPlaceKeysThatChangeNothingReachTheHost)
     delete data;
 }
 
+// A grid may end the editing of a cell while its window is in the background; it validates the
+// in-place editor, then takes the value only from a cell changed since it was entered.
+TEST_F(TextInputTest, InPlaceTextTypedBeforeTheWindowWentToTheBackgroundStaysForTheHost)
+{
+    auto* host = new TCustomControl(form.get());
+    host->SetBounds(0, 40, 200, 40);
+    auto* cell = CreateHeld<TcxTextEdit>(host, true);
+    cell->SetBounds(10, 5, 100, 19);
+    cell->SetEditValue(Variant(QStringLiteral("ab")));
+    TcxCustomEditData* data = nullptr;
+    cell->ActivateInplace(data);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LineOf(cell)->hasFocus(); }));
+    QTest::keyClick(LineOf(cell), Qt::Key_End);
+    QTest::keyClick(LineOf(cell), Qt::Key_C);
+    TForm another;
+    another.SetBounds(500, 100, 100, 100);
+    another.Show();
+    another.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&another));
+    QApplication::processEvents();
+    ASSERT_FALSE(cell->EditFocused());
+    EXPECT_TRUE(cell->ValidateForDeactivation());
+    EXPECT_TRUE(cell->ModifiedAfterEnter()) << "the host would drop the typed text";
+    EXPECT_TRUE(EditValuesEqual(cell->EditValue(), Variant(QStringLiteral("abc"))));
+    delete data;
+}
+
 // Over a text too long for the editor the tooltip shows the whole text; over one that fits, none,
 // and a password is no hint however long.
 TEST_F(TextInputTest, AClippedTextIsItsOwnHint)

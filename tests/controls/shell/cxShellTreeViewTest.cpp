@@ -201,6 +201,25 @@ TEST_F(ShellTreeViewTest, OpeningANodeLeavesBindingItsFolderToTheWorker)
     EXPECT_EQ(ChildTexts(tree->RootNode()), QStringList({"x"}));
 }
 
+// A folder found gone when its node is opened goes from its parent's list there and then, in a
+// tree that watches no folders too.
+TEST_F(ShellTreeViewTest, AFolderFoundGoneWhenOpenedLeavesItsParentWithoutWatching)
+{
+    auto* untracked = platform::CreateHeld<TcxCustomInnerShellTreeView>(form.get());
+    untracked->SetBounds(250, 0, 250, 400);
+    untracked->TreeOptions().SetShowNonFolders(false);
+    untracked->TreeOptions().SetTrackShellChanges(false);
+    untracked->TreeRoot().AssignRootPidl(Pidl("top"));
+    Settle(untracked);
+    const TItemIDList gone = Pidl("top/a");
+    TcxShellTreeNode* a = untracked->FindNodeByPidl(gone);
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(QDir(home.File("top/a")).removeRecursively());
+    ASSERT_TRUE(untracked->SetExpanded(a, true));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return untracked->FindNodeByPidl(gone) == nullptr && !untracked->Busy(); }));
+    EXPECT_EQ(ChildTexts(untracked->RootNode()), QStringList({"x"}));
+}
+
 // Opening a node while the worker is held lists nothing on the GUI thread: the node waits and the
 // names come once the worker goes on. A folder made outside below an open node then appears
 // under that node alone: one row inserted there, nothing rebuilt, every other node kept.
