@@ -3,9 +3,11 @@
 #pragma once
 
 #include "controls/edit/cxEdit.h"
+#include "platform/Forms.h"
 
 #include "PainterTestSupport.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -50,6 +52,16 @@ inline TPoint ButtonCentre(TcxCustomEditViewInfo& info, int index)
         }
     ADD_FAILURE() << "no button " << index;
     return {};
+}
+
+// Shows another form and gives it the activation, as a user switching windows does; false when
+// the window system did not activate it.
+inline bool ActivateAnotherForm(TForm& another)
+{
+    another.SetBounds(500, 100, 100, 100);
+    another.Show();
+    another.activateWindow();
+    return QTest::qWaitForWindowActive(&another);
 }
 
 // An editor's properties calculated and painted without a control: a stand-alone style whose

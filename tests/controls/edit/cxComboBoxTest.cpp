@@ -305,10 +305,7 @@ TEST_F(ComboBoxCycleTest, AnotherFormTakingTheActivationClosesThePopup)
 {
     OpenByF4();
     TForm another;
-    another.SetBounds(500, 100, 100, 100);
-    another.Show();
-    another.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&another));
+    ASSERT_TRUE(ActivateAnotherForm(another));
     QApplication::processEvents();
     EXPECT_FALSE(combo->IsPopupOpen());
     EXPECT_EQ(Log(), ClosingLog(pcrUnknown));

@@ -521,10 +521,7 @@ TEST_F(TextInputTest, InPlaceTextTypedBeforeTheWindowWentToTheBackgroundStaysFor
     QTest::keyClick(LineOf(cell), Qt::Key_End);
     QTest::keyClick(LineOf(cell), Qt::Key_C);
     TForm another;
-    another.SetBounds(500, 100, 100, 100);
-    another.Show();
-    another.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&another));
+    ASSERT_TRUE(ActivateAnotherForm(another));
     QApplication::processEvents();
     ASSERT_FALSE(cell->EditFocused());
     EXPECT_TRUE(cell->ValidateForDeactivation());
