@@ -32,6 +32,20 @@ void Reopen(TQuery& query, const QString& sql)
     query.Open();
 }
 
+// The SQL store's items (kept open beside) and its lines query opened anew on `sql`; `query` is
+// null when the store's lines are not a query.
+struct SqlLinesQuery {
+    SqlLinesQuery(int itemRows, const QString& sql)
+        : backend(dbtest::MakeBackend(Kind::SQLite)), items(backend->Items(itemRows)), lines(backend->Lines(nullptr)),
+          query(dynamic_cast<TQuery*>(lines.get()))
+    {
+        if (query) Reopen(*query, sql);
+    }
+    std::unique_ptr<dbtest::Backend> backend;
+    std::unique_ptr<TDataSet> items, lines;
+    TQuery* query;
+};
+
 TEST(DBDataField, NameListsBecomeSubFieldsAndSameNamesShareOneValue)
 {
     auto backend = dbtest::MakeBackend(Kind::Memory);
@@ -233,12 +247,9 @@ TEST(DBDataSummary, ItemNamesItsFieldAndShowsCurrency)
 // value type follows V, and the sort and the sum read V by its new type.
 TEST(DBDataField, ItemsFollowTheirFieldsTypeWhenTheQueryIsReopened)
 {
-    auto backend = dbtest::MakeBackend(Kind::SQLite);
-    auto items = backend->Items(12);
-    auto lines = backend->Lines(nullptr);
-    auto* query = dynamic_cast<TQuery*>(lines.get());
-    ASSERT_NE(query, nullptr);
-    Reopen(*query, QStringLiteral("SELECT ID, QTY AS V FROM ITEMS ORDER BY ID"));
+    SqlLinesQuery db(12, QStringLiteral("SELECT ID, QTY AS V FROM ITEMS ORDER BY ID"));
+    ASSERT_NE(db.query, nullptr);
+    TQuery* query = db.query;
     DBOwner owner(query, {"ID", "V", "V"}, QStringLiteral("ID"));
     TcxDBDataController& c = *owner.controller;
     auto* sum = static_cast<TcxDBDataSummaryItem*>(c.Summary().FooterSummaryItems().AddItem());
@@ -400,13 +411,10 @@ struct ItemsAndLines {
 // The lines' dataset moved by itself, with the clones reading through the shared or their own dataset.
 void MoveDetailDataSetBySelf(bool sharedDataSet)
 {
-    auto backend = dbtest::MakeBackend(Kind::SQLite);
-    auto items = backend->Items(6);
-    auto lines = backend->Lines(nullptr);
-    auto* everyLine = dynamic_cast<TQuery*>(lines.get());
-    ASSERT_NE(everyLine, nullptr);
-    Reopen(*everyLine, QStringLiteral("SELECT ID, ITEM_ID, TEXT FROM LINES ORDER BY ID"));
-    ItemsAndLines linked(items.get(), lines.get());
+    SqlLinesQuery db(6, QStringLiteral("SELECT ID, ITEM_ID, TEXT FROM LINES ORDER BY ID"));
+    ASSERT_NE(db.query, nullptr);
+    TQuery* everyLine = db.query;
+    ItemsAndLines linked(db.items.get(), db.lines.get());
     DBOwner& master = linked.master;
     DBOwner& pattern = linked.pattern;
     struct Clone {
@@ -440,16 +448,16 @@ void MoveDetailDataSetBySelf(bool sharedDataSet)
     ASSERT_EQ(master.Focused(0), "1");
 
     // Moved by itself: the sync runs from the dataset's scroll notice.
-    ASSERT_TRUE(lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 5.1"))));
-    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 5);
+    ASSERT_TRUE(db.lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 5.1"))));
+    EXPECT_EQ(db.items->FieldByName("ID").AsInteger(), 5);
     EXPECT_EQ(master.Focused(0), "5");
     const int record = master.controller->FocusedRecordIndex();
     EXPECT_TRUE(master.controller->IsDetailExpanded(record));
     ASSERT_EQ(clones.count(record), 1u);
-    EXPECT_EQ(lines->FieldByName("TEXT").AsString(), "Line 5.1");
+    EXPECT_EQ(db.lines->FieldByName("TEXT").AsString(), "Line 5.1");
 
     // Asked directly: the clone of the master record showing the line, the master not moved again.
-    ASSERT_TRUE(lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 5.2"))));
+    ASSERT_TRUE(db.lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 5.2"))));
     EXPECT_EQ(pattern.controller->SyncMasterWithDetail(), clones.find(record)->second->controller.get());
     EXPECT_EQ(master.Focused(0), "5");
     std::string texts = clones.find(record)->second->Column(2);
@@ -457,14 +465,14 @@ void MoveDetailDataSetBySelf(bool sharedDataSet)
     EXPECT_EQ(texts, "Line 5.0 Line 5.1 Line 5.2");
 
     // A line of another item moves the master again; the answer is that record's clone.
-    ASSERT_TRUE(lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 3.0"))));
+    ASSERT_TRUE(db.lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 3.0"))));
     EXPECT_EQ(master.Focused(0), "3");
     const int third = master.controller->FocusedRecordIndex();
     EXPECT_EQ(pattern.controller->SyncMasterWithDetail(), clones.find(third)->second->controller.get());
     // A master without a master of its own is where the chain ends.
     EXPECT_EQ(master.controller->SyncMasterWithDetail(), master.controller.get());
-    EXPECT_FALSE(items->ControlsDisabled());
-    EXPECT_FALSE(lines->ControlsDisabled());
+    EXPECT_FALSE(db.items->ControlsDisabled());
+    EXPECT_FALSE(db.lines->ControlsDisabled());
 
     // Freeing the clones makes none anew, though a freed clone's notices reach the pattern.
     const std::size_t made = clones.size();
@@ -524,13 +532,10 @@ TEST(DBDataRelation, PatternLeavingWhileItsClonesShareItsDataSet)
 // notes, and focuses its rows through the dataset without losing its key field.
 TEST(DBDataRelation, ClonesFollowTheFieldsTheirSharedQueryGetsWhenAnotherCloneReopensIt)
 {
-    auto backend = dbtest::MakeBackend(Kind::SQLite);
-    auto items = backend->Items(6);
-    auto lines = backend->Lines(nullptr);
-    auto* query = dynamic_cast<TQuery*>(lines.get());
-    ASSERT_NE(query, nullptr);
-    Reopen(*query, QStringLiteral("SELECT ID, ITEM_ID, TEXT FROM LINES ORDER BY ID"));
-    ItemsAndLines linked(items.get(), lines.get());
+    SqlLinesQuery db(6, QStringLiteral("SELECT ID, ITEM_ID, TEXT FROM LINES ORDER BY ID"));
+    ASSERT_NE(db.query, nullptr);
+    TQuery* query = db.query;
+    ItemsAndLines linked(db.items.get(), db.lines.get());
     DBOwner& master = linked.master;
     const QStringList columns{"ID", "ITEM_ID", "TEXT", "NOTE"};
     Variant openFor;  // the item the query shows the lines of; Unassigned: every line
@@ -552,7 +557,7 @@ TEST(DBDataRelation, ClonesFollowTheFieldsTheirSharedQueryGetsWhenAnotherCloneRe
             return VariantsEqual(openFor, item);
         };
         LinkLinesToItem(c, r, record);
-        owner->source.SetDataSet(lines.get());
+        owner->source.SetDataSet(db.lines.get());
         clones[record] = owner;
         auto link = std::make_unique<cxtest::DetailControllerLink>();
         link->Detail = &c;
