@@ -206,6 +206,45 @@ TEST_F(EditTest, TabOutWithValidInputTakesTheValueAndMovesOn)
     EXPECT_TRUE(reports.empty());
 }
 
+// Data that keeps what the editor posts to it.
+class StoringBinding : public TcxEditDataBinding {
+    PLATFORM_CLASS(StoringBinding, TcxEditDataBinding)
+public:
+    using TcxEditDataBinding::TcxEditDataBinding;
+    void StoreValue(const Variant& value) override { stored.push_back(value.ToString().toStdString()); }
+    std::vector<std::string> stored;
+};
+
+class StoringEdit : public SampleTextEdit {
+    PLATFORM_CLASS(StoringEdit, SampleTextEdit)
+public:
+    TcxEditDataBindingClass DataBindingClass() const override { return StoringBinding::StaticClass(); }
+    const std::vector<std::string>& Stored() const { return static_cast<StoringBinding&>(DataBinding()).stored; }
+
+protected:
+    using SampleTextEdit::SampleTextEdit;
+};
+
+TEST_F(EditTest, LeavingAnEditorOnAFormPostsWhatWasTypedOnceAndAnUntouchedOneNothing)
+{
+    auto* bound = CreateHeld<StoringEdit>(form.get());
+    bound->SetBounds(10, 50, 150, 21);
+    ShowActive();
+    QTest::mouseClick(bound, Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_TRUE(bound->hasFocus());
+    QTest::keyClicks(FocusTarget(), "Gas");
+    EXPECT_TRUE(bound->Stored().empty());  // typing alone posts nothing
+    QTest::mouseClick(other->LineEdit(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return other->LineEdit()->hasFocus(); }));
+    EXPECT_EQ(bound->Stored(), std::vector<std::string>{"Gas"});
+    // In and out again without a change: nothing more.
+    QTest::mouseClick(bound, Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_TRUE(bound->hasFocus());
+    QTest::keyClick(FocusTarget(), Qt::Key_Tab);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !bound->hasFocus(); }));
+    EXPECT_EQ(bound->Stored().size(), 1u);
+}
+
 TEST_F(EditTest, TabOutWithInvalidInputReportsTheErrorAndTheFocusComesBack)
 {
     RefuseTextWithX();
