@@ -900,6 +900,28 @@ TEST_F(ComboBoxCycleTest, AfterDeleteAFixedListSearchesFromTheLetterAlone)
     EXPECT_EQ(combo->EditValue().ToString().toStdString(), "epsilon");
 }
 
+// In the fixed-list style a letter that finds no item is refused and leaves the search as it was:
+// an item shown without a completion is no prefix for the next letter, which finds its own item.
+TEST_F(ComboBoxCycleTest, AfterARefusedLetterAFixedListSearchesFromTheNextLetterAlone)
+{
+    combo->Properties().SetItems(QStringList{"Gas", "Gasoline", "Oil"});
+    combo->Properties().SetDropDownListStyle(lsFixedList);
+    combo->Properties().SetImmediateDropDown(false);
+    combo->SetItemIndex(0);
+    Line()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(Line(), Qt::Key_End);  // no completion: the caret after the item
+    QTest::keyClicks(Line(), QStringLiteral("x"));
+    QApplication::processEvents();
+    ASSERT_EQ(Line()->text().toStdString(), "Gas");
+    QTest::keyClicks(Line(), QStringLiteral("o"));
+    QApplication::processEvents();
+    EXPECT_EQ(Line()->text().toStdString(), "Oil");
+    EXPECT_EQ(Line()->selectedText().toStdString(), "il");
+    QTest::keyClick(Line(), Qt::Key_Tab);
+    EXPECT_EQ(combo->EditValue().ToString().toStdString(), "Oil");
+}
+
 TEST_F(ComboBoxCycleTest, AReleaseOverARowChoosesIt)
 {
     OpenByF4();
