@@ -190,6 +190,66 @@ TEST_F(EditTest, EscapeInADataBoundEditorShowsTheDataAgainAndLeavesItModified)
     EXPECT_TRUE(linked->Modified());  // the data decides what is posted, not the editor
 }
 
+// Once the user has begun editing, the editor asks for the permission again only after it was
+// left: each entry asks once, however many keys follow.
+TEST_F(EditTest, EditingIsAskedForOncePerEntry)
+{
+    int asked = 0;
+    edit->OnEditing = [&](TObject*, bool&) { ++asked; };
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "Gas");
+    QTest::keyClick(FocusTarget(), Qt::Key_Backspace);
+    QGuiApplication::clipboard()->setText(QStringLiteral("s"));
+    QTest::keyClick(FocusTarget(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(FocusTarget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(asked, 1);
+    QTest::keyClick(FocusTarget(), Qt::Key_Tab);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return other->LineEdit()->hasFocus(); }));
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_TRUE(edit->hasFocus());
+    QTest::keyClicks(FocusTarget(), "ol");
+    EXPECT_EQ(asked, 2);
+}
+
+// Data that takes digits only, as a number field does: the editor refuses every other character
+// as it is typed, the space as well.
+class DigitsProvider : public TcxCustomEditDefaultValuesProvider {
+    PLATFORM_CLASS(DigitsProvider, TcxCustomEditDefaultValuesProvider)
+public:
+    using TcxCustomEditDefaultValuesProvider::TcxCustomEditDefaultValuesProvider;
+    bool AcceptsChar(QChar c) const override { return c.isDigit(); }
+};
+
+class DigitsBinding : public TcxEditDataBinding {
+    PLATFORM_CLASS(DigitsBinding, TcxEditDataBinding)
+public:
+    using TcxEditDataBinding::TcxEditDataBinding;
+    TcxCustomEditDefaultValuesProviderClass DefaultValuesProviderClass() const override
+    {
+        return DigitsProvider::StaticClass();
+    }
+};
+
+class DigitsEdit : public SampleTextEdit {
+    PLATFORM_CLASS(DigitsEdit, SampleTextEdit)
+public:
+    TcxEditDataBindingClass DataBindingClass() const override { return DigitsBinding::StaticClass(); }
+
+protected:
+    using SampleTextEdit::SampleTextEdit;
+};
+
+TEST_F(EditTest, CharactersTheDataRefusesAreNotTyped)
+{
+    auto* digits = CreateHeld<DigitsEdit>(form.get());
+    digits->SetBounds(10, 50, 150, 21);
+    ShowActive();
+    QTest::mouseClick(digits, Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_TRUE(digits->hasFocus());
+    QTest::keyClicks(FocusTarget(), "1 2x3");
+    EXPECT_EQ(digits->Text(), "123");
+}
+
 // ---- leaving --------------------------------------------------------------------------------
 
 TEST_F(EditTest, TabOutWithValidInputTakesTheValueAndMovesOn)
