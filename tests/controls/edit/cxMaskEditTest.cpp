@@ -202,6 +202,66 @@ TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
     }
 }
 
+// Left at the start and Right at the end of the template go on to the host (a grid takes them to
+// the next cell); inside, the arrows move the caret only.
+TEST_F(MaskEditTest, ArrowsAtTheEdgesGoOnToTheHost)
+{
+    std::vector<std::string> passed;
+    edit->OnAfterKeyDown = [&](platform::TObject*, std::uint16_t& key, platform::TShiftState) {
+        passed.push_back(key == platform::VK_LEFT ? "left" : key == platform::VK_RIGHT ? "right" : "other");
+    };
+    Mask(TcxEditMaskKind::emkStandard, "(000) 000;1;_");
+    Focus();
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClick(Inner(), Qt::Key_Left);
+    EXPECT_EQ(passed, std::vector<std::string>{"left"});
+    QTest::keyClick(Inner(), Qt::Key_Right);
+    QTest::keyClick(Inner(), Qt::Key_Left);
+    EXPECT_EQ(passed.size(), 1u);
+    QTest::keyClick(Inner(), Qt::Key_End);
+    QTest::keyClick(Inner(), Qt::Key_Right);
+    EXPECT_EQ(passed, (std::vector<std::string>{"left", "right"}));
+}
+
+// Ctrl+X with nothing selected cuts nothing: the text and the clipboard stay.
+TEST_F(MaskEditTest, ACutWithoutASelectionChangesNothing)
+{
+    Mask(TcxEditMaskKind::emkRegExpr, "\\d+");
+    Focus();
+    QTest::keyClicks(Inner(), "123");
+    QTest::keyClick(Inner(), Qt::Key_Left);
+    QTest::keyClick(Inner(), Qt::Key_Left);
+    ASSERT_EQ(ShownIn(Inner()).toStdString(), "1|23");
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    QTest::keyClick(Inner(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "1|23");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+}
+
+// A '#' position takes a digit or a sign.
+TEST_F(MaskEditTest, ASignPositionTakesPlusAndMinus)
+{
+    for (const char* typed : {"+12", "-34", "567"}) {
+        edit->Properties().SetEditMask({});
+        edit->SetText({});
+        Mask(TcxEditMaskKind::emkStandard, "#00;0;_");
+        Focus();
+        QTest::keyClick(Inner(), Qt::Key_Home);
+        QTest::keyClicks(Inner(), typed);
+        EXPECT_EQ(edit->CurrentValueText().toStdString(), typed);
+        Leave();
+        EXPECT_EQ(edit->EditValue().ToString().toStdString(), typed);
+    }
+}
+
+// Tabbing into an editor selects its whole text, also when the focus brings the template out.
+TEST_F(MaskEditTest, TabbingInSelectsTheWholeTemplate)
+{
+    TabInto(TcxEditMaskKind::emkStandard, "00-00;0;_", "12");
+    EXPECT_EQ(Inner()->text(), "12-__");
+    EXPECT_EQ(Inner()->selectedText(), "12-__");
+}
+
 // A whole value pasted from the clipboard overwrites the template from the caret, and the
 // clipboard's paste and the program's paste give the same result.
 TEST_F(MaskEditTest, PasteOfAWholeValue)

@@ -614,6 +614,25 @@ TEST_F(TextInputTest, AClickPastAnInvalidInputDoesNotReachTheOtherControl)
     SetExceptionReporter(previous);
 }
 
+// An editor filled to its MaxLength still gives up text: a cut takes the selection away.
+TEST_F(TextInputTest, ACutFromAFullEditorTakesTheSelection)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->Properties().SetMaxLength(4);
+    FocusOn(LineOf(edit));
+    QTest::keyClicks(LineOf(edit), "Pump");
+    ASSERT_EQ(edit->Text(), "Pump");
+    QTest::keyClick(LineOf(edit), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(LineOf(edit), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), "Pum");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "p");
+    QTest::keyClick(LineOf(edit), Qt::Key_Home);
+    QTest::keyClick(LineOf(edit), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(LineOf(edit), Qt::Key_Delete, Qt::ShiftModifier);  // cut by Shift+Delete
+    EXPECT_EQ(edit->Text(), "um");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "P");
+}
+
 // Taking back the assigned MaxLength (its flag) leaves the length to the default again, and the
 // typed text is no longer cut where the old limit was; assigning it limits typing at once. The
 // inner edit's own limit follows the flag too.
