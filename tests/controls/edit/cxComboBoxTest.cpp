@@ -617,6 +617,25 @@ TEST_F(ComboBoxCycleTest, NewItemsKeepTheShownItemOrDropTheText)
     }
 }
 
+// An item the user typed and took with Enter is checked again when the items change: while the
+// editor still has the focus, a text that is no item any more goes, and leaving keeps no value.
+TEST_F(ComboBoxCycleTest, NewItemsDropATypedItemThatIsNoItemAnyMore)
+{
+    combo->Properties().SetDropDownListStyle(lsEditFixedList);
+    combo->Properties().SetImmediateDropDown(false);
+    QTest::keyClick(Line(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Line(), QStringLiteral("bet"));
+    QApplication::processEvents();
+    QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_EQ(combo->Text().toStdString(), "beta");
+    combo->Properties().SetItems({"first", "beta", "last"});
+    EXPECT_EQ(combo->Text().toStdString(), "beta");
+    combo->Properties().SetItems({"first", "last"});
+    EXPECT_EQ(combo->Text().toStdString(), "");
+    QTest::keyClick(Line(), Qt::Key_Tab);
+    EXPECT_TRUE(combo->EditValue().IsNull() || combo->EditValue().ToString().isEmpty());
+}
+
 // The combo box is a mask edit: what is typed follows its mask, and the list still opens.
 TEST_F(ComboBoxCycleTest, TypingFollowsTheEditMask)
 {
