@@ -254,6 +254,20 @@ TEST_F(MaskEditTest, ASignPositionTakesPlusAndMinus)
     }
 }
 
+// The case a standard mask forces is how the program's value is shown, focused or not; the value
+// stays as the program gave it.
+TEST_F(MaskEditTest, TheProgramsValueIsShownInTheMasksLetterCase)
+{
+    Mask(TcxEditMaskKind::emkStandard, ">LL<LL;0;_");
+    edit->SetText(QStringLiteral("abCD"));
+    EXPECT_EQ(Inner()->text(), "ABcd");
+    Focus();
+    EXPECT_EQ(Inner()->text(), "ABcd");
+    Leave();
+    EXPECT_EQ(Inner()->text(), "ABcd");
+    EXPECT_EQ(edit->EditValue().ToString(), "abCD");
+}
+
 // Tabbing into an editor selects its whole text, also when the focus brings the template out.
 TEST_F(MaskEditTest, TabbingInSelectsTheWholeTemplate)
 {
