@@ -353,10 +353,7 @@ void TcxCustomEdit::StoreEditValue(const Variant& value, bool)
 
 void TcxCustomEdit::HandleContentChange()
 {
-    if (m_focused)
-        AssignModifiedAfterEnter(true);
-    else if (!EffectiveProperties().IsPropagatingChange())
-        m_dataBinding->MarkModifiedIfFocused();
+    if (m_focused) AssignModifiedAfterEnter(true);
     ContentChanged();
 }
 
