@@ -1426,7 +1426,8 @@ void TcxCustomTextEdit::CopyToClipboard()
 {
     if (!InnerTextEdit()) return;
     if (!IsEditable() || TextProperties().EditingStyle() == TcxEditEditingStyle::esFixedList) SelectWholeText();
-    if (SelLength() > 0) InnerTextEdit()->NativeCopy();
+    // The inner edit's own selection: an editor without a caret reports none.
+    if (InnerTextEdit()->SelLength() > 0) InnerTextEdit()->NativeCopy();
 }
 
 void TcxCustomTextEdit::CutToClipboard()

@@ -633,6 +633,20 @@ TEST_F(TextInputTest, ACutFromAFullEditorTakesTheSelection)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "P");
 }
 
+// Ctrl+C copies the whole text of an editor that shows no caret, as of a fixed list: there is no
+// selection to copy from.
+TEST_F(TextInputTest, CopyFromAnEditorWithoutACaretTakesTheWholeText)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->Properties().SetHideCursor(true);
+    edit->SetEditValue(Variant(QStringLiteral("Diesel")));
+    FocusOn(LineOf(edit));
+    QGuiApplication::clipboard()->setText(QStringLiteral("other"));
+    QTest::keyClick(LineOf(edit), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Diesel");
+    EXPECT_EQ(edit->Text(), "Diesel");
+}
+
 // Taking back the assigned MaxLength (its flag) leaves the length to the default again, and the
 // typed text is no longer cut where the old limit was; assigning it limits typing at once. The
 // inner edit's own limit follows the flag too.
