@@ -530,6 +530,28 @@ TEST_F(TextInputTest, InPlaceTextTypedBeforeTheWindowWentToTheBackgroundStaysFor
     delete data;
 }
 
+// In place the host decides what entering selects: tabbed back into, a cell selects its whole
+// text as a line edit does, whatever its own AutoSelect says.
+TEST_F(TextInputTest, ACellTabbedBackIntoSelectsItsText)
+{
+    auto* host = new TCustomControl(form.get());
+    host->SetBounds(0, 40, 200, 40);
+    auto* cell = CreateHeld<TcxTextEdit>(host, true);
+    cell->SetBounds(10, 5, 100, 19);
+    cell->Properties().SetAutoSelect(false);
+    cell->SetEditValue(Variant(QStringLiteral("ab")));
+    TcxCustomEditData* data = nullptr;
+    cell->ActivateInplace(data);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LineOf(cell)->hasFocus(); }));
+    QTest::keyClick(LineOf(cell), Qt::Key_End);
+    QTest::keyClick(LineOf(cell), Qt::Key_C);
+    FocusOn(other);
+    QTest::keyClick(other, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LineOf(cell)->hasFocus(); }));
+    EXPECT_EQ(LineOf(cell)->selectedText(), "abc");
+    delete data;
+}
+
 // Over a text too long for the editor the tooltip shows the whole text; over one that fits, none,
 // and a password is no hint however long.
 TEST_F(TextInputTest, AClippedTextIsItsOwnHint)
