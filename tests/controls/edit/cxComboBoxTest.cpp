@@ -896,6 +896,28 @@ TEST_F(ComboBoxCycleTest, TheEditFixedListStoresOnlyItems)
     }
 }
 
+// Backspace in an edit list takes back the last searched character whole, a character outside
+// the basic plane as well.
+TEST_F(ComboBoxCycleTest, BackspaceInAnEditListTakesBackAWholeCharacter)
+{
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    combo->Properties().SetItems(QStringList{"x" + smile + "a", "xb"});
+    combo->Properties().SetDropDownListStyle(lsEditFixedList);
+    combo->Properties().SetImmediateDropDown(false);
+    combo->SetItemIndex(-1);
+    Line()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(Line(), QStringLiteral("x"));
+    QTest::sendKeyEvent(QTest::Press, Line(), Qt::Key_unknown, smile, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, Line(), Qt::Key_unknown, smile, Qt::NoModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(Line()->text(), "x" + smile + "a");
+    ASSERT_EQ(Line()->selectedText().toStdString(), "a");
+    QTest::keyClick(Line(), Qt::Key_Backspace);
+    EXPECT_EQ(Line()->text(), "x" + smile + "a");
+    EXPECT_EQ(Line()->selectedText(), smile + "a");
+}
+
 // In the fixed-list style a letter searches on from a completion, else from itself. Delete takes
 // the completed part away and ends the completion: the next letter finds its own item.
 TEST_F(ComboBoxCycleTest, AfterDeleteAFixedListSearchesFromTheLetterAlone)
