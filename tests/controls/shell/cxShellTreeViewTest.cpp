@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 #include <optional>
 
@@ -201,23 +202,62 @@ TEST_F(ShellTreeViewTest, OpeningANodeLeavesBindingItsFolderToTheWorker)
     EXPECT_EQ(ChildTexts(tree->RootNode()), QStringList({"x"}));
 }
 
-// A folder found gone when its node is opened goes from its parent's list there and then, in a
-// tree that watches no folders too.
-TEST_F(ShellTreeViewTest, AFolderFoundGoneWhenOpenedLeavesItsParentWithoutWatching)
+// A folder found gone goes from its parent's list there and then, whether the tree watches folders
+// or not: found when its node is opened, or when its open node lists it again after a drop on it.
+TEST_F(ShellTreeViewTest, AFolderFoundGoneLeavesItsParentWatchedOrNot)
 {
-    auto* untracked = platform::CreateHeld<TcxCustomInnerShellTreeView>(form.get());
-    untracked->SetBounds(250, 0, 250, 400);
-    untracked->TreeOptions().SetShowNonFolders(false);
-    untracked->TreeOptions().SetTrackShellChanges(false);
-    untracked->TreeRoot().AssignRootPidl(Pidl("top"));
-    Settle(untracked);
-    const TItemIDList gone = Pidl("top/a");
-    TcxShellTreeNode* a = untracked->FindNodeByPidl(gone);
-    ASSERT_NE(a, nullptr);
-    ASSERT_TRUE(QDir(home.File("top/a")).removeRecursively());
-    ASSERT_TRUE(untracked->SetExpanded(a, true));
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return untracked->FindNodeByPidl(gone) == nullptr && !untracked->Busy(); }));
-    EXPECT_EQ(ChildTexts(untracked->RootNode()), QStringList({"x"}));
+    TimerWindow()->SetManualClock(true);
+    struct Case {
+        const char* folder;
+        bool watched;
+        bool openFirst;
+    };
+    for (const Case& c : {Case{"p1", false, false}, Case{"p2", true, false}, Case{"p3", false, true}, Case{"p4", true, true}}) {
+        const QString folder = QStringLiteral("top/") + QLatin1String(c.folder);
+        SCOPED_TRACE(folder.toStdString() + (c.watched ? " watched" : " unwatched") + (c.openFirst ? ", open" : ", opened"));
+        home.MakeFolder(folder + "/gone");
+        home.MakeFolder(folder + "/kept");
+        home.MakeFolder("outside/" + QLatin1String(c.folder));
+        auto* view = platform::CreateHeld<TcxCustomInnerShellTreeView>(form.get());
+        view->SetBounds(250, 0, 250, 400);
+        view->TreeOptions().SetShowNonFolders(false);
+        view->TreeOptions().SetTrackShellChanges(c.watched);
+        view->TreeRoot().AssignRootPidl(Pidl("top"));
+        // The manual clock holds the timers: each look moves it on.
+        const auto settled = [&](const std::function<bool()>& also) {
+            return testsupport::WaitUntil([&] {
+                TimerWindow()->AdvanceClock(100);
+                return !view->Busy() && view->ItemsGatherer().Idle() && !view->DelayedRefreshPending() && also();
+            });
+        };
+        ASSERT_TRUE(settled([] { return true; }));
+        TcxShellTreeNode* parent = view->FindNodeByPidl(Pidl(folder));
+        ASSERT_NE(parent, nullptr);
+        ASSERT_TRUE(view->SetExpanded(parent, true));
+        ASSERT_TRUE(settled([&] { return parent->ChildCount() == 2; }));
+        const TItemIDList gone = Pidl(folder + "/gone");
+        TcxShellTreeNode* node = view->FindNodeByPidl(gone);
+        ASSERT_NE(node, nullptr);
+        if (c.openFirst) {
+            ASSERT_TRUE(view->SetExpanded(node, true));
+            ASSERT_TRUE(settled([&] { return node->Enumerated(); }));
+            QTreeView* shown = view->View();
+            QAbstractItemModel* model = shown->model();
+            const QModelIndex at = model->index(node->Index(), 0, model->index(parent->Index(), 0, model->index(0, 0)));
+            ASSERT_EQ(at.data().toString(), "gone");
+            EXPECT_EQ(shelltest::DropFiles(shown->viewport(), shown->visualRect(at).center(),
+                                           {home.File("outside/" + QLatin1String(c.folder))}, Qt::ShiftModifier),
+                      Qt::MoveAction);
+            ASSERT_TRUE(view->DelayedRefreshPending());
+            ASSERT_TRUE(QDir(home.File(folder + "/gone")).removeRecursively());
+        } else {
+            ASSERT_TRUE(QDir(home.File(folder + "/gone")).removeRecursively());
+            ASSERT_TRUE(view->SetExpanded(node, true));
+        }
+        ASSERT_TRUE(settled([&] { return view->FindNodeByPidl(gone) == nullptr; }));
+        EXPECT_EQ(ChildTexts(view->FindNodeByPidl(Pidl(folder))), QStringList{"kept"});
+        delete view;
+    }
 }
 
 // Opening a node while the worker is held lists nothing on the GUI thread: the node waits and the
