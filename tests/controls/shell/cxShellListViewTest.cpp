@@ -148,6 +148,23 @@ TEST_F(ShellListViewTest, SortingByADetailColumnLeavesTheDiskToTheWorker)
     EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{list->ItemIndex()});
 }
 
+// A sort asked for while the comparison with the disk that a change outside started waits in the
+// worker loses nothing: the list is in the new order and the file moved in still comes (after it,
+// as new items do).
+TEST_F(ShellListViewTest, SortingWhileAChangeOutsideWaitsStillShowsTheChange)
+{
+    home.WriteFile("elsewhere/d.dat", QByteArray(1000, 'x'));
+    {
+        const TcxGathererPause held(list->ItemsGatherer());
+        ASSERT_TRUE(QFile::rename(home.File("elsewhere/d.dat"), home.File("shown/d.dat")));  // one notice
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !list->ItemsGatherer().QueuedRequests().empty(); }));
+        list->SortByColumn(1, false);
+    }
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return RowOf("d.dat") >= 0; }));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_EQ(Captions(), QStringList({"sub", "b.txt", "c.md", "a.log", "d.dat"}));
+}
+
 TEST_F(ShellListViewTest, ColumnWidthsTheUserSetSurviveRefillsAndSorts)
 {
     auto* header = static_cast<QTreeView*>(list->View())->header();

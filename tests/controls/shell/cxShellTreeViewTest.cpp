@@ -130,14 +130,42 @@ TEST_F(ShellTreeViewTest, ARebuildKeepsExpandedNodesAndTheSelection)
     EXPECT_EQ(ChildTexts(Node("top/a/b")), QStringList({"c", "new"}));
 }
 
+// A folder removed outside takes the selection to the folder above it when the selected node was
+// that folder or lay deeper inside it.
 TEST_F(ShellTreeViewTest, RemovingTheSelectedFolderOutsideSelectsItsParent)
 {
     Open(Node("top/a"));
-    tree->Select(Node("top/a/b2"));
-    ASSERT_EQ(SelectedPath(), home.File("top/a/b2"));
-    ASSERT_TRUE(QDir(home.File("top/a/b2")).removeRecursively());
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->Selected() && SelectedPath() == home.File("top/a"); }));
-    EXPECT_EQ(ChildTexts(Node("top/a")), QStringList{"b"});
+    Open(Node("top/a/b"));
+    const struct {
+        const char* selected;
+        const char* removed;
+    } cases[] = {{"top/a/b2", "top/a/b2"}, {"top/a/b/c", "top/a/b"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selected);
+        tree->Select(Node(c.selected));
+        ASSERT_EQ(SelectedPath(), home.File(c.selected));
+        ASSERT_TRUE(QDir(home.File(c.removed)).removeRecursively());
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->Selected() && SelectedPath() == home.File("top/a"); }));
+    }
+    EXPECT_TRUE(ChildTexts(Node("top/a")).isEmpty());
+}
+
+// A hidden folder, listed when hidden items are shown, is drawn in the dimmed text of a cut item.
+TEST_F(ShellTreeViewTest, AHiddenFolderShowsDimmed)
+{
+    home.MakeFolder("top/.secret");
+    tree->TreeOptions().SetShowHidden(true);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Node("top/.secret") != nullptr; }));
+    Settle(tree);
+    QAbstractItemModel* model = tree->View()->model();
+    const QModelIndex root = model->index(0, 0);
+    const QStringList texts = ChildTexts(tree->RootNode());
+    const QModelIndex secret = model->index(int(texts.indexOf(".secret")), 0, root);
+    const QModelIndex a = model->index(int(texts.indexOf("a")), 0, root);
+    ASSERT_EQ(secret.data().toString(), ".secret");
+    ASSERT_EQ(a.data().toString(), "a");
+    EXPECT_EQ(secret.data(Qt::ForegroundRole).value<QColor>(), tree->palette().color(QPalette::Disabled, QPalette::Text));
+    EXPECT_FALSE(a.data(Qt::ForegroundRole).isValid());
 }
 
 // A folder of thousands opens a slice at a time: the first names come with the listing and the
