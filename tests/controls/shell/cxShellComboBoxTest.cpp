@@ -183,6 +183,25 @@ TEST_F(ShellComboBoxTest, DroppingDownShowsTheCurrentFolderAndKeysChooseAnother)
     EXPECT_EQ(combo->EditSession().UnroutedChanges(), 0);
 }
 
+// Enter with Shift or Ctrl held is not the popup's Enter: the popup stays open and takes nothing.
+TEST_F(ShellComboBoxTest, EnterWithAModifierLeavesThePopupOpen)
+{
+    combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    Focus();
+    Open();
+    ASSERT_TRUE(PopupRow("data/docs").isValid());
+    for (const Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier}) {
+        SCOPED_TRACE(modifier);
+        QTest::keyClick(PopupView(), Qt::Key_Return, modifier);
+        ASSERT_TRUE(shelltest::SettleAll());
+        EXPECT_TRUE(combo->IsPopupOpen());
+        EXPECT_EQ(StoredText(), "music");
+    }
+    QTest::keyClick(PopupView(), Qt::Key_Escape);
+    WaitClosed();
+}
+
 TEST_F(ShellComboBoxTest, EscapeClosesWithoutChangingTheValue)
 {
     combo->SetEditValue(platform::Variant(QStringLiteral("music")));

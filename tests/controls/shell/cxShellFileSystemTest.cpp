@@ -198,6 +198,11 @@ TEST_F(ShellFileSystemTest, ComparingOrdersNamesWithoutCaseFirst)
     home.WriteFile("tree/big.txt", QByteArray(100, 'x'));
     EXPECT_GT(folder->CompareIDs(1, Child("big.txt"), Child("a.txt")), 0);  // by size
     EXPECT_LT(folder->CompareIDs(1, Child("a.txt"), Child("link.txt")), 0);  // the same size: by name
+    QFile older(home.File("tree/big.txt"));
+    ASSERT_TRUE(older.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(older.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    EXPECT_LT(folder->CompareIDs(3, Child("big.txt"), Child("a.txt")), 0);  // by date, the older first
+    EXPECT_GT(folder->CompareIDs(3, Child("a.txt"), Child("big.txt")), 0);
 }
 
 TEST_F(ShellFileSystemTest, RenameKeepsWhatIsThereAndRefusesBadNames)

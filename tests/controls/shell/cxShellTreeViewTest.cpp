@@ -10,7 +10,9 @@
 #include <QMimeData>
 #include <QDragEnterEvent>
 #include <QCursor>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
@@ -150,10 +152,11 @@ TEST_F(ShellTreeViewTest, RemovingTheSelectedFolderOutsideSelectsItsParent)
     EXPECT_TRUE(ChildTexts(Node("top/a")).isEmpty());
 }
 
-// A hidden folder, listed when hidden items are shown, is drawn in the dimmed text of a cut item.
+// A hidden folder, listed when hidden items are shown, is drawn in the dimmed text of a cut item;
+// with only a hidden folder inside, it still shows its expand button.
 TEST_F(ShellTreeViewTest, AHiddenFolderShowsDimmed)
 {
-    home.MakeFolder("top/.secret");
+    home.MakeFolder("top/.secret/.inner");
     tree->TreeOptions().SetShowHidden(true);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return Node("top/.secret") != nullptr; }));
     Settle(tree);
@@ -166,6 +169,7 @@ TEST_F(ShellTreeViewTest, AHiddenFolderShowsDimmed)
     ASSERT_EQ(a.data().toString(), "a");
     EXPECT_EQ(secret.data(Qt::ForegroundRole).value<QColor>(), tree->palette().color(QPalette::Disabled, QPalette::Text));
     EXPECT_FALSE(a.data(Qt::ForegroundRole).isValid());
+    EXPECT_TRUE(model->hasChildren(secret));
 }
 
 // A folder of thousands opens a slice at a time: the first names come with the listing and the
@@ -465,6 +469,42 @@ TEST_F(ShellTreeViewTest, RenamingANodeRenamesTheFolderOrKeepsTheText)
     EXPECT_TRUE(QFileInfo::exists(home.File("top/a/renamed")));
     EXPECT_EQ(Node("top/a/renamed"), b2);
     EXPECT_FALSE(tree->RenameNode(tree->RootNode(), "root"));
+    // An open folder renamed is listed again under its new name: it keeps its expand button.
+    TcxShellTreeNode* a = Node("top/a");
+    ASSERT_TRUE(tree->RenameNode(a, "moved"));
+    Settle(tree);
+    QAbstractItemModel* model = tree->View()->model();
+    const QModelIndex moved = model->index(a->Index(), 0, model->index(0, 0));
+    ASSERT_EQ(moved.data().toString(), "moved");
+    EXPECT_TRUE(model->hasChildren(moved));
+    Open(Node("top/moved"));
+    EXPECT_EQ(ChildTexts(Node("top/moved")), QStringList({"b", "renamed"}));
+}
+
+// F5 refreshes the tree, but not while a node's name is being edited: the key stays with the editor.
+TEST_F(ShellTreeViewTest, F5RefreshesUnlessANameIsBeingEdited)
+{
+    int refreshes = 0;
+    tree->OnShellChange = [&](platform::TObject*, unsigned eventId, const TItemIDList&, const TItemIDList&) {
+        if (eventId == 0) ++refreshes;
+    };
+    QTreeView* view = tree->View();
+    const QModelIndex x = view->model()->index(1, 0, view->model()->index(0, 0));
+    ASSERT_EQ(x.data().toString(), "x");
+    view->setFocus();
+    view->setCurrentIndex(x);
+    QTest::keyClick(view, Qt::Key_F2);
+    const QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_FALSE(editor.isNull());
+    QTest::keyClick(editor, Qt::Key_F5);
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_EQ(QApplication::focusWidget(), editor.data());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    QTest::keyClick(view, Qt::Key_F5);
+    EXPECT_EQ(refreshes, 1);
+    Settle(tree);
+    EXPECT_EQ(ChildTexts(tree->RootNode()), QStringList({"a", "x"}));
 }
 
 TEST_F(ShellTreeViewTest, InfoTipsDescribeChildNodesOnlyWhenOn)
