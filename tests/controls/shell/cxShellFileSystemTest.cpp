@@ -140,7 +140,11 @@ TEST_F(ShellFileSystemTest, SubFoldersAreSeenOnlyWhenAsked)
     const std::optional<TSFGAOF> attributes = folder->GetAttributesOf(Child("sub"), SFGAO_HASSUBFOLDER);
     ASSERT_TRUE(attributes);
     EXPECT_TRUE(*attributes & SFGAO_HASSUBFOLDER);
+    // A hidden subfolder is a subfolder too.
+    home.MakeFolder("tree/veiled/.inner");
+    EXPECT_TRUE(folder->GetAttributesOf(Child("veiled"), SFGAO_HASSUBFOLDER).value_or(0) & SFGAO_HASSUBFOLDER);
     home.MakeFolder("tree/empty");
+    EXPECT_FALSE(folder->GetAttributesOf(Child("empty"), SFGAO_HASSUBFOLDER).value_or(SFGAO_HASSUBFOLDER) & SFGAO_HASSUBFOLDER);
     EXPECT_FALSE(FolderHasSubItems(*folder, Child("empty"), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS));
     EXPECT_TRUE(FolderHasSubItems(*folder, Child("sub"), SHCONTF_NONFOLDERS));
     EXPECT_FALSE(FolderHasSubItems(*folder, Child("a.txt"), SHCONTF_NONFOLDERS));
