@@ -165,6 +165,24 @@ TEST_F(ShellListViewTest, SortingWhileAChangeOutsideWaitsStillShowsTheChange)
     EXPECT_EQ(Captions(), QStringList({"sub", "b.txt", "c.md", "a.log", "d.dat"}));
 }
 
+// A sort keeps the columns scrolled as they were in a list too narrow for them.
+TEST_F(ShellListViewTest, SortingKeepsTheHorizontalScrollPosition)
+{
+    list->SetBounds(0, 0, 120, 300);
+    QApplication::processEvents();
+    QScrollBar* bar = list->View()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 10);
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+    for (const auto& [column, descending] : {std::pair{0, true}, std::pair{1, false}}) {
+        SCOPED_TRACE(column);
+        list->SortByColumn(column, descending);
+        ASSERT_TRUE(shelltest::Settled(*list));
+        EXPECT_EQ(bar->value(), scrolled);
+    }
+    EXPECT_EQ(Captions().front(), "sub");
+}
+
 TEST_F(ShellListViewTest, ColumnWidthsTheUserSetSurviveRefillsAndSorts)
 {
     auto* header = static_cast<QTreeView*>(list->View())->header();
