@@ -366,6 +366,7 @@ TEST_F(ShellTreeViewTest, SiblingsMadeOutsideAtOnceEachShowTheirOwnButton)
         QApplication::processEvents();
         QObject::disconnect(holding);
         ASSERT_TRUE(held.has_value());
+        for (int i = 0; i < 5; ++i) EXPECT_TRUE(model->hasChildren(model->index(i, 0, p))) << shown().value(i).toStdString();
         const QImage withButtons = view->viewport()->grab().toImage();
         held.reset();
         Settle(tree);
