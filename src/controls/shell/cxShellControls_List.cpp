@@ -505,11 +505,12 @@ void TcxCustomInnerShellListView::RestoreViewState(const TViewState& state)
         m_view->selectionModel()->setCurrentIndex(m_model->index(current, 0), QItemSelectionModel::NoUpdate);
     m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     // The item at the top stays at the top; when it went, the scroll position stays.
-    m_view->horizontalScrollBar()->setValue(state.HorizontalScroll);
     if (const int top = m_producer->IndexOfIdList(state.Top); top >= 0 && top < m_count)
         m_view->scrollTo(m_model->index(top, 0), QAbstractItemView::PositionAtTop);
     else
         m_view->verticalScrollBar()->setValue(state.VerticalScroll);
+    // After the scroll to the top item, which brings its first column into view.
+    m_view->horizontalScrollBar()->setValue(state.HorizontalScroll);
 }
 
 void TcxCustomInnerShellListView::RefreshKeepingSelection()

@@ -153,6 +153,8 @@ TEST_F(ShellComboBoxTest, DisplayShowsNameOrFullPathAndFastSearchOnlyTheLastLeve
     const TcxShellFolderDisplay fast = p.DisplayInfoOfValue(value, false);
     EXPECT_EQ(fast.Text, "old");
     EXPECT_EQ(fast.IconIndex, -1);
+    // A text that ends in a separator has no last level after it: it shows whole.
+    for (const char* ending : {"/", "docs/"}) EXPECT_EQ(p.DisplayInfoOfValue(platform::Variant(QString::fromUtf8(ending)), false).Text, ending);
 }
 
 TEST_F(ShellComboBoxTest, DroppingDownShowsTheCurrentFolderAndKeysChooseAnother)
@@ -179,6 +181,25 @@ TEST_F(ShellComboBoxTest, DroppingDownShowsTheCurrentFolderAndKeysChooseAnother)
     EXPECT_TRUE(SamePidl(combo->CurrentPidl(), chosen));
     EXPECT_EQ(StoredText(), PidlToPathText(chosen, false));
     EXPECT_EQ(combo->EditSession().UnroutedChanges(), 0);
+}
+
+// Enter with Shift or Ctrl held is not the popup's Enter: the popup stays open and takes nothing.
+TEST_F(ShellComboBoxTest, EnterWithAModifierLeavesThePopupOpen)
+{
+    combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    Focus();
+    Open();
+    ASSERT_TRUE(PopupRow("data/docs").isValid());
+    for (const Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier}) {
+        SCOPED_TRACE(modifier);
+        QTest::keyClick(PopupView(), Qt::Key_Return, modifier);
+        ASSERT_TRUE(shelltest::SettleAll());
+        EXPECT_TRUE(combo->IsPopupOpen());
+        EXPECT_EQ(StoredText(), "music");
+    }
+    QTest::keyClick(PopupView(), Qt::Key_Escape);
+    WaitClosed();
 }
 
 TEST_F(ShellComboBoxTest, EscapeClosesWithoutChangingTheValue)
@@ -247,6 +268,25 @@ TEST_F(ShellComboBoxTest, ClickingAFolderInThePopupChoosesIt)
     WaitClosed();
     EXPECT_EQ(StoredText(), "docs/old");
     EXPECT_EQ(Line()->text(), "old");
+}
+
+// A click on a folder's expand button in the popup opens that folder and chooses nothing: the
+// popup stays open and the value is the root's.
+TEST_F(ShellComboBoxTest, ClickingAnExpandButtonInThePopupOnlyExpands)
+{
+    Focus();
+    Open();
+    const QModelIndex docs = PopupRow("data/docs");
+    ASSERT_TRUE(docs.isValid());
+    ASSERT_FALSE(PopupView()->isExpanded(docs));
+    const QRect item = PopupView()->visualRect(docs);
+    const QPoint button(item.left() - PopupView()->indentation() / 2, item.center().y());
+    ASSERT_EQ(PopupView()->indexAt(button), docs);
+    QTest::mouseClick(PopupView()->viewport(), Qt::LeftButton, {}, button);
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_TRUE(combo->IsPopupOpen());
+    EXPECT_TRUE(PopupView()->isExpanded(docs));
+    EXPECT_EQ(StoredText(), "<null>");
 }
 
 // A folder taken from the popup is the user's change (a form that posts only changed editors
@@ -519,6 +559,30 @@ TEST_F(ShellComboBoxTest, ANameOfTwoFoldersResolvesToTheSelectedOne)
         tree.NavigateToPidl(Pidl(folder));
         ASSERT_TRUE(shelltest::SettleAll());
         EXPECT_TRUE(SamePidl(combo->ResolveDisplayText(QStringLiteral("old")), Pidl(folder)));
+    }
+}
+
+// A typed name shown by two nodes in the popup tree that differ in letter case only resolves to the
+// node of the exact name, wherever the other one stands.
+TEST_F(ShellComboBoxTest, ATypedNodeNameTakesTheExactLetterCaseFirst)
+{
+    home.MakeFolder("data/music/Old");
+    TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
+    tree.SetExpanded(tree.RootNode(), true);
+    ASSERT_TRUE(shelltest::SettleAll());
+    for (const char* folder : {"data/docs", "data/music"}) {
+        tree.SetExpanded(tree.FindNodeByPidl(Pidl(folder)), true);
+        ASSERT_TRUE(shelltest::SettleAll());
+    }
+    tree.Select(tree.RootNode());
+    Focus();
+    for (const char* typed : {"Old", "old"}) {
+        SCOPED_TRACE(typed);
+        Line()->selectAll();
+        QTest::keyClicks(Line(), QString::fromUtf8(typed));
+        QTest::keyClick(Line(), Qt::Key_Return);
+        ASSERT_TRUE(shelltest::SettleAll());
+        EXPECT_EQ(StoredText(), QString::fromUtf8(typed) == "Old" ? "music/Old" : "docs/old");
     }
 }
 

@@ -140,7 +140,11 @@ TEST_F(ShellFileSystemTest, SubFoldersAreSeenOnlyWhenAsked)
     const std::optional<TSFGAOF> attributes = folder->GetAttributesOf(Child("sub"), SFGAO_HASSUBFOLDER);
     ASSERT_TRUE(attributes);
     EXPECT_TRUE(*attributes & SFGAO_HASSUBFOLDER);
+    // A hidden subfolder is a subfolder too.
+    home.MakeFolder("tree/veiled/.inner");
+    EXPECT_TRUE(folder->GetAttributesOf(Child("veiled"), SFGAO_HASSUBFOLDER).value_or(0) & SFGAO_HASSUBFOLDER);
     home.MakeFolder("tree/empty");
+    EXPECT_FALSE(folder->GetAttributesOf(Child("empty"), SFGAO_HASSUBFOLDER).value_or(SFGAO_HASSUBFOLDER) & SFGAO_HASSUBFOLDER);
     EXPECT_FALSE(FolderHasSubItems(*folder, Child("empty"), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS));
     EXPECT_TRUE(FolderHasSubItems(*folder, Child("sub"), SHCONTF_NONFOLDERS));
     EXPECT_FALSE(FolderHasSubItems(*folder, Child("a.txt"), SHCONTF_NONFOLDERS));
@@ -198,6 +202,11 @@ TEST_F(ShellFileSystemTest, ComparingOrdersNamesWithoutCaseFirst)
     home.WriteFile("tree/big.txt", QByteArray(100, 'x'));
     EXPECT_GT(folder->CompareIDs(1, Child("big.txt"), Child("a.txt")), 0);  // by size
     EXPECT_LT(folder->CompareIDs(1, Child("a.txt"), Child("link.txt")), 0);  // the same size: by name
+    QFile older(home.File("tree/big.txt"));
+    ASSERT_TRUE(older.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(older.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    EXPECT_LT(folder->CompareIDs(3, Child("big.txt"), Child("a.txt")), 0);  // by date, the older first
+    EXPECT_GT(folder->CompareIDs(3, Child("a.txt"), Child("big.txt")), 0);
 }
 
 TEST_F(ShellFileSystemTest, RenameKeepsWhatIsThereAndRefusesBadNames)

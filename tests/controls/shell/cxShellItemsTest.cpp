@@ -268,6 +268,13 @@ TEST_F(ShellRootTest, ResolvesSpecialFoldersAndPaths)
     root.SetBrowseFolder(bfProfile);
     EXPECT_EQ(root.Pidl(), VirtualFolderPidl(cxShellHomeKey));
     EXPECT_EQ(changes, 3);
+    // A path set while another folder is chosen waits for its turn.
+    root.SetCustomPath(home.File("second"));
+    EXPECT_EQ(root.Pidl(), VirtualFolderPidl(cxShellHomeKey));
+    EXPECT_EQ(changes, 3);
+    root.SetBrowseFolder(bfCustomPath);
+    EXPECT_EQ(root.Pidl(), ParseShellName(home.File("second")));
+    EXPECT_EQ(changes, 4);
 }
 
 TEST_F(ShellRootTest, APathThatCannotBeOpenedKeepsThePreviousOne)

@@ -88,6 +88,18 @@ TEST_F(ShellListHeaderTest, APressedSectionStaysPressedUntilTheMouseIsReleased)
     EXPECT_EQ(Header().PressedSection(), -1);
 }
 
+// Sections that cannot be clicked are not lit under the mouse.
+TEST_F(ShellListHeaderTest, OnlyClickableSectionsAreHotUnderTheMouse)
+{
+    QWidget* viewport = Header().viewport();
+    Header().setSectionsClickable(false);
+    QTest::mouseMove(viewport, SectionCenter(1));
+    EXPECT_EQ(Header().SectionState(1), cxbsNormal);
+    Header().setSectionsClickable(true);
+    QTest::mouseMove(viewport, SectionCenter(2));
+    EXPECT_EQ(Header().SectionState(2), cxbsHot);
+}
+
 TEST_F(ShellListHeaderTest, DisablingTheContainerDisablesEverySection)
 {
     list->SetEnabled(false);

@@ -148,6 +148,41 @@ TEST_F(ShellListViewTest, SortingByADetailColumnLeavesTheDiskToTheWorker)
     EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{list->ItemIndex()});
 }
 
+// A sort asked for while the comparison with the disk that a change outside started waits in the
+// worker loses nothing: the list is in the new order and the file moved in still comes (after it,
+// as new items do).
+TEST_F(ShellListViewTest, SortingWhileAChangeOutsideWaitsStillShowsTheChange)
+{
+    home.WriteFile("elsewhere/d.dat", QByteArray(1000, 'x'));
+    {
+        const TcxGathererPause held(list->ItemsGatherer());
+        ASSERT_TRUE(QFile::rename(home.File("elsewhere/d.dat"), home.File("shown/d.dat")));  // one notice
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !list->ItemsGatherer().QueuedRequests().empty(); }));
+        list->SortByColumn(1, false);
+    }
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return RowOf("d.dat") >= 0; }));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_EQ(Captions(), QStringList({"sub", "b.txt", "c.md", "a.log", "d.dat"}));
+}
+
+// A sort keeps the columns scrolled as they were in a list too narrow for them.
+TEST_F(ShellListViewTest, SortingKeepsTheHorizontalScrollPosition)
+{
+    list->SetBounds(0, 0, 120, 300);
+    QApplication::processEvents();
+    QScrollBar* bar = list->View()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 10);
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+    for (const auto& [column, descending] : {std::pair{0, true}, std::pair{1, false}}) {
+        SCOPED_TRACE(column);
+        list->SortByColumn(column, descending);
+        ASSERT_TRUE(shelltest::Settled(*list));
+        EXPECT_EQ(bar->value(), scrolled);
+    }
+    EXPECT_EQ(Captions().front(), "sub");
+}
+
 TEST_F(ShellListViewTest, ColumnWidthsTheUserSetSurviveRefillsAndSorts)
 {
     auto* header = static_cast<QTreeView*>(list->View())->header();

@@ -104,6 +104,7 @@ TEST_F(ShellPathsTest, TypedPathsResolveExactlyFirst)
         {"absolute outside allowed", home.File("database/x"), false, Path("database/x")},
         {"absolute, other case", home.File("DATA/reports"), false, Path("data/Reports")},
         {"special folder by name", "docs", false, Path("Docs")},
+        {"two special folders of one name in other case", "desktop", false, TItemIDList()},
         {"drive paths name nothing here", "C:\\Windows", false, TItemIDList()},
         {"the file system", "/", false, VirtualFolderPidl(cxShellFileSystemKey)},
     };
@@ -133,6 +134,7 @@ TEST_F(ShellPathsTest, StoredPathsResolveLevelByLevel)
         {"last level missing", rootMarker + "/Reports/1999", TItemIDList()},
         {"a file as a middle level", rootMarker + "/Reports/2024/q1.txt/more", TItemIDList()},
         {"no separator after the marker", rootMarker + "Reports", TItemIDList()},
+        {"a name glued to the marker", rootMarker + "xReports", TItemIDList()},
         {"no marker", "Reports", TItemIDList()},
     };
     for (const auto& c : cases) {

@@ -10,13 +10,16 @@
 #include <QMimeData>
 #include <QDragEnterEvent>
 #include <QCursor>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 #include <optional>
 
@@ -129,14 +132,44 @@ TEST_F(ShellTreeViewTest, ARebuildKeepsExpandedNodesAndTheSelection)
     EXPECT_EQ(ChildTexts(Node("top/a/b")), QStringList({"c", "new"}));
 }
 
+// A folder removed outside takes the selection to the folder above it when the selected node was
+// that folder or lay deeper inside it.
 TEST_F(ShellTreeViewTest, RemovingTheSelectedFolderOutsideSelectsItsParent)
 {
     Open(Node("top/a"));
-    tree->Select(Node("top/a/b2"));
-    ASSERT_EQ(SelectedPath(), home.File("top/a/b2"));
-    ASSERT_TRUE(QDir(home.File("top/a/b2")).removeRecursively());
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->Selected() && SelectedPath() == home.File("top/a"); }));
-    EXPECT_EQ(ChildTexts(Node("top/a")), QStringList{"b"});
+    Open(Node("top/a/b"));
+    const struct {
+        const char* selected;
+        const char* removed;
+    } cases[] = {{"top/a/b2", "top/a/b2"}, {"top/a/b/c", "top/a/b"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selected);
+        tree->Select(Node(c.selected));
+        ASSERT_EQ(SelectedPath(), home.File(c.selected));
+        ASSERT_TRUE(QDir(home.File(c.removed)).removeRecursively());
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->Selected() && SelectedPath() == home.File("top/a"); }));
+    }
+    EXPECT_TRUE(ChildTexts(Node("top/a")).isEmpty());
+}
+
+// A hidden folder, listed when hidden items are shown, is drawn in the dimmed text of a cut item;
+// with only a hidden folder inside, it still shows its expand button.
+TEST_F(ShellTreeViewTest, AHiddenFolderShowsDimmed)
+{
+    home.MakeFolder("top/.secret/.inner");
+    tree->TreeOptions().SetShowHidden(true);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Node("top/.secret") != nullptr; }));
+    Settle(tree);
+    QAbstractItemModel* model = tree->View()->model();
+    const QModelIndex root = model->index(0, 0);
+    const QStringList texts = ChildTexts(tree->RootNode());
+    const QModelIndex secret = model->index(int(texts.indexOf(".secret")), 0, root);
+    const QModelIndex a = model->index(int(texts.indexOf("a")), 0, root);
+    ASSERT_EQ(secret.data().toString(), ".secret");
+    ASSERT_EQ(a.data().toString(), "a");
+    EXPECT_EQ(secret.data(Qt::ForegroundRole).value<QColor>(), tree->palette().color(QPalette::Disabled, QPalette::Text));
+    EXPECT_FALSE(a.data(Qt::ForegroundRole).isValid());
+    EXPECT_TRUE(model->hasChildren(secret));
 }
 
 // A folder of thousands opens a slice at a time: the first names come with the listing and the
@@ -201,23 +234,62 @@ TEST_F(ShellTreeViewTest, OpeningANodeLeavesBindingItsFolderToTheWorker)
     EXPECT_EQ(ChildTexts(tree->RootNode()), QStringList({"x"}));
 }
 
-// A folder found gone when its node is opened goes from its parent's list there and then, in a
-// tree that watches no folders too.
-TEST_F(ShellTreeViewTest, AFolderFoundGoneWhenOpenedLeavesItsParentWithoutWatching)
+// A folder found gone goes from its parent's list there and then, whether the tree watches folders
+// or not: found when its node is opened, or when its open node lists it again after a drop on it.
+TEST_F(ShellTreeViewTest, AFolderFoundGoneLeavesItsParentWatchedOrNot)
 {
-    auto* untracked = platform::CreateHeld<TcxCustomInnerShellTreeView>(form.get());
-    untracked->SetBounds(250, 0, 250, 400);
-    untracked->TreeOptions().SetShowNonFolders(false);
-    untracked->TreeOptions().SetTrackShellChanges(false);
-    untracked->TreeRoot().AssignRootPidl(Pidl("top"));
-    Settle(untracked);
-    const TItemIDList gone = Pidl("top/a");
-    TcxShellTreeNode* a = untracked->FindNodeByPidl(gone);
-    ASSERT_NE(a, nullptr);
-    ASSERT_TRUE(QDir(home.File("top/a")).removeRecursively());
-    ASSERT_TRUE(untracked->SetExpanded(a, true));
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return untracked->FindNodeByPidl(gone) == nullptr && !untracked->Busy(); }));
-    EXPECT_EQ(ChildTexts(untracked->RootNode()), QStringList({"x"}));
+    TimerWindow()->SetManualClock(true);
+    struct Case {
+        const char* folder;
+        bool watched;
+        bool openFirst;
+    };
+    for (const Case& c : {Case{"p1", false, false}, Case{"p2", true, false}, Case{"p3", false, true}, Case{"p4", true, true}}) {
+        const QString folder = QStringLiteral("top/") + QLatin1String(c.folder);
+        SCOPED_TRACE(folder.toStdString() + (c.watched ? " watched" : " unwatched") + (c.openFirst ? ", open" : ", opened"));
+        home.MakeFolder(folder + "/gone");
+        home.MakeFolder(folder + "/kept");
+        home.MakeFolder("outside/" + QLatin1String(c.folder));
+        auto* view = platform::CreateHeld<TcxCustomInnerShellTreeView>(form.get());
+        view->SetBounds(250, 0, 250, 400);
+        view->TreeOptions().SetShowNonFolders(false);
+        view->TreeOptions().SetTrackShellChanges(c.watched);
+        view->TreeRoot().AssignRootPidl(Pidl("top"));
+        // The manual clock holds the timers: each look moves it on.
+        const auto settled = [&](const std::function<bool()>& also) {
+            return testsupport::WaitUntil([&] {
+                TimerWindow()->AdvanceClock(100);
+                return !view->Busy() && view->ItemsGatherer().Idle() && !view->DelayedRefreshPending() && also();
+            });
+        };
+        ASSERT_TRUE(settled([] { return true; }));
+        TcxShellTreeNode* parent = view->FindNodeByPidl(Pidl(folder));
+        ASSERT_NE(parent, nullptr);
+        ASSERT_TRUE(view->SetExpanded(parent, true));
+        ASSERT_TRUE(settled([&] { return parent->ChildCount() == 2; }));
+        const TItemIDList gone = Pidl(folder + "/gone");
+        TcxShellTreeNode* node = view->FindNodeByPidl(gone);
+        ASSERT_NE(node, nullptr);
+        if (c.openFirst) {
+            ASSERT_TRUE(view->SetExpanded(node, true));
+            ASSERT_TRUE(settled([&] { return node->Enumerated(); }));
+            QTreeView* shown = view->View();
+            QAbstractItemModel* model = shown->model();
+            const QModelIndex at = model->index(node->Index(), 0, model->index(parent->Index(), 0, model->index(0, 0)));
+            ASSERT_EQ(at.data().toString(), "gone");
+            EXPECT_EQ(shelltest::DropFiles(shown->viewport(), shown->visualRect(at).center(),
+                                           {home.File("outside/" + QLatin1String(c.folder))}, Qt::ShiftModifier),
+                      Qt::MoveAction);
+            ASSERT_TRUE(view->DelayedRefreshPending());
+            ASSERT_TRUE(QDir(home.File(folder + "/gone")).removeRecursively());
+        } else {
+            ASSERT_TRUE(QDir(home.File(folder + "/gone")).removeRecursively());
+            ASSERT_TRUE(view->SetExpanded(node, true));
+        }
+        ASSERT_TRUE(settled([&] { return view->FindNodeByPidl(gone) == nullptr; }));
+        EXPECT_EQ(ChildTexts(view->FindNodeByPidl(Pidl(folder))), QStringList{"kept"});
+        delete view;
+    }
 }
 
 // Opening a node while the worker is held lists nothing on the GUI thread: the node waits and the
@@ -294,6 +366,7 @@ TEST_F(ShellTreeViewTest, SiblingsMadeOutsideAtOnceEachShowTheirOwnButton)
         QApplication::processEvents();
         QObject::disconnect(holding);
         ASSERT_TRUE(held.has_value());
+        for (int i = 0; i < 5; ++i) EXPECT_TRUE(model->hasChildren(model->index(i, 0, p))) << shown().value(i).toStdString();
         const QImage withButtons = view->viewport()->grab().toImage();
         held.reset();
         Settle(tree);
@@ -397,6 +470,42 @@ TEST_F(ShellTreeViewTest, RenamingANodeRenamesTheFolderOrKeepsTheText)
     EXPECT_TRUE(QFileInfo::exists(home.File("top/a/renamed")));
     EXPECT_EQ(Node("top/a/renamed"), b2);
     EXPECT_FALSE(tree->RenameNode(tree->RootNode(), "root"));
+    // An open folder renamed is listed again under its new name: it keeps its expand button.
+    TcxShellTreeNode* a = Node("top/a");
+    ASSERT_TRUE(tree->RenameNode(a, "moved"));
+    Settle(tree);
+    QAbstractItemModel* model = tree->View()->model();
+    const QModelIndex moved = model->index(a->Index(), 0, model->index(0, 0));
+    ASSERT_EQ(moved.data().toString(), "moved");
+    EXPECT_TRUE(model->hasChildren(moved));
+    Open(Node("top/moved"));
+    EXPECT_EQ(ChildTexts(Node("top/moved")), QStringList({"b", "renamed"}));
+}
+
+// F5 refreshes the tree, but not while a node's name is being edited: the key stays with the editor.
+TEST_F(ShellTreeViewTest, F5RefreshesUnlessANameIsBeingEdited)
+{
+    int refreshes = 0;
+    tree->OnShellChange = [&](platform::TObject*, unsigned eventId, const TItemIDList&, const TItemIDList&) {
+        if (eventId == 0) ++refreshes;
+    };
+    QTreeView* view = tree->View();
+    const QModelIndex x = view->model()->index(1, 0, view->model()->index(0, 0));
+    ASSERT_EQ(x.data().toString(), "x");
+    view->setFocus();
+    view->setCurrentIndex(x);
+    QTest::keyClick(view, Qt::Key_F2);
+    const QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_FALSE(editor.isNull());
+    QTest::keyClick(editor, Qt::Key_F5);
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_EQ(QApplication::focusWidget(), editor.data());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    QTest::keyClick(view, Qt::Key_F5);
+    EXPECT_EQ(refreshes, 1);
+    Settle(tree);
+    EXPECT_EQ(ChildTexts(tree->RootNode()), QStringList({"a", "x"}));
 }
 
 TEST_F(ShellTreeViewTest, InfoTipsDescribeChildNodesOnlyWhenOn)

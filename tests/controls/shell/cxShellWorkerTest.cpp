@@ -256,6 +256,31 @@ TEST(ShellWorkerSweepTest, AllDetailsOfManyItemsAreOneRequestThatLetsItemsOnScre
     EXPECT_TRUE(gatherer.QueuedRequests().empty());
 }
 
+// Clearing a producer's requests while its walk through all details runs ends the walk with the
+// slice in hand: the rest is not queued again.
+TEST(ShellWorkerSweepTest, ClearingAProducersRequestsEndsItsWalkInFlight)
+{
+    constexpr int count = 1000;
+    const auto folder = NumberedFolder(count);
+    RecordingOwner owner;
+    TcxShellItemsInfoGatherer gatherer;
+    TestProducer producer(&owner, &gatherer, true);
+    gatherer.StopWorker();
+    producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
+    ASSERT_EQ(gatherer.QueuedRequests().size(), 1u);
+    // Cleared from inside the walk's first slice (on the worker, which does not wait for itself).
+    std::atomic<bool> cleared{false};
+    folder->OnAttributes = [&](const QString& name) {
+        if (name == "item5" && !cleared.exchange(true)) gatherer.ClearRequests(&producer);
+    };
+    gatherer.StartWorker();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return cleared.load() && gatherer.Idle(); }));
+    EXPECT_TRUE(gatherer.QueuedRequests().empty());
+    int fetched = 0;
+    for (int i = 0; i < count; ++i) fetched += producer.Item(i).DetailsFetched() ? 1 : 0;
+    EXPECT_LT(fetched, count) << "the walk went on after its requests were cleared";
+}
+
 TEST(ShellWorkerShutdownTest, TheUnitStopsEveryWorker)
 {
     TcxShellItemsInfoGatherer first, second;
