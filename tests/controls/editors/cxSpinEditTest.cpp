@@ -75,6 +75,60 @@ TEST_F(SpinEditTest, KeysStepWithinTheRangeClampingOrWrapping)
     EXPECT_EQ(edit->Value().ToInt64(), 3);
 }
 
+// A number outside the range, typed or left there by a range narrowed after it was set, steps from
+// where it lies: a step towards the range lands on the bound it passed, a step away from it does
+// nothing (or wraps to the far bound when circular). Page keys are the fast buttons.
+TEST_F(SpinEditTest, AStepFromOutsideTheRangeGoesToTheNearBound)
+{
+    struct Case {
+        const char* name;
+        bool floats;
+        bool typed;  // else set by the program before the range narrowed
+        bool circular;
+        const char* start;
+        Qt::Key key;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"typed above, down", false, true, false, "50", Qt::Key_Down, "10"},
+        {"typed above, fast down", false, true, false, "50", Qt::Key_PageDown, "10"},
+        {"typed above, up", false, true, false, "50", Qt::Key_Up, "50"},
+        {"typed above, fast up", false, true, false, "50", Qt::Key_PageUp, "50"},
+        {"typed below, up", false, true, false, "-5", Qt::Key_Up, "0"},
+        {"typed below, fast up", false, true, false, "-5", Qt::Key_PageUp, "0"},
+        {"typed below, fast down", false, true, false, "-5", Qt::Key_PageDown, "-5"},
+        {"typed above, up wraps", false, true, true, "50", Qt::Key_Up, "0"},
+        {"typed below, fast down wraps", false, true, true, "-5", Qt::Key_PageDown, "10"},
+        {"fraction above, fast down", true, true, false, "12.5", Qt::Key_PageDown, "10"},
+        {"fraction below, fast up", true, true, false, "-0.5", Qt::Key_PageUp, "0"},
+        {"set above, fast down", false, false, false, "50", Qt::Key_PageDown, "10"},
+        {"set above, up", false, false, false, "50", Qt::Key_Up, "50"},
+        {"set above, fast up wraps", false, false, true, "50", Qt::Key_PageUp, "0"},
+        {"fraction set above, down", true, false, false, "12.5", Qt::Key_Down, "10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Focus(next);
+        edit->Properties().SetValueType(c.floats ? TcxSpinEditValueType::vtFloat : TcxSpinEditValueType::vtInt);
+        edit->Properties().SetCircular(c.circular);
+        if (c.typed) {
+            Bounds(0, 10);
+            edit->SetValue(Variant(5));
+            Focus(Inner());
+            Inner()->selectAll();
+            QTest::keyClicks(Inner(), c.start);
+        } else {
+            Bounds(0, 100);
+            edit->SetValue(Variant(QString(c.start).toDouble()));
+            edit->Properties().SetMaxValue(10);
+            Focus(Inner());
+        }
+        ASSERT_EQ(Inner()->text().toStdString(), c.start);
+        QTest::keyClick(Inner(), c.key);
+        EXPECT_EQ(Inner()->text().toStdString(), c.shown);
+    }
+}
+
 // A step from a key leaves the caret after the new number, wherever it stood, so that a digit
 // typed next goes to its end.
 TEST_F(SpinEditTest, AStepLeavesTheCaretAfterTheNumber)
