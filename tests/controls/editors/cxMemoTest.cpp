@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,10 @@ TEST(MemoPropertiesTest, CellTextIsTheFirstLineCutTo250Characters)
     EXPECT_EQ(text, "first\r\nsecond");
     properties->DisplayTextOfValue(Variant(QString(300, QChar('x'))), text, false);
     EXPECT_EQ(text.size(), 250);
+    // A character of two UTF-16 units across the limit goes whole.
+    const QString pair = QString::fromUcs4(U"\U0001F600");
+    properties->DisplayTextOfValue(Variant(QString(249, QChar('x')) + pair + QStringLiteral("tail")), text, false);
+    EXPECT_EQ(text, QString(249, QChar('x')));
     properties->SetVisibleLineCount(-3);
     EXPECT_EQ(properties->VisibleLineCount(), 0);
 }
@@ -282,6 +287,10 @@ TEST_F(MemoTest, PasteOverTheLimitKeepsTheTextAfterTheSelection)
 // the focus, with it a tab is typed.
 TEST_F(MemoTest, ReturnsAndTabsFollowTheirSettings)
 {
+    // The release of Tab belongs to the memo only while the memo takes Tab.
+    std::vector<std::uint16_t> released;
+    memo->OnKeyUp = [&](TObject*, std::uint16_t& key, TShiftState) { released.push_back(key); };
+    auto tabReleased = [&] { return std::find(released.begin(), released.end(), VK_TAB) != released.end(); };
     memo->Properties().SetWantReturns(false);
     FocusMemo();
     QTest::keyClicks(Sheet(), "ab");
@@ -294,6 +303,7 @@ TEST_F(MemoTest, ReturnsAndTabsFollowTheirSettings)
     QTest::keyClick(Sheet(), Qt::Key_Tab);
     EXPECT_EQ(Sheet()->toPlainText(), "ab\nc");
     EXPECT_FALSE(Sheet()->hasFocus());
+    EXPECT_FALSE(tabReleased());
 
     memo->Properties().SetWantTabs(true);
     FocusMemo();
@@ -301,6 +311,7 @@ TEST_F(MemoTest, ReturnsAndTabsFollowTheirSettings)
     QTest::keyClick(Sheet(), Qt::Key_Tab);
     EXPECT_EQ(Sheet()->toPlainText(), "ab\nc\t");
     EXPECT_TRUE(Sheet()->hasFocus());
+    EXPECT_TRUE(tabReleased());
 }
 
 // The library's vertical bar shows where the memo has its own, mirrors its range and scrolls it;

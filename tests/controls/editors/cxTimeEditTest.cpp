@@ -152,15 +152,17 @@ TEST_F(TimeEditTest, EmptyEditorShowsMidnightWithZeroBlanks)
 TEST_F(TimeEditTest, ClearingStoresNull)
 {
     edit->Properties().SetClearKey(ShortCut(VK_F1 + 1, TShiftState{}));
-    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_F2}) {
-        edit->SetTime(At(10, 30, 0));
-        Focus(Inner());
-        if (key != Qt::Key_F2) QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(Inner(), key);
-        Focus(next);
-        EXPECT_TRUE(edit->EditValue().IsNull()) << key << ": " << edit->EditValue().ToString().toStdString();
-        EXPECT_EQ(Shown(), QString()) << key;
-    }
+    // Midnight shows the mask's own zeros: deleting it changes no character, and still clears.
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_F2})
+        for (const TDateTime time : {At(10, 30, 0), 0.0}) {
+            edit->SetTime(time);
+            Focus(Inner());
+            if (key != Qt::Key_F2) QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(Inner(), key);
+            Focus(next);
+            EXPECT_TRUE(edit->EditValue().IsNull()) << key << " " << time << ": " << edit->EditValue().ToString().toStdString();
+            EXPECT_EQ(Shown(), QString()) << key;
+        }
     // A cleared editor typed into again holds the time typed, midnight among them.
     for (const char* typed : {"083000", "000000"}) {
         Focus(Inner());
@@ -260,6 +262,15 @@ TEST_F(TimeEditTest, SteppingTheDesignatorTogglesAmAndPm)
     EXPECT_EQ(Shown(), QStringLiteral("11:00:00 PM"));
     Focus(next);
     EXPECT_DOUBLE_EQ(edit->Time(), At(23, 0, 0));
+
+    // Noon turns to midnight of the same day.
+    const TDateTime day = EncodeDate(2024, 3, 9);
+    edit->SetEditValue(Variant::FromDateTime(day + At(12, 0, 0)));
+    CaretAt(10);
+    QTest::keyClick(Inner(), Qt::Key_Up);
+    EXPECT_EQ(Shown(), QStringLiteral("12:00:00 AM"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day);
 }
 
 TEST_F(TimeEditTest, HoursOnlyTwelveHourTextReadsAsItsTime)
