@@ -359,8 +359,10 @@ TEST_F(DateEditTest, ADayChosenInTheCalendarKeepsTheTimeOnlyWithSaveTime)
         QTest::keyClick(&calendar, Qt::Key_Right);
         QTest::keyClick(&calendar, Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+        const TDateTime expected = EncodeDate(2020, 5, 6) + (saveTime ? kHalfPastTen : 0.0);
+        EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), expected) << "taken from the calendar";
         Focus(next);
-        EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), EncodeDate(2020, 5, 6) + (saveTime ? kHalfPastTen : 0.0));
+        EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), expected) << "stored";
     }
 }
 

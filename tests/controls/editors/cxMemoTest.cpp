@@ -141,6 +141,10 @@ TEST_F(MemoCellPaintTest, ACopyBreaksWordsAndKeepsTheMargins)
     properties.SetWordWrap(true);
     properties.SetScrollBars(platform::ssHorizontal);
     EXPECT_EQ(InkedRows(text), oneLine) << "a horizontal bar scrolls instead of wrapping";
+    properties.SetScrollBars(platform::ssBoth);
+    EXPECT_EQ(InkedRows(text), oneLine) << "so do both bars";
+    properties.SetScrollBars(platform::ssVertical);
+    EXPECT_EQ(InkedRows(text), wrapped) << "a vertical bar alone leaves the wrapping";
     InkedRows(text, false);
     EXPECT_EQ(Text().TextRect.Bottom, Text().ClientRect.Bottom - 3) << "a stand-alone memo keeps 3 below";
 }

@@ -129,6 +129,39 @@ TEST_F(SpinEditTest, AStepFromOutsideTheRangeGoesToTheNearBound)
     }
 }
 
+// Whole-number bounds of an integer editor are the fractional ones rounded to the nearest: a value set
+// or stepped stops there.
+TEST_F(SpinEditTest, FractionalBoundsOfAnIntegerEditorRoundToTheNearest)
+{
+    struct Case {
+        const char* name;
+        double min, max;
+        long long set;
+        Qt::Key key;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"set below a minimum rounded up", 2.5, 9.4, 0, Qt::Key_unknown, "3"},
+        {"set above a maximum rounded down", 2.5, 9.4, 100, Qt::Key_unknown, "9"},
+        {"set below a minimum rounded down", 2.4, 9.5, 0, Qt::Key_unknown, "2"},
+        {"set above a maximum rounded up", 2.4, 9.5, 100, Qt::Key_unknown, "10"},
+        {"negative minimum", -2.6, 9, -100, Qt::Key_unknown, "-3"},
+        {"stepped down to the minimum", 2.5, 9.4, 4, Qt::Key_PageDown, "3"},
+        {"stepped up to the maximum", 2.5, 9.4, 4, Qt::Key_PageUp, "9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Focus(next);
+        Bounds(c.min, c.max);
+        edit->SetValue(Variant(c.set));
+        Focus(Inner());
+        if (c.key != Qt::Key_unknown) QTest::keyClick(Inner(), c.key);
+        EXPECT_EQ(Inner()->text().toStdString(), c.shown);
+        Focus(next);
+        EXPECT_EQ(edit->EditValue().ToInt64(), QString(c.shown).toLongLong());
+    }
+}
+
 // A step from a key leaves the caret after the new number, wherever it stood, so that a digit
 // typed next goes to its end.
 TEST_F(SpinEditTest, AStepLeavesTheCaretAfterTheNumber)
