@@ -176,6 +176,24 @@ TEST_F(TimeEditTest, ClearingStoresNull)
     }
 }
 
+// In a host's cell too: deleting the whole text is a change to post, also where midnight's zeros
+// stay on show.
+TEST_F(TimeEditTest, ClearingInACellIsAChangeToPost)
+{
+    for (const TDateTime time : {At(10, 30, 0), 0.0}) {
+        SCOPED_TRACE(time);
+        auto cell = Create<TcxTimeEdit>(form.get(), true);
+        cell->SetBounds(10, 50, 120, 21);
+        cell->SetEditValue(Variant::FromDateTime(EncodeDate(2024, 3, 9) + time));
+        cell->Show();
+        QLineEdit* line = cell->InnerLineEdit()->LineEdit();
+        Focus(line);
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(line, Qt::Key_Delete);
+        EXPECT_TRUE(cell->ModifiedAfterEnter());
+    }
+}
+
 TEST_F(TimeEditTest, TypedDigitsAreCorrectedAndStoredOnTheSavedDate)
 {
     const TDateTime day = EncodeDate(2024, 3, 9);
