@@ -295,6 +295,25 @@ TEST_F(SpinEditTest, HeldButtonRepeatsOnTheLibraryClock)
     EXPECT_EQ(edit->Value().ToInt64(), 4);
 }
 
+// A read-only editor neither steps nor holds the button the mouse presses: no repeat starts.
+TEST_F(SpinEditTest, AReadOnlyEditorHoldsNoButton)
+{
+    TimerWindow()->SetManualClock(true);
+    const auto real = qScopeGuard([] { TimerWindow()->SetManualClock(false); });
+    edit->SetValue(Variant(5));
+    edit->Properties().SetReadOnly(true);
+    const QPoint up = ButtonCentre(1);
+    const QPoint upOnScreen = edit->mapToGlobal(up);
+    TMouse::SetCursorPos({upOnScreen.x(), upOnScreen.y()});
+    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, up);
+    EXPECT_EQ(edit->PressedButton(), -1);
+    TimerWindow()->AdvanceClock(1000);
+    EXPECT_EQ(edit->Value().ToInt64(), 5);
+    EXPECT_EQ(edit->PressedButton(), -1);
+    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, up);
+    EXPECT_EQ(edit->Value().ToInt64(), 5);
+}
+
 // A spin key draws its button pressed while it is held, and the mouse presses no button meanwhile.
 TEST_F(SpinEditTest, AHeldSpinKeyShowsItsButtonPressed)
 {
