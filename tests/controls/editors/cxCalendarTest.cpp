@@ -462,6 +462,27 @@ TEST_F(CalendarTest, ClickingADaySelectsItAndChoosesIt)
     EXPECT_EQ(chosen, 1);
 }
 
+// A calendar with a time chooses a day by a double click, only a day of its range.
+TEST_F(CalendarTest, ADoubleClickChoosesOnlyADayOfTheRange)
+{
+    calendar->SetKind(ckDateTime);
+    ShowForm();
+    int chosen = 0;
+    calendar->DateChosenHandler = [&](TObject*) { ++chosen; };
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    calendar->SetDateRange(EncodeDate(2024, 2, 1), EncodeDate(2024, 2, 20));
+    calendar->RecalculateLayout();
+    // Column 4, row 3 of February 2024 with Sunday-first weeks: Thursday 22 February, past the range;
+    // row 2: Thursday 15 February.
+    for (const int row : {3, 2}) {
+        const QPoint cell = Centre(calendar->DayCellRect(4, row));
+        TMouse::SetCursorPos({calendar->mapToGlobal(cell).x(), calendar->mapToGlobal(cell).y()});
+        QTest::mouseDClick(calendar, Qt::LeftButton, Qt::NoModifier, cell);
+    }
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 15));
+}
+
 TEST_F(CalendarTest, DraggingOutOfThePopupDropsTheTentativeSelection)
 {
     ShowForm();

@@ -405,7 +405,8 @@ TEST_F(SpinEditTest, AMinusIsTakenOnlyInFront)
     };
     const std::vector<Case> cases = {
         {false, "1-2", "12", 12}, {false, "-12", "-12", -12}, {false, "--5", "-5", -5}, {false, "-+5", "-5", -5},
-        {false, "12+", "12", 12}, {true, "1e-2", "1e-2", 0.01}, {true, "1.5-", "1.5", 1.5},
+        {false, "12+", "12", 12}, {true, "1e-2", "1e-2", 0.01}, {true, "1E-2", "1E-2", 0.01},
+        {true, "1.5-", "1.5", 1.5},
     };
     for (const Case& c : cases) {
         edit->Properties().SetValueType(c.floats ? TcxSpinEditValueType::vtFloat : TcxSpinEditValueType::vtInt);
@@ -417,6 +418,18 @@ TEST_F(SpinEditTest, AMinusIsTakenOnlyInFront)
         QTest::keyClick(Inner(), Qt::Key_Tab);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Inner()->hasFocus(); })) << c.typed;
         EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), c.stored) << c.typed;
+    }
+    // Nor in front of a sign already there.
+    edit->Properties().SetValueType(TcxSpinEditValueType::vtInt);
+    for (const char* signed_ : {"+5", "-5"}) {
+        Focus(Inner());
+        Inner()->selectAll();
+        QTest::keyClick(Inner(), Qt::Key_Delete);
+        QTest::keyClicks(Inner(), signed_);
+        QTest::keyClick(Inner(), Qt::Key_Home);
+        QTest::keyClicks(Inner(), "-+");
+        EXPECT_EQ(Inner()->text(), signed_);
+        Focus(next);
     }
 }
 
