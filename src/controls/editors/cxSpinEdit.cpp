@@ -391,16 +391,24 @@ bool TcxCustomSpinEditProperties::ReadNumber(const QString& text, Variant& value
     return true;
 }
 
-Variant TcxCustomSpinEditProperties::NormalizedValue(const Variant& value) const
+Variant TcxCustomSpinEditProperties::ConvertedValue(const Variant& value) const
 {
     Variant number = value;
     if (platform::VarIsStr(value) && !ParseNumber(value.ToString(), number)) number = Variant();
     if (!platform::VarIsNumeric(number)) number = Variant(0);
+    if (ValueType() == TcxSpinEditValueType::vtInt)
+        return Variant(static_cast<long long>(platform::VarIsFloat(number) ? SaturatedInt64(number.ToDouble())
+                                                                           : number.ToInt64()));
+    return Variant(number.ToDouble());
+}
+
+Variant TcxCustomSpinEditProperties::NormalizedValue(const Variant& value) const
+{
+    const Variant number = ConvertedValue(value);
     if (ValueType() == TcxSpinEditValueType::vtInt) {
         std::int64_t lo = 0, hi = 0;
         IntBounds(*this, lo, hi);
-        const std::int64_t v = platform::VarIsFloat(number) ? SaturatedInt64(number.ToDouble()) : number.ToInt64();
-        return Variant(static_cast<long long>(std::clamp(v, lo, hi)));
+        return Variant(static_cast<long long>(std::clamp(number.ToInt64(), lo, hi)));
     }
     return Variant(std::clamp(number.ToDouble(), MinValueInForce(), MaxValueInForce()));
 }
@@ -502,15 +510,20 @@ void TcxCustomSpinEdit::InitializeEdit()
     ChangeEditValue(SpinProperties().NormalizedValue(Variant(0)));
 }
 
-Variant TcxCustomSpinEdit::Value() const
+Variant TcxCustomSpinEdit::HeldValue() const
 {
     const TcxCustomSpinEditProperties& properties = SpinProperties();
     if (EditFocused() && ModifiedAfterEnter()) {
         Variant typed;
         QString error;
-        if (properties.ReadNumber(CurrentDisplayText(), typed, error, this)) return properties.NormalizedValue(typed);
+        if (properties.ReadNumber(CurrentDisplayText(), typed, error, this)) return properties.ConvertedValue(typed);
     }
-    return properties.NormalizedValue(EditValue());
+    return properties.ConvertedValue(EditValue());
+}
+
+Variant TcxCustomSpinEdit::Value() const
+{
+    return SpinProperties().NormalizedValue(HeldValue());
 }
 
 void TcxCustomSpinEdit::SetValue(const Variant& value)
@@ -525,7 +538,9 @@ bool TcxCustomSpinEdit::Spin(int button)
     if (button < 0 || button > 3 || !TryBeginEditing()) return false;
     const TcxCustomSpinEditProperties& properties = SpinProperties();
     const bool up = button == 1 || button == 3;
-    const Variant current = Value();
+    // A value outside the range (typed, narrowed by a later range, read from a field) steps from where
+    // it lies: towards the range it lands on the near bound; away from it, nowhere unless circular.
+    const Variant current = HeldValue();
     Variant next;
     if (properties.ValueType() == TcxSpinEditValueType::vtInt) {
         std::int64_t lo = 0, hi = 0;

@@ -107,7 +107,9 @@ public:
     // nothing reads it.
     bool ReadNumber(const QString& text, platform::Variant& value, QString& errorText,
                     const TcxCustomEdit* edit) const;
-    // The number in the value type, clamped to the bounds in force; a non-number reads 0.
+    // The number in the value type; a non-number reads 0.
+    platform::Variant ConvertedValue(const platform::Variant& value) const;
+    // The same, clamped to the bounds in force.
     platform::Variant NormalizedValue(const platform::Variant& value) const;
     QString NumberText(const platform::Variant& value) const;
 
@@ -182,6 +184,9 @@ public:
     // The number shown (what is typed, once it reads as one), never Null: 0 or the bound nearest.
     platform::Variant Value() const;
     void SetValue(const platform::Variant& value);
+    // The number the editor holds before the bounds apply: a range narrowed later, a field's value or
+    // a typed number may lie outside it.
+    platform::Variant HeldValue() const;
     // One step with a button (0 to 3); answers whether the shown value changed. Keys, buttons, the
     // wheel and the repeat timer all step through it.
     virtual bool Spin(int button);

@@ -211,10 +211,13 @@ TEST_F(CalcEditTest, TypingKeepsTheTextANumber)
     QTest::keyClicks(Line(), "12,5x");  // "," is the decimal separator, "x" is refused
     EXPECT_EQ(Line()->text(), QStringLiteral("-12.5"));
     EXPECT_EQ(g_calcEditBeeps, 1);
+    QTest::keyClicks(Line(), "-");  // a minus only in front
+    EXPECT_EQ(Line()->text(), QStringLiteral("-12.5"));
+    EXPECT_EQ(g_calcEditBeeps, 2);
     edit->Properties().SetBeepOnError(false);
     QTest::keyClicks(Line(), "q");
     EXPECT_EQ(Line()->text(), QStringLiteral("-12.5"));
-    EXPECT_EQ(g_calcEditBeeps, 1);
+    EXPECT_EQ(g_calcEditBeeps, 2);
 }
 
 TEST_F(CalcEditTest, TypingIntoSeparatedDigitsStillConverts)
@@ -286,8 +289,10 @@ TEST(CalcEditPropertiesTest, PrecisionReadsTheAssignedOrTheDefaultAndAssignCopie
     TcxCalcEditProperties source(nullptr), target(nullptr);
     EXPECT_EQ(source.Precision(), 15);
     EXPECT_FALSE(source.CalcAssignedValues().Precision());
-    source.SetPrecision(20);
-    EXPECT_EQ(source.Precision(), 15);  // 16 and more read as 15
+    for (const int tooMany : {16, 20}) {
+        source.SetPrecision(tooMany);
+        EXPECT_EQ(source.Precision(), 15) << tooMany;  // 16 and more read as 15
+    }
     source.SetPrecision(7);
     source.SetQuickClose(true);
     source.SetScientificFormat(true);

@@ -245,6 +245,37 @@ TEST_F(CalendarTest, KeysBeyondTheSupportedRangeAreRefused)
     EXPECT_EQ(calendar->SelectedDate(), MinimumCalendarDate());
 }
 
+// A range set by the program moves a selected day outside it to the nearer end; a key that would
+// leave the range stops at its end.
+TEST_F(CalendarTest, TheSelectionStaysWithinTheDateRange)
+{
+    calendar->SelectDate(EncodeDate(2024, 3, 20));
+    calendar->SetDateRange(EncodeDate(2024, 3, 4), EncodeDate(2024, 3, 12));
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 3, 12));
+    calendar->SetDateRange(EncodeDate(2024, 3, 14), NullDate);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 3, 14));
+
+    calendar->SetDateRange(EncodeDate(2024, 3, 4), EncodeDate(2024, 3, 12));
+    struct Case {
+        const char* name;
+        TDateTime from;
+        Qt::Key key;
+        TDateTime selected;
+    };
+    const Case cases[] = {
+        {"a day inside", EncodeDate(2024, 3, 6), Qt::Key_Right, EncodeDate(2024, 3, 7)},
+        {"a week past the end", EncodeDate(2024, 3, 10), Qt::Key_Down, EncodeDate(2024, 3, 12)},
+        {"a week before the start", EncodeDate(2024, 3, 6), Qt::Key_Up, EncodeDate(2024, 3, 4)},
+        {"a month past the end", EncodeDate(2024, 3, 6), Qt::Key_PageDown, EncodeDate(2024, 3, 12)},
+        {"a month before the start", EncodeDate(2024, 3, 10), Qt::Key_PageUp, EncodeDate(2024, 3, 4)},
+    };
+    for (const Case& c : cases) {
+        calendar->SelectDate(c.from);
+        QTest::keyClick(calendar, c.key);
+        EXPECT_EQ(calendar->SelectedDate(), c.selected) << c.name;
+    }
+}
+
 // ---- popup keys and buttons -----------------------------------------------------------------
 
 TEST_F(CalendarTest, PopupKeysReportHowThePopupCloses)
@@ -429,6 +460,27 @@ TEST_F(CalendarTest, ClickingADaySelectsItAndChoosesIt)
     EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 22));
     SendMouse(calendar, QEvent::MouseButtonRelease, cell, Qt::NoButton);
     EXPECT_EQ(chosen, 1);
+}
+
+// A calendar with a time chooses a day by a double click, only a day of its range.
+TEST_F(CalendarTest, ADoubleClickChoosesOnlyADayOfTheRange)
+{
+    calendar->SetKind(ckDateTime);
+    ShowForm();
+    int chosen = 0;
+    calendar->DateChosenHandler = [&](TObject*) { ++chosen; };
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    calendar->SetDateRange(EncodeDate(2024, 2, 1), EncodeDate(2024, 2, 20));
+    calendar->RecalculateLayout();
+    // Column 4, row 3 of February 2024 with Sunday-first weeks: Thursday 22 February, past the range;
+    // row 2: Thursday 15 February.
+    for (const int row : {3, 2}) {
+        const QPoint cell = Centre(calendar->DayCellRect(4, row));
+        TMouse::SetCursorPos({calendar->mapToGlobal(cell).x(), calendar->mapToGlobal(cell).y()});
+        QTest::mouseDClick(calendar, Qt::LeftButton, Qt::NoModifier, cell);
+    }
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 15));
 }
 
 TEST_F(CalendarTest, DraggingOutOfThePopupDropsTheTentativeSelection)

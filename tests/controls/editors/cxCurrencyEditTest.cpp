@@ -217,6 +217,14 @@ TEST_F(CurrencyEditTest, PasteOverTheDecimalLimitIsRefused)
             EXPECT_EQ(Inner()->text(), c.shown) << (keys ? "Ctrl+V of " : "PasteText of ") << c.clip;
         }
     }
+    // A read-only editor takes no paste.
+    edit->Properties().SetReadOnly(true);
+    QGuiApplication::clipboard()->setText(QStringLiteral("7"));
+    Focus(Inner());
+    const QString before = Inner()->text();
+    edit->SelectRange(0, int(before.size()));
+    QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Inner()->text(), before);
 }
 
 // Null shows the null text unfocused and nothing focused; an empty text stores Null, or 0 when

@@ -344,6 +344,46 @@ TEST_F(DateEditTest, ProgramSetDatesAreBroughtIntoTheRange)
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 1, 1));
 }
 
+// A day chosen in the calendar of a date-only editor keeps the time of the editor's value with
+// SaveTime, and is stored at midnight without it.
+TEST_F(DateEditTest, ADayChosenInTheCalendarKeepsTheTimeOnlyWithSaveTime)
+{
+    for (bool saveTime : {true, false}) {
+        SCOPED_TRACE(saveTime ? "SaveTime" : "no SaveTime");
+        Focus(next);
+        edit->Properties().SetSaveTime(saveTime);
+        edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
+        OpenPopup();
+        TcxPopupCalendar& calendar = *edit->Calendar();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.hasFocus(); }));
+        QTest::keyClick(&calendar, Qt::Key_Right);
+        QTest::keyClick(&calendar, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+        const TDateTime expected = EncodeDate(2020, 5, 6) + (saveTime ? kHalfPastTen : 0.0);
+        EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), expected) << "taken from the calendar";
+        Focus(next);
+        EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), expected) << "stored";
+    }
+}
+
+// A range set while the editor has the focus moves a date the user has not changed, and shows it;
+// a date being typed is left to validation.
+TEST_F(DateEditTest, ARangeSetWhileFocusedMovesOnlyAnUntouchedDate)
+{
+    edit->Properties().SetSaveTime(false);
+    edit->SetDate(EncodeDate(2024, 6, 1));
+    Focus(Inner());
+    edit->Properties().SetDateRange(EncodeDate(2024, 7, 1), EncodeDate(2024, 8, 1));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 7, 1));
+    EXPECT_EQ(Shown(), QStringLiteral("01/07/2024"));
+
+    edit->Properties().SetDateRange(0, 0);
+    Type(QStringLiteral("05/06/2024"));
+    edit->Properties().SetDateRange(EncodeDate(2024, 7, 1), EncodeDate(2024, 8, 1));
+    EXPECT_EQ(Shown(), QStringLiteral("05/06/2024"));
+    EXPECT_TRUE(edit->ModifiedAfterEnter());
+}
+
 // Through the standard date-and-time mask the time digits are checked per part, and Delete blanks
 // a time digit to 0.
 TEST_F(DateEditTest, MaskedTimeDigitsAreCheckedPerPart)

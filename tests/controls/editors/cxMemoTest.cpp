@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,10 @@ TEST(MemoPropertiesTest, CellTextIsTheFirstLineCutTo250Characters)
     EXPECT_EQ(text, "first\r\nsecond");
     properties->DisplayTextOfValue(Variant(QString(300, QChar('x'))), text, false);
     EXPECT_EQ(text.size(), 250);
+    // A character of two UTF-16 units across the limit goes whole.
+    const QString pair = QString::fromUcs4(U"\U0001F600");
+    properties->DisplayTextOfValue(Variant(QString(249, QChar('x')) + pair + QStringLiteral("tail")), text, false);
+    EXPECT_EQ(text, QString(249, QChar('x')));
     properties->SetVisibleLineCount(-3);
     EXPECT_EQ(properties->VisibleLineCount(), 0);
 }
@@ -136,6 +141,10 @@ TEST_F(MemoCellPaintTest, ACopyBreaksWordsAndKeepsTheMargins)
     properties.SetWordWrap(true);
     properties.SetScrollBars(platform::ssHorizontal);
     EXPECT_EQ(InkedRows(text), oneLine) << "a horizontal bar scrolls instead of wrapping";
+    properties.SetScrollBars(platform::ssBoth);
+    EXPECT_EQ(InkedRows(text), oneLine) << "so do both bars";
+    properties.SetScrollBars(platform::ssVertical);
+    EXPECT_EQ(InkedRows(text), wrapped) << "a vertical bar alone leaves the wrapping";
     InkedRows(text, false);
     EXPECT_EQ(Text().TextRect.Bottom, Text().ClientRect.Bottom - 3) << "a stand-alone memo keeps 3 below";
 }
@@ -282,6 +291,10 @@ TEST_F(MemoTest, PasteOverTheLimitKeepsTheTextAfterTheSelection)
 // the focus, with it a tab is typed.
 TEST_F(MemoTest, ReturnsAndTabsFollowTheirSettings)
 {
+    // The release of Tab belongs to the memo only while the memo takes Tab.
+    std::vector<std::uint16_t> released;
+    memo->OnKeyUp = [&](TObject*, std::uint16_t& key, TShiftState) { released.push_back(key); };
+    auto tabReleased = [&] { return std::find(released.begin(), released.end(), VK_TAB) != released.end(); };
     memo->Properties().SetWantReturns(false);
     FocusMemo();
     QTest::keyClicks(Sheet(), "ab");
@@ -294,6 +307,7 @@ TEST_F(MemoTest, ReturnsAndTabsFollowTheirSettings)
     QTest::keyClick(Sheet(), Qt::Key_Tab);
     EXPECT_EQ(Sheet()->toPlainText(), "ab\nc");
     EXPECT_FALSE(Sheet()->hasFocus());
+    EXPECT_FALSE(tabReleased());
 
     memo->Properties().SetWantTabs(true);
     FocusMemo();
@@ -301,6 +315,7 @@ TEST_F(MemoTest, ReturnsAndTabsFollowTheirSettings)
     QTest::keyClick(Sheet(), Qt::Key_Tab);
     EXPECT_EQ(Sheet()->toPlainText(), "ab\nc\t");
     EXPECT_TRUE(Sheet()->hasFocus());
+    EXPECT_TRUE(tabReleased());
 }
 
 // The library's vertical bar shows where the memo has its own, mirrors its range and scrolls it;

@@ -599,6 +599,21 @@ TEST_F(RadioGroupTest, ReadOnlyRefusesChecks)
     QTest::mouseClick(Button(1), Qt::LeftButton, {}, QPoint(8, Button(1)->Height() / 2));
     EXPECT_EQ(group->ItemIndex(), -1);
     EXPECT_FALSE(Button(1)->Checked());
+
+    group->Properties().SetReadOnly(false);
+    QTest::mouseClick(Button(1), Qt::LeftButton, {}, QPoint(8, Button(1)->Height() / 2));
+    ASSERT_EQ(group->ItemIndex(), 1);
+    ASSERT_TRUE(group->ModifiedAfterEnter());
+    group->Properties().SetReadOnly(true);
+    QTest::mouseClick(Button(3), Qt::LeftButton, {}, QPoint(8, Button(3)->Height() / 2));
+    EXPECT_EQ(group->ItemIndex(), 1);
+    Button(4)->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(group->ItemIndex(), 1);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_FALSE(Button(4)->Checked());
+    EXPECT_TRUE(Button(1)->Checked());
 }
 
 // ---- stand-alone radio buttons --------------------------------------------------------------

@@ -75,6 +75,93 @@ TEST_F(SpinEditTest, KeysStepWithinTheRangeClampingOrWrapping)
     EXPECT_EQ(edit->Value().ToInt64(), 3);
 }
 
+// A number outside the range, typed or left there by a range narrowed after it was set, steps from
+// where it lies: a step towards the range lands on the bound it passed, a step away from it does
+// nothing (or wraps to the far bound when circular). Page keys are the fast buttons.
+TEST_F(SpinEditTest, AStepFromOutsideTheRangeGoesToTheNearBound)
+{
+    struct Case {
+        const char* name;
+        bool floats;
+        bool typed;  // else set by the program before the range narrowed
+        bool circular;
+        const char* start;
+        Qt::Key key;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"typed above, down", false, true, false, "50", Qt::Key_Down, "10"},
+        {"typed above, fast down", false, true, false, "50", Qt::Key_PageDown, "10"},
+        {"typed above, up", false, true, false, "50", Qt::Key_Up, "50"},
+        {"typed above, fast up", false, true, false, "50", Qt::Key_PageUp, "50"},
+        {"typed below, up", false, true, false, "-5", Qt::Key_Up, "0"},
+        {"typed below, fast up", false, true, false, "-5", Qt::Key_PageUp, "0"},
+        {"typed below, fast down", false, true, false, "-5", Qt::Key_PageDown, "-5"},
+        {"typed above, up wraps", false, true, true, "50", Qt::Key_Up, "0"},
+        {"typed below, fast down wraps", false, true, true, "-5", Qt::Key_PageDown, "10"},
+        {"fraction above, fast down", true, true, false, "12.5", Qt::Key_PageDown, "10"},
+        {"fraction below, fast up", true, true, false, "-0.5", Qt::Key_PageUp, "0"},
+        {"set above, fast down", false, false, false, "50", Qt::Key_PageDown, "10"},
+        {"set above, up", false, false, false, "50", Qt::Key_Up, "50"},
+        {"set above, fast up wraps", false, false, true, "50", Qt::Key_PageUp, "0"},
+        {"fraction set above, down", true, false, false, "12.5", Qt::Key_Down, "10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Focus(next);
+        edit->Properties().SetValueType(c.floats ? TcxSpinEditValueType::vtFloat : TcxSpinEditValueType::vtInt);
+        edit->Properties().SetCircular(c.circular);
+        if (c.typed) {
+            Bounds(0, 10);
+            edit->SetValue(Variant(5));
+            Focus(Inner());
+            Inner()->selectAll();
+            QTest::keyClicks(Inner(), c.start);
+        } else {
+            Bounds(0, 100);
+            edit->SetValue(Variant(QString(c.start).toDouble()));
+            edit->Properties().SetMaxValue(10);
+            Focus(Inner());
+        }
+        ASSERT_EQ(Inner()->text().toStdString(), c.start);
+        QTest::keyClick(Inner(), c.key);
+        EXPECT_EQ(Inner()->text().toStdString(), c.shown);
+    }
+}
+
+// Whole-number bounds of an integer editor are the fractional ones rounded to the nearest: a value set
+// or stepped stops there.
+TEST_F(SpinEditTest, FractionalBoundsOfAnIntegerEditorRoundToTheNearest)
+{
+    struct Case {
+        const char* name;
+        double min, max;
+        long long set;
+        Qt::Key key;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"set below a minimum rounded up", 2.5, 9.4, 0, Qt::Key_unknown, "3"},
+        {"set above a maximum rounded down", 2.5, 9.4, 100, Qt::Key_unknown, "9"},
+        {"set below a minimum rounded down", 2.4, 9.5, 0, Qt::Key_unknown, "2"},
+        {"set above a maximum rounded up", 2.4, 9.5, 100, Qt::Key_unknown, "10"},
+        {"negative minimum", -2.6, 9, -100, Qt::Key_unknown, "-3"},
+        {"stepped down to the minimum", 2.5, 9.4, 4, Qt::Key_PageDown, "3"},
+        {"stepped up to the maximum", 2.5, 9.4, 4, Qt::Key_PageUp, "9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Focus(next);
+        Bounds(c.min, c.max);
+        edit->SetValue(Variant(c.set));
+        Focus(Inner());
+        if (c.key != Qt::Key_unknown) QTest::keyClick(Inner(), c.key);
+        EXPECT_EQ(Inner()->text().toStdString(), c.shown);
+        Focus(next);
+        EXPECT_EQ(edit->EditValue().ToInt64(), QString(c.shown).toLongLong());
+    }
+}
+
 // A step from a key leaves the caret after the new number, wherever it stood, so that a digit
 // typed next goes to its end.
 TEST_F(SpinEditTest, AStepLeavesTheCaretAfterTheNumber)
@@ -208,6 +295,25 @@ TEST_F(SpinEditTest, HeldButtonRepeatsOnTheLibraryClock)
     EXPECT_EQ(edit->Value().ToInt64(), 4);
 }
 
+// A read-only editor neither steps nor holds the button the mouse presses: no repeat starts.
+TEST_F(SpinEditTest, AReadOnlyEditorHoldsNoButton)
+{
+    TimerWindow()->SetManualClock(true);
+    const auto real = qScopeGuard([] { TimerWindow()->SetManualClock(false); });
+    edit->SetValue(Variant(5));
+    edit->Properties().SetReadOnly(true);
+    const QPoint up = ButtonCentre(1);
+    const QPoint upOnScreen = edit->mapToGlobal(up);
+    TMouse::SetCursorPos({upOnScreen.x(), upOnScreen.y()});
+    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, up);
+    EXPECT_EQ(edit->PressedButton(), -1);
+    TimerWindow()->AdvanceClock(1000);
+    EXPECT_EQ(edit->Value().ToInt64(), 5);
+    EXPECT_EQ(edit->PressedButton(), -1);
+    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, up);
+    EXPECT_EQ(edit->Value().ToInt64(), 5);
+}
+
 // A spin key draws its button pressed while it is held, and the mouse presses no button meanwhile.
 TEST_F(SpinEditTest, AHeldSpinKeyShowsItsButtonPressed)
 {
@@ -299,7 +405,8 @@ TEST_F(SpinEditTest, AMinusIsTakenOnlyInFront)
     };
     const std::vector<Case> cases = {
         {false, "1-2", "12", 12}, {false, "-12", "-12", -12}, {false, "--5", "-5", -5}, {false, "-+5", "-5", -5},
-        {false, "12+", "12", 12}, {true, "1e-2", "1e-2", 0.01}, {true, "1.5-", "1.5", 1.5},
+        {false, "12+", "12", 12}, {true, "1e-2", "1e-2", 0.01}, {true, "1E-2", "1E-2", 0.01},
+        {true, "1.5-", "1.5", 1.5},
     };
     for (const Case& c : cases) {
         edit->Properties().SetValueType(c.floats ? TcxSpinEditValueType::vtFloat : TcxSpinEditValueType::vtInt);
@@ -311,6 +418,18 @@ TEST_F(SpinEditTest, AMinusIsTakenOnlyInFront)
         QTest::keyClick(Inner(), Qt::Key_Tab);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Inner()->hasFocus(); })) << c.typed;
         EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), c.stored) << c.typed;
+    }
+    // Nor in front of a sign already there.
+    edit->Properties().SetValueType(TcxSpinEditValueType::vtInt);
+    for (const char* signed_ : {"+5", "-5"}) {
+        Focus(Inner());
+        Inner()->selectAll();
+        QTest::keyClick(Inner(), Qt::Key_Delete);
+        QTest::keyClicks(Inner(), signed_);
+        QTest::keyClick(Inner(), Qt::Key_Home);
+        QTest::keyClicks(Inner(), "-+");
+        EXPECT_EQ(Inner()->text(), signed_);
+        Focus(next);
     }
 }
 

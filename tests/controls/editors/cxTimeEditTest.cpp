@@ -152,15 +152,17 @@ TEST_F(TimeEditTest, EmptyEditorShowsMidnightWithZeroBlanks)
 TEST_F(TimeEditTest, ClearingStoresNull)
 {
     edit->Properties().SetClearKey(ShortCut(VK_F1 + 1, TShiftState{}));
-    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_F2}) {
-        edit->SetTime(At(10, 30, 0));
-        Focus(Inner());
-        if (key != Qt::Key_F2) QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(Inner(), key);
-        Focus(next);
-        EXPECT_TRUE(edit->EditValue().IsNull()) << key << ": " << edit->EditValue().ToString().toStdString();
-        EXPECT_EQ(Shown(), QString()) << key;
-    }
+    // Midnight shows the mask's own zeros: deleting it changes no character, and still clears.
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_F2})
+        for (const TDateTime time : {At(10, 30, 0), 0.0}) {
+            edit->SetTime(time);
+            Focus(Inner());
+            if (key != Qt::Key_F2) QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(Inner(), key);
+            Focus(next);
+            EXPECT_TRUE(edit->EditValue().IsNull()) << key << " " << time << ": " << edit->EditValue().ToString().toStdString();
+            EXPECT_EQ(Shown(), QString()) << key;
+        }
     // A cleared editor typed into again holds the time typed, midnight among them.
     for (const char* typed : {"083000", "000000"}) {
         Focus(Inner());
@@ -171,6 +173,24 @@ TEST_F(TimeEditTest, ClearingStoresNull)
         Focus(next);
         ASSERT_FALSE(edit->EditValue().IsNull()) << typed;
         EXPECT_DOUBLE_EQ(edit->Time(), std::string(typed) == "083000" ? At(8, 30, 0) : 0.0) << typed;
+    }
+}
+
+// In a host's cell too: deleting the whole text is a change to post, also where midnight's zeros
+// stay on show.
+TEST_F(TimeEditTest, ClearingInACellIsAChangeToPost)
+{
+    for (const TDateTime time : {At(10, 30, 0), 0.0}) {
+        SCOPED_TRACE(time);
+        auto cell = Create<TcxTimeEdit>(form.get(), true);
+        cell->SetBounds(10, 50, 120, 21);
+        cell->SetEditValue(Variant::FromDateTime(EncodeDate(2024, 3, 9) + time));
+        cell->Show();
+        QLineEdit* line = cell->InnerLineEdit()->LineEdit();
+        Focus(line);
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(line, Qt::Key_Delete);
+        EXPECT_TRUE(cell->ModifiedAfterEnter());
     }
 }
 
@@ -260,6 +280,15 @@ TEST_F(TimeEditTest, SteppingTheDesignatorTogglesAmAndPm)
     EXPECT_EQ(Shown(), QStringLiteral("11:00:00 PM"));
     Focus(next);
     EXPECT_DOUBLE_EQ(edit->Time(), At(23, 0, 0));
+
+    // Noon turns to midnight of the same day.
+    const TDateTime day = EncodeDate(2024, 3, 9);
+    edit->SetEditValue(Variant::FromDateTime(day + At(12, 0, 0)));
+    CaretAt(10);
+    QTest::keyClick(Inner(), Qt::Key_Up);
+    EXPECT_EQ(Shown(), QStringLiteral("12:00:00 AM"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day);
 }
 
 TEST_F(TimeEditTest, HoursOnlyTwelveHourTextReadsAsItsTime)
