@@ -163,6 +163,7 @@ TEST(DropDownMenuPlaceTest, BelowOrFlippedAboveWithinTheWorkArea)
         // The menu's bottom ends 2 pixels above the button.
         {"flipped above", Bounds(100, 500, 80, 24), paLeft, 200, {100, 298}, 0},
         {"left of the work area aligns left", Bounds(-50, 100, 40, 24), paRight, 100, {-10, 124}, 1},
+        {"on the right edge: already past it", Bounds(760, 100, 40, 24), paRight, 100, {800, 124}, 0},
         {"past the right edge", Bounds(820, 100, 40, 24), paRight, 100, {860, 124}, 0},
     };
     for (const auto& c : cases) {
