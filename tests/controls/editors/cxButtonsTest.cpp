@@ -285,6 +285,44 @@ TEST_F(PushButtonTest, EnterAndSpaceClickTheFocusedButtonAndTheDefaultTakesEnter
     EXPECT_TRUE(clicked.empty()) << "a disabled default button does not click";
 }
 
+// A Space released on a button that did not see it pressed clicks nothing: the press went to the
+// control that had the focus then.
+TEST_F(PushButtonTest, ASpaceReleasedWithoutItsPressDoesNotClick)
+{
+    TcxButton* ok = MakeButton(10, 10);
+    auto* line = new QLineEdit(form.get());
+    line->setGeometry(10, 50, 100, 22);
+    line->show();
+    line->setFocus();
+    QApplication::processEvents();
+    QTest::keyPress(line, Qt::Key_Space);
+    ok->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(ok->Focused());
+    QTest::keyRelease(ok, Qt::Key_Space);
+    EXPECT_TRUE(clicked.empty());
+    QTest::keyClick(ok, Qt::Key_Space);
+    EXPECT_EQ(clicked, std::vector<TcxButton*>{ok});
+}
+
+// A default button that cannot take the focus neither looks like the default nor takes Enter.
+TEST_F(PushButtonTest, ADefaultButtonThatCannotTakeTheFocusIsNoDefault)
+{
+    TcxButton* plain = MakeButton(10, 10, "Go");
+    TcxButton* ok = MakeButton(100, 10, "Go");
+    for (TcxButton* b : {plain, ok}) b->SpeedButtonOptions().SetCanBeFocused(false);
+    ok->SetDefault(true);
+    auto* line = new QLineEdit(form.get());
+    line->setGeometry(10, 50, 100, 22);
+    line->show();
+    line->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(ok->PaintState(), cxbsNormal);
+    EXPECT_EQ(ok->grab().toImage(), plain->grab().toImage());
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_TRUE(clicked.empty());
+}
+
 // Alt+accelerator works wherever the focus is, a plain Qt widget on the form included.
 TEST_F(PushButtonTest, AltAcceleratorWorksFromAPlainQtWidget)
 {

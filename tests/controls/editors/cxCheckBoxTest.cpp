@@ -2,6 +2,7 @@
 
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxFilterControlUtils.h"
+#include "controls/editors/cxRadioGroup.h"
 
 #include <QImage>
 
@@ -675,6 +676,28 @@ TEST_F(CheckBoxTest, ThePropertiesCaptionBecomesTheControlsCaption)
     box->Properties().SetCaption("Tank alarm");
     EXPECT_EQ(box->Caption(), "Tank alarm");
     EXPECT_FALSE(box->Properties().CaptionAssigned());
+}
+
+// ---- caption items --------------------------------------------------------------------------
+
+// Kept sorted, caption items stand in the order of their captions whatever their letter case, and
+// a renamed item moves to its new place.
+TEST(CaptionItemsTest, KeptSortedTheyFollowTheirCaptionsWhateverTheLetterCase)
+{
+    ButtonUnits units;
+    std::unique_ptr<TcxCustomRadioGroupProperties> props{static_cast<TcxCustomRadioGroupProperties*>(
+        TcxRadioGroupProperties::StaticClass()->CreateProperties(nullptr).release())};
+    TcxRadioGroupItems& items = props->Items();
+    items.SetKeepSorted(true);
+    for (const char* caption : {"beta", "Alpha", "Gamma", "delta"}) items.Add(QString::fromLatin1(caption));
+    const auto order = [&items] {
+        QStringList captions;
+        for (int i = 0; i < items.Count(); ++i) captions << items.Item(i)->Caption();
+        return captions.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(order(), QStringLiteral("Alpha,beta,delta,Gamma"));
+    items.Item(0)->SetCaption(QStringLiteral("epsilon"));
+    EXPECT_EQ(order(), QStringLiteral("beta,delta,epsilon,Gamma"));
 }
 
 // ---- accelerators ---------------------------------------------------------------------------

@@ -261,6 +261,22 @@ TEST_F(ImageEditorTest, EachSeparatorShowsWithItsOwnItems)
     }
 }
 
+// With no item in its menu layout the editor pops no menu of its own.
+TEST_F(ImageEditorTest, AnEmptyMenuLayoutPopsNoMenu)
+{
+    source->SetEditValue(PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(), "bmp")));
+    Focus(source);
+    PropertiesOf(source).PopupMenuLayout().SetMenuItems(0);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), source->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(source, &event);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    PropertiesOf(source).PopupMenuLayout().SetMenuItems(kDefaultPopupMenuItems);
+    QApplication::sendEvent(source, &event);
+    ASSERT_TRUE(testsupport::WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    QApplication::activePopupWidget()->close();
+}
+
 TEST_F(ImageEditorTest, ATransparentEditorShowsItsParentWhereNoPictureIs)
 {
     form->SetColor(clRed);
