@@ -261,7 +261,8 @@ TEST_F(ImageEditorTest, EachSeparatorShowsWithItsOwnItems)
     }
 }
 
-// With no item in its menu layout the editor pops no menu of its own.
+// With no item in its menu layout the editor pops no menu of its own (the editor's default menu
+// may show instead).
 TEST_F(ImageEditorTest, AnEmptyMenuLayoutPopsNoMenu)
 {
     source->SetEditValue(PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(), "bmp")));
@@ -270,11 +271,13 @@ TEST_F(ImageEditorTest, AnEmptyMenuLayoutPopsNoMenu)
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), source->mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(source, &event);
     QApplication::processEvents();
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    QMenu* own = source->ContextMenu();
+    EXPECT_FALSE(own->isVisible());
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();  // the editor's default one
     PropertiesOf(source).PopupMenuLayout().SetMenuItems(kDefaultPopupMenuItems);
     QApplication::sendEvent(source, &event);
-    ASSERT_TRUE(testsupport::WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
-    QApplication::activePopupWidget()->close();
+    ASSERT_TRUE(testsupport::WaitUntil([own] { return own->isVisible(); }));
+    own->close();
 }
 
 TEST_F(ImageEditorTest, ATransparentEditorShowsItsParentWhereNoPictureIs)
