@@ -154,6 +154,8 @@ TEST(BlobEditPropertiesTest, KindsGiveTheirButtonAndAutoFollowsTheBoundData)
     EXPECT_EQ(properties.Buttons().ButtonAt(0)->Kind(), bkEllipsis);
     properties.SetBlobEditKind(bekMemo);
     EXPECT_EQ(properties.Buttons().ButtonAt(0)->Kind(), bkDown);
+    properties.SetBlobEditKind(bekPict);
+    EXPECT_EQ(properties.Buttons().ButtonAt(0)->Kind(), bkDown);
     properties.SetBlobEditKind(bekOle);
     EXPECT_EQ(properties.Buttons().ButtonAt(0)->Kind(), bkEllipsis);
     properties.SetBlobEditKind(bekAuto);
@@ -310,8 +312,10 @@ TEST_F(BlobEditTest, OkTakesTheEditedMemoAndCancelDropsIt)
         EXPECT_EQ(MemoArea()->toPlainText(), QStringLiteral("one"));
         ASSERT_NE(edit->OkButton(), nullptr);
         EXPECT_FALSE(edit->OkButton()->Enabled());  // nothing changed yet
+        EXPECT_FALSE(edit->OkButton()->Default());
         Type("\rtwo");
         EXPECT_TRUE(edit->OkButton()->Enabled());
+        EXPECT_TRUE(edit->OkButton()->Default()) << "a change makes OK the popup's default button";
         // While the popup is open the editor's value in effect is the memo's.
         EXPECT_EQ(BlobEditValueText(edit->EffectiveEditValue()), QStringLiteral("one\r\ntwo")) << ok;
         Click(ok ? edit->OkButton() : edit->CancelButton());
@@ -388,6 +392,27 @@ TEST_F(BlobEditTest, ACharacterTypedIntoTheEditorOpensTheMemoAndWithAutoReplaceR
         Click(edit->OkButton());
         WaitClosed();
         EXPECT_EQ(BlobEditValueText(edit->EditValue()), QString::fromLatin1(c.text)) << c.autoReplace;
+    }
+}
+
+// The character that opens the memo takes the last free place MemoMaxLength leaves; with no place
+// left it is dropped and the memo opens on the value as it is.
+TEST_F(BlobEditTest, TheOpeningCharacterTakesOnlyAFreePlaceOfTheMemo)
+{
+    const struct {
+        int maxLength;
+        const char* text;
+    } cases[] = {{4, "oneq"}, {3, "one"}, {0, "oneq"}};
+    for (const auto& c : cases) {
+        edit->Properties().SetMemoMaxLength(c.maxLength);
+        edit->SetEditValue(Variant(QStringLiteral("one")));
+        QTest::keyClicks(dropdowntest::DropDownLine(*edit), "q");
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [this] { return edit->IsPopupOpen() && MemoArea()->toPlainText().startsWith(QStringLiteral("one")); }))
+            << c.maxLength;
+        EXPECT_EQ(MemoArea()->toPlainText(), QString::fromLatin1(c.text)) << c.maxLength;
+        QTest::keyClick(MemoArea(), Qt::Key_Escape);
+        WaitClosed();
     }
 }
 

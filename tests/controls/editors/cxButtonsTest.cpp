@@ -163,6 +163,7 @@ TEST(DropDownMenuPlaceTest, BelowOrFlippedAboveWithinTheWorkArea)
         // The menu's bottom ends 2 pixels above the button.
         {"flipped above", Bounds(100, 500, 80, 24), paLeft, 200, {100, 298}, 0},
         {"left of the work area aligns left", Bounds(-50, 100, 40, 24), paRight, 100, {-10, 124}, 1},
+        {"on the right edge: already past it", Bounds(760, 100, 40, 24), paRight, 100, {800, 124}, 0},
         {"past the right edge", Bounds(820, 100, 40, 24), paRight, 100, {860, 124}, 0},
     };
     for (const auto& c : cases) {
@@ -282,6 +283,44 @@ TEST_F(PushButtonTest, EnterAndSpaceClickTheFocusedButtonAndTheDefaultTakesEnter
     ok->SetEnabled(false);
     QTest::keyClick(line, Qt::Key_Return);
     EXPECT_TRUE(clicked.empty()) << "a disabled default button does not click";
+}
+
+// A Space released on a button that did not see it pressed clicks nothing: the press went to the
+// control that had the focus then.
+TEST_F(PushButtonTest, ASpaceReleasedWithoutItsPressDoesNotClick)
+{
+    TcxButton* ok = MakeButton(10, 10);
+    auto* line = new QLineEdit(form.get());
+    line->setGeometry(10, 50, 100, 22);
+    line->show();
+    line->setFocus();
+    QApplication::processEvents();
+    QTest::keyPress(line, Qt::Key_Space);
+    ok->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(ok->Focused());
+    QTest::keyRelease(ok, Qt::Key_Space);
+    EXPECT_TRUE(clicked.empty());
+    QTest::keyClick(ok, Qt::Key_Space);
+    EXPECT_EQ(clicked, std::vector<TcxButton*>{ok});
+}
+
+// A default button that cannot take the focus neither looks like the default nor takes Enter.
+TEST_F(PushButtonTest, ADefaultButtonThatCannotTakeTheFocusIsNoDefault)
+{
+    TcxButton* plain = MakeButton(10, 10, "Go");
+    TcxButton* ok = MakeButton(100, 10, "Go");
+    for (TcxButton* b : {plain, ok}) b->SpeedButtonOptions().SetCanBeFocused(false);
+    ok->SetDefault(true);
+    auto* line = new QLineEdit(form.get());
+    line->setGeometry(10, 50, 100, 22);
+    line->show();
+    line->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(ok->PaintState(), cxbsNormal);
+    EXPECT_EQ(ok->grab().toImage(), plain->grab().toImage());
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_TRUE(clicked.empty());
 }
 
 // Alt+accelerator works wherever the focus is, a plain Qt widget on the form included.

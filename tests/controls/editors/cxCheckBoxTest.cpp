@@ -2,6 +2,7 @@
 
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxFilterControlUtils.h"
+#include "controls/editors/cxRadioGroup.h"
 
 #include <QImage>
 
@@ -548,6 +549,52 @@ TEST_F(CheckBoxTest, AReleaseOutsideDoesNotToggle)
     EXPECT_EQ(box->State(), cbsUnchecked);
 }
 
+// A Space held while the focus left is forgotten: back under the mouse the box looks hot, not
+// pressed, and a Space released on it later (pressed elsewhere) does not toggle it.
+TEST_F(CheckBoxTest, ASpaceHeldWhileTheFocusLeftIsForgotten)
+{
+    auto other = CreateHeld<TcxCheckBox>(form.get());
+    other->SetBounds(10, 40, 120, 21);
+    QTest::keyPress(box, Qt::Key_Space);
+    other->SetFocus();
+    QApplication::processEvents();
+    QMouseEvent move(QEvent::MouseMove, QPointF(8, 10), box->mapToGlobal(QPointF(8, 10)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    EXPECT_EQ(box->CheckButtonState(), cxcbsHot);
+    box->SetFocus();
+    QApplication::processEvents();
+    QTest::keyRelease(box, Qt::Key_Space);
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    EXPECT_EQ(clicks, 0);
+}
+
+// A press dragged one pixel past any edge and released there does not toggle; the last pixel
+// inside still does.
+TEST_F(CheckBoxTest, AReleaseOnePixelPastAnEdgeDoesNotToggle)
+{
+    const int w = box->Width(), h = box->Height();
+    const struct {
+        const char* name;
+        QPoint at;
+        TcxCheckBoxState expected;
+    } cases[] = {
+        {"right", {w, 10}, cbsUnchecked},          {"below", {8, h}, cbsUnchecked},
+        {"left", {-1, 10}, cbsUnchecked},          {"above", {8, -1}, cbsUnchecked},
+        {"last pixel inside", {w - 1, h - 1}, cbsChecked},
+    };
+    for (const auto& c : cases) {
+        box->SetState(cbsUnchecked);
+        QTest::mousePress(box, Qt::LeftButton, {}, QPoint(8, 10));
+        QMouseEvent move(QEvent::MouseMove, QPointF(c.at), box->mapToGlobal(QPointF(c.at)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &move);
+        EXPECT_EQ(box->CheckButtonState(), c.expected == cbsChecked ? cxcbsPressed : cxcbsNormal) << c.name;
+        QTest::mouseRelease(box, Qt::LeftButton, {}, c.at);
+        EXPECT_EQ(box->State(), c.expected) << c.name;
+    }
+}
+
 TEST_F(CheckBoxTest, ReadOnlyRefusesTheToggle)
 {
     box->Properties().SetReadOnly(true);
@@ -629,6 +676,28 @@ TEST_F(CheckBoxTest, ThePropertiesCaptionBecomesTheControlsCaption)
     box->Properties().SetCaption("Tank alarm");
     EXPECT_EQ(box->Caption(), "Tank alarm");
     EXPECT_FALSE(box->Properties().CaptionAssigned());
+}
+
+// ---- caption items --------------------------------------------------------------------------
+
+// Kept sorted, caption items stand in the order of their captions whatever their letter case, and
+// a renamed item moves to its new place.
+TEST(CaptionItemsTest, KeptSortedTheyFollowTheirCaptionsWhateverTheLetterCase)
+{
+    ButtonUnits units;
+    std::unique_ptr<TcxCustomRadioGroupProperties> props{static_cast<TcxCustomRadioGroupProperties*>(
+        TcxRadioGroupProperties::StaticClass()->CreateProperties(nullptr).release())};
+    TcxRadioGroupItems& items = props->Items();
+    items.SetKeepSorted(true);
+    for (const char* caption : {"beta", "Alpha", "Gamma", "delta"}) items.Add(QString::fromLatin1(caption));
+    const auto order = [&items] {
+        QStringList captions;
+        for (int i = 0; i < items.Count(); ++i) captions << items.Item(i)->Caption();
+        return captions.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(order(), QStringLiteral("Alpha,beta,delta,Gamma"));
+    items.Item(0)->SetCaption(QStringLiteral("epsilon"));
+    EXPECT_EQ(order(), QStringLiteral("beta,delta,epsilon,Gamma"));
 }
 
 // ---- accelerators ---------------------------------------------------------------------------

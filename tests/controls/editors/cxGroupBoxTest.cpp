@@ -30,7 +30,16 @@ TEST(GroupBoxLayoutTest, CaptionPlaceForEveryAlignment)
         {"centred in the box", alCenterCenter, {40, 33, 80, 46}},
     };
     for (const auto& c : cases) EXPECT_EQ(FrameCaptionRect(c.alignment, {120, 80}, {40, 13}), c.expected) << c.name;
-    EXPECT_EQ(FrameCaptionRect(alTopCenter, {120, 80}, {40, 13}, 3), (TRect{38, 0, 78, 13})) << "a shadow";
+    // A shadow of 3 takes its room from the right and the bottom before the caption is placed.
+    const struct {
+        TcxCaptionAlignment alignment;
+        TRect expected;
+    } shadowed[] = {
+        {alTopCenter, {38, 0, 78, 13}}, {alTopRight, {69, 0, 109, 13}}, {alBottomCenter, {38, 67, 78, 80}},
+        {alLeftCenter, {0, 18, 13, 59}}, {alLeftBottom, {0, 28, 13, 69}}, {alCenterCenter, {38, 32, 78, 45}},
+    };
+    for (const auto& c : shadowed)
+        EXPECT_EQ(FrameCaptionRect(c.alignment, {120, 80}, {40, 13}, 3), c.expected) << "shadow, " << int(c.alignment);
     EXPECT_TRUE(FrameCaptionRect(alTopLeft, {120, 80}, {0, 0}).IsEmpty()) << "no caption";
 }
 
@@ -99,6 +108,44 @@ TEST_F(GroupBoxTest, TheAcceleratorFocusesTheFirstChild)
     QApplication::processEvents();
     EXPECT_TRUE(child->IsFocused());
     EXPECT_EQ(child->State(), cbsUnchecked) << "the child is focused, not toggled";
+}
+
+// The children's area lies three pixels past the caption's line on the caption's side and two
+// pixels inside the frame on the others.
+TEST_F(GroupBoxTest, ChildrenStartJustPastTheCaptionsLine)
+{
+    const struct {
+        TcxCaptionAlignment alignment;
+        TcxGroupBoxCaptionSide side;
+    } cases[] = {{alTopLeft, gcsTop}, {alBottomRight, gcsBottom}, {alLeftCenter, gcsLeft}, {alRightTop, gcsRight}};
+    for (const auto& c : cases) {
+        box->SetAlignment(c.alignment);
+        const TRect caption = box->CaptionRect();
+        const int band = std::min(caption.Width(), caption.Height()) + 3;
+        const TRect expected{c.side == gcsLeft ? band : 2, c.side == gcsTop ? band : 2,
+                             200 - (c.side == gcsRight ? band : 2), 120 - (c.side == gcsBottom ? band : 2)};
+        EXPECT_EQ(child->BoundsRect(), expected) << int(c.alignment);
+    }
+}
+
+// The accelerator passes the focus to the first child in tab order that takes it by Tab.
+TEST_F(GroupBoxTest, TheAcceleratorSkipsChildrenWithoutATabStop)
+{
+    child->SetAlign(TAlign::alNone);
+    child->SetBounds(10, 60, 100, 21);
+    auto* label = CreateHeld<TcxCheckBox>(box);
+    label->SetBounds(10, 30, 100, 21);
+    label->SetTabStop(false);
+    label->SetTabOrder(0);
+    auto other = CreateHeld<TcxCheckBox>(form.get());
+    other->SetBounds(10, 150, 100, 21);
+    other->SetFocus();
+    QApplication::processEvents();
+    ASSERT_LT(label->TabOrder(), child->TabOrder());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(child->IsFocused());
+    EXPECT_FALSE(label->IsFocused());
 }
 
 TEST_F(GroupBoxTest, NeverTakesTheFocusItself)
@@ -180,6 +227,28 @@ TEST_F(GroupBoxPaintTest, ShadowAndTheWholeBoxDrawnByTheHandler)
     painted = Painted();
     EXPECT_EQ(painted.pixel(0, 30), ColorToQRgb(clNavy));
     EXPECT_EQ(painted.pixel(98, 30), ColorToQRgb(clNavy));
+}
+
+// A frame's shadow shows with the caption on the top or the left only (the caption's band would
+// hide it on the other sides); a panel always shows it.
+TEST_F(GroupBoxPaintTest, TheShadowShowsOnlyWithACaptionOnTheTopOrTheLeft)
+{
+    box->Style().SetBorderStyle(cbsSingle);
+    box->Style().SetShadow(true);
+    box->SetCaption("Pumps");
+    const struct {
+        TcxCaptionAlignment alignment;
+        bool panel, shadow;
+    } cases[] = {
+        {alTopLeft, false, true},    {alLeftCenter, false, true}, {alBottomLeft, false, false},
+        {alRightTop, false, false},  {alBottomLeft, true, true},
+    };
+    for (const auto& c : cases) {
+        box->PanelStyle().SetActive(c.panel);
+        box->SetAlignment(c.alignment);
+        const QImage painted = Painted();
+        EXPECT_EQ(painted.pixel(99, 30) == ColorToQRgb(clBtnShadow), c.shadow) << int(c.alignment) << " panel " << c.panel;
+    }
 }
 
 // In the Office 2003 look a panel's background follows OfficeBackgroundKind.

@@ -1,6 +1,7 @@
 // The image combo box: the edit value is the chosen item's value, the text its description, and
 // keys move between the items by value, also between items that share a description.
 #include "controls/editors/cxImageComboBox.h"
+#include "controls/core/cxScrollBar.h"
 
 #include "../edit/DropDownTestSupport.h"
 #include "../edit/EditTestSupport.h"
@@ -84,6 +85,25 @@ TEST_F(ImageComboBoxTest, KeysMoveByItemsAndLeavingTakesTheItemsValue)
     Leave();
     EXPECT_EQ(combo->EditValue().ToInt(), 3);
     EXPECT_EQ(Line()->text(), QStringLiteral("Two"));
+}
+
+// Items replaced under a value: the item shown follows the value to its new place, also where the
+// old place now holds another description.
+TEST_F(ImageComboBoxTest, ReplacedItemsShowTheValuesItemAtItsNewPlace)
+{
+    combo->SetEditValue(Variant(2));  // the first "Two"
+    TcxImageComboBoxProperties& p = combo->Properties();
+    std::vector<TcxImageComboBoxItem> items = p.Items();
+    TcxImageComboBoxItem zero;
+    zero.Description = QStringLiteral("Zero");
+    zero.Value = Variant(0);
+    items.insert(items.begin(), zero);
+    p.SetItems(items);
+    EXPECT_EQ(combo->ItemIndex(), 2);
+    EXPECT_EQ(Line()->text(), QStringLiteral("Two"));
+    QTest::keyClick(Line(), Qt::Key_Down);  // to the other "Two"
+    Leave();
+    EXPECT_EQ(combo->EditValue().ToInt(), 3);
 }
 
 // Typing in the image combo box only searches the items' descriptions, as QComboBox does: a key
@@ -192,6 +212,7 @@ constexpr auto ImageComboPixelsOf = &imagelisttest::PixelsOf;
 
 TEST_F(ImageComboBoxTest, TheTextAreaDrawsTheImageOfTheValuesItemOrTheDefaultImage)
 {
+    const TRect plain = combo->InnerLineEdit()->BoundsRect();
     auto images = ImageComboImages({clRed, clLime, clBlue, clYellow});
     TcxImageComboBoxProperties& p = combo->Properties();
     p.SetImages(images.get());
@@ -211,6 +232,11 @@ TEST_F(ImageComboBoxTest, TheTextAreaDrawsTheImageOfTheValuesItemOrTheDefaultIma
         }
     }
     EXPECT_GE(combo->InnerLineEdit()->Left(), 2 + 12 + 2);
+    EXPECT_LE(combo->InnerLineEdit()->BoundsRect().Right, plain.Right) << "the line gives up the image's width";
+    p.SetImageAlign(iaRight);
+    EXPECT_LE(combo->InnerLineEdit()->BoundsRect().Right, plain.Right - 12) << "an image on the right keeps the line clear";
+    EXPECT_LT(combo->InnerLineEdit()->Left(), 2 + 12) << "with the image on the right the line starts at the left";
+    p.SetImageAlign(iaLeft);
     // A list that goes leaves no image behind.
     images.reset();
     EXPECT_EQ(p.Images(), nullptr);
@@ -342,6 +368,28 @@ TEST_F(ImageComboBoxTest, MultiLineListScrollsOnlyUpAndDownAndItsRowsFitTheirWra
     EXPECT_EQ(list.ItemRect(1).Height(), lines * line + 2);
     combo->ClosePopup(pcrCancel);
     ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+}
+
+// Widened to its widest description, the list leaves room for a scroll bar only when it hides rows.
+TEST_F(ImageComboBoxTest, TheListLeavesRoomForAScrollBarOnlyWhenItHidesRows)
+{
+    TcxImageComboBoxProperties& p = combo->Properties();
+    p.SetItems({});
+    p.AddItem(QStringLiteral("a description far wider than the editor itself"), Variant(1));
+    p.AddItem(QStringLiteral("Two"), Variant(2));
+    p.AddItem(QStringLiteral("Three"), Variant(3));
+    combo->SetEditValue(Variant(1));
+    int widths[2] = {};
+    for (const int rows : {3, 2}) {
+        p.SetDropDownRows(rows);
+        dropdowntest::OpenDropDownByF4(*combo);
+        widths[rows - 2] = combo->PopupWindow()->Width();
+        EXPECT_EQ(combo->ListBox()->View()->verticalScrollBar()->isVisible(), rows < 3) << rows;
+        combo->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    }
+    EXPECT_GT(widths[1], combo->Width());
+    EXPECT_EQ(widths[0] - widths[1], StandardScrollBarSize(sbVertical));
 }
 
 }  // namespace

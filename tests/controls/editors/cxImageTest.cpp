@@ -236,6 +236,50 @@ TEST_F(ImageEditorTest, ContextMenuItemsFollowTheStateOfThePicture)
     EXPECT_EQ(menu->actions().back()->text(), QStringLiteral("Show the pump"));
 }
 
+// A separator stands before Load and Save when either shows and before the custom item when it
+// shows, each on its own.
+TEST_F(ImageEditorTest, EachSeparatorShowsWithItsOwnItems)
+{
+    const auto shown = [](QMenu* menu) {
+        QString items;
+        for (QAction* a : menu->actions())
+            if (a->isVisible()) items += a->isSeparator() ? QLatin1Char('|') : QLatin1Char('*');
+        return items;
+    };
+    const struct {
+        TcxPopupMenuItems items;
+        const char* expected;
+    } cases[] = {
+        {(1u << pmiCopy) | (1u << pmiCustom), "*|*"},
+        {(1u << pmiCopy) | (1u << pmiSave), "*|*"},
+        {(1u << pmiCopy) | (1u << pmiLoad) | (1u << pmiCustom), "*|*|*"},
+        {(1u << pmiCopy) | (1u << pmiPaste), "**"},
+    };
+    for (const auto& c : cases) {
+        PropertiesOf(source).PopupMenuLayout().SetMenuItems(c.items);
+        EXPECT_EQ(shown(source->ContextMenu()), QString::fromLatin1(c.expected)) << c.items;
+    }
+}
+
+// With no item in its menu layout the editor pops no menu of its own (the editor's default menu
+// may show instead).
+TEST_F(ImageEditorTest, AnEmptyMenuLayoutPopsNoMenu)
+{
+    source->SetEditValue(PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(), "bmp")));
+    Focus(source);
+    PropertiesOf(source).PopupMenuLayout().SetMenuItems(0);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), source->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(source, &event);
+    QApplication::processEvents();
+    QMenu* own = source->ContextMenu();
+    EXPECT_FALSE(own->isVisible());
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();  // the editor's default one
+    PropertiesOf(source).PopupMenuLayout().SetMenuItems(kDefaultPopupMenuItems);
+    QApplication::sendEvent(source, &event);
+    ASSERT_TRUE(testsupport::WaitUntil([own] { return own->isVisible(); }));
+    own->close();
+}
+
 TEST_F(ImageEditorTest, ATransparentEditorShowsItsParentWhereNoPictureIs)
 {
     form->SetColor(clRed);
@@ -301,6 +345,8 @@ TEST(ImagePictureRectTest, PlacesThePictureByTheSettings)
         {"smaller, stretched proportionally", {50, 20}, false, true, true, {0, 0, 200, 80}},
         {"stretched without proportions", {50, 20}, false, true, false, {0, 0, 200, 100}},
         {"larger, neither: clipped at its size", {400, 300}, false, false, false, {0, 0, 400, 300}},
+        {"proportional: the width rounds to the nearest pixel", {250, 190}, false, false, true, {0, 0, 132, 100}},
+        {"proportional: the height rounds to the nearest pixel", {400, 193}, false, false, true, {0, 0, 200, 97}},
     };
     for (const auto& c : cases) {
         const TRect r = ImagePictureRect(client, c.picture, c.center, c.stretch, c.proportional);
@@ -326,6 +372,13 @@ TEST(ImageTransparencyTest, ForcesOrDropsTransparencyOfTheDrawnImage)
     EXPECT_FALSE(ImageWithTransparency(translucent, TcxImageTransparency::gtOpaque).hasAlphaChannel());
     EXPECT_EQ(ImageWithTransparency(translucent, TcxImageTransparency::gtDefault), translucent);
     EXPECT_EQ(ImageWithTransparency(opaque, TcxImageTransparency::gtOpaque), opaque);
+    // The key is the bottom-left pixel's colour, whatever the other corners hold.
+    QImage corners(2, 2, QImage::Format_RGB32);
+    corners.fill(Qt::white);
+    corners.setPixel(0, 0, qRgb(200, 0, 0));
+    const QImage keyedByCorner = ImageWithTransparency(corners, TcxImageTransparency::gtTransparent);
+    EXPECT_EQ(qAlpha(keyedByCorner.pixel(1, 1)), 0);
+    EXPECT_EQ(keyedByCorner.pixel(0, 0), qRgb(200, 0, 0));
 }
 
 using ImagePropertiesHolder = picturetest::PropertiesHolder<TcxCustomImageProperties>;

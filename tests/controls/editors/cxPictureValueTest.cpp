@@ -116,6 +116,22 @@ TEST(PictureValueTest, EachClassHandsBackItsBytesUnchangedUntilThePictureChanges
     }
 }
 
+// Each change of the picture is written anew: the bytes of an earlier change never stand in for it.
+TEST(PictureValueTest, EveryChangeIsWrittenAnew)
+{
+    for (const PictureClassCase& c : kPictureClassCases) {
+        SCOPED_TRACE(c.className);
+        const TcxGraphicClassRef graphicClass = FindGraphicClassByName(QString::fromLatin1(c.className));
+        TcxPicture picture;
+        picture.SetImage(PictureValueSampleImage(8, 4), graphicClass);
+        ASSERT_FALSE(picture.SaveToBytes().isEmpty());
+        picture.SetImage(PictureValueSampleImage(6, 10), graphicClass);
+        TcxPicture again;
+        ASSERT_TRUE(again.LoadFromBytes(picture.SaveToBytes(), graphicClass));
+        EXPECT_EQ(again.Size(), (TSize{6, 10}));
+    }
+}
+
 TEST(PictureValueTest, HeaderIsTakenOnlyWhenAllThreeFieldsMatch)
 {
     const QByteArray data = PictureValueEncoded(PictureValueSampleImage(), "png");
