@@ -161,6 +161,34 @@ TEST_P(DBDataScenario, SmartRefreshPostsUpdateTheRecordInPlace)
     EXPECT_EQ(owner.Column(2), quantities);
 }
 
+// Smart refresh: a record appended without a key, numbered by the store at the post, is read back
+// into its own record and keeps the focus; the other rows stay where they were and the store is
+// not read again.
+TEST(DBDataSmartRefresh, KeepsAnAppendedRecordTheStoreNumbers)
+{
+    // SQLite numbers an integer key left empty.
+    const auto backend = dbtest::MakeBackend(Kind::SQLite);
+    auto items = backend->Items(4);
+    DBOwner owner(items.get(), kItemColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetSmartRefresh(true);
+    c.ChangeItemSortOrder(2, soDescending);
+    ASSERT_EQ(owner.Column(0), "4 3 2 *1");
+    c.ChangeFocusedRow(1);
+    owner.controller->storeReloads = 0;
+    owner.log.clear();
+    c.StartAppend();
+    c.WriteItemEditValue(1, Variant(QStringLiteral("Appended")));
+    c.WriteItemEditValue(2, Variant(5));
+    c.PostEditing();
+    EXPECT_EQ(items->State(), dsBrowse);
+    const std::string id = items->FieldByName("ID").AsString().toStdString();
+    EXPECT_EQ(owner.Column(0), "*" + id + " 4 3 2 1");
+    EXPECT_EQ(owner.Focused(1), "Appended");
+    EXPECT_EQ(c.StoredRecordCount(), 5);
+    EXPECT_EQ(owner.controller->storeReloads, 0);
+}
+
 TEST_P(DBDataScenario, LocateByKeyMovesFocusAndCursor)
 {
     auto items = backend->Items(6);
