@@ -289,6 +289,13 @@ TEST_F(LookupGridTest, KeysMoveTheFocusedRowAndScroll)
     EXPECT_EQ(grid->FirstVisibleRow(), 25);
     Key(Qt::Key_Down);
     EXPECT_EQ(grid->FocusedRow(), 29);
+    // On the top row a page up scrolls a page less one row first.
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(grid->FocusedRow(), 25);
+    EXPECT_EQ(grid->FirstVisibleRow(), 25);
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(grid->FirstVisibleRow(), 21);
+    EXPECT_EQ(grid->FocusedRow(), 21);
     Key(Qt::Key_Home);
     EXPECT_EQ(grid->FocusedRow(), 0);
     EXPECT_EQ(grid->FirstVisibleRow(), 0);
