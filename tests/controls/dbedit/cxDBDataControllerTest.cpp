@@ -189,6 +189,28 @@ TEST(DBDataSmartRefresh, KeepsAnAppendedRecordTheStoreNumbers)
     EXPECT_EQ(owner.controller->storeReloads, 0);
 }
 
+// A record another form starts inserting in the dataset shows in the view at once, focused, only
+// with SyncInsertedRecord; without it the view waits for the post.
+TEST_P(DBDataScenario, ARecordInsertedElsewhereShowsBeforeItsPostOnlyWhenAsked)
+{
+    for (const bool sync : {true, false}) {
+        SCOPED_TRACE(sync ? "synchronised" : "not synchronised");
+        const auto store = dbtest::MakeBackend(GetParam());
+        auto items = store->Items(3);
+        DBOwner owner(items.get(), kItemColumns, QStringLiteral("ID"));
+        TcxDBDataController& c = *owner.controller;
+        c.DataModeSettings().SetSyncInsertedRecord(sync);
+        c.ChangeFocusedRow(1);
+        items->Append();
+        EXPECT_EQ(c.RowCount(), sync ? 4 : 3);
+        EXPECT_EQ(owner.Column(0), sync ? "1 2 3 *" : "1 *2 3");
+        items->FieldByName("ID").SetAsInteger(9);
+        items->FieldByName("NAME").SetAsString(QStringLiteral("Appended"));
+        items->Post();
+        EXPECT_EQ(owner.Column(0), "1 2 3 *9");
+    }
+}
+
 TEST_P(DBDataScenario, LocateByKeyMovesFocusAndCursor)
 {
     auto items = backend->Items(6);
