@@ -859,6 +859,27 @@ TEST_F(LookupComboBoxTest, GridModeCacheFollowsChangesOfTheListData)
     }
 }
 
+// Columns set by the program that no longer reach the shown column move it to the last one, and
+// it stays there when the columns grow again.
+TEST_F(LookupComboBoxTest, FewerColumnsMoveTheShownColumnToTheLastForGood)
+{
+    auto& p = combo->Properties();
+    p.SetListFieldNames(QStringLiteral("NAME;ID"));
+    p.SetDisplayColumnIndex(1);
+    combo->SetEditValue(Variant(6));
+    LeaveEditor();
+    ASSERT_EQ(combo->Text().toStdString(), "6");
+    TcxLookupComboBoxProperties one(nullptr);
+    one.SetListSource(&customers.Source());
+    one.SetListFieldNames(QStringLiteral("NAME"));
+    p.SetListColumns(one.ListColumns());
+    EXPECT_EQ(p.DisplayColumnIndex(), 0);
+    EXPECT_EQ(combo->Text().toStdString(), "Delta");
+    p.SetListFieldNames(QStringLiteral("NAME;ID"));
+    EXPECT_EQ(p.DisplayColumnIndex(), 0);
+    EXPECT_EQ(combo->Text().toStdString(), "Delta");
+}
+
 // Another form swaps the names of two customers while the editor shows one of them, untouched,
 // with its list closed: the editor keeps its value and shows the new name, the other form's
 // cursor stays on the record it posted, and the arrow keys step from the value's record.
