@@ -540,4 +540,21 @@ TEST_F(LookupGridTest, InGridModeTheScrollBarFollowsTheDataSet)
     EXPECT_EQ(grid->ScrollBarData(sbVertical).Position, recNo);
 }
 
+// In grid mode the arrows step one record at a time through the edges of the window the grid holds.
+TEST_F(LookupGridTest, InGridModeTheArrowsStepOneRecordThroughTheWindowsEdges)
+{
+    Make(1000, 10, QStringLiteral("NAME"));
+    grid->DBDataController().DataModeSettings().SetGridMode(true);
+    grid->SetFocus();
+    const int start = grid->DBDataController().DataSetRecNo();
+    for (int i = 1; i <= 15; ++i) {
+        Key(Qt::Key_Down);
+        ASSERT_EQ(grid->DBDataController().DataSetRecNo(), start + i) << "down " << i;
+    }
+    for (int i = 1; i <= 15; ++i) {
+        Key(Qt::Key_Up);
+        ASSERT_EQ(grid->DBDataController().DataSetRecNo(), start + 15 - i) << "up " << i;
+    }
+}
+
 }  // namespace
