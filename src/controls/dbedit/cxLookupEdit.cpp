@@ -486,12 +486,13 @@ void TcxCustomLookupEditLookupData::SyncListWithEditText()
     const int focused = dc->FocusedRecordIndex();
     bool matches = focused >= 0 && dc->ReadItemDisplayText(focused, column).compare(text, Qt::CaseInsensitive) == 0;
     if (!matches || !m_visible) {
-        // While the list is closed, the text of the current key, or a typed text the list still
-        // holds, needs no search: one that moves shared data would move the record other forms
-        // show, even while one of them is about to delete it.
+        // While the list is closed, the text of the current key, an untouched text (the value's
+        // record renamed by another form), or a typed text the list still holds, needs no search:
+        // one that moves shared data would move the record other forms show, even while one of
+        // them is about to delete it.
         if (!m_visible && p.SearchMovesSharedData() && !p.UsesTextAsEditValue() && !text.isEmpty()
             && (text.compare(p.DisplayTextOfListKey(m_edit.EditValue()), Qt::CaseInsensitive) == 0
-                || (m_edit.ModifiedAfterEnter() && p.IsLookupItemText(text))))
+                || !m_edit.ModifiedAfterEnter() || p.IsLookupItemText(text)))
             return;
         // The current record keeps the text it shows: the first record of the same text is another.
         // An empty text names no record: no need to read every record's text to learn that.

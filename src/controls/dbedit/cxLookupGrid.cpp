@@ -703,18 +703,16 @@ void TcxCustomLookupGrid::FireFocusedRowChanged()
 void TcxCustomLookupGrid::FocusNextRow(bool forward)
 {
     TcxCustomDataController& dc = *m_dataController;
-    int row = FocusedRow();
+    const int row = FocusedRow();
+    // At an edge of the grid-mode window the window moves one record under the focus, and the
+    // step below, held at the edge, leaves the focus on the record moved in.
     if (dc.InGridMode()) {
-        if (forward && row == GridRowCount() - 1 && !dc.IsLastRowFocused()) {
+        if (forward && row == GridRowCount() - 1 && !dc.IsLastRowFocused())
             dc.ScrollGridModeWindow(1);
-            --row;
-        } else if (!forward && row == 0 && !dc.IsFirstRowFocused()) {
+        else if (!forward && row == 0 && !dc.IsFirstRowFocused())
             dc.ScrollGridModeWindow(-1);
-            ++row;
-        }
     }
-    row = std::clamp(row + (forward ? 1 : -1), 0, std::max(0, GridRowCount() - 1));
-    FocusRow(row);
+    FocusRow(std::clamp(row + (forward ? 1 : -1), 0, std::max(0, GridRowCount() - 1)));
     SelectFocusedRow(true);
 }
 

@@ -489,6 +489,7 @@ void TcxCustomSpinEditProperties::Assign(const platform::TPersistent* source)
     SetLargeIncrement(other->m_largeIncrement);
     SetShowFastButtons(other->m_showFastButtons);
     SetUseCtrlIncrement(other->m_useCtrlIncrement);
+    SetSpinButtonsPosition(other->SpinButtonsPosition());
     SpinAssignedValues().SetValueType(false);
     if (other->SpinAssignedValues().ValueType()) SetValueType(other->m_valueType);
     OnGetValue = other->OnGetValue;

@@ -161,6 +161,56 @@ TEST_P(DBDataScenario, SmartRefreshPostsUpdateTheRecordInPlace)
     EXPECT_EQ(owner.Column(2), quantities);
 }
 
+// Smart refresh: a record appended without a key, numbered by the store at the post, is read back
+// into its own record and keeps the focus; the other rows stay where they were and the store is
+// not read again.
+TEST(DBDataSmartRefresh, KeepsAnAppendedRecordTheStoreNumbers)
+{
+    // SQLite numbers an integer key left empty.
+    const auto backend = dbtest::MakeBackend(Kind::SQLite);
+    auto items = backend->Items(4);
+    DBOwner owner(items.get(), kItemColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetSmartRefresh(true);
+    c.ChangeItemSortOrder(2, soDescending);
+    ASSERT_EQ(owner.Column(0), "4 3 2 *1");
+    c.ChangeFocusedRow(1);
+    owner.controller->storeReloads = 0;
+    owner.log.clear();
+    c.StartAppend();
+    c.WriteItemEditValue(1, Variant(QStringLiteral("Appended")));
+    c.WriteItemEditValue(2, Variant(5));
+    c.PostEditing();
+    EXPECT_EQ(items->State(), dsBrowse);
+    const std::string id = items->FieldByName("ID").AsString().toStdString();
+    EXPECT_EQ(owner.Column(0), "*" + id + " 4 3 2 1");
+    EXPECT_EQ(owner.Focused(1), "Appended");
+    EXPECT_EQ(c.StoredRecordCount(), 5);
+    EXPECT_EQ(owner.controller->storeReloads, 0);
+}
+
+// A record another form starts inserting in the dataset shows in the view at once, focused, only
+// with SyncInsertedRecord; without it the view waits for the post.
+TEST_P(DBDataScenario, ARecordInsertedElsewhereShowsBeforeItsPostOnlyWhenAsked)
+{
+    for (const bool sync : {true, false}) {
+        SCOPED_TRACE(sync ? "synchronised" : "not synchronised");
+        const auto store = dbtest::MakeBackend(GetParam());
+        auto items = store->Items(3);
+        DBOwner owner(items.get(), kItemColumns, QStringLiteral("ID"));
+        TcxDBDataController& c = *owner.controller;
+        c.DataModeSettings().SetSyncInsertedRecord(sync);
+        c.ChangeFocusedRow(1);
+        items->Append();
+        EXPECT_EQ(c.RowCount(), sync ? 4 : 3);
+        EXPECT_EQ(owner.Column(0), sync ? "1 2 3 *" : "1 *2 3");
+        items->FieldByName("ID").SetAsInteger(9);
+        items->FieldByName("NAME").SetAsString(QStringLiteral("Appended"));
+        items->Post();
+        EXPECT_EQ(owner.Column(0), "1 2 3 *9");
+    }
+}
+
 TEST_P(DBDataScenario, LocateByKeyMovesFocusAndCursor)
 {
     auto items = backend->Items(6);

@@ -2,6 +2,7 @@
 // allows decides what the editor takes.
 #include "controls/dbedit/cxDBEdit.h"
 #include "controls/edit/cxTextEdit.h"
+#include "controls/editors/cxSpinEdit.h"
 
 #include "platform/ApplicationCore.h"
 #include "platform/Forms.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,5 +123,66 @@ TEST_P(BoundTextEdit, TakesWhatTheFieldAllowsAndNoMore)
 
 INSTANTIATE_TEST_SUITE_P(Fields, BoundTextEdit, ::testing::ValuesIn(kBoundCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A spin editor with the data-aware binding.
+class TBoundSpinEdit : public TcxSpinEdit {
+    PLATFORM_CLASS(TBoundSpinEdit, TcxSpinEdit)
+public:
+    TcxDBEditDataBinding& DBDataBinding() const { return static_cast<TcxDBEditDataBinding&>(DataBinding()); }
+    TcxEditDataBindingClass DataBindingClass() const override { return TcxDBEditDataBinding::StaticClass(); }
+
+protected:
+    using TcxSpinEdit::TcxSpinEdit;
+};
+
+// A spin editor bound to a number field takes a fraction typed with the decimal key where the
+// field holds fractions (a float or a decimal field), and only the digits where it holds whole numbers.
+TEST(BoundSpinEdit, TakesAFractionWhereTheFieldHoldsOne)
+{
+    struct Case {
+        const char* name;
+        std::function<TField*(TMemDataSet&)> add;
+        const char* shown;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"float", [](TMemDataSet& ds) { return ds.AddField<TFloatField>(QStringLiteral("N")); }, "2.5", "2.5"},
+        {"decimal", [](TMemDataSet& ds) { return ds.AddField<TBCDField>(QStringLiteral("N")); }, "2.5", "2.5"},
+        {"integer", [](TMemDataSet& ds) { return ds.AddField<TIntegerField>(QStringLiteral("N")); }, "25", "25"},
+    };
+    lookuptest::LookupUnits units;
+    TUnitInitList spin({cxSpinEditUnit()});
+    spin.InitializeAll();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemDataSet ds;
+        c.add(ds);
+        TDataSource source;
+        source.SetDataSet(&ds);
+        ds.CreateDataSet();
+        ds.AppendRecord({Variant(1)});
+        auto form = std::make_unique<TForm>();
+        form->SetBounds(100, 100, 300, 120);
+        auto* edit = CreateHeld<TBoundSpinEdit>(form.get());
+        edit->SetBounds(10, 10, 200, 21);
+        edit->DBDataBinding().SetDataSource(&source);
+        edit->DBDataBinding().SetDataField(QStringLiteral("N"));
+        auto* other = CreateHeld<TcxTextEdit>(form.get());
+        other->SetBounds(10, 60, 100, 21);
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+        line->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        line->selectAll();
+        QTest::keyClicks(line, QStringLiteral("2.5"));
+        EXPECT_EQ(line->text().toStdString(), c.shown);
+        other->InnerLineEdit()->LineEdit()->setFocus();
+        QApplication::processEvents();
+        if (ds.State() == dsEdit) ds.Post();
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("N")).AsString().toStdString(), c.stored);
+    }
+}
 
 }  // namespace

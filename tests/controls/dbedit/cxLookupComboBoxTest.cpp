@@ -859,6 +859,66 @@ TEST_F(LookupComboBoxTest, GridModeCacheFollowsChangesOfTheListData)
     }
 }
 
+// Columns set by the program that no longer reach the shown column move it to the last one, and
+// it stays there when the columns grow again.
+TEST_F(LookupComboBoxTest, FewerColumnsMoveTheShownColumnToTheLastForGood)
+{
+    auto& p = combo->Properties();
+    p.SetListFieldNames(QStringLiteral("NAME;ID"));
+    p.SetDisplayColumnIndex(1);
+    combo->SetEditValue(Variant(6));
+    LeaveEditor();
+    ASSERT_EQ(combo->Text().toStdString(), "6");
+    TcxLookupComboBoxProperties one(nullptr);
+    one.SetListSource(&customers.Source());
+    one.SetListFieldNames(QStringLiteral("NAME"));
+    p.SetListColumns(one.ListColumns());
+    EXPECT_EQ(p.DisplayColumnIndex(), 0);
+    EXPECT_EQ(combo->Text().toStdString(), "Delta");
+    p.SetListFieldNames(QStringLiteral("NAME;ID"));
+    EXPECT_EQ(p.DisplayColumnIndex(), 0);
+    EXPECT_EQ(combo->Text().toStdString(), "Delta");
+}
+
+// Another form swaps the names of two customers while the editor shows one of them, untouched,
+// with its list closed: the editor keeps its value and shows the new name, the other form's
+// cursor stays on the record it posted, and the arrow keys step from the value's record.
+TEST_F(LookupComboBoxTest, NamesSwappedByAnotherFormLeaveTheShownValueAndTheirCursor)
+{
+    const auto rename = [](TTable& table, int id, const char* name) {
+        ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(id)));
+        table.Edit();
+        table.FieldByName(QStringLiteral("NAME")).SetAsString(QString::fromLatin1(name));
+        table.Post();
+        QApplication::processEvents();
+    };
+    struct Case {
+        Qt::Key key;
+        int expectedKey;
+        const char* text;
+    };
+    const Case cases[] = {{Qt::Key_Down, 7, "Delta"}, {Qt::Key_Up, 5, "Carter"}};
+    combo->Properties().SetImmediateDropDown(false);
+    TTable& table = customers.Table();
+    for (const bool gridMode : {true, false})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (gridMode ? ", grid mode" : ""));
+        combo->Properties().SetGridMode(gridMode);
+        LeaveEditor();
+        combo->SetEditValue(Variant(6));
+        ReturnFocus();
+        ASSERT_EQ(Line()->text().toStdString(), "Delta");
+        rename(table, 7, "Delta");
+        rename(table, 6, "Echo");
+        EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 6) << "the other form's record";
+        EXPECT_EQ(Line()->text().toStdString(), "Echo");
+        EXPECT_EQ(combo->EditValue().ToInt(), 6);
+        StepWithTheListClosed(c.key, c.text, c.expectedKey);
+        rename(table, 6, "Delta");
+        rename(table, 7, "Echo");
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -289,6 +289,13 @@ TEST_F(LookupGridTest, KeysMoveTheFocusedRowAndScroll)
     EXPECT_EQ(grid->FirstVisibleRow(), 25);
     Key(Qt::Key_Down);
     EXPECT_EQ(grid->FocusedRow(), 29);
+    // On the top row a page up scrolls a page less one row first.
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(grid->FocusedRow(), 25);
+    EXPECT_EQ(grid->FirstVisibleRow(), 25);
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(grid->FirstVisibleRow(), 21);
+    EXPECT_EQ(grid->FocusedRow(), 21);
     Key(Qt::Key_Home);
     EXPECT_EQ(grid->FocusedRow(), 0);
     EXPECT_EQ(grid->FirstVisibleRow(), 0);
@@ -531,6 +538,23 @@ TEST_F(LookupGridTest, InGridModeTheScrollBarFollowsTheDataSet)
     Key(Qt::Key_Down);
     EXPECT_EQ(grid->DBDataController().DataSetRecNo(), recNo + 1);
     EXPECT_EQ(grid->ScrollBarData(sbVertical).Position, recNo);
+}
+
+// In grid mode the arrows step one record at a time through the edges of the window the grid holds.
+TEST_F(LookupGridTest, InGridModeTheArrowsStepOneRecordThroughTheWindowsEdges)
+{
+    Make(1000, 10, QStringLiteral("NAME"));
+    grid->DBDataController().DataModeSettings().SetGridMode(true);
+    grid->SetFocus();
+    const int start = grid->DBDataController().DataSetRecNo();
+    for (int i = 1; i <= 15; ++i) {
+        Key(Qt::Key_Down);
+        ASSERT_EQ(grid->DBDataController().DataSetRecNo(), start + i) << "down " << i;
+    }
+    for (int i = 1; i <= 15; ++i) {
+        Key(Qt::Key_Up);
+        ASSERT_EQ(grid->DBDataController().DataSetRecNo(), start + 15 - i) << "up " << i;
+    }
 }
 
 }  // namespace

@@ -692,6 +692,19 @@ TEST_P(StoredPropertiesTest, EverySettingComesBackThroughARepositoryItem)
     EXPECT_EQ(stream.Position(), stream.Size());
 }
 
+// An editor given an item's settings (Assign, as an editor on a repository item takes them) has
+// every one of them.
+TEST_P(StoredPropertiesTest, EverySettingIsCopiedByAssign)
+{
+    const StoredCase& c = GetParam();
+    TcxEditRepository repository;
+    TcxEditRepositoryItem* source = repository.CreateItem(c.itemClass);
+    TcxEditRepositoryItem* copy = repository.CreateItem(c.itemClass);
+    c.set(source->Properties());
+    copy->Properties().Assign(&source->Properties());
+    EXPECT_EQ(Described(c, copy->Properties()).join('\n'), Described(c, source->Properties()).join('\n')) << c.name;
+}
+
 // A stream cut anywhere is refused and leaves every setting of the item as it was.
 TEST_P(StoredPropertiesTest, ACutStreamLeavesTheItemAsItWas)
 {
