@@ -522,6 +522,33 @@ TEST_F(ShellComboBoxTest, ANameOfTwoFoldersResolvesToTheSelectedOne)
     }
 }
 
+// Without validation on Enter, Enter takes the folder the typing completed from (the item it
+// completed from chosen again): of two folders of one name the completed one, not the selected.
+TEST_F(ShellComboBoxTest, EnterWithoutValidationTakesTheFolderTheTypingCompletedFrom)
+{
+    home.MakeFolder("data/music/old");
+    combo->Properties().SetIncrementalSearch(true);
+    combo->Properties().SetValidateOnEnter(false);
+    TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
+    tree.SetExpanded(tree.RootNode(), true);
+    ASSERT_TRUE(shelltest::SettleAll());
+    for (const char* folder : {"data/docs", "data/music"}) {
+        tree.SetExpanded(tree.FindNodeByPidl(Pidl(folder)), true);
+        ASSERT_TRUE(shelltest::SettleAll());
+    }
+    tree.NavigateToPidl(Pidl("data/music/old"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    Focus();
+    Line()->selectAll();
+    QTest::keyClicks(Line(), QStringLiteral("ol"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(Line()->text(), "old");
+    QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(StoredText(), "docs/old");
+    EXPECT_EQ(Line()->selectedText(), "old");
+}
+
 // Assigning copies every setting of the shell combo box, its root and its folder filter.
 TEST_F(ShellComboBoxTest, AssigningPropertiesCopiesEveryShellSetting)
 {
