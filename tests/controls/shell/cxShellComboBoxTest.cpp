@@ -51,6 +51,18 @@ protected:
         dropdowntest::OpenDropDownByF4(*combo);
         ASSERT_TRUE(shelltest::SettleAll());  // the popup tree finds the folder through the worker
     }
+    // "old" under both "docs" and "music", each level shown in the popup tree.
+    void ShowTwoFoldersOfOneName()
+    {
+        home.MakeFolder("data/music/old");
+        TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
+        tree.SetExpanded(tree.RootNode(), true);
+        ASSERT_TRUE(shelltest::SettleAll());
+        for (const char* folder : {"data/docs", "data/music"}) {
+            tree.SetExpanded(tree.FindNodeByPidl(Pidl(folder)), true);
+            ASSERT_TRUE(shelltest::SettleAll());
+        }
+    }
     void WaitClosed() { ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); })); }
     QTreeView* PopupView() const { return combo->PopupTree()->InnerTreeView().View(); }
     QString StoredText() const
@@ -506,14 +518,8 @@ TEST_F(ShellComboBoxTest, ANameShownInThePopupTreeResolvesToItsNode)
 // Two folders of one name: the one selected in the popup tree is the one the name resolves to.
 TEST_F(ShellComboBoxTest, ANameOfTwoFoldersResolvesToTheSelectedOne)
 {
-    home.MakeFolder("data/music/old");
     TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
-    tree.SetExpanded(tree.RootNode(), true);
-    ASSERT_TRUE(shelltest::SettleAll());
-    for (const char* folder : {"data/docs", "data/music"}) {
-        tree.SetExpanded(tree.FindNodeByPidl(Pidl(folder)), true);
-        ASSERT_TRUE(shelltest::SettleAll());
-    }
+    ASSERT_NO_FATAL_FAILURE(ShowTwoFoldersOfOneName());
     for (const char* folder : {"data/docs/old", "data/music/old"}) {
         SCOPED_TRACE(folder);
         tree.NavigateToPidl(Pidl(folder));
@@ -526,16 +532,10 @@ TEST_F(ShellComboBoxTest, ANameOfTwoFoldersResolvesToTheSelectedOne)
 // completed from chosen again): of two folders of one name the completed one, not the selected.
 TEST_F(ShellComboBoxTest, EnterWithoutValidationTakesTheFolderTheTypingCompletedFrom)
 {
-    home.MakeFolder("data/music/old");
     combo->Properties().SetIncrementalSearch(true);
     combo->Properties().SetValidateOnEnter(false);
     TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
-    tree.SetExpanded(tree.RootNode(), true);
-    ASSERT_TRUE(shelltest::SettleAll());
-    for (const char* folder : {"data/docs", "data/music"}) {
-        tree.SetExpanded(tree.FindNodeByPidl(Pidl(folder)), true);
-        ASSERT_TRUE(shelltest::SettleAll());
-    }
+    ASSERT_NO_FATAL_FAILURE(ShowTwoFoldersOfOneName());
     tree.NavigateToPidl(Pidl("data/music/old"));
     ASSERT_TRUE(shelltest::SettleAll());
     Focus();
