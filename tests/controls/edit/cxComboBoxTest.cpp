@@ -1335,6 +1335,14 @@ TEST(DropDownButtonGlyph, AUsableGlyphMakesTheButtonAGlyphButton)
     ASSERT_NE(copy.ButtonGlyphIfAny(), nullptr);
     EXPECT_EQ(copy.ButtonGlyphIfAny()->Width(), 8);
     EXPECT_EQ(copy.Buttons().ButtonAt(0)->Kind(), bkGlyph);
+    // Moved to another button, the glyph takes its kind along: the first is a drop-down button again.
+    p.Buttons().AddButton()->SetKind(bkEllipsis);
+    p.ChangeGlyphButton(1);
+    EXPECT_EQ(p.Buttons().ButtonAt(0)->Kind(), bkDown);
+    EXPECT_EQ(p.Buttons().ButtonAt(0)->GlyphIfAny(), nullptr);
+    EXPECT_EQ(p.Buttons().ButtonAt(1)->Kind(), bkGlyph);
+    ASSERT_NE(p.ButtonGlyphIfAny(), nullptr);
+    EXPECT_EQ(p.ButtonGlyphIfAny()->Width(), 8);
 }
 
 TEST(ComboBoxProperties, DropDownRowsOfZeroKeepsThePreviousValue)
@@ -1351,9 +1359,56 @@ TEST(ComboBoxProperties, DropDownRowsOfZeroKeepsThePreviousValue)
     EXPECT_EQ(p.PopupHeight(), 50);
     p.SetPopupWidth(0);
     EXPECT_EQ(p.PopupWidth(), 0);
+    // A set width is at least the minimum width, also when the minimum comes later.
+    p.SetPopupMinWidth(60);
+    p.SetPopupWidth(30);
+    EXPECT_EQ(p.PopupWidth(), 60);
+    p.SetPopupWidth(90);
+    p.SetPopupMinWidth(120);
+    EXPECT_EQ(p.PopupWidth(), 120);
     EXPECT_FALSE(p.DropsDownOnClick());
     p.SetDropDownListStyle(lsFixedList);
     EXPECT_TRUE(p.DropsDownOnClick());
+}
+
+// Assigned properties store exactly what their source stores: no setting of the combo box, the
+// drop-down or the text edit is left behind.
+TEST(ComboBoxProperties, AssignedPropertiesStoreWhatTheSourceStores)
+{
+    EditUnits units;
+    TForm form;
+    TcxComboBox* source = CreateHeld<TcxComboBox>(&form);
+    TcxComboBox* target = CreateHeld<TcxComboBox>(&form);
+    const auto stored = [](TcxComboBox& combo) {
+        platform::TMemoryStream stream;
+        platform::TWriter(stream).WriteComponent(combo);
+        return stream.Data();
+    };
+    const QByteArray plain = stored(*target);
+    auto& p = source->Properties();
+    p.SetDropDownListStyle(lsEditFixedList);
+    p.SetDropDownRows(12);
+    p.SetItemHeight(19);
+    p.SetRevertable(true);
+    p.SetImmediateUpdateText(true);
+    p.SetImmediateDropDown(false);
+    p.SetImmediatePopup(true);
+    p.SetPopupAutoSize(false);
+    p.SetPopupClientEdge(true);
+    p.SetPopupMinHeight(40);
+    p.SetPopupHeight(150);
+    p.SetPopupMinWidth(60);
+    p.SetPopupWidth(200);
+    p.SetPopupSizeable(true);
+    p.SetPopupSysPanelStyle(true);
+    p.SetPostPopupValueOnTab(true);
+    p.SetPopupHorzAlignment(pahRight);
+    p.SetKeepDropDownButtonPressed(true);
+    p.SetImmediatePost(true);
+    const QByteArray written = stored(*source);
+    target->Properties().Assign(&p);
+    EXPECT_EQ(stored(*target), written);
+    EXPECT_NE(written, plain);
 }
 
 // A combo box read back from a stored form has the settings it was written with; the input-method
