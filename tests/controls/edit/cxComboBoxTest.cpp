@@ -6,6 +6,7 @@
 #include "EditTestSupport.h"
 
 #include "controls/edit/cxComboBox.h"
+#include "controls/edit/cxEdit_Repository.h"
 #include "controls/edit/cxPopupEdit.h"
 
 #include "platform/ComponentStreams.h"
@@ -966,6 +967,14 @@ TEST_F(ComboBoxCycleTest, AListNarrowerThanAnItemScrollsSidewaysToItsEnd)
         }
         combo->ClosePopup(pcrCancel);
     }
+    // A larger font widens the rows: the list is measured again.
+    const int before = combo->ListBox()->ScrollWidth();
+    combo->Style().Font().SetSize(combo->Style().Font().Size() * 2);
+    OpenByF4();
+    TcxComboBoxListBox* list = combo->ListBox();
+    EXPECT_GT(list->ScrollWidth(), before);
+    EXPECT_EQ(list->ScrollWidth(), list->ItemTextWidth(2) + 4);
+    combo->ClosePopup(pcrCancel);
 }
 
 // A combo box near the bottom of the work area opens its list above itself, inside the area.
@@ -1115,6 +1124,45 @@ TEST_F(ComboBoxCycleTest, AFixedListsTextAreaIsDrawnByTheDrawEvent)
     QApplication::processEvents();
     combo->grab();
     EXPECT_TRUE(calls.empty());
+}
+
+// The fixed list's text area follows an item set by the program: the draw event draws the new
+// item at once, from the editor's own properties or from its repository item's, and the editor's
+// own event serves when the repository item has none.
+TEST_F(ComboBoxCycleTest, TheDrawnTextAreaFollowsTheItemSetByTheProgram)
+{
+    class ComboItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxComboBoxProperties::StaticClass(); }
+    };
+    ComboItem item;
+    auto& shared = static_cast<TcxComboBoxProperties&>(item.Properties());
+    shared.SetItems(kComboItems);
+    shared.SetDropDownListStyle(lsFixedList);
+    std::vector<int> drawn;
+    combo->Properties().OnDrawItem = [&drawn](TObject*, TcxCanvas& canvas, int index, const TRect& rect, TOwnerDrawState) {
+        drawn.push_back(index);
+        canvas.FillRectangleWithColor(rect, clRed);
+    };
+    combo->Properties().SetDropDownListStyle(lsFixedList);
+    other->SetFocus();
+    QApplication::processEvents();
+    for (const bool repository : {false, true}) {
+        SCOPED_TRACE(repository);
+        combo->SetRepositoryItem(repository ? &item : nullptr);
+        for (const int index : {3, 1}) {
+            drawn.clear();
+            combo->SetItemIndex(index);
+            QApplication::processEvents();
+            const QImage image = combo->grab().toImage();
+            ASSERT_FALSE(drawn.empty()) << index;
+            EXPECT_EQ(drawn.back(), index);
+            const TRect text = static_cast<TcxCustomTextEditViewInfo&>(combo->EditViewInfo()).TextRect;
+            const QPoint middle((text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2);
+            EXPECT_EQ(image.pixelColor(middle * image.devicePixelRatio()), QColor(Qt::red)) << index;
+        }
+    }
+    combo->SetRepositoryItem(nullptr);
 }
 
 // ---- hints ----------------------------------------------------------------------------------
