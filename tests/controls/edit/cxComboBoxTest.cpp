@@ -526,6 +526,23 @@ TEST_F(ComboBoxCycleTest, TabInAnOpenListTakesItsRowWhenAskedTo)
     }
 }
 
+// Without PostPopupValueOnTab, Tab leaves an open list without taking its row.
+TEST_F(ComboBoxCycleTest, TabInAnOpenListLeavesItsRowUnlessAskedTo)
+{
+    combo->SetItemIndex(0);
+    Line()->setFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return Line()->hasFocus(); }));
+    OpenByF4();
+    QTest::keyClick(Line(), Qt::Key_Down);
+    ASSERT_EQ(combo->ListBox()->ItemIndex(), 1);
+    QTest::keyClick(Line(), Qt::Key_Tab);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    EXPECT_NE(combo->CloseReason(), pcrTab);
+    EXPECT_EQ(combo->Text(), "alpha");
+    EXPECT_EQ(combo->EditValue().ToString(), "alpha");
+    EXPECT_TRUE(other->InnerLineEdit()->LineEdit()->hasFocus());
+}
+
 // A cancelled popup leaves the keys to move on from the editor's item, not from the row the list
 // was left on.
 TEST_F(ComboBoxCycleTest, AfterACancelledPopupTheKeysMoveOnFromTheEditorsItem)
@@ -1021,6 +1038,11 @@ TEST_F(ComboBoxCycleTest, ResizingByTheGripSnapsToWholeRows)
     EXPECT_TRUE(combo->UserResizedPopup());
     // The size is kept for the next opening.
     EXPECT_EQ(combo->Properties().PopupHeight(), popup->Height());
+    // A list no longer sizeable forgets that the user sized it, also once sizeable again.
+    combo->ClosePopup(pcrCancel);
+    combo->Properties().SetDropDownSizeable(false);
+    combo->Properties().SetDropDownSizeable(true);
+    EXPECT_FALSE(combo->UserResizedPopup());
 }
 
 // The editor's line keeps the focus while the editor is destroyed: the focus leaving it as its
