@@ -225,6 +225,25 @@ protected:
         log.clear();
     }
     std::string Log() const { return testsupport::JoinedLog(log); }
+    // The open popup's grip dragged by `delta` with the left button.
+    void DragGrip(QPoint delta)
+    {
+        TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+        const TRect grip = popup->EditViewInfo().Layout.GripZone;
+        ASSERT_FALSE(grip.IsEmpty());
+        const QPoint start((grip.Left + grip.Right) / 2, (grip.Top + grip.Bottom) / 2);
+        auto send = [popup](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, at, popup->mapToGlobal(at), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(popup, &e);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        EXPECT_TRUE(TcxCustomEditPopupWindow::SizingActive());
+        send(QEvent::MouseMove, start + delta, Qt::NoButton, Qt::LeftButton);
+        ASSERT_NE(popup->SizeFrame(), nullptr);
+        send(QEvent::MouseButtonRelease, start + delta, Qt::LeftButton, Qt::NoButton);
+        EXPECT_FALSE(TcxCustomEditPopupWindow::SizingActive());
+        EXPECT_TRUE(combo->IsPopupOpen());
+    }
     std::string ClosingLog(int reason) const
     {
         return testsupport::JoinedLog({"closing", "closed", "finalized", "reason " + std::to_string(reason), "closeup"});
@@ -1018,21 +1037,7 @@ TEST_F(ComboBoxCycleTest, ResizingByTheGripSnapsToWholeRows)
     TcxComboBoxListBox* list = combo->ListBox();
     const int rowHeight = list->RowHeight(0);
     const int before = list->Height();
-    const TRect grip = popup->EditViewInfo().Layout.GripZone;
-    ASSERT_FALSE(grip.IsEmpty());
-    const QPoint start((grip.Left + grip.Right) / 2, (grip.Top + grip.Bottom) / 2);
-    const QPoint end = start + QPoint(30, rowHeight * 2 + rowHeight / 3);
-    auto send = [popup](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent e(type, at, popup->mapToGlobal(at), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(popup, &e);
-    };
-    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_TRUE(TcxCustomEditPopupWindow::SizingActive());
-    send(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
-    ASSERT_NE(popup->SizeFrame(), nullptr);
-    send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
-    EXPECT_FALSE(TcxCustomEditPopupWindow::SizingActive());
-    EXPECT_TRUE(combo->IsPopupOpen());
+    ASSERT_NO_FATAL_FAILURE(DragGrip({30, rowHeight * 2 + rowHeight / 3}));
     EXPECT_EQ(list->Height() % rowHeight, 0) << list->Height();
     EXPECT_EQ(list->Height(), before + 2 * rowHeight);
     EXPECT_TRUE(combo->UserResizedPopup());
@@ -1043,6 +1048,28 @@ TEST_F(ComboBoxCycleTest, ResizingByTheGripSnapsToWholeRows)
     combo->Properties().SetDropDownSizeable(false);
     combo->Properties().SetDropDownSizeable(true);
     EXPECT_FALSE(combo->UserResizedPopup());
+}
+
+// A list opened above a right-aligned editor has its grip at the top left: dragging it moves the
+// top and left sides, while the bottom and right sides stay beside the editor.
+TEST_F(ComboBoxCycleTest, ResizingByATopLeftGripKeepsTheOppositeSides)
+{
+    const TRect work = MonitorWorkAreaAt({form->Left(), form->Top()});
+    form->SetBounds(work.Left + 200, work.Bottom - 60, 320, 50);
+    QApplication::processEvents();
+    combo->Properties().SetDropDownSizeable(true);
+    combo->Properties().SetPopupAlignment(taRightJustify);
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    ASSERT_EQ(popup->GripCorner(), epgcTopLeft);
+    const int rowHeight = combo->ListBox()->RowHeight(0);
+    const TRect before = Bounds(popup->Left(), popup->Top(), popup->Width(), popup->Height());
+    ASSERT_NO_FATAL_FAILURE(DragGrip({-40, -2 * rowHeight}));
+    const TRect after = Bounds(popup->Left(), popup->Top(), popup->Width(), popup->Height());
+    EXPECT_EQ(after.Right, before.Right);
+    EXPECT_EQ(after.Bottom, before.Bottom);
+    EXPECT_EQ(after.Left, before.Left - 40);
+    EXPECT_EQ(after.Top, before.Top - 2 * rowHeight);
 }
 
 // The editor's line keeps the focus while the editor is destroyed: the focus leaving it as its
