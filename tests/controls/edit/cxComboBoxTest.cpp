@@ -1282,6 +1282,40 @@ TEST_F(ComboBoxCycleTest, AHostOfSeveralRowsKeepsUpAndDownWhileThePopupIsClosed)
     EXPECT_EQ(cell->ListBox()->ItemIndex(), 4);
 }
 
+// In place, the size the host kept for a user-sized popup serves only while the popup is sizeable:
+// otherwise the list opens at the editor's width and its rows' height.
+TEST_F(ComboBoxCycleTest, InPlaceTheKeptPopupSizeServesOnlyASizeablePopup)
+{
+    std::unique_ptr<TcxCustomEditData> heldData;
+    auto cell = Create<TcxComboBox>(form.get(), true);
+    cell->SetBounds(10, 60, 150, 21);
+    cell->Properties().SetItems(kComboItems);
+    cell->Properties().SetPopupAutoSize(false);
+    TcxCustomEditData* data = nullptr;
+    for (const bool sizeable : {true, false}) {
+        SCOPED_TRACE(sizeable);
+        cell->Properties().SetPopupSizeable(sizeable);
+        cell->ActivateInplace(data);
+        if (heldData.get() != data) heldData.reset(data);
+        auto* kept = dynamic_cast<TcxCustomDropDownEditData*>(data);
+        ASSERT_NE(kept, nullptr);
+        // As the host keeps it after the user sized the popup of an earlier activation.
+        kept->UserResized = true;
+        kept->Width = 260;
+        kept->Height = 190;
+        cell->ActivateInplace(data);
+        dropdowntest::DropDownLine(*cell)->setFocus();
+        QApplication::processEvents();
+        dropdowntest::OpenDropDownByF4(*cell);
+        const TcxCustomEditPopupWindow* popup = cell->PopupWindow();
+        EXPECT_EQ(popup->Width() == 260, sizeable);
+        EXPECT_EQ(popup->Height() == 190, sizeable);
+        EXPECT_EQ(cell->UserResizedPopup(), sizeable);
+        cell->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([&cell] { return !cell->IsPopupOpen(); }));
+    }
+}
+
 // ---- the popup's look-and-feel --------------------------------------------------------------
 
 TEST(PopupControlsLookAndFeel, KindFollowsTheStyleInPlaceAndTheFirstButtonOtherwise)
