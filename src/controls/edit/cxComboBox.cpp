@@ -137,7 +137,7 @@ bool TcxCustomComboBoxViewData::DrawsItems() const
 {
     const auto* p = dynamic_cast<const TcxCustomComboBoxProperties*>(Properties);
     if (!p || p->DropDownListStyle() != lsFixedList) return false;
-    if (const auto* combo = dynamic_cast<const TcxCustomComboBox*>(Edit)) return combo->HasDrawItemHandler();
+    if (const auto* combo = dynamic_cast<const TcxCustomComboBox*>(Edit)) return combo->DrawsItemInTextArea();
     return bool(p->OnDrawItem);
 }
 
@@ -341,6 +341,11 @@ bool TcxCustomComboBox::HasDrawItemHandler() const
     const auto* item = RepositoryItem() ? &static_cast<const TcxCustomComboBoxProperties&>(RepositoryItem()->Properties())
                                         : nullptr;
     return own.OnDrawItem || (item && item->OnDrawItem);
+}
+
+bool TcxCustomComboBox::DrawsItemInTextArea() const
+{
+    return ComboProperties().DropDownListStyle() == lsFixedList && HasDrawItemHandler();
 }
 
 bool TcxCustomComboBox::HasMeasureItemHandler() const
@@ -572,6 +577,9 @@ void TcxCustomComboBox::HandleContentChange()
                                             Qt::CaseInsensitive) != 0;
     if (sync && !HasFindSelection()) LookupData()->SyncWithEditText();
     SyncListWithLookup();
+    // A drawn text area shows the item: another one is drawn anew.
+    const auto* viewInfo = dynamic_cast<const TcxCustomComboBoxViewInfo*>(&EditViewInfo());
+    if (viewInfo && viewInfo->DrawnItemIndex != (DrawsItemInTextArea() ? ItemIndex() : -1)) RefreshViewInfoAtCursor();
 }
 
 // With Revertable a double click moves to the next item, from the last back to the first.

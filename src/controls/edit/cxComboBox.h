@@ -206,6 +206,8 @@ public:
     // The list's metrics now.
     TcxComboListMetrics ListMetrics();
     bool HasDrawItemHandler() const;
+    // The fixed list's text area shows its item as the draw event draws it.
+    bool DrawsItemInTextArea() const;
     bool HasMeasureItemHandler() const;
     void FireDrawItem(TcxCanvas& canvas, int index, const TRect& rect, platform::TOwnerDrawState state);
     void FireMeasureItem(TcxCanvas& canvas, int index, int& height);

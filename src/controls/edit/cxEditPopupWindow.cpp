@@ -734,7 +734,6 @@ void TcxCustomEditPopupWindow::FinishSizing()
     m_sizeFrame.reset();
     if (r.IsEmpty()) return;
     SetBounds(r.Left, r.Top, r.Width(), r.Height());
-    m_sizing.UserResized = true;
     if (m_ownerEdit) m_ownerEdit->SetUserResizedPopup(true);
     CalculateViewInfo();
     if (m_ownerEdit) m_ownerEdit->ArrangePopupContent(PopupClientRect());

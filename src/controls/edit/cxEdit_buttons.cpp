@@ -62,9 +62,9 @@ void TcxEditButton::SetDefault(bool value)
     }
     buttons->BeginUpdate();
     const auto done = qScopeGuard([buttons] { buttons->EndUpdate(); });
+    // This button is not the default yet: clearing it too changes nothing.
     for (int i = 0; i < buttons->Count(); ++i)
-        if (auto* other = dynamic_cast<TcxEditButton*>(buttons->Items(i)); other && other != this)
-            other->SetDefault(false);
+        if (auto* button = dynamic_cast<TcxEditButton*>(buttons->Items(i))) button->SetDefault(false);
     m_default = true;
     Changed(true);
 }

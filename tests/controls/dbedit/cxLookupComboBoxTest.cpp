@@ -564,6 +564,18 @@ TEST_F(LookupComboBoxTest, TheOpenListShowsDropDownRowsAndShrinksWithTheFilter)
     EXPECT_EQ(Grid().ClientHeight(), Grid().GridHeightOfRows(2));
 }
 
+// A sizeable list given a height of its own still shrinks to the rows the filter leaves, and the
+// height it was given goes.
+TEST_F(LookupComboBoxTest, ASizeableListOfItsOwnHeightShrinksWithTheFilter)
+{
+    combo->Properties().SetPopupSizeable(true);
+    combo->Properties().SetPopupHeight(300);
+    Open();
+    QTest::keyClicks(Line(), "ba");
+    EXPECT_EQ(Grid().ClientHeight(), Grid().GridHeightOfRows(2));
+    EXPECT_EQ(combo->Properties().PopupHeight(), combo->Properties().PopupMinHeight());
+}
+
 TEST_F(LookupComboBoxTest, ARenamedRecordShowsItsNewText)
 {
     combo->SetEditValue(Variant(6));

@@ -6,6 +6,7 @@
 #include "EditTestSupport.h"
 
 #include "controls/edit/cxComboBox.h"
+#include "controls/edit/cxEdit_Repository.h"
 #include "controls/edit/cxPopupEdit.h"
 
 #include "platform/ComponentStreams.h"
@@ -224,6 +225,25 @@ protected:
         log.clear();
     }
     std::string Log() const { return testsupport::JoinedLog(log); }
+    // The open popup's grip dragged by `delta` with the left button.
+    void DragGrip(QPoint delta)
+    {
+        TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+        const TRect grip = popup->EditViewInfo().Layout.GripZone;
+        ASSERT_FALSE(grip.IsEmpty());
+        const QPoint start((grip.Left + grip.Right) / 2, (grip.Top + grip.Bottom) / 2);
+        auto send = [popup](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, at, popup->mapToGlobal(at), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(popup, &e);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        EXPECT_TRUE(TcxCustomEditPopupWindow::SizingActive());
+        send(QEvent::MouseMove, start + delta, Qt::NoButton, Qt::LeftButton);
+        ASSERT_NE(popup->SizeFrame(), nullptr);
+        send(QEvent::MouseButtonRelease, start + delta, Qt::LeftButton, Qt::NoButton);
+        EXPECT_FALSE(TcxCustomEditPopupWindow::SizingActive());
+        EXPECT_TRUE(combo->IsPopupOpen());
+    }
     std::string ClosingLog(int reason) const
     {
         return testsupport::JoinedLog({"closing", "closed", "finalized", "reason " + std::to_string(reason), "closeup"});
@@ -523,6 +543,23 @@ TEST_F(ComboBoxCycleTest, TabInAnOpenListTakesItsRowWhenAskedTo)
         EXPECT_TRUE(other->InnerLineEdit()->LineEdit()->hasFocus()) << immediate;
         EXPECT_EQ(combo->EditValue().ToString(), "beta") << immediate;
     }
+}
+
+// Without PostPopupValueOnTab, Tab leaves an open list without taking its row.
+TEST_F(ComboBoxCycleTest, TabInAnOpenListLeavesItsRowUnlessAskedTo)
+{
+    combo->SetItemIndex(0);
+    Line()->setFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return Line()->hasFocus(); }));
+    OpenByF4();
+    QTest::keyClick(Line(), Qt::Key_Down);
+    ASSERT_EQ(combo->ListBox()->ItemIndex(), 1);
+    QTest::keyClick(Line(), Qt::Key_Tab);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    EXPECT_NE(combo->CloseReason(), pcrTab);
+    EXPECT_EQ(combo->Text(), "alpha");
+    EXPECT_EQ(combo->EditValue().ToString(), "alpha");
+    EXPECT_TRUE(other->InnerLineEdit()->LineEdit()->hasFocus());
 }
 
 // A cancelled popup leaves the keys to move on from the editor's item, not from the row the list
@@ -1029,6 +1066,14 @@ TEST_F(ComboBoxCycleTest, AListNarrowerThanAnItemScrollsSidewaysToItsEnd)
         }
         combo->ClosePopup(pcrCancel);
     }
+    // A larger font widens the rows: the list is measured again.
+    const int before = combo->ListBox()->ScrollWidth();
+    combo->Style().Font().SetSize(combo->Style().Font().Size() * 2);
+    OpenByF4();
+    TcxComboBoxListBox* list = combo->ListBox();
+    EXPECT_GT(list->ScrollWidth(), before);
+    EXPECT_EQ(list->ScrollWidth(), list->ItemTextWidth(2) + 4);
+    combo->ClosePopup(pcrCancel);
 }
 
 // A combo box near the bottom of the work area opens its list above itself, inside the area.
@@ -1055,26 +1100,39 @@ TEST_F(ComboBoxCycleTest, ResizingByTheGripSnapsToWholeRows)
     TcxComboBoxListBox* list = combo->ListBox();
     const int rowHeight = list->RowHeight(0);
     const int before = list->Height();
-    const TRect grip = popup->EditViewInfo().Layout.GripZone;
-    ASSERT_FALSE(grip.IsEmpty());
-    const QPoint start((grip.Left + grip.Right) / 2, (grip.Top + grip.Bottom) / 2);
-    const QPoint end = start + QPoint(30, rowHeight * 2 + rowHeight / 3);
-    auto send = [popup](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent e(type, at, popup->mapToGlobal(at), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(popup, &e);
-    };
-    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_TRUE(TcxCustomEditPopupWindow::SizingActive());
-    send(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
-    ASSERT_NE(popup->SizeFrame(), nullptr);
-    send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
-    EXPECT_FALSE(TcxCustomEditPopupWindow::SizingActive());
-    EXPECT_TRUE(combo->IsPopupOpen());
+    ASSERT_NO_FATAL_FAILURE(DragGrip({30, rowHeight * 2 + rowHeight / 3}));
     EXPECT_EQ(list->Height() % rowHeight, 0) << list->Height();
     EXPECT_EQ(list->Height(), before + 2 * rowHeight);
     EXPECT_TRUE(combo->UserResizedPopup());
     // The size is kept for the next opening.
     EXPECT_EQ(combo->Properties().PopupHeight(), popup->Height());
+    // A list no longer sizeable forgets that the user sized it, also once sizeable again.
+    combo->ClosePopup(pcrCancel);
+    combo->Properties().SetDropDownSizeable(false);
+    combo->Properties().SetDropDownSizeable(true);
+    EXPECT_FALSE(combo->UserResizedPopup());
+}
+
+// A list opened above a right-aligned editor has its grip at the top left: dragging it moves the
+// top and left sides, while the bottom and right sides stay beside the editor.
+TEST_F(ComboBoxCycleTest, ResizingByATopLeftGripKeepsTheOppositeSides)
+{
+    const TRect work = MonitorWorkAreaAt({form->Left(), form->Top()});
+    form->SetBounds(work.Left + 200, work.Bottom - 60, 320, 50);
+    QApplication::processEvents();
+    combo->Properties().SetDropDownSizeable(true);
+    combo->Properties().SetPopupAlignment(taRightJustify);
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    ASSERT_EQ(popup->GripCorner(), epgcTopLeft);
+    const int rowHeight = combo->ListBox()->RowHeight(0);
+    const TRect before = Bounds(popup->Left(), popup->Top(), popup->Width(), popup->Height());
+    ASSERT_NO_FATAL_FAILURE(DragGrip({-40, -2 * rowHeight}));
+    const TRect after = Bounds(popup->Left(), popup->Top(), popup->Width(), popup->Height());
+    EXPECT_EQ(after.Right, before.Right);
+    EXPECT_EQ(after.Bottom, before.Bottom);
+    EXPECT_EQ(after.Left, before.Left - 40);
+    EXPECT_EQ(after.Top, before.Top - 2 * rowHeight);
 }
 
 // The editor's line keeps the focus while the editor is destroyed: the focus leaving it as its
@@ -1180,6 +1238,45 @@ TEST_F(ComboBoxCycleTest, AFixedListsTextAreaIsDrawnByTheDrawEvent)
     EXPECT_TRUE(calls.empty());
 }
 
+// The fixed list's text area follows an item set by the program: the draw event draws the new
+// item at once, from the editor's own properties or from its repository item's, and the editor's
+// own event serves when the repository item has none.
+TEST_F(ComboBoxCycleTest, TheDrawnTextAreaFollowsTheItemSetByTheProgram)
+{
+    class ComboItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxComboBoxProperties::StaticClass(); }
+    };
+    ComboItem item;
+    auto& shared = static_cast<TcxComboBoxProperties&>(item.Properties());
+    shared.SetItems(kComboItems);
+    shared.SetDropDownListStyle(lsFixedList);
+    std::vector<int> drawn;
+    combo->Properties().OnDrawItem = [&drawn](TObject*, TcxCanvas& canvas, int index, const TRect& rect, TOwnerDrawState) {
+        drawn.push_back(index);
+        canvas.FillRectangleWithColor(rect, clRed);
+    };
+    combo->Properties().SetDropDownListStyle(lsFixedList);
+    other->SetFocus();
+    QApplication::processEvents();
+    for (const bool repository : {false, true}) {
+        SCOPED_TRACE(repository);
+        combo->SetRepositoryItem(repository ? &item : nullptr);
+        for (const int index : {3, 1}) {
+            drawn.clear();
+            combo->SetItemIndex(index);
+            QApplication::processEvents();
+            const QImage image = combo->grab().toImage();
+            ASSERT_FALSE(drawn.empty()) << index;
+            EXPECT_EQ(drawn.back(), index);
+            const TRect text = static_cast<TcxCustomTextEditViewInfo&>(combo->EditViewInfo()).TextRect;
+            const QPoint middle((text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2);
+            EXPECT_EQ(image.pixelColor(middle * image.devicePixelRatio()), QColor(Qt::red)) << index;
+        }
+    }
+    combo->SetRepositoryItem(nullptr);
+}
+
 // ---- hints ----------------------------------------------------------------------------------
 
 // No hint over an editor whose popup is open: the editor and its inner edit both refuse it.
@@ -1246,6 +1343,40 @@ TEST_F(ComboBoxCycleTest, AHostOfSeveralRowsKeepsUpAndDownWhileThePopupIsClosed)
     EXPECT_TRUE(cell->AllowsLookupKeys(false));
     QTest::keyClick(line, Qt::Key_Down);
     EXPECT_EQ(cell->ListBox()->ItemIndex(), 4);
+}
+
+// In place, the size the host kept for a user-sized popup serves only while the popup is sizeable:
+// otherwise the list opens at the editor's width and its rows' height.
+TEST_F(ComboBoxCycleTest, InPlaceTheKeptPopupSizeServesOnlyASizeablePopup)
+{
+    std::unique_ptr<TcxCustomEditData> heldData;
+    auto cell = Create<TcxComboBox>(form.get(), true);
+    cell->SetBounds(10, 60, 150, 21);
+    cell->Properties().SetItems(kComboItems);
+    cell->Properties().SetPopupAutoSize(false);
+    TcxCustomEditData* data = nullptr;
+    for (const bool sizeable : {true, false}) {
+        SCOPED_TRACE(sizeable);
+        cell->Properties().SetPopupSizeable(sizeable);
+        cell->ActivateInplace(data);
+        if (heldData.get() != data) heldData.reset(data);
+        auto* kept = dynamic_cast<TcxCustomDropDownEditData*>(data);
+        ASSERT_NE(kept, nullptr);
+        // As the host keeps it after the user sized the popup of an earlier activation.
+        kept->UserResized = true;
+        kept->Width = 260;
+        kept->Height = 190;
+        cell->ActivateInplace(data);
+        dropdowntest::DropDownLine(*cell)->setFocus();
+        QApplication::processEvents();
+        dropdowntest::OpenDropDownByF4(*cell);
+        const TcxCustomEditPopupWindow* popup = cell->PopupWindow();
+        EXPECT_EQ(popup->Width() == 260, sizeable);
+        EXPECT_EQ(popup->Height() == 190, sizeable);
+        EXPECT_EQ(cell->UserResizedPopup(), sizeable);
+        cell->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([&cell] { return !cell->IsPopupOpen(); }));
+    }
 }
 
 // ---- the popup's look-and-feel --------------------------------------------------------------
@@ -1398,6 +1529,14 @@ TEST(DropDownButtonGlyph, AUsableGlyphMakesTheButtonAGlyphButton)
     ASSERT_NE(copy.ButtonGlyphIfAny(), nullptr);
     EXPECT_EQ(copy.ButtonGlyphIfAny()->Width(), 8);
     EXPECT_EQ(copy.Buttons().ButtonAt(0)->Kind(), bkGlyph);
+    // Moved to another button, the glyph takes its kind along: the first is a drop-down button again.
+    p.Buttons().AddButton()->SetKind(bkEllipsis);
+    p.ChangeGlyphButton(1);
+    EXPECT_EQ(p.Buttons().ButtonAt(0)->Kind(), bkDown);
+    EXPECT_EQ(p.Buttons().ButtonAt(0)->GlyphIfAny(), nullptr);
+    EXPECT_EQ(p.Buttons().ButtonAt(1)->Kind(), bkGlyph);
+    ASSERT_NE(p.ButtonGlyphIfAny(), nullptr);
+    EXPECT_EQ(p.ButtonGlyphIfAny()->Width(), 8);
 }
 
 TEST(ComboBoxProperties, DropDownRowsOfZeroKeepsThePreviousValue)
@@ -1414,9 +1553,56 @@ TEST(ComboBoxProperties, DropDownRowsOfZeroKeepsThePreviousValue)
     EXPECT_EQ(p.PopupHeight(), 50);
     p.SetPopupWidth(0);
     EXPECT_EQ(p.PopupWidth(), 0);
+    // A set width is at least the minimum width, also when the minimum comes later.
+    p.SetPopupMinWidth(60);
+    p.SetPopupWidth(30);
+    EXPECT_EQ(p.PopupWidth(), 60);
+    p.SetPopupWidth(90);
+    p.SetPopupMinWidth(120);
+    EXPECT_EQ(p.PopupWidth(), 120);
     EXPECT_FALSE(p.DropsDownOnClick());
     p.SetDropDownListStyle(lsFixedList);
     EXPECT_TRUE(p.DropsDownOnClick());
+}
+
+// Assigned properties store exactly what their source stores: no setting of the combo box, the
+// drop-down or the text edit is left behind.
+TEST(ComboBoxProperties, AssignedPropertiesStoreWhatTheSourceStores)
+{
+    EditUnits units;
+    TForm form;
+    TcxComboBox* source = CreateHeld<TcxComboBox>(&form);
+    TcxComboBox* target = CreateHeld<TcxComboBox>(&form);
+    const auto stored = [](TcxComboBox& combo) {
+        platform::TMemoryStream stream;
+        platform::TWriter(stream).WriteComponent(combo);
+        return stream.Data();
+    };
+    const QByteArray plain = stored(*target);
+    auto& p = source->Properties();
+    p.SetDropDownListStyle(lsEditFixedList);
+    p.SetDropDownRows(12);
+    p.SetItemHeight(19);
+    p.SetRevertable(true);
+    p.SetImmediateUpdateText(true);
+    p.SetImmediateDropDown(false);
+    p.SetImmediatePopup(true);
+    p.SetPopupAutoSize(false);
+    p.SetPopupClientEdge(true);
+    p.SetPopupMinHeight(40);
+    p.SetPopupHeight(150);
+    p.SetPopupMinWidth(60);
+    p.SetPopupWidth(200);
+    p.SetPopupSizeable(true);
+    p.SetPopupSysPanelStyle(true);
+    p.SetPostPopupValueOnTab(true);
+    p.SetPopupHorzAlignment(pahRight);
+    p.SetKeepDropDownButtonPressed(true);
+    p.SetImmediatePost(true);
+    const QByteArray written = stored(*source);
+    target->Properties().Assign(&p);
+    EXPECT_EQ(stored(*target), written);
+    EXPECT_NE(written, plain);
 }
 
 // A combo box read back from a stored form has the settings it was written with; the input-method

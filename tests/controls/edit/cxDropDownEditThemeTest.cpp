@@ -253,4 +253,29 @@ TEST(EditFrameTheme, APlainEditsContentStartsTwoPixelsIn)
     EXPECT_EQ(view.image.pixel(78, 18), ColorToQRgb(paintertest::kMarker));
 }
 
+// The edit theme's frame is drawn in the editor's state: hot under the pointer before focused,
+// focused before read-only; a disabled editor is disabled whatever else.
+TEST(EditFrameTheme, TheFrameTakesTheEditorsState)
+{
+    struct Case {
+        const char* name;
+        TPoint p;
+        bool enabled, focused, readOnly;
+        int state;
+    };
+    const Case cases[] = {
+        {"normal", kOutside, true, false, false, 1},   {"hot", kAway, true, true, true, 2},
+        {"focused", kOutside, true, true, true, 5},    {"read-only", kOutside, true, false, true, 6},
+        {"disabled", kAway, false, true, true, 4},
+    };
+    for (const Case& c : cases) {
+        std::vector<RecordingThemeBackend::Call> calls;
+        EditView<TcxTextEditProperties, TcxCustomTextEditViewInfo> view(
+            std::make_unique<RecordingThemeBackend>(&calls), true, 80, 21);
+        view.properties.SetReadOnly(c.readOnly);
+        view.Paint(c.p, 0, c.enabled, [&c](TcxCustomEditViewData& viewData) { viewData.Focused = c.focused; });
+        EXPECT_EQ(DrawnParts(calls, "Edit"), (Parts{{6, c.state}})) << c.name;
+    }
+}
+
 }  // namespace

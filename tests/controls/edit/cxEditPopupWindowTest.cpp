@@ -155,6 +155,15 @@ TEST(EditPopupGeometry, SizingZonesFollowTheGripCorner)
         {epgcTopLeft, {0, 60}, {true, -1, 0}},         // its left border
         {epgcTopLeft, {100, 0}, {true, 0, -1}},        // its top border
         {epgcTopLeft, {199, 149}, {true, 0, 0}},       // the corner away from it
+        // A border pixel within the band's width of a sizing side sizes that side too.
+        {epgcBottomRight, {183, 149}, {true, 1, 1}},   // the band's first pixel on the bottom
+        {epgcBottomRight, {182, 149}, {true, 0, 1}},   // one before it
+        {epgcBottomRight, {199, 133}, {true, 1, 1}},   // the band's first pixel on the right
+        {epgcBottomRight, {199, 132}, {true, 1, 0}},
+        {epgcTopLeft, {16, 0}, {true, -1, -1}},        // the band's last pixel on the top
+        {epgcTopLeft, {17, 0}, {true, 0, -1}},
+        {epgcTopLeft, {0, 16}, {true, -1, -1}},
+        {epgcTopLeft, {0, 17}, {true, -1, 0}},
     };
     for (const Case& c : cases) {
         const TcxEditPopupFrame f = SizeablePopupFrame(c.corner);

@@ -4,6 +4,7 @@
 #include "DropDownTestSupport.h"
 #include "EditTestSupport.h"
 
+#include "controls/edit/cxEdit_Repository.h"
 #include "controls/edit/cxPopupEdit.h"
 
 #include "platform/Forms.h"
@@ -176,6 +177,68 @@ TEST_F(PopupEditTest, TabInThePopupClosesItWhenAskedTo)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !edit->IsPopupOpen(); }));
     EXPECT_EQ(reason, int(pcrTab));
+}
+
+// A popup run in modal mode closes by its result: OK accepts, Cancel cancels.
+TEST_F(PopupEditTest, AModalResultClosesThePopupForItsReason)
+{
+    const struct {
+        int result;
+        TcxPopupCloseReason reason;
+    } cases[] = {{1, pcrAccept}, {2, pcrCancel}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        reason = -1;
+        Open();
+        edit->PopupWindow()->SetModalMode(true);
+        edit->PopupWindow()->SetModalResult(c.result);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !edit->IsPopupOpen(); }));
+        EXPECT_EQ(reason, int(c.reason));
+    }
+}
+
+// The close button of the popup's panel asks the close query: the editor's own first, the
+// repository item's only when the editor's let it close.
+TEST_F(PopupEditTest, TheCloseButtonClosesOnlyWhenTheCloseQueriesAgree)
+{
+    class PopupItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxPopupEditProperties::StaticClass(); }
+    };
+    PopupItem item;
+    item.Properties().Assign(&edit->Properties());
+    static_cast<TcxPopupEditProperties&>(item.Properties()).SetPopupSysPanelStyle(true);
+    edit->SetRepositoryItem(&item);
+    edit->EditStyle().SetPopupCloseButton(true);
+    bool ownLets = false, itemLets = false;
+    int itemAsked = 0;
+    edit->Properties().OnCloseQuery = [&](TObject*, bool& canClose) { canClose = ownLets; };
+    item.Properties().OnPopupClosed = edit->Properties().OnPopupClosed;
+    static_cast<TcxPopupEditProperties&>(item.Properties()).OnCloseQuery = [&](TObject*, bool& canClose) {
+        ++itemAsked;
+        canClose = itemLets;
+    };
+    const struct {
+        bool own, item;
+        int asked;
+        bool closes;
+    } cases[] = {{false, true, 0, false}, {true, false, 1, false}, {true, true, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.own) + std::to_string(c.item));
+        ownLets = c.own;
+        itemLets = c.item;
+        itemAsked = 0;
+        if (!edit->IsPopupOpen()) Open();
+        TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+        const TRect b = popup->EditViewInfo().Layout.CloseButton;
+        ASSERT_FALSE(b.IsEmpty());
+        const QPoint middle((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+        QTest::mouseMove(popup, middle);
+        QTest::mouseClick(popup, Qt::LeftButton, {}, middle);
+        QApplication::processEvents();
+        EXPECT_EQ(itemAsked, c.asked);
+        EXPECT_EQ(!edit->IsPopupOpen(), c.closes);
+    }
 }
 
 TEST_F(PopupEditTest, DestroyingTheEditorWithItsPopupOpenHandsTheControlBack)

@@ -51,6 +51,18 @@ protected:
         dropdowntest::OpenDropDownByF4(*combo);
         ASSERT_TRUE(shelltest::SettleAll());  // the popup tree finds the folder through the worker
     }
+    // "old" under both "docs" and "music", each level shown in the popup tree.
+    void ShowTwoFoldersOfOneName()
+    {
+        home.MakeFolder("data/music/old");
+        TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
+        tree.SetExpanded(tree.RootNode(), true);
+        ASSERT_TRUE(shelltest::SettleAll());
+        for (const char* folder : {"data/docs", "data/music"}) {
+            tree.SetExpanded(tree.FindNodeByPidl(Pidl(folder)), true);
+            ASSERT_TRUE(shelltest::SettleAll());
+        }
+    }
     void WaitClosed() { ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); })); }
     QTreeView* PopupView() const { return combo->PopupTree()->InnerTreeView().View(); }
     QString StoredText() const
@@ -546,14 +558,8 @@ TEST_F(ShellComboBoxTest, ANameShownInThePopupTreeResolvesToItsNode)
 // Two folders of one name: the one selected in the popup tree is the one the name resolves to.
 TEST_F(ShellComboBoxTest, ANameOfTwoFoldersResolvesToTheSelectedOne)
 {
-    home.MakeFolder("data/music/old");
     TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
-    tree.SetExpanded(tree.RootNode(), true);
-    ASSERT_TRUE(shelltest::SettleAll());
-    for (const char* folder : {"data/docs", "data/music"}) {
-        tree.SetExpanded(tree.FindNodeByPidl(Pidl(folder)), true);
-        ASSERT_TRUE(shelltest::SettleAll());
-    }
+    ASSERT_NO_FATAL_FAILURE(ShowTwoFoldersOfOneName());
     for (const char* folder : {"data/docs/old", "data/music/old"}) {
         SCOPED_TRACE(folder);
         tree.NavigateToPidl(Pidl(folder));
@@ -584,6 +590,27 @@ TEST_F(ShellComboBoxTest, ATypedNodeNameTakesTheExactLetterCaseFirst)
         ASSERT_TRUE(shelltest::SettleAll());
         EXPECT_EQ(StoredText(), QString::fromUtf8(typed) == "Old" ? "music/Old" : "docs/old");
     }
+}
+
+// Without validation on Enter, Enter takes the folder the typing completed from (the item it
+// completed from chosen again): of two folders of one name the completed one, not the selected.
+TEST_F(ShellComboBoxTest, EnterWithoutValidationTakesTheFolderTheTypingCompletedFrom)
+{
+    combo->Properties().SetIncrementalSearch(true);
+    combo->Properties().SetValidateOnEnter(false);
+    TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
+    ASSERT_NO_FATAL_FAILURE(ShowTwoFoldersOfOneName());
+    tree.NavigateToPidl(Pidl("data/music/old"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    Focus();
+    Line()->selectAll();
+    QTest::keyClicks(Line(), QStringLiteral("ol"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(Line()->text(), "old");
+    QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(StoredText(), "docs/old");
+    EXPECT_EQ(Line()->selectedText(), "old");
 }
 
 // Assigning copies every setting of the shell combo box, its root and its folder filter.
