@@ -158,7 +158,7 @@ void TcxCustomMRUEdit::HandleButtonClick(int buttonIndex)
     auto* own = dynamic_cast<TcxCustomMRUEditProperties*>(&Properties());
     if (own && own->OnEllipsisClick) own->OnEllipsisClick(this);
     TcxCustomMRUEditProperties& inForce = MRUProperties();
-    if (RepositoryItem() && &inForce != own && inForce.OnEllipsisClick) inForce.OnEllipsisClick(this);
+    if (RepositoryItem() && inForce.OnEllipsisClick) inForce.OnEllipsisClick(this);
 }
 
 void TcxCustomMRUEdit::AssignDisplayValue(const Variant& value)

@@ -220,6 +220,23 @@ TEST_F(CalcEditTest, TypingKeepsTheTextANumber)
     EXPECT_EQ(g_calcEditBeeps, 2);
 }
 
+// With ImmediateDropDown a typed key opens the calculator; without it the key is typed.
+TEST_F(CalcEditTest, ImmediateDropDownOpensTheCalculatorOnAKey)
+{
+    edit->SetValue(40);
+    QTest::keyClick(Line(), Qt::Key_End);
+    QTest::keyClicks(Line(), "5");
+    EXPECT_FALSE(edit->IsPopupOpen());
+    EXPECT_EQ(Line()->text(), QStringLiteral("405"));
+    edit->Properties().SetImmediateDropDown(true);
+    QTest::keyClicks(Line(), "6");
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return edit->IsPopupOpen(); }));
+    QTest::keyClicks(edit->Calculator(), "+2");
+    QTest::keyClick(edit->Calculator(), Qt::Key_Return);
+    WaitClosed();
+    EXPECT_EQ(reason, int(pcrAccept));
+}
+
 TEST_F(CalcEditTest, TypingIntoSeparatedDigitsStillConverts)
 {
     edit->Properties().SetUseThousandSeparator(true);

@@ -170,6 +170,45 @@ TEST_F(MRUEditTest, EnterAndLeavingRecordTheText)
     EXPECT_EQ(edit->Properties().LookupItems(), Items("Pump 7,Pump 9,Pump 2"));
 }
 
+// Only an accepting close of the list records the text: Escape, F4 and Alt+Enter do not.
+TEST_F(MRUEditTest, OnlyAcceptingRecordsTheText)
+{
+    edit->Properties().SetImmediateDropDown(false);
+    edit->Properties().SetLookupItems(Items("Pump 1,Pump 2"));
+    // A text the program put there is recorded by Enter, not by Alt+Enter.
+    edit->SetEditValue(Variant(QStringLiteral("Pump 7")));
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(edit->Properties().LookupItems(), Items("Pump 1,Pump 2")) << "Alt+Enter";
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        TcxPopupCloseReason reason;
+    };
+    const std::vector<Case> cases = {
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, pcrCancel},
+        {"F4", Qt::Key_F4, Qt::NoModifier, pcrToggle},
+        {"Alt+Up", Qt::Key_Up, Qt::AltModifier, pcrToggle},
+    };
+    int closedBy = -1;
+    edit->Properties().OnPopupClosed = [&](TObject*, int reason) { closedBy = reason; };
+    for (const Case& c : cases) {
+        TypeText(QStringLiteral("Pump 7"));
+        edit->ChangeDroppedDown(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->IsPopupOpen(); })) << c.name;
+        closedBy = -1;
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); })) << c.name;
+        EXPECT_EQ(closedBy, int(c.reason)) << c.name;
+        EXPECT_EQ(edit->Properties().LookupItems(), Items("Pump 1,Pump 2")) << c.name;
+    }
+    // Enter with no row highlighted accepts the typed text.
+    TypeText(QStringLiteral("Pump 7"));
+    QTest::keyClick(Inner(), Qt::Key_Return);
+    EXPECT_EQ(edit->Properties().LookupItems(), Items("Pump 7,Pump 1,Pump 2"));
+}
+
 TEST_F(MRUEditTest, EllipsisButtonFiresItsOwnEvent)
 {
     int ellipsis = 0, generic = 0;

@@ -411,6 +411,12 @@ TEST_F(TimeEditTest, FormatChangesReshowTheValue)
     edit->Properties().SetShowDate(false);
     edit->Properties().SetUseTimeFormatWhenUnfocused(false);
     EXPECT_EQ(Shown(), QStringLiteral("21:05:09"));
+    // A time on no date shows no date, even with ShowDate, in either unfocused format.
+    edit->SetEditValue(Variant::FromDateTime(At(21, 5, 9)));
+    edit->Properties().SetShowDate(true);
+    EXPECT_EQ(Shown(), QStringLiteral("21:05:09"));
+    edit->Properties().SetUseTimeFormatWhenUnfocused(true);
+    EXPECT_EQ(Shown(), QStringLiteral("09 PM"));
 }
 
 }  // namespace
