@@ -83,7 +83,8 @@ public:
     static PopupEventFilter& Instance() { return *Popups().filter; }
     void Update()
     {
-        const bool wanted = !OpenList().empty() && qApp;
+        // Installed as well while a held focus move waits for its return.
+        const bool wanted = (!OpenList().empty() || Popups().lentFocus) && qApp;
         if (wanted == m_installed) return;
         if (wanted)
             qApp->installEventFilter(this);
@@ -105,6 +106,7 @@ protected:
 private:
     bool Filter(QObject* watched, QEvent* e)
     {
+        if (e->type() == QEvent::FocusIn) return FocusBack(watched, static_cast<QFocusEvent*>(e));
         if (OpenList().empty()) return false;
         switch (e->type()) {
         case QEvent::MouseButtonPress:
@@ -122,7 +124,6 @@ private:
         case QEvent::WindowDeactivate:
             return Popups().activationSuppression > 0 && dynamic_cast<TCustomForm*>(watched) != nullptr;
         case QEvent::FocusOut: return HoldFocusOut(watched, static_cast<QFocusEvent*>(e));
-        case QEvent::FocusIn: return FocusBack(watched, static_cast<QFocusEvent*>(e));
         default: return false;
         }
     }
@@ -143,6 +144,7 @@ public:
         QPointer<QWidget>& lent = Popups().lentFocus;
         if (!lent || ActivationLentBy(lent)) return;
         QWidget* w = std::exchange(lent, nullptr);
+        Instance().Update();
         if (QApplication::focusWidget() == w) return;
         QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
         QCoreApplication::sendEvent(w, &out);
@@ -167,6 +169,7 @@ private:
         QPointer<QWidget>& lent = Popups().lentFocus;
         if (!lent || watched != lent) return false;
         lent = nullptr;
+        Instance().Update();
         if (e->reason() == Qt::ActiveWindowFocusReason) return true;
         // Focused again another way: the move out it missed comes first.
         QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
@@ -313,6 +316,7 @@ PopupServices::~PopupServices() = default;
 void PopupServices::Shutdown()
 {
     open.clear();
+    lentFocus = nullptr;
     filter->Update();
 }
 
