@@ -11,10 +11,12 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace cx {
 
@@ -38,6 +40,9 @@ struct PopupServices : TService {
     // Raised while a popup closes or sets its focused control: the activation changes that causes
     // reach no form.
     int activationSuppression = 0;
+    // The focused control of an owner's form whose focus a popup that takes none held for a moment
+    // (see PopupEventFilter::HoldFocusOut): the move out it was not told of.
+    QPointer<QWidget> lentFocus;
     std::unique_ptr<PopupEventFilter> filter;
 };
 
@@ -78,7 +83,8 @@ public:
     static PopupEventFilter& Instance() { return *Popups().filter; }
     void Update()
     {
-        const bool wanted = !OpenList().empty() && qApp;
+        // Installed as well while a held focus move waits for its return.
+        const bool wanted = (!OpenList().empty() || Popups().lentFocus) && qApp;
         if (wanted == m_installed) return;
         if (wanted)
             qApp->installEventFilter(this);
@@ -100,6 +106,7 @@ protected:
 private:
     bool Filter(QObject* watched, QEvent* e)
     {
+        if (e->type() == QEvent::FocusIn) return FocusBack(watched, static_cast<QFocusEvent*>(e));
         if (OpenList().empty()) return false;
         switch (e->type()) {
         case QEvent::MouseButtonPress:
@@ -116,8 +123,58 @@ private:
         case QEvent::WindowActivate:
         case QEvent::WindowDeactivate:
             return Popups().activationSuppression > 0 && dynamic_cast<TCustomForm*>(watched) != nullptr;
+        case QEvent::FocusOut: return HoldFocusOut(watched, static_cast<QFocusEvent*>(e));
         default: return false;
         }
+    }
+
+public:
+    // The popup that has the activation hands it straight back to the form of `w`.
+    static bool ActivationLentBy(const QWidget* w)
+    {
+        auto* popup = dynamic_cast<TcxCustomPopupWindow*>(QApplication::activeWindow());
+        if (!w || !popup || !popup->IsOpen() || popup->CaptureFocus()) return false;
+        const TCustomForm* form = OwnerFormOf(popup, popup->OwnerControl());
+        return form && form->isVisible() && form == w->window();
+    }
+
+    // The activation went on elsewhere: the control whose focus was held hears that it lost it.
+    static void SettleLentFocus()
+    {
+        QPointer<QWidget>& lent = Popups().lentFocus;
+        if (!lent || ActivationLentBy(lent)) return;
+        QWidget* w = std::exchange(lent, nullptr);
+        Instance().Update();
+        if (QApplication::focusWidget() == w) return;
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(w, &out);
+    }
+
+private:
+    // A window system that activates every window it shows (the offscreen one) takes the focus
+    // from the owner's form for a popup that takes none, which hands the activation straight back
+    // (see TcxCustomPopupWindow::ControlEvent): the focused control is told of neither move, as on
+    // a desktop, where the activation never leaves the form; it does not paint itself twice.
+    static bool HoldFocusOut(QObject* watched, const QFocusEvent* e)
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || e->reason() != Qt::ActiveWindowFocusReason || QApplication::focusWidget() || !ActivationLentBy(w))
+            return false;
+        Popups().lentFocus = w;
+        return true;
+    }
+
+    static bool FocusBack(QObject* watched, const QFocusEvent* e)
+    {
+        QPointer<QWidget>& lent = Popups().lentFocus;
+        if (!lent || watched != lent) return false;
+        lent = nullptr;
+        Instance().Update();
+        if (e->reason() == Qt::ActiveWindowFocusReason) return true;
+        // Focused again another way: the move out it missed comes first.
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(watched, &out);
+        return false;
     }
 
 private:
@@ -247,13 +304,19 @@ private:
 
 namespace {
 
-PopupServices::PopupServices() : filter(std::make_unique<PopupEventFilter>()) {}
+PopupServices::PopupServices() : filter(std::make_unique<PopupEventFilter>())
+{
+    if (qApp)
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, filter.get(),
+                         [] { Guarded([] { PopupEventFilter::SettleLentFocus(); }); });
+}
 
 PopupServices::~PopupServices() = default;
 
 void PopupServices::Shutdown()
 {
     open.clear();
+    lentFocus = nullptr;
     filter->Update();
 }
 

@@ -442,12 +442,13 @@ void TcxCustomDropDownEdit::ShowPopupWindow()
 
 void TcxCustomDropDownEdit::PopupWindowShown()
 {
-    RefreshViewInfoAtCursor();
+    // As on closing: the button and the frame repaint where the open popup changed them.
+    RefreshViewInfoChangesAtCursor();
     m_popupWindow->CalculateViewInfo();
     ArrangePopupContent(m_popupWindow->PopupClientRect());
     DoPopup();
-    RefreshDisplayText();
-    Invalidate();
+    // A text the view paints shows its selection by where the focus now is.
+    if (!InnerEditShowsValue()) RefreshDisplayText();
     // Opened by typing over a completion: the popup's own list looks for what was typed.
     const TcxCustomDropDownEditProperties& p = DropDownProperties();
     if (LookupData() && HasFindSelection() && p.ImmediateDropDown() && p.ForwardsKeysToPopup())
@@ -518,9 +519,9 @@ void TcxCustomDropDownEdit::PopupWindowClosed()
     if (DropDownProperties().PostsValueAfterClose() && EffectiveProperties().ImmediatePost() && NeedsPosting())
         CommitEdit(TcxEditCommitReason::ecrPopupAccept);
     m_hotWithOpenPopup = false;
-    // The calculation repaints the frame and the buttons; the inner edit repaints itself when its
-    // text or looks change, so it is left alone here.
-    if (!IsBeingDestroyed()) RefreshViewInfoAtCursor();
+    // Closing changes the looks of the button and the frame only: the calculation repaints what of
+    // them changed. The inner edit and a text the view paints repaint themselves when they change.
+    if (!IsBeingDestroyed()) RefreshViewInfoChangesAtCursor();
 }
 
 void TcxCustomDropDownEdit::StorePopupSize()

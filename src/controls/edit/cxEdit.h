@@ -206,6 +206,9 @@ public:
     // The button under a point in client coordinates, -1 when none.
     int ButtonIndexAtPoint(const TPoint& p) const;
     void RefreshViewInfoAtCursor();
+    // The same for a change the view info itself compares (a popup opening or closing, as the
+    // pointer's moves): only what the calculation changed is repainted.
+    void RefreshViewInfoChangesAtCursor();
     // Marks the change as the user's and clicks, unless clicks are locked.
     void ModifyAndClick();
     void FireClosePopup(int reason);
@@ -438,6 +441,8 @@ private:
     // exit logic runs), and the exit sequence runs (the platform gives the focus back itself).
     bool m_validateErrorProcessing = false;
     bool m_exiting = false;
+    // a refresh repaints only what its calculation changed.
+    bool m_repaintsChangesOnly = false;
 };
 
 

@@ -950,7 +950,7 @@ bool TcxCustomEdit::RecalculateAndRepaint(const TPoint& p, int button, TShiftSta
     if (!MouseCapture()) m_capturedButton = -1;
     TcxCustomEditViewInfo& viewInfo = EditViewInfo();
     std::unique_ptr<TcxCustomEditViewInfo> before;
-    if (fromMouse) {
+    if (fromMouse || m_repaintsChangesOnly) {
         before.reset(static_cast<TcxCustomEditViewInfo*>(EffectiveProperties().ClassType()->ViewInfoClass()->Create().release()));
         before->CopyFrom(viewInfo);
     }
@@ -1040,6 +1040,12 @@ void TcxCustomEdit::RefreshViewInfoAtCursor()
 {
     const TPoint p = ScreenToClient(QueryCursorPos());
     Refresh(p, 0, CurrentShiftState(), false);
+}
+
+void TcxCustomEdit::RefreshViewInfoChangesAtCursor()
+{
+    const QScopedValueRollback changesOnly(m_repaintsChangesOnly, true);
+    RefreshViewInfoAtCursor();
 }
 
 bool TcxCustomEdit::MouseWheelAllowed(TShiftState shift) const

@@ -164,6 +164,21 @@ void TcxBlobEditViewInfo::CopyFrom(const TcxContainerViewInfo& viewInfo)
     PopupOpen = other->PopupOpen;
 }
 
+// The blob's text or icon, and the focus rectangle the open popup hides, change with the value
+// and the popup: the client area is painted again.
+bool TcxBlobEditViewInfo::RepaintChangesInRect(platform::TControl* window, const TRect& innerEditRect,
+                                               const TcxCustomEditViewInfo* previous)
+{
+    bool changed = TcxCustomTextEditViewInfo::RepaintChangesInRect(window, innerEditRect, previous);
+    const auto* before = dynamic_cast<const TcxBlobEditViewInfo*>(previous);
+    if (window && before &&
+        (before->PopupOpen != PopupOpen || before->IconIndex != IconIndex || before->BlobText != BlobText)) {
+        window->InvalidateRect(OffsetRect(ClientRect, Origin.X, Origin.Y));
+        changed = true;
+    }
+    return changed;
+}
+
 void TcxBlobEditViewInfo::MoveBy(int dx, int dy)
 {
     TcxCustomTextEditViewInfo::MoveBy(dx, dy);

@@ -52,6 +52,8 @@ public:
     void CopyFrom(const TcxContainerViewInfo& viewInfo) override;
     void MoveBy(int dx, int dy) override;
     void PaintCore(TcxCanvas& canvas) override;
+    bool RepaintChangesInRect(platform::TControl* window, const TRect& innerEditRect,
+                              const TcxCustomEditViewInfo* previous) override;
 };
 
 class TcxBlobEditViewData : public TcxCustomDropDownEditViewData {

@@ -402,9 +402,10 @@ TEST_F(ComboBoxCycleTest, TheCycleGoesThroughItsNamedStates)
 }
 
 // Every way of closing leaves on the screen the editor as it now is (the chosen text or the old
-// one, the focus, the button no longer pressed); where the focus stays, after one calculation and
-// one painting of the editor and of its line.
-TEST_F(ComboBoxCycleTest, ClosingLeavesTheEditorShownAsItIsWithOneCalculationAndPainting)
+// one, the focus, the button no longer pressed); where the focus stays, after one calculation,
+// a painting of the editor only where closing changed its looks (the button kept pressed while
+// the list was open) and of its line only for a new text.
+TEST_F(ComboBoxCycleTest, ClosingLeavesTheEditorShownAsItIsWithOneCalculationAndOnlyChangesPainted)
 {
     QApplication::setCursorFlashTime(0);  // a steady caret: two pictures of the same state match
     const auto restoreFlash = qScopeGuard([] { QApplication::setCursorFlashTime(1000); });
@@ -441,12 +442,17 @@ TEST_F(ComboBoxCycleTest, ClosingLeavesTheEditorShownAsItIsWithOneCalculationAnd
          false},
     };
     PaintCounter line(Line());
-    for (const Road& road : roads) {
+    // Each road twice: the second time with the button kept pressed while the list is open.
+    for (std::size_t pass = 0; pass < 2 * roads.size(); ++pass) {
+        const Road& road = roads[pass % roads.size()];
+        const bool keepPressed = pass >= roads.size();
+        combo->Properties().SetKeepDropDownButtonPressed(keepPressed);
+        const std::string name = road.name + (keepPressed ? ", the button kept pressed" : "");
         // The pointer starts away from the editor, wherever the road before (or the test before)
         // left it, and the editor has seen it go: over the editor, or leaving it while a road is
         // counted, the hot look is calculated once more.
         TMouse::SetCursorPos(form->ClientToScreen({300, 220}));
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return !combo->TracksMouse(); })) << road.name;
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !combo->TracksMouse(); })) << name;
         combo->SetItemIndex(0);
         otherLine->setFocus();
         Line()->setFocus();
@@ -454,19 +460,20 @@ TEST_F(ComboBoxCycleTest, ClosingLeavesTheEditorShownAsItIsWithOneCalculationAnd
         QTest::keyClick(Line(), Qt::Key_Down);
         QTest::keyClick(Line(), Qt::Key_Down);
         settle();
+        ASSERT_EQ(combo->EditViewInfo().Button(0).State == ebsPressed, keepPressed) << name;
         combo->calculations = combo->paints = line.paints = 0;
         road.close();
         settle();
-        ASSERT_FALSE(combo->IsPopupOpen()) << road.name;
-        EXPECT_EQ(combo->Text(), road.text) << road.name;
-        EXPECT_EQ(Line()->hasFocus(), road.keepsFocus) << road.name;
-        EXPECT_EQ(otherLine->hasFocus(), !road.keepsFocus) << road.name;
-        EXPECT_EQ(bool(combo->EditViewInfo().ContainerState & csfFocused), road.keepsFocus) << road.name;
-        EXPECT_NE(combo->EditViewInfo().Button(0).State, ebsPressed) << road.name;
+        ASSERT_FALSE(combo->IsPopupOpen()) << name;
+        EXPECT_EQ(combo->Text(), road.text) << name;
+        EXPECT_EQ(Line()->hasFocus(), road.keepsFocus) << name;
+        EXPECT_EQ(otherLine->hasFocus(), !road.keepsFocus) << name;
+        EXPECT_EQ(bool(combo->EditViewInfo().ContainerState & csfFocused), road.keepsFocus) << name;
+        EXPECT_NE(combo->EditViewInfo().Button(0).State, ebsPressed) << name;
         if (road.counted) {
-            EXPECT_EQ(combo->calculations, 1) << road.name;
-            EXPECT_EQ(combo->paints, 1) << road.name;
-            EXPECT_EQ(line.paints, road.linePaints) << road.name;
+            EXPECT_EQ(combo->calculations, 1) << name;
+            EXPECT_EQ(combo->paints, keepPressed ? 1 : 0) << name;
+            EXPECT_EQ(line.paints, road.linePaints) << name;
         }
         // Painted afresh from a new calculation, the editor looks as it did.
         const QImage shown = ShownOnScreen(*combo);
@@ -474,8 +481,75 @@ TEST_F(ComboBoxCycleTest, ClosingLeavesTheEditorShownAsItIsWithOneCalculationAnd
         combo->Repaint();
         Line()->repaint();
         settle();
-        EXPECT_EQ(ShownOnScreen(*combo), shown) << road.name;
+        EXPECT_EQ(ShownOnScreen(*combo), shown) << name;
     }
+}
+
+// A closing that changes the looks (the button kept pressed while the list was open goes back to
+// normal, the text the view paints becomes the chosen row's) shows the editor as a host painting
+// the same value shows it, in the button and in the text; only the editor's area is painted.
+TEST_F(ComboBoxCycleTest, AClosingThatChangesTheLooksShowsTheEditorAsAHostPaintsIt)
+{
+    QApplication::setCursorFlashTime(0);
+    const auto restoreFlash = qScopeGuard([] { QApplication::setCursorFlashTime(1000); });
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    };
+    auto& p = combo->Properties();
+    p.SetKeepDropDownButtonPressed(true);
+    p.SetDropDownListStyle(lsFixedList);  // the view paints the text, as in a host's cell
+    TMouse::SetCursorPos(form->ClientToScreen({300, 220}));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !combo->TracksMouse(); }));
+    combo->SetItemIndex(0);
+    OpenByF4();
+    settle();
+    ASSERT_EQ(combo->EditViewInfo().Button(0).State, ebsPressed);
+    const QImage open = ShownOnScreen(*combo);
+    QTest::keyClick(Line(), Qt::Key_Down);
+    PaintCounter formPaints(form.get());
+    QTest::keyClick(Line(), Qt::Key_Return);
+    settle();
+    ASSERT_FALSE(combo->IsPopupOpen());
+    ASSERT_EQ(combo->Text(), "beta");
+    const QImage shown = ShownOnScreen(*combo);
+
+    // A host paints the editor's properties with the new value into a cell of the editor's size,
+    // focused and with the text selected as the editor shows it.
+    QImage hosted(combo->Width(), combo->Height(), QImage::Format_RGB32);
+    hosted.fill(shown.pixel(0, 0));
+    TCanvas canvas(&hosted);
+    TcxCanvas cx(&canvas);
+    std::unique_ptr<TcxCustomEditViewData> data = p.CreateViewData(&combo->EditStyle(), false);
+    auto& textData = static_cast<TcxCustomTextEditViewData&>(*data);
+    textData.Focused = true;
+    textData.SelStart = combo->SelStart();
+    textData.SelLength = combo->SelLength();
+    std::unique_ptr<TObject> made = p.ClassType()->ViewInfoClass()->Create();
+    std::unique_ptr<TcxCustomEditViewInfo> info(static_cast<TcxCustomEditViewInfo*>(made.release()));
+    data->PrepareViewInfoValue(Variant(QStringLiteral("beta")), *info);
+    data->Calculate(cx, {0, 0, combo->Width(), combo->Height()}, {-1, -1}, 0, 0, *info, false);
+    info->PaintTo(cx);
+
+    const auto part = [](const QImage& image, const TRect& r) {
+        return image.copy(r.Left, r.Top, r.Width(), r.Height());
+    };
+    const TRect button = combo->EditViewInfo().Button(0).Bounds;
+    EXPECT_EQ(part(shown, button), part(hosted, button));
+    EXPECT_NE(part(shown, button), part(open, button));
+    const TRect text = static_cast<const TcxCustomTextEditViewInfo&>(combo->EditViewInfo()).TextRect;
+    ASSERT_FALSE(text.IsEmpty());
+    // The caret the line edit draws over the text is the live editor's own.
+    const QRect caret =
+        Line()->inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(Line()->mapTo(combo, QPoint()));
+    const auto withoutCaret = [&](QImage image) {
+        for (int y = caret.top(); y <= caret.bottom(); ++y)
+            for (int x = caret.left(); x <= caret.right(); ++x)
+                if (image.rect().contains(x, y)) image.setPixel(x, y, hosted.pixel(x, y));
+        return image;
+    };
+    EXPECT_EQ(part(withoutCaret(shown), text), part(hosted, text));
+    EXPECT_NE(part(shown, text), part(open, text));
+    EXPECT_GE(formPaints.paints, 1);
 }
 
 // The release of a key that opened or closed the list is the editor's: its handlers hear it, the
@@ -515,6 +589,46 @@ TEST_F(ComboBoxCycleTest, TheOpenListLeavesTheFormActiveAndTheLineFocused)
     QTest::keyClick(Line(), Qt::Key_Escape);
     EXPECT_FALSE(combo->IsPopupOpen());
     EXPECT_EQ(QApplication::activeWindow(), form.get());
+}
+
+// The focus events that reach a widget.
+class FocusEventCounter : public QObject {
+public:
+    explicit FocusEventCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int ins = 0;
+    int outs = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        ins += e->type() == QEvent::FocusIn;
+        outs += e->type() == QEvent::FocusOut;
+        return false;
+    }
+};
+
+// Where the window system gives the shown list the activation for a moment (offscreen), the line
+// is told of no focus move and does not repaint for one; when another window takes the activation
+// it hears that it lost the focus, once.
+TEST_F(ComboBoxCycleTest, TheLineHearsOfNoFocusMoveWhileTheListOpensButOfItsLossLater)
+{
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    FocusEventCounter focus(Line());
+    PaintCounter line(Line());
+    OpenByF4();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_TRUE(combo->IsPopupOpen());
+    EXPECT_TRUE(Line()->hasFocus());
+    EXPECT_EQ(focus.outs, 0);
+    EXPECT_EQ(focus.ins, 0);
+    EXPECT_EQ(line.paints, 0);
+    TForm another;
+    ASSERT_TRUE(ActivateAnotherForm(another));
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_FALSE(Line()->hasFocus());
+    EXPECT_EQ(focus.outs, 1);
+    EXPECT_EQ(focus.ins, 0);
 }
 
 // With PostPopupValueOnTab, Tab in an open list takes its row and closes the popup for Tab; with
