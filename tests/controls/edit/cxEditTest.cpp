@@ -689,6 +689,11 @@ TEST_F(EditTest, ChangesWhileEventsAreLockedFireOnceAtTheUnlock)
     EXPECT_EQ(changes, 0);
     edit->LockChangeEvents(false, false);
     EXPECT_EQ(changes, 0);
+    // What an unlock dropped stays dropped: a lock without a change fires nothing.
+    edit->LockChangeEvents(true);
+    edit->LockChangeEvents(false);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(valueChanges, 0);
     edit->LockChangeEvents(true);
     edit->SetEditValue(Variant(QStringLiteral("c")));
     edit->LockChangeEvents(false);
