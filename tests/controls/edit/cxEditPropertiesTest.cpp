@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace cx;
 using platform::TComponent;
@@ -486,16 +487,20 @@ TEST(EditPropertiesTest, AnAssignedZeroSurvivesStreamingAndAnUnassignedValueStil
     EXPECT_FALSE(read.properties.Alignment().IsHorzAssigned());
 }
 
+// Every digit of a bound comes back: a price limit or a counter's range must not round.
 TEST(EditPropertiesTest, ANonZeroRangeTravelsAsItsValue)
 {
-    PropertiesHolder written, read;
-    written.properties.SetMaxValue(12.25);
-    written.properties.SetMinValue(-0.5);
-    EXPECT_FALSE(written.properties.AssignedValues().StoresMaxValue());
-    RoundTrip(written, read);
-    EXPECT_EQ(read.properties.MaxValue(), 12.25);
-    EXPECT_EQ(read.properties.MinValue(), -0.5);
-    EXPECT_TRUE(read.properties.AssignedValues().MaxValue());
+    const std::pair<double, double> ranges[] = {{-0.5, 12.25}, {0.1, 99999.995}, {-1234567.891, 1e15 + 1}};
+    for (const auto& [min, max] : ranges) {
+        PropertiesHolder written, read;
+        written.properties.SetMaxValue(max);
+        written.properties.SetMinValue(min);
+        EXPECT_FALSE(written.properties.AssignedValues().StoresMaxValue());
+        RoundTrip(written, read);
+        EXPECT_EQ(read.properties.MaxValue(), max);
+        EXPECT_EQ(read.properties.MinValue(), min);
+        EXPECT_TRUE(read.properties.AssignedValues().MaxValue());
+    }
 }
 
 }  // namespace

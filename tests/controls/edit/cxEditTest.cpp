@@ -333,6 +333,26 @@ TEST_F(EditTest, TabOutWithInvalidInputReportsTheErrorAndTheFocusComesBack)
     EXPECT_EQ(editExits, 1);
 }
 
+// An invalid input the user can no longer mend there (the editor was disabled under the typing)
+// is reported on leaving and to the program's first post; a further post neither raises it again
+// nor takes it.
+TEST_F(EditTest, AnInvalidInputOfAnEditorThatCannotTakeTheFocusIsRaisedToTheProgramOnce)
+{
+    RefuseTextWithX();
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "Tax");
+    edit->SetEnabled(false);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !edit->hasFocus() && !edit->FocusNoticesHeld(); }));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("No x here"), std::string::npos);
+    EXPECT_THROW(edit->PostEditValue(true), EcxEditValidationError);
+    EXPECT_TRUE(edit->Validated());
+    EXPECT_NO_THROW(edit->PostEditValue(true));
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(edit->EditValue().IsNull());
+    EXPECT_EQ(edit->Text(), "Tax");
+}
+
 // ---- clipboard ------------------------------------------------------------------------------
 
 class ClipboardTest : public EditTest {
@@ -689,6 +709,11 @@ TEST_F(EditTest, ChangesWhileEventsAreLockedFireOnceAtTheUnlock)
     EXPECT_EQ(changes, 0);
     edit->LockChangeEvents(false, false);
     EXPECT_EQ(changes, 0);
+    // What an unlock dropped stays dropped: a lock without a change fires nothing.
+    edit->LockChangeEvents(true);
+    edit->LockChangeEvents(false);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(valueChanges, 0);
     edit->LockChangeEvents(true);
     edit->SetEditValue(Variant(QStringLiteral("c")));
     edit->LockChangeEvents(false);

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "controls/edit/cxButtonEdit.h"
+#include "controls/edit/cxEdit_Repository.h"
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxTextEdit.h"
 
@@ -28,6 +29,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace edittest;
 
@@ -689,6 +692,66 @@ TEST_F(TextInputTest, TheMaxLengthFlagDecidesTheLengthTypingKeepsTo)
     QTest::keyClick(LineOf(edit), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(LineOf(edit), "uvwxyz");
     EXPECT_EQ(edit->Text(), "uvw");
+}
+
+// Choosing no item from code while the user types a text that is no item changes nothing: the
+// editor has no item and no value already, so the typing stays and Tab takes it. A value that
+// was an item goes, with the typing.
+TEST_F(TextInputTest, NoItemChosenFromCodeLeavesTheTypingOfAnEditorWithoutAValue)
+{
+    auto* combo = Make<TcxComboBox>();
+    combo->Properties().SetItems({"alpha", "beta", "gamma"});
+    int valueChanges = 0;
+    combo->Properties().OnEditValueChanged = [&valueChanges](TObject*) { ++valueChanges; };
+    FocusOn(LineOf(combo));
+    QTest::keyClicks(LineOf(combo), "zz");
+    ASSERT_EQ(combo->ItemIndex(), -1);
+    ASSERT_TRUE(combo->EditValue().IsNull());
+    combo->SetItemIndex(-1);
+    EXPECT_EQ(combo->Text(), "zz");
+    EXPECT_TRUE(combo->Modified());
+    EXPECT_EQ(valueChanges, 0);
+    QTest::keyClick(LineOf(combo), Qt::Key_Tab);
+    EXPECT_EQ(combo->EditValue().ToString(), "zz");
+
+    combo->SetItemIndex(1);
+    FocusOn(LineOf(combo));
+    QTest::keyClick(LineOf(combo), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(LineOf(combo), "zz");
+    combo->SetItemIndex(-1);
+    EXPECT_EQ(combo->Text(), QString());
+    EXPECT_TRUE(combo->EditValue().IsNull());
+}
+
+// A repository item's change handlers hear every change of the editors using it, right after the
+// editor's own: from the program, from typing and from leaving with Tab.
+TEST_F(TextInputTest, ARepositoryItemsChangeHandlersFollowTheEditorsOwn)
+{
+    class TextItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxTextEditProperties::StaticClass(); }
+    };
+    auto* edit = Make<TcxTextEdit>();
+    std::vector<std::string> log;
+    edit->Properties().OnChange = [&log](TObject*) { log.push_back("change"); };
+    edit->Properties().OnEditValueChanged = [&log](TObject*) { log.push_back("value"); };
+    const auto item = std::make_unique<TextItem>();
+    item->Properties().OnChange = [&log](TObject*) { log.push_back("item change"); };
+    item->Properties().OnEditValueChanged = [&log](TObject*) { log.push_back("item value"); };
+    edit->SetRepositoryItem(item.get());
+    log.clear();
+    edit->SetEditValue(Variant(QStringLiteral("Diesel")));
+    EXPECT_EQ(testsupport::JoinedLog(log), "change | item change | value | item value");
+    log.clear();
+    FocusOn(LineOf(edit));
+    QTest::keyClick(LineOf(edit), Qt::Key_End);
+    QTest::keyClicks(LineOf(edit), "s");
+    EXPECT_EQ(testsupport::JoinedLog(log), "change | item change");
+    log.clear();
+    QTest::keyClick(LineOf(edit), Qt::Key_Tab);
+    EXPECT_EQ(testsupport::JoinedLog(log), "value | item value");
+    EXPECT_EQ(edit->EditValue().ToString(), "Diesels");
+    edit->SetRepositoryItem(nullptr);
 }
 
 }  // namespace

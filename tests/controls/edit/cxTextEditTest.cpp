@@ -382,6 +382,34 @@ TEST(TextEditProperties, SortedLookupItemsStayInOrder)
     EXPECT_EQ(p.LookupItems(), (QStringList{"zulu", "alpha"}));
 }
 
+// Two values are the same to a text editor when it shows them the same.
+TEST(TextEditProperties, ValuesAreEqualWhenTheyAreShownAlike)
+{
+    EditUnits units;
+    struct Case {
+        const char* name;
+        Variant a, b;
+        bool upperCase;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"same text", Variant(QStringLiteral("Diesel")), Variant(QStringLiteral("Diesel")), false, true},
+        {"other text", Variant(QStringLiteral("Diesel")), Variant(QStringLiteral("Petrol")), false, false},
+        {"other text, other order", Variant(QStringLiteral("Petrol")), Variant(QStringLiteral("Diesel")), false, false},
+        {"number and its text", Variant(5), Variant(QStringLiteral("5")), false, true},
+        {"null and empty text", Variant::Null(), Variant(QString()), false, true},
+        {"null and a text", Variant::Null(), Variant(QStringLiteral("x")), false, false},
+        {"letter case shown alike", Variant(QStringLiteral("gas")), Variant(QStringLiteral("GAS")), true, true},
+        {"letter case shown apart", Variant(QStringLiteral("gas")), Variant(QStringLiteral("GAS")), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TcxTextEditProperties p(nullptr);
+        if (c.upperCase) p.SetCharCase(TEditCharCase::ecUpperCase);
+        EXPECT_EQ(p.ValuesAreEqual(c.a, c.b), c.equal);
+    }
+}
+
 // The view style is read from the buttons view mode and HideCursor and written into both.
 TEST(TextEditProperties, TheViewStyleIsTheButtonsViewModeAndHideCursor)
 {
