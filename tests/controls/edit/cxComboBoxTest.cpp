@@ -1155,6 +1155,22 @@ TEST_F(ComboBoxCycleTest, EightRowsOfTwentyWithAScrollBarAtLeastAsWideAsTheEdito
     EXPECT_LT(list->VisibleRowCount(), list->Count());
 }
 
+// A list of short items is as wide as the editor, with the shadow the editor paints when it has one.
+TEST_F(ComboBoxCycleTest, AListOfShortItemsIsAsWideAsTheEditorAndItsShadow)
+{
+    for (const bool shadow : {false, true}) {
+        combo->Style().SetShadow(shadow);
+        QApplication::processEvents();
+        ASSERT_EQ(combo->PaintsShadow(), shadow);
+        OpenByF4();
+        ASSERT_TRUE(combo->IsPopupOpen());
+        EXPECT_EQ(combo->PopupWindow()->Width(), combo->Width() + (shadow ? kEditPopupShadowSize : 0)) << shadow;
+        EXPECT_EQ(combo->PopupWindow()->Left(), combo->ClientToScreen({0, 0}).X) << shadow;
+        QTest::keyClick(Line(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !combo->IsPopupOpen(); }));
+    }
+}
+
 // A list held to the editor's width scrolls sideways to the end of an item wider than itself; a
 // list that grows with its items has nothing to scroll to.
 TEST_F(ComboBoxCycleTest, AListNarrowerThanAnItemScrollsSidewaysToItsEnd)

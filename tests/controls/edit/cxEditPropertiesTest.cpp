@@ -330,6 +330,8 @@ TEST(EditPropertiesTest, AssignCopiesSettingsFlagsAndHandlersButNotThePopupClose
     source.SetMaxValue(0);
     source.AssignedValues().SetMinValue(false);
     source.Alignment().SetHorz(platform::taRightJustify);
+    source.SetMouseWheelEnabled(false);
+    source.SetButtonsViewMode(bvsButtonsOnly);
     int changes = 0, closed = 0;
     source.OnChange = [&](platform::TObject*) { ++changes; };
     source.OnPopupClosed = [&](platform::TObject*, int) { ++closed; };
@@ -340,6 +342,11 @@ TEST(EditPropertiesTest, AssignCopiesSettingsFlagsAndHandlersButNotThePopupClose
     EXPECT_FALSE(target.AutoSelect());
     EXPECT_TRUE(target.BeepOnError());
     EXPECT_EQ(target.ClearKey(), 0x2E);
+    EXPECT_EQ(target.ClickKey(), 0x400D + 1);
+    EXPECT_TRUE(target.ImmediatePost());
+    EXPECT_TRUE(target.TransparentView());
+    EXPECT_FALSE(target.MouseWheelEnabled());
+    EXPECT_EQ(target.ButtonsViewMode(), bvsButtonsOnly);
     EXPECT_TRUE(target.ReadOnly());
     EXPECT_TRUE(target.ValidateOnEnter());
     EXPECT_EQ(target.DefaultValuesProvider(), &provider);
@@ -500,6 +507,26 @@ TEST(EditPropertiesTest, ANonZeroRangeTravelsAsItsValue)
         EXPECT_EQ(read.properties.MaxValue(), max);
         EXPECT_EQ(read.properties.MinValue(), min);
         EXPECT_TRUE(read.properties.AssignedValues().MaxValue());
+    }
+}
+
+// The click key is written only when it is not the default one; no click key at all (zero) is a
+// setting of its own and comes back as zero, not as the default.
+TEST(EditPropertiesTest, AClickKeyIsStoredOnlyWhenItDiffersFromTheDefault)
+{
+    const auto written = [](PropertiesHolder& holder) {
+        platform::TMemoryStream stream;
+        platform::TWriter(stream).WriteComponent(holder);
+        return stream.Data();
+    };
+    PropertiesHolder plain;
+    EXPECT_FALSE(written(plain).contains("ClickKey"));
+    for (const platform::TShortCut key : {platform::TShortCut(0), platform::TShortCut(platform::scCtrl | 'K')}) {
+        PropertiesHolder from, to;
+        from.properties.SetClickKey(key);
+        EXPECT_TRUE(written(from).contains("ClickKey")) << key;
+        RoundTrip(from, to);
+        EXPECT_EQ(to.properties.ClickKey(), key);
     }
 }
 

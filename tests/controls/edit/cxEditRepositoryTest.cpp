@@ -72,6 +72,37 @@ TEST_F(RepositoryTest, APropertiesChangeReachesEveryListenerTheLastRegisteredFir
     EXPECT_EQ(testsupport::JoinedLog(log), "second changed | first changed | first changed");
 }
 
+// A listener may drop another one while it is told (an editor leaving the item when another's
+// properties change): the dropped one hears nothing more, even of the notice under way.
+TEST_F(RepositoryTest, AListenerDroppedDuringANoticeIsNotToldOfIt)
+{
+    Listener first("first", log);
+    class Dropping : public Listener {
+    public:
+        Dropping(std::vector<std::string>& log, TcxEditRepositoryItem& item, Listener& other)
+            : Listener("dropping", log), m_item(item), m_other(other)
+        {
+        }
+        void RepositoryItemPropertiesChanged(TcxEditRepositoryItem* item) override
+        {
+            Listener::RepositoryItemPropertiesChanged(item);
+            m_item.RemoveListener(&m_other);
+        }
+
+    private:
+        TcxEditRepositoryItem& m_item;
+        Listener& m_other;
+    };
+    TcxEditRepositoryItem item;
+    Dropping dropping(log, item, first);
+    item.AddListener(&first);
+    item.AddListener(&dropping);
+    item.Properties().SetReadOnly(true);
+    EXPECT_EQ(testsupport::JoinedLog(log), "dropping changed");
+    EXPECT_EQ(item.ListenerCount(), 1);
+    item.RemoveListener(&dropping);
+}
+
 TEST_F(RepositoryTest, DestroyingAnItemDropsItsListenersTheLastFirstAndLeavesItsRepository)
 {
     TcxEditRepository repository;

@@ -132,6 +132,40 @@ TEST_P(ButtonPlacementTest, ButtonsTakeTheirSideOfTheClientArea) { Run(GetParam(
 INSTANTIATE_TEST_SUITE_P(Layouts, ButtonPlacementTest, ::testing::ValuesIn(kPlacements),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// How a button shows for each transparency while the editor is idle, under the pointer, focused:
+// hidden, drawn, or drawn transparent.
+enum ShownAs { kHidden, kDrawn, kSeeThrough };
+
+struct ShownButtonsCase {
+    TcxEditButtonTransparency transparency;
+    ShownAs idle, hot, focused;
+};
+
+TEST_F(EditViewTest, ButtonsShowAsTheirTransparencySaysForIdleHotAndFocused)
+{
+    AddButton(bkDown, 15);
+    const ShownButtonsCase cases[] = {
+        {ebtNone, kDrawn, kDrawn, kDrawn},
+        {ebtInactive, kSeeThrough, kDrawn, kDrawn},
+        {ebtAlways, kSeeThrough, kSeeThrough, kSeeThrough},
+        {ebtHideInactive, kHidden, kHidden, kDrawn},
+        {ebtHideUnselected, kHidden, kDrawn, kDrawn},
+    };
+    const auto shown = [this] {
+        if (viewInfo.ButtonCount() == 0) return kHidden;
+        return viewInfo.Button(0).Transparent ? kSeeThrough : kDrawn;
+    };
+    for (const ShownButtonsCase& c : cases) {
+        Style().SetButtonTransparency(c.transparency);
+        Calculate({0, 0, 80, 21});
+        EXPECT_EQ(shown(), c.idle) << "idle " << c.transparency;
+        Calculate({0, 0, 80, 21}, {30, 10});
+        EXPECT_EQ(shown(), c.hot) << "hot " << c.transparency;
+        Calculate({0, 0, 80, 21}, {-1, -1}, 0, false, true);
+        EXPECT_EQ(shown(), c.focused) << "focused " << c.transparency;
+    }
+}
+
 TEST_F(EditViewTest, ATooNarrowEditorKeepsTheButtonsBoundsButShowsOnlyWhatFits)
 {
     AddButton(bkDown, 15);

@@ -207,6 +207,33 @@ TEST_F(EditListBoxTest, HotTrackingHighlightsTheRowUnderThePointer)
     EXPECT_EQ(data.ListItemIndex(), 6);
 }
 
+// A right-to-left list starts its rows' text at the right, as a left-to-right one at the left.
+TEST_F(EditListBoxTest, ARowsTextStartsOnTheSideTheLayoutReadsFrom)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        form->setLayoutDirection(direction);
+        TcxCustomEditListBox* list = Prepare();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->layoutDirection(), direction);
+        const TRect row = list->ItemRect(1);
+        const QImage image = list->grab().toImage();
+        const QPoint origin = list->View()->viewport()->mapTo(list, QPoint(0, 0));
+        int left = image.width(), right = -1;
+        for (int y = row.Top; y < row.Bottom; ++y)
+            for (int x = row.Left; x < row.Right; ++x)
+                if (qGray(image.pixel(origin.x() + x, origin.y() + y)) < 100) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0) << direction;
+        if (direction == Qt::LeftToRight) {
+            EXPECT_LT(left - row.Left, 6);
+        } else {
+            EXPECT_LT(row.Right - 1 - right, 6);
+        }
+    }
+}
+
 // Only the list styles frame the current row: the editor shows no caret there.
 TEST_F(EditListBoxTest, TheListStylesFrameTheCurrentRow)
 {
