@@ -173,7 +173,7 @@ TEST_F(ShellFileSystemTest, ParsingWalksDownAndRefusesWhatIsNotThere)
 {
     EXPECT_EQ(PidlDepth(folder->ParseDisplayName("sub/inner.png")), 2);
     EXPECT_EQ(folder->ParseDisplayName("./sub"), Child("sub"));
-    for (const char* name : {"missing", "sub/missing", "../tree", "/etc"}) {
+    for (const char* name : {"missing", "sub/missing", "../tree", "/etc", "/sub", "/a.txt"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(folder->ParseDisplayName(name).IsNil());
     }
@@ -240,6 +240,11 @@ TEST_F(ShellFileSystemTest, MovingToTheTrashLeavesTheEntryInTheTrashFolder)
     ASSERT_TRUE(attributes);
     EXPECT_EQ(*attributes & (SFGAO_CANRENAME | SFGAO_CANDELETE), 0u);
     EXPECT_TRUE(trash->SetNameOf(trashed[0], "b.txt").IsNil());
+    // Its parsing name is where it lies in the trash, so it can be copied from there.
+    const std::unique_ptr<QMimeData> data = trash->GetMimeData({trashed[0]});
+    ASSERT_EQ(data->urls().size(), 1);
+    EXPECT_TRUE(data->urls()[0].toLocalFile().startsWith(TrashFilesPath() + '/'));
+    EXPECT_TRUE(QFileInfo::exists(data->urls()[0].toLocalFile()));
 }
 
 TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
@@ -275,6 +280,12 @@ TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
     self.setUrls({QUrl::fromLocalFile(home.File("source/folder"))});
     EXPECT_FALSE(inside->Drop(self, DROPEFFECT_COPY));
     EXPECT_EQ(target->DropEffects(QMimeData()), DROPEFFECT_NONE);
+    // A folder whose name only starts the target's name is not the target's parent.
+    home.MakeFolder("source/fold");
+    QMimeData beside;
+    beside.setUrls({QUrl::fromLocalFile(home.File("source/fold"))});
+    EXPECT_TRUE(ShellFolderOfPath(home.File("source/folder"))->Drop(beside, DROPEFFECT_MOVE));
+    EXPECT_TRUE(QFileInfo(home.File("source/folder/fold")).isDir());
 }
 
 TEST_F(ShellFileSystemTest, MimeDataCarriesUrlsAndIdentifiers)
