@@ -72,6 +72,15 @@ TEST_F(ShellFileSystemTest, EnumerationListsWhatTheFlagsAskFor)
     EXPECT_FALSE(ShellFolderOfPath(home.File("tree/a.txt")));  // a file is no folder
 }
 
+// What is neither file nor folder is listed with the files: a pipe and a link whose target is gone.
+TEST_F(ShellFileSystemTest, PipesAndDanglingLinksAreListedWithTheFiles)
+{
+    ASSERT_EQ(::mkfifo(home.File("tree/pipe").toUtf8().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(home.File("tree/gone.txt"), home.File("tree/dangling")));
+    EXPECT_EQ(ListedNames(SHCONTF_NONFOLDERS), (QStringList{"a.txt", "dangling", "link.txt", "pipe"}));
+    EXPECT_EQ(ListedNames(SHCONTF_FOLDERS), QStringList{"sub"});
+}
+
 TEST_F(ShellFileSystemTest, AttributesOfEntries)
 {
     constexpr TSFGAOF all = 0xFFFFFFFF;

@@ -682,6 +682,20 @@ TEST_F(ShellListViewTest, TypingALetterAgainFindsTheNextNameWithIt)
         ASSERT_GE(list->ItemIndex(), 0);
         EXPECT_EQ(list->ItemCaption(list->ItemIndex()), expected);
     }
+    // A capital letter finds the names without regard to case.
+    QTest::keyClick(list->View(), Qt::Key_C, Qt::ShiftModifier);
+    EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "cc.txt");
+}
+
+// Setting the item index selects that row alone.
+TEST_F(ShellListViewTest, SettingTheItemIndexSelectsThatRowAlone)
+{
+    list->SetItemIndex(RowOf("a.log"));
+    list->SetItemIndex(RowOf("c.md"));
+    EXPECT_EQ(list->ItemIndex(), RowOf("c.md"));
+    EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{RowOf("c.md")});
+    list->SetItemIndex(-1);
+    EXPECT_TRUE(list->SelectedIndexes().empty());
 }
 
 }  // namespace
