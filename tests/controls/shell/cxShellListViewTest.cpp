@@ -683,7 +683,7 @@ TEST_F(ShellListViewTest, TypingALetterAgainFindsTheNextNameWithIt)
         EXPECT_EQ(list->ItemCaption(list->ItemIndex()), expected);
     }
     // A capital letter finds the names without regard to case.
-    QTest::keyClick(list->View(), Qt::Key_C, Qt::ShiftModifier);
+    QTest::keyClick(list->View(), 'C', Qt::ShiftModifier);
     EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "cc.txt");
 }
 
