@@ -649,7 +649,7 @@ bool TcxCustomInnerShellListView::RenameItem(int index, const QString& name)
         const auto lock = m_producer->LockForWrite();
         if (index < m_producer->ItemCount()) m_producer->Item(index).ReplaceIdList(*folder, m_producer->FolderPidl(), renamed);
     }
-    m_producer->QueueItemRequest(index, true);
+    // The row drawn again asks the worker for the new name's details itself.
     m_model->RowChanged(index);
     return true;
 }

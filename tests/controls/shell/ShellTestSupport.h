@@ -6,6 +6,8 @@
 
 #include "ScopedEnvironment.h"
 
+#include "platform/ComponentStreams.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -70,5 +72,13 @@ private:
     QTemporaryDir m_dir;
     testsupport::ScopedEnvironment m_env;
 };
+
+// A component as a stored form writes it.
+inline QByteArray StoredForm(platform::TComponent& component)
+{
+    platform::TMemoryStream stream;
+    platform::TWriter(stream).WriteComponent(component);
+    return stream.Data();
+}
 
 }  // namespace shelltest

@@ -642,6 +642,40 @@ TEST_F(ShellComboBoxTest, AssigningPropertiesCopiesEveryShellSetting)
     EXPECT_TRUE(copy.OnAddFolder);
 }
 
+// ---- stored forms ----------------------------------------------------------------------------
+
+class ShellComboPropertiesHolder : public platform::TComponent {
+    PLATFORM_CLASS(ShellComboPropertiesHolder, platform::TComponent)
+public:
+    TcxShellComboBoxProperties Properties{nullptr};
+    void DefineProperties(platform::TFiler& filer) override { filer.DefinePersistent("Properties", &Properties); }
+};
+
+// Settings off their defaults are stored under the names of their flags, which other stored forms
+// use too, and come back; those at their defaults are not stored.
+TEST(ShellComboBoxStreamingTest, SettingsAreStoredByTheirNamesOnlyOffTheirDefaults)
+{
+    ShellComboPropertiesHolder defaults;
+    const QByteArray plain = shelltest::StoredForm(defaults);
+    for (const char* name : {"StoreRelativePath", "TreeViewOptions", "ViewOptions", "FastSearch", "ShowFullPath"})
+        EXPECT_FALSE(plain.contains(name)) << name;
+
+    ShellComboPropertiesHolder holder;
+    holder.Properties.SetStoreRelativePath(false);
+    holder.Properties.SetTreeViewOptions(tvoShowRoot | tvoShowButtons);
+    holder.Properties.SetViewOptions(scvoShowHidden);
+    const QByteArray stored = shelltest::StoredForm(holder);
+    for (const char* name : {"tvoShowRoot", "tvoShowButtons", "scvoShowHidden"}) EXPECT_TRUE(stored.contains(name)) << name;
+    for (const char* name : {"tvoShowLines", "tvoShowInfoTips", "scvoShowFiles"}) EXPECT_FALSE(stored.contains(name)) << name;
+
+    ShellComboPropertiesHolder copy;
+    platform::TMemoryStream stream(stored);
+    platform::TReader(stream).ReadComponent(copy);
+    EXPECT_FALSE(copy.Properties.StoreRelativePath());
+    EXPECT_EQ(copy.Properties.TreeViewOptions(), tvoShowRoot | tvoShowButtons);
+    EXPECT_EQ(copy.Properties.ViewOptions(), scvoShowHidden);
+}
+
 // The unit registers the editor with its filter helper, whose filter field is a shell combo box,
 // and takes both out again.
 TEST(ShellComboBoxUnit, RegistersTheEditorWithItsFilterHelperUntilFinalization)

@@ -62,6 +62,8 @@ TEST_F(ShellDesktopTest, OwnFoldersAnswerToTheirParsingNames)
     const QString homeName = desktop->GetDisplayNameOf(VirtualFolderPidl(cxShellHomeKey), SHGDN_INFOLDER | SHGDN_FORPARSING).value();
     EXPECT_EQ(desktop->ParseDisplayName(homeName + "/Docs"),
               JoinPidls(VirtualFolderPidl(cxShellHomeKey), BindToFolder(VirtualFolderPidl(cxShellHomeKey))->ParseDisplayName("Docs")));
+    // Text glued to a parsing name makes another name, not a path in that folder.
+    EXPECT_TRUE(desktop->ParseDisplayName(homeName + "xDocs").IsNil());
 }
 
 TEST_F(ShellDesktopTest, AbsolutePathsParseThroughTheFileSystemFolder)

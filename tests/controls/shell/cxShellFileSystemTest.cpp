@@ -72,6 +72,15 @@ TEST_F(ShellFileSystemTest, EnumerationListsWhatTheFlagsAskFor)
     EXPECT_FALSE(ShellFolderOfPath(home.File("tree/a.txt")));  // a file is no folder
 }
 
+// What is neither file nor folder is listed with the files: a pipe and a link whose target is gone.
+TEST_F(ShellFileSystemTest, PipesAndDanglingLinksAreListedWithTheFiles)
+{
+    ASSERT_EQ(::mkfifo(home.File("tree/pipe").toUtf8().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(home.File("tree/gone.txt"), home.File("tree/dangling")));
+    EXPECT_EQ(ListedNames(SHCONTF_NONFOLDERS), (QStringList{"a.txt", "dangling", "link.txt", "pipe"}));
+    EXPECT_EQ(ListedNames(SHCONTF_FOLDERS), QStringList{"sub"});
+}
+
 TEST_F(ShellFileSystemTest, AttributesOfEntries)
 {
     constexpr TSFGAOF all = 0xFFFFFFFF;
@@ -173,7 +182,7 @@ TEST_F(ShellFileSystemTest, ParsingWalksDownAndRefusesWhatIsNotThere)
 {
     EXPECT_EQ(PidlDepth(folder->ParseDisplayName("sub/inner.png")), 2);
     EXPECT_EQ(folder->ParseDisplayName("./sub"), Child("sub"));
-    for (const char* name : {"missing", "sub/missing", "../tree", "/etc"}) {
+    for (const char* name : {"missing", "sub/missing", "../tree", "/etc", "/sub", "/a.txt"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(folder->ParseDisplayName(name).IsNil());
     }
@@ -240,6 +249,11 @@ TEST_F(ShellFileSystemTest, MovingToTheTrashLeavesTheEntryInTheTrashFolder)
     ASSERT_TRUE(attributes);
     EXPECT_EQ(*attributes & (SFGAO_CANRENAME | SFGAO_CANDELETE), 0u);
     EXPECT_TRUE(trash->SetNameOf(trashed[0], "b.txt").IsNil());
+    // Its parsing name is where it lies in the trash, so it can be copied from there.
+    const std::unique_ptr<QMimeData> data = trash->GetMimeData({trashed[0]});
+    ASSERT_EQ(data->urls().size(), 1);
+    EXPECT_TRUE(data->urls()[0].toLocalFile().startsWith(TrashFilesPath() + '/'));
+    EXPECT_TRUE(QFileInfo::exists(data->urls()[0].toLocalFile()));
 }
 
 TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
@@ -275,6 +289,12 @@ TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
     self.setUrls({QUrl::fromLocalFile(home.File("source/folder"))});
     EXPECT_FALSE(inside->Drop(self, DROPEFFECT_COPY));
     EXPECT_EQ(target->DropEffects(QMimeData()), DROPEFFECT_NONE);
+    // A folder whose name only starts the target's name is not the target's parent.
+    home.MakeFolder("source/fold");
+    QMimeData beside;
+    beside.setUrls({QUrl::fromLocalFile(home.File("source/fold"))});
+    EXPECT_TRUE(ShellFolderOfPath(home.File("source/folder"))->Drop(beside, DROPEFFECT_MOVE));
+    EXPECT_TRUE(QFileInfo(home.File("source/folder/fold")).isDir());
 }
 
 TEST_F(ShellFileSystemTest, MimeDataCarriesUrlsAndIdentifiers)

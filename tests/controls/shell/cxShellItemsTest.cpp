@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <latch>
 #include <thread>
@@ -234,6 +235,37 @@ TEST(ShellProducerTest, AFolderThatCannotBeListedLeavesTheListEmpty)
     EXPECT_EQ(owner.Messages.back().WParam, 0u);
 }
 
+// A renamed item sorts by its new name's key: the key read for the old name is not kept.
+TEST(ShellProducerTest, ARenamedItemSortsByItsNewType)
+{
+    TempHome home;
+    for (const char* name : {"r/a.log", "r/b.txt", "r/c.md"}) home.WriteFile(name);
+    const TItemIDList pidl = ParseShellName(home.File("r"));
+    const IShellFolderPtr folder = BindToFolder(pidl);
+    TestProducer producer(nullptr, nullptr);
+    producer.ProcessItems(folder, pidl, 0);
+    const auto byType = [](QStringList names) {
+        std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+            return ShellFileTypeInfo(a, false).TypeName.compare(ShellFileTypeInfo(b, false).TypeName, Qt::CaseInsensitive) < 0;
+        });
+        return names;
+    };
+    ASSERT_NE(byType({"a.log", "b.c", "c.md"}).indexOf("b.c"), byType({"a.log", "b.txt", "c.md"}).indexOf("b.txt"));
+    ASSERT_TRUE(producer.SortBy(2, false));
+    EXPECT_EQ(Names(producer), byType({"a.log", "b.txt", "c.md"}));
+    const int index = producer.IndexOfIdList(folder->ParseDisplayName("b.txt"));
+    ASSERT_GE(index, 0);
+    {
+        const auto lock = producer.LockForWrite();
+        TcxShellItemInfo& item = producer.Item(index);
+        const TItemIDList renamed = folder->SetNameOf(item.RelativeIdList(), "b.c");
+        ASSERT_FALSE(renamed.IsNil());
+        item.ReplaceIdList(*folder, pidl, renamed);
+    }
+    ASSERT_TRUE(producer.SortBy(2, false));
+    EXPECT_EQ(Names(producer), byType({"a.log", "b.c", "c.md"}));
+}
+
 // ---- the root --------------------------------------------------------------------------------
 
 class ShellRootTest : public ::testing::Test {
@@ -353,17 +385,10 @@ public:
     }
 };
 
-QByteArray Stored(ShellSettingsHolder& holder)
-{
-    platform::TMemoryStream stream;
-    platform::TWriter(stream).WriteComponent(holder);
-    return stream.Data();
-}
-
 TEST(ShellStreamingTest, OnlyValuesOffTheirDefaultsAreStoredAndTheyComeBack)
 {
     ShellSettingsHolder defaults;
-    EXPECT_EQ(Stored(defaults).size(), 4 + 1 + QByteArray("ShellSettingsHolder").size() + 1 + 1 + 1);
+    EXPECT_EQ(shelltest::StoredForm(defaults).size(), 4 + 1 + QByteArray("ShellSettingsHolder").size() + 1 + 1 + 1);
 
     TempHome home;
     home.MakeFolder(QString::fromUtf8("données"));
@@ -374,7 +399,7 @@ TEST(ShellStreamingTest, OnlyValuesOffTheirDefaultsAreStoredAndTheyComeBack)
     holder.Options.SetAutoExecute(false);
 
     ShellSettingsHolder copy;
-    platform::TMemoryStream stream(Stored(holder));
+    platform::TMemoryStream stream(shelltest::StoredForm(holder));
     platform::TReader(stream).ReadComponent(copy);
     EXPECT_EQ(copy.Root.BrowseFolder(), bfCustomPath);
     EXPECT_EQ(copy.Root.CustomPath(), home.File(QString::fromUtf8("données")));

@@ -16,6 +16,7 @@
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTreeView>
 
@@ -573,6 +574,128 @@ TEST_F(ShellListViewTest, RightClickOpensANonModalMenuOfTheSelection)
     list->ContextMenu()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(list->ContextMenu(), nullptr);
+}
+
+// A trash that was never used has no folder on disk yet: it opens empty, the list stays on it.
+TEST_F(ShellListViewTest, AnUnusedTrashOpensEmpty)
+{
+    ASSERT_FALSE(QFileInfo::exists(TrashFilesPath()));
+    const TItemIDList trash = VirtualFolderPidl(cxShellTrashKey);
+    list->BrowseTo(trash);
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_EQ(list->FolderPidl(), trash);
+    EXPECT_EQ(list->ItemCount(), 0);
+}
+
+// The menu of one item offers renaming it; the menu of several offers what all of them can do,
+// and renaming is for one item only.
+TEST_F(ShellListViewTest, TheMenuOfSeveralItemsOffersNoRename)
+{
+    const auto menuTexts = [&](int row) {
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, RowCenter(row), Viewport()->mapToGlobal(RowCenter(row)));
+        QApplication::sendEvent(Viewport(), &menuEvent);
+        QStringList texts;
+        if (QMenu* menu = list->ContextMenu()) {
+            for (const QAction* action : menu->actions()) texts << action->text();
+            menu->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return texts;
+    };
+    list->SetFocus();
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCenter(RowOf("a.log")));
+    const QStringList one = menuTexts(RowOf("a.log"));
+    EXPECT_TRUE(one.contains(LoadLocalizedString(cxSShellRename))) << one.join(", ").toStdString();
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, RowCenter(RowOf("c.md")));
+    ASSERT_EQ(list->SelectedIndexes().size(), 2u);
+    const QStringList two = menuTexts(RowOf("c.md"));
+    EXPECT_TRUE(two.contains(LoadLocalizedString(cxSShellCopy))) << two.join(", ").toStdString();
+    EXPECT_FALSE(two.contains(LoadLocalizedString(cxSShellRename))) << two.join(", ").toStdString();
+}
+
+// Enter opens the current row only while it is selected: a row whose selection was taken off
+// with Ctrl+click stays closed.
+TEST_F(ShellListViewTest, EnterLeavesACurrentRowThatIsNotSelected)
+{
+    RecordingLauncher launcher;
+    const TItemIDList shown = list->FolderPidl();
+    list->SetFocus();
+    for (const QString& name : {QString("sub"), QString("b.txt")}) {
+        SCOPED_TRACE(name.toStdString());
+        QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCenter(RowOf(name)));
+        QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, RowCenter(RowOf(name)));
+        ASSERT_EQ(list->ItemIndex(), RowOf(name));
+        ASSERT_TRUE(list->SelectedIndexes().empty());
+        QTest::keyClick(list->View(), Qt::Key_Return);
+        EXPECT_EQ(list->FolderPidl(), shown);
+        EXPECT_TRUE(launcher.Opened.empty());
+    }
+}
+
+// A file renamed in place to another type shows the new type and icon, fetched anew.
+TEST_F(ShellListViewTest, ARenamedFileShowsTheTypeOfItsNewName)
+{
+    list->SetFocus();
+    list->SetItemIndex(RowOf("b.txt"));
+    QTest::keyClick(list->View(), Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "b.c");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the editor commits on the next turn of the loop
+    ASSERT_GE(RowOf("b.c"), 0);
+    const TcxShellItemTypeInfo type = ShellFileTypeInfo("b.c", false);
+    ASSERT_NE(type.TypeName, ShellFileTypeInfo("b.txt", false).TypeName);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return list->ItemDetailTexts(RowOf("b.c")).value(1) == type.TypeName; }))
+        << list->ItemDetailTexts(RowOf("b.c")).join(", ").toStdString();
+}
+
+// Without AutoNavigate Backspace leaves the folder shown; with it, it goes up a level.
+TEST_F(ShellListViewTest, BackspaceGoesUpOnlyWithAutoNavigate)
+{
+    list->BrowseTo(ParseShellName(home.File("shown/sub")));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    const TItemIDList sub = list->FolderPidl();
+    list->ListOptions().SetAutoNavigate(false);
+    ASSERT_TRUE(shelltest::Settled(*list));
+    list->SetFocus();
+    QTest::keyClick(list->View(), Qt::Key_Backspace);
+    EXPECT_EQ(list->FolderPidl(), sub);
+    list->ListOptions().SetAutoNavigate(true);
+    ASSERT_TRUE(shelltest::Settled(*list));
+    QTest::keyClick(list->View(), Qt::Key_Backspace);
+    EXPECT_EQ(list->FolderPidl(), ParseShellName(home.File("shown")));
+}
+
+// Typing the same letter again steps to the next name starting with it, round to the first.
+TEST_F(ShellListViewTest, TypingALetterAgainFindsTheNextNameWithIt)
+{
+    home.WriteFile("shown/cc.txt");
+    list->RefreshKeepingSelection();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return RowOf("cc.txt") >= 0; }));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    list->SetFocus();
+    list->SetItemIndex(RowOf("sub"));
+    for (const char* expected : {"c.md", "cc.txt", "c.md"}) {
+        QTest::keyClick(list->View(), Qt::Key_C);
+        ASSERT_GE(list->ItemIndex(), 0);
+        EXPECT_EQ(list->ItemCaption(list->ItemIndex()), expected);
+    }
+    // A capital letter finds the names without regard to case.
+    QTest::keyClick(list->View(), 'C', Qt::ShiftModifier);
+    EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "cc.txt");
+}
+
+// Setting the item index selects that row alone.
+TEST_F(ShellListViewTest, SettingTheItemIndexSelectsThatRowAlone)
+{
+    list->SetItemIndex(RowOf("a.log"));
+    list->SetItemIndex(RowOf("c.md"));
+    EXPECT_EQ(list->ItemIndex(), RowOf("c.md"));
+    EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{RowOf("c.md")});
+    list->SetItemIndex(-1);
+    EXPECT_TRUE(list->SelectedIndexes().empty());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // after a drop on a single-shot timer, renaming, and a linked list view.
 #include "ShellViewTestSupport.h"
 
+#include "controls/shell/cxShellCommon_Types.h"
+
 #include "TestSupport.h"
 
 #include <QFileInfo>
@@ -912,6 +914,18 @@ TEST_F(ShellTreeViewQueryTest, SelectingAHiddenNodeAsksToOpenTheLevelAbove)
         EXPECT_EQ(heard, expected);
         ASSERT_TRUE(tree->SetExpanded(a, false));
     }
+}
+
+// A folder shows the closed folder's icon and, opened, the open folder's, as the disk folder names them.
+TEST_F(ShellTreeViewTest, AnOpenedFolderShowsTheOpenFolderIcon)
+{
+    Open(tree->RootNode());
+    const TcxShellTreeNode* a = Node("top/a");
+    ASSERT_NE(a, nullptr);
+    const TcxShellItemTypeInfo folder = ShellFileTypeInfo("a", true);
+    ASSERT_NE(folder.IconName, folder.OpenIconName);
+    EXPECT_EQ(ShellIconName(a->ImageIndex), folder.IconName);
+    EXPECT_EQ(ShellIconName(a->SelectedIndex), folder.OpenIconName);
 }
 
 }  // namespace
