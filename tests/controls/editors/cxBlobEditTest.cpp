@@ -167,6 +167,9 @@ TEST(BlobEditPropertiesTest, KindsGiveTheirButtonAndAutoFollowsTheBoundData)
     properties.SetBlobPaintStyle(TcxBlobPaintStyle::bpsText);
     EXPECT_TRUE(properties.ValuesAreEqual(a, a));
     EXPECT_FALSE(properties.ValuesAreEqual(a, Variant(QStringLiteral("Same"))));
+    // A picture's bytes are no text to compare, shown as text or not.
+    properties.SetBlobEditKind(bekPict);
+    EXPECT_FALSE(properties.ValuesAreEqual(a, a));
 }
 
 using BlobPropertiesHolder = picturetest::PropertiesHolder<TcxBlobEditProperties>;

@@ -457,4 +457,28 @@ TEST_F(DropDownButtonTest, AltDownOpensTheSplitButtonsMenu)
     EXPECT_TRUE(clicked.empty());
 }
 
+// The split kind's arrow part is its right 15 pixels, to the pixel.
+TEST_F(DropDownButtonTest, TheArrowPartIsTheRightFifteenPixels)
+{
+    button->SetKind(cxbkDropDownButton);
+    const struct {
+        int fromRight;  // the pixel pressed, counted from the right edge
+        bool opens;
+    } cases[] = {{1, true}, {15, true}, {16, false}};
+    for (const auto& c : cases) {
+        clicked.clear();
+        ClickAt(button, {button->Width() - c.fromRight, 12});
+        if (c.opens) {
+            ASSERT_TRUE(testsupport::WaitUntil([this] { return MenuShown(); })) << c.fromRight;
+            EXPECT_TRUE(clicked.empty()) << c.fromRight;
+            menu->CloseMenu();
+            ASSERT_TRUE(testsupport::WaitUntil([this] { return !button->MenuOpen(); }));
+        } else {
+            EXPECT_EQ(clicked, std::vector<TcxButton*>{button}) << c.fromRight;
+            QApplication::processEvents();
+            EXPECT_FALSE(MenuShown()) << c.fromRight;
+        }
+    }
+}
+
 }  // namespace

@@ -392,4 +392,31 @@ TEST_F(ImageComboBoxTest, TheListLeavesRoomForAScrollBarOnlyWhenItHidesRows)
     EXPECT_EQ(widths[0] - widths[1], StandardScrollBarSize(sbVertical));
 }
 
+// Properties assigned (from a repository item, say) bring every setting of the image combo along.
+TEST(ImageComboBoxPropertiesTest, AssignBringsEveryImageComboSetting)
+{
+    edittest::EditUnits units;
+    auto images = ImageComboImages({clRed});
+    auto large = ImageComboImages({clLime}, 24);
+    TcxImageComboBoxProperties source(nullptr), target(nullptr);
+    source.AddItem(QStringLiteral("One"), Variant(1));
+    source.SetImages(images.get());
+    source.SetLargeImages(large.get());
+    source.SetImageAlign(iaRight);
+    source.SetMultiLineText(true);
+    source.SetDefaultDescription(QStringLiteral("(none)"));
+    source.SetDefaultImageIndex(0);
+    source.SetShowDescriptions(false);
+    target.Assign(&source);
+    ASSERT_EQ(target.Items().size(), 1u);
+    EXPECT_EQ(target.Items()[0].Description, QStringLiteral("One"));
+    EXPECT_EQ(target.Images(), images.get());
+    EXPECT_EQ(target.LargeImages(), large.get());
+    EXPECT_EQ(target.ImageAlign(), iaRight);
+    EXPECT_TRUE(target.MultiLineText());
+    EXPECT_EQ(target.DefaultDescription(), QStringLiteral("(none)"));
+    EXPECT_EQ(target.DefaultImageIndex(), 0);
+    EXPECT_FALSE(target.ShowDescriptions());
+}
+
 }  // namespace

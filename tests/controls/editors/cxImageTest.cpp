@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 using namespace cx;
 using namespace platform;
@@ -330,6 +331,38 @@ TEST_F(ImageEditorTest, LoadAndSaveDialogsOfferTheClassAndApplyTheChosenFile)
     EXPECT_EQ(source->ExecuteSaveDialog(), nullptr);  // nothing to save
 }
 
+// A placeable metafile's header: 96 x 48 pixels.
+QByteArray ImageEditorWmf()
+{
+    QByteArray wmf(40, '\0');
+    auto* b = reinterpret_cast<uchar*>(wmf.data());
+    qToLittleEndian<quint32>(0x9AC6CDD7u, b);
+    qToLittleEndian<qint16>(1440, b + 10);
+    qToLittleEndian<qint16>(720, b + 12);
+    qToLittleEndian<quint16>(1440, b + 14);
+    return wmf;
+}
+
+// No metafile can be written here, so a metafile editor takes only our own metafile bytes.
+TEST_F(ImageEditorTest, AMetafileEditorPastesOnlyAMetafilesOwnBytes)
+{
+    for (TcxImage* editor : {source, target}) PropertiesOf(editor).SetGraphicClassName(QStringLiteral("TMetafile"));
+    source->SetEditValue(PictureBytesToValue(ImageEditorWmf()));
+    ASSERT_EQ(source->Picture().State(), TcxPicture::psOpaque);
+    Focus(source);
+    QTest::keyClick(source, Qt::Key_C, Qt::ControlModifier);
+    Focus(target);
+    EXPECT_TRUE(target->CanPasteFromClipboard());
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    QByteArray pasted;
+    ASSERT_TRUE(PictureBytesOfValue(target->EditValue(), pasted));
+    EXPECT_EQ(pasted, ImageEditorWmf());
+
+    // A picture of another program cannot become a metafile: nothing is offered.
+    QGuiApplication::clipboard()->setImage(ImageEditorSample());
+    EXPECT_FALSE(target->CanPasteFromClipboard());
+}
+
 TEST(ImagePictureRectTest, PlacesThePictureByTheSettings)
 {
     const TRect client{0, 0, 200, 100};
@@ -473,6 +506,29 @@ TEST_F(ImageInPlaceViewTest, BestSizeFitsALargePictureToTheLimit)
     EXPECT_EQ(viewData->ContentSizeForValue(*cx, picture, {200, -1, 1}), (TSize{200, 150}));
     EXPECT_EQ(viewData->ContentSizeForValue(*cx, picture, {}), (TSize{400, 300}));
     EXPECT_EQ(viewData->ContentSizeForValue(*cx, Variant::Null(), {}), (TSize{0, 15}));
+}
+
+// A host's focused cell shows no focus rectangle of the picture's own: the host marks its focus.
+TEST_F(ImageInPlaceViewTest, OnlyTheEditorItselfDrawsAFocusRectangle)
+{
+    QImage red(20, 10, QImage::Format_RGB32);
+    red.fill(qRgb(220, 0, 0));
+    properties.SetStretch(true);
+    properties.SetShowFocusRect(true);
+    const Variant picture = PictureBytesToValue(ImageEditorEncoded(red, "bmp"));
+    for (const bool inPlace : {true, false}) {
+        Reset(80, 40);
+        auto viewData = properties.CreateViewData(&Style(), inPlace);
+        viewData->Focused = true;
+        viewData->PrepareViewInfoValue(picture, viewInfo);
+        viewData->Calculate(*cx, {0, 0, 80, 40}, {-1, -1}, 0, 0, viewInfo, false);
+        viewInfo.PaintTo(*cx);
+        const TRect client = viewInfo.ClientRect;
+        int changed = 0;
+        for (int x = client.Left; x < client.Right; ++x)
+            if (image.pixel(x, client.Top) != qRgb(220, 0, 0)) ++changed;
+        EXPECT_EQ(changed > 0, !inPlace) << inPlace;
+    }
 }
 
 }  // namespace
