@@ -259,6 +259,20 @@ TEST(DBDataSummary, AnItemTakesTheFieldOfTheItemItIsAssignedFrom)
     EXPECT_DOUBLE_EQ(c.Summary().FooterValue(1).ToDouble(), 15.0);
 }
 
+// Criteria copied from others take their dataset settings too.
+TEST(DBDataFilter, AssignTakesTheDataSetSettings)
+{
+    auto items = MemoryItems(3);
+    DBOwner from(items.get(), {"ID"}), to(items.get(), {"ID"});
+    auto& a = static_cast<TcxDBDataFilterCriteria&>(from.controller->Filter());
+    auto& b = static_cast<TcxDBDataFilterCriteria&>(to.controller->Filter());
+    a.SetAutoDataSetFilter(!b.AutoDataSetFilter());
+    a.SetIgnoreOrigin(!b.IgnoreOrigin());
+    b.Assign(&a);
+    EXPECT_EQ(b.AutoDataSetFilter(), a.AutoDataSetFilter());
+    EXPECT_EQ(b.IgnoreOrigin(), a.IgnoreOrigin());
+}
+
 // Data-mode settings copied from others take every setting.
 TEST(DBDataModeSettings, AssignTakesEverySetting)
 {
