@@ -1727,6 +1727,8 @@ TEST_F(LookupComboBoxTest, AKeyThatIsTheShownTextShowsAsItIsOnlyInAHostsCell)
     QString cell;
     p.DisplayTextOfValue(Variant(QStringLiteral("Zulu")), cell, true);
     EXPECT_EQ(cell.toStdString(), "Zulu");
+    p.DisplayTextOfValue(Variant::Null(), cell, true);
+    EXPECT_EQ(cell.toStdString(), "") << "no key, no text";
     EXPECT_FALSE(p.ValuesAreEqual(Variant(QStringLiteral("Zulu")), Variant(QStringLiteral("Yankee"))));
 
     combo->SetEditValue(Variant(QStringLiteral("Zulu")));
