@@ -279,7 +279,7 @@ void TcxDBEditDataBinding::CommitPendingEdit()
 
 bool TcxDBEditDataBinding::IsDataReadOnly() const
 {
-    return !IsDataAvailable() || m_link->ReadOnly() || !DefaultValuesProvider()->CanModifyData();
+    return !IsDataAvailable() || !DefaultValuesProvider()->CanModifyData();
 }
 
 bool TcxDBEditDataBinding::EnterEditMode()

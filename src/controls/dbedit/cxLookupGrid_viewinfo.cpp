@@ -245,7 +245,8 @@ int TcxLookupGridViewInfo::AdjustTopRowIndex(int index)
     m_calculationTopRow = index;
     CalculateAll();
     if (m_emptyAreaBottom.IsEmpty() || m_fullyVisibleRowCount == 0) return index;
-    const int bottomRow = std::min(index + m_fullyVisibleRowCount - 1, m_grid->GridRowCount() - 1);
+    // Room below the rows: every row from the index on is fully shown, the last one too.
+    const int bottomRow = m_grid->GridRowCount() - 1;
     m_topRowCalculation = 2;
     m_calculationTopRow = bottomRow;
     CalculateAll();

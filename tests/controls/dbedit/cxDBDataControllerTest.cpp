@@ -306,6 +306,27 @@ TEST(DBDataSwitch, ASecondOpenDataSetIsLoaded)
         }
 }
 
+
+// A filter pushed into the dataset compares text with or without letter case as the criteria says.
+TEST_P(DBDataScenario, APushedFilterComparesLetterCaseAsTheCriteriaSays)
+{
+    auto items = backend->Items(5);
+    DBOwner owner(items.get(), kItemColumns);
+    TcxDBDataController& c = *owner.controller;
+    auto& filter = static_cast<TcxDBDataFilterCriteria&>(c.Filter());
+    filter.SetAutoDataSetFilter(true);
+    filter.NewCondition(nullptr, owner.columns[1].get(), foEqual, Variant(QStringLiteral("item 0003")));
+    for (const bool insensitive : {true, false}) {
+        SCOPED_TRACE(insensitive ? "without letter case" : "with letter case");
+        filter.SetOptions(insensitive ? FilterOptionBit(fcoCaseInsensitive) : 0u);
+        filter.SetActive(true);
+        EXPECT_TRUE(items->Filtered());
+        EXPECT_EQ(items->RecordCount(), insensitive ? 1 : 0);
+        EXPECT_EQ(c.RowCount(), insensitive ? 1 : 0);
+        filter.SetActive(false);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, DBDataScenario, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), dbtest::KindParamName);
 
 }  // namespace

@@ -242,6 +242,61 @@ TEST(DBDataSummary, ItemNamesItsFieldAndShowsCurrency)
     EXPECT_FALSE(item->IsCurrencyKind(varDouble));
 }
 
+// A summary item copied from another sums the same field.
+TEST(DBDataSummary, AnItemTakesTheFieldOfTheItemItIsAssignedFrom)
+{
+    auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(4);
+    DBOwner owner(items.get(), {"ID", "PRICE"});
+    TcxDBDataController& c = *owner.controller;
+    auto* item = static_cast<TcxDBDataSummaryItem*>(c.Summary().FooterSummaryItems().AddItem());
+    item->SetKind(skSum);
+    item->SetFieldName(QStringLiteral("PRICE"));
+    auto* copy = static_cast<TcxDBDataSummaryItem*>(c.Summary().FooterSummaryItems().AddItem());
+    copy->Assign(item);
+    EXPECT_EQ(copy->FieldName().toStdString(), "PRICE");
+    c.Summary().RunCalculation();
+    EXPECT_DOUBLE_EQ(c.Summary().FooterValue(1).ToDouble(), 15.0);
+}
+
+// Criteria copied from others take their dataset settings too.
+TEST(DBDataFilter, AssignTakesTheDataSetSettings)
+{
+    auto items = MemoryItems(3);
+    DBOwner from(items.get(), {"ID"}), to(items.get(), {"ID"});
+    auto& a = static_cast<TcxDBDataFilterCriteria&>(from.controller->Filter());
+    auto& b = static_cast<TcxDBDataFilterCriteria&>(to.controller->Filter());
+    a.SetAutoDataSetFilter(!b.AutoDataSetFilter());
+    a.SetIgnoreOrigin(!b.IgnoreOrigin());
+    b.Assign(&a);
+    EXPECT_EQ(b.AutoDataSetFilter(), a.AutoDataSetFilter());
+    EXPECT_EQ(b.IgnoreOrigin(), a.IgnoreOrigin());
+}
+
+// Data-mode settings copied from others take every setting.
+TEST(DBDataModeSettings, AssignTakesEverySetting)
+{
+    auto items = MemoryItems(3);
+    DBOwner from(items.get(), {"ID"}), to(items.get(), {"ID"});
+    TcxDBDataModeController& a = from.controller->DataModeSettings();
+    TcxDBDataModeController& b = to.controller->DataModeSettings();
+    a.SetDetailInSQLMode(!b.DetailInSQLMode());
+    a.SetSyncDetailWithMaster(!b.SyncDetailWithMaster());
+    a.SetGridMode(!b.GridMode());
+    a.SetGridModeBufferCount(b.GridModeBufferCount() + 7);
+    a.SetSmartRefresh(!b.SmartRefresh());
+    a.SetSyncInsertedRecord(!b.SyncInsertedRecord());
+    a.SetSyncMode(!b.SyncMode());
+    b.Assign(&a);
+    EXPECT_EQ(b.DetailInSQLMode(), a.DetailInSQLMode());
+    EXPECT_EQ(b.SyncDetailWithMaster(), a.SyncDetailWithMaster());
+    EXPECT_EQ(b.GridMode(), a.GridMode());
+    EXPECT_EQ(b.GridModeBufferCount(), a.GridModeBufferCount());
+    EXPECT_EQ(b.SmartRefresh(), a.SmartRefresh());
+    EXPECT_EQ(b.SyncInsertedRecord(), a.SyncInsertedRecord());
+    EXPECT_EQ(b.SyncMode(), a.SyncMode());
+}
+
 // Two items (the second sharing the first's value) and a footer sum name a query's column V. The
 // query reopened with V of another type, and then without V: each time both items are told, their
 // value type follows V, and the sort and the sum read V by its new type.

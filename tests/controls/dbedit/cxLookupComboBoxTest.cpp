@@ -1727,3 +1727,27 @@ TEST_F(LookupComboBoxTest, ColumnsBesideAKeyOfTwoFieldsShowTheirOwnFields)
 
 }  // namespace
 
+
+// A lookup whose key is the list's shown text: a host's cell shows the key as it is, without
+// reading the list; the editor, focused or not, shows its record's text, none for a key that no
+// record holds, and keeps the key.
+TEST_F(LookupComboBoxTest, AKeyThatIsTheShownTextShowsAsItIsOnlyInAHostsCell)
+{
+    auto& p = combo->Properties();
+    p.SetKeyFieldNames(QStringLiteral("NAME"));
+    ASSERT_TRUE(p.UsesKeyAsText());
+    QString cell;
+    p.DisplayTextOfValue(Variant(QStringLiteral("Zulu")), cell, true);
+    EXPECT_EQ(cell.toStdString(), "Zulu");
+    p.DisplayTextOfValue(Variant::Null(), cell, true);
+    EXPECT_EQ(cell.toStdString(), "") << "no key, no text";
+    EXPECT_FALSE(p.ValuesAreEqual(Variant(QStringLiteral("Zulu")), Variant(QStringLiteral("Yankee"))));
+
+    combo->SetEditValue(Variant(QStringLiteral("Zulu")));
+    EXPECT_EQ(Line()->text().toStdString(), "") << "no record holds the key";
+    LeaveEditor();
+    EXPECT_EQ(Line()->text().toStdString(), "");
+    EXPECT_EQ(combo->EditValue().ToString().toStdString(), "Zulu");
+    combo->SetEditValue(Variant(QStringLiteral("Delta")));
+    EXPECT_EQ(Line()->text().toStdString(), "Delta");
+}
