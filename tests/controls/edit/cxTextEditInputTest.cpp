@@ -59,6 +59,22 @@ protected:
         return edit;
     }
     static QLineEdit* LineOf(TcxCustomTextEdit* edit) { return edit->InnerLineEdit()->LineEdit(); }
+    // An in-place text cell on a host, activated on "ab"; `held` keeps the edit data the host is
+    // handed, as a grid does. `prepare` sets what must be in place before the cell is entered.
+    TcxTextEdit* ActiveCell(std::unique_ptr<TcxCustomEditData>& held,
+                            const std::function<void(TcxTextEdit&)>& prepare = {})
+    {
+        auto* host = new TCustomControl(form.get());
+        host->SetBounds(0, 40, 200, 40);
+        auto* cell = CreateHeld<TcxTextEdit>(host, true);
+        cell->SetBounds(10, 5, 100, 19);
+        if (prepare) prepare(*cell);
+        cell->SetEditValue(Variant(QStringLiteral("ab")));
+        TcxCustomEditData* data = nullptr;
+        cell->ActivateInplace(data);
+        held.reset(data);
+        return cell;
+    }
     static void FocusOn(QWidget* w)
     {
         w->setFocus(Qt::OtherFocusReason);
@@ -479,15 +495,10 @@ namespace {
 // start, Right at the end) goes on to the host, as a grid needs to move to the next cell.
 TEST_F(TextInputTest, InPlaceKeysThatChangeNothingReachTheHost)
 {
-    auto* host = new TCustomControl(form.get());
-    host->SetBounds(0, 40, 200, 40);
-    auto* cell = CreateHeld<TcxTextEdit>(host, true);
-    cell->SetBounds(10, 5, 100, 19);
+    std::unique_ptr<TcxCustomEditData> held;
+    TcxTextEdit* cell = ActiveCell(held);
     std::vector<std::uint16_t> forwarded;
     cell->OnAfterKeyDown = [&](TObject*, std::uint16_t& key, TShiftState) { forwarded.push_back(key); };
-    cell->SetEditValue(Variant(QStringLiteral("ab")));
-    TcxCustomEditData* data = nullptr;
-    cell->ActivateInplace(data);
     ASSERT_TRUE(QTest::qWaitFor([&] { return LineOf(cell)->hasFocus(); }));
     struct Step {
         Qt::Key key;
@@ -506,20 +517,14 @@ TEST_F(TextInputTest, InPlaceKeysThatChangeNothingReachTheHost)
                              forwarded.end();
         EXPECT_EQ(reached, step.reachesHost) << step.key;
     }
-    delete data;
 }
 
 // A grid may end the editing of a cell while its window is in the background; it validates the
 // in-place editor, then takes the value only from a cell changed since it was entered.
 TEST_F(TextInputTest, InPlaceTextTypedBeforeTheWindowWentToTheBackgroundStaysForTheHost)
 {
-    auto* host = new TCustomControl(form.get());
-    host->SetBounds(0, 40, 200, 40);
-    auto* cell = CreateHeld<TcxTextEdit>(host, true);
-    cell->SetBounds(10, 5, 100, 19);
-    cell->SetEditValue(Variant(QStringLiteral("ab")));
-    TcxCustomEditData* data = nullptr;
-    cell->ActivateInplace(data);
+    std::unique_ptr<TcxCustomEditData> held;
+    TcxTextEdit* cell = ActiveCell(held);
     ASSERT_TRUE(QTest::qWaitFor([&] { return LineOf(cell)->hasFocus(); }));
     QTest::keyClick(LineOf(cell), Qt::Key_End);
     QTest::keyClick(LineOf(cell), Qt::Key_C);
@@ -530,21 +535,14 @@ TEST_F(TextInputTest, InPlaceTextTypedBeforeTheWindowWentToTheBackgroundStaysFor
     EXPECT_TRUE(cell->ValidateForDeactivation());
     EXPECT_TRUE(cell->ModifiedAfterEnter()) << "the host would drop the typed text";
     EXPECT_TRUE(EditValuesEqual(cell->EditValue(), Variant(QStringLiteral("abc"))));
-    delete data;
 }
 
 // In place the host decides what entering selects: tabbed back into, a cell selects its whole
 // text as a line edit does, whatever its own AutoSelect says.
 TEST_F(TextInputTest, ACellTabbedBackIntoSelectsItsText)
 {
-    auto* host = new TCustomControl(form.get());
-    host->SetBounds(0, 40, 200, 40);
-    auto* cell = CreateHeld<TcxTextEdit>(host, true);
-    cell->SetBounds(10, 5, 100, 19);
-    cell->Properties().SetAutoSelect(false);
-    cell->SetEditValue(Variant(QStringLiteral("ab")));
-    TcxCustomEditData* data = nullptr;
-    cell->ActivateInplace(data);
+    std::unique_ptr<TcxCustomEditData> held;
+    TcxTextEdit* cell = ActiveCell(held, [](TcxTextEdit& c) { c.Properties().SetAutoSelect(false); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return LineOf(cell)->hasFocus(); }));
     QTest::keyClick(LineOf(cell), Qt::Key_End);
     QTest::keyClick(LineOf(cell), Qt::Key_C);
@@ -552,7 +550,6 @@ TEST_F(TextInputTest, ACellTabbedBackIntoSelectsItsText)
     QTest::keyClick(other, Qt::Key_Tab);
     ASSERT_TRUE(QTest::qWaitFor([&] { return LineOf(cell)->hasFocus(); }));
     EXPECT_EQ(LineOf(cell)->selectedText(), "abc");
-    delete data;
 }
 
 // Over a text too long for the editor the tooltip shows the whole text; over one that fits, none,

@@ -51,10 +51,10 @@ protected:
         dropdowntest::OpenDropDownByF4(*combo);
         ASSERT_TRUE(shelltest::SettleAll());  // the popup tree finds the folder through the worker
     }
-    // "old" under both "docs" and "music", each level shown in the popup tree.
-    void ShowTwoFoldersOfOneName()
+    // "old" under "docs" and the given name under "music", each level shown in the popup tree.
+    void ShowTwoFoldersOfOneName(const char* musicName = "old")
     {
-        home.MakeFolder("data/music/old");
+        home.MakeFolder(QStringLiteral("data/music/") + QString::fromUtf8(musicName));
         TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
         tree.SetExpanded(tree.RootNode(), true);
         ASSERT_TRUE(shelltest::SettleAll());
@@ -572,14 +572,8 @@ TEST_F(ShellComboBoxTest, ANameOfTwoFoldersResolvesToTheSelectedOne)
 // node of the exact name, wherever the other one stands.
 TEST_F(ShellComboBoxTest, ATypedNodeNameTakesTheExactLetterCaseFirst)
 {
-    home.MakeFolder("data/music/Old");
     TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
-    tree.SetExpanded(tree.RootNode(), true);
-    ASSERT_TRUE(shelltest::SettleAll());
-    for (const char* folder : {"data/docs", "data/music"}) {
-        tree.SetExpanded(tree.FindNodeByPidl(Pidl(folder)), true);
-        ASSERT_TRUE(shelltest::SettleAll());
-    }
+    ASSERT_NO_FATAL_FAILURE(ShowTwoFoldersOfOneName("Old"));
     tree.Select(tree.RootNode());
     Focus();
     for (const char* typed : {"Old", "old"}) {
