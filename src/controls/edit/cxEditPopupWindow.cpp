@@ -514,7 +514,9 @@ void TcxCustomEditPopupWindow::CalculateViewInfo()
 
 void TcxCustomEditPopupWindow::ForwardCharToFocus(QChar c)
 {
-    QWidget* focus = QApplication::focusWidget();
+    // The popup's own focused control: the window system may not have activated the popup yet,
+    // and until it does the application's focus is still in the editor.
+    QWidget* focus = focusWidget();
     auto* control = dynamic_cast<TControl*>(focus);
     for (QWidget* w = focus; !control && w; w = w->parentWidget()) control = dynamic_cast<TControl*>(w);
     if (control && (control == this || isAncestorOf(control))) control->Perform(WM_CHAR, c.unicode());

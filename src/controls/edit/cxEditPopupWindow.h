@@ -209,7 +209,7 @@ public:
 
     // ---- virtual operations
     virtual void CalculateViewInfo();
-    // Posts the character to the focused control.
+    // Hands the character to the popup's focused control.
     virtual void ForwardCharToFocus(QChar c);
     virtual void MinimumSize(TSize& size);
     // Answers whether the size may be taken, adjusting it on the way.

@@ -59,6 +59,36 @@ protected:
     int reason = -1;
 };
 
+// A typed character opens the popup and goes on into its control, though the window system
+// activates the popup only after the key: the editor's text stays as it was.
+TEST_F(PopupEditTest, TheCharacterThatOpensThePopupReachesItsControl)
+{
+    auto* line = new TEdit(holder);
+    line->SetBounds(5, 6, 120, 21);
+    line->SetVisible(false);
+    const struct {
+        const char* name;
+        TControl* control;
+        char key;
+        std::function<bool()> took;
+    } cases[] = {
+        {"line", line, 'x', [line] { return line->Text() == QStringLiteral("x"); }},
+        {"list", control, 'r', [this] { return control->ItemIndex() == 0; }},
+    };
+    edit->SetText(QStringLiteral("kept"));
+    for (const auto& c : cases) {
+        edit->Properties().SetPopupControl(c.control);
+        QTest::keyClicks(Line(), QString(QLatin1Char(c.key)));
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return edit->IsPopupOpen(); })) << c.name;
+        EXPECT_TRUE(testsupport::WaitUntil(c.took)) << c.name;
+        EXPECT_EQ(Line()->text(), QStringLiteral("kept")) << c.name;
+        edit->ClosePopup(pcrCancel);
+        QApplication::processEvents();
+        Line()->setFocus();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(PopupEditTest, TheControlFillsThePopupAndGoesBackAsItWas)
 {
     Open();

@@ -237,6 +237,25 @@ TEST_F(CalcEditTest, ImmediateDropDownOpensTheCalculatorOnAKey)
     EXPECT_EQ(reason, int(pcrAccept));
 }
 
+// The key that opens the calculator is its first key: the popup's activation by the window system
+// comes later than the key, so the key must not go to whatever holds the focus meanwhile.
+TEST_F(CalcEditTest, TheKeyThatOpensTheCalculatorReachesIt)
+{
+    edit->Properties().SetImmediateDropDown(true);
+    edit->SetValue(40);
+    QTest::keyClick(Line(), Qt::Key_End);
+    QTest::keyClicks(Line(), "6");
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return edit->IsPopupOpen(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return edit->Calculator()->DisplayText() == QStringLiteral("6"); }))
+        << edit->Calculator()->DisplayText().toStdString();
+    EXPECT_EQ(Line()->text(), QStringLiteral("6"));
+    QTest::keyClicks(edit->Calculator(), "+2");
+    QTest::keyClick(edit->Calculator(), Qt::Key_Return);
+    WaitClosed();
+    EXPECT_EQ(reason, int(pcrAccept));
+    EXPECT_EQ(Line()->text(), QStringLiteral("8"));
+}
+
 TEST_F(CalcEditTest, TypingIntoSeparatedDigitsStillConverts)
 {
     edit->Properties().SetUseThousandSeparator(true);
