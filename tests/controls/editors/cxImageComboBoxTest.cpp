@@ -277,25 +277,25 @@ TEST_F(ImageComboBoxTest, TheTextAreaShowsTheImageOfTheItemMovedTo)
     p.SetItems(items);
     const struct {
         const char* road;
-        Variant start;
+        int start;
         std::function<void()> move;
         int item;
+        int value;  // keys leave the value to leaving the editor
     } cases[] = {
-        {"wheel", Variant(1), [this] { testsupport::TurnWheel(combo->InnerLineEdit(), -120, QPointF(5, 5)); }, 1},
-        {"Up", Variant(4), [this] { QTest::keyClick(Line(), Qt::Key_Up); }, 2},
-        {"Up to the same text", Variant(3), [this] { QTest::keyClick(Line(), Qt::Key_Up); }, 1},
-        {"Down", Variant(1), [this] { QTest::keyClick(Line(), Qt::Key_Down); }, 1},
-        {"letter", Variant(4), [this] { QTest::keyClick(Line(), Qt::Key_O); }, 0},
-        {"SetItemIndex", Variant(1), [this] { combo->SetItemIndex(2); }, 2},
+        {"wheel", 1, [this] { testsupport::TurnWheel(combo->InnerLineEdit(), -120, QPointF(5, 5)); }, 1, 1},
+        {"Up", 4, [this] { QTest::keyClick(Line(), Qt::Key_Up); }, 2, 4},
+        {"Up to the same text", 3, [this] { QTest::keyClick(Line(), Qt::Key_Up); }, 1, 3},
+        {"Down", 1, [this] { QTest::keyClick(Line(), Qt::Key_Down); }, 1, 1},
+        {"letter", 4, [this] { QTest::keyClick(Line(), Qt::Key_O); }, 0, 4},
+        // The program's setter takes the item's value, not its description.
+        {"SetItemIndex", 1, [this] { combo->SetItemIndex(2); }, 2, 3},
     };
     for (const auto& c : cases) {
-        combo->SetEditValue(c.start);
-        ASSERT_EQ(ImageComboPixelsOf(*combo, clRed), c.start.ToInt() == 1 ? 144 : 0) << c.road;
+        combo->SetEditValue(Variant(c.start));
+        ASSERT_EQ(ImageComboPixelsOf(*combo, clRed), c.start == 1 ? 144 : 0) << c.road;
         c.move();
         ASSERT_EQ(combo->ItemIndex(), c.item) << c.road;
-        if (QByteArray(c.road) == "SetItemIndex") {
-            EXPECT_EQ(combo->EditValue().ToInt(), 3) << "the item's value, not its text";
-        }
+        EXPECT_EQ(combo->EditValue().ToInt(), c.value) << c.road;
         const Variant value = items[std::size_t(c.item)].Value;
         for (TColor color : colors)
             EXPECT_EQ(ImageComboPixelsOf(*combo, color), HostImageComboPixelsOf(p, value, color))
