@@ -389,7 +389,7 @@ public:
     bool HasFindSelection() const override { return m_findSelection; }
     // The current lookup item, -1 for none.
     int ItemIndex() const { return m_lookupData ? m_lookupData->CurrentKey() : -1; }
-    void SetItemIndex(int index);
+    virtual void SetItemIndex(int index);
 
     // In edit style, an accepted text that is no lookup item fires OnNewLookupDisplayText first.
     void AssignDisplayValue(const platform::Variant& value) override;

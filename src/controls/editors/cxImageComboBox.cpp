@@ -34,6 +34,18 @@ public:
         if (key >= 0 && key < ItemCount() && ItemText(key) == m_edit.Text()) return;
         SyncWithValue();
     }
+    // Keys, the wheel and typed letters move the item without a new value: its image shows at once.
+    void MoveCurrentItem(TcxLookupMove direction, bool cycle) override
+    {
+        TcxCustomTextEditLookupData::MoveCurrentItem(direction, cycle);
+        m_edit.FollowShownItemImage();
+    }
+    bool LocateByText(QString& text, QString& tail, bool exact, bool fromNext) override
+    {
+        const bool found = TcxCustomTextEditLookupData::LocateByText(text, tail, exact, fromNext);
+        m_edit.FollowShownItemImage();
+        return found;
+    }
     void SyncWithValue()
     {
         ChangeCurrentKey(m_edit.ImageComboProperties().Lookup().IndexOfValue(m_edit.EditValue()));
@@ -386,6 +398,24 @@ int TcxCustomImageComboBox::ShownItemIndex() const
 {
     const int key = LookupData() ? LookupData()->CurrentKey() : -1;
     return key >= 0 ? key : ImageComboProperties().Lookup().IndexOfValue(ReadEditValue());
+}
+
+void TcxCustomImageComboBox::FollowShownItemImage()
+{
+    if (IsCreating()) return;
+    QString text;
+    int image = -1;
+    ImageComboProperties().Lookup().ItemTextAndImage(ShownItemIndex(), false, text, image);
+    if (static_cast<const TcxImageComboBoxViewInfo&>(EditViewInfo()).ImageIndex != image) RefreshViewInfoAtCursor();
+}
+
+void TcxCustomImageComboBox::SetItemIndex(int index)
+{
+    if (!LookupData()) return;
+    LookupData()->WriteCurrentKey(index);
+    const Variant value = CurrentItemValue();
+    if (!ImageComboProperties().ValuesAreEqual(ReadEditValue(), value)) SetEditValue(value);
+    FollowShownItemImage();
 }
 
 TcxComboBoxListBox* TcxCustomImageComboBox::CreateListBox()

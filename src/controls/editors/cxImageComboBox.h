@@ -137,6 +137,10 @@ public:
     platform::Variant CurrentItemValue() const;
     // The item the text area shows: the lookup's current one, else the value's; -1 for none.
     int ShownItemIndex() const;
+    // Calculates the view again when the shown item's image is not the one drawn.
+    void FollowShownItemImage();
+    // The item's value becomes the edit value (its description may name other items too).
+    void SetItemIndex(int index) override;
     void ComputePopupSize(TSize& size) override;
     void AdjustInnerEditBounds() override;
 

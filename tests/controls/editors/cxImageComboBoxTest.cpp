@@ -11,6 +11,7 @@
 
 #include "ImageListTestSupport.h"
 #include "TestSupport.h"
+#include "WheelTurn.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace cx;
@@ -241,6 +243,65 @@ TEST_F(ImageComboBoxTest, TheTextAreaDrawsTheImageOfTheValuesItemOrTheDefaultIma
     images.reset();
     EXPECT_EQ(p.Images(), nullptr);
     EXPECT_EQ(ImageComboPixelsOf(*combo, clYellow), 0);
+}
+
+// A host (a grid's cell, say) painting a value with the combo's properties: pixels of a colour.
+int HostImageComboPixelsOf(TcxImageComboBoxProperties& p, const Variant& value, TColor color)
+{
+    TcxContainerStyles styles{nullptr, TcxEditStyle::StaticClass()};
+    QImage image(150, 21, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TCanvas canvas(&image);
+    TcxCanvas cx(&canvas);
+    auto viewData = p.CreateViewData(&static_cast<TcxEditStyle&>(styles.NormalStyle()), false);
+    TcxImageComboBoxViewInfo info;
+    viewData->PrepareViewInfoValue(value, info);
+    viewData->Calculate(cx, {0, 0, 150, 21}, {-1, -1}, 0, 0, info, false);
+    info.PaintTo(cx);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == ColorToQRgb(color);
+    return count;
+}
+
+// However the item moves while the editor is focused (keys, the wheel, a letter, the program), the
+// text area draws the moved-to item's image at once, as a host draws that item's value.
+TEST_F(ImageComboBoxTest, TheTextAreaShowsTheImageOfTheItemMovedTo)
+{
+    const std::vector<TColor> colors{clRed, clLime, clBlue, clYellow};
+    auto images = ImageComboImages(colors);
+    TcxImageComboBoxProperties& p = combo->Properties();
+    p.SetImages(images.get());
+    std::vector<TcxImageComboBoxItem> items = p.Items();
+    for (int i = 0; i < int(items.size()); ++i) items[std::size_t(i)].ImageIndex = i;
+    p.SetItems(items);
+    const struct {
+        const char* road;
+        int start;
+        std::function<void()> move;
+        int item;
+        int value;  // keys leave the value to leaving the editor
+    } cases[] = {
+        {"wheel", 1, [this] { testsupport::TurnWheel(combo->InnerLineEdit(), -120, QPointF(5, 5)); }, 1, 1},
+        {"Up", 4, [this] { QTest::keyClick(Line(), Qt::Key_Up); }, 2, 4},
+        {"Up to the same text", 3, [this] { QTest::keyClick(Line(), Qt::Key_Up); }, 1, 3},
+        {"Down", 1, [this] { QTest::keyClick(Line(), Qt::Key_Down); }, 1, 1},
+        {"letter", 4, [this] { QTest::keyClick(Line(), Qt::Key_O); }, 0, 4},
+        // The program's setter takes the item's value, not its description.
+        {"SetItemIndex", 1, [this] { combo->SetItemIndex(2); }, 2, 3},
+    };
+    for (const auto& c : cases) {
+        combo->SetEditValue(Variant(c.start));
+        ASSERT_EQ(ImageComboPixelsOf(*combo, clRed), c.start == 1 ? 144 : 0) << c.road;
+        c.move();
+        ASSERT_EQ(combo->ItemIndex(), c.item) << c.road;
+        EXPECT_EQ(combo->EditValue().ToInt(), c.value) << c.road;
+        const Variant value = items[std::size_t(c.item)].Value;
+        for (TColor color : colors)
+            EXPECT_EQ(ImageComboPixelsOf(*combo, color), HostImageComboPixelsOf(p, value, color))
+                << c.road << " " << color;
+        EXPECT_EQ(HostImageComboPixelsOf(p, value, colors[std::size_t(c.item)]), 144) << c.road;
+    }
 }
 
 TEST_F(ImageComboBoxTest, TheListDrawsEachItemsImageAndLargeImagesWinThere)
