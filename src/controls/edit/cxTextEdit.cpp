@@ -836,7 +836,10 @@ bool TcxCustomTextEditProperties::AcceptsEditValue(const Variant& value, bool) c
 void TcxCustomTextEditProperties::DisplayTextOfValue(const Variant& value, QString& text, bool) const
 {
     Variant shown;
-    if (AcceptsEditValue(value, false))
+    // The data's own display format already made the text: it is not read back as a value.
+    if (UsesFieldDisplayFormatUnfocused())
+        shown = Variant(value.IsNull() ? QString() : value.ToString());
+    else if (AcceptsEditValue(value, false))
         EditValueToDisplayValue(value, shown, false);
     else
         shown = Variant(value.IsNull() ? QString() : value.ToString());

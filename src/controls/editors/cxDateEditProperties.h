@@ -173,6 +173,8 @@ public:
     bool SupportsValueRange() const override { return true; }
     bool PublishesValueRange() const override { return true; }
     unsigned DisplayFormatFlags() const override { return 3; }
+    // Unfocused, a display format of the bound data wins over the editor's own.
+    bool FormatsDisplayValue(bool focused) const override { return UsesFieldDisplayFormat(focused); }
     bool AcceptsEditValue(const Variant& value, bool focused) const override;
     void EditValueToDisplayValue(const Variant& editValue, Variant& displayValue, bool focused) const override;
     bool ValidateEditText(QString& text) const override;

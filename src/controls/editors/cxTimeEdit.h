@@ -118,6 +118,8 @@ public:
     // The time editor's range is the day's: it stores none of its own.
     bool PublishesValueRange() const override { return false; }
     unsigned DisplayFormatFlags() const override { return 3; }
+    // Unfocused, a display format of the bound data wins over the editor's own.
+    bool FormatsDisplayValue(bool focused) const override { return UsesFieldDisplayFormat(focused); }
     bool AcceptsEditValue(const Variant& value, bool focused) const override;
     void EditValueToDisplayValue(const Variant& editValue, Variant& displayValue, bool focused) const override;
     void ValidateDisplayValue(Variant& displayValue, QString& errorText, TcxCustomEdit* edit, bool& error) override;
