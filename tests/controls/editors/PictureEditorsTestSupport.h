@@ -4,6 +4,9 @@
 #include "platform/Classes.h"
 #include "platform/ComponentStreams.h"
 
+#include <QByteArray>
+#include <QtEndian>
+
 namespace picturetest {
 
 // A component that stores one properties object, as an editor does.
@@ -18,5 +21,17 @@ public:
     }
     Properties properties{this};
 };
+
+// A placeable metafile's header: a box of 1440 x 720 at 1440 units per inch (96 x 48 pixels).
+inline QByteArray PlaceableWmfHeader()
+{
+    QByteArray wmf(40, '\0');
+    auto* b = reinterpret_cast<uchar*>(wmf.data());
+    qToLittleEndian<quint32>(0x9AC6CDD7u, b);
+    qToLittleEndian<qint16>(1440, b + 10);
+    qToLittleEndian<qint16>(720, b + 12);
+    qToLittleEndian<quint16>(1440, b + 14);
+    return wmf;
+}
 
 }  // namespace picturetest

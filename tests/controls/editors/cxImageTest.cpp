@@ -331,23 +331,11 @@ TEST_F(ImageEditorTest, LoadAndSaveDialogsOfferTheClassAndApplyTheChosenFile)
     EXPECT_EQ(source->ExecuteSaveDialog(), nullptr);  // nothing to save
 }
 
-// A placeable metafile's header: 96 x 48 pixels.
-QByteArray ImageEditorWmf()
-{
-    QByteArray wmf(40, '\0');
-    auto* b = reinterpret_cast<uchar*>(wmf.data());
-    qToLittleEndian<quint32>(0x9AC6CDD7u, b);
-    qToLittleEndian<qint16>(1440, b + 10);
-    qToLittleEndian<qint16>(720, b + 12);
-    qToLittleEndian<quint16>(1440, b + 14);
-    return wmf;
-}
-
 // No metafile can be written here, so a metafile editor takes only our own metafile bytes.
 TEST_F(ImageEditorTest, AMetafileEditorPastesOnlyAMetafilesOwnBytes)
 {
     for (TcxImage* editor : {source, target}) PropertiesOf(editor).SetGraphicClassName(QStringLiteral("TMetafile"));
-    source->SetEditValue(PictureBytesToValue(ImageEditorWmf()));
+    source->SetEditValue(PictureBytesToValue(picturetest::PlaceableWmfHeader()));
     ASSERT_EQ(source->Picture().State(), TcxPicture::psOpaque);
     Focus(source);
     QTest::keyClick(source, Qt::Key_C, Qt::ControlModifier);
@@ -356,7 +344,7 @@ TEST_F(ImageEditorTest, AMetafileEditorPastesOnlyAMetafilesOwnBytes)
     QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
     QByteArray pasted;
     ASSERT_TRUE(PictureBytesOfValue(target->EditValue(), pasted));
-    EXPECT_EQ(pasted, ImageEditorWmf());
+    EXPECT_EQ(pasted, picturetest::PlaceableWmfHeader());
 
     // A picture of another program cannot become a metafile: nothing is offered.
     QGuiApplication::clipboard()->setImage(ImageEditorSample());

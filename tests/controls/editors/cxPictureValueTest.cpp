@@ -1,5 +1,7 @@
 #include "controls/editors/cxPictureValue.h"
 
+#include "PictureEditorsTestSupport.h"
+
 #include "controls/core/cxGraphics.h"
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
@@ -48,18 +50,6 @@ QByteArray PictureValueEmfHeader()
     qToLittleEndian<qint32>(1270, b + 36);
     qToLittleEndian<quint32>(0x464D4520, b + 40);
     return emf;
-}
-
-// A placeable metafile's header: a box of 1440 x 720 at 1440 units per inch (96 x 48 pixels).
-QByteArray PictureValueWmfHeader()
-{
-    QByteArray wmf(40, '\0');
-    auto* b = reinterpret_cast<uchar*>(wmf.data());
-    qToLittleEndian<quint32>(0x9AC6CDD7u, b);
-    qToLittleEndian<qint16>(1440, b + 10);
-    qToLittleEndian<qint16>(720, b + 12);
-    qToLittleEndian<quint16>(1440, b + 14);
-    return wmf;
 }
 
 struct PictureClassCase {
@@ -204,7 +194,7 @@ TEST(PictureValueTest, BytesThatDoNotDecodeAreKeptWithTheReason)
 
 TEST(PictureValueTest, MetafilesAreKeptOpaqueWithTheirHeadersSize)
 {
-    for (const QByteArray& value : {PictureValueEmfHeader(), PictureValueWmfHeader()}) {
+    for (const QByteArray& value : {PictureValueEmfHeader(), picturetest::PlaceableWmfHeader()}) {
         TcxPicture picture;
         ASSERT_TRUE(picture.LoadFromBytes(value, GraphicClassOfKind(TcxGraphicKind::Metafile)));
         EXPECT_EQ(picture.State(), TcxPicture::psOpaque);
