@@ -219,6 +219,15 @@ protected:
         const TRect b = combo->EditViewInfo().ButtonsInfo.at(0)->Bounds;
         return {(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2};
     }
+    // A fixed list that letters search without opening, focused on item `index`.
+    void FocusClosedFixedListOn(int index)
+    {
+        combo->Properties().SetDropDownListStyle(lsFixedList);
+        combo->Properties().SetImmediateDropDown(false);
+        combo->SetItemIndex(index);
+        Line()->setFocus();
+        QApplication::processEvents();
+    }
     void OpenByF4()
     {
         dropdowntest::OpenDropDownByF4(*combo);
@@ -1073,11 +1082,7 @@ TEST_F(ComboBoxCycleTest, BackspaceInAnEditListTakesBackAWholeCharacter)
 // the completed part away and ends the completion: the next letter finds its own item.
 TEST_F(ComboBoxCycleTest, AfterDeleteAFixedListSearchesFromTheLetterAlone)
 {
-    combo->Properties().SetDropDownListStyle(lsFixedList);
-    combo->Properties().SetImmediateDropDown(false);
-    combo->SetItemIndex(1);
-    Line()->setFocus();
-    QApplication::processEvents();
+    FocusClosedFixedListOn(1);
     QTest::keyClicks(Line(), QStringLiteral("d"));
     QApplication::processEvents();
     ASSERT_EQ(Line()->text().toStdString(), "delta");
@@ -1097,11 +1102,7 @@ TEST_F(ComboBoxCycleTest, AfterDeleteAFixedListSearchesFromTheLetterAlone)
 TEST_F(ComboBoxCycleTest, AfterARefusedLetterAFixedListSearchesFromTheNextLetterAlone)
 {
     combo->Properties().SetItems(QStringList{"Gas", "Gasoline", "Oil"});
-    combo->Properties().SetDropDownListStyle(lsFixedList);
-    combo->Properties().SetImmediateDropDown(false);
-    combo->SetItemIndex(0);
-    Line()->setFocus();
-    QApplication::processEvents();
+    FocusClosedFixedListOn(0);
     QTest::keyClick(Line(), Qt::Key_End);  // no completion: the caret after the item
     QTest::keyClicks(Line(), QStringLiteral("x"));
     QApplication::processEvents();
