@@ -4,6 +4,7 @@
 #include "controls/edit/cxFilterControlUtils.h"
 #include "controls/editors/cxRadioGroup.h"
 
+#include <QFontMetrics>
 #include <QImage>
 
 #include <string>
@@ -79,6 +80,21 @@ TEST(CheckGlyphTest, InsetByBorderStyle)
     for (const auto& c : cases)
         EXPECT_EQ(CheckGlyphInset(c.style, c.native, c.glyph), c.expected)
             << int(c.style) << " native " << c.native << " glyph " << c.glyph;
+}
+
+// Active (hot-track state 2) a check takes the next stronger border; otherwise its own.
+TEST(CheckGlyphTest, AnActiveCheckTakesTheStrongerBorder)
+{
+    const struct {
+        TcxEditBorderStyle style, active;
+    } cases[] = {
+        {ebsNone, ebsFlat}, {ebsSingle, ebsThick},      {ebsThick, ebsThick},       {ebsFlat, ebs3D},
+        {ebs3D, ebs3D},     {ebsUltraFlat, ebsUltraFlat}, {ebsOffice11, ebsOffice11},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CheckBorderStyleForHotState(2, c.style), c.active) << int(c.style);
+        for (const int calm : {0, 1}) EXPECT_EQ(CheckBorderStyleForHotState(calm, c.style), c.style) << int(c.style) << " " << calm;
+    }
 }
 
 TEST(CheckGlyphTest, ThemeStatesRunFromOneToTwelve)
@@ -306,6 +322,34 @@ TEST_F(CheckBoxCellPaintTest, TheFrameFollowsTheHotState)
     }
 }
 
+// The inside of a flat check (nothing marks it: unchecked, or grayed shown inactive) in the
+// colour of its state: the window colour, the face when disabled or inactive, the highlight under
+// the mouse.
+TEST_F(CheckBoxCellPaintTest, TheInsideOfAFlatCheckShowsItsState)
+{
+    const struct {
+        const char* name;
+        Variant value;
+        bool hot, enabled;
+        bool office11;
+        TColor inside;
+    } cases[] = {
+        {"normal", Variant(false), false, true, false, clWindow},
+        {"disabled", Variant(false), false, false, false, clBtnFace},
+        {"grayed, inactive", Variant::Null(), false, true, false, clBtnFace},
+        {"hot", Variant(false), true, true, false, FlatButtonHighlightColor(false, false)},
+        {"Office 11, disabled", Variant(false), true, false, true, clBtnFace},
+        {"Office 11, hot", Variant(false), true, true, true, FlatButtonHighlightColor(false, true)},
+    };
+    props->SetNullStyle(nssInactive);
+    for (const auto& c : cases) {
+        Style().SetBorderStyle(c.office11 ? ebsOffice11 : ebsUltraFlat);
+        const QImage painted = PaintCell(c.value, c.hot ? TPoint{12, 10} : TPoint{-1, -1}, c.enabled);
+        const TRect inside = InflateRect(viewInfo->CheckRect, -2, -2);
+        EXPECT_EQ(CountInCheck(painted, c.inside), inside.Width() * inside.Height()) << c.name;
+    }
+}
+
 // A preview (the properties' sample) always shows checked; in place the caption is not drawn.
 TEST_F(CheckBoxCellPaintTest, APreviewShowsCheckedAndACellHasNoCaption)
 {
@@ -420,6 +464,14 @@ TEST_F(CheckBoxPropertiesTest, RefusedValuesAreDroppedSilently)
     EXPECT_TRUE(props->ValueGrayed().IsNull());
     props->SetValueChecked(Variant(QStringLiteral("Y")));
     EXPECT_EQ(props->ValueChecked(), Variant(QStringLiteral("Y")));
+    // Null is never the checked or the unchecked value, whatever the grayed value is.
+    props->SetValueGrayed(Variant(2));
+    ASSERT_EQ(props->ValueGrayed(), Variant(2));
+    props->SetValueChecked(Variant::Null());
+    EXPECT_EQ(props->ValueChecked(), Variant(QStringLiteral("Y")));
+    props->SetValueUnchecked(Variant::Null());
+    EXPECT_EQ(props->ValueUnchecked(), Variant(false));
+    props->SetValueGrayed(Variant::Null());
     props->AssignStateValues(Variant(1), Variant(1), Variant(0));
     EXPECT_EQ(props->ValueChecked(), Variant(QStringLiteral("Y")));
     props->AssignStateValues(Variant(1), Variant::Null(), Variant::Null());
@@ -676,6 +728,34 @@ TEST_F(CheckBoxTest, ThePropertiesCaptionBecomesTheControlsCaption)
     box->Properties().SetCaption("Tank alarm");
     EXPECT_EQ(box->Caption(), "Tank alarm");
     EXPECT_FALSE(box->Properties().CaptionAssigned());
+}
+
+// In a tall box a one-line caption sits in the middle beside the check; a multi-line caption
+// starts at the top, where a wrapped text reads from.
+TEST_F(CheckBoxTest, AMultiLineCaptionStartsAtTheTopOfATallBox)
+{
+    box->SetAutoSize(false);
+    box->SetBounds(10, 10, 120, 80);
+    box->Style().SetTextColor(clNavy);
+    for (const bool multiLine : {false, true}) {
+        box->Properties().SetMultiLine(multiLine);
+        box->Repaint();
+        const QImage painted = box->grab().toImage();
+        const TRect text = box->CaptionRect();
+        int top = -1, bottom = -1;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = text.Left; x < text.Right; ++x)
+                if (const QRgb c = painted.pixel(x, y); qBlue(c) > 96 && qRed(c) < 64 && qGreen(c) < 64) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                }
+        ASSERT_GE(top, 0) << multiLine;
+        const int lineHeight = QFontMetrics(box->font()).height();
+        if (multiLine)
+            EXPECT_LT(top, text.Top + lineHeight / 2) << "the text starts at the top";
+        else
+            EXPECT_NEAR((top + bottom) / 2, (text.Top + text.Bottom) / 2, lineHeight / 3) << "the line is centred";
+    }
 }
 
 // ---- caption items --------------------------------------------------------------------------
