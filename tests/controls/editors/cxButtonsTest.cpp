@@ -448,13 +448,52 @@ TEST_F(DropDownButtonTest, TheSplitKindOpensFromTheArrowPartOnly)
     EXPECT_FALSE(MenuShown());
 }
 
-TEST_F(DropDownButtonTest, AltDownOpensTheSplitButtonsMenu)
+// Alt or Shift with Up or Down opens the split button's menu from the keyboard; the arrows alone
+// or with Ctrl do not.
+TEST_F(DropDownButtonTest, AltOrShiftWithAnArrowOpensTheSplitButtonsMenu)
 {
     button->SetKind(cxbkDropDownButton);
-    button->SetFocus();
-    QTest::keyClick(button, Qt::Key_Down, Qt::AltModifier);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool opens;
+    } cases[] = {
+        {Qt::Key_Down, Qt::AltModifier, true},   {Qt::Key_Up, Qt::AltModifier, true},
+        {Qt::Key_Down, Qt::ShiftModifier, true}, {Qt::Key_Up, Qt::ShiftModifier, true},
+        {Qt::Key_Down, Qt::NoModifier, false},   {Qt::Key_Down, Qt::ControlModifier, false},
+    };
+    for (const auto& c : cases) {
+        button->SetFocus();
+        QTest::keyClick(button, c.key, c.modifiers);
+        if (c.opens) {
+            ASSERT_TRUE(testsupport::WaitUntil([this] { return MenuShown(); })) << c.key << " " << c.modifiers;
+            menu->CloseMenu();
+            ASSERT_TRUE(testsupport::WaitUntil([this] { return !button->MenuOpen(); }));
+        } else {
+            QApplication::processEvents();
+            EXPECT_FALSE(MenuShown()) << c.key << " " << c.modifiers;
+        }
+        EXPECT_TRUE(clicked.empty());
+    }
+}
+
+// A focusable speed button of a group toggles from its main part only: a press on the arrow part
+// opens the menu and leaves the button as it was.
+TEST_F(DropDownButtonTest, TheArrowPartOfAGroupedSplitButtonDoesNotToggleIt)
+{
+    button->SetKind(cxbkDropDownButton);
+    button->SpeedButtonOptions().SetGroupIndex(1);
+    button->SpeedButtonOptions().SetAllowAllUp(true);
+    ASSERT_TRUE(button->SpeedButtonOptions().CanBeFocused());
+    ClickAt(button, {button->Width() - 5, 12});
     ASSERT_TRUE(testsupport::WaitUntil([this] { return MenuShown(); }));
-    EXPECT_TRUE(clicked.empty());
+    EXPECT_FALSE(button->Down());
+    menu->CloseMenu();
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !button->MenuOpen(); }));
+    QTest::qWait(1);
+    ClickAt(button, {10, 12});
+    EXPECT_TRUE(button->Down());
+    EXPECT_EQ(clicked, std::vector<TcxButton*>{button});
 }
 
 // The split kind's arrow part is its right 15 pixels, to the pixel.
