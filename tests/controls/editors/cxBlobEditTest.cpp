@@ -231,11 +231,8 @@ TEST(BlobEditPropertiesTest, EverySettingIsAssignedAndStored)
     assigned.properties.Assign(&source);
     expectSettings(assigned.properties, "assigned");
 
-    TMemoryStream stream;
-    TWriter(stream).WriteComponent(written);
-    stream.SetPosition(0);
     BlobPropertiesHolder read;
-    TReader(stream).ReadComponent(read);
+    picturetest::ReadBackThroughStream(written, read);
     expectSettings(read.properties, "streamed");
 }
 

@@ -533,11 +533,8 @@ TEST_F(CheckBoxPropertiesTest, EverySettingIsAssignedAndStored)
     props->Assign(&source);
     expectSettings(*props, "assigned");
 
-    TMemoryStream stream;
-    TWriter(stream).WriteComponent(written);
-    stream.SetPosition(0);
     Holder read;
-    TReader(stream).ReadComponent(read);
+    picturetest::ReadBackThroughStream(written, read);
     expectSettings(read.properties, "streamed");
 }
 

@@ -498,11 +498,8 @@ TEST(ImageComboBoxPropertiesTest, TheItemsAndSettingsComeBackFromTheStream)
     source.SetDefaultDescription(QStringLiteral("(none)"));
     source.SetDefaultImageIndex(4);
     source.SetShowDescriptions(false);
-    TMemoryStream stream;
-    TWriter(stream).WriteComponent(written);
-    stream.SetPosition(0);
     Holder read;
-    TReader(stream).ReadComponent(read);
+    picturetest::ReadBackThroughStream(written, read);
     const TcxImageComboBoxProperties& p = read.properties;
     ASSERT_EQ(p.Items().size(), items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {

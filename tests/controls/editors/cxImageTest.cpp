@@ -475,11 +475,8 @@ TEST(ImagePropertiesTest, EverySettingIsAssignedAndStored)
     assigned.properties.OnCustomClick(nullptr);
     EXPECT_EQ(customClicks, 1);
 
-    TMemoryStream stream;
-    TWriter(stream).WriteComponent(written);
-    stream.SetPosition(0);
     ImagePropertiesHolder read;
-    TReader(stream).ReadComponent(read);
+    picturetest::ReadBackThroughStream(written, read);
     expectSettings(read.properties, "streamed");
 }
 
