@@ -620,6 +620,32 @@ TEST_F(ImageEditorTest, APictureLargerThanTheEditorScrollsWithTheLibrarysBars)
     EXPECT_FALSE(source->VScrollBar()->isVisible());
 }
 
+// The bar's trough pages by the client area's width and stops at the picture's end; its left arrow
+// steps back a line.
+TEST_F(ImageEditorTest, TheTroughPagesAndTheArrowStepsBack)
+{
+    TcxCustomImageProperties& p = PropertiesOf(source);
+    p.SetGraphicClassName(QStringLiteral("TdxPNGImage"));
+    p.SetCenter(false);
+    p.SetProportional(false);
+    source->SetEditValue(PictureBytesToValue(ImageEditorCoordinatePicture(300, 200)));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return source->HScrollBar() && source->HScrollBar()->isVisible(); }));
+    TcxControlScrollBar* h = source->HScrollBar();
+    const int page = source->EditViewInfo().ClientRect.Width();
+    const int end = 300 - page;
+    ASSERT_GT(end, page) << "room for a page and some more";
+    const auto click = [h](int x) { QTest::mouseClick(h, Qt::LeftButton, {}, QPoint(x, h->height() / 2)); };
+    click(h->width() - 20);  // the trough right of the thumb
+    EXPECT_EQ(source->ScrollPosition().X, page);
+    click(3);  // the left arrow
+    EXPECT_EQ(source->ScrollPosition().X, page - 8);
+    click(20);  // the trough left of the thumb
+    EXPECT_EQ(source->ScrollPosition().X, 0);
+    // Paged on, the last page stops with the picture's last column at the client area's right edge.
+    for (int i = 0; i < 3; ++i) click(h->width() - 20);
+    EXPECT_EQ(source->ScrollPosition().X, end);
+}
+
 TEST_F(ImageEditorTest, AFittedOrCentredPictureNeverScrolls)
 {
     TcxCustomImageProperties& p = PropertiesOf(source);
