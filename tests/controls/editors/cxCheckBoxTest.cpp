@@ -779,6 +779,45 @@ TEST_F(CheckBoxTest, ThePropertiesCaptionBecomesTheControlsCaption)
     EXPECT_FALSE(box->Properties().CaptionAssigned());
 }
 
+// The alignment puts the check as far inside the box's left edge as inside its right one, with the
+// caption 3 pixels off it on the other side; centred, the check shows no caption.
+TEST_F(CheckBoxTest, TheAlignmentPlacesTheCheckAndTheCaptionBesideIt)
+{
+    box->Style().SetTextColor(clNavy);
+    const int w = box->Width();
+    int leftInset = -1;
+    const TAlignment alignments[] = {taLeftJustify, taRightJustify, taCenter};
+    for (const TAlignment alignment : alignments) {
+        box->Properties().Alignment().SetHorz(alignment);
+        box->Repaint();
+        const QImage painted = box->grab().toImage();
+        const TRect check = box->CheckRect(), text = box->CaptionRect();
+        int inkLeft = w, inkRight = -1;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x)
+                if (const QRgb px = painted.pixel(x, y);
+                    (x < check.Left || x >= check.Right) && qBlue(px) > 96 && qRed(px) < 64 && qGreen(px) < 64) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+        if (alignment == taCenter) {
+            EXPECT_NEAR(check.Left, w - check.Right, 1) << "centred";
+            EXPECT_EQ(inkRight, -1) << "a centred check shows no caption";
+            continue;
+        }
+        if (alignment == taLeftJustify) {
+            leftInset = check.Left;
+            EXPECT_EQ(text.Left, check.Right + 3);
+        } else {
+            EXPECT_EQ(w - check.Right, leftInset);
+            EXPECT_EQ(text.Right, check.Left - 3);
+        }
+        ASSERT_GE(inkRight, 0) << int(alignment);
+        EXPECT_GE(inkLeft, text.Left - 1) << int(alignment) << ": the caption is drawn in its rectangle";
+        EXPECT_LE(inkRight, text.Right) << int(alignment);
+    }
+}
+
 // In a tall box a one-line caption sits in the middle beside the check; a multi-line caption
 // starts at the top, where a wrapped text reads from.
 TEST_F(CheckBoxTest, AMultiLineCaptionStartsAtTheTopOfATallBox)
