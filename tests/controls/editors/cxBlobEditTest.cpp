@@ -311,6 +311,47 @@ QByteArray BlobEditPng(QColor color, int width = 30, int height = 20)
     return bytes;
 }
 
+// A host painting a blob cell from its value: the icon of an empty or a filled value of the kind,
+// centred in the cell's client area, and the kind's text as the cell's display text.
+TEST(BlobEditCellTest, AHostsCellShowsTheIconOfItsValueAndTheKindsText)
+{
+    edittest::EditUnits units;
+    TcxBlobEditProperties properties(nullptr);
+    properties.SetBlobEditKind(bekPict);
+    TcxEditStyle editStyle(nullptr, true);
+    const Variant bytes(QStringLiteral("xy"));
+    for (const Variant& value : {Variant::Null(), bytes}) {
+        QImage image(40, 24, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        TCanvas canvas(&image);
+        TcxCanvas cx(&canvas);
+        const auto viewData = properties.CreateViewData(&editStyle, true);
+        TcxBlobEditViewInfo viewInfo;
+        viewData->PrepareViewInfoValue(value, viewInfo);
+        viewData->Calculate(cx, {0, 0, 40, 24}, {-1, -1}, 0, {}, viewInfo, false);
+        viewInfo.PaintTo(cx);
+        const int index = BlobIconIndex(bekPict, value);
+        EXPECT_EQ(viewInfo.IconIndex, index);
+        const QImage& icon = BlobIcon(index);
+        const TRect r = viewInfo.IconRect;
+        const TRect client = viewInfo.ClientRect;
+        EXPECT_NEAR(r.Left + r.Right, client.Left + client.Right, 1) << "centred beside the button";
+        EXPECT_NEAR(r.Top + r.Bottom, client.Top + client.Bottom, 1);
+        // The icon's opaque pixels show where it was put.
+        int same = 0, opaque = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                if (qAlpha(icon.pixel(x, y)) == 255) {
+                    ++opaque;
+                    same += image.pixel(r.Left + x, r.Top + y) == (icon.pixel(x, y) | 0xFF000000u);
+                }
+        EXPECT_EQ(same, opaque) << value.IsNull();
+        QString text;
+        properties.DisplayTextOfValue(value, text, false);
+        EXPECT_EQ(text, value.IsNull() ? QString() : LoadLocalizedString(cxSBlobPicture));
+    }
+}
+
 class BlobEditTest : public ::testing::Test {
 protected:
     void SetUp() override
