@@ -587,6 +587,20 @@ TEST_F(BlobEditTest, AReadOnlyEditorOffersOnlyCloseAndItsMemoIsReadOnly)
     EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("fixed"));
 }
 
+// A character typed into a read-only editor opens its memo to read, and is not written into it.
+TEST_F(BlobEditTest, ACharacterTypedIntoAReadOnlyEditorOpensTheMemoUnchanged)
+{
+    edit->Properties().SetReadOnly(true);
+    edit->SetEditValue(Variant(QStringLiteral("fixed")));
+    QTest::keyClicks(dropdowntest::DropDownLine(*edit), "q");
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return edit->IsPopupOpen() && edit->PopupMemo(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(MemoArea()->toPlainText(), QStringLiteral("fixed"));
+    Click(edit->CancelButton());
+    WaitClosed();
+    EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("fixed"));
+}
+
 TEST_F(BlobEditTest, OleAndBlobKindsOpenNoPopup)
 {
     for (const TcxBlobEditKind kind : {bekOle, bekBlob}) {

@@ -452,6 +452,15 @@ TEST_F(ImageComboBoxTest, TheListLeavesRoomForAScrollBarOnlyWhenItHidesRows)
     }
     EXPECT_GT(widths[1], combo->Width());
     EXPECT_EQ(widths[0] - widths[1], StandardScrollBarSize(sbVertical));
+    // With images each description stands 4 pixels right of its image's column, which keeps 4
+    // pixels around the image: the list grows by the image's width and 4 more.
+    auto images = ImageComboImages({clRed}, 20);
+    p.SetImages(images.get());
+    p.SetDropDownRows(3);
+    dropdowntest::OpenDropDownByF4(*combo);
+    EXPECT_EQ(combo->PopupWindow()->Width() - widths[1], 20 + 4);
+    combo->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
 }
 
 // Properties assigned (from a repository item, say) bring every setting of the image combo along.
