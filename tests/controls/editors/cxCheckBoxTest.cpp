@@ -228,6 +228,22 @@ TEST_F(CheckGlyphPaintTest, AStripShowsTheCellOfTheState)
     EXPECT_EQ(Paint(p).pixel(8, 8), ColorToQRgb(clBlue));
 }
 
+// Cells taller than the check show their middle: the rows above and below are cut off evenly.
+TEST_F(CheckGlyphPaintTest, ATallerStripShowsTheMiddleOfItsCell)
+{
+    TBitmap strip(6 * 13, 17, TPixelFormat::pf32bit);
+    strip.Canvas().Brush().SetColor(clRed);
+    strip.Canvas().FillRect(Bounds(0, 0, 6 * 13, 17));
+    strip.Canvas().Brush().SetColor(clGreen);
+    strip.Canvas().FillRect(Bounds(0, 2, 6 * 13, 13));
+    strip.SetTransparentColor(clWhite);
+    TcxCheckGlyphParams p;
+    p.Glyph = &strip;
+    p.GlyphCount = 6;
+    const QImage painted = Paint(p);  // the check is (2, 2)-(15, 15)
+    for (const int y : {2, 14}) EXPECT_EQ(painted.pixel(8, y), ColorToQRgb(clGreen)) << y;
+}
+
 // ---- a host painting a check box cell ----------------------------------------------------------
 
 // A grid's cell: properties and a style, no control; the value goes through PaintTo.

@@ -194,7 +194,9 @@ TEST_F(ImageEditorTest, MalformedOwnPictureDataOffersNoPaste)
     // The class name's length, the name, then the picture's bytes.
     const int header = 2 + (uchar(good[0]) | uchar(good[1]) << 8);
     const QByteArray notAPicture = good.left(header) + QByteArray("no picture at all");
-    for (const QByteArray& bad : {notAPicture, good.left(header), good.left(3), QByteArray("garbage")}) {
+    // Sound bitmap bytes under the name of a class this program does not know.
+    const QByteArray unknownClass = QByteArray("\x09\x00TGIFImage", 11) + good.mid(header);
+    for (const QByteArray& bad : {notAPicture, good.left(header), good.left(3), QByteArray("garbage"), unknownClass}) {
         auto* data = new QMimeData;
         data->setData(format, bad);
         QGuiApplication::clipboard()->setMimeData(data);
