@@ -683,7 +683,8 @@ bool TcxMaskEditRegExprExMode::TakesWholeText(const QString& text)
 
 bool TcxMaskEditRegExprExMode::IsFullValid(const QString& text)
 {
-    return (!m_prefix.isEmpty() && text == m_prefix) || TcxMaskEditRegExprMode::IsFullValid(text);
+    // The bare prefix is as good as no text (an empty text, which the base takes, when there is none).
+    return text == m_prefix || TcxMaskEditRegExprMode::IsFullValid(text);
 }
 
 void TcxMaskEditRegExprExMode::StepLeftEx()
