@@ -138,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"HexWrongDigit", "\\x4g", "Line1, Char4: Hexadecimal number expected but 'g' found"},
         ErrorCase{"UnclosedBrackets", "[abc", "Line1, Char5: Missing ']'"},
         ErrorCase{"UnclosedBracketsOnTheSecondLine", "a\n[b", "Line2, Char3: Missing ']'"},
+        ErrorCase{"UnclosedBracketsAfterALeadingLineBreak", "\r\n[b", "Line2, Char3: Missing ']'"},
         ErrorCase{"UnclosedBracketsAfterMinus", "[a-", "Line1, Char4: Missing ']'"},
         ErrorCase{"UnclosedBraces", "a{2", "Line1, Char4: Missing '}'"},
         ErrorCase{"IllegalInBraces", "a{x}", "Line1, Char3: Illegal 'x'"},
