@@ -22,7 +22,9 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <tuple>
+#include <vector>
 
 using namespace edittest;
 
@@ -198,6 +200,31 @@ TEST_F(PopupEditTest, ClosingWithAReasonWaitsForTheEventLoop)
     EXPECT_EQ(control->parentWidget(), holder);
 }
 
+// The popup is its control's size with the frame around it, raised to the minimum sizes side by
+// side: a width minimum leaves the height to the control and a height minimum the width.
+TEST_F(PopupEditTest, ThePopupFitsItsControlWithinItsMinimumSizes)
+{
+    const struct {
+        int minWidth, minHeight;
+        bool widthFromControl, heightFromControl;
+    } cases[] = {{100, 60, true, true}, {300, 60, false, true}, {100, 220, true, false}, {300, 220, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.minWidth) + "x" + std::to_string(c.minHeight));
+        edit->Properties().SetPopupMinWidth(c.minWidth);
+        edit->Properties().SetPopupMinHeight(c.minHeight);
+        Open();
+        TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+        const TRect e = popup->Extents();
+        EXPECT_EQ(popup->Width(), c.widthFromControl ? 120 + e.Left + e.Right : c.minWidth);
+        EXPECT_EQ(popup->Height(), c.heightFromControl ? 90 + e.Top + e.Bottom : c.minHeight);
+        EXPECT_EQ(control->BoundsRect(), popup->PopupClientRect());
+        edit->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !edit->IsPopupOpen(); }));
+        Line()->setFocus();
+        QApplication::processEvents();
+    }
+}
+
 // With PostPopupValueOnTab, Tab in the popup's focused control closes the popup for Tab.
 TEST_F(PopupEditTest, TabInThePopupClosesItWhenAskedTo)
 {
@@ -207,6 +234,44 @@ TEST_F(PopupEditTest, TabInThePopupClosesItWhenAskedTo)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !edit->IsPopupOpen(); }));
     EXPECT_EQ(reason, int(pcrTab));
+}
+
+// A descendant's own Tab handling hears which way Tab left the popup: Shift+Tab goes back.
+TEST_F(PopupEditTest, TabLeavingThePopupTellsTheEditorItsDirection)
+{
+    class TabWatchingPopupEdit : public TcxPopupEdit {
+    public:
+        std::vector<TShiftState> tabs;
+
+    protected:
+        using TcxPopupEdit::TcxPopupEdit;
+        void HandleTabNavigation(TShiftState shift) override
+        {
+            tabs.push_back(shift);
+            TcxPopupEdit::HandleTabNavigation(shift);
+        }
+    };
+    auto* watcher = CreateHeld<TabWatchingPopupEdit>(form.get());
+    watcher->SetBounds(10, 40, 150, 21);
+    watcher->Properties().SetPopupControl(control);
+    watcher->Properties().SetPostPopupValueOnTab(true);
+    watcher->Show();
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        TShiftState shift;
+    } cases[] = {{Qt::NoModifier, 0}, {Qt::ShiftModifier, unsigned(ssShift)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shift);
+        dropdowntest::DropDownLine(*watcher)->setFocus();
+        QApplication::processEvents();
+        watcher->tabs.clear();
+        dropdowntest::OpenDropDownByF4(*watcher);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return control->hasFocus(); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, c.modifiers);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !watcher->IsPopupOpen(); }));
+        ASSERT_EQ(watcher->tabs.size(), 1u);
+        EXPECT_EQ(watcher->tabs.front() & ssShift, c.shift);
+    }
 }
 
 // A popup run in modal mode closes by its result: OK accepts, Cancel cancels.
