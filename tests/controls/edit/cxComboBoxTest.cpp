@@ -1124,17 +1124,35 @@ TEST_F(ComboBoxCycleTest, AfterARefusedLetterAFixedListSearchesFromTheNextLetter
     EXPECT_EQ(combo->EditValue().ToString().toStdString(), "Oil");
 }
 
+// A release over a row chooses it; a press dragged off the bottom of the list scrolls on through
+// the rows, and its release there chooses a row the drag scrolled to.
 TEST_F(ComboBoxCycleTest, AReleaseOverARowChoosesIt)
 {
-    OpenByF4();
-    TcxComboBoxListBox* list = combo->ListBox();
-    const TRect row = list->ItemRect(3);
-    const QPoint at((row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2);
-    QTest::mouseClick(list->View()->viewport(), Qt::LeftButton, {}, at);
-    QApplication::processEvents();
-    EXPECT_FALSE(combo->IsPopupOpen());
-    EXPECT_EQ(combo->Text(), kComboItems[3]);
-    EXPECT_EQ(combo->CloseReason(), pcrAccept);
+    for (const bool offTheList : {false, true}) {
+        SCOPED_TRACE(offTheList);
+        combo->SetItemIndex(0);
+        Line()->setFocus();
+        OpenByF4();
+        TcxComboBoxListBox* list = combo->ListBox();
+        QWidget* viewport = list->View()->viewport();
+        const TRect row = list->ItemRect(3);
+        const QPoint at((row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2);
+        const QPoint release = offTheList ? QPoint(at.x(), viewport->height() + 20) : at;
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+        QMouseEvent move(QEvent::MouseMove, release, viewport->mapToGlobal(release), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        const int reached = list->ItemIndex();
+        EXPECT_EQ(reached > 3, offTheList);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, release);
+        QApplication::processEvents();
+        EXPECT_FALSE(combo->IsPopupOpen());
+        EXPECT_EQ(combo->CloseReason(), pcrAccept);
+        if (offTheList)
+            EXPECT_GE(kComboItems.indexOf(combo->Text()), reached);
+        else
+            EXPECT_EQ(combo->Text(), kComboItems[3]);
+    }
 }
 
 TEST_F(ComboBoxCycleTest, TwoQuickOpenRequestsOpenOnce)

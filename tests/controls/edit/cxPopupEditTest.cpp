@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 
@@ -336,6 +337,34 @@ TEST_F(PopupEditTest, TheCloseButtonClosesOnlyWhenTheCloseQueriesAgree)
     }
 }
 
+// The panel's close button turns hot under a pointer moved onto it with no mouse button held;
+// one that arrives dragging (a press begun elsewhere) leaves it as it is.
+TEST_F(PopupEditTest, TheCloseButtonTurnsHotOnlyUnderAFreePointer)
+{
+    edit->Properties().SetPopupSysPanelStyle(true);
+    edit->EditStyle().SetPopupCloseButton(true);
+    const struct {
+        Qt::MouseButtons held;
+        int state;
+    } cases[] = {{Qt::NoButton, 2}, {Qt::LeftButton, 1}, {Qt::RightButton, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.held));
+        if (!edit->IsPopupOpen()) Open();
+        TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+        const TRect b = popup->EditViewInfo().Layout.CloseButton;
+        ASSERT_FALSE(b.IsEmpty());
+        const auto moveTo = [popup, &c](QPoint at) {
+            QMouseEvent e(QEvent::MouseMove, at, popup->mapToGlobal(at), Qt::NoButton, c.held, Qt::NoModifier);
+            QApplication::sendEvent(popup, &e);
+        };
+        moveTo({b.Left - 3, b.Top - 3});
+        ASSERT_EQ(popup->EditViewInfo().CloseButtonState, 1);
+        moveTo({(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2});
+        EXPECT_EQ(popup->EditViewInfo().CloseButtonState, c.state);
+    }
+    edit->ClosePopup(pcrCancel);
+}
+
 TEST_F(PopupEditTest, DestroyingTheEditorWithItsPopupOpenHandsTheControlBack)
 {
     Open();
@@ -343,6 +372,19 @@ TEST_F(PopupEditTest, DestroyingTheEditorWithItsPopupOpenHandsTheControlBack)
     edit = nullptr;
     EXPECT_EQ(control->parentWidget(), holder);
     EXPECT_FALSE(control->Visible());
+}
+
+// The form destroyed while the popup is open (the program deleting it without hiding it first)
+// takes the editor, the popup and its control with it; the control does not go back into the
+// form being destroyed.
+TEST_F(PopupEditTest, DestroyingTheFormWithThePopupOpenTakesTheControlWithIt)
+{
+    Open();
+    const QPointer<TListBox> shown(control);
+    const QPointer<TcxCustomEditPopupWindow> popup(edit->PopupWindow());
+    form.reset();
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_TRUE(popup.isNull());
 }
 
 // A popup that takes the keys, opened over a completed text, is told what was typed before the
