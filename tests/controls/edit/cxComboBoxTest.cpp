@@ -1124,12 +1124,14 @@ TEST_F(ComboBoxCycleTest, AfterARefusedLetterAFixedListSearchesFromTheNextLetter
     EXPECT_EQ(combo->EditValue().ToString().toStdString(), "Oil");
 }
 
-// A release over a row chooses it; a press dragged off the bottom of the list scrolls on through
-// the rows, and its release there chooses a row the drag scrolled to.
+// A release over a row chooses it. A press dragged off the bottom of the list scrolls on through
+// the rows, and its release there chooses a row the drag scrolled to; one dragged off beside the
+// list chooses nothing and leaves the list open.
 TEST_F(ComboBoxCycleTest, AReleaseOverARowChoosesIt)
 {
-    for (const bool offTheList : {false, true}) {
-        SCOPED_TRACE(offTheList);
+    enum class Off { None, Below, Beside };
+    for (const Off off : {Off::None, Off::Below, Off::Beside}) {
+        SCOPED_TRACE(int(off));
         combo->SetItemIndex(0);
         Line()->setFocus();
         OpenByF4();
@@ -1137,21 +1139,25 @@ TEST_F(ComboBoxCycleTest, AReleaseOverARowChoosesIt)
         QWidget* viewport = list->View()->viewport();
         const TRect row = list->ItemRect(3);
         const QPoint at((row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2);
-        const QPoint release = offTheList ? QPoint(at.x(), viewport->height() + 20) : at;
+        const QPoint release = off == Off::Below    ? QPoint(at.x(), viewport->height() + 20)
+                               : off == Off::Beside ? QPoint(-20, at.y())
+                                                    : at;
         QTest::mousePress(viewport, Qt::LeftButton, {}, at);
         QMouseEvent move(QEvent::MouseMove, release, viewport->mapToGlobal(release), Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
         QApplication::sendEvent(viewport, &move);
         const int reached = list->ItemIndex();
-        EXPECT_EQ(reached > 3, offTheList);
+        EXPECT_EQ(reached > 3, off == Off::Below);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, release);
         QApplication::processEvents();
-        EXPECT_FALSE(combo->IsPopupOpen());
-        EXPECT_EQ(combo->CloseReason(), pcrAccept);
-        if (offTheList)
+        EXPECT_EQ(combo->IsPopupOpen(), off == Off::Beside);
+        if (off == Off::Below)
             EXPECT_GE(kComboItems.indexOf(combo->Text()), reached);
         else
-            EXPECT_EQ(combo->Text(), kComboItems[3]);
+            EXPECT_EQ(combo->Text(), kComboItems[off == Off::Beside ? 0 : 3]);
+        EXPECT_EQ(combo->CloseReason() == pcrAccept, off != Off::Beside);
+        combo->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
     }
 }
 

@@ -275,6 +275,38 @@ TEST_F(PopupEditTest, TabLeavingThePopupTellsTheEditorItsDirection)
     }
 }
 
+// A host activating the editor in place by a key hands the key on to the editor, except a
+// character that opens the popup at once: that one goes to the popup's control. Enter opens no
+// popup and always reaches the editor.
+TEST_F(PopupEditTest, AKeyActivatingTheEditorInPlaceReachesItUnlessItOpensThePopup)
+{
+    std::unique_ptr<TcxCustomEditData> heldData;
+    auto cell = Create<TcxPopupEdit>(form.get(), true);
+    cell->SetBounds(10, 60, 150, 21);
+    cell->Properties().SetPopupControl(control);
+    std::vector<QChar> heard;
+    cell->OnKeyPress = [&heard](TObject*, QChar& key) { heard.push_back(key); };
+    const struct {
+        const char* name;
+        QChar key;
+        bool immediate;
+        bool reachesEditor;
+    } cases[] = {{"Enter, immediate drop-down", QChar(VK_RETURN), true, true},
+                 {"letter", QChar('x'), false, true},
+                 {"letter, immediate drop-down", QChar('x'), true, false}};
+    TcxCustomEditData* data = nullptr;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cell->Properties().SetImmediateDropDown(c.immediate);
+        heard.clear();
+        cell->ActivateByKeyPress(c.key, data);
+        if (heldData.get() != data) heldData.reset(data);
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), c.key), c.reachesEditor ? 1 : 0);
+        cell->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([&cell] { return !cell->IsPopupOpen(); }));
+    }
+}
+
 // A popup run in modal mode closes by its result: OK accepts, Cancel cancels.
 TEST_F(PopupEditTest, AModalResultClosesThePopupForItsReason)
 {
