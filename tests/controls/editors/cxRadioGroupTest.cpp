@@ -581,16 +581,34 @@ TEST_F(RadioGroupTest, TabEntersAtTheCheckedButton)
     EXPECT_EQ(group->ItemIndex(), 3);
 }
 
-TEST_F(RadioGroupTest, TabEntersAtTheFirstButtonWhileNoneIsChecked)
+// Tab enters the group at its checked button, or at the first button that can take the focus
+// while none is checked or the checked one is disabled.
+TEST_F(RadioGroupTest, TabEntersAtTheCheckedOrTheFirstEnabledButton)
 {
+    struct Case {
+        int checked;
+        std::vector<int> disabled;
+        int entered;
+    };
+    const std::vector<Case> cases = {
+        {-1, {}, 0}, {3, {}, 3}, {3, {3}, 0}, {-1, {0}, 1}, {2, {0, 2}, 1},
+    };
     auto box = CreateHeld<TcxCheckBox>(form.get());
     box->SetBounds(10, 150, 100, 21);
-    ASSERT_EQ(group->ItemIndex(), -1);
-    box->SetFocus();
-    QApplication::processEvents();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QApplication::processEvents();
-    EXPECT_EQ(FocusedIndex(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "checked " << c.checked << ", disabled " << c.disabled.size());
+        for (int i = 0; i < group->ButtonCount(); ++i) {
+            const bool enabled = std::find(c.disabled.begin(), c.disabled.end(), i) == c.disabled.end();
+            static_cast<TcxButtonGroupItem*>(group->Properties().Items().Item(i))->SetEnabled(enabled);
+        }
+        group->SetItemIndex(c.checked);
+        ASSERT_EQ(group->ItemIndex(), c.checked);
+        box->SetFocus();
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(FocusedIndex(), c.entered);
+    }
 }
 
 TEST_F(RadioGroupTest, ReadOnlyRefusesChecks)
