@@ -554,36 +554,9 @@ TEST_P(RadioGroupItemsChange, TheCheckAndTheValueFollow)
 INSTANTIATE_TEST_SUITE_P(Items, RadioGroupItemsChange, ::testing::ValuesIn(kItemsChanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RadioGroupTest, AltAcceleratorFocusesTheCheckedButton)
-{
-    auto box = CreateHeld<TcxCheckBox>(form.get());
-    box->SetBounds(10, 150, 100, 21);
-    box->SetFocus();
-    group->SetItemIndex(2);
-    QApplication::processEvents();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
-    QApplication::processEvents();
-    EXPECT_EQ(FocusedIndex(), 2);
-    EXPECT_EQ(group->ItemIndex(), 2);
-}
-
-// Tab reaches the group at its checked button.
-TEST_F(RadioGroupTest, TabEntersAtTheCheckedButton)
-{
-    auto box = CreateHeld<TcxCheckBox>(form.get());
-    box->SetBounds(10, 150, 100, 21);
-    group->SetItemIndex(3);
-    box->SetFocus();
-    QApplication::processEvents();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QApplication::processEvents();
-    EXPECT_EQ(FocusedIndex(), 3);
-    EXPECT_EQ(group->ItemIndex(), 3);
-}
-
-// Tab enters the group at its checked button, or at the first button that can take the focus
-// while none is checked or the checked one is disabled.
-TEST_F(RadioGroupTest, TabEntersAtTheCheckedOrTheFirstEnabledButton)
+// Tab and the caption's accelerator enter the group at its checked button, or at the first button
+// that can take the focus while none is checked or the checked one is disabled.
+TEST_F(RadioGroupTest, TabAndTheAcceleratorEnterAtTheCheckedOrTheFirstEnabledButton)
 {
     struct Case {
         int checked;
@@ -601,13 +574,17 @@ TEST_F(RadioGroupTest, TabEntersAtTheCheckedOrTheFirstEnabledButton)
             const bool enabled = std::find(c.disabled.begin(), c.disabled.end(), i) == c.disabled.end();
             static_cast<TcxButtonGroupItem*>(group->Properties().Items().Item(i))->SetEnabled(enabled);
         }
-        group->SetItemIndex(c.checked);
-        ASSERT_EQ(group->ItemIndex(), c.checked);
-        box->SetFocus();
-        QApplication::processEvents();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QApplication::processEvents();
-        EXPECT_EQ(FocusedIndex(), c.entered);
+        for (const auto& [key, modifiers] : {std::pair{Qt::Key_Backtab, Qt::ShiftModifier}, {Qt::Key_G, Qt::AltModifier}}) {
+            group->SetItemIndex(c.checked);
+            box->SetFocus();
+            QApplication::processEvents();
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+            QApplication::processEvents();
+            EXPECT_EQ(FocusedIndex(), c.entered) << (key == Qt::Key_G ? "Alt+G" : "Shift+Tab");
+            if (c.entered == c.checked) {
+                EXPECT_EQ(group->ItemIndex(), c.checked) << "entering changes no check";
+            }
+        }
     }
 }
 
