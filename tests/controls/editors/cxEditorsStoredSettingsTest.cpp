@@ -241,3 +241,54 @@ TEST(EditorsStoredSettingsTest, EachEditorsOwnSettingsAreStoredReadBackAndAssign
             EXPECT_EQ(items.Item(1)->Tag(), 3);
         });
 }
+
+namespace {
+
+// An editor's own assigned flag: SetAssignedValues copies it to other properties, and clearing the
+// assigned values drops it, so the setting (when given) reads its default again.
+template <class P, class V>
+void ExpectAssignedFlagCopiedAndCleared(const char* editor, const std::function<void(P&)>& set,
+                                        const std::function<bool(const V&)>& flag,
+                                        const std::function<double(const P&)>& setting)
+{
+    SCOPED_TRACE(editor);
+    P fresh{nullptr}, source{nullptr}, target{nullptr};
+    set(source);
+    const auto& sourceFlags = static_cast<const V&>(source.AssignedValues());
+    ASSERT_TRUE(flag(sourceFlags));
+    if (setting) {
+        ASSERT_NE(setting(source), setting(fresh));
+    }
+    target.SetAssignedValues(source.AssignedValues());
+    EXPECT_TRUE(flag(static_cast<const V&>(target.AssignedValues()))) << "copied";
+    source.AssignedValues().ClearAssignedValues();
+    EXPECT_FALSE(flag(sourceFlags)) << "cleared";
+    if (setting) {
+        EXPECT_EQ(setting(source), setting(fresh)) << "the default again";
+    }
+}
+
+}  // namespace
+
+TEST(EditorsStoredSettingsTest, OwnAssignedFlagsAreCopiedWithTheAssignedValuesAndCleared)
+{
+    ExpectAssignedFlagCopiedAndCleared<TcxCalcEditProperties, TcxCalcEditPropertiesValues>(
+        "calc edit precision", [](TcxCalcEditProperties& p) { p.SetPrecision(8); },
+        [](const TcxCalcEditPropertiesValues& v) { return v.Precision(); },
+        [](const TcxCalcEditProperties& p) { return double(p.Precision()); });
+    ExpectAssignedFlagCopiedAndCleared<TcxCurrencyEditProperties, TcxCurrencyEditPropertiesValues>(
+        "currency decimal places", [](TcxCurrencyEditProperties& p) { p.SetDecimalPlaces(5); },
+        [](const TcxCurrencyEditPropertiesValues& v) { return v.DecimalPlaces(); },
+        [](const TcxCurrencyEditProperties& p) { return double(p.DecimalPlaces()); });
+    ExpectAssignedFlagCopiedAndCleared<TcxDateEditProperties, TcxDateEditPropertiesValues>(
+        "date buttons", [](TcxDateEditProperties& p) { p.SetDateButtons(DateButtonBit(btnOk)); },
+        [](const TcxDateEditPropertiesValues& v) { return v.DateButtons(); },
+        [](const TcxDateEditProperties& p) { return double(p.DateButtons()); });
+    ExpectAssignedFlagCopiedAndCleared<TcxDateEditProperties, TcxDateEditPropertiesValues>(
+        "date input kind", [](TcxDateEditProperties& p) { p.SetInputKind(ikStandard); },
+        [](const TcxDateEditPropertiesValues& v) { return v.InputKind(); },
+        [](const TcxDateEditProperties& p) { return double(p.InputKind()); });
+    ExpectAssignedFlagCopiedAndCleared<TcxSpinEditProperties, TcxSpinEditPropertiesValues>(
+        "spin value type", [](TcxSpinEditProperties& p) { p.SetValueType(TcxSpinEditValueType::vtFloat); },
+        [](const TcxSpinEditPropertiesValues& v) { return v.ValueType(); }, nullptr);  // no provider: its own value
+}
