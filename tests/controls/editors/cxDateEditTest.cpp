@@ -719,3 +719,31 @@ TEST_F(DateEditTest, TabInADateOnlyPopupMovesOnFromTheEditor)
 }
 
 }  // namespace
+
+// Enter on a focused button of the calendar presses that button, as a click does.
+TEST_F(DateEditTest, EnterPressesTheFocusedButtonOfTheCalendar)
+{
+    struct Case {
+        TCalendarButton button;
+        TDateTime expected;
+    };
+    const std::vector<Case> cases = {
+        {btnToday, kDateEditToday},
+        {btnClear, NullDate},
+    };
+    edit->Properties().SetSaveTime(false);
+    edit->Properties().SetDateButtons(DateButtonBit(btnToday) | DateButtonBit(btnClear));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.button));
+        edit->SetDate(EncodeDate(2020, 5, 5));
+        OpenPopup();
+        TcxPopupCalendar& calendar = *edit->Calendar();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.hasFocus(); }));
+        calendar.Button(c.button)->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.Button(c.button)->hasFocus(); }));
+        QTest::keyClick(calendar.Button(c.button), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+        EXPECT_EQ(edit->CloseReason(), pcrAccept);
+        EXPECT_DOUBLE_EQ(edit->Date(), c.expected);
+    }
+}
