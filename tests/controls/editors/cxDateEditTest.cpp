@@ -384,6 +384,20 @@ TEST_F(DateEditTest, TypingAfterTheCalendarClosedIsTheEditors)
     }
 }
 
+// While a date is typed, the editor's effective value is the typed one, plain or smart, with the
+// remembered time; the stored date waits for the user to leave.
+TEST_F(DateEditTest, TheEffectiveValueWhileTypingIsTheTypedDate)
+{
+    edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
+    Type(QStringLiteral("19/05/2020"));
+    EXPECT_DOUBLE_EQ(edit->EffectiveEditValue().ToDouble(), EncodeDate(2020, 5, 19) + kHalfPastTen);
+    Type(QStringLiteral("tomorrow"));
+    EXPECT_DOUBLE_EQ(edit->EffectiveEditValue().ToDouble(), kDateEditToday + 1 + kHalfPastTen);
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 5) + kHalfPastTen);
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EffectiveEditValue().ToDouble(), kDateEditToday + 1 + kHalfPastTen);
+}
+
 // The day the editor holds, chosen in the calendar while another day is typed over it, replaces
 // the typed text: the typed day is not what is stored when the user leaves.
 TEST_F(DateEditTest, TheHeldDayChosenOverATypedOneReplacesTheText)
