@@ -871,6 +871,56 @@ TEST_F(LookupComboBoxTest, GridModeCacheFollowsChangesOfTheListData)
     }
 }
 
+// In grid mode, letters typed while a customers form edits a customer search nothing: a search
+// would move that form's cursor, posting or cancelling its edit.
+TEST_F(LookupComboBoxTest, GridModeTypingLeavesACustomerEditedElsewherePending)
+{
+    combo->Properties().SetGridMode(true);
+    TTable& table = customers.Table();
+    for (const int edited : {1, 3}) {
+        SCOPED_TRACE(edited);
+        ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(edited)));
+        table.Edit();
+        table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Typed"));
+        Line()->setFocus();
+        Line()->selectAll();
+        QTest::keyClicks(Line(), QStringLiteral("bak"));
+        QApplication::processEvents();
+        EXPECT_EQ(table.State(), dsEdit);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), edited);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Typed");
+        table.Cancel();
+        EXPECT_EQ(customers.StoredName(edited), kCustomers[edited - 1].toStdString());
+        LeaveEditor();
+    }
+}
+
+// In grid mode the list opens on the value's own record, the last one too, though an earlier
+// record shows the same name.
+TEST_F(LookupComboBoxTest, GridModeOpensOnTheValuesRecordAmongRecordsOfOneName)
+{
+    TTable& table = customers.Table();
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(14)));
+    table.Edit();
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Golf"));
+    table.Post();
+    combo->Properties().SetGridMode(true);
+    for (const int key : {9, 14}) {
+        SCOPED_TRACE(key);
+        LeaveEditor();
+        combo->SetEditValue(Variant(key));
+        Line()->setFocus();
+        QApplication::processEvents();
+        Open();
+        EXPECT_EQ(combo->Properties().KeyOfRecord(List().FocusedRecordIndex()).ToInt(), key);
+        QTest::keyClick(Line(), Qt::Key_Return);
+        QApplication::processEvents();
+        LeaveEditor();
+        EXPECT_EQ(combo->EditValue().ToInt(), key);
+        EXPECT_EQ(combo->Text().toStdString(), "Golf");
+    }
+}
+
 // Columns set by the program that no longer reach the shown column move it to the last one, and
 // it stays there when the columns grow again.
 TEST_F(LookupComboBoxTest, FewerColumnsMoveTheShownColumnToTheLastForGood)
