@@ -86,6 +86,15 @@ public:
         return out;
     }
     std::string StoredName(int id) const { return StoredValue("SELECT NAME FROM CUSTOMERS WHERE ID = ?", id); }
+    // Another form's rename of a customer, posted.
+    bool Rename(int id, const QString& name)
+    {
+        if (!m_table.Locate(QStringLiteral("ID"), Variant(id))) return false;
+        m_table.Edit();
+        m_table.FieldByName(QStringLiteral("NAME")).SetAsString(name);
+        m_table.Post();
+        return true;
+    }
 
 private:
     QTemporaryDir m_dir;
@@ -581,11 +590,7 @@ TEST_F(LookupComboBoxTest, ARenamedRecordShowsItsNewText)
     combo->SetEditValue(Variant(6));
     LeaveEditor();
     ASSERT_EQ(combo->Text().toStdString(), "Delta");
-    TTable& table = customers.Table();
-    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(6)));
-    table.Edit();
-    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Dolphin"));
-    table.Post();
+    ASSERT_TRUE(customers.Rename(6, QStringLiteral("Dolphin")));
     QApplication::processEvents();
     EXPECT_EQ(combo->Text().toStdString(), "Dolphin");
     EXPECT_EQ(combo->EditValue().ToInt(), 6);
@@ -596,11 +601,7 @@ TEST_F(LookupComboBoxTest, ARenamedRecordShowsItsNewText)
 // keeps its own record, and the arrows step on from that record, not from the first of its text.
 TEST_F(LookupComboBoxTest, TwoRecordsOfOneTextKeepTheirOwnKeysWithTheListClosed)
 {
-    TTable& table = customers.Table();
-    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(6)));
-    table.Edit();
-    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Baker"));
-    table.Post();
+    ASSERT_TRUE(customers.Rename(6, QStringLiteral("Baker")));
     QApplication::processEvents();
     struct Case {
         const char* name;
@@ -899,11 +900,7 @@ TEST_F(LookupComboBoxTest, GridModeTypingLeavesACustomerEditedElsewherePending)
 // record shows the same name.
 TEST_F(LookupComboBoxTest, GridModeOpensOnTheValuesRecordAmongRecordsOfOneName)
 {
-    TTable& table = customers.Table();
-    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(14)));
-    table.Edit();
-    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Golf"));
-    table.Post();
+    ASSERT_TRUE(customers.Rename(14, QStringLiteral("Golf")));
     combo->Properties().SetGridMode(true);
     for (const int key : {9, 14}) {
         SCOPED_TRACE(key);
