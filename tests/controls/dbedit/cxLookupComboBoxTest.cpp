@@ -301,6 +301,34 @@ TEST_F(LookupComboBoxTest, TypingCompletesInTheRecordsLetterCaseAndFiltersTheOpe
     EXPECT_EQ(List().RowCount(), kCustomers.size()) << "closing clears the filter";
 }
 
+// Typed with the list closed and then opened, the list keeps the rows that go on from what was
+// typed: a completion still selected is not part of it, one taken is.
+TEST_F(LookupComboBoxTest, AListOpenedAfterTypingFiltersByTheTypedPart)
+{
+    struct Case {
+        const char* name;
+        Qt::Key after;  // a key after the letters, or none
+        const char* listed;
+    };
+    const Case cases[] = {
+        {"the completion still selected", Qt::Key_unknown, "Abcde Abacus"},
+        {"the completion taken", Qt::Key_End, "Abcde"},
+    };
+    combo->Properties().SetImmediateDropDown(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Line()->selectAll();
+        QTest::keyClicks(Line(), "ab");
+        if (c.after != Qt::Key_unknown) QTest::keyClick(Line(), c.after);
+        ASSERT_FALSE(combo->IsPopupOpen());
+        ASSERT_EQ(Line()->text().toStdString(), "Abcde");
+        Open();
+        EXPECT_EQ(ListedNames(), c.listed);
+        QTest::keyClick(Line(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(LookupComboBoxTest, ALetterThatMatchesNoRowKeepsOrEmptiesTheListByListStyle)
 {
     struct Case {
