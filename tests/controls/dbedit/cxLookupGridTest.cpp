@@ -556,6 +556,15 @@ TEST_F(LookupGridTest, InGridModeTheArrowsStepOneRecordThroughTheWindowsEdges)
         Key(Qt::Key_Up);
         ASSERT_EQ(grid->DBDataController().DataSetRecNo(), start + 15 - i) << "up " << i;
     }
+    // From the last record up through the top of the window that holds the table's end.
+    Key(Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(grid->DBDataController().DataSetRecNo(), 1000);
+    const int held = grid->GridRowCount();
+    ASSERT_LT(held, 990);
+    for (int i = 1; i <= held + 5; ++i) {
+        Key(Qt::Key_Up);
+        ASSERT_EQ(grid->DBDataController().DataSetRecNo(), 1000 - i) << "up " << i;
+    }
 }
 
 }  // namespace
