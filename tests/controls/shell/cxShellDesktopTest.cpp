@@ -4,6 +4,8 @@
 
 #include "platform/SystemFolders.h"
 
+#include <QStorageInfo>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,7 +92,17 @@ TEST_F(ShellDesktopTest, TheComputerListsTheRootVolume)
     const TItemIDList rootVolume = computer->ParseDisplayName("/");
     ASSERT_FALSE(rootVolume.IsNil());
     EXPECT_TRUE(computer->GetColumnInfo(2));
-    EXPECT_FALSE(computer->GetDetailsOf(rootVolume, 2).value_or("").trimmed().isEmpty());
+    // Type, total size and free space, each from its own figure of the volume (the free space moves
+    // while others write, so it is compared within a margin).
+    const QStorageInfo volume = QStorageInfo::root();
+    EXPECT_EQ(computer->GetDetailsOf(rootVolume, 1).value_or(""), QString::fromUtf8(volume.fileSystemType()));
+    EXPECT_EQ(computer->GetDetailsOf(rootVolume, 2).value_or(""), ShellSizeText(volume.bytesTotal()));
+    const auto kilobytes = [](const QString& text) { return text.chopped(3).remove(u' ').toLongLong(); };
+    const qint64 total = kilobytes(computer->GetDetailsOf(rootVolume, 2).value_or(""));
+    const qint64 free = kilobytes(computer->GetDetailsOf(rootVolume, 3).value_or(""));
+    ASSERT_GT(total, 0);
+    EXPECT_LT(free, total);
+    EXPECT_NEAR(double(free), double(QStorageInfo::root().bytesAvailable()) / 1024, double(total) / 50);
     const IShellFolderPtr volumeFolder = computer->BindToObject(rootVolume);
     ASSERT_TRUE(volumeFolder);
     EXPECT_EQ(volumeFolder->ChangeSourcePaths(), QStringList{"/"});

@@ -90,12 +90,12 @@ TEST_F(ShellFileSystemTest, AttributesOfEntries)
         TSFGAOF set, clear;
     } cases[] = {
         {"file", "a.txt", SFGAO_FILESYSTEM | SFGAO_STREAM | SFGAO_CANRENAME | SFGAO_CANDELETE,
-         SFGAO_FOLDER | SFGAO_HIDDEN | SFGAO_LINK},
+         SFGAO_FOLDER | SFGAO_HIDDEN | SFGAO_LINK | SFGAO_DROPTARGET},
         {"folder", "sub", SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_DROPTARGET | SFGAO_CANRENAME,
          SFGAO_STREAM | SFGAO_HIDDEN | SFGAO_HASSUBFOLDER},
         {"hidden file", ".hidden.txt", SFGAO_HIDDEN, SFGAO_FOLDER},
         {"hidden folder", ".hidden-folder", SFGAO_HIDDEN | SFGAO_FOLDER, 0},
-        {"link", "link.txt", SFGAO_LINK | SFGAO_STREAM, SFGAO_FOLDER},
+        {"link", "link.txt", SFGAO_LINK | SFGAO_STREAM, SFGAO_FOLDER | SFGAO_DROPTARGET},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -256,11 +256,51 @@ TEST_F(ShellFileSystemTest, MovingToTheTrashLeavesTheEntryInTheTrashFolder)
     EXPECT_TRUE(QFileInfo::exists(data->urls()[0].toLocalFile()));
 }
 
+// A trashed entry shows the name its description gives: the last part of its path, whether the
+// path is absolute (the home trash) or relative to the volume (a volume's own trash); without a
+// usable description, the entry's own name.
+TEST_F(ShellFileSystemTest, TrashedEntriesShowTheNameTheirDescriptionGives)
+{
+    const struct {
+        const char* label;
+        const char* entry;
+        const char* description;  // nullptr: none
+        const char* shown;
+    } cases[] = {
+        {"absolute path", "report.2", "Path=/home/someone/report%20final.txt", "report final.txt"},
+        {"relative path", "notes.txt.2", "Path=notes.txt", "notes.txt"},
+        {"relative path in a folder", "plan.1", "Path=docs/plan.txt", "plan.txt"},
+        {"no path line", "bare", "", "bare"},
+        {"no description", "lonely", nullptr, "lonely"},
+    };
+    const QString files = TrashFilesPath();
+    for (const auto& c : cases) {
+        QDir().mkpath(files);
+        QFile entry(files + '/' + c.entry);
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        if (c.description) {
+            QDir().mkpath(files + "/../info");
+            QFile info(files + "/../info/" + c.entry + ".trashinfo");
+            ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+            info.write(QByteArray("[Trash Info]\n") + c.description + "\nDeletionDate=2026-01-02T03:04:05\n");
+        }
+    }
+    const IShellFolderPtr trash = BindToFolder(VirtualFolderPidl(cxShellTrashKey));
+    ASSERT_TRUE(trash);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const TItemIDList child = trash->ParseDisplayName(c.entry);
+        ASSERT_FALSE(child.IsNil());
+        EXPECT_EQ(ItemDisplayName(*trash, child), c.shown);
+    }
+}
+
 TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
 {
     home.MakeFolder("target");
     home.MakeFolder("source/folder");
     home.WriteFile("source/folder/f.txt", "f");
+    home.WriteFile("source/folder/.dotted", "d");
     home.WriteFile("source/copy.txt", "c");
     home.WriteFile("source/move.txt", "m");
     home.WriteFile("source/link.txt", "l");
@@ -278,6 +318,7 @@ TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
     EXPECT_TRUE(QFileInfo::exists(home.File("source/copy.txt")));
     EXPECT_TRUE(QFileInfo::exists(home.File("target/copy.txt")));
     EXPECT_TRUE(QFileInfo::exists(home.File("target/folder/f.txt")));
+    EXPECT_TRUE(QFileInfo::exists(home.File("target/folder/.dotted"))) << "a hidden entry is copied too";
     EXPECT_FALSE(QFileInfo::exists(home.File("source/move.txt")));
     EXPECT_TRUE(QFileInfo::exists(home.File("target/move.txt")));
     EXPECT_TRUE(QFileInfo(home.File("target/link.txt")).isSymLink());

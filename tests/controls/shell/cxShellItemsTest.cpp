@@ -235,6 +235,27 @@ TEST(ShellProducerTest, AFolderThatCannotBeListedLeavesTheListEmpty)
     EXPECT_EQ(owner.Messages.back().WParam, 0u);
 }
 
+// Items gone at once outside are told to the owner one index at a time, each valid when it
+// arrives: a list that follows the notices in their order ends with the producer's items.
+TEST(ShellProducerTest, ItemsGoneAtOnceAreToldByIndexesThatHoldOneAfterAnother)
+{
+    TempHome home;
+    for (const char* name : {"g/a", "g/b", "g/c", "g/d", "g/e"}) home.WriteFile(name);
+    const TItemIDList pidl = ParseShellName(home.File("g"));
+    RecordingOwner owner;
+    TestProducer producer(&owner, nullptr);
+    producer.ProcessItems(BindToFolder(pidl), pidl, 0);
+    QStringList followed = Names(producer);
+    ASSERT_EQ(followed, (QStringList{"a", "b", "c", "d", "e"}));
+    for (const char* gone : {"g/b", "g/d"}) ASSERT_TRUE(QFile::remove(home.File(gone)));
+    owner.Messages.clear();
+    producer.Rescan();
+    for (const RecordingOwner::Received& message : owner.Messages)
+        if (message.Number == SCM_REMOVEITEM.Number()) followed.removeAt(qsizetype(message.WParam));
+    EXPECT_EQ(Names(producer), (QStringList{"a", "c", "e"}));
+    EXPECT_EQ(followed, Names(producer));
+}
+
 // A renamed item sorts by its new name's key: the key read for the old name is not kept.
 TEST(ShellProducerTest, ARenamedItemSortsByItsNewType)
 {
@@ -327,6 +348,44 @@ TEST_F(ShellRootTest, APathThatCannotBeOpenedKeepsThePreviousOne)
     EXPECT_NO_THROW(root.ResolveRoot());
     EXPECT_FALSE(root.IsValid());
     EXPECT_TRUE(root.Pidl().IsNil());
+}
+
+// A change to a folder that cannot be opened raises and puts back every value that held: the
+// folder chosen, its path and the root shown, and nobody is told of a change.
+TEST_F(ShellRootTest, AChangeToAFolderThatCannotBeOpenedPutsBackWhatHeld)
+{
+    // A source that named a folder which then went, or was replaced by a file.
+    const auto assignGone = [this](bool replacedByFile) {
+        home.MakeFolder("going");
+        TcxCustomShellRoot source;
+        source.SetBrowseFolder(bfCustomPath);
+        source.SetCustomPath(home.File("going"));
+        QDir(home.File("going")).removeRecursively();
+        if (replacedByFile) home.WriteFile("going");
+        root.Assign(&source);
+    };
+    const struct {
+        const char* label;
+        std::function<void()> change;
+    } cases[] = {
+        {"a missing path set", [this] { root.SetCustomPath(home.File("missing")); }},
+        {"a root assigned whose folder went", [&] { assignGone(false); }},
+        {"a root assigned whose folder is now a file", [&] { assignGone(true); }},
+    };
+    root.SetBrowseFolder(bfCustomPath);
+    root.SetCustomPath(home.File("first"));
+    const TItemIDList first = ParseShellName(home.File("first"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const int before = changes;
+        EXPECT_THROW(c.change(), EcxShellError);
+        EXPECT_EQ(root.BrowseFolder(), bfCustomPath);
+        EXPECT_EQ(root.CustomPath(), home.File("first"));
+        EXPECT_TRUE(root.IsValid());
+        EXPECT_EQ(root.Pidl(), first);
+        EXPECT_EQ(changes, before);
+        QFile::remove(home.File("going"));
+    }
 }
 
 TEST_F(ShellRootTest, AssignResolvesAndCanStaySilent)

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -66,6 +67,26 @@ protected:
     int RowOf(const QString& caption) const { return int(Captions().indexOf(caption)); }
     QWidget* Viewport() const { return list->View()->viewport(); }
     QPoint RowCenter(int row) const { return list->View()->visualRect(list->View()->model()->index(row, 0)).center(); }
+    // The texts of the context menu a right click on a row opens (the menu is closed again).
+    QStringList MenuTexts(int row) const
+    {
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, RowCenter(row), Viewport()->mapToGlobal(RowCenter(row)));
+        QApplication::sendEvent(Viewport(), &menuEvent);
+        QStringList texts;
+        if (QMenu* menu = list->ContextMenu()) {
+            for (const QAction* action : menu->actions()) texts << action->text();
+            menu->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return texts;
+    }
+    QStringList HeaderTitles() const
+    {
+        const QHeaderView* header = static_cast<QTreeView*>(list->View())->header();
+        QStringList titles;
+        for (int i = 0; i < header->count(); ++i) titles << header->model()->headerData(i, Qt::Horizontal).toString();
+        return titles;
+    }
 
     TempHome home;
     std::unique_ptr<platform::TForm> form;
@@ -337,14 +358,30 @@ TEST_F(ShellListViewTest, ABurstOfChangesOutsideArrivesAsInsertedAndRemovedRowsF
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(Captions().contains(QString("n%1").arg(i))) << i;
 }
 
-// A file rewritten outside with a new size and date: its row alone is updated with the new
-// details (no refill, no row inserted or removed), the item-change handler is told of its texts,
-// and the current row stays.
+// A file changed in place outside, rewritten with a new size and date or given other rights: its
+// row alone is updated with the new details (no refill, no row inserted or removed), the
+// item-change handler is told of its texts, and the current row stays.
 TEST_F(ShellListViewTest, AFileChangedInPlaceOutsideUpdatesItsRowAlone)
 {
     list->SetItemIndex(RowOf("c.md"));
     const int row = RowOf("b.txt");
-    const QString sizeBefore = list->ItemDetailTexts(row).value(0);
+    const QString path = home.File("shown/b.txt");
+    const struct {
+        const char* label;
+        std::function<void()> change;
+        qint64 size;  // after the change
+    } cases[] = {
+        {"rewritten",
+         [&] {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.resize(5000));
+             ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-50), QFileDevice::FileModificationTime));
+         },
+         5000},
+        {"made read-only", [&] { ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup)); },
+         5000},
+    };
     int resets = 0, insertions = 0, removals = 0;
     std::vector<int> changedRows;
     QAbstractItemModel* model = list->View()->model();
@@ -358,24 +395,23 @@ TEST_F(ShellListViewTest, AFileChangedInPlaceOutsideUpdatesItsRowAlone)
     list->OnListItemChange = [&](platform::TObject*, int item, TcxListItemChange change) {
         if (change == TcxListItemChange::ctText) toldText.push_back(item);
     };
-    const int refills = list->RefillCount(), updated = list->RowsUpdatedCount();
-    {
-        QFile file(home.File("shown/b.txt"));
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.resize(5000));
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-50), QFileDevice::FileModificationTime));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        changedRows.clear();
+        toldText.clear();
+        const int refills = list->RefillCount(), updated = list->RowsUpdatedCount();
+        c.change();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return list->RowsUpdatedCount() > updated; }));
+        ASSERT_TRUE(shelltest::Settled(*list));
+        EXPECT_EQ(list->RowsUpdatedCount(), updated + 1);
+        EXPECT_EQ(list->ItemDetailTexts(row).value(0), ShellSizeText(c.size));
+        EXPECT_EQ(list->RefillCount(), refills);
+        EXPECT_EQ(resets + insertions + removals, 0);
+        ASSERT_FALSE(changedRows.empty());
+        for (const int at : changedRows) EXPECT_EQ(at, row);
+        EXPECT_EQ(toldText, std::vector<int>{row}) << "the item-change handler hears of the row's new texts";
+        EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "c.md");
     }
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return list->RowsUpdatedCount() > updated; }));
-    ASSERT_TRUE(shelltest::Settled(*list));
-    EXPECT_EQ(list->RowsUpdatedCount(), updated + 1);
-    EXPECT_NE(list->ItemDetailTexts(row).value(0), sizeBefore);
-    EXPECT_EQ(list->ItemDetailTexts(row).value(0).trimmed(), ShellSizeText(5000).trimmed());
-    EXPECT_EQ(list->RefillCount(), refills);
-    EXPECT_EQ(resets + insertions + removals, 0);
-    ASSERT_FALSE(changedRows.empty());
-    for (const int at : changedRows) EXPECT_EQ(at, row);
-    EXPECT_EQ(toldText, std::vector<int>{row}) << "the item-change handler hears of the row's new texts";
-    EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "c.md");
 }
 
 // A hover's tool tip is the description the worker gathered with the details: with the worker
@@ -393,6 +429,50 @@ TEST_F(ShellListViewTest, AHoverToolTipIsTheDescriptionGatheredByTheWorker)
     EXPECT_TRUE(QToolTip::text().contains(LoadLocalizedString(cxSShellSizeTip).arg(ShellSizeText(10).trimmed())))
         << QToolTip::text().toStdString();
     QToolTip::hideText();
+}
+
+// With the list's tool tips off a hover shows none, though the description was gathered; on, it
+// shows again.
+TEST_F(ShellListViewTest, AHoverShowsAToolTipOnlyWhileTheyAreOn)
+{
+    const QPoint at = RowCenter(RowOf("b.txt"));
+    const auto hoverTip = [&] {
+        QToolTip::hideText();
+        QHelpEvent hover(QEvent::ToolTip, at, Viewport()->mapToGlobal(at));
+        QApplication::sendEvent(Viewport(), &hover);
+        const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return text;
+    };
+    list->ListOptions().SetShowToolTip(false);
+    EXPECT_EQ(hoverTip(), QString());
+    list->ListOptions().SetShowToolTip(true);
+    EXPECT_TRUE(hoverTip().contains(LoadLocalizedString(cxSShellSizeTip).arg(ShellSizeText(10).trimmed())));
+}
+
+// Each folder shows its own detail columns: the desktop and folders on disk size, type and date;
+// the computer the volumes' type, total size and free space.
+TEST_F(ShellListViewTest, EachFolderShowsItsOwnDetailColumns)
+{
+    const QStringList onDisk{LoadLocalizedString(cxSShellNameColumn), LoadLocalizedString(cxSShellSizeColumn),
+                             LoadLocalizedString(cxSShellTypeColumn), LoadLocalizedString(cxSShellModifiedColumn)};
+    const struct {
+        const char* label;
+        TItemIDList folder;
+        QStringList titles;
+    } cases[] = {
+        {"the desktop", NewEmptyPidl(), onDisk},
+        {"a folder on disk", ParseShellName(home.File("shown")), onDisk},
+        {"the computer", VirtualFolderPidl(cxShellComputerKey),
+         {LoadLocalizedString(cxSShellNameColumn), LoadLocalizedString(cxSShellTypeColumn),
+          LoadLocalizedString(cxSShellTotalSizeColumn), LoadLocalizedString(cxSShellFreeSpaceColumn)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        list->BrowseTo(c.folder);
+        ASSERT_TRUE(shelltest::Settled(*list));
+        EXPECT_EQ(HeaderTitles(), c.titles);
+    }
 }
 
 // A folder shown that is deleted outside moves the list up to the nearest folder that exists; a
@@ -591,26 +671,43 @@ TEST_F(ShellListViewTest, AnUnusedTrashOpensEmpty)
 // and renaming is for one item only.
 TEST_F(ShellListViewTest, TheMenuOfSeveralItemsOffersNoRename)
 {
-    const auto menuTexts = [&](int row) {
-        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, RowCenter(row), Viewport()->mapToGlobal(RowCenter(row)));
-        QApplication::sendEvent(Viewport(), &menuEvent);
-        QStringList texts;
-        if (QMenu* menu = list->ContextMenu()) {
-            for (const QAction* action : menu->actions()) texts << action->text();
-            menu->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        return texts;
-    };
     list->SetFocus();
     QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCenter(RowOf("a.log")));
-    const QStringList one = menuTexts(RowOf("a.log"));
+    const QStringList one = MenuTexts(RowOf("a.log"));
     EXPECT_TRUE(one.contains(LoadLocalizedString(cxSShellRename))) << one.join(", ").toStdString();
     QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, RowCenter(RowOf("c.md")));
     ASSERT_EQ(list->SelectedIndexes().size(), 2u);
-    const QStringList two = menuTexts(RowOf("c.md"));
+    const QStringList two = MenuTexts(RowOf("c.md"));
     EXPECT_TRUE(two.contains(LoadLocalizedString(cxSShellCopy))) << two.join(", ").toStdString();
     EXPECT_FALSE(two.contains(LoadLocalizedString(cxSShellRename))) << two.join(", ").toStdString();
+}
+
+// The menu of an item offers what the item allows: a file in a folder on disk is opened, copied,
+// moved to the trash or renamed; a file in the trash is only opened or copied.
+TEST_F(ShellListViewTest, TheMenuOffersWhatTheItemAllows)
+{
+    ASSERT_TRUE(QFile::moveToTrash(home.File("shown/c.md")));
+    const QString open = LoadLocalizedString(cxSShellOpen), copy = LoadLocalizedString(cxSShellCopy);
+    const QString trash = LoadLocalizedString(cxSShellMoveToTrash), rename = LoadLocalizedString(cxSShellRename);
+    const struct {
+        const char* label;
+        TItemIDList folder;
+        const char* name;
+        QStringList offered;
+    } cases[] = {
+        {"a file on disk", ParseShellName(home.File("shown")), "b.txt", {open, copy, trash, rename}},
+        {"a file in the trash", VirtualFolderPidl(cxShellTrashKey), "c.md", {open, copy}},
+    };
+    list->SetFocus();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        list->BrowseTo(c.folder);
+        ASSERT_TRUE(shelltest::Settled(*list));
+        const int row = RowOf(c.name);
+        ASSERT_GE(row, 0) << Captions().join(", ").toStdString();
+        QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCenter(row));
+        EXPECT_EQ(MenuTexts(row), c.offered);
+    }
 }
 
 // Enter opens the current row only while it is selected: a row whose selection was taken off
