@@ -248,12 +248,38 @@ TEST(ShellProducerTest, ItemsGoneAtOnceAreToldByIndexesThatHoldOneAfterAnother)
     QStringList followed = Names(producer);
     ASSERT_EQ(followed, (QStringList{"a", "b", "c", "d", "e"}));
     for (const char* gone : {"g/b", "g/d"}) ASSERT_TRUE(QFile::remove(home.File(gone)));
+    for (const char* made : {"g/f", "g/g"}) home.WriteFile(made);
     owner.Messages.clear();
     producer.Rescan();
-    for (const RecordingOwner::Received& message : owner.Messages)
+    const QStringList now = Names(producer);
+    for (const RecordingOwner::Received& message : owner.Messages) {
         if (message.Number == SCM_REMOVEITEM.Number()) followed.removeAt(qsizetype(message.WParam));
-    EXPECT_EQ(Names(producer), (QStringList{"a", "c", "e"}));
-    EXPECT_EQ(followed, Names(producer));
+        if (message.Number == SCM_ADDITEM.Number()) followed.insert(qsizetype(message.WParam), now.value(qsizetype(message.WParam)));
+    }
+    EXPECT_EQ(now, (QStringList{"a", "c", "e", "f", "g"}));
+    EXPECT_EQ(followed, now);
+}
+
+// A tip asked before the item's details are there is empty and asks the worker for them first;
+// once they came, the tip describes the item.
+TEST(ShellProducerTest, ATipAskedBeforeTheDetailsComesOnceTheWorkerFetchedThem)
+{
+    TempHome home;
+    home.WriteFile("t/a.txt", "hello");
+    const TItemIDList pidl = ParseShellName(home.File("t"));
+    TcxShellItemsInfoGatherer gatherer(nullptr);
+    RecordingOwner owner;
+    TestProducer producer(&owner, &gatherer);
+    producer.ProcessItems(BindToFolder(pidl), pidl, 0);
+    ASSERT_TRUE(producer.Listed());
+    ASSERT_EQ(producer.ItemCount(), 1);
+    {
+        const TcxGathererPause held(gatherer);
+        EXPECT_EQ(producer.ItemInfoTip(0), QString());
+        EXPECT_EQ(gatherer.FindRequest(&producer, 0), 0);
+    }
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return producer.Updates > 0; }));
+    EXPECT_TRUE(producer.ItemInfoTip(0).startsWith(LoadLocalizedString(cxSShellTypeTip).arg(QString())));
 }
 
 // A renamed item sorts by its new name's key: the key read for the old name is not kept.

@@ -7,6 +7,8 @@
 #include "TestSupport.h"
 
 #include <QAbstractItemModel>
+#include <QGuiApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -149,6 +151,22 @@ TEST_F(ShellListViewTest, AHeaderClickSortsAndASecondTurnsTheOrderKeepingTheSele
     ASSERT_GE(list->ItemIndex(), 0);
     EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "c.md");
     EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{list->ItemIndex()});
+}
+
+// Sorting by a column while the folder is still being listed: the rows come in the new order.
+TEST_F(ShellListViewTest, SortingWhileTheFolderIsListedOrdersTheRowsThatCome)
+{
+    WriteAged("sized/a", 300, 100);
+    WriteAged("sized/b", 10, 100);
+    WriteAged("sized/c", 2000, 100);
+    {
+        const TcxGathererPause held(list->ItemsGatherer());
+        list->BrowseTo(ParseShellName(home.File("sized")));
+        ASSERT_TRUE(list->Busy());
+        list->SortByColumn(1, false);
+    }
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_EQ(Captions(), QStringList({"b", "a", "c"}));
 }
 
 // Sorting by a detail column reads the keys in the worker: while it is held the rows keep their
@@ -680,6 +698,48 @@ TEST_F(ShellListViewTest, TheMenuOfSeveralItemsOffersNoRename)
     const QStringList two = MenuTexts(RowOf("c.md"));
     EXPECT_TRUE(two.contains(LoadLocalizedString(cxSShellCopy))) << two.join(", ").toStdString();
     EXPECT_FALSE(two.contains(LoadLocalizedString(cxSShellRename))) << two.join(", ").toStdString();
+}
+
+// "Copy" in the menu puts the selected files on the clipboard, as links to them.
+TEST_F(ShellListViewTest, CopyInTheMenuPutsTheSelectedFilesOnTheClipboard)
+{
+    QGuiApplication::clipboard()->clear();
+    list->SetFocus();
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCenter(RowOf("a.log")));
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, RowCenter(RowOf("c.md")));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, RowCenter(RowOf("c.md")), Viewport()->mapToGlobal(RowCenter(RowOf("c.md"))));
+    QApplication::sendEvent(Viewport(), &menuEvent);
+    QMenu* menu = list->ContextMenu();
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> actions = menu->actions();
+    const auto copy = std::find_if(actions.begin(), actions.end(),
+                                   [](const QAction* a) { return a->text() == LoadLocalizedString(cxSShellCopy); });
+    ASSERT_NE(copy, actions.end());
+    (*copy)->trigger();
+    menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    QList<QUrl> urls = data->urls();
+    std::sort(urls.begin(), urls.end());
+    EXPECT_EQ(urls, (QList<QUrl>{QUrl::fromLocalFile(home.File("shown/a.log")), QUrl::fromLocalFile(home.File("shown/c.md"))}));
+    EXPECT_TRUE(QFileInfo::exists(home.File("shown/a.log")));
+}
+
+// Files dropped on the trash of the desktop go to the trash: without a modifier (a move) they
+// leave their folder; a copy is refused and leaves them where they are.
+TEST_F(ShellListViewTest, FilesDroppedOnTheTrashAreMovedThereOnly)
+{
+    list->BrowseTo(NewEmptyPidl());
+    ASSERT_TRUE(shelltest::Settled(*list));
+    const int trashRow = RowOf(LoadLocalizedString(cxSShellTrash));
+    ASSERT_GE(trashRow, 0) << Captions().join(", ").toStdString();
+    EXPECT_EQ(shelltest::DropFiles(Viewport(), RowCenter(trashRow), {home.File("shown/b.txt")}, Qt::ControlModifier),
+              Qt::IgnoreAction);
+    EXPECT_TRUE(QFileInfo::exists(home.File("shown/b.txt")));
+    EXPECT_EQ(shelltest::DropFiles(Viewport(), RowCenter(trashRow), {home.File("shown/b.txt")}, {}), Qt::MoveAction);
+    EXPECT_FALSE(QFileInfo::exists(home.File("shown/b.txt")));
+    EXPECT_TRUE(QFileInfo::exists(TrashFilesPath() + "/b.txt"));
 }
 
 // The menu of an item offers what the item allows: a file in a folder on disk is opened, copied,
