@@ -153,6 +153,35 @@ TEST_F(ShellListViewTest, AHeaderClickSortsAndASecondTurnsTheOrderKeepingTheSele
     EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{list->ItemIndex()});
 }
 
+// The computer's volumes sort by their type and by their total size, either way, the name
+// deciding between equals.
+TEST_F(ShellListViewTest, TheComputersVolumesSortByTheirFigures)
+{
+    list->BrowseTo(VirtualFolderPidl(cxShellComputerKey));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    ASSERT_GT(list->ItemCount(), 0);
+    const auto kilobytes = [](const QString& text) { return text.chopped(3).remove(u' ').toLongLong(); };
+    const struct {
+        int column;
+        std::function<int(const QString&, const QString&)> order;  // of the column's texts
+    } cases[] = {
+        {1, [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive); }},
+        {2, [&](const QString& a, const QString& b) { return int(kilobytes(a) > kilobytes(b)) - int(kilobytes(a) < kilobytes(b)); }},
+    };
+    for (const auto& c : cases) {
+        for (const bool descending : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "column " << c.column << (descending ? " descending" : " ascending"));
+            list->SortByColumn(c.column, descending);
+            ASSERT_TRUE(shelltest::Settled(*list));
+            for (int row = 1; row < list->ItemCount(); ++row) {
+                const int order = c.order(list->ItemDetailTexts(row - 1).value(c.column - 1), list->ItemDetailTexts(row).value(c.column - 1));
+                EXPECT_LE(descending ? -order : order, 0) << list->ItemCaption(row - 1).toStdString() << " before "
+                                                          << list->ItemCaption(row).toStdString();
+            }
+        }
+    }
+}
+
 // Sorting by a column while the folder is still being listed: the rows come in the new order.
 TEST_F(ShellListViewTest, SortingWhileTheFolderIsListedOrdersTheRowsThatCome)
 {

@@ -46,6 +46,7 @@ protected:
                 order.push_back(name);
             }
             if (name == heldName) gate.Hold();
+            if (name == failingName && failsWithoutException) throw 42;
             if (name == failingName) throw std::runtime_error("cannot read " + name.toStdString());
         };
         producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
@@ -69,6 +70,7 @@ protected:
     // What the folder's hook uses outlives the worker that calls it: declared first, gone last.
     Gate gate;
     QString heldName, failingName;
+    bool failsWithoutException = false;  // throws what is no exception
     std::mutex mutex;
     std::vector<QString> order;
     std::shared_ptr<FakeFolder> folder = NumberedFolder(5);
@@ -151,6 +153,19 @@ TEST_F(ShellWorkerTest, ARequestThatThrowsEndsTheWorkerAndPauseStillReturns)
     failingName.clear();
     producer.Item(1).FetchDetails(*folder);
     EXPECT_TRUE(Fetched(1));
+}
+
+// What a request throws need not be an exception: the worker ends all the same, and says so.
+TEST_F(ShellWorkerTest, ARequestThatThrowsANonExceptionEndsTheWorkerToo)
+{
+    failingName = "item0";
+    failsWithoutException = true;
+    producer.QueueItemRequest(0, false);
+    producer.QueueItemRequest(1, false);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !gatherer.WorkerRunning(); }));
+    EXPECT_EQ(gatherer.WorkerFailure(), "unknown exception");
+    EXPECT_FALSE(Fetched(1));
+    EXPECT_FALSE(producer.Item(0).FetchingDetails());  // free for the GUI thread to fetch
 }
 
 TEST_F(ShellWorkerTest, StoppingWhileBusyWaitsOnlyForTheRequestInFlight)
