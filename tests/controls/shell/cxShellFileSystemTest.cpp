@@ -6,6 +6,7 @@
 #include "controls/shell/cxShellCommon_Types.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QMimeData>
 #include <QUrl>
 
@@ -336,6 +337,41 @@ TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
     beside.setUrls({QUrl::fromLocalFile(home.File("source/fold"))});
     EXPECT_TRUE(ShellFolderOfPath(home.File("source/folder"))->Drop(beside, DROPEFFECT_MOVE));
     EXPECT_TRUE(QFileInfo(home.File("source/folder/fold")).isDir());
+}
+
+// A move from another volume copies, then removes the original once the whole copy is there: a
+// file and a folder with what it holds (hidden entries and links included).
+TEST_F(ShellFileSystemTest, MovingFromAnotherVolumeCopiesThenRemovesTheOriginal)
+{
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/cx_shell_tests-XXXXXX"));
+    struct stat there {}, here {};
+    if (!elsewhere.isValid() || ::stat(QFile::encodeName(elsewhere.path()).constData(), &there) != 0 ||
+        ::stat(QFile::encodeName(home.Path()).constData(), &here) != 0 || there.st_dev == here.st_dev)
+        GTEST_SKIP() << "no second volume to move from";
+    const QString from = elsewhere.path();
+    QDir().mkpath(from + "/folder/inner");
+    for (const char* name : {"/file.txt", "/folder/.dotted", "/folder/inner/deep.txt"}) {
+        QFile file(from + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name);
+    }
+    // Links inside the folder: one to its own entry keeps pointing into it, one to what stays
+    // behind points there.
+    ASSERT_EQ(::symlink("inner/deep.txt", QFile::encodeName(from + "/folder/link").constData()), 0);
+    ASSERT_EQ(::symlink("../kept.txt", QFile::encodeName(from + "/folder/outside").constData()), 0);
+    ASSERT_TRUE(QFile(from + "/kept.txt").open(QIODevice::WriteOnly));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(from + "/file.txt"), QUrl::fromLocalFile(from + "/folder")});
+    ASSERT_TRUE(folder->Drop(data, DROPEFFECT_MOVE));
+    EXPECT_FALSE(QFileInfo::exists(from + "/file.txt"));
+    EXPECT_FALSE(QFileInfo::exists(from + "/folder"));
+    for (const char* name : {"/file.txt", "/folder/.dotted", "/folder/inner/deep.txt"}) {
+        QFile file(home.File("tree") + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(file.readAll(), QByteArray(name));
+    }
+    EXPECT_EQ(QFileInfo(home.File("tree/folder/link")).symLinkTarget(), home.File("tree/folder/inner/deep.txt"));
+    EXPECT_EQ(QFileInfo(home.File("tree/folder/outside")).symLinkTarget(), from + "/kept.txt");
 }
 
 TEST_F(ShellFileSystemTest, MimeDataCarriesUrlsAndIdentifiers)
