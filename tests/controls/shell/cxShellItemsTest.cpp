@@ -86,11 +86,12 @@ TEST_F(ShellItemsTest, DetailsMapTheAttributesAndIcons)
         bool fileSystem, hidden, shared, shortcut, removable, drops, renamable;
         const char* icon;
         const char* openIcon;
+        int overlay;  // a link's emblem wins over a share's
     } cases[] = {
-        {"zeta.txt", true, false, false, false, false, false, true, "text-plain", "text-plain"},
-        {"alpha", true, false, false, false, false, true, false, "folder", "folder"},
-        {"beta.lnk", false, false, true, true, false, false, false, "emblem-symbolic-link", "emblem-symbolic-link"},
-        {".secret", false, true, false, false, true, false, false, "text-plain", "text-plain"},
+        {"zeta.txt", true, false, false, false, false, false, true, "text-plain", "text-plain", -1},
+        {"alpha", true, false, false, false, false, true, false, "folder", "folder", -1},
+        {"beta.lnk", false, false, true, true, false, false, false, "emblem-symbolic-link", "emblem-symbolic-link", cxShellOverlayLink},
+        {".secret", false, true, false, false, true, false, false, "text-plain", "text-plain", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,6 +110,7 @@ TEST_F(ShellItemsTest, DetailsMapTheAttributesAndIcons)
         EXPECT_EQ(item.Renamable(), c.renamable);
         EXPECT_EQ(ShellIconName(item.SysIconIndex()), c.icon);
         EXPECT_EQ(ShellIconName(item.SysOpenIconIndex()), c.openIcon);
+        EXPECT_EQ(ShellOverlayOfAttributes(item.OverlayAttributes()), c.overlay);
     }
 }
 

@@ -497,6 +497,31 @@ TEST_F(ShellListViewTest, AHoverShowsAToolTipOnlyWhileTheyAreOn)
     EXPECT_TRUE(hoverTip().contains(LoadLocalizedString(cxSShellSizeTip).arg(ShellSizeText(10).trimmed())));
 }
 
+// The listing options take effect at once: the rows follow each one set by the program.
+TEST_F(ShellListViewTest, TheListingOptionsTakeEffectAtOnce)
+{
+    home.WriteFile("shown/.hidden");
+    TcxShellListViewOptions& options = list->ListOptions();
+    const struct {
+        const char* label;
+        std::function<void(bool)> set;  // to the value off its default, or back
+        QStringList shown;
+    } cases[] = {
+        {"no files", [&](bool off) { options.SetShowNonFolders(!off); }, {"sub"}},
+        {"no folders", [&](bool off) { options.SetShowFolders(!off); }, {"a.log", "b.txt", "c.md"}},
+        {"hidden items", [&](bool off) { options.SetShowHidden(off); }, {"sub", ".hidden", "a.log", "b.txt", "c.md"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.set(true);
+        ASSERT_TRUE(shelltest::Settled(*list));
+        EXPECT_EQ(Captions(), c.shown);
+        c.set(false);
+        ASSERT_TRUE(shelltest::Settled(*list));
+        EXPECT_EQ(Captions(), QStringList({"sub", "a.log", "b.txt", "c.md"}));
+    }
+}
+
 // Each folder shows its own detail columns: the desktop and folders on disk size, type and date;
 // the computer the volumes' type, total size and free space.
 TEST_F(ShellListViewTest, EachFolderShowsItsOwnDetailColumns)

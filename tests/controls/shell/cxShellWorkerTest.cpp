@@ -91,6 +91,9 @@ TEST_F(ShellWorkerTest, PriorityGoesToTheHeadAndRequestsAreNotDoubled)
     EXPECT_EQ(QueuedIndexes(), (std::vector<int>{1, 2, 0}));
     EXPECT_EQ(gatherer.FindRequest(&producer, 0), 2);
     EXPECT_EQ(gatherer.FindRequest(&producer, 4), -1);
+    // A walk over all details from index 0 is no request of item 0.
+    gatherer.AddRequest({&producer, 0, true, ~0u, TcxShellRequestKind::Sweep});
+    EXPECT_EQ(gatherer.FindRequest(&producer, 0), 3);
 }
 
 TEST_F(ShellWorkerTest, ClearingKeepsTheOtherProducersRequestsInOrder)
