@@ -46,6 +46,10 @@ TEST_F(ShellDesktopTest, ListsItsOwnFoldersFirstThenTheDesktopFolder)
     for (const TItemIDList& child : folderChildren) folders << ItemDisplayName(*desktop, child);
     EXPECT_FALSE(folders.contains("note.txt"));
     EXPECT_TRUE(folders.contains("project"));
+    QStringList files;
+    const std::vector<TItemIDList> fileChildren = desktop->EnumObjects(SHCONTF_NONFOLDERS).value();
+    for (const TItemIDList& child : fileChildren) files << ItemDisplayName(*desktop, child);
+    EXPECT_EQ(files, QStringList{"note.txt"});
     EXPECT_EQ(desktop->ChangeSourcePaths(), QStringList{home.File("Desktop")});
 }
 

@@ -491,7 +491,9 @@ TEST(ShellStreamingTest, OnlyValuesOffTheirDefaultsAreStoredAndTheyComeBack)
     EXPECT_EQ(copy.Root.BrowseFolder(), bfCustomPath);
     EXPECT_EQ(copy.Root.CustomPath(), home.File(QString::fromUtf8("données")));
     EXPECT_FALSE(copy.Root.IsValid());  // read, not yet resolved
-    copy.Root.ResolveRoot();
+    // Setting the folder it names already resolves it.
+    copy.Root.SetBrowseFolder(bfCustomPath);
+    EXPECT_TRUE(copy.Root.IsValid());
     EXPECT_EQ(copy.Root.Pidl(), holder.Root.Pidl());
     EXPECT_TRUE(copy.Options.ShowHidden());
     EXPECT_FALSE(copy.Options.AutoExecute());

@@ -528,22 +528,31 @@ TEST_F(ShellListViewTest, EachFolderShowsItsOwnDetailColumns)
 {
     const QStringList onDisk{LoadLocalizedString(cxSShellNameColumn), LoadLocalizedString(cxSShellSizeColumn),
                              LoadLocalizedString(cxSShellTypeColumn), LoadLocalizedString(cxSShellModifiedColumn)};
+    const std::vector<int> onDiskWidths{25, 10, 10, 14};
     const struct {
         const char* label;
         TItemIDList folder;
         QStringList titles;
+        std::vector<int> widths;  // in characters; none: those of the columns shown before are kept
     } cases[] = {
-        {"the desktop", NewEmptyPidl(), onDisk},
-        {"a folder on disk", ParseShellName(home.File("shown")), onDisk},
+        {"the desktop", NewEmptyPidl(), onDisk, onDiskWidths},
+        {"a folder on disk", ParseShellName(home.File("shown")), onDisk, onDiskWidths},
         {"the computer", VirtualFolderPidl(cxShellComputerKey),
          {LoadLocalizedString(cxSShellNameColumn), LoadLocalizedString(cxSShellTypeColumn),
-          LoadLocalizedString(cxSShellTotalSizeColumn), LoadLocalizedString(cxSShellFreeSpaceColumn)}},
+          LoadLocalizedString(cxSShellTotalSizeColumn), LoadLocalizedString(cxSShellFreeSpaceColumn)},
+         {}},
     };
+    const int charWidth = list->fontMetrics().horizontalAdvance(u'X');
+    const QHeaderView* header = static_cast<QTreeView*>(list->View())->header();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         list->BrowseTo(c.folder);
         ASSERT_TRUE(shelltest::Settled(*list));
         EXPECT_EQ(HeaderTitles(), c.titles);
+        if (c.widths.empty()) continue;
+        std::vector<int> widths;
+        for (int i = 0; i < header->count(); ++i) widths.push_back(header->sectionSize(i) / charWidth);
+        EXPECT_EQ(widths, c.widths);
     }
 }
 
@@ -781,9 +790,18 @@ TEST_F(ShellListViewTest, CopyInTheMenuPutsTheSelectedFilesOnTheClipboard)
 }
 
 // Files dropped on the trash of the desktop go to the trash: without a modifier (a move) they
-// leave their folder; a copy is refused and leaves them where they are.
+// leave their folder; a copy is refused and leaves them where they are, as is a drop on a folder
+// inside the trash.
 TEST_F(ShellListViewTest, FilesDroppedOnTheTrashAreMovedThereOnly)
 {
+    // A folder in the trash takes nothing.
+    ASSERT_TRUE(QFile::moveToTrash(home.File("shown/sub")));
+    list->BrowseTo(VirtualFolderPidl(cxShellTrashKey));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    ASSERT_GE(RowOf("sub"), 0);
+    EXPECT_EQ(shelltest::DropFiles(Viewport(), RowCenter(RowOf("sub")), {home.File("shown/a.log")}, {}), Qt::IgnoreAction);
+    EXPECT_TRUE(QFileInfo::exists(home.File("shown/a.log")));
+
     list->BrowseTo(NewEmptyPidl());
     ASSERT_TRUE(shelltest::Settled(*list));
     const int trashRow = RowOf(LoadLocalizedString(cxSShellTrash));
