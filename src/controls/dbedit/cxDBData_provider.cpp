@@ -599,9 +599,10 @@ bool TcxDBDataProvider::HasUserChanges()
     TDataSet* ds = DataSet();
     if (!ds || !ds->Modified()) return false;
     if (m_autoFilled.IsEmpty()) return true;
+    // Lookup and calculated fields follow the fields they are worked out from.
     for (int i = 0; i < ds->FieldCount(); ++i) {
         TField* field = ds->Fields(i);
-        if (!m_autoFilled.ContainsField(field) && !field->IsNull()) return true;
+        if (field->FieldKind() == fkData && !m_autoFilled.ContainsField(field) && !field->IsNull()) return true;
     }
     return false;
 }

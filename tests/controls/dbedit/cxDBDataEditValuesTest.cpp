@@ -151,6 +151,11 @@ TEST(DBEditValues, ARecordInsertedIntoAGroupTakesItsValue)
         ASSERT_EQ(data.items.State(), dsInsert);
         EXPECT_EQ(data.items.FieldByName("CAT").AsInteger(), 2);
         EXPECT_EQ(data.items.FieldByName("CAT_TITLE").AsString(), "Oil");
+        // Inserting again drops the first new record: the group's value is no change of the user's.
+        c.StartInsert();
+        ASSERT_EQ(data.items.State(), dsInsert);
+        EXPECT_EQ(data.items.RecordCount(), 4);
+        EXPECT_EQ(data.items.FieldByName("CAT").AsInteger(), 2);
         c.WriteItemEditValue(kId, Variant(7));
         c.WriteItemEditValue(kName, Variant(QStringLiteral("Filter")));
         c.PostEditing();
