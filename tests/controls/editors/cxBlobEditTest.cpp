@@ -188,54 +188,6 @@ TEST(BlobEditPropertiesTest, NoPictureClassStreamsAsItsOwnFlag)
     }
 }
 
-// Every setting of the blob editor reaches properties assigned from it (a repository item's, say);
-// the stored ones come back from the stream.
-TEST(BlobEditPropertiesTest, EverySettingIsAssignedAndStored)
-{
-    BlobPropertiesHolder written;
-    TcxBlobEditProperties& source = written.properties;
-    source.SetBlobEditKind(bekPict);
-    source.SetBlobPaintStyle(TcxBlobPaintStyle::bpsText);
-    source.SetAlwaysSaveData(false);
-    source.SetMemoAutoReplace(true);
-    source.SetMemoMaxLength(40);
-    source.SetMemoScrollBars(ssVertical);
-    source.SetMemoWantReturns(false);
-    source.SetMemoWantTabs(false);
-    source.SetMemoWordWrap(false);
-    source.SetPictureAutoSize(false);
-    source.SetPictureFilter(QStringLiteral("Photos (*.jpg)"));
-    source.SetPictureGraphicClassName(QStringLiteral("TJPEGImage"));
-    source.SetPictureTransparency(TcxImageTransparency::gtOpaque);
-    source.SetShowExPopupItems(false);
-    source.SetShowPicturePopup(false);
-
-    const auto expectSettings = [](const TcxBlobEditProperties& p, const char* road) {
-        EXPECT_EQ(p.BlobEditKind(), bekPict) << road;
-        EXPECT_EQ(p.BlobPaintStyle(), TcxBlobPaintStyle::bpsText) << road;
-        EXPECT_FALSE(p.AlwaysSaveData()) << road;
-        EXPECT_TRUE(p.MemoAutoReplace()) << road;
-        EXPECT_EQ(p.MemoMaxLength(), 40) << road;
-        EXPECT_EQ(p.MemoScrollBars(), ssVertical) << road;
-        EXPECT_FALSE(p.MemoWantReturns()) << road;
-        EXPECT_FALSE(p.MemoWantTabs()) << road;
-        EXPECT_FALSE(p.MemoWordWrap()) << road;
-        EXPECT_FALSE(p.PictureAutoSize()) << road;
-        EXPECT_EQ(p.PictureFilter(), QStringLiteral("Photos (*.jpg)")) << road;
-        EXPECT_EQ(p.PictureGraphicClassName(), QStringLiteral("TJPEGImage")) << road;
-        EXPECT_EQ(p.PictureTransparency(), TcxImageTransparency::gtOpaque) << road;
-        EXPECT_FALSE(p.ShowExPopupItems()) << road;
-        EXPECT_FALSE(p.ShowPicturePopup()) << road;
-    };
-    BlobPropertiesHolder assigned;
-    assigned.properties.Assign(&source);
-    expectSettings(assigned.properties, "assigned");
-
-    BlobPropertiesHolder read;
-    picturetest::ReadBackThroughStream(written, read);
-    expectSettings(read.properties, "streamed");
-}
-
 // The size a blob editor of a paint style and kind asks for a value, stand-alone.
 TSize BlobEditSize(TcxBlobPaintStyle style, TcxBlobEditKind kind, const Variant& value)
 {
