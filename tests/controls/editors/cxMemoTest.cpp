@@ -251,6 +251,14 @@ TEST_F(MemoTest, CtrlASelectsEveryLine)
     EXPECT_EQ(Sheet()->textCursor().selectedText(), QStringLiteral("one\u2029two"));
     QTest::keyClicks(Sheet(), "x");
     EXPECT_EQ(Sheet()->toPlainText(), "x");
+
+    // A read-only memo is selected whole too, for copying.
+    LeaveMemo();
+    memo->SetEditValue(Variant(QStringLiteral("a\r\nb")));
+    memo->Properties().SetReadOnly(true);
+    FocusMemo();
+    QTest::keyClick(Sheet(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Sheet()->textCursor().selectedText(), QStringLiteral("a\u2029b"));
 }
 
 TEST_F(MemoTest, TypingStopsAtMaxLengthCountingBreaksAsTwo)
