@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -251,6 +252,56 @@ TEST_P(DBGridMode, ARangeAddedToAKeptSelectionSelectsEachRecordOnce)
         c.SetSelectionAnchor(c.FocusedRowIndex());
         c.DBSelection().SelectBookmarkRange(bookmarkOf(k.target), true);
         EXPECT_EQ(SelectedIds(*items, c), k.selected);
+    }
+}
+
+// Rows selected and deselected one by one in grid mode (a Ctrl+click) keep their records: once
+// the window moved away and back, the same records show selected, whatever rows they are now.
+TEST_P(DBGridMode, RowsSelectedOneByOneStayWithTheirRecordsAsTheWindowMoves)
+{
+    auto items = backend->Items(60);
+    DBOwner owner(items.get(), {"ID"}, QString(), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(10);
+    c.ChangeMultiSelect(true);
+    items->First();
+    const auto idOfRow = [&](int row) { return c.ReadItemValue(c.ReadRowInfo(row).RecordIndex, 0).ToInt(); };
+    // The picked records the window shows, and the records of the rows it shows selected.
+    const auto shown = [&](const std::vector<int>& picked) {
+        std::pair<std::vector<int>, std::vector<int>> out;
+        for (int row = 0; row < c.RowCount(); ++row) {
+            const int id = idOfRow(row);
+            if (std::find(picked.begin(), picked.end(), id) != picked.end()) out.first.push_back(id);
+            if (c.IsRowSelected(row)) out.second.push_back(id);
+        }
+        return out;
+    };
+    std::vector<int> picked;
+    for (const int row : {4, 1, 7, 8}) {
+        picked.push_back(idOfRow(row));
+        c.ChangeRowSelection(row, true);
+    }
+    const int dropped = idOfRow(7);
+    c.ChangeRowSelection(7, false);
+    std::sort(picked.begin(), picked.end());
+    picked.erase(std::find(picked.begin(), picked.end(), dropped));
+    EXPECT_EQ(c.SelectedRowCount(), 3);
+    struct Step {
+        const char* name;
+        std::function<void()> move;
+    };
+    const Step steps[] = {
+        {"as picked", [] {}},
+        {"away", [&] { items->MoveBy(40); }},
+        {"back to a window that starts later", [&] { ASSERT_TRUE(items->Locate(QStringLiteral("ID"), Variant(picked[1]))); }},
+        {"back to the first record", [&] { items->First(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.move();
+        const auto [wanted, selected] = shown(picked);
+        EXPECT_EQ(selected, wanted);
+        EXPECT_EQ(SelectedIds(*items, c), picked);
     }
 }
 
