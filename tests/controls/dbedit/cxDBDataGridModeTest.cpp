@@ -40,7 +40,23 @@ protected:
         for (int id = first; id <= last; ++id) out.push_back(id);
         return out;
     }
+    // The table's IDs in grid mode over a window of ten records, several of them selectable.
+    TcxDBDataController& MakeSelecting(int rows)
+    {
+        items = backend->Items(rows);
+        owner = std::make_unique<DBOwner>(items.get(), QStringList{"ID"}, QString(), true);
+        owner->controller->DataModeSettings().SetGridModeBufferCount(10);
+        owner->controller->ChangeMultiSelect(true);
+        return *owner->controller;
+    }
+    TBookmark BookmarkOf(int id)
+    {
+        EXPECT_TRUE(items->Locate(QStringLiteral("ID"), Variant(id)));
+        return items->Bookmark();
+    }
     std::unique_ptr<dbtest::Backend> backend;
+    std::unique_ptr<TDataSet> items;
+    std::unique_ptr<DBOwner> owner;
 };
 
 TEST_P(DBGridMode, WalksTheWholeTableThroughTheBufferWindow)
@@ -116,11 +132,7 @@ TEST_P(DBGridMode, LocatesOutsideTheWindowAndKeepsSelectedBookmarks)
 
 TEST_P(DBGridMode, RangeFromTheAnchorFollowsDataSetOrder)
 {
-    auto items = backend->Items(60);
-    DBOwner owner(items.get(), {"ID"}, QString(), true);
-    TcxDBDataController& c = *owner.controller;
-    c.DataModeSettings().SetGridModeBufferCount(10);
-    c.ChangeMultiSelect(true);
+    TcxDBDataController& c = MakeSelecting(60);
     items->First();
     items->MoveBy(30);
     c.SetSelectionAnchor(c.FocusedRowIndex());
@@ -181,17 +193,9 @@ TEST_P(DBGridMode, IncrementalSearchWalksTheDataSetBeyondTheWindow)
 // the records between; a move of more than one record walks the range again.
 TEST_P(DBGridMode, RangeMovedByOneRecordChangesOneBookmarkWithoutAWalk)
 {
-    auto items = backend->Items(80);
-    DBOwner owner(items.get(), {"ID"}, QString(), true);
-    TcxDBDataController& c = *owner.controller;
-    c.DataModeSettings().SetGridModeBufferCount(10);
-    c.ChangeMultiSelect(true);
+    TcxDBDataController& c = MakeSelecting(80);
     int scrolls = 0;
     items->AfterScroll = [&](TDataSet*) { ++scrolls; };
-    const auto bookmarkOf = [&](int id) {
-        EXPECT_TRUE(items->Locate(QStringLiteral("ID"), Variant(id)));
-        return items->Bookmark();
-    };
     struct Step {
         int target;
         int first, last;  // the selection afterwards
@@ -206,7 +210,7 @@ TEST_P(DBGridMode, RangeMovedByOneRecordChangesOneBookmarkWithoutAWalk)
     ASSERT_FALSE(c.SelectionAnchorBookmark().isEmpty());
     for (const Step& step : steps) {
         SCOPED_TRACE(step.target);
-        const TBookmark target = bookmarkOf(step.target);
+        const TBookmark target = BookmarkOf(step.target);
         scrolls = 0;
         c.DBSelection().SelectBookmarkRange(target, false);
         EXPECT_EQ(scrolls >= 20, step.walks) << scrolls << " scrolls";
@@ -218,15 +222,7 @@ TEST_P(DBGridMode, RangeMovedByOneRecordChangesOneBookmarkWithoutAWalk)
 // whether it overlaps the kept records, lies inside them or beside them.
 TEST_P(DBGridMode, ARangeAddedToAKeptSelectionSelectsEachRecordOnce)
 {
-    auto items = backend->Items(60);
-    DBOwner owner(items.get(), {"ID"}, QString(), true);
-    TcxDBDataController& c = *owner.controller;
-    c.DataModeSettings().SetGridModeBufferCount(10);
-    c.ChangeMultiSelect(true);
-    const auto bookmarkOf = [&](int id) {
-        EXPECT_TRUE(items->Locate(QStringLiteral("ID"), Variant(id)));
-        return items->Bookmark();
-    };
+    TcxDBDataController& c = MakeSelecting(60);
     struct Case {
         const char* name;
         int anchor, target;  // the added range
@@ -244,13 +240,13 @@ TEST_P(DBGridMode, ARangeAddedToAKeptSelectionSelectsEachRecordOnce)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        bookmarkOf(20);
+        BookmarkOf(20);
         c.SetSelectionAnchor(c.FocusedRowIndex());
-        c.DBSelection().SelectBookmarkRange(bookmarkOf(25), false);
+        c.DBSelection().SelectBookmarkRange(BookmarkOf(25), false);
         ASSERT_EQ(SelectedIds(*items, c), IdRange(20, 25));
-        bookmarkOf(k.anchor);
+        BookmarkOf(k.anchor);
         c.SetSelectionAnchor(c.FocusedRowIndex());
-        c.DBSelection().SelectBookmarkRange(bookmarkOf(k.target), true);
+        c.DBSelection().SelectBookmarkRange(BookmarkOf(k.target), true);
         EXPECT_EQ(SelectedIds(*items, c), k.selected);
     }
 }
@@ -259,11 +255,7 @@ TEST_P(DBGridMode, ARangeAddedToAKeptSelectionSelectsEachRecordOnce)
 // the window moved away and back, the same records show selected, whatever rows they are now.
 TEST_P(DBGridMode, RowsSelectedOneByOneStayWithTheirRecordsAsTheWindowMoves)
 {
-    auto items = backend->Items(60);
-    DBOwner owner(items.get(), {"ID"}, QString(), true);
-    TcxDBDataController& c = *owner.controller;
-    c.DataModeSettings().SetGridModeBufferCount(10);
-    c.ChangeMultiSelect(true);
+    TcxDBDataController& c = MakeSelecting(60);
     items->First();
     const auto idOfRow = [&](int row) { return c.ReadItemValue(c.ReadRowInfo(row).RecordIndex, 0).ToInt(); };
     // The picked records the window shows, and the records of the rows it shows selected.
