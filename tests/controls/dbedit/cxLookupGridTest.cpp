@@ -413,6 +413,40 @@ TEST_F(LookupGridTest, WithoutHeaderRowsStartAtTheClientTop)
     EXPECT_EQ(widths, client.Width());
 }
 
+// Without whole-row selection the side keys, Home and End move the current column and bring the
+// focused row back into view; Ctrl+Home still goes to the first row. With whole-row selection
+// there is no current column.
+TEST_F(LookupGridTest, WithoutWholeRowSelectionTheSideKeysMoveTheCurrentColumn)
+{
+    Make(30);
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int column, row;
+    };
+    const Step steps[] = {
+        {Qt::Key_Right, {}, 1, 12}, {Qt::Key_Right, {}, 2, 12}, {Qt::Key_Right, {}, 2, 12},
+        {Qt::Key_Left, {}, 1, 12},  {Qt::Key_Home, {}, 0, 12},  {Qt::Key_Left, {}, 0, 12},
+        {Qt::Key_End, {}, 2, 12},   {Qt::Key_Home, Qt::ControlModifier, 2, 0},
+    };
+    grid->SetFocus();
+    for (const bool rowSelect : {false, true}) {
+        SCOPED_TRACE(rowSelect ? "whole rows" : "cells");
+        grid->Options().SetRowSelect(rowSelect);
+        grid->FocusRow(12);
+        grid->SetCurrentColumnIndex(0);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(QTest::toString(QKeySequence(step.key | step.modifiers.toInt())));
+            grid->SetFirstVisibleRow(20);  // the focused row scrolled out of view
+            Key(step.key, step.modifiers);
+            EXPECT_EQ(grid->CurrentColumnIndex(), rowSelect ? -1 : step.column);
+            if (rowSelect) continue;  // Home and End go to the rows' ends here
+            EXPECT_EQ(grid->FocusedRow(), step.row);
+            EXPECT_TRUE(grid->IsRowVisible(step.row));
+        }
+    }
+}
+
 // Fixed columns narrower than the grid end early; the rest is the grid's colour.
 TEST_F(LookupGridTest, FixedColumnsLeaveAnEmptyAreaToTheRight)
 {
