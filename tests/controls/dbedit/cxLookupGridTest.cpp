@@ -255,6 +255,35 @@ TEST_F(LookupGridTest, HeaderClicksSortTheRows)
     EXPECT_EQ(Column(0, 2), "Item 0001 Item 0002");
 }
 
+// A sorted column's header shows its sort mark at the right end of its caption area, another mark
+// for each order; the other headers stay as they were.
+TEST_F(LookupGridTest, ASortedColumnsHeaderShowsItsMarkAtTheRightEnd)
+{
+    Make(10);
+    const int markWidth = grid->GridLookAndFeelPainter()->SortMarkAreaDimensions().cx;
+    ASSERT_GT(markWidth, 0);
+    // A header's area (its caption's right end, or the rest) as painted now.
+    const auto area = [this, markWidth](int column, bool markArea) {
+        const TRect r = grid->ViewInfo().Columns()[size_t(column)].ContentBounds;
+        const QRect end(r.Right - 2 - markWidth, r.Top + 2, markWidth, r.Height() - 4);
+        const QRect rest(r.Left, r.Top, end.left() - r.Left, r.Height());
+        const QImage image = grid->grab().toImage();
+        return image.copy(markArea ? end : rest);
+    };
+    const QImage plainEnd = area(1, true), plainRest = area(1, false), otherEnd = area(2, true);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(1));
+    ASSERT_EQ(Sorting(), "-A-");
+    const QImage ascending = area(1, true);
+    EXPECT_NE(ascending, plainEnd) << "the mark is drawn at the right end";
+    EXPECT_EQ(area(1, false), plainRest) << "nothing else of the header changes";
+    EXPECT_EQ(area(2, true), otherEnd);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(1));
+    ASSERT_EQ(Sorting(), "-D-");
+    const QImage descending = area(1, true);
+    EXPECT_NE(descending, plainEnd);
+    EXPECT_NE(descending, ascending);
+}
+
 // A column whose Sorting is off, or a grid without column sorting, ignores header clicks.
 TEST_F(LookupGridTest, HeaderClicksRespectTheSortingSwitches)
 {
