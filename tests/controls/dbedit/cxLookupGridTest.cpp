@@ -604,6 +604,58 @@ TEST_F(LookupGridTest, InGridModeTheScrollBarFollowsTheDataSet)
     EXPECT_EQ(grid->ScrollBarData(sbVertical).Position, recNo);
 }
 
+// What the vertical bar reports scrolls the rows; the position it is given back is the top row's.
+// The focused row stays where it is.
+TEST_F(LookupGridTest, TheScrollBarScrollsTheRows)
+{
+    Make(30);
+    TcxControlScrollBar* bar = grid->VScrollBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(grid->ViewInfo().FullyVisibleRowCount(), 5);
+    struct Step {
+        TScrollCode code;
+        int position;  // what the bar reports
+        int top;
+    };
+    const Step steps[] = {{scLineDown, 0, 1}, {scPageDown, 0, 5},  {scTrack, 20, 20}, {scLineUp, 0, 19},
+                          {scPageUp, 0, 15},  {scTrack, 29, 25},   {scPosition, 3, 25}, {scLineDown, 0, 25}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(::testing::Message() << int(step.code) << " at " << step.position);
+        int position = step.position;
+        bar->OnScroll(bar, step.code, position);
+        EXPECT_EQ(grid->FirstVisibleRow(), step.top);
+        EXPECT_EQ(position, step.top);
+        EXPECT_EQ(grid->FocusedRow(), 0);
+    }
+}
+
+// In grid mode over numbered records the bar steps the record, and a position dropped on it goes
+// to that record; dragging the thumb does nothing until it is dropped.
+TEST_F(LookupGridTest, InGridModeTheScrollBarMovesTheDataSet)
+{
+    Make(1000, 10, QStringLiteral("NAME"));
+    grid->DBDataController().DataModeSettings().SetGridMode(true);
+    ASSERT_TRUE(grid->ScrollsByDataSetPosition());
+    TcxControlScrollBar* bar = grid->VScrollBar();
+    ASSERT_NE(bar, nullptr);
+    const int start = grid->DBDataController().DataSetRecNo();
+    struct Step {
+        TScrollCode code;
+        int position;
+        int recNo;
+    };
+    const Step steps[] = {{scLineDown, 0, start + 1}, {scLineUp, 0, start},     {scTrack, 500, start},
+                          {scPosition, 499, 500},     {scLineDown, 0, 501},     {scPageDown, 0, 510},
+                          {scPageUp, 0, 501}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(::testing::Message() << int(step.code) << " at " << step.position);
+        int position = step.position;
+        bar->OnScroll(bar, step.code, position);
+        EXPECT_EQ(grid->DBDataController().DataSetRecNo(), step.recNo);
+        EXPECT_EQ(position, step.recNo - 1);
+    }
+}
+
 // In grid mode the arrows step one record at a time through the edges of the window the grid holds.
 TEST_F(LookupGridTest, InGridModeTheArrowsStepOneRecordThroughTheWindowsEdges)
 {
