@@ -691,3 +691,62 @@ TEST(ShellComboBoxUnit, RegistersTheEditorWithItsFilterHelperUntilFinalization)
 }
 
 }  // namespace
+
+namespace {
+
+// The folder's icon shows left of its name; with FastSearch the box asks the namespace for nothing
+// and has no icon, also for a folder chosen in the popup.
+TEST_F(ShellComboBoxTest, AChosenFolderShowsItsIconUnlessFastSearch)
+{
+    for (const bool fast : {false, true}) {
+        SCOPED_TRACE(fast ? "FastSearch" : "icons");
+        combo->Properties().SetFastSearch(fast);
+        combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+        ASSERT_TRUE(shelltest::SettleAll());
+        Focus();
+        Open();
+        const QModelIndex row = PopupRow("data/docs");
+        ASSERT_TRUE(row.isValid());
+        QTest::keyClick(PopupView(), Qt::Key_Return);
+        WaitClosed();
+        ASSERT_EQ(StoredText(), "docs");
+        EXPECT_EQ(combo->FolderIconIndex() >= 0, !fast) << combo->FolderIconIndex();
+    }
+}
+
+// A new root of the box takes its linked list and tree along: they show the box's folder when it
+// lies under the new root (a folder stored by its full path), else the new root itself.
+TEST_F(ShellComboBoxTest, ANewRootShowsTheBoxsFolderInTheLinkedViewsWhenItLiesUnderIt)
+{
+    const struct {
+        const char* folder;  // the box's folder, stored by its full path, or none
+        const char* root;    // the new root
+        const char* shown;   // in the list and the tree afterwards
+    } cases[] = {
+        {"data/docs/old", "data/docs", "data/docs/old"},
+        {"data/docs/old", "database", "database"},
+        {nullptr, "data/docs", "data/docs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.folder ? c.folder : "root") + " under " + c.root);
+        TearDown();
+        SetUp();
+        auto* list = platform::CreateHeld<TcxCustomShellListView>(form.get());
+        list->SetBounds(10, 50, 250, 150);
+        auto* tree = platform::CreateHeld<TcxShellTreeView>(form.get());
+        tree->SetBounds(270, 50, 200, 150);
+        combo->SetShellListView(list);
+        combo->SetShellTreeView(tree);
+        combo->Properties().SetStoreRelativePath(false);
+        if (c.folder) combo->SetEditValue(platform::Variant(home.File(c.folder)));
+        ASSERT_TRUE(shelltest::SettleAll());
+        combo->Properties().Root().SetCustomPath(home.File(c.root));
+        ASSERT_TRUE(shelltest::SettleAll());
+        EXPECT_TRUE(SamePidl(list->CurrentFolderPidl(), Pidl(c.shown)))
+            << PidlToPathText(list->CurrentFolderPidl(), true).toStdString();
+        TcxInnerShellTreeView& inner = tree->InnerTreeView();
+        EXPECT_TRUE(SamePidl(inner.NodeFolderPidl(inner.Selected() ? inner.Selected() : inner.RootNode()), Pidl(c.shown)));
+    }
+}
+
+}  // namespace

@@ -698,4 +698,38 @@ TEST_F(ShellListViewTest, SettingTheItemIndexSelectsThatRowAlone)
     EXPECT_TRUE(list->SelectedIndexes().empty());
 }
 
+// Enter and a double click open a folder in the list; a file is run only with AutoExecute.
+TEST_F(ShellListViewTest, OpeningAFileRunsItOnlyWithAutoExecute)
+{
+    const struct {
+        const char* name;
+        bool autoExecute;
+        bool byEnter;
+        bool runs;
+        bool browses;
+    } cases[] = {
+        {"b.txt", true, true, true, false},   {"b.txt", true, false, true, false},
+        {"b.txt", false, true, false, false}, {"b.txt", false, false, false, false},
+        {"sub", false, true, false, true},    {"sub", false, false, false, true},
+    };
+    const TItemIDList shown = list->FolderPidl();
+    list->SetFocus();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << (c.autoExecute ? " auto" : " manual") << (c.byEnter ? " Enter" : " double click"));
+        RecordingLauncher launcher;
+        list->ListOptions().SetAutoExecute(c.autoExecute);
+        const int row = RowOf(c.name);
+        ASSERT_GE(row, 0);
+        QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCenter(row));
+        if (c.byEnter) QTest::keyClick(list->View(), Qt::Key_Return);
+        else QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, RowCenter(row));
+        EXPECT_EQ(launcher.Opened.size(), c.runs ? 1u : 0u);
+        EXPECT_EQ(SamePidl(list->FolderPidl(), ParseShellName(home.File("shown/sub"))), c.browses);
+        if (!SamePidl(list->FolderPidl(), shown)) {
+            list->BrowseTo(shown);
+            ASSERT_TRUE(shelltest::Settled(*list));
+        }
+    }
+}
+
 }  // namespace
