@@ -63,6 +63,17 @@ protected:
             ASSERT_TRUE(shelltest::SettleAll());
         }
     }
+    // A list and a tree view on the form, linked to the box.
+    std::pair<TcxCustomShellListView*, TcxShellTreeView*> LinkViews()
+    {
+        auto* list = platform::CreateHeld<TcxCustomShellListView>(form.get());
+        list->SetBounds(10, 50, 250, 150);
+        auto* tree = platform::CreateHeld<TcxShellTreeView>(form.get());
+        tree->SetBounds(270, 50, 200, 150);
+        combo->SetShellListView(list);
+        combo->SetShellTreeView(tree);
+        return {list, tree};
+    }
     void WaitClosed() { ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); })); }
     QTreeView* PopupView() const { return combo->PopupTree()->InnerTreeView().View(); }
     QString StoredText() const
@@ -437,12 +448,7 @@ TEST_F(ShellComboBoxTest, LinkedListAndTreeViewsFollowTheBoxAndTheBoxFollowsThem
 // the box and the other view: the tree offers only what the box does.
 TEST_F(ShellComboBoxTest, RootsAreExchangedBetweenTheBoxAndItsLinkedViews)
 {
-    auto* list = platform::CreateHeld<TcxCustomShellListView>(form.get());
-    list->SetBounds(10, 50, 250, 150);
-    auto* tree = platform::CreateHeld<TcxShellTreeView>(form.get());
-    tree->SetBounds(270, 50, 200, 150);
-    combo->SetShellListView(list);
-    combo->SetShellTreeView(tree);
+    const auto [list, tree] = LinkViews();
     ASSERT_TRUE(shelltest::SettleAll());
 
     combo->Properties().Root().SetCustomPath(home.File("data/docs"));
@@ -731,12 +737,7 @@ TEST_F(ShellComboBoxTest, ANewRootShowsTheBoxsFolderInTheLinkedViewsWhenItLiesUn
         SCOPED_TRACE(std::string(c.folder ? c.folder : "root") + " under " + c.root);
         TearDown();
         SetUp();
-        auto* list = platform::CreateHeld<TcxCustomShellListView>(form.get());
-        list->SetBounds(10, 50, 250, 150);
-        auto* tree = platform::CreateHeld<TcxShellTreeView>(form.get());
-        tree->SetBounds(270, 50, 200, 150);
-        combo->SetShellListView(list);
-        combo->SetShellTreeView(tree);
+        const auto [list, tree] = LinkViews();
         combo->Properties().SetStoreRelativePath(false);
         if (c.folder) combo->SetEditValue(platform::Variant(home.File(c.folder)));
         ASSERT_TRUE(shelltest::SettleAll());
