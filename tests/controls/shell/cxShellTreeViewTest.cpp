@@ -928,4 +928,42 @@ TEST_F(ShellTreeViewTest, AnOpenedFolderShowsTheOpenFolderIcon)
     EXPECT_EQ(ShellIconName(a->SelectedIndex), folder.OpenIconName);
 }
 
+// '*' opens the selected node and, again, those of its children that were listed before; children
+// never listed stay closed and unlisted.
+TEST_F(ShellTreeViewTest, AsteriskReopensTheListedChildrenOfTheSelectedNode)
+{
+    TcxShellTreeNode* a = Node("top/a");
+    Open(a);
+    Open(Node("top/a/b"));
+    ASSERT_TRUE(tree->SetExpanded(Node("top/a/b"), false));
+    ASSERT_TRUE(tree->SetExpanded(a, false));
+    ASSERT_TRUE(tree->Select(a));
+    tree->SetFocus();
+    QTest::keyClick(tree->View(), Qt::Key_Asterisk);
+    Settle(tree);
+    EXPECT_TRUE(tree->IsExpanded(a));
+    EXPECT_TRUE(tree->IsExpanded(Node("top/a/b")));
+    EXPECT_FALSE(tree->IsExpanded(Node("top/a/b2")));
+    EXPECT_FALSE(Node("top/a/b2")->Enumerated());
+}
+
+// A folder the tree is sent to deep down a long level is selected and scrolled into view, also
+// when it was selected already and the tree was scrolled away from it.
+TEST_F(ShellTreeViewTest, AFolderNavigatedToIsScrolledIntoView)
+{
+    for (int i = 0; i < 60; ++i) home.MakeFolder(QString("top/m/f%1").arg(i, 2, 10, QChar('0')));
+    tree->TreeRoot().AssignRootPidl(Pidl("top"));
+    Settle(tree);
+    for (const char* folder : {"top/m/f55", "top/a", "top/m/f30", "top/m/f30"}) {
+        SCOPED_TRACE(folder);
+        tree->View()->verticalScrollBar()->setValue(0);
+        tree->NavigateToPidl(Pidl(folder));
+        Settle(tree);
+        ASSERT_NE(tree->Selected(), nullptr);
+        ASSERT_EQ(SelectedPath(), home.File(folder));
+        const QRect row = tree->View()->visualRect(tree->View()->currentIndex());
+        EXPECT_TRUE(tree->View()->viewport()->rect().contains(row)) << row.y();
+    }
+}
+
 }  // namespace
