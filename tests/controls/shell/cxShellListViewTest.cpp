@@ -732,4 +732,31 @@ TEST_F(ShellListViewTest, OpeningAFileRunsItOnlyWithAutoExecute)
     }
 }
 
+// A listing option changed on a shown list lists its folder again by the new option.
+TEST_F(ShellListViewTest, ChangingAListingOptionListsTheFolderAgain)
+{
+    home.WriteFile("shown/.hidden.txt");
+    list->RefreshKeepingSelection();
+    ASSERT_TRUE(shelltest::Settled(*list));
+    ASSERT_EQ(Captions(), QStringList({"sub", "a.log", "b.txt", "c.md"}));
+    const struct {
+        const char* option;
+        std::function<void(TcxShellListViewOptions&, bool)> set;
+        QStringList shown;
+    } cases[] = {
+        {"ShowHidden", &TcxShellListViewOptions::SetShowHidden, {"sub", ".hidden.txt", "a.log", "b.txt", "c.md"}},
+        {"ShowFolders", [](TcxShellListViewOptions& o, bool on) { o.SetShowFolders(!on); }, {"a.log", "b.txt", "c.md"}},
+        {"ShowNonFolders", [](TcxShellListViewOptions& o, bool on) { o.SetShowNonFolders(!on); }, {"sub"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        c.set(list->ListOptions(), true);
+        ASSERT_TRUE(shelltest::Settled(*list));
+        EXPECT_EQ(Captions(), c.shown);
+        c.set(list->ListOptions(), false);
+        ASSERT_TRUE(shelltest::Settled(*list));
+        EXPECT_EQ(Captions(), QStringList({"sub", "a.log", "b.txt", "c.md"}));
+    }
+}
+
 }  // namespace
