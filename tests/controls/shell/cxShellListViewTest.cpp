@@ -16,6 +16,7 @@
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTreeView>
@@ -757,6 +758,46 @@ TEST_F(ShellListViewTest, ChangingAListingOptionListsTheFolderAgain)
         ASSERT_TRUE(shelltest::Settled(*list));
         EXPECT_EQ(Captions(), QStringList({"sub", "a.log", "b.txt", "c.md"}));
     }
+}
+
+// Each view style shows the same items in its own layout, and the keys and the mouse reach the
+// view the style made: a click selects, typing finds, Enter opens a folder.
+TEST_F(ShellListViewTest, EachViewStyleShowsTheItemsAndTakesTheKeysAndTheMouse)
+{
+    const struct {
+        TcxShellListViewStyle style;
+        QListView::ViewMode mode;
+        QListView::Flow flow;
+        int icon;
+    } cases[] = {
+        {TcxShellListViewStyle::vsIcon, QListView::IconMode, QListView::LeftToRight, 32},
+        {TcxShellListViewStyle::vsSmallIcon, QListView::ListMode, QListView::LeftToRight, 16},
+        {TcxShellListViewStyle::vsList, QListView::ListMode, QListView::TopToBottom, 16},
+    };
+    const TItemIDList shown = list->FolderPidl();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.style));
+        list->SetViewStyle(c.style);
+        ASSERT_EQ(list->ViewStyle(), c.style);
+        auto* view = qobject_cast<QListView*>(list->View());
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->viewMode(), c.mode);
+        EXPECT_EQ(view->flow(), c.flow);
+        EXPECT_EQ(view->iconSize(), QSize(c.icon, c.icon));
+        ASSERT_TRUE(shelltest::Settled(*list));
+        EXPECT_EQ(Captions(), QStringList({"sub", "a.log", "b.txt", "c.md"}));
+        list->SetFocus();
+        QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCenter(RowOf("c.md")));
+        EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{RowOf("c.md")});
+        QTest::keyClick(list->View(), 's');
+        ASSERT_EQ(list->ItemIndex(), RowOf("sub"));
+        QTest::keyClick(list->View(), Qt::Key_Return);
+        EXPECT_TRUE(SamePidl(list->FolderPidl(), ParseShellName(home.File("shown/sub"))));
+        list->BrowseTo(shown);
+        ASSERT_TRUE(shelltest::Settled(*list));
+    }
+    list->SetViewStyle(TcxShellListViewStyle::vsReport);
+    EXPECT_NE(qobject_cast<QTreeView*>(list->View()), nullptr);
 }
 
 }  // namespace
