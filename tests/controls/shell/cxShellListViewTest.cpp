@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include <QAbstractItemModel>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -798,6 +799,50 @@ TEST_F(ShellListViewTest, EachViewStyleShowsTheItemsAndTakesTheKeysAndTheMouse)
     }
     list->SetViewStyle(TcxShellListViewStyle::vsReport);
     EXPECT_NE(qobject_cast<QTreeView*>(list->View()), nullptr);
+}
+
+// An entry chosen from the menu of a right click acts on the item under the mouse: Open runs it,
+// Copy puts it on the clipboard, Rename opens the in-place editor on its name.
+TEST_F(ShellListViewTest, AnEntryChosenFromTheMenuActsOnTheItem)
+{
+    const struct {
+        const TResStringRec& entry;
+        bool runs;
+        bool copies;
+        bool edits;
+    } cases[] = {
+        {cxSShellOpen, true, false, false},
+        {cxSShellCopy, false, true, false},
+        {cxSShellRename, false, false, true},
+    };
+    const QUrl file = QUrl::fromLocalFile(home.File("shown/b.txt"));
+    list->SetFocus();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(LoadLocalizedString(c.entry).toStdString());
+        RecordingLauncher launcher;
+        QApplication::clipboard()->clear();
+        const int row = RowOf("b.txt");
+        QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCenter(row));
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, RowCenter(row), Viewport()->mapToGlobal(RowCenter(row)));
+        QApplication::sendEvent(Viewport(), &menuEvent);
+        ASSERT_NE(list->ContextMenu(), nullptr);
+        QAction* chosen = nullptr;
+        for (QAction* action : list->ContextMenu()->actions())
+            if (action->text() == LoadLocalizedString(c.entry)) chosen = action;
+        ASSERT_NE(chosen, nullptr);
+        chosen->trigger();
+        list->ContextMenu()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(launcher.Opened, c.runs ? std::vector<QUrl>{file} : std::vector<QUrl>{});
+        const QMimeData* copied = QApplication::clipboard()->mimeData();
+        EXPECT_EQ(copied && copied->urls() == QList<QUrl>{file}, c.copies);
+        EXPECT_EQ(ItemViewEditing(*list->View()), c.edits);
+        if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()); editor && c.edits) {
+            EXPECT_EQ(editor->text(), "b.txt");
+            QTest::keyClick(editor, Qt::Key_Escape);
+        }
+        ASSERT_FALSE(ItemViewEditing(*list->View()));
+    }
 }
 
 }  // namespace

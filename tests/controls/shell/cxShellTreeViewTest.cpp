@@ -966,4 +966,53 @@ TEST_F(ShellTreeViewTest, AFolderNavigatedToIsScrolledIntoView)
     }
 }
 
+// A right click on a node opens the menu of its folder (the root node has none, nor has a tree
+// with ContextMenus off); the entry chosen acts on that folder: Open runs it, Rename edits the
+// node's name in place.
+TEST_F(ShellTreeViewTest, AnEntryChosenFromANodesMenuActsOnItsFolder)
+{
+    const struct {
+        const char* node;
+        bool menus;
+        const TResStringRec* entry;  // none: no menu comes
+        bool runs;
+        bool edits;
+    } cases[] = {
+        {"top/x", true, &cxSShellOpen, true, false},
+        {"top/x", true, &cxSShellRename, false, true},
+        {"top", true, nullptr, false, false},
+        {"top/x", false, nullptr, false, false},
+    };
+    tree->SetFocus();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.node) + (c.menus ? "" : " without menus"));
+        shelltest::RecordingLauncher launcher;
+        tree->TreeOptions().SetContextMenus(c.menus);
+        const QModelIndex row = tree->View()->model()->index(0, 0);
+        const QModelIndex at = std::string(c.node) == "top" ? row : tree->View()->model()->index(Node(c.node)->Index(), 0, row);
+        const QPoint point = tree->View()->visualRect(at).center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, point, tree->View()->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(tree->View()->viewport(), &menuEvent);
+        if (!c.entry) {
+            EXPECT_EQ(tree->ContextMenu(), nullptr);
+            continue;
+        }
+        ASSERT_NE(tree->ContextMenu(), nullptr);
+        QAction* chosen = nullptr;
+        for (QAction* action : tree->ContextMenu()->actions())
+            if (action->text() == LoadLocalizedString(*c.entry)) chosen = action;
+        ASSERT_NE(chosen, nullptr);
+        chosen->trigger();
+        tree->ContextMenu()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(launcher.Opened, c.runs ? std::vector<QUrl>{QUrl::fromLocalFile(home.File(c.node))} : std::vector<QUrl>{});
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        EXPECT_EQ(editor && ItemViewEditing(*tree->View()), c.edits);
+        if (editor && c.edits) {
+            EXPECT_EQ(editor->text(), "x");
+            QTest::keyClick(editor, Qt::Key_Escape);
+        }
+    }
+}
+
 }  // namespace
