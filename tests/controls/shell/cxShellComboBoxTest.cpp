@@ -750,4 +750,61 @@ TEST_F(ShellComboBoxTest, ANewRootShowsTheBoxsFolderInTheLinkedViewsWhenItLiesUn
     }
 }
 
+// A host (a grid cell) paints the box's properties with a value: the folder's name after its icon,
+// a text that names no folder as it is; with FastSearch the last level of the text alone, from the
+// left border, and the root's name for no text.
+TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
+{
+    const struct {
+        bool fast;
+        const char* value;
+        const char* text;
+        bool icon;
+    } cases[] = {
+        {false, "docs/old", "old", true},
+        {false, "nothing/here", "nothing/here", false},
+        {true, "docs/old", "old", false},
+        {true, "", "data", false},
+    };
+    TcxShellComboBoxProperties& p = combo->Properties();
+    const TRect bounds{0, 0, 200, 22};
+    int plainTextLeft = -1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + (c.fast ? " fast" : ""));
+        p.SetFastSearch(c.fast);
+        const platform::Variant value{QString::fromUtf8(c.value)};
+        QString text;
+        p.DisplayTextOfValue(value, text, false);
+        EXPECT_EQ(text, QString::fromUtf8(c.text));
+
+        QImage cell(bounds.Width(), bounds.Height(), QImage::Format_RGB32);
+        cell.fill(Qt::white);
+        platform::TCanvas canvas(&cell);
+        TcxCanvas cx(&canvas);
+        std::unique_ptr<TcxCustomEditViewData> data = p.CreateViewData(&combo->EditStyle(), false);
+        std::unique_ptr<platform::TObject> made = p.ClassType()->ViewInfoClass()->Create();
+        std::unique_ptr<TcxShellComboBoxViewInfo> info(static_cast<TcxShellComboBoxViewInfo*>(made.release()));
+        data->PrepareViewInfoValue(value, *info);
+        data->Calculate(cx, bounds, {-1, -1}, 0, 0, *info, false);
+        info->PaintTo(cx);
+        EXPECT_EQ(info->Text, QString::fromUtf8(c.text));
+        EXPECT_EQ(info->FolderIconIndex >= 0, c.icon);
+        if (!c.fast) {
+            // The icon's square holds the icon's pixels, or one colour where no icon is.
+            const QImage square = cell.copy(info->FolderIconOrigin.X, info->FolderIconOrigin.Y,
+                                            TcxShellComboBoxViewData::kIconSize, TcxShellComboBoxViewData::kIconSize);
+            bool uniform = true;
+            for (int y = 0; y < square.height(); ++y)
+                for (int x = 0; x < square.width(); ++x) uniform = uniform && square.pixel(x, y) == square.pixel(0, 0);
+            EXPECT_EQ(uniform, !c.icon);
+        }
+        if (!c.fast && !c.icon) plainTextLeft = info->TextRect.Left;
+        if (c.fast) {
+            ASSERT_GE(plainTextLeft, 0);
+            // No room is kept for an icon that is not shown.
+            EXPECT_EQ(info->TextRect.Left, plainTextLeft - TcxShellComboBoxViewData::kIconExtent);
+        }
+    }
+}
+
 }  // namespace
