@@ -807,4 +807,20 @@ TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
     }
 }
 
+// Under the file system's root "/" a folder is stored relative to it, without the leading
+// separator, and read back to itself.
+TEST_F(ShellComboBoxTest, AFolderUnderTheFileSystemRootIsStoredRelativeToIt)
+{
+    combo->Properties().Root().SetCustomPath(QStringLiteral("/"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    combo->SetEditValueFromPidl(Pidl("data/docs"), QString());
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(StoredText(), home.File("data/docs").mid(1));
+    combo->SetEditValue(platform::Variant(QString()));
+    ASSERT_TRUE(shelltest::SettleAll());
+    combo->SetEditValue(platform::Variant(home.File("data/docs").mid(1)));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/docs")));
+}
+
 }  // namespace

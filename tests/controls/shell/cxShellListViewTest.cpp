@@ -845,4 +845,24 @@ TEST_F(ShellListViewTest, AnEntryChosenFromTheMenuActsOnTheItem)
     }
 }
 
+// The program lights a row as the drop target: a row of the list is lit (and the one lit before
+// put out); an index that names no row puts the light out.
+TEST_F(ShellListViewTest, TheDropTargetSetByTheProgramIsARowOrNone)
+{
+    const auto lit = [&](int row) {
+        return list->View()->model()->index(row, 0).data(Qt::BackgroundRole).isValid();
+    };
+    const int count = list->ItemCount();
+    const struct {
+        int set;
+        int target;
+    } cases[] = {{0, 0}, {count - 1, count - 1}, {count, -1}, {2, 2}, {-2, -1}, {count + 5, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        list->SetDropTargetItem(c.set);
+        EXPECT_EQ(list->DropTargetItemIndex(), c.target);
+        for (int row = 0; row < count; ++row) EXPECT_EQ(lit(row), row == c.target) << row;
+    }
+}
+
 }  // namespace
