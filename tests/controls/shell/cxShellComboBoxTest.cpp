@@ -823,4 +823,23 @@ TEST_F(ShellComboBoxTest, AFolderUnderTheFileSystemRootIsStoredRelativeToIt)
     EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/docs")));
 }
 
+// The name shown for the box's folder stands for that folder when typed again, also where it is
+// no path under the root ("old" of "docs/old").
+TEST_F(ShellComboBoxTest, RetypingTheShownNameKeepsTheFolder)
+{
+    combo->SetEditValue(platform::Variant(QStringLiteral("docs/old")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    Focus();
+    ASSERT_EQ(Line()->text(), "old");
+    Line()->selectAll();
+    QTest::keyClicks(Line(), QStringLiteral("old"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_NO_THROW(combo->ValidateEditContent(true));
+    QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(StoredText(), "docs/old");
+    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/docs/old")));
+    EXPECT_EQ(Line()->text(), "old");
+}
+
 }  // namespace

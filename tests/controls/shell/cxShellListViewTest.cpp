@@ -865,4 +865,22 @@ TEST_F(ShellListViewTest, TheDropTargetSetByTheProgramIsARowOrNone)
     }
 }
 
+// A symbolic link's row shows the icon of its type with the link overlay: another picture than the
+// row of the file of the same type it names.
+TEST_F(ShellListViewTest, ALinksRowShowsTheLinkOverlay)
+{
+    ASSERT_TRUE(QFile::link(home.File("shown/b.txt"), home.File("shown/link.txt")));
+    list->RefreshKeepingSelection();
+    ASSERT_TRUE(shelltest::Settled(*list));
+    ASSERT_GE(RowOf("link.txt"), 0);
+    const auto picture = [&](const QString& name) {
+        const QIcon icon = list->View()->model()->index(RowOf(name), 0).data(Qt::DecorationRole).value<QIcon>();
+        return icon.pixmap(16, 16).toImage();
+    };
+    const QImage plain = picture("b.txt");
+    const QImage linked = picture("link.txt");
+    ASSERT_FALSE(plain.isNull());
+    EXPECT_NE(linked, plain);
+}
+
 }  // namespace
