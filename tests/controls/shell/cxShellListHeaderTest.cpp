@@ -145,4 +145,28 @@ TEST_F(ShellListHeaderTest, CaptionsFollowTheirColumnsAlignment)
     }
 }
 
+// Right of the last section the header's empty area is drawn by the look and feel too: a section
+// face without a caption, whose right border lies outside the header.
+TEST_F(ShellListHeaderTest, TheEmptyAreaRightOfTheSectionsIsAnEmptySectionFace)
+{
+    form->SetBounds(0, 0, 760, 300);
+    list->SetBounds(0, 0, 700, 200);
+    QApplication::processEvents();
+    detail::ShellHeaderView& header = Header();
+    int right = 0;
+    for (int i = 0; i < header.count(); ++i) right = std::max(right, header.sectionViewportPosition(i) + header.sectionSize(i));
+    const int width = header.viewport()->width();
+    ASSERT_LT(right + 20, width);
+    const QImage shown = header.viewport()->grab().toImage();
+    const int middle = shown.height() / 2;
+    // A caption-free spot of a section's face: the end of the "Type" section, left-aligned.
+    const QRgb face = shown.pixel(header.sectionViewportPosition(2) + header.sectionSize(2) - 6, middle);
+    EXPECT_EQ(shown.pixel((right + width) / 2, middle), face);
+    EXPECT_EQ(shown.pixel(width - 2, middle), face);  // no border at the right end
+    // Its left border stands where the last section ends.
+    bool border = false;
+    for (int x = right; x < right + 3; ++x) border = border || shown.pixel(x, middle) != face;
+    EXPECT_TRUE(border);
+}
+
 }  // namespace
