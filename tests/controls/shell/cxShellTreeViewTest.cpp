@@ -86,6 +86,17 @@ protected:
         form.reset();
     }
 
+    // "top/big" of `count` empty files "f0000"..., shown with the files, its node made.
+    void MakeBigFolder(int count)
+    {
+        home.MakeFolder("top/big");
+        for (int i = 0; i < count; ++i) {
+            QFile file(home.File(QString("top/big/f%1").arg(i, 4, 10, QChar('0'))));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        tree->TreeOptions().SetShowNonFolders(true);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !tree->Busy() && Node("top/big") != nullptr; }));
+    }
     TItemIDList Pidl(const QString& relative) const { return ParseShellName(home.File(relative)); }
     TcxShellTreeNode* Node(const QString& relative) const { return tree->FindNodeByPidl(Pidl(relative)); }
     static QStringList ChildTexts(const TcxShellTreeNode* node)
@@ -180,13 +191,7 @@ TEST_F(ShellTreeViewTest, AHiddenFolderShowsDimmed)
 TEST_F(ShellTreeViewTest, AFolderOfThousandsOpensASliceAtATimeKeepingTheSelection)
 {
     constexpr int count = 5000;
-    home.MakeFolder("top/big");
-    for (int i = 0; i < count; ++i) {
-        QFile file(home.File(QString("top/big/f%1").arg(i, 4, 10, QChar('0'))));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    tree->TreeOptions().SetShowNonFolders(true);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !tree->Busy() && Node("top/big") != nullptr; }));
+    MakeBigFolder(count);
     TcxShellTreeNode* big = Node("top/big");
     ASSERT_TRUE(tree->Select(Node("top/x")));
     QScrollBar* bar = tree->View()->verticalScrollBar();
@@ -1013,6 +1018,19 @@ TEST_F(ShellTreeViewTest, AnEntryChosenFromANodesMenuActsOnItsFolder)
             QTest::keyClick(editor, Qt::Key_Escape);
         }
     }
+}
+
+// Navigation to an item deep in a folder of thousands waits for the slice that makes its node and
+// selects it then.
+TEST_F(ShellTreeViewTest, NavigationToAnItemOfAFolderOfThousandsWaitsForItsNode)
+{
+    constexpr int count = 3000;
+    MakeBigFolder(count);
+    tree->NavigateToPidl(Pidl("top/big/f2999"));
+    Settle(tree);
+    ASSERT_NE(tree->Selected(), nullptr);
+    EXPECT_EQ(SelectedPath(), home.File("top/big/f2999"));
+    EXPECT_EQ(Node("top/big")->ChildCount(), count);
 }
 
 }  // namespace
