@@ -1033,4 +1033,23 @@ TEST_F(ShellTreeViewTest, NavigationToAnItemOfAFolderOfThousandsWaitsForItsNode)
     EXPECT_EQ(Node("top/big")->ChildCount(), count);
 }
 
+// A rebuild keeps the node at the top of the view where it was, with the levels opened again.
+TEST_F(ShellTreeViewTest, ARebuildKeepsTheTopNode)
+{
+    for (int i = 0; i < 120; ++i) home.MakeFolder(QString("top/m/f%1").arg(i, 3, 10, QChar('0')));
+    tree->RebuildTree();
+    Settle(tree);
+    Open(Node("top/m"));
+    tree->Select(Node("top/m/f060"));
+    tree->View()->scrollTo(tree->View()->model()->index(Node("top/m/f050")->Index(), 0, tree->View()->currentIndex().parent()),
+                           QAbstractItemView::PositionAtTop);
+    ASSERT_NE(tree->TopNode(), nullptr);
+    ASSERT_EQ(tree->TopNode()->Text, "f050");
+    tree->RebuildTree();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->Selected() && SelectedPath() == home.File("top/m/f060"); }));
+    Settle(tree);
+    ASSERT_NE(tree->TopNode(), nullptr);
+    EXPECT_EQ(tree->TopNode()->Text, "f050");
+}
+
 }  // namespace
