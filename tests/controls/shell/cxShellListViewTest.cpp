@@ -816,7 +816,8 @@ TEST_F(ShellListViewTest, FilesDroppedOnTheTrashAreMovedThereOnly)
 }
 
 // The menu of an item offers what the item allows: a file in a folder on disk is opened, copied,
-// moved to the trash or renamed; a file in the trash is only opened or copied.
+// moved to the trash or renamed; a file in the trash or the desktop's home folder is only opened
+// or copied; the computer, which is on no disk, is only opened.
 TEST_F(ShellListViewTest, TheMenuOffersWhatTheItemAllows)
 {
     ASSERT_TRUE(QFile::moveToTrash(home.File("shown/c.md")));
@@ -825,11 +826,13 @@ TEST_F(ShellListViewTest, TheMenuOffersWhatTheItemAllows)
     const struct {
         const char* label;
         TItemIDList folder;
-        const char* name;
+        QString name;
         QStringList offered;
     } cases[] = {
         {"a file on disk", ParseShellName(home.File("shown")), "b.txt", {open, copy, trash, rename}},
         {"a file in the trash", VirtualFolderPidl(cxShellTrashKey), "c.md", {open, copy}},
+        {"the desktop's home folder", NewEmptyPidl(), LoadLocalizedString(cxSShellHome), {open, copy}},
+        {"the computer, on no disk", NewEmptyPidl(), LoadLocalizedString(cxSShellComputer), {open}},
     };
     list->SetFocus();
     for (const auto& c : cases) {
