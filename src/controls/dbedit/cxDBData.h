@@ -522,7 +522,6 @@ public:
     QString IncrementalSearchText(int recordIndex, int itemIndex) override;
     void SelectAllRows() override;
     void SetSelectionAnchor(int row) override;
-    void ClearSelectionAnchor() override;
 
     // Settings and binding.
     TcxDBDataModeController& DataModeSettings() { return *m_dataModeSettings; }

@@ -631,12 +631,6 @@ void TcxDBDataController::SetSelectionAnchor(int row)
     DBSelection().SetAnchorBookmark(DBSelection().RowBookmark(row));
 }
 
-void TcxDBDataController::ClearSelectionAnchor()
-{
-    TcxCustomDataController::ClearSelectionAnchor();
-    if (InGridMode()) DBSelection().SetAnchorBookmark(TBookmark());
-}
-
 bool TcxDBDataController::SearchInGridMode(const QString& text, bool forward, bool next)
 {
     Search().Lock();
