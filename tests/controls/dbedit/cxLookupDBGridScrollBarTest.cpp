@@ -51,6 +51,7 @@ protected:
     void ExpectShowsTheCursor()
     {
         EXPECT_EQ(grid->ScrollBarData(sbVertical).Position, RecNo() - 1);
+        EXPECT_EQ(bar->Position(), RecNo() - 1);
         EXPECT_EQ(items->FieldByName("NAME").AsString(), dbtest::ItemName(RecNo()));
         const int record = grid->DataController().FocusedRecordIndex();
         ASSERT_GE(record, 0);
@@ -111,7 +112,10 @@ TEST_F(LookupDBGridScrollBar, TheThumbGoesToTheRecordAtItsPlace)
     QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
     QCursor::setPos(bar->mapToGlobal(middle));
     QTest::mouseMove(bar, middle);
+    // The thumb stands for a record while it is dragged; that record is taken at the release.
+    const int tracked = bar->Position();
     QTest::mouseRelease(bar, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(RecNo(), tracked + 1);
     EXPECT_GT(RecNo(), kRecords / 4);
     EXPECT_LT(RecNo(), 3 * kRecords / 4);
     ExpectShowsTheCursor();
