@@ -474,8 +474,6 @@ void TcxDBDataController::ReloadEditingRecord()
     DataChanged(dckRecord, -1, record);
 }
 
-void TcxDBDataController::AfterRecordDeleted(int recordIndex) { TcxCustomDataController::AfterRecordDeleted(recordIndex); }
-
 void TcxDBDataController::ReloadStore()
 {
     // Grid mode keeps its selection by bookmarks: the records' keys say nothing there.
