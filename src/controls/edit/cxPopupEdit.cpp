@@ -105,17 +105,33 @@ void TcxCustomPopupEdit::SavePopupControlState()
     m_saved.Bounds = control->BoundsRect();
     m_saved.Parent = control->parentWidget();
     m_saved.HadParent = m_saved.Parent != nullptr;
+    m_saved.WindowWasControl = m_saved.Parent && dynamic_cast<TControl*>(m_saved.Parent->window());
     m_saved.Visible = control->Visible();
 }
 
-// The control goes back to a parent that still exists; when that parent was destroyed meanwhile
-// the control stays hidden in the popup window and goes with it.
+namespace {
+
+// A parent inside a window being destroyed (its destruction hides it, which closes the popup) can
+// take no child any more. By then the window's own class is gone: only QWidget's destructor runs.
+bool ParentBeingDestroyed(const QWidget* parent, bool windowWasControl)
+{
+    for (const QWidget* w = parent; w; w = w->parentWidget())
+        if (const auto* control = dynamic_cast<const TControl*>(w); control && control->Destroying()) return true;
+    return windowWasControl && !dynamic_cast<const TControl*>(parent->window());
+}
+
+}  // namespace
+
+// The control goes back to a parent that still exists; when that parent was destroyed meanwhile,
+// or is being destroyed, the control stays hidden in the popup window and goes with it.
 void TcxCustomPopupEdit::RestorePopupControl()
 {
     TControl* control = m_saved.Control;
     if (!control) return;
     control->SetVisible(false);
-    if (m_saved.Parent || !m_saved.HadParent)
+    const bool parentGone = m_saved.HadParent &&
+                            (!m_saved.Parent || ParentBeingDestroyed(m_saved.Parent, m_saved.WindowWasControl));
+    if (!parentGone)
         control->SetParent(m_saved.Parent);
     else
         m_saved.Visible = false;

@@ -87,6 +87,7 @@ private:
         QPointer<platform::TControl> Control;  // the control the state is of
         QPointer<QWidget> Parent;
         bool HadParent = false;  // a parent that is gone now was destroyed meanwhile
+        bool WindowWasControl = false;  // the parent's window, seen as a plain widget now, is being destroyed
         platform::TAlign Align = platform::TAlign::alNone;
         TRect Bounds;
         bool Visible = false;

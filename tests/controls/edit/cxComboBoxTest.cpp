@@ -253,6 +253,15 @@ protected:
         EXPECT_FALSE(TcxCustomEditPopupWindow::SizingActive());
         EXPECT_TRUE(combo->IsPopupOpen());
     }
+    // An in-place combo box of the items, as a host's cell: the host must keep the edit data it is
+    // handed declared before it, so that they outlive the editor.
+    std::unique_ptr<TcxComboBox> InPlaceCell() const
+    {
+        auto cell = Create<TcxComboBox>(form.get(), true);
+        cell->SetBounds(10, 60, 150, 21);
+        cell->Properties().SetItems(kComboItems);
+        return cell;
+    }
     std::string ClosingLog(int reason) const
     {
         return testsupport::JoinedLog({"closing", "closed", "finalized", "reason " + std::to_string(reason), "closeup"});
@@ -1004,7 +1013,7 @@ TEST_F(ComboBoxCycleTest, APasteOverACompletionOpensTheListOnNoRow)
 
 // In the edit-fixed-list style typing completes from the items and a character that finds none
 // is refused: what Tab or Enter takes is always an item (or the item that was there), with
-// ImmediateDropDown on and off. "\002" is Ctrl+A, "\b" Backspace.
+// ImmediateDropDown on and off. "\002" is Ctrl+A, "\b" Backspace, ">" Right, "]" Shift+Right.
 TEST_F(ComboBoxCycleTest, TheEditFixedListStoresOnlyItems)
 {
     const struct {
@@ -1022,6 +1031,11 @@ TEST_F(ComboBoxCycleTest, TheEditFixedListStoresOnlyItems)
          "theta"},
         {"Backspace searches the shorter text", "\002del\b", Qt::Key_Tab, "delta", "lta", "delta"},
         {"a letter at the end of an item", "\002betaz", Qt::Key_Tab, "beta", "", "beta"},
+        {"Backspace over the only searched letter empties the text", "\002d\b", Qt::Key_Tab, "", "", "(null)"},
+        {"Backspace after Right ended the completion takes back one letter", "\002del>\b", Qt::Key_Tab, "delta", "ta",
+         "delta"},
+        {"Backspace takes back the letter before the caret, not the user's selection", "\002del>]\b", Qt::Key_Tab,
+         "delta", "a", "delta"},
     };
     combo->Properties().SetDropDownListStyle(lsEditFixedList);
     for (const bool immediate : {false, true}) {
@@ -1036,6 +1050,10 @@ TEST_F(ComboBoxCycleTest, TheEditFixedListStoresOnlyItems)
                     QTest::keyClick(Line(), Qt::Key_A, Qt::ControlModifier);
                 else if (*k == '\b')
                     QTest::keyClick(Line(), Qt::Key_Backspace);
+                else if (*k == '>')
+                    QTest::keyClick(Line(), Qt::Key_Right);
+                else if (*k == ']')
+                    QTest::keyClick(Line(), Qt::Key_Right, Qt::ShiftModifier);
                 else
                     QTest::keyClicks(Line(), QString(QChar::fromLatin1(*k)));
                 // A user's keys come one event-loop turn apart, the posted drop-down between them.
@@ -1050,8 +1068,10 @@ TEST_F(ComboBoxCycleTest, TheEditFixedListStoresOnlyItems)
             ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); })) << qPrintable(label);
             ASSERT_TRUE(testsupport::WaitUntil([this] { return Line()->hasFocus(); })) << qPrintable(label);
             QTest::keyClick(Line(), c.leave);
-            EXPECT_EQ(combo->EditValue().ToString(), QString::fromLatin1(c.value)) << qPrintable(label);
-            EXPECT_EQ(combo->Text(), QString::fromLatin1(c.value)) << qPrintable(label);
+            const Variant value = combo->EditValue();
+            EXPECT_EQ(value.IsNull() ? QStringLiteral("(null)") : value.ToString(), QString::fromLatin1(c.value))
+                << qPrintable(label);
+            EXPECT_EQ(combo->Text(), QString::fromLatin1(c.text)) << qPrintable(label);
         }
     }
 }
@@ -1115,17 +1135,41 @@ TEST_F(ComboBoxCycleTest, AfterARefusedLetterAFixedListSearchesFromTheNextLetter
     EXPECT_EQ(combo->EditValue().ToString().toStdString(), "Oil");
 }
 
+// A release over a row chooses it. A press dragged off the bottom of the list scrolls on through
+// the rows, and its release there chooses a row the drag scrolled to; one dragged off beside the
+// list chooses nothing and leaves the list open.
 TEST_F(ComboBoxCycleTest, AReleaseOverARowChoosesIt)
 {
-    OpenByF4();
-    TcxComboBoxListBox* list = combo->ListBox();
-    const TRect row = list->ItemRect(3);
-    const QPoint at((row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2);
-    QTest::mouseClick(list->View()->viewport(), Qt::LeftButton, {}, at);
-    QApplication::processEvents();
-    EXPECT_FALSE(combo->IsPopupOpen());
-    EXPECT_EQ(combo->Text(), kComboItems[3]);
-    EXPECT_EQ(combo->CloseReason(), pcrAccept);
+    enum class Off { None, Below, Beside };
+    for (const Off off : {Off::None, Off::Below, Off::Beside}) {
+        SCOPED_TRACE(int(off));
+        combo->SetItemIndex(0);
+        Line()->setFocus();
+        OpenByF4();
+        TcxComboBoxListBox* list = combo->ListBox();
+        QWidget* viewport = list->View()->viewport();
+        const TRect row = list->ItemRect(3);
+        const QPoint at((row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2);
+        const QPoint release = off == Off::Below    ? QPoint(at.x(), viewport->height() + 20)
+                               : off == Off::Beside ? QPoint(-20, at.y())
+                                                    : at;
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+        QMouseEvent move(QEvent::MouseMove, release, viewport->mapToGlobal(release), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        const int reached = list->ItemIndex();
+        EXPECT_EQ(reached > 3, off == Off::Below);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, release);
+        QApplication::processEvents();
+        EXPECT_EQ(combo->IsPopupOpen(), off == Off::Beside);
+        if (off == Off::Below)
+            EXPECT_GE(kComboItems.indexOf(combo->Text()), reached);
+        else
+            EXPECT_EQ(combo->Text(), kComboItems[off == Off::Beside ? 0 : 3]);
+        EXPECT_EQ(combo->CloseReason() == pcrAccept, off != Off::Beside);
+        combo->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    }
 }
 
 TEST_F(ComboBoxCycleTest, TwoQuickOpenRequestsOpenOnce)
@@ -1220,6 +1264,65 @@ TEST_F(ComboBoxCycleTest, FlipsAboveAtTheBottomEdgeAndKeepsInsideTheWorkArea)
     EXPECT_GE(popup->Top(), work.Top);
     EXPECT_LE(popup->Left() + popup->Width(), work.Right);
     EXPECT_TRUE(IsTopGripCorner(popup->GripCorner()));
+}
+
+// The list lies against the editor: below it, its top at the editor's bottom; above it, its body
+// (the window without its shadow) ends at the editor's top.
+TEST_F(ComboBoxCycleTest, TheListLiesAgainstTheEditorBelowOrAboveWithItsShadowAside)
+{
+    const TRect work = MonitorWorkAreaAt({form->Left(), form->Top()});
+    const struct {
+        const char* name;
+        bool above, shadow;
+    } cases[] = {{"below", false, false}, {"below, shadowed", false, true},
+                 {"above", true, false}, {"above, shadowed", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->SetBounds(work.Left + 50, c.above ? work.Bottom - 60 : work.Top + 50, 320, 50);
+        combo->Style().SetShadow(c.shadow);
+        QApplication::processEvents();
+        ASSERT_EQ(combo->PaintsShadow(), c.shadow);
+        Line()->setFocus();
+        OpenByF4();
+        const TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+        const TPoint editorTop = combo->ClientToScreen({0, 0});
+        const int shadow = c.shadow ? kEditPopupShadowSize : 0;
+        if (c.above)
+            EXPECT_EQ(popup->Top() + popup->Height() - shadow, editorTop.Y);
+        else
+            EXPECT_EQ(popup->Top(), editorTop.Y + combo->Height());
+        combo->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    }
+}
+
+// A popup wider than the editor lies against its left side, its middle or its right side.
+TEST_F(ComboBoxCycleTest, AWideListAlignsWithTheEditorsLeftMiddleOrRight)
+{
+    auto& p = combo->Properties();
+    p.SetPopupAutoSize(false);
+    p.SetPopupWidth(250);
+    const struct {
+        TAlignment alignment;
+        TcxPopupAlignHorz stored;
+    } cases[] = {{taLeftJustify, pahLeft}, {taCenter, pahCenter}, {taRightJustify, pahRight}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.alignment));
+        p.SetPopupAlignment(c.alignment);
+        EXPECT_EQ(p.PopupHorzAlignment(), c.stored);
+        EXPECT_EQ(p.PopupAlignment(), c.alignment);
+        Line()->setFocus();
+        OpenByF4();
+        const TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+        ASSERT_EQ(popup->Width(), 250);
+        const int left = combo->ClientToScreen({0, 0}).X, right = left + combo->Width();
+        const int expected = c.alignment == taLeftJustify ? left
+                             : c.alignment == taCenter    ? (left + right - 250) / 2
+                                                          : right - 250;
+        EXPECT_EQ(popup->Left(), expected);
+        combo->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    }
 }
 
 // Dragging the grip of a sizeable list ends on a whole number of rows.
@@ -1408,6 +1511,56 @@ TEST_F(ComboBoxCycleTest, TheDrawnTextAreaFollowsTheItemSetByTheProgram)
     combo->SetRepositoryItem(nullptr);
 }
 
+// A host painting a fixed list's cell (no editor of its own) has the properties' draw event draw
+// the value's item in the text area; a value that names no item is painted as text.
+TEST_F(ComboBoxCycleTest, AHostsFixedListCellIsDrawnByThePropertiesDrawEvent)
+{
+    TcxComboBoxProperties p(nullptr);
+    p.SetItems(kComboItems);
+    p.SetDropDownListStyle(lsFixedList);
+    struct Call {
+        TObject* sender;
+        int index;
+        TRect rect;
+    };
+    std::vector<Call> calls;
+    p.OnDrawItem = [&calls](TObject* sender, TcxCanvas& canvas, int index, const TRect& rect, TOwnerDrawState) {
+        calls.push_back({sender, index, rect});
+        canvas.FillRectangleWithColor(rect, clRed);
+    };
+    const struct {
+        const char* value;
+        int index;
+    } cases[] = {{"gamma", 2}, {"alpha", 0}, {"no such item", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        calls.clear();
+        QImage cell(150, 21, QImage::Format_RGB32);
+        cell.fill(Qt::white);
+        TCanvas canvas(&cell);
+        TcxCanvas cx(&canvas);
+        std::unique_ptr<TcxCustomEditViewData> data = p.CreateViewData(&combo->EditStyle(), false);
+        std::unique_ptr<TObject> made = p.ClassType()->ViewInfoClass()->Create();
+        std::unique_ptr<TcxCustomEditViewInfo> info(static_cast<TcxCustomEditViewInfo*>(made.release()));
+        data->PrepareViewInfoValue(Variant(QString::fromLatin1(c.value)), *info);
+        data->Calculate(cx, {0, 0, 150, 21}, {-1, -1}, 0, 0, *info, false);
+        info->PaintTo(cx);
+        const TRect text = static_cast<TcxCustomTextEditViewInfo&>(*info).TextRect;
+        ASSERT_FALSE(text.IsEmpty());
+        const QPoint middle((text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2);
+        if (c.index < 0) {
+            EXPECT_TRUE(calls.empty());
+            EXPECT_NE(cell.pixelColor(middle), QColor(Qt::red));
+            continue;
+        }
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls.front().sender, nullptr);
+        EXPECT_EQ(calls.front().index, c.index);
+        EXPECT_EQ(calls.front().rect, text);
+        EXPECT_EQ(cell.pixelColor(middle), QColor(Qt::red));
+    }
+}
+
 // ---- hints ----------------------------------------------------------------------------------
 
 // No hint over an editor whose popup is open: the editor and its inner edit both refuse it.
@@ -1445,9 +1598,7 @@ TEST_F(ComboBoxCycleTest, AHostOfSeveralRowsKeepsUpAndDownWhileThePopupIsClosed)
 {
     // The host keeps the edit data it is handed, as a grid does; declared first, it outlives the editor.
     std::unique_ptr<TcxCustomEditData> heldData;
-    auto cell = Create<TcxComboBox>(form.get(), true);
-    cell->SetBounds(10, 60, 150, 21);
-    cell->Properties().SetItems(kComboItems);
+    auto cell = InPlaceCell();
     cell->Properties().SetMouseWheelEnabled(true);
     TcxCustomEditData* data = nullptr;
     cell->ActivateInplace(data);
@@ -1481,9 +1632,7 @@ TEST_F(ComboBoxCycleTest, AHostOfSeveralRowsKeepsUpAndDownWhileThePopupIsClosed)
 TEST_F(ComboBoxCycleTest, InPlaceTheKeptPopupSizeServesOnlyASizeablePopup)
 {
     std::unique_ptr<TcxCustomEditData> heldData;
-    auto cell = Create<TcxComboBox>(form.get(), true);
-    cell->SetBounds(10, 60, 150, 21);
-    cell->Properties().SetItems(kComboItems);
+    auto cell = InPlaceCell();
     cell->Properties().SetPopupAutoSize(false);
     TcxCustomEditData* data = nullptr;
     for (const bool sizeable : {true, false}) {
@@ -1508,6 +1657,40 @@ TEST_F(ComboBoxCycleTest, InPlaceTheKeptPopupSizeServesOnlyASizeablePopup)
         cell->ClosePopup(pcrCancel);
         ASSERT_TRUE(testsupport::WaitUntil([&cell] { return !cell->IsPopupOpen(); }));
     }
+}
+
+// In place, a sizeable popup opens at the properties' size on the first activation and after the
+// host cleared the edit data it kept for a popup the user sized.
+TEST_F(ComboBoxCycleTest, InPlaceASizeablePopupOpensAtThePropertiesSizeUntilTheUserSizesIt)
+{
+    std::unique_ptr<TcxCustomEditData> heldData;
+    auto cell = InPlaceCell();
+    cell->Properties().SetPopupAutoSize(false);
+    cell->Properties().SetPopupSizeable(true);
+    cell->Properties().SetPopupWidth(240);
+    cell->Properties().SetPopupHeight(170);
+    TcxCustomEditData* data = nullptr;
+    const auto openedSize = [&] {
+        cell->ActivateInplace(data);
+        if (heldData.get() != data) heldData.reset(data);
+        dropdowntest::DropDownLine(*cell)->setFocus();
+        QApplication::processEvents();
+        dropdowntest::OpenDropDownByF4(*cell);
+        const TSize size{cell->PopupWindow()->Width(), cell->PopupWindow()->Height()};
+        cell->ClosePopup(pcrCancel);
+        EXPECT_TRUE(testsupport::WaitUntil([&cell] { return !cell->IsPopupOpen(); }));
+        return size;
+    };
+    EXPECT_EQ(openedSize(), (TSize{240, 170})) << "first activation";
+    auto* kept = dynamic_cast<TcxCustomDropDownEditData*>(data);
+    ASSERT_NE(kept, nullptr);
+    kept->UserResized = true;
+    kept->Width = 260;
+    kept->Height = 190;
+    EXPECT_EQ(openedSize(), (TSize{260, 190})) << "sized by the user";
+    data->Clear();
+    EXPECT_FALSE(kept->UserResized);
+    EXPECT_EQ(openedSize(), (TSize{240, 170})) << "cleared by the host";
 }
 
 // ---- the popup's look-and-feel --------------------------------------------------------------

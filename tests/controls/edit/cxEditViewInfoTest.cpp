@@ -393,6 +393,62 @@ TEST_F(EditViewTest, OnlyAButtonWhoseLookChangedNeedsARepaint)
     before.CopyFrom(viewInfo);
     Calculate({0, 0, 80, 21}, {70, 10});
     EXPECT_TRUE(viewInfo.ChangedRegionSince(before)->IsEmpty());
+    // A new colour behind the buttons repaints each of them, though none changed its look.
+    before.CopyFrom(viewInfo);
+    Style().SetColor(clYellow);
+    Calculate({0, 0, 80, 21}, {70, 10});
+    EXPECT_EQ(viewInfo.ChangedRegionSince(before)->BoundsRect(),
+              UnionRect(viewInfo.Button(0).Bounds, viewInfo.Button(1).Bounds));
+}
+
+// A host that moves a calculated cell paints it as one calculated where it now is.
+TEST_F(EditViewTest, AMovedViewPaintsAsOneCalculatedThere)
+{
+    AddButton(bkEllipsis, 12);
+    AddButton(bkDown, 15).SetLeftAlignment(true);
+    const auto painted = [this](const TRect& bounds, TPoint moved) {
+        Reset(120, 40);
+        Calculate(bounds);
+        viewInfo.MoveBy(moved.X, moved.Y);
+        viewInfo.PaintTo(*cx);
+        return Map();
+    };
+    EXPECT_EQ(painted({0, 0, 80, 21}, {30, 12}), painted({30, 12, 110, 33}, {0, 0}));
+}
+
+// The border takes the edges it is given and its style's width; the looks drawn as a single line
+// (ultra flat, Office 2003) draw it in the border colour.
+TEST_F(EditViewTest, TheBorderTakesItsEdgesAndItsStylesWidthAndLine)
+{
+    const struct {
+        const char* name;
+        TcxContainerBorderStyle style;
+        TcxBorders edges;
+        TRect extent;
+        bool singleLine;
+    } cases[] = {
+        {"single", cbsSingle, cxBordersAll, {1, 1, 1, 1}, true},
+        {"ultra flat", cbsUltraFlat, cxBordersAll, {1, 1, 1, 1}, true},
+        {"Office 2003", cbsOffice11, cxBordersAll, {1, 1, 1, 1}, true},
+        {"3D", cbs3D, cxBordersAll, {2, 2, 2, 2}, false},
+        {"left and top", cbsSingle, bLeft | bTop, {1, 1, 0, 0}, true},
+        {"right and bottom", cbs3D, bRight | bBottom, {0, 0, 2, 2}, false},
+    };
+    const TRect bounds{0, 0, 60, 21};
+    Style().SetTransparentBorder(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Style().SetBorderStyle(c.style);
+        Style().SetEdges(c.edges);
+        Reset(bounds.Width(), bounds.Height());
+        Calculate(bounds);
+        EXPECT_EQ(viewInfo.BorderRect, (TRect{c.extent.Left, c.extent.Top, bounds.Right - c.extent.Right,
+                                              bounds.Bottom - c.extent.Bottom}));
+        if (!c.singleLine || c.edges != cxBordersAll) continue;
+        viewInfo.PaintTo(*cx);
+        for (const QPoint at : {QPoint(0, 10), QPoint(30, 0), QPoint(59, 10), QPoint(30, 20)})
+            EXPECT_EQ(image.pixel(at), ColorToQRgb(viewInfo.BorderColor)) << at.x() << "," << at.y();
+    }
 }
 
 // ---- painting -------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 
@@ -22,7 +23,9 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <tuple>
+#include <vector>
 
 using namespace edittest;
 
@@ -198,6 +201,31 @@ TEST_F(PopupEditTest, ClosingWithAReasonWaitsForTheEventLoop)
     EXPECT_EQ(control->parentWidget(), holder);
 }
 
+// The popup is its control's size with the frame around it, raised to the minimum sizes side by
+// side: a width minimum leaves the height to the control and a height minimum the width.
+TEST_F(PopupEditTest, ThePopupFitsItsControlWithinItsMinimumSizes)
+{
+    const struct {
+        int minWidth, minHeight;
+        bool widthFromControl, heightFromControl;
+    } cases[] = {{100, 60, true, true}, {300, 60, false, true}, {100, 220, true, false}, {300, 220, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.minWidth) + "x" + std::to_string(c.minHeight));
+        edit->Properties().SetPopupMinWidth(c.minWidth);
+        edit->Properties().SetPopupMinHeight(c.minHeight);
+        Open();
+        TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+        const TRect e = popup->Extents();
+        EXPECT_EQ(popup->Width(), c.widthFromControl ? 120 + e.Left + e.Right : c.minWidth);
+        EXPECT_EQ(popup->Height(), c.heightFromControl ? 90 + e.Top + e.Bottom : c.minHeight);
+        EXPECT_EQ(control->BoundsRect(), popup->PopupClientRect());
+        edit->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !edit->IsPopupOpen(); }));
+        Line()->setFocus();
+        QApplication::processEvents();
+    }
+}
+
 // With PostPopupValueOnTab, Tab in the popup's focused control closes the popup for Tab.
 TEST_F(PopupEditTest, TabInThePopupClosesItWhenAskedTo)
 {
@@ -207,6 +235,76 @@ TEST_F(PopupEditTest, TabInThePopupClosesItWhenAskedTo)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !edit->IsPopupOpen(); }));
     EXPECT_EQ(reason, int(pcrTab));
+}
+
+// A descendant's own Tab handling hears which way Tab left the popup: Shift+Tab goes back.
+TEST_F(PopupEditTest, TabLeavingThePopupTellsTheEditorItsDirection)
+{
+    class TabWatchingPopupEdit : public TcxPopupEdit {
+    public:
+        std::vector<TShiftState> tabs;
+
+    protected:
+        using TcxPopupEdit::TcxPopupEdit;
+        void HandleTabNavigation(TShiftState shift) override
+        {
+            tabs.push_back(shift);
+            TcxPopupEdit::HandleTabNavigation(shift);
+        }
+    };
+    auto* watcher = CreateHeld<TabWatchingPopupEdit>(form.get());
+    watcher->SetBounds(10, 40, 150, 21);
+    watcher->Properties().SetPopupControl(control);
+    watcher->Properties().SetPostPopupValueOnTab(true);
+    watcher->Show();
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        TShiftState shift;
+    } cases[] = {{Qt::NoModifier, 0}, {Qt::ShiftModifier, unsigned(ssShift)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shift);
+        dropdowntest::DropDownLine(*watcher)->setFocus();
+        QApplication::processEvents();
+        watcher->tabs.clear();
+        dropdowntest::OpenDropDownByF4(*watcher);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return control->hasFocus(); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, c.modifiers);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !watcher->IsPopupOpen(); }));
+        ASSERT_EQ(watcher->tabs.size(), 1u);
+        EXPECT_EQ(watcher->tabs.front() & ssShift, c.shift);
+    }
+}
+
+// A host activating the editor in place by a key hands the key on to the editor, except a
+// character that opens the popup at once: that one goes to the popup's control. Enter opens no
+// popup and always reaches the editor.
+TEST_F(PopupEditTest, AKeyActivatingTheEditorInPlaceReachesItUnlessItOpensThePopup)
+{
+    std::unique_ptr<TcxCustomEditData> heldData;
+    auto cell = Create<TcxPopupEdit>(form.get(), true);
+    cell->SetBounds(10, 60, 150, 21);
+    cell->Properties().SetPopupControl(control);
+    std::vector<QChar> heard;
+    cell->OnKeyPress = [&heard](TObject*, QChar& key) { heard.push_back(key); };
+    const struct {
+        const char* name;
+        QChar key;
+        bool immediate;
+        bool reachesEditor;
+    } cases[] = {{"Enter, immediate drop-down", QChar(VK_RETURN), true, true},
+                 {"letter", QChar('x'), false, true},
+                 {"letter, immediate drop-down", QChar('x'), true, false}};
+    TcxCustomEditData* data = nullptr;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cell->Properties().SetImmediateDropDown(c.immediate);
+        heard.clear();
+        cell->ActivateByKeyPress(c.key, data);
+        if (heldData.get() != data) heldData.reset(data);
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), c.key), c.reachesEditor ? 1 : 0);
+        cell->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([&cell] { return !cell->IsPopupOpen(); }));
+    }
 }
 
 // A popup run in modal mode closes by its result: OK accepts, Cancel cancels.
@@ -271,6 +369,34 @@ TEST_F(PopupEditTest, TheCloseButtonClosesOnlyWhenTheCloseQueriesAgree)
     }
 }
 
+// The panel's close button turns hot under a pointer moved onto it with no mouse button held;
+// one that arrives dragging (a press begun elsewhere) leaves it as it is.
+TEST_F(PopupEditTest, TheCloseButtonTurnsHotOnlyUnderAFreePointer)
+{
+    edit->Properties().SetPopupSysPanelStyle(true);
+    edit->EditStyle().SetPopupCloseButton(true);
+    const struct {
+        Qt::MouseButtons held;
+        int state;
+    } cases[] = {{Qt::NoButton, 2}, {Qt::LeftButton, 1}, {Qt::RightButton, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.held));
+        if (!edit->IsPopupOpen()) Open();
+        TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+        const TRect b = popup->EditViewInfo().Layout.CloseButton;
+        ASSERT_FALSE(b.IsEmpty());
+        const auto moveTo = [popup, &c](QPoint at) {
+            QMouseEvent e(QEvent::MouseMove, at, popup->mapToGlobal(at), Qt::NoButton, c.held, Qt::NoModifier);
+            QApplication::sendEvent(popup, &e);
+        };
+        moveTo({b.Left - 3, b.Top - 3});
+        ASSERT_EQ(popup->EditViewInfo().CloseButtonState, 1);
+        moveTo({(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2});
+        EXPECT_EQ(popup->EditViewInfo().CloseButtonState, c.state);
+    }
+    edit->ClosePopup(pcrCancel);
+}
+
 TEST_F(PopupEditTest, DestroyingTheEditorWithItsPopupOpenHandsTheControlBack)
 {
     Open();
@@ -278,6 +404,19 @@ TEST_F(PopupEditTest, DestroyingTheEditorWithItsPopupOpenHandsTheControlBack)
     edit = nullptr;
     EXPECT_EQ(control->parentWidget(), holder);
     EXPECT_FALSE(control->Visible());
+}
+
+// The form destroyed while the popup is open (the program deleting it without hiding it first)
+// takes the editor, the popup and its control with it; the control does not go back into the
+// form being destroyed.
+TEST_F(PopupEditTest, DestroyingTheFormWithThePopupOpenTakesTheControlWithIt)
+{
+    Open();
+    const QPointer<TListBox> shown(control);
+    const QPointer<TcxCustomEditPopupWindow> popup(edit->PopupWindow());
+    form.reset();
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_TRUE(popup.isNull());
 }
 
 // A popup that takes the keys, opened over a completed text, is told what was typed before the
