@@ -144,7 +144,6 @@ protected:
     void DataSetChanged() override;
     void DataSetScrolled(int distance) override;
     void EditingChanged() override;
-    void FocusControl(TField** field) override;
     void LayoutChanged() override;
     void RecordChanged(TField* field) override;
     void UpdateData() override;
@@ -511,7 +510,6 @@ public:
     void BeginLocateRead() override { m_inUnboundValueCopy = true; }
     void EndLocateRead() override { m_inUnboundValueCopy = false; }
     void RecordLoaded(int recordIndex) override;
-    void AfterRecordDeleted(int recordIndex) override;
     QString FilterItemName(TObject* item) override;
     void AttachToMaster(TcxCustomDataRelation* relation, int masterRecordIndex) override;
     void DataLoadFinished() override;
@@ -522,7 +520,6 @@ public:
     QString IncrementalSearchText(int recordIndex, int itemIndex) override;
     void SelectAllRows() override;
     void SetSelectionAnchor(int row) override;
-    void ClearSelectionAnchor() override;
 
     // Settings and binding.
     TcxDBDataModeController& DataModeSettings() { return *m_dataModeSettings; }

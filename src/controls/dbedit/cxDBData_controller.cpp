@@ -474,8 +474,6 @@ void TcxDBDataController::ReloadEditingRecord()
     DataChanged(dckRecord, -1, record);
 }
 
-void TcxDBDataController::AfterRecordDeleted(int recordIndex) { TcxCustomDataController::AfterRecordDeleted(recordIndex); }
-
 void TcxDBDataController::ReloadStore()
 {
     // Grid mode keeps its selection by bookmarks: the records' keys say nothing there.
@@ -629,12 +627,6 @@ void TcxDBDataController::SetSelectionAnchor(int row)
         return;
     }
     DBSelection().SetAnchorBookmark(DBSelection().RowBookmark(row));
-}
-
-void TcxDBDataController::ClearSelectionAnchor()
-{
-    TcxCustomDataController::ClearSelectionAnchor();
-    if (InGridMode()) DBSelection().SetAnchorBookmark(TBookmark());
 }
 
 bool TcxDBDataController::SearchInGridMode(const QString& text, bool forward, bool next)

@@ -114,11 +114,6 @@ void TcxDBDataLink::EditingChanged()
     p.FinishEditing();
 }
 
-void TcxDBDataLink::FocusControl(TField** field)
-{
-    // No control of this layer takes the focus itself: the owner's items show the fields.
-}
-
 void TcxDBDataLink::LayoutChanged()
 {
     TcxDBDataProvider& p = *m_provider;

@@ -222,6 +222,8 @@ void TcxCustomLookupDBGrid::ScrollContent(TScrollBarKind kind, TScrollCode code,
     case scPageUp: FocusPageUp(); break;
     case scPageDown: FocusPageDown(); break;
     case scPosition: dc.SetDataSetRecNo(position + 1); break;
+    // The thumb follows the mouse; the record is taken when the thumb is let go.
+    case scTrack: return;
     default: break;
     }
     position = dc.DataSetRecNo() - 1;
