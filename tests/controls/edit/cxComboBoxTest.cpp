@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -1459,6 +1460,51 @@ TEST_F(ComboBoxCycleTest, AFixedListsTextAreaIsDrawnByTheDrawEvent)
     QApplication::processEvents();
     combo->grab();
     EXPECT_TRUE(calls.empty());
+}
+
+// The open list is as tall as the heights the measure event gives its rows, and its rows are drawn
+// by the draw event, the editor's own or its repository item's.
+TEST_F(ComboBoxCycleTest, TheListsRowsAreMeasuredAndDrawnByTheEvents)
+{
+    class ComboItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxComboBoxProperties::StaticClass(); }
+    };
+    ComboItem item;
+    auto& shared = static_cast<TcxComboBoxProperties&>(item.Properties());
+    shared.SetItems(kComboItems);
+    for (const bool repository : {false, true}) {
+        SCOPED_TRACE(repository);
+        auto& p = repository ? static_cast<TcxCustomComboBoxProperties&>(shared) : combo->Properties();
+        std::vector<int> drawn;
+        std::vector<TObject*> senders;
+        p.OnMeasureItem = [](TObject*, TcxCanvas&, int index, int& height) { height = index == 1 ? 30 : 12; };
+        p.OnDrawItem = [&](TObject* sender, TcxCanvas& canvas, int index, const TRect& rect, TOwnerDrawState) {
+            drawn.push_back(index);
+            senders.push_back(sender);
+            canvas.FillRectangleWithColor(rect, clRed);
+        };
+        combo->SetRepositoryItem(repository ? &item : nullptr);
+        Line()->setFocus();
+        OpenByF4();
+        TcxComboBoxListBox* list = combo->ListBox();
+        EXPECT_EQ(list->RowHeight(0), 12);
+        EXPECT_EQ(list->RowHeight(1), 30);
+        EXPECT_EQ(list->ItemRect(1).Height(), 30);
+        EXPECT_EQ(list->ItemRect(2).Top - list->ItemRect(0).Top, 12 + 30);
+        EXPECT_EQ(list->Height(), 30 + 7 * 12) << "eight rows, one of them taller";
+        QApplication::processEvents();
+        list->View()->viewport()->grab();
+        // The eight rows shown, from the first.
+        const std::set<int> rows(drawn.begin(), drawn.end());
+        EXPECT_EQ(rows, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+        EXPECT_TRUE(std::all_of(senders.begin(), senders.end(), [this](TObject* s) { return s == combo; }));
+        combo->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+        p.OnMeasureItem = nullptr;
+        p.OnDrawItem = nullptr;
+    }
+    combo->SetRepositoryItem(nullptr);
 }
 
 // The fixed list's text area follows an item set by the program: the draw event draws the new
