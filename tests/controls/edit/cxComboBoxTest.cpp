@@ -192,6 +192,14 @@ const QStringList kComboItems{"alpha", "beta", "gamma", "delta", "epsilon", "zet
                               "iota",  "kappa", "lambda", "mu",   "nu",      "xi",   "omicron", "pi",
                               "rho",   "sigma", "tau",    "upsilon"};
 
+// A repository item of combo box properties with the items.
+class ComboRepositoryItem : public TcxEditRepositoryItem {
+public:
+    ComboRepositoryItem() { ComboProperties().SetItems(kComboItems); }
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxComboBoxProperties::StaticClass(); }
+    TcxComboBoxProperties& ComboProperties() { return static_cast<TcxComboBoxProperties&>(Properties()); }
+};
+
 class ComboBoxCycleTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -1466,13 +1474,8 @@ TEST_F(ComboBoxCycleTest, AFixedListsTextAreaIsDrawnByTheDrawEvent)
 // by the draw event, the editor's own or its repository item's.
 TEST_F(ComboBoxCycleTest, TheListsRowsAreMeasuredAndDrawnByTheEvents)
 {
-    class ComboItem : public TcxEditRepositoryItem {
-    public:
-        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxComboBoxProperties::StaticClass(); }
-    };
-    ComboItem item;
-    auto& shared = static_cast<TcxComboBoxProperties&>(item.Properties());
-    shared.SetItems(kComboItems);
+    ComboRepositoryItem item;
+    TcxComboBoxProperties& shared = item.ComboProperties();
     for (const bool repository : {false, true}) {
         SCOPED_TRACE(repository);
         auto& p = repository ? static_cast<TcxCustomComboBoxProperties&>(shared) : combo->Properties();
@@ -1512,13 +1515,8 @@ TEST_F(ComboBoxCycleTest, TheListsRowsAreMeasuredAndDrawnByTheEvents)
 // own event serves when the repository item has none.
 TEST_F(ComboBoxCycleTest, TheDrawnTextAreaFollowsTheItemSetByTheProgram)
 {
-    class ComboItem : public TcxEditRepositoryItem {
-    public:
-        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxComboBoxProperties::StaticClass(); }
-    };
-    ComboItem item;
-    auto& shared = static_cast<TcxComboBoxProperties&>(item.Properties());
-    shared.SetItems(kComboItems);
+    ComboRepositoryItem item;
+    TcxComboBoxProperties& shared = item.ComboProperties();
     shared.SetDropDownListStyle(lsFixedList);
     std::vector<int> drawn;
     combo->Properties().OnDrawItem = [&drawn](TObject*, TcxCanvas& canvas, int index, const TRect& rect, TOwnerDrawState) {
