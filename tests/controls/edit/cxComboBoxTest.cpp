@@ -243,10 +243,11 @@ protected:
         log.clear();
     }
     std::string Log() const { return testsupport::JoinedLog(log); }
-    // The open popup's grip dragged by `delta` with the left button.
-    void DragGrip(QPoint delta)
+    // The open popup's grip (of the fixture's combo box or of `edit`) dragged by `delta` with the left button.
+    void DragGrip(QPoint delta, TcxCustomDropDownEdit* edit = nullptr)
     {
-        TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+        if (!edit) edit = combo;
+        TcxCustomEditPopupWindow* popup = edit->PopupWindow();
         const TRect grip = popup->EditViewInfo().Layout.GripZone;
         ASSERT_FALSE(grip.IsEmpty());
         const QPoint start((grip.Left + grip.Right) / 2, (grip.Top + grip.Bottom) / 2);
@@ -260,7 +261,7 @@ protected:
         ASSERT_NE(popup->SizeFrame(), nullptr);
         send(QEvent::MouseButtonRelease, start + delta, Qt::LeftButton, Qt::NoButton);
         EXPECT_FALSE(TcxCustomEditPopupWindow::SizingActive());
-        EXPECT_TRUE(combo->IsPopupOpen());
+        EXPECT_TRUE(edit->IsPopupOpen());
     }
     // An in-place combo box of the items, as a host's cell: the host must keep the edit data it is
     // handed declared before it, so that they outlive the editor.
@@ -1724,6 +1725,58 @@ TEST_F(ComboBoxCycleTest, InPlaceASizeablePopupOpensAtThePropertiesSizeUntilTheU
     data->Clear();
     EXPECT_FALSE(kept->UserResized);
     EXPECT_EQ(openedSize(), (TSize{240, 170})) << "cleared by the host";
+}
+
+// In place, the size the user dragged the popup to is kept in the host's edit data, and the next
+// activation opens the popup at it: after the host deactivated the editor, or activated it anew
+// straight away. A popup that stopped being sizeable meanwhile forgets that the user sized it, also
+// once sizeable again.
+TEST_F(ComboBoxCycleTest, InPlaceTheSizeTheUserDraggedIsKeptForTheNextActivation)
+{
+    enum class Then { Deactivated, ActivatedAgain, SizeableOffAndOn };
+    for (const Then then : {Then::Deactivated, Then::ActivatedAgain, Then::SizeableOffAndOn}) {
+        SCOPED_TRACE(int(then));
+        std::unique_ptr<TcxCustomEditData> heldData;
+        auto cell = InPlaceCell();
+        cell->Properties().SetPopupSizeable(true);
+        TcxCustomEditData* data = nullptr;
+        const auto activateAndOpen = [&] {
+            cell->ActivateInplace(data);
+            if (heldData.get() != data) heldData.reset(data);
+            dropdowntest::DropDownLine(*cell)->setFocus();
+            QApplication::processEvents();
+            dropdowntest::OpenDropDownByF4(*cell);
+            return TSize{cell->PopupWindow()->Width(), cell->PopupWindow()->Height()};
+        };
+        const TSize first = activateAndOpen();
+        const int rowHeight = cell->ListBox()->RowHeight(0);
+        ASSERT_NO_FATAL_FAILURE(DragGrip({40, 2 * rowHeight}, cell.get()));
+        const TSize dragged{cell->PopupWindow()->Width(), cell->PopupWindow()->Height()};
+        ASSERT_NE(dragged, first);
+        if (then == Then::SizeableOffAndOn) {
+            cell->Properties().SetPopupSizeable(false);
+            cell->Properties().SetPopupSizeable(true);
+        }
+        if (then != Then::ActivatedAgain) {
+            // The host ends the editing with the popup still open.
+            EXPECT_TRUE(cell->ValidateForDeactivation());
+            EXPECT_FALSE(cell->IsPopupOpen());
+        } else {
+            cell->ClosePopup(pcrCancel);
+            ASSERT_TRUE(testsupport::WaitUntil([&cell] { return !cell->IsPopupOpen(); }));
+        }
+        auto* kept = dynamic_cast<TcxCustomDropDownEditData*>(data);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->UserResized, then != Then::SizeableOffAndOn);
+        // The properties keep their own size: the dragged one belongs to this host's cell.
+        EXPECT_EQ(cell->Properties().PopupHeight(), 0);
+        // Forgotten, the dragged width gives way to the rows' own; the dragged height stays the
+        // popup's set height, as a height set in the properties does.
+        const TSize expected = then == Then::SizeableOffAndOn ? TSize{first.cx, dragged.cy} : dragged;
+        EXPECT_EQ(activateAndOpen(), expected);
+        cell->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([&cell] { return !cell->IsPopupOpen(); }));
+    }
 }
 
 // ---- the popup's look-and-feel --------------------------------------------------------------
