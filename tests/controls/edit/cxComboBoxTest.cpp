@@ -272,6 +272,16 @@ protected:
         cell->Properties().SetItems(kComboItems);
         return cell;
     }
+    // The host activates `cell` with the edit data it keeps in `held`, and F4 opens the popup: its size.
+    static TSize ActivateAndOpen(TcxComboBox& cell, TcxCustomEditData*& data, std::unique_ptr<TcxCustomEditData>& held)
+    {
+        cell.ActivateInplace(data);
+        if (held.get() != data) held.reset(data);
+        dropdowntest::DropDownLine(cell)->setFocus();
+        QApplication::processEvents();
+        dropdowntest::OpenDropDownByF4(cell);
+        return {cell.PopupWindow()->Width(), cell.PopupWindow()->Height()};
+    }
     std::string ClosingLog(int reason) const
     {
         return testsupport::JoinedLog({"closing", "closed", "finalized", "reason " + std::to_string(reason), "closeup"});
@@ -1705,12 +1715,7 @@ TEST_F(ComboBoxCycleTest, InPlaceASizeablePopupOpensAtThePropertiesSizeUntilTheU
     cell->Properties().SetPopupHeight(170);
     TcxCustomEditData* data = nullptr;
     const auto openedSize = [&] {
-        cell->ActivateInplace(data);
-        if (heldData.get() != data) heldData.reset(data);
-        dropdowntest::DropDownLine(*cell)->setFocus();
-        QApplication::processEvents();
-        dropdowntest::OpenDropDownByF4(*cell);
-        const TSize size{cell->PopupWindow()->Width(), cell->PopupWindow()->Height()};
+        const TSize size = ActivateAndOpen(*cell, data, heldData);
         cell->ClosePopup(pcrCancel);
         EXPECT_TRUE(testsupport::WaitUntil([&cell] { return !cell->IsPopupOpen(); }));
         return size;
@@ -1740,14 +1745,7 @@ TEST_F(ComboBoxCycleTest, InPlaceTheSizeTheUserDraggedIsKeptForTheNextActivation
         auto cell = InPlaceCell();
         cell->Properties().SetPopupSizeable(true);
         TcxCustomEditData* data = nullptr;
-        const auto activateAndOpen = [&] {
-            cell->ActivateInplace(data);
-            if (heldData.get() != data) heldData.reset(data);
-            dropdowntest::DropDownLine(*cell)->setFocus();
-            QApplication::processEvents();
-            dropdowntest::OpenDropDownByF4(*cell);
-            return TSize{cell->PopupWindow()->Width(), cell->PopupWindow()->Height()};
-        };
+        const auto activateAndOpen = [&] { return ActivateAndOpen(*cell, data, heldData); };
         const TSize first = activateAndOpen();
         const int rowHeight = cell->ListBox()->RowHeight(0);
         ASSERT_NO_FATAL_FAILURE(DragGrip({40, 2 * rowHeight}, cell.get()));
