@@ -1305,6 +1305,34 @@ TEST_F(ComboBoxCycleTest, TheListLiesAgainstTheEditorBelowOrAboveWithItsShadowAs
     }
 }
 
+// The popup's frame follows the editor's border; an editor without one gives it its first button's look.
+TEST_F(ComboBoxCycleTest, ThePopupsFrameFollowsTheBorderOrWithoutOneTheButtonsLook)
+{
+    const struct {
+        const char* name;
+        TcxContainerBorderStyle border;
+        TcxEditButtonStyle button;
+        TcxEditPopupBorderStyle frame;
+    } cases[] = {
+        {"single border", cbsSingle, bts3D, epbsSingle},       {"flat border", cbsFlat, bts3D, epbsFlat},
+        {"no border, 3D button", cbsNone, bts3D, epbsFrame3D}, {"no border, flat button", cbsNone, btsFlat, epbsFlat},
+        {"no border, ultra flat button", cbsNone, btsUltraFlat, epbsSingle},
+    };
+    // The focused editor keeps its border: hot tracking would draw a heavier one.
+    combo->Style().SetHotTrack(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        combo->Style().SetBorderStyle(c.border);
+        combo->EditStyle().SetButtonStyle(c.button);
+        QApplication::processEvents();
+        Line()->setFocus();
+        OpenByF4();
+        EXPECT_EQ(combo->PopupWindow()->EditViewInfo().Frame.BorderStyle, c.frame);
+        combo->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    }
+}
+
 // A popup wider than the editor lies against its left side, its middle or its right side.
 TEST_F(ComboBoxCycleTest, AWideListAlignsWithTheEditorsLeftMiddleOrRight)
 {
