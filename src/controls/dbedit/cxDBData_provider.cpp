@@ -599,9 +599,10 @@ bool TcxDBDataProvider::HasUserChanges()
     TDataSet* ds = DataSet();
     if (!ds || !ds->Modified()) return false;
     if (m_autoFilled.IsEmpty()) return true;
+    // Lookup and calculated fields follow the fields they are worked out from.
     for (int i = 0; i < ds->FieldCount(); ++i) {
         TField* field = ds->Fields(i);
-        if (!m_autoFilled.ContainsField(field) && !field->IsNull()) return true;
+        if (field->FieldKind() == fkData && !m_autoFilled.ContainsField(field) && !field->IsNull()) return true;
     }
     return false;
 }
@@ -715,12 +716,27 @@ void TcxDBDataProvider::ResetNearestRecord()
     TcxCustomDataProvider::ResetNearestRecord();
 }
 
+namespace {
+
+// A lookup's value is its result: the key it is the result of, Null when its list has none.
+Variant LookupKeyOfResult(const TField& lookup, const Variant& result)
+{
+    TDataSet* list = lookup.LookupDataSet();
+    if (VarIsNull(result) || !list || !list->Active()) return Variant::Null();
+    return list->Lookup(lookup.LookupResultField(), result, lookup.LookupKeyFields());
+}
+
+}  // namespace
+
 void TcxDBDataProvider::AssignItemValue(int recordIndex, TcxCustomDataField* field, const Variant& value)
 {
     TField* f = static_cast<TcxDBDataField*>(field)->BoundTField();
     if (!f) return;
     if (f->Lookup()) {
-        f->DataSet()->SetFieldValues(f->KeyFields(), value);
+        // The key fields take the key of the group's result; a result the list lacks leaves them.
+        const Variant key = LookupKeyOfResult(*f, value);
+        if (VarIsNull(key)) return;
+        f->DataSet()->SetFieldValues(f->KeyFields(), key);
         m_autoFilled.AddFieldsByNames(f->DataSet(), f->KeyFields());
     } else {
         f->SetValue(value);

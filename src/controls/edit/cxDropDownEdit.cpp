@@ -599,8 +599,10 @@ void TcxCustomDropDownEdit::HandleKeyPress(QChar& key)
 {
     const TcxCustomDropDownEditProperties& p = DropDownProperties();
     if (key.unicode() >= 32 && p.ImmediateDropDown() && !IsPopupOpen()) ChangeDroppedDown(true);
-    if (p.ForwardsKeysToPopup() && key != QChar(VK_RETURN) && !key.isNull() && CanDropDown() && PopupFocusedControl() &&
-        m_popupWindow) {
+    // A closed popup keeps its control: only one open or opening takes the characters.
+    const bool popupUp = IsPopupOpen() || m_cycleState == TcxPopupCycleState::pcsOpening;
+    if (p.ForwardsKeysToPopup() && key != QChar(VK_RETURN) && !key.isNull() && popupUp && CanDropDown() &&
+        PopupFocusedControl() && m_popupWindow) {
         ForwardCharToPopup(key);
         key = QChar();
         return;

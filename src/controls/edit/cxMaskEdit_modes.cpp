@@ -482,10 +482,8 @@ bool TcxMaskEditRegExprMode::HandleLeft()
     ResyncModel();
     if (m_head.isEmpty()) return true;
     const IcxMaskEditPort& edit = *Edit();
-    if (edit.SelLength() > 0 && !edit.ShiftPressed()) {
-        if (edit.CaretPosition() != edit.SelStart()) MoveHeadToTail(edit.SelLength());
-        return true;
-    }
+    // The line edit moves the caret off the selection; its notice rebuilds the model at the next key.
+    if (edit.SelLength() > 0 && !edit.ShiftPressed()) return true;
     MoveHeadToTail(1);
     return true;
 }
@@ -495,10 +493,7 @@ bool TcxMaskEditRegExprMode::HandleRight()
     ResyncModel();
     if (m_tail.isEmpty()) return true;
     const IcxMaskEditPort& edit = *Edit();
-    if (edit.SelLength() > 0 && !edit.ShiftPressed()) {
-        if (edit.CaretPosition() == edit.SelStart()) MoveTailToHead(edit.SelLength());
-        return true;
-    }
+    if (edit.SelLength() > 0 && !edit.ShiftPressed()) return true;
     MoveTailToHead(1);
     return true;
 }
@@ -688,7 +683,8 @@ bool TcxMaskEditRegExprExMode::TakesWholeText(const QString& text)
 
 bool TcxMaskEditRegExprExMode::IsFullValid(const QString& text)
 {
-    return (!m_prefix.isEmpty() && text == m_prefix) || TcxMaskEditRegExprMode::IsFullValid(text);
+    // The bare prefix is as good as no text (an empty text, which the base takes, when there is none).
+    return text == m_prefix || TcxMaskEditRegExprMode::IsFullValid(text);
 }
 
 void TcxMaskEditRegExprExMode::StepLeftEx()
@@ -964,13 +960,8 @@ bool TcxMaskEditRegExprExMode::HandleLeft()
     ResyncModelEx();
     ClearUpdates();
     IcxMaskEditPort& edit = *Edit();
-    if (edit.SelLength() > 0 && !edit.ShiftPressed()) {
-        if (edit.CaretPosition() != edit.SelStart()) {
-            AutoCompleteOff off(*m_regExpr);
-            MoveHeadToTail(edit.SelLength());
-        }
-        return true;
-    }
+    // The line edit moves the caret off the selection; its notice rebuilds the model at the next key.
+    if (edit.SelLength() > 0 && !edit.ShiftPressed()) return true;
     if (m_head.isEmpty()) return true;
     // The caret jumps back over the literals forced before it, never in front of the prefix.
     StepLeftEx();
@@ -1005,13 +996,7 @@ bool TcxMaskEditRegExprExMode::HandleRight()
     ResyncModelEx();
     ClearUpdates();
     IcxMaskEditPort& edit = *Edit();
-    if (edit.SelLength() > 0 && !edit.ShiftPressed()) {
-        if (edit.CaretPosition() == edit.SelStart()) {
-            AutoCompleteOff off(*m_regExpr);
-            MoveTailToHead(edit.SelLength());
-        }
-        return true;
-    }
+    if (edit.SelLength() > 0 && !edit.ShiftPressed()) return true;
     if (m_tail.isEmpty()) return true;
     // One step right, and over the literals it forces.
     QChar c = m_tail[0];

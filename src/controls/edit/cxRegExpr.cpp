@@ -72,11 +72,14 @@ private:
     QChar Read()
     {
         const QChar c = m_text[m_index++];
-        if (c == u'\r') ++m_line;
-        if (c == u'\n')
+        // A line ends at CR, at LF, or at CR LF taken as one.
+        const bool secondHalf = c == u'\n' && m_index >= 2 && m_text[m_index - 2] == u'\r';
+        if ((c == u'\r' || c == u'\n') && !secondHalf) {
+            ++m_line;
             m_column = 0;
-        else
+        } else if (!secondHalf) {
             ++m_column;
+        }
         return c;
     }
     // Skips blanks; false at the end of the text.

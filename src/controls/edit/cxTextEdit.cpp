@@ -1330,6 +1330,12 @@ void TcxCustomTextEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
 {
     TcxCustomEdit::HandleKeyDown(key, shift);
     if (key == 0) return;
+    // The line edit deletes on the key: a search taken back must come before it, or a letter
+    // would go twice.
+    if (key == platform::VK_BACK && !(shift & (platform::ssCtrl | platform::ssAlt)) && SearchesBackOnBackspace()) {
+        key = 0;
+        return;
+    }
     if (key == platform::VK_RETURN && m_findSelection) {
         m_lookupData->ChooseCurrentListItem();
         SelectWholeText();

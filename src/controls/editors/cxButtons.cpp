@@ -307,12 +307,18 @@ void TcxSpeedButtonOptions::Assign(const TPersistent* source)
 {
     const auto* other = dynamic_cast<const TcxSpeedButtonOptions*>(source);
     if (!other) return TPersistent::Assign(source);
-    SetGroupIndex(other->m_groupIndex);
-    SetAllowAllUp(other->m_allowAllUp);
-    SetCanBeFocused(other->m_canBeFocused);
-    SetDown(other->m_down);
-    SetFlat(other->m_flat);
-    SetTransparent(other->m_transparent);
+    {
+        // The group hears the settings once they are all taken: told one by one, a member of the
+        // group (the source itself, say) would take the half-assigned ones.
+        const QScopedValueRollback lock(m_locked, true);
+        SetGroupIndex(other->m_groupIndex);
+        SetAllowAllUp(other->m_allowAllUp);
+        SetCanBeFocused(other->m_canBeFocused);
+        SetDown(other->m_down);
+        SetFlat(other->m_flat);
+        SetTransparent(other->m_transparent);
+    }
+    Broadcast();
 }
 
 bool TcxSpeedButtonOptions::Down() const { return m_down && m_groupIndex != 0; }

@@ -405,12 +405,6 @@ void TcxCustomCalendar::CreateButtons()
         button->SetDefault(kind == btnOk);
         button->LookAndFeel().AttachToMaster(&LookAndFeel());
         button->OnClick = [this](TObject* sender) { CalendarButtonClick(sender); };
-        // Enter presses the focused button, as Space does.
-        button->OnKeyDown = [this](TObject* sender, std::uint16_t& key, TShiftState shift) {
-            if (key != VK_RETURN || (shift & kModifierKeys)) return;
-            key = 0;
-            CalendarButtonClick(sender);
-        };
         button->SetVisible(false);
         m_buttons[kind] = button;
     }

@@ -65,6 +65,19 @@ bool IsValidCurrencyText(const QString& text, int decimalPlaces)
 
 // ---- properties -----------------------------------------------------------------------------
 
+void TcxCurrencyEditPropertiesValues::Assign(const platform::TPersistent* source)
+{
+    // One change batch: the owner hears of the copied flag with the rest.
+    TcxCustomEditProperties* owner = Properties();
+    if (owner) owner->LockChanges();
+    const auto unlock = qScopeGuard([owner] {
+        if (owner) owner->UnlockChanges();
+    });
+    TcxTextEditPropertiesValues::Assign(source);
+    if (const auto* other = dynamic_cast<const TcxCurrencyEditPropertiesValues*>(source))
+        m_decimalPlaces = other->m_decimalPlaces;
+}
+
 void TcxCurrencyEditPropertiesValues::ClearAssignedValues()
 {
     TcxTextEditPropertiesValues::ClearAssignedValues();

@@ -26,6 +26,7 @@ public:
     using TcxTextEditPropertiesValues::TcxTextEditPropertiesValues;
     bool DecimalPlaces() const { return m_decimalPlaces; }
     void SetDecimalPlaces(bool value) { m_decimalPlaces = value; }
+    void Assign(const platform::TPersistent* source) override;
     void ClearAssignedValues() override;
 
 private:

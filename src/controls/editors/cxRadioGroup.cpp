@@ -894,11 +894,16 @@ void TcxCustomRadioGroup::StoreRadioValue(const Variant& value, int preferred, b
 void TcxCustomRadioGroup::CheckButtonAt(int index)
 {
     m_checkedIndex = index;
+    // Tab reaches the checked button, or the first enabled one while none is checked or the
+    // checked one is disabled: a disabled tab stop would shut the keyboard out of the group.
+    int tabStop = index >= 0 && Buttons(index)->Enabled() ? index : -1;
+    for (int i = 0; i < ButtonCount() && tabStop < 0; ++i)
+        if (Buttons(i)->Enabled()) tabStop = i;
+    tabStop = tabStop < 0 ? std::max(index, 0) : tabStop;
     for (int i = 0; i < ButtonCount(); ++i) {
         auto* button = static_cast<TcxCustomRadioGroupButton*>(Buttons(i));
         button->CheckInternally(i == index);
-        // Tab reaches the checked button, or the first one while none is checked.
-        button->SetTabStop(i == std::max(index, 0));
+        button->SetTabStop(i == tabStop);
     }
     if (index >= 0 && GroupFocused() && !hasFocus() && Buttons(index)->CanFocus() && !Buttons(index)->Focused())
         Buttons(index)->SetFocus();

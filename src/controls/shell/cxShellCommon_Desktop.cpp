@@ -332,7 +332,8 @@ TItemIDList TcxComputerFolder::ParseDisplayName(const QString& name) const
     }
     if (!best) return {};
     const TItemIDList item = VolumeItem(best->Root);
-    const QString rest = path.mid(best->Root.size());
+    // What follows the volume's root, from its separator on ("/" itself ends in one).
+    const QString rest = best->Root == QLatin1String("/") ? path : path.mid(best->Root.size());
     if (rest.isEmpty() || rest == QLatin1String("/")) return item;
     const TItemIDList inside = TcxFileSystemFolder(best->Root, item).ParseDisplayName(rest.mid(1));
     return inside.IsNil() ? TItemIDList() : JoinPidls(item, inside);

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,18 +88,41 @@ bool RenameWithoutReplacing(const QString& from, const QString& to)
     return !EntryExists(QFileInfo(to)) && std::rename(source.constData(), target.constData()) == 0;
 }
 
-bool CopyEntry(const QString& from, const QString& to)
+// The text a link holds, as it was written.
+std::optional<QByteArray> LinkText(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    for (qsizetype size = 256;; size *= 2) {
+        QByteArray text(size, '\0');
+        const ssize_t length = ::readlink(encoded.constData(), text.data(), std::size_t(text.size()));
+        if (length < 0) return std::nullopt;
+        if (length < size) return text.left(length);
+    }
+}
+
+// Copies an entry and what it holds; `tree` is the entry the copy started from. A relative link to
+// something inside that tree keeps its text, so that it points into the copy; any other link
+// points where the original pointed.
+bool CopyEntry(const QString& from, const QString& to, const QString& tree)
 {
     const QFileInfo source(from);
-    if (source.isSymLink()) return QFile::link(source.symLinkTarget(), to);
+    if (source.isSymLink()) {
+        const std::optional<QByteArray> text = LinkText(from);
+        if (text && !text->startsWith('/') &&
+            QDir::cleanPath(source.path() + u'/' + QFile::decodeName(*text)).startsWith(tree + u'/'))
+            return ::symlink(text->constData(), QFile::encodeName(to).constData()) == 0;
+        return QFile::link(source.symLinkTarget(), to);
+    }
     if (!source.isDir()) return QFile::copy(from, to);
     if (!QDir().mkdir(to)) return false;
     bool copied = true;
     const QDir folder(from);
     for (const QString& name : folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
-        copied = CopyEntry(Joined(from, name), Joined(to, name)) && copied;
+        copied = CopyEntry(Joined(from, name), Joined(to, name), tree) && copied;
     return copied;
 }
+
+bool CopyEntry(const QString& from, const QString& to) { return CopyEntry(from, to, from); }
 
 bool RemoveEntry(const QString& path)
 {

@@ -39,6 +39,12 @@ public:
         TcxDBDataController::ItemValueTypeChanged(itemIndex);
     }
     std::vector<int> valueTypeChanges;
+    // The owner's open editor handing its value over when the controller flushes the editing.
+    void UpdateEditingValues() override
+    {
+        if (OnUpdateEditingValues) OnUpdateEditingValues();
+    }
+    std::function<void()> OnUpdateEditingValues;
     // The owner's detail links: one made by the hook for every master record asked for.
     std::unique_ptr<TObject> CreateDetailLinkObject(cx::TcxCustomDataRelation* relation, int recordIndex) override
     {

@@ -23,6 +23,22 @@ protected:
     void SetUp() override { backend = dbtest::MakeBackend(GetParam()); }
     // Firebird inserts row by row; a smaller table keeps its run short.
     int LargeTableRows() const { return GetParam() == Kind::Firebird ? 5000 : 100000; }
+    // The IDs of the selected records, in the selection's order.
+    static std::vector<int> SelectedIds(TDataSet& items, TcxDBDataController& c)
+    {
+        std::vector<int> out;
+        for (const TBookmark& b : c.DBSelection().Bookmarks()) {
+            items.GotoBookmark(b);
+            out.push_back(items.FieldByName("ID").AsInteger());
+        }
+        return out;
+    }
+    static std::vector<int> IdRange(int first, int last)
+    {
+        std::vector<int> out;
+        for (int id = first; id <= last; ++id) out.push_back(id);
+        return out;
+    }
     std::unique_ptr<dbtest::Backend> backend;
 };
 
@@ -175,19 +191,6 @@ TEST_P(DBGridMode, RangeMovedByOneRecordChangesOneBookmarkWithoutAWalk)
         EXPECT_TRUE(items->Locate(QStringLiteral("ID"), Variant(id)));
         return items->Bookmark();
     };
-    const auto ids = [&] {
-        std::vector<int> out;
-        for (const TBookmark& b : c.DBSelection().Bookmarks()) {
-            items->GotoBookmark(b);
-            out.push_back(items->FieldByName("ID").AsInteger());
-        }
-        return out;
-    };
-    const auto idRange = [](int first, int last) {
-        std::vector<int> out;
-        for (int id = first; id <= last; ++id) out.push_back(id);
-        return out;
-    };
     struct Step {
         int target;
         int first, last;  // the selection afterwards
@@ -206,7 +209,48 @@ TEST_P(DBGridMode, RangeMovedByOneRecordChangesOneBookmarkWithoutAWalk)
         scrolls = 0;
         c.DBSelection().SelectBookmarkRange(target, false);
         EXPECT_EQ(scrolls >= 20, step.walks) << scrolls << " scrolls";
-        EXPECT_EQ(ids(), idRange(step.first, step.last));
+        EXPECT_EQ(SelectedIds(*items, c), IdRange(step.first, step.last));
+    }
+}
+
+// A range added to a kept selection (the program's Ctrl+Shift range) selects each record once,
+// whether it overlaps the kept records, lies inside them or beside them.
+TEST_P(DBGridMode, ARangeAddedToAKeptSelectionSelectsEachRecordOnce)
+{
+    auto items = backend->Items(60);
+    DBOwner owner(items.get(), {"ID"}, QString(), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(10);
+    c.ChangeMultiSelect(true);
+    const auto bookmarkOf = [&](int id) {
+        EXPECT_TRUE(items->Locate(QStringLiteral("ID"), Variant(id)));
+        return items->Bookmark();
+    };
+    struct Case {
+        const char* name;
+        int anchor, target;  // the added range
+        std::vector<int> selected;
+    };
+    const auto join = [](std::vector<int> a, const std::vector<int>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Case cases[] = {
+        {"overlapping the end", 23, 30, IdRange(20, 30)},
+        {"overlapping the start", 22, 15, IdRange(15, 25)},
+        {"inside", 21, 24, IdRange(20, 25)},
+        {"beside", 40, 42, join(IdRange(20, 25), IdRange(40, 42))},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        bookmarkOf(20);
+        c.SetSelectionAnchor(c.FocusedRowIndex());
+        c.DBSelection().SelectBookmarkRange(bookmarkOf(25), false);
+        ASSERT_EQ(SelectedIds(*items, c), IdRange(20, 25));
+        bookmarkOf(k.anchor);
+        c.SetSelectionAnchor(c.FocusedRowIndex());
+        c.DBSelection().SelectBookmarkRange(bookmarkOf(k.target), true);
+        EXPECT_EQ(SelectedIds(*items, c), k.selected);
     }
 }
 

@@ -121,6 +121,52 @@ TEST_P(BoundTextEdit, TakesWhatTheFieldAllowsAndNoMore)
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
+// What the user typed is collected by the dataset while the focus stays in the editor (a toolbar
+// button that takes no focus, a short-cut, a timer): it is written once, and leaving the editor
+// afterwards has nothing left to write.
+TEST_P(BoundTextEdit, TypedTextCollectedByTheDataSetIsNotWrittenAgainOnLeaving)
+{
+    const BoundCase& c = GetParam();
+    struct Road {
+        const char* name;
+        std::function<void(TMemDataSet&)> collect;
+        bool posts;
+    };
+    const Road roads[] = {
+        {"CheckBrowseMode", [](TMemDataSet& d) { d.CheckBrowseMode(); }, true},
+        {"Post", [](TMemDataSet& d) { if (d.State() == dsEdit) d.Post(); }, true},
+        {"UpdateRecord", [](TMemDataSet& d) { if (d.State() == dsEdit) d.UpdateRecord(); }, false},
+    };
+    TField& field = ds.FieldByName(QStringLiteral("NAME"));
+    int writes = 0;
+    field.OnChange = [&writes](TField*) { ++writes; };
+    const bool taken = std::string(c.stored) != "old";
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        writes = 0;
+        Line()->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        Line()->selectAll();
+        QTest::keyClicks(Line(), QString::fromLatin1(c.typed));
+        road.collect(ds);
+        EXPECT_EQ(ds.State(), taken && !road.posts ? dsEdit : dsBrowse);
+        EXPECT_EQ(field.AsString().toStdString(), c.stored);
+        other->InnerLineEdit()->LineEdit()->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(writes, taken ? 1 : 0) << "written once";
+        EXPECT_EQ(Line()->text().toStdString(), c.stored);
+        ds.CheckBrowseMode();
+        EXPECT_EQ(field.AsString().toStdString(), c.stored);
+        if (taken) {
+            ds.Edit();
+            field.SetAsString(QStringLiteral("old").left(c.size));
+            ds.Post();
+        }
+    }
+    field.OnChange = nullptr;
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
 INSTANTIATE_TEST_SUITE_P(Fields, BoundTextEdit, ::testing::ValuesIn(kBoundCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

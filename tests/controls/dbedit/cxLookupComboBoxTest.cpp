@@ -86,6 +86,15 @@ public:
         return out;
     }
     std::string StoredName(int id) const { return StoredValue("SELECT NAME FROM CUSTOMERS WHERE ID = ?", id); }
+    // Another form's rename of a customer, posted.
+    bool Rename(int id, const QString& name)
+    {
+        if (!m_table.Locate(QStringLiteral("ID"), Variant(id))) return false;
+        m_table.Edit();
+        m_table.FieldByName(QStringLiteral("NAME")).SetAsString(name);
+        m_table.Post();
+        return true;
+    }
 
 private:
     QTemporaryDir m_dir;
@@ -290,6 +299,34 @@ TEST_F(LookupComboBoxTest, TypingCompletesInTheRecordsLetterCaseAndFiltersTheOpe
     LeaveEditor();
     EXPECT_EQ(combo->EditValue().ToInt(), 2) << "the chosen record's key is the value";
     EXPECT_EQ(List().RowCount(), kCustomers.size()) << "closing clears the filter";
+}
+
+// Typed with the list closed and then opened, the list keeps the rows that go on from what was
+// typed: a completion still selected is not part of it, one taken is.
+TEST_F(LookupComboBoxTest, AListOpenedAfterTypingFiltersByTheTypedPart)
+{
+    struct Case {
+        const char* name;
+        Qt::Key after;  // a key after the letters, or none
+        const char* listed;
+    };
+    const Case cases[] = {
+        {"the completion still selected", Qt::Key_unknown, "Abcde Abacus"},
+        {"the completion taken", Qt::Key_End, "Abcde"},
+    };
+    combo->Properties().SetImmediateDropDown(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Line()->selectAll();
+        QTest::keyClicks(Line(), "ab");
+        if (c.after != Qt::Key_unknown) QTest::keyClick(Line(), c.after);
+        ASSERT_FALSE(combo->IsPopupOpen());
+        ASSERT_EQ(Line()->text().toStdString(), "Abcde");
+        Open();
+        EXPECT_EQ(ListedNames(), c.listed);
+        QTest::keyClick(Line(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(LookupComboBoxTest, ALetterThatMatchesNoRowKeepsOrEmptiesTheListByListStyle)
@@ -581,11 +618,7 @@ TEST_F(LookupComboBoxTest, ARenamedRecordShowsItsNewText)
     combo->SetEditValue(Variant(6));
     LeaveEditor();
     ASSERT_EQ(combo->Text().toStdString(), "Delta");
-    TTable& table = customers.Table();
-    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(6)));
-    table.Edit();
-    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Dolphin"));
-    table.Post();
+    ASSERT_TRUE(customers.Rename(6, QStringLiteral("Dolphin")));
     QApplication::processEvents();
     EXPECT_EQ(combo->Text().toStdString(), "Dolphin");
     EXPECT_EQ(combo->EditValue().ToInt(), 6);
@@ -596,11 +629,7 @@ TEST_F(LookupComboBoxTest, ARenamedRecordShowsItsNewText)
 // keeps its own record, and the arrows step on from that record, not from the first of its text.
 TEST_F(LookupComboBoxTest, TwoRecordsOfOneTextKeepTheirOwnKeysWithTheListClosed)
 {
-    TTable& table = customers.Table();
-    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(6)));
-    table.Edit();
-    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Baker"));
-    table.Post();
+    ASSERT_TRUE(customers.Rename(6, QStringLiteral("Baker")));
     QApplication::processEvents();
     struct Case {
         const char* name;
@@ -868,6 +897,52 @@ TEST_F(LookupComboBoxTest, GridModeCacheFollowsChangesOfTheListData)
         EXPECT_EQ(p.DisplayTextOfListKey(Variant(c.key)).toStdString(), c.after);
         EXPECT_EQ(combo->Text().toStdString(), c.after);
         EXPECT_EQ(combo->EditValue().ToInt(), c.key);
+    }
+}
+
+// In grid mode, letters typed while a customers form edits a customer search nothing: a search
+// would move that form's cursor, posting or cancelling its edit.
+TEST_F(LookupComboBoxTest, GridModeTypingLeavesACustomerEditedElsewherePending)
+{
+    combo->Properties().SetGridMode(true);
+    TTable& table = customers.Table();
+    for (const int edited : {1, 3}) {
+        SCOPED_TRACE(edited);
+        ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(edited)));
+        table.Edit();
+        table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Typed"));
+        Line()->setFocus();
+        Line()->selectAll();
+        QTest::keyClicks(Line(), QStringLiteral("bak"));
+        QApplication::processEvents();
+        EXPECT_EQ(table.State(), dsEdit);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), edited);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Typed");
+        table.Cancel();
+        EXPECT_EQ(customers.StoredName(edited), kCustomers[edited - 1].toStdString());
+        LeaveEditor();
+    }
+}
+
+// In grid mode the list opens on the value's own record, the last one too, though an earlier
+// record shows the same name.
+TEST_F(LookupComboBoxTest, GridModeOpensOnTheValuesRecordAmongRecordsOfOneName)
+{
+    ASSERT_TRUE(customers.Rename(14, QStringLiteral("Golf")));
+    combo->Properties().SetGridMode(true);
+    for (const int key : {9, 14}) {
+        SCOPED_TRACE(key);
+        LeaveEditor();
+        combo->SetEditValue(Variant(key));
+        Line()->setFocus();
+        QApplication::processEvents();
+        Open();
+        EXPECT_EQ(combo->Properties().KeyOfRecord(List().FocusedRecordIndex()).ToInt(), key);
+        QTest::keyClick(Line(), Qt::Key_Return);
+        QApplication::processEvents();
+        LeaveEditor();
+        EXPECT_EQ(combo->EditValue().ToInt(), key);
+        EXPECT_EQ(combo->Text().toStdString(), "Golf");
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
+#include "platform/db/MemDS.h"
 
 #include "DbBackends.h"
 
@@ -554,6 +555,93 @@ TEST_F(LookupGridTest, InGridModeTheArrowsStepOneRecordThroughTheWindowsEdges)
     for (int i = 1; i <= 15; ++i) {
         Key(Qt::Key_Up);
         ASSERT_EQ(grid->DBDataController().DataSetRecNo(), start + 15 - i) << "up " << i;
+    }
+    // From the last record up through the top of the window that holds the table's end.
+    Key(Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(grid->DBDataController().DataSetRecNo(), 1000);
+    const int held = grid->GridRowCount();
+    ASSERT_LT(held, 990);
+    for (int i = 1; i <= held + 5; ++i) {
+        Key(Qt::Key_Up);
+        ASSERT_EQ(grid->DBDataController().DataSetRecNo(), 1000 - i) << "up " << i;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A dataset that knows no record numbers.
+class UnnumberedItems : public TMemDataSet {
+public:
+    bool IsSequenced() const override { return false; }
+};
+
+// In grid mode over a dataset without record numbers the bar shows the rows the grid holds, with
+// one step more at each end beyond which the dataset has records.
+TEST_F(LookupGridTest, InGridModeWithoutRecordNumbersTheScrollBarShowsTheWindowAndWhatLiesBeyond)
+{
+    Make(1, 10, QStringLiteral("NAME"));
+    UnnumberedItems unnumbered;
+    unnumbered.FieldDefs().Add(QStringLiteral("ID"), ftInteger, 0, true);
+    unnumbered.FieldDefs().Add(QStringLiteral("NAME"), ftString, 40, true);
+    unnumbered.CreateDataSet();
+    for (int i = 1; i <= 200; ++i) unnumbered.AppendRecord({i, QStringLiteral("Item %1").arg(i, 4, 10, QLatin1Char('0'))});
+    unnumbered.First();
+    source.SetDataSet(&unnumbered);
+    const auto back = qScopeGuard([this] { source.SetDataSet(items.get()); });
+    grid->DBDataController().DataModeSettings().SetGridMode(true);
+    ASSERT_FALSE(grid->ScrollsByDataSetPosition());
+    grid->SetFocus();
+    const int held = grid->GridRowCount();
+    ASSERT_GT(held, 10);
+    ASSERT_LT(held, 200);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        int max, position;
+    };
+    const Case cases[] = {
+        {"the first record", {{Qt::Key_Home, Qt::ControlModifier}}, held, 0},
+        {"records on both sides", {{Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_PageDown, {}}, {Qt::Key_PageDown, {}}}, held + 1, -1},
+        {"the last record", {{Qt::Key_End, Qt::ControlModifier}}, held, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [key, modifiers] : c.keys) Key(key, modifiers);
+        const TcxScrollBarData& bar = grid->ScrollBarData(sbVertical);
+        EXPECT_EQ(bar.Max, c.max);
+        EXPECT_EQ(bar.Position, c.position < 0 ? 1 + grid->FirstVisibleRow() : c.position);
+    }
+}
+
+// The focused, selected row shows the selection's colour; without whole-row selection the cell of
+// the current column keeps the grid's colour, as a focused cell does.
+TEST_F(LookupGridTest, TheSelectedRowShowsTheSelectionColourSaveItsCurrentCell)
+{
+    Make(10);
+    const TColor plain = TColor(0x00C0F0C0);
+    grid->SetColor(plain);
+    const TColor selection = grid->ViewInfo().SelectedRowColor();
+    ASSERT_NE(ColorToQRgb(ColorToRGB(selection)), ColorToQRgb(ColorToRGB(plain)));
+    for (const bool rowSelect : {true, false}) {
+        SCOPED_TRACE(rowSelect ? "whole rows" : "cells");
+        grid->Options().SetRowSelect(rowSelect);
+        const TRect second = grid->ViewInfo().Columns()[1].Bounds;
+        const QPoint cell((second.Left + second.Right) / 2, RowCenter(2).y());
+        Press(cell);
+        QTest::mouseRelease(grid, Qt::LeftButton, {}, cell);
+        ASSERT_EQ(grid->FocusedRow(), 2);
+        const QImage image = grid->grab().toImage();
+        const TcxLookupGridRowViewInfo* row = grid->ViewInfo().RowInfoOf(2);
+        ASSERT_NE(row, nullptr);
+        for (const TcxLookupGridCellViewInfo& c : row->Cells) {
+            const bool current = !rowSelect && c.ColumnIndex == 1;
+            // The cell's edge inside its lines is drawn in the cell's background.
+            const QPoint edge(c.ContentBounds.Left, (c.ContentBounds.Top + c.ContentBounds.Bottom) / 2);
+            EXPECT_EQ(image.pixel(edge * image.devicePixelRatio()), ColorToQRgb(ColorToRGB(current ? plain : selection)))
+                << "column " << c.ColumnIndex;
+        }
     }
 }
 

@@ -1033,7 +1033,7 @@ TEST_F(ComboBoxCycleTest, APasteOverACompletionOpensTheListOnNoRow)
 
 // In the edit-fixed-list style typing completes from the items and a character that finds none
 // is refused: what Tab or Enter takes is always an item (or the item that was there), with
-// ImmediateDropDown on and off. "\002" is Ctrl+A, "\b" Backspace.
+// ImmediateDropDown on and off. "\002" is Ctrl+A, "\b" Backspace, ">" Right, "]" Shift+Right.
 TEST_F(ComboBoxCycleTest, TheEditFixedListStoresOnlyItems)
 {
     const struct {
@@ -1051,6 +1051,11 @@ TEST_F(ComboBoxCycleTest, TheEditFixedListStoresOnlyItems)
          "theta"},
         {"Backspace searches the shorter text", "\002del\b", Qt::Key_Tab, "delta", "lta", "delta"},
         {"a letter at the end of an item", "\002betaz", Qt::Key_Tab, "beta", "", "beta"},
+        {"Backspace over the only searched letter empties the text", "\002d\b", Qt::Key_Tab, "", "", "(null)"},
+        {"Backspace after Right ended the completion takes back one letter", "\002del>\b", Qt::Key_Tab, "delta", "ta",
+         "delta"},
+        {"Backspace takes back the letter before the caret, not the user's selection", "\002del>]\b", Qt::Key_Tab,
+         "delta", "a", "delta"},
     };
     combo->Properties().SetDropDownListStyle(lsEditFixedList);
     for (const bool immediate : {false, true}) {
@@ -1065,6 +1070,10 @@ TEST_F(ComboBoxCycleTest, TheEditFixedListStoresOnlyItems)
                     QTest::keyClick(Line(), Qt::Key_A, Qt::ControlModifier);
                 else if (*k == '\b')
                     QTest::keyClick(Line(), Qt::Key_Backspace);
+                else if (*k == '>')
+                    QTest::keyClick(Line(), Qt::Key_Right);
+                else if (*k == ']')
+                    QTest::keyClick(Line(), Qt::Key_Right, Qt::ShiftModifier);
                 else
                     QTest::keyClicks(Line(), QString(QChar::fromLatin1(*k)));
                 // A user's keys come one event-loop turn apart, the posted drop-down between them.
@@ -1079,8 +1088,10 @@ TEST_F(ComboBoxCycleTest, TheEditFixedListStoresOnlyItems)
             ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); })) << qPrintable(label);
             ASSERT_TRUE(testsupport::WaitUntil([this] { return Line()->hasFocus(); })) << qPrintable(label);
             QTest::keyClick(Line(), c.leave);
-            EXPECT_EQ(combo->EditValue().ToString(), QString::fromLatin1(c.value)) << qPrintable(label);
-            EXPECT_EQ(combo->Text(), QString::fromLatin1(c.value)) << qPrintable(label);
+            const Variant value = combo->EditValue();
+            EXPECT_EQ(value.IsNull() ? QStringLiteral("(null)") : value.ToString(), QString::fromLatin1(c.value))
+                << qPrintable(label);
+            EXPECT_EQ(combo->Text(), QString::fromLatin1(c.text)) << qPrintable(label);
         }
     }
 }

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"Classes", "\\w\\W\\s\\S\\D.", "4:w@1.1 5:W@1.3 8:s@1.5 9:S@1.7 7:D@1.9 3:.@1.11"},
         LexCase{"ControlEscapes", "\\a\\e\\f\\n\\r\\t", "0:#7@1.1 0:#27@1.3 0:#12@1.5 0:#10@1.7 0:#13@1.9 0:#9@1.11"},
         LexCase{"DecimalSeparatorAtCompile", "\\p", "0:,@1.1"},
-        LexCase{"HexCode", "\\x41\\x7a", "0:A@1.1 0:z@1.5"},
+        LexCase{"HexCode", "\\x41\\x7a\\x4A\\x6f", "0:A@1.1 0:z@1.5 0:J@1.9 0:o@1.13"},
         LexCase{"ZeroIsLiteral", "\\0", "0:0@1.1"},
         LexCase{"ReferenceOneDigit", "(a)\\12", "1:(@1.1 0:a@1.2 1:)@1.3 10:1@1.4 0:2@1.6"},
         LexCase{"OtherEscapeIsLiteral", "\\(\\.", "0:(@1.1 0:.@1.3"},
@@ -93,7 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"BracketsEscapesAndQuotes", "[\\d'-']", "1:[@1.1 6:d@1.2 0:-@1.5 1:]@1.7"},
         LexCase{"Braces", "a{ 12 , 345 }", "0:a@1.1 1:{@1.2 2:12@1.4 1:,@1.7 2:345@1.9 1:}@1.13"},
         LexCase{"ClosingBeforeOpening", "b)(a", "0:b@1.1 1:)@1.2 1:(@1.3 0:a@1.4"},
-        LexCase{"CarriageReturnStartsLine", "a\r\nb", "0:a@1.1 0:b@2.1"}),
+        LexCase{"CarriageReturnStartsLine", "a\r\nb", "0:a@1.1 0:b@2.1"},
+        LexCase{"LineFeedStartsLine", "a\nb", "0:a@1.1 0:b@2.1"},
+        LexCase{"LoneCarriageReturnStartsLine", "a\rb", "0:a@1.1 0:b@2.1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- errors ---------------------------------------------------------------------------------
@@ -135,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"HexAtEnd", "\\x4", "Line1, Char4: Hexadecimal number expected"},
         ErrorCase{"HexWrongDigit", "\\x4g", "Line1, Char4: Hexadecimal number expected but 'g' found"},
         ErrorCase{"UnclosedBrackets", "[abc", "Line1, Char5: Missing ']'"},
+        ErrorCase{"UnclosedBracketsOnTheSecondLine", "a\n[b", "Line2, Char3: Missing ']'"},
+        ErrorCase{"UnclosedBracketsAfterALeadingLineBreak", "\r\n[b", "Line2, Char3: Missing ']'"},
         ErrorCase{"UnclosedBracketsAfterMinus", "[a-", "Line1, Char4: Missing ']'"},
         ErrorCase{"UnclosedBraces", "a{2", "Line1, Char4: Missing '}'"},
         ErrorCase{"IllegalInBraces", "a{x}", "Line1, Char3: Illegal 'x'"},

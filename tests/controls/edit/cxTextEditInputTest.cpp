@@ -417,6 +417,15 @@ TEST_F(TextInputTest, TheContextMenuRunsTheEditorsCommands)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "hello");
     MenuCommand(LineOf(edit), "Undo");
     EXPECT_EQ(edit->Text(), "hello");
+    edit->SelectRange(1, 2);
+    MenuCommand(LineOf(edit), "Copy");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "el");
+    MenuCommand(LineOf(edit), "Delete");
+    EXPECT_EQ(edit->Text(), "hlo");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "el");
+    EXPECT_TRUE(edit->ModifiedAfterEnter());
+    MenuCommand(LineOf(edit), "Paste");
+    EXPECT_EQ(edit->Text(), "hello");
     EXPECT_EQ(edit->EditSession().UnroutedChanges(), 0);
 }
 

@@ -309,6 +309,87 @@ TEST_F(TextEditTest, TheWheelMovesThroughTheLookupItems)
     EXPECT_EQ(edit->Text(), "Kerosene");
 }
 
+// In place, an editor whose properties turn the wheel off leaves it to its host, unless Ctrl is
+// held; a standalone editor always takes it.
+TEST_F(TextEditTest, AnInPlaceEditorTakesTheWheelOnlyWhenAllowedOrWithCtrl)
+{
+    struct Case {
+        const char* name;
+        bool inPlace;
+        bool wheelEnabled;
+        Qt::KeyboardModifiers modifiers;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"in place, wheel off", true, false, Qt::NoModifier, ""},
+        {"in place, wheel off, Shift", true, false, Qt::ShiftModifier, ""},
+        {"in place, wheel off, Ctrl", true, false, Qt::ControlModifier, "Diesel"},
+        {"in place, wheel on", true, true, Qt::NoModifier, "Diesel"},
+        {"standalone, wheel off", false, false, Qt::NoModifier, "Diesel"},
+    };
+    for (const Case& c : cases) {
+        auto* host = new TCustomControl(form.get());
+        host->SetBounds(0, 40, 200, 40);
+        auto* cell = CreateHeld<TcxTextEdit>(host, c.inPlace);
+        cell->SetBounds(10, 5, 150, 21);
+        cell->Properties().SetLookupItems({"Diesel", "Super", "Unleaded"});
+        cell->Properties().SetMouseWheelEnabled(c.wheelEnabled);
+        std::unique_ptr<TcxCustomEditData> held;
+        if (c.inPlace) {
+            TcxCustomEditData* data = nullptr;
+            cell->ActivateInplace(data);
+            held.reset(data);
+        } else {
+            cell->Show();
+        }
+        QLineEdit* line = cell->InnerLineEdit()->LineEdit();
+        line->setFocus();
+        QApplication::processEvents();
+        testsupport::TurnWheel(cell->InnerLineEdit(), -120, QPointF(5, 5), Qt::Vertical, c.modifiers);
+        EXPECT_EQ(cell->Text(), c.after) << c.name;
+        delete host;
+    }
+}
+
+// The second key of each clipboard command does what the first does, on "pump one" with "one"
+// selected and "seven" on the clipboard (the undo keys follow a Delete). A read-only editor copies
+// on the cut key and pastes nothing. Ctrl+Backspace stays the line edit's word deletion.
+TEST_F(TextEditTest, TheSecondClipboardKeysCopyCutPasteAndUndo)
+{
+    using M = Qt::KeyboardModifier;
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool readOnly;
+        bool deleteFirst;
+        const char* text;
+        const char* clipboard;
+    };
+    const Case cases[] = {
+        {"Ctrl+Insert", Qt::Key_Insert, M::ControlModifier, false, false, "pump one", "one"},
+        {"Shift+Delete", Qt::Key_Delete, M::ShiftModifier, false, false, "pump ", "one"},
+        {"Shift+Delete read-only", Qt::Key_Delete, M::ShiftModifier, true, false, "pump one", "one"},
+        {"Shift+Insert", Qt::Key_Insert, M::ShiftModifier, false, false, "pump seven", "seven"},
+        {"Shift+Insert read-only", Qt::Key_Insert, M::ShiftModifier, true, false, "pump one", "seven"},
+        {"Alt+Backspace", Qt::Key_Backspace, M::AltModifier, false, true, "pump one", "seven"},
+        {"Ctrl+Backspace deletes a word", Qt::Key_Backspace, M::ControlModifier, false, true, "", "seven"},
+    };
+    Inner()->setFocus();
+    QApplication::processEvents();
+    for (const Case& c : cases) {
+        edit->Properties().SetReadOnly(false);
+        edit->SetText(QStringLiteral("pump one"));
+        edit->Properties().SetReadOnly(c.readOnly);
+        edit->SelectRange(5, 3);
+        QGuiApplication::clipboard()->setText(QStringLiteral("seven"));
+        if (c.deleteFirst) QTest::keyClick(Inner(), Qt::Key_Delete);
+        QTest::keyClick(Inner(), c.key, c.modifiers);
+        EXPECT_EQ(edit->Text(), c.text) << c.name;
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard) << c.name;
+    }
+}
+
 // In the no-edit style the line edit stays, focused and taking the keys, but draws nothing of its
 // own: the text on screen is the one the view paints. Back in the edit style it draws again.
 TEST_F(TextEditTest, ANoEditStyleKeepsTheLineEditSeeThroughAndPaintsTheTextInTheView)

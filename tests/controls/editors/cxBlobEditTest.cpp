@@ -188,6 +188,54 @@ TEST(BlobEditPropertiesTest, NoPictureClassStreamsAsItsOwnFlag)
     }
 }
 
+// Every setting of the blob editor reaches properties assigned from it (a repository item's, say);
+// the stored ones come back from the stream.
+TEST(BlobEditPropertiesTest, EverySettingIsAssignedAndStored)
+{
+    BlobPropertiesHolder written;
+    TcxBlobEditProperties& source = written.properties;
+    source.SetBlobEditKind(bekPict);
+    source.SetBlobPaintStyle(TcxBlobPaintStyle::bpsText);
+    source.SetAlwaysSaveData(false);
+    source.SetMemoAutoReplace(true);
+    source.SetMemoMaxLength(40);
+    source.SetMemoScrollBars(ssVertical);
+    source.SetMemoWantReturns(false);
+    source.SetMemoWantTabs(false);
+    source.SetMemoWordWrap(false);
+    source.SetPictureAutoSize(false);
+    source.SetPictureFilter(QStringLiteral("Photos (*.jpg)"));
+    source.SetPictureGraphicClassName(QStringLiteral("TJPEGImage"));
+    source.SetPictureTransparency(TcxImageTransparency::gtOpaque);
+    source.SetShowExPopupItems(false);
+    source.SetShowPicturePopup(false);
+
+    const auto expectSettings = [](const TcxBlobEditProperties& p, const char* road) {
+        EXPECT_EQ(p.BlobEditKind(), bekPict) << road;
+        EXPECT_EQ(p.BlobPaintStyle(), TcxBlobPaintStyle::bpsText) << road;
+        EXPECT_FALSE(p.AlwaysSaveData()) << road;
+        EXPECT_TRUE(p.MemoAutoReplace()) << road;
+        EXPECT_EQ(p.MemoMaxLength(), 40) << road;
+        EXPECT_EQ(p.MemoScrollBars(), ssVertical) << road;
+        EXPECT_FALSE(p.MemoWantReturns()) << road;
+        EXPECT_FALSE(p.MemoWantTabs()) << road;
+        EXPECT_FALSE(p.MemoWordWrap()) << road;
+        EXPECT_FALSE(p.PictureAutoSize()) << road;
+        EXPECT_EQ(p.PictureFilter(), QStringLiteral("Photos (*.jpg)")) << road;
+        EXPECT_EQ(p.PictureGraphicClassName(), QStringLiteral("TJPEGImage")) << road;
+        EXPECT_EQ(p.PictureTransparency(), TcxImageTransparency::gtOpaque) << road;
+        EXPECT_FALSE(p.ShowExPopupItems()) << road;
+        EXPECT_FALSE(p.ShowPicturePopup()) << road;
+    };
+    BlobPropertiesHolder assigned;
+    assigned.properties.Assign(&source);
+    expectSettings(assigned.properties, "assigned");
+
+    BlobPropertiesHolder read;
+    picturetest::ReadBackThroughStream(written, read);
+    expectSettings(read.properties, "streamed");
+}
+
 // The size a blob editor of a paint style and kind asks for a value, stand-alone.
 TSize BlobEditSize(TcxBlobPaintStyle style, TcxBlobEditKind kind, const Variant& value)
 {
@@ -332,6 +380,70 @@ TEST_F(BlobEditTest, OkTakesTheEditedMemoAndCancelDropsIt)
             EXPECT_EQ(valueChanges, 0);
         }
     }
+}
+
+// The memo types in the editor's letter case and stops at its MemoMaxLength.
+TEST_F(BlobEditTest, TheMemoTakesTheEditorsLetterCaseAndLength)
+{
+    const struct {
+        TEditCharCase charCase;
+        int maxLength;
+        const char* typed;
+        const char* text;
+    } cases[] = {
+        {TEditCharCase::ecUpperCase, 0, "pump 3", "PUMP 3"},
+        {TEditCharCase::ecLowerCase, 0, "Pump 3", "pump 3"},
+        {TEditCharCase::ecNormal, 4, "Pumps", "Pump"},
+    };
+    for (const auto& c : cases) {
+        edit->Properties().SetMemoCharCase(c.charCase);
+        edit->Properties().SetMemoMaxLength(c.maxLength);
+        edit->SetEditValue(Variant::Null());
+        Open();
+        Type(c.typed);
+        EXPECT_EQ(MemoArea()->toPlainText(), QString::fromLatin1(c.text)) << c.typed;
+        Click(edit->OkButton());
+        WaitClosed();
+        EXPECT_EQ(BlobEditValueText(edit->EditValue()), QString::fromLatin1(c.text)) << c.typed;
+    }
+}
+
+// A memo emptied in the popup is no value: none while the popup is open, and none after OK.
+TEST_F(BlobEditTest, AnEmptiedMemoIsNoValue)
+{
+    edit->SetEditValue(Variant(QStringLiteral("one\r\ntwo")));
+    Open();
+    QTest::keyClick(MemoArea(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(MemoArea(), Qt::Key_Delete);
+    ASSERT_TRUE(MemoArea()->toPlainText().isEmpty());
+    EXPECT_EQ(BlobEditValueText(edit->EffectiveEditValue()), QStringLiteral("<null>"));
+    Click(edit->OkButton());
+    WaitClosed();
+    EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("<null>"));
+}
+
+// OK and Cancel sit side by side in the popup's bottom panel, Cancel on the right; both are as
+// wide as the longer caption and two digits, and as high as the panel's line.
+TEST_F(BlobEditTest, OkAndCancelSitSideBySideAsWideAsTheLongerCaptionAndTwoDigits)
+{
+    edit->SetEditValue(Variant(QStringLiteral("text")));
+    Open();
+    TcxButton* ok = edit->OkButton();
+    TcxButton* cancel = edit->CancelButton();
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    const QFontMetrics metrics(cancel->font());
+    int width = 0;
+    for (const TcxButton* button : {ok, cancel})
+        width = std::max(width, metrics.horizontalAdvance(RemovePrefixChars(button->Caption()) + QStringLiteral("00")));
+    const int height = MulDiv(metrics.height(), 20, 13);
+    for (const TcxButton* button : {ok, cancel}) {
+        EXPECT_EQ(button->Width(), width) << button->Caption().toStdString();
+        EXPECT_EQ(button->Height(), height) << button->Caption().toStdString();
+    }
+    EXPECT_EQ(ok->Top(), cancel->Top());
+    EXPECT_EQ(cancel->Left() - ok->Left() - ok->Width(), height / 3) << "OK on the left, Cancel on the right";
+    EXPECT_GT(ok->Top(), MemoArea()->mapTo(edit->PopupWindow(), QPoint(0, 0)).y()) << "below the memo";
 }
 
 TEST_F(BlobEditTest, EscapeNeverSavesAndF4SavesOnlyWithAlwaysSaveData)

@@ -396,6 +396,79 @@ TEST_F(PushButtonTest, DownNeedsAGroupAndMarginBelowMinusOneIsIgnored)
     EXPECT_EQ(b->Margin(), 3);
 }
 
+// A speed button that takes no focus: flat, it shows its border only under the mouse; transparent,
+// it shows its own colour instead of a face.
+TEST_F(PushButtonTest, AFlatOrTransparentSpeedButtonShowsItsBorderAndFaceOnlyUnderTheMouse)
+{
+    TcxButton* speed = MakeButton(10, 10, QString());
+    speed->LookAndFeel().SetKind(lfStandard);
+    speed->SetColor(clYellow);
+    speed->SpeedButtonOptions().SetCanBeFocused(false);
+    const struct {
+        const char* name;
+        bool flat, transparent, hot;
+        bool border;  // the corner is not the face's colour
+        bool face;    // the inside is the face, not the button's own colour
+    } cases[] = {
+        {"plain", false, false, false, true, true},
+        {"flat", true, false, false, false, true},
+        {"flat, hot", true, false, true, true, true},
+        {"transparent", false, true, false, true, false},
+        {"flat and transparent", true, true, false, false, false},
+        // The standard look tracks no mouse: its face does not come, its border does.
+        {"flat and transparent, hot", true, true, true, true, false},
+    };
+    for (const auto& c : cases) {
+        speed->SpeedButtonOptions().SetFlat(c.flat);
+        speed->SpeedButtonOptions().SetTransparent(c.transparent);
+        QTest::mouseMove(speed, c.hot ? QPoint(20, 12) : QPoint(-20, -20));
+        QTest::mouseMove(form.get(), c.hot ? QPoint(30, 22) : QPoint(200, 200));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return speed->MouseOver() == c.hot; })) << c.name;
+        speed->Repaint();
+        const QImage painted = speed->grab().toImage();
+        const QRgb inside = painted.pixel(speed->Width() / 2, speed->Height() / 2);
+        EXPECT_EQ(inside != ColorToQRgb(clYellow), c.face) << c.name;
+        EXPECT_EQ(painted.pixel(0, 0) != inside, c.border) << c.name;
+    }
+}
+
+// Colours and speed-button options assigned from another button come over as they are; a button
+// joining the group of the one it copies leaves that one's settings alone, and the group keeps
+// one button down.
+TEST_F(PushButtonTest, ColoursAndSpeedButtonOptionsAssignedFromAnotherButton)
+{
+    TcxButton* source = MakeButton(10, 10, "Pump");
+    TcxButton* copy = MakeButton(10, 50, "Nozzle");
+    source->Colors().SetColor(cxbcNormal, clLime);
+    source->Colors().SetColor(cxbcHotText, clNavy);
+    copy->Colors().Assign(&source->Colors());
+    EXPECT_EQ(copy->Colors().AssignedColors(), source->Colors().AssignedColors());
+    for (int state = cxbsDefault; state <= cxbsDisabled; ++state) {
+        EXPECT_EQ(copy->Colors().ColorForState(TcxButtonState(state)), source->Colors().ColorForState(TcxButtonState(state)));
+        EXPECT_EQ(copy->Colors().TextColorForState(TcxButtonState(state)),
+                  source->Colors().TextColorForState(TcxButtonState(state)));
+    }
+
+    TcxSpeedButtonOptions& options = source->SpeedButtonOptions();
+    options.SetGroupIndex(2);
+    options.SetAllowAllUp(true);
+    options.SetCanBeFocused(false);
+    options.SetFlat(true);
+    options.SetTransparent(true);
+    options.SetDown(true);
+    copy->SpeedButtonOptions().Assign(&options);
+    for (const TcxSpeedButtonOptions* o : {&options, &copy->SpeedButtonOptions()}) {
+        const char* which = o == &options ? "source" : "copy";
+        EXPECT_EQ(o->GroupIndex(), 2) << which;
+        EXPECT_TRUE(o->AllowAllUp()) << which;
+        EXPECT_FALSE(o->CanBeFocused()) << which;
+        EXPECT_TRUE(o->Flat()) << which;
+        EXPECT_TRUE(o->Transparent()) << which;
+    }
+    EXPECT_TRUE(copy->Down());
+    EXPECT_FALSE(source->Down()) << "one button of the group is down";
+}
+
 class DropDownButtonTest : public PushButtonTest {
 protected:
     void SetUp() override
@@ -448,13 +521,52 @@ TEST_F(DropDownButtonTest, TheSplitKindOpensFromTheArrowPartOnly)
     EXPECT_FALSE(MenuShown());
 }
 
-TEST_F(DropDownButtonTest, AltDownOpensTheSplitButtonsMenu)
+// Alt or Shift with Up or Down opens the split button's menu from the keyboard; the arrows alone
+// or with Ctrl do not.
+TEST_F(DropDownButtonTest, AltOrShiftWithAnArrowOpensTheSplitButtonsMenu)
 {
     button->SetKind(cxbkDropDownButton);
-    button->SetFocus();
-    QTest::keyClick(button, Qt::Key_Down, Qt::AltModifier);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool opens;
+    } cases[] = {
+        {Qt::Key_Down, Qt::AltModifier, true},   {Qt::Key_Up, Qt::AltModifier, true},
+        {Qt::Key_Down, Qt::ShiftModifier, true}, {Qt::Key_Up, Qt::ShiftModifier, true},
+        {Qt::Key_Down, Qt::NoModifier, false},   {Qt::Key_Down, Qt::ControlModifier, false},
+    };
+    for (const auto& c : cases) {
+        button->SetFocus();
+        QTest::keyClick(button, c.key, c.modifiers);
+        if (c.opens) {
+            ASSERT_TRUE(testsupport::WaitUntil([this] { return MenuShown(); })) << c.key << " " << c.modifiers;
+            menu->CloseMenu();
+            ASSERT_TRUE(testsupport::WaitUntil([this] { return !button->MenuOpen(); }));
+        } else {
+            QApplication::processEvents();
+            EXPECT_FALSE(MenuShown()) << c.key << " " << c.modifiers;
+        }
+        EXPECT_TRUE(clicked.empty());
+    }
+}
+
+// A focusable speed button of a group toggles from its main part only: a press on the arrow part
+// opens the menu and leaves the button as it was.
+TEST_F(DropDownButtonTest, TheArrowPartOfAGroupedSplitButtonDoesNotToggleIt)
+{
+    button->SetKind(cxbkDropDownButton);
+    button->SpeedButtonOptions().SetGroupIndex(1);
+    button->SpeedButtonOptions().SetAllowAllUp(true);
+    ASSERT_TRUE(button->SpeedButtonOptions().CanBeFocused());
+    ClickAt(button, {button->Width() - 5, 12});
     ASSERT_TRUE(testsupport::WaitUntil([this] { return MenuShown(); }));
-    EXPECT_TRUE(clicked.empty());
+    EXPECT_FALSE(button->Down());
+    menu->CloseMenu();
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !button->MenuOpen(); }));
+    QTest::qWait(1);
+    ClickAt(button, {10, 12});
+    EXPECT_TRUE(button->Down());
+    EXPECT_EQ(clicked, std::vector<TcxButton*>{button});
 }
 
 // The split kind's arrow part is its right 15 pixels, to the pixel.

@@ -1,9 +1,11 @@
 #include "cxButtonsTestSupport.h"
+#include "PictureEditorsTestSupport.h"
 
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxFilterControlUtils.h"
 #include "controls/editors/cxRadioGroup.h"
 
+#include <QFontMetrics>
 #include <QImage>
 
 #include <string>
@@ -79,6 +81,21 @@ TEST(CheckGlyphTest, InsetByBorderStyle)
     for (const auto& c : cases)
         EXPECT_EQ(CheckGlyphInset(c.style, c.native, c.glyph), c.expected)
             << int(c.style) << " native " << c.native << " glyph " << c.glyph;
+}
+
+// Active (hot-track state 2) a check takes the next stronger border; otherwise its own.
+TEST(CheckGlyphTest, AnActiveCheckTakesTheStrongerBorder)
+{
+    const struct {
+        TcxEditBorderStyle style, active;
+    } cases[] = {
+        {ebsNone, ebsFlat}, {ebsSingle, ebsThick},      {ebsThick, ebsThick},       {ebsFlat, ebs3D},
+        {ebs3D, ebs3D},     {ebsUltraFlat, ebsUltraFlat}, {ebsOffice11, ebsOffice11},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CheckBorderStyleForHotState(2, c.style), c.active) << int(c.style);
+        for (const int calm : {0, 1}) EXPECT_EQ(CheckBorderStyleForHotState(calm, c.style), c.style) << int(c.style) << " " << calm;
+    }
 }
 
 TEST(CheckGlyphTest, ThemeStatesRunFromOneToTwelve)
@@ -306,6 +323,34 @@ TEST_F(CheckBoxCellPaintTest, TheFrameFollowsTheHotState)
     }
 }
 
+// The inside of a flat check (nothing marks it: unchecked, or grayed shown inactive) in the
+// colour of its state: the window colour, the face when disabled or inactive, the highlight under
+// the mouse.
+TEST_F(CheckBoxCellPaintTest, TheInsideOfAFlatCheckShowsItsState)
+{
+    const struct {
+        const char* name;
+        Variant value;
+        bool hot, enabled;
+        bool office11;
+        TColor inside;
+    } cases[] = {
+        {"normal", Variant(false), false, true, false, clWindow},
+        {"disabled", Variant(false), false, false, false, clBtnFace},
+        {"grayed, inactive", Variant::Null(), false, true, false, clBtnFace},
+        {"hot", Variant(false), true, true, false, FlatButtonHighlightColor(false, false)},
+        {"Office 11, disabled", Variant(false), true, false, true, clBtnFace},
+        {"Office 11, hot", Variant(false), true, true, true, FlatButtonHighlightColor(false, true)},
+    };
+    props->SetNullStyle(nssInactive);
+    for (const auto& c : cases) {
+        Style().SetBorderStyle(c.office11 ? ebsOffice11 : ebsUltraFlat);
+        const QImage painted = PaintCell(c.value, c.hot ? TPoint{12, 10} : TPoint{-1, -1}, c.enabled);
+        const TRect inside = InflateRect(viewInfo->CheckRect, -2, -2);
+        EXPECT_EQ(CountInCheck(painted, c.inside), inside.Width() * inside.Height()) << c.name;
+    }
+}
+
 // A preview (the properties' sample) always shows checked; in place the caption is not drawn.
 TEST_F(CheckBoxCellPaintTest, APreviewShowsCheckedAndACellHasNoCaption)
 {
@@ -420,6 +465,14 @@ TEST_F(CheckBoxPropertiesTest, RefusedValuesAreDroppedSilently)
     EXPECT_TRUE(props->ValueGrayed().IsNull());
     props->SetValueChecked(Variant(QStringLiteral("Y")));
     EXPECT_EQ(props->ValueChecked(), Variant(QStringLiteral("Y")));
+    // Null is never the checked or the unchecked value, whatever the grayed value is.
+    props->SetValueGrayed(Variant(2));
+    ASSERT_EQ(props->ValueGrayed(), Variant(2));
+    props->SetValueChecked(Variant::Null());
+    EXPECT_EQ(props->ValueChecked(), Variant(QStringLiteral("Y")));
+    props->SetValueUnchecked(Variant::Null());
+    EXPECT_EQ(props->ValueUnchecked(), Variant(false));
+    props->SetValueGrayed(Variant::Null());
     props->AssignStateValues(Variant(1), Variant(1), Variant(0));
     EXPECT_EQ(props->ValueChecked(), Variant(QStringLiteral("Y")));
     props->AssignStateValues(Variant(1), Variant::Null(), Variant::Null());
@@ -438,6 +491,54 @@ TEST_F(CheckBoxPropertiesTest, DisplayTextsAreStoredOnlyWhenChanged)
     EXPECT_TRUE(props->StoresDisplayChecked());
 }
 
+// Every setting of the check box reaches properties assigned from it (a repository item's, say)
+// and comes back from the stream.
+TEST_F(CheckBoxPropertiesTest, EverySettingIsAssignedAndStored)
+{
+    using Holder = picturetest::PropertiesHolder<TcxCheckBoxProperties>;
+    Holder written;
+    TcxCheckBoxProperties& source = written.properties;
+    TBitmap glyph(3 * 12, 12, TPixelFormat::pf32bit);
+    glyph.Canvas().Brush().SetColor(clTeal);
+    glyph.Canvas().FillRect(Bounds(0, 0, 36, 12));
+    source.SetAllowGrayed(true);
+    source.SetDisplayChecked(QStringLiteral("On"));
+    source.SetDisplayGrayed(QStringLiteral("Unknown"));
+    source.SetDisplayUnchecked(QStringLiteral("Off"));
+    source.SetFullFocusRect(true);
+    source.SetGlyph(&glyph);
+    source.SetGlyphCount(3);
+    source.SetMultiLine(true);
+    source.SetNullStyle(nssInactive);
+    source.SetUseAlignmentWhenInplace(true);
+    source.AssignStateValues(Variant(QStringLiteral("Y")), Variant(QStringLiteral("?")), Variant(QStringLiteral("N")));
+
+    const auto expectSettings = [](const TcxCheckBoxProperties& p, const char* road) {
+        EXPECT_TRUE(p.AllowGrayed()) << road;
+        EXPECT_EQ(p.DisplayChecked(), QStringLiteral("On")) << road;
+        EXPECT_EQ(p.DisplayGrayed(), QStringLiteral("Unknown")) << road;
+        EXPECT_EQ(p.DisplayUnchecked(), QStringLiteral("Off")) << road;
+        EXPECT_TRUE(p.FullFocusRect()) << road;
+        ASSERT_NE(p.Glyph(), nullptr) << road;
+        EXPECT_EQ(p.Glyph()->Width(), 36) << road;
+        EXPECT_EQ(p.Glyph()->Canvas().Pixel(20, 6), clTeal) << road;
+        EXPECT_EQ(p.GlyphCount(), 3) << road;
+        EXPECT_TRUE(p.MultiLine()) << road;
+        EXPECT_EQ(p.NullStyle(), nssInactive) << road;
+        EXPECT_TRUE(p.UseAlignmentWhenInplace()) << road;
+        EXPECT_EQ(p.ValueChecked(), Variant(QStringLiteral("Y"))) << road;
+        EXPECT_EQ(p.ValueGrayed(), Variant(QStringLiteral("?"))) << road;
+        EXPECT_EQ(p.ValueUnchecked(), Variant(QStringLiteral("N"))) << road;
+    };
+    props->Assign(&source);
+    expectSettings(*props, "assigned");
+
+    Holder read;
+    picturetest::ReadBackThroughStream(written, read);
+    expectSettings(read.properties, "streamed");
+}
+
+// ---- the control ----------------------------------------------------------------------------
 // ---- the control ----------------------------------------------------------------------------
 
 class CheckBoxTest : public ButtonFormTest {
@@ -676,6 +777,73 @@ TEST_F(CheckBoxTest, ThePropertiesCaptionBecomesTheControlsCaption)
     box->Properties().SetCaption("Tank alarm");
     EXPECT_EQ(box->Caption(), "Tank alarm");
     EXPECT_FALSE(box->Properties().CaptionAssigned());
+}
+
+// The alignment puts the check as far inside the box's left edge as inside its right one, with the
+// caption 3 pixels off it on the other side; centred, the check shows no caption.
+TEST_F(CheckBoxTest, TheAlignmentPlacesTheCheckAndTheCaptionBesideIt)
+{
+    box->Style().SetTextColor(clNavy);
+    const int w = box->Width();
+    int leftInset = -1;
+    const TAlignment alignments[] = {taLeftJustify, taRightJustify, taCenter};
+    for (const TAlignment alignment : alignments) {
+        box->Properties().Alignment().SetHorz(alignment);
+        box->Repaint();
+        const QImage painted = box->grab().toImage();
+        const TRect check = box->CheckRect(), text = box->CaptionRect();
+        int inkLeft = w, inkRight = -1;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x)
+                if (const QRgb px = painted.pixel(x, y);
+                    (x < check.Left || x >= check.Right) && qBlue(px) > 96 && qRed(px) < 64 && qGreen(px) < 64) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+        if (alignment == taCenter) {
+            EXPECT_NEAR(check.Left, w - check.Right, 1) << "centred";
+            EXPECT_EQ(inkRight, -1) << "a centred check shows no caption";
+            continue;
+        }
+        if (alignment == taLeftJustify) {
+            leftInset = check.Left;
+            EXPECT_EQ(text.Left, check.Right + 3);
+        } else {
+            EXPECT_EQ(w - check.Right, leftInset);
+            EXPECT_EQ(text.Right, check.Left - 3);
+        }
+        ASSERT_GE(inkRight, 0) << int(alignment);
+        EXPECT_GE(inkLeft, text.Left - 1) << int(alignment) << ": the caption is drawn in its rectangle";
+        EXPECT_LE(inkRight, text.Right) << int(alignment);
+    }
+}
+
+// In a tall box a one-line caption sits in the middle beside the check; a multi-line caption
+// starts at the top, where a wrapped text reads from.
+TEST_F(CheckBoxTest, AMultiLineCaptionStartsAtTheTopOfATallBox)
+{
+    box->SetAutoSize(false);
+    box->SetBounds(10, 10, 120, 80);
+    box->Style().SetTextColor(clNavy);
+    for (const bool multiLine : {false, true}) {
+        box->Properties().SetMultiLine(multiLine);
+        box->Repaint();
+        const QImage painted = box->grab().toImage();
+        const TRect text = box->CaptionRect();
+        int top = -1, bottom = -1;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = text.Left; x < text.Right; ++x)
+                if (const QRgb c = painted.pixel(x, y); qBlue(c) > 96 && qRed(c) < 64 && qGreen(c) < 64) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                }
+        ASSERT_GE(top, 0) << multiLine;
+        const int lineHeight = QFontMetrics(box->font()).height();
+        if (multiLine)
+            EXPECT_LT(top, text.Top + lineHeight / 2) << "the text starts at the top";
+        else
+            EXPECT_NEAR((top + bottom) / 2, (text.Top + text.Bottom) / 2, lineHeight / 3) << "the line is centred";
+    }
 }
 
 // ---- caption items --------------------------------------------------------------------------

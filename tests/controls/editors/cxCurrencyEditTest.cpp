@@ -136,6 +136,26 @@ TEST_F(CurrencyEditTest, TypingKeepsAValidAmountWithinTheDecimalLimit)
     }
 }
 
+// Value reads the amount being typed before it is stored, and a stored text as the amount it holds.
+TEST_F(CurrencyEditTest, ValueReadsTheTypedAmountAndAStoredText)
+{
+    edit->SetEditValue(Variant(5.0));
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Inner(), "12.5");
+    EXPECT_DOUBLE_EQ(edit->Value(), 12.5);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 5.0) << "not stored yet";
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Inner(), Qt::Key_Delete);
+    EXPECT_DOUBLE_EQ(edit->Value(), 0.0);
+    Focus(next);
+
+    edit->SetEditValue(Variant(QStringLiteral("7.25")));
+    EXPECT_DOUBLE_EQ(edit->Value(), 7.25);
+    edit->SetEditValue(Variant(QStringLiteral("seven")));
+    EXPECT_DOUBLE_EQ(edit->Value(), 0.0);
+}
+
 // After a lone minus the text stays a number: a second sign or an exponent mark is refused, and
 // Tab leaves the editor with the amount typed.
 TEST_F(CurrencyEditTest, AfterALoneMinusTheTextStaysANumber)

@@ -366,6 +366,63 @@ TEST_F(DateEditTest, ADayChosenInTheCalendarKeepsTheTimeOnlyWithSaveTime)
     }
 }
 
+// Once the calendar has been open, however it closed, what the user types goes into the editor
+// again, not to the closed calendar.
+TEST_F(DateEditTest, TypingAfterTheCalendarClosedIsTheEditors)
+{
+    edit->Properties().SetSaveTime(false);
+    for (Qt::Key closing : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(closing == Qt::Key_Escape ? "closed by Escape" : "closed by Enter");
+        edit->SetDate(EncodeDate(2020, 5, 5));
+        OpenPopup();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Calendar()->hasFocus(); }));
+        QTest::keyClick(edit->Calendar(), closing);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+        TypeAndLeave(QStringLiteral("19/05/2020"));
+        EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 19));
+        EXPECT_EQ(Shown(), QStringLiteral("19/05/2020"));
+    }
+}
+
+// While a date is typed, the editor's effective value is the typed one, plain or smart, with the
+// remembered time; the stored date waits for the user to leave.
+TEST_F(DateEditTest, TheEffectiveValueWhileTypingIsTheTypedDate)
+{
+    edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
+    Type(QStringLiteral("19/05/2020"));
+    EXPECT_DOUBLE_EQ(edit->EffectiveEditValue().ToDouble(), EncodeDate(2020, 5, 19) + kHalfPastTen);
+    Type(QStringLiteral("tomorrow"));
+    EXPECT_DOUBLE_EQ(edit->EffectiveEditValue().ToDouble(), kDateEditToday + 1 + kHalfPastTen);
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 5) + kHalfPastTen);
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EffectiveEditValue().ToDouble(), kDateEditToday + 1 + kHalfPastTen);
+}
+
+// The day the editor holds, chosen in the calendar while another day is typed over it, replaces
+// the typed text: the typed day is not what is stored when the user leaves.
+TEST_F(DateEditTest, TheHeldDayChosenOverATypedOneReplacesTheText)
+{
+    for (bool saveTime : {true, false}) {
+        SCOPED_TRACE(saveTime ? "SaveTime" : "no SaveTime");
+        Focus(next);
+        edit->Properties().SetSaveTime(saveTime);
+        const TDateTime held = EncodeDate(2020, 5, 5) + (saveTime ? kHalfPastTen : 0.0);
+        edit->SetDate(held);
+        Type(QStringLiteral("19/05/2020"));
+        OpenPopup();
+        TcxPopupCalendar& calendar = *edit->Calendar();
+        ASSERT_DOUBLE_EQ(calendar.SelectedDate(), EncodeDate(2020, 5, 19));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.hasFocus(); }));
+        QTest::keyClick(&calendar, Qt::Key_Up);
+        QTest::keyClick(&calendar, Qt::Key_Up);
+        QTest::keyClick(&calendar, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+        EXPECT_EQ(Shown(), QStringLiteral("05/05/2020"));
+        Focus(next);
+        EXPECT_DOUBLE_EQ(edit->Date(), held) << "stored";
+    }
+}
+
 // A range set while the editor has the focus moves a date the user has not changed, and shows it;
 // a date being typed is left to validation.
 TEST_F(DateEditTest, ARangeSetWhileFocusedMovesOnlyAnUntouchedDate)
@@ -676,3 +733,31 @@ TEST_F(DateEditTest, TabInADateOnlyPopupMovesOnFromTheEditor)
 }
 
 }  // namespace
+
+// Enter on a focused button of the calendar presses that button, as a click does.
+TEST_F(DateEditTest, EnterPressesTheFocusedButtonOfTheCalendar)
+{
+    struct Case {
+        TCalendarButton button;
+        TDateTime expected;
+    };
+    const std::vector<Case> cases = {
+        {btnToday, kDateEditToday},
+        {btnClear, NullDate},
+    };
+    edit->Properties().SetSaveTime(false);
+    edit->Properties().SetDateButtons(DateButtonBit(btnToday) | DateButtonBit(btnClear));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.button));
+        edit->SetDate(EncodeDate(2020, 5, 5));
+        OpenPopup();
+        TcxPopupCalendar& calendar = *edit->Calendar();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.hasFocus(); }));
+        calendar.Button(c.button)->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.Button(c.button)->hasFocus(); }));
+        QTest::keyClick(calendar.Button(c.button), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+        EXPECT_EQ(edit->CloseReason(), pcrAccept);
+        EXPECT_DOUBLE_EQ(edit->Date(), c.expected);
+    }
+}

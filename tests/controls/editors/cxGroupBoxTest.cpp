@@ -178,24 +178,30 @@ protected:
 };
 
 // The style's BorderStyle draws the frame: the ultra-flat and Office 11 looks as a single line in
-// their own colour, none draws none.
+// their own colour (the shadow colour when disabled), none draws none.
 TEST_F(GroupBoxPaintTest, TheFrameFollowsTheBorderStyle)
 {
     const struct {
         const char* name;
         TcxContainerBorderStyle style;
+        bool enabled;
         TColor outer;  // clNone: the frame's own colours, neither the background nor the border colour
         TColor inner;
     } cases[] = {
-        {"single", cbsSingle, clRed, clWhite},
-        {"thick", cbsThick, clRed, clRed},
-        {"none", cbsNone, clWhite, clWhite},
-        {"ultra flat", cbsUltraFlat, clHighlight, clWhite},
-        {"3D", cbs3D, clNone, clNone},
-        {"flat", cbsFlat, clNone, clNone},
+        {"single", cbsSingle, true, clRed, clWhite},
+        {"single, disabled", cbsSingle, false, clRed, clWhite},
+        {"thick", cbsThick, true, clRed, clRed},
+        {"none", cbsNone, true, clWhite, clWhite},
+        {"ultra flat", cbsUltraFlat, true, clHighlight, clWhite},
+        {"ultra flat, disabled", cbsUltraFlat, false, clBtnShadow, clWhite},
+        {"Office 11", cbsOffice11, true, ActiveBorderColor(true), clWhite},
+        {"Office 11, disabled", cbsOffice11, false, clBtnShadow, clWhite},
+        {"3D", cbs3D, true, clNone, clNone},
+        {"flat", cbsFlat, true, clNone, clNone},
     };
     for (const auto& c : cases) {
         box->Style().SetBorderStyle(c.style);
+        box->SetEnabled(c.enabled);
         const QImage painted = Painted();
         const QRgb outer = painted.pixel(0, 30), inner = painted.pixel(1, 30);
         if (c.outer == clNone) {
@@ -206,6 +212,38 @@ TEST_F(GroupBoxPaintTest, TheFrameFollowsTheBorderStyle)
             EXPECT_EQ(inner, ColorToQRgb(c.inner)) << c.name;
         }
         EXPECT_EQ(painted.pixel(50, 30), ColorToQRgb(clWhite)) << c.name;
+    }
+}
+
+// A caption on a side is turned to read along it: bottom to top on the left, top to bottom on the
+// right. The caption's ink lies where its first letters are: "WWW" inks far more than the commas.
+TEST_F(GroupBoxPaintTest, ASideCaptionReadsAlongItsSide)
+{
+    box->SetBounds(10, 10, 100, 120);
+    box->SetCaption("WWW,,,,,,");
+    box->Style().SetTextColor(clBlack);
+    const struct {
+        TcxCaptionAlignment alignment;
+        bool startsAtTheBottom;
+    } cases[] = {{alLeftCenter, true}, {alRightCenter, false}};
+    for (const auto& c : cases) {
+        box->SetAlignment(c.alignment);
+        const QImage painted = Painted();
+        const TRect caption = box->CaptionRect();
+        ASSERT_GT(caption.Height(), caption.Width()) << int(c.alignment) << ": the caption runs along the side";
+        qint64 sum = 0, count = 0;
+        for (int y = caption.Top; y < caption.Bottom; ++y)
+            for (int x = caption.Left; x < caption.Right; ++x)
+                if (qGray(painted.pixel(x, y)) < 96) {
+                    sum += y;
+                    ++count;
+                }
+        ASSERT_GT(count, 0) << int(c.alignment);
+        const int middle = (caption.Top + caption.Bottom) / 2;
+        if (c.startsAtTheBottom)
+            EXPECT_GT(sum / count, middle) << int(c.alignment);
+        else
+            EXPECT_LT(sum / count, middle) << int(c.alignment);
     }
 }
 

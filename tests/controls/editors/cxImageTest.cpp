@@ -432,6 +432,54 @@ TEST(ImagePropertiesTest, GraphicClassNameStreamsOnlyWhenNotTheDefaultAndNoClass
     }
 }
 
+// Every setting of the image editor reaches properties assigned from it (a repository item's,
+// say), the menu layout's custom glyph and the handlers included; the stored ones come back from
+// the stream.
+TEST(ImagePropertiesTest, EverySettingIsAssignedAndStored)
+{
+    ImagePropertiesHolder written;
+    TcxCustomImageProperties& source = written.properties;
+    QImage glyph(16, 16, QImage::Format_ARGB32);
+    glyph.fill(Qt::red);
+    int customClicks = 0;
+    source.SetCaption(QStringLiteral("No photo"));
+    source.SetCenter(false);
+    source.SetCustomFilter(QStringLiteral("Photos (*.jpg)"));
+    source.SetGraphicClassName(QStringLiteral("TJPEGImage"));
+    source.SetGraphicTransparency(TcxImageTransparency::gtTransparent);
+    source.PopupMenuLayout().SetMenuItems((1u << pmiCopy) | (1u << pmiCustom));
+    source.PopupMenuLayout().SetCustomMenuItemCaption(QStringLiteral("Rotate"));
+    source.PopupMenuLayout().SetCustomMenuItemGlyph(glyph);
+    source.SetProportional(false);
+    source.SetShowFocusRect(false);
+    source.SetStretch(true);
+    source.OnCustomClick = [&customClicks](TObject*) { ++customClicks; };
+
+    const auto expectSettings = [](const TcxCustomImageProperties& p, const char* road) {
+        EXPECT_EQ(p.Caption(), QStringLiteral("No photo")) << road;
+        EXPECT_FALSE(p.Center()) << road;
+        EXPECT_EQ(p.CustomFilter(), QStringLiteral("Photos (*.jpg)")) << road;
+        EXPECT_EQ(p.GraphicClassName(), QStringLiteral("TJPEGImage")) << road;
+        EXPECT_EQ(p.GraphicTransparency(), TcxImageTransparency::gtTransparent) << road;
+        EXPECT_EQ(p.PopupMenuLayout().MenuItems(), (1u << pmiCopy) | (1u << pmiCustom)) << road;
+        EXPECT_EQ(p.PopupMenuLayout().CustomMenuItemCaption(), QStringLiteral("Rotate")) << road;
+        EXPECT_FALSE(p.Proportional()) << road;
+        EXPECT_FALSE(p.ShowFocusRect()) << road;
+        EXPECT_TRUE(p.Stretch()) << road;
+    };
+    ImagePropertiesHolder assigned;
+    assigned.properties.Assign(&source);
+    expectSettings(assigned.properties, "assigned");
+    EXPECT_EQ(assigned.properties.PopupMenuLayout().CustomMenuItemGlyph(), glyph);
+    ASSERT_TRUE(assigned.properties.OnCustomClick);
+    assigned.properties.OnCustomClick(nullptr);
+    EXPECT_EQ(customClicks, 1);
+
+    ImagePropertiesHolder read;
+    picturetest::ReadBackThroughStream(written, read);
+    expectSettings(read.properties, "streamed");
+}
+
 TEST(ImagePropertiesTest, DisplayTextIsTheCaptionForAnyPicture)
 {
     ImagePropertiesHolder holder;
@@ -570,6 +618,32 @@ TEST_F(ImageEditorTest, APictureLargerThanTheEditorScrollsWithTheLibrarysBars)
     source->SetEditValue(PictureBytesToValue(ImageEditorCoordinatePicture(20, 20)));
     ASSERT_TRUE(testsupport::WaitUntil([this] { return !source->HScrollBar()->isVisible(); }));
     EXPECT_FALSE(source->VScrollBar()->isVisible());
+}
+
+// The bar's trough pages by the client area's width and stops at the picture's end; its left arrow
+// steps back a line.
+TEST_F(ImageEditorTest, TheTroughPagesAndTheArrowStepsBack)
+{
+    TcxCustomImageProperties& p = PropertiesOf(source);
+    p.SetGraphicClassName(QStringLiteral("TdxPNGImage"));
+    p.SetCenter(false);
+    p.SetProportional(false);
+    source->SetEditValue(PictureBytesToValue(ImageEditorCoordinatePicture(300, 200)));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return source->HScrollBar() && source->HScrollBar()->isVisible(); }));
+    TcxControlScrollBar* h = source->HScrollBar();
+    const int page = source->EditViewInfo().ClientRect.Width();
+    const int end = 300 - page;
+    ASSERT_GT(end, page) << "room for a page and some more";
+    const auto click = [h](int x) { QTest::mouseClick(h, Qt::LeftButton, {}, QPoint(x, h->height() / 2)); };
+    click(h->width() - 20);  // the trough right of the thumb
+    EXPECT_EQ(source->ScrollPosition().X, page);
+    click(3);  // the left arrow
+    EXPECT_EQ(source->ScrollPosition().X, page - 8);
+    click(20);  // the trough left of the thumb
+    EXPECT_EQ(source->ScrollPosition().X, 0);
+    // Paged on, the last page stops with the picture's last column at the client area's right edge.
+    for (int i = 0; i < 3; ++i) click(h->width() - 20);
+    EXPECT_EQ(source->ScrollPosition().X, end);
 }
 
 TEST_F(ImageEditorTest, AFittedOrCentredPictureNeverScrolls)

@@ -554,43 +554,38 @@ TEST_P(RadioGroupItemsChange, TheCheckAndTheValueFollow)
 INSTANTIATE_TEST_SUITE_P(Items, RadioGroupItemsChange, ::testing::ValuesIn(kItemsChanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RadioGroupTest, AltAcceleratorFocusesTheCheckedButton)
+// Tab and the caption's accelerator enter the group at its checked button, or at the first button
+// that can take the focus while none is checked or the checked one is disabled.
+TEST_F(RadioGroupTest, TabAndTheAcceleratorEnterAtTheCheckedOrTheFirstEnabledButton)
 {
+    struct Case {
+        int checked;
+        std::vector<int> disabled;
+        int entered;
+    };
+    const std::vector<Case> cases = {
+        {-1, {}, 0}, {3, {}, 3}, {3, {3}, 0}, {-1, {0}, 1}, {2, {0, 2}, 1},
+    };
     auto box = CreateHeld<TcxCheckBox>(form.get());
     box->SetBounds(10, 150, 100, 21);
-    box->SetFocus();
-    group->SetItemIndex(2);
-    QApplication::processEvents();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
-    QApplication::processEvents();
-    EXPECT_EQ(FocusedIndex(), 2);
-    EXPECT_EQ(group->ItemIndex(), 2);
-}
-
-// Tab reaches the group at its checked button.
-TEST_F(RadioGroupTest, TabEntersAtTheCheckedButton)
-{
-    auto box = CreateHeld<TcxCheckBox>(form.get());
-    box->SetBounds(10, 150, 100, 21);
-    group->SetItemIndex(3);
-    box->SetFocus();
-    QApplication::processEvents();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QApplication::processEvents();
-    EXPECT_EQ(FocusedIndex(), 3);
-    EXPECT_EQ(group->ItemIndex(), 3);
-}
-
-TEST_F(RadioGroupTest, TabEntersAtTheFirstButtonWhileNoneIsChecked)
-{
-    auto box = CreateHeld<TcxCheckBox>(form.get());
-    box->SetBounds(10, 150, 100, 21);
-    ASSERT_EQ(group->ItemIndex(), -1);
-    box->SetFocus();
-    QApplication::processEvents();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QApplication::processEvents();
-    EXPECT_EQ(FocusedIndex(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "checked " << c.checked << ", disabled " << c.disabled.size());
+        for (int i = 0; i < group->ButtonCount(); ++i) {
+            const bool enabled = std::find(c.disabled.begin(), c.disabled.end(), i) == c.disabled.end();
+            static_cast<TcxButtonGroupItem*>(group->Properties().Items().Item(i))->SetEnabled(enabled);
+        }
+        for (const auto& [key, modifiers] : {std::pair{Qt::Key_Backtab, Qt::ShiftModifier}, {Qt::Key_G, Qt::AltModifier}}) {
+            group->SetItemIndex(c.checked);
+            box->SetFocus();
+            QApplication::processEvents();
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+            QApplication::processEvents();
+            EXPECT_EQ(FocusedIndex(), c.entered) << (key == Qt::Key_G ? "Alt+G" : "Shift+Tab");
+            if (c.entered == c.checked) {
+                EXPECT_EQ(group->ItemIndex(), c.checked) << "entering changes no check";
+            }
+        }
+    }
 }
 
 TEST_F(RadioGroupTest, ReadOnlyRefusesChecks)

@@ -497,6 +497,23 @@ TEST_F(SpinEditTest, TypingIsFilteredAndClampedOnExit)
     EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 2.5);
 }
 
+// An empty text given by the program is no number: it shows empty, with a display format or
+// without, focused or not, and is the same value as no value.
+TEST_F(SpinEditTest, AnEmptyTextValueShowsEmpty)
+{
+    for (const char* format : {"", "0.00"}) {
+        SCOPED_TRACE(format);
+        edit->Properties().SetDisplayFormat(QString::fromLatin1(format));
+        edit->SetEditValue(Variant(QStringLiteral("")));
+        EXPECT_EQ(edit->Text(), QString());
+        EXPECT_TRUE(edit->Properties().ValuesAreEqual(Variant(QStringLiteral("")), Variant::Null()));
+        Focus(Inner());
+        EXPECT_EQ(Inner()->text(), QString());
+        Focus(next);
+        EXPECT_EQ(edit->Text(), QString());
+    }
+}
+
 // A text that is no number goes to OnGetValue: what it reads is stored (clamped); what it refuses
 // is reported with its text when ExceptionOnInvalidInput, else the held value stays.
 TEST_F(SpinEditTest, OnGetValueReadsTextsThatAreNoNumbers)

@@ -95,6 +95,14 @@ TEST_F(ShellChangeNotifyTest, NothingIsWatchedWithoutAFolderOnDisk)
     EXPECT_FALSE(other.IsRegistered());
     EXPECT_TRUE(other.Register(folder, ignore));
     EXPECT_EQ(other.Folder(), folder);
+    // Registering nothing, or without a handler, ends the watching.
+    EXPECT_FALSE(other.RegisterFolders({}, ignore));
+    EXPECT_FALSE(other.IsRegistered());
+    EXPECT_TRUE(other.Folder().IsNil());
+    ASSERT_TRUE(other.Register(folder, ignore));
+    EXPECT_FALSE(other.RegisterFolders({folder}, nullptr));
+    EXPECT_FALSE(other.IsRegistered());
+    EXPECT_TRUE(other.Folders().empty());
 }
 
 // Past the most folders one registration watches, the others are left out with one log line, and

@@ -65,6 +65,25 @@ TEST(ShellCommonTest, EffectMasksAndTheDropSource)
     for (const auto& c : cases) EXPECT_EQ(TcxDropSource::QueryContinueDrag(c.escape, c.keys), c.answer);
 }
 
+// Assigning takes every setting of the source; a change of AllowDragObjects is told.
+TEST(ShellCommonTest, AssigningDragDropSettingsTakesEveryOne)
+{
+    TcxDragDropSettings source;
+    source.SetDefaultDropEffect(deCopy);
+    source.SetDropEffect((1u << deCopy) | (1u << deLink));
+    source.SetAllowDragObjects(false);
+    source.SetScroll(true);
+    TcxDragDropSettings settings;
+    int changes = 0;
+    settings.OnSettingsChange = [&](platform::TObject*) { ++changes; };
+    settings.Assign(&source);
+    EXPECT_EQ(settings.DefaultDropEffect(), deCopy);
+    EXPECT_EQ(settings.DropEffect(), (1u << deCopy) | (1u << deLink));
+    EXPECT_FALSE(settings.AllowDragObjects());
+    EXPECT_TRUE(settings.Scroll());
+    EXPECT_EQ(changes, 1);
+}
+
 class DragDropHolder : public platform::TComponent {
     PLATFORM_CLASS(DragDropHolder, platform::TComponent)
 public:

@@ -2,7 +2,14 @@
 // folders it binds, and the special folders by number.
 #include "ShellTestSupport.h"
 
+#include "controls/shell/cxShellCommon_Types.h"
+
 #include "platform/SystemFolders.h"
+
+#include <QFileInfo>
+#include <QMimeData>
+#include <QStorageInfo>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +46,45 @@ TEST_F(ShellDesktopTest, ListsItsOwnFoldersFirstThenTheDesktopFolder)
     for (const TItemIDList& child : folderChildren) folders << ItemDisplayName(*desktop, child);
     EXPECT_FALSE(folders.contains("note.txt"));
     EXPECT_TRUE(folders.contains("project"));
+    QStringList files;
+    const std::vector<TItemIDList> fileChildren = desktop->EnumObjects(SHCONTF_NONFOLDERS).value();
+    for (const TItemIDList& child : fileChildren) files << ItemDisplayName(*desktop, child);
+    EXPECT_EQ(files, QStringList{"note.txt"});
     EXPECT_EQ(desktop->ChangeSourcePaths(), QStringList{home.File("Desktop")});
+}
+
+// The entries of the desktop folder on disk are the desktop's items too: they answer for their
+// attributes, types and folders, and drops land in that folder. A desktop folder that is the home
+// folder itself, or that does not exist, gives no entries and takes no drops.
+TEST_F(ShellDesktopTest, EntriesOfTheDesktopFolderAreItsItemsAndTakeItsDrops)
+{
+    const TItemIDList note = desktop->ParseDisplayName("note.txt"), project = desktop->ParseDisplayName("project");
+    ASSERT_FALSE(note.IsNil());
+    ASSERT_FALSE(project.IsNil());
+    EXPECT_EQ(desktop->GetAttributesOf(note, SFGAO_FOLDER | SFGAO_STREAM).value_or(0) & (SFGAO_FOLDER | SFGAO_STREAM), SFGAO_STREAM);
+    EXPECT_EQ(desktop->GetAttributesOf(project, SFGAO_FOLDER | SFGAO_STREAM).value_or(0) & (SFGAO_FOLDER | SFGAO_STREAM), SFGAO_FOLDER);
+    EXPECT_EQ(desktop->GetTypeInfo(note).TypeName, ShellFileTypeInfo("note.txt", false).TypeName);
+    const IShellFolderPtr bound = desktop->BindToObject(project);
+    ASSERT_TRUE(bound);
+    EXPECT_EQ(bound->ChangeSourcePaths(), QStringList{home.File("Desktop/project")});
+    home.WriteFile("Docs/report.txt", "r");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(home.File("Docs/report.txt"))});
+    EXPECT_EQ(desktop->DropEffects(data), DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
+    EXPECT_TRUE(desktop->Drop(data, DROPEFFECT_COPY));
+    EXPECT_TRUE(QFileInfo::exists(home.File("Desktop/report.txt")));
+
+    for (const char* place : {"$HOME", "$HOME/Nowhere"}) {
+        SCOPED_TRACE(place);
+        home.WriteFile(".config/user-dirs.dirs", QByteArray("XDG_DESKTOP_DIR=\"") + place + "\"\n");
+        EXPECT_EQ(desktop->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS).value().size(), 4u);
+        EXPECT_FALSE(desktop->GetAttributesOf(note, SFGAO_FOLDER));
+        EXPECT_FALSE(desktop->BindToObject(project));
+        EXPECT_TRUE(desktop->GetTypeInfo(note).TypeName.isEmpty());
+        EXPECT_EQ(desktop->DropEffects(data), DROPEFFECT_NONE);
+        EXPECT_FALSE(desktop->Drop(data, DROPEFFECT_COPY));
+        EXPECT_TRUE(desktop->ChangeSourcePaths().isEmpty());
+    }
 }
 
 TEST_F(ShellDesktopTest, OwnFoldersAnswerToTheirParsingNames)
@@ -90,7 +135,34 @@ TEST_F(ShellDesktopTest, TheComputerListsTheRootVolume)
     const TItemIDList rootVolume = computer->ParseDisplayName("/");
     ASSERT_FALSE(rootVolume.IsNil());
     EXPECT_TRUE(computer->GetColumnInfo(2));
-    EXPECT_FALSE(computer->GetDetailsOf(rootVolume, 2).value_or("").trimmed().isEmpty());
+    // Type, total size and free space, each from its own figure of the volume (the free space moves
+    // while others write, so it is compared within a margin).
+    const QStorageInfo volume = QStorageInfo::root();
+    EXPECT_EQ(computer->GetDetailsOf(rootVolume, 1).value_or(""), QString::fromUtf8(volume.fileSystemType()));
+    EXPECT_EQ(computer->GetDetailsOf(rootVolume, 2).value_or(""), ShellSizeText(volume.bytesTotal()));
+    const auto kilobytes = [](const QString& text) { return text.chopped(3).remove(u' ').toLongLong(); };
+    const qint64 total = kilobytes(computer->GetDetailsOf(rootVolume, 2).value_or(""));
+    const qint64 free = kilobytes(computer->GetDetailsOf(rootVolume, 3).value_or(""));
+    ASSERT_GT(total, 0);
+    EXPECT_LT(free, total);
+    EXPECT_NEAR(double(free), double(QStorageInfo::root().bytesAvailable()) / 1024, double(total) / 50);
+    EXPECT_EQ(computer->GetDetailsOf(rootVolume, 0), computer->GetDisplayNameOf(rootVolume, SHGDN_NORMAL));
+    // A volume that can be written takes drops; "/" is no removable medium.
+    const TSFGAOF attributes = computer->GetAttributesOf(rootVolume, SFGAO_CAPABILITYMASK).value_or(0);
+    EXPECT_EQ(attributes & (SFGAO_FOLDER | SFGAO_FILESYSTEM), SFGAO_FOLDER | SFGAO_FILESYSTEM);
+    EXPECT_EQ(bool(attributes & SFGAO_DROPTARGET), !volume.isReadOnly());
+    EXPECT_EQ(bool(attributes & SFGAO_READONLY), volume.isReadOnly());
+    EXPECT_FALSE(attributes & SFGAO_REMOVABLE);
+    // A path below a volume is reached through it and keeps its name for parsing.
+    home.WriteFile("Docs/deep.txt");
+    for (const QString& path : {home.File("Docs"), home.File("Docs/deep.txt")}) {
+        SCOPED_TRACE(path.toStdString());
+        const TItemIDList inside = computer->ParseDisplayName(path);
+        ASSERT_GT(PidlDepth(inside), 1);
+        EXPECT_EQ(computer->GetDisplayNameOf(inside, SHGDN_FORPARSING), path);
+    }
+    EXPECT_EQ(computer->BindToObject(computer->ParseDisplayName(home.File("Docs")))->ChangeSourcePaths(),
+              QStringList{home.File("Docs")});
     const IShellFolderPtr volumeFolder = computer->BindToObject(rootVolume);
     ASSERT_TRUE(volumeFolder);
     EXPECT_EQ(volumeFolder->ChangeSourcePaths(), QStringList{"/"});

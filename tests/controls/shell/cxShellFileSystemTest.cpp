@@ -6,6 +6,7 @@
 #include "controls/shell/cxShellCommon_Types.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QMimeData>
 #include <QUrl>
 
@@ -90,12 +91,12 @@ TEST_F(ShellFileSystemTest, AttributesOfEntries)
         TSFGAOF set, clear;
     } cases[] = {
         {"file", "a.txt", SFGAO_FILESYSTEM | SFGAO_STREAM | SFGAO_CANRENAME | SFGAO_CANDELETE,
-         SFGAO_FOLDER | SFGAO_HIDDEN | SFGAO_LINK},
+         SFGAO_FOLDER | SFGAO_HIDDEN | SFGAO_LINK | SFGAO_DROPTARGET},
         {"folder", "sub", SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_DROPTARGET | SFGAO_CANRENAME,
          SFGAO_STREAM | SFGAO_HIDDEN | SFGAO_HASSUBFOLDER},
         {"hidden file", ".hidden.txt", SFGAO_HIDDEN, SFGAO_FOLDER},
         {"hidden folder", ".hidden-folder", SFGAO_HIDDEN | SFGAO_FOLDER, 0},
-        {"link", "link.txt", SFGAO_LINK | SFGAO_STREAM, SFGAO_FOLDER},
+        {"link", "link.txt", SFGAO_LINK | SFGAO_STREAM, SFGAO_FOLDER | SFGAO_DROPTARGET},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -256,11 +257,51 @@ TEST_F(ShellFileSystemTest, MovingToTheTrashLeavesTheEntryInTheTrashFolder)
     EXPECT_TRUE(QFileInfo::exists(data->urls()[0].toLocalFile()));
 }
 
+// A trashed entry shows the name its description gives: the last part of its path, whether the
+// path is absolute (the home trash) or relative to the volume (a volume's own trash); without a
+// usable description, the entry's own name.
+TEST_F(ShellFileSystemTest, TrashedEntriesShowTheNameTheirDescriptionGives)
+{
+    const struct {
+        const char* label;
+        const char* entry;
+        const char* description;  // nullptr: none
+        const char* shown;
+    } cases[] = {
+        {"absolute path", "report.2", "Path=/home/someone/report%20final.txt", "report final.txt"},
+        {"relative path", "notes.txt.2", "Path=notes.txt", "notes.txt"},
+        {"relative path in a folder", "plan.1", "Path=docs/plan.txt", "plan.txt"},
+        {"no path line", "bare", "", "bare"},
+        {"no description", "lonely", nullptr, "lonely"},
+    };
+    const QString files = TrashFilesPath();
+    for (const auto& c : cases) {
+        QDir().mkpath(files);
+        QFile entry(files + '/' + c.entry);
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        if (c.description) {
+            QDir().mkpath(files + "/../info");
+            QFile info(files + "/../info/" + c.entry + ".trashinfo");
+            ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+            info.write(QByteArray("[Trash Info]\n") + c.description + "\nDeletionDate=2026-01-02T03:04:05\n");
+        }
+    }
+    const IShellFolderPtr trash = BindToFolder(VirtualFolderPidl(cxShellTrashKey));
+    ASSERT_TRUE(trash);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const TItemIDList child = trash->ParseDisplayName(c.entry);
+        ASSERT_FALSE(child.IsNil());
+        EXPECT_EQ(ItemDisplayName(*trash, child), c.shown);
+    }
+}
+
 TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
 {
     home.MakeFolder("target");
     home.MakeFolder("source/folder");
     home.WriteFile("source/folder/f.txt", "f");
+    home.WriteFile("source/folder/.dotted", "d");
     home.WriteFile("source/copy.txt", "c");
     home.WriteFile("source/move.txt", "m");
     home.WriteFile("source/link.txt", "l");
@@ -278,6 +319,7 @@ TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
     EXPECT_TRUE(QFileInfo::exists(home.File("source/copy.txt")));
     EXPECT_TRUE(QFileInfo::exists(home.File("target/copy.txt")));
     EXPECT_TRUE(QFileInfo::exists(home.File("target/folder/f.txt")));
+    EXPECT_TRUE(QFileInfo::exists(home.File("target/folder/.dotted"))) << "a hidden entry is copied too";
     EXPECT_FALSE(QFileInfo::exists(home.File("source/move.txt")));
     EXPECT_TRUE(QFileInfo::exists(home.File("target/move.txt")));
     EXPECT_TRUE(QFileInfo(home.File("target/link.txt")).isSymLink());
@@ -295,6 +337,41 @@ TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
     beside.setUrls({QUrl::fromLocalFile(home.File("source/fold"))});
     EXPECT_TRUE(ShellFolderOfPath(home.File("source/folder"))->Drop(beside, DROPEFFECT_MOVE));
     EXPECT_TRUE(QFileInfo(home.File("source/folder/fold")).isDir());
+}
+
+// A move from another volume copies, then removes the original once the whole copy is there: a
+// file and a folder with what it holds (hidden entries and links included).
+TEST_F(ShellFileSystemTest, MovingFromAnotherVolumeCopiesThenRemovesTheOriginal)
+{
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/cx_shell_tests-XXXXXX"));
+    struct stat there {}, here {};
+    if (!elsewhere.isValid() || ::stat(QFile::encodeName(elsewhere.path()).constData(), &there) != 0 ||
+        ::stat(QFile::encodeName(home.Path()).constData(), &here) != 0 || there.st_dev == here.st_dev)
+        GTEST_SKIP() << "no second volume to move from";
+    const QString from = elsewhere.path();
+    QDir().mkpath(from + "/folder/inner");
+    for (const char* name : {"/file.txt", "/folder/.dotted", "/folder/inner/deep.txt"}) {
+        QFile file(from + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name);
+    }
+    // Links inside the folder: one to its own entry keeps pointing into it, one to what stays
+    // behind points there.
+    ASSERT_EQ(::symlink("inner/deep.txt", QFile::encodeName(from + "/folder/link").constData()), 0);
+    ASSERT_EQ(::symlink("../kept.txt", QFile::encodeName(from + "/folder/outside").constData()), 0);
+    ASSERT_TRUE(QFile(from + "/kept.txt").open(QIODevice::WriteOnly));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(from + "/file.txt"), QUrl::fromLocalFile(from + "/folder")});
+    ASSERT_TRUE(folder->Drop(data, DROPEFFECT_MOVE));
+    EXPECT_FALSE(QFileInfo::exists(from + "/file.txt"));
+    EXPECT_FALSE(QFileInfo::exists(from + "/folder"));
+    for (const char* name : {"/file.txt", "/folder/.dotted", "/folder/inner/deep.txt"}) {
+        QFile file(home.File("tree") + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(file.readAll(), QByteArray(name));
+    }
+    EXPECT_EQ(QFileInfo(home.File("tree/folder/link")).symLinkTarget(), home.File("tree/folder/inner/deep.txt"));
+    EXPECT_EQ(QFileInfo(home.File("tree/folder/outside")).symLinkTarget(), from + "/kept.txt");
 }
 
 TEST_F(ShellFileSystemTest, MimeDataCarriesUrlsAndIdentifiers)

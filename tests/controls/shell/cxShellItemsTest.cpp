@@ -86,11 +86,12 @@ TEST_F(ShellItemsTest, DetailsMapTheAttributesAndIcons)
         bool fileSystem, hidden, shared, shortcut, removable, drops, renamable;
         const char* icon;
         const char* openIcon;
+        int overlay;  // a link's emblem wins over a share's
     } cases[] = {
-        {"zeta.txt", true, false, false, false, false, false, true, "text-plain", "text-plain"},
-        {"alpha", true, false, false, false, false, true, false, "folder", "folder"},
-        {"beta.lnk", false, false, true, true, false, false, false, "emblem-symbolic-link", "emblem-symbolic-link"},
-        {".secret", false, true, false, false, true, false, false, "text-plain", "text-plain"},
+        {"zeta.txt", true, false, false, false, false, false, true, "text-plain", "text-plain", -1},
+        {"alpha", true, false, false, false, false, true, false, "folder", "folder", -1},
+        {"beta.lnk", false, false, true, true, false, false, false, "emblem-symbolic-link", "emblem-symbolic-link", cxShellOverlayLink},
+        {".secret", false, true, false, false, true, false, false, "text-plain", "text-plain", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,6 +110,7 @@ TEST_F(ShellItemsTest, DetailsMapTheAttributesAndIcons)
         EXPECT_EQ(item.Renamable(), c.renamable);
         EXPECT_EQ(ShellIconName(item.SysIconIndex()), c.icon);
         EXPECT_EQ(ShellIconName(item.SysOpenIconIndex()), c.openIcon);
+        EXPECT_EQ(ShellOverlayOfAttributes(item.OverlayAttributes()), c.overlay);
     }
 }
 
@@ -235,6 +237,53 @@ TEST(ShellProducerTest, AFolderThatCannotBeListedLeavesTheListEmpty)
     EXPECT_EQ(owner.Messages.back().WParam, 0u);
 }
 
+// Items gone at once outside are told to the owner one index at a time, each valid when it
+// arrives: a list that follows the notices in their order ends with the producer's items.
+TEST(ShellProducerTest, ItemsGoneAtOnceAreToldByIndexesThatHoldOneAfterAnother)
+{
+    TempHome home;
+    for (const char* name : {"g/a", "g/b", "g/c", "g/d", "g/e"}) home.WriteFile(name);
+    const TItemIDList pidl = ParseShellName(home.File("g"));
+    RecordingOwner owner;
+    TestProducer producer(&owner, nullptr);
+    producer.ProcessItems(BindToFolder(pidl), pidl, 0);
+    QStringList followed = Names(producer);
+    ASSERT_EQ(followed, (QStringList{"a", "b", "c", "d", "e"}));
+    for (const char* gone : {"g/b", "g/d"}) ASSERT_TRUE(QFile::remove(home.File(gone)));
+    for (const char* made : {"g/f", "g/g"}) home.WriteFile(made);
+    owner.Messages.clear();
+    producer.Rescan();
+    const QStringList now = Names(producer);
+    for (const RecordingOwner::Received& message : owner.Messages) {
+        if (message.Number == SCM_REMOVEITEM.Number()) followed.removeAt(qsizetype(message.WParam));
+        if (message.Number == SCM_ADDITEM.Number()) followed.insert(qsizetype(message.WParam), now.value(qsizetype(message.WParam)));
+    }
+    EXPECT_EQ(now, (QStringList{"a", "c", "e", "f", "g"}));
+    EXPECT_EQ(followed, now);
+}
+
+// A tip asked before the item's details are there is empty and asks the worker for them first;
+// once they came, the tip describes the item.
+TEST(ShellProducerTest, ATipAskedBeforeTheDetailsComesOnceTheWorkerFetchedThem)
+{
+    TempHome home;
+    home.WriteFile("t/a.txt", "hello");
+    const TItemIDList pidl = ParseShellName(home.File("t"));
+    TcxShellItemsInfoGatherer gatherer(nullptr);
+    RecordingOwner owner;
+    TestProducer producer(&owner, &gatherer);
+    producer.ProcessItems(BindToFolder(pidl), pidl, 0);
+    ASSERT_TRUE(producer.Listed());
+    ASSERT_EQ(producer.ItemCount(), 1);
+    {
+        const TcxGathererPause held(gatherer);
+        EXPECT_EQ(producer.ItemInfoTip(0), QString());
+        EXPECT_EQ(gatherer.FindRequest(&producer, 0), 0);
+    }
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return producer.Updates > 0; }));
+    EXPECT_TRUE(producer.ItemInfoTip(0).startsWith(LoadLocalizedString(cxSShellTypeTip).arg(QString())));
+}
+
 // A renamed item sorts by its new name's key: the key read for the old name is not kept.
 TEST(ShellProducerTest, ARenamedItemSortsByItsNewType)
 {
@@ -329,6 +378,44 @@ TEST_F(ShellRootTest, APathThatCannotBeOpenedKeepsThePreviousOne)
     EXPECT_TRUE(root.Pidl().IsNil());
 }
 
+// A change to a folder that cannot be opened raises and puts back every value that held: the
+// folder chosen, its path and the root shown, and nobody is told of a change.
+TEST_F(ShellRootTest, AChangeToAFolderThatCannotBeOpenedPutsBackWhatHeld)
+{
+    // A source that named a folder which then went, or was replaced by a file.
+    const auto assignGone = [this](bool replacedByFile) {
+        home.MakeFolder("going");
+        TcxCustomShellRoot source;
+        source.SetBrowseFolder(bfCustomPath);
+        source.SetCustomPath(home.File("going"));
+        QDir(home.File("going")).removeRecursively();
+        if (replacedByFile) home.WriteFile("going");
+        root.Assign(&source);
+    };
+    const struct {
+        const char* label;
+        std::function<void()> change;
+    } cases[] = {
+        {"a missing path set", [this] { root.SetCustomPath(home.File("missing")); }},
+        {"a root assigned whose folder went", [&] { assignGone(false); }},
+        {"a root assigned whose folder is now a file", [&] { assignGone(true); }},
+    };
+    root.SetBrowseFolder(bfCustomPath);
+    root.SetCustomPath(home.File("first"));
+    const TItemIDList first = ParseShellName(home.File("first"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const int before = changes;
+        EXPECT_THROW(c.change(), EcxShellError);
+        EXPECT_EQ(root.BrowseFolder(), bfCustomPath);
+        EXPECT_EQ(root.CustomPath(), home.File("first"));
+        EXPECT_TRUE(root.IsValid());
+        EXPECT_EQ(root.Pidl(), first);
+        EXPECT_EQ(changes, before);
+        QFile::remove(home.File("going"));
+    }
+}
+
 TEST_F(ShellRootTest, AssignResolvesAndCanStaySilent)
 {
     TcxCustomShellRoot source;
@@ -404,7 +491,9 @@ TEST(ShellStreamingTest, OnlyValuesOffTheirDefaultsAreStoredAndTheyComeBack)
     EXPECT_EQ(copy.Root.BrowseFolder(), bfCustomPath);
     EXPECT_EQ(copy.Root.CustomPath(), home.File(QString::fromUtf8("données")));
     EXPECT_FALSE(copy.Root.IsValid());  // read, not yet resolved
-    copy.Root.ResolveRoot();
+    // Setting the folder it names already resolves it.
+    copy.Root.SetBrowseFolder(bfCustomPath);
+    EXPECT_TRUE(copy.Root.IsValid());
     EXPECT_EQ(copy.Root.Pidl(), holder.Root.Pidl());
     EXPECT_TRUE(copy.Options.ShowHidden());
     EXPECT_FALSE(copy.Options.AutoExecute());

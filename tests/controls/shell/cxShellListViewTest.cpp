@@ -7,6 +7,8 @@
 #include "TestSupport.h"
 
 #include <QAbstractItemModel>
+#include <QGuiApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -66,6 +69,26 @@ protected:
     int RowOf(const QString& caption) const { return int(Captions().indexOf(caption)); }
     QWidget* Viewport() const { return list->View()->viewport(); }
     QPoint RowCenter(int row) const { return list->View()->visualRect(list->View()->model()->index(row, 0)).center(); }
+    // The texts of the context menu a right click on a row opens (the menu is closed again).
+    QStringList MenuTexts(int row) const
+    {
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, RowCenter(row), Viewport()->mapToGlobal(RowCenter(row)));
+        QApplication::sendEvent(Viewport(), &menuEvent);
+        QStringList texts;
+        if (QMenu* menu = list->ContextMenu()) {
+            for (const QAction* action : menu->actions()) texts << action->text();
+            menu->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return texts;
+    }
+    QStringList HeaderTitles() const
+    {
+        const QHeaderView* header = static_cast<QTreeView*>(list->View())->header();
+        QStringList titles;
+        for (int i = 0; i < header->count(); ++i) titles << header->model()->headerData(i, Qt::Horizontal).toString();
+        return titles;
+    }
 
     TempHome home;
     std::unique_ptr<platform::TForm> form;
@@ -128,6 +151,51 @@ TEST_F(ShellListViewTest, AHeaderClickSortsAndASecondTurnsTheOrderKeepingTheSele
     ASSERT_GE(list->ItemIndex(), 0);
     EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "c.md");
     EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{list->ItemIndex()});
+}
+
+// The computer's volumes sort by their type and by their total size, either way, the name
+// deciding between equals.
+TEST_F(ShellListViewTest, TheComputersVolumesSortByTheirFigures)
+{
+    list->BrowseTo(VirtualFolderPidl(cxShellComputerKey));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    ASSERT_GT(list->ItemCount(), 0);
+    const auto kilobytes = [](const QString& text) { return text.chopped(3).remove(u' ').toLongLong(); };
+    const struct {
+        int column;
+        std::function<int(const QString&, const QString&)> order;  // of the column's texts
+    } cases[] = {
+        {1, [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive); }},
+        {2, [&](const QString& a, const QString& b) { return int(kilobytes(a) > kilobytes(b)) - int(kilobytes(a) < kilobytes(b)); }},
+    };
+    for (const auto& c : cases) {
+        for (const bool descending : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "column " << c.column << (descending ? " descending" : " ascending"));
+            list->SortByColumn(c.column, descending);
+            ASSERT_TRUE(shelltest::Settled(*list));
+            for (int row = 1; row < list->ItemCount(); ++row) {
+                const int order = c.order(list->ItemDetailTexts(row - 1).value(c.column - 1), list->ItemDetailTexts(row).value(c.column - 1));
+                EXPECT_LE(descending ? -order : order, 0) << list->ItemCaption(row - 1).toStdString() << " before "
+                                                          << list->ItemCaption(row).toStdString();
+            }
+        }
+    }
+}
+
+// Sorting by a column while the folder is still being listed: the rows come in the new order.
+TEST_F(ShellListViewTest, SortingWhileTheFolderIsListedOrdersTheRowsThatCome)
+{
+    WriteAged("sized/a", 300, 100);
+    WriteAged("sized/b", 10, 100);
+    WriteAged("sized/c", 2000, 100);
+    {
+        const TcxGathererPause held(list->ItemsGatherer());
+        list->BrowseTo(ParseShellName(home.File("sized")));
+        ASSERT_TRUE(list->Busy());
+        list->SortByColumn(1, false);
+    }
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_EQ(Captions(), QStringList({"b", "a", "c"}));
 }
 
 // Sorting by a detail column reads the keys in the worker: while it is held the rows keep their
@@ -337,14 +405,30 @@ TEST_F(ShellListViewTest, ABurstOfChangesOutsideArrivesAsInsertedAndRemovedRowsF
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(Captions().contains(QString("n%1").arg(i))) << i;
 }
 
-// A file rewritten outside with a new size and date: its row alone is updated with the new
-// details (no refill, no row inserted or removed), the item-change handler is told of its texts,
-// and the current row stays.
+// A file changed in place outside, rewritten with a new size and date or given other rights: its
+// row alone is updated with the new details (no refill, no row inserted or removed), the
+// item-change handler is told of its texts, and the current row stays.
 TEST_F(ShellListViewTest, AFileChangedInPlaceOutsideUpdatesItsRowAlone)
 {
     list->SetItemIndex(RowOf("c.md"));
     const int row = RowOf("b.txt");
-    const QString sizeBefore = list->ItemDetailTexts(row).value(0);
+    const QString path = home.File("shown/b.txt");
+    const struct {
+        const char* label;
+        std::function<void()> change;
+        qint64 size;  // after the change
+    } cases[] = {
+        {"rewritten",
+         [&] {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.resize(5000));
+             ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-50), QFileDevice::FileModificationTime));
+         },
+         5000},
+        {"made read-only", [&] { ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup)); },
+         5000},
+    };
     int resets = 0, insertions = 0, removals = 0;
     std::vector<int> changedRows;
     QAbstractItemModel* model = list->View()->model();
@@ -358,24 +442,23 @@ TEST_F(ShellListViewTest, AFileChangedInPlaceOutsideUpdatesItsRowAlone)
     list->OnListItemChange = [&](platform::TObject*, int item, TcxListItemChange change) {
         if (change == TcxListItemChange::ctText) toldText.push_back(item);
     };
-    const int refills = list->RefillCount(), updated = list->RowsUpdatedCount();
-    {
-        QFile file(home.File("shown/b.txt"));
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.resize(5000));
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-50), QFileDevice::FileModificationTime));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        changedRows.clear();
+        toldText.clear();
+        const int refills = list->RefillCount(), updated = list->RowsUpdatedCount();
+        c.change();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return list->RowsUpdatedCount() > updated; }));
+        ASSERT_TRUE(shelltest::Settled(*list));
+        EXPECT_EQ(list->RowsUpdatedCount(), updated + 1);
+        EXPECT_EQ(list->ItemDetailTexts(row).value(0), ShellSizeText(c.size));
+        EXPECT_EQ(list->RefillCount(), refills);
+        EXPECT_EQ(resets + insertions + removals, 0);
+        ASSERT_FALSE(changedRows.empty());
+        for (const int at : changedRows) EXPECT_EQ(at, row);
+        EXPECT_EQ(toldText, std::vector<int>{row}) << "the item-change handler hears of the row's new texts";
+        EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "c.md");
     }
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return list->RowsUpdatedCount() > updated; }));
-    ASSERT_TRUE(shelltest::Settled(*list));
-    EXPECT_EQ(list->RowsUpdatedCount(), updated + 1);
-    EXPECT_NE(list->ItemDetailTexts(row).value(0), sizeBefore);
-    EXPECT_EQ(list->ItemDetailTexts(row).value(0).trimmed(), ShellSizeText(5000).trimmed());
-    EXPECT_EQ(list->RefillCount(), refills);
-    EXPECT_EQ(resets + insertions + removals, 0);
-    ASSERT_FALSE(changedRows.empty());
-    for (const int at : changedRows) EXPECT_EQ(at, row);
-    EXPECT_EQ(toldText, std::vector<int>{row}) << "the item-change handler hears of the row's new texts";
-    EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "c.md");
 }
 
 // A hover's tool tip is the description the worker gathered with the details: with the worker
@@ -393,6 +476,84 @@ TEST_F(ShellListViewTest, AHoverToolTipIsTheDescriptionGatheredByTheWorker)
     EXPECT_TRUE(QToolTip::text().contains(LoadLocalizedString(cxSShellSizeTip).arg(ShellSizeText(10).trimmed())))
         << QToolTip::text().toStdString();
     QToolTip::hideText();
+}
+
+// With the list's tool tips off a hover shows none, though the description was gathered; on, it
+// shows again.
+TEST_F(ShellListViewTest, AHoverShowsAToolTipOnlyWhileTheyAreOn)
+{
+    const QPoint at = RowCenter(RowOf("b.txt"));
+    const auto hoverTip = [&] {
+        QToolTip::hideText();
+        QHelpEvent hover(QEvent::ToolTip, at, Viewport()->mapToGlobal(at));
+        QApplication::sendEvent(Viewport(), &hover);
+        const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return text;
+    };
+    list->ListOptions().SetShowToolTip(false);
+    EXPECT_EQ(hoverTip(), QString());
+    list->ListOptions().SetShowToolTip(true);
+    EXPECT_TRUE(hoverTip().contains(LoadLocalizedString(cxSShellSizeTip).arg(ShellSizeText(10).trimmed())));
+}
+
+// The listing options take effect at once: the rows follow each one set by the program.
+TEST_F(ShellListViewTest, TheListingOptionsTakeEffectAtOnce)
+{
+    home.WriteFile("shown/.hidden");
+    TcxShellListViewOptions& options = list->ListOptions();
+    const struct {
+        const char* label;
+        std::function<void(bool)> set;  // to the value off its default, or back
+        QStringList shown;
+    } cases[] = {
+        {"no files", [&](bool off) { options.SetShowNonFolders(!off); }, {"sub"}},
+        {"no folders", [&](bool off) { options.SetShowFolders(!off); }, {"a.log", "b.txt", "c.md"}},
+        {"hidden items", [&](bool off) { options.SetShowHidden(off); }, {"sub", ".hidden", "a.log", "b.txt", "c.md"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.set(true);
+        ASSERT_TRUE(shelltest::Settled(*list));
+        EXPECT_EQ(Captions(), c.shown);
+        c.set(false);
+        ASSERT_TRUE(shelltest::Settled(*list));
+        EXPECT_EQ(Captions(), QStringList({"sub", "a.log", "b.txt", "c.md"}));
+    }
+}
+
+// Each folder shows its own detail columns: the desktop and folders on disk size, type and date;
+// the computer the volumes' type, total size and free space.
+TEST_F(ShellListViewTest, EachFolderShowsItsOwnDetailColumns)
+{
+    const QStringList onDisk{LoadLocalizedString(cxSShellNameColumn), LoadLocalizedString(cxSShellSizeColumn),
+                             LoadLocalizedString(cxSShellTypeColumn), LoadLocalizedString(cxSShellModifiedColumn)};
+    const std::vector<int> onDiskWidths{25, 10, 10, 14};
+    const struct {
+        const char* label;
+        TItemIDList folder;
+        QStringList titles;
+        std::vector<int> widths;  // in characters; none: those of the columns shown before are kept
+    } cases[] = {
+        {"the desktop", NewEmptyPidl(), onDisk, onDiskWidths},
+        {"a folder on disk", ParseShellName(home.File("shown")), onDisk, onDiskWidths},
+        {"the computer", VirtualFolderPidl(cxShellComputerKey),
+         {LoadLocalizedString(cxSShellNameColumn), LoadLocalizedString(cxSShellTypeColumn),
+          LoadLocalizedString(cxSShellTotalSizeColumn), LoadLocalizedString(cxSShellFreeSpaceColumn)},
+         {}},
+    };
+    const int charWidth = list->fontMetrics().horizontalAdvance(u'X');
+    const QHeaderView* header = static_cast<QTreeView*>(list->View())->header();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        list->BrowseTo(c.folder);
+        ASSERT_TRUE(shelltest::Settled(*list));
+        EXPECT_EQ(HeaderTitles(), c.titles);
+        if (c.widths.empty()) continue;
+        std::vector<int> widths;
+        for (int i = 0; i < header->count(); ++i) widths.push_back(header->sectionSize(i) / charWidth);
+        EXPECT_EQ(widths, c.widths);
+    }
 }
 
 // A folder shown that is deleted outside moves the list up to the nearest folder that exists; a
@@ -591,26 +752,94 @@ TEST_F(ShellListViewTest, AnUnusedTrashOpensEmpty)
 // and renaming is for one item only.
 TEST_F(ShellListViewTest, TheMenuOfSeveralItemsOffersNoRename)
 {
-    const auto menuTexts = [&](int row) {
-        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, RowCenter(row), Viewport()->mapToGlobal(RowCenter(row)));
-        QApplication::sendEvent(Viewport(), &menuEvent);
-        QStringList texts;
-        if (QMenu* menu = list->ContextMenu()) {
-            for (const QAction* action : menu->actions()) texts << action->text();
-            menu->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        return texts;
-    };
     list->SetFocus();
     QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCenter(RowOf("a.log")));
-    const QStringList one = menuTexts(RowOf("a.log"));
+    const QStringList one = MenuTexts(RowOf("a.log"));
     EXPECT_TRUE(one.contains(LoadLocalizedString(cxSShellRename))) << one.join(", ").toStdString();
     QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, RowCenter(RowOf("c.md")));
     ASSERT_EQ(list->SelectedIndexes().size(), 2u);
-    const QStringList two = menuTexts(RowOf("c.md"));
+    const QStringList two = MenuTexts(RowOf("c.md"));
     EXPECT_TRUE(two.contains(LoadLocalizedString(cxSShellCopy))) << two.join(", ").toStdString();
     EXPECT_FALSE(two.contains(LoadLocalizedString(cxSShellRename))) << two.join(", ").toStdString();
+}
+
+// "Copy" in the menu puts the selected files on the clipboard, as links to them.
+TEST_F(ShellListViewTest, CopyInTheMenuPutsTheSelectedFilesOnTheClipboard)
+{
+    QGuiApplication::clipboard()->clear();
+    list->SetFocus();
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCenter(RowOf("a.log")));
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, RowCenter(RowOf("c.md")));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, RowCenter(RowOf("c.md")), Viewport()->mapToGlobal(RowCenter(RowOf("c.md"))));
+    QApplication::sendEvent(Viewport(), &menuEvent);
+    QMenu* menu = list->ContextMenu();
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> actions = menu->actions();
+    const auto copy = std::find_if(actions.begin(), actions.end(),
+                                   [](const QAction* a) { return a->text() == LoadLocalizedString(cxSShellCopy); });
+    ASSERT_NE(copy, actions.end());
+    (*copy)->trigger();
+    menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    QList<QUrl> urls = data->urls();
+    std::sort(urls.begin(), urls.end());
+    EXPECT_EQ(urls, (QList<QUrl>{QUrl::fromLocalFile(home.File("shown/a.log")), QUrl::fromLocalFile(home.File("shown/c.md"))}));
+    EXPECT_TRUE(QFileInfo::exists(home.File("shown/a.log")));
+}
+
+// Files dropped on the trash of the desktop go to the trash: without a modifier (a move) they
+// leave their folder; a copy is refused and leaves them where they are, as is a drop on a folder
+// inside the trash.
+TEST_F(ShellListViewTest, FilesDroppedOnTheTrashAreMovedThereOnly)
+{
+    // A folder in the trash takes nothing.
+    ASSERT_TRUE(QFile::moveToTrash(home.File("shown/sub")));
+    list->BrowseTo(VirtualFolderPidl(cxShellTrashKey));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    ASSERT_GE(RowOf("sub"), 0);
+    EXPECT_EQ(shelltest::DropFiles(Viewport(), RowCenter(RowOf("sub")), {home.File("shown/a.log")}, {}), Qt::IgnoreAction);
+    EXPECT_TRUE(QFileInfo::exists(home.File("shown/a.log")));
+
+    list->BrowseTo(NewEmptyPidl());
+    ASSERT_TRUE(shelltest::Settled(*list));
+    const int trashRow = RowOf(LoadLocalizedString(cxSShellTrash));
+    ASSERT_GE(trashRow, 0) << Captions().join(", ").toStdString();
+    EXPECT_EQ(shelltest::DropFiles(Viewport(), RowCenter(trashRow), {home.File("shown/b.txt")}, Qt::ControlModifier),
+              Qt::IgnoreAction);
+    EXPECT_TRUE(QFileInfo::exists(home.File("shown/b.txt")));
+    EXPECT_EQ(shelltest::DropFiles(Viewport(), RowCenter(trashRow), {home.File("shown/b.txt")}, {}), Qt::MoveAction);
+    EXPECT_FALSE(QFileInfo::exists(home.File("shown/b.txt")));
+    EXPECT_TRUE(QFileInfo::exists(TrashFilesPath() + "/b.txt"));
+}
+
+// The menu of an item offers what the item allows: a file in a folder on disk is opened, copied,
+// moved to the trash or renamed; a file in the trash is only opened or copied.
+TEST_F(ShellListViewTest, TheMenuOffersWhatTheItemAllows)
+{
+    ASSERT_TRUE(QFile::moveToTrash(home.File("shown/c.md")));
+    const QString open = LoadLocalizedString(cxSShellOpen), copy = LoadLocalizedString(cxSShellCopy);
+    const QString trash = LoadLocalizedString(cxSShellMoveToTrash), rename = LoadLocalizedString(cxSShellRename);
+    const struct {
+        const char* label;
+        TItemIDList folder;
+        const char* name;
+        QStringList offered;
+    } cases[] = {
+        {"a file on disk", ParseShellName(home.File("shown")), "b.txt", {open, copy, trash, rename}},
+        {"a file in the trash", VirtualFolderPidl(cxShellTrashKey), "c.md", {open, copy}},
+    };
+    list->SetFocus();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        list->BrowseTo(c.folder);
+        ASSERT_TRUE(shelltest::Settled(*list));
+        const int row = RowOf(c.name);
+        ASSERT_GE(row, 0) << Captions().join(", ").toStdString();
+        QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCenter(row));
+        EXPECT_EQ(MenuTexts(row), c.offered);
+    }
 }
 
 // Enter opens the current row only while it is selected: a row whose selection was taken off

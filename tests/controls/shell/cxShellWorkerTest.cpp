@@ -46,6 +46,7 @@ protected:
                 order.push_back(name);
             }
             if (name == heldName) gate.Hold();
+            if (name == failingName && failsWithoutException) throw 42;
             if (name == failingName) throw std::runtime_error("cannot read " + name.toStdString());
         };
         producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
@@ -69,6 +70,7 @@ protected:
     // What the folder's hook uses outlives the worker that calls it: declared first, gone last.
     Gate gate;
     QString heldName, failingName;
+    bool failsWithoutException = false;  // throws what is no exception
     std::mutex mutex;
     std::vector<QString> order;
     std::shared_ptr<FakeFolder> folder = NumberedFolder(5);
@@ -89,6 +91,9 @@ TEST_F(ShellWorkerTest, PriorityGoesToTheHeadAndRequestsAreNotDoubled)
     EXPECT_EQ(QueuedIndexes(), (std::vector<int>{1, 2, 0}));
     EXPECT_EQ(gatherer.FindRequest(&producer, 0), 2);
     EXPECT_EQ(gatherer.FindRequest(&producer, 4), -1);
+    // A walk over all details from index 0 is no request of item 0.
+    gatherer.AddRequest({&producer, 0, true, ~0u, TcxShellRequestKind::Sweep});
+    EXPECT_EQ(gatherer.FindRequest(&producer, 0), 3);
 }
 
 TEST_F(ShellWorkerTest, ClearingKeepsTheOtherProducersRequestsInOrder)
@@ -151,6 +156,19 @@ TEST_F(ShellWorkerTest, ARequestThatThrowsEndsTheWorkerAndPauseStillReturns)
     failingName.clear();
     producer.Item(1).FetchDetails(*folder);
     EXPECT_TRUE(Fetched(1));
+}
+
+// What a request throws need not be an exception: the worker ends all the same, and says so.
+TEST_F(ShellWorkerTest, ARequestThatThrowsANonExceptionEndsTheWorkerToo)
+{
+    failingName = "item0";
+    failsWithoutException = true;
+    producer.QueueItemRequest(0, false);
+    producer.QueueItemRequest(1, false);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !gatherer.WorkerRunning(); }));
+    EXPECT_EQ(gatherer.WorkerFailure(), "unknown exception");
+    EXPECT_FALSE(Fetched(1));
+    EXPECT_FALSE(producer.Item(0).FetchingDetails());  // free for the GUI thread to fetch
 }
 
 TEST_F(ShellWorkerTest, StoppingWhileBusyWaitsOnlyForTheRequestInFlight)

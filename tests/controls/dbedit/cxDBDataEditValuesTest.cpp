@@ -1,0 +1,176 @@
+// The values an editor reads from and writes to the record being edited through the DB data
+// controller: the value, the editing text, a lookup's key; and the grouping values a record
+// inserted into a group takes, through a lookup's key fields as well.
+#include "DBDataTestSupport.h"
+
+#include "controls/data/cxVariants.h"
+#include "platform/db/MemDS.h"
+
+#include <gtest/gtest.h>
+
+using namespace cx;
+using namespace platform;
+using dbdatatest::DBOwner;
+
+namespace {
+
+// Items with a quantity that shows in units and a lookup of their category's title.
+struct CategorisedItems {
+    TMemDataSet categories;
+    TMemDataSet items;
+
+    CategorisedItems()
+    {
+        categories.FieldDefs().Add(QStringLiteral("CODE"), ftInteger);
+        categories.FieldDefs().Add(QStringLiteral("TITLE"), ftString, 20);
+        categories.CreateDataSet();
+        categories.AppendRecord({1, QStringLiteral("Fuel")});
+        categories.AppendRecord({2, QStringLiteral("Oil")});
+
+        items.AddField<TIntegerField>(QStringLiteral("ID"));
+        items.AddField<TStringField>(QStringLiteral("NAME"));
+        items.AddField<TIntegerField>(QStringLiteral("QTY"));
+        items.AddField<TIntegerField>(QStringLiteral("CAT"));
+        auto* title = items.AddField<TStringField>(QStringLiteral("CAT_TITLE"));
+        title->SetLookup(true);
+        title->SetKeyFields(QStringLiteral("CAT"));
+        title->SetLookupDataSet(&categories);
+        title->SetLookupKeyFields(QStringLiteral("CODE"));
+        title->SetLookupResultField(QStringLiteral("TITLE"));
+        items.CreateDataSet();
+        items.AppendRecord({1, QStringLiteral("Pump"), 4, 1});
+        items.AppendRecord({2, QStringLiteral("Hose"), Variant::Null(), 2});
+        items.AppendRecord({3, QStringLiteral("Tank"), 9, 2});
+        items.AppendRecord({4, QStringLiteral("Valve"), 1, 5});  // a category the list lacks
+        items.First();
+    }
+};
+
+const QStringList kEditColumns{"ID", "NAME", "QTY", "CAT", "CAT_TITLE"};
+enum { kId, kName, kQty, kCat, kTitle };
+
+struct EditReadCase {
+    const char* name;
+    int row;
+    int item;
+    int valueKind;         // 0 the value, 1 the editing text, 2 a lookup's key
+    const char* expected;  // "<null>" for a null
+};
+
+const EditReadCase kEditReads[] = {
+    {"a value", 0, kQty, 0, "4"},
+    {"a value as editing text", 0, kQty, 1, "4"},
+    {"a null value", 1, kQty, 0, "<null>"},
+    {"a null value's editing text", 1, kQty, 1, "<null>"},
+    {"a lookup's value is its result", 1, kTitle, 0, "Oil"},
+    {"a lookup's key", 1, kTitle, 2, "2"},
+    {"a key asked of a plain field is its value", 2, kName, 2, "Tank"},
+};
+
+std::string Shown(const Variant& v) { return VarIsNull(v) ? "<null>" : VarToStr(v).toStdString(); }
+
+TEST(DBEditValues, AnEditorReadsTheValueTheTextOrTheLookupKeyOfTheRecord)
+{
+    for (const EditReadCase& c : kEditReads) {
+        SCOPED_TRACE(c.name);
+        CategorisedItems data;
+        DBOwner owner(&data.items, kEditColumns);
+        TcxDBDataController& controller = *owner.controller;
+        controller.ChangeFocusedRow(c.row);
+        EXPECT_EQ(Shown(controller.ReadItemEditValue(c.item, c.valueKind)), c.expected);
+    }
+}
+
+// A field that makes its own text answers the editor with that text, also for a null.
+TEST(DBEditValues, AFieldsOwnTextIsTheEditingTextEvenOfANull)
+{
+    CategorisedItems data;
+    data.items.FieldByName("QTY").OnGetText = [](TField* f, QString& text, bool) {
+        text = f->IsNull() ? QStringLiteral("none") : f->AsString() + QStringLiteral(" pcs");
+    };
+    DBOwner owner(&data.items, kEditColumns);
+    TcxDBDataController& c = *owner.controller;
+    c.ChangeFocusedRow(1);
+    EXPECT_EQ(Shown(c.ReadItemEditValue(kQty, 1)), "none");
+    EXPECT_EQ(Shown(c.ReadItemEditValue(kQty, 0)), "<null>");
+    c.ChangeFocusedRow(2);
+    EXPECT_EQ(Shown(c.ReadItemEditValue(kQty, 1)), "9 pcs");
+}
+
+struct EditWriteCase {
+    const char* name;
+    int item;
+    int valueKind;
+    Variant value;
+    const char* qty;    // QTY afterwards
+    const char* cat;    // CAT afterwards
+    const char* title;  // the lookup's result afterwards
+};
+
+const EditWriteCase kEditWrites[] = {
+    {"a value", kQty, 0, Variant(12), "12", "1", "Fuel"},
+    {"an editing text", kQty, 1, Variant(QStringLiteral("15")), "15", "1", "Fuel"},
+    {"an empty editing text clears", kQty, 1, Variant(QString()), "<null>", "1", "Fuel"},
+    {"a lookup's key", kTitle, 2, Variant(2), "4", "2", "Oil"},
+};
+
+TEST(DBEditValues, AnEditorWritesAValueATextOrALookupsKeyToTheRecord)
+{
+    for (const EditWriteCase& w : kEditWrites) {
+        SCOPED_TRACE(w.name);
+        CategorisedItems data;
+        DBOwner owner(&data.items, kEditColumns);
+        TcxDBDataController& c = *owner.controller;
+        c.WriteItemEditValue(w.item, w.value, w.valueKind);
+        ASSERT_EQ(data.items.State(), dsEdit);
+        c.PostEditing();
+        ASSERT_TRUE(data.items.Locate(QStringLiteral("ID"), 1));
+        EXPECT_EQ(Shown(data.items.FieldByName("QTY").Value()), w.qty);
+        EXPECT_EQ(Shown(data.items.FieldByName("CAT").Value()), w.cat);
+        EXPECT_EQ(owner.Focused(kTitle), w.title);
+    }
+}
+
+// With grouping values assigned, a record inserted into a group takes the group's value; for a
+// lookup the group's key goes to the key fields.
+TEST(DBEditValues, ARecordInsertedIntoAGroupTakesItsValue)
+{
+    for (const int groupedBy : {kCat, kTitle}) {
+        SCOPED_TRACE(groupedBy == kCat ? "grouped by a field" : "grouped by a lookup");
+        CategorisedItems data;
+        DBOwner owner(&data.items, kEditColumns, QStringLiteral("ID"));
+        TcxDBDataController& c = *owner.controller;
+        c.ChangeOptionFlags(c.OptionFlags() | TcxCustomDataController::dcoAssignGroupingValues);
+        c.BeginUpdate();
+        c.Info().GroupingFieldList().ChangeSorting(c.Fields().FieldAt(groupedBy), soAscending);
+        c.EndUpdate();
+        // The Oil group's record Hose.
+        c.LocateByKey(Variant(2));
+        ASSERT_EQ(owner.Focused(kName), "Hose");
+        c.StartInsert();
+        ASSERT_EQ(data.items.State(), dsInsert);
+        EXPECT_EQ(data.items.FieldByName("CAT").AsInteger(), 2);
+        EXPECT_EQ(data.items.FieldByName("CAT_TITLE").AsString(), "Oil");
+        // Inserting again drops the first new record: the group's value is no change of the user's.
+        c.StartInsert();
+        ASSERT_EQ(data.items.State(), dsInsert);
+        EXPECT_EQ(data.items.RecordCount(), 4);
+        EXPECT_EQ(data.items.FieldByName("CAT").AsInteger(), 2);
+        c.WriteItemEditValue(kId, Variant(7));
+        c.WriteItemEditValue(kName, Variant(QStringLiteral("Filter")));
+        c.PostEditing();
+        ASSERT_TRUE(data.items.Locate(QStringLiteral("ID"), 7));
+        EXPECT_EQ(data.items.FieldByName("CAT").AsInteger(), 2);
+
+        // The group of a category without a title: a lookup has no key to give.
+        c.LocateByKey(Variant(4));
+        ASSERT_EQ(owner.Focused(kName), "Valve");
+        c.StartInsert();
+        ASSERT_EQ(data.items.State(), dsInsert);
+        EXPECT_EQ(Shown(data.items.FieldByName("CAT").Value()), groupedBy == kCat ? "5" : "<null>");
+        c.CancelEditing();
+        EXPECT_EQ(data.items.RecordCount(), 5);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// The record commands of the DB data controller as a grid's buttons and keys give them: insert and
+// edit at the focused record, a forced post, flushing an open editor, and deleting a group's or the
+// selected rows' records from the dataset.
+#include "DBDataTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace cx;
+using namespace platform;
+using dbdatatest::DBOwner;
+using dbtest::Kind;
+
+namespace {
+
+const QStringList kColumns{"ID", "NAME", "QTY", "CAT"};
+
+// The IDs the dataset holds, in its order, read through a second cursor so the first stays put.
+std::string DataSetIds(TDataSet& ds)
+{
+    std::vector<int> ids;
+    const TBookmark here = ds.Bookmark();
+    ds.DisableControls();
+    ds.First();
+    while (!ds.Eof()) {
+        ids.push_back(ds.FieldByName("ID").AsInteger());
+        ds.Next();
+    }
+    if (!here.isEmpty() && ds.BookmarkValid(here)) ds.GotoBookmark(here);
+    ds.EnableControls();
+    std::sort(ids.begin(), ids.end());
+    std::string out;
+    for (const int id : ids) out += (out.empty() ? "" : " ") + std::to_string(id);
+    return out;
+}
+
+class DBRecordCommands : public ::testing::TestWithParam<Kind> {
+protected:
+    void SetUp() override { backend = dbtest::MakeBackend(GetParam()); }
+    std::unique_ptr<dbtest::Backend> backend;
+};
+
+// Insert puts the new record before the focused one in the dataset and focuses it; Edit opens the
+// focused record; both end as the post or the cancel says.
+TEST(DBRecordCommandsOrder, InsertGoesBeforeTheFocusedRecordAndEditOpensIt)
+{
+    const auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.ChangeFocusedRow(1);
+    c.StartInsert();
+    ASSERT_EQ(items->State(), dsInsert);
+    EXPECT_EQ(c.EditState() & TcxCustomDataController::dceInsert, TcxCustomDataController::dceInsert);
+    EXPECT_EQ(c.StoredRecordCount(), 4);
+    c.WriteItemEditValue(0, Variant(10));
+    c.WriteItemEditValue(1, Variant(QStringLiteral("Inserted")));
+    c.PostEditing();
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_EQ(owner.Column(0), "1 *10 2 3");
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 10);
+    items->Refresh();
+    EXPECT_EQ(owner.Column(1), "Item 0001 *Inserted Item 0002 Item 0003");
+
+    c.ChangeFocusedRow(3);
+    c.StartEdit();
+    ASSERT_EQ(items->State(), dsEdit);
+    EXPECT_EQ(c.EditState() & TcxCustomDataController::dceEdit, TcxCustomDataController::dceEdit);
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 3);
+    c.CancelEditing();
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_EQ(owner.Column(0), "1 10 2 *3");
+}
+
+// A new record filled only by the dataset's own defaults is dropped by an ordinary post and kept by
+// a forced one.
+TEST_P(DBRecordCommands, AForcedPostKeepsARecordOnlyTheDefaultsFilled)
+{
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "forced" : "ordinary");
+        const auto store = dbtest::MakeBackend(GetParam());
+        auto items = store->Items(3);
+        DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
+        TcxDBDataController& c = *owner.controller;
+        items->OnNewRecord = [](TDataSet* ds) {
+            ds->FieldByName("ID").SetAsInteger(20);
+            ds->FieldByName("NAME").SetAsString(QStringLiteral("Default"));
+        };
+        c.StartAppend();
+        ASSERT_EQ(items->State(), dsInsert);
+        ASSERT_FALSE(items->Modified());
+        c.PostEditing(force);
+        EXPECT_EQ(items->State(), dsBrowse);
+        EXPECT_EQ(DataSetIds(*items), force ? "1 2 3 20" : "1 2 3");
+        EXPECT_EQ(c.StoredRecordCount(), force ? 4 : 3);
+        items->OnNewRecord = nullptr;
+    }
+}
+
+// Flushing the editing asks the owner for what its open editor holds and writes it to the record.
+TEST_P(DBRecordCommands, FlushingWritesTheOpenEditorsValueToTheRecord)
+{
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.ChangeFocusedRow(1);
+    c.WriteItemEditValue(2, Variant(7));
+    // The editor of NAME takes a first key: the record is being changed, its value not yet written.
+    ASSERT_TRUE(c.CanStartItemEditing(1));
+    ASSERT_EQ(items->State(), dsEdit);
+    owner.controller->OnUpdateEditingValues = [&] { c.WriteItemEditValue(1, Variant(QStringLiteral("Typed"))); };
+    c.FlushEditing();
+    EXPECT_EQ(items->FieldByName("NAME").AsString(), "Typed");
+    EXPECT_EQ(items->FieldByName("QTY").AsInteger(), 7);
+    c.PostEditing();
+    owner.controller->OnUpdateEditingValues = nullptr;
+    items->Refresh();
+    ASSERT_TRUE(items->Locate(QStringLiteral("ID"), 2));
+    EXPECT_EQ(items->FieldByName("NAME").AsString(), "Typed");
+}
+
+struct GroupDeleteCase {
+    int cat;              // the group deleted: its row is the (cat)th of the collapsed groups
+    const char* remains;  // the dataset's IDs afterwards
+};
+
+// Deleting a collapsed group's row deletes every record of the group from the dataset, whether the
+// records are found by their keys or walked to by position (the last record among them as well).
+TEST_P(DBRecordCommands, DeletingAGroupRowDeletesItsRecords)
+{
+    // Six items: CAT is ID % 3.
+    const GroupDeleteCase cases[] = {{0, "1 2 4 5"}, {1, "2 3 5 6"}, {2, "1 3 4 6"}};
+    for (const char* keys : {"", "ID"})
+        for (const GroupDeleteCase& g : cases) {
+            SCOPED_TRACE(std::string("CAT ") + std::to_string(g.cat) + (*keys ? " by key" : " by position"));
+            const auto store = dbtest::MakeBackend(GetParam());
+            auto items = store->Items(6);
+            DBOwner owner(items.get(), kColumns, QString::fromLatin1(keys));
+            TcxDBDataController& c = *owner.controller;
+            c.BeginUpdate();
+            c.Info().GroupingFieldList().ChangeSorting(c.Fields().FieldAt(3), soAscending);
+            c.EndUpdate();
+            c.FullCollapse();
+            ASSERT_EQ(c.RowCount(), 3);
+            c.ChangeFocusedRow(g.cat);
+            ASSERT_GE(c.ReadRowInfo(g.cat).GroupIndex, 0);
+            c.DeleteFocusedRow();
+            EXPECT_EQ(DataSetIds(*items), g.remains);
+            EXPECT_EQ(c.StoredRecordCount(), 4);
+            EXPECT_FALSE(items->ControlsDisabled());
+        }
+}
+
+// The selected rows' records go from the dataset, in grid mode (by their bookmarks) as outside it.
+TEST_P(DBRecordCommands, DeletingTheSelectedRowsDeletesTheirRecords)
+{
+    for (const bool gridMode : {false, true})
+        for (const char* keys : {"", "ID"}) {
+            SCOPED_TRACE(std::string(gridMode ? "grid mode" : "all records") + (*keys ? ", by key" : ", by position"));
+            const auto store = dbtest::MakeBackend(GetParam());
+            auto items = store->Items(6);
+            DBOwner owner(items.get(), kColumns, QString::fromLatin1(keys), gridMode);
+            TcxDBDataController& c = *owner.controller;
+            ASSERT_EQ(c.InGridMode(), gridMode);
+            c.ChangeMultiSelect(true);
+            c.ChangeFocusedRow(1);
+            c.ChangeRowSelection(1, true);
+            c.ChangeFocusedRow(3);
+            c.ChangeRowSelection(3, true);
+            c.ChangeRowSelection(4, true);
+            ASSERT_EQ(c.SelectedRowCount(), 3);
+            c.DeleteSelectedRows();
+            EXPECT_EQ(DataSetIds(*items), "1 3 6");
+            EXPECT_EQ(owner.Column(0).find('2'), std::string::npos) << owner.Column(0);
+            EXPECT_EQ(c.RowCount(), 3);
+            // Nothing left selected: the rows that were are gone.
+            EXPECT_EQ(c.SelectedRowCount(), 0);
+            EXPECT_FALSE(items->ControlsDisabled());
+            if (gridMode) {
+                EXPECT_TRUE(c.DBSelection().Bookmarks().empty());
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, DBRecordCommands, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), dbtest::KindParamName);
+
+}  // namespace

@@ -1,0 +1,294 @@
+#include "PictureEditorsTestSupport.h"
+
+#include "controls/editors/cxCalcEdit.h"
+#include "controls/editors/cxCurrencyEdit.h"
+#include "controls/editors/cxDateEdit.h"
+#include "controls/editors/cxHyperLinkEdit.h"
+#include "controls/editors/cxMRUEdit.h"
+#include "controls/editors/cxMemo.h"
+#include "controls/editors/cxRadioGroup.h"
+#include "controls/editors/cxSpinEdit.h"
+#include "controls/editors/cxTimeEdit.h"
+
+#include "platform/Keys.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using namespace cx;
+using namespace platform;
+
+namespace {
+
+// Whether a setting is in a component stream: the holder's properties, or an item of theirs.
+bool StoresSetting(const QByteArray& stream, const char* name)
+{
+    for (const QString& stored : {QStringLiteral("Properties.") + QLatin1String(name), QString::fromLatin1(name)}) {
+        const QByteArray bytes = stored.toUtf8();
+        if (stream.contains(char(bytes.size()) + bytes)) return true;
+    }
+    return false;
+}
+
+// An editor's own settings, given values other than their defaults: each is stored under its name,
+// read back into fresh properties, and copied by Assign; properties left at their defaults store
+// none of them.
+template <class P>
+void ExpectSettingsStoredAndAssigned(const char* editor, const std::vector<const char*>& names,
+                                     const std::function<void(P&)>& set,
+                                     const std::function<void(const P&)>& expectSet)
+{
+    SCOPED_TRACE(editor);
+    using Holder = picturetest::PropertiesHolder<P>;
+    {
+        Holder defaults;
+        TMemoryStream stream;
+        TWriter(stream).WriteComponent(defaults);
+        for (const char* name : names) EXPECT_FALSE(StoresSetting(stream.Data(), name)) << name << " stored at its default";
+    }
+    Holder written, read;
+    set(written.properties);
+    TMemoryStream stream;
+    TWriter(stream).WriteComponent(written);
+    for (const char* name : names) EXPECT_TRUE(StoresSetting(stream.Data(), name)) << name << " not stored";
+    stream.SetPosition(0);
+    TReader(stream).ReadComponent(read);
+    {
+        SCOPED_TRACE("read back");
+        expectSet(read.properties);
+    }
+    Holder copy;
+    copy.properties.Assign(&written.properties);
+    {
+        SCOPED_TRACE("assigned");
+        expectSet(copy.properties);
+    }
+}
+
+}  // namespace
+
+TEST(EditorsStoredSettingsTest, EachEditorsOwnSettingsAreStoredReadBackAndAssigned)
+{
+    ExpectSettingsStoredAndAssigned<TcxDateEditProperties>(
+        "date edit",
+        {"Kind", "ArrowsForYear", "DateOnError", "SaveTime", "ShowTime", "WeekNumbers", "YearsInMonthList",
+         "DateButtons", "InputKind"},
+        [](TcxDateEditProperties& p) {
+            p.SetKind(ckDateTime);
+            p.SetArrowsForYear(false);
+            p.SetDateOnError(deNull);
+            p.SetSaveTime(false);
+            p.SetShowTime(false);
+            p.SetWeekNumbers(true);
+            p.SetYearsInMonthList(false);
+            p.SetDateButtons(DateButtonBit(btnOk) | DateButtonBit(btnToday));
+            p.SetInputKind(ikStandard);
+        },
+        [](const TcxDateEditProperties& p) {
+            EXPECT_EQ(p.Kind(), ckDateTime);
+            EXPECT_FALSE(p.ArrowsForYear());
+            EXPECT_EQ(p.DateOnError(), deNull);
+            EXPECT_FALSE(p.SaveTime());
+            EXPECT_FALSE(p.ShowTime());
+            EXPECT_TRUE(p.WeekNumbers());
+            EXPECT_FALSE(p.YearsInMonthList());
+            EXPECT_EQ(p.DateButtons(), DateButtonBit(btnOk) | DateButtonBit(btnToday));
+            EXPECT_EQ(p.InputKind(), ikStandard);
+        });
+
+    ExpectSettingsStoredAndAssigned<TcxCalcEditProperties>(
+        "calc edit", {"QuickClose", "ScientificFormat", "UseThousandSeparator", "Precision"},
+        [](TcxCalcEditProperties& p) {
+            p.SetQuickClose(true);
+            p.SetScientificFormat(true);
+            p.SetUseThousandSeparator(true);
+            p.SetPrecision(8);
+        },
+        [](const TcxCalcEditProperties& p) {
+            EXPECT_TRUE(p.QuickClose());
+            EXPECT_TRUE(p.ScientificFormat());
+            EXPECT_TRUE(p.UseThousandSeparator());
+            EXPECT_EQ(p.Precision(), 8);
+        });
+
+    ExpectSettingsStoredAndAssigned<TcxCurrencyEditProperties>(
+        "currency edit", {"Nullable", "NullString", "UseThousandSeparator", "DecimalPlaces"},
+        [](TcxCurrencyEditProperties& p) {
+            p.SetNullable(false);
+            p.SetNullString(QStringLiteral("n/a"));
+            p.SetUseThousandSeparator(true);
+            p.SetDecimalPlaces(4);
+        },
+        [](const TcxCurrencyEditProperties& p) {
+            EXPECT_FALSE(p.Nullable());
+            EXPECT_EQ(p.NullString(), QStringLiteral("n/a"));
+            EXPECT_TRUE(p.UseThousandSeparator());
+            EXPECT_EQ(p.DecimalPlaces(), 4);
+        });
+
+    ExpectSettingsStoredAndAssigned<TcxHyperLinkEditProperties>(
+        "hyperlink edit", {"SingleClick", "UsePrefix", "LinkColor", "StartKey", "Prefix"},
+        [](TcxHyperLinkEditProperties& p) {
+            p.SetSingleClick(true);
+            p.SetUsePrefix(TcxHyperLinkEditUsePrefix::upOnlyOnExecute);
+            p.SetLinkColor(clRed);
+            p.SetStartKey(scCtrl | scShift | VK_RETURN);
+            p.SetPrefix(QStringLiteral("ftp://"));
+        },
+        [](const TcxHyperLinkEditProperties& p) {
+            EXPECT_TRUE(p.SingleClick());
+            EXPECT_EQ(p.UsePrefix(), TcxHyperLinkEditUsePrefix::upOnlyOnExecute);
+            EXPECT_EQ(p.LinkColor(), clRed);
+            EXPECT_EQ(p.StartKey(), scCtrl | scShift | VK_RETURN);
+            EXPECT_EQ(p.Prefix(), QStringLiteral("ftp://"));
+        });
+
+    ExpectSettingsStoredAndAssigned<TcxMRUEditProperties>(
+        "MRU edit", {"MaxItemCount", "ShowEllipsis"},
+        [](TcxMRUEditProperties& p) {
+            p.SetMaxItemCount(5);
+            p.SetShowEllipsis(false);
+        },
+        [](const TcxMRUEditProperties& p) {
+            EXPECT_EQ(p.MaxItemCount(), 5);
+            EXPECT_FALSE(p.ShowEllipsis());
+        });
+
+    ExpectSettingsStoredAndAssigned<TcxMemoProperties>(
+        "memo", {"ScrollBars", "VisibleLineCount", "WantReturns", "WantTabs", "WordWrap"},
+        [](TcxMemoProperties& p) {
+            p.SetScrollBars(ssVertical);
+            p.SetVisibleLineCount(4);
+            p.SetWantReturns(false);
+            p.SetWantTabs(true);
+            p.SetWordWrap(false);
+        },
+        [](const TcxMemoProperties& p) {
+            EXPECT_EQ(p.ScrollBars(), ssVertical);
+            EXPECT_EQ(p.VisibleLineCount(), 4);
+            EXPECT_FALSE(p.WantReturns());
+            EXPECT_TRUE(p.WantTabs());
+            EXPECT_FALSE(p.WordWrap());
+        });
+
+    ExpectSettingsStoredAndAssigned<TcxSpinEditProperties>(
+        "spin edit",
+        {"CanEdit", "Circular", "ExceptionOnInvalidInput", "Increment", "LargeIncrement", "ShowFastButtons",
+         "SpinButtonsPosition", "UseCtrlIncrement", "ValueType"},
+        [](TcxSpinEditProperties& p) {
+            p.SetCanEdit(false);
+            p.SetCircular(true);
+            p.SetExceptionOnInvalidInput(true);
+            p.SetIncrement(2.5);
+            p.SetLargeIncrement(25);
+            p.SetShowFastButtons(true);
+            p.SetSpinButtonsPosition(sbpHorzLeftRight);
+            p.SetUseCtrlIncrement(true);
+            p.SetValueType(TcxSpinEditValueType::vtFloat);
+        },
+        [](const TcxSpinEditProperties& p) {
+            EXPECT_FALSE(p.CanEdit());
+            EXPECT_TRUE(p.Circular());
+            EXPECT_TRUE(p.ExceptionOnInvalidInput());
+            EXPECT_DOUBLE_EQ(p.Increment(), 2.5);
+            EXPECT_DOUBLE_EQ(p.LargeIncrement(), 25);
+            EXPECT_TRUE(p.ShowFastButtons());
+            EXPECT_EQ(p.SpinButtonsPosition(), sbpHorzLeftRight);
+            EXPECT_TRUE(p.UseCtrlIncrement());
+            EXPECT_EQ(p.ValueType(), TcxSpinEditValueType::vtFloat);
+        });
+
+    ExpectSettingsStoredAndAssigned<TcxTimeEditProperties>(
+        "time edit", {"AutoCorrectHours", "ShowDate", "TimeFormat", "UseTimeFormatWhenUnfocused"},
+        [](TcxTimeEditProperties& p) {
+            p.SetAutoCorrectHours(false);
+            p.SetShowDate(true);
+            p.SetTimeFormat(TcxTimeEditTimeFormat::tfHourMin);
+            p.SetUseTimeFormatWhenUnfocused(false);
+        },
+        [](const TcxTimeEditProperties& p) {
+            EXPECT_FALSE(p.AutoCorrectHours());
+            EXPECT_TRUE(p.ShowDate());
+            EXPECT_EQ(p.TimeFormat(), TcxTimeEditTimeFormat::tfHourMin);
+            EXPECT_FALSE(p.UseTimeFormatWhenUnfocused());
+        });
+
+    ExpectSettingsStoredAndAssigned<TcxRadioGroupProperties>(
+        "radio group", {"Columns", "WordWrap", "Items", "Value", "Tag", "DefaultCaption", "DefaultValue"},
+        [](TcxRadioGroupProperties& p) {
+            p.SetColumns(2);
+            p.SetWordWrap(true);
+            p.SetDefaultCaption(QStringLiteral("(none)"));
+            p.SetDefaultValue(Variant(QStringLiteral("-")));
+            auto* diesel = static_cast<TcxRadioGroupItem*>(p.Items().Add(QStringLiteral("Diesel")));
+            diesel->SetValue(Variant(7));
+            auto* gas = static_cast<TcxRadioGroupItem*>(p.Items().Add(QStringLiteral("Gas")));
+            gas->SetTag(3);
+        },
+        [](const TcxRadioGroupProperties& p) {
+            EXPECT_EQ(p.Columns(), 2);
+            EXPECT_TRUE(p.WordWrap());
+            EXPECT_EQ(p.DefaultCaption(), QStringLiteral("(none)"));
+            EXPECT_EQ(p.DefaultValue().ToString(), QStringLiteral("-"));
+            auto& items = const_cast<TcxRadioGroupProperties&>(p).Items();
+            ASSERT_EQ(items.Count(), 2);
+            EXPECT_EQ(items.Item(0)->Caption(), QStringLiteral("Diesel"));
+            EXPECT_EQ(static_cast<TcxRadioGroupItem*>(items.Item(0))->Value().ToInt(), 7);
+            EXPECT_EQ(items.Item(1)->Caption(), QStringLiteral("Gas"));
+            EXPECT_TRUE(static_cast<TcxRadioGroupItem*>(items.Item(1))->Value().IsNull());
+            EXPECT_EQ(items.Item(1)->Tag(), 3);
+        });
+}
+
+namespace {
+
+// An editor's own assigned flag: SetAssignedValues copies it to other properties, and clearing the
+// assigned values drops it, so the setting (when given) reads its default again.
+template <class P, class V>
+void ExpectAssignedFlagCopiedAndCleared(const char* editor, const std::function<void(P&)>& set,
+                                        const std::function<bool(const V&)>& flag,
+                                        const std::function<double(const P&)>& setting)
+{
+    SCOPED_TRACE(editor);
+    P fresh{nullptr}, source{nullptr}, target{nullptr};
+    set(source);
+    const auto& sourceFlags = static_cast<const V&>(source.AssignedValues());
+    ASSERT_TRUE(flag(sourceFlags));
+    if (setting) {
+        ASSERT_NE(setting(source), setting(fresh));
+    }
+    target.SetAssignedValues(source.AssignedValues());
+    EXPECT_TRUE(flag(static_cast<const V&>(target.AssignedValues()))) << "copied";
+    source.AssignedValues().ClearAssignedValues();
+    EXPECT_FALSE(flag(sourceFlags)) << "cleared";
+    if (setting) {
+        EXPECT_EQ(setting(source), setting(fresh)) << "the default again";
+    }
+}
+
+}  // namespace
+
+TEST(EditorsStoredSettingsTest, OwnAssignedFlagsAreCopiedWithTheAssignedValuesAndCleared)
+{
+    ExpectAssignedFlagCopiedAndCleared<TcxCalcEditProperties, TcxCalcEditPropertiesValues>(
+        "calc edit precision", [](TcxCalcEditProperties& p) { p.SetPrecision(8); },
+        [](const TcxCalcEditPropertiesValues& v) { return v.Precision(); },
+        [](const TcxCalcEditProperties& p) { return double(p.Precision()); });
+    ExpectAssignedFlagCopiedAndCleared<TcxCurrencyEditProperties, TcxCurrencyEditPropertiesValues>(
+        "currency decimal places", [](TcxCurrencyEditProperties& p) { p.SetDecimalPlaces(5); },
+        [](const TcxCurrencyEditPropertiesValues& v) { return v.DecimalPlaces(); },
+        [](const TcxCurrencyEditProperties& p) { return double(p.DecimalPlaces()); });
+    ExpectAssignedFlagCopiedAndCleared<TcxDateEditProperties, TcxDateEditPropertiesValues>(
+        "date buttons", [](TcxDateEditProperties& p) { p.SetDateButtons(DateButtonBit(btnOk)); },
+        [](const TcxDateEditPropertiesValues& v) { return v.DateButtons(); },
+        [](const TcxDateEditProperties& p) { return double(p.DateButtons()); });
+    ExpectAssignedFlagCopiedAndCleared<TcxDateEditProperties, TcxDateEditPropertiesValues>(
+        "date input kind", [](TcxDateEditProperties& p) { p.SetInputKind(ikStandard); },
+        [](const TcxDateEditPropertiesValues& v) { return v.InputKind(); },
+        [](const TcxDateEditProperties& p) { return double(p.InputKind()); });
+    ExpectAssignedFlagCopiedAndCleared<TcxSpinEditProperties, TcxSpinEditPropertiesValues>(
+        "spin value type", [](TcxSpinEditProperties& p) { p.SetValueType(TcxSpinEditValueType::vtFloat); },
+        [](const TcxSpinEditPropertiesValues& v) { return v.ValueType(); }, nullptr);  // no provider: its own value
+}
