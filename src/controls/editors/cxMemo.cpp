@@ -359,10 +359,6 @@ void TcxCustomMemo::HandleKeyDown(std::uint16_t& key, TShiftState shift)
         return;
     }
     TcxCustomTextEdit::HandleKeyDown(key, shift);
-    if (key == 'A' && (shift & platform::ssCtrl) && !(shift & (platform::ssShift | platform::ssAlt)) && InnerMemo()) {
-        InnerMemo()->SelectAll();
-        key = 0;
-    }
 }
 
 bool TcxCustomMemo::PrepareTextInsertion(const QString& text, QString& newText, int& caret, bool keyboardAction)

@@ -660,6 +660,7 @@ private:
     bool m_syncAfterNavigation = false;         // linked controls follow when it arrives
     void ContinueNavigation();
     std::vector<TItemIDList> m_pendingExpanded;  // nodes a rebuild opens once they are listed
+    int m_pendingTopIndex = -1;                  // the row a rebuild puts at the top once they are
     void ContinueRestore();
     bool ListingsPending() const;
     // Nodes whose children are still being made, in the order they were listed.

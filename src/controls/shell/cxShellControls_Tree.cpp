@@ -1156,6 +1156,7 @@ void TcxCustomInnerShellTreeView::RestoreTreeState(const TSavedState& state)
     if (!m_root->IsValid()) m_root->ResolveRoot();
     // Levels come from the worker: each node opens once its parent is listed.
     m_pendingExpanded = state.Expanded;
+    m_pendingTopIndex = state.TopIndex;
     ContinueRestore();
     if (state.Selected.IsNil()) return;
     // A folder that went leaves its nearest ancestor selected (navigation stops there).
@@ -1176,8 +1177,13 @@ void TcxCustomInnerShellTreeView::ContinueRestore()
             }
         }
     }
-    // What no listing under way can bring any more went meanwhile.
-    if (!ListingsPending()) m_pendingExpanded.clear();
+    if (ListingsPending()) return;
+    // What no listing under way can bring any more went meanwhile; the levels that are back put
+    // the row that was at the top there again.
+    m_pendingExpanded.clear();
+    if (const int top = std::exchange(m_pendingTopIndex, -1); top >= 0)
+        if (TcxShellTreeNode* node = NodeAtAbsoluteIndex(top))
+            m_view->scrollTo(m_model->IndexOf(node), QAbstractItemView::PositionAtTop);
 }
 
 void TcxCustomInnerShellTreeView::RebuildTree()

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -39,7 +40,23 @@ protected:
         for (int id = first; id <= last; ++id) out.push_back(id);
         return out;
     }
+    // The table's IDs in grid mode over a window of ten records, several of them selectable.
+    TcxDBDataController& MakeSelecting(int rows)
+    {
+        items = backend->Items(rows);
+        owner = std::make_unique<DBOwner>(items.get(), QStringList{"ID"}, QString(), true);
+        owner->controller->DataModeSettings().SetGridModeBufferCount(10);
+        owner->controller->ChangeMultiSelect(true);
+        return *owner->controller;
+    }
+    TBookmark BookmarkOf(int id)
+    {
+        EXPECT_TRUE(items->Locate(QStringLiteral("ID"), Variant(id)));
+        return items->Bookmark();
+    }
     std::unique_ptr<dbtest::Backend> backend;
+    std::unique_ptr<TDataSet> items;
+    std::unique_ptr<DBOwner> owner;
 };
 
 TEST_P(DBGridMode, WalksTheWholeTableThroughTheBufferWindow)
@@ -115,11 +132,7 @@ TEST_P(DBGridMode, LocatesOutsideTheWindowAndKeepsSelectedBookmarks)
 
 TEST_P(DBGridMode, RangeFromTheAnchorFollowsDataSetOrder)
 {
-    auto items = backend->Items(60);
-    DBOwner owner(items.get(), {"ID"}, QString(), true);
-    TcxDBDataController& c = *owner.controller;
-    c.DataModeSettings().SetGridModeBufferCount(10);
-    c.ChangeMultiSelect(true);
+    TcxDBDataController& c = MakeSelecting(60);
     items->First();
     items->MoveBy(30);
     c.SetSelectionAnchor(c.FocusedRowIndex());
@@ -180,17 +193,9 @@ TEST_P(DBGridMode, IncrementalSearchWalksTheDataSetBeyondTheWindow)
 // the records between; a move of more than one record walks the range again.
 TEST_P(DBGridMode, RangeMovedByOneRecordChangesOneBookmarkWithoutAWalk)
 {
-    auto items = backend->Items(80);
-    DBOwner owner(items.get(), {"ID"}, QString(), true);
-    TcxDBDataController& c = *owner.controller;
-    c.DataModeSettings().SetGridModeBufferCount(10);
-    c.ChangeMultiSelect(true);
+    TcxDBDataController& c = MakeSelecting(80);
     int scrolls = 0;
     items->AfterScroll = [&](TDataSet*) { ++scrolls; };
-    const auto bookmarkOf = [&](int id) {
-        EXPECT_TRUE(items->Locate(QStringLiteral("ID"), Variant(id)));
-        return items->Bookmark();
-    };
     struct Step {
         int target;
         int first, last;  // the selection afterwards
@@ -205,7 +210,7 @@ TEST_P(DBGridMode, RangeMovedByOneRecordChangesOneBookmarkWithoutAWalk)
     ASSERT_FALSE(c.SelectionAnchorBookmark().isEmpty());
     for (const Step& step : steps) {
         SCOPED_TRACE(step.target);
-        const TBookmark target = bookmarkOf(step.target);
+        const TBookmark target = BookmarkOf(step.target);
         scrolls = 0;
         c.DBSelection().SelectBookmarkRange(target, false);
         EXPECT_EQ(scrolls >= 20, step.walks) << scrolls << " scrolls";
@@ -217,15 +222,7 @@ TEST_P(DBGridMode, RangeMovedByOneRecordChangesOneBookmarkWithoutAWalk)
 // whether it overlaps the kept records, lies inside them or beside them.
 TEST_P(DBGridMode, ARangeAddedToAKeptSelectionSelectsEachRecordOnce)
 {
-    auto items = backend->Items(60);
-    DBOwner owner(items.get(), {"ID"}, QString(), true);
-    TcxDBDataController& c = *owner.controller;
-    c.DataModeSettings().SetGridModeBufferCount(10);
-    c.ChangeMultiSelect(true);
-    const auto bookmarkOf = [&](int id) {
-        EXPECT_TRUE(items->Locate(QStringLiteral("ID"), Variant(id)));
-        return items->Bookmark();
-    };
+    TcxDBDataController& c = MakeSelecting(60);
     struct Case {
         const char* name;
         int anchor, target;  // the added range
@@ -243,14 +240,60 @@ TEST_P(DBGridMode, ARangeAddedToAKeptSelectionSelectsEachRecordOnce)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        bookmarkOf(20);
+        BookmarkOf(20);
         c.SetSelectionAnchor(c.FocusedRowIndex());
-        c.DBSelection().SelectBookmarkRange(bookmarkOf(25), false);
+        c.DBSelection().SelectBookmarkRange(BookmarkOf(25), false);
         ASSERT_EQ(SelectedIds(*items, c), IdRange(20, 25));
-        bookmarkOf(k.anchor);
+        BookmarkOf(k.anchor);
         c.SetSelectionAnchor(c.FocusedRowIndex());
-        c.DBSelection().SelectBookmarkRange(bookmarkOf(k.target), true);
+        c.DBSelection().SelectBookmarkRange(BookmarkOf(k.target), true);
         EXPECT_EQ(SelectedIds(*items, c), k.selected);
+    }
+}
+
+// Rows selected and deselected one by one in grid mode (a Ctrl+click) keep their records: once
+// the window moved away and back, the same records show selected, whatever rows they are now.
+TEST_P(DBGridMode, RowsSelectedOneByOneStayWithTheirRecordsAsTheWindowMoves)
+{
+    TcxDBDataController& c = MakeSelecting(60);
+    items->First();
+    const auto idOfRow = [&](int row) { return c.ReadItemValue(c.ReadRowInfo(row).RecordIndex, 0).ToInt(); };
+    // The picked records the window shows, and the records of the rows it shows selected.
+    const auto shown = [&](const std::vector<int>& picked) {
+        std::pair<std::vector<int>, std::vector<int>> out;
+        for (int row = 0; row < c.RowCount(); ++row) {
+            const int id = idOfRow(row);
+            if (std::find(picked.begin(), picked.end(), id) != picked.end()) out.first.push_back(id);
+            if (c.IsRowSelected(row)) out.second.push_back(id);
+        }
+        return out;
+    };
+    std::vector<int> picked;
+    for (const int row : {4, 1, 7, 8}) {
+        picked.push_back(idOfRow(row));
+        c.ChangeRowSelection(row, true);
+    }
+    const int dropped = idOfRow(7);
+    c.ChangeRowSelection(7, false);
+    std::sort(picked.begin(), picked.end());
+    picked.erase(std::find(picked.begin(), picked.end(), dropped));
+    EXPECT_EQ(c.SelectedRowCount(), 3);
+    struct Step {
+        const char* name;
+        std::function<void()> move;
+    };
+    const Step steps[] = {
+        {"as picked", [] {}},
+        {"away", [&] { items->MoveBy(40); }},
+        {"back to a window that starts later", [&] { ASSERT_TRUE(items->Locate(QStringLiteral("ID"), Variant(picked[1]))); }},
+        {"back to the first record", [&] { items->First(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.move();
+        const auto [wanted, selected] = shown(picked);
+        EXPECT_EQ(selected, wanted);
+        EXPECT_EQ(SelectedIds(*items, c), picked);
     }
 }
 

@@ -255,6 +255,35 @@ TEST_F(LookupGridTest, HeaderClicksSortTheRows)
     EXPECT_EQ(Column(0, 2), "Item 0001 Item 0002");
 }
 
+// A sorted column's header shows its sort mark at the right end of its caption area, another mark
+// for each order; the other headers stay as they were.
+TEST_F(LookupGridTest, ASortedColumnsHeaderShowsItsMarkAtTheRightEnd)
+{
+    Make(10);
+    const int markWidth = grid->GridLookAndFeelPainter()->SortMarkAreaDimensions().cx;
+    ASSERT_GT(markWidth, 0);
+    // A header's area (its caption's right end, or the rest) as painted now.
+    const auto area = [this, markWidth](int column, bool markArea) {
+        const TRect r = grid->ViewInfo().Columns()[size_t(column)].ContentBounds;
+        const QRect end(r.Right - 2 - markWidth, r.Top + 2, markWidth, r.Height() - 4);
+        const QRect rest(r.Left, r.Top, end.left() - r.Left, r.Height());
+        const QImage image = grid->grab().toImage();
+        return image.copy(markArea ? end : rest);
+    };
+    const QImage plainEnd = area(1, true), plainRest = area(1, false), otherEnd = area(2, true);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(1));
+    ASSERT_EQ(Sorting(), "-A-");
+    const QImage ascending = area(1, true);
+    EXPECT_NE(ascending, plainEnd) << "the mark is drawn at the right end";
+    EXPECT_EQ(area(1, false), plainRest) << "nothing else of the header changes";
+    EXPECT_EQ(area(2, true), otherEnd);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(1));
+    ASSERT_EQ(Sorting(), "-D-");
+    const QImage descending = area(1, true);
+    EXPECT_NE(descending, plainEnd);
+    EXPECT_NE(descending, ascending);
+}
+
 // A column whose Sorting is off, or a grid without column sorting, ignores header clicks.
 TEST_F(LookupGridTest, HeaderClicksRespectTheSortingSwitches)
 {
@@ -413,6 +442,40 @@ TEST_F(LookupGridTest, WithoutHeaderRowsStartAtTheClientTop)
     EXPECT_EQ(widths, client.Width());
 }
 
+// Without whole-row selection the side keys, Home and End move the current column and bring the
+// focused row back into view; Ctrl+Home still goes to the first row. With whole-row selection
+// there is no current column.
+TEST_F(LookupGridTest, WithoutWholeRowSelectionTheSideKeysMoveTheCurrentColumn)
+{
+    Make(30);
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int column, row;
+    };
+    const Step steps[] = {
+        {Qt::Key_Right, {}, 1, 12}, {Qt::Key_Right, {}, 2, 12}, {Qt::Key_Right, {}, 2, 12},
+        {Qt::Key_Left, {}, 1, 12},  {Qt::Key_Home, {}, 0, 12},  {Qt::Key_Left, {}, 0, 12},
+        {Qt::Key_End, {}, 2, 12},   {Qt::Key_Home, Qt::ControlModifier, 2, 0},
+    };
+    grid->SetFocus();
+    for (const bool rowSelect : {false, true}) {
+        SCOPED_TRACE(rowSelect ? "whole rows" : "cells");
+        grid->Options().SetRowSelect(rowSelect);
+        grid->FocusRow(12);
+        grid->SetCurrentColumnIndex(0);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(QTest::toString(QKeySequence(step.key | step.modifiers.toInt())));
+            grid->SetFirstVisibleRow(20);  // the focused row scrolled out of view
+            Key(step.key, step.modifiers);
+            EXPECT_EQ(grid->CurrentColumnIndex(), rowSelect ? -1 : step.column);
+            if (rowSelect) continue;  // Home and End go to the rows' ends here
+            EXPECT_EQ(grid->FocusedRow(), step.row);
+            EXPECT_TRUE(grid->IsRowVisible(step.row));
+        }
+    }
+}
+
 // Fixed columns narrower than the grid end early; the rest is the grid's colour.
 TEST_F(LookupGridTest, FixedColumnsLeaveAnEmptyAreaToTheRight)
 {
@@ -539,6 +602,58 @@ TEST_F(LookupGridTest, InGridModeTheScrollBarFollowsTheDataSet)
     Key(Qt::Key_Down);
     EXPECT_EQ(grid->DBDataController().DataSetRecNo(), recNo + 1);
     EXPECT_EQ(grid->ScrollBarData(sbVertical).Position, recNo);
+}
+
+// What the vertical bar reports scrolls the rows; the position it is given back is the top row's.
+// The focused row stays where it is.
+TEST_F(LookupGridTest, TheScrollBarScrollsTheRows)
+{
+    Make(30);
+    TcxControlScrollBar* bar = grid->VScrollBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(grid->ViewInfo().FullyVisibleRowCount(), 5);
+    struct Step {
+        TScrollCode code;
+        int position;  // what the bar reports
+        int top;
+    };
+    const Step steps[] = {{scLineDown, 0, 1}, {scPageDown, 0, 5},  {scTrack, 20, 20}, {scLineUp, 0, 19},
+                          {scPageUp, 0, 15},  {scTrack, 29, 25},   {scPosition, 3, 25}, {scLineDown, 0, 25}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(::testing::Message() << int(step.code) << " at " << step.position);
+        int position = step.position;
+        bar->OnScroll(bar, step.code, position);
+        EXPECT_EQ(grid->FirstVisibleRow(), step.top);
+        EXPECT_EQ(position, step.top);
+        EXPECT_EQ(grid->FocusedRow(), 0);
+    }
+}
+
+// In grid mode over numbered records the bar steps the record, and a position dropped on it goes
+// to that record; dragging the thumb does nothing until it is dropped.
+TEST_F(LookupGridTest, InGridModeTheScrollBarMovesTheDataSet)
+{
+    Make(1000, 10, QStringLiteral("NAME"));
+    grid->DBDataController().DataModeSettings().SetGridMode(true);
+    ASSERT_TRUE(grid->ScrollsByDataSetPosition());
+    TcxControlScrollBar* bar = grid->VScrollBar();
+    ASSERT_NE(bar, nullptr);
+    const int start = grid->DBDataController().DataSetRecNo();
+    struct Step {
+        TScrollCode code;
+        int position;
+        int recNo;
+    };
+    const Step steps[] = {{scLineDown, 0, start + 1}, {scLineUp, 0, start},     {scTrack, 500, start},
+                          {scPosition, 499, 500},     {scLineDown, 0, 501},     {scPageDown, 0, 510},
+                          {scPageUp, 0, 501}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(::testing::Message() << int(step.code) << " at " << step.position);
+        int position = step.position;
+        bar->OnScroll(bar, step.code, position);
+        EXPECT_EQ(grid->DBDataController().DataSetRecNo(), step.recNo);
+        EXPECT_EQ(position, step.recNo - 1);
+    }
 }
 
 // In grid mode the arrows step one record at a time through the edges of the window the grid holds.

@@ -103,4 +103,48 @@ public:
     std::unique_ptr<TcxCanvas> cx;
 };
 
+// A button with every setting off its default, and the check that another button has them all
+// (copied, or read back from a stored form, which keeps no text colour: `textColor` is the one
+// expected).
+inline void SetEveryButtonSetting(TcxEditButton& button)
+{
+    button.SetCaption("&Clear");
+    button.SetContentAlignment(taLeftJustify);
+    button.SetKind(bkText);
+    button.SetLeftAlignment(true);
+    button.SetStretchable(false);
+    button.SetWidth(30);
+    button.SetHint("Clears the value");
+    button.SetTag(4);
+    button.SetEnabled(false);
+    button.SetVisible(false);
+    button.SetTextColor(TColor(0x123456));
+    button.SetDefault(true);
+    TBitmap picture(4, 3);
+    picture.Canvas().SetPixel(1, 2, TColor(0x0000FF));
+    button.SetGlyph(&picture);
+}
+
+inline void ExpectEveryButtonSetting(const TcxEditButton& button, TColor textColor)
+{
+    EXPECT_EQ(button.Caption(), "&Clear");
+    EXPECT_EQ(button.VisibleCaption(), "Clear");
+    EXPECT_EQ(button.ContentAlignment(), taLeftJustify);
+    EXPECT_EQ(button.Kind(), bkText);
+    EXPECT_TRUE(button.LeftAlignment());
+    EXPECT_FALSE(button.Stretchable());
+    EXPECT_EQ(button.Width(), 30);
+    EXPECT_EQ(button.Hint(), "Clears the value");
+    EXPECT_EQ(button.Tag(), 4);
+    EXPECT_FALSE(button.Enabled());
+    EXPECT_FALSE(button.Visible());
+    EXPECT_EQ(button.TextColor(), textColor);
+    EXPECT_TRUE(button.Default());
+    const TBitmap* glyph = button.GlyphIfAny();
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(glyph->Width(), 4);
+    EXPECT_EQ(glyph->Height(), 3);
+    EXPECT_EQ(const_cast<TBitmap*>(glyph)->Canvas().Pixel(1, 2), TColor(0x0000FF));
+}
+
 }  // namespace edittest

@@ -1,3 +1,5 @@
+#include "EditTestSupport.h"
+
 #include "controls/edit/cxEdit.h"
 
 #include <gtest/gtest.h>
@@ -132,33 +134,10 @@ TEST(EditButtonsTest, VisibleCountLeavesHiddenButtonsOut)
 TEST(EditButtonsTest, AssignCopiesEveryButtonSetting)
 {
     TcxEditButtons from(nullptr), to(nullptr);
-    TcxEditButton* source = from.AddButton();
-    source->SetCaption("&Clear");
-    source->SetKind(bkText);
-    source->SetLeftAlignment(true);
-    source->SetStretchable(false);
-    source->SetWidth(30);
-    source->SetHint("Clears the value");
-    source->SetTag(4);
-    source->SetEnabled(false);
-    source->SetDefault(true);
-    platform::TBitmap picture(4, 4);
-    source->SetGlyph(&picture);
+    edittest::SetEveryButtonSetting(*from.AddButton());
     to.Assign(&from);
     ASSERT_EQ(to.Count(), 1);
-    const TcxEditButton* copy = to.ButtonAt(0);
-    EXPECT_EQ(copy->Caption(), "&Clear");
-    EXPECT_EQ(copy->VisibleCaption(), "Clear");
-    EXPECT_EQ(copy->Kind(), bkText);
-    EXPECT_TRUE(copy->LeftAlignment());
-    EXPECT_FALSE(copy->Stretchable());
-    EXPECT_EQ(copy->Width(), 30);
-    EXPECT_EQ(copy->Hint(), "Clears the value");
-    EXPECT_EQ(copy->Tag(), 4);
-    EXPECT_FALSE(copy->Enabled());
-    EXPECT_TRUE(copy->Default());
-    ASSERT_NE(copy->GlyphIfAny(), nullptr);
-    EXPECT_EQ(copy->GlyphIfAny()->Width(), 4);
+    edittest::ExpectEveryButtonSetting(*to.ButtonAt(0), platform::TColor(0x123456));
 }
 
 TEST(EditButtonsTest, PropertiesWithAButtonReportTheButtonCapability)

@@ -214,6 +214,28 @@ TEST_F(EditStyleTest, ControllerStylesSurviveStreaming)
     EXPECT_FALSE(read.StyleFocused().HasAssignedValue(svButtonStyle));
 }
 
+// A stored form naming a button style there is none of is refused with the name it gave.
+TEST_F(EditStyleTest, AStoredStyleOfNoKnownNameIsRefusedByName)
+{
+    controller->Style().SetButtonStyle(btsHotFlat);
+    platform::TMemoryStream written;
+    platform::TWriter(written).WriteComponent(*controller);
+    QByteArray bytes = written.Data();
+    const qsizetype at = bytes.indexOf("btsHotFlat");
+    ASSERT_GE(at, 0);
+    bytes.replace(at, 10, "btsHotFlax");
+    platform::TMemoryStream stream;
+    stream.WriteBuffer(bytes.constData(), bytes.size());
+    stream.SetPosition(0);
+    TcxEditStyleController read;
+    try {
+        platform::TReader(stream).ReadComponent(read);
+        ADD_FAILURE() << "read";
+    } catch (const platform::EReadError& e) {
+        EXPECT_NE(std::string(e.what()).find("ButtonStyle btsHotFlax"), std::string::npos) << e.what();
+    }
+}
+
 // ---- the shared controller ------------------------------------------------------------------
 
 TEST_F(EditStyleTest, AStandAloneEditorFollowsTheSharedControllerAnInPlaceOneDoesNot)

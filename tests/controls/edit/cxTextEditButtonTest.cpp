@@ -2,6 +2,7 @@
 
 #include "controls/edit/cxButtonEdit.h"
 
+#include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
 
 #include <QApplication>
@@ -37,6 +38,24 @@ protected:
     TcxButtonEdit* edit = nullptr;
     std::vector<int> clicks;
 };
+
+// A stored form keeps the buttons of a button editor with every published setting, glyph and all.
+TEST_F(ButtonEditTest, AStoredFormKeepsEveryButtonSetting)
+{
+    edit->Properties().Buttons().Clear();
+    edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+    SetEveryButtonSetting(*edit->Properties().Buttons().AddButton());
+    platform::TMemoryStream stream;
+    platform::TWriter(stream).WriteComponent(*edit);
+    auto* read = CreateHeld<TcxButtonEdit>(form.get());
+    stream.SetPosition(0);
+    platform::TReader(stream).ReadComponent(*read);
+    const TcxEditButtons& buttons = read->Properties().Buttons();
+    ASSERT_EQ(buttons.Count(), 2);
+    EXPECT_EQ(buttons.ButtonAt(0)->Kind(), bkEllipsis);
+    EXPECT_EQ(buttons.ButtonAt(0)->GlyphIfAny(), nullptr);
+    ExpectEveryButtonSetting(*buttons.ButtonAt(1), clBtnText);
+}
 
 TEST_F(ButtonEditTest, StartsWithOneDefaultEllipsisButton)
 {

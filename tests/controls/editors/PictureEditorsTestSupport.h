@@ -22,16 +22,6 @@ public:
     Properties properties{this};
 };
 
-// `read` as the stream gives back what `written` stored.
-template <class Properties>
-void ReadBackThroughStream(PropertiesHolder<Properties>& written, PropertiesHolder<Properties>& read)
-{
-    platform::TMemoryStream stream;
-    platform::TWriter(stream).WriteComponent(written);
-    stream.SetPosition(0);
-    platform::TReader(stream).ReadComponent(read);
-}
-
 // A placeable metafile's header: a box of 1440 x 720 at 1440 units per inch (96 x 48 pixels).
 inline QByteArray PlaceableWmfHeader()
 {

@@ -188,54 +188,6 @@ TEST(BlobEditPropertiesTest, NoPictureClassStreamsAsItsOwnFlag)
     }
 }
 
-// Every setting of the blob editor reaches properties assigned from it (a repository item's, say);
-// the stored ones come back from the stream.
-TEST(BlobEditPropertiesTest, EverySettingIsAssignedAndStored)
-{
-    BlobPropertiesHolder written;
-    TcxBlobEditProperties& source = written.properties;
-    source.SetBlobEditKind(bekPict);
-    source.SetBlobPaintStyle(TcxBlobPaintStyle::bpsText);
-    source.SetAlwaysSaveData(false);
-    source.SetMemoAutoReplace(true);
-    source.SetMemoMaxLength(40);
-    source.SetMemoScrollBars(ssVertical);
-    source.SetMemoWantReturns(false);
-    source.SetMemoWantTabs(false);
-    source.SetMemoWordWrap(false);
-    source.SetPictureAutoSize(false);
-    source.SetPictureFilter(QStringLiteral("Photos (*.jpg)"));
-    source.SetPictureGraphicClassName(QStringLiteral("TJPEGImage"));
-    source.SetPictureTransparency(TcxImageTransparency::gtOpaque);
-    source.SetShowExPopupItems(false);
-    source.SetShowPicturePopup(false);
-
-    const auto expectSettings = [](const TcxBlobEditProperties& p, const char* road) {
-        EXPECT_EQ(p.BlobEditKind(), bekPict) << road;
-        EXPECT_EQ(p.BlobPaintStyle(), TcxBlobPaintStyle::bpsText) << road;
-        EXPECT_FALSE(p.AlwaysSaveData()) << road;
-        EXPECT_TRUE(p.MemoAutoReplace()) << road;
-        EXPECT_EQ(p.MemoMaxLength(), 40) << road;
-        EXPECT_EQ(p.MemoScrollBars(), ssVertical) << road;
-        EXPECT_FALSE(p.MemoWantReturns()) << road;
-        EXPECT_FALSE(p.MemoWantTabs()) << road;
-        EXPECT_FALSE(p.MemoWordWrap()) << road;
-        EXPECT_FALSE(p.PictureAutoSize()) << road;
-        EXPECT_EQ(p.PictureFilter(), QStringLiteral("Photos (*.jpg)")) << road;
-        EXPECT_EQ(p.PictureGraphicClassName(), QStringLiteral("TJPEGImage")) << road;
-        EXPECT_EQ(p.PictureTransparency(), TcxImageTransparency::gtOpaque) << road;
-        EXPECT_FALSE(p.ShowExPopupItems()) << road;
-        EXPECT_FALSE(p.ShowPicturePopup()) << road;
-    };
-    BlobPropertiesHolder assigned;
-    assigned.properties.Assign(&source);
-    expectSettings(assigned.properties, "assigned");
-
-    BlobPropertiesHolder read;
-    picturetest::ReadBackThroughStream(written, read);
-    expectSettings(read.properties, "streamed");
-}
-
 // The size a blob editor of a paint style and kind asks for a value, stand-alone.
 TSize BlobEditSize(TcxBlobPaintStyle style, TcxBlobEditKind kind, const Variant& value)
 {
@@ -309,6 +261,47 @@ QByteArray BlobEditPng(QColor color, int width = 30, int height = 20)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter(&buffer, "png").write(image);
     return bytes;
+}
+
+// A host painting a blob cell from its value: the icon of an empty or a filled value of the kind,
+// centred in the cell's client area, and the kind's text as the cell's display text.
+TEST(BlobEditCellTest, AHostsCellShowsTheIconOfItsValueAndTheKindsText)
+{
+    edittest::EditUnits units;
+    TcxBlobEditProperties properties(nullptr);
+    properties.SetBlobEditKind(bekPict);
+    TcxEditStyle editStyle(nullptr, true);
+    const Variant bytes(QStringLiteral("xy"));
+    for (const Variant& value : {Variant::Null(), bytes}) {
+        QImage image(40, 24, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        TCanvas canvas(&image);
+        TcxCanvas cx(&canvas);
+        const auto viewData = properties.CreateViewData(&editStyle, true);
+        TcxBlobEditViewInfo viewInfo;
+        viewData->PrepareViewInfoValue(value, viewInfo);
+        viewData->Calculate(cx, {0, 0, 40, 24}, {-1, -1}, 0, {}, viewInfo, false);
+        viewInfo.PaintTo(cx);
+        const int index = BlobIconIndex(bekPict, value);
+        EXPECT_EQ(viewInfo.IconIndex, index);
+        const QImage& icon = BlobIcon(index);
+        const TRect r = viewInfo.IconRect;
+        const TRect client = viewInfo.ClientRect;
+        EXPECT_NEAR(r.Left + r.Right, client.Left + client.Right, 1) << "centred beside the button";
+        EXPECT_NEAR(r.Top + r.Bottom, client.Top + client.Bottom, 1);
+        // The icon's opaque pixels show where it was put.
+        int same = 0, opaque = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                if (qAlpha(icon.pixel(x, y)) == 255) {
+                    ++opaque;
+                    same += image.pixel(r.Left + x, r.Top + y) == (icon.pixel(x, y) | 0xFF000000u);
+                }
+        EXPECT_EQ(same, opaque) << value.IsNull();
+        QString text;
+        properties.DisplayTextOfValue(value, text, false);
+        EXPECT_EQ(text, value.IsNull() ? QString() : LoadLocalizedString(cxSBlobPicture));
+    }
 }
 
 class BlobEditTest : public ::testing::Test {
@@ -541,6 +534,20 @@ TEST_F(BlobEditTest, AReadOnlyEditorOffersOnlyCloseAndItsMemoIsReadOnly)
     EXPECT_EQ(edit->CancelButton()->Caption(), LoadLocalizedString(cxSBlobButtonClose));
     EXPECT_TRUE(MemoArea()->isReadOnly());
     QTest::keyClicks(MemoArea(), "more");
+    Click(edit->CancelButton());
+    WaitClosed();
+    EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("fixed"));
+}
+
+// A character typed into a read-only editor opens its memo to read, and is not written into it.
+TEST_F(BlobEditTest, ACharacterTypedIntoAReadOnlyEditorOpensTheMemoUnchanged)
+{
+    edit->Properties().SetReadOnly(true);
+    edit->SetEditValue(Variant(QStringLiteral("fixed")));
+    QTest::keyClicks(dropdowntest::DropDownLine(*edit), "q");
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return edit->IsPopupOpen() && edit->PopupMemo(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(MemoArea()->toPlainText(), QStringLiteral("fixed"));
     Click(edit->CancelButton());
     WaitClosed();
     EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("fixed"));

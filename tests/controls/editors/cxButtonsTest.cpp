@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -214,6 +215,10 @@ TEST_F(PushButtonTest, AnAutoSizedButtonKeepsItsOptimalSize)
     button->SetCaption(QStringLiteral("Authorise the &pump"));
     EXPECT_GT(button->Width(), small.cx);
     EXPECT_EQ(sizeOf(), button->OptimalSize());
+    // The caption without its accelerator mark and three letters' room; a line and three quarters high.
+    const QFontMetrics metrics(button->Font().ToQFont());
+    EXPECT_NEAR(button->Width(), metrics.horizontalAdvance(QStringLiteral("Authorise the pump")) + 3 * metrics.horizontalAdvance('R'), 1);
+    EXPECT_EQ(button->Height(), metrics.height() * 14 / 8);
     const int height = button->Height();
     button->Font().SetHeight(button->Font().Height() * 2);
     EXPECT_GT(button->Height(), height);
@@ -504,6 +509,34 @@ TEST_F(DropDownButtonTest, OpensItsMenuWithoutAClick)
     EXPECT_EQ(menu->PopupComponent(), button);
     menu->CloseMenu();
     ASSERT_TRUE(testsupport::WaitUntil([this] { return !button->MenuOpen(); }));
+}
+
+// OnDropDownMenuPopup may show a menu of its own choosing, or take the popup over entirely.
+TEST_F(DropDownButtonTest, ThePopupHandlerChoosesTheMenuOrTakesThePopupOver)
+{
+    button->SetKind(cxbkDropDown);
+    TPopupMenu other;
+    other.Items().Add(std::make_unique<TMenuItem>())->SetCaption("Print receipt");
+    int calls = 0;
+    button->OnDropDownMenuPopup = [&](TObject*, TPopupMenu*& chosen, bool&) {
+        ++calls;
+        chosen = &other;
+    };
+    ClickAt(button);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return other.Menu() && other.Menu()->isVisible(); }));
+    EXPECT_FALSE(MenuShown());
+    other.CloseMenu();
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !button->MenuOpen(); }));
+    QTest::qWait(1);
+    button->OnDropDownMenuPopup = [&](TObject*, TPopupMenu*&, bool& handled) {
+        ++calls;
+        handled = true;
+    };
+    ClickAt(button);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return calls == 2; }));
+    QApplication::processEvents();
+    EXPECT_FALSE(MenuShown());
+    EXPECT_FALSE(button->MenuOpen());
 }
 
 TEST_F(DropDownButtonTest, TheSplitKindOpensFromTheArrowPartOnly)

@@ -146,6 +146,24 @@ TEST_F(CalcEditTest, EnterTakesTheComputedValueAndPostsIt)
     EXPECT_TRUE(Line()->hasFocus());
 }
 
+// The result the calculator leaves is selected whole with AutoSelect, so the next key replaces it;
+// without AutoSelect the caret waits after it.
+TEST_F(CalcEditTest, TheResultIsSelectedPerAutoSelectWhenTheCalculatorCloses)
+{
+    for (bool autoSelect : {true, false}) {
+        SCOPED_TRACE(autoSelect ? "AutoSelect" : "no AutoSelect");
+        edit->Properties().SetAutoSelect(autoSelect);
+        edit->SetValue(40);
+        Open();
+        QTest::keyClicks(edit->Calculator(), "+2");
+        QTest::keyClick(edit->Calculator(), Qt::Key_Return);
+        WaitClosed();
+        ASSERT_EQ(Line()->text(), QStringLiteral("42"));
+        EXPECT_EQ(Line()->selectedText(), autoSelect ? QStringLiteral("42") : QString());
+        EXPECT_EQ(Line()->cursorPosition(), 2);
+    }
+}
+
 // Escape cancels: the value from before the drop-down comes back and nothing is posted, neither
 // then nor when the editor is left.
 TEST_F(CalcEditTest, EscapeCancelsAndRestoresTheValueFromBeforeTheDropDown)

@@ -1,5 +1,4 @@
 #include "cxButtonsTestSupport.h"
-#include "PictureEditorsTestSupport.h"
 
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxFilterControlUtils.h"
@@ -226,6 +225,22 @@ TEST_F(CheckGlyphPaintTest, AStripShowsTheCellOfTheState)
     p.CheckState = cbsGrayed;
     p.ButtonState = cxcbsNormal;
     EXPECT_EQ(Paint(p).pixel(8, 8), ColorToQRgb(clBlue));
+}
+
+// Cells taller than the check show their middle: the rows above and below are cut off evenly.
+TEST_F(CheckGlyphPaintTest, ATallerStripShowsTheMiddleOfItsCell)
+{
+    TBitmap strip(6 * 13, 17, TPixelFormat::pf32bit);
+    strip.Canvas().Brush().SetColor(clRed);
+    strip.Canvas().FillRect(Bounds(0, 0, 6 * 13, 17));
+    strip.Canvas().Brush().SetColor(clGreen);
+    strip.Canvas().FillRect(Bounds(0, 2, 6 * 13, 13));
+    strip.SetTransparentColor(clWhite);
+    TcxCheckGlyphParams p;
+    p.Glyph = &strip;
+    p.GlyphCount = 6;
+    const QImage painted = Paint(p);  // the check is (2, 2)-(15, 15)
+    for (const int y : {2, 14}) EXPECT_EQ(painted.pixel(8, y), ColorToQRgb(clGreen)) << y;
 }
 
 // ---- a host painting a check box cell ----------------------------------------------------------
@@ -489,53 +504,6 @@ TEST_F(CheckBoxPropertiesTest, DisplayTextsAreStoredOnlyWhenChanged)
     EXPECT_FALSE(props->StoresDisplayChecked());
     props->SetDisplayChecked("Yes");
     EXPECT_TRUE(props->StoresDisplayChecked());
-}
-
-// Every setting of the check box reaches properties assigned from it (a repository item's, say)
-// and comes back from the stream.
-TEST_F(CheckBoxPropertiesTest, EverySettingIsAssignedAndStored)
-{
-    using Holder = picturetest::PropertiesHolder<TcxCheckBoxProperties>;
-    Holder written;
-    TcxCheckBoxProperties& source = written.properties;
-    TBitmap glyph(3 * 12, 12, TPixelFormat::pf32bit);
-    glyph.Canvas().Brush().SetColor(clTeal);
-    glyph.Canvas().FillRect(Bounds(0, 0, 36, 12));
-    source.SetAllowGrayed(true);
-    source.SetDisplayChecked(QStringLiteral("On"));
-    source.SetDisplayGrayed(QStringLiteral("Unknown"));
-    source.SetDisplayUnchecked(QStringLiteral("Off"));
-    source.SetFullFocusRect(true);
-    source.SetGlyph(&glyph);
-    source.SetGlyphCount(3);
-    source.SetMultiLine(true);
-    source.SetNullStyle(nssInactive);
-    source.SetUseAlignmentWhenInplace(true);
-    source.AssignStateValues(Variant(QStringLiteral("Y")), Variant(QStringLiteral("?")), Variant(QStringLiteral("N")));
-
-    const auto expectSettings = [](const TcxCheckBoxProperties& p, const char* road) {
-        EXPECT_TRUE(p.AllowGrayed()) << road;
-        EXPECT_EQ(p.DisplayChecked(), QStringLiteral("On")) << road;
-        EXPECT_EQ(p.DisplayGrayed(), QStringLiteral("Unknown")) << road;
-        EXPECT_EQ(p.DisplayUnchecked(), QStringLiteral("Off")) << road;
-        EXPECT_TRUE(p.FullFocusRect()) << road;
-        ASSERT_NE(p.Glyph(), nullptr) << road;
-        EXPECT_EQ(p.Glyph()->Width(), 36) << road;
-        EXPECT_EQ(p.Glyph()->Canvas().Pixel(20, 6), clTeal) << road;
-        EXPECT_EQ(p.GlyphCount(), 3) << road;
-        EXPECT_TRUE(p.MultiLine()) << road;
-        EXPECT_EQ(p.NullStyle(), nssInactive) << road;
-        EXPECT_TRUE(p.UseAlignmentWhenInplace()) << road;
-        EXPECT_EQ(p.ValueChecked(), Variant(QStringLiteral("Y"))) << road;
-        EXPECT_EQ(p.ValueGrayed(), Variant(QStringLiteral("?"))) << road;
-        EXPECT_EQ(p.ValueUnchecked(), Variant(QStringLiteral("N"))) << road;
-    };
-    props->Assign(&source);
-    expectSettings(*props, "assigned");
-
-    Holder read;
-    picturetest::ReadBackThroughStream(written, read);
-    expectSettings(read.properties, "streamed");
 }
 
 // ---- the control ----------------------------------------------------------------------------

@@ -1,9 +1,15 @@
 #include "PictureEditorsTestSupport.h"
 
+#include "../edit/EditTestSupport.h"
+
+#include "controls/editors/cxBlobEdit.h"
 #include "controls/editors/cxCalcEdit.h"
+#include "controls/editors/cxCheckBox.h"
 #include "controls/editors/cxCurrencyEdit.h"
 #include "controls/editors/cxDateEdit.h"
 #include "controls/editors/cxHyperLinkEdit.h"
+#include "controls/editors/cxImage.h"
+#include "controls/editors/cxImageComboBox.h"
 #include "controls/editors/cxMRUEdit.h"
 #include "controls/editors/cxMemo.h"
 #include "controls/editors/cxRadioGroup.h"
@@ -269,6 +275,145 @@ void ExpectAssignedFlagCopiedAndCleared(const char* editor, const std::function<
 }
 
 }  // namespace
+
+TEST(EditorsStoredSettingsTest, TheCheckPictureAndImageChoiceSettingsAreStoredReadBackAndAssigned)
+{
+    edittest::EditUnits units;
+    TBitmap glyph(3 * 12, 12, TPixelFormat::pf32bit);
+    glyph.Canvas().Brush().SetColor(clTeal);
+    glyph.Canvas().FillRect(Bounds(0, 0, 36, 12));
+    ExpectSettingsStoredAndAssigned<TcxCheckBoxProperties>(
+        "check box",
+        {"AllowGrayed", "DisplayChecked", "DisplayGrayed", "DisplayUnchecked", "FullFocusRect", "Glyph", "GlyphCount",
+         "MultiLine", "NullStyle", "UseAlignmentWhenInplace", "ValueChecked", "ValueGrayed", "ValueUnchecked"},
+        [&glyph](TcxCheckBoxProperties& p) {
+            p.SetAllowGrayed(true);
+            p.SetDisplayChecked(QStringLiteral("On"));
+            p.SetDisplayGrayed(QStringLiteral("Unknown"));
+            p.SetDisplayUnchecked(QStringLiteral("Off"));
+            p.SetFullFocusRect(true);
+            p.SetGlyph(&glyph);
+            p.SetGlyphCount(3);
+            p.SetMultiLine(true);
+            p.SetNullStyle(nssInactive);
+            p.SetUseAlignmentWhenInplace(true);
+            p.AssignStateValues(Variant(QStringLiteral("Y")), Variant(QStringLiteral("?")), Variant(QStringLiteral("N")));
+        },
+        [](const TcxCheckBoxProperties& p) {
+            EXPECT_TRUE(p.AllowGrayed());
+            EXPECT_EQ(p.DisplayChecked(), QStringLiteral("On"));
+            EXPECT_EQ(p.DisplayGrayed(), QStringLiteral("Unknown"));
+            EXPECT_EQ(p.DisplayUnchecked(), QStringLiteral("Off"));
+            EXPECT_TRUE(p.FullFocusRect());
+            ASSERT_NE(p.Glyph(), nullptr);
+            EXPECT_EQ(p.Glyph()->Width(), 36);
+            EXPECT_EQ(p.Glyph()->Canvas().Pixel(20, 6), clTeal);
+            EXPECT_EQ(p.GlyphCount(), 3);
+            EXPECT_TRUE(p.MultiLine());
+            EXPECT_EQ(p.NullStyle(), nssInactive);
+            EXPECT_TRUE(p.UseAlignmentWhenInplace());
+            EXPECT_EQ(p.ValueChecked(), Variant(QStringLiteral("Y")));
+            EXPECT_EQ(p.ValueGrayed(), Variant(QStringLiteral("?")));
+            EXPECT_EQ(p.ValueUnchecked(), Variant(QStringLiteral("N")));
+        });
+    ExpectSettingsStoredAndAssigned<TcxBlobEditProperties>(
+        "blob edit",
+        {"BlobEditKind", "BlobPaintStyle", "AlwaysSaveData", "MemoAutoReplace", "MemoMaxLength", "MemoScrollBars",
+         "MemoWantReturns", "MemoWantTabs", "MemoWordWrap", "PictureAutoSize", "PictureFilter", "PictureGraphicClassName",
+         "PictureTransparency", "ShowExPopupItems", "ShowPicturePopup"},
+        [](TcxBlobEditProperties& p) {
+            p.SetBlobEditKind(bekPict);
+            p.SetBlobPaintStyle(TcxBlobPaintStyle::bpsText);
+            p.SetAlwaysSaveData(false);
+            p.SetMemoAutoReplace(true);
+            p.SetMemoMaxLength(40);
+            p.SetMemoScrollBars(ssVertical);
+            p.SetMemoWantReturns(false);
+            p.SetMemoWantTabs(false);
+            p.SetMemoWordWrap(false);
+            p.SetPictureAutoSize(false);
+            p.SetPictureFilter(QStringLiteral("Photos (*.jpg)"));
+            p.SetPictureGraphicClassName(QStringLiteral("TJPEGImage"));
+            p.SetPictureTransparency(TcxImageTransparency::gtOpaque);
+            p.SetShowExPopupItems(false);
+            p.SetShowPicturePopup(false);
+        },
+        [](const TcxBlobEditProperties& p) {
+            EXPECT_EQ(p.BlobEditKind(), bekPict);
+            EXPECT_EQ(p.BlobPaintStyle(), TcxBlobPaintStyle::bpsText);
+            EXPECT_FALSE(p.AlwaysSaveData());
+            EXPECT_TRUE(p.MemoAutoReplace());
+            EXPECT_EQ(p.MemoMaxLength(), 40);
+            EXPECT_EQ(p.MemoScrollBars(), ssVertical);
+            EXPECT_FALSE(p.MemoWantReturns());
+            EXPECT_FALSE(p.MemoWantTabs());
+            EXPECT_FALSE(p.MemoWordWrap());
+            EXPECT_FALSE(p.PictureAutoSize());
+            EXPECT_EQ(p.PictureFilter(), QStringLiteral("Photos (*.jpg)"));
+            EXPECT_EQ(p.PictureGraphicClassName(), QStringLiteral("TJPEGImage"));
+            EXPECT_EQ(p.PictureTransparency(), TcxImageTransparency::gtOpaque);
+            EXPECT_FALSE(p.ShowExPopupItems());
+            EXPECT_FALSE(p.ShowPicturePopup());
+        });
+    ExpectSettingsStoredAndAssigned<TcxImageProperties>(
+        "image",
+        {"Caption", "Center", "CustomFilter", "GraphicClassName", "GraphicTransparency", "Proportional", "ShowFocusRect",
+         "Stretch"},
+        [](TcxImageProperties& p) {
+            p.SetCaption(QStringLiteral("No photo"));
+            p.SetCenter(false);
+            p.SetCustomFilter(QStringLiteral("Photos (*.jpg)"));
+            p.SetGraphicClassName(QStringLiteral("TJPEGImage"));
+            p.SetGraphicTransparency(TcxImageTransparency::gtTransparent);
+            p.PopupMenuLayout().SetMenuItems((1u << pmiCopy) | (1u << pmiCustom));
+            p.PopupMenuLayout().SetCustomMenuItemCaption(QStringLiteral("Rotate"));
+            p.SetProportional(false);
+            p.SetShowFocusRect(false);
+            p.SetStretch(true);
+        },
+        [](const TcxImageProperties& p) {
+            EXPECT_EQ(p.Caption(), QStringLiteral("No photo"));
+            EXPECT_FALSE(p.Center());
+            EXPECT_EQ(p.CustomFilter(), QStringLiteral("Photos (*.jpg)"));
+            EXPECT_EQ(p.GraphicClassName(), QStringLiteral("TJPEGImage"));
+            EXPECT_EQ(p.GraphicTransparency(), TcxImageTransparency::gtTransparent);
+            EXPECT_EQ(p.PopupMenuLayout().MenuItems(), (1u << pmiCopy) | (1u << pmiCustom));
+            EXPECT_EQ(p.PopupMenuLayout().CustomMenuItemCaption(), QStringLiteral("Rotate"));
+            EXPECT_FALSE(p.Proportional());
+            EXPECT_FALSE(p.ShowFocusRect());
+            EXPECT_TRUE(p.Stretch());
+        });
+    std::vector<TcxImageComboBoxItem> items(3);
+    items[0] = {QStringLiteral("Diesel"), 2, 11, Variant(7)};
+    items[1] = {QStringLiteral("Super \u00e9"), -1, 0, Variant(QStringLiteral("S"))};
+    items[2] = {QString(), 0, -3, Variant::Null()};
+    ExpectSettingsStoredAndAssigned<TcxImageComboBoxProperties>(
+        "image combo box", {"Items", "DefaultDescription", "DefaultImageIndex", "ImageAlign", "MultiLineText", "ShowDescriptions"},
+        [&items](TcxImageComboBoxProperties& p) {
+            p.SetItems(items);
+            p.SetImageAlign(iaRight);
+            p.SetMultiLineText(true);
+            p.SetDefaultDescription(QStringLiteral("(none)"));
+            p.SetDefaultImageIndex(4);
+            p.SetShowDescriptions(false);
+        },
+        [&items](const TcxImageComboBoxProperties& p) {
+            ASSERT_EQ(p.Items().size(), items.size());
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                EXPECT_EQ(p.Items()[i].Description, items[i].Description) << i;
+                EXPECT_EQ(p.Items()[i].ImageIndex, items[i].ImageIndex) << i;
+                EXPECT_EQ(p.Items()[i].Tag, items[i].Tag) << i;
+                EXPECT_TRUE(VarSameTypeAndEqual(p.Items()[i].Value, items[i].Value) ||
+                            (p.Items()[i].Value.IsNull() && items[i].Value.IsNull()))
+                    << i;
+            }
+            EXPECT_EQ(p.ImageAlign(), iaRight);
+            EXPECT_TRUE(p.MultiLineText());
+            EXPECT_EQ(p.DefaultDescription(), QStringLiteral("(none)"));
+            EXPECT_EQ(p.DefaultImageIndex(), 4);
+            EXPECT_FALSE(p.ShowDescriptions());
+        });
+}
 
 TEST(EditorsStoredSettingsTest, OwnAssignedFlagsAreCopiedWithTheAssignedValuesAndCleared)
 {

@@ -10,7 +10,6 @@
 #include "platform/ImgList.h"
 
 #include "ImageListTestSupport.h"
-#include "PictureEditorsTestSupport.h"
 #include "TestSupport.h"
 #include "WheelTurn.h"
 
@@ -452,6 +451,15 @@ TEST_F(ImageComboBoxTest, TheListLeavesRoomForAScrollBarOnlyWhenItHidesRows)
     }
     EXPECT_GT(widths[1], combo->Width());
     EXPECT_EQ(widths[0] - widths[1], StandardScrollBarSize(sbVertical));
+    // With images each description stands 4 pixels right of its image's column, which keeps 4
+    // pixels around the image: the list grows by the image's width and 4 more.
+    auto images = ImageComboImages({clRed}, 20);
+    p.SetImages(images.get());
+    p.SetDropDownRows(3);
+    dropdowntest::OpenDropDownByF4(*combo);
+    EXPECT_EQ(combo->PopupWindow()->Width() - widths[1], 20 + 4);
+    combo->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
 }
 
 // Properties assigned (from a repository item, say) bring every setting of the image combo along.
@@ -479,49 +487,6 @@ TEST(ImageComboBoxPropertiesTest, AssignBringsEveryImageComboSetting)
     EXPECT_EQ(target.DefaultDescription(), QStringLiteral("(none)"));
     EXPECT_EQ(target.DefaultImageIndex(), 0);
     EXPECT_FALSE(target.ShowDescriptions());
-}
-
-// The settings and each item (description, image index, tag, value) come back from the stream.
-TEST(ImageComboBoxPropertiesTest, TheItemsAndSettingsComeBackFromTheStream)
-{
-    edittest::EditUnits units;
-    using Holder = picturetest::PropertiesHolder<TcxImageComboBoxProperties>;
-    Holder written;
-    TcxImageComboBoxProperties& source = written.properties;
-    std::vector<TcxImageComboBoxItem> items(3);
-    items[0] = {QStringLiteral("Diesel"), 2, 11, Variant(7)};
-    items[1] = {QStringLiteral("Super \u00e9"), -1, 0, Variant(QStringLiteral("S"))};
-    items[2] = {QString(), 0, -3, Variant::Null()};
-    source.SetItems(items);
-    source.SetImageAlign(iaRight);
-    source.SetMultiLineText(true);
-    source.SetDefaultDescription(QStringLiteral("(none)"));
-    source.SetDefaultImageIndex(4);
-    source.SetShowDescriptions(false);
-    Holder read;
-    picturetest::ReadBackThroughStream(written, read);
-    const TcxImageComboBoxProperties& p = read.properties;
-    ASSERT_EQ(p.Items().size(), items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        EXPECT_EQ(p.Items()[i].Description, items[i].Description) << i;
-        EXPECT_EQ(p.Items()[i].ImageIndex, items[i].ImageIndex) << i;
-        EXPECT_EQ(p.Items()[i].Tag, items[i].Tag) << i;
-        EXPECT_TRUE(VarSameTypeAndEqual(p.Items()[i].Value, items[i].Value) ||
-                    (p.Items()[i].Value.IsNull() && items[i].Value.IsNull()))
-            << i;
-    }
-    EXPECT_EQ(p.ImageAlign(), iaRight);
-    EXPECT_TRUE(p.MultiLineText());
-    EXPECT_EQ(p.DefaultDescription(), QStringLiteral("(none)"));
-    EXPECT_EQ(p.DefaultImageIndex(), 4);
-    EXPECT_FALSE(p.ShowDescriptions());
-    EXPECT_EQ(p.DropDownListStyle(), lsFixedList);
-
-    // Without items nothing is stored for them.
-    written.properties.SetItems({});
-    TMemoryStream empty;
-    TWriter(empty).WriteComponent(written);
-    EXPECT_FALSE(empty.Data().contains("Items")) << "no items, nothing stored";
 }
 
 }  // namespace

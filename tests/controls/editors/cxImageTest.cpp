@@ -194,7 +194,9 @@ TEST_F(ImageEditorTest, MalformedOwnPictureDataOffersNoPaste)
     // The class name's length, the name, then the picture's bytes.
     const int header = 2 + (uchar(good[0]) | uchar(good[1]) << 8);
     const QByteArray notAPicture = good.left(header) + QByteArray("no picture at all");
-    for (const QByteArray& bad : {notAPicture, good.left(header), good.left(3), QByteArray("garbage")}) {
+    // Sound bitmap bytes under the name of a class this program does not know.
+    const QByteArray unknownClass = QByteArray("\x09\x00TGIFImage", 11) + good.mid(header);
+    for (const QByteArray& bad : {notAPicture, good.left(header), good.left(3), QByteArray("garbage"), unknownClass}) {
         auto* data = new QMimeData;
         data->setData(format, bad);
         QGuiApplication::clipboard()->setMimeData(data);
@@ -432,52 +434,20 @@ TEST(ImagePropertiesTest, GraphicClassNameStreamsOnlyWhenNotTheDefaultAndNoClass
     }
 }
 
-// Every setting of the image editor reaches properties assigned from it (a repository item's,
-// say), the menu layout's custom glyph and the handlers included; the stored ones come back from
-// the stream.
-TEST(ImagePropertiesTest, EverySettingIsAssignedAndStored)
+// Assigned properties also take the menu's custom glyph and the handlers, which are not stored.
+TEST(ImagePropertiesTest, AssignTakesTheCustomMenuGlyphAndTheHandlers)
 {
-    ImagePropertiesHolder written;
-    TcxCustomImageProperties& source = written.properties;
+    ImagePropertiesHolder source, assigned;
     QImage glyph(16, 16, QImage::Format_ARGB32);
     glyph.fill(Qt::red);
     int customClicks = 0;
-    source.SetCaption(QStringLiteral("No photo"));
-    source.SetCenter(false);
-    source.SetCustomFilter(QStringLiteral("Photos (*.jpg)"));
-    source.SetGraphicClassName(QStringLiteral("TJPEGImage"));
-    source.SetGraphicTransparency(TcxImageTransparency::gtTransparent);
-    source.PopupMenuLayout().SetMenuItems((1u << pmiCopy) | (1u << pmiCustom));
-    source.PopupMenuLayout().SetCustomMenuItemCaption(QStringLiteral("Rotate"));
-    source.PopupMenuLayout().SetCustomMenuItemGlyph(glyph);
-    source.SetProportional(false);
-    source.SetShowFocusRect(false);
-    source.SetStretch(true);
-    source.OnCustomClick = [&customClicks](TObject*) { ++customClicks; };
-
-    const auto expectSettings = [](const TcxCustomImageProperties& p, const char* road) {
-        EXPECT_EQ(p.Caption(), QStringLiteral("No photo")) << road;
-        EXPECT_FALSE(p.Center()) << road;
-        EXPECT_EQ(p.CustomFilter(), QStringLiteral("Photos (*.jpg)")) << road;
-        EXPECT_EQ(p.GraphicClassName(), QStringLiteral("TJPEGImage")) << road;
-        EXPECT_EQ(p.GraphicTransparency(), TcxImageTransparency::gtTransparent) << road;
-        EXPECT_EQ(p.PopupMenuLayout().MenuItems(), (1u << pmiCopy) | (1u << pmiCustom)) << road;
-        EXPECT_EQ(p.PopupMenuLayout().CustomMenuItemCaption(), QStringLiteral("Rotate")) << road;
-        EXPECT_FALSE(p.Proportional()) << road;
-        EXPECT_FALSE(p.ShowFocusRect()) << road;
-        EXPECT_TRUE(p.Stretch()) << road;
-    };
-    ImagePropertiesHolder assigned;
-    assigned.properties.Assign(&source);
-    expectSettings(assigned.properties, "assigned");
+    source.properties.PopupMenuLayout().SetCustomMenuItemGlyph(glyph);
+    source.properties.OnCustomClick = [&customClicks](TObject*) { ++customClicks; };
+    assigned.properties.Assign(&source.properties);
     EXPECT_EQ(assigned.properties.PopupMenuLayout().CustomMenuItemGlyph(), glyph);
     ASSERT_TRUE(assigned.properties.OnCustomClick);
     assigned.properties.OnCustomClick(nullptr);
     EXPECT_EQ(customClicks, 1);
-
-    ImagePropertiesHolder read;
-    picturetest::ReadBackThroughStream(written, read);
-    expectSettings(read.properties, "streamed");
 }
 
 TEST(ImagePropertiesTest, DisplayTextIsTheCaptionForAnyPicture)

@@ -240,6 +240,27 @@ TEST_F(MemoTest, LoadedValueShowsItsLinesAndUndoStopsAtTheLoad)
 }
 
 // Typing stops at MaxLength, a line break counting two characters of the value.
+// Ctrl+A selects every line, so what is typed next replaces them all.
+TEST_F(MemoTest, CtrlASelectsEveryLine)
+{
+    FocusMemo();
+    QTest::keyClicks(Sheet(), "one");
+    QTest::keyClick(Sheet(), Qt::Key_Return);
+    QTest::keyClicks(Sheet(), "two");
+    QTest::keyClick(Sheet(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Sheet()->textCursor().selectedText(), QStringLiteral("one\u2029two"));
+    QTest::keyClicks(Sheet(), "x");
+    EXPECT_EQ(Sheet()->toPlainText(), "x");
+
+    // A read-only memo is selected whole too, for copying.
+    LeaveMemo();
+    memo->SetEditValue(Variant(QStringLiteral("a\r\nb")));
+    memo->Properties().SetReadOnly(true);
+    FocusMemo();
+    QTest::keyClick(Sheet(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Sheet()->textCursor().selectedText(), QStringLiteral("a\u2029b"));
+}
+
 TEST_F(MemoTest, TypingStopsAtMaxLengthCountingBreaksAsTwo)
 {
     memo->Properties().SetMaxLength(5);

@@ -497,6 +497,41 @@ TEST_F(SpinEditTest, TypingIsFilteredAndClampedOnExit)
     EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 2.5);
 }
 
+// With ExceptionOnInvalidInput a typed whole number past a bound is reported, even one past a bound
+// of 2^53, where it and the bound read as the same double.
+TEST_F(SpinEditTest, AWholeNumberPastABoundIsReportedExactly)
+{
+    struct Case {
+        double max;
+        const char* typed;
+        bool reported;
+    };
+    const std::vector<Case> cases = {
+        {9, "10", true},
+        {9, "9", false},
+        {9007199254740992.0, "9007199254740993", true},
+        {9007199254740992.0, "9007199254740992", false},
+    };
+    edit->Properties().SetExceptionOnInvalidInput(true);
+    for (const Case& c : cases) {
+        Bounds(0, c.max);
+        edit->SetValue(Variant(1));
+        Focus(Inner());
+        QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Inner(), QString::fromLatin1(c.typed));
+        bool reported = false;
+        try {
+            edit->ValidateEditContent(true);
+        } catch (const EcxEditValidationError&) {
+            reported = true;
+        }
+        EXPECT_EQ(reported, c.reported) << c.typed;
+        EXPECT_EQ(edit->EditValue().ToInt64(), c.reported ? 1 : QString::fromLatin1(c.typed).toLongLong()) << c.typed;
+        edit->SetValue(Variant(1));
+        Focus(next);
+    }
+}
+
 // An empty text given by the program is no number: it shows empty, with a display format or
 // without, focused or not, and is the same value as no value.
 TEST_F(SpinEditTest, AnEmptyTextValueShowsEmpty)

@@ -45,11 +45,14 @@ struct CheckResult {
     QString text;
 };
 
-CheckResult TypeChar(const QString& shown, QChar ch, int position, TcxTimeEditTimeFormat format, bool use24Hour)
+CheckResult TypeChar(const QString& shown, QChar ch, int position, TcxTimeEditTimeFormat format, bool use24Hour,
+                     TcxTimeDesignatorStyle designators = TcxTimeDesignatorStyle::Locale)
 {
     FakePartText edit(shown);
     QChar typed = ch;
-    const bool accepted = AcceptsTimePartChar(edit, typed, position, TimePartAt(format, use24Hour, position));
+    TcxTimePartInfo part = TimePartAt(format, use24Hour, position);
+    part.DesignatorStyle = designators;
+    const bool accepted = AcceptsTimePartChar(edit, typed, position, part);
     if (accepted && !typed.isNull()) edit.text[(edit.caret >= 0 ? edit.caret : position - 1)] = typed;
     return {accepted, edit.text};
 }
@@ -114,6 +117,46 @@ TEST(TimeEditParts, DigitsAreCorrectedPerPart)
         const CheckResult r = TypeChar(QString::fromLatin1(c.shown), QChar(c.ch), c.position, hms, c.use24Hour);
         EXPECT_EQ(r.accepted, c.accepted) << c.name;
         EXPECT_EQ(r.text, QString::fromLatin1(c.text)) << c.name;
+    }
+}
+
+// The designator is chosen by the first letter where AM and PM differ: the fixed A/P and AM/PM
+// styles whatever the locale says, and the locale's own words, which may share their first letters.
+TEST(TimeEditParts, DesignatorsPerStyleAndLocale)
+{
+    const auto hms = TcxTimeEditTimeFormat::tfHourMinSec;
+    using Style = TcxTimeDesignatorStyle;
+    struct Case {
+        const char* name;
+        Style style;
+        QString am, pm, shown;
+        QChar ch;
+        int position;
+        bool accepted;
+        QString text;
+    };
+    const QString morning = QStringLiteral("\uC624\uC804"), afternoon = QStringLiteral("\uC624\uD6C4");
+    const std::vector<Case> cases = {
+        {"A/P style: p", Style::AP, "vorm.", "nachm.", "11:00:00 A", 'p', 10, true, "11:00:00 P"},
+        {"A/P style: a", Style::AP, "vorm.", "nachm.", "11:00:00 P", 'a', 10, true, "11:00:00 A"},
+        {"A/P style: the locale's letter", Style::AP, "vorm.", "nachm.", "11:00:00 A", 'n', 10, false, "11:00:00 A"},
+        {"AM/PM style: p", Style::AMPM, "vorm.", "nachm.", "11:00:00 AM", 'p', 10, true, "11:00:00 PM"},
+        {"AM/PM style: m as shown", Style::AMPM, "vorm.", "nachm.", "11:00:00 AM", 'm', 11, true, "11:00:00 AM"},
+        {"shared first letter taken", Style::Locale, morning, afternoon, "11:00:00 " + morning, morning[0], 10, true,
+         "11:00:00 " + morning},
+        {"other first letter refused", Style::Locale, morning, afternoon, "11:00:00 " + morning, afternoon[1], 10,
+         false, "11:00:00 " + morning},
+        {"second letter chooses", Style::Locale, morning, afternoon, "11:00:00 " + morning, afternoon[1], 11, true,
+         "11:00:00 " + afternoon},
+    };
+    for (const Case& c : cases) {
+        TFormatSettings settings = TimeEditLocale();
+        settings.TimeAMString = c.am;
+        settings.TimePMString = c.pm;
+        const ScopedFormatSettings locale(settings);
+        const CheckResult r = TypeChar(c.shown, c.ch, c.position, hms, false, c.style);
+        EXPECT_EQ(r.accepted, c.accepted) << c.name;
+        EXPECT_EQ(r.text, c.text) << c.name;
     }
 }
 

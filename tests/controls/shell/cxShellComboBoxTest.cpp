@@ -63,6 +63,17 @@ protected:
             ASSERT_TRUE(shelltest::SettleAll());
         }
     }
+    // A list and a tree view on the form, linked to the box.
+    std::pair<TcxCustomShellListView*, TcxShellTreeView*> LinkViews()
+    {
+        auto* list = platform::CreateHeld<TcxCustomShellListView>(form.get());
+        list->SetBounds(10, 50, 250, 150);
+        auto* tree = platform::CreateHeld<TcxShellTreeView>(form.get());
+        tree->SetBounds(270, 50, 200, 150);
+        combo->SetShellListView(list);
+        combo->SetShellTreeView(tree);
+        return {list, tree};
+    }
     void WaitClosed() { ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); })); }
     QTreeView* PopupView() const { return combo->PopupTree()->InnerTreeView().View(); }
     QString StoredText() const
@@ -437,12 +448,7 @@ TEST_F(ShellComboBoxTest, LinkedListAndTreeViewsFollowTheBoxAndTheBoxFollowsThem
 // the box and the other view: the tree offers only what the box does.
 TEST_F(ShellComboBoxTest, RootsAreExchangedBetweenTheBoxAndItsLinkedViews)
 {
-    auto* list = platform::CreateHeld<TcxCustomShellListView>(form.get());
-    list->SetBounds(10, 50, 250, 150);
-    auto* tree = platform::CreateHeld<TcxShellTreeView>(form.get());
-    tree->SetBounds(270, 50, 200, 150);
-    combo->SetShellListView(list);
-    combo->SetShellTreeView(tree);
+    const auto [list, tree] = LinkViews();
     ASSERT_TRUE(shelltest::SettleAll());
 
     combo->Properties().Root().SetCustomPath(home.File("data/docs"));
@@ -688,6 +694,152 @@ TEST(ShellComboBoxUnit, RegistersTheEditorWithItsFilterHelperUntilFinalization)
     }
     EXPECT_TRUE(!FilterEditsControllerIfAny() || !FilterEditsControllerIfAny()->FindHelper(properties));
     EXPECT_LT(EditPropertiesClassRegistry().IndexOfClass(properties), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The folder's icon shows left of its name; with FastSearch the box asks the namespace for nothing
+// and has no icon, also for a folder chosen in the popup.
+TEST_F(ShellComboBoxTest, AChosenFolderShowsItsIconUnlessFastSearch)
+{
+    for (const bool fast : {false, true}) {
+        SCOPED_TRACE(fast ? "FastSearch" : "icons");
+        combo->Properties().SetFastSearch(fast);
+        combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+        ASSERT_TRUE(shelltest::SettleAll());
+        Focus();
+        Open();
+        const QModelIndex row = PopupRow("data/docs");
+        ASSERT_TRUE(row.isValid());
+        QTest::keyClick(PopupView(), Qt::Key_Return);
+        WaitClosed();
+        ASSERT_EQ(StoredText(), "docs");
+        EXPECT_EQ(combo->FolderIconIndex() >= 0, !fast) << combo->FolderIconIndex();
+    }
+}
+
+// A new root of the box takes its linked list and tree along: they show the box's folder when it
+// lies under the new root (a folder stored by its full path), else the new root itself.
+TEST_F(ShellComboBoxTest, ANewRootShowsTheBoxsFolderInTheLinkedViewsWhenItLiesUnderIt)
+{
+    const struct {
+        const char* folder;  // the box's folder, stored by its full path, or none
+        const char* root;    // the new root
+        const char* shown;   // in the list and the tree afterwards
+    } cases[] = {
+        {"data/docs/old", "data/docs", "data/docs/old"},
+        {"data/docs/old", "database", "database"},
+        {nullptr, "data/docs", "data/docs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.folder ? c.folder : "root") + " under " + c.root);
+        TearDown();
+        SetUp();
+        const auto [list, tree] = LinkViews();
+        combo->Properties().SetStoreRelativePath(false);
+        if (c.folder) combo->SetEditValue(platform::Variant(home.File(c.folder)));
+        ASSERT_TRUE(shelltest::SettleAll());
+        combo->Properties().Root().SetCustomPath(home.File(c.root));
+        ASSERT_TRUE(shelltest::SettleAll());
+        EXPECT_TRUE(SamePidl(list->CurrentFolderPidl(), Pidl(c.shown)))
+            << PidlToPathText(list->CurrentFolderPidl(), true).toStdString();
+        TcxInnerShellTreeView& inner = tree->InnerTreeView();
+        EXPECT_TRUE(SamePidl(inner.NodeFolderPidl(inner.Selected() ? inner.Selected() : inner.RootNode()), Pidl(c.shown)));
+    }
+}
+
+// A host (a grid cell) paints the box's properties with a value: the folder's name after its icon,
+// a text that names no folder as it is; with FastSearch the last level of the text alone, from the
+// left border, and the root's name for no text.
+TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
+{
+    const struct {
+        bool fast;
+        const char* value;
+        const char* text;
+        bool icon;
+    } cases[] = {
+        {false, "docs/old", "old", true},
+        {false, "nothing/here", "nothing/here", false},
+        {true, "docs/old", "old", false},
+        {true, "", "data", false},
+    };
+    TcxShellComboBoxProperties& p = combo->Properties();
+    const TRect bounds{0, 0, 200, 22};
+    int plainTextLeft = -1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + (c.fast ? " fast" : ""));
+        p.SetFastSearch(c.fast);
+        const platform::Variant value{QString::fromUtf8(c.value)};
+        QString text;
+        p.DisplayTextOfValue(value, text, false);
+        EXPECT_EQ(text, QString::fromUtf8(c.text));
+
+        QImage cell(bounds.Width(), bounds.Height(), QImage::Format_RGB32);
+        cell.fill(Qt::white);
+        platform::TCanvas canvas(&cell);
+        TcxCanvas cx(&canvas);
+        std::unique_ptr<TcxCustomEditViewData> data = p.CreateViewData(&combo->EditStyle(), false);
+        std::unique_ptr<platform::TObject> made = p.ClassType()->ViewInfoClass()->Create();
+        std::unique_ptr<TcxShellComboBoxViewInfo> info(static_cast<TcxShellComboBoxViewInfo*>(made.release()));
+        data->PrepareViewInfoValue(value, *info);
+        data->Calculate(cx, bounds, {-1, -1}, 0, 0, *info, false);
+        info->PaintTo(cx);
+        EXPECT_EQ(info->Text, QString::fromUtf8(c.text));
+        EXPECT_EQ(info->FolderIconIndex >= 0, c.icon);
+        if (!c.fast) {
+            // The icon's square holds the icon's pixels, or one colour where no icon is.
+            const QImage square = cell.copy(info->FolderIconOrigin.X, info->FolderIconOrigin.Y,
+                                            TcxShellComboBoxViewData::kIconSize, TcxShellComboBoxViewData::kIconSize);
+            bool uniform = true;
+            for (int y = 0; y < square.height(); ++y)
+                for (int x = 0; x < square.width(); ++x) uniform = uniform && square.pixel(x, y) == square.pixel(0, 0);
+            EXPECT_EQ(uniform, !c.icon);
+        }
+        if (!c.fast && !c.icon) plainTextLeft = info->TextRect.Left;
+        if (c.fast) {
+            ASSERT_GE(plainTextLeft, 0);
+            // No room is kept for an icon that is not shown.
+            EXPECT_EQ(info->TextRect.Left, plainTextLeft - TcxShellComboBoxViewData::kIconExtent);
+        }
+    }
+}
+
+// Under the file system's root "/" a folder is stored relative to it, without the leading
+// separator, and read back to itself.
+TEST_F(ShellComboBoxTest, AFolderUnderTheFileSystemRootIsStoredRelativeToIt)
+{
+    combo->Properties().Root().SetCustomPath(QStringLiteral("/"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    combo->SetEditValueFromPidl(Pidl("data/docs"), QString());
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(StoredText(), home.File("data/docs").mid(1));
+    combo->SetEditValue(platform::Variant(QString()));
+    ASSERT_TRUE(shelltest::SettleAll());
+    combo->SetEditValue(platform::Variant(home.File("data/docs").mid(1)));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/docs")));
+}
+
+// The name shown for the box's folder stands for that folder when typed again, also where it is
+// no path under the root ("old" of "docs/old").
+TEST_F(ShellComboBoxTest, RetypingTheShownNameKeepsTheFolder)
+{
+    combo->SetEditValue(platform::Variant(QStringLiteral("docs/old")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    Focus();
+    ASSERT_EQ(Line()->text(), "old");
+    Line()->selectAll();
+    QTest::keyClicks(Line(), QStringLiteral("old"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_NO_THROW(combo->ValidateEditContent(true));
+    QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(StoredText(), "docs/old");
+    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/docs/old")));
+    EXPECT_EQ(Line()->text(), "old");
 }
 
 }  // namespace

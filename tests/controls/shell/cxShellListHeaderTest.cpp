@@ -108,4 +108,65 @@ TEST_F(ShellListHeaderTest, DisablingTheContainerDisablesEverySection)
     EXPECT_EQ(Header().SectionState(0), cxbsNormal);
 }
 
+// A caption sits at the side of its column's alignment: the name on the left, the size on the
+// right, each a text inset from the border.
+TEST_F(ShellListHeaderTest, CaptionsFollowTheirColumnsAlignment)
+{
+    // The distance of the caption's dark pixels from the left and the right border, the sort
+    // mark's area left out.
+    const auto gaps = [](const QImage& section, bool sorted) {
+        const int right = section.width() - (sorted ? 16 : 3);
+        int first = -1, last = -1;
+        for (int x = 3; x < right; ++x)
+            for (int y = 3; y < section.height() - 3; ++y)
+                if (qGray(section.pixel(x, y)) < 96) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        return std::pair{first, first < 0 ? -1 : section.width() - 1 - last};
+    };
+    list->InnerListView().SortByColumn(0, false);
+    const struct {
+        int section;
+        bool right;
+    } cases[] = {{0, false}, {1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        const auto [left, right] = gaps(Header().SectionImage(c.section), c.section == 0);
+        ASSERT_GE(left, 0);  // a caption is there
+        constexpr int kNear = 8;  // the border and the text inset
+        if (c.right) {
+            EXPECT_LE(right, kNear);
+            EXPECT_GT(left, right);
+        } else {
+            EXPECT_LE(left, kNear);
+        }
+    }
+}
+
+// Right of the last section the header's empty area is drawn by the look and feel too: a section
+// face without a caption, whose right border lies outside the header.
+TEST_F(ShellListHeaderTest, TheEmptyAreaRightOfTheSectionsIsAnEmptySectionFace)
+{
+    form->SetBounds(0, 0, 760, 300);
+    list->SetBounds(0, 0, 700, 200);
+    QApplication::processEvents();
+    detail::ShellHeaderView& header = Header();
+    int right = 0;
+    for (int i = 0; i < header.count(); ++i) right = std::max(right, header.sectionViewportPosition(i) + header.sectionSize(i));
+    const int width = header.viewport()->width();
+    ASSERT_LT(right + 20, width);
+    const QImage shown = header.viewport()->grab().toImage();
+    const int middle = shown.height() / 2;
+    // A caption-free spot of a section's face: the end of the "Type" section, left-aligned.
+    const QRgb face = shown.pixel(header.sectionViewportPosition(2) + header.sectionSize(2) - 6, middle);
+    EXPECT_EQ(shown.pixel((right + width) / 2, middle), face);
+    EXPECT_EQ(shown.pixel(width - 2, middle), face);  // no border at the right end
+    // Its left border stands where the last section ends.
+    bool border = false;
+    for (int x = right; x < right + 3; ++x) border = border || shown.pixel(x, middle) != face;
+    EXPECT_TRUE(border);
+}
+
 }  // namespace

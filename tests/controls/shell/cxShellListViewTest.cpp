@@ -18,6 +18,7 @@
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTreeView>
@@ -815,7 +816,8 @@ TEST_F(ShellListViewTest, FilesDroppedOnTheTrashAreMovedThereOnly)
 }
 
 // The menu of an item offers what the item allows: a file in a folder on disk is opened, copied,
-// moved to the trash or renamed; a file in the trash is only opened or copied.
+// moved to the trash or renamed; a file in the trash or the desktop's home folder is only opened
+// or copied; the computer, which is on no disk, is only opened.
 TEST_F(ShellListViewTest, TheMenuOffersWhatTheItemAllows)
 {
     ASSERT_TRUE(QFile::moveToTrash(home.File("shown/c.md")));
@@ -824,11 +826,13 @@ TEST_F(ShellListViewTest, TheMenuOffersWhatTheItemAllows)
     const struct {
         const char* label;
         TItemIDList folder;
-        const char* name;
+        QString name;
         QStringList offered;
     } cases[] = {
         {"a file on disk", ParseShellName(home.File("shown")), "b.txt", {open, copy, trash, rename}},
         {"a file in the trash", VirtualFolderPidl(cxShellTrashKey), "c.md", {open, copy}},
+        {"the desktop's home folder", NewEmptyPidl(), LoadLocalizedString(cxSShellHome), {open, copy}},
+        {"the computer, on no disk", NewEmptyPidl(), LoadLocalizedString(cxSShellComputer), {open}},
     };
     list->SetFocus();
     for (const auto& c : cases) {
@@ -925,6 +929,157 @@ TEST_F(ShellListViewTest, SettingTheItemIndexSelectsThatRowAlone)
     EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{RowOf("c.md")});
     list->SetItemIndex(-1);
     EXPECT_TRUE(list->SelectedIndexes().empty());
+}
+
+// Enter and a double click open a folder in the list; a file is run only with AutoExecute.
+TEST_F(ShellListViewTest, OpeningAFileRunsItOnlyWithAutoExecute)
+{
+    const struct {
+        const char* name;
+        bool autoExecute;
+        bool byEnter;
+        bool runs;
+        bool browses;
+    } cases[] = {
+        {"b.txt", true, true, true, false},   {"b.txt", true, false, true, false},
+        {"b.txt", false, true, false, false}, {"b.txt", false, false, false, false},
+        {"sub", false, true, false, true},    {"sub", false, false, false, true},
+    };
+    const TItemIDList shown = list->FolderPidl();
+    list->SetFocus();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << (c.autoExecute ? " auto" : " manual") << (c.byEnter ? " Enter" : " double click"));
+        RecordingLauncher launcher;
+        list->ListOptions().SetAutoExecute(c.autoExecute);
+        const int row = RowOf(c.name);
+        ASSERT_GE(row, 0);
+        QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCenter(row));
+        if (c.byEnter) QTest::keyClick(list->View(), Qt::Key_Return);
+        else QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, RowCenter(row));
+        EXPECT_EQ(launcher.Opened.size(), c.runs ? 1u : 0u);
+        EXPECT_EQ(SamePidl(list->FolderPidl(), ParseShellName(home.File("shown/sub"))), c.browses);
+        if (!SamePidl(list->FolderPidl(), shown)) {
+            list->BrowseTo(shown);
+            ASSERT_TRUE(shelltest::Settled(*list));
+        }
+    }
+}
+
+// Each view style shows the same items in its own layout, and the keys and the mouse reach the
+// view the style made: a click selects, typing finds, Enter opens a folder.
+TEST_F(ShellListViewTest, EachViewStyleShowsTheItemsAndTakesTheKeysAndTheMouse)
+{
+    const struct {
+        TcxShellListViewStyle style;
+        QListView::ViewMode mode;
+        QListView::Flow flow;
+        int icon;
+    } cases[] = {
+        {TcxShellListViewStyle::vsIcon, QListView::IconMode, QListView::LeftToRight, 32},
+        {TcxShellListViewStyle::vsSmallIcon, QListView::ListMode, QListView::LeftToRight, 16},
+        {TcxShellListViewStyle::vsList, QListView::ListMode, QListView::TopToBottom, 16},
+    };
+    const TItemIDList shown = list->FolderPidl();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.style));
+        list->SetViewStyle(c.style);
+        ASSERT_EQ(list->ViewStyle(), c.style);
+        auto* view = qobject_cast<QListView*>(list->View());
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->viewMode(), c.mode);
+        EXPECT_EQ(view->flow(), c.flow);
+        EXPECT_EQ(view->iconSize(), QSize(c.icon, c.icon));
+        ASSERT_TRUE(shelltest::Settled(*list));
+        EXPECT_EQ(Captions(), QStringList({"sub", "a.log", "b.txt", "c.md"}));
+        list->SetFocus();
+        QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCenter(RowOf("c.md")));
+        EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{RowOf("c.md")});
+        QTest::keyClick(list->View(), 's');
+        ASSERT_EQ(list->ItemIndex(), RowOf("sub"));
+        QTest::keyClick(list->View(), Qt::Key_Return);
+        EXPECT_TRUE(SamePidl(list->FolderPidl(), ParseShellName(home.File("shown/sub"))));
+        list->BrowseTo(shown);
+        ASSERT_TRUE(shelltest::Settled(*list));
+    }
+    list->SetViewStyle(TcxShellListViewStyle::vsReport);
+    EXPECT_NE(qobject_cast<QTreeView*>(list->View()), nullptr);
+}
+
+// An entry chosen from the menu of a right click acts on the item under the mouse: Open runs it,
+// Rename opens the in-place editor on its name.
+TEST_F(ShellListViewTest, AnEntryChosenFromTheMenuActsOnTheItem)
+{
+    const struct {
+        const TResStringRec& entry;
+        bool runs;
+        bool edits;
+    } cases[] = {
+        {cxSShellOpen, true, false},
+        {cxSShellRename, false, true},
+    };
+    const QUrl file = QUrl::fromLocalFile(home.File("shown/b.txt"));
+    list->SetFocus();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(LoadLocalizedString(c.entry).toStdString());
+        RecordingLauncher launcher;
+        const int row = RowOf("b.txt");
+        QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCenter(row));
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, RowCenter(row), Viewport()->mapToGlobal(RowCenter(row)));
+        QApplication::sendEvent(Viewport(), &menuEvent);
+        ASSERT_NE(list->ContextMenu(), nullptr);
+        QAction* chosen = nullptr;
+        for (QAction* action : list->ContextMenu()->actions())
+            if (action->text() == LoadLocalizedString(c.entry)) chosen = action;
+        ASSERT_NE(chosen, nullptr);
+        chosen->trigger();
+        list->ContextMenu()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(launcher.Opened, c.runs ? std::vector<QUrl>{file} : std::vector<QUrl>{});
+        EXPECT_EQ(ItemViewEditing(*list->View()), c.edits);
+        if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()); editor && c.edits) {
+            EXPECT_EQ(editor->text(), "b.txt");
+            QTest::keyClick(editor, Qt::Key_Escape);
+        }
+        ASSERT_FALSE(ItemViewEditing(*list->View()));
+    }
+}
+
+// The program lights a row as the drop target: a row of the list is lit (and the one lit before
+// put out); an index that names no row puts the light out.
+TEST_F(ShellListViewTest, TheDropTargetSetByTheProgramIsARowOrNone)
+{
+    const auto lit = [&](int row) {
+        return list->View()->model()->index(row, 0).data(Qt::BackgroundRole).isValid();
+    };
+    const int count = list->ItemCount();
+    const struct {
+        int set;
+        int target;
+    } cases[] = {{0, 0}, {count - 1, count - 1}, {count, -1}, {2, 2}, {-2, -1}, {count + 5, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        list->SetDropTargetItem(c.set);
+        EXPECT_EQ(list->DropTargetItemIndex(), c.target);
+        for (int row = 0; row < count; ++row) EXPECT_EQ(lit(row), row == c.target) << row;
+    }
+}
+
+// A symbolic link's row shows the icon of its type with the link overlay: another picture than the
+// row of the file of the same type it names.
+TEST_F(ShellListViewTest, ALinksRowShowsTheLinkOverlay)
+{
+    ASSERT_TRUE(QFile::link(home.File("shown/b.txt"), home.File("shown/link.txt")));
+    list->RefreshKeepingSelection();
+    ASSERT_TRUE(shelltest::Settled(*list));
+    ASSERT_GE(RowOf("link.txt"), 0);
+    const auto picture = [&](const QString& name) {
+        const QIcon icon = list->View()->model()->index(RowOf(name), 0).data(Qt::DecorationRole).value<QIcon>();
+        return icon.pixmap(16, 16).toImage();
+    };
+    const QImage plain = picture("b.txt");
+    const QImage linked = picture("link.txt");
+    ASSERT_FALSE(plain.isNull());
+    EXPECT_NE(linked, plain);
 }
 
 }  // namespace

@@ -106,6 +106,7 @@ TEST_F(ShellPathsTest, TypedPathsResolveExactlyFirst)
         {"special folder by name", "docs", false, Path("Docs")},
         {"two special folders of one name in other case", "desktop", false, TItemIDList()},
         {"drive paths name nothing here", "C:\\Windows", false, TItemIDList()},
+        {"a path from the drive's root names nothing here", "\\Reports", false, TItemIDList()},
         {"the file system", "/", false, VirtualFolderPidl(cxShellFileSystemKey)},
     };
     for (const auto& c : cases) {

@@ -86,6 +86,17 @@ protected:
         form.reset();
     }
 
+    // "top/big" of `count` empty files "f0000"..., shown with the files, its node made.
+    void MakeBigFolder(int count)
+    {
+        home.MakeFolder("top/big");
+        for (int i = 0; i < count; ++i) {
+            QFile file(home.File(QString("top/big/f%1").arg(i, 4, 10, QChar('0'))));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        tree->TreeOptions().SetShowNonFolders(true);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !tree->Busy() && Node("top/big") != nullptr; }));
+    }
     TItemIDList Pidl(const QString& relative) const { return ParseShellName(home.File(relative)); }
     TcxShellTreeNode* Node(const QString& relative) const { return tree->FindNodeByPidl(Pidl(relative)); }
     static QStringList ChildTexts(const TcxShellTreeNode* node)
@@ -180,13 +191,7 @@ TEST_F(ShellTreeViewTest, AHiddenFolderShowsDimmed)
 TEST_F(ShellTreeViewTest, AFolderOfThousandsOpensASliceAtATimeKeepingTheSelection)
 {
     constexpr int count = 5000;
-    home.MakeFolder("top/big");
-    for (int i = 0; i < count; ++i) {
-        QFile file(home.File(QString("top/big/f%1").arg(i, 4, 10, QChar('0'))));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    tree->TreeOptions().SetShowNonFolders(true);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !tree->Busy() && Node("top/big") != nullptr; }));
+    MakeBigFolder(count);
     TcxShellTreeNode* big = Node("top/big");
     ASSERT_TRUE(tree->Select(Node("top/x")));
     QScrollBar* bar = tree->View()->verticalScrollBar();
@@ -926,6 +931,125 @@ TEST_F(ShellTreeViewTest, AnOpenedFolderShowsTheOpenFolderIcon)
     ASSERT_NE(folder.IconName, folder.OpenIconName);
     EXPECT_EQ(ShellIconName(a->ImageIndex), folder.IconName);
     EXPECT_EQ(ShellIconName(a->SelectedIndex), folder.OpenIconName);
+}
+
+// '*' opens the selected node and, again, those of its children that were listed before; children
+// never listed stay closed and unlisted.
+TEST_F(ShellTreeViewTest, AsteriskReopensTheListedChildrenOfTheSelectedNode)
+{
+    TcxShellTreeNode* a = Node("top/a");
+    Open(a);
+    Open(Node("top/a/b"));
+    ASSERT_TRUE(tree->SetExpanded(Node("top/a/b"), false));
+    ASSERT_TRUE(tree->SetExpanded(a, false));
+    ASSERT_TRUE(tree->Select(a));
+    tree->SetFocus();
+    QTest::keyClick(tree->View(), Qt::Key_Asterisk);
+    Settle(tree);
+    EXPECT_TRUE(tree->IsExpanded(a));
+    EXPECT_TRUE(tree->IsExpanded(Node("top/a/b")));
+    EXPECT_FALSE(tree->IsExpanded(Node("top/a/b2")));
+    EXPECT_FALSE(Node("top/a/b2")->Enumerated());
+}
+
+// A folder the tree is sent to deep down a long level is selected and scrolled into view, also
+// when it was selected already and the tree was scrolled away from it.
+TEST_F(ShellTreeViewTest, AFolderNavigatedToIsScrolledIntoView)
+{
+    for (int i = 0; i < 60; ++i) home.MakeFolder(QString("top/m/f%1").arg(i, 2, 10, QChar('0')));
+    tree->TreeRoot().AssignRootPidl(Pidl("top"));
+    Settle(tree);
+    for (const char* folder : {"top/m/f55", "top/a", "top/m/f30", "top/m/f30"}) {
+        SCOPED_TRACE(folder);
+        tree->View()->verticalScrollBar()->setValue(0);
+        tree->NavigateToPidl(Pidl(folder));
+        Settle(tree);
+        ASSERT_NE(tree->Selected(), nullptr);
+        ASSERT_EQ(SelectedPath(), home.File(folder));
+        const QRect row = tree->View()->visualRect(tree->View()->currentIndex());
+        EXPECT_TRUE(tree->View()->viewport()->rect().contains(row)) << row.y();
+    }
+}
+
+// A right click on a node opens the menu of its folder (the root node has none, nor has a tree
+// with ContextMenus off); the entry chosen acts on that folder: Open runs it, Rename edits the
+// node's name in place.
+TEST_F(ShellTreeViewTest, AnEntryChosenFromANodesMenuActsOnItsFolder)
+{
+    const struct {
+        const char* node;
+        bool menus;
+        const TResStringRec* entry;  // none: no menu comes
+        bool runs;
+        bool edits;
+    } cases[] = {
+        {"top/x", true, &cxSShellOpen, true, false},
+        {"top/x", true, &cxSShellRename, false, true},
+        {"top", true, nullptr, false, false},
+        {"top/x", false, nullptr, false, false},
+    };
+    tree->SetFocus();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.node) + (c.menus ? "" : " without menus"));
+        shelltest::RecordingLauncher launcher;
+        tree->TreeOptions().SetContextMenus(c.menus);
+        const QModelIndex row = tree->View()->model()->index(0, 0);
+        const QModelIndex at = std::string(c.node) == "top" ? row : tree->View()->model()->index(Node(c.node)->Index(), 0, row);
+        const QPoint point = tree->View()->visualRect(at).center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, point, tree->View()->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(tree->View()->viewport(), &menuEvent);
+        if (!c.entry) {
+            EXPECT_EQ(tree->ContextMenu(), nullptr);
+            continue;
+        }
+        ASSERT_NE(tree->ContextMenu(), nullptr);
+        QAction* chosen = nullptr;
+        for (QAction* action : tree->ContextMenu()->actions())
+            if (action->text() == LoadLocalizedString(*c.entry)) chosen = action;
+        ASSERT_NE(chosen, nullptr);
+        chosen->trigger();
+        tree->ContextMenu()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(launcher.Opened, c.runs ? std::vector<QUrl>{QUrl::fromLocalFile(home.File(c.node))} : std::vector<QUrl>{});
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        EXPECT_EQ(editor && ItemViewEditing(*tree->View()), c.edits);
+        if (editor && c.edits) {
+            EXPECT_EQ(editor->text(), "x");
+            QTest::keyClick(editor, Qt::Key_Escape);
+        }
+    }
+}
+
+// Navigation to an item deep in a folder of thousands waits for the slice that makes its node and
+// selects it then.
+TEST_F(ShellTreeViewTest, NavigationToAnItemOfAFolderOfThousandsWaitsForItsNode)
+{
+    constexpr int count = 3000;
+    MakeBigFolder(count);
+    tree->NavigateToPidl(Pidl("top/big/f2999"));
+    Settle(tree);
+    ASSERT_NE(tree->Selected(), nullptr);
+    EXPECT_EQ(SelectedPath(), home.File("top/big/f2999"));
+    EXPECT_EQ(Node("top/big")->ChildCount(), count);
+}
+
+// A rebuild keeps the node at the top of the view where it was, with the levels opened again.
+TEST_F(ShellTreeViewTest, ARebuildKeepsTheTopNode)
+{
+    for (int i = 0; i < 120; ++i) home.MakeFolder(QString("top/m/f%1").arg(i, 3, 10, QChar('0')));
+    tree->RebuildTree();
+    Settle(tree);
+    Open(Node("top/m"));
+    tree->Select(Node("top/m/f060"));
+    tree->View()->scrollTo(tree->View()->model()->index(Node("top/m/f050")->Index(), 0, tree->View()->currentIndex().parent()),
+                           QAbstractItemView::PositionAtTop);
+    ASSERT_NE(tree->TopNode(), nullptr);
+    ASSERT_EQ(tree->TopNode()->Text, "f050");
+    tree->RebuildTree();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->Selected() && SelectedPath() == home.File("top/m/f060"); }));
+    Settle(tree);
+    ASSERT_NE(tree->TopNode(), nullptr);
+    EXPECT_EQ(tree->TopNode()->Text, "f050");
 }
 
 }  // namespace

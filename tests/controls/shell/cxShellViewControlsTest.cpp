@@ -75,7 +75,16 @@ TEST_F(ShellViewControlsTest, ListEventsReachTheContainerWithItAsSender)
     ASSERT_EQ(list->InnerListView().ItemCaption(letter), "letter.txt");
     EXPECT_TRUE(list->InnerListView().ExecuteItem(letter));
     EXPECT_EQ(executing, Pidl("root/docs/letter.txt"));
-    ASSERT_EQ(senders.size(), 3u);
+    // A file made outside is told of, as a change in the folder shown, once the list has taken it.
+    std::vector<TItemIDList> changed;
+    list->OnShellChange = [&](platform::TObject* sender, unsigned, const TItemIDList& pidl, const TItemIDList&) {
+        senders.push_back(sender);
+        changed.push_back(pidl);
+    };
+    home.WriteFile("root/docs/new.txt");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !changed.empty(); }));
+    for (const TItemIDList& pidl : changed) EXPECT_TRUE(PidlStartsWith(Pidl("root/docs"), pidl));
+    ASSERT_GT(senders.size(), 3u);
     for (platform::TObject* sender : senders) EXPECT_EQ(sender, list);
 }
 
