@@ -255,6 +255,17 @@ int TcxComboBoxListBox::RowHeight(int index)
     return height;
 }
 
+bool TcxComboBoxListBox::MeasuresEachRow() const
+{
+    return m_combo->HasMeasureItemHandler() || TcxCustomEditListBox::MeasuresEachRow();
+}
+
+void TcxComboBoxListBox::UpdateItemStyle()
+{
+    TcxCustomEditListBox::UpdateItemStyle();
+    RowHeightsChanged();
+}
+
 bool TcxComboBoxListBox::OwnerDrawItem(int index, const TRect& rect, TOwnerDrawState state)
 {
     if (!m_combo->HasDrawItemHandler()) return false;

@@ -153,6 +153,10 @@ public:
     // The next pointer move is ignored (the list was moved from code, or opened under the pointer).
     void SwallowNextMouseMove() { m_swallowMouseMove = true; }
     int RowHeight(int index) override;
+    // A measure event gives each row its own height.
+    bool MeasuresEachRow() const override;
+    // The rows are laid out anew: the measure event may have come or gone, or measure otherwise.
+    void UpdateItemStyle() override;
     bool OwnerDrawItem(int index, const TRect& rect, platform::TOwnerDrawState state) override;
     // Rows wider than the list scroll sideways; a list that wraps its rows within its width never does.
     virtual bool ScrollsSideways() const { return true; }

@@ -542,24 +542,15 @@ void TcxCustomEditViewData::StretchButtons(TcxCustomEditViewInfo& viewInfo, int 
         const int extra = std::next(it) == takers.rend() ? left : remainingWidth * viewInfo.Button(*it).VisibleBounds.Width() / total;
         left -= extra;
         TcxEditButtonViewInfo& widened = viewInfo.Button(*it);
-        // Widening moves the buttons beyond it on its side away from the editor's middle.
-        if (widened.LeftAlignment) {
-            widened.Bounds.Right += extra;
-            widened.VisibleBounds.Right += extra;
-            for (const auto& other : viewInfo.ButtonsInfo)
-                if (other.get() != &widened && other->LeftAlignment && other->Bounds.Left >= widened.Bounds.Left) {
-                    other->Bounds.Offset(extra, 0);
-                    other->VisibleBounds.Offset(extra, 0);
-                }
-        } else {
-            widened.Bounds.Left -= extra;
-            widened.VisibleBounds.Left -= extra;
-            for (const auto& other : viewInfo.ButtonsInfo)
-                if (other.get() != &widened && !other->LeftAlignment && other->Bounds.Right <= widened.Bounds.Right) {
-                    other->Bounds.Offset(-extra, 0);
-                    other->VisibleBounds.Offset(-extra, 0);
-                }
-        }
+        // Sharing the width, every button is on the right (MarkSideButtons made them so): widening
+        // one moves the buttons before it to the left.
+        widened.Bounds.Left -= extra;
+        widened.VisibleBounds.Left -= extra;
+        for (const auto& other : viewInfo.ButtonsInfo)
+            if (other.get() != &widened && other->Bounds.Right <= widened.Bounds.Right) {
+                other->Bounds.Offset(-extra, 0);
+                other->VisibleBounds.Offset(-extra, 0);
+            }
     }
 }
 

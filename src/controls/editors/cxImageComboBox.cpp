@@ -85,12 +85,6 @@ public:
     }
     // The width descriptions wrap in: the list's client width.
     void SetTextWidth(int value) { m_textWidth = value; }
-    // Every row is measured again.
-    void UpdateItemStyle() override
-    {
-        TcxComboBoxListBox::UpdateItemStyle();
-        RowHeightsChanged();
-    }
     // Wide enough for the widest description beside its image.
     int PreferredWidth()
     {

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -191,6 +192,14 @@ const QStringList kComboItems{"alpha", "beta", "gamma", "delta", "epsilon", "zet
                               "iota",  "kappa", "lambda", "mu",   "nu",      "xi",   "omicron", "pi",
                               "rho",   "sigma", "tau",    "upsilon"};
 
+// A repository item of combo box properties with the items.
+class ComboRepositoryItem : public TcxEditRepositoryItem {
+public:
+    ComboRepositoryItem() { ComboProperties().SetItems(kComboItems); }
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxComboBoxProperties::StaticClass(); }
+    TcxComboBoxProperties& ComboProperties() { return static_cast<TcxComboBoxProperties&>(Properties()); }
+};
+
 class ComboBoxCycleTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -234,10 +243,11 @@ protected:
         log.clear();
     }
     std::string Log() const { return testsupport::JoinedLog(log); }
-    // The open popup's grip dragged by `delta` with the left button.
-    void DragGrip(QPoint delta)
+    // The open popup's grip (of the fixture's combo box or of `edit`) dragged by `delta` with the left button.
+    void DragGrip(QPoint delta, TcxCustomDropDownEdit* edit = nullptr)
     {
-        TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+        if (!edit) edit = combo;
+        TcxCustomEditPopupWindow* popup = edit->PopupWindow();
         const TRect grip = popup->EditViewInfo().Layout.GripZone;
         ASSERT_FALSE(grip.IsEmpty());
         const QPoint start((grip.Left + grip.Right) / 2, (grip.Top + grip.Bottom) / 2);
@@ -251,7 +261,7 @@ protected:
         ASSERT_NE(popup->SizeFrame(), nullptr);
         send(QEvent::MouseButtonRelease, start + delta, Qt::LeftButton, Qt::NoButton);
         EXPECT_FALSE(TcxCustomEditPopupWindow::SizingActive());
-        EXPECT_TRUE(combo->IsPopupOpen());
+        EXPECT_TRUE(edit->IsPopupOpen());
     }
     // An in-place combo box of the items, as a host's cell: the host must keep the edit data it is
     // handed declared before it, so that they outlive the editor.
@@ -261,6 +271,16 @@ protected:
         cell->SetBounds(10, 60, 150, 21);
         cell->Properties().SetItems(kComboItems);
         return cell;
+    }
+    // The host activates `cell` with the edit data it keeps in `held`, and F4 opens the popup: its size.
+    static TSize ActivateAndOpen(TcxComboBox& cell, TcxCustomEditData*& data, std::unique_ptr<TcxCustomEditData>& held)
+    {
+        cell.ActivateInplace(data);
+        if (held.get() != data) held.reset(data);
+        dropdowntest::DropDownLine(cell)->setFocus();
+        QApplication::processEvents();
+        dropdowntest::OpenDropDownByF4(cell);
+        return {cell.PopupWindow()->Width(), cell.PopupWindow()->Height()};
     }
     std::string ClosingLog(int reason) const
     {
@@ -1296,6 +1316,34 @@ TEST_F(ComboBoxCycleTest, TheListLiesAgainstTheEditorBelowOrAboveWithItsShadowAs
     }
 }
 
+// The popup's frame follows the editor's border; an editor without one gives it its first button's look.
+TEST_F(ComboBoxCycleTest, ThePopupsFrameFollowsTheBorderOrWithoutOneTheButtonsLook)
+{
+    const struct {
+        const char* name;
+        TcxContainerBorderStyle border;
+        TcxEditButtonStyle button;
+        TcxEditPopupBorderStyle frame;
+    } cases[] = {
+        {"single border", cbsSingle, bts3D, epbsSingle},       {"flat border", cbsFlat, bts3D, epbsFlat},
+        {"no border, 3D button", cbsNone, bts3D, epbsFrame3D}, {"no border, flat button", cbsNone, btsFlat, epbsFlat},
+        {"no border, ultra flat button", cbsNone, btsUltraFlat, epbsSingle},
+    };
+    // The focused editor keeps its border: hot tracking would draw a heavier one.
+    combo->Style().SetHotTrack(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        combo->Style().SetBorderStyle(c.border);
+        combo->EditStyle().SetButtonStyle(c.button);
+        QApplication::processEvents();
+        Line()->setFocus();
+        OpenByF4();
+        EXPECT_EQ(combo->PopupWindow()->EditViewInfo().Frame.BorderStyle, c.frame);
+        combo->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    }
+}
+
 // A popup wider than the editor lies against its left side, its middle or its right side.
 TEST_F(ComboBoxCycleTest, AWideListAlignsWithTheEditorsLeftMiddleOrRight)
 {
@@ -1472,18 +1520,53 @@ TEST_F(ComboBoxCycleTest, AFixedListsTextAreaIsDrawnByTheDrawEvent)
     EXPECT_TRUE(calls.empty());
 }
 
+// The open list is as tall as the heights the measure event gives its rows, and its rows are drawn
+// by the draw event, the editor's own or its repository item's.
+TEST_F(ComboBoxCycleTest, TheListsRowsAreMeasuredAndDrawnByTheEvents)
+{
+    ComboRepositoryItem item;
+    TcxComboBoxProperties& shared = item.ComboProperties();
+    for (const bool repository : {false, true}) {
+        SCOPED_TRACE(repository);
+        auto& p = repository ? static_cast<TcxCustomComboBoxProperties&>(shared) : combo->Properties();
+        std::vector<int> drawn;
+        std::vector<TObject*> senders;
+        p.OnMeasureItem = [](TObject*, TcxCanvas&, int index, int& height) { height = index == 1 ? 30 : 12; };
+        p.OnDrawItem = [&](TObject* sender, TcxCanvas& canvas, int index, const TRect& rect, TOwnerDrawState) {
+            drawn.push_back(index);
+            senders.push_back(sender);
+            canvas.FillRectangleWithColor(rect, clRed);
+        };
+        combo->SetRepositoryItem(repository ? &item : nullptr);
+        Line()->setFocus();
+        OpenByF4();
+        TcxComboBoxListBox* list = combo->ListBox();
+        EXPECT_EQ(list->RowHeight(0), 12);
+        EXPECT_EQ(list->RowHeight(1), 30);
+        EXPECT_EQ(list->ItemRect(1).Height(), 30);
+        EXPECT_EQ(list->ItemRect(2).Top - list->ItemRect(0).Top, 12 + 30);
+        EXPECT_EQ(list->Height(), 30 + 7 * 12) << "eight rows, one of them taller";
+        QApplication::processEvents();
+        list->View()->viewport()->grab();
+        // The eight rows shown, from the first.
+        const std::set<int> rows(drawn.begin(), drawn.end());
+        EXPECT_EQ(rows, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+        EXPECT_TRUE(std::all_of(senders.begin(), senders.end(), [this](TObject* s) { return s == combo; }));
+        combo->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+        p.OnMeasureItem = nullptr;
+        p.OnDrawItem = nullptr;
+    }
+    combo->SetRepositoryItem(nullptr);
+}
+
 // The fixed list's text area follows an item set by the program: the draw event draws the new
 // item at once, from the editor's own properties or from its repository item's, and the editor's
 // own event serves when the repository item has none.
 TEST_F(ComboBoxCycleTest, TheDrawnTextAreaFollowsTheItemSetByTheProgram)
 {
-    class ComboItem : public TcxEditRepositoryItem {
-    public:
-        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxComboBoxProperties::StaticClass(); }
-    };
-    ComboItem item;
-    auto& shared = static_cast<TcxComboBoxProperties&>(item.Properties());
-    shared.SetItems(kComboItems);
+    ComboRepositoryItem item;
+    TcxComboBoxProperties& shared = item.ComboProperties();
     shared.SetDropDownListStyle(lsFixedList);
     std::vector<int> drawn;
     combo->Properties().OnDrawItem = [&drawn](TObject*, TcxCanvas& canvas, int index, const TRect& rect, TOwnerDrawState) {
@@ -1671,12 +1754,7 @@ TEST_F(ComboBoxCycleTest, InPlaceASizeablePopupOpensAtThePropertiesSizeUntilTheU
     cell->Properties().SetPopupHeight(170);
     TcxCustomEditData* data = nullptr;
     const auto openedSize = [&] {
-        cell->ActivateInplace(data);
-        if (heldData.get() != data) heldData.reset(data);
-        dropdowntest::DropDownLine(*cell)->setFocus();
-        QApplication::processEvents();
-        dropdowntest::OpenDropDownByF4(*cell);
-        const TSize size{cell->PopupWindow()->Width(), cell->PopupWindow()->Height()};
+        const TSize size = ActivateAndOpen(*cell, data, heldData);
         cell->ClosePopup(pcrCancel);
         EXPECT_TRUE(testsupport::WaitUntil([&cell] { return !cell->IsPopupOpen(); }));
         return size;
@@ -1691,6 +1769,51 @@ TEST_F(ComboBoxCycleTest, InPlaceASizeablePopupOpensAtThePropertiesSizeUntilTheU
     data->Clear();
     EXPECT_FALSE(kept->UserResized);
     EXPECT_EQ(openedSize(), (TSize{240, 170})) << "cleared by the host";
+}
+
+// In place, the size the user dragged the popup to is kept in the host's edit data, and the next
+// activation opens the popup at it: after the host deactivated the editor, or activated it anew
+// straight away. A popup that stopped being sizeable meanwhile forgets that the user sized it, also
+// once sizeable again.
+TEST_F(ComboBoxCycleTest, InPlaceTheSizeTheUserDraggedIsKeptForTheNextActivation)
+{
+    enum class Then { Deactivated, ActivatedAgain, SizeableOffAndOn };
+    for (const Then then : {Then::Deactivated, Then::ActivatedAgain, Then::SizeableOffAndOn}) {
+        SCOPED_TRACE(int(then));
+        std::unique_ptr<TcxCustomEditData> heldData;
+        auto cell = InPlaceCell();
+        cell->Properties().SetPopupSizeable(true);
+        TcxCustomEditData* data = nullptr;
+        const auto activateAndOpen = [&] { return ActivateAndOpen(*cell, data, heldData); };
+        const TSize first = activateAndOpen();
+        const int rowHeight = cell->ListBox()->RowHeight(0);
+        ASSERT_NO_FATAL_FAILURE(DragGrip({40, 2 * rowHeight}, cell.get()));
+        const TSize dragged{cell->PopupWindow()->Width(), cell->PopupWindow()->Height()};
+        ASSERT_NE(dragged, first);
+        if (then == Then::SizeableOffAndOn) {
+            cell->Properties().SetPopupSizeable(false);
+            cell->Properties().SetPopupSizeable(true);
+        }
+        if (then != Then::ActivatedAgain) {
+            // The host ends the editing with the popup still open.
+            EXPECT_TRUE(cell->ValidateForDeactivation());
+            EXPECT_FALSE(cell->IsPopupOpen());
+        } else {
+            cell->ClosePopup(pcrCancel);
+            ASSERT_TRUE(testsupport::WaitUntil([&cell] { return !cell->IsPopupOpen(); }));
+        }
+        auto* kept = dynamic_cast<TcxCustomDropDownEditData*>(data);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->UserResized, then != Then::SizeableOffAndOn);
+        // The properties keep their own size: the dragged one belongs to this host's cell.
+        EXPECT_EQ(cell->Properties().PopupHeight(), 0);
+        // Forgotten, the dragged width gives way to the rows' own; the dragged height stays the
+        // popup's set height, as a height set in the properties does.
+        const TSize expected = then == Then::SizeableOffAndOn ? TSize{first.cx, dragged.cy} : dragged;
+        EXPECT_EQ(activateAndOpen(), expected);
+        cell->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([&cell] { return !cell->IsPopupOpen(); }));
+    }
 }
 
 // ---- the popup's look-and-feel --------------------------------------------------------------

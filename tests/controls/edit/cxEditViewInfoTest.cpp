@@ -401,6 +401,56 @@ TEST_F(EditViewTest, OnlyAButtonWhoseLookChangedNeedsARepaint)
               UnionRect(viewInfo.Button(0).Bounds, viewInfo.Button(1).Bounds));
 }
 
+// A text button draws its caption in the editor's text colour on the side its alignment names; a
+// glyph button draws its glyph in the middle.
+TEST_F(EditViewTest, ATextButtonAlignsItsCaptionAndAGlyphButtonCentresItsGlyph)
+{
+    TcxEditButton& button = AddButton(bkText, 60);
+    button.SetCaption(QStringLiteral("Go"));
+    // The box of the pixels `drawn` picks inside the button's frame.
+    const auto inked = [this](const std::function<bool(QRgb)>& drawn) {
+        TRect b = viewInfo.Button(0).Bounds;
+        b.Inflate(-3, -3);
+        TRect box{b.Right, b.Bottom, b.Left, b.Top};
+        for (int y = b.Top; y < b.Bottom; ++y)
+            for (int x = b.Left; x < b.Right; ++x)
+                if (drawn(image.pixel(x, y)))
+                    box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1), std::max(box.Bottom, y + 1)};
+        return box;
+    };
+    const auto dark = [](QRgb pixel) { return qGray(pixel) < 100; };
+    const struct {
+        TAlignment alignment;
+        int side;  // -1 left, 0 middle, 1 right
+    } cases[] = {{taLeftJustify, -1}, {taCenter, 0}, {taRightJustify, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.alignment));
+        button.SetContentAlignment(c.alignment);
+        Paint(100, 21);
+        const TRect b = viewInfo.Button(0).Bounds;
+        const TRect ink = inked(dark);
+        ASSERT_FALSE(ink.IsEmpty());
+        const int before = ink.Left - b.Left, after = b.Right - ink.Right;
+        if (c.side == 0)
+            EXPECT_LE(std::abs(before - after), 3) << before << " " << after;
+        else
+            EXPECT_LT(c.side < 0 ? before : after, 6) << before << " " << after;
+        EXPECT_GT(c.side < 0 ? after : c.side > 0 ? before : 20, 15) << before << " " << after;
+    }
+    TBitmap glyph(6, 4, TPixelFormat::pf32bit);
+    glyph.Canvas().Brush().SetColor(clRed);
+    glyph.Canvas().FillRect({0, 0, 6, 4});
+    button.SetKind(bkGlyph);
+    button.SetGlyph(&glyph);
+    Paint(100, 21);
+    const TRect b = viewInfo.Button(0).Bounds;
+    const TRect ink = inked([](QRgb pixel) { return pixel == ColorToQRgb(clRed); });
+    EXPECT_EQ(ink.Width(), 6);
+    EXPECT_EQ(ink.Height(), 4);
+    EXPECT_LE(std::abs((ink.Left + ink.Right) - (b.Left + b.Right)), 3);
+    EXPECT_LE(std::abs((ink.Top + ink.Bottom) - (b.Top + b.Bottom)), 3);
+}
+
 // A host that moves a calculated cell paints it as one calculated where it now is.
 TEST_F(EditViewTest, AMovedViewPaintsAsOneCalculatedThere)
 {
