@@ -643,16 +643,18 @@ TEST_F(LookupGridTest, InGridModeTheScrollBarMovesTheDataSet)
         TScrollCode code;
         int position;
         int recNo;
+        int thumb; // where the thumb is left: -1 for on the current record
     };
-    const Step steps[] = {{scLineDown, 0, start + 1}, {scLineUp, 0, start},     {scTrack, 500, start},
-                          {scPosition, 499, 500},     {scLineDown, 0, 501},     {scPageDown, 0, 510},
-                          {scPageUp, 0, 501}};
+    // While tracking the thumb stays where the mouse holds it; the record follows at the release.
+    const Step steps[] = {{scLineDown, 0, start + 1, -1}, {scLineUp, 0, start, -1}, {scTrack, 500, start, 500},
+                          {scPosition, 499, 500, -1},     {scLineDown, 0, 501, -1}, {scPageDown, 0, 510, -1},
+                          {scPageUp, 0, 501, -1}};
     for (const Step& step : steps) {
         SCOPED_TRACE(::testing::Message() << int(step.code) << " at " << step.position);
         int position = step.position;
         bar->OnScroll(bar, step.code, position);
         EXPECT_EQ(grid->DBDataController().DataSetRecNo(), step.recNo);
-        EXPECT_EQ(position, step.recNo - 1);
+        EXPECT_EQ(position, step.thumb < 0 ? step.recNo - 1 : step.thumb);
     }
 }
 
