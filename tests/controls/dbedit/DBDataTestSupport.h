@@ -3,6 +3,7 @@
 #pragma once
 
 #include "controls/dbedit/cxDBData.h"
+#include "platform/db/MemDS.h"
 
 #include "DataControllerTestSupport.h"
 #include "DbBackends.h"
@@ -108,5 +109,24 @@ public:
     platform::TDataSource source;
     std::vector<std::string> log;
 };
+
+// Fills "categories" with CODE 1 "Fuel" and 2 "Oil", and adds to "items" (not yet created) a CAT
+// key field and a CAT_TITLE lookup of its category's title.
+inline void AddCategoryLookup(platform::TMemDataSet& items, platform::TMemDataSet& categories)
+{
+    using namespace platform;
+    categories.FieldDefs().Add(QStringLiteral("CODE"), ftInteger);
+    categories.FieldDefs().Add(QStringLiteral("TITLE"), ftString, 20);
+    categories.CreateDataSet();
+    categories.AppendRecord({1, QStringLiteral("Fuel")});
+    categories.AppendRecord({2, QStringLiteral("Oil")});
+    items.AddField<TIntegerField>(QStringLiteral("CAT"));
+    auto* title = items.AddField<TStringField>(QStringLiteral("CAT_TITLE"));
+    title->SetLookup(true);
+    title->SetKeyFields(QStringLiteral("CAT"));
+    title->SetLookupDataSet(&categories);
+    title->SetLookupKeyFields(QStringLiteral("CODE"));
+    title->SetLookupResultField(QStringLiteral("TITLE"));
+}
 
 }  // namespace dbdatatest

@@ -21,22 +21,10 @@ struct CategorisedItems {
 
     CategorisedItems()
     {
-        categories.FieldDefs().Add(QStringLiteral("CODE"), ftInteger);
-        categories.FieldDefs().Add(QStringLiteral("TITLE"), ftString, 20);
-        categories.CreateDataSet();
-        categories.AppendRecord({1, QStringLiteral("Fuel")});
-        categories.AppendRecord({2, QStringLiteral("Oil")});
-
         items.AddField<TIntegerField>(QStringLiteral("ID"));
         items.AddField<TStringField>(QStringLiteral("NAME"));
         items.AddField<TIntegerField>(QStringLiteral("QTY"));
-        items.AddField<TIntegerField>(QStringLiteral("CAT"));
-        auto* title = items.AddField<TStringField>(QStringLiteral("CAT_TITLE"));
-        title->SetLookup(true);
-        title->SetKeyFields(QStringLiteral("CAT"));
-        title->SetLookupDataSet(&categories);
-        title->SetLookupKeyFields(QStringLiteral("CODE"));
-        title->SetLookupResultField(QStringLiteral("TITLE"));
+        dbdatatest::AddCategoryLookup(items, categories);
         items.CreateDataSet();
         items.AppendRecord({1, QStringLiteral("Pump"), 4, 1});
         items.AppendRecord({2, QStringLiteral("Hose"), Variant::Null(), 2});

@@ -25,12 +25,6 @@ struct KindsOfFields {
 
     KindsOfFields()
     {
-        categories.FieldDefs().Add(QStringLiteral("CODE"), ftInteger);
-        categories.FieldDefs().Add(QStringLiteral("TITLE"), ftString, 20);
-        categories.CreateDataSet();
-        categories.AppendRecord({1, QStringLiteral("Fuel")});
-        categories.AppendRecord({2, QStringLiteral("Oil")});
-
         items.AddField<TIntegerField>(QStringLiteral("ID"));
         items.AddField<TStringField>(QStringLiteral("NAME"));
         items.AddField<TWideStringField>(QStringLiteral("WIDE"));
@@ -38,13 +32,7 @@ struct KindsOfFields {
         items.AddField<TCurrencyField>(QStringLiteral("AMOUNT"));
         items.AddField<TLargeintField>(QStringLiteral("BIG"));
         items.AddField<TSmallintField>(QStringLiteral("SMALL"));
-        items.AddField<TIntegerField>(QStringLiteral("CAT"));
-        auto* title = items.AddField<TStringField>(QStringLiteral("CAT_TITLE"));
-        title->SetLookup(true);
-        title->SetKeyFields(QStringLiteral("CAT"));
-        title->SetLookupDataSet(&categories);
-        title->SetLookupKeyFields(QStringLiteral("CODE"));
-        title->SetLookupResultField(QStringLiteral("TITLE"));
+        dbdatatest::AddCategoryLookup(items, categories);
         items.CreateDataSet();
     }
 };
