@@ -465,7 +465,7 @@ TEST_F(LookupGridTest, WithoutWholeRowSelectionTheSideKeysMoveTheCurrentColumn)
         grid->FocusRow(12);
         grid->SetCurrentColumnIndex(0);
         for (const Step& step : steps) {
-            SCOPED_TRACE(QTest::toString(QKeySequence(step.key | step.modifiers.toInt())));
+            SCOPED_TRACE(QKeySequence(step.key | step.modifiers.toInt()).toString().toStdString());
             grid->SetFirstVisibleRow(20);  // the focused row scrolled out of view
             Key(step.key, step.modifiers);
             EXPECT_EQ(grid->CurrentColumnIndex(), rowSelect ? -1 : step.column);
