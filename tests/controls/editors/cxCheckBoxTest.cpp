@@ -590,6 +590,49 @@ TEST_F(CheckBoxTest, TheFocusLookComesAndGoesWithTheFocus)
     EXPECT_EQ(box->grab().toImage(), unfocused);
 }
 
+// In a tall box the focus rectangle frames the caption's line, one pixel out at the top and the
+// sides and two at the bottom; with FullFocusRect it frames the whole caption rectangle instead.
+TEST_F(CheckBoxTest, TheFocusRectangleFramesTheCaptionsLineOrItsWholeRectangle)
+{
+    auto* other = CreateHeld<TcxCheckBox>(form.get());
+    other->SetBounds(10, 120, 120, 21);
+    box->SetAutoSize(false);
+    box->SetBounds(10, 10, 120, 60);
+    const QFontMetrics metrics(box->Style().DisplayFont().ToQFont());
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "FullFocusRect" : "the caption's line");
+        box->Properties().SetFullFocusRect(full);
+        other->SetFocus();
+        QApplication::processEvents();
+        const QImage unfocused = box->grab().toImage();
+        box->SetFocus();
+        QApplication::processEvents();
+        const QImage focused = box->grab().toImage();
+        const TRect text = box->CaptionRect(), check = box->CheckRect();
+        // The focus rectangle is what the focus changed beside the check.
+        TRect framed{focused.width(), focused.height(), -1, -1};
+        for (int y = 0; y < focused.height(); ++y)
+            for (int x = check.Right; x < focused.width(); ++x)
+                if (focused.pixel(x, y) != unfocused.pixel(x, y)) {
+                    framed.Left = std::min(framed.Left, x);
+                    framed.Top = std::min(framed.Top, y);
+                    framed.Right = std::max(framed.Right, x + 1);
+                    framed.Bottom = std::max(framed.Bottom, y + 1);
+                }
+        ASSERT_GE(framed.Right, 0) << "the focused box shows its focus";
+        if (full) {
+            EXPECT_EQ(framed, (TRect{text.Left - 1, text.Top - 1, text.Right + 1, text.Bottom + 1}));
+            continue;
+        }
+        // The one-line caption is centred in its rectangle at the font's line height.
+        const int lineTop = text.Top + (text.Height() - metrics.height()) / 2;
+        EXPECT_EQ(framed.Left, text.Left - 1);
+        EXPECT_EQ(framed.Top, lineTop - 1);
+        EXPECT_EQ(framed.Bottom, lineTop + metrics.height() + 2);
+        EXPECT_NEAR(framed.Right, text.Left + metrics.horizontalAdvance(QStringLiteral("Pump lights")) + 1, 1);
+    }
+}
+
 TEST_F(CheckBoxTest, SpaceDownThenFocusLossDoesNotToggle)
 {
     auto other = CreateHeld<TcxCheckBox>(form.get());
