@@ -1816,6 +1816,52 @@ TEST_F(ComboBoxCycleTest, InPlaceTheSizeTheUserDraggedIsKeptForTheNextActivation
     }
 }
 
+// A letter typed into a host that activates its combo box cell by that key is typed into the
+// cell's text: it completes the item it starts, and with ImmediateDropDown the list opens on that
+// item's row as it does for a letter typed into the editor.
+TEST_F(ComboBoxCycleTest, ALetterActivatingTheEditorInPlaceIsTypedIntoItsText)
+{
+    std::unique_ptr<TcxCustomEditData> heldData;
+    TcxCustomEditData* data = nullptr;
+    auto* host = new TCustomControl(form.get());
+    host->SetBounds(10, 60, 200, 40);
+    host->SetTabStop(true);
+    auto cell = Create<TcxComboBox>(host, true);
+    cell->SetBounds(5, 5, 150, 21);
+    cell->SetVisible(false);
+    cell->Properties().SetItems(kComboItems);
+    // The host activates its editor by a typed character, as a grid does, and keeps its edit data.
+    host->OnKeyPress = [&](TObject*, QChar& key) {
+        cell->ActivateByKeyPress(key, data);
+        if (heldData.get() != data) heldData.reset(data);
+        key = QChar();
+    };
+    host->show();
+    for (const bool immediate : {false, true}) {
+        SCOPED_TRACE(immediate ? "immediate drop-down" : "no immediate drop-down");
+        cell->Properties().SetImmediateDropDown(immediate);
+        cell->SetItemIndex(1);
+        host->SetFocus();
+        ASSERT_TRUE(QTest::qWaitFor([host] { return host->hasFocus(); }));
+        QTest::keyClick(host, Qt::Key_T);
+        QLineEdit* line = dropdowntest::DropDownLine(*cell);
+        EXPECT_TRUE(line->hasFocus());
+        EXPECT_EQ(line->text(), QStringLiteral("theta"));
+        if (immediate) {
+            ASSERT_TRUE(testsupport::WaitUntil([&cell] { return cell->IsPopupOpen(); }));
+            QApplication::processEvents();
+            EXPECT_EQ(cell->ListBox()->ItemIndex(), kComboItems.indexOf("theta"));
+        } else {
+            QApplication::processEvents();
+            EXPECT_FALSE(cell->IsPopupOpen());
+        }
+        // The host ends the editing and hides its editor.
+        EXPECT_TRUE(cell->ValidateForDeactivation());
+        EXPECT_FALSE(cell->IsPopupOpen());
+        cell->SetVisible(false);
+    }
+}
+
 // ---- the popup's look-and-feel --------------------------------------------------------------
 
 TEST(PopupControlsLookAndFeel, KindFollowsTheStyleInPlaceAndTheFirstButtonOtherwise)
