@@ -87,6 +87,8 @@ TEST(TimeEditFormatTest, TextsReadAsTimesOrNot)
         {false, "24:00:00", F::tfHourMinSec, true, false, 0},
         {false, "13:00 PM", F::tfHourMin, false, false, 0},
         {false, "10:60", F::tfHourMin, true, false, 0},
+        {false, "12:30:60", F::tfHourMinSec, true, false, 0},
+        {false, "12:30:59", F::tfHourMinSec, true, true, Seconds(12, 30, 59)},
         {false, "10:00 XM", F::tfHourMin, false, false, 0},
         {false, "10:00", F::tfHourMinSec, true, false, 0},  // a part missing
         {false, "ten past", F::tfHourMin, true, false, 0},
