@@ -20,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace cx;
@@ -436,4 +439,34 @@ TEST(EditorsStoredSettingsTest, OwnAssignedFlagsAreCopiedWithTheAssignedValuesAn
     ExpectAssignedFlagCopiedAndCleared<TcxSpinEditProperties, TcxSpinEditPropertiesValues>(
         "spin value type", [](TcxSpinEditProperties& p) { p.SetValueType(TcxSpinEditValueType::vtFloat); },
         [](const TcxSpinEditPropertiesValues& v) { return v.ValueType(); }, nullptr);  // no provider: its own value
+}
+
+// A stored item value followed by bytes that belong to no value is a damaged form: reading it
+// stops with a clear error instead of taking the value and dropping the rest unseen.
+TEST(EditorsStoredSettingsTest, AStoredItemValueWithDataAfterItIsRefused)
+{
+    picturetest::PropertiesHolder<TcxRadioGroupProperties> written;
+    written.properties.Items().Add(QStringLiteral("Diesel"), Variant(10));
+    TMemoryStream stream;
+    TWriter(stream).WriteComponent(written);
+    QByteArray bytes = stream.Data();
+    const QByteArray name = QByteArray(1, char(5)) + "Value";
+    const qsizetype at = bytes.indexOf(name);
+    ASSERT_GE(at, 0);
+    const qsizetype lengthAt = at + name.size() + 1;  // after the binary marker
+    std::int32_t length = 0;
+    std::memcpy(&length, bytes.constData() + lengthAt, sizeof length);
+    const std::int32_t longer = length + 1;
+    bytes.replace(lengthAt, qsizetype(sizeof longer), QByteArray(reinterpret_cast<const char*>(&longer), sizeof longer));
+    bytes.insert(lengthAt + qsizetype(sizeof longer) + length, char(0));
+    TMemoryStream damaged;
+    damaged.WriteBuffer(bytes.constData(), bytes.size());
+    damaged.SetPosition(0);
+    picturetest::PropertiesHolder<TcxRadioGroupProperties> read;
+    try {
+        TReader(damaged).ReadComponent(read);
+        ADD_FAILURE() << "a damaged value was read";
+    } catch (const EReadError& e) {
+        EXPECT_NE(std::string(e.what()).find("Invalid property value"), std::string::npos) << e.what();
+    }
 }
