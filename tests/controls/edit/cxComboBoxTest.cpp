@@ -1373,6 +1373,29 @@ TEST_F(ComboBoxCycleTest, AWideListAlignsWithTheEditorsLeftMiddleOrRight)
     }
 }
 
+// A list without a grip opens as wide as its editor whatever its minimum width: the minimum only
+// bounds what the user may drag a sizeable list to.
+TEST_F(ComboBoxCycleTest, TheMinimumWidthWidensOnlyASizeableList)
+{
+    auto& p = combo->Properties();
+    p.SetPopupAutoSize(false);
+    const int minWidth = combo->Width() + 100;
+    p.SetPopupMinWidth(minWidth);
+    const struct {
+        bool sizeable;
+        int width;
+    } cases[] = {{false, combo->Width()}, {true, minWidth}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sizeable);
+        p.SetDropDownSizeable(c.sizeable);
+        Line()->setFocus();
+        OpenByF4();
+        EXPECT_EQ(combo->PopupWindow()->Width(), c.width);
+        combo->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    }
+}
+
 // Dragging the grip of a sizeable list ends on a whole number of rows.
 TEST_F(ComboBoxCycleTest, ResizingByTheGripSnapsToWholeRows)
 {

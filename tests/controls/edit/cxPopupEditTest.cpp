@@ -111,6 +111,29 @@ TEST_F(PopupEditTest, TheControlFillsThePopupAndGoesBackAsItWas)
     EXPECT_EQ(reason, int(pcrAccept));
 }
 
+// A popup of a set size without a grip opens as wide as its editor whatever its minimum width:
+// the minimum only bounds what the user may drag a sizeable popup to.
+TEST_F(PopupEditTest, TheMinimumWidthWidensOnlyASizeablePopup)
+{
+    auto& p = edit->Properties();
+    p.SetPopupAutoSize(false);
+    p.SetPopupWidth(0);
+    const int minWidth = edit->Width() + 100;
+    p.SetPopupMinWidth(minWidth);
+    const struct {
+        bool sizeable;
+        int width;
+    } cases[] = {{false, edit->Width()}, {true, minWidth}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sizeable);
+        p.SetPopupSizeable(c.sizeable);
+        Open();
+        EXPECT_EQ(edit->PopupWindow()->Width(), c.width);
+        edit->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !edit->IsPopupOpen(); }));
+    }
+}
+
 TEST_F(PopupEditTest, ASizeablePopupOpensAtLeastAtItsMinimumSize)
 {
     edit->Properties().SetPopupSizeable(true);
