@@ -762,4 +762,28 @@ TEST_F(LookupGridTest, TheSelectedRowShowsTheSelectionColourSaveItsCurrentCell)
     }
 }
 
+// Turning whole-row selection on drops the current column a click chose: the whole focused row then
+// shows the selection's colour.
+TEST_F(LookupGridTest, TurningWholeRowSelectionOnDropsTheCurrentColumn)
+{
+    Make(10);
+    grid->Options().SetRowSelect(false);
+    const TRect second = grid->ViewInfo().Columns()[1].Bounds;
+    const QPoint cell((second.Left + second.Right) / 2, RowCenter(2).y());
+    Press(cell);
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, cell);
+    ASSERT_EQ(grid->CurrentColumnIndex(), 1);
+    grid->Options().SetRowSelect(true);
+    EXPECT_EQ(grid->CurrentColumnIndex(), -1);
+    const TColor selection = grid->ViewInfo().SelectedRowColor();
+    const QImage image = grid->grab().toImage();
+    const TcxLookupGridRowViewInfo* row = grid->ViewInfo().RowInfoOf(2);
+    ASSERT_NE(row, nullptr);
+    for (const TcxLookupGridCellViewInfo& c : row->Cells) {
+        const QPoint edge(c.ContentBounds.Left, (c.ContentBounds.Top + c.ContentBounds.Bottom) / 2);
+        EXPECT_EQ(image.pixel(edge * image.devicePixelRatio()), ColorToQRgb(ColorToRGB(selection)))
+            << "column " << c.ColumnIndex;
+    }
+}
+
 }  // namespace
