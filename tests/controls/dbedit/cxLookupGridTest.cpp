@@ -786,4 +786,20 @@ TEST_F(LookupGridTest, TurningWholeRowSelectionOnDropsTheCurrentColumn)
     }
 }
 
+// A header section has a neighbour on each side another section lies: the first has none on its
+// left, the last none on its right, and a single section neither.
+TEST_F(LookupGridTest, HeaderSectionsKnowTheirNeighboursAtBothEnds)
+{
+    for (const QString& fields : {QStringLiteral("NAME"), QStringLiteral("NAME;QTY"), QStringLiteral("NAME;QTY;CAT")}) {
+        SCOPED_TRACE(fields.toStdString());
+        Make(5, 5, fields);
+        const auto& columns = grid->ViewInfo().Columns();
+        const int last = int(columns.size()) - 1;
+        for (int i = 0; i <= last; ++i) {
+            const TcxNeighbors expected = (i > 0 ? unsigned(nLeft) : 0u) | (i < last ? unsigned(nRight) : 0u);
+            EXPECT_EQ(columns[size_t(i)].Neighbors, expected) << "column " << i;
+        }
+    }
+}
+
 }  // namespace
