@@ -762,4 +762,44 @@ TEST_F(LookupGridTest, TheSelectedRowShowsTheSelectionColourSaveItsCurrentCell)
     }
 }
 
+// Turning whole-row selection on drops the current column a click chose: the whole focused row then
+// shows the selection's colour.
+TEST_F(LookupGridTest, TurningWholeRowSelectionOnDropsTheCurrentColumn)
+{
+    Make(10);
+    grid->Options().SetRowSelect(false);
+    const TRect second = grid->ViewInfo().Columns()[1].Bounds;
+    const QPoint cell((second.Left + second.Right) / 2, RowCenter(2).y());
+    Press(cell);
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, cell);
+    ASSERT_EQ(grid->CurrentColumnIndex(), 1);
+    grid->Options().SetRowSelect(true);
+    EXPECT_EQ(grid->CurrentColumnIndex(), -1);
+    const TColor selection = grid->ViewInfo().SelectedRowColor();
+    const QImage image = grid->grab().toImage();
+    const TcxLookupGridRowViewInfo* row = grid->ViewInfo().RowInfoOf(2);
+    ASSERT_NE(row, nullptr);
+    for (const TcxLookupGridCellViewInfo& c : row->Cells) {
+        const QPoint edge(c.ContentBounds.Left, (c.ContentBounds.Top + c.ContentBounds.Bottom) / 2);
+        EXPECT_EQ(image.pixel(edge * image.devicePixelRatio()), ColorToQRgb(ColorToRGB(selection)))
+            << "column " << c.ColumnIndex;
+    }
+}
+
+// A header section has a neighbour on each side another section lies: the first has none on its
+// left, the last none on its right, and a single section neither.
+TEST_F(LookupGridTest, HeaderSectionsKnowTheirNeighboursAtBothEnds)
+{
+    for (const QString& fields : {QStringLiteral("NAME"), QStringLiteral("NAME;QTY"), QStringLiteral("NAME;QTY;CAT")}) {
+        SCOPED_TRACE(fields.toStdString());
+        Make(5, 5, fields);
+        const auto& columns = grid->ViewInfo().Columns();
+        const int last = int(columns.size()) - 1;
+        for (int i = 0; i <= last; ++i) {
+            const TcxNeighbors expected = (i > 0 ? unsigned(nLeft) : 0u) | (i < last ? unsigned(nRight) : 0u);
+            EXPECT_EQ(columns[size_t(i)].Neighbors, expected) << "column " << i;
+        }
+    }
+}
+
 }  // namespace

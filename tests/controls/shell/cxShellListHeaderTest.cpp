@@ -100,6 +100,19 @@ TEST_F(ShellListHeaderTest, OnlyClickableSectionsAreHotUnderTheMouse)
     EXPECT_EQ(Header().SectionState(2), cxbsHot);
 }
 
+// The mouse leaving the header takes the light off the section it was over. The first move goes
+// elsewhere: a move to where the mouse already is brings no event.
+TEST_F(ShellListHeaderTest, TheMouseLeavingTheHeaderLeavesNoSectionHot)
+{
+    QWidget* viewport = Header().viewport();
+    QTest::mouseMove(viewport, SectionCenter(1));
+    QTest::mouseMove(viewport, SectionCenter(2));
+    ASSERT_EQ(Header().SectionState(2), cxbsHot);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&Header(), &leave);
+    EXPECT_EQ(Header().SectionState(2), cxbsNormal);
+}
+
 TEST_F(ShellListHeaderTest, DisablingTheContainerDisablesEverySection)
 {
     list->SetEnabled(false);
