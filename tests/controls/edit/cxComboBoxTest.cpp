@@ -242,6 +242,16 @@ protected:
         dropdowntest::OpenDropDownByF4(*combo);
         log.clear();
     }
+    // The focused combo box on its first item, opened by F4, its list moved down to the second row.
+    void OpenOnTheFirstItemAndStepDown()
+    {
+        combo->SetItemIndex(0);
+        Line()->setFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return Line()->hasFocus(); }));
+        OpenByF4();
+        QTest::keyClick(Line(), Qt::Key_Down);
+        ASSERT_EQ(combo->ListBox()->ItemIndex(), 1);
+    }
     std::string Log() const { return testsupport::JoinedLog(log); }
     // The open popup's grip (of the fixture's combo box or of `edit`) dragged by `delta` with the left button.
     void DragGrip(QPoint delta, TcxCustomDropDownEdit* edit = nullptr)
@@ -681,12 +691,7 @@ TEST_F(ComboBoxCycleTest, TabInAnOpenListTakesItsRowWhenAskedTo)
     };
     for (const bool immediate : {false, true}) {
         combo->Properties().SetImmediatePost(immediate);
-        combo->SetItemIndex(0);
-        Line()->setFocus();
-        ASSERT_TRUE(testsupport::WaitUntil([this] { return Line()->hasFocus(); }));
-        OpenByF4();
-        QTest::keyClick(Line(), Qt::Key_Down);
-        ASSERT_EQ(combo->ListBox()->ItemIndex(), 1);
+        ASSERT_NO_FATAL_FAILURE(OpenOnTheFirstItemAndStepDown());
         QTest::keyClick(Line(), Qt::Key_Tab);
         EXPECT_FALSE(combo->IsPopupOpen()) << immediate;
         EXPECT_EQ(Log(), ClosingLog(pcrTab)) << immediate;
@@ -700,12 +705,7 @@ TEST_F(ComboBoxCycleTest, TabInAnOpenListTakesItsRowWhenAskedTo)
 // Without PostPopupValueOnTab, Tab leaves an open list without taking its row.
 TEST_F(ComboBoxCycleTest, TabInAnOpenListLeavesItsRowUnlessAskedTo)
 {
-    combo->SetItemIndex(0);
-    Line()->setFocus();
-    ASSERT_TRUE(testsupport::WaitUntil([this] { return Line()->hasFocus(); }));
-    OpenByF4();
-    QTest::keyClick(Line(), Qt::Key_Down);
-    ASSERT_EQ(combo->ListBox()->ItemIndex(), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenOnTheFirstItemAndStepDown());
     QTest::keyClick(Line(), Qt::Key_Tab);
     ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
     EXPECT_NE(combo->CloseReason(), pcrTab);
