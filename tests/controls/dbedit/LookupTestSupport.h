@@ -1,14 +1,18 @@
 // What the repository-item and lookup-grid tests share: the painter units in the painters' test
 // palette, the edit framework, the text and button edits, the typed repository items and the
-// default-editor registries started, in the program's order.
+// default-editor registries started, in the program's order; and a lookup grid placed on a form.
 #pragma once
 
 #include "controls/dbedit/cxEditRegisteredRepositoryItems.h"
 #include "controls/dbedit/cxEditRepositoryItems.h"
+#include "controls/dbedit/cxLookupDBGrid.h"
 #include "controls/edit/cxButtonEdit.h"
 #include "controls/edit/cxEdit.h"
+#include "platform/Forms.h"
 
 #include "PainterTestSupport.h"
+
+#include <QRect>
 
 #include <memory>
 #include <vector>
@@ -34,5 +38,16 @@ private:
     paintertest::PainterUnits m_painters;
     std::unique_ptr<TUnitInitList> m_units;
 };
+
+// A lookup grid on `form` at `bounds`, keyed by ID, with a column for each of `fields` of `source`.
+inline TcxLookupDBGrid* PlaceLookupDBGrid(TForm& form, const QRect& bounds, const QString& fields, TDataSource& source)
+{
+    auto* grid = CreateHeld<TcxLookupDBGrid>(&form);
+    grid->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    grid->CreateColumnsForFieldNames(fields);
+    grid->SetKeyFieldNames(QStringLiteral("ID"));
+    grid->SetDataSource(&source);
+    return grid;
+}
 
 }  // namespace lookuptest

@@ -28,11 +28,7 @@ protected:
         source.SetDataSet(items.get());
         form = std::make_unique<TForm>();
         form->SetBounds(0, 0, 420, 360);
-        grid = CreateHeld<TcxLookupDBGrid>(form.get());
-        grid->SetBounds(10, 10, 300, 200);
-        grid->CreateColumnsForFieldNames(QStringLiteral("NAME"));
-        grid->SetKeyFieldNames(QStringLiteral("ID"));
-        grid->SetDataSource(&source);
+        grid = lookuptest::PlaceLookupDBGrid(*form, QRect(10, 10, 300, 200), QStringLiteral("NAME"), source);
         grid->SetHeight(2 * grid->BorderThickness() + grid->GridHeightOfRows(kVisibleRows));
         form->Show();
         form->activateWindow();

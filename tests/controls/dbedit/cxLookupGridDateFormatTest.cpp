@@ -48,11 +48,7 @@ protected:
     {
         form = std::make_unique<TForm>();
         form->SetBounds(0, 0, 420, 200);
-        grid = CreateHeld<TcxLookupDBGrid>(form.get());
-        grid->SetBounds(10, 10, 380, 120);
-        grid->CreateColumnsForFieldNames(QStringLiteral("WHEN;AT"));
-        grid->SetKeyFieldNames(QStringLiteral("ID"));
-        grid->SetDataSource(&source);
+        grid = lookuptest::PlaceLookupDBGrid(*form, QRect(10, 10, 380, 120), QStringLiteral("WHEN;AT"), source);
         form->Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }

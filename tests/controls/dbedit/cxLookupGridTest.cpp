@@ -41,11 +41,7 @@ protected:
         source.SetDataSet(items.get());
         form = std::make_unique<TForm>();
         form->SetBounds(0, 0, 420, 360);
-        grid = CreateHeld<TcxLookupDBGrid>(form.get());
-        grid->SetBounds(10, 10, 300, 200);
-        grid->CreateColumnsForFieldNames(fields);
-        grid->SetKeyFieldNames(QStringLiteral("ID"));
-        grid->SetDataSource(&source);
+        grid = lookuptest::PlaceLookupDBGrid(*form, QRect(10, 10, 300, 200), fields, source);
         grid->OnCloseUp = [this](TObject*, bool accept) { closeUps.push_back(accept); };
         FitRows(visibleRows);
         form->Show();
