@@ -519,7 +519,13 @@ public:
     bool SearchInGridMode(const QString& text, bool forward, bool next) override;
     QString IncrementalSearchText(int recordIndex, int itemIndex) override;
     void SelectAllRows() override;
+    // In grid mode the anchor is a bookmark, not a row: the window's rows come and go.
     void SetSelectionAnchor(int row) override;
+    bool HasSelectionAnchor() override;
+    int SelectionAnchorRowIndex() override;
+    void SelectRangeFromAnchor(int row, bool keep) override;
+    // In grid mode the row in the window showing the n-th selected record, -1 outside it.
+    int SelectedRowIndex(int index) override;
 
     // Settings and binding.
     TcxDBDataModeController& DataModeSettings() { return *m_dataModeSettings; }
