@@ -297,6 +297,57 @@ TEST_P(DBGridMode, RowsSelectedOneByOneStayWithTheirRecordsAsTheWindowMoves)
     }
 }
 
+// The owner refuses some records: selecting all, a range walked and a range moved by one
+// record leave them out.
+TEST_P(DBGridMode, RecordsTheOwnerRefusesStayOutOfEverySelection)
+{
+    TcxDBDataController& c = MakeSelecting(14);
+    owner->controller->OnCanSelectRow = [this](int row) { return row >= 0 || items->FieldByName("ID").AsInteger() % 3 != 0; };
+    c.SelectAllRows();
+    EXPECT_EQ(SelectedIds(*items, c), (std::vector<int>{1, 2, 4, 5, 7, 8, 10, 11, 13, 14}));
+    struct Step {
+        int target;
+        std::vector<int> selected;
+    };
+    // From the anchor at 2: walked to 7, one on to 8, one on to the refused 9, and back.
+    const Step steps[] = {{7, {2, 4, 5, 7}}, {8, {2, 4, 5, 7, 8}}, {9, {2, 4, 5, 7, 8}}, {10, {2, 4, 5, 7, 8, 10}}, {1, {1, 2}}};
+    BookmarkOf(2);
+    c.SetSelectionAnchor(c.FocusedRowIndex());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.target);
+        c.DBSelection().SelectBookmarkRange(BookmarkOf(step.target), false);
+        EXPECT_EQ(SelectedIds(*items, c), step.selected);
+    }
+}
+
+// A key of two fields finds a record outside the window by the dataset; values that do not fit
+// the key find nothing and leave the focus.
+TEST_P(DBGridMode, LocatesByAKeyOfTwoFieldsOutsideTheWindow)
+{
+    items = backend->Items(60);
+    owner = std::make_unique<DBOwner>(items.get(), QStringList{"ID", "NAME"}, QStringLiteral("ID;NAME"), true);
+    TcxDBDataController& c = *owner->controller;
+    c.DataModeSettings().SetGridModeBufferCount(10);
+    struct Case {
+        Variant key;
+        bool found;
+        const char* focused;
+    };
+    const Case cases[] = {
+        {VarArrayOf({50, QStringLiteral("Item 0050")}), true, "50"},
+        {VarArrayOf({40, QStringLiteral("Item 0041")}), false, "50"},
+        {VarArrayOf({30, QStringLiteral("Item 0030"), 1}), false, "50"},
+        {VarArrayOf({20}), false, "50"},
+        {Variant(20), false, "50"},
+        {VarArrayOf({45, QStringLiteral("Item 0045")}), true, "45"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(&k - cases);
+        EXPECT_EQ(c.LocateByKey(k.key), k.found);
+        EXPECT_EQ(owner->Focused(0), k.focused);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, DBGridMode, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), dbtest::KindParamName);
 
 // Grid mode reads its window, not the table: an SQLite query whose rows the engine cannot make

@@ -222,6 +222,77 @@ TEST(DBDataFilter, StoredTextOptionsComeBackAndShapeThePushedText)
     EXPECT_EQ(items->Filter(), "(QTY BETWEEN 2 AND 4) AND (ID IN (1, 5)) AND (NAME NOT LIKE 'Z%')");
 }
 
+// Under smart refresh the controller filters its records itself: the dataset keeps every record,
+// which the in-place reload of a posted record needs.
+TEST(DBDataFilter, SmartRefreshKeepsTheFilterOutOfTheDataSet)
+{
+    auto items = MemoryItems(6);
+    DBOwner owner(items.get(), {"ID", "NAME", "QTY"}, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetSmartRefresh(true);
+    auto& filter = static_cast<TcxDBDataFilterCriteria&>(c.Filter());
+    filter.SetAutoDataSetFilter(true);
+    filter.NewCondition(nullptr, owner.columns[2].get(), foLess, Variant(3));
+    filter.SetActive(true);
+    EXPECT_TRUE(filter.IsFiltering());
+    EXPECT_FALSE(items->Filtered());
+    EXPECT_EQ(items->Filter(), "");
+    EXPECT_EQ(owner.Column(0), "*1 2");
+}
+
+// Whether a view shows an item's stored text: a currency field's text is left to the view's own
+// currency format, a field with a display format or an edit mask keeps its text.
+TEST(DBDataField, StoredTextIsShownExceptForAPlainCurrencyField)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TField&)> set;
+        bool stored;  // the record keeps the field's text
+        bool shown;
+    };
+    const Case cases[] = {
+        {"plain number", [](TField&) {}, false, false},
+        {"currency", [](TField& f) { static_cast<TFloatField&>(f).SetCurrency(true); }, true, false},
+        {"currency with a display format",
+         [](TField& f) {
+             static_cast<TFloatField&>(f).SetCurrency(true);
+             static_cast<TFloatField&>(f).SetDisplayFormat(QStringLiteral("0.00"));
+         },
+         true, true},
+        {"display format", [](TField& f) { static_cast<TFloatField&>(f).SetDisplayFormat(QStringLiteral("0.0")); }, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto items = MemoryItems(2);
+        k.set(*items->FindField("PRICE"));
+        DBOwner owner(items.get(), {"ID", "PRICE"});
+        EXPECT_EQ(owner.controller->IsItemTextStored(1), k.stored);
+        EXPECT_EQ(owner.controller->UsesStoredDisplayText(1), k.shown);
+    }
+}
+
+// A detail's key to its master is its own link fields, and only once the master's side is named.
+TEST(DBDataRelation, TheMasterDetailKeyNeedsBothSidesNamed)
+{
+    struct Case {
+        const char* detail;
+        const char* master;
+        const char* key;
+        std::size_t fields;
+    };
+    const Case cases[] = {{"QTY", "ID", "QTY", 1}, {"QTY", "", "", 0}, {"", "ID", "", 0}, {"QTY;CAT", "ID;CODE", "QTY;CAT", 2}};
+    auto items = MemoryItems(3);
+    DBOwner owner(items.get(), {"ID"});
+    TcxDBDataController& c = *owner.controller;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.detail) + " / " + k.master);
+        c.SetDetailLinkFieldNames(QString::fromLatin1(k.detail));
+        c.SetMasterLinkFieldNames(QString::fromLatin1(k.master));
+        EXPECT_EQ(c.MasterDetailKeyFieldNames(), k.key);
+        EXPECT_EQ(c.MasterDetailKeyTFields().size(), k.fields);
+    }
+}
+
 TEST(DBDataSummary, ItemNamesItsFieldAndShowsCurrency)
 {
     auto backend = dbtest::MakeBackend(Kind::Memory);
