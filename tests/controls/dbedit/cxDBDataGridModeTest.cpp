@@ -93,7 +93,9 @@ TEST_P(DBGridMode, WalksTheWholeTableThroughTheBufferWindow)
     c.GoToFirstRow();
     int pages = 0;
     while (!items->Eof()) {
+        c.ChangeFocusedRowSelected(false);
         c.ScrollGridModeWindow(50);
+        ASSERT_TRUE(c.IsRowSelected(c.FocusedRowIndex()));  // the row the page focused shows selected
         ++pages;
         ASSERT_LE(pages, rows / 50 + 1);
     }
@@ -118,10 +120,16 @@ TEST_P(DBGridMode, LocatesOutsideTheWindowAndKeepsSelectedBookmarks)
     EXPECT_EQ(c.DBSelection().Bookmarks().size(), 300u);
     EXPECT_EQ(owner.Focused(1), "Item 0250");  // the walk left the cursor where it was
     EXPECT_FALSE(items->ControlsDisabled());
-    EXPECT_EQ(c.SelectedBookmark(0), [&] {
-        items->First();
-        return items->Bookmark();
-    }());
+    items->First();
+    const TBookmark first = items->Bookmark();
+    ASSERT_TRUE(c.LocateByKey(Variant(250)));
+    const TBookmark focused = items->Bookmark();
+    EXPECT_EQ(c.SelectedBookmark(0), first);
+    EXPECT_EQ(c.SelectedBookmark(299), c.DBSelection().Bookmarks().back());
+    c.ChangeMultiSelect(false);
+    EXPECT_EQ(c.SelectedBookmark(0), focused);
+    c.ChangeMultiSelect(true);
+    c.SelectAllRows();
     // Rows deleted behind the dataset's back drop their selection entries after a refresh.
     backend->DeleteBehind(7);
     backend->DeleteBehind(8);
@@ -339,12 +347,15 @@ TEST_P(DBGridMode, LocatesByAKeyOfTwoFieldsOutsideTheWindow)
         {VarArrayOf({30, QStringLiteral("Item 0030"), 1}), false, "50"},
         {VarArrayOf({20}), false, "50"},
         {Variant(20), false, "50"},
-        {VarArrayOf({45, QStringLiteral("Item 0045")}), true, "45"},
+        {VarArrayOf({5, QStringLiteral("Item 0005")}), true, "5"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(&k - cases);
+        c.ChangeFocusedRowSelected(false);
         EXPECT_EQ(c.LocateByKey(k.key), k.found);
         EXPECT_EQ(owner->Focused(0), k.focused);
+        // The record found shows as the selected row.
+        EXPECT_EQ(c.IsRowSelected(c.FocusedRowIndex()), k.found);
     }
 }
 

@@ -149,6 +149,10 @@ TEST_P(DBRowSelection, ARangeFromTheAnchorInGridModeSelectsTheRecordsBetween)
     EXPECT_EQ(selectedRowIndexes(), std::to_string(c.FocusedRowIndex()));
     c.SelectRangeFromAnchor(c.FocusedRowIndex() + 2, false);
     EXPECT_EQ(BookmarkedIds(c, *items), "4 5 6");
+    // The anchor's record deselected: no anchor is left to range from.
+    c.ChangeRowSelection(c.FocusedRowIndex(), false);
+    EXPECT_EQ(BookmarkedIds(c, *items), "5 6");
+    EXPECT_FALSE(c.HasSelectionAnchor());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, DBRowSelection, ::testing::Values(Kind::Memory, Kind::SQLite), dbtest::KindParamName);
