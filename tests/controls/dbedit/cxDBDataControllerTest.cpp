@@ -115,6 +115,22 @@ TEST_P(DBDataScenario, ARecordInsertedElsewhereShowsBeforeTheCurrentRecord)
     EXPECT_EQ(owner.Column(0), "1 *2 3");
 }
 
+// A view that does not follow the dataset's cursor cannot edit through it: its focused record
+// need not be the dataset's, so nothing is written anywhere.
+TEST_P(DBDataScenario, AViewOutOfStepWithTheCursorEditsNothing)
+{
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), kItemColumns);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetSyncMode(false);
+    c.ChangeFocusedRow(2);
+    items->First();
+    c.WriteItemEditValue(1, Variant(QStringLiteral("Renamed")));
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_EQ(items->FieldByName("NAME").AsString(), "Item 0001");
+    EXPECT_EQ(owner.Column(1), "Item 0001 Item 0002 *Item 0003");
+}
+
 TEST_P(DBDataScenario, CancelRestoresTheRecord)
 {
     auto items = backend->Items(3);

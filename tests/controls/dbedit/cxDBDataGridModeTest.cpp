@@ -91,6 +91,11 @@ TEST_P(DBGridMode, WalksTheWholeTableThroughTheBufferWindow)
 
     // Page by page back to the start.
     c.GoToFirstRow();
+    // While the dataset's views are switched off, a page asked for moves nothing.
+    items->DisableControls();
+    c.ScrollGridModeWindow(50);
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 1);
+    items->EnableControls();
     int pages = 0;
     while (!items->Eof()) {
         c.ChangeFocusedRowSelected(false);
