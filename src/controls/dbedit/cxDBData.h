@@ -339,7 +339,6 @@ private:
     int m_postedRecord = NoPostedRecord;
     int m_postedNewRecord = -1;
     bool m_postedWasInserted = false;
-    int m_focusBeforeDelete = -1;
     bool m_isDataSetCurrent = false;
     bool m_inInsertCall = false, m_isInsertOperation = false, m_inStartEditing = false, m_inListenerNotify = false;
     bool m_inGridModeRefresh = false, m_inMoveFirst = false, m_addingInserted = false, m_activeChanging = false;
