@@ -148,6 +148,40 @@ TEST_F(EditTest, EscapeRestoresTheValueOfEntryAndLeavesNothingToPost)
     EXPECT_TRUE(reports.empty());
 }
 
+// A form's Escape (a dialog's Cancel) is the form's while the editor has nothing to restore.
+TEST_F(EditTest, EscapeIsTheFormsShortcutUnlessTheEditorHasAnEditToRestore)
+{
+    edit->SetEditValue(Variant(QStringLiteral("Petrol")));
+    int cancels = 0;
+    auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), form.get());
+    QObject::connect(cancel, &QShortcut::activated, [&] { ++cancels; });
+    FocusEdit();
+    QTest::keyClick(FocusTarget(), Qt::Key_Escape);
+    EXPECT_EQ(cancels, 1);
+    QTest::keyClicks(FocusTarget(), "xx");
+    QTest::keyClick(FocusTarget(), Qt::Key_Escape);
+    EXPECT_EQ(edit->Text(), "Petrol");
+    EXPECT_EQ(cancels, 1);
+    QTest::keyClick(FocusTarget(), Qt::Key_Escape);
+    EXPECT_EQ(cancels, 2);
+}
+
+// A form's Enter (a dialog's OK) is the editor's only while Enter validates it.
+TEST_F(EditTest, EnterIsTheFormsShortcutUnlessItValidatesTheEditor)
+{
+    int defaults = 0;
+    auto* ok = new QShortcut(QKeySequence(Qt::Key_Return), form.get());
+    QObject::connect(ok, &QShortcut::activated, [&] { ++defaults; });
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "95");
+    QTest::keyClick(FocusTarget(), Qt::Key_Return);
+    EXPECT_EQ(edit->EditValue().ToString(), "95");
+    EXPECT_EQ(defaults, 0);
+    edit->Properties().SetValidateOnEnter(false);
+    QTest::keyClick(FocusTarget(), Qt::Key_Return);
+    EXPECT_EQ(defaults, 1);
+}
+
 // Data whose value the editor shows: Escape brings the data's value back.
 class LinkedProvider : public TcxCustomEditDefaultValuesProvider {
     PLATFORM_CLASS(LinkedProvider, TcxCustomEditDefaultValuesProvider)
