@@ -121,6 +121,22 @@ protected:
         menu->close();
         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
     }
+    // The line edit's context menu as the user sees it: each item's text, "+" when it can be
+    // chosen and "-" when not.
+    static std::string MenuItemStates(QWidget* w)
+    {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(w, &event);
+        if (!QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }))
+            return "no menu";
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList states;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) states << QString(a->text()).remove('&') + (a->isEnabled() ? "+" : "-");
+        menu->close();
+        if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; })) return "menu stays";
+        return states.join(' ').toStdString();
+    }
 
     EditUnits units;
     std::unique_ptr<TForm> form;
@@ -427,6 +443,50 @@ TEST_F(TextInputTest, TheContextMenuRunsTheEditorsCommands)
     MenuCommand(LineOf(edit), "Paste");
     EXPECT_EQ(edit->Text(), "hello");
     EXPECT_EQ(edit->EditSession().UnroutedChanges(), 0);
+}
+
+// The menu offers what the editor's state allows: nothing to select when all is selected, no cut
+// or copy of a password, no change of a read-only text.
+TEST_F(TextInputTest, TheContextMenuOffersWhatTheEditorsStateAllows)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TcxTextEdit&)> prepare;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"empty", [](TcxTextEdit&) {}, "Undo- Cut- Copy- Paste+ Delete- Select All-"},
+        {"caret only", [](TcxTextEdit& e) { e.SelectRange(2, 0); },
+         "Undo- Cut- Copy- Paste+ Delete- Select All+"},
+        {"part selected", [](TcxTextEdit& e) { e.SelectRange(1, 2); },
+         "Undo- Cut+ Copy+ Paste+ Delete+ Select All+"},
+        {"all selected", [](TcxTextEdit& e) { e.SelectRange(0, 5); },
+         "Undo- Cut+ Copy+ Paste+ Delete+ Select All-"},
+        {"password", [](TcxTextEdit& e) {
+             e.Properties().SetEchoMode(TcxEditEchoMode::eemPassword);
+             e.SelectRange(1, 2);
+         },
+         "Undo- Cut- Copy- Paste+ Delete+ Select All+"},
+        {"read-only", [](TcxTextEdit& e) {
+             e.Properties().SetReadOnly(true);
+             e.SelectRange(1, 2);
+         },
+         "Undo- Cut- Copy+ Paste- Delete- Select All+"},
+        {"typed", [](TcxTextEdit& e) {
+             e.SelectRange(5, 0);
+             QTest::keyClick(LineOf(&e), Qt::Key_X);
+         },
+         "Undo+ Cut- Copy- Paste+ Delete- Select All+"},
+    };
+    QGuiApplication::clipboard()->setText("pasted");
+    for (const Case& c : cases) {
+        auto* edit = Make<TcxTextEdit>();
+        if (std::string(c.name) != "empty") edit->SetText("hello");
+        FocusOn(LineOf(edit));
+        c.prepare(*edit);
+        EXPECT_EQ(MenuItemStates(LineOf(edit)), c.expected) << c.name;
+        delete edit;
+    }
 }
 
 // AutoSelect off: Tab into the editor leaves the caret where it was; HideSelection off: leaving
