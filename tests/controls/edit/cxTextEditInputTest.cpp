@@ -517,6 +517,43 @@ TEST_F(TextInputTest, AutoSelectAndHideSelectionReachTheLineEdit)
     EXPECT_EQ(edit->SelLength(), 5);
 }
 
+// A selection kept over leaving and entering again keeps its caret end, and one the program made
+// while the editor was away has its caret at the end: Shift+arrow goes on from there.
+TEST_F(TextInputTest, AKeptSelectionComesBackWithItsCaretAtTheSameEnd)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TcxTextEdit&)> select;
+        Qt::Key extend;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the user's, caret at the start",
+         [](TcxTextEdit& e) {
+             FocusOn(LineOf(&e));
+             QTest::keyClick(LineOf(&e), Qt::Key_End);
+             QTest::keyClick(LineOf(&e), Qt::Key_Left, Qt::ShiftModifier);
+             QTest::keyClick(LineOf(&e), Qt::Key_Left, Qt::ShiftModifier);
+         },
+         Qt::Key_Left, "llo"},
+        {"the program's", [](TcxTextEdit& e) { e.SelectRange(1, 2); }, Qt::Key_Right, "ell"},
+    };
+    for (const Case& c : cases) {
+        auto* edit = Make<TcxTextEdit>();
+        edit->SetText("hello");
+        edit->Properties().SetAutoSelect(false);
+        edit->Properties().SetHideSelection(false);
+        FocusOn(LineOf(edit));
+        FocusOn(other);
+        c.select(*edit);
+        FocusOn(other);
+        FocusOn(LineOf(edit));
+        QTest::keyClick(LineOf(edit), c.extend, Qt::ShiftModifier);
+        EXPECT_EQ(edit->SelText(), c.expected) << c.name;
+        delete edit;
+    }
+}
+
 // A right-aligned editor shows its text left-aligned while it is edited (unless told not to).
 TEST_F(TextInputTest, UseLeftAlignmentOnEditingWhileFocused)
 {
