@@ -713,12 +713,18 @@ TEST_F(MaskEditTest, MaskSettingsOfTheProperties)
     EXPECT_FALSE(properties.CaseInsensitive());
     properties.SetCharCase(TEditCharCase::ecUpperCase);
     EXPECT_TRUE(properties.CaseInsensitive());
-    // Assigning keeps a regular expression with its kind.
+    // Assigning keeps a regular expression with its kind, and every mask setting off its default.
+    properties.SetCharCase(TEditCharCase::ecNormal);
+    properties.SetIgnoreMaskBlank(true);
+    properties.SetAlwaysShowBlanksAndLiterals(true);
     std::unique_ptr<TcxCustomEditProperties> copy = TcxMaskEditProperties::StaticClass()->CreateProperties(nullptr);
     copy->Assign(&properties);
     auto& copied = static_cast<TcxCustomMaskEditProperties&>(*copy);
     EXPECT_EQ(copied.MaskKind(), TcxEditMaskKind::emkRegExprEx);
     EXPECT_EQ(copied.EditMask(), "\\d+");
+    EXPECT_FALSE(copied.CaseInsensitive());
+    EXPECT_TRUE(copied.IgnoreMaskBlank());
+    EXPECT_TRUE(copied.AlwaysShowBlanksAndLiterals());
 }
 
 // A mask of blanks is no mask, but it still turns spell checking off.
