@@ -4,6 +4,7 @@
 #include "WheelTurn.h"
 
 #include "controls/edit/cxTextEdit.h"
+#include "platform/ComponentStreams.h"
 
 #include "platform/Forms.h"
 
@@ -176,6 +177,25 @@ TEST_F(TextEditTest, PasswordEchoShowsTheEditorsCharacter)
     QString shown;
     edit->Properties().DisplayTextOfValue(Variant(QStringLiteral("abc")), shown, false);
     EXPECT_EQ(shown, "###");
+}
+
+// A stored form brings the password character back, whatever character it is.
+TEST_F(TextEditTest, APasswordCharacterComesBackFromAStoredForm)
+{
+    for (const QChar character : {QChar(u'#'), QChar(u'\u00b7'), QChar(u'\u2022'), QChar(u'\uffee')}) {
+        TcxTextEdit* written = CreateHeld<TcxTextEdit>(form.get());
+        written->Properties().SetEchoMode(TcxEditEchoMode::eemPassword);
+        written->Properties().SetPasswordChar(character);
+        platform::TMemoryStream stream;
+        platform::TWriter(stream).WriteComponent(*written);
+        stream.SetPosition(0);
+        TcxTextEdit* read = CreateHeld<TcxTextEdit>(form.get());
+        EXPECT_NO_THROW(platform::TReader(stream).ReadComponent(*read)) << int(character.unicode());
+        read->SetText("pin");
+        EXPECT_EQ(read->InnerLineEdit()->LineEdit()->displayText(), QString(3, character)) << int(character.unicode());
+        delete written;
+        delete read;
+    }
 }
 
 // A paste keeps what fits around the selection and puts the caret after the pasted text, the
