@@ -588,6 +588,25 @@ TEST_F(InplaceTest, ActivationByAKeyShowsTheEditorFocusedWithThatKeyTyped)
     EXPECT_FALSE(cell->AutoSize());
 }
 
+// A host that moves its open editor on to another cell (the other cell's edit data) activates it
+// afresh: the key starts the new cell's text instead of going on with the last one's.
+TEST_F(InplaceTest, AKeyForAnotherCellActivatesTheEditorAfresh)
+{
+    TcxCustomEditData firstCell(cell), secondCell(cell);
+    data = &firstCell;
+    cell->SetEditValue(Variant(QStringLiteral("1")));
+    TypeIntoHost(Qt::Key_7);
+    ASSERT_EQ(cell->Text(), "7");
+    TcxCustomEditData* next = &secondCell;
+    cell->SetEditValue(Variant(QStringLiteral("2")));
+    cell->ActivateByKeyPress(QChar(u'5'), next);
+    EXPECT_EQ(cell->Text(), "5");
+    cell->ActivateByKeyPress(QChar(u'6'), next);
+    EXPECT_EQ(cell->Text(), "56");
+    cell->SetVisible(false);
+    data = nullptr;
+}
+
 // A key whose text is several characters (a character outside the basic plane, a dead key's
 // accent with its letter) activates the editor once and types all of them.
 TEST_F(InplaceTest, ActivationByAKeyTypesItsWholeText)
