@@ -482,6 +482,22 @@ TEST_F(EditTest, AClickOnAButtonPressesItAndClicksItOnRelease)
     EXPECT_EQ(edit->EditViewInfo().Button(0).State, ebsSelected);
 }
 
+// With a shadow the window is the editor and its shadow, offset down and right: the corners the
+// shadow leaves free (top right, bottom left) show what lies beneath.
+TEST_F(EditTest, AShadowedEditorsWindowLeavesTheCornersBesideItsShadowFree)
+{
+    edit->Style().SetShadow(true);
+    ShowActive();
+    edit->RefreshViewInfoAtCursor();
+    const QRegion shown = edit->mask();
+    ASSERT_FALSE(shown.isEmpty());
+    const int w = edit->Width(), h = edit->Height();
+    EXPECT_TRUE(shown.contains(QPoint(1, 1)));
+    EXPECT_TRUE(shown.contains(QPoint(w - 1, h - 1)));
+    EXPECT_FALSE(shown.contains(QPoint(1, h - 1)));
+    EXPECT_FALSE(shown.contains(QPoint(w - 1, 1)));
+}
+
 TEST_F(EditTest, TheWindowKeepsItsButtonsAndItsBorder)
 {
     edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
