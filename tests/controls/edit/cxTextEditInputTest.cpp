@@ -670,27 +670,33 @@ TEST_F(TextInputTest, AClippedTextIsItsOwnHint)
         QString text;
         TcxEditEchoMode echo;
         QString hint;
-        bool justFits = false;  // the editor made just wide enough for the text, a pixel or two to spare
+        // Else the editor is made as wide as the text, its text area `spare` pixels wider (a
+        // negative spare: narrower) give or take two.
+        bool fixedWidth = true;
+        int spare = 0;
     };
     // The cases without a tooltip first: a tooltip hidden goes away only after a while.
     const Case cases[] = {
         {"fits", QStringLiteral("ab"), TcxEditEchoMode::eemNormal, QString()},
-        {"just fits", QStringLiteral("abcdefgh"), TcxEditEchoMode::eemNormal, QString(), true},
+        {"just fits", QStringLiteral("abcdefgh"), TcxEditEchoMode::eemNormal, QString(), false, 1},
         {"clipped password", longText, TcxEditEchoMode::eemPassword, QString()},
+        {"just clipped", QStringLiteral("abcdefgh"), TcxEditEchoMode::eemNormal, QStringLiteral("abcdefgh"), false, -3},
         {"clipped", longText, TcxEditEchoMode::eemNormal, longText},
     };
     for (const Case& c : cases) {
         edit->Properties().SetEchoMode(c.echo);
         edit->SetText(c.text);
-        if (c.justFits) {
+        if (!c.fixedWidth) {
             const int advance = QFontMetrics(edit->Style().DisplayFont().ToQFont()).horizontalAdvance(c.text);
-            for (int width = advance; width < advance + 40; ++width) {
+            for (int width = advance - 20; width < advance + 40; ++width) {
                 edit->SetBounds(10, 10, width, 21);
                 QApplication::processEvents();
                 edit->EnsureViewInfoReady();
-                if (static_cast<TcxCustomTextEditViewInfo&>(edit->EditViewInfo()).TextRect.Width() >= advance + 1) break;
+                if (static_cast<TcxCustomTextEditViewInfo&>(edit->EditViewInfo()).TextRect.Width() >= advance + c.spare)
+                    break;
             }
-            ASSERT_LE(static_cast<TcxCustomTextEditViewInfo&>(edit->EditViewInfo()).TextRect.Width(), advance + 3);
+            ASSERT_LE(static_cast<TcxCustomTextEditViewInfo&>(edit->EditViewInfo()).TextRect.Width(),
+                      advance + c.spare + 2);
         } else {
             edit->SetBounds(10, 10, 60, 21);
         }
