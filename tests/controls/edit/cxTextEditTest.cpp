@@ -462,6 +462,29 @@ TEST_F(TextEditTest, ANoEditStyleKeepsTheLineEditSeeThroughAndPaintsTheTextInThe
     EXPECT_GT(darkPixelsInText(), 10);
 }
 
+// Data of a given size: its length is the editor's until the editor is given one of its own.
+class SizedData : public TcxCustomEditDefaultValuesProvider {
+public:
+    int DefaultMaxLength() const override { return 20; }
+};
+
+// A length of its own, zero (no limit) too, wins over the data's; the data's holds until then.
+TEST(TextEditProperties, AMaxLengthOfItsOwnWinsOverTheDatasEvenZero)
+{
+    EditUnits units;
+    SizedData data;
+    for (const int own : {0, 20, 5}) {
+        TcxTextEditProperties p(nullptr);
+        p.AttachDefaultValuesProvider(&data);
+        EXPECT_EQ(p.MaxLength(), 20);
+        EXPECT_FALSE(p.TextAssignedValues().MaxLength());
+        p.SetMaxLength(own);
+        EXPECT_EQ(p.MaxLength(), own);
+        EXPECT_TRUE(p.TextAssignedValues().MaxLength()) << own;
+        p.AttachDefaultValuesProvider(nullptr);
+    }
+}
+
 // Sorted lookup items are kept in order, letter case ignored, also when set later; unsorting keeps
 // the order they have, and an assignment takes both the items and the setting.
 TEST(TextEditProperties, SortedLookupItemsStayInOrder)
