@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "WheelTurn.h"
 
+#include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxTextEdit.h"
 #include "platform/ComponentStreams.h"
 
@@ -460,6 +461,24 @@ TEST_F(TextEditTest, ANoEditStyleKeepsTheLineEditSeeThroughAndPaintsTheTextInThe
     EXPECT_FALSE(edit->InnerLineEdit()->SeeThrough());
     EXPECT_NE(Inner()->palette().color(QPalette::Text).alpha(), 0);
     EXPECT_GT(darkPixelsInText(), 10);
+}
+
+// A list with no items yet (they come later) holds and shows any value it is given; once it has
+// items a fixed list shows only theirs.
+TEST_F(TextEditTest, AListStyleWithoutItemsShowsTheProgramsValue)
+{
+    for (const TcxEditDropDownListStyle style : {lsEditList, lsFixedList}) {
+        TcxComboBox* combo = CreateHeld<TcxComboBox>(form.get());
+        combo->Properties().SetDropDownListStyle(style);
+        combo->SetEditValue(Variant(QStringLiteral("Diesel")));
+        EXPECT_EQ(combo->Text(), "Diesel") << int(style);
+        combo->Properties().SetItems({"Petrol", "Gas"});
+        combo->SetEditValue(Variant(QStringLiteral("Diesel")));
+        if (style == lsFixedList) {
+            EXPECT_EQ(combo->Text(), "");
+        }
+        delete combo;
+    }
 }
 
 // Data of a given size: its length is the editor's until the editor is given one of its own.
