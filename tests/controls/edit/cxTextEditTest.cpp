@@ -481,6 +481,31 @@ TEST_F(TextEditTest, AListStyleWithoutItemsShowsTheProgramsValue)
     }
 }
 
+// A fixed list's text is an item: a copy takes the whole of it, whatever part the search left
+// selected; an edit list copies its selection.
+TEST_F(TextEditTest, ACopyFromAFixedListTakesTheWholeItem)
+{
+    struct Case {
+        TcxEditDropDownListStyle style;
+        const char* copied;
+    };
+    for (const Case& c : {Case{lsFixedList, "Petrol"}, Case{lsEditList, "etrol"}}) {
+        TcxComboBox* combo = CreateHeld<TcxComboBox>(form.get());
+        combo->SetBounds(10, 40, 150, 21);
+        combo->Properties().SetDropDownListStyle(c.style);
+        combo->Properties().SetItems({"Gas", "Petrol"});
+        QLineEdit* line = combo->InnerLineEdit()->LineEdit();
+        line->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([line] { return line->hasFocus(); }));
+        QTest::keyClick(line, Qt::Key_P);
+        ASSERT_EQ(combo->Text().toLower(), "petrol") << int(c.style);
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(line, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.copied) << int(c.style);
+        delete combo;
+    }
+}
+
 // Data of a given size: its length is the editor's until the editor is given one of its own.
 class SizedData : public TcxCustomEditDefaultValuesProvider {
 public:
