@@ -443,6 +443,31 @@ TEST_F(MaskEditTest, AnEditorReadFromAStoredFormShowsItsValueThroughTheMask)
     }
 }
 
+// The mask settings come back from a stored form; those at their defaults write nothing.
+TEST_F(MaskEditTest, TheMaskSettingsComeBackFromAStoredForm)
+{
+    TcxMaskEdit* plain = CreateHeld<TcxMaskEdit>(form.get());
+    platform::TMemoryStream plainStream;
+    platform::TWriter(plainStream).WriteComponent(*plain);
+    for (const char* name : {"CaseInsensitive", "MaskKind", "IgnoreMaskBlank", "EditMask"})
+        EXPECT_FALSE(plainStream.Data().contains(name)) << name;
+
+    TcxMaskEdit* written = CreateHeld<TcxMaskEdit>(form.get());
+    written->Properties().SetMaskKind(TcxEditMaskKind::emkRegExpr);
+    written->Properties().SetEditMask(QStringLiteral("[a-z]+"));
+    written->Properties().SetCaseInsensitive(false);
+    written->Properties().SetIgnoreMaskBlank(true);
+    platform::TMemoryStream stream;
+    platform::TWriter(stream).WriteComponent(*written);
+    stream.SetPosition(0);
+    TcxMaskEdit* read = CreateHeld<TcxMaskEdit>(form.get());
+    platform::TReader(stream).ReadComponent(*read);
+    EXPECT_EQ(read->Properties().MaskKind(), TcxEditMaskKind::emkRegExpr);
+    EXPECT_EQ(read->Properties().EditMask(), "[a-z]+");
+    EXPECT_FALSE(read->Properties().CaseInsensitive());
+    EXPECT_TRUE(read->Properties().IgnoreMaskBlank());
+}
+
 // An incomplete value is refused with the editor's message when the user presses Enter and the
 // value stays as it was; with IgnoreMaskBlank an all-blank text passes.
 TEST_F(MaskEditTest, AnIncompleteValueIsRefusedOnEnter)
