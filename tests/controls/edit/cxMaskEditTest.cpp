@@ -443,6 +443,28 @@ TEST_F(MaskEditTest, AnEditorReadFromAStoredFormShowsItsValueThroughTheMask)
     }
 }
 
+// Data with a display format of its own: unfocused the data's format shows the value, focused the
+// mask edits it.
+class FormattedData : public TcxCustomEditDefaultValuesProvider {
+public:
+    QString DefaultDisplayFormat() const override { return QStringLiteral("0"); }
+};
+
+TEST(MaskEditProperties, TheDatasDisplayFormatShowsTheValueOnlyUnfocused)
+{
+    EditUnits units;
+    FormattedData data;
+    TcxMaskEditProperties properties(nullptr);
+    properties.SetEditMask(QStringLiteral("00-00;0;_"));
+    properties.AttachDefaultValuesProvider(&data);
+    Variant focused, unfocused;
+    properties.EditValueToDisplayValue(Variant(QStringLiteral("1234")), focused, true);
+    properties.EditValueToDisplayValue(Variant(QStringLiteral("1234")), unfocused, false);
+    EXPECT_EQ(focused.ToString(), "12-34");
+    EXPECT_EQ(unfocused.ToString(), "1234");
+    properties.AttachDefaultValuesProvider(nullptr);
+}
+
 // The mask settings come back from a stored form; those at their defaults write nothing.
 TEST_F(MaskEditTest, TheMaskSettingsComeBackFromAStoredForm)
 {
