@@ -506,6 +506,20 @@ TEST_F(TextEditTest, ACopyFromAFixedListTakesTheWholeItem)
     }
 }
 
+// The alignment shown follows the properties' setting, and its reset back to the default.
+TEST_F(TextEditTest, TheLineEditFollowsTheAlignmentAndItsReset)
+{
+    bare->setFocus();
+    QApplication::processEvents();
+    edit->Properties().Alignment().SetHorz(taRightJustify);
+    EXPECT_TRUE(Inner()->alignment() & Qt::AlignRight);
+    edit->Properties().Alignment().SetHorz(taCenter);
+    EXPECT_TRUE(Inner()->alignment() & Qt::AlignHCenter);
+    edit->Properties().Alignment().Reset();
+    EXPECT_TRUE(Inner()->alignment() & Qt::AlignLeft);
+    EXPECT_FALSE(edit->Properties().Alignment().IsHorzAssigned());
+}
+
 // Data of a given size: its length is the editor's until the editor is given one of its own.
 class SizedData : public TcxCustomEditDefaultValuesProvider {
 public:
