@@ -506,6 +506,24 @@ TEST_F(TextEditTest, ACopyFromAFixedListTakesTheWholeItem)
     }
 }
 
+// An auto-sized editor keeps to its size constraints: as tall as the font asks, within them.
+TEST_F(TextEditTest, AnAutoSizedEditorKeepsToItsSizeConstraints)
+{
+    ASSERT_TRUE(edit->AutoSize());
+    const int natural = edit->Height();
+    ASSERT_GT(natural, 12);
+    edit->Constraints().SetMinHeight(natural + 9);
+    edit->Properties().SetBeepOnError(true);  // any change of the properties sizes the editor again
+    EXPECT_EQ(edit->Height(), natural + 9);
+    edit->Constraints().SetMinHeight(0);
+    edit->Constraints().SetMaxHeight(natural - 4);
+    edit->Properties().SetBeepOnError(false);
+    EXPECT_EQ(edit->Height(), natural - 4);
+    edit->Constraints().SetMaxHeight(0);
+    edit->Properties().SetBeepOnError(true);
+    EXPECT_EQ(edit->Height(), natural);
+}
+
 // The alignment shown follows the properties' setting, and its reset back to the default.
 TEST_F(TextEditTest, TheLineEditFollowsTheAlignmentAndItsReset)
 {
