@@ -379,6 +379,25 @@ TEST_F(MaskEditTest, PasteOfAWholeValue)
     }
 }
 
+// Into a filled template a paste overwrites as many places as it brings: what follows stays where
+// it was.
+TEST_F(MaskEditTest, APasteIntoAFilledTemplateOverwritesWhatItBrings)
+{
+    Mask(TcxEditMaskKind::emkStandard, "00-00;1;_");
+    edit->SetText("12-34");
+    Focus();
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QGuiApplication::clipboard()->setText("9");
+    QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Inner()->text(), "92-34");
+    QTest::keyClick(Inner(), Qt::Key_End);
+    QTest::keyClick(Inner(), Qt::Key_Left);
+    QTest::keyClick(Inner(), Qt::Key_Left);
+    QGuiApplication::clipboard()->setText("56");
+    QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Inner()->text(), "92-56");
+}
+
 // What the editor stores: the value text of the mask, literals only when the mask saves them;
 // unfocused, a standard editor shows the bare value unless told to show the template.
 TEST_F(MaskEditTest, TheValueAndWhatTheEditorShows)
