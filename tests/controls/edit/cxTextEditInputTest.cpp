@@ -658,6 +658,24 @@ TEST_F(TextInputTest, ACellTabbedBackIntoSelectsItsText)
     EXPECT_EQ(LineOf(cell)->selectedText(), "abc");
 }
 
+// Over a text that fits the short part of the editor's own hint shows, when the editor shows hints.
+TEST_F(TextInputTest, TheEditorsHintShowsOnlyWhenItShowsHints)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->SetText("ab");
+    edit->SetHint("Pump number|The pump the sale is for");
+    for (const bool showHint : {false, true}) {
+        edit->SetShowHint(showHint);
+        QApplication::processEvents();
+        QToolTip::hideText();
+        const QPoint at(10, 8);
+        QHelpEvent help(QEvent::ToolTip, at, LineOf(edit)->mapToGlobal(at));
+        QApplication::sendEvent(LineOf(edit), &help);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), showHint ? "Pump number" : "") << showHint;
+    }
+    QToolTip::hideText();
+}
+
 // Over a text too long for the editor the tooltip shows the whole text; over one that fits, none,
 // and a password is no hint however long.
 TEST_F(TextInputTest, AClippedTextIsItsOwnHint)
