@@ -267,6 +267,10 @@ TEST_F(TextEditTest, IncrementalSearchCompletesFromTheLookupItems)
     QTest::keyClick(Inner(), Qt::Key_B);
     EXPECT_EQ(edit->Text(), "bramble");
     EXPECT_EQ(edit->ItemIndex(), 2);
+    // Enter takes the completion: the whole item, selected, with no completion left.
+    QTest::keyClick(Inner(), Qt::Key_Return);
+    EXPECT_EQ(Read(Inner()), (State{"bramble", 0, 7, 7}));
+    EXPECT_FALSE(edit->HasFindSelection());
 
     // Typing in the middle of the text does not search.
     edit->SetText("Ap");
