@@ -881,4 +881,31 @@ TEST_F(TextInputTest, ARepositoryItemsChangeHandlersFollowTheEditorsOwn)
     edit->SetRepositoryItem(nullptr);
 }
 
+// A text taken that is none of the lookup items is reported to the repository item in force as
+// well as to the editor's own handler.
+TEST_F(TextInputTest, ARepositoryItemHearsOfATextThatIsNoLookupItem)
+{
+    class TextItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxTextEditProperties::StaticClass(); }
+    };
+    auto* edit = Make<TcxTextEdit>();
+    std::vector<std::string> log;
+    edit->Properties().OnNewLookupDisplayText = [&log](TObject*, const QString& text) {
+        log.push_back("own " + text.toStdString());
+    };
+    const auto item = std::make_unique<TextItem>();
+    auto& itemProperties = static_cast<TcxTextEditProperties&>(item->Properties());
+    itemProperties.SetLookupItems({"Apple", "Banana"});
+    itemProperties.OnNewLookupDisplayText = [&log](TObject*, const QString& text) {
+        log.push_back("item " + text.toStdString());
+    };
+    edit->SetRepositoryItem(item.get());
+    FocusOn(LineOf(edit));
+    QTest::keyClicks(LineOf(edit), "Kiwi");
+    QTest::keyClick(LineOf(edit), Qt::Key_Tab);
+    EXPECT_EQ(testsupport::JoinedLog(log), "item Kiwi | own Kiwi");
+    edit->SetRepositoryItem(nullptr);
+}
+
 }  // namespace
