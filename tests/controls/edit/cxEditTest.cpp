@@ -284,6 +284,44 @@ TEST_F(EditTest, CharactersTheDataRefusesAreNotTyped)
     EXPECT_EQ(digits->Text(), "123");
 }
 
+// A number field whose own handler reads the text (it may take "12 kg") takes every character.
+class SelfReadingDigitsProvider : public DigitsProvider {
+    PLATFORM_CLASS(SelfReadingDigitsProvider, DigitsProvider)
+public:
+    using DigitsProvider::DigitsProvider;
+    bool HasSetTextHandler() const override { return true; }
+};
+
+class SelfReadingDigitsBinding : public TcxEditDataBinding {
+    PLATFORM_CLASS(SelfReadingDigitsBinding, TcxEditDataBinding)
+public:
+    using TcxEditDataBinding::TcxEditDataBinding;
+    TcxCustomEditDefaultValuesProviderClass DefaultValuesProviderClass() const override
+    {
+        return SelfReadingDigitsProvider::StaticClass();
+    }
+};
+
+class SelfReadingDigitsEdit : public SampleTextEdit {
+    PLATFORM_CLASS(SelfReadingDigitsEdit, SampleTextEdit)
+public:
+    TcxEditDataBindingClass DataBindingClass() const override { return SelfReadingDigitsBinding::StaticClass(); }
+
+protected:
+    using SampleTextEdit::SampleTextEdit;
+};
+
+TEST_F(EditTest, AFieldThatReadsItsOwnTextTakesEveryCharacter)
+{
+    auto* field = CreateHeld<SelfReadingDigitsEdit>(form.get());
+    field->SetBounds(10, 50, 150, 21);
+    ShowActive();
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClicks(FocusTarget(), "12 kg");
+    EXPECT_EQ(field->Text(), "12 kg");
+}
+
 // ---- leaving --------------------------------------------------------------------------------
 
 TEST_F(EditTest, TabOutWithValidInputTakesTheValueAndMovesOn)
