@@ -2,6 +2,7 @@
 // options and the drag-and-drop settings.
 #include "ShellProducerSupport.h"
 
+#include "controls/shell/cxShellCommon_Folders_p.h"
 #include "controls/shell/cxShellCommon_Types.h"
 
 #include "platform/ComponentStreams.h"
@@ -262,6 +263,62 @@ TEST(ShellProducerTest, ItemsGoneAtOnceAreToldByIndexesThatHoldOneAfterAnother)
     EXPECT_EQ(followed, now);
 }
 
+// Entries that came since the list was made come with their details: the view shows their
+// type at once, without a round through the worker.
+TEST(ShellProducerTest, EntriesNewInAComparisonComeWithTheirDetails)
+{
+    TempHome home;
+    home.WriteFile("n/a.txt");
+    const TItemIDList pidl = ParseShellName(home.File("n"));
+    TestProducer producer(nullptr, nullptr);
+    producer.ProcessItems(BindToFolder(pidl), pidl, 0);
+    home.WriteFile("n/b.log");
+    producer.Rescan();
+    ASSERT_EQ(Names(producer), (QStringList{"a.txt", "b.log"}));
+    const auto lock = producer.LockForRead();
+    const TcxShellItemInfo& added = producer.Item(1);
+    EXPECT_TRUE(added.DetailsFetched());
+    EXPECT_EQ(added.Details().TypeName, ShellFileTypeInfo("b.log", false).TypeName);
+}
+
+// A folder on disk whose first listing, once it has read the entries, waits at the first item
+// it makes until it is let go.
+class HeldListingFolder : public detail::TcxFileSystemFolder {
+public:
+    using TcxFileSystemFolder::TcxFileSystemFolder;
+    std::optional<TSFGAOF> GetAttributesOf(const TItemIDList& child, TSFGAOF request) const override
+    {
+        if (request == SFGAO_FOLDER && m_hold.exchange(false)) {
+            Reached.count_down();
+            Release.wait();
+        }
+        return TcxFileSystemFolder::GetAttributesOf(child, request);
+    }
+    mutable std::latch Reached{1}, Release{1};
+
+private:
+    mutable std::atomic<bool> m_hold{true};
+};
+
+// A change outside heard while the worker lists the folder, after the listing read the entries:
+// once that listing is shown the folder is compared again, and the entry made meanwhile comes.
+TEST(ShellProducerTest, AChangeHeardWhileTheFolderIsListedIsComparedAfterwards)
+{
+    TempHome home;
+    for (const char* name : {"l/a", "l/b"}) home.WriteFile(name);
+    const TItemIDList pidl = ParseShellName(home.File("l"));
+    const auto folder = std::make_shared<HeldListingFolder>(home.File("l"), pidl);
+    TcxShellItemsInfoGatherer gatherer(nullptr);
+    RecordingOwner owner;
+    TestProducer producer(&owner, &gatherer);
+    producer.ProcessItems(folder, pidl, 0);
+    folder->Reached.wait();
+    home.WriteFile("l/c");
+    producer.Rescan();  // as a view does on the folder's notice
+    folder->Release.count_down();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Names(producer) == QStringList({"a", "b", "c"}); })) << Names(producer).join(u' ').toStdString();
+}
+
 // A tip asked before the item's details are there is empty and asks the worker for them first;
 // once they came, the tip describes the item.
 TEST(ShellProducerTest, ATipAskedBeforeTheDetailsComesOnceTheWorkerFetchedThem)
@@ -451,10 +508,13 @@ TEST(ShellOptionsTest, ListingOptionsTellTheOwnerAndMakeTheFlags)
 
     TcxShellListViewOptions copy;
     options.SetAutoNavigate(false);
+    options.SetTrackShellChanges(false);
     copy.Assign(&options);
     EXPECT_FALSE(copy.AutoNavigate());
     EXPECT_TRUE(copy.AutoExecute());
     EXPECT_FALSE(copy.ShowToolTip());
+    EXPECT_FALSE(copy.ContextMenus());
+    EXPECT_FALSE(copy.TrackShellChanges());
     EXPECT_EQ(copy.ShellEnumFlags(), options.ShellEnumFlags());
 }
 
