@@ -154,6 +154,56 @@ TEST_F(ShellListViewTest, AHeaderClickSortsAndASecondTurnsTheOrderKeepingTheSele
     EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{list->ItemIndex()});
 }
 
+// Rows of an equal key in the sorted column go by their names, in the column's direction,
+// whatever order they had before.
+TEST_F(ShellListViewTest, RowsOfAnEqualKeyGoByTheirNames)
+{
+    const QDateTime stamp = QDateTime::currentDateTime().addSecs(-100);
+    for (const char* name : {"equal/a", "equal/b", "equal/c"}) {
+        home.WriteFile(name, QByteArray(10, 'x'));
+        QFile file(home.File(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    list->BrowseTo(ParseShellName(home.File("equal")));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    for (const int column : {1, 2, 3}) {
+        for (const bool descending : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "column " << column << (descending ? " down" : " up"));
+            list->SortByColumn(0, !descending);
+            ASSERT_TRUE(shelltest::Settled(*list));
+            list->SortByColumn(column, descending);
+            ASSERT_TRUE(shelltest::Settled(*list));
+            EXPECT_EQ(Captions(), descending ? QStringList({"c", "b", "a"}) : QStringList({"a", "b", "c"}));
+        }
+    }
+}
+
+// The entries of the desktop folder sort by a detail column as those of any folder do, after the
+// desktop's own folders.
+TEST_F(ShellListViewTest, TheDesktopsEntriesSortByTheirDetails)
+{
+    WriteAged("Desktop/a.txt", 2000, 100);
+    WriteAged("Desktop/b.txt", 10, 300);
+    list->BrowseTo(NewEmptyPidl());
+    ASSERT_TRUE(shelltest::Settled(*list));
+    const struct {
+        int column;
+        bool descending;
+        QStringList files;  // the last rows
+    } cases[] = {
+        {1, false, {"b.txt", "a.txt"}}, {1, true, {"a.txt", "b.txt"}},
+        {3, false, {"b.txt", "a.txt"}}, {3, true, {"a.txt", "b.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.column << (c.descending ? " down" : " up"));
+        list->SortByColumn(c.column, c.descending);
+        ASSERT_TRUE(shelltest::Settled(*list));
+        ASSERT_EQ(list->ItemCount(), 6);
+        EXPECT_EQ(Captions().mid(4), c.files);
+    }
+}
+
 // The computer's volumes sort by their type and by their total size, either way, the name
 // deciding between equals.
 TEST_F(ShellListViewTest, TheComputersVolumesSortByTheirFigures)
