@@ -172,6 +172,9 @@ TEST_F(ShellFileSystemTest, NamesInSeveralScriptsSurviveEveryStep)
         ASSERT_FALSE(child.IsNil());
         EXPECT_EQ(ItemDisplayName(*folder, child), name);
         EXPECT_EQ(folder->GetDisplayNameOf(child, SHGDN_FORPARSING), home.File("tree/" + name));
+        // The name the folder parses back to the entry.
+        EXPECT_EQ(folder->GetDisplayNameOf(child, SHGDN_FORPARSING | SHGDN_INFOLDER), name);
+        EXPECT_EQ(folder->ParseDisplayName(folder->GetDisplayNameOf(child, SHGDN_FORPARSING | SHGDN_INFOLDER).value_or(QString())), child);
         const TItemIDList absolute = JoinPidls(folder->AbsoluteIdList(), child);
         EXPECT_EQ(PidlToFileSystemPath(absolute), home.File("tree/" + name));
         EXPECT_EQ(ParseShellName(home.File("tree/" + name)), absolute);
