@@ -5,7 +5,9 @@
 
 #include "controls/shell/cxShellCommon_Types.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QMimeData>
 #include <QUrl>
@@ -422,6 +424,29 @@ TEST_F(ShellFileSystemTest, TypesAndIconsComeFromTheNameAlone)
     EXPECT_EQ(ShellIconName(index), "image-png");
     EXPECT_FALSE(ShellIcon(index).isNull());
     EXPECT_TRUE(ShellIcon(ShellIconCount()).isNull());
+}
+
+// Where the theme has no icon of a name, the style's stands in: a folder's, an open folder's or a
+// file's, by what the name stands for.
+TEST_F(ShellFileSystemTest, IconsMissingFromTheThemeComeFromTheStyle)
+{
+    const auto image = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    const struct {
+        const char* name;
+        QStyle::StandardPixmap stands;
+    } cases[] = {
+        {"folder", QStyle::SP_DirIcon},         {"folder-open", QStyle::SP_DirOpenIcon},
+        {"user-home", QStyle::SP_DirIcon},      {"drive-harddisk", QStyle::SP_DirIcon},
+        {"drive-removable-media", QStyle::SP_DirIcon}, {"computer", QStyle::SP_DirIcon},
+        {"text-x-generic", QStyle::SP_FileIcon}, {"image-png", QStyle::SP_FileIcon},
+    };
+    ASSERT_NE(image(QApplication::style()->standardIcon(QStyle::SP_DirIcon)),
+              image(QApplication::style()->standardIcon(QStyle::SP_FileIcon)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QIcon::hasThemeIcon(c.name)) continue;
+        EXPECT_EQ(image(ShellIcon(ShellIconIndex(c.name))), image(QApplication::style()->standardIcon(c.stands)));
+    }
 }
 
 }  // namespace
