@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <functional>
 
 namespace {
@@ -477,6 +479,13 @@ TEST_F(ShellListViewTest, AFileChangedInPlaceOutsideUpdatesItsRowAlone)
              ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-50), QFileDevice::FileModificationTime));
          },
          5000},
+        {"touched",
+         [&] {
+             // Only the date changes, as a touch from another program does it.
+             const timespec times[2] = {{0, UTIME_OMIT}, {QDateTime::currentSecsSinceEpoch() - 20, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+         },
+         5000},
         {"made read-only", [&] { ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup)); },
          5000},
     };
@@ -503,6 +512,8 @@ TEST_F(ShellListViewTest, AFileChangedInPlaceOutsideUpdatesItsRowAlone)
         ASSERT_TRUE(shelltest::Settled(*list));
         EXPECT_EQ(list->RowsUpdatedCount(), updated + 1);
         EXPECT_EQ(list->ItemDetailTexts(row).value(0), ShellSizeText(c.size));
+        EXPECT_EQ(list->ItemDetailTexts(row).value(2),
+                  QString::fromStdString(platform::DateTimeToStr(*FileTimeToLocalDateTime(QFileInfo(path).lastModified()))));
         EXPECT_EQ(list->RefillCount(), refills);
         EXPECT_EQ(resets + insertions + removals, 0);
         ASSERT_FALSE(changedRows.empty());
