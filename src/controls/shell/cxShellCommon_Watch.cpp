@@ -37,10 +37,10 @@ public:
         const std::weak_ptr<TRegistrationState> target = m_state;
         QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_watcher,
                          [target](const QString& path) { Tell(target, path); });
-        // The folder watcher hears of entries made, renamed and removed; a file written or touched
-        // in place is heard of here. A new modification date alone comes as a modification, as
-        // every write does: those are told at most once a window, so that a file written for long
-        // does not keep the folder compared.
+        // The folder watcher hears of entries made, renamed and removed, and of their attributes
+        // changed; a file written in place, or given a new modification date alone, is heard of
+        // here. Both come as modifications: those are told at most once a window, so that a file
+        // written for long does not keep the folder compared.
         m_inPlace = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (m_inPlace >= 0) {
             m_inPlaceNotifier = std::make_unique<QSocketNotifier>(m_inPlace, QSocketNotifier::Read);
@@ -101,7 +101,7 @@ public:
             m_state->Folders.insert(path, wanted.value(path));
             if (m_inPlace < 0) continue;
             const int watch = ::inotify_add_watch(m_inPlace, QFile::encodeName(path).constData(),
-                                                  IN_ATTRIB | IN_MODIFY | IN_CLOSE_WRITE | IN_ONLYDIR);
+                                                  IN_MODIFY | IN_CLOSE_WRITE | IN_ONLYDIR);
             if (watch < 0) continue;  // the folder's entries are still followed
             m_inPlaceWatches.insert(path, watch);
             m_inPlacePaths.insert(watch, path);
