@@ -130,6 +130,7 @@ TEST(ShellChangeLimitTest, FoldersPastTheLimitAreLeftOutWithOneLogLine)
     registration.RegisterFolders(folders, [&](unsigned, const TItemIDList& folder, const TItemIDList&) { heard.push_back(folder); });
     qInstallMessageHandler(previous);
     ASSERT_TRUE(watching);
+    EXPECT_EQ(registration.Folder(), folders.front());
     EXPECT_GE(registration.UnwatchedCount(), 3);
     EXPECT_EQ(int(registration.Folders().size()) + registration.UnwatchedCount(), limit + 3);
     ASSERT_EQ(warnings.size(), 1) << "one line, not one per folder or per registration";
@@ -150,6 +151,7 @@ TEST(ShellChangeLimitTest, FoldersPastTheLimitAreLeftOutWithOneLogLine)
     std::vector<TItemIDList> watched = registration.Folders();
     std::sort(watched.begin(), watched.end(), [](const TItemIDList& a, const TItemIDList& b) { return a.Bytes() < b.Bytes(); });
     EXPECT_EQ(watched, rest);
+    EXPECT_EQ(registration.Folder(), rest.front());
     EXPECT_EQ(registration.UnwatchedCount(), 0);
     heard.clear();
     home.WriteFile(QString("many/d%1/new.txt").arg(limit + 2));

@@ -169,6 +169,20 @@ TEST_F(ShellDesktopTest, TheComputerListsTheRootVolume)
     EXPECT_TRUE(computer->EnumObjects(SHCONTF_NONFOLDERS).value().empty());
 }
 
+// A volume item that names a folder which is no volume's root (from a stored or dropped list)
+// is refused: it has no name and binds to nothing.
+TEST_F(ShellDesktopTest, AVolumeItemOfAFolderThatIsNoMountIsRefused)
+{
+    const IShellFolderPtr computer = BindToFolder(VirtualFolderPidl(cxShellComputerKey));
+    ASSERT_TRUE(computer);
+    ASSERT_NE(QStorageInfo(home.File("Desktop")).rootPath(), home.File("Desktop"));
+    const TItemIDList fake = TItemIDList::FromItem({TcxShellItemKind::Mount, cxShellItemFolder, home.File("Desktop")});
+    ASSERT_FALSE(fake.IsNil());
+    EXPECT_FALSE(computer->GetDisplayNameOf(fake, SHGDN_FORPARSING));
+    EXPECT_FALSE(computer->BindToObject(fake));
+    EXPECT_FALSE(BindToFolder(JoinPidls(VirtualFolderPidl(cxShellComputerKey), fake)));
+}
+
 TEST_F(ShellDesktopTest, SpecialFoldersByNumber)
 {
     const struct {

@@ -5,6 +5,8 @@
 
 #include "controls/shell/cxShellCommon_Types.h"
 
+#include "platform/DateUtils.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QStyle>
@@ -16,6 +18,7 @@
 
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -299,6 +302,17 @@ TEST_F(ShellFileSystemTest, TrashedEntriesShowTheNameTheirDescriptionGives)
         ASSERT_FALSE(child.IsNil());
         EXPECT_EQ(ItemDisplayName(*trash, child), c.shown);
     }
+    // What a trashed folder holds shows its own name.
+    QDir().mkpath(files + "/report.2.d");
+    QFile inner(files + "/report.2.d/inner.txt");
+    ASSERT_TRUE(inner.open(QIODevice::WriteOnly));
+    QFile info(files + "/../info/report.2.d.trashinfo");
+    ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+    info.write("[Trash Info]\nPath=/home/someone/reports\n");
+    info.close();
+    const TItemIDList folderChild = trash->ParseDisplayName("report.2.d");
+    EXPECT_EQ(ItemDisplayName(*trash, folderChild), "reports");
+    EXPECT_EQ(ItemDisplayName(*trash, trash->ParseDisplayName("report.2.d/inner.txt")), "inner.txt");
 }
 
 TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
@@ -390,6 +404,20 @@ TEST_F(ShellFileSystemTest, MimeDataCarriesUrlsAndIdentifiers)
     EXPECT_EQ(lists->at(0), JoinPidls(folder->AbsoluteIdList(), children[0]));
 }
 
+// A file's tip tells its type, size and date; a folder's its type and date.
+TEST_F(ShellFileSystemTest, TipsTellTypeSizeAndDate)
+{
+    const QDateTime stamp(QDate(2026, 3, 4), QTime(5, 6, 7));
+    for (const char* name : {"a.txt", "sub"}) {
+        const timespec times[2] = {{stamp.toSecsSinceEpoch(), 0}, {stamp.toSecsSinceEpoch(), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(home.File(QString("tree/") + name)).constData(), times, 0), 0);
+    }
+    const QString date = LoadLocalizedString(cxSShellModifiedTip).arg(QString::fromStdString(platform::DateTimeToStr(*FileTimeToLocalDateTime(stamp))));
+    EXPECT_EQ(folder->GetInfoTip(Child("a.txt")), LoadLocalizedString(cxSShellTypeTip).arg(ShellFileTypeInfo("a.txt", false).TypeName) + '\n' +
+                                                      LoadLocalizedString(cxSShellSizeTip).arg("1 KB") + '\n' + date);
+    EXPECT_EQ(folder->GetInfoTip(Child("sub")), LoadLocalizedString(cxSShellTypeTip).arg(ShellFileTypeInfo("sub", true).TypeName) + '\n' + date);
+}
+
 TEST_F(ShellFileSystemTest, OpeningGoesThroughTheLauncher)
 {
     std::vector<QUrl> opened;
@@ -404,6 +432,9 @@ TEST_F(ShellFileSystemTest, OpeningGoesThroughTheLauncher)
     EXPECT_TRUE(folder->InvokeAction("open", {Child("a.txt")}));
     EXPECT_FALSE(folder->InvokeAction("rename", {Child("a.txt")}));
     EXPECT_FALSE(folder->InvokeAction("unknown", {Child("a.txt")}));
+    // An item on no disk has nothing to open.
+    const IShellFolderPtr desktop = DesktopShellFolder();
+    EXPECT_FALSE(desktop->InvokeAction("open", {VirtualFolderPidl(cxShellComputerKey)}));
     SetShellLauncher(previous);
     EXPECT_EQ(opened, (std::vector<QUrl>{QUrl::fromLocalFile(home.File("tree/a.txt"))}));
 }

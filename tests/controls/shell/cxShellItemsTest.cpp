@@ -78,6 +78,23 @@ TEST_F(ShellItemsTest, TheFirstItemsComeWithTheirDetails)
     EXPECT_EQ(fetched, 2);
 }
 
+// Before its details come an item shows the default icons of what it is: a folder closed and
+// open, a file.
+TEST_F(ShellItemsTest, ItemsBeforeTheirDetailsShowTheDefaultIcons)
+{
+    producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
+    const auto lock = producer.LockForRead();
+    for (const char* name : {"alpha", "zeta.txt"}) {
+        SCOPED_TRACE(name);
+        const TcxShellItemInfo& item = producer.Item(producer.IndexOfIdList(FakeFolder::ChildId(name)));
+        ASSERT_FALSE(item.DetailsFetched());
+        const bool isFolder = item.IsContainer();
+        EXPECT_EQ(isFolder, name == std::string_view("alpha"));
+        EXPECT_EQ(item.Details().SysIconIndex, isFolder ? DefaultFolderIconIndex() : DefaultFileIconIndex());
+        EXPECT_EQ(item.Details().SysOpenIconIndex, isFolder ? DefaultOpenFolderIconIndex() : DefaultFileIconIndex());
+    }
+}
+
 TEST_F(ShellItemsTest, DetailsMapTheAttributesAndIcons)
 {
     producer.Flags |= SHCONTF_INCLUDEHIDDEN;
@@ -238,6 +255,27 @@ TEST(ShellProducerTest, AFolderThatCannotBeListedLeavesTheListEmpty)
     EXPECT_EQ(owner.Messages.back().WParam, 0u);
 }
 
+// A child folder without a parent to bind it in, and a cleared producer, have nothing: the owner
+// hears of no items, and no folder is left for it to watch.
+TEST(ShellProducerTest, WithoutAFolderThereIsNothingToShowOrWatch)
+{
+    TempHome home;
+    home.WriteFile("w/a.txt");
+    const TItemIDList pidl = ParseShellName(home.File("w"));
+    RecordingOwner owner;
+    TestProducer producer(&owner, nullptr);
+    producer.ProcessItems(BindToFolder(pidl), pidl, 0);
+    ASSERT_EQ(producer.ItemCount(), 1);
+    ASSERT_EQ(producer.FolderPidl(), pidl);
+    producer.ClearItems();
+    EXPECT_EQ(producer.ItemCount(), 0);
+    EXPECT_TRUE(producer.FolderPidl().IsNil());
+    owner.Messages.clear();
+    producer.ProcessChildFolder(nullptr, PidlLastItem(pidl), pidl, 0);
+    ASSERT_EQ(owner.Count(SCM_SETCOUNT.Number()), 1);
+    EXPECT_EQ(owner.Messages.back().WParam, 0u);
+}
+
 // Items gone at once outside are told to the owner one index at a time, each valid when it
 // arrives: a list that follows the notices in their order ends with the producer's items.
 TEST(ShellProducerTest, ItemsGoneAtOnceAreToldByIndexesThatHoldOneAfterAnother)
@@ -393,6 +431,7 @@ TEST_F(ShellRootTest, ResolvesSpecialFoldersAndPaths)
     EXPECT_TRUE(root.IsValid());
     EXPECT_TRUE(root.Pidl().IsEmpty());
     EXPECT_EQ(root.Attributes(), SFGAO_FILESYSTEM);
+    EXPECT_EQ(root.RootParsingName(), home.File("Desktop"));
 
     root.SetBrowseFolder(bfCustomPath);  // with no path: the desktop
     EXPECT_TRUE(root.Pidl().IsEmpty());

@@ -596,13 +596,16 @@ TEST_F(ShellListViewTest, EachFolderShowsItsOwnDetailColumns)
         TItemIDList folder;
         QStringList titles;
         std::vector<int> widths;  // in characters; none: those of the columns shown before are kept
+        std::vector<int> alignments;  // horizontal
     } cases[] = {
-        {"the desktop", NewEmptyPidl(), onDisk, onDiskWidths},
-        {"a folder on disk", ParseShellName(home.File("shown")), onDisk, onDiskWidths},
+        {"the desktop", NewEmptyPidl(), onDisk, onDiskWidths, {Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft, Qt::AlignLeft}},
+        {"a folder on disk", ParseShellName(home.File("shown")), onDisk, onDiskWidths,
+         {Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft, Qt::AlignLeft}},
         {"the computer", VirtualFolderPidl(cxShellComputerKey),
          {LoadLocalizedString(cxSShellNameColumn), LoadLocalizedString(cxSShellTypeColumn),
           LoadLocalizedString(cxSShellTotalSizeColumn), LoadLocalizedString(cxSShellFreeSpaceColumn)},
-         {}},
+         {},
+         {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight}},
     };
     const int charWidth = list->fontMetrics().horizontalAdvance(u'X');
     const QHeaderView* header = static_cast<QTreeView*>(list->View())->header();
@@ -611,6 +614,10 @@ TEST_F(ShellListViewTest, EachFolderShowsItsOwnDetailColumns)
         list->BrowseTo(c.folder);
         ASSERT_TRUE(shelltest::Settled(*list));
         EXPECT_EQ(HeaderTitles(), c.titles);
+        std::vector<int> alignments;
+        for (int i = 0; i < header->count(); ++i)
+            alignments.push_back(header->model()->headerData(i, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask);
+        EXPECT_EQ(alignments, c.alignments);
         if (c.widths.empty()) continue;
         std::vector<int> widths;
         for (int i = 0; i < header->count(); ++i) widths.push_back(header->sectionSize(i) / charWidth);
@@ -1141,6 +1148,9 @@ TEST_F(ShellListViewTest, ALinksRowShowsTheLinkOverlay)
     const QImage linked = picture("link.txt");
     ASSERT_FALSE(plain.isNull());
     EXPECT_NE(linked, plain);
+    // The emblem sits in the bottom left corner, half the icon's size; the right half is the icon's.
+    EXPECT_NE(linked.copy(0, 8, 8, 8), plain.copy(0, 8, 8, 8));
+    EXPECT_EQ(linked.copy(8, 0, 8, 16), plain.copy(8, 0, 8, 16));
 }
 
 }  // namespace

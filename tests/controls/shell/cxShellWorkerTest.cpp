@@ -156,6 +156,13 @@ TEST_F(ShellWorkerTest, ARequestThatThrowsEndsTheWorkerAndPauseStillReturns)
     failingName.clear();
     producer.Item(1).FetchDetails(*folder);
     EXPECT_TRUE(Fetched(1));
+
+    // Started again, the worker has no failure to tell and takes requests.
+    gatherer.StartWorker();
+    EXPECT_TRUE(gatherer.WorkerRunning());
+    EXPECT_EQ(gatherer.WorkerFailure(), QString());
+    producer.QueueItemRequest(2, false);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Fetched(2); }));
 }
 
 // What a request throws need not be an exception: the worker ends all the same, and says so.
