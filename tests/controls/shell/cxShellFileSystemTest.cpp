@@ -324,6 +324,10 @@ TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
     home.WriteFile("source/copy.txt", "c");
     home.WriteFile("source/move.txt", "m");
     home.WriteFile("source/link.txt", "l");
+    // Links in the folder copied: to its own entry, and to a sibling whose name starts the folder's.
+    home.WriteFile("source/folderX/x.txt", "x");
+    ASSERT_EQ(::symlink("f.txt", QFile::encodeName(home.File("source/folder/own")).constData()), 0);
+    ASSERT_EQ(::symlink("../folderX/x.txt", QFile::encodeName(home.File("source/folder/sibling")).constData()), 0);
     const IShellFolderPtr target = ShellFolderOfPath(home.File("target"));
     ASSERT_TRUE(target);
     const auto drop = [&](const QString& name, std::uint32_t effect) {
@@ -342,6 +346,8 @@ TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
     EXPECT_FALSE(QFileInfo::exists(home.File("source/move.txt")));
     EXPECT_TRUE(QFileInfo::exists(home.File("target/move.txt")));
     EXPECT_TRUE(QFileInfo(home.File("target/link.txt")).isSymLink());
+    EXPECT_EQ(QFileInfo(home.File("target/folder/own")).symLinkTarget(), home.File("target/folder/f.txt"));
+    EXPECT_EQ(QFileInfo(home.File("target/folder/sibling")).symLinkTarget(), home.File("source/folderX/x.txt"));
 
     EXPECT_FALSE(drop("copy.txt", DROPEFFECT_COPY));  // the copy is there already
     home.MakeFolder("source/folder/inside");
@@ -350,6 +356,10 @@ TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
     self.setUrls({QUrl::fromLocalFile(home.File("source/folder"))});
     EXPECT_FALSE(inside->Drop(self, DROPEFFECT_COPY));
     EXPECT_EQ(target->DropEffects(QMimeData()), DROPEFFECT_NONE);
+    QMimeData remote;
+    remote.setUrls({QUrl("https://example.com/copy.txt")});
+    EXPECT_EQ(target->DropEffects(remote), DROPEFFECT_NONE);
+    EXPECT_FALSE(target->Drop(remote, DROPEFFECT_COPY));
     // A folder whose name only starts the target's name is not the target's parent.
     home.MakeFolder("source/fold");
     QMimeData beside;
@@ -455,6 +465,17 @@ TEST_F(ShellFileSystemTest, TypesAndIconsComeFromTheNameAlone)
     EXPECT_EQ(ShellIconName(index), "image-png");
     EXPECT_FALSE(ShellIcon(index).isNull());
     EXPECT_TRUE(ShellIcon(ShellIconCount()).isNull());
+}
+
+// A link and a share each show their own emblem over the same icon.
+TEST_F(ShellFileSystemTest, LinksAndSharesShowTheirOwnEmblems)
+{
+    const auto image = [](int overlay) { return ShellOverlaidIcon(DefaultFileIconIndex(), overlay).pixmap(16, 16).toImage(); };
+    const QImage plain = image(-1), link = image(cxShellOverlayLink), share = image(cxShellOverlayShare);
+    EXPECT_NE(link, plain);
+    EXPECT_NE(share, plain);
+    EXPECT_NE(link, share);
+    EXPECT_EQ(image(cxShellOverlayLink), link);
 }
 
 // Where the theme has no icon of a name, the style's stands in: a folder's, an open folder's or a

@@ -408,6 +408,10 @@ TEST(ShellProducerTest, ARenamedItemSortsByItsNewType)
     }
     ASSERT_TRUE(producer.SortBy(2, false));
     EXPECT_EQ(Names(producer), byType({"a.log", "b.c", "c.md"}));
+    // No column is the name column.
+    ASSERT_TRUE(producer.SortBy(-1, true));
+    EXPECT_EQ(producer.SortColumn(), 0);
+    EXPECT_EQ(Names(producer), (QStringList{"c.md", "b.c", "a.log"}));
 }
 
 // ---- the root --------------------------------------------------------------------------------
@@ -472,6 +476,7 @@ TEST_F(ShellRootTest, APathThatCannotBeOpenedKeepsThePreviousOne)
     EXPECT_NO_THROW(root.ResolveRoot());
     EXPECT_FALSE(root.IsValid());
     EXPECT_TRUE(root.Pidl().IsNil());
+    EXPECT_EQ(root.RootParsingName(), QString());
 }
 
 // A change to a folder that cannot be opened raises and puts back every value that held: the
@@ -546,12 +551,16 @@ TEST(ShellOptionsTest, ListingOptionsTellTheOwnerAndMakeTheFlags)
     EXPECT_EQ(owner.Count(SCM_OPTIONSCHANGED.Number()), 2);
 
     TcxShellListViewOptions copy;
+    int copyTipChanges = 0;
+    copy.OnToolTipOptionChange = [&](platform::TObject*) { ++copyTipChanges; };
     options.SetAutoNavigate(false);
+    options.SetAutoExecute(false);
     options.SetTrackShellChanges(false);
     copy.Assign(&options);
     EXPECT_FALSE(copy.AutoNavigate());
-    EXPECT_TRUE(copy.AutoExecute());
+    EXPECT_FALSE(copy.AutoExecute());
     EXPECT_FALSE(copy.ShowToolTip());
+    EXPECT_EQ(copyTipChanges, 1) << "the copy's view hears that tips went off";
     EXPECT_FALSE(copy.ContextMenus());
     EXPECT_FALSE(copy.TrackShellChanges());
     EXPECT_EQ(copy.ShellEnumFlags(), options.ShellEnumFlags());
