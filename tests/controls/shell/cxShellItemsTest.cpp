@@ -236,6 +236,10 @@ TEST(ShellProducerTest, ARenamedItemTakesItsNewIdentifier)
     producer.ProcessItems(folder, pidl, 1);
     const auto lock = producer.LockForWrite();
     TcxShellItemInfo& item = producer.Item(0);
+    // A rename that failed gives no identifier: the item stays as it was.
+    item.ReplaceIdList(*folder, pidl, folder->SetNameOf(item.RelativeIdList(), "bad/name"));
+    EXPECT_EQ(item.DisplayName(), "old.txt");
+    EXPECT_EQ(item.AbsoluteIdList(), ParseShellName(home.File("r/old.txt")));
     const TItemIDList renamed = folder->SetNameOf(item.RelativeIdList(), "new.txt");
     item.ReplaceIdList(*folder, pidl, renamed);
     EXPECT_EQ(item.DisplayName(), "new.txt");

@@ -304,6 +304,13 @@ TEST(ShellWorkerSweepTest, ClearingAProducersRequestsEndsItsWalkInFlight)
     int fetched = 0;
     for (int i = 0; i < count; ++i) fetched += producer.Item(i).DetailsFetched() ? 1 : 0;
     EXPECT_LT(fetched, count) << "the walk went on after its requests were cleared";
+    // A walk asked for afterwards goes to the end.
+    producer.RequestAllDetails();
+    EXPECT_TRUE(testsupport::WaitUntil([&] {
+        for (int i = 0; i < count; ++i)
+            if (!producer.Item(i).DetailsFetched()) return false;
+        return true;
+    }));
 }
 
 TEST(ShellWorkerShutdownTest, TheUnitStopsEveryWorker)
