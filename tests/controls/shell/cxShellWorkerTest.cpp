@@ -110,6 +110,12 @@ TEST_F(ShellWorkerTest, ClearingKeepsTheOtherProducersRequestsInOrder)
     std::vector<std::pair<const TcxCustomItemProducer*, int>> left;
     for (const TcxShellItemRequest& request : gatherer.QueuedRequests()) left.emplace_back(request.Producer, request.ItemIndex);
     EXPECT_EQ(left, (std::vector<std::pair<const TcxCustomItemProducer*, int>>{{&other, 3}, {&other, 1}}));
+    // A cleared request may be asked again; one still queued is not doubled.
+    producer.QueueItemRequest(0, false);
+    other.QueueItemRequest(3, false);
+    left.clear();
+    for (const TcxShellItemRequest& request : gatherer.QueuedRequests()) left.emplace_back(request.Producer, request.ItemIndex);
+    EXPECT_EQ(left, (std::vector<std::pair<const TcxCustomItemProducer*, int>>{{&other, 3}, {&other, 1}, {&producer, 0}}));
     gatherer.ClearRequests(nullptr);
     EXPECT_TRUE(gatherer.QueuedRequests().empty());
 }
