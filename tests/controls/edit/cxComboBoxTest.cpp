@@ -67,6 +67,8 @@ TEST(ComboListSizing, PreferredSizeShowsTheRowsAskedForWithTheBarsTheyNeed)
         {"8 of 20 rows: a vertical bar", 20, 8, 0, 0, {117, 128}},
         {"all 5 rows: no bar", 5, 8, 0, 0, {100, 80}},
         {"whole rows within the max height", 20, 8, 100, 0, {117, 96}},
+        {"rows filling the max height exactly", 20, 8, 96, 0, {117, 96}},
+        {"no room for a row: one row all the same", 20, 8, 10, 0, {117, 16}},
         {"narrower than the items: a horizontal bar", 20, 8, 0, 90, {90, 145}},
     };
     for (const Case& c : cases)
@@ -1190,6 +1192,22 @@ TEST_F(ComboBoxCycleTest, AReleaseOverARowChoosesIt)
         combo->ClosePopup(pcrCancel);
         ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
     }
+}
+
+// Only the left button picks rows: a right click on a row leaves the list open on its row.
+TEST_F(ComboBoxCycleTest, ARightClickInTheListNeitherMovesNorChooses)
+{
+    combo->SetItemIndex(1);
+    Line()->setFocus();
+    OpenByF4();
+    TcxComboBoxListBox* list = combo->ListBox();
+    const TRect row = list->ItemRect(3);
+    const QPoint at((row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2);
+    QTest::mouseClick(list->View()->viewport(), Qt::RightButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_TRUE(combo->IsPopupOpen());
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_EQ(combo->Text(), kComboItems[1]);
 }
 
 TEST_F(ComboBoxCycleTest, TwoQuickOpenRequestsOpenOnce)
