@@ -149,12 +149,15 @@ TEST(EditPopupGeometry, SizingZonesFollowTheGripCorner)
         {epgcBottomRight, {100, 60}, {false, 0, 0}},   // the content
         {epgcBottomRight, {199, 60}, {true, 1, 0}},    // the right border
         {epgcBottomRight, {0, 60}, {true, 0, 0}},      // the border away from the grip
+        {epgcBottomRight, {100, 0}, {true, 0, 0}},     // the top border, away from it too
         {epgcBottomRight, {100, 149}, {true, 0, 1}},   // the bottom border
         {epgcBottomRight, {250, 10}, {false, 0, 0}},   // outside
         {epgcTopLeft, {5, 5}, {true, -1, -1}},         // the grip at the top left
         {epgcTopLeft, {0, 60}, {true, -1, 0}},         // its left border
         {epgcTopLeft, {100, 0}, {true, 0, -1}},        // its top border
         {epgcTopLeft, {199, 149}, {true, 0, 0}},       // the corner away from it
+        {epgcTopLeft, {199, 60}, {true, 0, 0}},        // the right border
+        {epgcTopLeft, {100, 149}, {true, 0, 0}},       // the bottom border
         // A border pixel within the band's width of a sizing side sizes that side too.
         {epgcBottomRight, {183, 149}, {true, 1, 1}},   // the band's first pixel on the bottom
         {epgcBottomRight, {182, 149}, {true, 0, 1}},   // one before it

@@ -401,6 +401,43 @@ TEST_F(EditViewTest, OnlyAButtonWhoseLookChangedNeedsARepaint)
               UnionRect(viewInfo.Button(0).Bounds, viewInfo.Button(1).Bounds));
 }
 
+// A new border colour repaints the whole editor, unless there is no border to show it.
+TEST_F(EditViewTest, ABorderColourChangeRepaintsTheEditorOnlyWhereThereIsABorder)
+{
+    Style().SetHotTrack(false);
+    Style().SetTransparentBorder(false);
+    AddButton(bkDown, 15);
+    for (const TcxContainerBorderStyle style : {cbsSingle, cbsNone}) {
+        SCOPED_TRACE(int(style));
+        Style().SetBorderStyle(style);
+        Style().SetBorderColor(clNavy);
+        Calculate({0, 0, 80, 21});
+        TcxCustomEditViewInfo before;
+        before.CopyFrom(viewInfo);
+        Style().SetBorderColor(clRed);
+        Calculate({0, 0, 80, 21});
+        const std::unique_ptr<TcxRegion> changed = viewInfo.ChangedRegionSince(before);
+        if (style == cbsNone)
+            EXPECT_TRUE(changed->IsEmpty());
+        else
+            EXPECT_EQ(changed->BoundsRect(), (TRect{0, 0, 80, 21}));
+    }
+}
+
+// A host asks in its own coordinates: the point is taken relative to where the view is painted.
+TEST_F(EditViewTest, HotTrackingIsNeededOverAButtonWhereTheViewIsPainted)
+{
+    AddButton(bkDown, 15);
+    Calculate({0, 0, 80, 21});
+    ASSERT_EQ(viewInfo.Button(0).Bounds, (TRect{63, 2, 78, 19}));
+    viewInfo.Origin = {100, 40};
+    EXPECT_TRUE(viewInfo.NeedsHotTrackingAt({170, 50}));
+    EXPECT_TRUE(viewInfo.NeedsHotTrackingAt({163, 42}));
+    EXPECT_FALSE(viewInfo.NeedsHotTrackingAt({162, 50}));   // over the text
+    EXPECT_FALSE(viewInfo.NeedsHotTrackingAt({170, 59}));   // below the button
+    EXPECT_FALSE(viewInfo.NeedsHotTrackingAt({70, 10}));    // where it would be unmoved
+}
+
 // A text button draws its caption in the editor's text colour on the side its alignment names; a
 // glyph button draws its glyph in the middle.
 TEST_F(EditViewTest, ATextButtonAlignsItsCaptionAndAGlyphButtonCentresItsGlyph)
@@ -530,6 +567,7 @@ struct LookCase {
     TShiftState shift;
     bool enabled;
     std::vector<const char*> rows;
+    int width = 11;  // of the button; the editor is two pixels wider
 };
 
 class ButtonLookTest : public EditViewTest, public ::testing::WithParamInterface<LookCase> {};
@@ -541,11 +579,11 @@ TEST_P(ButtonLookTest, PaintsThroughThePainterOfItsStyle)
     Style().SetBorderStyle(cbsNone);
     Style().SetColor(clWindow);
     Style().SetButtonStyle(c.style);
-    AddButton(c.kind, 11).SetCaption("&W");
-    Reset(13, 9);
+    AddButton(c.kind, c.width).SetCaption("&W");
+    Reset(c.width + 2, 9);
     auto viewData = properties.CreateViewData(&Style(), false);
     viewData->Enabled = c.enabled;
-    viewData->Calculate(*cx, {0, 0, 13, 9}, c.pointer, 0, c.shift, viewInfo, true);
+    viewData->Calculate(*cx, {0, 0, c.width + 2, 9}, c.pointer, 0, c.shift, viewInfo, true);
     viewInfo.PaintTo(*cx);
     std::string expected;
     for (const char* row : c.rows) expected += std::string(row) + "\n";
@@ -618,6 +656,38 @@ const LookCase kLooks[] = {
       "WWWFFFFFFFFFW",
       "WWWFFFFFFFFFW",
       "WWWWWWWWWWWWW"}},
+    // Hot, a simple button takes the flat look.
+    {"SimpleHotEllipsisIsFlat", btsSimple, bkEllipsis, {6, 4}, 0, true,
+     {"WWHHHHHHHHHHS",
+      "WWHFFFFFFFFFS",
+      "WWHFFFFFFFFFS",
+      "WWHFFFFFFFFFS",
+      "WWHFTFFTFFTFS",
+      "WWHFFFFFFFFFS",
+      "WWHFFFFFFFFFS",
+      "WWHFFFFFFFFFS",
+      "WWSSSSSSSSSSS"}},
+    // Dots of a pixel up to an eleven-pixel face, of two pixels from twelve.
+    {"SimpleNormalEllipsisOfElevenPixelsHasSmallDots", btsSimple, bkEllipsis, {-1, -1}, 0, true,
+     {"WWWWWWWWWWWWWWW",
+      "WWWFFFFFFFFFFFW",
+      "WWWFFFFFFFFFFFW",
+      "WWWFFFFFFFFFFFW",
+      "WWWFFTFFTFFTFFW",
+      "WWWFFFFFFFFFFFW",
+      "WWWFFFFFFFFFFFW",
+      "WWWFFFFFFFFFFFW",
+      "WWWWWWWWWWWWWWW"}, 13},
+    {"SimpleNormalEllipsisOfTwelvePixelsHasBigDots", btsSimple, bkEllipsis, {-1, -1}, 0, true,
+     {"WWWWWWWWWWWWWWWW",
+      "WWWFFFFFFFFFFFFW",
+      "WWWFFFFFFFFFFFFW",
+      "WWWFTTFFTTFFTTFW",
+      "WWWFTTFFTTFFTTFW",
+      "WWWFFFFFFFFFFFFW",
+      "WWWFFFFFFFFFFFFW",
+      "WWWFFFFFFFFFFFFW",
+      "WWWWWWWWWWWWWWWW"}, 14},
     {"ThreeDDisabledEllipsis", bts3D, bkEllipsis, {-1, -1}, 0, false,
      {"WWHHHHHHHHHHD",
       "WWHLLLLLLLLSD",
