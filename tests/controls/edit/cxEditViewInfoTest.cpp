@@ -438,6 +438,73 @@ TEST_F(EditViewTest, HotTrackingIsNeededOverAButtonWhereTheViewIsPainted)
     EXPECT_FALSE(viewInfo.NeedsHotTrackingAt({70, 10}));    // where it would be unmoved
 }
 
+// A host's window repaints what changed of a view painted at an origin in it: a button whose look
+// changed, the frame around the inner edit for a new background colour, the ring outside the
+// border for a new border colour.
+TEST_F(EditViewTest, ChangesAreRepaintedWhereTheViewIsPaintedInTheHostsWindow)
+{
+    Style().SetHotTrack(false);
+    Style().SetTransparentBorder(false);
+    Style().SetBorderStyle(cbsSingle);
+    AddButton(bkEllipsis, 10);
+    AddButton(bkDown, 15);
+    const TPoint origin{50, 30};
+    const auto calculate = [&](TPoint pointer) {
+        Calculate({0, 0, 80, 21}, pointer);
+        viewInfo.Origin = origin;
+    };
+    const auto moved = [&](const TRect& r) { return OffsetRect(r, origin.X, origin.Y); };
+    const auto toRegion = [](const TRect& r) { return QRegion(r.Left, r.Top, r.Width(), r.Height()); };
+    TcxCustomEditViewInfo before;
+    // What a change from `before` invalidates in a fresh window of the host.
+    const auto repainted = [&] {
+        TCustomControl window(nullptr);
+        window.SetBounds(0, 0, 200, 80);
+        window.Update();  // a new window is all invalid
+        viewInfo.RepaintChangesInRect(&window, moved(viewInfo.ClientRect), &before);
+        return window.InvalidRegion();
+    };
+    calculate({-1, -1});
+    before.CopyFrom(viewInfo);
+    calculate({70, 10});
+    ASSERT_EQ(viewInfo.Button(1).State, ebsSelected);
+    EXPECT_EQ(repainted(), toRegion(moved(viewInfo.Button(1).Bounds)));
+
+    before.CopyFrom(viewInfo);
+    Style().SetColor(clYellow);
+    calculate({70, 10});
+    EXPECT_EQ(repainted(), toRegion(moved(viewInfo.Bounds)) - toRegion(moved(viewInfo.ClientRect)));
+
+    before.CopyFrom(viewInfo);
+    Style().SetBorderColor(clRed);
+    calculate({70, 10});
+    EXPECT_EQ(repainted(), toRegion(moved(viewInfo.Bounds)) - toRegion(moved(viewInfo.BorderRect)));
+}
+
+// A button needs repainting when any of what it is painted from changed, and only then.
+TEST(EditButtonViewInfo, RepaintsForAChangeOfStyleStateBackgroundOrThemeState)
+{
+    TcxEditButtonViewInfo before;
+    before.Bounds = {60, 2, 75, 19};
+    const struct {
+        const char* name;
+        std::function<void(TcxEditButtonViewInfo&)> change;
+        bool repaints;
+    } cases[] = {
+        {"nothing", [](TcxEditButtonViewInfo&) {}, false},
+        {"style", [](TcxEditButtonViewInfo& b) { b.Style = btsFlat; }, true},
+        {"state", [](TcxEditButtonViewInfo& b) { b.State = ebsPressed; }, true},
+        {"background", [](TcxEditButtonViewInfo& b) { b.BackgroundColor = clYellow; }, true},
+        {"theme state", [](TcxEditButtonViewInfo& b) { b.NativeState = 3; }, true},
+    };
+    for (const auto& c : cases) {
+        TcxEditButtonViewInfo now;
+        now.Assign(before);
+        c.change(now);
+        EXPECT_EQ(now.RepaintRegion(before), c.repaints ? QRegion(60, 2, 15, 17) : QRegion()) << c.name;
+    }
+}
+
 // A text button draws its caption in the editor's text colour on the side its alignment names; a
 // glyph button draws its glyph in the middle.
 TEST_F(EditViewTest, ATextButtonAlignsItsCaptionAndAGlyphButtonCentresItsGlyph)
