@@ -253,6 +253,21 @@ TEST(EditFrameTheme, APlainEditsContentStartsTwoPixelsIn)
     EXPECT_EQ(view.image.pixel(78, 18), ColorToQRgb(paintertest::kMarker));
 }
 
+// An editable combo box's text area stops a pixel short of its button: with the button hidden
+// while the editor is idle, the theme's frame shows there.
+TEST(EditFrameTheme, AnEditableComboBoxsContentStopsAPixelShortOfItsButton)
+{
+    std::vector<RecordingThemeBackend::Call> calls;
+    ThemedComboView view(std::make_unique<RecordingThemeBackend>(&calls));
+    view.properties.SetDropDownListStyle(lsEditList);
+    view.Style().SetButtonTransparency(ebtHideInactive);
+    view.Paint(kOutside);
+    ASSERT_EQ(view.viewInfo.ButtonCount(), 0);
+    const QRgb background = ColorToQRgb(view.viewInfo.BackgroundColor);
+    EXPECT_EQ(view.image.pixel(75, 10), background);
+    EXPECT_EQ(view.image.pixel(76, 10), ColorToQRgb(paintertest::kMarker));
+}
+
 // The edit theme's frame is drawn in the editor's state: hot under the pointer before focused,
 // focused before read-only; a disabled editor is disabled whatever else.
 TEST(EditFrameTheme, TheFrameTakesTheEditorsState)

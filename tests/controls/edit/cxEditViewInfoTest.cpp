@@ -505,6 +505,42 @@ TEST(EditButtonViewInfo, RepaintsForAChangeOfStyleStateBackgroundOrThemeState)
     }
 }
 
+// A host that paints the view in its own background colour (a selected cell) repaints the buttons
+// when the view is calculated back in the style's colour.
+TEST_F(EditViewTest, ButtonsPaintedInAHostsColourAreRepaintedInTheStylesColour)
+{
+    Style().SetHotTrack(false);
+    AddButton(bkDown, 15);
+    Reset(80, 21);
+    Calculate({0, 0, 80, 21});
+    viewInfo.BackgroundColor = clHighlight;
+    viewInfo.PaintTo(*cx);
+    TcxCustomEditViewInfo before;
+    before.CopyFrom(viewInfo);
+    Calculate({0, 0, 80, 21});
+    EXPECT_EQ(viewInfo.ChangedRegionSince(before)->BoundsRect(), viewInfo.Button(0).Bounds);
+}
+
+// A transparent view leaves what lies under its text area, and paints its border and buttons.
+TEST_F(EditViewTest, ATransparentViewLeavesWhatLiesUnderItsText)
+{
+    Style().SetTransparentBorder(false);
+    Style().SetBorderStyle(cbsSingle);
+    Style().SetColor(clWindow);
+    AddButton(bkDown, 15);
+    for (const bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent);
+        properties.SetTransparentView(transparent);
+        Reset(80, 21);
+        image.fill(ColorToQRgb(clRed));
+        Calculate({0, 0, 80, 21});
+        viewInfo.PaintTo(*cx);
+        EXPECT_EQ(image.pixel(20, 10), ColorToQRgb(transparent ? clRed : clWindow));
+        EXPECT_EQ(image.pixel(0, 10), ColorToQRgb(viewInfo.BorderColor));
+        EXPECT_NE(image.pixel(70, 3), ColorToQRgb(clRed));
+    }
+}
+
 // A text button draws its caption in the editor's text colour on the side its alignment names; a
 // glyph button draws its glyph in the middle.
 TEST_F(EditViewTest, ATextButtonAlignsItsCaptionAndAGlyphButtonCentresItsGlyph)
