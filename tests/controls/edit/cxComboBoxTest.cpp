@@ -91,6 +91,7 @@ TEST(ComboListSizing, ResizingEndsOnWholeRows)
         {"a whole row exactly", 20, {150, 128}, {150, 160}, 0, {150, 160}},
         {"the max height rounds down", 20, {150, 128}, {150, 150}, 130, {150, 128}},
         {"too narrow: the horizontal bar counts", 20, {150, 128}, {110, 150}, 0, {110, 145}},
+        {"as wide as the items beside the bar: no horizontal bar", 20, {150, 128}, {117, 150}, 0, {117, 144}},
         {"taller than every row", 3, {150, 48}, {150, 200}, 0, {150, 48}},
         {"never below one row", 20, {150, 128}, {150, 3}, 0, {150, 16}},
     };

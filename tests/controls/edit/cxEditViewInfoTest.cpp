@@ -541,6 +541,34 @@ TEST_F(EditViewTest, ATransparentViewLeavesWhatLiesUnderItsText)
     }
 }
 
+// A text button writes its caption in its own text colour, or in the editor's when it has none.
+TEST_F(EditViewTest, ATextButtonsCaptionTakesTheEditorsTextColourUnlessItHasItsOwn)
+{
+    Style().SetTextColor(clRed);
+    TcxEditButton& button = AddButton(bkText, 40);
+    button.SetCaption(QStringLiteral("Go"));
+    // Pixels of the caption that are mostly of one primary colour (its edges are smoothed).
+    const auto inkOf = [this](int channel) {
+        Paint(80, 21);
+        const TRect b = viewInfo.Button(0).Bounds;
+        int count = 0;
+        for (int y = b.Top; y < b.Bottom; ++y)
+            for (int x = b.Left; x < b.Right; ++x) {
+                const QColor c(image.pixel(x, y));
+                const int values[] = {c.red(), c.green(), c.blue()};
+                count += values[channel] > 150 && values[(channel + 1) % 3] < 100 && values[(channel + 2) % 3] < 100;
+            }
+        return count;
+    };
+    constexpr int red = 0, blue = 2;
+    button.SetTextColor(clDefault);
+    EXPECT_GT(inkOf(red), 0);
+    EXPECT_EQ(inkOf(blue), 0);
+    button.SetTextColor(clBlue);
+    EXPECT_GT(inkOf(blue), 0);
+    EXPECT_EQ(inkOf(red), 0);
+}
+
 // A text button draws its caption in the editor's text colour on the side its alignment names; a
 // glyph button draws its glyph in the middle.
 TEST_F(EditViewTest, ATextButtonAlignsItsCaptionAndAGlyphButtonCentresItsGlyph)
@@ -671,6 +699,8 @@ struct LookCase {
     bool enabled;
     std::vector<const char*> rows;
     int width = 11;  // of the button; the editor is two pixels wider
+    TcxEditButtonTransparency transparency = ebtNone;
+    bool left = false;  // the button on the left of the text
 };
 
 class ButtonLookTest : public EditViewTest, public ::testing::WithParamInterface<LookCase> {};
@@ -682,7 +712,8 @@ TEST_P(ButtonLookTest, PaintsThroughThePainterOfItsStyle)
     Style().SetBorderStyle(cbsNone);
     Style().SetColor(clWindow);
     Style().SetButtonStyle(c.style);
-    AddButton(c.kind, c.width).SetCaption("&W");
+    Style().SetButtonTransparency(c.transparency);
+    AddButton(c.kind, c.width, c.left).SetCaption("&W");
     Reset(c.width + 2, 9);
     auto viewData = properties.CreateViewData(&Style(), false);
     viewData->Enabled = c.enabled;
@@ -791,6 +822,28 @@ const LookCase kLooks[] = {
       "WWWFFFFFFFFFFFFW",
       "WWWFFFFFFFFFFFFW",
       "WWWWWWWWWWWWWWWW"}, 14},
+    // A transparent button's face is the editor's background.
+    {"FlatTransparentEllipsisShowsTheBackground", btsFlat, bkEllipsis, {-1, -1}, 0, true,
+     {"WWHHHHHHHHHHS",
+      "WWHWWWWWWWWWS",
+      "WWHWWWWWWWWWS",
+      "WWHWWWWWWWWWS",
+      "WWHWTWWTWWTWS",
+      "WWHWWWWWWWWWS",
+      "WWHWWWWWWWWWS",
+      "WWHWWWWWWWWWS",
+      "WWSSSSSSSSSSS"}, 11, ebtAlways},
+    // A hot-flat button's line faces the text.
+    {"HotFlatOnTheLeftHasItsLineOnTheRight", btsHotFlat, bkDown, {-1, -1}, 0, true,
+     {"FFFFFFFFFFSWW",
+      "FFFFFFFFFFSWW",
+      "FFFFFFFFFFSWW",
+      "FFTTTTTFFFSWW",
+      "FFFTTTFFFFSWW",
+      "FFFFTFFFFFSWW",
+      "FFFFFFFFFFSWW",
+      "FFFFFFFFFFSWW",
+      "FFFFFFFFFFSWW"}, 11, ebtNone, true},
     {"ThreeDDisabledEllipsis", bts3D, bkEllipsis, {-1, -1}, 0, false,
      {"WWHHHHHHHHHHD",
       "WWHLLLLLLLLSD",
