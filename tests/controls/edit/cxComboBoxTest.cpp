@@ -1211,6 +1211,26 @@ TEST_F(ComboBoxCycleTest, ARightClickInTheListNeitherMovesNorChooses)
     EXPECT_EQ(combo->Text(), kComboItems[1]);
 }
 
+// A row chosen by a click leaves the list free: opened again, it follows the pointer.
+TEST_F(ComboBoxCycleTest, AfterARowIsClickedTheListOpenedAgainFollowsThePointer)
+{
+    combo->SetItemIndex(0);
+    Line()->setFocus();
+    OpenByF4();
+    TcxComboBoxListBox* list = combo->ListBox();
+    const auto middleOf = [list](int index) {
+        const TRect row = list->ItemRect(index);
+        return QPoint((row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2);
+    };
+    QTest::mouseClick(list->View()->viewport(), Qt::LeftButton, {}, middleOf(2));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    EXPECT_EQ(combo->Text(), kComboItems[2]);
+    EXPECT_FALSE(list->MouseCapture());
+    OpenByF4();
+    for (const int row : {3, 4}) list->Perform(WM_MOUSEMOVE, 0, PointToLParam(middleOf(row).x(), middleOf(row).y()));
+    EXPECT_EQ(list->ItemIndex(), 4);
+}
+
 TEST_F(ComboBoxCycleTest, TwoQuickOpenRequestsOpenOnce)
 {
     combo->ChangeDroppedDown(true);
@@ -1634,6 +1654,13 @@ TEST_F(ComboBoxCycleTest, TheDrawnTextAreaFollowsTheItemSetByTheProgram)
         }
     }
     combo->SetRepositoryItem(nullptr);
+    // No item: nothing is drawn over the text area.
+    combo->SetItemIndex(-1);
+    QApplication::processEvents();
+    const QImage image = combo->grab().toImage();
+    const TRect text = static_cast<TcxCustomTextEditViewInfo&>(combo->EditViewInfo()).TextRect;
+    const QPoint middle((text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2);
+    EXPECT_NE(image.pixelColor(middle * image.devicePixelRatio()), QColor(Qt::red));
 }
 
 // A host painting a fixed list's cell (no editor of its own) has the properties' draw event draw
@@ -1683,6 +1710,37 @@ TEST_F(ComboBoxCycleTest, AHostsFixedListCellIsDrawnByThePropertiesDrawEvent)
         EXPECT_EQ(calls.front().index, c.index);
         EXPECT_EQ(calls.front().rect, text);
         EXPECT_EQ(cell.pixelColor(middle), QColor(Qt::red));
+    }
+}
+
+// A host's selected cell draws its item on the highlight, in the highlight text colour; another cell
+// on its background in its text colour.
+TEST_F(ComboBoxCycleTest, AHostsSelectedFixedListCellDrawsItsItemInTheHighlightColours)
+{
+    TcxComboBoxProperties p(nullptr);
+    p.SetItems(kComboItems);
+    p.SetDropDownListStyle(lsFixedList);
+    TColor brush = clNone, text = clNone;
+    p.OnDrawItem = [&](TObject*, TcxCanvas& canvas, int, const TRect&, TOwnerDrawState) {
+        brush = canvas.Brush().Color();
+        text = canvas.Font().Color();
+    };
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected);
+        QImage cell(150, 21, QImage::Format_RGB32);
+        TCanvas canvas(&cell);
+        TcxCanvas cx(&canvas);
+        std::unique_ptr<TcxCustomEditViewData> data = p.CreateViewData(&combo->EditStyle(), false);
+        std::unique_ptr<TObject> made = p.ClassType()->ViewInfoClass()->Create();
+        std::unique_ptr<TcxCustomEditViewInfo> info(static_cast<TcxCustomEditViewInfo*>(made.release()));
+        data->PrepareViewInfoValue(Variant(QStringLiteral("beta")), *info);
+        data->Calculate(cx, {0, 0, 150, 21}, {-1, -1}, 0, 0, *info, false);
+        auto& textInfo = static_cast<TcxCustomTextEditViewInfo&>(*info);
+        textInfo.SelectionBar = selected;
+        textInfo.TextColor = clNavy;
+        info->PaintTo(cx);
+        EXPECT_EQ(brush, selected ? clHighlight : info->BackgroundColor);
+        EXPECT_EQ(text, selected ? clHighlightText : clNavy);
     }
 }
 
