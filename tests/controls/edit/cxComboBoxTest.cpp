@@ -1231,6 +1231,21 @@ TEST_F(ComboBoxCycleTest, AfterARowIsClickedTheListOpenedAgainFollowsThePointer)
     EXPECT_EQ(list->ItemIndex(), 4);
 }
 
+// A client edge sets the list two pixels further in from the popup's border.
+TEST_F(ComboBoxCycleTest, AClientEdgeSetsTheListFurtherIn)
+{
+    int left[2] = {};
+    for (const bool edge : {false, true}) {
+        combo->Properties().SetPopupClientEdge(edge);
+        OpenByF4();
+        left[edge] = combo->ListBox()->Left();
+        EXPECT_EQ(combo->ListBox()->Top(), left[edge]) << edge;
+        combo->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    }
+    EXPECT_EQ(left[1], left[0] + 2);
+}
+
 TEST_F(ComboBoxCycleTest, TwoQuickOpenRequestsOpenOnce)
 {
     combo->ChangeDroppedDown(true);

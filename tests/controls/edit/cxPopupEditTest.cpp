@@ -348,6 +348,19 @@ TEST_F(PopupEditTest, AModalResultClosesThePopupForItsReason)
     }
 }
 
+// The first reason given in a cycle is the one told: a cancel asked for while an accepted close is
+// on its way does not change it.
+TEST_F(PopupEditTest, TheFirstCloseReasonOfACycleIsTheOneTold)
+{
+    reason = -1;
+    Open();
+    edit->ClosePopupWithReason(nullptr, pcrAccept);
+    edit->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !edit->IsPopupOpen(); }));
+    EXPECT_EQ(reason, int(pcrAccept));
+    EXPECT_EQ(edit->CloseReason(), pcrAccept);
+}
+
 // The close button of the popup's panel asks the close query: the editor's own first, the
 // repository item's only when the editor's let it close.
 TEST_F(PopupEditTest, TheCloseButtonClosesOnlyWhenTheCloseQueriesAgree)
