@@ -1246,6 +1246,19 @@ TEST_F(ComboBoxCycleTest, AClientEdgeSetsTheListFurtherIn)
     EXPECT_EQ(left[1], left[0] + 2);
 }
 
+// Closed by a key while the pointer rests on the editor, the popup opens again at the next click on
+// its button.
+TEST_F(ComboBoxCycleTest, ClosedByAKeyUnderThePointerTheButtonOpensItAgain)
+{
+    QTest::mouseMove(combo, ButtonCenter());
+    OpenByF4();
+    QTest::mouseMove(combo, ButtonCenter() + QPoint(0, 1));
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    QTest::mouseClick(combo, Qt::LeftButton, {}, ButtonCenter());
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return combo->IsPopupOpen(); }));
+}
+
 TEST_F(ComboBoxCycleTest, TwoQuickOpenRequestsOpenOnce)
 {
     combo->ChangeDroppedDown(true);
