@@ -176,9 +176,10 @@ TEST_F(PopupEditTest, AFormShownInThePopupGetsItsBorderStyleBack)
 }
 
 // The parent the control came from is destroyed while the popup is open: the control is not handed
-// to it, stays hidden and goes with the popup.
+// to it, stays hidden (though it was shown there) and goes with the popup.
 TEST_F(PopupEditTest, ADestroyedParentDoesNotGetTheControlBack)
 {
+    control->SetVisible(true);
     Open();
     QPointer<TListBox> watched = control;
     delete holder;
