@@ -297,6 +297,17 @@ TEST_F(PopupEditTest, TabLeavingThePopupTellsTheEditorItsDirection)
         ASSERT_EQ(watcher->tabs.size(), 1u);
         EXPECT_EQ(watcher->tabs.front() & ssShift, c.shift);
     }
+    // Ctrl+Tab belongs to the popup's own controls: the popup stays open.
+    dropdowntest::DropDownLine(*watcher)->setFocus();
+    QApplication::processEvents();
+    watcher->tabs.clear();
+    dropdowntest::OpenDropDownByF4(*watcher);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return control->hasFocus(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(watcher->IsPopupOpen());
+    EXPECT_TRUE(watcher->tabs.empty());
+    watcher->ClosePopup(pcrCancel);
 }
 
 // A host activating the editor in place by a key hands the key on to the editor, except a
@@ -430,6 +441,10 @@ TEST_F(PopupEditTest, TheCloseButtonTurnsHotOnlyUnderAFreePointer)
         ASSERT_EQ(popup->EditViewInfo().CloseButtonState, 1);
         moveTo({(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2});
         EXPECT_EQ(popup->EditViewInfo().CloseButtonState, c.state);
+        // The pointer leaving the popup takes the hot look with it.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(popup, &leave);
+        EXPECT_EQ(popup->EditViewInfo().CloseButtonState, 1);
     }
     edit->ClosePopup(pcrCancel);
 }
