@@ -227,6 +227,39 @@ TEST_F(CheckGlyphPaintTest, AStripShowsTheCellOfTheState)
     EXPECT_EQ(Paint(p).pixel(8, 8), ColorToQRgb(clBlue));
 }
 
+// The frame of a flat check: the shadow colour at rest (the text colour in the Office 2003 look),
+// the active colour when hot, pressed, focused or designed, the shadow colour when disabled.
+TEST_F(CheckGlyphPaintTest, AFlatFrameTakesTheColourOfItsState)
+{
+    const struct {
+        const char* name;
+        TcxCheckButtonState button;
+        bool focused, designing;
+        TColor ultraFlat, office11;
+    } cases[] = {
+        {"normal", cxcbsNormal, false, false, clBtnShadow, clBtnText},
+        {"normal, focused", cxcbsNormal, true, false, ActiveBorderColor(false), ActiveBorderColor(true)},
+        {"normal, designed", cxcbsNormal, false, true, ActiveBorderColor(false), ActiveBorderColor(true)},
+        {"hot", cxcbsHot, false, false, ActiveBorderColor(false), ActiveBorderColor(true)},
+        {"pressed", cxcbsPressed, false, false, ActiveBorderColor(false), ActiveBorderColor(true)},
+        {"disabled", cxcbsDisabled, false, false, clBtnShadow, clBtnShadow},
+        {"disabled, focused and designed", cxcbsDisabled, true, true, clBtnShadow, clBtnShadow},
+    };
+    for (const auto& c : cases)
+        for (const bool office11 : {false, true}) {
+            TcxCheckGlyphParams p;
+            p.BorderStyle = office11 ? ebsOffice11 : ebsUltraFlat;
+            p.ButtonState = c.button;
+            p.Focused = c.focused;
+            p.Designing = c.designing;
+            // The check is (2, 2)-(15, 15); a pixel of inset, then the frame.
+            const QImage painted = Paint(p);
+            const QRgb expected = ColorToQRgb(office11 ? c.office11 : c.ultraFlat);
+            for (const auto& [x, y] : {std::pair{3, 8}, std::pair{13, 8}, std::pair{8, 3}, std::pair{8, 13}})
+                EXPECT_EQ(painted.pixel(x, y), expected) << c.name << (office11 ? ", Office 2003" : ", ultra flat") << " at " << x << "," << y;
+        }
+}
+
 // Cells taller than the check show their middle: the rows above and below are cut off evenly.
 TEST_F(CheckGlyphPaintTest, ATallerStripShowsTheMiddleOfItsCell)
 {
@@ -364,6 +397,34 @@ TEST_F(CheckBoxCellPaintTest, TheInsideOfAFlatCheckShowsItsState)
         const TRect inside = InflateRect(viewInfo->CheckRect, -2, -2);
         EXPECT_EQ(CountInCheck(painted, c.inside), inside.Width() * inside.Height()) << c.name;
     }
+}
+
+// A host moving a focused cell's view info to another place finds it as if calculated there: the
+// check and the focus rectangle move along, and the cell paints alike.
+TEST_F(CheckBoxCellPaintTest, AMovedCellPaintsAsOneCalculatedInItsNewPlace)
+{
+    const auto calculate = [this](const TRect& bounds) {
+        std::unique_ptr<TcxCustomCheckBoxViewInfo> info(
+            static_cast<TcxCustomCheckBoxViewInfo*>(props->ClassType()->ViewInfoClass()->Create().release()));
+        auto viewData = props->CreateViewData(&Style(), true);
+        viewData->Focused = true;
+        viewData->ContentParams.Options |= 0x10;  // the host asks for the focus rectangle
+        viewData->PrepareViewInfoValue(Variant(true), *info);
+        viewData->Calculate(*cx, bounds, {-1, -1}, 0, 0, *info, false);
+        return info;
+    };
+    std::unique_ptr<TcxCustomCheckBoxViewInfo> moved = calculate({0, 0, 24, 20});
+    ASSERT_FALSE(moved->FocusRect.IsEmpty());
+    moved->MoveBy(30, 10);
+    const std::unique_ptr<TcxCustomCheckBoxViewInfo> there = calculate({30, 10, 54, 30});
+    EXPECT_EQ(moved->CheckRect, there->CheckRect);
+    EXPECT_EQ(moved->FocusRect, there->FocusRect);
+    Reset(60, 36);
+    moved->PaintTo(*cx);
+    const QImage movedPainted = image;
+    Reset(60, 36);
+    there->PaintTo(*cx);
+    EXPECT_EQ(movedPainted, image);
 }
 
 // A preview (the properties' sample) always shows checked; in place the caption is not drawn.
