@@ -131,11 +131,16 @@ TEST(ButtonColorsTest, UnassignedColoursFallBack)
         {"disabled through normal", {{cxbcNormal, clRed}}, cxbsDisabled, clRed},
         {"default does not take normal", {{cxbcNormal, clRed}}, cxbsDefault, clDefault},
         {"clNone unassigns", {{cxbcNormal, clRed}, {cxbcNormal, clNone}}, cxbsNormal, clDefault},
+        {"unassigned, it falls back again", {{cxbcDefault, clBlue}, {cxbcNormal, clRed}, {cxbcNormal, clNone}}, cxbsHot, clBlue},
+        {"clDefault unassigns too", {{cxbcDefault, clBlue}, {cxbcHot, clRed}, {cxbcHot, clDefault}}, cxbsHot, clBlue},
     };
     for (const auto& c : cases) {
         TcxButtonColors colors;
         for (const auto& [index, color] : c.assigned) colors.SetColor(index, color);
         EXPECT_EQ(colors.ColorForState(c.state), c.face) << c.name;
+        // What was set last is assigned only when it is a colour of its own.
+        const auto& [lastIndex, lastColor] = c.assigned.empty() ? std::pair{cxbcHot, clNone} : c.assigned.back();
+        EXPECT_EQ(colors.Assigned(lastIndex), lastColor != clNone && lastColor != clDefault) << c.name;
     }
     TcxButtonColors text;
     text.SetColor(cxbcDefaultText, clNavy);
@@ -600,6 +605,37 @@ TEST_F(DropDownButtonTest, TheArrowPartOfAGroupedSplitButtonDoesNotToggleIt)
     ClickAt(button, {10, 12});
     EXPECT_TRUE(button->Down());
     EXPECT_EQ(clicked, std::vector<TcxButton*>{button});
+}
+
+// While the main part of a split button is held down its arrow part does not look pressed: it
+// shows as at rest, or hot on the default button.
+TEST_F(DropDownButtonTest, TheArrowPartOfAPressedSplitButtonShowsAtRestOrHotWhenDefault)
+{
+    button->SetKind(cxbkDropDownButton);
+    button->LookAndFeel().SetKind(lfUltraFlat);
+    button->SpeedButtonOptions().SetCanBeFocused(false);  // no focus rectangle crosses the arrow part
+    const auto arrowPart = [this] {
+        button->Repaint();
+        return button->grab().toImage().copy(button->Width() - 15, 0, 15, button->Height());
+    };
+    const auto hover = [this](bool over) {
+        QTest::mouseMove(button, over ? QPoint(10, 12) : QPoint(-20, -20));
+        QTest::mouseMove(form.get(), over ? QPoint(20, 22) : QPoint(200, 200));
+        return testsupport::WaitUntil([this, over] { return button->MouseOver() == over; });
+    };
+    for (const bool isDefault : {false, true}) {
+        button->SetDefault(isDefault);
+        ASSERT_TRUE(hover(false));
+        const QImage atRest = arrowPart();
+        ASSERT_TRUE(hover(true));
+        const QImage hot = arrowPart();
+        ASSERT_NE(hot, atRest) << "the look shows the hot state";
+        QTest::mousePress(button, Qt::LeftButton, {}, {10, 12});
+        const QImage pressed = arrowPart();
+        QTest::mouseRelease(button, Qt::LeftButton, {}, {10, 12});
+        EXPECT_EQ(pressed, isDefault ? hot : atRest) << (isDefault ? "default" : "not default");
+    }
+    EXPECT_EQ(clicked.size(), 2u);
 }
 
 // The split kind's arrow part is its right 15 pixels, to the pixel.
