@@ -245,6 +245,46 @@ TEST_F(ImageComboBoxTest, TheTextAreaDrawsTheImageOfTheValuesItemOrTheDefaultIma
     EXPECT_EQ(ImageComboPixelsOf(*combo, clYellow), 0);
 }
 
+// The description keeps four pixels clear of the image, on either side, in the editor (a gap and
+// its line's own indent) as in a host's cell.
+TEST_F(ImageComboBoxTest, TheDescriptionKeepsFourPixelsClearOfTheImage)
+{
+    auto images = ImageComboImages({clRed});
+    TcxImageComboBoxProperties& p = combo->Properties();
+    p.SetImages(images.get());
+    std::vector<TcxImageComboBoxItem> items = p.Items();
+    for (TcxImageComboBoxItem& item : items) item.ImageIndex = 0;
+    p.SetItems(items);
+    combo->SetEditValue(Variant(1));
+    TcxContainerStyles styles{nullptr, TcxEditStyle::StaticClass()};
+    for (const TcxImageAlign align : {iaLeft, iaRight}) {
+        p.SetImageAlign(align);
+        const QImage shown = combo->grab().toImage();
+        int left = shown.width(), right = -1;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) == ColorToQRgb(clRed)) left = std::min(left, x), right = std::max(right, x);
+        ASSERT_GE(right, 0) << int(align);
+        const TRect line = combo->InnerLineEdit()->BoundsRect();
+        if (align == iaLeft)
+            EXPECT_EQ(line.Left, right + 1 + 4) << "editor";
+        else
+            EXPECT_EQ(line.Right, left - 4) << "editor, image on the right";
+
+        auto viewData = p.CreateViewData(&static_cast<TcxEditStyle&>(styles.NormalStyle()), true);
+        TcxImageComboBoxViewInfo cell;
+        QImage image(150, 21, QImage::Format_RGB32);
+        TCanvas canvas(&image);
+        TcxCanvas cx(&canvas);
+        viewData->PrepareViewInfoValue(Variant(1), cell);
+        viewData->Calculate(cx, {0, 0, 150, 21}, {-1, -1}, 0, 0, cell, false);
+        if (align == iaLeft)
+            EXPECT_EQ(cell.TextRect.Left, cell.ImageRect.Right + 4) << "host's cell";
+        else
+            EXPECT_EQ(cell.TextRect.Right, cell.ImageRect.Left - 4) << "host's cell, image on the right";
+    }
+}
+
 // A host (a grid's cell, say) painting a value with the combo's properties: pixels of a colour.
 int HostImageComboPixelsOf(TcxImageComboBoxProperties& p, const Variant& value, TColor color)
 {
