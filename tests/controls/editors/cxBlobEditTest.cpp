@@ -26,6 +26,7 @@
 #include <QFontMetrics>
 #include <QImageWriter>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStyle>
@@ -581,6 +582,37 @@ TEST_F(BlobEditTest, APictureBlobShowsItsPictureInThePopup)
     const QImage drawn = image->grab().toImage();
     EXPECT_EQ(QColor(drawn.pixel(drawn.width() / 2, drawn.height() / 2)), QColor(200, 30, 40));
     EXPECT_TRUE(loadErrors.isEmpty());
+}
+
+// The picture popup's menu holds every item, Load and Save only with ShowExPopupItems, and
+// nothing at all without ShowPicturePopup.
+TEST_F(BlobEditTest, ThePicturePopupsMenuFollowsShowPicturePopupAndShowExPopupItems)
+{
+    edit->Properties().SetBlobEditKind(bekPict);
+    edit->Properties().SetPictureGraphicClassName(QStringLiteral("TdxPNGImage"));
+    edit->SetEditValue(PictureBytesToValue(BlobEditPng(Qt::red)));
+    const struct {
+        bool popup, extended;
+        const char* items;
+    } cases[] = {
+        {true, true, "Cu&t|&Copy|&Paste|&Delete|&Load...|Save &As..."},
+        {true, false, "Cu&t|&Copy|&Paste|&Delete"},
+        {false, true, ""},
+        {false, false, ""},
+    };
+    for (const auto& c : cases) {
+        edit->Properties().SetShowPicturePopup(c.popup);
+        edit->Properties().SetShowExPopupItems(c.extended);
+        Open();
+        TcxPopupImage* image = edit->PopupImage();
+        ASSERT_NE(image, nullptr);
+        QStringList shown;
+        for (QAction* a : image->ContextMenu()->actions())
+            if (!a->isSeparator() && a->isVisible()) shown << a->text();
+        EXPECT_EQ(shown.join(QLatin1Char('|')), QString::fromLatin1(c.items)) << c.popup << c.extended;
+        QTest::keyClick(image, Qt::Key_Escape);
+        WaitClosed();
+    }
 }
 
 TEST_F(BlobEditTest, ACorruptPictureIsAPlaceholderReportedAndKeptByteForByte)

@@ -187,6 +187,7 @@ TEST(PictureValueTest, BytesThatDoNotDecodeAreKeptWithTheReason)
         EXPECT_EQ(picture.State(), TcxPicture::psUndecodable) << c.name;
         EXPECT_FALSE(picture.Empty()) << c.name;
         EXPECT_FALSE(picture.ErrorText().isEmpty()) << c.name;
+        EXPECT_EQ(picture.PlaceholderText(), QStringLiteral("Invalid picture")) << c.name;
         EXPECT_EQ(picture.SaveToBytes(), c.value) << c.name;
         EXPECT_EQ(changes, 1) << c.name;
     }
@@ -199,6 +200,7 @@ TEST(PictureValueTest, MetafilesAreKeptOpaqueWithTheirHeadersSize)
         ASSERT_TRUE(picture.LoadFromBytes(value, GraphicClassOfKind(TcxGraphicKind::Metafile)));
         EXPECT_EQ(picture.State(), TcxPicture::psOpaque);
         EXPECT_EQ(picture.Size(), (TSize{96, 48}));
+        EXPECT_EQ(picture.PlaceholderText(), QStringLiteral("TMetafile (96 x 48)"));
         EXPECT_EQ(picture.SaveToBytes(), value);
         EXPECT_THROW(picture.SetImage(PictureValueSampleImage(), picture.GraphicClass()), Exception);
         EXPECT_EQ(picture.SaveToBytes(), value);  // the refused change left the bytes alone
