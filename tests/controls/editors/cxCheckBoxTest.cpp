@@ -1,4 +1,5 @@
 #include "cxButtonsTestSupport.h"
+#include "HostCellTestSupport.h"
 
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxFilterControlUtils.h"
@@ -366,6 +367,11 @@ TEST_F(CheckBoxCellPaintTest, TheFrameFollowsTheHotState)
         EXPECT_EQ(viewInfo->CheckButtonState, cxcbsHot) << int(border);
         EXPECT_NE(over.pixel(frameX, frameY), away.pixel(frameX, frameY))
             << "border style " << int(border) << ": the frame shows the hot state";
+        if (border == ebsSingle) {
+            // A single frame in a cell: the shadow colour, the highlight under the mouse.
+            EXPECT_EQ(away.pixel(frameX, frameY), ColorToQRgb(clBtnShadow));
+            EXPECT_EQ(over.pixel(frameX, frameY), ColorToQRgb(clHighlight));
+        }
         const QImage disabled = PaintCell(Variant(true), {12, 10}, false);
         EXPECT_EQ(viewInfo->CheckButtonState, cxcbsDisabled) << int(border);
     }
@@ -399,32 +405,80 @@ TEST_F(CheckBoxCellPaintTest, TheInsideOfAFlatCheckShowsItsState)
     }
 }
 
-// A host moving a focused cell's view info to another place finds it as if calculated there: the
-// check and the focus rectangle move along, and the cell paints alike.
-TEST_F(CheckBoxCellPaintTest, AMovedCellPaintsAsOneCalculatedInItsNewPlace)
+// A host moving a focused cell's view info to another place paints it as the cell calculated in
+// that place: the check and the focus rectangle go along.
+TEST_F(CheckBoxCellPaintTest, AMovedCellPaintsAsOneCalculatedInItsPlace)
 {
-    const auto calculate = [this](const TRect& bounds) {
-        std::unique_ptr<TcxCustomCheckBoxViewInfo> info(
-            static_cast<TcxCustomCheckBoxViewInfo*>(props->ClassType()->ViewInfoClass()->Create().release()));
-        auto viewData = props->CreateViewData(&Style(), true);
-        viewData->Focused = true;
-        viewData->ContentParams.Options |= 0x10;  // the host asks for the focus rectangle
-        viewData->PrepareViewInfoValue(Variant(true), *info);
-        viewData->Calculate(*cx, bounds, {-1, -1}, 0, 0, *info, false);
-        return info;
+    const hostcelltest::ViewDataSetUp focused = [](TcxCustomEditViewData& viewData) {
+        viewData.Focused = true;
+        viewData.ContentParams.Options |= 0x10;  // the host asks for the focus rectangle
     };
-    std::unique_ptr<TcxCustomCheckBoxViewInfo> moved = calculate({0, 0, 24, 20});
-    ASSERT_FALSE(moved->FocusRect.IsEmpty());
-    moved->MoveBy(30, 10);
-    const std::unique_ptr<TcxCustomCheckBoxViewInfo> there = calculate({30, 10, 54, 30});
-    EXPECT_EQ(moved->CheckRect, there->CheckRect);
-    EXPECT_EQ(moved->FocusRect, there->FocusRect);
-    Reset(60, 36);
-    moved->PaintTo(*cx);
-    const QImage movedPainted = image;
-    Reset(60, 36);
-    there->PaintTo(*cx);
-    EXPECT_EQ(movedPainted, image);
+    const TRect cell{0, 0, 24, 20};
+    const auto calculated = hostcelltest::CalculateCell(*props, Style(), Variant(true), cell, focused);
+    ASSERT_FALSE(static_cast<const TcxCustomCheckBoxViewInfo&>(*calculated).FocusRect.IsEmpty());
+    hostcelltest::ExpectAMovedCellPaintsAsOneCalculatedThere(*props, Style(), Variant(true), cell, 30, 10, focused);
+}
+
+// A host repainting only what changed gets the check's rectangle when its state, its button state
+// or its border changed, and nothing of it when nothing did.
+TEST_F(CheckBoxCellPaintTest, TheChangedRegionHoldsTheCheckWhenItsLookChanged)
+{
+    Style().SetBorderStyle(ebsSingle);
+    PaintCell(Variant(false));
+    const std::unique_ptr<TcxCustomCheckBoxViewInfo> before = std::move(viewInfo);
+    const struct {
+        const char* name;
+        Variant value;
+        TPoint mouse;
+        TcxEditBorderStyle border;
+        bool changed;
+    } cases[] = {
+        {"nothing", Variant(false), {-1, -1}, ebsSingle, false},
+        {"the state", Variant(true), {-1, -1}, ebsSingle, true},
+        {"the button state", Variant(false), {12, 10}, ebsSingle, true},
+        {"the border", Variant(false), {-1, -1}, ebs3D, true},
+    };
+    for (const auto& c : cases) {
+        Style().SetBorderStyle(c.border);
+        PaintCell(c.value, c.mouse);
+        const std::unique_ptr<TcxRegion> region = viewInfo->ChangedRegionSince(*before);
+        const TRect check = viewInfo->CheckRect;
+        const bool holdsCheck = region && region->ContainsPoint(check.Left, check.Top) &&
+                                region->ContainsPoint(check.Right - 1, check.Bottom - 1);
+        EXPECT_EQ(holdsCheck, c.changed) << c.name;
+    }
+}
+
+// A host sizing a check column: the check, its own or a strip's cell, with two pixels on each side.
+TEST_F(CheckBoxCellPaintTest, ACellsContentIsTheCheckWithTwoPixelsAround)
+{
+    Reset(24, 20);
+    const TSize check = CheckGlyphSize(false, nullptr, 0);
+    EXPECT_EQ(props->CreateViewData(&Style(), true)->ContentSizeForValue(*cx, Variant(true), {}).cx, check.cx + 4);
+    TBitmap strip(3 * 20, 24, TPixelFormat::pf32bit);
+    props->SetGlyph(&strip);
+    props->SetGlyphCount(3);
+    const TSize size = props->CreateViewData(&Style(), true)->ContentSizeForValue(*cx, Variant(true), {});
+    EXPECT_EQ(size, (TSize{24, 28}));
+}
+
+// A cell that keeps its alignment puts the check two pixels inside the side it is aligned to, or
+// in the middle.
+TEST_F(CheckBoxCellPaintTest, ACellsCheckKeepsTwoPixelsOffTheSideItIsAlignedTo)
+{
+    props->SetUseAlignmentWhenInplace(true);
+    for (const TAlignment alignment : {taLeftJustify, taRightJustify, taCenter}) {
+        props->Alignment().SetHorz(alignment);
+        PaintCell(Variant(true));
+        const TRect check = viewInfo->CheckRect, client = viewInfo->ClientRect;
+        if (alignment == taLeftJustify) {
+            EXPECT_EQ(check.Left, client.Left + 2);
+        } else if (alignment == taRightJustify) {
+            EXPECT_EQ(check.Right, client.Right - 2);
+        } else {
+            EXPECT_NEAR(check.Left - client.Left, client.Right - check.Right, 1);
+        }
+    }
 }
 
 // A preview (the properties' sample) always shows checked; in place the caption is not drawn.
@@ -553,6 +607,8 @@ TEST_F(CheckBoxPropertiesTest, RefusedValuesAreDroppedSilently)
     EXPECT_EQ(props->ValueChecked(), Variant(QStringLiteral("Y")));
     props->AssignStateValues(Variant(1), Variant::Null(), Variant::Null());
     EXPECT_EQ(props->ValueUnchecked(), Variant(false));
+    props->AssignStateValues(Variant(1), Variant(0), Variant(0));
+    EXPECT_EQ(props->ValueChecked(), Variant(QStringLiteral("Y"))) << "the grayed value may not be the unchecked one";
     props->AssignStateValues(Variant(1), Variant::Null(), Variant(0));
     EXPECT_EQ(props->ValueChecked(), Variant(1));
     EXPECT_EQ(props->ValueUnchecked(), Variant(0));
@@ -598,6 +654,42 @@ protected:
     TcxCheckBox* box = nullptr;
     int clicks = 0;
 };
+
+// The caption's rectangle lies within the box's margin, a pixel higher than the check's; a
+// disabled caption, drawn embossed, takes a pixel more to the right and below for its relief.
+TEST_F(CheckBoxTest, TheCaptionRectangleLeavesRoomForADisabledCaptionsRelief)
+{
+    const TRect enabled = box->CaptionRect();
+    // Inside the frame of two and the margin of two, a pixel up.
+    EXPECT_EQ(enabled.Top, 2 + 2 - 1);
+    EXPECT_EQ(enabled.Bottom, box->Height() - 2 - 2);
+    box->SetEnabled(false);
+    const TRect disabled = box->CaptionRect();
+    EXPECT_EQ(disabled.Right, enabled.Right + 1);
+    EXPECT_EQ(disabled.Bottom, enabled.Bottom + 1);
+}
+
+// A glyph strip set on the properties shows at once; taken away, the library's check is back.
+TEST_F(CheckBoxTest, ASetOrRemovedGlyphShowsAtOnce)
+{
+    TBitmap strip(6 * 13, 13, TPixelFormat::pf32bit);
+    strip.Canvas().Brush().SetColor(clFuchsia);
+    strip.Canvas().FillRect(Bounds(0, 0, 6 * 13, 13));
+    strip.SetTransparentColor(clWhite);
+    const auto fuchsia = [this] {
+        box->Repaint();
+        const QImage shown = box->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) n += shown.pixel(x, y) == ColorToQRgb(clFuchsia);
+        return n;
+    };
+    EXPECT_EQ(fuchsia(), 0);
+    box->Properties().SetGlyph(&strip);
+    EXPECT_GT(fuchsia(), 100);
+    box->Properties().SetGlyph(nullptr);
+    EXPECT_EQ(fuchsia(), 0);
+}
 
 TEST_F(CheckBoxTest, StartsUncheckedWithTheUncheckedValue)
 {

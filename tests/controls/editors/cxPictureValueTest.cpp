@@ -201,6 +201,10 @@ TEST(PictureValueTest, MetafilesAreKeptOpaqueWithTheirHeadersSize)
         EXPECT_EQ(picture.State(), TcxPicture::psOpaque);
         EXPECT_EQ(picture.Size(), (TSize{96, 48}));
         EXPECT_EQ(picture.PlaceholderText(), QStringLiteral("TMetafile (96 x 48)"));
+        TcxPicture copy;
+        copy.Assign(picture);
+        EXPECT_EQ(copy.State(), TcxPicture::psOpaque);
+        EXPECT_EQ(copy.Size(), (TSize{96, 48})) << "a copy keeps the header's size";
         EXPECT_EQ(picture.SaveToBytes(), value);
         EXPECT_THROW(picture.SetImage(PictureValueSampleImage(), picture.GraphicClass()), Exception);
         EXPECT_EQ(picture.SaveToBytes(), value);  // the refused change left the bytes alone
