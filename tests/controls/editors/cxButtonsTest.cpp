@@ -2,6 +2,7 @@
 #include "ImageListTestSupport.h"
 
 #include "controls/editors/cxButtons.h"
+#include "platform/ActnList.h"
 
 #include "TestSupport.h"
 
@@ -73,7 +74,7 @@ TEST(ButtonGlyphTest, StatesShowTheirCellsFromASharedCache)
     EXPECT_EQ(colour(twoNormal), clRed);
     // Cells of another size go to a list of their own, whichever side differs.
     const int lists = TcxGlyphCache::Instance()->ListCount();
-    for (const TSize cell : {TSize{16, 8}, TSize{8, 16}}) {
+    for (const TSize cell : {TSize{16, 12}, TSize{12, 16}}) {  // one image each
         TBitmap other(cell.cx, cell.cy, TPixelFormat::pf32bit);
         TcxButtonGlyph third;
         third.SetGlyph(&other);
@@ -637,16 +638,17 @@ TEST_F(PushButtonTest, ThePressedContentMovesAPixelRightAndDown)
     EXPECT_EQ(button->LookAndFeel().Kind(), lfUltraFlat);
 }
 
-// The drop-down menu stays the button's when another component of the form goes; it goes only
-// with the menu itself.
+// The drop-down menu stays the button's when another component it follows (its action) goes; it
+// goes only with the menu itself.
 TEST_F(PushButtonTest, TheDropDownMenuGoesOnlyWithTheMenuItself)
 {
     TcxButton* button = MakeButton(10, 10);
     auto menu = std::make_unique<TPopupMenu>();
     button->SetDropDownMenu(menu.get());
-    delete MakeButton(10, 50, "Other");
-    auto* other = CreateHeld<TPopupMenu>(form.get());
-    delete other;
+    auto action = Create<TAction>();
+    button->SetAction(action.get());
+    action.reset();  // the button hears of the action going
+    EXPECT_EQ(button->Action(), nullptr);
     EXPECT_EQ(button->DropDownMenu(), menu.get());
     menu.reset();
     EXPECT_EQ(button->DropDownMenu(), nullptr);
