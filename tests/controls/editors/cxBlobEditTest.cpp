@@ -323,6 +323,21 @@ TEST(BlobEditCellTest, AMovedCellPaintsAsOneCalculatedInItsPlace)
     }
 }
 
+// A host's focused blob cell draws no focus rectangle of its own: the host shows the focus.
+TEST(BlobEditCellTest, AFocusedCellDrawsNoFocusRectangle)
+{
+    edittest::EditUnits units;
+    TcxBlobEditProperties properties(nullptr);
+    properties.SetBlobEditKind(bekMemo);
+    TcxEditStyle editStyle(nullptr, true);
+    const Variant memo(QStringLiteral("Tank 3 refilled"));
+    const TRect cell{0, 0, 60, 24};
+    auto plain = hostcelltest::CalculateCell(properties, editStyle, memo, cell);
+    auto focused = hostcelltest::CalculateCell(properties, editStyle, memo, cell,
+                                               [](TcxCustomEditViewData& viewData) { viewData.Focused = true; });
+    EXPECT_EQ(hostcelltest::PaintCell(*focused, 61, 25), hostcelltest::PaintCell(*plain, 61, 25));
+}
+
 class BlobEditTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -459,6 +474,19 @@ TEST_F(BlobEditTest, TheFocusRectangleGoesWhileThePopupIsOpen)
     EXPECT_EQ(left(), unfocused);
     edit->ClosePopup(pcrCancel);
     WaitClosed();
+}
+
+// The memo opens on the value's text; a value that is no text opens it empty and stays as it was.
+TEST_F(BlobEditTest, TheMemoOpensOnlyOnATextValue)
+{
+    for (const Variant& value : {Variant(QStringLiteral("Tank 3")), Variant(5)}) {
+        edit->SetEditValue(value);
+        Open();
+        EXPECT_EQ(MemoArea()->toPlainText(), VarIsStr(value) ? value.ToString() : QString());
+        edit->ClosePopup(pcrCancel);
+        WaitClosed();
+        EXPECT_EQ(edit->EditValue(), value);
+    }
 }
 
 // A memo emptied in the popup is no value: none while the popup is open, and none after OK.

@@ -261,6 +261,27 @@ TEST_F(CheckGlyphPaintTest, AFlatFrameTakesTheColourOfItsState)
         }
 }
 
+// A thick frame is two pixels of the border colour; a 3D frame's inner ring is dark on the top and
+// the left, light on the bottom and the right.
+TEST_F(CheckGlyphPaintTest, ThickAndThreeDFramesDrawTheirRings)
+{
+    TcxCheckGlyphParams p;
+    p.BorderStyle = ebsThick;
+    p.BorderColor = clNavy;
+    QImage painted = Paint(p);  // the check is (2, 2)-(15, 15), no inset
+    for (const int at : {2, 3}) {
+        EXPECT_EQ(painted.pixel(at, 8), ColorToQRgb(clNavy)) << at;
+        EXPECT_EQ(painted.pixel(8, at), ColorToQRgb(clNavy)) << at;
+    }
+    EXPECT_NE(painted.pixel(4, 8), ColorToQRgb(clNavy));
+    p.BorderStyle = ebs3D;
+    painted = Paint(p);
+    EXPECT_EQ(painted.pixel(3, 8), ColorToQRgb(cl3DDkShadow));
+    EXPECT_EQ(painted.pixel(8, 3), ColorToQRgb(cl3DDkShadow));
+    EXPECT_EQ(painted.pixel(13, 8), ColorToQRgb(cl3DLight));
+    EXPECT_EQ(painted.pixel(8, 13), ColorToQRgb(cl3DLight));
+}
+
 // Cells taller than the check show their middle: the rows above and below are cut off evenly.
 TEST_F(CheckGlyphPaintTest, ATallerStripShowsTheMiddleOfItsCell)
 {

@@ -205,6 +205,8 @@ TEST(PictureValueTest, MetafilesAreKeptOpaqueWithTheirHeadersSize)
         copy.Assign(picture);
         EXPECT_EQ(copy.State(), TcxPicture::psOpaque);
         EXPECT_EQ(copy.Size(), (TSize{96, 48})) << "a copy keeps the header's size";
+        copy.Clear();
+        EXPECT_EQ(copy.GraphicClass(), GraphicClassOfKind(TcxGraphicKind::Metafile)) << "cleared, it keeps its class";
         EXPECT_EQ(picture.SaveToBytes(), value);
         EXPECT_THROW(picture.SetImage(PictureValueSampleImage(), picture.GraphicClass()), Exception);
         EXPECT_EQ(picture.SaveToBytes(), value);  // the refused change left the bytes alone
