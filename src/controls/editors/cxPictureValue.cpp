@@ -342,8 +342,8 @@ QByteArray PrivatePictureData(const TcxPicture& picture)
 bool ReadPrivatePictureData(const QByteArray& data, TcxGraphicClassRef& graphicClass, QByteArray& bytes)
 {
     if (data.size() < 2) return false;
+    // A record shorter than its name leaves no bytes, which the last check refuses.
     const int length = qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(data.constData()));
-    if (data.size() < 2 + length) return false;
     graphicClass = FindGraphicClassByName(QString::fromLatin1(data.mid(2, length)));
     bytes = data.mid(2 + length);
     return graphicClass != nullptr && !bytes.isEmpty();
