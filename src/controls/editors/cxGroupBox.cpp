@@ -308,7 +308,6 @@ TRect TcxCustomGroupBox::ContentExtent()
         return {w, w, w, w};
     }
     TRect extent{kFrame, kFrame, kFrame, kFrame};
-    if (m_alignment == alCenterCenter) return extent;
     TcxCanvas& canvas = Canvas();
     canvas.AssignFont(DisplayFont());
     const int band = canvas.HeightOfText(QStringLiteral("Wg")) + 3;

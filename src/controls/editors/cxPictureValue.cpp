@@ -295,11 +295,7 @@ void TcxPicture::Draw(TcxCanvas& canvas, const TRect& target) const
     canvas.LineTo(target.Right - 1, target.Bottom - 1);
     canvas.MoveTo(target.Right - 1, target.Top);
     canvas.LineTo(target.Left, target.Bottom - 1);
-    const QString text = m_state == psOpaque ? QStringLiteral("%1 (%2 x %3)")
-                                                   .arg(m_class ? m_class->Name : QString())
-                                                   .arg(m_opaqueSize.cx)
-                                                   .arg(m_opaqueSize.cy)
-                                             : QStringLiteral("Invalid picture");
+    const QString text = PlaceholderText();
     // Text is drawn transparent: the label gets a clear box of its own so the cross does not strike it out.
     canvas.Font().SetColor(clWindowText);
     const TSize extent = canvas.MeasureText(text);
@@ -308,6 +304,12 @@ void TcxPicture::Draw(TcxCanvas& canvas, const TRect& target) const
                                       TRect{target.Left + 1, target.Top + 1, target.Right - 1, target.Bottom - 1});
     if (!label.IsEmpty()) canvas.FillRectangleWithColor(label, clWindow);
     canvas.DrawTextInRect(text, target, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+QString TcxPicture::PlaceholderText() const
+{
+    if (m_state != psOpaque) return QStringLiteral("Invalid picture");
+    return QStringLiteral("%1 (%2 x %3)").arg(m_class ? m_class->Name : QString()).arg(m_opaqueSize.cx).arg(m_opaqueSize.cy);
 }
 
 bool LoadPictureFromValue(TcxPicture& picture, TcxGraphicClassRef graphicClass, const Variant& value)
@@ -340,8 +342,8 @@ QByteArray PrivatePictureData(const TcxPicture& picture)
 bool ReadPrivatePictureData(const QByteArray& data, TcxGraphicClassRef& graphicClass, QByteArray& bytes)
 {
     if (data.size() < 2) return false;
+    // A record shorter than its name leaves no bytes, which the last check refuses.
     const int length = qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(data.constData()));
-    if (data.size() < 2 + length) return false;
     graphicClass = FindGraphicClassByName(QString::fromLatin1(data.mid(2, length)));
     bytes = data.mid(2 + length);
     return graphicClass != nullptr && !bytes.isEmpty();

@@ -101,6 +101,8 @@ public:
 
     // The image, or a placeholder (a frame, a cross and a short text) for bytes not shown.
     void Draw(TcxCanvas& canvas, const platform::TRect& target) const;
+    // The placeholder's text: a metafile's class and size, or that the bytes are no picture.
+    QString PlaceholderText() const;
 
     std::function<void()> OnChange;
 

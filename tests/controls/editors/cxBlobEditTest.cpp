@@ -5,6 +5,7 @@
 
 #include "../edit/DropDownTestSupport.h"
 #include "../edit/EditTestSupport.h"
+#include "HostCellTestSupport.h"
 #include "PictureEditorsTestSupport.h"
 
 #include "controls/core/cxDrawTextUtils.h"
@@ -20,12 +21,15 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImageWriter>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStyle>
@@ -304,6 +308,36 @@ TEST(BlobEditCellTest, AHostsCellShowsTheIconOfItsValueAndTheKindsText)
     }
 }
 
+// A host moving a blob cell to another place paints it as the cell calculated in that place: the
+// icon or the text goes along.
+TEST(BlobEditCellTest, AMovedCellPaintsAsOneCalculatedInItsPlace)
+{
+    edittest::EditUnits units;
+    TcxBlobEditProperties properties(nullptr);
+    properties.SetBlobEditKind(bekMemo);
+    TcxEditStyle editStyle(nullptr, true);
+    const Variant memo(QStringLiteral("Tank 3 refilled"));
+    for (const TcxBlobPaintStyle paintStyle : {TcxBlobPaintStyle::bpsIcon, TcxBlobPaintStyle::bpsText}) {
+        properties.SetBlobPaintStyle(paintStyle);
+        hostcelltest::ExpectAMovedCellPaintsAsOneCalculatedThere(properties, editStyle, memo, {0, 0, 60, 24}, 30, 10);
+    }
+}
+
+// A host's focused blob cell draws no focus rectangle of its own: the host shows the focus.
+TEST(BlobEditCellTest, AFocusedCellDrawsNoFocusRectangle)
+{
+    edittest::EditUnits units;
+    TcxBlobEditProperties properties(nullptr);
+    properties.SetBlobEditKind(bekMemo);
+    TcxEditStyle editStyle(nullptr, true);
+    const Variant memo(QStringLiteral("Tank 3 refilled"));
+    const TRect cell{0, 0, 60, 24};
+    auto plain = hostcelltest::CalculateCell(properties, editStyle, memo, cell);
+    auto focused = hostcelltest::CalculateCell(properties, editStyle, memo, cell,
+                                               [](TcxCustomEditViewData& viewData) { viewData.Focused = true; });
+    EXPECT_EQ(hostcelltest::PaintCell(*focused, 61, 25), hostcelltest::PaintCell(*plain, 61, 25));
+}
+
 class BlobEditTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -398,6 +432,60 @@ TEST_F(BlobEditTest, TheMemoTakesTheEditorsLetterCaseAndLength)
         Click(edit->OkButton());
         WaitClosed();
         EXPECT_EQ(BlobEditValueText(edit->EditValue()), QString::fromLatin1(c.text)) << c.typed;
+    }
+}
+
+// The memo takes the editor's memo settings: its scroll bars, whether Tab is typed into it, and
+// whether it wraps its lines.
+TEST_F(BlobEditTest, TheMemoTakesTheEditorsScrollBarsTabsAndWrapping)
+{
+    for (const bool on : {true, false}) {
+        edit->Properties().SetMemoScrollBars(on ? ssVertical : ssNone);
+        edit->Properties().SetMemoWantTabs(on);
+        edit->Properties().SetMemoWordWrap(on);
+        edit->SetEditValue(Variant::Null());
+        Open();
+        const TcxMemoProperties& memo = edit->PopupMemo()->Properties();
+        EXPECT_EQ(memo.ScrollBars(), on ? ssVertical : ssNone) << on;
+        EXPECT_EQ(memo.WordWrap(), on) << on;
+        EXPECT_EQ(MemoArea()->lineWrapMode(), on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap) << on;
+        EXPECT_EQ(memo.WantTabs(), on) << on;
+        QTest::keyClick(MemoArea(), Qt::Key_Tab);
+        EXPECT_EQ(MemoArea()->toPlainText(), on ? QStringLiteral("\t") : QString()) << on;
+        edit->ClosePopup(pcrCancel);
+        WaitClosed();
+    }
+}
+
+// The editor shows its focus rectangle while focused, and not while its popup is open.
+TEST_F(BlobEditTest, TheFocusRectangleGoesWhileThePopupIsOpen)
+{
+    const auto left = [this] {
+        edit->Repaint();
+        return edit->grab().toImage().copy(0, 0, 40, edit->Height());
+    };
+    next->setFocus();
+    QApplication::processEvents();
+    const QImage unfocused = left();
+    edit->SetFocus();
+    QApplication::processEvents();
+    ASSERT_NE(left(), unfocused) << "the focused editor shows its focus rectangle";
+    Open();
+    EXPECT_EQ(left(), unfocused);
+    edit->ClosePopup(pcrCancel);
+    WaitClosed();
+}
+
+// The memo opens on the value's text; a value that is no text opens it empty and stays as it was.
+TEST_F(BlobEditTest, TheMemoOpensOnlyOnATextValue)
+{
+    for (const Variant& value : {Variant(QStringLiteral("Tank 3")), Variant(5)}) {
+        edit->SetEditValue(value);
+        Open();
+        EXPECT_EQ(MemoArea()->toPlainText(), VarIsStr(value) ? value.ToString() : QString());
+        edit->ClosePopup(pcrCancel);
+        WaitClosed();
+        EXPECT_EQ(edit->EditValue(), value);
     }
 }
 
@@ -581,6 +669,95 @@ TEST_F(BlobEditTest, APictureBlobShowsItsPictureInThePopup)
     const QImage drawn = image->grab().toImage();
     EXPECT_EQ(QColor(drawn.pixel(drawn.width() / 2, drawn.height() / 2)), QColor(200, 30, 40));
     EXPECT_TRUE(loadErrors.isEmpty());
+}
+
+// The picture popup's menu holds every item, Load and Save only with ShowExPopupItems, and
+// nothing at all without ShowPicturePopup.
+TEST_F(BlobEditTest, ThePicturePopupsMenuFollowsShowPicturePopupAndShowExPopupItems)
+{
+    edit->Properties().SetBlobEditKind(bekPict);
+    edit->Properties().SetPictureGraphicClassName(QStringLiteral("TdxPNGImage"));
+    edit->SetEditValue(PictureBytesToValue(BlobEditPng(Qt::red)));
+    const struct {
+        bool popup, extended;
+        const char* items;
+    } cases[] = {
+        {true, true, "Cu&t|&Copy|&Paste|&Delete|&Load...|Save &As..."},
+        {true, false, "Cu&t|&Copy|&Paste|&Delete"},
+        {false, true, ""},
+        {false, false, ""},
+    };
+    for (const auto& c : cases) {
+        edit->Properties().SetShowPicturePopup(c.popup);
+        edit->Properties().SetShowExPopupItems(c.extended);
+        Open();
+        TcxPopupImage* image = edit->PopupImage();
+        ASSERT_NE(image, nullptr);
+        QStringList shown;
+        for (QAction* a : image->ContextMenu()->actions())
+            if (!a->isSeparator() && a->isVisible()) shown << a->text();
+        EXPECT_EQ(shown.join(QLatin1Char('|')), QString::fromLatin1(c.items)) << c.popup << c.extended;
+        QTest::keyClick(image, Qt::Key_Escape);
+        WaitClosed();
+    }
+}
+
+// The picture popup takes the editor's picture settings: its transparency and its file filter.
+TEST_F(BlobEditTest, ThePicturePopupTakesTheTransparencyAndTheFileFilter)
+{
+    edit->Properties().SetBlobEditKind(bekPict);
+    edit->Properties().SetPictureGraphicClassName(QStringLiteral("TdxPNGImage"));
+    edit->Properties().SetPictureTransparency(TcxImageTransparency::gtTransparent);
+    edit->Properties().SetPictureFilter(QStringLiteral("Pump pictures (*.png)"));
+    edit->SetEditValue(PictureBytesToValue(BlobEditPng(Qt::red)));
+    Open();
+    ASSERT_NE(edit->PopupImage(), nullptr);
+    const auto& shown = static_cast<const TcxCustomImageProperties&>(edit->PopupImage()->Properties());
+    EXPECT_EQ(shown.GraphicTransparency(), TcxImageTransparency::gtTransparent);
+    EXPECT_EQ(shown.CustomFilter(), QStringLiteral("Pump pictures (*.png)"));
+    // The whole picture is of the corner's colour: drawn transparent, none of it shows.
+    edit->PopupImage()->Repaint();
+    const QImage drawn = edit->PopupImage()->grab().toImage();
+    EXPECT_NE(QColor(drawn.pixel(drawn.width() / 2, drawn.height() / 2)), QColor(Qt::red));
+    QTest::keyClick(edit->PopupImage(), Qt::Key_Escape);
+    WaitClosed();
+}
+
+// A picture taken from the popup by OK is announced once through OnAssignPicture; in a host's cell
+// with ImmediatePost it is posted at once as well.
+TEST_F(BlobEditTest, APictureTakenFromThePopupIsAnnouncedOnceAndPostedWithImmediatePost)
+{
+    auto inPlace = Create<TcxBlobEdit>(form.get(), true);
+    inPlace->SetBounds(10, 200, 120, 21);
+    inPlace->Show();
+    int posts = 0;
+    inPlace->OnPostEditValue = [&posts](TObject*) { ++posts; };
+    for (TcxBlobEdit* blob : {edit, inPlace.get()}) {
+        blob->Properties().SetBlobEditKind(bekPict);
+        blob->Properties().SetPictureGraphicClassName(QStringLiteral("TdxPNGImage"));
+        blob->SetEditValue(PictureBytesToValue(BlobEditPng(Qt::red)));
+    }
+    inPlace->Properties().SetImmediatePost(true);
+    QImage green(10, 10, QImage::Format_RGB32);
+    green.fill(QColor(20, 160, 40));
+    for (TcxBlobEdit* blob : {edit, inPlace.get()}) {
+        int announced = 0;
+        blob->Properties().OnAssignPicture = [&announced](TObject*, const TcxPicture&) { ++announced; };
+        blob->SetFocus();
+        QApplication::processEvents();
+        dropdowntest::OpenDropDownByF4(*blob);
+        ASSERT_NE(blob->PopupImage(), nullptr);
+        QGuiApplication::clipboard()->setImage(green);
+        blob->PopupImage()->PasteFromClipboard();
+        Click(blob->OkButton());
+        ASSERT_TRUE(testsupport::WaitUntil([blob] { return !blob->IsPopupOpen(); }));
+        EXPECT_EQ(announced, 1);
+        QByteArray bytes;
+        ASSERT_TRUE(PictureBytesOfValue(blob->EditValue(), bytes));
+        EXPECT_EQ(QColor(QImage::fromData(bytes).pixel(5, 5)), QColor(20, 160, 40));
+    }
+    EXPECT_EQ(posts, 1);
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(BlobEditTest, ACorruptPictureIsAPlaceholderReportedAndKeptByteForByte)

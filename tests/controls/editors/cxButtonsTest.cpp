@@ -1,6 +1,8 @@
 #include "cxButtonsTestSupport.h"
+#include "ImageListTestSupport.h"
 
 #include "controls/editors/cxButtons.h"
+#include "platform/ActnList.h"
 
 #include "TestSupport.h"
 
@@ -70,6 +72,43 @@ TEST(ButtonGlyphTest, StatesShowTheirCellsFromASharedCache)
     EXPECT_EQ(colour(one.ImageForState(cxbsPressed)), clRed) << "two images: pressed shows the first";
     EXPECT_EQ(two.ImageForState(cxbsNormal), twoNormal);
     EXPECT_EQ(colour(twoNormal), clRed);
+    // Cells of another size go to a list of their own, whichever side differs.
+    const int lists = TcxGlyphCache::Instance()->ListCount();
+    for (const TSize cell : {TSize{16, 12}, TSize{12, 16}}) {  // one image each
+        TBitmap other(cell.cx, cell.cy, TPixelFormat::pf32bit);
+        TcxButtonGlyph third;
+        third.SetGlyph(&other);
+        ASSERT_NE(third.ImageForState(cxbsNormal), nullptr);
+        EXPECT_EQ(TcxGlyphCache::Instance()->ListCount(), lists + 1) << cell.cx << "x" << cell.cy;
+    }
+}
+
+// A glyph's disabled look: one image shows its shape in the shadow colour, its transparent pixels
+// left alone; an image list's picture is drawn disabled.
+TEST(ButtonGlyphTest, TheDisabledLookOfAnImageOrOfAnImageListsPicture)
+{
+    ButtonUnits units;
+    TBitmap single(16, 16, TPixelFormat::pf32bit);
+    single.Canvas().Brush().SetColor(clWhite);
+    single.Canvas().FillRect(Bounds(0, 0, 16, 16));
+    single.Canvas().Brush().SetColor(clRed);
+    single.Canvas().FillRect(Bounds(4, 4, 8, 8));
+    single.SetTransparentColor(clWhite);
+    TcxButtonGlyph glyph;
+    glyph.SetGlyph(&single);
+    auto pixel = [](const TBitmap* image, int x, int y) { return const_cast<TBitmap*>(image)->Canvas().Pixel(x, y); };
+    const TBitmap* disabled = glyph.ImageForState(cxbsDisabled);
+    ASSERT_NE(disabled, nullptr);
+    EXPECT_EQ(pixel(disabled, 8, 8), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(pixel(disabled, 1, 1), clWhite);
+    EXPECT_EQ(pixel(glyph.ImageForState(cxbsNormal), 8, 8), clRed);
+
+    const auto images = imagelisttest::SolidImages({clLime});
+    TcxButtonGlyph listed;
+    listed.SetImages(images.get());
+    listed.SetImageIndex(0);
+    EXPECT_EQ(pixel(listed.ImageForState(cxbsNormal), 6, 6), clLime);
+    EXPECT_NE(pixel(listed.ImageForState(cxbsDisabled), 6, 6), clLime);
 }
 
 TEST(ButtonGlyphTest, FreedSlotsAreReused)
@@ -105,6 +144,8 @@ TEST(ButtonGlyphTest, ContentLayout)
         {"no glyph: no spacing", blGlyphLeft, -1, 4, {0, 0}, {40, 13}, {30, 15}, Bounds(30, 8, 40, 13)},
         // Vertical: 30 - 16 - 2 - 10 = 2, halved: 1.
         {"glyph on top", blGlyphTop, -1, 2, {16, 16}, {40, 10}, {42, 1}, Bounds(30, 19, 40, 10)},
+        // Beside the glyph a text leaves its odd pixel below it: (30 - 14 - 1) / 2 = 7.
+        {"a text of even height", blGlyphLeft, -1, 4, {16, 16}, {40, 14}, {20, 7}, Bounds(40, 7, 40, 14)},
     };
     for (const auto& c : cases) {
         const TcxButtonContentLayout place = LayoutButtonContent(client, c.glyph, c.text, c.layout, c.margin, c.spacing);
@@ -131,11 +172,16 @@ TEST(ButtonColorsTest, UnassignedColoursFallBack)
         {"disabled through normal", {{cxbcNormal, clRed}}, cxbsDisabled, clRed},
         {"default does not take normal", {{cxbcNormal, clRed}}, cxbsDefault, clDefault},
         {"clNone unassigns", {{cxbcNormal, clRed}, {cxbcNormal, clNone}}, cxbsNormal, clDefault},
+        {"unassigned, it falls back again", {{cxbcDefault, clBlue}, {cxbcNormal, clRed}, {cxbcNormal, clNone}}, cxbsHot, clBlue},
+        {"clDefault unassigns too", {{cxbcDefault, clBlue}, {cxbcHot, clRed}, {cxbcHot, clDefault}}, cxbsHot, clBlue},
     };
     for (const auto& c : cases) {
         TcxButtonColors colors;
         for (const auto& [index, color] : c.assigned) colors.SetColor(index, color);
         EXPECT_EQ(colors.ColorForState(c.state), c.face) << c.name;
+        // What was set last is assigned only when it is a colour of its own.
+        const auto& [lastIndex, lastColor] = c.assigned.empty() ? std::pair{cxbcHot, clNone} : c.assigned.back();
+        EXPECT_EQ(colors.Assigned(lastIndex), lastColor != clNone && lastColor != clDefault) << c.name;
     }
     TcxButtonColors text;
     text.SetColor(cxbcDefaultText, clNavy);
@@ -474,6 +520,140 @@ TEST_F(PushButtonTest, ColoursAndSpeedButtonOptionsAssignedFromAnotherButton)
     EXPECT_FALSE(source->Down()) << "one button of the group is down";
 }
 
+// Tab passes over a button without a tab stop, also after its speed-button options changed.
+TEST_F(PushButtonTest, TabPassesOverAButtonWithoutATabStop)
+{
+    TcxButton* first = MakeButton(10, 10, "First");
+    TcxButton* skipped = MakeButton(10, 50, "Skipped");
+    TcxButton* last = MakeButton(10, 90, "Last");
+    skipped->SetTabStop(false);
+    skipped->SpeedButtonOptions().SetCanBeFocused(false);
+    skipped->SpeedButtonOptions().SetCanBeFocused(true);
+    skipped->SpeedButtonOptions().SetTransparent(true);
+    first->SetFocus();
+    QApplication::processEvents();
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_TRUE(last->Focused());
+    EXPECT_FALSE(skipped->Focused());
+}
+
+// A Space held while the focus left is forgotten: its release on the button later clicks nothing.
+TEST_F(PushButtonTest, ASpaceHeldWhileTheFocusLeftIsForgotten)
+{
+    TcxButton* ok = MakeButton(10, 10);
+    TcxButton* other = MakeButton(10, 50, "Other");
+    ok->SetFocus();
+    QApplication::processEvents();
+    QTest::keyPress(ok, Qt::Key_Space);
+    other->SetFocus();
+    QApplication::processEvents();
+    QTest::keyRelease(other, Qt::Key_Space);
+    ok->SetFocus();
+    QApplication::processEvents();
+    QTest::keyRelease(ok, Qt::Key_Space);
+    EXPECT_TRUE(clicked.empty());
+}
+
+// A button disabled under the mouse is no longer hot: enabled again after the mouse went, it shows
+// at rest.
+TEST_F(PushButtonTest, AButtonDisabledUnderTheMouseIsNoLongerHot)
+{
+    TcxButton* button = MakeButton(10, 10);
+    button->LookAndFeel().SetKind(lfUltraFlat);
+    form->SetFocus();
+    const auto shown = [button] {
+        button->Repaint();
+        return button->grab().toImage();
+    };
+    QTest::mouseMove(form.get(), QPoint(200, 200));
+    const QImage atRest = shown();
+    QTest::mouseMove(button, QPoint(20, 12));
+    QTest::mouseMove(form.get(), QPoint(30, 22));
+    ASSERT_TRUE(testsupport::WaitUntil([button] { return button->MouseOver(); }));
+    ASSERT_NE(shown(), atRest) << "the look shows the hot state";
+    button->SetEnabled(false);
+    EXPECT_FALSE(button->MouseOver());
+    QTest::mouseMove(form.get(), QPoint(200, 200));
+    button->SetEnabled(true);
+    EXPECT_FALSE(button->MouseOver());
+    EXPECT_EQ(shown(), atRest);
+}
+
+// OnGetDrawParams hears the state the button paints in and may choose its caption's colour.
+TEST_F(PushButtonTest, TheDrawParamsHandlerChoosesTheCaptionsColour)
+{
+    TcxButton* button = MakeButton(10, 10, "WWW");
+    std::vector<TcxButtonState> states;
+    const auto reds = [button] {
+        button->Repaint();
+        const QImage shown = button->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) n += shown.pixel(x, y) == ColorToQRgb(clRed);
+        return n;
+    };
+    EXPECT_EQ(reds(), 0);
+    button->OnGetDrawParams = [&states](TObject*, TcxButtonState state, TFont&, TColor& color) {
+        states.push_back(state);
+        color = clRed;
+    };
+    EXPECT_GT(reds(), 10);
+    button->SetEnabled(false);
+    reds();
+    ASSERT_GE(states.size(), 2u);
+    EXPECT_EQ(states.back(), cxbsDisabled);
+}
+
+// Held down, the glyph and the caption move a pixel right and down; hot or at rest they stay.
+TEST_F(PushButtonTest, ThePressedContentMovesAPixelRightAndDown)
+{
+    TcxButton* button = MakeButton(10, 10, QString());
+    TBitmap glyph(8, 8, TPixelFormat::pf32bit);
+    glyph.Canvas().Brush().SetColor(clRed);
+    glyph.Canvas().FillRect(Bounds(0, 0, 8, 8));
+    glyph.SetTransparentColor(clWhite);
+    button->Glyph().SetGlyph(&glyph);
+    const auto glyphCorner = [button] {
+        button->Repaint();
+        const QImage shown = button->grab().toImage();
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) == ColorToQRgb(clRed)) return QPoint(x, y);
+        return QPoint(-1, -1);
+    };
+    for (const TcxLookAndFeelKind kind : {lfStandard, lfUltraFlat}) {
+        button->LookAndFeel().SetKind(kind);
+        QTest::mouseMove(form.get(), QPoint(200, 200));
+        ASSERT_TRUE(testsupport::WaitUntil([button] { return !button->MouseOver(); }));
+        const QPoint atRest = glyphCorner();
+        ASSERT_NE(atRest, QPoint(-1, -1));
+        QTest::mouseMove(button, QPoint(20, 12));
+        ASSERT_TRUE(testsupport::WaitUntil([button] { return button->MouseOver(); }));
+        EXPECT_EQ(glyphCorner(), atRest) << int(kind) << ": hot";
+        QTest::mousePress(button, Qt::LeftButton, {}, {20, 12});
+        const int shift = button->LookAndFeel().Painter()->ButtonCaptionShift();
+        EXPECT_EQ(glyphCorner(), atRest + QPoint(shift, shift)) << int(kind) << ": pressed";
+        QTest::mouseRelease(button, Qt::LeftButton, {}, {20, 12});
+    }
+    EXPECT_EQ(button->LookAndFeel().Kind(), lfUltraFlat);
+}
+
+// The drop-down menu stays the button's when another component it follows (its action) goes; it
+// goes only with the menu itself.
+TEST_F(PushButtonTest, TheDropDownMenuGoesOnlyWithTheMenuItself)
+{
+    TcxButton* button = MakeButton(10, 10);
+    auto menu = std::make_unique<TPopupMenu>();
+    button->SetDropDownMenu(menu.get());
+    auto action = Create<TAction>();
+    button->SetAction(action.get());
+    action.reset();  // the button hears of the action going
+    EXPECT_EQ(button->Action(), nullptr);
+    EXPECT_EQ(button->DropDownMenu(), menu.get());
+    menu.reset();
+    EXPECT_EQ(button->DropDownMenu(), nullptr);
+}
+
 class DropDownButtonTest : public PushButtonTest {
 protected:
     void SetUp() override
@@ -600,6 +780,57 @@ TEST_F(DropDownButtonTest, TheArrowPartOfAGroupedSplitButtonDoesNotToggleIt)
     ClickAt(button, {10, 12});
     EXPECT_TRUE(button->Down());
     EXPECT_EQ(clicked, std::vector<TcxButton*>{button});
+}
+
+// While the main part of a split button is held down its arrow part does not look pressed: it
+// shows as at rest, or hot on the default button.
+TEST_F(DropDownButtonTest, TheArrowPartOfAPressedSplitButtonShowsAtRestOrHotWhenDefault)
+{
+    button->SetKind(cxbkDropDownButton);
+    button->LookAndFeel().SetKind(lfUltraFlat);
+    button->SpeedButtonOptions().SetCanBeFocused(false);  // no focus rectangle crosses the arrow part
+    const auto arrowPart = [this] {
+        button->Repaint();
+        return button->grab().toImage().copy(button->Width() - 15, 0, 15, button->Height());
+    };
+    const auto hover = [this](bool over) {
+        QTest::mouseMove(button, over ? QPoint(10, 12) : QPoint(-20, -20));
+        QTest::mouseMove(form.get(), over ? QPoint(20, 22) : QPoint(200, 200));
+        return testsupport::WaitUntil([this, over] { return button->MouseOver() == over; });
+    };
+    for (const bool isDefault : {false, true}) {
+        button->SetDefault(isDefault);
+        ASSERT_TRUE(hover(false));
+        const QImage atRest = arrowPart();
+        ASSERT_TRUE(hover(true));
+        const QImage hot = arrowPart();
+        ASSERT_NE(hot, atRest) << "the look shows the hot state";
+        QTest::mousePress(button, Qt::LeftButton, {}, {10, 12});
+        const QImage pressed = arrowPart();
+        QTest::mouseRelease(button, Qt::LeftButton, {}, {10, 12});
+        EXPECT_EQ(pressed, isDefault ? hot : atRest) << (isDefault ? "default" : "not default");
+    }
+    EXPECT_EQ(clicked.size(), 2u);
+}
+
+// While its menu is open the drop-down button shows pressed, without a focus rectangle: as a
+// button held down that never takes the focus.
+TEST_F(DropDownButtonTest, AnOpenMenuShowsTheButtonPressedWithoutAFocusRectangle)
+{
+    button->SetKind(cxbkDropDown);
+    TcxButton* down = MakeButton(10, 50, "Pump");
+    down->SetKind(cxbkDropDown);
+    down->SpeedButtonOptions().SetCanBeFocused(false);
+    down->SpeedButtonOptions().SetGroupIndex(1);
+    down->SpeedButtonOptions().SetDown(true);
+    ClickAt(button);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return MenuShown(); }));
+    ASSERT_TRUE(button->Focused());
+    button->Repaint();
+    down->Repaint();
+    EXPECT_EQ(button->grab().toImage(), down->grab().toImage());
+    menu->CloseMenu();
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !button->MenuOpen(); }));
 }
 
 // The split kind's arrow part is its right 15 pixels, to the pixel.

@@ -138,4 +138,19 @@ TEST_F(ButtonsThemeTest, APushButtonAsksThePushButtonPartForItsState)
     EXPECT_EQ(parts(), (Parts{{1, 4}}));
 }
 
+// In the Office 2003 look a push button is drawn with the visual styles where they are on.
+TEST_F(ButtonsThemeTest, AnOffice2003PushButtonIsDrawnWithTheVisualStyles)
+{
+    auto* button = CreateHeld<TcxButton>(form.get());
+    button->SetBounds(10, 80, 75, 25);
+    button->LookAndFeel().SetKind(lfOffice11);
+    button->LookAndFeel().SetNativeStyle(false);
+    QImage image(75, 25, QImage::Format_RGB32);
+    TCanvas canvas(&image);
+    TcxCanvas cx(&canvas);
+    calls.clear();
+    button->PaintTo(cx);
+    EXPECT_EQ(DrawnParts(calls, "Button"), (Parts{{1, 1}}));
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include "cxButtonsTestSupport.h"
+#include "HostCellTestSupport.h"
 
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxFilterControlUtils.h"
@@ -227,6 +228,60 @@ TEST_F(CheckGlyphPaintTest, AStripShowsTheCellOfTheState)
     EXPECT_EQ(Paint(p).pixel(8, 8), ColorToQRgb(clBlue));
 }
 
+// The frame of a flat check: the shadow colour at rest (the text colour in the Office 2003 look),
+// the active colour when hot, pressed, focused or designed, the shadow colour when disabled.
+TEST_F(CheckGlyphPaintTest, AFlatFrameTakesTheColourOfItsState)
+{
+    const struct {
+        const char* name;
+        TcxCheckButtonState button;
+        bool focused, designing;
+        TColor ultraFlat, office11;
+    } cases[] = {
+        {"normal", cxcbsNormal, false, false, clBtnShadow, clBtnText},
+        {"normal, focused", cxcbsNormal, true, false, ActiveBorderColor(false), ActiveBorderColor(true)},
+        {"normal, designed", cxcbsNormal, false, true, ActiveBorderColor(false), ActiveBorderColor(true)},
+        {"hot", cxcbsHot, false, false, ActiveBorderColor(false), ActiveBorderColor(true)},
+        {"pressed", cxcbsPressed, false, false, ActiveBorderColor(false), ActiveBorderColor(true)},
+        {"disabled", cxcbsDisabled, false, false, clBtnShadow, clBtnShadow},
+        {"disabled, focused and designed", cxcbsDisabled, true, true, clBtnShadow, clBtnShadow},
+    };
+    for (const auto& c : cases)
+        for (const bool office11 : {false, true}) {
+            TcxCheckGlyphParams p;
+            p.BorderStyle = office11 ? ebsOffice11 : ebsUltraFlat;
+            p.ButtonState = c.button;
+            p.Focused = c.focused;
+            p.Designing = c.designing;
+            // The check is (2, 2)-(15, 15); a pixel of inset, then the frame.
+            const QImage painted = Paint(p);
+            const QRgb expected = ColorToQRgb(office11 ? c.office11 : c.ultraFlat);
+            for (const auto& [x, y] : {std::pair{3, 8}, std::pair{13, 8}, std::pair{8, 3}, std::pair{8, 13}})
+                EXPECT_EQ(painted.pixel(x, y), expected) << c.name << (office11 ? ", Office 2003" : ", ultra flat") << " at " << x << "," << y;
+        }
+}
+
+// A thick frame is two pixels of the border colour; a 3D frame's inner ring is dark on the top and
+// the left, light on the bottom and the right.
+TEST_F(CheckGlyphPaintTest, ThickAndThreeDFramesDrawTheirRings)
+{
+    TcxCheckGlyphParams p;
+    p.BorderStyle = ebsThick;
+    p.BorderColor = clNavy;
+    QImage painted = Paint(p);  // the check is (2, 2)-(15, 15), no inset
+    for (const int at : {2, 3}) {
+        EXPECT_EQ(painted.pixel(at, 8), ColorToQRgb(clNavy)) << at;
+        EXPECT_EQ(painted.pixel(8, at), ColorToQRgb(clNavy)) << at;
+    }
+    EXPECT_NE(painted.pixel(4, 8), ColorToQRgb(clNavy));
+    p.BorderStyle = ebs3D;
+    painted = Paint(p);
+    EXPECT_EQ(painted.pixel(3, 8), ColorToQRgb(cl3DDkShadow));
+    EXPECT_EQ(painted.pixel(8, 3), ColorToQRgb(cl3DDkShadow));
+    EXPECT_EQ(painted.pixel(13, 8), ColorToQRgb(cl3DLight));
+    EXPECT_EQ(painted.pixel(8, 13), ColorToQRgb(cl3DLight));
+}
+
 // Cells taller than the check show their middle: the rows above and below are cut off evenly.
 TEST_F(CheckGlyphPaintTest, ATallerStripShowsTheMiddleOfItsCell)
 {
@@ -333,6 +388,11 @@ TEST_F(CheckBoxCellPaintTest, TheFrameFollowsTheHotState)
         EXPECT_EQ(viewInfo->CheckButtonState, cxcbsHot) << int(border);
         EXPECT_NE(over.pixel(frameX, frameY), away.pixel(frameX, frameY))
             << "border style " << int(border) << ": the frame shows the hot state";
+        if (border == ebsSingle) {
+            // A single frame in a cell: the shadow colour, the highlight under the mouse.
+            EXPECT_EQ(away.pixel(frameX, frameY), ColorToQRgb(clBtnShadow));
+            EXPECT_EQ(over.pixel(frameX, frameY), ColorToQRgb(clHighlight));
+        }
         const QImage disabled = PaintCell(Variant(true), {12, 10}, false);
         EXPECT_EQ(viewInfo->CheckButtonState, cxcbsDisabled) << int(border);
     }
@@ -363,6 +423,82 @@ TEST_F(CheckBoxCellPaintTest, TheInsideOfAFlatCheckShowsItsState)
         const QImage painted = PaintCell(c.value, c.hot ? TPoint{12, 10} : TPoint{-1, -1}, c.enabled);
         const TRect inside = InflateRect(viewInfo->CheckRect, -2, -2);
         EXPECT_EQ(CountInCheck(painted, c.inside), inside.Width() * inside.Height()) << c.name;
+    }
+}
+
+// A host moving a focused cell's view info to another place paints it as the cell calculated in
+// that place: the check and the focus rectangle go along.
+TEST_F(CheckBoxCellPaintTest, AMovedCellPaintsAsOneCalculatedInItsPlace)
+{
+    const hostcelltest::ViewDataSetUp focused = [](TcxCustomEditViewData& viewData) {
+        viewData.Focused = true;
+        viewData.ContentParams.Options |= 0x10;  // the host asks for the focus rectangle
+    };
+    const TRect cell{0, 0, 24, 20};
+    const auto calculated = hostcelltest::CalculateCell(*props, Style(), Variant(true), cell, focused);
+    ASSERT_FALSE(static_cast<const TcxCustomCheckBoxViewInfo&>(*calculated).FocusRect.IsEmpty());
+    hostcelltest::ExpectAMovedCellPaintsAsOneCalculatedThere(*props, Style(), Variant(true), cell, 30, 10, focused);
+}
+
+// A host repainting only what changed gets the check's rectangle when its state, its button state
+// or its border changed, and nothing of it when nothing did.
+TEST_F(CheckBoxCellPaintTest, TheChangedRegionHoldsTheCheckWhenItsLookChanged)
+{
+    Style().SetBorderStyle(ebsSingle);
+    PaintCell(Variant(false));
+    const std::unique_ptr<TcxCustomCheckBoxViewInfo> before = std::move(viewInfo);
+    const struct {
+        const char* name;
+        Variant value;
+        TPoint mouse;
+        TcxEditBorderStyle border;
+        bool changed;
+    } cases[] = {
+        {"nothing", Variant(false), {-1, -1}, ebsSingle, false},
+        {"the state", Variant(true), {-1, -1}, ebsSingle, true},
+        {"the button state", Variant(false), {12, 10}, ebsSingle, true},
+        {"the border", Variant(false), {-1, -1}, ebs3D, true},
+    };
+    for (const auto& c : cases) {
+        Style().SetBorderStyle(c.border);
+        PaintCell(c.value, c.mouse);
+        const std::unique_ptr<TcxRegion> region = viewInfo->ChangedRegionSince(*before);
+        const TRect check = viewInfo->CheckRect;
+        const bool holdsCheck = region && region->ContainsPoint(check.Left, check.Top) &&
+                                region->ContainsPoint(check.Right - 1, check.Bottom - 1);
+        EXPECT_EQ(holdsCheck, c.changed) << c.name;
+    }
+}
+
+// A host sizing a check column: the check, its own or a strip's cell, with two pixels on each side.
+TEST_F(CheckBoxCellPaintTest, ACellsContentIsTheCheckWithTwoPixelsAround)
+{
+    Reset(24, 20);
+    const TSize check = CheckGlyphSize(false, nullptr, 0);
+    EXPECT_EQ(props->CreateViewData(&Style(), true)->ContentSizeForValue(*cx, Variant(true), {}).cx, check.cx + 4);
+    TBitmap strip(3 * 20, 24, TPixelFormat::pf32bit);
+    props->SetGlyph(&strip);
+    props->SetGlyphCount(3);
+    const TSize size = props->CreateViewData(&Style(), true)->ContentSizeForValue(*cx, Variant(true), {});
+    EXPECT_EQ(size, (TSize{24, 28}));
+}
+
+// A cell that keeps its alignment puts the check two pixels inside the side it is aligned to, or
+// in the middle.
+TEST_F(CheckBoxCellPaintTest, ACellsCheckKeepsTwoPixelsOffTheSideItIsAlignedTo)
+{
+    props->SetUseAlignmentWhenInplace(true);
+    for (const TAlignment alignment : {taLeftJustify, taRightJustify, taCenter}) {
+        props->Alignment().SetHorz(alignment);
+        PaintCell(Variant(true));
+        const TRect check = viewInfo->CheckRect, client = viewInfo->ClientRect;
+        if (alignment == taLeftJustify) {
+            EXPECT_EQ(check.Left, client.Left + 2);
+        } else if (alignment == taRightJustify) {
+            EXPECT_EQ(check.Right, client.Right - 2);
+        } else {
+            EXPECT_NEAR(check.Left - client.Left, client.Right - check.Right, 1);
+        }
     }
 }
 
@@ -492,6 +628,8 @@ TEST_F(CheckBoxPropertiesTest, RefusedValuesAreDroppedSilently)
     EXPECT_EQ(props->ValueChecked(), Variant(QStringLiteral("Y")));
     props->AssignStateValues(Variant(1), Variant::Null(), Variant::Null());
     EXPECT_EQ(props->ValueUnchecked(), Variant(false));
+    props->AssignStateValues(Variant(1), Variant(0), Variant(0));
+    EXPECT_EQ(props->ValueChecked(), Variant(QStringLiteral("Y"))) << "the grayed value may not be the unchecked one";
     props->AssignStateValues(Variant(1), Variant::Null(), Variant(0));
     EXPECT_EQ(props->ValueChecked(), Variant(1));
     EXPECT_EQ(props->ValueUnchecked(), Variant(0));
@@ -537,6 +675,42 @@ protected:
     TcxCheckBox* box = nullptr;
     int clicks = 0;
 };
+
+// The caption's rectangle lies within the box's margin, a pixel higher than the check's; a
+// disabled caption, drawn embossed, takes a pixel more to the right and below for its relief.
+TEST_F(CheckBoxTest, TheCaptionRectangleLeavesRoomForADisabledCaptionsRelief)
+{
+    const TRect enabled = box->CaptionRect();
+    // Inside the frame of two and the margin of two, a pixel up.
+    EXPECT_EQ(enabled.Top, 2 + 2 - 1);
+    EXPECT_EQ(enabled.Bottom, box->Height() - 2 - 2);
+    box->SetEnabled(false);
+    const TRect disabled = box->CaptionRect();
+    EXPECT_EQ(disabled.Right, enabled.Right + 1);
+    EXPECT_EQ(disabled.Bottom, enabled.Bottom + 1);
+}
+
+// A glyph strip set on the properties shows at once; taken away, the library's check is back.
+TEST_F(CheckBoxTest, ASetOrRemovedGlyphShowsAtOnce)
+{
+    TBitmap strip(6 * 13, 13, TPixelFormat::pf32bit);
+    strip.Canvas().Brush().SetColor(clFuchsia);
+    strip.Canvas().FillRect(Bounds(0, 0, 6 * 13, 13));
+    strip.SetTransparentColor(clWhite);
+    const auto fuchsia = [this] {
+        box->Repaint();
+        const QImage shown = box->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) n += shown.pixel(x, y) == ColorToQRgb(clFuchsia);
+        return n;
+    };
+    EXPECT_EQ(fuchsia(), 0);
+    box->Properties().SetGlyph(&strip);
+    EXPECT_GT(fuchsia(), 100);
+    box->Properties().SetGlyph(nullptr);
+    EXPECT_EQ(fuchsia(), 0);
+}
 
 TEST_F(CheckBoxTest, StartsUncheckedWithTheUncheckedValue)
 {

@@ -3,6 +3,8 @@
 #include "controls/core/dxOffice11.h"
 #include "controls/editors/cxGroupBox.h"
 
+#include "TestSupport.h"
+
 using namespace buttonstest;
 
 namespace {
@@ -80,6 +82,16 @@ protected:
         child->SetCaption("Lights");
         child->SetAlign(TAlign::alClient);
     }
+    // Alt with the caption's letter, pressed while a check box outside the box has the focus.
+    void PressTheAcceleratorFromOutside()
+    {
+        auto other = CreateHeld<TcxCheckBox>(form.get());
+        other->SetBounds(10, 150, 100, 21);
+        other->SetFocus();
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+        QApplication::processEvents();
+    }
     TcxGroupBox* box = nullptr;
     TcxCheckBox* child = nullptr;
 };
@@ -96,16 +108,14 @@ TEST_F(GroupBoxTest, ChildrenKeepClearOfTheCaption)
     box->PanelStyle().SetActive(true);
     box->PanelStyle().SetBorderWidth(4);
     EXPECT_EQ(child->Left(), 6);
+    box->PanelStyle().SetBorderWidth(-3);  // taken as none
+    EXPECT_EQ(box->PanelStyle().BorderWidth(), 0);
+    EXPECT_EQ(child->Left(), 2);
 }
 
 TEST_F(GroupBoxTest, TheAcceleratorFocusesTheFirstChild)
 {
-    auto other = CreateHeld<TcxCheckBox>(form.get());
-    other->SetBounds(10, 150, 100, 21);
-    other->SetFocus();
-    QApplication::processEvents();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
-    QApplication::processEvents();
+    PressTheAcceleratorFromOutside();
     EXPECT_TRUE(child->IsFocused());
     EXPECT_EQ(child->State(), cbsUnchecked) << "the child is focused, not toggled";
 }
@@ -126,6 +136,9 @@ TEST_F(GroupBoxTest, ChildrenStartJustPastTheCaptionsLine)
                              200 - (c.side == gcsRight ? band : 2), 120 - (c.side == gcsBottom ? band : 2)};
         EXPECT_EQ(child->BoundsRect(), expected) << int(c.alignment);
     }
+    // A caption in the middle of the box takes no band: the children start inside the frame.
+    box->SetAlignment(alCenterCenter);
+    EXPECT_EQ(child->BoundsRect(), (TRect{2, 2, 198, 118}));
 }
 
 // The accelerator passes the focus to the first child in tab order that takes it by Tab.
@@ -137,15 +150,24 @@ TEST_F(GroupBoxTest, TheAcceleratorSkipsChildrenWithoutATabStop)
     label->SetBounds(10, 30, 100, 21);
     label->SetTabStop(false);
     label->SetTabOrder(0);
-    auto other = CreateHeld<TcxCheckBox>(form.get());
-    other->SetBounds(10, 150, 100, 21);
-    other->SetFocus();
-    QApplication::processEvents();
     ASSERT_LT(label->TabOrder(), child->TabOrder());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
-    QApplication::processEvents();
+    PressTheAcceleratorFromOutside();
     EXPECT_TRUE(child->IsFocused());
     EXPECT_FALSE(label->IsFocused());
+}
+
+// The accelerator follows the tab order, not the order the children were made in.
+TEST_F(GroupBoxTest, TheAcceleratorFocusesTheFirstChildInTabOrder)
+{
+    child->SetAlign(TAlign::alNone);
+    child->SetBounds(10, 60, 100, 21);
+    auto* first = CreateHeld<TcxCheckBox>(box);
+    first->SetBounds(10, 30, 100, 21);
+    first->SetTabOrder(0);
+    ASSERT_LT(first->TabOrder(), child->TabOrder());
+    PressTheAcceleratorFromOutside();
+    EXPECT_TRUE(first->IsFocused());
+    EXPECT_FALSE(child->IsFocused());
 }
 
 TEST_F(GroupBoxTest, NeverTakesTheFocusItself)
@@ -267,6 +289,60 @@ TEST_F(GroupBoxPaintTest, ShadowAndTheWholeBoxDrawnByTheHandler)
     EXPECT_EQ(painted.pixel(98, 30), ColorToQRgb(clNavy));
 }
 
+// OnDrawGroupBoxCaption draws the caption in its rectangle; when it says so the box draws none.
+TEST_F(GroupBoxPaintTest, TheCaptionHandlerDrawsTheCaptionInstead)
+{
+    box->SetCaption("WWW");
+    // Pixels of the colour, or of the text when clNone (neither the box's white nor the handler's lime).
+    const auto inkInCaption = [this](TColor color) {
+        const QImage painted = Painted();
+        const TRect caption = box->CaptionRect();
+        int n = 0;
+        for (int y = caption.Top; y < caption.Bottom; ++y)
+            for (int x = caption.Left; x < caption.Right; ++x) {
+                const QRgb px = painted.pixel(x, y);
+                n += color == clNone ? px != ColorToQRgb(clWhite) && px != ColorToQRgb(clLime) : px == ColorToQRgb(color);
+            }
+        return n;
+    };
+    ASSERT_GT(inkInCaption(clNone), 10);
+    TRect given;
+    box->OnDrawGroupBoxCaption = [&given](TObject*, TcxCanvas& canvas, const TRect& rect, bool& handled) {
+        given = rect;
+        canvas.FillRectangleWithColor(InflateRect(rect, -1, -1), clLime);
+        handled = true;
+    };
+    EXPECT_EQ(inkInCaption(clNone), 0);
+    EXPECT_GT(inkInCaption(clLime), 10);
+    EXPECT_EQ(given, box->CaptionRect());
+}
+
+// The frame stops two pixels short of the caption on either side, along the caption's edge.
+TEST_F(GroupBoxPaintTest, TheFrameStopsTwoPixelsShortOfTheCaption)
+{
+    box->Style().SetBorderStyle(cbsSingle);
+    box->SetCaption("WWW");
+    for (const TcxCaptionAlignment alignment : {alTopLeft, alLeftTop}) {
+        box->SetAlignment(alignment);
+        const QImage painted = Painted();
+        const TRect caption = box->CaptionRect(), frame = box->FrameRect();
+        const QRgb red = ColorToQRgb(clRed);
+        if (alignment == alTopLeft) {
+            const int y = frame.Top;
+            EXPECT_EQ(painted.pixel(caption.Left - 3, y), red);
+            EXPECT_NE(painted.pixel(caption.Left - 2, y), red);
+            EXPECT_NE(painted.pixel(caption.Right + 1, y), red);
+            EXPECT_EQ(painted.pixel(caption.Right + 2, y), red);
+        } else {
+            const int x = frame.Left;
+            EXPECT_EQ(painted.pixel(x, caption.Top - 3), red);
+            EXPECT_NE(painted.pixel(x, caption.Top - 2), red);
+            EXPECT_NE(painted.pixel(x, caption.Bottom + 1), red);
+            EXPECT_EQ(painted.pixel(x, caption.Bottom + 2), red);
+        }
+    }
+}
+
 // A frame's shadow shows with the caption on the top or the left only (the caption's band would
 // hide it on the other sides); a panel always shows it.
 TEST_F(GroupBoxPaintTest, TheShadowShowsOnlyWithACaptionOnTheTopOrTheLeft)
@@ -325,6 +401,14 @@ TEST_F(GroupBoxPaintTest, ThePanelCaptionIsIndentedOnItsSides)
     box->SetAlignment(alCenterCenter);
     caption = box->CaptionRect();
     EXPECT_NEAR((caption.Top + caption.Bottom) / 2, 30, 1);
+    // In a panel lower than its caption the caption is cut at the border, top and bottom.
+    box->SetBounds(10, 10, 100, 12);
+    for (const TcxCaptionAlignment alignment : {alBottomLeft, alCenterCenter, alTopLeft}) {
+        box->SetAlignment(alignment);
+        caption = box->CaptionRect();
+        EXPECT_GE(caption.Top, 1) << int(alignment);
+        EXPECT_LE(caption.Bottom, 12 - 1) << int(alignment);
+    }
 }
 
 TEST(PanelStyleTest, IndentAtLeastTwoAndAssignKeepsTheBorderWidth)

@@ -9,6 +9,7 @@
 #include "platform/Forms.h"
 #include "platform/ImgList.h"
 
+#include "HostCellTestSupport.h"
 #include "ImageListTestSupport.h"
 #include "TestSupport.h"
 #include "WheelTurn.h"
@@ -212,6 +213,18 @@ std::unique_ptr<TCustomImageList> ImageComboImages(const std::vector<TColor>& co
 }
 constexpr auto ImageComboPixelsOf = &imagelisttest::PixelsOf;
 
+// Images of the colours for the combo, every item showing the one at `index`.
+std::unique_ptr<TCustomImageList> GiveEveryItemAnImage(TcxImageComboBoxProperties& p, const std::vector<TColor>& colors,
+                                                       int index)
+{
+    auto images = ImageComboImages(colors);
+    p.SetImages(images.get());
+    std::vector<TcxImageComboBoxItem> items = p.Items();
+    for (TcxImageComboBoxItem& item : items) item.ImageIndex = index;
+    p.SetItems(items);
+    return images;
+}
+
 TEST_F(ImageComboBoxTest, TheTextAreaDrawsTheImageOfTheValuesItemOrTheDefaultImage)
 {
     const TRect plain = combo->InnerLineEdit()->BoundsRect();
@@ -245,6 +258,42 @@ TEST_F(ImageComboBoxTest, TheTextAreaDrawsTheImageOfTheValuesItemOrTheDefaultIma
     EXPECT_EQ(ImageComboPixelsOf(*combo, clYellow), 0);
 }
 
+// The description keeps four pixels clear of the image, on either side, in the editor (a gap and
+// its line's own indent) as in a host's cell.
+TEST_F(ImageComboBoxTest, TheDescriptionKeepsFourPixelsClearOfTheImage)
+{
+    TcxImageComboBoxProperties& p = combo->Properties();
+    const auto images = GiveEveryItemAnImage(p, {clRed}, 0);
+    combo->SetEditValue(Variant(1));
+    TcxContainerStyles styles{nullptr, TcxEditStyle::StaticClass()};
+    for (const TcxImageAlign align : {iaLeft, iaRight}) {
+        p.SetImageAlign(align);
+        const QImage shown = combo->grab().toImage();
+        int left = shown.width(), right = -1;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) == ColorToQRgb(clRed)) left = std::min(left, x), right = std::max(right, x);
+        ASSERT_GE(right, 0) << int(align);
+        const TRect line = combo->InnerLineEdit()->BoundsRect();
+        if (align == iaLeft)
+            EXPECT_EQ(line.Left, right + 1 + 4) << "editor";
+        else
+            EXPECT_EQ(line.Right, left - 4) << "editor, image on the right";
+
+        auto viewData = p.CreateViewData(&static_cast<TcxEditStyle&>(styles.NormalStyle()), true);
+        TcxImageComboBoxViewInfo cell;
+        QImage image(150, 21, QImage::Format_RGB32);
+        TCanvas canvas(&image);
+        TcxCanvas cx(&canvas);
+        viewData->PrepareViewInfoValue(Variant(1), cell);
+        viewData->Calculate(cx, {0, 0, 150, 21}, {-1, -1}, 0, 0, cell, false);
+        if (align == iaLeft)
+            EXPECT_EQ(cell.TextRect.Left, cell.ImageRect.Right + 4) << "host's cell";
+        else
+            EXPECT_EQ(cell.TextRect.Right, cell.ImageRect.Left - 4) << "host's cell, image on the right";
+    }
+}
+
 // A host (a grid's cell, say) painting a value with the combo's properties: pixels of a colour.
 int HostImageComboPixelsOf(TcxImageComboBoxProperties& p, const Variant& value, TColor color)
 {
@@ -262,6 +311,18 @@ int HostImageComboPixelsOf(TcxImageComboBoxProperties& p, const Variant& value, 
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == ColorToQRgb(color);
     return count;
+}
+
+// A host moving an image combo cell to another place paints it as the cell calculated in that
+// place: the image and the description go along.
+TEST_F(ImageComboBoxTest, AMovedCellPaintsAsOneCalculatedInItsPlace)
+{
+    TcxImageComboBoxProperties& p = combo->Properties();
+    const auto images = GiveEveryItemAnImage(p, {clRed, clLime}, 1);
+    TcxContainerStyles styles{nullptr, TcxEditStyle::StaticClass()};
+    auto& style = static_cast<TcxEditStyle&>(styles.NormalStyle());
+    ASSERT_GT(HostImageComboPixelsOf(p, Variant(2), clLime), 0);
+    hostcelltest::ExpectAMovedCellPaintsAsOneCalculatedThere(p, style, Variant(2), {0, 0, 80, 21}, 30, 10);
 }
 
 // However the item moves while the editor is focused (keys, the wheel, a letter, the program), the
@@ -329,6 +390,46 @@ TEST_F(ImageComboBoxTest, TheListDrawsEachItemsImageAndLargeImagesWinThere)
     EXPECT_EQ(ImageComboPixelsOf(list, clBlue), 0);
     combo->ClosePopup(pcrCancel);
     ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+}
+
+// Without images a row's description starts two pixels in; a list the program disables draws
+// its images disabled.
+TEST_F(ImageComboBoxTest, TheListIndentsItsTextAndDrawsImagesAsEnabledAsItIs)
+{
+    combo->SetEditValue(Variant::Null());
+    dropdowntest::OpenDropDownByF4(*combo);
+    TControl& list = *combo->ListBox();
+    list.Repaint();
+    const QImage rows = list.grab().toImage();
+    int inkLeft = rows.width();
+    for (int y = 0; y < rows.height(); ++y)
+        for (int x = 0; x < rows.width(); ++x)
+            if (qGray(rows.pixel(x, y)) < 100) inkLeft = std::min(inkLeft, x);
+    ASSERT_LT(inkLeft, rows.width());
+    EXPECT_GE(inkLeft, 2);
+    combo->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+
+    TcxImageComboBoxProperties& p = combo->Properties();
+    const auto images = GiveEveryItemAnImage(p, {clRed}, 0);
+    dropdowntest::OpenDropDownByF4(*combo);
+    EXPECT_EQ(ImageComboPixelsOf(list, clRed), 4 * 144);
+    list.SetEnabled(false);
+    EXPECT_EQ(ImageComboPixelsOf(list, clRed), 0) << "drawn disabled";
+    list.SetEnabled(true);
+    combo->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+}
+
+// A disabled editor draws the image of its value disabled.
+TEST_F(ImageComboBoxTest, ADisabledEditorDrawsItsImageDisabled)
+{
+    TcxImageComboBoxProperties& p = combo->Properties();
+    const auto images = GiveEveryItemAnImage(p, {clRed}, 0);
+    combo->SetEditValue(Variant(1));
+    EXPECT_EQ(ImageComboPixelsOf(*combo, clRed), 144);
+    combo->SetEnabled(false);
+    EXPECT_EQ(ImageComboPixelsOf(*combo, clRed), 0);
 }
 
 TEST_F(ImageComboBoxTest, MultiLineRowsWrapTheirDescriptionAndGrowWhileThePopupKeepsTheEditorsWidth)

@@ -283,6 +283,20 @@ TEST_F(ImageEditorTest, AnEmptyMenuLayoutPopsNoMenu)
     own->close();
 }
 
+// The menu key pops the editor's menu ten pixels inside its client area's corner.
+TEST_F(ImageEditorTest, TheMenuKeyPopsTheMenuTenPixelsInsideTheCorner)
+{
+    source->SetEditValue(PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(), "bmp")));
+    Focus(source);
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0), source->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(source, &event);
+    QMenu* own = source->ContextMenu();
+    ASSERT_TRUE(testsupport::WaitUntil([own] { return own->isVisible(); }));
+    const QPoint corner = source->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(own->pos() - corner, QPoint(2 + 10, 2 + 10)) << "a frame of two, then ten pixels in";
+    own->close();
+}
+
 TEST_F(ImageEditorTest, ATransparentEditorShowsItsParentWhereNoPictureIs)
 {
     form->SetColor(clRed);

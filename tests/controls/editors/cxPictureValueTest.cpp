@@ -187,6 +187,7 @@ TEST(PictureValueTest, BytesThatDoNotDecodeAreKeptWithTheReason)
         EXPECT_EQ(picture.State(), TcxPicture::psUndecodable) << c.name;
         EXPECT_FALSE(picture.Empty()) << c.name;
         EXPECT_FALSE(picture.ErrorText().isEmpty()) << c.name;
+        EXPECT_EQ(picture.PlaceholderText(), QStringLiteral("Invalid picture")) << c.name;
         EXPECT_EQ(picture.SaveToBytes(), c.value) << c.name;
         EXPECT_EQ(changes, 1) << c.name;
     }
@@ -199,6 +200,13 @@ TEST(PictureValueTest, MetafilesAreKeptOpaqueWithTheirHeadersSize)
         ASSERT_TRUE(picture.LoadFromBytes(value, GraphicClassOfKind(TcxGraphicKind::Metafile)));
         EXPECT_EQ(picture.State(), TcxPicture::psOpaque);
         EXPECT_EQ(picture.Size(), (TSize{96, 48}));
+        EXPECT_EQ(picture.PlaceholderText(), QStringLiteral("TMetafile (96 x 48)"));
+        TcxPicture copy;
+        copy.Assign(picture);
+        EXPECT_EQ(copy.State(), TcxPicture::psOpaque);
+        EXPECT_EQ(copy.Size(), (TSize{96, 48})) << "a copy keeps the header's size";
+        copy.Clear();
+        EXPECT_EQ(copy.GraphicClass(), GraphicClassOfKind(TcxGraphicKind::Metafile)) << "cleared, it keeps its class";
         EXPECT_EQ(picture.SaveToBytes(), value);
         EXPECT_THROW(picture.SetImage(PictureValueSampleImage(), picture.GraphicClass()), Exception);
         EXPECT_EQ(picture.SaveToBytes(), value);  // the refused change left the bytes alone
