@@ -462,6 +462,23 @@ TEST_F(TimeEditTest, FormatChangesReshowTheValue)
     EXPECT_EQ(Shown(), QStringLiteral("09 PM"));
 }
 
+// A setting the program changes while a time is being typed leaves the typed time, which leaving
+// stores.
+TEST_F(TimeEditTest, ASettingChangedWhileTypingKeepsTheTypedTime)
+{
+    const TDateTime day = EncodeDate(2024, 3, 9);
+    edit->SetEditValue(Variant::FromDateTime(day + At(1, 2, 3)));
+    CaretAt(0);
+    QTest::keyClicks(Inner(), QStringLiteral("0745"));
+    ASSERT_EQ(Shown(), QStringLiteral("07:45:03"));
+    edit->Properties().SetShowDate(true);
+    edit->Properties().SetUseTimeFormatWhenUnfocused(false);
+    EXPECT_EQ(Shown(), QStringLiteral("07:45:03"));
+    EXPECT_TRUE(edit->ModifiedAfterEnter());
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day + At(7, 45, 3));
+}
+
 }  // namespace
 
 namespace {
