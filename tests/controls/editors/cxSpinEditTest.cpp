@@ -26,6 +26,14 @@ protected:
         const TPoint centre = edittest::ButtonCentre(edit->EditViewInfo(), index);
         return {centre.X, centre.Y};
     }
+    // Types `text` over the whole text and leaves the editor.
+    void RetypeAndLeave(const QString& text)
+    {
+        Focus(Inner());
+        QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Inner(), text);
+        Focus(next);
+    }
     void Bounds(double min, double max)
     {
         edit->Properties().SetMinValue(min);
@@ -532,6 +540,43 @@ TEST_F(SpinEditTest, AWholeNumberPastABoundIsReportedExactly)
     }
 }
 
+// The display format shows the value while the editor is left; the focused text is the plain
+// number, or the edit format's when one is set, so what is typed into it reads as a number.
+TEST_F(SpinEditTest, TheDisplayFormatShowsOnlyWhileUnfocused)
+{
+    edit->Properties().SetValueType(TcxSpinEditValueType::vtFloat);
+    edit->Properties().SetDisplayFormat(QStringLiteral("0.00 l"));
+    edit->SetValue(Variant(3.5));
+    EXPECT_EQ(edit->Text(), QStringLiteral("3.50 l"));
+    Focus(Inner());
+    EXPECT_EQ(Inner()->text(), QStringLiteral("3.5"));
+    QTest::keyClick(Inner(), Qt::Key_End);
+    QTest::keyClicks(Inner(), QStringLiteral("5"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 3.55);
+    EXPECT_EQ(edit->Text(), QStringLiteral("3.55 l"));
+    edit->SetValue(Variant(3.5));
+    edit->Properties().SetEditFormat(QStringLiteral("0.000"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("3.50 l"));
+    Focus(Inner());
+    EXPECT_EQ(Inner()->text(), QStringLiteral("3.500"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 3.5);
+}
+
+// A text an OnValidate handler leaves that is no number stores nothing new: the held value stays.
+TEST_F(SpinEditTest, ATextLeftByTheValidateHandlerThatIsNoNumberKeepsTheValue)
+{
+    edit->Properties().OnValidate = [](TObject*, Variant& value, QString&, bool&) {
+        if (value.ToString() == QStringLiteral("13")) value = Variant(QStringLiteral("unlucky"));
+    };
+    edit->SetValue(Variant(7));
+    RetypeAndLeave(QStringLiteral("13"));
+    EXPECT_EQ(edit->EditValue().ToInt64(), 7);
+    RetypeAndLeave(QStringLiteral("12"));
+    EXPECT_EQ(edit->EditValue().ToInt64(), 12);
+}
+
 // An empty text given by the program is no number: it shows empty, with a display format or
 // without, focused or not, and is the same value as no value.
 TEST_F(SpinEditTest, AnEmptyTextValueShowsEmpty)
@@ -557,6 +602,8 @@ TEST_F(SpinEditTest, OnGetValueReadsTextsThatAreNoNumbers)
     edit->Properties().OnGetValue = [](TObject*, const QString& text, Variant& value, QString& errorText, bool& error) {
         if (text == QStringLiteral("max")) {
             value = Variant(99);
+        } else if (text == QStringLiteral("few")) {
+            value = Variant(QStringLiteral("few"));  // read, but into no number
         } else if (text == QStringLiteral("boom")) {
             throw EcxEditError("no such pump");
         } else {
@@ -571,6 +618,11 @@ TEST_F(SpinEditTest, OnGetValueReadsTextsThatAreNoNumbers)
     EXPECT_EQ(Inner()->text(), QStringLiteral("max"));  // letters reach the handler
     Focus(next);
     EXPECT_EQ(edit->EditValue().ToInt64(), 9);
+    // A handler's reading that is no number is no reading: the held value stays.
+    edit->SetValue(Variant(4));
+    RetypeAndLeave(QStringLiteral("few"));
+    EXPECT_EQ(edit->EditValue().ToInt64(), 4);
+    edit->SetValue(Variant(9));
 
     edit->Properties().SetExceptionOnInvalidInput(true);
     struct Case {
