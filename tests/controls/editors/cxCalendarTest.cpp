@@ -430,6 +430,22 @@ TEST_F(CalendarTest, KeysStillMoveTheSelectionAfterAButtonClick)
     EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 15));
 }
 
+// With a time the buttons take turns with the calendar: a clicked one keeps the focus, and Tab
+// goes on from it.
+TEST_F(CalendarTest, ADateTimeCalendarsClickedButtonKeepsTheFocus)
+{
+    calendar->SetKind(ckDateTime);
+    calendar->SetDateButtons(DateButtonBit(btnToday) | DateButtonBit(btnClear));
+    ShowForm();
+    calendar->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->hasFocus(); }));
+    TcxButton* today = calendar->Button(btnToday);
+    QTest::mouseClick(today, Qt::LeftButton);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 14));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), today);
+}
+
 // ---- mouse, arrows and wheel ----------------------------------------------------------------
 
 TEST_F(CalendarTest, HeldArrowRepeatsUntilReleased)

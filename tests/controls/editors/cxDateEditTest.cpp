@@ -619,6 +619,26 @@ TEST_F(DateEditTest, TheTimeTypedInTheCalendarsTimeEditIsChosenWithTheDay)
 }
 
 // A date-only calendar shows no time edit.
+// The popup's calendar takes the editor's settings each time it opens.
+TEST_F(DateEditTest, ThePopupsCalendarTakesTheEditorsSettings)
+{
+    for (const bool on : {true, false, true}) {
+        SCOPED_TRACE(on);
+        edit->Properties().SetArrowsForYear(on);
+        edit->Properties().SetWeekNumbers(on);
+        edit->Properties().SetYearsInMonthList(!on);
+        edit->Properties().SetDateButtons(on ? DateButtonBit(btnToday) : DateButtonBit(btnClear));
+        OpenPopup();
+        const TcxPopupCalendar& calendar = *edit->Calendar();
+        EXPECT_EQ(calendar.ArrowsForYear(), on);
+        EXPECT_EQ(calendar.WeekNumbers(), on);
+        EXPECT_EQ(calendar.YearsInMonthList(), !on);
+        EXPECT_EQ(calendar.DateButtons(), on ? DateButtonBit(btnToday) : DateButtonBit(btnClear));
+        edit->ChangeDroppedDown(false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+    }
+}
+
 TEST_F(DateEditTest, ADateOnlyCalendarShowsNoTimeEdit)
 {
     OpenPopup();
