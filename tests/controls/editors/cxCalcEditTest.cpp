@@ -11,6 +11,7 @@
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 
+#include "BeepCounter.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -25,26 +26,6 @@ using namespace cx;
 using namespace platform;
 
 namespace {
-
-int g_calcEditBeeps = 0;
-
-// Counts the beeps of the test in place of the desktop's.
-class CalcEditBeepCounter {
-public:
-    CalcEditBeepCounter() : m_saved(DesktopHooks())
-    {
-        TDesktopHooks hooks = m_saved;
-        hooks.Beep = [] { ++g_calcEditBeeps; };
-        SetDesktopHooks(hooks);
-        g_calcEditBeeps = 0;
-    }
-    ~CalcEditBeepCounter() { SetDesktopHooks(m_saved); }
-    CalcEditBeepCounter(const CalcEditBeepCounter&) = delete;
-    CalcEditBeepCounter& operator=(const CalcEditBeepCounter&) = delete;
-
-private:
-    TDesktopHooks m_saved;
-};
 
 TEST(CalcEditFormatTest, ValuesShowByPrecisionFormAndSeparators)
 {
@@ -221,21 +202,21 @@ TEST_F(CalcEditTest, AnErrorGivesBackATextTypedBeforeTheDropDown)
 
 TEST_F(CalcEditTest, TypingKeepsTheTextANumber)
 {
-    CalcEditBeepCounter beeps;
+    testsupport::BeepCounter beeps;
     edit->SetEditValue(Variant::Null());
     QTest::keyClicks(Line(), "-");
     EXPECT_EQ(Line()->text(), QStringLiteral("-"));
-    EXPECT_EQ(g_calcEditBeeps, 0);
+    EXPECT_EQ(beeps.Beeps(), 0);
     QTest::keyClicks(Line(), "12,5x");  // "," is the decimal separator, "x" is refused
     EXPECT_EQ(Line()->text(), QStringLiteral("-12.5"));
-    EXPECT_EQ(g_calcEditBeeps, 1);
+    EXPECT_EQ(beeps.Beeps(), 1);
     QTest::keyClicks(Line(), "-");  // a minus only in front
     EXPECT_EQ(Line()->text(), QStringLiteral("-12.5"));
-    EXPECT_EQ(g_calcEditBeeps, 2);
+    EXPECT_EQ(beeps.Beeps(), 2);
     edit->Properties().SetBeepOnError(false);
     QTest::keyClicks(Line(), "q");
     EXPECT_EQ(Line()->text(), QStringLiteral("-12.5"));
-    EXPECT_EQ(g_calcEditBeeps, 2);
+    EXPECT_EQ(beeps.Beeps(), 2);
 }
 
 // With ImmediateDropDown a typed key opens the calculator; without it the key is typed.

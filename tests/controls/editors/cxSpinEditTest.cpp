@@ -333,20 +333,29 @@ TEST_F(SpinEditTest, AHeldSpinKeyShowsItsButtonPressed)
         ADD_FAILURE() << "no button " << index;
         return ebsDisabled;
     };
-    edit->SetValue(Variant(0));
-    Focus(Inner());
-    QTest::keyPress(Inner(), Qt::Key_Up);
-    EXPECT_EQ(edit->Value().ToInt64(), 1);
-    EXPECT_EQ(state(1), ebsPressed);
-    EXPECT_NE(state(0), ebsPressed);
-    const QPoint down = ButtonCentre(0);
-    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, down);
-    EXPECT_NE(state(0), ebsPressed);
-    EXPECT_EQ(edit->Value().ToInt64(), 1) << "the held key keeps the mouse's button from stepping";
-    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, down);
-    QTest::keyRelease(Inner(), Qt::Key_Up);
-    EXPECT_NE(state(1), ebsPressed);
-    EXPECT_EQ(edit->KeyHeldButton(), -1);
+    struct Case {
+        Qt::Key key;
+        int held, other;
+        long long stepped;
+    };
+    for (const Case& c : {Case{Qt::Key_Up, 1, 0, 6}, Case{Qt::Key_Down, 0, 1, 4}}) {
+        SCOPED_TRACE(c.held);
+        edit->SetValue(Variant(5));
+        Focus(Inner());
+        QTest::keyPress(Inner(), c.key);
+        EXPECT_EQ(edit->Value().ToInt64(), c.stepped);
+        EXPECT_EQ(state(c.held), ebsPressed);
+        EXPECT_NE(state(c.other), ebsPressed);
+        const QPoint other = ButtonCentre(c.other);
+        QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, other);
+        EXPECT_NE(state(c.other), ebsPressed);
+        EXPECT_EQ(edit->Value().ToInt64(), c.stepped) << "the held key keeps the mouse's button from stepping";
+        QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, other);
+        QTest::keyRelease(Inner(), c.key);
+        EXPECT_NE(state(c.held), ebsPressed);
+        EXPECT_EQ(edit->KeyHeldButton(), -1);
+        Focus(next);
+    }
 }
 
 TEST_F(SpinEditTest, WheelStepsByTheIncrement)
@@ -621,6 +630,7 @@ TEST_F(SpinEditTest, OnGetValueReadsTextsThatAreNoNumbers)
     // A handler's reading that is no number is no reading: the held value stays.
     edit->SetValue(Variant(4));
     RetypeAndLeave(QStringLiteral("few"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("4"));
     EXPECT_EQ(edit->EditValue().ToInt64(), 4);
     edit->SetValue(Variant(9));
 
