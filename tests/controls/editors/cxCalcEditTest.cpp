@@ -15,6 +15,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 
@@ -281,6 +282,33 @@ TEST_F(CalcEditTest, AReadOnlyEditorDoesNotOpenTheCalculator)
     QTest::keyClick(Line(), Qt::Key_F4);
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     EXPECT_FALSE(edit->IsPopupOpen());
+}
+
+// An assigned display format shows the value only while the editor is left; focused, the number
+// shows in the calculator's own form, ready to edit.
+TEST_F(CalcEditTest, TheDisplayFormatShowsOnlyWhileUnfocused)
+{
+    edit->Properties().SetDisplayFormat(QStringLiteral("0.00 l"));
+    edit->SetValue(3.5);
+    Leave();
+    EXPECT_EQ(Line()->text(), QStringLiteral("3.50 l"));
+    Line()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Line()->text(), QStringLiteral("3.5"));
+}
+
+// A read-only editor takes no paste, by either key.
+TEST_F(CalcEditTest, AReadOnlyEditorTakesNoPaste)
+{
+    edit->SetValue(7);
+    edit->Properties().SetReadOnly(true);
+    QGuiApplication::clipboard()->setText(QStringLiteral("42"));
+    Line()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(Line(), Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(Line()->text(), QStringLiteral("7"));
+    EXPECT_DOUBLE_EQ(edit->Value(), 7);
 }
 
 TEST_F(CalcEditTest, NewFormatSettingsShowAtOnceUnlessTheTextWasEdited)

@@ -755,6 +755,21 @@ TEST_F(CalendarTest, TwoDateTimeButtonsSitTogetherAtTheRight)
     EXPECT_LT(calendar->ButtonRect(btnToday).Left, calendar->Width() / 4);  // spread from the left
 }
 
+// A button row wider than the days and the clock widens the calendar; the days and the clock
+// share the extra room and stay apart, the clock and its time edit inside the calendar.
+TEST_F(CalendarTest, AWideButtonRowLeavesTheDaysAndTheClockApart)
+{
+    calendar->SetKind(ckDateTime);
+    calendar->SetDateButtons(DateButtonBit(btnToday) | DateButtonBit(btnNow) | DateButtonBit(btnClear));
+    const TRect clock = calendar->Clock()->BoundsRect();
+    const TRect edit = calendar->TimeEdit()->BoundsRect();
+    const int daysRight = calendar->DayCellRect(6, 0).Right;
+    EXPECT_GT(clock.Left, daysRight);
+    EXPECT_GT(edit.Left, daysRight);
+    EXPECT_LE(clock.Right, calendar->Width());
+    EXPECT_LE(edit.Right, calendar->Width());
+}
+
 TEST_F(CalendarTest, DateTimeLayoutSettlesInOnePass)
 {
     calendar->SetKind(ckDateTime);
