@@ -422,11 +422,6 @@ void TcxCustomMemo::AdjustInnerEditBounds()
 // change of ScrollBars needs no bars made or freed.
 bool TcxCustomMemo::UsesScrollBars() const { return true; }
 
-bool TcxCustomMemo::CanScrollWithoutBars(TcxDirection direction) const
-{
-    return direction == dirUp || direction == dirDown;
-}
-
 void TcxCustomMemo::ScrollContent(TScrollBarKind kind, TScrollCode code, int& position)
 {
     TcxCustomInnerMemo* inner = InnerMemo();

@@ -239,7 +239,6 @@ protected:
     void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
     void DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool focused) override;
     bool UsesScrollBars() const override;
-    bool CanScrollWithoutBars(TcxDirection direction) const override;
     TcxWheelScrollKind WheelScrollKind() const override { return TcxWheelScrollKind::Vertical; }
     void ScrollContent(TScrollBarKind kind, TScrollCode code, int& position) override;
 };

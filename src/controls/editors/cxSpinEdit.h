@@ -210,6 +210,7 @@ protected:
     // NaN and the infinities are refused with an error.
     void StoreEditValue(const Variant& value, bool notify) override;
     void DoExit() override;
+    void EditFocusChanged() override;
     bool DoMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos) override;
 
 private:

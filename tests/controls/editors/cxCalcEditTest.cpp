@@ -11,9 +11,11 @@
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 
+#include "BeepCounter.h"
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 
@@ -25,26 +27,6 @@ using namespace cx;
 using namespace platform;
 
 namespace {
-
-int g_calcEditBeeps = 0;
-
-// Counts the beeps of the test in place of the desktop's.
-class CalcEditBeepCounter {
-public:
-    CalcEditBeepCounter() : m_saved(DesktopHooks())
-    {
-        TDesktopHooks hooks = m_saved;
-        hooks.Beep = [] { ++g_calcEditBeeps; };
-        SetDesktopHooks(hooks);
-        g_calcEditBeeps = 0;
-    }
-    ~CalcEditBeepCounter() { SetDesktopHooks(m_saved); }
-    CalcEditBeepCounter(const CalcEditBeepCounter&) = delete;
-    CalcEditBeepCounter& operator=(const CalcEditBeepCounter&) = delete;
-
-private:
-    TDesktopHooks m_saved;
-};
 
 TEST(CalcEditFormatTest, ValuesShowByPrecisionFormAndSeparators)
 {
@@ -221,21 +203,21 @@ TEST_F(CalcEditTest, AnErrorGivesBackATextTypedBeforeTheDropDown)
 
 TEST_F(CalcEditTest, TypingKeepsTheTextANumber)
 {
-    CalcEditBeepCounter beeps;
+    testsupport::BeepCounter beeps;
     edit->SetEditValue(Variant::Null());
     QTest::keyClicks(Line(), "-");
     EXPECT_EQ(Line()->text(), QStringLiteral("-"));
-    EXPECT_EQ(g_calcEditBeeps, 0);
+    EXPECT_EQ(beeps.Beeps(), 0);
     QTest::keyClicks(Line(), "12,5x");  // "," is the decimal separator, "x" is refused
     EXPECT_EQ(Line()->text(), QStringLiteral("-12.5"));
-    EXPECT_EQ(g_calcEditBeeps, 1);
+    EXPECT_EQ(beeps.Beeps(), 1);
     QTest::keyClicks(Line(), "-");  // a minus only in front
     EXPECT_EQ(Line()->text(), QStringLiteral("-12.5"));
-    EXPECT_EQ(g_calcEditBeeps, 2);
+    EXPECT_EQ(beeps.Beeps(), 2);
     edit->Properties().SetBeepOnError(false);
     QTest::keyClicks(Line(), "q");
     EXPECT_EQ(Line()->text(), QStringLiteral("-12.5"));
-    EXPECT_EQ(g_calcEditBeeps, 2);
+    EXPECT_EQ(beeps.Beeps(), 2);
 }
 
 // With ImmediateDropDown a typed key opens the calculator; without it the key is typed.
@@ -300,6 +282,33 @@ TEST_F(CalcEditTest, AReadOnlyEditorDoesNotOpenTheCalculator)
     QTest::keyClick(Line(), Qt::Key_F4);
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     EXPECT_FALSE(edit->IsPopupOpen());
+}
+
+// An assigned display format shows the value only while the editor is left; focused, the number
+// shows in the calculator's own form, ready to edit.
+TEST_F(CalcEditTest, TheDisplayFormatShowsOnlyWhileUnfocused)
+{
+    edit->Properties().SetDisplayFormat(QStringLiteral("0.00 l"));
+    edit->SetValue(3.5);
+    Leave();
+    EXPECT_EQ(Line()->text(), QStringLiteral("3.50 l"));
+    Line()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Line()->text(), QStringLiteral("3.5"));
+}
+
+// A read-only editor takes no paste, by either key.
+TEST_F(CalcEditTest, AReadOnlyEditorTakesNoPaste)
+{
+    edit->SetValue(7);
+    edit->Properties().SetReadOnly(true);
+    QGuiApplication::clipboard()->setText(QStringLiteral("42"));
+    Line()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(Line(), Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(Line()->text(), QStringLiteral("7"));
+    EXPECT_DOUBLE_EQ(edit->Value(), 7);
 }
 
 TEST_F(CalcEditTest, NewFormatSettingsShowAtOnceUnlessTheTextWasEdited)

@@ -122,6 +122,15 @@ TEST_F(CalculatorTest, BackRepeatsWithTheKeyButOtherButtonsRunOncePerPress)
     EXPECT_EQ(calculator->PressedButton(), cbBack);
     QTest::keyRelease(calculator, Qt::Key_Backspace);
     EXPECT_EQ(calculator->PressedButton(), cbNone);
+    // A held digit stays one digit however long its key repeats.
+    QTest::keyPress(calculator, Qt::Key_5, Qt::NoModifier);
+    QKeyEvent repeatDigit(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"), true);
+    QApplication::sendEvent(calculator, &repeatDigit);
+    EXPECT_EQ(calculator->DisplayText(), QStringLiteral("1235"));
+    EXPECT_EQ(calculator->PressedButton(), cbNum5);
+    QTest::keyRelease(calculator, Qt::Key_5);
+    QTest::keyClick(calculator, Qt::Key_5);
+    EXPECT_EQ(calculator->DisplayText(), QStringLiteral("12355"));
 }
 
 TEST_F(CalculatorTest, MouseRunsAButtonOnReleaseOverIt)
@@ -252,6 +261,20 @@ TEST_F(PopupCalculatorTest, KeysThatCloseTheDropDownAskWithTheirReasons)
     QTest::keyClicks(calculator, "6*7=");
     EXPECT_EQ(edit->Text(), QStringLiteral("42"));
     EXPECT_EQ(reasons, std::vector<int>{TcxPopupCalculator::kCloseByAccept});
+}
+
+// Ctrl+Insert copies the editor's figures and Shift+Insert pastes into them, as Ctrl+C and Ctrl+V do.
+TEST_F(PopupCalculatorTest, TheInsertKeysCopyAndPaste)
+{
+    edit->SetText(QStringLiteral("42"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+    QTest::keyClick(calculator, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("42"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("42"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("7.5"));
+    QTest::keyClick(calculator, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(edit->Text(), QStringLiteral("7.5"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("7.5"));
 }
 
 TEST_F(PopupCalculatorTest, AReadOnlyEditorKeepsItsText)

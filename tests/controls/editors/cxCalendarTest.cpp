@@ -430,6 +430,40 @@ TEST_F(CalendarTest, KeysStillMoveTheSelectionAfterAButtonClick)
     EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 15));
 }
 
+// With a time, Tab from the days moves on to the next control and Shift+Tab back to the one
+// before: two different ways.
+TEST_F(CalendarTest, ADateTimeCalendarsTabAndShiftTabGoOppositeWays)
+{
+    calendar->SetKind(ckDateTime);
+    ShowForm();
+    QWidget* reached[2] = {};
+    for (const bool back : {false, true}) {
+        calendar->SetFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->hasFocus(); }));
+        QTest::keyClick(calendar, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::processEvents();
+        reached[back] = QApplication::focusWidget();
+        EXPECT_NE(reached[back], calendar);
+    }
+    EXPECT_NE(reached[0], reached[1]);
+}
+
+// With a time the buttons take turns with the calendar: a clicked one keeps the focus, and Tab
+// goes on from it.
+TEST_F(CalendarTest, ADateTimeCalendarsClickedButtonKeepsTheFocus)
+{
+    calendar->SetKind(ckDateTime);
+    calendar->SetDateButtons(DateButtonBit(btnToday) | DateButtonBit(btnClear));
+    ShowForm();
+    calendar->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->hasFocus(); }));
+    TcxButton* today = calendar->Button(btnToday);
+    QTest::mouseClick(today, Qt::LeftButton);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 14));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), today);
+}
+
 // ---- mouse, arrows and wheel ----------------------------------------------------------------
 
 TEST_F(CalendarTest, HeldArrowRepeatsUntilReleased)
@@ -481,6 +515,41 @@ TEST_F(CalendarTest, ADoubleClickChoosesOnlyADayOfTheRange)
     }
     EXPECT_EQ(chosen, 1);
     EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 15));
+}
+
+// With a time, a day of the next month clicked in the last row turns the calendar to that month
+// when the button is released; the choice waits for OK.
+TEST_F(CalendarTest, ADateTimeCalendarTurnsToTheMonthOfTheDayReleasedOn)
+{
+    calendar->SetKind(ckDateTime);
+    ShowForm();
+    int chosen = 0;
+    calendar->DateChosenHandler = [&](TObject*) { ++chosen; };
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    const QPoint cell = Centre(calendar->DayCellRect(6, 5));  // Saturday 9 March
+    SendMouse(calendar, QEvent::MouseButtonPress, cell, Qt::LeftButton);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 3, 9));
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 2, 1));
+    SendMouse(calendar, QEvent::MouseButtonRelease, cell, Qt::NoButton);
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 3, 1));
+    EXPECT_EQ(chosen, 0);
+}
+
+// Only the left button drags the selection over the days; the mouse moved with another button
+// held, or none, selects nothing.
+TEST_F(CalendarTest, OnlyTheLeftButtonDragsTheSelection)
+{
+    ShowForm();
+    calendar->SelectDate(EncodeDate(2024, 2, 3));
+    const QPoint thursday = Centre(calendar->DayCellRect(4, 3));  // 22 February
+    const QPoint friday = Centre(calendar->DayCellRect(5, 3));    // 23 February
+    for (const Qt::MouseButtons held : {Qt::MouseButtons(Qt::NoButton), Qt::MouseButtons(Qt::RightButton)}) {
+        SendMouse(calendar, QEvent::MouseMove, thursday, held);
+        SendMouse(calendar, QEvent::MouseMove, friday, held);
+        EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 3)) << int(held);
+    }
+    SendMouse(calendar, QEvent::MouseMove, friday, Qt::LeftButton);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 23));
 }
 
 TEST_F(CalendarTest, DraggingOutOfThePopupDropsTheTentativeSelection)
@@ -589,6 +658,14 @@ TEST_F(CalendarTest, MonthListInMonthModeListsTheYearAndTakesAClick)
     const int h = list.ListItemHeight();
     const QPoint october{10, 1 + 9 * h + h / 2};
     SendMouse(&list, QEvent::MouseMove, october, Qt::NoButton);
+    // The month under the mouse shows inverted: its name in the calendar's colour on the text's.
+    const QImage shot = list.grab().toImage();
+    const QRect hot(1, 1 + 9 * h, list.width() - 2, h);
+    int dark = 0, light = 0;
+    for (int y = hot.top(); y <= hot.bottom(); ++y)
+        for (int x = hot.left(); x <= hot.right(); ++x) (qGray(shot.pixel(x, y)) < 128 ? dark : light)++;
+    EXPECT_GT(dark, light) << "the hot row is dark";
+    EXPECT_GT(light, 10) << "its name stands out in light letters";
     SendMouse(&list, QEvent::MouseButtonPress, october, Qt::LeftButton);
     SendMouse(&list, QEvent::MouseButtonRelease, october, Qt::NoButton);
     EXPECT_FALSE(list.IsOpen());
@@ -676,6 +753,21 @@ TEST_F(CalendarTest, TwoDateTimeButtonsSitTogetherAtTheRight)
     EXPECT_GT(today.Left, calendar->Width() / 3);
     calendar->SetDateButtons(DateButtonBit(btnToday) | DateButtonBit(btnNow) | DateButtonBit(btnClear));
     EXPECT_LT(calendar->ButtonRect(btnToday).Left, calendar->Width() / 4);  // spread from the left
+}
+
+// A button row wider than the days and the clock widens the calendar; the days and the clock
+// share the extra room and stay apart, the clock and its time edit inside the calendar.
+TEST_F(CalendarTest, AWideButtonRowLeavesTheDaysAndTheClockApart)
+{
+    calendar->SetKind(ckDateTime);
+    calendar->SetDateButtons(DateButtonBit(btnToday) | DateButtonBit(btnNow) | DateButtonBit(btnClear));
+    const TRect clock = calendar->Clock()->BoundsRect();
+    const TRect edit = calendar->TimeEdit()->BoundsRect();
+    const int daysRight = calendar->DayCellRect(6, 0).Right;
+    EXPECT_GT(clock.Left, daysRight);
+    EXPECT_GT(edit.Left, daysRight);
+    EXPECT_LE(clock.Right, calendar->Width());
+    EXPECT_LE(edit.Right, calendar->Width());
 }
 
 TEST_F(CalendarTest, DateTimeLayoutSettlesInOnePass)

@@ -156,6 +156,24 @@ TEST_F(CurrencyEditTest, ValueReadsTheTypedAmountAndAStoredText)
     EXPECT_DOUBLE_EQ(edit->Value(), 0.0);
 }
 
+// A setting the program changes while an amount is typed leaves the typed text, which leaving
+// stores; unfocused, a change shows at once.
+TEST_F(CurrencyEditTest, ASettingChangedWhileTypingKeepsTheTypedAmount)
+{
+    edit->SetEditValue(Variant(5.0));
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Inner(), "12.5");
+    edit->Properties().SetNullString(QStringLiteral("none"));
+    edit->Properties().SetDisplayFormat(QStringLiteral("0.000"));
+    EXPECT_EQ(Inner()->text(), QStringLiteral("12.5"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 12.5);
+    EXPECT_EQ(edit->Text(), QStringLiteral("12.500"));
+    edit->Properties().SetDisplayFormat(QStringLiteral("0.0"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("12.5"));
+}
+
 // After a lone minus the text stays a number: a second sign or an exponent mark is refused, and
 // Tab leaves the editor with the amount typed.
 TEST_F(CurrencyEditTest, AfterALoneMinusTheTextStaysANumber)

@@ -1,6 +1,7 @@
 #include "TextEditorsTestSupport.h"
 
 #include "controls/data/cxFormats.h"
+#include "controls/edit/cxEditConsts.h"
 #include "controls/edit/cxEdit_Repository.h"
 #include "controls/edit/cxFilterControlUtils.h"
 #include "controls/editors/cxButtons.h"
@@ -215,7 +216,16 @@ TEST_F(DateEditTest, OutOfRangeAndUnreadableTypedDates)
     edit->Properties().SetDateOnError(deToday);
     edit->SetDate(EncodeDate(2024, 6, 1));
     Type(QStringLiteral("05/03/2025"));
-    EXPECT_THROW(edit->ValidateEditContent(false), EcxEditValidationError);
+    // The report says what is wrong: out of range here, unreadable below.
+    auto reported = [this] {
+        try {
+            edit->ValidateEditContent(false);
+        } catch (const EcxEditValidationError& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    };
+    EXPECT_EQ(reported(), LoadLocalizedString(cxSEditValueOutOfBounds));
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 6, 1));
     EXPECT_EQ(Shown(), QStringLiteral("05/03/2025"));  // the user's entry stays for correcting
 
@@ -231,7 +241,7 @@ TEST_F(DateEditTest, OutOfRangeAndUnreadableTypedDates)
     edit->Properties().SetDateOnError(deNoChange);
     edit->SetDate(EncodeDate(2024, 6, 1));
     Type(QStringLiteral("31/02/2024"));
-    EXPECT_THROW(edit->ValidateEditContent(false), EcxEditValidationError);
+    EXPECT_EQ(reported(), LoadLocalizedString(cxSDateError));
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 6, 1));
 }
 
@@ -619,6 +629,26 @@ TEST_F(DateEditTest, TheTimeTypedInTheCalendarsTimeEditIsChosenWithTheDay)
 }
 
 // A date-only calendar shows no time edit.
+// The popup's calendar takes the editor's settings each time it opens.
+TEST_F(DateEditTest, ThePopupsCalendarTakesTheEditorsSettings)
+{
+    for (const bool on : {true, false, true}) {
+        SCOPED_TRACE(on);
+        edit->Properties().SetArrowsForYear(on);
+        edit->Properties().SetWeekNumbers(on);
+        edit->Properties().SetYearsInMonthList(!on);
+        edit->Properties().SetDateButtons(on ? DateButtonBit(btnToday) : DateButtonBit(btnClear));
+        OpenPopup();
+        const TcxPopupCalendar& calendar = *edit->Calendar();
+        EXPECT_EQ(calendar.ArrowsForYear(), on);
+        EXPECT_EQ(calendar.WeekNumbers(), on);
+        EXPECT_EQ(calendar.YearsInMonthList(), !on);
+        EXPECT_EQ(calendar.DateButtons(), on ? DateButtonBit(btnToday) : DateButtonBit(btnClear));
+        edit->ChangeDroppedDown(false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+    }
+}
+
 TEST_F(DateEditTest, ADateOnlyCalendarShowsNoTimeEdit)
 {
     OpenPopup();

@@ -1,13 +1,17 @@
 #include "PainterTestSupport.h"
+#include "TestSupport.h"
 #include "TextEditorsTestSupport.h"
 
+#include "controls/core/cxCoreAliases.h"
 #include "controls/editors/cxHyperLinkEdit.h"
 
+#include "platform/ApplicationCore.h"
 #include "platform/Forms.h"
 
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -252,6 +256,49 @@ TEST_F(HyperLinkEditTest, ClicksStartTheLinkPerClickMode)
 
     edit->Properties().SetSingleClick(false);
     EXPECT_EQ(Inner()->cursor().shape(), Qt::IBeamCursor);
+}
+
+// The hand of a single-click link stands in for the default pointer only: a pointer the program
+// chose stays, and turning single-click off gives the default back.
+TEST_F(HyperLinkEditTest, TheHandReplacesOnlyTheDefaultPointer)
+{
+    edit->Properties().SetSingleClick(true);
+    EXPECT_EQ(edit->Cursor(), LinkHandCursor);
+    edit->Properties().SetSingleClick(false);
+    EXPECT_EQ(edit->Cursor(), crDefault);
+
+    edit->SetCursor(crCross);
+    edit->Properties().SetSingleClick(true);
+    EXPECT_EQ(edit->Cursor(), crCross);
+    EXPECT_EQ(Inner()->cursor().shape(), Qt::IBeamCursor);
+    edit->Properties().SetSingleClick(false);
+    EXPECT_EQ(edit->Cursor(), crCross);
+}
+
+// A refused address stays in the editor selected whole, single-click link or not, so typing
+// replaces it (only a host's activating click leaves a single-click link unselected).
+TEST_F(HyperLinkEditTest, ARefusedAddressIsSelectedWholeForRetyping)
+{
+    std::vector<std::string> reports;
+    const ExceptionReporter previous =
+        SetExceptionReporter([&](const std::string&, const std::string& message) { reports.push_back(message); });
+    const auto restore = qScopeGuard([&] { SetExceptionReporter(previous); });
+    edit->Properties().OnValidate = [](TObject*, Variant& value, QString& errorText, bool& error) {
+        error = value.ToString().contains(' ');
+        if (error) errorText = QStringLiteral("No spaces in an address");
+    };
+    for (const bool singleClick : {true, false}) {
+        SCOPED_TRACE(singleClick ? "single click" : "double click");
+        edit->Properties().SetSingleClick(singleClick);
+        edit->SetText({});
+        reports.clear();
+        Focus(Inner());
+        QTest::keyClicks(Inner(), "www.exa mple.com");
+        Focus(next);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return Inner()->hasFocus() && !edit->FocusNoticesHeld(); }));
+        EXPECT_EQ(reports, std::vector<std::string>{"No spaces in an address"});
+        EXPECT_EQ(Inner()->selectedText(), "www.exa mple.com");
+    }
 }
 
 // The text shows underlined in the link colour; clBlue follows the look-and-feel's link colour.

@@ -83,6 +83,14 @@ TEST(MRUEditProperties, MaxItemCountTrimsTheOldestFirst)
     TcxMRUEditProperties other(nullptr);
     properties.CopyExtraStateTo(other);
     EXPECT_EQ(other.LookupItems(), Items("e"));
+    // A copy made by Assign (a repository item's, a host's) trims through the same handler.
+    TcxMRUEditProperties copy(nullptr);
+    copy.Assign(&properties);
+    copy.SetLookupItems(Items("y,z"));
+    dropped.clear();
+    copy.AddLookupItem(QStringLiteral("x"));
+    EXPECT_EQ(dropped, (std::vector<int>{2, 1}));
+    EXPECT_EQ(copy.LookupItems(), Items("x"));
     ASSERT_EQ(properties.Buttons().Count(), 2);
     EXPECT_EQ(properties.Buttons().ButtonAt(1)->Kind(), bkEllipsis);
     properties.SetShowEllipsis(false);

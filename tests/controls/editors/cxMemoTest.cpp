@@ -1,5 +1,7 @@
 #include "../edit/EditTestSupport.h"
 
+#include "BeepCounter.h"
+
 #include "PainterTestSupport.h"
 #include "TestSupport.h"
 #include "WheelTurn.h"
@@ -10,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -123,7 +126,39 @@ protected:
         return rows;
     }
     const TcxCustomTextEditViewInfo& Text() const { return static_cast<const TcxCustomTextEditViewInfo&>(*viewInfo); }
+    // The first and the last column of the 70 x 60 cell holding text pixels (after InkedRows).
+    std::pair<int, int> InkedColumns() const
+    {
+        int first = -1, last = -1;
+        for (int x = 0; x < 70; ++x)
+            for (int y = 0; y < 60; ++y)
+                if (qGray(image.pixel(x, y)) < 100) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        return {first, last};
+    }
 };
+
+// A copy places each line as the memo does: to the left, the middle or the right of the cell.
+TEST_F(MemoCellPaintTest, ACopyAlignsItsLines)
+{
+    const QString text = QStringLiteral("ab");
+    InkedRows(text);
+    const auto [left, leftEnd] = InkedColumns();
+    properties.Alignment().SetHorz(platform::taRightJustify);
+    InkedRows(text);
+    const auto [right, rightEnd] = InkedColumns();
+    properties.Alignment().SetHorz(platform::taCenter);
+    InkedRows(text);
+    const auto [centre, centreEnd] = InkedColumns();
+    ASSERT_GE(left, 0);
+    EXPECT_LT(left, 6);
+    EXPECT_GT(rightEnd, 70 - 8);
+    EXPECT_NEAR(centre + centreEnd, 70, 6) << centre << ".." << centreEnd;
+    EXPECT_NEAR(rightEnd - right, leftEnd - left, 1) << "the same text, only moved";
+}
 
 // A memo painted as a copy breaks its words as the memo does (not one cut line), and keeps the
 // memo's margins.
@@ -181,6 +216,56 @@ protected:
     TcxMemo* memo = nullptr;
     TcxMemo* other = nullptr;
 };
+
+// VisibleLineCount sizes the memo to show that many lines whole: they fit without scrolling, one
+// more scrolls. With none set the memo keeps the height it is given.
+TEST_F(MemoTest, VisibleLineCountShowsThatManyLinesWhole)
+{
+    memo->Properties().SetVisibleLineCount(3);
+    memo->SetEditValue(Variant(QStringLiteral("one\r\ntwo\r\nthree")));
+    QApplication::processEvents();
+    EXPECT_LT(memo->Height(), 120);
+    EXPECT_EQ(Sheet()->verticalScrollBar()->maximum(), 0);
+    memo->SetEditValue(Variant(QStringLiteral("one\r\ntwo\r\nthree\r\nfour")));
+    QApplication::processEvents();
+    EXPECT_GT(Sheet()->verticalScrollBar()->maximum(), 0);
+
+    memo->Properties().SetVisibleLineCount(0);
+    memo->SetBounds(10, 10, 200, 120);
+    memo->SetEditValue(Variant(QStringLiteral("one")));
+    QApplication::processEvents();
+    EXPECT_EQ(memo->Height(), 120);
+}
+
+// The memo shows its lines to the left, the middle or the right as its alignment says.
+TEST_F(MemoTest, TheAlignmentPlacesTheShownLines)
+{
+    memo->SetEditValue(Variant(QStringLiteral("ab")));
+    auto inked = [this] {
+        QApplication::processEvents();
+        const QImage shot = Sheet()->viewport()->grab().toImage();
+        int first = -1, last = -1;
+        for (int x = 0; x < shot.width(); ++x)
+            for (int y = 0; y < shot.height(); ++y)
+                if (qGray(shot.pixel(x, y)) < 100) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        return std::pair<int, int>{first, last};
+    };
+    const int width = Sheet()->viewport()->width();
+    const auto [left, leftEnd] = inked();
+    ASSERT_GE(left, 0);
+    EXPECT_LT(left, 8);
+    memo->Properties().Alignment().SetHorz(platform::taCenter);
+    const auto [centre, centreEnd] = inked();
+    EXPECT_NEAR(centre + centreEnd, width, 8) << centre << ".." << centreEnd << " of " << width;
+    memo->Properties().Alignment().SetHorz(platform::taRightJustify);
+    const auto [right, rightEnd] = inked();
+    EXPECT_GT(rightEnd, width - 10);
+    EXPECT_NEAR(rightEnd - right, leftEnd - left, 1);
+}
 
 // Lines typed with Enter are stored with CR LF; a value with any break form shows its lines.
 TEST_F(MemoTest, TypedLinesAreStoredWithCrLf)
@@ -284,11 +369,12 @@ TEST_F(MemoTest, PasteOverTheLimitKeepsTheTextAfterTheSelection)
         const char* name;
         QString clip;
         QString expected;
+        int caret;  // after what was kept of the paste
     };
     const std::vector<Case> cases = {
-        {"fits", "XY", "abXYef"},
-        {"cut to the room left", "123456", "ab1234ef"},
-        {"break costs two", "1\n23", "ab1\n2ef"},
+        {"fits", "XY", "abXYef", 4},
+        {"cut to the room left", "123456", "ab1234ef", 6},
+        {"break costs two", "1\n23", "ab1\n2ef", 5},
     };
     memo->Properties().SetMaxLength(8);
     for (const Case& c : cases) {
@@ -304,8 +390,46 @@ TEST_F(MemoTest, PasteOverTheLimitKeepsTheTextAfterTheSelection)
             }
             EXPECT_EQ(Sheet()->toPlainText(), c.expected) << c.name << (focused ? " (focused)" : " (unfocused)");
             EXPECT_LE(MemoValueLength(Sheet()->toPlainText()), 8) << c.name;
+            EXPECT_EQ(Sheet()->textCursor().position(), c.caret) << c.name << (focused ? " (focused)" : " (unfocused)");
         }
     }
+}
+
+// Text committed by an input method is cut to the room MaxLength leaves, with a beep; what fits
+// goes in whole and silently.
+TEST_F(MemoTest, ComposedTextIsCutToTheRoomLeftWithABeep)
+{
+    memo->Properties().SetMaxLength(8);
+    testsupport::BeepCounter beeps;
+    struct Case {
+        const char* committed;
+        const char* expected;
+        int beeps;
+    };
+    for (const Case& c : {Case{"XY", "abXYef", 0}, Case{"123456", "ab1234ef", 1}}) {
+        memo->SetEditValue(Variant(QStringLiteral("abcdef")));
+        FocusMemo();
+        memo->SelectRange(2, 2);
+        const int before = beeps.Beeps();
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromLatin1(c.committed));
+        QApplication::sendEvent(Sheet(), &commit);
+        EXPECT_EQ(Sheet()->toPlainText(), QString::fromLatin1(c.expected)) << c.committed;
+        EXPECT_EQ(beeps.Beeps() - before, c.beeps) << c.committed;
+    }
+}
+
+// A memo at its MaxLength takes no paste: the text stays and no change is signalled.
+TEST_F(MemoTest, AFullMemoTakesNoPaste)
+{
+    memo->Properties().SetMaxLength(4);
+    memo->SetEditValue(Variant(QStringLiteral("abcd")));
+    int changes = 0;
+    memo->Properties().OnChange = [&](TObject*) { ++changes; };
+    memo->SelectRange(2, 0);
+    memo->PasteText(QStringLiteral("xy"));
+    EXPECT_EQ(Sheet()->toPlainText(), QStringLiteral("abcd"));
+    EXPECT_EQ(changes, 0);
 }
 
 // Enter without WantReturns does not break the line, Ctrl+Enter does; Tab without WantTabs moves

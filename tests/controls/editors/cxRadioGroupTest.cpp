@@ -252,13 +252,13 @@ protected:
         for (const char* name : {"Petrol", "Diesel", "Gas"}) props->Items().Add(name);
         props->SetColumns(3);
     }
-    QImage PaintCell(const Variant& value, TPoint mouse = {-1, -1})
+    QImage PaintCell(const Variant& value, TPoint mouse = {-1, -1}, TShiftState shift = 0)
     {
         Reset(180, 20);
         viewInfo.reset(static_cast<TcxCustomRadioGroupViewInfo*>(props->ClassType()->ViewInfoClass()->Create().release()));
         auto viewData = props->CreateViewData(static_cast<TcxCustomEditStyle*>(&styles.NormalStyle()), true);
         viewData->PrepareViewInfoValue(value, *viewInfo);
-        viewData->Calculate(*cx, {0, 0, 180, 20}, mouse, 0, 0, *viewInfo, false);
+        viewData->Calculate(*cx, {0, 0, 180, 20}, mouse, 0, shift, *viewInfo, false);
         viewInfo->PaintTo(*cx);
         return image;
     }
@@ -295,10 +295,25 @@ TEST_F(RadioGroupCellPaintTest, TheValuesItemShowsCheckedAndTheMouseShowsHot)
     EXPECT_NE(Glyph(hot, 2), unchecked) << "the hot glyph differs from the normal one";
     EXPECT_EQ(Glyph(hot, 1), checked);
 
+    // Held by the left button the item under the mouse shows pressed; by another button, normal.
+    const TPoint overGas{gas.Left + 5, gas.Top + 10};
+    PaintCell(Variant(QStringLiteral("Diesel")), overGas, ssLeft);
+    EXPECT_EQ(viewInfo->GroupButtons[2].State, cxbsPressed);
+    PaintCell(Variant(QStringLiteral("Diesel")), overGas, ssRight);
+    EXPECT_EQ(viewInfo->GroupButtons[2].State, cxbsNormal);
+
+    const QImage original = PaintCell(Variant(QStringLiteral("Diesel")));
+
+    // A disabled item shows its glyph and its caption grayed.
+    const TcxGroupButtonViewInfo petrol = viewInfo->GroupButtons[0];
+    const int glyphWidth = TcxCustomLookAndFeelPainter::Instance()->RadioButtonDimensions().cx;
+    const QRect caption(petrol.Bounds.Left + glyphWidth + 2, petrol.Bounds.Top, petrol.Bounds.Width() - glyphWidth - 2,
+                        petrol.Bounds.Height());
     static_cast<TcxButtonGroupItem*>(props->Items().Item(0))->SetEnabled(false);
     const QImage disabled = PaintCell(Variant(QStringLiteral("Diesel")));
     EXPECT_EQ(viewInfo->GroupButtons[0].State, cxbsDisabled);
     EXPECT_NE(Glyph(disabled, 0), unchecked);
+    EXPECT_NE(disabled.copy(caption), original.copy(caption)) << "the caption is grayed";
 }
 
 // The native look without visual styles draws the standard glyph, checked or not; never nothing.
@@ -585,6 +600,27 @@ TEST_F(RadioGroupTest, TabAndTheAcceleratorEnterAtTheCheckedOrTheFirstEnabledBut
                 EXPECT_EQ(group->ItemIndex(), c.checked) << "entering changes no check";
             }
         }
+    }
+}
+
+// An arrow into an unchecked button checks it in a stand-alone group; in a host's cell the
+// keyboard only moves the focus, the host deciding what the value becomes.
+TEST_F(RadioGroupTest, AKeyboardEntryChecksOnlyOutsideAHost)
+{
+    auto cell = CreateHeld<TcxRadioGroup>(form.get(), true);
+    cell->SetBounds(10, 130, 240, 60);
+    for (const char* name : {"Diesel", "Super", "Premium"}) cell->Properties().Items().Add(name);
+    cell->Show();
+    QApplication::processEvents();
+    for (TcxRadioGroup* g : {group, cell}) {
+        SCOPED_TRACE(g == cell ? "in a cell" : "stand-alone");
+        g->Buttons(0)->SetFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(g->Buttons(0)->Focused());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QApplication::processEvents();
+        ASSERT_EQ(g->FocusedButtonIndex(), 1);
+        EXPECT_EQ(g->ItemIndex(), g == cell ? -1 : 1);
     }
 }
 

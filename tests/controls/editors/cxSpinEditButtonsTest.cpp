@@ -114,20 +114,40 @@ TEST_P(SpinThemeTest, TheColumnsHalvesAskTheSpinThemeForTheirStates)
 INSTANTIATE_TEST_SUITE_P(States, SpinThemeTest, ::testing::ValuesIn(kSpinThemeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Themed, the column's halves are split by a line of the background across, and the buttons side
+// by side on the right by one down between them.
 TEST(SpinTheme, ThemedHalvesAreSplitByALineOfTheBackground)
 {
-    std::vector<RecordingThemeBackend::Call> calls;
-    SpinView view(std::make_unique<RecordingThemeBackend>(&calls));
-    view.Paint({5, 10});
-    std::vector<TRect> halves;  // the editor's themed frame is drawn too; only the spin halves count
-    for (const auto& call : calls)
-        if (call.themeClass == "Spin") halves.push_back(call.rect);
-    ASSERT_EQ(halves.size(), 2u);
-    const TRect down = halves[0], up = halves[1];
-    EXPECT_EQ(up.Left, down.Left);
-    EXPECT_EQ(up.Bottom + 1, down.Top) << "one line between the halves";
-    EXPECT_EQ(view.viewInfo.SeparatorFrom, (TPoint{up.Left, up.Bottom}));
-    EXPECT_EQ(view.viewInfo.SeparatorTo, (TPoint{up.Right, up.Bottom}));
+    for (const TcxSpinEditButtonsPosition position : {sbpVert, sbpHorzRight}) {
+        SCOPED_TRACE(int(position));
+        std::vector<RecordingThemeBackend::Call> calls;
+        SpinView view(std::make_unique<RecordingThemeBackend>(&calls));
+        view.properties.SetSpinButtonsPosition(position);
+        view.Paint({5, 10});
+        std::vector<TRect> halves;  // the editor's themed frame is drawn too; only the spin buttons count
+        for (const auto& call : calls)
+            if (call.themeClass == "Spin") halves.push_back(call.rect);
+        ASSERT_EQ(halves.size(), 2u);
+        const TRect down = halves[0], up = halves[1];
+        std::vector<QPoint> line;
+        if (position == sbpVert) {
+            EXPECT_EQ(up.Left, down.Left);
+            EXPECT_EQ(up.Bottom + 1, down.Top) << "one line between the halves";
+            for (int x = up.Left; x < up.Right; ++x) line.emplace_back(x, up.Bottom);
+        } else {
+            EXPECT_EQ(up.Top, down.Top);
+            EXPECT_EQ(down.Right + 1, up.Left) << "one column between the buttons";
+            for (int y = down.Top; y < down.Bottom; ++y) line.emplace_back(down.Right, y);
+        }
+        const QRgb background = ColorToQRgb(view.viewInfo.BackgroundColor);
+        for (const QPoint& p : line) EXPECT_EQ(view.image.pixel(p), background) << p.x() << "," << p.y();
+        // The line keeps off the themed buttons: nothing of the background lies on them.
+        int onButtons = 0;
+        for (const TRect& half : {down, up})
+            for (int y = half.Top; y < half.Bottom; ++y)
+                for (int x = half.Left; x < half.Right; ++x) onButtons += view.image.pixel(x, y) == background;
+        EXPECT_EQ(onButtons, 0);
+    }
 }
 
 // Without visual styles a native look draws the same arrows as the plain look.

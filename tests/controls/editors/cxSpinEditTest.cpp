@@ -26,6 +26,14 @@ protected:
         const TPoint centre = edittest::ButtonCentre(edit->EditViewInfo(), index);
         return {centre.X, centre.Y};
     }
+    // Types `text` over the whole text and leaves the editor.
+    void RetypeAndLeave(const QString& text)
+    {
+        Focus(Inner());
+        QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Inner(), text);
+        Focus(next);
+    }
     void Bounds(double min, double max)
     {
         edit->Properties().SetMinValue(min);
@@ -325,20 +333,29 @@ TEST_F(SpinEditTest, AHeldSpinKeyShowsItsButtonPressed)
         ADD_FAILURE() << "no button " << index;
         return ebsDisabled;
     };
-    edit->SetValue(Variant(0));
-    Focus(Inner());
-    QTest::keyPress(Inner(), Qt::Key_Up);
-    EXPECT_EQ(edit->Value().ToInt64(), 1);
-    EXPECT_EQ(state(1), ebsPressed);
-    EXPECT_NE(state(0), ebsPressed);
-    const QPoint down = ButtonCentre(0);
-    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, down);
-    EXPECT_NE(state(0), ebsPressed);
-    EXPECT_EQ(edit->Value().ToInt64(), 1) << "the held key keeps the mouse's button from stepping";
-    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, down);
-    QTest::keyRelease(Inner(), Qt::Key_Up);
-    EXPECT_NE(state(1), ebsPressed);
-    EXPECT_EQ(edit->KeyHeldButton(), -1);
+    struct Case {
+        Qt::Key key;
+        int held, other;
+        long long stepped;
+    };
+    for (const Case& c : {Case{Qt::Key_Up, 1, 0, 6}, Case{Qt::Key_Down, 0, 1, 4}}) {
+        SCOPED_TRACE(c.held);
+        edit->SetValue(Variant(5));
+        Focus(Inner());
+        QTest::keyPress(Inner(), c.key);
+        EXPECT_EQ(edit->Value().ToInt64(), c.stepped);
+        EXPECT_EQ(state(c.held), ebsPressed);
+        EXPECT_NE(state(c.other), ebsPressed);
+        const QPoint other = ButtonCentre(c.other);
+        QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, other);
+        EXPECT_NE(state(c.other), ebsPressed);
+        EXPECT_EQ(edit->Value().ToInt64(), c.stepped) << "the held key keeps the mouse's button from stepping";
+        QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, other);
+        QTest::keyRelease(Inner(), c.key);
+        EXPECT_NE(state(c.held), ebsPressed);
+        EXPECT_EQ(edit->KeyHeldButton(), -1);
+        Focus(next);
+    }
 }
 
 TEST_F(SpinEditTest, WheelStepsByTheIncrement)
@@ -532,6 +549,43 @@ TEST_F(SpinEditTest, AWholeNumberPastABoundIsReportedExactly)
     }
 }
 
+// The display format shows the value while the editor is left; the focused text is the plain
+// number, or the edit format's when one is set, so what is typed into it reads as a number.
+TEST_F(SpinEditTest, TheDisplayFormatShowsOnlyWhileUnfocused)
+{
+    edit->Properties().SetValueType(TcxSpinEditValueType::vtFloat);
+    edit->Properties().SetDisplayFormat(QStringLiteral("0.00 l"));
+    edit->SetValue(Variant(3.5));
+    EXPECT_EQ(edit->Text(), QStringLiteral("3.50 l"));
+    Focus(Inner());
+    EXPECT_EQ(Inner()->text(), QStringLiteral("3.5"));
+    QTest::keyClick(Inner(), Qt::Key_End);
+    QTest::keyClicks(Inner(), QStringLiteral("5"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 3.55);
+    EXPECT_EQ(edit->Text(), QStringLiteral("3.55 l"));
+    edit->SetValue(Variant(3.5));
+    edit->Properties().SetEditFormat(QStringLiteral("0.000"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("3.50 l"));
+    Focus(Inner());
+    EXPECT_EQ(Inner()->text(), QStringLiteral("3.500"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 3.5);
+}
+
+// A text an OnValidate handler leaves that is no number stores nothing new: the held value stays.
+TEST_F(SpinEditTest, ATextLeftByTheValidateHandlerThatIsNoNumberKeepsTheValue)
+{
+    edit->Properties().OnValidate = [](TObject*, Variant& value, QString&, bool&) {
+        if (value.ToString() == QStringLiteral("13")) value = Variant(QStringLiteral("unlucky"));
+    };
+    edit->SetValue(Variant(7));
+    RetypeAndLeave(QStringLiteral("13"));
+    EXPECT_EQ(edit->EditValue().ToInt64(), 7);
+    RetypeAndLeave(QStringLiteral("12"));
+    EXPECT_EQ(edit->EditValue().ToInt64(), 12);
+}
+
 // An empty text given by the program is no number: it shows empty, with a display format or
 // without, focused or not, and is the same value as no value.
 TEST_F(SpinEditTest, AnEmptyTextValueShowsEmpty)
@@ -557,6 +611,8 @@ TEST_F(SpinEditTest, OnGetValueReadsTextsThatAreNoNumbers)
     edit->Properties().OnGetValue = [](TObject*, const QString& text, Variant& value, QString& errorText, bool& error) {
         if (text == QStringLiteral("max")) {
             value = Variant(99);
+        } else if (text == QStringLiteral("few")) {
+            value = Variant(QStringLiteral("few"));  // read, but into no number
         } else if (text == QStringLiteral("boom")) {
             throw EcxEditError("no such pump");
         } else {
@@ -571,6 +627,12 @@ TEST_F(SpinEditTest, OnGetValueReadsTextsThatAreNoNumbers)
     EXPECT_EQ(Inner()->text(), QStringLiteral("max"));  // letters reach the handler
     Focus(next);
     EXPECT_EQ(edit->EditValue().ToInt64(), 9);
+    // A handler's reading that is no number is no reading: the held value stays.
+    edit->SetValue(Variant(4));
+    RetypeAndLeave(QStringLiteral("few"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("4"));
+    EXPECT_EQ(edit->EditValue().ToInt64(), 4);
+    edit->SetValue(Variant(9));
 
     edit->Properties().SetExceptionOnInvalidInput(true);
     struct Case {

@@ -7,6 +7,9 @@
 #include "platform/DateUtils.h"
 #include "platform/SysUtils.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <vector>
 
 using namespace cx;
@@ -217,6 +220,17 @@ TEST_F(TimeEditTest, ClearingStoresNull)
         ASSERT_FALSE(edit->EditValue().IsNull()) << typed;
         EXPECT_DOUBLE_EQ(edit->Time(), std::string(typed) == "083000" ? At(8, 30, 0) : 0.0) << typed;
     }
+    // Cutting the whole text (Shift+Delete) is no clearing: the time goes to the clipboard and the
+    // mask's zeros stay, midnight of the held day.
+    const TDateTime day = EncodeDate(2024, 3, 9);
+    edit->SetEditValue(Variant::FromDateTime(day + At(6, 0, 0)));
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Inner(), Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("06:00:00"));
+    Focus(next);
+    ASSERT_FALSE(edit->EditValue().IsNull());
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day);
 }
 
 // In a host's cell too: deleting the whole text is a change to post, also where midnight's zeros
@@ -460,6 +474,23 @@ TEST_F(TimeEditTest, FormatChangesReshowTheValue)
     EXPECT_EQ(Shown(), QStringLiteral("21:05:09"));
     edit->Properties().SetUseTimeFormatWhenUnfocused(true);
     EXPECT_EQ(Shown(), QStringLiteral("09 PM"));
+}
+
+// A setting the program changes while a time is being typed leaves the typed time, which leaving
+// stores.
+TEST_F(TimeEditTest, ASettingChangedWhileTypingKeepsTheTypedTime)
+{
+    const TDateTime day = EncodeDate(2024, 3, 9);
+    edit->SetEditValue(Variant::FromDateTime(day + At(1, 2, 3)));
+    CaretAt(0);
+    QTest::keyClicks(Inner(), QStringLiteral("0745"));
+    ASSERT_EQ(Shown(), QStringLiteral("07:45:03"));
+    edit->Properties().SetShowDate(true);
+    edit->Properties().SetUseTimeFormatWhenUnfocused(false);
+    EXPECT_EQ(Shown(), QStringLiteral("07:45:03"));
+    EXPECT_TRUE(edit->ModifiedAfterEnter());
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day + At(7, 45, 3));
 }
 
 }  // namespace
