@@ -263,6 +263,25 @@ TEST_F(ShellListViewTest, ColumnWidthsTheUserSetSurviveRefillsAndSorts)
     home.WriteFile("shown/late.txt");
     ASSERT_TRUE(testsupport::WaitUntil([&] { return Captions().contains("late.txt"); }));
     EXPECT_EQ(header->sectionSize(2), initial + 40);
+    // Another folder on disk has the same columns.
+    list->BrowseTo(ParseShellName(home.File("shown/sub")));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_EQ(header->sectionSize(2), initial + 40);
+}
+
+// The computer's columns are others than a disk folder's, though as many: each takes its own width,
+// whatever the user made of the column that stood in its place.
+TEST_F(ShellListViewTest, ColumnWidthsTheUserSetStayWithTheirFolderKind)
+{
+    auto* header = static_cast<QTreeView*>(list->View())->header();
+    const int charWidth = list->fontMetrics().horizontalAdvance(u'X');
+    for (int i = 1; i < header->count(); ++i) header->resizeSection(i, header->sectionSize(i) + 40);
+    list->BrowseTo(VirtualFolderPidl(cxShellComputerKey));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    ASSERT_EQ(HeaderTitles().at(2), LoadLocalizedString(cxSShellTotalSizeColumn));
+    std::vector<int> widths;
+    for (int i = 0; i < header->count(); ++i) widths.push_back(header->sectionSize(i));
+    EXPECT_EQ(widths, std::vector<int>({25 * charWidth, 10 * charWidth, 14 * charWidth, 14 * charWidth}));
 }
 
 TEST_F(ShellListViewTest, KeysEnterGoUpRefreshAndFindByTyping)
@@ -534,14 +553,15 @@ TEST_F(ShellListViewTest, EachFolderShowsItsOwnDetailColumns)
         const char* label;
         TItemIDList folder;
         QStringList titles;
-        std::vector<int> widths;  // in characters; none: those of the columns shown before are kept
+        std::vector<int> widths;  // in characters
     } cases[] = {
         {"the desktop", NewEmptyPidl(), onDisk, onDiskWidths},
         {"a folder on disk", ParseShellName(home.File("shown")), onDisk, onDiskWidths},
         {"the computer", VirtualFolderPidl(cxShellComputerKey),
          {LoadLocalizedString(cxSShellNameColumn), LoadLocalizedString(cxSShellTypeColumn),
           LoadLocalizedString(cxSShellTotalSizeColumn), LoadLocalizedString(cxSShellFreeSpaceColumn)},
-         {}},
+         {25, 10, 14, 14}},
+        {"a folder on disk again", ParseShellName(home.File("shown/sub")), onDisk, onDiskWidths},
     };
     const int charWidth = list->fontMetrics().horizontalAdvance(u'X');
     const QHeaderView* header = static_cast<QTreeView*>(list->View())->header();
@@ -550,7 +570,6 @@ TEST_F(ShellListViewTest, EachFolderShowsItsOwnDetailColumns)
         list->BrowseTo(c.folder);
         ASSERT_TRUE(shelltest::Settled(*list));
         EXPECT_EQ(HeaderTitles(), c.titles);
-        if (c.widths.empty()) continue;
         std::vector<int> widths;
         for (int i = 0; i < header->count(); ++i) widths.push_back(header->sectionSize(i) / charWidth);
         EXPECT_EQ(widths, c.widths);
