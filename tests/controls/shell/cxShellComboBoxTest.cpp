@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTreeView>
 
@@ -241,8 +242,8 @@ TEST_F(ShellComboBoxTest, EscapeClosesWithoutChangingTheValue)
     EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/music")));
 }
 
-// A folder chosen in the popup is taken however the popup closes, but by Escape: Enter, Tab, F4
-// and the editor's own drop-down button apply it.
+// A folder chosen in the popup is taken however the popup closes, but by Escape: Enter, Tab, F4,
+// Alt with an arrow and the editor's own drop-down button apply it.
 TEST_F(ShellComboBoxTest, ClosingThePopupAppliesTheChosenFolderUnlessEscaped)
 {
     const auto buttonCenter = [this] {
@@ -257,6 +258,8 @@ TEST_F(ShellComboBoxTest, ClosingThePopupAppliesTheChosenFolderUnlessEscaped)
         {"Enter", [this] { QTest::keyClick(PopupView(), Qt::Key_Return); }, "docs"},
         {"Tab", [this] { QTest::keyClick(PopupView(), Qt::Key_Tab); }, "docs"},
         {"F4", [this] { QTest::keyClick(PopupView(), Qt::Key_F4); }, "docs"},
+        {"Alt+Up", [this] { QTest::keyClick(PopupView(), Qt::Key_Up, Qt::AltModifier); }, "docs"},
+        {"Alt+Down", [this] { QTest::keyClick(PopupView(), Qt::Key_Down, Qt::AltModifier); }, "docs"},
         {"the drop-down button", [&] { QTest::mouseClick(combo, Qt::LeftButton, {}, buttonCenter()); }, "docs"},
         {"Escape", [this] { QTest::keyClick(PopupView(), Qt::Key_Escape); }, "music"},
     };
@@ -640,6 +643,44 @@ TEST_F(ShellComboBoxTest, AssigningPropertiesCopiesEveryShellSetting)
     EXPECT_EQ(copy.Root().BrowseFolder(), bfCustomPath);
     EXPECT_EQ(copy.Root().CustomPath(), home.File("data/docs"));
     EXPECT_TRUE(copy.OnAddFolder);
+}
+
+// The popup tree lists the folders both filters let through: the edit's own first, then its
+// repository item's, which hears only of what the edit's own let through.
+TEST_F(ShellComboBoxTest, ThePopupTreeListsWhatTheEditsAndTheRepositoryItemsFiltersLetThrough)
+{
+    class ShellItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxShellComboBoxProperties::StaticClass(); }
+    };
+    const auto name = [](const TcxShellFolder& folder) {
+        return QFileInfo(PidlToFileSystemPath(folder.AbsoluteIdList())).fileName();
+    };
+    QStringList itemAsked;
+    ShellItem item;
+    item.Properties().Assign(&combo->Properties());
+    static_cast<TcxShellComboBoxProperties&>(item.Properties()).OnAddFolder =
+        [&](platform::TObject*, const TcxShellFolder& folder, bool& canAdd) {
+            itemAsked << name(folder);
+            canAdd = name(folder) != "music";
+        };
+    combo->Properties().OnAddFolder = [&](platform::TObject*, const TcxShellFolder& folder, bool& canAdd) {
+        canAdd = name(folder) != "docs";
+    };
+    combo->SetRepositoryItem(&item);
+    Focus();
+    Open();
+    TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
+    const TcxShellTreeNode* root = tree.RootNode();
+    ASSERT_NE(root, nullptr);
+    QStringList shown;
+    for (int i = 0; i < root->ChildCount(); ++i) shown << root->Child(i)->Text;
+    EXPECT_EQ(shown, QStringList({"Music"}));
+    EXPECT_TRUE(itemAsked.contains("music"));
+    EXPECT_FALSE(itemAsked.contains("docs"));
+    QTest::keyClick(PopupView(), Qt::Key_Escape);
+    WaitClosed();
+    combo->SetRepositoryItem(nullptr);
 }
 
 // ---- stored forms ----------------------------------------------------------------------------

@@ -105,9 +105,13 @@ TEST_F(ShellListViewTest, ShowsFoldersFirstWithIconsAndDetails)
     EXPECT_EQ(details[0], ShellSizeText(10));
     EXPECT_EQ(details[1], ShellFileTypeInfo("b.txt", false).TypeName);
     EXPECT_FALSE(details[2].isEmpty());
+    const QAbstractItemModel* model = list->View()->model();
     for (int row = 0; row < list->ItemCount(); ++row) {
-        const QVariant icon = list->View()->model()->index(row, 0).data(Qt::DecorationRole);
+        const QVariant icon = model->index(row, 0).data(Qt::DecorationRole);
         EXPECT_FALSE(icon.value<QIcon>().isNull()) << "row " << row;
+        // The icon stands by the name alone.
+        for (int column = 1; column < model->columnCount(); ++column)
+            EXPECT_FALSE(model->index(row, column).data(Qt::DecorationRole).isValid()) << "row " << row << " column " << column;
     }
     auto* header = static_cast<QTreeView*>(list->View())->header();
     EXPECT_EQ(header->model()->headerData(1, Qt::Horizontal).toString(), LoadLocalizedString(cxSShellSizeColumn));
@@ -130,6 +134,8 @@ TEST_F(ShellListViewTest, SortsByEachColumnKeepingFoldersFirst)
         {1, false, {"b.txt", "c.md", "a.log"}}, {1, true, {"a.log", "c.md", "b.txt"}},
         {2, false, byType},                     {2, true, byTypeDown},
         {3, false, {"a.log", "c.md", "b.txt"}}, {3, true, {"b.txt", "c.md", "a.log"}},
+        // A column the list does not have leaves the order as it was.
+        {4, false, {"b.txt", "c.md", "a.log"}}, {-1, false, {"b.txt", "c.md", "a.log"}},
     };
     for (const Case& c : cases) {
         list->SortByColumn(c.column, c.descending);

@@ -921,16 +921,19 @@ TEST_F(ShellTreeViewQueryTest, SelectingAHiddenNodeAsksToOpenTheLevelAbove)
     }
 }
 
-// A folder shows the closed folder's icon and, opened, the open folder's, as the disk folder names them.
+// A folder shows the closed folder's icon and, opened, the open folder's, as the disk folder names
+// them; the root node as its parent folder describes it, the others as the worker found them.
 TEST_F(ShellTreeViewTest, AnOpenedFolderShowsTheOpenFolderIcon)
 {
     Open(tree->RootNode());
-    const TcxShellTreeNode* a = Node("top/a");
-    ASSERT_NE(a, nullptr);
     const TcxShellItemTypeInfo folder = ShellFileTypeInfo("a", true);
     ASSERT_NE(folder.IconName, folder.OpenIconName);
-    EXPECT_EQ(ShellIconName(a->ImageIndex), folder.IconName);
-    EXPECT_EQ(ShellIconName(a->SelectedIndex), folder.OpenIconName);
+    for (const TcxShellTreeNode* node : {tree->RootNode(), Node("top/a")}) {
+        ASSERT_NE(node, nullptr);
+        SCOPED_TRACE(node->Text.toStdString());
+        EXPECT_EQ(ShellIconName(node->ImageIndex), folder.IconName);
+        EXPECT_EQ(ShellIconName(node->SelectedIndex), folder.OpenIconName);
+    }
 }
 
 // '*' opens the selected node and, again, those of its children that were listed before; children
