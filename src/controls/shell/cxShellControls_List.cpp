@@ -845,6 +845,12 @@ void TcxCustomInnerShellListView::KeyDown(std::uint16_t& key, platform::TShiftSt
         OpenCurrent();
         key = 0;
         break;
+    case platform::VK_F1 + 1:
+        // The name is edited wherever in its row the current item was clicked (Qt's own edit key
+        // would edit the detail cell clicked, which cannot be edited).
+        EditCurrentItem();
+        key = 0;
+        break;
     case platform::VK_F1 + 4:
         RefreshKeepingSelection();
         key = 0;

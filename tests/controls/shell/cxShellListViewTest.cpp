@@ -349,6 +349,21 @@ TEST_F(ShellListViewTest, RenamingInPlaceRenamesOnDiskOrKeepsTheOldName)
     EXPECT_EQ(QFile(home.File("shown/a.log")).size(), 2000);  // the refused name's file is untouched
 }
 
+// A row clicked on a detail column and F2 edit the row's name: the name is what a row renames.
+TEST_F(ShellListViewTest, F2EditsTheNameOfARowClickedOnADetail)
+{
+    list->SetFocus();
+    QAbstractItemView* view = list->View();
+    const QModelIndex size = view->model()->index(RowOf("b.txt"), 1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(size).center());
+    ASSERT_EQ(list->ItemIndex(), RowOf("b.txt"));
+    QTest::keyClick(view, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "b.txt");
+    QTest::keyClick(editor, Qt::Key_Escape);
+}
+
 TEST_F(ShellListViewTest, DoubleClickOpensThroughTheLauncherUnlessTheEventHandlesIt)
 {
     RecordingLauncher launcher;
@@ -521,6 +536,31 @@ TEST_F(ShellListViewTest, AHoverShowsAToolTipOnlyWhileTheyAreOn)
     EXPECT_EQ(hoverTip(), QString());
     list->ListOptions().SetShowToolTip(true);
     EXPECT_TRUE(hoverTip().contains(LoadLocalizedString(cxSShellSizeTip).arg(ShellSizeText(10).trimmed())));
+}
+
+// A hidden item's row shows dimmed, as cut; the others in the text colour of the view.
+TEST_F(ShellListViewTest, AHiddenItemShowsDimmed)
+{
+    home.WriteFile("shown/.hidden");
+    list->ListOptions().SetShowHidden(true);
+    ASSERT_TRUE(shelltest::Settled(*list));
+    const QAbstractItemModel* model = list->View()->model();
+    const QModelIndex hidden = model->index(RowOf(".hidden"), 0), plain = model->index(RowOf("b.txt"), 0);
+    ASSERT_EQ(hidden.data().toString(), ".hidden");
+    EXPECT_EQ(hidden.data(Qt::ForegroundRole).value<QColor>(), list->palette().color(QPalette::Disabled, QPalette::Text));
+    EXPECT_FALSE(plain.data(Qt::ForegroundRole).isValid());
+}
+
+// Each cell takes its column's alignment: sizes right, names, types and dates left.
+TEST_F(ShellListViewTest, CellsAlignAsTheirColumns)
+{
+    const QAbstractItemModel* model = list->View()->model();
+    const Qt::Alignment expected[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft, Qt::AlignLeft};
+    ASSERT_EQ(model->columnCount(), int(std::size(expected)));
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const auto alignment = Qt::Alignment(model->index(RowOf("b.txt"), column).data(Qt::TextAlignmentRole).toInt());
+        EXPECT_EQ(alignment, expected[column] | Qt::AlignVCenter) << "column " << column;
+    }
 }
 
 // The listing options take effect at once: the rows follow each one set by the program.

@@ -112,9 +112,10 @@ TEST_F(ShellViewControlsTest, SelectingItemsTellsTheContainersItemEvents)
     EXPECT_TRUE(heard.contains("state old"));
     heard.clear();
     QTest::keyClick(view, Qt::Key_Down);
-    EXPECT_TRUE(heard.contains("unselect old")) << heard.join(", ").toStdString();
-    EXPECT_TRUE(heard.contains("select letter.txt")) << heard.join(", ").toStdString();
-    EXPECT_TRUE(heard.contains("state letter.txt")) << heard.join(", ").toStdString();
+    // The selection moves first, then the current item: the row left and the row reached each
+    // change their state for both.
+    EXPECT_EQ(heard, QStringList({"state old", "unselect old", "state letter.txt", "select letter.txt", "state old",
+                                  "state letter.txt"}));
     ASSERT_FALSE(senders.empty());
     for (platform::TObject* sender : senders) EXPECT_EQ(sender, list);
 }
