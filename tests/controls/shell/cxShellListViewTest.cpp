@@ -1127,6 +1127,43 @@ TEST_F(ShellListViewTest, TheDropTargetSetByTheProgramIsARowOrNone)
         EXPECT_EQ(list->DropTargetItemIndex(), c.target);
         for (int row = 0; row < count; ++row) EXPECT_EQ(lit(row), row == c.target) << row;
     }
+    // Another folder's rows are none of them lit.
+    list->SetDropTargetItem(0);
+    list->BrowseTo(ParseShellName(home.File("shown/sub")));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_EQ(list->DropTargetItemIndex(), -1);
+    ASSERT_EQ(list->ItemCount(), 1);
+    EXPECT_FALSE(lit(0));
+}
+
+// Setting the view style the list has changes nothing: the selection and the widths the user gave
+// the columns stay.
+TEST_F(ShellListViewTest, SettingTheViewStyleItHasKeepsTheView)
+{
+    list->SetItemIndex(RowOf("c.md"));
+    auto* header = static_cast<QTreeView*>(list->View())->header();
+    header->resizeSection(1, header->sectionSize(1) + 30);
+    const int widened = header->sectionSize(1);
+    list->SetViewStyle(TcxShellListViewStyle::vsReport);
+    ASSERT_NE(dynamic_cast<QTreeView*>(list->View()), nullptr);
+    EXPECT_EQ(static_cast<QTreeView*>(list->View())->header()->sectionSize(1), widened);
+    EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{RowOf("c.md")});
+}
+
+// Without TrackShellChanges a list stays as listed while its folder changes outside; the list that
+// tracks them, over the same folder, shows the change meanwhile.
+TEST_F(ShellListViewTest, ChangesOutsideAreFollowedOnlyWhenTracked)
+{
+    auto* quiet = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
+    quiet->SetBounds(0, 0, 200, 100);
+    quiet->ListOptions().SetTrackShellChanges(false);  // for the listings from now on
+    quiet->BrowseTo(ParseShellName(home.File("shown")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    ASSERT_EQ(quiet->ItemCount(), 4);
+    home.WriteFile("shown/late.txt");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Captions().contains("late.txt"); }));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(quiet->ItemCount(), 4);
 }
 
 // A symbolic link's row shows the icon of its type with the link overlay: another picture than the

@@ -52,6 +52,22 @@ TEST_F(ShellViewControlsTest, ContainersHoldTheirInnerViewsAtTheirDefaultSizes)
     EXPECT_EQ(std::make_pair(tree->Width(), tree->Height()), std::make_pair(121, 97));
 }
 
+// A view standing alone draws the frame its border style asks for, and none without one.
+TEST_F(ShellViewControlsTest, AViewsFrameFollowsItsBorderStyle)
+{
+    auto* alone = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
+    auto* aloneTree = platform::CreateHeld<TcxCustomInnerShellTreeView>(form.get());
+    const std::pair<platform::TNativeWinControl*, QFrame*> views[] = {{alone, alone->View()}, {aloneTree, aloneTree->View()}};
+    for (const auto& [control, frame] : views) {
+        SCOPED_TRACE(control == alone ? "list" : "tree");
+        for (const auto& [style, shape] : {std::pair{platform::TBorderStyle::bsNone, QFrame::NoFrame},
+                                           std::pair{platform::TBorderStyle::bsSingle, QFrame::StyledPanel}}) {
+            control->SetBorderStyle(style);
+            EXPECT_EQ(frame->frameShape(), shape);
+        }
+    }
+}
+
 TEST_F(ShellViewControlsTest, ListEventsReachTheContainerWithItAsSender)
 {
     std::vector<platform::TObject*> senders;
