@@ -34,6 +34,13 @@ using namespace cx;
 using shelltest::RecordingLauncher;
 using shelltest::TempHome;
 
+// A list that takes notices as the system delivers them.
+class NoticedListView : public TcxCustomInnerShellListView {
+public:
+    using TcxCustomInnerShellListView::TcxCustomInnerShellListView;
+    using TcxCustomInnerShellListView::ProcessShellChange;
+};
+
 class ShellListViewTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -259,6 +266,21 @@ TEST_F(ShellListViewTest, SortingKeepsTheHorizontalScrollPosition)
     EXPECT_EQ(Captions().front(), "sub");
 }
 
+// A sort keeps the item that was at the top of the rows shown at the top, wherever it sorts to.
+TEST_F(ShellListViewTest, SortingKeepsTheTopItemAtTheTop)
+{
+    for (int i = 0; i < 60; ++i) home.WriteFile(QString("many/f%1").arg(i, 2, 10, QChar('0')));
+    list->BrowseTo(ParseShellName(home.File("many")));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    const auto top = [&] { return list->ItemCaption(list->View()->indexAt(QPoint(1, 1)).row()); };
+    list->View()->scrollTo(list->View()->model()->index(RowOf("f20"), 0), QAbstractItemView::PositionAtTop);
+    ASSERT_EQ(top(), "f20");
+    list->SortByColumn(0, true);
+    ASSERT_TRUE(shelltest::Settled(*list));
+    ASSERT_EQ(Captions().front(), "f59");
+    EXPECT_EQ(top(), "f20");
+}
+
 TEST_F(ShellListViewTest, ColumnWidthsTheUserSetSurviveRefillsAndSorts)
 {
     auto* header = static_cast<QTreeView*>(list->View())->header();
@@ -444,6 +466,25 @@ TEST_F(ShellListViewTest, ABurstOfChangesOutsideArrivesAsInsertedAndRemovedRowsF
     EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{list->ItemIndex()});
     for (const char* gone : {"f01", "f02", "f03", "f10"}) EXPECT_FALSE(Captions().contains(gone)) << gone;
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(Captions().contains(QString("n%1").arg(i))) << i;
+}
+
+// Notices that come within one short window make one look at the folder, and OnShellChange hears
+// of each of them, in the order they came.
+TEST_F(ShellListViewTest, EveryNoticeOfAWindowIsToldInItsOrder)
+{
+    auto* noticed = platform::CreateHeld<NoticedListView>(form.get());
+    noticed->BrowseTo(ParseShellName(home.File("shown")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    std::vector<std::pair<unsigned, TItemIDList>> told;
+    noticed->OnShellChange = [&](platform::TObject*, unsigned id, const TItemIDList& pidl, const TItemIDList&) {
+        told.emplace_back(id, pidl);
+    };
+    const TItemIDList text = ParseShellName(home.File("shown/b.txt")), sub = ParseShellName(home.File("shown/sub"));
+    noticed->ProcessShellChange(SHCNE_UPDATEDIR, text, {});
+    noticed->ProcessShellChange(SHCNE_RMDIR, sub, {});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !told.empty(); }));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(told, (std::vector<std::pair<unsigned, TItemIDList>>{{SHCNE_UPDATEDIR, text}, {SHCNE_RMDIR, sub}}));
 }
 
 // A file changed in place outside, rewritten with a new size and date or given other rights: its
@@ -1127,6 +1168,12 @@ TEST_F(ShellListViewTest, TheDropTargetSetByTheProgramIsARowOrNone)
         EXPECT_EQ(list->DropTargetItemIndex(), c.target);
         for (int row = 0; row < count; ++row) EXPECT_EQ(lit(row), row == c.target) << row;
     }
+    // A row taken out shifts the rows after it: the light goes out rather than pass to another.
+    list->SetDropTargetItem(RowOf("c.md"));
+    ASSERT_TRUE(QFile::remove(home.File("shown/a.log")));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !Captions().contains("a.log"); }));
+    EXPECT_EQ(list->DropTargetItemIndex(), -1);
+    for (int row = 0; row < list->ItemCount(); ++row) EXPECT_FALSE(lit(row)) << row;
     // Another folder's rows are none of them lit.
     list->SetDropTargetItem(0);
     list->BrowseTo(ParseShellName(home.File("shown/sub")));
