@@ -347,7 +347,7 @@ TEST_F(ShellListViewTest, RenamingInPlaceRenamesOnDiskOrKeepsTheOldName)
         QString from, typed;
         bool renamed;
     };
-    const Case cases[] = {{"b.txt", "d.txt", true}, {"c.md", "a.log", false}, {"c.md", "x/y", false}};
+    const Case cases[] = {{"b.txt", "d.txt", true}, {"c.md", "a.log", false}, {"c.md", "x/y", false}, {"c.md", "", false}};
     for (const Case& c : cases) {
         const std::string label = (c.from + " -> " + c.typed).toStdString();
         list->SetFocus();
@@ -357,6 +357,7 @@ TEST_F(ShellListViewTest, RenamingInPlaceRenamesOnDiskOrKeepsTheOldName)
         ASSERT_NE(editor, nullptr) << label;
         EXPECT_EQ(editor->text(), c.from) << label;
         editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
         QTest::keyClicks(editor, c.typed);
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();  // the editor commits on the next turn of the loop
@@ -842,6 +843,33 @@ TEST_F(ShellListViewTest, RightClickOpensANonModalMenuOfTheSelection)
     list->ContextMenu()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(list->ContextMenu(), nullptr);
+    // Without ContextMenus neither the right click nor the program opens one.
+    list->ListOptions().SetContextMenus(false);
+    QApplication::sendEvent(Viewport(), &menuEvent);
+    EXPECT_EQ(list->ContextMenu(), nullptr);
+    EXPECT_FALSE(list->ShowContextMenuAt(Viewport()->mapToGlobal(RowCenter(RowOf("a.log")))));
+    EXPECT_EQ(list->ContextMenu(), nullptr);
+}
+
+// A press on a selected row and a move drag it only while DragDropSettings allow dragging objects.
+TEST_F(ShellListViewTest, APressOnASelectedRowDragsOnlyWhenAllowed)
+{
+    list->SetFocus();
+    const QPoint at = RowCenter(RowOf("a.log")), on = at + QPoint(15, 15);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(list->SelectedIndexes(), std::vector<int>{RowOf("a.log")});
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed ? "allowed" : "not allowed");
+        list->DragDropSettings().SetAllowDragObjects(allowed);
+        QCursor::setPos(Viewport()->mapToGlobal(at));
+        QTest::mousePress(Viewport(), Qt::LeftButton, {}, at);
+        QCursor::setPos(Viewport()->mapToGlobal(on));
+        QTest::mouseMove(Viewport(), on);
+        EXPECT_EQ(list->Dragging(), allowed);
+        QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, on);
+        EXPECT_FALSE(list->Dragging());
+    }
+    EXPECT_TRUE(QFileInfo::exists(home.File("shown/a.log")));
 }
 
 // A trash that was never used has no folder on disk yet: it opens empty, the list stays on it.
