@@ -572,13 +572,21 @@ TEST_F(ShellTreeViewTest, ANodeDraggedOntoAListMovesAndLeavesItsParent)
     QWidget* from = tree->View()->viewport();
     const QModelIndex b2 = tree->View()->model()->index(1, 0, tree->View()->model()->index(0, 0, tree->View()->model()->index(0, 0)));
     ASSERT_EQ(b2.data().toString(), "b2");
-    const QPoint press = tree->View()->visualRect(b2).center();
+    // Taken where its button goes, where a press selects nothing.
+    const QRect row = tree->View()->visualRect(b2);
+    const QPoint press(row.left() - tree->View()->indentation() / 2, row.center().y());
     const QPoint over = from->mapFromGlobal(list->View()->viewport()->mapToGlobal(QPoint(20, 200)));
+    // The root node is no item of a folder shown: it does not drag.
+    const QPoint root = tree->View()->visualRect(tree->View()->model()->index(0, 0)).center();
+    EXPECT_FALSE(DragWithMouse(*tree, from, root, over));
+    ASSERT_TRUE(tree->Select(Node("top/x")));
     ASSERT_TRUE(DragWithMouse(*tree, from, press, over));
     EXPECT_TRUE(QFileInfo::exists(home.File("top/x/b2")));
     EXPECT_FALSE(QFileInfo::exists(home.File("top/a/b2")));
     Settle(tree);
     EXPECT_EQ(ChildTexts(Node("top/a")), QStringList{"b"});
+    // The node dragged was selected as the drag began; gone, it left its parent selected.
+    EXPECT_EQ(SelectedPath(), home.File("top/a"));
 }
 
 TEST_F(ShellTreeViewTest, ALinkedListFollowsTheTreeAndTheTreeFollowsTheList)
@@ -689,9 +697,11 @@ TEST_F(ShellTreeViewTest, HotTrackingUnderlinesTheNodeUnderTheMouse)
     tree->SetHotTrack(true);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->HotNode() == Node("top/a"); }));
     EXPECT_TRUE(a.data(Qt::FontRole).value<QFont>().underline());
+    EXPECT_EQ(a.data(Qt::ForegroundRole).value<QColor>(), tree->palette().color(QPalette::Highlight));
     tree->SetHotTrack(false);
     EXPECT_EQ(tree->HotNode(), nullptr);
     EXPECT_FALSE(a.data(Qt::FontRole).isValid());
+    EXPECT_FALSE(a.data(Qt::ForegroundRole).isValid());
 }
 
 }  // namespace

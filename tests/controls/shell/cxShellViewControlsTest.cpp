@@ -282,6 +282,9 @@ TEST_F(ShellViewControlsTest, TheTreeContainersSettingsAreItsInnerTrees)
     }
     tree->SetChangeDelay(250);
     EXPECT_EQ(inner.ChangeDelay(), 250);
+    tree->SetChangeDelay(-5);  // no wait is shorter than none
+    EXPECT_EQ(inner.ChangeDelay(), 0);
+    EXPECT_EQ(tree->ChangeDelay(), 0);
     tree->SetIndent(27);
     EXPECT_EQ(inner.View()->indentation(), 27);
     EXPECT_EQ(tree->Indent(), 27);
