@@ -493,8 +493,9 @@ TEST_F(ShellTreeViewTest, RenamingANodeRenamesTheFolderOrKeepsTheText)
 TEST_F(ShellTreeViewTest, F5RefreshesUnlessANameIsBeingEdited)
 {
     int refreshes = 0;
-    tree->OnShellChange = [&](platform::TObject*, unsigned eventId, const TItemIDList&, const TItemIDList&) {
-        if (eventId == 0) ++refreshes;
+    // A refresh is told as a change of the whole tree: its root's folder.
+    tree->OnShellChange = [&](platform::TObject*, unsigned eventId, const TItemIDList& pidl, const TItemIDList&) {
+        if (eventId == 0 && pidl == Pidl("top")) ++refreshes;
     };
     QTreeView* view = tree->View();
     const QModelIndex x = view->model()->index(1, 0, view->model()->index(0, 0));
@@ -702,6 +703,14 @@ TEST_F(ShellTreeViewTest, HotTrackingUnderlinesTheNodeUnderTheMouse)
     EXPECT_EQ(tree->HotNode(), nullptr);
     EXPECT_FALSE(a.data(Qt::FontRole).isValid());
     EXPECT_FALSE(a.data(Qt::ForegroundRole).isValid());
+    // The mouse leaving the tree leaves no node hot.
+    tree->SetHotTrack(true);
+    QTest::mouseMove(view->viewport(), at);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->HotNode() == Node("top/a"); }));
+    QEvent leave(QEvent::Leave);  // as Qt sends it to the control the mouse left
+    QApplication::sendEvent(tree, &leave);
+    EXPECT_EQ(tree->HotNode(), nullptr);
+    EXPECT_FALSE(a.data(Qt::FontRole).isValid());
 }
 
 }  // namespace
