@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -839,12 +840,68 @@ TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
                 for (int x = 0; x < square.width(); ++x) uniform = uniform && square.pixel(x, y) == square.pixel(0, 0);
             EXPECT_EQ(uniform, !c.icon);
         }
+        if (c.icon) {
+            // The icon stands level with the text, in a tall cell too.
+            std::unique_ptr<platform::TObject> tallMade = p.ClassType()->ViewInfoClass()->Create();
+            auto* tall = static_cast<TcxShellComboBoxViewInfo*>(tallMade.get());
+            data->PrepareViewInfoValue(value, *tall);
+            data->Calculate(cx, TRect{0, 0, 200, 60}, {-1, -1}, 0, 0, *tall, false);
+            for (const TcxShellComboBoxViewInfo* shown : {info.get(), tall}) {
+                const int iconMiddle = shown->FolderIconOrigin.Y + TcxShellComboBoxViewData::kIconSize / 2;
+                EXPECT_LE(std::abs(iconMiddle - (shown->TextRect.Top + shown->TextRect.Bottom) / 2), 1);
+            }
+            // A host that places the cell elsewhere paints the same icon there.
+            std::unique_ptr<platform::TObject> other = p.ClassType()->ViewInfoClass()->Create();
+            auto* moved = static_cast<TcxShellComboBoxViewInfo*>(other.get());
+            moved->CopyFrom(*info);
+            moved->MoveBy(7, 5);
+            QImage larger(bounds.Width() + 7, bounds.Height() + 5, QImage::Format_RGB32);
+            larger.fill(Qt::white);
+            platform::TCanvas largerCanvas(&larger);
+            TcxCanvas largerCx(&largerCanvas);
+            moved->PaintTo(largerCx);
+            const QPoint at(info->FolderIconOrigin.X, info->FolderIconOrigin.Y);
+            constexpr int size = TcxShellComboBoxViewData::kIconSize;
+            // The same picture (the background behind the icon's soft edge may differ a shade).
+            int unlike = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) {
+                    const QColor a = larger.pixelColor(at.x() + 7 + x, at.y() + 5 + y), b = cell.pixelColor(at.x() + x, at.y() + y);
+                    if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 24) ++unlike;
+                }
+            EXPECT_EQ(unlike, 0);
+        }
         if (!c.fast && !c.icon) plainTextLeft = info->TextRect.Left;
         if (c.fast) {
             ASSERT_GE(plainTextLeft, 0);
             // No room is kept for an icon that is not shown.
             EXPECT_EQ(info->TextRect.Left, plainTextLeft - TcxShellComboBoxViewData::kIconExtent);
         }
+    }
+}
+
+// A host sizing a cell for a value keeps room for the folder's icon, however small the font.
+TEST_F(ShellComboBoxTest, AHostSizesACellTallEnoughForTheIcon)
+{
+    combo->EditStyle().Font().SetSize(3);
+    QImage image(10, 10, QImage::Format_RGB32);
+    platform::TCanvas canvas(&image);
+    TcxCanvas cx(&canvas);
+    std::unique_ptr<TcxCustomEditViewData> data = combo->Properties().CreateViewData(&combo->EditStyle(), false);
+    const TSize size = data->ContentSizeForValue(cx, platform::Variant(QStringLiteral("docs")), {});
+    EXPECT_GE(size.cy, int(TcxShellComboBoxViewData::kIconSize));
+}
+
+// A hidden folder's name stands for it only while the box shows hidden folders.
+TEST_F(ShellComboBoxTest, AHiddenFolderIsFoundOnlyWhileHiddenOnesAreShown)
+{
+    home.MakeFolder("data/.secret");
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "not shown");
+        combo->Properties().SetViewOptions(shown ? scvoShowHidden : 0);
+        combo->SetEditValue(platform::Variant(QStringLiteral(".secret")));
+        ASSERT_TRUE(shelltest::SettleAll());
+        EXPECT_EQ(SamePidl(combo->CurrentPidl(), Pidl("data/.secret")), shown);
     }
 }
 
