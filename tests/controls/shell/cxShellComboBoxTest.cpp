@@ -880,6 +880,64 @@ TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
     }
 }
 
+// Each of the popup tree's options and the popup's sizeable frame reach the popup: set alone, only
+// its own setting is on; cleared alone, only its own is off.
+TEST_F(ShellComboBoxTest, EachPopupSettingReachesThePopup)
+{
+    TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
+    const struct {
+        TcxPopupShellTreeViewOptions option;
+        const char* name;
+    } options[] = {{tvoContextMenus, "ContextMenus"},   {tvoHotTrack, "HotTrack"}, {tvoShowButtons, "ShowButtons"},
+                   {tvoShowInfoTips, "ShowInfoTips"},   {tvoShowLines, "ShowLines"}, {tvoShowRoot, "ShowRoot"},
+                   {tvoShowToolTip, "ShowToolTip"},     {tvoRightClickSelect, "RightClickSelect"}};
+    const auto shown = [&] {
+        return std::vector<bool>{tree.TreeOptions().ContextMenus(), tree.HotTrack(), tree.ShowButtons(),
+                                 tree.ShowInfoTips(), tree.ShowLines(), tree.ShowRoot(),
+                                 tree.TreeOptions().ShowToolTip(), combo->PopupTree()->RightClickSelect()};
+    };
+    TcxPopupShellTreeViewOptions all = 0;
+    for (const auto& o : options) all |= o.option;
+    for (std::size_t i = 0; i < std::size(options); ++i) {
+        SCOPED_TRACE(options[i].name);
+        std::vector<bool> alone(std::size(options), false);
+        alone[i] = true;
+        combo->Properties().SetTreeViewOptions(options[i].option);
+        EXPECT_EQ(shown(), alone);
+        std::vector<bool> allBut(std::size(options), true);
+        allBut[i] = false;
+        combo->Properties().SetTreeViewOptions(all & ~options[i].option);
+        EXPECT_EQ(shown(), allBut);
+    }
+    for (const bool sizeable : {false, true}) {
+        SCOPED_TRACE(sizeable ? "sizeable" : "fixed");
+        combo->Properties().SetPopupSizeable(sizeable);
+        Focus();
+        Open();
+        EXPECT_EQ(combo->PopupWindow()->Sizeable(), sizeable);
+        QTest::keyClick(PopupView(), Qt::Key_Escape);
+        WaitClosed();
+    }
+}
+
+// A view the box is no longer linked to goes its own way: its folder changes the box no more.
+TEST_F(ShellComboBoxTest, AViewUnlinkedNoLongerMovesTheBox)
+{
+    const auto [list, tree] = LinkViews();
+    ASSERT_TRUE(shelltest::SettleAll());
+    combo->SetShellListView(nullptr);
+    combo->SetShellTreeView(nullptr);
+    EXPECT_EQ(list->InnerListView().ComboBoxLink(), nullptr);
+    EXPECT_EQ(tree->InnerTreeView().ComboBoxLink(), nullptr);
+    combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    list->SetAbsolutePidl(Pidl("data/docs"));
+    tree->SetAbsolutePidl(Pidl("data/docs/old"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(StoredText(), "music");
+    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/music")));
+}
+
 // A host sizing a cell for a value keeps room for the folder's icon, however small the font.
 TEST_F(ShellComboBoxTest, AHostSizesACellTallEnoughForTheIcon)
 {
