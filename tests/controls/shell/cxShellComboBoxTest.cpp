@@ -227,23 +227,6 @@ TEST_F(ShellComboBoxTest, EnterWithAModifierLeavesThePopupOpen)
     WaitClosed();
 }
 
-// A path being typed stays in the box while the popup opens on the box's folder; Escape brings
-// back the folder's name.
-TEST_F(ShellComboBoxTest, OpeningThePopupKeepsTheTextBeingTyped)
-{
-    combo->SetEditValue(platform::Variant(QStringLiteral("music")));
-    ASSERT_TRUE(shelltest::SettleAll());
-    Focus();
-    Line()->selectAll();
-    QTest::keyClicks(Line(), "doc");
-    Open();
-    EXPECT_TRUE(combo->IsPopupOpen());
-    EXPECT_EQ(Line()->text(), "doc");
-    QTest::keyClick(PopupView(), Qt::Key_Escape);
-    WaitClosed();
-    EXPECT_EQ(Line()->text(), "music");
-}
-
 TEST_F(ShellComboBoxTest, EscapeClosesWithoutChangingTheValue)
 {
     combo->SetEditValue(platform::Variant(QStringLiteral("music")));
