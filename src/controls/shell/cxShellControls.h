@@ -317,7 +317,7 @@ private:
     TcxShellListViewStyle m_viewStyle = TcxShellListViewStyle::vsReport;
     int m_count = 0;
     int m_sortSection = 0;
-    std::vector<int> m_sizedColumns;  // the columns the view's sections were last sized for
+    std::vector<std::pair<int, QString>> m_sizedColumns;  // the columns (number, caption) the sections were last sized for
     struct TPendingChange {
         unsigned EventId;
         TItemIDList Pidl1, Pidl2;

@@ -378,12 +378,13 @@ void TcxCustomInnerShellListView::ApplyColumnWidths()
     auto* tree = dynamic_cast<QTreeView*>(m_view);
     if (!tree) return;
     const TcxShellDetails& columns = m_producer->DetailColumns();
-    std::vector<int> ids;
-    for (int i = 0; i < columns.ColumnCount(); ++i) ids.push_back(columns.ColumnAt(i).ColumnId);
-    // Widths the user gave the same columns survive refills and sorts.
-    if (ids != m_sizedColumns) {
+    // Widths the user gave the same columns survive refills, sorts and folders of the same kind. A
+    // column number means another column in another kind of folder, so the caption tells them apart.
+    std::vector<std::pair<int, QString>> shown;
+    for (int i = 0; i < columns.ColumnCount(); ++i) shown.emplace_back(columns.ColumnAt(i).ColumnId, columns.ColumnAt(i).Caption);
+    if (shown != m_sizedColumns) {
         for (int i = 0; i < columns.ColumnCount(); ++i) tree->header()->resizeSection(i, columns.ColumnAt(i).ColumnWidth);
-        m_sizedColumns = std::move(ids);
+        m_sizedColumns = std::move(shown);
     }
     tree->header()->setSortIndicator(m_sortSection, m_producer->SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
@@ -842,6 +843,12 @@ void TcxCustomInnerShellListView::KeyDown(std::uint16_t& key, platform::TShiftSt
         break;
     case platform::VK_RETURN:
         OpenCurrent();
+        key = 0;
+        break;
+    case platform::VK_F1 + 1:
+        // The name is edited wherever in its row the current item was clicked (Qt's own edit key
+        // would edit the detail cell clicked, which cannot be edited).
+        EditCurrentItem();
         key = 0;
         break;
     case platform::VK_F1 + 4:

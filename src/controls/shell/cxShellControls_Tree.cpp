@@ -1049,11 +1049,7 @@ QPixmap TcxCustomInnerShellTreeView::DecorationWithState(const QIcon& icon, int 
 
 int TcxCustomInnerShellTreeView::Indent() const { return m_view->indentation(); }
 
-void TcxCustomInnerShellTreeView::SetIndent(int value)
-{
-    m_view->setIndentation(std::max(0, value));
-    NativeScrollBarsChanged();
-}
+void TcxCustomInnerShellTreeView::SetIndent(int value) { m_view->setIndentation(std::max(0, value)); }
 
 void TcxCustomInnerShellTreeView::SetShowButtons(bool value)
 {

@@ -13,11 +13,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -241,8 +243,8 @@ TEST_F(ShellComboBoxTest, EscapeClosesWithoutChangingTheValue)
     EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/music")));
 }
 
-// A folder chosen in the popup is taken however the popup closes, but by Escape: Enter, Tab, F4
-// and the editor's own drop-down button apply it.
+// A folder chosen in the popup is taken however the popup closes, but by Escape: Enter, Tab, F4,
+// Alt with an arrow and the editor's own drop-down button apply it.
 TEST_F(ShellComboBoxTest, ClosingThePopupAppliesTheChosenFolderUnlessEscaped)
 {
     const auto buttonCenter = [this] {
@@ -257,6 +259,8 @@ TEST_F(ShellComboBoxTest, ClosingThePopupAppliesTheChosenFolderUnlessEscaped)
         {"Enter", [this] { QTest::keyClick(PopupView(), Qt::Key_Return); }, "docs"},
         {"Tab", [this] { QTest::keyClick(PopupView(), Qt::Key_Tab); }, "docs"},
         {"F4", [this] { QTest::keyClick(PopupView(), Qt::Key_F4); }, "docs"},
+        {"Alt+Up", [this] { QTest::keyClick(PopupView(), Qt::Key_Up, Qt::AltModifier); }, "docs"},
+        {"Alt+Down", [this] { QTest::keyClick(PopupView(), Qt::Key_Down, Qt::AltModifier); }, "docs"},
         {"the drop-down button", [&] { QTest::mouseClick(combo, Qt::LeftButton, {}, buttonCenter()); }, "docs"},
         {"Escape", [this] { QTest::keyClick(PopupView(), Qt::Key_Escape); }, "music"},
     };
@@ -642,6 +646,44 @@ TEST_F(ShellComboBoxTest, AssigningPropertiesCopiesEveryShellSetting)
     EXPECT_TRUE(copy.OnAddFolder);
 }
 
+// The popup tree lists the folders both filters let through: the edit's own first, then its
+// repository item's, which hears only of what the edit's own let through.
+TEST_F(ShellComboBoxTest, ThePopupTreeListsWhatTheEditsAndTheRepositoryItemsFiltersLetThrough)
+{
+    class ShellItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxShellComboBoxProperties::StaticClass(); }
+    };
+    const auto name = [](const TcxShellFolder& folder) {
+        return QFileInfo(PidlToFileSystemPath(folder.AbsoluteIdList())).fileName();
+    };
+    QStringList itemAsked;
+    ShellItem item;
+    item.Properties().Assign(&combo->Properties());
+    static_cast<TcxShellComboBoxProperties&>(item.Properties()).OnAddFolder =
+        [&](platform::TObject*, const TcxShellFolder& folder, bool& canAdd) {
+            itemAsked << name(folder);
+            canAdd = name(folder) != "music";
+        };
+    combo->Properties().OnAddFolder = [&](platform::TObject*, const TcxShellFolder& folder, bool& canAdd) {
+        canAdd = name(folder) != "docs";
+    };
+    combo->SetRepositoryItem(&item);
+    Focus();
+    Open();
+    TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
+    const TcxShellTreeNode* root = tree.RootNode();
+    ASSERT_NE(root, nullptr);
+    QStringList shown;
+    for (int i = 0; i < root->ChildCount(); ++i) shown << root->Child(i)->Text;
+    EXPECT_EQ(shown, QStringList({"Music"}));
+    EXPECT_TRUE(itemAsked.contains("music"));
+    EXPECT_FALSE(itemAsked.contains("docs"));
+    QTest::keyClick(PopupView(), Qt::Key_Escape);
+    WaitClosed();
+    combo->SetRepositoryItem(nullptr);
+}
+
 // ---- stored forms ----------------------------------------------------------------------------
 
 class ShellComboPropertiesHolder : public platform::TComponent {
@@ -798,12 +840,126 @@ TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
                 for (int x = 0; x < square.width(); ++x) uniform = uniform && square.pixel(x, y) == square.pixel(0, 0);
             EXPECT_EQ(uniform, !c.icon);
         }
+        if (c.icon) {
+            // The icon stands level with the text, in a tall cell too.
+            std::unique_ptr<platform::TObject> tallMade = p.ClassType()->ViewInfoClass()->Create();
+            auto* tall = static_cast<TcxShellComboBoxViewInfo*>(tallMade.get());
+            data->PrepareViewInfoValue(value, *tall);
+            data->Calculate(cx, TRect{0, 0, 200, 60}, {-1, -1}, 0, 0, *tall, false);
+            for (const TcxShellComboBoxViewInfo* shown : {info.get(), tall}) {
+                const int iconMiddle = shown->FolderIconOrigin.Y + TcxShellComboBoxViewData::kIconSize / 2;
+                EXPECT_LE(std::abs(iconMiddle - (shown->TextRect.Top + shown->TextRect.Bottom) / 2), 1);
+            }
+            // A host that places the cell elsewhere paints the same icon there.
+            std::unique_ptr<platform::TObject> other = p.ClassType()->ViewInfoClass()->Create();
+            auto* moved = static_cast<TcxShellComboBoxViewInfo*>(other.get());
+            moved->CopyFrom(*info);
+            moved->MoveBy(7, 5);
+            QImage larger(bounds.Width() + 7, bounds.Height() + 5, QImage::Format_RGB32);
+            larger.fill(Qt::white);
+            platform::TCanvas largerCanvas(&larger);
+            TcxCanvas largerCx(&largerCanvas);
+            moved->PaintTo(largerCx);
+            const QPoint at(info->FolderIconOrigin.X, info->FolderIconOrigin.Y);
+            constexpr int size = TcxShellComboBoxViewData::kIconSize;
+            // The same picture (the background behind the icon's soft edge may differ a shade).
+            int unlike = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) {
+                    const QColor a = larger.pixelColor(at.x() + 7 + x, at.y() + 5 + y), b = cell.pixelColor(at.x() + x, at.y() + y);
+                    if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 24) ++unlike;
+                }
+            EXPECT_EQ(unlike, 0);
+        }
         if (!c.fast && !c.icon) plainTextLeft = info->TextRect.Left;
         if (c.fast) {
             ASSERT_GE(plainTextLeft, 0);
             // No room is kept for an icon that is not shown.
             EXPECT_EQ(info->TextRect.Left, plainTextLeft - TcxShellComboBoxViewData::kIconExtent);
         }
+    }
+}
+
+// Each of the popup tree's options and the popup's sizeable frame reach the popup: set alone, only
+// its own setting is on; cleared alone, only its own is off.
+TEST_F(ShellComboBoxTest, EachPopupSettingReachesThePopup)
+{
+    TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
+    const struct {
+        TcxPopupShellTreeViewOptions option;
+        const char* name;
+    } options[] = {{tvoContextMenus, "ContextMenus"},   {tvoHotTrack, "HotTrack"}, {tvoShowButtons, "ShowButtons"},
+                   {tvoShowInfoTips, "ShowInfoTips"},   {tvoShowLines, "ShowLines"}, {tvoShowRoot, "ShowRoot"},
+                   {tvoShowToolTip, "ShowToolTip"},     {tvoRightClickSelect, "RightClickSelect"}};
+    const auto shown = [&] {
+        return std::vector<bool>{tree.TreeOptions().ContextMenus(), tree.HotTrack(), tree.ShowButtons(),
+                                 tree.ShowInfoTips(), tree.ShowLines(), tree.ShowRoot(),
+                                 tree.TreeOptions().ShowToolTip(), combo->PopupTree()->RightClickSelect()};
+    };
+    TcxPopupShellTreeViewOptions all = 0;
+    for (const auto& o : options) all |= o.option;
+    for (std::size_t i = 0; i < std::size(options); ++i) {
+        SCOPED_TRACE(options[i].name);
+        std::vector<bool> alone(std::size(options), false);
+        alone[i] = true;
+        combo->Properties().SetTreeViewOptions(options[i].option);
+        EXPECT_EQ(shown(), alone);
+        std::vector<bool> allBut(std::size(options), true);
+        allBut[i] = false;
+        combo->Properties().SetTreeViewOptions(all & ~options[i].option);
+        EXPECT_EQ(shown(), allBut);
+    }
+    for (const bool sizeable : {false, true}) {
+        SCOPED_TRACE(sizeable ? "sizeable" : "fixed");
+        combo->Properties().SetPopupSizeable(sizeable);
+        Focus();
+        Open();
+        EXPECT_EQ(combo->PopupWindow()->Sizeable(), sizeable);
+        QTest::keyClick(PopupView(), Qt::Key_Escape);
+        WaitClosed();
+    }
+}
+
+// A view the box is no longer linked to goes its own way: its folder changes the box no more.
+TEST_F(ShellComboBoxTest, AViewUnlinkedNoLongerMovesTheBox)
+{
+    const auto [list, tree] = LinkViews();
+    ASSERT_TRUE(shelltest::SettleAll());
+    combo->SetShellListView(nullptr);
+    combo->SetShellTreeView(nullptr);
+    EXPECT_EQ(list->InnerListView().ComboBoxLink(), nullptr);
+    EXPECT_EQ(tree->InnerTreeView().ComboBoxLink(), nullptr);
+    combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    list->SetAbsolutePidl(Pidl("data/docs"));
+    tree->SetAbsolutePidl(Pidl("data/docs/old"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(StoredText(), "music");
+    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/music")));
+}
+
+// A host sizing a cell for a value keeps room for the folder's icon, however small the font.
+TEST_F(ShellComboBoxTest, AHostSizesACellTallEnoughForTheIcon)
+{
+    combo->EditStyle().Font().SetSize(3);
+    QImage image(10, 10, QImage::Format_RGB32);
+    platform::TCanvas canvas(&image);
+    TcxCanvas cx(&canvas);
+    std::unique_ptr<TcxCustomEditViewData> data = combo->Properties().CreateViewData(&combo->EditStyle(), false);
+    const TSize size = data->ContentSizeForValue(cx, platform::Variant(QStringLiteral("docs")), {});
+    EXPECT_GE(size.cy, int(TcxShellComboBoxViewData::kIconSize));
+}
+
+// A hidden folder's name stands for it only while the box shows hidden folders.
+TEST_F(ShellComboBoxTest, AHiddenFolderIsFoundOnlyWhileHiddenOnesAreShown)
+{
+    home.MakeFolder("data/.secret");
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "not shown");
+        combo->Properties().SetViewOptions(shown ? scvoShowHidden : 0);
+        combo->SetEditValue(platform::Variant(QStringLiteral(".secret")));
+        ASSERT_TRUE(shelltest::SettleAll());
+        EXPECT_EQ(SamePidl(combo->CurrentPidl(), Pidl("data/.secret")), shown);
     }
 }
 

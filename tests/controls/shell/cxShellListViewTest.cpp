@@ -36,6 +36,13 @@ using namespace cx;
 using shelltest::RecordingLauncher;
 using shelltest::TempHome;
 
+// A list that takes notices as the system delivers them.
+class NoticedListView : public TcxCustomInnerShellListView {
+public:
+    using TcxCustomInnerShellListView::TcxCustomInnerShellListView;
+    using TcxCustomInnerShellListView::ProcessShellChange;
+};
+
 class ShellListViewTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -107,9 +114,13 @@ TEST_F(ShellListViewTest, ShowsFoldersFirstWithIconsAndDetails)
     EXPECT_EQ(details[0], ShellSizeText(10));
     EXPECT_EQ(details[1], ShellFileTypeInfo("b.txt", false).TypeName);
     EXPECT_FALSE(details[2].isEmpty());
+    const QAbstractItemModel* model = list->View()->model();
     for (int row = 0; row < list->ItemCount(); ++row) {
-        const QVariant icon = list->View()->model()->index(row, 0).data(Qt::DecorationRole);
+        const QVariant icon = model->index(row, 0).data(Qt::DecorationRole);
         EXPECT_FALSE(icon.value<QIcon>().isNull()) << "row " << row;
+        // The icon stands by the name alone.
+        for (int column = 1; column < model->columnCount(); ++column)
+            EXPECT_FALSE(model->index(row, column).data(Qt::DecorationRole).isValid()) << "row " << row << " column " << column;
     }
     auto* header = static_cast<QTreeView*>(list->View())->header();
     EXPECT_EQ(header->model()->headerData(1, Qt::Horizontal).toString(), LoadLocalizedString(cxSShellSizeColumn));
@@ -132,6 +143,8 @@ TEST_F(ShellListViewTest, SortsByEachColumnKeepingFoldersFirst)
         {1, false, {"b.txt", "c.md", "a.log"}}, {1, true, {"a.log", "c.md", "b.txt"}},
         {2, false, byType},                     {2, true, byTypeDown},
         {3, false, {"a.log", "c.md", "b.txt"}}, {3, true, {"b.txt", "c.md", "a.log"}},
+        // A column the list does not have leaves the order as it was.
+        {4, false, {"b.txt", "c.md", "a.log"}}, {-1, false, {"b.txt", "c.md", "a.log"}},
     };
     for (const Case& c : cases) {
         list->SortByColumn(c.column, c.descending);
@@ -305,6 +318,21 @@ TEST_F(ShellListViewTest, SortingKeepsTheHorizontalScrollPosition)
     EXPECT_EQ(Captions().front(), "sub");
 }
 
+// A sort keeps the item that was at the top of the rows shown at the top, wherever it sorts to.
+TEST_F(ShellListViewTest, SortingKeepsTheTopItemAtTheTop)
+{
+    for (int i = 0; i < 60; ++i) home.WriteFile(QString("many/f%1").arg(i, 2, 10, QChar('0')));
+    list->BrowseTo(ParseShellName(home.File("many")));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    const auto top = [&] { return list->ItemCaption(list->View()->indexAt(QPoint(1, 1)).row()); };
+    list->View()->scrollTo(list->View()->model()->index(RowOf("f20"), 0), QAbstractItemView::PositionAtTop);
+    ASSERT_EQ(top(), "f20");
+    list->SortByColumn(0, true);
+    ASSERT_TRUE(shelltest::Settled(*list));
+    ASSERT_EQ(Captions().front(), "f59");
+    EXPECT_EQ(top(), "f20");
+}
+
 TEST_F(ShellListViewTest, ColumnWidthsTheUserSetSurviveRefillsAndSorts)
 {
     auto* header = static_cast<QTreeView*>(list->View())->header();
@@ -315,6 +343,25 @@ TEST_F(ShellListViewTest, ColumnWidthsTheUserSetSurviveRefillsAndSorts)
     home.WriteFile("shown/late.txt");
     ASSERT_TRUE(testsupport::WaitUntil([&] { return Captions().contains("late.txt"); }));
     EXPECT_EQ(header->sectionSize(2), initial + 40);
+    // Another folder on disk has the same columns.
+    list->BrowseTo(ParseShellName(home.File("shown/sub")));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_EQ(header->sectionSize(2), initial + 40);
+}
+
+// The computer's columns are others than a disk folder's, though as many: each takes its own width,
+// whatever the user made of the column that stood in its place.
+TEST_F(ShellListViewTest, ColumnWidthsTheUserSetStayWithTheirFolderKind)
+{
+    auto* header = static_cast<QTreeView*>(list->View())->header();
+    const int charWidth = list->fontMetrics().horizontalAdvance(u'X');
+    for (int i = 1; i < header->count(); ++i) header->resizeSection(i, header->sectionSize(i) + 40);
+    list->BrowseTo(VirtualFolderPidl(cxShellComputerKey));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    ASSERT_EQ(HeaderTitles().at(2), LoadLocalizedString(cxSShellTotalSizeColumn));
+    std::vector<int> widths;
+    for (int i = 0; i < header->count(); ++i) widths.push_back(header->sectionSize(i));
+    EXPECT_EQ(widths, std::vector<int>({25 * charWidth, 10 * charWidth, 14 * charWidth, 14 * charWidth}));
 }
 
 TEST_F(ShellListViewTest, KeysEnterGoUpRefreshAndFindByTyping)
@@ -352,7 +399,7 @@ TEST_F(ShellListViewTest, RenamingInPlaceRenamesOnDiskOrKeepsTheOldName)
         QString from, typed;
         bool renamed;
     };
-    const Case cases[] = {{"b.txt", "d.txt", true}, {"c.md", "a.log", false}, {"c.md", "x/y", false}};
+    const Case cases[] = {{"b.txt", "d.txt", true}, {"c.md", "a.log", false}, {"c.md", "x/y", false}, {"c.md", "", false}};
     for (const Case& c : cases) {
         const std::string label = (c.from + " -> " + c.typed).toStdString();
         list->SetFocus();
@@ -362,6 +409,7 @@ TEST_F(ShellListViewTest, RenamingInPlaceRenamesOnDiskOrKeepsTheOldName)
         ASSERT_NE(editor, nullptr) << label;
         EXPECT_EQ(editor->text(), c.from) << label;
         editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
         QTest::keyClicks(editor, c.typed);
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();  // the editor commits on the next turn of the loop
@@ -374,6 +422,21 @@ TEST_F(ShellListViewTest, RenamingInPlaceRenamesOnDiskOrKeepsTheOldName)
         }
     }
     EXPECT_EQ(QFile(home.File("shown/a.log")).size(), 2000);  // the refused name's file is untouched
+}
+
+// A row clicked on a detail column and F2 edit the row's name: the name is what a row renames.
+TEST_F(ShellListViewTest, F2EditsTheNameOfARowClickedOnADetail)
+{
+    list->SetFocus();
+    QAbstractItemView* view = list->View();
+    const QModelIndex size = view->model()->index(RowOf("b.txt"), 1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(size).center());
+    ASSERT_EQ(list->ItemIndex(), RowOf("b.txt"));
+    QTest::keyClick(view, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "b.txt");
+    QTest::keyClick(editor, Qt::Key_Escape);
 }
 
 TEST_F(ShellListViewTest, DoubleClickOpensThroughTheLauncherUnlessTheEventHandlesIt)
@@ -456,6 +519,25 @@ TEST_F(ShellListViewTest, ABurstOfChangesOutsideArrivesAsInsertedAndRemovedRowsF
     EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{list->ItemIndex()});
     for (const char* gone : {"f01", "f02", "f03", "f10"}) EXPECT_FALSE(Captions().contains(gone)) << gone;
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(Captions().contains(QString("n%1").arg(i))) << i;
+}
+
+// Notices that come within one short window make one look at the folder, and OnShellChange hears
+// of each of them, in the order they came.
+TEST_F(ShellListViewTest, EveryNoticeOfAWindowIsToldInItsOrder)
+{
+    auto* noticed = platform::CreateHeld<NoticedListView>(form.get());
+    noticed->BrowseTo(ParseShellName(home.File("shown")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    std::vector<std::pair<unsigned, TItemIDList>> told;
+    noticed->OnShellChange = [&](platform::TObject*, unsigned id, const TItemIDList& pidl, const TItemIDList&) {
+        told.emplace_back(id, pidl);
+    };
+    const TItemIDList text = ParseShellName(home.File("shown/b.txt")), sub = ParseShellName(home.File("shown/sub"));
+    noticed->ProcessShellChange(SHCNE_UPDATEDIR, text, {});
+    noticed->ProcessShellChange(SHCNE_RMDIR, sub, {});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !told.empty(); }));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(told, (std::vector<std::pair<unsigned, TItemIDList>>{{SHCNE_UPDATEDIR, text}, {SHCNE_RMDIR, sub}}));
 }
 
 // A file changed in place outside, rewritten with a new size and date or given other rights: its
@@ -559,6 +641,31 @@ TEST_F(ShellListViewTest, AHoverShowsAToolTipOnlyWhileTheyAreOn)
     EXPECT_TRUE(hoverTip().contains(LoadLocalizedString(cxSShellSizeTip).arg(ShellSizeText(10).trimmed())));
 }
 
+// A hidden item's row shows dimmed, as cut; the others in the text colour of the view.
+TEST_F(ShellListViewTest, AHiddenItemShowsDimmed)
+{
+    home.WriteFile("shown/.hidden");
+    list->ListOptions().SetShowHidden(true);
+    ASSERT_TRUE(shelltest::Settled(*list));
+    const QAbstractItemModel* model = list->View()->model();
+    const QModelIndex hidden = model->index(RowOf(".hidden"), 0), plain = model->index(RowOf("b.txt"), 0);
+    ASSERT_EQ(hidden.data().toString(), ".hidden");
+    EXPECT_EQ(hidden.data(Qt::ForegroundRole).value<QColor>(), list->palette().color(QPalette::Disabled, QPalette::Text));
+    EXPECT_FALSE(plain.data(Qt::ForegroundRole).isValid());
+}
+
+// Each cell takes its column's alignment: sizes right, names, types and dates left.
+TEST_F(ShellListViewTest, CellsAlignAsTheirColumns)
+{
+    const QAbstractItemModel* model = list->View()->model();
+    const Qt::Alignment expected[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft, Qt::AlignLeft};
+    ASSERT_EQ(model->columnCount(), int(std::size(expected)));
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const auto alignment = Qt::Alignment(model->index(RowOf("b.txt"), column).data(Qt::TextAlignmentRole).toInt());
+        EXPECT_EQ(alignment, expected[column] | Qt::AlignVCenter) << "column " << column;
+    }
+}
+
 // The listing options take effect at once: the rows follow each one set by the program.
 TEST_F(ShellListViewTest, TheListingOptionsTakeEffectAtOnce)
 {
@@ -595,7 +702,7 @@ TEST_F(ShellListViewTest, EachFolderShowsItsOwnDetailColumns)
         const char* label;
         TItemIDList folder;
         QStringList titles;
-        std::vector<int> widths;  // in characters; none: those of the columns shown before are kept
+        std::vector<int> widths;  // in characters
         std::vector<int> alignments;  // horizontal
     } cases[] = {
         {"the desktop", NewEmptyPidl(), onDisk, onDiskWidths, {Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft, Qt::AlignLeft}},
@@ -604,8 +711,10 @@ TEST_F(ShellListViewTest, EachFolderShowsItsOwnDetailColumns)
         {"the computer", VirtualFolderPidl(cxShellComputerKey),
          {LoadLocalizedString(cxSShellNameColumn), LoadLocalizedString(cxSShellTypeColumn),
           LoadLocalizedString(cxSShellTotalSizeColumn), LoadLocalizedString(cxSShellFreeSpaceColumn)},
-         {},
+         {25, 10, 14, 14},
          {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight}},
+        {"a folder on disk again", ParseShellName(home.File("shown/sub")), onDisk, onDiskWidths,
+         {Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft, Qt::AlignLeft}},
     };
     const int charWidth = list->fontMetrics().horizontalAdvance(u'X');
     const QHeaderView* header = static_cast<QTreeView*>(list->View())->header();
@@ -618,7 +727,6 @@ TEST_F(ShellListViewTest, EachFolderShowsItsOwnDetailColumns)
         for (int i = 0; i < header->count(); ++i)
             alignments.push_back(header->model()->headerData(i, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask);
         EXPECT_EQ(alignments, c.alignments);
-        if (c.widths.empty()) continue;
         std::vector<int> widths;
         for (int i = 0; i < header->count(); ++i) widths.push_back(header->sectionSize(i) / charWidth);
         EXPECT_EQ(widths, c.widths);
@@ -804,6 +912,33 @@ TEST_F(ShellListViewTest, RightClickOpensANonModalMenuOfTheSelection)
     list->ContextMenu()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(list->ContextMenu(), nullptr);
+    // Without ContextMenus neither the right click nor the program opens one.
+    list->ListOptions().SetContextMenus(false);
+    QApplication::sendEvent(Viewport(), &menuEvent);
+    EXPECT_EQ(list->ContextMenu(), nullptr);
+    EXPECT_FALSE(list->ShowContextMenuAt(Viewport()->mapToGlobal(RowCenter(RowOf("a.log")))));
+    EXPECT_EQ(list->ContextMenu(), nullptr);
+}
+
+// A press on a selected row and a move drag it only while DragDropSettings allow dragging objects.
+TEST_F(ShellListViewTest, APressOnASelectedRowDragsOnlyWhenAllowed)
+{
+    list->SetFocus();
+    const QPoint at = RowCenter(RowOf("a.log")), on = at + QPoint(15, 15);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(list->SelectedIndexes(), std::vector<int>{RowOf("a.log")});
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed ? "allowed" : "not allowed");
+        list->DragDropSettings().SetAllowDragObjects(allowed);
+        QCursor::setPos(Viewport()->mapToGlobal(at));
+        QTest::mousePress(Viewport(), Qt::LeftButton, {}, at);
+        QCursor::setPos(Viewport()->mapToGlobal(on));
+        QTest::mouseMove(Viewport(), on);
+        EXPECT_EQ(list->Dragging(), allowed);
+        QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, on);
+        EXPECT_FALSE(list->Dragging());
+    }
+    EXPECT_TRUE(QFileInfo::exists(home.File("shown/a.log")));
 }
 
 // A trash that was never used has no folder on disk yet: it opens empty, the list stays on it.
@@ -1130,6 +1265,49 @@ TEST_F(ShellListViewTest, TheDropTargetSetByTheProgramIsARowOrNone)
         EXPECT_EQ(list->DropTargetItemIndex(), c.target);
         for (int row = 0; row < count; ++row) EXPECT_EQ(lit(row), row == c.target) << row;
     }
+    // A row taken out shifts the rows after it: the light goes out rather than pass to another.
+    list->SetDropTargetItem(RowOf("c.md"));
+    ASSERT_TRUE(QFile::remove(home.File("shown/a.log")));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !Captions().contains("a.log"); }));
+    EXPECT_EQ(list->DropTargetItemIndex(), -1);
+    for (int row = 0; row < list->ItemCount(); ++row) EXPECT_FALSE(lit(row)) << row;
+    // Another folder's rows are none of them lit.
+    list->SetDropTargetItem(0);
+    list->BrowseTo(ParseShellName(home.File("shown/sub")));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_EQ(list->DropTargetItemIndex(), -1);
+    ASSERT_EQ(list->ItemCount(), 1);
+    EXPECT_FALSE(lit(0));
+}
+
+// Setting the view style the list has changes nothing: the selection and the widths the user gave
+// the columns stay.
+TEST_F(ShellListViewTest, SettingTheViewStyleItHasKeepsTheView)
+{
+    list->SetItemIndex(RowOf("c.md"));
+    auto* header = static_cast<QTreeView*>(list->View())->header();
+    header->resizeSection(1, header->sectionSize(1) + 30);
+    const int widened = header->sectionSize(1);
+    list->SetViewStyle(TcxShellListViewStyle::vsReport);
+    ASSERT_NE(dynamic_cast<QTreeView*>(list->View()), nullptr);
+    EXPECT_EQ(static_cast<QTreeView*>(list->View())->header()->sectionSize(1), widened);
+    EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{RowOf("c.md")});
+}
+
+// Without TrackShellChanges a list stays as listed while its folder changes outside; the list that
+// tracks them, over the same folder, shows the change meanwhile.
+TEST_F(ShellListViewTest, ChangesOutsideAreFollowedOnlyWhenTracked)
+{
+    auto* quiet = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
+    quiet->SetBounds(0, 0, 200, 100);
+    quiet->ListOptions().SetTrackShellChanges(false);  // for the listings from now on
+    quiet->BrowseTo(ParseShellName(home.File("shown")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    ASSERT_EQ(quiet->ItemCount(), 4);
+    home.WriteFile("shown/late.txt");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Captions().contains("late.txt"); }));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(quiet->ItemCount(), 4);
 }
 
 // A symbolic link's row shows the icon of its type with the link overlay: another picture than the

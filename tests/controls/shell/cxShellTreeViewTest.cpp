@@ -493,8 +493,9 @@ TEST_F(ShellTreeViewTest, RenamingANodeRenamesTheFolderOrKeepsTheText)
 TEST_F(ShellTreeViewTest, F5RefreshesUnlessANameIsBeingEdited)
 {
     int refreshes = 0;
-    tree->OnShellChange = [&](platform::TObject*, unsigned eventId, const TItemIDList&, const TItemIDList&) {
-        if (eventId == 0) ++refreshes;
+    // A refresh is told as a change of the whole tree: its root's folder.
+    tree->OnShellChange = [&](platform::TObject*, unsigned eventId, const TItemIDList& pidl, const TItemIDList&) {
+        if (eventId == 0 && pidl == Pidl("top")) ++refreshes;
     };
     QTreeView* view = tree->View();
     const QModelIndex x = view->model()->index(1, 0, view->model()->index(0, 0));
@@ -572,13 +573,21 @@ TEST_F(ShellTreeViewTest, ANodeDraggedOntoAListMovesAndLeavesItsParent)
     QWidget* from = tree->View()->viewport();
     const QModelIndex b2 = tree->View()->model()->index(1, 0, tree->View()->model()->index(0, 0, tree->View()->model()->index(0, 0)));
     ASSERT_EQ(b2.data().toString(), "b2");
-    const QPoint press = tree->View()->visualRect(b2).center();
+    // Taken where its button goes, where a press selects nothing.
+    const QRect row = tree->View()->visualRect(b2);
+    const QPoint press(row.left() - tree->View()->indentation() / 2, row.center().y());
     const QPoint over = from->mapFromGlobal(list->View()->viewport()->mapToGlobal(QPoint(20, 200)));
+    // The root node is no item of a folder shown: it does not drag.
+    const QPoint root = tree->View()->visualRect(tree->View()->model()->index(0, 0)).center();
+    EXPECT_FALSE(DragWithMouse(*tree, from, root, over));
+    ASSERT_TRUE(tree->Select(Node("top/x")));
     ASSERT_TRUE(DragWithMouse(*tree, from, press, over));
     EXPECT_TRUE(QFileInfo::exists(home.File("top/x/b2")));
     EXPECT_FALSE(QFileInfo::exists(home.File("top/a/b2")));
     Settle(tree);
     EXPECT_EQ(ChildTexts(Node("top/a")), QStringList{"b"});
+    // The node dragged was selected as the drag began; gone, it left its parent selected.
+    EXPECT_EQ(SelectedPath(), home.File("top/a"));
 }
 
 TEST_F(ShellTreeViewTest, ALinkedListFollowsTheTreeAndTheTreeFollowsTheList)
@@ -689,7 +698,17 @@ TEST_F(ShellTreeViewTest, HotTrackingUnderlinesTheNodeUnderTheMouse)
     tree->SetHotTrack(true);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->HotNode() == Node("top/a"); }));
     EXPECT_TRUE(a.data(Qt::FontRole).value<QFont>().underline());
+    EXPECT_EQ(a.data(Qt::ForegroundRole).value<QColor>(), tree->palette().color(QPalette::Highlight));
     tree->SetHotTrack(false);
+    EXPECT_EQ(tree->HotNode(), nullptr);
+    EXPECT_FALSE(a.data(Qt::FontRole).isValid());
+    EXPECT_FALSE(a.data(Qt::ForegroundRole).isValid());
+    // The mouse leaving the tree leaves no node hot.
+    tree->SetHotTrack(true);
+    QTest::mouseMove(view->viewport(), at);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->HotNode() == Node("top/a"); }));
+    QEvent leave(QEvent::Leave);  // as Qt sends it to the control the mouse left
+    QApplication::sendEvent(tree, &leave);
     EXPECT_EQ(tree->HotNode(), nullptr);
     EXPECT_FALSE(a.data(Qt::FontRole).isValid());
 }
@@ -921,16 +940,19 @@ TEST_F(ShellTreeViewQueryTest, SelectingAHiddenNodeAsksToOpenTheLevelAbove)
     }
 }
 
-// A folder shows the closed folder's icon and, opened, the open folder's, as the disk folder names them.
+// A folder shows the closed folder's icon and, opened, the open folder's, as the disk folder names
+// them; the root node as its parent folder describes it, the others as the worker found them.
 TEST_F(ShellTreeViewTest, AnOpenedFolderShowsTheOpenFolderIcon)
 {
     Open(tree->RootNode());
-    const TcxShellTreeNode* a = Node("top/a");
-    ASSERT_NE(a, nullptr);
     const TcxShellItemTypeInfo folder = ShellFileTypeInfo("a", true);
     ASSERT_NE(folder.IconName, folder.OpenIconName);
-    EXPECT_EQ(ShellIconName(a->ImageIndex), folder.IconName);
-    EXPECT_EQ(ShellIconName(a->SelectedIndex), folder.OpenIconName);
+    for (const TcxShellTreeNode* node : {tree->RootNode(), Node("top/a")}) {
+        ASSERT_NE(node, nullptr);
+        SCOPED_TRACE(node->Text.toStdString());
+        EXPECT_EQ(ShellIconName(node->ImageIndex), folder.IconName);
+        EXPECT_EQ(ShellIconName(node->SelectedIndex), folder.OpenIconName);
+    }
 }
 
 // '*' opens the selected node and, again, those of its children that were listed before; children

@@ -52,6 +52,22 @@ TEST_F(ShellViewControlsTest, ContainersHoldTheirInnerViewsAtTheirDefaultSizes)
     EXPECT_EQ(std::make_pair(tree->Width(), tree->Height()), std::make_pair(121, 97));
 }
 
+// A view standing alone draws the frame its border style asks for, and none without one.
+TEST_F(ShellViewControlsTest, AViewsFrameFollowsItsBorderStyle)
+{
+    auto* alone = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
+    auto* aloneTree = platform::CreateHeld<TcxCustomInnerShellTreeView>(form.get());
+    const std::pair<platform::TNativeWinControl*, QFrame*> views[] = {{alone, alone->View()}, {aloneTree, aloneTree->View()}};
+    for (const auto& [control, frame] : views) {
+        SCOPED_TRACE(control == alone ? "list" : "tree");
+        for (const auto& [style, shape] : {std::pair{platform::TBorderStyle::bsNone, QFrame::NoFrame},
+                                           std::pair{platform::TBorderStyle::bsSingle, QFrame::StyledPanel}}) {
+            control->SetBorderStyle(style);
+            EXPECT_EQ(frame->frameShape(), shape);
+        }
+    }
+}
+
 TEST_F(ShellViewControlsTest, ListEventsReachTheContainerWithItAsSender)
 {
     std::vector<platform::TObject*> senders;
@@ -112,9 +128,10 @@ TEST_F(ShellViewControlsTest, SelectingItemsTellsTheContainersItemEvents)
     EXPECT_TRUE(heard.contains("state old"));
     heard.clear();
     QTest::keyClick(view, Qt::Key_Down);
-    EXPECT_TRUE(heard.contains("unselect old")) << heard.join(", ").toStdString();
-    EXPECT_TRUE(heard.contains("select letter.txt")) << heard.join(", ").toStdString();
-    EXPECT_TRUE(heard.contains("state letter.txt")) << heard.join(", ").toStdString();
+    // The selection moves first, then the current item: the row left and the row reached each
+    // change their state for both.
+    EXPECT_EQ(heard, QStringList({"state old", "unselect old", "state letter.txt", "select letter.txt", "state old",
+                                  "state letter.txt"}));
     ASSERT_FALSE(senders.empty());
     for (platform::TObject* sender : senders) EXPECT_EQ(sender, list);
 }
@@ -265,6 +282,9 @@ TEST_F(ShellViewControlsTest, TheTreeContainersSettingsAreItsInnerTrees)
     }
     tree->SetChangeDelay(250);
     EXPECT_EQ(inner.ChangeDelay(), 250);
+    tree->SetChangeDelay(-5);  // no wait is shorter than none
+    EXPECT_EQ(inner.ChangeDelay(), 0);
+    EXPECT_EQ(tree->ChangeDelay(), 0);
     tree->SetIndent(27);
     EXPECT_EQ(inner.View()->indentation(), 27);
     EXPECT_EQ(tree->Indent(), 27);
