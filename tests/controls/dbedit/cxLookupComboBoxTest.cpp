@@ -329,19 +329,22 @@ TEST_F(LookupComboBoxTest, AListOpenedAfterTypingFiltersByTheTypedPart)
     }
 }
 
+// A space is a character like a letter: a list style that keeps to the list refuses it too.
 TEST_F(LookupComboBoxTest, ALetterThatMatchesNoRowKeepsOrEmptiesTheListByListStyle)
 {
     struct Case {
         TcxEditDropDownListStyle style;
+        const char* letter;
         std::string listed;
         std::string text;
     };
-    for (const Case& c : {Case{lsEditFixedList, "Baker Bakery", "Baker"}, Case{lsEditList, "", "Bakez"}}) {
-        SCOPED_TRACE(int(c.style));
+    for (const Case& c : {Case{lsEditFixedList, "z", "Baker Bakery", "Baker"}, Case{lsEditFixedList, " ", "Baker Bakery", "Baker"},
+                          Case{lsEditList, "z", "", "Bakez"}}) {
+        SCOPED_TRACE(std::to_string(int(c.style)) + " '" + c.letter + "'");
         combo->Properties().SetDropDownListStyle(c.style);
         Open();
         QTest::keyClicks(Line(), "bake");
-        QTest::keyClicks(Line(), "z");
+        QTest::keyClicks(Line(), c.letter);
         EXPECT_EQ(ListedNames(), c.listed);
         EXPECT_EQ(Line()->text().left(5).toStdString(), c.text);
         QTest::keyClick(Line(), Qt::Key_Escape);
