@@ -574,18 +574,6 @@ bool TcxCustomLookupEdit::CanResizePopupContent(TSize& clientSize, TSize availab
     return !LookupEditData() || LookupEditData()->CanResizeList(clientSize, available.cy);
 }
 
-void TcxCustomLookupEdit::HandleKeyPress(QChar& key)
-{
-    TcxCustomComboBox::HandleKeyPress(key);
-    // In the list styles a letter that no record's text continues with is refused.
-    const TcxEditEditingStyle style = TextProperties().EditingStyle();
-    const bool listStyle = style == TcxEditEditingStyle::esEditList || style == TcxEditEditingStyle::esFixedList;
-    if (listStyle && key.unicode() >= 32 && LookupData() && !LookupData()->HasNoItems()) {
-        key = QChar();
-        platform::Beep();
-    }
-}
-
 void TcxCustomLookupEdit::HandlePropertiesChange(TcxCustomEditProperties* properties)
 {
     TcxCustomComboBox::HandlePropertiesChange(properties);
