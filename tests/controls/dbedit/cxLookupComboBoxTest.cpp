@@ -819,13 +819,35 @@ TEST_F(LookupComboBoxTest, InAFilterRowItOffersFourOperatorsAndFiltersByTheKey)
     EXPECT_EQ(text.toStdString(), "Foxtrot");
 }
 
+// Free text that names no record leaves a key of nulls: a single null for a key of one field, an
+// array of nulls for a key of several.
 TEST_F(LookupComboBoxTest, AKeyOfSeveralFieldsNotFoundIsAnArrayOfNulls)
 {
-    combo->Properties().SetKeyFieldNames(QStringLiteral("ID;NAME"));
-    const Variant key = combo->Properties().NotFoundKeyValue();
-    ASSERT_TRUE(key.IsArray());
-    EXPECT_EQ(VarArrayHighBound(key, 1) - VarArrayLowBound(key, 1) + 1, 2);
-    EXPECT_TRUE(key.GetElement(0).IsNull());
+    const struct {
+        const char* keyFields;
+        int nulls;  // 0: a single null, no array
+    } cases[] = {{"ID", 0}, {"ID;NAME", 2}};
+    combo->Properties().SetDropDownListStyle(lsEditList);
+    combo->Properties().SetImmediateDropDown(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyFields);
+        combo->Properties().SetKeyFieldNames(QString::fromLatin1(c.keyFields));
+        LeaveEditor();
+        combo->SetEditValue(Variant(3));
+        ReturnFocus();
+        Line()->selectAll();
+        QTest::keyClicks(Line(), "Zulu");
+        ASSERT_EQ(Line()->text().toStdString(), "Zulu");
+        LeaveEditor();
+        const Variant key = combo->EditValue();
+        ASSERT_EQ(key.IsArray(), c.nulls > 0);
+        if (c.nulls == 0) {
+            EXPECT_TRUE(key.IsNull());
+            continue;
+        }
+        EXPECT_EQ(VarArrayHighBound(key, 1) - VarArrayLowBound(key, 1) + 1, c.nulls);
+        for (int i = 0; i < c.nulls; ++i) EXPECT_TRUE(key.GetElement(VarArrayLowBound(key, 1) + i).IsNull()) << i;
+    }
 }
 
 }  // namespace
