@@ -817,6 +817,21 @@ TEST_F(LookupComboBoxTest, InAFilterRowItOffersFourOperatorsAndFiltersByTheKey)
     helper->FilterValueAndText(*combo, combo->Properties(), value, text);
     EXPECT_EQ(value.ToInt(), 8);
     EXPECT_EQ(text.toStdString(), "Foxtrot");
+
+    // The filter row's editor takes the column's list, keeps to it, filters it as it is typed in,
+    // and sizes its list to fit.
+    auto& p = combo->Properties();
+    p.SetIncrementalFiltering(false);
+    p.SetDropDownAutoSize(false);
+    p.SetDropDownSizeable(false);
+    auto* field = CreateHeld<TcxLookupComboBox>(form.get());
+    helper->PrepareFilterEdit(*field, p);
+    const auto& f = field->Properties();
+    EXPECT_EQ(f.ListSource(), &customers.Source());
+    EXPECT_EQ(f.DropDownListStyle(), lsFixedList);
+    EXPECT_TRUE(f.IncrementalFiltering());
+    EXPECT_TRUE(f.DropDownAutoSize());
+    EXPECT_TRUE(f.DropDownSizeable());
 }
 
 // Free text that names no record leaves a key of nulls: a single null for a key of one field, an
