@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -555,6 +556,40 @@ TEST_F(LookupGridTest, ColumnsTakeTheirDefaultsFromTheField)
     name->SetCaption(QStringLiteral("Customer"));
     EXPECT_EQ(grid->ViewInfo().Columns()[0].Text, QStringLiteral("Customer"));
     EXPECT_EQ(grid->ColumnByFieldName(QStringLiteral("name")), name);
+}
+
+// A column copied to another grid takes its caption from its field as the original did, until the
+// original is given one of its own.
+TEST_F(LookupGridTest, AColumnCopiedTakesItsCaptionFromTheFieldUnlessGivenOne)
+{
+    Make(5, 5, QStringLiteral("NAME;QTY"));
+    items->FieldByName(QStringLiteral("NAME")).SetDisplayLabel(QStringLiteral("Name"));
+    auto* copy = lookuptest::PlaceLookupDBGrid(*form, QRect(10, 220, 300, 100), QString(), source);
+    copy->AssignColumns(grid->Columns());
+    ASSERT_EQ(copy->Columns().Count(), 2);
+    EXPECT_EQ(copy->DBColumn(0)->Caption(), QStringLiteral("Name"));
+    EXPECT_EQ(copy->DBColumn(1)->Caption(), QStringLiteral("QTY"));
+    grid->DBColumn(1)->SetCaption(QStringLiteral("Quantity"));
+    copy->AssignColumns(grid->Columns());
+    EXPECT_EQ(copy->DBColumn(0)->Caption(), QStringLiteral("Name"));
+    EXPECT_EQ(copy->DBColumn(1)->Caption(), QStringLiteral("Quantity"));
+}
+
+// A column is as wide as its field's text, and as its caption where the header shows it.
+TEST_F(LookupGridTest, AColumnIsAsWideAsItsCaptionOnlyWhereTheHeaderShows)
+{
+    Make(5, 5, QStringLiteral("QTY"));
+    TField& qty = items->FieldByName(QStringLiteral("QTY"));
+    qty.SetDisplayWidth(1);
+    qty.SetDisplayLabel(QStringLiteral("Quantity ordered at the counter"));
+    auto* column = grid->DBColumn(0);
+    grid->Canvas().AssignFont(*column->ColumnFont());
+    const int digits = std::max(column->MinWidth(), grid->Canvas().WidthOfText(QStringLiteral("0")) + 4);
+    const int caption = grid->Canvas().WidthOfText(qty.DisplayLabel());
+    ASSERT_GT(caption, digits);
+    EXPECT_GE(column->Width(), caption);
+    grid->Options().SetShowHeader(false);
+    EXPECT_EQ(column->Width(), digits);
 }
 
 // An item of the column's own wins over the default, and the column lets it go when it is freed.
