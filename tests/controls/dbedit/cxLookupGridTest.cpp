@@ -793,6 +793,48 @@ TEST_F(LookupGridTest, TheSelectedRowShowsTheSelectionColourSaveItsCurrentCell)
     }
 }
 
+// The focused row shows the focus rectangle while the grid has the focus, and always in a drop-down,
+// whose editor keeps the focus.
+TEST_F(LookupGridTest, TheFocusedRowShowsTheFocusRectangleWhenFocusedOrDroppedDown)
+{
+    Make(10);
+    grid->SetFocusOnClick(false);  // as in a drop-down, the click leaves the focus where it is
+    grid->Options().SetGridLines(glNone);
+    const struct {
+        bool focused, popup, rectangle;
+    } cases[] = {{true, false, true}, {false, false, false}, {false, true, true}, {true, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.focused ? "focused" : "not focused") + (c.popup ? ", drop-down" : ""));
+        grid->SetInPopupMode(c.popup);
+        if (c.focused) {
+            grid->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([this] { return grid->HasFocus(); }));
+        } else {
+            grid->clearFocus();
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !grid->HasFocus(); }));
+        }
+        Press(RowCenter(2));
+        QTest::mouseRelease(grid, Qt::LeftButton, {}, RowCenter(2));
+        ASSERT_EQ(grid->FocusedRow(), 2);
+        ASSERT_EQ(grid->HasFocus(), c.focused);
+        const QImage image = grid->grab().toImage();
+        const TcxLookupGridRowViewInfo* row = grid->ViewInfo().RowInfoOf(2);
+        ASSERT_NE(row, nullptr);
+        // A row's top edge is all its background's colour unless the rectangle's dots cross it.
+        auto dots = [&image](const TcxLookupGridRowViewInfo& r, TColor background) {
+            int count = 0;
+            for (int x = r.ContentBounds.Left; x < r.ContentBounds.Right; ++x)
+                if (image.pixel(QPoint(x, r.ContentBounds.Top) * image.devicePixelRatio()) != ColorToQRgb(ColorToRGB(background)))
+                    ++count;
+            return count;
+        };
+        EXPECT_EQ(dots(*row, grid->ViewInfo().SelectedRowColor()) > 0, c.rectangle);
+        const TcxLookupGridRowViewInfo* below = grid->ViewInfo().RowInfoOf(3);
+        ASSERT_NE(below, nullptr);
+        EXPECT_EQ(dots(*below, grid->ViewInfo().ContentColor()), 0) << "a row not focused";
+    }
+}
+
 // Turning whole-row selection on drops the current column a click chose: the whole focused row then
 // shows the selection's colour.
 TEST_F(LookupGridTest, TurningWholeRowSelectionOnDropsTheCurrentColumn)
