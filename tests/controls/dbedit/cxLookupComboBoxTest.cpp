@@ -688,6 +688,27 @@ TEST_F(LookupComboBoxTest, TwoRecordsOfOneTextKeepTheirOwnKeysWithTheListClosed)
     }
 }
 
+// The first record and the last share a name, and the list shows the last first. Opened on the first
+// and closed without a choice, the list leaves the value on its own record: the arrows step on from
+// there, not from the first row of that name.
+TEST_F(LookupComboBoxTest, AListClosedWithoutAChoiceKeepsTheFirstRecordAmongRecordsOfOneName)
+{
+    ASSERT_TRUE(customers.Rename(14, QStringLiteral("Abcde")));
+    auto& p = combo->Properties();
+    p.SetListFieldNames(QStringLiteral("NAME;ID"));
+    p.ListColumns().Column(1)->SetSortOrder(soDescending);
+    p.SetImmediateDropDown(false);
+    LeaveEditor();
+    combo->SetEditValue(Variant(1));
+    ReturnFocus();
+    Open();
+    ASSERT_EQ(p.KeyOfRecord(List().FocusedRecordIndex()).ToInt(), 1);
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_FALSE(combo->IsPopupOpen());
+    StepWithTheListClosed(Qt::Key_Up, "Abacus", 2);
+}
+
 // With the list closed, a step away from the value and a paste of the value's own name back: the
 // arrow keys then step from the value's record, not from the one stepped to.
 TEST_F(LookupComboBoxTest, ArrowsStepFromThePastedNameOfTheValue)
