@@ -632,7 +632,9 @@ Variant TcxCustomLookupEdit::EditValueOfText(const QString& text) const
     const TcxCustomLookupEditProperties& p = LookupProperties();
     TcxCustomLookupEditLookupData* data = LookupEditData();
     if (p.UsesTextAsEditValue() || !data) return Variant(text);
-    if (data->CurrentKey() >= 0 && data->DisplayTextOfKey(data->CurrentKey()) == text) return data->CurrentKeyValue();
+    // The current record's text as the editor shows it, in the letter case the editor forces.
+    if (data->CurrentKey() >= 0 && ApplyCharCase(data->DisplayTextOfKey(data->CurrentKey()), p.CharCase()) == text)
+        return data->CurrentKeyValue();
     return data->LocateByDisplayText(text) ? data->CurrentKeyValue() : p.NotFoundKeyValue();
 }
 

@@ -709,6 +709,32 @@ TEST_F(LookupComboBoxTest, AListClosedWithoutAChoiceKeepsTheFirstRecordAmongReco
     StepWithTheListClosed(Qt::Key_Up, "Abacus", 2);
 }
 
+// An editor that forces the letter case shows a record's name in other letters than the list holds
+// it: the list opens on the value's own record all the same, not on the first of its name.
+TEST_F(LookupComboBoxTest, AForcedLetterCaseOpensTheListOnTheValuesOwnRecord)
+{
+    ASSERT_TRUE(customers.Rename(6, QStringLiteral("Baker")));
+    auto& p = combo->Properties();
+    const struct {
+        TEditCharCase charCase;
+        const char* text;
+    } cases[] = {{TEditCharCase::ecNormal, "Baker"}, {TEditCharCase::ecUpperCase, "BAKER"}, {TEditCharCase::ecLowerCase, "baker"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        p.SetCharCase(c.charCase);
+        LeaveEditor();
+        combo->SetEditValue(Variant(6));
+        ReturnFocus();
+        ASSERT_EQ(Line()->text().toStdString(), c.text);
+        Open();
+        EXPECT_EQ(p.KeyOfRecord(List().FocusedRecordIndex()).ToInt(), 6);
+        QTest::keyClick(Line(), Qt::Key_Return);
+        QApplication::processEvents();
+        LeaveEditor();
+        EXPECT_EQ(combo->EditValue().ToInt(), 6);
+    }
+}
+
 // With the list closed, a step away from the value and a paste of the value's own name back: the
 // arrow keys then step from the value's record, not from the one stepped to.
 TEST_F(LookupComboBoxTest, ArrowsStepFromThePastedNameOfTheValue)
