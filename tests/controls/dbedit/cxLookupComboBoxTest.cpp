@@ -604,6 +604,19 @@ TEST_F(LookupComboBoxTest, TheOpenListShowsDropDownRowsAndShrinksWithTheFilter)
     EXPECT_EQ(Grid().ClientHeight(), Grid().GridHeightOfRows(2));
 }
 
+// A list sized to fit opens as wide as its columns together, wider than the editor.
+TEST_F(LookupComboBoxTest, AListSizedToFitIsAsWideAsItsColumns)
+{
+    auto& p = combo->Properties();
+    p.SetDropDownAutoSize(true);
+    p.SetListFieldNames(QStringLiteral("NAME;ID"));
+    p.ListColumns().Column(0)->SetWidth(180);
+    p.ListColumns().Column(1)->SetWidth(120);
+    Open();
+    EXPECT_EQ(Grid().ClientWidth(), 300);
+    QTest::keyClick(Line(), Qt::Key_Escape);
+}
+
 // A sizeable list given a height of its own still shrinks to the rows the filter leaves, and the
 // height it was given goes.
 TEST_F(LookupComboBoxTest, ASizeableListOfItsOwnHeightShrinksWithTheFilter)
