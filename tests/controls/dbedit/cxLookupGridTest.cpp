@@ -592,6 +592,22 @@ TEST_F(LookupGridTest, AColumnIsAsWideAsItsCaptionOnlyWhereTheHeaderShows)
     EXPECT_EQ(column->Width(), digits);
 }
 
+// A column's least width bounds the width it is given, before and after: a wider width stays.
+TEST_F(LookupGridTest, AColumnsLeastWidthBoundsItsWidth)
+{
+    Make(5, 5, QStringLiteral("NAME"));
+    auto* column = grid->DBColumn(0);
+    column->SetWidth(100);
+    column->SetMinWidth(40);
+    EXPECT_EQ(column->Width(), 100);
+    column->SetMinWidth(150);
+    EXPECT_EQ(column->Width(), 150);
+    column->SetWidth(90);
+    EXPECT_EQ(column->Width(), 150);
+    column->SetMinWidth(60);
+    EXPECT_EQ(column->Width(), 150) << "a lower least width leaves the width";
+}
+
 // An item of the column's own wins over the default, and the column lets it go when it is freed.
 TEST_F(LookupGridTest, AColumnDropsItsRepositoryItemWhenTheItemGoes)
 {
