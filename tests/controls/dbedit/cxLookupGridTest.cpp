@@ -851,6 +851,28 @@ TEST_F(LookupGridTest, TheFocusedRowShowsTheFocusRectangleWhenFocusedOrDroppedDo
     }
 }
 
+// A click on a cell's first or last pixel makes that cell's column the current one.
+TEST_F(LookupGridTest, AClickAtACellsEdgeChoosesThatCellsColumn)
+{
+    Make(10);
+    grid->Options().SetRowSelect(false);
+    const auto& columns = grid->ViewInfo().Columns();
+    const int y = RowCenter(1).y();
+    const struct {
+        int column;
+        bool lastPixel;
+    } cases[] = {{1, false}, {0, true}, {2, false}, {1, true}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + (c.lastPixel ? " last pixel" : " first pixel"));
+        const TRect bounds = columns[size_t(c.column)].Bounds;
+        const QPoint p(c.lastPixel ? bounds.Right - 1 : bounds.Left, y);
+        Press(p);
+        QTest::mouseRelease(grid, Qt::LeftButton, {}, p);
+        EXPECT_EQ(grid->CurrentColumnIndex(), c.column);
+        EXPECT_EQ(grid->FocusedRow(), 1);
+    }
+}
+
 // Turning whole-row selection on drops the current column a click chose: the whole focused row then
 // shows the selection's colour.
 TEST_F(LookupGridTest, TurningWholeRowSelectionOnDropsTheCurrentColumn)
