@@ -355,6 +355,9 @@ TEST_F(LookupGridTest, AHeldMouseOutsideTheRowsScrollsByOneRowPerTick)
     TimerWindow()->AdvanceClock(50);
     EXPECT_EQ(grid->FocusedRow(), 5);
     EXPECT_EQ(grid->FirstVisibleRow(), 1);
+    // A row scrolled onto is focused, not chosen: it shows no selection.
+    EXPECT_FALSE(grid->DataController().IsRowSelected(5));
+    EXPECT_EQ(grid->DataController().SelectedRowCount(), 0);
     TimerWindow()->AdvanceClock(50);
     EXPECT_EQ(grid->FocusedRow(), 6);
     EXPECT_EQ(grid->FirstVisibleRow(), 2);
