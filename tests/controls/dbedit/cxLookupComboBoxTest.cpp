@@ -617,6 +617,26 @@ TEST_F(LookupComboBoxTest, AListSizedToFitIsAsWideAsItsColumns)
     QTest::keyClick(Line(), Qt::Key_Escape);
 }
 
+// The editor not being edited aligns its text as the field it shows: a number to the right, a name
+// to the left.
+TEST_F(LookupComboBoxTest, TheTextIsAlignedAsTheShownField)
+{
+    auto& p = combo->Properties();
+    p.SetListFieldNames(QStringLiteral("ID;NAME"));
+    ASSERT_EQ(customers.Table().FieldByName(QStringLiteral("ID")).Alignment(), taRightJustify);
+    const struct {
+        int column;
+        Qt::Alignment alignment;
+    } cases[] = {{0, Qt::AlignRight}, {1, Qt::AlignLeft}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        p.SetListFieldIndex(c.column);
+        combo->SetEditValue(Variant(4));
+        LeaveEditor();  // an editor being edited aligns to the left
+        EXPECT_EQ(Line()->alignment() & Qt::AlignHorizontal_Mask, c.alignment);
+    }
+}
+
 // A sizeable list given a height of its own still shrinks to the rows the filter leaves, and the
 // height it was given goes.
 TEST_F(LookupComboBoxTest, ASizeableListOfItsOwnHeightShrinksWithTheFilter)
