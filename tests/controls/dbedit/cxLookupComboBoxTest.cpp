@@ -259,15 +259,20 @@ TEST_F(LookupComboBoxTest, APastedTextThatNamesNoRecordIsRefusedByTheListStyles)
 {
     const struct {
         TcxEditDropDownListStyle style;
+        bool gridMode;
         const char* pasted;
         const char* text;
     } cases[] = {
-        {lsFixedList, "Zulu", "Baker"},
-        {lsEditFixedList, "Zulu", "Baker"},
-        {lsEditFixedList, "Delta", "Delta"},
+        {lsFixedList, false, "Zulu", "Baker"},
+        {lsEditFixedList, false, "Zulu", "Baker"},
+        {lsEditFixedList, false, "Delta", "Delta"},
+        {lsEditFixedList, false, "delta", "delta"},
+        {lsEditFixedList, true, "Zulu", "Baker"},
+        {lsEditFixedList, true, "delta", "delta"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(int(c.style)) + " " + c.pasted);
+        SCOPED_TRACE(std::to_string(int(c.style)) + " " + c.pasted + (c.gridMode ? " grid mode" : ""));
+        combo->Properties().SetGridMode(c.gridMode);
         combo->Properties().SetDropDownListStyle(c.style);
         combo->SetEditValue(Variant(3));
         ReturnFocus();
