@@ -1073,23 +1073,30 @@ TEST_F(LookupComboBoxTest, GridModeOpensOnTheValuesRecordAmongRecordsOfOneName)
 
 // Columns set by the program that no longer reach the shown column move it to the last one, and
 // it stays there when the columns grow again.
+// Columns copied from other properties, or field names given anew.
 TEST_F(LookupComboBoxTest, FewerColumnsMoveTheShownColumnToTheLastForGood)
 {
     auto& p = combo->Properties();
-    p.SetListFieldNames(QStringLiteral("NAME;ID"));
-    p.SetDisplayColumnIndex(1);
-    combo->SetEditValue(Variant(6));
-    LeaveEditor();
-    ASSERT_EQ(combo->Text().toStdString(), "6");
-    TcxLookupComboBoxProperties one(nullptr);
-    one.SetListSource(&customers.Source());
-    one.SetListFieldNames(QStringLiteral("NAME"));
-    p.SetListColumns(one.ListColumns());
-    EXPECT_EQ(p.DisplayColumnIndex(), 0);
-    EXPECT_EQ(combo->Text().toStdString(), "Delta");
-    p.SetListFieldNames(QStringLiteral("NAME;ID"));
-    EXPECT_EQ(p.DisplayColumnIndex(), 0);
-    EXPECT_EQ(combo->Text().toStdString(), "Delta");
+    for (const bool copied : {true, false}) {
+        SCOPED_TRACE(copied ? "columns copied" : "field names");
+        p.SetListFieldNames(QStringLiteral("NAME;ID"));
+        p.SetDisplayColumnIndex(1);
+        combo->SetEditValue(Variant(6));
+        LeaveEditor();
+        ASSERT_EQ(combo->Text().toStdString(), "6");
+        TcxLookupComboBoxProperties one(nullptr);
+        one.SetListSource(&customers.Source());
+        one.SetListFieldNames(QStringLiteral("NAME"));
+        if (copied)
+            p.SetListColumns(one.ListColumns());
+        else
+            p.SetListFieldNames(QStringLiteral("NAME"));
+        EXPECT_EQ(p.DisplayColumnIndex(), 0);
+        EXPECT_EQ(combo->Text().toStdString(), "Delta");
+        p.SetListFieldNames(QStringLiteral("NAME;ID"));
+        EXPECT_EQ(p.DisplayColumnIndex(), 0);
+        EXPECT_EQ(combo->Text().toStdString(), "Delta");
+    }
 }
 
 // Another form swaps the names of two customers while the editor shows one of them, untouched,
