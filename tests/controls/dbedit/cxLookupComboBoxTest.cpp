@@ -642,6 +642,24 @@ TEST_F(LookupComboBoxTest, TheTextIsAlignedAsTheShownField)
     }
 }
 
+// The open list takes the editor's colour and font.
+TEST_F(LookupComboBoxTest, TheOpenListTakesTheEditorsColourAndFont)
+{
+    const TColor colour = TColor(0x00C0F0C0);
+    combo->Style().SetColor(colour);
+    combo->Style().Font().SetSize(14);
+    combo->SetEditValue(Variant(1));
+    Open();
+    EXPECT_EQ(Grid().Color(), colour);
+    EXPECT_EQ(Grid().Font().Size(), 14);
+    const QImage image = Grid().grab().toImage();
+    const TcxLookupGridRowViewInfo* row = Grid().ViewInfo().RowInfoOf(3);
+    ASSERT_NE(row, nullptr);
+    const QPoint edge(row->ContentBounds.Left, (row->ContentBounds.Top + row->ContentBounds.Bottom) / 2);
+    EXPECT_EQ(image.pixel(edge * image.devicePixelRatio()), ColorToQRgb(ColorToRGB(colour)));
+    QTest::keyClick(Line(), Qt::Key_Escape);
+}
+
 // A sizeable list given a height of its own still shrinks to the rows the filter leaves, and the
 // height it was given goes.
 TEST_F(LookupComboBoxTest, ASizeableListOfItsOwnHeightShrinksWithTheFilter)
