@@ -492,6 +492,22 @@ TEST_F(LookupGridTest, FixedColumnsLeaveAnEmptyAreaToTheRight)
 }
 
 // Which lines a row and its cells get for each setting.
+// A grid made as high as five rows shows five whole rows whatever lines it draws: the lines across
+// the rows take their room.
+TEST_F(LookupGridTest, AGridAsHighAsItsRowsShowsThemWholeWhateverItsLines)
+{
+    Make(20, 5);
+    for (const TcxGridLines lines : {glBoth, glNone, glHorizontal, glVertical}) {
+        SCOPED_TRACE(int(lines));
+        grid->Options().SetGridLines(lines);
+        FitRows(5);
+        const TcxLookupGridViewInfo& vi = grid->ViewInfo();
+        EXPECT_EQ(vi.FullyVisibleRowCount(), 5);
+        ASSERT_GE(vi.Rows().size(), 2u);
+        EXPECT_EQ(vi.Rows()[1].Bounds.Top - vi.Rows()[0].Bounds.Top, grid->GridHeightOfRows(1) - grid->GridHeightOfRows(0));
+    }
+}
+
 TEST_F(LookupGridTest, GridLinesDecideTheDrawnSides)
 {
     Make(3, 5);
