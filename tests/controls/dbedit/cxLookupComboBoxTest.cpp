@@ -335,6 +335,36 @@ TEST_F(LookupComboBoxTest, AListOpenedAfterTypingFiltersByTheTypedPart)
 }
 
 // A space is a character like a letter: a list style that keeps to the list refuses it too.
+// A name typed over the value with the list closed: the list then opens on the typed name's row (the
+// first of that name, though the value is another of it), and Escape leaves the typed name.
+TEST_F(LookupComboBoxTest, AListOpenedAfterTypingOverTheValueOpensOnTheTypedNamesRow)
+{
+    ASSERT_TRUE(customers.Rename(6, QStringLiteral("Baker")));
+    combo->Properties().SetImmediateDropDown(false);
+    const struct {
+        const char* typed;
+        const char* text;
+        int key;
+    } cases[] = {{"car", "Carter", 5}, {"baker", "Baker", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        LeaveEditor();
+        combo->SetEditValue(Variant(6));
+        ReturnFocus();
+        Line()->selectAll();
+        QTest::keyClicks(Line(), c.typed);
+        ASSERT_FALSE(combo->IsPopupOpen());
+        ASSERT_EQ(Line()->text().toStdString(), c.text);
+        Open();
+        EXPECT_EQ(combo->Properties().KeyOfRecord(List().FocusedRecordIndex()).ToInt(), c.key);
+        QTest::keyClick(Line(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(Line()->text().toStdString(), c.text);
+        QTest::keyClick(Line(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(LookupComboBoxTest, ALetterThatMatchesNoRowKeepsOrEmptiesTheListByListStyle)
 {
     struct Case {
