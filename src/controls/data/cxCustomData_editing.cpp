@@ -411,7 +411,7 @@ void Ctrl::SyncSelectionWithFocus()
         ClearSelection();
         return;
     }
-    m_info->Selection().SetAnchorRowIndex(row);
+    SetSelectionAnchor(row);
     SelectRangeFromAnchor(row, false);
 }
 

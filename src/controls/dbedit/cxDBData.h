@@ -339,7 +339,6 @@ private:
     int m_postedRecord = NoPostedRecord;
     int m_postedNewRecord = -1;
     bool m_postedWasInserted = false;
-    int m_focusBeforeDelete = -1;
     bool m_isDataSetCurrent = false;
     bool m_inInsertCall = false, m_isInsertOperation = false, m_inStartEditing = false, m_inListenerNotify = false;
     bool m_inGridModeRefresh = false, m_inMoveFirst = false, m_addingInserted = false, m_activeChanging = false;
@@ -519,7 +518,13 @@ public:
     bool SearchInGridMode(const QString& text, bool forward, bool next) override;
     QString IncrementalSearchText(int recordIndex, int itemIndex) override;
     void SelectAllRows() override;
+    // In grid mode the anchor is a bookmark, not a row: the window's rows come and go.
     void SetSelectionAnchor(int row) override;
+    bool HasSelectionAnchor() override;
+    int SelectionAnchorRowIndex() override;
+    void SelectRangeFromAnchor(int row, bool keep) override;
+    // In grid mode the row in the window showing the n-th selected record, -1 outside it.
+    int SelectedRowIndex(int index) override;
 
     // Settings and binding.
     TcxDBDataModeController& DataModeSettings() { return *m_dataModeSettings; }

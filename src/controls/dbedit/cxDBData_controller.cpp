@@ -626,7 +626,45 @@ void TcxDBDataController::SetSelectionAnchor(int row)
         TcxCustomDataController::SetSelectionAnchor(row);
         return;
     }
+    Info().ValidateRowIndex(row);
     DBSelection().SetAnchorBookmark(DBSelection().RowBookmark(row));
+}
+
+bool TcxDBDataController::HasSelectionAnchor()
+{
+    if (!InGridMode()) return TcxCustomDataController::HasSelectionAnchor();
+    return !DBSelection().AnchorBookmark().isEmpty();
+}
+
+int TcxDBDataController::SelectionAnchorRowIndex()
+{
+    return InGridMode() ? -1 : TcxCustomDataController::SelectionAnchorRowIndex();
+}
+
+void TcxDBDataController::SelectRangeFromAnchor(int row, bool keep)
+{
+    if (!InGridMode()) {
+        TcxCustomDataController::SelectRangeFromAnchor(row, keep);
+        return;
+    }
+    Info().ValidateRowIndex(row);
+    if (!MultiSelect() || !HasSelectionAnchor()) return;
+    DBSelection().SelectBookmarkRange(DBSelection().RowBookmark(row), keep);
+}
+
+int TcxDBDataController::SelectedRowIndex(int index)
+{
+    if (!InGridMode() || IsSingleSelectMode()) return TcxCustomDataController::SelectedRowIndex(index);
+    const TBookmark& bookmark = DBSelection().Bookmarks().at(std::size_t(index));
+    const int rows = RowCount();
+    if (rows == 0) return -1;
+    // The window's ends first: most selected records of a long range lie outside it.
+    TcxDBDataProvider& p = DBProvider();
+    if (p.CompareBookmarks(bookmark, DBSelection().RowBookmark(0)) < 0) return -1;
+    if (p.CompareBookmarks(bookmark, DBSelection().RowBookmark(rows - 1)) > 0) return -1;
+    for (int row = 0; row < rows; ++row)
+        if (p.CompareBookmarks(bookmark, DBSelection().RowBookmark(row)) == 0) return row;
+    return -1;
 }
 
 bool TcxDBDataController::SearchInGridMode(const QString& text, bool forward, bool next)

@@ -628,7 +628,6 @@ void TcxDBDataProvider::DeleteFocusedRecord()
     TDataSet* ds = DataSet();
     TcxDBDataController& c = DBController();
     if (!ds || c.FocusedRecordIndex() < 0) return;
-    if (IsSmartRefreshActive()) m_focusBeforeDelete = c.FocusedRecordIndex();
     WithControlsDisabled([&] {
         ds->Delete();
         m_link->SetPreventLayoutChange(true);

@@ -294,7 +294,6 @@ void TcxComboBoxListBox::MouseUp(TMouseButton button, TShiftState shift, int x, 
     if (button != TMouseButton::mbLeft) return;
     const int index = ItemAtPos({x, y}, true);
     if (index < 0) return;
-    SetMouseCapture(false);
     m_combo->ChooseListRow(index);
 }
 

@@ -74,6 +74,7 @@ protected:
     void DrawItem(int index, const TRect& rect, platform::TOwnerDrawState state) override;
     void MeasureItem(int index, int& height) override { height = RowHeight(index); }
     void MouseMove(platform::TShiftState shift, int x, int y) override;
+    void WMMouse(platform::TMessage& message) override;
     void Click() override;
     bool DoMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos) override;
 

@@ -1,5 +1,7 @@
 #include "controls/edit/cxTextEdit_Lookup.h"
 
+#include "platform/Messages.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QScopeGuard>
@@ -88,6 +90,14 @@ void TcxCustomEditListBox::MouseMove(TShiftState shift, int x, int y)
     if (MouseCapture() || !m_hotTrack) return;
     const int index = ItemAtPos({x, y}, true);
     if (index >= 0 && index != ItemIndex()) ChooseItem(index);
+}
+
+// Rows are picked with the left button alone: the list's view would move its row under any button.
+void TcxCustomEditListBox::WMMouse(platform::TMessage& message)
+{
+    if (message.Msg >= platform::WM_RBUTTONDOWN && message.Msg <= platform::WM_MBUTTONDBLCLK)
+        return platform::TCustomControl::WMMouse(message);
+    TcxCustomInnerListBox::WMMouse(message);
 }
 
 void TcxCustomEditListBox::Click()

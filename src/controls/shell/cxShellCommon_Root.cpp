@@ -181,7 +181,8 @@ void TcxCustomShellRoot::DefineProperties(platform::TFiler& filer)
 
 QString TcxCustomShellRoot::RootParsingName() const
 {
-    return m_isResolved ? ShellParsingName(m_rootIdList) : QString();
+    // An unresolved root has no id list, whose name is empty.
+    return ShellParsingName(m_rootIdList);
 }
 
 }  // namespace cx

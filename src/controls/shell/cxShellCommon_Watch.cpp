@@ -9,6 +9,9 @@
 #include <QHash>
 #include <QSet>
 #include <QSocketNotifier>
+#include <QTimer>
+
+#include <utility>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -34,14 +37,21 @@ public:
         const std::weak_ptr<TRegistrationState> target = m_state;
         QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_watcher,
                          [target](const QString& path) { Tell(target, path); });
-        // The folder watcher hears of entries made, renamed and removed; a file written or touched
-        // in place is heard of here.
+        // The folder watcher hears of entries made, renamed and removed, and of their attributes
+        // changed; a file written in place, or given a new modification date alone, is heard of
+        // here. Both come as modifications: those are told at most once a window, so that a file
+        // written for long does not keep the folder compared.
         m_inPlace = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (m_inPlace >= 0) {
             m_inPlaceNotifier = std::make_unique<QSocketNotifier>(m_inPlace, QSocketNotifier::Read);
             QObject::connect(m_inPlaceNotifier.get(), &QSocketNotifier::activated, m_inPlaceNotifier.get(),
                              [this, target] { ReadInPlaceChanges(target); });
         }
+        m_modifiedTimer.setSingleShot(true);
+        m_modifiedTimer.setInterval(kModifiedWindowMs);
+        QObject::connect(&m_modifiedTimer, &QTimer::timeout, &m_modifiedTimer, [this, target] {
+            for (const QString& path : std::exchange(m_modified, {})) Tell(target, path);
+        });
     }
     ~TWatcher()
     {
@@ -90,7 +100,8 @@ public:
             if (refused.contains(path)) continue;
             m_state->Folders.insert(path, wanted.value(path));
             if (m_inPlace < 0) continue;
-            const int watch = ::inotify_add_watch(m_inPlace, QFile::encodeName(path).constData(), IN_ATTRIB | IN_CLOSE_WRITE | IN_ONLYDIR);
+            const int watch = ::inotify_add_watch(m_inPlace, QFile::encodeName(path).constData(),
+                                                  IN_MODIFY | IN_CLOSE_WRITE | IN_ONLYDIR);
             if (watch < 0) continue;  // the folder's entries are still followed
             m_inPlaceWatches.insert(path, watch);
             m_inPlacePaths.insert(watch, path);
@@ -123,7 +134,8 @@ public:
     int Unwatched() const { return m_unwatched; }
 
 private:
-    // One notice per folder for what was read at once.
+    // One notice per folder for what was read at once; one for modifications alone once their
+    // window ends, unless a notice told of the folder meanwhile.
     void ReadInPlaceChanges(const std::weak_ptr<TRegistrationState>& target)
     {
         alignas(inotify_event) char buffer[8192];
@@ -133,11 +145,16 @@ private:
             if (length <= 0) break;
             for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= length;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (const auto path = m_inPlacePaths.constFind(event->wd); path != m_inPlacePaths.constEnd()) changed.insert(*path);
+                if (const auto path = m_inPlacePaths.constFind(event->wd); path != m_inPlacePaths.constEnd())
+                    (event->mask & IN_MODIFY ? m_modified : changed).insert(*path);
                 at += ssize_t(sizeof(inotify_event)) + event->len;
             }
         }
-        for (const QString& path : changed) Tell(target, path);
+        for (const QString& path : changed) {
+            m_modified.remove(path);
+            Tell(target, path);
+        }
+        if (!m_modified.isEmpty() && !m_modifiedTimer.isActive()) m_modifiedTimer.start();
     }
 
     std::shared_ptr<TRegistrationState> m_state;
@@ -147,6 +164,9 @@ private:
     std::unique_ptr<QSocketNotifier> m_inPlaceNotifier;
     QHash<QString, int> m_inPlaceWatches;
     QHash<int, QString> m_inPlacePaths;
+    static constexpr int kModifiedWindowMs = 500;
+    QSet<QString> m_modified;  // folders of modifications not told yet
+    QTimer m_modifiedTimer;
 };
 
 TcxShellChangeRegistration::TcxShellChangeRegistration() = default;

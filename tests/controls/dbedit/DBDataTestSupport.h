@@ -57,6 +57,14 @@ public:
         return l ? l->Detail : nullptr;
     }
     std::function<std::unique_ptr<TObject>(cx::TcxCustomDataRelation*, int)> OnCreateDetailLink;
+    // The owner's veto on selecting a row (-1: the dataset's current record, in grid mode).
+    bool CanSelectRow(int row) override { return OnCanSelectRow ? OnCanSelectRow(row) : true; }
+    std::function<bool(int)> OnCanSelectRow;
+    void InsertedRecordInitialized(int recordIndex) override
+    {
+        if (OnInsertedRecordInitialized) OnInsertedRecordInitialized(recordIndex);
+    }
+    std::function<void(int)> OnInsertedRecordInitialized;
 };
 
 class DBOwner {

@@ -67,6 +67,70 @@ TEST_P(DBDataScenario, EditAndPostGoThroughTheDataSet)
     EXPECT_EQ(owner.Focused(1), "Renamed");
 }
 
+// A value written on the dataset itself while it edits shows in the record, and the owner is told
+// to repaint that record.
+TEST_P(DBDataScenario, AnEditOnTheDataSetItselfRepaintsTheRecord)
+{
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), kItemColumns);
+    TcxDBDataController& c = *owner.controller;
+    c.ChangeFocusedRow(1);
+    items->Edit();
+    owner.log.clear();
+    items->FieldByName("NAME").SetAsString(QStringLiteral("Renamed"));
+    EXPECT_EQ(owner.Column(1), "Item 0001 *Renamed Item 0003");
+    EXPECT_NE(owner.Log().find("UpdateRecord 1"), std::string::npos) << owner.Log();
+    items->Cancel();
+}
+
+// The owner fills a new record once it is set up; the record shows what it filled.
+TEST_P(DBDataScenario, TheOwnerFillsANewRecordItsValuesShow)
+{
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), kItemColumns);
+    TcxDBDataController& c = *owner.controller;
+    std::vector<int> filled;
+    owner.controller->OnInsertedRecordInitialized = [&](int record) {
+        filled.push_back(record);
+        items->FieldByName("QTY").SetAsInteger(7);
+    };
+    c.StartAppend();
+    ASSERT_EQ(items->State(), dsInsert);
+    EXPECT_EQ(filled, std::vector<int>{c.EditingRecordIndex()});
+    EXPECT_EQ(owner.Column(2), "1 2 3 *7");
+    c.CancelEditing();
+}
+
+// A record inserted on the dataset elsewhere shows where the dataset puts it, before the current
+// record, and goes again with the dataset's cancel.
+TEST_P(DBDataScenario, ARecordInsertedElsewhereShowsBeforeTheCurrentRecord)
+{
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), kItemColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.ChangeFocusedRow(1);
+    items->Insert();
+    EXPECT_EQ(owner.Column(0), "1 * 2 3");
+    items->Cancel();
+    EXPECT_EQ(owner.Column(0), "1 *2 3");
+}
+
+// A view that does not follow the dataset's cursor cannot edit through it: its focused record
+// need not be the dataset's, so nothing is written anywhere.
+TEST_P(DBDataScenario, AViewOutOfStepWithTheCursorEditsNothing)
+{
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), kItemColumns);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetSyncMode(false);
+    c.ChangeFocusedRow(2);
+    items->First();
+    c.WriteItemEditValue(1, Variant(QStringLiteral("Renamed")));
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_EQ(items->FieldByName("NAME").AsString(), "Item 0001");
+    EXPECT_EQ(owner.Column(1), "Item 0001 Item 0002 *Item 0003");
+}
+
 TEST_P(DBDataScenario, CancelRestoresTheRecord)
 {
     auto items = backend->Items(3);

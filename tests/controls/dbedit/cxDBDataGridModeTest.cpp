@@ -91,9 +91,16 @@ TEST_P(DBGridMode, WalksTheWholeTableThroughTheBufferWindow)
 
     // Page by page back to the start.
     c.GoToFirstRow();
+    // While the dataset's views are switched off, a page asked for moves nothing.
+    items->DisableControls();
+    c.ScrollGridModeWindow(50);
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 1);
+    items->EnableControls();
     int pages = 0;
     while (!items->Eof()) {
+        c.ChangeFocusedRowSelected(false);
         c.ScrollGridModeWindow(50);
+        ASSERT_TRUE(c.IsRowSelected(c.FocusedRowIndex()));  // the row the page focused shows selected
         ++pages;
         ASSERT_LE(pages, rows / 50 + 1);
     }
@@ -118,10 +125,16 @@ TEST_P(DBGridMode, LocatesOutsideTheWindowAndKeepsSelectedBookmarks)
     EXPECT_EQ(c.DBSelection().Bookmarks().size(), 300u);
     EXPECT_EQ(owner.Focused(1), "Item 0250");  // the walk left the cursor where it was
     EXPECT_FALSE(items->ControlsDisabled());
-    EXPECT_EQ(c.SelectedBookmark(0), [&] {
-        items->First();
-        return items->Bookmark();
-    }());
+    items->First();
+    const TBookmark first = items->Bookmark();
+    ASSERT_TRUE(c.LocateByKey(Variant(250)));
+    const TBookmark focused = items->Bookmark();
+    EXPECT_EQ(c.SelectedBookmark(0), first);
+    EXPECT_EQ(c.SelectedBookmark(299), c.DBSelection().Bookmarks().back());
+    c.ChangeMultiSelect(false);
+    EXPECT_EQ(c.SelectedBookmark(0), focused);
+    c.ChangeMultiSelect(true);
+    c.SelectAllRows();
     // Rows deleted behind the dataset's back drop their selection entries after a refresh.
     backend->DeleteBehind(7);
     backend->DeleteBehind(8);
@@ -294,6 +307,60 @@ TEST_P(DBGridMode, RowsSelectedOneByOneStayWithTheirRecordsAsTheWindowMoves)
         const auto [wanted, selected] = shown(picked);
         EXPECT_EQ(selected, wanted);
         EXPECT_EQ(SelectedIds(*items, c), picked);
+    }
+}
+
+// The owner refuses some records: selecting all, a range walked and a range moved by one
+// record leave them out.
+TEST_P(DBGridMode, RecordsTheOwnerRefusesStayOutOfEverySelection)
+{
+    TcxDBDataController& c = MakeSelecting(14);
+    owner->controller->OnCanSelectRow = [this](int row) { return row >= 0 || items->FieldByName("ID").AsInteger() % 3 != 0; };
+    c.SelectAllRows();
+    EXPECT_EQ(SelectedIds(*items, c), (std::vector<int>{1, 2, 4, 5, 7, 8, 10, 11, 13, 14}));
+    struct Step {
+        int target;
+        std::vector<int> selected;
+    };
+    // From the anchor at 2: walked to 7, one on to 8, one on to the refused 9, and back.
+    const Step steps[] = {{7, {2, 4, 5, 7}}, {8, {2, 4, 5, 7, 8}}, {9, {2, 4, 5, 7, 8}}, {10, {2, 4, 5, 7, 8, 10}}, {1, {1, 2}}};
+    BookmarkOf(2);
+    c.SetSelectionAnchor(c.FocusedRowIndex());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.target);
+        c.DBSelection().SelectBookmarkRange(BookmarkOf(step.target), false);
+        EXPECT_EQ(SelectedIds(*items, c), step.selected);
+    }
+}
+
+// A key of two fields finds a record outside the window by the dataset; values that do not fit
+// the key find nothing and leave the focus.
+TEST_P(DBGridMode, LocatesByAKeyOfTwoFieldsOutsideTheWindow)
+{
+    items = backend->Items(60);
+    owner = std::make_unique<DBOwner>(items.get(), QStringList{"ID", "NAME"}, QStringLiteral("ID;NAME"), true);
+    TcxDBDataController& c = *owner->controller;
+    c.DataModeSettings().SetGridModeBufferCount(10);
+    struct Case {
+        Variant key;
+        bool found;
+        const char* focused;
+    };
+    const Case cases[] = {
+        {VarArrayOf({50, QStringLiteral("Item 0050")}), true, "50"},
+        {VarArrayOf({40, QStringLiteral("Item 0041")}), false, "50"},
+        {VarArrayOf({30, QStringLiteral("Item 0030"), 1}), false, "50"},
+        {VarArrayOf({20}), false, "50"},
+        {Variant(20), false, "50"},
+        {VarArrayOf({5, QStringLiteral("Item 0005")}), true, "5"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(&k - cases);
+        c.ChangeFocusedRowSelected(false);
+        EXPECT_EQ(c.LocateByKey(k.key), k.found);
+        EXPECT_EQ(owner->Focused(0), k.focused);
+        // The record found shows as the selected row.
+        EXPECT_EQ(c.IsRowSelected(c.FocusedRowIndex()), k.found);
     }
 }
 

@@ -222,6 +222,112 @@ TEST(DBDataFilter, StoredTextOptionsComeBackAndShapeThePushedText)
     EXPECT_EQ(items->Filter(), "(QTY BETWEEN 2 AND 4) AND (ID IN (1, 5)) AND (NAME NOT LIKE 'Z%')");
 }
 
+// Under smart refresh the controller filters its records itself: the dataset keeps every record,
+// which the in-place reload of a posted record needs.
+TEST(DBDataFilter, SmartRefreshKeepsTheFilterOutOfTheDataSet)
+{
+    auto items = MemoryItems(6);
+    DBOwner owner(items.get(), {"ID", "NAME", "QTY"}, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetSmartRefresh(true);
+    auto& filter = static_cast<TcxDBDataFilterCriteria&>(c.Filter());
+    filter.SetAutoDataSetFilter(true);
+    filter.NewCondition(nullptr, owner.columns[2].get(), foLess, Variant(3));
+    filter.SetActive(true);
+    EXPECT_TRUE(filter.IsFiltering());
+    EXPECT_FALSE(items->Filtered());
+    EXPECT_EQ(items->Filter(), "");
+    EXPECT_EQ(owner.Column(0), "*1 2");
+}
+
+// The filter text for the dataset names a field by its origin, unless the criteria ignore origins.
+TEST(DBDataFilter, TheFilterTextNamesTheFieldByItsOriginUnlessIgnored)
+{
+    for (const bool ignore : {true, false}) {
+        SCOPED_TRACE(ignore);
+        auto items = MemoryItems(6);
+        items->FindField("QTY")->SetOrigin(QStringLiteral("ITEMS.QTY"));
+        DBOwner owner(items.get(), {"ID", "NAME", "QTY"});
+        auto& filter = static_cast<TcxDBDataFilterCriteria&>(owner.controller->Filter());
+        filter.SetIgnoreOrigin(ignore);
+        filter.NewCondition(nullptr, owner.columns[2].get(), foLess, Variant(3));
+        EXPECT_EQ(filter.FilterExpression(), ignore ? "(QTY < 3)" : "(ITEMS.QTY < 3)");
+    }
+}
+
+// A filter keeps the focused record focused; when it filtered that record out, the first row is.
+TEST(DBDataFilter, TheFocusStaysOnItsRecordOrGoesToTheFirstRow)
+{
+    struct Case {
+        int focusedRow;
+        const char* rows;
+    };
+    for (const Case& k : {Case{2, "1 2 *3 4"}, Case{5, "*1 2 3 4"}}) {
+        SCOPED_TRACE(k.focusedRow);
+        auto items = MemoryItems(6);
+        DBOwner owner(items.get(), {"ID", "NAME", "QTY"});
+        TcxDBDataController& c = *owner.controller;
+        c.ChangeFocusedRow(k.focusedRow);
+        TcxDataFilterCriteria& filter = c.Filter();
+        filter.NewCondition(nullptr, owner.columns[2].get(), foLess, Variant(5));
+        filter.SetActive(true);
+        EXPECT_EQ(owner.Column(0), k.rows);
+    }
+}
+
+// Whether a view shows an item's stored text: a currency field's text is left to the view's own
+// currency format, a field with a display format or an edit mask keeps its text.
+TEST(DBDataField, StoredTextIsShownExceptForAPlainCurrencyField)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TField&)> set;
+        bool stored;  // the record keeps the field's text
+        bool shown;
+    };
+    const Case cases[] = {
+        {"plain number", [](TField&) {}, false, false},
+        {"currency", [](TField& f) { static_cast<TFloatField&>(f).SetCurrency(true); }, true, false},
+        {"currency with a display format",
+         [](TField& f) {
+             static_cast<TFloatField&>(f).SetCurrency(true);
+             static_cast<TFloatField&>(f).SetDisplayFormat(QStringLiteral("0.00"));
+         },
+         true, true},
+        {"display format", [](TField& f) { static_cast<TFloatField&>(f).SetDisplayFormat(QStringLiteral("0.0")); }, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto items = MemoryItems(2);
+        k.set(*items->FindField("PRICE"));
+        DBOwner owner(items.get(), {"ID", "PRICE"});
+        EXPECT_EQ(owner.controller->IsItemTextStored(1), k.stored);
+        EXPECT_EQ(owner.controller->UsesStoredDisplayText(1), k.shown);
+    }
+}
+
+// A detail's key to its master is its own link fields, and only once the master's side is named.
+TEST(DBDataRelation, TheMasterDetailKeyNeedsBothSidesNamed)
+{
+    struct Case {
+        const char* detail;
+        const char* master;
+        const char* key;
+        std::size_t fields;
+    };
+    const Case cases[] = {{"QTY", "ID", "QTY", 1}, {"QTY", "", "", 0}, {"", "ID", "", 0}, {"QTY;CAT", "ID;CODE", "QTY;CAT", 2}};
+    auto items = MemoryItems(3);
+    DBOwner owner(items.get(), {"ID"});
+    TcxDBDataController& c = *owner.controller;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.detail) + " / " + k.master);
+        c.SetDetailLinkFieldNames(QString::fromLatin1(k.detail));
+        c.SetMasterLinkFieldNames(QString::fromLatin1(k.master));
+        EXPECT_EQ(c.MasterDetailKeyFieldNames(), k.key);
+        EXPECT_EQ(c.MasterDetailKeyTFields().size(), k.fields);
+    }
+}
+
 TEST(DBDataSummary, ItemNamesItsFieldAndShowsCurrency)
 {
     auto backend = dbtest::MakeBackend(Kind::Memory);
@@ -237,6 +343,9 @@ TEST(DBDataSummary, ItemNamesItsFieldAndShowsCurrency)
     EXPECT_TRUE(item->IsCurrencyKind(varDouble));
     c.Summary().RunCalculation();
     EXPECT_DOUBLE_EQ(c.Summary().FooterValue(0).ToDouble(), 15.0);
+    item->SetFieldName(QStringLiteral("QTY"));
+    EXPECT_DOUBLE_EQ(c.Summary().FooterValue(0).ToDouble(), 10.0);  // summed again at once
+    EXPECT_FALSE(item->IsCurrencyKind(varDouble));
     item->SetFieldName(QString());
     EXPECT_EQ(item->LinkedDataField(), nullptr);
     EXPECT_FALSE(item->IsCurrencyKind(varDouble));
@@ -268,9 +377,17 @@ TEST(DBDataFilter, AssignTakesTheDataSetSettings)
     auto& b = static_cast<TcxDBDataFilterCriteria&>(to.controller->Filter());
     a.SetAutoDataSetFilter(!b.AutoDataSetFilter());
     a.SetIgnoreOrigin(!b.IgnoreOrigin());
+    int beforeChanges = 0;
+    a.OnBeforeChange = [&](TcxDBDataFilterCriteria*, TDataSet*, const QString&) { ++beforeChanges; };
+    a.OnFormatFilterTextValue = [](TcxDBDataFilterCriteria*, const Variant& value, QString& text) { text = QString::number(value.ToInt() + 1); };
     b.Assign(&a);
     EXPECT_EQ(b.AutoDataSetFilter(), a.AutoDataSetFilter());
     EXPECT_EQ(b.IgnoreOrigin(), a.IgnoreOrigin());
+    b.NewCondition(nullptr, to.columns[0].get(), foEqual, Variant(2));
+    EXPECT_EQ(b.FilterExpression(), "(ID = 3)");  // the value as the copied handler writes it
+    beforeChanges = 0;
+    b.SetActive(true);
+    EXPECT_GE(beforeChanges, 1);
 }
 
 // Data-mode settings copied from others take every setting.
@@ -372,6 +489,28 @@ TEST(DBDataProvider, RestorePositionBringsTheRecordBackToItsBufferRow)
     EXPECT_EQ(items->FieldByName("ID").AsInteger(), id);
     EXPECT_EQ(p.DataLink().ActiveRecord(), row);
     EXPECT_FALSE(items->ControlsDisabled());
+
+    // Saved past the last record (or before the first), the walk gives EOF (or BOF) back.
+    for (const bool atEnd : {true, false}) {
+        SCOPED_TRACE(atEnd ? "end" : "start");
+        if (atEnd) {
+            items->Last();
+            items->Next();
+        } else {
+            items->First();
+            items->Prior();
+        }
+        ASSERT_TRUE(atEnd ? items->Eof() : items->BOF());
+        p.FreezeUpdates();
+        p.SavePosition();
+        items->First();
+        items->MoveBy(50);
+        p.RestorePosition();
+        p.UnfreezeUpdates();
+        EXPECT_EQ(items->Eof(), atEnd);
+        EXPECT_EQ(items->BOF(), !atEnd);
+        EXPECT_EQ(items->FieldByName("ID").AsInteger(), atEnd ? 100 : 1);
+    }
 }
 
 TEST(DBDataProvider, ANewRecordHoldingOnlyFilledValuesIsDroppedNotPosted)

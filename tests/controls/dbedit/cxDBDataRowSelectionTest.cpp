@@ -2,6 +2,8 @@
 // mode (by the dataset's bookmarks) and outside it (by rows).
 #include "DBDataTestSupport.h"
 
+#include "controls/data/cxCustomData_Search.h"
+
 #include <gtest/gtest.h>
 
 using namespace cx;
@@ -98,6 +100,59 @@ TEST_P(DBRowSelection, TheAnchorInGridModeIsTheRecordsBookmark)
     EXPECT_EQ(items->FieldByName("ID").AsInteger(), 3);
     c.ClearSelectionAnchor();
     EXPECT_TRUE(c.SelectionAnchorBookmark().isEmpty());
+}
+
+// In grid mode a range from the anchor bookmark, set and used through the controller's calls,
+// selects the records between in either direction or adds them to a kept selection; the selected
+// rows are the rows showing those records, none for a record outside the window.
+TEST_P(DBRowSelection, ARangeFromTheAnchorInGridModeSelectsTheRecordsBetween)
+{
+    auto items = backend->Items(8);
+    DBOwner owner(items.get(), kSelectionColumns, QString(), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(6);
+    c.ChangeMultiSelect(true);
+    const auto selectedRowIndexes = [&c] {
+        std::string out;
+        for (int i = 0; i < c.SelectedRowCount(); ++i) out += (out.empty() ? "" : " ") + std::to_string(c.SelectedRowIndex(i));
+        return out;
+    };
+    c.SetSelectionAnchor(1);
+    EXPECT_TRUE(c.HasSelectionAnchor());
+    EXPECT_EQ(c.SelectionAnchorRowIndex(), -1);
+    c.SelectRangeFromAnchor(3, false);
+    EXPECT_EQ(SelectedRows(c), "1 2 3");
+    EXPECT_EQ(BookmarkedIds(c, *items), "2 3 4");
+    c.SelectRangeFromAnchor(0, false);
+    EXPECT_EQ(SelectedRows(c), "0 1");
+    c.SetSelectionAnchor(4);
+    c.SelectRangeFromAnchor(5, true);
+    EXPECT_EQ(SelectedRows(c), "0 1 4 5");
+    EXPECT_EQ(selectedRowIndexes(), "0 1 4 5");
+    EXPECT_THROW(c.SelectRangeFromAnchor(6, false), EcxInvalidDataControllerOperation);
+    EXPECT_EQ(BookmarkedIds(c, *items), "1 2 5 6");
+
+    // The window moved on by two records: the first two selected records lie before it.
+    c.GoToLastRow();
+    ASSERT_EQ(owner.Column(0), "3 4 5 6 7 *8");
+    EXPECT_EQ(selectedRowIndexes(), "-1 -1 2 3");
+
+    c.ClearSelectionAnchor();
+    EXPECT_FALSE(c.HasSelectionAnchor());
+    c.SelectRangeFromAnchor(5, false);
+    EXPECT_EQ(BookmarkedIds(c, *items), "1 2 5 6");
+
+    // An incremental search selects only the record it found, and anchors there.
+    ASSERT_TRUE(c.Search().Locate(1, QStringLiteral("Item 0004")));
+    EXPECT_EQ(BookmarkedIds(c, *items), "4");
+    ASSERT_EQ(owner.Focused(0), "4");
+    EXPECT_EQ(selectedRowIndexes(), std::to_string(c.FocusedRowIndex()));
+    c.SelectRangeFromAnchor(c.FocusedRowIndex() + 2, false);
+    EXPECT_EQ(BookmarkedIds(c, *items), "4 5 6");
+    // The anchor's record deselected: no anchor is left to range from.
+    c.ChangeRowSelection(c.FocusedRowIndex(), false);
+    EXPECT_EQ(BookmarkedIds(c, *items), "5 6");
+    EXPECT_FALSE(c.HasSelectionAnchor());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, DBRowSelection, ::testing::Values(Kind::Memory, Kind::SQLite), dbtest::KindParamName);

@@ -67,6 +67,8 @@ TEST(ComboListSizing, PreferredSizeShowsTheRowsAskedForWithTheBarsTheyNeed)
         {"8 of 20 rows: a vertical bar", 20, 8, 0, 0, {117, 128}},
         {"all 5 rows: no bar", 5, 8, 0, 0, {100, 80}},
         {"whole rows within the max height", 20, 8, 100, 0, {117, 96}},
+        {"rows filling the max height exactly", 20, 8, 96, 0, {117, 96}},
+        {"no room for a row: one row all the same", 20, 8, 10, 0, {117, 16}},
         {"narrower than the items: a horizontal bar", 20, 8, 0, 90, {90, 145}},
     };
     for (const Case& c : cases)
@@ -89,6 +91,7 @@ TEST(ComboListSizing, ResizingEndsOnWholeRows)
         {"a whole row exactly", 20, {150, 128}, {150, 160}, 0, {150, 160}},
         {"the max height rounds down", 20, {150, 128}, {150, 150}, 130, {150, 128}},
         {"too narrow: the horizontal bar counts", 20, {150, 128}, {110, 150}, 0, {110, 145}},
+        {"as wide as the items beside the bar: no horizontal bar", 20, {150, 128}, {117, 150}, 0, {117, 144}},
         {"taller than every row", 3, {150, 48}, {150, 200}, 0, {150, 48}},
         {"never below one row", 20, {150, 128}, {150, 3}, 0, {150, 16}},
     };
@@ -1192,6 +1195,70 @@ TEST_F(ComboBoxCycleTest, AReleaseOverARowChoosesIt)
     }
 }
 
+// Only the left button picks rows: a right click on a row leaves the list open on its row.
+TEST_F(ComboBoxCycleTest, ARightClickInTheListNeitherMovesNorChooses)
+{
+    combo->SetItemIndex(1);
+    Line()->setFocus();
+    OpenByF4();
+    TcxComboBoxListBox* list = combo->ListBox();
+    const TRect row = list->ItemRect(3);
+    const QPoint at((row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2);
+    QTest::mouseClick(list->View()->viewport(), Qt::RightButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_TRUE(combo->IsPopupOpen());
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_EQ(combo->Text(), kComboItems[1]);
+}
+
+// A row chosen by a click leaves the list free: opened again, it follows the pointer.
+TEST_F(ComboBoxCycleTest, AfterARowIsClickedTheListOpenedAgainFollowsThePointer)
+{
+    combo->SetItemIndex(0);
+    Line()->setFocus();
+    OpenByF4();
+    TcxComboBoxListBox* list = combo->ListBox();
+    const auto middleOf = [list](int index) {
+        const TRect row = list->ItemRect(index);
+        return QPoint((row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2);
+    };
+    QTest::mouseClick(list->View()->viewport(), Qt::LeftButton, {}, middleOf(2));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    EXPECT_EQ(combo->Text(), kComboItems[2]);
+    EXPECT_FALSE(list->MouseCapture());
+    OpenByF4();
+    for (const int row : {3, 4}) list->Perform(WM_MOUSEMOVE, 0, PointToLParam(middleOf(row).x(), middleOf(row).y()));
+    EXPECT_EQ(list->ItemIndex(), 4);
+}
+
+// A client edge sets the list two pixels further in from the popup's border.
+TEST_F(ComboBoxCycleTest, AClientEdgeSetsTheListFurtherIn)
+{
+    int left[2] = {};
+    for (const bool edge : {false, true}) {
+        combo->Properties().SetPopupClientEdge(edge);
+        OpenByF4();
+        left[edge] = combo->ListBox()->Left();
+        EXPECT_EQ(combo->ListBox()->Top(), left[edge]) << edge;
+        combo->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    }
+    EXPECT_EQ(left[1], left[0] + 2);
+}
+
+// Closed by a key while the pointer rests on the editor, the popup opens again at the next click on
+// its button.
+TEST_F(ComboBoxCycleTest, ClosedByAKeyUnderThePointerTheButtonOpensItAgain)
+{
+    QTest::mouseMove(combo, ButtonCenter());
+    OpenByF4();
+    QTest::mouseMove(combo, ButtonCenter() + QPoint(0, 1));
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    QTest::mouseClick(combo, Qt::LeftButton, {}, ButtonCenter());
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return combo->IsPopupOpen(); }));
+}
+
 TEST_F(ComboBoxCycleTest, TwoQuickOpenRequestsOpenOnce)
 {
     combo->ChangeDroppedDown(true);
@@ -1615,6 +1682,13 @@ TEST_F(ComboBoxCycleTest, TheDrawnTextAreaFollowsTheItemSetByTheProgram)
         }
     }
     combo->SetRepositoryItem(nullptr);
+    // No item: nothing is drawn over the text area.
+    combo->SetItemIndex(-1);
+    QApplication::processEvents();
+    const QImage image = combo->grab().toImage();
+    const TRect text = static_cast<TcxCustomTextEditViewInfo&>(combo->EditViewInfo()).TextRect;
+    const QPoint middle((text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2);
+    EXPECT_NE(image.pixelColor(middle * image.devicePixelRatio()), QColor(Qt::red));
 }
 
 // A host painting a fixed list's cell (no editor of its own) has the properties' draw event draw
@@ -1664,6 +1738,37 @@ TEST_F(ComboBoxCycleTest, AHostsFixedListCellIsDrawnByThePropertiesDrawEvent)
         EXPECT_EQ(calls.front().index, c.index);
         EXPECT_EQ(calls.front().rect, text);
         EXPECT_EQ(cell.pixelColor(middle), QColor(Qt::red));
+    }
+}
+
+// A host's selected cell draws its item on the highlight, in the highlight text colour; another cell
+// on its background in its text colour.
+TEST_F(ComboBoxCycleTest, AHostsSelectedFixedListCellDrawsItsItemInTheHighlightColours)
+{
+    TcxComboBoxProperties p(nullptr);
+    p.SetItems(kComboItems);
+    p.SetDropDownListStyle(lsFixedList);
+    TColor brush = clNone, text = clNone;
+    p.OnDrawItem = [&](TObject*, TcxCanvas& canvas, int, const TRect&, TOwnerDrawState) {
+        brush = canvas.Brush().Color();
+        text = canvas.Font().Color();
+    };
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected);
+        QImage cell(150, 21, QImage::Format_RGB32);
+        TCanvas canvas(&cell);
+        TcxCanvas cx(&canvas);
+        std::unique_ptr<TcxCustomEditViewData> data = p.CreateViewData(&combo->EditStyle(), false);
+        std::unique_ptr<TObject> made = p.ClassType()->ViewInfoClass()->Create();
+        std::unique_ptr<TcxCustomEditViewInfo> info(static_cast<TcxCustomEditViewInfo*>(made.release()));
+        data->PrepareViewInfoValue(Variant(QStringLiteral("beta")), *info);
+        data->Calculate(cx, {0, 0, 150, 21}, {-1, -1}, 0, 0, *info, false);
+        auto& textInfo = static_cast<TcxCustomTextEditViewInfo&>(*info);
+        textInfo.SelectionBar = selected;
+        textInfo.TextColor = clNavy;
+        info->PaintTo(cx);
+        EXPECT_EQ(brush, selected ? clHighlight : info->BackgroundColor);
+        EXPECT_EQ(text, selected ? clHighlightText : clNavy);
     }
 }
 

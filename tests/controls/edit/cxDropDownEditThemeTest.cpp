@@ -135,6 +135,29 @@ TEST(ComboTheme, AnEllipsisButtonIsAThemedPushButton)
     EXPECT_TRUE(DrawnParts(calls, "ComboBox").empty()) << "two buttons: neither is a combo box's";
 }
 
+
+// A themed push button's content moves a pixel right and down while it is pressed.
+TEST(ComboTheme, APressedThemedEllipsisMovesItsDotsAPixel)
+{
+    const auto dots = [](TShiftState shift) {
+        std::vector<RecordingThemeBackend::Call> calls;
+        ThemedComboView view(std::make_unique<RecordingThemeBackend>(&calls));
+        view.properties.Buttons().AddButton()->SetKind(bkEllipsis);
+        view.Paint(kOverButton, shift);
+        const TRect b = view.viewInfo.Button(1).Bounds;
+        TRect box{b.Right, b.Bottom, b.Left, b.Top};
+        for (int y = b.Top; y < b.Bottom; ++y)
+            for (int x = b.Left; x < b.Right; ++x)
+                if (view.image.pixel(x, y) == ColorToQRgb(clBtnText))
+                    box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
+                           std::max(box.Bottom, y + 1)};
+        return box;
+    };
+    const TRect hot = dots(0);
+    ASSERT_FALSE(hot.IsEmpty());
+    EXPECT_EQ(dots(ssLeft), OffsetRect(hot, 1, 1));
+}
+
 // No visual styles: a native look draws exactly what the look without it draws.
 TEST(ComboTheme, WithoutAThemeTheNativeLookDrawsAsBefore)
 {
@@ -251,6 +274,21 @@ TEST(EditFrameTheme, APlainEditsContentStartsTwoPixelsIn)
     EXPECT_EQ(view.image.pixel(2, 10), ColorToQRgb(view.viewInfo.BackgroundColor));
     EXPECT_EQ(view.image.pixel(77, 18), ColorToQRgb(view.viewInfo.BackgroundColor));
     EXPECT_EQ(view.image.pixel(78, 18), ColorToQRgb(paintertest::kMarker));
+}
+
+// An editable combo box's text area stops a pixel short of its button: with the button hidden
+// while the editor is idle, the theme's frame shows there.
+TEST(EditFrameTheme, AnEditableComboBoxsContentStopsAPixelShortOfItsButton)
+{
+    std::vector<RecordingThemeBackend::Call> calls;
+    ThemedComboView view(std::make_unique<RecordingThemeBackend>(&calls));
+    view.properties.SetDropDownListStyle(lsEditList);
+    view.Style().SetButtonTransparency(ebtHideInactive);
+    view.Paint(kOutside);
+    ASSERT_EQ(view.viewInfo.ButtonCount(), 0);
+    const QRgb background = ColorToQRgb(view.viewInfo.BackgroundColor);
+    EXPECT_EQ(view.image.pixel(75, 10), background);
+    EXPECT_EQ(view.image.pixel(76, 10), ColorToQRgb(paintertest::kMarker));
 }
 
 // The edit theme's frame is drawn in the editor's state: hot under the pointer before focused,

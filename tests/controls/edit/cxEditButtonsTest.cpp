@@ -51,6 +51,15 @@ TEST(EditButtonsTest, EveryRealChangeOfAButtonIsAChangeOfTheProperties)
     button->SetVisible(false);
     button->SetCaption("&Go");
     EXPECT_EQ(properties.propagations, 3);
+    // A picture given and taken away again; taking none away is no change.
+    platform::TBitmap picture(4, 3);
+    button->SetGlyph(&picture);
+    EXPECT_EQ(properties.propagations, 4);
+    button->SetGlyph(nullptr);
+    EXPECT_EQ(button->GlyphIfAny(), nullptr);
+    EXPECT_EQ(properties.propagations, 5);
+    button->SetGlyph(nullptr);
+    EXPECT_EQ(properties.propagations, 5);
 }
 
 struct CaptionCase {

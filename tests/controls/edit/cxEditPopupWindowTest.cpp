@@ -149,12 +149,15 @@ TEST(EditPopupGeometry, SizingZonesFollowTheGripCorner)
         {epgcBottomRight, {100, 60}, {false, 0, 0}},   // the content
         {epgcBottomRight, {199, 60}, {true, 1, 0}},    // the right border
         {epgcBottomRight, {0, 60}, {true, 0, 0}},      // the border away from the grip
+        {epgcBottomRight, {100, 0}, {true, 0, 0}},     // the top border, away from it too
         {epgcBottomRight, {100, 149}, {true, 0, 1}},   // the bottom border
         {epgcBottomRight, {250, 10}, {false, 0, 0}},   // outside
         {epgcTopLeft, {5, 5}, {true, -1, -1}},         // the grip at the top left
         {epgcTopLeft, {0, 60}, {true, -1, 0}},         // its left border
         {epgcTopLeft, {100, 0}, {true, 0, -1}},        // its top border
         {epgcTopLeft, {199, 149}, {true, 0, 0}},       // the corner away from it
+        {epgcTopLeft, {199, 60}, {true, 0, 0}},        // the right border
+        {epgcTopLeft, {100, 149}, {true, 0, 0}},       // the bottom border
         // A border pixel within the band's width of a sizing side sizes that side too.
         {epgcBottomRight, {183, 149}, {true, 1, 1}},   // the band's first pixel on the bottom
         {epgcBottomRight, {182, 149}, {true, 0, 1}},   // one before it
@@ -273,6 +276,10 @@ TEST(EditPopupGeometry, ShadowRegionShowsTheShadowButNotOverTheEditor)
         {"above: shadow beside the editor", above, popupAbove, ownerBelow, {5, 58}, true},
         {"above: no shadow over the editor", above, popupAbove, ownerBelow, {50, 58}, false},
         {"above: shadow past the editor's right less 3", above, popupAbove, ownerBelow, {90, 58}, true},
+        {"above: the first pixel past the editor's right less 3", above, popupAbove, ownerBelow, {87, 58}, true},
+        {"above: the last pixel over the editor", above, popupAbove, ownerBelow, {86, 58}, false},
+        {"above: the last pixel left of the editor", above, popupAbove, ownerBelow, {9, 58}, true},
+        {"above: the first pixel over the editor", above, popupAbove, ownerBelow, {10, 58}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(EditPopupShadowRegion(c.frame, c.popup, c.owner).contains(c.p), c.shown) << c.name;
@@ -280,6 +287,46 @@ TEST(EditPopupGeometry, ShadowRegionShowsTheShadowButNotOverTheEditor)
     native.NativeStyle = true;
     EXPECT_TRUE(EditPopupShadowRegion(native, popupBelow, ownerAbove).isEmpty());
     EXPECT_TRUE(EditPopupShadowRegion(PopupFrame(epbsSingle), popupBelow, ownerAbove).isEmpty());
+}
+
+// ---- painting -------------------------------------------------------------------------------
+
+class EditPopupPaintTest : public paintertest::PainterFixture {
+protected:
+    // The popup's frame painted at 120 by 90 with its grip in `corner`.
+    TcxCustomEditPopupWindowViewInfo& Painted(int corner)
+    {
+        Reset(120, 90);
+        view.Frame = SizeablePopupFrame(corner);
+        view.Bounds = {0, 0, 120, 90};
+        view.CalculateLayout();
+        view.PaintTo(*cx);
+        return view;
+    }
+    TcxCustomEditPopupWindowViewInfo view;
+};
+
+// From its corner the grip draws bands of lines: a face line, two shadow lines, a highlight line.
+TEST_F(EditPopupPaintTest, TheGripDrawsBandsOfFaceShadowAndHighlightFromItsCorner)
+{
+    const TRect g = Painted(epgcBottomRight).Layout.Grip;
+    ASSERT_GE(g.Height(), 13);
+    std::string fromCorner;
+    for (int k = 1; k <= 8; ++k) fromCorner += testsupport::PixelMap(image, paintertest::TestLegend(), g.Right - 1 - k, g.Bottom - 1, g.Right - k, g.Bottom).front();
+    EXPECT_EQ(fromCorner, "FSSHFSSH");
+}
+
+// A single border's line parts the content from the panel, on the side of the grip.
+TEST_F(EditPopupPaintTest, ALineSeparatesThePanelOnTheGripsSide)
+{
+    for (const int corner : {epgcBottomRight, epgcTopLeft}) {
+        SCOPED_TRACE(corner);
+        const TcxCustomEditPopupWindowViewInfo& v = Painted(corner);
+        const int y = IsTopGripCorner(corner) ? v.Layout.Client.Top - 1 : v.Layout.Client.Bottom;
+        EXPECT_EQ(image.pixel(60, y), ColorToQRgb(clBtnText));
+        EXPECT_EQ(image.pixel(60, 0), ColorToQRgb(clBtnText));  // the border
+        EXPECT_EQ(image.pixel(60, (v.Layout.Client.Top + v.Layout.Client.Bottom) / 2), ColorToQRgb(clBtnFace));
+    }
 }
 
 // ---- with visual styles ---------------------------------------------------------------------

@@ -445,6 +445,29 @@ TEST(EditPropertiesTest, InputErrorTextIsTheLocalizableValidationText)
     EXPECT_EQ(text, QString::fromUtf8(cxSEditValidateErrorText.Text));
 }
 
+// Assigned flags set from another set take each of its flags, set or clear, with one notice; the
+// values then follow the assigned or the provider.
+TEST(EditPropertiesTest, AssignedFlagsFromAnotherSetTakeEachFlagWithOneNotice)
+{
+    TestProvider provider;
+    provider.readOnly = true;
+    provider.maxValue = 40;
+    CountedProperties source, target;
+    source.AssignedValues().SetReadOnly(true);
+    source.AssignedValues().SetMaxValue(true);
+    target.AttachDefaultValuesProvider(&provider);
+    target.AssignedValues().SetMinValue(true);
+    target.propagations = 0;
+    target.SetAssignedValues(source.AssignedValues());
+    EXPECT_EQ(target.propagations, 1);
+    EXPECT_TRUE(target.AssignedValues().ReadOnly());
+    EXPECT_TRUE(target.AssignedValues().MaxValue());
+    EXPECT_FALSE(target.AssignedValues().MinValue());
+    EXPECT_FALSE(target.ReadOnly());
+    EXPECT_EQ(target.MaxValue(), 0);
+    target.AttachDefaultValuesProvider(nullptr);
+}
+
 // ---- streaming ------------------------------------------------------------------------------
 
 // A component that stores one properties object, as an edit or a repository item does.

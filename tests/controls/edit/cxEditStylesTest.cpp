@@ -274,4 +274,18 @@ TEST(EditUnitTest, TheSharedControllerIsTheDefaultControllerWhileTheUnitRuns)
     EXPECT_EQ(DefaultStyleController(), nullptr);
 }
 
+// A default controller the program chose meanwhile is the program's: the unit leaves it in place.
+TEST(EditUnitTest, TheUnitLeavesADefaultControllerTheProgramChose)
+{
+    paintertest::PainterUnits painters;
+    TcxEditStyleController chosen;
+    {
+        platform::TUnitInitList units({cxEditUnit()});
+        units.InitializeAll();
+        SetDefaultStyleController(&chosen);
+    }
+    EXPECT_EQ(DefaultStyleController(), &chosen);
+    SetDefaultStyleController(nullptr);
+}
+
 }  // namespace

@@ -148,6 +148,40 @@ TEST_F(EditTest, EscapeRestoresTheValueOfEntryAndLeavesNothingToPost)
     EXPECT_TRUE(reports.empty());
 }
 
+// A form's Escape (a dialog's Cancel) is the form's while the editor has nothing to restore.
+TEST_F(EditTest, EscapeIsTheFormsShortcutUnlessTheEditorHasAnEditToRestore)
+{
+    edit->SetEditValue(Variant(QStringLiteral("Petrol")));
+    int cancels = 0;
+    auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), form.get());
+    QObject::connect(cancel, &QShortcut::activated, [&] { ++cancels; });
+    FocusEdit();
+    QTest::keyClick(FocusTarget(), Qt::Key_Escape);
+    EXPECT_EQ(cancels, 1);
+    QTest::keyClicks(FocusTarget(), "xx");
+    QTest::keyClick(FocusTarget(), Qt::Key_Escape);
+    EXPECT_EQ(edit->Text(), "Petrol");
+    EXPECT_EQ(cancels, 1);
+    QTest::keyClick(FocusTarget(), Qt::Key_Escape);
+    EXPECT_EQ(cancels, 2);
+}
+
+// A form's Enter (a dialog's OK) is the editor's only while Enter validates it.
+TEST_F(EditTest, EnterIsTheFormsShortcutUnlessItValidatesTheEditor)
+{
+    int defaults = 0;
+    auto* ok = new QShortcut(QKeySequence(Qt::Key_Return), form.get());
+    QObject::connect(ok, &QShortcut::activated, [&] { ++defaults; });
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "95");
+    QTest::keyClick(FocusTarget(), Qt::Key_Return);
+    EXPECT_EQ(edit->EditValue().ToString(), "95");
+    EXPECT_EQ(defaults, 0);
+    edit->Properties().SetValidateOnEnter(false);
+    QTest::keyClick(FocusTarget(), Qt::Key_Return);
+    EXPECT_EQ(defaults, 1);
+}
+
 // Data whose value the editor shows: Escape brings the data's value back.
 class LinkedProvider : public TcxCustomEditDefaultValuesProvider {
     PLATFORM_CLASS(LinkedProvider, TcxCustomEditDefaultValuesProvider)
@@ -248,6 +282,44 @@ TEST_F(EditTest, CharactersTheDataRefusesAreNotTyped)
     ASSERT_TRUE(digits->hasFocus());
     QTest::keyClicks(FocusTarget(), "1 2x3");
     EXPECT_EQ(digits->Text(), "123");
+}
+
+// A number field whose own handler reads the text (it may take "12 kg") takes every character.
+class SelfReadingDigitsProvider : public DigitsProvider {
+    PLATFORM_CLASS(SelfReadingDigitsProvider, DigitsProvider)
+public:
+    using DigitsProvider::DigitsProvider;
+    bool HasSetTextHandler() const override { return true; }
+};
+
+class SelfReadingDigitsBinding : public TcxEditDataBinding {
+    PLATFORM_CLASS(SelfReadingDigitsBinding, TcxEditDataBinding)
+public:
+    using TcxEditDataBinding::TcxEditDataBinding;
+    TcxCustomEditDefaultValuesProviderClass DefaultValuesProviderClass() const override
+    {
+        return SelfReadingDigitsProvider::StaticClass();
+    }
+};
+
+class SelfReadingDigitsEdit : public SampleTextEdit {
+    PLATFORM_CLASS(SelfReadingDigitsEdit, SampleTextEdit)
+public:
+    TcxEditDataBindingClass DataBindingClass() const override { return SelfReadingDigitsBinding::StaticClass(); }
+
+protected:
+    using SampleTextEdit::SampleTextEdit;
+};
+
+TEST_F(EditTest, AFieldThatReadsItsOwnTextTakesEveryCharacter)
+{
+    auto* field = CreateHeld<SelfReadingDigitsEdit>(form.get());
+    field->SetBounds(10, 50, 150, 21);
+    ShowActive();
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClicks(FocusTarget(), "12 kg");
+    EXPECT_EQ(field->Text(), "12 kg");
 }
 
 // ---- leaving --------------------------------------------------------------------------------
@@ -448,6 +520,22 @@ TEST_F(EditTest, AClickOnAButtonPressesItAndClicksItOnRelease)
     EXPECT_EQ(edit->EditViewInfo().Button(0).State, ebsSelected);
 }
 
+// With a shadow the window is the editor and its shadow, offset down and right: the corners the
+// shadow leaves free (top right, bottom left) show what lies beneath.
+TEST_F(EditTest, AShadowedEditorsWindowLeavesTheCornersBesideItsShadowFree)
+{
+    edit->Style().SetShadow(true);
+    ShowActive();
+    edit->RefreshViewInfoAtCursor();
+    const QRegion shown = edit->mask();
+    ASSERT_FALSE(shown.isEmpty());
+    const int w = edit->Width(), h = edit->Height();
+    EXPECT_TRUE(shown.contains(QPoint(1, 1)));
+    EXPECT_TRUE(shown.contains(QPoint(w - 1, h - 1)));
+    EXPECT_FALSE(shown.contains(QPoint(1, h - 1)));
+    EXPECT_FALSE(shown.contains(QPoint(w - 1, 1)));
+}
+
 TEST_F(EditTest, TheWindowKeepsItsButtonsAndItsBorder)
 {
     edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
@@ -552,6 +640,25 @@ TEST_F(InplaceTest, ActivationByAKeyShowsTheEditorFocusedWithThatKeyTyped)
     EXPECT_TRUE(cell->hasFocus());
     EXPECT_EQ(cell->Text(), "7");  // AutoSelect: the key replaces what was there
     EXPECT_FALSE(cell->AutoSize());
+}
+
+// A host that moves its open editor on to another cell (the other cell's edit data) activates it
+// afresh: the key starts the new cell's text instead of going on with the last one's.
+TEST_F(InplaceTest, AKeyForAnotherCellActivatesTheEditorAfresh)
+{
+    TcxCustomEditData firstCell(cell), secondCell(cell);
+    data = &firstCell;
+    cell->SetEditValue(Variant(QStringLiteral("1")));
+    TypeIntoHost(Qt::Key_7);
+    ASSERT_EQ(cell->Text(), "7");
+    TcxCustomEditData* next = &secondCell;
+    cell->SetEditValue(Variant(QStringLiteral("2")));
+    cell->ActivateByKeyPress(QChar(u'5'), next);
+    EXPECT_EQ(cell->Text(), "5");
+    cell->ActivateByKeyPress(QChar(u'6'), next);
+    EXPECT_EQ(cell->Text(), "56");
+    cell->SetVisible(false);
+    data = nullptr;
 }
 
 // A key whose text is several characters (a character outside the basic plane, a dead key's

@@ -401,6 +401,174 @@ TEST_F(EditViewTest, OnlyAButtonWhoseLookChangedNeedsARepaint)
               UnionRect(viewInfo.Button(0).Bounds, viewInfo.Button(1).Bounds));
 }
 
+// A new border colour repaints the whole editor, unless there is no border to show it.
+TEST_F(EditViewTest, ABorderColourChangeRepaintsTheEditorOnlyWhereThereIsABorder)
+{
+    Style().SetHotTrack(false);
+    Style().SetTransparentBorder(false);
+    AddButton(bkDown, 15);
+    for (const TcxContainerBorderStyle style : {cbsSingle, cbsNone}) {
+        SCOPED_TRACE(int(style));
+        Style().SetBorderStyle(style);
+        Style().SetBorderColor(clNavy);
+        Calculate({0, 0, 80, 21});
+        TcxCustomEditViewInfo before;
+        before.CopyFrom(viewInfo);
+        Style().SetBorderColor(clRed);
+        Calculate({0, 0, 80, 21});
+        const std::unique_ptr<TcxRegion> changed = viewInfo.ChangedRegionSince(before);
+        if (style == cbsNone)
+            EXPECT_TRUE(changed->IsEmpty());
+        else
+            EXPECT_EQ(changed->BoundsRect(), (TRect{0, 0, 80, 21}));
+    }
+}
+
+// A host asks in its own coordinates: the point is taken relative to where the view is painted.
+TEST_F(EditViewTest, HotTrackingIsNeededOverAButtonWhereTheViewIsPainted)
+{
+    AddButton(bkDown, 15);
+    Calculate({0, 0, 80, 21});
+    ASSERT_EQ(viewInfo.Button(0).Bounds, (TRect{63, 2, 78, 19}));
+    viewInfo.Origin = {100, 40};
+    EXPECT_TRUE(viewInfo.NeedsHotTrackingAt({170, 50}));
+    EXPECT_TRUE(viewInfo.NeedsHotTrackingAt({163, 42}));
+    EXPECT_FALSE(viewInfo.NeedsHotTrackingAt({162, 50}));   // over the text
+    EXPECT_FALSE(viewInfo.NeedsHotTrackingAt({170, 59}));   // below the button
+    EXPECT_FALSE(viewInfo.NeedsHotTrackingAt({70, 10}));    // where it would be unmoved
+}
+
+// A host's window repaints what changed of a view painted at an origin in it: a button whose look
+// changed, the frame around the inner edit for a new background colour, the ring outside the
+// border for a new border colour.
+TEST_F(EditViewTest, ChangesAreRepaintedWhereTheViewIsPaintedInTheHostsWindow)
+{
+    Style().SetHotTrack(false);
+    Style().SetTransparentBorder(false);
+    Style().SetBorderStyle(cbsSingle);
+    AddButton(bkEllipsis, 10);
+    AddButton(bkDown, 15);
+    const TPoint origin{50, 30};
+    const auto calculate = [&](TPoint pointer) {
+        Calculate({0, 0, 80, 21}, pointer);
+        viewInfo.Origin = origin;
+    };
+    const auto moved = [&](const TRect& r) { return OffsetRect(r, origin.X, origin.Y); };
+    const auto toRegion = [](const TRect& r) { return QRegion(r.Left, r.Top, r.Width(), r.Height()); };
+    TcxCustomEditViewInfo before;
+    // What a change from `before` invalidates in a fresh window of the host.
+    const auto repainted = [&] {
+        TCustomControl window(nullptr);
+        window.SetBounds(0, 0, 200, 80);
+        window.Update();  // a new window is all invalid
+        viewInfo.RepaintChangesInRect(&window, moved(viewInfo.ClientRect), &before);
+        return window.InvalidRegion();
+    };
+    calculate({-1, -1});
+    before.CopyFrom(viewInfo);
+    calculate({70, 10});
+    ASSERT_EQ(viewInfo.Button(1).State, ebsSelected);
+    EXPECT_EQ(repainted(), toRegion(moved(viewInfo.Button(1).Bounds)));
+
+    before.CopyFrom(viewInfo);
+    Style().SetColor(clYellow);
+    calculate({70, 10});
+    EXPECT_EQ(repainted(), toRegion(moved(viewInfo.Bounds)) - toRegion(moved(viewInfo.ClientRect)));
+
+    before.CopyFrom(viewInfo);
+    Style().SetBorderColor(clRed);
+    calculate({70, 10});
+    EXPECT_EQ(repainted(), toRegion(moved(viewInfo.Bounds)) - toRegion(moved(viewInfo.BorderRect)));
+}
+
+// A button needs repainting when any of what it is painted from changed, and only then.
+TEST(EditButtonViewInfo, RepaintsForAChangeOfStyleStateBackgroundOrThemeState)
+{
+    TcxEditButtonViewInfo before;
+    before.Bounds = {60, 2, 75, 19};
+    const struct {
+        const char* name;
+        std::function<void(TcxEditButtonViewInfo&)> change;
+        bool repaints;
+    } cases[] = {
+        {"nothing", [](TcxEditButtonViewInfo&) {}, false},
+        {"style", [](TcxEditButtonViewInfo& b) { b.Style = btsFlat; }, true},
+        {"state", [](TcxEditButtonViewInfo& b) { b.State = ebsPressed; }, true},
+        {"background", [](TcxEditButtonViewInfo& b) { b.BackgroundColor = clYellow; }, true},
+        {"theme state", [](TcxEditButtonViewInfo& b) { b.NativeState = 3; }, true},
+    };
+    for (const auto& c : cases) {
+        TcxEditButtonViewInfo now;
+        now.Assign(before);
+        c.change(now);
+        EXPECT_EQ(now.RepaintRegion(before), c.repaints ? QRegion(60, 2, 15, 17) : QRegion()) << c.name;
+    }
+}
+
+// A host that paints the view in its own background colour (a selected cell) repaints the buttons
+// when the view is calculated back in the style's colour.
+TEST_F(EditViewTest, ButtonsPaintedInAHostsColourAreRepaintedInTheStylesColour)
+{
+    Style().SetHotTrack(false);
+    AddButton(bkDown, 15);
+    Reset(80, 21);
+    Calculate({0, 0, 80, 21});
+    viewInfo.BackgroundColor = clHighlight;
+    viewInfo.PaintTo(*cx);
+    TcxCustomEditViewInfo before;
+    before.CopyFrom(viewInfo);
+    Calculate({0, 0, 80, 21});
+    EXPECT_EQ(viewInfo.ChangedRegionSince(before)->BoundsRect(), viewInfo.Button(0).Bounds);
+}
+
+// A transparent view leaves what lies under its text area, and paints its border and buttons.
+TEST_F(EditViewTest, ATransparentViewLeavesWhatLiesUnderItsText)
+{
+    Style().SetTransparentBorder(false);
+    Style().SetBorderStyle(cbsSingle);
+    Style().SetColor(clWindow);
+    AddButton(bkDown, 15);
+    for (const bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent);
+        properties.SetTransparentView(transparent);
+        Reset(80, 21);
+        image.fill(ColorToQRgb(clRed));
+        Calculate({0, 0, 80, 21});
+        viewInfo.PaintTo(*cx);
+        EXPECT_EQ(image.pixel(20, 10), ColorToQRgb(transparent ? clRed : clWindow));
+        EXPECT_EQ(image.pixel(0, 10), ColorToQRgb(viewInfo.BorderColor));
+        EXPECT_NE(image.pixel(70, 3), ColorToQRgb(clRed));
+    }
+}
+
+// A text button writes its caption in its own text colour, or in the editor's when it has none.
+TEST_F(EditViewTest, ATextButtonsCaptionTakesTheEditorsTextColourUnlessItHasItsOwn)
+{
+    Style().SetTextColor(clRed);
+    TcxEditButton& button = AddButton(bkText, 40);
+    button.SetCaption(QStringLiteral("Go"));
+    // Pixels of the caption that are mostly of one primary colour (its edges are smoothed).
+    const auto inkOf = [this](int channel) {
+        Paint(80, 21);
+        const TRect b = viewInfo.Button(0).Bounds;
+        int count = 0;
+        for (int y = b.Top; y < b.Bottom; ++y)
+            for (int x = b.Left; x < b.Right; ++x) {
+                const QColor c(image.pixel(x, y));
+                const int values[] = {c.red(), c.green(), c.blue()};
+                count += values[channel] > 150 && values[(channel + 1) % 3] < 100 && values[(channel + 2) % 3] < 100;
+            }
+        return count;
+    };
+    constexpr int red = 0, blue = 2;
+    button.SetTextColor(clDefault);
+    EXPECT_GT(inkOf(red), 0);
+    EXPECT_EQ(inkOf(blue), 0);
+    button.SetTextColor(clBlue);
+    EXPECT_GT(inkOf(blue), 0);
+    EXPECT_EQ(inkOf(red), 0);
+}
+
 // A text button draws its caption in the editor's text colour on the side its alignment names; a
 // glyph button draws its glyph in the middle.
 TEST_F(EditViewTest, ATextButtonAlignsItsCaptionAndAGlyphButtonCentresItsGlyph)
@@ -530,6 +698,9 @@ struct LookCase {
     TShiftState shift;
     bool enabled;
     std::vector<const char*> rows;
+    int width = 11;  // of the button; the editor is two pixels wider
+    TcxEditButtonTransparency transparency = ebtNone;
+    bool left = false;  // the button on the left of the text
 };
 
 class ButtonLookTest : public EditViewTest, public ::testing::WithParamInterface<LookCase> {};
@@ -541,11 +712,12 @@ TEST_P(ButtonLookTest, PaintsThroughThePainterOfItsStyle)
     Style().SetBorderStyle(cbsNone);
     Style().SetColor(clWindow);
     Style().SetButtonStyle(c.style);
-    AddButton(c.kind, 11).SetCaption("&W");
-    Reset(13, 9);
+    Style().SetButtonTransparency(c.transparency);
+    AddButton(c.kind, c.width, c.left).SetCaption("&W");
+    Reset(c.width + 2, 9);
     auto viewData = properties.CreateViewData(&Style(), false);
     viewData->Enabled = c.enabled;
-    viewData->Calculate(*cx, {0, 0, 13, 9}, c.pointer, 0, c.shift, viewInfo, true);
+    viewData->Calculate(*cx, {0, 0, c.width + 2, 9}, c.pointer, 0, c.shift, viewInfo, true);
     viewInfo.PaintTo(*cx);
     std::string expected;
     for (const char* row : c.rows) expected += std::string(row) + "\n";
@@ -618,6 +790,60 @@ const LookCase kLooks[] = {
       "WWWFFFFFFFFFW",
       "WWWFFFFFFFFFW",
       "WWWWWWWWWWWWW"}},
+    // Hot, a simple button takes the flat look.
+    {"SimpleHotEllipsisIsFlat", btsSimple, bkEllipsis, {6, 4}, 0, true,
+     {"WWHHHHHHHHHHS",
+      "WWHFFFFFFFFFS",
+      "WWHFFFFFFFFFS",
+      "WWHFFFFFFFFFS",
+      "WWHFTFFTFFTFS",
+      "WWHFFFFFFFFFS",
+      "WWHFFFFFFFFFS",
+      "WWHFFFFFFFFFS",
+      "WWSSSSSSSSSSS"}},
+    // Dots of a pixel up to an eleven-pixel face, of two pixels from twelve.
+    {"SimpleNormalEllipsisOfElevenPixelsHasSmallDots", btsSimple, bkEllipsis, {-1, -1}, 0, true,
+     {"WWWWWWWWWWWWWWW",
+      "WWWFFFFFFFFFFFW",
+      "WWWFFFFFFFFFFFW",
+      "WWWFFFFFFFFFFFW",
+      "WWWFFTFFTFFTFFW",
+      "WWWFFFFFFFFFFFW",
+      "WWWFFFFFFFFFFFW",
+      "WWWFFFFFFFFFFFW",
+      "WWWWWWWWWWWWWWW"}, 13},
+    {"SimpleNormalEllipsisOfTwelvePixelsHasBigDots", btsSimple, bkEllipsis, {-1, -1}, 0, true,
+     {"WWWWWWWWWWWWWWWW",
+      "WWWFFFFFFFFFFFFW",
+      "WWWFFFFFFFFFFFFW",
+      "WWWFTTFFTTFFTTFW",
+      "WWWFTTFFTTFFTTFW",
+      "WWWFFFFFFFFFFFFW",
+      "WWWFFFFFFFFFFFFW",
+      "WWWFFFFFFFFFFFFW",
+      "WWWWWWWWWWWWWWWW"}, 14},
+    // A transparent button's face is the editor's background.
+    {"FlatTransparentEllipsisShowsTheBackground", btsFlat, bkEllipsis, {-1, -1}, 0, true,
+     {"WWHHHHHHHHHHS",
+      "WWHWWWWWWWWWS",
+      "WWHWWWWWWWWWS",
+      "WWHWWWWWWWWWS",
+      "WWHWTWWTWWTWS",
+      "WWHWWWWWWWWWS",
+      "WWHWWWWWWWWWS",
+      "WWHWWWWWWWWWS",
+      "WWSSSSSSSSSSS"}, 11, ebtAlways},
+    // A hot-flat button's line faces the text.
+    {"HotFlatOnTheLeftHasItsLineOnTheRight", btsHotFlat, bkDown, {-1, -1}, 0, true,
+     {"FFFFFFFFFFSWW",
+      "FFFFFFFFFFSWW",
+      "FFFFFFFFFFSWW",
+      "FFTTTTTFFFSWW",
+      "FFFTTTFFFFSWW",
+      "FFFFTFFFFFSWW",
+      "FFFFFFFFFFSWW",
+      "FFFFFFFFFFSWW",
+      "FFFFFFFFFFSWW"}, 11, ebtNone, true},
     {"ThreeDDisabledEllipsis", bts3D, bkEllipsis, {-1, -1}, 0, false,
      {"WWHHHHHHHHHHD",
       "WWHLLLLLLLLSD",

@@ -162,6 +162,11 @@ TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
          {Pressed(Qt::Key_Home), Typed("123456"), Pressed(Qt::Key_A, M::ControlModifier), Pressed(Qt::Key_Left),
           Pressed(Qt::Key_A, M::ControlModifier), Pressed(Qt::Key_Right)},
          {"([_|__) ___", "(123) 456|", "[(123) 456|", "([1|23) 456", "[(123) 456|", "(123) 456|"}, 0},
+        {"standard: Shift+Delete cuts a selection and leaves the text alone without one",
+         TcxEditMaskKind::emkStandard, "00-00;1;_",
+         {Pressed(Qt::Key_Home), Typed("1234"), Pressed(Qt::Key_Delete, M::ShiftModifier),
+          Pressed(Qt::Key_Left, M::ShiftModifier), Pressed(Qt::Key_Delete, M::ShiftModifier)},
+         {"[_|_-__", "12-34|", "12-34|", "12-3|4[", "12-3[_|"}, 0},
         {"standard: Ctrl+X blanks the selection and leaves the block at its start", TcxEditMaskKind::emkStandard,
          "00-00;1;_",
          {Pressed(Qt::Key_Home), Typed("1234"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Right, M::ShiftModifier),
@@ -172,6 +177,11 @@ TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
          {Typed("12-34"), Pressed(Qt::Key_Left, M::ShiftModifier), Pressed(Qt::Key_Left, M::ShiftModifier),
           Pressed(Qt::Key_X, M::ControlModifier), Pressed(Qt::Key_Z, M::ControlModifier), Typed("5")},
          {"12-34|", "12-3|4[", "12-|34[", "12-|", "12-|34[", "12-5|"}, 0},
+        {"regular expression: Shift+Delete without a selection leaves the text for the next keys",
+         TcxEditMaskKind::emkRegExpr, "\\d+-\\d+",
+         {Typed("12-34"), Pressed(Qt::Key_Delete, M::ShiftModifier), Typed("5"), Pressed(Qt::Key_Left),
+          Pressed(Qt::Key_Delete, M::ShiftModifier), Typed("6")},
+         {"12-34|", "12-34|", "12-345|", "12-34|5", "12-34|5", "12-346|5"}, 0},
         {"regular expression: after Ctrl+Z the keys see the text it brought back", TcxEditMaskKind::emkRegExpr,
          "\\d+-\\d+",
          {Typed("12-34"), Pressed(Qt::Key_Left), Pressed(Qt::Key_Delete), Pressed(Qt::Key_Z, M::ControlModifier),
@@ -369,6 +379,25 @@ TEST_F(MaskEditTest, PasteOfAWholeValue)
     }
 }
 
+// Into a filled template a paste overwrites as many places as it brings: what follows stays where
+// it was.
+TEST_F(MaskEditTest, APasteIntoAFilledTemplateOverwritesWhatItBrings)
+{
+    Mask(TcxEditMaskKind::emkStandard, "00-00;1;_");
+    edit->SetText("12-34");
+    Focus();
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QGuiApplication::clipboard()->setText("9");
+    QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Inner()->text(), "92-34");
+    QTest::keyClick(Inner(), Qt::Key_End);
+    QTest::keyClick(Inner(), Qt::Key_Left);
+    QTest::keyClick(Inner(), Qt::Key_Left);
+    QGuiApplication::clipboard()->setText("56");
+    QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Inner()->text(), "92-56");
+}
+
 // What the editor stores: the value text of the mask, literals only when the mask saves them;
 // unfocused, a standard editor shows the bare value unless told to show the template.
 TEST_F(MaskEditTest, TheValueAndWhatTheEditorShows)
@@ -441,6 +470,53 @@ TEST_F(MaskEditTest, AnEditorReadFromAStoredFormShowsItsValueThroughTheMask)
             delete read;
         }
     }
+}
+
+// Data with a display format of its own: unfocused the data's format shows the value, focused the
+// mask edits it.
+class FormattedData : public TcxCustomEditDefaultValuesProvider {
+public:
+    QString DefaultDisplayFormat() const override { return QStringLiteral("0"); }
+};
+
+TEST(MaskEditProperties, TheDatasDisplayFormatShowsTheValueOnlyUnfocused)
+{
+    EditUnits units;
+    FormattedData data;
+    TcxMaskEditProperties properties(nullptr);
+    properties.SetEditMask(QStringLiteral("00-00;0;_"));
+    properties.AttachDefaultValuesProvider(&data);
+    Variant focused, unfocused;
+    properties.EditValueToDisplayValue(Variant(QStringLiteral("1234")), focused, true);
+    properties.EditValueToDisplayValue(Variant(QStringLiteral("1234")), unfocused, false);
+    EXPECT_EQ(focused.ToString(), "12-34");
+    EXPECT_EQ(unfocused.ToString(), "1234");
+    properties.AttachDefaultValuesProvider(nullptr);
+}
+
+// The mask settings come back from a stored form; those at their defaults write nothing.
+TEST_F(MaskEditTest, TheMaskSettingsComeBackFromAStoredForm)
+{
+    TcxMaskEdit* plain = CreateHeld<TcxMaskEdit>(form.get());
+    platform::TMemoryStream plainStream;
+    platform::TWriter(plainStream).WriteComponent(*plain);
+    for (const char* name : {"CaseInsensitive", "MaskKind", "IgnoreMaskBlank", "EditMask"})
+        EXPECT_FALSE(plainStream.Data().contains(name)) << name;
+
+    TcxMaskEdit* written = CreateHeld<TcxMaskEdit>(form.get());
+    written->Properties().SetMaskKind(TcxEditMaskKind::emkRegExpr);
+    written->Properties().SetEditMask(QStringLiteral("[a-z]+"));
+    written->Properties().SetCaseInsensitive(false);
+    written->Properties().SetIgnoreMaskBlank(true);
+    platform::TMemoryStream stream;
+    platform::TWriter(stream).WriteComponent(*written);
+    stream.SetPosition(0);
+    TcxMaskEdit* read = CreateHeld<TcxMaskEdit>(form.get());
+    platform::TReader(stream).ReadComponent(*read);
+    EXPECT_EQ(read->Properties().MaskKind(), TcxEditMaskKind::emkRegExpr);
+    EXPECT_EQ(read->Properties().EditMask(), "[a-z]+");
+    EXPECT_FALSE(read->Properties().CaseInsensitive());
+    EXPECT_TRUE(read->Properties().IgnoreMaskBlank());
 }
 
 // An incomplete value is refused with the editor's message when the user presses Enter and the
@@ -713,12 +789,18 @@ TEST_F(MaskEditTest, MaskSettingsOfTheProperties)
     EXPECT_FALSE(properties.CaseInsensitive());
     properties.SetCharCase(TEditCharCase::ecUpperCase);
     EXPECT_TRUE(properties.CaseInsensitive());
-    // Assigning keeps a regular expression with its kind.
+    // Assigning keeps a regular expression with its kind, and every mask setting off its default.
+    properties.SetCharCase(TEditCharCase::ecNormal);
+    properties.SetIgnoreMaskBlank(true);
+    properties.SetAlwaysShowBlanksAndLiterals(true);
     std::unique_ptr<TcxCustomEditProperties> copy = TcxMaskEditProperties::StaticClass()->CreateProperties(nullptr);
     copy->Assign(&properties);
     auto& copied = static_cast<TcxCustomMaskEditProperties&>(*copy);
     EXPECT_EQ(copied.MaskKind(), TcxEditMaskKind::emkRegExprEx);
     EXPECT_EQ(copied.EditMask(), "\\d+");
+    EXPECT_FALSE(copied.CaseInsensitive());
+    EXPECT_TRUE(copied.IgnoreMaskBlank());
+    EXPECT_TRUE(copied.AlwaysShowBlanksAndLiterals());
 }
 
 // A mask of blanks is no mask, but it still turns spell checking off.

@@ -176,9 +176,10 @@ TEST_F(PopupEditTest, AFormShownInThePopupGetsItsBorderStyleBack)
 }
 
 // The parent the control came from is destroyed while the popup is open: the control is not handed
-// to it, stays hidden and goes with the popup.
+// to it, stays hidden (though it was shown there) and goes with the popup.
 TEST_F(PopupEditTest, ADestroyedParentDoesNotGetTheControlBack)
 {
+    control->SetVisible(true);
     Open();
     QPointer<TListBox> watched = control;
     delete holder;
@@ -296,6 +297,17 @@ TEST_F(PopupEditTest, TabLeavingThePopupTellsTheEditorItsDirection)
         ASSERT_EQ(watcher->tabs.size(), 1u);
         EXPECT_EQ(watcher->tabs.front() & ssShift, c.shift);
     }
+    // Ctrl+Tab belongs to the popup's own controls: the popup stays open.
+    dropdowntest::DropDownLine(*watcher)->setFocus();
+    QApplication::processEvents();
+    watcher->tabs.clear();
+    dropdowntest::OpenDropDownByF4(*watcher);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return control->hasFocus(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(watcher->IsPopupOpen());
+    EXPECT_TRUE(watcher->tabs.empty());
+    watcher->ClosePopup(pcrCancel);
 }
 
 // A host activating the editor in place by a key hands the key on to the editor, except a
@@ -346,6 +358,19 @@ TEST_F(PopupEditTest, AModalResultClosesThePopupForItsReason)
         ASSERT_TRUE(testsupport::WaitUntil([&] { return !edit->IsPopupOpen(); }));
         EXPECT_EQ(reason, int(c.reason));
     }
+}
+
+// The first reason given in a cycle is the one told: a cancel asked for while an accepted close is
+// on its way does not change it.
+TEST_F(PopupEditTest, TheFirstCloseReasonOfACycleIsTheOneTold)
+{
+    reason = -1;
+    Open();
+    edit->ClosePopupWithReason(nullptr, pcrAccept);
+    edit->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !edit->IsPopupOpen(); }));
+    EXPECT_EQ(reason, int(pcrAccept));
+    EXPECT_EQ(edit->CloseReason(), pcrAccept);
 }
 
 // The close button of the popup's panel asks the close query: the editor's own first, the
@@ -416,6 +441,10 @@ TEST_F(PopupEditTest, TheCloseButtonTurnsHotOnlyUnderAFreePointer)
         ASSERT_EQ(popup->EditViewInfo().CloseButtonState, 1);
         moveTo({(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2});
         EXPECT_EQ(popup->EditViewInfo().CloseButtonState, c.state);
+        // The pointer leaving the popup takes the hot look with it.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(popup, &leave);
+        EXPECT_EQ(popup->EditViewInfo().CloseButtonState, 1);
     }
     edit->ClosePopup(pcrCancel);
 }

@@ -121,6 +121,22 @@ protected:
         menu->close();
         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
     }
+    // The line edit's context menu as the user sees it: each item's text, "+" when it can be
+    // chosen and "-" when not.
+    static std::string MenuItemStates(QWidget* w)
+    {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(w, &event);
+        if (!QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }))
+            return "no menu";
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList states;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) states << QString(a->text()).remove('&') + (a->isEnabled() ? "+" : "-");
+        menu->close();
+        if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; })) return "menu stays";
+        return states.join(' ').toStdString();
+    }
 
     EditUnits units;
     std::unique_ptr<TForm> form;
@@ -429,6 +445,50 @@ TEST_F(TextInputTest, TheContextMenuRunsTheEditorsCommands)
     EXPECT_EQ(edit->EditSession().UnroutedChanges(), 0);
 }
 
+// The menu offers what the editor's state allows: nothing to select when all is selected, no cut
+// or copy of a password, no change of a read-only text.
+TEST_F(TextInputTest, TheContextMenuOffersWhatTheEditorsStateAllows)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TcxTextEdit&)> prepare;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"empty", [](TcxTextEdit&) {}, "Undo- Cut- Copy- Paste+ Delete- Select All-"},
+        {"caret only", [](TcxTextEdit& e) { e.SelectRange(2, 0); },
+         "Undo- Cut- Copy- Paste+ Delete- Select All+"},
+        {"part selected", [](TcxTextEdit& e) { e.SelectRange(1, 2); },
+         "Undo- Cut+ Copy+ Paste+ Delete+ Select All+"},
+        {"all selected", [](TcxTextEdit& e) { e.SelectRange(0, 5); },
+         "Undo- Cut+ Copy+ Paste+ Delete+ Select All-"},
+        {"password", [](TcxTextEdit& e) {
+             e.Properties().SetEchoMode(TcxEditEchoMode::eemPassword);
+             e.SelectRange(1, 2);
+         },
+         "Undo- Cut- Copy- Paste+ Delete+ Select All+"},
+        {"read-only", [](TcxTextEdit& e) {
+             e.Properties().SetReadOnly(true);
+             e.SelectRange(1, 2);
+         },
+         "Undo- Cut- Copy+ Paste- Delete- Select All+"},
+        {"typed", [](TcxTextEdit& e) {
+             e.SelectRange(5, 0);
+             QTest::keyClick(LineOf(&e), Qt::Key_X);
+         },
+         "Undo+ Cut- Copy- Paste+ Delete- Select All+"},
+    };
+    QGuiApplication::clipboard()->setText("pasted");
+    for (const Case& c : cases) {
+        auto* edit = Make<TcxTextEdit>();
+        if (std::string(c.name) != "empty") edit->SetText("hello");
+        FocusOn(LineOf(edit));
+        c.prepare(*edit);
+        EXPECT_EQ(MenuItemStates(LineOf(edit)), c.expected) << c.name;
+        delete edit;
+    }
+}
+
 // AutoSelect off: Tab into the editor leaves the caret where it was; HideSelection off: leaving
 // keeps the selection.
 TEST_F(TextInputTest, AutoSelectAndHideSelectionReachTheLineEdit)
@@ -455,6 +515,43 @@ TEST_F(TextInputTest, AutoSelectAndHideSelectionReachTheLineEdit)
     LineOf(edit)->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(QTest::qWaitFor([&] { return LineOf(edit)->hasFocus(); }));
     EXPECT_EQ(edit->SelLength(), 5);
+}
+
+// A selection kept over leaving and entering again keeps its caret end, and one the program made
+// while the editor was away has its caret at the end: Shift+arrow goes on from there.
+TEST_F(TextInputTest, AKeptSelectionComesBackWithItsCaretAtTheSameEnd)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TcxTextEdit&)> select;
+        Qt::Key extend;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the user's, caret at the start",
+         [](TcxTextEdit& e) {
+             FocusOn(LineOf(&e));
+             QTest::keyClick(LineOf(&e), Qt::Key_End);
+             QTest::keyClick(LineOf(&e), Qt::Key_Left, Qt::ShiftModifier);
+             QTest::keyClick(LineOf(&e), Qt::Key_Left, Qt::ShiftModifier);
+         },
+         Qt::Key_Left, "llo"},
+        {"the program's", [](TcxTextEdit& e) { e.SelectRange(1, 2); }, Qt::Key_Right, "ell"},
+    };
+    for (const Case& c : cases) {
+        auto* edit = Make<TcxTextEdit>();
+        edit->SetText("hello");
+        edit->Properties().SetAutoSelect(false);
+        edit->Properties().SetHideSelection(false);
+        FocusOn(LineOf(edit));
+        FocusOn(other);
+        c.select(*edit);
+        FocusOn(other);
+        FocusOn(LineOf(edit));
+        QTest::keyClick(LineOf(edit), c.extend, Qt::ShiftModifier);
+        EXPECT_EQ(edit->SelText(), c.expected) << c.name;
+        delete edit;
+    }
 }
 
 // A right-aligned editor shows its text left-aligned while it is edited (unless told not to).
@@ -561,6 +658,24 @@ TEST_F(TextInputTest, ACellTabbedBackIntoSelectsItsText)
     EXPECT_EQ(LineOf(cell)->selectedText(), "abc");
 }
 
+// Over a text that fits the short part of the editor's own hint shows, when the editor shows hints.
+TEST_F(TextInputTest, TheEditorsHintShowsOnlyWhenItShowsHints)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->SetText("ab");
+    edit->SetHint("Pump number|The pump the sale is for");
+    for (const bool showHint : {false, true}) {
+        edit->SetShowHint(showHint);
+        QApplication::processEvents();
+        QToolTip::hideText();
+        const QPoint at(10, 8);
+        QHelpEvent help(QEvent::ToolTip, at, LineOf(edit)->mapToGlobal(at));
+        QApplication::sendEvent(LineOf(edit), &help);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), showHint ? "Pump number" : "") << showHint;
+    }
+    QToolTip::hideText();
+}
+
 // Over a text too long for the editor the tooltip shows the whole text; over one that fits, none,
 // and a password is no hint however long.
 TEST_F(TextInputTest, AClippedTextIsItsOwnHint)
@@ -573,27 +688,33 @@ TEST_F(TextInputTest, AClippedTextIsItsOwnHint)
         QString text;
         TcxEditEchoMode echo;
         QString hint;
-        bool justFits = false;  // the editor made just wide enough for the text, a pixel or two to spare
+        // Else the editor is made as wide as the text, its text area `spare` pixels wider (a
+        // negative spare: narrower) give or take two.
+        bool fixedWidth = true;
+        int spare = 0;
     };
     // The cases without a tooltip first: a tooltip hidden goes away only after a while.
     const Case cases[] = {
         {"fits", QStringLiteral("ab"), TcxEditEchoMode::eemNormal, QString()},
-        {"just fits", QStringLiteral("abcdefgh"), TcxEditEchoMode::eemNormal, QString(), true},
+        {"just fits", QStringLiteral("abcdefgh"), TcxEditEchoMode::eemNormal, QString(), false, 1},
         {"clipped password", longText, TcxEditEchoMode::eemPassword, QString()},
+        {"just clipped", QStringLiteral("abcdefgh"), TcxEditEchoMode::eemNormal, QStringLiteral("abcdefgh"), false, -3},
         {"clipped", longText, TcxEditEchoMode::eemNormal, longText},
     };
     for (const Case& c : cases) {
         edit->Properties().SetEchoMode(c.echo);
         edit->SetText(c.text);
-        if (c.justFits) {
+        if (!c.fixedWidth) {
             const int advance = QFontMetrics(edit->Style().DisplayFont().ToQFont()).horizontalAdvance(c.text);
-            for (int width = advance; width < advance + 40; ++width) {
+            for (int width = advance - 20; width < advance + 40; ++width) {
                 edit->SetBounds(10, 10, width, 21);
                 QApplication::processEvents();
                 edit->EnsureViewInfoReady();
-                if (static_cast<TcxCustomTextEditViewInfo&>(edit->EditViewInfo()).TextRect.Width() >= advance + 1) break;
+                if (static_cast<TcxCustomTextEditViewInfo&>(edit->EditViewInfo()).TextRect.Width() >= advance + c.spare)
+                    break;
             }
-            ASSERT_LE(static_cast<TcxCustomTextEditViewInfo&>(edit->EditViewInfo()).TextRect.Width(), advance + 3);
+            ASSERT_LE(static_cast<TcxCustomTextEditViewInfo&>(edit->EditViewInfo()).TextRect.Width(),
+                      advance + c.spare + 2);
         } else {
             edit->SetBounds(10, 10, 60, 21);
         }
@@ -757,6 +878,33 @@ TEST_F(TextInputTest, ARepositoryItemsChangeHandlersFollowTheEditorsOwn)
     QTest::keyClick(LineOf(edit), Qt::Key_Tab);
     EXPECT_EQ(testsupport::JoinedLog(log), "value | item value");
     EXPECT_EQ(edit->EditValue().ToString(), "Diesels");
+    edit->SetRepositoryItem(nullptr);
+}
+
+// A text taken that is none of the lookup items is reported to the repository item in force as
+// well as to the editor's own handler.
+TEST_F(TextInputTest, ARepositoryItemHearsOfATextThatIsNoLookupItem)
+{
+    class TextItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxTextEditProperties::StaticClass(); }
+    };
+    auto* edit = Make<TcxTextEdit>();
+    std::vector<std::string> log;
+    edit->Properties().OnNewLookupDisplayText = [&log](TObject*, const QString& text) {
+        log.push_back("own " + text.toStdString());
+    };
+    const auto item = std::make_unique<TextItem>();
+    auto& itemProperties = static_cast<TcxTextEditProperties&>(item->Properties());
+    itemProperties.SetLookupItems({"Apple", "Banana"});
+    itemProperties.OnNewLookupDisplayText = [&log](TObject*, const QString& text) {
+        log.push_back("item " + text.toStdString());
+    };
+    edit->SetRepositoryItem(item.get());
+    FocusOn(LineOf(edit));
+    QTest::keyClicks(LineOf(edit), "Kiwi");
+    QTest::keyClick(LineOf(edit), Qt::Key_Tab);
+    EXPECT_EQ(testsupport::JoinedLog(log), "item Kiwi | own Kiwi");
     edit->SetRepositoryItem(nullptr);
 }
 

@@ -184,6 +184,23 @@ TEST_F(EditListBoxTest, KeysMoveTheHighlightUntilTheItemIsChosen)
     EXPECT_EQ(data.ListItemIndex(), 1);
 }
 
+// With no current item the list shows no row once synced, also when the program moved the list's
+// row itself meanwhile: on closing, and when the text is cleared.
+TEST_F(EditListBoxTest, NoCurrentItemTakesTheHighlightOffTheList)
+{
+    TcxCustomEditListBox* list = Prepare();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(data.ListItemIndex(), -1);
+    list->SetItemIndex(5);
+    data.SyncListWithCurrentKey();
+    EXPECT_EQ(list->ItemIndex(), -1);
+    list->SetItemIndex(7);
+    owner.text.clear();
+    data.SyncWithEditText();
+    EXPECT_EQ(data.CurrentKey(), -1);
+    EXPECT_EQ(list->ItemIndex(), -1);
+}
+
 // The row under the pointer is highlighted and reported to the lookup data, unless hot tracking is
 // off or a button holds the mouse.
 TEST_F(EditListBoxTest, HotTrackingHighlightsTheRowUnderThePointer)

@@ -111,7 +111,7 @@ TEST(TextEditLookup, MoveCurrentItem)
         {20, 0, M::PageUp, true, 19},    {20, 10, M::PageUp, false, 3},   {20, -1, M::PageUp, false, -1},
         {20, 19, M::Next, false, 19},    {20, 19, M::Next, true, 0},      {20, 0, M::Previous, false, 0},
         {20, 0, M::Previous, true, 19},  {20, 5, M::First, false, 0},     {20, 5, M::Last, false, 19},
-        {20, -1, M::Next, false, 0},
+        {20, -1, M::Next, false, 0},     {20, -1, M::Previous, false, 0}, {20, -1, M::Previous, true, 19},
     };
     for (const Case& c : cases) {
         Owner owner;
@@ -120,6 +120,33 @@ TEST(TextEditLookup, MoveCurrentItem)
         data.WriteCurrentKey(c.from);
         data.MoveCurrentItem(c.move, c.cycle);
         EXPECT_EQ(data.CurrentKey(), c.to) << c.count << " items from " << c.from << " move " << int(c.move);
+    }
+}
+
+// A search that finds nothing clears the current item of a fixed list only over a completion; of an
+// edit list then or for an empty text; of a plain edit always.
+TEST(TextEditLookup, AFailedSearchClearsTheCurrentItemAsTheStyleSays)
+{
+    using S = TcxEditEditingStyle;
+    const struct {
+        S style;
+        bool findSelection;
+        const char* text;
+        bool cleared;
+    } cases[] = {
+        {S::esFixedList, false, "zz", false}, {S::esFixedList, true, "zz", true}, {S::esEditList, false, "zz", false},
+        {S::esEditList, true, "zz", true},    {S::esEditList, false, "", true},   {S::esEdit, false, "zz", true},
+    };
+    for (const auto& c : cases) {
+        Owner owner;
+        owner.items = {"Apple", "Banana"};
+        owner.style = c.style;
+        owner.findSelection = c.findSelection;
+        TcxCustomTextEditLookupData data(owner);
+        data.WriteCurrentKey(1);
+        QString text = QString::fromLatin1(c.text), tail;
+        EXPECT_FALSE(data.Locate(text, tail, false));
+        EXPECT_EQ(data.CurrentKey(), c.cleared ? -1 : 1) << int(c.style) << " " << c.findSelection << " " << c.text;
     }
 }
 

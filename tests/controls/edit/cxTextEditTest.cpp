@@ -3,7 +3,9 @@
 #include "TestSupport.h"
 #include "WheelTurn.h"
 
+#include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxTextEdit.h"
+#include "platform/ComponentStreams.h"
 
 #include "platform/Forms.h"
 
@@ -178,6 +180,25 @@ TEST_F(TextEditTest, PasswordEchoShowsTheEditorsCharacter)
     EXPECT_EQ(shown, "###");
 }
 
+// A stored form brings the password character back, whatever character it is.
+TEST_F(TextEditTest, APasswordCharacterComesBackFromAStoredForm)
+{
+    for (const QChar character : {QChar(u'#'), QChar(u'\u00b7'), QChar(u'\u2022'), QChar(u'\uffee')}) {
+        TcxTextEdit* written = CreateHeld<TcxTextEdit>(form.get());
+        written->Properties().SetEchoMode(TcxEditEchoMode::eemPassword);
+        written->Properties().SetPasswordChar(character);
+        platform::TMemoryStream stream;
+        platform::TWriter(stream).WriteComponent(*written);
+        stream.SetPosition(0);
+        TcxTextEdit* read = CreateHeld<TcxTextEdit>(form.get());
+        EXPECT_NO_THROW(platform::TReader(stream).ReadComponent(*read)) << int(character.unicode());
+        read->SetText("pin");
+        EXPECT_EQ(read->InnerLineEdit()->LineEdit()->displayText(), QString(3, character)) << int(character.unicode());
+        delete written;
+        delete read;
+    }
+}
+
 // A paste keeps what fits around the selection and puts the caret after the pasted text, the
 // program's paste into an editor without the focus as the user's Ctrl+V.
 TEST_F(TextEditTest, PasteTextKeepsWhatFitsAroundTheSelection)
@@ -246,6 +267,10 @@ TEST_F(TextEditTest, IncrementalSearchCompletesFromTheLookupItems)
     QTest::keyClick(Inner(), Qt::Key_B);
     EXPECT_EQ(edit->Text(), "bramble");
     EXPECT_EQ(edit->ItemIndex(), 2);
+    // Enter takes the completion: the whole item, selected, with no completion left.
+    QTest::keyClick(Inner(), Qt::Key_Return);
+    EXPECT_EQ(Read(Inner()), (State{"bramble", 0, 7, 7}));
+    EXPECT_FALSE(edit->HasFindSelection());
 
     // Typing in the middle of the text does not search.
     edit->SetText("Ap");
@@ -440,6 +465,104 @@ TEST_F(TextEditTest, ANoEditStyleKeepsTheLineEditSeeThroughAndPaintsTheTextInThe
     EXPECT_FALSE(edit->InnerLineEdit()->SeeThrough());
     EXPECT_NE(Inner()->palette().color(QPalette::Text).alpha(), 0);
     EXPECT_GT(darkPixelsInText(), 10);
+}
+
+// A list with no items yet (they come later) holds and shows any value it is given; once it has
+// items a fixed list shows only theirs.
+TEST_F(TextEditTest, AListStyleWithoutItemsShowsTheProgramsValue)
+{
+    for (const TcxEditDropDownListStyle style : {lsEditList, lsFixedList}) {
+        TcxComboBox* combo = CreateHeld<TcxComboBox>(form.get());
+        combo->Properties().SetDropDownListStyle(style);
+        combo->SetEditValue(Variant(QStringLiteral("Diesel")));
+        EXPECT_EQ(combo->Text(), "Diesel") << int(style);
+        combo->Properties().SetItems({"Petrol", "Gas"});
+        combo->SetEditValue(Variant(QStringLiteral("Diesel")));
+        if (style == lsFixedList) {
+            EXPECT_EQ(combo->Text(), "");
+        }
+        delete combo;
+    }
+}
+
+// A fixed list's text is an item: a copy takes the whole of it, whatever part the search left
+// selected; an edit list copies its selection.
+TEST_F(TextEditTest, ACopyFromAFixedListTakesTheWholeItem)
+{
+    struct Case {
+        TcxEditDropDownListStyle style;
+        const char* copied;
+    };
+    for (const Case& c : {Case{lsFixedList, "Petrol"}, Case{lsEditList, "etrol"}}) {
+        TcxComboBox* combo = CreateHeld<TcxComboBox>(form.get());
+        combo->SetBounds(10, 40, 150, 21);
+        combo->Properties().SetDropDownListStyle(c.style);
+        combo->Properties().SetItems({"Gas", "Petrol"});
+        QLineEdit* line = combo->InnerLineEdit()->LineEdit();
+        line->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([line] { return line->hasFocus(); }));
+        QTest::keyClick(line, Qt::Key_P);
+        ASSERT_EQ(combo->Text().toLower(), "petrol") << int(c.style);
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(line, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.copied) << int(c.style);
+        delete combo;
+    }
+}
+
+// An auto-sized editor keeps to its size constraints: as tall as the font asks, within them.
+TEST_F(TextEditTest, AnAutoSizedEditorKeepsToItsSizeConstraints)
+{
+    ASSERT_TRUE(edit->AutoSize());
+    const int natural = edit->Height();
+    ASSERT_GT(natural, 12);
+    edit->Constraints().SetMinHeight(natural + 9);
+    edit->Properties().SetBeepOnError(true);  // any change of the properties sizes the editor again
+    EXPECT_EQ(edit->Height(), natural + 9);
+    edit->Constraints().SetMinHeight(0);
+    edit->Constraints().SetMaxHeight(natural - 4);
+    edit->Properties().SetBeepOnError(false);
+    EXPECT_EQ(edit->Height(), natural - 4);
+    edit->Constraints().SetMaxHeight(0);
+    edit->Properties().SetBeepOnError(true);
+    EXPECT_EQ(edit->Height(), natural);
+}
+
+// The alignment shown follows the properties' setting, and its reset back to the default.
+TEST_F(TextEditTest, TheLineEditFollowsTheAlignmentAndItsReset)
+{
+    bare->setFocus();
+    QApplication::processEvents();
+    edit->Properties().Alignment().SetHorz(taRightJustify);
+    EXPECT_TRUE(Inner()->alignment() & Qt::AlignRight);
+    edit->Properties().Alignment().SetHorz(taCenter);
+    EXPECT_TRUE(Inner()->alignment() & Qt::AlignHCenter);
+    edit->Properties().Alignment().Reset();
+    EXPECT_TRUE(Inner()->alignment() & Qt::AlignLeft);
+    EXPECT_FALSE(edit->Properties().Alignment().IsHorzAssigned());
+}
+
+// Data of a given size: its length is the editor's until the editor is given one of its own.
+class SizedData : public TcxCustomEditDefaultValuesProvider {
+public:
+    int DefaultMaxLength() const override { return 20; }
+};
+
+// A length of its own, zero (no limit) too, wins over the data's; the data's holds until then.
+TEST(TextEditProperties, AMaxLengthOfItsOwnWinsOverTheDatasEvenZero)
+{
+    EditUnits units;
+    SizedData data;
+    for (const int own : {0, 20, 5}) {
+        TcxTextEditProperties p(nullptr);
+        p.AttachDefaultValuesProvider(&data);
+        EXPECT_EQ(p.MaxLength(), 20);
+        EXPECT_FALSE(p.TextAssignedValues().MaxLength());
+        p.SetMaxLength(own);
+        EXPECT_EQ(p.MaxLength(), own);
+        EXPECT_TRUE(p.TextAssignedValues().MaxLength()) << own;
+        p.AttachDefaultValuesProvider(nullptr);
+    }
 }
 
 // Sorted lookup items are kept in order, letter case ignored, also when set later; unsorting keeps

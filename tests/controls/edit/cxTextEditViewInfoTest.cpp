@@ -169,6 +169,42 @@ TEST_F(TextEditViewInfoTest, APaintedCopyShowsTheDisplayText)
     EXPECT_GT(PixelsOf(clBlack, info->TextRect, true), 0);
 }
 
+// A host painting a selected row's cell shows the text in the highlight colours.
+TEST_F(TextEditViewInfoTest, ASelectionBarShowsTheTextInTheHighlightColours)
+{
+    auto info = Calculated(QStringLiteral("Kerosene"), 0, 0, true);
+    info->PaintsCopy = true;
+    info->TextColor = clBlack;
+    info->SelectionBar = true;
+    info->PaintTo(*cx);
+    EXPECT_GT(PixelsOf(clHighlight, info->TextRect, true), 0);
+    EXPECT_GT(PixelsOf(clHighlightText, info->TextRect, true), 0);
+    EXPECT_EQ(PixelsOf(clBlack, info->TextRect, true), 0);
+}
+
+// A view a host moves paints its text where it moved.
+TEST_F(TextEditViewInfoTest, AMovedViewPaintsItsTextWhereItMoved)
+{
+    const auto inked = [this](int dx, int dy) {
+        image.fill(ColorToQRgb(paintertest::kMarker));
+        auto info = Calculated(QStringLiteral("Diesel"), 0, 0, true);
+        info->PaintsCopy = true;
+        info->TextColor = clBlack;
+        info->MoveBy(dx, dy);
+        info->PaintTo(*cx);
+        const QRgb black = ColorToQRgb(clBlack);
+        TRect box{image.width(), image.height(), 0, 0};
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == black)
+                    box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1), std::max(box.Bottom, y + 1)};
+        return box;
+    };
+    const TRect still = inked(0, 0);
+    ASSERT_FALSE(still.IsEmpty());
+    EXPECT_EQ(inked(7, 2), OffsetRect(still, 7, 2));
+}
+
 TEST_F(TextEditViewInfoTest, HighlightColours)
 {
     struct Row {

@@ -130,6 +130,7 @@ TEST(ShellChangeLimitTest, FoldersPastTheLimitAreLeftOutWithOneLogLine)
     registration.RegisterFolders(folders, [&](unsigned, const TItemIDList& folder, const TItemIDList&) { heard.push_back(folder); });
     qInstallMessageHandler(previous);
     ASSERT_TRUE(watching);
+    EXPECT_EQ(registration.Folder(), folders.front());
     EXPECT_GE(registration.UnwatchedCount(), 3);
     EXPECT_EQ(int(registration.Folders().size()) + registration.UnwatchedCount(), limit + 3);
     ASSERT_EQ(warnings.size(), 1) << "one line, not one per folder or per registration";
@@ -141,6 +142,21 @@ TEST(ShellChangeLimitTest, FoldersPastTheLimitAreLeftOutWithOneLogLine)
     home.WriteFile(QString("many/d%1/new.txt").arg(limit - 1));
     EXPECT_TRUE(testsupport::WaitUntil(
         [&] { return std::find(heard.begin(), heard.end(), folders[limit - 1]) != heard.end(); }));
+
+    // Asked for the folders left out alone, it gives up the others and has room for them.
+    const std::vector<TItemIDList> rest(folders.begin() + limit, folders.end());
+    ASSERT_TRUE(registration.RegisterFolders(rest, [&](unsigned, const TItemIDList& folder, const TItemIDList&) {
+        heard.push_back(folder);
+    }));
+    std::vector<TItemIDList> watched = registration.Folders();
+    std::sort(watched.begin(), watched.end(), [](const TItemIDList& a, const TItemIDList& b) { return a.Bytes() < b.Bytes(); });
+    EXPECT_EQ(watched, rest);
+    EXPECT_EQ(registration.Folder(), rest.front());
+    EXPECT_EQ(registration.UnwatchedCount(), 0);
+    heard.clear();
+    home.WriteFile(QString("many/d%1/new.txt").arg(limit + 2));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !heard.empty(); }));
+    EXPECT_EQ(heard.front(), folders.back());
 }
 
 }  // namespace

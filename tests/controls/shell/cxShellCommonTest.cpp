@@ -35,6 +35,10 @@ TEST(ShellCommonTest, FileTimesThatCannotBeConvertedHaveNoValue)
     ASSERT_TRUE(time);
     EXPECT_DOUBLE_EQ(*time, 0.5);  // the tests run in UTC
     EXPECT_TRUE(FileTimeToLocalDateTime(QDateTime(QDate(1899, 12, 29), QTime(0, 0), Qt::UTC)));  // -1.0 is a date
+    // The first and the last years a date holds.
+    EXPECT_TRUE(FileTimeToLocalDateTime(QDateTime(QDate(100, 1, 1), QTime(12, 0), Qt::UTC)));
+    EXPECT_TRUE(FileTimeToLocalDateTime(QDateTime(QDate(9999, 12, 31), QTime(12, 0), Qt::UTC)));
+    EXPECT_FALSE(FileTimeToLocalDateTime(QDateTime(QDate(10000, 1, 1), QTime(12, 0), Qt::UTC)));
 }
 
 TEST(ShellCommonTest, EffectMasksAndTheDropSource)

@@ -51,6 +51,10 @@ TEST_F(ShellDesktopTest, ListsItsOwnFoldersFirstThenTheDesktopFolder)
     for (const TItemIDList& child : fileChildren) files << ItemDisplayName(*desktop, child);
     EXPECT_EQ(files, QStringList{"note.txt"});
     EXPECT_EQ(desktop->ChangeSourcePaths(), QStringList{home.File("Desktop")});
+    // The desktop itself is a folder with folders in it, and its own folders lead to disk.
+    const std::optional<TSFGAOF> own = AbsoluteAttributes(NewEmptyPidl(), SFGAO_FOLDER | SFGAO_HASSUBFOLDER);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(*own & (SFGAO_FOLDER | SFGAO_HASSUBFOLDER | SFGAO_FILESYSANCESTOR), SFGAO_FOLDER | SFGAO_HASSUBFOLDER | SFGAO_FILESYSANCESTOR);
 }
 
 // The entries of the desktop folder on disk are the desktop's items too: they answer for their
@@ -109,6 +113,8 @@ TEST_F(ShellDesktopTest, OwnFoldersAnswerToTheirParsingNames)
               JoinPidls(VirtualFolderPidl(cxShellHomeKey), BindToFolder(VirtualFolderPidl(cxShellHomeKey))->ParseDisplayName("Docs")));
     // Text glued to a parsing name makes another name, not a path in that folder.
     EXPECT_TRUE(desktop->ParseDisplayName(homeName + "xDocs").IsNil());
+    // A path in that folder that is not there names nothing, not the folder.
+    EXPECT_TRUE(desktop->ParseDisplayName(homeName + "/missing").IsNil());
 }
 
 TEST_F(ShellDesktopTest, AbsolutePathsParseThroughTheFileSystemFolder)
@@ -134,6 +140,8 @@ TEST_F(ShellDesktopTest, TheComputerListsTheRootVolume)
     ASSERT_TRUE(roots.contains("/"));
     const TItemIDList rootVolume = computer->ParseDisplayName("/");
     ASSERT_FALSE(rootVolume.IsNil());
+    // The name the volume shows parses back to it.
+    EXPECT_EQ(computer->ParseDisplayName(ItemDisplayName(*computer, rootVolume)), rootVolume);
     EXPECT_TRUE(computer->GetColumnInfo(2));
     // Type, total size and free space, each from its own figure of the volume (the free space moves
     // while others write, so it is compared within a margin).
@@ -167,6 +175,20 @@ TEST_F(ShellDesktopTest, TheComputerListsTheRootVolume)
     ASSERT_TRUE(volumeFolder);
     EXPECT_EQ(volumeFolder->ChangeSourcePaths(), QStringList{"/"});
     EXPECT_TRUE(computer->EnumObjects(SHCONTF_NONFOLDERS).value().empty());
+}
+
+// A volume item that names a folder which is no volume's root (from a stored or dropped list)
+// is refused: it has no name and binds to nothing.
+TEST_F(ShellDesktopTest, AVolumeItemOfAFolderThatIsNoMountIsRefused)
+{
+    const IShellFolderPtr computer = BindToFolder(VirtualFolderPidl(cxShellComputerKey));
+    ASSERT_TRUE(computer);
+    ASSERT_NE(QStorageInfo(home.File("Desktop")).rootPath(), home.File("Desktop"));
+    const TItemIDList fake = TItemIDList::FromItem({TcxShellItemKind::Mount, cxShellItemFolder, home.File("Desktop")});
+    ASSERT_FALSE(fake.IsNil());
+    EXPECT_FALSE(computer->GetDisplayNameOf(fake, SHGDN_FORPARSING));
+    EXPECT_FALSE(computer->BindToObject(fake));
+    EXPECT_FALSE(BindToFolder(JoinPidls(VirtualFolderPidl(cxShellComputerKey), fake)));
 }
 
 TEST_F(ShellDesktopTest, SpecialFoldersByNumber)

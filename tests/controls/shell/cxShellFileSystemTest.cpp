@@ -5,7 +5,11 @@
 
 #include "controls/shell/cxShellCommon_Types.h"
 
+#include "platform/DateUtils.h"
+
+#include <QApplication>
 #include <QFileInfo>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QMimeData>
 #include <QUrl>
@@ -14,6 +18,7 @@
 
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -172,6 +177,9 @@ TEST_F(ShellFileSystemTest, NamesInSeveralScriptsSurviveEveryStep)
         ASSERT_FALSE(child.IsNil());
         EXPECT_EQ(ItemDisplayName(*folder, child), name);
         EXPECT_EQ(folder->GetDisplayNameOf(child, SHGDN_FORPARSING), home.File("tree/" + name));
+        // The name the folder parses back to the entry.
+        EXPECT_EQ(folder->GetDisplayNameOf(child, SHGDN_FORPARSING | SHGDN_INFOLDER), name);
+        EXPECT_EQ(folder->ParseDisplayName(folder->GetDisplayNameOf(child, SHGDN_FORPARSING | SHGDN_INFOLDER).value_or(QString())), child);
         const TItemIDList absolute = JoinPidls(folder->AbsoluteIdList(), child);
         EXPECT_EQ(PidlToFileSystemPath(absolute), home.File("tree/" + name));
         EXPECT_EQ(ParseShellName(home.File("tree/" + name)), absolute);
@@ -294,6 +302,17 @@ TEST_F(ShellFileSystemTest, TrashedEntriesShowTheNameTheirDescriptionGives)
         ASSERT_FALSE(child.IsNil());
         EXPECT_EQ(ItemDisplayName(*trash, child), c.shown);
     }
+    // What a trashed folder holds shows its own name.
+    QDir().mkpath(files + "/report.2.d");
+    QFile inner(files + "/report.2.d/inner.txt");
+    ASSERT_TRUE(inner.open(QIODevice::WriteOnly));
+    QFile info(files + "/../info/report.2.d.trashinfo");
+    ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+    info.write("[Trash Info]\nPath=/home/someone/reports\n");
+    info.close();
+    const TItemIDList folderChild = trash->ParseDisplayName("report.2.d");
+    EXPECT_EQ(ItemDisplayName(*trash, folderChild), "reports");
+    EXPECT_EQ(ItemDisplayName(*trash, trash->ParseDisplayName("report.2.d/inner.txt")), "inner.txt");
 }
 
 TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
@@ -305,6 +324,10 @@ TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
     home.WriteFile("source/copy.txt", "c");
     home.WriteFile("source/move.txt", "m");
     home.WriteFile("source/link.txt", "l");
+    // Links in the folder copied: to its own entry, and to a sibling whose name starts the folder's.
+    home.WriteFile("source/folderX/x.txt", "x");
+    ASSERT_EQ(::symlink("f.txt", QFile::encodeName(home.File("source/folder/own")).constData()), 0);
+    ASSERT_EQ(::symlink("../folderX/x.txt", QFile::encodeName(home.File("source/folder/sibling")).constData()), 0);
     const IShellFolderPtr target = ShellFolderOfPath(home.File("target"));
     ASSERT_TRUE(target);
     const auto drop = [&](const QString& name, std::uint32_t effect) {
@@ -323,6 +346,8 @@ TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
     EXPECT_FALSE(QFileInfo::exists(home.File("source/move.txt")));
     EXPECT_TRUE(QFileInfo::exists(home.File("target/move.txt")));
     EXPECT_TRUE(QFileInfo(home.File("target/link.txt")).isSymLink());
+    EXPECT_EQ(QFileInfo(home.File("target/folder/own")).symLinkTarget(), home.File("target/folder/f.txt"));
+    EXPECT_EQ(QFileInfo(home.File("target/folder/sibling")).symLinkTarget(), home.File("source/folderX/x.txt"));
 
     EXPECT_FALSE(drop("copy.txt", DROPEFFECT_COPY));  // the copy is there already
     home.MakeFolder("source/folder/inside");
@@ -331,6 +356,10 @@ TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
     self.setUrls({QUrl::fromLocalFile(home.File("source/folder"))});
     EXPECT_FALSE(inside->Drop(self, DROPEFFECT_COPY));
     EXPECT_EQ(target->DropEffects(QMimeData()), DROPEFFECT_NONE);
+    QMimeData remote;
+    remote.setUrls({QUrl("https://example.com/copy.txt")});
+    EXPECT_EQ(target->DropEffects(remote), DROPEFFECT_NONE);
+    EXPECT_FALSE(target->Drop(remote, DROPEFFECT_COPY));
     // A folder whose name only starts the target's name is not the target's parent.
     home.MakeFolder("source/fold");
     QMimeData beside;
@@ -385,6 +414,20 @@ TEST_F(ShellFileSystemTest, MimeDataCarriesUrlsAndIdentifiers)
     EXPECT_EQ(lists->at(0), JoinPidls(folder->AbsoluteIdList(), children[0]));
 }
 
+// A file's tip tells its type, size and date; a folder's its type and date.
+TEST_F(ShellFileSystemTest, TipsTellTypeSizeAndDate)
+{
+    const QDateTime stamp(QDate(2026, 3, 4), QTime(5, 6, 7));
+    for (const char* name : {"a.txt", "sub"}) {
+        const timespec times[2] = {{stamp.toSecsSinceEpoch(), 0}, {stamp.toSecsSinceEpoch(), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(home.File(QString("tree/") + name)).constData(), times, 0), 0);
+    }
+    const QString date = LoadLocalizedString(cxSShellModifiedTip).arg(QString::fromStdString(platform::DateTimeToStr(*FileTimeToLocalDateTime(stamp))));
+    EXPECT_EQ(folder->GetInfoTip(Child("a.txt")), LoadLocalizedString(cxSShellTypeTip).arg(ShellFileTypeInfo("a.txt", false).TypeName) + '\n' +
+                                                      LoadLocalizedString(cxSShellSizeTip).arg("1 KB") + '\n' + date);
+    EXPECT_EQ(folder->GetInfoTip(Child("sub")), LoadLocalizedString(cxSShellTypeTip).arg(ShellFileTypeInfo("sub", true).TypeName) + '\n' + date);
+}
+
 TEST_F(ShellFileSystemTest, OpeningGoesThroughTheLauncher)
 {
     std::vector<QUrl> opened;
@@ -399,6 +442,9 @@ TEST_F(ShellFileSystemTest, OpeningGoesThroughTheLauncher)
     EXPECT_TRUE(folder->InvokeAction("open", {Child("a.txt")}));
     EXPECT_FALSE(folder->InvokeAction("rename", {Child("a.txt")}));
     EXPECT_FALSE(folder->InvokeAction("unknown", {Child("a.txt")}));
+    // An item on no disk has nothing to open.
+    const IShellFolderPtr desktop = DesktopShellFolder();
+    EXPECT_FALSE(desktop->InvokeAction("open", {VirtualFolderPidl(cxShellComputerKey)}));
     SetShellLauncher(previous);
     EXPECT_EQ(opened, (std::vector<QUrl>{QUrl::fromLocalFile(home.File("tree/a.txt"))}));
 }
@@ -419,6 +465,40 @@ TEST_F(ShellFileSystemTest, TypesAndIconsComeFromTheNameAlone)
     EXPECT_EQ(ShellIconName(index), "image-png");
     EXPECT_FALSE(ShellIcon(index).isNull());
     EXPECT_TRUE(ShellIcon(ShellIconCount()).isNull());
+}
+
+// A link and a share each show their own emblem over the same icon.
+TEST_F(ShellFileSystemTest, LinksAndSharesShowTheirOwnEmblems)
+{
+    const auto image = [](int overlay) { return ShellOverlaidIcon(DefaultFileIconIndex(), overlay).pixmap(16, 16).toImage(); };
+    const QImage plain = image(-1), link = image(cxShellOverlayLink), share = image(cxShellOverlayShare);
+    EXPECT_NE(link, plain);
+    EXPECT_NE(share, plain);
+    EXPECT_NE(link, share);
+    EXPECT_EQ(image(cxShellOverlayLink), link);
+}
+
+// Where the theme has no icon of a name, the style's stands in: a folder's, an open folder's or a
+// file's, by what the name stands for.
+TEST_F(ShellFileSystemTest, IconsMissingFromTheThemeComeFromTheStyle)
+{
+    const auto image = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    const struct {
+        const char* name;
+        QStyle::StandardPixmap stands;
+    } cases[] = {
+        {"folder", QStyle::SP_DirIcon},         {"folder-open", QStyle::SP_DirOpenIcon},
+        {"user-home", QStyle::SP_DirIcon},      {"drive-harddisk", QStyle::SP_DirIcon},
+        {"drive-removable-media", QStyle::SP_DirIcon}, {"computer", QStyle::SP_DirIcon},
+        {"text-x-generic", QStyle::SP_FileIcon}, {"image-png", QStyle::SP_FileIcon},
+    };
+    ASSERT_NE(image(QApplication::style()->standardIcon(QStyle::SP_DirIcon)),
+              image(QApplication::style()->standardIcon(QStyle::SP_FileIcon)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QIcon::hasThemeIcon(c.name)) continue;
+        EXPECT_EQ(image(ShellIcon(ShellIconIndex(c.name))), image(QApplication::style()->standardIcon(c.stands)));
+    }
 }
 
 }  // namespace

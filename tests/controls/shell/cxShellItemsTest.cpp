@@ -2,6 +2,7 @@
 // options and the drag-and-drop settings.
 #include "ShellProducerSupport.h"
 
+#include "controls/shell/cxShellCommon_Folders_p.h"
 #include "controls/shell/cxShellCommon_Types.h"
 
 #include "platform/ComponentStreams.h"
@@ -75,6 +76,23 @@ TEST_F(ShellItemsTest, TheFirstItemsComeWithTheirDetails)
     int fetched = 0;
     for (int i = 0; i < producer.ItemCount(); ++i) fetched += producer.Item(i).DetailsFetched();
     EXPECT_EQ(fetched, 2);
+}
+
+// Before its details come an item shows the default icons of what it is: a folder closed and
+// open, a file.
+TEST_F(ShellItemsTest, ItemsBeforeTheirDetailsShowTheDefaultIcons)
+{
+    producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
+    const auto lock = producer.LockForRead();
+    for (const char* name : {"alpha", "zeta.txt"}) {
+        SCOPED_TRACE(name);
+        const TcxShellItemInfo& item = producer.Item(producer.IndexOfIdList(FakeFolder::ChildId(name)));
+        ASSERT_FALSE(item.DetailsFetched());
+        const bool isFolder = item.IsContainer();
+        EXPECT_EQ(isFolder, name == std::string_view("alpha"));
+        EXPECT_EQ(item.Details().SysIconIndex, isFolder ? DefaultFolderIconIndex() : DefaultFileIconIndex());
+        EXPECT_EQ(item.Details().SysOpenIconIndex, isFolder ? DefaultOpenFolderIconIndex() : DefaultFileIconIndex());
+    }
 }
 
 TEST_F(ShellItemsTest, DetailsMapTheAttributesAndIcons)
@@ -218,6 +236,10 @@ TEST(ShellProducerTest, ARenamedItemTakesItsNewIdentifier)
     producer.ProcessItems(folder, pidl, 1);
     const auto lock = producer.LockForWrite();
     TcxShellItemInfo& item = producer.Item(0);
+    // A rename that failed gives no identifier: the item stays as it was.
+    item.ReplaceIdList(*folder, pidl, folder->SetNameOf(item.RelativeIdList(), "bad/name"));
+    EXPECT_EQ(item.DisplayName(), "old.txt");
+    EXPECT_EQ(item.AbsoluteIdList(), ParseShellName(home.File("r/old.txt")));
     const TItemIDList renamed = folder->SetNameOf(item.RelativeIdList(), "new.txt");
     item.ReplaceIdList(*folder, pidl, renamed);
     EXPECT_EQ(item.DisplayName(), "new.txt");
@@ -233,6 +255,27 @@ TEST(ShellProducerTest, AFolderThatCannotBeListedLeavesTheListEmpty)
     folder->FailEnumeration = true;
     producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
     EXPECT_EQ(producer.ItemCount(), 0);
+    ASSERT_EQ(owner.Count(SCM_SETCOUNT.Number()), 1);
+    EXPECT_EQ(owner.Messages.back().WParam, 0u);
+}
+
+// A child folder without a parent to bind it in, and a cleared producer, have nothing: the owner
+// hears of no items, and no folder is left for it to watch.
+TEST(ShellProducerTest, WithoutAFolderThereIsNothingToShowOrWatch)
+{
+    TempHome home;
+    home.WriteFile("w/a.txt");
+    const TItemIDList pidl = ParseShellName(home.File("w"));
+    RecordingOwner owner;
+    TestProducer producer(&owner, nullptr);
+    producer.ProcessItems(BindToFolder(pidl), pidl, 0);
+    ASSERT_EQ(producer.ItemCount(), 1);
+    ASSERT_EQ(producer.FolderPidl(), pidl);
+    producer.ClearItems();
+    EXPECT_EQ(producer.ItemCount(), 0);
+    EXPECT_TRUE(producer.FolderPidl().IsNil());
+    owner.Messages.clear();
+    producer.ProcessChildFolder(nullptr, PidlLastItem(pidl), pidl, 0);
     ASSERT_EQ(owner.Count(SCM_SETCOUNT.Number()), 1);
     EXPECT_EQ(owner.Messages.back().WParam, 0u);
 }
@@ -260,6 +303,62 @@ TEST(ShellProducerTest, ItemsGoneAtOnceAreToldByIndexesThatHoldOneAfterAnother)
     }
     EXPECT_EQ(now, (QStringList{"a", "c", "e", "f", "g"}));
     EXPECT_EQ(followed, now);
+}
+
+// Entries that came since the list was made come with their details: the view shows their
+// type at once, without a round through the worker.
+TEST(ShellProducerTest, EntriesNewInAComparisonComeWithTheirDetails)
+{
+    TempHome home;
+    home.WriteFile("n/a.txt");
+    const TItemIDList pidl = ParseShellName(home.File("n"));
+    TestProducer producer(nullptr, nullptr);
+    producer.ProcessItems(BindToFolder(pidl), pidl, 0);
+    home.WriteFile("n/b.log");
+    producer.Rescan();
+    ASSERT_EQ(Names(producer), (QStringList{"a.txt", "b.log"}));
+    const auto lock = producer.LockForRead();
+    const TcxShellItemInfo& added = producer.Item(1);
+    EXPECT_TRUE(added.DetailsFetched());
+    EXPECT_EQ(added.Details().TypeName, ShellFileTypeInfo("b.log", false).TypeName);
+}
+
+// A folder on disk whose first listing, once it has read the entries, waits at the first item
+// it makes until it is let go.
+class HeldListingFolder : public detail::TcxFileSystemFolder {
+public:
+    using TcxFileSystemFolder::TcxFileSystemFolder;
+    std::optional<TSFGAOF> GetAttributesOf(const TItemIDList& child, TSFGAOF request) const override
+    {
+        if (request == SFGAO_FOLDER && m_hold.exchange(false)) {
+            Reached.count_down();
+            Release.wait();
+        }
+        return TcxFileSystemFolder::GetAttributesOf(child, request);
+    }
+    mutable std::latch Reached{1}, Release{1};
+
+private:
+    mutable std::atomic<bool> m_hold{true};
+};
+
+// A change outside heard while the worker lists the folder, after the listing read the entries:
+// once that listing is shown the folder is compared again, and the entry made meanwhile comes.
+TEST(ShellProducerTest, AChangeHeardWhileTheFolderIsListedIsComparedAfterwards)
+{
+    TempHome home;
+    for (const char* name : {"l/a", "l/b"}) home.WriteFile(name);
+    const TItemIDList pidl = ParseShellName(home.File("l"));
+    const auto folder = std::make_shared<HeldListingFolder>(home.File("l"), pidl);
+    TcxShellItemsInfoGatherer gatherer(nullptr);
+    RecordingOwner owner;
+    TestProducer producer(&owner, &gatherer);
+    producer.ProcessItems(folder, pidl, 0);
+    folder->Reached.wait();
+    home.WriteFile("l/c");
+    producer.Rescan();  // as a view does on the folder's notice
+    folder->Release.count_down();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Names(producer) == QStringList({"a", "b", "c"}); })) << Names(producer).join(u' ').toStdString();
 }
 
 // A tip asked before the item's details are there is empty and asks the worker for them first;
@@ -313,6 +412,10 @@ TEST(ShellProducerTest, ARenamedItemSortsByItsNewType)
     }
     ASSERT_TRUE(producer.SortBy(2, false));
     EXPECT_EQ(Names(producer), byType({"a.log", "b.c", "c.md"}));
+    // No column is the name column.
+    ASSERT_TRUE(producer.SortBy(-1, true));
+    EXPECT_EQ(producer.SortColumn(), 0);
+    EXPECT_EQ(Names(producer), (QStringList{"c.md", "b.c", "a.log"}));
 }
 
 // ---- the root --------------------------------------------------------------------------------
@@ -336,6 +439,7 @@ TEST_F(ShellRootTest, ResolvesSpecialFoldersAndPaths)
     EXPECT_TRUE(root.IsValid());
     EXPECT_TRUE(root.Pidl().IsEmpty());
     EXPECT_EQ(root.Attributes(), SFGAO_FILESYSTEM);
+    EXPECT_EQ(root.RootParsingName(), home.File("Desktop"));
 
     root.SetBrowseFolder(bfCustomPath);  // with no path: the desktop
     EXPECT_TRUE(root.Pidl().IsEmpty());
@@ -376,6 +480,7 @@ TEST_F(ShellRootTest, APathThatCannotBeOpenedKeepsThePreviousOne)
     EXPECT_NO_THROW(root.ResolveRoot());
     EXPECT_FALSE(root.IsValid());
     EXPECT_TRUE(root.Pidl().IsNil());
+    EXPECT_EQ(root.RootParsingName(), QString());
 }
 
 // A change to a folder that cannot be opened raises and puts back every value that held: the
@@ -450,11 +555,18 @@ TEST(ShellOptionsTest, ListingOptionsTellTheOwnerAndMakeTheFlags)
     EXPECT_EQ(owner.Count(SCM_OPTIONSCHANGED.Number()), 2);
 
     TcxShellListViewOptions copy;
+    int copyTipChanges = 0;
+    copy.OnToolTipOptionChange = [&](platform::TObject*) { ++copyTipChanges; };
     options.SetAutoNavigate(false);
+    options.SetAutoExecute(false);
+    options.SetTrackShellChanges(false);
     copy.Assign(&options);
     EXPECT_FALSE(copy.AutoNavigate());
-    EXPECT_TRUE(copy.AutoExecute());
+    EXPECT_FALSE(copy.AutoExecute());
     EXPECT_FALSE(copy.ShowToolTip());
+    EXPECT_EQ(copyTipChanges, 1) << "the copy's view hears that tips went off";
+    EXPECT_FALSE(copy.ContextMenus());
+    EXPECT_FALSE(copy.TrackShellChanges());
     EXPECT_EQ(copy.ShellEnumFlags(), options.ShellEnumFlags());
 }
 

@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <functional>
 
 namespace {
@@ -152,6 +154,56 @@ TEST_F(ShellListViewTest, AHeaderClickSortsAndASecondTurnsTheOrderKeepingTheSele
     ASSERT_GE(list->ItemIndex(), 0);
     EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "c.md");
     EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{list->ItemIndex()});
+}
+
+// Rows of an equal key in the sorted column go by their names, in the column's direction,
+// whatever order they had before.
+TEST_F(ShellListViewTest, RowsOfAnEqualKeyGoByTheirNames)
+{
+    const QDateTime stamp = QDateTime::currentDateTime().addSecs(-100);
+    for (const char* name : {"equal/a", "equal/b", "equal/c"}) {
+        home.WriteFile(name, QByteArray(10, 'x'));
+        QFile file(home.File(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    list->BrowseTo(ParseShellName(home.File("equal")));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    for (const int column : {1, 2, 3}) {
+        for (const bool descending : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "column " << column << (descending ? " down" : " up"));
+            list->SortByColumn(0, !descending);
+            ASSERT_TRUE(shelltest::Settled(*list));
+            list->SortByColumn(column, descending);
+            ASSERT_TRUE(shelltest::Settled(*list));
+            EXPECT_EQ(Captions(), descending ? QStringList({"c", "b", "a"}) : QStringList({"a", "b", "c"}));
+        }
+    }
+}
+
+// The entries of the desktop folder sort by a detail column as those of any folder do, after the
+// desktop's own folders.
+TEST_F(ShellListViewTest, TheDesktopsEntriesSortByTheirDetails)
+{
+    WriteAged("Desktop/a.txt", 2000, 100);
+    WriteAged("Desktop/b.txt", 10, 300);
+    list->BrowseTo(NewEmptyPidl());
+    ASSERT_TRUE(shelltest::Settled(*list));
+    const struct {
+        int column;
+        bool descending;
+        QStringList files;  // the last rows
+    } cases[] = {
+        {1, false, {"b.txt", "a.txt"}}, {1, true, {"a.txt", "b.txt"}},
+        {3, false, {"b.txt", "a.txt"}}, {3, true, {"a.txt", "b.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.column << (c.descending ? " down" : " up"));
+        list->SortByColumn(c.column, c.descending);
+        ASSERT_TRUE(shelltest::Settled(*list));
+        ASSERT_EQ(list->ItemCount(), 6);
+        EXPECT_EQ(Captions().mid(4), c.files);
+    }
 }
 
 // The computer's volumes sort by their type and by their total size, either way, the name
@@ -427,6 +479,13 @@ TEST_F(ShellListViewTest, AFileChangedInPlaceOutsideUpdatesItsRowAlone)
              ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-50), QFileDevice::FileModificationTime));
          },
          5000},
+        {"touched",
+         [&] {
+             // Only the date changes, as a touch from another program does it.
+             const timespec times[2] = {{0, UTIME_OMIT}, {QDateTime::currentSecsSinceEpoch() - 20, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+         },
+         5000},
         {"made read-only", [&] { ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup)); },
          5000},
     };
@@ -453,6 +512,8 @@ TEST_F(ShellListViewTest, AFileChangedInPlaceOutsideUpdatesItsRowAlone)
         ASSERT_TRUE(shelltest::Settled(*list));
         EXPECT_EQ(list->RowsUpdatedCount(), updated + 1);
         EXPECT_EQ(list->ItemDetailTexts(row).value(0), ShellSizeText(c.size));
+        EXPECT_EQ(list->ItemDetailTexts(row).value(2),
+                  QString::fromStdString(platform::DateTimeToStr(*FileTimeToLocalDateTime(QFileInfo(path).lastModified()))));
         EXPECT_EQ(list->RefillCount(), refills);
         EXPECT_EQ(resets + insertions + removals, 0);
         ASSERT_FALSE(changedRows.empty());
@@ -535,13 +596,16 @@ TEST_F(ShellListViewTest, EachFolderShowsItsOwnDetailColumns)
         TItemIDList folder;
         QStringList titles;
         std::vector<int> widths;  // in characters; none: those of the columns shown before are kept
+        std::vector<int> alignments;  // horizontal
     } cases[] = {
-        {"the desktop", NewEmptyPidl(), onDisk, onDiskWidths},
-        {"a folder on disk", ParseShellName(home.File("shown")), onDisk, onDiskWidths},
+        {"the desktop", NewEmptyPidl(), onDisk, onDiskWidths, {Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft, Qt::AlignLeft}},
+        {"a folder on disk", ParseShellName(home.File("shown")), onDisk, onDiskWidths,
+         {Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft, Qt::AlignLeft}},
         {"the computer", VirtualFolderPidl(cxShellComputerKey),
          {LoadLocalizedString(cxSShellNameColumn), LoadLocalizedString(cxSShellTypeColumn),
           LoadLocalizedString(cxSShellTotalSizeColumn), LoadLocalizedString(cxSShellFreeSpaceColumn)},
-         {}},
+         {},
+         {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight}},
     };
     const int charWidth = list->fontMetrics().horizontalAdvance(u'X');
     const QHeaderView* header = static_cast<QTreeView*>(list->View())->header();
@@ -550,6 +614,10 @@ TEST_F(ShellListViewTest, EachFolderShowsItsOwnDetailColumns)
         list->BrowseTo(c.folder);
         ASSERT_TRUE(shelltest::Settled(*list));
         EXPECT_EQ(HeaderTitles(), c.titles);
+        std::vector<int> alignments;
+        for (int i = 0; i < header->count(); ++i)
+            alignments.push_back(header->model()->headerData(i, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask);
+        EXPECT_EQ(alignments, c.alignments);
         if (c.widths.empty()) continue;
         std::vector<int> widths;
         for (int i = 0; i < header->count(); ++i) widths.push_back(header->sectionSize(i) / charWidth);
@@ -1080,6 +1148,9 @@ TEST_F(ShellListViewTest, ALinksRowShowsTheLinkOverlay)
     const QImage linked = picture("link.txt");
     ASSERT_FALSE(plain.isNull());
     EXPECT_NE(linked, plain);
+    // The emblem sits in the bottom left corner, half the icon's size; the right half is the icon's.
+    EXPECT_NE(linked.copy(0, 8, 8, 8), plain.copy(0, 8, 8, 8));
+    EXPECT_EQ(linked.copy(8, 0, 8, 16), plain.copy(8, 0, 8, 16));
 }
 
 }  // namespace

@@ -110,6 +110,12 @@ TEST_F(ShellWorkerTest, ClearingKeepsTheOtherProducersRequestsInOrder)
     std::vector<std::pair<const TcxCustomItemProducer*, int>> left;
     for (const TcxShellItemRequest& request : gatherer.QueuedRequests()) left.emplace_back(request.Producer, request.ItemIndex);
     EXPECT_EQ(left, (std::vector<std::pair<const TcxCustomItemProducer*, int>>{{&other, 3}, {&other, 1}}));
+    // A cleared request may be asked again; one still queued is not doubled.
+    producer.QueueItemRequest(0, false);
+    other.QueueItemRequest(3, false);
+    left.clear();
+    for (const TcxShellItemRequest& request : gatherer.QueuedRequests()) left.emplace_back(request.Producer, request.ItemIndex);
+    EXPECT_EQ(left, (std::vector<std::pair<const TcxCustomItemProducer*, int>>{{&other, 3}, {&other, 1}, {&producer, 0}}));
     gatherer.ClearRequests(nullptr);
     EXPECT_TRUE(gatherer.QueuedRequests().empty());
 }
@@ -156,6 +162,13 @@ TEST_F(ShellWorkerTest, ARequestThatThrowsEndsTheWorkerAndPauseStillReturns)
     failingName.clear();
     producer.Item(1).FetchDetails(*folder);
     EXPECT_TRUE(Fetched(1));
+
+    // Started again, the worker has no failure to tell and takes requests.
+    gatherer.StartWorker();
+    EXPECT_TRUE(gatherer.WorkerRunning());
+    EXPECT_EQ(gatherer.WorkerFailure(), QString());
+    producer.QueueItemRequest(2, false);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Fetched(2); }));
 }
 
 // What a request throws need not be an exception: the worker ends all the same, and says so.
@@ -297,6 +310,13 @@ TEST(ShellWorkerSweepTest, ClearingAProducersRequestsEndsItsWalkInFlight)
     int fetched = 0;
     for (int i = 0; i < count; ++i) fetched += producer.Item(i).DetailsFetched() ? 1 : 0;
     EXPECT_LT(fetched, count) << "the walk went on after its requests were cleared";
+    // A walk asked for afterwards goes to the end.
+    producer.RequestAllDetails();
+    EXPECT_TRUE(testsupport::WaitUntil([&] {
+        for (int i = 0; i < count; ++i)
+            if (!producer.Item(i).DetailsFetched()) return false;
+        return true;
+    }));
 }
 
 TEST(ShellWorkerShutdownTest, TheUnitStopsEveryWorker)
