@@ -574,18 +574,6 @@ bool TcxCustomLookupEdit::CanResizePopupContent(TSize& clientSize, TSize availab
     return !LookupEditData() || LookupEditData()->CanResizeList(clientSize, available.cy);
 }
 
-void TcxCustomLookupEdit::HandleKeyPress(QChar& key)
-{
-    TcxCustomComboBox::HandleKeyPress(key);
-    // In the list styles a letter that no record's text continues with is refused.
-    const TcxEditEditingStyle style = TextProperties().EditingStyle();
-    const bool listStyle = style == TcxEditEditingStyle::esEditList || style == TcxEditEditingStyle::esFixedList;
-    if (listStyle && key.unicode() >= 32 && LookupData() && !LookupData()->HasNoItems()) {
-        key = QChar();
-        platform::Beep();
-    }
-}
-
 void TcxCustomLookupEdit::HandlePropertiesChange(TcxCustomEditProperties* properties)
 {
     TcxCustomComboBox::HandlePropertiesChange(properties);
@@ -644,7 +632,9 @@ Variant TcxCustomLookupEdit::EditValueOfText(const QString& text) const
     const TcxCustomLookupEditProperties& p = LookupProperties();
     TcxCustomLookupEditLookupData* data = LookupEditData();
     if (p.UsesTextAsEditValue() || !data) return Variant(text);
-    if (data->CurrentKey() >= 0 && data->DisplayTextOfKey(data->CurrentKey()) == text) return data->CurrentKeyValue();
+    // The current record's text as the editor shows it, in the letter case the editor forces.
+    if (data->CurrentKey() >= 0 && ApplyCharCase(data->DisplayTextOfKey(data->CurrentKey()), p.CharCase()) == text)
+        return data->CurrentKeyValue();
     return data->LocateByDisplayText(text) ? data->CurrentKeyValue() : p.NotFoundKeyValue();
 }
 

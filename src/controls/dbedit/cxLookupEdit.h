@@ -219,7 +219,6 @@ protected:
     using TcxCustomComboBox::TcxCustomComboBox;
 
     void InitializeEdit() override;
-    void HandleKeyPress(QChar& key) override;
     void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
     // The value is a key: its text is looked up again, never checked against the old list. A text
     // typed since entering stays while the list still takes it.

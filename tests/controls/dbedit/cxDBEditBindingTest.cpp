@@ -111,6 +111,8 @@ TEST_P(BoundTextEdit, TakesWhatTheFieldAllowsAndNoMore)
     const BoundCase& c = GetParam();
     Line()->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
+    // A field that cannot be written, by itself or by its dataset, shows a read-only editor.
+    EXPECT_EQ(Line()->isReadOnly(), c.dataSetReadOnly || c.fieldReadOnly);
     Line()->selectAll();
     QTest::keyClicks(Line(), QString::fromLatin1(c.typed));
     EXPECT_EQ(Line()->text().toStdString(), c.shown);

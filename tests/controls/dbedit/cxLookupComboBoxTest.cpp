@@ -259,15 +259,20 @@ TEST_F(LookupComboBoxTest, APastedTextThatNamesNoRecordIsRefusedByTheListStyles)
 {
     const struct {
         TcxEditDropDownListStyle style;
+        bool gridMode;
         const char* pasted;
         const char* text;
     } cases[] = {
-        {lsFixedList, "Zulu", "Baker"},
-        {lsEditFixedList, "Zulu", "Baker"},
-        {lsEditFixedList, "Delta", "Delta"},
+        {lsFixedList, false, "Zulu", "Baker"},
+        {lsEditFixedList, false, "Zulu", "Baker"},
+        {lsEditFixedList, false, "Delta", "Delta"},
+        {lsEditFixedList, false, "delta", "delta"},
+        {lsEditFixedList, true, "Zulu", "Baker"},
+        {lsEditFixedList, true, "delta", "delta"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(int(c.style)) + " " + c.pasted);
+        SCOPED_TRACE(std::to_string(int(c.style)) + " " + c.pasted + (c.gridMode ? " grid mode" : ""));
+        combo->Properties().SetGridMode(c.gridMode);
         combo->Properties().SetDropDownListStyle(c.style);
         combo->SetEditValue(Variant(3));
         ReturnFocus();
@@ -329,19 +334,52 @@ TEST_F(LookupComboBoxTest, AListOpenedAfterTypingFiltersByTheTypedPart)
     }
 }
 
+// A space is a character like a letter: a list style that keeps to the list refuses it too.
+// A name typed over the value with the list closed: the list then opens on the typed name's row (the
+// first of that name, though the value is another of it), and Escape leaves the typed name.
+TEST_F(LookupComboBoxTest, AListOpenedAfterTypingOverTheValueOpensOnTheTypedNamesRow)
+{
+    ASSERT_TRUE(customers.Rename(6, QStringLiteral("Baker")));
+    combo->Properties().SetImmediateDropDown(false);
+    const struct {
+        const char* typed;
+        const char* text;
+        int key;
+    } cases[] = {{"car", "Carter", 5}, {"baker", "Baker", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        LeaveEditor();
+        combo->SetEditValue(Variant(6));
+        ReturnFocus();
+        Line()->selectAll();
+        QTest::keyClicks(Line(), c.typed);
+        ASSERT_FALSE(combo->IsPopupOpen());
+        ASSERT_EQ(Line()->text().toStdString(), c.text);
+        Open();
+        EXPECT_EQ(combo->Properties().KeyOfRecord(List().FocusedRecordIndex()).ToInt(), c.key);
+        QTest::keyClick(Line(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(Line()->text().toStdString(), c.text);
+        QTest::keyClick(Line(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(LookupComboBoxTest, ALetterThatMatchesNoRowKeepsOrEmptiesTheListByListStyle)
 {
     struct Case {
         TcxEditDropDownListStyle style;
+        const char* letter;
         std::string listed;
         std::string text;
     };
-    for (const Case& c : {Case{lsEditFixedList, "Baker Bakery", "Baker"}, Case{lsEditList, "", "Bakez"}}) {
-        SCOPED_TRACE(int(c.style));
+    for (const Case& c : {Case{lsEditFixedList, "z", "Baker Bakery", "Baker"}, Case{lsEditFixedList, " ", "Baker Bakery", "Baker"},
+                          Case{lsEditList, "z", "", "Bakez"}}) {
+        SCOPED_TRACE(std::to_string(int(c.style)) + " '" + c.letter + "'");
         combo->Properties().SetDropDownListStyle(c.style);
         Open();
         QTest::keyClicks(Line(), "bake");
-        QTest::keyClicks(Line(), "z");
+        QTest::keyClicks(Line(), c.letter);
         EXPECT_EQ(ListedNames(), c.listed);
         EXPECT_EQ(Line()->text().left(5).toStdString(), c.text);
         QTest::keyClick(Line(), Qt::Key_Escape);
@@ -601,6 +639,57 @@ TEST_F(LookupComboBoxTest, TheOpenListShowsDropDownRowsAndShrinksWithTheFilter)
     EXPECT_EQ(Grid().ClientHeight(), Grid().GridHeightOfRows(2));
 }
 
+// A list sized to fit opens as wide as its columns together, wider than the editor.
+TEST_F(LookupComboBoxTest, AListSizedToFitIsAsWideAsItsColumns)
+{
+    auto& p = combo->Properties();
+    p.SetDropDownAutoSize(true);
+    p.SetListFieldNames(QStringLiteral("NAME;ID"));
+    p.ListColumns().Column(0)->SetWidth(180);
+    p.ListColumns().Column(1)->SetWidth(120);
+    Open();
+    EXPECT_EQ(Grid().ClientWidth(), 300);
+    QTest::keyClick(Line(), Qt::Key_Escape);
+}
+
+// The editor not being edited aligns its text as the field it shows: a number to the right, a name
+// to the left.
+TEST_F(LookupComboBoxTest, TheTextIsAlignedAsTheShownField)
+{
+    auto& p = combo->Properties();
+    p.SetListFieldNames(QStringLiteral("ID;NAME"));
+    ASSERT_EQ(customers.Table().FieldByName(QStringLiteral("ID")).Alignment(), taRightJustify);
+    const struct {
+        int column;
+        Qt::Alignment alignment;
+    } cases[] = {{0, Qt::AlignRight}, {1, Qt::AlignLeft}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        p.SetListFieldIndex(c.column);
+        combo->SetEditValue(Variant(4));
+        LeaveEditor();  // an editor being edited aligns to the left
+        EXPECT_EQ(Line()->alignment() & Qt::AlignHorizontal_Mask, c.alignment);
+    }
+}
+
+// The open list takes the editor's colour and font.
+TEST_F(LookupComboBoxTest, TheOpenListTakesTheEditorsColourAndFont)
+{
+    const TColor colour = TColor(0x00C0F0C0);
+    combo->Style().SetColor(colour);
+    combo->Style().Font().SetSize(14);
+    combo->SetEditValue(Variant(1));
+    Open();
+    EXPECT_EQ(Grid().Color(), colour);
+    EXPECT_EQ(Grid().Font().Size(), 14);
+    const QImage image = Grid().grab().toImage();
+    const TcxLookupGridRowViewInfo* row = Grid().ViewInfo().RowInfoOf(3);
+    ASSERT_NE(row, nullptr);
+    const QPoint edge(row->ContentBounds.Left, (row->ContentBounds.Top + row->ContentBounds.Bottom) / 2);
+    EXPECT_EQ(image.pixel(edge * image.devicePixelRatio()), ColorToQRgb(ColorToRGB(colour)));
+    QTest::keyClick(Line(), Qt::Key_Escape);
+}
+
 // A sizeable list given a height of its own still shrinks to the rows the filter leaves, and the
 // height it was given goes.
 TEST_F(LookupComboBoxTest, ASizeableListOfItsOwnHeightShrinksWithTheFilter)
@@ -682,6 +771,53 @@ TEST_F(LookupComboBoxTest, TwoRecordsOfOneTextKeepTheirOwnKeysWithTheListClosed)
         EXPECT_EQ(combo->Properties().KeyOfRecord(List().FocusedRecordIndex()).ToInt(), c.key) << "the list's row";
         QTest::keyClick(Line(), Qt::Key_Escape);
         QApplication::processEvents();
+    }
+}
+
+// The first record and the last share a name, and the list shows the last first. Opened on the first
+// and closed without a choice, the list leaves the value on its own record: the arrows step on from
+// there, not from the first row of that name.
+TEST_F(LookupComboBoxTest, AListClosedWithoutAChoiceKeepsTheFirstRecordAmongRecordsOfOneName)
+{
+    ASSERT_TRUE(customers.Rename(14, QStringLiteral("Abcde")));
+    auto& p = combo->Properties();
+    p.SetListFieldNames(QStringLiteral("NAME;ID"));
+    p.ListColumns().Column(1)->SetSortOrder(soDescending);
+    p.SetImmediateDropDown(false);
+    LeaveEditor();
+    combo->SetEditValue(Variant(1));
+    ReturnFocus();
+    Open();
+    ASSERT_EQ(p.KeyOfRecord(List().FocusedRecordIndex()).ToInt(), 1);
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_FALSE(combo->IsPopupOpen());
+    StepWithTheListClosed(Qt::Key_Up, "Abacus", 2);
+}
+
+// An editor that forces the letter case shows a record's name in other letters than the list holds
+// it: the list opens on the value's own record all the same, not on the first of its name.
+TEST_F(LookupComboBoxTest, AForcedLetterCaseOpensTheListOnTheValuesOwnRecord)
+{
+    ASSERT_TRUE(customers.Rename(6, QStringLiteral("Baker")));
+    auto& p = combo->Properties();
+    const struct {
+        TEditCharCase charCase;
+        const char* text;
+    } cases[] = {{TEditCharCase::ecNormal, "Baker"}, {TEditCharCase::ecUpperCase, "BAKER"}, {TEditCharCase::ecLowerCase, "baker"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        p.SetCharCase(c.charCase);
+        LeaveEditor();
+        combo->SetEditValue(Variant(6));
+        ReturnFocus();
+        ASSERT_EQ(Line()->text().toStdString(), c.text);
+        Open();
+        EXPECT_EQ(p.KeyOfRecord(List().FocusedRecordIndex()).ToInt(), 6);
+        QTest::keyClick(Line(), Qt::Key_Return);
+        QApplication::processEvents();
+        LeaveEditor();
+        EXPECT_EQ(combo->EditValue().ToInt(), 6);
     }
 }
 
@@ -814,15 +950,52 @@ TEST_F(LookupComboBoxTest, InAFilterRowItOffersFourOperatorsAndFiltersByTheKey)
     helper->FilterValueAndText(*combo, combo->Properties(), value, text);
     EXPECT_EQ(value.ToInt(), 8);
     EXPECT_EQ(text.toStdString(), "Foxtrot");
+
+    // The filter row's editor takes the column's list, keeps to it, filters it as it is typed in,
+    // and sizes its list to fit.
+    auto& p = combo->Properties();
+    p.SetIncrementalFiltering(false);
+    p.SetDropDownAutoSize(false);
+    p.SetDropDownSizeable(false);
+    auto* field = CreateHeld<TcxLookupComboBox>(form.get());
+    helper->PrepareFilterEdit(*field, p);
+    const auto& f = field->Properties();
+    EXPECT_EQ(f.ListSource(), &customers.Source());
+    EXPECT_EQ(f.DropDownListStyle(), lsFixedList);
+    EXPECT_TRUE(f.IncrementalFiltering());
+    EXPECT_TRUE(f.DropDownAutoSize());
+    EXPECT_TRUE(f.DropDownSizeable());
 }
 
+// Free text that names no record leaves a key of nulls: a single null for a key of one field, an
+// array of nulls for a key of several.
 TEST_F(LookupComboBoxTest, AKeyOfSeveralFieldsNotFoundIsAnArrayOfNulls)
 {
-    combo->Properties().SetKeyFieldNames(QStringLiteral("ID;NAME"));
-    const Variant key = combo->Properties().NotFoundKeyValue();
-    ASSERT_TRUE(key.IsArray());
-    EXPECT_EQ(VarArrayHighBound(key, 1) - VarArrayLowBound(key, 1) + 1, 2);
-    EXPECT_TRUE(key.GetElement(0).IsNull());
+    const struct {
+        const char* keyFields;
+        int nulls;  // 0: a single null, no array
+    } cases[] = {{"ID", 0}, {"ID;NAME", 2}};
+    combo->Properties().SetDropDownListStyle(lsEditList);
+    combo->Properties().SetImmediateDropDown(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyFields);
+        combo->Properties().SetKeyFieldNames(QString::fromLatin1(c.keyFields));
+        LeaveEditor();
+        combo->SetEditValue(Variant(3));
+        ReturnFocus();
+        Line()->selectAll();
+        QTest::keyClicks(Line(), "Zulu");
+        ASSERT_EQ(Line()->text().toStdString(), "Zulu");
+        LeaveEditor();
+        const Variant key = combo->EditValue();
+        ASSERT_EQ(key.IsArray(), c.nulls > 0);
+        if (c.nulls == 0) {
+            EXPECT_TRUE(key.IsNull());
+            continue;
+        }
+        EXPECT_EQ(VarArrayHighBound(key, 1) - VarArrayLowBound(key, 1) + 1, c.nulls);
+        for (int i = 0; i < c.nulls; ++i) EXPECT_TRUE(key.GetElement(VarArrayLowBound(key, 1) + i).IsNull()) << i;
+    }
 }
 
 }  // namespace
@@ -948,23 +1121,30 @@ TEST_F(LookupComboBoxTest, GridModeOpensOnTheValuesRecordAmongRecordsOfOneName)
 
 // Columns set by the program that no longer reach the shown column move it to the last one, and
 // it stays there when the columns grow again.
+// Columns copied from other properties, or field names given anew.
 TEST_F(LookupComboBoxTest, FewerColumnsMoveTheShownColumnToTheLastForGood)
 {
     auto& p = combo->Properties();
-    p.SetListFieldNames(QStringLiteral("NAME;ID"));
-    p.SetDisplayColumnIndex(1);
-    combo->SetEditValue(Variant(6));
-    LeaveEditor();
-    ASSERT_EQ(combo->Text().toStdString(), "6");
-    TcxLookupComboBoxProperties one(nullptr);
-    one.SetListSource(&customers.Source());
-    one.SetListFieldNames(QStringLiteral("NAME"));
-    p.SetListColumns(one.ListColumns());
-    EXPECT_EQ(p.DisplayColumnIndex(), 0);
-    EXPECT_EQ(combo->Text().toStdString(), "Delta");
-    p.SetListFieldNames(QStringLiteral("NAME;ID"));
-    EXPECT_EQ(p.DisplayColumnIndex(), 0);
-    EXPECT_EQ(combo->Text().toStdString(), "Delta");
+    for (const bool copied : {true, false}) {
+        SCOPED_TRACE(copied ? "columns copied" : "field names");
+        p.SetListFieldNames(QStringLiteral("NAME;ID"));
+        p.SetDisplayColumnIndex(1);
+        combo->SetEditValue(Variant(6));
+        LeaveEditor();
+        ASSERT_EQ(combo->Text().toStdString(), "6");
+        TcxLookupComboBoxProperties one(nullptr);
+        one.SetListSource(&customers.Source());
+        one.SetListFieldNames(QStringLiteral("NAME"));
+        if (copied)
+            p.SetListColumns(one.ListColumns());
+        else
+            p.SetListFieldNames(QStringLiteral("NAME"));
+        EXPECT_EQ(p.DisplayColumnIndex(), 0);
+        EXPECT_EQ(combo->Text().toStdString(), "Delta");
+        p.SetListFieldNames(QStringLiteral("NAME;ID"));
+        EXPECT_EQ(p.DisplayColumnIndex(), 0);
+        EXPECT_EQ(combo->Text().toStdString(), "Delta");
+    }
 }
 
 // Another form swaps the names of two customers while the editor shows one of them, untouched,

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -354,6 +355,9 @@ TEST_F(LookupGridTest, AHeldMouseOutsideTheRowsScrollsByOneRowPerTick)
     TimerWindow()->AdvanceClock(50);
     EXPECT_EQ(grid->FocusedRow(), 5);
     EXPECT_EQ(grid->FirstVisibleRow(), 1);
+    // A row scrolled onto is focused, not chosen: it shows no selection.
+    EXPECT_FALSE(grid->DataController().IsRowSelected(5));
+    EXPECT_EQ(grid->DataController().SelectedRowCount(), 0);
     TimerWindow()->AdvanceClock(50);
     EXPECT_EQ(grid->FocusedRow(), 6);
     EXPECT_EQ(grid->FirstVisibleRow(), 2);
@@ -488,6 +492,22 @@ TEST_F(LookupGridTest, FixedColumnsLeaveAnEmptyAreaToTheRight)
 }
 
 // Which lines a row and its cells get for each setting.
+// A grid made as high as five rows shows five whole rows whatever lines it draws: the lines across
+// the rows take their room.
+TEST_F(LookupGridTest, AGridAsHighAsItsRowsShowsThemWholeWhateverItsLines)
+{
+    Make(20, 5);
+    for (const TcxGridLines lines : {glBoth, glNone, glHorizontal, glVertical}) {
+        SCOPED_TRACE(int(lines));
+        grid->Options().SetGridLines(lines);
+        FitRows(5);
+        const TcxLookupGridViewInfo& vi = grid->ViewInfo();
+        EXPECT_EQ(vi.FullyVisibleRowCount(), 5);
+        ASSERT_GE(vi.Rows().size(), 2u);
+        EXPECT_EQ(vi.Rows()[1].Bounds.Top - vi.Rows()[0].Bounds.Top, grid->GridHeightOfRows(1) - grid->GridHeightOfRows(0));
+    }
+}
+
 TEST_F(LookupGridTest, GridLinesDecideTheDrawnSides)
 {
     Make(3, 5);
@@ -555,6 +575,56 @@ TEST_F(LookupGridTest, ColumnsTakeTheirDefaultsFromTheField)
     name->SetCaption(QStringLiteral("Customer"));
     EXPECT_EQ(grid->ViewInfo().Columns()[0].Text, QStringLiteral("Customer"));
     EXPECT_EQ(grid->ColumnByFieldName(QStringLiteral("name")), name);
+}
+
+// A column copied to another grid takes its caption from its field as the original did, until the
+// original is given one of its own.
+TEST_F(LookupGridTest, AColumnCopiedTakesItsCaptionFromTheFieldUnlessGivenOne)
+{
+    Make(5, 5, QStringLiteral("NAME;QTY"));
+    items->FieldByName(QStringLiteral("NAME")).SetDisplayLabel(QStringLiteral("Name"));
+    auto* copy = lookuptest::PlaceLookupDBGrid(*form, QRect(10, 220, 300, 100), QString(), source);
+    copy->AssignColumns(grid->Columns());
+    ASSERT_EQ(copy->Columns().Count(), 2);
+    EXPECT_EQ(copy->DBColumn(0)->Caption(), QStringLiteral("Name"));
+    EXPECT_EQ(copy->DBColumn(1)->Caption(), QStringLiteral("QTY"));
+    grid->DBColumn(1)->SetCaption(QStringLiteral("Quantity"));
+    copy->AssignColumns(grid->Columns());
+    EXPECT_EQ(copy->DBColumn(0)->Caption(), QStringLiteral("Name"));
+    EXPECT_EQ(copy->DBColumn(1)->Caption(), QStringLiteral("Quantity"));
+}
+
+// A column is as wide as its field's text, and as its caption where the header shows it.
+TEST_F(LookupGridTest, AColumnIsAsWideAsItsCaptionOnlyWhereTheHeaderShows)
+{
+    Make(5, 5, QStringLiteral("QTY"));
+    TField& qty = items->FieldByName(QStringLiteral("QTY"));
+    qty.SetDisplayWidth(1);
+    qty.SetDisplayLabel(QStringLiteral("Quantity ordered at the counter"));
+    auto* column = grid->DBColumn(0);
+    grid->Canvas().AssignFont(*column->ColumnFont());
+    const int digits = std::max(column->MinWidth(), grid->Canvas().WidthOfText(QStringLiteral("0")) + 4);
+    const int caption = grid->Canvas().WidthOfText(qty.DisplayLabel());
+    ASSERT_GT(caption, digits);
+    EXPECT_GE(column->Width(), caption);
+    grid->Options().SetShowHeader(false);
+    EXPECT_EQ(column->Width(), digits);
+}
+
+// A column's least width bounds the width it is given, before and after: a wider width stays.
+TEST_F(LookupGridTest, AColumnsLeastWidthBoundsItsWidth)
+{
+    Make(5, 5, QStringLiteral("NAME"));
+    auto* column = grid->DBColumn(0);
+    column->SetWidth(100);
+    column->SetMinWidth(40);
+    EXPECT_EQ(column->Width(), 100);
+    column->SetMinWidth(150);
+    EXPECT_EQ(column->Width(), 150);
+    column->SetWidth(90);
+    EXPECT_EQ(column->Width(), 150);
+    column->SetMinWidth(60);
+    EXPECT_EQ(column->Width(), 150) << "a lower least width leaves the width";
 }
 
 // An item of the column's own wins over the default, and the column lets it go when it is freed.
@@ -755,6 +825,70 @@ TEST_F(LookupGridTest, TheSelectedRowShowsTheSelectionColourSaveItsCurrentCell)
             EXPECT_EQ(image.pixel(edge * image.devicePixelRatio()), ColorToQRgb(ColorToRGB(current ? plain : selection)))
                 << "column " << c.ColumnIndex;
         }
+    }
+}
+
+// The focused row shows the focus rectangle while the grid has the focus, and always in a drop-down,
+// whose editor keeps the focus.
+TEST_F(LookupGridTest, TheFocusedRowShowsTheFocusRectangleWhenFocusedOrDroppedDown)
+{
+    Make(10);
+    grid->SetFocusOnClick(false);  // as in a drop-down, the click leaves the focus where it is
+    grid->Options().SetGridLines(glNone);
+    const struct {
+        bool focused, popup, rectangle;
+    } cases[] = {{true, false, true}, {false, false, false}, {false, true, true}, {true, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.focused ? "focused" : "not focused") + (c.popup ? ", drop-down" : ""));
+        grid->SetInPopupMode(c.popup);
+        if (c.focused) {
+            grid->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([this] { return grid->HasFocus(); }));
+        } else {
+            grid->clearFocus();
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !grid->HasFocus(); }));
+        }
+        Press(RowCenter(2));
+        QTest::mouseRelease(grid, Qt::LeftButton, {}, RowCenter(2));
+        ASSERT_EQ(grid->FocusedRow(), 2);
+        ASSERT_EQ(grid->HasFocus(), c.focused);
+        const QImage image = grid->grab().toImage();
+        const TcxLookupGridRowViewInfo* row = grid->ViewInfo().RowInfoOf(2);
+        ASSERT_NE(row, nullptr);
+        // A row's top edge is all its background's colour unless the rectangle's dots cross it.
+        auto dots = [&image](const TcxLookupGridRowViewInfo& r, TColor background) {
+            int count = 0;
+            for (int x = r.ContentBounds.Left; x < r.ContentBounds.Right; ++x)
+                if (image.pixel(QPoint(x, r.ContentBounds.Top) * image.devicePixelRatio()) != ColorToQRgb(ColorToRGB(background)))
+                    ++count;
+            return count;
+        };
+        EXPECT_EQ(dots(*row, grid->ViewInfo().SelectedRowColor()) > 0, c.rectangle);
+        const TcxLookupGridRowViewInfo* below = grid->ViewInfo().RowInfoOf(3);
+        ASSERT_NE(below, nullptr);
+        EXPECT_EQ(dots(*below, grid->ViewInfo().ContentColor()), 0) << "a row not focused";
+    }
+}
+
+// A click on a cell's first or last pixel makes that cell's column the current one.
+TEST_F(LookupGridTest, AClickAtACellsEdgeChoosesThatCellsColumn)
+{
+    Make(10);
+    grid->Options().SetRowSelect(false);
+    const auto& columns = grid->ViewInfo().Columns();
+    const int y = RowCenter(1).y();
+    const struct {
+        int column;
+        bool lastPixel;
+    } cases[] = {{1, false}, {0, true}, {2, false}, {1, true}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + (c.lastPixel ? " last pixel" : " first pixel"));
+        const TRect bounds = columns[size_t(c.column)].Bounds;
+        const QPoint p(c.lastPixel ? bounds.Right - 1 : bounds.Left, y);
+        Press(p);
+        QTest::mouseRelease(grid, Qt::LeftButton, {}, p);
+        EXPECT_EQ(grid->CurrentColumnIndex(), c.column);
+        EXPECT_EQ(grid->FocusedRow(), 1);
     }
 }
 
