@@ -352,8 +352,9 @@ protected:
     virtual TSHContF EnumerationFlags() const = 0;
     virtual TcxShellItemsInfoGatherer* InfoGatherer() const = 0;
     virtual bool ShowsToolTips() const = 0;
-    // Adds to an item's details before they are published (any thread).
-    virtual void ItemDetailsFetched(const TcxShellItemInfo& item, TcxShellItemDetails& details) {}
+    // Adds to an item's details before they are published (any thread). The flags are those the
+    // folder was listed with: the options themselves belong to the GUI thread.
+    virtual void ItemDetailsFetched(const TcxShellItemInfo& item, TSHContF listFlags, TcxShellItemDetails& details) {}
     virtual void InitializeDetails(const IShellFolder& folder, int charWidth);
     // Pixels of one character of the detail columns.
     virtual int ColumnCharWidth() const { return 8; }
@@ -382,7 +383,7 @@ protected:
     // Posts SCM_UPDATEITEM for a request to the owner (any thread).
     void PostItemUpdated(const TcxShellItemRequest& request) const;
     // The details of an item, with ItemDetailsFetched completing them.
-    void FetchItemDetails(TcxShellItemInfo& item);
+    void FetchItemDetails(TcxShellItemInfo& item, TSHContF listFlags);
     TcxShellDetails& MutableDetailColumns() { return m_details; }
 
 private:

@@ -84,12 +84,12 @@ void TcxCustomItemProducer::ProcessChildFolder(const IShellFolderPtr& parent, co
     else ItemsCountChanged(ItemCount());
 }
 
-void TcxCustomItemProducer::FetchItemDetails(TcxShellItemInfo& item)
+void TcxCustomItemProducer::FetchItemDetails(TcxShellItemInfo& item, TSHContF listFlags)
 {
     const IShellFolderPtr& folder = item.FolderObject().ParentFolder();
     if (!folder) return;
-    item.FetchDetails(*folder, [this](const TcxShellItemInfo& fetched, TcxShellItemDetails& details) {
-        ItemDetailsFetched(fetched, details);
+    item.FetchDetails(*folder, [this, listFlags](const TcxShellItemInfo& fetched, TcxShellItemDetails& details) {
+        ItemDetailsFetched(fetched, listFlags, details);
     });
 }
 
@@ -203,7 +203,7 @@ void TcxCustomItemProducer::ProduceListing(const TcxShellItemRequest& request)
             for (const std::size_t i : changed) {
                 if (!ListingWanted(request.Generation)) return;
                 auto item = std::make_unique<TcxShellItemInfo>(this, false, TItemIDList::FromBytes(current[i]), folderPidl, folder);
-                FetchItemDetails(*item);
+                FetchItemDetails(*item, flags);
                 listing->Updated.emplace_back(int(i), std::move(item));
             }
             const QSet<QByteArray> kept(current.begin(), current.end());
@@ -224,7 +224,7 @@ void TcxCustomItemProducer::ProduceListing(const TcxShellItemRequest& request)
         } else if (request.Kind == TcxShellRequestKind::Rescan) {
             preload = int(listing->Items.size());  // a few new items come with their details
         }
-        for (int i = 0; i < preload && i < int(listing->Items.size()); ++i) FetchItemDetails(*listing->Items[std::size_t(i)]);
+        for (int i = 0; i < preload && i < int(listing->Items.size()); ++i) FetchItemDetails(*listing->Items[std::size_t(i)], flags);
     }
     {
         const std::lock_guard lock(m_listingGuard);
@@ -513,7 +513,7 @@ std::optional<TcxShellItemRequest> TcxCustomItemProducer::ProcessItemRequest(con
         if (request.Generation != m_generation || request.ItemIndex < 0 || request.ItemIndex >= ItemCount() ||
             !m_folder)
             return std::nullopt;
-        FetchItemDetails(Item(request.ItemIndex));
+        FetchItemDetails(Item(request.ItemIndex), m_listFlags);
     }
     ItemUpdated(request);
     return std::nullopt;
@@ -536,7 +536,7 @@ int TcxCustomItemProducer::SweepDetails(const TcxShellItemRequest& request)
         for (; index < ItemCount() && int(fetched.size()) < kSliceItems; ++index) {
             TcxShellItemInfo& item = Item(index);
             if (item.DetailsFetched()) continue;
-            FetchItemDetails(item);
+            FetchItemDetails(item, m_listFlags);
             fetched.push_back(index);
             if (clock.nsecsElapsed() > kSliceNs) {
                 ++index;

@@ -115,7 +115,7 @@ protected:
     // Posts SCM_UPDATEITEM for items on screen only.
     void ItemUpdated(const TcxShellItemRequest& request) override;
     // The detail columns' texts come with the details, from the worker.
-    void ItemDetailsFetched(const TcxShellItemInfo& item, TcxShellItemDetails& details) override;
+    void ItemDetailsFetched(const TcxShellItemInfo& item, TSHContF listFlags, TcxShellItemDetails& details) override;
     void ItemsRemoved(const std::vector<int>& indexes) override;
     void ItemsAdded(int first, int count) override;
     void ItemsUpdated(const std::vector<int>& indexes) override;
@@ -351,7 +351,7 @@ protected:
     TSHContF EnumerationFlags() const override;
     TcxShellItemsInfoGatherer* InfoGatherer() const override;
     bool ShowsToolTips() const override;
-    void ItemDetailsFetched(const TcxShellItemInfo& item, TcxShellItemDetails& details) override;
+    void ItemDetailsFetched(const TcxShellItemInfo& item, TSHContF listFlags, TcxShellItemDetails& details) override;
     void ItemsCountChanged(int count) override;
     void ItemUpdated(const TcxShellItemRequest& request) override;
     void ItemsRemoved(const std::vector<int>& indexes) override;

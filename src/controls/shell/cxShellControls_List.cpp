@@ -198,7 +198,7 @@ void TcxShellListViewProducer::ItemUpdated(const TcxShellItemRequest& request)
     if (request.Priority && request.ItemIndex >= 0) PostItemUpdated(request);
 }
 
-void TcxShellListViewProducer::ItemDetailsFetched(const TcxShellItemInfo& item, TcxShellItemDetails& details)
+void TcxShellListViewProducer::ItemDetailsFetched(const TcxShellItemInfo& item, TSHContF, TcxShellItemDetails& details)
 {
     if (const IShellFolderPtr& folder = item.FolderObject().ParentFolder())
         details.DetailTexts = TcxShellItemInfo::DetailTextsOf(*folder, item.RelativeIdList(), DetailColumns(), details.IsFileSystemItem);

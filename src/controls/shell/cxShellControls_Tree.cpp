@@ -360,11 +360,11 @@ TcxShellItemsInfoGatherer* TcxShellTreeItemProducer::InfoGatherer() const { retu
 
 bool TcxShellTreeItemProducer::ShowsToolTips() const { return m_tree->ShowInfoTips(); }
 
-void TcxShellTreeItemProducer::ItemDetailsFetched(const TcxShellItemInfo& item, TcxShellItemDetails& details)
+void TcxShellTreeItemProducer::ItemDetailsFetched(const TcxShellItemInfo& item, TSHContF listFlags, TcxShellItemDetails& details)
 {
     // Removable media are never probed for children.
     const IShellFolderPtr& folder = item.FolderObject().ParentFolder();
-    if (!details.IsRemovableItem && folder) item.UpdateHasChildFolders(*folder, EnumerationFlags(), details);
+    if (!details.IsRemovableItem && folder) item.UpdateHasChildFolders(*folder, listFlags, details);
 }
 
 void TcxShellTreeItemProducer::ItemsCountChanged(int count) { m_tree->SetChildCount(m_node, count); }
