@@ -371,6 +371,7 @@ public:
     bool IsEmbeddedInHost() const override { return m_inPlace; }
     bool PreviewInnerControlMessage(TMessage& message) override;
     bool RecalculateAndRepaint(const TPoint& p, int button, platform::TShiftState shift, bool fromMouse) override;
+    bool IsRefreshAllowed() const override;
     void AfterMouseStateRefresh() override;
     void PlaceInnerControl() override;
     void Loaded() override;

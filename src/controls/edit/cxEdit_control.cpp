@@ -945,6 +945,10 @@ void TcxCustomEdit::InitializeViewData(TcxCustomEditViewData& viewData)
     viewData.CapturedButton = m_capturedButton;
 }
 
+// The editor's own parts, shown as they are made, bring it the pointer's enter when it is made
+// under the pointer on a shown form: until it has its properties there is nothing to show.
+bool TcxCustomEdit::IsRefreshAllowed() const { return m_properties && TcxContainer::IsRefreshAllowed(); }
+
 bool TcxCustomEdit::RecalculateAndRepaint(const TPoint& p, int button, TShiftState shift, bool fromMouse)
 {
     if (!MouseCapture()) m_capturedButton = -1;

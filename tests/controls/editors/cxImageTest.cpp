@@ -646,3 +646,22 @@ TEST_F(ImageEditorTest, AFittedOrCentredPictureNeverScrolls)
 }
 
 }  // namespace
+
+// A host makes its in-place editor where the user clicked, so under the pointer, on a form already
+// shown: the editor's own parts appearing as it is made bring it the pointer's enter before it is
+// whole. It is made whole all the same, and shows the value it is given.
+TEST_F(ImageEditorTest, AnEditorMadeUnderThePointerOnAShownFormIsMadeWhole)
+{
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "in place" : "on its own");
+        QTest::mouseMove(form.get(), QPoint(5, 5));
+        auto* editor = CreateHeld<TcxImage>(form.get(), inPlace);
+        QCoreApplication::processEvents();
+        editor->SetEditValue(PictureBytesToValue(ImageEditorEncoded(red, "png")));
+        EXPECT_FALSE(editor->Picture().Empty());
+        QTest::mouseMove(editor, QPoint(40, 40));
+        delete editor;
+    }
+}
