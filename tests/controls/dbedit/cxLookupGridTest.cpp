@@ -1,10 +1,12 @@
 // The lookup grid over an SQLite table, driven by real mouse and key input.
 #include "LookupTestSupport.h"
 
+#include "controls/core/cxGraphics.h"
 #include "controls/dbedit/cxLookupDBGrid.h"
 
 #include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
+#include "platform/Graphics.h"
 #include "platform/db/MemDS.h"
 
 #include "DbBackends.h"
@@ -279,6 +281,18 @@ TEST_F(LookupGridTest, ASortedColumnsHeaderShowsItsMarkAtTheRightEnd)
     const QImage descending = area(1, true);
     EXPECT_NE(descending, plainEnd);
     EXPECT_NE(descending, ascending);
+    // Each order shows its own mark: the painter's mark of that order over the plain header.
+    const auto markOf = [&](bool ascendingOrder) {
+        QImage image = plainEnd.copy();
+        TCanvas canvas(&image);
+        TcxCanvas cx(&canvas);
+        grid->GridLookAndFeelPainter()->PaintSortMark(cx, TRect{0, 0, image.width(), image.height()}, ascendingOrder);
+        return image;
+    };
+    EXPECT_EQ(descending, markOf(false));
+    QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(1));
+    ASSERT_EQ(Sorting(), "-A-");
+    EXPECT_EQ(area(1, true), markOf(true));
 }
 
 // A column whose Sorting is off, or a grid without column sorting, ignores header clicks.
