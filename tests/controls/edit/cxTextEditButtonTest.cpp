@@ -39,11 +39,14 @@ protected:
     std::vector<int> clicks;
 };
 
-// A stored form keeps the buttons of a button editor with every published setting, glyph and all.
+// A stored form keeps the buttons of a button editor with every published setting, glyph and all;
+// a glyph only read, and so empty, is not stored.
 TEST_F(ButtonEditTest, AStoredFormKeepsEveryButtonSetting)
 {
     edit->Properties().Buttons().Clear();
     edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+    // Reading a button's glyph makes an empty one: that is no glyph to store.
+    EXPECT_TRUE(edit->Properties().Buttons().ButtonAt(0)->Glyph().Empty());
     SetEveryButtonSetting(*edit->Properties().Buttons().AddButton());
     platform::TMemoryStream stream;
     platform::TWriter(stream).WriteComponent(*edit);
