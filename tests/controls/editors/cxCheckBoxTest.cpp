@@ -152,6 +152,24 @@ TEST_F(CheckGlyphPaintTest, GrayedShownUncheckedPaintsAsUnchecked)
         }
 }
 
+// A native-look check with no theme to draw it shows the mouse held down on it: pressed looks
+// neither normal nor hot.
+TEST_F(CheckGlyphPaintTest, ANativeLookCheckShowsTheMouseHeldDownOnIt)
+{
+    for (TcxCheckBoxState check : {cbsUnchecked, cbsChecked}) {
+        TcxCheckGlyphParams p;
+        p.NativeStyle = true;
+        p.CheckState = check;
+        const auto look = [&](TcxCheckButtonState button) {
+            p.ButtonState = button;
+            return Paint(p);
+        };
+        const QImage pressed = look(cxcbsPressed);
+        EXPECT_NE(pressed, look(cxcbsNormal)) << "check " << int(check);
+        EXPECT_NE(pressed, look(cxcbsHot)) << "check " << int(check);
+    }
+}
+
 // The mark shows for checked (text colour) and grayed-checked (shadow), never for unchecked or
 // grayed-inactive.
 TEST_F(CheckGlyphPaintTest, TheMarkShowsOnlyForMarkedStatesInsideTheFrame)
