@@ -1372,6 +1372,13 @@ bool TcxCustomTextEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint m
     return true;
 }
 
+void TcxCustomTextEdit::EditFocusChanged()
+{
+    TcxCustomEdit::EditFocusChanged();
+    // Entering shows the edit form; leaving, once the value is stored, the display form.
+    if (ShowsAnotherFormWhileFocused() && !ModifiedAfterEnter()) SyncDisplayFromEditValue();
+}
+
 void TcxCustomTextEdit::DoExit()
 {
     ChangeFindSelection(false);

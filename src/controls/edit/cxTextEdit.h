@@ -495,6 +495,10 @@ protected:
     void HandleKeyPress(QChar& key) override;
     void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void DoExit() override;
+    void EditFocusChanged() override;
+    // The focused text is another form of the value than the one shown unfocused (the number to
+    // edit, not its display format): focus changes show the other form.
+    virtual bool ShowsAnotherFormWhileFocused() const { return false; }
     void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
     void HandleContentChange() override;
     // After a properties change the display follows the new settings: free-text styles show the

@@ -360,12 +360,6 @@ void TcxCustomCalcEdit::PopupWindowClosed()
     if (restore) AssignModifiedAfterEnter(m_modifiedBeforeDropDown);
 }
 
-void TcxCustomCalcEdit::EditFocusChanged()
-{
-    TcxCustomPopupEdit::EditFocusChanged();
-    if (!ModifiedAfterEnter()) SyncDisplayFromEditValue();
-}
-
 void TcxCustomCalcEdit::HandlePropertiesChange(TcxCustomEditProperties* properties)
 {
     // New digits or forms show at once; a text the user is editing stays as typed.

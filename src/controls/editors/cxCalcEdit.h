@@ -104,7 +104,7 @@ public:
     void ConfigurePopupWindow() override;
     void PopupWindowShown() override;
     void PopupWindowClosed() override;
-    void EditFocusChanged() override;
+    bool ShowsAnotherFormWhileFocused() const override { return true; }
 
 protected:
     using TcxCustomPopupEdit::TcxCustomPopupEdit;

@@ -242,13 +242,6 @@ bool TcxCustomCurrencyEdit::PrepareTextInsertion(const QString& text, QString& n
     return false;
 }
 
-void TcxCustomCurrencyEdit::EditFocusChanged()
-{
-    TcxCustomTextEdit::EditFocusChanged();
-    // Entering shows the edit form; leaving, once the value is stored, the display form.
-    if (!ModifiedAfterEnter()) SyncDisplayFromEditValue();
-}
-
 void TcxCustomCurrencyEdit::HandlePropertiesChange(TcxCustomEditProperties* properties)
 {
     if (!EditFocused() && !IsCreating()) DataBinding().RefreshDisplay();

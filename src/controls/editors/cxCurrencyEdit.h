@@ -104,7 +104,7 @@ public:
 
     bool IsValidInputChar(QChar c) const override;
     // The text changes form with the focus: edit form inside, display form outside.
-    void EditFocusChanged() override;
+    bool ShowsAnotherFormWhileFocused() const override { return true; }
     bool PrepareTextInsertion(const QString& text, QString& newText, int& caret, bool keyboardAction) override;
 
 protected:

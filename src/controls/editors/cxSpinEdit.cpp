@@ -682,14 +682,6 @@ void TcxCustomSpinEdit::DoExit()
     TcxCustomMaskEdit::DoExit();
 }
 
-void TcxCustomSpinEdit::EditFocusChanged()
-{
-    TcxCustomMaskEdit::EditFocusChanged();
-    // The mask edit shows the other form only for a mask: without one, entering shows the number to
-    // edit and leaving, once the value is stored, the display format.
-    if (!HasMask() && !ModifiedAfterEnter()) SyncDisplayFromEditValue();
-}
-
 bool TcxCustomSpinEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
 {
     if (TcxCustomMaskEdit::DoMouseWheel(shift, wheelDelta, mousePos)) return true;

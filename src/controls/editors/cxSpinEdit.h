@@ -210,7 +210,8 @@ protected:
     // NaN and the infinities are refused with an error.
     void StoreEditValue(const Variant& value, bool notify) override;
     void DoExit() override;
-    void EditFocusChanged() override;
+    // With a mask, the mask edit shows the other form itself.
+    bool ShowsAnotherFormWhileFocused() const override { return !HasMask(); }
     bool DoMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos) override;
 
 private:
