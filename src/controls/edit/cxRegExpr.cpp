@@ -557,7 +557,7 @@ bool TcxRegExpr::Next(QChar& ch)
 {
     TcxRegExprAutomat& automat = CompiledAutomat();
     if (!automat.Next(ch, m_caseInsensitive)) return false;
-    if (m_autoComplete && !automat.IsFinal()) automat.CompleteForward();
+    if (m_autoComplete) automat.CompleteForward();  // it stops at a final state itself
     return true;
 }
 
