@@ -467,6 +467,41 @@ TEST_F(TextEditTest, ANoEditStyleKeepsTheLineEditSeeThroughAndPaintsTheTextInThe
     EXPECT_GT(darkPixelsInText(), 10);
 }
 
+// A fixed list paints its text and selection itself: the selection shows while the editor has the
+// focus, and away from it only when HideSelection is off.
+TEST_F(TextEditTest, AFixedListPaintsTheSelectionAsHideSelectionSays)
+{
+    struct Case {
+        bool hideSelection, focused, highlighted;
+    };
+    const Case cases[] = {{true, true, true}, {true, false, false}, {false, false, true}, {false, true, true}};
+    TcxComboBox* combo = CreateHeld<TcxComboBox>(form.get());
+    combo->SetBounds(10, 40, 150, 21);
+    combo->Properties().SetDropDownListStyle(lsFixedList);
+    combo->Properties().SetItems({"WWWW"});
+    combo->Properties().SetAutoSelect(false);
+    combo->SetEditValue(Variant(QStringLiteral("WWWW")));
+    QLineEdit* line = combo->InnerLineEdit()->LineEdit();
+    for (const Case& c : cases) {
+        combo->Properties().SetHideSelection(c.hideSelection);
+        if (c.focused)
+            line->setFocus();
+        else
+            bare->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus() == c.focused; }));
+        combo->SelectRange(1, 2);
+        for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+        const QImage image = combo->grab().toImage();
+        const auto& info = static_cast<TcxCustomTextEditViewInfo&>(combo->EditViewInfo());
+        const QRgb highlight = platform::ColorToQRgb(info.SelBackgroundColor) & 0xFFFFFF;
+        int marked = 0;
+        for (int y = std::max(0, info.TextRect.Top); y < std::min(image.height(), info.TextRect.Bottom); ++y)
+            for (int x = std::max(0, info.TextRect.Left); x < std::min(image.width(), info.TextRect.Right); ++x)
+                marked += (image.pixel(x, y) & 0xFFFFFF) == highlight;
+        EXPECT_EQ(marked > 10, c.highlighted) << "hide " << c.hideSelection << " focused " << c.focused;
+    }
+}
+
 // A list with no items yet (they come later) holds and shows any value it is given; once it has
 // items a fixed list shows only theirs.
 TEST_F(TextEditTest, AListStyleWithoutItemsShowsTheProgramsValue)
