@@ -291,6 +291,12 @@ TEST_F(TextInputTest, UserValueRoadsAskTheEditingPermissionOnce)
              QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
          },
          1, "pasted", "orig"},
+        {"cut",
+         [](QLineEdit* line) {
+             QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(line, Qt::Key_X, Qt::ControlModifier);
+         },
+         1, "", "orig"},
     };
     for (const bool inPlace : {false, true}) {
         for (const bool allow : {false, true}) {
