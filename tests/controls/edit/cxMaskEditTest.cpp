@@ -767,6 +767,41 @@ TEST_F(MaskEditTest, CompleteValuesTypedAndEntered)
     }
 }
 
+// Typed letters show as the mask takes them: in the pattern's spelling when it ignores the case,
+// in the editor's letter case when one is forced.
+TEST_F(MaskEditTest, TypedLettersShowAsTheExpressionTakesThem)
+{
+    struct Row {
+        TcxEditMaskKind kind;
+        const char* mask;
+        bool caseInsensitive;
+        TEditCharCase charCase;
+        const char* typed;
+        const char* shown;
+    };
+    using K = TcxEditMaskKind;
+    const Row rows[] = {
+        {K::emkRegExpr, "ab[0-9]", true, TEditCharCase::ecNormal, "AB1", "ab1"},
+        {K::emkRegExprEx, "ab[0-9]", true, TEditCharCase::ecNormal, "AB1", "ab1"},
+        {K::emkRegExpr, "[A-Z]+", false, TEditCharCase::ecUpperCase, "pump", "PUMP"},
+        {K::emkRegExprEx, "[a-z]+", false, TEditCharCase::ecLowerCase, "PUMP", "pump"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mask + std::string(" ") + row.typed);
+        edit->Properties().SetEditMask({});
+        edit->SetEditValue(Variant::Null());
+        edit->Properties().SetCaseInsensitive(row.caseInsensitive);
+        edit->Properties().SetCharCase(row.charCase);
+        Mask(row.kind, row.mask);
+        Focus();
+        QTest::keyClicks(Inner(), QString::fromUtf8(row.typed));
+        EXPECT_EQ(Inner()->text().toStdString(), row.shown);
+        QTest::keyClick(Inner(), Qt::Key_Return);
+        EXPECT_EQ(edit->EditValue().ToString().toStdString(), row.shown);
+        Leave();
+    }
+}
+
 TEST_F(MaskEditTest, MaskSettingsOfTheProperties)
 {
     TcxMaskEditProperties& properties = edit->Properties();
