@@ -104,6 +104,37 @@ TEST_F(EditTest, TypingChangesTheTextAndMarksItModifiedButLeavesTheValueUntilVal
     EXPECT_EQ(changes, 6);
 }
 
+// A descendant hands the handlers its own reading of the text (a number clamped, a date written
+// out). A handler that reports an error and leaves that reading gets the text the editor shows
+// back; one that mends the value keeps its mend; one that reports nothing leaves the reading.
+TEST_F(EditTest, ValidateHandlersThatRefuseGiveBackTheTextShown)
+{
+    struct Case {
+        const char* name;
+        bool error;
+        const char* mend;  // nullptr: the handler leaves the value
+        const char* after;
+    };
+    const Case cases[] = {
+        {"refused as it was", true, nullptr, "typed"},
+        {"refused and mended", true, "mended", "mended"},
+        {"accepted", false, nullptr, "read"},
+    };
+    edit->SetEditValue(Variant(QStringLiteral("typed")));
+    for (const Case& c : cases) {
+        edit->Properties().OnValidate = [&c](TObject*, Variant& value, QString&, bool& error) {
+            error = c.error;
+            if (c.mend) value = Variant(QString::fromUtf8(c.mend));
+        };
+        Variant value(QStringLiteral("read"));
+        QString errorText;
+        bool error = false;
+        edit->Properties().ValidateDisplayValue(value, errorText, edit, error);
+        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_EQ(value.ToString(), QString::fromUtf8(c.after)) << c.name;
+    }
+}
+
 TEST_F(EditTest, EnterValidatesAndTakesTheValueOnce)
 {
     FocusEdit();
