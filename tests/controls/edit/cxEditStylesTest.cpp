@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -212,6 +213,47 @@ TEST_F(EditStyleTest, ControllerStylesSurviveStreaming)
     EXPECT_EQ(read.Style().GradientDirection(), dirRight);
     EXPECT_EQ(read.StyleHot().ButtonStyle(), btsFlat);
     EXPECT_FALSE(read.StyleFocused().HasAssignedValue(svButtonStyle));
+}
+
+// Each value of a stored style is written exactly when it was set: one set alone writes its own
+// name and no other.
+TEST_F(EditStyleTest, AStoredStyleWritesTheValuesSetAndNoOthers)
+{
+    struct Case {
+        const char* name;
+        int value;
+        std::function<void(TcxEditStyle&)> set;
+    };
+    const Case cases[] = {
+        {"ButtonStyle", svButtonStyle, [](TcxEditStyle& s) { s.SetButtonStyle(btsFlat); }},
+        {"ButtonTransparency", svButtonTransparency, [](TcxEditStyle& s) { s.SetButtonTransparency(ebtAlways); }},
+        {"PopupBorderStyle", svPopupBorderStyle, [](TcxEditStyle& s) { s.SetPopupBorderStyle(epbsFrame3D); }},
+        {"Gradient", svGradient, [](TcxEditStyle& s) { s.SetGradient(true); }},
+        {"GradientDirection", svGradientDirection, [](TcxEditStyle& s) { s.SetGradientDirection(dirLeft); }},
+    };
+    // The style's values are written as "Style.<name>", followed by the value's type byte.
+    const auto names = [](const QByteArray& bytes, const char* name) {
+        const QByteArray path = QByteArray("Style.") + name;
+        for (qsizetype at = bytes.indexOf(path); at >= 0; at = bytes.indexOf(path, at + 1)) {
+            const qsizetype next = at + path.size();
+            if (next >= bytes.size() || !std::isalpha(static_cast<unsigned char>(bytes[next]))) return true;
+        }
+        return false;
+    };
+    for (const Case& written : cases) {
+        TcxEditStyleController source;
+        written.set(source.Style());
+        platform::TMemoryStream stream;
+        platform::TWriter(stream).WriteComponent(source);
+        for (const Case& other : cases)
+            EXPECT_EQ(names(stream.Data(), other.name), other.name == written.name)
+                << written.name << " set, " << other.name << " written";
+        stream.SetPosition(0);
+        TcxEditStyleController read;
+        platform::TReader(stream).ReadComponent(read);
+        for (const Case& other : cases)
+            EXPECT_EQ(read.Style().HasAssignedValue(other.value), other.name == written.name) << written.name;
+    }
 }
 
 // A stored form naming a button style there is none of is refused with the name it gave.
