@@ -199,6 +199,49 @@ TEST_F(TextEditTest, APasswordCharacterComesBackFromAStoredForm)
     }
 }
 
+// A stored password character whose code is no character (below zero, past the basic plane) is
+// refused with the code it gave, not read as some other character.
+TEST_F(TextEditTest, AStoredPasswordCharacterThatIsNoCharacterIsRefused)
+{
+    using platform::TValueType;
+    struct Case {
+        QByteArray value;  // the stored value: its type byte, then its bytes
+        const char* reported;
+    };
+    const auto int32 = [](std::int32_t v) {
+        QByteArray bytes(1, char(TValueType::vaInt32));
+        return bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+    };
+    const Case cases[] = {
+        {QByteArray(1, char(TValueType::vaInt8)) + char(-1), "-1 is no character"},
+        {int32(0x10000), "65536 is no character"},
+    };
+    TcxTextEdit* written = CreateHeld<TcxTextEdit>(form.get());
+    written->Properties().SetPasswordChar(QChar(u'#'));
+    platform::TMemoryStream stored;
+    platform::TWriter(stored).WriteComponent(*written);
+    const QByteArray name("PasswordChar");
+    const QByteArray original = QByteArray(1, char(TValueType::vaInt8)) + '#';
+    const qsizetype at = stored.Data().indexOf(name + original);
+    ASSERT_GE(at, 0);
+    for (const Case& c : cases) {
+        QByteArray bytes = stored.Data();
+        bytes.replace(at + name.size(), original.size(), c.value);
+        platform::TMemoryStream stream;
+        stream.WriteBuffer(bytes.constData(), bytes.size());
+        stream.SetPosition(0);
+        TcxTextEdit* read = CreateHeld<TcxTextEdit>(form.get());
+        try {
+            platform::TReader(stream).ReadComponent(*read);
+            ADD_FAILURE() << c.reported << ": read";
+        } catch (const platform::EReadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reported), std::string::npos) << e.what();
+        }
+        delete read;
+    }
+    delete written;
+}
+
 // A paste keeps what fits around the selection and puts the caret after the pasted text, the
 // program's paste into an editor without the focus as the user's Ctrl+V.
 TEST_F(TextEditTest, PasteTextKeepsWhatFitsAroundTheSelection)
