@@ -631,6 +631,34 @@ TEST_F(TextInputTest, InPlaceKeysThatChangeNothingReachTheHost)
     }
 }
 
+// The clear key empties a cell as a finished edit: with ImmediatePost handed to the host at once
+// (the post event, the cell unmodified again), without it validated and left for the host to take.
+TEST_F(TextInputTest, TheClearKeyInACellPostsAtOnceOnlyWithImmediatePost)
+{
+    for (const bool immediate : {false, true}) {
+        std::unique_ptr<TcxCustomEditData> held;
+        TcxTextEdit* cell = ActiveCell(held, [immediate](TcxTextEdit& c) {
+            c.Properties().SetClearKey(ShortCut(VK_DELETE, ssCtrl));
+            c.Properties().SetImmediatePost(immediate);
+        });
+        int posts = 0;
+        Variant posted;
+        cell->OnPostEditValue = [&](TObject*) {
+            ++posts;
+            posted = cell->EditValue();
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return LineOf(cell)->hasFocus(); }));
+        QTest::keyClick(LineOf(cell), Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(LineOf(cell)->text(), "") << immediate;
+        EXPECT_TRUE(cell->EditValue().IsNull()) << immediate;
+        EXPECT_EQ(cell->Validated(), !immediate) << immediate;  // a posted cell is unmodified again
+        EXPECT_EQ(posts, immediate ? 1 : 0) << immediate;
+        EXPECT_TRUE(!immediate || posted.IsNull()) << "the value posted";
+        EXPECT_EQ(cell->Modified(), !immediate) << immediate;
+        delete cell->parentWidget();
+    }
+}
+
 // A grid may end the editing of a cell while its window is in the background; it validates the
 // in-place editor, then takes the value only from a cell changed since it was entered.
 TEST_F(TextInputTest, InPlaceTextTypedBeforeTheWindowWentToTheBackgroundStaysForTheHost)
