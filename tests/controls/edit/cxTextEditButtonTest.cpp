@@ -68,16 +68,28 @@ TEST_F(ButtonEditTest, StartsWithOneDefaultEllipsisButton)
     EXPECT_EQ(edit->EditViewInfo().ButtonCount(), 1);
 }
 
-// Ctrl+Enter in the text clicks the default button and types nothing.
+// Ctrl+Enter in the text clicks the default button and types nothing; with no default button it
+// is an ordinary key the program hears.
 TEST_F(ButtonEditTest, TheClickKeyClicksTheEllipsisButton)
 {
     QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+    std::vector<std::uint16_t> keysDown;
+    edit->OnKeyDown = [&](TObject*, std::uint16_t& key, TShiftState) {
+        if (key != VK_CONTROL) keysDown.push_back(key);
+    };
     line->setFocus();
     QApplication::processEvents();
     QTest::keyClicks(line, "ab");
-    QTest::keyClick(line, Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_EQ(clicks, std::vector<int>{0});
-    EXPECT_EQ(edit->Text(), "ab");
+    for (const bool hasDefault : {true, false}) {
+        edit->Properties().Buttons().ButtonAt(0)->SetDefault(hasDefault);
+        clicks.clear();
+        keysDown.clear();
+        QTest::keyClick(line, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(clicks, hasDefault ? std::vector<int>{0} : std::vector<int>{}) << hasDefault;
+        EXPECT_EQ(keysDown, hasDefault ? std::vector<std::uint16_t>{} : std::vector<std::uint16_t>{VK_RETURN})
+            << hasDefault;
+        EXPECT_EQ(edit->Text(), "ab");
+    }
 }
 
 // A click on each button raises OnButtonClick with that button's index; a disabled button stays
