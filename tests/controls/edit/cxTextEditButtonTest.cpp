@@ -92,6 +92,27 @@ TEST_F(ButtonEditTest, TheClickKeyClicksTheEllipsisButton)
     }
 }
 
+// An editor with a repository item raises its own OnButtonClick, then the item's.
+TEST_F(ButtonEditTest, AButtonClickReachesTheEditorThenItsRepositoryItem)
+{
+    class ButtonRepositoryItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxButtonEditProperties::StaticClass(); }
+    };
+    ButtonRepositoryItem item;
+    item.Properties().OnButtonClick = [this](TObject* sender, int index) {
+        EXPECT_EQ(sender, edit);
+        clicks.push_back(100 + index);
+    };
+    edit->SetRepositoryItem(&item);
+    QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+    line->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(line, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicks, (std::vector<int>{0, 100}));
+    edit->SetRepositoryItem(nullptr);
+}
+
 // A click on each button raises OnButtonClick with that button's index; a disabled button stays
 // silent.
 TEST_F(ButtonEditTest, AClickOnAButtonRaisesItsIndexUnlessDisabled)
