@@ -92,6 +92,19 @@ TEST_F(ButtonEditTest, TheClickKeyClicksTheEllipsisButton)
     }
 }
 
+// A disabled editor shows itself and its buttons disabled; enabled again, normal.
+TEST_F(ButtonEditTest, ADisabledEditorShowsItselfAndItsButtonsDisabled)
+{
+    for (const bool enabled : {false, true}) {
+        edit->SetEnabled(enabled);
+        edit->RefreshViewInfoAtCursor();
+        const TcxCustomEditViewInfo& info = edit->EditViewInfo();
+        ASSERT_EQ(info.ButtonCount(), 1);
+        EXPECT_EQ(info.Button(0).State, enabled ? ebsNormal : ebsDisabled) << enabled;
+        EXPECT_EQ(bool(info.ContainerState & csfDisabled), !enabled) << enabled;
+    }
+}
+
 // An editor with a repository item raises its own OnButtonClick, then the item's.
 TEST_F(ButtonEditTest, AButtonClickReachesTheEditorThenItsRepositoryItem)
 {
