@@ -631,6 +631,22 @@ TEST_F(TextInputTest, InPlaceKeysThatChangeNothingReachTheHost)
     }
 }
 
+// A host that moves on without taking a cell's typing and activates it again for the next cell
+// gets an unmodified editor showing the value it holds, not the dropped text.
+TEST_F(TextInputTest, AReactivatedCellStartsUnmodified)
+{
+    std::unique_ptr<TcxCustomEditData> held;
+    TcxTextEdit* cell = ActiveCell(held);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LineOf(cell)->hasFocus(); }));
+    QTest::keyClick(LineOf(cell), Qt::Key_End);
+    QTest::keyClick(LineOf(cell), Qt::Key_C);
+    ASSERT_TRUE(cell->Modified());
+    TcxCustomEditData* data = held.get();
+    cell->ActivateInplace(data);
+    EXPECT_FALSE(cell->Modified());
+    EXPECT_EQ(LineOf(cell)->text(), "ab");
+}
+
 // The clear key empties a cell as a finished edit: with ImmediatePost handed to the host at once
 // (the post event, the cell unmodified again), without it validated and left for the host to take.
 TEST_F(TextInputTest, TheClearKeyInACellPostsAtOnceOnlyWithImmediatePost)
