@@ -17,6 +17,8 @@ public:
     bool findSelection = false;
     QString text;
     int rows = 8;
+    bool exact = false;
+    bool ExactLookupSearch() const override { return exact; }
     int LookupItemCount() const override { return int(items.size()); }
     QString LookupItemText(int index) const override { return items.at(index); }
     TcxEditEditingStyle LookupEditingStyle() const override { return style; }
@@ -94,6 +96,55 @@ TEST(TextEditLookup, SearchingOnTakesTheFoundItemsLetterCaseInTheListStyles)
             EXPECT_EQ(data.CurrentKey(), int(i % 3)) << int(c.style) << " search " << i;
         }
     }
+}
+
+// Searching on from no current item starts at the first item and reaches the last one too.
+TEST(TextEditLookup, SearchingOnFromNoItemReachesTheLastItem)
+{
+    Owner owner;
+    owner.items = {"Banana", "Cherry", "Apple"};
+    TcxCustomTextEditLookupData data(owner);
+    data.WriteCurrentKey(-1);
+    QString text = "ap", tail;
+    ASSERT_TRUE(data.Locate(text, tail, true));
+    EXPECT_EQ(data.CurrentKey(), 2);
+    EXPECT_EQ(tail, "ple");
+}
+
+// An owner that searches exactly takes a whole item in any letter case and no mere prefix.
+TEST(TextEditLookup, AnExactSearchTakesAWholeItemInAnyLetterCase)
+{
+    const struct {
+        const char* text;
+        bool found;
+        int key;
+    } cases[] = {{"APRICOT", true, 1}, {"apple", true, 0}, {"apr", false, -1}, {"Apples", false, -1}};
+    for (const auto& c : cases) {
+        Owner owner;
+        owner.exact = true;
+        owner.items = {"Apple", "Apricot"};
+        TcxCustomTextEditLookupData data(owner);
+        data.WriteCurrentKey(0);
+        QString text = QString::fromLatin1(c.text), tail = "left";
+        EXPECT_EQ(data.LocateByText(text, tail, true, false), c.found) << c.text;
+        EXPECT_EQ(data.CurrentKey(), c.key) << c.text;
+        EXPECT_EQ(tail, c.found ? "" : "left") << c.text;
+    }
+}
+
+// Items replaced by as many others: a search finds among the new ones, even without being told.
+TEST(TextEditLookup, ASearchAfterTheItemsChangedFindsTheNewOnes)
+{
+    Owner owner;
+    owner.items = {"Apple", "Banana"};
+    TcxCustomTextEditLookupData data(owner);
+    QString text = "b", tail;
+    ASSERT_TRUE(data.Locate(text, tail, false));
+    owner.items = {"Berry", "Cherry", "Blue"};
+    text = "b";
+    ASSERT_TRUE(data.Locate(text, tail, false));
+    EXPECT_EQ(data.CurrentKey(), 0);
+    EXPECT_EQ(tail, "erry");
 }
 
 TEST(TextEditLookup, MoveCurrentItem)
