@@ -728,6 +728,33 @@ TEST_F(MaskEditTest, APasteTheMaskCannotTakeIsRefusedWhole)
     }
 }
 
+// A refused key beeps only when BeepOnError says so, in each kind of mask.
+TEST_F(MaskEditTest, ARefusedKeyBeepsOnlyWithBeepOnError)
+{
+    struct Row {
+        TcxEditMaskKind kind;
+        const char* mask;
+    };
+    const Row rows[] = {{TcxEditMaskKind::emkRegExpr, "\\d+"}, {TcxEditMaskKind::emkRegExprEx, "'#'\\d+"}};
+    for (const Row& row : rows) {
+        for (const bool beep : {true, false}) {
+            SCOPED_TRACE(row.mask + std::string(beep ? " beeping" : " silent"));
+            edit->Properties().SetEditMask({});
+            edit->SetText({});
+            edit->Properties().SetBeepOnError(beep);
+            Mask(row.kind, row.mask);
+            Focus();
+            QTest::keyClicks(Inner(), "1");
+            const QString before = Inner()->text();
+            g_maskEditBeeps = 0;
+            QTest::keyClicks(Inner(), "x");
+            EXPECT_EQ(Inner()->text(), before);
+            EXPECT_EQ(g_maskEditBeeps, beep ? 1 : 0);
+            Leave();
+        }
+    }
+}
+
 // Typed, then Enter: a complete value is taken, an incomplete one refused. An item that can match
 // nothing (a block holding only optional items, a count from zero) may be left out at the end.
 TEST_F(MaskEditTest, CompleteValuesTypedAndEntered)
