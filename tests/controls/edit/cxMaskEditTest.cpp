@@ -728,6 +728,20 @@ TEST_F(MaskEditTest, APasteTheMaskCannotTakeIsRefusedWhole)
     }
 }
 
+// A caret put by the pointer just before a forced literal stands where the mask can: at the next
+// key it goes back before the digit the literal follows, shown there, and the text stays whole
+// (Backspace there would leave the literal after one digit).
+TEST_F(MaskEditTest, AKeyAfterTheCaretWasPutBeforeAForcedLiteral)
+{
+    Mask(TcxEditMaskKind::emkRegExprEx, "\\d\\d'-'\\d\\d");
+    Focus();
+    QTest::keyClicks(Inner(), "1234");
+    ASSERT_EQ(ShownIn(Inner()).toStdString(), "12-34|");
+    Inner()->setCursorPosition(2);  // as a click there puts it
+    QTest::keyClick(Inner(), Qt::Key_Backspace);
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "1|2-34");
+}
+
 // A refused key beeps only when BeepOnError says so, in each kind of mask.
 TEST_F(MaskEditTest, ARefusedKeyBeepsOnlyWithBeepOnError)
 {
