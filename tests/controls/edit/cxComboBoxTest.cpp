@@ -1304,30 +1304,44 @@ TEST_F(ComboBoxCycleTest, AListOfShortItemsIsAsWideAsTheEditorAndItsShadow)
 }
 
 // A list held to the editor's width scrolls sideways to the end of an item wider than itself; a
-// list that grows with its items has nothing to scroll to.
+// list that grows with its items, or is held to a set width wide enough, has nothing to scroll to.
 TEST_F(ComboBoxCycleTest, AListNarrowerThanAnItemScrollsSidewaysToItsEnd)
 {
     QStringList items = kComboItems;
     items[2] = QStringLiteral("gamma, the third letter, written out far wider than the editor");
     combo->Properties().SetItems(items);
-    for (const bool autoSize : {false, true}) {
-        SCOPED_TRACE(autoSize);
-        combo->Properties().SetPopupAutoSize(autoSize);
+    int wideEnough = 0;  // the set width that shows the widest row whole, known after the first opening
+    struct Case {
+        const char* name;
+        bool autoSize, setWidth, sideways;
+    };
+    const Case cases[] = {{"editor's width", false, false, true},
+                          {"growing", true, false, false},
+                          {"set width", false, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        combo->Properties().SetPopupAutoSize(c.autoSize);
+        combo->Properties().SetPopupWidth(c.setWidth ? wideEnough : 0);
         Line()->setFocus();
         OpenByF4();
         TcxComboBoxListBox* list = combo->ListBox();
         TScrollInfo info;
         ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, info));
         const int range = info.Max - info.Page + 1;
-        EXPECT_EQ(range > 0, !autoSize);
+        EXPECT_EQ(range > 0, c.sideways);
         EXPECT_EQ(list->ScrollWidth(), list->ItemTextWidth(2) + 4);
-        if (!autoSize) {
+        const TRect extents = combo->PopupWindow()->Extents();
+        wideEnough = list->ScrollWidth() + StandardScrollBarSize(sbVertical) + extents.Left + extents.Right + 20;
+        if (c.sideways) {
             EXPECT_EQ(range, list->ScrollWidth() - list->View()->viewport()->width());
             EXPECT_EQ(list->Height(), 8 * list->RowHeight(0) + StandardScrollBarSize(sbHorizontal))
                 << "the rows keep their room beside the sideways bar";
+        } else {
+            EXPECT_EQ(list->Height(), 8 * list->RowHeight(0)) << "no room kept for a bar that does not show";
         }
         combo->ClosePopup(pcrCancel);
     }
+    combo->Properties().SetPopupWidth(0);
     // A larger font widens the rows: the list is measured again.
     const int before = combo->ListBox()->ScrollWidth();
     combo->Style().Font().SetSize(combo->Style().Font().Size() * 2);
