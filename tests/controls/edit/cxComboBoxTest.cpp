@@ -327,6 +327,20 @@ TEST_F(ComboBoxCycleTest, OpensByF4AltDownAndItsButtonWithTheNoticesInOrder)
     }
 }
 
+// Alt+F4 belongs to the window: it neither opens a closed list nor closes an open one.
+TEST_F(ComboBoxCycleTest, AltF4IsLeftToTheWindow)
+{
+    QTest::keyClick(Line(), Qt::Key_F4, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "init"), 0);
+    OpenByF4();
+    QTest::keyClick(Line(), Qt::Key_F4, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(combo->IsPopupOpen());
+    EXPECT_EQ(Log(), "");
+}
+
 TEST_F(ComboBoxCycleTest, EachWayOfClosingGivesItsReasonAfterTheNotices)
 {
     // The click goes to the widget under the pointer: the other editor's line.
