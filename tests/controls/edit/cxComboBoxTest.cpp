@@ -1584,6 +1584,21 @@ TEST_F(ComboBoxCycleTest, APressDraggedFromTheButtonIntoTheListIsTakenOverByTheL
     EXPECT_EQ(combo->CloseReason(), pcrAccept);
 }
 
+// Escape, pressed while the press that opened the list is still held, closes the list and lets
+// the mouse go: the release and later moves are the form's again.
+TEST_F(ComboBoxCycleTest, EscapeWithTheOpeningPressHeldLetsTheMouseGo)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, ButtonCenter(), combo->mapToGlobal(QPointF(ButtonCenter())),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(combo, &press);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return combo->IsPopupOpen(); }));
+    ASSERT_TRUE(combo->MouseCapture());
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_FALSE(combo->MouseCapture());
+    EXPECT_EQ(TControl::CaptureControl(), nullptr);
+}
+
 // ---- the fixed list's text area -------------------------------------------------------------
 
 // With a draw event the fixed list's text area shows the current item as the event draws it, in
