@@ -396,6 +396,23 @@ TEST_F(ComboBoxCycleTest, AnotherFormTakingTheActivationClosesThePopup)
     EXPECT_EQ(Log(), ClosingLog(pcrUnknown));
 }
 
+// The focus moving to another control of the form closes the list first: the editor's exit is
+// told after the popup's closing notices, with the list closed.
+TEST_F(ComboBoxCycleTest, TheFocusMovingOnClosesTheListBeforeTheExitIsTold)
+{
+    bool openOnExit = true;
+    combo->OnExit = [&](TObject*) {
+        log.push_back("exit");
+        openOnExit = combo->IsPopupOpen();
+    };
+    OpenByF4();
+    other->SetFocus();
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return !combo->IsPopupOpen() && std::count(log.begin(), log.end(), "exit") == 1; }));
+    EXPECT_FALSE(openOnExit);
+    EXPECT_EQ(Log(), testsupport::JoinedLog({ClosingLog(pcrUnknown), "exit"}));
+}
+
 TEST_F(ComboBoxCycleTest, EnterTakesTheListsRowAndEscapeLeavesTheText)
 {
     combo->Properties().SetItems(kComboItems);
