@@ -229,13 +229,34 @@ TEST_F(EditViewTest, SideButtonsAreMarkedLeftmostAndRightmost)
 TEST_F(EditViewTest, EditSizeMakesRoomForTheTallestGlyph)
 {
     Style().SetButtonStyle(bts3D);
-    const TBitmap glyph(20, 20);
-    AddButton(bkGlyph).SetGlyph(&glyph);
-    Reset(10, 10);
-    // Two pixels of border around a content as tall as the glyph, its frame and 3-D offset.
-    const TSize size = properties.EditSizeFor(*cx, &Style(), false, {}, Variant());
-    EXPECT_EQ(size.cx, 2 + 24 + 2);
-    EXPECT_EQ(size.cy, 20 + 4 + 4);
+    TcxEditButton& button = AddButton(bkGlyph);
+    // A square glyph and a narrow one taller than a line of text.
+    for (const TSize g : {TSize{20, 20}, TSize{8, 40}}) {
+        SCOPED_TRACE(g.cy);
+        const TBitmap glyph(g.cx, g.cy);
+        button.SetGlyph(&glyph);
+        Reset(10, 10);
+        // Two pixels of border around a content as tall as the glyph, its frame and 3-D offset.
+        const TSize size = properties.EditSizeFor(*cx, &Style(), false, {}, Variant());
+        EXPECT_EQ(size.cx, 2 + g.cx + 4 + 2);
+        EXPECT_EQ(size.cy, g.cy + 4 + 4);
+    }
+}
+
+// A text button of no set width is as wide as its caption with its margins, and at least as wide
+// as a scroll bar is high.
+TEST_F(EditViewTest, ATextButtonOfNoSetWidthFitsItsCaption)
+{
+    TcxEditButton& button = AddButton(bkText);
+    for (const char* caption : {"Clear every entry", "x"}) {
+        SCOPED_TRACE(caption);
+        button.SetCaption(QString::fromLatin1(caption));
+        Calculate({0, 0, 200, 21});
+        ASSERT_EQ(viewInfo.ButtonCount(), 1);
+        // The canvas keeps the font the buttons were measured in.
+        const int text = cx->WidthOfText(QString::fromLatin1(caption));
+        EXPECT_EQ(viewInfo.Button(0).Bounds.Width(), std::max(text + 3 + 4, GetSystemMetrics(SM_CYHSCROLL)));
+    }
 }
 
 // ---- parts ----------------------------------------------------------------------------------
