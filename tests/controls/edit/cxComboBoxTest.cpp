@@ -377,6 +377,33 @@ TEST_F(ComboBoxCycleTest, TheButtonClosesAnOpenPopupWithoutOpeningItAgain)
     ASSERT_TRUE(testsupport::WaitUntil([&] { return combo->IsPopupOpen(); }));
 }
 
+// A double click on the drop-down button of an open list closes it, as a click does, and the
+// second press of the double click does not open it again.
+TEST_F(ComboBoxCycleTest, ADoubleClickOnTheButtonOfAnOpenListClosesIt)
+{
+    OpenByF4();
+    QMouseEvent press(QEvent::MouseButtonDblClick, ButtonCenter(), combo->mapToGlobal(QPointF(ButtonCenter())),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(combo, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, ButtonCenter(), combo->mapToGlobal(QPointF(ButtonCenter())),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(combo, &release);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "init"), 0);
+}
+
+// A hidden combo box asked to open its list by the program opens nothing and tells nothing.
+TEST_F(ComboBoxCycleTest, AHiddenComboBoxOpensNoList)
+{
+    combo->Hide();
+    log.clear();
+    combo->SetDroppedDown(true);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(Log(), "");
+}
+
 TEST_F(ComboBoxCycleTest, HidingTheOwnerFormClosesThePopup)
 {
     OpenByF4();
@@ -1383,6 +1410,19 @@ TEST_F(ComboBoxCycleTest, AListNarrowerThanAnItemScrollsSidewaysToItsEnd)
     combo->ClosePopup(pcrCancel);
 }
 
+// A list aligned to the top opens above the editor where there is room for it.
+TEST_F(ComboBoxCycleTest, AListAlignedToTheTopOpensAboveTheEditor)
+{
+    const TRect work = MonitorWorkAreaAt({form->Left(), form->Top()});
+    form->SetBounds(work.Left + 50, work.Top + 250, 320, 100);
+    QApplication::processEvents();
+    combo->Properties().SetDropDownRows(3);
+    combo->Properties().SetPopupVertAlignment(pavTop);
+    OpenByF4();
+    const TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    EXPECT_EQ(popup->Top() + popup->Height(), combo->ClientToScreen({0, 0}).Y);
+}
+
 // A combo box near the bottom of the work area opens its list above itself, inside the area.
 TEST_F(ComboBoxCycleTest, FlipsAboveAtTheBottomEdgeAndKeepsInsideTheWorkArea)
 {
@@ -1517,12 +1557,21 @@ TEST_F(ComboBoxCycleTest, ResizingByTheGripSnapsToWholeRows)
     TcxComboBoxListBox* list = combo->ListBox();
     const int rowHeight = list->RowHeight(0);
     const int before = list->Height();
+    const int widthBefore = popup->Width();
     ASSERT_NO_FATAL_FAILURE(DragGrip({30, rowHeight * 2 + rowHeight / 3}));
     EXPECT_EQ(list->Height() % rowHeight, 0) << list->Height();
     EXPECT_EQ(list->Height(), before + 2 * rowHeight);
+    EXPECT_EQ(popup->Width(), widthBefore + 30) << "the width follows the pointer";
     EXPECT_TRUE(combo->UserResizedPopup());
     // The size is kept for the next opening.
-    EXPECT_EQ(combo->Properties().PopupHeight(), popup->Height());
+    const TSize sized{popup->Width(), popup->Height()};
+    EXPECT_EQ(combo->Properties().PopupWidth(), sized.cx);
+    EXPECT_EQ(combo->Properties().PopupHeight(), sized.cy);
+    combo->ClosePopup(pcrCancel);
+    Line()->setFocus();
+    QApplication::processEvents();
+    OpenByF4();
+    EXPECT_EQ((TSize{popup->Width(), popup->Height()}), sized);
     // A list no longer sizeable forgets that the user sized it, also once sizeable again.
     combo->ClosePopup(pcrCancel);
     combo->Properties().SetDropDownSizeable(false);
@@ -1890,6 +1939,12 @@ TEST_F(ComboBoxCycleTest, AHostOfSeveralRowsKeepsUpAndDownWhileThePopupIsClosed)
         EXPECT_TRUE(cell->AllowsLookupKeys(true)) << c.name;
         QTest::keyClick(line, Qt::Key_Down);
         EXPECT_EQ(cell->ItemIndex(), c.afterDown) << c.name;
+        // The other keys that move between a host's rows.
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_PageUp, Qt::Key_PageDown}) {
+            cell->SetItemIndex(3);
+            QTest::keyClick(line, key);
+            EXPECT_EQ(cell->ItemIndex() == 3, c.multiRow) << c.name << " key " << key;
+        }
     }
     // An open list takes Down.
     dropdowntest::OpenDropDownByF4(*cell);
@@ -1900,6 +1955,24 @@ TEST_F(ComboBoxCycleTest, AHostOfSeveralRowsKeepsUpAndDownWhileThePopupIsClosed)
 
 // In place, the size the host kept for a user-sized popup serves only while the popup is sizeable:
 // otherwise the list opens at the editor's width and its rows' height.
+// With ImmediatePopup the host's activation opens the list; without it the list waits for a key.
+TEST_F(ComboBoxCycleTest, InPlaceImmediatePopupOpensTheListOnActivation)
+{
+    for (const bool immediate : {false, true}) {
+        SCOPED_TRACE(immediate);
+        std::unique_ptr<TcxCustomEditData> heldData;
+        auto cell = InPlaceCell();
+        cell->Properties().SetImmediatePopup(immediate);
+        TcxCustomEditData* data = nullptr;
+        cell->ActivateInplace(data);
+        heldData.reset(data);
+        dropdowntest::DropDownLine(*cell)->setFocus();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        EXPECT_EQ(testsupport::WaitUntil([&] { return cell->IsPopupOpen(); }, immediate ? 5000 : 100), immediate);
+        cell->ClosePopup(pcrCancel);
+    }
+}
+
 TEST_F(ComboBoxCycleTest, InPlaceTheKeptPopupSizeServesOnlyASizeablePopup)
 {
     std::unique_ptr<TcxCustomEditData> heldData;

@@ -126,7 +126,7 @@ TEST(EditPopupGeometry, LayoutPutsGripAndCloseButtonAtOppositeEndsOfThePanel)
     }
 }
 
-// Without a panel the inner rectangle leaves out the client edge and the shadow.
+// Without a panel the inner rectangle leaves out the client edge and the shadow; with one, the shadow alone.
 TEST(EditPopupGeometry, InnerRectangleWithoutAPanelLeavesOutClientEdgeAndShadow)
 {
     const TcxEditPopupLayout l = EditPopupLayout(PopupFrame(epbsFlat, true, true), kPopupPanel, {100, 80});
@@ -134,6 +134,11 @@ TEST(EditPopupGeometry, InnerRectangleWithoutAPanelLeavesOutClientEdgeAndShadow)
     EXPECT_EQ(l.Client, (TRect{3, 3, 94, 74}));
     EXPECT_TRUE(l.GripZone.IsEmpty());
     EXPECT_TRUE(l.CloseButton.IsEmpty());
+    // With a panel the client edge goes round the content only: the panel, and the grip in it,
+    // reach to the border.
+    const TcxEditPopupLayout panel = EditPopupLayout(PopupFrame(epbsFlat, true, true, true), kPopupPanel, {100, 80});
+    EXPECT_EQ(panel.Inner, (TRect{2, 2, 95, 75}));
+    EXPECT_EQ(panel.Client, (TRect{3, 3, 94, 57}));
 }
 
 TEST(EditPopupGeometry, SizingZonesFollowTheGripCorner)
@@ -248,6 +253,9 @@ TEST(EditPopupGeometry, TheGripGoesToTheSideAwayFromTheOwner)
         {"below, right-aligned", {20, 521, 220, 621}, owner, pahRight, epgcBottomLeft},
         {"above, right-aligned", {20, 400, 220, 500}, owner, pahRight, epgcTopLeft},
         {"pushed left by the work area", {600, 121, 800, 221}, nearRight, pahLeft, epgcBottomLeft},
+        // Opened sideways, level with the editor's bottom.
+        {"beside, to the left", {0, 421, 100, 521}, owner, pahLeft, epgcTopLeft},
+        {"beside, to the right", {220, 421, 320, 521}, owner, pahRight, epgcTopRight},
     };
     for (const Case& c : cases) EXPECT_EQ(EditPopupGripCorner(c.popup, c.owner, work, c.horz, pavBottom), c.corner) << c.name;
 }

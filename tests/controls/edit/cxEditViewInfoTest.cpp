@@ -117,6 +117,19 @@ const PlacementCase kPlacements[] = {
          t.AddButton(bkGlyph).SetGlyph(&glyph);
      },
      {0, 0, 80, 21}, {{66, 2, 78, 19}}, {2, 2, 66, 19}},
+    // Only "buttons only" lets a stand-alone editor's buttons share its width.
+    {"ButtonsAutoWidthKeepsTheButtonsWidthStandAlone",
+     [](EditViewTest& t) {
+         t.properties.SetButtonsViewMode(bvsButtonsAutoWidth);
+         t.AddButton(bkDown, 15);
+     },
+     {0, 0, 80, 21}, {{63, 2, 78, 19}}, {2, 2, 63, 19}},
+    {"ButtonsOnlyFillsTheWidthStandAlone",
+     [](EditViewTest& t) {
+         t.properties.SetButtonsViewMode(bvsButtonsOnly);
+         t.AddButton(bkDown, 15);
+     },
+     {0, 0, 80, 21}, {{2, 2, 78, 19}}, {2, 2, 2, 19}},
     {"HiddenWhileInactiveGivesTheTextTheWholeWidth",
      [](EditViewTest& t) {
          t.Style().SetButtonTransparency(ebtHideInactive);
@@ -241,6 +254,18 @@ TEST_F(EditViewTest, EditSizeMakesRoomForTheTallestGlyph)
         EXPECT_EQ(size.cx, 2 + g.cx + 4 + 2);
         EXPECT_EQ(size.cy, g.cy + 4 + 4);
     }
+}
+
+// A host measuring an in-place editor of buttons only: the buttons at their own widths, as
+// nothing is left for them to share.
+TEST_F(EditViewTest, InPlaceButtonsOnlyAreMeasuredAtTheirOwnWidths)
+{
+    properties.SetButtonsViewMode(bvsButtonsOnly);
+    AddButton(bkEllipsis, 10);
+    AddButton(bkDown, 15);
+    Reset(10, 10);
+    const TSize size = properties.EditSizeFor(*cx, &Style(), true, {}, Variant());
+    EXPECT_EQ(size.cx, 25);
 }
 
 // A text button of no set width is as wide as its caption with its margins, and at least as wide
@@ -560,6 +585,13 @@ TEST_F(EditViewTest, ATransparentViewLeavesWhatLiesUnderItsText)
         EXPECT_EQ(image.pixel(0, 10), ColorToQRgb(viewInfo.BorderColor));
         EXPECT_NE(image.pixel(70, 3), ColorToQRgb(clRed));
     }
+    // A host's cell paints its own background whatever the view's transparency.
+    Reset(80, 21);
+    image.fill(ColorToQRgb(clRed));
+    auto viewData = properties.CreateViewData(&Style(), true);
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+    viewInfo.PaintTo(*cx);
+    EXPECT_EQ(image.pixel(20, 10), ColorToQRgb(clWindow));
 }
 
 // A text button writes its caption in its own text colour, or in the editor's when it has none.
