@@ -285,13 +285,18 @@ protected:
         cell->Properties().SetItems(kComboItems);
         return cell;
     }
-    // The host activates `cell` with the edit data it keeps in `held`, and F4 opens the popup: its size.
-    static TSize ActivateAndOpen(TcxComboBox& cell, TcxCustomEditData*& data, std::unique_ptr<TcxCustomEditData>& held)
+    // The host activates `cell` with the edit data it keeps in `held`, and its line takes the focus.
+    static void ActivateFocused(TcxComboBox& cell, TcxCustomEditData*& data, std::unique_ptr<TcxCustomEditData>& held)
     {
         cell.ActivateInplace(data);
         if (held.get() != data) held.reset(data);
         dropdowntest::DropDownLine(cell)->setFocus();
         QApplication::processEvents();
+    }
+    // As ActivateFocused, and F4 opens the popup: its size.
+    static TSize ActivateAndOpen(TcxComboBox& cell, TcxCustomEditData*& data, std::unique_ptr<TcxCustomEditData>& held)
+    {
+        ActivateFocused(cell, data, held);
         dropdowntest::OpenDropDownByF4(cell);
         return {cell.PopupWindow()->Width(), cell.PopupWindow()->Height()};
     }
@@ -1953,8 +1958,6 @@ TEST_F(ComboBoxCycleTest, AHostOfSeveralRowsKeepsUpAndDownWhileThePopupIsClosed)
     EXPECT_EQ(cell->ListBox()->ItemIndex(), 4);
 }
 
-// In place, the size the host kept for a user-sized popup serves only while the popup is sizeable:
-// otherwise the list opens at the editor's width and its rows' height.
 // With ImmediatePopup the host's activation opens the list; without it the list waits for a key.
 TEST_F(ComboBoxCycleTest, InPlaceImmediatePopupOpensTheListOnActivation)
 {
@@ -1964,15 +1967,14 @@ TEST_F(ComboBoxCycleTest, InPlaceImmediatePopupOpensTheListOnActivation)
         auto cell = InPlaceCell();
         cell->Properties().SetImmediatePopup(immediate);
         TcxCustomEditData* data = nullptr;
-        cell->ActivateInplace(data);
-        heldData.reset(data);
-        dropdowntest::DropDownLine(*cell)->setFocus();
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        ActivateFocused(*cell, data, heldData);
         EXPECT_EQ(testsupport::WaitUntil([&] { return cell->IsPopupOpen(); }, immediate ? 5000 : 100), immediate);
         cell->ClosePopup(pcrCancel);
     }
 }
 
+// In place, the size the host kept for a user-sized popup serves only while the popup is sizeable:
+// otherwise the list opens at the editor's width and its rows' height.
 TEST_F(ComboBoxCycleTest, InPlaceTheKeptPopupSizeServesOnlyASizeablePopup)
 {
     std::unique_ptr<TcxCustomEditData> heldData;

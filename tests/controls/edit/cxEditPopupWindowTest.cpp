@@ -337,6 +337,30 @@ TEST_F(EditPopupPaintTest, ALineSeparatesThePanelOnTheGripsSide)
     }
 }
 
+// A client edge with a panel goes round the content only: its two sunken lines lie between the
+// content and the panel, on the grip's side.
+TEST_F(EditPopupPaintTest, AClientEdgeLiesBetweenTheContentAndThePanel)
+{
+    const auto letter = [this](int x, int y) {
+        return testsupport::PixelMap(image, paintertest::TestLegend(), x, y, x + 1, y + 1).front();
+    };
+    for (const int corner : {epgcBottomRight, epgcTopLeft}) {
+        SCOPED_TRACE(corner);
+        Reset(120, 90);
+        view.Frame = SizeablePopupFrame(corner);
+        view.Frame.ClientEdge = true;
+        view.Bounds = {0, 0, 120, 90};
+        view.CalculateLayout();
+        view.PaintTo(*cx);
+        const TRect c = view.Layout.Client;
+        // From the content outwards: the inner line, then the outer one.
+        const bool top = IsTopGripCorner(corner);
+        const std::string lines{letter(60, top ? c.Top - 1 : c.Bottom), letter(60, top ? c.Top - 2 : c.Bottom + 1)};
+        EXPECT_EQ(lines, top ? "DS" : "LH");
+        EXPECT_EQ(letter(60, (c.Top + c.Bottom) / 2), 'F');
+    }
+}
+
 // ---- with visual styles ---------------------------------------------------------------------
 
 using Parts = std::vector<std::pair<int, int>>;
