@@ -268,6 +268,18 @@ TEST_F(EditViewTest, InPlaceButtonsOnlyAreMeasuredAtTheirOwnWidths)
     EXPECT_EQ(size.cx, 25);
 }
 
+// An editor of buttons only is a line of its font high with the content's offsets above and
+// below, inside its border.
+TEST_F(EditViewTest, AnEditorOfButtonsOnlyIsALineHigh)
+{
+    properties.SetButtonsViewMode(bvsButtonsOnly);
+    AddButton(bkEllipsis, 10);
+    Reset(10, 10);
+    const TSize size = properties.EditSizeFor(*cx, &Style(), false, {}, Variant());
+    cx->AssignFont(Style().DisplayFont());
+    EXPECT_EQ(size.cy, 2 + 1 + cx->HeightOfText("Zg") + 3 + 2);
+}
+
 // A text button of no set width is as wide as its caption with its margins, and at least as wide
 // as a scroll bar is high.
 TEST_F(EditViewTest, ATextButtonOfNoSetWidthFitsItsCaption)
