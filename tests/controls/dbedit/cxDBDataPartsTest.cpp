@@ -255,6 +255,49 @@ TEST(DBDataFilter, TheFilterTextNamesTheFieldByItsOriginUnlessIgnored)
     }
 }
 
+// An item named after one of the dataset's aggregates is bound to it and shows its value.
+TEST(DBDataField, AnItemNamedAfterAnAggregateShowsItsValue)
+{
+    TMemDataSet ds;
+    ds.FieldDefs().Add(QStringLiteral("V"), ftInteger);
+    auto* total = new TAggregateField(&ds);
+    total->SetFieldName(QStringLiteral("TOTAL"));
+    total->SetExpression(QStringLiteral("SUM(V)"));
+    total->SetDataSet(&ds);
+    ds.CreateDataSet();
+    for (const int v : {2, 3, 4}) ds.AppendRecord({v});
+    DBOwner owner(&ds, {"V", "TOTAL"});
+    EXPECT_EQ(owner.controller->ItemField(1), total);
+    EXPECT_EQ(owner.Focused(1), "9");
+}
+
+// A lookup item is filtered by the key fields its value stands for, named the way the dataset's
+// filter reads a list of fields.
+TEST(DBDataFilter, ALookupItemIsFilteredByItsKeyFields)
+{
+    TMemDataSet list;
+    list.FieldDefs().Add(QStringLiteral("SITE"), ftInteger);
+    list.FieldDefs().Add(QStringLiteral("PUMP"), ftInteger);
+    list.FieldDefs().Add(QStringLiteral("TITLE"), ftString, 20);
+    list.CreateDataSet();
+    list.AppendRecord({1, 2, QStringLiteral("North 2")});
+    TMemDataSet sales;
+    sales.AddField<TIntegerField>(QStringLiteral("SITE"));
+    sales.AddField<TIntegerField>(QStringLiteral("PUMP"));
+    auto* pump = sales.AddField<TStringField>(QStringLiteral("PUMP_TITLE"));
+    pump->SetLookup(true);
+    pump->SetKeyFields(QStringLiteral("SITE;PUMP"));
+    pump->SetLookupDataSet(&list);
+    pump->SetLookupKeyFields(QStringLiteral("SITE;PUMP"));
+    pump->SetLookupResultField(QStringLiteral("TITLE"));
+    sales.CreateDataSet();
+    sales.AppendRecord({1, 2});
+    DBOwner owner(&sales, {"PUMP_TITLE"});
+    auto& filter = static_cast<TcxDBDataFilterCriteria&>(owner.controller->Filter());
+    filter.NewCondition(nullptr, owner.columns[0].get(), foEqual, VarArrayOf({1, 2}));
+    EXPECT_EQ(filter.FilterExpression().toStdString(), "((SITE = 1) AND (PUMP = 2))");
+}
+
 // A filter keeps the focused record focused; when it filtered that record out, the first row is.
 TEST(DBDataFilter, TheFocusStaysOnItsRecordOrGoesToTheFirstRow)
 {
