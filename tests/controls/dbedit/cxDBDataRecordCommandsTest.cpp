@@ -97,6 +97,27 @@ TEST(DBRecordCommandsOrder, LeavingANewRecordPostsWhatTheOpenEditorHolds)
     EXPECT_EQ(items->FieldByName("NAME").AsString(), "Typed");
 }
 
+// An editor opened on the new-item row inserts the record there: the row shows the dataset's
+// defaults for it, and the owner is told to paint that row again.
+TEST(DBRecordCommandsOrder, EditingTheNewItemRowInsertsAndRepaintsThatRow)
+{
+    const auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.SetUseNewItemRowForEditing(true);
+    items->OnNewRecord = [](TDataSet* ds) { ds->FieldByName("NAME").SetAsString(QStringLiteral("Default")); };
+    c.ChangeNewItemRowFocused(true);
+    ASSERT_EQ(items->State(), dsBrowse);
+    owner.log.clear();
+    EXPECT_TRUE(c.CanStartItemEditing(1));
+    items->OnNewRecord = nullptr;
+    EXPECT_EQ(items->State(), dsInsert);
+    EXPECT_EQ(c.ReadItemEditValue(1, 0).ToString(), "Default");
+    EXPECT_NE(owner.Log().find("UpdateRecord -1"), std::string::npos) << owner.Log();
+    EXPECT_EQ(c.RowCount(), 3);
+}
+
 // A new record filled only by the dataset's own defaults is dropped by an ordinary post and kept by
 // a forced one.
 TEST_P(DBRecordCommands, AForcedPostKeepsARecordOnlyTheDefaultsFilled)
