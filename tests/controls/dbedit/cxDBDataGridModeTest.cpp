@@ -367,6 +367,28 @@ TEST_P(DBGridMode, LocatesByAKeyOfTwoFieldsOutsideTheWindow)
 
 INSTANTIATE_TEST_SUITE_P(Stores, DBGridMode, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), dbtest::KindParamName);
 
+// In grid mode a record inserted at the focused row is edited in the buffer row it stands on: the
+// row keeps the focus and shows what is typed, the rows around it stay as they were.
+TEST(DBGridModeInsert, ARecordInsertedAtTheFocusedRowIsEditedThere)
+{
+    const auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(30);
+    DBOwner owner(items.get(), {"ID", "NAME"}, QString(), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(5);
+    c.ChangeFocusedRow(2);
+    c.StartInsert();
+    ASSERT_EQ(items->State(), dsInsert);
+    EXPECT_EQ(c.FocusedRowIndex(), 2);
+    EXPECT_EQ(c.EditingRecordIndex(), c.FocusedRecordIndex());
+    c.WriteItemEditValue(0, Variant(99));
+    c.WriteItemEditValue(1, Variant(QStringLiteral("New")));
+    EXPECT_EQ(owner.Column(0), "1 2 *99 3 4");
+    c.PostEditing();
+    EXPECT_EQ(owner.Focused(1), "New");
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 99);
+}
+
 // In grid mode a null value for a numbered key finds no record and leaves the record being
 // edited as it is: locating it in the dataset would post that edit first.
 TEST(DBGridModeLocate, ANullForANumberedKeyLeavesTheEditOpen)

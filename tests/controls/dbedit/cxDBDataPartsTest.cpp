@@ -604,16 +604,25 @@ TEST(DBDataRelation, DetailReadsTheRecordsOfItsMasterKey)
     EXPECT_EQ(db->DetailSideLinkFieldNames(), "ITEM_ID");
     EXPECT_EQ(db->ReadMasterKeyValues(4).ToInt(), 5);
 
-    DBOwner clone(lines.get(), {"ID", "ITEM_ID", "TEXT"}, QStringLiteral("ID"));
-    clone.controller->SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
-    clone.controller->SetMasterLinkFieldNames(QStringLiteral("ID"));
-    clone.controller->AttachToMaster(relation, 4);
-    EXPECT_EQ(clone.controller->MasterKeyValues().ToInt(), 5);
-    std::string texts = clone.Column(2);
-    std::erase(texts, '*');
-    EXPECT_EQ(texts, "Line 5.0 Line 5.1 Line 5.2");
-    EXPECT_FALSE(lines->ControlsDisabled());
-    clone.controller->AttachToMaster(nullptr, -1);
+    // The first master record as well as a later one.
+    struct Case {
+        int record;
+        int key;
+        const char* texts;
+    };
+    for (const Case& k : {Case{4, 5, "Line 5.0 Line 5.1 Line 5.2"}, Case{0, 1, "Line 1.0 Line 1.1"}}) {
+        SCOPED_TRACE(k.record);
+        DBOwner clone(lines.get(), {"ID", "ITEM_ID", "TEXT"}, QStringLiteral("ID"));
+        clone.controller->SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
+        clone.controller->SetMasterLinkFieldNames(QStringLiteral("ID"));
+        clone.controller->AttachToMaster(relation, k.record);
+        EXPECT_EQ(clone.controller->MasterKeyValues().ToInt(), k.key);
+        std::string texts = clone.Column(2);
+        std::erase(texts, '*');
+        EXPECT_EQ(texts, k.texts);
+        EXPECT_FALSE(lines->ControlsDisabled());
+        clone.controller->AttachToMaster(nullptr, -1);
+    }
     pattern.controller->AttachToMaster(nullptr, -1);
 }
 
