@@ -873,6 +873,25 @@ TEST_F(CheckBoxTest, ASpaceHeldWhileTheFocusLeftIsForgotten)
     EXPECT_EQ(clicks, 0);
 }
 
+// A mouse press whose focus was taken away (another control took it while the button was held)
+// is over: moved and released on the box it neither looks pressed nor toggles.
+TEST_F(CheckBoxTest, AMousePressHeldWhileTheFocusLeftIsForgotten)
+{
+    auto other = CreateHeld<TcxCheckBox>(form.get());
+    other->SetBounds(10, 40, 120, 21);
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(8, 10));
+    ASSERT_EQ(box->CheckButtonState(), cxcbsPressed);
+    other->SetFocus();
+    QApplication::processEvents();
+    QMouseEvent move(QEvent::MouseMove, QPointF(9, 10), box->mapToGlobal(QPointF(9, 10)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    EXPECT_EQ(box->CheckButtonState(), cxcbsNormal);
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(9, 10));
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    EXPECT_EQ(clicks, 0);
+}
+
 // A press dragged one pixel past any edge and released there does not toggle; the last pixel
 // inside still does.
 TEST_F(CheckBoxTest, AReleaseOnePixelPastAnEdgeDoesNotToggle)
