@@ -317,6 +317,14 @@ TEST_F(PushButtonTest, AltAcceleratorClicks)
     QTest::keyClick(form.get(), Qt::Key_T, Qt::AltModifier);
     EXPECT_EQ(clicked, std::vector<TcxButton*>{stop});
     EXPECT_TRUE(stop->Focused());
+    // An accelerator's click does not toggle a speed button; a click of its own does.
+    TcxButton* go = MakeButton(10, 70, "&Go");
+    go->SpeedButtonOptions().SetGroupIndex(1);
+    QTest::keyClick(form.get(), Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(clicked.back(), go);
+    EXPECT_FALSE(go->Down());
+    QTest::keyClick(go, Qt::Key_Space);
+    EXPECT_TRUE(go->Down());
 }
 
 // A disabled button gets no mouse or key input: clicked, double-clicked or pressed with Space it
