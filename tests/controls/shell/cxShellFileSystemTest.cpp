@@ -459,6 +459,9 @@ TEST_F(ShellFileSystemTest, TypesAndIconsComeFromTheNameAlone)
     EXPECT_EQ(sub.OpenIconName, "folder-open");
     EXPECT_EQ(ShellIconIndex("folder"), DefaultFolderIconIndex());
     EXPECT_EQ(ShellIconIndex("folder-open"), DefaultOpenFolderIconIndex());
+    // A type without an icon name shows as a plain file, whatever it is.
+    EXPECT_EQ(ShellIconIndex(QString()), DefaultFileIconIndex());
+    EXPECT_EQ(ShellIconName(DefaultFileIconIndex()), "text-x-generic");
     const int index = ShellIconIndex(png.IconName);
     EXPECT_GT(index, DefaultOpenFolderIconIndex());
     EXPECT_EQ(ShellIconIndex(png.IconName), index);
