@@ -443,6 +443,11 @@ TEST_F(ShellTreeViewTest, ADropRefreshesTheTargetOnASingleShotTimer)
     EXPECT_EQ(ChildTexts(Node("top/a/b2")), QStringList{"moved"});
     TimerWindow()->AdvanceClock(1000);  // single shot: nothing more runs
     EXPECT_EQ(ChildTexts(Node("top/a/b2")), QStringList{"moved"});
+    // A name already there refuses the drop: the source keeps its folder and nothing is refreshed.
+    home.MakeFolder("outside/moved");
+    EXPECT_EQ(shelltest::DropFiles(view->viewport(), target, {home.File("outside/moved")}, Qt::ShiftModifier), Qt::IgnoreAction);
+    EXPECT_TRUE(QFileInfo::exists(home.File("outside/moved")));
+    EXPECT_FALSE(tree->DelayedRefreshPending());
 }
 
 // A drag over a node marks it as the drop target until the drag leaves.
