@@ -612,6 +612,39 @@ TEST(ShellStreamingTest, OnlyValuesOffTheirDefaultsAreStoredAndTheyComeBack)
     EXPECT_TRUE(copy.Options.AutoNavigate());
 }
 
+// A root read from a stored form names another folder: what was resolved before is forgotten, and
+// the folder read is the one resolved next.
+TEST(ShellStreamingTest, AFolderReadReplacesTheOneResolvedBefore)
+{
+    TempHome home;
+    home.MakeFolder("other");
+    const struct {
+        const char* label;
+        TcxBrowseFolder folder;
+        QString path;
+    } cases[] = {
+        {"special folder", bfProfile, {}},
+        {"custom path", bfCustomPath, home.File("other")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ShellSettingsHolder stored;
+        stored.Root.SetBrowseFolder(c.folder);
+        stored.Root.SetCustomPath(c.path);
+        ASSERT_TRUE(stored.Root.IsValid());
+        ShellSettingsHolder copy;
+        copy.Root.ResolveRoot();
+        ASSERT_TRUE(copy.Root.IsValid());
+        ASSERT_NE(copy.Root.Pidl(), stored.Root.Pidl());
+        platform::TMemoryStream stream(shelltest::StoredForm(stored));
+        platform::TReader(stream).ReadComponent(copy);
+        EXPECT_FALSE(copy.Root.IsValid());
+        EXPECT_TRUE(copy.Root.Pidl().IsNil());
+        copy.Root.ResolveRoot();
+        EXPECT_EQ(copy.Root.Pidl(), stored.Root.Pidl());
+    }
+}
+
 TEST(ShellStreamingTest, AnUnknownFolderNameIsAReadError)
 {
     const auto shortString = [](const char* text) { return char(std::strlen(text)) + QByteArray(text); };
