@@ -212,6 +212,12 @@ TEST(ShellDetailsTest, FileSystemItemsShowSizeTypeAndModified)
     ASSERT_EQ(columns.ColumnCount(), 4);
     EXPECT_EQ(columns.ColumnAt(1).ColumnAlignment, platform::taRightJustify);
     EXPECT_EQ(columns.ColumnAt(3).Caption, "Modified");
+    // The same folder bound in its parent by the producer (as a tree's level is) has the same columns.
+    TestProducer child(&owner, nullptr);
+    child.ProcessChildFolder(BindToFolder(PidlParent(pidl)), PidlLastItem(pidl), pidl, 0);
+    ASSERT_TRUE(child.Listed());
+    ASSERT_EQ(child.ItemCount(), 2);
+    EXPECT_EQ(child.DetailColumns().ColumnCount(), 4);
 
     TcxShellItemInfo& file = producer.Item(producer.IndexOfIdList(folder->ParseDisplayName("notes.txt")));
     file.FetchDetails(*folder);
