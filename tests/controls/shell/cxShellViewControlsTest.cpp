@@ -374,12 +374,15 @@ TEST_F(ShellViewControlsTest, StateImagesAreDrawnBeforeTheIconAndAFreedListIsFor
     QTreeView* view = inner.View();
     const QModelIndex root = view->model()->index(0, 0);
     const QSize plainIcon = view->iconSize();
-    const auto leftPixel = [&] {
+    const auto leftPixel = [&](int y) {
         const QPixmap picture = root.data(Qt::DecorationRole).value<QPixmap>();
-        return picture.isNull() ? QColor() : picture.toImage().pixelColor(2, picture.height() / 2);
+        return picture.isNull() ? QColor() : picture.toImage().pixelColor(2, y < 0 ? picture.height() / 2 : y);
     };
     tree->SetStateImages(images.get());
-    EXPECT_EQ(view->iconSize().width(), 10 + view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view));
+    // The state image beside the icon; the row as tall as the icon, the taller of the two.
+    const int icon = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+    ASSERT_GT(icon, 10);
+    EXPECT_EQ(view->iconSize(), QSize(10 + icon, icon));
     const struct {
         int state;
         QColor left;
@@ -387,7 +390,8 @@ TEST_F(ShellViewControlsTest, StateImagesAreDrawnBeforeTheIconAndAFreedListIsFor
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
         inner.RootNode()->StateIndex = c.state;
-        EXPECT_EQ(leftPixel().rgba(), c.left.rgba());
+        EXPECT_EQ(leftPixel(-1).rgba(), c.left.rgba());
+        EXPECT_EQ(leftPixel(1).rgba(), QColor(Qt::transparent).rgba()) << "centred in the taller row";
     }
     images.reset();
     EXPECT_EQ(tree->StateImages(), nullptr);
