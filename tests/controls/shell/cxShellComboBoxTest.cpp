@@ -646,14 +646,16 @@ TEST_F(ShellComboBoxTest, AssigningPropertiesCopiesEveryShellSetting)
     EXPECT_TRUE(copy.OnAddFolder);
 }
 
+// A repository item of shell combo box properties, shared by the boxes that use it.
+class ShellItem : public TcxEditRepositoryItem {
+public:
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxShellComboBoxProperties::StaticClass(); }
+};
+
 // The popup tree lists the folders both filters let through: the edit's own first, then its
 // repository item's, which hears only of what the edit's own let through.
 TEST_F(ShellComboBoxTest, ThePopupTreeListsWhatTheEditsAndTheRepositoryItemsFiltersLetThrough)
 {
-    class ShellItem : public TcxEditRepositoryItem {
-    public:
-        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxShellComboBoxProperties::StaticClass(); }
-    };
     const auto name = [](const TcxShellFolder& folder) {
         return QFileInfo(PidlToFileSystemPath(folder.AbsoluteIdList())).fileName();
     };
@@ -681,6 +683,25 @@ TEST_F(ShellComboBoxTest, ThePopupTreeListsWhatTheEditsAndTheRepositoryItemsFilt
     EXPECT_FALSE(itemAsked.contains("docs"));
     QTest::keyClick(PopupView(), Qt::Key_Escape);
     WaitClosed();
+    combo->SetRepositoryItem(nullptr);
+}
+
+// A repository item's root taken anew shows the box's relative value under the new root at once.
+TEST_F(ShellComboBoxTest, ARepositoryItemsNewRootShowsTheValueUnderIt)
+{
+    home.MakeFolder("database/music");
+    ShellItem item;
+    auto& shared = static_cast<TcxShellComboBoxProperties&>(item.Properties());
+    shared.Assign(&combo->Properties());
+    shared.SetShowFullPath(TcxShellComboBoxShowFullPath::sfpAlways);
+    combo->SetRepositoryItem(&item);
+    combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    ASSERT_EQ(Line()->text(), home.File("data/music"));
+    shared.Root().SetCustomPath(home.File("database"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(StoredText(), "music");
+    EXPECT_EQ(Line()->text(), home.File("database/music"));
     combo->SetRepositoryItem(nullptr);
 }
 
