@@ -479,6 +479,21 @@ TEST_F(ShellFileSystemTest, LinksAndSharesShowTheirOwnEmblems)
     EXPECT_NE(share, plain);
     EXPECT_NE(link, share);
     EXPECT_EQ(image(cxShellOverlayLink), link);
+    // The emblem takes the lower left quarter alone: the rest is the plain icon's.
+    for (const QImage& overlaid : {link, share}) {
+        bool restPlain = true, quarterDrawn = false;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool same = overlaid.pixel(x, y) == plain.pixel(x, y);
+                if (x >= 8 || y < 8) restPlain = restPlain && same;
+                else if (y == 8) quarterDrawn = quarterDrawn || !same;
+            }
+        EXPECT_TRUE(restPlain);
+        // The emblem drawn where the theme has none is framed from the quarter's top edge.
+        if (!QIcon::hasThemeIcon("emblem-symbolic-link")) {
+            EXPECT_TRUE(quarterDrawn);
+        }
+    }
 }
 
 // Where the theme has no icon of a name, the style's stands in: a folder's, an open folder's or a
