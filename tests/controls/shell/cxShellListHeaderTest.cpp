@@ -113,12 +113,15 @@ TEST_F(ShellListHeaderTest, TheMouseLeavingTheHeaderLeavesNoSectionHot)
     EXPECT_EQ(Header().SectionState(2), cxbsNormal);
 }
 
-TEST_F(ShellListHeaderTest, DisablingTheContainerDisablesEverySection)
+TEST_F(ShellListHeaderTest, DisablingTheContainerOrItsListDisablesEverySection)
 {
-    list->SetEnabled(false);
-    for (int section : {-1, 0, 1, 2}) EXPECT_EQ(Header().SectionState(section), cxbsDisabled) << section;
-    list->SetEnabled(true);
-    EXPECT_EQ(Header().SectionState(0), cxbsNormal);
+    for (platform::TControl* disabled : {static_cast<platform::TControl*>(list), static_cast<platform::TControl*>(&list->InnerListView())}) {
+        SCOPED_TRACE(disabled == list ? "container" : "inner list");
+        disabled->SetEnabled(false);
+        for (int section : {-1, 0, 1, 2}) EXPECT_EQ(Header().SectionState(section), cxbsDisabled) << section;
+        disabled->SetEnabled(true);
+        EXPECT_EQ(Header().SectionState(0), cxbsNormal);
+    }
 }
 
 // A caption sits at the side of its column's alignment: the name on the left, the size on the
