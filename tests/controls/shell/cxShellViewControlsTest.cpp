@@ -288,6 +288,8 @@ TEST_F(ShellViewControlsTest, TheTreeContainersSettingsAreItsInnerTrees)
     tree->SetIndent(27);
     EXPECT_EQ(inner.View()->indentation(), 27);
     EXPECT_EQ(tree->Indent(), 27);
+    tree->SetIndent(-4);  // no indentation is narrower than none
+    EXPECT_EQ(tree->Indent(), 0);
     EXPECT_EQ(&tree->Options(), &inner.TreeOptions());
     EXPECT_EQ(&tree->Root(), &inner.TreeRoot());
     EXPECT_EQ(&tree->DragDropSettings(), &inner.DragDropSettings());
