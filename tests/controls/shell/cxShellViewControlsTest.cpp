@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -151,6 +152,13 @@ TEST_F(ShellViewControlsTest, SettingAFolderThatIsNoFolderOrOutsideTheRootIsIgno
     ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(tree->CurrentFolderPidl(), Pidl("root/docs/old"));
     tree->SetAbsolutePidl(Pidl("elsewhere"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(tree->CurrentFolderPidl(), Pidl("root/docs/old"));
+    // A folder that went since its id list was taken is no way to go either.
+    home.MakeFolder("root/gone");
+    const TItemIDList gone = Pidl("root/gone");
+    ASSERT_TRUE(QDir(home.File("root/gone")).removeRecursively());
+    tree->SetAbsolutePidl(gone);
     ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(tree->CurrentFolderPidl(), Pidl("root/docs/old"));
 }
