@@ -199,6 +199,10 @@ TEST_F(ShellFileSystemTest, ParsingWalksDownAndRefusesWhatIsNotThere)
     ASSERT_TRUE(sub);
     EXPECT_EQ(sub->AbsoluteIdList(), JoinPidls(folder->AbsoluteIdList(), Child("sub")));
     EXPECT_FALSE(folder->BindToObject(Child("a.txt")));
+    // An item of another kind is nothing on disk here, even where a name of it would be.
+    const TItemIDList virtualItem = TItemIDList::FromItem({TcxShellItemKind::Virtual, cxShellItemFolder, "sub"});
+    EXPECT_FALSE(folder->GetDisplayNameOf(virtualItem, SHGDN_FORPARSING));
+    EXPECT_FALSE(folder->BindToObject(virtualItem));
 }
 
 TEST_F(ShellFileSystemTest, ComparingOrdersNamesWithoutCaseFirst)
@@ -280,6 +284,7 @@ TEST_F(ShellFileSystemTest, TrashedEntriesShowTheNameTheirDescriptionGives)
         {"relative path", "notes.txt.2", "Path=notes.txt", "notes.txt"},
         {"relative path in a folder", "plan.1", "Path=docs/plan.txt", "plan.txt"},
         {"no path line", "bare", "", "bare"},
+        {"path without a name", "blank.3", "Path=", "blank.3"},
         {"no description", "lonely", nullptr, "lonely"},
     };
     const QString files = TrashFilesPath();
