@@ -86,6 +86,11 @@ TEST_F(ShellListHeaderTest, APressedSectionStaysPressedUntilTheMouseIsReleased)
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, SectionCenter(2));
     EXPECT_NE(Header().SectionState(2), cxbsPressed);
     EXPECT_EQ(Header().PressedSection(), -1);
+    // Only the left button presses a section in: the right one is for menus.
+    QTest::mousePress(viewport, Qt::RightButton, {}, SectionCenter(1));
+    EXPECT_EQ(Header().PressedSection(), -1);
+    EXPECT_NE(Header().SectionState(1), cxbsPressed);
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, SectionCenter(1));
 }
 
 // Sections that cannot be clicked are not lit under the mouse.
