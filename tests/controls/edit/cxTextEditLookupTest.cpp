@@ -17,8 +17,6 @@ public:
     bool findSelection = false;
     QString text;
     int rows = 8;
-    bool exact = false;
-    bool ExactLookupSearch() const override { return exact; }
     int LookupItemCount() const override { return int(items.size()); }
     QString LookupItemText(int index) const override { return items.at(index); }
     TcxEditEditingStyle LookupEditingStyle() const override { return style; }
