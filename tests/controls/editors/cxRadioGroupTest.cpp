@@ -672,6 +672,31 @@ TEST_F(ButtonFormTest, SiblingRadioButtonsCheckOneAtATime)
     EXPECT_EQ(b->VisualState(), cxbsHot);
 }
 
+// A held Space shows the button pressed wherever the mouse is; the release or leaving lets it go.
+TEST_F(ButtonFormTest, AHeldSpaceShowsTheRadioButtonPressedUntilItsRelease)
+{
+    auto a = CreateHeld<TcxRadioButton>(form.get());
+    auto b = CreateHeld<TcxRadioButton>(form.get());
+    a->SetBounds(10, 10, 100, 20);
+    b->SetBounds(10, 40, 100, 20);
+    a->SetChecked(true);
+    b->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(b->Focused());
+    QTest::keyPress(b, Qt::Key_Space);
+    EXPECT_EQ(b->VisualState(), cxbsPressed);
+    QTest::keyRelease(b, Qt::Key_Space);
+    EXPECT_EQ(b->VisualState(), cxbsNormal);
+    EXPECT_TRUE(b->Checked());
+    EXPECT_FALSE(a->Checked());
+    // Leaving while Space is held lets the button go as well.
+    QTest::keyPress(b, Qt::Key_Space);
+    a->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(b->VisualState(), cxbsNormal);
+    EXPECT_TRUE(a->Checked());
+}
+
 // Entering a button (by Tab or the accelerator) checks it and clicks once.
 TEST_F(ButtonFormTest, EnteringARadioButtonChecksItAndClicksOnce)
 {
