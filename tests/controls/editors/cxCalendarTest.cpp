@@ -586,6 +586,49 @@ TEST_F(CalendarTest, WheelOnTheCaptionsTurnsMonthsAndYears)
     EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2023, 3, 1));
 }
 
+// The caption under the mouse is drawn in the hot-track colour, the other one is not.
+TEST_F(CalendarTest, TheCaptionUnderTheMouseIsDrawnHot)
+{
+    ShowForm();
+    calendar->SetArrowsForYear(true);
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    const TColor hotColor = calendar->LookAndFeelPainter()->HotTrackColor();
+    const QColor hot(int(GetRValue(ColorToRGB(hotColor))), int(GetGValue(ColorToRGB(hotColor))),
+                     int(GetBValue(ColorToRGB(hotColor))));
+    ASSERT_NE(hot, QColor(Qt::black));
+    auto hotPixels = [&hot](const QImage& image, const TRect& r) {
+        int count = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - hot.red()) + std::abs(c.green() - hot.green()) + std::abs(c.blue() - hot.blue()) < 60)
+                    ++count;
+            }
+        return count;
+    };
+    const struct {
+        const char* name;
+        QPoint at;
+        bool monthHot, yearHot;
+    } cases[] = {
+        {"month caption", Centre(calendar->MonthCaptionRect()), true, false},
+        {"year caption", Centre(calendar->YearCaptionRect()), false, true},
+        {"a day", Centre(calendar->DayCellRect(3, 2)), false, false},
+    };
+    for (const auto& c : cases) {
+        SendMouse(calendar, QEvent::MouseMove, c.at, Qt::NoButton);
+        calendar->Repaint();
+        const QImage image = calendar->grab().toImage();
+        EXPECT_EQ(hotPixels(image, calendar->MonthCaptionRect()) > 0, c.monthHot) << c.name;
+        EXPECT_EQ(hotPixels(image, calendar->YearCaptionRect()) > 0, c.yearHot) << c.name;
+    }
+    // A day pressed and dragged onto a caption keeps the caption plain.
+    SendMouse(calendar, QEvent::MouseButtonPress, Centre(calendar->DayCellRect(3, 2)), Qt::LeftButton);
+    SendMouse(calendar, QEvent::MouseMove, Centre(calendar->YearCaptionRect()), Qt::LeftButton);
+    calendar->Repaint();
+    EXPECT_EQ(hotPixels(calendar->grab().toImage(), calendar->YearCaptionRect()), 0);
+}
+
 // ---- month list -----------------------------------------------------------------------------
 
 TEST_F(CalendarTest, MonthListScrollsByItsTimerAndPicksTheMonthReleasedOn)
