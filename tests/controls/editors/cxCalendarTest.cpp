@@ -771,6 +771,46 @@ TEST_F(CalendarTest, DayNumbersArePaintedOverTheBackground)
 
 }
 
+// The selected day is filled, today keeps its frame around that fill, and the days of the month
+// (its last one too) are darker than the days of the months around it.
+TEST_F(CalendarTest, DayCellsShowTheirKindInTheirColours)
+{
+    ShowForm();
+    calendar->SelectDate(EncodeDate(2024, 2, 14));  // today
+    calendar->Repaint();
+    const QImage image = calendar->grab().toImage();
+    const TcxCustomLookAndFeelPainterClass p = calendar->LookAndFeelPainter();
+    auto cellOf = [this](TDateTime date) {
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 7; ++c)
+                if (CalendarCellDate(calendar->DisplayedMonthStart(), c, r) == date) return calendar->DayCellRect(c, r);
+        ADD_FAILURE() << "no cell for the date";
+        return TRect{};
+    };
+    auto darkest = [&image](const TRect& r) {
+        int gray = 255;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) gray = std::min(gray, qGray(image.pixel(x, y)));
+        return gray;
+    };
+    const TRect today = cellOf(EncodeDate(2024, 2, 14));
+    const int midY = (today.Top + today.Bottom) / 2;
+    EXPECT_EQ(image.pixel(today.Left, midY), ColorToQRgb(p->CalendarTodayFrameColor()));
+    EXPECT_EQ(image.pixel(today.Right - 1, midY), ColorToQRgb(p->CalendarTodayFrameColor()));
+    EXPECT_EQ(image.pixel(today.Left + 1, midY), ColorToQRgb(p->CalendarSelectionColor()));
+    const struct {
+        TDateTime date;
+        bool ofTheMonth;
+    } days[] = {
+        {EncodeDate(2024, 1, 31), false},
+        {EncodeDate(2024, 2, 1), true},
+        {EncodeDate(2024, 2, 29), true},
+        {EncodeDate(2024, 3, 1), false},
+    };
+    for (const auto& d : days)
+        EXPECT_EQ(darkest(cellOf(d.date)) < 64, d.ofTheMonth) << double(d.date);
+}
+
 // ---- layout ---------------------------------------------------------------------------------
 
 TEST_F(CalendarTest, ButtonAreaOnlyWithButtons)
