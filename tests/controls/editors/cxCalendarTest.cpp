@@ -1,15 +1,18 @@
 #include "controls/editors/cxCalendar.h"
 
+#include "controls/data/cxDateUtils.h"
 #include "controls/data/cxFormats.h"
 #include "controls/edit/cxEdit.h"
 #include "controls/editors/cxButtons.h"
 #include "controls/editors/cxTimeEdit.h"
+#include "platform/DateUtils.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 
 #include "PainterTestSupport.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
@@ -17,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -809,6 +814,38 @@ TEST_F(CalendarTest, DayCellsShowTheirKindInTheirColours)
     };
     for (const auto& d : days)
         EXPECT_EQ(darkest(cellOf(d.date)) < 64, d.ofTheMonth) << double(d.date);
+}
+
+// Each column is headed by the name of its days' weekday: the column of the widest name shows the
+// widest ink.
+TEST_F(CalendarTest, DayNamesHeadTheColumnsOfTheirWeekdays)
+{
+    ShowForm();
+    for (const int firstDay : {0, 1, 3}) {
+        SCOPED_TRACE(firstDay);
+        UseSettings(CalendarWeekSettings(firstDay));
+        calendar->SelectDate(EncodeDate(2024, 2, 14));
+        calendar->Repaint();
+        const QImage image = calendar->grab().toImage();
+        const QFontMetrics metrics(calendar->Font().ToQFont());
+        std::array<int, 7> textWidth{}, inkWidth{};
+        for (int c = 0; c < 7; ++c) {
+            const int mondayBased = (DayOfWeek(CalendarCellDate(calendar->DisplayedMonthStart(), c, 0)) + 5) % 7 + 1;
+            textWidth[std::size_t(c)] = metrics.horizontalAdvance(WeekDayCaption(mondayBased, dnsShortest));
+            const TRect cell = calendar->DayCellRect(c, 0);
+            int left = cell.Right, right = cell.Left - 1;
+            for (int y = calendar->DaysRect().Top; y < cell.Top - 2; ++y)
+                for (int x = cell.Left; x < cell.Right; ++x)
+                    if (qGray(image.pixel(x, y)) < 128) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            inkWidth[std::size_t(c)] = right - left + 1;
+        }
+        const auto widest = std::max_element(textWidth.begin(), textWidth.end());
+        ASSERT_EQ(std::count(textWidth.begin(), textWidth.end(), *widest), 1) << "one widest name";
+        EXPECT_EQ(std::max_element(inkWidth.begin(), inkWidth.end()) - inkWidth.begin(), widest - textWidth.begin());
+    }
 }
 
 // ---- layout ---------------------------------------------------------------------------------
