@@ -367,6 +367,30 @@ TEST_F(RadioGroupTest, OneButtonPerItem)
     EXPECT_EQ(group->ButtonCount(), 4);
 }
 
+// Each button takes the group's enabled state (an item's own as well), its cursor and its
+// background.
+TEST_F(RadioGroupTest, TheButtonsFollowTheGroupsStateCursorAndBackground)
+{
+    group->Properties().Items().Item(1)->SetEnabled(false);
+    group->SetEnabled(false);
+    QApplication::processEvents();
+    for (int i = 0; i < group->ButtonCount(); ++i) EXPECT_FALSE(Button(i)->Enabled()) << i;
+    group->SetEnabled(true);
+    QApplication::processEvents();
+    for (int i = 0; i < group->ButtonCount(); ++i) EXPECT_EQ(Button(i)->Enabled(), i != 1) << i;
+    group->SetCursor(crHandPoint);
+    QApplication::processEvents();
+    for (int i = 0; i < group->ButtonCount(); ++i) EXPECT_EQ(Button(i)->Cursor(), crHandPoint) << i;
+    group->Properties().Items().Add("Hydrogen");
+    group->Properties().SetTransparentView(true);
+    QApplication::processEvents();
+    ASSERT_EQ(group->ButtonCount(), 6);
+    for (int i = 0; i < group->ButtonCount(); ++i) {
+        EXPECT_EQ(Button(i)->Cursor(), crHandPoint) << i;
+        EXPECT_TRUE(Button(i)->Transparent()) << i;
+    }
+}
+
 // An auto-sized group follows its items: a longer caption widens it, more rows make it taller,
 // and each button still shows its whole caption beside its glyph.
 TEST_F(RadioGroupTest, AutoSizeFollowsTheItems)
