@@ -352,6 +352,8 @@ TEST_F(DateEditTest, ProgramSetDatesAreBroughtIntoTheRange)
     edit->Properties().SetMinDate(EncodeDate(2020, 1, 1));
     edit->SetDate(EncodeDate(2019, 5, 5));
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 1, 1));
+    edit->SetDate(EncodeDate(2031, 5, 5));  // no maximum: any later date stays
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2031, 5, 5));
 }
 
 // A day chosen in the calendar of a date-only editor keeps the time of the editor's value with
