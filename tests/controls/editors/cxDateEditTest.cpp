@@ -408,6 +408,9 @@ TEST_F(DateEditTest, TheEffectiveValueWhileTypingIsTheTypedDate)
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 5) + kHalfPastTen);
     Focus(next);
     EXPECT_DOUBLE_EQ(edit->EffectiveEditValue().ToDouble(), kDateEditToday + 1 + kHalfPastTen);
+    // Only typing reads a smart text: a stored one is no date, so it cannot move with the clock.
+    edit->SetEditValue(Variant(QStringLiteral("tomorrow")));
+    EXPECT_DOUBLE_EQ(edit->Date(), NullDate);
 }
 
 // The day the editor holds, chosen in the calendar while another day is typed over it, replaces
