@@ -197,10 +197,8 @@ void TcxDBDataController::BindDataFieldToDataSet(TcxDBDataField* field, bool loo
         field->SetBoundField(nullptr);
         return;
     }
+    // FindField searches the dataset's aggregates as well.
     TField* found = field->BoundFieldName().isEmpty() || field->SubFieldCount() > 0 ? nullptr : ds->FindField(field->BoundFieldName());
-    if (!found && !field->BoundFieldName().isEmpty())
-        for (TAggregateField* aggregate : ds->AggFields())
-            if (SameFieldName(aggregate->FieldName(), field->BoundFieldName())) found = aggregate;
     if (!found) {
         field->SetBoundField(nullptr);
         field->NotifyValueTypeChanged();

@@ -626,8 +626,7 @@ void TcxButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     if (button != TMouseButton::mbLeft) return;
     ClassifyPress({x, y});
     MouseEntered(ClientRect().Contains({x, y}));
-    if (m_kind == cxbkDropDownButton && (m_state & kDropDownPressed) && !MenuOpen() && !m_menuClosing)
-        OpenDropDownMenu();
+    if (m_kind == cxbkDropDownButton && (m_state & kDropDownPressed)) OpenDropDownMenu();
     Invalidate();
 }
 

@@ -164,7 +164,7 @@ void TcxCustomItemProducer::ProduceListing(const TcxShellItemRequest& request)
         folder = bindParent->BindToObject(bindChild);
         listing->Folder = folder;
         const std::optional<TSFGAOF> attributes = folder ? AbsoluteAttributes(folderPidl, SFGAO_FILESYSTEM) : std::nullopt;
-        listing->FolderOnDisk = folderPidl.IsEmpty() || (attributes && (*attributes & SFGAO_FILESYSTEM));
+        listing->FolderOnDisk = attributes && (*attributes & SFGAO_FILESYSTEM);
     }
     if (request.Kind == TcxShellRequestKind::Sort) {
         // The keys are read here, on the worker; the list is read under the lock meanwhile (the

@@ -168,6 +168,42 @@ TEST_P(DBDataScenario, AppendInsertAndDeleteKeepStoreAndDataSetInStep)
     EXPECT_FALSE(items->ControlsDisabled());
 }
 
+// Deleting the first row focuses the record after it, found by its key or by its place, and the
+// dataset's cursor stands on it.
+TEST_P(DBDataScenario, DeletingTheFirstRowFocusesTheNextRecord)
+{
+    for (const char* keys : {"", "ID"}) {
+        SCOPED_TRACE(keys);
+        const auto store = dbtest::MakeBackend(GetParam());
+        auto items = store->Items(3);
+        DBOwner owner(items.get(), kItemColumns, QString::fromLatin1(keys));
+        TcxDBDataController& c = *owner.controller;
+        c.ChangeFocusedRow(1);
+        c.ChangeFocusedRow(0);
+        c.DeleteFocusedRow();
+        EXPECT_EQ(owner.Column(0), "*2 3");
+        EXPECT_EQ(items->FieldByName("ID").AsInteger(), 2);
+    }
+}
+
+// A view out of step with the cursor that is put in step again shows the cursor's record focused
+// at once, found by its key or by its place.
+TEST_P(DBDataScenario, TurningSyncOnAgainFocusesTheCursorsRecord)
+{
+    for (const char* keys : {"", "ID"}) {
+        SCOPED_TRACE(keys);
+        const auto store = dbtest::MakeBackend(GetParam());
+        auto items = store->Items(4);
+        DBOwner owner(items.get(), kItemColumns, QString::fromLatin1(keys));
+        TcxDBDataController& c = *owner.controller;
+        c.DataModeSettings().SetSyncMode(false);
+        items->MoveBy(2);
+        ASSERT_EQ(owner.Column(0), "*1 2 3 4");
+        c.DataModeSettings().SetSyncMode(true);
+        EXPECT_EQ(owner.Column(0), "1 2 *3 4");
+    }
+}
+
 // Another connection deletes a row; the dataset's refresh reaches the controller.
 TEST_P(DBDataScenario, ChangesBehindTheDataSetArriveWithARefresh)
 {

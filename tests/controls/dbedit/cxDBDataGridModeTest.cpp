@@ -1,6 +1,7 @@
 // Grid mode: the controller keeps only the data link's buffer window and scrolls the dataset.
 #include "DBDataTestSupport.h"
 
+#include "platform/db/MemDS.h"
 #include "platform/db/SqlDB.h"
 
 #include <QSqlQuery>
@@ -365,6 +366,49 @@ TEST_P(DBGridMode, LocatesByAKeyOfTwoFieldsOutsideTheWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, DBGridMode, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), dbtest::KindParamName);
+
+// In grid mode a record inserted at the focused row is edited in the buffer row it stands on: the
+// row keeps the focus and shows what is typed, the rows around it stay as they were.
+TEST(DBGridModeInsert, ARecordInsertedAtTheFocusedRowIsEditedThere)
+{
+    const auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(30);
+    DBOwner owner(items.get(), {"ID", "NAME"}, QString(), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(5);
+    c.ChangeFocusedRow(2);
+    c.StartInsert();
+    ASSERT_EQ(items->State(), dsInsert);
+    EXPECT_EQ(c.FocusedRowIndex(), 2);
+    EXPECT_EQ(c.EditingRecordIndex(), c.FocusedRecordIndex());
+    c.WriteItemEditValue(0, Variant(99));
+    c.WriteItemEditValue(1, Variant(QStringLiteral("New")));
+    EXPECT_EQ(owner.Column(0), "1 2 *99 3 4");
+    c.PostEditing();
+    EXPECT_EQ(owner.Focused(1), "New");
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 99);
+}
+
+// In grid mode a null value for a numbered key finds no record and leaves the record being
+// edited as it is: locating it in the dataset would post that edit first.
+TEST(DBGridModeLocate, ANullForANumberedKeyLeavesTheEditOpen)
+{
+    TMemDataSet items;
+    items.FieldDefs().Add(QStringLiteral("ID"), ftAutoInc);
+    items.FieldDefs().Add(QStringLiteral("NAME"), ftString, 20);
+    items.CreateDataSet();
+    for (const char* name : {"Ann", "Bob", "Cid"}) items.AppendRecord({Variant::Null(), QString::fromLatin1(name)});
+    DBOwner owner(&items, {"ID", "NAME"}, QStringLiteral("ID"), true);
+    TcxDBDataController& c = *owner.controller;
+    c.ChangeFocusedRow(1);
+    c.WriteItemEditValue(1, Variant(QStringLiteral("Bea")));
+    ASSERT_EQ(items.State(), dsEdit);
+    EXPECT_FALSE(c.LocateByKey(Variant::Null()));
+    EXPECT_EQ(items.State(), dsEdit);
+    EXPECT_EQ(owner.Focused(1), "Bea");
+    c.CancelEditing();
+    EXPECT_EQ(owner.Column(1), "Ann *Bob Cid");
+}
 
 // Grid mode reads its window, not the table: an SQLite query whose rows the engine cannot make
 // beyond row 200 links and pages within its first rows.

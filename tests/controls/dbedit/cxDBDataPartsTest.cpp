@@ -255,6 +255,49 @@ TEST(DBDataFilter, TheFilterTextNamesTheFieldByItsOriginUnlessIgnored)
     }
 }
 
+// An item named after one of the dataset's aggregates is bound to it and shows its value.
+TEST(DBDataField, AnItemNamedAfterAnAggregateShowsItsValue)
+{
+    TMemDataSet ds;
+    ds.FieldDefs().Add(QStringLiteral("V"), ftInteger);
+    auto* total = new TAggregateField(&ds);
+    total->SetFieldName(QStringLiteral("TOTAL"));
+    total->SetExpression(QStringLiteral("SUM(V)"));
+    total->SetDataSet(&ds);
+    ds.CreateDataSet();
+    for (const int v : {2, 3, 4}) ds.AppendRecord({v});
+    DBOwner owner(&ds, {"V", "TOTAL"});
+    EXPECT_EQ(owner.controller->ItemField(1), total);
+    EXPECT_EQ(owner.Focused(1), "9");
+}
+
+// A lookup item is filtered by the key fields its value stands for, named the way the dataset's
+// filter reads a list of fields.
+TEST(DBDataFilter, ALookupItemIsFilteredByItsKeyFields)
+{
+    TMemDataSet list;
+    list.FieldDefs().Add(QStringLiteral("SITE"), ftInteger);
+    list.FieldDefs().Add(QStringLiteral("PUMP"), ftInteger);
+    list.FieldDefs().Add(QStringLiteral("TITLE"), ftString, 20);
+    list.CreateDataSet();
+    list.AppendRecord({1, 2, QStringLiteral("North 2")});
+    TMemDataSet sales;
+    sales.AddField<TIntegerField>(QStringLiteral("SITE"));
+    sales.AddField<TIntegerField>(QStringLiteral("PUMP"));
+    auto* pump = sales.AddField<TStringField>(QStringLiteral("PUMP_TITLE"));
+    pump->SetLookup(true);
+    pump->SetKeyFields(QStringLiteral("SITE;PUMP"));
+    pump->SetLookupDataSet(&list);
+    pump->SetLookupKeyFields(QStringLiteral("SITE;PUMP"));
+    pump->SetLookupResultField(QStringLiteral("TITLE"));
+    sales.CreateDataSet();
+    sales.AppendRecord({1, 2});
+    DBOwner owner(&sales, {"PUMP_TITLE"});
+    auto& filter = static_cast<TcxDBDataFilterCriteria&>(owner.controller->Filter());
+    filter.NewCondition(nullptr, owner.columns[0].get(), foEqual, VarArrayOf({1, 2}));
+    EXPECT_EQ(filter.FilterExpression().toStdString(), "((SITE = 1) AND (PUMP = 2))");
+}
+
 // A filter keeps the focused record focused; when it filtered that record out, the first row is.
 TEST(DBDataFilter, TheFocusStaysOnItsRecordOrGoesToTheFirstRow)
 {
@@ -561,16 +604,25 @@ TEST(DBDataRelation, DetailReadsTheRecordsOfItsMasterKey)
     EXPECT_EQ(db->DetailSideLinkFieldNames(), "ITEM_ID");
     EXPECT_EQ(db->ReadMasterKeyValues(4).ToInt(), 5);
 
-    DBOwner clone(lines.get(), {"ID", "ITEM_ID", "TEXT"}, QStringLiteral("ID"));
-    clone.controller->SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
-    clone.controller->SetMasterLinkFieldNames(QStringLiteral("ID"));
-    clone.controller->AttachToMaster(relation, 4);
-    EXPECT_EQ(clone.controller->MasterKeyValues().ToInt(), 5);
-    std::string texts = clone.Column(2);
-    std::erase(texts, '*');
-    EXPECT_EQ(texts, "Line 5.0 Line 5.1 Line 5.2");
-    EXPECT_FALSE(lines->ControlsDisabled());
-    clone.controller->AttachToMaster(nullptr, -1);
+    // The first master record as well as a later one.
+    struct Case {
+        int record;
+        int key;
+        const char* texts;
+    };
+    for (const Case& k : {Case{4, 5, "Line 5.0 Line 5.1 Line 5.2"}, Case{0, 1, "Line 1.0 Line 1.1"}}) {
+        SCOPED_TRACE(k.record);
+        DBOwner clone(lines.get(), {"ID", "ITEM_ID", "TEXT"}, QStringLiteral("ID"));
+        clone.controller->SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
+        clone.controller->SetMasterLinkFieldNames(QStringLiteral("ID"));
+        clone.controller->AttachToMaster(relation, k.record);
+        EXPECT_EQ(clone.controller->MasterKeyValues().ToInt(), k.key);
+        std::string texts = clone.Column(2);
+        std::erase(texts, '*');
+        EXPECT_EQ(texts, k.texts);
+        EXPECT_FALSE(lines->ControlsDisabled());
+        clone.controller->AttachToMaster(nullptr, -1);
+    }
     pattern.controller->AttachToMaster(nullptr, -1);
 }
 

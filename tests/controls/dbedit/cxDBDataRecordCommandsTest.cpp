@@ -73,6 +73,51 @@ TEST(DBRecordCommandsOrder, InsertGoesBeforeTheFocusedRecordAndEditOpensIt)
     EXPECT_EQ(owner.Column(0), "1 10 2 *3");
 }
 
+// Leaving a new record for another row first takes what the owner's open editor holds: a record
+// typed only into the editor is posted with it, not dropped as untouched.
+TEST(DBRecordCommandsOrder, LeavingANewRecordPostsWhatTheOpenEditorHolds)
+{
+    const auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.StartAppend();
+    ASSERT_EQ(items->State(), dsInsert);
+    // The editor of NAME takes a first key; its text is not yet written to the record.
+    ASSERT_TRUE(c.CanStartItemEditing(1));
+    owner.controller->OnUpdateEditingValues = [&] {
+        c.WriteItemEditValue(0, Variant(30));
+        c.WriteItemEditValue(1, Variant(QStringLiteral("Typed")));
+    };
+    c.ChangeFocusedRow(0);
+    owner.controller->OnUpdateEditingValues = nullptr;
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_EQ(DataSetIds(*items), "1 2 3 30");
+    ASSERT_TRUE(items->Locate(QStringLiteral("ID"), 30));
+    EXPECT_EQ(items->FieldByName("NAME").AsString(), "Typed");
+}
+
+// An editor opened on the new-item row inserts the record there: the row shows the dataset's
+// defaults for it, and the owner is told to paint that row again.
+TEST(DBRecordCommandsOrder, EditingTheNewItemRowInsertsAndRepaintsThatRow)
+{
+    const auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.SetUseNewItemRowForEditing(true);
+    items->OnNewRecord = [](TDataSet* ds) { ds->FieldByName("NAME").SetAsString(QStringLiteral("Default")); };
+    c.ChangeNewItemRowFocused(true);
+    ASSERT_EQ(items->State(), dsBrowse);
+    owner.log.clear();
+    EXPECT_TRUE(c.CanStartItemEditing(1));
+    items->OnNewRecord = nullptr;
+    EXPECT_EQ(items->State(), dsInsert);
+    EXPECT_EQ(c.ReadItemEditValue(1, 0).ToString(), "Default");
+    EXPECT_NE(owner.Log().find("UpdateRecord -1"), std::string::npos) << owner.Log();
+    EXPECT_EQ(c.RowCount(), 3);
+}
+
 // A new record filled only by the dataset's own defaults is dropped by an ordinary post and kept by
 // a forced one.
 TEST_P(DBRecordCommands, AForcedPostKeepsARecordOnlyTheDefaultsFilled)

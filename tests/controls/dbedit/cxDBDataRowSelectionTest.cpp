@@ -153,8 +153,15 @@ TEST_P(DBRowSelection, ARangeFromTheAnchorInGridModeSelectsTheRecordsBetween)
     c.ChangeRowSelection(c.FocusedRowIndex(), false);
     EXPECT_EQ(BookmarkedIds(c, *items), "5 6");
     EXPECT_FALSE(c.HasSelectionAnchor());
+    // A view that selects one row at a time takes no range, even from an anchor it holds.
+    c.ChangeMultiSelect(false);
+    const std::string single = BookmarkedIds(c, *items);
+    c.SetSelectionAnchor(0);
+    c.SelectRangeFromAnchor(3, false);
+    EXPECT_EQ(BookmarkedIds(c, *items), single);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, DBRowSelection, ::testing::Values(Kind::Memory, Kind::SQLite), dbtest::KindParamName);
+INSTANTIATE_TEST_SUITE_P(Stores, DBRowSelection,
+ ::testing::Values(Kind::Memory, Kind::SQLite), dbtest::KindParamName);
 
 }  // namespace

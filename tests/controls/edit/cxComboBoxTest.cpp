@@ -285,13 +285,18 @@ protected:
         cell->Properties().SetItems(kComboItems);
         return cell;
     }
-    // The host activates `cell` with the edit data it keeps in `held`, and F4 opens the popup: its size.
-    static TSize ActivateAndOpen(TcxComboBox& cell, TcxCustomEditData*& data, std::unique_ptr<TcxCustomEditData>& held)
+    // The host activates `cell` with the edit data it keeps in `held`, and its line takes the focus.
+    static void ActivateFocused(TcxComboBox& cell, TcxCustomEditData*& data, std::unique_ptr<TcxCustomEditData>& held)
     {
         cell.ActivateInplace(data);
         if (held.get() != data) held.reset(data);
         dropdowntest::DropDownLine(cell)->setFocus();
         QApplication::processEvents();
+    }
+    // As ActivateFocused, and F4 opens the popup: its size.
+    static TSize ActivateAndOpen(TcxComboBox& cell, TcxCustomEditData*& data, std::unique_ptr<TcxCustomEditData>& held)
+    {
+        ActivateFocused(cell, data, held);
         dropdowntest::OpenDropDownByF4(cell);
         return {cell.PopupWindow()->Width(), cell.PopupWindow()->Height()};
     }
@@ -325,6 +330,20 @@ TEST_F(ComboBoxCycleTest, OpensByF4AltDownAndItsButtonWithTheNoticesInOrder)
         EXPECT_FALSE(combo->IsPopupOpen()) << name;
         EXPECT_FALSE(combo->PopupPrepared()) << name;
     }
+}
+
+// Alt+F4 belongs to the window: it neither opens a closed list nor closes an open one.
+TEST_F(ComboBoxCycleTest, AltF4IsLeftToTheWindow)
+{
+    QTest::keyClick(Line(), Qt::Key_F4, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "init"), 0);
+    OpenByF4();
+    QTest::keyClick(Line(), Qt::Key_F4, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(combo->IsPopupOpen());
+    EXPECT_EQ(Log(), "");
 }
 
 TEST_F(ComboBoxCycleTest, EachWayOfClosingGivesItsReasonAfterTheNotices)
@@ -363,6 +382,33 @@ TEST_F(ComboBoxCycleTest, TheButtonClosesAnOpenPopupWithoutOpeningItAgain)
     ASSERT_TRUE(testsupport::WaitUntil([&] { return combo->IsPopupOpen(); }));
 }
 
+// A double click on the drop-down button of an open list closes it, as a click does, and the
+// second press of the double click does not open it again.
+TEST_F(ComboBoxCycleTest, ADoubleClickOnTheButtonOfAnOpenListClosesIt)
+{
+    OpenByF4();
+    QMouseEvent press(QEvent::MouseButtonDblClick, ButtonCenter(), combo->mapToGlobal(QPointF(ButtonCenter())),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(combo, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, ButtonCenter(), combo->mapToGlobal(QPointF(ButtonCenter())),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(combo, &release);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "init"), 0);
+}
+
+// A hidden combo box asked to open its list by the program opens nothing and tells nothing.
+TEST_F(ComboBoxCycleTest, AHiddenComboBoxOpensNoList)
+{
+    combo->Hide();
+    log.clear();
+    combo->SetDroppedDown(true);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(Log(), "");
+}
+
 TEST_F(ComboBoxCycleTest, HidingTheOwnerFormClosesThePopup)
 {
     OpenByF4();
@@ -380,6 +426,23 @@ TEST_F(ComboBoxCycleTest, AnotherFormTakingTheActivationClosesThePopup)
     QApplication::processEvents();
     EXPECT_FALSE(combo->IsPopupOpen());
     EXPECT_EQ(Log(), ClosingLog(pcrUnknown));
+}
+
+// The focus moving to another control of the form closes the list first: the editor's exit is
+// told after the popup's closing notices, with the list closed.
+TEST_F(ComboBoxCycleTest, TheFocusMovingOnClosesTheListBeforeTheExitIsTold)
+{
+    bool openOnExit = true;
+    combo->OnExit = [&](TObject*) {
+        log.push_back("exit");
+        openOnExit = combo->IsPopupOpen();
+    };
+    OpenByF4();
+    other->SetFocus();
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return !combo->IsPopupOpen() && std::count(log.begin(), log.end(), "exit") == 1; }));
+    EXPECT_FALSE(openOnExit);
+    EXPECT_EQ(Log(), testsupport::JoinedLog({ClosingLog(pcrUnknown), "exit"}));
 }
 
 TEST_F(ComboBoxCycleTest, EnterTakesTheListsRowAndEscapeLeavesTheText)
@@ -1304,30 +1367,44 @@ TEST_F(ComboBoxCycleTest, AListOfShortItemsIsAsWideAsTheEditorAndItsShadow)
 }
 
 // A list held to the editor's width scrolls sideways to the end of an item wider than itself; a
-// list that grows with its items has nothing to scroll to.
+// list that grows with its items, or is held to a set width wide enough, has nothing to scroll to.
 TEST_F(ComboBoxCycleTest, AListNarrowerThanAnItemScrollsSidewaysToItsEnd)
 {
     QStringList items = kComboItems;
     items[2] = QStringLiteral("gamma, the third letter, written out far wider than the editor");
     combo->Properties().SetItems(items);
-    for (const bool autoSize : {false, true}) {
-        SCOPED_TRACE(autoSize);
-        combo->Properties().SetPopupAutoSize(autoSize);
+    int wideEnough = 0;  // the set width that shows the widest row whole, known after the first opening
+    struct Case {
+        const char* name;
+        bool autoSize, setWidth, sideways;
+    };
+    const Case cases[] = {{"editor's width", false, false, true},
+                          {"growing", true, false, false},
+                          {"set width", false, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        combo->Properties().SetPopupAutoSize(c.autoSize);
+        combo->Properties().SetPopupWidth(c.setWidth ? wideEnough : 0);
         Line()->setFocus();
         OpenByF4();
         TcxComboBoxListBox* list = combo->ListBox();
         TScrollInfo info;
         ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, info));
         const int range = info.Max - info.Page + 1;
-        EXPECT_EQ(range > 0, !autoSize);
+        EXPECT_EQ(range > 0, c.sideways);
         EXPECT_EQ(list->ScrollWidth(), list->ItemTextWidth(2) + 4);
-        if (!autoSize) {
+        const TRect extents = combo->PopupWindow()->Extents();
+        wideEnough = list->ScrollWidth() + StandardScrollBarSize(sbVertical) + extents.Left + extents.Right + 20;
+        if (c.sideways) {
             EXPECT_EQ(range, list->ScrollWidth() - list->View()->viewport()->width());
             EXPECT_EQ(list->Height(), 8 * list->RowHeight(0) + StandardScrollBarSize(sbHorizontal))
                 << "the rows keep their room beside the sideways bar";
+        } else {
+            EXPECT_EQ(list->Height(), 8 * list->RowHeight(0)) << "no room kept for a bar that does not show";
         }
         combo->ClosePopup(pcrCancel);
     }
+    combo->Properties().SetPopupWidth(0);
     // A larger font widens the rows: the list is measured again.
     const int before = combo->ListBox()->ScrollWidth();
     combo->Style().Font().SetSize(combo->Style().Font().Size() * 2);
@@ -1336,6 +1413,19 @@ TEST_F(ComboBoxCycleTest, AListNarrowerThanAnItemScrollsSidewaysToItsEnd)
     EXPECT_GT(list->ScrollWidth(), before);
     EXPECT_EQ(list->ScrollWidth(), list->ItemTextWidth(2) + 4);
     combo->ClosePopup(pcrCancel);
+}
+
+// A list aligned to the top opens above the editor where there is room for it.
+TEST_F(ComboBoxCycleTest, AListAlignedToTheTopOpensAboveTheEditor)
+{
+    const TRect work = MonitorWorkAreaAt({form->Left(), form->Top()});
+    form->SetBounds(work.Left + 50, work.Top + 250, 320, 100);
+    QApplication::processEvents();
+    combo->Properties().SetDropDownRows(3);
+    combo->Properties().SetPopupVertAlignment(pavTop);
+    OpenByF4();
+    const TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    EXPECT_EQ(popup->Top() + popup->Height(), combo->ClientToScreen({0, 0}).Y);
 }
 
 // A combo box near the bottom of the work area opens its list above itself, inside the area.
@@ -1472,12 +1562,21 @@ TEST_F(ComboBoxCycleTest, ResizingByTheGripSnapsToWholeRows)
     TcxComboBoxListBox* list = combo->ListBox();
     const int rowHeight = list->RowHeight(0);
     const int before = list->Height();
+    const int widthBefore = popup->Width();
     ASSERT_NO_FATAL_FAILURE(DragGrip({30, rowHeight * 2 + rowHeight / 3}));
     EXPECT_EQ(list->Height() % rowHeight, 0) << list->Height();
     EXPECT_EQ(list->Height(), before + 2 * rowHeight);
+    EXPECT_EQ(popup->Width(), widthBefore + 30) << "the width follows the pointer";
     EXPECT_TRUE(combo->UserResizedPopup());
     // The size is kept for the next opening.
-    EXPECT_EQ(combo->Properties().PopupHeight(), popup->Height());
+    const TSize sized{popup->Width(), popup->Height()};
+    EXPECT_EQ(combo->Properties().PopupWidth(), sized.cx);
+    EXPECT_EQ(combo->Properties().PopupHeight(), sized.cy);
+    combo->ClosePopup(pcrCancel);
+    Line()->setFocus();
+    QApplication::processEvents();
+    OpenByF4();
+    EXPECT_EQ((TSize{popup->Width(), popup->Height()}), sized);
     // A list no longer sizeable forgets that the user sized it, also once sizeable again.
     combo->ClosePopup(pcrCancel);
     combo->Properties().SetDropDownSizeable(false);
@@ -1554,6 +1653,21 @@ TEST_F(ComboBoxCycleTest, APressDraggedFromTheButtonIntoTheListIsTakenOverByTheL
     EXPECT_FALSE(combo->IsPopupOpen());
     EXPECT_EQ(combo->Text(), kComboItems[4]);
     EXPECT_EQ(combo->CloseReason(), pcrAccept);
+}
+
+// Escape, pressed while the press that opened the list is still held, closes the list and lets
+// the mouse go: the release and later moves are the form's again.
+TEST_F(ComboBoxCycleTest, EscapeWithTheOpeningPressHeldLetsTheMouseGo)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, ButtonCenter(), combo->mapToGlobal(QPointF(ButtonCenter())),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(combo, &press);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return combo->IsPopupOpen(); }));
+    ASSERT_TRUE(combo->MouseCapture());
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_FALSE(combo->MouseCapture());
+    EXPECT_EQ(TControl::CaptureControl(), nullptr);
 }
 
 // ---- the fixed list's text area -------------------------------------------------------------
@@ -1830,12 +1944,33 @@ TEST_F(ComboBoxCycleTest, AHostOfSeveralRowsKeepsUpAndDownWhileThePopupIsClosed)
         EXPECT_TRUE(cell->AllowsLookupKeys(true)) << c.name;
         QTest::keyClick(line, Qt::Key_Down);
         EXPECT_EQ(cell->ItemIndex(), c.afterDown) << c.name;
+        // The other keys that move between a host's rows.
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_PageUp, Qt::Key_PageDown}) {
+            cell->SetItemIndex(3);
+            QTest::keyClick(line, key);
+            EXPECT_EQ(cell->ItemIndex() == 3, c.multiRow) << c.name << " key " << key;
+        }
     }
     // An open list takes Down.
     dropdowntest::OpenDropDownByF4(*cell);
     EXPECT_TRUE(cell->AllowsLookupKeys(false));
     QTest::keyClick(line, Qt::Key_Down);
     EXPECT_EQ(cell->ListBox()->ItemIndex(), 4);
+}
+
+// With ImmediatePopup the host's activation opens the list; without it the list waits for a key.
+TEST_F(ComboBoxCycleTest, InPlaceImmediatePopupOpensTheListOnActivation)
+{
+    for (const bool immediate : {false, true}) {
+        SCOPED_TRACE(immediate);
+        std::unique_ptr<TcxCustomEditData> heldData;
+        auto cell = InPlaceCell();
+        cell->Properties().SetImmediatePopup(immediate);
+        TcxCustomEditData* data = nullptr;
+        ActivateFocused(*cell, data, heldData);
+        EXPECT_EQ(testsupport::WaitUntil([&] { return cell->IsPopupOpen(); }, immediate ? 5000 : 100), immediate);
+        cell->ClosePopup(pcrCancel);
+    }
 }
 
 // In place, the size the host kept for a user-sized popup serves only while the popup is sizeable:

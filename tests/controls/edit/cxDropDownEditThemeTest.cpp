@@ -1,5 +1,6 @@
 // Drop-down editors drawn with visual styles: what the buttons and the read-only combo box ask the
 // theme for, and that without a theme they draw as before.
+#include "controls/edit/cxButtonEdit.h"
 #include "controls/edit/cxComboBox.h"
 
 #include "EditTestSupport.h"
@@ -314,6 +315,43 @@ TEST(EditFrameTheme, TheFrameTakesTheEditorsState)
         view.Paint(c.p, 0, c.enabled, [&c](TcxCustomEditViewData& viewData) { viewData.Focused = c.focused; });
         EXPECT_EQ(DrawnParts(calls, "Edit"), (Parts{{6, c.state}})) << c.name;
     }
+}
+
+// The editor keeps the pointer while a press on its button is held: the themed frame stays hot
+// over the editor (it would otherwise show the focused frame under a held button).
+TEST(EditFrameTheme, APressHeldOnAButtonKeepsTheFrameHot)
+{
+    std::vector<RecordingThemeBackend::Call> calls;
+    EditUnits units{std::make_unique<RecordingThemeBackend>(&calls)};
+    auto form = std::make_unique<TForm>();
+    form->SetBounds(100, 100, 320, 240);
+    auto* edit = CreateHeld<TcxButtonEdit>(form.get());
+    edit->SetBounds(10, 10, 150, 21);
+    edit->Style().LookAndFeel().SetNativeStyle(true);
+    form->Show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    edit->SetFocus();
+    QApplication::processEvents();
+    const TRect b = edit->EditViewInfo().Button(0).Bounds;
+    const QPoint onButton((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, edit->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(edit, &e);
+    };
+    const auto frameState = [&] {
+        calls.clear();
+        edit->grab();
+        const Parts parts = DrawnParts(calls, "Edit");
+        return parts.empty() ? -1 : parts.back().second;
+    };
+    send(QEvent::MouseButtonPress, onButton, Qt::LeftButton, Qt::LeftButton);
+    ASSERT_TRUE(edit->MouseCapture());
+    send(QEvent::MouseMove, onButton - QPoint(40, 0), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(frameState(), 2) << "hot while the press is held";
+    send(QEvent::MouseButtonRelease, onButton - QPoint(40, 0), Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseMove, QPoint(-20, -20), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(frameState(), 5) << "focused once the pointer left";
 }
 
 }  // namespace

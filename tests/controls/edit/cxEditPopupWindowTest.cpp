@@ -126,7 +126,7 @@ TEST(EditPopupGeometry, LayoutPutsGripAndCloseButtonAtOppositeEndsOfThePanel)
     }
 }
 
-// Without a panel the inner rectangle leaves out the client edge and the shadow.
+// Without a panel the inner rectangle leaves out the client edge and the shadow; with one, the shadow alone.
 TEST(EditPopupGeometry, InnerRectangleWithoutAPanelLeavesOutClientEdgeAndShadow)
 {
     const TcxEditPopupLayout l = EditPopupLayout(PopupFrame(epbsFlat, true, true), kPopupPanel, {100, 80});
@@ -134,6 +134,11 @@ TEST(EditPopupGeometry, InnerRectangleWithoutAPanelLeavesOutClientEdgeAndShadow)
     EXPECT_EQ(l.Client, (TRect{3, 3, 94, 74}));
     EXPECT_TRUE(l.GripZone.IsEmpty());
     EXPECT_TRUE(l.CloseButton.IsEmpty());
+    // With a panel the client edge goes round the content only: the panel, and the grip in it,
+    // reach to the border.
+    const TcxEditPopupLayout panel = EditPopupLayout(PopupFrame(epbsFlat, true, true, true), kPopupPanel, {100, 80});
+    EXPECT_EQ(panel.Inner, (TRect{2, 2, 95, 75}));
+    EXPECT_EQ(panel.Client, (TRect{3, 3, 94, 57}));
 }
 
 TEST(EditPopupGeometry, SizingZonesFollowTheGripCorner)
@@ -248,6 +253,9 @@ TEST(EditPopupGeometry, TheGripGoesToTheSideAwayFromTheOwner)
         {"below, right-aligned", {20, 521, 220, 621}, owner, pahRight, epgcBottomLeft},
         {"above, right-aligned", {20, 400, 220, 500}, owner, pahRight, epgcTopLeft},
         {"pushed left by the work area", {600, 121, 800, 221}, nearRight, pahLeft, epgcBottomLeft},
+        // Opened sideways, level with the editor's bottom.
+        {"beside, to the left", {0, 421, 100, 521}, owner, pahLeft, epgcTopLeft},
+        {"beside, to the right", {220, 421, 320, 521}, owner, pahRight, epgcTopRight},
     };
     for (const Case& c : cases) EXPECT_EQ(EditPopupGripCorner(c.popup, c.owner, work, c.horz, pavBottom), c.corner) << c.name;
 }
@@ -326,6 +334,30 @@ TEST_F(EditPopupPaintTest, ALineSeparatesThePanelOnTheGripsSide)
         EXPECT_EQ(image.pixel(60, y), ColorToQRgb(clBtnText));
         EXPECT_EQ(image.pixel(60, 0), ColorToQRgb(clBtnText));  // the border
         EXPECT_EQ(image.pixel(60, (v.Layout.Client.Top + v.Layout.Client.Bottom) / 2), ColorToQRgb(clBtnFace));
+    }
+}
+
+// A client edge with a panel goes round the content only: its two sunken lines lie between the
+// content and the panel, on the grip's side.
+TEST_F(EditPopupPaintTest, AClientEdgeLiesBetweenTheContentAndThePanel)
+{
+    const auto letter = [this](int x, int y) {
+        return testsupport::PixelMap(image, paintertest::TestLegend(), x, y, x + 1, y + 1).front();
+    };
+    for (const int corner : {epgcBottomRight, epgcTopLeft}) {
+        SCOPED_TRACE(corner);
+        Reset(120, 90);
+        view.Frame = SizeablePopupFrame(corner);
+        view.Frame.ClientEdge = true;
+        view.Bounds = {0, 0, 120, 90};
+        view.CalculateLayout();
+        view.PaintTo(*cx);
+        const TRect c = view.Layout.Client;
+        // From the content outwards: the inner line, then the outer one.
+        const bool top = IsTopGripCorner(corner);
+        const std::string lines{letter(60, top ? c.Top - 1 : c.Bottom), letter(60, top ? c.Top - 2 : c.Bottom + 1)};
+        EXPECT_EQ(lines, top ? "DS" : "LH");
+        EXPECT_EQ(letter(60, (c.Top + c.Bottom) / 2), 'F');
     }
 }
 

@@ -117,6 +117,19 @@ const PlacementCase kPlacements[] = {
          t.AddButton(bkGlyph).SetGlyph(&glyph);
      },
      {0, 0, 80, 21}, {{66, 2, 78, 19}}, {2, 2, 66, 19}},
+    // Only "buttons only" lets a stand-alone editor's buttons share its width.
+    {"ButtonsAutoWidthKeepsTheButtonsWidthStandAlone",
+     [](EditViewTest& t) {
+         t.properties.SetButtonsViewMode(bvsButtonsAutoWidth);
+         t.AddButton(bkDown, 15);
+     },
+     {0, 0, 80, 21}, {{63, 2, 78, 19}}, {2, 2, 63, 19}},
+    {"ButtonsOnlyFillsTheWidthStandAlone",
+     [](EditViewTest& t) {
+         t.properties.SetButtonsViewMode(bvsButtonsOnly);
+         t.AddButton(bkDown, 15);
+     },
+     {0, 0, 80, 21}, {{2, 2, 78, 19}}, {2, 2, 2, 19}},
     {"HiddenWhileInactiveGivesTheTextTheWholeWidth",
      [](EditViewTest& t) {
          t.Style().SetButtonTransparency(ebtHideInactive);
@@ -229,13 +242,58 @@ TEST_F(EditViewTest, SideButtonsAreMarkedLeftmostAndRightmost)
 TEST_F(EditViewTest, EditSizeMakesRoomForTheTallestGlyph)
 {
     Style().SetButtonStyle(bts3D);
-    const TBitmap glyph(20, 20);
-    AddButton(bkGlyph).SetGlyph(&glyph);
+    TcxEditButton& button = AddButton(bkGlyph);
+    // A square glyph and a narrow one taller than a line of text.
+    for (const TSize g : {TSize{20, 20}, TSize{8, 40}}) {
+        SCOPED_TRACE(g.cy);
+        const TBitmap glyph(g.cx, g.cy);
+        button.SetGlyph(&glyph);
+        Reset(10, 10);
+        // Two pixels of border around a content as tall as the glyph, its frame and 3-D offset.
+        const TSize size = properties.EditSizeFor(*cx, &Style(), false, {}, Variant());
+        EXPECT_EQ(size.cx, 2 + g.cx + 4 + 2);
+        EXPECT_EQ(size.cy, g.cy + 4 + 4);
+    }
+}
+
+// A host measuring an in-place editor of buttons only: the buttons at their own widths, as
+// nothing is left for them to share.
+TEST_F(EditViewTest, InPlaceButtonsOnlyAreMeasuredAtTheirOwnWidths)
+{
+    properties.SetButtonsViewMode(bvsButtonsOnly);
+    AddButton(bkEllipsis, 10);
+    AddButton(bkDown, 15);
     Reset(10, 10);
-    // Two pixels of border around a content as tall as the glyph, its frame and 3-D offset.
+    const TSize size = properties.EditSizeFor(*cx, &Style(), true, {}, Variant());
+    EXPECT_EQ(size.cx, 25);
+}
+
+// An editor of buttons only is a line of its font high with the content's offsets above and
+// below, inside its border.
+TEST_F(EditViewTest, AnEditorOfButtonsOnlyIsALineHigh)
+{
+    properties.SetButtonsViewMode(bvsButtonsOnly);
+    AddButton(bkEllipsis, 10);
+    Reset(10, 10);
     const TSize size = properties.EditSizeFor(*cx, &Style(), false, {}, Variant());
-    EXPECT_EQ(size.cx, 2 + 24 + 2);
-    EXPECT_EQ(size.cy, 20 + 4 + 4);
+    cx->AssignFont(Style().DisplayFont());
+    EXPECT_EQ(size.cy, 2 + 1 + cx->HeightOfText("Zg") + 3 + 2);
+}
+
+// A text button of no set width is as wide as its caption with its margins, and at least as wide
+// as a scroll bar is high.
+TEST_F(EditViewTest, ATextButtonOfNoSetWidthFitsItsCaption)
+{
+    TcxEditButton& button = AddButton(bkText);
+    for (const char* caption : {"Clear every entry", "x"}) {
+        SCOPED_TRACE(caption);
+        button.SetCaption(QString::fromLatin1(caption));
+        Calculate({0, 0, 200, 21});
+        ASSERT_EQ(viewInfo.ButtonCount(), 1);
+        // The canvas keeps the font the buttons were measured in.
+        const int text = cx->WidthOfText(QString::fromLatin1(caption));
+        EXPECT_EQ(viewInfo.Button(0).Bounds.Width(), std::max(text + 3 + 4, GetSystemMetrics(SM_CYHSCROLL)));
+    }
 }
 
 // ---- parts ----------------------------------------------------------------------------------
@@ -539,6 +597,13 @@ TEST_F(EditViewTest, ATransparentViewLeavesWhatLiesUnderItsText)
         EXPECT_EQ(image.pixel(0, 10), ColorToQRgb(viewInfo.BorderColor));
         EXPECT_NE(image.pixel(70, 3), ColorToQRgb(clRed));
     }
+    // A host's cell paints its own background whatever the view's transparency.
+    Reset(80, 21);
+    image.fill(ColorToQRgb(clRed));
+    auto viewData = properties.CreateViewData(&Style(), true);
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+    viewInfo.PaintTo(*cx);
+    EXPECT_EQ(image.pixel(20, 10), ColorToQRgb(clWindow));
 }
 
 // A text button writes its caption in its own text colour, or in the editor's when it has none.

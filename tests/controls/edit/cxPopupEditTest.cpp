@@ -153,6 +153,9 @@ TEST_F(PopupEditTest, AVisibleAlignedControlComesBackVisibleAndAligned)
     control->SetVisible(true);
     const TRect before = control->BoundsRect();
     Open();
+    // In the popup the control fills the client area, not the top of the window.
+    EXPECT_EQ(control->Align(), TAlign::alNone);
+    EXPECT_EQ(control->BoundsRect(), edit->PopupWindow()->PopupClientRect());
     edit->ClosePopup(pcrCancel);
     EXPECT_EQ(control->parentWidget(), holder);
     EXPECT_TRUE(control->Visible());
@@ -223,6 +226,20 @@ TEST_F(PopupEditTest, ClosingWithAReasonWaitsForTheEventLoop)
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !edit->IsPopupOpen(); }));
     EXPECT_EQ(reason, int(pcrAccept));
     EXPECT_EQ(control->parentWidget(), holder);
+}
+
+// The program asking counts the editor focused while its open popup's control holds the focus,
+// and no longer once the popup closed and another control took the focus.
+TEST_F(PopupEditTest, TheEditorCountsAsFocusedWhileItsPopupHoldsTheFocus)
+{
+    Open();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return control->hasFocus(); }));
+    EXPECT_FALSE(edit->EditFocused());
+    EXPECT_TRUE(edit->Focused());
+    edit->ClosePopup(pcrCancel);
+    holder->SetFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return holder->hasFocus(); }));
+    EXPECT_FALSE(edit->Focused());
 }
 
 // The popup is its control's size with the frame around it, raised to the minimum sizes side by
@@ -415,6 +432,30 @@ TEST_F(PopupEditTest, TheCloseButtonClosesOnlyWhenTheCloseQueriesAgree)
         EXPECT_EQ(itemAsked, c.asked);
         EXPECT_EQ(!edit->IsPopupOpen(), c.closes);
     }
+}
+
+// A press on the close button released away from it closes nothing and shows the button normal
+// again, though no move came between.
+TEST_F(PopupEditTest, ACloseButtonPressReleasedElsewhereLeavesThePopupOpen)
+{
+    edit->Properties().SetPopupSysPanelStyle(true);
+    edit->EditStyle().SetPopupCloseButton(true);
+    Open();
+    TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+    const TRect b = popup->EditViewInfo().Layout.CloseButton;
+    ASSERT_FALSE(b.IsEmpty());
+    const QPoint middle((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+    const QPoint away = middle + QPoint(b.Width() + 10, 0);
+    QMouseEvent press(QEvent::MouseButtonPress, middle, popup->mapToGlobal(QPointF(middle)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(popup, &press);
+    ASSERT_EQ(popup->EditViewInfo().CloseButtonState, 3);
+    QMouseEvent release(QEvent::MouseButtonRelease, away, popup->mapToGlobal(QPointF(away)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(popup, &release);
+    QApplication::processEvents();
+    EXPECT_TRUE(edit->IsPopupOpen());
+    EXPECT_EQ(popup->EditViewInfo().CloseButtonState, 1);
 }
 
 // The panel's close button turns hot under a pointer moved onto it with no mouse button held;

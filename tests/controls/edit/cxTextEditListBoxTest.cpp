@@ -224,6 +224,20 @@ TEST_F(EditListBoxTest, HotTrackingHighlightsTheRowUnderThePointer)
     EXPECT_EQ(data.ListItemIndex(), 6);
 }
 
+// A row clicked is reported to the lookup data as the list's row, without choosing it yet.
+TEST_F(EditListBoxTest, AClickedRowIsTheListsRow)
+{
+    TcxCustomEditListBox* list = Prepare();
+    ASSERT_NE(list, nullptr);
+    list->SetHotTrack(false);
+    const TRect r = list->ItemRect(5);
+    QTest::mouseClick(list->View()->viewport(), Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(list->ItemIndex(), 5);
+    EXPECT_EQ(data.ListItemIndex(), 5);
+    EXPECT_EQ(data.CurrentKey(), -1);
+}
+
 // A right-to-left list starts its rows' text at the right, as a left-to-right one at the left.
 TEST_F(EditListBoxTest, ARowsTextStartsOnTheSideTheLayoutReadsFrom)
 {

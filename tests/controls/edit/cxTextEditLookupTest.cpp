@@ -23,6 +23,8 @@ public:
     bool HasFindSelection() const override { return findSelection; }
     QString LookupOwnerText() const override { return text; }
     int LookupListRowCount() const override { return rows; }
+    bool exact = false;
+    bool ExactLookupSearch() const override { return exact; }
 };
 
 TEST(TextEditLookup, LocateFindsByPrefixAndContinuesFromTheCurrentItem)
@@ -67,6 +69,30 @@ TEST(TextEditLookup, LocateFindsByPrefixAndContinuesFromTheCurrentItem)
     ASSERT_TRUE(data.Locate(text, tail, false));
     EXPECT_EQ(text, "BAN");  // plain edit keeps what was typed
     EXPECT_EQ(tail, "ana");
+    // Searching on from the only item of a prefix finds no other.
+    text = "ban";
+    EXPECT_FALSE(data.Locate(text, tail, true));
+}
+
+// Following the editor's text finds the first item it starts, unless the owner wants whole items only.
+TEST(TextEditLookup, FollowingTheTextFindsAPrefixUnlessTheOwnerWantsWholeItems)
+{
+    const struct {
+        const char* name;
+        bool exact;
+        const char* text;
+        int key;
+    } cases[] = {{"a prefix", false, "ap", 0}, {"a prefix, whole items only", true, "ap", -1},
+                 {"a whole item in other letters", true, "APRICOT", 1}};
+    for (const auto& c : cases) {
+        Owner owner;
+        owner.items = {"Apple", "apricot", "Banana"};
+        owner.exact = c.exact;
+        owner.text = QString::fromLatin1(c.text);
+        TcxCustomTextEditLookupData data(owner);
+        data.SyncWithEditText();
+        EXPECT_EQ(data.CurrentKey(), c.key) << c.name;
+    }
 }
 
 // Searching on from the current item finds the next item of the prefix and, in the list styles,

@@ -131,6 +131,25 @@ TEST_F(TextEditViewInfoTest, TheBaselineForEachVerticalAlignment)
     }
 }
 
+// A combo box's native border is the read-only one for the styles that take no typing, the
+// editable one otherwise; an editor that is no combo box asks for none.
+TEST(TextEditNativeBorder, TheModeFollowsTheComboBoxAndItsEditingStyle)
+{
+    using S = TcxEditEditingStyle;
+    const struct {
+        bool comboBox;
+        S style;
+        int mode;
+    } cases[] = {{false, S::esFixedList, 0}, {true, S::esEdit, 1}, {true, S::esEditList, 1},
+                 {true, S::esFixedList, 2}, {true, S::esNoEdit, 2}};
+    for (const auto& c : cases) {
+        TcxCustomTextEditViewInfo info;
+        info.ComboBoxStyle = c.comboBox;
+        info.EditingStyle = c.style;
+        EXPECT_EQ(info.NativeBorderMode(), c.mode) << c.comboBox << " " << int(c.style);
+    }
+}
+
 // The text goes into its rectangle only; the highlighted range shows in its colours, a range that
 // starts past the text shows nothing and one running past the end is cut there.
 TEST_F(TextEditViewInfoTest, PaintedTextAndItsHighlight)

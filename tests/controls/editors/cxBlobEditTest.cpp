@@ -585,9 +585,13 @@ TEST_F(BlobEditTest, ACharacterTypedIntoTheEditorOpensTheMemoAndWithAutoReplaceR
             << c.autoReplace;
         EXPECT_EQ(MemoArea()->toPlainText(), QString::fromLatin1(c.text)) << c.autoReplace;
         EXPECT_TRUE(edit->OkButton()->Enabled()) << c.autoReplace;
+        // Typing goes on after the opening character.
+        QTest::keyClicks(MemoArea(), "rs");
+        const QString typed = QString::fromLatin1(c.text) + QStringLiteral("rs");
+        EXPECT_EQ(MemoArea()->toPlainText(), typed) << c.autoReplace;
         Click(edit->OkButton());
         WaitClosed();
-        EXPECT_EQ(BlobEditValueText(edit->EditValue()), QString::fromLatin1(c.text)) << c.autoReplace;
+        EXPECT_EQ(BlobEditValueText(edit->EditValue()), typed) << c.autoReplace;
     }
 }
 
@@ -610,6 +614,28 @@ TEST_F(BlobEditTest, TheOpeningCharacterTakesOnlyAFreePlaceOfTheMemo)
         QTest::keyClick(MemoArea(), Qt::Key_Escape);
         WaitClosed();
     }
+}
+
+// OK and Cancel sit side by side at the right of a panel a third taller than they are, centred in
+// it two pixels toward the window's bottom edge, a third of their height apart.
+TEST_F(BlobEditTest, ThePopupsButtonsSitInTheirPanel)
+{
+    edit->SetEditValue(Variant(QStringLiteral("one")));
+    Open();
+    ASSERT_NE(edit->OkButton(), nullptr);
+    const TRect ok = edit->OkButton()->BoundsRect(), cancel = edit->CancelButton()->BoundsRect();
+    const int h = cancel.Height(), panel = h + h / 3;
+    const TcxCustomEditPopupWindowViewInfo& info = edit->PopupWindow()->EditViewInfo();
+    ASSERT_FALSE(IsTopGripCorner(info.Frame.GripCorner));
+    EXPECT_EQ(info.SysPanelHeight(), panel);
+    const int panelTop = info.Layout.Inner.Bottom - panel;
+    EXPECT_LE(edit->PopupMemo()->BoundsRect().Bottom, panelTop);
+    EXPECT_EQ(cancel.Top, panelTop + (panel - h) / 2 + 2);
+    EXPECT_EQ(ok.Top, cancel.Top);
+    EXPECT_EQ(ok.Height(), h);
+    EXPECT_EQ(cancel.Left - ok.Right, h / 3);
+    QTest::keyClick(MemoArea(), Qt::Key_Escape);
+    WaitClosed();
 }
 
 TEST_F(BlobEditTest, AReadOnlyEditorOffersOnlyCloseAndItsMemoIsReadOnly)

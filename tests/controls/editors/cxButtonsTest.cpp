@@ -111,6 +111,41 @@ TEST(ButtonGlyphTest, TheDisabledLookOfAnImageOrOfAnImageListsPicture)
     EXPECT_NE(pixel(listed.ImageForState(cxbsDisabled), 6, 6), clLime);
 }
 
+// A glyph from an image list shows the list and the index it has now: a new list or index drops
+// what was drawn from the old ones and tells the button to paint again; an index past the list
+// shows nothing.
+TEST(ButtonGlyphTest, ANewImageListOrIndexShowsAtOnce)
+{
+    ButtonUnits units;
+    const auto limeAndRed = imagelisttest::SolidImages({clLime, clRed});
+    const auto blue = imagelisttest::SolidImages({clBlue});
+    int changes = 0;
+    TcxButtonGlyph glyph([&changes] { ++changes; });
+    auto pixel = [&glyph] {
+        const TBitmap* image = glyph.ImageForState(cxbsNormal);
+        return image ? const_cast<TBitmap*>(image)->Canvas().Pixel(6, 6) : clNone;
+    };
+    glyph.SetImageIndex(0);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        TColor shown;
+    } steps[] = {
+        {"a list for image 0", [&] { glyph.SetImages(limeAndRed.get()); }, clLime},
+        {"another list", [&] { glyph.SetImages(blue.get()); }, clBlue},
+        {"an index past the list", [&] { glyph.SetImageIndex(1); }, clNone},
+        {"a list that has it", [&] { glyph.SetImages(limeAndRed.get()); }, clRed},
+        {"back to image 0", [&] { glyph.SetImageIndex(0); }, clLime},
+    };
+    for (const auto& step : steps) {
+        const int before = changes;
+        step.change();
+        EXPECT_GT(changes, before) << step.name;
+        EXPECT_EQ(glyph.HasImage(), step.shown != clNone) << step.name;
+        EXPECT_EQ(pixel(), step.shown) << step.name;
+    }
+}
+
 TEST(ButtonGlyphTest, FreedSlotsAreReused)
 {
     TcxGlyphList list(8, 8);
@@ -210,6 +245,7 @@ TEST(DropDownMenuPlaceTest, BelowOrFlippedAboveWithinTheWorkArea)
         // The menu's bottom ends 2 pixels above the button.
         {"flipped above", Bounds(100, 500, 80, 24), paLeft, 200, {100, 298}, 0},
         {"left of the work area aligns left", Bounds(-50, 100, 40, 24), paRight, 100, {-10, 124}, 1},
+        {"on the work area's left edge aligns left", Bounds(-40, 100, 80, 24), paCenter, 100, {0, 124}, 1},
         {"on the right edge: already past it", Bounds(760, 100, 40, 24), paRight, 100, {800, 124}, 0},
         {"past the right edge", Bounds(820, 100, 40, 24), paRight, 100, {860, 124}, 0},
     };
@@ -281,6 +317,14 @@ TEST_F(PushButtonTest, AltAcceleratorClicks)
     QTest::keyClick(form.get(), Qt::Key_T, Qt::AltModifier);
     EXPECT_EQ(clicked, std::vector<TcxButton*>{stop});
     EXPECT_TRUE(stop->Focused());
+    // An accelerator's click does not toggle a speed button; a click of its own does.
+    TcxButton* go = MakeButton(10, 70, "&Go");
+    go->SpeedButtonOptions().SetGroupIndex(1);
+    QTest::keyClick(form.get(), Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(clicked.back(), go);
+    EXPECT_FALSE(go->Down());
+    QTest::keyClick(go, Qt::Key_Space);
+    EXPECT_TRUE(go->Down());
 }
 
 // A disabled button gets no mouse or key input: clicked, double-clicked or pressed with Space it
@@ -445,6 +489,16 @@ TEST_F(PushButtonTest, DownNeedsAGroupAndMarginBelowMinusOneIsIgnored)
     b->SetMargin(3);
     b->SetMargin(-2);
     EXPECT_EQ(b->Margin(), 3);
+    b->SetMargin(-1);
+    EXPECT_EQ(b->Margin(), -1) << "minus one is the automatic margin";
+    // Out of its group a button is up, and back in a group its old press does not return.
+    b->SpeedButtonOptions().SetGroupIndex(3);
+    b->SetDown(true);
+    ASSERT_TRUE(b->Down());
+    b->SpeedButtonOptions().SetGroupIndex(0);
+    EXPECT_FALSE(b->Down());
+    b->SpeedButtonOptions().SetGroupIndex(3);
+    EXPECT_FALSE(b->Down());
 }
 
 // A speed button that takes no focus: flat, it shows its border only under the mouse; transparent,

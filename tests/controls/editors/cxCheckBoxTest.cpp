@@ -653,6 +653,23 @@ TEST_F(CheckBoxPropertiesTest, RefusedValuesAreDroppedSilently)
     EXPECT_EQ(props->ValueUnchecked(), Variant(0));
 }
 
+// A host hands the box only a value that is one of its three states.
+TEST_F(CheckBoxPropertiesTest, OnlyTheValueOfAStateIsAccepted)
+{
+    props->SetValueChecked(Variant(QStringLiteral("Y")));
+    props->SetValueGrayed(Variant(2));
+    const struct {
+        Variant value;
+        bool accepted;
+    } cases[] = {
+        {Variant(QStringLiteral("Y")), true}, {Variant(false), true}, {Variant(2), true},
+        {Variant(QStringLiteral("N")), false}, {Variant(true), false}, {Variant(3), false}, {Variant::Null(), false},
+    };
+    for (const auto& c : cases)
+        for (const bool focused : {false, true})
+            EXPECT_EQ(props->AcceptsEditValue(c.value, focused), c.accepted) << c.value.ToString().toStdString() << focused;
+}
+
 TEST_F(CheckBoxPropertiesTest, DisplayTextsAreStoredOnlyWhenChanged)
 {
     EXPECT_EQ(props->DisplayGrayed(), "");
@@ -873,6 +890,48 @@ TEST_F(CheckBoxTest, ASpaceHeldWhileTheFocusLeftIsForgotten)
     EXPECT_EQ(clicks, 0);
 }
 
+// A mouse press whose focus was taken away (another control took it while the button was held)
+// is over: moved and released on the box it neither looks pressed nor toggles.
+TEST_F(CheckBoxTest, AMousePressHeldWhileTheFocusLeftIsForgotten)
+{
+    auto other = CreateHeld<TcxCheckBox>(form.get());
+    other->SetBounds(10, 40, 120, 21);
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(8, 10));
+    ASSERT_EQ(box->CheckButtonState(), cxcbsPressed);
+    other->SetFocus();
+    QApplication::processEvents();
+    QMouseEvent move(QEvent::MouseMove, QPointF(9, 10), box->mapToGlobal(QPointF(9, 10)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    EXPECT_EQ(box->CheckButtonState(), cxcbsNormal);
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(9, 10));
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    EXPECT_EQ(clicks, 0);
+}
+
+// A transparent box shows its parent around the check and the caption.
+TEST_F(CheckBoxTest, ATransparentBoxShowsItsParentAroundTheCheck)
+{
+    form->SetColor(clRed);
+    const auto corner = [this] {
+        box->Repaint();
+        const QImage shot = box->grab().toImage();
+        return shot.pixel(shot.width() - 3, 2);
+    };
+    EXPECT_NE(corner(), ColorToQRgb(clRed));
+    box->SetTransparentView(true);
+    EXPECT_EQ(corner(), ColorToQRgb(clRed));
+}
+
+// A disabled box reports its check as disabled; enabled again it is normal.
+TEST_F(CheckBoxTest, TheCheckFollowsTheEnabledState)
+{
+    box->SetEnabled(false);
+    EXPECT_EQ(box->CheckButtonState(), cxcbsDisabled);
+    box->SetEnabled(true);
+    EXPECT_EQ(box->CheckButtonState(), cxcbsNormal);
+}
+
 // A press dragged one pixel past any edge and released there does not toggle; the last pixel
 // inside still does.
 TEST_F(CheckBoxTest, AReleaseOnePixelPastAnEdgeDoesNotToggle)
@@ -931,23 +990,26 @@ TEST_F(CheckBoxTest, AltAcceleratorFocusesAndToggles)
     EXPECT_EQ(box->State(), cbsChecked);
 }
 
-// In a host the key press itself toggles, and ImmediatePost hands the value to the host at once.
+// In a host the key press itself toggles, and ImmediatePost hands the value to the host at once;
+// without it the toggle waits, modified, for the host to post it.
 TEST_F(CheckBoxTest, InPlaceImmediatePostPostsTheToggle)
 {
-    auto inPlace = Create<TcxCheckBox>(form.get(), true);
-    inPlace->SetBounds(10, 80, 60, 20);
-    inPlace->Show();
-    int posts = 0;
-    inPlace->OnPostEditValue = [&posts](TObject*) { ++posts; };
-    inPlace->Properties().SetImmediatePost(true);
-    inPlace->SetFocus();
-    QApplication::processEvents();
-    QTest::keyPress(inPlace.get(), Qt::Key_Space);
-    EXPECT_EQ(inPlace->State(), cbsChecked);
-    EXPECT_EQ(posts, 1);
-    EXPECT_FALSE(inPlace->Modified());
-    QTest::keyRelease(inPlace.get(), Qt::Key_Space);
-    EXPECT_EQ(inPlace->State(), cbsChecked);
+    for (const bool immediate : {true, false}) {
+        auto inPlace = Create<TcxCheckBox>(form.get(), true);
+        inPlace->SetBounds(10, 80, 60, 20);
+        inPlace->Show();
+        int posts = 0;
+        inPlace->OnPostEditValue = [&posts](TObject*) { ++posts; };
+        inPlace->Properties().SetImmediatePost(immediate);
+        inPlace->SetFocus();
+        QApplication::processEvents();
+        QTest::keyPress(inPlace.get(), Qt::Key_Space);
+        EXPECT_EQ(inPlace->State(), cbsChecked) << immediate;
+        EXPECT_EQ(posts, immediate ? 1 : 0) << immediate;
+        EXPECT_EQ(inPlace->Modified(), !immediate) << immediate;
+        QTest::keyRelease(inPlace.get(), Qt::Key_Space);
+        EXPECT_EQ(inPlace->State(), cbsChecked) << immediate;
+    }
 }
 
 TEST_F(CheckBoxTest, TheStateFollowsTheEditValue)

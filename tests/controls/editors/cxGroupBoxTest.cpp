@@ -139,6 +139,12 @@ TEST_F(GroupBoxTest, ChildrenStartJustPastTheCaptionsLine)
     // A caption in the middle of the box takes no band: the children start inside the frame.
     box->SetAlignment(alCenterCenter);
     EXPECT_EQ(child->BoundsRect(), (TRect{2, 2, 198, 118}));
+    // A larger font widens the caption's band at once.
+    box->SetAlignment(alTopLeft);
+    const int before = child->Top();
+    box->Font().SetSize(box->Font().Size() * 2);
+    EXPECT_GT(child->Top(), before);
+    EXPECT_EQ(child->Top(), box->CaptionRect().Height() + 3);
 }
 
 // The accelerator passes the focus to the first child in tab order that takes it by Tab.
@@ -267,6 +273,38 @@ TEST_F(GroupBoxPaintTest, ASideCaptionReadsAlongItsSide)
         else
             EXPECT_LT(sum / count, middle) << int(c.alignment);
     }
+}
+
+// A disabled box greys its side caption, whatever its text colour.
+TEST_F(GroupBoxPaintTest, ADisabledSideCaptionIsGrayed)
+{
+    box->SetBounds(10, 10, 100, 120);
+    box->SetCaption("WWW");
+    box->Style().SetTextColor(clBlack);
+    for (const TcxCaptionAlignment alignment : {alLeftCenter, alRightCenter})
+        for (const bool enabled : {true, false}) {
+            box->SetAlignment(alignment);
+            box->SetEnabled(enabled);
+            const QImage painted = Painted();
+            const TRect caption = box->CaptionRect();
+            int dark = 0, gray = 0;
+            for (int y = caption.Top; y < caption.Bottom; ++y)
+                for (int x = caption.Left; x < caption.Right; ++x) {
+                    dark += qGray(painted.pixel(x, y)) < 96;
+                    gray += painted.pixel(x, y) == ColorToQRgb(clGrayText);
+                }
+            EXPECT_EQ(dark > 0, enabled) << int(alignment) << " " << enabled;
+            EXPECT_EQ(gray > 0, !enabled) << int(alignment) << " " << enabled;
+        }
+}
+
+// A transparent box shows its parent where it draws nothing.
+TEST_F(GroupBoxPaintTest, ATransparentBoxShowsItsParentInside)
+{
+    form->SetColor(clRed);
+    EXPECT_EQ(At(50, 30), ColorToQRgb(clWhite));
+    box->SetTransparentView(true);
+    EXPECT_EQ(At(50, 30), ColorToQRgb(clRed));
 }
 
 // The shadow falls right and below the frame; OnDrawGroupBox takes the whole painting over.

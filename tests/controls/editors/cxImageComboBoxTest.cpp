@@ -392,6 +392,28 @@ TEST_F(ImageComboBoxTest, TheListDrawsEachItemsImageAndLargeImagesWinThere)
     ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
 }
 
+// One list may serve as both the images and the large images: replaced on one side it is still
+// watched for the other, so when it goes neither side keeps it.
+TEST_F(ImageComboBoxTest, AListSharedByBothImagesIsForgottenWhenItGoes)
+{
+    TcxImageComboBoxProperties& p = combo->Properties();
+    for (const bool replaceLarge : {false, true}) {
+        auto shared = ImageComboImages({clRed});
+        auto replacement = ImageComboImages({clBlue});
+        p.SetImages(shared.get());
+        p.SetLargeImages(shared.get());
+        if (replaceLarge)
+            p.SetLargeImages(replacement.get());
+        else
+            p.SetImages(replacement.get());
+        shared.reset();
+        EXPECT_EQ(p.Images(), replaceLarge ? nullptr : replacement.get()) << replaceLarge;
+        EXPECT_EQ(p.LargeImages(), replaceLarge ? replacement.get() : nullptr) << replaceLarge;
+        p.SetImages(nullptr);
+        p.SetLargeImages(nullptr);
+    }
+}
+
 // Without images a row's description starts two pixels in; a list the program disables draws
 // its images disabled.
 TEST_F(ImageComboBoxTest, TheListIndentsItsTextAndDrawsImagesAsEnabledAsItIs)

@@ -175,6 +175,78 @@ TEST_F(ImageEditorTest, AnImageFromAnotherProgramPastesAndNothingPastesIntoARead
     EXPECT_FALSE(target->EditValue().IsNull());
 }
 
+// A read-only editor keeps its picture whether the user's keys or the program cut, delete or paste.
+TEST_F(ImageEditorTest, AReadOnlyEditorKeepsItsPicture)
+{
+    const Variant value = PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(), "bmp"));
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"Ctrl+X", [this] { QTest::keyClick(source, Qt::Key_X, Qt::ControlModifier); }},
+        {"Delete", [this] { QTest::keyClick(source, Qt::Key_Delete); }},
+        {"Shift+Delete", [this] { QTest::keyClick(source, Qt::Key_Delete, Qt::ShiftModifier); }},
+        {"cut", [this] { source->CutToClipboard(); }},
+        {"delete", [this] { source->DeletePicture(); }},
+        {"paste", [this] { source->PasteFromClipboard(); }},
+    };
+    for (const auto& c : changes) {
+        PropertiesOf(source).SetReadOnly(false);
+        source->SetEditValue(value);
+        PropertiesOf(source).SetReadOnly(true);
+        auto* data = new QMimeData;
+        data->setImageData(ImageEditorSample(5, 5));
+        QGuiApplication::clipboard()->setMimeData(data);
+        Focus(source);
+        c.change();
+        EXPECT_EQ(source->EditValue(), value) << c.name;
+        EXPECT_EQ(source->Picture().Size(), (TSize{ImageEditorSample().width(), ImageEditorSample().height()})) << c.name;
+    }
+}
+
+// Copying, cutting or deleting in an empty editor changes nothing: the clipboard keeps what it
+// held, and the program's delete leaves the editor unmodified.
+TEST_F(ImageEditorTest, CopyingOrDeletingNothingChangesNothing)
+{
+    const struct {
+        const char* name;
+        std::function<void()> copy;
+    } copies[] = {
+        {"Ctrl+C", [this] { QTest::keyClick(source, Qt::Key_C, Qt::ControlModifier); }},
+        {"Ctrl+X", [this] { QTest::keyClick(source, Qt::Key_X, Qt::ControlModifier); }},
+        {"copy", [this] { source->CopyToClipboard(); }},
+        {"cut", [this] { source->CutToClipboard(); }},
+        {"delete", [this] { source->DeletePicture(); }},
+    };
+    for (const auto& c : copies) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("pump 4"));
+        Focus(source);
+        c.copy();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("pump 4")) << c.name;
+        EXPECT_TRUE(source->EditValue().IsNull()) << c.name;
+    }
+    target->DeletePicture();
+    EXPECT_FALSE(target->Modified());
+}
+
+// A file that does not decode is refused with its reason and the editor keeps its picture.
+TEST_F(ImageEditorTest, AFileThatDoesNotDecodeLeavesThePictureAlone)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString bad = folder.filePath(QStringLiteral("pump.bmp"));
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BM no bitmap follows");
+    file.close();
+    const Variant value = PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(), "bmp"));
+    source->SetEditValue(value);
+    EXPECT_THROW(source->LoadFromFile(bad), EcxEditError);
+    EXPECT_EQ(source->EditValue(), value);
+    EXPECT_EQ(source->Picture().State(), TcxPicture::psImage);
+    EXPECT_FALSE(source->Modified());
+}
+
 // Picture data of the library's own format that does not decode offers no Paste, and Ctrl+V
 // changes nothing.
 TEST_F(ImageEditorTest, MalformedOwnPictureDataOffersNoPaste)
@@ -578,6 +650,11 @@ TEST_F(ImageEditorTest, APictureLargerThanTheEditorScrollsWithTheLibrarysBars)
     // The bars sit beside the client area, not over it.
     EXPECT_EQ(source->HScrollBar()->Top(), client.Bottom);
     EXPECT_EQ(source->VScrollBar()->Left(), client.Right);
+    // Each bar spans the picture's pixels, a page being the client area's side.
+    EXPECT_EQ(source->HScrollBar()->Max() - source->HScrollBar()->Min() + 1, 300);
+    EXPECT_EQ(source->VScrollBar()->Max() - source->VScrollBar()->Min() + 1, 200);
+    EXPECT_EQ(source->HScrollBar()->PageSize(), client.Width());
+    EXPECT_EQ(source->VScrollBar()->PageSize(), client.Height());
     const auto pictureAt = [this, client](int x, int y) {
         source->Repaint();
         const QImage drawn = source->grab().toImage();

@@ -220,6 +220,45 @@ TEST(PictureValueTest, MetafilesAreKeptOpaqueWithTheirHeadersSize)
     EXPECT_EQ(picture.Size(), (TSize{0xFFFF, 0}));
 }
 
+// The size is the box's extent, whatever corner it starts at and in whatever units it is given.
+TEST(PictureValueTest, AMetafilesSizeIsItsBoxFromEveryEdge)
+{
+    const auto emf = [](qint32 left, qint32 top, qint32 right, qint32 bottom) {
+        QByteArray bytes = PictureValueEmfHeader();
+        auto* b = reinterpret_cast<uchar*>(bytes.data());
+        for (const auto& [offset, value] : {std::pair{24, left}, {28, top}, {32, right}, {36, bottom}})
+            qToLittleEndian<qint32>(value, b + offset);
+        return bytes;
+    };
+    const auto wmf = [](qint16 left, qint16 top, qint16 right, qint16 bottom, quint16 inch) {
+        QByteArray bytes = picturetest::PlaceableWmfHeader();
+        auto* b = reinterpret_cast<uchar*>(bytes.data());
+        for (const auto& [offset, value] : {std::pair{6, left}, {8, top}, {10, right}, {12, bottom}})
+            qToLittleEndian<qint16>(value, b + offset);
+        qToLittleEndian<quint16>(inch, b + 14);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        QByteArray value;
+        bool decodes;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"enhanced, moved box", emf(254, 508, 2794, 1778), true, "TMetafile (96 x 48)"},
+        {"enhanced, negative corner", emf(-2540, -1270, 0, 2540), true, "TMetafile (96 x 144)"},
+        {"placeable, moved box", wmf(100, 300, 1540, 1020, 1440), true, "TMetafile (96 x 48)"},
+        {"placeable, 720 units per inch", wmf(-720, 0, 720, 360, 720), true, "TMetafile (192 x 48)"},
+        {"placeable, no units", wmf(0, 0, 1440, 720, 0), false, "Invalid picture"},
+    };
+    for (const Case& c : cases) {
+        TcxPicture picture;
+        EXPECT_EQ(picture.LoadFromBytes(c.value, GraphicClassOfKind(TcxGraphicKind::Metafile)), c.decodes) << c.name;
+        EXPECT_EQ(picture.PlaceholderText().toStdString(), c.text) << c.name;
+        EXPECT_EQ(picture.SaveToBytes(), c.value) << c.name << ": the bytes stay as they came";
+    }
+}
+
 TEST(PictureValueTest, ValuesThatAreNoTextOrEmptyClearThePicture)
 {
     const TcxGraphicClassRef png = GraphicClassOfKind(TcxGraphicKind::Png);

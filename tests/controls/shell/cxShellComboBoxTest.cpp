@@ -480,6 +480,9 @@ TEST_F(ShellComboBoxTest, ASymbolicLinkShowsTheLinkOverlay)
     ASSERT_TRUE(QFile::link(home.File("data/docs"), home.File("data/shortcut")));
     EXPECT_EQ(ShellSmallIconAndOverlay(Pidl("data/shortcut")).second, cxShellOverlayLink);
     EXPECT_EQ(ShellSmallIconAndOverlay(Pidl("data/docs")).second, -1);
+    // The desktop has no folder above to ask: a plain folder's icon; no folder at all has none.
+    EXPECT_EQ(ShellSmallIconAndOverlay(NewEmptyPidl()), std::make_pair(DefaultFolderIconIndex(), -1));
+    EXPECT_EQ(ShellSmallIconAndOverlay(TItemIDList()), std::make_pair(-1, -1));
     combo->SetEditValueFromPidl(Pidl("data/shortcut"), QString());
     ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(combo->FolderIconOverlay(), cxShellOverlayLink);
@@ -646,14 +649,16 @@ TEST_F(ShellComboBoxTest, AssigningPropertiesCopiesEveryShellSetting)
     EXPECT_TRUE(copy.OnAddFolder);
 }
 
+// A repository item of shell combo box properties, shared by the boxes that use it.
+class ShellItem : public TcxEditRepositoryItem {
+public:
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxShellComboBoxProperties::StaticClass(); }
+};
+
 // The popup tree lists the folders both filters let through: the edit's own first, then its
 // repository item's, which hears only of what the edit's own let through.
 TEST_F(ShellComboBoxTest, ThePopupTreeListsWhatTheEditsAndTheRepositoryItemsFiltersLetThrough)
 {
-    class ShellItem : public TcxEditRepositoryItem {
-    public:
-        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxShellComboBoxProperties::StaticClass(); }
-    };
     const auto name = [](const TcxShellFolder& folder) {
         return QFileInfo(PidlToFileSystemPath(folder.AbsoluteIdList())).fileName();
     };
@@ -684,6 +689,25 @@ TEST_F(ShellComboBoxTest, ThePopupTreeListsWhatTheEditsAndTheRepositoryItemsFilt
     combo->SetRepositoryItem(nullptr);
 }
 
+// A repository item's root taken anew shows the box's relative value under the new root at once.
+TEST_F(ShellComboBoxTest, ARepositoryItemsNewRootShowsTheValueUnderIt)
+{
+    home.MakeFolder("database/music");
+    ShellItem item;
+    auto& shared = static_cast<TcxShellComboBoxProperties&>(item.Properties());
+    shared.Assign(&combo->Properties());
+    shared.SetShowFullPath(TcxShellComboBoxShowFullPath::sfpAlways);
+    combo->SetRepositoryItem(&item);
+    combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    ASSERT_EQ(Line()->text(), home.File("data/music"));
+    shared.Root().SetCustomPath(home.File("database"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(StoredText(), "music");
+    EXPECT_EQ(Line()->text(), home.File("database/music"));
+    combo->SetRepositoryItem(nullptr);
+}
+
 // ---- stored forms ----------------------------------------------------------------------------
 
 class ShellComboPropertiesHolder : public platform::TComponent {
@@ -699,13 +723,16 @@ TEST(ShellComboBoxStreamingTest, SettingsAreStoredByTheirNamesOnlyOffTheirDefaul
 {
     ShellComboPropertiesHolder defaults;
     const QByteArray plain = shelltest::StoredForm(defaults);
-    for (const char* name : {"StoreRelativePath", "TreeViewOptions", "ViewOptions", "FastSearch", "ShowFullPath"})
+    // The box's own defaults too, which differ from those of other popup edits.
+    for (const char* name : {"StoreRelativePath", "TreeViewOptions", "ViewOptions", "FastSearch", "ShowFullPath",
+                             "ImmediateDropDown", "IncrementalSearch", "PopupAutoSize"})
         EXPECT_FALSE(plain.contains(name)) << name;
 
     ShellComboPropertiesHolder holder;
     holder.Properties.SetStoreRelativePath(false);
     holder.Properties.SetTreeViewOptions(tvoShowRoot | tvoShowButtons);
     holder.Properties.SetViewOptions(scvoShowHidden);
+    holder.Properties.SetIncrementalSearch(true);
     const QByteArray stored = shelltest::StoredForm(holder);
     for (const char* name : {"tvoShowRoot", "tvoShowButtons", "scvoShowHidden"}) EXPECT_TRUE(stored.contains(name)) << name;
     for (const char* name : {"tvoShowLines", "tvoShowInfoTips", "scvoShowFiles"}) EXPECT_FALSE(stored.contains(name)) << name;
@@ -716,6 +743,9 @@ TEST(ShellComboBoxStreamingTest, SettingsAreStoredByTheirNamesOnlyOffTheirDefaul
     EXPECT_FALSE(copy.Properties.StoreRelativePath());
     EXPECT_EQ(copy.Properties.TreeViewOptions(), tvoShowRoot | tvoShowButtons);
     EXPECT_EQ(copy.Properties.ViewOptions(), scvoShowHidden);
+    EXPECT_TRUE(copy.Properties.IncrementalSearch());
+    EXPECT_FALSE(copy.Properties.ImmediateDropDown());
+    EXPECT_FALSE(copy.Properties.PopupAutoSize());
 }
 
 // The unit registers the editor with its filter helper, whose filter field is a shell combo box,

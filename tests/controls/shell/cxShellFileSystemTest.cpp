@@ -199,6 +199,10 @@ TEST_F(ShellFileSystemTest, ParsingWalksDownAndRefusesWhatIsNotThere)
     ASSERT_TRUE(sub);
     EXPECT_EQ(sub->AbsoluteIdList(), JoinPidls(folder->AbsoluteIdList(), Child("sub")));
     EXPECT_FALSE(folder->BindToObject(Child("a.txt")));
+    // An item of another kind is nothing on disk here, even where a name of it would be.
+    const TItemIDList virtualItem = TItemIDList::FromItem({TcxShellItemKind::Virtual, cxShellItemFolder, "sub"});
+    EXPECT_FALSE(folder->GetDisplayNameOf(virtualItem, SHGDN_FORPARSING));
+    EXPECT_FALSE(folder->BindToObject(virtualItem));
 }
 
 TEST_F(ShellFileSystemTest, ComparingOrdersNamesWithoutCaseFirst)
@@ -280,6 +284,7 @@ TEST_F(ShellFileSystemTest, TrashedEntriesShowTheNameTheirDescriptionGives)
         {"relative path", "notes.txt.2", "Path=notes.txt", "notes.txt"},
         {"relative path in a folder", "plan.1", "Path=docs/plan.txt", "plan.txt"},
         {"no path line", "bare", "", "bare"},
+        {"path without a name", "blank.3", "Path=", "blank.3"},
         {"no description", "lonely", nullptr, "lonely"},
     };
     const QString files = TrashFilesPath();
@@ -459,6 +464,9 @@ TEST_F(ShellFileSystemTest, TypesAndIconsComeFromTheNameAlone)
     EXPECT_EQ(sub.OpenIconName, "folder-open");
     EXPECT_EQ(ShellIconIndex("folder"), DefaultFolderIconIndex());
     EXPECT_EQ(ShellIconIndex("folder-open"), DefaultOpenFolderIconIndex());
+    // A type without an icon name shows as a plain file, whatever it is.
+    EXPECT_EQ(ShellIconIndex(QString()), DefaultFileIconIndex());
+    EXPECT_EQ(ShellIconName(DefaultFileIconIndex()), "text-x-generic");
     const int index = ShellIconIndex(png.IconName);
     EXPECT_GT(index, DefaultOpenFolderIconIndex());
     EXPECT_EQ(ShellIconIndex(png.IconName), index);
@@ -476,6 +484,21 @@ TEST_F(ShellFileSystemTest, LinksAndSharesShowTheirOwnEmblems)
     EXPECT_NE(share, plain);
     EXPECT_NE(link, share);
     EXPECT_EQ(image(cxShellOverlayLink), link);
+    // The emblem takes the lower left quarter alone: the rest is the plain icon's.
+    for (const QImage& overlaid : {link, share}) {
+        bool restPlain = true, quarterDrawn = false;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool same = overlaid.pixel(x, y) == plain.pixel(x, y);
+                if (x >= 8 || y < 8) restPlain = restPlain && same;
+                else if (y == 8) quarterDrawn = quarterDrawn || !same;
+            }
+        EXPECT_TRUE(restPlain);
+        // The emblem drawn where the theme has none is framed from the quarter's top edge.
+        if (!QIcon::hasThemeIcon("emblem-symbolic-link")) {
+            EXPECT_TRUE(quarterDrawn);
+        }
+    }
 }
 
 // Where the theme has no icon of a name, the style's stands in: a folder's, an open folder's or a

@@ -111,6 +111,12 @@ TEST(ShellIdListTest, JoinSplitAndSizes)
     EXPECT_EQ(PidlDepth(nil), 0);
     EXPECT_EQ(PidlDepth(empty), 0);
     EXPECT_EQ(PidlDepth(abc), 3);
+
+    // Names are compared by these bytes: the name alone, without the terminator after it.
+    EXPECT_EQ(PidlFirstItemNameBytes(File("name.txt")), QByteArrayView("name.txt"));
+    EXPECT_EQ(PidlFirstItemNameBytes(File("\xce\xb1")), QByteArrayView("\xce\xb1"));
+    EXPECT_TRUE(PidlFirstItemNameBytes(empty).isEmpty());
+    EXPECT_TRUE(PidlFirstItemNameBytes(nil).isEmpty());
 }
 
 TEST(ShellIdListTest, DepthStopsCountingBeyondTheLimit)

@@ -212,6 +212,12 @@ TEST(ShellDetailsTest, FileSystemItemsShowSizeTypeAndModified)
     ASSERT_EQ(columns.ColumnCount(), 4);
     EXPECT_EQ(columns.ColumnAt(1).ColumnAlignment, platform::taRightJustify);
     EXPECT_EQ(columns.ColumnAt(3).Caption, "Modified");
+    // The same folder bound in its parent by the producer (as a tree's level is) has the same columns.
+    TestProducer child(&owner, nullptr);
+    child.ProcessChildFolder(BindToFolder(PidlParent(pidl)), PidlLastItem(pidl), pidl, 0);
+    ASSERT_TRUE(child.Listed());
+    ASSERT_EQ(child.ItemCount(), 2);
+    EXPECT_EQ(child.DetailColumns().ColumnCount(), 4);
 
     TcxShellItemInfo& file = producer.Item(producer.IndexOfIdList(folder->ParseDisplayName("notes.txt")));
     file.FetchDetails(*folder);
@@ -610,6 +616,39 @@ TEST(ShellStreamingTest, OnlyValuesOffTheirDefaultsAreStoredAndTheyComeBack)
     EXPECT_TRUE(copy.Options.ShowHidden());
     EXPECT_FALSE(copy.Options.AutoExecute());
     EXPECT_TRUE(copy.Options.AutoNavigate());
+}
+
+// A root read from a stored form names another folder: what was resolved before is forgotten, and
+// the folder read is the one resolved next.
+TEST(ShellStreamingTest, AFolderReadReplacesTheOneResolvedBefore)
+{
+    TempHome home;
+    home.MakeFolder("other");
+    const struct {
+        const char* label;
+        TcxBrowseFolder folder;
+        QString path;
+    } cases[] = {
+        {"special folder", bfProfile, {}},
+        {"custom path", bfCustomPath, home.File("other")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ShellSettingsHolder stored;
+        stored.Root.SetBrowseFolder(c.folder);
+        stored.Root.SetCustomPath(c.path);
+        ASSERT_TRUE(stored.Root.IsValid());
+        ShellSettingsHolder copy;
+        copy.Root.ResolveRoot();
+        ASSERT_TRUE(copy.Root.IsValid());
+        ASSERT_NE(copy.Root.Pidl(), stored.Root.Pidl());
+        platform::TMemoryStream stream(shelltest::StoredForm(stored));
+        platform::TReader(stream).ReadComponent(copy);
+        EXPECT_FALSE(copy.Root.IsValid());
+        EXPECT_TRUE(copy.Root.Pidl().IsNil());
+        copy.Root.ResolveRoot();
+        EXPECT_EQ(copy.Root.Pidl(), stored.Root.Pidl());
+    }
 }
 
 TEST(ShellStreamingTest, AnUnknownFolderNameIsAReadError)

@@ -86,6 +86,11 @@ TEST_F(ShellListHeaderTest, APressedSectionStaysPressedUntilTheMouseIsReleased)
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, SectionCenter(2));
     EXPECT_NE(Header().SectionState(2), cxbsPressed);
     EXPECT_EQ(Header().PressedSection(), -1);
+    // Only the left button presses a section in: the right one is for menus.
+    QTest::mousePress(viewport, Qt::RightButton, {}, SectionCenter(1));
+    EXPECT_EQ(Header().PressedSection(), -1);
+    EXPECT_NE(Header().SectionState(1), cxbsPressed);
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, SectionCenter(1));
 }
 
 // Sections that cannot be clicked are not lit under the mouse.
@@ -113,12 +118,15 @@ TEST_F(ShellListHeaderTest, TheMouseLeavingTheHeaderLeavesNoSectionHot)
     EXPECT_EQ(Header().SectionState(2), cxbsNormal);
 }
 
-TEST_F(ShellListHeaderTest, DisablingTheContainerDisablesEverySection)
+TEST_F(ShellListHeaderTest, DisablingTheContainerOrItsListDisablesEverySection)
 {
-    list->SetEnabled(false);
-    for (int section : {-1, 0, 1, 2}) EXPECT_EQ(Header().SectionState(section), cxbsDisabled) << section;
-    list->SetEnabled(true);
-    EXPECT_EQ(Header().SectionState(0), cxbsNormal);
+    for (platform::TControl* disabled : {static_cast<platform::TControl*>(list), static_cast<platform::TControl*>(&list->InnerListView())}) {
+        SCOPED_TRACE(disabled == list ? "container" : "inner list");
+        disabled->SetEnabled(false);
+        for (int section : {-1, 0, 1, 2}) EXPECT_EQ(Header().SectionState(section), cxbsDisabled) << section;
+        disabled->SetEnabled(true);
+        EXPECT_EQ(Header().SectionState(0), cxbsNormal);
+    }
 }
 
 // A caption sits at the side of its column's alignment: the name on the left, the size on the

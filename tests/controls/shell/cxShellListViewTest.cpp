@@ -898,6 +898,14 @@ TEST_F(ShellListViewTest, ADropOnAFolderLandsInItAndOnAFileIsRefused)
     EXPECT_FALSE(QFileInfo::exists(home.File("shown/one.txt")));
     EXPECT_EQ(shelltest::DropFiles(Viewport(), RowCenter(RowOf("sub")), {source}, Qt::ControlModifier), Qt::CopyAction);
     EXPECT_TRUE(QFileInfo::exists(home.File("shown/sub/one.txt")));
+    // A name already there is never overwritten, and the drop says so: a source told of a move
+    // would delete its file.
+    home.WriteFile("outside/one.txt", "2");
+    EXPECT_EQ(shelltest::DropFiles(Viewport(), RowCenter(RowOf("sub")), {source}, Qt::ShiftModifier), Qt::IgnoreAction);
+    QFile kept(home.File("shown/sub/one.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "1");
+    EXPECT_TRUE(QFileInfo::exists(source));
 }
 
 TEST_F(ShellListViewTest, RightClickOpensANonModalMenuOfTheSelection)

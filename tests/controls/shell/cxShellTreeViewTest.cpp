@@ -443,6 +443,11 @@ TEST_F(ShellTreeViewTest, ADropRefreshesTheTargetOnASingleShotTimer)
     EXPECT_EQ(ChildTexts(Node("top/a/b2")), QStringList{"moved"});
     TimerWindow()->AdvanceClock(1000);  // single shot: nothing more runs
     EXPECT_EQ(ChildTexts(Node("top/a/b2")), QStringList{"moved"});
+    // A name already there refuses the drop: the source keeps its folder and nothing is refreshed.
+    home.MakeFolder("outside/moved");
+    EXPECT_EQ(shelltest::DropFiles(view->viewport(), target, {home.File("outside/moved")}, Qt::ShiftModifier), Qt::IgnoreAction);
+    EXPECT_TRUE(QFileInfo::exists(home.File("outside/moved")));
+    EXPECT_FALSE(tree->DelayedRefreshPending());
 }
 
 // A drag over a node marks it as the drop target until the drag leaves.
@@ -487,6 +492,27 @@ TEST_F(ShellTreeViewTest, RenamingANodeRenamesTheFolderOrKeepsTheText)
     EXPECT_TRUE(model->hasChildren(moved));
     Open(Node("top/moved"));
     EXPECT_EQ(ChildTexts(Node("top/moved")), QStringList({"b", "renamed"}));
+}
+
+// F2 edits the name of a node that can be renamed; the root's folder cannot be, and no editor opens.
+TEST_F(ShellTreeViewTest, F2EditsOnlyANodeThatCanBeRenamed)
+{
+    QTreeView* view = tree->View();
+    const QModelIndex root = view->model()->index(0, 0);
+    const QModelIndex x = view->model()->index(1, 0, root);
+    ASSERT_EQ(x.data().toString(), "x");
+    view->setFocus();
+    for (const bool renamable : {false, true}) {
+        SCOPED_TRACE(renamable ? "x" : "root");
+        const QModelIndex at = renamable ? x : root;
+        // The model says so too, for whatever else asks it (a delegate, assistive tools).
+        EXPECT_EQ(bool(view->model()->flags(at) & Qt::ItemIsEditable), renamable);
+        view->setCurrentIndex(at);
+        QTest::keyClick(view, Qt::Key_F2);
+        const QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        EXPECT_EQ(!editor.isNull(), renamable);
+        if (editor) QTest::keyClick(editor, Qt::Key_Escape);
+    }
 }
 
 // F5 refreshes the tree, but not while a node's name is being edited: the key stays with the editor.
@@ -606,6 +632,14 @@ TEST_F(ShellTreeViewTest, ALinkedListFollowsTheTreeAndTheTreeFollowsTheList)
     Settle(tree);
     EXPECT_EQ(SelectedPath(), home.File("top/a/b/c"));
     EXPECT_TRUE(tree->IsExpanded(Node("top/a/b")));
+
+    // A root the program gives the tree is the list's too.
+    tree->TreeRoot().SetCustomPath(home.File("top/x"));
+    tree->TreeRoot().SetBrowseFolder(bfCustomPath);
+    Settle(tree);
+    EXPECT_EQ(list->ListRoot().BrowseFolder(), bfCustomPath);
+    EXPECT_EQ(list->ListRoot().CustomPath(), home.File("top/x"));
+    EXPECT_EQ(list->FolderPidl(), Pidl("top/x"));
 
     delete list;
     EXPECT_EQ(tree->ListViewLink(), nullptr);

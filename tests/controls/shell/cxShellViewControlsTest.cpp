@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -153,6 +154,13 @@ TEST_F(ShellViewControlsTest, SettingAFolderThatIsNoFolderOrOutsideTheRootIsIgno
     tree->SetAbsolutePidl(Pidl("elsewhere"));
     ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(tree->CurrentFolderPidl(), Pidl("root/docs/old"));
+    // A folder that went since its id list was taken is no way to go either.
+    home.MakeFolder("root/gone");
+    const TItemIDList gone = Pidl("root/gone");
+    ASSERT_TRUE(QDir(home.File("root/gone")).removeRecursively());
+    tree->SetAbsolutePidl(gone);
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(tree->CurrentFolderPidl(), Pidl("root/docs/old"));
 }
 
 TEST_F(ShellViewControlsTest, LinkedContainersShowTheSameFolder)
@@ -288,6 +296,8 @@ TEST_F(ShellViewControlsTest, TheTreeContainersSettingsAreItsInnerTrees)
     tree->SetIndent(27);
     EXPECT_EQ(inner.View()->indentation(), 27);
     EXPECT_EQ(tree->Indent(), 27);
+    tree->SetIndent(-4);  // no indentation is narrower than none
+    EXPECT_EQ(tree->Indent(), 0);
     EXPECT_EQ(&tree->Options(), &inner.TreeOptions());
     EXPECT_EQ(&tree->Root(), &inner.TreeRoot());
     EXPECT_EQ(&tree->DragDropSettings(), &inner.DragDropSettings());
@@ -374,12 +384,15 @@ TEST_F(ShellViewControlsTest, StateImagesAreDrawnBeforeTheIconAndAFreedListIsFor
     QTreeView* view = inner.View();
     const QModelIndex root = view->model()->index(0, 0);
     const QSize plainIcon = view->iconSize();
-    const auto leftPixel = [&] {
+    const auto leftPixel = [&](int y) {
         const QPixmap picture = root.data(Qt::DecorationRole).value<QPixmap>();
-        return picture.isNull() ? QColor() : picture.toImage().pixelColor(2, picture.height() / 2);
+        return picture.isNull() ? QColor() : picture.toImage().pixelColor(2, y < 0 ? picture.height() / 2 : y);
     };
     tree->SetStateImages(images.get());
-    EXPECT_EQ(view->iconSize().width(), 10 + view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view));
+    // The state image beside the icon; the row as tall as the icon, the taller of the two.
+    const int icon = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+    ASSERT_GT(icon, 10);
+    EXPECT_EQ(view->iconSize(), QSize(10 + icon, icon));
     const struct {
         int state;
         QColor left;
@@ -387,7 +400,8 @@ TEST_F(ShellViewControlsTest, StateImagesAreDrawnBeforeTheIconAndAFreedListIsFor
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
         inner.RootNode()->StateIndex = c.state;
-        EXPECT_EQ(leftPixel().rgba(), c.left.rgba());
+        EXPECT_EQ(leftPixel(-1).rgba(), c.left.rgba());
+        EXPECT_EQ(leftPixel(1).rgba(), QColor(Qt::transparent).rgba()) << "centred in the taller row";
     }
     images.reset();
     EXPECT_EQ(tree->StateImages(), nullptr);
