@@ -820,6 +820,13 @@ void TcxCustomButtonGroup::HandleEnabledChange()
     UpdateButtons();
 }
 
+// The buttons cover most of the group: they show its cursor, also one set after they exist.
+void TcxCustomButtonGroup::CMCursorChanged(TMessage& message)
+{
+    TcxCustomGroupBox::CMCursorChanged(message);
+    for (TcxRadioButton* button : m_buttons) button->SetCursor(Cursor());
+}
+
 void TcxCustomButtonGroup::Paint() { TcxCustomGroupBox::Paint(); }
 
 bool TcxCustomButtonGroup::SelectFirstChild()

@@ -208,6 +208,10 @@ TEST(CalcEngineTest, ResultsAndDisplayChangesAreAnnouncedOncePerButton)
     EXPECT_EQ(host.results, 3);
     EXPECT_EQ(host.displayChanges, 1);  // the same 5 again
     EXPECT_EQ(host.unlockedChanged, (std::vector<bool>{true, false, false}));
+    PressCalcKeys(engine, QStringLiteral("C"));
+    EXPECT_EQ(host.displayChanges, 2);
+    PressCalcKeys(engine, QStringLiteral("C +/-"));  // 0 again, and -0 shows as 0
+    EXPECT_EQ(host.displayChanges, 2);
 }
 
 TEST(CalcEngineTest, TheHostMayChangeTheButtonBeforeItActs)

@@ -1,15 +1,18 @@
 #include "controls/editors/cxCalendar.h"
 
+#include "controls/data/cxDateUtils.h"
 #include "controls/data/cxFormats.h"
 #include "controls/edit/cxEdit.h"
 #include "controls/editors/cxButtons.h"
 #include "controls/editors/cxTimeEdit.h"
+#include "platform/DateUtils.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 
 #include "PainterTestSupport.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
@@ -17,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -586,6 +591,49 @@ TEST_F(CalendarTest, WheelOnTheCaptionsTurnsMonthsAndYears)
     EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2023, 3, 1));
 }
 
+// The caption under the mouse is drawn in the hot-track colour, the other one is not.
+TEST_F(CalendarTest, TheCaptionUnderTheMouseIsDrawnHot)
+{
+    ShowForm();
+    calendar->SetArrowsForYear(true);
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    const TColor hotColor = calendar->LookAndFeelPainter()->HotTrackColor();
+    const QColor hot(int(GetRValue(ColorToRGB(hotColor))), int(GetGValue(ColorToRGB(hotColor))),
+                     int(GetBValue(ColorToRGB(hotColor))));
+    ASSERT_NE(hot, QColor(Qt::black));
+    auto hotPixels = [&hot](const QImage& image, const TRect& r) {
+        int count = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - hot.red()) + std::abs(c.green() - hot.green()) + std::abs(c.blue() - hot.blue()) < 60)
+                    ++count;
+            }
+        return count;
+    };
+    const struct {
+        const char* name;
+        QPoint at;
+        bool monthHot, yearHot;
+    } cases[] = {
+        {"month caption", Centre(calendar->MonthCaptionRect()), true, false},
+        {"year caption", Centre(calendar->YearCaptionRect()), false, true},
+        {"a day", Centre(calendar->DayCellRect(3, 2)), false, false},
+    };
+    for (const auto& c : cases) {
+        SendMouse(calendar, QEvent::MouseMove, c.at, Qt::NoButton);
+        calendar->Repaint();
+        const QImage image = calendar->grab().toImage();
+        EXPECT_EQ(hotPixels(image, calendar->MonthCaptionRect()) > 0, c.monthHot) << c.name;
+        EXPECT_EQ(hotPixels(image, calendar->YearCaptionRect()) > 0, c.yearHot) << c.name;
+    }
+    // A day pressed and dragged onto a caption keeps the caption plain.
+    SendMouse(calendar, QEvent::MouseButtonPress, Centre(calendar->DayCellRect(3, 2)), Qt::LeftButton);
+    SendMouse(calendar, QEvent::MouseMove, Centre(calendar->YearCaptionRect()), Qt::LeftButton);
+    calendar->Repaint();
+    EXPECT_EQ(hotPixels(calendar->grab().toImage(), calendar->YearCaptionRect()), 0);
+}
+
 // ---- month list -----------------------------------------------------------------------------
 
 TEST_F(CalendarTest, MonthListScrollsByItsTimerAndPicksTheMonthReleasedOn)
@@ -726,6 +774,78 @@ TEST_F(CalendarTest, DayNumbersArePaintedOverTheBackground)
             EXPECT_EQ(image.pixel(cell.Right - 4, cell.Bottom - 2), background) << "cell " << c << ", " << r;
         }
 
+}
+
+// The selected day is filled, today keeps its frame around that fill, and the days of the month
+// (its last one too) are darker than the days of the months around it.
+TEST_F(CalendarTest, DayCellsShowTheirKindInTheirColours)
+{
+    ShowForm();
+    calendar->SelectDate(EncodeDate(2024, 2, 14));  // today
+    calendar->Repaint();
+    const QImage image = calendar->grab().toImage();
+    const TcxCustomLookAndFeelPainterClass p = calendar->LookAndFeelPainter();
+    auto cellOf = [this](TDateTime date) {
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 7; ++c)
+                if (CalendarCellDate(calendar->DisplayedMonthStart(), c, r) == date) return calendar->DayCellRect(c, r);
+        ADD_FAILURE() << "no cell for the date";
+        return TRect{};
+    };
+    auto darkest = [&image](const TRect& r) {
+        int gray = 255;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) gray = std::min(gray, qGray(image.pixel(x, y)));
+        return gray;
+    };
+    const TRect today = cellOf(EncodeDate(2024, 2, 14));
+    const int midY = (today.Top + today.Bottom) / 2;
+    EXPECT_EQ(image.pixel(today.Left, midY), ColorToQRgb(p->CalendarTodayFrameColor()));
+    EXPECT_EQ(image.pixel(today.Right - 1, midY), ColorToQRgb(p->CalendarTodayFrameColor()));
+    EXPECT_EQ(image.pixel(today.Left + 1, midY), ColorToQRgb(p->CalendarSelectionColor()));
+    const struct {
+        TDateTime date;
+        bool ofTheMonth;
+    } days[] = {
+        {EncodeDate(2024, 1, 31), false},
+        {EncodeDate(2024, 2, 1), true},
+        {EncodeDate(2024, 2, 29), true},
+        {EncodeDate(2024, 3, 1), false},
+    };
+    for (const auto& d : days)
+        EXPECT_EQ(darkest(cellOf(d.date)) < 64, d.ofTheMonth) << double(d.date);
+}
+
+// Each column is headed by the name of its days' weekday: the column of the widest name shows the
+// widest ink.
+TEST_F(CalendarTest, DayNamesHeadTheColumnsOfTheirWeekdays)
+{
+    ShowForm();
+    for (const int firstDay : {0, 1, 3}) {
+        SCOPED_TRACE(firstDay);
+        UseSettings(CalendarWeekSettings(firstDay));
+        calendar->SelectDate(EncodeDate(2024, 2, 14));
+        calendar->Repaint();
+        const QImage image = calendar->grab().toImage();
+        const QFontMetrics metrics(calendar->Font().ToQFont());
+        std::array<int, 7> textWidth{}, inkWidth{};
+        for (int c = 0; c < 7; ++c) {
+            const int mondayBased = (DayOfWeek(CalendarCellDate(calendar->DisplayedMonthStart(), c, 0)) + 5) % 7 + 1;
+            textWidth[std::size_t(c)] = metrics.horizontalAdvance(WeekDayCaption(mondayBased, dnsShortest));
+            const TRect cell = calendar->DayCellRect(c, 0);
+            int left = cell.Right, right = cell.Left - 1;
+            for (int y = calendar->DaysRect().Top; y < cell.Top - 2; ++y)
+                for (int x = cell.Left; x < cell.Right; ++x)
+                    if (qGray(image.pixel(x, y)) < 128) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            inkWidth[std::size_t(c)] = right - left + 1;
+        }
+        const auto widest = std::max_element(textWidth.begin(), textWidth.end());
+        ASSERT_EQ(std::count(textWidth.begin(), textWidth.end(), *widest), 1) << "one widest name";
+        EXPECT_EQ(std::max_element(inkWidth.begin(), inkWidth.end()) - inkWidth.begin(), widest - textWidth.begin());
+    }
 }
 
 // ---- layout ---------------------------------------------------------------------------------

@@ -110,6 +110,20 @@ protected:
 
 // Typing keeps the text a number within the decimal limit; '.' and ',' both enter the decimal
 // separator unless thousand separators are typed.
+// Decimal places set by the program stay when the locale changes, even when they were the locale's;
+// unset, they follow the locale.
+TEST(CurrencyPropertiesTest, AssignedDecimalPlacesStayWhenTheLocaleChanges)
+{
+    CurrencyLocale two(CurrencyDot());
+    TcxCurrencyEditProperties assigned(nullptr), following(nullptr);
+    assigned.SetDecimalPlaces(2);
+    TFormatSettings fs = CurrencyDot();
+    fs.CurrencyDecimals = 4;
+    CurrencyLocale four(fs);
+    EXPECT_EQ(assigned.DecimalPlaces(), 2);
+    EXPECT_EQ(following.DecimalPlaces(), 4);
+}
+
 TEST_F(CurrencyEditTest, TypingKeepsAValidAmountWithinTheDecimalLimit)
 {
     struct Case {

@@ -352,6 +352,8 @@ TEST_F(DateEditTest, ProgramSetDatesAreBroughtIntoTheRange)
     edit->Properties().SetMinDate(EncodeDate(2020, 1, 1));
     edit->SetDate(EncodeDate(2019, 5, 5));
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 1, 1));
+    edit->SetDate(EncodeDate(2031, 5, 5));  // no maximum: any later date stays
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2031, 5, 5));
 }
 
 // A day chosen in the calendar of a date-only editor keeps the time of the editor's value with
@@ -406,6 +408,9 @@ TEST_F(DateEditTest, TheEffectiveValueWhileTypingIsTheTypedDate)
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 5) + kHalfPastTen);
     Focus(next);
     EXPECT_DOUBLE_EQ(edit->EffectiveEditValue().ToDouble(), kDateEditToday + 1 + kHalfPastTen);
+    // Only typing reads a smart text: a stored one is no date, so it cannot move with the clock.
+    edit->SetEditValue(Variant(QStringLiteral("tomorrow")));
+    EXPECT_DOUBLE_EQ(edit->Date(), NullDate);
 }
 
 // The day the editor holds, chosen in the calendar while another day is typed over it, replaces

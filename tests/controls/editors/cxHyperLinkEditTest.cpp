@@ -3,6 +3,7 @@
 #include "TextEditorsTestSupport.h"
 
 #include "controls/core/cxCoreAliases.h"
+#include "controls/edit/cxEdit_Repository.h"
 #include "controls/editors/cxHyperLinkEdit.h"
 
 #include "platform/ApplicationCore.h"
@@ -226,6 +227,50 @@ TEST_F(HyperLinkEditTest, StartHandlerReplacesOpeningAndLocalPathsAreRefused)
         EXPECT_FALSE(edit->StartLink()) << local;
     }
     EXPECT_TRUE(recorder.opened.isEmpty());
+}
+
+// With a repository item, the editor's own start handler and the item's both run, the own one
+// first; either one alone also takes the place of opening.
+TEST_F(HyperLinkEditTest, TheOwnAndTheRepositoryItemsStartHandlersBothRun)
+{
+    class LinkItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override
+        {
+            return TcxHyperLinkEditProperties::StaticClass();
+        }
+    };
+    LinkItem item;
+    edit->SetRepositoryItem(&item);
+    auto& itemProperties = static_cast<TcxHyperLinkEditProperties&>(item.Properties());
+    QStringList calls;
+    const struct {
+        bool own, fromItem;
+        QStringList calls;
+    } cases[] = {
+        {true, true, {"own", "item"}},
+        {false, true, {"item"}},
+        {true, false, {"own"}},
+    };
+    for (const auto& c : cases) {
+        edit->Properties().OnLinkStart = nullptr;
+        itemProperties.OnLinkStart = nullptr;
+        if (c.own) edit->Properties().OnLinkStart = [&](TObject* sender) {
+            EXPECT_EQ(sender, edit);
+            calls << "own";
+        };
+        if (c.fromItem) itemProperties.OnLinkStart = [&](TObject* sender) {
+            EXPECT_EQ(sender, edit);
+            calls << "item";
+        };
+        calls.clear();
+        edit->SetText("example.org");
+        Focus(Inner());
+        QTest::keyClick(Inner(), Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(calls, c.calls) << c.own << c.fromItem;
+        EXPECT_TRUE(recorder.opened.isEmpty());
+    }
+    edit->SetRepositoryItem(nullptr);
 }
 
 // A double click opens the link; in single-click mode one click does, unless it selected text,

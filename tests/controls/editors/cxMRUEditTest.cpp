@@ -211,6 +211,15 @@ TEST_F(MRUEditTest, OnlyAcceptingRecordsTheText)
         EXPECT_EQ(closedBy, int(c.reason)) << c.name;
         EXPECT_EQ(edit->Properties().LookupItems(), Items("Pump 1,Pump 2")) << c.name;
     }
+    // Enter over the list's first row takes the row, not the typed text.
+    TypeText(QStringLiteral("Pump 7"));
+    edit->ChangeDroppedDown(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->IsPopupOpen(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+    EXPECT_EQ(edit->Text(), QStringLiteral("Pump 1"));
+    EXPECT_EQ(edit->Properties().LookupItems(), Items("Pump 1,Pump 2"));
     // Enter with no row highlighted accepts the typed text.
     TypeText(QStringLiteral("Pump 7"));
     QTest::keyClick(Inner(), Qt::Key_Return);
@@ -236,6 +245,11 @@ TEST_F(MRUEditTest, EllipsisButtonFiresItsOwnEvent)
     ASSERT_FALSE(centre.isNull());
     QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, centre);
     EXPECT_EQ(ellipsis, 1);
+    EXPECT_EQ(generic, 0);
+    // The ellipsis is the editor's default button: the click key runs it too.
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(ellipsis, 2);
     EXPECT_EQ(generic, 0);
 }
 

@@ -49,6 +49,32 @@ protected:
 
 // NaN and the infinities from the program are refused with an error that says so, through each
 // editor's value setter and its edit value alike; the value and the text stay.
+// Data whose own text is its display format (a text handler, no format of its own).
+class FieldTextProvider : public TcxCustomEditDefaultValuesProvider {
+public:
+    bool HasDisplayFormat(bool) const override { return true; }
+    bool HasImplicitDisplayFormat() const override { return true; }
+};
+
+// A cell shows the text the data made as it is; without such data the same text is an amount the
+// editor formats itself.
+TEST_F(NumericEditorsTest, TheDatasOwnTextIsShownUnformattedInACell)
+{
+    const QString fieldText = QStringLiteral("1234.50");
+    for (TcxCustomEdit* e : {static_cast<TcxCustomEdit*>(calc), static_cast<TcxCustomEdit*>(currency)}) {
+        auto& properties = static_cast<TcxCustomTextEditProperties&>(e->Properties());
+        QString plain;
+        properties.DisplayTextOfValue(Variant(fieldText), plain, false);
+        EXPECT_NE(plain, fieldText) << e->ClassName().toStdString();
+        FieldTextProvider provider;
+        properties.AttachDefaultValuesProvider(&provider);
+        QString shown;
+        properties.DisplayTextOfValue(Variant(fieldText), shown, false);
+        properties.AttachDefaultValuesProvider(nullptr);
+        EXPECT_EQ(shown, fieldText) << e->ClassName().toStdString();
+    }
+}
+
 TEST_F(NumericEditorsTest, NaNAndInfinityAreRefusedWithAClearError)
 {
     struct Setter {

@@ -367,6 +367,30 @@ TEST_F(RadioGroupTest, OneButtonPerItem)
     EXPECT_EQ(group->ButtonCount(), 4);
 }
 
+// Each button takes the group's enabled state (an item's own as well), its cursor and its
+// background.
+TEST_F(RadioGroupTest, TheButtonsFollowTheGroupsStateCursorAndBackground)
+{
+    group->Properties().Items().Item(1)->SetEnabled(false);
+    group->SetEnabled(false);
+    QApplication::processEvents();
+    for (int i = 0; i < group->ButtonCount(); ++i) EXPECT_FALSE(Button(i)->Enabled()) << i;
+    group->SetEnabled(true);
+    QApplication::processEvents();
+    for (int i = 0; i < group->ButtonCount(); ++i) EXPECT_EQ(Button(i)->Enabled(), i != 1) << i;
+    group->SetCursor(crHandPoint);
+    QApplication::processEvents();
+    for (int i = 0; i < group->ButtonCount(); ++i) EXPECT_EQ(Button(i)->Cursor(), crHandPoint) << i;
+    group->Properties().Items().Add("Hydrogen");
+    group->Properties().SetTransparentView(true);
+    QApplication::processEvents();
+    ASSERT_EQ(group->ButtonCount(), 6);
+    for (int i = 0; i < group->ButtonCount(); ++i) {
+        EXPECT_EQ(Button(i)->Cursor(), crHandPoint) << i;
+        EXPECT_TRUE(Button(i)->Transparent()) << i;
+    }
+}
+
 // An auto-sized group follows its items: a longer caption widens it, more rows make it taller,
 // and each button still shows its whole caption beside its glyph.
 TEST_F(RadioGroupTest, AutoSizeFollowsTheItems)
@@ -670,6 +694,31 @@ TEST_F(ButtonFormTest, SiblingRadioButtonsCheckOneAtATime)
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(b, &move);
     EXPECT_EQ(b->VisualState(), cxbsHot);
+}
+
+// A held Space shows the button pressed wherever the mouse is; the release or leaving lets it go.
+TEST_F(ButtonFormTest, AHeldSpaceShowsTheRadioButtonPressedUntilItsRelease)
+{
+    auto a = CreateHeld<TcxRadioButton>(form.get());
+    auto b = CreateHeld<TcxRadioButton>(form.get());
+    a->SetBounds(10, 10, 100, 20);
+    b->SetBounds(10, 40, 100, 20);
+    a->SetChecked(true);
+    b->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(b->Focused());
+    QTest::keyPress(b, Qt::Key_Space);
+    EXPECT_EQ(b->VisualState(), cxbsPressed);
+    QTest::keyRelease(b, Qt::Key_Space);
+    EXPECT_EQ(b->VisualState(), cxbsNormal);
+    EXPECT_TRUE(b->Checked());
+    EXPECT_FALSE(a->Checked());
+    // Leaving while Space is held lets the button go as well.
+    QTest::keyPress(b, Qt::Key_Space);
+    a->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(b->VisualState(), cxbsNormal);
+    EXPECT_TRUE(a->Checked());
 }
 
 // Entering a button (by Tab or the accelerator) checks it and clicks once.

@@ -147,6 +147,12 @@ TEST(SpinTheme, ThemedHalvesAreSplitByALineOfTheBackground)
             for (int y = half.Top; y < half.Bottom; ++y)
                 for (int x = half.Left; x < half.Right; ++x) onButtons += view.image.pixel(x, y) == background;
         EXPECT_EQ(onButtons, 0);
+        // A host placing the cell elsewhere moves the line with the buttons.
+        view.viewInfo.MoveBy(7, 3);
+        const TPoint from = position == sbpVert ? TPoint{up.Left, up.Bottom} : TPoint{down.Right, down.Top};
+        const TPoint to = position == sbpVert ? TPoint{up.Right, up.Bottom} : TPoint{down.Right, down.Bottom};
+        EXPECT_EQ(view.viewInfo.SeparatorFrom, (TPoint{from.X + 7, from.Y + 3}));
+        EXPECT_EQ(view.viewInfo.SeparatorTo, (TPoint{to.X + 7, to.Y + 3}));
     }
 }
 
