@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 using namespace cx;
@@ -45,6 +46,51 @@ struct SqlLinesQuery {
     std::unique_ptr<TDataSet> items, lines;
     TQuery* query;
 };
+
+template <class Field>
+TField* AddFieldOfKind(TMemDataSet& ds, const QString& name)
+{
+    return ds.AddField<Field>(name);
+}
+
+// Each kind of dataset field gives its item the value type that holds, compares and edits it.
+TEST(DBDataField, EachFieldKindGivesItsItemItsValueType)
+{
+    struct Case {
+        const char* name;
+        TField* (*add)(TMemDataSet&, const QString&);
+        TcxValueTypeClass type;
+    };
+    const Case cases[] = {
+        {"STR", &AddFieldOfKind<TStringField>, TcxStringValueType::Instance()},
+        {"WIDE", &AddFieldOfKind<TWideStringField>, TcxWideStringValueType::Instance()},
+        {"SMALL", &AddFieldOfKind<TSmallintField>, TcxSmallintValueType::Instance()},
+        {"INT", &AddFieldOfKind<TIntegerField>, TcxIntegerValueType::Instance()},
+        {"WORD", &AddFieldOfKind<TWordField>, TcxWordValueType::Instance()},
+        {"AUTO", &AddFieldOfKind<TAutoIncField>, TcxIntegerValueType::Instance()},
+        {"LARGE", &AddFieldOfKind<TLargeintField>, TcxLargeIntValueType::Instance()},
+        {"BOOL", &AddFieldOfKind<TBooleanField>, TcxBooleanValueType::Instance()},
+        {"FLOAT", &AddFieldOfKind<TFloatField>, TcxFloatValueType::Instance()},
+        {"MONEY", &AddFieldOfKind<TCurrencyField>, TcxFloatValueType::Instance()},
+        {"DEC", &AddFieldOfKind<TBCDField>, TcxCurrencyValueType::Instance()},
+        {"FMTDEC", &AddFieldOfKind<TFMTBCDField>, TcxFMTBcdValueType::Instance()},
+        {"DAY", &AddFieldOfKind<TDateField>, TcxDateTimeValueType::Instance()},
+        {"HOUR", &AddFieldOfKind<TTimeField>, TcxDateTimeValueType::Instance()},
+        {"MOMENT", &AddFieldOfKind<TDateTimeField>, TcxDateTimeValueType::Instance()},
+        {"STAMP", &AddFieldOfKind<TSQLTimeStampField>, TcxSQLTimeStampValueType::Instance()},
+        {"NOTE", &AddFieldOfKind<TMemoField>, TcxVariantValueType::Instance()},
+    };
+    TMemDataSet ds;
+    QStringList names;
+    for (const Case& k : cases) {
+        k.add(ds, QString::fromLatin1(k.name));
+        names << QString::fromLatin1(k.name);
+    }
+    ds.CreateDataSet();
+    DBOwner owner(&ds, names);
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(owner.controller->ItemValueTypeClass(i), cases[i].type) << cases[i].name;
+}
 
 TEST(DBDataField, NameListsBecomeSubFieldsAndSameNamesShareOneValue)
 {
@@ -295,6 +341,12 @@ TEST(DBDataField, StoredTextIsShownExceptForAPlainCurrencyField)
          },
          true, true},
         {"display format", [](TField& f) { static_cast<TFloatField&>(f).SetDisplayFormat(QStringLiteral("0.0")); }, true, true},
+        {"currency with its own text",
+         [](TField& f) {
+             static_cast<TFloatField&>(f).SetCurrency(true);
+             f.OnGetText = [](TField* field, QString& text, bool) { text = field->AsString() + QStringLiteral(" net"); };
+         },
+         true, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

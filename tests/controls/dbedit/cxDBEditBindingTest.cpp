@@ -172,6 +172,47 @@ TEST_P(BoundTextEdit, TypedTextCollectedByTheDataSetIsNotWrittenAgainOnLeaving)
 INSTANTIATE_TEST_SUITE_P(Fields, BoundTextEdit, ::testing::ValuesIn(kBoundCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A field locked or freed by the program while its record stays where it is reaches the editor
+// when the record goes into edit or back to browse.
+TEST(BoundEditReadOnly, FollowsTheFieldWhenTheRecordChangesBetweenEditAndBrowse)
+{
+    lookuptest::LookupUnits units;
+    TMemDataSet ds;
+    TStringField* name = ds.AddField<TStringField>(QStringLiteral("NAME"));
+    ds.AddField<TIntegerField>(QStringLiteral("ID"));
+    TDataSource source;
+    source.SetDataSet(&ds);
+    ds.CreateDataSet();
+    ds.AppendRecord({Variant(QStringLiteral("old")), Variant(1)});
+    auto form = std::make_unique<TForm>();
+    form->SetBounds(100, 100, 300, 120);
+    auto* edit = CreateHeld<TBoundTextEdit>(form.get());
+    edit->SetBounds(10, 10, 200, 21);
+    edit->DBDataBinding().SetDataSource(&source);
+    edit->DBDataBinding().SetDataField(QStringLiteral("NAME"));
+    form->Show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+    EXPECT_FALSE(line->isReadOnly());
+
+    name->SetReadOnly(true);
+    ds.Edit();
+    EXPECT_TRUE(line->isReadOnly());
+    line->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QTest::keyClicks(line, QStringLiteral("xyz"));
+    EXPECT_EQ(line->text().toStdString(), "old");
+
+    name->SetReadOnly(false);
+    ds.Cancel();
+    EXPECT_FALSE(line->isReadOnly());
+    QTest::keyClick(line, Qt::Key_End);
+    QTest::keyClicks(line, QStringLiteral("er"));
+    EXPECT_EQ(line->text().toStdString(), "older");
+    EXPECT_EQ(ds.State(), dsEdit);
+}
+
 // A spin editor with the data-aware binding.
 class TBoundSpinEdit : public TcxSpinEdit {
     PLATFORM_CLASS(TBoundSpinEdit, TcxSpinEdit)

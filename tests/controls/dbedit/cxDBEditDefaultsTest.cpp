@@ -18,6 +18,7 @@ struct Fields {
     TIntegerField* qty = ds.AddField<TIntegerField>(QStringLiteral("QTY"));
     TFloatField* ratio = ds.AddField<TFloatField>(QStringLiteral("RATIO"));
     TMemoField* note = ds.AddField<TMemoField>(QStringLiteral("NOTE"));
+    TWideMemoField* wideNote = ds.AddField<TWideMemoField>(QStringLiteral("WIDE_NOTE"));
     TGraphicField* picture = ds.AddField<TGraphicField>(QStringLiteral("PICTURE"));
     TDateTimeField* when = ds.AddField<TDateTimeField>(QStringLiteral("WHEN"));
     TDataSource source;
@@ -76,7 +77,8 @@ TEST(DBEditDefaults, AnswersFromTheBoundField)
         TcxBlobKind Kind;
         bool IsBlob;
     };
-    for (const Blob& b : {Blob{f.note, bkMemo, true}, Blob{f.picture, bkGraphic, true}, Blob{f.name, bkNone, false}}) {
+    for (const Blob& b : {Blob{f.note, bkMemo, true}, Blob{f.wideNote, bkMemo, true}, Blob{f.picture, bkGraphic, true},
+                          Blob{f.name, bkNone, false}}) {
         p.SetLinkedField(b.Field);
         EXPECT_EQ(p.DefaultBlobKind(), b.Kind) << b.Field->FieldName().toStdString();
         EXPECT_EQ(p.IsBlobValue(), b.IsBlob) << b.Field->FieldName().toStdString();
