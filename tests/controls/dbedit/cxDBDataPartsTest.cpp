@@ -47,6 +47,31 @@ struct SqlLinesQuery {
     TQuery* query;
 };
 
+// Items are bound by field names in any letter case: two of them naming one field share its value.
+TEST(DBDataField, NamesInAnotherLetterCaseStillShareOneValue)
+{
+    auto items = MemoryItems(2);
+    DBOwner owner(items.get(), {"ID", "id", "Name"});
+    TcxDBDataController& c = *owner.controller;
+    EXPECT_EQ(c.FieldOfItem(1)->ReferenceField(), c.FieldOfItem(0));
+    EXPECT_EQ(owner.Column(1), "*1 2");
+    EXPECT_EQ(c.ItemField(2), items->FindField("NAME"));
+}
+
+// An item naming a field the dataset lacks is no unbound item: it takes no value and puts no
+// record into edit.
+TEST(DBDataField, AnItemNamingAMissingFieldTakesNoValue)
+{
+    auto items = MemoryItems(2);
+    DBOwner owner(items.get(), {"ID", "NO_SUCH"});
+    TcxDBDataController& c = *owner.controller;
+    c.ChangeFocusedRow(0);
+    EXPECT_FALSE(c.CanStartItemEditing(1));
+    c.WriteItemEditValue(1, Variant(7));
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_TRUE(c.ReadItemEditValue(1, 0).IsNull());
+}
+
 template <class Field>
 TField* AddFieldOfKind(TMemDataSet& ds, const QString& name)
 {

@@ -105,6 +105,31 @@ TEST(DBEditDefaults, CurrencyCountsOnlyWhenAsked)
     EXPECT_TRUE(p.HasSetTextHandler());
 }
 
+// An aggregate over the records answers like a float field: its precision, its currency flag and
+// its display format.
+TEST(DBEditDefaults, AnAggregateAnswersItsPrecisionCurrencyAndFormat)
+{
+    TMemDataSet ds;
+    ds.FieldDefs().Add(QStringLiteral("V"), ftFloat);
+    auto* total = new TAggregateField(&ds);
+    total->SetFieldName(QStringLiteral("TOTAL"));
+    total->SetExpression(QStringLiteral("SUM(V)"));
+    total->SetDataSet(&ds);
+    total->SetPrecision(6);
+    ds.CreateDataSet();
+    TcxCustomDBEditDefaultValuesProvider p;
+    p.SetLinkedField(total);
+    EXPECT_EQ(p.DefaultPrecision(), 6);
+    EXPECT_FALSE(p.IsCurrencyValue());
+    EXPECT_FALSE(p.HasDisplayFormat(true));
+    total->SetCurrency(true);
+    EXPECT_TRUE(p.IsCurrencyValue());
+    EXPECT_TRUE(p.HasDisplayFormat(true));
+    EXPECT_FALSE(p.HasDisplayFormat(false));
+    total->SetDisplayFormat(QStringLiteral("0.0"));
+    EXPECT_TRUE(p.HasDisplayFormat(false));
+}
+
 TEST(DBEditDefaults, ClosedDataSetFallsBackToTheNeutralAnswers)
 {
     Fields f;
