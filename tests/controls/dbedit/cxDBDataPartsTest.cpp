@@ -366,6 +366,7 @@ TEST(DBDataField, StoredTextIsShownExceptForAPlainCurrencyField)
          },
          true, true},
         {"display format", [](TField& f) { static_cast<TFloatField&>(f).SetDisplayFormat(QStringLiteral("0.0")); }, true, true},
+        {"edit format only", [](TField& f) { static_cast<TFloatField&>(f).SetEditFormat(QStringLiteral("0.000")); }, true, true},
         {"currency with its own text",
          [](TField& f) {
              static_cast<TFloatField&>(f).SetCurrency(true);
@@ -637,6 +638,12 @@ TEST(DBDataRelation, DetailReadsTheRecordsOfItsMasterKey)
     EXPECT_TRUE(db->IsLinked());
     EXPECT_EQ(db->DetailSideLinkFieldNames(), "ITEM_ID");
     EXPECT_EQ(db->ReadMasterKeyValues(4).ToInt(), 5);
+    // Without the detail's side the relation links nothing, whatever the master's side names.
+    pattern.controller->SetDetailLinkFieldNames(QString());
+    EXPECT_FALSE(db->IsLinked());
+    EXPECT_TRUE(db->ReadMasterKeyValues(4).IsEmpty());
+    pattern.controller->SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
+    EXPECT_TRUE(db->IsLinked());
 
     DBOwner clone(lines.get(), {"ID", "ITEM_ID", "TEXT"}, QStringLiteral("ID"));
     clone.controller->SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
