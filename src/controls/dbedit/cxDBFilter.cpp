@@ -225,12 +225,6 @@ Variant ReadFieldValue(const TField* field)
     return field->Value();
 }
 
-void WriteFieldValue(TField* field, const Variant& value)
-{
-    if (dynamic_cast<TDateTimeField*>(field) && value.VarType() == varDouble)
-        field->SetAsDateTime(TDateTime(value.ToDouble()));
-    else
-        field->SetValue(value);
-}
+void WriteFieldValue(TField* field, const Variant& value) { field->SetValue(value); }
 
 }  // namespace cx

@@ -69,6 +69,16 @@ TEST(DBEditValues, AnEditorReadsTheValueTheTextOrTheLookupKeyOfTheRecord)
     }
 }
 
+// Records keyed by a lookup field are told apart by the lookup's key, not by the text it shows.
+TEST(DBEditValues, ARecordKeyedByALookupFieldIsKnownByTheLookupsKey)
+{
+    CategorisedItems data;
+    DBOwner owner(&data.items, kEditColumns, QStringLiteral("CAT_TITLE"));
+    TcxDBDataController& c = *owner.controller;
+    EXPECT_EQ(Shown(c.ReadRecordID(2)), "2");
+    EXPECT_EQ(c.FindRecordByKey(Variant(5)), 3);
+}
+
 // A field that makes its own text answers the editor with that text, also for a null.
 TEST(DBEditValues, AFieldsOwnTextIsTheEditingTextEvenOfANull)
 {

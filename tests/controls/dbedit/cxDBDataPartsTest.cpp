@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 using namespace cx;
@@ -45,6 +46,76 @@ struct SqlLinesQuery {
     std::unique_ptr<TDataSet> items, lines;
     TQuery* query;
 };
+
+// Items are bound by field names in any letter case: two of them naming one field share its value.
+TEST(DBDataField, NamesInAnotherLetterCaseStillShareOneValue)
+{
+    auto items = MemoryItems(2);
+    DBOwner owner(items.get(), {"ID", "id", "Name"});
+    TcxDBDataController& c = *owner.controller;
+    EXPECT_EQ(c.FieldOfItem(1)->ReferenceField(), c.FieldOfItem(0));
+    EXPECT_EQ(owner.Column(1), "*1 2");
+    EXPECT_EQ(c.ItemField(2), items->FindField("NAME"));
+}
+
+// An item naming a field the dataset lacks is no unbound item: it takes no value and puts no
+// record into edit.
+TEST(DBDataField, AnItemNamingAMissingFieldTakesNoValue)
+{
+    auto items = MemoryItems(2);
+    DBOwner owner(items.get(), {"ID", "NO_SUCH"});
+    TcxDBDataController& c = *owner.controller;
+    c.ChangeFocusedRow(0);
+    EXPECT_FALSE(c.CanStartItemEditing(1));
+    c.WriteItemEditValue(1, Variant(7));
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_TRUE(c.ReadItemEditValue(1, 0).IsNull());
+}
+
+template <class Field>
+TField* AddFieldOfKind(TMemDataSet& ds, const QString& name)
+{
+    return ds.AddField<Field>(name);
+}
+
+// Each kind of dataset field gives its item the value type that holds, compares and edits it.
+TEST(DBDataField, EachFieldKindGivesItsItemItsValueType)
+{
+    struct Case {
+        const char* name;
+        TField* (*add)(TMemDataSet&, const QString&);
+        TcxValueTypeClass type;
+    };
+    const Case cases[] = {
+        {"STR", &AddFieldOfKind<TStringField>, TcxStringValueType::Instance()},
+        {"WIDE", &AddFieldOfKind<TWideStringField>, TcxWideStringValueType::Instance()},
+        {"SMALL", &AddFieldOfKind<TSmallintField>, TcxSmallintValueType::Instance()},
+        {"INT", &AddFieldOfKind<TIntegerField>, TcxIntegerValueType::Instance()},
+        {"WORD", &AddFieldOfKind<TWordField>, TcxWordValueType::Instance()},
+        {"AUTO", &AddFieldOfKind<TAutoIncField>, TcxIntegerValueType::Instance()},
+        {"LARGE", &AddFieldOfKind<TLargeintField>, TcxLargeIntValueType::Instance()},
+        {"BOOL", &AddFieldOfKind<TBooleanField>, TcxBooleanValueType::Instance()},
+        {"FLOAT", &AddFieldOfKind<TFloatField>, TcxFloatValueType::Instance()},
+        {"MONEY", &AddFieldOfKind<TCurrencyField>, TcxFloatValueType::Instance()},
+        {"DEC", &AddFieldOfKind<TBCDField>, TcxCurrencyValueType::Instance()},
+        {"FMTDEC", &AddFieldOfKind<TFMTBCDField>, TcxFMTBcdValueType::Instance()},
+        {"DAY", &AddFieldOfKind<TDateField>, TcxDateTimeValueType::Instance()},
+        {"HOUR", &AddFieldOfKind<TTimeField>, TcxDateTimeValueType::Instance()},
+        {"MOMENT", &AddFieldOfKind<TDateTimeField>, TcxDateTimeValueType::Instance()},
+        {"STAMP", &AddFieldOfKind<TSQLTimeStampField>, TcxSQLTimeStampValueType::Instance()},
+        {"NOTE", &AddFieldOfKind<TMemoField>, TcxVariantValueType::Instance()},
+    };
+    TMemDataSet ds;
+    QStringList names;
+    for (const Case& k : cases) {
+        k.add(ds, QString::fromLatin1(k.name));
+        names << QString::fromLatin1(k.name);
+    }
+    ds.CreateDataSet();
+    DBOwner owner(&ds, names);
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(owner.controller->ItemValueTypeClass(i), cases[i].type) << cases[i].name;
+}
 
 TEST(DBDataField, NameListsBecomeSubFieldsAndSameNamesShareOneValue)
 {
@@ -338,6 +409,13 @@ TEST(DBDataField, StoredTextIsShownExceptForAPlainCurrencyField)
          },
          true, true},
         {"display format", [](TField& f) { static_cast<TFloatField&>(f).SetDisplayFormat(QStringLiteral("0.0")); }, true, true},
+        {"edit format only", [](TField& f) { static_cast<TFloatField&>(f).SetEditFormat(QStringLiteral("0.000")); }, true, true},
+        {"currency with its own text",
+         [](TField& f) {
+             static_cast<TFloatField&>(f).SetCurrency(true);
+             f.OnGetText = [](TField* field, QString& text, bool) { text = field->AsString() + QStringLiteral(" net"); };
+         },
+         true, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -603,6 +681,12 @@ TEST(DBDataRelation, DetailReadsTheRecordsOfItsMasterKey)
     EXPECT_TRUE(db->IsLinked());
     EXPECT_EQ(db->DetailSideLinkFieldNames(), "ITEM_ID");
     EXPECT_EQ(db->ReadMasterKeyValues(4).ToInt(), 5);
+    // Without the detail's side the relation links nothing, whatever the master's side names.
+    pattern.controller->SetDetailLinkFieldNames(QString());
+    EXPECT_FALSE(db->IsLinked());
+    EXPECT_TRUE(db->ReadMasterKeyValues(4).IsEmpty());
+    pattern.controller->SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
+    EXPECT_TRUE(db->IsLinked());
 
     // The first master record as well as a later one.
     struct Case {

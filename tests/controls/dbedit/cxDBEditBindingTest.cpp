@@ -172,6 +172,88 @@ TEST_P(BoundTextEdit, TypedTextCollectedByTheDataSetIsNotWrittenAgainOnLeaving)
 INSTANTIATE_TEST_SUITE_P(Fields, BoundTextEdit, ::testing::ValuesIn(kBoundCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A field locked or freed by the program while its record stays where it is reaches the editor
+// when the record goes into edit or back to browse.
+TEST(BoundEditReadOnly, FollowsTheFieldWhenTheRecordChangesBetweenEditAndBrowse)
+{
+    lookuptest::LookupUnits units;
+    TMemDataSet ds;
+    TStringField* name = ds.AddField<TStringField>(QStringLiteral("NAME"));
+    ds.AddField<TIntegerField>(QStringLiteral("ID"));
+    TDataSource source;
+    source.SetDataSet(&ds);
+    ds.CreateDataSet();
+    ds.AppendRecord({Variant(QStringLiteral("old")), Variant(1)});
+    auto form = std::make_unique<TForm>();
+    form->SetBounds(100, 100, 300, 120);
+    auto* edit = CreateHeld<TBoundTextEdit>(form.get());
+    edit->SetBounds(10, 10, 200, 21);
+    edit->DBDataBinding().SetDataSource(&source);
+    edit->DBDataBinding().SetDataField(QStringLiteral("NAME"));
+    form->Show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+    EXPECT_FALSE(line->isReadOnly());
+
+    name->SetReadOnly(true);
+    ds.Edit();
+    EXPECT_TRUE(line->isReadOnly());
+    line->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QTest::keyClicks(line, QStringLiteral("xyz"));
+    EXPECT_EQ(line->text().toStdString(), "old");
+
+    name->SetReadOnly(false);
+    ds.Cancel();
+    EXPECT_FALSE(line->isReadOnly());
+    QTest::keyClick(line, Qt::Key_End);
+    QTest::keyClicks(line, QStringLiteral("er"));
+    EXPECT_EQ(line->text().toStdString(), "older");
+    EXPECT_EQ(ds.State(), dsEdit);
+}
+
+// A source that does not put its dataset into edit by itself leaves keys unwritten until the
+// program puts the record into edit, even where the editor's own read-only flag is set off.
+TEST(BoundEditAutoEdit, KeysWaitForTheProgramToEditTheRecord)
+{
+    for (const bool readOnlyAssigned : {false, true}) {
+        SCOPED_TRACE(readOnlyAssigned ? "read-only set off" : "read-only left alone");
+        lookuptest::LookupUnits units;
+        TMemDataSet ds;
+        ds.AddField<TStringField>(QStringLiteral("NAME"));
+        TDataSource source;
+        source.SetDataSet(&ds);
+        source.SetAutoEdit(false);
+        ds.CreateDataSet();
+        ds.AppendRecord({Variant(QStringLiteral("old"))});
+        auto form = std::make_unique<TForm>();
+        form->SetBounds(100, 100, 300, 120);
+        auto* edit = CreateHeld<TBoundTextEdit>(form.get());
+        edit->SetBounds(10, 10, 200, 21);
+        if (readOnlyAssigned) edit->Properties().SetReadOnly(false);
+        edit->DBDataBinding().SetDataSource(&source);
+        edit->DBDataBinding().SetDataField(QStringLiteral("NAME"));
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+        line->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, QStringLiteral("er"));
+        EXPECT_EQ(line->text().toStdString(), "old");
+        EXPECT_EQ(ds.State(), dsBrowse);
+
+        ds.Edit();
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, QStringLiteral("er"));
+        EXPECT_EQ(line->text().toStdString(), "older");
+        ds.Post();
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "older");
+    }
+}
+
 // A spin editor with the data-aware binding.
 class TBoundSpinEdit : public TcxSpinEdit {
     PLATFORM_CLASS(TBoundSpinEdit, TcxSpinEdit)

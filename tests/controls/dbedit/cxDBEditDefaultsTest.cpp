@@ -18,6 +18,7 @@ struct Fields {
     TIntegerField* qty = ds.AddField<TIntegerField>(QStringLiteral("QTY"));
     TFloatField* ratio = ds.AddField<TFloatField>(QStringLiteral("RATIO"));
     TMemoField* note = ds.AddField<TMemoField>(QStringLiteral("NOTE"));
+    TWideMemoField* wideNote = ds.AddField<TWideMemoField>(QStringLiteral("WIDE_NOTE"));
     TGraphicField* picture = ds.AddField<TGraphicField>(QStringLiteral("PICTURE"));
     TDateTimeField* when = ds.AddField<TDateTimeField>(QStringLiteral("WHEN"));
     TDataSource source;
@@ -76,7 +77,8 @@ TEST(DBEditDefaults, AnswersFromTheBoundField)
         TcxBlobKind Kind;
         bool IsBlob;
     };
-    for (const Blob& b : {Blob{f.note, bkMemo, true}, Blob{f.picture, bkGraphic, true}, Blob{f.name, bkNone, false}}) {
+    for (const Blob& b : {Blob{f.note, bkMemo, true}, Blob{f.wideNote, bkMemo, true}, Blob{f.picture, bkGraphic, true},
+                          Blob{f.name, bkNone, false}}) {
         p.SetLinkedField(b.Field);
         EXPECT_EQ(p.DefaultBlobKind(), b.Kind) << b.Field->FieldName().toStdString();
         EXPECT_EQ(p.IsBlobValue(), b.IsBlob) << b.Field->FieldName().toStdString();
@@ -101,6 +103,31 @@ TEST(DBEditDefaults, CurrencyCountsOnlyWhenAsked)
     EXPECT_TRUE(p.HasImplicitDisplayFormat());  // a date format is no number format
     f.when->OnSetText = [](TField*, const QString&) {};
     EXPECT_TRUE(p.HasSetTextHandler());
+}
+
+// An aggregate over the records answers like a float field: its precision, its currency flag and
+// its display format.
+TEST(DBEditDefaults, AnAggregateAnswersItsPrecisionCurrencyAndFormat)
+{
+    TMemDataSet ds;
+    ds.FieldDefs().Add(QStringLiteral("V"), ftFloat);
+    auto* total = new TAggregateField(&ds);
+    total->SetFieldName(QStringLiteral("TOTAL"));
+    total->SetExpression(QStringLiteral("SUM(V)"));
+    total->SetDataSet(&ds);
+    total->SetPrecision(6);
+    ds.CreateDataSet();
+    TcxCustomDBEditDefaultValuesProvider p;
+    p.SetLinkedField(total);
+    EXPECT_EQ(p.DefaultPrecision(), 6);
+    EXPECT_FALSE(p.IsCurrencyValue());
+    EXPECT_FALSE(p.HasDisplayFormat(true));
+    total->SetCurrency(true);
+    EXPECT_TRUE(p.IsCurrencyValue());
+    EXPECT_TRUE(p.HasDisplayFormat(true));
+    EXPECT_FALSE(p.HasDisplayFormat(false));
+    total->SetDisplayFormat(QStringLiteral("0.0"));
+    EXPECT_TRUE(p.HasDisplayFormat(false));
 }
 
 TEST(DBEditDefaults, ClosedDataSetFallsBackToTheNeutralAnswers)

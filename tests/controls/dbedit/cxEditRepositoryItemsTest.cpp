@@ -28,6 +28,16 @@ TEST(EditRepositoryItems, EachItemClassMakesItsPropertiesAndIsRegisteredWhileIts
         TUnitInitList unit({cxEditRepositoryItemsUnit()});
         unit.InitializeAll();
         EXPECT_EQ(GetClass(QStringLiteral("TcxEditRepositoryItem")), TcxEditRepositoryItem::StaticClass());
+        // Stored repositories name their items' classes: each of these loads.
+        for (const char* name :
+             {"TcxEditRepositoryTextItem", "TcxEditRepositoryMaskItem", "TcxEditRepositoryButtonItem",
+              "TcxEditRepositoryImageItem", "TcxEditRepositoryComboBoxItem", "TcxEditRepositoryPopupItem",
+              "TcxEditRepositoryCalcItem", "TcxEditRepositoryDateItem", "TcxEditRepositoryCurrencyItem",
+              "TcxEditRepositorySpinItem", "TcxEditRepositoryMemoItem", "TcxEditRepositoryImageComboBoxItem",
+              "TcxEditRepositoryCheckBoxItem", "TcxEditRepositoryHyperLinkItem", "TcxEditRepositoryRadioGroupItem",
+              "TcxEditRepositoryLookupComboBoxItem", "TcxEditRepositoryBlobItem", "TcxEditRepositoryTimeItem",
+              "TcxEditRepositoryMRUItem", "TcxEditRepositoryShellComboBoxItem"})
+            EXPECT_NE(GetClass(QString::fromLatin1(name)), nullptr) << name;
         for (const TcxEditRepositoryItemRow& row : EditRepositoryItemClasses()) {
             SCOPED_TRACE(row.ItemClass->ClassName().toStdString());
             EXPECT_EQ(GetClass(row.ItemClass->ClassName()), row.ItemClass);
