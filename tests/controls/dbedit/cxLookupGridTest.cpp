@@ -569,6 +569,29 @@ TEST_F(LookupGridTest, TheTopRowNeverLeavesEmptySpaceBelowTheLastRow)
     EXPECT_EQ(grid->ScrollBarData(sbVertical).PageSize, 5);
 }
 
+// A grid half a row higher than five rows paints a sixth row, cut at the bottom, while its scroll
+// bar pages by the five whole rows.
+TEST_F(LookupGridTest, ARowCutAtTheBottomIsPaintedButThePageHoldsOnlyWholeRows)
+{
+    Make(30);
+    const TColor plain = TColor(0x00C0F0C0);
+    grid->SetColor(plain);
+    grid->SetHeight(grid->Height() + grid->ViewInfo().RowStep() / 2);
+    const TcxLookupGridViewInfo& vi = grid->ViewInfo();
+    ASSERT_EQ(vi.FullyVisibleRowCount(), 5);
+    ASSERT_EQ(vi.PartlyVisibleRowCount(), 6);
+    EXPECT_EQ(grid->ScrollBarData(sbVertical).PageSize, 5);
+    const QImage image = grid->grab().toImage();
+    const TcxLookupGridCellViewInfo& cell = vi.Rows()[5].Cells.front();
+    const int y = cell.Bounds.Top + 2;
+    ASSERT_LT(y, grid->ClientBounds().Bottom);
+    EXPECT_EQ(image.pixel(QPoint(cell.ContentBounds.Left, y) * image.devicePixelRatio()), ColorToQRgb(ColorToRGB(plain)))
+        << "the cut row's background";
+    EXPECT_EQ(image.pixel(QPoint(cell.Bounds.Right - 1, y) * image.devicePixelRatio()),
+              ColorToQRgb(ColorToRGB(vi.GridLineColor())))
+        << "the line after the cut row's first cell";
+}
+
 // ---- columns over the dataset -------------------------------------------------------------------
 
 // A column takes the field's display name and width; one naming no field shows its name and 64.
