@@ -8,6 +8,7 @@
 #include "controls/edit/cxComboBox.h"
 
 #include "platform/ApplicationCore.h"
+#include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
 #include "platform/Keys.h"
 #include "platform/db/MemDS.h"
@@ -241,11 +242,14 @@ TEST_F(LookupComboBoxTest, AKeyPastTheLastRecordShowsNoText)
     }
 }
 
-// Free text in an editable list stops at the size of the list field it would be looked up in.
+// Free text in an editable list stops at the size of the list field it would be looked up in,
+// not at the width the field is shown in.
 TEST_F(LookupComboBoxTest, FreeTextStopsAtTheSizeOfTheListField)
 {
-    const int size = customers.Table().FieldByName(QStringLiteral("NAME")).Size();
+    TField& name = customers.Table().FieldByName(QStringLiteral("NAME"));
+    const int size = name.Size();
     ASSERT_GT(size, 0);
+    name.SetDisplayWidth(size / 3);
     combo->Properties().SetDropDownListStyle(lsEditList);
     ReturnFocus();
     QTest::keyClicks(Line(), QString(size + 5, QLatin1Char('q')));
@@ -285,6 +289,22 @@ TEST_F(LookupComboBoxTest, APastedTextThatNamesNoRecordIsRefusedByTheListStyles)
         QTest::keyClick(Line(), Qt::Key_Escape);
         QApplication::processEvents();
     }
+}
+
+// A list whose table holds no record yet has nothing to keep to: a list style that keeps to the
+// list takes a pasted text as it is.
+TEST_F(LookupComboBoxTest, AListWithoutRecordsRefusesNoPastedText)
+{
+    TTable& table = customers.Table();
+    while (table.RecordCount() > 0) table.Delete();
+    combo->Properties().SetDropDownListStyle(lsEditFixedList);
+    ASSERT_EQ(combo->Properties().ListRecordCount(), 0);
+    ReturnFocus();
+    QApplication::clipboard()->setText(QStringLiteral("Zulu"));
+    QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(Line()->text().toStdString(), "Zulu");
+    EXPECT_TRUE(combo->EditValue().IsNull()) << "a text no record shows has no key";
 }
 
 TEST_F(LookupComboBoxTest, TypingCompletesInTheRecordsLetterCaseAndFiltersTheOpenList)
@@ -1426,6 +1446,23 @@ TEST_F(DBLookupComboBoxTest, ALookupFieldBindsTheListAndTheEditorFollowsTheKeyIn
     EXPECT_FALSE(p.IsDefinedByLookupField()) << "an unbound editor lets go of the field's list";
     EXPECT_EQ(p.ListDBDataController()->DataSet(), nullptr);
     EXPECT_TRUE(bound->EditValue().IsNull());
+}
+
+// A stored editor keeps the key fields it was given, but not those a lookup field defines: the
+// field gives them again when the editor is bound once more.
+TEST_F(DBLookupComboBoxTest, KeyFieldsALookupFieldDefinesAreNotStored)
+{
+    const struct {
+        const char* name;
+        TcxCustomEdit* editor;
+        bool stored;
+    } cases[] = {{"a list of its own", combo, true}, {"a list the lookup field defines", bound, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemoryStream stream;
+        TWriter(stream).WriteComponent(*c.editor);
+        EXPECT_EQ(stream.Data().contains("KeyFieldNames"), c.stored);
+    }
 }
 
 // An order that cannot be changed, because its dataset is read-only or its lookup field is:
