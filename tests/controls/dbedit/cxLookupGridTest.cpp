@@ -503,6 +503,14 @@ TEST_F(LookupGridTest, FixedColumnsLeaveAnEmptyAreaToTheRight)
     EXPECT_EQ(vi.EmptyAreaRight().Left, vi.HeaderArea().Right);
     EXPECT_EQ(vi.EmptyAreaRight().Right, grid->ClientBounds().Right);
     EXPECT_EQ(vi.Rows().front().Bounds.Right, vi.HeaderArea().Right);
+    // Painted in the grid's own colour, beside the header and beside the rows.
+    const TColor plain = TColor(0x00C0F0C0);
+    grid->SetColor(plain);
+    const QImage image = grid->grab().toImage();
+    const TRect empty = grid->ViewInfo().EmptyAreaRight();
+    for (const int y : {vi.HeaderArea().Top + 1, vi.Rows().front().Bounds.Top + 1})
+        EXPECT_EQ(image.pixel(QPoint((empty.Left + empty.Right) / 2, y) * image.devicePixelRatio()), ColorToQRgb(ColorToRGB(plain)))
+            << "at " << y;
 }
 
 // Which lines a row and its cells get for each setting.
@@ -855,14 +863,48 @@ TEST_F(LookupGridTest, TheSelectedRowShowsTheSelectionColourSaveItsCurrentCell)
         const QImage image = grid->grab().toImage();
         const TcxLookupGridRowViewInfo* row = grid->ViewInfo().RowInfoOf(2);
         ASSERT_NE(row, nullptr);
+        // Whether some pixel of the rectangle has the colour: the text's strokes do.
+        const auto shows = [&image](const TRect& r, TColor color) {
+            for (int y = r.Top; y < r.Bottom; ++y)
+                for (int x = r.Left; x < r.Right; ++x)
+                    if (image.pixel(QPoint(x, y) * image.devicePixelRatio()) == ColorToQRgb(ColorToRGB(color))) return true;
+            return false;
+        };
         for (const TcxLookupGridCellViewInfo& c : row->Cells) {
             const bool current = !rowSelect && c.ColumnIndex == 1;
             // The cell's edge inside its lines is drawn in the cell's background.
             const QPoint edge(c.ContentBounds.Left, (c.ContentBounds.Top + c.ContentBounds.Bottom) / 2);
             EXPECT_EQ(image.pixel(edge * image.devicePixelRatio()), ColorToQRgb(ColorToRGB(current ? plain : selection)))
                 << "column " << c.ColumnIndex;
+            EXPECT_TRUE(shows(c.ContentBounds, current ? grid->ViewInfo().ContentTextColor() : grid->ViewInfo().SelectedRowTextColor()))
+                << "the text of column " << c.ColumnIndex;
         }
     }
+}
+
+// A step of the focus repaints the row it leaves in the grid's colour, and the row it comes to in
+// the selection's.
+TEST_F(LookupGridTest, TheRowTheFocusLeavesLosesTheSelectionColour)
+{
+    Make(10);
+    const TColor plain = TColor(0x00C0F0C0);
+    grid->SetColor(plain);
+    grid->SetFocus();
+    Press(RowCenter(2));
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, RowCenter(2));
+    ASSERT_EQ(grid->FocusedRow(), 2);
+    Key(Qt::Key_Down);
+    ASSERT_EQ(grid->FocusedRow(), 3);
+    const QImage image = grid->grab().toImage();
+    const auto background = [this, &image](int row) {
+        const TcxLookupGridRowViewInfo* info = grid->ViewInfo().RowInfoOf(row);
+        EXPECT_NE(info, nullptr);
+        if (!info) return QRgb(0);
+        const TRect b = info->Cells.front().ContentBounds;
+        return image.pixel(QPoint(b.Left, (b.Top + b.Bottom) / 2) * image.devicePixelRatio());
+    };
+    EXPECT_EQ(background(2), ColorToQRgb(ColorToRGB(plain)));
+    EXPECT_EQ(background(3), ColorToQRgb(ColorToRGB(grid->ViewInfo().SelectedRowColor())));
 }
 
 // The focused row shows the focus rectangle while the grid has the focus, and always in a drop-down,
