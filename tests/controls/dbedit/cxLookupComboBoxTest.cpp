@@ -326,6 +326,29 @@ TEST_F(LookupComboBoxTest, TypingCompletesInTheRecordsLetterCaseAndFiltersTheOpe
     EXPECT_EQ(List().RowCount(), kCustomers.size()) << "closing clears the filter";
 }
 
+// Without incremental filtering the open list keeps every row, and typing brings the row it
+// completes to into view, in and out of grid mode.
+TEST_F(LookupComboBoxTest, TypingIntoAnUnfilteredListScrollsToTheCompletedRow)
+{
+    combo->Properties().SetIncrementalFiltering(false);
+    for (const bool gridMode : {false, true}) {
+        SCOPED_TRACE(gridMode ? "grid mode" : "all records");
+        combo->Properties().SetGridMode(gridMode);
+        combo->SetEditValue(Variant(1));
+        ReturnFocus();
+        Open();
+        ASSERT_EQ(Grid().FirstVisibleRow(), 0);
+        Line()->selectAll();
+        QTest::keyClicks(Line(), "li");
+        EXPECT_EQ(Line()->text().toStdString(), "Lima");
+        EXPECT_EQ(FocusedName(), "Lima");
+        EXPECT_TRUE(Grid().IsRowVisible(Grid().FocusedRow())) << "top row " << Grid().FirstVisibleRow();
+        QTest::keyClick(Line(), Qt::Key_Escape);
+        QTest::keyClick(Line(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+}
+
 // Typed with the list closed and then opened, the list keeps the rows that go on from what was
 // typed: a completion still selected is not part of it, one taken is.
 TEST_F(LookupComboBoxTest, AListOpenedAfterTypingFiltersByTheTypedPart)
