@@ -327,26 +327,33 @@ TEST_F(LookupComboBoxTest, TypingCompletesInTheRecordsLetterCaseAndFiltersTheOpe
 }
 
 // Without incremental filtering the open list keeps every row, and typing brings the row it
-// completes to into view, in and out of grid mode.
+// completes to into view, in and out of grid mode: a row newly focused, or the focused row itself
+// once the list was scrolled away from it.
 TEST_F(LookupComboBoxTest, TypingIntoAnUnfilteredListScrollsToTheCompletedRow)
 {
     combo->Properties().SetIncrementalFiltering(false);
-    for (const bool gridMode : {false, true}) {
-        SCOPED_TRACE(gridMode ? "grid mode" : "all records");
-        combo->Properties().SetGridMode(gridMode);
-        combo->SetEditValue(Variant(1));
-        ReturnFocus();
-        Open();
-        ASSERT_EQ(Grid().FirstVisibleRow(), 0);
-        Line()->selectAll();
-        QTest::keyClicks(Line(), "li");
-        EXPECT_EQ(Line()->text().toStdString(), "Lima");
-        EXPECT_EQ(FocusedName(), "Lima");
-        EXPECT_TRUE(Grid().IsRowVisible(Grid().FocusedRow())) << "top row " << Grid().FirstVisibleRow();
-        QTest::keyClick(Line(), Qt::Key_Escape);
-        QTest::keyClick(Line(), Qt::Key_Escape);
-        QApplication::processEvents();
-    }
+    const struct {
+        int value;
+        bool scrollToTop;
+    } cases[] = {{1, false}, {14, true}};
+    for (const bool gridMode : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << (gridMode ? "grid mode" : "all records") << ", value " << c.value);
+            combo->Properties().SetGridMode(gridMode);
+            combo->SetEditValue(Variant(c.value));
+            ReturnFocus();
+            Open();
+            if (c.scrollToTop) Grid().SetFirstVisibleRow(0);
+            ASSERT_EQ(Grid().FirstVisibleRow(), 0);
+            Line()->selectAll();
+            QTest::keyClicks(Line(), "li");
+            EXPECT_EQ(Line()->text().toStdString(), "Lima");
+            EXPECT_EQ(FocusedName(), "Lima");
+            EXPECT_TRUE(Grid().IsRowVisible(Grid().FocusedRow())) << "top row " << Grid().FirstVisibleRow();
+            QTest::keyClick(Line(), Qt::Key_Escape);
+            QTest::keyClick(Line(), Qt::Key_Escape);
+            QApplication::processEvents();
+        }
 }
 
 // Typed with the list closed and then opened, the list keeps the rows that go on from what was
