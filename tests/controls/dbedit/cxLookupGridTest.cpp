@@ -995,6 +995,23 @@ TEST_F(LookupGridTest, TurningWholeRowSelectionOnDropsTheCurrentColumn)
     }
 }
 
+// A column removed on its own is laid out no more; the current column removed leaves the grid
+// without a current column: the cells of the column that takes its place are not the current ones.
+TEST_F(LookupGridTest, RemovingTheCurrentColumnLeavesNoCurrentColumn)
+{
+    Make(10);
+    grid->Options().SetRowSelect(false);
+    grid->SetCurrentColumnIndex(1);
+    ASSERT_EQ(grid->CurrentColumnIndex(), 1);
+    delete grid->Columns().Column(1);
+    ASSERT_EQ(grid->Columns().Count(), 2);
+    EXPECT_EQ(grid->CurrentColumnIndex(), -1);
+    ASSERT_EQ(grid->ViewInfo().Columns().size(), 2u) << "laid out again without the column";
+    EXPECT_EQ(grid->ViewInfo().Columns()[1].Text.toStdString(), "CAT");
+    for (const TcxLookupGridCellViewInfo& cell : grid->ViewInfo().Rows().front().Cells)
+        EXPECT_FALSE(cell.IsCurrentColumn) << "column " << cell.ColumnIndex;
+}
+
 // A header section has a neighbour on each side another section lies: the first has none on its
 // left, the last none on its right, and a single section neither.
 TEST_F(LookupGridTest, HeaderSectionsKnowTheirNeighboursAtBothEnds)
