@@ -307,6 +307,32 @@ TEST_F(LookupComboBoxTest, AListWithoutRecordsRefusesNoPastedText)
     EXPECT_TRUE(combo->EditValue().IsNull()) << "a text no record shows has no key";
 }
 
+// In grid mode the texts of keys are kept once found; a change of the list's columns shows the
+// value by the new shown field, not by a text kept from before.
+TEST_F(LookupComboBoxTest, GridModeShowsTheValueByTheNewShownFieldAfterAChangeOfColumns)
+{
+    auto& p = combo->Properties();
+    p.SetGridMode(true);
+    combo->SetEditValue(Variant(3));
+    ASSERT_EQ(combo->Text().toStdString(), "Baker");
+    p.SetListFieldNames(QStringLiteral("NAME;ID"));
+    p.SetListFieldIndex(1);
+    EXPECT_EQ(combo->Text().toStdString(), "3");
+}
+
+// Free text keeps to the characters the shown field takes: letters do not go into a number.
+TEST_F(LookupComboBoxTest, FreeTextTakesOnlyWhatTheShownFieldTakes)
+{
+    auto& p = combo->Properties();
+    p.SetListFieldNames(QStringLiteral("ID"));
+    p.SetDropDownListStyle(lsEditList);
+    combo->SetEditValue(Variant());
+    ReturnFocus();
+    QTest::keyClicks(Line(), "1a2");
+    EXPECT_EQ(Line()->text().toStdString(), "12");
+    QTest::keyClick(Line(), Qt::Key_Escape);
+}
+
 TEST_F(LookupComboBoxTest, TypingCompletesInTheRecordsLetterCaseAndFiltersTheOpenList)
 {
     QTest::keyClicks(Line(), "ab");
