@@ -333,6 +333,35 @@ TEST_F(LookupComboBoxTest, FreeTextTakesOnlyWhatTheShownFieldTakes)
     QTest::keyClick(Line(), Qt::Key_Escape);
 }
 
+// A typed text that names no record takes the selection off the open list's focused row, which
+// is painted plain at once.
+TEST_F(LookupComboBoxTest, ATextThatNamesNoRecordPaintsTheFocusedRowPlain)
+{
+    auto& p = combo->Properties();
+    p.SetIncrementalFiltering(false);
+    p.SetDropDownListStyle(lsEditList);
+    combo->SetEditValue(Variant(3));
+    ReturnFocus();
+    Open();
+    const auto background = [this] {
+        const QImage image = Grid().grab().toImage();
+        const TcxLookupGridRowViewInfo* row = Grid().ViewInfo().RowInfoOf(Grid().FocusedRow());
+        EXPECT_NE(row, nullptr);
+        if (!row) return QRgb(0);
+        const TRect b = row->Cells.front().ContentBounds;
+        return image.pixel(QPoint(b.Left, (b.Top + b.Bottom) / 2) * image.devicePixelRatio());
+    };
+    ASSERT_EQ(FocusedName(), "Baker");
+    EXPECT_EQ(background(), ColorToQRgb(ColorToRGB(Grid().ViewInfo().SelectedRowColor())));
+    Line()->selectAll();
+    QTest::keyClicks(Line(), "zz");
+    ASSERT_EQ(Line()->text().toStdString(), "zz");
+    EXPECT_EQ(FocusedName(), "Baker");
+    EXPECT_EQ(background(), ColorToQRgb(ColorToRGB(Grid().ViewInfo().ContentColor())));
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    QTest::keyClick(Line(), Qt::Key_Escape);
+}
+
 TEST_F(LookupComboBoxTest, TypingCompletesInTheRecordsLetterCaseAndFiltersTheOpenList)
 {
     QTest::keyClicks(Line(), "ab");

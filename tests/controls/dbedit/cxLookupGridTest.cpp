@@ -345,6 +345,27 @@ TEST_F(LookupGridTest, KeysMoveTheFocusedRowAndScroll)
 }
 
 // Enter without a focused row closes up without accepting.
+// Page keys start from the focused row even when the rows were scrolled away from it: the focused
+// row comes back into view first, then the page is stepped from it.
+TEST_F(LookupGridTest, PageKeysStartFromAFocusedRowScrolledOutOfView)
+{
+    Make(30);
+    grid->SetFocus();
+    const struct {
+        Qt::Key key;
+        int focusedBefore, topBefore, focused, top;
+    } cases[] = {{Qt::Key_PageUp, 0, 20, 0, 0}, {Qt::Key_PageUp, 12, 20, 8, 8}, {Qt::Key_PageDown, 12, 0, 16, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.key == Qt::Key_PageUp ? "PageUp" : "PageDown") << " from row " << c.focusedBefore);
+        grid->FocusRow(c.focusedBefore);
+        grid->SetFirstVisibleRow(c.topBefore);
+        ASSERT_FALSE(grid->IsRowVisible(c.focusedBefore));
+        Key(c.key);
+        EXPECT_EQ(grid->FocusedRow(), c.focused);
+        EXPECT_EQ(grid->FirstVisibleRow(), c.top);
+    }
+}
+
 TEST_F(LookupGridTest, EnterWithoutAFocusedRowDeclines)
 {
     Make(0);
