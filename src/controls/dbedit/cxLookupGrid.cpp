@@ -490,11 +490,13 @@ void TcxCustomLookupGrid::ColumnAdded(TcxLookupGridColumn* column)
 
 void TcxCustomLookupGrid::ColumnRemoved(TcxLookupGridColumn* column)
 {
+    // Told while the column is still in the collection: laid out now, the grid would ask the
+    // controller for an item it no longer has. The collection's change that follows the removal
+    // lays it out again.
     BeginGridUpdate();
     const auto end = qScopeGuard([this] { EndGridUpdate(); });
     m_dataController->UnregisterItem(column);
     if (m_currentColumn == column) m_currentColumn = nullptr;
-    m_pendingChanges |= kLayoutChange;
 }
 
 void TcxCustomLookupGrid::SetCurrentColumn(TcxLookupGridColumn* column)

@@ -8,6 +8,7 @@
 #include "controls/edit/cxComboBox.h"
 
 #include "platform/ApplicationCore.h"
+#include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
 #include "platform/Keys.h"
 #include "platform/db/MemDS.h"
@@ -241,11 +242,14 @@ TEST_F(LookupComboBoxTest, AKeyPastTheLastRecordShowsNoText)
     }
 }
 
-// Free text in an editable list stops at the size of the list field it would be looked up in.
+// Free text in an editable list stops at the size of the list field it would be looked up in,
+// not at the width the field is shown in.
 TEST_F(LookupComboBoxTest, FreeTextStopsAtTheSizeOfTheListField)
 {
-    const int size = customers.Table().FieldByName(QStringLiteral("NAME")).Size();
+    TField& name = customers.Table().FieldByName(QStringLiteral("NAME"));
+    const int size = name.Size();
     ASSERT_GT(size, 0);
+    name.SetDisplayWidth(size / 3);
     combo->Properties().SetDropDownListStyle(lsEditList);
     ReturnFocus();
     QTest::keyClicks(Line(), QString(size + 5, QLatin1Char('q')));
@@ -287,6 +291,77 @@ TEST_F(LookupComboBoxTest, APastedTextThatNamesNoRecordIsRefusedByTheListStyles)
     }
 }
 
+// A list whose table holds no record yet has nothing to keep to: a list style that keeps to the
+// list takes a pasted text as it is.
+TEST_F(LookupComboBoxTest, AListWithoutRecordsRefusesNoPastedText)
+{
+    TTable& table = customers.Table();
+    while (table.RecordCount() > 0) table.Delete();
+    combo->Properties().SetDropDownListStyle(lsEditFixedList);
+    ASSERT_EQ(combo->Properties().ListRecordCount(), 0);
+    ReturnFocus();
+    QApplication::clipboard()->setText(QStringLiteral("Zulu"));
+    QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(Line()->text().toStdString(), "Zulu");
+    EXPECT_TRUE(combo->EditValue().IsNull()) << "a text no record shows has no key";
+}
+
+// In grid mode the texts of keys are kept once found; a change of the list's columns shows the
+// value by the new shown field, not by a text kept from before.
+TEST_F(LookupComboBoxTest, GridModeShowsTheValueByTheNewShownFieldAfterAChangeOfColumns)
+{
+    auto& p = combo->Properties();
+    p.SetGridMode(true);
+    combo->SetEditValue(Variant(3));
+    ASSERT_EQ(combo->Text().toStdString(), "Baker");
+    p.SetListFieldNames(QStringLiteral("NAME;ID"));
+    p.SetListFieldIndex(1);
+    EXPECT_EQ(combo->Text().toStdString(), "3");
+}
+
+// Free text keeps to the characters the shown field takes: letters do not go into a number.
+TEST_F(LookupComboBoxTest, FreeTextTakesOnlyWhatTheShownFieldTakes)
+{
+    auto& p = combo->Properties();
+    p.SetListFieldNames(QStringLiteral("ID"));
+    p.SetDropDownListStyle(lsEditList);
+    combo->SetEditValue(Variant());
+    ReturnFocus();
+    QTest::keyClicks(Line(), "1a2");
+    EXPECT_EQ(Line()->text().toStdString(), "12");
+    QTest::keyClick(Line(), Qt::Key_Escape);
+}
+
+// A typed text that names no record takes the selection off the open list's focused row, which
+// is painted plain at once.
+TEST_F(LookupComboBoxTest, ATextThatNamesNoRecordPaintsTheFocusedRowPlain)
+{
+    auto& p = combo->Properties();
+    p.SetIncrementalFiltering(false);
+    p.SetDropDownListStyle(lsEditList);
+    combo->SetEditValue(Variant(3));
+    ReturnFocus();
+    Open();
+    const auto background = [this] {
+        const QImage image = Grid().grab().toImage();
+        const TcxLookupGridRowViewInfo* row = Grid().ViewInfo().RowInfoOf(Grid().FocusedRow());
+        EXPECT_NE(row, nullptr);
+        if (!row) return QRgb(0);
+        const TRect b = row->Cells.front().ContentBounds;
+        return image.pixel(QPoint(b.Left, (b.Top + b.Bottom) / 2) * image.devicePixelRatio());
+    };
+    ASSERT_EQ(FocusedName(), "Baker");
+    EXPECT_EQ(background(), ColorToQRgb(ColorToRGB(Grid().ViewInfo().SelectedRowColor())));
+    Line()->selectAll();
+    QTest::keyClicks(Line(), "zz");
+    ASSERT_EQ(Line()->text().toStdString(), "zz");
+    EXPECT_EQ(FocusedName(), "Baker");
+    EXPECT_EQ(background(), ColorToQRgb(ColorToRGB(Grid().ViewInfo().ContentColor())));
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    QTest::keyClick(Line(), Qt::Key_Escape);
+}
+
 TEST_F(LookupComboBoxTest, TypingCompletesInTheRecordsLetterCaseAndFiltersTheOpenList)
 {
     QTest::keyClicks(Line(), "ab");
@@ -304,6 +379,36 @@ TEST_F(LookupComboBoxTest, TypingCompletesInTheRecordsLetterCaseAndFiltersTheOpe
     LeaveEditor();
     EXPECT_EQ(combo->EditValue().ToInt(), 2) << "the chosen record's key is the value";
     EXPECT_EQ(List().RowCount(), kCustomers.size()) << "closing clears the filter";
+}
+
+// Without incremental filtering the open list keeps every row, and typing brings the row it
+// completes to into view, in and out of grid mode: a row newly focused, or the focused row itself
+// once the list was scrolled away from it.
+TEST_F(LookupComboBoxTest, TypingIntoAnUnfilteredListScrollsToTheCompletedRow)
+{
+    combo->Properties().SetIncrementalFiltering(false);
+    const struct {
+        int value;
+        bool scrollToTop;
+    } cases[] = {{1, false}, {14, true}};
+    for (const bool gridMode : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << (gridMode ? "grid mode" : "all records") << ", value " << c.value);
+            combo->Properties().SetGridMode(gridMode);
+            combo->SetEditValue(Variant(c.value));
+            ReturnFocus();
+            Open();
+            if (c.scrollToTop) Grid().SetFirstVisibleRow(0);
+            ASSERT_EQ(Grid().FirstVisibleRow(), 0);
+            Line()->selectAll();
+            QTest::keyClicks(Line(), "li");
+            EXPECT_EQ(Line()->text().toStdString(), "Lima");
+            EXPECT_EQ(FocusedName(), "Lima");
+            EXPECT_TRUE(Grid().IsRowVisible(Grid().FocusedRow())) << "top row " << Grid().FirstVisibleRow();
+            QTest::keyClick(Line(), Qt::Key_Escape);
+            QTest::keyClick(Line(), Qt::Key_Escape);
+            QApplication::processEvents();
+        }
 }
 
 // Typed with the list closed and then opened, the list keeps the rows that go on from what was
@@ -1426,6 +1531,23 @@ TEST_F(DBLookupComboBoxTest, ALookupFieldBindsTheListAndTheEditorFollowsTheKeyIn
     EXPECT_FALSE(p.IsDefinedByLookupField()) << "an unbound editor lets go of the field's list";
     EXPECT_EQ(p.ListDBDataController()->DataSet(), nullptr);
     EXPECT_TRUE(bound->EditValue().IsNull());
+}
+
+// A stored editor keeps the key fields it was given, but not those a lookup field defines: the
+// field gives them again when the editor is bound once more.
+TEST_F(DBLookupComboBoxTest, KeyFieldsALookupFieldDefinesAreNotStored)
+{
+    const struct {
+        const char* name;
+        TcxCustomEdit* editor;
+        bool stored;
+    } cases[] = {{"a list of its own", combo, true}, {"a list the lookup field defines", bound, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemoryStream stream;
+        TWriter(stream).WriteComponent(*c.editor);
+        EXPECT_EQ(stream.Data().contains("KeyFieldNames"), c.stored);
+    }
 }
 
 // An order that cannot be changed, because its dataset is read-only or its lookup field is:

@@ -345,6 +345,27 @@ TEST_F(LookupGridTest, KeysMoveTheFocusedRowAndScroll)
 }
 
 // Enter without a focused row closes up without accepting.
+// Page keys start from the focused row even when the rows were scrolled away from it: the focused
+// row comes back into view first, then the page is stepped from it.
+TEST_F(LookupGridTest, PageKeysStartFromAFocusedRowScrolledOutOfView)
+{
+    Make(30);
+    grid->SetFocus();
+    const struct {
+        Qt::Key key;
+        int focusedBefore, topBefore, focused, top;
+    } cases[] = {{Qt::Key_PageUp, 0, 20, 0, 0}, {Qt::Key_PageUp, 12, 20, 8, 8}, {Qt::Key_PageDown, 12, 0, 16, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.key == Qt::Key_PageUp ? "PageUp" : "PageDown") << " from row " << c.focusedBefore);
+        grid->FocusRow(c.focusedBefore);
+        grid->SetFirstVisibleRow(c.topBefore);
+        ASSERT_FALSE(grid->IsRowVisible(c.focusedBefore));
+        Key(c.key);
+        EXPECT_EQ(grid->FocusedRow(), c.focused);
+        EXPECT_EQ(grid->FirstVisibleRow(), c.top);
+    }
+}
+
 TEST_F(LookupGridTest, EnterWithoutAFocusedRowDeclines)
 {
     Make(0);
@@ -503,6 +524,14 @@ TEST_F(LookupGridTest, FixedColumnsLeaveAnEmptyAreaToTheRight)
     EXPECT_EQ(vi.EmptyAreaRight().Left, vi.HeaderArea().Right);
     EXPECT_EQ(vi.EmptyAreaRight().Right, grid->ClientBounds().Right);
     EXPECT_EQ(vi.Rows().front().Bounds.Right, vi.HeaderArea().Right);
+    // Painted in the grid's own colour, beside the header and beside the rows.
+    const TColor plain = TColor(0x00C0F0C0);
+    grid->SetColor(plain);
+    const QImage image = grid->grab().toImage();
+    const TRect empty = grid->ViewInfo().EmptyAreaRight();
+    for (const int y : {vi.HeaderArea().Top + 1, vi.Rows().front().Bounds.Top + 1})
+        EXPECT_EQ(image.pixel(QPoint((empty.Left + empty.Right) / 2, y) * image.devicePixelRatio()), ColorToQRgb(ColorToRGB(plain)))
+            << "at " << y;
 }
 
 // Which lines a row and its cells get for each setting.
@@ -567,6 +596,29 @@ TEST_F(LookupGridTest, TheTopRowNeverLeavesEmptySpaceBelowTheLastRow)
     EXPECT_EQ(grid->ScrollBarData(sbVertical).Max, 29);
     EXPECT_EQ(grid->ScrollBarData(sbVertical).Position, 25);
     EXPECT_EQ(grid->ScrollBarData(sbVertical).PageSize, 5);
+}
+
+// A grid half a row higher than five rows paints a sixth row, cut at the bottom, while its scroll
+// bar pages by the five whole rows.
+TEST_F(LookupGridTest, ARowCutAtTheBottomIsPaintedButThePageHoldsOnlyWholeRows)
+{
+    Make(30);
+    const TColor plain = TColor(0x00C0F0C0);
+    grid->SetColor(plain);
+    grid->SetHeight(grid->Height() + grid->ViewInfo().RowStep() / 2);
+    const TcxLookupGridViewInfo& vi = grid->ViewInfo();
+    ASSERT_EQ(vi.FullyVisibleRowCount(), 5);
+    ASSERT_EQ(vi.PartlyVisibleRowCount(), 6);
+    EXPECT_EQ(grid->ScrollBarData(sbVertical).PageSize, 5);
+    const QImage image = grid->grab().toImage();
+    const TcxLookupGridCellViewInfo& cell = vi.Rows()[5].Cells.front();
+    const int y = cell.Bounds.Top + 2;
+    ASSERT_LT(y, grid->ClientBounds().Bottom);
+    EXPECT_EQ(image.pixel(QPoint(cell.ContentBounds.Left, y) * image.devicePixelRatio()), ColorToQRgb(ColorToRGB(plain)))
+        << "the cut row's background";
+    EXPECT_EQ(image.pixel(QPoint(cell.Bounds.Right - 1, y) * image.devicePixelRatio()),
+              ColorToQRgb(ColorToRGB(vi.GridLineColor())))
+        << "the line after the cut row's first cell";
 }
 
 // ---- columns over the dataset -------------------------------------------------------------------
@@ -832,14 +884,48 @@ TEST_F(LookupGridTest, TheSelectedRowShowsTheSelectionColourSaveItsCurrentCell)
         const QImage image = grid->grab().toImage();
         const TcxLookupGridRowViewInfo* row = grid->ViewInfo().RowInfoOf(2);
         ASSERT_NE(row, nullptr);
+        // Whether some pixel of the rectangle has the colour: the text's strokes do.
+        const auto shows = [&image](const TRect& r, TColor color) {
+            for (int y = r.Top; y < r.Bottom; ++y)
+                for (int x = r.Left; x < r.Right; ++x)
+                    if (image.pixel(QPoint(x, y) * image.devicePixelRatio()) == ColorToQRgb(ColorToRGB(color))) return true;
+            return false;
+        };
         for (const TcxLookupGridCellViewInfo& c : row->Cells) {
             const bool current = !rowSelect && c.ColumnIndex == 1;
             // The cell's edge inside its lines is drawn in the cell's background.
             const QPoint edge(c.ContentBounds.Left, (c.ContentBounds.Top + c.ContentBounds.Bottom) / 2);
             EXPECT_EQ(image.pixel(edge * image.devicePixelRatio()), ColorToQRgb(ColorToRGB(current ? plain : selection)))
                 << "column " << c.ColumnIndex;
+            EXPECT_TRUE(shows(c.ContentBounds, current ? grid->ViewInfo().ContentTextColor() : grid->ViewInfo().SelectedRowTextColor()))
+                << "the text of column " << c.ColumnIndex;
         }
     }
+}
+
+// A step of the focus repaints the row it leaves in the grid's colour, and the row it comes to in
+// the selection's.
+TEST_F(LookupGridTest, TheRowTheFocusLeavesLosesTheSelectionColour)
+{
+    Make(10);
+    const TColor plain = TColor(0x00C0F0C0);
+    grid->SetColor(plain);
+    grid->SetFocus();
+    Press(RowCenter(2));
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, RowCenter(2));
+    ASSERT_EQ(grid->FocusedRow(), 2);
+    Key(Qt::Key_Down);
+    ASSERT_EQ(grid->FocusedRow(), 3);
+    const QImage image = grid->grab().toImage();
+    const auto background = [this, &image](int row) {
+        const TcxLookupGridRowViewInfo* info = grid->ViewInfo().RowInfoOf(row);
+        EXPECT_NE(info, nullptr);
+        if (!info) return QRgb(0);
+        const TRect b = info->Cells.front().ContentBounds;
+        return image.pixel(QPoint(b.Left, (b.Top + b.Bottom) / 2) * image.devicePixelRatio());
+    };
+    EXPECT_EQ(background(2), ColorToQRgb(ColorToRGB(plain)));
+    EXPECT_EQ(background(3), ColorToQRgb(ColorToRGB(grid->ViewInfo().SelectedRowColor())));
 }
 
 // The focused row shows the focus rectangle while the grid has the focus, and always in a drop-down,
@@ -928,6 +1014,23 @@ TEST_F(LookupGridTest, TurningWholeRowSelectionOnDropsTheCurrentColumn)
         EXPECT_EQ(image.pixel(edge * image.devicePixelRatio()), ColorToQRgb(ColorToRGB(selection)))
             << "column " << c.ColumnIndex;
     }
+}
+
+// A column removed on its own is laid out no more; the current column removed leaves the grid
+// without a current column: the cells of the column that takes its place are not the current ones.
+TEST_F(LookupGridTest, RemovingTheCurrentColumnLeavesNoCurrentColumn)
+{
+    Make(10);
+    grid->Options().SetRowSelect(false);
+    grid->SetCurrentColumnIndex(1);
+    ASSERT_EQ(grid->CurrentColumnIndex(), 1);
+    delete grid->Columns().Column(1);
+    ASSERT_EQ(grid->Columns().Count(), 2);
+    EXPECT_EQ(grid->CurrentColumnIndex(), -1);
+    ASSERT_EQ(grid->ViewInfo().Columns().size(), 2u) << "laid out again without the column";
+    EXPECT_EQ(grid->ViewInfo().Columns()[1].Text.toStdString(), "CAT");
+    for (const TcxLookupGridCellViewInfo& cell : grid->ViewInfo().Rows().front().Cells)
+        EXPECT_FALSE(cell.IsCurrentColumn) << "column " << cell.ColumnIndex;
 }
 
 // A header section has a neighbour on each side another section lies: the first has none on its
