@@ -38,6 +38,28 @@ protected:
     using TcxTextEdit::TcxTextEdit;
 };
 
+// Places an editor bound to one field of the source on the form; a caller's step runs before the
+// binding, where a setting must already stand when the field arrives.
+template <class TEditor>
+TEditor* AddBoundEditor(TForm& form, TDataSource& source, const QString& field,
+                        const std::function<void(TEditor&)>& beforeBinding = {})
+{
+    form.SetBounds(100, 100, 300, 120);
+    auto* edit = CreateHeld<TEditor>(&form);
+    edit->SetBounds(10, 10, 200, 21);
+    if (beforeBinding) beforeBinding(*edit);
+    edit->DBDataBinding().SetDataSource(&source);
+    edit->DBDataBinding().SetDataField(field);
+    return edit;
+}
+
+bool ShowActive(TForm& form)
+{
+    form.Show();
+    form.activateWindow();
+    return QTest::qWaitForWindowActive(&form);
+}
+
 struct BoundCase {
     const char* name;
     bool wide;            // the field is a wide-string field
@@ -78,16 +100,10 @@ protected:
             [this](const std::string& className, const std::string& message) { reports.push_back(className + ": " + message); });
 
         form = std::make_unique<TForm>();
-        form->SetBounds(100, 100, 300, 120);
-        edit = CreateHeld<TBoundTextEdit>(form.get());
-        edit->SetBounds(10, 10, 200, 21);
-        edit->DBDataBinding().SetDataSource(&source);
-        edit->DBDataBinding().SetDataField(QStringLiteral("NAME"));
+        edit = AddBoundEditor<TBoundTextEdit>(*form, source, QStringLiteral("NAME"));
         other = CreateHeld<TcxTextEdit>(form.get());
         other->SetBounds(10, 60, 100, 21);
-        form->Show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(ShowActive(*form));
     }
     void TearDown() override
     {
@@ -185,14 +201,8 @@ TEST(BoundEditReadOnly, FollowsTheFieldWhenTheRecordChangesBetweenEditAndBrowse)
     ds.CreateDataSet();
     ds.AppendRecord({Variant(QStringLiteral("old")), Variant(1)});
     auto form = std::make_unique<TForm>();
-    form->SetBounds(100, 100, 300, 120);
-    auto* edit = CreateHeld<TBoundTextEdit>(form.get());
-    edit->SetBounds(10, 10, 200, 21);
-    edit->DBDataBinding().SetDataSource(&source);
-    edit->DBDataBinding().SetDataField(QStringLiteral("NAME"));
-    form->Show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto* edit = AddBoundEditor<TBoundTextEdit>(*form, source, QStringLiteral("NAME"));
+    ASSERT_TRUE(ShowActive(*form));
     QLineEdit* line = edit->InnerLineEdit()->LineEdit();
     EXPECT_FALSE(line->isReadOnly());
 
@@ -228,15 +238,10 @@ TEST(BoundEditAutoEdit, KeysWaitForTheProgramToEditTheRecord)
         ds.CreateDataSet();
         ds.AppendRecord({Variant(QStringLiteral("old"))});
         auto form = std::make_unique<TForm>();
-        form->SetBounds(100, 100, 300, 120);
-        auto* edit = CreateHeld<TBoundTextEdit>(form.get());
-        edit->SetBounds(10, 10, 200, 21);
-        if (readOnlyAssigned) edit->Properties().SetReadOnly(false);
-        edit->DBDataBinding().SetDataSource(&source);
-        edit->DBDataBinding().SetDataField(QStringLiteral("NAME"));
-        form->Show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        auto* edit = AddBoundEditor<TBoundTextEdit>(*form, source, QStringLiteral("NAME"), [&](TBoundTextEdit& e) {
+            if (readOnlyAssigned) e.Properties().SetReadOnly(false);
+        });
+        ASSERT_TRUE(ShowActive(*form));
         QLineEdit* line = edit->InnerLineEdit()->LineEdit();
         line->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
@@ -292,16 +297,10 @@ TEST(BoundSpinEdit, TakesAFractionWhereTheFieldHoldsOne)
         ds.CreateDataSet();
         ds.AppendRecord({Variant(1)});
         auto form = std::make_unique<TForm>();
-        form->SetBounds(100, 100, 300, 120);
-        auto* edit = CreateHeld<TBoundSpinEdit>(form.get());
-        edit->SetBounds(10, 10, 200, 21);
-        edit->DBDataBinding().SetDataSource(&source);
-        edit->DBDataBinding().SetDataField(QStringLiteral("N"));
+        auto* edit = AddBoundEditor<TBoundSpinEdit>(*form, source, QStringLiteral("N"));
         auto* other = CreateHeld<TcxTextEdit>(form.get());
         other->SetBounds(10, 60, 100, 21);
-        form->Show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(ShowActive(*form));
         QLineEdit* line = edit->InnerLineEdit()->LineEdit();
         line->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
