@@ -160,6 +160,33 @@ TEST_F(MemoCellPaintTest, ACopyAlignsItsLines)
     EXPECT_NEAR(rightEnd - right, leftEnd - left, 1) << "the same text, only moved";
 }
 
+// A host's cell shows the memo value's first line only, whatever break ends it; a value that
+// starts with a break shows an empty first line, so the cell paints no text at all.
+TEST_F(MemoCellPaintTest, ACellPaintsTheFirstLineOnly)
+{
+    struct Case {
+        const char* name;
+        QString value;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        {"one line", "Pump 1", "Pump 1"},
+        {"CR LF", "Pump 1\r\nPump 2", "Pump 1"},
+        {"lone LF", "Pump 1\nPump 2", "Pump 1"},
+        {"lone CR", "Pump 1\rPump 2", "Pump 1"},
+        {"starts with CR LF", "\r\nPump 2", ""},
+        {"starts with LF", "\nPump 2", ""},
+        {"starts with CR", "\rPump 2", ""},
+    };
+    for (const Case& c : cases) {
+        const int firstLineRows = InkedRows(c.shown);
+        const int rows = InkedRows(c.value);
+        EXPECT_EQ(Text().Text.toStdString(), c.shown.toStdString()) << c.name;
+        EXPECT_EQ(rows, firstLineRows) << c.name;
+        EXPECT_EQ(rows == 0, c.shown.isEmpty()) << c.name;
+    }
+}
+
 // A memo painted as a copy breaks its words as the memo does (not one cut line), and keeps the
 // memo's margins.
 TEST_F(MemoCellPaintTest, ACopyBreaksWordsAndKeepsTheMargins)
