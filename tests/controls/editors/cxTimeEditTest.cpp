@@ -193,6 +193,44 @@ TEST_F(TimeEditTest, EmptyEditorShowsMidnightWithZeroBlanks)
     EXPECT_EQ(Shown(), QStringLiteral("00:45:10 PM"));
 }
 
+// In the 12-hour form, select all and Delete blanks every digit to 0 and leaves the designator
+// and the literals as they are, in each time format and with designators of more letters and
+// spaces of their own.
+TEST_F(TimeEditTest, DeletingEverythingBlanksTheDigitsAndKeepsTheDesignator)
+{
+    using F = TcxTimeEditTimeFormat;
+    struct Case {
+        F format;
+        QString am, pm;
+        QString before, after;
+    };
+    const std::vector<Case> cases = {
+        {F::tfHourMinSec, "AM", "PM", "09:05:09 PM", "00:00:00 PM"},
+        {F::tfHourMin, "AM", "PM", "09:05 PM", "00:00 PM"},
+        {F::tfHour, "AM", "PM", "09 PM", "00 PM"},
+        {F::tfHourMinSec, "a.m.", "p.m.", "09:05:09 p.m.", "00:00:00 p.m."},
+        {F::tfHourMin, "a. m.", "p. m.", "09:05 p. m.", "00:00 p. m."},
+        {F::tfHour, "a. m.", "p. m.", "09 p. m.", "00 p. m."},
+    };
+    TwelveHours();
+    for (const Case& c : cases) {
+        TFormatSettings settings = TimeEditLocale();
+        settings.TimeAMString = c.am;
+        settings.TimePMString = c.pm;
+        const ScopedFormatSettings designators(settings);
+        RebuildTimeEditMasks();
+        edit->Properties().SetTimeFormat(c.format);
+        edit->SetTime(At(21, 5, 9));
+        Focus(Inner());
+        ASSERT_EQ(Shown(), c.before);
+        QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Inner(), Qt::Key_Delete);
+        EXPECT_EQ(Shown().toStdString(), c.after.toStdString()) << c.before.toStdString();
+        Focus(next);
+    }
+    RebuildTimeEditMasks();
+}
+
 // Deleting the whole text, or the clear key, stores Null and shows an empty text: never midnight
 // of the zero date. Typing afterwards stores the time typed.
 TEST_F(TimeEditTest, ClearingStoresNull)
