@@ -754,4 +754,64 @@ TEST_F(TextEditTest, AnAcceptedTextThatIsNoLookupItemIsReported)
     }
 }
 
+// A text editor of numbers, as a spin or currency editor is: its value is shown through the
+// display format, and a focus change shows the value again in the form for the focus.
+class NumberTextProperties : public TcxTextEditProperties {
+    PLATFORM_CLASS(NumberTextProperties, TcxTextEditProperties)
+public:
+    using TcxTextEditProperties::TcxTextEditProperties;
+    bool SupportsValueRange() const override { return true; }
+};
+
+class NumberTextEdit : public TcxTextEdit {
+    PLATFORM_CLASS(NumberTextEdit, TcxTextEdit)
+public:
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return NumberTextProperties::StaticClass(); }
+
+protected:
+    using TcxTextEdit::TcxTextEdit;
+    bool ShowsAnotherFormWhileFocused() const override { return true; }
+};
+
+// Unfocused the display format shows the value; focused the edit format, the display format only
+// with UseDisplayFormatWhenEditing, else the plain number. An edit format of its own wins.
+TEST_F(TextEditTest, TheDisplayFormatIsEditedOnlyWhenAskedFor)
+{
+    struct Case {
+        const char* name;
+        bool useWhenEditing;
+        QString editFormat;
+        bool comma;
+        QString unfocused, focused;
+    };
+    const std::vector<Case> cases = {
+        {"plain while editing", false, {}, false, "1,234.50", "1234.5"},
+        {"display format while editing", true, {}, false, "1,234.50", "1,234.50"},
+        {"an edit format of its own", false, "0.000", false, "1,234.50", "1234.500"},
+        {"its own edit format wins", true, "0.000", false, "1,234.50", "1234.500"},
+        {"decimal comma, plain while editing", false, {}, true, "1.234,50", "1234,5"},
+        {"decimal comma, display format while editing", true, {}, true, "1.234,50", "1.234,50"},
+    };
+    for (const Case& c : cases) {
+        const ScopedFormatSettings locale(c.comma ? TFormatSettings::Comma() : TFormatSettings::Dot());
+        auto* number = CreateHeld<NumberTextEdit>(form.get());
+        number->SetBounds(10, 50, 150, 21);
+        auto& properties = static_cast<NumberTextProperties&>(number->Properties());
+        properties.SetDisplayFormat(QStringLiteral("#,##0.00"));
+        properties.SetUseDisplayFormatWhenEditing(c.useWhenEditing);
+        if (!c.editFormat.isEmpty()) properties.SetEditFormat(c.editFormat);
+        number->SetEditValue(Variant(1234.5));
+        number->Show();
+        QLineEdit* line = number->InnerLineEdit()->LineEdit();
+        EXPECT_EQ(line->text().toStdString(), c.unfocused.toStdString()) << c.name;
+        line->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); })) << c.name;
+        EXPECT_EQ(line->text().toStdString(), c.focused.toStdString()) << c.name << " (focused)";
+        bare->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bare->hasFocus(); })) << c.name;
+        EXPECT_EQ(line->text().toStdString(), c.unfocused.toStdString()) << c.name << " (left)";
+        delete number;
+    }
+}
+
 }  // namespace
