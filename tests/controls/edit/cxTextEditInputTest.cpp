@@ -849,6 +849,35 @@ TEST_F(TextInputTest, CopyFromAnEditorWithoutACaretTakesTheWholeText)
     EXPECT_EQ(edit->Text(), "Diesel");
 }
 
+// The program's SelStart and SelLength pick a part of the text only in an editor that takes editing:
+// one without a caret keeps what focusing it selected (all of it), and a key typed after that still
+// changes nothing.
+TEST_F(TextInputTest, TheProgramsSelectionTakesOnlyInAnEditorThatTakesEditing)
+{
+    struct Case {
+        bool hideCursor;
+        const char* selText;
+    };
+    for (const Case c : {Case{false, "ies"}, Case{true, "Diesel"}}) {
+        auto* edit = Make<TcxTextEdit>();
+        edit->Properties().SetHideCursor(c.hideCursor);
+        edit->SetEditValue(Variant(QStringLiteral("Diesel")));
+        FocusOn(LineOf(edit));
+        QTest::keyClick(LineOf(edit), Qt::Key_A, Qt::ControlModifier);
+        edit->SetSelStart(1);
+        edit->SetSelLength(3);
+        EXPECT_EQ(edit->SelText(), c.selText) << c.hideCursor;
+        EXPECT_EQ(LineOf(edit)->selectedText(), c.selText) << c.hideCursor;
+        if (c.hideCursor) {
+            EXPECT_EQ(edit->SelStart(), 0);
+            EXPECT_EQ(edit->SelLength(), 0);
+            QTest::keyClick(LineOf(edit), Qt::Key_X);
+            EXPECT_EQ(edit->Text(), "Diesel");
+        }
+        delete edit;
+    }
+}
+
 // Taking back the assigned MaxLength (its flag) leaves the length to the default again, and the
 // typed text is no longer cut where the old limit was; assigning it limits typing at once. The
 // inner edit's own limit follows the flag too.
