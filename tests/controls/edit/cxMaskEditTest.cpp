@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -376,6 +377,38 @@ TEST_F(MaskEditTest, PasteOfAWholeValue)
             EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown) << (fromClipboard ? "clipboard" : "program");
             Leave();
         }
+    }
+}
+
+// A whole value an input method commits into an editor that shows only the forced prefix replaces
+// that prefix, and the caret stands at the end of the value, before a literal the mask adds.
+TEST_F(MaskEditTest, AWholeValueComposedOverTheForcedPrefix)
+{
+    struct Row {
+        const char* mask;
+        const char* committed;
+        const char* shown;
+    };
+    const std::vector<Row> rows = {
+        {"'+'\\d\\d'-'\\d\\d", "+12", "+12|-"},
+        {"'+'\\d\\d'-'\\d\\d", "+12-34", "+12-34|"},
+        {"'ID-'\\d\\d'/'\\d", "ID-12", "ID-12|/"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mask + std::string(" ") + row.committed);
+        edit->Properties().SetEditMask({});
+        edit->SetText({});
+        Mask(TcxEditMaskKind::emkRegExprEx, row.mask);
+        Focus();
+        QTest::keyClick(Inner(), Qt::Key_End);
+        const QString text = QString::fromUtf8(row.committed);
+        QInputMethodEvent preedit(text, {});
+        QApplication::sendEvent(Inner(), &preedit);
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(Inner(), &commit);
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
+        Leave();
     }
 }
 
