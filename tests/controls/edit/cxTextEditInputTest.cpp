@@ -425,6 +425,56 @@ TEST_F(TextInputTest, EveryRoadFollowsTheEditorsRules)
     }
 }
 
+// What an input method commits is asked for again: the program may have made the editor read-only
+// while the text was composed, or a host's cell, which asks at every change, refuses now.
+TEST_F(TextInputTest, AnInputMethodsCommitAsksForTheEditingPermissionAgain)
+{
+    struct Case {
+        const char* name;
+        bool inPlace;
+        std::function<void(TcxTextEdit&, bool&)> change;  // between the pre-edit and the commit
+        const char* text;
+    };
+    const auto readOnly = [](TcxTextEdit& edit, bool&) { edit.Properties().SetReadOnly(true); };
+    const Case cases[] = {
+        {"nothing changed", false, [](TcxTextEdit&, bool&) {}, "abcd"},
+        {"nothing changed in place", true, [](TcxTextEdit&, bool&) {}, "abcd"},
+        {"made read-only", false, readOnly, "ab"},
+        {"made read-only in place", true, readOnly, "ab"},
+        {"OnEditing refuses in place", true, [](TcxTextEdit&, bool& refuse) { refuse = true; }, "ab"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TcxCustomEditData> held;
+        bool refuse = false;
+        const auto asking = [&refuse](TcxTextEdit& edit) {
+            edit.OnEditing = [&refuse](TObject*, bool& canEdit) { canEdit = !refuse; };
+        };
+        TcxTextEdit* edit = nullptr;
+        if (c.inPlace) {
+            edit = ActiveCell(held, asking);
+        } else {
+            edit = Make<TcxTextEdit>();
+            asking(*edit);
+            edit->SetText("ab");
+        }
+        FocusOn(LineOf(edit));
+        QTest::keyClick(LineOf(edit), Qt::Key_End);
+        QInputMethodEvent preedit(QStringLiteral("cd"), {});
+        QApplication::sendEvent(LineOf(edit), &preedit);
+        c.change(*edit, refuse);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("cd"));
+        QApplication::sendEvent(LineOf(edit), &commit);
+        EXPECT_EQ(LineOf(edit)->text(), c.text) << c.name;
+        EXPECT_EQ(edit->Text(), c.text) << c.name;
+        EXPECT_EQ(edit->ModifiedAfterEnter(), QString::fromLatin1(c.text) != "ab") << c.name;
+        if (c.inPlace)
+            delete edit->parentWidget();
+        else
+            delete edit;
+    }
+}
+
 // The menu's items are the editor's commands: cut and delete keep to the editing permission,
 // select all selects, undo takes back the last change.
 TEST_F(TextInputTest, TheContextMenuRunsTheEditorsCommands)
