@@ -110,6 +110,16 @@ protected:
         QTest::keyClick(other, Qt::Key_Tab);
         ASSERT_TRUE(Inner()->hasFocus());
     }
+    // An input method composes `text`, then commits it.
+    void Compose(const char* text)
+    {
+        const QString composed = QString::fromUtf8(text);
+        QInputMethodEvent preedit(composed, {});
+        QApplication::sendEvent(Inner(), &preedit);
+        QInputMethodEvent commit;
+        commit.setCommitString(composed);
+        QApplication::sendEvent(Inner(), &commit);
+    }
     void Play(const MaskKey& key)
     {
         if (key.text)
@@ -381,32 +391,61 @@ TEST_F(MaskEditTest, PasteOfAWholeValue)
 }
 
 // A whole value an input method commits into an editor that shows only the forced prefix replaces
-// that prefix, and the caret stands at the end of the value, before a literal the mask adds.
+// that prefix, wherever the caret stood in it, and the caret stands at the end of the value, after a
+// literal the mask adds.
 TEST_F(MaskEditTest, AWholeValueComposedOverTheForcedPrefix)
 {
     struct Row {
         const char* mask;
+        Qt::Key place;
         const char* committed;
         const char* shown;
     };
     const std::vector<Row> rows = {
-        {"'+'\\d\\d'-'\\d\\d", "+12", "+12|-"},
-        {"'+'\\d\\d'-'\\d\\d", "+12-34", "+12-34|"},
-        {"'ID-'\\d\\d'/'\\d", "ID-12", "ID-12|/"},
+        {"'+'\\d\\d'-'\\d\\d", Qt::Key_End, "+12", "+12-|"},
+        {"'+'\\d\\d'-'\\d\\d", Qt::Key_Home, "+12", "+12-|"},
+        {"'+'\\d\\d'-'\\d\\d", Qt::Key_End, "+12-34", "+12-34|"},
+        {"'ID-'\\d\\d'/'\\d", Qt::Key_Home, "ID-12", "ID-12/|"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.mask + std::string(" ") + row.committed);
+        SCOPED_TRACE(row.mask + std::string(" ") + row.committed + (row.place == Qt::Key_Home ? " at Home" : ""));
         edit->Properties().SetEditMask({});
         edit->SetText({});
         Mask(TcxEditMaskKind::emkRegExprEx, row.mask);
         Focus();
+        QTest::keyClick(Inner(), row.place);
+        Compose(row.committed);
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
+        Leave();
+    }
+}
+
+// After text an input method committed, the next key goes on at the caret: the mask knows the text
+// the commit left.
+TEST_F(MaskEditTest, AKeyAfterAnInputMethodsCommitGoesOnAtTheCaret)
+{
+    struct Row {
+        TcxEditMaskKind kind;
+        const char* mask;
+        const char* value;
+        const char* committed;
+        const char* typed;
+        const char* shown;
+    };
+    const std::vector<Row> rows = {
+        {TcxEditMaskKind::emkRegExprEx, "'+'\\d\\d'-'\\d\\d", "", "+12", "3", "+12-3|"},
+        {TcxEditMaskKind::emkRegExprEx, "'#'\\d+('-'\\d+)*", "#77", "-45", "6", "#77-456|"},
+        {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-34", "56", "7", "12-34567|"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mask + std::string(" ") + row.committed);
+        edit->Properties().SetEditMask({});
+        Mask(row.kind, row.mask);
+        edit->SetText(QString::fromUtf8(row.value));
+        Focus();
         QTest::keyClick(Inner(), Qt::Key_End);
-        const QString text = QString::fromUtf8(row.committed);
-        QInputMethodEvent preedit(text, {});
-        QApplication::sendEvent(Inner(), &preedit);
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QApplication::sendEvent(Inner(), &commit);
+        Compose(row.committed);
+        QTest::keyClicks(Inner(), QString::fromUtf8(row.typed));
         EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
         Leave();
     }
