@@ -11,8 +11,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -119,6 +121,19 @@ protected:
         QInputMethodEvent commit;
         commit.setCommitString(composed);
         QApplication::sendEvent(Inner(), &commit);
+    }
+    // `text` dragged from elsewhere and dropped past the end of the text.
+    void DropAtTheEnd(const char* text)
+    {
+        QMimeData data;
+        data.setText(QString::fromUtf8(text));
+        const QPoint at(Inner()->width() - 4, Inner()->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Inner(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Inner(), &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Inner(), &drop);
     }
     void Play(const MaskKey& key)
     {
@@ -420,9 +435,9 @@ TEST_F(MaskEditTest, AWholeValueComposedOverTheForcedPrefix)
     }
 }
 
-// After text an input method committed, the next key goes on at the caret: the mask knows the text
-// the commit left.
-TEST_F(MaskEditTest, AKeyAfterAnInputMethodsCommitGoesOnAtTheCaret)
+// After text an input method committed or a drop brought, the next key goes on at the caret: the
+// mask knows the text they left.
+TEST_F(MaskEditTest, AKeyAfterACommitOrADropGoesOnAtTheCaret)
 {
     struct Row {
         TcxEditMaskKind kind;
@@ -437,17 +452,22 @@ TEST_F(MaskEditTest, AKeyAfterAnInputMethodsCommitGoesOnAtTheCaret)
         {TcxEditMaskKind::emkRegExprEx, "'#'\\d+('-'\\d+)*", "#77", "-45", "6", "#77-456|"},
         {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-34", "56", "7", "12-34567|"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.mask + std::string(" ") + row.committed);
-        edit->Properties().SetEditMask({});
-        Mask(row.kind, row.mask);
-        edit->SetText(QString::fromUtf8(row.value));
-        Focus();
-        QTest::keyClick(Inner(), Qt::Key_End);
-        Compose(row.committed);
-        QTest::keyClicks(Inner(), QString::fromUtf8(row.typed));
-        EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
-        Leave();
+    for (const bool dropped : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.mask + std::string(" ") + row.committed + (dropped ? " dropped" : " committed"));
+            edit->Properties().SetEditMask({});
+            Mask(row.kind, row.mask);
+            edit->SetText(QString::fromUtf8(row.value));
+            Focus();
+            QTest::keyClick(Inner(), Qt::Key_End);
+            if (dropped)
+                DropAtTheEnd(row.committed);
+            else
+                Compose(row.committed);
+            QTest::keyClicks(Inner(), QString::fromUtf8(row.typed));
+            EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
+            Leave();
+        }
     }
 }
 
