@@ -511,6 +511,7 @@ bool TcxCustomMaskEdit::PrepareTextInsertion(const QString& text, QString& newTe
     if (!TcxCustomTextEdit::PrepareTextInsertion(text, newText, caret, keyboardAction)) return false;
     if (HasMask()) {
         const QString shown = MaskedText();
+        bool wholeValue = false;
         if (!m_mode->TakesWholeText(newText)) {
             // Into an editor that shows no more than its empty value (a forced prefix), a whole
             // value replaces that text.
@@ -522,12 +523,23 @@ bool TcxCustomMaskEdit::PrepareTextInsertion(const QString& text, QString& newTe
                 return false;
             }
             newText = text;
-            caret = int(text.size());
+            wholeValue = true;
         }
         newText = m_mode->FormatText(newText, true);
+        // The caret goes after a literal the mask adds, where typing the value would leave it.
+        if (wholeValue) caret = int(newText.size());
     }
     caret = std::min(caret, int(newText.size()));
     return true;
+}
+
+void TcxCustomMaskEdit::SessionWrite(const TcxEditChange& change, const TcxEditOutcome& outcome)
+{
+    TcxCustomTextEdit::SessionWrite(change, outcome);
+    // A commit or a drop writes past the mode: its model of the text is rebuilt, or the next key
+    // goes on from the text it had.
+    if (change.Origin == TcxEditOrigin::eoComposed || change.Origin == TcxEditOrigin::eoDropped)
+        ApplyTextToMode(MaskedText());
 }
 
 void TcxCustomMaskEdit::PasteText(const QString& text)

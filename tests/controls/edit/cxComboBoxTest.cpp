@@ -891,6 +891,41 @@ TEST_F(ComboBoxCycleTest, NewItemsDropATypedItemThatIsNoItemAnyMore)
     EXPECT_TRUE(combo->EditValue().IsNull() || combo->EditValue().ToString().isEmpty());
 }
 
+// An edit list takes an item in any letter case: a whole item pasted and taken with Enter, and kept
+// when the items come back in another case. A text of no item is refused.
+TEST_F(ComboBoxCycleTest, AnEditListMatchesItsItemsInAnyLetterCase)
+{
+    const struct {
+        const char* pasted;
+        const char* afterPaste;
+        const char* items;  // the "beta" item as the new items spell it
+        const char* afterItems;
+    } cases[] = {
+        {"BETA", "BETA", "BeTa", "BETA"},
+        {"beta", "beta", "BETA", "beta"},
+        {"bet", "gamma", "BETA", "gamma"},
+    };
+    combo->Properties().SetDropDownListStyle(lsEditFixedList);
+    combo->Properties().SetImmediateDropDown(false);
+    for (const auto& c : cases) {
+        combo->Properties().SetItems(kComboItems);
+        combo->SetItemIndex(2);
+        Line()->setFocus();
+        QApplication::processEvents();
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        QTest::keyClick(Line(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(combo->Text().toStdString(), c.afterPaste) << c.pasted;
+        QTest::keyClick(Line(), Qt::Key_Return);
+        EXPECT_EQ(combo->EditValue().ToString().toStdString(), c.afterPaste) << c.pasted;
+        QStringList items = kComboItems;
+        items[1] = QString::fromLatin1(c.items);
+        combo->Properties().SetItems(items);
+        EXPECT_EQ(combo->Text().toStdString(), c.afterItems) << c.pasted;
+    }
+}
+
 // The combo box is a mask edit: what is typed follows its mask, and the list still opens.
 TEST_F(ComboBoxCycleTest, TypingFollowsTheEditMask)
 {

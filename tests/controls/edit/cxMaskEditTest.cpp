@@ -11,7 +11,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -108,6 +111,29 @@ protected:
         Leave();
         QTest::keyClick(other, Qt::Key_Tab);
         ASSERT_TRUE(Inner()->hasFocus());
+    }
+    // An input method composes `text`, then commits it.
+    void Compose(const char* text)
+    {
+        const QString composed = QString::fromUtf8(text);
+        QInputMethodEvent preedit(composed, {});
+        QApplication::sendEvent(Inner(), &preedit);
+        QInputMethodEvent commit;
+        commit.setCommitString(composed);
+        QApplication::sendEvent(Inner(), &commit);
+    }
+    // `text` dragged from elsewhere and dropped past the end of the text.
+    void DropAtTheEnd(const char* text)
+    {
+        QMimeData data;
+        data.setText(QString::fromUtf8(text));
+        const QPoint at(Inner()->width() - 4, Inner()->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Inner(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Inner(), &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Inner(), &drop);
     }
     void Play(const MaskKey& key)
     {
@@ -374,6 +400,72 @@ TEST_F(MaskEditTest, PasteOfAWholeValue)
                 edit->PasteText(QString::fromUtf8(row.clip));
             }
             EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown) << (fromClipboard ? "clipboard" : "program");
+            Leave();
+        }
+    }
+}
+
+// A whole value an input method commits into an editor that shows only the forced prefix replaces
+// that prefix, wherever the caret stood in it, and the caret stands at the end of the value, after a
+// literal the mask adds.
+TEST_F(MaskEditTest, AWholeValueComposedOverTheForcedPrefix)
+{
+    struct Row {
+        const char* mask;
+        Qt::Key place;
+        const char* committed;
+        const char* shown;
+    };
+    const std::vector<Row> rows = {
+        {"'+'\\d\\d'-'\\d\\d", Qt::Key_End, "+12", "+12-|"},
+        {"'+'\\d\\d'-'\\d\\d", Qt::Key_Home, "+12", "+12-|"},
+        {"'+'\\d\\d'-'\\d\\d", Qt::Key_End, "+12-34", "+12-34|"},
+        {"'ID-'\\d\\d'/'\\d", Qt::Key_Home, "ID-12", "ID-12/|"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mask + std::string(" ") + row.committed + (row.place == Qt::Key_Home ? " at Home" : ""));
+        edit->Properties().SetEditMask({});
+        edit->SetText({});
+        Mask(TcxEditMaskKind::emkRegExprEx, row.mask);
+        Focus();
+        QTest::keyClick(Inner(), row.place);
+        Compose(row.committed);
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
+        Leave();
+    }
+}
+
+// After text an input method committed or a drop brought, the next key goes on at the caret: the
+// mask knows the text they left.
+TEST_F(MaskEditTest, AKeyAfterACommitOrADropGoesOnAtTheCaret)
+{
+    struct Row {
+        TcxEditMaskKind kind;
+        const char* mask;
+        const char* value;
+        const char* committed;
+        const char* typed;
+        const char* shown;
+    };
+    const std::vector<Row> rows = {
+        {TcxEditMaskKind::emkRegExprEx, "'+'\\d\\d'-'\\d\\d", "", "+12", "3", "+12-3|"},
+        {TcxEditMaskKind::emkRegExprEx, "'#'\\d+('-'\\d+)*", "#77", "-45", "6", "#77-456|"},
+        {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-34", "56", "7", "12-34567|"},
+    };
+    for (const bool dropped : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.mask + std::string(" ") + row.committed + (dropped ? " dropped" : " committed"));
+            edit->Properties().SetEditMask({});
+            Mask(row.kind, row.mask);
+            edit->SetText(QString::fromUtf8(row.value));
+            Focus();
+            QTest::keyClick(Inner(), Qt::Key_End);
+            if (dropped)
+                DropAtTheEnd(row.committed);
+            else
+                Compose(row.committed);
+            QTest::keyClicks(Inner(), QString::fromUtf8(row.typed));
+            EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
             Leave();
         }
     }

@@ -425,6 +425,56 @@ TEST_F(TextInputTest, EveryRoadFollowsTheEditorsRules)
     }
 }
 
+// What an input method commits is asked for again: the program may have made the editor read-only
+// while the text was composed, or a host's cell, which asks at every change, refuses now.
+TEST_F(TextInputTest, AnInputMethodsCommitAsksForTheEditingPermissionAgain)
+{
+    struct Case {
+        const char* name;
+        bool inPlace;
+        std::function<void(TcxTextEdit&, bool&)> change;  // between the pre-edit and the commit
+        const char* text;
+    };
+    const auto readOnly = [](TcxTextEdit& edit, bool&) { edit.Properties().SetReadOnly(true); };
+    const Case cases[] = {
+        {"nothing changed", false, [](TcxTextEdit&, bool&) {}, "abcd"},
+        {"nothing changed in place", true, [](TcxTextEdit&, bool&) {}, "abcd"},
+        {"made read-only", false, readOnly, "ab"},
+        {"made read-only in place", true, readOnly, "ab"},
+        {"OnEditing refuses in place", true, [](TcxTextEdit&, bool& refuse) { refuse = true; }, "ab"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TcxCustomEditData> held;
+        bool refuse = false;
+        const auto asking = [&refuse](TcxTextEdit& edit) {
+            edit.OnEditing = [&refuse](TObject*, bool& canEdit) { canEdit = !refuse; };
+        };
+        TcxTextEdit* edit = nullptr;
+        if (c.inPlace) {
+            edit = ActiveCell(held, asking);
+        } else {
+            edit = Make<TcxTextEdit>();
+            asking(*edit);
+            edit->SetText("ab");
+        }
+        FocusOn(LineOf(edit));
+        QTest::keyClick(LineOf(edit), Qt::Key_End);
+        QInputMethodEvent preedit(QStringLiteral("cd"), {});
+        QApplication::sendEvent(LineOf(edit), &preedit);
+        c.change(*edit, refuse);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("cd"));
+        QApplication::sendEvent(LineOf(edit), &commit);
+        EXPECT_EQ(LineOf(edit)->text(), c.text) << c.name;
+        EXPECT_EQ(edit->Text(), c.text) << c.name;
+        EXPECT_EQ(edit->ModifiedAfterEnter(), QString::fromLatin1(c.text) != "ab") << c.name;
+        if (c.inPlace)
+            delete edit->parentWidget();
+        else
+            delete edit;
+    }
+}
+
 // The menu's items are the editor's commands: cut and delete keep to the editing permission,
 // select all selects, undo takes back the last change.
 TEST_F(TextInputTest, TheContextMenuRunsTheEditorsCommands)
@@ -847,6 +897,35 @@ TEST_F(TextInputTest, CopyFromAnEditorWithoutACaretTakesTheWholeText)
     QTest::keyClick(LineOf(edit), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Diesel");
     EXPECT_EQ(edit->Text(), "Diesel");
+}
+
+// The program's SelStart and SelLength pick a part of the text only in an editor that takes editing:
+// one without a caret keeps what focusing it selected (all of it), and a key typed after that still
+// changes nothing.
+TEST_F(TextInputTest, TheProgramsSelectionTakesOnlyInAnEditorThatTakesEditing)
+{
+    struct Case {
+        bool hideCursor;
+        const char* selText;
+    };
+    for (const Case c : {Case{false, "ies"}, Case{true, "Diesel"}}) {
+        auto* edit = Make<TcxTextEdit>();
+        edit->Properties().SetHideCursor(c.hideCursor);
+        edit->SetEditValue(Variant(QStringLiteral("Diesel")));
+        FocusOn(LineOf(edit));
+        QTest::keyClick(LineOf(edit), Qt::Key_A, Qt::ControlModifier);
+        edit->SetSelStart(1);
+        edit->SetSelLength(3);
+        EXPECT_EQ(edit->SelText(), c.selText) << c.hideCursor;
+        EXPECT_EQ(LineOf(edit)->selectedText(), c.selText) << c.hideCursor;
+        if (c.hideCursor) {
+            EXPECT_EQ(edit->SelStart(), 0);
+            EXPECT_EQ(edit->SelLength(), 0);
+            QTest::keyClick(LineOf(edit), Qt::Key_X);
+            EXPECT_EQ(edit->Text(), "Diesel");
+        }
+        delete edit;
+    }
 }
 
 // Taking back the assigned MaxLength (its flag) leaves the length to the default again, and the
