@@ -638,14 +638,7 @@ TEST_F(PushButtonTest, TheDrawParamsHandlerChoosesTheCaptionsColour)
 {
     TcxButton* button = MakeButton(10, 10, "WWW");
     std::vector<TcxButtonState> states;
-    const auto reds = [button] {
-        button->Repaint();
-        const QImage shown = button->grab().toImage();
-        int n = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x) n += shown.pixel(x, y) == ColorToQRgb(clRed);
-        return n;
-    };
+    const auto reds = [button] { return imagelisttest::PixelsOf(*button, clRed); };
     EXPECT_EQ(reds(), 0);
     button->OnGetDrawParams = [&states](TObject*, TcxButtonState state, TFont&, TColor& color) {
         states.push_back(state);

@@ -1,5 +1,6 @@
 #include "cxButtonsTestSupport.h"
 #include "HostCellTestSupport.h"
+#include "ImageListTestSupport.h"
 
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxFilterControlUtils.h"
@@ -732,14 +733,7 @@ TEST_F(CheckBoxTest, ASetOrRemovedGlyphShowsAtOnce)
     strip.Canvas().Brush().SetColor(clFuchsia);
     strip.Canvas().FillRect(Bounds(0, 0, 6 * 13, 13));
     strip.SetTransparentColor(clWhite);
-    const auto fuchsia = [this] {
-        box->Repaint();
-        const QImage shown = box->grab().toImage();
-        int n = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x) n += shown.pixel(x, y) == ColorToQRgb(clFuchsia);
-        return n;
-    };
+    const auto fuchsia = [this] { return imagelisttest::PixelsOf(*box, clFuchsia); };
     EXPECT_EQ(fuchsia(), 0);
     box->Properties().SetGlyph(&strip);
     EXPECT_GT(fuchsia(), 100);
