@@ -979,19 +979,21 @@ TEST_F(TextInputTest, NoItemChosenFromCodeLeavesTheTypingOfAnEditorWithoutAValue
     EXPECT_TRUE(combo->EditValue().IsNull());
 }
 
+// A repository item holding text-edit properties, for the editors that use one.
+class TextRepositoryItem : public TcxEditRepositoryItem {
+public:
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxTextEditProperties::StaticClass(); }
+};
+
 // A repository item's change handlers hear every change of the editors using it, right after the
 // editor's own: from the program, from typing and from leaving with Tab.
 TEST_F(TextInputTest, ARepositoryItemsChangeHandlersFollowTheEditorsOwn)
 {
-    class TextItem : public TcxEditRepositoryItem {
-    public:
-        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxTextEditProperties::StaticClass(); }
-    };
     auto* edit = Make<TcxTextEdit>();
     std::vector<std::string> log;
     edit->Properties().OnChange = [&log](TObject*) { log.push_back("change"); };
     edit->Properties().OnEditValueChanged = [&log](TObject*) { log.push_back("value"); };
-    const auto item = std::make_unique<TextItem>();
+    const auto item = std::make_unique<TextRepositoryItem>();
     item->Properties().OnChange = [&log](TObject*) { log.push_back("item change"); };
     item->Properties().OnEditValueChanged = [&log](TObject*) { log.push_back("item value"); };
     edit->SetRepositoryItem(item.get());
@@ -1014,16 +1016,12 @@ TEST_F(TextInputTest, ARepositoryItemsChangeHandlersFollowTheEditorsOwn)
 // well as to the editor's own handler.
 TEST_F(TextInputTest, ARepositoryItemHearsOfATextThatIsNoLookupItem)
 {
-    class TextItem : public TcxEditRepositoryItem {
-    public:
-        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxTextEditProperties::StaticClass(); }
-    };
     auto* edit = Make<TcxTextEdit>();
     std::vector<std::string> log;
     edit->Properties().OnNewLookupDisplayText = [&log](TObject*, const QString& text) {
         log.push_back("own " + text.toStdString());
     };
-    const auto item = std::make_unique<TextItem>();
+    const auto item = std::make_unique<TextRepositoryItem>();
     auto& itemProperties = static_cast<TcxTextEditProperties&>(item->Properties());
     itemProperties.SetLookupItems({"Apple", "Banana"});
     itemProperties.OnNewLookupDisplayText = [&log](TObject*, const QString& text) {
