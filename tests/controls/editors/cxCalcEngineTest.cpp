@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         CalcSequenceCase{"0 1/x", "Error", csError}, CalcSequenceCase{"8 / 0 %", "Error", csError},
         CalcSequenceCase{"paste:1E4900 * paste:1E100 =", "Error", csError},
         // functions; with an operator pending the result is its second operand
-        CalcSequenceCase{"16 sqrt", "4", csFirst}, CalcSequenceCase{"4 1/x", "0.25", csFirst},
+        CalcSequenceCase{"16 sqrt", "4", csFirst}, CalcSequenceCase{"0 sqrt", "0", csFirst}, CalcSequenceCase{"4 1/x", "0.25", csFirst},
         CalcSequenceCase{"2 + 9 sqrt =", "5", csFirst}, CalcSequenceCase{"16 sqrt 5", "5", csValid},
         // Back, the sign and the separator
         CalcSequenceCase{"123 Back", "12", csValid}, CalcSequenceCase{"5 Back", "0", csValid},

@@ -1,5 +1,6 @@
 #include "TextEditorsTestSupport.h"
 
+#include "controls/edit/cxEdit_Repository.h"
 #include "controls/editors/cxMRUEdit.h"
 
 #include <vector>
@@ -251,6 +252,32 @@ TEST_F(MRUEditTest, EllipsisButtonFiresItsOwnEvent)
     QTest::keyClick(Inner(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(ellipsis, 2);
     EXPECT_EQ(generic, 0);
+}
+
+// With a repository item, the editor's own ellipsis handler and the item's both run, the own one
+// first.
+TEST_F(MRUEditTest, TheOwnAndTheRepositoryItemsEllipsisHandlersBothRun)
+{
+    class MRUItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxMRUEditProperties::StaticClass(); }
+    };
+    MRUItem item;
+    edit->SetRepositoryItem(&item);
+    auto& itemProperties = static_cast<TcxMRUEditProperties&>(item.Properties());
+    QStringList calls;
+    edit->Properties().OnEllipsisClick = [&](TObject* sender) {
+        EXPECT_EQ(sender, edit);
+        calls << "own";
+    };
+    itemProperties.OnEllipsisClick = [&](TObject* sender) {
+        EXPECT_EQ(sender, edit);
+        calls << "item";
+    };
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(calls, QStringList({"own", "item"}));
+    edit->SetRepositoryItem(nullptr);
 }
 
 }  // namespace

@@ -512,6 +512,16 @@ TEST_F(SpinEditTest, TypingIsFilteredAndClampedOnExit)
     EXPECT_EQ(Inner()->text(), "2.5");
     Focus(next);
     EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 2.5);
+    {
+        // Where the comma separates decimals, the point key types it too.
+        ScopedFormatSettings comma(TFormatSettings::Comma());
+        Focus(Inner());
+        Inner()->selectAll();
+        QTest::keyClicks(Inner(), "3.5");
+        EXPECT_EQ(Inner()->text(), "3,5");
+        Focus(next);
+        EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 3.5);
+    }
 }
 
 // With ExceptionOnInvalidInput a typed whole number past a bound is reported, even one past a bound
