@@ -328,6 +328,20 @@ TEST_F(CalendarTest, ButtonsGiveTheirDates)
     EXPECT_EQ(calendar->Time(), 0);
 }
 
+// Today outside the date range: the button chooses nothing and the popup stays.
+TEST_F(CalendarTest, TodayOutsideTheRangeChoosesNothing)
+{
+    calendar->SetDateRange(EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 31));
+    calendar->SelectDate(EncodeDate(2024, 3, 5));
+    int chosen = 0, closed = 0;
+    calendar->DateChosenHandler = [&](TObject*) { ++chosen; };
+    calendar->HidePopupHandler = [&](TObject*, int) { ++closed; };
+    calendar->ButtonClick(btnToday);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 3, 5));
+}
+
 TEST_F(CalendarTest, ClickingButtonsWithTheMouse)
 {
     ShowForm();
