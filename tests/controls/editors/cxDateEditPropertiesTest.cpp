@@ -136,6 +136,8 @@ TEST_F(DateEditPropertiesTest, ACorruptStoredTextIsReportedNotReplacedByToday)
     Props().SetDateOnError(deToday);
     const Variant corrupt(QStringLiteral("14/13/2024"));
     EXPECT_FALSE(Props().AcceptsEditValue(corrupt, false));
+    // The day the date numbering starts at (0) is a date like any other, never the null date.
+    EXPECT_TRUE(Props().AcceptsEditValue(Variant(QStringLiteral("30/12/1899")), false));
     Variant shown;
     EXPECT_THROW(Props().EditValueToDisplayValue(corrupt, shown, false), EConvertError);
     QString text;
