@@ -333,4 +333,14 @@ TEST_F(CurrencyEditTest, ValueWrittenOutsideTheBoundsIsClamped)
     EXPECT_EQ(edit->Value(), 42.25);
 }
 
+// A maximum set alone holds the amount down and leaves it free below.
+TEST_F(CurrencyEditTest, AMaximumAloneClampsOnlyFromAbove)
+{
+    edit->Properties().SetMaxValue(100);
+    edit->SetValue(500);
+    EXPECT_EQ(edit->Value(), 100.0);
+    edit->SetValue(-5);
+    EXPECT_EQ(edit->Value(), -5.0);
+}
+
 }  // namespace
