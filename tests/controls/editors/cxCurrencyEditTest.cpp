@@ -124,6 +124,19 @@ TEST(CurrencyPropertiesTest, AssignedDecimalPlacesStayWhenTheLocaleChanges)
     EXPECT_EQ(following.DecimalPlaces(), 4);
 }
 
+// Focused, an amount shows as plain digits to edit, with thousand separators only when asked for.
+TEST(CurrencyPropertiesTest, TheFocusedFormShowsThousandsOnlyWhenAskedFor)
+{
+    CurrencyLocale dot(CurrencyDot());
+    TcxCurrencyEditProperties properties(nullptr);
+    Variant shown;
+    properties.EditValueToDisplayValue(Variant(1234567.5), shown, true);
+    EXPECT_EQ(shown.ToString().toStdString(), "1234567.5");
+    properties.SetUseThousandSeparator(true);
+    properties.EditValueToDisplayValue(Variant(1234567.5), shown, true);
+    EXPECT_EQ(shown.ToString().toStdString(), "1,234,567.5");
+}
+
 TEST_F(CurrencyEditTest, TypingKeepsAValidAmountWithinTheDecimalLimit)
 {
     struct Case {
