@@ -1078,30 +1078,38 @@ TEST_F(CheckBoxTest, TheAlignmentPlacesTheCheckAndTheCaptionBesideIt)
 }
 
 // In a tall box a one-line caption sits in the middle beside the check; a multi-line caption
-// starts at the top, where a wrapped text reads from.
-TEST_F(CheckBoxTest, AMultiLineCaptionStartsAtTheTopOfATallBox)
+// starts at the top, where a wrapped text reads from. In a host's cell the row's height is the
+// host's, not room the text asked for: the caption stays in the middle even when it may wrap.
+TEST_F(CheckBoxTest, ACaptionIsCentredInATallBoxUnlessItWrapsOnItsOwn)
 {
-    box->SetAutoSize(false);
-    box->SetBounds(10, 10, 120, 80);
-    box->Style().SetTextColor(clNavy);
-    for (const bool multiLine : {false, true}) {
-        box->Properties().SetMultiLine(multiLine);
-        box->Repaint();
-        const QImage painted = box->grab().toImage();
-        const TRect text = box->CaptionRect();
-        int top = -1, bottom = -1;
-        for (int y = 0; y < painted.height(); ++y)
-            for (int x = text.Left; x < text.Right; ++x)
-                if (const QRgb c = painted.pixel(x, y); qBlue(c) > 96 && qRed(c) < 64 && qGreen(c) < 64) {
-                    if (top < 0) top = y;
-                    bottom = y;
-                }
-        ASSERT_GE(top, 0) << multiLine;
-        const int lineHeight = QFontMetrics(box->font()).height();
-        if (multiLine)
-            EXPECT_LT(top, text.Top + lineHeight / 2) << "the text starts at the top";
-        else
-            EXPECT_NEAR((top + bottom) / 2, (text.Top + text.Bottom) / 2, lineHeight / 3) << "the line is centred";
+    auto inPlace = Create<TcxCheckBox>(form.get(), true);
+    inPlace->SetCaption("Pump lights");
+    inPlace->Show();
+    for (TcxCheckBox* edit : {box, inPlace.get()}) {
+        const bool host = edit == inPlace.get();
+        edit->SetAutoSize(false);
+        edit->SetBounds(10, host ? 100 : 10, 120, 80);
+        edit->Style().SetTextColor(clNavy);
+        for (const bool multiLine : {false, true}) {
+            edit->Properties().SetMultiLine(multiLine);
+            edit->Repaint();
+            const QImage painted = edit->grab().toImage();
+            const TRect text = edit->CaptionRect();
+            int top = -1, bottom = -1;
+            for (int y = 0; y < painted.height(); ++y)
+                for (int x = text.Left; x < text.Right; ++x)
+                    if (const QRgb c = painted.pixel(x, y); qBlue(c) > 96 && qRed(c) < 64 && qGreen(c) < 64) {
+                        if (top < 0) top = y;
+                        bottom = y;
+                    }
+            ASSERT_GE(top, 0) << host << multiLine;
+            const int lineHeight = QFontMetrics(edit->font()).height();
+            if (multiLine && !host)
+                EXPECT_LT(top, text.Top + lineHeight / 2) << "the text starts at the top";
+            else
+                EXPECT_NEAR((top + bottom) / 2, (text.Top + text.Bottom) / 2, lineHeight / 3)
+                    << "the line is centred; in a host: " << host;
+        }
     }
 }
 
