@@ -640,6 +640,9 @@ TEST(TextEditProperties, AMaxLengthOfItsOwnWinsOverTheDatasEvenZero)
         p.SetMaxLength(own);
         EXPECT_EQ(p.MaxLength(), own);
         EXPECT_TRUE(p.TextAssignedValues().MaxLength()) << own;
+        // The assigned values cleared: the data's length again.
+        p.TextAssignedValues().ClearAssignedValues();
+        EXPECT_EQ(p.MaxLength(), 20) << own;
         p.AttachDefaultValuesProvider(nullptr);
     }
 }
@@ -923,6 +926,34 @@ TEST_F(TextEditTest, ATypedNumberGetsItsSeparatorsAndKeepsToTheRange)
         SetExceptionReporter(previous);
         delete number;
     }
+}
+
+// A host painting a number cell whose value is no number shows the value as it is, in the letter
+// case the editor forces, or hidden behind the password character.
+TEST_F(TextEditTest, ACellOfANumberEditorShowsAValueThatIsNoNumberAsItIs)
+{
+    const ScopedFormatSettings locale(TFormatSettings::Dot());
+    auto* number = CreateHeld<NumberTextEdit>(form.get());
+    auto& properties = static_cast<NumberTextProperties&>(number->Properties());
+    properties.SetDisplayFormat(QStringLiteral("#,##0.00"));
+    struct Case {
+        TEditCharCase charCase;
+        TcxEditEchoMode echo;
+        const char* shown;
+    };
+    for (const Case c : {Case{TEditCharCase::ecUpperCase, TcxEditEchoMode::eemNormal, "N/A"},
+                         Case{TEditCharCase::ecNormal, TcxEditEchoMode::eemPassword, "***"}}) {
+        properties.SetCharCase(c.charCase);
+        properties.SetEchoMode(c.echo);
+        std::unique_ptr<TcxCustomEditViewData> data = properties.CreateViewData(&number->EditStyle(), true);
+        std::unique_ptr<TObject> made = properties.ClassType()->ViewInfoClass()->Create();
+        auto& info = static_cast<TcxCustomTextEditViewInfo&>(*made);
+        data->PrepareViewInfoValue(Variant(QStringLiteral("n/a")), info);
+        EXPECT_EQ(info.Text.toStdString(), c.shown);
+        data->PrepareViewInfoValue(Variant(1234.5), info);
+        EXPECT_EQ(info.Text.toStdString(), c.echo == TcxEditEchoMode::eemNormal ? "1,234.50" : "********");
+    }
+    delete number;
 }
 
 }  // namespace
