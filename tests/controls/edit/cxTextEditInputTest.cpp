@@ -558,11 +558,15 @@ TEST_F(TextInputTest, AutoSelectAndHideSelectionReachTheLineEdit)
     FocusOn(other);
     EXPECT_EQ(edit->SelStart(), 1);
     EXPECT_EQ(edit->SelLength(), 2);
-    edit->SelectRange(3, 0);
-    LineOf(edit)->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return LineOf(edit)->hasFocus(); }));
-    EXPECT_EQ(edit->SelLength(), 0);
-    EXPECT_EQ(LineOf(edit)->cursorPosition(), 3);
+    // The caret inside the text and at its end, where the line edit's own selection ends too.
+    for (const int caret : {3, 5}) {
+        FocusOn(other);
+        edit->SelectRange(caret, 0);
+        LineOf(edit)->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return LineOf(edit)->hasFocus(); }));
+        EXPECT_EQ(edit->SelLength(), 0) << caret;
+        EXPECT_EQ(LineOf(edit)->cursorPosition(), caret) << caret;
+    }
 
     edit->Properties().SetAutoSelect(true);
     edit->Properties().SetHideSelection(true);

@@ -5,6 +5,7 @@
 
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxTextEdit.h"
+#include "platform/ApplicationCore.h"
 #include "platform/ComponentStreams.h"
 
 #include "platform/Forms.h"
@@ -639,6 +640,9 @@ TEST(TextEditProperties, AMaxLengthOfItsOwnWinsOverTheDatasEvenZero)
         p.SetMaxLength(own);
         EXPECT_EQ(p.MaxLength(), own);
         EXPECT_TRUE(p.TextAssignedValues().MaxLength()) << own;
+        // The assigned values cleared: the data's length again.
+        p.TextAssignedValues().ClearAssignedValues();
+        EXPECT_EQ(p.MaxLength(), 20) << own;
         p.AttachDefaultValuesProvider(nullptr);
     }
 }
@@ -662,6 +666,54 @@ TEST(TextEditProperties, SortedLookupItemsStayInOrder)
     p.SetLookupItemsSorted(false);
     p.SetLookupItems({"zulu", "alpha"});
     EXPECT_EQ(p.LookupItems(), (QStringList{"zulu", "alpha"}));
+}
+
+// Assigned properties store exactly what their source stores, every text setting off its default
+// among them; the settings a form does not keep are copied too.
+TEST(TextEditProperties, AssignedPropertiesStoreWhatTheSourceStores)
+{
+    EditUnits units;
+    TForm form;
+    TcxTextEdit* source = CreateHeld<TcxTextEdit>(&form);
+    TcxTextEdit* target = CreateHeld<TcxTextEdit>(&form);
+    const auto stored = [](TcxTextEdit& edit) {
+        platform::TMemoryStream stream;
+        platform::TWriter(stream).WriteComponent(edit);
+        return stream.Data();
+    };
+    const QByteArray plain = stored(*target);
+    auto& p = source->Properties();
+    p.SetCharCase(TEditCharCase::ecLowerCase);
+    p.SetEchoMode(TcxEditEchoMode::eemPassword);
+    p.SetPasswordChar(QChar(u'#'));
+    p.SetHideSelection(false);
+    p.SetIncrementalSearch(false);
+    p.SetLookupItemsSorted(true);
+    p.SetLookupItems({"pump 2", "Alpha"});
+    p.SetUseDisplayFormatWhenEditing(true);
+    p.SetViewStyle(TcxTextEditViewStyle::vsHideCursor);
+    p.SetMaxLength(0);
+    p.SetDisplayFormat(QStringLiteral("0.00"));
+    p.SetEditFormat(QString());
+    p.SetImeMode(TImeMode::imKata);
+    p.SetImeName(QStringLiteral("Kana"));
+    p.SetOEMConvert(true);
+    p.SetImmediateUpdateText(true);
+    int reported = 0;
+    p.OnNewLookupDisplayText = [&reported](TObject*, const QString&) { ++reported; };
+    const QByteArray written = stored(*source);
+    target->Properties().Assign(&p);
+    EXPECT_EQ(stored(*target), written);
+    EXPECT_NE(written, plain);
+    for (const char* name : {"CharCase", "EchoMode", "PasswordChar", "HideSelection", "IncrementalSearch",
+                             "LookupItemsSorted", "LookupItems", "UseDisplayFormatWhenEditing", "ViewStyle",
+                             "MaxLength", "DisplayFormat", "EditFormat", "ImeMode", "ImeName", "OEMConvert"})
+        EXPECT_TRUE(written.contains(name)) << name;
+    const auto& t = target->Properties();
+    EXPECT_TRUE(t.ImmediateUpdateText());
+    ASSERT_TRUE(bool(t.OnNewLookupDisplayText));
+    t.OnNewLookupDisplayText(target, QStringLiteral("x"));
+    EXPECT_EQ(reported, 1);
 }
 
 // Two values are the same to a text editor when it shows them the same.
@@ -761,6 +813,8 @@ class NumberTextProperties : public TcxTextEditProperties {
 public:
     using TcxTextEditProperties::TcxTextEditProperties;
     bool SupportsValueRange() const override { return true; }
+    bool UsesThousandSeparators() const override { return separators; }
+    bool separators = false;  // as a currency editor's UseThousandSeparator
 };
 
 class NumberTextEdit : public TcxTextEdit {
@@ -812,6 +866,94 @@ TEST_F(TextEditTest, TheDisplayFormatIsEditedOnlyWhenAskedFor)
         EXPECT_EQ(line->text().toStdString(), c.unfocused.toStdString()) << c.name << " (left)";
         delete number;
     }
+}
+
+// A number being typed gets its thousand separators at once, the caret after the digit just typed
+// or the one left of a deletion; a number past the range is refused when Enter takes it, whatever
+// separators the settings use, and one inside is taken.
+TEST_F(TextEditTest, ATypedNumberGetsItsSeparatorsAndKeepsToTheRange)
+{
+    struct Typing {
+        Step step;
+        const char* text;  // in the decimal-point settings; the comma settings swap '.' and ','
+        int caret;
+    };
+    const std::vector<Typing> steps = {
+        {T("123456"), "123,456", 7},       {K(Qt::Key_Home), "123,456", 0},     {T("9"), "9,123,456", 1},
+        {K(Qt::Key_End), "9,123,456", 9}, {K(Qt::Key_Backspace), "912,345", 7}, {T(".5"), "912,345.5", 9},
+    };
+    const std::vector<std::pair<const char*, bool>> entered = {{"1500", false}, {"999.5", true}};
+    for (const bool comma : {false, true}) {
+        const ScopedFormatSettings locale(comma ? TFormatSettings::Comma() : TFormatSettings::Dot());
+        const auto local = [comma](const QString& text) {
+            QString s = text;
+            if (comma) s.replace('.', '#').replace(',', '.').replace('#', ',');
+            return s;
+        };
+        std::vector<std::string> reports;
+        const ExceptionReporter previous = SetExceptionReporter(
+            [&](const std::string&, const std::string& message) { reports.push_back(message); });
+        auto* number = CreateHeld<NumberTextEdit>(form.get());
+        number->SetBounds(10, 50, 150, 21);
+        auto& properties = static_cast<NumberTextProperties&>(number->Properties());
+        properties.separators = true;
+        number->Show();
+        QLineEdit* line = number->InnerLineEdit()->LineEdit();
+        line->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); })) << comma;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            Step step = steps[i].step;
+            step.text = local(step.text);
+            Play(line, step);
+            EXPECT_EQ(line->text().toStdString(), local(QString::fromLatin1(steps[i].text)).toStdString())
+                << comma << " step " << i;
+            EXPECT_EQ(line->cursorPosition(), steps[i].caret) << comma << " step " << i;
+        }
+        properties.SetMinValue(0);
+        properties.SetMaxValue(1000);
+        properties.SetValidateOnEnter(true);
+        for (const auto& [typed, taken] : entered) {
+            reports.clear();
+            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(line, local(QString::fromLatin1(typed)));
+            QTest::keyClick(line, Qt::Key_Return);
+            EXPECT_EQ(reports, taken ? std::vector<std::string>{} : std::vector<std::string>{"Value out of bounds"})
+                << comma << ' ' << typed;
+            EXPECT_EQ(number->EditValue().IsNull() ? std::string("null") : number->EditValue().ToString().toStdString(),
+                      taken ? local(QString::fromLatin1(typed)).toStdString() : "null")
+                << comma << ' ' << typed;
+        }
+        SetExceptionReporter(previous);
+        delete number;
+    }
+}
+
+// A host painting a number cell whose value is no number shows the value as it is, in the letter
+// case the editor forces, or hidden behind the password character.
+TEST_F(TextEditTest, ACellOfANumberEditorShowsAValueThatIsNoNumberAsItIs)
+{
+    const ScopedFormatSettings locale(TFormatSettings::Dot());
+    auto* number = CreateHeld<NumberTextEdit>(form.get());
+    auto& properties = static_cast<NumberTextProperties&>(number->Properties());
+    properties.SetDisplayFormat(QStringLiteral("#,##0.00"));
+    struct Case {
+        TEditCharCase charCase;
+        TcxEditEchoMode echo;
+        const char* shown;
+    };
+    for (const Case c : {Case{TEditCharCase::ecUpperCase, TcxEditEchoMode::eemNormal, "N/A"},
+                         Case{TEditCharCase::ecNormal, TcxEditEchoMode::eemPassword, "***"}}) {
+        properties.SetCharCase(c.charCase);
+        properties.SetEchoMode(c.echo);
+        std::unique_ptr<TcxCustomEditViewData> data = properties.CreateViewData(&number->EditStyle(), true);
+        std::unique_ptr<TObject> made = properties.ClassType()->ViewInfoClass()->Create();
+        auto& info = static_cast<TcxCustomTextEditViewInfo&>(*made);
+        data->PrepareViewInfoValue(Variant(QStringLiteral("n/a")), info);
+        EXPECT_EQ(info.Text.toStdString(), c.shown);
+        data->PrepareViewInfoValue(Variant(1234.5), info);
+        EXPECT_EQ(info.Text.toStdString(), c.echo == TcxEditEchoMode::eemNormal ? "1,234.50" : "********");
+    }
+    delete number;
 }
 
 }  // namespace
