@@ -981,16 +981,21 @@ TEST_F(ShellComboBoxTest, AHostSizesACellTallEnoughForTheIcon)
 }
 
 // A hidden folder's name stands for it only while the box shows hidden folders.
-TEST_F(ShellComboBoxTest, AHiddenFolderIsFoundOnlyWhileHiddenOnesAreShown)
+TEST_F(ShellComboBoxTest, AHiddenFolderOrAFileIsFoundOnlyWhileTheyAreShown)
 {
     home.MakeFolder("data/.secret");
-    for (const bool shown : {false, true}) {
-        SCOPED_TRACE(shown ? "shown" : "not shown");
-        combo->Properties().SetViewOptions(shown ? scvoShowHidden : 0);
-        combo->SetEditValue(platform::Variant(QStringLiteral(".secret")));
-        ASSERT_TRUE(shelltest::SettleAll());
-        EXPECT_EQ(SamePidl(combo->CurrentPidl(), Pidl("data/.secret")), shown);
-    }
+    const struct {
+        const char* typed;
+        TcxShellComboBoxViewOptions option;
+    } cases[] = {{".secret", scvoShowHidden}, {"readme.txt", scvoShowFiles}};
+    for (const auto& c : cases)
+        for (const bool shown : {false, true}) {
+            SCOPED_TRACE(std::string(c.typed) + (shown ? " shown" : " not shown"));
+            combo->Properties().SetViewOptions(shown ? c.option : 0);
+            combo->SetEditValue(platform::Variant(QString::fromUtf8(c.typed)));
+            ASSERT_TRUE(shelltest::SettleAll());
+            EXPECT_EQ(SamePidl(combo->CurrentPidl(), Pidl(QStringLiteral("data/") + c.typed)), shown);
+        }
 }
 
 // Under the file system's root "/" a folder is stored relative to it, without the leading
@@ -1026,6 +1031,26 @@ TEST_F(ShellComboBoxTest, RetypingTheShownNameKeepsTheFolder)
     EXPECT_EQ(StoredText(), "docs/old");
     EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/docs/old")));
     EXPECT_EQ(Line()->text(), "old");
+}
+
+// With right-click select on, the right button chooses a folder in the popup and the left one only
+// moves to it.
+TEST_F(ShellComboBoxTest, WithRightClickSelectTheRightButtonChoosesInThePopup)
+{
+    combo->Properties().SetTreeViewOptions(tvoShowButtons | tvoShowRoot | tvoRightClickSelect);
+    Focus();
+    Open();
+    const QModelIndex row = PopupRow("data/docs/old");
+    ASSERT_TRUE(row.isValid());
+    PopupView()->setCurrentIndex(PopupView()->model()->index(0, 0));
+    QTest::mouseClick(PopupView()->viewport(), Qt::LeftButton, {}, PopupView()->visualRect(row).center());
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_TRUE(combo->IsPopupOpen());
+    EXPECT_EQ(StoredText(), "<null>");
+    QTest::mouseClick(PopupView()->viewport(), Qt::RightButton, {}, PopupView()->visualRect(row).center());
+    ASSERT_TRUE(shelltest::SettleAll());
+    WaitClosed();
+    EXPECT_EQ(StoredText(), "docs/old");
 }
 
 }  // namespace
