@@ -776,6 +776,7 @@ namespace {
 // and has no icon, also for a folder chosen in the popup.
 TEST_F(ShellComboBoxTest, AChosenFolderShowsItsIconUnlessFastSearch)
 {
+    int lineLeft[2] = {};  // of the inner edit, with icons and with FastSearch
     for (const bool fast : {false, true}) {
         SCOPED_TRACE(fast ? "FastSearch" : "icons");
         combo->Properties().SetFastSearch(fast);
@@ -789,7 +790,10 @@ TEST_F(ShellComboBoxTest, AChosenFolderShowsItsIconUnlessFastSearch)
         WaitClosed();
         ASSERT_EQ(StoredText(), "docs");
         EXPECT_EQ(combo->FolderIconIndex() >= 0, !fast) << combo->FolderIconIndex();
+        lineLeft[fast] = combo->InnerLineEdit()->Left();
     }
+    // The typed text starts right of the icon, where there is one.
+    EXPECT_EQ(lineLeft[false], lineLeft[true] + TcxShellComboBoxViewData::kIconExtent);
 }
 
 // A new root of the box takes its linked list and tree along: they show the box's folder when it
