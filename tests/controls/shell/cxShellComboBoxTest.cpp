@@ -559,6 +559,11 @@ TEST_F(ShellComboBoxTest, ANameShownInThePopupTreeResolvesToItsNode)
     EXPECT_TRUE(SamePidl(combo->ResolveDisplayText(QStringLiteral("old")), Pidl("data/docs/old")));
     EXPECT_TRUE(SamePidl(combo->ResolveDisplayText(QStringLiteral("OLD")), Pidl("data/docs/old")));
     EXPECT_TRUE(combo->ResolveDisplayText(QStringLiteral("older")).IsNil());
+    // Closed again, the folder's children are not shown: their names name nothing.
+    tree.SetExpanded(tree.FindNodeByPidl(Pidl("data/docs")), false);
+    EXPECT_TRUE(combo->ResolveDisplayText(QStringLiteral("old")).IsNil());
+    tree.SetExpanded(tree.FindNodeByPidl(Pidl("data/docs")), true);
+    ASSERT_TRUE(shelltest::SettleAll());
     Focus();
     Line()->selectAll();
     QTest::keyClicks(Line(), QStringLiteral("old"));
