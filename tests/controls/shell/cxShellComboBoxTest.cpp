@@ -559,6 +559,11 @@ TEST_F(ShellComboBoxTest, ANameShownInThePopupTreeResolvesToItsNode)
     EXPECT_TRUE(SamePidl(combo->ResolveDisplayText(QStringLiteral("old")), Pidl("data/docs/old")));
     EXPECT_TRUE(SamePidl(combo->ResolveDisplayText(QStringLiteral("OLD")), Pidl("data/docs/old")));
     EXPECT_TRUE(combo->ResolveDisplayText(QStringLiteral("older")).IsNil());
+    // Closed again, the folder's children are not shown: their names name nothing.
+    tree.SetExpanded(tree.FindNodeByPidl(Pidl("data/docs")), false);
+    EXPECT_TRUE(combo->ResolveDisplayText(QStringLiteral("old")).IsNil());
+    tree.SetExpanded(tree.FindNodeByPidl(Pidl("data/docs")), true);
+    ASSERT_TRUE(shelltest::SettleAll());
     Focus();
     Line()->selectAll();
     QTest::keyClicks(Line(), QStringLiteral("old"));
@@ -776,6 +781,7 @@ namespace {
 // and has no icon, also for a folder chosen in the popup.
 TEST_F(ShellComboBoxTest, AChosenFolderShowsItsIconUnlessFastSearch)
 {
+    int lineLeft[2] = {};  // of the inner edit, with icons and with FastSearch
     for (const bool fast : {false, true}) {
         SCOPED_TRACE(fast ? "FastSearch" : "icons");
         combo->Properties().SetFastSearch(fast);
@@ -789,7 +795,10 @@ TEST_F(ShellComboBoxTest, AChosenFolderShowsItsIconUnlessFastSearch)
         WaitClosed();
         ASSERT_EQ(StoredText(), "docs");
         EXPECT_EQ(combo->FolderIconIndex() >= 0, !fast) << combo->FolderIconIndex();
+        lineLeft[fast] = combo->InnerLineEdit()->Left();
     }
+    // The typed text starts right of the icon, where there is one.
+    EXPECT_EQ(lineLeft[false], lineLeft[true] + TcxShellComboBoxViewData::kIconExtent);
 }
 
 // A new root of the box takes its linked list and tree along: they show the box's folder when it
@@ -981,16 +990,21 @@ TEST_F(ShellComboBoxTest, AHostSizesACellTallEnoughForTheIcon)
 }
 
 // A hidden folder's name stands for it only while the box shows hidden folders.
-TEST_F(ShellComboBoxTest, AHiddenFolderIsFoundOnlyWhileHiddenOnesAreShown)
+TEST_F(ShellComboBoxTest, AHiddenFolderOrAFileIsFoundOnlyWhileTheyAreShown)
 {
     home.MakeFolder("data/.secret");
-    for (const bool shown : {false, true}) {
-        SCOPED_TRACE(shown ? "shown" : "not shown");
-        combo->Properties().SetViewOptions(shown ? scvoShowHidden : 0);
-        combo->SetEditValue(platform::Variant(QStringLiteral(".secret")));
-        ASSERT_TRUE(shelltest::SettleAll());
-        EXPECT_EQ(SamePidl(combo->CurrentPidl(), Pidl("data/.secret")), shown);
-    }
+    const struct {
+        const char* typed;
+        TcxShellComboBoxViewOptions option;
+    } cases[] = {{".secret", scvoShowHidden}, {"readme.txt", scvoShowFiles}};
+    for (const auto& c : cases)
+        for (const bool shown : {false, true}) {
+            SCOPED_TRACE(std::string(c.typed) + (shown ? " shown" : " not shown"));
+            combo->Properties().SetViewOptions(shown ? c.option : 0);
+            combo->SetEditValue(platform::Variant(QString::fromUtf8(c.typed)));
+            ASSERT_TRUE(shelltest::SettleAll());
+            EXPECT_EQ(SamePidl(combo->CurrentPidl(), Pidl(QStringLiteral("data/") + c.typed)), shown);
+        }
 }
 
 // Under the file system's root "/" a folder is stored relative to it, without the leading
@@ -1026,6 +1040,26 @@ TEST_F(ShellComboBoxTest, RetypingTheShownNameKeepsTheFolder)
     EXPECT_EQ(StoredText(), "docs/old");
     EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/docs/old")));
     EXPECT_EQ(Line()->text(), "old");
+}
+
+// With right-click select on, the right button chooses a folder in the popup and the left one only
+// moves to it.
+TEST_F(ShellComboBoxTest, WithRightClickSelectTheRightButtonChoosesInThePopup)
+{
+    combo->Properties().SetTreeViewOptions(tvoShowButtons | tvoShowRoot | tvoRightClickSelect);
+    Focus();
+    Open();
+    const QModelIndex row = PopupRow("data/docs/old");
+    ASSERT_TRUE(row.isValid());
+    PopupView()->setCurrentIndex(PopupView()->model()->index(0, 0));
+    QTest::mouseClick(PopupView()->viewport(), Qt::LeftButton, {}, PopupView()->visualRect(row).center());
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_TRUE(combo->IsPopupOpen());
+    EXPECT_EQ(StoredText(), "<null>");
+    QTest::mouseClick(PopupView()->viewport(), Qt::RightButton, {}, PopupView()->visualRect(row).center());
+    ASSERT_TRUE(shelltest::SettleAll());
+    WaitClosed();
+    EXPECT_EQ(StoredText(), "docs/old");
 }
 
 }  // namespace

@@ -203,6 +203,9 @@ TEST_F(ShellFileSystemTest, ParsingWalksDownAndRefusesWhatIsNotThere)
     const TItemIDList virtualItem = TItemIDList::FromItem({TcxShellItemKind::Virtual, cxShellItemFolder, "sub"});
     EXPECT_FALSE(folder->GetDisplayNameOf(virtualItem, SHGDN_FORPARSING));
     EXPECT_FALSE(folder->BindToObject(virtualItem));
+    // No item at all names nothing either: not the folder itself.
+    EXPECT_FALSE(folder->GetDisplayNameOf(NewEmptyPidl(), SHGDN_FORPARSING));
+    EXPECT_FALSE(folder->BindToObject(NewEmptyPidl()));
 }
 
 TEST_F(ShellFileSystemTest, ComparingOrdersNamesWithoutCaseFirst)

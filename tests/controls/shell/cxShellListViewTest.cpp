@@ -321,16 +321,27 @@ TEST_F(ShellListViewTest, SortingKeepsTheHorizontalScrollPosition)
 // A sort keeps the item that was at the top of the rows shown at the top, wherever it sorts to.
 TEST_F(ShellListViewTest, SortingKeepsTheTopItemAtTheTop)
 {
-    for (int i = 0; i < 60; ++i) home.WriteFile(QString("many/f%1").arg(i, 2, 10, QChar('0')));
-    list->BrowseTo(ParseShellName(home.File("many")));
-    ASSERT_TRUE(shelltest::Settled(*list));
+    // f30 is the one empty file: the first row by size.
+    for (int i = 0; i < 60; ++i) home.WriteFile(QString("many/f%1").arg(i, 2, 10, QChar('0')), i == 30 ? "" : "x");
     const auto top = [&] { return list->ItemCaption(list->View()->indexAt(QPoint(1, 1)).row()); };
-    list->View()->scrollTo(list->View()->model()->index(RowOf("f20"), 0), QAbstractItemView::PositionAtTop);
-    ASSERT_EQ(top(), "f20");
-    list->SortByColumn(0, true);
-    ASSERT_TRUE(shelltest::Settled(*list));
-    ASSERT_EQ(Captions().front(), "f59");
-    EXPECT_EQ(top(), "f20");
+    const struct {
+        const char* label;
+        int column;
+        const char* first;  // the first row after the sort
+    } cases[] = {{"by name, descending", 0, "f59"}, {"by size, to the first row", 1, "f30"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        list->BrowseTo(ParseShellName(home.File("many")));
+        list->SortByColumn(0, false);
+        ASSERT_TRUE(shelltest::Settled(*list));
+        const QString before = c.column == 0 ? "f20" : "f30";
+        list->View()->scrollTo(list->View()->model()->index(RowOf(before), 0), QAbstractItemView::PositionAtTop);
+        ASSERT_EQ(top(), before);
+        list->SortByColumn(c.column, c.column == 0);
+        ASSERT_TRUE(shelltest::Settled(*list));
+        ASSERT_EQ(Captions().front(), c.first);
+        EXPECT_EQ(top(), before);
+    }
 }
 
 TEST_F(ShellListViewTest, ColumnWidthsTheUserSetSurviveRefillsAndSorts)

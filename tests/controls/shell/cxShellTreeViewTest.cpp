@@ -435,14 +435,19 @@ TEST_F(ShellTreeViewTest, ADropRefreshesTheTargetOnASingleShotTimer)
     // The drop returned before the refresh: nothing waited on the GUI thread.
     EXPECT_TRUE(tree->DelayedRefreshPending());
     EXPECT_TRUE(ChildTexts(Node("top/a/b2")).isEmpty());
+    // A second drop within the delay puts the refresh off: one refresh, after the last drop.
+    TimerWindow()->AdvanceClock(60);
+    home.MakeFolder("outside/second");
+    EXPECT_EQ(shelltest::DropFiles(view->viewport(), target, {home.File("outside/second")}, Qt::ShiftModifier), Qt::MoveAction);
     TimerWindow()->AdvanceClock(99);
     EXPECT_TRUE(tree->DelayedRefreshPending());
     TimerWindow()->AdvanceClock(1);
     EXPECT_FALSE(tree->DelayedRefreshPending());
     Settle(tree);
-    EXPECT_EQ(ChildTexts(Node("top/a/b2")), QStringList{"moved"});
+    const QStringList both{"moved", "second"};
+    EXPECT_EQ(ChildTexts(Node("top/a/b2")), both);
     TimerWindow()->AdvanceClock(1000);  // single shot: nothing more runs
-    EXPECT_EQ(ChildTexts(Node("top/a/b2")), QStringList{"moved"});
+    EXPECT_EQ(ChildTexts(Node("top/a/b2")), both);
     // A name already there refuses the drop: the source keeps its folder and nothing is refreshed.
     home.MakeFolder("outside/moved");
     EXPECT_EQ(shelltest::DropFiles(view->viewport(), target, {home.File("outside/moved")}, Qt::ShiftModifier), Qt::IgnoreAction);
