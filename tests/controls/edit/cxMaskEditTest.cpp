@@ -331,6 +331,40 @@ TEST_F(MaskEditTest, ACutWithoutASelectionChangesNothing)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
 }
 
+// Ctrl+X puts the selected characters on the clipboard, as the mask shows them, and takes them out.
+TEST_F(MaskEditTest, ACutPutsTheSelectionOnTheClipboard)
+{
+    struct Row {
+        TcxEditMaskKind kind;
+        const char* mask;
+        const char* typed;
+        std::vector<MaskKey> select;
+        const char* cut;
+        const char* shown;
+    };
+    const std::vector<Row> rows = {
+        {TcxEditMaskKind::emkStandard, "00-00;1;_", "1234",
+         {Pressed(Qt::Key_Home), Pressed(Qt::Key_Right, Qt::ShiftModifier)}, "12", "[_|_-34"},
+        {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-34",
+         {Pressed(Qt::Key_Left, Qt::ShiftModifier), Pressed(Qt::Key_Left, Qt::ShiftModifier)}, "34", "12-|"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mask);
+        edit->Properties().SetEditMask({});
+        edit->SetText({});
+        Mask(row.kind, row.mask);
+        Focus();
+        if (row.kind == TcxEditMaskKind::emkStandard) QTest::keyClick(Inner(), Qt::Key_Home);
+        QTest::keyClicks(Inner(), QString::fromUtf8(row.typed));
+        for (const MaskKey& key : row.select) Play(key);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::keyClick(Inner(), Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), row.cut);
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
+        Leave();
+    }
+}
+
 // A '#' position takes a digit or a sign.
 TEST_F(MaskEditTest, ASignPositionTakesPlusAndMinus)
 {
