@@ -222,7 +222,10 @@ INSTANTIATE_TEST_SUITE_P(
         MaskModeCase{"shift widens and typing blanks the selection first", K::emkStandard, kPhone,
                      "(123) 456-7890",
                      {"home", "shift+right", "type:9"},
-                     {"([1|23) 456-7890", "([12|3) 456-7890", "(9[_|3) 456-7890"}, 0}));
+                     {"([1|23) 456-7890", "([12|3) 456-7890", "(9[_|3) 456-7890"}, 0},
+        MaskModeCase{"shift+home selects back to the start", K::emkStandard, kPhone, "(123) 456-7890",
+                     {"end", "shift+home", "del"},
+                     {"(123) 456-7890|", "|(123) 456-7890[", "[(|___) ___-____"}, 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     RegularExpression, MaskModeTableTest,
