@@ -314,6 +314,16 @@ TEST_F(MaskEditTest, ArrowsAtTheEdgesGoOnToTheHost)
     QTest::keyClick(Inner(), Qt::Key_End);
     QTest::keyClick(Inner(), Qt::Key_Right);
     EXPECT_EQ(passed, (std::vector<std::string>{"left", "right"}));
+    // A regular expression: Left after the first character moves the caret to the start only.
+    edit->Properties().SetEditMask({});
+    edit->SetText({});
+    Mask(TcxEditMaskKind::emkRegExprEx, "\\d+");
+    QTest::keyClicks(Inner(), "12");
+    passed.clear();
+    QTest::keyClick(Inner(), Qt::Key_Left);
+    QTest::keyClick(Inner(), Qt::Key_Left);
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "|12");
+    EXPECT_EQ(passed, std::vector<std::string>{});
 }
 
 // Ctrl+X with nothing selected cuts nothing: the text and the clipboard stay.
