@@ -630,6 +630,30 @@ TEST(MaskEditProperties, TheDatasDisplayFormatShowsTheValueOnlyUnfocused)
     properties.AttachDefaultValuesProvider(nullptr);
 }
 
+// Data with an edit mask of its own: a standard mask left empty takes it; a regular expression
+// never does.
+class MaskedData : public TcxCustomEditDefaultValuesProvider {
+public:
+    QString DefaultEditMask() const override { return QStringLiteral("00-00;0;_"); }
+};
+
+TEST(MaskEditProperties, AnEmptyStandardMaskTakesTheDatasMask)
+{
+    EditUnits units;
+    MaskedData data;
+    TcxMaskEditProperties properties(nullptr);
+    properties.AttachDefaultValuesProvider(&data);
+    EXPECT_EQ(properties.EditMask(), "00-00;0;_");
+    EXPECT_TRUE(properties.HasMask());
+    Variant focused;
+    properties.EditValueToDisplayValue(Variant(QStringLiteral("1234")), focused, true);
+    EXPECT_EQ(focused.ToString(), "12-34");
+    properties.SetMaskKind(TcxEditMaskKind::emkRegExpr);
+    EXPECT_EQ(properties.EditMask(), QString());
+    EXPECT_FALSE(properties.HasMask());
+    properties.AttachDefaultValuesProvider(nullptr);
+}
+
 // The mask settings come back from a stored form; those at their defaults write nothing.
 TEST_F(MaskEditTest, TheMaskSettingsComeBackFromAStoredForm)
 {
