@@ -1048,6 +1048,7 @@ TEST_F(MaskEditTest, ABlankMaskIsNoMask)
     Focus();
     QTest::keyClicks(Inner(), "free text");
     EXPECT_EQ(Inner()->text(), "free text");
+    EXPECT_EQ(edit->CurrentValueText(), "free text");
     edit->Properties().SetEditMask({});
     EXPECT_TRUE(edit->CanSpellCheck());
 }
