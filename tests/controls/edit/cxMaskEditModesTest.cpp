@@ -26,11 +26,12 @@ public:
     int Anchor = 0;
     int Caret = 0;
     bool Shift = false;
+    bool Window = true;  // false: the editor has no line edit yet
     int Beeps = 0;
     QString EditValue;
 
     TcxCustomMaskEditProperties& MaskProperties() const override { return m_properties; }
-    bool HasWindow() const override { return true; }
+    bool HasWindow() const override { return Window; }
     QString MaskedText() const override { return Text; }
     int SelStart() const override { return std::min(Anchor, Caret); }
     int SelLength() const override { return std::abs(Caret - Anchor); }
@@ -222,7 +223,10 @@ INSTANTIATE_TEST_SUITE_P(
         MaskModeCase{"shift widens and typing blanks the selection first", K::emkStandard, kPhone,
                      "(123) 456-7890",
                      {"home", "shift+right", "type:9"},
-                     {"([1|23) 456-7890", "([12|3) 456-7890", "(9[_|3) 456-7890"}, 0}));
+                     {"([1|23) 456-7890", "([12|3) 456-7890", "(9[_|3) 456-7890"}, 0},
+        MaskModeCase{"shift+home selects back to the start", K::emkStandard, kPhone, "(123) 456-7890",
+                     {"end", "shift+home", "del"},
+                     {"(123) 456-7890|", "|(123) 456-7890[", "[(|___) ___-____"}, 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     RegularExpression, MaskModeTableTest,
@@ -367,6 +371,33 @@ TEST_F(MaskModeTest, TheEmptyTextOfEachKind)
     EXPECT_EQ(forced.EmptyText(), QStringLiteral("ab"));
     // Without an editor the empty value waits for one.
     EXPECT_TRUE(forced.NeedsEmptyValueUpdate());
+}
+
+// A mask given before the editor has its line edit sets the editor's value to the mask's empty
+// value once, when the editor asks for it.
+TEST_F(MaskModeTest, AnEditorWithoutItsLineEditGetsTheEmptyValueOnce)
+{
+    struct Row {
+        K kind;
+        const char* mask;
+        const char* empty;
+    };
+    const Row rows[] = {{K::emkStandard, "00-00;1;_", "  -  "}, {K::emkRegExprEx, "'ab'\\d", "ab"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mask);
+        MaskModeModelPort port(*properties);
+        port.Window = false;
+        std::unique_ptr<TcxMaskEditCustomMode> mode = CreateMaskMode(row.kind, &port, properties);
+        port.Mode = mode.get();
+        mode->SetMask(QString::fromUtf8(row.mask));
+        EXPECT_TRUE(mode->NeedsEmptyValueUpdate());
+        mode->ApplyPendingEmptyValue();
+        EXPECT_EQ(port.EditValue.toStdString(), row.empty);
+        EXPECT_FALSE(mode->NeedsEmptyValueUpdate());
+        port.EditValue = QStringLiteral("kept");
+        mode->ApplyPendingEmptyValue();
+        EXPECT_EQ(port.EditValue, "kept");
+    }
 }
 
 // Letters of the pattern are typed as the pattern spells them; ranges keep their case.

@@ -314,6 +314,16 @@ TEST_F(MaskEditTest, ArrowsAtTheEdgesGoOnToTheHost)
     QTest::keyClick(Inner(), Qt::Key_End);
     QTest::keyClick(Inner(), Qt::Key_Right);
     EXPECT_EQ(passed, (std::vector<std::string>{"left", "right"}));
+    // A regular expression: Left after the first character moves the caret to the start only.
+    edit->Properties().SetEditMask({});
+    edit->SetText({});
+    Mask(TcxEditMaskKind::emkRegExprEx, "\\d+");
+    QTest::keyClicks(Inner(), "12");
+    passed.clear();
+    QTest::keyClick(Inner(), Qt::Key_Left);
+    QTest::keyClick(Inner(), Qt::Key_Left);
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "|12");
+    EXPECT_EQ(passed, std::vector<std::string>{});
 }
 
 // Ctrl+X with nothing selected cuts nothing: the text and the clipboard stay.
@@ -329,6 +339,40 @@ TEST_F(MaskEditTest, ACutWithoutASelectionChangesNothing)
     QTest::keyClick(Inner(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(ShownIn(Inner()).toStdString(), "1|23");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+}
+
+// Ctrl+X puts the selected characters on the clipboard, as the mask shows them, and takes them out.
+TEST_F(MaskEditTest, ACutPutsTheSelectionOnTheClipboard)
+{
+    struct Row {
+        TcxEditMaskKind kind;
+        const char* mask;
+        const char* typed;
+        std::vector<MaskKey> select;
+        const char* cut;
+        const char* shown;
+    };
+    const std::vector<Row> rows = {
+        {TcxEditMaskKind::emkStandard, "00-00;1;_", "1234",
+         {Pressed(Qt::Key_Home), Pressed(Qt::Key_Right, Qt::ShiftModifier)}, "12", "[_|_-34"},
+        {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-34",
+         {Pressed(Qt::Key_Left, Qt::ShiftModifier), Pressed(Qt::Key_Left, Qt::ShiftModifier)}, "34", "12-|"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mask);
+        edit->Properties().SetEditMask({});
+        edit->SetText({});
+        Mask(row.kind, row.mask);
+        Focus();
+        if (row.kind == TcxEditMaskKind::emkStandard) QTest::keyClick(Inner(), Qt::Key_Home);
+        QTest::keyClicks(Inner(), QString::fromUtf8(row.typed));
+        for (const MaskKey& key : row.select) Play(key);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::keyClick(Inner(), Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), row.cut);
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
+        Leave();
+    }
 }
 
 // A '#' position takes a digit or a sign.
@@ -583,6 +627,30 @@ TEST(MaskEditProperties, TheDatasDisplayFormatShowsTheValueOnlyUnfocused)
     properties.EditValueToDisplayValue(Variant(QStringLiteral("1234")), unfocused, false);
     EXPECT_EQ(focused.ToString(), "12-34");
     EXPECT_EQ(unfocused.ToString(), "1234");
+    properties.AttachDefaultValuesProvider(nullptr);
+}
+
+// Data with an edit mask of its own: a standard mask left empty takes it; a regular expression
+// never does.
+class MaskedData : public TcxCustomEditDefaultValuesProvider {
+public:
+    QString DefaultEditMask() const override { return QStringLiteral("00-00;0;_"); }
+};
+
+TEST(MaskEditProperties, AnEmptyStandardMaskTakesTheDatasMask)
+{
+    EditUnits units;
+    MaskedData data;
+    TcxMaskEditProperties properties(nullptr);
+    properties.AttachDefaultValuesProvider(&data);
+    EXPECT_EQ(properties.EditMask(), "00-00;0;_");
+    EXPECT_TRUE(properties.HasMask());
+    Variant focused;
+    properties.EditValueToDisplayValue(Variant(QStringLiteral("1234")), focused, true);
+    EXPECT_EQ(focused.ToString(), "12-34");
+    properties.SetMaskKind(TcxEditMaskKind::emkRegExpr);
+    EXPECT_EQ(properties.EditMask(), QString());
+    EXPECT_FALSE(properties.HasMask());
     properties.AttachDefaultValuesProvider(nullptr);
 }
 
@@ -980,6 +1048,7 @@ TEST_F(MaskEditTest, ABlankMaskIsNoMask)
     Focus();
     QTest::keyClicks(Inner(), "free text");
     EXPECT_EQ(Inner()->text(), "free text");
+    EXPECT_EQ(edit->CurrentValueText(), "free text");
     edit->Properties().SetEditMask({});
     EXPECT_TRUE(edit->CanSpellCheck());
 }

@@ -125,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClassCase{"NotDigit", DigitSet<true>, u'7', false, false, u'7'},
                       ClassCase{"NotDigitLetter", DigitSet<true>, u'x', false, true, u'x'},
                       ClassCase{"WordUnderscore", WordSet<false>, u'_', false, true, u'_'},
+                      ClassCase{"WordZero", WordSet<false>, u'0', false, true, u'0'},
+                      ClassCase{"WordUpperZ", WordSet<false>, u'Z', false, true, u'Z'},
                       ClassCase{"WordNonAscii", WordSet<false>, u'\u00E9', false, false, u'\u00E9'},
                       ClassCase{"NotWordDot", WordSet<true>, u'.', false, true, u'.'},
                       ClassCase{"BlankNul", BlankSet<false>, u'\0', false, true, u'\0'},

@@ -134,6 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnnecessaryParenthesis", "a)", "Unnecessary ')'"},
         ErrorCase{"UnclosedQuote", "'abc", "Line1, Char5: Missing ' ' '"},
         ErrorCase{"SpaceAfterBackslash", "\\ a", "Line1, Char2: The space character is not allowed after '\\'"},
+        // The line break after the backslash puts the error at the start of the next line.
+        ErrorCase{"LineBreakAfterBackslash", "a\\\nb", "Line2: The space character is not allowed after '\\'"},
         ErrorCase{"HexAtEnd", "\\x4", "Line1, Char4: Hexadecimal number expected"},
         ErrorCase{"HexWrongDigit", "\\x4g", "Line1, Char4: Hexadecimal number expected but 'g' found"},
         ErrorCase{"UnclosedBrackets", "[abc", "Line1, Char5: Missing ']'"},
@@ -286,6 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"CountedExactly", "(ab){2}", "ababa", "abab", true},
         MatchCase{"CountedBlockTail", "(ab){1,3}c", "ababc", "ababc", true},
         MatchCase{"ZeroCountConsumesNothing", "x{0}y", "xy", "y", true},
+        // Each copy of a counted item keeps its own repetition.
+        MatchCase{"CountedCopiesRepeat", "a+{0,1}b", "aaab", "aaab", true},
         // A block that can match nothing may be left out at the end, like an item with "?".
         MatchCase{"BlockThatCanBeEmptyMayBeLeftOut", "a(b?)", "a", "a", true},
         MatchCase{"CountedZeroOrOneMayBeLeftOut", "[a-c]{2}[y-z]{0,1}", "ab", "ab", true},
