@@ -119,6 +119,8 @@ TEST(ComboListSizing, PopupSizeIsAtLeastTheEditorsWidthWithAutoWidth)
         {"fixed sizes", {false, false, false, 180, 100, 0, 0}, {300, 128}, {180, 100}},
         {"resized by the user", {true, true, true, 250, 90, 0, 0}, {117, 128}, {250, 90}},
         {"sizeable, never resized", {true, true, false, 0, 0, 0, 0}, {117, 128}, {200, 130}},
+        {"sizeable: at least its minimums", {true, true, false, 0, 0, 250, 160}, {117, 128}, {250, 160}},
+        {"not sizeable: no minimums", {true, false, false, 0, 0, 250, 160}, {117, 128}, {200, 130}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FitComboBoxPopupSize(c.sizing, c.content, 200, extents, minimum), c.size) << c.name;
