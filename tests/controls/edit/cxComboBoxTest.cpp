@@ -119,6 +119,8 @@ TEST(ComboListSizing, PopupSizeIsAtLeastTheEditorsWidthWithAutoWidth)
         {"fixed sizes", {false, false, false, 180, 100, 0, 0}, {300, 128}, {180, 100}},
         {"resized by the user", {true, true, true, 250, 90, 0, 0}, {117, 128}, {250, 90}},
         {"sizeable, never resized", {true, true, false, 0, 0, 0, 0}, {117, 128}, {200, 130}},
+        {"sizeable: at least its minimums", {true, true, false, 0, 0, 250, 160}, {117, 128}, {250, 160}},
+        {"not sizeable: no minimums", {true, false, false, 0, 0, 250, 160}, {117, 128}, {200, 130}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FitComboBoxPopupSize(c.sizing, c.content, 200, extents, minimum), c.size) << c.name;
@@ -1309,6 +1311,34 @@ TEST_F(ComboBoxCycleTest, ARightClickInTheListNeitherMovesNorChooses)
     EXPECT_EQ(combo->Text(), kComboItems[1]);
 }
 
+// A press dragged from the button into the list shows the row under the pointer as the list's
+// row, the first row as well as any other, and the release there chooses it.
+TEST_F(ComboBoxCycleTest, APressDraggedIntoTheListTakesAnyRowUnderIt)
+{
+    auto send = [](QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, w->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    for (const int target : {0, 3}) {
+        SCOPED_TRACE(target);
+        combo->SetItemIndex(5);
+        send(combo, QEvent::MouseButtonPress, ButtonCenter(), Qt::LeftButton, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return combo->IsPopupOpen(); }));
+        TcxComboBoxListBox* list = combo->ListBox();
+        const TRect row = list->ItemRect(target);
+        const TPoint rowCenter{(row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2};
+        const TPoint overRow = combo->ScreenToClient(list->ClientToScreen(rowCenter));
+        send(combo, QEvent::MouseMove, QPoint(overRow.X, overRow.Y), Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(list->ItemIndex(), target);
+        send(list->View()->viewport(), QEvent::MouseButtonRelease, QPoint(rowCenter.X, rowCenter.Y), Qt::LeftButton,
+             Qt::NoButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(combo->IsPopupOpen());
+        EXPECT_EQ(combo->Text(), kComboItems[target]);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    }
+}
+
 // A row chosen by a click leaves the list free: opened again, it follows the pointer.
 TEST_F(ComboBoxCycleTest, AfterARowIsClickedTheListOpenedAgainFollowsThePointer)
 {
@@ -2037,6 +2067,51 @@ TEST_F(ComboBoxCycleTest, InPlaceTheKeptPopupSizeServesOnlyASizeablePopup)
         EXPECT_EQ(cell->UserResizedPopup(), sizeable);
         cell->ClosePopup(pcrCancel);
         ASSERT_TRUE(testsupport::WaitUntil([&cell] { return !cell->IsPopupOpen(); }));
+    }
+}
+
+// Resetting the popup's height forgets the height the user gave it: in place a sizeable popup's
+// kept size (the properties' height stays for the other cells), otherwise the properties' height.
+TEST_F(ComboBoxCycleTest, ResettingThePopupHeightForgetsTheUsersHeight)
+{
+    struct Case {
+        const char* name;
+        bool inPlace, sizeable;
+        int height;  // the properties' height afterwards
+        bool keptSize;  // the in-place data still hold the user's size
+    };
+    const Case cases[] = {{"live", false, false, 0, false},
+                          {"live sizeable", false, true, 0, false},
+                          {"in place", true, false, 0, true},
+                          {"in place sizeable", true, true, 150, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TcxCustomEditData> heldData;
+        auto cell = InPlaceCell();
+        std::unique_ptr<TcxComboBox> live;
+        TcxComboBox* edit = cell.get();
+        if (!c.inPlace) {
+            live = Create<TcxComboBox>(form.get());
+            edit = live.get();
+        }
+        edit->Properties().SetPopupSizeable(c.sizeable);
+        edit->Properties().SetPopupHeight(150);
+        TcxCustomDropDownEditData* kept = nullptr;
+        if (c.inPlace) {
+            TcxCustomEditData* data = nullptr;
+            cell->ActivateInplace(data);
+            heldData.reset(data);
+            kept = dynamic_cast<TcxCustomDropDownEditData*>(data);
+            ASSERT_NE(kept, nullptr);
+            kept->UserResized = true;
+        }
+        edit->ResetPopupHeight();
+        EXPECT_EQ(edit->Properties().PopupHeight(), c.height);
+        if (kept) {
+            EXPECT_EQ(kept->UserResized, c.keptSize);
+        }
+        live.reset();
+        cell.reset();
     }
 }
 

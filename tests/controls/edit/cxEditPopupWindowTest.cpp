@@ -361,6 +361,32 @@ TEST_F(EditPopupPaintTest, AClientEdgeLiesBetweenTheContentAndThePanel)
     }
 }
 
+// A 3D frame's third ring from the outside takes the inactive border's colour where a client edge
+// follows it, and the face otherwise; a popup edit's frame always has it.
+TEST_F(EditPopupPaintTest, AThreeDFrameMarksAClientEdgeInItsThirdRing)
+{
+    struct Case {
+        const char* name;
+        bool popupEdit, clientEdge;
+        TColor third;
+    };
+    const Case cases[] = {{"plain", false, false, clBtnFace},
+                          {"with a client edge", false, true, clInactiveBorder},
+                          {"popup edit", true, false, clInactiveBorder}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(120, 90);
+        TcxPopupEditPopupWindowViewInfo popupEdit;
+        TcxCustomEditPopupWindowViewInfo& v = c.popupEdit ? popupEdit : view;
+        v.Frame = PopupFrame(epbsFrame3D, c.clientEdge);
+        v.Bounds = {0, 0, 120, 90};
+        v.CalculateLayout();
+        v.PaintTo(*cx);
+        EXPECT_EQ(image.pixel(60, 2), ColorToQRgb(c.third));
+        EXPECT_EQ(image.pixel(2, 45), ColorToQRgb(c.third));
+    }
+}
+
 // ---- with visual styles ---------------------------------------------------------------------
 
 using Parts = std::vector<std::pair<int, int>>;

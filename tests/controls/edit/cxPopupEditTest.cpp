@@ -7,6 +7,7 @@
 #include "controls/edit/cxEdit_Repository.h"
 #include "controls/edit/cxPopupEdit.h"
 
+#include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
 
@@ -63,6 +64,29 @@ protected:
 };
 
 // A typed character opens the popup and goes on into its control, though the window system
+// A popup edit stores none of the sizes and switches its own constructor sets, and a size changed
+// from them is stored.
+TEST(PopupEditProperties, StoresOnlyWhatDiffersFromItsOwnDefaults)
+{
+    EditUnits units;
+    TForm form;
+    TcxPopupEdit* edit = CreateHeld<TcxPopupEdit>(&form);
+    const auto stored = [edit] {
+        platform::TMemoryStream stream;
+        platform::TWriter(stream).WriteComponent(*edit);
+        return stream.Data();
+    };
+    const QByteArray plain = stored();
+    for (const char* name : {"PopupHeight", "PopupMinHeight", "PopupMinWidth", "PopupSizeable", "PopupWidth",
+                             "ImmediatePopup"})
+        EXPECT_FALSE(plain.contains(name)) << name;
+    edit->Properties().SetPopupWidth(300);
+    edit->Properties().SetPopupHeight(120);
+    const QByteArray changed = stored();
+    EXPECT_TRUE(changed.contains("PopupWidth"));
+    EXPECT_TRUE(changed.contains("PopupHeight"));
+}
+
 // activates the popup only after the key: the editor's text stays as it was.
 TEST_F(PopupEditTest, TheCharacterThatOpensThePopupReachesItsControl)
 {
