@@ -503,6 +503,20 @@ TEST_F(ClipboardTest, AReadOnlyEditorCopiesButNeitherPastesNorCuts)
     EXPECT_EQ(shortcuts, 0);
 }
 
+// An editor with no use of the navigation keys hands them back to its host (a grid moves on);
+// it keeps every other key.
+TEST_F(EditTest, TheNavigationKeysAndNoOthersGoBackToTheHost)
+{
+    std::vector<std::uint16_t> handedBack;
+    edit->OnAfterKeyDown = [&](TObject*, std::uint16_t& key, TShiftState) { handedBack.push_back(key); };
+    FocusEdit();
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_Left,
+                              Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Insert, Qt::Key_A})
+        QTest::keyClick(edit, key);
+    EXPECT_EQ(handedBack, (std::vector<std::uint16_t>{VK_PRIOR, VK_NEXT, VK_END, VK_HOME, VK_LEFT, VK_UP, VK_RIGHT,
+                                                      VK_DOWN}));
+}
+
 // ---- keys of the properties -----------------------------------------------------------------
 
 TEST_F(EditTest, TheClearKeyClearsTheValueWithOneChange)

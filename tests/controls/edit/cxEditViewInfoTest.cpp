@@ -420,7 +420,30 @@ const ButtonStyleCase kButtonStyles[] = {
      },
      btsFlat},
     {"Office11Look", [](TcxEditStyle& s) { s.LookAndFeel().SetKind(lfOffice11); }, btsOffice11},
+    {"ThickBorderGives3D", [](TcxEditStyle& s) { s.SetBorderStyle(cbsThick); }, bts3D},
+    {"FlatBorderGivesFlat", [](TcxEditStyle& s) { s.SetBorderStyle(cbsFlat); }, btsFlat},
 };
+
+// An ultra-flat or Office 11 border is the shadow colour while the editor is idle and the active
+// colour focused or hot; other borders keep the style's colour.
+TEST_F(EditViewTest, AnUltraFlatBorderIsTheShadowUntilTheEditorIsFocusedOrHot)
+{
+    Style().SetHotTrack(true);
+    Style().SetBorderColor(TColor(0x123456));
+    for (const TcxContainerBorderStyle border : {cbsUltraFlat, cbsOffice11}) {
+        SCOPED_TRACE(int(border));
+        Style().SetBorderStyle(border);
+        Calculate({0, 0, 80, 21});
+        EXPECT_EQ(viewInfo.BorderColor, clBtnShadow);
+        Calculate({0, 0, 80, 21}, {-1, -1}, 0, false, true);
+        EXPECT_EQ(viewInfo.BorderColor, ActiveBorderColor(border == cbsOffice11));
+        Calculate({0, 0, 80, 21}, {30, 10}, 0, true);
+        EXPECT_EQ(viewInfo.BorderColor, ActiveBorderColor(border == cbsOffice11));
+    }
+    Style().SetBorderStyle(cbsSingle);
+    Calculate({0, 0, 80, 21}, {-1, -1}, 0, false, true);
+    EXPECT_EQ(viewInfo.BorderColor, TColor(0x123456));
+}
 
 class ButtonStyleTest : public EditViewTest, public ::testing::WithParamInterface<ButtonStyleCase> {};
 
