@@ -517,6 +517,52 @@ TEST_F(EditTest, TheNavigationKeysAndNoOthersGoBackToTheHost)
                                                       VK_DOWN}));
 }
 
+// An editor sized by its buttons keeps within the size limits the program set for it.
+TEST_F(EditTest, AnEditorSizedByItsButtonsKeepsWithinItsSizeLimits)
+{
+    edit->Properties().SetButtonsViewMode(bvsButtonsAutoWidth);
+    edit->Properties().Buttons().AddButton()->SetWidth(15);
+    ShowActive();
+    const int width = edit->Width(), height = edit->Height();
+    ASSERT_LT(width, 100);
+    const struct {
+        const char* name;
+        std::function<void(TSizeConstraints&)> limit;
+        int width, height;
+    } cases[] = {
+        {"a minimum width", [](TSizeConstraints& c) { c.SetMinWidth(100); }, 100, height},
+        {"a maximum width", [&](TSizeConstraints& c) { c.SetMaxWidth(width - 5); }, width - 5, height},
+        {"a minimum height", [&](TSizeConstraints& c) { c.SetMinHeight(height + 7); }, width, height + 7},
+        {"a maximum height", [&](TSizeConstraints& c) { c.SetMaxHeight(height - 3); }, width, height - 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSizeConstraints& limits = edit->Constraints();
+        limits.SetMinWidth(0);
+        limits.SetMaxWidth(0);
+        limits.SetMinHeight(0);
+        limits.SetMaxHeight(0);
+        c.limit(limits);
+        edit->Properties().Buttons().ButtonAt(0)->SetWidth(16);
+        edit->Properties().Buttons().ButtonAt(0)->SetWidth(15);
+        EXPECT_EQ(edit->Width(), c.width);
+        EXPECT_EQ(edit->Height(), c.height);
+    }
+}
+
+// Auto-size turned back on gives the editor its own height at once; turned off, it keeps the
+// height the program gives it.
+TEST_F(EditTest, AutoSizeTurnedOnTakesTheEditorsOwnHeightAtOnce)
+{
+    ShowActive();
+    const int ownHeight = edit->Height();
+    edit->SetAutoSize(false);
+    edit->SetBounds(10, 10, 150, ownHeight + 20);
+    EXPECT_EQ(edit->Height(), ownHeight + 20);
+    edit->SetAutoSize(true);
+    EXPECT_EQ(edit->Height(), ownHeight);
+}
+
 // ---- keys of the properties -----------------------------------------------------------------
 
 TEST_F(EditTest, TheClearKeyClearsTheValueWithOneChange)

@@ -398,6 +398,24 @@ TEST_F(EditViewTest, ADisabledButtonIsDisabledAndAHandlerMayChangeAState)
     EXPECT_EQ(viewInfo.Button(1).State, ebsPressed);
 }
 
+// An in-place editor is hot wherever the pointer is over it or over the border its host draws
+// around it, and nowhere else.
+TEST_F(EditViewTest, AnInPlaceEditorIsHotOverTheHostsBorderAroundIt)
+{
+    Reset(80, 21);
+    auto viewData = properties.CreateViewData(&Style(), true);
+    viewData->InplaceBorderRect = {2, 2, 2, 2};
+    const struct {
+        TPoint p;
+        bool hot;
+    } cases[] = {{{-2, 10}, true},  {{81, 10}, true},  {{40, -2}, true},  {{40, 22}, true},
+                 {{-3, 10}, false}, {{82, 10}, false}, {{40, -3}, false}, {{40, 23}, false}};
+    for (const auto& c : cases) {
+        viewData->Calculate(*cx, {0, 0, 80, 21}, c.p, 0, 0, viewInfo, true);
+        EXPECT_EQ(bool(viewInfo.ContainerState & csfHot), c.hot) << c.p.X << "," << c.p.Y;
+    }
+}
+
 // ---- styles of buttons ----------------------------------------------------------------------
 
 struct ButtonStyleCase {
