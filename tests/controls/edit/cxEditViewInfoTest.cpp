@@ -268,6 +268,19 @@ TEST_F(EditViewTest, InPlaceButtonsOnlyAreMeasuredAtTheirOwnWidths)
     EXPECT_EQ(size.cx, 25);
 }
 
+// A host measuring an in-place editor makes room for a text button's caption in the editor's
+// font, with the button style's vertical offset.
+TEST_F(EditViewTest, InPlaceATextButtonsCaptionSetsTheHeight)
+{
+    Style().SetButtonStyle(bts3D);
+    Style().Font().SetSize(20);
+    AddButton(bkText).SetCaption("Clear");
+    Reset(10, 10);
+    const TSize size = properties.EditSizeFor(*cx, &Style(), true, {}, Variant());
+    cx->AssignFont(Style().DisplayFont());
+    EXPECT_EQ(size.cy, cx->HeightOfText("Clear") + 4);
+}
+
 // An editor of buttons only is a line of its font high with the content's offsets above and
 // below, inside its border.
 TEST_F(EditViewTest, AnEditorOfButtonsOnlyIsALineHigh)
