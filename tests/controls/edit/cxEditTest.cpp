@@ -611,6 +611,25 @@ TEST_F(EditTest, AClickOnAButtonPressesItAndClicksItOnRelease)
     EXPECT_EQ(edit->EditViewInfo().Button(0).State, ebsSelected);
 }
 
+// A double click on a button is the button's, not the editor's double click.
+TEST_F(EditTest, ADoubleClickOnAButtonIsNotTheEditorsDoubleClick)
+{
+    edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+    int doubleClicks = 0;
+    edit->OnDblClick = [&](TObject*) { ++doubleClicks; };
+    ShowActive();
+    edit->RefreshViewInfoAtCursor();
+    const TRect ellipsis = edit->EditViewInfo().Button(0).Bounds;
+    const QPoint onButton(ellipsis.Left + 3, ellipsis.Top + 3);
+    PointAt(edit, onButton);
+    QTest::mouseDClick(edit, Qt::LeftButton, {}, onButton);
+    EXPECT_EQ(doubleClicks, 0);
+    const QPoint onText(20, 10);
+    PointAt(edit, onText);
+    QTest::mouseDClick(edit, Qt::LeftButton, {}, onText);
+    EXPECT_EQ(doubleClicks, 1);
+}
+
 // With a shadow the window is the editor and its shadow, offset down and right: the corners the
 // shadow leaves free (top right, bottom left) show what lies beneath.
 TEST_F(EditTest, AShadowedEditorsWindowLeavesTheCornersBesideItsShadowFree)
