@@ -553,4 +553,61 @@ TEST(EditPropertiesTest, AClickKeyIsStoredOnlyWhenItDiffersFromTheDefault)
     }
 }
 
+// ---- the data's display format --------------------------------------------------------------
+
+// A field's display format, its currency flag, or neither.
+class FormattedFieldProvider : public TcxCustomEditDefaultValuesProvider {
+public:
+    bool format = false;
+    bool currency = false;
+    bool HasDisplayFormat(bool currencyCounts) const override { return format || (currencyCounts && currency); }
+};
+
+// Properties whose flags say whether the data's format may apply (bit 0) and whether a currency
+// flag is no format (bit 1); `byField` makes them show the field's format where it applies, as a
+// date editor does.
+class FieldFormatProperties : public TcxCustomEditProperties {
+public:
+    FieldFormatProperties(unsigned flags, bool byField) : TcxCustomEditProperties(nullptr), m_flags(flags), m_byField(byField) {}
+    unsigned DisplayFormatFlags() const override { return m_flags; }
+    bool FormatsDisplayValue(bool focused) const override { return m_byField ? UsesFieldDisplayFormat(focused) : true; }
+
+private:
+    unsigned m_flags;
+    bool m_byField;
+};
+
+TEST(EditPropertiesTest, TheDatasDisplayFormatAppliesUnfocusedWhereTheFlagsLetIt)
+{
+    struct Case {
+        const char* name;
+        unsigned flags;
+        bool byField;
+        bool provider, format, currency;
+        bool usedUnfocused, usedFocused, unfocusedOnly;
+    };
+    const Case cases[] = {
+        {"a formatted field", 1, true, true, true, false, true, false, true},
+        {"flags that take no format", 0, true, true, true, false, false, false, false},
+        {"no data", 1, true, false, true, false, false, false, false},
+        {"a field without a format", 1, true, true, false, false, false, false, false},
+        {"a currency field where the currency counts", 1, true, true, false, true, true, false, true},
+        {"a currency field where it does not", 3, true, true, false, true, false, false, false},
+        {"a formatted field where the currency does not count", 3, true, true, true, true, true, false, true},
+        // Formatted focused as well: the format is not the unfocused one alone.
+        {"an editor that always formats", 1, false, true, true, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormattedFieldProvider provider;
+        provider.format = c.format;
+        provider.currency = c.currency;
+        FieldFormatProperties properties(c.flags, c.byField);
+        if (c.provider) properties.AttachDefaultValuesProvider(&provider);
+        EXPECT_EQ(properties.UsesFieldDisplayFormat(false), c.usedUnfocused);
+        EXPECT_EQ(properties.UsesFieldDisplayFormat(true), c.usedFocused);
+        EXPECT_EQ(properties.UsesFieldDisplayFormatUnfocused(), c.unfocusedOnly);
+    }
+}
+
 }  // namespace

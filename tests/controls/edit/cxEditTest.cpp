@@ -503,6 +503,66 @@ TEST_F(ClipboardTest, AReadOnlyEditorCopiesButNeitherPastesNorCuts)
     EXPECT_EQ(shortcuts, 0);
 }
 
+// An editor with no use of the navigation keys hands them back to its host (a grid moves on);
+// it keeps every other key.
+TEST_F(EditTest, TheNavigationKeysAndNoOthersGoBackToTheHost)
+{
+    std::vector<std::uint16_t> handedBack;
+    edit->OnAfterKeyDown = [&](TObject*, std::uint16_t& key, TShiftState) { handedBack.push_back(key); };
+    FocusEdit();
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_Left,
+                              Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Insert, Qt::Key_A})
+        QTest::keyClick(edit, key);
+    EXPECT_EQ(handedBack, (std::vector<std::uint16_t>{VK_PRIOR, VK_NEXT, VK_END, VK_HOME, VK_LEFT, VK_UP, VK_RIGHT,
+                                                      VK_DOWN}));
+}
+
+// An editor sized by its buttons keeps within the size limits the program set for it.
+TEST_F(EditTest, AnEditorSizedByItsButtonsKeepsWithinItsSizeLimits)
+{
+    edit->Properties().SetButtonsViewMode(bvsButtonsAutoWidth);
+    edit->Properties().Buttons().AddButton()->SetWidth(15);
+    ShowActive();
+    const int width = edit->Width(), height = edit->Height();
+    ASSERT_LT(width, 100);
+    const struct {
+        const char* name;
+        std::function<void(TSizeConstraints&)> limit;
+        int width, height;
+    } cases[] = {
+        {"a minimum width", [](TSizeConstraints& c) { c.SetMinWidth(100); }, 100, height},
+        {"a maximum width", [&](TSizeConstraints& c) { c.SetMaxWidth(width - 5); }, width - 5, height},
+        {"a minimum height", [&](TSizeConstraints& c) { c.SetMinHeight(height + 7); }, width, height + 7},
+        {"a maximum height", [&](TSizeConstraints& c) { c.SetMaxHeight(height - 3); }, width, height - 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSizeConstraints& limits = edit->Constraints();
+        limits.SetMinWidth(0);
+        limits.SetMaxWidth(0);
+        limits.SetMinHeight(0);
+        limits.SetMaxHeight(0);
+        c.limit(limits);
+        edit->Properties().Buttons().ButtonAt(0)->SetWidth(16);
+        edit->Properties().Buttons().ButtonAt(0)->SetWidth(15);
+        EXPECT_EQ(edit->Width(), c.width);
+        EXPECT_EQ(edit->Height(), c.height);
+    }
+}
+
+// Auto-size turned back on gives the editor its own height at once; turned off, it keeps the
+// height the program gives it.
+TEST_F(EditTest, AutoSizeTurnedOnTakesTheEditorsOwnHeightAtOnce)
+{
+    ShowActive();
+    const int ownHeight = edit->Height();
+    edit->SetAutoSize(false);
+    edit->SetBounds(10, 10, 150, ownHeight + 20);
+    EXPECT_EQ(edit->Height(), ownHeight + 20);
+    edit->SetAutoSize(true);
+    EXPECT_EQ(edit->Height(), ownHeight);
+}
+
 // ---- keys of the properties -----------------------------------------------------------------
 
 TEST_F(EditTest, TheClearKeyClearsTheValueWithOneChange)
@@ -549,6 +609,25 @@ TEST_F(EditTest, AClickOnAButtonPressesItAndClicksItOnRelease)
     QTest::mouseRelease(edit, Qt::LeftButton, {}, at);
     EXPECT_EQ(clicked, std::vector<int>{0});
     EXPECT_EQ(edit->EditViewInfo().Button(0).State, ebsSelected);
+}
+
+// A double click on a button is the button's, not the editor's double click.
+TEST_F(EditTest, ADoubleClickOnAButtonIsNotTheEditorsDoubleClick)
+{
+    edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+    int doubleClicks = 0;
+    edit->OnDblClick = [&](TObject*) { ++doubleClicks; };
+    ShowActive();
+    edit->RefreshViewInfoAtCursor();
+    const TRect ellipsis = edit->EditViewInfo().Button(0).Bounds;
+    const QPoint onButton(ellipsis.Left + 3, ellipsis.Top + 3);
+    PointAt(edit, onButton);
+    QTest::mouseDClick(edit, Qt::LeftButton, {}, onButton);
+    EXPECT_EQ(doubleClicks, 0);
+    const QPoint onText(20, 10);
+    PointAt(edit, onText);
+    QTest::mouseDClick(edit, Qt::LeftButton, {}, onText);
+    EXPECT_EQ(doubleClicks, 1);
 }
 
 // With a shadow the window is the editor and its shadow, offset down and right: the corners the

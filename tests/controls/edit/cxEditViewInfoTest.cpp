@@ -268,6 +268,19 @@ TEST_F(EditViewTest, InPlaceButtonsOnlyAreMeasuredAtTheirOwnWidths)
     EXPECT_EQ(size.cx, 25);
 }
 
+// A host measuring an in-place editor makes room for a text button's caption in the editor's
+// font, with the button style's vertical offset.
+TEST_F(EditViewTest, InPlaceATextButtonsCaptionSetsTheHeight)
+{
+    Style().SetButtonStyle(bts3D);
+    Style().Font().SetSize(20);
+    AddButton(bkText).SetCaption("Clear");
+    Reset(10, 10);
+    const TSize size = properties.EditSizeFor(*cx, &Style(), true, {}, Variant());
+    cx->AssignFont(Style().DisplayFont());
+    EXPECT_EQ(size.cy, cx->HeightOfText("Clear") + 4);
+}
+
 // An editor of buttons only is a line of its font high with the content's offsets above and
 // below, inside its border.
 TEST_F(EditViewTest, AnEditorOfButtonsOnlyIsALineHigh)
@@ -398,6 +411,24 @@ TEST_F(EditViewTest, ADisabledButtonIsDisabledAndAHandlerMayChangeAState)
     EXPECT_EQ(viewInfo.Button(1).State, ebsPressed);
 }
 
+// An in-place editor is hot wherever the pointer is over it or over the border its host draws
+// around it, and nowhere else.
+TEST_F(EditViewTest, AnInPlaceEditorIsHotOverTheHostsBorderAroundIt)
+{
+    Reset(80, 21);
+    auto viewData = properties.CreateViewData(&Style(), true);
+    viewData->InplaceBorderRect = {2, 2, 2, 2};
+    const struct {
+        TPoint p;
+        bool hot;
+    } cases[] = {{{-2, 10}, true},  {{81, 10}, true},  {{40, -2}, true},  {{40, 22}, true},
+                 {{-3, 10}, false}, {{82, 10}, false}, {{40, -3}, false}, {{40, 23}, false}};
+    for (const auto& c : cases) {
+        viewData->Calculate(*cx, {0, 0, 80, 21}, c.p, 0, 0, viewInfo, true);
+        EXPECT_EQ(bool(viewInfo.ContainerState & csfHot), c.hot) << c.p.X << "," << c.p.Y;
+    }
+}
+
 // ---- styles of buttons ----------------------------------------------------------------------
 
 struct ButtonStyleCase {
@@ -420,7 +451,30 @@ const ButtonStyleCase kButtonStyles[] = {
      },
      btsFlat},
     {"Office11Look", [](TcxEditStyle& s) { s.LookAndFeel().SetKind(lfOffice11); }, btsOffice11},
+    {"ThickBorderGives3D", [](TcxEditStyle& s) { s.SetBorderStyle(cbsThick); }, bts3D},
+    {"FlatBorderGivesFlat", [](TcxEditStyle& s) { s.SetBorderStyle(cbsFlat); }, btsFlat},
 };
+
+// An ultra-flat or Office 11 border is the shadow colour while the editor is idle and the active
+// colour focused or hot; other borders keep the style's colour.
+TEST_F(EditViewTest, AnUltraFlatBorderIsTheShadowUntilTheEditorIsFocusedOrHot)
+{
+    Style().SetHotTrack(true);
+    Style().SetBorderColor(TColor(0x123456));
+    for (const TcxContainerBorderStyle border : {cbsUltraFlat, cbsOffice11}) {
+        SCOPED_TRACE(int(border));
+        Style().SetBorderStyle(border);
+        Calculate({0, 0, 80, 21});
+        EXPECT_EQ(viewInfo.BorderColor, clBtnShadow);
+        Calculate({0, 0, 80, 21}, {-1, -1}, 0, false, true);
+        EXPECT_EQ(viewInfo.BorderColor, ActiveBorderColor(border == cbsOffice11));
+        Calculate({0, 0, 80, 21}, {30, 10}, 0, true);
+        EXPECT_EQ(viewInfo.BorderColor, ActiveBorderColor(border == cbsOffice11));
+    }
+    Style().SetBorderStyle(cbsSingle);
+    Calculate({0, 0, 80, 21}, {-1, -1}, 0, false, true);
+    EXPECT_EQ(viewInfo.BorderColor, TColor(0x123456));
+}
 
 class ButtonStyleTest : public EditViewTest, public ::testing::WithParamInterface<ButtonStyleCase> {};
 
