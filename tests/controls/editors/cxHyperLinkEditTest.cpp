@@ -303,6 +303,38 @@ TEST_F(HyperLinkEditTest, ClicksStartTheLinkPerClickMode)
     EXPECT_EQ(Inner()->cursor().shape(), Qt::IBeamCursor);
 }
 
+// A host (a grid) that activates its auto-selecting link cell on a click's release: a
+// single-click link leaves its text unselected and that release opens it; a double-click link is
+// selected whole, as any such cell, and opens on nothing but a double click.
+TEST_F(HyperLinkEditTest, AHostsActivatingClickOpensASingleClickLinkUnselected)
+{
+    const QString address = QStringLiteral("http://example.org");
+    for (const bool singleClick : {true, false}) {
+        SCOPED_TRACE(singleClick ? "single click" : "double click");
+        std::unique_ptr<TcxCustomEditData> held;  // outlives the cell
+        auto* host = new TCustomControl(form.get());
+        const auto gone = qScopeGuard([host] { delete host; });
+        host->SetBounds(0, 40, 250, 40);
+        auto* cell = CreateHeld<TcxHyperLinkEdit>(host, true);
+        cell->SetBounds(10, 5, 200, 21);
+        cell->SetVisible(false);
+        cell->Properties().SetSingleClick(singleClick);
+        cell->Properties().SetAutoSelect(true);
+        cell->SetEditValue(Variant(address));
+        host->OnMouseUp = [&](TObject*, TMouseButton, TShiftState shift, int x, int y) {
+            TcxCustomEditData* data = held.get();
+            cell->ActivateByMouse(shift, x, y, data);
+            if (data != held.get()) held.reset(data);
+        };
+        recorder.opened.clear();
+        QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(40, 15));
+        ASSERT_TRUE(cell->isVisible());
+        EXPECT_EQ(cell->SelLength(), singleClick ? 0 : int(address.size()));
+        EXPECT_EQ(recorder.opened, singleClick ? QStringList{address} : QStringList{});
+        cell->SetVisible(false);
+    }
+}
+
 // The hand of a single-click link stands in for the default pointer only: a pointer the program
 // chose stays, and turning single-click off gives the default back.
 TEST_F(HyperLinkEditTest, TheHandReplacesOnlyTheDefaultPointer)
