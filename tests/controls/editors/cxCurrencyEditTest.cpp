@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace edittest;
@@ -313,6 +314,35 @@ TEST_F(CurrencyEditTest, NullValueShowsTheNullTextAndEmptyTextStoresNullOrZero)
     ASSERT_FALSE(edit->EditValue().IsNull());
     EXPECT_EQ(edit->EditValue().ToDouble(), 0.0);
     EXPECT_EQ(edit->Value(), 0.0);
+}
+
+// A null text that reads as an amount, typed as it is, stores Null; an amount that differs from it
+// in writing stays the amount, in either locale.
+TEST_F(CurrencyEditTest, TypingTheNullTextStoresNullEvenWhenItReadsAsAnAmount)
+{
+    const struct {
+        bool comma;
+        const char* nullText;
+        const char* typed;
+        bool null;
+    } cases[] = {
+        {false, "0", "0", true},       {false, "0", "0.0", false},      {false, "1.5", "1.5", true},
+        {true, "0,00", "0,00", true},  {true, "0,00", "0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.nullText) + " / " + c.typed);
+        CurrencyLocale inForce(c.comma ? CurrencyComma() : CurrencyDot());
+        edit->Properties().SetNullString(QString::fromLatin1(c.nullText));
+        edit->SetEditValue(Variant(7.0));
+        Focus(Inner());
+        Inner()->selectAll();
+        QTest::keyClicks(Inner(), QString::fromLatin1(c.typed));
+        Focus(next);
+        EXPECT_EQ(edit->EditValue().IsNull(), c.null);
+        if (!c.null) {
+            EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), QString::fromLatin1(c.typed).replace(',', '.').toDouble());
+        }
+    }
 }
 
 // Unfocused the amount shows in the locale's currency format; focused in edit form.
