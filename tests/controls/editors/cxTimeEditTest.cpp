@@ -514,6 +514,21 @@ TEST_F(TimeEditTest, FormatChangesReshowTheValue)
     EXPECT_EQ(Shown(), QStringLiteral("09 PM"));
 }
 
+// Unfocused without the time format, a locale whose long time format ends in a designator it
+// leaves empty (no word for the morning) shows no trailing blank after a morning time.
+TEST_F(TimeEditTest, AnEmptyTrailingDesignatorLeavesNoBlankUnfocused)
+{
+    TFormatSettings settings = TimeEditLocale();
+    settings.LongTimeFormat = QStringLiteral("h:nn:ss ampm");
+    settings.TimeAMString = QString();
+    const ScopedFormatSettings morningUnnamed(settings);
+    edit->Properties().SetUseTimeFormatWhenUnfocused(false);
+    edit->SetTime(At(9, 5, 9));
+    EXPECT_EQ(Shown(), QStringLiteral("9:05:09"));
+    edit->SetTime(At(21, 5, 9));
+    EXPECT_EQ(Shown(), QStringLiteral("9:05:09 PM"));
+}
+
 // A setting the program changes while a time is being typed leaves the typed time, which leaving
 // stores.
 TEST_F(TimeEditTest, ASettingChangedWhileTypingKeepsTheTypedTime)
