@@ -7,6 +7,7 @@
 #include "controls/editors/cxRadioGroup.h"
 
 #include <QFontMetrics>
+#include <QScopeGuard>
 #include <QImage>
 
 #include <string>
@@ -862,6 +863,26 @@ TEST_F(CheckBoxTest, AReleaseOutsideDoesNotToggle)
     EXPECT_EQ(box->CheckButtonState(), cxcbsNormal);
     QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(300, 10));
     EXPECT_EQ(box->State(), cbsUnchecked);
+}
+
+// The pointer tracking that sees a held press leave the box and come back before the release
+// (no move reported meanwhile) keeps the press: the release over the box still toggles it.
+TEST_F(CheckBoxTest, APressHeldWhileThePointerIsTrackedOutsideStillToggles)
+{
+    TimerWindow()->SetManualClock(true);
+    const auto real = qScopeGuard([] { TimerWindow()->SetManualClock(false); });
+    const QPoint at(8, 10);
+    const auto pointTo = [this](QPoint p) { TMouse::SetCursorPos(box->ClientToScreen({p.x(), p.y()})); };
+    pointTo(at);
+    QTest::mouseMove(box, at);
+    QTest::mousePress(box, Qt::LeftButton, {}, at);
+    ASSERT_EQ(box->CheckButtonState(), cxcbsPressed);
+    pointTo(QPoint(400, 150));
+    TimerWindow()->AdvanceClock(50);
+    pointTo(at);
+    QTest::mouseRelease(box, Qt::LeftButton, {}, at);
+    EXPECT_EQ(box->State(), cbsChecked);
+    EXPECT_EQ(clicks, 1);
 }
 
 // A Space held while the focus left is forgotten: back under the mouse the box looks hot, not
