@@ -403,6 +403,19 @@ TEST_F(ShellViewControlsTest, StateImagesAreDrawnBeforeTheIconAndAFreedListIsFor
         EXPECT_EQ(leftPixel(-1).rgba(), c.left.rgba());
         EXPECT_EQ(leftPixel(1).rgba(), QColor(Qt::transparent).rgba()) << "centred in the taller row";
     }
+    // State images taller than the icon make the row as tall as they are, drawn whole.
+    auto tall = std::make_unique<platform::TCustomImageList>();
+    tall->SetSize(6, icon + 6);
+    platform::TBitmap tallImage(6, icon + 6, platform::TPixelFormat::pf24bit);
+    tallImage.Canvas().Handle()->FillRect(platform::Bounds(0, 0, 6, icon + 6), platform::clRed);
+    tall->AddMasked(tallImage, platform::clFuchsia);
+    tree->SetStateImages(tall.get());
+    EXPECT_EQ(view->iconSize(), QSize(6 + icon, icon + 6));
+    inner.RootNode()->StateIndex = 0;
+    EXPECT_EQ(leftPixel(0).rgba(), QColor(Qt::red).rgba()) << "the state image's top row";
+    EXPECT_EQ(leftPixel(icon + 5).rgba(), QColor(Qt::red).rgba()) << "the state image's bottom row";
+    tree->SetStateImages(images.get());
+    tall.reset();
     images.reset();
     EXPECT_EQ(tree->StateImages(), nullptr);
     EXPECT_EQ(view->iconSize(), plainIcon);
