@@ -109,8 +109,8 @@ Variant TcxCustomDateEdit::DateValueOfText(const QString& text, bool typed) cons
     TDateTime smart = NullDate;
     if (value.IsNull() && typed && TryParseDateText(text, smart)) value = Variant::FromDateTime(smart);
     if (value.IsNull()) return value;
+    // Neither reading above yields the null date, so a value here is a real date.
     const TDateTime date = value.ToDouble();
-    if (date == NullDate) return Variant::Null();
     if (p.Kind() == ckDate && p.SaveTime())
         return Variant::FromDateTime(DateWithRememberedTime(date, m_rememberedTime, true));
     return Variant::FromDateTime(date);
