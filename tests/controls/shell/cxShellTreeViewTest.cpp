@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
@@ -1129,6 +1130,8 @@ TEST_F(ShellTreeViewQueryTest, ALinkedListAndComboBoxFollowWhereASelectRequestEn
     auto* list = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
     list->SetBounds(250, 0, 250, 400);
     FolderRecorder combo;
+    // The recorder goes before the tree: it is unlinked however the test ends.
+    const auto unlink = qScopeGuard([this] { tree->SetComboBoxLink(nullptr); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         delete tree;
@@ -1147,10 +1150,8 @@ TEST_F(ShellTreeViewQueryTest, ALinkedListAndComboBoxFollowWhereASelectRequestEn
         ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->Selected() && SelectedPath() == home.File(c.Ends); }));
         Settle(tree);
         EXPECT_EQ(list->FolderPidl(), Pidl(c.Ends));
-        ASSERT_FALSE(combo.Folders.empty());
-        EXPECT_EQ(combo.Folders.back(), Pidl(c.Ends));
+        EXPECT_EQ(combo.Folders.empty() ? TItemIDList() : combo.Folders.back(), Pidl(c.Ends));
     }
-    tree->SetComboBoxLink(nullptr);
 }
 
 // A drag the node under it refuses marks no node, whatever was marked before goes out, and the
