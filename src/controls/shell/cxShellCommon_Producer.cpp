@@ -304,20 +304,20 @@ void TcxCustomItemProducer::ApplyListing()
             ItemsUpdated(updated);
         }
         if (!listing->Removed.empty()) {
-            {
-                const auto lock = LockForWrite();
-                std::size_t kept = 0, gone = 0;
-                for (std::size_t i = 0; i < m_items.size(); ++i) {
-                    if (gone < listing->Removed.size() && std::size_t(listing->Removed[gone]) == i) {
-                        ++gone;
-                        continue;
-                    }
-                    m_items[kept++] = std::move(m_items[i]);
+            // Each run of neighbours goes on its own, the last first, and is told at once: whoever
+            // hears of it finds the rows before it where they were, as the view still shows them.
+            const std::vector<int>& removed = listing->Removed;
+            for (std::size_t last = removed.size(); last > 0;) {
+                std::size_t first = last - 1;
+                while (first > 0 && removed[first - 1] == removed[first] - 1) --first;
+                {
+                    const auto lock = LockForWrite();
+                    m_items.erase(m_items.begin() + removed[first], m_items.begin() + removed[last - 1] + 1);
+                    ++m_generation;
                 }
-                m_items.resize(kept);
-                ++m_generation;
+                ItemsRemoved(std::vector<int>(removed.begin() + std::ptrdiff_t(first), removed.begin() + std::ptrdiff_t(last)));
+                last = first;
             }
-            ItemsRemoved(listing->Removed);
         }
         if (!listing->Items.empty()) {
             int first = 0;

@@ -728,6 +728,8 @@ std::unique_ptr<QMimeData> TcxCustomInnerShellListView::SelectedItemsMimeData() 
 {
     std::vector<TItemIDList> children;
     for (const int index : SelectedIndexes()) children.push_back(RelativePidl(index));
+    // A row going at this moment names no item: never the folder shown in its stead.
+    std::erase_if(children, [](const TItemIDList& pidl) { return pidl.IsNil(); });
     const IShellFolderPtr folder = m_producer->ShellFolder();
     return folder && !children.empty() ? folder->GetMimeData(children) : nullptr;
 }

@@ -532,6 +532,69 @@ TEST_F(ShellListViewTest, ABurstOfChangesOutsideArrivesAsInsertedAndRemovedRowsF
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(Captions().contains(QString("n%1").arg(i))) << i;
 }
 
+// Files removed outside at once, the selection among them: an application that reads the selected
+// items whenever it is told of a change of the selection or the current item (say, to offer them
+// to a drag) never gets an item that is not selected, nor the folder shown.
+TEST_F(ShellListViewTest, WhileRowsGoTheSelectedItemsReadAreOnlySelectedOnes)
+{
+    struct Case {
+        const char* Name;
+        QStringList Files, Selected, Removed;
+    };
+    const std::vector<Case> cases{
+        {"the last and the first go", {"a", "b", "c"}, {"b", "c"}, {"a", "c"}},
+        {"a row after the selection shifts", {"a", "b", "c", "d", "e"}, {"c", "e"}, {"a", "e"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = QString("gone/") + c.Name;
+        for (const QString& file : c.Files) home.WriteFile(folder + '/' + file);
+        list->BrowseTo(ParseShellName(home.File(folder)));
+        ASSERT_TRUE(shelltest::Settled(*list));
+        ASSERT_EQ(Captions(), c.Files);
+        list->SetItemIndex(RowOf(c.Selected.front()));
+        for (const QString& more : c.Selected.mid(1))
+            list->View()->selectionModel()->setCurrentIndex(list->View()->model()->index(RowOf(more), 0),
+                                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        ASSERT_EQ(list->SelectedIndexes().size(), std::size_t(c.Selected.size()));
+        // What a drag of the selection carries: its files and the items' id lists.
+        QStringList allowed;
+        std::vector<TItemIDList> allowedItems;
+        for (const QString& file : c.Selected)
+            if (!c.Removed.contains(file)) {
+                allowed << home.File(folder + '/' + file);
+                allowedItems.push_back(ParseShellName(allowed.back()));
+            }
+        std::vector<QStringList> read;
+        std::vector<TItemIDList> readItems;
+        const auto readSelection = [&] {
+            QStringList paths;
+            if (const std::unique_ptr<QMimeData> data = list->SelectedItemsMimeData()) {
+                for (const QUrl& url : data->urls()) paths << url.toLocalFile();
+                const auto items = DecodeIdLists(data->data(QString::fromLatin1(cxShellIdListMimeType)));
+                ASSERT_TRUE(items.has_value());
+                readItems.insert(readItems.end(), items->begin(), items->end());
+            }
+            read.push_back(paths);
+        };
+        list->OnListItemChange = [&](platform::TObject*, int, TcxListItemChange) { readSelection(); };
+        list->OnListItemSelect = [&](platform::TObject*, int, bool) { readSelection(); };
+        {
+            const TcxGathererPause held(list->ItemsGatherer());
+            for (const QString& file : c.Removed) ASSERT_TRUE(QFile::remove(home.File(folder + '/' + file)));
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return !list->ItemsGatherer().QueuedRequests().empty(); }));
+        }
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return list->ItemCount() == c.Files.size() - c.Removed.size(); }));
+        list->OnListItemChange = nullptr;
+        list->OnListItemSelect = nullptr;
+        EXPECT_FALSE(read.empty());
+        for (const QStringList& paths : read)
+            for (const QString& path : paths) EXPECT_TRUE(allowed.contains(path)) << path.toStdString();
+        for (const TItemIDList& item : readItems)
+            EXPECT_NE(std::find(allowedItems.begin(), allowedItems.end(), item), allowedItems.end()) << ::testing::PrintToString(item);
+    }
+}
+
 // Notices that come within one short window make one look at the folder, and OnShellChange hears
 // of each of them, in the order they came.
 TEST_F(ShellListViewTest, EveryNoticeOfAWindowIsToldInItsOrder)

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
@@ -1111,6 +1112,95 @@ TEST_F(ShellTreeViewTest, ARebuildKeepsTheTopNode)
     Settle(tree);
     ASSERT_NE(tree->TopNode(), nullptr);
     EXPECT_EQ(tree->TopNode()->Text, "f050");
+}
+
+// A select request of the program (a rebuild and a restored state send one too) is met once the
+// levels are listed; the linked list and combo box follow the node it ends on, also when the folder
+// asked for went and its parent is chosen.
+TEST_F(ShellTreeViewQueryTest, ALinkedListAndComboBoxFollowWhereASelectRequestEnds)
+{
+    struct Case {
+        const char* Name;
+        QString Asked, Ends;
+    };
+    const std::vector<Case> cases{
+        {"the folder is there", "top/a/b/c", "top/a/b/c"},
+        {"the folder went", "top/a/b/gone", "top/a/b"},
+    };
+    auto* list = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
+    list->SetBounds(250, 0, 250, 400);
+    FolderRecorder combo;
+    // The recorder goes before the tree: it is unlinked however the test ends.
+    const auto unlink = qScopeGuard([this] { tree->SetComboBoxLink(nullptr); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        delete tree;
+        tree = MakeTree();
+        tree->SetListViewLink(list);
+        tree->SetComboBoxLink(&combo);
+        ASSERT_EQ(list->FolderPidl(), Pidl("top"));
+        combo.Folders.clear();
+        // A folder that went is named by what was stored while it was there.
+        home.MakeFolder(c.Asked);
+        const TItemIDList asked = Pidl(c.Asked);
+        if (c.Asked != c.Ends) {
+            ASSERT_TRUE(QDir(home.File(c.Asked)).removeRecursively());
+        }
+        tree->SelectPath(asked);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->Selected() && SelectedPath() == home.File(c.Ends); }));
+        Settle(tree);
+        EXPECT_EQ(list->FolderPidl(), Pidl(c.Ends));
+        EXPECT_EQ(combo.Folders.empty() ? TItemIDList() : combo.Folders.back(), Pidl(c.Ends));
+    }
+}
+
+// A drag the node under it refuses marks no node, whatever was marked before goes out, and the
+// drag is refused there.
+TEST_F(ShellTreeViewQueryTest, ANodeThatRefusesTheDragIsNotMarked)
+{
+    struct Case {
+        const char* Name;
+        QString Over;
+        bool Files;                       // the drag carries a file, else only text
+        TcxDropEffects Allowed;           // the tree's drag settings
+        Qt::KeyboardModifiers Modifiers;  // Shift moves
+    };
+    const std::vector<Case> cases{
+        {"text without files", "top/a/b", false, cxAllDropEffects, {}},
+        {"an effect the settings do not allow", "top/a/b", true, 1u << deCopy, Qt::ShiftModifier},
+        {"a file's node", "top/a/file.txt", true, cxAllDropEffects, {}},
+    };
+    home.WriteFile("outside/dragged.txt");
+    tree->TreeOptions().SetShowNonFolders(true);
+    Settle(tree);
+    Open(Node("top/a"));
+    ASSERT_NE(Node("top/a/file.txt"), nullptr);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const auto lit = [&](const QString& relative) {
+        return Row(Node(relative)).data(Qt::BackgroundRole).value<QColor>() == tree->palette().color(QPalette::Highlight);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        tree->DragDropSettings().SetDropEffect(c.Allowed);
+        QMimeData data;
+        if (c.Files) data.setUrls({QUrl::fromLocalFile(home.File("outside/dragged.txt"))});
+        else data.setText("dragged");
+        // Entering over a folder that takes it marks that folder first.
+        QMimeData taken;
+        taken.setUrls({QUrl::fromLocalFile(home.File("outside/dragged.txt"))});
+        QDragEnterEvent enter(Centre("top/x"), offered, &taken, Qt::LeftButton, Qt::ControlModifier);
+        QApplication::sendEvent(Viewport(), &enter);
+        ASSERT_EQ(tree->DropTargetNode(), Node("top/x"));
+        QDragMoveEvent move(Centre(c.Over), offered, &data, Qt::LeftButton, c.Modifiers);
+        move.setAccepted(false);
+        QApplication::sendEvent(Viewport(), &move);
+        EXPECT_FALSE(move.isAccepted());
+        EXPECT_EQ(tree->DropTargetNode(), nullptr);
+        EXPECT_FALSE(lit(c.Over));
+        EXPECT_FALSE(lit("top/x"));
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(Viewport(), &leave);
+    }
 }
 
 }  // namespace
