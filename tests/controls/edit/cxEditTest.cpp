@@ -550,6 +550,55 @@ TEST_F(EditTest, AnEditorSizedByItsButtonsKeepsWithinItsSizeLimits)
     }
 }
 
+// A skin with a colour of its own for each state of an editor: focused, disabled, normal and
+// read-only.
+class StateColourPainter : public TcxUltraFlatLookAndFeelPainter {
+public:
+    static constexpr TColor kColours[] = {TColor(0x00FFFF), TColor(0x808080), TColor(0xFFFF00), TColor(0x00FF00)};
+    TColor ContainerColor(int kind) const override { return kColours[kind]; }
+};
+
+// A skinned editor takes its background from the skin for its state; a read-only one shows as
+// read-only whether it has the focus or not, but a disabled one as disabled.
+TEST_F(EditTest, ASkinnedEditorIsPaintedInTheColourOfItsState)
+{
+    static const StateColourPainter painter;
+    ExtendedStylePainters()->Register("StateColours", &painter);
+    struct Unregister {
+        ~Unregister() { ExtendedStylePainters()->Unregister("StateColours"); }
+    } unregister;
+    edit->Style().LookAndFeel().SetSkinName("StateColours");
+    struct Case {
+        const char* name;
+        bool enabled, readOnly, focused;
+        int kind;
+    };
+    const Case cases[] = {
+        {"focused", true, false, true, 0},
+        {"normal", true, false, false, 2},
+        {"disabled", false, false, false, 1},
+        {"read-only", true, true, false, 3},
+        {"read-only, focused", true, true, true, 3},
+        {"read-only, disabled", false, true, false, 1},
+    };
+    ShowActive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit->Properties().SetReadOnly(c.readOnly);
+        edit->SetEnabled(c.enabled);
+        if (c.focused) {
+            FocusEdit();
+        } else {
+            other->SetFocus();
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(edit->Focused(), c.focused);
+        const QImage image = edit->grab().toImage();
+        EXPECT_EQ(image.pixel(edit->Width() - 12, edit->Height() / 2),
+                  ColorToQRgb(ColorToRGB(StateColourPainter::kColours[c.kind])));
+    }
+}
+
 // Auto-size turned back on gives the editor its own height at once; turned off, it keeps the
 // height the program gives it.
 TEST_F(EditTest, AutoSizeTurnedOnTakesTheEditorsOwnHeightAtOnce)
