@@ -599,6 +599,40 @@ TEST_F(EditTest, ASkinnedEditorIsPaintedInTheColourOfItsState)
     }
 }
 
+// An editor of a kind that keeps its place by its anchor: centred, its centre stays put.
+class CentredEdit : public SampleTextEdit {
+public:
+    explicit CentredEdit(QWidget* parent) : SampleTextEdit(parent) {}
+
+protected:
+    bool AnchorsHorizontally() const override { return true; }
+};
+
+// Sized by its buttons, a centred editor grows and shrinks about its centre: back at its width
+// it is back in its place, whether that width is odd or even.
+TEST_F(EditTest, ACentredEditorSizedByItsButtonsKeepsItsCentre)
+{
+    auto* centred = CreateHeld<CentredEdit>(form.get());
+    centred->SetBounds(40, 50, 100, 21);
+    centred->Properties().SetButtonsViewMode(bvsButtonsAutoWidth);
+    TcxEditButton* button = centred->Properties().Buttons().AddButton();
+    button->SetWidth(15);
+    centred->Properties().Alignment().SetHorz(taCenter);
+    ShowActive();
+    for (const int width : {15, 16, 15, 20, 16}) {
+        SCOPED_TRACE(width);
+        button->SetWidth(width);
+        const int left = centred->Left(), own = centred->Width();
+        button->SetWidth(width + 1);
+        EXPECT_EQ(centred->Width(), own + 1);
+        // The one pixel more goes on the left when the width turns odd, on the right when even.
+        EXPECT_EQ(centred->Left(), left - (own + 1) % 2);
+        button->SetWidth(width);
+        EXPECT_EQ(centred->Width(), own);
+        EXPECT_EQ(centred->Left(), left);
+    }
+}
+
 // Auto-size turned back on gives the editor its own height at once; turned off, it keeps the
 // height the program gives it.
 TEST_F(EditTest, AutoSizeTurnedOnTakesTheEditorsOwnHeightAtOnce)
