@@ -550,6 +550,89 @@ TEST_F(EditTest, AnEditorSizedByItsButtonsKeepsWithinItsSizeLimits)
     }
 }
 
+// A skin with a colour of its own for each state of an editor: focused, disabled, normal and
+// read-only.
+class StateColourPainter : public TcxUltraFlatLookAndFeelPainter {
+public:
+    static constexpr TColor kColours[] = {TColor(0x00FFFF), TColor(0x808080), TColor(0xFFFF00), TColor(0x00FF00)};
+    TColor ContainerColor(int kind) const override { return kColours[kind]; }
+};
+
+// A skinned editor takes its background from the skin for its state; a read-only one shows as
+// read-only whether it has the focus or not, but a disabled one as disabled.
+TEST_F(EditTest, ASkinnedEditorIsPaintedInTheColourOfItsState)
+{
+    static const StateColourPainter painter;
+    ExtendedStylePainters()->Register("StateColours", &painter);
+    struct Unregister {
+        ~Unregister() { ExtendedStylePainters()->Unregister("StateColours"); }
+    } unregister;
+    edit->Style().LookAndFeel().SetSkinName("StateColours");
+    struct Case {
+        const char* name;
+        bool enabled, readOnly, focused;
+        int kind;
+    };
+    const Case cases[] = {
+        {"focused", true, false, true, 0},
+        {"normal", true, false, false, 2},
+        {"disabled", false, false, false, 1},
+        {"read-only", true, true, false, 3},
+        {"read-only, focused", true, true, true, 3},
+        {"read-only, disabled", false, true, false, 1},
+    };
+    ShowActive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit->Properties().SetReadOnly(c.readOnly);
+        edit->SetEnabled(c.enabled);
+        if (c.focused) {
+            FocusEdit();
+        } else {
+            other->SetFocus();
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(edit->Focused(), c.focused);
+        const QImage image = edit->grab().toImage();
+        EXPECT_EQ(image.pixel(edit->Width() - 12, edit->Height() / 2),
+                  ColorToQRgb(ColorToRGB(StateColourPainter::kColours[c.kind])));
+    }
+}
+
+// An editor of a kind that keeps its place by its anchor: centred, its centre stays put.
+class CentredEdit : public SampleTextEdit {
+public:
+    explicit CentredEdit(QWidget* parent) : SampleTextEdit(parent) {}
+
+protected:
+    bool AnchorsHorizontally() const override { return true; }
+};
+
+// Sized by its buttons, a centred editor grows and shrinks about its centre: back at its width
+// it is back in its place, whether that width is odd or even.
+TEST_F(EditTest, ACentredEditorSizedByItsButtonsKeepsItsCentre)
+{
+    auto* centred = CreateHeld<CentredEdit>(form.get());
+    centred->SetBounds(40, 50, 100, 21);
+    centred->Properties().SetButtonsViewMode(bvsButtonsAutoWidth);
+    TcxEditButton* button = centred->Properties().Buttons().AddButton();
+    button->SetWidth(15);
+    centred->Properties().Alignment().SetHorz(taCenter);
+    ShowActive();
+    for (const int width : {15, 16, 15, 20, 16}) {
+        SCOPED_TRACE(width);
+        button->SetWidth(width);
+        const int left = centred->Left(), own = centred->Width();
+        button->SetWidth(width + 1);
+        EXPECT_EQ(centred->Width(), own + 1);
+        // The one pixel more goes on the left when the width turns odd, on the right when even.
+        EXPECT_EQ(centred->Left(), left - (own + 1) % 2);
+        button->SetWidth(width);
+        EXPECT_EQ(centred->Width(), own);
+        EXPECT_EQ(centred->Left(), left);
+    }
+}
+
 // Auto-size turned back on gives the editor its own height at once; turned off, it keeps the
 // height the program gives it.
 TEST_F(EditTest, AutoSizeTurnedOnTakesTheEditorsOwnHeightAtOnce)

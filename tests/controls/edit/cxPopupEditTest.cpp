@@ -63,7 +63,25 @@ protected:
     int reason = -1;
 };
 
-// A typed character opens the popup and goes on into its control, though the window system
+// Characters typed while the popup opens go on into its control, but a Return (Ctrl+M gives one
+// without the Return key) stays the editor's: the popup's control never sees it.
+TEST_F(PopupEditTest, AReturnTypedWhileThePopupOpensStaysTheEditors)
+{
+    auto* line = new TEdit(holder);
+    line->SetBounds(5, 6, 120, 21);
+    line->SetVisible(false);
+    QString reached;
+    line->OnKeyPress = [&reached](TObject*, QChar& key) { reached += key; };
+    edit->Properties().SetPopupControl(line);
+    // Typed ahead: the keys reach the editor before the popup has the focus.
+    QTest::keyClicks(Line(), QStringLiteral("x"));
+    QTest::keyClick(Line(), Qt::Key_M, Qt::ControlModifier);
+    QTest::keyClicks(Line(), QStringLiteral("y"));
+    ASSERT_TRUE(testsupport::WaitUntil([&reached] { return reached.endsWith(QLatin1Char('y')); }));
+    EXPECT_EQ(reached, QStringLiteral("xy"));
+    EXPECT_TRUE(edit->IsPopupOpen());
+}
+
 // A popup edit stores none of the sizes and switches its own constructor sets, and a size changed
 // from them is stored.
 TEST(PopupEditProperties, StoresOnlyWhatDiffersFromItsOwnDefaults)
@@ -87,6 +105,7 @@ TEST(PopupEditProperties, StoresOnlyWhatDiffersFromItsOwnDefaults)
     EXPECT_TRUE(changed.contains("PopupHeight"));
 }
 
+// A typed character opens the popup and goes on into its control, though the window system
 // activates the popup only after the key: the editor's text stays as it was.
 TEST_F(PopupEditTest, TheCharacterThatOpensThePopupReachesItsControl)
 {

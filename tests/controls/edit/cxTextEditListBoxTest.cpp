@@ -152,6 +152,8 @@ TEST_F(EditListBoxTest, AListNarrowerThanItsWidestItemScrollsSideways)
         int widest = 0;
         for (int i = 0; i < list->Count(); ++i) widest = std::max(widest, list->ItemTextWidth(i));
         EXPECT_EQ(list->ScrollWidth(), widest + 4);
+        // The preferred width is the width the rows scroll over: the text with its indents.
+        EXPECT_EQ(preferred.cx, list->ScrollWidth());
         EXPECT_EQ(sidewaysRange() > 0, c.scrolls);
         if (c.scrolls) {
             EXPECT_EQ(sidewaysRange(), list->ScrollWidth() - list->View()->viewport()->width());
@@ -238,9 +240,30 @@ TEST_F(EditListBoxTest, AClickedRowIsTheListsRow)
     EXPECT_EQ(data.CurrentKey(), -1);
 }
 
-// A right-to-left list starts its rows' text at the right, as a left-to-right one at the left.
+// A right-to-left list starts its rows' text two pixels in from the right, as a left-to-right one
+// from the left (the ink starts where the font's first letter puts it).
 TEST_F(EditListBoxTest, ARowsTextStartsOnTheSideTheLayoutReadsFrom)
 {
+    // The ink of a row's text drawn alone against an edge at 10 (left) or 189 (right): what the
+    // letters themselves keep from the edge.
+    auto bearing = [&](TcxCustomEditListBox* list, bool right) {
+        QImage image(200, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        TCanvas canvas(&image);
+        canvas.Font().Assign(&list->Font());
+        canvas.Brush().SetStyle(TBrushStyle::bsClear);
+        TRect edges{10, 0, 190, 60};
+        canvas.Handle()->DrawText(list->ItemText(1), edges,
+                                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (right ? DT_RIGHT : 0u));
+        int first = image.width(), last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 100) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return right ? 189 - last : first - 10;
+    };
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
         form->setLayoutDirection(direction);
         TcxCustomEditListBox* list = Prepare();
@@ -258,9 +281,9 @@ TEST_F(EditListBoxTest, ARowsTextStartsOnTheSideTheLayoutReadsFrom)
                 }
         ASSERT_GE(right, 0) << direction;
         if (direction == Qt::LeftToRight) {
-            EXPECT_LT(left - row.Left, 6);
+            EXPECT_EQ(left - row.Left, 2 + bearing(list, false));
         } else {
-            EXPECT_LT(row.Right - 1 - right, 6);
+            EXPECT_EQ(row.Right - 1 - right, 2 + bearing(list, true));
         }
     }
 }

@@ -131,6 +131,30 @@ TEST_F(TextEditViewInfoTest, TheBaselineForEachVerticalAlignment)
     }
 }
 
+// A host measuring a text editor gets a line of the text in the editor's font (its tallest
+// letters and deepest descender) with the content's offsets above and below: as tall as an
+// editor of buttons only, inside the same frame.
+TEST_F(TextEditViewInfoTest, AMeasuredTextEditorIsALineOfItsFontWithTheContentOffsets)
+{
+    edit->EditStyle().Font().SetSize(15);
+    for (const bool inPlace : {false, true}) {
+        for (const char* text : {"", "Diesel", "Ölpreis"}) {
+            SCOPED_TRACE(testing::Message() << inPlace << " " << text);
+            const Variant value(QString::fromUtf8(text));
+            edit->Properties().SetButtonsViewMode(bvsButtonsOnly);
+            const TSize line = edit->Properties().EditSizeFor(*cx, &edit->EditStyle(), inPlace, {}, value);
+            edit->Properties().SetButtonsViewMode(bvsNormal);
+            const TSize size = edit->Properties().EditSizeFor(*cx, &edit->EditStyle(), inPlace, {}, value);
+            EXPECT_EQ(size.cy, line.cy);
+            cx->AssignFont(edit->EditStyle().DisplayFont());
+            if (!inPlace) {
+                EXPECT_EQ(size.cy, 2 + 1 + cx->HeightOfText("Zg") + 3 + 2);
+            }
+            EXPECT_EQ(size.cx - line.cx, cx->WidthOfText(QString::fromUtf8(text) + "Zg"));
+        }
+    }
+}
+
 // A combo box's native border is the read-only one for the styles that take no typing, the
 // editable one otherwise; an editor that is no combo box asks for none.
 TEST(TextEditNativeBorder, TheModeFollowsTheComboBoxAndItsEditingStyle)
