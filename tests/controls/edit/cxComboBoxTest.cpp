@@ -102,6 +102,26 @@ TEST(ComboListSizing, ResizingEndsOnWholeRows)
     }
 }
 
+// A list whose height is off a row boundary (a maximum height cut it) keeps rounding down when
+// the user drags only its width; dragging it shorter still rounds up.
+TEST(ComboListSizing, AWidthOnlyDragOfAListOffARowBoundaryRoundsDown)
+{
+    struct Case {
+        const char* name;
+        TSize current, asked, result;
+    };
+    const Case cases[] = {
+        {"narrower, same height", {150, 100}, {120, 100}, {120, 96}},
+        {"wider, same height", {150, 100}, {180, 100}, {180, 96}},
+        {"narrower and a pixel shorter", {150, 100}, {120, 99}, {120, 112}},
+    };
+    for (const Case& c : cases) {
+        TSize size = c.asked;
+        EXPECT_TRUE(ResizeComboList(ComboRowsOf16(20), c.current, size, 0, 0)) << c.name;
+        EXPECT_EQ(size, c.result) << c.name;
+    }
+}
+
 TEST(ComboListSizing, PopupSizeIsAtLeastTheEditorsWidthWithAutoWidth)
 {
     const TRect extents{1, 1, 1, 1};

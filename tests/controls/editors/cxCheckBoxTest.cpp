@@ -210,6 +210,26 @@ TEST_F(CheckGlyphPaintTest, TheMarkShowsOnlyForMarkedStatesInsideTheFrame)
     }
 }
 
+// The mark lies where the plain painter's checked box differs from its unchecked one, that box's
+// frame sitting two pixels outside the interior: pixel for pixel, not a row lower or higher.
+TEST_F(CheckGlyphPaintTest, TheMarkLinesUpWithThePlainCheckedBox)
+{
+    const QImage& mask = CheckMarkMask().Image();
+    for (const auto& [state, colour] : {std::pair{cbsChecked, clBtnText}, std::pair{cbsGrayed, clBtnShadow}}) {
+        TcxCheckGlyphParams p;
+        p.BorderStyle = ebsUltraFlat;
+        p.CheckState = state;
+        p.NullStyle = nssGrayedChecked;
+        const QImage painted = Paint(p);
+        // The frame is (3, 3)-(14, 14); the interior (4, 4)-(13, 13).
+        for (int y = 4; y < 13; ++y)
+            for (int x = 4; x < 13; ++x) {
+                const bool inMask = (mask.pixel(x - 4 + 2, y - 4 + 2) & 0xffffff) == 0;  // black
+                EXPECT_EQ(painted.pixel(x, y) == ColorToQRgb(colour), inMask) << int(state) << " at " << x << "," << y;
+            }
+    }
+}
+
 // Without the background nothing is painted around the check; with it the inset takes the colour.
 TEST_F(CheckGlyphPaintTest, TheInsetTakesTheBackgroundOnlyWhenDrawn)
 {

@@ -482,6 +482,38 @@ TEST_F(DateEditTest, MaskedTimeDigitsAreCheckedPerPart)
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5) + EncodeTime(0, 9, 0, 0));
 }
 
+// Dropping the assigned input kind, by clearing its flag or by taking another editor's assigned
+// values, gives a live editor the kind's own mask again: a letter typed into it is refused.
+TEST_F(DateEditTest, DroppingTheAssignedInputKindBringsBackTheKindsMask)
+{
+    enum Road { ClearFlag, AssignValues };
+    for (const Road road : {ClearFlag, AssignValues}) {
+        edit->Properties().SetKind(ckDateTime);
+        edit->Properties().SetInputKind(ikStandard);
+        edit->SetDate(EncodeDate(2024, 3, 5) + kHalfPastTen);
+        Focus(Inner());
+        QTest::keyClick(Inner(), Qt::Key_End);
+        QTest::keyClick(Inner(), Qt::Key_X);
+        ASSERT_TRUE(Shown().contains(QLatin1Char('x'))) << "free text takes the letter, road " << int(road);
+        Focus(next);
+        if (road == ClearFlag) {
+            edit->Properties().DateAssignedValues().SetInputKind(false);
+        } else {
+            auto plain = TcxDateEditProperties::StaticClass()->CreateProperties(nullptr);
+            edit->Properties().DateAssignedValues().Assign(
+                &static_cast<TcxCustomDateEditProperties&>(*plain).DateAssignedValues());
+        }
+        ASSERT_EQ(edit->Properties().InputKind(), ikMask) << int(road);
+        edit->SetDate(EncodeDate(2024, 3, 5) + kHalfPastTen);
+        Focus(Inner());
+        const QString before = Shown();
+        QTest::keyClick(Inner(), Qt::Key_End);
+        QTest::keyClick(Inner(), Qt::Key_X);
+        EXPECT_EQ(Shown().toStdString(), before.toStdString()) << "road " << int(road);
+        Focus(next);
+    }
+}
+
 TEST(DateEditUnit, RegistersTheDateEditsProperties)
 {
     edittest::EditUnits units;
