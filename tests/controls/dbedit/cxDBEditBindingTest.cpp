@@ -2,6 +2,7 @@
 // allows decides what the editor takes.
 #include "controls/dbedit/cxDBEdit.h"
 #include "controls/edit/cxTextEdit.h"
+#include "controls/editors/cxCurrencyEdit.h"
 #include "controls/editors/cxSpinEdit.h"
 
 #include "platform/ApplicationCore.h"
@@ -312,6 +313,42 @@ TEST(BoundSpinEdit, TakesAFractionWhereTheFieldHoldsOne)
         if (ds.State() == dsEdit) ds.Post();
         EXPECT_EQ(ds.FieldByName(QStringLiteral("N")).AsString().toStdString(), c.stored);
     }
+}
+
+// A currency editor with the data-aware binding.
+class TBoundCurrencyEdit : public TcxCurrencyEdit {
+    PLATFORM_CLASS(TBoundCurrencyEdit, TcxCurrencyEdit)
+public:
+    TcxDBEditDataBinding& DBDataBinding() const { return static_cast<TcxDBEditDataBinding&>(DataBinding()); }
+    TcxEditDataBindingClass DataBindingClass() const override { return TcxDBEditDataBinding::StaticClass(); }
+
+protected:
+    using TcxCurrencyEdit::TcxCurrencyEdit;
+};
+
+// A field whose text comes from a handler counts as formatted: a host painting the bound currency
+// editor in a cell hands it the field's text, and the cell shows that text as it is, not the value
+// in the editor's money format.
+TEST(BoundCurrencyEdit, AFieldWithATextHandlerIsShownByItsTextInAHostsCell)
+{
+    lookuptest::LookupUnits units;
+    TUnitInitList currency({cxCurrencyEditUnit()});
+    currency.InitializeAll();
+    TMemDataSet ds;
+    auto* amount = ds.AddField<TFloatField>(QStringLiteral("AMOUNT"));
+    amount->OnGetText = [](TField* f, QString& text, bool) { text = f->AsString() + QStringLiteral(" owed"); };
+    TDataSource source;
+    source.SetDataSet(&ds);
+    ds.CreateDataSet();
+    ds.AppendRecord({Variant(12.5)});
+    auto form = std::make_unique<TForm>();
+    auto* edit = AddBoundEditor<TBoundCurrencyEdit>(*form, source, QStringLiteral("AMOUNT"));
+    const TcxCustomEditProperties& properties = edit->Properties();
+    // As a host fills a cell: the field's text where the editor takes it, else the field's value.
+    const Variant value = properties.FormatsDisplayValue(false) ? Variant(amount->DisplayText()) : amount->Value();
+    QString drawn;
+    properties.DisplayTextOfValue(value, drawn, false);
+    EXPECT_EQ(drawn.toStdString(), "12.5 owed");
 }
 
 }  // namespace
