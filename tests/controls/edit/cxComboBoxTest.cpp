@@ -12,6 +12,7 @@
 #include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
 
+#include "StoredForm.h"
 #include "TestSupport.h"
 #include "WheelTurn.h"
 
@@ -2449,12 +2450,7 @@ TEST(ComboBoxProperties, AssignedPropertiesStoreWhatTheSourceStores)
     TForm form;
     TcxComboBox* source = CreateHeld<TcxComboBox>(&form);
     TcxComboBox* target = CreateHeld<TcxComboBox>(&form);
-    const auto stored = [](TcxComboBox& combo) {
-        platform::TMemoryStream stream;
-        platform::TWriter(stream).WriteComponent(combo);
-        return stream.Data();
-    };
-    const QByteArray plain = stored(*target);
+    const QByteArray plain = testsupport::StoredForm(*target);
     auto& p = source->Properties();
     p.SetDropDownListStyle(lsEditFixedList);
     p.SetDropDownRows(12);
@@ -2475,9 +2471,9 @@ TEST(ComboBoxProperties, AssignedPropertiesStoreWhatTheSourceStores)
     p.SetPopupHorzAlignment(pahRight);
     p.SetKeepDropDownButtonPressed(true);
     p.SetImmediatePost(true);
-    const QByteArray written = stored(*source);
+    const QByteArray written = testsupport::StoredForm(*source);
     target->Properties().Assign(&p);
-    EXPECT_EQ(stored(*target), written);
+    EXPECT_EQ(testsupport::StoredForm(*target), written);
     EXPECT_NE(written, plain);
 }
 

@@ -1,5 +1,6 @@
 #include "EditTestSupport.h"
 
+#include "StoredForm.h"
 #include "TestSupport.h"
 #include "WheelTurn.h"
 
@@ -676,12 +677,7 @@ TEST(TextEditProperties, AssignedPropertiesStoreWhatTheSourceStores)
     TForm form;
     TcxTextEdit* source = CreateHeld<TcxTextEdit>(&form);
     TcxTextEdit* target = CreateHeld<TcxTextEdit>(&form);
-    const auto stored = [](TcxTextEdit& edit) {
-        platform::TMemoryStream stream;
-        platform::TWriter(stream).WriteComponent(edit);
-        return stream.Data();
-    };
-    const QByteArray plain = stored(*target);
+    const QByteArray plain = testsupport::StoredForm(*target);
     auto& p = source->Properties();
     p.SetCharCase(TEditCharCase::ecLowerCase);
     p.SetEchoMode(TcxEditEchoMode::eemPassword);
@@ -701,9 +697,9 @@ TEST(TextEditProperties, AssignedPropertiesStoreWhatTheSourceStores)
     p.SetImmediateUpdateText(true);
     int reported = 0;
     p.OnNewLookupDisplayText = [&reported](TObject*, const QString&) { ++reported; };
-    const QByteArray written = stored(*source);
+    const QByteArray written = testsupport::StoredForm(*source);
     target->Properties().Assign(&p);
-    EXPECT_EQ(stored(*target), written);
+    EXPECT_EQ(testsupport::StoredForm(*target), written);
     EXPECT_NE(written, plain);
     for (const char* name : {"CharCase", "EchoMode", "PasswordChar", "HideSelection", "IncrementalSearch",
                              "LookupItemsSorted", "LookupItems", "UseDisplayFormatWhenEditing", "ViewStyle",

@@ -5,6 +5,7 @@
 #include "controls/shell/cxShellCommon.h"
 
 #include "ScopedEnvironment.h"
+#include "StoredForm.h"
 
 #include "platform/ComponentStreams.h"
 
@@ -73,12 +74,6 @@ private:
     testsupport::ScopedEnvironment m_env;
 };
 
-// A component as a stored form writes it.
-inline QByteArray StoredForm(platform::TComponent& component)
-{
-    platform::TMemoryStream stream;
-    platform::TWriter(stream).WriteComponent(component);
-    return stream.Data();
-}
+using testsupport::StoredForm;
 
 }  // namespace shelltest
