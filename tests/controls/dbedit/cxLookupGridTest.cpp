@@ -862,6 +862,16 @@ TEST_F(LookupGridTest, InGridModeWithoutRecordNumbersTheScrollBarShowsTheWindowA
         EXPECT_EQ(bar.Max, c.max);
         EXPECT_EQ(bar.Position, c.position < 0 ? 1 + grid->FirstVisibleRow() : c.position);
     }
+    // A disabled source leaves the grid empty in the middle of the records: nothing lies above or
+    // below, so there is nothing to scroll.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_PageDown, {});
+    Key(Qt::Key_PageDown, {});
+    source.SetEnabled(false);
+    const auto enable = qScopeGuard([this] { source.SetEnabled(true); });
+    ASSERT_FALSE(unnumbered.BOF());
+    EXPECT_EQ(grid->GridRowCount(), 0);
+    EXPECT_FALSE(grid->ScrollBarData(sbVertical).Visible);
 }
 
 // The focused, selected row shows the selection's colour; without whole-row selection the cell of
