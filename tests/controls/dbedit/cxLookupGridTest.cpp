@@ -586,7 +586,8 @@ TEST_F(LookupGridTest, AClientLowerThanARowCountsOneVisibleRow)
     EXPECT_EQ(grid->FitHeightToRows(grid->Height()), grid->GridHeightOfRows(1));
 }
 
-// Scrolling to the end moves the top row up so that the last row touches the bottom.
+// Scrolling to the end moves the top row up so that the last row touches the bottom; fewer records
+// than the top row bring it back to them.
 TEST_F(LookupGridTest, TheTopRowNeverLeavesEmptySpaceBelowTheLastRow)
 {
     Make(30);
@@ -596,6 +597,13 @@ TEST_F(LookupGridTest, TheTopRowNeverLeavesEmptySpaceBelowTheLastRow)
     EXPECT_EQ(grid->ScrollBarData(sbVertical).Max, 29);
     EXPECT_EQ(grid->ScrollBarData(sbVertical).Position, 25);
     EXPECT_EQ(grid->ScrollBarData(sbVertical).PageSize, 5);
+
+    // Fewer records than the top row, by a filter on the list's dataset: the rows left are shown.
+    items->SetFilter(QStringLiteral("ID <= 3"));
+    items->SetFiltered(true);
+    ASSERT_EQ(grid->GridRowCount(), 3);
+    EXPECT_EQ(grid->FirstVisibleRow(), 0);
+    EXPECT_EQ(grid->ViewInfo().Rows().size(), 3u);
 }
 
 // A grid half a row higher than five rows paints a sixth row, cut at the bottom, while its scroll
