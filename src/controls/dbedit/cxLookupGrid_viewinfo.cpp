@@ -241,6 +241,8 @@ void TcxLookupGridViewInfo::CalculateCell(TcxLookupGridRowViewInfo& row, TcxLook
 int TcxLookupGridViewInfo::AdjustTopRowIndex(int index)
 {
     const auto reset = qScopeGuard([this] { m_topRowCalculation = 0; });
+    // Records may have gone since the top row was set: a top row past the last shows nothing.
+    index = std::clamp(index, 0, std::max(0, m_grid->GridRowCount() - 1));
     m_topRowCalculation = 1;
     m_calculationTopRow = index;
     CalculateAll();

@@ -3,6 +3,8 @@
 // selected rows' records from the dataset.
 #include "DBDataTestSupport.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -163,6 +165,29 @@ TEST_P(DBRecordCommands, FlushingWritesTheOpenEditorsValueToTheRecord)
     items->Refresh();
     ASSERT_TRUE(items->Locate(QStringLiteral("ID"), 2));
     EXPECT_EQ(items->FieldByName("NAME").AsString(), "Typed");
+}
+
+// A value the program writes to the record while an editor is open reloads the editing record: the
+// editor's earlier text is not asked for again and written over the program's value.
+TEST_P(DBRecordCommands, AProgramsWriteDuringEditingIsNotOverwrittenByTheOpenEditor)
+{
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.ChangeFocusedRow(1);
+    ASSERT_TRUE(c.CanStartItemEditing(1));
+    ASSERT_EQ(items->State(), dsEdit);
+    int asked = 0;
+    owner.controller->OnUpdateEditingValues = [&] {
+        ++asked;
+        c.WriteItemEditValue(1, Variant(QStringLiteral("Typed")));
+    };
+    const auto forget = qScopeGuard([&] { owner.controller->OnUpdateEditingValues = nullptr; });
+    items->FieldByName("NAME").SetAsString(QStringLiteral("Program"));
+    EXPECT_EQ(c.ReadItemEditValue(1, 0).ToString(), "Program");
+    c.FlushEditing();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(items->FieldByName("NAME").AsString(), "Program");
 }
 
 struct GroupDeleteCase {

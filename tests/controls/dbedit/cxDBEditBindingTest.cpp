@@ -352,3 +352,55 @@ TEST(BoundCurrencyEdit, AFieldWithATextHandlerIsShownByItsTextInAHostsCell)
 }
 
 }  // namespace
+
+// A spin editor bound to a number field keeps to the field's own range, whichever kind of number
+// field holds it: the program's setter is brought within it, and so is a value typed beyond it.
+TEST(BoundSpinEdit, KeepsToTheFieldsRange)
+{
+    struct Case {
+        const char* name;
+        std::function<TField*(TMemDataSet&)> add;
+    };
+    const auto ranged = [](auto* field) {
+        field->SetMinValue(10);
+        field->SetMaxValue(100);
+        return field;
+    };
+    const Case cases[] = {
+        {"integer", [&](TMemDataSet& ds) { return ranged(ds.AddField<TIntegerField>(QStringLiteral("N"))); }},
+        {"float", [&](TMemDataSet& ds) { return ranged(ds.AddField<TFloatField>(QStringLiteral("N"))); }},
+        {"decimal", [&](TMemDataSet& ds) { return ranged(ds.AddField<TBCDField>(QStringLiteral("N"))); }},
+    };
+    lookuptest::LookupUnits units;
+    TUnitInitList spin({cxSpinEditUnit()});
+    spin.InitializeAll();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemDataSet ds;
+        c.add(ds);
+        TDataSource source;
+        source.SetDataSet(&ds);
+        ds.CreateDataSet();
+        ds.AppendRecord({Variant(50)});
+        auto form = std::make_unique<TForm>();
+        auto* edit = AddBoundEditor<TBoundSpinEdit>(*form, source, QStringLiteral("N"));
+        auto* other = CreateHeld<TcxTextEdit>(form.get());
+        other->SetBounds(10, 60, 100, 21);
+        ASSERT_TRUE(ShowActive(*form));
+        edit->SetValue(Variant(5));
+        EXPECT_EQ(edit->Value().ToDouble(), 10);
+        edit->SetValue(Variant(500));
+        EXPECT_EQ(edit->Value().ToDouble(), 100);
+
+        QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+        line->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        line->selectAll();
+        QTest::keyClicks(line, QStringLiteral("5"));
+        other->InnerLineEdit()->LineEdit()->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(line->text().toStdString(), "10");
+        if (ds.State() == dsEdit) ds.Post();
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("N")).AsString().toStdString(), "10");
+    }
+}

@@ -320,17 +320,27 @@ TEST_F(LookupComboBoxTest, GridModeShowsTheValueByTheNewShownFieldAfterAChangeOf
     EXPECT_EQ(combo->Text().toStdString(), "3");
 }
 
-// Free text keeps to the characters the shown field takes: letters do not go into a number.
+// Free text keeps to the characters the shown field takes: letters do not go into a number. The
+// shown field is the list's display column, not its first.
 TEST_F(LookupComboBoxTest, FreeTextTakesOnlyWhatTheShownFieldTakes)
 {
-    auto& p = combo->Properties();
-    p.SetListFieldNames(QStringLiteral("ID"));
-    p.SetDropDownListStyle(lsEditList);
-    combo->SetEditValue(Variant());
-    ReturnFocus();
-    QTest::keyClicks(Line(), "1a2");
-    EXPECT_EQ(Line()->text().toStdString(), "12");
-    QTest::keyClick(Line(), Qt::Key_Escape);
+    struct Case {
+        const char* fields;
+        int shown;
+        const char* text;
+    };
+    for (const Case& c : {Case{"ID", 0, "12"}, Case{"ID;NAME", 1, "1a2"}, Case{"NAME;ID", 1, "12"}}) {
+        SCOPED_TRACE(c.fields);
+        auto& p = combo->Properties();
+        p.SetListFieldNames(QString::fromLatin1(c.fields));
+        p.SetListFieldIndex(c.shown);
+        p.SetDropDownListStyle(lsEditList);
+        combo->SetEditValue(Variant());
+        ReturnFocus();
+        QTest::keyClicks(Line(), "1a2");
+        EXPECT_EQ(Line()->text().toStdString(), c.text);
+        QTest::keyClick(Line(), Qt::Key_Escape);
+    }
 }
 
 // A typed text that names no record takes the selection off the open list's focused row, which

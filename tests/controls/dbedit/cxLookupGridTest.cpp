@@ -586,7 +586,8 @@ TEST_F(LookupGridTest, AClientLowerThanARowCountsOneVisibleRow)
     EXPECT_EQ(grid->FitHeightToRows(grid->Height()), grid->GridHeightOfRows(1));
 }
 
-// Scrolling to the end moves the top row up so that the last row touches the bottom.
+// Scrolling to the end moves the top row up so that the last row touches the bottom; fewer records
+// than the top row bring it back to them.
 TEST_F(LookupGridTest, TheTopRowNeverLeavesEmptySpaceBelowTheLastRow)
 {
     Make(30);
@@ -596,6 +597,13 @@ TEST_F(LookupGridTest, TheTopRowNeverLeavesEmptySpaceBelowTheLastRow)
     EXPECT_EQ(grid->ScrollBarData(sbVertical).Max, 29);
     EXPECT_EQ(grid->ScrollBarData(sbVertical).Position, 25);
     EXPECT_EQ(grid->ScrollBarData(sbVertical).PageSize, 5);
+
+    // Fewer records than the top row, by a filter on the list's dataset: the rows left are shown.
+    items->SetFilter(QStringLiteral("ID <= 3"));
+    items->SetFiltered(true);
+    ASSERT_EQ(grid->GridRowCount(), 3);
+    EXPECT_EQ(grid->FirstVisibleRow(), 0);
+    EXPECT_EQ(grid->ViewInfo().Rows().size(), 3u);
 }
 
 // A grid half a row higher than five rows paints a sixth row, cut at the bottom, while its scroll
@@ -862,6 +870,16 @@ TEST_F(LookupGridTest, InGridModeWithoutRecordNumbersTheScrollBarShowsTheWindowA
         EXPECT_EQ(bar.Max, c.max);
         EXPECT_EQ(bar.Position, c.position < 0 ? 1 + grid->FirstVisibleRow() : c.position);
     }
+    // A disabled source leaves the grid empty in the middle of the records: nothing lies above or
+    // below, so there is nothing to scroll.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_PageDown, {});
+    Key(Qt::Key_PageDown, {});
+    source.SetEnabled(false);
+    const auto enable = qScopeGuard([this] { source.SetEnabled(true); });
+    ASSERT_FALSE(unnumbered.BOF());
+    EXPECT_EQ(grid->GridRowCount(), 0);
+    EXPECT_FALSE(grid->ScrollBarData(sbVertical).Visible);
 }
 
 // The focused, selected row shows the selection's colour; without whole-row selection the cell of
