@@ -325,6 +325,22 @@ TEST_F(TextEditTest, IncrementalSearchCompletesFromTheLookupItems)
     EXPECT_EQ(edit->Text(), "aAp");
 }
 
+// A completion still standing goes on searching wherever the caret went: Home and a letter
+// search the letter with the whole completed item after it.
+TEST_F(TextEditTest, AStandingCompletionSearchesFromTheCaretAfterHome)
+{
+    edit->Properties().SetLookupItems({"banana", "abanana"});
+    Inner()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(Inner(), Qt::Key_B);
+    ASSERT_TRUE(edit->HasFindSelection());
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClick(Inner(), Qt::Key_A);
+    EXPECT_EQ(edit->Text(), "abanana");
+    EXPECT_EQ(edit->ItemIndex(), 1);
+    EXPECT_TRUE(edit->HasFindSelection());
+}
+
 // The list keys move through the lookup items, a page being the list's rows less one.
 TEST_F(TextEditTest, ListKeysMoveThroughTheLookupItems)
 {
