@@ -1850,6 +1850,26 @@ TEST_F(ComboBoxCycleTest, TheListsRowsAreMeasuredAndDrawnByTheEvents)
     combo->SetRepositoryItem(nullptr);
 }
 
+// A measure event set after the list was open once is used on the next opening: the rows are no
+// longer laid out as equally tall, and taking the event away makes them so again.
+TEST_F(ComboBoxCycleTest, AMeasureEventSetBetweenOpeningsShapesTheNextList)
+{
+    auto& p = combo->Properties();
+    Line()->setFocus();
+    for (const bool measured : {false, true, false}) {
+        SCOPED_TRACE(measured);
+        const auto measure = [](TObject*, TcxCanvas&, int index, int& height) { height = index == 1 ? 30 : 12; };
+        p.OnMeasureItem = measured ? TcxEditMeasureItemEvent(measure) : nullptr;
+        OpenByF4();
+        TcxComboBoxListBox* list = combo->ListBox();
+        const int plain = list->ItemRect(0).Height();
+        EXPECT_EQ(list->ItemRect(1).Height(), measured ? 30 : plain);
+        EXPECT_EQ(list->ItemRect(2).Top - list->ItemRect(1).Top, measured ? 30 : plain);
+        combo->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    }
+}
+
 // The fixed list's text area follows an item set by the program: the draw event draws the new
 // item at once, from the editor's own properties or from its repository item's, and the editor's
 // own event serves when the repository item has none.

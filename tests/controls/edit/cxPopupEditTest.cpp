@@ -321,6 +321,23 @@ TEST_F(PopupEditTest, TabInThePopupClosesItWhenAskedTo)
     EXPECT_EQ(reason, int(pcrTab));
 }
 
+// Without PostPopupValueOnTab, Tab and Shift+Tab stay among the popup's own controls: the popup
+// stays open with the focus in it.
+TEST_F(PopupEditTest, TabInThePopupStaysThereUnlessAskedToLeave)
+{
+    edit->Properties().SetPostPopupValueOnTab(false);
+    Open();
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return control->hasFocus(); }));
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+        QApplication::processEvents();
+        EXPECT_TRUE(edit->IsPopupOpen()) << modifiers;
+        EXPECT_FALSE(Line()->hasFocus()) << modifiers;
+    }
+    edit->ClosePopup(pcrCancel);
+}
+
 // A descendant's own Tab handling hears which way Tab left the popup: Shift+Tab goes back.
 TEST_F(PopupEditTest, TabLeavingThePopupTellsTheEditorItsDirection)
 {

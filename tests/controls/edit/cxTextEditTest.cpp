@@ -326,6 +326,43 @@ TEST_F(TextEditTest, IncrementalSearchCompletesFromTheLookupItems)
     EXPECT_EQ(edit->Text(), "aAp");
 }
 
+// A completion still standing goes on searching wherever the caret went: Home and a letter
+// search the letter with the whole completed item after it.
+TEST_F(TextEditTest, AStandingCompletionSearchesFromTheCaretAfterHome)
+{
+    edit->Properties().SetLookupItems({"banana", "abanana"});
+    Inner()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(Inner(), Qt::Key_B);
+    ASSERT_TRUE(edit->HasFindSelection());
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClick(Inner(), Qt::Key_A);
+    EXPECT_EQ(edit->Text(), "abanana");
+    EXPECT_EQ(edit->ItemIndex(), 1);
+    EXPECT_TRUE(edit->HasFindSelection());
+}
+
+// Leaving ends a completion: back in the editor, Enter does not take the item the old search
+// found over what the editor shows.
+TEST_F(TextEditTest, LeavingEndsTheCompletion)
+{
+    edit->Properties().SetLookupItems({"Apple", "Banana", "blueberry"});
+    Inner()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(Inner(), Qt::Key_B);
+    ASSERT_TRUE(edit->HasFindSelection());
+    bare->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(edit->HasFindSelection());
+    EXPECT_EQ(edit->Text(), "banana");
+    edit->SetText("cherry");
+    Inner()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(Inner(), Qt::Key_End);
+    QTest::keyClick(Inner(), Qt::Key_Return);
+    EXPECT_EQ(edit->Text(), "cherry");
+}
+
 // The list keys move through the lookup items, a page being the list's rows less one.
 TEST_F(TextEditTest, ListKeysMoveThroughTheLookupItems)
 {
