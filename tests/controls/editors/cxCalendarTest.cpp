@@ -935,6 +935,66 @@ TEST_F(CalendarTest, WeekNumbersWidenTheGrid)
     EXPECT_EQ(calendar->DateAtPoint({0, 0}), NullDate);
 }
 
+// Every row of the grid shows its week number left of the days, the sixth too.
+TEST_F(CalendarTest, EveryRowShowsItsWeekNumber)
+{
+    ShowForm();
+    calendar->SetWeekNumbers(true);
+    calendar->SelectDate(EncodeDate(2024, 3, 14));  // March 2024 fills six rows from Sunday
+    calendar->Repaint();
+    const QImage image = calendar->grab().toImage();
+    for (int r = 0; r < 6; ++r) {
+        const TRect cell = calendar->DayCellRect(0, r);
+        bool ink = false;
+        for (int y = cell.Top; y < cell.Bottom && !ink; ++y)
+            for (int x = calendar->DaysRect().Left; x < cell.Left - 3 && !ink; ++x)
+                ink = qGray(image.pixel(x, y)) < 128;
+        EXPECT_TRUE(ink) << "row " << r;
+    }
+}
+
+// A date calendar with buttons draws a shadow line between the days and its buttons.
+TEST_F(CalendarTest, ALinePartsTheDaysFromTheButtons)
+{
+    ShowForm();
+    ASSERT_TRUE(calendar->HasButtonArea());
+    calendar->Repaint();
+    const QImage image = calendar->grab().toImage();
+    const int y = calendar->Height() - calendar->ButtonAreaHeight() - 1;
+    const int middle = (calendar->DaysRect().Left + calendar->DaysRect().Right) / 2;
+    EXPECT_EQ(image.pixel(middle, y), ColorToQRgb(clBtnShadow));
+}
+
+// The caption of a date-and-time calendar shows the selected day at the clock's time.
+TEST_F(CalendarTest, TheDateTimeCaptionShowsTheClocksTime)
+{
+    ShowForm();
+    calendar->SetKind(ckDateTime);
+    calendar->SelectDate(EncodeDate(2024, 2, 14));
+    auto caption = [this] {
+        calendar->Repaint();
+        return calendar->grab().toImage().copy(RectToQRect(calendar->TimeCaptionRect()));
+    };
+    calendar->SetTime(EncodeTime(0, 0, 0, 0));
+    const QImage midnight = caption();
+    calendar->SetTime(EncodeTime(17, 45, 0, 0));
+    EXPECT_NE(caption(), midnight);
+}
+
+// A calendar given a colour of its own paints its background in it, whatever the look.
+TEST_F(CalendarTest, AnOwnColourIsTheBackground)
+{
+    ShowForm();
+    for (TcxLookAndFeelKind kind : {lfFlat, lfOffice11, lfStandard}) {
+        calendar->LookAndFeel().SetKind(kind);
+        calendar->SetColor(clYellow);
+        calendar->Repaint();
+        const QImage image = calendar->grab().toImage();
+        EXPECT_EQ(image.pixel(calendar->DaysRect().Left + 1, calendar->DayCellRect(0, 0).Top + 1), ColorToQRgb(clYellow))
+            << int(kind);
+    }
+}
+
 // The time edit of a date-and-time calendar shows the calendar's time with the format and hour
 // clock it was given, and widens no further than the calendar lets it.
 TEST_F(CalendarTest, TimeEditShowsTheTimeInTheFormatAndHourClockGiven)
