@@ -5,6 +5,8 @@
 
 #include "TestSupport.h"
 
+#include <QFontMetrics>
+
 using namespace buttonstest;
 
 namespace {
@@ -446,6 +448,29 @@ TEST_F(GroupBoxPaintTest, ThePanelCaptionIsIndentedOnItsSides)
         caption = box->CaptionRect();
         EXPECT_GE(caption.Top, 1) << int(alignment);
         EXPECT_LE(caption.Bottom, 12 - 1) << int(alignment);
+    }
+}
+
+// A word-wrapped panel caption is painted on as many lines as its rectangle was laid out for;
+// without wrapping it stays on one line.
+TEST_F(GroupBoxPaintTest, AWrappedPanelCaptionIsPaintedOnItsLines)
+{
+    box->SetBounds(10, 10, 70, 60);
+    box->Style().SetBorderStyle(cbsNone);
+    box->Style().SetTextColor(clBlack);
+    box->SetCaption("Pump Pump Pump Pump");
+    box->PanelStyle().SetActive(true);
+    box->SetAlignment(alTopLeft);
+    const int lineHeight = QFontMetrics(box->Style().Font().ToQFont()).height();
+    for (const bool wrap : {true, false}) {
+        box->PanelStyle().SetWordWrap(wrap);
+        const TRect caption = box->CaptionRect();
+        EXPECT_EQ(caption.Height() > lineHeight, wrap);
+        const QImage painted = Painted();
+        bool inkBelowTheFirstLine = false;
+        for (int y = caption.Top + lineHeight; y < 60; ++y)
+            for (int x = 0; x < 70; ++x) inkBelowTheFirstLine |= qGray(painted.pixel(x, y)) < 128;
+        EXPECT_EQ(inkBelowTheFirstLine, wrap);
     }
 }
 
