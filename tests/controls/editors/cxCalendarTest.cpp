@@ -995,6 +995,44 @@ TEST_F(CalendarTest, AnOwnColourIsTheBackground)
     }
 }
 
+// The clock given a colour of its own paints its background in it.
+TEST_F(CalendarTest, TheClocksOwnColourIsItsBackground)
+{
+    calendar->SetKind(ckDateTime);
+    ShowForm();
+    TcxClock* clock = calendar->Clock();
+    ASSERT_NE(clock, nullptr);
+    clock->SetColor(clYellow);
+    clock->Repaint();
+    EXPECT_EQ(clock->grab().toImage().pixel(0, 0), ColorToQRgb(clYellow));
+}
+
+// A date-and-time calendar frames its flat header in the shadow colour, in its own colour in the
+// Office 2003 look; not flat, its button strip is raised.
+TEST_F(CalendarTest, TheDateTimeHeaderFrameAndTheRaisedButtonStrip)
+{
+    calendar->SetKind(ckDateTime);
+    calendar->SetColor(clYellow);
+    ShowForm();
+    calendar->SetFlatStyle(true);
+    for (const auto& [kind, frame] : {std::pair{lfStandard, clBtnShadow}, std::pair{lfOffice11, clYellow}}) {
+        calendar->LookAndFeel().SetKind(kind);
+        calendar->Repaint();
+        const QImage image = calendar->grab().toImage();
+        const TRect header = calendar->HeaderRect();
+        EXPECT_EQ(image.pixel((header.Left + header.Right) / 2, header.Top), ColorToQRgb(frame)) << int(kind);
+    }
+    calendar->LookAndFeel().SetKind(lfStandard);
+    const auto bottomRow = [this] {
+        calendar->Repaint();
+        const QImage image = calendar->grab().toImage();
+        return image.copy(0, calendar->Height() - 1, calendar->Width(), 1);
+    };
+    const QImage flat = bottomRow();
+    calendar->SetFlatStyle(false);
+    EXPECT_NE(bottomRow(), flat);
+}
+
 // The time edit of a date-and-time calendar shows the calendar's time with the format and hour
 // clock it was given, and widens no further than the calendar lets it.
 TEST_F(CalendarTest, TimeEditShowsTheTimeInTheFormatAndHourClockGiven)
