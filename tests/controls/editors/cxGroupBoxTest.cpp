@@ -122,6 +122,14 @@ TEST_F(GroupBoxTest, TheAcceleratorFocusesTheFirstChild)
     EXPECT_EQ(child->State(), cbsUnchecked) << "the child is focused, not toggled";
 }
 
+// The frame gives way to the caption's text as shown: the accelerator's ampersand takes no room.
+TEST_F(GroupBoxTest, TheCaptionsGapLeavesOutTheAcceleratorsAmpersand)
+{
+    const int withAccelerator = box->CaptionRect().Width();
+    box->SetCaption("Pumps");
+    EXPECT_EQ(box->CaptionRect().Width(), withAccelerator);
+}
+
 // The children's area lies three pixels past the caption's line on the caption's side and two
 // pixels inside the frame on the others.
 TEST_F(GroupBoxTest, ChildrenStartJustPastTheCaptionsLine)
