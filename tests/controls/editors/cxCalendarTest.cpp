@@ -921,6 +921,19 @@ TEST_F(CalendarTest, DateTimeLayoutSettlesInOnePass)
     EXPECT_EQ(calendar->ClockFaceSize(), face);
 }
 
+// A change of look lays the calendar out at once: a date calendar in the Office 2003 look has a
+// header a pixel lower inside a frame two pixels taller.
+TEST_F(CalendarTest, AChangeOfLookLaysTheCalendarOut)
+{
+    calendar->LookAndFeel().SetKind(lfStandard);
+    const int standard = calendar->Height();
+    calendar->LookAndFeel().SetKind(lfOffice11);
+    const int office11 = calendar->Height();
+    calendar->RecalculateLayout();
+    EXPECT_EQ(calendar->Height(), office11) << "laid out already";
+    EXPECT_EQ(office11, standard + 1);
+}
+
 TEST_F(CalendarTest, WeekNumbersWidenTheGrid)
 {
     const int width = calendar->DateAreaWidth();
