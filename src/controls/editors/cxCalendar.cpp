@@ -1033,6 +1033,13 @@ void TcxCustomCalendar::HandleFontChange()
     RecalculateLayout();
 }
 
+void TcxCustomCalendar::LookAndFeelUpdated(TcxLookAndFeel* sender, TcxLookAndFeelValues changed)
+{
+    TcxControl::LookAndFeelUpdated(sender, changed);
+    // The Office 2003 look frames a date calendar's header: the layout follows the look.
+    if (m_monthList) RecalculateLayout();
+}
+
 // ---- painting -------------------------------------------------------------------------------
 
 TColor TcxCustomCalendar::CalendarBackgroundColor() const

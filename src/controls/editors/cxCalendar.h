@@ -258,6 +258,7 @@ protected:
     void DblClick() override;
     bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
     void HandleFontChange() override;
+    void LookAndFeelUpdated(TcxLookAndFeel* sender, TcxLookAndFeelValues changed) override;
     void MouseEntered(platform::TControl* control) override;
     void MouseExited(platform::TControl* control) override;
     void AttachInternalControls() override;

@@ -636,7 +636,10 @@ void TcxImageViewData::Calculate(TcxCanvas& canvas, const TRect& bounds, const T
                                  TShiftState shift, TcxCustomEditViewInfo& viewInfo, bool isMouseEvent)
 {
     TcxCustomEditViewData::Calculate(canvas, bounds, p, button, shift, viewInfo, isMouseEvent);
-    auto& image = static_cast<TcxImageViewInfo&>(viewInfo);
+    // Sizing calculates into a plain view info: there is no picture to place then.
+    auto* imageInfo = dynamic_cast<TcxImageViewInfo*>(&viewInfo);
+    if (!imageInfo) return;
+    auto& image = *imageInfo;
     const auto& properties = static_cast<const TcxCustomImageProperties&>(*Properties);
     image.Caption = properties.Caption();
     image.Center = properties.Center();

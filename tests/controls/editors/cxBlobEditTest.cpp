@@ -638,6 +638,31 @@ TEST_F(BlobEditTest, ThePopupsButtonsSitInTheirPanel)
     WaitClosed();
 }
 
+// However narrow a sizeable popup is asked to be, both buttons fit in it, clear of the size grip
+// at the right; in a fixed popup they keep a margin from the right edge.
+TEST_F(BlobEditTest, ThePopupsButtonsFitAndKeepClearOfTheGrip)
+{
+    edit->SetEditValue(Variant(QStringLiteral("one")));
+    edit->Properties().SetPopupMinWidth(10);
+    for (const bool sizeable : {true, false}) {
+        SCOPED_TRACE(sizeable);
+        edit->Properties().SetPopupSizeable(sizeable);
+        edit->Properties().SetPopupWidth(sizeable ? 10 : 300);
+        Open();
+        ASSERT_NE(edit->OkButton(), nullptr);
+        const TRect ok = edit->OkButton()->BoundsRect(), cancel = edit->CancelButton()->BoundsRect();
+        const TcxCustomEditPopupWindowViewInfo& info = edit->PopupWindow()->EditViewInfo();
+        EXPECT_GE(ok.Left, info.Layout.Inner.Left);
+        ASSERT_EQ(info.Frame.Sizeable, sizeable);
+        if (sizeable)
+            EXPECT_LE(cancel.Right, info.Layout.GripZone.Left);
+        else
+            EXPECT_LT(cancel.Right, info.Layout.Inner.Right);
+        QTest::keyClick(MemoArea(), Qt::Key_Escape);
+        WaitClosed();
+    }
+}
+
 TEST_F(BlobEditTest, AReadOnlyEditorOffersOnlyCloseAndItsMemoIsReadOnly)
 {
     edit->Properties().SetReadOnly(true);

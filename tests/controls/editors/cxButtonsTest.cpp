@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -501,6 +502,37 @@ TEST_F(PushButtonTest, DownNeedsAGroupAndMarginBelowMinusOneIsIgnored)
     EXPECT_FALSE(b->Down());
 }
 
+// An option set on one speed button of a group is taken by the group's other members, and by no
+// button of another group.
+TEST_F(PushButtonTest, TheMembersOfAGroupFollowEachOthersOptions)
+{
+    TcxButton* first = MakeButton(10, 10);
+    TcxButton* member = MakeButton(100, 10);
+    TcxButton* other = MakeButton(190, 10);
+    first->SpeedButtonOptions().SetGroupIndex(1);
+    member->SpeedButtonOptions().SetGroupIndex(1);
+    other->SpeedButtonOptions().SetGroupIndex(2);
+    const struct {
+        const char* name;
+        std::function<void(TcxSpeedButtonOptions&, bool)> set;
+        std::function<bool(const TcxSpeedButtonOptions&)> get;
+    } options[] = {
+        {"flat", [](TcxSpeedButtonOptions& o, bool v) { o.SetFlat(v); }, [](const TcxSpeedButtonOptions& o) { return o.Flat(); }},
+        {"transparent", [](TcxSpeedButtonOptions& o, bool v) { o.SetTransparent(v); },
+         [](const TcxSpeedButtonOptions& o) { return o.Transparent(); }},
+        {"all up", [](TcxSpeedButtonOptions& o, bool v) { o.SetAllowAllUp(v); },
+         [](const TcxSpeedButtonOptions& o) { return o.AllowAllUp(); }},
+        {"can be focused", [](TcxSpeedButtonOptions& o, bool v) { o.SetCanBeFocused(v); },
+         [](const TcxSpeedButtonOptions& o) { return o.CanBeFocused(); }},
+    };
+    for (const auto& o : options) {
+        const bool before = o.get(other->SpeedButtonOptions());
+        o.set(first->SpeedButtonOptions(), !before);
+        EXPECT_EQ(o.get(member->SpeedButtonOptions()), !before) << o.name;
+        EXPECT_EQ(o.get(other->SpeedButtonOptions()), before) << o.name;
+    }
+}
+
 // A speed button that takes no focus: flat, it shows its border only under the mouse; transparent,
 // it shows its own colour instead of a face.
 TEST_F(PushButtonTest, AFlatOrTransparentSpeedButtonShowsItsBorderAndFaceOnlyUnderTheMouse)
@@ -878,6 +910,39 @@ TEST_F(DropDownButtonTest, AnOpenMenuShowsTheButtonPressedWithoutAFocusRectangle
     EXPECT_EQ(button->grab().toImage(), down->grab().toImage());
     menu->CloseMenu();
     ASSERT_TRUE(testsupport::WaitUntil([this] { return !button->MenuOpen(); }));
+}
+
+// A press on the arrow part whose release goes to the menu it opened leaves no press behind: once
+// the menu is closed, the next click on the arrow part opens it again.
+TEST_F(DropDownButtonTest, APressWhoseReleaseWentToTheMenuLeavesNoPressBehind)
+{
+    button->SetKind(cxbkDropDownButton);
+    const QPoint arrow{button->Width() - 5, 12};
+    QTest::mousePress(button, Qt::LeftButton, {}, arrow);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return MenuShown(); }));
+    QTest::mouseRelease(menu->Menu(), Qt::LeftButton, {}, {-5, -5});
+    menu->CloseMenu();
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !button->MenuOpen(); }));
+    QTest::qWait(1);
+    ClickAt(button, arrow);
+    EXPECT_TRUE(testsupport::WaitUntil([this] { return MenuShown(); }));
+    EXPECT_TRUE(clicked.empty());
+}
+
+// The press that closes the drop-down kind's open menu does not open it again on its release.
+TEST_F(DropDownButtonTest, ThePressThatClosesTheMenuDoesNotReopenIt)
+{
+    button->SetKind(cxbkDropDown);
+    ClickAt(button);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return MenuShown(); }));
+    QTest::mousePress(button, Qt::LeftButton, {}, {10, 12});
+    menu->CloseMenu();
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !button->MenuOpen(); }));
+    QTest::mouseRelease(button, Qt::LeftButton, {}, {10, 12});
+    QTest::qWait(1);
+    QApplication::processEvents();
+    EXPECT_FALSE(MenuShown());
+    EXPECT_FALSE(button->MenuOpen());
 }
 
 // The split kind's arrow part is its right 15 pixels, to the pixel.

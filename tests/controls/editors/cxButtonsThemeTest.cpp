@@ -2,11 +2,14 @@
 // and state each of their states asks for.
 #include "cxButtonsTestSupport.h"
 
+#include "controls/core/dxThemeConsts.h"
 #include "controls/editors/cxButtons.h"
+#include "controls/editors/cxGroupBox.h"
 #include "controls/editors/cxRadioGroup.h"
 
 #include <QImage>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,6 +154,25 @@ TEST_F(ButtonsThemeTest, AnOffice2003PushButtonIsDrawnWithTheVisualStyles)
     calls.clear();
     button->PaintTo(cx);
     EXPECT_EQ(DrawnParts(calls, "Button"), (Parts{{1, 1}}));
+}
+
+// In the native look a group box's frame is the button theme's group-box part; a panel's border
+// is the list view's border instead, and no group-box frame.
+TEST_F(ButtonsThemeTest, ANativeGroupBoxDrawsTheGroupFrameAndAPanelTheBorder)
+{
+    TcxGroupBox* box = CreateHeld<TcxGroupBox>(form.get());
+    box->SetBounds(10, 10, 100, 60);
+    box->Style().SetBorderStyle(cbsSingle);
+    box->Style().LookAndFeel().SetNativeStyle(true);
+    for (const bool panel : {false, true}) {
+        box->PanelStyle().SetActive(panel);
+        calls.clear();
+        box->Repaint();
+        (void)box->grab();
+        const Parts button = DrawnParts(calls, "Button");
+        EXPECT_EQ(std::count(button.begin(), button.end(), std::pair{BP_GROUPBOX, 1}) > 0, !panel) << "panel " << panel;
+        EXPECT_EQ(DrawnParts(calls, "ListView").empty(), !panel) << "panel " << panel;
+    }
 }
 
 }  // namespace

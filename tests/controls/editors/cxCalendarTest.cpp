@@ -921,6 +921,19 @@ TEST_F(CalendarTest, DateTimeLayoutSettlesInOnePass)
     EXPECT_EQ(calendar->ClockFaceSize(), face);
 }
 
+// A change of look lays the calendar out at once: a date calendar in the Office 2003 look has a
+// header a pixel lower inside a frame two pixels taller.
+TEST_F(CalendarTest, AChangeOfLookLaysTheCalendarOut)
+{
+    calendar->LookAndFeel().SetKind(lfStandard);
+    const int standard = calendar->Height();
+    calendar->LookAndFeel().SetKind(lfOffice11);
+    const int office11 = calendar->Height();
+    calendar->RecalculateLayout();
+    EXPECT_EQ(calendar->Height(), office11) << "laid out already";
+    EXPECT_EQ(office11, standard + 1);
+}
+
 TEST_F(CalendarTest, WeekNumbersWidenTheGrid)
 {
     const int width = calendar->DateAreaWidth();
@@ -933,6 +946,104 @@ TEST_F(CalendarTest, WeekNumbersWidenTheGrid)
     const TRect cell = calendar->DayCellRect(1, 0);
     EXPECT_EQ(calendar->DateAtPoint({cell.Left + 1, cell.Top + 1}), EncodeDate(2024, 1, 29));
     EXPECT_EQ(calendar->DateAtPoint({0, 0}), NullDate);
+}
+
+// Every row of the grid shows its week number left of the days, the sixth too.
+TEST_F(CalendarTest, EveryRowShowsItsWeekNumber)
+{
+    ShowForm();
+    calendar->SetWeekNumbers(true);
+    calendar->SelectDate(EncodeDate(2024, 3, 14));  // March 2024 fills six rows from Sunday
+    calendar->Repaint();
+    const QImage image = calendar->grab().toImage();
+    for (int r = 0; r < 6; ++r) {
+        const TRect cell = calendar->DayCellRect(0, r);
+        bool ink = false;
+        for (int y = cell.Top; y < cell.Bottom && !ink; ++y)
+            for (int x = calendar->DaysRect().Left; x < cell.Left - 3 && !ink; ++x)
+                ink = qGray(image.pixel(x, y)) < 128;
+        EXPECT_TRUE(ink) << "row " << r;
+    }
+}
+
+// A date calendar with buttons draws a shadow line between the days and its buttons.
+TEST_F(CalendarTest, ALinePartsTheDaysFromTheButtons)
+{
+    ShowForm();
+    ASSERT_TRUE(calendar->HasButtonArea());
+    calendar->Repaint();
+    const QImage image = calendar->grab().toImage();
+    const int y = calendar->Height() - calendar->ButtonAreaHeight() - 1;
+    const int middle = (calendar->DaysRect().Left + calendar->DaysRect().Right) / 2;
+    EXPECT_EQ(image.pixel(middle, y), ColorToQRgb(clBtnShadow));
+}
+
+// The caption of a date-and-time calendar shows the selected day at the clock's time.
+TEST_F(CalendarTest, TheDateTimeCaptionShowsTheClocksTime)
+{
+    ShowForm();
+    calendar->SetKind(ckDateTime);
+    calendar->SelectDate(EncodeDate(2024, 2, 14));
+    auto caption = [this] {
+        calendar->Repaint();
+        return calendar->grab().toImage().copy(RectToQRect(calendar->TimeCaptionRect()));
+    };
+    calendar->SetTime(EncodeTime(0, 0, 0, 0));
+    const QImage midnight = caption();
+    calendar->SetTime(EncodeTime(17, 45, 0, 0));
+    EXPECT_NE(caption(), midnight);
+}
+
+// A calendar given a colour of its own paints its background in it, whatever the look.
+TEST_F(CalendarTest, AnOwnColourIsTheBackground)
+{
+    ShowForm();
+    for (TcxLookAndFeelKind kind : {lfFlat, lfOffice11, lfStandard}) {
+        calendar->LookAndFeel().SetKind(kind);
+        calendar->SetColor(clYellow);
+        calendar->Repaint();
+        const QImage image = calendar->grab().toImage();
+        EXPECT_EQ(image.pixel(calendar->DaysRect().Left + 1, calendar->DayCellRect(0, 0).Top + 1), ColorToQRgb(clYellow))
+            << int(kind);
+    }
+}
+
+// The clock given a colour of its own paints its background in it.
+TEST_F(CalendarTest, TheClocksOwnColourIsItsBackground)
+{
+    calendar->SetKind(ckDateTime);
+    ShowForm();
+    TcxClock* clock = calendar->Clock();
+    ASSERT_NE(clock, nullptr);
+    clock->SetColor(clYellow);
+    clock->Repaint();
+    EXPECT_EQ(clock->grab().toImage().pixel(0, 0), ColorToQRgb(clYellow));
+}
+
+// A date-and-time calendar frames its flat header in the shadow colour, in its own colour in the
+// Office 2003 look; not flat, its button strip is raised.
+TEST_F(CalendarTest, TheDateTimeHeaderFrameAndTheRaisedButtonStrip)
+{
+    calendar->SetKind(ckDateTime);
+    calendar->SetColor(clYellow);
+    ShowForm();
+    calendar->SetFlatStyle(true);
+    for (const auto& [kind, frame] : {std::pair{lfStandard, clBtnShadow}, std::pair{lfOffice11, clYellow}}) {
+        calendar->LookAndFeel().SetKind(kind);
+        calendar->Repaint();
+        const QImage image = calendar->grab().toImage();
+        const TRect header = calendar->HeaderRect();
+        EXPECT_EQ(image.pixel((header.Left + header.Right) / 2, header.Top), ColorToQRgb(frame)) << int(kind);
+    }
+    calendar->LookAndFeel().SetKind(lfStandard);
+    const auto bottomRow = [this] {
+        calendar->Repaint();
+        const QImage image = calendar->grab().toImage();
+        return image.copy(0, calendar->Height() - 1, calendar->Width(), 1);
+    };
+    const QImage flat = bottomRow();
+    calendar->SetFlatStyle(false);
+    EXPECT_NE(bottomRow(), flat);
 }
 
 // The time edit of a date-and-time calendar shows the calendar's time with the format and hour

@@ -5,6 +5,8 @@
 
 #include "TestSupport.h"
 
+#include <QFontMetrics>
+
 using namespace buttonstest;
 
 namespace {
@@ -118,6 +120,14 @@ TEST_F(GroupBoxTest, TheAcceleratorFocusesTheFirstChild)
     PressTheAcceleratorFromOutside();
     EXPECT_TRUE(child->IsFocused());
     EXPECT_EQ(child->State(), cbsUnchecked) << "the child is focused, not toggled";
+}
+
+// The frame gives way to the caption's text as shown: the accelerator's ampersand takes no room.
+TEST_F(GroupBoxTest, TheCaptionsGapLeavesOutTheAcceleratorsAmpersand)
+{
+    const int withAccelerator = box->CaptionRect().Width();
+    box->SetCaption("Pumps");
+    EXPECT_EQ(box->CaptionRect().Width(), withAccelerator);
 }
 
 // The children's area lies three pixels past the caption's line on the caption's side and two
@@ -446,6 +456,29 @@ TEST_F(GroupBoxPaintTest, ThePanelCaptionIsIndentedOnItsSides)
         caption = box->CaptionRect();
         EXPECT_GE(caption.Top, 1) << int(alignment);
         EXPECT_LE(caption.Bottom, 12 - 1) << int(alignment);
+    }
+}
+
+// A word-wrapped panel caption is painted on as many lines as its rectangle was laid out for;
+// without wrapping it stays on one line.
+TEST_F(GroupBoxPaintTest, AWrappedPanelCaptionIsPaintedOnItsLines)
+{
+    box->SetBounds(10, 10, 70, 60);
+    box->Style().SetBorderStyle(cbsNone);
+    box->Style().SetTextColor(clBlack);
+    box->SetCaption("Pump Pump Pump Pump");
+    box->PanelStyle().SetActive(true);
+    box->SetAlignment(alTopLeft);
+    const int lineHeight = QFontMetrics(box->Style().Font().ToQFont()).height();
+    for (const bool wrap : {true, false}) {
+        box->PanelStyle().SetWordWrap(wrap);
+        const TRect caption = box->CaptionRect();
+        EXPECT_EQ(caption.Height() > lineHeight, wrap);
+        const QImage painted = Painted();
+        bool inkBelowTheFirstLine = false;
+        for (int y = caption.Top + lineHeight; y < 60; ++y)
+            for (int x = 0; x < 70; ++x) inkBelowTheFirstLine |= qGray(painted.pixel(x, y)) < 128;
+        EXPECT_EQ(inkBelowTheFirstLine, wrap);
     }
 }
 

@@ -96,6 +96,21 @@ TEST_F(ImageEditorTest, AStoredValueKeepsItsBytesAsTheEditValue)
     EXPECT_TRUE(loadErrors.isEmpty());
 }
 
+// An auto-sized editor fits its height to its picture; without a picture it keeps the size it has.
+TEST_F(ImageEditorTest, AnAutoSizedEditorFitsItsPictureAndKeepsItsSizeWithoutOne)
+{
+    PropertiesOf(source).SetGraphicClassName(QStringLiteral("TdxPNGImage"));
+    source->SetAutoSize(true);
+    EXPECT_EQ(source->BoundsRect(), (TRect{10, 10, 150, 110}));
+    source->SetEditValue(PictureBytesToValue(PictureValueWithHeader(ImageEditorEncoded(ImageEditorSample(), "png"))));
+    EXPECT_GE(source->Height(), 12);
+    EXPECT_LT(source->Height(), 100);
+    const TRect fitted = source->BoundsRect();
+    source->SetEditValue(Variant::Null());
+    EXPECT_TRUE(source->Picture().Empty());
+    EXPECT_EQ(source->BoundsRect(), fitted);
+}
+
 TEST_F(ImageEditorTest, AValueThatDoesNotDecodeIsKeptShownAsAPlaceholderAndReported)
 {
     // PNG bytes in an editor of bitmaps: the configured class decides, so they do not decode.
