@@ -383,6 +383,8 @@ TEST_P(ButtonStateTest, StateFollowsThePointerAndTheButtons)
     EXPECT_EQ(viewInfo.Button(0).State, c.state);
     EXPECT_EQ(viewInfo.HotButton, c.state == ebsSelected ? 0 : -1);
     EXPECT_EQ(viewInfo.PressedButton, c.state == ebsPressed ? 0 : -1);
+    // Only a hot button asks its host to go on tracking the pointer.
+    EXPECT_EQ(viewInfo.NeedsHotTracking(), c.state == ebsSelected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pointer, ButtonStateTest, ::testing::ValuesIn(kStates),
