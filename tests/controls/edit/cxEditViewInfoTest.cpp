@@ -472,6 +472,14 @@ TEST_F(EditViewTest, AnUltraFlatBorderIsTheShadowUntilTheEditorIsFocusedOrHot)
         EXPECT_EQ(viewInfo.BorderColor, ActiveBorderColor(border == cbsOffice11));
         Calculate({0, 0, 80, 21}, {30, 10}, 0, true);
         EXPECT_EQ(viewInfo.BorderColor, ActiveBorderColor(border == cbsOffice11));
+        // Being designed, an enabled editor shows the active border; a disabled one the shadow.
+        for (const bool enabled : {true, false}) {
+            auto designed = properties.CreateViewData(&Style(), false);
+            designed->IsDesigning = true;
+            designed->Enabled = enabled;
+            designed->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+            EXPECT_EQ(viewInfo.BorderColor, enabled ? ActiveBorderColor(border == cbsOffice11) : clBtnShadow);
+        }
     }
     Style().SetBorderStyle(cbsSingle);
     Calculate({0, 0, 80, 21}, {-1, -1}, 0, false, true);
