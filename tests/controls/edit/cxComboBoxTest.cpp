@@ -1585,6 +1585,15 @@ TEST_F(ComboBoxCycleTest, ThePopupsFrameFollowsTheBorderOrWithoutOneTheButtonsLo
         combo->ClosePopup(pcrCancel);
         ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
     }
+    // Without a border and without buttons the popup is flat.
+    combo->Style().SetBorderStyle(cbsNone);
+    combo->Properties().Buttons().Clear();
+    QApplication::processEvents();
+    Line()->setFocus();
+    OpenByF4();
+    EXPECT_EQ(combo->PopupWindow()->EditViewInfo().Frame.BorderStyle, epbsFlat);
+    combo->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
 }
 
 // A popup wider than the editor lies against its left side, its middle or its right side.

@@ -182,6 +182,28 @@ TEST_F(EditPaintTest, GlyphLeavesItsTransparentColourToTheBackgroundAndGreysWhen
     EXPECT_NE(disabled[2], '.');
 }
 
+// An image of a list lands at the rectangle's corner over the background colour; disabled it is
+// greyed.
+TEST_F(EditPaintTest, AnImageListGlyphLandsOverTheBackgroundAndGreysWhenDisabled)
+{
+    TCustomImageList images;
+    images.SetSize(2, 1);
+    TBitmap image(2, 1, TPixelFormat::pf24bit);
+    image.Canvas().Handle()->FillRect(Bounds(0, 0, 2, 1), clBlack);
+    image.Canvas().Handle()->FillRect(Bounds(1, 0, 1, 1), clFuchsia);  // masked out
+    images.AddMasked(image, clFuchsia);
+    Reset(4, 1);
+    PaintImageListGlyph(*cx, images, 0, true, clBlue, {1, 0, 4, 1});
+    EXPECT_EQ(Map(), MapRows({".#B."}));
+    Reset(4, 1);
+    PaintImageListGlyph(*cx, images, 0, false, clNone, {1, 0, 4, 1});
+    const std::string disabled = Map();
+    EXPECT_EQ(disabled[0], '.');
+    EXPECT_NE(disabled[1], '#');
+    EXPECT_NE(disabled[1], '.');
+    EXPECT_EQ(disabled[2], '.');
+}
+
 // ---- flags and small routines ---------------------------------------------------------------
 
 TEST(EditUtilsTest, TextFlagsConvertBothWaysThroughTheirPairs)

@@ -1,5 +1,7 @@
 #include "EditTestSupport.h"
 
+#include "controls/edit/cxEdit_Repository.h"
+
 #include "platform/ComponentStreams.h"
 
 #include <gtest/gtest.h>
@@ -314,6 +316,19 @@ TEST(EditUnitTest, TheSharedControllerIsTheDefaultControllerWhileTheUnitRuns)
     }
     EXPECT_EQ(SharedEditStyleController(), nullptr);
     EXPECT_EQ(DefaultStyleController(), nullptr);
+}
+
+// A finished unit takes its default repository along: a unit run again starts with none of the
+// items made before.
+TEST(EditUnitTest, AUnitRunAgainStartsWithAnEmptyDefaultRepository)
+{
+    paintertest::PainterUnits painters;
+    for (int run = 0; run < 2; ++run) {
+        platform::TUnitInitList units({cxEditUnit()});
+        units.InitializeAll();
+        EXPECT_EQ(DefaultEditRepositoryInstance().Count(), 0) << run;
+        DefaultEditRepositoryInstance().CreateItem(TcxEditRepositoryItem::StaticClass());
+    }
 }
 
 // A default controller the program chose meanwhile is the program's: the unit leaves it in place.

@@ -383,6 +383,8 @@ TEST_P(ButtonStateTest, StateFollowsThePointerAndTheButtons)
     EXPECT_EQ(viewInfo.Button(0).State, c.state);
     EXPECT_EQ(viewInfo.HotButton, c.state == ebsSelected ? 0 : -1);
     EXPECT_EQ(viewInfo.PressedButton, c.state == ebsPressed ? 0 : -1);
+    // Only a hot button asks its host to go on tracking the pointer.
+    EXPECT_EQ(viewInfo.NeedsHotTracking(), c.state == ebsSelected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pointer, ButtonStateTest, ::testing::ValuesIn(kStates),
@@ -470,6 +472,14 @@ TEST_F(EditViewTest, AnUltraFlatBorderIsTheShadowUntilTheEditorIsFocusedOrHot)
         EXPECT_EQ(viewInfo.BorderColor, ActiveBorderColor(border == cbsOffice11));
         Calculate({0, 0, 80, 21}, {30, 10}, 0, true);
         EXPECT_EQ(viewInfo.BorderColor, ActiveBorderColor(border == cbsOffice11));
+        // Being designed, an enabled editor shows the active border; a disabled one the shadow.
+        for (const bool enabled : {true, false}) {
+            auto designed = properties.CreateViewData(&Style(), false);
+            designed->IsDesigning = true;
+            designed->Enabled = enabled;
+            designed->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+            EXPECT_EQ(viewInfo.BorderColor, enabled ? ActiveBorderColor(border == cbsOffice11) : clBtnShadow);
+        }
     }
     Style().SetBorderStyle(cbsSingle);
     Calculate({0, 0, 80, 21}, {-1, -1}, 0, false, true);
@@ -973,6 +983,61 @@ const LookCase kLooks[] = {
       "WWHLFFFFFFFSD",
       "WWHSSSSSSSSSD",
       "WWDDDDDDDDDDD"}},
+    // Hot, a hot-flat button is the shadow with the arrow in the window colour; transparent,
+    // the background with a shadow arrow.
+    {"HotFlatHotDown", btsHotFlat, bkDown, {6, 4}, 0, true,
+     {"WWSSSSSSSSSSS",
+      "WWSSSSSSSSSSS",
+      "WWSSSSSSSSSSS",
+      "WWSSSWWWWWSSS",
+      "WWSSSSWWWSSSS",
+      "WWSSSSSWSSSSS",
+      "WWSSSSSSSSSSS",
+      "WWSSSSSSSSSSS",
+      "WWSSSSSSSSSSS"}},
+    {"HotFlatTransparentHotDown", btsHotFlat, bkDown, {6, 4}, 0, true,
+     {"WWSWWWWWWWWWW",
+      "WWSWWWWWWWWWW",
+      "WWSWWWWWWWWWW",
+      "WWSWWSSSSSWWW",
+      "WWSWWWSSSWWWW",
+      "WWSWWWWSWWWWW",
+      "WWSWWWWWWWWWW",
+      "WWSWWWWWWWWWW",
+      "WWSWWWWWWWWWW"}, 11, ebtAlways},
+    // A transparent simple button has no frame: its dots take the whole twelve pixels (big dots).
+    {"SimpleTransparentEllipsisTakesTheWholeButton", btsSimple, bkEllipsis, {-1, -1}, 0, true,
+     {"WWWWWWWWWWWWWW",
+      "WWWWWWWWWWWWWW",
+      "WWWWWWWWWWWWWW",
+      "WWWTTWWTTWWTTW",
+      "WWWTTWWTTWWTTW",
+      "WWWWWWWWWWWWWW",
+      "WWWWWWWWWWWWWW",
+      "WWWWWWWWWWWWWW",
+      "WWWWWWWWWWWWWW"}, 12, ebtAlways},
+    // Disabled, a simple button keeps its face and its dots are engraved.
+    {"SimpleDisabledEllipsis", btsSimple, bkEllipsis, {-1, -1}, 0, false,
+     {"WWWWWWWWWWWWW",
+      "WWWFFFFFFFFFW",
+      "WWWFFFFFFFFFW",
+      "WWWFFFFFFFFFW",
+      "WWWFSFFSFFSFW",
+      "WWWFFHFFHFFHW",
+      "WWWFFFFFFFFFW",
+      "WWWFFFFFFFFFW",
+      "WWWWWWWWWWWWW"}},
+    // Disabled, an ultra-flat button keeps the face in a frame of the background, its arrow engraved.
+    {"UltraFlatDisabledDown", btsUltraFlat, bkDown, {-1, -1}, 0, false,
+     {"WWWWWWWWWWWWW",
+      "WWWFFFFFFFFFW",
+      "WWWFFFFFFFFFW",
+      "WWWFFFFFFFFFW",
+      "WWWFFFSSSFFFW",
+      "WWWFFFFSHHFFW",
+      "WWWFFFFFHFFFW",
+      "WWWFFFFFFFFFW",
+      "WWWWWWWWWWWWW"}},
     {"UltraFlatNormalDown", btsUltraFlat, bkDown, {-1, -1}, 0, true,
      {"WWWWWWWWWWWWW",
       "WWWFFFFFFFFFW",

@@ -68,6 +68,20 @@ TEST_F(FilterHelperTest, AHelperServesTheFamilysBaseClassAndEveryDescendant)
     EXPECT_EQ(EditPropertiesClassRegistry().Count(), 0);
 }
 
+// A unit finishing after the last helper has left (the controller is gone) still drops its
+// description and leaves no controller behind.
+TEST_F(FilterHelperTest, AUnitFinishingAfterTheControllerIsGoneOnlyDropsItsDescription)
+{
+    RegisterEditorUnit(TextProperties::StaticClass(), scxSEditRepositoryTextItem, TextHelper::StaticClass());
+    UnregisterEditorUnit(TextProperties::StaticClass(), TextHelper::StaticClass());
+    ASSERT_EQ(FilterEditsControllerIfAny(), nullptr);
+    EditPropertiesClassRegistry().RegisterEntry(MaskProperties::StaticClass(), "MaskEdit");
+
+    UnregisterEditorUnit(MaskProperties::StaticClass(), TextHelper::StaticClass());
+    EXPECT_EQ(FilterEditsControllerIfAny(), nullptr);
+    EXPECT_EQ(EditPropertiesClassRegistry().Count(), 0);
+}
+
 TEST_F(FilterHelperTest, TheMostSpecificRegisteredHelperWins)
 {
     RegisterEditorUnit(TextProperties::StaticClass(), scxSEditRepositoryTextItem, TextHelper::StaticClass());
@@ -129,6 +143,8 @@ TEST_F(FilterHelperTest, FilterPropertiesAreAPlainWritableFieldOfTheSource)
     source.Alignment().SetVert(taVCenter);
     source.OnChange = [](platform::TObject*) {};
     source.OnValidate = [](platform::TObject*, Variant&, QString&, bool&) {};
+    source.OnEditValueChanged = [](platform::TObject*) {};
+    source.OnButtonClick = [](platform::TObject*, int) {};
     int propagations = 0;
     target.SetOwnerChangedHandler([&](platform::TObject*) { ++propagations; });
 
@@ -146,6 +162,8 @@ TEST_F(FilterHelperTest, FilterPropertiesAreAPlainWritableFieldOfTheSource)
     EXPECT_EQ(target.DefaultValuesProvider(), &provider);
     EXPECT_FALSE(bool(target.OnChange));
     EXPECT_FALSE(bool(target.OnValidate));
+    EXPECT_FALSE(bool(target.OnEditValueChanged));
+    EXPECT_FALSE(bool(target.OnButtonClick));
 
     const TcxCustomFilterEditHelperClass detaching = DetachingHelper::StaticClass();
     detaching->SetUpFilterProperties(detached, source, detaching->KeepsButtons());

@@ -150,6 +150,37 @@ protected:
     QLineEdit* other = nullptr;
 };
 
+// A text editor of a class of its own: a text editor, yet not the text properties' editor class.
+class OwnTextEdit : public TcxTextEdit {
+    PLATFORM_CLASS(OwnTextEdit, TcxTextEdit)
+protected:
+    using TcxTextEdit::TcxTextEdit;
+};
+
+// A host reusing editors finds the pair of a properties object; a free pair is claimed only by
+// properties whose editor class it is exactly, and a properties object that goes frees its pair.
+TEST_F(MaskEditTest, AHostsEditorListPairsPropertiesWithAnEditorOfTheirExactClass)
+{
+    TcxTextEdit* text = CreateHeld<TcxTextEdit>(form.get());
+    TcxInplaceEditorList list;
+    list.Add(CreateHeld<OwnTextEdit>(form.get()));
+    list.Add(text);
+    list.Add(edit);
+    TcxMaskEditProperties kept(nullptr);
+    {
+        auto gone = std::make_unique<TcxTextEditProperties>(nullptr);
+        EXPECT_EQ(list.FindEditorPair(gone.get(), false), -1);
+        EXPECT_EQ(list.FindEditorPair(gone.get(), true), 1);
+        EXPECT_EQ(list.FindEditorPair(&kept, true), 2);
+        EXPECT_EQ(list.Pair(2).Properties, &kept);
+        EXPECT_EQ(list.FindEditorPair(&kept, false), 2);
+        TcxMaskEditProperties another(nullptr);
+        EXPECT_EQ(list.FindEditorPair(&another, true), -1);  // the mask editor's pair is taken
+    }
+    EXPECT_EQ(list.Pair(1).Properties, nullptr);
+    EXPECT_EQ(list.Pair(1).Edit, text);
+}
+
 // Keys typed into an editor of each kind leave the text and selection shown after each one.
 TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
 {

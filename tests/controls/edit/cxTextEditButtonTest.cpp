@@ -60,6 +60,22 @@ TEST_F(ButtonEditTest, AStoredFormKeepsEveryButtonSetting)
     ExpectEveryButtonSetting(*buttons.ButtonAt(1), clBtnText);
 }
 
+// A button editor stores the style values about its buttons; the popup and gradient values are
+// none of a button editor's, and a plain text editor stores none of them.
+TEST_F(ButtonEditTest, StoresTheStylesButtonValuesOnly)
+{
+    auto* text = CreateHeld<TcxTextEdit>(form.get());
+    const struct {
+        const char* name;
+        bool stored;
+    } cases[] = {{"ButtonStyle", true},       {"ButtonTransparency", true}, {"GradientButtons", true},
+                 {"PopupBorderStyle", false}, {"Gradient", false},          {"GradientDirection", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(edit->StoresStyleProperty(QString::fromLatin1(c.name), false), c.stored) << c.name;
+        EXPECT_FALSE(text->StoresStyleProperty(QString::fromLatin1(c.name), false)) << c.name;
+    }
+}
+
 TEST_F(ButtonEditTest, StartsWithOneDefaultEllipsisButton)
 {
     ASSERT_EQ(edit->Properties().Buttons().Count(), 1);

@@ -182,10 +182,10 @@ TEST_F(TextEditTest, PasswordEchoShowsTheEditorsCharacter)
     EXPECT_EQ(shown, "###");
 }
 
-// A stored form brings the password character back, whatever character it is.
+// A stored form brings the password character back, whatever character it is, up to the last of the plane.
 TEST_F(TextEditTest, APasswordCharacterComesBackFromAStoredForm)
 {
-    for (const QChar character : {QChar(u'#'), QChar(u'\u00b7'), QChar(u'\u2022'), QChar(u'\uffee')}) {
+    for (const QChar character : {QChar(u'#'), QChar(u'\u00b7'), QChar(u'\u2022'), QChar(u'\uffee'), QChar(u'\uffff')}) {
         TcxTextEdit* written = CreateHeld<TcxTextEdit>(form.get());
         written->Properties().SetEchoMode(TcxEditEchoMode::eemPassword);
         written->Properties().SetPasswordChar(character);
