@@ -143,16 +143,24 @@ TEST_F(ShellComboBoxTest, AVirtualFolderIsStoredAsAMarkerPath)
     ASSERT_TRUE(shelltest::SettleAll());
     const TItemIDList computer = VirtualFolderPidl(cxShellComputerKey);
     ASSERT_FALSE(computer.IsNil());
-    combo->SetEditValueFromPidl(computer, QString());
-    ASSERT_TRUE(shelltest::SettleAll());
-    EXPECT_TRUE(StoredText().startsWith(cxShellRootPathMarker + u'/')) << StoredText().toStdString();
-    EXPECT_EQ(Line()->text(), PidlToPathText(computer, false));
-    const QString stored = StoredText();
-    combo->SetEditValue(platform::Variant(QString()));
-    ASSERT_TRUE(shelltest::SettleAll());
-    combo->SetEditValue(platform::Variant(stored));
-    ASSERT_TRUE(shelltest::SettleAll());
-    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), computer));
+    // Only a box storing relative paths counts the names from its root.
+    for (const bool relative : {true, false}) {
+        SCOPED_TRACE(relative ? "relative" : "from the desktop");
+        combo->Properties().SetStoreRelativePath(relative);
+        combo->SetEditValue(platform::Variant(QString()));
+        ASSERT_TRUE(shelltest::SettleAll());
+        combo->SetEditValueFromPidl(computer, QString());
+        ASSERT_TRUE(shelltest::SettleAll());
+        const QString marker = relative ? cxShellRootPathMarker : cxShellDesktopPathMarker;
+        EXPECT_TRUE(StoredText().startsWith(marker + u'/')) << StoredText().toStdString();
+        EXPECT_EQ(Line()->text(), PidlToPathText(computer, false));
+        const QString stored = StoredText();
+        combo->SetEditValue(platform::Variant(QString()));
+        ASSERT_TRUE(shelltest::SettleAll());
+        combo->SetEditValue(platform::Variant(stored));
+        ASSERT_TRUE(shelltest::SettleAll());
+        EXPECT_TRUE(SamePidl(combo->CurrentPidl(), computer));
+    }
 }
 
 // On this system "music" and "Music" are two folders: their values are not equal.
@@ -546,6 +554,27 @@ TEST_F(ShellComboBoxTest, IncrementalSearchCompletesFromThePopupTreesNodes)
         EXPECT_EQ(StoredText(), QString::fromUtf8(c.stored));
     }
     EXPECT_EQ(combo->EditSession().UnroutedChanges(), 0);
+}
+
+// With IncrementalSearch, Down with the popup closed steps from the completed name to another of
+// the popup tree's folders, wholly selected so the next letter typed replaces it.
+TEST_F(ShellComboBoxTest, DownStepsToAnotherSearchNodeSelectingItsName)
+{
+    combo->Properties().SetIncrementalSearch(true);
+    combo->SetEditValue(platform::Variant());
+    ASSERT_TRUE(shelltest::SettleAll());
+    Focus();
+    Line()->selectAll();
+    QTest::keyClicks(Line(), QStringLiteral("d"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    const QString completed = Line()->text();
+    ASSERT_TRUE(completed.startsWith(u'd')) << completed.toStdString();
+    Line()->deselect();
+    QTest::keyClick(Line(), Qt::Key_Down);
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_NE(Line()->text(), completed);
+    EXPECT_FALSE(Line()->text().isEmpty());
+    EXPECT_EQ(Line()->selectedText(), Line()->text());
 }
 
 // A name the popup tree shows resolves to its node when it is no path under the root.

@@ -1216,7 +1216,8 @@ TEST_F(ShellListViewTest, SettingTheItemIndexSelectsThatRowAlone)
     EXPECT_TRUE(list->SelectedIndexes().empty());
 }
 
-// Enter and a double click open a folder in the list; a file is run only with AutoExecute.
+// Enter and a double click open a folder in the list only with AutoNavigate; a file is run only
+// with AutoExecute.
 TEST_F(ShellListViewTest, OpeningAFileRunsItOnlyWithAutoExecute)
 {
     const struct {
@@ -1225,17 +1226,22 @@ TEST_F(ShellListViewTest, OpeningAFileRunsItOnlyWithAutoExecute)
         bool byEnter;
         bool runs;
         bool browses;
+        bool autoNavigate = true;
     } cases[] = {
         {"b.txt", true, true, true, false},   {"b.txt", true, false, true, false},
         {"b.txt", false, true, false, false}, {"b.txt", false, false, false, false},
         {"sub", false, true, false, true},    {"sub", false, false, false, true},
+        {"sub", false, true, false, false, false}, {"sub", false, false, false, false, false},
     };
     const TItemIDList shown = list->FolderPidl();
     list->SetFocus();
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.name << (c.autoExecute ? " auto" : " manual") << (c.byEnter ? " Enter" : " double click"));
+        SCOPED_TRACE(testing::Message() << c.name << (c.autoExecute ? " auto" : " manual") << (c.byEnter ? " Enter" : " double click")
+                                        << (c.autoNavigate ? "" : " without AutoNavigate"));
         RecordingLauncher launcher;
         list->ListOptions().SetAutoExecute(c.autoExecute);
+        list->ListOptions().SetAutoNavigate(c.autoNavigate);
+        ASSERT_TRUE(shelltest::Settled(*list));
         const int row = RowOf(c.name);
         ASSERT_GE(row, 0);
         QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCenter(row));

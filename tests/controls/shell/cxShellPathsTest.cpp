@@ -93,6 +93,7 @@ TEST_F(ShellPathsTest, TypedPathsResolveExactlyFirst)
         {"empty is the root", "", false, Path("data")},
         {"relative name", "Reports", false, Path("data/Reports")},
         {"relative path", "Reports/2024/q1.txt", false, Path("data/Reports/2024/q1.txt")},
+        {"relative path through this folder", "./Reports/./2024", false, Path("data/Reports/2024")},
         {"other case, one match", "reports/2024", false, Path("data/Reports/2024")},
         {"other case, unique fallback", "ONLY", false, Path("data/Only")},
         {"exact case among several", "Mixed", false, Path("data/Mixed")},

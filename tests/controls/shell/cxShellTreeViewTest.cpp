@@ -470,10 +470,18 @@ TEST_F(ShellTreeViewTest, ADragOverANodeMarksItAsTheDropTarget)
     QApplication::sendEvent(view->viewport(), &enter);
     EXPECT_EQ(tree->DropTargetNode(), Node("top/a"));
     EXPECT_EQ(a.data(Qt::BackgroundRole).value<QColor>(), tree->palette().color(QPalette::Highlight));
+    // The view is told to draw the node plain again once the drag leaves.
+    bool aRedrawn = false;
+    const QMetaObject::Connection told = QObject::connect(view->model(), &QAbstractItemModel::dataChanged,
+        [&](const QModelIndex& from, const QModelIndex& to) {
+            aRedrawn = aRedrawn || (from.parent() == a.parent() && from.row() <= a.row() && a.row() <= to.row());
+        });
     QDragLeaveEvent leave;
     QApplication::sendEvent(view->viewport(), &leave);
+    QObject::disconnect(told);
     EXPECT_EQ(tree->DropTargetNode(), nullptr);
     EXPECT_FALSE(a.data(Qt::BackgroundRole).isValid());
+    EXPECT_TRUE(aRedrawn);
 }
 
 TEST_F(ShellTreeViewTest, RenamingANodeRenamesTheFolderOrKeepsTheText)
@@ -743,14 +751,21 @@ TEST_F(ShellTreeViewTest, HotTrackingUnderlinesTheNodeUnderTheMouse)
     EXPECT_EQ(tree->HotNode(), nullptr);
     EXPECT_FALSE(a.data(Qt::FontRole).isValid());
     EXPECT_FALSE(a.data(Qt::ForegroundRole).isValid());
-    // The mouse leaving the tree leaves no node hot.
+    // The mouse leaving the tree leaves no node hot, and the view is told to draw it plain again.
     tree->SetHotTrack(true);
     QTest::mouseMove(view->viewport(), at);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->HotNode() == Node("top/a"); }));
+    bool aRedrawn = false;
+    const QMetaObject::Connection told = QObject::connect(view->model(), &QAbstractItemModel::dataChanged,
+        [&](const QModelIndex& from, const QModelIndex& to) {
+            aRedrawn = aRedrawn || (from.parent() == a.parent() && from.row() <= a.row() && a.row() <= to.row());
+        });
     QEvent leave(QEvent::Leave);  // as Qt sends it to the control the mouse left
     QApplication::sendEvent(tree, &leave);
+    QObject::disconnect(told);
     EXPECT_EQ(tree->HotNode(), nullptr);
     EXPECT_FALSE(a.data(Qt::FontRole).isValid());
+    EXPECT_TRUE(aRedrawn);
 }
 
 }  // namespace

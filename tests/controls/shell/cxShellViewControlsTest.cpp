@@ -253,6 +253,7 @@ TEST_F(ShellViewControlsTest, TheContainersOwnBarsScrollTheInnerViews)
         position = 2;
         c.bar->OnScroll(c.bar, scTrack, position);
         EXPECT_EQ(native->value(), 8);
+        EXPECT_EQ(c.bar->Position(), 8);  // the bar goes back to where the view stayed
         c.container->SetEnabled(true);
     }
 }
