@@ -73,14 +73,15 @@ inline Qt::DropAction DropFiles(QWidget* viewport, QPoint at, const QStringList&
 // Waits until a view has listed what it was asked to and the worker fetched every detail it was
 // asked for, with the notices of both applied. A change notice that arrives while the last ones are
 // applied (a file the test just wrote) starts another round, which is waited for too.
+// A folder of thousands needs a longer bound under a sanitizer on a busy machine.
 template <class View>
-bool Settled(View& view)
+bool Settled(View& view, int timeoutMs = 10000)
 {
     return testsupport::WaitUntil([&] {
         if (view.Busy() || !view.ItemsGatherer().Idle()) return false;
         QCoreApplication::processEvents();
         return !view.Busy() && view.ItemsGatherer().Idle();
-    });
+    }, timeoutMs);
 }
 
 // Waits until every shell view shown has listed what it was asked to, with its worker idle.

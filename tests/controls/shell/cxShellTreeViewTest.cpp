@@ -212,7 +212,7 @@ TEST_F(ShellTreeViewTest, AFolderOfThousandsOpensASliceAtATimeKeepingTheSelectio
         turnsAtSlice.push_back(turns);
     });
     ASSERT_TRUE(tree->SetExpanded(big, true));
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !tree->Busy() && big->ChildCount() == count; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !tree->Busy() && big->ChildCount() == count; }, 60000));
     EXPECT_GE(slices.size(), 3u);
     EXPECT_EQ(std::accumulate(slices.begin(), slices.end(), 0), count);
     for (std::size_t i = 1; i < turnsAtSlice.size(); ++i)
@@ -1104,7 +1104,7 @@ TEST_F(ShellTreeViewTest, NavigationToAnItemOfAFolderOfThousandsWaitsForItsNode)
     constexpr int count = 3000;
     MakeBigFolder(count);
     tree->NavigateToPidl(Pidl("top/big/f2999"));
-    Settle(tree);
+    ASSERT_TRUE(shelltest::Settled(*tree, 60000));
     ASSERT_NE(tree->Selected(), nullptr);
     EXPECT_EQ(SelectedPath(), home.File("top/big/f2999"));
     EXPECT_EQ(Node("top/big")->ChildCount(), count);
