@@ -1075,6 +1075,20 @@ TEST_F(ShellListViewTest, CopyInTheMenuPutsTheSelectedFilesOnTheClipboard)
     EXPECT_TRUE(QFileInfo::exists(home.File("shown/a.log")));
 }
 
+// Items picked bottom up go out in the order the list shows them: a drag of them names them by row.
+TEST_F(ShellListViewTest, ItemsPickedBottomUpGoOutInTheOrderOfTheRows)
+{
+    list->SetFocus();
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCenter(RowOf("c.md")));
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, RowCenter(RowOf("b.txt")));
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, RowCenter(RowOf("a.log")));
+    EXPECT_EQ(list->SelectedIndexes(), (std::vector<int>{RowOf("a.log"), RowOf("b.txt"), RowOf("c.md")}));
+    const std::unique_ptr<QMimeData> data = list->SelectedItemsMimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->urls(), (QList<QUrl>{QUrl::fromLocalFile(home.File("shown/a.log")), QUrl::fromLocalFile(home.File("shown/b.txt")),
+                                         QUrl::fromLocalFile(home.File("shown/c.md"))}));
+}
+
 // Files dropped on the trash of the desktop go to the trash: without a modifier (a move) they
 // leave their folder; a copy is refused and leaves them where they are, as is a drop on a folder
 // inside the trash.
