@@ -494,6 +494,13 @@ TEST_F(ShellComboBoxTest, ASymbolicLinkShowsTheLinkOverlay)
     combo->SetEditValueFromPidl(Pidl("data/shortcut"), QString());
     ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(combo->FolderIconOverlay(), cxShellOverlayLink);
+    // A link bearing a folder's name shows the same text and icon: only its overlay tells them apart.
+    ASSERT_TRUE(QDir().mkpath(home.File("data/elsewhere")));
+    ASSERT_TRUE(QFile::link(home.File("data/docs"), home.File("data/elsewhere/docs")));
+    ASSERT_EQ(ShellSmallIconAndOverlay(Pidl("data/elsewhere/docs")).first, ShellSmallIconAndOverlay(Pidl("data/docs")).first);
+    TcxShellComboBoxProperties& p = combo->Properties();
+    EXPECT_FALSE(p.ValuesAreEqual(platform::Variant(QStringLiteral("docs")), platform::Variant(QStringLiteral("elsewhere/docs"))));
+    EXPECT_TRUE(p.ValuesAreEqual(platform::Variant(QStringLiteral("elsewhere/docs")), platform::Variant(home.File("data/elsewhere/docs"))));
 
     auto* tree = platform::CreateHeld<TcxShellTreeView>(form.get());
     TcxInnerShellTreeView& inner = tree->InnerTreeView();
