@@ -166,6 +166,50 @@ TEST_F(ShellTreeViewTest, RemovingTheSelectedFolderOutsideSelectsItsParent)
     EXPECT_TRUE(ChildTexts(Node("top/a")).isEmpty());
 }
 
+// A tree that takes notices as the system delivers them.
+class NoticedTreeView : public TcxCustomInnerShellTreeView {
+public:
+    using TcxCustomInnerShellTreeView::TcxCustomInnerShellTreeView;
+    using TcxCustomInnerShellTreeView::ProcessShellChange;
+};
+
+// A notice that a folder went takes it out of the tree through the folder above it, whether its
+// own level was ever listed or not.
+TEST_F(ShellTreeViewTest, ANoticeOfAFolderRemovedTakesItOutListedOrNot)
+{
+    const struct {
+        const char* removed;
+        bool openFirst;
+    } cases[] = {{"top/a/b2", false}, {"top/a/b", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.removed);
+        auto* view = platform::CreateHeld<NoticedTreeView>(form.get());
+        view->SetBounds(250, 0, 250, 400);
+        view->TreeOptions().SetShowNonFolders(false);
+        view->TreeOptions().SetTrackShellChanges(false);  // only the notice given here tells of it
+        view->TreeRoot().AssignRootPidl(Pidl("top"));
+        Settle(view);
+        ASSERT_TRUE(view->SetExpanded(view->FindNodeByPidl(Pidl("top/a")), true));
+        Settle(view);
+        const TItemIDList removed = Pidl(c.removed);
+        TcxShellTreeNode* node = view->FindNodeByPidl(removed);
+        ASSERT_NE(node, nullptr);
+        if (c.openFirst) {
+            ASSERT_TRUE(view->SetExpanded(node, true));
+            Settle(view);
+            ASSERT_TRUE(node->Enumerated());
+        } else {
+            ASSERT_FALSE(node->Enumerated());
+        }
+        ASSERT_TRUE(QDir(home.File(c.removed)).removeRecursively());
+        view->ProcessShellChange(SHCNE_RMDIR, removed, {});
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !view->Busy() && view->FindNodeByPidl(removed) == nullptr; }));
+        EXPECT_FALSE(ChildTexts(view->FindNodeByPidl(Pidl("top/a"))).contains(QFileInfo(home.File(c.removed)).fileName()));
+        delete view;
+        home.MakeFolder(c.removed);
+    }
+}
+
 // A hidden folder, listed when hidden items are shown, is drawn in the dimmed text of a cut item;
 // with only a hidden folder inside, it still shows its expand button.
 TEST_F(ShellTreeViewTest, AHiddenFolderShowsDimmed)
