@@ -154,8 +154,13 @@ TEST(ButtonGlyphTest, FreedSlotsAreReused)
     EXPECT_EQ(list.StoreImage(std::make_unique<TBitmap>(8, 8)), 1);
     list.ReleaseImage(0);
     EXPECT_EQ(list.UsedCount(), 1);
+    // A slot released again, or one never stored, leaves the count of the images still shown.
+    list.ReleaseImage(0);
+    list.ReleaseImage(5);
+    EXPECT_EQ(list.UsedCount(), 1);
     EXPECT_EQ(list.StoreImage(std::make_unique<TBitmap>(8, 8)), 0);
     EXPECT_EQ(list.SlotCount(), 2);
+    EXPECT_EQ(list.UsedCount(), 2);
 }
 
 TEST(ButtonGlyphTest, ContentLayout)

@@ -110,22 +110,31 @@ protected:
     int valueChanges = 0;
 };
 
+// The calculator's result is the user's edit: posted at once with ImmediatePost, otherwise when
+// the editor is left.
 TEST_F(CalcEditTest, EnterTakesTheComputedValueAndPostsIt)
 {
-    edit->Properties().SetImmediatePost(true);
-    edit->SetValue(40);
-    valueChanges = 0;
-    Open();
-    ASSERT_EQ(edit->Calculator()->parentWidget(), edit->PopupWindow());
-    QTest::keyClicks(edit->Calculator(), "+2");
-    EXPECT_EQ(Line()->text(), QStringLiteral("2"));
-    QTest::keyClick(edit->Calculator(), Qt::Key_Return);
-    WaitClosed();
-    EXPECT_EQ(reason, int(pcrAccept));
-    EXPECT_EQ(Line()->text(), QStringLiteral("42"));
-    EXPECT_DOUBLE_EQ(edit->Value(), 42.0);
-    EXPECT_EQ(valueChanges, 1);
-    EXPECT_TRUE(Line()->hasFocus());
+    for (bool immediate : {true, false}) {
+        SCOPED_TRACE(immediate ? "ImmediatePost" : "posted on leaving");
+        edit->Properties().SetImmediatePost(immediate);
+        edit->SetValue(40);
+        valueChanges = 0;
+        Open();
+        ASSERT_EQ(edit->Calculator()->parentWidget(), edit->PopupWindow());
+        QTest::keyClicks(edit->Calculator(), "+2");
+        EXPECT_EQ(Line()->text(), QStringLiteral("2"));
+        QTest::keyClick(edit->Calculator(), Qt::Key_Return);
+        WaitClosed();
+        EXPECT_EQ(reason, int(pcrAccept));
+        EXPECT_EQ(Line()->text(), QStringLiteral("42"));
+        EXPECT_TRUE(Line()->hasFocus());
+        EXPECT_EQ(edit->ModifiedAfterEnter(), !immediate);  // an ImmediatePost result is taken already
+        Leave();
+        EXPECT_DOUBLE_EQ(edit->Value(), 42.0);
+        EXPECT_EQ(valueChanges, 1);
+        Line()->setFocus();
+        QApplication::processEvents();
+    }
 }
 
 // The result the calculator leaves is selected whole with AutoSelect, so the next key replaces it;

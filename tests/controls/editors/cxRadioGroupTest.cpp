@@ -225,11 +225,18 @@ TEST_F(RadioGroupPropertiesTest, ItemIndexOfValue)
         {"an item with a value never matches by caption", Variant(QStringLiteral("Gas")), -1},
         {"Null matches nothing", Variant::Null(), -1},
     };
-    for (const auto& c : cases) EXPECT_EQ(props->ItemIndexOfValue(c.value), c.expected) << c.name;
+    props->SetDefaultCaption("none");
+    const QStringList captions = {"Diesel", "Super", "Gas", "Kerosene"};
+    for (const auto& c : cases) {
+        EXPECT_EQ(props->ItemIndexOfValue(c.value), c.expected) << c.name;
+        // A host's cell shows the matched item's caption, the default caption for no match.
+        QString text;
+        props->DisplayTextOfValue(c.value, text, true);
+        EXPECT_EQ(text, c.expected < 0 ? QStringLiteral("none") : captions[c.expected]) << c.name;
+    }
     EXPECT_EQ(props->ValueOfItemIndex(1), Variant(QStringLiteral("Super")));
     EXPECT_EQ(props->ValueOfItemIndex(-1), Variant::Null());
     QString text;
-    props->SetDefaultCaption("none");
     props->DisplayTextOfValue(Variant(99), text, true);
     EXPECT_EQ(text, "none");
 }
