@@ -68,6 +68,7 @@ TEST(ComboListSizing, PreferredSizeShowsTheRowsAskedForWithTheBarsTheyNeed)
         {"8 of 20 rows: a vertical bar", 20, 8, 0, 0, {117, 128}},
         {"all 5 rows: no bar", 5, 8, 0, 0, {100, 80}},
         {"whole rows within the max height", 20, 8, 100, 0, {117, 96}},
+        {"all 5 rows clipped by the max height: a vertical bar", 5, 8, 50, 0, {117, 48}},
         {"rows filling the max height exactly", 20, 8, 96, 0, {117, 96}},
         {"no room for a row: one row all the same", 20, 8, 10, 0, {117, 16}},
         {"narrower than the items: a horizontal bar", 20, 8, 0, 90, {90, 145}},

@@ -315,6 +315,61 @@ TEST_F(EditTest, CharactersTheDataRefusesAreNotTyped)
     EXPECT_EQ(digits->Text(), "123");
 }
 
+// Data that may refuse editing: either refusal keeps a stand-alone editor from taking keys.
+class GatedProvider : public TcxCustomEditDefaultValuesProvider {
+    PLATFORM_CLASS(GatedProvider, TcxCustomEditDefaultValuesProvider)
+public:
+    using TcxCustomEditDefaultValuesProvider::TcxCustomEditDefaultValuesProvider;
+    bool CanBeginEditing() const override { return canBegin; }
+    bool CanModifyData() const override { return canModify; }
+    bool canBegin = true;
+    bool canModify = true;
+};
+
+class GatedBinding : public TcxEditDataBinding {
+    PLATFORM_CLASS(GatedBinding, TcxEditDataBinding)
+public:
+    using TcxEditDataBinding::TcxEditDataBinding;
+    TcxCustomEditDefaultValuesProviderClass DefaultValuesProviderClass() const override
+    {
+        return GatedProvider::StaticClass();
+    }
+};
+
+class GatedEdit : public SampleTextEdit {
+    PLATFORM_CLASS(GatedEdit, SampleTextEdit)
+public:
+    TcxEditDataBindingClass DataBindingClass() const override { return GatedBinding::StaticClass(); }
+
+protected:
+    using SampleTextEdit::SampleTextEdit;
+};
+
+TEST_F(EditTest, KeysAreTakenOnlyWhenTheDataLetsEditingBeginAndModify)
+{
+    struct Case {
+        bool canBegin, canModify;
+        const char* expected;
+    };
+    for (const Case& c : {Case{true, true, "Gas12"}, Case{false, true, "Gas"}, Case{true, false, "Gas"}}) {
+        SCOPED_TRACE(testing::Message() << "begin " << c.canBegin << " modify " << c.canModify);
+        auto* gated = CreateHeld<GatedEdit>(form.get());
+        gated->SetBounds(10, 50, 150, 21);
+        gated->SetEditValue(Variant(QStringLiteral("Gas")));
+        auto* provider = dynamic_cast<GatedProvider*>(gated->DataBinding().DefaultValuesProvider());
+        ASSERT_NE(provider, nullptr);
+        provider->canBegin = c.canBegin;
+        provider->canModify = c.canModify;
+        ShowActive();
+        QTest::mouseClick(gated, Qt::LeftButton, {}, QPoint(20, 10));
+        ASSERT_TRUE(gated->hasFocus());
+        QTest::keyClick(FocusTarget(), Qt::Key_End);
+        QTest::keyClicks(FocusTarget(), "12");
+        EXPECT_EQ(gated->Text(), c.expected);
+        gated->hide();
+    }
+}
+
 // A number field whose own handler reads the text (it may take "12 kg") takes every character.
 class SelfReadingDigitsProvider : public DigitsProvider {
     PLATFORM_CLASS(SelfReadingDigitsProvider, DigitsProvider)

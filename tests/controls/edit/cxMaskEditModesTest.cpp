@@ -270,7 +270,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {"+12-3|", "+12-|", "+1|", "+17-|"}, 0},
         MaskModeCase{"a refused character beeps", K::emkRegExprEx, "'+'\\d\\d'-'\\d\\d", "",
                      {"type:1x", "type:-"},
-                     {"+1|", "+1|"}, 2}));
+                     {"+1|", "+1|"}, 2},
+        MaskModeCase{"a selection over the prefix takes only what follows it", K::emkRegExprEx, "'+'\\d+",
+                     "+1234", {"home", "shift+right", "shift+right", "bs"},
+                     {"|+1234", "[+|1234", "[+1|234", "+|234"}, 0}));
 
 class MaskModeTest : public ::testing::Test {
 protected:

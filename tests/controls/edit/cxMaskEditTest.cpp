@@ -1080,6 +1080,13 @@ TEST_F(MaskEditTest, ABlankMaskIsNoMask)
     QTest::keyClicks(Inner(), "free text");
     EXPECT_EQ(Inner()->text(), "free text");
     EXPECT_EQ(edit->CurrentValueText(), "free text");
+    // The caret stays a caret wherever the keys or the mouse put it, and a key inserts there.
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    EXPECT_EQ(ShownIn(Inner()), "|free text");
+    QTest::keyClicks(Inner(), "x");
+    EXPECT_EQ(ShownIn(Inner()), "x|free text");
+    QTest::mouseClick(Inner(), Qt::LeftButton, {}, QPoint(20, Inner()->height() / 2));
+    EXPECT_FALSE(Inner()->hasSelectedText());
     edit->Properties().SetEditMask({});
     EXPECT_TRUE(edit->CanSpellCheck());
 }
