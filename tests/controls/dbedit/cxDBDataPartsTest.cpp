@@ -293,6 +293,23 @@ TEST(DBDataFilter, StoredTextOptionsComeBackAndShapeThePushedText)
     EXPECT_EQ(items->Filter(), "(QTY BETWEEN 2 AND 4) AND (ID IN (1, 5)) AND (NAME NOT LIKE 'Z%')");
 }
 
+// Turning the origin option over while a filter is pushed re-sends it at once in the new names.
+TEST(DBDataFilter, TheOriginOptionReSendsAnActiveFilter)
+{
+    auto items = MemoryItems(6);
+    items->FieldByName(QStringLiteral("QTY")).SetOrigin(QStringLiteral("qty"));
+    DBOwner owner(items.get(), {"ID", "NAME", "QTY"});
+    auto& filter = static_cast<TcxDBDataFilterCriteria&>(owner.controller->Filter());
+    filter.SetAutoDataSetFilter(true);
+    filter.NewCondition(nullptr, owner.columns[2].get(), foEqual, Variant(2));
+    filter.SetActive(true);
+    EXPECT_EQ(items->Filter(), "(QTY = 2)");
+    filter.SetIgnoreOrigin(false);
+    EXPECT_EQ(items->Filter(), "(qty = 2)");
+    filter.SetIgnoreOrigin(true);
+    EXPECT_EQ(items->Filter(), "(QTY = 2)");
+}
+
 // Under smart refresh the controller filters its records itself: the dataset keeps every record,
 // which the in-place reload of a posted record needs.
 TEST(DBDataFilter, SmartRefreshKeepsTheFilterOutOfTheDataSet)

@@ -253,6 +253,31 @@ TEST_P(DBRecordCommands, DeletingTheSelectedRowsDeletesTheirRecords)
         }
 }
 
+// A focused row left out of the selection keeps the focus when the selected rows go, the first row
+// as well as any other.
+TEST_P(DBRecordCommands, TheFocusedRowOutsideTheSelectionKeepsTheFocusAfterTheDelete)
+{
+    for (const int focused : {0, 4})
+        for (const char* keys : {"", "ID"}) {
+            SCOPED_TRACE(std::string("focused row ") + std::to_string(focused) + (*keys ? ", by key" : ", by position"));
+            const auto store = dbtest::MakeBackend(GetParam());
+            auto items = store->Items(6);
+            DBOwner owner(items.get(), kColumns, QString::fromLatin1(keys));
+            TcxDBDataController& c = *owner.controller;
+            c.ChangeMultiSelect(true);
+            c.ChangeRowSelection(2, true);
+            c.ChangeRowSelection(3, true);
+            c.ChangeFocusedRow(focused);
+            ASSERT_FALSE(c.IsRowSelected(focused));
+            ASSERT_EQ(c.SelectedRowCount(), 2);
+            const std::string id = owner.Focused(0);
+            c.DeleteSelectedRows();
+            EXPECT_EQ(DataSetIds(*items), "1 2 5 6");
+            EXPECT_EQ(owner.Focused(0), id);
+            EXPECT_EQ(items->FieldByName("ID").AsString().toStdString(), id);
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, DBRecordCommands, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), dbtest::KindParamName);
 
 }  // namespace

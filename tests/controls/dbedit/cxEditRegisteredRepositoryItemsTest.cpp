@@ -136,6 +136,10 @@ TEST_F(RegistryTest, ItemForFieldByKindCurrencyAndType)
     EXPECT_EQ(registry.ItemForField(&plainFloat), currency);
     delete lookup;
     EXPECT_EQ(registry.ItemForField(&lookupDate), fallback);
+    // A freed currency item leaves its registration too: currency fields fall back again.
+    delete currency;
+    EXPECT_EQ(registry.ItemForField(&money), fallback);
+    EXPECT_EQ(registry.ItemForField(&plainFloat), fallback);
 }
 
 // ---- the default editors the units register --------------------------------------------------

@@ -477,6 +477,21 @@ TEST_F(LookupGridTest, WithoutHeaderRowsStartAtTheClientTop)
     EXPECT_EQ(widths, client.Width());
 }
 
+// A look-and-feel with another border width lays the grid out anew: header and rows move inside
+// the new border at once, not on the next unrelated change.
+TEST_F(LookupGridTest, ALookAndFeelChangeLaysTheGridOutInsideTheNewBorder)
+{
+    Make(10);
+    const int before = grid->ViewInfo().BorderWidthInUse();
+    grid->LookAndFeel().SetKind(lfStandard);
+    ASSERT_NE(grid->BorderThickness(), before);
+    EXPECT_EQ(grid->ViewInfo().BorderWidthInUse(), grid->BorderThickness());
+    const TRect client = grid->ClientBounds();
+    EXPECT_EQ(grid->ViewInfo().HeaderArea().Top, client.Top);
+    EXPECT_EQ(grid->ViewInfo().HeaderArea().Left, client.Left);
+    EXPECT_EQ(grid->ViewInfo().Rows().front().Bounds.Top, grid->ViewInfo().HeaderArea().Bottom);
+}
+
 // Without whole-row selection the side keys, Home and End move the current column and bring the
 // focused row back into view; Ctrl+Home still goes to the first row. With whole-row selection
 // there is no current column.
