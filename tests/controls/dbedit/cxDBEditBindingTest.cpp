@@ -54,6 +54,23 @@ TEditor* AddBoundEditor(TForm& form, TDataSource& source, const QString& field,
     return edit;
 }
 
+// A second editor on the form, for the focus to leave the bound one to.
+TcxTextEdit* AddEditorToLeaveTo(TForm& form)
+{
+    auto* other = CreateHeld<TcxTextEdit>(&form);
+    other->SetBounds(10, 60, 100, 21);
+    return other;
+}
+
+// The user tabs into the line edit and types over its whole text.
+void TypeOver(QLineEdit* line, const QString& text)
+{
+    line->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    line->selectAll();
+    QTest::keyClicks(line, text);
+}
+
 bool ShowActive(TForm& form)
 {
     form.Show();
@@ -102,8 +119,7 @@ protected:
 
         form = std::make_unique<TForm>();
         edit = AddBoundEditor<TBoundTextEdit>(*form, source, QStringLiteral("NAME"));
-        other = CreateHeld<TcxTextEdit>(form.get());
-        other->SetBounds(10, 60, 100, 21);
+        other = AddEditorToLeaveTo(*form);
         ASSERT_TRUE(ShowActive(*form));
     }
     void TearDown() override
@@ -299,14 +315,10 @@ TEST(BoundSpinEdit, TakesAFractionWhereTheFieldHoldsOne)
         ds.AppendRecord({Variant(1)});
         auto form = std::make_unique<TForm>();
         auto* edit = AddBoundEditor<TBoundSpinEdit>(*form, source, QStringLiteral("N"));
-        auto* other = CreateHeld<TcxTextEdit>(form.get());
-        other->SetBounds(10, 60, 100, 21);
+        auto* other = AddEditorToLeaveTo(*form);
         ASSERT_TRUE(ShowActive(*form));
         QLineEdit* line = edit->InnerLineEdit()->LineEdit();
-        line->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        line->selectAll();
-        QTest::keyClicks(line, QStringLiteral("2.5"));
+        TypeOver(line, QStringLiteral("2.5"));
         EXPECT_EQ(line->text().toStdString(), c.shown);
         other->InnerLineEdit()->LineEdit()->setFocus();
         QApplication::processEvents();
@@ -384,8 +396,7 @@ TEST(BoundSpinEdit, KeepsToTheFieldsRange)
         ds.AppendRecord({Variant(50)});
         auto form = std::make_unique<TForm>();
         auto* edit = AddBoundEditor<TBoundSpinEdit>(*form, source, QStringLiteral("N"));
-        auto* other = CreateHeld<TcxTextEdit>(form.get());
-        other->SetBounds(10, 60, 100, 21);
+        auto* other = AddEditorToLeaveTo(*form);
         ASSERT_TRUE(ShowActive(*form));
         edit->SetValue(Variant(5));
         EXPECT_EQ(edit->Value().ToDouble(), 10);
@@ -393,10 +404,7 @@ TEST(BoundSpinEdit, KeepsToTheFieldsRange)
         EXPECT_EQ(edit->Value().ToDouble(), 100);
 
         QLineEdit* line = edit->InnerLineEdit()->LineEdit();
-        line->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        line->selectAll();
-        QTest::keyClicks(line, QStringLiteral("5"));
+        TypeOver(line, QStringLiteral("5"));
         other->InnerLineEdit()->LineEdit()->setFocus();
         QApplication::processEvents();
         EXPECT_EQ(line->text().toStdString(), "10");
