@@ -177,6 +177,25 @@ TEST(DBDataField, ValueTypesFollowTheBoundFields)
     EXPECT_EQ(owner.Column(0), "*1 2");
 }
 
+// Datasets not yet open: items bind to the fields a source's dataset already has, and follow the
+// source the program links next, so none keeps a field of the dataset it left.
+TEST(DBDataField, ItemsFollowTheSourceLinkedWhileItsDataSetIsClosed)
+{
+    TMemDataSet first, second;
+    TField* firstName = first.AddField<TStringField>(QStringLiteral("NAME"));
+    TField* secondName = second.AddField<TStringField>(QStringLiteral("NAME"));
+    ASSERT_FALSE(first.Active());
+    DBOwner owner(&first, {"NAME"});
+    TcxDBDataController& c = *owner.controller;
+    EXPECT_EQ(c.ItemField(0), firstName);
+    TDataSource other;
+    other.SetDataSet(&second);
+    c.SetLinkedDataSource(&other);
+    EXPECT_EQ(c.ItemField(0), secondName);
+    c.SetLinkedDataSource(&owner.source);
+    EXPECT_EQ(c.ItemField(0), firstName);
+}
+
 TEST(DBDataFilter, BeforeChangeHandlerTakesOverAndNullTestsFollowTheDataSet)
 {
     auto items = MemoryItems(6);
