@@ -54,6 +54,19 @@ TEditor* AddBoundEditor(TForm& form, TDataSource& source, const QString& field,
     return edit;
 }
 
+// An open dataset of one record holding `value` in the field `add` makes, behind a source.
+struct OneRecordSource {
+    OneRecordSource(const std::function<TField*(TMemDataSet&)>& add, const Variant& value)
+    {
+        add(ds);
+        source.SetDataSet(&ds);
+        ds.CreateDataSet();
+        ds.AppendRecord({value});
+    }
+    TMemDataSet ds;
+    TDataSource source;
+};
+
 // A second editor on the form, for the focus to leave the bound one to.
 TcxTextEdit* AddEditorToLeaveTo(TForm& form)
 {
@@ -307,14 +320,10 @@ TEST(BoundSpinEdit, TakesAFractionWhereTheFieldHoldsOne)
     spin.InitializeAll();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TMemDataSet ds;
-        c.add(ds);
-        TDataSource source;
-        source.SetDataSet(&ds);
-        ds.CreateDataSet();
-        ds.AppendRecord({Variant(1)});
+        OneRecordSource data(c.add, Variant(1));
+        TMemDataSet& ds = data.ds;
         auto form = std::make_unique<TForm>();
-        auto* edit = AddBoundEditor<TBoundSpinEdit>(*form, source, QStringLiteral("N"));
+        auto* edit = AddBoundEditor<TBoundSpinEdit>(*form, data.source, QStringLiteral("N"));
         auto* other = AddEditorToLeaveTo(*form);
         ASSERT_TRUE(ShowActive(*form));
         QLineEdit* line = edit->InnerLineEdit()->LineEdit();
@@ -388,14 +397,10 @@ TEST(BoundSpinEdit, KeepsToTheFieldsRange)
     spin.InitializeAll();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TMemDataSet ds;
-        c.add(ds);
-        TDataSource source;
-        source.SetDataSet(&ds);
-        ds.CreateDataSet();
-        ds.AppendRecord({Variant(50)});
+        OneRecordSource data(c.add, Variant(50));
+        TMemDataSet& ds = data.ds;
         auto form = std::make_unique<TForm>();
-        auto* edit = AddBoundEditor<TBoundSpinEdit>(*form, source, QStringLiteral("N"));
+        auto* edit = AddBoundEditor<TBoundSpinEdit>(*form, data.source, QStringLiteral("N"));
         auto* other = AddEditorToLeaveTo(*form);
         ASSERT_TRUE(ShowActive(*form));
         edit->SetValue(Variant(5));
