@@ -309,6 +309,26 @@ TEST_F(DateEditTest, DateAndTimeTakesTheClocksTime)
     EXPECT_NEAR(edit->Date(), EncodeDate(1899, 12, 27) - EncodeTime(6, 0, 0, 0), 1e-9);
 }
 
+// The clock's time may carry the last day of the range past MaxDate: the day is taken at the
+// bound, and the text shown is the value stored.
+TEST_F(DateEditTest, TheLastDayChosenWithATimeStopsAtMaxDate)
+{
+    edit->Properties().SetKind(ckDateTime);
+    const TDateTime last = EncodeDate(2020, 5, 6);
+    edit->Properties().SetMaxDate(last);
+    edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
+    OpenPopup();
+    TcxPopupCalendar& calendar = *edit->Calendar();
+    calendar.SelectDate(last);
+    calendar.SetTime(EncodeTime(18, 15, 0, 0));
+    calendar.ButtonClick(btnOk);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+    EXPECT_DOUBLE_EQ(edit->Date(), last);
+    EXPECT_EQ(Shown(), QStringLiteral("06/05/2020 00:00:00"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), last);
+}
+
 // The editor may go while its calendar is open, focused and holding a selection.
 TEST_F(DateEditTest, DestroyedWithItsCalendarOpen)
 {

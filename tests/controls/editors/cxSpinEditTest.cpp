@@ -388,9 +388,9 @@ TEST_F(SpinEditTest, Int64ExtremesNeitherOverflowNorLeaveTheRange)
     EXPECT_EQ(edit->Value().ToInt64(), top - 9);
 }
 
-// A float beyond the Int64 range, set by the program, stops at the near end (of the range when
-// one is set), never at the far one.
-TEST_F(SpinEditTest, FloatsBeyondInt64SaturateAtTheNearEnd)
+// A float set by the program into an integer editor is the nearest whole number; one beyond the
+// Int64 range stops at the near end (of the range when one is set), never at the far one.
+TEST_F(SpinEditTest, FloatsRoundToTheNearestWholeNumberAndSaturateAtTheNearEnd)
 {
     constexpr long long top = std::numeric_limits<long long>::max();
     constexpr long long bottom = std::numeric_limits<long long>::min();
@@ -402,6 +402,7 @@ TEST_F(SpinEditTest, FloatsBeyondInt64SaturateAtTheNearEnd)
     const std::vector<Case> cases = {
         {false, 1e30, top}, {false, -1e30, bottom}, {false, 9.3e18, top},
         {true, 1e19, 100},  {true, -1e19, 0},       {true, 1e30, 100},
+        {false, 2.5, 3},    {false, -2.6, -3},      {false, 2.4, 2},    {true, 41.7, 42},
     };
     for (const Case& c : cases) {
         Bounds(c.ranged ? 0 : 0, c.ranged ? 100 : 0);
