@@ -277,6 +277,15 @@ TEST_F(CalcEditTest, TypingIntoSeparatedDigitsStillConverts)
     EXPECT_DOUBLE_EQ(edit->Value(), 12345678.0);
 }
 
+// A new editor holds the number 0, stored and shown, not an empty value.
+TEST_F(CalcEditTest, ANewEditorHoldsZero)
+{
+    auto* fresh = CreateHeld<TcxCalcEdit>(form.get());
+    EXPECT_FALSE(fresh->EditValue().IsNull());
+    EXPECT_DOUBLE_EQ(fresh->EditValue().ToDouble(), 0.0);
+    EXPECT_EQ(fresh->Text(), QStringLiteral("0"));
+}
+
 TEST_F(CalcEditTest, ANullValueIsZeroAndShowsNothing)
 {
     edit->SetEditValue(Variant::Null());

@@ -73,6 +73,7 @@ TEST(HyperLinkOpeningTest, OnlyWebAndMailAddressesAreOpened)
         {"HTTPS://example.org", true},
         {"ftp://files.example.org/pub", true},
         {"mailto:someone@example.org", true},
+        {"  http://example.org/padded  ", true},
         {"/usr/bin/xterm", false},
         {"file:///etc/passwd", false},
         {"C:\\Windows\\System32\\calc.exe", false},
@@ -90,6 +91,9 @@ TEST(HyperLinkOpeningTest, OnlyWebAndMailAddressesAreOpened)
         EXPECT_EQ(recorder.opened.size(), c.opens ? 1 : 0) << c.address;
     }
     EXPECT_TRUE(HyperLinkWarnings::Lines().join('\n').contains("/usr/bin/xterm"));
+    recorder.opened.clear();
+    OpenLink(QStringLiteral(" http://example.org/padded\t"));
+    EXPECT_EQ(recorder.opened, (QStringList{"http://example.org/padded"}));  // opened without the spaces
 }
 
 TEST(HyperLinkOpeningTest, AFailedOpenIsReportedAndLogged)
@@ -126,6 +130,11 @@ TEST(HyperLinkPropertiesTest, PrefixIsAddedOnceAndAutoCompleteMirrorsUsePrefix)
     EXPECT_EQ(link.UsePrefix(), TcxHyperLinkEditUsePrefix::upNever);
     link.SetUsePrefix(TcxHyperLinkEditUsePrefix::upOnlyOnExecute);
     EXPECT_TRUE(link.AutoComplete());
+
+    // A host reads from the capability flags whether one click opens the link.
+    EXPECT_EQ(link.CapabilityFlags() & 1u, 0u);
+    link.SetSingleClick(true);
+    EXPECT_EQ(link.CapabilityFlags() & 1u, 1u);
 }
 
 class HyperLinkEditTest : public texteditorstest::EditorOnFormTest<TcxHyperLinkEdit> {

@@ -310,6 +310,16 @@ TEST_F(MemoTest, TypedLinesAreStoredWithCrLf)
     EXPECT_EQ(memo->Lines(), (QStringList{"a", "b", "c", "d"}));
     memo->SetLines({"x", "y"});
     EXPECT_EQ(memo->EditValue().ToString(), "x\r\ny");
+    memo->SetLines({});
+    EXPECT_TRUE(memo->EditValue().IsNull());  // no lines are no value, not an empty text
+}
+
+// A memo dropped on a form has the size it is designed with.
+TEST_F(MemoTest, ANewMemoHasItsDesignSize)
+{
+    auto* fresh = CreateHeld<TcxMemo>(form.get());
+    EXPECT_EQ(fresh->Width(), 185);
+    EXPECT_EQ(fresh->Height(), 89);
 }
 
 // A value the program loads shows each break form as one break and reads back with CR LF; loading
