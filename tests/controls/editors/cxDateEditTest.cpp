@@ -597,6 +597,16 @@ TEST_F(DateEditTest, EscapeInTheCalendarCancelsThePopupOrClosesItsMonthListFirst
     ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_EQ(edit->CloseReason(), pcrCancel);
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 5));
+    // A list of years is closed with the calendar.
+    OpenPopup();
+    TcxPopupCalendar& reopened = *edit->Calendar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reopened.hasFocus(); }));
+    reopened.SetYearsInMonthList(true);
+    reopened.MonthList().OpenPopupWithFocus(&reopened);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reopened.MonthList().IsOpen(); }));
+    QTest::keyClick(&reopened, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+    EXPECT_FALSE(reopened.MonthList().IsOpen());
 }
 
 // Keys pressed in another control of the popup: the closing ones reach the calendar and close the

@@ -558,6 +558,16 @@ TEST_F(TimeEditTest, ASettingReshowingTheFocusedValueIsNoEdit)
     EXPECT_FALSE(edit->ModifiedAfterEnter());
     Focus(next);
     EXPECT_EQ(changes, 0);
+    // A stored text that is no time is shown as it is, again no edit.
+    edit->SetEditValue(Variant(QStringLiteral("half past")));
+    changes = 0;
+    CaretAt(0);
+    edit->Properties().SetTimeFormat(TcxTimeEditTimeFormat::tfHourMinSec);
+    EXPECT_EQ(Shown(), QStringLiteral("half past"));
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    Focus(next);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(edit->EditValue().ToString(), QStringLiteral("half past"));
 }
 
 TEST_F(TimeEditTest, ASettingChangedWhileTypingKeepsTheTypedTime)
