@@ -47,6 +47,7 @@ TEST(SpinEditStepTest, IntegerStepsStayWithinTheRange)
         {"unbounded, wrapping: past the bottom", lo, -2, lo, hi, kWrap, hi - 1},
         {"wrapping near the extremes", -10, lo, lo, 0, kWrap, -9},
         {"single value", 3, 5, 3, 3, kWrap, 3},
+        {"bounds given the wrong way round", 5, 1, 9, 0, kRefuse, 6},
     };
     for (const Case& c : cases) {
         const bool up = c.increment >= 0;

@@ -560,6 +560,20 @@ TEST_F(SpinEditTest, AWholeNumberPastABoundIsReportedExactly)
     }
 }
 
+// A value shown rounded by the edit format is still the value while nothing is typed: focusing the
+// editor and leaving it again changes nothing.
+TEST_F(SpinEditTest, FocusingAValueShownRoundedKeepsItExact)
+{
+    edit->Properties().SetValueType(TcxSpinEditValueType::vtFloat);
+    edit->Properties().SetEditFormat(QStringLiteral("0.00"));
+    edit->SetValue(Variant(3.14159));
+    Focus(Inner());
+    ASSERT_EQ(Inner()->text(), QStringLiteral("3.14"));
+    EXPECT_DOUBLE_EQ(edit->Value().ToDouble(), 3.14159);
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 3.14159);
+}
+
 // The display format shows the value while the editor is left; the focused text is the plain
 // number, or the edit format's when one is set, so what is typed into it reads as a number.
 TEST_F(SpinEditTest, TheDisplayFormatShowsOnlyWhileUnfocused)
