@@ -329,6 +329,23 @@ TEST_F(DateEditTest, TheLastDayChosenWithATimeStopsAtMaxDate)
     EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), last);
 }
 
+// An empty text stored in the field is no date, the same as Null: the masked editor shows its
+// empty mask for it, focused and not.
+TEST_F(DateEditTest, AnEmptyStoredTextShowsAsNoDate)
+{
+    edit->Properties().SetKind(ckDateTime);
+    ASSERT_EQ(edit->Properties().InputKind(), ikMask);
+    for (bool focused : {false, true}) {
+        SCOPED_TRACE(focused ? "focused" : "unfocused");
+        if (focused) Focus(Inner());
+        edit->SetEditValue(Variant::Null());
+        const QString none = Shown();
+        edit->SetEditValue(Variant(QString()));
+        EXPECT_EQ(Shown(), none);
+        EXPECT_DOUBLE_EQ(edit->Date(), NullDate);
+    }
+}
+
 // The editor may go while its calendar is open, focused and holding a selection.
 TEST_F(DateEditTest, DestroyedWithItsCalendarOpen)
 {
