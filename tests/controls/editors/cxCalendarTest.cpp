@@ -374,6 +374,7 @@ TEST_F(CalendarTest, PushButtonsShownPerKindAndDateButtons)
         {"date, as constructed", ckDate, clear | today, {true, false, true, false}},
         {"date, every button asked", ckDate, all, {true, false, true, false}},
         {"date, Today alone", ckDate, today, {false, false, true, false}},
+        {"date, Clear alone", ckDate, clear, {true, false, false, false}},
         {"date, none", ckDate, 0, {false, false, false, false}},
         {"date and time, none", ckDateTime, 0, {false, false, false, true}},
         {"date and time, Now", ckDateTime, now, {false, true, false, true}},

@@ -308,6 +308,12 @@ TEST_F(HyperLinkEditTest, ClicksStartTheLinkPerClickMode)
     QTest::mouseRelease(Inner(), Qt::LeftButton, Qt::NoModifier, elsewhere);
     EXPECT_TRUE(recorder.opened.isEmpty());
 
+    // The second press of a double click in single-click mode opens nothing more: its first click
+    // opened the link already.
+    edit->SelectRange(0, 0);
+    QTest::mouseDClick(Inner(), Qt::LeftButton, Qt::NoModifier, {90, inside.y()});
+    EXPECT_TRUE(recorder.opened.isEmpty());
+
     edit->Properties().SetSingleClick(false);
     EXPECT_EQ(Inner()->cursor().shape(), Qt::IBeamCursor);
 }
