@@ -110,6 +110,11 @@ TEST_F(DateEditTest, TypingADayKeepsTheTimeOnlyWithSaveTime)
     EXPECT_DOUBLE_EQ(edit->RememberedTime(), EncodeTime(18, 0, 0, 0));
     edit->SetDate(EncodeDate(2021, 1, 2));
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2021, 1, 2) + EncodeTime(18, 0, 0, 0));
+    // Before the epoch the time counts away from zero: the day typed keeps it on its own side.
+    edit->SetDate(EncodeDate(1899, 12, 28) - kHalfPastTen);
+    EXPECT_DOUBLE_EQ(edit->RememberedTime(), kHalfPastTen);
+    TypeAndLeave(QStringLiteral("27/12/1899"));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(1899, 12, 27) - kHalfPastTen);
 }
 
 // Clearing the text stores Null, never the remembered time on the zero date, and forgets the time.

@@ -259,6 +259,16 @@ TEST_F(TimeEditTest, ClearingStoresNull)
         ASSERT_FALSE(edit->EditValue().IsNull()) << typed;
         EXPECT_DOUBLE_EQ(edit->Time(), std::string(typed) == "083000" ? At(8, 30, 0) : 0.0) << typed;
     }
+    // A step key after clearing gives a time again, and that time is stored.
+    edit->SetTime(At(10, 30, 0));
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Inner(), Qt::Key_Delete);
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClick(Inner(), Qt::Key_Up);
+    const QString stepped = Shown();
+    Focus(next);
+    ASSERT_FALSE(edit->EditValue().IsNull()) << stepped.toStdString();
     // Cutting the whole text (Shift+Delete) is no clearing: the time goes to the clipboard and the
     // mask's zeros stay, midnight of the held day.
     const TDateTime day = EncodeDate(2024, 3, 9);
@@ -568,6 +578,18 @@ TEST_F(TimeEditTest, ASettingReshowingTheFocusedValueIsNoEdit)
     Focus(next);
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(edit->EditValue().ToString(), QStringLiteral("half past"));
+}
+
+// A date-time stored as text keeps its day when a time is typed over it.
+TEST_F(TimeEditTest, ATimeTypedOverAStoredDateTimeTextKeepsTheDay)
+{
+    const TDateTime day = EncodeDate(2024, 3, 9);
+    edit->SetEditValue(Variant(QString::fromStdString(DateTimeToStr(day + At(1, 2, 3)))));
+    ASSERT_EQ(Shown(), QStringLiteral("01:02:03"));
+    CaretAt(0);
+    QTest::keyClicks(Inner(), QStringLiteral("0745"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day + At(7, 45, 3));
 }
 
 TEST_F(TimeEditTest, ASettingChangedWhileTypingKeepsTheTypedTime)
