@@ -350,6 +350,11 @@ TEST_F(PopupCalculatorThemeTest, ButtonsAreThemedPushButtonsInTheirStates)
     Paint();
     EXPECT_EQ(DrawnState(cbMR), 1);
     EXPECT_EQ(DrawnState(cbMC), 1);
+    // Without the focus equals is a plain button.
+    edit->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !calculator->Focused(); }));
+    Paint();
+    EXPECT_EQ(DrawnState(cbEqual), 1);
 }
 
 // Without an active theme the native look falls back to the classic buttons, pixel for pixel.
