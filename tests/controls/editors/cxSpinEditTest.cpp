@@ -412,6 +412,46 @@ TEST_F(SpinEditTest, FloatsRoundToTheNearestWholeNumberAndSaturateAtTheNearEnd)
     }
 }
 
+// A float value that reaches an integer editor without its setter (the program's SetEditValue, a
+// float field, a host painting a cell, an OnGetValue reading) shows as the value it holds: the
+// nearest whole number, one beyond the Int64 range at the near end.
+TEST_F(SpinEditTest, AFloatGivenRawShowsAsTheWholeNumberItHolds)
+{
+    constexpr long long top = std::numeric_limits<long long>::max();
+    constexpr long long bottom = std::numeric_limits<long long>::min();
+    struct Case {
+        double given;
+        long long shown;
+    };
+    const std::vector<Case> cases = {{1e30, top}, {-1e30, bottom}, {9.3e18, top}, {2.5, 3}, {-2.5, -3}, {41.4, 41}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        edit->SetEditValue(Variant(c.given));
+        EXPECT_EQ(edit->Text(), QString::number(c.shown));
+        EXPECT_EQ(edit->Value().ToInt64(), c.shown);
+        QString drawn;
+        edit->Properties().DisplayTextOfValue(Variant(c.given), drawn, false);
+        EXPECT_EQ(drawn, QString::number(c.shown));
+        Focus(Inner());
+        EXPECT_EQ(Inner()->text(), QString::number(c.shown));
+        Focus(next);
+    }
+    // A reading beyond the range given for a typed text is stored at the near end; with
+    // ExceptionOnInvalidInput it is reported as out of range.
+    edit->Properties().OnGetValue = [](TObject*, const QString& text, Variant& value, QString&, bool&) {
+        value = Variant(text == QStringLiteral("huge") ? 1e30 : -1e30);
+    };
+    RetypeAndLeave(QStringLiteral("huge"));
+    EXPECT_EQ(edit->EditValue().ToInt64(), top);
+    EXPECT_EQ(edit->Text(), QString::number(top));
+    edit->Properties().SetExceptionOnInvalidInput(true);
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Inner(), QStringLiteral("tiny"));
+    EXPECT_THROW(edit->ValidateEditContent(true), EcxEditValidationError);
+    EXPECT_EQ(edit->EditValue().ToInt64(), top);
+}
+
 // A sign is taken in front of the number (once) or of a float's exponent, nowhere else.
 TEST_F(SpinEditTest, AMinusIsTakenOnlyInFront)
 {
