@@ -557,7 +557,8 @@ bool TcxCustomSpinEdit::Spin(int button)
         std::int64_t lo = 0, hi = 0;
         IntBounds(properties, lo, hi);
         const double inc = properties.IncrementOfButton(button);
-        const std::int64_t step = std::fabs(inc) >= 9.2e18 ? (inc < 0 ? lo : hi) : std::int64_t(std::llround(inc));
+        // A step past Int64 stops at its extreme, never at a bound of the range.
+        const std::int64_t step = SaturatedInt64(inc);
         const auto v = SpinIntStep(current.ToInt64(), step, up, lo, hi, properties.RangeMode());
         if (!v) return false;
         next = Variant(static_cast<long long>(*v));

@@ -322,7 +322,8 @@ TEST_F(SpinEditTest, AReadOnlyEditorHoldsNoButton)
     EXPECT_EQ(edit->Value().ToInt64(), 5);
 }
 
-// A spin key draws its button pressed while it is held, and the mouse presses no button meanwhile.
+// A spin key (a fast one too) draws its button pressed while it is held, and the mouse presses no
+// button meanwhile.
 TEST_F(SpinEditTest, AHeldSpinKeyShowsItsButtonPressed)
 {
     auto state = [this](int index) {
@@ -338,7 +339,9 @@ TEST_F(SpinEditTest, AHeldSpinKeyShowsItsButtonPressed)
         int held, other;
         long long stepped;
     };
-    for (const Case& c : {Case{Qt::Key_Up, 1, 0, 6}, Case{Qt::Key_Down, 0, 1, 4}}) {
+    edit->Properties().SetShowFastButtons(true);
+    for (const Case& c : {Case{Qt::Key_Up, 1, 0, 6}, Case{Qt::Key_Down, 0, 1, 4}, Case{Qt::Key_PageUp, 3, 2, 15},
+                          Case{Qt::Key_PageDown, 2, 3, -5}}) {
         SCOPED_TRACE(c.held);
         edit->SetValue(Variant(5));
         Focus(Inner());
@@ -386,6 +389,19 @@ TEST_F(SpinEditTest, Int64ExtremesNeitherOverflowNorLeaveTheRange)
     edit->Properties().SetCircular(true);
     edit->Spin(0);
     EXPECT_EQ(edit->Value().ToInt64(), top - 9);
+    // An increment past Int64 goes to the end it steps towards, of the range when one is set.
+    edit->Properties().SetCircular(false);
+    edit->Properties().SetIncrement(1e19);
+    edit->SetValue(Variant(0));
+    EXPECT_TRUE(edit->Spin(1));
+    EXPECT_EQ(edit->Value().ToInt64(), top);
+    edit->Properties().SetMinValue(0);
+    edit->Properties().SetMaxValue(100);
+    edit->SetValue(Variant(50));
+    EXPECT_TRUE(edit->Spin(0));
+    EXPECT_EQ(edit->Value().ToInt64(), 0);
+    EXPECT_TRUE(edit->Spin(1));
+    EXPECT_EQ(edit->Value().ToInt64(), 100);
 }
 
 // A float set by the program into an integer editor is the nearest whole number; one beyond the
