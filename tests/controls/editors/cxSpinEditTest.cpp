@@ -667,6 +667,21 @@ TEST_F(SpinEditTest, ATextLeftByTheValidateHandlerThatIsNoNumberKeepsTheValue)
     EXPECT_EQ(edit->EditValue().ToInt64(), 12);
 }
 
+// A typed text that is no number goes back to the held value, brought within a range narrowed
+// since: that is the text the OnValidate handler is shown, as it is what is stored.
+TEST_F(SpinEditTest, ATypedTextThatIsNoNumberFallsBackToTheHeldValueWithinTheRange)
+{
+    QString validated;
+    edit->Properties().OnValidate = [&validated](TObject*, Variant& value, QString&, bool&) {
+        validated = value.ToString();
+    };
+    edit->SetValue(Variant(50));
+    edit->Properties().SetMaxValue(10);
+    RetypeAndLeave(QStringLiteral("e"));
+    EXPECT_EQ(validated, QStringLiteral("10"));
+    EXPECT_EQ(edit->EditValue().ToInt64(), 10);
+}
+
 // An empty text given by the program is no number: it shows empty, with a display format or
 // without, focused or not, and is the same value as no value.
 TEST_F(SpinEditTest, AnEmptyTextValueShowsEmpty)
