@@ -498,8 +498,8 @@ TEST_F(DateEditTest, ARangeSetWhileFocusedMovesOnlyAnUntouchedDate)
     EXPECT_TRUE(edit->ModifiedAfterEnter());
 }
 
-// Through the standard date-and-time mask the time digits are checked per part, and Delete blanks
-// a time digit to 0.
+// Through the standard date-and-time mask the time digits are checked per part (by the locale's
+// clock), and Delete blanks a time digit to 0.
 TEST_F(DateEditTest, MaskedTimeDigitsAreCheckedPerPart)
 {
     edit->Properties().SetKind(ckDateTime);
@@ -520,8 +520,13 @@ TEST_F(DateEditTest, MaskedTimeDigitsAreCheckedPerPart)
     QTest::keyClick(Inner(), Qt::Key_Delete);
     EXPECT_EQ(Shown().mid(hour, 5), QStringLiteral("00:09"));
     EXPECT_EQ(Shown().left(hour), shown.left(hour));  // the date is untouched
+    // The locale's clock has 24 hours: an afternoon hour is taken as typed.
+    edit->SelectRange(hour, 1);
+    QTest::keyClick(Inner(), Qt::Key_1);
+    QTest::keyClick(Inner(), Qt::Key_9);
+    EXPECT_EQ(Shown().mid(hour, 5), QStringLiteral("19:09"));
     Focus(next);
-    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5) + EncodeTime(0, 9, 0, 0));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5) + EncodeTime(19, 9, 0, 0));
 }
 
 // Dropping the assigned input kind, by clearing its flag or by taking another editor's assigned
@@ -727,8 +732,10 @@ TEST_F(DateEditTest, ThePopupsCalendarTakesTheEditorsSettings)
         edit->Properties().SetWeekNumbers(on);
         edit->Properties().SetYearsInMonthList(!on);
         edit->Properties().SetDateButtons(on ? DateButtonBit(btnToday) : DateButtonBit(btnClear));
+        edit->Style().LookAndFeel().SetKind(on ? lfUltraFlat : lfStandard);
         OpenPopup();
         const TcxPopupCalendar& calendar = *edit->Calendar();
+        EXPECT_EQ(calendar.FlatStyle(), on);
         EXPECT_EQ(calendar.ArrowsForYear(), on);
         EXPECT_EQ(calendar.WeekNumbers(), on);
         EXPECT_EQ(calendar.YearsInMonthList(), !on);
