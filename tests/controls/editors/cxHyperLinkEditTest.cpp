@@ -124,6 +124,10 @@ TEST(HyperLinkPropertiesTest, PrefixIsAddedOnceAndAutoCompleteMirrorsUsePrefix)
     EXPECT_FALSE(link.StoresPrefix());
     link.SetPrefix("https://");
     EXPECT_TRUE(link.StoresPrefix());
+    // A prefix that is no scheme is not added again in front of itself.
+    link.SetPrefix("www.");
+    EXPECT_EQ(link.AddPrefix("www.example.org"), "www.example.org");
+    EXPECT_EQ(link.AddPrefix("example.org"), "www.example.org");
 
     EXPECT_TRUE(link.AutoComplete());
     link.SetAutoComplete(false);
