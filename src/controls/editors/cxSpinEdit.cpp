@@ -41,6 +41,14 @@ std::int64_t SaturatedInt64(double v)
     return std::int64_t(std::llround(v));
 }
 
+// A float whose nearest whole number lies past Int64: it saturates and stands for no value in range.
+bool BeyondInt64(const Variant& number)
+{
+    if (!platform::VarIsFloat(number)) return false;
+    const double r = std::round(number.ToDouble());
+    return r < -9223372036854775808.0 || r >= 9223372036854775808.0;
+}
+
 // The integer bounds in force; a bound past Int64 stops at its extreme.
 void IntBounds(const TcxCustomSpinEditProperties& properties, std::int64_t& lo, std::int64_t& hi)
 {
@@ -437,7 +445,8 @@ void TcxCustomSpinEditProperties::EditValueToDisplayValue(const Variant& editVal
     if (platform::VarIsNumeric(editValue) || (platform::VarIsStr(editValue) && ParseNumber(editValue.ToString(), number))) {
         const bool formatted = !(focused ? EffectiveEditFormat() : DisplayFormat()).isEmpty();
         if (!formatted) {
-            displayValue = Variant(NumberText(number));
+            // A float held by an integer editor shows as the whole number it stands for.
+            displayValue = Variant(NumberText(ConvertedValue(number)));
             return;
         }
     }
@@ -462,8 +471,9 @@ void TcxCustomSpinEditProperties::ValidateDisplayValue(Variant& displayValue, QS
             displayValue = Variant(held.IsNull() ? QString() : NumberText(NormalizedValue(held)));
         } else {
             const Variant clamped = NormalizedValue(number);
-            const bool outside = ValueType() == TcxSpinEditValueType::vtInt ? clamped.ToInt64() != number.ToInt64()
-                                                                           : clamped.ToDouble() != number.ToDouble();
+            const bool outside = ValueType() == TcxSpinEditValueType::vtInt
+                                     ? BeyondInt64(number) || clamped.ToInt64() != ConvertedValue(number).ToInt64()
+                                     : clamped.ToDouble() != number.ToDouble();
             if (outside && m_exceptionOnInvalidInput) {
                 error = true;
                 InputErrorText(1, errorText);
@@ -547,7 +557,8 @@ bool TcxCustomSpinEdit::Spin(int button)
         std::int64_t lo = 0, hi = 0;
         IntBounds(properties, lo, hi);
         const double inc = properties.IncrementOfButton(button);
-        const std::int64_t step = std::fabs(inc) >= 9.2e18 ? (inc < 0 ? lo : hi) : std::int64_t(std::llround(inc));
+        // A step past Int64 stops at its extreme, never at a bound of the range.
+        const std::int64_t step = SaturatedInt64(inc);
         const auto v = SpinIntStep(current.ToInt64(), step, up, lo, hi, properties.RangeMode());
         if (!v) return false;
         next = Variant(static_cast<long long>(*v));

@@ -137,6 +137,25 @@ TEST_F(CalcEditTest, EnterTakesTheComputedValueAndPostsIt)
     }
 }
 
+// Enter closes the calculator while its key is still down: the release goes to the editor, and
+// the calculator opened next shows no button held.
+TEST_F(CalcEditTest, TheCalculatorOpensWithNoButtonHeldByAKeyReleasedElsewhere)
+{
+    edit->SetValue(40);
+    Open();
+    QTest::keyClicks(edit->Calculator(), "+2");
+    QTest::keyPress(edit->Calculator(), Qt::Key_Return);
+    WaitClosed();
+    ASSERT_EQ(Line()->text(), QStringLiteral("42"));
+    QTest::keyRelease(Line(), Qt::Key_Return);
+    Open();
+    EXPECT_EQ(edit->Calculator()->PressedButton(), cbNone);
+    QTest::keyClicks(edit->Calculator(), "+1");
+    QTest::keyClick(edit->Calculator(), Qt::Key_Return);
+    WaitClosed();
+    EXPECT_EQ(Line()->text(), QStringLiteral("43"));
+}
+
 // The result the calculator leaves is selected whole with AutoSelect, so the next key replaces it;
 // without AutoSelect the caret waits after it.
 TEST_F(CalcEditTest, TheResultIsSelectedPerAutoSelectWhenTheCalculatorCloses)
@@ -275,6 +294,15 @@ TEST_F(CalcEditTest, TypingIntoSeparatedDigitsStillConverts)
     EXPECT_EQ(Line()->text(), QStringLiteral("1,234,5678"));
     Leave();
     EXPECT_DOUBLE_EQ(edit->Value(), 12345678.0);
+}
+
+// A new editor holds the number 0, stored and shown, not an empty value.
+TEST_F(CalcEditTest, ANewEditorHoldsZero)
+{
+    auto* fresh = CreateHeld<TcxCalcEdit>(form.get());
+    EXPECT_FALSE(fresh->EditValue().IsNull());
+    EXPECT_DOUBLE_EQ(fresh->EditValue().ToDouble(), 0.0);
+    EXPECT_EQ(fresh->Text(), QStringLiteral("0"));
 }
 
 TEST_F(CalcEditTest, ANullValueIsZeroAndShowsNothing)

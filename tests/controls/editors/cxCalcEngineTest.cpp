@@ -116,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         // errors, and only C and CE leave them
         CalcSequenceCase{"8 / 0 =", "Error", csError}, CalcSequenceCase{"8 / 0 = 5", "Error", csError},
         CalcSequenceCase{"8 / 0 = MR + =", "Error", csError}, CalcSequenceCase{"8 / 0 = C", "0", csFirst},
+        CalcSequenceCase{"2 + C 5 =", "5", csFirst},
         CalcSequenceCase{"8 / 0 = CE 3 + 4 =", "7", csFirst}, CalcSequenceCase{"9 +/- sqrt", "Error", csError},
         CalcSequenceCase{"0 1/x", "Error", csError}, CalcSequenceCase{"8 / 0 %", "Error", csError},
         CalcSequenceCase{"paste:1E4900 * paste:1E100 =", "Error", csError},

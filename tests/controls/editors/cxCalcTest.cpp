@@ -122,9 +122,14 @@ TEST_F(CalculatorTest, BackRepeatsWithTheKeyButOtherButtonsRunOncePerPress)
     EXPECT_EQ(calculator->PressedButton(), cbBack);
     QTest::keyRelease(calculator, Qt::Key_Backspace);
     EXPECT_EQ(calculator->PressedButton(), cbNone);
-    // A held digit stays one digit however long its key repeats.
+    // A held digit stays one digit however long its key repeats, also where each repeated press
+    // comes after a release marked as repeated.
     QTest::keyPress(calculator, Qt::Key_5, Qt::NoModifier);
     QKeyEvent repeatDigit(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"), true);
+    QApplication::sendEvent(calculator, &repeatDigit);
+    QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"), true);
+    QApplication::sendEvent(calculator, &repeatRelease);
+    EXPECT_EQ(calculator->PressedButton(), cbNum5);
     QApplication::sendEvent(calculator, &repeatDigit);
     EXPECT_EQ(calculator->DisplayText(), QStringLiteral("1235"));
     EXPECT_EQ(calculator->PressedButton(), cbNum5);
@@ -345,6 +350,11 @@ TEST_F(PopupCalculatorThemeTest, ButtonsAreThemedPushButtonsInTheirStates)
     Paint();
     EXPECT_EQ(DrawnState(cbMR), 1);
     EXPECT_EQ(DrawnState(cbMC), 1);
+    // Without the focus equals is a plain button.
+    edit->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !calculator->Focused(); }));
+    Paint();
+    EXPECT_EQ(DrawnState(cbEqual), 1);
 }
 
 // Without an active theme the native look falls back to the classic buttons, pixel for pixel.

@@ -374,6 +374,7 @@ TEST_F(CalendarTest, PushButtonsShownPerKindAndDateButtons)
         {"date, as constructed", ckDate, clear | today, {true, false, true, false}},
         {"date, every button asked", ckDate, all, {true, false, true, false}},
         {"date, Today alone", ckDate, today, {false, false, true, false}},
+        {"date, Clear alone", ckDate, clear, {true, false, false, false}},
         {"date, none", ckDate, 0, {false, false, false, false}},
         {"date and time, none", ckDateTime, 0, {false, false, false, true}},
         {"date and time, Now", ckDateTime, now, {false, true, false, true}},
@@ -658,6 +659,7 @@ TEST_F(CalendarTest, MonthListScrollsByItsTimerAndPicksTheMonthReleasedOn)
     EXPECT_EQ(list.ListItemCount(), 7);
     EXPECT_EQ(list.TopMonthOffset(), -3);
     EXPECT_EQ(list.ItemDate(3), EncodeDate(2024, 2, 1));  // the displayed month is the fourth item
+    EXPECT_EQ(list.ItemDate(7), NullDate);  // past the last item
     const int h = list.ListItemHeight();
     const int bottom = list.ClientHeight();
 
@@ -733,6 +735,31 @@ TEST_F(CalendarTest, MonthListInMonthModeListsTheYearAndTakesAClick)
     EXPECT_FALSE(list.IsOpen());
     EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 10, 1));
 }
+
+// A month-mode list closed without a click on a month (Escape over a highlighted month, a click
+// before any month was highlighted) leaves the month shown.
+TEST_F(CalendarTest, MonthListInMonthModeChangesTheMonthOnlyByAClickOnOne)
+{
+    calendar->SetYearsInMonthList(false);
+    TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 5, 10));
+    SendMouse(calendar, QEvent::MouseButtonRelease, Centre(calendar->MonthCaptionRect()), Qt::NoButton);
+    ASSERT_TRUE(list.IsOpen());
+    const int h = list.ListItemHeight();
+    SendMouse(&list, QEvent::MouseMove, {10, 1 + 9 * h + h / 2}, Qt::NoButton);
+    ASSERT_EQ(list.HotItemIndex(), 9);
+    QTest::keyClick(calendar, Qt::Key_Escape);
+    EXPECT_FALSE(list.IsOpen());
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 5, 1));
+
+    SendMouse(calendar, QEvent::MouseButtonPress, Centre(calendar->MonthCaptionRect()), Qt::LeftButton);
+    SendMouse(calendar, QEvent::MouseButtonRelease, Centre(calendar->MonthCaptionRect()), Qt::NoButton);
+    ASSERT_TRUE(list.IsOpen());
+    ASSERT_EQ(list.HotItemIndex(), -1);
+    QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(10, 1 + 2 * h + h / 2));
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 5, 1));
+    list.ClosePopup();
+}
+
 
 TEST_F(CalendarTest, MonthListOfAHebrewLeapYearHasThirteenMonths)
 {

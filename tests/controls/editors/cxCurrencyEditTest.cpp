@@ -269,7 +269,7 @@ TEST_F(CurrencyEditTest, PasteOverTheDecimalLimitIsRefused)
         const char* clip;
         const char* shown;
     };
-    for (const Case& c : std::vector<Case>{{"1.239", "5"}, {"abc", "5"}, {"1.23", "1.23"}}) {
+    for (const Case& c : std::vector<Case>{{"1.239", "5"}, {"abc", "5"}, {"1.23", "1.23"}, {" 1.23\t", "1.23"}}) {
         for (const bool keys : {true, false}) {
             Focus(Inner());
             edit->SetEditValue(Variant(5.0));
@@ -306,6 +306,9 @@ TEST_F(CurrencyEditTest, NullValueShowsTheNullTextAndEmptyTextStoresNullOrZero)
     EXPECT_TRUE(edit->EditValue().IsNull());
 
     edit->Properties().SetNullable(false);
+    Focus(Inner());
+    EXPECT_EQ(Inner()->text(), "");  // nothing to edit, not an amount of 0
+    Focus(next);
     edit->SetEditValue(Variant(3.0));
     Focus(Inner());
     Inner()->selectAll();
@@ -316,8 +319,8 @@ TEST_F(CurrencyEditTest, NullValueShowsTheNullTextAndEmptyTextStoresNullOrZero)
     EXPECT_EQ(edit->Value(), 0.0);
 }
 
-// A null text that reads as an amount, typed as it is, stores Null; an amount that differs from it
-// in writing stays the amount, in either locale.
+// A null text, typed as it is, stores Null, also one that reads as an amount; an amount that
+// differs from it in writing stays the amount, in either locale.
 TEST_F(CurrencyEditTest, TypingTheNullTextStoresNullEvenWhenItReadsAsAnAmount)
 {
     const struct {
@@ -328,6 +331,7 @@ TEST_F(CurrencyEditTest, TypingTheNullTextStoresNullEvenWhenItReadsAsAnAmount)
     } cases[] = {
         {false, "0", "0", true},       {false, "0", "0.0", false},      {false, "1.5", "1.5", true},
         {true, "0,00", "0,00", true},  {true, "0,00", "0", false},
+        {false, "-", "-", true},  // a null text that is no amount
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.nullText) + " / " + c.typed);

@@ -110,6 +110,11 @@ TEST_F(DateEditTest, TypingADayKeepsTheTimeOnlyWithSaveTime)
     EXPECT_DOUBLE_EQ(edit->RememberedTime(), EncodeTime(18, 0, 0, 0));
     edit->SetDate(EncodeDate(2021, 1, 2));
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2021, 1, 2) + EncodeTime(18, 0, 0, 0));
+    // Before the epoch the time counts away from zero: the day typed keeps it on its own side.
+    edit->SetDate(EncodeDate(1899, 12, 28) - kHalfPastTen);
+    EXPECT_DOUBLE_EQ(edit->RememberedTime(), kHalfPastTen);
+    TypeAndLeave(QStringLiteral("27/12/1899"));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(1899, 12, 27) - kHalfPastTen);
 }
 
 // Clearing the text stores Null, never the remembered time on the zero date, and forgets the time.
@@ -309,6 +314,43 @@ TEST_F(DateEditTest, DateAndTimeTakesTheClocksTime)
     EXPECT_NEAR(edit->Date(), EncodeDate(1899, 12, 27) - EncodeTime(6, 0, 0, 0), 1e-9);
 }
 
+// The clock's time may carry the last day of the range past MaxDate: the day is taken at the
+// bound, and the text shown is the value stored.
+TEST_F(DateEditTest, TheLastDayChosenWithATimeStopsAtMaxDate)
+{
+    edit->Properties().SetKind(ckDateTime);
+    const TDateTime last = EncodeDate(2020, 5, 6);
+    edit->Properties().SetMaxDate(last);
+    edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
+    OpenPopup();
+    TcxPopupCalendar& calendar = *edit->Calendar();
+    calendar.SelectDate(last);
+    calendar.SetTime(EncodeTime(18, 15, 0, 0));
+    calendar.ButtonClick(btnOk);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+    EXPECT_DOUBLE_EQ(edit->Date(), last);
+    EXPECT_EQ(Shown(), QStringLiteral("06/05/2020 00:00:00"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), last);
+}
+
+// An empty text stored in the field is no date, the same as Null: the masked editor shows its
+// empty mask for it, focused and not.
+TEST_F(DateEditTest, AnEmptyStoredTextShowsAsNoDate)
+{
+    edit->Properties().SetKind(ckDateTime);
+    ASSERT_EQ(edit->Properties().InputKind(), ikMask);
+    for (bool focused : {false, true}) {
+        SCOPED_TRACE(focused ? "focused" : "unfocused");
+        if (focused) Focus(Inner());
+        edit->SetEditValue(Variant::Null());
+        const QString none = Shown();
+        edit->SetEditValue(Variant(QString()));
+        EXPECT_EQ(Shown(), none);
+        EXPECT_DOUBLE_EQ(edit->Date(), NullDate);
+    }
+}
+
 // The editor may go while its calendar is open, focused and holding a selection.
 TEST_F(DateEditTest, DestroyedWithItsCalendarOpen)
 {
@@ -456,8 +498,8 @@ TEST_F(DateEditTest, ARangeSetWhileFocusedMovesOnlyAnUntouchedDate)
     EXPECT_TRUE(edit->ModifiedAfterEnter());
 }
 
-// Through the standard date-and-time mask the time digits are checked per part, and Delete blanks
-// a time digit to 0.
+// Through the standard date-and-time mask the time digits are checked per part (by the locale's
+// clock), and Delete blanks a time digit to 0.
 TEST_F(DateEditTest, MaskedTimeDigitsAreCheckedPerPart)
 {
     edit->Properties().SetKind(ckDateTime);
@@ -478,8 +520,13 @@ TEST_F(DateEditTest, MaskedTimeDigitsAreCheckedPerPart)
     QTest::keyClick(Inner(), Qt::Key_Delete);
     EXPECT_EQ(Shown().mid(hour, 5), QStringLiteral("00:09"));
     EXPECT_EQ(Shown().left(hour), shown.left(hour));  // the date is untouched
+    // The locale's clock has 24 hours: an afternoon hour is taken as typed.
+    edit->SelectRange(hour, 1);
+    QTest::keyClick(Inner(), Qt::Key_1);
+    QTest::keyClick(Inner(), Qt::Key_9);
+    EXPECT_EQ(Shown().mid(hour, 5), QStringLiteral("19:09"));
     Focus(next);
-    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5) + EncodeTime(0, 9, 0, 0));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5) + EncodeTime(19, 9, 0, 0));
 }
 
 // Dropping the assigned input kind, by clearing its flag or by taking another editor's assigned
@@ -577,6 +624,16 @@ TEST_F(DateEditTest, EscapeInTheCalendarCancelsThePopupOrClosesItsMonthListFirst
     ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_EQ(edit->CloseReason(), pcrCancel);
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 5));
+    // A list of years is closed with the calendar.
+    OpenPopup();
+    TcxPopupCalendar& reopened = *edit->Calendar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reopened.hasFocus(); }));
+    reopened.SetYearsInMonthList(true);
+    reopened.MonthList().OpenPopupWithFocus(&reopened);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reopened.MonthList().IsOpen(); }));
+    QTest::keyClick(&reopened, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+    EXPECT_FALSE(reopened.MonthList().IsOpen());
 }
 
 // Keys pressed in another control of the popup: the closing ones reach the calendar and close the
@@ -675,8 +732,10 @@ TEST_F(DateEditTest, ThePopupsCalendarTakesTheEditorsSettings)
         edit->Properties().SetWeekNumbers(on);
         edit->Properties().SetYearsInMonthList(!on);
         edit->Properties().SetDateButtons(on ? DateButtonBit(btnToday) : DateButtonBit(btnClear));
+        edit->Style().LookAndFeel().SetKind(on ? lfUltraFlat : lfStandard);
         OpenPopup();
         const TcxPopupCalendar& calendar = *edit->Calendar();
+        EXPECT_EQ(calendar.FlatStyle(), on);
         EXPECT_EQ(calendar.ArrowsForYear(), on);
         EXPECT_EQ(calendar.WeekNumbers(), on);
         EXPECT_EQ(calendar.YearsInMonthList(), !on);

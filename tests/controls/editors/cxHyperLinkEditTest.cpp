@@ -73,6 +73,7 @@ TEST(HyperLinkOpeningTest, OnlyWebAndMailAddressesAreOpened)
         {"HTTPS://example.org", true},
         {"ftp://files.example.org/pub", true},
         {"mailto:someone@example.org", true},
+        {"  http://example.org/padded  ", true},
         {"/usr/bin/xterm", false},
         {"file:///etc/passwd", false},
         {"C:\\Windows\\System32\\calc.exe", false},
@@ -90,6 +91,9 @@ TEST(HyperLinkOpeningTest, OnlyWebAndMailAddressesAreOpened)
         EXPECT_EQ(recorder.opened.size(), c.opens ? 1 : 0) << c.address;
     }
     EXPECT_TRUE(HyperLinkWarnings::Lines().join('\n').contains("/usr/bin/xterm"));
+    recorder.opened.clear();
+    OpenLink(QStringLiteral(" http://example.org/padded\t"));
+    EXPECT_EQ(recorder.opened, (QStringList{"http://example.org/padded"}));  // opened without the spaces
 }
 
 TEST(HyperLinkOpeningTest, AFailedOpenIsReportedAndLogged)
@@ -120,12 +124,21 @@ TEST(HyperLinkPropertiesTest, PrefixIsAddedOnceAndAutoCompleteMirrorsUsePrefix)
     EXPECT_FALSE(link.StoresPrefix());
     link.SetPrefix("https://");
     EXPECT_TRUE(link.StoresPrefix());
+    // A prefix that is no scheme is not added again in front of itself.
+    link.SetPrefix("www.");
+    EXPECT_EQ(link.AddPrefix("www.example.org"), "www.example.org");
+    EXPECT_EQ(link.AddPrefix("example.org"), "www.example.org");
 
     EXPECT_TRUE(link.AutoComplete());
     link.SetAutoComplete(false);
     EXPECT_EQ(link.UsePrefix(), TcxHyperLinkEditUsePrefix::upNever);
     link.SetUsePrefix(TcxHyperLinkEditUsePrefix::upOnlyOnExecute);
     EXPECT_TRUE(link.AutoComplete());
+
+    // A host reads from the capability flags whether one click opens the link.
+    EXPECT_EQ(link.CapabilityFlags() & 1u, 0u);
+    link.SetSingleClick(true);
+    EXPECT_EQ(link.CapabilityFlags() & 1u, 1u);
 }
 
 class HyperLinkEditTest : public texteditorstest::EditorOnFormTest<TcxHyperLinkEdit> {
@@ -297,6 +310,12 @@ TEST_F(HyperLinkEditTest, ClicksStartTheLinkPerClickMode)
     recorder.opened.clear();
     edit->SelectRange(0, 4);
     QTest::mouseRelease(Inner(), Qt::LeftButton, Qt::NoModifier, elsewhere);
+    EXPECT_TRUE(recorder.opened.isEmpty());
+
+    // The second press of a double click in single-click mode opens nothing more: its first click
+    // opened the link already.
+    edit->SelectRange(0, 0);
+    QTest::mouseDClick(Inner(), Qt::LeftButton, Qt::NoModifier, {90, inside.y()});
     EXPECT_TRUE(recorder.opened.isEmpty());
 
     edit->Properties().SetSingleClick(false);

@@ -131,6 +131,10 @@ TEST(MRUEditProperties, ButtonGlyphFollowsTheEllipsis)
 
     properties.SetButtonGlyph(nullptr);
     EXPECT_EQ(kinds(), (std::vector<TcxEditButtonKind>{bkDown, bkEllipsis}));
+    // An empty picture (a stored glyph cleared) is no glyph: the button still shows the ellipsis.
+    const TBitmap empty;
+    properties.SetButtonGlyph(&empty);
+    EXPECT_EQ(kinds(), (std::vector<TcxEditButtonKind>{bkDown, bkEllipsis}));
 
     // A copy keeps which button carries the glyph.
     properties.SetShowEllipsis(false);

@@ -310,6 +310,28 @@ TEST_F(MemoTest, TypedLinesAreStoredWithCrLf)
     EXPECT_EQ(memo->Lines(), (QStringList{"a", "b", "c", "d"}));
     memo->SetLines({"x", "y"});
     EXPECT_EQ(memo->EditValue().ToString(), "x\r\ny");
+    memo->SetLines({});
+    EXPECT_TRUE(memo->EditValue().IsNull());  // no lines are no value, not an empty text
+    EXPECT_EQ(memo->Lines(), QStringList());
+}
+
+// A press in the text reaches the memo's OnMouseDown in the memo's own coordinates.
+TEST_F(MemoTest, APressInTheTextIsReportedInTheMemosCoordinates)
+{
+    QPoint reported(-1, -1);
+    memo->OnMouseDown = [&reported](TObject*, TMouseButton, TShiftState, int x, int y) { reported = {x, y}; };
+    const QPoint at(30, 12);
+    QTest::mousePress(Sheet()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(Sheet()->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(reported, Sheet()->viewport()->mapTo(memo, at));
+}
+
+// A memo dropped on a form has the size it is designed with.
+TEST_F(MemoTest, ANewMemoHasItsDesignSize)
+{
+    auto* fresh = CreateHeld<TcxMemo>(form.get());
+    EXPECT_EQ(fresh->Width(), 185);
+    EXPECT_EQ(fresh->Height(), 89);
 }
 
 // A value the program loads shows each break form as one break and reads back with CR LF; loading
@@ -343,6 +365,8 @@ TEST_F(MemoTest, LoadedValueShowsItsLinesAndUndoStopsAtTheLoad)
     memo->InnerMemo()->SetCaretPosition(5);
     memo->SetEditValue(Variant(QStringLiteral("one\r\ntwo")));
     EXPECT_EQ(memo->InnerMemo()->CaretPosition(), 5) << "the same text loaded again";
+    memo->SetEditValue(Variant(QStringLiteral("one\rtwo")));
+    EXPECT_EQ(memo->InnerMemo()->CaretPosition(), 5) << "the same lines loaded with other breaks";
     QTest::keyClicks(Sheet(), "!");
     EXPECT_EQ(Sheet()->toPlainText(), "one\nt!wo");
     QTest::keyClick(Sheet(), Qt::Key_Z, Qt::ControlModifier);

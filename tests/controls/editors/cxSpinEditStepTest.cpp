@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -47,6 +48,7 @@ TEST(SpinEditStepTest, IntegerStepsStayWithinTheRange)
         {"unbounded, wrapping: past the bottom", lo, -2, lo, hi, kWrap, hi - 1},
         {"wrapping near the extremes", -10, lo, lo, 0, kWrap, -9},
         {"single value", 3, 5, 3, 3, kWrap, 3},
+        {"bounds given the wrong way round", 5, 1, 9, 0, kRefuse, 6},
     };
     for (const Case& c : cases) {
         const bool up = c.increment >= 0;
@@ -78,14 +80,16 @@ TEST(SpinEditStepTest, FloatStepsStayWithinTheRange)
         {"extremes: clamped at the bottom", -big, -1e308, -big, big, kClamp, -big},
         {"extremes: wrapped past the top", big, 1e308, -big, big, kWrap, -0.7e308},
         {"whole double range", dmax, dmax, -dmax, dmax, kClamp, dmax},
+        {"bounds given the wrong way round", 5, 1, 9, 0, kRefuse, 6.0},
+        {"a single value wraps onto itself", 3, 5, 3, 3, kWrap, 3.0},
     };
     for (const Case& c : cases) {
         const std::optional<double> result = SpinFloatStep(c.value, c.increment, c.increment >= 0, c.min, c.max, c.mode);
         ASSERT_EQ(result.has_value(), c.expected.has_value()) << c.name;
         if (!result) continue;
         EXPECT_TRUE(std::isfinite(*result)) << c.name;
-        EXPECT_GE(*result, c.min) << c.name;
-        EXPECT_LE(*result, c.max) << c.name;
+        EXPECT_GE(*result, std::min(c.min, c.max)) << c.name;
+        EXPECT_LE(*result, std::max(c.min, c.max)) << c.name;
         EXPECT_NEAR(*result, *c.expected, std::abs(*c.expected) * 1e-12 + 1e-12) << c.name;
     }
     EXPECT_FALSE(SpinFloatStep(std::nan(""), 1, true, 0, 1, kWrap).has_value());

@@ -322,7 +322,8 @@ TEST_F(SpinEditTest, AReadOnlyEditorHoldsNoButton)
     EXPECT_EQ(edit->Value().ToInt64(), 5);
 }
 
-// A spin key draws its button pressed while it is held, and the mouse presses no button meanwhile.
+// A spin key (a fast one too) draws its button pressed while it is held, and the mouse presses no
+// button meanwhile.
 TEST_F(SpinEditTest, AHeldSpinKeyShowsItsButtonPressed)
 {
     auto state = [this](int index) {
@@ -338,7 +339,9 @@ TEST_F(SpinEditTest, AHeldSpinKeyShowsItsButtonPressed)
         int held, other;
         long long stepped;
     };
-    for (const Case& c : {Case{Qt::Key_Up, 1, 0, 6}, Case{Qt::Key_Down, 0, 1, 4}}) {
+    edit->Properties().SetShowFastButtons(true);
+    for (const Case& c : {Case{Qt::Key_Up, 1, 0, 6}, Case{Qt::Key_Down, 0, 1, 4}, Case{Qt::Key_PageUp, 3, 2, 15},
+                          Case{Qt::Key_PageDown, 2, 3, -5}}) {
         SCOPED_TRACE(c.held);
         edit->SetValue(Variant(5));
         Focus(Inner());
@@ -386,11 +389,24 @@ TEST_F(SpinEditTest, Int64ExtremesNeitherOverflowNorLeaveTheRange)
     edit->Properties().SetCircular(true);
     edit->Spin(0);
     EXPECT_EQ(edit->Value().ToInt64(), top - 9);
+    // An increment past Int64 goes to the end it steps towards, of the range when one is set.
+    edit->Properties().SetCircular(false);
+    edit->Properties().SetIncrement(1e19);
+    edit->SetValue(Variant(0));
+    EXPECT_TRUE(edit->Spin(1));
+    EXPECT_EQ(edit->Value().ToInt64(), top);
+    edit->Properties().SetMinValue(0);
+    edit->Properties().SetMaxValue(100);
+    edit->SetValue(Variant(50));
+    EXPECT_TRUE(edit->Spin(0));
+    EXPECT_EQ(edit->Value().ToInt64(), 0);
+    EXPECT_TRUE(edit->Spin(1));
+    EXPECT_EQ(edit->Value().ToInt64(), 100);
 }
 
-// A float beyond the Int64 range, set by the program, stops at the near end (of the range when
-// one is set), never at the far one.
-TEST_F(SpinEditTest, FloatsBeyondInt64SaturateAtTheNearEnd)
+// A float set by the program into an integer editor is the nearest whole number; one beyond the
+// Int64 range stops at the near end (of the range when one is set), never at the far one.
+TEST_F(SpinEditTest, FloatsRoundToTheNearestWholeNumberAndSaturateAtTheNearEnd)
 {
     constexpr long long top = std::numeric_limits<long long>::max();
     constexpr long long bottom = std::numeric_limits<long long>::min();
@@ -402,6 +418,7 @@ TEST_F(SpinEditTest, FloatsBeyondInt64SaturateAtTheNearEnd)
     const std::vector<Case> cases = {
         {false, 1e30, top}, {false, -1e30, bottom}, {false, 9.3e18, top},
         {true, 1e19, 100},  {true, -1e19, 0},       {true, 1e30, 100},
+        {false, 2.5, 3},    {false, -2.6, -3},      {false, 2.4, 2},    {true, 41.7, 42},
     };
     for (const Case& c : cases) {
         Bounds(c.ranged ? 0 : 0, c.ranged ? 100 : 0);
@@ -409,6 +426,46 @@ TEST_F(SpinEditTest, FloatsBeyondInt64SaturateAtTheNearEnd)
         EXPECT_EQ(edit->Value().ToInt64(), c.expected) << c.set << (c.ranged ? " in 0..100" : "");
         EXPECT_EQ(edit->Text(), QString::number(c.expected)) << c.set;
     }
+}
+
+// A float value that reaches an integer editor without its setter (the program's SetEditValue, a
+// float field, a host painting a cell, an OnGetValue reading) shows as the value it holds: the
+// nearest whole number, one beyond the Int64 range at the near end.
+TEST_F(SpinEditTest, AFloatGivenRawShowsAsTheWholeNumberItHolds)
+{
+    constexpr long long top = std::numeric_limits<long long>::max();
+    constexpr long long bottom = std::numeric_limits<long long>::min();
+    struct Case {
+        double given;
+        long long shown;
+    };
+    const std::vector<Case> cases = {{1e30, top}, {-1e30, bottom}, {9.3e18, top}, {2.5, 3}, {-2.5, -3}, {41.4, 41}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        edit->SetEditValue(Variant(c.given));
+        EXPECT_EQ(edit->Text(), QString::number(c.shown));
+        EXPECT_EQ(edit->Value().ToInt64(), c.shown);
+        QString drawn;
+        edit->Properties().DisplayTextOfValue(Variant(c.given), drawn, false);
+        EXPECT_EQ(drawn, QString::number(c.shown));
+        Focus(Inner());
+        EXPECT_EQ(Inner()->text(), QString::number(c.shown));
+        Focus(next);
+    }
+    // A reading beyond the range given for a typed text is stored at the near end; with
+    // ExceptionOnInvalidInput it is reported as out of range.
+    edit->Properties().OnGetValue = [](TObject*, const QString& text, Variant& value, QString&, bool&) {
+        value = Variant(text == QStringLiteral("huge") ? 1e30 : -1e30);
+    };
+    RetypeAndLeave(QStringLiteral("huge"));
+    EXPECT_EQ(edit->EditValue().ToInt64(), top);
+    EXPECT_EQ(edit->Text(), QString::number(top));
+    edit->Properties().SetExceptionOnInvalidInput(true);
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Inner(), QStringLiteral("tiny"));
+    EXPECT_THROW(edit->ValidateEditContent(true), EcxEditValidationError);
+    EXPECT_EQ(edit->EditValue().ToInt64(), top);
 }
 
 // A sign is taken in front of the number (once) or of a float's exponent, nowhere else.
@@ -559,6 +616,20 @@ TEST_F(SpinEditTest, AWholeNumberPastABoundIsReportedExactly)
     }
 }
 
+// A value shown rounded by the edit format is still the value while nothing is typed: focusing the
+// editor and leaving it again changes nothing.
+TEST_F(SpinEditTest, FocusingAValueShownRoundedKeepsItExact)
+{
+    edit->Properties().SetValueType(TcxSpinEditValueType::vtFloat);
+    edit->Properties().SetEditFormat(QStringLiteral("0.00"));
+    edit->SetValue(Variant(3.14159));
+    Focus(Inner());
+    ASSERT_EQ(Inner()->text(), QStringLiteral("3.14"));
+    EXPECT_DOUBLE_EQ(edit->Value().ToDouble(), 3.14159);
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 3.14159);
+}
+
 // The display format shows the value while the editor is left; the focused text is the plain
 // number, or the edit format's when one is set, so what is typed into it reads as a number.
 TEST_F(SpinEditTest, TheDisplayFormatShowsOnlyWhileUnfocused)
@@ -594,6 +665,21 @@ TEST_F(SpinEditTest, ATextLeftByTheValidateHandlerThatIsNoNumberKeepsTheValue)
     EXPECT_EQ(edit->EditValue().ToInt64(), 7);
     RetypeAndLeave(QStringLiteral("12"));
     EXPECT_EQ(edit->EditValue().ToInt64(), 12);
+}
+
+// A typed text that is no number goes back to the held value, brought within a range narrowed
+// since: that is the text the OnValidate handler is shown, as it is what is stored.
+TEST_F(SpinEditTest, ATypedTextThatIsNoNumberFallsBackToTheHeldValueWithinTheRange)
+{
+    QString validated;
+    edit->Properties().OnValidate = [&validated](TObject*, Variant& value, QString&, bool&) {
+        validated = value.ToString();
+    };
+    edit->SetValue(Variant(50));
+    edit->Properties().SetMaxValue(10);
+    RetypeAndLeave(QStringLiteral("e"));
+    EXPECT_EQ(validated, QStringLiteral("10"));
+    EXPECT_EQ(edit->EditValue().ToInt64(), 10);
 }
 
 // An empty text given by the program is no number: it shows empty, with a display format or

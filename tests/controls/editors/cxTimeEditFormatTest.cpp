@@ -84,6 +84,7 @@ TEST(TimeEditFormatTest, TextsReadAsTimesOrNot)
         {false, "11:00:00", F::tfHourMinSec, false, true, Seconds(11, 0, 0)},  // no designator: AM
         {false, "23:59:30", F::tfHourMinSec, true, true, Seconds(23, 59, 30)},
         {false, "1:5", F::tfHourMin, true, true, Seconds(1, 5, 0)},
+        {false, "001:05", F::tfHourMin, true, false, 0},  // a part has two digits at most
         {false, "24:00:00", F::tfHourMinSec, true, false, 0},
         {false, "13:00 PM", F::tfHourMin, false, false, 0},
         {false, "10:60", F::tfHourMin, true, false, 0},

@@ -108,6 +108,7 @@ TEST(TimeEditParts, DigitsAreCorrectedPerPart)
         {"second digits of seconds", "00:00:59", '3', 8, true, true, "00:00:53"},
         {"0 over 10 in the 12-hour form", "10:00:00 AM", '0', 1, false, true, "01:00:00 AM"},
         {"2 on hours 1-12", "00:00:00 AM", '2', 1, false, true, "02:00:00 AM"},
+        {"12 is an hour of the 12-hour form", "10:00:00 AM", '2', 2, false, true, "12:00:00 AM"},
         {"1 on hours 1-12 is followed by 0", "50:00:00 AM", '1', 1, false, true, "10:00:00 AM"},
         {"a letter in the hours", "10:00:00", 'x', 1, true, false, "10:00:00"},
         {"p chooses PM", "11:00:00 AM", 'p', 10, false, true, "11:00:00 PM"},
@@ -258,6 +259,16 @@ TEST_F(TimeEditTest, ClearingStoresNull)
         ASSERT_FALSE(edit->EditValue().IsNull()) << typed;
         EXPECT_DOUBLE_EQ(edit->Time(), std::string(typed) == "083000" ? At(8, 30, 0) : 0.0) << typed;
     }
+    // A step key after clearing gives a time again, and that time is stored.
+    edit->SetTime(At(10, 30, 0));
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Inner(), Qt::Key_Delete);
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClick(Inner(), Qt::Key_Up);
+    const QString stepped = Shown();
+    Focus(next);
+    ASSERT_FALSE(edit->EditValue().IsNull()) << stepped.toStdString();
     // Cutting the whole text (Shift+Delete) is no clearing: the time goes to the clipboard and the
     // mask's zeros stay, midnight of the held day.
     const TDateTime day = EncodeDate(2024, 3, 9);
@@ -531,6 +542,56 @@ TEST_F(TimeEditTest, AnEmptyTrailingDesignatorLeavesNoBlankUnfocused)
 
 // A setting the program changes while a time is being typed leaves the typed time, which leaving
 // stores.
+// While the user types, the effective value is the typed time on the stored day; the stored value
+// changes only when the editor is left.
+TEST_F(TimeEditTest, TheEffectiveValueWhileTypingIsTheTypedTime)
+{
+    const TDateTime day = EncodeDate(2024, 3, 9);
+    edit->SetEditValue(Variant::FromDateTime(day + At(1, 2, 3)));
+    CaretAt(0);
+    QTest::keyClicks(Inner(), QStringLiteral("0745"));
+    EXPECT_DOUBLE_EQ(edit->EffectiveEditValue().ToDouble(), day + At(7, 45, 3));
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day + At(1, 2, 3));
+}
+
+// A setting that shows the value anew in a focused editor is no edit by the user: leaving stores
+// and announces nothing.
+TEST_F(TimeEditTest, ASettingReshowingTheFocusedValueIsNoEdit)
+{
+    int changes = 0;
+    edit->Properties().OnEditValueChanged = [&changes](TObject*) { ++changes; };
+    edit->SetEditValue(Variant::FromDateTime(EncodeDate(2024, 3, 9) + At(1, 2, 3)));
+    changes = 0;
+    CaretAt(0);
+    edit->Properties().SetTimeFormat(TcxTimeEditTimeFormat::tfHourMin);
+    EXPECT_EQ(Shown(), QStringLiteral("01:02"));
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    Focus(next);
+    EXPECT_EQ(changes, 0);
+    // A stored text that is no time is shown as it is, again no edit.
+    edit->SetEditValue(Variant(QStringLiteral("half past")));
+    changes = 0;
+    CaretAt(0);
+    edit->Properties().SetTimeFormat(TcxTimeEditTimeFormat::tfHourMinSec);
+    EXPECT_EQ(Shown(), QStringLiteral("half past"));
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    Focus(next);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(edit->EditValue().ToString(), QStringLiteral("half past"));
+}
+
+// A date-time stored as text keeps its day when a time is typed over it.
+TEST_F(TimeEditTest, ATimeTypedOverAStoredDateTimeTextKeepsTheDay)
+{
+    const TDateTime day = EncodeDate(2024, 3, 9);
+    edit->SetEditValue(Variant(QString::fromStdString(DateTimeToStr(day + At(1, 2, 3)))));
+    ASSERT_EQ(Shown(), QStringLiteral("01:02:03"));
+    CaretAt(0);
+    QTest::keyClicks(Inner(), QStringLiteral("0745"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day + At(7, 45, 3));
+}
+
 TEST_F(TimeEditTest, ASettingChangedWhileTypingKeepsTheTypedTime)
 {
     const TDateTime day = EncodeDate(2024, 3, 9);
