@@ -339,15 +339,26 @@ INSTANTIATE_TEST_SUITE_P(Points, PartAtPointTest, ::testing::ValuesIn(kParts),
 
 TEST_F(EditViewTest, HintOfAButtonIsItsShortFormAndNoneOutside)
 {
-    AddButton(bkEllipsis, 10).SetHint("Browse|Chooses a file");
-    Calculate({0, 0, 80, 21});
-    QString text;
-    TRect rect;
-    EXPECT_TRUE(viewInfo.HintAt({70, 10}, text, rect));
-    EXPECT_EQ(text, "Browse");
-    EXPECT_EQ(rect, viewInfo.Button(0).Bounds);
-    EXPECT_FALSE(viewInfo.HintAt({20, 10}, text, rect));
-    EXPECT_EQ(viewInfo.HintTextAt({-3, -3}), "");
+    TcxEditButton& button = AddButton(bkEllipsis, 10);
+    // A hint with only its long part has no short form: the button shows none of its own.
+    const struct {
+        const char* hint;
+        const char* shown;
+    } cases[] = {{"Browse|Chooses a file", "Browse"}, {"Browse", "Browse"}, {"|Chooses a file", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hint);
+        button.SetHint(c.hint);
+        Calculate({0, 0, 80, 21});
+        QString text;
+        TRect rect;
+        EXPECT_EQ(viewInfo.HintAt({70, 10}, text, rect), *c.shown != 0);
+        EXPECT_EQ(text, c.shown);
+        if (*c.shown) {
+            EXPECT_EQ(rect, viewInfo.Button(0).Bounds);
+        }
+        EXPECT_FALSE(viewInfo.HintAt({20, 10}, text, rect));
+        EXPECT_EQ(viewInfo.HintTextAt({-3, -3}), "");
+    }
 }
 
 // ---- states ---------------------------------------------------------------------------------

@@ -254,7 +254,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {"|1234[", "9|", "9|"}, 1},
         MaskModeCase{"a refused character keeps the selection", K::emkRegExpr, "[a-z]+\\d*", "ab12",
                      {"shift+left", "type:x", "type:5"},
-                     {"ab1|2[", "ab1|2[", "ab15|"}, 1}));
+                     {"ab1|2[", "ab1|2[", "ab15|"}, 1},
+        MaskModeCase{"a character the rest refuses leaves the rest as it was", K::emkRegExpr, "[a-z]\\d\\d", "a12",
+                     {"home", "right", "type:3", "del"},
+                     {"|a12", "a|12", "a|12", "a|2"}, 1}));
 
 INSTANTIATE_TEST_SUITE_P(
     ForcedLiterals, MaskModeTableTest,
@@ -273,7 +276,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {"+1|", "+1|"}, 2},
         MaskModeCase{"a selection over the prefix takes only what follows it", K::emkRegExprEx, "'+'\\d+",
                      "+1234", {"home", "shift+right", "shift+right", "bs"},
-                     {"|+1234", "[+|1234", "[+1|234", "+|234"}, 0}));
+                     {"|+1234", "[+|1234", "[+1|234", "+|234"}, 0},
+        MaskModeCase{"delete right after the prefix takes what follows it", K::emkRegExprEx, "'+'\\d+", "+1234",
+                     {"home", "right", "del"},
+                     {"|+1234", "+|1234", "+|234"}, 0}));
 
 class MaskModeTest : public ::testing::Test {
 protected:

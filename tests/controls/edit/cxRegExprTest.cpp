@@ -81,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"ControlEscapes", "\\a\\e\\f\\n\\r\\t", "0:#7@1.1 0:#27@1.3 0:#12@1.5 0:#10@1.7 0:#13@1.9 0:#9@1.11"},
         LexCase{"DecimalSeparatorAtCompile", "\\p", "0:,@1.1"},
         LexCase{"HexCode", "\\x41\\x7a\\x4A\\x6f", "0:A@1.1 0:z@1.5 0:J@1.9 0:o@1.13"},
+        LexCase{"HexEdgeDigits", "\\x3F\\x5f\\x30\\x39", "0:?@1.1 0:_@1.5 0:0@1.9 0:9@1.13"},
         LexCase{"ZeroIsLiteral", "\\0", "0:0@1.1"},
         LexCase{"ReferenceOneDigit", "(a)\\12", "1:(@1.1 0:a@1.2 1:)@1.3 10:1@1.4 0:2@1.6"},
         LexCase{"OtherEscapeIsLiteral", "\\(\\.", "0:(@1.1 0:.@1.3"},
