@@ -279,7 +279,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {"|+1234", "[+|1234", "[+1|234", "+|234"}, 0},
         MaskModeCase{"delete right after the prefix takes what follows it", K::emkRegExprEx, "'+'\\d+", "+1234",
                      {"home", "right", "del"},
-                     {"|+1234", "+|1234", "+|234"}, 0}));
+                     {"|+1234", "+|1234", "+|234"}, 0},
+        MaskModeCase{"left stops after the prefix", K::emkRegExprEx, "'+'\\d+", "+12",
+                     {"left", "left", "left", "type:5"},
+                     {"+1|2", "+|12", "+|12", "+5|12"}, 0}));
 
 class MaskModeTest : public ::testing::Test {
 protected:

@@ -131,6 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClassCase{"NotWordDot", WordSet<true>, u'.', false, true, u'.'},
                       ClassCase{"BlankNul", BlankSet<false>, u'\0', false, true, u'\0'},
                       ClassCase{"BlankFormFeed", BlankSet<false>, u'\f', false, true, u'\f'},
+                      ClassCase{"BlankTab", BlankSet<false>, u'\t', false, true, u'\t'},
+                      ClassCase{"BlankCarriageReturn", BlankSet<false>, u'\r', false, true, u'\r'},
                       ClassCase{"VerticalTabIsNotBlank", BlankSet<false>, u'\v', false, false, u'\v'},
                       ClassCase{"NotBlank", BlankSet<true>, u'x', false, true, u'x'},
                       ClassCase{"EnumerationSpells", XorY, u'Y', true, true, u'y'},

@@ -174,6 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SeveralErrors", "[]|*", "Line1, Char2: Can't create empty enumeration\nLine1, Char4: Illegal quantifier '*'"},
         ErrorCase{"NestedTooDeeply", kTooDeep.c_str(), "Line1, Char101: Blocks are nested too deeply"},
         ErrorCase{"WrappedTooOften", kWrappedTooOften.c_str(), "Line1, Char103: Blocks are nested too deeply"},
+        ErrorCase{"CountJustPastTheSizeLimit", "a{9996}", "Line1, Char2: The regular expression is too large"},
         ErrorCase{"CountTooLarge", "a{10001}", "Line1, Char2: The regular expression is too large"},
         ErrorCase{"CountBeyondAnyInteger", "a{99999999999999999999999}", "Line1, Char2: The regular expression is too large"},
         ErrorCase{"CountsMultiply", "(a{100}){101}", "Line1, Char9: The regular expression is too large"}),
@@ -273,6 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"StarAfterPlusWraps", "a+*b", "aab", "aab", true},
         MatchCase{"QuotedWithBlank", "'a b' c", "a bc", "a bc", true},
         MatchCase{"HexBlank", "a\\x20b", "a b", "a b", true},
+        // The largest graph a mask may make: the item and its copies with the block around them.
+        MatchCase{"CountAtTheSizeLimit", "a{9995}", "aab", "aa", false},
         MatchCase{"ReferenceRepeatsPattern", "(a|b)\\1", "ab", "ab", true},
         MatchCase{"ReferenceThenDigit", "(a)\\12", "aa2", "aa2", true},
         MatchCase{"ReferenceToOpenBlock", "(a\\1)", "aa", "aa", true},
