@@ -213,6 +213,11 @@ TEST_F(EditViewTest, OnlyStretchableButtonsStretchWhileThereAreAny)
     Calculate({0, 0, 44, 21});
     EXPECT_EQ(viewInfo.Button(0).Bounds.Width(), 10);
     EXPECT_EQ(viewInfo.Button(1).Bounds.Width(), 30);
+    // With none stretchable, all of them share the width as if all were.
+    properties.Buttons().ButtonAt(1)->SetStretchable(false);
+    Calculate({0, 0, 44, 21});
+    EXPECT_EQ(viewInfo.Button(0).Bounds, (TRect{2, 2, 22, 19}));
+    EXPECT_EQ(viewInfo.Button(1).Bounds, (TRect{22, 2, 42, 19}));
 }
 
 TEST_F(EditViewTest, TheOnlyDownButtonIsAComboBoxButton)
@@ -579,6 +584,7 @@ TEST_F(EditViewTest, ChangesAreRepaintedWhereTheViewIsPaintedInTheHostsWindow)
     Style().SetHotTrack(false);
     Style().SetTransparentBorder(false);
     Style().SetBorderStyle(cbsSingle);
+    Style().SetButtonStyle(bts3D);  // the buttons' look does not follow the border
     AddButton(bkEllipsis, 10);
     AddButton(bkDown, 15);
     const TPoint origin{50, 30};
@@ -610,6 +616,12 @@ TEST_F(EditViewTest, ChangesAreRepaintedWhereTheViewIsPaintedInTheHostsWindow)
 
     before.CopyFrom(viewInfo);
     Style().SetBorderColor(clRed);
+    calculate({70, 10});
+    EXPECT_EQ(repainted(), toRegion(moved(viewInfo.Bounds)) - toRegion(moved(viewInfo.BorderRect)));
+
+    // Another line of the same colour: the ring around the new border.
+    before.CopyFrom(viewInfo);
+    Style().SetBorderStyle(cbsFlat);
     calculate({70, 10});
     EXPECT_EQ(repainted(), toRegion(moved(viewInfo.Bounds)) - toRegion(moved(viewInfo.BorderRect)));
 }
