@@ -277,6 +277,33 @@ TEST(EditFrameTheme, APlainEditsContentStartsTwoPixelsIn)
     EXPECT_EQ(view.image.pixel(78, 18), ColorToQRgb(paintertest::kMarker));
 }
 
+// Without a border the themed edit has no frame: the background fills it, and the text goes
+// to its edges unless the border is kept as a transparent ring. A transparent editor leaves what
+// is under its content as it is and draws only the frame.
+TEST(EditFrameTheme, WithoutABorderThereIsNoFrameAndATransparentEditorKeepsWhatIsUnder)
+{
+    for (const bool transparentBorder : {false, true}) {
+        SCOPED_TRACE(transparentBorder);
+        std::vector<RecordingThemeBackend::Call> calls;
+        EditView<TcxTextEditProperties, TcxCustomTextEditViewInfo> view(
+            std::make_unique<RecordingThemeBackend>(&calls), true, 80, 21);
+        view.Style().SetBorderStyle(cbsNone);
+        view.Style().SetTransparentBorder(transparentBorder);
+        view.Paint(kOutside);
+        EXPECT_EQ(DrawnParts(calls, "Edit"), Parts{});
+        EXPECT_EQ(view.image.pixel(0, 10), ColorToQRgb(view.viewInfo.BackgroundColor));
+        EXPECT_EQ(view.viewInfo.ClientRect, transparentBorder ? (TRect{2, 2, 78, 19}) : (TRect{0, 0, 80, 21}));
+    }
+    std::vector<RecordingThemeBackend::Call> calls;
+    EditView<TcxTextEditProperties, TcxCustomTextEditViewInfo> view(
+        std::make_unique<RecordingThemeBackend>(&calls), true, 80, 21);
+    view.properties.SetTransparentView(true);
+    view.Paint(kOutside);
+    EXPECT_EQ(DrawnParts(calls, "Edit"), (Parts{{6, 1}}));
+    EXPECT_EQ(view.image.pixel(2, 10), ColorToQRgb(paintertest::kMarker));
+    EXPECT_EQ(view.image.pixel(40, 10), ColorToQRgb(paintertest::kMarker));
+}
+
 // An editable combo box's text area stops a pixel short of its button: with the button hidden
 // while the editor is idle, the theme's frame shows there.
 TEST(EditFrameTheme, AnEditableComboBoxsContentStopsAPixelShortOfItsButton)
