@@ -587,6 +587,24 @@ TEST_F(MaskEditTest, TheValueAndWhatTheEditorShows)
     EXPECT_EQ(Inner()->text(), "56-__");
 }
 
+// A mask changed under the focused editor shows the value under the new mask while the user has
+// not edited it, and keeps what the user typed once they have.
+TEST_F(MaskEditTest, AMaskChangedWhileEditingKeepsWhatWasTyped)
+{
+    Mask(TcxEditMaskKind::emkStandard, "00-00;0;_");
+    edit->SetText(QStringLiteral("1234"));
+    Focus();
+    ASSERT_EQ(Inner()->text(), "12-34");
+    edit->Properties().SetEditMask(QStringLiteral("00.00;0;_"));
+    EXPECT_EQ(Inner()->text(), "12.34");
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClicks(Inner(), "56");
+    ASSERT_EQ(Inner()->text(), "56.34");
+    edit->Properties().SetEditMask(QStringLiteral("00=00;0;_"));
+    EXPECT_EQ(Inner()->text(), "56=34");
+    EXPECT_EQ(edit->EditValue().ToString(), "1234");
+}
+
 // The same stored editor with its text before its properties: a form keeps its properties in
 // any order its writer chose.
 QByteArray WithTextFirst(const QByteArray& stored)
