@@ -337,7 +337,11 @@ TEST_F(MaskEditTest, ArrowsAtTheEdgesGoOnToTheHost)
 {
     std::vector<std::string> passed;
     edit->OnAfterKeyDown = [&](platform::TObject*, std::uint16_t& key, platform::TShiftState) {
-        passed.push_back(key == platform::VK_LEFT ? "left" : key == platform::VK_RIGHT ? "right" : "other");
+        passed.push_back(key == platform::VK_LEFT    ? "left"
+                         : key == platform::VK_RIGHT ? "right"
+                         : key == platform::VK_UP    ? "up"
+                         : key == platform::VK_DOWN  ? "down"
+                                                     : "other");
     };
     Mask(TcxEditMaskKind::emkStandard, "(000) 000;1;_");
     Focus();
@@ -360,6 +364,11 @@ TEST_F(MaskEditTest, ArrowsAtTheEdgesGoOnToTheHost)
     QTest::keyClick(Inner(), Qt::Key_Left);
     EXPECT_EQ(ShownIn(Inner()).toStdString(), "|12");
     EXPECT_EQ(passed, std::vector<std::string>{});
+    // Up and Down always go on: a masked line has no lines to move between.
+    QTest::keyClick(Inner(), Qt::Key_Up);
+    QTest::keyClick(Inner(), Qt::Key_Down);
+    EXPECT_EQ(passed, (std::vector<std::string>{"up", "down"}));
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "|12");
 }
 
 // Ctrl+X with nothing selected cuts nothing: the text and the clipboard stay.
@@ -1053,6 +1062,34 @@ TEST_F(MaskEditTest, TypedLettersShowAsTheExpressionTakesThem)
         EXPECT_EQ(Inner()->text().toStdString(), row.shown);
         QTest::keyClick(Inner(), Qt::Key_Return);
         EXPECT_EQ(edit->EditValue().ToString().toStdString(), row.shown);
+        Leave();
+    }
+    // Made case-insensitive after its mask, the editor takes the other case at once.
+    edit->Properties().SetEditMask({});
+    edit->SetEditValue(Variant::Null());
+    edit->Properties().SetCaseInsensitive(false);
+    edit->Properties().SetCharCase(TEditCharCase::ecNormal);
+    Mask(TcxEditMaskKind::emkRegExpr, "ab[0-9]");
+    edit->Properties().SetCaseInsensitive(true);
+    Focus();
+    QTest::keyClicks(Inner(), QStringLiteral("AB1"));
+    EXPECT_EQ(Inner()->text().toStdString(), "ab1");
+}
+
+// Pasting with nothing on the clipboard changes nothing, a selection included.
+TEST_F(MaskEditTest, AnEmptyClipboardPastesNothing)
+{
+    for (const auto kind : {TcxEditMaskKind::emkStandard, TcxEditMaskKind::emkRegExpr, TcxEditMaskKind::emkRegExprEx}) {
+        SCOPED_TRACE(int(kind));
+        edit->Properties().SetEditMask({});
+        edit->SetText({});
+        Mask(kind, kind == TcxEditMaskKind::emkStandard ? "000;0;_" : "\\d+");
+        edit->SetText(QStringLiteral("123"));
+        Focus();
+        Inner()->selectAll();
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Inner()->text(), "123");
         Leave();
     }
 }
