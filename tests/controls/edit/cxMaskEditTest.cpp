@@ -697,7 +697,8 @@ TEST(MaskEditProperties, TheDatasDisplayFormatShowsTheValueOnlyUnfocused)
 // never does.
 class MaskedData : public TcxCustomEditDefaultValuesProvider {
 public:
-    QString DefaultEditMask() const override { return QStringLiteral("00-00;0;_"); }
+    QString mask = QStringLiteral("00-00;0;_");
+    QString DefaultEditMask() const override { return mask; }
 };
 
 TEST(MaskEditProperties, AnEmptyStandardMaskTakesTheDatasMask)
@@ -711,6 +712,10 @@ TEST(MaskEditProperties, AnEmptyStandardMaskTakesTheDatasMask)
     Variant focused;
     properties.EditValueToDisplayValue(Variant(QStringLiteral("1234")), focused, true);
     EXPECT_EQ(focused.ToString(), "12-34");
+    // The data's mask changed: the value shows under the new one.
+    data.mask = QStringLiteral("00.00;0;_");
+    properties.EditValueToDisplayValue(Variant(QStringLiteral("1234")), focused, true);
+    EXPECT_EQ(focused.ToString(), "12.34");
     properties.SetMaskKind(TcxEditMaskKind::emkRegExpr);
     EXPECT_EQ(properties.EditMask(), QString());
     EXPECT_FALSE(properties.HasMask());
