@@ -117,6 +117,9 @@ const PlacementCase kPlacements[] = {
          t.AddButton(bkGlyph).SetGlyph(&glyph);
      },
      {0, 0, 80, 21}, {{66, 2, 78, 19}}, {2, 2, 66, 19}},
+    {"ANarrowerWidthThanTheMarginsIsTheMargins",
+     [](EditViewTest& t) { t.AddButton(bkEllipsis, 2); },
+     {0, 0, 80, 21}, {{74, 2, 78, 19}}, {2, 2, 74, 19}},
     // Only "buttons only" lets a stand-alone editor's buttons share its width.
     {"ButtonsAutoWidthKeepsTheButtonsWidthStandAlone",
      [](EditViewTest& t) {
@@ -189,6 +192,13 @@ TEST_F(EditViewTest, ATooNarrowEditorKeepsTheButtonsBoundsButShowsOnlyWhatFits)
     EXPECT_EQ(viewInfo.Button(1).VisibleBounds, (TRect{7, 2, 22, 19}));
     EXPECT_EQ(viewInfo.Button(0).Bounds, (TRect{-8, 2, 7, 19}));
     EXPECT_EQ(viewInfo.Button(0).VisibleBounds, (TRect{2, 2, 7, 19}));
+    // Painted, the part that does not fit leaves the border alone.
+    Paint(24, 21);
+    const QImage withButtons = image.copy();
+    properties.Buttons().Clear();
+    Paint(24, 21);
+    for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(withButtons.pixel(x, y), image.pixel(x, y)) << x << "," << y;
 }
 
 TEST_F(EditViewTest, StretchingGivesTheRemainderToTheLastButtonVisited)
