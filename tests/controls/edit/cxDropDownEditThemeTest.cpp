@@ -344,6 +344,32 @@ TEST(EditFrameTheme, TheFrameTakesTheEditorsState)
     }
 }
 
+// A theme that fills a disabled edit with a colour of its own.
+class FillingThemeBackend : public RecordingThemeBackend {
+public:
+    using RecordingThemeBackend::RecordingThemeBackend;
+    bool GetThemeColor(TdxTheme, int, int, int, TColor& color) override
+    {
+        color = clLime;
+        return true;
+    }
+};
+
+// Disabled, a themed editor takes the theme's fill, unless its style was given a colour.
+TEST(EditFrameTheme, ADisabledEditorTakesTheThemesFillUnlessGivenAColour)
+{
+    for (const bool assigned : {false, true}) {
+        SCOPED_TRACE(assigned);
+        std::vector<RecordingThemeBackend::Call> calls;
+        EditView<TcxTextEditProperties, TcxCustomTextEditViewInfo> view(
+            std::make_unique<FillingThemeBackend>(&calls), true, 80, 21);
+        if (assigned) view.Style().SetColor(clYellow);
+        view.Paint(kOutside, 0, false);
+        EXPECT_EQ(view.viewInfo.BackgroundColor, assigned ? clYellow : clLime);
+        EXPECT_EQ(view.image.pixel(40, 10), ColorToQRgb(assigned ? clYellow : clLime));
+    }
+}
+
 // The editor keeps the pointer while a press on its button is held: the themed frame stays hot
 // over the editor (it would otherwise show the focused frame under a held button).
 TEST(EditFrameTheme, APressHeldOnAButtonKeepsTheFrameHot)
