@@ -370,6 +370,25 @@ TEST(EditFrameTheme, ADisabledEditorTakesTheThemesFillUnlessGivenAColour)
     }
 }
 
+// Under a theme part that lets the background show, the background is painted; under an opaque one
+// it is left to the part.
+TEST(EditFrameTheme, TheBackgroundShowsUnderATransparentButtonOnly)
+{
+    for (const bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent);
+        std::vector<RecordingThemeBackend::Call> calls;
+        auto backend = std::make_unique<RecordingThemeBackend>(&calls);
+        backend->transparent = transparent;
+        ThemedComboView view(std::move(backend));
+        view.properties.SetDropDownListStyle(lsEditList);
+        view.Paint(kOutside);
+        ASSERT_EQ(view.viewInfo.ButtonCount(), 1);
+        ASSERT_TRUE(view.viewInfo.Button(0).VisibleBounds.Contains({70, 10}));
+        EXPECT_EQ(view.image.pixel(70, 10),
+                  transparent ? ColorToQRgb(view.viewInfo.BackgroundColor) : ColorToQRgb(paintertest::kMarker));
+    }
+}
+
 // The editor keeps the pointer while a press on its button is held: the themed frame stays hot
 // over the editor (it would otherwise show the focused frame under a held button).
 TEST(EditFrameTheme, APressHeldOnAButtonKeepsTheFrameHot)
