@@ -1087,3 +1087,34 @@ INSTANTIATE_TEST_SUITE_P(Looks, ButtonLookTest, ::testing::ValuesIn(kLooks),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+class PlainLineSkin : public TcxUltraFlatLookAndFeelPainter {};
+
+// A skin draws a one-pixel line (two for a thick border); a transparent border keeps one pixel
+// whatever the border, none included.
+TEST_F(EditViewTest, ASkinnedBorderIsItsLineAndATransparentOneAPixel)
+{
+    static const PlainLineSkin skin;
+    ExtendedStylePainters()->Register("Plain lines", &skin);
+    struct Unregister {
+        ~Unregister() { ExtendedStylePainters()->Unregister("Plain lines"); }
+    } unregister;
+    Style().LookAndFeel().SetSkinName("Plain lines");
+    const struct {
+        TcxContainerBorderStyle style;
+        bool transparent;
+        int width;
+    } cases[] = {{cbsThick, false, 2}, {cbsNone, false, 0}, {cbsThick, true, 1}, {cbsNone, true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << int(c.style) << " transparent " << c.transparent);
+        Style().SetBorderStyle(c.style);
+        Style().SetTransparentBorder(c.transparent);
+        Calculate({0, 0, 80, 21});
+        ASSERT_NE(viewInfo.Painter, nullptr);
+        EXPECT_EQ(viewInfo.BorderRect, (TRect{c.width, c.width, 80 - c.width, 21 - c.width}));
+    }
+}
+
+}  // namespace
