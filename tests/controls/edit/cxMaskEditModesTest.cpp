@@ -226,7 +226,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {"([1|23) 456-7890", "([12|3) 456-7890", "(9[_|3) 456-7890"}, 0},
         MaskModeCase{"shift+home selects back to the start", K::emkStandard, kPhone, "(123) 456-7890",
                      {"end", "shift+home", "del"},
-                     {"(123) 456-7890|", "|(123) 456-7890[", "[(|___) ___-____"}, 0}));
+                     {"(123) 456-7890|", "|(123) 456-7890[", "[(|___) ___-____"}, 0},
+        MaskModeCase{"shift+right after shift+left at the start selects the first character", K::emkStandard,
+                     "000;1;_", "123",
+                     {"home", "shift+left", "shift+right"},
+                     {"[1|23", "|1[23", "[1|23"}, 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     RegularExpression, MaskModeTableTest,
