@@ -168,6 +168,10 @@ TEST(RegExprStates, DefiniteCharacter)
         const platform::ScopedFormatSettings other(Separators('/', ':'));
         EXPECT_FALSE(definite({&a1, &date}, ch));
     }
+    // The time separator forces the locale's own.
+    TcxRegExprSimpleState time(std::make_unique<TcxRegExprTimeSeparator>());
+    EXPECT_TRUE(definite({&time}, ch));
+    EXPECT_EQ(ch, QChar(u':'));
 }
 
 // ---- the automaton --------------------------------------------------------------------------
