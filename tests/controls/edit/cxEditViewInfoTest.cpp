@@ -192,6 +192,7 @@ TEST_F(EditViewTest, ATooNarrowEditorKeepsTheButtonsBoundsButShowsOnlyWhatFits)
     EXPECT_EQ(viewInfo.Button(1).VisibleBounds, (TRect{7, 2, 22, 19}));
     EXPECT_EQ(viewInfo.Button(0).Bounds, (TRect{-8, 2, 7, 19}));
     EXPECT_EQ(viewInfo.Button(0).VisibleBounds, (TRect{2, 2, 7, 19}));
+    EXPECT_EQ(viewInfo.PartBounds(0), viewInfo.Button(0).Bounds);  // where its hint belongs
     // Painted, the part that does not fit leaves the border alone.
     Paint(24, 21);
     const QImage withButtons = image.copy();
@@ -228,6 +229,22 @@ TEST_F(EditViewTest, OnlyStretchableButtonsStretchWhileThereAreAny)
     Calculate({0, 0, 44, 21});
     EXPECT_EQ(viewInfo.Button(0).Bounds, (TRect{2, 2, 22, 19}));
     EXPECT_EQ(viewInfo.Button(1).Bounds, (TRect{22, 2, 42, 19}));
+}
+
+// Sharing the width, every button counts as one on the right; a view calculated away from the
+// origin keeps its text after a button on the left.
+TEST_F(EditViewTest, ButtonsSharingTheWidthAreAllOnTheRight)
+{
+    properties.SetButtonsViewMode(bvsButtonsOnly);
+    AddButton(bkEllipsis, 10, true);
+    AddButton(bkDown, 10);
+    Calculate({0, 0, 44, 21});
+    ASSERT_EQ(viewInfo.ButtonCount(), 2);
+    EXPECT_FALSE(viewInfo.Button(0).LeftAlignment);
+    EXPECT_FALSE(viewInfo.Button(1).LeftAlignment);
+    properties.SetButtonsViewMode(bvsNormal);
+    Calculate({10, 0, 90, 21});
+    EXPECT_EQ(viewInfo.ClientRect.Left, viewInfo.Button(0).VisibleBounds.Right);
 }
 
 TEST_F(EditViewTest, TheOnlyDownButtonIsAComboBoxButton)
