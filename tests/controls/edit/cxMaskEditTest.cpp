@@ -229,6 +229,9 @@ TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
          {Pressed(Qt::Key_Home), Typed("1234"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Right, M::ShiftModifier),
           Pressed(Qt::Key_Right, M::ShiftModifier), Pressed(Qt::Key_X, M::ControlModifier), Typed("5")},
          {"[_|_-__", "12-34|", "[1|2-34", "[12|-34", "[12-|34", "[_|_-34", "5[_|-34"}, 0},
+        {"standard: Ctrl+Shift+Left selects back to the start", TcxEditMaskKind::emkStandard, "000;1;_",
+         {Pressed(Qt::Key_Home), Typed("123"), Pressed(Qt::Key_Left, M::ControlModifier | M::ShiftModifier)},
+         {"[_|__", "123|", "|123["}, 0},
         {"regular expression: Ctrl+X takes the selection out, Ctrl+Z brings it back", TcxEditMaskKind::emkRegExpr,
          "\\d+-\\d+",
          {Typed("12-34"), Pressed(Qt::Key_Left, M::ShiftModifier), Pressed(Qt::Key_Left, M::ShiftModifier),
@@ -571,12 +574,15 @@ TEST_F(MaskEditTest, APasteIntoAFilledTemplateOverwritesWhatItBrings)
     QGuiApplication::clipboard()->setText("9");
     QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Inner()->text(), "92-34");
+    // The caret goes on to the position after what was pasted, ready for the next key.
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "9[2|-34");
     QTest::keyClick(Inner(), Qt::Key_End);
     QTest::keyClick(Inner(), Qt::Key_Left);
     QTest::keyClick(Inner(), Qt::Key_Left);
     QGuiApplication::clipboard()->setText("56");
     QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Inner()->text(), "92-56");
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "92-5[6|");
 }
 
 // What the editor stores: the value text of the mask, literals only when the mask saves them;
