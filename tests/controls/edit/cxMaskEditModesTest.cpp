@@ -347,6 +347,8 @@ TEST_F(MaskModeTest, ValuesAndValidityOfEachKind)
         const char* formatted;
         const char* value;
     };
+    // '/' in a standard mask is the date separator: British English makes it '/'.
+    const platform::ScopedFormatSettings locale(platform::TFormatSettings::Dot());
     const std::vector<Row> rows = {
         {K::emkStandard, "00/00;0;_", false, "12/34", true, "12/34", "1234"},
         {K::emkStandard, "00/00;0;_", false, "12/3_", false, "12/3_", "123 "},
