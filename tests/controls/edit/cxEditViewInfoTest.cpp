@@ -1135,3 +1135,23 @@ TEST_F(EditViewTest, ASkinnedBorderIsItsLineAndATransparentOneAPixel)
 }
 
 }  // namespace
+
+namespace {
+
+// A host's paint handler is called once before the view paints: the view paints over it.
+TEST_F(EditViewTest, AHostsPaintHandlerComesBeforeTheView)
+{
+    Reset(80, 21);
+    Calculate({0, 0, 80, 21});
+    int calls = 0;
+    viewInfo.OnPaint = [&](TcxCustomEditViewInfo* sender, TcxCanvas& canvas) {
+        ++calls;
+        EXPECT_EQ(sender, &viewInfo);
+        canvas.FillRectangleWithColor({0, 0, 80, 21}, clRed);
+    };
+    viewInfo.PaintTo(*cx);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(image.pixel(40, 10), ColorToQRgb(viewInfo.BackgroundColor));
+}
+
+}  // namespace
