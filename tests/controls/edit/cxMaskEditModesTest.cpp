@@ -286,7 +286,17 @@ INSTANTIATE_TEST_SUITE_P(
                      {"|+1234", "+|1234", "+|234"}, 0},
         MaskModeCase{"left stops after the prefix", K::emkRegExprEx, "'+'\\d+", "+12",
                      {"left", "left", "left", "type:5"},
-                     {"+1|2", "+|12", "+|12", "+5|12"}, 0}));
+                     {"+1|2", "+|12", "+|12", "+5|12"}, 0},
+        // Without its first character the rest reads as the other branch, whose literal then follows.
+        MaskModeCase{"a deletion that leaves the rest before a forced literal brings the literal",
+                     K::emkRegExprEx, "(x\\d|\\d'-')", "x1",
+                     {"home", "right", "bs"},
+                     {"|x1", "x|1", "|1-"}, 0},
+        // The typed digit forces "-+"; the "-" that follows is stepped over, the "+" comes after it.
+        MaskModeCase{"literals a character forces that begin the rest are stepped over", K::emkRegExprEx,
+                     "(x[-a]|\\d'-+')", "x-",
+                     {"home", "shift+right", "type:5"},
+                     {"|x-", "[x|-", "5-+|"}, 0}));
 
 class MaskModeTest : public ::testing::Test {
 protected:
