@@ -389,6 +389,42 @@ TEST_F(MaskEditTest, ACutWithoutASelectionChangesNothing)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
 }
 
+// A double click on the editor's frame leaves the caret where it was: the next keys type and delete
+// there in every kind of mask.
+TEST_F(MaskEditTest, ADoubleClickOnTheFrameLeavesTheKeysAtTheCaret)
+{
+    struct Row {
+        TcxEditMaskKind kind;
+        const char* mask;
+        const char* typed;
+        const char* backspaced;
+    };
+    const std::vector<Row> rows = {
+        {TcxEditMaskKind::emkStandard, "000;1;_", "19[3|", "1[_|3"},
+        {TcxEditMaskKind::emkRegExpr, "\\d+", "19|23", "1|23"},
+        {TcxEditMaskKind::emkRegExprEx, "\\d+", "19|23", "1|23"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mask);
+        edit->Properties().SetEditMask({});
+        edit->SetText({});
+        Mask(row.kind, row.mask);
+        Focus();
+        if (row.kind == TcxEditMaskKind::emkStandard) QTest::keyClick(Inner(), Qt::Key_Home);
+        QTest::keyClicks(Inner(), "123");
+        QTest::keyClick(Inner(), Qt::Key_Left);
+        QTest::keyClick(Inner(), Qt::Key_Left);
+        const std::string before = ShownIn(Inner()).toStdString();
+        QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(1, 1));
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), before);
+        QTest::keyClicks(Inner(), "9");
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), row.typed);
+        QTest::keyClick(Inner(), Qt::Key_Backspace);
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), row.backspaced);
+        Leave();
+    }
+}
+
 // Ctrl+X puts the selected characters on the clipboard, as the mask shows them, and takes them out.
 TEST_F(MaskEditTest, ACutPutsTheSelectionOnTheClipboard)
 {
