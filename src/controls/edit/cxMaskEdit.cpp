@@ -497,15 +497,6 @@ void TcxCustomMaskEdit::EditFocusChanged()
     if (MaskedText() != before && wholeSelected && EditFocused()) SelectWholeText();
 }
 
-void TcxCustomMaskEdit::DblClick()
-{
-    if (HasMask()) {
-        const QScopedValueRollback quiet(m_quietSelection, true);
-        m_mode->HandleSelectAll();
-    }
-    TcxCustomTextEdit::DblClick();
-}
-
 bool TcxCustomMaskEdit::PrepareTextInsertion(const QString& text, QString& newText, int& caret, bool keyboardAction)
 {
     if (!TcxCustomTextEdit::PrepareTextInsertion(text, newText, caret, keyboardAction)) return false;

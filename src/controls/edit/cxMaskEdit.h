@@ -138,7 +138,6 @@ protected:
     void CutToClipboard() override;
     void PasteFromClipboard() override;
     void UndoEditing() override;
-    void DblClick() override;
     bool PrepareTextInsertion(const QString& text, QString& newText, int& caret, bool keyboardAction) override;
     void SessionWrite(const TcxEditChange& change, const TcxEditOutcome& outcome) override;
     // Hands a text the editor now shows to the mode.

@@ -960,6 +960,10 @@ TEST_F(ComboBoxCycleTest, TypingFollowsTheEditMask)
     QTest::keyClicks(Line(), "1a234");
     EXPECT_EQ(combo->CurrentValueText(), "1234");
     EXPECT_EQ(Line()->text(), "12-34");
+    // The program's value shows through the mask though the list is fixed and it is none of the items.
+    combo->Properties().SetDropDownListStyle(lsEditFixedList);
+    combo->SetEditValue(platform::Variant(QStringLiteral("5678")));
+    EXPECT_EQ(Line()->text(), "56-78");
     OpenByF4();
     EXPECT_TRUE(combo->IsPopupOpen());
 }

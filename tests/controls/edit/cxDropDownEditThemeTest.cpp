@@ -277,6 +277,33 @@ TEST(EditFrameTheme, APlainEditsContentStartsTwoPixelsIn)
     EXPECT_EQ(view.image.pixel(78, 18), ColorToQRgb(paintertest::kMarker));
 }
 
+// Without a border the themed edit has no frame: the background fills it, and the text goes
+// to its edges unless the border is kept as a transparent ring. A transparent editor leaves what
+// is under its content as it is and draws only the frame.
+TEST(EditFrameTheme, WithoutABorderThereIsNoFrameAndATransparentEditorKeepsWhatIsUnder)
+{
+    for (const bool transparentBorder : {false, true}) {
+        SCOPED_TRACE(transparentBorder);
+        std::vector<RecordingThemeBackend::Call> calls;
+        EditView<TcxTextEditProperties, TcxCustomTextEditViewInfo> view(
+            std::make_unique<RecordingThemeBackend>(&calls), true, 80, 21);
+        view.Style().SetBorderStyle(cbsNone);
+        view.Style().SetTransparentBorder(transparentBorder);
+        view.Paint(kOutside);
+        EXPECT_EQ(DrawnParts(calls, "Edit"), Parts{});
+        EXPECT_EQ(view.image.pixel(0, 10), ColorToQRgb(view.viewInfo.BackgroundColor));
+        EXPECT_EQ(view.viewInfo.ClientRect, transparentBorder ? (TRect{2, 2, 78, 19}) : (TRect{0, 0, 80, 21}));
+    }
+    std::vector<RecordingThemeBackend::Call> calls;
+    EditView<TcxTextEditProperties, TcxCustomTextEditViewInfo> view(
+        std::make_unique<RecordingThemeBackend>(&calls), true, 80, 21);
+    view.properties.SetTransparentView(true);
+    view.Paint(kOutside);
+    EXPECT_EQ(DrawnParts(calls, "Edit"), (Parts{{6, 1}}));
+    EXPECT_EQ(view.image.pixel(2, 10), ColorToQRgb(paintertest::kMarker));
+    EXPECT_EQ(view.image.pixel(40, 10), ColorToQRgb(paintertest::kMarker));
+}
+
 // An editable combo box's text area stops a pixel short of its button: with the button hidden
 // while the editor is idle, the theme's frame shows there.
 TEST(EditFrameTheme, AnEditableComboBoxsContentStopsAPixelShortOfItsButton)
@@ -314,6 +341,51 @@ TEST(EditFrameTheme, TheFrameTakesTheEditorsState)
         view.properties.SetReadOnly(c.readOnly);
         view.Paint(c.p, 0, c.enabled, [&c](TcxCustomEditViewData& viewData) { viewData.Focused = c.focused; });
         EXPECT_EQ(DrawnParts(calls, "Edit"), (Parts{{6, c.state}})) << c.name;
+    }
+}
+
+// A theme that fills a disabled edit with a colour of its own.
+class FillingThemeBackend : public RecordingThemeBackend {
+public:
+    using RecordingThemeBackend::RecordingThemeBackend;
+    bool GetThemeColor(TdxTheme, int, int, int, TColor& color) override
+    {
+        color = clLime;
+        return true;
+    }
+};
+
+// Disabled, a themed editor takes the theme's fill, unless its style was given a colour.
+TEST(EditFrameTheme, ADisabledEditorTakesTheThemesFillUnlessGivenAColour)
+{
+    for (const bool assigned : {false, true}) {
+        SCOPED_TRACE(assigned);
+        std::vector<RecordingThemeBackend::Call> calls;
+        EditView<TcxTextEditProperties, TcxCustomTextEditViewInfo> view(
+            std::make_unique<FillingThemeBackend>(&calls), true, 80, 21);
+        if (assigned) view.Style().SetColor(clYellow);
+        view.Paint(kOutside, 0, false);
+        EXPECT_EQ(view.viewInfo.BackgroundColor, assigned ? clYellow : clLime);
+        EXPECT_EQ(view.image.pixel(40, 10), ColorToQRgb(assigned ? clYellow : clLime));
+    }
+}
+
+// Under a theme part that lets the background show, the background is painted; under an opaque one
+// it is left to the part.
+TEST(EditFrameTheme, TheBackgroundShowsUnderATransparentButtonOnly)
+{
+    for (const bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent);
+        std::vector<RecordingThemeBackend::Call> calls;
+        auto backend = std::make_unique<RecordingThemeBackend>(&calls);
+        backend->transparent = transparent;
+        ThemedComboView view(std::move(backend));
+        view.properties.SetDropDownListStyle(lsEditList);
+        view.Paint(kOutside);
+        ASSERT_EQ(view.viewInfo.ButtonCount(), 1);
+        ASSERT_TRUE(view.viewInfo.Button(0).VisibleBounds.Contains({70, 10}));
+        EXPECT_EQ(view.image.pixel(70, 10),
+                  transparent ? ColorToQRgb(view.viewInfo.BackgroundColor) : ColorToQRgb(paintertest::kMarker));
     }
 }
 

@@ -142,6 +142,16 @@ TEST_F(EditPaintTest, FillExceptLeavesTheInnerRectangle)
     EXPECT_EQ(Map(), MapRows({"BBB", "BBB"}));
 }
 
+// The default colour is the canvas brush's own; no colour at all fills nothing.
+TEST_F(EditPaintTest, AFillInTheDefaultColourTakesTheBrushs)
+{
+    Reset(3, 1);
+    cx->Brush().SetColor(clBlue);
+    FillRectWithColor(*cx, {0, 0, 2, 1}, clDefault);
+    FillRectWithColor(*cx, {2, 0, 3, 1}, clNone);
+    EXPECT_EQ(Map(), MapRows({"BB."}));
+}
+
 TEST_F(EditPaintTest, SegmentsInBrushModeIncludeBothEndsAndTheLastPoint)
 {
     Reset(5, 4);

@@ -484,3 +484,49 @@ TEST(EditPopupTheme, WithoutAThemeANativePanelKeepsTheClassicGripAndButton)
 }
 
 }  // namespace
+
+namespace {
+
+// Without a theme the close button is drawn as the popup's look draws its filter close button,
+// in the state the button is in.
+TEST(EditPopupCloseButton, TakesThePopupsLook)
+{
+    EditUnits units;
+    const struct {
+        TcxLookAndFeelKind kind;
+        TcxCustomLookAndFeelPainterClass painter;
+    } looks[] = {
+        {lfStandard, TcxStandardLookAndFeelPainter::Instance()},
+        {lfFlat, TcxFlatLookAndFeelPainter::Instance()},
+        {lfUltraFlat, TcxUltraFlatLookAndFeelPainter::Instance()},
+        {lfOffice11, TcxOffice11LookAndFeelPainter::Instance()},
+    };
+    for (const auto& look : looks) {
+        for (const TcxButtonState state : {cxbsNormal, cxbsHot, cxbsPressed}) {
+            SCOPED_TRACE(testing::Message() << "look " << int(look.kind) << " state " << int(state));
+            QImage popup(120, 90, QImage::Format_RGB32);
+            popup.fill(Qt::white);
+            TCanvas popupCanvas(&popup);
+            TcxCanvas popupCx(&popupCanvas);
+            TcxCustomEditPopupWindowViewInfo viewInfo;
+            viewInfo.Frame = SizeablePopupFrame(epgcBottomRight);
+            viewInfo.Bounds = {0, 0, 120, 90};
+            viewInfo.PopupLookAndFeelKind = look.kind;
+            viewInfo.CloseButtonState = int(state);
+            viewInfo.CalculateLayout();
+            viewInfo.PaintCore(popupCx);
+            const TRect r = viewInfo.Layout.CloseButton;
+            ASSERT_FALSE(r.IsEmpty());
+
+            QImage alone(120, 90, QImage::Format_RGB32);
+            alone.fill(Qt::white);
+            TCanvas aloneCanvas(&alone);
+            TcxCanvas aloneCx(&aloneCanvas);
+            look.painter->PaintFilterCloseButton(aloneCx, r, state);
+            const QRect area(r.Left, r.Top, r.Width(), r.Height());
+            EXPECT_EQ(popup.copy(area), alone.copy(area));
+        }
+    }
+}
+
+}  // namespace

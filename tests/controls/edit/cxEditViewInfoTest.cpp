@@ -117,6 +117,9 @@ const PlacementCase kPlacements[] = {
          t.AddButton(bkGlyph).SetGlyph(&glyph);
      },
      {0, 0, 80, 21}, {{66, 2, 78, 19}}, {2, 2, 66, 19}},
+    {"ANarrowerWidthThanTheMarginsIsTheMargins",
+     [](EditViewTest& t) { t.AddButton(bkEllipsis, 2); },
+     {0, 0, 80, 21}, {{74, 2, 78, 19}}, {2, 2, 74, 19}},
     // Only "buttons only" lets a stand-alone editor's buttons share its width.
     {"ButtonsAutoWidthKeepsTheButtonsWidthStandAlone",
      [](EditViewTest& t) {
@@ -189,6 +192,14 @@ TEST_F(EditViewTest, ATooNarrowEditorKeepsTheButtonsBoundsButShowsOnlyWhatFits)
     EXPECT_EQ(viewInfo.Button(1).VisibleBounds, (TRect{7, 2, 22, 19}));
     EXPECT_EQ(viewInfo.Button(0).Bounds, (TRect{-8, 2, 7, 19}));
     EXPECT_EQ(viewInfo.Button(0).VisibleBounds, (TRect{2, 2, 7, 19}));
+    EXPECT_EQ(viewInfo.PartBounds(0), viewInfo.Button(0).Bounds);  // where its hint belongs
+    // Painted, the part that does not fit leaves the border alone.
+    Paint(24, 21);
+    const QImage withButtons = image.copy();
+    properties.Buttons().Clear();
+    Paint(24, 21);
+    for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(withButtons.pixel(x, y), image.pixel(x, y)) << x << "," << y;
 }
 
 TEST_F(EditViewTest, StretchingGivesTheRemainderToTheLastButtonVisited)
@@ -213,6 +224,27 @@ TEST_F(EditViewTest, OnlyStretchableButtonsStretchWhileThereAreAny)
     Calculate({0, 0, 44, 21});
     EXPECT_EQ(viewInfo.Button(0).Bounds.Width(), 10);
     EXPECT_EQ(viewInfo.Button(1).Bounds.Width(), 30);
+    // With none stretchable, all of them share the width as if all were.
+    properties.Buttons().ButtonAt(1)->SetStretchable(false);
+    Calculate({0, 0, 44, 21});
+    EXPECT_EQ(viewInfo.Button(0).Bounds, (TRect{2, 2, 22, 19}));
+    EXPECT_EQ(viewInfo.Button(1).Bounds, (TRect{22, 2, 42, 19}));
+}
+
+// Sharing the width, every button counts as one on the right; a view calculated away from the
+// origin keeps its text after a button on the left.
+TEST_F(EditViewTest, ButtonsSharingTheWidthAreAllOnTheRight)
+{
+    properties.SetButtonsViewMode(bvsButtonsOnly);
+    AddButton(bkEllipsis, 10, true);
+    AddButton(bkDown, 10);
+    Calculate({0, 0, 44, 21});
+    ASSERT_EQ(viewInfo.ButtonCount(), 2);
+    EXPECT_FALSE(viewInfo.Button(0).LeftAlignment);
+    EXPECT_FALSE(viewInfo.Button(1).LeftAlignment);
+    properties.SetButtonsViewMode(bvsNormal);
+    Calculate({10, 0, 90, 21});
+    EXPECT_EQ(viewInfo.ClientRect.Left, viewInfo.Button(0).VisibleBounds.Right);
 }
 
 TEST_F(EditViewTest, TheOnlyDownButtonIsAComboBoxButton)
@@ -339,15 +371,26 @@ INSTANTIATE_TEST_SUITE_P(Points, PartAtPointTest, ::testing::ValuesIn(kParts),
 
 TEST_F(EditViewTest, HintOfAButtonIsItsShortFormAndNoneOutside)
 {
-    AddButton(bkEllipsis, 10).SetHint("Browse|Chooses a file");
-    Calculate({0, 0, 80, 21});
-    QString text;
-    TRect rect;
-    EXPECT_TRUE(viewInfo.HintAt({70, 10}, text, rect));
-    EXPECT_EQ(text, "Browse");
-    EXPECT_EQ(rect, viewInfo.Button(0).Bounds);
-    EXPECT_FALSE(viewInfo.HintAt({20, 10}, text, rect));
-    EXPECT_EQ(viewInfo.HintTextAt({-3, -3}), "");
+    TcxEditButton& button = AddButton(bkEllipsis, 10);
+    // A hint with only its long part has no short form: the button shows none of its own.
+    const struct {
+        const char* hint;
+        const char* shown;
+    } cases[] = {{"Browse|Chooses a file", "Browse"}, {"Browse", "Browse"}, {"|Chooses a file", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hint);
+        button.SetHint(c.hint);
+        Calculate({0, 0, 80, 21});
+        QString text;
+        TRect rect;
+        EXPECT_EQ(viewInfo.HintAt({70, 10}, text, rect), *c.shown != 0);
+        EXPECT_EQ(text, c.shown);
+        if (*c.shown) {
+            EXPECT_EQ(rect, viewInfo.Button(0).Bounds);
+        }
+        EXPECT_FALSE(viewInfo.HintAt({20, 10}, text, rect));
+        EXPECT_EQ(viewInfo.HintTextAt({-3, -3}), "");
+    }
 }
 
 // ---- states ---------------------------------------------------------------------------------
@@ -568,6 +611,7 @@ TEST_F(EditViewTest, ChangesAreRepaintedWhereTheViewIsPaintedInTheHostsWindow)
     Style().SetHotTrack(false);
     Style().SetTransparentBorder(false);
     Style().SetBorderStyle(cbsSingle);
+    Style().SetButtonStyle(bts3D);  // the buttons' look does not follow the border
     AddButton(bkEllipsis, 10);
     AddButton(bkDown, 15);
     const TPoint origin{50, 30};
@@ -599,6 +643,12 @@ TEST_F(EditViewTest, ChangesAreRepaintedWhereTheViewIsPaintedInTheHostsWindow)
 
     before.CopyFrom(viewInfo);
     Style().SetBorderColor(clRed);
+    calculate({70, 10});
+    EXPECT_EQ(repainted(), toRegion(moved(viewInfo.Bounds)) - toRegion(moved(viewInfo.BorderRect)));
+
+    // Another line of the same colour: the ring around the new border.
+    before.CopyFrom(viewInfo);
+    Style().SetBorderStyle(cbsFlat);
     calculate({70, 10});
     EXPECT_EQ(repainted(), toRegion(moved(viewInfo.Bounds)) - toRegion(moved(viewInfo.BorderRect)));
 }
@@ -1052,5 +1102,56 @@ const LookCase kLooks[] = {
 
 INSTANTIATE_TEST_SUITE_P(Looks, ButtonLookTest, ::testing::ValuesIn(kLooks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+class PlainLineSkin : public TcxUltraFlatLookAndFeelPainter {};
+
+// A skin draws a one-pixel line (two for a thick border); a transparent border keeps one pixel
+// whatever the border, none included.
+TEST_F(EditViewTest, ASkinnedBorderIsItsLineAndATransparentOneAPixel)
+{
+    static const PlainLineSkin skin;
+    ExtendedStylePainters()->Register("Plain lines", &skin);
+    struct Unregister {
+        ~Unregister() { ExtendedStylePainters()->Unregister("Plain lines"); }
+    } unregister;
+    Style().LookAndFeel().SetSkinName("Plain lines");
+    const struct {
+        TcxContainerBorderStyle style;
+        bool transparent;
+        int width;
+    } cases[] = {{cbsThick, false, 2}, {cbsNone, false, 0}, {cbsThick, true, 1}, {cbsNone, true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << int(c.style) << " transparent " << c.transparent);
+        Style().SetBorderStyle(c.style);
+        Style().SetTransparentBorder(c.transparent);
+        Calculate({0, 0, 80, 21});
+        ASSERT_NE(viewInfo.Painter, nullptr);
+        EXPECT_EQ(viewInfo.BorderRect, (TRect{c.width, c.width, 80 - c.width, 21 - c.width}));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A host's paint handler is called once before the view paints: the view paints over it.
+TEST_F(EditViewTest, AHostsPaintHandlerComesBeforeTheView)
+{
+    Reset(80, 21);
+    Calculate({0, 0, 80, 21});
+    int calls = 0;
+    viewInfo.OnPaint = [&](TcxCustomEditViewInfo* sender, TcxCanvas& canvas) {
+        ++calls;
+        EXPECT_EQ(sender, &viewInfo);
+        canvas.FillRectangleWithColor({0, 0, 80, 21}, clRed);
+    };
+    viewInfo.PaintTo(*cx);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(image.pixel(40, 10), ColorToQRgb(viewInfo.BackgroundColor));
+}
 
 }  // namespace

@@ -59,6 +59,10 @@ TEST(MaskEditFilterHelper, OffersThePatternPairOnlyForUnmaskedText)
         {"masked text", masked.get(), TcxStringValueType::Instance(), false, {1, 2, 3, 4, 5, 6, 9, 10}},
         {"plain text", plain.get(), TcxStringValueType::Instance(), false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
         {"plain number", plain.get(), TcxIntegerValueType::Instance(), false, {1, 2, 3, 4, 5, 6, 9, 10}},
+        // A field of no known type counts as text; so do properties that are not a mask edit's.
+        {"plain, no value type", plain.get(), nullptr, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"masked, no value type", masked.get(), nullptr, false, {1, 2, 3, 4, 5, 6, 9, 10}},
+        {"no properties", nullptr, TcxStringValueType::Instance(), false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
         {"masked extended", masked.get(), TcxStringValueType::Instance(), true,
          {1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14}},
         {"plain text extended", plain.get(), TcxWideStringValueType::Instance(), true,

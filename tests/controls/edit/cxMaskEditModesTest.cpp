@@ -226,7 +226,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {"([1|23) 456-7890", "([12|3) 456-7890", "(9[_|3) 456-7890"}, 0},
         MaskModeCase{"shift+home selects back to the start", K::emkStandard, kPhone, "(123) 456-7890",
                      {"end", "shift+home", "del"},
-                     {"(123) 456-7890|", "|(123) 456-7890[", "[(|___) ___-____"}, 0}));
+                     {"(123) 456-7890|", "|(123) 456-7890[", "[(|___) ___-____"}, 0},
+        MaskModeCase{"shift+right after shift+left at the start selects the first character", K::emkStandard,
+                     "000;1;_", "123",
+                     {"home", "shift+left", "shift+right"},
+                     {"[1|23", "|1[23", "[1|23"}, 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     RegularExpression, MaskModeTableTest,
@@ -254,7 +258,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {"|1234[", "9|", "9|"}, 1},
         MaskModeCase{"a refused character keeps the selection", K::emkRegExpr, "[a-z]+\\d*", "ab12",
                      {"shift+left", "type:x", "type:5"},
-                     {"ab1|2[", "ab1|2[", "ab15|"}, 1}));
+                     {"ab1|2[", "ab1|2[", "ab15|"}, 1},
+        MaskModeCase{"a character the rest refuses leaves the rest as it was", K::emkRegExpr, "[a-z]\\d\\d", "a12",
+                     {"home", "right", "type:3", "del"},
+                     {"|a12", "a|12", "a|12", "a|2"}, 1}));
 
 INSTANTIATE_TEST_SUITE_P(
     ForcedLiterals, MaskModeTableTest,
@@ -273,7 +280,23 @@ INSTANTIATE_TEST_SUITE_P(
                      {"+1|", "+1|"}, 2},
         MaskModeCase{"a selection over the prefix takes only what follows it", K::emkRegExprEx, "'+'\\d+",
                      "+1234", {"home", "shift+right", "shift+right", "bs"},
-                     {"|+1234", "[+|1234", "[+1|234", "+|234"}, 0}));
+                     {"|+1234", "[+|1234", "[+1|234", "+|234"}, 0},
+        MaskModeCase{"delete right after the prefix takes what follows it", K::emkRegExprEx, "'+'\\d+", "+1234",
+                     {"home", "right", "del"},
+                     {"|+1234", "+|1234", "+|234"}, 0},
+        MaskModeCase{"left stops after the prefix", K::emkRegExprEx, "'+'\\d+", "+12",
+                     {"left", "left", "left", "type:5"},
+                     {"+1|2", "+|12", "+|12", "+5|12"}, 0},
+        // Without its first character the rest reads as the other branch, whose literal then follows.
+        MaskModeCase{"a deletion that leaves the rest before a forced literal brings the literal",
+                     K::emkRegExprEx, "(x\\d|\\d'-')", "x1",
+                     {"home", "right", "bs"},
+                     {"|x1", "x|1", "|1-"}, 0},
+        // The typed digit forces "-+"; the "-" that follows is stepped over, the "+" comes after it.
+        MaskModeCase{"literals a character forces that begin the rest are stepped over", K::emkRegExprEx,
+                     "(x[-a]|\\d'-+')", "x-",
+                     {"home", "shift+right", "type:5"},
+                     {"|x-", "[x|-", "5-+|"}, 0}));
 
 class MaskModeTest : public ::testing::Test {
 protected:
@@ -334,6 +357,8 @@ TEST_F(MaskModeTest, ValuesAndValidityOfEachKind)
         const char* formatted;
         const char* value;
     };
+    // '/' in a standard mask is the date separator: British English makes it '/'.
+    const platform::ScopedFormatSettings locale(platform::TFormatSettings::Dot());
     const std::vector<Row> rows = {
         {K::emkStandard, "00/00;0;_", false, "12/34", true, "12/34", "1234"},
         {K::emkStandard, "00/00;0;_", false, "12/3_", false, "12/3_", "123 "},

@@ -229,6 +229,9 @@ TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
          {Pressed(Qt::Key_Home), Typed("1234"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Right, M::ShiftModifier),
           Pressed(Qt::Key_Right, M::ShiftModifier), Pressed(Qt::Key_X, M::ControlModifier), Typed("5")},
          {"[_|_-__", "12-34|", "[1|2-34", "[12|-34", "[12-|34", "[_|_-34", "5[_|-34"}, 0},
+        {"standard: Ctrl+Shift+Left selects back to the start", TcxEditMaskKind::emkStandard, "000;1;_",
+         {Pressed(Qt::Key_Home), Typed("123"), Pressed(Qt::Key_Left, M::ControlModifier | M::ShiftModifier)},
+         {"[_|__", "123|", "|123["}, 0},
         {"regular expression: Ctrl+X takes the selection out, Ctrl+Z brings it back", TcxEditMaskKind::emkRegExpr,
          "\\d+-\\d+",
          {Typed("12-34"), Pressed(Qt::Key_Left, M::ShiftModifier), Pressed(Qt::Key_Left, M::ShiftModifier),
@@ -303,6 +306,11 @@ TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
          {Typed("123"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Right), Pressed(Qt::Key_Right, Qt::ShiftModifier),
           Pressed(Qt::Key_Right, Qt::ShiftModifier), Pressed(Qt::Key_Left), Pressed(Qt::Key_Delete), Typed("5")},
          {"#123|", "|#123", "#|123", "#[1|23", "#[12|3", "#1|23", "#1|3", "#15|3"}, 0},
+        {"forced literals: after Ctrl+Z the keys see the text it brought back", TcxEditMaskKind::emkRegExprEx,
+         "'+'\\d\\d'-'\\d\\d",
+         {Typed("1234"), Pressed(Qt::Key_Backspace), Pressed(Qt::Key_Z, M::ControlModifier),
+          Pressed(Qt::Key_Backspace), Pressed(Qt::Key_Backspace), Pressed(Qt::Key_Backspace)},
+         {"+12-34|", "+12-3|", "+12-34|", "+12-3|", "+12-|", "+1|"}, 0},
         {"forced literals: the prefix stays", TcxEditMaskKind::emkRegExprEx, "'+'\\d\\d'-'\\d\\d",
          {Typed("1"), Pressed(Qt::Key_Backspace), Pressed(Qt::Key_Backspace), Pressed(Qt::Key_Home),
           Pressed(Qt::Key_Delete)},
@@ -332,7 +340,11 @@ TEST_F(MaskEditTest, ArrowsAtTheEdgesGoOnToTheHost)
 {
     std::vector<std::string> passed;
     edit->OnAfterKeyDown = [&](platform::TObject*, std::uint16_t& key, platform::TShiftState) {
-        passed.push_back(key == platform::VK_LEFT ? "left" : key == platform::VK_RIGHT ? "right" : "other");
+        passed.push_back(key == platform::VK_LEFT    ? "left"
+                         : key == platform::VK_RIGHT ? "right"
+                         : key == platform::VK_UP    ? "up"
+                         : key == platform::VK_DOWN  ? "down"
+                                                     : "other");
     };
     Mask(TcxEditMaskKind::emkStandard, "(000) 000;1;_");
     Focus();
@@ -355,6 +367,11 @@ TEST_F(MaskEditTest, ArrowsAtTheEdgesGoOnToTheHost)
     QTest::keyClick(Inner(), Qt::Key_Left);
     EXPECT_EQ(ShownIn(Inner()).toStdString(), "|12");
     EXPECT_EQ(passed, std::vector<std::string>{});
+    // Up and Down always go on: a masked line has no lines to move between.
+    QTest::keyClick(Inner(), Qt::Key_Up);
+    QTest::keyClick(Inner(), Qt::Key_Down);
+    EXPECT_EQ(passed, (std::vector<std::string>{"up", "down"}));
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "|12");
 }
 
 // Ctrl+X with nothing selected cuts nothing: the text and the clipboard stay.
@@ -370,6 +387,42 @@ TEST_F(MaskEditTest, ACutWithoutASelectionChangesNothing)
     QTest::keyClick(Inner(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(ShownIn(Inner()).toStdString(), "1|23");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+}
+
+// A double click on the editor's frame leaves the caret where it was: the next keys type and delete
+// there in every kind of mask.
+TEST_F(MaskEditTest, ADoubleClickOnTheFrameLeavesTheKeysAtTheCaret)
+{
+    struct Row {
+        TcxEditMaskKind kind;
+        const char* mask;
+        const char* typed;
+        const char* backspaced;
+    };
+    const std::vector<Row> rows = {
+        {TcxEditMaskKind::emkStandard, "000;1;_", "19[3|", "1[_|3"},
+        {TcxEditMaskKind::emkRegExpr, "\\d+", "19|23", "1|23"},
+        {TcxEditMaskKind::emkRegExprEx, "\\d+", "19|23", "1|23"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mask);
+        edit->Properties().SetEditMask({});
+        edit->SetText({});
+        Mask(row.kind, row.mask);
+        Focus();
+        if (row.kind == TcxEditMaskKind::emkStandard) QTest::keyClick(Inner(), Qt::Key_Home);
+        QTest::keyClicks(Inner(), "123");
+        QTest::keyClick(Inner(), Qt::Key_Left);
+        QTest::keyClick(Inner(), Qt::Key_Left);
+        const std::string before = ShownIn(Inner()).toStdString();
+        QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(1, 1));
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), before);
+        QTest::keyClicks(Inner(), "9");
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), row.typed);
+        QTest::keyClick(Inner(), Qt::Key_Backspace);
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), row.backspaced);
+        Leave();
+    }
 }
 
 // Ctrl+X puts the selected characters on the clipboard, as the mask shows them, and takes them out.
@@ -557,12 +610,15 @@ TEST_F(MaskEditTest, APasteIntoAFilledTemplateOverwritesWhatItBrings)
     QGuiApplication::clipboard()->setText("9");
     QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Inner()->text(), "92-34");
+    // The caret goes on to the position after what was pasted, ready for the next key.
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "9[2|-34");
     QTest::keyClick(Inner(), Qt::Key_End);
     QTest::keyClick(Inner(), Qt::Key_Left);
     QTest::keyClick(Inner(), Qt::Key_Left);
     QGuiApplication::clipboard()->setText("56");
     QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Inner()->text(), "92-56");
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "92-5[6|");
 }
 
 // What the editor stores: the value text of the mask, literals only when the mask saves them;
@@ -585,6 +641,24 @@ TEST_F(MaskEditTest, TheValueAndWhatTheEditorShows)
     EXPECT_EQ(Inner()->text(), "56-__");
     Focus();
     EXPECT_EQ(Inner()->text(), "56-__");
+}
+
+// A mask changed under the focused editor shows the value under the new mask while the user has
+// not edited it, and keeps what the user typed once they have.
+TEST_F(MaskEditTest, AMaskChangedWhileEditingKeepsWhatWasTyped)
+{
+    Mask(TcxEditMaskKind::emkStandard, "00-00;0;_");
+    edit->SetText(QStringLiteral("1234"));
+    Focus();
+    ASSERT_EQ(Inner()->text(), "12-34");
+    edit->Properties().SetEditMask(QStringLiteral("00.00;0;_"));
+    EXPECT_EQ(Inner()->text(), "12.34");
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClicks(Inner(), "56");
+    ASSERT_EQ(Inner()->text(), "56.34");
+    edit->Properties().SetEditMask(QStringLiteral("00=00;0;_"));
+    EXPECT_EQ(Inner()->text(), "56=34");
+    EXPECT_EQ(edit->EditValue().ToString(), "1234");
 }
 
 // The same stored editor with its text before its properties: a form keeps its properties in
@@ -665,7 +739,8 @@ TEST(MaskEditProperties, TheDatasDisplayFormatShowsTheValueOnlyUnfocused)
 // never does.
 class MaskedData : public TcxCustomEditDefaultValuesProvider {
 public:
-    QString DefaultEditMask() const override { return QStringLiteral("00-00;0;_"); }
+    QString mask = QStringLiteral("00-00;0;_");
+    QString DefaultEditMask() const override { return mask; }
 };
 
 TEST(MaskEditProperties, AnEmptyStandardMaskTakesTheDatasMask)
@@ -679,6 +754,10 @@ TEST(MaskEditProperties, AnEmptyStandardMaskTakesTheDatasMask)
     Variant focused;
     properties.EditValueToDisplayValue(Variant(QStringLiteral("1234")), focused, true);
     EXPECT_EQ(focused.ToString(), "12-34");
+    // The data's mask changed: the value shows under the new one.
+    data.mask = QStringLiteral("00.00;0;_");
+    properties.EditValueToDisplayValue(Variant(QStringLiteral("1234")), focused, true);
+    EXPECT_EQ(focused.ToString(), "12.34");
     properties.SetMaskKind(TcxEditMaskKind::emkRegExpr);
     EXPECT_EQ(properties.EditMask(), QString());
     EXPECT_FALSE(properties.HasMask());
@@ -1030,6 +1109,34 @@ TEST_F(MaskEditTest, TypedLettersShowAsTheExpressionTakesThem)
         EXPECT_EQ(Inner()->text().toStdString(), row.shown);
         QTest::keyClick(Inner(), Qt::Key_Return);
         EXPECT_EQ(edit->EditValue().ToString().toStdString(), row.shown);
+        Leave();
+    }
+    // Made case-insensitive after its mask, the editor takes the other case at once.
+    edit->Properties().SetEditMask({});
+    edit->SetEditValue(Variant::Null());
+    edit->Properties().SetCaseInsensitive(false);
+    edit->Properties().SetCharCase(TEditCharCase::ecNormal);
+    Mask(TcxEditMaskKind::emkRegExpr, "ab[0-9]");
+    edit->Properties().SetCaseInsensitive(true);
+    Focus();
+    QTest::keyClicks(Inner(), QStringLiteral("AB1"));
+    EXPECT_EQ(Inner()->text().toStdString(), "ab1");
+}
+
+// Pasting with nothing on the clipboard changes nothing, a selection included.
+TEST_F(MaskEditTest, AnEmptyClipboardPastesNothing)
+{
+    for (const auto kind : {TcxEditMaskKind::emkStandard, TcxEditMaskKind::emkRegExpr, TcxEditMaskKind::emkRegExprEx}) {
+        SCOPED_TRACE(int(kind));
+        edit->Properties().SetEditMask({});
+        edit->SetText({});
+        Mask(kind, kind == TcxEditMaskKind::emkStandard ? "000;0;_" : "\\d+");
+        edit->SetText(QStringLiteral("123"));
+        Focus();
+        Inner()->selectAll();
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Inner()->text(), "123");
         Leave();
     }
 }

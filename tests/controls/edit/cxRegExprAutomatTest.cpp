@@ -131,6 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClassCase{"NotWordDot", WordSet<true>, u'.', false, true, u'.'},
                       ClassCase{"BlankNul", BlankSet<false>, u'\0', false, true, u'\0'},
                       ClassCase{"BlankFormFeed", BlankSet<false>, u'\f', false, true, u'\f'},
+                      ClassCase{"BlankTab", BlankSet<false>, u'\t', false, true, u'\t'},
+                      ClassCase{"BlankCarriageReturn", BlankSet<false>, u'\r', false, true, u'\r'},
                       ClassCase{"VerticalTabIsNotBlank", BlankSet<false>, u'\v', false, false, u'\v'},
                       ClassCase{"NotBlank", BlankSet<true>, u'x', false, true, u'x'},
                       ClassCase{"EnumerationSpells", XorY, u'Y', true, true, u'y'},
@@ -166,6 +168,10 @@ TEST(RegExprStates, DefiniteCharacter)
         const platform::ScopedFormatSettings other(Separators('/', ':'));
         EXPECT_FALSE(definite({&a1, &date}, ch));
     }
+    // The time separator forces the locale's own.
+    TcxRegExprSimpleState time(std::make_unique<TcxRegExprTimeSeparator>());
+    EXPECT_TRUE(definite({&time}, ch));
+    EXPECT_EQ(ch, QChar(u':'));
 }
 
 // ---- the automaton --------------------------------------------------------------------------
