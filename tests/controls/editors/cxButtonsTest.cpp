@@ -379,8 +379,11 @@ TEST_F(PushButtonTest, EnterAndSpaceClickTheFocusedButtonAndTheDefaultTakesEnter
     EXPECT_EQ(clicked, std::vector<TcxButton*>{ok});
 
     clicked.clear();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
-    EXPECT_TRUE(clicked.empty()) << "Shift+Enter is not the default button's";
+    for (const Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, modifier);
+        EXPECT_TRUE(clicked.empty()) << "Enter with modifier " << modifier << " is not the default button's";
+        clicked.clear();
+    }
     ok->SetEnabled(false);
     QTest::keyClick(line, Qt::Key_Return);
     EXPECT_TRUE(clicked.empty()) << "a disabled default button does not click";
@@ -761,18 +764,21 @@ protected:
     TcxButton* button = nullptr;
 };
 
-// The drop-down kind opens its menu instead of clicking; the split kind opens it from the arrow
-// part and clicks from the main part.
+// The drop-down kind opens its menu instead of clicking, a speed button that never takes the
+// focus as well; the split kind opens it from the arrow part and clicks from the main part.
 TEST_F(DropDownButtonTest, OpensItsMenuWithoutAClick)
 {
     button->SetKind(cxbkDropDown);
-    ClickAt(button);
-    ASSERT_TRUE(testsupport::WaitUntil([this] { return MenuShown(); }));
-    EXPECT_TRUE(button->MenuOpen());
-    EXPECT_TRUE(clicked.empty());
-    EXPECT_EQ(menu->PopupComponent(), button);
-    menu->CloseMenu();
-    ASSERT_TRUE(testsupport::WaitUntil([this] { return !button->MenuOpen(); }));
+    for (const bool canBeFocused : {true, false}) {
+        button->SpeedButtonOptions().SetCanBeFocused(canBeFocused);
+        ClickAt(button);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return MenuShown(); })) << canBeFocused;
+        EXPECT_TRUE(button->MenuOpen());
+        EXPECT_TRUE(clicked.empty());
+        EXPECT_EQ(menu->PopupComponent(), button);
+        menu->CloseMenu();
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !button->MenuOpen(); }));
+    }
 }
 
 // OnDropDownMenuPopup may show a menu of its own choosing, or take the popup over entirely.

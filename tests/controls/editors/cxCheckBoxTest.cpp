@@ -322,6 +322,21 @@ TEST_F(CheckGlyphPaintTest, ThickAndThreeDFramesDrawTheirRings)
     EXPECT_EQ(painted.pixel(8, 13), ColorToQRgb(cl3DLight));
 }
 
+// In the system looks the inside of a check held down by the mouse shows the button face, at rest
+// the window colour.
+TEST_F(CheckGlyphPaintTest, ASystemLookCheckHeldDownShowsTheButtonFace)
+{
+    for (const TcxEditBorderStyle style : {ebsNone, ebsSingle, ebsThick, ebsFlat, ebs3D}) {
+        TcxCheckGlyphParams p;
+        p.BorderStyle = style;
+        p.CheckState = cbsUnchecked;
+        p.ButtonState = cxcbsPressed;
+        EXPECT_EQ(Paint(p).pixel(8, 8), ColorToQRgb(clBtnFace)) << int(style);  // inside (4, 4)-(13, 13)
+        p.ButtonState = cxcbsNormal;
+        EXPECT_EQ(Paint(p).pixel(8, 8), ColorToQRgb(clWindow)) << int(style);
+    }
+}
+
 // Cells taller than the check show their middle: the rows above and below are cut off evenly.
 TEST_F(CheckGlyphPaintTest, ATallerStripShowsTheMiddleOfItsCell)
 {
@@ -768,6 +783,8 @@ TEST_F(CheckBoxTest, StartsUncheckedWithTheUncheckedValue)
     EXPECT_EQ(box->EditValue(), Variant(false));
     EXPECT_EQ(box->Width(), 120);
     EXPECT_GE(box->Height(), 17) << "the height follows the check and the caption's font";
+    // A box put on a form without a size takes the library's width.
+    EXPECT_EQ(CreateHeld<TcxCheckBox>(form.get())->Width(), 121);
 }
 
 TEST_F(CheckBoxTest, SpaceAndClicksCycleTheStates)
@@ -923,6 +940,19 @@ TEST_F(CheckBoxTest, ASpaceHeldWhileTheFocusLeftIsForgotten)
     QTest::keyRelease(box, Qt::Key_Space);
     EXPECT_EQ(box->State(), cbsUnchecked);
     EXPECT_EQ(clicks, 0);
+}
+
+// While Space holds the check down the mouse coming over it does not make it look merely hot.
+TEST_F(CheckBoxTest, AHeldSpaceKeepsTheCheckPressedUnderTheMouse)
+{
+    QTest::keyPress(box, Qt::Key_Space);
+    ASSERT_EQ(box->CheckButtonState(), cxcbsPressed);
+    QMouseEvent move(QEvent::MouseMove, QPointF(8, 10), box->mapToGlobal(QPointF(8, 10)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    EXPECT_EQ(box->CheckButtonState(), cxcbsPressed);
+    QTest::keyRelease(box, Qt::Key_Space);
+    EXPECT_EQ(box->State(), cbsChecked);
 }
 
 // A mouse press whose focus was taken away (another control took it while the button was held)
