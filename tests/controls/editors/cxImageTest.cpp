@@ -82,6 +82,14 @@ protected:
     QStringList loadErrors;
 };
 
+// An editor put on a form without a size takes the library's size, in landscape.
+TEST_F(ImageEditorTest, ANewEditorTakesTheLibrarysSize)
+{
+    const TcxImage* fresh = CreateHeld<TcxImage>(form.get());
+    EXPECT_EQ(fresh->Width(), 140);
+    EXPECT_EQ(fresh->Height(), 100);
+}
+
 TEST_F(ImageEditorTest, AStoredValueKeepsItsBytesAsTheEditValue)
 {
     PropertiesOf(source).SetGraphicClassName(QStringLiteral("TdxPNGImage"));
@@ -688,9 +696,25 @@ TEST_F(ImageEditorTest, APictureLargerThanTheEditorScrollsWithTheLibrarysBars)
     for (int i = 0; i < 100; ++i) QTest::mouseClick(h, Qt::LeftButton, {}, QPoint(h->width() - 3, h->height() / 2));
     EXPECT_EQ(source->ScrollPosition().X, 300 - client.Width());
     EXPECT_EQ(pictureAt(client.Width() - 1, 0).x(), 299 % 256);
-    // A new picture shows from its corner; one that fits needs no bars.
+    // A new picture shows from its corner, set by the program, pasted by the user or after a
+    // changed setting; one that fits needs no bars.
     source->SetEditValue(PictureBytesToValue(ImageEditorCoordinatePicture(300, 200)));
     EXPECT_EQ(source->ScrollPosition(), (TPoint{0, 0}));
+    const auto scrollOn = [&] {
+        QTest::mouseClick(h, Qt::LeftButton, {}, QPoint(h->width() - 3, h->height() / 2));
+        ASSERT_EQ(source->ScrollPosition().X, 8);
+    };
+    scrollOn();
+    auto* data = new QMimeData;
+    data->setImageData(ImageEditorSample(310, 210));
+    QGuiApplication::clipboard()->setMimeData(data);
+    Focus(source);
+    QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(source->Picture().Size(), (TSize{310, 210}));
+    EXPECT_EQ(source->ScrollPosition(), (TPoint{0, 0})) << "pasted";
+    scrollOn();
+    p.SetShowFocusRect(true);
+    EXPECT_EQ(source->ScrollPosition(), (TPoint{0, 0})) << "a changed setting";
     source->SetEditValue(PictureBytesToValue(ImageEditorCoordinatePicture(20, 20)));
     ASSERT_TRUE(testsupport::WaitUntil([this] { return !source->HScrollBar()->isVisible(); }));
     EXPECT_FALSE(source->VScrollBar()->isVisible());
