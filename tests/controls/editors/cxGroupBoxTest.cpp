@@ -308,6 +308,16 @@ TEST_F(GroupBoxPaintTest, ADisabledSideCaptionIsGrayed)
         }
 }
 
+// A disabled box paints with its disabled style's colour, an enabled one with its own.
+TEST_F(GroupBoxPaintTest, ADisabledBoxTakesItsDisabledStylesColour)
+{
+    box->StyleDisabled().SetColor(clYellow);
+    for (const bool enabled : {false, true}) {
+        box->SetEnabled(enabled);
+        EXPECT_EQ(At(50, 30), ColorToQRgb(enabled ? clWhite : clYellow)) << enabled;
+    }
+}
+
 // A transparent box shows its parent where it draws nothing.
 TEST_F(GroupBoxPaintTest, ATransparentBoxShowsItsParentInside)
 {

@@ -728,6 +728,31 @@ TEST_F(ButtonFormTest, AHeldSpaceShowsTheRadioButtonPressedUntilItsRelease)
     EXPECT_TRUE(a->Checked());
 }
 
+// The round glyph keeps a pixel off the button's left edge when the caption is on its right, and
+// touches the right edge when the caption is on its left.
+TEST_F(ButtonFormTest, ARadioButtonsGlyphSitsAPixelInOrAtTheRightEdge)
+{
+    auto* button = CreateHeld<TcxRadioButton>(form.get());
+    button->SetBounds(10, 10, 60, 20);
+    button->SetColor(clWhite);
+    for (const TAlignment alignment : {taRightJustify, taLeftJustify}) {
+        button->SetAlignment(alignment);
+        button->Repaint();
+        const QImage painted = button->grab().toImage();
+        int inkLeft = painted.width(), inkRight = -1;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x)
+                if (painted.pixel(x, y) != ColorToQRgb(clWhite)) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+        if (alignment == taRightJustify)
+            EXPECT_EQ(inkLeft, 1);
+        else
+            EXPECT_EQ(inkRight, painted.width() - 1);
+    }
+}
+
 // Entering a button (by Tab or the accelerator) checks it and clicks once.
 TEST_F(ButtonFormTest, EnteringARadioButtonChecksItAndClicksOnce)
 {
