@@ -278,6 +278,20 @@ protected:
     std::vector<TcxButton*> clicked;
 };
 
+// Without visual styles an Office 2003 push button is drawn as a standard one, in every state.
+TEST_F(PushButtonTest, AnOffice2003ButtonWithoutVisualStylesLooksStandard)
+{
+    TcxButton* office = MakeButton(10, 10, "Pump");
+    TcxButton* standard = MakeButton(100, 10, "Pump");
+    office->LookAndFeel().SetKind(lfOffice11);
+    standard->LookAndFeel().SetKind(lfStandard);
+    for (TcxButton* b : {office, standard}) b->LookAndFeel().SetNativeStyle(false);
+    for (const bool enabled : {true, false}) {
+        for (TcxButton* b : {office, standard}) b->SetEnabled(enabled);
+        EXPECT_EQ(office->grab().toImage(), standard->grab().toImage()) << enabled;
+    }
+}
+
 TEST_F(PushButtonTest, AClickClicksAndFocuses)
 {
     TcxButton* ok = MakeButton(10, 10);
