@@ -318,13 +318,17 @@ TEST_F(GroupBoxPaintTest, ADisabledBoxTakesItsDisabledStylesColour)
     }
 }
 
-// A transparent box shows its parent where it draws nothing.
+// A transparent box shows its parent where it draws nothing, in the native look as well.
 TEST_F(GroupBoxPaintTest, ATransparentBoxShowsItsParentInside)
 {
     form->SetColor(clRed);
-    EXPECT_EQ(At(50, 30), ColorToQRgb(clWhite));
-    box->SetTransparentView(true);
-    EXPECT_EQ(At(50, 30), ColorToQRgb(clRed));
+    for (const bool native : {false, true}) {
+        box->Style().LookAndFeel().SetNativeStyle(native);
+        box->SetTransparentView(false);
+        EXPECT_EQ(At(50, 30), ColorToQRgb(clWhite)) << native;
+        box->SetTransparentView(true);
+        EXPECT_EQ(At(50, 30), ColorToQRgb(clRed)) << native;
+    }
 }
 
 // The shadow falls right and below the frame; OnDrawGroupBox takes the whole painting over.
