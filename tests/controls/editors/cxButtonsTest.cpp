@@ -662,6 +662,21 @@ TEST_F(PushButtonTest, ASpaceHeldWhileTheFocusLeftIsForgotten)
     EXPECT_TRUE(clicked.empty());
 }
 
+// Space shows the focused button pressed until its release, which clicks once and lets it go.
+TEST_F(PushButtonTest, SpaceShowsTheButtonPressedUntilItsRelease)
+{
+    TcxButton* ok = MakeButton(10, 10);
+    ok->SetFocus();
+    QApplication::processEvents();
+    for (int turn = 1; turn <= 2; ++turn) {
+        QTest::keyPress(ok, Qt::Key_Space);
+        EXPECT_EQ(ok->PaintState(), cxbsPressed) << turn;
+        QTest::keyRelease(ok, Qt::Key_Space);
+        EXPECT_EQ(ok->PaintState(), cxbsDefault) << turn << ": focused, at rest";
+        EXPECT_EQ(clicked.size(), size_t(turn));
+    }
+}
+
 // A button disabled under the mouse is no longer hot: enabled again after the mouse went, it shows
 // at rest.
 TEST_F(PushButtonTest, AButtonDisabledUnderTheMouseIsNoLongerHot)

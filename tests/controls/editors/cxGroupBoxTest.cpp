@@ -107,12 +107,16 @@ TEST_F(GroupBoxTest, ChildrenKeepClearOfTheCaption)
     box->SetAlignment(alLeftCenter);
     EXPECT_GT(child->Left(), 10);
     EXPECT_LT(child->Top(), 10);
+    const TRect beside = child->BoundsRect();
     box->PanelStyle().SetActive(true);
     box->PanelStyle().SetBorderWidth(4);
     EXPECT_EQ(child->Left(), 6);
     box->PanelStyle().SetBorderWidth(-3);  // taken as none
     EXPECT_EQ(box->PanelStyle().BorderWidth(), 0);
     EXPECT_EQ(child->Left(), 2);
+    // No longer a panel, the box lays its children out beside the caption again.
+    box->PanelStyle().SetActive(false);
+    EXPECT_EQ(child->BoundsRect(), beside);
 }
 
 TEST_F(GroupBoxTest, TheAcceleratorFocusesTheFirstChild)

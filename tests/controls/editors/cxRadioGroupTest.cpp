@@ -400,6 +400,34 @@ TEST_F(RadioGroupTest, TheButtonsFollowTheGroupsStateCursorAndBackground)
 
 // An auto-sized group follows its items: a longer caption widens it, more rows make it taller,
 // and each button still shows its whole caption beside its glyph.
+// An item's new caption, word wrapping set on the group, show on its button at once.
+TEST_F(RadioGroupTest, TheButtonsFollowTheItemsCaptionsAndTheGroupsWrapping)
+{
+    group->Properties().Items().Item(1)->SetCaption(QStringLiteral("Super plus"));
+    EXPECT_EQ(Button(1)->Caption(), QStringLiteral("Super plus"));
+    for (const bool wrap : {true, false}) {
+        group->Properties().SetWordWrap(wrap);
+        for (int i = 0; i < group->ButtonCount(); ++i) EXPECT_EQ(Button(i)->WordWrap(), wrap) << i;
+    }
+}
+
+// The focused button frames its caption with the focus rectangle; the others do not.
+TEST_F(ButtonFormTest, AFocusedRadioButtonFramesItsCaption)
+{
+    auto* a = CreateHeld<TcxRadioButton>(form.get());
+    auto* b = CreateHeld<TcxRadioButton>(form.get());
+    a->SetBounds(10, 10, 100, 20);
+    b->SetBounds(10, 40, 100, 20);
+    for (TcxRadioButton* button : {a, b}) button->SetCaption(QStringLiteral("Diesel"));
+    b->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(b->Focused());
+    b->SetChecked(false);
+    a->Repaint();
+    b->Repaint();
+    EXPECT_NE(a->grab().toImage(), b->grab().toImage());
+}
+
 TEST_F(RadioGroupTest, AutoSizeFollowsTheItems)
 {
     group->Properties().SetColumns(1);
