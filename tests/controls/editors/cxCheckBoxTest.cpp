@@ -988,6 +988,41 @@ TEST_F(CheckBoxTest, ATransparentBoxShowsItsParentAroundTheCheck)
     EXPECT_EQ(corner(), ColorToQRgb(clRed));
 }
 
+// A check whose frame is thinner than two pixels keeps a ring of the box's colour around it, and
+// of the parent's when the box is transparent.
+TEST_F(CheckBoxTest, TheRingAroundAThinFramedCheckIsTheBoxsOrTheParentsColour)
+{
+    form->SetColor(clRed);
+    box->Style().SetColor(clWhite);
+    box->Style().SetBorderStyle(ebsUltraFlat);
+    const auto ring = [this] {
+        box->Repaint();
+        const TRect check = box->CheckRect();
+        return box->grab().toImage().pixel(check.Left, (check.Top + check.Bottom) / 2);
+    };
+    EXPECT_EQ(ring(), ColorToQRgb(clWhite));
+    box->SetTransparentView(true);
+    EXPECT_EQ(ring(), ColorToQRgb(clRed));
+}
+
+// An Office 2003 check at rest is framed in the text colour; focused, in the active colour.
+TEST_F(CheckBoxTest, AnOffice2003CheckTakesTheActiveFrameWithTheFocus)
+{
+    box->Style().SetBorderStyle(ebsOffice11);
+    auto* other = CreateHeld<TcxCheckBox>(form.get());
+    other->SetBounds(10, 40, 120, 21);
+    const auto frame = [this] {
+        box->Repaint();
+        const TRect check = box->CheckRect();
+        return box->grab().toImage().pixel(check.Left + 1, (check.Top + check.Bottom) / 2);  // inside a ring of one
+    };
+    ASSERT_TRUE(box->Focused());
+    EXPECT_EQ(frame(), ColorToQRgb(ActiveBorderColor(true)));
+    other->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(frame(), ColorToQRgb(clBtnText));
+}
+
 // A disabled box reports its check as disabled; enabled again it is normal.
 TEST_F(CheckBoxTest, TheCheckFollowsTheEnabledState)
 {
