@@ -182,6 +182,23 @@ TEST_F(ImageEditorTest, PastingIntoAnotherClassWritesThatClassAndCutEmptiesTheSo
     EXPECT_EQ(check.Image().convertToFormat(QImage::Format_RGB32), ImageEditorSample());
 }
 
+// A picture the user pasted is handed to OnAssignPicture once, when the editor is left and its
+// content validated.
+TEST_F(ImageEditorTest, APastedPictureIsAssignedOnceWhenTheEditorIsLeft)
+{
+    std::vector<TSize> assigned;
+    PropertiesOf(source).OnAssignPicture = [&assigned](TObject*, const TcxPicture& picture) {
+        assigned.push_back(picture.Size());
+    };
+    auto* data = new QMimeData;
+    data->setImageData(ImageEditorSample(5, 5));
+    QGuiApplication::clipboard()->setMimeData(data);
+    Focus(source);
+    QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
+    Focus(target);
+    EXPECT_EQ(assigned, (std::vector<TSize>{{5, 5}}));
+}
+
 TEST_F(ImageEditorTest, AnImageFromAnotherProgramPastesAndNothingPastesIntoAReadOnlyEditor)
 {
     auto* data = new QMimeData;
