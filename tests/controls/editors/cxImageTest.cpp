@@ -737,6 +737,27 @@ TEST_F(ImageEditorTest, APictureLargerThanTheEditorScrollsWithTheLibrarysBars)
     EXPECT_FALSE(source->VScrollBar()->isVisible());
 }
 
+// Resized, the editor shows bars only while the picture is larger than its client area.
+TEST_F(ImageEditorTest, AResizedEditorShowsBarsOnlyWhileThePictureIsLarger)
+{
+    TcxCustomImageProperties& p = PropertiesOf(source);
+    p.SetGraphicClassName(QStringLiteral("TdxPNGImage"));
+    p.SetCenter(false);
+    p.SetProportional(false);
+    source->SetEditValue(PictureBytesToValue(ImageEditorCoordinatePicture(120, 80)));
+    source->SetBounds(10, 10, 100, 60);
+    ASSERT_TRUE(testsupport::WaitUntil([this] {
+        return source->HScrollBar() && source->HScrollBar()->isVisible() && source->VScrollBar()->isVisible();
+    }));
+    EXPECT_EQ(source->HScrollBar()->PageSize(), source->EditViewInfo().ClientRect.Width());
+    source->SetBounds(10, 10, 200, 150);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !source->HScrollBar()->isVisible(); }));
+    EXPECT_FALSE(source->VScrollBar()->isVisible());
+    const TRect client = source->EditViewInfo().ClientRect;
+    EXPECT_GE(client.Width(), 120);
+    EXPECT_GE(client.Height(), 80);
+}
+
 // The bar's trough pages by the client area's width and stops at the picture's end; its left arrow
 // steps back a line.
 TEST_F(ImageEditorTest, TheTroughPagesAndTheArrowStepsBack)
