@@ -73,6 +73,12 @@ TEST(ButtonGlyphTest, StatesShowTheirCellsFromASharedCache)
     EXPECT_EQ(colour(one.ImageForState(cxbsPressed)), clRed) << "two images: pressed shows the first";
     EXPECT_EQ(two.ImageForState(cxbsNormal), twoNormal);
     EXPECT_EQ(colour(twoNormal), clRed);
+    // The count stays within one to four cells; four shows the pressed cell again.
+    for (const auto& [asked, taken] : {std::pair{0, 1}, std::pair{5, 4}, std::pair{4, 4}}) {
+        one.SetNumGlyphs(asked);
+        EXPECT_EQ(one.NumGlyphs(), taken) << asked;
+    }
+    EXPECT_EQ(colour(one.ImageForState(cxbsPressed)), clBlue);
     // Cells of another size go to a list of their own, whichever side differs.
     const int lists = TcxGlyphCache::Instance()->ListCount();
     for (const TSize cell : {TSize{16, 12}, TSize{12, 16}}) {  // one image each
@@ -145,6 +151,24 @@ TEST(ButtonGlyphTest, ANewImageListOrIndexShowsAtOnce)
         EXPECT_EQ(glyph.HasImage(), step.shown != clNone) << step.name;
         EXPECT_EQ(pixel(), step.shown) << step.name;
     }
+}
+
+// An image list's pictures make cells of the list's width and height, whatever their shape.
+TEST(ButtonGlyphTest, AnImageListsCellIsAsWideAndAsHighAsItsPictures)
+{
+    ButtonUnits units;
+    auto images = Create<TCustomImageList>();
+    images->SetSize(20, 10);
+    TBitmap picture(20, 10, TPixelFormat::pf24bit);
+    picture.Canvas().Handle()->FillRect(Bounds(0, 0, 20, 10), clLime);
+    images->Add(picture, nullptr);
+    TcxButtonGlyph glyph;
+    glyph.SetImages(images.get());
+    glyph.SetImageIndex(0);
+    EXPECT_EQ(glyph.CellSize(), (TSize{20, 10}));
+    const TBitmap* shown = glyph.ImageForState(cxbsNormal);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Height(), 10);
 }
 
 TEST(ButtonGlyphTest, FreedSlotsAreReused)

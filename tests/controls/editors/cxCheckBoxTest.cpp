@@ -942,6 +942,23 @@ TEST_F(CheckBoxTest, ASpaceHeldWhileTheFocusLeftIsForgotten)
     EXPECT_EQ(clicks, 0);
 }
 
+// Space held down shows the check pressed at once; released, it is at rest again.
+TEST_F(CheckBoxTest, TheCheckLooksPressedWhileSpaceIsHeld)
+{
+    const auto look = [this] {
+        box->Repaint();
+        const TRect check = box->CheckRect();
+        return box->grab().toImage().copy(check.Left, check.Top, check.Width(), check.Height());
+    };
+    const QImage atRest = look();
+    QTest::keyPress(box, Qt::Key_Space);
+    EXPECT_NE(look(), atRest);
+    QTest::keyRelease(box, Qt::Key_Space);
+    ASSERT_EQ(box->State(), cbsChecked);
+    box->SetState(cbsUnchecked);
+    EXPECT_EQ(look(), atRest);
+}
+
 // While Space holds the check down the mouse coming over it does not make it look merely hot.
 TEST_F(CheckBoxTest, AHeldSpaceKeepsTheCheckPressedUnderTheMouse)
 {
