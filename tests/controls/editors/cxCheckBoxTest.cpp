@@ -1129,6 +1129,24 @@ TEST_F(CheckBoxTest, InPlaceImmediatePostPostsTheToggle)
     }
 }
 
+// In a host the Space typed while the mouse holds the check down does not toggle it as well: the
+// mouse's release does, once.
+TEST_F(CheckBoxTest, InPlaceASpaceTypedWhileTheMouseHoldsTheCheckDoesNotToggle)
+{
+    auto inPlace = Create<TcxCheckBox>(form.get(), true);
+    inPlace->SetBounds(10, 80, 60, 20);
+    inPlace->Show();
+    inPlace->SetFocus();
+    QApplication::processEvents();
+    const QPoint at = QPoint(inPlace->Width() / 2, inPlace->Height() / 2);
+    QTest::mousePress(inPlace.get(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(inPlace->CheckButtonState(), cxcbsPressed);
+    QTest::keyClick(inPlace.get(), Qt::Key_Space);
+    EXPECT_EQ(inPlace->State(), cbsUnchecked);
+    QTest::mouseRelease(inPlace.get(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(inPlace->State(), cbsChecked);
+}
+
 TEST_F(CheckBoxTest, TheStateFollowsTheEditValue)
 {
     box->SetEditValue(Variant(true));
