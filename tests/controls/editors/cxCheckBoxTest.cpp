@@ -942,6 +942,18 @@ TEST_F(CheckBoxTest, ASpaceHeldWhileTheFocusLeftIsForgotten)
     EXPECT_EQ(clicks, 0);
 }
 
+// After a click the box is hot under the mouse; the mouse leaving it puts the check at rest.
+TEST_F(CheckBoxTest, AfterAClickTheMouseLeavingPutsTheCheckAtRest)
+{
+    QTest::mouseMove(box, QPoint(8, 10));
+    ClickBox();
+    ASSERT_EQ(box->State(), cbsChecked);
+    EXPECT_EQ(box->CheckButtonState(), cxcbsHot);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(box, &leave);
+    EXPECT_EQ(box->CheckButtonState(), cxcbsNormal);
+}
+
 // Space held down shows the check pressed at once; released, it is at rest again.
 TEST_F(CheckBoxTest, TheCheckLooksPressedWhileSpaceIsHeld)
 {
