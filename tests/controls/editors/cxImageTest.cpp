@@ -245,25 +245,32 @@ TEST_F(ImageEditorTest, AReadOnlyEditorKeepsItsPicture)
 }
 
 // Copying, cutting or deleting in an empty editor changes nothing: the clipboard keeps what it
-// held, and the program's delete leaves the editor unmodified.
+// held, and the editor is left unmodified whichever road the command took.
 TEST_F(ImageEditorTest, CopyingOrDeletingNothingChangesNothing)
 {
     const struct {
         const char* name;
-        std::function<void()> copy;
+        std::function<void(TcxImage*)> copy;
     } copies[] = {
-        {"Ctrl+C", [this] { QTest::keyClick(source, Qt::Key_C, Qt::ControlModifier); }},
-        {"Ctrl+X", [this] { QTest::keyClick(source, Qt::Key_X, Qt::ControlModifier); }},
-        {"copy", [this] { source->CopyToClipboard(); }},
-        {"cut", [this] { source->CutToClipboard(); }},
-        {"delete", [this] { source->DeletePicture(); }},
+        {"Ctrl+C", [](TcxImage* e) { QTest::keyClick(e, Qt::Key_C, Qt::ControlModifier); }},
+        {"Ctrl+Insert", [](TcxImage* e) { QTest::keyClick(e, Qt::Key_Insert, Qt::ControlModifier); }},
+        {"Ctrl+X", [](TcxImage* e) { QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier); }},
+        {"Shift+Delete", [](TcxImage* e) { QTest::keyClick(e, Qt::Key_Delete, Qt::ShiftModifier); }},
+        {"copy", [](TcxImage* e) { e->CopyToClipboard(); }},
+        {"cut", [](TcxImage* e) { e->CutToClipboard(); }},
+        {"cut message", [](TcxImage* e) { e->Perform(WM_CUT, 0, 0); }},
+        {"delete", [](TcxImage* e) { e->DeletePicture(); }},
     };
     for (const auto& c : copies) {
+        TcxImage* editor = CreateHeld<TcxImage>(form.get());
+        editor->SetBounds(10, 150, 140, 100);
         QGuiApplication::clipboard()->setText(QStringLiteral("pump 4"));
-        Focus(source);
-        c.copy();
+        Focus(editor);
+        c.copy(editor);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("pump 4")) << c.name;
-        EXPECT_TRUE(source->EditValue().IsNull()) << c.name;
+        EXPECT_TRUE(editor->EditValue().IsNull()) << c.name;
+        EXPECT_FALSE(editor->ModifiedAfterEnter()) << c.name;
+        EXPECT_FALSE(editor->Modified()) << c.name;
     }
     target->DeletePicture();
     EXPECT_FALSE(target->Modified());
@@ -816,6 +823,5 @@ TEST_F(ImageEditorTest, AnEditorMadeUnderThePointerOnAShownFormIsMadeWhole)
         editor->SetEditValue(PictureBytesToValue(ImageEditorEncoded(red, "png")));
         EXPECT_FALSE(editor->Picture().Empty());
         QTest::mouseMove(editor, QPoint(40, 40));
-        delete editor;
     }
 }
