@@ -781,6 +781,46 @@ TEST_F(ButtonFormTest, ARadioButtonsGlyphSitsAPixelInOrAtTheRightEdge)
     }
 }
 
+// A wrapped caption on the glyph's left keeps six pixels clear of it: a caption just one pixel
+// wider than that room breaks onto a second line, one that fits stays on one.
+TEST_F(ButtonFormTest, AWrappedCaptionLeftOfTheGlyphKeepsSixPixelsClearOfIt)
+{
+    auto* button = CreateHeld<TcxRadioButton>(form.get());
+    button->SetColor(clWhite);
+    button->SetAlignment(taLeftJustify);
+    button->SetWordWrap(true);
+    const QString caption = QStringLiteral("Pump stop");
+    QImage probe(1, 1, QImage::Format_RGB32);
+    TCanvas surface(&probe);
+    TcxCanvas canvas(&surface);
+    canvas.AssignFont(button->Font());
+    const int textWidth = canvas.WidthOfText(caption);
+    // The glyph alone, to find where it starts.
+    button->SetBounds(10, 10, 60, 40);
+    button->Repaint();
+    const QImage bare = button->grab().toImage();
+    int glyphLeft = bare.width();
+    for (int y = 0; y < bare.height(); ++y)
+        for (int x = 0; x < bare.width(); ++x)
+            if (bare.pixel(x, y) != ColorToQRgb(clWhite)) glyphLeft = std::min(glyphLeft, x);
+    const int glyphWidth = bare.width() - glyphLeft;
+    button->SetCaption(caption);
+    for (const int room : {textWidth - 1, textWidth}) {
+        button->SetBounds(10, 10, 2 + room + 6 + glyphWidth, 40);
+        button->Repaint();
+        const QImage painted = button->grab().toImage();
+        int top = painted.height(), bottom = -1;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width() - glyphWidth; ++x)
+                if (qGray(painted.pixel(x, y)) < 128) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        const bool twoLines = bottom - top >= QFontMetrics(button->Font().ToQFont()).height();
+        EXPECT_EQ(twoLines, room < textWidth) << room;
+    }
+}
+
 // Entering a button (by Tab or the accelerator) checks it and clicks once.
 TEST_F(ButtonFormTest, EnteringARadioButtonChecksItAndClicksOnce)
 {
