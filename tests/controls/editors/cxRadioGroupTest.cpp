@@ -374,6 +374,28 @@ TEST_F(RadioGroupTest, OneButtonPerItem)
     EXPECT_EQ(group->ButtonCount(), 4);
 }
 
+// The buttons share the inside of the frame: the first column starts six pixels in, the columns
+// are equally wide and the last one ends at the frame's inner right edge.
+TEST_F(RadioGroupTest, TheColumnsShareTheInsideOfTheFrame)
+{
+    for (const int columns : {1, 2, 3}) {
+        group->Properties().SetColumns(columns);
+        QApplication::processEvents();
+        const TRect extent = group->ContentExtent();
+        const int rows = (group->ButtonCount() + columns - 1) / columns;
+        const int width = Button(0)->Width();
+        EXPECT_EQ(Button(0)->Left(), extent.Left + 6) << columns;
+        for (int i = 0; i < group->ButtonCount(); ++i) {
+            EXPECT_EQ(Button(i)->Width(), width) << columns << " " << i;
+            EXPECT_EQ(Button(i)->Left(), extent.Left + 6 + width * (i / rows)) << columns << " " << i;
+        }
+        // Short of the edge only by what does not divide among the columns.
+        const int right = extent.Left + 6 + width * columns, inner = group->Width() - extent.Right;
+        EXPECT_LE(right, inner) << columns;
+        EXPECT_GT(right, inner - columns) << columns;
+    }
+}
+
 // Each button takes the group's enabled state (an item's own as well), its cursor and its
 // background.
 TEST_F(RadioGroupTest, TheButtonsFollowTheGroupsStateCursorAndBackground)
