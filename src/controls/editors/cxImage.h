@@ -230,6 +230,9 @@ protected:
     void FillScrollBarsParameters() override;
     void ScrollContent(TScrollBarKind kind, TScrollCode code, int& position) override;
     virtual void DoCustomClick();
+    // Cutting nothing changes nothing: a cut of an empty editor begins no editing.
+    void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
+    void WndProc(TMessage& message) override;
 
 private:
     // A change the user made to the picture: the new value, the content change, the immediate post.

@@ -117,6 +117,22 @@ TEST_F(CheckBoxActionTest, AStateReadWhileLoadingWinsOverTheAction)
     EXPECT_EQ(loaded->State(), cbsUnchecked);
 }
 
+// An action still being read, given to a box: a checked action checks an unchecked box, and an
+// unchecked one leaves a checked box as it is (the action's defaults give way to the box's own).
+TEST_F(CheckBoxActionTest, AnActionBeingReadChecksOnlyAnUncheckedBox)
+{
+    for (const bool boxChecked : {false, true})
+        for (const bool actionChecked : {false, true}) {
+            auto loadingAction = Create<TAction>();
+            loadingAction->BeginLoad();
+            loadingAction->SetChecked(actionChecked);
+            auto* other = CreateHeld<TcxCheckBox>(form.get());
+            other->SetChecked(boxChecked);
+            other->SetAction(loadingAction.get());
+            EXPECT_EQ(other->Checked(), boxChecked || actionChecked) << boxChecked << " " << actionChecked;
+        }
+}
+
 TEST_F(CheckBoxActionTest, EitherSideMayGoFirst)
 {
     action.reset();

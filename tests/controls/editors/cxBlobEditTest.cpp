@@ -28,6 +28,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImageWriter>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -690,6 +691,34 @@ TEST_F(BlobEditTest, ACharacterTypedIntoAReadOnlyEditorOpensTheMemoUnchanged)
     Click(edit->CancelButton());
     WaitClosed();
     EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("fixed"));
+}
+
+// The editor's own line only shows the kind: deleting, pasting or an input method's text there
+// changes neither it nor the value, read-only or not, and after read-only is switched off again.
+TEST_F(BlobEditTest, TheEditorsOwnLineTakesNoDeletingPastingOrComposedText)
+{
+    edit->SetEditValue(Variant(QStringLiteral("kept")));
+    QLineEdit* line = dropdowntest::DropDownLine(*edit);
+    const QString shown = line->text();
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    for (const bool readOnly : {false, true, false}) {
+        edit->Properties().SetReadOnly(readOnly);
+        valueChanges = 0;
+        // Read-only, the line draws no text cursor and offers no editing to input methods.
+        EXPECT_TRUE(line->isReadOnly()) << readOnly;
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QTest::keyClick(line, Qt::Key_Home);
+        QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("ime"));
+        QApplication::sendEvent(line, &commit);
+        QApplication::processEvents();
+        EXPECT_EQ(line->text(), shown) << readOnly;
+        EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("kept")) << readOnly;
+        EXPECT_EQ(valueChanges, 0) << readOnly;
+    }
 }
 
 TEST_F(BlobEditTest, OleAndBlobKindsOpenNoPopup)

@@ -73,6 +73,12 @@ TEST(ButtonGlyphTest, StatesShowTheirCellsFromASharedCache)
     EXPECT_EQ(colour(one.ImageForState(cxbsPressed)), clRed) << "two images: pressed shows the first";
     EXPECT_EQ(two.ImageForState(cxbsNormal), twoNormal);
     EXPECT_EQ(colour(twoNormal), clRed);
+    // The count stays within one to four cells; four shows the pressed cell again.
+    for (const auto& [asked, taken] : {std::pair{0, 1}, std::pair{5, 4}, std::pair{4, 4}}) {
+        one.SetNumGlyphs(asked);
+        EXPECT_EQ(one.NumGlyphs(), taken) << asked;
+    }
+    EXPECT_EQ(colour(one.ImageForState(cxbsPressed)), clBlue);
     // Cells of another size go to a list of their own, whichever side differs.
     const int lists = TcxGlyphCache::Instance()->ListCount();
     for (const TSize cell : {TSize{16, 12}, TSize{12, 16}}) {  // one image each
@@ -145,6 +151,24 @@ TEST(ButtonGlyphTest, ANewImageListOrIndexShowsAtOnce)
         EXPECT_EQ(glyph.HasImage(), step.shown != clNone) << step.name;
         EXPECT_EQ(pixel(), step.shown) << step.name;
     }
+}
+
+// An image list's pictures make cells of the list's width and height, whatever their shape.
+TEST(ButtonGlyphTest, AnImageListsCellIsAsWideAndAsHighAsItsPictures)
+{
+    ButtonUnits units;
+    auto images = Create<TCustomImageList>();
+    images->SetSize(20, 10);
+    TBitmap picture(20, 10, TPixelFormat::pf24bit);
+    picture.Canvas().Handle()->FillRect(Bounds(0, 0, 20, 10), clLime);
+    images->Add(picture, nullptr);
+    TcxButtonGlyph glyph;
+    glyph.SetImages(images.get());
+    glyph.SetImageIndex(0);
+    EXPECT_EQ(glyph.CellSize(), (TSize{20, 10}));
+    const TBitmap* shown = glyph.ImageForState(cxbsNormal);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Height(), 10);
 }
 
 TEST(ButtonGlyphTest, FreedSlotsAreReused)
@@ -278,6 +302,20 @@ protected:
     std::vector<TcxButton*> clicked;
 };
 
+// Without visual styles an Office 2003 push button is drawn as a standard one, in every state.
+TEST_F(PushButtonTest, AnOffice2003ButtonWithoutVisualStylesLooksStandard)
+{
+    TcxButton* office = MakeButton(10, 10, "Pump");
+    TcxButton* standard = MakeButton(100, 10, "Pump");
+    office->LookAndFeel().SetKind(lfOffice11);
+    standard->LookAndFeel().SetKind(lfStandard);
+    for (TcxButton* b : {office, standard}) b->LookAndFeel().SetNativeStyle(false);
+    for (const bool enabled : {true, false}) {
+        for (TcxButton* b : {office, standard}) b->SetEnabled(enabled);
+        EXPECT_EQ(office->grab().toImage(), standard->grab().toImage()) << enabled;
+    }
+}
+
 TEST_F(PushButtonTest, AClickClicksAndFocuses)
 {
     TcxButton* ok = MakeButton(10, 10);
@@ -379,8 +417,11 @@ TEST_F(PushButtonTest, EnterAndSpaceClickTheFocusedButtonAndTheDefaultTakesEnter
     EXPECT_EQ(clicked, std::vector<TcxButton*>{ok});
 
     clicked.clear();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
-    EXPECT_TRUE(clicked.empty()) << "Shift+Enter is not the default button's";
+    for (const Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, modifier);
+        EXPECT_TRUE(clicked.empty()) << "Enter with modifier " << modifier << " is not the default button's";
+        clicked.clear();
+    }
     ok->SetEnabled(false);
     QTest::keyClick(line, Qt::Key_Return);
     EXPECT_TRUE(clicked.empty()) << "a disabled default button does not click";
@@ -645,6 +686,21 @@ TEST_F(PushButtonTest, ASpaceHeldWhileTheFocusLeftIsForgotten)
     EXPECT_TRUE(clicked.empty());
 }
 
+// Space shows the focused button pressed until its release, which clicks once and lets it go.
+TEST_F(PushButtonTest, SpaceShowsTheButtonPressedUntilItsRelease)
+{
+    TcxButton* ok = MakeButton(10, 10);
+    ok->SetFocus();
+    QApplication::processEvents();
+    for (int turn = 1; turn <= 2; ++turn) {
+        QTest::keyPress(ok, Qt::Key_Space);
+        EXPECT_EQ(ok->PaintState(), cxbsPressed) << turn;
+        QTest::keyRelease(ok, Qt::Key_Space);
+        EXPECT_EQ(ok->PaintState(), cxbsDefault) << turn << ": focused, at rest";
+        EXPECT_EQ(clicked.size(), size_t(turn));
+    }
+}
+
 // A button disabled under the mouse is no longer hot: enabled again after the mouse went, it shows
 // at rest.
 TEST_F(PushButtonTest, AButtonDisabledUnderTheMouseIsNoLongerHot)
@@ -761,18 +817,21 @@ protected:
     TcxButton* button = nullptr;
 };
 
-// The drop-down kind opens its menu instead of clicking; the split kind opens it from the arrow
-// part and clicks from the main part.
+// The drop-down kind opens its menu instead of clicking, a speed button that never takes the
+// focus as well; the split kind opens it from the arrow part and clicks from the main part.
 TEST_F(DropDownButtonTest, OpensItsMenuWithoutAClick)
 {
     button->SetKind(cxbkDropDown);
-    ClickAt(button);
-    ASSERT_TRUE(testsupport::WaitUntil([this] { return MenuShown(); }));
-    EXPECT_TRUE(button->MenuOpen());
-    EXPECT_TRUE(clicked.empty());
-    EXPECT_EQ(menu->PopupComponent(), button);
-    menu->CloseMenu();
-    ASSERT_TRUE(testsupport::WaitUntil([this] { return !button->MenuOpen(); }));
+    for (const bool canBeFocused : {true, false}) {
+        button->SpeedButtonOptions().SetCanBeFocused(canBeFocused);
+        ClickAt(button);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return MenuShown(); })) << canBeFocused;
+        EXPECT_TRUE(button->MenuOpen());
+        EXPECT_TRUE(clicked.empty());
+        EXPECT_EQ(menu->PopupComponent(), button);
+        menu->CloseMenu();
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !button->MenuOpen(); }));
+    }
 }
 
 // OnDropDownMenuPopup may show a menu of its own choosing, or take the popup over entirely.

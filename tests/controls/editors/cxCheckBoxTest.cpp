@@ -322,6 +322,21 @@ TEST_F(CheckGlyphPaintTest, ThickAndThreeDFramesDrawTheirRings)
     EXPECT_EQ(painted.pixel(8, 13), ColorToQRgb(cl3DLight));
 }
 
+// In the system looks the inside of a check held down by the mouse shows the button face, at rest
+// the window colour.
+TEST_F(CheckGlyphPaintTest, ASystemLookCheckHeldDownShowsTheButtonFace)
+{
+    for (const TcxEditBorderStyle style : {ebsNone, ebsSingle, ebsThick, ebsFlat, ebs3D}) {
+        TcxCheckGlyphParams p;
+        p.BorderStyle = style;
+        p.CheckState = cbsUnchecked;
+        p.ButtonState = cxcbsPressed;
+        EXPECT_EQ(Paint(p).pixel(8, 8), ColorToQRgb(clBtnFace)) << int(style);  // inside (4, 4)-(13, 13)
+        p.ButtonState = cxcbsNormal;
+        EXPECT_EQ(Paint(p).pixel(8, 8), ColorToQRgb(clWindow)) << int(style);
+    }
+}
+
 // Cells taller than the check show their middle: the rows above and below are cut off evenly.
 TEST_F(CheckGlyphPaintTest, ATallerStripShowsTheMiddleOfItsCell)
 {
@@ -768,6 +783,8 @@ TEST_F(CheckBoxTest, StartsUncheckedWithTheUncheckedValue)
     EXPECT_EQ(box->EditValue(), Variant(false));
     EXPECT_EQ(box->Width(), 120);
     EXPECT_GE(box->Height(), 17) << "the height follows the check and the caption's font";
+    // A box put on a form without a size takes the library's width.
+    EXPECT_EQ(CreateHeld<TcxCheckBox>(form.get())->Width(), 121);
 }
 
 TEST_F(CheckBoxTest, SpaceAndClicksCycleTheStates)
@@ -925,6 +942,48 @@ TEST_F(CheckBoxTest, ASpaceHeldWhileTheFocusLeftIsForgotten)
     EXPECT_EQ(clicks, 0);
 }
 
+// After a click the box is hot under the mouse; the mouse leaving it puts the check at rest.
+TEST_F(CheckBoxTest, AfterAClickTheMouseLeavingPutsTheCheckAtRest)
+{
+    QTest::mouseMove(box, QPoint(8, 10));
+    ClickBox();
+    ASSERT_EQ(box->State(), cbsChecked);
+    EXPECT_EQ(box->CheckButtonState(), cxcbsHot);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(box, &leave);
+    EXPECT_EQ(box->CheckButtonState(), cxcbsNormal);
+}
+
+// Space held down shows the check pressed at once; released, it is at rest again.
+TEST_F(CheckBoxTest, TheCheckLooksPressedWhileSpaceIsHeld)
+{
+    const auto look = [this] {
+        box->Repaint();
+        const TRect check = box->CheckRect();
+        return box->grab().toImage().copy(check.Left, check.Top, check.Width(), check.Height());
+    };
+    const QImage atRest = look();
+    QTest::keyPress(box, Qt::Key_Space);
+    EXPECT_NE(look(), atRest);
+    QTest::keyRelease(box, Qt::Key_Space);
+    ASSERT_EQ(box->State(), cbsChecked);
+    box->SetState(cbsUnchecked);
+    EXPECT_EQ(look(), atRest);
+}
+
+// While Space holds the check down the mouse coming over it does not make it look merely hot.
+TEST_F(CheckBoxTest, AHeldSpaceKeepsTheCheckPressedUnderTheMouse)
+{
+    QTest::keyPress(box, Qt::Key_Space);
+    ASSERT_EQ(box->CheckButtonState(), cxcbsPressed);
+    QMouseEvent move(QEvent::MouseMove, QPointF(8, 10), box->mapToGlobal(QPointF(8, 10)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    EXPECT_EQ(box->CheckButtonState(), cxcbsPressed);
+    QTest::keyRelease(box, Qt::Key_Space);
+    EXPECT_EQ(box->State(), cbsChecked);
+}
+
 // A mouse press whose focus was taken away (another control took it while the button was held)
 // is over: moved and released on the box it neither looks pressed nor toggles.
 TEST_F(CheckBoxTest, AMousePressHeldWhileTheFocusLeftIsForgotten)
@@ -956,6 +1015,41 @@ TEST_F(CheckBoxTest, ATransparentBoxShowsItsParentAroundTheCheck)
     EXPECT_NE(corner(), ColorToQRgb(clRed));
     box->SetTransparentView(true);
     EXPECT_EQ(corner(), ColorToQRgb(clRed));
+}
+
+// A check whose frame is thinner than two pixels keeps a ring of the box's colour around it, and
+// of the parent's when the box is transparent.
+TEST_F(CheckBoxTest, TheRingAroundAThinFramedCheckIsTheBoxsOrTheParentsColour)
+{
+    form->SetColor(clRed);
+    box->Style().SetColor(clWhite);
+    box->Style().SetBorderStyle(ebsUltraFlat);
+    const auto ring = [this] {
+        box->Repaint();
+        const TRect check = box->CheckRect();
+        return box->grab().toImage().pixel(check.Left, (check.Top + check.Bottom) / 2);
+    };
+    EXPECT_EQ(ring(), ColorToQRgb(clWhite));
+    box->SetTransparentView(true);
+    EXPECT_EQ(ring(), ColorToQRgb(clRed));
+}
+
+// An Office 2003 check at rest is framed in the text colour; focused, in the active colour.
+TEST_F(CheckBoxTest, AnOffice2003CheckTakesTheActiveFrameWithTheFocus)
+{
+    box->Style().SetBorderStyle(ebsOffice11);
+    auto* other = CreateHeld<TcxCheckBox>(form.get());
+    other->SetBounds(10, 40, 120, 21);
+    const auto frame = [this] {
+        box->Repaint();
+        const TRect check = box->CheckRect();
+        return box->grab().toImage().pixel(check.Left + 1, (check.Top + check.Bottom) / 2);  // inside a ring of one
+    };
+    ASSERT_TRUE(box->Focused());
+    EXPECT_EQ(frame(), ColorToQRgb(ActiveBorderColor(true)));
+    other->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(frame(), ColorToQRgb(clBtnText));
 }
 
 // A disabled box reports its check as disabled; enabled again it is normal.
@@ -1045,6 +1139,24 @@ TEST_F(CheckBoxTest, InPlaceImmediatePostPostsTheToggle)
         QTest::keyRelease(inPlace.get(), Qt::Key_Space);
         EXPECT_EQ(inPlace->State(), cbsChecked) << immediate;
     }
+}
+
+// In a host the Space typed while the mouse holds the check down does not toggle it as well: the
+// mouse's release does, once.
+TEST_F(CheckBoxTest, InPlaceASpaceTypedWhileTheMouseHoldsTheCheckDoesNotToggle)
+{
+    auto inPlace = Create<TcxCheckBox>(form.get(), true);
+    inPlace->SetBounds(10, 80, 60, 20);
+    inPlace->Show();
+    inPlace->SetFocus();
+    QApplication::processEvents();
+    const QPoint at = QPoint(inPlace->Width() / 2, inPlace->Height() / 2);
+    QTest::mousePress(inPlace.get(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(inPlace->CheckButtonState(), cxcbsPressed);
+    QTest::keyClick(inPlace.get(), Qt::Key_Space);
+    EXPECT_EQ(inPlace->State(), cbsUnchecked);
+    QTest::mouseRelease(inPlace.get(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(inPlace->State(), cbsChecked);
 }
 
 TEST_F(CheckBoxTest, TheStateFollowsTheEditValue)

@@ -470,3 +470,21 @@ TEST(EditorsStoredSettingsTest, AStoredItemValueWithDataAfterItIsRefused)
         EXPECT_NE(std::string(e.what()).find("Invalid property value"), std::string::npos) << e.what();
     }
 }
+
+// Settings whose default an editor declares anew are not stored while they keep that default: an
+// image combo box's fixed list, a blob edit's immediate popup and its popup's least size.
+TEST(EditorsStoredSettingsTest, DefaultsAnEditorDeclaresAnewAreNotStored)
+{
+    const auto storedAtDefaults = [](auto& holder) {
+        TMemoryStream stream;
+        TWriter(stream).WriteComponent(holder);
+        return stream.Data();
+    };
+    picturetest::PropertiesHolder<TcxImageComboBoxProperties> imageCombo;
+    EXPECT_EQ(imageCombo.properties.DropDownListStyle(), lsFixedList);
+    EXPECT_FALSE(StoresSetting(storedAtDefaults(imageCombo), "DropDownListStyle"));
+    picturetest::PropertiesHolder<TcxBlobEditProperties> blob;
+    const QByteArray blobStream = storedAtDefaults(blob);
+    for (const char* name : {"ImmediatePopup", "PopupMinHeight", "PopupMinWidth", "PopupSysPanelStyle"})
+        EXPECT_FALSE(StoresSetting(blobStream, name)) << name;
+}

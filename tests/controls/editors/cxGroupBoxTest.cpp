@@ -107,12 +107,16 @@ TEST_F(GroupBoxTest, ChildrenKeepClearOfTheCaption)
     box->SetAlignment(alLeftCenter);
     EXPECT_GT(child->Left(), 10);
     EXPECT_LT(child->Top(), 10);
+    const TRect beside = child->BoundsRect();
     box->PanelStyle().SetActive(true);
     box->PanelStyle().SetBorderWidth(4);
     EXPECT_EQ(child->Left(), 6);
     box->PanelStyle().SetBorderWidth(-3);  // taken as none
     EXPECT_EQ(box->PanelStyle().BorderWidth(), 0);
     EXPECT_EQ(child->Left(), 2);
+    // No longer a panel, the box lays its children out beside the caption again.
+    box->PanelStyle().SetActive(false);
+    EXPECT_EQ(child->BoundsRect(), beside);
 }
 
 TEST_F(GroupBoxTest, TheAcceleratorFocusesTheFirstChild)
@@ -308,13 +312,27 @@ TEST_F(GroupBoxPaintTest, ADisabledSideCaptionIsGrayed)
         }
 }
 
-// A transparent box shows its parent where it draws nothing.
+// A disabled box paints with its disabled style's colour, an enabled one with its own.
+TEST_F(GroupBoxPaintTest, ADisabledBoxTakesItsDisabledStylesColour)
+{
+    box->StyleDisabled().SetColor(clYellow);
+    for (const bool enabled : {false, true}) {
+        box->SetEnabled(enabled);
+        EXPECT_EQ(At(50, 30), ColorToQRgb(enabled ? clWhite : clYellow)) << enabled;
+    }
+}
+
+// A transparent box shows its parent where it draws nothing, in the native look as well.
 TEST_F(GroupBoxPaintTest, ATransparentBoxShowsItsParentInside)
 {
     form->SetColor(clRed);
-    EXPECT_EQ(At(50, 30), ColorToQRgb(clWhite));
-    box->SetTransparentView(true);
-    EXPECT_EQ(At(50, 30), ColorToQRgb(clRed));
+    for (const bool native : {false, true}) {
+        box->Style().LookAndFeel().SetNativeStyle(native);
+        box->SetTransparentView(false);
+        EXPECT_EQ(At(50, 30), ColorToQRgb(clWhite)) << native;
+        box->SetTransparentView(true);
+        EXPECT_EQ(At(50, 30), ColorToQRgb(clRed)) << native;
+    }
 }
 
 // The shadow falls right and below the frame; OnDrawGroupBox takes the whole painting over.

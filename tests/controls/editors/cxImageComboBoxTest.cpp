@@ -365,6 +365,28 @@ TEST_F(ImageComboBoxTest, TheTextAreaShowsTheImageOfTheItemMovedTo)
     }
 }
 
+// Items may share a value: the program moving to another item of the same value shows that
+// item's image, though the value does not change.
+TEST_F(ImageComboBoxTest, MovingToAnotherItemOfTheSameValueShowsItsImage)
+{
+    auto images = ImageComboImages({clRed, clLime});
+    TcxImageComboBoxProperties& p = combo->Properties();
+    p.SetImages(images.get());
+    p.SetItems({});
+    p.AddItem(QStringLiteral("Diesel"), Variant(5));
+    p.AddItem(QStringLiteral("Diesel, winter"), Variant(5));
+    std::vector<TcxImageComboBoxItem> items = p.Items();
+    items[0].ImageIndex = 0;
+    items[1].ImageIndex = 1;
+    p.SetItems(items);
+    combo->SetEditValue(Variant(5));
+    ASSERT_EQ(ImageComboPixelsOf(*combo, clRed), 144);
+    combo->SetItemIndex(1);
+    EXPECT_EQ(combo->EditValue().ToInt(), 5);
+    EXPECT_EQ(ImageComboPixelsOf(*combo, clLime), 144);
+    EXPECT_EQ(ImageComboPixelsOf(*combo, clRed), 0);
+}
+
 TEST_F(ImageComboBoxTest, TheListDrawsEachItemsImageAndLargeImagesWinThere)
 {
     auto small = ImageComboImages({clRed, clLime, clBlue, clYellow});

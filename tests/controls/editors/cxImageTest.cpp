@@ -82,6 +82,14 @@ protected:
     QStringList loadErrors;
 };
 
+// An editor put on a form without a size takes the library's size, in landscape.
+TEST_F(ImageEditorTest, ANewEditorTakesTheLibrarysSize)
+{
+    const TcxImage* fresh = CreateHeld<TcxImage>(form.get());
+    EXPECT_EQ(fresh->Width(), 140);
+    EXPECT_EQ(fresh->Height(), 100);
+}
+
 TEST_F(ImageEditorTest, AStoredValueKeepsItsBytesAsTheEditValue)
 {
     PropertiesOf(source).SetGraphicClassName(QStringLiteral("TdxPNGImage"));
@@ -174,6 +182,23 @@ TEST_F(ImageEditorTest, PastingIntoAnotherClassWritesThatClassAndCutEmptiesTheSo
     EXPECT_EQ(check.Image().convertToFormat(QImage::Format_RGB32), ImageEditorSample());
 }
 
+// A picture the user pasted is handed to OnAssignPicture once, when the editor is left and its
+// content validated.
+TEST_F(ImageEditorTest, APastedPictureIsAssignedOnceWhenTheEditorIsLeft)
+{
+    std::vector<TSize> assigned;
+    PropertiesOf(source).OnAssignPicture = [&assigned](TObject*, const TcxPicture& picture) {
+        assigned.push_back(picture.Size());
+    };
+    auto* data = new QMimeData;
+    data->setImageData(ImageEditorSample(5, 5));
+    QGuiApplication::clipboard()->setMimeData(data);
+    Focus(source);
+    QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
+    Focus(target);
+    EXPECT_EQ(assigned, (std::vector<TSize>{{5, 5}}));
+}
+
 TEST_F(ImageEditorTest, AnImageFromAnotherProgramPastesAndNothingPastesIntoAReadOnlyEditor)
 {
     auto* data = new QMimeData;
@@ -220,25 +245,32 @@ TEST_F(ImageEditorTest, AReadOnlyEditorKeepsItsPicture)
 }
 
 // Copying, cutting or deleting in an empty editor changes nothing: the clipboard keeps what it
-// held, and the program's delete leaves the editor unmodified.
+// held, and the editor is left unmodified whichever road the command took.
 TEST_F(ImageEditorTest, CopyingOrDeletingNothingChangesNothing)
 {
     const struct {
         const char* name;
-        std::function<void()> copy;
+        std::function<void(TcxImage*)> copy;
     } copies[] = {
-        {"Ctrl+C", [this] { QTest::keyClick(source, Qt::Key_C, Qt::ControlModifier); }},
-        {"Ctrl+X", [this] { QTest::keyClick(source, Qt::Key_X, Qt::ControlModifier); }},
-        {"copy", [this] { source->CopyToClipboard(); }},
-        {"cut", [this] { source->CutToClipboard(); }},
-        {"delete", [this] { source->DeletePicture(); }},
+        {"Ctrl+C", [](TcxImage* e) { QTest::keyClick(e, Qt::Key_C, Qt::ControlModifier); }},
+        {"Ctrl+Insert", [](TcxImage* e) { QTest::keyClick(e, Qt::Key_Insert, Qt::ControlModifier); }},
+        {"Ctrl+X", [](TcxImage* e) { QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier); }},
+        {"Shift+Delete", [](TcxImage* e) { QTest::keyClick(e, Qt::Key_Delete, Qt::ShiftModifier); }},
+        {"copy", [](TcxImage* e) { e->CopyToClipboard(); }},
+        {"cut", [](TcxImage* e) { e->CutToClipboard(); }},
+        {"cut message", [](TcxImage* e) { e->Perform(WM_CUT, 0, 0); }},
+        {"delete", [](TcxImage* e) { e->DeletePicture(); }},
     };
     for (const auto& c : copies) {
+        TcxImage* editor = CreateHeld<TcxImage>(form.get());
+        editor->SetBounds(10, 150, 140, 100);
         QGuiApplication::clipboard()->setText(QStringLiteral("pump 4"));
-        Focus(source);
-        c.copy();
+        Focus(editor);
+        c.copy(editor);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("pump 4")) << c.name;
-        EXPECT_TRUE(source->EditValue().IsNull()) << c.name;
+        EXPECT_TRUE(editor->EditValue().IsNull()) << c.name;
+        EXPECT_FALSE(editor->ModifiedAfterEnter()) << c.name;
+        EXPECT_FALSE(editor->Modified()) << c.name;
     }
     target->DeletePicture();
     EXPECT_FALSE(target->Modified());
@@ -688,12 +720,49 @@ TEST_F(ImageEditorTest, APictureLargerThanTheEditorScrollsWithTheLibrarysBars)
     for (int i = 0; i < 100; ++i) QTest::mouseClick(h, Qt::LeftButton, {}, QPoint(h->width() - 3, h->height() / 2));
     EXPECT_EQ(source->ScrollPosition().X, 300 - client.Width());
     EXPECT_EQ(pictureAt(client.Width() - 1, 0).x(), 299 % 256);
-    // A new picture shows from its corner; one that fits needs no bars.
+    // A new picture shows from its corner, set by the program, pasted by the user or after a
+    // changed setting; one that fits needs no bars.
     source->SetEditValue(PictureBytesToValue(ImageEditorCoordinatePicture(300, 200)));
     EXPECT_EQ(source->ScrollPosition(), (TPoint{0, 0}));
+    const auto scrollOn = [&] {
+        QTest::mouseClick(h, Qt::LeftButton, {}, QPoint(h->width() - 3, h->height() / 2));
+        ASSERT_EQ(source->ScrollPosition().X, 8);
+    };
+    scrollOn();
+    auto* data = new QMimeData;
+    data->setImageData(ImageEditorSample(310, 210));
+    QGuiApplication::clipboard()->setMimeData(data);
+    Focus(source);
+    QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(source->Picture().Size(), (TSize{310, 210}));
+    EXPECT_EQ(source->ScrollPosition(), (TPoint{0, 0})) << "pasted";
+    scrollOn();
+    p.SetShowFocusRect(true);
+    EXPECT_EQ(source->ScrollPosition(), (TPoint{0, 0})) << "a changed setting";
     source->SetEditValue(PictureBytesToValue(ImageEditorCoordinatePicture(20, 20)));
     ASSERT_TRUE(testsupport::WaitUntil([this] { return !source->HScrollBar()->isVisible(); }));
     EXPECT_FALSE(source->VScrollBar()->isVisible());
+}
+
+// Resized, the editor shows bars only while the picture is larger than its client area.
+TEST_F(ImageEditorTest, AResizedEditorShowsBarsOnlyWhileThePictureIsLarger)
+{
+    TcxCustomImageProperties& p = PropertiesOf(source);
+    p.SetGraphicClassName(QStringLiteral("TdxPNGImage"));
+    p.SetCenter(false);
+    p.SetProportional(false);
+    source->SetEditValue(PictureBytesToValue(ImageEditorCoordinatePicture(120, 80)));
+    source->SetBounds(10, 10, 100, 60);
+    ASSERT_TRUE(testsupport::WaitUntil([this] {
+        return source->HScrollBar() && source->HScrollBar()->isVisible() && source->VScrollBar()->isVisible();
+    }));
+    EXPECT_EQ(source->HScrollBar()->PageSize(), source->EditViewInfo().ClientRect.Width());
+    source->SetBounds(10, 10, 200, 150);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !source->HScrollBar()->isVisible(); }));
+    EXPECT_FALSE(source->VScrollBar()->isVisible());
+    const TRect client = source->EditViewInfo().ClientRect;
+    EXPECT_GE(client.Width(), 120);
+    EXPECT_GE(client.Height(), 80);
 }
 
 // The bar's trough pages by the client area's width and stops at the picture's end; its left arrow
@@ -754,6 +823,5 @@ TEST_F(ImageEditorTest, AnEditorMadeUnderThePointerOnAShownFormIsMadeWhole)
         editor->SetEditValue(PictureBytesToValue(ImageEditorEncoded(red, "png")));
         EXPECT_FALSE(editor->Picture().Empty());
         QTest::mouseMove(editor, QPoint(40, 40));
-        delete editor;
     }
 }

@@ -374,6 +374,28 @@ TEST_F(RadioGroupTest, OneButtonPerItem)
     EXPECT_EQ(group->ButtonCount(), 4);
 }
 
+// The buttons share the inside of the frame: the first column starts six pixels in, the columns
+// are equally wide and the last one ends at the frame's inner right edge.
+TEST_F(RadioGroupTest, TheColumnsShareTheInsideOfTheFrame)
+{
+    for (const int columns : {1, 2, 3}) {
+        group->Properties().SetColumns(columns);
+        QApplication::processEvents();
+        const TRect extent = group->ContentExtent();
+        const int rows = (group->ButtonCount() + columns - 1) / columns;
+        const int width = Button(0)->Width();
+        EXPECT_EQ(Button(0)->Left(), extent.Left + 6) << columns;
+        for (int i = 0; i < group->ButtonCount(); ++i) {
+            EXPECT_EQ(Button(i)->Width(), width) << columns << " " << i;
+            EXPECT_EQ(Button(i)->Left(), extent.Left + 6 + width * (i / rows)) << columns << " " << i;
+        }
+        // Short of the edge only by what does not divide among the columns.
+        const int right = extent.Left + 6 + width * columns, inner = group->Width() - extent.Right;
+        EXPECT_LE(right, inner) << columns;
+        EXPECT_GT(right, inner - columns) << columns;
+    }
+}
+
 // Each button takes the group's enabled state (an item's own as well), its cursor and its
 // background.
 TEST_F(RadioGroupTest, TheButtonsFollowTheGroupsStateCursorAndBackground)
@@ -400,6 +422,34 @@ TEST_F(RadioGroupTest, TheButtonsFollowTheGroupsStateCursorAndBackground)
 
 // An auto-sized group follows its items: a longer caption widens it, more rows make it taller,
 // and each button still shows its whole caption beside its glyph.
+// An item's new caption, word wrapping set on the group, show on its button at once.
+TEST_F(RadioGroupTest, TheButtonsFollowTheItemsCaptionsAndTheGroupsWrapping)
+{
+    group->Properties().Items().Item(1)->SetCaption(QStringLiteral("Super plus"));
+    EXPECT_EQ(Button(1)->Caption(), QStringLiteral("Super plus"));
+    for (const bool wrap : {true, false}) {
+        group->Properties().SetWordWrap(wrap);
+        for (int i = 0; i < group->ButtonCount(); ++i) EXPECT_EQ(Button(i)->WordWrap(), wrap) << i;
+    }
+}
+
+// The focused button frames its caption with the focus rectangle; the others do not.
+TEST_F(ButtonFormTest, AFocusedRadioButtonFramesItsCaption)
+{
+    auto* a = CreateHeld<TcxRadioButton>(form.get());
+    auto* b = CreateHeld<TcxRadioButton>(form.get());
+    a->SetBounds(10, 10, 100, 20);
+    b->SetBounds(10, 40, 100, 20);
+    for (TcxRadioButton* button : {a, b}) button->SetCaption(QStringLiteral("Diesel"));
+    b->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(b->Focused());
+    b->SetChecked(false);
+    a->Repaint();
+    b->Repaint();
+    EXPECT_NE(a->grab().toImage(), b->grab().toImage());
+}
+
 TEST_F(RadioGroupTest, AutoSizeFollowsTheItems)
 {
     group->Properties().SetColumns(1);
@@ -726,6 +776,71 @@ TEST_F(ButtonFormTest, AHeldSpaceShowsTheRadioButtonPressedUntilItsRelease)
     QApplication::processEvents();
     EXPECT_EQ(b->VisualState(), cxbsNormal);
     EXPECT_TRUE(a->Checked());
+}
+
+// The round glyph keeps a pixel off the button's left edge when the caption is on its right, and
+// touches the right edge when the caption is on its left.
+TEST_F(ButtonFormTest, ARadioButtonsGlyphSitsAPixelInOrAtTheRightEdge)
+{
+    auto* button = CreateHeld<TcxRadioButton>(form.get());
+    button->SetBounds(10, 10, 60, 20);
+    button->SetColor(clWhite);
+    for (const TAlignment alignment : {taRightJustify, taLeftJustify}) {
+        button->SetAlignment(alignment);
+        button->Repaint();
+        const QImage painted = button->grab().toImage();
+        int inkLeft = painted.width(), inkRight = -1;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x)
+                if (painted.pixel(x, y) != ColorToQRgb(clWhite)) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+        if (alignment == taRightJustify)
+            EXPECT_EQ(inkLeft, 1);
+        else
+            EXPECT_EQ(inkRight, painted.width() - 1);
+    }
+}
+
+// A wrapped caption on the glyph's left keeps six pixels clear of it: a caption just one pixel
+// wider than that room breaks onto a second line, one that fits stays on one.
+TEST_F(ButtonFormTest, AWrappedCaptionLeftOfTheGlyphKeepsSixPixelsClearOfIt)
+{
+    auto* button = CreateHeld<TcxRadioButton>(form.get());
+    button->SetColor(clWhite);
+    button->SetAlignment(taLeftJustify);
+    button->SetWordWrap(true);
+    const QString caption = QStringLiteral("Pump stop");
+    QImage probe(1, 1, QImage::Format_RGB32);
+    TCanvas surface(&probe);
+    TcxCanvas canvas(&surface);
+    canvas.AssignFont(button->Font());
+    const int textWidth = canvas.WidthOfText(caption);
+    // The glyph alone, to find where it starts.
+    button->SetBounds(10, 10, 60, 40);
+    button->Repaint();
+    const QImage bare = button->grab().toImage();
+    int glyphLeft = bare.width();
+    for (int y = 0; y < bare.height(); ++y)
+        for (int x = 0; x < bare.width(); ++x)
+            if (bare.pixel(x, y) != ColorToQRgb(clWhite)) glyphLeft = std::min(glyphLeft, x);
+    const int glyphWidth = bare.width() - glyphLeft;
+    button->SetCaption(caption);
+    for (const int room : {textWidth - 1, textWidth}) {
+        button->SetBounds(10, 10, 2 + room + 6 + glyphWidth, 40);
+        button->Repaint();
+        const QImage painted = button->grab().toImage();
+        int top = painted.height(), bottom = -1;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width() - glyphWidth; ++x)
+                if (qGray(painted.pixel(x, y)) < 128) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        const bool twoLines = bottom - top >= QFontMetrics(button->Font().ToQFont()).height();
+        EXPECT_EQ(twoLines, room < textWidth) << room;
+    }
 }
 
 // Entering a button (by Tab or the accelerator) checks it and clicks once.
