@@ -389,6 +389,24 @@ TEST(DBGridModeInsert, ARecordInsertedAtTheFocusedRowIsEditedThere)
     EXPECT_EQ(items->FieldByName("ID").AsInteger(), 99);
 }
 
+// In grid mode a record the program inserts on the dataset itself shows at the cursor's buffer row
+// with the rows after it moved down, and goes again with the dataset's cancel.
+TEST(DBGridModeInsert, ARecordInsertedOnTheDataSetShowsAtTheCursorsRow)
+{
+    const auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(30);
+    DBOwner owner(items.get(), {"ID", "NAME"}, QString(), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(5);
+    c.ChangeFocusedRow(2);
+    ASSERT_EQ(owner.Column(0), "1 2 *3 4 5");
+    items->Insert();
+    items->FieldByName("ID").SetAsInteger(99);
+    EXPECT_EQ(owner.Column(0), "1 2 *99 3 4");
+    items->Cancel();
+    EXPECT_EQ(owner.Column(0), "1 2 *3 4 5");
+}
+
 // In grid mode a null value for a numbered key finds no record and leaves the record being
 // edited as it is: locating it in the dataset would post that edit first.
 TEST(DBGridModeLocate, ANullForANumberedKeyLeavesTheEditOpen)
