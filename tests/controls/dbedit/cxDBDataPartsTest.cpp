@@ -918,6 +918,33 @@ TEST(DBDataRelation, DetailDataSetMovedByItselfBringsItsMasterAlong)
     }
 }
 
+// The lines' dataset moved by itself leaves a master that is editing its record where it is: moving
+// the master would post or lose what the user typed.
+TEST(DBDataRelation, DetailDataSetMovedByItselfLeavesAnEditingMasterAlone)
+{
+    for (const bool editing : {false, true}) {
+        SCOPED_TRACE(editing ? "master editing" : "master browsing");
+        SqlLinesQuery db(6, QStringLiteral("SELECT ID, ITEM_ID, TEXT FROM LINES ORDER BY ID"));
+        ASSERT_NE(db.query, nullptr);
+        ItemsAndLines linked(db.items.get(), db.lines.get());
+        DBOwner& master = linked.master;
+        const auto detach = qScopeGuard([&] {
+            master.controller->CancelEditing();
+            master.controller->ClearAllDetails();
+            linked.pattern.controller->AttachToMaster(nullptr, -1);
+        });
+        ASSERT_EQ(master.Focused(0), "1");
+        if (editing) {
+            master.controller->WriteItemEditValue(1, Variant(QStringLiteral("Typed")));
+            ASSERT_EQ(db.items->State(), dsEdit);
+        }
+        ASSERT_TRUE(db.lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 5.1"))));
+        EXPECT_EQ(master.Focused(0), editing ? "1" : "5");
+        EXPECT_EQ(db.items->State(), editing ? dsEdit : dsBrowse);
+        EXPECT_EQ(master.Focused(1), editing ? "Typed" : "Item 0005");
+    }
+}
+
 // Clones of a pattern read the lines through the pattern's own dataset; the pattern leaves the
 // relation while they live. A clone hearing of the change tells the master, which must not free
 // that clone inside its notice; the master drops the clones when next asked.
