@@ -187,6 +187,9 @@ TEST_P(DBGridMode, IncrementalSearchWalksTheDataSetBeyondTheWindow)
         {"nothing", true, 42, false, 42},   // the cursor stays
         {"Item 030", true, 300, true, 300},
         {nullptr, true, 0, false, 300},     // a next match stops at the end
+        {"Item 010", true, 109, true, 109},
+        {nullptr, true, 0, false, 109},     // and does not go round to the earlier matches
+        {nullptr, false, 0, true, 108},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.text ? step.text : "next");

@@ -833,6 +833,29 @@ TEST(DBDataRelation, ARecordAddedToADetailTakesItsMastersKey)
     }
 }
 
+// A line the program inserts on the dataset itself shows in the item's lines where the dataset puts
+// it, before the current line, and goes again with the dataset's cancel.
+TEST(DBDataRelation, ARecordInsertedOnADetailsDataSetShowsBeforeTheCurrentLine)
+{
+    auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(6);
+    auto lines = backend->Lines(nullptr);
+    ItemsAndLines linked(items.get(), lines.get());
+    DBOwner clone(lines.get(), LineColumns(), QStringLiteral("ID"));
+    TcxDBDataController& c = *clone.controller;
+    LinkLinesToItem(c, linked.relation, 4);
+    const auto detach = qScopeGuard([&] {
+        c.AttachToMaster(nullptr, -1);
+        linked.pattern.controller->AttachToMaster(nullptr, -1);
+    });
+    c.ChangeFocusedRow(1);
+    ASSERT_EQ(clone.Column(2), "Line 5.0 *Line 5.1 Line 5.2");
+    lines->Insert();
+    EXPECT_EQ(clone.Column(2), "Line 5.0 * Line 5.1 Line 5.2");
+    lines->Cancel();
+    EXPECT_EQ(clone.Column(2), "Line 5.0 *Line 5.1 Line 5.2");
+}
+
 // The lines' dataset moved by itself, with the clones reading through the shared or their own dataset.
 void MoveDetailDataSetBySelf(bool sharedDataSet)
 {
