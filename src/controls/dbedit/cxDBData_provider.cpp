@@ -163,7 +163,15 @@ Variant TcxValueDefDBReader::ReadValue(TcxValueDef* def)
 bool TcxValueDefDBReader::IsInternalValueDef(TcxValueDef* def)
 {
     TcxCustomDataField* field = TcxCustomDataController::FieldOfValueDef(def);
-    return field && field->IsInternal();
+    if (!field) return false;
+    // The dataset holds nothing for an unbound field: reading a record back keeps its stored value,
+    // except while the controller copies unbound values on purpose.
+    auto* dbField = dynamic_cast<TcxDBDataField*>(field);
+    if (dbField && dbField->IsUnbound()) {
+        auto* c = dynamic_cast<TcxDBDataController*>(dbField->DataController());
+        return !(c && c->InUnboundValueCopy());
+    }
+    return field->IsInternal();
 }
 
 namespace {

@@ -186,6 +186,25 @@ TEST_P(DBDataScenario, DeletingTheFirstRowFocusesTheNextRecord)
     }
 }
 
+// In a view sorted against the dataset's order the record after the deleted row is the view's
+// next row, not the dataset's next record; focus and cursor both go there.
+TEST_P(DBDataScenario, DeletingARowOfASortedViewFocusesTheViewsNextRecord)
+{
+    for (const char* keys : {"", "ID"}) {
+        SCOPED_TRACE(keys);
+        const auto store = dbtest::MakeBackend(GetParam());
+        auto items = store->Items(4);
+        DBOwner owner(items.get(), kItemColumns, QString::fromLatin1(keys));
+        TcxDBDataController& c = *owner.controller;
+        c.ChangeItemSortOrder(0, soDescending);
+        c.ChangeFocusedRow(1);
+        ASSERT_EQ(owner.Column(0), "4 *3 2 1");
+        c.DeleteFocusedRow();
+        EXPECT_EQ(owner.Column(0), "4 *2 1");
+        EXPECT_EQ(items->FieldByName("ID").AsInteger(), 2);
+    }
+}
+
 // A view out of step with the cursor that is put in step again shows the cursor's record focused
 // at once, found by its key or by its place.
 TEST_P(DBDataScenario, TurningSyncOnAgainFocusesTheCursorsRecord)
@@ -259,6 +278,34 @@ TEST_P(DBDataScenario, SmartRefreshPostsUpdateTheRecordInPlace)
     EXPECT_EQ(owner.controller->storeReloads, 1);
     EXPECT_EQ(owner.Column(0), ids);
     EXPECT_EQ(owner.Column(2), quantities);
+}
+
+// Smart refresh: a post that moves the record into a collapsed group opens that group and keeps
+// the focus on the record, which stays the dataset's current record.
+TEST_P(DBDataScenario, SmartRefreshPostIntoACollapsedGroupKeepsTheFocusOnTheRecord)
+{
+    auto items = backend->Items(6);  // CAT is ID % 3
+    DBOwner owner(items.get(), {"ID", "NAME", "QTY", "CAT"}, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetSmartRefresh(true);
+    c.BeginUpdate();
+    c.Info().GroupingFieldList().ChangeSorting(c.Fields().FieldAt(3), soAscending);
+    c.EndUpdate();
+    c.FullCollapse();
+    ASSERT_EQ(c.RowCount(), 3);
+    c.ChangeExpanding(1, true, false);  // CAT 1: items 1 and 4
+    c.ChangeFocusedRow(2);
+    ASSERT_EQ(owner.Focused(0), "1");
+    owner.controller->storeReloads = 0;
+    c.WriteItemEditValue(3, Variant(0));
+    c.PostEditing();
+    EXPECT_EQ(owner.controller->storeReloads, 0);
+    EXPECT_EQ(owner.Focused(0), "1");
+    const TcxRowInfo row = c.ReadRowInfo(c.FocusedRowIndex());
+    EXPECT_EQ(row.GroupIndex, -1);
+    EXPECT_EQ(row.Level, 1);
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 1);
+    EXPECT_EQ(items->FieldByName("CAT").AsInteger(), 0);
 }
 
 // Smart refresh: a record appended without a key, numbered by the store at the post, is read back

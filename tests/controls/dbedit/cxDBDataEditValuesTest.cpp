@@ -172,3 +172,35 @@ TEST(DBEditValues, ARecordInsertedIntoAGroupTakesItsValue)
 }
 
 }  // namespace
+
+// An unbound column holds what the program or an editor puts into it: the dataset has nothing for
+// it, so reading the edited record back from the dataset must leave it alone. A full reload (a
+// post without smart refresh) starts the store afresh; smart refresh keeps it through the post.
+TEST(DBEditValues, AnUnboundColumnKeepsItsValuesWhileItsRecordIsEditedAndPosted)
+{
+    for (const bool smart : {false, true}) {
+        SCOPED_TRACE(smart ? "smart refresh" : "full reload");
+        CategorisedItems data;
+        DBOwner owner(&data.items, {"ID", "NAME", ""}, QStringLiteral("ID"));
+        TcxDBDataController& c = *owner.controller;
+        c.DataModeSettings().SetSmartRefresh(smart);
+        c.ChangeItemValueTypeClass(2, TcxStringValueType::Instance());
+        c.WriteItemValue(0, 2, Variant(QStringLiteral("checked")));
+        c.WriteItemValue(1, 2, Variant(QStringLiteral("leaks")));
+        c.ChangeFocusedRow(1);
+        ASSERT_EQ(owner.Column(2), "checked *leaks  ");
+
+        c.WriteItemEditValue(1, Variant(QStringLiteral("Hose 2m")));
+        ASSERT_EQ(data.items.State(), dsEdit);
+        EXPECT_EQ(owner.Column(2), "checked *leaks  ") << "the record going into edit";
+        EXPECT_EQ(platform::VarToStr(c.ReadItemEditValue(2, 0)).toStdString(), "leaks");
+        c.WriteItemEditValue(2, Variant(QStringLiteral("fixed")));
+        EXPECT_EQ(owner.Column(2), "checked *fixed  ");
+        c.PostEditing();
+        EXPECT_EQ(data.items.State(), dsBrowse);
+        EXPECT_EQ(owner.Focused(1), "Hose 2m");
+        if (smart) {
+            EXPECT_EQ(owner.Column(2), "checked *fixed  ") << "the posted record read back";
+        }
+    }
+}

@@ -187,6 +187,9 @@ TEST_P(DBGridMode, IncrementalSearchWalksTheDataSetBeyondTheWindow)
         {"nothing", true, 42, false, 42},   // the cursor stays
         {"Item 030", true, 300, true, 300},
         {nullptr, true, 0, false, 300},     // a next match stops at the end
+        {"Item 010", true, 109, true, 109},
+        {nullptr, true, 0, false, 109},     // and does not go round to the earlier matches
+        {nullptr, false, 0, true, 108},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.text ? step.text : "next");
@@ -387,6 +390,24 @@ TEST(DBGridModeInsert, ARecordInsertedAtTheFocusedRowIsEditedThere)
     c.PostEditing();
     EXPECT_EQ(owner.Focused(1), "New");
     EXPECT_EQ(items->FieldByName("ID").AsInteger(), 99);
+}
+
+// In grid mode a record the program inserts on the dataset itself shows at the cursor's buffer row
+// with the rows after it moved down, and goes again with the dataset's cancel.
+TEST(DBGridModeInsert, ARecordInsertedOnTheDataSetShowsAtTheCursorsRow)
+{
+    const auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(30);
+    DBOwner owner(items.get(), {"ID", "NAME"}, QString(), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(5);
+    c.ChangeFocusedRow(2);
+    ASSERT_EQ(owner.Column(0), "1 2 *3 4 5");
+    items->Insert();
+    items->FieldByName("ID").SetAsInteger(99);
+    EXPECT_EQ(owner.Column(0), "1 2 *99 3 4");
+    items->Cancel();
+    EXPECT_EQ(owner.Column(0), "1 2 *3 4 5");
 }
 
 // In grid mode a null value for a numbered key finds no record and leaves the record being

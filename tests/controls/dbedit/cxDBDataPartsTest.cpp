@@ -15,6 +15,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <tuple>
 
 using namespace cx;
 using namespace platform;
@@ -331,20 +332,26 @@ TEST(DBDataFilter, TheOriginOptionReSendsAnActiveFilter)
 
 // Under smart refresh the controller filters its records itself: the dataset keeps every record,
 // which the in-place reload of a posted record needs.
+// Grid mode holds only a window of the records and refreshes no record in place: the filter goes
+// to the dataset there, smart refresh or not.
 TEST(DBDataFilter, SmartRefreshKeepsTheFilterOutOfTheDataSet)
 {
-    auto items = MemoryItems(6);
-    DBOwner owner(items.get(), {"ID", "NAME", "QTY"}, QStringLiteral("ID"));
-    TcxDBDataController& c = *owner.controller;
-    c.DataModeSettings().SetSmartRefresh(true);
-    auto& filter = static_cast<TcxDBDataFilterCriteria&>(c.Filter());
-    filter.SetAutoDataSetFilter(true);
-    filter.NewCondition(nullptr, owner.columns[2].get(), foLess, Variant(3));
-    filter.SetActive(true);
-    EXPECT_TRUE(filter.IsFiltering());
-    EXPECT_FALSE(items->Filtered());
-    EXPECT_EQ(items->Filter(), "");
-    EXPECT_EQ(owner.Column(0), "*1 2");
+    for (const bool gridMode : {false, true}) {
+        SCOPED_TRACE(gridMode ? "grid mode" : "all records");
+        auto items = MemoryItems(6);
+        DBOwner owner(items.get(), {"ID", "NAME", "QTY"}, QStringLiteral("ID"), gridMode);
+        TcxDBDataController& c = *owner.controller;
+        c.DataModeSettings().SetSmartRefresh(true);
+        EXPECT_EQ(c.UsesSmartRefresh(), !gridMode);
+        auto& filter = static_cast<TcxDBDataFilterCriteria&>(c.Filter());
+        filter.SetAutoDataSetFilter(true);
+        filter.NewCondition(nullptr, owner.columns[2].get(), foLess, Variant(3));
+        filter.SetActive(true);
+        EXPECT_EQ(filter.IsFiltering(), !gridMode);
+        EXPECT_EQ(items->Filtered(), gridMode);
+        EXPECT_EQ(items->Filter(), gridMode ? "(QTY < 3)" : "");
+        EXPECT_EQ(owner.Column(0), "*1 2");
+    }
 }
 
 // The filter text for the dataset names a field by its origin, unless the criteria ignore origins.
@@ -506,6 +513,32 @@ TEST(DBDataSummary, ItemNamesItsFieldAndShowsCurrency)
     item->SetFieldName(QString());
     EXPECT_EQ(item->LinkedDataField(), nullptr);
     EXPECT_FALSE(item->IsCurrencyKind(varDouble));
+}
+
+// A summary item moved between two float fields, one of them currency, follows the currency of
+// the field it names now: the value type alone is no change.
+TEST(DBDataSummary, AnItemMovedToACurrencyFieldOfTheSameTypeShowsCurrency)
+{
+    TMemDataSet prices;
+    prices.FieldDefs().Add(QStringLiteral("ID"), ftInteger);
+    prices.FieldDefs().Add(QStringLiteral("NET"), ftFloat);
+    prices.FieldDefs().Add(QStringLiteral("GROSS"), ftCurrency);
+    prices.CreateDataSet();
+    // Both fields show formatted text: only the currency tells them apart.
+    static_cast<TFloatField*>(prices.FindField("NET"))->SetDisplayFormat(QStringLiteral("0.00"));
+    prices.AppendRecord({1, 1.5, 2.5});
+    prices.AppendRecord({2, 3.0, 4.0});
+    DBOwner owner(&prices, {"ID"});
+    TcxDBDataController& c = *owner.controller;
+    auto* item = static_cast<TcxDBDataSummaryItem*>(c.Summary().FooterSummaryItems().AddItem());
+    item->SetKind(skSum);
+    for (const auto& [name, currency, sum] : {std::tuple{"NET", false, 4.5}, std::tuple{"GROSS", true, 6.5}, std::tuple{"NET", false, 4.5}}) {
+        SCOPED_TRACE(name);
+        item->SetFieldName(QString::fromLatin1(name));
+        EXPECT_EQ(item->IsCurrencyKind(varDouble), currency);
+        c.Summary().RunCalculation();
+        EXPECT_DOUBLE_EQ(c.Summary().FooterValue(0).ToDouble(), sum);
+    }
 }
 
 // A summary item copied from another sums the same field.
@@ -774,6 +807,55 @@ struct ItemsAndLines {
     TcxCustomDataRelation* relation = nullptr;
 };
 
+// A record added to an item's lines takes the item's key, unless the controller is told not to fill it.
+TEST(DBDataRelation, ARecordAddedToADetailTakesItsMastersKey)
+{
+    for (const bool fill : {false, true}) {
+        SCOPED_TRACE(fill ? "filled" : "left");
+        auto backend = dbtest::MakeBackend(Kind::Memory);
+        auto items = backend->Items(6);
+        auto lines = backend->Lines(nullptr);
+        ItemsAndLines linked(items.get(), lines.get());
+        DBOwner clone(lines.get(), LineColumns(), QStringLiteral("ID"));
+        TcxDBDataController& c = *clone.controller;
+        LinkLinesToItem(c, linked.relation, 4);
+        const auto detach = qScopeGuard([&] {
+            c.AttachToMaster(nullptr, -1);
+            linked.pattern.controller->AttachToMaster(nullptr, -1);
+        });
+        const int flag = TcxCustomDataController::dcoDefault3;
+        c.ChangeOptionFlags(fill ? c.OptionFlags() | flag : c.OptionFlags() & ~flag);
+        c.StartAppend();
+        ASSERT_EQ(lines->State(), dsInsert);
+        EXPECT_EQ(VarToStr(lines->FieldByName("ITEM_ID").Value()).toStdString(), fill ? "5" : "");
+        c.CancelEditing();
+        EXPECT_EQ(lines->State(), dsBrowse);
+    }
+}
+
+// A line the program inserts on the dataset itself shows in the item's lines where the dataset puts
+// it, before the current line, and goes again with the dataset's cancel.
+TEST(DBDataRelation, ARecordInsertedOnADetailsDataSetShowsBeforeTheCurrentLine)
+{
+    auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(6);
+    auto lines = backend->Lines(nullptr);
+    ItemsAndLines linked(items.get(), lines.get());
+    DBOwner clone(lines.get(), LineColumns(), QStringLiteral("ID"));
+    TcxDBDataController& c = *clone.controller;
+    LinkLinesToItem(c, linked.relation, 4);
+    const auto detach = qScopeGuard([&] {
+        c.AttachToMaster(nullptr, -1);
+        linked.pattern.controller->AttachToMaster(nullptr, -1);
+    });
+    c.ChangeFocusedRow(1);
+    ASSERT_EQ(clone.Column(2), "Line 5.0 *Line 5.1 Line 5.2");
+    lines->Insert();
+    EXPECT_EQ(clone.Column(2), "Line 5.0 * Line 5.1 Line 5.2");
+    lines->Cancel();
+    EXPECT_EQ(clone.Column(2), "Line 5.0 *Line 5.1 Line 5.2");
+}
+
 // The lines' dataset moved by itself, with the clones reading through the shared or their own dataset.
 void MoveDetailDataSetBySelf(bool sharedDataSet)
 {
@@ -856,6 +938,33 @@ TEST(DBDataRelation, DetailDataSetMovedByItselfBringsItsMasterAlong)
     for (const bool sharedDataSet : {false, true}) {
         SCOPED_TRACE(sharedDataSet ? "clones share the pattern's dataset" : "each clone has its own dataset");
         MoveDetailDataSetBySelf(sharedDataSet);
+    }
+}
+
+// The lines' dataset moved by itself leaves a master that is editing its record where it is: moving
+// the master would post or lose what the user typed.
+TEST(DBDataRelation, DetailDataSetMovedByItselfLeavesAnEditingMasterAlone)
+{
+    for (const bool editing : {false, true}) {
+        SCOPED_TRACE(editing ? "master editing" : "master browsing");
+        SqlLinesQuery db(6, QStringLiteral("SELECT ID, ITEM_ID, TEXT FROM LINES ORDER BY ID"));
+        ASSERT_NE(db.query, nullptr);
+        ItemsAndLines linked(db.items.get(), db.lines.get());
+        DBOwner& master = linked.master;
+        const auto detach = qScopeGuard([&] {
+            master.controller->CancelEditing();
+            master.controller->ClearAllDetails();
+            linked.pattern.controller->AttachToMaster(nullptr, -1);
+        });
+        ASSERT_EQ(master.Focused(0), "1");
+        if (editing) {
+            master.controller->WriteItemEditValue(1, Variant(QStringLiteral("Typed")));
+            ASSERT_EQ(db.items->State(), dsEdit);
+        }
+        ASSERT_TRUE(db.lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 5.1"))));
+        EXPECT_EQ(master.Focused(0), editing ? "1" : "5");
+        EXPECT_EQ(db.items->State(), editing ? dsEdit : dsBrowse);
+        EXPECT_EQ(master.Focused(1), editing ? "Typed" : "Item 0005");
     }
 }
 

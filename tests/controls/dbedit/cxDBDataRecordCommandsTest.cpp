@@ -120,6 +120,27 @@ TEST(DBRecordCommandsOrder, EditingTheNewItemRowInsertsAndRepaintsThatRow)
     EXPECT_EQ(c.RowCount(), 3);
 }
 
+// Moving from a record being edited to the new-item row posts the record: the new row starts from
+// a dataset that browses.
+TEST(DBRecordCommandsOrder, FocusingTheNewItemRowPostsTheRecordBeingEdited)
+{
+    const auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.SetUseNewItemRowForEditing(true);
+    c.ChangeFocusedRow(1);
+    c.WriteItemEditValue(1, Variant(QStringLiteral("Renamed")));
+    ASSERT_EQ(items->State(), dsEdit);
+    c.ChangeFocusedRow(-1);
+    c.ChangeNewItemRowFocused(true);
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_EQ(c.EditState(), 0);
+    items->Refresh();
+    ASSERT_TRUE(items->Locate(QStringLiteral("ID"), 2));
+    EXPECT_EQ(items->FieldByName("NAME").AsString(), "Renamed");
+}
+
 // A new record filled only by the dataset's own defaults is dropped by an ordinary post and kept by
 // a forced one.
 TEST_P(DBRecordCommands, AForcedPostKeepsARecordOnlyTheDefaultsFilled)

@@ -102,6 +102,25 @@ TEST_P(DBRowSelection, TheAnchorInGridModeIsTheRecordsBookmark)
     EXPECT_TRUE(c.SelectionAnchorBookmark().isEmpty());
 }
 
+// In grid mode an anchor whose record is deleted on the dataset is no anchor any more; the selected
+// records left keep their bookmarks.
+TEST_P(DBRowSelection, TheAnchorInGridModeGoesWithItsRecord)
+{
+    auto items = backend->Items(6);
+    DBOwner owner(items.get(), kSelectionColumns, QString(), true);
+    TcxDBDataController& c = *owner.controller;
+    c.ChangeMultiSelect(true);
+    c.ChangeRowSelection(1, true);
+    c.ChangeRowSelection(3, true);
+    c.SetSelectionAnchor(2);
+    ASSERT_TRUE(c.HasSelectionAnchor());
+    ASSERT_TRUE(items->Locate(QStringLiteral("ID"), 3));
+    items->Delete();
+    EXPECT_FALSE(c.HasSelectionAnchor());
+    EXPECT_TRUE(c.SelectionAnchorBookmark().isEmpty());
+    EXPECT_EQ(BookmarkedIds(c, *items), "2 4");
+}
+
 // In grid mode a range from the anchor bookmark, set and used through the controller's calls,
 // selects the records between in either direction or adds them to a kept selection; the selected
 // rows are the rows showing those records, none for a record outside the window.

@@ -289,6 +289,30 @@ TEST(BoundEditAutoEdit, KeysWaitForTheProgramToEditTheRecord)
     }
 }
 
+// The program points a bound editor at another open source: the editor shows that source's record
+// and what the user types goes there, not into the dataset it left.
+TEST(BoundEditSource, AnotherOpenSourceTakesOverTheFieldShownAndWritten)
+{
+    lookuptest::LookupUnits units;
+    OneRecordSource first([](TMemDataSet& ds) { return ds.AddField<TStringField>(QStringLiteral("NAME")); }, Variant(QStringLiteral("Pump")));
+    OneRecordSource second([](TMemDataSet& ds) { return ds.AddField<TStringField>(QStringLiteral("NAME")); }, Variant(QStringLiteral("Hose")));
+    auto form = std::make_unique<TForm>();
+    auto* edit = AddBoundEditor<TBoundTextEdit>(*form, first.source, QStringLiteral("NAME"));
+    ASSERT_TRUE(ShowActive(*form));
+    QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+    ASSERT_EQ(line->text().toStdString(), "Pump");
+
+    edit->DBDataBinding().SetDataSource(&second.source);
+    EXPECT_EQ(line->text().toStdString(), "Hose");
+    TypeOver(line, QStringLiteral("Tank"));
+    AddEditorToLeaveTo(*form)->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(second.ds.State(), dsEdit);
+    EXPECT_EQ(second.ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Tank");
+    EXPECT_EQ(first.ds.State(), dsBrowse);
+    EXPECT_EQ(first.ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Pump");
+}
+
 // A spin editor with the data-aware binding.
 class TBoundSpinEdit : public TcxSpinEdit {
     PLATFORM_CLASS(TBoundSpinEdit, TcxSpinEdit)

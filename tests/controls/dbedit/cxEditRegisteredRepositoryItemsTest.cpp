@@ -90,6 +90,23 @@ TEST_F(RegistryTest, AnItemInTwoEntriesStillLeavesBothWhenFreed)
     EXPECT_EQ(registry.EntryItemFor(2), nullptr);
 }
 
+// The same in the field registry: an item that also stands as the currency editor keeps the
+// registry listening after its type entry goes, so freeing it clears the currency entry too.
+TEST_F(RegistryTest, AnItemAlsoStandingForCurrencyLeavesThatEntryWhenFreed)
+{
+    TcxEditDBRegisteredRepositoryItems registry;
+    TcxEditRepositoryItem* fallback = MakeItem();
+    TcxEditRepositoryItem* shared = MakeItem();
+    registry.AddDefaultEntry(0, fallback);
+    registry.AddFieldTypeEntry(ftFloat, 0, shared);
+    registry.AddCurrencyEntry(0, shared);
+    registry.RemoveFieldTypeEntry(ftFloat, 0);
+    EXPECT_EQ(shared->ListenerCount(), 1);
+    delete shared;
+    TCurrencyField money;
+    EXPECT_EQ(registry.ItemForField(&money), fallback);
+}
+
 // Entries stay sorted by (type, version) whatever the order of registration.
 TEST_F(RegistryTest, EntriesStaySortedByTypeAndVersion)
 {
@@ -210,6 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldTypeDefaultCase{"TypedBinary", ftTypedBinary, fkData, "TcxEditRepositoryBlobItem"},
                       FieldTypeDefaultCase{"Guid", ftGuid, fkData, "TcxEditRepositoryMaskItem"},
                       FieldTypeDefaultCase{"WideMemo", ftWideMemo, fkData, "TcxEditRepositoryMemoItem"},
+                      FieldTypeDefaultCase{"OraClob", ftOraClob, fkData, "TcxEditRepositoryMemoItem"},
                       FieldTypeDefaultCase{"LookupDate", ftDateTime, fkLookup, "TcxEditRepositoryLookupComboBoxItem"}),
     [](const auto& info) { return std::string(info.param.name); });
 
