@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QMimeData>
+#include <QUrl>
+
 #include <algorithm>
 #include <future>
 #include <latch>
@@ -196,6 +199,31 @@ TEST_F(ShellItemsTest, DetailTextsComeFromTheFoldersOwnColumns)
     TcxShellItemInfo& item = producer.Item(producer.IndexOfIdList(FakeFolder::ChildId("with-details")));
     EXPECT_EQ(TcxShellItemInfo::DetailTextsOf(*folder, item.RelativeIdList(), columns, item.IsFileSystemItem()),
               (QStringList{"kind 1", "me"}));
+}
+
+// A folder that is not on disk and has no columns of its own knows only its items' names: no
+// size, type or date column that would stay empty.
+TEST_F(ShellItemsTest, AFolderNotOnDiskWithoutColumnsOfItsOwnShowsNamesOnly)
+{
+    producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
+    const TcxShellDetails& columns = producer.DetailColumns();
+    ASSERT_EQ(columns.ColumnCount(), 1);
+    EXPECT_EQ(columns.ColumnAt(0).Caption, LoadLocalizedString(cxSShellNameColumn));
+    EXPECT_EQ(columns.ColumnAt(0).ColumnId, 0);
+}
+
+// Dragged items carry a file URL only for what has a path on disk: an item that says it is on disk
+// but whose parsing name is no absolute path goes by its identifier alone.
+TEST_F(ShellItemsTest, DraggedItemsCarryFileUrlsOnlyForPathsOnDisk)
+{
+    const std::vector<TItemIDList> children{FakeFolder::ChildId("zeta.txt"), FakeFolder::ChildId("alpha"),
+                                            FakeFolder::ChildId("omega")};
+    const std::unique_ptr<QMimeData> data = folder->GetMimeData(children);
+    ASSERT_TRUE(data);
+    EXPECT_FALSE(data->hasUrls()) << data->urls().size();
+    const std::optional<std::vector<TItemIDList>> lists = IdListsFromMimeData(*data);
+    ASSERT_TRUE(lists);
+    EXPECT_EQ(lists->size(), children.size());
 }
 
 TEST(ShellDetailsTest, FileSystemItemsShowSizeTypeAndModified)
@@ -486,6 +514,7 @@ TEST_F(ShellRootTest, APathThatCannotBeOpenedKeepsThePreviousOne)
     EXPECT_NO_THROW(root.ResolveRoot());
     EXPECT_FALSE(root.IsValid());
     EXPECT_TRUE(root.Pidl().IsNil());
+    EXPECT_EQ(root.Attributes(), TSFGAOF(0)) << "the folder that went is no folder of the root";
     EXPECT_EQ(root.RootParsingName(), QString());
 }
 

@@ -759,9 +759,13 @@ TEST_F(ShellTreeViewTest, SettingsOfTheLookReachTheView)
     tree->SetHideSelection(true);
     EXPECT_EQ(view->palette().color(QPalette::Inactive, QPalette::Highlight),
               view->palette().color(QPalette::Active, QPalette::Base));
+    EXPECT_EQ(view->palette().color(QPalette::Inactive, QPalette::HighlightedText),
+              view->palette().color(QPalette::Active, QPalette::Text));
     tree->SetHideSelection(false);
     EXPECT_NE(view->palette().color(QPalette::Inactive, QPalette::Highlight),
               view->palette().color(QPalette::Active, QPalette::Base));
+    EXPECT_NE(view->palette().color(QPalette::Inactive, QPalette::HighlightedText),
+              view->palette().color(QPalette::Active, QPalette::Text));
 
     // Lines and buttons are drawn as asked: each setting changes the picture.
     Open(tree->RootNode());
