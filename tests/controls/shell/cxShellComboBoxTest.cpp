@@ -1025,10 +1025,12 @@ TEST_F(ShellComboBoxTest, AHostSizesACellTallEnoughForTheIcon)
     EXPECT_GE(size.cy, int(TcxShellComboBoxViewData::kIconSize));
 }
 
-// A hidden folder's name stands for it only while the box shows hidden folders.
+// A hidden folder's name stands for it only while the box shows hidden folders, and the popup
+// tree lists it only then; files likewise.
 TEST_F(ShellComboBoxTest, AHiddenFolderOrAFileIsFoundOnlyWhileTheyAreShown)
 {
     home.MakeFolder("data/.secret");
+    TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
     const struct {
         const char* typed;
         TcxShellComboBoxViewOptions option;
@@ -1040,7 +1042,20 @@ TEST_F(ShellComboBoxTest, AHiddenFolderOrAFileIsFoundOnlyWhileTheyAreShown)
             combo->SetEditValue(platform::Variant(QString::fromUtf8(c.typed)));
             ASSERT_TRUE(shelltest::SettleAll());
             EXPECT_EQ(SamePidl(combo->CurrentPidl(), Pidl(QStringLiteral("data/") + c.typed)), shown);
+            tree.SetExpanded(tree.RootNode(), true);
+            ASSERT_TRUE(shelltest::SettleAll());
+            EXPECT_EQ(tree.FindNodeByPidl(Pidl(QStringLiteral("data/") + c.typed)) != nullptr, shown) << "in the popup tree";
         }
+}
+
+// A box made without a value shows its root, the desktop, at once.
+TEST_F(ShellComboBoxTest, ANewBoxWithoutAValueShowsItsRoot)
+{
+    auto* fresh = platform::CreateHeld<TcxShellComboBox>(form.get());
+    fresh->SetBounds(10, 200, 240, 24);
+    EXPECT_TRUE(fresh->Properties().Root().IsValid());
+    EXPECT_TRUE(fresh->CurrentPidl().IsEmpty() && !fresh->CurrentPidl().IsNil());
+    EXPECT_EQ(dropdowntest::DropDownLine(*fresh)->text(), LoadLocalizedString(cxSShellDesktop));
 }
 
 // Under the file system's root "/" a folder is stored relative to it, without the leading
