@@ -1002,6 +1002,38 @@ TEST_F(ShellListViewTest, RightClickOpensANonModalMenuOfTheSelection)
     EXPECT_EQ(list->ContextMenu(), nullptr);
 }
 
+// The right click the list has no shell menu for (nothing selected, or ContextMenus off) goes to
+// the program's own popup menu of the list.
+TEST_F(ShellListViewTest, ARightClickWithoutAShellMenuOpensTheListsOwnMenu)
+{
+    shelltest::OwnPopupMenu own(*list);
+    list->SetFocus();
+    const struct {
+        const char* label;
+        bool menus;
+        bool selected;
+        bool shellMenu;  // else the own menu
+    } cases[] = {
+        {"a row selected", true, true, true},
+        {"nothing selected", true, false, false},
+        {"ContextMenus off", false, true, false},
+    };
+    const QPoint below(5, Viewport()->height() - 5);  // under the last row
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        list->ListOptions().SetContextMenus(c.menus);
+        list->SetItemIndex(RowOf("a.log"));
+        if (!c.selected) list->View()->selectionModel()->clearSelection();
+        ASSERT_EQ(list->SelectedIndexes().empty(), !c.selected);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, below, Viewport()->mapToGlobal(below));
+        QApplication::sendEvent(Viewport(), &menuEvent);
+        EXPECT_EQ(list->ContextMenu() != nullptr, c.shellMenu);
+        EXPECT_EQ(own.TakePopped(), !c.shellMenu);
+        if (list->ContextMenu()) list->ContextMenu()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // A press on a selected row and a move drag it only while DragDropSettings allow dragging objects.
 TEST_F(ShellListViewTest, APressOnASelectedRowDragsOnlyWhenAllowed)
 {
