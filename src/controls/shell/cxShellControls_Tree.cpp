@@ -1344,11 +1344,10 @@ bool TcxCustomInnerShellTreeView::ShowContextMenuAt(TcxShellTreeNode* node, QPoi
 void TcxCustomInnerShellTreeView::DoContextPopup(platform::TPoint mousePos, bool& handled)
 {
     TNativeWinControl::DoContextPopup(mousePos, handled);
-    TcxShellTreeNode* node = NodeAt(mousePos);
-    if (handled || !m_options->ContextMenus() || !node) return;
-    handled = true;
+    if (handled) return;
+    // Where no shell menu comes (the root node, menus off) the control's own popup menu may.
     const platform::TPoint screen = ClientToScreen(mousePos);
-    ShowContextMenuAt(node, QPoint(screen.X, screen.Y));
+    handled = ShowContextMenuAt(NodeAt(mousePos), QPoint(screen.X, screen.Y));
 }
 
 IShellFolderPtr TcxCustomInnerShellTreeView::NodeDropFolder(TcxShellTreeNode* node) const

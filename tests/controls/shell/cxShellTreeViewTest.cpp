@@ -1096,6 +1096,37 @@ TEST_F(ShellTreeViewTest, AFolderNavigatedToIsScrolledIntoView)
     }
 }
 
+// The right click the tree has no shell menu for (the root node, or ContextMenus off) goes to the
+// program's own popup menu of the tree.
+TEST_F(ShellTreeViewTest, ARightClickWithoutAShellMenuOpensTheTreesOwnMenu)
+{
+    shelltest::OwnPopupMenu own(*tree);
+    tree->SetFocus();
+    Open(tree->RootNode());
+    const struct {
+        const char* node;
+        bool menus;
+        bool shellMenu;  // else the own menu
+    } cases[] = {
+        {"top/x", true, true},
+        {"top", true, false},
+        {"top/x", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.node) + (c.menus ? "" : " without menus"));
+        tree->TreeOptions().SetContextMenus(c.menus);
+        const QModelIndex row = tree->View()->model()->index(0, 0);
+        const QModelIndex at = std::string(c.node) == "top" ? row : tree->View()->model()->index(Node(c.node)->Index(), 0, row);
+        const QPoint point = tree->View()->visualRect(at).center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, point, tree->View()->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(tree->View()->viewport(), &menuEvent);
+        EXPECT_EQ(tree->ContextMenu() != nullptr, c.shellMenu);
+        EXPECT_EQ(own.TakePopped(), !c.shellMenu);
+        if (tree->ContextMenu()) tree->ContextMenu()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // A right click on a node opens the menu of its folder (the root node has none, nor has a tree
 // with ContextMenus off); the entry chosen acts on that folder: Open runs it, Rename edits the
 // node's name in place.
