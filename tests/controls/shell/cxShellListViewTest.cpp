@@ -1055,6 +1055,38 @@ TEST_F(ShellListViewTest, APressOnASelectedRowDragsOnlyWhenAllowed)
     EXPECT_TRUE(QFileInfo::exists(home.File("shown/a.log")));
 }
 
+// A drag object the program supplies as the drag starts is the one dragged: the list does not
+// put its own in its place.
+TEST_F(ShellListViewTest, ADragObjectTheProgramSuppliesIsTheOneDragged)
+{
+    struct OwnDrag : platform::TDragObject {
+        bool* gone;
+        int* finished;
+        OwnDrag(bool* g, int* f) : gone(g), finished(f) {}
+        ~OwnDrag() override { *gone = true; }
+        void Finished(platform::TObject*, int, int, bool) override { ++*finished; }
+    };
+    bool gone = false;
+    int finished = 0;
+    list->OnStartDrag = [&](platform::TObject*, std::unique_ptr<platform::TDragObject>& drag) {
+        drag = std::make_unique<OwnDrag>(&gone, &finished);
+    };
+    list->SetFocus();
+    list->DragDropSettings().SetAllowDragObjects(true);
+    const QPoint at = RowCenter(RowOf("a.log")), on = at + QPoint(15, 15);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, at);
+    QCursor::setPos(Viewport()->mapToGlobal(at));
+    QTest::mousePress(Viewport(), Qt::LeftButton, {}, at);
+    QCursor::setPos(Viewport()->mapToGlobal(on));
+    QTest::mouseMove(Viewport(), on);
+    EXPECT_TRUE(list->Dragging());
+    EXPECT_FALSE(gone) << "the program's drag object was dropped as the drag started";
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, on);
+    EXPECT_FALSE(list->Dragging());
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(QFileInfo::exists(home.File("shown/a.log")));
+}
+
 // A trash that was never used has no folder on disk yet: it opens empty, the list stays on it.
 TEST_F(ShellListViewTest, AnUnusedTrashOpensEmpty)
 {
