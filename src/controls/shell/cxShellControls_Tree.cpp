@@ -636,9 +636,10 @@ void TcxCustomInnerShellTreeView::SetChildCount(TcxShellTreeNode* node, int coun
         // Only a listed node is counted: it shows the children it has, whatever its HasChildren.
         std::erase(m_fillNodes, node->Id());
         m_model->Changed(node);
-        return;
+    } else {
+        ScheduleFill(node);
     }
-    ScheduleFill(node);
+    // Listed, empty or not, the folder is watched: what is made in it later shows.
     ChildrenChanged(node);
 }
 

@@ -131,6 +131,24 @@ TEST_F(ShellTreeViewTest, LevelsAreListedOnlyWhenExpanded)
     EXPECT_FALSE(Node("top/a/b")->Enumerated());
 }
 
+// A level opened by its button alone (the selection stays) is watched as soon as it is listed,
+// an empty one too: a folder made in it outside shows up.
+TEST_F(ShellTreeViewTest, ALevelOpenedWithoutSelectingItIsWatched)
+{
+    tree->Select(tree->RootNode());
+    Open(Node("top/a"));
+    for (const char* level : {"top/a/b", "top/a/b2"}) {
+        SCOPED_TRACE(level);
+        Open(Node(level));
+        ASSERT_EQ(tree->Selected(), tree->RootNode());
+        const auto watched = tree->WatchedFolders();
+        EXPECT_NE(std::find(watched.begin(), watched.end(), Pidl(level)), watched.end());
+        const QString made = QString::fromUtf8(level) + "/new";
+        home.MakeFolder(made);
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return Node(made) != nullptr; }));
+    }
+}
+
 TEST_F(ShellTreeViewTest, ARebuildKeepsExpandedNodesAndTheSelection)
 {
     Open(Node("top/a"));
@@ -464,6 +482,8 @@ TEST_F(ShellTreeViewTest, ASelectRequestWaitsForTheMenuWithoutSpinning)
 
 TEST_F(ShellTreeViewTest, ADropRefreshesTheTargetOnASingleShotTimer)
 {
+    // Without change notices what the target shows comes from the drop's refresh alone.
+    tree->TreeOptions().SetTrackShellChanges(false);
     TimerWindow()->SetManualClock(true);
     Open(Node("top/a"));
     home.MakeFolder("outside/moved");
