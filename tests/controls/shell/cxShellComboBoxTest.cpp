@@ -874,7 +874,7 @@ TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
 {
     const struct {
         bool fast;
-        const char* value;
+        const char* value;  // nullptr: no value
         const char* text;
         bool icon;
     } cases[] = {
@@ -882,14 +882,15 @@ TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
         {false, "nothing/here", "nothing/here", false},
         {true, "docs/old", "old", false},
         {true, "", "data", false},
+        {false, nullptr, "", false},
     };
     TcxShellComboBoxProperties& p = combo->Properties();
     const TRect bounds{0, 0, 200, 22};
     int plainTextLeft = -1;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.value) + (c.fast ? " fast" : ""));
+        SCOPED_TRACE(std::string(c.value ? c.value : "<no value>") + (c.fast ? " fast" : ""));
         p.SetFastSearch(c.fast);
-        const platform::Variant value{QString::fromUtf8(c.value)};
+        const platform::Variant value = c.value ? platform::Variant(QString::fromUtf8(c.value)) : platform::Variant();
         QString text;
         p.DisplayTextOfValue(value, text, false);
         EXPECT_EQ(text, QString::fromUtf8(c.text));
