@@ -355,6 +355,8 @@ TEST(ShellProducerTest, EntriesNewInAComparisonComeWithTheirDetails)
     const TcxShellItemInfo& added = producer.Item(1);
     EXPECT_TRUE(added.DetailsFetched());
     EXPECT_EQ(added.Details().TypeName, ShellFileTypeInfo("b.log", false).TypeName);
+    // An entry whose details were never fetched is not taken for changed: nothing is read anew.
+    EXPECT_FALSE(producer.Item(0).DetailsFetched());
 }
 
 // A folder on disk whose first listing, once it has read the entries, waits at the first item
