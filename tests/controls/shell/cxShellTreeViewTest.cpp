@@ -131,6 +131,18 @@ TEST_F(ShellTreeViewTest, LevelsAreListedOnlyWhenExpanded)
     EXPECT_FALSE(Node("top/a/b")->Enumerated());
 }
 
+// The root node shows its folder's own icon, selected or not: the desktop's, not a plain folder's.
+TEST_F(ShellTreeViewTest, TheDesktopAsRootShowsItsOwnIconSelectedOrNot)
+{
+    tree->TreeRoot().AssignRootPidl(NewEmptyPidl());
+    Settle(tree);
+    const TcxShellTreeNode* root = tree->RootNode();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Text, LoadLocalizedString(cxSShellDesktop));
+    EXPECT_EQ(ShellIconName(root->ImageIndex), "user-desktop");
+    EXPECT_EQ(ShellIconName(root->SelectedIndex), "user-desktop");
+}
+
 // A level opened by its button alone (the selection stays) is watched as soon as it is listed,
 // an empty one too: a folder made in it outside shows up.
 TEST_F(ShellTreeViewTest, ALevelOpenedWithoutSelectingItIsWatched)
