@@ -132,6 +132,15 @@ TEST_F(ShellPathsTest, TypedPathsResolveExactlyFirst)
     profile.SetBrowseFolder(bfProfile);
     EXPECT_EQ(ParseTypedPath(home.Path(), profile, all, true), VirtualFolderPidl(cxShellHomeKey));
     EXPECT_EQ(ParseTypedPath(home.File("data"), profile, all, true), JoinPidls(VirtualFolderPidl(cxShellHomeKey), PidlLastItem(Path("data"))));
+
+    // A root never resolved yet is resolved by the first path typed against it.
+    TcxCustomShellRoot fresh;
+    ASSERT_EQ(fresh.ShellFolder(), nullptr);
+    EXPECT_EQ(ParseTypedPath("", fresh, all, true), NewEmptyPidl());
+    TcxCustomShellRoot unchecked;
+    TItemIDList none;
+    EXPECT_TRUE(CheckPidlInRoot(none, unchecked, true, true));
+    EXPECT_EQ(none, NewEmptyPidl());
 }
 
 TEST_F(ShellPathsTest, StoredPathsResolveLevelByLevel)
@@ -225,6 +234,13 @@ TEST_F(ShellPathsTest, TheSpecialFolderTableFollowsTheUserDirsFile)
         EXPECT_EQ(item.FolderPidl.IsNil(), QString(row.name).isEmpty());
         EXPECT_EQ(bool(item.FolderAttributes & SFGAO_FOLDER), !item.FolderPidl.IsNil());
     }
+    // Freed, the table names no folder: a special folder's name is no longer a path.
+    FreeSpecialFolderTable();
+    for (const TcxShellSpecialFolderInfoTableItem& item : table) {
+        EXPECT_TRUE(item.FolderPidl.IsNil());
+        EXPECT_TRUE(item.FolderName.isEmpty());
+    }
+    EXPECT_TRUE(ParseTypedPath("docs", root, all, false).IsNil());
 }
 
 TEST_F(ShellPathsTest, AFolderThatCannotBeReadClearsOnlyItsRow)
