@@ -326,7 +326,8 @@ TEST(ShellProducerTest, ItemsGoneAtOnceAreToldByIndexesThatHoldOneAfterAnother)
     producer.ProcessItems(BindToFolder(pidl), pidl, 0);
     QStringList followed = Names(producer);
     ASSERT_EQ(followed, (QStringList{"a", "b", "c", "d", "e"}));
-    for (const char* gone : {"g/b", "g/d"}) ASSERT_TRUE(QFile::remove(home.File(gone)));
+    // Neighbours and a lone item go: a run of neighbours is told in one piece too.
+    for (const char* gone : {"g/b", "g/c", "g/e"}) ASSERT_TRUE(QFile::remove(home.File(gone)));
     for (const char* made : {"g/f", "g/g"}) home.WriteFile(made);
     owner.Messages.clear();
     producer.Rescan();
@@ -335,7 +336,7 @@ TEST(ShellProducerTest, ItemsGoneAtOnceAreToldByIndexesThatHoldOneAfterAnother)
         if (message.Number == SCM_REMOVEITEM.Number()) followed.removeAt(qsizetype(message.WParam));
         if (message.Number == SCM_ADDITEM.Number()) followed.insert(qsizetype(message.WParam), now.value(qsizetype(message.WParam)));
     }
-    EXPECT_EQ(now, (QStringList{"a", "c", "e", "f", "g"}));
+    EXPECT_EQ(now, (QStringList{"a", "d", "f", "g"}));
     EXPECT_EQ(followed, now);
 }
 
