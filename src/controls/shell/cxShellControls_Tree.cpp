@@ -636,9 +636,10 @@ void TcxCustomInnerShellTreeView::SetChildCount(TcxShellTreeNode* node, int coun
         // Only a listed node is counted: it shows the children it has, whatever its HasChildren.
         std::erase(m_fillNodes, node->Id());
         m_model->Changed(node);
-        return;
+    } else {
+        ScheduleFill(node);
     }
-    ScheduleFill(node);
+    // Listed, empty or not, the folder is watched: what is made in it later shows.
     ChildrenChanged(node);
 }
 
@@ -1344,11 +1345,10 @@ bool TcxCustomInnerShellTreeView::ShowContextMenuAt(TcxShellTreeNode* node, QPoi
 void TcxCustomInnerShellTreeView::DoContextPopup(platform::TPoint mousePos, bool& handled)
 {
     TNativeWinControl::DoContextPopup(mousePos, handled);
-    TcxShellTreeNode* node = NodeAt(mousePos);
-    if (handled || !m_options->ContextMenus() || !node) return;
-    handled = true;
+    if (handled) return;
+    // Where no shell menu comes (the root node, menus off) the control's own popup menu may.
     const platform::TPoint screen = ClientToScreen(mousePos);
-    ShowContextMenuAt(node, QPoint(screen.X, screen.Y));
+    handled = ShowContextMenuAt(NodeAt(mousePos), QPoint(screen.X, screen.Y));
 }
 
 IShellFolderPtr TcxCustomInnerShellTreeView::NodeDropFolder(TcxShellTreeNode* node) const

@@ -8,6 +8,7 @@
 #include "controls/shell/cxShellControls.h"
 
 #include "platform/Forms.h"
+#include "platform/Menus.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -39,6 +40,36 @@ public:
 
 private:
     cx::TcxShellLauncher m_previous;
+};
+
+// A popup menu of the program's own for a control: it comes only when the control leaves the
+// right click to it.
+class OwnPopupMenu {
+public:
+    explicit OwnPopupMenu(platform::TControl& control) : m_control(control)
+    {
+        auto item = std::make_unique<platform::TMenuItem>();
+        item->SetCaption("Own");
+        m_menu->Items().Add(std::move(item));
+        control.SetPopupMenu(m_menu);
+    }
+    ~OwnPopupMenu() { m_control.SetPopupMenu(nullptr); }
+    OwnPopupMenu(const OwnPopupMenu&) = delete;
+    OwnPopupMenu& operator=(const OwnPopupMenu&) = delete;
+
+    // Whether it popped up for the control since last asked; it is closed again.
+    bool TakePopped()
+    {
+        const bool popped = m_menu->PopupComponent() == &m_control;
+        m_menu->CloseMenu();
+        m_menu->SetPopupComponent(nullptr);
+        return popped;
+    }
+
+private:
+    platform::TComponent m_owner;
+    platform::TPopupMenu* m_menu = new platform::TPopupMenu(&m_owner);  // held by m_owner
+    platform::TControl& m_control;
 };
 
 // A form shown offscreen, for views to live on.

@@ -874,7 +874,7 @@ TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
 {
     const struct {
         bool fast;
-        const char* value;
+        const char* value;  // nullptr: no value
         const char* text;
         bool icon;
     } cases[] = {
@@ -882,14 +882,15 @@ TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
         {false, "nothing/here", "nothing/here", false},
         {true, "docs/old", "old", false},
         {true, "", "data", false},
+        {false, nullptr, "", false},
     };
     TcxShellComboBoxProperties& p = combo->Properties();
     const TRect bounds{0, 0, 200, 22};
     int plainTextLeft = -1;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.value) + (c.fast ? " fast" : ""));
+        SCOPED_TRACE(std::string(c.value ? c.value : "<no value>") + (c.fast ? " fast" : ""));
         p.SetFastSearch(c.fast);
-        const platform::Variant value{QString::fromUtf8(c.value)};
+        const platform::Variant value = c.value ? platform::Variant(QString::fromUtf8(c.value)) : platform::Variant();
         QString text;
         p.DisplayTextOfValue(value, text, false);
         EXPECT_EQ(text, QString::fromUtf8(c.text));
@@ -1025,10 +1026,12 @@ TEST_F(ShellComboBoxTest, AHostSizesACellTallEnoughForTheIcon)
     EXPECT_GE(size.cy, int(TcxShellComboBoxViewData::kIconSize));
 }
 
-// A hidden folder's name stands for it only while the box shows hidden folders.
+// A hidden folder's name stands for it only while the box shows hidden folders, and the popup
+// tree lists it only then; files likewise.
 TEST_F(ShellComboBoxTest, AHiddenFolderOrAFileIsFoundOnlyWhileTheyAreShown)
 {
     home.MakeFolder("data/.secret");
+    TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
     const struct {
         const char* typed;
         TcxShellComboBoxViewOptions option;
@@ -1040,7 +1043,20 @@ TEST_F(ShellComboBoxTest, AHiddenFolderOrAFileIsFoundOnlyWhileTheyAreShown)
             combo->SetEditValue(platform::Variant(QString::fromUtf8(c.typed)));
             ASSERT_TRUE(shelltest::SettleAll());
             EXPECT_EQ(SamePidl(combo->CurrentPidl(), Pidl(QStringLiteral("data/") + c.typed)), shown);
+            tree.SetExpanded(tree.RootNode(), true);
+            ASSERT_TRUE(shelltest::SettleAll());
+            EXPECT_EQ(tree.FindNodeByPidl(Pidl(QStringLiteral("data/") + c.typed)) != nullptr, shown) << "in the popup tree";
         }
+}
+
+// A box made without a value shows its root, the desktop, at once.
+TEST_F(ShellComboBoxTest, ANewBoxWithoutAValueShowsItsRoot)
+{
+    auto* fresh = platform::CreateHeld<TcxShellComboBox>(form.get());
+    fresh->SetBounds(10, 200, 240, 24);
+    EXPECT_TRUE(fresh->Properties().Root().IsValid());
+    EXPECT_TRUE(fresh->CurrentPidl().IsEmpty() && !fresh->CurrentPidl().IsNil());
+    EXPECT_EQ(dropdowntest::DropDownLine(*fresh)->text(), LoadLocalizedString(cxSShellDesktop));
 }
 
 // Under the file system's root "/" a folder is stored relative to it, without the leading

@@ -138,6 +138,9 @@ TEST_F(ShellDesktopTest, TheComputerListsTheRootVolume)
     const std::vector<TItemIDList> volumes = computer->EnumObjects(SHCONTF_FOLDERS).value();
     for (const TItemIDList& volume : volumes) roots << computer->GetDisplayNameOf(volume, SHGDN_FORPARSING).value();
     ASSERT_TRUE(roots.contains("/"));
+    // A volume mounted more than once, the root among them, is listed once.
+    QStringList distinct = roots;
+    EXPECT_EQ(distinct.removeDuplicates(), 0) << roots.join(", ").toStdString();
     const TItemIDList rootVolume = computer->ParseDisplayName("/");
     ASSERT_FALSE(rootVolume.IsNil());
     // The name the volume shows parses back to it.

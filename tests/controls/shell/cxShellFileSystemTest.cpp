@@ -270,6 +270,10 @@ TEST_F(ShellFileSystemTest, MovingToTheTrashLeavesTheEntryInTheTrashFolder)
     ASSERT_EQ(data->urls().size(), 1);
     EXPECT_TRUE(data->urls()[0].toLocalFile().startsWith(TrashFilesPath() + '/'));
     EXPECT_TRUE(QFileInfo::exists(data->urls()[0].toLocalFile()));
+    // What is dropped on the trash is moved there: no copy or link is offered.
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(home.File("tree/sub/inner.png"))});
+    EXPECT_EQ(trash->DropEffects(dropped), DROPEFFECT_MOVE);
 }
 
 // A trashed entry shows the name its description gives: the last part of its path, whether the

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QMimeData>
+#include <QUrl>
+
 #include <algorithm>
 #include <future>
 #include <latch>
@@ -198,6 +201,31 @@ TEST_F(ShellItemsTest, DetailTextsComeFromTheFoldersOwnColumns)
               (QStringList{"kind 1", "me"}));
 }
 
+// A folder that is not on disk and has no columns of its own knows only its items' names: no
+// size, type or date column that would stay empty.
+TEST_F(ShellItemsTest, AFolderNotOnDiskWithoutColumnsOfItsOwnShowsNamesOnly)
+{
+    producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
+    const TcxShellDetails& columns = producer.DetailColumns();
+    ASSERT_EQ(columns.ColumnCount(), 1);
+    EXPECT_EQ(columns.ColumnAt(0).Caption, LoadLocalizedString(cxSShellNameColumn));
+    EXPECT_EQ(columns.ColumnAt(0).ColumnId, 0);
+}
+
+// Dragged items carry a file URL only for what has a path on disk: an item that says it is on disk
+// but whose parsing name is no absolute path goes by its identifier alone.
+TEST_F(ShellItemsTest, DraggedItemsCarryFileUrlsOnlyForPathsOnDisk)
+{
+    const std::vector<TItemIDList> children{FakeFolder::ChildId("zeta.txt"), FakeFolder::ChildId("alpha"),
+                                            FakeFolder::ChildId("omega")};
+    const std::unique_ptr<QMimeData> data = folder->GetMimeData(children);
+    ASSERT_TRUE(data);
+    EXPECT_FALSE(data->hasUrls()) << data->urls().size();
+    const std::optional<std::vector<TItemIDList>> lists = IdListsFromMimeData(*data);
+    ASSERT_TRUE(lists);
+    EXPECT_EQ(lists->size(), children.size());
+}
+
 TEST(ShellDetailsTest, FileSystemItemsShowSizeTypeAndModified)
 {
     TempHome home;
@@ -298,7 +326,8 @@ TEST(ShellProducerTest, ItemsGoneAtOnceAreToldByIndexesThatHoldOneAfterAnother)
     producer.ProcessItems(BindToFolder(pidl), pidl, 0);
     QStringList followed = Names(producer);
     ASSERT_EQ(followed, (QStringList{"a", "b", "c", "d", "e"}));
-    for (const char* gone : {"g/b", "g/d"}) ASSERT_TRUE(QFile::remove(home.File(gone)));
+    // Neighbours and a lone item go: a run of neighbours is told in one piece too.
+    for (const char* gone : {"g/b", "g/c", "g/e"}) ASSERT_TRUE(QFile::remove(home.File(gone)));
     for (const char* made : {"g/f", "g/g"}) home.WriteFile(made);
     owner.Messages.clear();
     producer.Rescan();
@@ -307,7 +336,7 @@ TEST(ShellProducerTest, ItemsGoneAtOnceAreToldByIndexesThatHoldOneAfterAnother)
         if (message.Number == SCM_REMOVEITEM.Number()) followed.removeAt(qsizetype(message.WParam));
         if (message.Number == SCM_ADDITEM.Number()) followed.insert(qsizetype(message.WParam), now.value(qsizetype(message.WParam)));
     }
-    EXPECT_EQ(now, (QStringList{"a", "c", "e", "f", "g"}));
+    EXPECT_EQ(now, (QStringList{"a", "d", "f", "g"}));
     EXPECT_EQ(followed, now);
 }
 
@@ -327,6 +356,8 @@ TEST(ShellProducerTest, EntriesNewInAComparisonComeWithTheirDetails)
     const TcxShellItemInfo& added = producer.Item(1);
     EXPECT_TRUE(added.DetailsFetched());
     EXPECT_EQ(added.Details().TypeName, ShellFileTypeInfo("b.log", false).TypeName);
+    // An entry whose details were never fetched is not taken for changed: nothing is read anew.
+    EXPECT_FALSE(producer.Item(0).DetailsFetched());
 }
 
 // A folder on disk whose first listing, once it has read the entries, waits at the first item
@@ -486,6 +517,7 @@ TEST_F(ShellRootTest, APathThatCannotBeOpenedKeepsThePreviousOne)
     EXPECT_NO_THROW(root.ResolveRoot());
     EXPECT_FALSE(root.IsValid());
     EXPECT_TRUE(root.Pidl().IsNil());
+    EXPECT_EQ(root.Attributes(), TSFGAOF(0)) << "the folder that went is no folder of the root";
     EXPECT_EQ(root.RootParsingName(), QString());
 }
 

@@ -91,6 +91,14 @@ TEST_F(ShellListHeaderTest, APressedSectionStaysPressedUntilTheMouseIsReleased)
     EXPECT_EQ(Header().PressedSection(), -1);
     EXPECT_NE(Header().SectionState(1), cxbsPressed);
     QTest::mouseRelease(viewport, Qt::RightButton, {}, SectionCenter(1));
+    // A press on the divider between two sections resizes; no section is pressed in.
+    const QPoint divider(Header().sectionViewportPosition(1) + Header().sectionSize(1) - 1, Header().height() / 2);
+    QTest::mouseMove(viewport, divider);
+    ASSERT_EQ(Header().cursor().shape(), Qt::SplitHCursor);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, divider);
+    EXPECT_EQ(Header().PressedSection(), -1);
+    EXPECT_NE(Header().SectionState(1), cxbsPressed);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, divider);
 }
 
 // Sections that cannot be clicked are not lit under the mouse.
@@ -184,6 +192,11 @@ TEST_F(ShellListHeaderTest, TheEmptyAreaRightOfTheSectionsIsAnEmptySectionFace)
     const QRgb face = shown.pixel(header.sectionViewportPosition(2) + header.sectionSize(2) - 6, middle);
     EXPECT_EQ(shown.pixel((right + width) / 2, middle), face);
     EXPECT_EQ(shown.pixel(width - 2, middle), face);  // no border at the right end
+    // Never pressed in: its top and bottom borders are those of a section at rest.
+    const int spot = header.sectionViewportPosition(2) + header.sectionSize(2) - 6;
+    for (const int y : {0, 1, shown.height() - 2, shown.height() - 1})
+        EXPECT_EQ(shown.pixel((right + width) / 2, y), shown.pixel(spot, y)) << y;
+    EXPECT_EQ(header.SectionState(-1), cxbsNormal);
     // Its left border stands where the last section ends.
     bool border = false;
     for (int x = right; x < right + 3; ++x) border = border || shown.pixel(x, middle) != face;

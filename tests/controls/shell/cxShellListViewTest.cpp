@@ -1002,6 +1002,38 @@ TEST_F(ShellListViewTest, RightClickOpensANonModalMenuOfTheSelection)
     EXPECT_EQ(list->ContextMenu(), nullptr);
 }
 
+// The right click the list has no shell menu for (nothing selected, or ContextMenus off) goes to
+// the program's own popup menu of the list.
+TEST_F(ShellListViewTest, ARightClickWithoutAShellMenuOpensTheListsOwnMenu)
+{
+    shelltest::OwnPopupMenu own(*list);
+    list->SetFocus();
+    const struct {
+        const char* label;
+        bool menus;
+        bool selected;
+        bool shellMenu;  // else the own menu
+    } cases[] = {
+        {"a row selected", true, true, true},
+        {"nothing selected", true, false, false},
+        {"ContextMenus off", false, true, false},
+    };
+    const QPoint below(5, Viewport()->height() - 5);  // under the last row
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        list->ListOptions().SetContextMenus(c.menus);
+        list->SetItemIndex(RowOf("a.log"));
+        if (!c.selected) list->View()->selectionModel()->clearSelection();
+        ASSERT_EQ(list->SelectedIndexes().empty(), !c.selected);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, below, Viewport()->mapToGlobal(below));
+        QApplication::sendEvent(Viewport(), &menuEvent);
+        EXPECT_EQ(list->ContextMenu() != nullptr, c.shellMenu);
+        EXPECT_EQ(own.TakePopped(), !c.shellMenu);
+        if (list->ContextMenu()) list->ContextMenu()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // A press on a selected row and a move drag it only while DragDropSettings allow dragging objects.
 TEST_F(ShellListViewTest, APressOnASelectedRowDragsOnlyWhenAllowed)
 {
@@ -1020,6 +1052,38 @@ TEST_F(ShellListViewTest, APressOnASelectedRowDragsOnlyWhenAllowed)
         QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, on);
         EXPECT_FALSE(list->Dragging());
     }
+    EXPECT_TRUE(QFileInfo::exists(home.File("shown/a.log")));
+}
+
+// A drag object the program supplies as the drag starts is the one dragged: the list does not
+// put its own in its place.
+TEST_F(ShellListViewTest, ADragObjectTheProgramSuppliesIsTheOneDragged)
+{
+    struct OwnDrag : platform::TDragObject {
+        bool* gone;
+        int* finished;
+        OwnDrag(bool* g, int* f) : gone(g), finished(f) {}
+        ~OwnDrag() override { *gone = true; }
+        void Finished(platform::TObject*, int, int, bool) override { ++*finished; }
+    };
+    bool gone = false;
+    int finished = 0;
+    list->OnStartDrag = [&](platform::TObject*, std::unique_ptr<platform::TDragObject>& drag) {
+        drag = std::make_unique<OwnDrag>(&gone, &finished);
+    };
+    list->SetFocus();
+    list->DragDropSettings().SetAllowDragObjects(true);
+    const QPoint at = RowCenter(RowOf("a.log")), on = at + QPoint(15, 15);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, at);
+    QCursor::setPos(Viewport()->mapToGlobal(at));
+    QTest::mousePress(Viewport(), Qt::LeftButton, {}, at);
+    QCursor::setPos(Viewport()->mapToGlobal(on));
+    QTest::mouseMove(Viewport(), on);
+    EXPECT_TRUE(list->Dragging());
+    EXPECT_FALSE(gone) << "the program's drag object was dropped as the drag started";
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, on);
+    EXPECT_FALSE(list->Dragging());
+    EXPECT_EQ(finished, 1);
     EXPECT_TRUE(QFileInfo::exists(home.File("shown/a.log")));
 }
 

@@ -100,6 +100,8 @@ TEST_F(ShellPathsTest, TypedPathsResolveExactlyFirst)
         {"other case among several", "MIXED", false, TItemIDList()},
         {"middle level missing", "Reports/none/q1.txt", false, TItemIDList()},
         {"hidden not shown", ".hidden", false, TItemIDList()},
+        {"absolute, the root itself", home.File("data"), true, Path("data")},
+        {"absolute, the root itself with a separator", home.File("data/"), true, Path("data")},
         {"absolute below the root", home.File("data/Reports"), true, Path("data/Reports")},
         {"absolute outside the root", home.File("database/x"), true, TItemIDList()},
         {"absolute outside allowed", home.File("database/x"), false, Path("database/x")},
@@ -115,6 +117,30 @@ TEST_F(ShellPathsTest, TypedPathsResolveExactlyFirst)
         EXPECT_EQ(ParseTypedPath(c.typed, root, all, c.underRoot), c.expected);
     }
     EXPECT_EQ(ParseTypedPath(".hidden", root, all | vfHidden, false), Path("data/.hidden"));
+
+    // Under the file system's root every absolute path is below the root.
+    TcxCustomShellRoot top;
+    top.SetBrowseFolder(bfCustomPath);
+    top.SetCustomPath("/");
+    const TItemIDList reports = ParseTypedPath(home.File("data/Reports"), top, all, true);
+    EXPECT_EQ(PidlToFileSystemPath(reports), home.File("data/Reports"));
+    EXPECT_TRUE(PidlStartsWith(top.Pidl(), reports));
+    EXPECT_EQ(top.Pidl(), VirtualFolderPidl(cxShellFileSystemKey));
+
+    // The home folder's own path names the home root, not the same folder reached from "/".
+    TcxCustomShellRoot profile;
+    profile.SetBrowseFolder(bfProfile);
+    EXPECT_EQ(ParseTypedPath(home.Path(), profile, all, true), VirtualFolderPidl(cxShellHomeKey));
+    EXPECT_EQ(ParseTypedPath(home.File("data"), profile, all, true), JoinPidls(VirtualFolderPidl(cxShellHomeKey), PidlLastItem(Path("data"))));
+
+    // A root never resolved yet is resolved by the first path typed against it.
+    TcxCustomShellRoot fresh;
+    ASSERT_EQ(fresh.ShellFolder(), nullptr);
+    EXPECT_EQ(ParseTypedPath("", fresh, all, true), NewEmptyPidl());
+    TcxCustomShellRoot unchecked;
+    TItemIDList none;
+    EXPECT_TRUE(CheckPidlInRoot(none, unchecked, true, true));
+    EXPECT_EQ(none, NewEmptyPidl());
 }
 
 TEST_F(ShellPathsTest, StoredPathsResolveLevelByLevel)
@@ -208,6 +234,13 @@ TEST_F(ShellPathsTest, TheSpecialFolderTableFollowsTheUserDirsFile)
         EXPECT_EQ(item.FolderPidl.IsNil(), QString(row.name).isEmpty());
         EXPECT_EQ(bool(item.FolderAttributes & SFGAO_FOLDER), !item.FolderPidl.IsNil());
     }
+    // Freed, the table names no folder: a special folder's name is no longer a path.
+    FreeSpecialFolderTable();
+    for (const TcxShellSpecialFolderInfoTableItem& item : table) {
+        EXPECT_TRUE(item.FolderPidl.IsNil());
+        EXPECT_TRUE(item.FolderName.isEmpty());
+    }
+    EXPECT_TRUE(ParseTypedPath("docs", root, all, false).IsNil());
 }
 
 TEST_F(ShellPathsTest, AFolderThatCannotBeReadClearsOnlyItsRow)

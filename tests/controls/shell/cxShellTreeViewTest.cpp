@@ -131,6 +131,36 @@ TEST_F(ShellTreeViewTest, LevelsAreListedOnlyWhenExpanded)
     EXPECT_FALSE(Node("top/a/b")->Enumerated());
 }
 
+// The root node shows its folder's own icon, selected or not: the desktop's, not a plain folder's.
+TEST_F(ShellTreeViewTest, TheDesktopAsRootShowsItsOwnIconSelectedOrNot)
+{
+    tree->TreeRoot().AssignRootPidl(NewEmptyPidl());
+    Settle(tree);
+    const TcxShellTreeNode* root = tree->RootNode();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Text, LoadLocalizedString(cxSShellDesktop));
+    EXPECT_EQ(ShellIconName(root->ImageIndex), "user-desktop");
+    EXPECT_EQ(ShellIconName(root->SelectedIndex), "user-desktop");
+}
+
+// A level opened by its button alone (the selection stays) is watched as soon as it is listed,
+// an empty one too: a folder made in it outside shows up.
+TEST_F(ShellTreeViewTest, ALevelOpenedWithoutSelectingItIsWatched)
+{
+    tree->Select(tree->RootNode());
+    Open(Node("top/a"));
+    for (const char* level : {"top/a/b", "top/a/b2"}) {
+        SCOPED_TRACE(level);
+        Open(Node(level));
+        ASSERT_EQ(tree->Selected(), tree->RootNode());
+        const auto watched = tree->WatchedFolders();
+        EXPECT_NE(std::find(watched.begin(), watched.end(), Pidl(level)), watched.end());
+        const QString made = QString::fromUtf8(level) + "/new";
+        home.MakeFolder(made);
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return Node(made) != nullptr; }));
+    }
+}
+
 TEST_F(ShellTreeViewTest, ARebuildKeepsExpandedNodesAndTheSelection)
 {
     Open(Node("top/a"));
@@ -464,6 +494,8 @@ TEST_F(ShellTreeViewTest, ASelectRequestWaitsForTheMenuWithoutSpinning)
 
 TEST_F(ShellTreeViewTest, ADropRefreshesTheTargetOnASingleShotTimer)
 {
+    // Without change notices what the target shows comes from the drop's refresh alone.
+    tree->TreeOptions().SetTrackShellChanges(false);
     TimerWindow()->SetManualClock(true);
     Open(Node("top/a"));
     home.MakeFolder("outside/moved");
@@ -759,9 +791,13 @@ TEST_F(ShellTreeViewTest, SettingsOfTheLookReachTheView)
     tree->SetHideSelection(true);
     EXPECT_EQ(view->palette().color(QPalette::Inactive, QPalette::Highlight),
               view->palette().color(QPalette::Active, QPalette::Base));
+    EXPECT_EQ(view->palette().color(QPalette::Inactive, QPalette::HighlightedText),
+              view->palette().color(QPalette::Active, QPalette::Text));
     tree->SetHideSelection(false);
     EXPECT_NE(view->palette().color(QPalette::Inactive, QPalette::Highlight),
               view->palette().color(QPalette::Active, QPalette::Base));
+    EXPECT_NE(view->palette().color(QPalette::Inactive, QPalette::HighlightedText),
+              view->palette().color(QPalette::Active, QPalette::Text));
 
     // Lines and buttons are drawn as asked: each setting changes the picture.
     Open(tree->RootNode());
@@ -1089,6 +1125,37 @@ TEST_F(ShellTreeViewTest, AFolderNavigatedToIsScrolledIntoView)
         ASSERT_EQ(SelectedPath(), home.File(folder));
         const QRect row = tree->View()->visualRect(tree->View()->currentIndex());
         EXPECT_TRUE(tree->View()->viewport()->rect().contains(row)) << row.y();
+    }
+}
+
+// The right click the tree has no shell menu for (the root node, or ContextMenus off) goes to the
+// program's own popup menu of the tree.
+TEST_F(ShellTreeViewTest, ARightClickWithoutAShellMenuOpensTheTreesOwnMenu)
+{
+    shelltest::OwnPopupMenu own(*tree);
+    tree->SetFocus();
+    Open(tree->RootNode());
+    const struct {
+        const char* node;
+        bool menus;
+        bool shellMenu;  // else the own menu
+    } cases[] = {
+        {"top/x", true, true},
+        {"top", true, false},
+        {"top/x", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.node) + (c.menus ? "" : " without menus"));
+        tree->TreeOptions().SetContextMenus(c.menus);
+        const QModelIndex row = tree->View()->model()->index(0, 0);
+        const QModelIndex at = std::string(c.node) == "top" ? row : tree->View()->model()->index(Node(c.node)->Index(), 0, row);
+        const QPoint point = tree->View()->visualRect(at).center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, point, tree->View()->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(tree->View()->viewport(), &menuEvent);
+        EXPECT_EQ(tree->ContextMenu() != nullptr, c.shellMenu);
+        EXPECT_EQ(own.TakePopped(), !c.shellMenu);
+        if (tree->ContextMenu()) tree->ContextMenu()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
