@@ -2240,6 +2240,25 @@ TEST_F(ComboBoxCycleTest, InPlaceTheSizeTheUserDraggedIsKeptForTheNextActivation
     }
 }
 
+// A host ending the editing while an opening still waits on the event loop cancels that opening:
+// the cycle is closed at once and the popup never shows for the editor that was left.
+TEST_F(ComboBoxCycleTest, DeactivatingInPlaceCancelsAnOpeningThatStillWaits)
+{
+    std::unique_ptr<TcxCustomEditData> heldData;
+    TcxCustomEditData* data = nullptr;
+    auto cell = InPlaceCell();
+    int popups = 0;
+    cell->Properties().OnPopup = [&popups](TObject*) { ++popups; };
+    ActivateFocused(*cell, data, heldData);
+    QTest::keyClick(dropdowntest::DropDownLine(*cell), Qt::Key_F4);
+    ASSERT_EQ(cell->PopupCycleState(), TcxPopupCycleState::pcsOpening);
+    EXPECT_TRUE(cell->ValidateForDeactivation());
+    EXPECT_EQ(cell->PopupCycleState(), TcxPopupCycleState::pcsClosed);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_FALSE(cell->IsPopupOpen());
+    EXPECT_EQ(popups, 0);
+}
+
 // A letter typed into a host that activates its combo box cell by that key is typed into the
 // cell's text: it completes the item it starts, and with ImmediateDropDown the list opens on that
 // item's row as it does for a letter typed into the editor.

@@ -239,6 +239,27 @@ TEST_F(PopupEditTest, ADestroyedParentDoesNotGetTheControlBack)
     EXPECT_FALSE(watched);
 }
 
+// A control kept in a plain widget window of the application (no control of this library holds
+// it) goes back to its parent shown, as one kept on a form does.
+TEST_F(PopupEditTest, AControlFromAPlainWidgetWindowComesBack)
+{
+    QWidget window;
+    window.setGeometry(500, 100, 200, 150);
+    auto* panel = new QWidget(&window);
+    panel->setGeometry(0, 0, 200, 150);
+    control->SetParent(panel);
+    control->SetVisible(true);
+    window.show();
+    dropdowntest::ShowWithDropDownFocused(*form, *edit);
+    Open();
+    EXPECT_EQ(control->parentWidget(), edit->PopupWindow());
+    edit->ClosePopup(pcrCancel);
+    EXPECT_EQ(control->parentWidget(), panel);
+    EXPECT_TRUE(control->Visible());
+    // Given back before the window goes.
+    control->SetParent(holder);
+}
+
 TEST_F(PopupEditTest, ACircularPopupControlIsRefusedOnOpening)
 {
     for (TControl* circular : std::initializer_list<TControl*>{form.get(), edit, edit->PopupWindow()}) {
