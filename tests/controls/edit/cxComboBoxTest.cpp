@@ -280,6 +280,21 @@ protected:
         ASSERT_EQ(combo->ListBox()->ItemIndex(), 1);
     }
     std::string Log() const { return testsupport::JoinedLog(log); }
+    // The open popup's grip pressed and moved by `delta` with the left button still down: where
+    // the pointer is now, in the popup.
+    QPoint HoldGripMovedBy(QPoint delta)
+    {
+        TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+        const TRect grip = popup->EditViewInfo().Layout.GripZone;
+        const QPoint start((grip.Left + grip.Right) / 2, (grip.Top + grip.Bottom) / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, start, popup->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(popup, &press);
+        const QPoint to = start + delta;
+        QMouseEvent move(QEvent::MouseMove, to, popup->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(popup, &move);
+        return to;
+    }
     // The open popup's grip (of the fixture's combo box or of `edit`) dragged by `delta` with the left button.
     void DragGrip(QPoint delta, TcxCustomDropDownEdit* edit = nullptr)
     {
@@ -1650,6 +1665,49 @@ TEST_F(ComboBoxCycleTest, TheMinimumWidthWidensOnlyASizeableList)
 }
 
 // Dragging the grip of a sizeable list ends on a whole number of rows.
+// A popup closed by a key while its grip is still held ends the drag with it: no sizing frame is
+// left on the screen, and letting go later does not size the popup.
+TEST_F(ComboBoxCycleTest, ClosingWhileTheGripIsHeldEndsTheDrag)
+{
+    combo->Properties().SetDropDownSizeable(true);
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    const QPoint to = HoldGripMovedBy({20, 20});
+    ASSERT_NE(popup->SizeFrame(), nullptr);
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    ASSERT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(popup->SizeFrame(), nullptr);
+    EXPECT_FALSE(TcxCustomEditPopupWindow::SizingActive());
+    // Letting go afterwards sizes nothing.
+    QMouseEvent release(QEvent::MouseButtonRelease, to, popup->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(popup, &release);
+    EXPECT_FALSE(combo->UserResizedPopup());
+}
+
+// The frame shown while the grip is dragged is as wide as the popup's border, and never thinner
+// than two pixels so that it stays visible.
+TEST_F(ComboBoxCycleTest, TheSizingFrameIsAsWideAsTheBorderAndAtLeastTwoPixels)
+{
+    combo->Properties().SetDropDownSizeable(true);
+    const std::pair<TcxEditPopupBorderStyle, int> cases[] = {{epbsSingle, 2}, {epbsFrame3D, 4}};
+    for (const auto& [style, width] : cases) {
+        SCOPED_TRACE(int(style));
+        combo->EditStyle().SetPopupBorderStyle(style);
+        Line()->setFocus();
+        QApplication::processEvents();
+        OpenByF4();
+        TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+        const QPoint to = HoldGripMovedBy({10, 10});
+        ASSERT_NE(popup->SizeFrame(), nullptr);
+        EXPECT_EQ(popup->SizeFrame()->FrameWidth(), width);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, popup->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(popup, &release);
+        combo->ClosePopup(pcrCancel);
+    }
+}
+
 TEST_F(ComboBoxCycleTest, ResizingByTheGripSnapsToWholeRows)
 {
     combo->Properties().SetDropDownSizeable(true);
@@ -2420,6 +2478,47 @@ TEST(ComboBoxPopupShadow, OnlyANativelyThemedPopupTakesTheSystemShadow)
         EXPECT_EQ(popup.Shadow(), c.painted) << c.name;
         EXPECT_EQ(!popup.windowFlags().testFlag(Qt::NoDropShadowWindowHint), c.systemShadow) << c.name;
     }
+}
+
+// A skin painter for the popup controls' look, registered under its name while it lives.
+class NamedSkin : public TcxUltraFlatLookAndFeelPainter {
+public:
+    explicit NamedSkin(QString name) : m_name(std::move(name)) { ExtendedStylePainters()->Register(m_name, this); }
+    ~NamedSkin() override { ExtendedStylePainters()->Unregister(m_name); }
+
+private:
+    QString m_name;
+};
+
+// The popup's controls take the editor's native look (where visual styles are on) and its skin
+// as the editor's style changes them, each change told under its own flag.
+TEST(ComboBoxPopupLookAndFeel, FollowsTheEditorsNativeLookAndSkin)
+{
+    std::vector<RecordingThemeBackend::Call> calls;
+    EditUnits units{std::make_unique<RecordingThemeBackend>(&calls)};
+    const NamedSkin skin(QStringLiteral("PopupSkin"));
+    auto form = std::make_unique<TForm>();
+    form->SetBounds(100, 100, 320, 240);
+    auto* combo = CreateHeld<TcxComboBox>(form.get());
+    combo->SetBounds(10, 10, 150, 21);
+    combo->Properties().SetItems(kComboItems);
+    dropdowntest::ShowWithDropDownFocused(*form, *combo);
+    TcxEditPopupControlLookAndFeel& laf = combo->PopupLookAndFeel();
+    std::vector<TcxLookAndFeelValues> changes;
+    laf.OnChanged = [&changes](TcxLookAndFeel*, TcxLookAndFeelValues changed) { changes.push_back(changed); };
+    const auto cleared = qScopeGuard([&laf] { laf.OnChanged = nullptr; });
+    ASSERT_FALSE(laf.NativeStyle());
+    combo->Style().LookAndFeel().SetNativeStyle(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(laf.NativeStyle());
+    ASSERT_FALSE(changes.empty());
+    EXPECT_TRUE(changes.back() & lfvNativeStyle);
+    changes.clear();
+    combo->Style().LookAndFeel().SetSkinName(QStringLiteral("PopupSkin"));
+    QApplication::processEvents();
+    EXPECT_EQ(laf.SkinName(), QStringLiteral("PopupSkin"));
+    ASSERT_FALSE(changes.empty());
+    EXPECT_TRUE(changes.back() & lfvSkinName);
 }
 
 // ---- the drop-down button's glyph -----------------------------------------------------------
