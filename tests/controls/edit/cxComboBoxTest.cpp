@@ -2590,6 +2590,37 @@ TEST(ComboBoxProperties, DropDownRowsOfZeroKeepsThePreviousValue)
     EXPECT_TRUE(p.DropsDownOnClick());
 }
 
+// Each setting of the combo box and its drop-down tells the properties' owner once when it
+// changes, so that editors and hosts using them show it, and not when set to what it already is.
+TEST(ComboBoxProperties, EachChangedSettingTellsTheOwnerOnce)
+{
+    EditUnits units;
+    TcxComboBoxProperties p(nullptr);
+    int changes = 0;
+    p.SetOwnerChangedHandler([&changes](TObject*) { ++changes; });
+    using P = TcxComboBoxProperties;
+    const bool clientEdge = !p.PopupClientEdge(), sizeable = !p.PopupSizeable(), panel = !p.PopupSysPanelStyle(),
+               keepPressed = !p.KeepDropDownButtonPressed();
+    const std::pair<const char*, std::function<void(P&)>> settings[] = {
+        {"DropDownListStyle", [](P& q) { q.SetDropDownListStyle(lsFixedList); }},
+        {"DropDownRows", [](P& q) { q.SetDropDownRows(12); }},
+        {"ItemHeight", [](P& q) { q.SetItemHeight(19); }},
+        {"PopupClientEdge", [clientEdge](P& q) { q.SetPopupClientEdge(clientEdge); }},
+        {"PopupSizeable", [sizeable](P& q) { q.SetPopupSizeable(sizeable); }},
+        {"PopupSysPanelStyle", [panel](P& q) { q.SetPopupSysPanelStyle(panel); }},
+        {"KeepDropDownButtonPressed", [keepPressed](P& q) { q.SetKeepDropDownButtonPressed(keepPressed); }},
+        {"PopupAlignment", [](P& q) { q.SetPopupAlignment(taCenter); }},
+    };
+    for (const auto& [name, set] : settings) {
+        SCOPED_TRACE(name);
+        changes = 0;
+        set(p);
+        EXPECT_EQ(changes, 1);
+        set(p);
+        EXPECT_EQ(changes, 1) << "set again to the same value";
+    }
+}
+
 // Assigned properties store exactly what their source stores: no setting of the combo box, the
 // drop-down or the text edit is left behind.
 TEST(ComboBoxProperties, AssignedPropertiesStoreWhatTheSourceStores)
@@ -2706,6 +2737,26 @@ TEST(ComboBoxFilterField, TakesTheFilterSettingsAndKeepsItsButton)
     EXPECT_EQ(target.ButtonGlyphIfAny(), nullptr);
     EXPECT_EQ(target.Buttons().ButtonAt(0)->Kind(), bkDown);
     EXPECT_EQ(helper->EditClassForFilter(), TcxComboBox::StaticClass());
+}
+
+// A fixed-list filter field is a fixed list with its drop-down button, also for a source editor
+// that shows no buttons at all.
+TEST(ComboBoxFilterField, AFixedListFieldKeepsADropDownButtonForASourceWithoutButtons)
+{
+    EditUnits units;
+    auto sourceOwner = TcxComboBoxProperties::StaticClass()->CreateProperties(nullptr);
+    auto targetOwner = TcxComboBoxProperties::StaticClass()->CreateProperties(nullptr);
+    auto& source = static_cast<TcxComboBoxProperties&>(*sourceOwner);
+    auto& target = static_cast<TcxComboBoxProperties&>(*targetOwner);
+    source.Buttons().Clear();
+    const auto* helper = static_cast<const TcxFilterFixedListHelper::TClass*>(TcxFilterFixedListHelper::StaticClass());
+    for (const bool keepButtons : {false, true}) {
+        SCOPED_TRACE(keepButtons);
+        helper->SetUpFilterProperties(target, source, keepButtons);
+        EXPECT_EQ(target.DropDownListStyle(), lsFixedList);
+        ASSERT_EQ(target.Buttons().Count(), 1);
+        EXPECT_EQ(target.Buttons().ButtonAt(0)->Kind(), bkDown);
+    }
 }
 
 }  // namespace
