@@ -2523,6 +2523,24 @@ TEST(ComboBoxPopupLookAndFeel, FollowsTheEditorsNativeLookAndSkin)
 
 // ---- the drop-down button's glyph -----------------------------------------------------------
 
+// A combo box without a glyph stores no glyph at all (neither its own nor its button's); one with
+// a glyph stores it.
+TEST(DropDownButtonGlyph, OnlyAGlyphThatIsThereIsStored)
+{
+    EditUnits units;
+    TForm form;
+    auto* combo = CreateHeld<TcxComboBox>(&form);
+    const auto stored = [combo] {
+        platform::TMemoryStream stream;
+        platform::TWriter(stream).WriteComponent(*combo);
+        return stream.Data();
+    };
+    EXPECT_FALSE(stored().contains("Glyph"));
+    TBitmap glyph(12, 10);
+    combo->Properties().SetButtonGlyph(&glyph);
+    EXPECT_TRUE(stored().contains("Glyph"));
+}
+
 // A glyph with pixels makes the drop-down button a glyph button; an empty glyph, or none, makes it
 // a down-arrow button again; a glyph drawn into later counts as soon as it has pixels.
 TEST(DropDownButtonGlyph, AUsableGlyphMakesTheButtonAGlyphButton)
