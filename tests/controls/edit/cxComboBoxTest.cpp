@@ -2317,6 +2317,34 @@ TEST_F(ComboBoxCycleTest, DeactivatingInPlaceCancelsAnOpeningThatStillWaits)
     EXPECT_EQ(popups, 0);
 }
 
+// The click by which a host activates its fixed-list cell only activates it; a click on the
+// active cell's text opens the list.
+TEST_F(ComboBoxCycleTest, TheClickActivatingAFixedListCellDoesNotOpenIt)
+{
+    std::unique_ptr<TcxCustomEditData> heldData;
+    TcxCustomEditData* data = nullptr;
+    auto* host = new TCustomControl(form.get());
+    host->SetBounds(10, 60, 200, 40);
+    host->SetTabStop(true);
+    auto cell = Create<TcxComboBox>(host, true);
+    cell->SetBounds(5, 5, 150, 21);
+    cell->SetVisible(false);
+    cell->Properties().SetItems(kComboItems);
+    cell->Properties().SetDropDownListStyle(lsFixedList);
+    host->OnMouseDown = [&](TObject*, TMouseButton, TShiftState shift, int x, int y) {
+        cell->ActivateByMouse(shift, x, y, data);
+        if (heldData.get() != data) heldData.reset(data);
+    };
+    host->show();
+    QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(30, 15));
+    ASSERT_TRUE(cell->isVisible());
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_FALSE(cell->IsPopupOpen());
+    QTest::mouseClick(cell.get(), Qt::LeftButton, {}, QPoint(25, 10));
+    EXPECT_TRUE(testsupport::WaitUntil([&cell] { return cell->IsPopupOpen(); }));
+    cell->ClosePopup(pcrCancel);
+}
+
 // A letter typed into a host that activates its combo box cell by that key is typed into the
 // cell's text: it completes the item it starts, and with ImmediateDropDown the list opens on that
 // item's row as it does for a letter typed into the editor.

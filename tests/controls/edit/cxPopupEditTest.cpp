@@ -440,6 +440,30 @@ TEST_F(PopupEditTest, AKeyActivatingTheEditorInPlaceReachesItUnlessItOpensThePop
     }
 }
 
+// A letter that activates the editor in place and opens its popup (immediate drop-down, no popup
+// on activation alone) is typed into the popup's control.
+TEST_F(PopupEditTest, ALetterOpeningThePopupOnActivationReachesThePopupsControl)
+{
+    std::unique_ptr<TcxCustomEditData> heldData;
+    auto* line = new TEdit(holder);
+    line->SetBounds(5, 6, 120, 21);
+    line->SetVisible(false);
+    QString reached;
+    line->OnKeyPress = [&reached](TObject*, QChar& key) { reached += key; };
+    auto cell = Create<TcxPopupEdit>(form.get(), true);
+    cell->SetBounds(10, 60, 150, 21);
+    cell->Properties().SetPopupControl(line);
+    cell->Properties().SetImmediatePopup(false);
+    cell->Properties().SetImmediateDropDown(true);
+    TcxCustomEditData* data = nullptr;
+    cell->ActivateByKeyPress(QChar('x'), data);
+    heldData.reset(data);
+    ASSERT_TRUE(testsupport::WaitUntil([&cell] { return cell->IsPopupOpen(); }));
+    EXPECT_TRUE(testsupport::WaitUntil([&reached] { return !reached.isEmpty(); }));
+    EXPECT_EQ(reached, QStringLiteral("x"));
+    cell->ClosePopup(pcrCancel);
+}
+
 // A popup run in modal mode closes by its result: OK accepts, Cancel cancels.
 TEST_F(PopupEditTest, AModalResultClosesThePopupForItsReason)
 {
