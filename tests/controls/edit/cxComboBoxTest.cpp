@@ -1708,6 +1708,40 @@ TEST_F(ComboBoxCycleTest, TheSizingFrameIsAsWideAsTheBorderAndAtLeastTwoPixels)
     }
 }
 
+// A popup with the editor's shadow that the user sizes takes a shape of its new size: the
+// shadow follows the new corner.
+TEST_F(ComboBoxCycleTest, ASizedShadowedPopupTakesTheShapeOfItsNewSize)
+{
+    combo->Style().SetShadow(true);
+    combo->Properties().SetDropDownSizeable(true);
+    QApplication::processEvents();
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    ASSERT_TRUE(popup->Shadow());
+    ASSERT_NO_FATAL_FAILURE(DragGrip({30, 2 * combo->ListBox()->RowHeight(0)}));
+    const QRect shape = popup->WindowRegion().boundingRect();
+    EXPECT_EQ(shape.width(), popup->Width());
+    EXPECT_EQ(shape.height(), popup->Height());
+    combo->ClosePopup(pcrCancel);
+}
+
+// The sizing cursor shown over the grip goes when the pointer leaves the popup.
+TEST_F(ComboBoxCycleTest, TheSizingCursorGoesWhenThePointerLeavesThePopup)
+{
+    combo->Properties().SetDropDownSizeable(true);
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    const TRect grip = popup->EditViewInfo().Layout.GripZone;
+    const QPoint over((grip.Left + grip.Right) / 2, (grip.Top + grip.Bottom) / 2);
+    QMouseEvent move(QEvent::MouseMove, over, popup->mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(popup, &move);
+    ASSERT_EQ(popup->Cursor(), crSizeNWSE);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(popup, &leave);
+    EXPECT_EQ(popup->Cursor(), crDefault);
+    combo->ClosePopup(pcrCancel);
+}
+
 TEST_F(ComboBoxCycleTest, ResizingByTheGripSnapsToWholeRows)
 {
     combo->Properties().SetDropDownSizeable(true);

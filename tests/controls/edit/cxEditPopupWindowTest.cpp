@@ -237,6 +237,7 @@ TEST(EditPopupGeometry, ADragStopsAtTheMinimums)
     EXPECT_EQ(ConstrainEditPopupSize({50, 40}, {38, 20}, 100, 0), (TSize{100, 40}));
     EXPECT_EQ(ConstrainEditPopupSize({20, 10}, {38, 20}, 0, 0), (TSize{38, 20}));
     EXPECT_EQ(ConstrainEditPopupSize({300, 200}, {38, 20}, 100, 100), (TSize{300, 200}));
+    EXPECT_EQ(ConstrainEditPopupSize({300, 50}, {38, 20}, 100, 120), (TSize{300, 120}));
 }
 
 TEST(EditPopupGeometry, TheGripGoesToTheSideAwayFromTheOwner)

@@ -536,6 +536,10 @@ TEST_F(PopupEditTest, TheCloseButtonClosesOnlyWhenTheCloseQueriesAgree)
         QApplication::processEvents();
         EXPECT_EQ(itemAsked, c.asked);
         EXPECT_EQ(!edit->IsPopupOpen(), c.closes);
+        // Refused, the button is still under the pointer: hot, no longer pressed.
+        if (!c.closes) {
+            EXPECT_EQ(popup->EditViewInfo().CloseButtonState, 2);
+        }
     }
 }
 
