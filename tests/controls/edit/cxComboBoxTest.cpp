@@ -2585,6 +2585,50 @@ TEST(ComboBoxPopupLookAndFeel, FollowsTheEditorsNativeLookAndSkin)
 
 // ---- the drop-down button's glyph -----------------------------------------------------------
 
+// Properties whose buttons were all taken away get a button for a glyph set on them, and it shows
+// the glyph.
+TEST(DropDownButtonGlyph, AGlyphForPropertiesWithoutButtonsBringsItsButton)
+{
+    EditUnits units;
+    auto owner = TcxComboBoxProperties::StaticClass()->CreateProperties(nullptr);
+    auto& p = static_cast<TcxComboBoxProperties&>(*owner);
+    p.Buttons().Clear();
+    const TBitmap glyph(12, 10);
+    p.SetButtonGlyph(&glyph);
+    ASSERT_EQ(p.Buttons().Count(), 1);
+    EXPECT_EQ(p.Buttons().ButtonAt(0)->Kind(), bkGlyph);
+    ASSERT_NE(p.ButtonGlyphIfAny(), nullptr);
+    EXPECT_EQ(p.ButtonGlyphIfAny()->Width(), 12);
+}
+
+// A combo box stores none of its drop-down settings while they keep their defaults, and each one
+// once changed.
+TEST(ComboBoxProperties, DropDownSettingsAreStoredOnlyWhenChanged)
+{
+    EditUnits units;
+    TForm form;
+    auto* combo = CreateHeld<TcxComboBox>(&form);
+    const auto stored = [combo] {
+        platform::TMemoryStream stream;
+        platform::TWriter(stream).WriteComponent(*combo);
+        return stream.Data();
+    };
+    auto& p = combo->Properties();
+    const std::pair<const char*, std::function<void()>> settings[] = {
+        {"PopupClientEdge", [&p] { p.SetPopupClientEdge(true); }},
+        {"PopupSysPanelStyle", [&p] { p.SetPopupSysPanelStyle(true); }},
+        {"KeepDropDownButtonPressed", [&p] { p.SetKeepDropDownButtonPressed(true); }},
+        {"PostPopupValueOnTab", [&p] { p.SetPostPopupValueOnTab(true); }},
+    };
+    const QByteArray plain = stored();
+    for (const auto& [name, change] : settings) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(plain.contains(name));
+        change();
+        EXPECT_TRUE(stored().contains(name));
+    }
+}
+
 // A combo box without a glyph stores no glyph at all (neither its own nor its button's); one with
 // a glyph stores it.
 TEST(DropDownButtonGlyph, OnlyAGlyphThatIsThereIsStored)
