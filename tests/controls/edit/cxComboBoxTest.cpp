@@ -177,6 +177,13 @@ public:
     // The view info's calculations and the editor's paintings.
     int calculations = 0;
     int paints = 0;
+    // When above 0, the content refuses a drag to a client taller than this, as a data list may.
+    int refuseTallerThan = 0;
+    bool CanResizePopupContent(TSize& clientSize, TSize available) override
+    {
+        if (refuseTallerThan > 0 && clientSize.cy > refuseTallerThan) return false;
+        return TcxComboBox::CanResizePopupContent(clientSize, available);
+    }
 
 protected:
     using TcxComboBox::TcxComboBox;
@@ -1770,6 +1777,56 @@ TEST_F(ComboBoxCycleTest, ResizingByTheGripSnapsToWholeRows)
     combo->Properties().SetDropDownSizeable(false);
     combo->Properties().SetDropDownSizeable(true);
     EXPECT_FALSE(combo->UserResizedPopup());
+}
+
+// A list dragged taller than the room beside the editor stops at the whole rows that fit on the
+// screen: it neither runs past the screen's edge nor shows a part of a row there.
+TEST_F(ComboBoxCycleTest, ADragPastTheScreensEdgeStopsAtTheWholeRowsThatFit)
+{
+    QStringList many;
+    for (int i = 0; i < 200; ++i) many << QStringLiteral("item %1").arg(i);
+    combo->Properties().SetItems(many);
+    const TRect work = MonitorWorkAreaAt({form->Left(), form->Top()});
+    form->SetBounds(work.Left + 100, work.Top + 27, 320, 240);
+    QApplication::processEvents();
+    combo->Properties().SetDropDownSizeable(true);
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    ASSERT_EQ(popup->GripCorner(), epgcBottomRight);
+    TcxComboBoxListBox* list = combo->ListBox();
+    const int rowHeight = list->RowHeight(0);
+    ASSERT_NO_FATAL_FAILURE(DragGrip({0, work.Height() + 500}));
+    EXPECT_LE(popup->Top() + popup->Height(), work.Bottom);
+    EXPECT_EQ(list->Height() % rowHeight, 0) << list->Height();
+    EXPECT_LT(work.Bottom - (popup->Top() + popup->Height()), rowHeight) << "as many rows as fit";
+    combo->ClosePopup(pcrCancel);
+}
+
+// A size the list's content refuses in the middle of a drag leaves the frame at the last size it
+// took, and letting go there sizes the popup to that.
+TEST_F(ComboBoxCycleTest, ASizeTheContentRefusesKeepsTheLastSizeItTook)
+{
+    combo->Properties().SetDropDownSizeable(true);
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    TcxComboBoxListBox* list = combo->ListBox();
+    const int rowHeight = list->RowHeight(0);
+    const int listBefore = list->Height();
+    combo->refuseTallerThan = listBefore + 3 * rowHeight;
+    const TRect grip = popup->EditViewInfo().Layout.GripZone;
+    const QPoint start((grip.Left + grip.Right) / 2, (grip.Top + grip.Bottom) / 2);
+    auto send = [popup](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, popup->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(popup, &e);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPoint(0, 2 * rowHeight), Qt::NoButton, Qt::LeftButton);
+    ASSERT_NE(popup->SizeFrame(), nullptr);
+    send(QEvent::MouseMove, start + QPoint(0, 8 * rowHeight), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPoint(0, 8 * rowHeight), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(list->Height(), listBefore + 2 * rowHeight);
+    EXPECT_TRUE(combo->UserResizedPopup());
+    combo->ClosePopup(pcrCancel);
 }
 
 // A list opened above a right-aligned editor has its grip at the top left: dragging it moves the
