@@ -1829,6 +1829,28 @@ TEST_F(ComboBoxCycleTest, ASizeTheContentRefusesKeepsTheLastSizeItTook)
     combo->ClosePopup(pcrCancel);
 }
 
+// A wide list moved left by the screen's right edge has its grip on the left; dragged past the
+// editor's right side, the list still keeps a pixel beside the editor.
+TEST_F(ComboBoxCycleTest, ALeftGripDraggedPastTheEditorKeepsAPixelBesideIt)
+{
+    const TRect work = MonitorWorkAreaAt({form->Left(), form->Top()});
+    form->SetBounds(work.Right - 250, work.Top + 100, 240, 240);
+    QApplication::processEvents();
+    combo->Properties().SetDropDownSizeable(true);
+    combo->Properties().SetPopupAutoSize(false);
+    combo->Properties().SetPopupWidth(300);
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    ASSERT_EQ(popup->GripCorner(), epgcBottomLeft);
+    const int ownerRight = combo->mapToGlobal(QPoint(combo->width(), 0)).x();
+    const int right = popup->Left() + popup->Width();
+    ASSERT_GT(right - ownerRight, 60) << "the list reaches past the editor's right side";
+    ASSERT_NO_FATAL_FAILURE(DragGrip({400, 0}));
+    EXPECT_EQ(popup->Left() + popup->Width(), right) << "the right side stays";
+    EXPECT_EQ(popup->Left(), ownerRight - 1);
+    combo->ClosePopup(pcrCancel);
+}
+
 // A list opened above a right-aligned editor has its grip at the top left: dragging it moves the
 // top and left sides, while the bottom and right sides stay beside the editor.
 TEST_F(ComboBoxCycleTest, ResizingByATopLeftGripKeepsTheOppositeSides)
