@@ -305,22 +305,7 @@ protected:
     // The open popup's grip (of the fixture's combo box or of `edit`) dragged by `delta` with the left button.
     void DragGrip(QPoint delta, TcxCustomDropDownEdit* edit = nullptr)
     {
-        if (!edit) edit = combo;
-        TcxCustomEditPopupWindow* popup = edit->PopupWindow();
-        const TRect grip = popup->EditViewInfo().Layout.GripZone;
-        ASSERT_FALSE(grip.IsEmpty());
-        const QPoint start((grip.Left + grip.Right) / 2, (grip.Top + grip.Bottom) / 2);
-        auto send = [popup](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-            QMouseEvent e(type, at, popup->mapToGlobal(at), button, buttons, Qt::NoModifier);
-            QApplication::sendEvent(popup, &e);
-        };
-        send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-        EXPECT_TRUE(TcxCustomEditPopupWindow::SizingActive());
-        send(QEvent::MouseMove, start + delta, Qt::NoButton, Qt::LeftButton);
-        ASSERT_NE(popup->SizeFrame(), nullptr);
-        send(QEvent::MouseButtonRelease, start + delta, Qt::LeftButton, Qt::NoButton);
-        EXPECT_FALSE(TcxCustomEditPopupWindow::SizingActive());
-        EXPECT_TRUE(edit->IsPopupOpen());
+        dropdowntest::DragPopupGrip(edit ? *edit : *combo, delta);
     }
     // An in-place combo box of the items, as a host's cell: the host must keep the edit data it is
     // handed declared before it, so that they outlive the editor.

@@ -154,6 +154,21 @@ TEST_F(PopupEditTest, TheControlFillsThePopupAndGoesBackAsItWas)
     EXPECT_EQ(reason, int(pcrAccept));
 }
 
+// A control the program takes out of the open popup stays where the program put it when the user
+// then sizes the popup: only a control shown in the popup follows the popup's size.
+TEST_F(PopupEditTest, AControlTakenOutOfTheOpenPopupIsNotMovedBySizingIt)
+{
+    edit->Properties().SetPopupSizeable(true);
+    edit->Properties().SetPopupSysPanelStyle(true);
+    Open();
+    control->SetParent(holder);
+    control->SetBounds(5, 6, 120, 90);
+    ASSERT_TRUE(edit->IsPopupOpen());
+    ASSERT_NO_FATAL_FAILURE(dropdowntest::DragPopupGrip(*edit, {30, 30}));
+    EXPECT_EQ(control->BoundsRect(), (TRect{5, 6, 125, 96}));
+    edit->ClosePopup(pcrCancel);
+}
+
 // A popup of a set size without a grip opens as wide as its editor whatever its minimum width:
 // the minimum only bounds what the user may drag a sizeable popup to.
 TEST_F(PopupEditTest, TheMinimumWidthWidensOnlyASizeablePopup)
