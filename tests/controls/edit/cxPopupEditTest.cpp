@@ -169,6 +169,25 @@ TEST_F(PopupEditTest, AControlTakenOutOfTheOpenPopupIsNotMovedBySizingIt)
     edit->ClosePopup(pcrCancel);
 }
 
+// A control set in place of the shown one while the popup is open takes its place there; on closing
+// each goes back where it came from.
+TEST_F(PopupEditTest, AControlReplacedWhileOpenGoesBackToItsPlace)
+{
+    Open();
+    auto* other = new TListBox(form.get());
+    other->SetBounds(220, 100, 100, 80);
+    edit->Properties().SetPopupControl(other);
+    EXPECT_EQ(control->parentWidget(), holder);
+    EXPECT_EQ(other->parentWidget(), edit->PopupWindow());
+    edit->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !edit->IsPopupOpen(); }));
+    EXPECT_EQ(control->parentWidget(), holder);
+    EXPECT_EQ(control->BoundsRect(), (TRect{5, 6, 125, 96}));
+    EXPECT_FALSE(control->Visible());
+    EXPECT_EQ(other->parentWidget(), form.get());
+    EXPECT_EQ(other->BoundsRect(), (TRect{220, 100, 320, 180}));
+}
+
 // A popup of a set size without a grip opens as wide as its editor whatever its minimum width:
 // the minimum only bounds what the user may drag a sizeable popup to.
 TEST_F(PopupEditTest, TheMinimumWidthWidensOnlyASizeablePopup)
