@@ -421,7 +421,6 @@ namespace {
 // Only one popup is dragged at a time.
 struct SizingState {
     bool Active = false;
-    bool CursorShown = false;
     int Horz = 0, Vert = 0;
     int GrabX = 0, GrabY = 0;
     TRect LastFrame;
@@ -661,7 +660,6 @@ void TcxCustomEditPopupWindow::PlaceSizeFrame(const TRect& screenRect)
 void TcxCustomEditPopupWindow::RefreshCursor(int x, int y)
 {
     const TcxEditPopupSizingZone zone = EditViewInfo().SizingZoneAt(x, y);
-    DragState().CursorShown = zone.Found;
     SetCursor(zone.Found ? EditPopupSizingCursor(zone.Horz, zone.Vert) : crDefault);
 }
 

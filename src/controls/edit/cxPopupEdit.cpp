@@ -145,8 +145,12 @@ void TcxCustomPopupEdit::RestorePopupControl()
 
 void TcxCustomPopupEdit::ShowPopupWindow()
 {
-    SavePopupControlState();
-    if (TControl* control = PopupEditProperties().PopupControl()) {
+    // Shown again while open (a setting changed): a control replaced meanwhile goes back to its
+    // place, and the one still shown keeps the place it came from.
+    TControl* shown = PopupEditProperties().PopupControl();
+    if (m_saved.Control && m_saved.Control != shown) RestorePopupControl();
+    if (!m_saved.Control) SavePopupControlState();
+    if (TControl* control = shown) {
         control->SetAlign(TAlign::alNone);  // the popup places it in its client rectangle
         control->SetParent(PopupWindow());
         control->SetVisible(true);

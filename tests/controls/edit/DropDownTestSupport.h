@@ -3,6 +3,7 @@
 #pragma once
 
 #include "controls/edit/cxDropDownEdit.h"
+#include "controls/edit/cxEditPopupWindow.h"
 
 #include "platform/Forms.h"
 
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -36,6 +38,26 @@ inline void OpenDropDownByF4(cx::TcxCustomDropDownEdit& edit)
 {
     QTest::keyClick(DropDownLine(edit), Qt::Key_F4);
     ASSERT_TRUE(testsupport::WaitUntil([&edit] { return edit.IsPopupOpen(); }));
+}
+
+// The open popup's grip dragged by `delta` with the left button, pressed, moved and let go.
+inline void DragPopupGrip(cx::TcxCustomDropDownEdit& edit, QPoint delta)
+{
+    cx::TcxCustomEditPopupWindow* popup = edit.PopupWindow();
+    const cx::TRect grip = popup->EditViewInfo().Layout.GripZone;
+    ASSERT_FALSE(grip.IsEmpty());
+    const QPoint start((grip.Left + grip.Right) / 2, (grip.Top + grip.Bottom) / 2);
+    auto send = [popup](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, popup->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(popup, &e);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(cx::TcxCustomEditPopupWindow::SizingActive());
+    send(QEvent::MouseMove, start + delta, Qt::NoButton, Qt::LeftButton);
+    ASSERT_NE(popup->SizeFrame(), nullptr);
+    send(QEvent::MouseButtonRelease, start + delta, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(cx::TcxCustomEditPopupWindow::SizingActive());
+    EXPECT_TRUE(edit.IsPopupOpen());
 }
 
 // Lookup data that write down the notices the drop-down editor sends them about its popup.

@@ -177,6 +177,13 @@ public:
     // The view info's calculations and the editor's paintings.
     int calculations = 0;
     int paints = 0;
+    // When above 0, the content refuses a drag to a client taller than this, as a data list may.
+    int refuseTallerThan = 0;
+    bool CanResizePopupContent(TSize& clientSize, TSize available) override
+    {
+        if (refuseTallerThan > 0 && clientSize.cy > refuseTallerThan) return false;
+        return TcxComboBox::CanResizePopupContent(clientSize, available);
+    }
 
 protected:
     using TcxComboBox::TcxComboBox;
@@ -280,25 +287,25 @@ protected:
         ASSERT_EQ(combo->ListBox()->ItemIndex(), 1);
     }
     std::string Log() const { return testsupport::JoinedLog(log); }
+    // The open popup's grip pressed and moved by `delta` with the left button still down: where
+    // the pointer is now, in the popup.
+    QPoint HoldGripMovedBy(QPoint delta)
+    {
+        TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+        const TRect grip = popup->EditViewInfo().Layout.GripZone;
+        const QPoint start((grip.Left + grip.Right) / 2, (grip.Top + grip.Bottom) / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, start, popup->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(popup, &press);
+        const QPoint to = start + delta;
+        QMouseEvent move(QEvent::MouseMove, to, popup->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(popup, &move);
+        return to;
+    }
     // The open popup's grip (of the fixture's combo box or of `edit`) dragged by `delta` with the left button.
     void DragGrip(QPoint delta, TcxCustomDropDownEdit* edit = nullptr)
     {
-        if (!edit) edit = combo;
-        TcxCustomEditPopupWindow* popup = edit->PopupWindow();
-        const TRect grip = popup->EditViewInfo().Layout.GripZone;
-        ASSERT_FALSE(grip.IsEmpty());
-        const QPoint start((grip.Left + grip.Right) / 2, (grip.Top + grip.Bottom) / 2);
-        auto send = [popup](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-            QMouseEvent e(type, at, popup->mapToGlobal(at), button, buttons, Qt::NoModifier);
-            QApplication::sendEvent(popup, &e);
-        };
-        send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-        EXPECT_TRUE(TcxCustomEditPopupWindow::SizingActive());
-        send(QEvent::MouseMove, start + delta, Qt::NoButton, Qt::LeftButton);
-        ASSERT_NE(popup->SizeFrame(), nullptr);
-        send(QEvent::MouseButtonRelease, start + delta, Qt::LeftButton, Qt::NoButton);
-        EXPECT_FALSE(TcxCustomEditPopupWindow::SizingActive());
-        EXPECT_TRUE(edit->IsPopupOpen());
+        dropdowntest::DragPopupGrip(edit ? *edit : *combo, delta);
     }
     // An in-place combo box of the items, as a host's cell: the host must keep the edit data it is
     // handed declared before it, so that they outlive the editor.
@@ -1654,6 +1661,83 @@ TEST_F(ComboBoxCycleTest, TheMinimumWidthWidensOnlyASizeableList)
 }
 
 // Dragging the grip of a sizeable list ends on a whole number of rows.
+// A popup closed by a key while its grip is still held ends the drag with it: no sizing frame is
+// left on the screen, and letting go later does not size the popup.
+TEST_F(ComboBoxCycleTest, ClosingWhileTheGripIsHeldEndsTheDrag)
+{
+    combo->Properties().SetDropDownSizeable(true);
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    const QPoint to = HoldGripMovedBy({20, 20});
+    ASSERT_NE(popup->SizeFrame(), nullptr);
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    ASSERT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(popup->SizeFrame(), nullptr);
+    EXPECT_FALSE(TcxCustomEditPopupWindow::SizingActive());
+    // Letting go afterwards sizes nothing.
+    QMouseEvent release(QEvent::MouseButtonRelease, to, popup->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(popup, &release);
+    EXPECT_FALSE(combo->UserResizedPopup());
+}
+
+// The frame shown while the grip is dragged is as wide as the popup's border, and never thinner
+// than two pixels so that it stays visible.
+TEST_F(ComboBoxCycleTest, TheSizingFrameIsAsWideAsTheBorderAndAtLeastTwoPixels)
+{
+    combo->Properties().SetDropDownSizeable(true);
+    const std::pair<TcxEditPopupBorderStyle, int> cases[] = {{epbsSingle, 2}, {epbsFrame3D, 4}};
+    for (const auto& [style, width] : cases) {
+        SCOPED_TRACE(int(style));
+        combo->EditStyle().SetPopupBorderStyle(style);
+        Line()->setFocus();
+        QApplication::processEvents();
+        OpenByF4();
+        TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+        const QPoint to = HoldGripMovedBy({10, 10});
+        ASSERT_NE(popup->SizeFrame(), nullptr);
+        EXPECT_EQ(popup->SizeFrame()->FrameWidth(), width);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, popup->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(popup, &release);
+        combo->ClosePopup(pcrCancel);
+    }
+}
+
+// A popup with the editor's shadow that the user sizes takes a shape of its new size: the
+// shadow follows the new corner.
+TEST_F(ComboBoxCycleTest, ASizedShadowedPopupTakesTheShapeOfItsNewSize)
+{
+    combo->Style().SetShadow(true);
+    combo->Properties().SetDropDownSizeable(true);
+    QApplication::processEvents();
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    ASSERT_TRUE(popup->Shadow());
+    ASSERT_NO_FATAL_FAILURE(DragGrip({30, 2 * combo->ListBox()->RowHeight(0)}));
+    const QRect shape = popup->WindowRegion().boundingRect();
+    EXPECT_EQ(shape.width(), popup->Width());
+    EXPECT_EQ(shape.height(), popup->Height());
+    combo->ClosePopup(pcrCancel);
+}
+
+// The sizing cursor shown over the grip goes when the pointer leaves the popup.
+TEST_F(ComboBoxCycleTest, TheSizingCursorGoesWhenThePointerLeavesThePopup)
+{
+    combo->Properties().SetDropDownSizeable(true);
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    const TRect grip = popup->EditViewInfo().Layout.GripZone;
+    const QPoint over((grip.Left + grip.Right) / 2, (grip.Top + grip.Bottom) / 2);
+    QMouseEvent move(QEvent::MouseMove, over, popup->mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(popup, &move);
+    ASSERT_EQ(popup->Cursor(), crSizeNWSE);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(popup, &leave);
+    EXPECT_EQ(popup->Cursor(), crDefault);
+    combo->ClosePopup(pcrCancel);
+}
+
 TEST_F(ComboBoxCycleTest, ResizingByTheGripSnapsToWholeRows)
 {
     combo->Properties().SetDropDownSizeable(true);
@@ -1682,6 +1766,78 @@ TEST_F(ComboBoxCycleTest, ResizingByTheGripSnapsToWholeRows)
     combo->Properties().SetDropDownSizeable(false);
     combo->Properties().SetDropDownSizeable(true);
     EXPECT_FALSE(combo->UserResizedPopup());
+}
+
+// A list dragged taller than the room beside the editor stops at the whole rows that fit on the
+// screen: it neither runs past the screen's edge nor shows a part of a row there.
+TEST_F(ComboBoxCycleTest, ADragPastTheScreensEdgeStopsAtTheWholeRowsThatFit)
+{
+    QStringList many;
+    for (int i = 0; i < 200; ++i) many << QStringLiteral("item %1").arg(i);
+    combo->Properties().SetItems(many);
+    const TRect work = MonitorWorkAreaAt({form->Left(), form->Top()});
+    form->SetBounds(work.Left + 100, work.Top + 27, 320, 240);
+    QApplication::processEvents();
+    combo->Properties().SetDropDownSizeable(true);
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    ASSERT_EQ(popup->GripCorner(), epgcBottomRight);
+    TcxComboBoxListBox* list = combo->ListBox();
+    const int rowHeight = list->RowHeight(0);
+    ASSERT_NO_FATAL_FAILURE(DragGrip({0, work.Height() + 500}));
+    EXPECT_LE(popup->Top() + popup->Height(), work.Bottom);
+    EXPECT_EQ(list->Height() % rowHeight, 0) << list->Height();
+    EXPECT_LT(work.Bottom - (popup->Top() + popup->Height()), rowHeight) << "as many rows as fit";
+    combo->ClosePopup(pcrCancel);
+}
+
+// A size the list's content refuses in the middle of a drag leaves the frame at the last size it
+// took, and letting go there sizes the popup to that.
+TEST_F(ComboBoxCycleTest, ASizeTheContentRefusesKeepsTheLastSizeItTook)
+{
+    combo->Properties().SetDropDownSizeable(true);
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    TcxComboBoxListBox* list = combo->ListBox();
+    const int rowHeight = list->RowHeight(0);
+    const int listBefore = list->Height();
+    combo->refuseTallerThan = listBefore + 3 * rowHeight;
+    const TRect grip = popup->EditViewInfo().Layout.GripZone;
+    const QPoint start((grip.Left + grip.Right) / 2, (grip.Top + grip.Bottom) / 2);
+    auto send = [popup](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, popup->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(popup, &e);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPoint(0, 2 * rowHeight), Qt::NoButton, Qt::LeftButton);
+    ASSERT_NE(popup->SizeFrame(), nullptr);
+    send(QEvent::MouseMove, start + QPoint(0, 8 * rowHeight), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPoint(0, 8 * rowHeight), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(list->Height(), listBefore + 2 * rowHeight);
+    EXPECT_TRUE(combo->UserResizedPopup());
+    combo->ClosePopup(pcrCancel);
+}
+
+// A wide list moved left by the screen's right edge has its grip on the left; dragged past the
+// editor's right side, the list still keeps a pixel beside the editor.
+TEST_F(ComboBoxCycleTest, ALeftGripDraggedPastTheEditorKeepsAPixelBesideIt)
+{
+    const TRect work = MonitorWorkAreaAt({form->Left(), form->Top()});
+    form->SetBounds(work.Right - 250, work.Top + 100, 240, 240);
+    QApplication::processEvents();
+    combo->Properties().SetDropDownSizeable(true);
+    combo->Properties().SetPopupAutoSize(false);
+    combo->Properties().SetPopupWidth(300);
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    ASSERT_EQ(popup->GripCorner(), epgcBottomLeft);
+    const int ownerRight = combo->mapToGlobal(QPoint(combo->width(), 0)).x();
+    const int right = popup->Left() + popup->Width();
+    ASSERT_GT(right - ownerRight, 60) << "the list reaches past the editor's right side";
+    ASSERT_NO_FATAL_FAILURE(DragGrip({400, 0}));
+    EXPECT_EQ(popup->Left() + popup->Width(), right) << "the right side stays";
+    EXPECT_EQ(popup->Left(), ownerRight - 1);
+    combo->ClosePopup(pcrCancel);
 }
 
 // A list opened above a right-aligned editor has its grip at the top left: dragging it moves the
@@ -2244,6 +2400,53 @@ TEST_F(ComboBoxCycleTest, InPlaceTheSizeTheUserDraggedIsKeptForTheNextActivation
     }
 }
 
+// A host ending the editing while an opening still waits on the event loop cancels that opening:
+// the cycle is closed at once and the popup never shows for the editor that was left.
+TEST_F(ComboBoxCycleTest, DeactivatingInPlaceCancelsAnOpeningThatStillWaits)
+{
+    std::unique_ptr<TcxCustomEditData> heldData;
+    TcxCustomEditData* data = nullptr;
+    auto cell = InPlaceCell();
+    int popups = 0;
+    cell->Properties().OnPopup = [&popups](TObject*) { ++popups; };
+    ActivateFocused(*cell, data, heldData);
+    QTest::keyClick(dropdowntest::DropDownLine(*cell), Qt::Key_F4);
+    ASSERT_EQ(cell->PopupCycleState(), TcxPopupCycleState::pcsOpening);
+    EXPECT_TRUE(cell->ValidateForDeactivation());
+    EXPECT_EQ(cell->PopupCycleState(), TcxPopupCycleState::pcsClosed);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_FALSE(cell->IsPopupOpen());
+    EXPECT_EQ(popups, 0);
+}
+
+// The click by which a host activates its fixed-list cell only activates it; a click on the
+// active cell's text opens the list.
+TEST_F(ComboBoxCycleTest, TheClickActivatingAFixedListCellDoesNotOpenIt)
+{
+    std::unique_ptr<TcxCustomEditData> heldData;
+    TcxCustomEditData* data = nullptr;
+    auto* host = new TCustomControl(form.get());
+    host->SetBounds(10, 60, 200, 40);
+    host->SetTabStop(true);
+    auto cell = Create<TcxComboBox>(host, true);
+    cell->SetBounds(5, 5, 150, 21);
+    cell->SetVisible(false);
+    cell->Properties().SetItems(kComboItems);
+    cell->Properties().SetDropDownListStyle(lsFixedList);
+    host->OnMouseDown = [&](TObject*, TMouseButton, TShiftState shift, int x, int y) {
+        cell->ActivateByMouse(shift, x, y, data);
+        if (heldData.get() != data) heldData.reset(data);
+    };
+    host->show();
+    QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(30, 15));
+    ASSERT_TRUE(cell->isVisible());
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_FALSE(cell->IsPopupOpen());
+    QTest::mouseClick(cell.get(), Qt::LeftButton, {}, QPoint(25, 10));
+    EXPECT_TRUE(testsupport::WaitUntil([&cell] { return cell->IsPopupOpen(); }));
+    cell->ClosePopup(pcrCancel);
+}
+
 // A letter typed into a host that activates its combo box cell by that key is typed into the
 // cell's text: it completes the item it starts, and with ImmediateDropDown the list opens on that
 // item's row as it does for a letter typed into the editor.
@@ -2407,7 +2610,110 @@ TEST(ComboBoxPopupShadow, OnlyANativelyThemedPopupTakesTheSystemShadow)
     }
 }
 
+// A skin painter for the popup controls' look, registered under its name while it lives.
+class NamedSkin : public TcxUltraFlatLookAndFeelPainter {
+public:
+    explicit NamedSkin(QString name) : m_name(std::move(name)) { ExtendedStylePainters()->Register(m_name, this); }
+    ~NamedSkin() override { ExtendedStylePainters()->Unregister(m_name); }
+
+private:
+    QString m_name;
+};
+
+// The popup's controls take the editor's native look (where visual styles are on) and its skin
+// as the editor's style changes them, each change told under its own flag.
+TEST(ComboBoxPopupLookAndFeel, FollowsTheEditorsNativeLookAndSkin)
+{
+    std::vector<RecordingThemeBackend::Call> calls;
+    EditUnits units{std::make_unique<RecordingThemeBackend>(&calls)};
+    const NamedSkin skin(QStringLiteral("PopupSkin"));
+    auto form = std::make_unique<TForm>();
+    form->SetBounds(100, 100, 320, 240);
+    auto* combo = CreateHeld<TcxComboBox>(form.get());
+    combo->SetBounds(10, 10, 150, 21);
+    combo->Properties().SetItems(kComboItems);
+    dropdowntest::ShowWithDropDownFocused(*form, *combo);
+    TcxEditPopupControlLookAndFeel& laf = combo->PopupLookAndFeel();
+    std::vector<TcxLookAndFeelValues> changes;
+    laf.OnChanged = [&changes](TcxLookAndFeel*, TcxLookAndFeelValues changed) { changes.push_back(changed); };
+    const auto cleared = qScopeGuard([&laf] { laf.OnChanged = nullptr; });
+    ASSERT_FALSE(laf.NativeStyle());
+    combo->Style().LookAndFeel().SetNativeStyle(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(laf.NativeStyle());
+    ASSERT_FALSE(changes.empty());
+    EXPECT_TRUE(changes.back() & lfvNativeStyle);
+    changes.clear();
+    combo->Style().LookAndFeel().SetSkinName(QStringLiteral("PopupSkin"));
+    QApplication::processEvents();
+    EXPECT_EQ(laf.SkinName(), QStringLiteral("PopupSkin"));
+    ASSERT_FALSE(changes.empty());
+    EXPECT_TRUE(changes.back() & lfvSkinName);
+}
+
 // ---- the drop-down button's glyph -----------------------------------------------------------
+
+// Properties whose buttons were all taken away get a button for a glyph set on them, and it shows
+// the glyph.
+TEST(DropDownButtonGlyph, AGlyphForPropertiesWithoutButtonsBringsItsButton)
+{
+    EditUnits units;
+    auto owner = TcxComboBoxProperties::StaticClass()->CreateProperties(nullptr);
+    auto& p = static_cast<TcxComboBoxProperties&>(*owner);
+    p.Buttons().Clear();
+    const TBitmap glyph(12, 10);
+    p.SetButtonGlyph(&glyph);
+    ASSERT_EQ(p.Buttons().Count(), 1);
+    EXPECT_EQ(p.Buttons().ButtonAt(0)->Kind(), bkGlyph);
+    ASSERT_NE(p.ButtonGlyphIfAny(), nullptr);
+    EXPECT_EQ(p.ButtonGlyphIfAny()->Width(), 12);
+}
+
+// A combo box stores none of its drop-down settings while they keep their defaults, and each one
+// once changed.
+TEST(ComboBoxProperties, DropDownSettingsAreStoredOnlyWhenChanged)
+{
+    EditUnits units;
+    TForm form;
+    auto* combo = CreateHeld<TcxComboBox>(&form);
+    const auto stored = [combo] {
+        platform::TMemoryStream stream;
+        platform::TWriter(stream).WriteComponent(*combo);
+        return stream.Data();
+    };
+    auto& p = combo->Properties();
+    const std::pair<const char*, std::function<void()>> settings[] = {
+        {"PopupClientEdge", [&p] { p.SetPopupClientEdge(true); }},
+        {"PopupSysPanelStyle", [&p] { p.SetPopupSysPanelStyle(true); }},
+        {"KeepDropDownButtonPressed", [&p] { p.SetKeepDropDownButtonPressed(true); }},
+        {"PostPopupValueOnTab", [&p] { p.SetPostPopupValueOnTab(true); }},
+    };
+    const QByteArray plain = stored();
+    for (const auto& [name, change] : settings) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(plain.contains(name));
+        change();
+        EXPECT_TRUE(stored().contains(name));
+    }
+}
+
+// A combo box without a glyph stores no glyph at all (neither its own nor its button's); one with
+// a glyph stores it.
+TEST(DropDownButtonGlyph, OnlyAGlyphThatIsThereIsStored)
+{
+    EditUnits units;
+    TForm form;
+    auto* combo = CreateHeld<TcxComboBox>(&form);
+    const auto stored = [combo] {
+        platform::TMemoryStream stream;
+        platform::TWriter(stream).WriteComponent(*combo);
+        return stream.Data();
+    };
+    EXPECT_FALSE(stored().contains("Glyph"));
+    TBitmap glyph(12, 10);
+    combo->Properties().SetButtonGlyph(&glyph);
+    EXPECT_TRUE(stored().contains("Glyph"));
+}
 
 // A glyph with pixels makes the drop-down button a glyph button; an empty glyph, or none, makes it
 // a down-arrow button again; a glyph drawn into later counts as soon as it has pixels.
@@ -2474,6 +2780,37 @@ TEST(ComboBoxProperties, DropDownRowsOfZeroKeepsThePreviousValue)
     EXPECT_FALSE(p.DropsDownOnClick());
     p.SetDropDownListStyle(lsFixedList);
     EXPECT_TRUE(p.DropsDownOnClick());
+}
+
+// Each setting of the combo box and its drop-down tells the properties' owner once when it
+// changes, so that editors and hosts using them show it, and not when set to what it already is.
+TEST(ComboBoxProperties, EachChangedSettingTellsTheOwnerOnce)
+{
+    EditUnits units;
+    TcxComboBoxProperties p(nullptr);
+    int changes = 0;
+    p.SetOwnerChangedHandler([&changes](TObject*) { ++changes; });
+    using P = TcxComboBoxProperties;
+    const bool clientEdge = !p.PopupClientEdge(), sizeable = !p.PopupSizeable(), panel = !p.PopupSysPanelStyle(),
+               keepPressed = !p.KeepDropDownButtonPressed();
+    const std::pair<const char*, std::function<void(P&)>> settings[] = {
+        {"DropDownListStyle", [](P& q) { q.SetDropDownListStyle(lsFixedList); }},
+        {"DropDownRows", [](P& q) { q.SetDropDownRows(12); }},
+        {"ItemHeight", [](P& q) { q.SetItemHeight(19); }},
+        {"PopupClientEdge", [clientEdge](P& q) { q.SetPopupClientEdge(clientEdge); }},
+        {"PopupSizeable", [sizeable](P& q) { q.SetPopupSizeable(sizeable); }},
+        {"PopupSysPanelStyle", [panel](P& q) { q.SetPopupSysPanelStyle(panel); }},
+        {"KeepDropDownButtonPressed", [keepPressed](P& q) { q.SetKeepDropDownButtonPressed(keepPressed); }},
+        {"PopupAlignment", [](P& q) { q.SetPopupAlignment(taCenter); }},
+    };
+    for (const auto& [name, set] : settings) {
+        SCOPED_TRACE(name);
+        changes = 0;
+        set(p);
+        EXPECT_EQ(changes, 1);
+        set(p);
+        EXPECT_EQ(changes, 1) << "set again to the same value";
+    }
 }
 
 // Assigned properties store exactly what their source stores: no setting of the combo box, the
@@ -2592,6 +2929,26 @@ TEST(ComboBoxFilterField, TakesTheFilterSettingsAndKeepsItsButton)
     EXPECT_EQ(target.ButtonGlyphIfAny(), nullptr);
     EXPECT_EQ(target.Buttons().ButtonAt(0)->Kind(), bkDown);
     EXPECT_EQ(helper->EditClassForFilter(), TcxComboBox::StaticClass());
+}
+
+// A fixed-list filter field is a fixed list with its drop-down button, also for a source editor
+// that shows no buttons at all.
+TEST(ComboBoxFilterField, AFixedListFieldKeepsADropDownButtonForASourceWithoutButtons)
+{
+    EditUnits units;
+    auto sourceOwner = TcxComboBoxProperties::StaticClass()->CreateProperties(nullptr);
+    auto targetOwner = TcxComboBoxProperties::StaticClass()->CreateProperties(nullptr);
+    auto& source = static_cast<TcxComboBoxProperties&>(*sourceOwner);
+    auto& target = static_cast<TcxComboBoxProperties&>(*targetOwner);
+    source.Buttons().Clear();
+    const auto* helper = static_cast<const TcxFilterFixedListHelper::TClass*>(TcxFilterFixedListHelper::StaticClass());
+    for (const bool keepButtons : {false, true}) {
+        SCOPED_TRACE(keepButtons);
+        helper->SetUpFilterProperties(target, source, keepButtons);
+        EXPECT_EQ(target.DropDownListStyle(), lsFixedList);
+        ASSERT_EQ(target.Buttons().Count(), 1);
+        EXPECT_EQ(target.Buttons().ButtonAt(0)->Kind(), bkDown);
+    }
 }
 
 }  // namespace

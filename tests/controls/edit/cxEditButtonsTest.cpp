@@ -121,13 +121,16 @@ TEST(EditButtonsTest, DefaultsOfANewButton)
     EXPECT_EQ(button->TextColor(), platform::clBtnText);
 }
 
-TEST(EditButtonsTest, NegativeWidthIsRefused)
+// A negative width is refused; a zero width is the button's own width again.
+TEST(EditButtonsTest, NegativeWidthIsRefusedAndZeroIsTheOwnWidthAgain)
 {
     TcxEditButtons buttons(nullptr);
     TcxEditButton* button = buttons.AddButton();
     button->SetWidth(14);
     button->SetWidth(-3);
     EXPECT_EQ(button->Width(), 14);
+    button->SetWidth(0);
+    EXPECT_EQ(button->Width(), 0);
 }
 
 TEST(EditButtonsTest, VisibleCountLeavesHiddenButtonsOut)

@@ -90,6 +90,8 @@ TEST(EditPopupGeometry, SideExtentsAddShadowAndThePanelOnTheGripSide)
 {
     TcxEditPopupFrame native = PopupFrame(epbsDefault, false, true, true);
     native.NativeStyle = true;
+    TcxEditPopupFrame skinned = PopupFrame(epbsDefault, false, false, true);
+    skinned.SkinPainter = true;
     struct Case {
         const char* name;
         TcxEditPopupFrame frame;
@@ -101,6 +103,7 @@ TEST(EditPopupGeometry, SideExtentsAddShadowAndThePanelOnTheGripSide)
         {"single, panel above with its line", PopupFrame(epbsSingle, false, false, true, epgcTopLeft), {1, 19, 1, 1}},
         {"native, shadow, panel below with its line", native, {1, 1, 4, 22}},
         {"flat, panel above without a line", PopupFrame(epbsFlat, false, false, true, epgcTopRight), {2, 19, 2, 2}},
+        {"skinned, panel below with its line", skinned, {1, 1, 1, 19}},
     };
     for (const Case& c : cases) EXPECT_EQ(EditPopupSideExtents(c.frame, kPopupPanel), c.extents) << c.name;
 }
@@ -234,6 +237,7 @@ TEST(EditPopupGeometry, ADragStopsAtTheMinimums)
     EXPECT_EQ(ConstrainEditPopupSize({50, 40}, {38, 20}, 100, 0), (TSize{100, 40}));
     EXPECT_EQ(ConstrainEditPopupSize({20, 10}, {38, 20}, 0, 0), (TSize{38, 20}));
     EXPECT_EQ(ConstrainEditPopupSize({300, 200}, {38, 20}, 100, 100), (TSize{300, 200}));
+    EXPECT_EQ(ConstrainEditPopupSize({300, 50}, {38, 20}, 100, 120), (TSize{300, 120}));
 }
 
 TEST(EditPopupGeometry, TheGripGoesToTheSideAwayFromTheOwner)
@@ -406,6 +410,8 @@ TEST(EditPopupThemeGeometry, ThemedPartsSetThePanelHeightTheGripAndTheCloseButto
     EXPECT_EQ(panel.MinimumHeight, 20);  // the size box is the tallest
     EXPECT_EQ(panel.Height, 20);
     EXPECT_EQ(panel.SizingZoneWidth, 18);  // the drag band keeps the system's width
+    const TcxEditPopupThemeSizes tallCloseButton{{13, 24}, {20, 20}};
+    EXPECT_EQ(EditPopupPanelMetrics(0, 17, 18, &tallCloseButton).Height, 24) << "a taller close button sets it";
     struct Case {
         int corner;
         TRect grip, closeButton;
@@ -429,6 +435,7 @@ protected:
     void SetUp() override
     {
         auto backend = std::make_unique<RecordingThemeBackend>(&calls);
+        themes = backend.get();
         backend->sizes[{"Window", 18}] = {13, 11};
         backend->sizes[{"ScrollBar", 10}] = {20, 20};
         units = std::make_unique<EditUnits>(std::move(backend));
@@ -447,6 +454,7 @@ protected:
     }
 
     std::vector<RecordingThemeBackend::Call> calls;
+    RecordingThemeBackend* themes = nullptr;
     std::unique_ptr<EditUnits> units;
     TcxCustomEditPopupWindowViewInfo viewInfo;
     QImage image;
@@ -468,6 +476,25 @@ TEST_F(EditPopupThemeTest, FrameGripAndCloseButtonAreTheThemesParts)
     EXPECT_EQ(border->rect, (TRect{0, 0, 120, 90}));
     const auto close = std::find_if(calls.begin(), calls.end(), [](const auto& call) { return call.themeClass == "Window"; });
     EXPECT_EQ(close->rect, viewInfo.Layout.CloseButton);
+}
+
+// A close button the theme draws partly see-through shows the panel's face through it; an opaque
+// one covers its place itself.
+TEST_F(EditPopupThemeTest, APartlyTransparentCloseButtonLiesOnThePanelsFace)
+{
+    for (const bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent);
+        themes->transparent = transparent;
+        image.fill(Qt::magenta);
+        canvas = std::make_unique<TCanvas>(&image);
+        cx = std::make_unique<TcxCanvas>(canvas.get());
+        Paint(1);
+        cx.reset();
+        canvas.reset();  // the painting reaches the image
+        const TRect& r = viewInfo.Layout.CloseButton;
+        const QRgb expected = transparent ? ColorToQRgb(clBtnFace) : QColor(Qt::magenta).rgb();
+        EXPECT_EQ(image.pixel((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), expected);
+    }
 }
 
 TEST(EditPopupTheme, WithoutAThemeANativePanelKeepsTheClassicGripAndButton)

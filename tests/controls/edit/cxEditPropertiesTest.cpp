@@ -1,6 +1,14 @@
 #include "controls/edit/cxEdit_Properties.h"
 
 #include "controls/edit/cxEditConsts.h"
+#include "controls/edit/cxEdit_Streaming.h"
+#include "controls/edit/cxTextEdit.h"
+
+#include "EditTestSupport.h"
+
+#include "platform/Forms.h"
+
+#include <QLineEdit>
 
 #include "platform/ComponentStreams.h"
 
@@ -47,6 +55,54 @@ public:
     double DefaultMinValue() const override { return minValue; }
     platform::TAlignment DefaultAlignment() const override { return alignment; }
 };
+
+// Data attached to a live editor's properties changes what the editor shows at once: its text
+// takes the data's alignment, and leaves it when the data goes.
+TEST(EditPropertiesProvider, ALiveEditorShowsTheAttachedDatasAlignment)
+{
+    edittest::EditUnits units;
+    platform::TForm form;
+    auto* edit = CreateHeld<TcxTextEdit>(&form);
+    edit->SetBounds(10, 10, 150, 21);
+    form.Show();
+    QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+    ASSERT_TRUE(line->alignment() & Qt::AlignLeft);
+    TestProvider provider;
+    provider.alignment = platform::taRightJustify;
+    edit->Properties().AttachDefaultValuesProvider(&provider);
+    EXPECT_TRUE(line->alignment() & Qt::AlignRight);
+    edit->Properties().AttachDefaultValuesProvider(nullptr);
+    EXPECT_TRUE(line->alignment() & Qt::AlignLeft);
+}
+
+// A stored value comes back of the kind it was written with: a small number kept in fewer bytes
+// is widened again, and an array comes back as the array it was.
+TEST(StoredVariant, AValueComesBackOfItsOwnKind)
+{
+    using namespace platform;
+    const std::pair<const char*, Variant> cases[] = {
+        {"smallint", VarAsType(Variant(7), varSmallint)},
+        {"integer", VarAsType(Variant(7), varInteger)},
+        {"double", Variant(2.5)},
+        {"boolean", Variant(true)},
+        {"text", Variant(QStringLiteral("Diesel"))},
+        {"array", VarArrayOf({Variant(1), Variant(QStringLiteral("two"))})},
+        {"null", Variant::Null()},
+    };
+    for (const auto& [name, value] : cases) {
+        SCOPED_TRACE(name);
+        TMemoryStream stream;
+        WriteStoredVariant(stream, value);
+        stream.SetPosition(0);
+        Variant read;
+        ASSERT_NO_THROW(read = ReadStoredVariant(stream));
+        EXPECT_EQ(read.VarType(), value.VarType());
+        EXPECT_EQ(stream.Remaining(), 0);
+        if (!value.IsArray()) {
+            EXPECT_TRUE(VariantsMatchExactly(read, value));
+        }
+    }
+}
 
 // ---- change batching ------------------------------------------------------------------------
 

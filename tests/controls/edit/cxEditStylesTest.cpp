@@ -302,6 +302,14 @@ TEST_F(EditStyleTest, ADirectAccessStyleHasNoFallbackController)
     EXPECT_EQ(direct.ButtonStyle(), btsDefault);
     direct.SetButtonStyle(btsFlat);
     EXPECT_EQ(direct.ButtonStyle(), btsFlat);
+    // A controller given to it lends it nothing either: it reads only what is set on it.
+    TcxEditStyleController lender;
+    lender.Style().SetPopupBorderStyle(epbsFrame3D);
+    TcxEditStyle lent(nullptr, true);
+    lent.SetStyleController(&lender);
+    EXPECT_FALSE(lent.HasAssignedValue(svPopupBorderStyle));
+    EXPECT_EQ(lent.PopupBorderStyle(), TcxEditStyle(nullptr, true).PopupBorderStyle());
+    lent.SetStyleController(nullptr);
 }
 
 TEST(EditUnitTest, TheSharedControllerIsTheDefaultControllerWhileTheUnitRuns)

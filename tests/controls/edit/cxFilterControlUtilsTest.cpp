@@ -1,6 +1,7 @@
 #include "controls/edit/cxFilterControlUtils.h"
 
 #include "controls/edit/cxFilterControlStrs.h"
+#include "controls/edit/cxTextEdit.h"
 
 #include "EditTestSupport.h"
 
@@ -184,6 +185,32 @@ TEST_F(FilterHelperTest, AFilterValueMustConvertToTheValueType)
     Variant text(QStringLiteral("forty-two"));
     EXPECT_FALSE(helper->AcceptsFilterValue(TcxIntegerValueType::Instance(), text));
     helper->ClearPropertiesEvents(nullptr);
+}
+
+// Properties whose shortened display text is the first line only, as a memo's is.
+class FirstLineProperties : public TcxTextEditProperties {
+public:
+    using TcxTextEditProperties::TcxTextEditProperties;
+    void DisplayTextOfValue(const Variant& value, QString& text, bool fullText) const override
+    {
+        TcxTextEditProperties::DisplayTextOfValue(value, text, fullText);
+        if (!fullText) text = text.section(QLatin1Char('\n'), 0, 0);
+    }
+};
+
+// A filter row compares the whole text of the editor's value, not the shortened one it shows.
+TEST_F(FilterHelperTest, TheFilterTakesTheEditorsValueWithItsWholeText)
+{
+    platform::TForm form;
+    TcxTextEdit* edit = platform::CreateHeld<TcxTextEdit>(&form);
+    const QString whole = QStringLiteral("first line\nsecond line");
+    edit->SetEditValue(Variant(whole));
+    const FirstLineProperties properties(nullptr);
+    Variant value;
+    QString text;
+    TcxCustomFilterEditHelper::StaticClass()->FilterValueAndText(*edit, properties, value, text);
+    EXPECT_EQ(value.ToString(), whole);
+    EXPECT_EQ(text.toStdString(), whole.toStdString());
 }
 
 // ---- texts ----------------------------------------------------------------------------------

@@ -154,6 +154,40 @@ TEST_F(PopupEditTest, TheControlFillsThePopupAndGoesBackAsItWas)
     EXPECT_EQ(reason, int(pcrAccept));
 }
 
+// A control the program takes out of the open popup stays where the program put it when the user
+// then sizes the popup: only a control shown in the popup follows the popup's size.
+TEST_F(PopupEditTest, AControlTakenOutOfTheOpenPopupIsNotMovedBySizingIt)
+{
+    edit->Properties().SetPopupSizeable(true);
+    edit->Properties().SetPopupSysPanelStyle(true);
+    Open();
+    control->SetParent(holder);
+    control->SetBounds(5, 6, 120, 90);
+    ASSERT_TRUE(edit->IsPopupOpen());
+    ASSERT_NO_FATAL_FAILURE(dropdowntest::DragPopupGrip(*edit, {30, 30}));
+    EXPECT_EQ(control->BoundsRect(), (TRect{5, 6, 125, 96}));
+    edit->ClosePopup(pcrCancel);
+}
+
+// A control set in place of the shown one while the popup is open takes its place there; on closing
+// each goes back where it came from.
+TEST_F(PopupEditTest, AControlReplacedWhileOpenGoesBackToItsPlace)
+{
+    Open();
+    auto* other = new TListBox(form.get());
+    other->SetBounds(220, 100, 100, 80);
+    edit->Properties().SetPopupControl(other);
+    EXPECT_EQ(control->parentWidget(), holder);
+    EXPECT_EQ(other->parentWidget(), edit->PopupWindow());
+    edit->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !edit->IsPopupOpen(); }));
+    EXPECT_EQ(control->parentWidget(), holder);
+    EXPECT_EQ(control->BoundsRect(), (TRect{5, 6, 125, 96}));
+    EXPECT_FALSE(control->Visible());
+    EXPECT_EQ(other->parentWidget(), form.get());
+    EXPECT_EQ(other->BoundsRect(), (TRect{220, 100, 320, 180}));
+}
+
 // A popup of a set size without a grip opens as wide as its editor whatever its minimum width:
 // the minimum only bounds what the user may drag a sizeable popup to.
 TEST_F(PopupEditTest, TheMinimumWidthWidensOnlyASizeablePopup)
@@ -237,6 +271,27 @@ TEST_F(PopupEditTest, ADestroyedParentDoesNotGetTheControlBack)
     EXPECT_EQ(watched->parentWidget(), edit->PopupWindow());
     form.reset();
     EXPECT_FALSE(watched);
+}
+
+// A control kept in a plain widget window of the application (no control of this library holds
+// it) goes back to its parent shown, as one kept on a form does.
+TEST_F(PopupEditTest, AControlFromAPlainWidgetWindowComesBack)
+{
+    QWidget window;
+    window.setGeometry(500, 100, 200, 150);
+    auto* panel = new QWidget(&window);
+    panel->setGeometry(0, 0, 200, 150);
+    control->SetParent(panel);
+    control->SetVisible(true);
+    window.show();
+    dropdowntest::ShowWithDropDownFocused(*form, *edit);
+    Open();
+    EXPECT_EQ(control->parentWidget(), edit->PopupWindow());
+    edit->ClosePopup(pcrCancel);
+    EXPECT_EQ(control->parentWidget(), panel);
+    EXPECT_TRUE(control->Visible());
+    // Given back before the window goes.
+    control->SetParent(holder);
 }
 
 TEST_F(PopupEditTest, ACircularPopupControlIsRefusedOnOpening)
@@ -419,6 +474,30 @@ TEST_F(PopupEditTest, AKeyActivatingTheEditorInPlaceReachesItUnlessItOpensThePop
     }
 }
 
+// A letter that activates the editor in place and opens its popup (immediate drop-down, no popup
+// on activation alone) is typed into the popup's control.
+TEST_F(PopupEditTest, ALetterOpeningThePopupOnActivationReachesThePopupsControl)
+{
+    std::unique_ptr<TcxCustomEditData> heldData;
+    auto* line = new TEdit(holder);
+    line->SetBounds(5, 6, 120, 21);
+    line->SetVisible(false);
+    QString reached;
+    line->OnKeyPress = [&reached](TObject*, QChar& key) { reached += key; };
+    auto cell = Create<TcxPopupEdit>(form.get(), true);
+    cell->SetBounds(10, 60, 150, 21);
+    cell->Properties().SetPopupControl(line);
+    cell->Properties().SetImmediatePopup(false);
+    cell->Properties().SetImmediateDropDown(true);
+    TcxCustomEditData* data = nullptr;
+    cell->ActivateByKeyPress(QChar('x'), data);
+    heldData.reset(data);
+    ASSERT_TRUE(testsupport::WaitUntil([&cell] { return cell->IsPopupOpen(); }));
+    EXPECT_TRUE(testsupport::WaitUntil([&reached] { return !reached.isEmpty(); }));
+    EXPECT_EQ(reached, QStringLiteral("x"));
+    cell->ClosePopup(pcrCancel);
+}
+
 // A popup run in modal mode closes by its result: OK accepts, Cancel cancels.
 TEST_F(PopupEditTest, AModalResultClosesThePopupForItsReason)
 {
@@ -491,6 +570,10 @@ TEST_F(PopupEditTest, TheCloseButtonClosesOnlyWhenTheCloseQueriesAgree)
         QApplication::processEvents();
         EXPECT_EQ(itemAsked, c.asked);
         EXPECT_EQ(!edit->IsPopupOpen(), c.closes);
+        // Refused, the button is still under the pointer: hot, no longer pressed.
+        if (!c.closes) {
+            EXPECT_EQ(popup->EditViewInfo().CloseButtonState, 2);
+        }
     }
 }
 
