@@ -34,6 +34,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace lookuptest;
 
@@ -422,24 +424,27 @@ TEST_F(LookupComboBoxTest, TypingIntoAnUnfilteredListScrollsToTheCompletedRow)
 }
 
 // Typed with the list closed and then opened, the list keeps the rows that go on from what was
-// typed: a completion still selected is not part of it, one taken is.
+// typed: a completion still selected is not part of it, one taken is, and so is a part the user
+// selected himself after taking it.
 TEST_F(LookupComboBoxTest, AListOpenedAfterTypingFiltersByTheTypedPart)
 {
     struct Case {
         const char* name;
-        Qt::Key after;  // a key after the letters, or none
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> after;  // keys after the letters
         const char* listed;
     };
     const Case cases[] = {
-        {"the completion still selected", Qt::Key_unknown, "Abcde Abacus"},
-        {"the completion taken", Qt::Key_End, "Abcde"},
+        {"the completion still selected", {}, "Abcde Abacus"},
+        {"the completion taken", {{Qt::Key_End, Qt::NoModifier}}, "Abcde"},
+        {"taken, then all selected by the user",
+{{Qt::Key_Right, Qt::NoModifier}, {Qt::Key_Home, Qt::ShiftModifier}}, "Abcde"},
     };
     combo->Properties().SetImmediateDropDown(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Line()->selectAll();
         QTest::keyClicks(Line(), "ab");
-        if (c.after != Qt::Key_unknown) QTest::keyClick(Line(), c.after);
+        for (const auto& [key, modifiers] : c.after) QTest::keyClick(Line(), key, modifiers);
         ASSERT_FALSE(combo->IsPopupOpen());
         ASSERT_EQ(Line()->text().toStdString(), "Abcde");
         Open();
@@ -1083,13 +1088,13 @@ TEST_F(LookupComboBoxTest, InAFilterRowItOffersFourOperatorsAndFiltersByTheKey)
 }
 
 // Free text that names no record leaves a key of nulls: a single null for a key of one field, an
-// array of nulls for a key of several.
+// array of nulls for a key of several, even one led by the shown field (the text is no key then).
 TEST_F(LookupComboBoxTest, AKeyOfSeveralFieldsNotFoundIsAnArrayOfNulls)
 {
     const struct {
         const char* keyFields;
         int nulls;  // 0: a single null, no array
-    } cases[] = {{"ID", 0}, {"ID;NAME", 2}};
+    } cases[] = {{"ID", 0}, {"ID;NAME", 2}, {"NAME;ID", 2}};
     combo->Properties().SetDropDownListStyle(lsEditList);
     combo->Properties().SetImmediateDropDown(false);
     for (const auto& c : cases) {
