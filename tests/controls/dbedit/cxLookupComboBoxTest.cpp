@@ -734,6 +734,35 @@ TEST_F(LookupComboBoxTest, EscapeClosesTheListAndASecondEscapeRestoresTheValue)
     EXPECT_EQ(combo->EditValue().ToInt(), 5);
 }
 
+// Free text that names no record, typed over the value into an open list that keeps all its
+// rows: Enter takes the text as typed, not the row the list was left on; where the text is the
+// value (the key is the shown field), the typed text is what leaving posts.
+TEST_F(LookupComboBoxTest, EnterOnFreeTextInAnOpenListKeepsTheText)
+{
+    auto& p = combo->Properties();
+    p.SetDropDownListStyle(lsEditList);
+    p.SetIncrementalFiltering(false);
+    for (const char* keyFields : {"ID", "NAME"}) {
+        SCOPED_TRACE(keyFields);
+        const bool textIsValue = QLatin1String(keyFields) == QLatin1String("NAME");
+        p.SetKeyFieldNames(QString::fromLatin1(keyFields));
+        LeaveEditor();
+        combo->SetEditValue(textIsValue ? Variant(QStringLiteral("Baker")) : Variant(3));
+        ReturnFocus();
+        Open();
+        Line()->selectAll();
+        QTest::keyClicks(Line(), "Zulu");
+        ASSERT_EQ(List().RowCount(), kCustomers.size());
+        QTest::keyClick(Line(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(combo->IsPopupOpen());
+        EXPECT_EQ(Line()->text().toStdString(), "Zulu");
+        LeaveEditor();
+        const Variant value = combo->EditValue();
+        EXPECT_EQ(value.IsNull() ? std::string("null") : value.ToString().toStdString(), textIsValue ? "Zulu" : "null");
+    }
+}
+
 TEST_F(LookupComboBoxTest, AClickOnARowChoosesItsKey)
 {
     Open();
