@@ -185,6 +185,30 @@ TEST(DBFieldUtilities, EditingAndDisplayTextByFieldKind)
     EXPECT_TRUE(ReadFieldValue(price).IsNull());
 }
 
+// A field of a bare data type, to ask what its kind alone decides.
+class FieldOfType : public TField {
+public:
+    explicit FieldOfType(TFieldType type) : TField(nullptr, type) {}
+};
+
+// Bytes, blobs up to cursors and the object types show a text only where a text is the default;
+// the types beside those ranges are plain values.
+TEST(DBFieldUtilities, BinaryAndObjectTypesShowATextOnlyByDefault)
+{
+    const struct {
+        TFieldType type;
+        bool binaryOrObject;
+    } cases[] = {{ftAutoInc, false}, {ftBytes, true},  {ftVarBytes, true},   {ftBlob, true},
+                 {ftCursor, true},   {ftFixedChar, false}, {ftLargeint, false}, {ftADT, true},
+                 {ftDataSet, true},  {ftOraBlob, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        const FieldOfType field(c.type);
+        EXPECT_EQ(FieldNeedsDisplayText(&field, true), c.binaryOrObject);
+        EXPECT_FALSE(FieldNeedsDisplayText(&field, false));
+    }
+}
+
 TEST(DBFieldUtilities, LookupKeyIsEditableWhenAllItsKeyFieldsAre)
 {
     TMemDataSet ds;
