@@ -666,6 +666,18 @@ TEST_F(LookupGridTest, ColumnsTakeTheirDefaultsFromTheField)
     EXPECT_EQ(grid->ColumnByFieldName(QStringLiteral("name")), name);
 }
 
+// The grid's items are its columns: the key field read beside them is none, before and after a
+// column goes.
+TEST_F(LookupGridTest, TheKeyFieldBesideTheColumnsIsNoItem)
+{
+    Make(5);
+    TcxCustomDataController& dc = grid->DataController();
+    EXPECT_EQ(dc.ItemCount(), 3);
+    delete grid->Columns().Column(1);
+    EXPECT_EQ(dc.ItemCount(), 2);
+    EXPECT_EQ(Column(1, 2), "1 2") << "the last column reads its own field";
+}
+
 // A column copied to another grid takes its caption from its field as the original did, until the
 // original is given one of its own.
 TEST_F(LookupGridTest, AColumnCopiedTakesItsCaptionFromTheFieldUnlessGivenOne)
