@@ -125,6 +125,16 @@ TEST(DBFieldUtilities, KeyValuesHaveTheShapeOfTheFieldList)
     ds->Post();
     EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 7);
     EXPECT_EQ(ds->FieldByName("NAME").AsString(), "Cy");
+
+    // An array counted from 1 fills the fields from its first element.
+    Variant fromOne = VarArrayCreate(1, 2, varVariant);
+    fromOne.PutElement(1, Variant(8));
+    fromOne.PutElement(2, Variant(QStringLiteral("Di")));
+    ds->Edit();
+    WriteKeyFieldValues(two, fromOne);
+    ds->Post();
+    EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 8);
+    EXPECT_EQ(ds->FieldByName("NAME").AsString(), "Di");
 }
 
 TEST(DBFieldUtilities, NamesListsAndBrackets)

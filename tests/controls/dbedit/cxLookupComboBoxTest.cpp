@@ -735,8 +735,8 @@ TEST_F(LookupComboBoxTest, EscapeClosesTheListAndASecondEscapeRestoresTheValue)
 }
 
 // Free text that names no record, typed over the value into an open list that keeps all its
-// rows: Enter takes the text as typed, not the row the list was left on; where the text is the
-// value (the key is the shown field), the typed text is what leaving posts.
+// rows: Enter takes the text as typed, not the row the list was left on (the first row here);
+// where the text is the value (the key is the shown field), the typed text is what leaving posts.
 TEST_F(LookupComboBoxTest, EnterOnFreeTextInAnOpenListKeepsTheText)
 {
     auto& p = combo->Properties();
@@ -747,7 +747,7 @@ TEST_F(LookupComboBoxTest, EnterOnFreeTextInAnOpenListKeepsTheText)
         const bool textIsValue = QLatin1String(keyFields) == QLatin1String("NAME");
         p.SetKeyFieldNames(QString::fromLatin1(keyFields));
         LeaveEditor();
-        combo->SetEditValue(textIsValue ? Variant(QStringLiteral("Baker")) : Variant(3));
+        combo->SetEditValue(textIsValue ? Variant(QStringLiteral("Abcde")) : Variant(1));
         ReturnFocus();
         Open();
         Line()->selectAll();
@@ -761,6 +761,19 @@ TEST_F(LookupComboBoxTest, EnterOnFreeTextInAnOpenListKeepsTheText)
         const Variant value = combo->EditValue();
         EXPECT_EQ(value.IsNull() ? std::string("null") : value.ToString().toStdString(), textIsValue ? "Zulu" : "null");
     }
+}
+
+// Other key fields make the same value name another record, or none: the editor shows at once
+// what the value names now.
+TEST_F(LookupComboBoxTest, NewKeyFieldsShowWhatTheValueNamesNow)
+{
+    LeaveEditor();
+    combo->SetEditValue(Variant(QStringLiteral("Delta")));
+    EXPECT_EQ(combo->Text().toStdString(), "") << "no ID is Delta";
+    combo->Properties().SetKeyFieldNames(QStringLiteral("NAME"));
+    EXPECT_EQ(combo->Text().toStdString(), "Delta");
+    combo->Properties().SetKeyFieldNames(QStringLiteral("ID"));
+    EXPECT_EQ(combo->Text().toStdString(), "");
 }
 
 TEST_F(LookupComboBoxTest, AClickOnARowChoosesItsKey)
