@@ -1408,6 +1408,11 @@ TEST_F(LookupComboBoxTest, ALookupFieldDefinesTheListUntilItIsFreed)
     }
     EXPECT_EQ(p.KeyFieldNames().toStdString(), "ID");
     EXPECT_EQ(p.DisplayTextOfListKey(Variant(6)).toStdString(), "Delta");
+    // Columns the program dropped: the next change of the settings brings the shown field's back.
+    p.ListColumns().Clear();
+    p.SetDropDownRows(5);
+    EXPECT_EQ(p.ListFieldNames().toStdString(), "NAME");
+    EXPECT_EQ(p.DisplayTextOfListKey(Variant(6)).toStdString(), "Delta");
 
     orders.orders.reset();
     EXPECT_FALSE(p.IsDefinedByLookupField());
