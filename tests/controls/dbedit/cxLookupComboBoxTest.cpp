@@ -1422,6 +1422,25 @@ TEST_F(LookupComboBoxTest, ALookupFieldDefinesTheListUntilItIsFreed)
     p.AttachDefaultValuesProvider(nullptr);
 }
 
+// Bound to a lookup field, a list that already has a column of the shown field shows it; once the
+// field goes, the list shows its first column, not the one chosen before the binding.
+TEST_F(LookupComboBoxTest, AFreedLookupFieldLeavesTheFirstColumnShown)
+{
+    OrdersWithLookup orders(customers.Table());
+    TcxLookupComboBoxProperties p(nullptr);
+    p.SetListFieldNames(QStringLiteral("ID;NAME"));
+    p.SetDisplayColumnIndex(1);
+    p.AttachDefaultValuesProvider(&orders.provider);
+    p.SyncWithLookupField();
+    ASSERT_TRUE(p.IsDefinedByLookupField());
+    EXPECT_EQ(p.ListFieldNames().toStdString(), "ID;NAME");
+    EXPECT_EQ(p.DisplayColumnIndex(), 1);
+    orders.orders.reset();
+    ASSERT_FALSE(p.IsDefinedByLookupField());
+    EXPECT_EQ(p.DisplayColumnIndex(), 0);
+    p.AttachDefaultValuesProvider(nullptr);
+}
+
 // The list may not be the edited dataset nor one of its masters: moving in the list would move
 // the record being edited.
 TEST_F(LookupComboBoxTest, AListThatIsTheEditedDataSetOrItsMasterIsRefused)
