@@ -1441,6 +1441,25 @@ TEST_F(LookupComboBoxTest, AFreedLookupFieldLeavesTheFirstColumnShown)
     p.AttachDefaultValuesProvider(nullptr);
 }
 
+// A filter row's editor for a list that a lookup field defines keeps the field, and with it the
+// list: it names the customers by their keys.
+TEST_F(LookupComboBoxTest, AFilterRowEditorKeepsTheListALookupFieldDefines)
+{
+    OrdersWithLookup orders(customers.Table());
+    TcxLookupComboBoxProperties p(nullptr);
+    p.AttachDefaultValuesProvider(&orders.provider);
+    p.SyncWithLookupField();
+    ASSERT_TRUE(p.IsDefinedByLookupField());
+    TcxCustomFilterEditHelperClass helper = FilterEditsControllerInstance().FindHelper(TcxLookupComboBoxProperties::StaticClass());
+    auto* field = CreateHeld<TcxLookupComboBox>(form.get());
+    helper->PrepareFilterEdit(*field, p);
+    auto& f = field->Properties();
+    EXPECT_TRUE(f.IsDefinedByLookupField());
+    EXPECT_EQ(f.DisplayTextOfListKey(Variant(6)).toStdString(), "Delta");
+    delete field;
+    p.AttachDefaultValuesProvider(nullptr);
+}
+
 // The list may not be the edited dataset nor one of its masters: moving in the list would move
 // the record being edited.
 TEST_F(LookupComboBoxTest, AListThatIsTheEditedDataSetOrItsMasterIsRefused)
