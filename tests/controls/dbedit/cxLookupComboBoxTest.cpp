@@ -776,6 +776,22 @@ TEST_F(LookupComboBoxTest, NewKeyFieldsShowWhatTheValueNamesNow)
     EXPECT_EQ(combo->Text().toStdString(), "");
 }
 
+// Another form deletes the last customer while the editor shows it: the editor shows no name,
+// and with no record to step from an arrow key starts at the list's first row.
+TEST_F(LookupComboBoxTest, TheLastCustomerDeletedElsewhereLeavesNoName)
+{
+    combo->Properties().SetImmediateDropDown(false);
+    combo->SetEditValue(Variant(14));
+    ReturnFocus();
+    ASSERT_EQ(Line()->text().toStdString(), "Lima");
+    TTable& table = customers.Table();
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(14)));
+    table.Delete();
+    QApplication::processEvents();
+    EXPECT_EQ(Line()->text().toStdString(), "");
+    StepWithTheListClosed(Qt::Key_Up, "Abcde", 1);
+}
+
 TEST_F(LookupComboBoxTest, AClickOnARowChoosesItsKey)
 {
     Open();
