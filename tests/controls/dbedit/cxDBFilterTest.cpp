@@ -195,6 +195,29 @@ TEST(DBFieldUtilities, EditingAndDisplayTextByFieldKind)
     EXPECT_TRUE(ReadFieldValue(price).IsNull());
 }
 
+// An aggregate shows a text for its own format or as money, like a float field.
+TEST(DBFieldUtilities, AnAggregateShowsATextForItsFormatOrAsMoney)
+{
+    TMemDataSet ds;
+    ds.FieldDefs().Add(QStringLiteral("V"), ftFloat);
+    auto* total = new TAggregateField(&ds);
+    total->SetFieldName(QStringLiteral("TOTAL"));
+    total->SetExpression(QStringLiteral("SUM(V)"));
+    total->SetDataSet(&ds);
+    ds.CreateDataSet();
+    const struct {
+        bool currency;
+        const char* format;
+        bool needsText;
+    } cases[] = {{false, "", false}, {true, "", true}, {false, "0.00", true}, {true, "0.00", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + (c.currency ? " currency" : ""));
+        total->SetCurrency(c.currency);
+        total->SetDisplayFormat(QString::fromUtf8(c.format));
+        EXPECT_EQ(FieldNeedsDisplayText(total, false), c.needsText);
+    }
+}
+
 // A field of a bare data type, to ask what its kind alone decides.
 class FieldOfType : public TField {
 public:
