@@ -453,7 +453,10 @@ void TcxCustomLookupEditLookupData::MoveCurrentItem(TcxLookupMove direction, boo
 
 void TcxCustomLookupEditLookupData::ChooseCurrentListItem()
 {
-    if (IsFocusedRowSelected()) SetCurrentKeyFromRecord(DataController()->FocusedRecordIndex());
+    if (IsFocusedRowSelected())
+        SetCurrentKeyFromRecord(DataController()->FocusedRecordIndex());
+    else if (CurrentKey() < 0)
+        return;  // free text that names no record stays as it was typed
     FireItemSelected();
 }
 

@@ -125,6 +125,16 @@ TEST(DBFieldUtilities, KeyValuesHaveTheShapeOfTheFieldList)
     ds->Post();
     EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 7);
     EXPECT_EQ(ds->FieldByName("NAME").AsString(), "Cy");
+
+    // An array counted from 1 fills the fields from its first element.
+    Variant fromOne = VarArrayCreate(1, 2, varVariant);
+    fromOne.PutElement(1, Variant(8));
+    fromOne.PutElement(2, Variant(QStringLiteral("Di")));
+    ds->Edit();
+    WriteKeyFieldValues(two, fromOne);
+    ds->Post();
+    EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 8);
+    EXPECT_EQ(ds->FieldByName("NAME").AsString(), "Di");
 }
 
 TEST(DBFieldUtilities, NamesListsAndBrackets)
@@ -183,6 +193,53 @@ TEST(DBFieldUtilities, EditingAndDisplayTextByFieldKind)
     EXPECT_EQ(ReadFieldValue(ds->FindField("NAME")).ToString(), "Ann");
     ds->Next();
     EXPECT_TRUE(ReadFieldValue(price).IsNull());
+}
+
+// An aggregate shows a text for its own format or as money, like a float field.
+TEST(DBFieldUtilities, AnAggregateShowsATextForItsFormatOrAsMoney)
+{
+    TMemDataSet ds;
+    ds.FieldDefs().Add(QStringLiteral("V"), ftFloat);
+    auto* total = new TAggregateField(&ds);
+    total->SetFieldName(QStringLiteral("TOTAL"));
+    total->SetExpression(QStringLiteral("SUM(V)"));
+    total->SetDataSet(&ds);
+    ds.CreateDataSet();
+    const struct {
+        bool currency;
+        const char* format;
+        bool needsText;
+    } cases[] = {{false, "", false}, {true, "", true}, {false, "0.00", true}, {true, "0.00", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + (c.currency ? " currency" : ""));
+        total->SetCurrency(c.currency);
+        total->SetDisplayFormat(QString::fromUtf8(c.format));
+        EXPECT_EQ(FieldNeedsDisplayText(total, false), c.needsText);
+    }
+}
+
+// A field of a bare data type, to ask what its kind alone decides.
+class FieldOfType : public TField {
+public:
+    explicit FieldOfType(TFieldType type) : TField(nullptr, type) {}
+};
+
+// Bytes, blobs up to cursors and the object types show a text only where a text is the default;
+// the types beside those ranges are plain values.
+TEST(DBFieldUtilities, BinaryAndObjectTypesShowATextOnlyByDefault)
+{
+    const struct {
+        TFieldType type;
+        bool binaryOrObject;
+    } cases[] = {{ftAutoInc, false}, {ftBytes, true},  {ftVarBytes, true},   {ftBlob, true},
+                 {ftCursor, true},   {ftFixedChar, false}, {ftLargeint, false}, {ftADT, true},
+                 {ftDataSet, true},  {ftOraBlob, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        const FieldOfType field(c.type);
+        EXPECT_EQ(FieldNeedsDisplayText(&field, true), c.binaryOrObject);
+        EXPECT_FALSE(FieldNeedsDisplayText(&field, false));
+    }
 }
 
 TEST(DBFieldUtilities, LookupKeyIsEditableWhenAllItsKeyFieldsAre)

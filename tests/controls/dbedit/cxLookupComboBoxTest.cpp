@@ -34,6 +34,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace lookuptest;
 
@@ -422,24 +424,27 @@ TEST_F(LookupComboBoxTest, TypingIntoAnUnfilteredListScrollsToTheCompletedRow)
 }
 
 // Typed with the list closed and then opened, the list keeps the rows that go on from what was
-// typed: a completion still selected is not part of it, one taken is.
+// typed: a completion still selected is not part of it, one taken is, and so is a part the user
+// selected himself after taking it.
 TEST_F(LookupComboBoxTest, AListOpenedAfterTypingFiltersByTheTypedPart)
 {
     struct Case {
         const char* name;
-        Qt::Key after;  // a key after the letters, or none
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> after;  // keys after the letters
         const char* listed;
     };
     const Case cases[] = {
-        {"the completion still selected", Qt::Key_unknown, "Abcde Abacus"},
-        {"the completion taken", Qt::Key_End, "Abcde"},
+        {"the completion still selected", {}, "Abcde Abacus"},
+        {"the completion taken", {{Qt::Key_End, Qt::NoModifier}}, "Abcde"},
+        {"taken, then all selected by the user",
+{{Qt::Key_Right, Qt::NoModifier}, {Qt::Key_Home, Qt::ShiftModifier}}, "Abcde"},
     };
     combo->Properties().SetImmediateDropDown(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Line()->selectAll();
         QTest::keyClicks(Line(), "ab");
-        if (c.after != Qt::Key_unknown) QTest::keyClick(Line(), c.after);
+        for (const auto& [key, modifiers] : c.after) QTest::keyClick(Line(), key, modifiers);
         ASSERT_FALSE(combo->IsPopupOpen());
         ASSERT_EQ(Line()->text().toStdString(), "Abcde");
         Open();
@@ -727,6 +732,64 @@ TEST_F(LookupComboBoxTest, EscapeClosesTheListAndASecondEscapeRestoresTheValue)
     EXPECT_EQ(combo->Text().toStdString(), "Carter");
     LeaveEditor();
     EXPECT_EQ(combo->EditValue().ToInt(), 5);
+}
+
+// Free text that names no record, typed over the value into an open list that keeps all its
+// rows: Enter takes the text as typed, not the row the list was left on (the first row here);
+// where the text is the value (the key is the shown field), the typed text is what leaving posts.
+TEST_F(LookupComboBoxTest, EnterOnFreeTextInAnOpenListKeepsTheText)
+{
+    auto& p = combo->Properties();
+    p.SetDropDownListStyle(lsEditList);
+    p.SetIncrementalFiltering(false);
+    for (const char* keyFields : {"ID", "NAME"}) {
+        SCOPED_TRACE(keyFields);
+        const bool textIsValue = QLatin1String(keyFields) == QLatin1String("NAME");
+        p.SetKeyFieldNames(QString::fromLatin1(keyFields));
+        LeaveEditor();
+        combo->SetEditValue(textIsValue ? Variant(QStringLiteral("Abcde")) : Variant(1));
+        ReturnFocus();
+        Open();
+        Line()->selectAll();
+        QTest::keyClicks(Line(), "Zulu");
+        ASSERT_EQ(List().RowCount(), kCustomers.size());
+        QTest::keyClick(Line(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(combo->IsPopupOpen());
+        EXPECT_EQ(Line()->text().toStdString(), "Zulu");
+        LeaveEditor();
+        const Variant value = combo->EditValue();
+        EXPECT_EQ(value.IsNull() ? std::string("null") : value.ToString().toStdString(), textIsValue ? "Zulu" : "null");
+    }
+}
+
+// Other key fields make the same value name another record, or none: the editor shows at once
+// what the value names now.
+TEST_F(LookupComboBoxTest, NewKeyFieldsShowWhatTheValueNamesNow)
+{
+    LeaveEditor();
+    combo->SetEditValue(Variant(QStringLiteral("Delta")));
+    EXPECT_EQ(combo->Text().toStdString(), "") << "no ID is Delta";
+    combo->Properties().SetKeyFieldNames(QStringLiteral("NAME"));
+    EXPECT_EQ(combo->Text().toStdString(), "Delta");
+    combo->Properties().SetKeyFieldNames(QStringLiteral("ID"));
+    EXPECT_EQ(combo->Text().toStdString(), "");
+}
+
+// Another form deletes the last customer while the editor shows it: the editor shows no name,
+// and with no record to step from an arrow key starts at the list's first row.
+TEST_F(LookupComboBoxTest, TheLastCustomerDeletedElsewhereLeavesNoName)
+{
+    combo->Properties().SetImmediateDropDown(false);
+    combo->SetEditValue(Variant(14));
+    ReturnFocus();
+    ASSERT_EQ(Line()->text().toStdString(), "Lima");
+    TTable& table = customers.Table();
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(14)));
+    table.Delete();
+    QApplication::processEvents();
+    EXPECT_EQ(Line()->text().toStdString(), "");
+    StepWithTheListClosed(Qt::Key_Up, "Abcde", 1);
 }
 
 TEST_F(LookupComboBoxTest, AClickOnARowChoosesItsKey)
@@ -1083,13 +1146,13 @@ TEST_F(LookupComboBoxTest, InAFilterRowItOffersFourOperatorsAndFiltersByTheKey)
 }
 
 // Free text that names no record leaves a key of nulls: a single null for a key of one field, an
-// array of nulls for a key of several.
+// array of nulls for a key of several, even one led by the shown field (the text is no key then).
 TEST_F(LookupComboBoxTest, AKeyOfSeveralFieldsNotFoundIsAnArrayOfNulls)
 {
     const struct {
         const char* keyFields;
         int nulls;  // 0: a single null, no array
-    } cases[] = {{"ID", 0}, {"ID;NAME", 2}};
+    } cases[] = {{"ID", 0}, {"ID;NAME", 2}, {"NAME;ID", 2}};
     combo->Properties().SetDropDownListStyle(lsEditList);
     combo->Properties().SetImmediateDropDown(false);
     for (const auto& c : cases) {
@@ -1361,12 +1424,55 @@ TEST_F(LookupComboBoxTest, ALookupFieldDefinesTheListUntilItIsFreed)
     }
     EXPECT_EQ(p.KeyFieldNames().toStdString(), "ID");
     EXPECT_EQ(p.DisplayTextOfListKey(Variant(6)).toStdString(), "Delta");
+    // Columns the program dropped: the next change of the settings brings the shown field's back.
+    p.ListColumns().Clear();
+    p.SetDropDownRows(5);
+    EXPECT_EQ(p.ListFieldNames().toStdString(), "NAME");
+    EXPECT_EQ(p.DisplayTextOfListKey(Variant(6)).toStdString(), "Delta");
 
     orders.orders.reset();
     EXPECT_FALSE(p.IsDefinedByLookupField());
     EXPECT_EQ(p.ListDBDataController()->DataSet(), nullptr);
     p.SetKeyFieldNames(QStringLiteral("NAME"));
     EXPECT_EQ(p.KeyFieldNames().toStdString(), "NAME");
+    p.AttachDefaultValuesProvider(nullptr);
+}
+
+// Bound to a lookup field, a list that already has a column of the shown field shows it; once the
+// field goes, the list shows its first column, not the one chosen before the binding.
+TEST_F(LookupComboBoxTest, AFreedLookupFieldLeavesTheFirstColumnShown)
+{
+    OrdersWithLookup orders(customers.Table());
+    TcxLookupComboBoxProperties p(nullptr);
+    p.SetListFieldNames(QStringLiteral("ID;NAME"));
+    p.SetDisplayColumnIndex(1);
+    p.AttachDefaultValuesProvider(&orders.provider);
+    p.SyncWithLookupField();
+    ASSERT_TRUE(p.IsDefinedByLookupField());
+    EXPECT_EQ(p.ListFieldNames().toStdString(), "ID;NAME");
+    EXPECT_EQ(p.DisplayColumnIndex(), 1);
+    orders.orders.reset();
+    ASSERT_FALSE(p.IsDefinedByLookupField());
+    EXPECT_EQ(p.DisplayColumnIndex(), 0);
+    p.AttachDefaultValuesProvider(nullptr);
+}
+
+// A filter row's editor for a list that a lookup field defines keeps the field, and with it the
+// list: it names the customers by their keys.
+TEST_F(LookupComboBoxTest, AFilterRowEditorKeepsTheListALookupFieldDefines)
+{
+    OrdersWithLookup orders(customers.Table());
+    TcxLookupComboBoxProperties p(nullptr);
+    p.AttachDefaultValuesProvider(&orders.provider);
+    p.SyncWithLookupField();
+    ASSERT_TRUE(p.IsDefinedByLookupField());
+    TcxCustomFilterEditHelperClass helper = FilterEditsControllerInstance().FindHelper(TcxLookupComboBoxProperties::StaticClass());
+    auto* field = CreateHeld<TcxLookupComboBox>(form.get());
+    helper->PrepareFilterEdit(*field, p);
+    auto& f = field->Properties();
+    EXPECT_TRUE(f.IsDefinedByLookupField());
+    EXPECT_EQ(f.DisplayTextOfListKey(Variant(6)).toStdString(), "Delta");
+    delete field;
     p.AttachDefaultValuesProvider(nullptr);
 }
 

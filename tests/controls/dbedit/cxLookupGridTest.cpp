@@ -666,6 +666,31 @@ TEST_F(LookupGridTest, ColumnsTakeTheirDefaultsFromTheField)
     EXPECT_EQ(grid->ColumnByFieldName(QStringLiteral("name")), name);
 }
 
+// A grid without columns fills all of its client area, inside its border, as empty area.
+TEST_F(LookupGridTest, AGridWithoutColumnsIsAllEmptyArea)
+{
+    Make(5);
+    ASSERT_GT(grid->BorderThickness(), 0);
+    grid->Columns().Clear();
+    const TRect client = grid->ClientBounds();
+    const TRect empty = grid->ViewInfo().EmptyAreaBottom();
+    EXPECT_EQ(empty.Top, client.Top);
+    EXPECT_EQ(empty.Bottom, client.Bottom);
+    EXPECT_TRUE(grid->ViewInfo().Rows().empty());
+}
+
+// The grid's items are its columns: the key field read beside them is none, before and after a
+// column goes.
+TEST_F(LookupGridTest, TheKeyFieldBesideTheColumnsIsNoItem)
+{
+    Make(5);
+    TcxCustomDataController& dc = grid->DataController();
+    EXPECT_EQ(dc.ItemCount(), 3);
+    delete grid->Columns().Column(1);
+    EXPECT_EQ(dc.ItemCount(), 2);
+    EXPECT_EQ(Column(1, 2), "1 2") << "the last column reads its own field";
+}
+
 // A column copied to another grid takes its caption from its field as the original did, until the
 // original is given one of its own.
 TEST_F(LookupGridTest, AColumnCopiedTakesItsCaptionFromTheFieldUnlessGivenOne)
