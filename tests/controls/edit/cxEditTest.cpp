@@ -558,6 +558,70 @@ TEST_F(ClipboardTest, AReadOnlyEditorCopiesButNeitherPastesNorCuts)
     EXPECT_EQ(shortcuts, 0);
 }
 
+// Data that is read-only makes the editor read-only, its own ReadOnly set off or not: a paste
+// changes nothing and a cut only copies.
+class ReadOnlyDataBinding : public TcxEditDataBinding {
+    PLATFORM_CLASS(ReadOnlyDataBinding, TcxEditDataBinding)
+public:
+    using TcxEditDataBinding::TcxEditDataBinding;
+    bool IsDataReadOnly() const override { return true; }
+};
+
+class ReadOnlyDataEdit : public SampleTextEdit {
+    PLATFORM_CLASS(ReadOnlyDataEdit, SampleTextEdit)
+public:
+    TcxEditDataBindingClass DataBindingClass() const override { return ReadOnlyDataBinding::StaticClass(); }
+
+protected:
+    using SampleTextEdit::SampleTextEdit;
+};
+
+TEST_F(ClipboardTest, AnEditorOnReadOnlyDataNeitherPastesNorCuts)
+{
+    for (const bool ownReadOnlyOff : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "own ReadOnly set off " << ownReadOnlyOff);
+        auto* locked = CreateHeld<ReadOnlyDataEdit>(form.get());
+        locked->SetBounds(10, 50, 150, 21);
+        locked->SetEditValue(Variant(QStringLiteral("Fixed")));
+        if (ownReadOnlyOff) locked->Properties().SetReadOnly(false);
+        ShowActive();
+        QTest::mouseClick(locked, Qt::LeftButton, {}, QPoint(20, 10));
+        ASSERT_TRUE(locked->hasFocus());
+        QGuiApplication::clipboard()->setText("other");
+        QTest::keyClick(FocusTarget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(FocusTarget(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(locked->Text(), "Fixed");
+        QTest::keyClick(FocusTarget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(FocusTarget(), Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(locked->Text(), "Fixed");
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "Fixed");
+        EXPECT_EQ(locked->EditValue().ToString(), "Fixed");
+        delete locked;
+    }
+}
+
+// The clear key and the click key are the focused editor's, not the application's shortcuts on
+// the same keys.
+TEST_F(ClipboardTest, TheClearAndClickKeysAreTheEditorsNotTheApplications)
+{
+    edit->Properties().SetClearKey(ShortCut(VK_DELETE, ssCtrl));
+    edit->Properties().Buttons().AddButton()->SetDefault(true);
+    int clicks = 0;
+    edit->Properties().OnButtonClick = [&](TObject*, int) { ++clicks; };
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Return)}) {
+        auto* shortcut = new QShortcut(keys, form.get());
+        shortcut->setContext(Qt::ApplicationShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, [this] { ++shortcuts; });
+    }
+    edit->SetEditValue(Variant(QStringLiteral("Old")));
+    FocusEdit();
+    QTest::keyClick(FocusTarget(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(edit->EditValue().IsNull());
+    QTest::keyClick(FocusTarget(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(shortcuts, 0);
+}
+
 // An editor with no use of the navigation keys hands them back to its host (a grid moves on);
 // it keeps every other key.
 TEST_F(EditTest, TheNavigationKeysAndNoOthersGoBackToTheHost)

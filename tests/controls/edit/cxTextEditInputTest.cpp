@@ -297,6 +297,12 @@ TEST_F(TextInputTest, UserValueRoadsAskTheEditingPermissionOnce)
              QTest::keyClick(line, Qt::Key_X, Qt::ControlModifier);
          },
          1, "", "orig"},
+        {"menu delete",
+         [](QLineEdit* line) {
+             QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+             MenuCommand(line, QStringLiteral("Delete"));
+         },
+         1, "", "orig"},
     };
     for (const bool inPlace : {false, true}) {
         for (const bool allow : {false, true}) {
@@ -333,6 +339,24 @@ TEST_F(TextInputTest, UserValueRoadsAskTheEditingPermissionOnce)
             }
         }
     }
+}
+
+// Text written straight into the line edit, past the editor, is still a change of the editor;
+// the session keeps count of such writes, and of none of its own.
+TEST_F(TextInputTest, AWritePastTheEditorIsAChangeTheSessionCounts)
+{
+    auto* edit = Make<TcxTextEdit>();
+    int changes = 0;
+    edit->Properties().OnChange = [&](TObject*) { ++changes; };
+    edit->SetText("orig");
+    FocusOn(LineOf(edit));
+    QTest::keyClicks(LineOf(edit), "a");
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(edit->EditSession().UnroutedChanges(), 0);
+    LineOf(edit)->setText("behind");
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(edit->Text(), "behind");
+    EXPECT_EQ(edit->EditSession().UnroutedChanges(), 1);
 }
 
 // The program's text is what the editor shows and holds: cut to MaxLength, in the forced case.

@@ -915,7 +915,7 @@ TEST_F(TextEditTest, ATypedNumberGetsItsSeparatorsAndKeepsToTheRange)
         {T("123456"), "123,456", 7},       {K(Qt::Key_Home), "123,456", 0},     {T("9"), "9,123,456", 1},
         {K(Qt::Key_End), "9,123,456", 9}, {K(Qt::Key_Backspace), "912,345", 7}, {T(".5"), "912,345.5", 9},
     };
-    const std::vector<std::pair<const char*, bool>> entered = {{"1500", false}, {"999.5", true}};
+    const std::vector<std::pair<const char*, bool>> entered = {{"1500", false}, {"999.5", true}, {"0", true}};
     for (const bool comma : {false, true}) {
         const ScopedFormatSettings locale(comma ? TFormatSettings::Comma() : TFormatSettings::Dot());
         const auto local = [comma](const QString& text) {
