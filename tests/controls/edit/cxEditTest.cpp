@@ -255,6 +255,25 @@ TEST_F(EditTest, EscapeInADataBoundEditorShowsTheDataAgainAndLeavesItModified)
     EXPECT_TRUE(linked->Modified());  // the data decides what is posted, not the editor
 }
 
+// The data's value cleared by the clear key is what Escape shows again, not the value the data
+// had before.
+TEST_F(EditTest, EscapeInADataBoundEditorAfterTheClearKeyShowsTheClearedData)
+{
+    auto* linked = CreateHeld<LinkedEdit>(form.get());
+    linked->SetBounds(10, 50, 150, 21);
+    linked->Properties().SetClearKey(ShortCut(VK_DELETE, ssCtrl));
+    linked->SetEditValue(Variant(QStringLiteral("Petrol")));
+    ShowActive();
+    QTest::mouseClick(linked, Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_TRUE(linked->hasFocus());
+    QTest::keyClick(linked, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_TRUE(linked->EditValue().IsNull());
+    QTest::keyClicks(linked, "xx");
+    QTest::keyClick(linked, Qt::Key_Escape);
+    EXPECT_EQ(linked->Text(), "");
+    EXPECT_TRUE(linked->EditValue().IsNull());
+}
+
 // Once the user has begun editing, the editor asks for the permission again only after it was
 // left: each entry asks once, however many keys follow.
 TEST_F(EditTest, EditingIsAskedForOncePerEntry)
@@ -763,6 +782,32 @@ TEST_F(EditTest, AutoSizeTurnedOnTakesTheEditorsOwnHeightAtOnce)
     EXPECT_EQ(edit->Height(), ownHeight + 20);
     edit->SetAutoSize(true);
     EXPECT_EQ(edit->Height(), ownHeight);
+}
+
+// An auto-sized editor aligned to a side keeps the height the alignment gives it there: the top
+// and bottom take their own height, the left, right and client sides the parent's.
+TEST_F(EditTest, AnAutoSizedAlignedEditorKeepsTheHeightOfItsSide)
+{
+    ShowActive();
+    const int ownHeight = edit->Height();
+    const struct {
+        TAlign align;
+        bool ownHeight;
+    } cases[] = {{TAlign::alTop, true}, {TAlign::alBottom, true}, {TAlign::alLeft, false},
+                 {TAlign::alRight, false}, {TAlign::alClient, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.align));
+        auto* panel = new TCustomControl(form.get());
+        panel->SetBounds(170, 10, 120, 80);
+        panel->Show();
+        auto* aligned = CreateHeld<SampleTextEdit>(panel);
+        aligned->SetAlign(c.align);
+        aligned->Show();
+        QApplication::processEvents();
+        EXPECT_TRUE(aligned->AutoSize());
+        EXPECT_EQ(aligned->Height(), c.ownHeight ? ownHeight : 80);
+        delete panel;
+    }
 }
 
 // ---- keys of the properties -----------------------------------------------------------------

@@ -233,6 +233,13 @@ TEST_F(TextInputTest, EachValueRoadLeavesTheValueFlagsEventsAndEscapeTarget)
              FocusOn(line);
          },
          "orig1", true, false, 1, 1, "orig1", 0, 0},
+        {"clear key, left and entered again",
+         [](TcxButtonEdit*, QLineEdit* line, QLineEdit* other) {
+             QTest::keyClick(line, Qt::Key_Delete, Qt::ControlModifier);
+             FocusOn(other);
+             FocusOn(line);
+         },
+         nullptr, true, false, 0, 1, "", 0, 0},
     };
     for (const Road& road : roads) {
         auto* edit = Make<TcxButtonEdit>();
@@ -256,7 +263,8 @@ TEST_F(TextInputTest, EachValueRoadLeavesTheValueFlagsEventsAndEscapeTarget)
         changes = valueChanges = 0;
         QTest::keyClick(line, Qt::Key_Escape);
         EXPECT_EQ(line->text(), QString::fromUtf8(road.restored)) << road.name;
-        EXPECT_EQ(edit->EditValue().ToString(), QString::fromUtf8(road.restored)) << road.name;
+        EXPECT_EQ(edit->EditValue().IsNull() ? QString() : edit->EditValue().ToString(), QString::fromUtf8(road.restored))
+            << road.name;
         EXPECT_FALSE(edit->ModifiedAfterEnter()) << road.name;
         EXPECT_EQ(changes, road.escapeChanges) << road.name;
         EXPECT_EQ(valueChanges, road.escapeValueChanges) << road.name;
@@ -284,6 +292,12 @@ TEST_F(TextInputTest, UserValueRoadsAskTheEditingPermissionOnce)
              QTest::keyClicks(line, "z");
          },
          1, "origz", "orig"},
+        {"typed space",
+         [](QLineEdit* line) {
+             QTest::keyClick(line, Qt::Key_End);
+             QTest::keyClick(line, Qt::Key_Space);
+         },
+         1, "orig ", "orig"},
         {"pasted",
          [](QLineEdit* line) {
              QApplication::clipboard()->setText(QStringLiteral("pasted"));
@@ -339,6 +353,21 @@ TEST_F(TextInputTest, UserValueRoadsAskTheEditingPermissionOnce)
             }
         }
     }
+}
+
+// An empty clipboard pastes nothing: the selection stays, by key and from the program.
+TEST_F(TextInputTest, AnEmptyClipboardLeavesTheSelectionAsItIs)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->SetText("pump");
+    FocusOn(LineOf(edit));
+    QApplication::clipboard()->clear();
+    QTest::keyClick(LineOf(edit), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(LineOf(edit), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), "pump");
+    edit->Perform(WM_PASTE);
+    EXPECT_EQ(edit->Text(), "pump");
+    EXPECT_EQ(edit->SelLength(), 4);
 }
 
 // Text written straight into the line edit, past the editor, is still a change of the editor;
@@ -766,9 +795,14 @@ TEST_F(TextInputTest, InPlaceTextTypedBeforeTheWindowWentToTheBackgroundStaysFor
     ASSERT_TRUE(ActivateAnotherForm(another));
     QApplication::processEvents();
     ASSERT_FALSE(cell->EditFocused());
+    int validations = 0;
+    cell->Properties().OnValidate = [&](TObject*, Variant&, QString&, bool&) { ++validations; };
     EXPECT_TRUE(cell->ValidateForDeactivation());
     EXPECT_TRUE(cell->ModifiedAfterEnter()) << "the host would drop the typed text";
     EXPECT_TRUE(EditValuesEqual(cell->EditValue(), Variant(QStringLiteral("abc"))));
+    // Validated once: the host asking again finds nothing new to check.
+    EXPECT_TRUE(cell->ValidateForDeactivation());
+    EXPECT_EQ(validations, 1);
 }
 
 // In place the host decides what entering selects: tabbed back into, a cell selects its whole
@@ -1012,6 +1046,60 @@ class TextRepositoryItem : public TcxEditRepositoryItem {
 public:
     TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxTextEditProperties::StaticClass(); }
 };
+
+// Data whose length can change, as a field's size does when the dataset is opened again.
+class LengthData : public TcxCustomEditDefaultValuesProvider {
+    PLATFORM_CLASS(LengthData, TcxCustomEditDefaultValuesProvider)
+public:
+    using TcxCustomEditDefaultValuesProvider::TcxCustomEditDefaultValuesProvider;
+    int DefaultMaxLength() const override { return length; }
+    int length = 3;
+};
+
+class LengthBinding : public TcxEditDataBinding {
+    PLATFORM_CLASS(LengthBinding, TcxEditDataBinding)
+public:
+    using TcxEditDataBinding::TcxEditDataBinding;
+    TcxCustomEditDefaultValuesProviderClass DefaultValuesProviderClass() const override
+    {
+        return LengthData::StaticClass();
+    }
+};
+
+class LengthTextEdit : public TcxTextEdit {
+    PLATFORM_CLASS(LengthTextEdit, TcxTextEdit)
+public:
+    TcxEditDataBindingClass DataBindingClass() const override { return LengthBinding::StaticClass(); }
+
+protected:
+    using TcxTextEdit::TcxTextEdit;
+};
+
+// Typing keeps to the data's length, to its new length once the data says it changed, and with a
+// repository item's properties as well as the editor's own.
+TEST_F(TextInputTest, TypingKeepsToTheDatasLengthAsItChanges)
+{
+    auto* edit = Make<LengthTextEdit>();
+    auto* data = dynamic_cast<LengthData*>(edit->DataBinding().DefaultValuesProvider());
+    ASSERT_NE(data, nullptr);
+    FocusOn(LineOf(edit));
+    const auto retype = [&](const char* text) {
+        QTest::keyClick(LineOf(edit), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(LineOf(edit), text);
+        return edit->Text().toStdString();
+    };
+    EXPECT_EQ(retype("abcdefg"), "abc");
+    data->length = 5;
+    edit->DataBinding().DefaultValuesChanged();
+    EXPECT_EQ(retype("abcdefg"), "abcde");
+    TextRepositoryItem item;
+    edit->SetRepositoryItem(&item);
+    EXPECT_EQ(retype("uvwxyz"), "uvwxy");
+    data->length = 7;
+    edit->DataBinding().DefaultValuesChanged();
+    EXPECT_EQ(retype("uvwxyz12"), "uvwxyz1");
+    edit->SetRepositoryItem(nullptr);
+}
 
 // A repository item's change handlers hear every change of the editors using it, right after the
 // editor's own: from the program, from typing and from leaving with Tab.

@@ -549,6 +549,25 @@ TEST_F(TextEditTest, ANoEditStyleKeepsTheLineEditSeeThroughAndPaintsTheTextInThe
     EXPECT_GT(darkPixelsInText(), 10);
 }
 
+// The line edit shows the editor's colour and font, and sits in the middle of a taller editor.
+TEST_F(TextEditTest, TheLineEditTakesTheEditorsColourFontAndMiddle)
+{
+    const QFont before = Inner()->font();
+    edit->Style().SetColor(platform::clYellow);
+    edit->Style().Font().SetSize(14);
+    QApplication::processEvents();
+    EXPECT_EQ(Inner()->palette().color(QPalette::Base), QColor(Qt::yellow));
+    EXPECT_NE(Inner()->font(), before);
+    EXPECT_EQ(Inner()->font(), edit->CurrentEditStyle().DisplayFont().ToQFont());
+    edit->SetAutoSize(false);
+    edit->SetBounds(10, 10, 150, 70);
+    QApplication::processEvents();
+    const TRect client = edit->EditViewInfo().ClientRect;
+    const TcxCustomInnerTextEdit* inner = edit->InnerLineEdit();
+    EXPECT_LT(inner->Height(), client.Height());
+    EXPECT_NEAR(inner->Top() + inner->Height() / 2.0, client.Top + client.Height() / 2.0, 1.0);
+}
+
 // A fixed list paints its text and selection itself: the selection shows while the editor has the
 // focus, and away from it only when HideSelection is off.
 TEST_F(TextEditTest, AFixedListPaintsTheSelectionAsHideSelectionSays)
@@ -959,6 +978,58 @@ TEST_F(TextEditTest, ATypedNumberGetsItsSeparatorsAndKeepsToTheRange)
         SetExceptionReporter(previous);
         delete number;
     }
+}
+
+// A number being typed stays as typed while the window is in the background: only leaving the
+// editor shows the value again in the display form.
+TEST_F(TextEditTest, ATypedNumberStaysWhileTheWindowIsInTheBackground)
+{
+    const ScopedFormatSettings locale(TFormatSettings::Dot());
+    auto* number = CreateHeld<NumberTextEdit>(form.get());
+    number->SetBounds(10, 50, 150, 21);
+    static_cast<NumberTextProperties&>(number->Properties()).SetDisplayFormat(QStringLiteral("#,##0.00"));
+    number->SetEditValue(Variant(5.0));
+    number->Show();
+    QLineEdit* line = number->InnerLineEdit()->LineEdit();
+    line->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
+    EXPECT_EQ(line->text(), "5");
+    QTest::keyClick(line, Qt::Key_End);
+    QTest::keyClicks(line, "12");
+    TForm another;
+    ASSERT_TRUE(ActivateAnotherForm(another));
+    QApplication::processEvents();
+    EXPECT_EQ(line->text(), "512");
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(line->text(), "512");
+    bare->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bare->hasFocus(); }));
+    EXPECT_EQ(line->text(), "512.00");
+    delete number;
+}
+
+// A cell's change handler, run while the host is not editing it, sees the cell as edited and its
+// value as the value, not as the text shown; after it the cell is unmodified again.
+TEST_F(TextEditTest, ACellsChangeHandlerSeesTheCellEditedWithItsValue)
+{
+    const ScopedFormatSettings locale(TFormatSettings::Dot());
+    auto* cell = CreateHeld<NumberTextEdit>(form.get(), true);
+    auto& properties = static_cast<NumberTextProperties&>(cell->Properties());
+    properties.SetDisplayFormat(QStringLiteral("#,##0.00"));
+    bool edited = false;
+    Variant seen;
+    properties.OnChange = [&](TObject*) {
+        edited = cell->ModifiedAfterEnter();
+        seen = cell->EffectiveEditValue();
+    };
+    cell->SetEditValue(Variant(1234.5));
+    EXPECT_EQ(cell->InnerLineEdit()->LineEdit()->text(), "1,234.50");
+    EXPECT_TRUE(edited);
+    EXPECT_TRUE(VarIsNumeric(seen));
+    EXPECT_EQ(seen.ToDouble(), 1234.5);
+    EXPECT_FALSE(cell->ModifiedAfterEnter());
+    delete cell;
 }
 
 // A host painting a number cell whose value is no number shows the value as it is, in the letter
