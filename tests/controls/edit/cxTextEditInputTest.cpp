@@ -355,6 +355,18 @@ TEST_F(TextInputTest, UserValueRoadsAskTheEditingPermissionOnce)
     }
 }
 
+// An undo sent to the line edit itself asks for the editing permission as the editor's own does.
+TEST_F(TextInputTest, AnUndoSentToTheLineEditAsksTheEditingPermission)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->SetText("orig");
+    int asks = 0;
+    edit->OnEditing = [&](TObject*, bool&) { ++asks; };
+    FocusOn(LineOf(edit));
+    edit->InnerLineEdit()->Perform(WM_UNDO);
+    EXPECT_EQ(asks, 1);
+}
+
 // An empty clipboard pastes nothing: the selection stays, by key and from the program.
 TEST_F(TextInputTest, AnEmptyClipboardLeavesTheSelectionAsItIs)
 {
@@ -736,6 +748,23 @@ TEST_F(TextInputTest, InPlaceKeysThatChangeNothingReachTheHost)
                              forwarded.end();
         EXPECT_EQ(reached, step.reachesHost) << step.key;
     }
+}
+
+// A press in the line edit beside a button on the left is a press in the text, not on the button.
+TEST_F(TextInputTest, APressInTheTextBesideALeftButtonIsNoButtonPress)
+{
+    auto* edit = Make<TcxButtonEdit>();
+    edit->Properties().Buttons().ButtonAt(0)->SetLeftAlignment(true);
+    edit->SetText("pump");
+    int clicks = 0;
+    edit->Properties().OnButtonClick = [&](TObject*, int) { ++clicks; };
+    QApplication::processEvents();
+    ASSERT_GT(LineOf(edit)->mapTo(edit, QPoint(0, 0)).x(), 10);
+    QTest::mouseClick(LineOf(edit), Qt::LeftButton, {}, QPoint(2, 5));
+    QApplication::processEvents();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(edit->EditViewInfo().PressedButton, -1);
+    EXPECT_TRUE(LineOf(edit)->hasFocus());
 }
 
 // A host that moves on without taking a cell's typing and activates it again for the next cell

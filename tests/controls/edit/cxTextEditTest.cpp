@@ -684,6 +684,16 @@ public:
     int DefaultMaxLength() const override { return 20; }
 };
 
+// A new text editor has the size a form designer gives one dropped on a form.
+TEST_F(TextEditTest, ANewEditorHasTheDesignersSize)
+{
+    auto* made = CreateHeld<TcxTextEdit>(form.get());
+    EXPECT_EQ(made->Width(), 121);
+    made->SetAutoSize(false);
+    EXPECT_EQ(made->Height(), 21);
+    delete made;
+}
+
 // A length of its own, zero (no limit) too, wins over the data's; the data's holds until then.
 TEST(TextEditProperties, AMaxLengthOfItsOwnWinsOverTheDatasEvenZero)
 {
@@ -978,6 +988,29 @@ TEST_F(TextEditTest, ATypedNumberGetsItsSeparatorsAndKeepsToTheRange)
         SetExceptionReporter(previous);
         delete number;
     }
+}
+
+// Data with a display format of its own: a cell shows the value in it until the editor is given
+// its own.
+class FormattedData : public TcxCustomEditDefaultValuesProvider {
+public:
+    QString DefaultDisplayFormat() const override { return QStringLiteral("#,##0.00"); }
+};
+
+TEST(TextEditProperties, TheDatasDisplayFormatHoldsUntilTheEditorHasItsOwn)
+{
+    EditUnits units;
+    const ScopedFormatSettings locale(TFormatSettings::Dot());
+    FormattedData data;
+    NumberTextProperties p(nullptr);
+    p.AttachDefaultValuesProvider(&data);
+    QString shown;
+    p.DisplayTextOfValue(Variant(1234.5), shown, false);
+    EXPECT_EQ(shown, "1,234.50");
+    p.SetDisplayFormat(QStringLiteral("0.0"));
+    p.DisplayTextOfValue(Variant(1234.5), shown, false);
+    EXPECT_EQ(shown, "1234.5");
+    p.AttachDefaultValuesProvider(nullptr);
 }
 
 // A number being typed stays as typed while the window is in the background: only leaving the
