@@ -568,6 +568,14 @@ TEST_F(TextEditTest, TheLineEditTakesTheEditorsColourFontAndMiddle)
     EXPECT_NEAR(inner->Top() + inner->Height() / 2.0, client.Top + client.Height() / 2.0, 1.0);
 }
 
+// A transparent editor leaves its parent's surface under it: it no longer claims to paint all of
+// itself.
+TEST_F(TextEditTest, ATransparentEditorDoesNotPaintAllOfItself)
+{
+    edit->Properties().SetTransparentView(true);
+    EXPECT_FALSE(edit->testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
 // A fixed list paints its text and selection itself: the selection shows while the editor has the
 // focus, and away from it only when HideSelection is off.
 TEST_F(TextEditTest, AFixedListPaintsTheSelectionAsHideSelectionSays)
