@@ -1130,6 +1130,25 @@ TEST_F(TextInputTest, TypingKeepsToTheDatasLengthAsItChanges)
     edit->SetRepositoryItem(nullptr);
 }
 
+// An editor whose repository item is taken away or destroyed follows its own properties again.
+TEST_F(TextInputTest, WithoutItsRepositoryItemTheEditorFollowsItsOwnPropertiesAgain)
+{
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed);
+        auto* edit = Make<TcxTextEdit>();
+        auto item = std::make_unique<TextRepositoryItem>();
+        edit->SetRepositoryItem(item.get());
+        if (destroyed)
+            item.reset();
+        else
+            edit->SetRepositoryItem(nullptr);
+        ASSERT_EQ(edit->RepositoryItem(), nullptr);
+        edit->Properties().SetEchoMode(TcxEditEchoMode::eemPassword);
+        EXPECT_EQ(LineOf(edit)->echoMode(), QLineEdit::Password);
+        delete edit;
+    }
+}
+
 // A repository item's change handlers hear every change of the editors using it, right after the
 // editor's own: from the program, from typing and from leaving with Tab.
 TEST_F(TextInputTest, ARepositoryItemsChangeHandlersFollowTheEditorsOwn)
