@@ -367,6 +367,35 @@ TEST_F(TextInputTest, AnUndoSentToTheLineEditAsksTheEditingPermission)
     EXPECT_EQ(asks, 1);
 }
 
+// An editor whose editing is refused takes no undo, whichever road the undo comes by.
+TEST_F(TextInputTest, ARefusedEditorTakesNoUndo)
+{
+    const std::vector<std::pair<const char*, std::function<void(TcxTextEdit*)>>> roads = {
+        {"Ctrl+Z", [](TcxTextEdit* e) { QTest::keyClick(LineOf(e), Qt::Key_Z, Qt::ControlModifier); }},
+        {"menu", [](TcxTextEdit* e) { MenuCommand(LineOf(e), "Undo"); }},
+        {"to the line edit", [](TcxTextEdit* e) { e->InnerLineEdit()->Perform(WM_UNDO); }},
+        {"to the editor", [](TcxTextEdit* e) { e->Perform(WM_UNDO); }},
+    };
+    for (const auto& [name, undo] : roads) {
+        SCOPED_TRACE(name);
+        auto* edit = Make<TcxTextEdit>();
+        edit->SetText("orig");
+        bool allow = true;
+        edit->OnEditing = [&](TObject*, bool& canEdit) { canEdit = allow; };
+        FocusOn(LineOf(edit));
+        QTest::keyClick(LineOf(edit), Qt::Key_End);
+        QTest::keyClicks(LineOf(edit), "a");
+        FocusOn(other);
+        // Back again, the editor is unchanged since entry and asks the permission anew.
+        allow = false;
+        FocusOn(LineOf(edit));
+        ASSERT_TRUE(LineOf(edit)->isUndoAvailable());
+        undo(edit);
+        EXPECT_EQ(edit->Text(), "origa");
+        delete edit;
+    }
+}
+
 // An empty clipboard pastes nothing: the selection stays, by key and from the program.
 TEST_F(TextInputTest, AnEmptyClipboardLeavesTheSelectionAsItIs)
 {
