@@ -396,6 +396,31 @@ TEST_F(TextInputTest, ARefusedEditorTakesNoUndo)
     }
 }
 
+// A drop on an editor without the focus, once posted, leaves it unchanged: the next drop asks the
+// editing permission again.
+TEST_F(TextInputTest, APostedDropOnAnUnfocusedEditorAsksAgainForTheNext)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->SetText("pump");
+    bool allow = true;
+    int asks = 0;
+    edit->OnEditing = [&](TObject*, bool& canEdit) {
+        ++asks;
+        canEdit = allow;
+    };
+    FocusOn(other);
+    Drop(LineOf(edit), "one", QPoint(2, 5));
+    ASSERT_FALSE(LineOf(edit)->hasFocus());
+    ASSERT_EQ(edit->Text(), "onepump");
+    ASSERT_TRUE(edit->ModifiedAfterEnter());
+    edit->PostEditValue();
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    allow = false;
+    Drop(LineOf(edit), "two", QPoint(2, 5));
+    EXPECT_EQ(asks, 2);
+    EXPECT_EQ(edit->Text(), "onepump");
+}
+
 // An empty clipboard pastes nothing: the selection stays, by key and from the program.
 TEST_F(TextInputTest, AnEmptyClipboardLeavesTheSelectionAsItIs)
 {
