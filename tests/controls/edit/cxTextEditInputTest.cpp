@@ -1004,11 +1004,37 @@ TEST_F(TextInputTest, AClickPastAnInvalidInputDoesNotReachTheOtherControl)
     EXPECT_TRUE(saved.empty());
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], "Not that");
+    // Back in the editor the text is still the refused one, and is refused again.
+    EXPECT_TRUE(edit->ModifiedAfterEnter());
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return LineOf(edit)->hasFocus() && !edit->FocusNoticesHeld(); }));
+    EXPECT_TRUE(saved.empty());
+    EXPECT_EQ(reports.size(), 2u);
     QTest::keyClick(LineOf(edit), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(LineOf(edit), "good");
     QTest::mouseClick(save, Qt::LeftButton);
     EXPECT_EQ(saved, std::vector<QString>{QStringLiteral("good")});
     SetExceptionReporter(previous);
+}
+
+// A refused value posted by the program brings the focus to the editor, which keeps the refused
+// text as its own change: leaving asks again.
+TEST_F(TextInputTest, ARefusedPostFocusesTheEditorWithTheChangeKept)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->SetText("old");
+    edit->Properties().OnValidate = [](TObject*, Variant& value, QString&, bool& error) {
+        error = value.ToString().startsWith("bad");
+    };
+    FocusOn(other);
+    Drop(LineOf(edit), "bad", QPoint(2, 5));
+    ASSERT_TRUE(edit->ModifiedAfterEnter());
+    EXPECT_ANY_THROW(edit->PostEditValue());
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return LineOf(edit)->hasFocus() && !edit->FocusNoticesHeld(); }));
+    EXPECT_TRUE(edit->ModifiedAfterEnter());
+    EXPECT_EQ(edit->EditValue().ToString(), "old");
+    QTest::keyClick(LineOf(edit), Qt::Key_Escape);
+    EXPECT_EQ(edit->Text(), "old");
 }
 
 // An editor filled to its MaxLength still gives up text: a cut takes the selection away.
