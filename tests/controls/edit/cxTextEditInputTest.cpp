@@ -1037,6 +1037,39 @@ TEST_F(TextInputTest, ARefusedPostFocusesTheEditorWithTheChangeKept)
     EXPECT_EQ(edit->Text(), "old");
 }
 
+// A right click on an in-place cell outside its text is the host's: the cell's own context
+// handler is not asked, the host's is; a stand-alone editor asks its own.
+TEST_F(TextInputTest, AContextClickOnAnInPlaceCellGoesToTheHost)
+{
+    std::unique_ptr<TcxCustomEditData> held;
+    auto* cell = ActiveCell(held);
+    auto* host = static_cast<TCustomControl*>(cell->parentWidget());
+    int cellAsks = 0;
+    int hostAsks = 0;
+    cell->OnContextPopup = [&](TObject*, TPoint, bool& handled) {
+        ++cellAsks;
+        handled = true;
+    };
+    host->OnContextPopup = [&](TObject*, TPoint, bool& handled) {
+        ++hostAsks;
+        handled = true;
+    };
+    auto rightClick = [](QWidget* w) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(1, 1), w->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(w, &event);
+    };
+    rightClick(cell);
+    EXPECT_EQ(cellAsks, 0);
+    EXPECT_EQ(hostAsks, 1);
+    auto* edit = Make<TcxTextEdit>();
+    edit->OnContextPopup = [&](TObject*, TPoint, bool& handled) {
+        ++cellAsks;
+        handled = true;
+    };
+    rightClick(edit);
+    EXPECT_EQ(cellAsks, 1);
+}
+
 // An editor filled to its MaxLength still gives up text: a cut takes the selection away.
 TEST_F(TextInputTest, ACutFromAFullEditorTakesTheSelection)
 {
