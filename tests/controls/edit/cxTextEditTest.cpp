@@ -573,7 +573,12 @@ TEST_F(TextEditTest, TheLineEditTakesTheEditorsColourFontAndMiddle)
 TEST_F(TextEditTest, ATransparentEditorDoesNotPaintAllOfItself)
 {
     edit->Properties().SetTransparentView(true);
+    EXPECT_TRUE(edit->TransparentView());
     EXPECT_FALSE(edit->testAttribute(Qt::WA_OpaquePaintEvent));
+    // Made solid again, it paints all of itself.
+    edit->SetTransparentView(false);
+    EXPECT_FALSE(edit->TransparentView());
+    EXPECT_TRUE(edit->testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
 // A fixed list paints its text and selection itself: the selection shows while the editor has the
