@@ -433,6 +433,9 @@ TEST_F(EditTest, TabOutWithValidInputTakesTheValueAndMovesOn)
 {
     FocusEdit();
     QTest::keyClicks(FocusTarget(), "Gas");
+    // An editor that tells neither change itself hears each typed key as a change of the value.
+    EXPECT_EQ(valueChanges, 3);
+    EXPECT_EQ(changes, 3);
     changes = valueChanges = 0;
     QTest::keyClick(FocusTarget(), Qt::Key_Tab);
     EXPECT_TRUE(other->LineEdit()->hasFocus());
