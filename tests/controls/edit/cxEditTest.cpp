@@ -992,6 +992,16 @@ protected:
     TcxCustomEditData* data = nullptr;
 };
 
+// A host that activates its cell for a press the user has already let go of leaves the mouse
+// free: the cell keeps no capture with no button down.
+TEST_F(InplaceTest, ActivationForAReleasedPressLeavesTheMouseFree)
+{
+    ShowActive();
+    cell->ActivateByMouse(ssLeft, 20, 10, data);
+    ASSERT_TRUE(cell->isVisible());
+    EXPECT_FALSE(cell->MouseCapture());
+}
+
 TEST_F(InplaceTest, ActivationByAKeyShowsTheEditorFocusedWithThatKeyTyped)
 {
     cell->SetEditValue(Variant(QStringLiteral("1")));
