@@ -111,7 +111,6 @@ public:
     virtual void ShowValue(const platform::Variant& value);
     virtual bool EnterEditMode();
     virtual void StoreValue(const platform::Variant& value) {}
-    virtual bool CanResyncFromData() const;
     virtual bool IsDataAvailable() const;
     virtual bool HasPendingChanges() const { return IsDataModified(); }
     virtual TcxCustomEditDefaultValuesProviderClass DefaultValuesProviderClass() const;
@@ -213,7 +212,6 @@ public:
     void ModifyAndClick();
     void FireClosePopup(int reason);
     bool MouseWheelAllowed(platform::TShiftState shift) const;
-    bool HasValidateHandler() const;
     bool IsDataLinked() const;
     bool UsesFocusedForm() const;
     // The shortcut is the clear key, or the click key while there is a default button.
@@ -298,7 +296,6 @@ public:
         m_session->SetValue(value, TcxEditValueWrite::evwSilent);
     }
     virtual void AssignDisplayValue(const platform::Variant& value);
-    virtual bool HasFocusInForm();
     virtual bool ClicksInDesignMode() const { return false; }
     virtual bool PaintsAsCopy() const { return false; }
     virtual bool IsClickKey(std::uint16_t key, platform::TShiftState shift) const;

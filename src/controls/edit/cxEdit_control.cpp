@@ -91,7 +91,6 @@ bool TcxEditDataBinding::EnterEditMode()
     return true;
 }
 
-bool TcxEditDataBinding::CanResyncFromData() const { return m_edit->Designing() || !m_edit->ModifiedAfterEnter(); }
 bool TcxEditDataBinding::IsDataAvailable() const { return DefaultValuesProvider()->HasActiveData(); }
 
 void TcxEditDataBinding::MarkModifiedIfFocused()
@@ -421,11 +420,6 @@ void TcxCustomEdit::RestoreEditValue()
 
 // ---- events ---------------------------------------------------------------------------------
 
-bool TcxCustomEdit::HasValidateHandler() const
-{
-    return bool(m_properties->OnValidate) || (m_repositoryItem && m_repositoryItem->Properties().OnValidate);
-}
-
 void TcxCustomEdit::FireChange()
 {
     FireNotifyEvent(this, m_properties->OnChange);
@@ -635,15 +629,6 @@ void TcxCustomEdit::HandleFocusChange()
 }
 
 void TcxCustomEdit::EditFocusChanged() { RefreshDisplayText(); }
-
-bool TcxCustomEdit::HasFocusInForm()
-{
-    if (m_focused) return true;
-    platform::TCustomForm* form = platform::GetParentForm(this);
-    if (!form) return false;
-    platform::TControl* active = form->ActiveControl();
-    return active == this || (m_innerEdit && active == m_innerEdit->InnerControl());
-}
 
 void TcxCustomEdit::FocusInnerControl()
 {

@@ -129,8 +129,6 @@ public:
     // The editor is going: its list no longer reports to these data nor follows their key. The
     // list stays with the window it was put on, which frees it.
     virtual void DetachList();
-    // Whether the screen point lies on the list.
-    bool ContainsScreenPoint(TPoint p) const;
     // The list's size for `rows` rows at most: the rows' height and the widest item, which is
     // also how far the list scrolls sideways.
     virtual TSize PreferredListSize(int rows);

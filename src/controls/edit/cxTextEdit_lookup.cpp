@@ -176,13 +176,6 @@ void TcxCustomTextEditLookupData::PositionList(const TRect& rect)
     m_list->ApplyScrollWidth(m_list->ScrollWidth());
 }
 
-bool TcxCustomTextEditLookupData::ContainsScreenPoint(TPoint p) const
-{
-    if (!m_list) return false;
-    const TPoint local = m_list->ScreenToClient(p);
-    return TRect{0, 0, m_list->Width(), m_list->Height()}.Contains(local);
-}
-
 TSize TcxCustomTextEditLookupData::PreferredListSize(int rows)
 {
     if (!m_list) return {0, 0};

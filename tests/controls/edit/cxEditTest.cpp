@@ -255,6 +255,25 @@ TEST_F(EditTest, EscapeInADataBoundEditorShowsTheDataAgainAndLeavesItModified)
     EXPECT_TRUE(linked->Modified());  // the data decides what is posted, not the editor
 }
 
+// The data's value cleared by the clear key is what Escape shows again, not the value the data
+// had before.
+TEST_F(EditTest, EscapeInADataBoundEditorAfterTheClearKeyShowsTheClearedData)
+{
+    auto* linked = CreateHeld<LinkedEdit>(form.get());
+    linked->SetBounds(10, 50, 150, 21);
+    linked->Properties().SetClearKey(ShortCut(VK_DELETE, ssCtrl));
+    linked->SetEditValue(Variant(QStringLiteral("Petrol")));
+    ShowActive();
+    QTest::mouseClick(linked, Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_TRUE(linked->hasFocus());
+    QTest::keyClick(linked, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_TRUE(linked->EditValue().IsNull());
+    QTest::keyClicks(linked, "xx");
+    QTest::keyClick(linked, Qt::Key_Escape);
+    EXPECT_EQ(linked->Text(), "");
+    EXPECT_TRUE(linked->EditValue().IsNull());
+}
+
 // Once the user has begun editing, the editor asks for the permission again only after it was
 // left: each entry asks once, however many keys follow.
 TEST_F(EditTest, EditingIsAskedForOncePerEntry)
@@ -414,6 +433,9 @@ TEST_F(EditTest, TabOutWithValidInputTakesTheValueAndMovesOn)
 {
     FocusEdit();
     QTest::keyClicks(FocusTarget(), "Gas");
+    // An editor that tells neither change itself hears each typed key as a change of the value.
+    EXPECT_EQ(valueChanges, 3);
+    EXPECT_EQ(changes, 3);
     changes = valueChanges = 0;
     QTest::keyClick(FocusTarget(), Qt::Key_Tab);
     EXPECT_TRUE(other->LineEdit()->hasFocus());
@@ -558,6 +580,70 @@ TEST_F(ClipboardTest, AReadOnlyEditorCopiesButNeitherPastesNorCuts)
     EXPECT_EQ(shortcuts, 0);
 }
 
+// Data that is read-only makes the editor read-only, its own ReadOnly set off or not: a paste
+// changes nothing and a cut only copies.
+class ReadOnlyDataBinding : public TcxEditDataBinding {
+    PLATFORM_CLASS(ReadOnlyDataBinding, TcxEditDataBinding)
+public:
+    using TcxEditDataBinding::TcxEditDataBinding;
+    bool IsDataReadOnly() const override { return true; }
+};
+
+class ReadOnlyDataEdit : public SampleTextEdit {
+    PLATFORM_CLASS(ReadOnlyDataEdit, SampleTextEdit)
+public:
+    TcxEditDataBindingClass DataBindingClass() const override { return ReadOnlyDataBinding::StaticClass(); }
+
+protected:
+    using SampleTextEdit::SampleTextEdit;
+};
+
+TEST_F(ClipboardTest, AnEditorOnReadOnlyDataNeitherPastesNorCuts)
+{
+    for (const bool ownReadOnlyOff : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "own ReadOnly set off " << ownReadOnlyOff);
+        auto* locked = CreateHeld<ReadOnlyDataEdit>(form.get());
+        locked->SetBounds(10, 50, 150, 21);
+        locked->SetEditValue(Variant(QStringLiteral("Fixed")));
+        if (ownReadOnlyOff) locked->Properties().SetReadOnly(false);
+        ShowActive();
+        QTest::mouseClick(locked, Qt::LeftButton, {}, QPoint(20, 10));
+        ASSERT_TRUE(locked->hasFocus());
+        QGuiApplication::clipboard()->setText("other");
+        QTest::keyClick(FocusTarget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(FocusTarget(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(locked->Text(), "Fixed");
+        QTest::keyClick(FocusTarget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(FocusTarget(), Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(locked->Text(), "Fixed");
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "Fixed");
+        EXPECT_EQ(locked->EditValue().ToString(), "Fixed");
+        delete locked;
+    }
+}
+
+// The clear key and the click key are the focused editor's, not the application's shortcuts on
+// the same keys.
+TEST_F(ClipboardTest, TheClearAndClickKeysAreTheEditorsNotTheApplications)
+{
+    edit->Properties().SetClearKey(ShortCut(VK_DELETE, ssCtrl));
+    edit->Properties().Buttons().AddButton()->SetDefault(true);
+    int clicks = 0;
+    edit->Properties().OnButtonClick = [&](TObject*, int) { ++clicks; };
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Return)}) {
+        auto* shortcut = new QShortcut(keys, form.get());
+        shortcut->setContext(Qt::ApplicationShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, [this] { ++shortcuts; });
+    }
+    edit->SetEditValue(Variant(QStringLiteral("Old")));
+    FocusEdit();
+    QTest::keyClick(FocusTarget(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(edit->EditValue().IsNull());
+    QTest::keyClick(FocusTarget(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(shortcuts, 0);
+}
+
 // An editor with no use of the navigation keys hands them back to its host (a grid moves on);
 // it keeps every other key.
 TEST_F(EditTest, TheNavigationKeysAndNoOthersGoBackToTheHost)
@@ -699,6 +785,32 @@ TEST_F(EditTest, AutoSizeTurnedOnTakesTheEditorsOwnHeightAtOnce)
     EXPECT_EQ(edit->Height(), ownHeight + 20);
     edit->SetAutoSize(true);
     EXPECT_EQ(edit->Height(), ownHeight);
+}
+
+// An auto-sized editor aligned to a side keeps the height the alignment gives it there: the top
+// and bottom take their own height, the left, right and client sides the parent's.
+TEST_F(EditTest, AnAutoSizedAlignedEditorKeepsTheHeightOfItsSide)
+{
+    ShowActive();
+    const int ownHeight = edit->Height();
+    const struct {
+        TAlign align;
+        bool ownHeight;
+    } cases[] = {{TAlign::alTop, true}, {TAlign::alBottom, true}, {TAlign::alLeft, false},
+                 {TAlign::alRight, false}, {TAlign::alClient, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.align));
+        auto* panel = new TCustomControl(form.get());
+        panel->SetBounds(170, 10, 120, 80);
+        panel->Show();
+        auto* aligned = CreateHeld<SampleTextEdit>(panel);
+        aligned->SetAlign(c.align);
+        aligned->Show();
+        QApplication::processEvents();
+        EXPECT_TRUE(aligned->AutoSize());
+        EXPECT_EQ(aligned->Height(), c.ownHeight ? ownHeight : 80);
+        delete panel;
+    }
 }
 
 // ---- keys of the properties -----------------------------------------------------------------
@@ -879,6 +991,16 @@ protected:
     SampleTextEdit* cell = nullptr;
     TcxCustomEditData* data = nullptr;
 };
+
+// A host that activates its cell for a press the user has already let go of leaves the mouse
+// free: the cell keeps no capture with no button down.
+TEST_F(InplaceTest, ActivationForAReleasedPressLeavesTheMouseFree)
+{
+    ShowActive();
+    cell->ActivateByMouse(ssLeft, 20, 10, data);
+    ASSERT_TRUE(cell->isVisible());
+    EXPECT_FALSE(cell->MouseCapture());
+}
 
 TEST_F(InplaceTest, ActivationByAKeyShowsTheEditorFocusedWithThatKeyTyped)
 {

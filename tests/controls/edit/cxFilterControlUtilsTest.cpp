@@ -1,9 +1,12 @@
 #include "controls/edit/cxFilterControlUtils.h"
 
 #include "controls/edit/cxFilterControlStrs.h"
+#include "controls/data/cxFilterConsts.h"
 #include "controls/edit/cxTextEdit.h"
 
 #include "EditTestSupport.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +253,23 @@ TEST(EditStringsTest, ALocalizerReplacesAnEditorText)
     ClearResourceStringsLocalizer();
     EXPECT_EQ(text, QString::fromUtf8("Ungültige Eingabe"));
     EXPECT_EQ(LoadLocalizedString(cxSFilterControlDialogFileFilter), "Filters (*.flt)|*.flt");
+}
+
+// While the edit unit runs a filter's words (an operator's name) are the localizer's too; once it
+// has finished they are the built-in ones again.
+TEST(EditStringsTest, ALocalizerReplacesAFilterTextWhileTheEditUnitRuns)
+{
+    auto keys = std::make_unique<TStringList>();
+    auto texts = std::make_unique<TStringList>();
+    keys->Add(QString::fromUtf8(cxSFilterOperatorIsNull.Text));
+    texts->Add("ist leer");
+    SetResourceStringsLocalizer(std::move(keys), std::move(texts), TcxLocalizerLookupMode::ByText);
+    const auto restore = qScopeGuard([] { ClearResourceStringsLocalizer(); });
+    {
+        EditUnits units;
+        EXPECT_EQ(LoadFilterString(cxSFilterOperatorIsNull), "ist leer");
+    }
+    EXPECT_EQ(LoadFilterString(cxSFilterOperatorIsNull), "is blank");
 }
 
 }  // namespace

@@ -115,6 +115,24 @@ TEST(MaskEditFilterHelper, SetsUpAFilterFieldFromTheColumnsMaskEdit)
     }
 }
 
+// A text column's filter field selects its text on entry and hides its selection away from it,
+// whatever the column's own editor does, and shows a caret and no extra buttons.
+TEST(TextEditFilterHelper, SetsUpAFilterFieldFromTheColumnsTextEdit)
+{
+    EditUnits units;
+    const std::unique_ptr<TcxTextEditProperties> source = MakeProperties<TcxTextEditProperties>();
+    source->SetAutoSelect(false);
+    source->SetHideSelection(false);
+    source->SetHideCursor(true);
+    source->SetButtonsViewMode(bvsButtonsOnly);
+    const std::unique_ptr<TcxTextEditProperties> field = MakeProperties<TcxTextEditProperties>();
+    TcxFilterTextEditHelper::StaticClass()->SetUpFilterProperties(*field, *source, false);
+    EXPECT_TRUE(field->AutoSelect());
+    EXPECT_TRUE(field->HideSelection());
+    EXPECT_FALSE(field->HideCursor());
+    EXPECT_EQ(field->ButtonsViewMode(), bvsNormal);
+}
+
 // A condition's value goes into the field as its edit value.
 TEST(MaskEditFilterHelper, PutsAConditionsValueIntoTheField)
 {

@@ -529,6 +529,28 @@ TEST_F(PopupEditTest, TheFirstCloseReasonOfACycleIsTheOneTold)
     EXPECT_EQ(edit->CloseReason(), pcrAccept);
 }
 
+// A repository item's close handler hears each close too, after the editor's own, with the same
+// reason.
+TEST_F(PopupEditTest, ARepositoryItemHearsThePopupClose)
+{
+    class PopupItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxPopupEditProperties::StaticClass(); }
+    };
+    PopupItem item;
+    item.Properties().Assign(&edit->Properties());
+    std::vector<std::string> heard;
+    item.Properties().OnPopupClosed = [&](TObject*, int r) { heard.push_back("item " + std::to_string(r)); };
+    edit->Properties().OnPopupClosed = [&](TObject*, int r) { heard.push_back("own " + std::to_string(r)); };
+    edit->SetRepositoryItem(&item);
+    Open();
+    ASSERT_TRUE(edit->IsPopupOpen());
+    edit->ClosePopup(pcrAccept);
+    EXPECT_EQ(heard, (std::vector<std::string>{"own " + std::to_string(int(pcrAccept)),
+                                               "item " + std::to_string(int(pcrAccept))}));
+    edit->SetRepositoryItem(nullptr);
+}
+
 // The close button of the popup's panel asks the close query: the editor's own first, the
 // repository item's only when the editor's let it close.
 TEST_F(PopupEditTest, TheCloseButtonClosesOnlyWhenTheCloseQueriesAgree)

@@ -233,6 +233,13 @@ TEST_F(TextInputTest, EachValueRoadLeavesTheValueFlagsEventsAndEscapeTarget)
              FocusOn(line);
          },
          "orig1", true, false, 1, 1, "orig1", 0, 0},
+        {"clear key, left and entered again",
+         [](TcxButtonEdit*, QLineEdit* line, QLineEdit* other) {
+             QTest::keyClick(line, Qt::Key_Delete, Qt::ControlModifier);
+             FocusOn(other);
+             FocusOn(line);
+         },
+         nullptr, true, false, 0, 1, "", 0, 0},
     };
     for (const Road& road : roads) {
         auto* edit = Make<TcxButtonEdit>();
@@ -256,7 +263,8 @@ TEST_F(TextInputTest, EachValueRoadLeavesTheValueFlagsEventsAndEscapeTarget)
         changes = valueChanges = 0;
         QTest::keyClick(line, Qt::Key_Escape);
         EXPECT_EQ(line->text(), QString::fromUtf8(road.restored)) << road.name;
-        EXPECT_EQ(edit->EditValue().ToString(), QString::fromUtf8(road.restored)) << road.name;
+        EXPECT_EQ(edit->EditValue().IsNull() ? QString() : edit->EditValue().ToString(), QString::fromUtf8(road.restored))
+            << road.name;
         EXPECT_FALSE(edit->ModifiedAfterEnter()) << road.name;
         EXPECT_EQ(changes, road.escapeChanges) << road.name;
         EXPECT_EQ(valueChanges, road.escapeValueChanges) << road.name;
@@ -284,6 +292,12 @@ TEST_F(TextInputTest, UserValueRoadsAskTheEditingPermissionOnce)
              QTest::keyClicks(line, "z");
          },
          1, "origz", "orig"},
+        {"typed space",
+         [](QLineEdit* line) {
+             QTest::keyClick(line, Qt::Key_End);
+             QTest::keyClick(line, Qt::Key_Space);
+         },
+         1, "orig ", "orig"},
         {"pasted",
          [](QLineEdit* line) {
              QApplication::clipboard()->setText(QStringLiteral("pasted"));
@@ -295,6 +309,12 @@ TEST_F(TextInputTest, UserValueRoadsAskTheEditingPermissionOnce)
          [](QLineEdit* line) {
              QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
              QTest::keyClick(line, Qt::Key_X, Qt::ControlModifier);
+         },
+         1, "", "orig"},
+        {"menu delete",
+         [](QLineEdit* line) {
+             QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+             MenuCommand(line, QStringLiteral("Delete"));
          },
          1, "", "orig"},
     };
@@ -333,6 +353,105 @@ TEST_F(TextInputTest, UserValueRoadsAskTheEditingPermissionOnce)
             }
         }
     }
+}
+
+// An undo sent to the line edit itself asks for the editing permission as the editor's own does.
+TEST_F(TextInputTest, AnUndoSentToTheLineEditAsksTheEditingPermission)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->SetText("orig");
+    int asks = 0;
+    edit->OnEditing = [&](TObject*, bool&) { ++asks; };
+    FocusOn(LineOf(edit));
+    edit->InnerLineEdit()->Perform(WM_UNDO);
+    EXPECT_EQ(asks, 1);
+}
+
+// An editor whose editing is refused takes no undo, whichever road the undo comes by.
+TEST_F(TextInputTest, ARefusedEditorTakesNoUndo)
+{
+    const std::vector<std::pair<const char*, std::function<void(TcxTextEdit*)>>> roads = {
+        {"Ctrl+Z", [](TcxTextEdit* e) { QTest::keyClick(LineOf(e), Qt::Key_Z, Qt::ControlModifier); }},
+        {"menu", [](TcxTextEdit* e) { MenuCommand(LineOf(e), "Undo"); }},
+        {"to the line edit", [](TcxTextEdit* e) { e->InnerLineEdit()->Perform(WM_UNDO); }},
+        {"to the editor", [](TcxTextEdit* e) { e->Perform(WM_UNDO); }},
+    };
+    for (const auto& [name, undo] : roads) {
+        SCOPED_TRACE(name);
+        auto* edit = Make<TcxTextEdit>();
+        edit->SetText("orig");
+        bool allow = true;
+        edit->OnEditing = [&](TObject*, bool& canEdit) { canEdit = allow; };
+        FocusOn(LineOf(edit));
+        QTest::keyClick(LineOf(edit), Qt::Key_End);
+        QTest::keyClicks(LineOf(edit), "a");
+        FocusOn(other);
+        // Back again, the editor is unchanged since entry and asks the permission anew.
+        allow = false;
+        FocusOn(LineOf(edit));
+        ASSERT_TRUE(LineOf(edit)->isUndoAvailable());
+        undo(edit);
+        EXPECT_EQ(edit->Text(), "origa");
+        delete edit;
+    }
+}
+
+// A drop on an editor without the focus, once posted, leaves it unchanged: the next drop asks the
+// editing permission again.
+TEST_F(TextInputTest, APostedDropOnAnUnfocusedEditorAsksAgainForTheNext)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->SetText("pump");
+    bool allow = true;
+    int asks = 0;
+    edit->OnEditing = [&](TObject*, bool& canEdit) {
+        ++asks;
+        canEdit = allow;
+    };
+    FocusOn(other);
+    Drop(LineOf(edit), "one", QPoint(2, 5));
+    ASSERT_FALSE(LineOf(edit)->hasFocus());
+    ASSERT_EQ(edit->Text(), "onepump");
+    ASSERT_TRUE(edit->ModifiedAfterEnter());
+    edit->PostEditValue();
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    allow = false;
+    Drop(LineOf(edit), "two", QPoint(2, 5));
+    EXPECT_EQ(asks, 2);
+    EXPECT_EQ(edit->Text(), "onepump");
+}
+
+// An empty clipboard pastes nothing: the selection stays, by key and from the program.
+TEST_F(TextInputTest, AnEmptyClipboardLeavesTheSelectionAsItIs)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->SetText("pump");
+    FocusOn(LineOf(edit));
+    QApplication::clipboard()->clear();
+    QTest::keyClick(LineOf(edit), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(LineOf(edit), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), "pump");
+    edit->Perform(WM_PASTE);
+    EXPECT_EQ(edit->Text(), "pump");
+    EXPECT_EQ(edit->SelLength(), 4);
+}
+
+// Text written straight into the line edit, past the editor, is still a change of the editor;
+// the session keeps count of such writes, and of none of its own.
+TEST_F(TextInputTest, AWritePastTheEditorIsAChangeTheSessionCounts)
+{
+    auto* edit = Make<TcxTextEdit>();
+    int changes = 0;
+    edit->Properties().OnChange = [&](TObject*) { ++changes; };
+    edit->SetText("orig");
+    FocusOn(LineOf(edit));
+    QTest::keyClicks(LineOf(edit), "a");
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(edit->EditSession().UnroutedChanges(), 0);
+    LineOf(edit)->setText("behind");
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(edit->Text(), "behind");
+    EXPECT_EQ(edit->EditSession().UnroutedChanges(), 1);
 }
 
 // The program's text is what the editor shows and holds: cut to MaxLength, in the forced case.
@@ -685,6 +804,23 @@ TEST_F(TextInputTest, InPlaceKeysThatChangeNothingReachTheHost)
     }
 }
 
+// A press in the line edit beside a button on the left is a press in the text, not on the button.
+TEST_F(TextInputTest, APressInTheTextBesideALeftButtonIsNoButtonPress)
+{
+    auto* edit = Make<TcxButtonEdit>();
+    edit->Properties().Buttons().ButtonAt(0)->SetLeftAlignment(true);
+    edit->SetText("pump");
+    int clicks = 0;
+    edit->Properties().OnButtonClick = [&](TObject*, int) { ++clicks; };
+    QApplication::processEvents();
+    ASSERT_GT(LineOf(edit)->mapTo(edit, QPoint(0, 0)).x(), 10);
+    QTest::mouseClick(LineOf(edit), Qt::LeftButton, {}, QPoint(2, 5));
+    QApplication::processEvents();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(edit->EditViewInfo().PressedButton, -1);
+    EXPECT_TRUE(LineOf(edit)->hasFocus());
+}
+
 // A host that moves on without taking a cell's typing and activates it again for the next cell
 // gets an unmodified editor showing the value it holds, not the dropped text.
 TEST_F(TextInputTest, AReactivatedCellStartsUnmodified)
@@ -742,9 +878,14 @@ TEST_F(TextInputTest, InPlaceTextTypedBeforeTheWindowWentToTheBackgroundStaysFor
     ASSERT_TRUE(ActivateAnotherForm(another));
     QApplication::processEvents();
     ASSERT_FALSE(cell->EditFocused());
+    int validations = 0;
+    cell->Properties().OnValidate = [&](TObject*, Variant&, QString&, bool&) { ++validations; };
     EXPECT_TRUE(cell->ValidateForDeactivation());
     EXPECT_TRUE(cell->ModifiedAfterEnter()) << "the host would drop the typed text";
     EXPECT_TRUE(EditValuesEqual(cell->EditValue(), Variant(QStringLiteral("abc"))));
+    // Validated once: the host asking again finds nothing new to check.
+    EXPECT_TRUE(cell->ValidateForDeactivation());
+    EXPECT_EQ(validations, 1);
 }
 
 // In place the host decides what entering selects: tabbed back into, a cell selects its whole
@@ -863,11 +1004,70 @@ TEST_F(TextInputTest, AClickPastAnInvalidInputDoesNotReachTheOtherControl)
     EXPECT_TRUE(saved.empty());
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], "Not that");
+    // Back in the editor the text is still the refused one, and is refused again.
+    EXPECT_TRUE(edit->ModifiedAfterEnter());
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return LineOf(edit)->hasFocus() && !edit->FocusNoticesHeld(); }));
+    EXPECT_TRUE(saved.empty());
+    EXPECT_EQ(reports.size(), 2u);
     QTest::keyClick(LineOf(edit), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(LineOf(edit), "good");
     QTest::mouseClick(save, Qt::LeftButton);
     EXPECT_EQ(saved, std::vector<QString>{QStringLiteral("good")});
     SetExceptionReporter(previous);
+}
+
+// A refused value posted by the program brings the focus to the editor, which keeps the refused
+// text as its own change: leaving asks again.
+TEST_F(TextInputTest, ARefusedPostFocusesTheEditorWithTheChangeKept)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->SetText("old");
+    edit->Properties().OnValidate = [](TObject*, Variant& value, QString&, bool& error) {
+        error = value.ToString().startsWith("bad");
+    };
+    FocusOn(other);
+    Drop(LineOf(edit), "bad", QPoint(2, 5));
+    ASSERT_TRUE(edit->ModifiedAfterEnter());
+    EXPECT_ANY_THROW(edit->PostEditValue());
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return LineOf(edit)->hasFocus() && !edit->FocusNoticesHeld(); }));
+    EXPECT_TRUE(edit->ModifiedAfterEnter());
+    EXPECT_EQ(edit->EditValue().ToString(), "old");
+    QTest::keyClick(LineOf(edit), Qt::Key_Escape);
+    EXPECT_EQ(edit->Text(), "old");
+}
+
+// A right click on an in-place cell outside its text is the host's: the cell's own context
+// handler is not asked, the host's is; a stand-alone editor asks its own.
+TEST_F(TextInputTest, AContextClickOnAnInPlaceCellGoesToTheHost)
+{
+    std::unique_ptr<TcxCustomEditData> held;
+    auto* cell = ActiveCell(held);
+    auto* host = static_cast<TCustomControl*>(cell->parentWidget());
+    int cellAsks = 0;
+    int hostAsks = 0;
+    cell->OnContextPopup = [&](TObject*, TPoint, bool& handled) {
+        ++cellAsks;
+        handled = true;
+    };
+    host->OnContextPopup = [&](TObject*, TPoint, bool& handled) {
+        ++hostAsks;
+        handled = true;
+    };
+    auto rightClick = [](QWidget* w) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(1, 1), w->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(w, &event);
+    };
+    rightClick(cell);
+    EXPECT_EQ(cellAsks, 0);
+    EXPECT_EQ(hostAsks, 1);
+    auto* edit = Make<TcxTextEdit>();
+    edit->OnContextPopup = [&](TObject*, TPoint, bool& handled) {
+        ++cellAsks;
+        handled = true;
+    };
+    rightClick(edit);
+    EXPECT_EQ(cellAsks, 1);
 }
 
 // An editor filled to its MaxLength still gives up text: a cut takes the selection away.
@@ -988,6 +1188,79 @@ class TextRepositoryItem : public TcxEditRepositoryItem {
 public:
     TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxTextEditProperties::StaticClass(); }
 };
+
+// Data whose length can change, as a field's size does when the dataset is opened again.
+class LengthData : public TcxCustomEditDefaultValuesProvider {
+    PLATFORM_CLASS(LengthData, TcxCustomEditDefaultValuesProvider)
+public:
+    using TcxCustomEditDefaultValuesProvider::TcxCustomEditDefaultValuesProvider;
+    int DefaultMaxLength() const override { return length; }
+    int length = 3;
+};
+
+class LengthBinding : public TcxEditDataBinding {
+    PLATFORM_CLASS(LengthBinding, TcxEditDataBinding)
+public:
+    using TcxEditDataBinding::TcxEditDataBinding;
+    TcxCustomEditDefaultValuesProviderClass DefaultValuesProviderClass() const override
+    {
+        return LengthData::StaticClass();
+    }
+};
+
+class LengthTextEdit : public TcxTextEdit {
+    PLATFORM_CLASS(LengthTextEdit, TcxTextEdit)
+public:
+    TcxEditDataBindingClass DataBindingClass() const override { return LengthBinding::StaticClass(); }
+
+protected:
+    using TcxTextEdit::TcxTextEdit;
+};
+
+// Typing keeps to the data's length, to its new length once the data says it changed, and with a
+// repository item's properties as well as the editor's own.
+TEST_F(TextInputTest, TypingKeepsToTheDatasLengthAsItChanges)
+{
+    auto* edit = Make<LengthTextEdit>();
+    auto* data = dynamic_cast<LengthData*>(edit->DataBinding().DefaultValuesProvider());
+    ASSERT_NE(data, nullptr);
+    FocusOn(LineOf(edit));
+    const auto retype = [&](const char* text) {
+        QTest::keyClick(LineOf(edit), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(LineOf(edit), text);
+        return edit->Text().toStdString();
+    };
+    EXPECT_EQ(retype("abcdefg"), "abc");
+    data->length = 5;
+    edit->DataBinding().DefaultValuesChanged();
+    EXPECT_EQ(retype("abcdefg"), "abcde");
+    TextRepositoryItem item;
+    edit->SetRepositoryItem(&item);
+    EXPECT_EQ(retype("uvwxyz"), "uvwxy");
+    data->length = 7;
+    edit->DataBinding().DefaultValuesChanged();
+    EXPECT_EQ(retype("uvwxyz12"), "uvwxyz1");
+    edit->SetRepositoryItem(nullptr);
+}
+
+// An editor whose repository item is taken away or destroyed follows its own properties again.
+TEST_F(TextInputTest, WithoutItsRepositoryItemTheEditorFollowsItsOwnPropertiesAgain)
+{
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed);
+        auto* edit = Make<TcxTextEdit>();
+        auto item = std::make_unique<TextRepositoryItem>();
+        edit->SetRepositoryItem(item.get());
+        if (destroyed)
+            item.reset();
+        else
+            edit->SetRepositoryItem(nullptr);
+        ASSERT_EQ(edit->RepositoryItem(), nullptr);
+        edit->Properties().SetEchoMode(TcxEditEchoMode::eemPassword);
+        EXPECT_EQ(LineOf(edit)->echoMode(), QLineEdit::Password);
+        delete edit;
+    }
+}
 
 // A repository item's change handlers hear every change of the editors using it, right after the
 // editor's own: from the program, from typing and from leaving with Tab.

@@ -145,6 +145,11 @@ TEST_F(TextEditSpellCheckerTest, AnAutocorrectMessageReplacesTheWordUndoably)
     EXPECT_EQ(edit->SelLength(), 0);
     QTest::keyClick(Inner(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(edit->Text(), "teh pump");
+    // The caret goes where the checker says, not where the replacement ends.
+    TcxSpellCheckerAutoCorrectWordInfo toEnd{QStringLiteral("the"), 0, 3, 8};
+    edit->Perform(cxSpellCheckerAutoCorrectMessage(), 0, reinterpret_cast<std::intptr_t>(&toEnd));
+    EXPECT_EQ(edit->Text(), "the pump");
+    EXPECT_EQ(Inner()->cursorPosition(), 8);
 
     // The two messages have their own numbers, the same for every asker.
     EXPECT_NE(cxSpellCheckerAutoCorrectMessage(), cxRedrawMisspellingsMessage());
@@ -163,6 +168,21 @@ TEST_F(TextEditSpellCheckerTest, ReplacingTextFromTheCheckerPastesIntoAnUnfocuse
     EXPECT_EQ(other->Text(), "PUMPIN");
     EXPECT_EQ(other->EditValue().ToString(), "PUMPIN");
     EXPECT_TRUE(other->ModifiedAfterEnter());
+}
+
+// In the editor being edited a correction is typed text: the value waits for Enter or leaving.
+TEST_F(TextEditSpellCheckerTest, ReplacingTextFromTheCheckerInTheFocusedEditorLeavesTheValue)
+{
+    edit->SetText(QStringLiteral("teh"));
+    ASSERT_TRUE(edit->EditFocused());
+    edit->SelectRange(0, 3);
+    edit->ReplaceTextFromSpellChecker(QStringLiteral("the"), true);
+    EXPECT_EQ(edit->Text(), "the");
+    EXPECT_EQ(edit->EditValue().ToString(), "teh");
+    EXPECT_TRUE(edit->ModifiedAfterEnter());
+    other->InnerLineEdit()->LineEdit()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(edit->EditValue().ToString(), "the");
 }
 
 // Spell checking is for plain text the user may change.

@@ -549,6 +549,38 @@ TEST_F(TextEditTest, ANoEditStyleKeepsTheLineEditSeeThroughAndPaintsTheTextInThe
     EXPECT_GT(darkPixelsInText(), 10);
 }
 
+// The line edit shows the editor's colour and font, and sits in the middle of a taller editor.
+TEST_F(TextEditTest, TheLineEditTakesTheEditorsColourFontAndMiddle)
+{
+    const QFont before = Inner()->font();
+    edit->Style().SetColor(platform::clYellow);
+    edit->Style().Font().SetSize(14);
+    QApplication::processEvents();
+    EXPECT_EQ(Inner()->palette().color(QPalette::Base), QColor(Qt::yellow));
+    EXPECT_NE(Inner()->font(), before);
+    EXPECT_EQ(Inner()->font(), edit->CurrentEditStyle().DisplayFont().ToQFont());
+    edit->SetAutoSize(false);
+    edit->SetBounds(10, 10, 150, 70);
+    QApplication::processEvents();
+    const TRect client = edit->EditViewInfo().ClientRect;
+    const TcxCustomInnerTextEdit* inner = edit->InnerLineEdit();
+    EXPECT_LT(inner->Height(), client.Height());
+    EXPECT_NEAR(inner->Top() + inner->Height() / 2.0, client.Top + client.Height() / 2.0, 1.0);
+}
+
+// A transparent editor leaves its parent's surface under it: it no longer claims to paint all of
+// itself.
+TEST_F(TextEditTest, ATransparentEditorDoesNotPaintAllOfItself)
+{
+    edit->Properties().SetTransparentView(true);
+    EXPECT_TRUE(edit->TransparentView());
+    EXPECT_FALSE(edit->testAttribute(Qt::WA_OpaquePaintEvent));
+    // Made solid again, it paints all of itself.
+    edit->SetTransparentView(false);
+    EXPECT_FALSE(edit->TransparentView());
+    EXPECT_TRUE(edit->testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
 // A fixed list paints its text and selection itself: the selection shows while the editor has the
 // focus, and away from it only when HideSelection is off.
 TEST_F(TextEditTest, AFixedListPaintsTheSelectionAsHideSelectionSays)
@@ -664,6 +696,16 @@ class SizedData : public TcxCustomEditDefaultValuesProvider {
 public:
     int DefaultMaxLength() const override { return 20; }
 };
+
+// A new text editor has the size a form designer gives one dropped on a form.
+TEST_F(TextEditTest, ANewEditorHasTheDesignersSize)
+{
+    auto* made = CreateHeld<TcxTextEdit>(form.get());
+    EXPECT_EQ(made->Width(), 121);
+    made->SetAutoSize(false);
+    EXPECT_EQ(made->Height(), 21);
+    delete made;
+}
 
 // A length of its own, zero (no limit) too, wins over the data's; the data's holds until then.
 TEST(TextEditProperties, AMaxLengthOfItsOwnWinsOverTheDatasEvenZero)
@@ -915,7 +957,7 @@ TEST_F(TextEditTest, ATypedNumberGetsItsSeparatorsAndKeepsToTheRange)
         {T("123456"), "123,456", 7},       {K(Qt::Key_Home), "123,456", 0},     {T("9"), "9,123,456", 1},
         {K(Qt::Key_End), "9,123,456", 9}, {K(Qt::Key_Backspace), "912,345", 7}, {T(".5"), "912,345.5", 9},
     };
-    const std::vector<std::pair<const char*, bool>> entered = {{"1500", false}, {"999.5", true}};
+    const std::vector<std::pair<const char*, bool>> entered = {{"1500", false}, {"999.5", true}, {"0", true}};
     for (const bool comma : {false, true}) {
         const ScopedFormatSettings locale(comma ? TFormatSettings::Comma() : TFormatSettings::Dot());
         const auto local = [comma](const QString& text) {
@@ -959,6 +1001,81 @@ TEST_F(TextEditTest, ATypedNumberGetsItsSeparatorsAndKeepsToTheRange)
         SetExceptionReporter(previous);
         delete number;
     }
+}
+
+// Data with a display format of its own: a cell shows the value in it until the editor is given
+// its own.
+class FormattedData : public TcxCustomEditDefaultValuesProvider {
+public:
+    QString DefaultDisplayFormat() const override { return QStringLiteral("#,##0.00"); }
+};
+
+TEST(TextEditProperties, TheDatasDisplayFormatHoldsUntilTheEditorHasItsOwn)
+{
+    EditUnits units;
+    const ScopedFormatSettings locale(TFormatSettings::Dot());
+    FormattedData data;
+    NumberTextProperties p(nullptr);
+    p.AttachDefaultValuesProvider(&data);
+    QString shown;
+    p.DisplayTextOfValue(Variant(1234.5), shown, false);
+    EXPECT_EQ(shown, "1,234.50");
+    p.SetDisplayFormat(QStringLiteral("0.0"));
+    p.DisplayTextOfValue(Variant(1234.5), shown, false);
+    EXPECT_EQ(shown, "1234.5");
+    p.AttachDefaultValuesProvider(nullptr);
+}
+
+// A number being typed stays as typed while the window is in the background: only leaving the
+// editor shows the value again in the display form.
+TEST_F(TextEditTest, ATypedNumberStaysWhileTheWindowIsInTheBackground)
+{
+    const ScopedFormatSettings locale(TFormatSettings::Dot());
+    auto* number = CreateHeld<NumberTextEdit>(form.get());
+    number->SetBounds(10, 50, 150, 21);
+    static_cast<NumberTextProperties&>(number->Properties()).SetDisplayFormat(QStringLiteral("#,##0.00"));
+    number->SetEditValue(Variant(5.0));
+    number->Show();
+    QLineEdit* line = number->InnerLineEdit()->LineEdit();
+    line->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
+    EXPECT_EQ(line->text(), "5");
+    QTest::keyClick(line, Qt::Key_End);
+    QTest::keyClicks(line, "12");
+    TForm another;
+    ASSERT_TRUE(ActivateAnotherForm(another));
+    QApplication::processEvents();
+    EXPECT_EQ(line->text(), "512");
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(line->text(), "512");
+    bare->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bare->hasFocus(); }));
+    EXPECT_EQ(line->text(), "512.00");
+    delete number;
+}
+
+// A cell's change handler, run while the host is not editing it, sees the cell as edited and its
+// value as the value, not as the text shown; after it the cell is unmodified again.
+TEST_F(TextEditTest, ACellsChangeHandlerSeesTheCellEditedWithItsValue)
+{
+    const ScopedFormatSettings locale(TFormatSettings::Dot());
+    auto* cell = CreateHeld<NumberTextEdit>(form.get(), true);
+    auto& properties = static_cast<NumberTextProperties&>(cell->Properties());
+    properties.SetDisplayFormat(QStringLiteral("#,##0.00"));
+    bool edited = false;
+    Variant seen;
+    properties.OnChange = [&](TObject*) {
+        edited = cell->ModifiedAfterEnter();
+        seen = cell->EffectiveEditValue();
+    };
+    cell->SetEditValue(Variant(1234.5));
+    EXPECT_EQ(cell->InnerLineEdit()->LineEdit()->text(), "1,234.50");
+    EXPECT_TRUE(edited);
+    EXPECT_TRUE(VarIsNumeric(seen));
+    EXPECT_EQ(seen.ToDouble(), 1234.5);
+    EXPECT_FALSE(cell->ModifiedAfterEnter());
+    delete cell;
 }
 
 // A host painting a number cell whose value is no number shows the value as it is, in the letter

@@ -131,6 +131,30 @@ TEST_F(TextEditViewInfoTest, TheBaselineForEachVerticalAlignment)
     }
 }
 
+// An editor made shorter than a line of its font still gives its text a whole line, down into its
+// bottom offset as far as its client area goes; a cell keeps to its offsets.
+TEST_F(TextEditViewInfoTest, AShortEditorsTextKeepsALineOfItsFont)
+{
+    cx->AssignFont(edit->EditStyle().DisplayFont());
+    const int line = cx->HeightOfText("Zg");
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace);
+        std::unique_ptr<TcxCustomEditViewData> data = edit->Properties().CreateViewData(&edit->EditStyle(), inPlace);
+        data->Edit = edit;
+        std::unique_ptr<TObject> made = edit->Properties().ClassType()->ViewInfoClass()->Create();
+        auto& info = static_cast<TcxCustomTextEditViewInfo&>(*made);
+        info.Edit = edit;
+        data->PrepareViewInfoValue(Variant(QStringLiteral("Gas")), info);
+        data->Calculate(*cx, {0, 0, 120, line + 2}, {-1, -1}, 0, 0, info, false);
+        const TRect offsets = data->ContentParams.Offsets;
+        ASSERT_GT(offsets.Bottom, 0);
+        if (inPlace)
+            EXPECT_EQ(info.TextRect.Bottom, info.ClientRect.Bottom - offsets.Bottom);
+        else
+            EXPECT_EQ(info.TextRect.Bottom, std::min(info.TextRect.Top + line, info.ClientRect.Bottom));
+    }
+}
+
 // A host measuring a text editor gets a line of the text in the editor's font (its tallest
 // letters and deepest descender) with the content's offsets above and below: as tall as an
 // editor of buttons only, inside the same frame.
@@ -192,6 +216,15 @@ TEST_F(TextEditViewInfoTest, PaintedTextAndItsHighlight)
         EXPECT_EQ(PixelsOf(clWindowText, info->TextRect, false), 0) << row.selStart;
         EXPECT_EQ(PixelsOf(info->SelBackgroundColor, info->TextRect, true) > 0, row.highlighted) << row.selStart;
     }
+    // A range past the end highlights what the range to the end does.
+    const auto highlight = [this](int selLength) {
+        image.fill(ColorToQRgb(paintertest::kMarker));
+        auto info = Calculated(QStringLiteral("Kerosene"), 4, selLength);
+        info->TextColor = clWindowText;
+        info->PaintText(*cx);
+        return PixelsOf(info->SelBackgroundColor, info->TextRect, true);
+    };
+    EXPECT_EQ(highlight(50), highlight(4));
     // Nothing to paint for an empty text.
     image.fill(ColorToQRgb(paintertest::kMarker));
     auto empty = Calculated(QString());
@@ -208,8 +241,16 @@ TEST_F(TextEditViewInfoTest, APaintedCopyShowsTheDisplayText)
     EXPECT_EQ(info->Text, "UNLEADED");
     info->PaintsCopy = true;
     info->TextColor = clBlack;
+    // Over a live editor's visible line edit: the copy paints the text all the same, the live
+    // editor leaves it to the line edit.
+    info->InnerEditVisible = true;
+    info->InnerEditShowsText = true;
     info->PaintTo(*cx);
     EXPECT_GT(PixelsOf(clBlack, info->TextRect, true), 0);
+    image.fill(ColorToQRgb(paintertest::kMarker));
+    info->PaintsCopy = false;
+    info->PaintTo(*cx);
+    EXPECT_EQ(PixelsOf(clBlack, info->TextRect, true), 0);
 }
 
 // A host painting a selected row's cell shows the text in the highlight colours.
