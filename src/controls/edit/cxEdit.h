@@ -333,6 +333,8 @@ public:
     virtual void ResetToClearedValue() { WriteEditValue(ClearedEditValue()); }
     virtual void CopyToClipboard() {}
     virtual void CutToClipboard() {}
+    // Whether a cut would take anything away: a cut of nothing begins no editing.
+    virtual bool HasContentToCut() const { return true; }
     virtual void PasteFromClipboard() {}
     // What an undo command does once editing may begin.
     virtual void UndoEditing() {}

@@ -798,6 +798,7 @@ void TcxCustomEdit::ExecuteClipboardCommand(unsigned command)
     switch (command) {
     case platform::WM_COPY: CopyToClipboard(); break;
     case platform::WM_CUT: {
+        if (!HasContentToCut()) break;
         const auto action = m_session->UserAction();
         if (IsReadOnlyNow() || !m_dataBinding->IsDataAvailable() || !m_session->MayEdit())
             CopyToClipboard();

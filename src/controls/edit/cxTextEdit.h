@@ -511,6 +511,7 @@ protected:
     bool NeedsLookupTextCheck() const { return !IsInplace() && !IsDataLinked(); }
     void CopyToClipboard() override;
     void CutToClipboard() override;
+    bool HasContentToCut() const override { return SelLength() > 0; }
     void PasteFromClipboard() override;
     void UndoEditing() override;
     void SelectWholeText() override;

@@ -377,25 +377,6 @@ void TcxCustomImage::CutToClipboard()
     DeletePicture();
 }
 
-void TcxCustomImage::HandleKeyDown(std::uint16_t& key, TShiftState shift)
-{
-    // The cut keys: with no picture there is nothing to copy or clear, and asking whether editing
-    // may begin would already mark the editor modified.
-    const TShiftState mods = shift & (ssShift | ssCtrl | ssAlt);
-    const bool cut = (mods == ssCtrl && key == 'X') || (mods == ssShift && key == VK_DELETE);
-    if (cut && m_picture.Empty()) {
-        key = 0;
-        return;
-    }
-    TcxCustomEdit::HandleKeyDown(key, shift);
-}
-
-void TcxCustomImage::WndProc(TMessage& message)
-{
-    if (message.Msg == WM_CUT && m_picture.Empty()) return;
-    TcxCustomEdit::WndProc(message);
-}
-
 void TcxCustomImage::PasteFromClipboard()
 {
     if (!CanPasteFromClipboard()) return;

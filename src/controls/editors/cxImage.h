@@ -230,9 +230,7 @@ protected:
     void FillScrollBarsParameters() override;
     void ScrollContent(TScrollBarKind kind, TScrollCode code, int& position) override;
     virtual void DoCustomClick();
-    // Cutting nothing changes nothing: a cut of an empty editor begins no editing.
-    void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
-    void WndProc(TMessage& message) override;
+    bool HasContentToCut() const override { return !m_picture.Empty(); }
 
 private:
     // A change the user made to the picture: the new value, the content change, the immediate post.

@@ -497,6 +497,36 @@ TEST_F(TextEditTest, TheSecondClipboardKeysCopyCutPasteAndUndo)
     }
 }
 
+// A cut with nothing selected takes nothing away, so it begins no editing: the editor stays
+// unmodified and the editing handler is not asked.
+TEST_F(TextEditTest, ACutOfNothingSelectedChangesNothing)
+{
+    const struct {
+        const char* name;
+        std::function<void()> cut;
+    } cuts[] = {
+        {"Ctrl+X", [this] { QTest::keyClick(Inner(), Qt::Key_X, Qt::ControlModifier); }},
+        {"Shift+Delete", [this] { QTest::keyClick(Inner(), Qt::Key_Delete, Qt::ShiftModifier); }},
+        {"cut message", [this] { edit->Perform(WM_CUT, 0, 0); }},
+    };
+    Inner()->setFocus();
+    QApplication::processEvents();
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.name);
+        edit->SetEditValue(Variant(QStringLiteral("pump one")));
+        int asked = 0;
+        edit->OnEditing = [&](TObject*, bool&) { ++asked; };
+        edit->SelectRange(4, 0);
+        QGuiApplication::clipboard()->setText(QStringLiteral("seven"));
+        c.cut();
+        EXPECT_EQ(edit->Text(), "pump one");
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "seven");
+        EXPECT_FALSE(edit->ModifiedAfterEnter());
+        EXPECT_EQ(asked, 0);
+        edit->OnEditing = nullptr;
+    }
+}
+
 // In the no-edit style the line edit stays, focused and taking the keys, but draws nothing of its
 // own: the text on screen is the one the view paints. Back in the edit style it draws again.
 TEST_F(TextEditTest, ANoEditStyleKeepsTheLineEditSeeThroughAndPaintsTheTextInTheView)
