@@ -582,6 +582,41 @@ TEST_F(ShellTreeViewTest, RenamingANodeRenamesTheFolderOrKeepsTheText)
     EXPECT_TRUE(model->hasChildren(moved));
     Open(Node("top/moved"));
     EXPECT_EQ(ChildTexts(Node("top/moved")), QStringList({"b", "renamed"}));
+    // Its children are the folders under the new name: selected, one names that path; opened, it lists.
+    TcxShellTreeNode* b = Node("top/moved/b");
+    ASSERT_NE(b, nullptr);
+    tree->Select(b);
+    EXPECT_EQ(SelectedPath(), home.File("top/moved/b"));
+    Open(b);
+    EXPECT_EQ(ChildTexts(b), QStringList({"c"}));
+}
+
+// A folder is found only under the tree's root: one beside it, above it, under a folder beside it
+// that has a child of the same name, or in a level not listed yet, has no node.
+TEST_F(ShellTreeViewTest, FindsANodeOnlyForAFolderUnderTheRoot)
+{
+    home.MakeFolder("outside/a/b");
+    Open(Node("top/a"));
+    const struct {
+        const char* folder;
+        const char* node;  // relative to "top", nullptr for none
+    } cases[] = {
+        {"top", ""}, {"top/a", "a"}, {"top/a/b", "a/b"}, {"outside", nullptr}, {"outside/a", nullptr},
+        {"outside/a/b", nullptr}, {"", nullptr}, {"top/a/b/c", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        // The expected node is walked to by the texts shown.
+        TcxShellTreeNode* expected = c.node ? tree->RootNode() : nullptr;
+        for (const QString& text : QString(c.node).split('/', Qt::SkipEmptyParts)) {
+            const int row = ChildTexts(expected).indexOf(text);
+            ASSERT_GE(row, 0) << text.toStdString();
+            expected = expected->Child(row);
+        }
+        const TItemIDList pidl = *c.folder ? Pidl(c.folder) : ParseShellName(home.Path());
+        ASSERT_FALSE(pidl.IsNil());
+        EXPECT_EQ(tree->FindNodeByPidl(pidl), expected);
+    }
 }
 
 // F2 edits the name of a node that can be renamed; the root's folder cannot be, and no editor opens.
