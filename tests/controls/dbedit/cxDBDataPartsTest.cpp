@@ -807,22 +807,29 @@ struct ItemsAndLines {
     TcxCustomDataRelation* relation = nullptr;
 };
 
+// A clone of the lines showing the fifth item's lines (ID 5, record 4), in memory.
+struct LinesOfAnItem {
+    LinesOfAnItem() { LinkLinesToItem(*clone.controller, linked.relation, 4); }
+    ~LinesOfAnItem()
+    {
+        clone.controller->AttachToMaster(nullptr, -1);
+        linked.pattern.controller->AttachToMaster(nullptr, -1);
+    }
+    std::unique_ptr<dbtest::Backend> backend = dbtest::MakeBackend(Kind::Memory);
+    std::unique_ptr<TDataSet> items = backend->Items(6);
+    std::unique_ptr<TDataSet> lines = backend->Lines(nullptr);
+    ItemsAndLines linked{items.get(), lines.get()};
+    DBOwner clone{lines.get(), LineColumns(), QStringLiteral("ID")};
+};
+
 // A record added to an item's lines takes the item's key, unless the controller is told not to fill it.
 TEST(DBDataRelation, ARecordAddedToADetailTakesItsMastersKey)
 {
     for (const bool fill : {false, true}) {
         SCOPED_TRACE(fill ? "filled" : "left");
-        auto backend = dbtest::MakeBackend(Kind::Memory);
-        auto items = backend->Items(6);
-        auto lines = backend->Lines(nullptr);
-        ItemsAndLines linked(items.get(), lines.get());
-        DBOwner clone(lines.get(), LineColumns(), QStringLiteral("ID"));
-        TcxDBDataController& c = *clone.controller;
-        LinkLinesToItem(c, linked.relation, 4);
-        const auto detach = qScopeGuard([&] {
-            c.AttachToMaster(nullptr, -1);
-            linked.pattern.controller->AttachToMaster(nullptr, -1);
-        });
+        LinesOfAnItem fifth;
+        TcxDBDataController& c = *fifth.clone.controller;
+        TDataSet* lines = fifth.lines.get();
         const int flag = TcxCustomDataController::dcoDefault3;
         c.ChangeOptionFlags(fill ? c.OptionFlags() | flag : c.OptionFlags() & ~flag);
         c.StartAppend();
@@ -837,17 +844,10 @@ TEST(DBDataRelation, ARecordAddedToADetailTakesItsMastersKey)
 // it, before the current line, and goes again with the dataset's cancel.
 TEST(DBDataRelation, ARecordInsertedOnADetailsDataSetShowsBeforeTheCurrentLine)
 {
-    auto backend = dbtest::MakeBackend(Kind::Memory);
-    auto items = backend->Items(6);
-    auto lines = backend->Lines(nullptr);
-    ItemsAndLines linked(items.get(), lines.get());
-    DBOwner clone(lines.get(), LineColumns(), QStringLiteral("ID"));
-    TcxDBDataController& c = *clone.controller;
-    LinkLinesToItem(c, linked.relation, 4);
-    const auto detach = qScopeGuard([&] {
-        c.AttachToMaster(nullptr, -1);
-        linked.pattern.controller->AttachToMaster(nullptr, -1);
-    });
+    LinesOfAnItem fifth;
+    TcxDBDataController& c = *fifth.clone.controller;
+    TDataSet* lines = fifth.lines.get();
+    DBOwner& clone = fifth.clone;
     c.ChangeFocusedRow(1);
     ASSERT_EQ(clone.Column(2), "Line 5.0 *Line 5.1 Line 5.2");
     lines->Insert();

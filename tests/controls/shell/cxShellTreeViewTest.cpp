@@ -107,6 +107,15 @@ protected:
         return texts;
     }
     QString SelectedPath() const { return PidlToFileSystemPath(tree->NodeFolderPidl(tree->Selected())); }
+    // A right click on "top" or on one of its children, as the system sends it for a menu.
+    void RightClickNode(const std::string& node) const
+    {
+        const QModelIndex row = tree->View()->model()->index(0, 0);
+        const QModelIndex at = node == "top" ? row : tree->View()->model()->index(Node(QString::fromStdString(node))->Index(), 0, row);
+        const QPoint point = tree->View()->visualRect(at).center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, point, tree->View()->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(tree->View()->viewport(), &menuEvent);
+    }
 
     TempHome home;
     std::unique_ptr<platform::TForm> form;
@@ -1182,11 +1191,7 @@ TEST_F(ShellTreeViewTest, ARightClickWithoutAShellMenuOpensTheTreesOwnMenu)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.node) + (c.menus ? "" : " without menus"));
         tree->TreeOptions().SetContextMenus(c.menus);
-        const QModelIndex row = tree->View()->model()->index(0, 0);
-        const QModelIndex at = std::string(c.node) == "top" ? row : tree->View()->model()->index(Node(c.node)->Index(), 0, row);
-        const QPoint point = tree->View()->visualRect(at).center();
-        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, point, tree->View()->viewport()->mapToGlobal(point));
-        QApplication::sendEvent(tree->View()->viewport(), &menuEvent);
+        RightClickNode(c.node);
         EXPECT_EQ(tree->ContextMenu() != nullptr, c.shellMenu);
         EXPECT_EQ(own.TakePopped(), !c.shellMenu);
         if (tree->ContextMenu()) tree->ContextMenu()->close();
@@ -1216,11 +1221,7 @@ TEST_F(ShellTreeViewTest, AnEntryChosenFromANodesMenuActsOnItsFolder)
         SCOPED_TRACE(std::string(c.node) + (c.menus ? "" : " without menus"));
         shelltest::RecordingLauncher launcher;
         tree->TreeOptions().SetContextMenus(c.menus);
-        const QModelIndex row = tree->View()->model()->index(0, 0);
-        const QModelIndex at = std::string(c.node) == "top" ? row : tree->View()->model()->index(Node(c.node)->Index(), 0, row);
-        const QPoint point = tree->View()->visualRect(at).center();
-        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, point, tree->View()->viewport()->mapToGlobal(point));
-        QApplication::sendEvent(tree->View()->viewport(), &menuEvent);
+        RightClickNode(c.node);
         if (!c.entry) {
             EXPECT_EQ(tree->ContextMenu(), nullptr);
             continue;
