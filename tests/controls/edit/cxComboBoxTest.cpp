@@ -2768,6 +2768,10 @@ TEST(ComboBoxProperties, DropDownRowsOfZeroKeepsThePreviousValue)
     p.SetPopupMinHeight(50);
     p.SetPopupHeight(20);
     EXPECT_EQ(p.PopupHeight(), 50);
+    // A height is at least the minimum height, also when the minimum is raised later.
+    p.SetPopupHeight(80);
+    p.SetPopupMinHeight(110);
+    EXPECT_EQ(p.PopupHeight(), 110);
     p.SetPopupWidth(0);
     EXPECT_EQ(p.PopupWidth(), 0);
     // A set width is at least the minimum width, also when the minimum comes later.

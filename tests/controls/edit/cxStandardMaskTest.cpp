@@ -170,6 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"FillsFromEndRightAligns", "!9999", "12", true, true, "__12"},
         FormatCase{"FillsFromEndPassesLiterals", "!00-00", "123", true, true, "_1-23"},
         FormatCase{"ConvertsWhenAsked", ">LL", "ab", true, true, "AB"},
+        FormatCase{"LastLetterOfTheAlphabetTaken", ">Ll<Aa", "zzZZ", true, true, "ZZzz"},
         FormatCase{"KeepsTypedCaseOtherwise", ">LL", "ab", false, true, "ab"},
         // A digit position that refuses a letter must not hand the literal after it its upper case.
         FormatCase{"RefusingPositionLeavesCaseAlone", ">0x", "x", true, true, "_x"},
@@ -240,6 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ValidCase{"OneLonger", "00", "123", false, ""},
                       ValidCase{"OneShorter", "00", "1", false, ""},
                       ValidCase{"ConvertsCase", ">LL<ll", "abCD", true, "ABcd"},
+                      ValidCase{"ConvertsZ", ">L<l", "zZ", true, "Zz"},
                       ValidCase{"NonAsciiLetterRefused", "L", "\xC3\xA9", false, ""},
                       ValidCase{"NonAsciiAnyCharacterKeptAsIs", ">C", "\xC3\xA9", true, "\xC3\xA9"},
                       ValidCase{"LetterBlankConvertedStillBlank", ">l;1;x", "x", true, "X"}),
