@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -303,6 +304,28 @@ TEST_F(CalcEditTest, ANewEditorHoldsZero)
     EXPECT_FALSE(fresh->EditValue().IsNull());
     EXPECT_DOUBLE_EQ(fresh->EditValue().ToDouble(), 0.0);
     EXPECT_EQ(fresh->Text(), QStringLiteral("0"));
+}
+
+// A stored text is read as a plain number of the locale: one with thousand separators is no
+// number, so the value is 0, as the empty text shown says.
+TEST_F(CalcEditTest, AStoredTextWithThousandSeparatorsIsNoNumber)
+{
+    struct Case {
+        bool comma;
+        const char* stored;
+        double value;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {false, "1,234", 0, ""}, {false, "1234.5", 1234.5, "1234.5"},
+        {true, "1.234", 0, ""},  {true, "1234,5", 1234.5, "1234,5"},
+    };
+    for (const Case& c : cases) {
+        ScopedFormatSettings locale{c.comma ? TFormatSettings::Comma() : TFormatSettings::Dot()};
+        edit->SetEditValue(Variant(QString::fromLatin1(c.stored)));
+        EXPECT_DOUBLE_EQ(edit->Value(), c.value) << c.stored;
+        EXPECT_EQ(Line()->text(), QString::fromLatin1(c.shown)) << c.stored;
+    }
 }
 
 TEST_F(CalcEditTest, ANullValueIsZeroAndShowsNothing)

@@ -720,6 +720,14 @@ TEST_F(CalendarTest, MonthListInMonthModeListsTheYearAndTakesAClick)
     EXPECT_EQ(list.ItemDate(0), EncodeDate(2024, 1, 1));
     EXPECT_EQ(list.ItemDate(11), EncodeDate(2024, 12, 1));
     const int h = list.ListItemHeight();
+    // Every month, the last one too, shows its name: dark letters on a light row or the reverse.
+    const QImage all = list.grab().toImage();
+    for (int i = 0; i < list.ListItemCount(); ++i) {
+        int darkHere = 0, lightHere = 0;
+        for (int y = 1 + i * h; y < 1 + (i + 1) * h; ++y)
+            for (int x = 1; x < list.width() - 1; ++x) (qGray(all.pixel(x, y)) < 128 ? darkHere : lightHere)++;
+        EXPECT_GT(std::min(darkHere, lightHere), 10) << "month " << i;
+    }
     const QPoint october{10, 1 + 9 * h + h / 2};
     SendMouse(&list, QEvent::MouseMove, october, Qt::NoButton);
     // The month under the mouse shows inverted: its name in the calendar's colour on the text's.
@@ -1003,6 +1011,31 @@ TEST_F(CalendarTest, ALinePartsTheDaysFromTheButtons)
     const int y = calendar->Height() - calendar->ButtonAreaHeight() - 1;
     const int middle = (calendar->DaysRect().Left + calendar->DaysRect().Right) / 2;
     EXPECT_EQ(image.pixel(middle, y), ColorToQRgb(clBtnShadow));
+    // The line keeps the side margins clear at both ends.
+    const int left = calendar->DaysRect().Left + calendar->SideMargin();
+    const int right = calendar->DaysRect().Right - calendar->SideMargin();
+    EXPECT_EQ(image.pixel(left, y), ColorToQRgb(clBtnShadow));
+    EXPECT_EQ(image.pixel(right - 1, y), ColorToQRgb(clBtnShadow));
+    EXPECT_NE(image.pixel(left - 1, y), ColorToQRgb(clBtnShadow));
+    EXPECT_NE(image.pixel(right, y), ColorToQRgb(clBtnShadow));
+}
+
+// A flat date calendar's arrows reach its very edge; a raised one keeps its one-pixel edge clear
+// of them, so a press there turns no month.
+TEST_F(CalendarTest, AFlatCalendarsArrowsReachItsEdge)
+{
+    calendar->LookAndFeel().SetKind(lfStandard);
+    ShowForm();
+    for (bool flat : {true, false}) {
+        calendar->SetFlatStyle(flat);
+        const int month = flat ? 5 : 8;  // a new selection each time shows its month
+        calendar->SelectDate(EncodeDate(2024, month, 10));
+        ASSERT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, month, 1));
+        const QPoint edge{0, Centre(calendar->ArrowRect(0)).y()};
+        SendMouse(calendar, QEvent::MouseButtonPress, edge, Qt::LeftButton);
+        SendMouse(calendar, QEvent::MouseButtonRelease, edge, Qt::NoButton);
+        EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, flat ? month - 1 : month, 1)) << flat;
+    }
 }
 
 // The caption of a date-and-time calendar shows the selected day at the clock's time.

@@ -455,7 +455,8 @@ TEST_F(SpinEditTest, AFloatGivenRawShowsAsTheWholeNumberItHolds)
     // A reading beyond the range given for a typed text is stored at the near end; with
     // ExceptionOnInvalidInput it is reported as out of range.
     edit->Properties().OnGetValue = [](TObject*, const QString& text, Variant& value, QString&, bool&) {
-        value = Variant(text == QStringLiteral("huge") ? 1e30 : -1e30);
+        // 2^63 is the first float past Int64.
+        value = Variant(text == QStringLiteral("huge") ? 1e30 : text == QStringLiteral("edge") ? 9223372036854775808.0 : -1e30);
     };
     RetypeAndLeave(QStringLiteral("huge"));
     EXPECT_EQ(edit->EditValue().ToInt64(), top);
@@ -466,6 +467,11 @@ TEST_F(SpinEditTest, AFloatGivenRawShowsAsTheWholeNumberItHolds)
     QTest::keyClicks(Inner(), QStringLiteral("tiny"));
     EXPECT_THROW(edit->ValidateEditContent(true), EcxEditValidationError);
     EXPECT_EQ(edit->EditValue().ToInt64(), top);
+    edit->SetValue(Variant(1));
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Inner(), QStringLiteral("edge"));
+    EXPECT_THROW(edit->ValidateEditContent(true), EcxEditValidationError);
+    EXPECT_EQ(edit->EditValue().ToInt64(), 1);
 }
 
 // A sign is taken in front of the number (once) or of a float's exponent, nowhere else.

@@ -152,6 +152,8 @@ TEST(TimeEditParts, DesignatorsPerStyleAndLocale)
          false, "11:00:00 " + morning},
         {"second letter chooses", Style::Locale, morning, afternoon, "11:00:00 " + morning, afternoon[1], 11, true,
          "11:00:00 " + afternoon},
+        {"a shared letter is written as the morning's", Style::Locale, "am", "AP", "11:00:00 am", 'A', 10, true,
+         "11:00:00 am"},
     };
     for (const Case& c : cases) {
         TFormatSettings settings = TimeEditLocale();
