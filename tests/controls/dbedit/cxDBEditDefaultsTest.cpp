@@ -31,6 +31,7 @@ struct Fields {
         qty->SetMinValue(-5);
         qty->SetMaxValue(250);
         qty->SetDisplayFormat(QStringLiteral("#,##0"));
+        qty->SetEditFormat(QStringLiteral("0"));
         ratio->SetPrecision(4);
         ratio->SetMaxValue(1.0 / 3.0);
         ratio->SetMinValue(-2.0 / 3.0);
@@ -59,6 +60,8 @@ TEST(DBEditDefaults, AnswersFromTheBoundField)
     EXPECT_EQ(p.DefaultMaxValue(), 250);
     EXPECT_EQ(p.DefaultMinValue(), -5);
     EXPECT_EQ(p.DefaultDisplayFormat(), "#,##0");
+    // Editing uses the field's plain edit format, not its grouped display format.
+    EXPECT_EQ(p.DefaultEditFormat(), "0");
     EXPECT_TRUE(p.HasDisplayFormat(false));
     EXPECT_FALSE(p.HasImplicitDisplayFormat());
     EXPECT_FALSE(p.IsFloatValue());
