@@ -137,4 +137,16 @@ inline void AddCategoryLookup(platform::TMemDataSet& items, platform::TMemDataSe
     title->SetLookupResultField(QStringLiteral("TITLE"));
 }
 
+// Adds to "ds" (not yet created) a float field V and a TOTAL aggregate of SUM(V).
+inline platform::TAggregateField* AddSumOfV(platform::TMemDataSet& ds)
+{
+    using namespace platform;
+    ds.FieldDefs().Add(QStringLiteral("V"), ftFloat);
+    auto* total = new TAggregateField(&ds);
+    total->SetFieldName(QStringLiteral("TOTAL"));
+    total->SetExpression(QStringLiteral("SUM(V)"));
+    total->SetDataSet(&ds);
+    return total;
+}
+
 }  // namespace dbdatatest

@@ -3,6 +3,8 @@
 
 #include "platform/db/MemDS.h"
 
+#include "DBDataTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -113,11 +115,7 @@ TEST(DBEditDefaults, CurrencyCountsOnlyWhenAsked)
 TEST(DBEditDefaults, AnAggregateAnswersItsPrecisionCurrencyAndFormat)
 {
     TMemDataSet ds;
-    ds.FieldDefs().Add(QStringLiteral("V"), ftFloat);
-    auto* total = new TAggregateField(&ds);
-    total->SetFieldName(QStringLiteral("TOTAL"));
-    total->SetExpression(QStringLiteral("SUM(V)"));
-    total->SetDataSet(&ds);
+    TAggregateField* total = dbdatatest::AddSumOfV(ds);
     total->SetPrecision(6);
     ds.CreateDataSet();
     TcxCustomDBEditDefaultValuesProvider p;

@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 
+#include "DBDataTestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace cx;
@@ -199,11 +201,7 @@ TEST(DBFieldUtilities, EditingAndDisplayTextByFieldKind)
 TEST(DBFieldUtilities, AnAggregateShowsATextForItsFormatOrAsMoney)
 {
     TMemDataSet ds;
-    ds.FieldDefs().Add(QStringLiteral("V"), ftFloat);
-    auto* total = new TAggregateField(&ds);
-    total->SetFieldName(QStringLiteral("TOTAL"));
-    total->SetExpression(QStringLiteral("SUM(V)"));
-    total->SetDataSet(&ds);
+    TAggregateField* total = dbdatatest::AddSumOfV(ds);
     ds.CreateDataSet();
     const struct {
         bool currency;
