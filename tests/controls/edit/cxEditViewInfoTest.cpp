@@ -409,6 +409,9 @@ const StateCase kStates[] = {
     {"UnderTheMouseItIsHot", {70, 10}, 0, true, true, ebsSelected},
     {"LeftPressOnItPressesIt", {70, 10}, ssLeft, true, true, ebsPressed},
     {"RightPressDoesNotPressIt", {70, 10}, ssRight, true, true, ebsNormal},
+    // A left press with another mouse button already down is no press of the button.
+    {"LeftPressWithTheRightHeldDoesNotPressIt", {70, 10}, ssLeft | ssRight, true, true, ebsNormal},
+    {"LeftPressWithTheMiddleHeldDoesNotPressIt", {70, 10}, ssLeft | ssMiddle, true, true, ebsNormal},
     {"LeftHeldWithoutAMouseEventDoesNotPressIt", {70, 10}, ssLeft, false, true, ebsNormal},
     {"ADisabledEditorsButtonIsDisabled", {70, 10}, 0, true, false, ebsDisabled},
 };
