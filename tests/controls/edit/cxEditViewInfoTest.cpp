@@ -1,5 +1,7 @@
 #include "EditTestSupport.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -1105,6 +1107,58 @@ const LookCase kLooks[] = {
 
 INSTANTIATE_TEST_SUITE_P(Looks, ButtonLookTest, ::testing::ValuesIn(kLooks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Visual styles on, under the colour scheme the Office 11 colours follow.
+class SchemeThemeBackend : public paintertest::RecordingThemeBackend {
+public:
+    using RecordingThemeBackend::RecordingThemeBackend;
+    bool GetCurrentThemeName(QString& fileName, QString& colorName, QString& sizeName) override
+    {
+        fileName = QStringLiteral("Luna.msstyles");
+        colorName = QStringLiteral("NormalColor");
+        sizeName = QStringLiteral("NormalSize");
+        return true;
+    }
+};
+
+// Under a colour scheme an Office 11 button at rest has that painter's own face and glyph colours,
+// which the ultra-flat buttons it shares its frame with do not have.
+TEST_F(EditViewTest, AnOffice11ButtonAtRestShowsTheSchemesFaceAndGlyph)
+{
+    std::vector<paintertest::RecordingThemeBackend::Call> calls;
+    SetThemeBackend(std::make_unique<SchemeThemeBackend>(&calls));
+    ThemeChanged();
+    RecomputeOffice11Colors();
+    const auto restore = qScopeGuard([] {
+        ThemeChanged();  // the themes opened are closed while their backend is there
+        SetThemeBackend(nullptr);
+        ThemeChanged();
+        RecomputeOffice11Colors();
+    });
+    Style().SetTransparentBorder(false);
+    Style().SetBorderStyle(cbsNone);
+    Style().SetColor(clWindow);
+    Style().SetButtonStyle(btsOffice11);
+    AddButton(bkDown, 11);
+    Reset(13, 9);
+    auto viewData = properties.CreateViewData(&Style(), false);
+    viewData->Calculate(*cx, {0, 0, 13, 9}, {-1, -1}, 0, 0, viewInfo, true);
+    viewInfo.PaintTo(*cx);
+    const TcxCustomLookAndFeelPainterClass office11 = TcxOffice11LookAndFeelPainter::Instance();
+    std::map<TColor, char> legend = TestLegend();
+    legend[office11->ButtonFaceColor(cxbsNormal)] = 'o';
+    legend[office11->ButtonGlyphColor(cxbsNormal)] = 'g';
+    ASSERT_NE(office11->ButtonFaceColor(cxbsNormal), paintertest::TestPalette()[15]);  // not clBtnFace
+    EXPECT_EQ(testsupport::PixelMap(image, legend), MapRows({"WWWWWWWWWWWWW",
+                                                             "WWWoooooooooW",
+                                                             "WWWoooooooooW",
+                                                             "WWWoooooooooW",
+                                                             "WWWooogggoooW",
+                                                             "WWWoooogooooW",
+                                                             "WWWoooooooooW",
+                                                             "WWWoooooooooW",
+                                                             "WWWWWWWWWWWWW"}));
+}
 
 }  // namespace
 
