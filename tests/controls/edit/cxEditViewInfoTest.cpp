@@ -1,7 +1,5 @@
 #include "EditTestSupport.h"
 
-#include <QScopeGuard>
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -1121,20 +1119,34 @@ public:
     }
 };
 
-// Under a colour scheme an Office 11 button at rest has that painter's own face and glyph colours,
-// which the ultra-flat buttons it shares its frame with do not have.
-TEST_F(EditViewTest, AnOffice11ButtonAtRestShowsTheSchemesFaceAndGlyph)
-{
-    std::vector<paintertest::RecordingThemeBackend::Call> calls;
-    SetThemeBackend(std::make_unique<SchemeThemeBackend>(&calls));
-    ThemeChanged();
-    RecomputeOffice11Colors();
-    const auto restore = qScopeGuard([] {
+// The scheme in use for one test; the desktop without visual styles comes back after it.
+class Office11Scheme {
+public:
+    Office11Scheme()
+    {
+        SetThemeBackend(std::make_unique<SchemeThemeBackend>(&m_calls));
+        ThemeChanged();
+        RecomputeOffice11Colors();
+    }
+    ~Office11Scheme()
+    {
         ThemeChanged();  // the themes opened are closed while their backend is there
         SetThemeBackend(nullptr);
         ThemeChanged();
         RecomputeOffice11Colors();
-    });
+    }
+    Office11Scheme(const Office11Scheme&) = delete;
+    Office11Scheme& operator=(const Office11Scheme&) = delete;
+
+private:
+    std::vector<paintertest::RecordingThemeBackend::Call> m_calls;
+};
+
+// Under a colour scheme an Office 11 button at rest has that painter's own face and glyph colours,
+// which the ultra-flat buttons it shares its frame with do not have.
+TEST_F(EditViewTest, AnOffice11ButtonAtRestShowsTheSchemesFaceAndGlyph)
+{
+    const Office11Scheme scheme;
     Style().SetTransparentBorder(false);
     Style().SetBorderStyle(cbsNone);
     Style().SetColor(clWindow);
@@ -1158,6 +1170,27 @@ TEST_F(EditViewTest, AnOffice11ButtonAtRestShowsTheSchemesFaceAndGlyph)
                                                              "WWWoooooooooW",
                                                              "WWWoooooooooW",
                                                              "WWWWWWWWWWWWW"}));
+}
+
+// An Office 11 border is the scheme's hot frame while the editor is focused, and the ultra-flat
+// border the plain highlight; at rest both are the button shadow.
+TEST_F(EditViewTest, AnActiveOffice11BorderTakesTheSchemesHotFrame)
+{
+    const Office11Scheme scheme;
+    ASSERT_NE(dxOffice11Color(42), paintertest::TestPalette()[13]);  // not clHighlight
+    struct Row {
+        TcxContainerBorderStyle border;
+        bool focused;
+        TColor color;
+    };
+    const Row rows[] = {{cbsOffice11, true, dxOffice11Color(42)}, {cbsUltraFlat, true, clHighlight},
+                        {cbsOffice11, false, clBtnShadow},        {cbsUltraFlat, false, clBtnShadow}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(int(row.border)) + (row.focused ? " focused" : ""));
+        Style().SetBorderStyle(row.border);
+        Calculate({0, 0, 80, 21}, {-1, -1}, 0, false, row.focused);
+        EXPECT_EQ(viewInfo.BorderColor, row.color);
+    }
 }
 
 }  // namespace
