@@ -301,6 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"ZeroCountConsumesNothing", "x{0}y", "xy", "y", true},
         // Each copy of a counted item keeps its own repetition.
         MatchCase{"CountedCopiesRepeat", "a+{0,1}b", "aaab", "aaab", true},
+        MatchCase{"CountedBlockCopiesRepeat", "(ab)+{2}c", "ababababc", "ababababc", true},
+        MatchCase{"CountedBlockCopiesMayBeLeftOut", "(a{1,2}*){2}b", "b", "b", true},
         // A block that can match nothing may be left out at the end, like an item with "?".
         MatchCase{"BlockThatCanBeEmptyMayBeLeftOut", "a(b?)", "a", "a", true},
         MatchCase{"CountedZeroOrOneMayBeLeftOut", "[a-c]{2}[y-z]{0,1}", "ab", "ab", true},
