@@ -389,6 +389,7 @@ TEST_F(EditViewTest, HintOfAButtonIsItsShortFormAndNoneOutside)
             EXPECT_EQ(rect, viewInfo.Button(0).Bounds);
         }
         EXPECT_FALSE(viewInfo.HintAt({20, 10}, text, rect));
+        EXPECT_EQ(viewInfo.HintTextAt({70, 10}), c.shown);
         EXPECT_EQ(viewInfo.HintTextAt({-3, -3}), "");
     }
 }
@@ -409,6 +410,7 @@ const StateCase kStates[] = {
     {"UnderTheMouseItIsHot", {70, 10}, 0, true, true, ebsSelected},
     {"LeftPressOnItPressesIt", {70, 10}, ssLeft, true, true, ebsPressed},
     {"RightPressDoesNotPressIt", {70, 10}, ssRight, true, true, ebsNormal},
+    {"MiddleHeldOverItIsNotHot", {70, 10}, ssMiddle, true, true, ebsNormal},
     // A left press with another mouse button already down is no press of the button.
     {"LeftPressWithTheRightHeldDoesNotPressIt", {70, 10}, ssLeft | ssRight, true, true, ebsNormal},
     {"LeftPressWithTheMiddleHeldDoesNotPressIt", {70, 10}, ssLeft | ssMiddle, true, true, ebsNormal},

@@ -373,6 +373,13 @@ TEST_F(MaskEditTest, ArrowsAtTheEdgesGoOnToTheHost)
     QTest::keyClick(Inner(), Qt::Key_Down);
     EXPECT_EQ(passed, (std::vector<std::string>{"up", "down"}));
     EXPECT_EQ(ShownIn(Inner()).toStdString(), "|12");
+    // Right before the last character still moves; only at the end does it go on.
+    QTest::keyClick(Inner(), Qt::Key_Right);
+    QTest::keyClick(Inner(), Qt::Key_Right);
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "12|");
+    EXPECT_EQ(passed, (std::vector<std::string>{"up", "down"}));
+    QTest::keyClick(Inner(), Qt::Key_Right);
+    EXPECT_EQ(passed, (std::vector<std::string>{"up", "down", "right"}));
 }
 
 // Ctrl+X with nothing selected cuts nothing: the text and the clipboard stay.
