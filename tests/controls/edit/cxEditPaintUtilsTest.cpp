@@ -231,8 +231,8 @@ TEST(EditUtilsTest, BlankCharacters)
 {
     for (char16_t c : {0, 9, 10, 12, 13, 32}) EXPECT_TRUE(IsBlankChar(QChar(c))) << int(c);
     for (char16_t c : {u'\v', u'a', u'\xA0', u'0'}) EXPECT_FALSE(IsBlankChar(QChar(c))) << int(c);
-    EXPECT_TRUE(IsDecimalDigit(u'7'));
-    EXPECT_FALSE(IsDecimalDigit(u'x'));
+    for (char16_t c : {u'0', u'7', u'9'}) EXPECT_TRUE(IsDecimalDigit(QChar(c))) << int(c);
+    for (char16_t c : {u'/', u':', u'x'}) EXPECT_FALSE(IsDecimalDigit(QChar(c))) << int(c);
 }
 
 TEST(EditUtilsTest, ButtonCodesAndButtonsToShiftStates)
@@ -269,6 +269,7 @@ TEST(EditUtilsTest, RegionsUniteAndAnEmptyOneIsEmpty)
     UniteRegionWith(region, TcxRegion(TRect{0, 0, 2, 2}));
     UniteRegionWith(region, TcxRegion(TRect{4, 0, 6, 2}));
     EXPECT_FALSE(IsRegionEmpty(region));
+    EXPECT_TRUE(region.ContainsPoint(1, 1));
     EXPECT_TRUE(region.ContainsPoint(5, 1));
     EXPECT_FALSE(region.ContainsPoint(3, 1));
 }

@@ -389,6 +389,7 @@ TEST_F(EditViewTest, HintOfAButtonIsItsShortFormAndNoneOutside)
             EXPECT_EQ(rect, viewInfo.Button(0).Bounds);
         }
         EXPECT_FALSE(viewInfo.HintAt({20, 10}, text, rect));
+        EXPECT_EQ(viewInfo.HintTextAt({70, 10}), c.shown);
         EXPECT_EQ(viewInfo.HintTextAt({-3, -3}), "");
     }
 }
@@ -409,6 +410,10 @@ const StateCase kStates[] = {
     {"UnderTheMouseItIsHot", {70, 10}, 0, true, true, ebsSelected},
     {"LeftPressOnItPressesIt", {70, 10}, ssLeft, true, true, ebsPressed},
     {"RightPressDoesNotPressIt", {70, 10}, ssRight, true, true, ebsNormal},
+    {"MiddleHeldOverItIsNotHot", {70, 10}, ssMiddle, true, true, ebsNormal},
+    // A left press with another mouse button already down is no press of the button.
+    {"LeftPressWithTheRightHeldDoesNotPressIt", {70, 10}, ssLeft | ssRight, true, true, ebsNormal},
+    {"LeftPressWithTheMiddleHeldDoesNotPressIt", {70, 10}, ssLeft | ssMiddle, true, true, ebsNormal},
     {"LeftHeldWithoutAMouseEventDoesNotPressIt", {70, 10}, ssLeft, false, true, ebsNormal},
     {"ADisabledEditorsButtonIsDisabled", {70, 10}, 0, true, false, ebsDisabled},
 };
@@ -1102,6 +1107,93 @@ const LookCase kLooks[] = {
 
 INSTANTIATE_TEST_SUITE_P(Looks, ButtonLookTest, ::testing::ValuesIn(kLooks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Visual styles on, under the colour scheme the Office 11 colours follow.
+class SchemeThemeBackend : public paintertest::RecordingThemeBackend {
+public:
+    using RecordingThemeBackend::RecordingThemeBackend;
+    bool GetCurrentThemeName(QString& fileName, QString& colorName, QString& sizeName) override
+    {
+        fileName = QStringLiteral("Luna.msstyles");
+        colorName = QStringLiteral("NormalColor");
+        sizeName = QStringLiteral("NormalSize");
+        return true;
+    }
+};
+
+// The scheme in use for one test; the desktop without visual styles comes back after it.
+class Office11Scheme {
+public:
+    Office11Scheme()
+    {
+        SetThemeBackend(std::make_unique<SchemeThemeBackend>(&m_calls));
+        ThemeChanged();
+        RecomputeOffice11Colors();
+    }
+    ~Office11Scheme()
+    {
+        ThemeChanged();  // the themes opened are closed while their backend is there
+        SetThemeBackend(nullptr);
+        ThemeChanged();
+        RecomputeOffice11Colors();
+    }
+    Office11Scheme(const Office11Scheme&) = delete;
+    Office11Scheme& operator=(const Office11Scheme&) = delete;
+
+private:
+    std::vector<paintertest::RecordingThemeBackend::Call> m_calls;
+};
+
+// Under a colour scheme an Office 11 button at rest has that painter's own face and glyph colours,
+// which the ultra-flat buttons it shares its frame with do not have.
+TEST_F(EditViewTest, AnOffice11ButtonAtRestShowsTheSchemesFaceAndGlyph)
+{
+    const Office11Scheme scheme;
+    Style().SetTransparentBorder(false);
+    Style().SetBorderStyle(cbsNone);
+    Style().SetColor(clWindow);
+    Style().SetButtonStyle(btsOffice11);
+    AddButton(bkDown, 11);
+    Reset(13, 9);
+    auto viewData = properties.CreateViewData(&Style(), false);
+    viewData->Calculate(*cx, {0, 0, 13, 9}, {-1, -1}, 0, 0, viewInfo, true);
+    viewInfo.PaintTo(*cx);
+    const TcxCustomLookAndFeelPainterClass office11 = TcxOffice11LookAndFeelPainter::Instance();
+    std::map<TColor, char> legend = TestLegend();
+    legend[office11->ButtonFaceColor(cxbsNormal)] = 'o';
+    legend[office11->ButtonGlyphColor(cxbsNormal)] = 'g';
+    ASSERT_NE(office11->ButtonFaceColor(cxbsNormal), paintertest::TestPalette()[15]);  // not clBtnFace
+    EXPECT_EQ(testsupport::PixelMap(image, legend), MapRows({"WWWWWWWWWWWWW",
+                                                             "WWWoooooooooW",
+                                                             "WWWoooooooooW",
+                                                             "WWWoooooooooW",
+                                                             "WWWooogggoooW",
+                                                             "WWWoooogooooW",
+                                                             "WWWoooooooooW",
+                                                             "WWWoooooooooW",
+                                                             "WWWWWWWWWWWWW"}));
+}
+
+// An Office 11 border is the scheme's hot frame while the editor is focused, and the ultra-flat
+// border the plain highlight; at rest both are the button shadow.
+TEST_F(EditViewTest, AnActiveOffice11BorderTakesTheSchemesHotFrame)
+{
+    const Office11Scheme scheme;
+    ASSERT_NE(dxOffice11Color(42), paintertest::TestPalette()[13]);  // not clHighlight
+    struct Row {
+        TcxContainerBorderStyle border;
+        bool focused;
+        TColor color;
+    };
+    const Row rows[] = {{cbsOffice11, true, dxOffice11Color(42)}, {cbsUltraFlat, true, clHighlight},
+                        {cbsOffice11, false, clBtnShadow},        {cbsUltraFlat, false, clBtnShadow}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(int(row.border)) + (row.focused ? " focused" : ""));
+        Style().SetBorderStyle(row.border);
+        Calculate({0, 0, 80, 21}, {-1, -1}, 0, false, row.focused);
+        EXPECT_EQ(viewInfo.BorderColor, row.color);
+    }
+}
 
 }  // namespace
 

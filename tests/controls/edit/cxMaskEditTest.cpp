@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -372,6 +373,13 @@ TEST_F(MaskEditTest, ArrowsAtTheEdgesGoOnToTheHost)
     QTest::keyClick(Inner(), Qt::Key_Down);
     EXPECT_EQ(passed, (std::vector<std::string>{"up", "down"}));
     EXPECT_EQ(ShownIn(Inner()).toStdString(), "|12");
+    // Right before the last character still moves; only at the end does it go on.
+    QTest::keyClick(Inner(), Qt::Key_Right);
+    QTest::keyClick(Inner(), Qt::Key_Right);
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "12|");
+    EXPECT_EQ(passed, (std::vector<std::string>{"up", "down"}));
+    QTest::keyClick(Inner(), Qt::Key_Right);
+    EXPECT_EQ(passed, (std::vector<std::string>{"up", "down", "right"}));
 }
 
 // Ctrl+X with nothing selected cuts nothing: the text and the clipboard stay.
@@ -1199,3 +1207,38 @@ TEST_F(MaskEditTest, ABlankMaskIsNoMask)
 }
 
 }  // namespace
+
+// The caret put between a character and the literal it forced - by the program or by a click, after
+// Home left the model at the start - goes back before the character, and Delete there cannot take
+// the literal out on its own.
+TEST_F(MaskEditTest, ACaretPutBeforeAForcedLiteralStaysWithItsCharacter)
+{
+    struct Road {
+        const char* name;
+        std::function<void(TcxMaskEdit*, QLineEdit*)> place;
+    };
+    const std::vector<Road> roads = {
+        {"the program", [](TcxMaskEdit* e, QLineEdit*) { e->SetSelStart(3); }},
+        {"a click",
+         [](TcxMaskEdit*, QLineEdit* line) {
+             const QSignalBlocker quiet(line);
+             line->setCursorPosition(3);
+             const QPoint at = line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+             line->setCursorPosition(0);
+             QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, at);
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        edit->Properties().SetEditMask({});
+        edit->SetText({});
+        Mask(TcxEditMaskKind::emkRegExprEx, "'+'\\d\\d'-'\\d\\d");
+        Focus();
+        QTest::keyClicks(Inner(), "1234");
+        QTest::keyClick(Inner(), Qt::Key_Home);
+        road.place(edit, Inner());
+        QTest::keyClick(Inner(), Qt::Key_Delete);
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), "+1|2-34");
+        Leave();
+    }
+}

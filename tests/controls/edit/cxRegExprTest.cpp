@@ -125,6 +125,10 @@ TEST_P(RegExprErrorTest, FullMessages)
 
 const std::string kTooDeep = std::string(101, '(') + "a" + std::string(101, ')');
 const std::string kWrappedTooOften = "a" + std::string(102, '?');
+// The deepest block first and a shallow item or alternative after it, wrapped once more by the second
+// quantifier: the depth is the deepest part's, not the last one's.
+const std::string kTooDeepBeforeALetter = "(" + std::string(99, '(') + "a" + std::string(99, ')') + "b)??";
+const std::string kTooDeepBeforeAnAlternative = "(" + std::string(99, '(') + "a" + std::string(99, ')') + "|b)??";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RegExprErrorTest,
@@ -174,6 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SeveralErrors", "[]|*", "Line1, Char2: Can't create empty enumeration\nLine1, Char4: Illegal quantifier '*'"},
         ErrorCase{"NestedTooDeeply", kTooDeep.c_str(), "Line1, Char101: Blocks are nested too deeply"},
         ErrorCase{"WrappedTooOften", kWrappedTooOften.c_str(), "Line1, Char103: Blocks are nested too deeply"},
+        ErrorCase{"NestedTooDeeplyBeforeALetter", kTooDeepBeforeALetter.c_str(), "Line1, Char204: Blocks are nested too deeply"},
+        ErrorCase{"NestedTooDeeplyBeforeAnAlternative", kTooDeepBeforeAnAlternative.c_str(),
+                  "Line1, Char205: Blocks are nested too deeply"},
         ErrorCase{"CountJustPastTheSizeLimit", "a{9996}", "Line1, Char2: The regular expression is too large"},
         ErrorCase{"CountTooLarge", "a{10001}", "Line1, Char2: The regular expression is too large"},
         ErrorCase{"CountBeyondAnyInteger", "a{99999999999999999999999}", "Line1, Char2: The regular expression is too large"},
@@ -294,6 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"ZeroCountConsumesNothing", "x{0}y", "xy", "y", true},
         // Each copy of a counted item keeps its own repetition.
         MatchCase{"CountedCopiesRepeat", "a+{0,1}b", "aaab", "aaab", true},
+        MatchCase{"CountedBlockCopiesRepeat", "(ab)+{2}c", "ababababc", "ababababc", true},
+        MatchCase{"CountedBlockCopiesMayBeLeftOut", "(a{1,2}*){2}b", "b", "b", true},
         // A block that can match nothing may be left out at the end, like an item with "?".
         MatchCase{"BlockThatCanBeEmptyMayBeLeftOut", "a(b?)", "a", "a", true},
         MatchCase{"CountedZeroOrOneMayBeLeftOut", "[a-c]{2}[y-z]{0,1}", "ab", "ab", true},

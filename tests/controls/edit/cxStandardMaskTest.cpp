@@ -175,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A digit position that refuses a letter must not hand the literal after it its upper case.
         FormatCase{"RefusingPositionLeavesCaseAlone", ">0x", "x", true, true, "_x"},
         FormatCase{"EmptyMaskEmptyText", "", "abc", true, true, ""},
-        FormatCase{"SignPosition", "#00", "-12", true, true, "-12"}),
+        FormatCase{"SignPosition", "#00", "-12", true, true, "-12"},
+        FormatCase{"DigitEdgesTaken", "00#9", "0909", true, true, "0909"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ExtractCase {
@@ -236,6 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ValidCase{"OptionalSpace", "00-99", "12- 4", true, "12- 4"},
                       ValidCase{"SignMayStayBlank", "#0", "_1", true, "_1"},
                       ValidCase{"SignTakesMinus", "#0", "-1", true, "-1"},
+                      ValidCase{"DigitEdges", "09#0", "0900", true, "0900"},
                       ValidCase{"WrongLiteral", "00-00", "12/34", false, ""},
                       ValidCase{"LiteralIsCaseSensitive", "\\x0", "X1", false, ""},
                       ValidCase{"OneLonger", "00", "123", false, ""},
