@@ -847,11 +847,12 @@ bool TcxCustomEdit::PreviewInnerControlMessage(TMessage& message)
     if (TcxContainer::PreviewInnerControlMessage(message)) return true;
     if (!m_innerEdit || m_innerEdit->HandlesClipboardMessages()) return false;
     switch (message.Msg) {
+    // The line edit has no handler of its own for these: the editor runs them as its keys do.
     case platform::WM_CUT:
     case platform::WM_PASTE:
+    case platform::WM_UNDO:
         ExecuteClipboardCommand(message.Msg);
         return true;
-    case platform::WM_UNDO: TryBeginEditing(); return false;
     default: return false;
     }
 }

@@ -367,6 +367,38 @@ TEST_F(TextInputTest, AnUndoSentToTheLineEditAsksTheEditingPermission)
     EXPECT_EQ(asks, 1);
 }
 
+// Every road of an undo takes back the last typing, asking the editing permission once.
+TEST_F(TextInputTest, EveryUndoRoadTakesBackTheTyping)
+{
+    const std::vector<std::pair<const char*, std::function<void(TcxTextEdit*)>>> roads = {
+        {"Ctrl+Z", [](TcxTextEdit* e) { QTest::keyClick(LineOf(e), Qt::Key_Z, Qt::ControlModifier); }},
+        {"Alt+Backspace", [](TcxTextEdit* e) { QTest::keyClick(LineOf(e), Qt::Key_Backspace, Qt::AltModifier); }},
+        {"menu", [](TcxTextEdit* e) { MenuCommand(LineOf(e), "Undo"); }},
+        {"to the line edit", [](TcxTextEdit* e) { e->InnerLineEdit()->Perform(WM_UNDO); }},
+        {"to the editor", [](TcxTextEdit* e) { e->Perform(WM_UNDO); }},
+    };
+    for (const auto& [name, undo] : roads) {
+        SCOPED_TRACE(name);
+        auto* edit = Make<TcxTextEdit>();
+        edit->SetText("orig");
+        int asks = 0;
+        int changes = 0;
+        edit->OnEditing = [&](TObject*, bool&) { ++asks; };
+        FocusOn(LineOf(edit));
+        QTest::keyClick(LineOf(edit), Qt::Key_End);
+        QTest::keyClicks(LineOf(edit), "a");
+        FocusOn(other);
+        FocusOn(LineOf(edit));
+        asks = 0;
+        edit->Properties().OnChange = [&](TObject*) { ++changes; };
+        undo(edit);
+        EXPECT_EQ(edit->Text(), "orig");
+        EXPECT_EQ(asks, 1);
+        EXPECT_EQ(changes, 1);
+        delete edit;
+    }
+}
+
 // An editor whose editing is refused takes no undo, whichever road the undo comes by.
 TEST_F(TextInputTest, ARefusedEditorTakesNoUndo)
 {

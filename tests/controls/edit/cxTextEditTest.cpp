@@ -342,6 +342,27 @@ TEST_F(TextEditTest, AStandingCompletionSearchesFromTheCaretAfterHome)
     EXPECT_TRUE(edit->HasFindSelection());
 }
 
+// End takes the completion as typed: the caret at its end, what follows is no search any more, not
+// even after Home, and a whole text selected afterwards is no completion either.
+TEST_F(TextEditTest, EndTakesTheCompletionAsTyped)
+{
+    edit->Properties().SetLookupItems({"abc", "xabcdef"});
+    Inner()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(Inner(), "ab");
+    ASSERT_EQ(edit->Text(), "abc");
+    ASSERT_TRUE(edit->HasFindSelection());
+    QTest::keyClick(Inner(), Qt::Key_End);
+    EXPECT_FALSE(edit->HasFindSelection());
+    QTest::keyClick(Inner(), Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(Inner()->selectedText(), "abc");
+    EXPECT_FALSE(edit->HasFindSelection());
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClick(Inner(), Qt::Key_X);
+    EXPECT_EQ(edit->Text(), "xabc");
+    EXPECT_EQ(Inner()->selectedText(), "");
+}
+
 // Leaving ends a completion: back in the editor, Enter does not take the item the old search
 // found over what the editor shows.
 TEST_F(TextEditTest, LeavingEndsTheCompletion)
