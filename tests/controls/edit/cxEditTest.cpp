@@ -1100,6 +1100,22 @@ TEST_F(InplaceTest, EnterInACellWhoseHostRefusesThePostReportsItAndKeepsTheTyped
     EXPECT_EQ(cell->EditValue().ToString(), "50");
 }
 
+// Enter posts what was typed, and only that: a cell left untouched gives its host nothing to post.
+TEST_F(InplaceTest, EnterPostsOnlyACellThatWasTypedInto)
+{
+    int posts = 0;
+    cell->OnPostEditValue = [&](TObject*) { ++posts; };
+    ShowActive();
+    QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(30, 12));
+    ASSERT_TRUE(cell->isVisible());
+    QTest::keyClick(cell, Qt::Key_Return);
+    EXPECT_EQ(posts, 0);
+    QTest::keyClicks(cell, "5");
+    QTest::keyClick(cell, Qt::Key_Return);
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(cell->EditValue().ToString(), "5");
+}
+
 // ---- in a modal popup -----------------------------------------------------------------------
 
 // A modal popup holding an editor and an OK button that takes no focus, so that only closing

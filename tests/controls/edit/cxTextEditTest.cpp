@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -1052,6 +1053,52 @@ TEST_F(TextEditTest, ATypedNumberGetsItsSeparatorsAndKeepsToTheRange)
         SetExceptionReporter(previous);
         delete number;
     }
+}
+
+// A bound given alone holds alone; two bounds hold as a range only when the maximum is above the
+// minimum. Entered with Enter, a value out of them is reported and not taken.
+TEST_F(TextEditTest, EachBoundGivenHoldsForTheEnteredValue)
+{
+    struct Case {
+        const char* name;
+        std::optional<double> min, max;
+        std::vector<std::pair<const char*, bool>> entered;  // text, taken
+    };
+    const std::vector<Case> cases = {
+        {"min only", 10, std::nullopt, {{"5", false}, {"10", true}, {"5000", true}}},
+        {"max only", std::nullopt, 100, {{"150", false}, {"100", true}, {"-5", true}}},
+        {"range", 10, 100, {{"5", false}, {"150", false}, {"50", true}}},
+        {"max not above min", 10, 10, {{"5", true}, {"150", true}}},
+    };
+    const ScopedFormatSettings locale(TFormatSettings::Dot());
+    std::vector<std::string> reports;
+    const ExceptionReporter previous =
+        SetExceptionReporter([&](const std::string&, const std::string& message) { reports.push_back(message); });
+    for (const Case& c : cases) {
+        auto* number = CreateHeld<NumberTextEdit>(form.get());
+        number->SetBounds(10, 50, 150, 21);
+        auto& properties = static_cast<NumberTextProperties&>(number->Properties());
+        if (c.min) properties.SetMinValue(*c.min);
+        if (c.max) properties.SetMaxValue(*c.max);
+        properties.SetValidateOnEnter(true);
+        number->Show();
+        QLineEdit* line = number->InnerLineEdit()->LineEdit();
+        line->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); })) << c.name;
+        for (const auto& [typed, taken] : c.entered) {
+            reports.clear();
+            number->SetEditValue(Variant::Null());
+            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(line, typed);
+            QTest::keyClick(line, Qt::Key_Return);
+            EXPECT_EQ(reports.size(), taken ? 0u : 1u) << c.name << ' ' << typed;
+            EXPECT_EQ(number->EditValue().IsNull() ? std::string("null") : number->EditValue().ToString().toStdString(),
+                      taken ? std::string(typed) : "null")
+                << c.name << ' ' << typed;
+        }
+        delete number;
+    }
+    SetExceptionReporter(previous);
 }
 
 // Data with a display format of its own: a cell shows the value in it until the editor is given
