@@ -644,6 +644,22 @@ TEST_F(ClipboardTest, TheClearAndClickKeysAreTheEditorsNotTheApplications)
     EXPECT_EQ(shortcuts, 0);
 }
 
+// A click key of the editor's own is the editor's too, Enter or not.
+TEST_F(ClipboardTest, AClickKeyOfItsOwnIsTheEditorsNotTheApplications)
+{
+    edit->Properties().SetClickKey(ShortCut('K', ssCtrl));
+    edit->Properties().Buttons().AddButton()->SetDefault(true);
+    int clicks = 0;
+    edit->Properties().OnButtonClick = [&](TObject*, int) { ++clicks; };
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), form.get());
+    shortcut->setContext(Qt::ApplicationShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, [this] { ++shortcuts; });
+    FocusEdit();
+    QTest::keyClick(FocusTarget(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(shortcuts, 0);
+}
+
 // An editor with no use of the navigation keys hands them back to its host (a grid moves on);
 // it keeps every other key.
 TEST_F(EditTest, TheNavigationKeysAndNoOthersGoBackToTheHost)

@@ -519,6 +519,27 @@ TEST_F(TextEditTest, TheSecondClipboardKeysCopyCutPasteAndUndo)
     }
 }
 
+// The line edit shows the text of the editing styles that type into it; a fixed list's text is the
+// view's, the line edit above it see-through.
+TEST_F(TextEditTest, OnlyAFixedListLeavesItsTextToTheView)
+{
+    const std::vector<std::pair<TcxEditDropDownListStyle, bool>> cases = {
+        {lsEditList, false}, {lsEditFixedList, false}, {lsFixedList, true}};
+    for (const auto& [style, seeThrough] : cases) {
+        auto* combo = CreateHeld<TcxComboBox>(form.get());
+        combo->SetBounds(10, 50, 150, 21);
+        combo->Properties().SetLookupItems({"Diesel", "Super"});
+        combo->Properties().SetDropDownListStyle(style);
+        combo->SetEditValue(Variant(QStringLiteral("Super")));
+        combo->Show();
+        QApplication::processEvents();
+        TcxCustomInnerTextEdit* inner = combo->InnerLineEdit();
+        EXPECT_EQ(inner->SeeThrough(), seeThrough) << int(style);
+        EXPECT_EQ(inner->LineEdit()->palette().color(QPalette::Text).alpha() == 0, seeThrough) << int(style);
+        delete combo;
+    }
+}
+
 // A cut with nothing selected takes nothing away, so it begins no editing: the editor stays
 // unmodified and the editing handler is not asked.
 TEST_F(TextEditTest, ACutOfNothingSelectedChangesNothing)
@@ -1172,6 +1193,18 @@ TEST_F(TextEditTest, ACellsChangeHandlerSeesTheCellEditedWithItsValue)
     EXPECT_TRUE(edited);
     EXPECT_TRUE(VarIsNumeric(seen));
     EXPECT_EQ(seen.ToDouble(), 1234.5);
+    EXPECT_FALSE(cell->ModifiedAfterEnter());
+    delete cell;
+}
+
+// The same for the value's own handler: while it runs the cell counts as edited.
+TEST_F(TextEditTest, ACellsEditValueHandlerSeesTheCellEdited)
+{
+    auto* cell = CreateHeld<TcxTextEdit>(form.get(), true);
+    std::vector<bool> edited;
+    cell->Properties().OnEditValueChanged = [&](TObject*) { edited.push_back(cell->ModifiedAfterEnter()); };
+    cell->SetEditValue(Variant(QStringLiteral("Diesel")));
+    EXPECT_EQ(edited, std::vector<bool>{true});
     EXPECT_FALSE(cell->ModifiedAfterEnter());
     delete cell;
 }
