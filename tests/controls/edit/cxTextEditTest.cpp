@@ -202,6 +202,25 @@ TEST_F(TextEditTest, APasswordCharacterComesBackFromAStoredForm)
     }
 }
 
+// A stored text comes back as the editor's value, its change told once to the handlers.
+TEST_F(TextEditTest, AStoredTextComesBackWithOneChange)
+{
+    TcxTextEdit* written = CreateHeld<TcxTextEdit>(form.get());
+    written->SetText("Diesel");
+    platform::TMemoryStream stream;
+    platform::TWriter(stream).WriteComponent(*written);
+    stream.SetPosition(0);
+    TcxTextEdit* read = CreateHeld<TcxTextEdit>(form.get());
+    std::vector<std::string> log;
+    read->Properties().OnChange = [&](TObject*) { log.push_back("change " + read->Text().toStdString()); };
+    read->Properties().OnEditValueChanged = [&](TObject*) { log.push_back("value " + read->Text().toStdString()); };
+    platform::TReader(stream).ReadComponent(*read);
+    EXPECT_EQ(read->Text(), "Diesel");
+    EXPECT_EQ(log, (std::vector<std::string>{"change Diesel", "value Diesel"}));
+    delete written;
+    delete read;
+}
+
 // A stored password character whose code is no character (below zero, past the basic plane) is
 // refused with the code it gave, not read as some other character.
 TEST_F(TextEditTest, AStoredPasswordCharacterThatIsNoCharacterIsRefused)
