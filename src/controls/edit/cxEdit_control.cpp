@@ -1047,8 +1047,6 @@ bool TcxCustomEdit::MouseWheelAllowed(TShiftState shift) const
 bool TcxCustomEdit::UsesFocusedForm() const { return !EffectiveProperties().DisplayDependsOnFocus() || m_focused; }
 bool TcxCustomEdit::IsDataLinked() const { return m_dataBinding->DefaultValuesProvider()->IsDataLinked(); }
 
-bool TcxCustomEdit::OwnsWindow(QWidget* window) const { return IsDescendantWindow(this, window); }
-
 // ---- in place -------------------------------------------------------------------------------
 
 void TcxCustomEdit::ApplyClearedEditData(TcxCustomEditData* editData)
