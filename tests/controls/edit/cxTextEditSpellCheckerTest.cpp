@@ -104,6 +104,17 @@ TEST_F(TextEditSpellCheckerTest, TellsTheCheckerWhatEachActionChangedInOrder)
     }
 }
 
+// An editor going away while focused tells the checker it was left, as leaving it does.
+TEST_F(TextEditSpellCheckerTest, AFocusedEditorGoingAwayTellsTheCheckerItWasLeft)
+{
+    ASSERT_TRUE(Inner()->hasFocus());
+    checker.notices.clear();
+    delete edit;
+    edit = nullptr;
+    ASSERT_FALSE(checker.notices.empty());
+    EXPECT_EQ(checker.notices.front(), "exit");
+}
+
 // A run of paints has the misspellings drawn again once, after the paints; without a checker
 // nothing is posted.
 TEST_F(TextEditSpellCheckerTest, PaintsOfTheInnerEditRedrawTheMisspellingsOnceAfterwards)

@@ -221,6 +221,29 @@ TEST_F(TextEditTest, AStoredTextComesBackWithOneChange)
     delete read;
 }
 
+// The line edit follows a repository item's read-only setting as it changes; once the item is
+// gone, the editor's own setting rules it again, also as that changes.
+TEST_F(TextEditTest, TheLineEditFollowsTheRepositoryItemThenTheEditorsOwnProperties)
+{
+    class TextItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxTextEditProperties::StaticClass(); }
+    };
+    auto item = std::make_unique<TextItem>();
+    edit->SetRepositoryItem(item.get());
+    EXPECT_FALSE(Inner()->isReadOnly());
+    item->Properties().SetReadOnly(true);
+    EXPECT_TRUE(Inner()->isReadOnly());
+    item->Properties().SetReadOnly(false);
+    EXPECT_FALSE(Inner()->isReadOnly());
+    item->Properties().SetReadOnly(true);
+    item.reset();
+    EXPECT_EQ(edit->RepositoryItem(), nullptr);
+    EXPECT_FALSE(Inner()->isReadOnly());
+    edit->Properties().SetReadOnly(true);
+    EXPECT_TRUE(Inner()->isReadOnly());
+}
+
 // A stored password character whose code is no character (below zero, past the basic plane) is
 // refused with the code it gave, not read as some other character.
 TEST_F(TextEditTest, AStoredPasswordCharacterThatIsNoCharacterIsRefused)
