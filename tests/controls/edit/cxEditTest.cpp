@@ -427,6 +427,17 @@ TEST_F(EditTest, AFieldThatReadsItsOwnTextTakesEveryCharacter)
     EXPECT_EQ(field->Text(), "12 kg");
 }
 
+// An editor that tells neither change itself hears every value the program stores as a change,
+// the same value again too.
+TEST_F(EditTest, AnEditorThatTellsNoChangeItselfHearsEveryStoredValue)
+{
+    edit->SetEditValue(Variant(QStringLiteral("Gas")));
+    changes = valueChanges = 0;
+    edit->SetEditValue(Variant(QStringLiteral("Gas")));
+    EXPECT_EQ(changes, 1);
+    EXPECT_GT(valueChanges, 0);
+}
+
 // ---- leaving --------------------------------------------------------------------------------
 
 TEST_F(EditTest, TabOutWithValidInputTakesTheValueAndMovesOn)

@@ -244,6 +244,16 @@ TEST_F(TextEditTest, TheLineEditFollowsTheRepositoryItemThenTheEditorsOwnPropert
     EXPECT_TRUE(Inner()->isReadOnly());
 }
 
+// A text editor watches its value: the program storing the same value again is no change.
+TEST_F(TextEditTest, TheSameValueStoredAgainIsNoChange)
+{
+    int changes = 0;
+    edit->Properties().OnEditValueChanged = [&](TObject*) { ++changes; };
+    edit->SetEditValue(Variant(QStringLiteral("Gas")));
+    edit->SetEditValue(Variant(QStringLiteral("Gas")));
+    EXPECT_EQ(changes, 1);
+}
+
 // A stored password character whose code is no character (below zero, past the basic plane) is
 // refused with the code it gave, not read as some other character.
 TEST_F(TextEditTest, AStoredPasswordCharacterThatIsNoCharacterIsRefused)
