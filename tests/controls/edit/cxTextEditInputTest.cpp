@@ -1186,6 +1186,42 @@ TEST_F(TextInputTest, TheMaxLengthFlagDecidesTheLengthTypingKeepsTo)
     EXPECT_EQ(edit->Text(), "uvw");
 }
 
+// Every road of user text keeps to the length: typed, pasted, dropped or composed by an input
+// method, what goes in is cut to the room left.
+TEST_F(TextInputTest, EveryUserRoadKeepsToTheMaxLength)
+{
+    const std::vector<std::pair<const char*, std::function<void(QLineEdit*)>>> roads = {
+        {"typed", [](QLineEdit* line) { QTest::keyClicks(line, "xyz"); }},
+        {"pasted",
+         [](QLineEdit* line) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
+             QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"composed", [](QLineEdit* line) { Commit(line, QStringLiteral("xyz")); }},
+    };
+    for (const auto& [name, road] : roads) {
+        auto* edit = Make<TcxTextEdit>();
+        edit->Properties().SetMaxLength(5);
+        edit->SetText("abcd");
+        FocusOn(LineOf(edit));
+        QTest::keyClick(LineOf(edit), Qt::Key_End);
+        road(LineOf(edit));
+        EXPECT_EQ(edit->Text(), "abcdx") << name;
+        delete edit;
+    }
+}
+
+// The letter case given after the text shows the text in it at once.
+TEST_F(TextInputTest, ALetterCaseGivenLaterShowsTheTextInIt)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->SetText("Diesel");
+    edit->Properties().SetCharCase(TEditCharCase::ecUpperCase);
+    EXPECT_EQ(LineOf(edit)->text(), "DIESEL");
+    edit->Properties().SetCharCase(TEditCharCase::ecLowerCase);
+    EXPECT_EQ(LineOf(edit)->text(), "diesel");
+}
+
 // Choosing no item from code while the user types a text that is no item changes nothing: the
 // editor has no item and no value already, so the typing stays and Tab takes it. A value that
 // was an item goes, with the typing.

@@ -1174,6 +1174,20 @@ TEST_F(TextEditTest, EachBoundGivenHoldsForTheEnteredValue)
     SetExceptionReporter(previous);
 }
 
+// A number editor's value is a number even when given as text: it is held whole, not cut to the
+// length or put in the letter case the text rules keep typing to.
+TEST_F(TextEditTest, ANumberEditorHoldsAValueGivenAsTextWhole)
+{
+    const ScopedFormatSettings locale(TFormatSettings::Dot());
+    auto* number = CreateHeld<NumberTextEdit>(form.get());
+    auto& properties = static_cast<NumberTextProperties&>(number->Properties());
+    properties.SetMaxLength(3);
+    properties.SetCharCase(TEditCharCase::ecUpperCase);
+    number->SetEditValue(Variant(QStringLiteral("12345e0")));
+    EXPECT_EQ(number->EditValue().ToString(), "12345e0");
+    delete number;
+}
+
 // Data with a display format of its own: a cell shows the value in it until the editor is given
 // its own.
 class FormattedData : public TcxCustomEditDefaultValuesProvider {
