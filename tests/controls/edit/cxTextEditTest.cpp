@@ -852,6 +852,34 @@ TEST(TextEditProperties, AMaxLengthOfItsOwnWinsOverTheDatasEvenZero)
     }
 }
 
+// A length below zero, given or from the data, is no limit: typing keeps every character.
+class NegativeSizedData : public TcxCustomEditDefaultValuesProvider {
+public:
+    int DefaultMaxLength() const override { return -1; }
+};
+
+TEST_F(TextEditTest, ALengthBelowZeroIsNoLimit)
+{
+    NegativeSizedData data;
+    for (const bool own : {true, false}) {
+        auto* typed = CreateHeld<TcxTextEdit>(form.get());
+        typed->SetBounds(10, 50, 150, 21);
+        if (own)
+            typed->Properties().SetMaxLength(-3);
+        else
+            typed->Properties().AttachDefaultValuesProvider(&data);
+        EXPECT_EQ(typed->Properties().MaxLength(), 0) << own;
+        typed->Show();
+        QLineEdit* line = typed->InnerLineEdit()->LineEdit();
+        line->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
+        QTest::keyClicks(line, "diesel");
+        EXPECT_EQ(typed->Text(), "diesel") << own;
+        typed->Properties().AttachDefaultValuesProvider(nullptr);
+        delete typed;
+    }
+}
+
 // Sorted lookup items are kept in order, letter case ignored, also when set later; unsorting keeps
 // the order they have, and an assignment takes both the items and the setting.
 TEST(TextEditProperties, SortedLookupItemsStayInOrder)
