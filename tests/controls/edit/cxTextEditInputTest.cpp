@@ -974,6 +974,7 @@ TEST_F(TextInputTest, AClippedTextIsItsOwnHint)
     const Case cases[] = {
         {"fits", QStringLiteral("ab"), TcxEditEchoMode::eemNormal, QString()},
         {"just fits", QStringLiteral("abcdefgh"), TcxEditEchoMode::eemNormal, QString(), false, 1},
+        {"fills the text area exactly", QStringLiteral("abcdefgh"), TcxEditEchoMode::eemNormal, QString(), false, 0},
         {"clipped password", longText, TcxEditEchoMode::eemPassword, QString()},
         {"just clipped", QStringLiteral("abcdefgh"), TcxEditEchoMode::eemNormal, QStringLiteral("abcdefgh"), false, -3},
         {"clipped", longText, TcxEditEchoMode::eemNormal, longText},
