@@ -197,6 +197,26 @@ TEST_F(EditTest, EscapeIsTheFormsShortcutUnlessTheEditorHasAnEditToRestore)
     EXPECT_EQ(cancels, 2);
 }
 
+// Escape with nothing to restore is an ordinary key: the editor's key handler hears its
+// character; after a restore the character is swallowed, and the next Escape is heard again.
+TEST_F(EditTest, EscapeWithNothingToRestoreReachesTheKeyHandler)
+{
+    edit->SetEditValue(Variant(QStringLiteral("Petrol")));
+    int escapes = 0;
+    edit->OnKeyPress = [&](TObject*, QChar& key) {
+        if (key == QChar(0x1B)) ++escapes;
+    };
+    FocusEdit();
+    QTest::keyClick(FocusTarget(), Qt::Key_Escape);
+    EXPECT_EQ(escapes, 1);
+    QTest::keyClicks(FocusTarget(), "xx");
+    QTest::keyClick(FocusTarget(), Qt::Key_Escape);
+    EXPECT_EQ(edit->Text(), "Petrol");
+    EXPECT_EQ(escapes, 1);
+    QTest::keyClick(FocusTarget(), Qt::Key_Escape);
+    EXPECT_EQ(escapes, 2);
+}
+
 // A form's Enter (a dialog's OK) is the editor's only while Enter validates it.
 TEST_F(EditTest, EnterIsTheFormsShortcutUnlessItValidatesTheEditor)
 {
