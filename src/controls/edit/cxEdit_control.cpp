@@ -848,6 +848,7 @@ bool TcxCustomEdit::PreviewInnerControlMessage(TMessage& message)
     if (!m_innerEdit || m_innerEdit->HandlesClipboardMessages()) return false;
     switch (message.Msg) {
     // The line edit has no handler of its own for these: the editor runs them as its keys do.
+    case platform::WM_COPY:
     case platform::WM_CUT:
     case platform::WM_PASTE:
     case platform::WM_UNDO:

@@ -399,6 +399,31 @@ TEST_F(TextInputTest, EveryUndoRoadTakesBackTheTyping)
     }
 }
 
+// A copy or a cut sent to the line edit itself does what the editor's own does.
+TEST_F(TextInputTest, ClipboardMessagesToTheLineEditWorkAsTheEditorsOwn)
+{
+    for (const bool toLine : {false, true}) {
+        auto* edit = Make<TcxTextEdit>();
+        edit->SetText("Diesel");
+        FocusOn(LineOf(edit));
+        const auto send = [&](unsigned message) {
+            if (toLine)
+                edit->InnerLineEdit()->Perform(message);
+            else
+                edit->Perform(message);
+        };
+        QGuiApplication::clipboard()->clear();
+        edit->SelectRange(0, 3);
+        send(WM_COPY);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "Die") << toLine;
+        edit->SelectRange(3, 3);
+        send(WM_CUT);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "sel") << toLine;
+        EXPECT_EQ(edit->Text(), "Die") << toLine;
+        delete edit;
+    }
+}
+
 // An editor whose editing is refused takes no undo, whichever road the undo comes by.
 TEST_F(TextInputTest, ARefusedEditorTakesNoUndo)
 {
