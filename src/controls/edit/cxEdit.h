@@ -339,7 +339,6 @@ public:
     // What an undo command does once editing may begin.
     virtual void UndoEditing() {}
     virtual TcxCustomEditPropertiesClass PropertiesClass() const { return TcxCustomEditProperties::StaticClass(); }
-    virtual bool OwnsWindow(QWidget* window) const;
     virtual bool InnerEditShowsValue() const { return false; }
     virtual bool AcceptsRepositoryItem(TcxEditRepositoryItem* item) const;
     virtual void DisplayValueToEditValue(const platform::Variant& displayValue, platform::Variant& editValue,

@@ -847,11 +847,13 @@ bool TcxCustomEdit::PreviewInnerControlMessage(TMessage& message)
     if (TcxContainer::PreviewInnerControlMessage(message)) return true;
     if (!m_innerEdit || m_innerEdit->HandlesClipboardMessages()) return false;
     switch (message.Msg) {
+    // The line edit has no handler of its own for these: the editor runs them as its keys do.
+    case platform::WM_COPY:
     case platform::WM_CUT:
     case platform::WM_PASTE:
+    case platform::WM_UNDO:
         ExecuteClipboardCommand(message.Msg);
         return true;
-    case platform::WM_UNDO: TryBeginEditing(); return false;
     default: return false;
     }
 }
@@ -1045,8 +1047,6 @@ bool TcxCustomEdit::MouseWheelAllowed(TShiftState shift) const
 
 bool TcxCustomEdit::UsesFocusedForm() const { return !EffectiveProperties().DisplayDependsOnFocus() || m_focused; }
 bool TcxCustomEdit::IsDataLinked() const { return m_dataBinding->DefaultValuesProvider()->IsDataLinked(); }
-
-bool TcxCustomEdit::OwnsWindow(QWidget* window) const { return IsDescendantWindow(this, window); }
 
 // ---- in place -------------------------------------------------------------------------------
 

@@ -1342,7 +1342,9 @@ void TcxCustomTextEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
         ChangeFindSelection(false);
         return;
     }
-    if (key == platform::VK_LEFT || key == platform::VK_RIGHT || key == platform::VK_DELETE) ChangeFindSelection(false);
+    // End takes the completion as typed; Home leaves it standing, to search on from the start.
+    if (key == platform::VK_LEFT || key == platform::VK_RIGHT || key == platform::VK_END || key == platform::VK_DELETE)
+        ChangeFindSelection(false);
     if (!m_lookupData || m_lookupData->HasNoItems() || !TextProperties().IsLookupNavigationKey(key, shift)) return;
     using M = TcxLookupMove;
     const bool ctrl = shift & platform::ssCtrl;

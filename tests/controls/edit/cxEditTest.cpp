@@ -197,6 +197,26 @@ TEST_F(EditTest, EscapeIsTheFormsShortcutUnlessTheEditorHasAnEditToRestore)
     EXPECT_EQ(cancels, 2);
 }
 
+// Escape with nothing to restore is an ordinary key: the editor's key handler hears its
+// character; after a restore the character is swallowed, and the next Escape is heard again.
+TEST_F(EditTest, EscapeWithNothingToRestoreReachesTheKeyHandler)
+{
+    edit->SetEditValue(Variant(QStringLiteral("Petrol")));
+    int escapes = 0;
+    edit->OnKeyPress = [&](TObject*, QChar& key) {
+        if (key == QChar(0x1B)) ++escapes;
+    };
+    FocusEdit();
+    QTest::keyClick(FocusTarget(), Qt::Key_Escape);
+    EXPECT_EQ(escapes, 1);
+    QTest::keyClicks(FocusTarget(), "xx");
+    QTest::keyClick(FocusTarget(), Qt::Key_Escape);
+    EXPECT_EQ(edit->Text(), "Petrol");
+    EXPECT_EQ(escapes, 1);
+    QTest::keyClick(FocusTarget(), Qt::Key_Escape);
+    EXPECT_EQ(escapes, 2);
+}
+
 // A form's Enter (a dialog's OK) is the editor's only while Enter validates it.
 TEST_F(EditTest, EnterIsTheFormsShortcutUnlessItValidatesTheEditor)
 {
@@ -427,6 +447,17 @@ TEST_F(EditTest, AFieldThatReadsItsOwnTextTakesEveryCharacter)
     EXPECT_EQ(field->Text(), "12 kg");
 }
 
+// An editor that tells neither change itself hears every value the program stores as a change,
+// the same value again too.
+TEST_F(EditTest, AnEditorThatTellsNoChangeItselfHearsEveryStoredValue)
+{
+    edit->SetEditValue(Variant(QStringLiteral("Gas")));
+    changes = valueChanges = 0;
+    edit->SetEditValue(Variant(QStringLiteral("Gas")));
+    EXPECT_EQ(changes, 1);
+    EXPECT_GT(valueChanges, 0);
+}
+
 // ---- leaving --------------------------------------------------------------------------------
 
 TEST_F(EditTest, TabOutWithValidInputTakesTheValueAndMovesOn)
@@ -640,6 +671,22 @@ TEST_F(ClipboardTest, TheClearAndClickKeysAreTheEditorsNotTheApplications)
     QTest::keyClick(FocusTarget(), Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_TRUE(edit->EditValue().IsNull());
     QTest::keyClick(FocusTarget(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(shortcuts, 0);
+}
+
+// A click key of the editor's own is the editor's too, Enter or not.
+TEST_F(ClipboardTest, AClickKeyOfItsOwnIsTheEditorsNotTheApplications)
+{
+    edit->Properties().SetClickKey(ShortCut('K', ssCtrl));
+    edit->Properties().Buttons().AddButton()->SetDefault(true);
+    int clicks = 0;
+    edit->Properties().OnButtonClick = [&](TObject*, int) { ++clicks; };
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), form.get());
+    shortcut->setContext(Qt::ApplicationShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, [this] { ++shortcuts; });
+    FocusEdit();
+    QTest::keyClick(FocusTarget(), Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(shortcuts, 0);
 }
@@ -1098,6 +1145,22 @@ TEST_F(InplaceTest, EnterInACellWhoseHostRefusesThePostReportsItAndKeepsTheTyped
     EXPECT_EQ(posts, 1);
     EXPECT_FALSE(cell->Modified());
     EXPECT_EQ(cell->EditValue().ToString(), "50");
+}
+
+// Enter posts what was typed, and only that: a cell left untouched gives its host nothing to post.
+TEST_F(InplaceTest, EnterPostsOnlyACellThatWasTypedInto)
+{
+    int posts = 0;
+    cell->OnPostEditValue = [&](TObject*) { ++posts; };
+    ShowActive();
+    QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(30, 12));
+    ASSERT_TRUE(cell->isVisible());
+    QTest::keyClick(cell, Qt::Key_Return);
+    EXPECT_EQ(posts, 0);
+    QTest::keyClicks(cell, "5");
+    QTest::keyClick(cell, Qt::Key_Return);
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(cell->EditValue().ToString(), "5");
 }
 
 // ---- in a modal popup -----------------------------------------------------------------------

@@ -367,6 +367,63 @@ TEST_F(TextInputTest, AnUndoSentToTheLineEditAsksTheEditingPermission)
     EXPECT_EQ(asks, 1);
 }
 
+// Every road of an undo takes back the last typing, asking the editing permission once.
+TEST_F(TextInputTest, EveryUndoRoadTakesBackTheTyping)
+{
+    const std::vector<std::pair<const char*, std::function<void(TcxTextEdit*)>>> roads = {
+        {"Ctrl+Z", [](TcxTextEdit* e) { QTest::keyClick(LineOf(e), Qt::Key_Z, Qt::ControlModifier); }},
+        {"Alt+Backspace", [](TcxTextEdit* e) { QTest::keyClick(LineOf(e), Qt::Key_Backspace, Qt::AltModifier); }},
+        {"menu", [](TcxTextEdit* e) { MenuCommand(LineOf(e), "Undo"); }},
+        {"to the line edit", [](TcxTextEdit* e) { e->InnerLineEdit()->Perform(WM_UNDO); }},
+        {"to the editor", [](TcxTextEdit* e) { e->Perform(WM_UNDO); }},
+    };
+    for (const auto& [name, undo] : roads) {
+        SCOPED_TRACE(name);
+        auto* edit = Make<TcxTextEdit>();
+        edit->SetText("orig");
+        int asks = 0;
+        int changes = 0;
+        edit->OnEditing = [&](TObject*, bool&) { ++asks; };
+        FocusOn(LineOf(edit));
+        QTest::keyClick(LineOf(edit), Qt::Key_End);
+        QTest::keyClicks(LineOf(edit), "a");
+        FocusOn(other);
+        FocusOn(LineOf(edit));
+        asks = 0;
+        edit->Properties().OnChange = [&](TObject*) { ++changes; };
+        undo(edit);
+        EXPECT_EQ(edit->Text(), "orig");
+        EXPECT_EQ(asks, 1);
+        EXPECT_EQ(changes, 1);
+        delete edit;
+    }
+}
+
+// A copy or a cut sent to the line edit itself does what the editor's own does.
+TEST_F(TextInputTest, ClipboardMessagesToTheLineEditWorkAsTheEditorsOwn)
+{
+    for (const bool toLine : {false, true}) {
+        auto* edit = Make<TcxTextEdit>();
+        edit->SetText("Diesel");
+        FocusOn(LineOf(edit));
+        const auto send = [&](unsigned message) {
+            if (toLine)
+                edit->InnerLineEdit()->Perform(message);
+            else
+                edit->Perform(message);
+        };
+        QGuiApplication::clipboard()->clear();
+        edit->SelectRange(0, 3);
+        send(WM_COPY);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "Die") << toLine;
+        edit->SelectRange(3, 3);
+        send(WM_CUT);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "sel") << toLine;
+        EXPECT_EQ(edit->Text(), "Die") << toLine;
+        delete edit;
+    }
+}
+
 // An editor whose editing is refused takes no undo, whichever road the undo comes by.
 TEST_F(TextInputTest, ARefusedEditorTakesNoUndo)
 {
@@ -942,6 +999,7 @@ TEST_F(TextInputTest, AClippedTextIsItsOwnHint)
     const Case cases[] = {
         {"fits", QStringLiteral("ab"), TcxEditEchoMode::eemNormal, QString()},
         {"just fits", QStringLiteral("abcdefgh"), TcxEditEchoMode::eemNormal, QString(), false, 1},
+        {"fills the text area exactly", QStringLiteral("abcdefgh"), TcxEditEchoMode::eemNormal, QString(), false, 0},
         {"clipped password", longText, TcxEditEchoMode::eemPassword, QString()},
         {"just clipped", QStringLiteral("abcdefgh"), TcxEditEchoMode::eemNormal, QStringLiteral("abcdefgh"), false, -3},
         {"clipped", longText, TcxEditEchoMode::eemNormal, longText},
@@ -1152,6 +1210,42 @@ TEST_F(TextInputTest, TheMaxLengthFlagDecidesTheLengthTypingKeepsTo)
     QTest::keyClick(LineOf(edit), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(LineOf(edit), "uvwxyz");
     EXPECT_EQ(edit->Text(), "uvw");
+}
+
+// Every road of user text keeps to the length: typed, pasted, dropped or composed by an input
+// method, what goes in is cut to the room left.
+TEST_F(TextInputTest, EveryUserRoadKeepsToTheMaxLength)
+{
+    const std::vector<std::pair<const char*, std::function<void(QLineEdit*)>>> roads = {
+        {"typed", [](QLineEdit* line) { QTest::keyClicks(line, "xyz"); }},
+        {"pasted",
+         [](QLineEdit* line) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
+             QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"composed", [](QLineEdit* line) { Commit(line, QStringLiteral("xyz")); }},
+    };
+    for (const auto& [name, road] : roads) {
+        auto* edit = Make<TcxTextEdit>();
+        edit->Properties().SetMaxLength(5);
+        edit->SetText("abcd");
+        FocusOn(LineOf(edit));
+        QTest::keyClick(LineOf(edit), Qt::Key_End);
+        road(LineOf(edit));
+        EXPECT_EQ(edit->Text(), "abcdx") << name;
+        delete edit;
+    }
+}
+
+// The letter case given after the text shows the text in it at once.
+TEST_F(TextInputTest, ALetterCaseGivenLaterShowsTheTextInIt)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->SetText("Diesel");
+    edit->Properties().SetCharCase(TEditCharCase::ecUpperCase);
+    EXPECT_EQ(LineOf(edit)->text(), "DIESEL");
+    edit->Properties().SetCharCase(TEditCharCase::ecLowerCase);
+    EXPECT_EQ(LineOf(edit)->text(), "diesel");
 }
 
 // Choosing no item from code while the user types a text that is no item changes nothing: the

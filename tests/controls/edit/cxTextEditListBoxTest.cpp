@@ -118,6 +118,16 @@ TEST_F(EditListBoxTest, PreparedListShowsTheItemsWithTheCurrentOneHighlighted)
     EXPECT_EQ(data.PreferredListSize(8).cy, list->HeightOfRows(2));
 }
 
+// A list made for a text typed as an item's, in any letter case, opens on that item.
+TEST_F(EditListBoxTest, APreparedListOpensOnTheItemOfTheText)
+{
+    owner.text = "PUMP 6";
+    TcxCustomEditListBox* list = Prepare();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->ItemIndex(), 6);
+    EXPECT_EQ(data.CurrentKey(), 6);
+}
+
 // The widest item is how far the list scrolls sideways: placed narrower than that, the list can be
 // scrolled to the item's end; placed as wide, or with short items only, it scrolls only up and down.
 TEST_F(EditListBoxTest, AListNarrowerThanItsWidestItemScrollsSideways)

@@ -104,6 +104,32 @@ TEST_F(TextEditSpellCheckerTest, TellsTheCheckerWhatEachActionChangedInOrder)
     }
 }
 
+// A character the editor's key handler takes away is no typed character for the checker.
+TEST_F(TextEditSpellCheckerTest, ACharacterTakenAwayIsNotTold)
+{
+    edit->OnKeyPress = [](TObject*, QChar& key) {
+        if (key == QLatin1Char('x')) key = QChar();
+    };
+    checker.notices.clear();
+    QTest::keyClick(Inner(), Qt::Key_X);
+    EXPECT_TRUE(checker.notices.empty());
+    EXPECT_EQ(edit->Text(), "");
+    QTest::keyClick(Inner(), Qt::Key_B);
+    ASSERT_FALSE(checker.notices.empty());
+    EXPECT_EQ(checker.notices.front(), "char b");
+}
+
+// An editor going away while focused tells the checker it was left, as leaving it does.
+TEST_F(TextEditSpellCheckerTest, AFocusedEditorGoingAwayTellsTheCheckerItWasLeft)
+{
+    ASSERT_TRUE(Inner()->hasFocus());
+    checker.notices.clear();
+    delete edit;
+    edit = nullptr;
+    ASSERT_FALSE(checker.notices.empty());
+    EXPECT_EQ(checker.notices.front(), "exit");
+}
+
 // A run of paints has the misspellings drawn again once, after the paints; without a checker
 // nothing is posted.
 TEST_F(TextEditSpellCheckerTest, PaintsOfTheInnerEditRedrawTheMisspellingsOnceAfterwards)

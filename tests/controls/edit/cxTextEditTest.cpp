@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -201,6 +202,58 @@ TEST_F(TextEditTest, APasswordCharacterComesBackFromAStoredForm)
     }
 }
 
+// A stored text comes back as the editor's value, its change told once to the handlers.
+TEST_F(TextEditTest, AStoredTextComesBackWithOneChange)
+{
+    TcxTextEdit* written = CreateHeld<TcxTextEdit>(form.get());
+    written->SetText("Diesel");
+    platform::TMemoryStream stream;
+    platform::TWriter(stream).WriteComponent(*written);
+    stream.SetPosition(0);
+    TcxTextEdit* read = CreateHeld<TcxTextEdit>(form.get());
+    std::vector<std::string> log;
+    read->Properties().OnChange = [&](TObject*) { log.push_back("change " + read->Text().toStdString()); };
+    read->Properties().OnEditValueChanged = [&](TObject*) { log.push_back("value " + read->Text().toStdString()); };
+    platform::TReader(stream).ReadComponent(*read);
+    EXPECT_EQ(read->Text(), "Diesel");
+    EXPECT_EQ(log, (std::vector<std::string>{"change Diesel", "value Diesel"}));
+    delete written;
+    delete read;
+}
+
+// The line edit follows a repository item's read-only setting as it changes; once the item is
+// gone, the editor's own setting rules it again, also as that changes.
+TEST_F(TextEditTest, TheLineEditFollowsTheRepositoryItemThenTheEditorsOwnProperties)
+{
+    class TextItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxTextEditProperties::StaticClass(); }
+    };
+    auto item = std::make_unique<TextItem>();
+    edit->SetRepositoryItem(item.get());
+    EXPECT_FALSE(Inner()->isReadOnly());
+    item->Properties().SetReadOnly(true);
+    EXPECT_TRUE(Inner()->isReadOnly());
+    item->Properties().SetReadOnly(false);
+    EXPECT_FALSE(Inner()->isReadOnly());
+    item->Properties().SetReadOnly(true);
+    item.reset();
+    EXPECT_EQ(edit->RepositoryItem(), nullptr);
+    EXPECT_FALSE(Inner()->isReadOnly());
+    edit->Properties().SetReadOnly(true);
+    EXPECT_TRUE(Inner()->isReadOnly());
+}
+
+// A text editor watches its value: the program storing the same value again is no change.
+TEST_F(TextEditTest, TheSameValueStoredAgainIsNoChange)
+{
+    int changes = 0;
+    edit->Properties().OnEditValueChanged = [&](TObject*) { ++changes; };
+    edit->SetEditValue(Variant(QStringLiteral("Gas")));
+    edit->SetEditValue(Variant(QStringLiteral("Gas")));
+    EXPECT_EQ(changes, 1);
+}
+
 // A stored password character whose code is no character (below zero, past the basic plane) is
 // refused with the code it gave, not read as some other character.
 TEST_F(TextEditTest, AStoredPasswordCharacterThatIsNoCharacterIsRefused)
@@ -340,6 +393,27 @@ TEST_F(TextEditTest, AStandingCompletionSearchesFromTheCaretAfterHome)
     EXPECT_EQ(edit->Text(), "abanana");
     EXPECT_EQ(edit->ItemIndex(), 1);
     EXPECT_TRUE(edit->HasFindSelection());
+}
+
+// End takes the completion as typed: the caret at its end, what follows is no search any more, not
+// even after Home, and a whole text selected afterwards is no completion either.
+TEST_F(TextEditTest, EndTakesTheCompletionAsTyped)
+{
+    edit->Properties().SetLookupItems({"abc", "xabcdef"});
+    Inner()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(Inner(), "ab");
+    ASSERT_EQ(edit->Text(), "abc");
+    ASSERT_TRUE(edit->HasFindSelection());
+    QTest::keyClick(Inner(), Qt::Key_End);
+    EXPECT_FALSE(edit->HasFindSelection());
+    QTest::keyClick(Inner(), Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(Inner()->selectedText(), "abc");
+    EXPECT_FALSE(edit->HasFindSelection());
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClick(Inner(), Qt::Key_X);
+    EXPECT_EQ(edit->Text(), "xabc");
+    EXPECT_EQ(Inner()->selectedText(), "");
 }
 
 // Leaving ends a completion: back in the editor, Enter does not take the item the old search
@@ -494,6 +568,27 @@ TEST_F(TextEditTest, TheSecondClipboardKeysCopyCutPasteAndUndo)
         QTest::keyClick(Inner(), c.key, c.modifiers);
         EXPECT_EQ(edit->Text(), c.text) << c.name;
         EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard) << c.name;
+    }
+}
+
+// The line edit shows the text of the editing styles that type into it; a fixed list's text is the
+// view's, the line edit above it see-through.
+TEST_F(TextEditTest, OnlyAFixedListLeavesItsTextToTheView)
+{
+    const std::vector<std::pair<TcxEditDropDownListStyle, bool>> cases = {
+        {lsEditList, false}, {lsEditFixedList, false}, {lsFixedList, true}};
+    for (const auto& [style, seeThrough] : cases) {
+        auto* combo = CreateHeld<TcxComboBox>(form.get());
+        combo->SetBounds(10, 50, 150, 21);
+        combo->Properties().SetLookupItems({"Diesel", "Super"});
+        combo->Properties().SetDropDownListStyle(style);
+        combo->SetEditValue(Variant(QStringLiteral("Super")));
+        combo->Show();
+        QApplication::processEvents();
+        TcxCustomInnerTextEdit* inner = combo->InnerLineEdit();
+        EXPECT_EQ(inner->SeeThrough(), seeThrough) << int(style);
+        EXPECT_EQ(inner->LineEdit()->palette().color(QPalette::Text).alpha() == 0, seeThrough) << int(style);
+        delete combo;
     }
 }
 
@@ -754,6 +849,34 @@ TEST(TextEditProperties, AMaxLengthOfItsOwnWinsOverTheDatasEvenZero)
         p.TextAssignedValues().ClearAssignedValues();
         EXPECT_EQ(p.MaxLength(), 20) << own;
         p.AttachDefaultValuesProvider(nullptr);
+    }
+}
+
+// A length below zero, given or from the data, is no limit: typing keeps every character.
+class NegativeSizedData : public TcxCustomEditDefaultValuesProvider {
+public:
+    int DefaultMaxLength() const override { return -1; }
+};
+
+TEST_F(TextEditTest, ALengthBelowZeroIsNoLimit)
+{
+    NegativeSizedData data;
+    for (const bool own : {true, false}) {
+        auto* typed = CreateHeld<TcxTextEdit>(form.get());
+        typed->SetBounds(10, 50, 150, 21);
+        if (own)
+            typed->Properties().SetMaxLength(-3);
+        else
+            typed->Properties().AttachDefaultValuesProvider(&data);
+        EXPECT_EQ(typed->Properties().MaxLength(), 0) << own;
+        typed->Show();
+        QLineEdit* line = typed->InnerLineEdit()->LineEdit();
+        line->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
+        QTest::keyClicks(line, "diesel");
+        EXPECT_EQ(typed->Text(), "diesel") << own;
+        typed->Properties().AttachDefaultValuesProvider(nullptr);
+        delete typed;
     }
 }
 
@@ -1033,6 +1156,66 @@ TEST_F(TextEditTest, ATypedNumberGetsItsSeparatorsAndKeepsToTheRange)
     }
 }
 
+// A bound given alone holds alone; two bounds hold as a range only when the maximum is above the
+// minimum. Entered with Enter, a value out of them is reported and not taken.
+TEST_F(TextEditTest, EachBoundGivenHoldsForTheEnteredValue)
+{
+    struct Case {
+        const char* name;
+        std::optional<double> min, max;
+        std::vector<std::pair<const char*, bool>> entered;  // text, taken
+    };
+    const std::vector<Case> cases = {
+        {"min only", 10, std::nullopt, {{"5", false}, {"10", true}, {"5000", true}}},
+        {"max only", std::nullopt, 100, {{"150", false}, {"100", true}, {"-5", true}}},
+        {"range", 10, 100, {{"5", false}, {"150", false}, {"50", true}}},
+        {"max not above min", 10, 10, {{"5", true}, {"150", true}}},
+    };
+    const ScopedFormatSettings locale(TFormatSettings::Dot());
+    std::vector<std::string> reports;
+    const ExceptionReporter previous =
+        SetExceptionReporter([&](const std::string&, const std::string& message) { reports.push_back(message); });
+    for (const Case& c : cases) {
+        auto* number = CreateHeld<NumberTextEdit>(form.get());
+        number->SetBounds(10, 50, 150, 21);
+        auto& properties = static_cast<NumberTextProperties&>(number->Properties());
+        if (c.min) properties.SetMinValue(*c.min);
+        if (c.max) properties.SetMaxValue(*c.max);
+        properties.SetValidateOnEnter(true);
+        number->Show();
+        QLineEdit* line = number->InnerLineEdit()->LineEdit();
+        line->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); })) << c.name;
+        for (const auto& [typed, taken] : c.entered) {
+            reports.clear();
+            number->SetEditValue(Variant::Null());
+            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(line, typed);
+            QTest::keyClick(line, Qt::Key_Return);
+            EXPECT_EQ(reports.size(), taken ? 0u : 1u) << c.name << ' ' << typed;
+            EXPECT_EQ(number->EditValue().IsNull() ? std::string("null") : number->EditValue().ToString().toStdString(),
+                      taken ? std::string(typed) : "null")
+                << c.name << ' ' << typed;
+        }
+        delete number;
+    }
+    SetExceptionReporter(previous);
+}
+
+// A number editor's value is a number even when given as text: it is held whole, not cut to the
+// length or put in the letter case the text rules keep typing to.
+TEST_F(TextEditTest, ANumberEditorHoldsAValueGivenAsTextWhole)
+{
+    const ScopedFormatSettings locale(TFormatSettings::Dot());
+    auto* number = CreateHeld<NumberTextEdit>(form.get());
+    auto& properties = static_cast<NumberTextProperties&>(number->Properties());
+    properties.SetMaxLength(3);
+    properties.SetCharCase(TEditCharCase::ecUpperCase);
+    number->SetEditValue(Variant(QStringLiteral("12345e0")));
+    EXPECT_EQ(number->EditValue().ToString(), "12345e0");
+    delete number;
+}
+
 // Data with a display format of its own: a cell shows the value in it until the editor is given
 // its own.
 class FormattedData : public TcxCustomEditDefaultValuesProvider {
@@ -1104,6 +1287,18 @@ TEST_F(TextEditTest, ACellsChangeHandlerSeesTheCellEditedWithItsValue)
     EXPECT_TRUE(edited);
     EXPECT_TRUE(VarIsNumeric(seen));
     EXPECT_EQ(seen.ToDouble(), 1234.5);
+    EXPECT_FALSE(cell->ModifiedAfterEnter());
+    delete cell;
+}
+
+// The same for the value's own handler: while it runs the cell counts as edited.
+TEST_F(TextEditTest, ACellsEditValueHandlerSeesTheCellEdited)
+{
+    auto* cell = CreateHeld<TcxTextEdit>(form.get(), true);
+    std::vector<bool> edited;
+    cell->Properties().OnEditValueChanged = [&](TObject*) { edited.push_back(cell->ModifiedAfterEnter()); };
+    cell->SetEditValue(Variant(QStringLiteral("Diesel")));
+    EXPECT_EQ(edited, std::vector<bool>{true});
     EXPECT_FALSE(cell->ModifiedAfterEnter());
     delete cell;
 }
