@@ -143,6 +143,45 @@ TEST_F(ShellPathsTest, TypedPathsResolveExactlyFirst)
     EXPECT_EQ(none, NewEmptyPidl());
 }
 
+// A path typed from a desktop folder's own name ("::{...}") goes down as many levels as it names.
+TEST_F(ShellPathsTest, APathTypedFromAVirtualFolderGoesDownEveryLevel)
+{
+    const TItemIDList homeFolder = VirtualFolderPidl(cxShellHomeKey);
+    const QString marker = DesktopShellFolder()->GetDisplayNameOf(homeFolder, SHGDN_FORPARSING | SHGDN_INFOLDER).value();
+    ASSERT_TRUE(marker.startsWith("::{")) << marker.toStdString();
+    const auto below = [&](const QString& relative) {
+        return JoinPidls(homeFolder, BindToFolder(homeFolder)->ParseDisplayName(relative));
+    };
+    const struct {
+        const char* label;
+        QString typed;
+        TcxShellViewFlags flags;
+        TItemIDList expected;
+    } cases[] = {
+        {"the folder alone", marker, all, homeFolder},
+        {"one level", marker + "/data", all, below("data")},
+        {"three levels", marker + "/data/Reports/2024", all, below("data/Reports/2024")},
+        {"a file at the end", marker + "/data/Reports/2024/q1.txt", all, below("data/Reports/2024/q1.txt")},
+        {"marker in lower case", marker.toLower() + "/data/Reports", all, below("data/Reports")},
+        {"a separator at the end", marker + "/data/Reports/", all, below("data/Reports")},
+        {"a level in other case", marker + "/data/reports/2024", all, below("data/Reports/2024")},
+        {"a middle level missing", marker + "/data/Nothing/2024", all, TItemIDList()},
+        {"a file as a middle level", marker + "/data/Reports/2024/q1.txt/more", all, TItemIDList()},
+        {"a hidden level not shown", marker + "/data/.hidden", all, TItemIDList()},
+        {"a hidden level shown", marker + "/data/.hidden", TcxShellViewFlags(all | vfHidden), below("data/.hidden")},
+        {"files not shown", marker + "/data/Reports/2024/q1.txt", vfFolders, TItemIDList()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(ParseTypedPath(c.typed, root, c.flags, false), c.expected);
+    }
+    // Below a root that is that folder, the path is under the root.
+    TcxCustomShellRoot profile;
+    profile.SetBrowseFolder(bfProfile);
+    EXPECT_EQ(ParseTypedPath(marker + "/data/Reports", profile, all, true), below("data/Reports"));
+    EXPECT_TRUE(ParseTypedPath(marker + "/data/Reports", root, all, true).IsNil());
+}
+
 TEST_F(ShellPathsTest, StoredPathsResolveLevelByLevel)
 {
     const QString desktop = cxShellDesktopPathMarker, rootMarker = cxShellRootPathMarker;
