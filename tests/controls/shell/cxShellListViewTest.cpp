@@ -410,7 +410,9 @@ TEST_F(ShellListViewTest, RenamingInPlaceRenamesOnDiskOrKeepsTheOldName)
         QString from, typed;
         bool renamed;
     };
-    const Case cases[] = {{"b.txt", "d.txt", true}, {"c.md", "a.log", false}, {"c.md", "x/y", false}, {"c.md", "", false}};
+    // The folder is the first row.
+    const Case cases[] = {{"b.txt", "d.txt", true}, {"c.md", "a.log", false}, {"c.md", "x/y", false}, {"c.md", "", false},
+                          {"sub", "inside", true}};
     for (const Case& c : cases) {
         const std::string label = (c.from + " -> " + c.typed).toStdString();
         list->SetFocus();

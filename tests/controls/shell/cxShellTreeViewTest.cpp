@@ -1075,6 +1075,22 @@ TEST_F(ShellTreeViewQueryTest, AChangeAsksFirstAndARefusalKeepsTheSelectionAndTh
     tree->SetComboBoxLink(nullptr);
 }
 
+// The selected folder removed outside cannot stay selected: the selection goes to the folder above
+// it even while every change is refused.
+TEST_F(ShellTreeViewQueryTest, ASelectedFolderRemovedOutsideLeavesItsNodeThoughChangesAreRefused)
+{
+    Open(Node("top/a"));
+    ASSERT_TRUE(tree->Select(Node("top/a/b2")));
+    changingFrom = tree->Selected();
+    Listen();
+    refuse = true;
+    ASSERT_TRUE(QDir(home.File("top/a/b2")).removeRecursively());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !ChildTexts(Node("top/a")).contains("b2"); }));
+    Settle(tree);
+    ASSERT_NE(tree->Selected(), nullptr);
+    EXPECT_EQ(SelectedPath(), home.File("top/a"));
+}
+
 // Navigating to a folder stops at a level whose opening is refused, listing nothing below it.
 TEST_F(ShellTreeViewQueryTest, NavigationStopsAtALevelThatMayNotOpen)
 {
