@@ -190,6 +190,21 @@ TEST_F(ShellComboBoxTest, DisplayShowsNameOrFullPathAndFastSearchOnlyTheLastLeve
     for (const char* ending : {"/", "docs/"}) EXPECT_EQ(p.DisplayInfoOfValue(platform::Variant(QString::fromUtf8(ending)), false).Text, ending);
 }
 
+// A live box showing the full path only while not focused: a value set while it has the focus
+// shows the folder's name in the line being edited.
+TEST_F(ShellComboBoxTest, AFocusedBoxShowsTheNameWhereTheFullPathIsForTheUnfocused)
+{
+    combo->Properties().SetShowFullPath(TcxShellComboBoxShowFullPath::sfpNotFocused);
+    Focus();
+    combo->SetEditValue(platform::Variant(QStringLiteral("docs/old")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(Line()->text(), "old");
+    combo->Properties().SetShowFullPath(TcxShellComboBoxShowFullPath::sfpAlways);
+    combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(Line()->text(), home.File("data/music"));
+}
+
 TEST_F(ShellComboBoxTest, DroppingDownShowsTheCurrentFolderAndKeysChooseAnother)
 {
     combo->SetEditValue(platform::Variant(QStringLiteral("docs")));
@@ -392,6 +407,22 @@ TEST_F(ShellComboBoxTest, TypedPathsAreResolvedUnderTheRoot)
         EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/" + c.stored)));
     }
     EXPECT_EQ(combo->EditSession().UnroutedChanges(), 0);
+}
+
+// The root resolved again by the program while a path is being typed leaves the typed text alone.
+TEST_F(ShellComboBoxTest, TheRootResolvedAgainKeepsTheTextBeingTyped)
+{
+    combo->SetEditValue(platform::Variant(QStringLiteral("docs")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    Focus();
+    Line()->selectAll();
+    QTest::keyClicks(Line(), "mus");
+    ASSERT_TRUE(combo->ModifiedAfterEnter());
+    combo->Properties().Root().ResolveRoot();
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(Line()->text(), "mus");
+    EXPECT_TRUE(combo->ModifiedAfterEnter());
+    EXPECT_EQ(StoredText(), "docs");
 }
 
 TEST_F(ShellComboBoxTest, APathThatNamesNothingIsRefusedAndTheFolderStays)

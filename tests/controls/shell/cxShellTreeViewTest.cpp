@@ -1292,6 +1292,24 @@ TEST_F(ShellTreeViewTest, ARebuildKeepsTheTopNode)
     EXPECT_EQ(tree->TopNode()->Text, "f050");
 }
 
+// A rebuild opens again a level whose node comes in a later slice of a folder of thousands.
+TEST_F(ShellTreeViewTest, ARebuildOpensAgainALevelMadeInALaterSlice)
+{
+    constexpr int count = 2200;  // more folders than one slice makes
+    for (int i = 0; i < count; ++i) home.MakeFolder(QString("top/many/d%1").arg(i, 4, 10, QChar('0')));
+    home.MakeFolder("top/many/d2199/inner");
+    tree->RebuildTree();
+    Settle(tree);
+    Open(Node("top/many"));
+    ASSERT_EQ(Node("top/many")->ChildCount(), count);
+    Open(Node("top/many/d2199"));
+    tree->RebuildTree();
+    Settle(tree);
+    ASSERT_NE(Node("top/many/d2199"), nullptr);
+    EXPECT_TRUE(tree->IsExpanded(Node("top/many/d2199")));
+    EXPECT_EQ(ChildTexts(Node("top/many/d2199")), QStringList{"inner"});
+}
+
 // A select request of the program (a rebuild and a restored state send one too) is met once the
 // levels are listed; the linked list and combo box follow the node it ends on, also when the folder
 // asked for went and its parent is chosen.
