@@ -199,6 +199,11 @@ TEST_F(ShellComboBoxTest, AFocusedBoxShowsTheNameWhereTheFullPathIsForTheUnfocus
     combo->SetEditValue(platform::Variant(QStringLiteral("docs/old")));
     ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(Line()->text(), "old");
+    // The name shown, confirmed as it stands, is the folder it names.
+    QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(StoredText(), "docs/old");
+    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/docs/old")));
     combo->Properties().SetShowFullPath(TcxShellComboBoxShowFullPath::sfpAlways);
     combo->SetEditValue(platform::Variant(QStringLiteral("music")));
     ASSERT_TRUE(shelltest::SettleAll());
@@ -1025,6 +1030,22 @@ TEST_F(ShellComboBoxTest, EachPopupSettingReachesThePopup)
         QTest::keyClick(PopupView(), Qt::Key_Escape);
         WaitClosed();
     }
+}
+
+// A view another box took over stays that box's when the first box lets its views go.
+TEST_F(ShellComboBoxTest, LettingGoOfAViewAnotherBoxTookKeepsThatBoxsLink)
+{
+    const auto [list, tree] = LinkViews();
+    auto* other = platform::CreateHeld<TcxShellComboBox>(form.get());
+    other->SetBounds(10, 250, 200, 21);
+    other->SetShellListView(list);
+    other->SetShellTreeView(tree);
+    ASSERT_EQ(list->InnerListView().ComboBoxLink(), other);
+    ASSERT_EQ(tree->InnerTreeView().ComboBoxLink(), other);
+    combo->SetShellListView(nullptr);
+    combo->SetShellTreeView(nullptr);
+    EXPECT_EQ(list->InnerListView().ComboBoxLink(), other);
+    EXPECT_EQ(tree->InnerTreeView().ComboBoxLink(), other);
 }
 
 // A view the box is no longer linked to goes its own way: its folder changes the box no more.
