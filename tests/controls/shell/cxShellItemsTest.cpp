@@ -100,6 +100,7 @@ TEST_F(ShellItemsTest, ItemsBeforeTheirDetailsShowTheDefaultIcons)
 
 TEST_F(ShellItemsTest, DetailsMapTheAttributesAndIcons)
 {
+    folder->Add({"common.txt", SFGAO_SHARE, "shared", "text-plain"});
     producer.Flags |= SHCONTF_INCLUDEHIDDEN;
     producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
     const struct {
@@ -113,6 +114,7 @@ TEST_F(ShellItemsTest, DetailsMapTheAttributesAndIcons)
         {"alpha", true, false, false, false, false, true, false, "folder", "folder", -1},
         {"beta.lnk", false, false, true, true, false, false, false, "emblem-symbolic-link", "emblem-symbolic-link", cxShellOverlayLink},
         {".secret", false, true, false, false, true, false, false, "text-plain", "text-plain", -1},
+        {"common.txt", false, false, true, false, false, false, false, "text-plain", "text-plain", cxShellOverlayShare},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

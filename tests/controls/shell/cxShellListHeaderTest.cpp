@@ -99,6 +99,12 @@ TEST_F(ShellListHeaderTest, APressedSectionStaysPressedUntilTheMouseIsReleased)
     EXPECT_EQ(Header().PressedSection(), -1);
     EXPECT_NE(Header().SectionState(1), cxbsPressed);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, divider);
+    // The first section is pressed in like any other (the mouse moved off the divider first).
+    QTest::mouseMove(viewport, SectionCenter(0));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, SectionCenter(0));
+    EXPECT_EQ(Header().SectionState(0), cxbsPressed);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, SectionCenter(0));
+    EXPECT_EQ(Header().PressedSection(), -1);
 }
 
 // Sections that cannot be clicked are not lit under the mouse.
