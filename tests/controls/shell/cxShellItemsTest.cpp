@@ -228,6 +228,29 @@ TEST_F(ShellItemsTest, DraggedItemsCarryFileUrlsOnlyForPathsOnDisk)
     EXPECT_EQ(lists->size(), children.size());
 }
 
+// The folder object an application's filter or comparison is handed: its parent folder names its
+// relative identifier as the item itself, at every depth (a desktop entry, a level under it, deeper).
+TEST(ShellFolderObjectTest, TheParentFolderNamesTheRelativeIdentifierAsTheItem)
+{
+    TempHome home;
+    home.MakeFolder("a/b/c");
+    std::vector<TItemIDList> absolutes;
+    for (TItemIDList pidl = ParseShellName(home.File("a/b/c")); PidlDepth(pidl) > 0; pidl = PidlParent(pidl))
+        absolutes.push_back(pidl);
+    const TItemIDList homeFolder = VirtualFolderPidl(cxShellHomeKey);
+    absolutes.push_back(homeFolder);
+    const IShellFolderPtr homeBound = BindToFolder(homeFolder);
+    ASSERT_TRUE(homeBound);
+    for (const TItemIDList& child : homeBound->EnumObjects(SHCONTF_FOLDERS).value_or(std::vector<TItemIDList>())) absolutes.push_back(JoinPidls(homeFolder, child));
+    for (const TItemIDList& absolute : absolutes) {
+        const QString parsing = ShellParsingName(absolute);
+        SCOPED_TRACE(parsing.toStdString());
+        const TcxShellFolder object(absolute);
+        ASSERT_TRUE(object.ParentFolder());
+        EXPECT_EQ(object.ParentFolder()->GetDisplayNameOf(object.RelativeIdList(), SHGDN_FORPARSING).value_or("?"), parsing);
+    }
+}
+
 TEST(ShellDetailsTest, FileSystemItemsShowSizeTypeAndModified)
 {
     TempHome home;
