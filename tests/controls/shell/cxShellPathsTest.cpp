@@ -25,6 +25,8 @@ TEST(ShellTypedPathTest, Classification)
     } cases[] = {
         {"drive path loses its trailing backslash", "c:\\windows\\", "C:\\", false, tpkDrivePath, "c:\\windows"},
         {"drive root keeps it", "C:\\", "D:\\", false, tpkDrivePath, "C:\\"},
+        {"drive roots at the ends of the alphabet", "Z:\\", "D:\\", false, tpkDrivePath, "Z:\\"},
+        {"drive roots at the ends of the alphabet, small", "a:\\", "D:\\", false, tpkDrivePath, "a:\\"},
         {"UNC path", "\\\\server\\share", "C:\\", false, tpkUncPath, "\\\\server\\share"},
         {"single backslash is the current drive's root", "\\", "D:\\DATA", false, tpkDrivePath, "D:\\"},
         {"backslash path on the current drive", "\\temp", "D:\\DATA", false, tpkDrivePath, "D:\\temp"},
