@@ -35,8 +35,13 @@ public:
     {
         m_state->Handler = std::move(handler);
         const std::weak_ptr<TRegistrationState> target = m_state;
+        // A folder told of is compared again as a whole: a modification waiting for its window
+        // is part of that.
         QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_watcher,
-                         [target](const QString& path) { Tell(target, path); });
+                         [this, target](const QString& path) {
+                             m_modified.remove(path);
+                             Tell(target, path);
+                         });
         // The folder watcher hears of entries made, renamed and removed, and of their attributes
         // changed; a file written in place, or given a new modification date alone, is heard of
         // here. Both come as modifications: those are told at most once a window, so that a file

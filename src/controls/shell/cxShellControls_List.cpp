@@ -530,6 +530,8 @@ void TcxCustomInnerShellListView::SortByColumn(int column, bool descending)
     const bool sorted = m_producer->SortBy(column < columns.ColumnCount() ? columns.ColumnAt(column).ColumnId : 0, descending);
     ApplyColumnWidths();
     if (!sorted) return;
+    // The rows move under the drop target: its light goes out, as when the worker sorts.
+    m_dropTargetItem = -1;
     m_model->Reset([] {});
     RestoreViewState(state);
 }

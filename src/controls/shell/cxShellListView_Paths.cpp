@@ -229,9 +229,10 @@ TItemIDList ParseTypedPath(const QString& text, TcxCustomShellRoot& root, TcxShe
     case tpkDesktopRelative:
     case tpkRootRelative: result = ResolveTypedPath(path, root, flags); break;
     case tpkPosixPath: result = ResolvePosixPath(path, root, flags); break;
+    // A desktop folder's own name leads the levels below it, each one looked for as typed.
+    case tpkGuidPath: result = ResolveComponents(DesktopShellFolder(), NewEmptyPidl(), Components(path), flags); break;
     case tpkDrivePath:
-    case tpkUncPath:
-    case tpkGuidPath: result = ParseNameInFolder(*DesktopShellFolder(), path, flags); break;
+    case tpkUncPath: result = ParseNameInFolder(*DesktopShellFolder(), path, flags); break;
     case tpkInvalid: return {};
     }
     if (mustBeUnderRoot && !result.IsNil() && !PidlStartsWith(root.Pidl(), result)) return {};

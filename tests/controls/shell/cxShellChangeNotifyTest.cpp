@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -84,6 +86,45 @@ TEST_F(ShellChangeNotifyTest, AHandlerMayDropItsRegistration)
     const std::size_t seen = notices.size();
     ASSERT_TRUE(NextNotice(seen));  // the other registration still hears it
     EXPECT_EQ(calls, 1);
+}
+
+// A file written in place is told once its window ends, unless a notice of its folder came
+// meanwhile: that notice already makes the folder be compared again.
+TEST_F(ShellChangeNotifyTest, AWriteInPlaceIsNotToldAgainAfterItsFolderWasTold)
+{
+    home.WriteFile("watched/log.txt", "start");
+    home.WriteFile("watched/a");
+    home.WriteFile("other/g.txt");
+    home.WriteFile("other/h.txt");
+    const TItemIDList other = ParseShellName(home.File("other"));
+    std::vector<TItemIDList> heard;
+    const auto count = [&](const TItemIDList& of) { return std::count(heard.begin(), heard.end(), of); };
+    QFile log(home.File("watched/log.txt")), sentinel(home.File("other/h.txt"));
+    TcxShellChangeRegistration own;
+    ASSERT_TRUE(own.RegisterFolders({folder, other}, [&](unsigned, const TItemIDList& changed, const TItemIDList&) {
+        heard.push_back(changed);
+    }));
+
+    // A write still open: its modification waits for the window.
+    ASSERT_TRUE(log.open(QIODevice::Append));
+    log.write("more");
+    ASSERT_TRUE(log.flush());
+    // A file closed in the other folder is told at once, and after the write was heard of.
+    home.WriteFile("other/g.txt", "new");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count(other) >= 1; }));
+    EXPECT_EQ(count(folder), 0) << "the open write waits for the end of its window";
+    // An entry renamed in the folder tells of it at once.
+    ASSERT_TRUE(QFile::rename(home.File("watched/a"), home.File("watched/b")));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count(folder) >= 1; }));
+
+    // Another open write in the other folder ends a window after the first one's.
+    const auto seenOther = count(other);
+    ASSERT_TRUE(sentinel.open(QIODevice::Append));
+    sentinel.write("more");
+    ASSERT_TRUE(sentinel.flush());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count(other) > seenOther; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count(folder), 1) << "the rename's notice covered the write";
 }
 
 TEST_F(ShellChangeNotifyTest, NothingIsWatchedWithoutAFolderOnDisk)

@@ -190,6 +190,26 @@ TEST_F(ShellComboBoxTest, DisplayShowsNameOrFullPathAndFastSearchOnlyTheLastLeve
     for (const char* ending : {"/", "docs/"}) EXPECT_EQ(p.DisplayInfoOfValue(platform::Variant(QString::fromUtf8(ending)), false).Text, ending);
 }
 
+// A live box showing the full path only while not focused: a value set while it has the focus
+// shows the folder's name in the line being edited.
+TEST_F(ShellComboBoxTest, AFocusedBoxShowsTheNameWhereTheFullPathIsForTheUnfocused)
+{
+    combo->Properties().SetShowFullPath(TcxShellComboBoxShowFullPath::sfpNotFocused);
+    Focus();
+    combo->SetEditValue(platform::Variant(QStringLiteral("docs/old")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(Line()->text(), "old");
+    // The name shown, confirmed as it stands, is the folder it names.
+    QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(StoredText(), "docs/old");
+    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/docs/old")));
+    combo->Properties().SetShowFullPath(TcxShellComboBoxShowFullPath::sfpAlways);
+    combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(Line()->text(), home.File("data/music"));
+}
+
 TEST_F(ShellComboBoxTest, DroppingDownShowsTheCurrentFolderAndKeysChooseAnother)
 {
     combo->SetEditValue(platform::Variant(QStringLiteral("docs")));
@@ -392,6 +412,22 @@ TEST_F(ShellComboBoxTest, TypedPathsAreResolvedUnderTheRoot)
         EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/" + c.stored)));
     }
     EXPECT_EQ(combo->EditSession().UnroutedChanges(), 0);
+}
+
+// The root resolved again by the program while a path is being typed leaves the typed text alone.
+TEST_F(ShellComboBoxTest, TheRootResolvedAgainKeepsTheTextBeingTyped)
+{
+    combo->SetEditValue(platform::Variant(QStringLiteral("docs")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    Focus();
+    Line()->selectAll();
+    QTest::keyClicks(Line(), "mus");
+    ASSERT_TRUE(combo->ModifiedAfterEnter());
+    combo->Properties().Root().ResolveRoot();
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(Line()->text(), "mus");
+    EXPECT_TRUE(combo->ModifiedAfterEnter());
+    EXPECT_EQ(StoredText(), "docs");
 }
 
 TEST_F(ShellComboBoxTest, APathThatNamesNothingIsRefusedAndTheFolderStays)
@@ -994,6 +1030,22 @@ TEST_F(ShellComboBoxTest, EachPopupSettingReachesThePopup)
         QTest::keyClick(PopupView(), Qt::Key_Escape);
         WaitClosed();
     }
+}
+
+// A view another box took over stays that box's when the first box lets its views go.
+TEST_F(ShellComboBoxTest, LettingGoOfAViewAnotherBoxTookKeepsThatBoxsLink)
+{
+    const auto [list, tree] = LinkViews();
+    auto* other = platform::CreateHeld<TcxShellComboBox>(form.get());
+    other->SetBounds(10, 250, 200, 21);
+    other->SetShellListView(list);
+    other->SetShellTreeView(tree);
+    ASSERT_EQ(list->InnerListView().ComboBoxLink(), other);
+    ASSERT_EQ(tree->InnerTreeView().ComboBoxLink(), other);
+    combo->SetShellListView(nullptr);
+    combo->SetShellTreeView(nullptr);
+    EXPECT_EQ(list->InnerListView().ComboBoxLink(), other);
+    EXPECT_EQ(tree->InnerTreeView().ComboBoxLink(), other);
 }
 
 // A view the box is no longer linked to goes its own way: its folder changes the box no more.

@@ -141,6 +141,8 @@ TEST_F(ShellDesktopTest, TheComputerListsTheRootVolume)
     // A volume mounted more than once, the root among them, is listed once.
     QStringList distinct = roots;
     EXPECT_EQ(distinct.removeDuplicates(), 0) << roots.join(", ").toStdString();
+    // Each volume's own root names that volume, not one it is mounted below ("/" holds them all).
+    for (std::size_t i = 0; i < volumes.size(); ++i) EXPECT_EQ(computer->ParseDisplayName(roots[int(i)]), volumes[i]);
     const TItemIDList rootVolume = computer->ParseDisplayName("/");
     ASSERT_FALSE(rootVolume.IsNil());
     // The name the volume shows parses back to it.

@@ -8,6 +8,7 @@
 #include "platform/DateUtils.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -210,7 +211,7 @@ TEST_F(ShellFileSystemTest, ParsingWalksDownAndRefusesWhatIsNotThere)
 
 TEST_F(ShellFileSystemTest, ComparingOrdersNamesWithoutCaseFirst)
 {
-    for (const char* name : {"B.txt", "c.txt", "Ä.txt", "ä.txt"}) home.WriteFile(QString("tree/") + name);
+    for (const char* name : {"B.txt", "c.txt", "Ä.txt", "ä.txt", "Zeta", "zz", "Alpha", "_x"}) home.WriteFile(QString("tree/") + name);
     const struct {
         const char* a;
         const char* b;
@@ -218,6 +219,8 @@ TEST_F(ShellFileSystemTest, ComparingOrdersNamesWithoutCaseFirst)
     } cases[] = {
         {"a.txt", "B.txt", -1}, {"B.txt", "a.txt", 1}, {"B.txt", "c.txt", -1},
         {"a.txt", "a.txt", 0},  {"Ä.txt", "ä.txt", -1}, {"ä.txt", "c.txt", 1},
+        // The first and last capitals fold as well: beside lower-case names and the underscore.
+        {"Zeta", "c.txt", 1},   {"zz", "Zeta", 1},      {"Alpha", "a.txt", 1}, {"_x", "Zeta", -1}, {"_x", "Alpha", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " " + c.b);
@@ -457,6 +460,10 @@ TEST_F(ShellFileSystemTest, OpeningGoesThroughTheLauncher)
     // An item on no disk has nothing to open.
     const IShellFolderPtr desktop = DesktopShellFolder();
     EXPECT_FALSE(desktop->InvokeAction("open", {VirtualFolderPidl(cxShellComputerKey)}));
+    // An action the items are not offered is refused: nothing reaches the clipboard.
+    QGuiApplication::clipboard()->setText("before");
+    EXPECT_FALSE(desktop->InvokeAction("copy", {VirtualFolderPidl(cxShellComputerKey)}));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
     SetShellLauncher(previous);
     EXPECT_EQ(opened, (std::vector<QUrl>{QUrl::fromLocalFile(home.File("tree/a.txt"))}));
 }

@@ -100,6 +100,7 @@ TEST_F(ShellItemsTest, ItemsBeforeTheirDetailsShowTheDefaultIcons)
 
 TEST_F(ShellItemsTest, DetailsMapTheAttributesAndIcons)
 {
+    folder->Add({"common.txt", SFGAO_SHARE, "shared", "text-plain"});
     producer.Flags |= SHCONTF_INCLUDEHIDDEN;
     producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
     const struct {
@@ -113,6 +114,7 @@ TEST_F(ShellItemsTest, DetailsMapTheAttributesAndIcons)
         {"alpha", true, false, false, false, false, true, false, "folder", "folder", -1},
         {"beta.lnk", false, false, true, true, false, false, false, "emblem-symbolic-link", "emblem-symbolic-link", cxShellOverlayLink},
         {".secret", false, true, false, false, true, false, false, "text-plain", "text-plain", -1},
+        {"common.txt", false, false, true, false, false, false, false, "text-plain", "text-plain", cxShellOverlayShare},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,6 +226,29 @@ TEST_F(ShellItemsTest, DraggedItemsCarryFileUrlsOnlyForPathsOnDisk)
     const std::optional<std::vector<TItemIDList>> lists = IdListsFromMimeData(*data);
     ASSERT_TRUE(lists);
     EXPECT_EQ(lists->size(), children.size());
+}
+
+// The folder object an application's filter or comparison is handed: its parent folder names its
+// relative identifier as the item itself, at every depth (a desktop entry, a level under it, deeper).
+TEST(ShellFolderObjectTest, TheParentFolderNamesTheRelativeIdentifierAsTheItem)
+{
+    TempHome home;
+    home.MakeFolder("a/b/c");
+    std::vector<TItemIDList> absolutes;
+    for (TItemIDList pidl = ParseShellName(home.File("a/b/c")); PidlDepth(pidl) > 0; pidl = PidlParent(pidl))
+        absolutes.push_back(pidl);
+    const TItemIDList homeFolder = VirtualFolderPidl(cxShellHomeKey);
+    absolutes.push_back(homeFolder);
+    const IShellFolderPtr homeBound = BindToFolder(homeFolder);
+    ASSERT_TRUE(homeBound);
+    for (const TItemIDList& child : homeBound->EnumObjects(SHCONTF_FOLDERS).value_or(std::vector<TItemIDList>())) absolutes.push_back(JoinPidls(homeFolder, child));
+    for (const TItemIDList& absolute : absolutes) {
+        const QString parsing = ShellParsingName(absolute);
+        SCOPED_TRACE(parsing.toStdString());
+        const TcxShellFolder object(absolute);
+        ASSERT_TRUE(object.ParentFolder());
+        EXPECT_EQ(object.ParentFolder()->GetDisplayNameOf(object.RelativeIdList(), SHGDN_FORPARSING).value_or("?"), parsing);
+    }
 }
 
 TEST(ShellDetailsTest, FileSystemItemsShowSizeTypeAndModified)
@@ -420,6 +445,32 @@ TEST(ShellProducerTest, ATipAskedBeforeTheDetailsComesOnceTheWorkerFetchedThem)
     EXPECT_TRUE(producer.ItemInfoTip(0).startsWith(LoadLocalizedString(cxSShellTypeTip).arg(QString())));
 }
 
+// Sorted at once by one detail and then by another, each order comes from its own column.
+TEST(ShellProducerTest, SortingByAnotherColumnReadsThatColumnsKeys)
+{
+    TempHome home;
+    // Sizes order the files one way, their ages the other way.
+    const struct {
+        const char* name;
+        int size, ageSeconds;
+    } files[] = {{"r/a.log", 300, 100}, {"r/b.txt", 10, 300}, {"r/c.md", 2000, 200}};
+    for (const auto& f : files) {
+        home.WriteFile(f.name, QByteArray(f.size, 'x'));
+        QFile file(home.File(f.name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-f.ageSeconds), QFileDevice::FileModificationTime));
+    }
+    const TItemIDList pidl = ParseShellName(home.File("r"));
+    TestProducer producer(nullptr, nullptr);
+    producer.ProcessItems(BindToFolder(pidl), pidl, 0);
+    ASSERT_TRUE(producer.SortBy(1, false));
+    EXPECT_EQ(Names(producer), (QStringList{"b.txt", "a.log", "c.md"}));
+    ASSERT_TRUE(producer.SortBy(3, false));
+    EXPECT_EQ(Names(producer), (QStringList{"b.txt", "c.md", "a.log"}));
+    ASSERT_TRUE(producer.SortBy(1, true));
+    EXPECT_EQ(Names(producer), (QStringList{"c.md", "a.log", "b.txt"}));
+}
+
 // A renamed item sorts by its new name's key: the key read for the old name is not kept.
 TEST(ShellProducerTest, ARenamedItemSortsByItsNewType)
 {
@@ -497,6 +548,23 @@ TEST_F(ShellRootTest, ResolvesSpecialFoldersAndPaths)
     root.SetBrowseFolder(bfCustomPath);
     EXPECT_EQ(root.Pidl(), ParseShellName(home.File("second")));
     EXPECT_EQ(changes, 4);
+}
+
+// Each folder of the user's chosen by its name is the one the user-dirs file names for it.
+TEST_F(ShellRootTest, TheUsersFoldersResolveToTheirOwnFolders)
+{
+    const struct {
+        TcxBrowseFolder folder;
+        const char* path;
+    } cases[] = {{bfMyMusic, "Music"}, {bfMyPictures, "Pictures"}, {bfDesktopDirectory, "Desktop"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        root.SetBrowseFolder(c.folder);
+        ASSERT_TRUE(root.IsValid());
+        EXPECT_EQ(root.RootParsingName(), home.File(c.path));
+    }
+    root.SetBrowseFolder(bfDrives);
+    EXPECT_EQ(root.Pidl(), VirtualFolderPidl(cxShellComputerKey));
 }
 
 TEST_F(ShellRootTest, APathThatCannotBeOpenedKeepsThePreviousOne)

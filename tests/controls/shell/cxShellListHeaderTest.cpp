@@ -99,6 +99,12 @@ TEST_F(ShellListHeaderTest, APressedSectionStaysPressedUntilTheMouseIsReleased)
     EXPECT_EQ(Header().PressedSection(), -1);
     EXPECT_NE(Header().SectionState(1), cxbsPressed);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, divider);
+    // The first section is pressed in like any other (the mouse moved off the divider first).
+    QTest::mouseMove(viewport, SectionCenter(0));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, SectionCenter(0));
+    EXPECT_EQ(Header().SectionState(0), cxbsPressed);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, SectionCenter(0));
+    EXPECT_EQ(Header().PressedSection(), -1);
 }
 
 // Sections that cannot be clicked are not lit under the mouse.
@@ -172,6 +178,23 @@ TEST_F(ShellListHeaderTest, CaptionsFollowTheirColumnsAlignment)
             EXPECT_LE(left, kNear);
         }
     }
+}
+
+// A right-aligned caption of the sorted column ends left of the sort mark, never under it.
+TEST_F(ShellListHeaderTest, ARightAlignedCaptionKeepsClearOfTheSortMark)
+{
+    list->InnerListView().SortByColumn(1, false);
+    QApplication::processEvents();
+    const QImage section = Header().SectionImage(1);
+    ASSERT_FALSE(section.isNull());
+    const auto blackIn = [&](int from, int to) {
+        int count = 0;
+        for (int x = from; x < to; ++x)
+            for (int y = 3; y < section.height() - 3; ++y) count += qGray(section.pixel(x, y)) < 64 ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(blackIn(3, section.width() - 16), 0);  // the caption
+    EXPECT_EQ(blackIn(section.width() - 14, section.width() - 3), 0) << "caption text under the mark";
 }
 
 // Right of the last section the header's empty area is drawn by the look and feel too: a section

@@ -410,7 +410,9 @@ TEST_F(ShellListViewTest, RenamingInPlaceRenamesOnDiskOrKeepsTheOldName)
         QString from, typed;
         bool renamed;
     };
-    const Case cases[] = {{"b.txt", "d.txt", true}, {"c.md", "a.log", false}, {"c.md", "x/y", false}, {"c.md", "", false}};
+    // The folder is the first row.
+    const Case cases[] = {{"b.txt", "d.txt", true}, {"c.md", "a.log", false}, {"c.md", "x/y", false}, {"c.md", "", false},
+                          {"sub", "inside", true}};
     for (const Case& c : cases) {
         const std::string label = (c.from + " -> " + c.typed).toStdString();
         list->SetFocus();
@@ -1437,6 +1439,16 @@ TEST_F(ShellListViewTest, TheDropTargetSetByTheProgramIsARowOrNone)
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !Captions().contains("a.log"); }));
     EXPECT_EQ(list->DropTargetItemIndex(), -1);
     for (int row = 0; row < list->ItemCount(); ++row) EXPECT_FALSE(lit(row)) << row;
+    // Rows sorted anew, at once by name or by a detail from the worker, put the light out too.
+    for (const auto& [column, descending] : {std::pair{0, true}, std::pair{1, true}}) {
+        SCOPED_TRACE(column);
+        list->SetDropTargetItem(RowOf("b.txt"));
+        ASSERT_EQ(list->DropTargetItemIndex(), RowOf("b.txt"));
+        list->SortByColumn(column, descending);
+        ASSERT_TRUE(shelltest::Settled(*list));
+        EXPECT_EQ(list->DropTargetItemIndex(), -1);
+        for (int row = 0; row < list->ItemCount(); ++row) EXPECT_FALSE(lit(row)) << row;
+    }
     // Another folder's rows are none of them lit.
     list->SetDropTargetItem(0);
     list->BrowseTo(ParseShellName(home.File("shown/sub")));

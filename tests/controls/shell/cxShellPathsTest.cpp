@@ -25,6 +25,8 @@ TEST(ShellTypedPathTest, Classification)
     } cases[] = {
         {"drive path loses its trailing backslash", "c:\\windows\\", "C:\\", false, tpkDrivePath, "c:\\windows"},
         {"drive root keeps it", "C:\\", "D:\\", false, tpkDrivePath, "C:\\"},
+        {"drive roots at the ends of the alphabet", "Z:\\", "D:\\", false, tpkDrivePath, "Z:\\"},
+        {"drive roots at the ends of the alphabet, small", "a:\\", "D:\\", false, tpkDrivePath, "a:\\"},
         {"UNC path", "\\\\server\\share", "C:\\", false, tpkUncPath, "\\\\server\\share"},
         {"single backslash is the current drive's root", "\\", "D:\\DATA", false, tpkDrivePath, "D:\\"},
         {"backslash path on the current drive", "\\temp", "D:\\DATA", false, tpkDrivePath, "D:\\temp"},
@@ -141,6 +143,45 @@ TEST_F(ShellPathsTest, TypedPathsResolveExactlyFirst)
     TItemIDList none;
     EXPECT_TRUE(CheckPidlInRoot(none, unchecked, true, true));
     EXPECT_EQ(none, NewEmptyPidl());
+}
+
+// A path typed from a desktop folder's own name ("::{...}") goes down as many levels as it names.
+TEST_F(ShellPathsTest, APathTypedFromAVirtualFolderGoesDownEveryLevel)
+{
+    const TItemIDList homeFolder = VirtualFolderPidl(cxShellHomeKey);
+    const QString marker = DesktopShellFolder()->GetDisplayNameOf(homeFolder, SHGDN_FORPARSING | SHGDN_INFOLDER).value();
+    ASSERT_TRUE(marker.startsWith("::{")) << marker.toStdString();
+    const auto below = [&](const QString& relative) {
+        return JoinPidls(homeFolder, BindToFolder(homeFolder)->ParseDisplayName(relative));
+    };
+    const struct {
+        const char* label;
+        QString typed;
+        TcxShellViewFlags flags;
+        TItemIDList expected;
+    } cases[] = {
+        {"the folder alone", marker, all, homeFolder},
+        {"one level", marker + "/data", all, below("data")},
+        {"three levels", marker + "/data/Reports/2024", all, below("data/Reports/2024")},
+        {"a file at the end", marker + "/data/Reports/2024/q1.txt", all, below("data/Reports/2024/q1.txt")},
+        {"marker in lower case", marker.toLower() + "/data/Reports", all, below("data/Reports")},
+        {"a separator at the end", marker + "/data/Reports/", all, below("data/Reports")},
+        {"a level in other case", marker + "/data/reports/2024", all, below("data/Reports/2024")},
+        {"a middle level missing", marker + "/data/Nothing/2024", all, TItemIDList()},
+        {"a file as a middle level", marker + "/data/Reports/2024/q1.txt/more", all, TItemIDList()},
+        {"a hidden level not shown", marker + "/data/.hidden", all, TItemIDList()},
+        {"a hidden level shown", marker + "/data/.hidden", TcxShellViewFlags(all | vfHidden), below("data/.hidden")},
+        {"files not shown", marker + "/data/Reports/2024/q1.txt", vfFolders, TItemIDList()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(ParseTypedPath(c.typed, root, c.flags, false), c.expected);
+    }
+    // Below a root that is that folder, the path is under the root.
+    TcxCustomShellRoot profile;
+    profile.SetBrowseFolder(bfProfile);
+    EXPECT_EQ(ParseTypedPath(marker + "/data/Reports", profile, all, true), below("data/Reports"));
+    EXPECT_TRUE(ParseTypedPath(marker + "/data/Reports", root, all, true).IsNil());
 }
 
 TEST_F(ShellPathsTest, StoredPathsResolveLevelByLevel)

@@ -1075,6 +1075,22 @@ TEST_F(ShellTreeViewQueryTest, AChangeAsksFirstAndARefusalKeepsTheSelectionAndTh
     tree->SetComboBoxLink(nullptr);
 }
 
+// The selected folder removed outside cannot stay selected: the selection goes to the folder above
+// it even while every change is refused.
+TEST_F(ShellTreeViewQueryTest, ASelectedFolderRemovedOutsideLeavesItsNodeThoughChangesAreRefused)
+{
+    Open(Node("top/a"));
+    ASSERT_TRUE(tree->Select(Node("top/a/b2")));
+    changingFrom = tree->Selected();
+    Listen();
+    refuse = true;
+    ASSERT_TRUE(QDir(home.File("top/a/b2")).removeRecursively());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !ChildTexts(Node("top/a")).contains("b2"); }));
+    Settle(tree);
+    ASSERT_NE(tree->Selected(), nullptr);
+    EXPECT_EQ(SelectedPath(), home.File("top/a"));
+}
+
 // Navigating to a folder stops at a level whose opening is refused, listing nothing below it.
 TEST_F(ShellTreeViewQueryTest, NavigationStopsAtALevelThatMayNotOpen)
 {
@@ -1274,6 +1290,24 @@ TEST_F(ShellTreeViewTest, ARebuildKeepsTheTopNode)
     Settle(tree);
     ASSERT_NE(tree->TopNode(), nullptr);
     EXPECT_EQ(tree->TopNode()->Text, "f050");
+}
+
+// A rebuild opens again a level whose node comes in a later slice of a folder of thousands.
+TEST_F(ShellTreeViewTest, ARebuildOpensAgainALevelMadeInALaterSlice)
+{
+    constexpr int count = 2200;  // more folders than one slice makes
+    for (int i = 0; i < count; ++i) home.MakeFolder(QString("top/many/d%1").arg(i, 4, 10, QChar('0')));
+    home.MakeFolder("top/many/d2199/inner");
+    tree->RebuildTree();
+    Settle(tree);
+    Open(Node("top/many"));
+    ASSERT_EQ(Node("top/many")->ChildCount(), count);
+    Open(Node("top/many/d2199"));
+    tree->RebuildTree();
+    Settle(tree);
+    ASSERT_NE(Node("top/many/d2199"), nullptr);
+    EXPECT_TRUE(tree->IsExpanded(Node("top/many/d2199")));
+    EXPECT_EQ(ChildTexts(Node("top/many/d2199")), QStringList{"inner"});
 }
 
 // A select request of the program (a rebuild and a restored state send one too) is met once the

@@ -89,6 +89,9 @@ TEST_F(ShellWorkerTest, PriorityGoesToTheHeadAndRequestsAreNotDoubled)
     EXPECT_EQ(QueuedIndexes(), (std::vector<int>{2, 0, 1}));
     producer.QueueItemRequest(1, true);  // moves to the head
     EXPECT_EQ(QueuedIndexes(), (std::vector<int>{1, 2, 0}));
+    // As a priority request now: a list repaints the row of such a request once it is done.
+    EXPECT_TRUE(gatherer.QueuedRequests().front().Priority);
+    EXPECT_FALSE(gatherer.QueuedRequests().back().Priority);
     EXPECT_EQ(gatherer.FindRequest(&producer, 0), 2);
     EXPECT_EQ(gatherer.FindRequest(&producer, 4), -1);
     // A walk over all details from index 0 is no request of item 0.
@@ -292,31 +295,35 @@ TEST(ShellWorkerSweepTest, AllDetailsOfManyItemsAreOneRequestThatLetsItemsOnScre
 TEST(ShellWorkerSweepTest, ClearingAProducersRequestsEndsItsWalkInFlight)
 {
     constexpr int count = 1000;
-    const auto folder = NumberedFolder(count);
-    RecordingOwner owner;
-    TcxShellItemsInfoGatherer gatherer;
-    TestProducer producer(&owner, &gatherer, true);
-    gatherer.StopWorker();
-    producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
-    ASSERT_EQ(gatherer.QueuedRequests().size(), 1u);
-    // Cleared from inside the walk's first slice (on the worker, which does not wait for itself).
-    std::atomic<bool> cleared{false};
-    folder->OnAttributes = [&](const QString& name) {
-        if (name == "item5" && !cleared.exchange(true)) gatherer.ClearRequests(&producer);
-    };
-    gatherer.StartWorker();
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return cleared.load() && gatherer.Idle(); }));
-    EXPECT_TRUE(gatherer.QueuedRequests().empty());
-    int fetched = 0;
-    for (int i = 0; i < count; ++i) fetched += producer.Item(i).DetailsFetched() ? 1 : 0;
-    EXPECT_LT(fetched, count) << "the walk went on after its requests were cleared";
-    // A walk asked for afterwards goes to the end.
-    producer.RequestAllDetails();
-    EXPECT_TRUE(testsupport::WaitUntil([&] {
-        for (int i = 0; i < count; ++i)
-            if (!producer.Item(i).DetailsFetched()) return false;
-        return true;
-    }));
+    // The producer's own requests cleared, or every producer's.
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "all cleared" : "the producer's cleared");
+        const auto folder = NumberedFolder(count);
+        RecordingOwner owner;
+        TcxShellItemsInfoGatherer gatherer;
+        TestProducer producer(&owner, &gatherer, true);
+        gatherer.StopWorker();
+        producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
+        ASSERT_EQ(gatherer.QueuedRequests().size(), 1u);
+        // Cleared from inside the walk's first slice (on the worker, which does not wait for itself).
+        std::atomic<bool> cleared{false};
+        folder->OnAttributes = [&](const QString& name) {
+            if (name == "item5" && !cleared.exchange(true)) gatherer.ClearRequests(all ? nullptr : &producer);
+        };
+        gatherer.StartWorker();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return cleared.load() && gatherer.Idle(); }));
+        EXPECT_TRUE(gatherer.QueuedRequests().empty());
+        int fetched = 0;
+        for (int i = 0; i < count; ++i) fetched += producer.Item(i).DetailsFetched() ? 1 : 0;
+        EXPECT_LT(fetched, count) << "the walk went on after its requests were cleared";
+        // A walk asked for afterwards goes to the end.
+        producer.RequestAllDetails();
+        EXPECT_TRUE(testsupport::WaitUntil([&] {
+            for (int i = 0; i < count; ++i)
+                if (!producer.Item(i).DetailsFetched()) return false;
+            return true;
+        }));
+    }
 }
 
 TEST(ShellWorkerShutdownTest, TheUnitStopsEveryWorker)
