@@ -2697,6 +2697,34 @@ TEST(ComboBoxProperties, DropDownSettingsAreStoredOnlyWhenChanged)
     }
 }
 
+// The items are stored while there are some, and read back in their order; a list emptied again
+// writes nothing, not an empty list.
+TEST(ComboBoxProperties, ItemsAreStoredOnlyWhileThereAreSome)
+{
+    EditUnits units;
+    TForm form;
+    auto* combo = CreateHeld<TcxComboBox>(&form);
+    // "LookupItemsSorted" starts with the same name: only the list itself is counted.
+    const auto storesItems = [combo] {
+        const QByteArray data = testsupport::StoredForm(*combo);
+        return data.count("LookupItems") > data.count("LookupItemsSorted");
+    };
+    EXPECT_FALSE(storesItems());
+
+    const QStringList items{QStringLiteral("Zeta"), QStringLiteral("\u00c4pfel"), QStringLiteral("alpha")};
+    combo->Properties().SetItems(items);
+    ASSERT_TRUE(storesItems());
+    platform::TMemoryStream stream;
+    platform::TWriter(stream).WriteComponent(*combo);
+    stream.SetPosition(0);
+    auto* read = CreateHeld<TcxComboBox>(&form);
+    platform::TReader(stream).ReadComponent(*read);
+    EXPECT_EQ(read->Properties().Items(), items);
+
+    combo->Properties().SetItems({});
+    EXPECT_FALSE(storesItems());
+}
+
 // A combo box without a glyph stores no glyph at all (neither its own nor its button's); one with
 // a glyph stores it.
 TEST(DropDownButtonGlyph, OnlyAGlyphThatIsThereIsStored)
