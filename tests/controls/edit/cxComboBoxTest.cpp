@@ -33,6 +33,7 @@
 #include <optional>
 #include <set>
 #include <functional>
+#include <map>
 #include <memory>
 #include <tuple>
 #include <string>
@@ -2018,6 +2019,32 @@ TEST_F(ComboBoxCycleTest, TheListsRowsAreMeasuredAndDrawnByTheEvents)
         p.OnDrawItem = nullptr;
     }
     combo->SetRepositoryItem(nullptr);
+}
+
+// The draw event hears which row of the open list is the selected one, so that it can draw the
+// selection bar itself; the other rows are drawn as not selected.
+TEST_F(ComboBoxCycleTest, TheDrawEventIsToldWhichListRowIsSelected)
+{
+    auto& p = combo->Properties();
+    std::map<int, TOwnerDrawState> states;
+    p.OnDrawItem = [&states](TObject*, TcxCanvas& canvas, int index, const TRect& rect, TOwnerDrawState state) {
+        states[index] = state;
+        canvas.FillRectangleWithColor(rect, clRed);
+    };
+    const auto cleared = qScopeGuard([&p] { p.OnDrawItem = nullptr; });
+    combo->SetItemIndex(3);
+    Line()->setFocus();
+    OpenByF4();
+    ASSERT_EQ(combo->ListBox()->ItemIndex(), 3);
+    QApplication::processEvents();
+    states.clear();
+    combo->ListBox()->View()->viewport()->grab();
+    ASSERT_TRUE(states.count(3));
+    ASSERT_TRUE(states.count(0));
+    EXPECT_TRUE(states[3] & odSelected);
+    EXPECT_FALSE(states[0] & odSelected);
+    combo->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
 }
 
 // A measure event set after the list was open once is used on the next opening: the rows are no
