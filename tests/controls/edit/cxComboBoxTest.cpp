@@ -2021,6 +2021,40 @@ TEST_F(ComboBoxCycleTest, TheListsRowsAreMeasuredAndDrawnByTheEvents)
     combo->SetRepositoryItem(nullptr);
 }
 
+// The cycle's events of a repository item are heard as well, each right after the editor's own,
+// with the editor as the sender.
+TEST_F(ComboBoxCycleTest, ARepositoryItemHearsEachStepOfTheCycle)
+{
+    ComboRepositoryItem item;
+    TcxComboBoxProperties& shared = item.ComboProperties();
+    std::vector<TObject*> senders;
+    const auto heard = [&](const char* name) {
+        return [&, name](TObject* sender) {
+            log.push_back(std::string("item ") + name);
+            senders.push_back(sender);
+        };
+    };
+    shared.OnInitPopup = heard("init");
+    shared.OnPopup = heard("popup");
+    shared.OnCloseUp = heard("closeup");
+    shared.OnPopupFinalized = heard("finalized");
+    combo->SetRepositoryItem(&item);
+    const auto detached = qScopeGuard([this] { combo->SetRepositoryItem(nullptr); });
+    Line()->setFocus();
+    log.clear();
+    dropdowntest::OpenDropDownByF4(*combo);
+    combo->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    const std::string cycle = Log();
+    for (const char* step : {"init", "popup", "closeup", "finalized"}) {
+        SCOPED_TRACE(step);
+        const std::string own = std::string(step) + " | item " + step;
+        EXPECT_NE(cycle.find(own), std::string::npos) << cycle;
+    }
+    EXPECT_EQ(senders.size(), 4u);
+    EXPECT_TRUE(std::all_of(senders.begin(), senders.end(), [this](TObject* s) { return s == combo; }));
+}
+
 // The draw event hears which row of the open list is the selected one, so that it can draw the
 // selection bar itself; the other rows are drawn as not selected.
 TEST_F(ComboBoxCycleTest, TheDrawEventIsToldWhichListRowIsSelected)
