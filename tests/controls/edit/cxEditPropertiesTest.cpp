@@ -46,11 +46,13 @@ class TestProvider : public TcxCustomEditDefaultValuesProvider {
 public:
     bool readOnly = false;
     bool canModify = true;
+    bool canBegin = true;
     double maxValue = 0.0;
     double minValue = 0.0;
     platform::TAlignment alignment = platform::taLeftJustify;
     bool DefaultReadOnly() const override { return readOnly; }
     bool CanModifyData() const override { return canModify; }
+    bool CanBeginEditing() const override { return canBegin; }
     double DefaultMaxValue() const override { return maxValue; }
     double DefaultMinValue() const override { return minValue; }
     platform::TAlignment DefaultAlignment() const override { return alignment; }
@@ -346,6 +348,22 @@ TEST_P(FallbackTest, AnAssignedValueThenTheProviderThenTheDefault)
 
 INSTANTIATE_TEST_SUITE_P(Chain, FallbackTest, ::testing::ValuesIn(kFallbacks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Data that is not read-only allows a change only when it can both be modified and begin an edit.
+TEST(EditPropertiesProvider, ModificationNeedsDataThatCanBeModifiedAndCanBeginAnEdit)
+{
+    struct Case {
+        bool canModify, canBegin, allowed;
+    };
+    for (const Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
+        TestProvider provider;
+        provider.canModify = c.canModify;
+        provider.canBegin = c.canBegin;
+        CountedProperties properties;
+        properties.AttachDefaultValuesProvider(&provider);
+        EXPECT_EQ(properties.AllowsModification(), c.allowed) << c.canModify << c.canBegin;
+    }
+}
 
 TEST(EditPropertiesTest, DestroyingAProviderLeavesEveryUserWithoutOne)
 {
