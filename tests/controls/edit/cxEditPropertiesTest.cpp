@@ -349,6 +349,34 @@ TEST_P(FallbackTest, AnAssignedValueThenTheProviderThenTheDefault)
 INSTANTIATE_TEST_SUITE_P(Chain, FallbackTest, ::testing::ValuesIn(kFallbacks),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A setting written with the value it already has tells the owner nothing; a new value tells it
+// once.
+TEST(EditPropertiesTest, OnlyAWriteThatChangesASettingTellsTheOwner)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TcxCustomEditProperties&)> same, changed;
+    };
+    const Case cases[] = {
+        {"vertical alignment", [](auto& p) { p.Alignment().SetVert(taTopJustify); },
+         [](auto& p) { p.Alignment().SetVert(taVCenter); }},
+        {"left alignment on editing", [](auto& p) { p.SetUseLeftAlignmentOnEditing(true); },
+         [](auto& p) { p.SetUseLeftAlignmentOnEditing(false); }},
+        {"click key", [](auto& p) { p.SetClickKey(p.ClickKey()); },
+         [](auto& p) { p.SetClickKey(platform::TShortCut(platform::scCtrl | 'K')); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountedProperties properties;
+        c.same(properties);
+        EXPECT_EQ(properties.propagations, 0);
+        c.changed(properties);
+        EXPECT_EQ(properties.propagations, 1);
+        c.changed(properties);
+        EXPECT_EQ(properties.propagations, 1);
+    }
+}
+
 // Data that is not read-only allows a change only when it can both be modified and begin an edit.
 TEST(EditPropertiesProvider, ModificationNeedsDataThatCanBeModifiedAndCanBeginAnEdit)
 {
@@ -600,6 +628,7 @@ TEST(EditPropertiesTest, ANonZeroRangeTravelsAsItsValue)
         written.properties.SetMaxValue(max);
         written.properties.SetMinValue(min);
         EXPECT_FALSE(written.properties.AssignedValues().StoresMaxValue());
+        EXPECT_FALSE(written.properties.AssignedValues().StoresMinValue());
         RoundTrip(written, read);
         EXPECT_EQ(read.properties.MaxValue(), max);
         EXPECT_EQ(read.properties.MinValue(), min);
