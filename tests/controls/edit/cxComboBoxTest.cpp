@@ -3024,6 +3024,23 @@ TEST(ComboBoxFilterField, TakesTheFilterSettingsAndKeepsItsButton)
     EXPECT_EQ(helper->EditClassForFilter(), TcxComboBox::StaticClass());
 }
 
+// A combo box made ready as a filter field for a combo box keeps its drop-down button and the
+// source's items.
+TEST(ComboBoxFilterField, APreparedFieldKeepsItsDropDownButton)
+{
+    EditUnits units;
+    TForm form;
+    auto* field = CreateHeld<TcxComboBox>(&form);
+    auto sourceOwner = TcxComboBoxProperties::StaticClass()->CreateProperties(nullptr);
+    auto& source = static_cast<TcxComboBoxProperties&>(*sourceOwner);
+    source.SetItems(kComboItems);
+    TcxFilterComboBoxHelper::StaticClass()->PrepareFilterEdit(*field, source);
+    const TcxComboBoxProperties& p = field->Properties();
+    ASSERT_EQ(p.Buttons().Count(), 1);
+    EXPECT_EQ(p.Buttons().ButtonAt(0)->Kind(), bkDown);
+    EXPECT_EQ(p.Items(), kComboItems);
+}
+
 // A fixed-list filter field is a fixed list with its drop-down button, also for a source editor
 // that shows no buttons at all.
 TEST(ComboBoxFilterField, AFixedListFieldKeepsADropDownButtonForASourceWithoutButtons)
