@@ -2671,6 +2671,27 @@ TEST(ComboBoxPopupShadow, OnlyANativelyThemedPopupTakesTheSystemShadow)
     }
 }
 
+// Without visual styles an editor asking for the native look is drawn plain, and so are its popup's
+// controls: they follow the look the editor shows, not the setting alone.
+TEST(ComboBoxPopupLookAndFeel, IsNativeOnlyWhereTheEditorIsDrawnNatively)
+{
+    for (const bool visualStyles : {false, true}) {
+        SCOPED_TRACE(visualStyles);
+        std::vector<RecordingThemeBackend::Call> calls;
+        EditUnits units{visualStyles ? std::make_unique<RecordingThemeBackend>(&calls) : nullptr};
+        auto form = std::make_unique<TForm>();
+        form->SetBounds(100, 100, 320, 240);
+        auto* combo = CreateHeld<TcxComboBox>(form.get());
+        combo->SetBounds(10, 10, 150, 21);
+        combo->Properties().SetItems(kComboItems);
+        combo->Style().LookAndFeel().SetNativeStyle(true);
+        dropdowntest::ShowWithDropDownFocused(*form, *combo);
+        QApplication::processEvents();
+        EXPECT_EQ(combo->EditViewInfo().NativeStyle, visualStyles);
+        EXPECT_EQ(combo->PopupLookAndFeel().NativeStyle(), visualStyles);
+    }
+}
+
 // A skin painter for the popup controls' look, registered under its name while it lives.
 class NamedSkin : public TcxUltraFlatLookAndFeelPainter {
 public:
