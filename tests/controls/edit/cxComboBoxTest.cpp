@@ -1141,6 +1141,32 @@ TEST_F(ComboBoxCycleTest, AKeyMovedRowStaysUnderAPointerThatDidNotMove)
     EXPECT_EQ(combo->ItemIndex(), stepped);
 }
 
+// Only the one move reported for a pointer that stayed is ignored: the pointer moving on to
+// another row afterwards takes that row again.
+TEST_F(ComboBoxCycleTest, APointerMovingAfterAKeyStepTracksTheRowAgain)
+{
+    combo->SetItemIndex(1);
+    OpenByF4();
+    TcxComboBoxListBox* list = combo->ListBox();
+    const auto middleOf = [list](int row) {
+        const TRect r = list->ItemRect(row);
+        return QPointF((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    };
+    const auto moveTo = [list](QPointF at) {
+        QMouseEvent move(QEvent::MouseMove, at, list->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(list, &move);
+    };
+    TMouse::SetCursorPos(list->ClientToScreen({int(middleOf(0).x()), int(middleOf(0).y())}));
+    moveTo(middleOf(0));
+    QTest::keyClick(Line(), Qt::Key_Down);
+    const int stepped = list->ItemIndex();
+    ASSERT_NE(stepped, 3);
+    moveTo(middleOf(0));
+    ASSERT_EQ(list->ItemIndex(), stepped);
+    moveTo(middleOf(3));
+    EXPECT_EQ(list->ItemIndex(), 3);
+}
+
 // A paste over a completion leaves a text of its own: the list it opens stands on no row, and
 // Enter keeps the pasted text instead of taking the completed item back.
 TEST_F(ComboBoxCycleTest, APasteOverACompletionOpensTheListOnNoRow)
