@@ -33,6 +33,7 @@
 #include <optional>
 #include <set>
 #include <functional>
+#include <map>
 #include <memory>
 #include <tuple>
 #include <string>
@@ -1140,6 +1141,32 @@ TEST_F(ComboBoxCycleTest, AKeyMovedRowStaysUnderAPointerThatDidNotMove)
     EXPECT_EQ(combo->ItemIndex(), stepped);
 }
 
+// Only the one move reported for a pointer that stayed is ignored: the pointer moving on to
+// another row afterwards takes that row again.
+TEST_F(ComboBoxCycleTest, APointerMovingAfterAKeyStepTracksTheRowAgain)
+{
+    combo->SetItemIndex(1);
+    OpenByF4();
+    TcxComboBoxListBox* list = combo->ListBox();
+    const auto middleOf = [list](int row) {
+        const TRect r = list->ItemRect(row);
+        return QPointF((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    };
+    const auto moveTo = [list](QPointF at) {
+        QMouseEvent move(QEvent::MouseMove, at, list->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(list, &move);
+    };
+    TMouse::SetCursorPos(list->ClientToScreen({int(middleOf(0).x()), int(middleOf(0).y())}));
+    moveTo(middleOf(0));
+    QTest::keyClick(Line(), Qt::Key_Down);
+    const int stepped = list->ItemIndex();
+    ASSERT_NE(stepped, 3);
+    moveTo(middleOf(0));
+    ASSERT_EQ(list->ItemIndex(), stepped);
+    moveTo(middleOf(3));
+    EXPECT_EQ(list->ItemIndex(), 3);
+}
+
 // A paste over a completion leaves a text of its own: the list it opens stands on no row, and
 // Enter keeps the pasted text instead of taking the completed item back.
 TEST_F(ComboBoxCycleTest, APasteOverACompletionOpensTheListOnNoRow)
@@ -2020,6 +2047,66 @@ TEST_F(ComboBoxCycleTest, TheListsRowsAreMeasuredAndDrawnByTheEvents)
     combo->SetRepositoryItem(nullptr);
 }
 
+// The cycle's events of a repository item are heard as well, each right after the editor's own,
+// with the editor as the sender.
+TEST_F(ComboBoxCycleTest, ARepositoryItemHearsEachStepOfTheCycle)
+{
+    ComboRepositoryItem item;
+    TcxComboBoxProperties& shared = item.ComboProperties();
+    std::vector<TObject*> senders;
+    const auto heard = [&](const char* name) {
+        return [&, name](TObject* sender) {
+            log.push_back(std::string("item ") + name);
+            senders.push_back(sender);
+        };
+    };
+    shared.OnInitPopup = heard("init");
+    shared.OnPopup = heard("popup");
+    shared.OnCloseUp = heard("closeup");
+    shared.OnPopupFinalized = heard("finalized");
+    combo->SetRepositoryItem(&item);
+    const auto detached = qScopeGuard([this] { combo->SetRepositoryItem(nullptr); });
+    Line()->setFocus();
+    log.clear();
+    dropdowntest::OpenDropDownByF4(*combo);
+    combo->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    const std::string cycle = Log();
+    for (const char* step : {"init", "popup", "closeup", "finalized"}) {
+        SCOPED_TRACE(step);
+        const std::string own = std::string(step) + " | item " + step;
+        EXPECT_NE(cycle.find(own), std::string::npos) << cycle;
+    }
+    EXPECT_EQ(senders.size(), 4u);
+    EXPECT_TRUE(std::all_of(senders.begin(), senders.end(), [this](TObject* s) { return s == combo; }));
+}
+
+// The draw event hears which row of the open list is the selected one, so that it can draw the
+// selection bar itself; the other rows are drawn as not selected.
+TEST_F(ComboBoxCycleTest, TheDrawEventIsToldWhichListRowIsSelected)
+{
+    auto& p = combo->Properties();
+    std::map<int, TOwnerDrawState> states;
+    p.OnDrawItem = [&states](TObject*, TcxCanvas& canvas, int index, const TRect& rect, TOwnerDrawState state) {
+        states[index] = state;
+        canvas.FillRectangleWithColor(rect, clRed);
+    };
+    const auto cleared = qScopeGuard([&p] { p.OnDrawItem = nullptr; });
+    combo->SetItemIndex(3);
+    Line()->setFocus();
+    OpenByF4();
+    ASSERT_EQ(combo->ListBox()->ItemIndex(), 3);
+    QApplication::processEvents();
+    states.clear();
+    combo->ListBox()->View()->viewport()->grab();
+    ASSERT_TRUE(states.count(3));
+    ASSERT_TRUE(states.count(0));
+    EXPECT_TRUE(states[3] & odSelected);
+    EXPECT_FALSE(states[0] & odSelected);
+    combo->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+}
+
 // A measure event set after the list was open once is used on the next opening: the rows are no
 // longer laid out as equally tall, and taking the event away makes them so again.
 TEST_F(ComboBoxCycleTest, AMeasureEventSetBetweenOpeningsShapesTheNextList)
@@ -2610,6 +2697,27 @@ TEST(ComboBoxPopupShadow, OnlyANativelyThemedPopupTakesTheSystemShadow)
     }
 }
 
+// Without visual styles an editor asking for the native look is drawn plain, and so are its popup's
+// controls: they follow the look the editor shows, not the setting alone.
+TEST(ComboBoxPopupLookAndFeel, IsNativeOnlyWhereTheEditorIsDrawnNatively)
+{
+    for (const bool visualStyles : {false, true}) {
+        SCOPED_TRACE(visualStyles);
+        std::vector<RecordingThemeBackend::Call> calls;
+        EditUnits units{visualStyles ? std::make_unique<RecordingThemeBackend>(&calls) : nullptr};
+        auto form = std::make_unique<TForm>();
+        form->SetBounds(100, 100, 320, 240);
+        auto* combo = CreateHeld<TcxComboBox>(form.get());
+        combo->SetBounds(10, 10, 150, 21);
+        combo->Properties().SetItems(kComboItems);
+        combo->Style().LookAndFeel().SetNativeStyle(true);
+        dropdowntest::ShowWithDropDownFocused(*form, *combo);
+        QApplication::processEvents();
+        EXPECT_EQ(combo->EditViewInfo().NativeStyle, visualStyles);
+        EXPECT_EQ(combo->PopupLookAndFeel().NativeStyle(), visualStyles);
+    }
+}
+
 // A skin painter for the popup controls' look, registered under its name while it lives.
 class NamedSkin : public TcxUltraFlatLookAndFeelPainter {
 public:
@@ -2695,6 +2803,34 @@ TEST(ComboBoxProperties, DropDownSettingsAreStoredOnlyWhenChanged)
         change();
         EXPECT_TRUE(stored().contains(name));
     }
+}
+
+// The items are stored while there are some, and read back in their order; a list emptied again
+// writes nothing, not an empty list.
+TEST(ComboBoxProperties, ItemsAreStoredOnlyWhileThereAreSome)
+{
+    EditUnits units;
+    TForm form;
+    auto* combo = CreateHeld<TcxComboBox>(&form);
+    // "LookupItemsSorted" starts with the same name: only the list itself is counted.
+    const auto storesItems = [combo] {
+        const QByteArray data = testsupport::StoredForm(*combo);
+        return data.count("LookupItems") > data.count("LookupItemsSorted");
+    };
+    EXPECT_FALSE(storesItems());
+
+    const QStringList items{QStringLiteral("Zeta"), QStringLiteral("\u00c4pfel"), QStringLiteral("alpha")};
+    combo->Properties().SetItems(items);
+    ASSERT_TRUE(storesItems());
+    platform::TMemoryStream stream;
+    platform::TWriter(stream).WriteComponent(*combo);
+    stream.SetPosition(0);
+    auto* read = CreateHeld<TcxComboBox>(&form);
+    platform::TReader(stream).ReadComponent(*read);
+    EXPECT_EQ(read->Properties().Items(), items);
+
+    combo->Properties().SetItems({});
+    EXPECT_FALSE(storesItems());
 }
 
 // A combo box without a glyph stores no glyph at all (neither its own nor its button's); one with
@@ -2933,6 +3069,23 @@ TEST(ComboBoxFilterField, TakesTheFilterSettingsAndKeepsItsButton)
     EXPECT_EQ(target.ButtonGlyphIfAny(), nullptr);
     EXPECT_EQ(target.Buttons().ButtonAt(0)->Kind(), bkDown);
     EXPECT_EQ(helper->EditClassForFilter(), TcxComboBox::StaticClass());
+}
+
+// A combo box made ready as a filter field for a combo box keeps its drop-down button and the
+// source's items.
+TEST(ComboBoxFilterField, APreparedFieldKeepsItsDropDownButton)
+{
+    EditUnits units;
+    TForm form;
+    auto* field = CreateHeld<TcxComboBox>(&form);
+    auto sourceOwner = TcxComboBoxProperties::StaticClass()->CreateProperties(nullptr);
+    auto& source = static_cast<TcxComboBoxProperties&>(*sourceOwner);
+    source.SetItems(kComboItems);
+    TcxFilterComboBoxHelper::StaticClass()->PrepareFilterEdit(*field, source);
+    const TcxComboBoxProperties& p = field->Properties();
+    ASSERT_EQ(p.Buttons().Count(), 1);
+    EXPECT_EQ(p.Buttons().ButtonAt(0)->Kind(), bkDown);
+    EXPECT_EQ(p.Items(), kComboItems);
 }
 
 // A fixed-list filter field is a fixed list with its drop-down button, also for a source editor

@@ -46,11 +46,13 @@ class TestProvider : public TcxCustomEditDefaultValuesProvider {
 public:
     bool readOnly = false;
     bool canModify = true;
+    bool canBegin = true;
     double maxValue = 0.0;
     double minValue = 0.0;
     platform::TAlignment alignment = platform::taLeftJustify;
     bool DefaultReadOnly() const override { return readOnly; }
     bool CanModifyData() const override { return canModify; }
+    bool CanBeginEditing() const override { return canBegin; }
     double DefaultMaxValue() const override { return maxValue; }
     double DefaultMinValue() const override { return minValue; }
     platform::TAlignment DefaultAlignment() const override { return alignment; }
@@ -347,6 +349,50 @@ TEST_P(FallbackTest, AnAssignedValueThenTheProviderThenTheDefault)
 INSTANTIATE_TEST_SUITE_P(Chain, FallbackTest, ::testing::ValuesIn(kFallbacks),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A setting written with the value it already has tells the owner nothing; a new value tells it
+// once.
+TEST(EditPropertiesTest, OnlyAWriteThatChangesASettingTellsTheOwner)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TcxCustomEditProperties&)> same, changed;
+    };
+    const Case cases[] = {
+        {"vertical alignment", [](auto& p) { p.Alignment().SetVert(taTopJustify); },
+         [](auto& p) { p.Alignment().SetVert(taVCenter); }},
+        {"left alignment on editing", [](auto& p) { p.SetUseLeftAlignmentOnEditing(true); },
+         [](auto& p) { p.SetUseLeftAlignmentOnEditing(false); }},
+        {"click key", [](auto& p) { p.SetClickKey(p.ClickKey()); },
+         [](auto& p) { p.SetClickKey(platform::TShortCut(platform::scCtrl | 'K')); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountedProperties properties;
+        c.same(properties);
+        EXPECT_EQ(properties.propagations, 0);
+        c.changed(properties);
+        EXPECT_EQ(properties.propagations, 1);
+        c.changed(properties);
+        EXPECT_EQ(properties.propagations, 1);
+    }
+}
+
+// Data that is not read-only allows a change only when it can both be modified and begin an edit.
+TEST(EditPropertiesProvider, ModificationNeedsDataThatCanBeModifiedAndCanBeginAnEdit)
+{
+    struct Case {
+        bool canModify, canBegin, allowed;
+    };
+    for (const Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
+        TestProvider provider;
+        provider.canModify = c.canModify;
+        provider.canBegin = c.canBegin;
+        CountedProperties properties;
+        properties.AttachDefaultValuesProvider(&provider);
+        EXPECT_EQ(properties.AllowsModification(), c.allowed) << c.canModify << c.canBegin;
+    }
+}
+
 TEST(EditPropertiesTest, DestroyingAProviderLeavesEveryUserWithoutOne)
 {
     auto provider = std::make_unique<TestProvider>();
@@ -582,6 +628,7 @@ TEST(EditPropertiesTest, ANonZeroRangeTravelsAsItsValue)
         written.properties.SetMaxValue(max);
         written.properties.SetMinValue(min);
         EXPECT_FALSE(written.properties.AssignedValues().StoresMaxValue());
+        EXPECT_FALSE(written.properties.AssignedValues().StoresMinValue());
         RoundTrip(written, read);
         EXPECT_EQ(read.properties.MaxValue(), max);
         EXPECT_EQ(read.properties.MinValue(), min);

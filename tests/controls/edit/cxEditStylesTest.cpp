@@ -57,6 +57,7 @@ int TransparencyOf(const TcxEditStyle& s) { return s.ButtonTransparency(); }
 int PopupBorderOf(const TcxEditStyle& s) { return s.PopupBorderStyle(); }
 int DirectionOf(const TcxEditStyle& s) { return s.GradientDirection(); }
 int GradientOf(const TcxEditStyle& s) { return s.Gradient(); }
+int GradientButtonsOf(const TcxEditStyle& s) { return s.GradientButtons(); }
 void Attach(TcxContainerStyles& s, TcxEditStyleController& c) { s.NormalStyle().SetStyleController(&c); }
 
 const ResolutionCase kResolution[] = {
@@ -77,6 +78,10 @@ const ResolutionCase kResolution[] = {
     {"GradientDirectionFallsBackToDown", nullptr, cssFocused, DirectionOf, dirDown},
     {"HotGradientDirectionLandsOnTheBaseStyle", [](auto& s, auto&) { Of(s, cssHot).SetGradientDirection(dirLeft); },
      cssNormal, DirectionOf, dirLeft},
+    {"HotGradientButtonsLandOnTheBaseStyle", [](auto& s, auto&) { Of(s, cssHot).SetGradientButtons(true); },
+     cssNormal, GradientButtonsOf, 1},
+    {"BaseGradientButtonsReachEveryState", [](auto& s, auto&) { Of(s, cssNormal).SetGradientButtons(true); },
+     cssDisabled, GradientButtonsOf, 1},
     {"ControllerButtonStyleReachesTheStyle",
      [](auto& s, auto& c) {
          c.Style().SetButtonStyle(btsUltraFlat);

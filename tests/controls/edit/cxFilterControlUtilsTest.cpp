@@ -86,6 +86,21 @@ TEST_F(FilterHelperTest, AUnitFinishingAfterTheControllerIsGoneOnlyDropsItsDescr
     EXPECT_EQ(EditPropertiesClassRegistry().Count(), 0);
 }
 
+// An editor without a filter helper is only described: no controller is made for it, and a
+// helper registered for its family stays the one found.
+TEST_F(FilterHelperTest, AnEditorWithoutAHelperIsOnlyDescribed)
+{
+    RegisterEditorUnit(MaskProperties::StaticClass(), scxSEditRepositoryMaskItem, nullptr);
+    EXPECT_EQ(FilterEditsControllerIfAny(), nullptr);
+    EXPECT_EQ(EditPropertiesClassRegistry().Count(), 1);
+    RegisterEditorUnit(TextProperties::StaticClass(), scxSEditRepositoryTextItem, TextHelper::StaticClass());
+    EXPECT_EQ(FilterEditsControllerInstance().FindHelper(MaskProperties::StaticClass()), TextHelper::StaticClass());
+    UnregisterEditorUnit(TextProperties::StaticClass(), TextHelper::StaticClass());
+    UnregisterEditorUnit(MaskProperties::StaticClass(), nullptr);
+    EXPECT_EQ(FilterEditsControllerIfAny(), nullptr);
+    EXPECT_EQ(EditPropertiesClassRegistry().Count(), 0);
+}
+
 TEST_F(FilterHelperTest, TheMostSpecificRegisteredHelperWins)
 {
     RegisterEditorUnit(TextProperties::StaticClass(), scxSEditRepositoryTextItem, TextHelper::StaticClass());

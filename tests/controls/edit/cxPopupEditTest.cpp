@@ -340,6 +340,20 @@ TEST_F(PopupEditTest, TheEditorCountsAsFocusedWhileItsPopupHoldsTheFocus)
     EXPECT_FALSE(edit->Focused());
 }
 
+// A popup asked to be taller than the work area opens inside it, shortened to what fits.
+TEST_F(PopupEditTest, APopupTallerThanTheWorkAreaIsShortenedIntoIt)
+{
+    const TRect work = MonitorWorkAreaAt({form->Left(), form->Top()});
+    edit->Properties().SetPopupAutoSize(false);
+    edit->Properties().SetPopupHeight(work.Height() + 200);
+    Open();
+    ASSERT_TRUE(edit->IsPopupOpen());
+    const TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+    EXPECT_GE(popup->Top(), work.Top);
+    EXPECT_LE(popup->Top() + popup->Height(), work.Bottom);
+    EXPECT_LT(popup->Height(), work.Height());
+}
+
 // The popup is its control's size with the frame around it, raised to the minimum sizes side by
 // side: a width minimum leaves the height to the control and a height minimum the width.
 TEST_F(PopupEditTest, ThePopupFitsItsControlWithinItsMinimumSizes)
