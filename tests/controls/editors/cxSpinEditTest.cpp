@@ -303,6 +303,33 @@ TEST_F(SpinEditTest, HeldButtonRepeatsOnTheLibraryClock)
     EXPECT_EQ(edit->Value().ToInt64(), 4);
 }
 
+// Leaving the editor while the mouse still holds a step button ends the repeat: the clock steps
+// nothing more, and the release that follows steps nothing either.
+TEST_F(SpinEditTest, LeavingWhileAButtonIsHeldEndsTheRepeat)
+{
+    TimerWindow()->SetManualClock(true);
+    const auto real = qScopeGuard([] { TimerWindow()->SetManualClock(false); });
+    edit->SetValue(Variant(0));
+    const QPoint up = ButtonCentre(1);
+    const QPoint upOnScreen = edit->mapToGlobal(up);
+    TMouse::SetCursorPos({upOnScreen.x(), upOnScreen.y()});
+    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, up);
+    EXPECT_EQ(edit->Value().ToInt64(), 1);
+    Focus(next);
+    const long long left = edit->Value().ToInt64();
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(edit->PressedButton(), -1);
+    TimerWindow()->AdvanceClock(1000);
+    EXPECT_EQ(edit->Value().ToInt64(), left);
+    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, up);
+    TimerWindow()->AdvanceClock(1000);
+    EXPECT_EQ(edit->Value().ToInt64(), left);
+    // A new press steps again.
+    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, up);
+    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, up);
+    EXPECT_EQ(edit->Value().ToInt64(), left + 1);
+}
+
 // A read-only editor neither steps nor holds the button the mouse presses: no repeat starts.
 TEST_F(SpinEditTest, AReadOnlyEditorHoldsNoButton)
 {
@@ -393,6 +420,14 @@ TEST_F(SpinEditTest, Int64ExtremesNeitherOverflowNorLeaveTheRange)
     edit->Properties().SetCircular(false);
     edit->Properties().SetIncrement(1e19);
     edit->SetValue(Variant(0));
+    EXPECT_TRUE(edit->Spin(1));
+    EXPECT_EQ(edit->Value().ToInt64(), top);
+    // Such a step from one end lands where the arithmetic puts it, not where a step cut to Int64 would.
+    EXPECT_TRUE(edit->Spin(0));
+    EXPECT_EQ(edit->Value().ToInt64(), -776'627'963'145'224'193LL);
+    edit->SetValue(Variant(bottom));
+    EXPECT_TRUE(edit->Spin(1));
+    EXPECT_EQ(edit->Value().ToInt64(), 776'627'963'145'224'192LL);
     EXPECT_TRUE(edit->Spin(1));
     EXPECT_EQ(edit->Value().ToInt64(), top);
     edit->Properties().SetMinValue(0);
