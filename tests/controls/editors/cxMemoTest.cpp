@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "WheelTurn.h"
 
+#include "controls/editors/cxButtons.h"
 #include "controls/editors/cxMemo.h"
 
 #include "platform/Forms.h"
@@ -512,6 +513,29 @@ TEST_F(MemoTest, ReturnsAndTabsFollowTheirSettings)
     EXPECT_EQ(Sheet()->toPlainText(), "ab\nc\t");
     EXPECT_TRUE(Sheet()->hasFocus());
     EXPECT_TRUE(tabReleased());
+}
+
+// Enter the memo does not want goes to the form's default button; one it wants breaks the line.
+TEST_F(MemoTest, AnEnterTheMemoDoesNotWantClicksTheDefaultButton)
+{
+    int clicks = 0;
+    auto* ok = CreateHeld<TcxButton>(form.get());
+    ok->SetBounds(250, 10, 80, 25);
+    ok->SetCaption("OK");
+    ok->SetDefault(true);
+    ok->OnClick = [&clicks](TObject*) { ++clicks; };
+    ok->Show();
+    memo->Properties().SetWantReturns(false);
+    FocusMemo();
+    QTest::keyClicks(Sheet(), "ab");
+    QTest::keyClick(Sheet(), Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(Sheet()->toPlainText(), "ab");
+    memo->Properties().SetWantReturns(true);
+    FocusMemo();
+    QTest::keyClick(Sheet(), Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(Sheet()->toPlainText(), "ab\n");
 }
 
 // The library's vertical bar shows where the memo has its own, mirrors its range and scrolls it;

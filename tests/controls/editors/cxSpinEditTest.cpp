@@ -137,6 +137,28 @@ TEST_F(SpinEditTest, AStepFromOutsideTheRangeGoesToTheNearBound)
     }
 }
 
+// A single bound limits its own side only: the other side stays open, for integers and floats.
+TEST(SpinEditBoundsTest, OneBoundLeavesTheOtherSideOpen)
+{
+    struct Case {
+        bool floats, minOnly;
+        double bound, set, expected;
+    };
+    const std::vector<Case> cases = {
+        {false, false, 100, -50, -50}, {false, false, 100, 500, 100}, {false, true, 10, 5, 10},
+        {false, true, 10, 1e6, 1e6},   {true, false, 1.5, -2.25, -2.25}, {true, true, 1.5, 1e6, 1e6},
+        {true, true, 1.5, 1.25, 1.5},
+    };
+    for (const Case& c : cases) {
+        TcxSpinEditProperties properties(nullptr);
+        properties.SetValueType(c.floats ? TcxSpinEditValueType::vtFloat : TcxSpinEditValueType::vtInt);
+        if (c.minOnly) properties.SetMinValue(c.bound);
+        else properties.SetMaxValue(c.bound);
+        EXPECT_EQ(properties.NormalizedValue(Variant(c.set)).ToDouble(), c.expected)
+            << (c.minOnly ? "min " : "max ") << c.bound << ", set " << c.set;
+    }
+}
+
 // Whole-number bounds of an integer editor are the fractional ones rounded to the nearest: a value set
 // or stepped stops there.
 TEST_F(SpinEditTest, FractionalBoundsOfAnIntegerEditorRoundToTheNearest)

@@ -332,6 +332,7 @@ TEST_F(TimeEditTest, StepKeysStepThePartUnderTheCaret)
         Qt::Key key;
         bool circular;
         const char* text;
+        double start = At(10, 59, 30);
     };
     const std::vector<Case> cases = {
         {"hours up", 0, Qt::Key_Up, false, "11:59:30"},
@@ -340,10 +341,13 @@ TEST_F(TimeEditTest, StepKeysStepThePartUnderTheCaret)
         {"minutes page up", 4, Qt::Key_PageUp, false, "11:09:30"},
         {"seconds down", 7, Qt::Key_Down, false, "10:59:29"},
         {"seconds page down", 6, Qt::Key_PageDown, false, "10:59:20"},
+        // A time whose fraction of the day falls a hair short of its seconds steps from them whole.
+        {"minutes up from 00:01:28", 3, Qt::Key_Up, false, "00:02:28", At(0, 1, 28)},
+        {"seconds up from 00:00:11", 7, Qt::Key_Up, false, "00:00:12", At(0, 0, 11)},
     };
     for (const Case& c : cases) {
         edit->Properties().SetCircular(c.circular);
-        edit->SetTime(At(10, 59, 30));
+        edit->SetTime(c.start);
         CaretAt(c.caret);
         QTest::keyClick(Inner(), c.key);
         EXPECT_EQ(Shown(), QString::fromLatin1(c.text)) << c.name;
