@@ -403,6 +403,54 @@ TEST_F(TimeEditTest, SteppingTheDesignatorTogglesAmAndPm)
     EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day);
 }
 
+// Designators of a single letter each: the letter typed on the designator chooses it.
+TEST_F(TimeEditTest, ASingleLetterDesignatorIsChosenByItsLetter)
+{
+    TFormatSettings settings = TimeEditLocale();
+    settings.TimeAMString = QStringLiteral("a");
+    settings.TimePMString = QStringLiteral("p");
+    const ScopedFormatSettings letters(settings);
+    RebuildTimeEditMasks();
+    TwelveHours();
+    edit->SetTime(At(11, 0, 0));
+    CaretAt(9);
+    QTest::keyClicks(Inner(), QStringLiteral("p"));
+    EXPECT_EQ(Shown(), QStringLiteral("11:00:00 p"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->Time(), At(23, 0, 0));
+    CaretAt(9);
+    QTest::keyClicks(Inner(), QStringLiteral("A"));
+    EXPECT_EQ(Shown(), QStringLiteral("11:00:00 a"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->Time(), At(11, 0, 0));
+}
+
+// A text that reads as no time fails validation with the time editor's own message, which the
+// validate handlers see; an empty text and a time pass.
+TEST(TimeEditValidationTest, ATextThatIsNoTimeFailsWithTheTimeMessage)
+{
+    const ScopedFormatSettings locale(TimeEditLocale());
+    TcxTimeEditProperties properties(nullptr);
+    QString seen;
+    properties.OnValidate = [&seen](TObject*, Variant&, QString& errorText, bool&) { seen = errorText; };
+    struct Case {
+        const char* text;
+        bool error;
+    };
+    for (const Case& c : {Case{"25:00:00", true}, Case{"half past", true}, Case{"10:15:00", false}, Case{"", false}}) {
+        Variant shown(QString::fromLatin1(c.text));
+        QString errorText;
+        bool error = false;
+        seen.clear();
+        properties.ValidateDisplayValue(shown, errorText, nullptr, error);
+        EXPECT_EQ(error, c.error) << c.text;
+        if (c.error) {
+            EXPECT_EQ(errorText, LoadLocalizedString(cxSEditTimeConvertError)) << c.text;
+            EXPECT_EQ(seen, errorText) << c.text;
+        }
+    }
+}
+
 TEST_F(TimeEditTest, HoursOnlyTwelveHourTextReadsAsItsTime)
 {
     edit->Properties().SetTimeFormat(TcxTimeEditTimeFormat::tfHour);
@@ -426,6 +474,7 @@ TEST_F(TimeEditTest, WritingTheTimeKeepsTheStoredDateAndItsSign)
     const std::vector<Case> cases = {
         {45000.25, 0.75, 45000.75},
         {-3.25, 0.5, -3.5},
+        {-1.25, 0.5, -1.5},  // the day before the epoch
         {0.25, 0.5, 0.5},
         {12.5, 1.25, 12.25},  // only the time of day of the written value
     };
