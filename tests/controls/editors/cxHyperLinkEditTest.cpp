@@ -323,8 +323,8 @@ TEST_F(HyperLinkEditTest, ClicksStartTheLinkPerClickMode)
     EXPECT_EQ(Inner()->cursor().shape(), Qt::IBeamCursor);
 }
 
-// A single click on the editor's frame, outside its text, opens nothing; one on the text does.
-TEST_F(HyperLinkEditTest, AClickOnTheFrameOpensNoSingleClickLink)
+// A click or a double click on the editor's frame, outside its text, opens nothing; on the text it does.
+TEST_F(HyperLinkEditTest, AClickOnTheFrameOpensNoLink)
 {
     edit->SetText("http://example.org");
     edit->Properties().SetSingleClick(true);
@@ -348,6 +348,32 @@ TEST_F(HyperLinkEditTest, AClickOnTheFrameOpensNoSingleClickLink)
     }
     click(QPoint(text.Left, text.Top));
     EXPECT_EQ(recorder.opened, (QStringList{"http://example.org"}));
+
+    // Nor does a double click on the frame open a double-click link.
+    recorder.opened.clear();
+    edit->Properties().SetSingleClick(false);
+    for (const QPoint& at : {QPoint(0, 0), QPoint(text.Left, text.Top)}) {
+        click(at);
+        QMouseEvent e(QEvent::MouseButtonDblClick, at, edit->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(edit, &e);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, edit->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(edit, &up);
+    }
+    EXPECT_EQ(recorder.opened, (QStringList{"http://example.org"}));
+}
+
+// The start key opens the link and goes no further: a key that edits does not edit as well.
+TEST_F(HyperLinkEditTest, TheStartKeyIsTakenByTheLink)
+{
+    edit->SetText("http://example.org");
+    edit->Properties().SetStartKey(platform::ShortCut(platform::VK_DELETE, {}));
+    Focus(Inner());
+    edit->SelectRange(0, 0);
+    QTest::keyClick(Inner(), Qt::Key_Delete);
+    EXPECT_EQ(recorder.opened, (QStringList{"http://example.org"}));
+    EXPECT_EQ(Inner()->text(), QStringLiteral("http://example.org"));
 }
 
 // A host (a grid) that activates its auto-selecting link cell on a click's release: a
