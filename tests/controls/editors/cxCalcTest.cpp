@@ -195,6 +195,19 @@ TEST_F(CalculatorTest, PaintsThePressedAndTheGrayedButtonsDifferently)
     EXPECT_NE(withMemory.copy(mrArea), normal.copy(mrArea));
 }
 
+// The focus rectangle over "=" shows only when asked for.
+TEST_F(CalculatorTest, TheFocusRectangleShowsOnlyWhenAskedFor)
+{
+    const TRect eq = calculator->ButtonRect(cbEqual);
+    const QRect eqArea(eq.Left, eq.Top, eq.Width(), eq.Height());
+    ASSERT_TRUE(calculator->Focused());
+    calculator->SetShowFocusRect(true);
+    const QImage with = Shot().copy(eqArea);
+    calculator->SetShowFocusRect(false);
+    const QImage without = Shot().copy(eqArea);
+    EXPECT_NE(with, without);
+}
+
 // A text edit standing for the calc edit, with the drop-down's calculator over its text.
 class PopupCalculatorTest : public ::testing::Test {
 protected:
@@ -297,6 +310,24 @@ TEST_F(PopupCalculatorTest, AReadOnlyEditorKeepsItsText)
 struct CalculatorThemeCalls {
     std::vector<paintertest::RecordingThemeBackend::Call> calls;
 };
+
+// The button under the pointer is hot only with a look that tracks it, and no longer once the
+// pointer has left the calculator.
+TEST_F(PopupCalculatorTest, TheHotButtonFollowsThePointerWhereTheLookTracksIt)
+{
+    const TRect r = calculator->ButtonRect(cbNum7);
+    const QPoint centre((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    edit->Style().LookAndFeel().SetNativeStyle(false);
+    for (const TcxLookAndFeelKind kind : {lfStandard, lfFlat, lfUltraFlat}) {
+        edit->Style().LookAndFeel().SetKind(kind);
+        QTest::mouseMove(calculator, centre);
+        EXPECT_EQ(calculator->HotButton(), kind == lfUltraFlat ? cbNum7 : cbNone) << int(kind);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(calculator, &leave);
+        EXPECT_EQ(calculator->HotButton(), cbNone) << int(kind);
+        QTest::mouseMove(calculator, QPoint(1, 1));
+    }
+}
 
 class PopupCalculatorThemeTest : protected CalculatorThemeCalls, public PopupCalculatorTest {
 protected:
