@@ -359,6 +359,11 @@ TEST_F(CalcEditTest, ANullValueIsZeroAndShowsNothing)
     EXPECT_TRUE(edit->EditValue().IsNull());
     EXPECT_DOUBLE_EQ(edit->Value(), 0.0);
     EXPECT_EQ(Line()->text(), QString());
+    // An empty text (a string field left empty) is taken as well and reads the same.
+    EXPECT_TRUE(edit->Properties().AcceptsEditValue(Variant(QString()), false));
+    edit->SetEditValue(Variant(QString()));
+    EXPECT_DOUBLE_EQ(edit->Value(), 0.0);
+    EXPECT_EQ(Line()->text(), QString());
 }
 
 TEST_F(CalcEditTest, AReadOnlyEditorDoesNotOpenTheCalculator)
