@@ -421,6 +421,38 @@ TEST_F(SpinEditTest, WheelStepsByTheIncrement)
     EXPECT_EQ(edit->Value().ToInt64(), 5);
 }
 
+// In a host's cell the wheel steps only when the cell allows it, or with Ctrl held.
+TEST_F(SpinEditTest, TheWheelStepsACellOnlyWhereItIsAllowed)
+{
+    struct Case {
+        const char* name;
+        bool wheelEnabled;
+        Qt::KeyboardModifiers modifiers;
+        long long after;
+    };
+    const Case cases[] = {
+        {"wheel off", false, Qt::NoModifier, 5},
+        {"wheel off, Ctrl", false, Qt::ControlModifier, 6},
+        {"wheel on", true, Qt::NoModifier, 6},
+    };
+    for (const Case& c : cases) {
+        auto* host = new TCustomControl(form.get());
+        host->SetBounds(0, 40, 200, 40);
+        auto* cell = CreateHeld<TcxSpinEdit>(host, true);
+        cell->SetBounds(10, 5, 150, 21);
+        cell->Properties().SetMouseWheelEnabled(c.wheelEnabled);
+        TcxCustomEditData* data = nullptr;
+        cell->ActivateInplace(data);
+        const std::unique_ptr<TcxCustomEditData> held(data);
+        cell->SetValue(Variant(5));
+        cell->InnerLineEdit()->LineEdit()->setFocus();
+        QApplication::processEvents();
+        testsupport::TurnWheel(cell->InnerLineEdit(), 120, QPointF(5, 5), Qt::Vertical, c.modifiers);
+        EXPECT_EQ(cell->Value().ToInt64(), c.after) << c.name;
+        delete host;
+    }
+}
+
 // Near the ends of Int64 an unbounded editor stops at the extremes; wrapping goes round.
 TEST_F(SpinEditTest, Int64ExtremesNeitherOverflowNorLeaveTheRange)
 {
