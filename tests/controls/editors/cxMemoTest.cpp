@@ -314,6 +314,13 @@ TEST_F(MemoTest, TypedLinesAreStoredWithCrLf)
     memo->SetLines({});
     EXPECT_TRUE(memo->EditValue().IsNull());  // no lines are no value, not an empty text
     EXPECT_EQ(memo->Lines(), QStringList());
+    // So is a text the user deletes whole.
+    memo->SetLines({"x"});
+    FocusMemo();
+    QTest::keyClick(Sheet(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Sheet(), Qt::Key_Delete);
+    LeaveMemo();
+    EXPECT_TRUE(memo->EditValue().IsNull());
 }
 
 // A press in the text reaches the memo's OnMouseDown in the memo's own coordinates.
