@@ -711,6 +711,42 @@ TEST_F(SpinEditTest, AWholeNumberPastABoundIsReportedExactly)
     }
 }
 
+// A float editor reports a typed number past a bound too, and takes no number past what a double
+// holds: that one falls back to the value held. A text is no value for the program's setter.
+TEST_F(SpinEditTest, AFloatPastABoundOrPastADoubleIsNoValue)
+{
+    edit->Properties().SetValueType(TcxSpinEditValueType::vtFloat);
+    struct Case {
+        bool exception;
+        const char* typed;
+        bool reported;
+        double stored;
+    };
+    const std::vector<Case> cases = {
+        {true, "12.5", true, 1.5}, {true, "9.5", false, 9.5}, {false, "12.5", false, 10}, {false, "1e309", false, 1.5},
+    };
+    for (const Case& c : cases) {
+        edit->Properties().SetExceptionOnInvalidInput(c.exception);
+        Bounds(0, 10);
+        edit->SetValue(Variant(1.5));
+        Focus(Inner());
+        QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Inner(), QString::fromLatin1(c.typed));
+        bool reported = false;
+        try {
+            edit->ValidateEditContent(true);
+        } catch (const EcxEditValidationError&) {
+            reported = true;
+        }
+        EXPECT_EQ(reported, c.reported) << c.typed;
+        EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), c.stored) << c.typed;
+        edit->SetValue(Variant(1.5));
+        Focus(next);
+    }
+    edit->SetValue(Variant(QStringLiteral("7")));
+    EXPECT_DOUBLE_EQ(edit->Value().ToDouble(), 1.5);
+}
+
 // A value shown rounded by the edit format is still the value while nothing is typed: focusing the
 // editor and leaving it again changes nothing.
 TEST_F(SpinEditTest, FocusingAValueShownRoundedKeepsItExact)
