@@ -66,6 +66,19 @@ TEST_F(CalculatorTest, SizesItselfAfterItsButtons)
     EXPECT_EQ(client.Height(), calculator->Metrics().Height);
 }
 
+// Turning the fitting off or on resizes a calculator at once: to its font, or to the area it was given.
+TEST_F(CalculatorTest, FittingTheButtonsResizesAtOnce)
+{
+    calculator->SetBounds(10, 10, 400, 300);
+    const int fittedWidth = calculator->Width();
+    const int fittedButton = calculator->Metrics().ButtonWidth;
+    ASSERT_GT(fittedButton, 29);
+    calculator->SetButtonsFitControl(false);
+    EXPECT_LT(calculator->Metrics().ButtonWidth, fittedButton);
+    EXPECT_LT(calculator->Width(), fittedWidth);
+    EXPECT_LE(calculator->ButtonRect(cbEqual).Right, calculator->ClientBounds().Width());
+}
+
 TEST_F(CalculatorTest, MemoryAndPendingOperationSurviveAResizeAndAFontChange)
 {
     QTest::keyClicks(calculator, "9");

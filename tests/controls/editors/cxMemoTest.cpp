@@ -208,6 +208,15 @@ TEST_F(MemoCellPaintTest, ACopyBreaksWordsAndKeepsTheMargins)
     EXPECT_EQ(InkedRows(text), oneLine) << "so do both bars";
     properties.SetScrollBars(platform::ssVertical);
     EXPECT_EQ(InkedRows(text), wrapped) << "a vertical bar alone leaves the wrapping";
+    properties.SetVisibleLineCount(1);
+    EXPECT_EQ(InkedRows(text), oneLine) << "a cell of one visible line shows the first line only";
+    properties.SetVisibleLineCount(0);
+    // A word wider than the cell breaks between its letters rather than running out of it.
+    const QString word = QStringLiteral("Pumponetwothreefour");
+    properties.SetWordWrap(false);
+    const int wordOnOneLine = InkedRows(word);
+    properties.SetWordWrap(true);
+    EXPECT_GT(InkedRows(word), wordOnOneLine) << "a long word is broken across lines";
     InkedRows(text, false);
     EXPECT_EQ(Text().TextRect.Bottom, Text().ClientRect.Bottom - 3) << "a stand-alone memo keeps 3 below";
 }
